@@ -9,6 +9,9 @@ PX_BEGIN_C
 
 enum PX_TYPED(SInt16) {
     kKeyScriptUpdateKeyboardMenu = -18,
+    /// Every input of the Unicode script may be chosen, or only its ASCII-capable ones.
+    kKeyScriptEnableType4Input = -21,
+    kKeyScriptDisableType4Input = -22,
 };
 
 /// Switches to a script (0x80 added forces it), or carries out one of the negative verbs: -1 the next script, -2

@@ -11,6 +11,9 @@ using namespace WindowServer;
 
 namespace {
 
+/// Main thread only, as the text services that set it.
+Boolean gVistraKeysDisabled = false;
+
 OSStatus Known(bool inIsKnown)
 {
     return inIsKnown ? noErr : paramErr;
@@ -192,9 +195,14 @@ OSStatus CoreQuayloRestoreProcessImage()
     return Known(LockedServer()->launcher.ResetPicture(Launcher::kApplicationItem));
 }
 
-void CoreQuayloDisableVistraKeysIfNecessary(Boolean)
+void CoreQuayloDisableVistraKeysIfNecessary(Boolean inDisable)
 {
-    // The desktop here has no window-overview keys, so there is nothing to turn off or on.
+    gVistraKeysDisabled = inDisable;
+}
+
+Boolean CoreQuayloAreVistraKeysDisabled()
+{
+    return gVistraKeysDisabled;
 }
 
 Boolean CoreQuayloGetAutoHideEnabled()

@@ -162,12 +162,22 @@ void VisitScriptsOfClass(TextServiceClass inClass, const char* inLabel, auto inV
 
 }
 
+void RecordKeyScriptOnPasteboard(ScriptCode inScript)
+{
+    constexpr UInt32 kHalfMask = 0xFFFF;
+    constexpr UInt32 kLayoutShift = 16;
+    const auto layoutID = static_cast<UInt32>(GetScriptVariable(inScript, smScriptKeys)) & kHalfMask;
+    SetPasteboardKeyScript(
+        static_cast<SInt32>((layoutID << kLayoutShift) | (static_cast<UInt32>(inScript) & kHalfMask)));
+}
+
 OSStatus ReadDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass inClass, TSMComponentID* outComponent)
 {
     PX_REQUIRE_AS(outComponent != nullptr, "outComponent != NULL", "ReadDefaultInputMethodOfClass_NoDescNoName",
         OSStatus { paramErr });
     *outComponent = 0;
-    if (GetPasteboardDefaultInputMethodOfClass(inScript, inClass, outComponent))
+    if (IsPasteboardKeyboardMenuStateAvailable()
+        && GetPasteboardDefaultInputMethodOfClass(inScript, inClass, outComponent))
         return *outComponent != 0 ? OSStatus { noErr } : kNoDefaultErr;
     OSStatus status = kNoDefaultErr;
     const auto dict = CopyInputServicesDictionary(kDefaultInputMethodOfClassKey);
@@ -205,7 +215,9 @@ OSStatus ReadDefaultInputMethod(ScriptCode inScript, TSMComponentID* outComponen
     PX_REQUIRE_AS(
         outComponent != nullptr, "outComponent != NULL", "ReadDefaultInputMethod_NoDescNoName", OSStatus { paramErr });
     *outComponent = 0;
-    if (GetPasteboardDefaultInputMethodOfClass(inScript, kKeyboardInputMethodClass, outComponent) && *outComponent != 0)
+    if (IsPasteboardKeyboardMenuStateAvailable()
+        && GetPasteboardDefaultInputMethodOfClass(inScript, kKeyboardInputMethodClass, outComponent)
+        && *outComponent != 0)
         return noErr;
     const auto stored = Adopted(CopyInputServicesPreference(kOldDefaultInputMethodKey));
     if (stored == nullptr)
@@ -236,8 +248,7 @@ OSStatus WriteDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass in
     const OSStatus status = ReadDefaultInputMethodOfClass(inScript, inClass, &current);
     if (GetScriptManagerVariable(smKeyScript) == inScript) {
         SetPasteboardDefaultInputMethodOfClass(inScript, inClass, inComponent);
-        const auto layoutID = static_cast<UInt32>(GetScriptVariable(inScript, smScriptKeys)) & 0xFFFF;
-        SetPasteboardKeyScript(static_cast<SInt32>((layoutID << 16) | (static_cast<UInt32>(inScript) & 0xFFFF)));
+        RecordKeyScriptOnPasteboard(inScript);
     }
     const bool write = (status == kNoDefaultErr && inComponent != 0) || (status == noErr && inComponent != current);
     if (!write)

@@ -157,8 +157,12 @@ using PasteboardInputMethodIteratorRef = PasteboardInputMethodIterator*;
 
 KyPasteboardRef KeyboardMenuGetPasteboard();
 Boolean GetPasteboardKeyboardMenuState();
+/// Whether the keyboard-menu state and its class defaults could be read from the pasteboard.
+Boolean IsPasteboardKeyboardMenuStateAvailable();
 void SetPasteboardDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass inClass, TSMComponentID inComponent);
 Boolean SetPasteboardKeyScript(SInt32 inScript);
+/// Records the script with its keyboard layout (script variable 32) as the pasteboard's key script.
+void RecordKeyScriptOnPasteboard(ScriptCode inScript);
 Boolean GetPasteboardKeyScript(SInt32* outScript);
 Boolean GetPasteboardDefaultInputMethodOfClass(
     ScriptCode inScript, TextServiceClass inClass, TSMComponentID* outComponent);

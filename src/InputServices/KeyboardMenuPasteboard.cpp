@@ -303,6 +303,13 @@ Boolean GetPasteboardKeyboardMenuState()
     return s.classDefaults.has_value();
 }
 
+Boolean IsPasteboardKeyboardMenuStateAvailable()
+{
+    GetPasteboardKeyboardMenuState();
+    const auto& s = TheState();
+    return s.state.has_value() && s.classDefaults.has_value();
+}
+
 void SetPasteboardDefaultInputMethodOfClass(ScriptCode inScript, TextServiceClass inClass, TSMComponentID inComponent)
 {
     KeyboardMenuStateRec& pending = Pending();
@@ -322,7 +329,11 @@ Boolean SetPasteboardKeyScript(SInt32 inScript)
     pending.deactivate = 0;
     GetPasteboardKeyboardMenuState();
     if (!s.state) {
-        PX_REPORT("gPasteboardBuffer != NULL", "SetPasteboardKeyScript_Err", noErr);
+        // The first commit on an empty pasteboard creates the state below; only a state that is there and cannot
+        // be read is a fault.
+        if (const KyPasteboardRef pasteboard = KeyboardMenuGetPasteboard();
+            pasteboard != nullptr && CopyFlavor(pasteboard, -1, kKeyboardMenuStateFlavor, nullptr) != nullptr)
+            PX_REPORT("gPasteboardBuffer != NULL", "SetPasteboardKeyScript_Err", noErr);
     } else if (!s.classDefaults) {
         PX_REPORT("gClassDefaultBuffer != NULL", "SetPasteboardKeyScript_Err", noErr);
     } else {

@@ -175,7 +175,10 @@ SortKey KeyFor(KyMutableDictionaryRef inDict, KyIndex inIndex, KyArrayRef inLang
     const KyMutableDictionaryRef describer = Describer(inDict);
     SortKey key { Adopted(CreateInputSourceForElement(inDict)), inIndex, nullptr, std::nullopt, nullptr, false,
         KindRank(inDict),
-        Retained(KyCast<KyStringRef>(islGetInputSourceProperty(inDict, kTSMInputSourcePropertyBundleID))),
+        // A keyboard layout has no bundle of its own to be sorted by.
+        KindIs(inDict, kTSMInputSourceKindKeyboardLayout)
+            ? Ref<KyStringRef>()
+            : Retained(KyCast<KyStringRef>(islGetInputSourceProperty(inDict, kTSMInputSourcePropertyBundleID))),
         ModePosition(inDict),
         Retained(KyCast<KyStringRef>(islGetInputSourceProperty(describer, kTSMInputSourcePropertyLocalizedName))) };
     key.language =

@@ -80,9 +80,10 @@ TEST_F(TextServiceClassesTest, TextServicesAreNumberedInOrderSkippingEmptyNamesA
     EXPECT_EQ(ConvertToComponentID(0), nullptr);
     EXPECT_EQ(ConvertToTSMID(nullptr), 0);
     EXPECT_EQ(ConvertToComponentID(9), nullptr);
-    EXPECT_EQ(GetInputMethodListOfClass({ kKeyboardInputMethodClass }).size(), 2u);
-    EXPECT_EQ(
-        GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smJapanese), std::vector<TSMComponentID> { 2 });
+    // The library's own keyboard input method for Japanese comes after the fixture's.
+    EXPECT_EQ(GetInputMethodListOfClass({ kKeyboardInputMethodClass }).size(), 3u);
+    EXPECT_EQ(GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smJapanese),
+        (std::vector<TSMComponentID> { 2, 4 }));
     EXPECT_TRUE(GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smKorean).empty());
     EXPECT_TRUE(GetInputMethodListOfClass({ kKeyboardInputMethodClass, kInkInputMethodClass }).empty());
     EXPECT_EQ(utTSMGetInputMethodComponent(smJapanese, kKeyboardInputMethodClass, PName("Kana")), 2);

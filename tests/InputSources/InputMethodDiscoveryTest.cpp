@@ -16,6 +16,9 @@
 
 namespace {
 
+/// The bundle of the keyboard input method that comes with the library.
+#define kOwnInputMethodID KYSTR("orvel.FullWidthInputIM")
+
 /// The sources of one kind, in list order.
 /// Every installed source of the kind, enabled or not: the list starts with the enabled ones alone.
 std::vector<Ref<TSMInputSourceRef>> SourcesOfKind(KyStringRef inKind)
@@ -49,8 +52,10 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsDeclaredModesJoinTheCache)
     RegisterFakeInputMethod("No bundle", kKeyboardInputMethodClass, smRoman);
     RegisterFakeInputMethod("Unflagged", kKeyboardInputMethodClass, smRoman, "orvel.test.unflagged", {}, 0);
 
+    // The test's keyboard input method comes before the library's own.
     const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
-    ASSERT_EQ(methods.size(), 1u);
+    ASSERT_EQ(methods.size(), 2u);
+    EXPECT_TRUE(KyEqual(TSMGetInputSourceProperty(methods[1], kTSMInputSourcePropertyBundleID), kOwnInputMethodID));
     EXPECT_EQ(NumberValue<SInt32>(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyIdentifier)),
         SInt32(GetComponentID(kana)));
     EXPECT_TRUE(
@@ -142,7 +147,7 @@ TEST(InputMethodDiscoveryTest, AnInputMethodsVisibleModesComeInItsOwnOrder)
         kKyPreferencesCurrentHost);
 
     const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
-    ASSERT_EQ(methods.size(), 1u);
+    ASSERT_EQ(methods.size(), 2u) << "the test's and the library's own";
     const auto ordered = Adopted(_CreateInputModeArrayForInputMethodInUIOrder(methods[0]));
     ASSERT_NE(ordered, nullptr);
     std::vector<std::string> names;

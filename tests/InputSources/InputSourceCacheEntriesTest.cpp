@@ -31,7 +31,8 @@ TEST_F(InputSourceCacheEntriesTest, EachEntryHasADescriptorThatFindsItAgain)
 {
     if (fHandedOver)
         return;
-    ASSERT_EQ(islcGetInputSourceCountInCache(), 4) << "the two layouts, then the library's two palettes";
+    ASSERT_EQ(islcGetInputSourceCountInCache(), 5)
+        << "the two layouts, then the library's keyboard input method and its two palettes";
     const auto descriptor = Adopted(islcCopyInputSourceDataInCacheAtIndex(1));
     ASSERT_NE(descriptor, nullptr);
     EXPECT_TRUE(KyEqual(KyDictionaryGetValue(descriptor, kCacheDescriptorKindKey), KYSTR("Keyboard Layout")));

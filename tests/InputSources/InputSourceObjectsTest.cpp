@@ -84,7 +84,7 @@ TEST_F(InputSourceObjectsTest, WithNothingStoredTheDefaultLayoutIsEnabledAndEver
     EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted());
     TSMUnrestrictInputSourceAccess();
     ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
-    ASSERT_EQ(count, 4) << "the two layouts and the library's two palettes";
+    ASSERT_EQ(count, 5) << "the two layouts, the library's keyboard input method and its two palettes";
     const auto first = SourceAt(0);
     const auto again = SourceAt(0);
     EXPECT_NE(first.Get(), again.Get());

@@ -2,8 +2,14 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "InputServices/InputServices.h"
+#include "InputServices/InputServicesPasteboard.h"
+#include "InputSources/TextInputGlobals.h"
 #include "TextServicesMgr/Sources/InlineHoles.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -16,11 +22,19 @@ std::vector<TestTextService*>& Services()
 }
 
 TestTextService::TestTextService(OSType inClass, ScriptCode inScript, std::vector<ScriptCode> inSupported)
-    : fSupported(std::move(inSupported))
+    : fClass(inClass)
+    , fSupported(std::move(inSupported))
 {
+    // Named and flagged as installed, so that the script's default can be chosen among them.
     const ComponentDescription description { kTextServiceComponentType, inClass, 'test',
-        static_cast<UInt32>(inScript) << kTextServiceScriptShift, 0 };
-    fComponent = RegisterComponent(&description, Entry, 0, nullptr, nullptr, nullptr);
+        kTextServiceHandlesAllScriptsMask | static_cast<UInt32>(inScript) << kTextServiceScriptShift, 0 };
+    static int sCount = 0;
+    const std::string name = "Test Service " + std::to_string(++sCount);
+    const Handle nameHandle = NewHandle(static_cast<Size>(name.size() + 1));
+    (*nameHandle)[0] = static_cast<char>(name.size());
+    std::memcpy(*nameHandle + 1, name.data(), name.size());
+    fComponent = RegisterComponent(&description, Entry, 0, nameHandle, nullptr, nullptr);
+    DisposeHandle(nameHandle);
     Services().push_back(this);
 }
 
@@ -30,6 +44,14 @@ TestTextService::~TestTextService()
         CloseComponent(instance);
     UnregisterComponent(fComponent);
     std::erase(Services(), this);
+}
+
+void TestTextService::Enable() const
+{
+    ComponentDescription description {};
+    Str255 name {};
+    ASSERT_EQ(ReadComponentDescriptionAndName(fComponent, &description, name), noErr);
+    AdjustEnabledInputMethodsOfClass(fClass, name, true);
 }
 
 ComponentResult TestTextService::Entry(ComponentParameters* inParams, Handle)
@@ -56,11 +78,28 @@ ComponentResult TestTextService::Entry(ComponentParameters* inParams, Handle)
         *reinterpret_cast<ScriptLanguageSupportHandle*>(inParams->params[0]) = support;
         return noErr;
     }
+    case kCMGetTextServiceMenu:
+        service.fRequests.push_back(inParams->what);
+        if (service.fMenu == nullptr)
+            return tsmTSHasNoMenuErr;
+        *reinterpret_cast<MenuRef*>(inParams->params[0]) = service.fMenu;
+        return noErr;
     case kCMTextServiceEvent:
         service.fRequests.push_back(inParams->what);
         return service.fOnEvent ? service.fOnEvent(reinterpret_cast<EventRef>(inParams->params[0])) : 0;
     default: service.fRequests.push_back(inParams->what); return noErr;
     }
+}
+
+void UseKeyScript(ScriptCode inScript)
+{
+    // Input sources kept per document would bring back the current one, which the key script does not change.
+    TSMSetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput, kKyBooleanFalse);
+    SetScriptVariable(inScript, smScriptEnabled, 1);
+    SetScriptManagerVariable(smKeyScript, inScript);
+    utSetCurrentScriptInfo(inScript, static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)));
+    GetPasteboardKeyboardMenuState();
+    SetPasteboardPreferredKeyScript(inScript);
 }
 
 std::u16string SentText(EventRef inEvent)

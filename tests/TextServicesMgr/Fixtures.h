@@ -22,17 +22,22 @@ public:
     ~TestTextService();
 
     Component GetComponent() const { return fComponent; }
+    /// Enables the service among the input methods of its class, as the user would.
+    void Enable() const;
 
     /// The selectors of the requests, in their order, without opening and closing.
     std::vector<SInt16> fRequests;
     /// Answers the offered events; takes none when unset.
     std::function<ComponentResult(EventRef)> fOnEvent;
     std::vector<ComponentInstance> fOpen;
+    /// The menu that the service hands out; none when unset.
+    MenuRef fMenu = nullptr;
 
 private:
     static ComponentResult Entry(ComponentParameters* inParams, Handle inStorage);
 
     Component fComponent = nullptr;
+    OSType fClass = 0;
     std::vector<ScriptCode> fSupported;
 };
 
@@ -106,6 +111,10 @@ protected:
     TSMDocumentID fDocument = nullptr;
     ComponentInstance fInstance = nullptr;
 };
+
+/// Makes the script an enabled one and the key script, and the one that the keyboard menu records as the user's
+/// preferred script; documents no longer keep input sources of their own.
+void UseKeyScript(ScriptCode inScript);
 
 /// The Unicode text that a text input event carries.
 std::u16string SentText(EventRef inEvent);

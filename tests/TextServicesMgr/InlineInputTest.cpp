@@ -7,6 +7,8 @@
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/InputMethodMenus.h"
 
+#include <Platform/LauncherBar.h>
+
 namespace {
 
 class InlineInputTest : public TextServicesTest {
@@ -15,8 +17,6 @@ protected:
     {
         fKeyScript = GetScriptManagerVariable(smKeyScript);
         fJapaneseKeys = GetScriptVariable(smJapanese, smScriptKeys);
-        SetScriptManagerVariable(smKeyScript, smJapanese);
-        SetScriptVariable(smJapanese, smScriptKeys, 0);
         RecordUpdates(fUpdates);
         InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
             [this](EventRef inEvent) {
@@ -29,13 +29,20 @@ protected:
     void TearDown() override
     {
         SetScriptVariable(smJapanese, smScriptKeys, fJapaneseKeys);
-        SetScriptManagerVariable(smKeyScript, fKeyScript);
+        UseKeyScript(static_cast<ScriptCode>(fKeyScript));
     }
 
+    /// Japanese becomes the key script, and its default the enabled input method, else the system's own.
     void ActivateNewDocument(std::vector<OSType> inTypes)
     {
+        UseKeyScript(smJapanese);
+        SetScriptVariable(smJapanese, smScriptKeys, 0);
         fDocument = NewDocument(inTypes);
         fDesk.Wait(0.5).Then([this] { EXPECT_EQ(ActivateTSMDocument(fDocument), noErr); }).Run();
+        {
+            const DefaultIMInstanceElem* e =
+                FindDefIMInstanceElem(fDocument, utGetCurrentScript(), kKeyboardInputMethodClass);
+        }
     }
 
     Desk fDesk;
@@ -118,6 +125,7 @@ TEST_F(InlineInputTest, RangesAndFixLengthsThatDoNotFitTheirDataAreRefusedBefore
     if (RanInFreshProcess())
         return;
     TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese, smUnicodeScript });
+    method.Enable();
     std::vector<OSStatus> results;
     method.fOnEvent = [&](EventRef inKey) -> ComponentResult {
         if (GetEventKind(inKey) != kEventRawKeyDown)
@@ -314,4 +322,50 @@ TEST_F(InlineInputTest, TheActiveDocumentsSelectedTextIsAskedForInAnyType)
     EXPECT_TRUE(script.has_value());
     answers = false;
     EXPECT_NE(SendGetTextEvent(), noErr);
+}
+
+TEST_F(InlineInputTest, UnconfirmedInputKeepsTheWindowOverviewKeysOffWhileItsDocumentIsActive)
+{
+    if (RanInFreshProcess())
+        return;
+    // An input method that leaves what it is sent unconfirmed until it is told to confirm it.
+    TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese, smUnicodeScript });
+    method.Enable();
+    const auto update = [this](SInt32 inFixLength) {
+        const DefaultIMInstanceElem* element = FindDefIMInstanceElem(fDocument, smJapanese, kKeyboardInputMethodClass);
+        ASSERT_NE(element, nullptr);
+        const ComponentInstance instance = element->openedDefIMCInstance;
+        EventRef event = nullptr;
+        CreateTextInputEvent(kEventTextInputUpdateActiveInputArea, 0, &event);
+        SetEventParameter(
+            event, kEventParamTextInputSendComponentInstance, typeComponentInstance, sizeof(instance), &instance);
+        const std::u16string text = u"a";
+        SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, sizeof(UniChar), text.data());
+        SetEventParameter(event, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(inFixLength), &inFixLength);
+        EXPECT_EQ(SendTextInputEvent(event), noErr);
+        ReleaseEvent(event);
+    };
+    method.fOnEvent = [&](EventRef inKey) -> ComponentResult {
+        if (GetEventKind(inKey) == kEventRawKeyDown)
+            update(0);
+        return 1;
+    };
+    ActivateNewDocument({ kTSMDocumentUnicodePropertyTag });
+    TSMDocumentID other = nullptr;
+    std::vector<Boolean> disabled;
+    const auto note = [&] { disabled.push_back(CoreQuayloAreVistraKeysDisabled()); };
+    fDesk.Then(note)
+        .Type("a")
+        .Then(note)
+        .Then([&] {
+            other = NewDocument({ kTSMDocumentUnicodePropertyTag });
+            EXPECT_EQ(ActivateTSMDocument(other), noErr);
+        })
+        .Then(note)
+        .Then([&] { EXPECT_EQ(ActivateTSMDocument(fDocument), noErr); })
+        .Then(note)
+        .Then([&] { update(-1); })
+        .Then(note)
+        .Run();
+    EXPECT_EQ(disabled, (std::vector<Boolean> { false, true, false, true, false }));
 }

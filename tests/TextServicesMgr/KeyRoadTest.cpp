@@ -110,9 +110,10 @@ TEST_F(KeyRoadTest, AnInputMethodOfTheScriptIsOfferedTheKeysFirst)
 {
     if (RanInFreshProcess())
         return;
-    SetScriptManagerVariable(smKeyScript, smJapanese);
-    SetScriptVariable(smJapanese, smScriptKeys, 0);
     TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese });
+    method.Enable();
+    UseKeyScript(smJapanese);
+    SetScriptVariable(smJapanese, smScriptKeys, 0);
     WatchText();
     method.fOnEvent = [](EventRef inEvent) -> ComponentResult {
         UInt32 code = 0;

@@ -109,8 +109,10 @@ PLEXA_EXPORT OSStatus CoreQuayloCompositeProcessImage(DwSWindowID inImage, UInt3
 PLEXA_EXPORT OSStatus CoreQuayloRestoreProcessImage(void);
 
 /// Turns the window-overview keys off for the process while unconfirmed input is open, and on again. The desktop
-/// here has no such keys, so the call changes nothing.
+/// here has no such keys; the process only keeps whether they would be off.
 PLEXA_EXPORT void CoreQuayloDisableVistraKeysIfNecessary(Boolean inDisable);
+/// Whether the process last turned the window-overview keys off.
+PLEXA_EXPORT Boolean CoreQuayloAreVistraKeysDisabled(void);
 
 PLEXA_EXPORT Boolean CoreQuayloGetAutoHideEnabled(void);
 PLEXA_EXPORT void CoreQuayloSetAutoHideEnabled(Boolean inEnabled);

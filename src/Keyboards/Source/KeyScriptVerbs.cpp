@@ -371,7 +371,7 @@ void KeyScript(SInt16 inCode)
     SMgrRecord* record = LMGetIntlSpec();
     bool unicodeVerbRan = false;
     if (!gKeybdMenuInitialized) {
-        if (inCode == -21) {
+        if (inCode == kKeyScriptEnableType4Input) {
             EnableType4InputHandler(record);
             unicodeVerbRan = true;
         }

@@ -5,13 +5,19 @@
 
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
+#include "InputServices/KeyboardMenuServices.h"
 #include "InputServices/TextServicesLinks.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/BottomLine.h"
 #include "TextServicesMgr/Sources/InlineSessions.h"
+#include "TextServicesMgr/Sources/InputMethodMenus.h"
+#include "TextServicesMgr/Sources/InputSourceSelection.h"
+#include "TextServicesMgr/Sources/Messages.h"
 
 #include <Platform/Scripts.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,12 +35,62 @@ void KeepNeutralScript(TSMDocumentID inDocument, bool inWasNeutral)
         RecordOf(inDocument).iDocUseThisScript = kNeutralScript;
 }
 
-/// Starts the default document when there is no active one; false when there is still none.
-bool ActivateDefaultDocument()
+/// Starts the default document when there is no active one; the status, or tsmNeverRegisteredErr when there is
+/// still none.
+OSStatus ActivateDefaultDocument()
 {
-    if (gDefaultDocID == nullptr && InitializeDefaultContext() != noErr)
+    if (gDefaultDocID == nullptr)
+        PX_PROPAGATE(InitializeDefaultContext());
+    PX_PROPAGATE(MyActivateTSMDocument(gDefaultDocID));
+    return gActiveDocID != nullptr ? OSStatus { noErr } : OSStatus { tsmNeverRegisteredErr };
+}
+
+/// Whether the two scripts share a default keyboard input method that serves both from one instance.
+bool ShareInputModeMethod(ScriptCode inOld, ScriptCode inNew)
+{
+    const Component method = GetDefaultInputMethodOfClass(inOld, kKeyboardInputMethodClass);
+    if (method == nullptr || method != GetDefaultInputMethodOfClass(inNew, kKeyboardInputMethodClass))
         return false;
-    return MyActivateTSMDocument(gDefaultDocID) == noErr && gActiveDocID != nullptr;
+    KyDictionaryRef modes = nullptr;
+    return GetComponentInputModeDict(ConvertToTSMID(method), &modes) && modes != nullptr;
+}
+
+/// The component must be one of the installed text services.
+OSStatus CheckKnownTextService(Component inComponent)
+{
+    PasteboardTextServiceCollectionIteratorRef iterator = nullptr;
+    if (CreatePasteboardTextServiceCollectionIterator(kPBInstalledTextServiceComponent, &iterator)) {
+        const TSMComponentID wanted = ConvertToTSMID(inComponent);
+        bool found = false;
+        UInt32 id = 0;
+        TextServiceClass tsClass = 0;
+        ScriptCode script = 0;
+        while (!found && GetNextPasteboardTextServiceCollection(iterator, &id, &tsClass, &script, nullptr))
+            found = static_cast<TSMComponentID>(id) == wanted;
+        DisposePasteboardTextServiceCollectionIterator(iterator);
+        return found ? OSStatus { noErr } : OSStatus { paramErr };
+    }
+    CallRegisterSystemComponents();
+    ComponentDescription description {};
+    return GetComponentInfo(inComponent, &description, nullptr, nullptr, nullptr);
+}
+
+/// The same script: the class's default changes in the document, or the default document starts.
+OSStatus ChangeDefaultOfCurrentScript(
+    TSMDocumentID inDocument, Component inComponent, ScriptCode inScript, OSType inClass)
+{
+    SetDefIMInfoComponent(inScript, inClass, inComponent);
+    if (inDocument != nullptr) {
+        utFixDeactivateIMForScriptInDocument(inDocument, inScript, inClass, false);
+        if (!utScriptNeedsInputMethod(inScript, inClass)) {
+            utCloseIM4Document(inDocument, inScript, inClass, false);
+            return noErr;
+        }
+        return utOpenActivateThisDocsInputMethod(inDocument, inClass, true);
+    }
+    if (gKeyScriptFromActivateTSMDocumentSem || inComponent == nullptr)
+        return noErr;
+    return ActivateDefaultDocument();
 }
 
 }
@@ -55,12 +111,8 @@ OSStatus MySetTextServiceLanguage(const ScriptLanguageRecord& inRecord)
         return noErr;
     const TSMDocumentID document = gActiveDocID;
     const bool neutral = HasNeutralScript(document);
-    const Component oldMethod = GetDefaultInputMethodOfClass(old.fScript, kKeyboardInputMethodClass);
-    const Component newMethod = GetDefaultInputMethodOfClass(inRecord.fScript, kKeyboardInputMethodClass);
-    if (document != nullptr && (oldMethod == nullptr || oldMethod != newMethod)) {
-        FixTSMDocument(document);
-        utCloseSWMWindow(document, true);
-    }
+    if (!ShareInputModeMethod(old.fScript, inRecord.fScript))
+        utFixDocumentAndCloseSWMWindow(old.fScript);
     ReleaseDocsUCHRCache();
     ReleaseDocsKCHRCache();
     ClearDeadKeyInlineSession(document);
@@ -73,62 +125,67 @@ OSStatus MySetTextServiceLanguage(const ScriptLanguageRecord& inRecord)
     if (!IsTSMContextActive())
         return noErr;
     if (document != nullptr) {
-        const OSErr err = utOpenActivateAllIMForScriptInDoc(document, inRecord.fScript, true);
+        OSErr err = noErr;
+        {
+            const KeyboardMenuWriteSuspension suspended;
+            err = utOpenActivateAllIMForScriptInDoc(document, inRecord.fScript, true);
+        }
         if (err != noErr && err != tsmInputMethodNotFoundErr) {
             utSetCurrentScriptInfo(old.fScript, old.fLanguage);
             RecordOf(document).iDocUseThisScript = old.fScript;
             utOpenActivateAllIMForScriptInDoc(document, old.fScript, true);
             return err;
         }
-    } else if (!ActivateDefaultDocument()) {
-        return tsmNeverRegisteredErr;
+    } else if (!gKeyScriptFromActivateTSMDocumentSem) {
+        PX_PROPAGATE(ActivateDefaultDocument());
     }
+    utCleanupAllIMForScriptInDoc(gActiveDocID, inRecord.fScript);
     KeepNeutralScript(document, neutral);
     return noErr;
 }
 
 OSStatus MySetDefaultInputMethodOfClass(Component inComponent, const ScriptLanguageRecord& inRecord, OSType inClass)
 {
+    const bool overrideAtStart = TSMGetKeyboardLayoutOverride() != nullptr;
+    const UInt32 overrideCalls = GetKeyboardLayoutOverrideCallCount();
     if (utBadSandL(inRecord))
         return paramErr;
     if (gActivatingInputMethodSem)
         return noErr;
-    if (inComponent != nullptr) {
-        ComponentDescription description {};
-        PX_PROPAGATE(GetComponentInfo(inComponent, &description, nullptr, nullptr, nullptr));
-        if (description.componentType != kTextServiceComponentType)
-            return paramErr;
-    }
     const ScriptCode current = utGetCurrentScript();
     const TSMDocumentID document = gActiveDocID;
     const bool neutral = HasNeutralScript(document);
+    if (inComponent != nullptr)
+        PX_PROPAGATE(CheckKnownTextService(inComponent));
     const ScriptCode script = inRecord.fScript;
-    const bool unchanged =
-        script == current && GetDefIMInfoComponent(script, inClass) == inComponent && inComponent != nullptr;
+    const bool unchanged = script == current && !gChangingEnabledInputSources && HasDefIMInfoElem(script, inClass)
+        && GetDefIMInfoComponent(script, inClass) == inComponent;
     if (!unchanged) {
         ClearDeadKeyInlineSession(document);
         if (script == current) {
-            SetDefIMInfoComponent(script, inClass, inComponent);
-            if (document != nullptr) {
-                utFixAllIMForScriptInDocument(document, script);
-                utCloseIM4Document(document, script, inClass, false);
-                if (utScriptNeedsInputMethod(script, inClass))
-                    PX_PROPAGATE(utOpenActivateAllIMForScriptInDoc(document, script, true));
-            } else if (inComponent != nullptr && !ActivateDefaultDocument()) {
-                return tsmNeverRegisteredErr;
-            }
+            PX_PROPAGATE(ChangeDefaultOfCurrentScript(document, inComponent, script, inClass));
         } else {
-            if (GetDefIMInfoComponent(script, inClass) != inComponent) {
+            if (GetDefIMInfoComponent(script, inClass) != inComponent || !HasDefIMInfoElem(script, inClass)) {
                 if (document != nullptr && utScriptNeedsInputMethod(script, inClass))
                     utCloseIM4Document(document, script, inClass, false);
                 SetDefIMInfoComponent(script, inClass, inComponent);
+                SetDefIMInfoMenu(script, inClass, nullptr);
             }
             PX_PROPAGATE(MySetTextServiceLanguage(inRecord));
         }
+        if (gPreviousDocID != nullptr) {
+            utCleanUpPreviousDoc(gActiveDocID, script, inClass);
+            gPreviousDocID = nullptr;
+        }
     }
-    PX_TRY(WriteDefaultInputMethodOfClass(script, inClass, ConvertToTSMID(inComponent)),
-        "MySetDefaultInputMethodOfClass_CantRecord");
+    PX_TRY(utUpdateDefaultInputMethod(inComponent, inRecord, inClass), "MySetDefaultInputMethodOfClass_CantRecord");
     KeepNeutralScript(document, neutral);
+    if (!unchanged && document != nullptr && GetKeyboardLayoutOverrideCallCount() == overrideCalls) {
+        if (overrideAtStart)
+            TSMSetKeyboardLayoutOverride(nullptr);
+        else
+            SendCurrentKeyboardLayoutMessageToKeyboardViewer();
+    }
     return noErr;
 }
 
@@ -159,8 +216,11 @@ OSStatus GetDefaultInputMethodOfClass(Component* outComponent, const ScriptLangu
         OSStatus { paramErr });
     if (utBadSandL(*inSLRecord))
         return paramErr;
-    *outComponent = GetDefaultInputMethodOfClass(inSLRecord->fScript, inClass);
-    return *outComponent != nullptr ? OSStatus { noErr } : OSStatus { tsmDefaultIsNotInputMethodErr };
+    if (HasDefIMInfoElem(inSLRecord->fScript, inClass)) {
+        *outComponent = GetDefIMInfoComponent(inSLRecord->fScript, inClass);
+        return *outComponent != nullptr ? OSStatus { noErr } : OSStatus { tsmDefaultIsNotInputMethodErr };
+    }
+    return utGetTSMDefaultInputMethod(outComponent, inClass, *inSLRecord);
 }
 
 OSErr GetDefaultInputMethod(Component* outComponent, ScriptLanguageRecord* inSLRecord)

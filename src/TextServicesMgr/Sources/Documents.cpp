@@ -1,23 +1,31 @@
 // Text services documents: the process's table of them, the active, default and previous documents, and their
 // creation, activation, deactivation, fixing and deletion.
 
+#include "TextServicesMgr/Sources/InlineSessions.h"
 #include "TextServicesMgr/Sources/InputMethodMenus.h"
+#include "TextServicesMgr/Sources/InputSourceSelection.h"
+#include "TextServicesMgr/Sources/Messages.h"
 #include "TextServicesMgr/Sources/SelectedInputMethods.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "TextServicesMgr/Sources/EditRecordDocuments.h"
 
+#include "InputServices/InputServicesPasteboard.h"
 #include "InputSources/TextInputGlobals.h"
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/KySet.h>
 #include <Platform/Memory.h>
 #include <Plexa/KeyScripts.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -33,6 +41,10 @@ Boolean gKeyScriptFromActivateTSMDocumentSem = false;
 namespace {
 
 constexpr SInt16 kForceKeyScriptBit = 0x80;
+/// The keyboard menu's preferred key script: the script in the low half, its keyboard layout in the high half.
+constexpr SInt32 kNothingRecorded = -1;
+constexpr UInt32 kPackedScriptMask = 0xFFFF;
+constexpr UInt32 kPackedLayoutShift = 16;
 constexpr OSType kAcceptedInterfaceTypes[] = { kTextServiceDocumentInterfaceType, kTSMDocumentTSMTEPropertyTag,
     kTSMDocumentUnicodePropertyTag, kTSMDocumentInterAppUnicodePropertyTag };
 
@@ -133,11 +145,146 @@ OSErr MakeTSMTERecord(PxRefCon& ioRefCon)
     return noErr;
 }
 
-/// The script that an activated document takes: the valid key script, or, for a Unicode-aware document, the one
-/// that the keyboard menu last recorded.
-ScriptCode ScriptForActivation()
+/// The script that an activated document takes outside per-document mode: the valid key script, or, for a
+/// Unicode-aware document, the one that the keyboard menu last recorded as preferred.
+ScriptCode ScriptForActivation(TSMDocumentID inDocument)
 {
-    return CurrentValidKeyScript();
+    if (!utIsTSMDocUnicodeAware(inDocument))
+        return CurrentValidKeyScript();
+    const SInt32 preferred = GetPasteboardPreferredKeyScript();
+    if (preferred == kNothingRecorded)
+        return CurrentValidKeyScript();
+    const auto script = static_cast<ScriptCode>(preferred & kPackedScriptMask);
+    const auto layout = static_cast<SInt16>(static_cast<UInt32>(preferred) >> kPackedLayoutShift);
+    if (script == kUnicodeScript && script == utGetCurrentScript() && GetScriptVariable(script, smScriptKeys) != layout)
+        SetScriptVariable(script, smScriptKeys, layout);
+    return script;
+}
+
+/// In per-document mode, the source that the document goes back to: the one last used in it, else the current one.
+Ref<TSMInputSourceRef> PerDocumentCandidate(const TSMDocumentRecord& inRecord)
+{
+    if (inRecord.iDocUseThisScript != kNoScript && inRecord.iDocLastUsedInputSource != nullptr
+        && !PlexkitIsCurrentProcessUIElement())
+        return Retained(inRecord.iDocLastUsedInputSource);
+    return Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+}
+
+bool IsCurrentInputSource(TSMInputSourceRef inSource)
+{
+    const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    return inSource != nullptr && current != nullptr && KyEqual(current, inSource);
+}
+
+/// Selects the document's own input source in place of the current one, or gives back the one it replaced.
+void ApplyActivationOverride(TSMInputSourceRef inOverride)
+{
+    const ScopedValue fromActivation(gKeyScriptFromActivateTSMDocumentSem, true);
+    const KeyboardMenuWriteSuspension suspended(IsCurrentInputSource(inOverride));
+    PushPopCurrentInputSource(inOverride);
+}
+
+/// Without an override the document takes a script: its last input source in per-document mode, else the key script.
+void TakeActivationScript(TSMDocumentID inDocument, bool inPerDocument)
+{
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    Ref<TSMInputSourceRef> candidate;
+    if (inPerDocument) {
+        candidate = PerDocumentCandidate(record);
+        if (candidate != nullptr) {
+            if (const auto script =
+                    NumberValue<SInt16>(TSMGetInputSourceProperty(candidate, kTSMInputSourcePropertyScriptCode)))
+                record.iDocUseThisScript = *script;
+        }
+    } else {
+        record.iDocUseThisScript = ScriptForActivation(inDocument);
+    }
+    const ScopedValue fromActivation(gKeyScriptFromActivateTSMDocumentSem, true);
+    if (record.iDocUseThisScript == kUnicodeScript)
+        KeyScript(kKeyScriptEnableType4Input);
+    if (inPerDocument && candidate != nullptr) {
+        // Selecting the source that is already current would change nothing but wake the keyboard menu.
+        if (!IsCurrentInputSource(candidate))
+            TSMSelectInputSource(candidate);
+        return;
+    }
+    const KeyboardMenuWriteSuspension suspended;
+    KeyScript(static_cast<SInt16>(record.iDocUseThisScript | kForceKeyScriptBit));
+}
+
+/// Tells the interface server which input sources the document may choose from.
+void SendSelectableInputSources(TSMDocumentID inDocument)
+{
+    const auto allowed = Adopted(SectSelectableInputSourcesSetFromCurrentState(inDocument));
+    SendRestrictEnabledInputSourcesMessageToUIServer(allowed);
+}
+
+/// Whether a keyboard-layout override was set when an activation began, and how often overrides had been set.
+struct LayoutOverrideAtStart {
+    bool set = TSMGetKeyboardLayoutOverride() != nullptr;
+    UInt32 calls = GetKeyboardLayoutOverrideCallCount();
+};
+
+/// An override that nobody set again while the document activated goes; otherwise the viewer shows the layout.
+void SettleKeyboardLayoutOverride(const LayoutOverrideAtStart& inStart)
+{
+    if (GetKeyboardLayoutOverrideCallCount() != inStart.calls)
+        return;
+    if (inStart.set)
+        TSMSetKeyboardLayoutOverride(nullptr);
+    else
+        SendCurrentKeyboardLayoutMessageToKeyboardViewer();
+}
+
+/// When another process could not take the input method that the keyboard menu chose, the document gives up its
+/// input methods of the script and the key script follows the current script.
+void RecoverFromInputMethodError(TSMDocumentID inDocument)
+{
+    PasteboardInputMethodErrorInfo info;
+    GetPasteboardInputMethodErrorInfo(&info);
+    if (info.error == noErr || IsPasteboardUnavailable())
+        return;
+    const KeyboardMenuWriteSuspension suspended;
+    const ScriptCode script = utGetCurrentScript();
+    utFixDeactivateAllIMForScriptInDocument(inDocument, script, false);
+    utDeactivateAllSelectedIMInDoc(inDocument, true);
+    if (ReadKeyScript() != script) {
+        const ScopedValue fromActivation(gKeyScriptFromActivateTSMDocumentSem, true);
+        KeyScript(script);
+    }
+}
+
+/// Outside per-document mode the pasteboard does not record a preferred script while documents change.
+class PreferredScriptPause {
+public:
+    explicit PreferredScriptPause(bool inPause)
+        : fPaused(inPause)
+    {
+        if (fPaused)
+            BeginPasteboardDontWritePreferredScript();
+    }
+    PreferredScriptPause(const PreferredScriptPause&) = delete;
+    PreferredScriptPause& operator=(const PreferredScriptPause&) = delete;
+    ~PreferredScriptPause()
+    {
+        if (fPaused)
+            EndPasteboardDontWritePreferredScript();
+    }
+
+private:
+    bool fPaused;
+};
+
+/// An input method that the user switched to another script's mode during an open session gives its primary
+/// script's mode back when the document stops being active.
+void ResetOpenInlineSessionPreferences()
+{
+    InlineHolePrefsCleanupContext* context = nullptr;
+    if (!TSMIsInlineHoleOpen(&context))
+        return;
+    const std::unique_ptr<InlineHolePrefsCleanupContext> owned(context);
+    if (ComponentInstanceXElem* element = GetInlineHoleCleanupContextCompInstance(context))
+        TSMInlineHoleCleanupResetPrefs(element, false);
 }
 
 /// Walks the services opened with OpenTextService, stopping at the first that refuses.
@@ -257,6 +404,34 @@ OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, 
     return result;
 }
 
+namespace {
+
+/// The document becomes the active one, with its bottom-line window when it uses one, and in the front process its
+/// input methods are activated.
+OSErr CompleteActivation(
+    TSMDocumentID inDocument, ScriptCode inStartingScript, const LayoutOverrideAtStart& inLayoutOverride)
+{
+    TSMDocumentRecord& record = RecordOf(inDocument);
+    record.iDocActiveP = true;
+    record.iDocActivateCompleteP = true;
+    gActiveDocID = inDocument;
+    if (utDocNeedsInputWindow(inDocument)) {
+        if (gSWMContext == nullptr)
+            PX_PROPAGATE(swmDoOpen(&gSWMContext));
+        record.iDocSWMContext = gSWMContext;
+    }
+    utHideBackgroundPalettes(utGetCurrentScript(), inDocument);
+    if (IsTSMFrontProcess()) {
+        utActivateAllIMForScriptInDoc(inDocument, utGetCurrentScript(), true, inStartingScript);
+        SettleKeyboardLayoutOverride(inLayoutOverride);
+        utOpenActivateAllSelectedIMInDoc(inDocument, true);
+        RecoverFromInputMethodError(inDocument);
+    }
+    return noErr;
+}
+
+}
+
 OSErr ActivateTSMDocument(TSMDocumentID inDocument)
 {
     return MyActivateTSMDocument(inDocument);
@@ -264,6 +439,7 @@ OSErr ActivateTSMDocument(TSMDocumentID inDocument)
 
 OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
 {
+    const LayoutOverrideAtStart layoutOverride;
     if (!IsTSMContextActive() || !IsTSMFrontProcess()) {
         if (const OSErr err = utVerifyTSMDocID(inDocument); err != noErr)
             return err;
@@ -278,6 +454,7 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
 
     const ScriptCode startingScript = utGetCurrentScript();
     const auto startingSource = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    const bool perDocument = AreInputSourcesPerDocument();
     const TSMDocumentID oldDocument = gActiveDocID;
     if (oldDocument != nullptr && oldDocument != inDocument) {
         const bool oldUsedWindow = utDocNeedsInputWindow(oldDocument);
@@ -291,46 +468,30 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
 
     // The document's own input source, when its setting names one it may use, is selected instead of a script.
     const auto source = Adopted(ActivationOverrideOf(inDocument));
-    gKeyScriptFromActivateTSMDocumentSem = true;
-    PushPopCurrentInputSource(source);
-    gKeyScriptFromActivateTSMDocumentSem = false;
-    if (source == nullptr) {
-        const ScriptCode script = ScriptForActivation();
-        record.iDocUseThisScript = script;
-        if (script != utGetCurrentScript()) {
-            gKeyScriptFromActivateTSMDocumentSem = true;
-            KeyScript(static_cast<SInt16>(script | kForceKeyScriptBit));
-            gKeyScriptFromActivateTSMDocumentSem = false;
-        }
-    }
+    ApplyActivationOverride(source);
+    if (source == nullptr)
+        TakeActivationScript(inDocument, perDocument);
+    SendSelectableInputSources(inDocument);
 
     if (record.iDocActiveP && record.iDocActivateCompleteP) {
         gActivatingDocID = nullptr;
         return noErr;
     }
-    const OSErr err = ForEachOpenedService(
-        record, [](CIListRec& inEntry) { return static_cast<OSErr>(ActivateTextService(inEntry.ciTS)); });
-    if (err == noErr) {
-        record.iDocActiveP = true;
-        record.iDocActivateCompleteP = true;
-        gActiveDocID = inDocument;
-        if (utDocNeedsInputWindow(inDocument)) {
-            if (gSWMContext == nullptr) {
-                if (const OSErr opened = swmDoOpen(&gSWMContext); opened != noErr) {
-                    gActivatingDocID = nullptr;
-                    return opened;
-                }
-            }
-            record.iDocSWMContext = gSWMContext;
-        }
-        utHideBackgroundPalettes(utGetCurrentScript(), inDocument);
-        if (IsTSMFrontProcess()) {
-            utActivateAllIMForScriptInDoc(inDocument, utGetCurrentScript(), true, startingScript);
-            utOpenActivateAllSelectedIMInDoc(inDocument, true);
-        }
+    OSErr err = noErr;
+    {
+        const PreferredScriptPause paused(!perDocument);
+        err = ForEachOpenedService(record, [](CIListRec& inEntry) {
+            if (const auto result = static_cast<OSErr>(ActivateTextService(inEntry.ciTS)); result != noErr)
+                return result;
+            ShowServiceMenu(inEntry);
+            return OSErr { noErr };
+        });
+        if (err == noErr)
+            err = CompleteActivation(inDocument, startingScript, layoutOverride);
+        if (startingSource != nullptr)
+            utBeSurePalettesAreHidden(startingSource, inDocument);
+        utAdjustType4InputState(gActiveDocID, utGetCurrentScript());
     }
-    if (startingSource != nullptr)
-        utBeSurePalettesAreHidden(startingSource, inDocument);
     gActivatingDocID = nullptr;
     return err;
 }
@@ -347,19 +508,25 @@ OSErr MyDeactivateTSMDocument(TSMDocumentID inDocument, Boolean inReactivateLate
     TSMDocumentRecord& record = RecordOf(inDocument);
     if (!record.iDocActiveP && !record.iDocActivateCompleteP)
         return noErr;
+    const PreferredScriptPause paused(!AreInputSourcesPerDocument());
     ReleaseDocsUCHRCache();
     ReleaseDocsKCHRCache();
     ClearDeadKeyInlineSession(inDocument);
     const bool usesWindow = utDocNeedsInputWindow(inDocument);
     utDeactivateAllIM4Document(inDocument, utGetCurrentScript(), false);
     utDeactivateAllSelectedIMInDoc(inDocument, false);
-    const OSErr err = ForEachOpenedService(
-        record, [](CIListRec& inEntry) { return static_cast<OSErr>(DeactivateTextService(inEntry.ciTS)); });
+    const OSErr err = ForEachOpenedService(record, [](CIListRec& inEntry) {
+        if (const auto result = static_cast<OSErr>(DeactivateTextService(inEntry.ciTS)); result != noErr)
+            return result;
+        HideServiceMenu(inEntry);
+        return OSErr { noErr };
+    });
     if (err != noErr)
         return err;
     record.iDocActiveP = false;
     record.iDocActivateCompleteP = false;
     if (gActiveDocID == inDocument) {
+        ResetOpenInlineSessionPreferences();
         gActiveDocID = nullptr;
         if (inReactivateLater) {
             InstallActivateTSMDocument_Timer();

@@ -3,6 +3,8 @@
 
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include "InputServices/InputServices.h"
+#include "InputServices/InputServicesPasteboard.h"
 #include "Support/Report.h"
 
 #include <algorithm>
@@ -64,6 +66,16 @@ Component GetDefIMInfoComponent(ScriptCode inScript, OSType inClass)
 void SetDefIMInfoComponent(ScriptCode inScript, OSType inClass, Component inComponent)
 {
     gDefIMInfoCollection[inClass][inScript].fComponent = inComponent;
+}
+
+Boolean HasDefIMInfoElem(ScriptCode inScript, OSType inClass)
+{
+    return FindDefIMInfoElem(inScript, inClass) != nullptr;
+}
+
+OSStatus utUpdateDefaultInputMethod(Component inComponent, const ScriptLanguageRecord& inRecord, OSType inClass)
+{
+    return WriteDefaultInputMethodOfClass(inRecord.fScript, inClass, ConvertToTSMID(inComponent));
 }
 
 MenuRef GetDefIMInfoMenu(ScriptCode inScript, OSType inClass)

@@ -2,17 +2,28 @@
 // process flags that say whether activation may happen now.
 
 #include "TextServicesMgr/Sources/InlineHoles.h"
+#include "TextServicesMgr/Sources/InlineSessions.h"
 #include "TextServicesMgr/Sources/InputMethodMenus.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include "InputServices/InputServices.h"
+#include "InputServices/InputServicesPasteboard.h"
+#include "InputServices/KeyboardMenuServices.h"
+#include "Keyboards/Source/KeyboardMenu.h"
+#include "Keyboards/Source/TextServicesCalls.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
+#include <Platform/LauncherBar.h>
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -35,21 +46,117 @@ Boolean DoesScriptReallyWantKeyboardInputMethods(ScriptCode inScript)
 
 Boolean ReallyWantAnInputMethod(ScriptCode inScript, OSType inClass)
 {
-    return inClass == kKeyboardInputMethodClass && DoesScriptReallyWantKeyboardInputMethods(inScript);
+    if (inClass == kKeyboardInputMethodClass)
+        return DoesScriptReallyWantKeyboardInputMethods(inScript);
+    return IsTextServiceClassEnabled(inClass, nullptr);
 }
 
-/// The installed input methods of a class for a script, in the order of their registration.
-std::vector<Component> InputMethodsOfClassForScript(OSType inClass, ScriptCode inScript)
+/// The input method's name, when the component manager has one for it.
+std::optional<std::array<UInt8, sizeof(Str255)>> NameOfInputMethod(TSMComponentID inComponent)
 {
-    ComponentDescription wanted { kTextServiceComponentType, inClass, 0, 0, 0 };
-    std::vector<Component> found;
-    for (Component c = FindNextComponent(nullptr, &wanted); c != nullptr; c = FindNextComponent(c, &wanted)) {
-        ComponentDescription description {};
-        if (GetComponentInfo(c, &description, nullptr, nullptr, nullptr) == noErr
-            && ScriptOfFlags(description.componentFlags) == inScript)
-            found.push_back(c);
+    const Component component = ConvertToComponentID(inComponent);
+    std::array<UInt8, sizeof(Str255)> name {};
+    ComponentDescription description {};
+    if (component == nullptr || ReadComponentDescriptionAndName(component, &description, name.data()) != noErr
+        || name[0] == 0)
+        return std::nullopt;
+    return name;
+}
+
+/// The script's stored default, when it names an enabled input method; -2524 when the script's default is its
+/// keyboard layout or an input method that is no longer installed; another error when there is nothing to use.
+OSErr UseStoredDefault(Component* outComponent, OSType inClass, ScriptCode inScript)
+{
+    TSMComponentID stored = 0;
+    if (ReadDefaultInputMethodOfClass(inScript, inClass, &stored) != noErr) {
+        // The keyboard-menu state holds a default with no input method for a script whose user chose its layout.
+        TSMComponentID staged = 0;
+        if (IsPasteboardKeyboardMenuStateAvailable()
+            && GetPasteboardDefaultInputMethodOfClass(inScript, inClass, &staged) && staged == 0)
+            return tsmDefaultIsNotInputMethodErr;
+        return tsmInputMethodNotFoundErr;
     }
-    return found;
+    if (stored == 0)
+        return tsmDefaultIsNotInputMethodErr;
+    const auto name = NameOfInputMethod(stored);
+    if (!name || !IsInputMethodOfClassEnabled(inClass, name->data()))
+        return tsmInputMethodNotFoundErr;
+    *outComponent = ConvertToComponentID(stored);
+    SetDefIMInfoComponent(inScript, inClass, *outComponent);
+    return noErr;
+}
+
+/// The first enabled input method of the class for the script, else the first with a name, made the default.
+OSErr ChooseDefault(Component* outComponent, OSType inClass, ScriptCode inScript)
+{
+    std::optional<TSMComponentID> named;
+    std::optional<TSMComponentID> chosen;
+    for (const TSMComponentID candidate : GetInputMethodListOfClassForScript(inClass, inScript)) {
+        const auto name = NameOfInputMethod(candidate);
+        if (!name)
+            continue;
+        if (IsInputMethodOfClassEnabled(inClass, name->data())) {
+            chosen = candidate;
+            break;
+        }
+        if (!named)
+            named = candidate;
+    }
+    if (!chosen)
+        chosen = named;
+    if (!chosen)
+        return tsmInputMethodNotFoundErr;
+    *outComponent = ConvertToComponentID(*chosen);
+    const ScriptLanguageRecord record { inScript, static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)) };
+    utUpdateDefaultInputMethod(*outComponent, record, inClass);
+    SetDefIMInfoComponent(inScript, inClass, *outComponent);
+    return noErr;
+}
+
+bool HasInputModeDict(Component inComponent)
+{
+    KyDictionaryRef modes = nullptr;
+    return GetComponentInputModeDict(ConvertToTSMID(inComponent), &modes) && modes != nullptr;
+}
+
+ScriptLanguageRecord RecordOfScript(ScriptCode inScript)
+{
+    return { inScript, static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)) };
+}
+
+/// An instance serves the script of the inline session in progress, when there is one.
+ScriptCode ServedScript(ScriptCode inScript)
+{
+    ScriptCode sessionScript = inScript;
+    if (TSMGetSharedInlineHoleInfo(nullptr, &sessionScript))
+        return sessionScript;
+    return inScript;
+}
+
+/// The keyboard menu learns which input method and key script the user now has.
+void RecordActivationOnPasteboard(ScriptCode inScript, OSType inClass, TSMDocumentID inDocument)
+{
+    if (!IsPasteboardKeyboardMenuStateAvailable())
+        return;
+    const DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, inScript, inClass);
+    SetPasteboardDefaultInputMethodOfClass(
+        inScript, inClass, ConvertToTSMID(element != nullptr ? element->openedDefIMComponent : nullptr));
+    RecordKeyScriptOnPasteboard(inScript);
+}
+
+/// The script's default input mode, when it is one of the input method's, becomes its instance's mode.
+void GiveDefaultInputMode(TSMDocumentID inDocument, ScriptCode inScript, Component inComponent)
+{
+    Ref<KyStringRef> mode;
+    TSMComponentID modeComponent = 0;
+    if (CopyDefaultInputMode(inScript, mode.Out(), &modeComponent) != noErr || mode == nullptr
+        || ConvertToComponentID(modeComponent) != inComponent)
+        return;
+    const DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, inScript, kKeyboardInputMethodClass);
+    if (element == nullptr || element->openedDefIMCInstance == nullptr)
+        return;
+    SetTextServiceProperty(
+        element->openedDefIMCInstance, kTextServiceInputModePropertyTag, reinterpret_cast<intptr_t>(mode.Get()));
 }
 
 void CloseInstance(ComponentInstance inInstance, Boolean inHide)
@@ -89,9 +196,13 @@ void TakeInputMethodMenu(
 OSErr utOpenIM4Document(TSMDocumentID inDocument, Component inComponent, ScriptCode inScript, OSType inClass,
     Boolean inActivate, Boolean inInsertMenu)
 {
+    CallRegisterSystemComponents();
     ComponentInstance instance = nullptr;
-    if (const ComponentInstanceXElem* shared =
-            FindCompInstanceElemByComponentAndDocAndClass(inComponent, inDocument, inClass))
+    // An input method with input modes serves every script of the document from one instance.
+    const ComponentInstanceXElem* shared = HasInputModeDict(inComponent)
+        ? FindCompInstanceElemByComponentAndDocAndClass(inComponent, inDocument, inClass)
+        : nullptr;
+    if (shared != nullptr)
         instance = shared->compInstance;
     else
         instance = OpenComponent(inComponent);
@@ -108,10 +219,10 @@ OSErr utOpenIM4Document(TSMDocumentID inDocument, Component inComponent, ScriptC
     element.openedDefIMComponent = inComponent;
     element.openedDefIMCInstance = instance;
     SetDefIMInfoComponent(inScript, tsClass, inComponent);
-    const ScriptLanguageRecord serving { inScript, static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)) };
-    SetComponentInstanceElemInfo(instance, inComponent, serving, type, inDocument, tsClass);
+    SetComponentInstanceElemInfo(
+        instance, inComponent, RecordOfScript(ServedScript(inScript)), type, inDocument, tsClass);
     if (inActivate) {
-        if (const OSErr err = utActivateInputMethod(instance); err != noErr) {
+        if (const OSErr err = utActivateInputMethod(inScript, tsClass, inDocument, instance); err != noErr) {
             element = DefaultIMInstanceElem {};
             RemoveComponentInstanceElem(instance);
             if (FindComponentInstanceElem(instance) == nullptr)
@@ -132,11 +243,17 @@ OSErr utActivateIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSTyp
     if (element == nullptr || element->openedDefIMCInstance == nullptr)
         return tsmTSNotOpenErr;
     if (!element->openedDefIMActiveP)
-        PX_PROPAGATE(utActivateInputMethod(element->openedDefIMCInstance));
+        PX_PROPAGATE(utActivateInputMethod(inScript, inClass, inDocument, element->openedDefIMCInstance));
     element->openedDefIMActiveP = true;
-    if (inClass == kKeyboardInputMethodClass && element->openedDefIMServiceMenuRef != nullptr) {
+    if (inClass != kKeyboardInputMethodClass)
+        return noErr;
+    if (element->openedDefIMServiceMenuRef != nullptr) {
         utCreateSystemVersionOfMenu(element->openedDefIMServiceMenuRef);
         element->openedDefIMMenuVisibleP = true;
+    }
+    if (HasInputModeDict(element->openedDefIMComponent) && !TSMGetSharedInlineHoleInfo(nullptr)) {
+        if (ComponentInstanceXElem* tableElem = FindComponentInstanceElem(element->openedDefIMCInstance))
+            tableElem->compInstanceSLRec = RecordOfScript(inScript);
     }
     return noErr;
 }
@@ -149,11 +266,17 @@ OSErr utOpenActivateThisDocsInputMethod(TSMDocumentID inDocument, OSType inClass
     if (wanted == nullptr)
         return tsmScriptHasNoIMErr;
     const DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, script, inClass);
-    if (element != nullptr && element->openedDefIMCInstance != nullptr && element->openedDefIMComponent == wanted)
-        return inActivate ? utActivateIM4Document(inDocument, script, inClass) : OSErr { noErr };
-    if (element != nullptr && element->openedDefIMCInstance != nullptr)
-        utCloseIM4Document(inDocument, script, inClass, false);
-    return utOpenIM4Document(inDocument, wanted, script, inClass, inActivate, inActivate);
+    OSErr result = noErr;
+    if (element != nullptr && element->openedDefIMCInstance != nullptr && element->openedDefIMComponent == wanted) {
+        result = inActivate ? utActivateIM4Document(inDocument, script, inClass) : OSErr { noErr };
+    } else {
+        if (element != nullptr && element->openedDefIMCInstance != nullptr)
+            utCloseIM4Document(inDocument, script, inClass, false);
+        result = utOpenIM4Document(inDocument, wanted, script, inClass, inActivate, inActivate);
+    }
+    if (inClass == kKeyboardInputMethodClass)
+        GiveDefaultInputMode(inDocument, script, wanted);
+    return result;
 }
 
 /// The classes for which the script has an input method: those of the process table, and the keyboard class.
@@ -171,7 +294,48 @@ OSErr utFixIMForScriptInDocument(TSMDocumentID inDocument, ScriptCode inScript, 
     const DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, inScript, inClass);
     if (element == nullptr || element->openedDefIMCInstance == nullptr || !element->openedDefIMActiveP)
         return tsmNoOpenTSErr;
-    return static_cast<OSErr>(FixTextService(element->openedDefIMCInstance));
+    const auto fixed = static_cast<OSErr>(FixTextService(element->openedDefIMCInstance));
+    TSMInlineHoleCleanupSyncWithPrefs();
+    return fixed;
+}
+
+OSErr utFixDeactivateIMForScriptInDocument(
+    TSMDocumentID inDocument, ScriptCode inScript, OSType inClass, Boolean inFixOnly)
+{
+    if (DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, inScript, inClass);
+        element != nullptr && element->openedDefIMCInstance != nullptr) {
+        if (!element->openedDefIMActiveP
+            && utActivateInputMethod(inScript, inClass, inDocument, element->openedDefIMCInstance) == noErr)
+            element->openedDefIMActiveP = true;
+        FixTextService(element->openedDefIMCInstance);
+        if (inFixOnly || element->openedDefIMComponent == GetDefIMInfoComponent(inScript, inClass))
+            return utDeactivateIMforDocument(inDocument, inScript, inClass, true);
+        utCloseIM4Document(inDocument, inScript, inClass, true);
+    }
+    if (inFixOnly)
+        return noErr;
+    const Component component = GetDefIMInfoComponent(inScript, inClass);
+    if (component == nullptr)
+        return tsmScriptHasNoIMErr;
+    PX_PROPAGATE(utOpenIM4Document(inDocument, component, inScript, inClass, true, false));
+    return utDeactivateIMforDocument(inDocument, inScript, inClass, true);
+}
+
+void utFixDeactivateAllIMForScriptInDocument(TSMDocumentID inDocument, ScriptCode inScript, Boolean inFixOnly)
+{
+    for (const OSType tsClass : DefIMInfoClasses())
+        utFixDeactivateIMForScriptInDocument(inDocument, inScript, tsClass, inFixOnly);
+}
+
+void utFixDocumentAndCloseSWMWindow(ScriptCode inLeftScript)
+{
+    const TSMDocumentID document = gActiveDocID;
+    if (document == nullptr)
+        return;
+    FixTSMDocument(document);
+    utDeactivateAllIM4Document(document, inLeftScript, true);
+    if (GetTSMDocumentTypeProperty(document, kTSMDocumentUseInputWindowPropertyTag))
+        utCloseSWMWindow(document, false);
 }
 
 OSErr utDeactivateIMforDocument(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass, Boolean inHide)
@@ -182,6 +346,9 @@ OSErr utDeactivateIMforDocument(TSMDocumentID inDocument, ScriptCode inScript, O
         return tsmTSNotOpenErr;
     if (!element->openedDefIMActiveP)
         return noErr;
+    if (const ComponentInstanceXElem* tableElem = FindComponentInstanceElem(element->openedDefIMCInstance);
+        tableElem != nullptr && !tableElem->compIsVistraEnabled)
+        CoreQuayloDisableVistraKeysIfNecessary(false);
     if (inHide) {
         utHidePaletteAndMenu(inScript, inClass, inDocument, nullptr);
         gPreviousDocID = nullptr;
@@ -195,13 +362,42 @@ OSErr utDeactivateIMforDocument(TSMDocumentID inDocument, ScriptCode inScript, O
     return noErr;
 }
 
-OSErr utActivateInputMethod(ComponentInstance inInstance)
+OSErr utActivateSelectedInputMethod(ComponentInstance inInstance)
 {
-    gActivatingInputMethodSem = true;
+    const ScopedValue activating(gActivatingInputMethodSem, true);
     InitiateTextService(inInstance);
-    const auto result = static_cast<OSErr>(ActivateTextService(inInstance));
-    gActivatingInputMethodSem = false;
+    return static_cast<OSErr>(ActivateTextService(inInstance));
+}
+
+OSErr utActivateInputMethod(ScriptCode inScript, OSType inClass, TSMDocumentID inDocument, ComponentInstance inInstance)
+{
+    const ScopedValue activating(gActivatingInputMethodSem, true);
+    InitiateTextService(inInstance);
+    OSErr result = noErr;
+    {
+        const KeyboardMenuWriteSuspension suspended;
+        result = static_cast<OSErr>(ActivateTextService(inInstance));
+    }
+    // Unconfirmed input that the instance still holds keeps the window-overview keys off.
+    if (const ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance);
+        element != nullptr && !element->compIsVistraEnabled)
+        CoreQuayloDisableVistraKeysIfNecessary(true);
+    if (result == noErr && gKeyboardMenuDontWrite == 0)
+        RecordActivationOnPasteboard(inScript, inClass, inDocument);
     return result;
+}
+
+KeyboardMenuWriteSuspension::KeyboardMenuWriteSuspension(bool inSuspend)
+    : fSuspended(inSuspend)
+{
+    if (fSuspended)
+        ++gKeyboardMenuDontWrite;
+}
+
+KeyboardMenuWriteSuspension::~KeyboardMenuWriteSuspension()
+{
+    if (fSuspended)
+        --gKeyboardMenuDontWrite;
 }
 
 Boolean IsTSMContextActive()
@@ -272,18 +468,26 @@ Boolean utScriptNeedsInputMethod(ScriptCode inScript, OSType inClass)
     return GetDefIMInfoComponent(inScript, inClass) != nullptr;
 }
 
+OSErr utGetTSMDefaultInputMethod(Component* outComponent, OSType inClass, const ScriptLanguageRecord& inRecord)
+{
+    *outComponent = nullptr;
+    RegisterOwnTextServices();
+    const OSErr stored = UseStoredDefault(outComponent, inClass, inRecord.fScript);
+    if (stored == noErr || stored == tsmDefaultIsNotInputMethodErr)
+        return stored;
+    if (!ReallyWantAnInputMethod(inRecord.fScript, inClass))
+        return tsmDefaultIsNotInputMethodErr;
+    return ChooseDefault(outComponent, inClass, inRecord.fScript);
+}
+
 Component GetDefaultInputMethodOfClass(ScriptCode inScript, OSType inClass)
 {
-    if (const Component known = GetDefIMInfoComponent(inScript, inClass))
-        return known;
-    if (!ReallyWantAnInputMethod(inScript, inClass))
-        return nullptr;
-    RegisterOwnTextServices();
-    const std::vector<Component> installed = InputMethodsOfClassForScript(inClass, inScript);
-    if (installed.empty())
-        return nullptr;
-    SetDefIMInfoComponent(inScript, inClass, installed.front());
-    return installed.front();
+    if (HasDefIMInfoElem(inScript, inClass))
+        return GetDefIMInfoComponent(inScript, inClass);
+    Component component = nullptr;
+    const ScriptLanguageRecord record { inScript, static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)) };
+    utGetTSMDefaultInputMethod(&component, inClass, record);
+    return component;
 }
 
 OSErr utOpenActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inScript, Boolean inActivate)
@@ -296,14 +500,27 @@ OSErr utOpenActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inS
     return result;
 }
 
-void utActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inNewScript, Boolean inActivate, ScriptCode)
+void utActivateAllIMForScriptInDoc(
+    TSMDocumentID inDocument, ScriptCode inNewScript, Boolean inActivate, ScriptCode inOldScript)
 {
+    // The keyboard menu's state is kept in step only once some process has published it.
+    const bool keepKeyScript = IsPasteboardKeyboardMenuStateAvailable();
+    const ScriptCode keyScript = keepKeyScript ? ReadKeyScript() : inNewScript;
     const std::vector<OSType> served = ClassesOfScript(inNewScript);
-    for (const OSType tsClass : served)
-        utOpenActivateThisDocsInputMethod(inDocument, tsClass, inActivate);
+    int succeeded = 0;
+    for (const OSType tsClass : served) {
+        if (utOpenActivateThisDocsInputMethod(inDocument, tsClass, inActivate) == noErr)
+            ++succeeded;
+    }
     for (const OSType tsClass : DefIMInfoClasses()) {
         if (gPreviousDocID != nullptr && std::ranges::count(served, tsClass) == 0)
             utCleanUpPreviousDoc(inDocument, inNewScript, tsClass);
+    }
+    if (keepKeyScript && succeeded == 0 && inNewScript != inOldScript)
+        WriteKeyScript(inNewScript, inOldScript);
+    if (inNewScript != keyScript) {
+        SetPasteboardPreviousKeyScript(keyScript);
+        RecordKeyScriptOnPasteboard(inNewScript);
     }
     gPreviousDocID = nullptr;
 }
@@ -332,8 +549,15 @@ void utCloseIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSType in
     if (element == nullptr || element->openedDefIMCInstance == nullptr)
         return;
     const ComponentInstance instance = element->openedDefIMCInstance;
-    if (inHide)
+    if (inHide) {
+        if (element->openedDefIMMenuVisibleP && element->openedDefIMServiceMenuRef != nullptr)
+            utDeleteSysMenu(kSystemInputMethodMenuID);
+        if (CountComponentInstances(element->openedDefIMComponent) == 1) {
+            SetDefIMInfoMenu(inScript, inClass, nullptr);
+            utDeleteSysMenu(kSystemInputMethodMenuID);
+        }
         HidePaletteWindows(instance);
+    }
     if (element->openedDefIMActiveP)
         DeactivateTextService(instance);
     const ComponentInstanceXElem* tableElem = FindComponentInstanceElem(instance);
@@ -365,4 +589,16 @@ void utCloseAllIMForDoc(TSMDocumentID inDocument)
             element != nullptr && element->openedDefIMComponent == GetDefIMInfoComponent(script, tsClass);
         utCloseIM4Document(inDocument, script, tsClass, !stillDefault);
     }
+}
+
+void utAdjustType4InputState(TSMDocumentID inDocument, ScriptCode inCurrentScript)
+{
+    if (!IsTSMContextActive())
+        return;
+    const bool unicodeAware = utIsTSMDocUnicodeAware(inDocument);
+    KeyScript(unicodeAware ? kKeyScriptEnableType4Input : kKeyScriptDisableType4Input);
+    if (unicodeAware || inCurrentScript != kUnicodeScript || _IsTSMDocumentUsingAsciiInput(inDocument, nullptr))
+        return;
+    const auto system = static_cast<ScriptCode>(GetScriptManagerVariable(smSysScript));
+    KeyScript(system == kUnicodeScript ? ScriptCode { smRoman } : system);
 }

@@ -60,6 +60,13 @@ constexpr PaletteInputMethod kPalettes[] = {
         FiftyOnPaletteEntry },
 };
 
+void RegisterPalette(const PaletteInputMethod& inPalette)
+{
+    const ComponentDescription description { kTextServiceComponentType, kPaletteClass, inPalette.manufacturer,
+        static_cast<UInt32>(inPalette.script) << kTextServiceScriptShift | static_cast<UInt32>(inPalette.language), 0 };
+    RegisterBundledTextService(description, inPalette.entry, inPalette.name, inPalette.bundleID);
+}
+
 Handle PascalNameHandle(const char* inName)
 {
     const size_t length = std::strlen(inName);
@@ -71,23 +78,22 @@ Handle PascalNameHandle(const char* inName)
     return name;
 }
 
-void RegisterPalette(const PaletteInputMethod& inPalette)
-{
-    const ComponentDescription description { kTextServiceComponentType, kPaletteClass, inPalette.manufacturer,
-        kBundledTextServiceFlag | static_cast<UInt32>(inPalette.script) << kTextServiceScriptShift
-            | static_cast<UInt32>(inPalette.language),
-        0 };
-    const Handle name = PascalNameHandle(inPalette.name);
-    const Component component = RegisterComponent(&description, inPalette.entry, 0, name, nullptr, nullptr);
-    DisposeHandle(name);
-    if (component == nullptr)
-        return;
-    const auto info = MakeMutableDictionary();
-    KyDictionarySetValue(info, kKyBundleIdentifierKey, MakeString(inPalette.bundleID));
-    KyDictionarySetValue(info, kKyBundleNameKey, MakeString(inPalette.name));
-    SetComponentBuiltInInfo(component, info);
 }
 
+Component RegisterBundledTextService(
+    ComponentDescription inDescription, ComponentRoutineProcPtr inEntry, const char* inName, const char* inBundleID)
+{
+    inDescription.componentFlags |= kBundledTextServiceFlag;
+    const Handle name = PascalNameHandle(inName);
+    const Component component = RegisterComponent(&inDescription, inEntry, 0, name, nullptr, nullptr);
+    DisposeHandle(name);
+    if (component == nullptr)
+        return nullptr;
+    const auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, kKyBundleIdentifierKey, MakeString(inBundleID));
+    KyDictionarySetValue(info, kKyBundleNameKey, MakeString(inName));
+    SetComponentBuiltInInfo(component, info);
+    return component;
 }
 
 void RegisterOwnPaletteInputMethods()

@@ -138,7 +138,7 @@ OSErr utActivateSelectedInputMethodInDoc(Component inComponent, TSMDocumentID in
     if (element == nullptr || element->openedSelectedIMCInstance == nullptr)
         return tsmTSNotOpenErr;
     if (!element->openedSelectedIMActiveP)
-        PX_PROPAGATE(utActivateInputMethod(element->openedSelectedIMCInstance));
+        PX_PROPAGATE(utActivateSelectedInputMethod(element->openedSelectedIMCInstance));
     element->openedSelectedIMActiveP = true;
     element->openedSelectedIMMenuVisibleP = false;
     return noErr;
@@ -161,7 +161,7 @@ OSErr utOpenSelectedInputMethodInDoc(
     element = SelectedIMInstanceElem { instance };
     SetComponentInstanceElemInfo(instance, inComponent, record, type, inDocument, tsClass);
     if (inActivate) {
-        if (const OSErr err = utActivateInputMethod(instance); err != noErr) {
+        if (const OSErr err = utActivateSelectedInputMethod(instance); err != noErr) {
             SelectedCollectionOf(inDocument)[tsClass].erase(inComponent);
             RemoveComponentInstanceElem(instance);
             CloseComponent(instance);

@@ -198,6 +198,10 @@ void DisposeServiceMenu(CIListRec& ioEntry);
 /// The default input method of a class for a script, as the process keeps it; null for the keyboard layout.
 Component GetDefIMInfoComponent(ScriptCode inScript, OSType inClass);
 void SetDefIMInfoComponent(ScriptCode inScript, OSType inClass, Component inComponent);
+/// Whether the process has a default for the script and class, an input method or the keyboard layout.
+Boolean HasDefIMInfoElem(ScriptCode inScript, OSType inClass);
+/// Stores the component (null: the keyboard layout) as the default of the class for the record's script.
+OSStatus utUpdateDefaultInputMethod(Component inComponent, const ScriptLanguageRecord& inRecord, OSType inClass);
 /// The menu of the instances of a script's default input method of a class, as the process last had it.
 MenuRef GetDefIMInfoMenu(ScriptCode inScript, OSType inClass);
 void SetDefIMInfoMenu(ScriptCode inScript, OSType inClass, MenuRef inMenu);
@@ -246,13 +250,20 @@ void SetTSMSimulatedFrontMostState(Boolean inFrontMost);
 OSErr GetComponentTSMInfo(ComponentInstance inInstance, const ComponentDescription* inDescription,
     TextServiceTextType* outType, ScriptLanguageRecord* outRecord, OSType* ioClass);
 Boolean utScriptNeedsInputMethod(ScriptCode inScript, OSType inClass);
-/// Initiates and activates an instance, while the process knows that an input method is being activated.
-OSErr utActivateInputMethod(ComponentInstance inInstance);
+/// Initiates and activates a selected input method's instance, while the process knows that an input method is
+/// being activated.
+OSErr utActivateSelectedInputMethod(ComponentInstance inInstance);
+/// The same for the document's default input method of a script and class; the keyboard menu records it and the
+/// script as the user's current ones.
+OSErr utActivateInputMethod(
+    ScriptCode inScript, OSType inClass, TSMDocumentID inDocument, ComponentInstance inInstance);
 OSErr utOpenIM4Document(TSMDocumentID inDocument, Component inComponent, ScriptCode inScript, OSType inClass,
     Boolean inActivate, Boolean inInsertMenu);
 OSErr utActivateIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass);
 OSErr utDeactivateIMforDocument(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass, Boolean inHide);
 OSErr utOpenActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inScript, Boolean inActivate);
+/// Opens or activates the document's instance of the current script's default input method of the class.
+OSErr utOpenActivateThisDocsInputMethod(TSMDocumentID inDocument, OSType inClass, Boolean inActivate);
 void utActivateAllIMForScriptInDoc(
     TSMDocumentID inDocument, ScriptCode inNewScript, Boolean inActivate, ScriptCode inOldScript);
 void utDeactivateAllIM4Document(TSMDocumentID inDocument, ScriptCode inScript, Boolean inHide);
@@ -260,15 +271,44 @@ OSErr utFixAllIMForScriptInDocument(TSMDocumentID inDocument, ScriptCode inScrip
 void utCloseAllIMForDoc(TSMDocumentID inDocument);
 /// Closes the instances that a text service has open in the document, as when it goes away.
 void utCloseIM4Document(TSMDocumentID inDocument, ScriptCode inScript, OSType inClass, Boolean inHide);
+/// The active document confirms its input, leaves the script's input methods and closes its bottom-line window.
+void utFixDocumentAndCloseSWMWindow(ScriptCode inLeftScript);
 /// Registers the input methods that come with the system, once.
 void RegisterOwnTextServices();
 /// Registers the character palette and the 50-on palette; called by the above.
 void RegisterOwnPaletteInputMethods();
+/// Registers one of the system's own text services as installed: named, with its bundle identifier.
+Component RegisterBundledTextService(
+    ComponentDescription inDescription, ComponentRoutineProcPtr inEntry, const char* inName, const char* inBundleID);
 /// Answers an input method's script-support request with a block listing the records given.
 ComponentResult AnswerScriptLanguageSupport(
     ComponentParameters* inParams, std::span<const ScriptLanguageRecord> inSupported);
 /// The default input method of a class for the script, found and kept on first use; null for the keyboard layout.
 Component GetDefaultInputMethodOfClass(ScriptCode inScript, OSType inClass);
+/// Keeps the keyboard menu from writing the key-script preferences while it lives, when asked to.
+class KeyboardMenuWriteSuspension {
+public:
+    explicit KeyboardMenuWriteSuspension(bool inSuspend = true);
+    KeyboardMenuWriteSuspension(const KeyboardMenuWriteSuspension&) = delete;
+    KeyboardMenuWriteSuspension& operator=(const KeyboardMenuWriteSuspension&) = delete;
+    ~KeyboardMenuWriteSuspension();
+
+private:
+    bool fSuspended;
+};
+
+/// Lets only a Unicode-aware document choose every input of the Unicode script, and moves a document that is not
+/// off a Unicode input that cannot type ASCII.
+void utAdjustType4InputState(TSMDocumentID inDocument, ScriptCode inCurrentScript);
+/// Confirms and deactivates the script's input methods in the document, opening the default where none is open;
+/// unless inFixOnly, an instance that is no longer the default is closed and the default takes its place.
+void utFixDeactivateAllIMForScriptInDocument(TSMDocumentID inDocument, ScriptCode inScript, Boolean inFixOnly);
+OSErr utFixDeactivateIMForScriptInDocument(
+    TSMDocumentID inDocument, ScriptCode inScript, OSType inClass, Boolean inFixOnly);
+/// The default of the class for the script when the process has none yet: the stored one, or the first enabled
+/// input method of the class, which is stored. tsmDefaultIsNotInputMethodErr for the keyboard layout,
+/// tsmInputMethodNotFoundErr when the script wants an input method and none is installed.
+OSErr utGetTSMDefaultInputMethod(Component* outComponent, OSType inClass, const ScriptLanguageRecord& inRecord);
 
 // Script state, caches and flags.
 

@@ -217,7 +217,8 @@ void RegisterOwnTextServices()
     static const bool sRegistered = [] {
         const ComponentDescription description { kTextServiceComponentType, kKeyboardInputMethodClass, kOwnManufacturer,
             static_cast<UInt32>(smJapanese) << kTextServiceScriptShift | langJapanese, 0 };
-        const bool registered = RegisterComponent(&description, Entry, 0, nullptr, nullptr, nullptr) != nullptr;
+        const bool registered =
+            RegisterBundledTextService(description, Entry, "Full-Width Input", "orvel.FullWidthInputIM") != nullptr;
         RegisterOwnPaletteInputMethods();
         return registered;
     }();

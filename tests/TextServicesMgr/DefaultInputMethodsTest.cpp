@@ -1,0 +1,82 @@
+// The default input method of a script in a process that starts: what the user stored before, or the first
+// enabled input method of the script, and the keyboard layout when that was the user's choice.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "InputServices/InputServices.h"
+#include "InputServices/InputServicesPasteboard.h"
+#include "Support/FreshProcess.h"
+
+namespace {
+
+const ScriptLanguageRecord kJapanese { smJapanese, langJapanese };
+
+void Store(Component inComponent)
+{
+    ASSERT_EQ(
+        WriteDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, ConvertToTSMID(inComponent)), noErr);
+}
+
+class DefaultInputMethodsTest : public TextServicesTest {
+protected:
+    // The installed input methods are published, as a process that stored a default had found them.
+    void SetUp() override { GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, smJapanese); }
+
+    TestTextService fFirst { kKeyboardInputMethodClass, smJapanese };
+    TestTextService fSecond { kKeyboardInputMethodClass, smJapanese };
+};
+
+}
+
+TEST_F(DefaultInputMethodsTest, TheStoredDefaultOfAScriptIsItsDefaultWhileItIsEnabled)
+{
+    if (RanInFreshProcess())
+        return;
+    fFirst.Enable();
+    fSecond.Enable();
+    Store(fSecond.GetComponent());
+    Component found = nullptr;
+    EXPECT_EQ(GetDefaultInputMethodOfClass(&found, &kJapanese, kKeyboardInputMethodClass), noErr);
+    EXPECT_EQ(found, fSecond.GetComponent());
+}
+
+TEST_F(DefaultInputMethodsTest, ADisabledStoredDefaultGivesWayToTheFirstEnabledInputMethodWhichIsStored)
+{
+    if (RanInFreshProcess())
+        return;
+    fSecond.Enable();
+    Store(fFirst.GetComponent());
+    Component found = nullptr;
+    EXPECT_EQ(GetDefaultInputMethod(&found, const_cast<ScriptLanguageRecord*>(&kJapanese)), noErr);
+    EXPECT_EQ(found, fSecond.GetComponent());
+    TSMComponentID stored = 0;
+    EXPECT_EQ(ReadDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, &stored), noErr);
+    EXPECT_EQ(ConvertToComponentID(stored), fSecond.GetComponent());
+}
+
+TEST_F(DefaultInputMethodsTest, AScriptWhoseStoredDefaultIsItsKeyboardLayoutHasNoInputMethod)
+{
+    if (RanInFreshProcess())
+        return;
+    fFirst.Enable();
+    Store(fFirst.GetComponent());
+    // Choosing the layout, with the script at the keyboard, takes the input method out of the stored defaults.
+    SetScriptManagerVariable(smKeyScript, smJapanese);
+    ASSERT_EQ(WriteDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, 0), noErr);
+    Component found = fFirst.GetComponent();
+    EXPECT_EQ(
+        GetDefaultInputMethodOfClass(&found, &kJapanese, kKeyboardInputMethodClass), tsmDefaultIsNotInputMethodErr);
+    EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(DefaultInputMethodsTest, AScriptThatWantsNoInputMethodHasItsKeyboardLayoutWhenNothingIsStored)
+{
+    if (RanInFreshProcess())
+        return;
+    TestTextService roman { kKeyboardInputMethodClass, smRoman };
+    roman.Enable();
+    const ScriptLanguageRecord record { smRoman, langEnglish };
+    Component found = roman.GetComponent();
+    EXPECT_EQ(GetDefaultInputMethodOfClass(&found, &record, kKeyboardInputMethodClass), tsmDefaultIsNotInputMethodErr);
+    EXPECT_EQ(found, nullptr);
+}
