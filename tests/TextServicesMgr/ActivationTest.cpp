@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "TextServicesMgr/Sources/Messages.h"
+#include "TextServicesMgr/Sources/SelectedInputMethods.h"
 
 namespace {
 
@@ -65,4 +66,18 @@ TEST_F(ActivationTest, ActivatingADocumentTellsTheServerWhichInputSourcesItMayCh
     for (const Received& message : received)
         if (message.data != nullptr)
             KyRelease(message.data);
+}
+
+TEST_F(ActivationTest, ANewDocumentOpensTheSelectedInputMethodsWithoutActivatingThem)
+{
+    TestTextService selected('tsv2', smRoman);
+    ASSERT_EQ(SelectIMInfoComponent('tsv2', selected.GetComponent()), noErr);
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(selected.fOpen.size(), 1u);
+    EXPECT_EQ(std::ranges::count(selected.fRequests, kCMActivateTextService), 0);
+    DeselectIMInfoComponent('tsv2', selected.GetComponent());
+    // The document goes before its input method does.
+    ASSERT_EQ(DeleteTSMDocument(document), noErr);
+    fDocuments.clear();
 }

@@ -393,6 +393,7 @@ OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, 
     RecordOf(document).iDocUseThisScript = inIsDefault ? kNoScript : utGetCurrentScript();
     *outDocument = document;
     const OSErr result = utOpenActivateAllIMForScriptInDoc(document, utGetCurrentScript(), false);
+    utOpenActivateAllSelectedIMInDoc(document, false);
     if (utDocNeedsInputWindow(document)) {
         if (gSWMContext == nullptr) {
             if (const OSErr err = swmDoOpen(&gSWMContext); err != noErr)
