@@ -368,4 +368,7 @@ TEST_F(InlineInputTest, UnconfirmedInputKeepsTheWindowOverviewKeysOffWhileItsDoc
         .Then(note)
         .Run();
     EXPECT_EQ(disabled, (std::vector<Boolean> { false, true, false, true, false }));
+    // The documents go before their input method does.
+    for (const TSMDocumentID document : std::exchange(fDocuments, {}))
+        DeleteTSMDocument(document);
 }
