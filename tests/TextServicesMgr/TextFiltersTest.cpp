@@ -16,6 +16,18 @@ protected:
         return event;
     }
 
+    /// The input method's hole after an update that sent the text; null when the update failed.
+    InlineHoleRec* HoleWithText(std::u16string_view inText)
+    {
+        const std::span<const UInt8> bytes { reinterpret_cast<const UInt8*>(inText.data()),
+            inText.size() * sizeof(UniChar) };
+        if (DoTSMUpdateActiveInputArea(
+                bytes, true, kInputMethodSide, 0, {}, 0, fInstance, kNoTextEncoding, kNoTextEncoding, true)
+            != noErr)
+            return nullptr;
+        return FindInlineHoleByOwner(fInstance, 0);
+    }
+
     static std::u16string UnicodeReply(EventRef inEvent)
     {
         UInt32 size = 0;
@@ -193,12 +205,7 @@ TEST_F(TextFiltersTest, AConverterFailureIsReturnedWithTheConvertersStatusAndHan
 
 TEST_F(TextFiltersTest, AnUpdateWithoutTextLeavesNoTextForOffsetsToBeMappedIn)
 {
-    const std::u16string text = u"\u00E9\u00E9";
-    const std::span<const UInt8> bytes { reinterpret_cast<const UInt8*>(text.data()), 2 * sizeof(UniChar) };
-    ASSERT_EQ(DoTSMUpdateActiveInputArea(
-                  bytes, true, kInputMethodSide, 0, {}, 0, fInstance, kNoTextEncoding, kNoTextEncoding, true),
-        noErr);
-    InlineHoleRec* hole = FindInlineHoleByOwner(fInstance, 0);
+    InlineHoleRec* hole = HoleWithText(u"\u00E9\u00E9");
     ASSERT_NE(hole, nullptr);
     SInt32 offset = 2 * sizeof(UniChar);
     // Each two-byte character is one byte in the document's encoding.
@@ -215,12 +222,7 @@ TEST_F(TextFiltersTest, AnUpdateWithoutTextLeavesNoTextForOffsetsToBeMappedIn)
 
 TEST_F(TextFiltersTest, AnOffsetIntoTextThatTheDocumentsEncodingCannotHoldIsRefusedWithTheConvertersStatus)
 {
-    const std::u16string text = u"a\u4E2D";
-    const std::span<const UInt8> bytes { reinterpret_cast<const UInt8*>(text.data()), 2 * sizeof(UniChar) };
-    ASSERT_EQ(DoTSMUpdateActiveInputArea(
-                  bytes, true, kInputMethodSide, 0, {}, 0, fInstance, kNoTextEncoding, kNoTextEncoding, true),
-        noErr);
-    InlineHoleRec* hole = FindInlineHoleByOwner(fInstance, 0);
+    InlineHoleRec* hole = HoleWithText(u"a\u4E2D");
     ASSERT_NE(hole, nullptr);
     SInt32 offset = sizeof(UniChar);
     EXPECT_EQ(CvtGetO2PFromIMToAppEncodings(offset, *hole), kTECUnmappableElementErr);
