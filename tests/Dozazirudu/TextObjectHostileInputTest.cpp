@@ -4,12 +4,21 @@
 #include "TextObjectFixture.h"
 
 #include "Dozazirudu/IO/FileSuites.h"
+#include "Support/ByteStream.h"
+#include "Support/KyValues.h"
+#include "Support/Numeric.h"
 #include "Support/Ref.h"
+#include "Support/TestFolder.h"
 #include "Support/Timing.h"
 
+#include <Platform/KyURL.h>
 #include <Platform/Pasteboard.h>
+#include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaPictures.h>
 #include <Platform/TypeIdentifiers.h>
 
+#include <fstream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +58,70 @@ void OfferOnClipboard(const std::vector<std::pair<OSType, std::vector<UInt8>>>& 
     KyRelease(clipboard);
 }
 
+/// The 29 bytes of a PNG signature and header that claim an image of 2^31 - 1 by 2^31 - 1 pixels.
+std::vector<UInt8> HugePNGHeader()
+{
+    constexpr UInt32 kHeaderLength = 13, kLargestSide = 0x7FFFFFFF;
+    constexpr UInt8 kEightBits = 8, kRGBA = 6;
+    BigEndianWriter writer;
+    writer.WriteBytes("\x89PNG\r\n\x1A\n", 8).Write<UInt32>(kHeaderLength).WriteBytes("IHDR", 4);
+    writer.Write<UInt32>(kLargestSide).Write<UInt32>(kLargestSide).Write<UInt8>(kEightBits).Write<UInt8>(kRGBA);
+    writer.WriteZeros(3);
+    return writer.Take();
+}
+
+/// The bytes of a small picture drawn here, which an object takes as an image.
+std::vector<UInt8> DrawnPicture()
+{
+    constexpr Rect kFrame { 0, 0, 20, 30 };
+    const PicHandle picture = OpenPicture(&kFrame);
+    PaintRect(&kFrame);
+    ClosePicture();
+    const auto* bytes = reinterpret_cast<const UInt8*>(*picture);
+    std::vector<UInt8> drawn(bytes, bytes + GetHandleSize(reinterpret_cast<Handle>(picture)));
+    KillPicture(picture);
+    return drawn;
+}
+
+}
+
+TEST_F(HostileInputFixture, DataThatIsNoImageSoundOrMovieIsRefusedAndTheTextKept)
+{
+    constexpr size_t kRandomBytes = 2000;
+    std::mt19937 random(38);
+    std::vector<UInt8> noise(kRandomBytes);
+    std::ranges::generate(noise, [&] { return static_cast<UInt8>(random()); });
+    const struct {
+        OSType type;
+        std::vector<UInt8> bytes;
+    } cases[] = {
+        { 'PICT', noise },
+        { 'PICT', {} },
+        { 'snd ', {} },
+        { 'moov', {} },
+        { 'PNGf', HugePNGHeader() },
+    };
+    ASSERT_EQ(Set(u"kept"), noErr);
+    for (const auto& c : cases) {
+        EXPECT_NE(RUVSetData(fObject, c.type, c.bytes.data(), c.bytes.size(), 0, kRUVEndOffset), noErr)
+            << FourCharText(c.type).chars << ", " << c.bytes.size() << " bytes";
+        EXPECT_EQ(Text(), u"kept") << FourCharText(c.type).chars << ", " << c.bytes.size() << " bytes";
+    }
+
+    const std::string path = TestFolder() + "/huge.png";
+    const std::vector<UInt8> huge = HugePNGHeader();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(huge.data()), huge.size());
+    const auto url = Adopted(KyURLCreateWithFileSystemPath(nullptr, MakeString(path), kKyURLPOSIXPathStyle, false));
+    EXPECT_NE(RUVSetDataFromKyURLRef(fObject, url, 0, kRUVEndOffset), noErr);
+    EXPECT_EQ(Text(), u"kept");
+
+    const std::vector<UInt8> picture = DrawnPicture();
+    EXPECT_EQ(RUVSetData(fObject, 'PICT', picture.data(), picture.size(), 0, kRUVEndOffset), noErr)
+        << "a picture is still taken";
+    Handle data = nullptr;
+    ASSERT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &data), noErr);
+    EXPECT_EQ(std::vector<UInt8>(*data, *data + GetHandleSize(data)), picture) << "the object holds the picture alone";
+    DisposeHandle(data);
 }
 
 TEST_F(HostileInputFixture, PastedStylesThatNameFontsThatDoNotExistKeepTheirTextAtOnce)

@@ -88,14 +88,19 @@ OSStatus TranslateSystemText(
     return noErr;
 }
 
-/// The kinds of data that become one embedded run: an image through its importer; no run class is built for a
-/// movie or a sound.
-OSStatus MakeObjectRun(
-    CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun)
+/// No run class is built for a movie or a sound.
+bool IsUnsupportedObjectType(RUVDataType inType)
 {
     constexpr RUVDataType kMovieType = 'moov';
     constexpr RUVDataType kSoundType = 'snd ';
-    if (inType == kMovieType || inType == kSoundType)
+    return inType == kMovieType || inType == kSoundType;
+}
+
+/// The kinds of data that become one embedded run: an image through its importer.
+OSStatus MakeObjectRun(
+    CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun)
+{
+    if (IsUnsupportedObjectType(inType))
         return kRUVUnsupportedDataTypeErr;
     return MakeImageRun(inEngine, inType, inData, inSize, outRun);
 }
@@ -126,6 +131,9 @@ OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDa
 {
     PX_REQUIRE(
         IsValid(iRUVObject) && !(iDataSize != 0 && iDataPtr == nullptr), "ruvSetData_paramErr", OSStatus { paramErr });
+    // No bytes of an embedded kind are no image, sound or movie, and no call to empty the range.
+    if (iDataSize == 0 && iDataType != kUnicodeTextType && iDataType != kSystemTextType)
+        return IsUnsupportedObjectType(iDataType) ? OSStatus { kRUVUnsupportedDataTypeErr } : OSStatus { paramErr };
     RUVOffset start = iReplaceStartOffset;
     RUVOffset end = iReplaceEndOffset;
     if (iDataSize == 0 && start == end && start != kRUVUseCurrentSelection)
@@ -444,7 +452,7 @@ OSStatus MakeImageRun(
         PX_REPORT("status == 0 ", "ImportPublicDataAsType", status);
         DisposeHandle(data);
         run->Free();
-        return status == kMvNoImporterErr ? OSStatus { paramErr } : status;
+        return status == kMvNoImporterErr || status == kMvCannotReadDataErr ? OSStatus { paramErr } : status;
     }
     *outRun = run;
     return noErr;

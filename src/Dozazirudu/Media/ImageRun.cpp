@@ -50,6 +50,14 @@ std::vector<UInt32>& AllImporterTypes()
     return *sTypes;
 }
 
+/// Whether the importer reads its data as an image of its kind, of a size within its limits: bytes that are no
+/// such image make no run.
+bool IsReadable(GraphicsImportComponent inImporter)
+{
+    Boolean readable = false;
+    return Media::GraphicsImportValidate(inImporter, &readable) == noErr && readable;
+}
+
 enum class ExtensionLookup {
     kNoList,
     kNoExtension,
@@ -233,6 +241,11 @@ OSStatus CMvGraphicImportRun::ImportPublicDataAsType(Handle inData, OSType inTyp
         "fComponentInstance wasn't nill when CMvGraphicImportRun::ImportPublicData was called.");
     const TImageData image { GetComponentForType(inType), inData, kMvHandleDataType };
     PX_REQUIRE_AS(image.component != nullptr, "imageData.component != NULL", nullptr, OSStatus { kMvNoImporterErr });
+    // The importer is shared by the runs of its kind, and forgets bytes that the caller keeps.
+    if (Media::GraphicsImportSetDataHandle(image.component, inData) != noErr || !IsReadable(image.component)) {
+        Media::GraphicsImportSetDataHandle(image.component, nullptr);
+        return kMvCannotReadDataErr;
+    }
     SetAttributeValue(kAttrGraphicImporter, &image);
     return noErr;
 }
@@ -312,6 +325,10 @@ OSStatus CMvGraphicImportRun::GetImageDataFromFile(const FSSpec& inFile)
     const OSErr err = Media::GetGraphicsImporterForFile(&inFile, &component);
     PX_REQUIRE_AS(err == noErr && component != nullptr, "err == noErr", "EXIT_ERROR",
         OSStatus { err != noErr ? err : OSErr { kMvNoImporterErr } });
+    if (!IsReadable(component)) {
+        Media::CloseGraphicsImporter(component);
+        return kMvCannotReadDataErr;
+    }
     const TImageData image { component, nullptr, 0 };
     SetAttributeValue(kAttrGraphicImporter, &image);
     fFileSpec = inFile;
