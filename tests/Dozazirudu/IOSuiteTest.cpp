@@ -273,7 +273,7 @@ TEST_F(SuiteFixture, LengthsThatTheDataCannotHoldAreRefusedAndChangeNothing)
     }
 }
 
-TEST_F(SuiteFixture, RunsThatDoNotCoverTheTextReadAreNotPutIntoTheTables)
+TEST_F(SuiteFixture, RunsThatDoNotCoverTheTextReadAreRefusedWithTheText)
 {
     const std::vector<UInt8> bytes = StreamBuilder()
                                          .Long(0)
@@ -286,9 +286,8 @@ TEST_F(SuiteFixture, RunsThatDoNotCoverTheTextReadAreNotPutIntoTheTables)
                                          .Long('odd!')
                                          .Long(0)
                                          .Suite();
-    ASSERT_EQ(ReadBytes(bytes), noErr);
-    EXPECT_EQ(Text(fTarget), u"ab");
-    EXPECT_EQ(fFlags, kIOFlagText);
+    EXPECT_EQ(ReadBytes(bytes), paramErr);
+    EXPECT_EQ(Text(fTarget), u"");
     EXPECT_EQ(fTargetRuns.CountRanges(), 0);
 }
 

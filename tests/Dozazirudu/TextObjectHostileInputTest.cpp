@@ -16,6 +16,7 @@
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPictures.h>
 #include <Platform/TypeIdentifiers.h>
+#include <Plexa/TextDocumentKeys.h>
 
 #include <fstream>
 #include <random>
@@ -166,4 +167,47 @@ TEST_F(HostileInputFixture, AParagraphOfManyDirectionRunsIsSetInTimeLinearInItsL
     };
     const auto [smallSeconds, largeSeconds] = QuickestInTurns<kLongRuns>(set(small), set(large));
     EXPECT_LT(largeSeconds, kMostTimeRatio * smallSeconds) << largeSeconds << " s against " << smallSeconds << " s";
+}
+
+TEST_F(HostileInputFixture, AnOwnDocumentWithABrokenRunTableOrEndMarkIsRefusedAndTheObjectKept)
+{
+    const std::u16string text = u"a document of the own format";
+    ASSERT_EQ(Set(text), noErr);
+    KyDataRef own = nullptr;
+    ASSERT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'rozo', &own), noErr);
+    const std::vector<UInt8> document(KyDataGetBytePtr(own), KyDataGetBytePtr(own) + KyDataGetLength(own));
+    KyRelease(own);
+    const std::u16string kept = u"kept as it was";
+    const auto runs = std::ranges::search(document, std::string_view("runs")).begin() - document.begin();
+    const size_t firstRunLength = runs + 8;
+    const struct {
+        const char* what;
+        size_t at;
+        UInt32 word;
+    } cases[] = {
+        { "largest run", firstRunLength, 0x7FFFFFFF },
+        { "negative run", firstRunLength, 0x80000000 },
+        { "empty run", firstRunLength, 0 },
+        { "run of -1", firstRunLength, 0xFFFFFFFF },
+        { "negative end mark", 0, UInt32(-100) },
+    };
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { kRUVZOREDocumentType };
+    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    for (const auto& c : cases) {
+        std::vector<UInt8> broken = document;
+        for (int byte = 0; byte < 4; ++byte)
+            broken[c.at + byte] = static_cast<UInt8>(c.word >> (24 - 8 * byte));
+        const auto data = Adopted(KyDataCreate(nullptr, broken.data(), static_cast<KyIndex>(broken.size())));
+        ASSERT_EQ(Set(kept), noErr);
+        EXPECT_NE(RUVReadFromKyData(fObject, 0, kRUVEndOffset, options, data, nullptr), noErr) << c.what;
+        EXPECT_EQ(Text(), kept) << c.what;
+    }
+
+    // A chunk of a kind that the reader does not know is passed over: the text comes with the default run.
+    std::vector<UInt8> unknown = document;
+    unknown[runs + 2] = 'X';
+    const auto data = Adopted(KyDataCreate(nullptr, unknown.data(), static_cast<KyIndex>(unknown.size())));
+    EXPECT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, options, data, nullptr), noErr);
+    EXPECT_EQ(Text(), text);
 }

@@ -408,7 +408,8 @@ OSStatus CDozaziruduIOSuite::GetObjectsRanges(
         SInt32 length = 0;
         result = GetObjectRange(inHeader.dataType, static_cast<SInt32>(end), &object, &length, inClient);
         PX_CHECK_AS(result == noErr, "!(err)", "GetObjectRange");
-        if (result == noErr && length < 0)
+        // A writer leaves no range empty: one of no characters, or fewer, is no table of this suite's.
+        if (result == noErr && (length < 0 || (length == 0 && inLength == -1)))
             result = paramErr;
         if (result == noErr && IsLocal()) {
             // The record names an object that the suite holds; the table takes a reference of its own.
@@ -518,6 +519,19 @@ OSStatus CDozaziruduIOSuite::ReadTextChunk(
     return noErr;
 }
 
+namespace {
+
+/// Whether a table read from the suite, if there is one, ends where the text does.
+bool Covers(const CObjectsRanges* inTable, SInt32 inCharsCount)
+{
+    if (inTable == nullptr)
+        return true;
+    const SInt32 count = inTable->CountRanges();
+    return count > 0 ? inTable->GetRangeEnd(count - 1) == inCharsCount : inCharsCount == 0;
+}
+
+}
+
 OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRanges* ioRuns, CObjectsRanges* ioRulers,
     CArray* ioChars, CFormatter* ioFormatter, UInt8* outFlags, SInt32* outCharsCount, CDozazirudu* inClient)
 {
@@ -528,7 +542,7 @@ OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRan
     fStream->SetPosition(fStreamStart);
     PX_PROPAGATE(fStream->ReadLong(&fSize));
     // The end mark comes from outside: the data it announces must be in the stream.
-    PX_REQUIRE(SInt64(fSize) + 4 <= fStream->GetSize(), "EndMark", OSStatus(paramErr));
+    PX_REQUIRE(fSize >= 0 && SInt64(fSize) + 4 <= fStream->GetSize(), "EndMark", OSStatus(paramErr));
 
     TReadState read;
     CDocAttributePairs pairs;
@@ -586,6 +600,10 @@ OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRan
     }
     if (IsEndOfData(result))
         result = noErr;
+    // Runs and rulers that do not end where the text ends would leave characters without a run, or runs past them.
+    if (result == noErr && read.textPosition >= 0
+        && !(Covers(read.runs, charsCount) && Covers(read.rulers, charsCount)))
+        result = paramErr;
     if (result == noErr)
         result = InsertReadData(read.textPosition >= 0 ? &read.textHeader : nullptr, read.textPosition, &read.runs,
             &read.rulers, inOffset, inLength, ioRuns, ioRulers, ioChars, outFlags, &charsCount);
