@@ -4,6 +4,9 @@
 #include "FuzzTarget.h"
 #include "TextEngineRuns.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/IO/DocumentStream.h"
 
@@ -106,6 +109,19 @@ std::vector<std::vector<UInt8>> Seeds()
         stream.Free();
         seeds.push_back(std::move(bytes));
     }
+    // The first document with its first run as long as a run can be, and with a negative end mark.
+    const auto wordAt = [](std::vector<UInt8> inBytes, std::string_view inTag, ptrdiff_t inFromTag, UInt32 inWord) {
+        const auto tag = std::ranges::search(inBytes, inTag).begin();
+        if (tag != inBytes.end() && tag - inBytes.begin() + inFromTag >= 0
+            && tag + inFromTag + sizeof(inWord) <= inBytes.end()) {
+            for (size_t byte = 0; byte < sizeof(inWord); ++byte)
+                tag[inFromTag + byte] = static_cast<UInt8>(inWord >> (24 - 8 * byte));
+        }
+        return inBytes;
+    };
+    constexpr ptrdiff_t kFirstRunLength = 8, kEndMark = -4;
+    seeds.push_back(wordAt(seeds.front(), "runs", kFirstRunLength, 0x7FFFFFFF));
+    seeds.push_back(wordAt(seeds.front(), "utxt", kEndMark, UInt32(-100)));
     return seeds;
 }
 
