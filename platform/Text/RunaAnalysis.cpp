@@ -233,9 +233,12 @@ const Analysis& OpaqueRunaTextLayout::AnalysisOf(UInt32 inParagraph)
             Itemize(displayed, start, end, style.font, substitutes ? ChooseFallback : nullptr, &policy)) {
             Analysis::Item item { UInt32(shapeItem.start), UInt32(shapeItem.end), result.styleOf[start], isRightToLeft,
                 {} };
+            item.glyphs.reserve(shapeItem.end - shapeItem.start);
             ShapeInto(displayed, shapeItem, isRightToLeft, style.features, item.glyphs);
             ScaleGlyphs(result, style, wholePoints, item.glyphs);
             ShareAdvances(result, item);
+            // The glyphs are kept as long as the paragraph is: a run of fewer glyphs than units gives back the rest.
+            item.glyphs.shrink_to_fit();
             result.items.push_back(std::move(item));
         }
         start = end;
@@ -358,19 +361,39 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
         cell.right += line.left - visibleLeft;
     }
 
-    const auto metricsOf = [&](const ResolvedStyle& inStyle) {
-        line.ascent = std::max(line.ascent, inStyle.ascent);
-        line.descent = std::max(line.descent, inStyle.descent);
-        line.leading = std::max(line.leading, inStyle.leading);
+    const LineMetrics metrics = MetricsOf(inAnalysis, inParagraph, inStart, inEnd);
+    line.ascent = metrics.ascent;
+    line.descent = metrics.descent;
+    line.leading = metrics.leading;
+    return line;
+}
+
+OpaqueRunaTextLayout::LineMetrics OpaqueRunaTextLayout::MetricsOf(const LineSlot& inSlot)
+{
+    const Analysis& analysis = AnalysisOf(inSlot.paragraph);
+    const Paragraph& paragraph = fParagraphs[inSlot.paragraph];
+    return MetricsOf(analysis, paragraph, inSlot.start - paragraph.start, inSlot.end - paragraph.start);
+}
+
+OpaqueRunaTextLayout::LineMetrics OpaqueRunaTextLayout::MetricsOf(
+    const Analysis& inAnalysis, const Paragraph& inParagraph, UInt32 inStart, UInt32 inEnd) const
+{
+    LineMetrics metrics;
+    const auto take = [&](const ResolvedStyle& inStyle) {
+        metrics.ascent = std::max(metrics.ascent, inStyle.ascent);
+        metrics.descent = std::max(metrics.descent, inStyle.descent);
+        metrics.leading = std::max(metrics.leading, inStyle.leading);
     };
-    metricsOf(inAnalysis.StyleAt(inStart));
+    take(inAnalysis.StyleAt(inStart));
     for (UInt32 index = inStart + 1; index < inEnd; ++index) {
         if (inAnalysis.styleOf[index] != inAnalysis.styleOf[index - 1])
-            metricsOf(inAnalysis.StyleAt(index));
+            take(inAnalysis.StyleAt(index));
     }
-    line.ascent = FromFixed(ControlAs<Fixed>(kRunaLineAscentTag, absoluteStart).value_or(ToFixed(line.ascent)));
-    line.descent = FromFixed(ControlAs<Fixed>(kRunaLineDescentTag, absoluteStart).value_or(ToFixed(line.descent)));
-    return line;
+    const UInt32 absoluteStart = inParagraph.start + inStart;
+    metrics.ascent = FromFixed(ControlAs<Fixed>(kRunaLineAscentTag, absoluteStart).value_or(ToFixed(metrics.ascent)));
+    metrics.descent =
+        FromFixed(ControlAs<Fixed>(kRunaLineDescentTag, absoluteStart).value_or(ToFixed(metrics.descent)));
+    return metrics;
 }
 
 const LaidLine& OpaqueRunaTextLayout::LaidOut(const LineSlot& inSlot)
@@ -402,7 +425,9 @@ const std::vector<OpaqueRunaTextLayout::LineSlot>& OpaqueRunaTextLayout::Lines()
             const UInt32 end =
                 nextBreak != fSoftBreaks.end() && *nextBreak < paragraph.End() ? *nextBreak : paragraph.End();
             fLines.push_back({ index, start, end, 0 });
-            const LaidLine& line = LaidOut(fLines.back());
+            // Only the metrics: a line's cells are made when something asks for them, so that a long paragraph
+            // does not keep a cell for each of its characters.
+            const LineMetrics line = MetricsOf(fLines.back());
             baseline = fLines.size() == 1 ? 0 : previousBottom + line.ascent;
             fLines.back().baseline = baseline;
             previousBottom = baseline + line.descent + line.leading;

@@ -619,7 +619,7 @@ OSStatus RunaGetLineControl(RunaTextLayout iTextLayout, UniCharArrayOffset iLine
         if (!value) {
             value = DefaultControl(*kind);
             if (isLine && (iTag == kRunaLineAscentTag || iTag == kRunaLineDescentTag)) {
-                const LaidLine& line = ioLayout.LaidOut(ioLayout.SlotAt(iLineStart));
+                const auto line = ioLayout.MetricsOf(ioLayout.SlotAt(iLineStart));
                 const Fixed measure = ToFixed(iTag == kRunaLineAscentTag ? line.ascent : line.descent);
                 std::memcpy(value->data(), &measure, sizeof measure);
             }

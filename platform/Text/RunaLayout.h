@@ -148,6 +148,13 @@ struct OpaqueRunaTextLayout {
     /// The extent of the line that holds an offset, without setting every line of the layout; no baseline.
     LineSlot SlotAt(UInt32 inOffset);
     const Text::LaidLine& LaidOut(const LineSlot& inSlot);
+    struct LineMetrics {
+        float ascent = 0;
+        float descent = 0;
+        float leading = 0;
+    };
+    /// What a line's height takes from its styles and the line controls, without laying the line out.
+    LineMetrics MetricsOf(const LineSlot& inSlot);
 
     std::optional<Value> Control(RunaAttributeTag inTag, UInt32 inLineStart = UINT32_MAX) const;
     template<typename T>
@@ -180,6 +187,8 @@ private:
     void FindParagraphs();
     Text::LaidLine LayOutLine(
         const Text::Analysis& inAnalysis, const Paragraph& inParagraph, UInt32 inStart, UInt32 inEnd);
+    LineMetrics MetricsOf(
+        const Text::Analysis& inAnalysis, const Paragraph& inParagraph, UInt32 inStart, UInt32 inEnd) const;
 
     std::vector<Paragraph> fParagraphs;
     bool fParagraphsFound = false;

@@ -5,6 +5,8 @@
 
 #include "Dozazirudu/IO/FileSuites.h"
 #include "Support/ByteStream.h"
+#include "Support/Footprint.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
@@ -152,6 +154,26 @@ TEST_F(HostileInputFixture, PastedStylesThatNameFontsThatDoNotExistKeepTheirText
         EXPECT_EQ(RUVPaste(fObject), noErr) << c.first << ", " << c.second;
         EXPECT_EQ(Text(), std::u16string(kLength, u'x')) << c.first << ", " << c.second;
     }
+}
+
+TEST_F(HostileInputFixture, ClassicTextOfOneLongParagraphCostsAtMostABoundedMultipleOfItsBytes)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "peak memory cannot be measured here";
+    // In a process of its own, so that no block freed before can hide the peak.
+    if (RanInFreshProcess())
+        return;
+    constexpr size_t kBytes = 500'000;
+    // Each character keeps its glyph, its width and its place in one analysis of the paragraph; no line keeps a
+    // cell for each of its characters unless something asks for it.
+    constexpr double kMostBytesPerByte = 80;
+    std::string text;
+    for (size_t index = 0; text.size() < kBytes; ++index)
+        text += index % 7 == 6 ? ' ' : char('a' + index % 26);
+    const size_t peak =
+        PeakBytesOf([&] { ASSERT_EQ(RUVSetData(fObject, 'TEXT', text.data(), text.size(), 0, kRUVEndOffset), noErr); });
+    EXPECT_LT(double(peak), kMostBytesPerByte * double(kBytes)) << peak << " bytes at the peak for " << kBytes;
+    RecordProperty("bytes at the peak for each byte read", std::to_string(double(peak) / kBytes));
 }
 
 TEST_F(HostileInputFixture, AParagraphOfManyDirectionRunsIsSetInTimeLinearInItsLength)
