@@ -1,4 +1,6 @@
-// A design file's objects, opened through the loader, with its menus, bars and windows built by name.
+// A design file's objects, opened through the loader, with its menus, bars and windows built by name. The input is
+// written as the file's archive as well as its XML: the loader tries the archive first, and bytes that are no
+// archive leave it to the XML.
 
 #include "FuzzTarget.h"
 
@@ -14,8 +16,10 @@
 namespace {
 
 constexpr std::string_view kObjectsFile = "Fuzz.brev/objects.xfw";
+constexpr std::string_view kArchiveFile = "Fuzz.brev/objects.afw";
 const KyStringRef kNames[] = { KYSTR("File"), KYSTR("Bar"), KYSTR("Mouse"), KYSTR("Application"), KYSTR("Window"),
-    KYSTR("W"), KYSTR("SingleLineAlert"), KYSTR("DoubleLineSheet"), KYSTR("AboutBox") };
+    KYSTR("W"), KYSTR("SingleLineAlert"), KYSTR("DoubleLineSheet"), KYSTR("AboutBox"), KYSTR("win"), KYSTR("menu"),
+    KYSTR("str") };
 
 void BuildByName(FwBrevRef inBrev, KyStringRef inName)
 {
@@ -30,6 +34,7 @@ void BuildByName(FwBrevRef inBrev, KyStringRef inName)
 void Run(ByteSpan inInput)
 {
     const std::string objects = WriteScratchFile(std::string(kObjectsFile), inInput);
+    WriteScratchFile(std::string(kArchiveFile), inInput);
     const std::string folder = std::filesystem::path(objects).parent_path();
     const KyStringRef path = KyStringCreateWithCString(nullptr, folder.c_str(), kKyStringEncodingUTF8);
     const KyURLRef url = KyURLCreateWithFileSystemPath(nullptr, path, kKyURLPOSIXPathStyle, true);
@@ -51,6 +56,28 @@ std::vector<UInt8> FileBytes(const char* inPath)
 {
     std::ifstream file(inPath, std::ios::binary);
     return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+}
+
+/// An archived file of a window, a menu and a string, which each of the calls is asked for by each name.
+std::vector<UInt8> ArchiveBytes()
+{
+    constexpr Rect kBounds { 40, 40, 200, 300 };
+    WindowRef window = nullptr;
+    CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kBounds, &window);
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
+    MenuRef menu = nullptr;
+    CreateNewMenu(1, 0, &menu);
+    PxArchiveRef archive = nullptr;
+    PxArchiveCreateForEncoding(&archive);
+    PxArchiveEncodeKyType(archive, KYSTR("win"), window);
+    PxArchiveEncodeKyType(archive, KYSTR("menu"), menu);
+    PxArchiveEncodeKyType(archive, KYSTR("str"), KYSTR("a string"));
+    KyDataRef data = nullptr;
+    PxArchiveCopyEncodedData(archive, &data);
+    KyRelease(archive);
+    DisposeWindow(window);
+    ReleaseMenu(menu);
+    return TakeDataBytes(data);
 }
 
 std::vector<std::vector<UInt8>> Seeds()
@@ -97,6 +124,7 @@ std::vector<std::vector<UInt8>> Seeds()
   <string>Bar</string><object class="FwTalvinMenu"><array name="items" count="1"><object class="FwTalvinMenuItem">
     <boolean name="disabled">true</boolean><reference name="submenu" idRef="1"/></object></array></object>
 </dictionary></object>)"),
+        ArchiveBytes(),
     };
 }
 

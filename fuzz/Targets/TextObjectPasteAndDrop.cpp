@@ -200,8 +200,7 @@ std::vector<std::vector<UInt8>> Seeds()
     }
     const UInt8 both = kPaste | kDrop;
     return {
-        seed(kPaste, { SlotOf('TEXT'), SlotOf('styl'), 0, 0, 0, 0 }, 0,
-            { Bytes(longText.data(), longText.size()), BytesOf(styles) }),
+
         seed(both, { SlotOf('utxt'), SlotOf('ut16'), SlotOf('TEXT'), SlotOf('styl'), SlotOf('ustl'), SlotOf('RTF ') },
             0,
             { Bytes(native.data(), native.size() * sizeof(char16_t)), external, Bytes(classic.data(), classic.size()),
@@ -211,6 +210,8 @@ std::vector<std::vector<UInt8>> Seeds()
         seed(kDrop, { UInt8(kNamesAFile), SlotOf('hfs '), 0, 0, 0, 0 }, 1,
             { external, std::vector<UInt8>(sizeof(FileFlavor)) }),
         seed(kDrop, { UInt8(kNamesAFile), 0, 0, 0, 0, 0 }, 0, { Bytes(classic.data(), classic.size()) }),
+        seed(kPaste, { SlotOf('TEXT'), SlotOf('styl'), 0, 0, 0, 0 }, 0,
+            { Bytes(longText.data(), longText.size()), BytesOf(styles) }),
     };
 }
 
