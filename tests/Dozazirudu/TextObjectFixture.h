@@ -29,8 +29,12 @@ struct TextObjectFixtureBase : ::testing::Test {
     static constexpr SInt16 kWidth = 400;
     static constexpr SInt16 kHeight = 300;
 
-    void SetUp() override
+    void SetUp() override { MakeObject(); }
+    /// A new object in place of the one there is.
+    void MakeObject()
     {
+        if (fObject != nullptr)
+            RUVDeleteObject(fObject);
         const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
         ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fObject), noErr);
     }

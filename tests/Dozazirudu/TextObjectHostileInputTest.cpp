@@ -7,6 +7,7 @@
 #include "Support/ByteStream.h"
 #include "Support/Footprint.h"
 #include "Support/FreshProcess.h"
+#include "Support/Growth.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
@@ -21,6 +22,7 @@
 #include <Plexa/TextDocumentKeys.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -28,9 +30,6 @@
 
 namespace {
 
-constexpr size_t kTenTimes = 10;
-/// What ten times the input may cost at most, in time, against the input once: well under a square's hundred.
-constexpr double kMostTimeRatio = 20;
 /// Runs of each timed work, which takes up to a second.
 constexpr int kLongRuns = 3;
 
@@ -45,6 +44,26 @@ std::u16string MarkedParagraph(size_t inPairs)
     for (size_t pair = 0; pair < inPairs; ++pair)
         text.append({ kRightToLeftMark, u'a' });
     return text;
+}
+
+/// A text of paragraphs of words, as a writer makes them: one character in seven a space, one paragraph in every
+/// five hundred characters.
+std::string Prose(size_t inCharacters)
+{
+    constexpr size_t kParagraph = 500, kWord = 7;
+    std::string text;
+    text.reserve(inCharacters);
+    for (size_t index = 0; index < inCharacters; ++index)
+        text += index % kParagraph == kParagraph - 1 ? '\r' : index % kWord == kWord - 1 ? ' ' : char('a' + index % 26);
+    return text;
+}
+
+/// Options that name the document type of data to read.
+Ref<KyDictionaryRef> DocumentOptions(KyStringRef inType)
+{
+    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+    const void* values[] = { inType };
+    return Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
 }
 
 /// Puts flavours on the clipboard as another application's copy.
@@ -188,7 +207,7 @@ TEST_F(HostileInputFixture, AParagraphOfManyDirectionRunsIsSetInTimeLinearInItsL
         };
     };
     const auto [smallSeconds, largeSeconds] = QuickestInTurns<kLongRuns>(set(small), set(large));
-    EXPECT_LT(largeSeconds, kMostTimeRatio * smallSeconds) << largeSeconds << " s against " << smallSeconds << " s";
+    EXPECT_LT(largeSeconds, kMostGrowth * smallSeconds) << largeSeconds << " s against " << smallSeconds << " s";
 }
 
 TEST_F(HostileInputFixture, AnOwnDocumentWithABrokenRunTableOrEndMarkIsRefusedAndTheObjectKept)
@@ -213,9 +232,7 @@ TEST_F(HostileInputFixture, AnOwnDocumentWithABrokenRunTableOrEndMarkIsRefusedAn
         { "run of -1", firstRunLength, 0xFFFFFFFF },
         { "negative end mark", 0, UInt32(-100) },
     };
-    const void* keys[] = { kRUVDataOptionDocumentTypeKey };
-    const void* values[] = { kRUVZOREDocumentType };
-    const auto options = Adopted(KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, nullptr));
+    const auto options = DocumentOptions(kRUVZOREDocumentType);
     for (const auto& c : cases) {
         std::vector<UInt8> broken = document;
         for (int byte = 0; byte < 4; ++byte)
@@ -232,4 +249,83 @@ TEST_F(HostileInputFixture, AnOwnDocumentWithABrokenRunTableOrEndMarkIsRefusedAn
     const auto data = Adopted(KyDataCreate(nullptr, unknown.data(), static_cast<KyIndex>(unknown.size())));
     EXPECT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, options, data, nullptr), noErr);
     EXPECT_EQ(Text(), text);
+}
+
+TEST_F(HostileInputFixture, EachReaderTakesTimeAndMemoryThatGrowNoFasterThanItsInput)
+{
+    constexpr size_t kCharacters = 20'000;
+    const auto utf16 = [](const std::string& inText) { return std::u16string(inText.begin(), inText.end()); };
+    const auto bytesOf = [](const auto& inText) {
+        const auto* bytes = reinterpret_cast<const UInt8*>(inText.data());
+        return std::vector<UInt8>(bytes, bytes + inText.size() * sizeof(inText[0]));
+    };
+    const auto plain = [&](const std::string& inText) { return bytesOf(inText); };
+    const auto richText = [&](const std::string& inText) {
+        std::string document = "{\\rtf1\\ansi ";
+        for (const char character : inText)
+            document += character == '\r' ? std::string("\\par ") : std::string(1, character);
+        return bytesOf(document + "}");
+    };
+    const auto ownDocument = [&](const std::string& inText) {
+        EXPECT_EQ(Set(utf16(inText)), noErr);
+        KyDataRef own = nullptr;
+        EXPECT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'rozo', &own), noErr);
+        std::vector<UInt8> document(KyDataGetBytePtr(own), KyDataGetBytePtr(own) + KyDataGetLength(own));
+        KyRelease(own);
+        EXPECT_EQ(Set(u""), noErr);
+        return document;
+    };
+
+    const auto setData = [this](OSType inType) {
+        return [this, inType](const std::vector<UInt8>& inBytes) {
+            ASSERT_EQ(RUVSetData(fObject, inType, inBytes.data(), inBytes.size(), 0, kRUVEndOffset), noErr);
+        };
+    };
+    const auto readDocument = [this](KyStringRef inType) {
+        return [this, inType](const std::vector<UInt8>& inBytes) {
+            const auto data = Adopted(KyDataCreate(nullptr, inBytes.data(), static_cast<KyIndex>(inBytes.size())));
+            ASSERT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, DocumentOptions(inType), data, nullptr), noErr);
+        };
+    };
+    // Plain text with a style entry every few characters, as another application copies it.
+    const auto pasteWithStyles = [this](const std::vector<UInt8>& inBytes) {
+        constexpr size_t kStyleRun = 50;
+        constexpr SInt16 kSizes[] = { 9, 10 };
+        std::vector<ScrpSTElement> entries;
+        for (size_t start = 0; start < inBytes.size(); start += kStyleRun) {
+            ScrpSTElement& entry = entries.emplace_back(DefaultStyleEntry());
+            entry.scrpStartChar = SInt32(start);
+            entry.scrpSize = kSizes[start / kStyleRun % 2];
+        }
+        OfferOnClipboard({ { 'TEXT', inBytes }, { 'styl', StoreStyleScrap(entries) } });
+        ASSERT_EQ(RUVPaste(fObject), noErr);
+        OfferOnClipboard({});
+    };
+    using Bytes = std::vector<UInt8>;
+    const struct {
+        const char* reader;
+        std::function<Bytes(const std::string&)> input;
+        std::function<void(const Bytes&)> read;
+    } readers[] = {
+        { "plain text", plain, setData('TEXT') },
+        { "Unicode text", [&](const std::string& inText) { return bytesOf(utf16(inText)); }, setData('utxt') },
+        { "rich text", richText, readDocument(kRUVRTFDocumentType) },
+        { "own format", ownDocument, readDocument(kRUVZOREDocumentType) },
+        { "paste with styles", plain, pasteWithStyles },
+    };
+    const std::string smallText = Prose(kCharacters), largeText = Prose(kCharacters * kTenTimes);
+    for (const auto& reader : readers) {
+        // Each run reads into a new object, so that none keeps room that an earlier run made.
+        const auto work = [&](const Bytes& inBytes, size_t inLength) {
+            return [&, inLength] {
+                MakeObject();
+                reader.read(inBytes);
+                ASSERT_EQ(Text().size(), inLength) << reader.reader;
+                MakeObject();
+            };
+        };
+        const Bytes small = reader.input(smallText), large = reader.input(largeText);
+        ExpectLinearGrowth(
+            GrowthOf<kLongRuns>(work(small, smallText.size()), work(large, largeText.size())), reader.reader);
+    }
 }

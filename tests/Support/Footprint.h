@@ -1,56 +1,39 @@
 // Measures how much memory work takes at its peak, for the checks that a reader's memory grows no faster than its
-// input. The sanitizers keep freed memory aside, so under them the figures say nothing and the checks skip.
+// input. The heap's bytes in use are counted as the work takes and gives them, so memory that the work takes over
+// from earlier work counts as well. The sanitizers have allocators of their own, so under them nothing is counted
+// and the checks skip.
 #pragma once
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <string>
+#include <cstddef>
 
 namespace footprint_detail {
 
-/// A line of the process's status, in kilobytes ("VmRSS", "VmHWM"); 0 when there is none.
-inline size_t StatusKilobytes(const char* inField)
-{
-    std::ifstream status("/proc/self/status");
-    const size_t length = std::strlen(inField);
-    for (std::string line; std::getline(status, line);) {
-        if (line.compare(0, length, inField) == 0 && line.size() > length && line[length] == ':')
-            return std::stoul(line.substr(length + 1));
-    }
-    return 0;
-}
-
-inline bool ResetPeak()
-{
-    std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fputs("5", file) >= 0;
-    return std::fclose(file) == 0 && written;
-}
+/// The bytes of the heap in use now, and the most since the last reset; from an arbitrary start.
+std::ptrdiff_t BytesInUse();
+std::ptrdiff_t PeakBytesInUse();
+/// The most in use becomes what is in use now.
+void ResetPeak();
 
 }
 
-/// The bytes by which the process's resident memory rose at its highest while the work ran.
+/// The bytes by which the heap in use rose at its highest while the work ran.
 template<typename Work>
 size_t PeakBytesOf(Work&& ioWork)
 {
     using namespace footprint_detail;
     ResetPeak();
-    const size_t before = StatusKilobytes("VmRSS");
+    const std::ptrdiff_t before = BytesInUse();
     ioWork();
-    const size_t peak = StatusKilobytes("VmHWM");
-    return peak > before ? (peak - before) * 1024 : 0;
+    const std::ptrdiff_t rise = PeakBytesInUse() - before;
+    return rise > 0 ? size_t(rise) : 0;
 }
 
-/// Whether peak memory can be measured here: the kernel lets a process reset its peak, and no sanitizer's allocator
-/// stands in for the system's.
-inline bool CanMeasureFootprint()
+/// Whether peak memory can be measured here: no sanitizer's allocator stands in for the system's.
+constexpr bool CanMeasureFootprint()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return false;
 #else
-    return footprint_detail::ResetPeak();
+    return true;
 #endif
 }
