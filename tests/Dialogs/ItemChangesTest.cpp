@@ -3,6 +3,7 @@
 
 #include "Dialogs/Citations.h"
 #include "Support/FreshProcess.h"
+#include "Support/Growth.h"
 
 namespace {
 
@@ -271,4 +272,42 @@ TEST_F(ItemChangesTest, ListsThatWouldPassTheLargestItemCountAreRefusedAndTheDia
     EXPECT_EQ(AppendDialogItemList(dialog, 600, kDITLOverlay), noErr) << "a list that fits is appended";
     EXPECT_EQ(CountDITL(dialog), kLargestCount - 2);
     EXPECT_EQ(ItemText(dialog, kLargestCount - 2), "more");
+}
+
+TEST_F(ItemChangesTest, TenTimesTheItemsCostAtMostTheirShareOfTimeAndMemory)
+{
+    constexpr SInt16 kItems = 1000;
+    constexpr int kRuns = 3;
+    const auto list = [](SInt16 inCount) {
+        ItemListWriter items;
+        for (SInt16 item = 0; item < inCount; ++item) {
+            const Rect place { SInt16(10 + item % 10 * 20), 10, SInt16(26 + item % 10 * 20), 200 };
+            item % 2 == 0 ? items.Add(kStaticTextItemKind, place, "a label")
+                          : items.Add(kEditTextItemKind, place, "an entry");
+        }
+        return items;
+    };
+    // A dialog made of the list, or one of a single item that the list is appended to.
+    const auto make = [](const ItemListWriter& inItems, SInt16 inCount) {
+        return [&inItems, inCount] {
+            const DialogRef dialog = NewDialog(
+                nullptr, &kBounds, CountedString("Dialog"), true, 1, kInFront, false, 0, inItems.MakeHandle());
+            ASSERT_EQ(CountDITL(dialog), inCount);
+            DisposeDialog(dialog);
+        };
+    };
+    const auto append = [](const ItemListWriter& inItems, SInt16 inCount) {
+        return [&inItems, inCount] {
+            const DialogRef dialog = NewDialog(nullptr, &kBounds, CountedString("Dialog"), true, 1, kInFront, false, 0,
+                ItemListWriter().Add(kButtonItemKind, kFirst, "OK").MakeHandle());
+            const Handle more = inItems.MakeHandle();
+            AppendDITL(dialog, more, kDITLAppendBottom);
+            DisposeHandle(more);
+            ASSERT_EQ(CountDITL(dialog), inCount + 1);
+            DisposeDialog(dialog);
+        };
+    };
+    const ItemListWriter few = list(kItems), many = list(kItems * kTenTimes);
+    ExpectLinearGrowth(GrowthOf<kRuns>(make(few, kItems), make(many, kItems * kTenTimes)), "a new dialog's items");
+    ExpectLinearGrowth(GrowthOf<kRuns>(append(few, kItems), append(many, kItems * kTenTimes)), "appended items");
 }

@@ -2,6 +2,7 @@
 
 #include "DesignFileFixture.h"
 #include "FwTalvinRuntime/FwTalvinWindow.h"
+#include "Support/Growth.h"
 #include "Support/ReportLog.h"
 
 using WindowObjectTest = DesignFileFixture;
@@ -150,4 +151,40 @@ TEST_F(WindowObjectTest, FrameOfAClassThatIsNoViewGivesAStandardWindow)
         <string name="frameClassID">orvel.PxMenu</string></object>)"));
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(log.HasLabel("CantCreateObject"));
+}
+
+TEST_F(WindowObjectTest, TenTimesTheViewsOrTheTitleCostAtMostTheirShareOfTimeAndMemory)
+{
+    constexpr size_t kViews = 100, kCharacters = 10'000;
+    constexpr int kRuns = 3;
+    const auto views = [&](size_t inCount) {
+        std::string subviews;
+        for (size_t index = 0; index < inCount; ++index)
+            subviews += R"(<object class="FwTalvinStaticText"><string name="bounds">10 10 30 200</string>
+                <string name="title">Some words of a label</string></object>)";
+        return Open(R"(<string>W</string><object class="FwTalvinWindow">
+            <string name="windowRect">100 100 400 500</string><object name="rootControl" class="FwTalvinRootControl">
+            <array name="subviews" count=")"
+            + std::to_string(inCount) + "\">" + subviews + "</array></object></object>");
+    };
+    const auto titled = [&](size_t inCharacters) {
+        std::string title;
+        for (size_t index = 0; index < inCharacters; ++index)
+            title += index % 7 == 6 ? ' ' : char('a' + index % 26);
+        return OpenWindow("", "<string name=\"title\">" + title + "</string>");
+    };
+    // Each run builds the window, shows it, so that it is drawn, and disposes of it.
+    const auto build = [](FwBrevRef inFile, size_t inViews) {
+        return [inFile, inViews] {
+            WindowRef window = nullptr;
+            ASSERT_EQ(CreateWindowFromBrev(inFile, KYSTR("W"), &window), noErr);
+            ShowWindow(window);
+            ASSERT_EQ(Views(window).size(), inViews);
+            DisposeWindow(window);
+        };
+    };
+    const FwBrevRef fewViews = views(kViews), manyViews = views(kViews * kTenTimes);
+    ExpectLinearGrowth(GrowthOf<kRuns>(build(fewViews, kViews), build(manyViews, kViews * kTenTimes)), "views");
+    const FwBrevRef shortTitle = titled(kCharacters), longTitle = titled(kCharacters * kTenTimes);
+    ExpectLinearGrowth(GrowthOf<kRuns>(build(shortTitle, 0), build(longTitle, 0)), "a title");
 }

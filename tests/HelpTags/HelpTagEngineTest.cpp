@@ -4,13 +4,16 @@
 #include "HelpTags/HelpTagEngine.h"
 #include "HelpTags/HelpTagWindow.h"
 #include "Support/Desk.h"
+#include "Support/Growth.h"
 #include "Support/Ref.h"
 
+#include <Platform/Resources.h>
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -261,6 +264,40 @@ TEST_F(HelpTagEngineTest, TheHelpMenuHasTheApplicationsPart)
     EXPECT_EQ(HMGetHelpMenu(&again, nullptr), noErr);
     EXPECT_EQ(again, menu);
     EXPECT_EQ(PlexkitGotoApplicationHelp(), paramErr);
+}
+
+TEST_F(HelpTagEngineTest, ATagOfTenTimesTheTextTakesNoMoreThanItsShareOfTimeAndMemory)
+{
+    constexpr size_t kCharacters = 10'000;
+    constexpr SInt16 kSmallID = 310, kLargeID = 311;
+    constexpr int kRuns = 3;
+    const auto prose = [](size_t inCharacters) {
+        std::string text;
+        for (size_t index = 0; index < inCharacters; ++index)
+            text += index % 7 == 6 ? ' ' : char('a' + index % 26);
+        return text;
+    };
+    const std::string small = prose(kCharacters), large = prose(kCharacters * kTenTimes);
+    const RMResourceEntry entries[] = {
+        { 'TEXT', kSmallID, nullptr, small.data(), Size(small.size()) },
+        { 'TEXT', kLargeID, nullptr, large.data(), Size(large.size()) },
+    };
+    for (const RMResourceEntry& entry : entries)
+        ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+    const auto show = [](SInt16 inID) {
+        return [inID] {
+            HMHelpContentRec content {};
+            content.version = kHMHelpVersion;
+            content.absHotRect = { 300, 300, 320, 380 };
+            content.content[0].contentType = kHMTextResContent;
+            memcpy(&content.content[0].u.tagStrRes, &inID, sizeof(inID));
+            content.content[1].contentType = kHMNoContent;
+            ASSERT_EQ(HMDisplayTag(&content), noErr);
+            ASSERT_TRUE(TagShown());
+            ASSERT_EQ(HMHideTag(), noErr);
+        };
+    };
+    ExpectLinearGrowth(GrowthOf<kRuns>(show(kSmallID), show(kLargeID)), "a tag's text from a resource");
 }
 
 } // namespace
