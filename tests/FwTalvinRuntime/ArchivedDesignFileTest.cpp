@@ -1,6 +1,7 @@
 // Design files in their archived form: each object is asked for by name and must be of the kind asked for.
 
 #include "DesignFileFixture.h"
+#include "Support/Growth.h"
 
 using ArchivedDesignFileTest = DesignFileFixture;
 
@@ -61,4 +62,34 @@ TEST_F(ArchivedDesignFileTest, AnObjectOfAnotherKindThanTheOneAskedForIsRefusedA
     if (IsValidWindowPtr(decodedWindow))
         DisposeWindow(decodedWindow);
     DisposeBrevReference(brev);
+}
+
+TEST_F(ArchivedDesignFileTest, TenTimesTheItemsOfAnArchivedMenuCostAtMostTheirShareOfTimeAndMemory)
+{
+    constexpr UInt16 kItems = 200;
+    constexpr int kRuns = 3;
+    // A file of one archived menu of that many items.
+    const auto archived = [](UInt16 inItems) {
+        MenuRef menu = nullptr;
+        EXPECT_EQ(CreateNewMenu(1, 0, &menu), noErr);
+        for (UInt16 item = 0; item < inItems; ++item)
+            AppendMenuItemTextWithKyString(menu, KYSTR("An item of the menu"), 0, item, nullptr);
+        const std::string folder = TestFolder() + "/Menu" + std::to_string(inItems) + ".brev";
+        WriteArchive(folder, { { KYSTR("menu"), menu } });
+        KyRelease(menu);
+        return Adopted(KyURLCreateWithFileSystemPath(nullptr, MakeString(folder), kKyURLPOSIXPathStyle, true));
+    };
+    // Each run opens the file and decodes the menu.
+    const auto decode = [](KyURLRef inFile, UInt16 inItems) {
+        return [inFile, inItems] {
+            Ref<FwBrevRef> brev;
+            ASSERT_EQ(CreateBrevReferenceFromURLInSimulator(inFile, brev.Out(), false), noErr);
+            MenuRef menu = nullptr;
+            ASSERT_EQ(CreateMenuFromBrev(brev, KYSTR("menu"), &menu), noErr);
+            ASSERT_EQ(CountMenuItems(menu), inItems);
+            KyRelease(menu);
+        };
+    };
+    const auto few = archived(kItems), many = archived(kItems * kTenTimes);
+    ExpectLinearGrowth(GrowthOf<kRuns>(decode(few, kItems), decode(many, kItems * kTenTimes)), "an archived menu");
 }

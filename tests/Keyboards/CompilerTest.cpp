@@ -4,11 +4,13 @@
 #include "TestLayouts.h"
 
 #include "Keyboards/Source/Compiler/UchrElements.h"
+#include "Support/Growth.h"
 #include "Support/TestFolder.h"
 
 #include <Platform/KyURL.h>
 
 #include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -502,4 +504,28 @@ TEST(CompilerTest, AFileCompilesByItsURL)
         testing::internal::GetCapturedStderr().find("uchr XML compiler: Cannot read the file"), std::string::npos);
 }
 
+}
+
+TEST(CompilerTest, TenTimesTheKeysActionsAndStatesCostAtMostTheirShareOfTimeAndMemory)
+{
+    constexpr size_t kKeys = 200;
+    constexpr int kRuns = 3;
+    // Each key starts a dead-key state of its own, which the next key ends or the terminator closes.
+    const auto layout = [](size_t inKeys) {
+        std::string keys, actions, terminators;
+        for (size_t key = 0; key < inKeys; ++key) {
+            const std::string number = std::to_string(key);
+            keys += R"(<key code=")" + number + R"(" action="a)" + number + R"("/>)";
+            actions += R"(<action id="a)" + number + R"("><when state="none" next="s)" + number + R"("/><when state="s)"
+                + number + R"(" output="x"/></action>)";
+            terminators += R"(<when state="s)" + number + R"(" output="y"/>)";
+        }
+        return Document(
+            KeyMap(keys), "<actions>" + actions + "</actions><terminators>" + terminators + "</terminators>");
+    };
+    const auto compile = [](const std::string& inDocument) {
+        return [&inDocument] { ASSERT_EQ(Compile(inDocument).status, 0); };
+    };
+    const std::string few = layout(kKeys), many = layout(kKeys * kTenTimes);
+    ExpectLinearGrowth(GrowthOf<kRuns>(compile(few), compile(many)), "a keyboard layout");
 }

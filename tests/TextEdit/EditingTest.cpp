@@ -2,12 +2,15 @@
 
 #include "TextEditTest.h"
 
+#include "Support/Growth.h"
+
 #include "TextEdit/StyleScrap.h"
 
 #include <Plexa/Private/TextEditPrivate.h>
 #include <Plexa/Scrap.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -32,7 +35,7 @@ void PutClipboard(std::string_view inText, const std::vector<UInt8>& inStyles = 
         PutScrap(static_cast<SInt32>(inStyles.size()), kStyles, inStyles.data());
 }
 
-std::vector<UInt8> StyleFlavor(SInt16 inCount, std::initializer_list<std::pair<SInt32, Style>> inElements)
+std::vector<UInt8> StyleFlavor(SInt16 inCount, const std::vector<std::pair<SInt32, Style>>& inElements)
 {
     BigEndianWriter writer;
     writer.Write<SInt16>(inCount);
@@ -505,6 +508,31 @@ TEST_F(TextEditTest, StyleElementsAlwaysCoverTheNewText)
         EXPECT_EQ(FacesOf(restyled), test.faces);
         DisposeHandle(reinterpret_cast<Handle>(styles));
     }
+}
+
+TEST_F(TextEditTest, TenTimesThePastedStylesCostAtMostTheirShareOfTimeAndMemory)
+{
+    constexpr SInt32 kRuns = 150, kRunLength = 20;
+    static_assert(kRuns * kTenTimes <= kTEMaxScrapStyles, "ten times the runs fit in a style scrap");
+    constexpr int kTimedRuns = 3;
+    const auto styledText = [](SInt32 inRuns) {
+        std::vector<std::pair<SInt32, Style>> elements;
+        for (SInt32 run = 0; run < inRuns; ++run)
+            elements.emplace_back(run * kRunLength, run % 2 == 0 ? kFaceBold : kFacePlain);
+        return std::pair { std::string(size_t(inRuns * kRunLength), 'a'), StyleFlavor(SInt16(inRuns), elements) };
+    };
+    const auto paste = [this](const std::pair<std::string, std::vector<UInt8>>& inScrap, SInt32 inRuns) {
+        return [this, &inScrap, inRuns] {
+            const OwnedTE record = Make("", true);
+            PutClipboard(inScrap.first, inScrap.second);
+            TEStylePaste(record);
+            ASSERT_EQ((**record).teLength, SInt32(inScrap.first.size()));
+            ASSERT_EQ((**TEGetStyleHandle(record)).nRuns, inRuns);
+            ZeroScrap();
+        };
+    };
+    const auto few = styledText(kRuns), many = styledText(kRuns * kTenTimes);
+    ExpectLinearGrowth(GrowthOf<kTimedRuns>(paste(few, kRuns), paste(many, kRuns * kTenTimes)), "pasted styles");
 }
 
 TEST_F(TextEditTest, PasteGivesTheTextTheNullScrapsOneStyle)
