@@ -1,7 +1,7 @@
 // A toolbar's configuration in the preferences: what is written, when it is read, and what a stored value may hold.
 
 #include "Events/EventParameters.h"
-#include "Support/Timing.h"
+#include "Support/Growth.h"
 #include "Toolbar/ToolbarFixture.h"
 
 namespace {
@@ -177,11 +177,10 @@ TEST_F(ToolbarConfigurationTest, AStoredListOfAbsurdlyManyItemsIsRefusedAndTheDe
     }
 }
 
-TEST_F(ToolbarConfigurationTest, AListOfItemsIsMadeInTimeLinearInItsLength)
+TEST_F(ToolbarConfigurationTest, AListOfItemsIsMadeInTimeAndMemoryLinearInItsLength)
 {
-    constexpr KyIndex kItems = 1'000, kTenTimes = 10;
-    constexpr double kMostRatio = 15;
-    const auto small = StoredSeparators(kItems), large = StoredSeparators(kItems * kTenTimes);
+    constexpr KyIndex kItems = 1'000;
+    const auto small = StoredSeparators(kItems), large = StoredSeparators(kItems * KyIndex(kTenTimes));
     const PxToolbarRef toolbar = MakeToolbar();
     const auto items = DictionaryValue<KyArrayRef>(small, KYSTR("TBItems"));
     const auto largeItems = DictionaryValue<KyArrayRef>(large, KYSTR("TBItems"));
@@ -193,8 +192,7 @@ TEST_F(ToolbarConfigurationTest, AListOfItemsIsMadeInTimeLinearInItsLength)
             ASSERT_EQ(PxToolbarSetItemsWithIdentifiers(toolbar, none), noErr);
         };
     };
-    const auto [smallSeconds, largeSeconds] = QuickestInTurns(make(items), make(largeItems));
-    EXPECT_LT(largeSeconds, kMostRatio * smallSeconds) << largeSeconds << " s against " << smallSeconds << " s";
+    ExpectLinearGrowth(GrowthOf(make(items), make(largeItems)), "a list of items");
 }
 
 }
