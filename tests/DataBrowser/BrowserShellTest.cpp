@@ -138,6 +138,11 @@ public:
         return TBrowserView::SendMessage(inMessage, ioParameters);
     }
 
+    void SignalRedraw(UInt16 inPart) override
+    {
+        redrawn.push_back(inPart);
+        TBrowserView::SignalRedraw(inPart);
+    }
     void SetBounds(const Rect& inNewBounds, const Rect& inOldBounds) override
     {
         resizes.push_back({ inNewBounds, inOldBounds });
@@ -153,6 +158,7 @@ public:
     std::vector<std::string> typed;
     std::vector<SInt32> messages;
     std::vector<std::pair<Rect, Rect>> resizes;
+    std::vector<UInt16> redrawn;
     UInt32 height = 100000;
     UInt32 width = 200;
 };
@@ -485,6 +491,39 @@ TEST_F(BrowserShellTest, TheDefinitionCatchesUpWithNewBoundsOnceAndHitsOnlyWithi
     EXPECT_EQ(view.resizes[0].first, (Rect { 3, 3, 147, 247 }));
     EXPECT_EQ(view.resizes[0].second, framed);
     EXPECT_EQ(hit({ 170, 50 }), kControlNoPart) << "the bounds that it caught up with";
+}
+
+TEST_F(BrowserShellTest, AScrollBarInsetRedrawsTheBarsOfTheSidesThatChanged)
+{
+    constexpr UInt16 kVertical = 1;
+    constexpr UInt16 kHorizontal = 2;
+    PlainView& view = InstallView();
+    Rect inset {};
+    ASSERT_EQ(GetDataBrowserScrollBarInset(fBrowser, &inset), noErr);
+    const struct {
+        SInt16 Rect::*side;
+        SInt16 by;
+        std::vector<UInt16> redrawn;
+    } steps[] = {
+        { &Rect::top, 4, { kVertical } },
+        { &Rect::top, 0, {} },
+        { &Rect::right, 6, { kHorizontal } },
+        { &Rect::left, 2, { kHorizontal } },
+        { &Rect::bottom, -3, { kVertical } },
+    };
+    for (const auto& step : steps) {
+        inset.*step.side = static_cast<SInt16>(inset.*step.side + step.by);
+        view.redrawn.clear();
+        EXPECT_EQ(SetDataBrowserScrollBarInset(fBrowser, &inset), noErr);
+        EXPECT_EQ(view.redrawn, step.redrawn) << step.by;
+        Rect answered {};
+        EXPECT_EQ(GetDataBrowserScrollBarInset(fBrowser, &answered), noErr);
+        EXPECT_EQ(answered, inset);
+    }
+    const Rect both { SInt16(inset.top + 1), SInt16(inset.left + 1), inset.bottom, inset.right };
+    view.redrawn.clear();
+    EXPECT_EQ(SetDataBrowserScrollBarInset(fBrowser, &both), noErr);
+    EXPECT_EQ(view.redrawn, (std::vector<UInt16> { kHorizontal, kVertical }));
 }
 
 TEST_F(BrowserShellTest, ItemRecordsThatAreShortOrLackTheirPointersAreRefused)
