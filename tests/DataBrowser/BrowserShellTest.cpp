@@ -135,6 +135,11 @@ public:
     OSStatus SendMessage(SInt32 inMessage, void* ioParameters) override
     {
         messages.push_back(inMessage);
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        Rect bounds {};
+        GetPortBounds(port, &bounds);
+        origins.push_back(TopLeftOf(bounds));
         return TBrowserView::SendMessage(inMessage, ioParameters);
     }
 
@@ -159,6 +164,7 @@ public:
     std::vector<SInt32> messages;
     std::vector<std::pair<Rect, Rect>> resizes;
     std::vector<UInt16> redrawn;
+    std::vector<Point> origins;
     UInt32 height = 100000;
     UInt32 width = 200;
 };
@@ -524,6 +530,31 @@ TEST_F(BrowserShellTest, AScrollBarInsetRedrawsTheBarsOfTheSidesThatChanged)
     view.redrawn.clear();
     EXPECT_EQ(SetDataBrowserScrollBarInset(fBrowser, &both), noErr);
     EXPECT_EQ(view.redrawn, (std::vector<UInt16> { kHorizontal, kVertical }));
+}
+
+TEST_F(BrowserShellTest, WithoutCompositingAMessageSeesThePortAtOriginZeroAndTheOriginComesBack)
+{
+    constexpr SInt32 kAnyMessage = 4242;
+    constexpr Point kOrigin { -9, 7 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardHandlerAttribute, &kContent, &window), noErr);
+    ControlRef browser = nullptr;
+    ASSERT_EQ(CreateDataBrowserControl(window, &kBrowserBounds, kDataBrowserListView, &browser), noErr);
+    TBrowser& object = *TBrowser::FromControl(browser);
+    auto* view = new PlainView(object, true, true);
+    ASSERT_EQ(object.ReplaceView(view, kDataBrowserNoItem), noErr);
+
+    SetPort(GetWindowPort(window));
+    SetOrigin(kOrigin.h, kOrigin.v);
+    view->origins.clear();
+    SendControlMessage(browser, kAnyMessage, nullptr);
+    ASSERT_EQ(view->origins.size(), 1u);
+    EXPECT_EQ(view->origins[0], (Point { 0, 0 }));
+    Rect bounds {};
+    GetPortBounds(GetWindowPort(window), &bounds);
+    EXPECT_EQ(TopLeftOf(bounds), kOrigin) << "the origin is the caller's again";
+    SetOrigin(0, 0);
+    DisposeWindow(window);
 }
 
 TEST_F(BrowserShellTest, ItemRecordsThatAreShortOrLackTheirPointersAreRefused)
