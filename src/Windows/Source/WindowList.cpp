@@ -135,7 +135,6 @@ OSStatus ReorderWindows(
         } else {
             UpdateSectionHeads(inOldGroup, first, afterLast, false);
             UpdateSectionHeads(inNewGroup, nullptr, first, false);
-            ValidateSectionHeads();
         }
     }
 

@@ -269,6 +269,8 @@ TEST_F(WindowGroupTest, RandomMovesKeepSectionsWholeAndTheScreenInStep)
 
     std::minstd_rand random;
     const auto anyWindow = [&] { return Window(letters[random() % letters.size()]); };
+    // Every change of the heads ends with their check, which prints a head that disagrees with the list.
+    testing::internal::CaptureStderr();
     for (int step = 0; step < 300 && !HasFailure(); ++step) {
         const WindowRef window = anyWindow();
         switch (random() % 4) {
@@ -289,6 +291,7 @@ TEST_F(WindowGroupTest, RandomMovesKeepSectionsWholeAndTheScreenInStep)
             EXPECT_NE(order.find(section), std::string::npos) << section << " in " << order << ", step " << step;
         }
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("section head is incorrect"), std::string::npos);
 }
 
 TEST_F(WindowGroupTest, DumpNamesTheAttributes)

@@ -4,13 +4,10 @@
 
 #include <cstdio>
 
-namespace {
+// Raised while the list and the groups may disagree for a moment.
+int sDisableSectionHeadValidation = 0;
 
-#ifdef NDEBUG
-constexpr bool kValidatesSectionHeads = false;
-#else
-constexpr bool kValidatesSectionHeads = true;
-#endif
+namespace {
 
 /// The list keeps the count of the root group.
 void UpdateWindowCount(WindowGroupData* ioData, SInt32 inWindowChange, SInt32 inSubWindowChange)
@@ -63,9 +60,19 @@ void RebuildSectionHeads(bool inMainHeads)
     }
 }
 
+SectionHeadChecksPaused::SectionHeadChecksPaused()
+{
+    ++sDisableSectionHeadValidation;
+}
+
+SectionHeadChecksPaused::~SectionHeadChecksPaused()
+{
+    --sDisableSectionHeadValidation;
+}
+
 void ValidateSectionHeads()
 {
-    if (!kValidatesSectionHeads)
+    if (sDisableSectionHeadValidation > 0)
         return;
     RebuildSectionHeads(false);
     ValidateSectionHead(GetRootGroupData());
@@ -86,13 +93,15 @@ void UpdateSectionHeads(WindowGroupData* inData, WindowData* inOldHead, WindowDa
                 RebuildDwMovementGroup(data, nullptr);
         }
     }
+    PX_CHECK_AS(GetRootGroupData()->fSectionHead == GetFirstWindowData(),
+        "GetGroupData( sRootGroup )->GetSectionHead() == GetFirstWindow()");
+    ValidateSectionHeads();
 }
 
 void AddToGroup(WindowGroupData* inParent, WindowData* inWindow)
 {
     UpdateWindowCount(inParent, 1, 1);
     UpdateSectionHeads(inParent, nullptr, inWindow, false);
-    ValidateSectionHeads();
 
     if (inParent->IsMoveTogether())
         inWindow->ProhibitAsyncDrag();
@@ -104,8 +113,12 @@ void AddToGroup(WindowGroupData* inParent, WindowData* inWindow)
 
 void RemoveFromGroup(WindowGroupData* inParent, WindowData* inWindow)
 {
-    UpdateWindowCount(inParent, -1, -1);
-    UpdateSectionHeads(inParent, inWindow, nullptr, false);
+    {
+        // The window is still in the list.
+        const SectionHeadChecksPaused paused;
+        UpdateWindowCount(inParent, -1, -1);
+        UpdateSectionHeads(inParent, inWindow, nullptr, false);
+    }
     if (inParent->IsLayerTogether())
         RemoveFromDwOrderingGroup(inParent, inWindow);
     if (inParent->IsMoveTogether())
@@ -118,7 +131,6 @@ void AddToGroup(WindowGroupData* inParent, WindowGroupData* inChild)
         return;
     UpdateWindowCount(inParent, 0, static_cast<SInt32>(inChild->fSubWindowCount));
     UpdateSectionHeads(inParent, nullptr, inChild->fSectionHead, true);
-    ValidateSectionHeads();
 }
 
 void RemoveFromGroup(WindowGroupData* inParent, WindowGroupData* inChild)

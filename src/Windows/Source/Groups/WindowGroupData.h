@@ -129,8 +129,17 @@ void RemoveFromGroup(WindowGroupData* inParent, WindowGroupData* inChild);
 void UpdateSectionHeads(WindowGroupData* inData, WindowData* inOldHead, WindowData* inNewHead, bool inUpdateDwGroups);
 void RebuildSectionHeads(bool inMainHeads);
 
-/// Prints the groups whose heads disagree with the list. Only debug builds check.
+/// Prints the root group when its head disagrees with the list, unless the checks are paused. Every change of the
+/// heads ends with it.
 void ValidateSectionHeads();
+
+/// Pauses the section-head checks for as long as it lives: the counter `sDisableSectionHeadValidation`.
+class SectionHeadChecksPaused {
+public:
+    SectionHeadChecksPaused();
+    SectionHeadChecksPaused(const SectionHeadChecksPaused&) = delete;
+    ~SectionHeadChecksPaused();
+};
 
 /// Mirror layer-together and move-together groups on the server.
 void RebuildDwOrderingGroup(WindowGroupData* inData);

@@ -181,8 +181,11 @@ OSStatus SetWindowGroup(WindowRef inWindow, WindowGroupRef inNewGroup)
 
     RemoveWindowFromGroup(inWindow);
     const bool levelChanged = SyncPlatformWindowLevel(data, inNewGroup, false);
-    if (moves)
+    if (moves) {
+        // Until it joins its new group, the window is in none.
+        const SectionHeadChecksPaused paused;
         ShiftWindowInList(data, oldGroup, *place);
+    }
     data->SetGroup(inNewGroup);
     AddToGroup(group, data);
 
