@@ -33,12 +33,17 @@ size_t PeakBytesOfRepeated(Work& ioWork)
 }
 
 /// Reads both inputs in turns, timing each, then measures the peak memory of each. A work must leave what it reads
-/// into fit for another run.
+/// into fit for another run. A timed run reads the small input ten times, so that both runs last about as long and a
+/// busy machine, which stalls a long run more often than a short one, stalls them alike.
 template<int Runs = kTimedRuns, typename Small, typename Large>
 Growth GrowthOf(Small&& ioSmall, Large&& ioLarge)
 {
-    const auto [smallSeconds, largeSeconds] = QuickestInTurns<Runs>(ioSmall, ioLarge);
-    Growth growth { largeSeconds / smallSeconds };
+    const auto smallTenTimes = [&ioSmall] {
+        for (size_t time = 0; time < kTenTimes; ++time)
+            ioSmall();
+    };
+    const auto [smallSeconds, largeSeconds] = QuickestInTurns<Runs>(smallTenTimes, ioLarge);
+    Growth growth { largeSeconds * double(kTenTimes) / smallSeconds };
     if (CanMeasureFootprint()) {
         const size_t smallBytes = PeakBytesOfRepeated(ioSmall), largeBytes = PeakBytesOfRepeated(ioLarge);
         growth.memory = double(largeBytes) / double(std::max<size_t>(smallBytes, 1));
