@@ -146,7 +146,7 @@ PxMutableShapeRef PxShapeCreateMutable()
 
 PxShapeRef PxShapeCreateWithRect(const PxRect* inRect)
 {
-    return NewShape(NewRegion(DwSNewRegionWithRect, inRect));
+    return NewShape(inRect != nullptr ? NewRegion(DwSNewRegionWithRect, inRect) : NewRegion(DwSNewEmptyRegion));
 }
 
 PxShapeRef PxShapeCreateWithSkRgn(RgnHandle inRgn)

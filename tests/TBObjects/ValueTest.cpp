@@ -34,6 +34,15 @@ TEST(ShapeTest, OffsetsAreTruncatedAndNeedAMutableShape)
     EXPECT_EQ(Adopted(PxShapeCreateCopy(shape)).Get(), shape.Get());
 }
 
+TEST(ShapeTest, ANullRectangleGivesAnEmptyRegion)
+{
+    const auto shape = Adopted(PxShapeCreateWithRect(nullptr));
+    ASSERT_NE(shape.Get(), nullptr);
+    EXPECT_NE(_PxShapeGetNative(shape), nullptr);
+    EXPECT_TRUE(PxShapeIsEmpty(shape));
+    EXPECT_EQ(ToStdString(Adopted(KyCopyDescription(shape))).find("{null}"), std::string::npos);
+}
+
 TEST(TypeRegistryTest, KnowsTheLibrarysTypesAndGuardsAClients)
 {
     const auto array = MakeMutableArray();
