@@ -1,5 +1,6 @@
 // Input from the window server's records to the application, its windows and its tracking loops.
 
+#include "Events/Tracking/MouseTracking.h"
 #include "RoutingFixture.h"
 #include "Support/ReportLog.h"
 
@@ -356,6 +357,30 @@ TEST_F(RoutingTest, TrackingRegionReportsOnlyCrossingsThatLast)
     EXPECT_EQ(entries, 1);
     EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
     EXPECT_EQ(ReleaseMouseTrackingRegion(region), paramErr);
+}
+
+TEST_F(RoutingTest, ARegionWhoseWindowHasGoneStillAnswersItsIdReferenceAndTarget)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    const RgnHandle area = NewRgn();
+    RectRgn(area, &kLeft);
+    const EventTargetRef target = CreateEventTarget();
+    MouseTrackingRef region = nullptr;
+    ASSERT_EQ(CreateMouseTrackingRegion(
+                  window, area, nullptr, kMouseTrackingOptionsGlobalClip, { 'test', 7 }, 42, target, &region),
+        noErr);
+    DisposeRgn(area);
+    DisposeWindow(window);
+
+    MouseTrackingRegionID id {};
+    PxRefCon refCon = 0;
+    EXPECT_EQ(GetMouseTrackingRegionID(region, &id), noErr);
+    EXPECT_EQ(id.id, 7);
+    EXPECT_EQ(GetMouseTrackingRegionRefCon(region, &refCon), noErr);
+    EXPECT_EQ(refCon, PxRefCon { 42 });
+    EXPECT_EQ(GetMouseTrackingEventTargetRef(region), target);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
+    ReleaseEventTarget(target);
 }
 
 TEST_F(RoutingTest, TheRegionsOfASignatureMoveAndClipTogether)

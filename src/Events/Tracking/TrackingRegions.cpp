@@ -236,7 +236,7 @@ OSStatus _CopyMouseTrackingRegionShape(MouseTrackingRef inRef, RgnHandle* outRgn
 EventTargetRef GetMouseTrackingEventTargetRef(MouseTrackingRef inRef)
 {
     PX_REQUIRE(IsLive(inRef), "exception_invalidRef", EventTargetRef {});
-    return inRef->theWindow != nullptr ? inRef->theTarget.Get() : nullptr;
+    return inRef->theTarget.Get();
 }
 
 OSStatus ClipWindowMouseTrackingRegions(WindowRef inWindow, OSType inSignature, RgnHandle inClip)
