@@ -240,3 +240,37 @@ TEST_F(WindowAnimationTest, ASheetRidesOnItsParentWhenTheParentIsDraggedAndBlock
     HideSheetWindow(sheet);
     fDesk.Wait(1).Run();
 }
+
+TEST_F(WindowAnimationTest, ADrawerWhoseOpeningIsRefusedStaysClosedAndItsOffsetsPlaceItAlongTheSide)
+{
+    const WindowRef parent = Open(), drawer = MakeDrawer(parent);
+    std::vector<UInt32> heard;
+    const auto refuse = [](EventHandlerCallRef, EventRef inEvent, void* inHeard) -> OSStatus {
+        static_cast<std::vector<UInt32>*>(inHeard)->push_back(GetEventKind(inEvent));
+        return GetEventKind(inEvent) == kEventWindowDrawerOpening ? userCanceledErr : eventNotHandledErr;
+    };
+    const EventTypeSpec kinds[] = { { kEventClassWindow, kEventWindowDrawerOpening },
+        { kEventClassWindow, kEventWindowDrawerOpened }, { kEventClassWindow, kEventWindowDrawerClosing },
+        { kEventClassWindow, kEventWindowDrawerClosed } };
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(drawer), refuse, 4, kinds, &heard, &handler), noErr);
+    EXPECT_EQ(OpenDrawer(drawer, kWindowEdgeRight, false), userCanceledErr);
+    EXPECT_EQ(GetDrawerState(drawer), kWindowDrawerClosed);
+    EXPECT_FALSE(IsWindowVisible(drawer));
+    EXPECT_EQ(heard, (std::vector<UInt32> { kEventWindowDrawerOpening, kEventWindowDrawerClosed }));
+    RemoveEventHandler(handler);
+
+    const PxSize least { 50, 50 }, most { 900, 900 };
+    SetWindowResizeLimits(drawer, &least, &most);
+    ASSERT_EQ(SetDrawerOffsets(drawer, 10, 20), noErr);
+    ASSERT_EQ(SetDrawerOffsets(drawer, -1, 30), noErr);
+    float leading = 0, trailing = 0;
+    EXPECT_EQ(GetDrawerOffsets(drawer, &leading, &trailing), noErr);
+    EXPECT_EQ(leading, 10);
+    EXPECT_EQ(trailing, 30);
+    ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeRight, false), noErr);
+    // The side that a drawer lies along is the parent's content.
+    const Rect side = Bounds(parent, kWindowContentRgn), placed = Bounds(drawer);
+    EXPECT_EQ(placed.top, side.top + 10);
+    EXPECT_EQ(placed.bottom, side.bottom - 30);
+}
