@@ -247,3 +247,48 @@ TEST_F(RoutingTest, AFocusKeyCaughtAsAHotKeySendsItsEventWithoutAKeyEventOfItsOw
     EXPECT_EQ(sent, 1);
     EXPECT_FALSE(reports.HasLabel("GetEventTime_NilEventPassedIn"));
 }
+
+TEST_F(RoutingTest, ClickActivationFollowsTheBasicTableAndTheStandardOne)
+{
+    struct Case {
+        WindowPartCode part;
+        UInt32 modifiers;
+        bool modified;
+        UInt32 basic;
+        UInt32 standard;
+    };
+    constexpr UInt32 kNone = 0, kCommand = cmdKey;
+    constexpr Case kCases[] = {
+        { inDrag, kNone, false, kActivateAndHandleClick, kActivateAndHandleClick },
+        { inDrag, kCommand, false, kDoNotActivateAndHandleClick, kDoNotActivateAndHandleClick },
+        { inGrow, kNone, false, kActivateAndHandleClick, kActivateAndHandleClick },
+        { inGrow, kCommand, false, kActivateAndHandleClick, kDoNotActivateAndHandleClick },
+        { inZoomIn, kNone, false, kActivateAndHandleClick, kDoNotActivateAndHandleClick },
+        { inZoomOut, kNone, false, kActivateAndHandleClick, kDoNotActivateAndHandleClick },
+        { inGoAway, kNone, false, kDoNotActivateAndHandleClick, kDoNotActivateAndHandleClick },
+        { inGoAway, kNone, true, kActivateAndHandleClick, kActivateAndHandleClick },
+        { inCollapseBox, kNone, false, kDoNotActivateAndHandleClick, kDoNotActivateAndHandleClick },
+        { inToolbarButton, kNone, false, kDoNotActivateAndHandleClick, kDoNotActivateAndHandleClick },
+        { inContent, kNone, false, kActivateAndIgnoreClick, kActivateAndIgnoreClick },
+        { inProxyIcon, kNone, false, kActivateAndIgnoreClick, kActivateAndIgnoreClick },
+    };
+    WindowRef basic = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kDocument, &kLeft, &basic), noErr);
+    fWindows.push_back(basic);
+    const WindowRef standard = Open(kDocumentWindowClass, kRight, kDocument);
+    const auto ask = [](WindowRef inWindow, const Case& inCase) {
+        SetWindowModified(inWindow, inCase.modified);
+        ClickActivationResult answer = kDoNotActivateAndIgnoreClick;
+        NewEvent event(kEventClassWindow, kEventWindowGetClickActivation);
+        event.With(kEventParamDirectObject, inWindow)
+            .With(kEventParamWindowDefPart, inCase.part)
+            .With(kEventParamKeyModifiers, inCase.modifiers);
+        EXPECT_EQ(event.Send(GetWindowEventTarget(inWindow)), noErr);
+        ReadParam(event.Get(), kEventParamClickActivation, answer);
+        return answer;
+    };
+    for (const Case& each : kCases) {
+        EXPECT_EQ(ask(basic, each), each.basic) << "part " << each.part << ", modifiers " << each.modifiers;
+        EXPECT_EQ(ask(standard, each), each.standard) << "part " << each.part << ", modifiers " << each.modifiers;
+    }
+}
