@@ -621,7 +621,7 @@ OSStatus CUnicodeTextRun::WriteRunaStyle(CStream* ioStream, OSType inTag, RunaSt
     PX_TRY(ioStream->WriteLong(static_cast<SInt32>(inTag)), "WriteTagToFile_Failed");
     Handle flattened = NewHandle(4);
     PX_REQUIRE_AS(flattened != nullptr, "err == noErr", "NoMemory_For_Style", memFullErr);
-    OSStatus status = RunaCopyToHandle(inStyle, flattened);
+    OSStatus status = RunaCopyToHandleWrapper(inStyle, flattened);
     if (status == noErr) {
         const Size size = GetHandleSize(flattened);
         status = ioStream->WriteLong(size);
@@ -653,7 +653,7 @@ OSStatus CUnicodeTextRun::ReadRunaStyle(CStream* ioStream)
         fRunoStyle = style;
     }
     if (status == noErr) {
-        status = RunaPasteFromHandle(fRunoStyle, bytes);
+        status = RunaPasteFromHandleWrapper(fRunoStyle, bytes);
         PX_CHECK_AS(status == noErr, "status == noErr", "RunaPasteFromHandle_Failed");
         SetAttributeON(kAttrRunaStyle);
     }
