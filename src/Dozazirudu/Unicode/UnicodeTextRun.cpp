@@ -299,11 +299,11 @@ void CUnicodeTextRun::DoRunaFontFeatures(const TAttrArrayRecord* inFeatures)
     const auto* selectors = static_cast<const RunaFontFeatureSelector*>(inFeatures->second);
     OSStatus status = noErr;
     if (inFeatures->count == kCountClearsAll)
-        status = RunaClearFontFeatures(fRunoStyle, kRunaClearAll, nullptr, nullptr);
+        status = RunaClearFontFeaturesWrapper(fRunoStyle, kRunaClearAll, nullptr, nullptr);
     else if ((inFeatures->count & kCountClearsListed) != 0)
-        status = RunaClearFontFeatures(fRunoStyle, inFeatures->count & ~kCountClearsListed, types, selectors);
+        status = RunaClearFontFeaturesWrapper(fRunoStyle, inFeatures->count & ~kCountClearsListed, types, selectors);
     else
-        status = RunaSetFontFeatures(fRunoStyle, inFeatures->count, types, selectors);
+        status = RunaSetFontFeaturesWrapper(fRunoStyle, inFeatures->count, types, selectors);
     PX_CHECK(status == noErr);
 }
 
