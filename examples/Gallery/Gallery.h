@@ -37,6 +37,7 @@ enum GalleryView : SInt32 {
     kBusyBarView,
     kChasingArrowsView,
     kCopiesArrowsView,
+    kCopiesNumberView,
     kListScrollBarView,
     kScrolledListView,
     kLiveClockView,

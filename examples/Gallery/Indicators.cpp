@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -48,8 +49,10 @@ bool ShowNumber(EventRef inEvent, PxViewRef inLabel)
 {
     PxViewRef source = nullptr;
     GetEventParameter(inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(source), nullptr, &source);
-    SetControlTitleWithKyString(inLabel, Text(std::to_string(GetControl32BitValue(source)).c_str()).Get());
-    PxViewSetNeedsDisplay(inLabel, true);
+    // A static text shows its text, not its title.
+    const Text number(std::to_string(GetControl32BitValue(source)).c_str());
+    const KyStringRef text = number.Get();
+    SetControlData(inLabel, kControlNoPart, kControlStaticTextKyStringTag, sizeof(text), &text);
     return false;
 }
 
@@ -90,9 +93,9 @@ void FillWork(PxViewRef inGroup)
         KYSTR("Work of no known length. Both stop while this page is hidden."), kThemeSmallSystemFont);
 }
 
-/// A number beside the arrows that step it.
-PxViewRef AddSteppedNumber(PxViewRef inGroup, int inTop, KyStringRef inName, SInt32 inValue, SInt32 inMaximum,
-    SInt32 inStep, ControlSize inSize)
+/// A number beside the arrows that step it. Gives the arrows and the number.
+std::pair<PxViewRef, PxViewRef> AddSteppedNumber(PxViewRef inGroup, int inTop, KyStringRef inName, SInt32 inValue,
+    SInt32 inMaximum, SInt32 inStep, ControlSize inSize)
 {
     const bool isSmall = inSize == kControlSizeSmall;
     const ThemeFontID font = isSmall ? kThemeSmallSystemFont : kThemeSystemFont;
@@ -105,15 +108,16 @@ PxViewRef AddSteppedNumber(PxViewRef inGroup, int inTop, KyStringRef inName, SIn
     SetControlAction(arrows, StepByIncrement);
     Listen<PxViewRef, ShowNumber>(
         GetControlEventTarget(arrows), { kEventClassControl, kEventControlValueFieldChanged }, number);
-    return arrows;
+    return { arrows, number };
 }
 
 void FillLittleArrows(PxViewRef inGroup)
 {
     constexpr SInt32 kMostCopies = 99, kPercentStep = 5;
-    const PxViewRef copies =
-        Named(AddSteppedNumber(inGroup, kFirstRow, KYSTR("Copies:"), 1, kMostCopies, 1, kControlSizeNormal),
-            kCopiesArrowsView);
+    const auto [copies, number] =
+        AddSteppedNumber(inGroup, kFirstRow, KYSTR("Copies:"), 1, kMostCopies, 1, kControlSizeNormal);
+    Named(copies, kCopiesArrowsView);
+    Named(number, kCopiesNumberView);
     SetControl32BitMinimum(copies, 1);
     AddSteppedNumber(
         inGroup, kFirstRow + 32, KYSTR("Percent:"), kPercent / 2, kPercent, kPercentStep, kControlSizeSmall);

@@ -44,10 +44,13 @@ TEST_F(PagesTest, DraggingTheSliderMovesTheProgressBar)
 TEST_F(PagesTest, TheLittleArrowsStepTheNumberWithinItsRange)
 {
     const DwPoint up = At(kCopiesArrowsView, 0.5f, 0.25f), down = At(kCopiesArrowsView, 0.5f, 0.75f);
+    const auto shown = [&] { return TextOf(fGallery.View(kCopiesNumberView), kControlStaticTextKyStringTag); };
     fDesk.Click(up).Click(up).Wait(0.1).Run();
     EXPECT_EQ(ValueOf(kCopiesArrowsView), 3);
+    EXPECT_EQ(shown(), "3");
     fDesk.Click(down).Click(down).Click(down).Wait(0.1).Run();
     EXPECT_EQ(ValueOf(kCopiesArrowsView), 1) << "the least number of copies";
+    EXPECT_EQ(shown(), "1");
 }
 
 TEST_F(PagesTest, TheScrollBarScrollsTheList)
