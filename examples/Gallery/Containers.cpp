@@ -2,6 +2,8 @@
 
 #include "Parts.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr int kHalfWidth = 332, kRightHalf = kPageWidth - kHalfWidth;
@@ -15,10 +17,31 @@ void FillGroupBoxes(PxViewRef inPage)
         CreateGroupBoxControl, KYSTR("A secondary group"), false);
     Add(secondary, Box(kInset, 32, 200, 18), CreateCheckBoxControl, KYSTR("Inside both"), 1, true);
 
-    const PxViewRef checked = Stretching(Add(inPage, Box(kRightHalf, 0, kHalfWidth, kUpperHeight),
-        CreateCheckGroupBoxControl, KYSTR("A group that can be switched off"), 1, true, true));
+    const PxViewRef checked = Stretching(
+        AddGroup(inPage, Box(kRightHalf, 0, kHalfWidth, kUpperHeight), KYSTR("A group that can be switched off")));
     Add(checked, Box(kInset, kFirstRow, 200, 18), CreateCheckBoxControl, KYSTR("Remember"), 1, true);
     Add(checked, Box(kInset, kFirstRow + 26, 200, 18), CreateCheckBoxControl, KYSTR("Share"), 0, true);
+    Named(checked, kSwitchedGroupView);
+}
+
+/// The width of a sheet of A4, in each unit that the pop-up menu offers, in its order.
+constexpr const char* kSheetWidths[] = {
+    "A sheet of A4 is 8.27 inches wide.",
+    "A sheet of A4 is 21.0 centimetres wide.",
+    "A sheet of A4 is 595 points wide.",
+};
+
+bool ShowWidthInUnits(EventRef inEvent, PxViewRef inLabel)
+{
+    PxViewRef group = nullptr;
+    GetEventParameter(inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(group), nullptr, &group);
+    const SInt32 unit = GetControl32BitValue(group);
+    if (unit < 1 || unit > SInt32(std::size(kSheetWidths)))
+        return false;
+    const Text width(kSheetWidths[unit - 1]);
+    const KyStringRef text = width.Get();
+    SetControlData(inLabel, kControlNoPart, kControlStaticTextKyStringTag, sizeof(text), &text);
+    return false;
 }
 
 void FillPopUpGroup(PxViewRef inPage)
@@ -34,7 +57,13 @@ void FillPopUpGroup(PxViewRef inPage)
     SetControl32BitMaximum(group, CountMenuItems(menu));
     SetControl32BitValue(group, 1);
     AddLabel(group, Box(kInset, kFirstRow + 4, kHalfWidth - 2 * kInset, 40),
-        KYSTR("The pop-up menu in the title chooses what the group shows."));
+        KYSTR("The pop-up menu in the title chooses the unit of what the group shows."));
+    const PxViewRef width =
+        Named(AddLabel(group, Box(kInset, kFirstRow + 48, kHalfWidth - 2 * kInset, 20), Text(kSheetWidths[0]).Get()),
+            kUnitsWidthView);
+    Listen<PxViewRef, ShowWidthInUnits>(
+        GetControlEventTarget(group), { kEventClassControl, kEventControlValueFieldChanged }, width);
+    Named(group, kUnitsGroupView);
 }
 
 void FillFrames(PxViewRef inPage)

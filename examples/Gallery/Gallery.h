@@ -37,7 +37,6 @@ enum GalleryView : SInt32 {
     kBusyBarView,
     kChasingArrowsView,
     kCopiesArrowsView,
-    kCopiesNumberView,
     kListScrollBarView,
     kScrolledListView,
     kLiveClockView,
@@ -54,6 +53,10 @@ enum GalleryView : SInt32 {
     kPlainFieldView,
     kSearchFieldView,
     kTextView,
+    kCopiesNumberView,
+    kSwitchedGroupView,
+    kUnitsGroupView,
+    kUnitsWidthView,
 };
 
 /// The data browser's columns, and its rows.
@@ -75,8 +78,8 @@ constexpr int kTextWindowCount = 2;
 
 constexpr OSType kGallerySignature = 'glry';
 constexpr int kPageCount = 9;
-constexpr int kIndicatorsPage = 3, kClockPage = 4, kClassicTextPage = 6, kTextPage = 7, kListsPage = 8,
-              kDialogsPage = 9;
+constexpr int kIndicatorsPage = 3, kClockPage = 4, kContainersPage = 5, kClassicTextPage = 6, kTextPage = 7,
+              kListsPage = 8, kDialogsPage = 9;
 
 class Gallery {
 public:

@@ -68,9 +68,42 @@ PxViewRef AddButton(PxViewRef inParent, Rect inBounds, KyStringRef inTitle, UInt
     return button;
 }
 
+namespace {
+
+/// Marks a view that its group switched off, so that switching the group on again spares the views that were off
+/// before.
+constexpr OSType kSwitchedOffByGroup = 'offg';
+
+/// A group whose check box is off holds only views that are switched off too.
+bool EnableContents(EventRef, PxViewRef inGroup)
+{
+    const bool isOn = GetControl32BitValue(inGroup) != 0;
+    UInt16 count = 0;
+    CountSubControls(inGroup, &count);
+    for (UInt16 index = 1; index <= count; ++index) {
+        ControlRef view = nullptr;
+        if (GetIndexedSubControl(inGroup, index, &view) != noErr)
+            continue;
+        const Boolean mark = true;
+        if (!isOn && IsControlEnabled(view)) {
+            DisableControl(view);
+            SetControlProperty(view, kGallerySignature, kSwitchedOffByGroup, sizeof(mark), &mark);
+        } else if (isOn && RemoveControlProperty(view, kGallerySignature, kSwitchedOffByGroup) == noErr) {
+            EnableControl(view);
+        }
+    }
+    return false;
+}
+
+}
+
 PxViewRef AddGroup(PxViewRef inParent, Rect inBounds, KyStringRef inTitle)
 {
-    return Add(inParent, inBounds, CreateCheckGroupBoxControl, inTitle, 1, true, true);
+    const PxViewRef group = Add(inParent, inBounds, CreateCheckGroupBoxControl, inTitle, 1, true, true);
+    if (group != nullptr)
+        Listen<PxViewRef, EnableContents>(
+            GetControlEventTarget(group), { kEventClassControl, kEventControlValueFieldChanged }, group);
+    return group;
 }
 
 PxViewRef Sized(PxViewRef inView, ControlSize inSize)

@@ -70,6 +70,7 @@ void HideWhenClosed(WindowRef inWindow);
 
 PxViewRef AddLabel(PxViewRef inParent, Rect inBounds, KyStringRef inText, ThemeFontID inFont = kThemeSystemFont);
 PxViewRef AddButton(PxViewRef inParent, Rect inBounds, KyStringRef inTitle, UInt32 inCommand = 0);
+/// A group with a check box in its title: switched off, so is what it holds.
 PxViewRef AddGroup(PxViewRef inParent, Rect inBounds, KyStringRef inTitle);
 
 PxViewRef Sized(PxViewRef inView, ControlSize inSize);

@@ -138,3 +138,51 @@ TEST_F(ClassicTextPageTest, TheListTakesAClickAndTheArrowKeys)
 }
 
 }
+
+class ContainersPageTest : public GalleryTest {
+protected:
+    ContainersPageTest()
+    {
+        fGallery.Perform(kShowPage + kContainersPage);
+        fDesk.Wait(0.1).Run();
+    }
+
+    std::vector<bool> EnabledContents(GalleryView inGroup) const
+    {
+        std::vector<bool> enabled;
+        UInt16 count = 0;
+        CountSubControls(fGallery.View(inGroup), &count);
+        for (UInt16 index = 1; index <= count; ++index) {
+            ControlRef view = nullptr;
+            GetIndexedSubControl(fGallery.View(inGroup), index, &view);
+            enabled.push_back(IsControlEnabled(view));
+        }
+        return enabled;
+    }
+};
+
+TEST_F(ContainersPageTest, AGroupSwitchedOffSwitchesOffWhatItHoldsAndThePopUpChoosesTheUnit)
+{
+    const DwPoint box = PointIn(fGallery.View(kSwitchedGroupView), 14, 8);
+    fDesk.Click(box).Wait(0.1).Run();
+    EXPECT_EQ(GetControl32BitValue(fGallery.View(kSwitchedGroupView)), 0);
+    EXPECT_EQ(EnabledContents(kSwitchedGroupView), (std::vector<bool> { false, false }));
+    fDesk.Click(box).Wait(0.1).Run();
+    EXPECT_EQ(EnabledContents(kSwitchedGroupView), (std::vector<bool> { true, true }));
+
+    const auto width = [&] { return TextOf(fGallery.View(kUnitsWidthView), kControlStaticTextKyStringTag); };
+    EXPECT_EQ(width(), "A sheet of A4 is 8.27 inches wide.");
+    SetControl32BitValue(fGallery.View(kUnitsGroupView), 2);
+    EXPECT_EQ(width(), "A sheet of A4 is 21.0 centimetres wide.");
+}
+
+TEST_F(ContainersPageTest, AViewThatWasOffBeforeItsGroupWasSwitchedOffStaysOff)
+{
+    const PxViewRef group = fGallery.View(kSwitchedGroupView);
+    ControlRef share = nullptr;
+    GetIndexedSubControl(group, 2, &share);
+    DisableControl(share);
+    SetControl32BitValue(group, 0);
+    SetControl32BitValue(group, 1);
+    EXPECT_EQ(EnabledContents(kSwitchedGroupView), (std::vector<bool> { true, false }));
+}
