@@ -1,16 +1,20 @@
 // Classic events handed to a text object: keys type, delete and move the selection; a read-only or inactive object
 // refuses what would change it; Unicode keys type their text; clicks place the caret and select words;
 // the cursor region of an object whose window is not active; a single-line object clicked and dragged
-// across, and the looks of a link while it is pressed.
+// across, pasted into, and the looks of a link while it is pressed.
 
 #include "TextObjectFixture.h"
 
 #include "Support/Desk.h"
+#include "Support/Ref.h"
 
 #include <gtest/gtest.h>
 
 #include <Platform/Clock.h>
+#include <Platform/KyData.h>
+#include <Platform/Pasteboard.h>
 #include <Platform/SketchaRegions.h>
+#include <Platform/TypeIdentifiers.h>
 #include <Plexa/KeyCodes.h>
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
@@ -269,6 +273,28 @@ TEST_F(SingleLineFixture, AClickPlacesTheCaretAndADragSelectsWhatItCovers)
     EXPECT_EQ(DragFrom(GlobalPointOf(2), GlobalPointOf(6)), std::make_pair(RUVOffset { 2 }, RUVOffset { 6 }));
     // Right of the anchor and up at the line's top, the drag reaches the end of the line.
     EXPECT_EQ(DragFrom(GlobalPointOf(2), GlobalPointOf(6, 0)), std::make_pair(RUVOffset { 2 }, RUVOffset { 16 }));
+}
+
+TEST_F(SingleLineFixture, PastedLinesStayOneLineWithASpaceForEachTerminator)
+{
+    Ref<PasteboardRef> clipboard;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, clipboard.Out()), noErr);
+    ASSERT_EQ(PasteboardClear(clipboard), noErr);
+    const std::u16string_view lines = u"ab\r\ncd\ne\rf";
+    const auto data = Adopted(KyDataCreate(
+        nullptr, reinterpret_cast<const UInt8*>(lines.data()), static_cast<KyIndex>(lines.size() * sizeof(char16_t))));
+    ASSERT_EQ(PasteboardPutItemFlavor(clipboard, reinterpret_cast<PasteboardItemID>(1), kUTTypeUTF16PlainText, data, 0),
+        noErr);
+    RUVSelectAll(fObject);
+    ASSERT_EQ(RUVPaste(fObject), noErr);
+    Handle text = nullptr;
+    ASSERT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &text), noErr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(*text), GetHandleSize(text) / sizeof(char16_t)),
+        u"ab  cd e f");
+    DisposeHandle(text);
+    ItemCount count = 0;
+    ASSERT_EQ(RUVGetLineCount(fObject, &count), noErr);
+    EXPECT_EQ(count, 1U);
 }
 
 TEST_F(SingleLineFixture, APressedLinkLooksTrackedAndAVisitedOneLooksVisited)
