@@ -150,6 +150,8 @@ PLEXA_EXPORT OSErr DeleteTSMDocument(TSMDocumentID inDocument);
 
 /// The application's active document; null when there is none or only the process's default document is active.
 PLEXA_EXPORT TSMDocumentID TSMGetActiveDocument(void);
+/// Whether the active document takes Unicode text; false when there is none.
+PLEXA_EXPORT Boolean IsCurrentTSMDocumentUnicode(void);
 
 /// Switches a document (null: the whole application) to or from the bottom-line input window; paramErr for a
 /// document of -1.
@@ -176,6 +178,10 @@ PLEXA_EXPORT OSStatus SetTextServiceLanguage(const ScriptLanguageRecord* inSLRec
 /// Where the document shows inline input, in the window's coordinates; a null region means the window's content.
 /// The caller keeps the region.
 PLEXA_EXPORT OSStatus TSMSetInlineInputRegion(TSMDocumentID inDocument, WindowRef inWindow, RgnHandle inRegion);
+/// Whether a mouse event falls in the window's inline input while the active document's input method has some:
+/// in the region that the application set, else in the window's content. tsmInvalidDocIDErr with no active document,
+/// memFullErr when no region can be made.
+PLEXA_EXPORT OSStatus TSMIsEventInsideWindowInlineRegion(EventRef inEvent, WindowRef inWindow, Boolean* outIsInside);
 
 // Document properties. A null document stands for the process's default document, which is made when needed.
 
@@ -257,6 +263,15 @@ PLEXA_EXPORT OSStatus TSMDisableInputSource(TSMInputSourceRef inInputSource);
 PLEXA_EXPORT OSStatus TSMSetKeyboardLayoutOverride(KeyboardLayoutRef inKeyboardLayout);
 PLEXA_EXPORT KeyboardLayoutRef TSMGetKeyboardLayoutOverride(void);
 
+/// Selects the input mode of an input method (or of the input method of an instance); paramErr for a null method or
+/// mode, noErr and nothing done when the method has no such mode.
+PLEXA_EXPORT OSStatus TSMSelectInputMode(Component inComponent, KyStringRef inInputMode);
+/// Selects or deselects a text service of a class that is not the keyboard's, such as a palette.
+PLEXA_EXPORT OSStatus TSMSetTextServiceSelected(Component inComponent, OSType inClass, Boolean inSelect);
+PLEXA_EXPORT Boolean TSMIsTextServiceSelected(Component inComponent, OSType inClass);
+/// Whether there is a choice of input sources for the menu bar's text-input menu to offer.
+PLEXA_EXPORT Boolean TSMShouldTextInputMenuBeDisplayed(void);
+
 /// An input method hands the interface server the buttons of its input-mode palette, or their new states.
 PLEXA_EXPORT OSStatus TSMInputModePaletteLoadButtons(KyArrayRef inButtons);
 PLEXA_EXPORT OSStatus TSMInputModePaletteUpdateButtons(KyArrayRef inButtons);
@@ -279,6 +294,31 @@ PLEXA_EXPORT Component TSMGetComponentForBundle(KyStringRef inBundleID);
 /// Tells the input-method interface server that the configuration of input modes changed.
 PLEXA_EXPORT OSStatus TSMSendInputModesConfigChangedNotificaton(void);
 
+// Raw events. The event system hands these to the text services itself; an application that takes events in
+// its own way may hand them on too.
+
+/// Makes sure a document is active and the key translated, then offers it to the input methods and the
+/// bottom-line window, or turns it into text input: noErr when it was taken, eventNotHandledErr when not.
+PLEXA_EXPORT OSStatus TSMProcessRawKeyEvent(EventRef inEvent);
+/// Stores in a raw key event the characters that the current layout, or the keyboard-layout override, gives for it.
+PLEXA_EXPORT OSStatus TSMProcessRawKeyCode(EventRef ioEvent);
+/// Offers a mouse event to the active document's input methods of the current script, then to the bottom-line
+/// window.
+PLEXA_EXPORT OSStatus TSMProcessMouseEvent(EventRef inEvent);
+/// Offers a tablet or mouse event to the active document's handwriting input methods, once.
+PLEXA_EXPORT OSStatus TSMProcessTabletEvent(EventRef inEvent);
+/// Offers a handwriting event to the active document's handwriting input methods.
+PLEXA_EXPORT OSStatus TSMProcessScrivaEvent(EventRef inEvent);
+/// Whether handwriting may be entered with the mouse.
+PLEXA_EXPORT Boolean TSMIsScrivaWithMouseEnabled(void);
+PLEXA_EXPORT void TSMSetScrivaWithMouseEnabled(Boolean inEnabled);
+/// Steps the sequence of the keys that switch input sources, for a raw key event's kind (a key down, or a change of
+/// the modifiers), modifiers and key code: noErr when the key was taken, eventNotHandledErr when not.
+PLEXA_EXPORT OSStatus ProcessInputSourceSwitchKeySequenceCandidate(
+    UInt32 inEventKind, UInt32 inModifiers, UInt32 inKeyCode);
+/// Reads again whether the user's keys for switching input sources are enabled.
+PLEXA_EXPORT void TSMUpdateHotKeySettings(void);
+
 // Key translation.
 
 /// The dead-key states of a translation, which the caller keeps between keys.
@@ -293,5 +333,23 @@ typedef struct TSMKeyTranslateDeadStateRec {
 PLEXA_EXPORT OSStatus TSMKeyTranslate(KeyboardLayoutRef inKeyboardLayout, UInt16 inVirtualKeyCode, UInt16 inKeyAction,
     UInt32 inModifierKeyState, UInt32 inTranslateOptions, TSMKeyTranslateDeadStateRec* ioDeadState,
     KyStringRef* outString);
+
+/// The pending dead-key state of the current script's layout: its Unicode data's when it has some, else its legacy
+/// data's; 0 when it has neither.
+PLEXA_EXPORT UInt32 TSMGetDeadKeyState(void);
+/// Makes the state the pending dead-key state; 0 clears what is pending.
+PLEXA_EXPORT void TSMSetDeadKeyState(UInt32 inNewState);
+/// Clears the pending dead-key state, and that of the event and of the keys queued after it.
+PLEXA_EXPORT OSStatus TSMResetDeadKeyStateFromEvent(EventRef inEvent);
+
+// Preferences.
+
+/// Reads again the text-input preferences that another process changed.
+PLEXA_EXPORT void SynchronizeAppTSMContextWithPrefs(void);
+
+/// Whether the active document's keyboard input method holds unconfirmed input. When asked for (outContext not
+/// NULL), a context naming the input method's instance is handed out, to be freed with free().
+typedef struct InlineHolePrefsCleanupContext InlineHolePrefsCleanupContext;
+PLEXA_EXPORT Boolean TSMIsInlineHoleOpen(InlineHolePrefsCleanupContext** outContext);
 
 PX_END_C

@@ -25,7 +25,7 @@
 #include <Plexa/KeyScripts.h>
 
 #include <algorithm>
-#include <memory>
+#include <cstdlib>
 #include <new>
 #include <optional>
 
@@ -282,9 +282,9 @@ void ResetOpenInlineSessionPreferences()
     InlineHolePrefsCleanupContext* context = nullptr;
     if (!TSMIsInlineHoleOpen(&context))
         return;
-    const std::unique_ptr<InlineHolePrefsCleanupContext> owned(context);
     if (ComponentInstanceXElem* element = GetInlineHoleCleanupContextCompInstance(context))
         TSMInlineHoleCleanupResetPrefs(element, false);
+    std::free(context);
 }
 
 /// Walks the services opened with OpenTextService, stopping at the first that refuses.

@@ -21,7 +21,7 @@ ComponentInstanceXElem* sInlineSessionNeedsPrefsCleanup = nullptr;
 
 void FreeContext(InlineHolePrefsCleanupContext* inContext)
 {
-    delete inContext;
+    std::free(inContext);
 }
 
 }
@@ -39,8 +39,11 @@ Boolean TSMIsInlineHoleOpen(InlineHolePrefsCleanupContext** outContext)
     ComponentInstanceXElem* element = FindComponentInstanceElem(opened->openedDefIMCInstance);
     if (element == nullptr || element->compIsVistraEnabled)
         return false;
-    if (outContext != nullptr)
-        *outContext = new (std::nothrow) InlineHolePrefsCleanupContext { element };
+    // Made with malloc, so that a caller outside the library frees it with free().
+    if (outContext != nullptr) {
+        void* block = std::malloc(sizeof(InlineHolePrefsCleanupContext));
+        *outContext = block != nullptr ? new (block) InlineHolePrefsCleanupContext { element } : nullptr;
+    }
     return true;
 }
 

@@ -7,9 +7,6 @@ struct InlineHolePrefsCleanupContext {
     ComponentInstanceXElem* compInstanceElemPtr = nullptr;
 };
 
-/// Whether the active document's keyboard input method has an inline session open; the context, when asked for, is
-/// the caller's until a mark, an unmark or a query frees it.
-Boolean TSMIsInlineHoleOpen(InlineHolePrefsCleanupContext** outContext);
 ComponentInstanceXElem* GetInlineHoleCleanupContextCompInstance(InlineHolePrefsCleanupContext* inContext);
 /// Marks the session: the mode chosen belongs to inModeScript; the primary script's mode from before the first such
 /// switch is kept.

@@ -25,10 +25,6 @@ OSStatus TSMUpdateUIServer(Component inComponent, const ScriptLanguageRecord& in
 ScriptCode CheckSwitchModesInSameParentWithInlineSession(
     Boolean inIsInputMode, ScriptCode inModeScript, TSMInputSourceRef inNewSource, TSMInputSourceRef inPrevious);
 UInt32 GetKeyboardLayoutOverrideCallCount();
-OSStatus TSMSetTextServiceSelected(Component inComponent, OSType inClass, Boolean inSelect);
 OSStatus MySetTextServiceSelected(TSMComponentID inComponent, OSType inClass, Boolean inSelect);
-Boolean TSMIsTextServiceSelected(Component inComponent, OSType inClass);
 /// The location of the system's text-input menu extra, made once.
 KyURLRef TextInputMenuURL();
-/// Whether there is a choice of input sources for the text-input menu extra to offer.
-Boolean TSMShouldTextInputMenuBeDisplayed();

@@ -27,8 +27,6 @@ struct InputSourceSwitchContext {
 
 OSStatus CmdSpaceKeyDownHandler(EventHandlerCallRef inCallRef, EventRef inEvent, void* inUserData);
 void InstallCmdSpaceKeyDownHandler();
-/// noErr when the key or modifier change was taken by a switch or by the key scripts.
-OSStatus ProcessInputSourceSwitchKeySequenceCandidate(UInt32 inEventKind, UInt32 inModifiers, UInt32 inKeyCode);
 /// Starts a switch; the record is null when the current source is not selectable, or there is nothing to toggle to.
 void InitInputSourceSwitchContext(UInt32 inNextState, InputSourceSwitchContext** outContext);
 /// The source to toggle to from the one at the index; retained for the caller, or null.

@@ -3,7 +3,6 @@
 
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
-void SynchronizeAppTSMContextWithPrefs();
 /// Options: 4 keeps the keyboard menu as it is, 1 leaves other processes untold, 2 leaves the server untold.
 OSStatus SynchronizeAppTSMContextWithPrefsWithOptions(UInt32 inOptions);
 void UpdatePrefsFromZephra();

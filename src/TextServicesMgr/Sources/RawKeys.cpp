@@ -334,10 +334,11 @@ OSStatus TSMProcessMouseEvent(EventRef inEvent)
     return eventNotHandledErr;
 }
 
-void TSMResetDeadKeyStateFromEvent(EventRef inEvent)
+OSStatus TSMResetDeadKeyStateFromEvent(EventRef inEvent)
 {
     SaveDeadKeyState(0);
     ResetEventQueueAndEventDeadKeyState(inEvent);
+    return noErr;
 }
 
 void ResetEventQueueAndEventDeadKeyState(EventRef inEvent)

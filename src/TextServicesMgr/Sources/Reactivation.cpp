@@ -275,33 +275,34 @@ OSStatus TSMSetInlineInputRegion(TSMDocumentID inDocument, WindowRef inWindow, R
     return noErr;
 }
 
-void TSMIsEventInsideWindowInlineRegion(EventRef inEvent, WindowRef inWindow, Boolean* outIsInside)
+OSStatus TSMIsEventInsideWindowInlineRegion(EventRef inEvent, WindowRef inWindow, Boolean* outIsInside)
 {
     *outIsInside = false;
     if (gActiveDocID == nullptr)
-        return;
+        return tsmInvalidDocIDErr;
     const TSMDocumentRecord& record = RecordOf(gActiveDocID);
     const DefaultIMInstanceElem* method =
         FindDefIMInstanceElem(gActiveDocID, utGetCurrentScript(), kKeyboardInputMethodClass);
     if (record.iDocInputFocusWindow != inWindow || method == nullptr || method->openedDefIMCInstance == nullptr
         || FindTSMInlineInputHole(method->openedDefIMCInstance) == nullptr)
-        return;
+        return noErr;
     const auto where = GetParam<PxPoint>(inEvent, kEventParamMouseLocation);
     if (!where)
-        return;
+        return noErr;
     const Point point = ToSkPoint(*where);
     if (record.iDocInlineRegionSetByApp) {
         Point local {};
         GlobalPointToWindowPoint(point, inWindow, &local);
         *outIsInside = PtInRgn(local, record.iDocInlineInputRegion);
-        return;
+        return noErr;
     }
     const RgnHandle content = NewRgn();
     if (content == nullptr)
-        return;
+        return memFullErr;
     if (GetWindowRegion(inWindow, kWindowContentRgn, content) == noErr)
         *outIsInside = PtInRgn(point, content);
     DisposeRgn(content);
+    return noErr;
 }
 
 UInt32 TSMGetDeadKeyState()
@@ -313,7 +314,7 @@ UInt32 TSMGetDeadKeyState()
     return hasUnicode || hasBytes ? GetDeadKeyState(hasUnicode) : 0;
 }
 
-UInt32 TSMSetDeadKeyState(UInt32 inNewState)
+void TSMSetDeadKeyState(UInt32 inNewState)
 {
-    return SaveDeadKeyState(inNewState);
+    SaveDeadKeyState(inNewState);
 }

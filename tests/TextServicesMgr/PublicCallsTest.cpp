@@ -1,0 +1,139 @@
+// The text services' calls that an application reaches through the public headers alone: raw events, dead-key
+// state, the inline region, input-source selection and the preferences.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "Support/FreshProcess.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr UInt32 kKeyA = 0;
+/// The class of character palettes.
+constexpr OSType kPaletteClass = 'cplt';
+
+class PublicCallsTest : public TextServicesTest { };
+
+EventRef NewRawKey(UInt32 inKind, UInt32 inKeyCode)
+{
+    EventRef event = nullptr;
+    EXPECT_EQ(CreateEvent(nullptr, kEventClassKeyboard, inKind, 0, kEventAttributeNone, &event), noErr);
+    SetEventParameter(event, kEventParamKeyCode, typeUInt32, sizeof(inKeyCode), &inKeyCode);
+    const UInt32 modifiers = 0;
+    SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(modifiers), &modifiers);
+    return event;
+}
+
+}
+
+TEST_F(PublicCallsTest, ARawKeyIsTranslatedAndAnEventOfAnotherClassIsNot)
+{
+    EventRef key = NewRawKey(kEventRawKeyDown, kKeyA);
+    ASSERT_EQ(TSMProcessRawKeyCode(key), noErr);
+    UniChar typed = 0;
+    EXPECT_EQ(GetEventParameter(key, kEventParamKeyUnicodes, typeUnicodeText, nullptr, sizeof(typed), nullptr, &typed),
+        noErr);
+    EXPECT_EQ(typed, u'a');
+    ReleaseEvent(key);
+
+    EventRef mouse = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, &mouse), noErr);
+    EXPECT_EQ(TSMProcessRawKeyCode(mouse), eventNotHandledErr);
+    ReleaseEvent(mouse);
+}
+
+TEST_F(PublicCallsTest, ADeadKeyStateIsKeptUntilItIsReset)
+{
+    TSMSetDeadKeyState(7);
+    EXPECT_EQ(TSMGetDeadKeyState(), 7U);
+    EventRef key = NewRawKey(kEventRawKeyDown, kKeyA);
+    EXPECT_EQ(TSMResetDeadKeyStateFromEvent(key), noErr);
+    EXPECT_EQ(TSMGetDeadKeyState(), 0U);
+    ReleaseEvent(key);
+}
+
+TEST_F(PublicCallsTest, HandwritingWithTheMouseIsOffUntilItIsTurnedOn)
+{
+    EXPECT_FALSE(TSMIsScrivaWithMouseEnabled());
+    TSMSetScrivaWithMouseEnabled(true);
+    EXPECT_TRUE(TSMIsScrivaWithMouseEnabled());
+    TSMSetScrivaWithMouseEnabled(false);
+    EXPECT_FALSE(TSMIsScrivaWithMouseEnabled());
+}
+
+TEST_F(PublicCallsTest, EventsThatNoInputMethodTakesAreLeftToTheApplication)
+{
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    EventRef mouse = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, &mouse), noErr);
+    EXPECT_EQ(TSMProcessMouseEvent(mouse), eventNotHandledErr);
+    EXPECT_EQ(TSMProcessTabletEvent(mouse), eventNotHandledErr);
+    EXPECT_EQ(TSMProcessScrivaEvent(mouse), eventNotHandledErr);
+    ReleaseEvent(mouse);
+    // A plain letter is no key of the switching sequence.
+    EXPECT_EQ(ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyDown, 0, kKeyA), eventNotHandledErr);
+    TSMUpdateHotKeySettings();
+    EXPECT_EQ(ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyDown, 0, kKeyA), eventNotHandledErr);
+}
+
+TEST_F(PublicCallsTest, TheActiveDocumentSaysWhetherItTakesUnicodeAndHasNoInlineInputOfItsOwn)
+{
+    const TSMDocumentID unicode = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    const TSMDocumentID classic = NewDocument({ kTextServiceDocumentInterfaceType });
+    ASSERT_EQ(ActivateTSMDocument(unicode), noErr);
+    EXPECT_TRUE(IsCurrentTSMDocumentUnicode());
+    ASSERT_EQ(ActivateTSMDocument(classic), noErr);
+    EXPECT_FALSE(IsCurrentTSMDocumentUnicode());
+
+    InlineHolePrefsCleanupContext* context = nullptr;
+    EXPECT_FALSE(TSMIsInlineHoleOpen(&context));
+    EXPECT_EQ(context, nullptr);
+    EXPECT_FALSE(TSMIsInlineHoleOpen(nullptr));
+
+    EventRef mouse = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, &mouse), noErr);
+    Boolean inside = true;
+    EXPECT_EQ(TSMIsEventInsideWindowInlineRegion(mouse, nullptr, &inside), noErr);
+    EXPECT_FALSE(inside);
+    ReleaseEvent(mouse);
+}
+
+TEST_F(PublicCallsTest, WithNoActiveDocumentTheInlineRegionQueryIsRefused)
+{
+    if (RanInFreshProcess())
+        return;
+    EventRef mouse = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, &mouse), noErr);
+    Boolean inside = true;
+    EXPECT_EQ(TSMIsEventInsideWindowInlineRegion(mouse, nullptr, &inside), tsmInvalidDocIDErr);
+    EXPECT_FALSE(inside);
+    ReleaseEvent(mouse);
+}
+
+TEST_F(PublicCallsTest, APaletteIsSelectedAndDeselectedAsATextService)
+{
+    if (RanInFreshProcess())
+        return;
+    KyStringRef bundle = KyStringCreateWithCString(nullptr, "orvel.CharacterPaletteIM", kKyStringEncodingUTF8);
+    const Component palette = TSMGetComponentForBundle(bundle);
+    KyRelease(bundle);
+    ASSERT_NE(palette, nullptr);
+    // As when the application comes to the front, so that the process's own table answers.
+    SetTSMContextActiveState(true);
+    EXPECT_FALSE(TSMIsTextServiceSelected(palette, kPaletteClass));
+    EXPECT_EQ(TSMSetTextServiceSelected(palette, kPaletteClass, true), noErr);
+    EXPECT_TRUE(TSMIsTextServiceSelected(palette, kPaletteClass));
+    EXPECT_EQ(TSMSetTextServiceSelected(palette, kPaletteClass, false), noErr);
+    EXPECT_FALSE(TSMIsTextServiceSelected(palette, kPaletteClass));
+    SetTSMContextActiveState(false);
+
+    EXPECT_EQ(TSMSelectInputMode(nullptr, nullptr), paramErr);
+    KyStringRef mode = KyStringCreateWithCString(nullptr, "orvel.inputmethod.Roman", kKyStringEncodingUTF8);
+    // A method without that mode: nothing is selected.
+    EXPECT_EQ(TSMSelectInputMode(palette, mode), noErr);
+    KyRelease(mode);
+    SynchronizeAppTSMContextWithPrefs();
+}
