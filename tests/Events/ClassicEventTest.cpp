@@ -8,8 +8,6 @@ TEST(ClassicEventTest, PeekingRunsNoHandlerAndTakingOffersAnEventOnce)
     const EventHandlerRef handler = InstallFunction(GetEventDispatcherTarget(),
         [&](EventHandlerCallRef, EventRef) { return ++offers, eventTargetRefusedErr; },
         { kEventClassKeyboard, kEventRawKeyDown });
-    // A key whose character is the one that the layout gives it, so that the record is the same whether or not the
-    // event system has started, which translates keys again.
     constexpr UInt32 kKeyA = kVirtualKeyA << 8 | 'a';
     EventRecord record;
     PostEvent(keyDown, kKeyA);

@@ -137,3 +137,16 @@ TEST_F(PublicCallsTest, APaletteIsSelectedAndDeselectedAsATextService)
     KyRelease(mode);
     SynchronizeAppTSMContextWithPrefs();
 }
+
+TEST_F(PublicCallsTest, AKeyPostedWithItsCharacterComesBackAsPosted)
+{
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    // The key code of the J key with an a: the character given is kept, not the one the layout has for the key.
+    for (const UInt32 message : { 0x2661U, 0x0062U, 0x0061U }) {
+        ASSERT_EQ(PostEvent(keyDown, message), noErr);
+        EventRecord record {};
+        ASSERT_TRUE(GetNextEvent(keyDownMask, &record));
+        EXPECT_EQ(record.message, message);
+    }
+}

@@ -52,9 +52,12 @@ OSStatus PostMouseEvent(UInt32 inKind)
         .Post();
 }
 
+/// The key carries the character that its poster gave. Like the keys that the library makes from text, it is marked
+/// so: the text services, which translate every other queued key from its key code, leave its character alone.
 OSStatus PostKeyEvent(UInt32 inKind, UInt32 inMessage)
 {
     return NewEvent(kEventClassKeyboard, inKind)
+        .With(kEventParamRawKeyFromText, true)
         .With(kEventParamKeyModifiers, GetCurrentKeyModifiers())
         .With(kEventParamKeyCode, (inMessage & keyCodeMask) >> kKeyCodeShift)
         .With(kEventParamKeyKivCharCodes, static_cast<char>(inMessage))
