@@ -313,3 +313,55 @@ TEST(FocusNotificationsTest, TheIgnoreFlagLastsUntilTheFocusComesBackToThisProce
     TSMHandleDwNotification(&record);
     EXPECT_FALSE(GetTSMIgnoreNextFocusChangedNotification());
 }
+
+TEST(MessagesTest, AnItemChosenInASubmenuOfTheInputMethodsMenuIsThatSubmenusItem)
+{
+    const TestTextService method(kKeyboardInputMethodClass, smRoman);
+    const ScriptCode script = utGetCurrentScript();
+    MenuRef top = nullptr;
+    MenuRef sub = nullptr;
+    ASSERT_EQ(CreateNewMenu(300, 0, &top), noErr);
+    ASSERT_EQ(CreateNewMenu(301, 0, &sub), noErr);
+    AppendMenuItemTextWithKyString(top, MakeString("Top"), 0, 'topc', nullptr);
+    AppendMenuItemTextWithKyString(top, MakeString("More"), 0, 0, nullptr);
+    SetMenuItemHierarchicalMenu(top, 2, sub);
+    AppendMenuItemTextWithKyString(sub, MakeString("Inner"), 0, 'subc', nullptr);
+    SetDefIMInfoComponent(script, kKeyboardInputMethodClass, method.GetComponent());
+    SetDefIMInfoMenu(script, kKeyboardInputMethodClass, top);
+
+    const auto flattened = Adopted(TSMMessagePortCallBack(nullptr, 3, nullptr, nullptr));
+    ASSERT_NE(flattened, nullptr);
+    const auto reply = AdoptedAs<KyDictionaryRef>(KyPropertyListCreateFromXMLData(nullptr, flattened, 0, nullptr));
+    const auto items = DictionaryValue<KyArrayRef>(reply, KYSTR("tsmFlattenedInputMethodMenuKey"));
+    ASSERT_NE(items, nullptr);
+    const auto topTag = NumberValue<SInt32>(DictionaryValue<KyNumberRef>(
+        static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(items, 0)), KYSTR("flattened-tag")));
+    ASSERT_TRUE(topTag);
+
+    std::vector<MenuCommand> chosen;
+    const EventTypeSpec process { kEventClassCommand, kEventCommandProcess };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(
+        GetApplicationEventTarget(),
+        [](EventHandlerCallRef, EventRef inEvent, void* inChosen) {
+            PxCommand command {};
+            GetEventParameter(
+                inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+            static_cast<std::vector<MenuCommand>*>(inChosen)->push_back(command.commandID);
+            return OSStatus { noErr };
+        },
+        1, &process, &chosen, &handler);
+    const auto payload = MakeMutableDictionary();
+    KyDictionarySetValue(payload, KYSTR("tsmMenuCommandSelectedMenuItemKey"), MakeNumber<SInt32>(1));
+    for (const SInt32 tag : { *topTag, *topTag + 1 }) {
+        KyDictionarySetValue(payload, KYSTR("tsmMenuCommandSelectedItemMenuTagKey"), MakeNumber<SInt32>(tag));
+        const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, payload));
+        EXPECT_EQ(TSMMessagePortCallBack(nullptr, 2, xml, nullptr), nullptr);
+    }
+    EXPECT_EQ(chosen, (std::vector<MenuCommand> { 'topc', 'subc' }));
+    RemoveEventHandler(handler);
+    SetDefIMInfoMenu(script, kKeyboardInputMethodClass, nullptr);
+    SetDefIMInfoComponent(script, kKeyboardInputMethodClass, nullptr);
+    DisposeMenu(sub);
+    DisposeMenu(top);
+}

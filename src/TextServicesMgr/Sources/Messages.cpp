@@ -237,7 +237,9 @@ KyDataRef ChooseMenuItem(KyDataRef inData)
         return nullptr;
     const auto tag = NumberIn(KyCast<KyDictionaryRef>(payload.Get()), "tsmMenuCommandSelectedItemMenuTagKey");
     if (sTaggedMenusDic != nullptr && tag) {
-        if (const KyTypeRef tagged = KyDictionaryGetValue(sTaggedMenusDic, MakeNumber(*tag)))
+        // The flattening keys its menus by the tag value itself, not by a number object.
+        const auto key = reinterpret_cast<const void*>(static_cast<uintptr_t>(*tag));
+        if (const void* tagged = KyDictionaryGetValue(sTaggedMenusDic, key))
             menu = static_cast<MenuRef>(const_cast<void*>(tagged));
     }
     const auto index = static_cast<MenuItemIndex>(*item);
