@@ -3,6 +3,7 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/ByteStream.h"
 
 #include "Support/FreshProcess.h"
@@ -312,6 +313,16 @@ TEST(FocusNotificationsTest, TheIgnoreFlagLastsUntilTheFocusComesBackToThisProce
     record.data.process.targetLoPSN = kCurrentProcess;
     TSMHandleDwNotification(&record);
     EXPECT_FALSE(GetTSMIgnoreNextFocusChangedNotification());
+}
+
+TEST(FocusNotificationsTest, ASimulatedDeactivationLeavesTheScriptServicesNoLongerInFront)
+{
+    TSMSimulateAppActivated();
+    EXPECT_TRUE(IsTSMSimulatedFrontMost());
+    EXPECT_TRUE(gThisAppIsActive);
+    TSMSimulateAppDeactivated();
+    EXPECT_FALSE(IsTSMSimulatedFrontMost());
+    EXPECT_FALSE(gThisAppIsActive);
 }
 
 TEST(MessagesTest, AnItemChosenInASubmenuOfTheInputMethodsMenuIsThatSubmenusItem)

@@ -148,5 +148,7 @@ OSStatus ProcessKanaEisuKey(UInt32 inEventKind, UInt32 inKeyCode);
 
 /// Whether this application is in front, as the script services last heard.
 extern Boolean gThisAppIsActive;
+/// The script services' part of the application going to the back: it no longer counts as in front.
+void SMHandleAppDeactivatedEvent();
 /// Registers the script services with the platform once.
 void EnsureScriptHL();

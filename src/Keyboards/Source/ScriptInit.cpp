@@ -160,11 +160,15 @@ void DoKeyboardMenuStuff()
     }
 }
 
+}
+
 void SMHandleAppDeactivatedEvent()
 {
     gThisAppIsActive = false;
     TSMHandleAppDeactivate();
 }
+
+namespace {
 
 void KeyScriptChangedElsewhere()
 {

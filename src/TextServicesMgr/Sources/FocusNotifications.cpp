@@ -6,6 +6,7 @@
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
@@ -19,24 +20,13 @@ namespace {
 /// The process notification of the key focus coming and going; its first extra word is 1 for a gain.
 constexpr UInt16 kKeyFocusChangedNotification = 0xF102;
 constexpr UInt32 kFocusGained = 1;
+constexpr UInt32 kFocusLost = 0;
 
 bool sIgnoreNextFocusChangedNotification = false;
 
 bool IsUIElementNotFrontmost()
 {
     return PlexkitIsCurrentProcessUIElement() && !PlexkitIsCurrentProcessFrontProcess();
-}
-
-void TSMSimulateAppActivated()
-{
-    SetTSMSimulatedFrontMostState(true);
-    SMHandleAppActivatedEvent();
-}
-
-void TSMSimulateAppDeactivated()
-{
-    SetTSMSimulatedFrontMostState(false);
-    TSMHandleAppDeactivate();
 }
 
 /// The document selects the current keyboard input source when it last used another one.
@@ -62,6 +52,18 @@ bool KeyFocusProcessKnown()
     return err == noErr;
 }
 
+}
+
+void TSMSimulateAppActivated()
+{
+    SetTSMSimulatedFrontMostState(true);
+    SMHandleAppActivatedEvent();
+}
+
+void TSMSimulateAppDeactivated()
+{
+    SetTSMSimulatedFrontMostState(false);
+    SMHandleAppDeactivatedEvent();
 }
 
 void SetTSMIgnoreNextFocusChangedNotification()
@@ -104,7 +106,8 @@ void TSMHandleDwNotification(const DwSEventRecord* inRecord)
             TSMSimulateAppDeactivated();
         return;
     case kKeyFocusChangedNotification:
-        if (!KeyFocusProcessKnown())
+        // Only a gain or a loss of the focus says anything.
+        if ((notice.misc1 != kFocusGained && notice.misc1 != kFocusLost) || !KeyFocusProcessKnown())
             return;
         if (notice.misc1 == kFocusGained && ours) {
             if (!sIgnoreNextFocusChangedNotification && IsUIElementNotFrontmost())

@@ -247,6 +247,9 @@ Boolean IsTSMFrontProcess();
 Boolean IsTSMSimulatedFrontMost();
 /// The process behaves as the front one, for a simulated activation.
 void SetTSMSimulatedFrontMostState(Boolean inFrontMost);
+/// A user-interface element that takes the typing without coming to the front counts as activated, or no longer.
+void TSMSimulateAppActivated();
+void TSMSimulateAppDeactivated();
 OSErr GetComponentTSMInfo(ComponentInstance inInstance, const ComponentDescription* inDescription,
     TextServiceTextType* outType, ScriptLanguageRecord* outRecord, OSType* ioClass);
 Boolean utScriptNeedsInputMethod(ScriptCode inScript, OSType inClass);
