@@ -3,6 +3,8 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
 namespace {
 
 OvEventID gReceivedID = 0;
@@ -94,4 +96,15 @@ TEST_F(OrvelConversionTest, ARequestThatNoHandlerTakesIsAnsweredByTheInterApplic
     EXPECT_EQ(holeID, 7u);
     EXPECT_EQ(std::u16string(text, 2), u"hi");
     ReleaseEvent(event);
+}
+
+TEST_F(TextServicesTest, TextThatADocumentOfInterApplicationEventsDoesNotTakeIsNotHandled)
+{
+    const TSMDocumentID document = NewDocument({ kTSMDocumentInterAppUnicodePropertyTag });
+    EventRef key = nullptr;
+    ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, 'a', 0, 0, &key), noErr);
+    const UniChar text[] = { u'a' };
+    EXPECT_EQ(
+        SendUnicodeTextOvToUnicodeDoc(document, smRoman, sizeof(text), text, 0, nullptr, key), eventNotHandledErr);
+    ReleaseEvent(key);
 }

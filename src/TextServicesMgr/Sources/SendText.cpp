@@ -88,7 +88,14 @@ OSStatus SendTSMEvent(TSMDocumentID inDocument, EventRef inEvent, Boolean inFrom
     ScopedDesc request;
     ScopedDesc reply;
     PX_TRY(ConvertTextInputEventToOv(inEvent, &request, &reply, false), "SendTSMEvent_CantConvert");
-    const OSStatus status = OvSendMessage(&request, &reply, kTSMOvSendMode, kOvDefaultTimeout);
+    OSStatus status = OvSendMessage(&request, &reply, kTSMOvSendMode, kOvDefaultTimeout);
+    SInt16 error = noErr;
+    if (status == noErr
+        && OvGetParamPtr(&reply, keyErrorNumber, typeSInt16, nullptr, &error, sizeof(error), nullptr) == noErr)
+        status = error;
+    // A document without a handler for the request did not take it.
+    if (status == errOvEventNotHandled)
+        return eventNotHandledErr;
     if (status != noErr)
         return status;
     EventRef event = inEvent;
