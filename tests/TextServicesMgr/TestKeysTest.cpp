@@ -6,6 +6,7 @@
 #include "InputServices/FakeInputMethods.h"
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
+#include "InputSources/LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
 
@@ -134,4 +135,46 @@ TEST_F(TestKeysTest, ModeKeysStoreTheKanaModeAsTheDefaultAndRemoveIt)
     EXPECT_EQ(PressTestKey('d', kVirtualKeyD), noErr);
     EXPECT_EQ(DefaultJapaneseMode(), "");
     EXPECT_FALSE(IsInputModeEnabled(kKanaMode, fKana));
+}
+
+TEST_F(TestKeysTest, ATestKeyIsReadThroughTheKeyboardLayoutOverride)
+{
+    if (fHandedOver)
+        return;
+    // A copy of the built-in layout whose plain X key types a p, the character palette's test key.
+    constexpr ResID kSwappedID = 303;
+    constexpr size_t kPlainTableOffset = sizeof(UInt16) + kKCHRModifierCount + sizeof(UInt16);
+    auto kchr = MakeDefaultKeyLayout();
+    kchr[kPlainTableOffset + kVirtualKeyX] = 'p';
+    const RMResourceEntry entry { 'KCHR', kSwappedID, "Swapped", kchr.data(), Size(kchr.size()) };
+    ASSERT_EQ(RMWriteResourceFile((UserLayoutsFolder() / "swapped.rsrc").c_str(), &entry, 1), noErr);
+    KeyboardLayoutRef swapped = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutWithIdentifier(kSwappedID, &swapped), noErr);
+    const Component palette = TSMGetComponentForBundle(MakeString("orvel.CharacterPaletteIM"));
+    ASSERT_NE(palette, nullptr);
+
+    EXPECT_EQ(PressTestKey('x', kVirtualKeyX), eventNotHandledErr);
+    ASSERT_EQ(TSMSetKeyboardLayoutOverride(swapped), noErr);
+    EXPECT_EQ(PressTestKey('x', kVirtualKeyX), noErr);
+    EXPECT_TRUE(IsTextServiceSelected(palette));
+    EXPECT_EQ(PressTestKey('x', kVirtualKeyX), noErr);
+    EXPECT_FALSE(IsTextServiceSelected(palette));
+    ASSERT_EQ(TSMSetKeyboardLayoutOverride(nullptr), noErr);
+}
+
+TEST_F(TestKeysTest, ATestKeyTypedOverAPendingDeadKeyClearsIt)
+{
+    if (fHandedOver)
+        return;
+    for (const int turn : { 0, 1 }) {
+        SCOPED_TRACE(turn);
+        TSMSetDeadKeyState(5);
+        EventRef typed = nullptr;
+        ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, 'f', kVirtualKeyF, shiftKey | optionKey, &typed), noErr);
+        // The general state, as a layout with legacy data only leaves it.
+        SetKeyboardEventDeadKeyState(typed, 5);
+        EXPECT_EQ(EventIsTSMKeyTest(typed), noErr);
+        EXPECT_EQ(TSMGetDeadKeyState(), 0U);
+        ReleaseEvent(typed);
+    }
 }

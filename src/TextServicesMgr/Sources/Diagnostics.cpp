@@ -141,8 +141,9 @@ UInt8 TestKeyOf(EventRef inEvent)
     }
     SetParam(copy, kEventParamKeyModifiers, typeUInt32, UInt32 { 0 });
     TSMTempDeadKeyStorageRecord storage;
+    const KeyboardLayoutRef layout = NoteTypingLayoutData(storage);
     UInt8 key = 0;
-    if (const OSStatus err = TSMKeyTranslateEvent(copy, nullptr, &storage, 0, CodesMode::Tolerant); err != noErr)
+    if (const OSStatus err = TSMKeyTranslateEvent(copy, layout, &storage, 0, CodesMode::Tolerant); err != noErr)
         PX_REPORT("err == noErr", "EventIsTSMKeyTest_Err", err);
     else if (storage.charCodeCount > 0)
         key = storage.charCodeBuf[0];
@@ -202,7 +203,8 @@ OSStatus EventIsTSMKeyTest(EventRef inEvent)
     case 's': StoreKanaAsDefaultInputMode(); break;
     default: return eventNotHandledErr;
     }
-    if (GetParamOrZero<UInt32>(inEvent, kEventParamUnicodeDeadKeyState) != 0)
+    UInt32 deadKeyState = 0;
+    if (GetKeyboardEventDeadKeyState(inEvent, &deadKeyState) == noErr && deadKeyState != 0)
         SaveDeadKeyState(0);
     return noErr;
 }

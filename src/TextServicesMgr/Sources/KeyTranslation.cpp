@@ -281,6 +281,16 @@ void NoteLayoutData(KeyboardLayoutRef inLayout, TSMTempDeadKeyStorageRecord& ioS
     ioStorage.existsKCHR = LayoutProperty(inLayout, kKLKCHRData) != nullptr;
 }
 
+KeyboardLayoutRef NoteTypingLayoutData(TSMTempDeadKeyStorageRecord& ioStorage)
+{
+    const KeyboardLayoutRef override = TSMGetKeyboardLayoutOverride();
+    if (override != nullptr)
+        NoteLayoutData(override, ioStorage);
+    else
+        CheckExistsUCHRKCHR(utGetCurrentScript(), &ioStorage.existsUchr, &ioStorage.existsKCHR);
+    return override;
+}
+
 UInt32 GetDeadKeyState(Boolean inHasUnicodeData)
 {
     return inHasUnicodeData ? gUCHRDeadKeyState : gKCHRDeadKeyState;

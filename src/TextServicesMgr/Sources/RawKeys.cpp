@@ -275,14 +275,9 @@ OSStatus TSMProcessRawKeyCode(EventRef ioEvent)
     if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat && kind != kEventRawKeyUp)
         return noErr;
     TSMTempDeadKeyStorageRecord storage;
-    const KeyboardLayoutRef override = TSMGetKeyboardLayoutOverride();
-    if (override != nullptr) {
-        NoteLayoutData(override, storage);
-    } else {
-        CheckExistsUCHRKCHR(utGetCurrentScript(), &storage.existsUchr, &storage.existsKCHR);
-        PX_REQUIRE(
-            storage.existsUchr || storage.existsKCHR, "TSMProcessRawKeyCode_NoLayoutData", OSStatus { resNotFound });
-    }
+    const KeyboardLayoutRef override = NoteTypingLayoutData(storage);
+    PX_REQUIRE(override != nullptr || storage.existsUchr || storage.existsKCHR, "TSMProcessRawKeyCode_NoLayoutData",
+        OSStatus { resNotFound });
     PX_PROPAGATE(TSMKeyTranslateEvent(ioEvent, override, &storage, 0, CodesMode::Tolerant));
     PX_PROPAGATE(SetKeyboardEventUnicodes(ioEvent, storage.unicodeBuf, storage.unicodeByteCount));
     if (storage.kivCharDataAvail && storage.charCodeCount > 0)

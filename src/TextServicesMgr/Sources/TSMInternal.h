@@ -394,6 +394,9 @@ OSStatus TSMKeyTranslateEvent(EventRef inEvent, KeyboardLayoutRef inLayout, TSMT
     UInt32 inTranslateOptions, CodesMode inMode);
 /// Notes in the storage which translation data the layout has.
 void NoteLayoutData(KeyboardLayoutRef inLayout, TSMTempDeadKeyStorageRecord& ioStorage);
+/// Notes which data the layout that a typed key is translated with has: the keyboard-layout override, which is
+/// answered, or else the current script's layout, for which null is.
+KeyboardLayoutRef NoteTypingLayoutData(TSMTempDeadKeyStorageRecord& ioStorage);
 OSStatus ConvertEventUniCharsToCharCodes(ScriptCode inScript, LangCode inLanguage, OptionBits inFlags,
     UInt32 inUnicodeByteCount, const UniChar* inUnicode, UInt32* outCodeCount, UInt8* outCodes);
 /// The script that a keyboard layout belongs to; kNoScript when it does not say.
