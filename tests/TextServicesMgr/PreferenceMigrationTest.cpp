@@ -57,6 +57,8 @@ TEST(PreferenceMigrationTest, AStoredEntryGivesTheNameAndTheDescriptionFromItsCh
     EXPECT_EQ(description.componentSubType, kKeyboardInputMethodClass);
     EXPECT_EQ(description.componentManufacturer, OSType('test'));
     EXPECT_EQ(description.componentFlags, 0x008100u);
+    // The flags are compared in their low 24 bits.
+    EXPECT_EQ(description.componentFlagsMask, 0xFFFFFFu);
     // A description too short for its codes leaves them empty.
     ASSERT_EQ(ParseOldDefaultInputMethodEntry(Entry("Kana", "...tsv", 0), name, &description), noErr);
     EXPECT_EQ(description.componentType, 0u);

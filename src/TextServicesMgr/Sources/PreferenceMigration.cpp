@@ -87,7 +87,7 @@ OSStatus ParseOldDefaultInputMethodEntry(KyTypeRef inEntry, Str255 outName, Comp
         return inCharacter + 3 <= length ? FourCharsAt(characters + inCharacter) : OSType(0);
     };
     *outDescription = { at(kDescriptionTypeOffset), at(kDescriptionTypeOffset + 4), at(kDescriptionTypeOffset + 8),
-        static_cast<UInt32>(*flags) & kComponentFlagsMask, 0 };
+        static_cast<UInt32>(*flags) & kComponentFlagsMask, kComponentFlagsMask };
     return noErr;
 }
 
