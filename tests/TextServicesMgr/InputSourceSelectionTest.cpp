@@ -331,3 +331,44 @@ TEST_F(InputSourceSelectionTest, WithSourcesKeptPerDocumentALimitedDocumentRetur
     TSMSetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput, kKyBooleanFalse);
     EXPECT_EQ(activate(), 0);
 }
+
+TEST_F(InputSourceSelectionTest, TheActiveDocumentsOverrideAndSubsetTakeEffectWhenTheyAreSet)
+{
+    if (fHandedOver)
+        return;
+    std::vector<Received> received;
+    const LocalPort server("orvel.tsm.uiserver", Record, &received);
+    ASSERT_TRUE(server.IsOpen());
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr);
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    const auto current = [] { return IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())); };
+    const auto restrictions = [&received] {
+        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.1, true);
+        const auto count = std::ranges::count_if(
+            received, [](const Received& inMessage) { return inMessage.id == kUIServerRestrictSources; });
+        for (const Received& message : std::exchange(received, {}))
+            if (message.data != nullptr)
+                KyRelease(message.data);
+        return count;
+    };
+    Desk desk;
+    desk.Wait(0.5)
+        .Then([&] {
+            ASSERT_EQ(ActivateTSMDocument(document), noErr);
+            ASSERT_EQ(
+                SetTSMDocumentKyTypeProperty(document, kTSMDocumentInputSourceOverridePropertyTag, fSecond), noErr);
+            EXPECT_EQ(current(), kSecondID);
+            ASSERT_EQ(TSMRemoveDocumentProperty(document, kTSMDocumentInputSourceOverridePropertyTag), noErr);
+            EXPECT_EQ(current(), 0);
+        })
+        .Run();
+    restrictions();
+    const auto both = Adopted(NewSet({ fBuiltIn.Get(), fSecond.Get() }));
+    ASSERT_EQ(SetTSMDocumentKyTypeProperty(document, kTSMDocumentEnabledInputSourcesPropertyTag, both), noErr);
+    EXPECT_EQ(restrictions(), 1);
+    // A null subset removes the limit, and the server hears of that too.
+    ASSERT_EQ(SetTSMDocumentKyTypeProperty(document, kTSMDocumentEnabledInputSourcesPropertyTag, nullptr), noErr);
+    EXPECT_EQ(restrictions(), 1);
+    DeactivateTSMDocument(document);
+}

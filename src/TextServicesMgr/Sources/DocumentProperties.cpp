@@ -3,6 +3,7 @@
 
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include "Support/Ref.h"
 #include "Support/Report.h"
 
 #include <Platform/KyBase.h>
@@ -106,6 +107,28 @@ ComponentInstance KeyboardInputMethodOf(TSMDocumentID inDocument)
     return element != nullptr ? element->openedDefIMCInstance : nullptr;
 }
 
+/// A setting of the active document takes effect at once: its input sources, its override, its Unicode input.
+void ApplyToActiveDocument(TSMDocumentID inDocument, OSType inTag)
+{
+    if (inDocument != gActiveDocID)
+        return;
+    switch (inTag) {
+    case kTSMDocumentEnabledInputSourcesPropertyTag: SendSelectableInputSources(inDocument); break;
+    case kTSMDocumentUnicodePublishedPropertyTag: utAdjustType4InputState(inDocument, utGetCurrentScript()); break;
+    case kTSMDocumentInputSourceOverridePropertyTag: {
+        const auto subset = Adopted(static_cast<KySetRef>(
+            CopyTSMDocumentKyTypeProperty(inDocument, kTSMDocumentEnabledInputSourcesPropertyTag)));
+        const auto stored = Adopted(static_cast<TSMInputSourceRef>(
+            const_cast<void*>(CopyTSMDocumentKyTypeProperty(inDocument, kTSMDocumentInputSourceOverridePropertyTag))));
+        // Without an override, the source that the override replaced comes back.
+        const auto source = Adopted(stored != nullptr ? ValidateInputSourceOverride(subset, stored) : nullptr);
+        PushPopCurrentInputSource(source);
+        break;
+    }
+    default: break;
+    }
+}
+
 OSStatus SetInputMode(TSMDocumentID inDocument, UInt32 inSize, const void* inData)
 {
     if (inSize != sizeof(KyStringRef) || inData == nullptr || *static_cast<const KyStringRef*>(inData) == nullptr)
@@ -188,10 +211,8 @@ OSStatus TSMSetDocumentProperty(TSMDocumentID inDocument, OSType inTag, UInt32 i
             return paramErr;
         ReleaseStoredObject(inDocument, inTag);
         const KyTypeRef object = *static_cast<const KyTypeRef*>(inData);
-        if (object == nullptr) {
-            RemoveTSMDocumentSystemProperty(inDocument, inTag);
-            return noErr;
-        }
+        if (object == nullptr)
+            return TSMRemoveDocumentProperty(inDocument, inTag);
         KyRetain(object);
     }
     if (inTag == kTSMDocumentUseInputWindowPropertyTag) {
@@ -199,7 +220,9 @@ OSStatus TSMSetDocumentProperty(TSMDocumentID inDocument, OSType inTag, UInt32 i
             return paramErr;
         return UseInputWindow(inDocument, true);
     }
-    return SetTSMDocumentSystemProperty(inDocument, inTag, inSize, inData);
+    PX_PROPAGATE(SetTSMDocumentSystemProperty(inDocument, inTag, inSize, inData));
+    ApplyToActiveDocument(inDocument, inTag);
+    return noErr;
 }
 
 OSStatus TSMGetDocumentProperty(
@@ -238,7 +261,12 @@ OSStatus TSMRemoveDocumentProperty(TSMDocumentID inDocument, OSType inTag)
         return UseInputWindow(inDocument, false);
     }
     const OSStatus status = RemoveTSMDocumentSystemProperty(inDocument, inTag);
-    return status == tsmDocPropertyNotFoundErr ? noErr : status;
+    if (status == tsmDocPropertyNotFoundErr && inTag != kTSMDocumentEnabledInputSourcesPropertyTag)
+        return noErr;
+    if (status != noErr && status != tsmDocPropertyNotFoundErr)
+        return status;
+    ApplyToActiveDocument(inDocument, inTag);
+    return noErr;
 }
 
 OSStatus SetTSMDocumentKyTypeProperty(TSMDocumentID inDocument, OSType inTag, KyTypeRef inObject)

@@ -212,13 +212,6 @@ void TakeActivationScript(TSMDocumentID inDocument, bool inPerDocument)
     KeyScript(static_cast<SInt16>(record.iDocUseThisScript | kForceKeyScriptBit));
 }
 
-/// Tells the interface server which input sources the document may choose from.
-void SendSelectableInputSources(TSMDocumentID inDocument)
-{
-    const auto allowed = Adopted(SectSelectableInputSourcesSetFromCurrentState(inDocument));
-    SendRestrictEnabledInputSourcesMessageToUIServer(allowed);
-}
-
 /// Whether a keyboard-layout override was set when an activation began, and how often overrides had been set.
 struct LayoutOverrideAtStart {
     bool set = TSMGetKeyboardLayoutOverride() != nullptr;
@@ -740,4 +733,10 @@ void SetTSMDocumentTable(DocumentTable* inTable)
 {
     if (inTable != gDocsTablePtr)
         delete std::exchange(gDocsTablePtr, inTable);
+}
+
+void SendSelectableInputSources(TSMDocumentID inDocument)
+{
+    const auto allowed = Adopted(SectSelectableInputSourcesSetFromCurrentState(inDocument));
+    SendRestrictEnabledInputSourcesMessageToUIServer(allowed);
 }

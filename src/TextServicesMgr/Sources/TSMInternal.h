@@ -164,6 +164,8 @@ TSMInputSourceRef ValidateInputSourceOverride(KySetRef inSubset, TSMInputSourceR
 bool AreInputSourcesPerDocument();
 /// The validated override of the document's own setting, as a new reference, or null.
 TSMInputSourceRef ActivationOverrideOf(TSMDocumentID inDocument);
+/// Tells the interface server which input sources the document may choose from.
+void SendSelectableInputSources(TSMDocumentID inDocument);
 /// Forgets the saved source, as when the user chose one.
 void TearDownCurrentInputSourceStack();
 Boolean utIsTSMDocUnicodeAware(TSMDocumentID inDocument);
