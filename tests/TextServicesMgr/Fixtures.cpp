@@ -4,6 +4,7 @@
 
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
+#include "InputSources/LayoutFiles.h"
 #include "InputSources/TextInputGlobals.h"
 #include "TextServicesMgr/Sources/InlineHoles.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -89,6 +90,18 @@ ComponentResult TestTextService::Entry(ComponentParameters* inParams, Handle)
         return service.fOnEvent ? service.fOnEvent(reinterpret_cast<EventRef>(inParams->params[0])) : 0;
     default: service.fRequests.push_back(inParams->what); return noErr;
     }
+}
+
+KeyboardLayoutRef InstallSwappedLayout(ResID inLayoutID, UInt16 inKeyCode, UInt8 inCharacter)
+{
+    constexpr size_t kPlainTableOffset = sizeof(UInt16) + kKCHRModifierCount + sizeof(UInt16);
+    auto kchr = MakeDefaultKeyLayout();
+    kchr[kPlainTableOffset + inKeyCode] = inCharacter;
+    const RMResourceEntry entry { 'KCHR', inLayoutID, "Swapped", kchr.data(), Size(kchr.size()) };
+    if (RMWriteResourceFile((UserLayoutsFolder() / "swapped.rsrc").c_str(), &entry, 1) != noErr)
+        return nullptr;
+    KeyboardLayoutRef swapped = nullptr;
+    return KLGetKeyboardLayoutWithIdentifier(inLayoutID, &swapped) == noErr ? swapped : nullptr;
 }
 
 void UseKeyScript(ScriptCode inScript)

@@ -116,6 +116,10 @@ protected:
 /// preferred script; documents no longer keep input sources of their own.
 void UseKeyScript(ScriptCode inScript);
 
+/// Installs a copy of the built-in layout under the id, in which the plain key types the character instead; null
+/// when it cannot be installed.
+KeyboardLayoutRef InstallSwappedLayout(ResID inLayoutID, UInt16 inKeyCode, UInt8 inCharacter);
+
 /// The Unicode text that a text input event carries.
 std::u16string SentText(EventRef inEvent);
 

@@ -3,7 +3,6 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
-#include "InputSources/LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
 
@@ -215,14 +214,8 @@ TEST_F(KeyRoadTest, AKeyboardLayoutOverrideTranslatesTheKeysWhileItIsSet)
     if (RanInFreshProcess())
         return;
     // A copy of the built-in layout whose plain A key types a q.
-    constexpr ResID kSwappedID = 302;
-    constexpr size_t kPlainTableOffset = sizeof(UInt16) + kKCHRModifierCount + sizeof(UInt16);
-    auto kchr = MakeDefaultKeyLayout();
-    kchr[kPlainTableOffset + kKeyA] = 'q';
-    const RMResourceEntry entry { 'KCHR', kSwappedID, "Swapped", kchr.data(), Size(kchr.size()) };
-    ASSERT_EQ(RMWriteResourceFile((UserLayoutsFolder() / "swapped.rsrc").c_str(), &entry, 1), noErr);
-    KeyboardLayoutRef swapped = nullptr;
-    ASSERT_EQ(KLGetKeyboardLayoutWithIdentifier(kSwappedID, &swapped), noErr);
+    const KeyboardLayoutRef swapped = InstallSwappedLayout(302, kKeyA, 'q');
+    ASSERT_NE(swapped, nullptr);
 
     WatchText();
     fDesk.Type("a")

@@ -26,6 +26,13 @@ EventRef NewRawKey(UInt32 inKind, UInt32 inKeyCode)
     return event;
 }
 
+EventRef NewMouseDown()
+{
+    EventRef event = nullptr;
+    EXPECT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, &event), noErr);
+    return event;
+}
+
 }
 
 TEST_F(PublicCallsTest, ARawKeyIsTranslatedAndAnEventOfAnotherClassIsNot)
@@ -38,8 +45,7 @@ TEST_F(PublicCallsTest, ARawKeyIsTranslatedAndAnEventOfAnotherClassIsNot)
     EXPECT_EQ(typed, u'a');
     ReleaseEvent(key);
 
-    EventRef mouse = nullptr;
-    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, &mouse), noErr);
+    EventRef mouse = NewMouseDown();
     EXPECT_EQ(TSMProcessRawKeyCode(mouse), eventNotHandledErr);
     ReleaseEvent(mouse);
 }
@@ -67,8 +73,7 @@ TEST_F(PublicCallsTest, EventsThatNoInputMethodTakesAreLeftToTheApplication)
 {
     const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
     ASSERT_EQ(ActivateTSMDocument(document), noErr);
-    EventRef mouse = nullptr;
-    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, &mouse), noErr);
+    EventRef mouse = NewMouseDown();
     EXPECT_EQ(TSMProcessMouseEvent(mouse), eventNotHandledErr);
     EXPECT_EQ(TSMProcessTabletEvent(mouse), eventNotHandledErr);
     EXPECT_EQ(TSMProcessScrivaEvent(mouse), eventNotHandledErr);
@@ -93,8 +98,7 @@ TEST_F(PublicCallsTest, TheActiveDocumentSaysWhetherItTakesUnicodeAndHasNoInline
     EXPECT_EQ(context, nullptr);
     EXPECT_FALSE(TSMIsInlineHoleOpen(nullptr));
 
-    EventRef mouse = nullptr;
-    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, &mouse), noErr);
+    EventRef mouse = NewMouseDown();
     Boolean inside = true;
     EXPECT_EQ(TSMIsEventInsideWindowInlineRegion(mouse, nullptr, &inside), noErr);
     EXPECT_FALSE(inside);
@@ -105,8 +109,7 @@ TEST_F(PublicCallsTest, WithNoActiveDocumentTheInlineRegionQueryIsRefused)
 {
     if (RanInFreshProcess())
         return;
-    EventRef mouse = nullptr;
-    ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, &mouse), noErr);
+    EventRef mouse = NewMouseDown();
     Boolean inside = true;
     EXPECT_EQ(TSMIsEventInsideWindowInlineRegion(mouse, nullptr, &inside), tsmInvalidDocIDErr);
     EXPECT_FALSE(inside);

@@ -6,7 +6,6 @@
 #include "InputServices/FakeInputMethods.h"
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
-#include "InputSources/LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
 
@@ -142,14 +141,8 @@ TEST_F(TestKeysTest, ATestKeyIsReadThroughTheKeyboardLayoutOverride)
     if (fHandedOver)
         return;
     // A copy of the built-in layout whose plain X key types a p, the character palette's test key.
-    constexpr ResID kSwappedID = 303;
-    constexpr size_t kPlainTableOffset = sizeof(UInt16) + kKCHRModifierCount + sizeof(UInt16);
-    auto kchr = MakeDefaultKeyLayout();
-    kchr[kPlainTableOffset + kVirtualKeyX] = 'p';
-    const RMResourceEntry entry { 'KCHR', kSwappedID, "Swapped", kchr.data(), Size(kchr.size()) };
-    ASSERT_EQ(RMWriteResourceFile((UserLayoutsFolder() / "swapped.rsrc").c_str(), &entry, 1), noErr);
-    KeyboardLayoutRef swapped = nullptr;
-    ASSERT_EQ(KLGetKeyboardLayoutWithIdentifier(kSwappedID, &swapped), noErr);
+    const KeyboardLayoutRef swapped = InstallSwappedLayout(303, kVirtualKeyX, 'p');
+    ASSERT_NE(swapped, nullptr);
     const Component palette = TSMGetComponentForBundle(MakeString("orvel.CharacterPaletteIM"));
     ASSERT_NE(palette, nullptr);
 
