@@ -31,6 +31,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,9 @@ constexpr EventTimerInterval kCloseDelay = 0.75;
 constexpr double kMillisecondsPerSecond = 1000;
 constexpr double kMicrosecondsPerSecond = 1e6;
 constexpr OptionBits kHideOptions = kHMHideTagOptionFade | kHMHideTagOptionImmediate;
+/// The most characters that a tag shows: wrapped at a tag's width they stand taller than any screen, and laying out
+/// the rest, which no one could see, would cost the memory of a layout for every character of it.
+constexpr KyIndex kMostTagCharacters = 8192;
 
 struct HelpTagTimerData {
     Point location;
@@ -122,15 +126,28 @@ bool InHotRect(Point inMouse, const HMHelpContentRec& inContent)
     return PtInRect(inMouse, &inContent.absHotRect);
 }
 
+/// The text of a slot as a tag shows it: cut before the character that would pass the most a tag shows.
+KyStringRef CreateTagText(const HMHelpContentRec& inContent, UInt32 inIndex)
+{
+    KyStringRef text = CreateHelpText(&inContent, inIndex);
+    if (text == nullptr || KyStringGetLength(text) <= kMostTagCharacters)
+        return text;
+    const KyIndex end = KyStringGetRangeOfComposedCharactersAtIndex(text, kMostTagCharacters).location;
+    std::vector<UniChar> characters(static_cast<size_t>(end));
+    KyStringGetCharacters(text, { 0, end }, characters.data());
+    KyRelease(text);
+    return KyStringCreateWithCharacters(nullptr, characters.data(), end);
+}
+
 /// The text of the slot, or of the normal slot when the extended one has none.
 KyStringRef TextFor(const HMHelpContentRec& inContent, UInt32& ioIndex)
 {
-    if (KyStringRef text = CreateHelpText(&inContent, ioIndex))
+    if (KyStringRef text = CreateTagText(inContent, ioIndex))
         return text;
     if (ioIndex != kHMMaximumContentIndex)
         return nullptr;
     ioIndex = kHMMinimumContentIndex;
-    return CreateHelpText(&inContent, ioIndex);
+    return CreateTagText(inContent, ioIndex);
 }
 
 /// The tag keeps strings of its own: the object's may go while the tag still fades.
@@ -352,7 +369,7 @@ void UpdateTextForModifiers()
     HelpTag* tag = sCurrentHelpTag;
     if (tag == nullptr || tag->contentIndex == sHelpContentIndex)
         return;
-    KyStringRef text = CreateHelpText(&tag->content, sHelpContentIndex);
+    KyStringRef text = CreateTagText(tag->content, sHelpContentIndex);
     if (text == nullptr)
         return;
     KyRelease(tag->string);

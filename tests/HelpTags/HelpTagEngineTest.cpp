@@ -52,6 +52,29 @@ std::string TagText()
     return buffer;
 }
 
+/// Words of letters, one character in seven a space.
+std::string Prose(size_t inCharacters)
+{
+    std::string text;
+    for (size_t index = 0; index < inCharacters; ++index)
+        text += index % 7 == 6 ? ' ' : char('a' + index % 26);
+    return text;
+}
+
+/// Content that is the text of a 'TEXT' resource, which is added with that text.
+HMHelpContentRec TextResourceContent(SInt16 inID, const std::string& inText)
+{
+    const RMResourceEntry entry { 'TEXT', inID, nullptr, inText.data(), Size(inText.size()) };
+    EXPECT_EQ(RMAddSystemResource(&entry), noErr);
+    HMHelpContentRec content {};
+    content.version = kHMHelpVersion;
+    content.absHotRect = { 300, 300, 320, 380 };
+    content.content[0].contentType = kHMTextResContent;
+    memcpy(&content.content[0].u.tagStrRes, &inID, sizeof(inID));
+    content.content[1].contentType = kHMNoContent;
+    return content;
+}
+
 class HelpTagEngineTest : public testing::Test {
 protected:
     HelpTagEngineTest()
@@ -266,38 +289,43 @@ TEST_F(HelpTagEngineTest, TheHelpMenuHasTheApplicationsPart)
     EXPECT_EQ(PlexkitGotoApplicationHelp(), paramErr);
 }
 
+TEST_F(HelpTagEngineTest, AResourceTextOfMegabytesIsShownAsFarAsATagCanHoldAtAFewTimesItsBytes)
+{
+    constexpr size_t kBytes = 2'000'000;
+    constexpr SInt16 kID = 312;
+    constexpr double kMostBytesPerByte = 5;
+    const std::string text = Prose(kBytes);
+    const HMHelpContentRec content = TextResourceContent(kID, text);
+
+    const size_t peak = PeakBytesOf([&] { ASSERT_EQ(HMDisplayTag(&content), noErr); });
+    if (CanMeasureFootprint()) {
+        EXPECT_LT(double(peak), kMostBytesPerByte * kBytes) << peak << " bytes at the peak";
+    }
+    RecordProperty("bytes at the peak", std::to_string(peak));
+    ASSERT_TRUE(TagShown());
+    EXPECT_EQ(TagText(), text.substr(0, TagText().size())) << "the tag begins with the text";
+    Rect bounds {};
+    GetWindowBounds(CurrentHelpTag()->window, kWindowStructureRgn, &bounds);
+    EXPECT_GT(bounds.bottom, bounds.top);
+    EXPECT_LE(bounds.right - bounds.left, 256);
+}
+
 TEST_F(HelpTagEngineTest, ATagOfTenTimesTheTextTakesNoMoreThanItsShareOfTimeAndMemory)
 {
-    constexpr size_t kCharacters = 10'000;
+    // Ten times the text is still less than a tag shows.
+    constexpr size_t kCharacters = 600;
     constexpr SInt16 kSmallID = 310, kLargeID = 311;
     constexpr int kRuns = 3;
-    const auto prose = [](size_t inCharacters) {
-        std::string text;
-        for (size_t index = 0; index < inCharacters; ++index)
-            text += index % 7 == 6 ? ' ' : char('a' + index % 26);
-        return text;
-    };
-    const std::string small = prose(kCharacters), large = prose(kCharacters * kTenTimes);
-    const RMResourceEntry entries[] = {
-        { 'TEXT', kSmallID, nullptr, small.data(), Size(small.size()) },
-        { 'TEXT', kLargeID, nullptr, large.data(), Size(large.size()) },
-    };
-    for (const RMResourceEntry& entry : entries)
-        ASSERT_EQ(RMAddSystemResource(&entry), noErr);
-    const auto show = [](SInt16 inID) {
-        return [inID] {
-            HMHelpContentRec content {};
-            content.version = kHMHelpVersion;
-            content.absHotRect = { 300, 300, 320, 380 };
-            content.content[0].contentType = kHMTextResContent;
-            memcpy(&content.content[0].u.tagStrRes, &inID, sizeof(inID));
-            content.content[1].contentType = kHMNoContent;
-            ASSERT_EQ(HMDisplayTag(&content), noErr);
+    const HMHelpContentRec small = TextResourceContent(kSmallID, Prose(kCharacters));
+    const HMHelpContentRec large = TextResourceContent(kLargeID, Prose(kCharacters * kTenTimes));
+    const auto show = [](const HMHelpContentRec& inContent) {
+        return [&inContent] {
+            ASSERT_EQ(HMDisplayTag(&inContent), noErr);
             ASSERT_TRUE(TagShown());
             ASSERT_EQ(HMHideTag(), noErr);
         };
     };
-    ExpectLinearGrowth(GrowthOf<kRuns>(show(kSmallID), show(kLargeID)), "a tag's text from a resource");
+    ExpectLinearGrowth(GrowthOf<kRuns>(show(small), show(large)), "a tag's text from a resource");
 }
 
 } // namespace
