@@ -22,6 +22,16 @@ std::string ToStdString(KyStringRef inString, KyStringEncoding inEncoding)
     return text;
 }
 
+Ref<KyStringRef> CopyLeadingPart(KyStringRef inString, KyIndex inMostUnits)
+{
+    if (inString == nullptr || KyStringGetLength(inString) <= inMostUnits)
+        return Retained(inString);
+    const KyIndex end = KyStringGetRangeOfComposedCharactersAtIndex(inString, inMostUnits).location;
+    std::vector<UniChar> units(static_cast<size_t>(end));
+    KyStringGetCharacters(inString, { 0, end }, units.data());
+    return Adopted(KyStringCreateWithCharacters(nullptr, units.data(), end));
+}
+
 Ref<KyMutableArrayRef> MakeMutableArray()
 {
     return Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));

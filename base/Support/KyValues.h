@@ -97,6 +97,10 @@ Ref<KyStringRef> MakeString(std::string_view inText, KyStringEncoding inEncoding
 /// What the encoding cannot hold becomes a question mark. A null string is empty.
 std::string ToStdString(KyStringRef inString, KyStringEncoding inEncoding = kKyStringEncodingUTF8);
 
+/// The string, or its start when it is longer than that many units: cut before the composed character that would
+/// pass them.
+Ref<KyStringRef> CopyLeadingPart(KyStringRef inString, KyIndex inMostUnits);
+
 template<typename... Arguments>
 Ref<KyStringRef> FormatString(KyStringRef inFormat, Arguments... inArguments)
 {

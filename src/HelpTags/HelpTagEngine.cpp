@@ -5,6 +5,7 @@
 #include "Events/EventParameters.h"
 #include "HelpTags/HelpTagWindow.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
@@ -31,7 +32,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -129,14 +129,7 @@ bool InHotRect(Point inMouse, const HMHelpContentRec& inContent)
 /// The text of a slot as a tag shows it: cut before the character that would pass the most a tag shows.
 KyStringRef CreateTagText(const HMHelpContentRec& inContent, UInt32 inIndex)
 {
-    KyStringRef text = CreateHelpText(&inContent, inIndex);
-    if (text == nullptr || KyStringGetLength(text) <= kMostTagCharacters)
-        return text;
-    const KyIndex end = KyStringGetRangeOfComposedCharactersAtIndex(text, kMostTagCharacters).location;
-    std::vector<UniChar> characters(static_cast<size_t>(end));
-    KyStringGetCharacters(text, { 0, end }, characters.data());
-    KyRelease(text);
-    return KyStringCreateWithCharacters(nullptr, characters.data(), end);
+    return CopyLeadingPart(Adopted(CreateHelpText(&inContent, inIndex)), kMostTagCharacters).Leak();
 }
 
 /// The text of the slot, or of the normal slot when the extended one has none.

@@ -153,9 +153,33 @@ TEST_F(WindowObjectTest, FrameOfAClassThatIsNoViewGivesAStandardWindow)
     EXPECT_TRUE(log.HasLabel("CantCreateObject"));
 }
 
+TEST_F(WindowObjectTest, ATitleOfMegabytesIsKeptWholeAndShownAtAFewTimesItsBytes)
+{
+    constexpr size_t kCharacters = 2'000'000;
+    constexpr double kMostBytesPerByte = 5;
+    std::string title;
+    for (size_t index = 0; index < kCharacters; ++index)
+        title += index % 7 == 6 ? ' ' : char('a' + index % 26);
+    const FwBrevRef file = OpenWindow("", "<string name=\"title\">" + title + "</string>");
+    WindowRef window = nullptr;
+    const size_t peak = PeakBytesOf([&] {
+        ASSERT_EQ(CreateWindowFromBrev(file, KYSTR("W"), &window), noErr);
+        ShowWindow(window);
+    });
+    if (CanMeasureFootprint()) {
+        EXPECT_LT(double(peak), kMostBytesPerByte * kCharacters) << peak << " bytes at the peak";
+    }
+    RecordProperty("bytes at the peak", std::to_string(peak));
+    Ref<KyStringRef> kept;
+    ASSERT_EQ(CopyWindowTitleAsKyString(window, kept.Out()), noErr);
+    EXPECT_EQ(ToStdString(kept), title);
+    DisposeWindow(window);
+}
+
 TEST_F(WindowObjectTest, TenTimesTheViewsOrTheTitleCostAtMostTheirShareOfTimeAndMemory)
 {
-    constexpr size_t kViews = 100, kCharacters = 10'000;
+    // Ten times the title is still less than a title bar shows.
+    constexpr size_t kViews = 100, kCharacters = 600;
     constexpr int kRuns = 3;
     const auto views = [&](size_t inCount) {
         std::string subviews;

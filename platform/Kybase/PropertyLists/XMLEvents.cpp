@@ -7,6 +7,9 @@
 
 #include <expat.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 struct Reading {
@@ -28,16 +31,18 @@ struct Reading {
 constexpr char32_t kControlStandIn = 0xF0000;
 constexpr std::string_view kStandInLead = "\xF3\xB0\x80"; ///< The first bytes of the stand-ins in UTF-8.
 constexpr UInt8 kStandInTrail = 0x80;
+/// The bytes handed to the parser at a time.
+constexpr size_t kPieceBytes = 64 * 1024;
 
 bool IsRefusedControl(unsigned long inCharacter)
 {
     return inCharacter >= 1 && inCharacter < 0x20 && inCharacter != '\t' && inCharacter != '\n' && inCharacter != '\r';
 }
 
-std::string WithControlsStoodIn(std::string_view inText)
+/// The text with those references stood in, or nothing when it holds none, so that a document is copied only then.
+std::optional<std::string> WithControlsStoodIn(std::string_view inText)
 {
-    std::string text;
-    text.reserve(inText.size());
+    std::optional<std::string> text;
     size_t done = 0;
     for (size_t at = inText.find("&#"); at != inText.npos; at = inText.find("&#", at + 2)) {
         const bool isHex = at + 2 < inText.size() && inText[at + 2] == 'x';
@@ -51,11 +56,15 @@ std::string WithControlsStoodIn(std::string_view inText)
         const unsigned long character = std::stoul(number, nullptr, isHex ? 16 : 10);
         if (!IsRefusedControl(character))
             continue;
-        text.append(inText.substr(done, at - done));
-        text += "&#" + std::to_string(kControlStandIn + character) + ";";
+        if (!text)
+            text.emplace().reserve(inText.size());
+        text->append(inText.substr(done, at - done));
+        *text += "&#" + std::to_string(kControlStandIn + character) + ";";
         done = end + 1;
     }
-    return text.append(inText.substr(done));
+    if (text)
+        text->append(inText.substr(done));
+    return text;
 }
 
 void ControlsBack(std::string& ioText)
@@ -123,9 +132,20 @@ Boolean KyXMLParseData(KyDataRef inData, const KyXMLCallBacks* inCallBacks, void
     XML_SetEntityDeclHandler(
         parser, [](void* inUserData, auto...) { XML_StopParser(ReadingOf(inUserData).parser, XML_FALSE); });
 
-    const std::string bytes = WithControlsStoodIn(
-        { reinterpret_cast<const char*>(KyDataGetBytePtr(inData)), static_cast<size_t>(KyDataGetLength(inData)) });
-    const bool isWhole = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+    const std::string_view document(
+        reinterpret_cast<const char*>(KyDataGetBytePtr(inData)), static_cast<size_t>(KyDataGetLength(inData)));
+    const std::optional<std::string> stoodIn = WithControlsStoodIn(document);
+    const std::string_view bytes = stoodIn ? std::string_view(*stoodIn) : document;
+    // Fed in pieces, the parser keeps no copy of the whole document, and a piece's length always fits its count.
+    bool isWhole = true;
+    for (size_t at = 0; isWhole;) {
+        const size_t length = std::min(kPieceBytes, bytes.size() - at);
+        const bool isFinal = at + length == bytes.size();
+        isWhole = XML_Parse(parser, bytes.data() + at, static_cast<int>(length), isFinal) == XML_STATUS_OK;
+        if (isFinal)
+            break;
+        at += length;
+    }
     while (!reading.open.empty())
         EndElement(&reading, nullptr);
     return isWhole;

@@ -6,6 +6,7 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Controls/Definitions/Frames/FrameViewSupport.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
+#include "Support/KyValues.h"
 #include "TBObjects/PxDebugLog.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -29,6 +30,9 @@ constexpr OSType kTitleViewKind = 'wtit';
 constexpr OSType kRotatedTag = 'rota';
 constexpr float kProxySize = 16;
 constexpr float kTextOffsetAfterProxy = 19;
+/// The most characters of the title that are measured and drawn: more than the widest title bar shows, and few enough
+/// that laying them out costs little, however long the title.
+constexpr KyIndex kMostShownCharacters = 8192;
 
 /// The accessibility identifiers.
 constexpr UInt64 kTitleElement = 0;
@@ -143,12 +147,17 @@ Ref<KyStringRef> PxWindowTitleView::CopyWindowTitle() const
     return title;
 }
 
+Ref<KyStringRef> PxWindowTitleView::CopyShownTitle() const
+{
+    return CopyLeadingPart(CopyWindowTitle(), kMostShownCharacters);
+}
+
 PxSize PxWindowTitleView::GetTextSize()
 {
     if (fTextSizeDirty && GetWindowRef() != nullptr) {
         PxThemeTextInfo info = GetTextInfo();
         PxSize size {};
-        PX_VERIFY(PxThemeGetTextDimensions(CopyWindowTitle(), 0, &info, &size.width, &size.height, nullptr));
+        PX_VERIFY(PxThemeGetTextDimensions(CopyShownTitle(), 0, &info, &size.width, &size.height, nullptr));
         fTextSize = fIsRotated ? PxSize { size.height, size.width } : size;
         fTextSizeDirty = false;
     }
@@ -237,7 +246,7 @@ void PxWindowTitleView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inCon
         DwContextRotateCTM(inContext, -std::numbers::pi_v<float> / 2);
         std::swap(box.size.width, box.size.height);
     }
-    PX_VERIFY(PxThemeDrawTextBox(CopyWindowTitle(), &box, &info, inContext, kPxThemeOrientationNormal));
+    PX_VERIFY(PxThemeDrawTextBox(CopyShownTitle(), &box, &info, inContext, kPxThemeOrientationNormal));
 }
 
 bool PxWindowTitleView::GetClickActivationSelf(EventRef inEvent, ClickActivationResult* outResult)

@@ -54,6 +54,8 @@ private:
     ThemeFontID GetThemeFontID() const;
     PxThemeTextInfo GetTextInfo() const;
     Ref<KyStringRef> CopyWindowTitle() const;
+    /// The start of the title, as far as a title bar could show it.
+    Ref<KyStringRef> CopyShownTitle() const;
     PxSize GetTextSize();
 
     PxSize fTextSize {};
