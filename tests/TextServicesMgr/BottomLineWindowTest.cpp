@@ -523,3 +523,38 @@ TEST_F(BottomLineTextObjectTest, ResizingTheWindowResizesItsTextObject)
     EXPECT_EQ(frame.size.width, kWidth - 48);
     EXPECT_EQ(frame.size.height, kHeight - 4);
 }
+
+TEST_F(BottomLineTextObjectTest, AFontPickedFromThePopUpIsTheFontOfTheWholeText)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(
+        Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText }, { 2 * kBytes, 2 * kBytes, 1 } })), noErr);
+    SWMContextXRec& context = Context();
+    ASSERT_NE(context.ruvObj, nullptr);
+    SyncFontMenuForScript(context, context.sl.fScript);
+    // The first family of the menu that is not the window's font.
+    const SInt16 portFont = GetPortTextFont(GetWindowPort(context.swmWindow));
+    MenuItemIndex item = 0;
+    FMFontFamily family = 0;
+    FMFontStyle style = 0;
+    for (MenuItemIndex index = 1; index <= CountMenuItems(context.swmPopupMenu) && item == 0; ++index) {
+        if (GetFontFamilyFromMenuSelection(context.swmPopupMenu, index, &family, &style) == noErr && family != portFont)
+            item = index;
+    }
+    ASSERT_NE(item, 0);
+    context.swmLastTartetedMenuItem = item;
+    EventRef hit = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassControl, kEventControlHit, 0, kEventAttributeNone, &hit), noErr);
+    EXPECT_EQ(SendEventToEventTarget(hit, GetControlEventTarget(context.swmPopupArrow)), noErr);
+    ReleaseEvent(hit);
+
+    ASSERT_EQ(RUVSetSelection(context.ruvObj, 0, kRUVEndOffset), noErr);
+    RUVTypeAttributes font {};
+    font.tag = kRUVFontAttribute;
+    font.size = sizeof(SInt16);
+    RUVContinuousFlags continuous = 0;
+    ASSERT_EQ(RUVGetContinuousTypeAttributes(context.ruvObj, &continuous, 1, &font), noErr);
+    EXPECT_NE(continuous & kRUVFontContinuousMask, 0U);
+    EXPECT_EQ(static_cast<SInt16>(font.data.dataValue), family);
+}

@@ -25,6 +25,7 @@
 #include <Plexa/Windows.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -83,6 +84,30 @@ OSStatus HandlePopupMenuOpening(EventRef inEvent, SWMContextXRec& ioContext)
     return found;
 }
 
+namespace {
+
+/// The window of a Unicode document shows its text in a text object.
+bool TextObjectMode(const SWMContextXRec& inContext)
+{
+    return IsUnicodeInputWindowEnabled(gActiveDocID) && inContext.ruvObj != nullptr;
+}
+
+/// The whole text of the text object takes the family and style.
+void SetTextObjectFont(RUVObject inObject, FMFontFamily inFamily, FMFontStyle inStyle)
+{
+    RUVTypeAttributes attributes[2] {};
+    attributes[0].tag = kRUVFontAttribute;
+    attributes[0].size = sizeof(SInt16);
+    attributes[0].data.dataValue = static_cast<UInt32>(static_cast<UInt16>(inFamily));
+    attributes[1].tag = kRUVStyleAttribute;
+    attributes[1].size = sizeof(Style);
+    attributes[1].data.dataValue = static_cast<UInt32>(inStyle);
+    PX_VERIFY(RUVSetTypeAttributes(inObject, std::size(attributes), attributes, 0, kRUVEndOffset),
+        "HandlePopupMenuDone_CantSetFont");
+}
+
+}
+
 OSStatus HandlePopupMenuDone(SWMContextXRec& ioContext)
 {
     const MenuItemIndex item = ioContext.swmLastTartetedMenuItem;
@@ -97,7 +122,9 @@ OSStatus HandlePopupMenuDone(SWMContextXRec& ioContext)
         ScriptLanguageRecord current {};
         GetTextServiceLanguage(&current);
         TextFont(family);
-        if (ioContext.te != nullptr) {
+        if (TextObjectMode(ioContext)) {
+            SetTextObjectFont(ioContext.ruvObj, family, style);
+        } else if (ioContext.te != nullptr) {
             (**ioContext.te).txFont = family;
             ApplyLineMetrics(ioContext.te);
             TECalText(ioContext.te);
@@ -107,8 +134,13 @@ OSStatus HandlePopupMenuDone(SWMContextXRec& ioContext)
     ClearPopUpMenuCheckMark(ioContext);
     CheckMenuItem(ioContext.swmPopupMenu, item, true);
     ioContext.swmPrevCheckedMenuItem = item;
-    if (ioContext.te != nullptr)
+    if (TextObjectMode(ioContext)) {
+        Rect view {};
+        RUVGetViewRect(ioContext.ruvObj, &view);
+        InvalWindowRect(ioContext.swmWindow, &view);
+    } else if (ioContext.te != nullptr) {
         InvalWindowRect(ioContext.swmWindow, &(**ioContext.te).viewRect);
+    }
     return noErr;
 }
 
