@@ -171,3 +171,22 @@ TEST_F(TestKeysTest, ATestKeyTypedOverAPendingDeadKeyClearsIt)
         ReleaseEvent(typed);
     }
 }
+
+TEST_F(TestKeysTest, AnInputModeSetOnADocumentSelectsItsSourceOrTheAsciiOne)
+{
+    if (fHandedOver)
+        return;
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    // A mode typed with ASCII needs no input method of its own.
+    const KyStringRef roman = KYSTR("orvel.inputmethod.Roman");
+    EXPECT_EQ(TSMSetDocumentProperty(document, kTextServiceInputModePropertyTag, sizeof(roman), &roman), noErr);
+    EXPECT_TRUE(TSMIsInputSourceAsciiCapable(Adopted(TSMCurrentKeyboardInputSourceRefCreate())));
+    // The mode of an input method that is not open in the document: its source is selected.
+    ASSERT_EQ(EnableInputMode(kKanaMode, fKana), noErr);
+    const KyStringRef kana = kKanaMode;
+    EXPECT_EQ(TSMSetDocumentProperty(document, kTextServiceInputModePropertyTag, sizeof(kana), &kana), noErr);
+    const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    EXPECT_TRUE(KyEqual(TSMGetInputSourceProperty(current, kTSMInputSourcePropertyInputMode), kana));
+    DeactivateTSMDocument(document);
+}

@@ -3,6 +3,9 @@
 
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include "InputServices/InputServicesPasteboard.h"
+#include "InputSources/InputSources.h"
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -129,16 +132,63 @@ void ApplyToActiveDocument(TSMDocumentID inDocument, OSType inTag)
     }
 }
 
+/// The input modes that an application may ask for without an input method: they are typed with ASCII.
+bool IsAsciiMode(KyStringRef inMode)
+{
+    for (const KyStringRef ascii : { KYSTR("orvel.inputmethod.Password"), KYSTR("orvel.inputmethod.PasswordAscii"),
+             KYSTR("orvel.inputmethod.Roman") }) {
+        if (KyEqual(inMode, ascii))
+            return true;
+    }
+    return false;
+}
+
+/// Among the mode's sources, the one of the current script's default keyboard input method; paramErr when a source
+/// does not say whose it is.
+OSStatus FindSourceOfDefaultInputMethod(KyArrayRef inSources, TSMInputSourceRef* outSource)
+{
+    *outSource = nullptr;
+    const Component method = GetDefIMInfoComponent(utGetCurrentScript(), kKeyboardInputMethodClass);
+    if (method == nullptr)
+        return noErr;
+    const TSMComponentID wanted = ConvertToTSMID(method);
+    for (const KyTypeRef value : ValuesOfArray(inSources)) {
+        const auto source = static_cast<TSMInputSourceRef>(const_cast<void*>(value));
+        const auto id = NumberValue<SInt32>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyIdentifier));
+        if (!id)
+            return paramErr;
+        if (static_cast<TSMComponentID>(*id) == wanted) {
+            *outSource = source;
+            return noErr;
+        }
+    }
+    return noErr;
+}
+
+/// The open instance of the default input method takes the mode; otherwise the mode's source is selected, or for
+/// a mode typed with ASCII and no source of its own, the current ASCII-capable source.
 OSStatus SetInputMode(TSMDocumentID inDocument, UInt32 inSize, const void* inData)
 {
     if (inSize != sizeof(KyStringRef) || inData == nullptr || *static_cast<const KyStringRef*>(inData) == nullptr)
         return paramErr;
-    const ComponentInstance instance = KeyboardInputMethodOf(inDocument);
-    if (instance == nullptr)
-        return tsmTSNotOpenErr;
-    SetTextServiceProperty(instance, kTextServiceInputModePropertyTag,
-        reinterpret_cast<intptr_t>(*static_cast<const KyStringRef*>(inData)));
-    return noErr;
+    const KyStringRef mode = *static_cast<const KyStringRef*>(inData);
+    const auto sources = Adopted(_TSMCreateInputSourcesForInputMode(mode));
+    if (sources == nullptr || KyArrayGetCount(sources) == 0) {
+        if (!IsAsciiMode(mode))
+            return noErr;
+        const auto ascii = Adopted(TSMCurrentAsciiCapableInputSourceRefCreate());
+        return ascii != nullptr ? TSMSelectInputSource(ascii) : OSStatus { noErr };
+    }
+    TSMInputSourceRef found = nullptr;
+    PX_PROPAGATE(FindSourceOfDefaultInputMethod(sources, &found));
+    if (found != nullptr) {
+        if (const ComponentInstance instance = KeyboardInputMethodOf(inDocument)) {
+            SetTextServiceProperty(instance, kTextServiceInputModePropertyTag, reinterpret_cast<intptr_t>(mode));
+            return noErr;
+        }
+    }
+    const auto first = static_cast<TSMInputSourceRef>(const_cast<void*>(KyArrayGetValueAtIndex(sources, 0)));
+    return TSMSelectInputSource(found != nullptr ? found : first);
 }
 
 }
