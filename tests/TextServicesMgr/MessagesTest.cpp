@@ -8,6 +8,7 @@
 
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/CurrentDocument.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
@@ -375,4 +376,14 @@ TEST(MessagesTest, AnItemChosenInASubmenuOfTheInputMethodsMenuIsThatSubmenusItem
     SetDefIMInfoComponent(script, kKeyboardInputMethodClass, nullptr);
     DisposeMenu(sub);
     DisposeMenu(top);
+}
+
+TEST(MessagesTest, AMessageWhosePayloadIsNoDictionaryIsReportedAndGetsNoReply)
+{
+    const auto notADictionary = Adopted(KyPropertyListCreateXMLData(nullptr, MakeMutableArray()));
+    for (const SInt32 id : { 5, 6, 7, 8 }) {
+        const ReportLog log;
+        EXPECT_EQ(TSMMessagePortCallBack(nullptr, id, notADictionary, nullptr), nullptr) << id;
+        EXPECT_TRUE(log.HasLabel("TSMMessagePortCallBack_Err")) << id;
+    }
 }

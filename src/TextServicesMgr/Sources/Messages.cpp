@@ -176,13 +176,23 @@ Ref<KyPropertyListRef> ReadPayload(KyDataRef inData)
     return Adopted(list);
 }
 
+/// The payload of a message that must carry a dictionary; one that cannot be read or is none is reported, and the
+/// message gets no reply.
+Ref<KyPropertyListRef> DictionaryPayload(KyDataRef inData)
+{
+    auto payload = ReadPayload(inData);
+    if (payload == nullptr || KyGetTypeID(payload.Get()) != KyDictionaryGetTypeID()) {
+        PX_REPORT("payload is a dictionary", "TSMMessagePortCallBack_Err", paramErr);
+        return {};
+    }
+    return payload;
+}
+
 KyDataRef SelectFlattenedSource(KyDataRef inData, bool inToggle)
 {
-    const auto payload = ReadPayload(inData);
-    if (payload == nullptr) {
-        PX_REPORT("payload != NULL", "TSMMessagePortCallBack_Err", paramErr);
+    const auto payload = DictionaryPayload(inData);
+    if (payload == nullptr)
         return nullptr;
-    }
     const auto source = Adopted(_CreateUnflattenedInputSource(payload.Get()));
     OSStatus status = noErr;
     if (source.Get() != nullptr) {
@@ -280,7 +290,7 @@ KyDataRef FlattenedInputMethodMenu()
 
 KyDataRef PaletteItemHit(KyDataRef inData)
 {
-    const auto payload = ReadPayload(inData);
+    const auto payload = DictionaryPayload(inData);
     const auto dictionary = KyCast<KyDictionaryRef>(payload.Get());
     const auto item = NumberIn(dictionary, "tsInputModePaletteItemIDKey");
     const auto state = NumberIn(dictionary, "tsInputModePaletteItemStateKey");
@@ -294,7 +304,7 @@ KyDataRef PaletteItemHit(KyDataRef inData)
 
 KyDataRef PaletteMenu(KyDataRef inData)
 {
-    const auto payload = ReadPayload(inData);
+    const auto payload = DictionaryPayload(inData);
     const auto item = NumberIn(KyCast<KyDictionaryRef>(payload.Get()), "tsInputModePaletteItemIDKey");
     const ComponentInstance instance = CurrentInputMethodInstance();
     if (!item || instance == nullptr || !ComponentFunctionImplemented(instance, kCMGetInputModePaletteMenu))
