@@ -227,6 +227,7 @@ Document::Document(WindowRef inWindow, RUVObject inObject)
     RUVSetCommandEventSupport(Object(),
         kRUVSupportEditCommandProcessing | kRUVSupportEditCommandUpdating | kRUVSupportSpellingCommandProcessing
             | kRUVSupportSpellingCommandUpdating | kRUVSupportFontCommandProcessing);
+    RUVSetActionNameMapper(Object(), NameUndoItem, nullptr);
     RUVSetSpellCheckAsYouType(Object(), true);
     static RUVMargins sMargins = kMargins;
     const RUVControlTag tags[] = { kRUVMarginsTag };

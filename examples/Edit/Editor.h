@@ -183,5 +183,7 @@ bool DoFindCommand(UInt32 inCommand, Document* inDocument);
 
 /// The menu bar and the commands of its menus.
 void InstallMenus();
+/// The name of the Undo or the Redo item for the action that it would take back or do again.
+KyStringRef NameUndoItem(KyStringRef inActionKey, UInt32 inCommand, void* inUnused);
 /// Fills a document with the sample: several scripts, right-to-left text, styles and a picture.
 void FillWithSample(RUVObject inObject);

@@ -190,6 +190,20 @@ OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
     return eventNotHandledErr;
 }
 
+/// The Undo and Redo items name no action until the text object, which enables them, names the one they would take.
+OSStatus ForgetActions(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    MenuRef menu = nullptr;
+    GetEventParameter(inEvent, kEventParamDirectObject, typeMenuRef, nullptr, sizeof(menu), nullptr, &menu);
+    for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item) {
+        MenuCommand command = 0;
+        GetMenuItemCommandID(menu, item, &command);
+        if (command == kUndoCommand || command == kRedoCommand)
+            SetMenuItemTextWithKyString(menu, item, command == kUndoCommand ? KYSTR("Undo") : KYSTR("Redo"));
+    }
+    return eventNotHandledErr;
+}
+
 /// The File menu's commands.
 bool DoFileCommand(UInt32 inCommand, Document* inDocument)
 {
@@ -270,6 +284,30 @@ OSStatus DoCommand(EventHandlerCallRef, EventRef inEvent, void*)
 
 }
 
+KyStringRef NameUndoItem(KyStringRef inActionKey, UInt32 inCommand, void*)
+{
+    struct Action {
+        KyStringRef key, undo, redo;
+    };
+    static const Action kActions[] = {
+        { KYSTR("kRUVTypingAction"), KYSTR("Undo Typing"), KYSTR("Redo Typing") },
+        { KYSTR("kRUVCutAction"), KYSTR("Undo Cut"), KYSTR("Redo Cut") },
+        { KYSTR("kRUVPasteAction"), KYSTR("Undo Paste"), KYSTR("Redo Paste") },
+        { KYSTR("kRUVClearAction"), KYSTR("Undo Clear"), KYSTR("Redo Clear") },
+        { KYSTR("kRUVChangeFontAction"), KYSTR("Undo Font"), KYSTR("Redo Font") },
+        { KYSTR("kRUVChangeFontColorAction"), KYSTR("Undo Colour"), KYSTR("Redo Colour") },
+        { KYSTR("kRUVChangeFontSizeAction"), KYSTR("Undo Size"), KYSTR("Redo Size") },
+        { KYSTR("kRUVChangeStyleAction"), KYSTR("Undo Style"), KYSTR("Redo Style") },
+        { KYSTR("kRUVDropAction"), KYSTR("Undo Drop"), KYSTR("Redo Drop") },
+        { KYSTR("kRUVMoveAction"), KYSTR("Undo Move"), KYSTR("Redo Move") },
+    };
+    const bool undo = inCommand == kUndoCommand;
+    for (const Action& action : kActions)
+        if (KyStringCompare(inActionKey, action.key, 0) == kKyCompareEqualTo)
+            return undo ? action.undo : action.redo;
+    return undo ? KYSTR("Undo") : KYSTR("Redo");
+}
+
 RUVTypeAttributes Attribute(RUVTypeRunAttributes inTag, UInt32 inValue)
 {
     RUVTypeAttributes attribute {};
@@ -325,4 +363,5 @@ void InstallMenus()
     static const EventTypeSpec kOpening[] = { { kEventClassMenu, kEventMenuOpening } };
     for (const MenuID menu : { kFileMenuID, kFontMenuID, kSizeMenuID, kStyleMenuID, kViewMenuID })
         InstallEventHandler(GetMenuEventTarget(GetMenuHandle(menu)), MarkMenu, 1, kOpening, nullptr, nullptr);
+    InstallEventHandler(GetMenuEventTarget(GetMenuHandle(kEditMenuID)), ForgetActions, 1, kOpening, nullptr, nullptr);
 }

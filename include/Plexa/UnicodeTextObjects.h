@@ -360,6 +360,8 @@ PLEXA_EXPORT OSStatus RUVGetCountForActionType(RUVObject iRUVObject, KyStringRef
 PLEXA_EXPORT OSStatus RUVClearCountForActionType(RUVObject iRUVObject, KyStringRef iActionKey);
 /// Maps an action and a command to the name a menu shows.
 typedef KyStringRef (*RUVActionKeyMapperProcPtr)(KyStringRef iActionKey, UInt32 iCommandID, void* iUserData);
+/// The mapper names the Undo and Redo items, as the object enables them, unless its handler dictionary names one of
+/// its own; the object does not release the names that it is given.
 PLEXA_EXPORT OSStatus RUVSetActionNameMapper(RUVObject iRUVObject, RUVActionKeyMapperProcPtr iMapper, void* iUserData);
 
 // Data in and out.

@@ -172,7 +172,20 @@ TEST(TextObjectHandlersTest, MenuItemsAreEnabledForWhatTheObjectCanDoAndUndoTake
     EXPECT_EQ(SendCommand(text.Target(), kEventCommandUpdateStatus, 'cut ', menu, 1), noErr);
     EXPECT_FALSE(IsMenuItemEnabled(menu, 1));
 
-    // The client's mapper names the undo item; a null answer keeps the item's text.
+    // The mapper given to the object names the undo item by the action, and hears its user data.
+    static constexpr auto kObjectMapper = [](KyStringRef inKey, UInt32, void* inData) -> KyStringRef {
+        return inData == &kBounds && KyStringCompare(inKey, KYSTR("kRUVTypingAction"), 0) == kKyCompareEqualTo
+            ? KYSTR("Undo the Typing")
+            : nullptr;
+    };
+    ASSERT_EQ(RUVSetActionNameMapper(text.object, kObjectMapper, const_cast<Rect*>(&kBounds)), noErr);
+    EXPECT_EQ(SendCommand(text.Target(), kEventCommandUpdateStatus, 'undo', menu, 2), noErr);
+    KyStringRef title = nullptr;
+    CopyMenuItemTextAsKyString(menu, 2, &title);
+    EXPECT_EQ(KyStringCompare(title, KYSTR("Undo the Typing"), 0), kKyCompareEqualTo);
+    KyRelease(title);
+
+    // The mapper of the client's dictionary comes before it; a null answer keeps the item's text.
     static constexpr auto kMapper = [](KyStringRef, UInt32 inCommand, void*) -> KyStringRef {
         return inCommand == 'undo' ? KYSTR("Undo Typing") : nullptr;
     };
@@ -182,7 +195,6 @@ TEST(TextObjectHandlersTest, MenuItemsAreEnabledForWhatTheObjectCanDoAndUndoTake
     ASSERT_EQ(groups.Install(text.object), noErr);
     EXPECT_EQ(SendCommand(text.Target(), kEventCommandUpdateStatus, 'undo', menu, 2), noErr);
     EXPECT_TRUE(IsMenuItemEnabled(menu, 2));
-    KyStringRef title = nullptr;
     CopyMenuItemTextAsKyString(menu, 2, &title);
     EXPECT_EQ(KyStringCompare(title, KYSTR("Undo Typing"), 0), kKyCompareEqualTo);
     KyRelease(title);

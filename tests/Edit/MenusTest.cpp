@@ -5,6 +5,8 @@
 
 #include <Platform/VirtualKeys.h>
 
+#include <functional>
+
 namespace {
 
 class MenusTest : public EditorFixture {
@@ -58,6 +60,32 @@ TEST_F(MenusTest, UndoAndRedoTakeBackTypingAndAStyleChange)
         EXPECT_EQ(StyleAt(4), UInt32(kFaceBold));
         Do(kUndoCommand, byKey);
         Select(5, 5);
+    }
+}
+
+TEST_F(MenusTest, UndoAndRedoSayWhatTheyWouldTakeBackOrDoAgain)
+{
+    const struct {
+        const char* step;
+        std::function<void()> take;
+        const char* undo;
+        const char* redo;
+    } steps[] = {
+        { "nothing", [] {}, "Undo", "Redo" },
+        { "typing", [&] { fDesk.Type("hello").Run(); }, "Undo Typing", "Redo" },
+        { "undo", [&] { Do(kUndoCommand, true); }, "Undo", "Redo Typing" },
+        { "redo", [&] { Do(kRedoCommand, false); }, "Undo Typing", "Redo" },
+        { "bold", [&] { Do(kSelectAllCommand, true), Do(kStyleCommand | kFaceBold, true); }, "Undo Style", "Redo" },
+        { "a size", [&] { Choose(kSizeCommand | 24); }, "Undo Size", "Redo" },
+        { "cut", [&] { Select(0, 2), Do(kPxCommandCut, true); }, "Undo Cut", "Redo" },
+        { "paste", [&] { Do(kPxCommandPaste, false); }, "Undo Paste", "Redo" },
+        { "undo of the paste", [&] { Do(kUndoCommand, false); }, "Undo Cut", "Redo Paste" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.take();
+        EXPECT_EQ(Look(kUndoCommand).name, step.undo);
+        EXPECT_EQ(Look(kRedoCommand).name, step.redo);
     }
 }
 

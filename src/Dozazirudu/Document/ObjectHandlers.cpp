@@ -249,9 +249,13 @@ OSStatus CTalvinEventHandler::HandleCommandUpdates(EventRef inEvent)
         return noErr;
     }
     EnableMenuItem(menu, item);
-    // The client names the action that undo and redo would take back or do again.
-    if (actionKey != nullptr && fActionKeyMapper != nullptr)
-        if (KyStringRef title = fActionKeyMapper(actionKey, command.commandID, nullptr); title != nullptr)
+    // The client names the action that undo and redo would take back or do again: by the mapper of its handler
+    // dictionary, else by the one it gave the object.
+    const RUVActionKeyMapperProcPtr mapper =
+        fActionKeyMapper != nullptr ? fActionKeyMapper : ftxnObject->GetActionNameMapperCallBack();
+    void* const mapperData = fActionKeyMapper != nullptr ? nullptr : ftxnObject->GetActionNameMapperData();
+    if (actionKey != nullptr && mapper != nullptr)
+        if (KyStringRef title = mapper(actionKey, command.commandID, mapperData); title != nullptr)
             SetMenuItemTextWithKyString(menu, item, title);
     return noErr;
 }

@@ -485,6 +485,7 @@ public:
         fActionKeyMapperData = inData;
     }
     RUVActionKeyMapperProcPtr GetActionNameMapperCallBack() const { return fActionKeyMapperCallback; }
+    void* GetActionNameMapperData() const { return fActionKeyMapperData; }
     void SetContextualMenuCallback(RUVMenuSetupProcPtr inProc, OpaqueRUVObject* inObject, void* inData)
     {
         fMenuSetupCallBack = inProc;
