@@ -1,6 +1,6 @@
-// The menu bar: the application's menu with the about box, File and Edit, and the Font, Size and Style of the
-// selection. The text object answers the Edit menu and Show Fonts itself; the editor answers the rest, and checks the
-// font, size and styles that the whole selection has.
+// The menu bar: the application's menu with the about box, File and Edit, the Font, Size and Style of the
+// selection, View, and the library's Window menu. The text object answers the Edit menu and Show Fonts itself; the
+// editor answers the rest, and checks the font, size and styles that the whole selection has.
 
 #include "Editor.h"
 
@@ -357,6 +357,8 @@ void InstallMenus()
     AddToMenuBar(MakeMenu(kViewMenuID, KYSTR("View"),
         { { KYSTR("Hide Toolbar"), kPxCommandHideToolbar },
             { KYSTR("Customize Toolbar…"), kPxCommandCustomizeToolbar } }));
+    if (MenuRef windows = nullptr; CreateStandardWindowMenu(0, &windows) == noErr)
+        AddToMenuBar(windows);
 
     static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
     InstallEventHandler(GetApplicationEventTarget(), DoCommand, 1, kCommands, nullptr, nullptr);

@@ -1,6 +1,6 @@
 // The editor's documents on the in-memory screen: finding round the end, replacing everywhere as one change, Plain
-// Text over mixed styles, the question a changed window asks before it closes, and text dragged within a window and
-// from one to another.
+// Text over mixed styles, the question a changed window asks before it closes, text dragged within a window and
+// from one to another, and the Window menu that brings a document to the front.
 
 #include "CommonPanels/FontPanel.h"
 #include "EditorFixture.h"
@@ -251,6 +251,33 @@ TEST_F(DocumentTest, TextDraggedWithinAWindowMovesAndIntoAnotherCopies)
     fDesk.Drag(PointOf(other, 2), PointOf(fDocument, 0)).Wait(0.2).Run();
     EXPECT_EQ(TextOf(), u"deltabeta alpha gamma");
     EXPECT_EQ(TextOf(other->Object()), word);
+}
+
+}
+
+namespace {
+
+TEST_F(DocumentTest, TheWindowMenuNamesEachDocumentAndBringsTheOneChosenToTheFront)
+{
+    Document* second = Document::New();
+    ASSERT_NE(second, nullptr);
+    fDesk.Run();
+    ASSERT_EQ(Document::Front(), second);
+    MenuRef menu = nullptr;
+    MenuItemIndex separator = 0;
+    ASSERT_EQ(GetIndMenuItemWithCommandID(nullptr, kPxCommandWindowListSeparator, 1, &menu, &separator), noErr)
+        << "no Window menu";
+    // The list follows the separator; the first document's window is chosen by its title.
+    KyStringRef title = nullptr;
+    CopyWindowTitleAsKyString(fDocument->Window(), &title);
+    const std::string firstTitle = Utf8(title);
+    KyRelease(title);
+    MenuItemIndex item = separator + 1;
+    for (; item <= CountMenuItems(menu) && Look(menu, item).name != firstTitle; ++item) { }
+    ASSERT_LE(item, CountMenuItems(menu)) << "the first document is not in the list";
+    EXPECT_TRUE(Choose(menu, item));
+    EXPECT_EQ(Document::Front(), fDocument);
+    EXPECT_EQ(FrontWindow(), fDocument->Window());
 }
 
 }
