@@ -464,7 +464,7 @@ void PxTextField::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContextRef inC
     DwContextSetRGBFillColor(context, 1.0f, 1.0f, 1.0f, 1.0f);
     DwContextFillRect(context, backgroundArea);
     Rect narrowed {};
-    SectRect(&clip, &background, &narrowed);
+    const bool textInvalid = SectRect(&clip, &background, &narrowed);
 
     const bool acceptsInput = ShouldAcceptInput();
     const PxThemeFrameDrawInfo info { 0, fRound ? kPxThemeFrameTextFieldRound : kPxThemeFrameTextFieldSquare,
@@ -475,7 +475,9 @@ void PxTextField::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContextRef inC
         frameArea = DwRectInset(frameArea, kSquareFrameInset, kSquareFrameInset);
     PX_VERIFY(PxThemeDrawFrame(&frameArea, &info, context, kPxThemeOrientationNormal));
 
-    fUnicodeText.Draw(context, &narrowed);
+    // Only the frame may need drawing again, as when the focus ring comes or goes.
+    if (textInvalid)
+        fUnicodeText.Draw(context, &narrowed);
 
     if (fCancelSearch && HasCancelButton()) {
         const ThemeDrawState state = GetSyntheticHilite() == kCancelPart ? kThemeStatePressed : kThemeStateActive;
