@@ -178,6 +178,8 @@ UInt32 CommandOf(EventRef inEvent);
 
 /// The toolbar of every document window.
 PxToolbarRef EditorToolbar();
+/// The line of the Find panel that says how many places Replace All replaced.
+constexpr ControlID kFindReportID { 'find', 1 };
 /// The Find panel's commands: showing it, finding and replacing in the document; false for any other.
 bool DoFindCommand(UInt32 inCommand, Document* inDocument);
 

@@ -1,5 +1,6 @@
 // The Find panel: it finds text in the frontmost document, forwards or backwards from the selection and round past
-// either end, with or without regard to case, and replaces what it found, once or everywhere as one change.
+// either end, with or without regard to case, and replaces what it found, once or everywhere as one change, saying how
+// many places it replaced.
 
 #include "Editor.h"
 
@@ -19,6 +20,7 @@ constexpr int kFieldHeight = 18;
 // A label sits this much lower than its field, so that their texts share a baseline.
 constexpr int kLabelDrop = 1;
 constexpr int kCheckBoxWidth = 200;
+constexpr int kReportWidth = kFieldWidth - kCheckBoxWidth;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 20;
 constexpr int kButtonGap = 10;
@@ -30,6 +32,8 @@ struct FindPanel {
     PxViewRef find = nullptr;
     PxViewRef replace = nullptr;
     PxViewRef ignoreCase = nullptr;
+    /// What Replace All did, until the next search.
+    PxViewRef report = nullptr;
 };
 
 PxViewRef AddCheckBox(WindowRef inWindow, const Rect& inBounds, KyStringRef inTitle)
@@ -58,6 +62,9 @@ void MakePanel(FindPanel& ioPanel)
     ioPanel.replace = AddField(window, Box(kFieldLeft, kMargin + kRowHeight, kFieldWidth, kFieldHeight), "");
     ioPanel.ignoreCase = AddCheckBox(
         window, Box(kFieldLeft, kMargin + 2 * kRowHeight, kCheckBoxWidth, kFieldHeight), KYSTR("Ignore case"));
+    ioPanel.report = AddLabel(window,
+        Box(kFieldLeft + kCheckBoxWidth, kMargin + 2 * kRowHeight + kLabelDrop, kReportWidth, kLabelHeight), "");
+    SetControlID(ioPanel.report, &kFindReportID);
     const int top = kHeight - kMargin - kButtonHeight;
     const struct {
         KyStringRef title;
@@ -177,8 +184,15 @@ bool SelectionMatches(RUVObject inObject)
     return same;
 }
 
+void Report(const std::string& inWords)
+{
+    const Text words(inWords);
+    const KyStringRef string = words.Get();
+    SetControlData(Panel().report, kControlNoPart, kControlStaticTextKyStringTag, sizeof(string), &string);
+}
+
 /// Every place of the text, replaced from the last to the first so that the earlier places stay where they are, as
-/// one change.
+/// one change; the panel says how many there were.
 void ReplaceAll(RUVObject inObject)
 {
     const Text sought(FieldText(Panel().find));
@@ -193,9 +207,11 @@ void ReplaceAll(RUVObject inObject)
         matches.push_back(found);
     KyRelease(text);
     if (matches.empty()) {
+        Report("Not found.");
         SysBeep(1);
         return;
     }
+    Report(std::to_string(matches.size()) + (matches.size() == 1 ? " place replaced." : " places replaced."));
     RUVBeginActionGroup(inObject, KYSTR("Replace All"));
     for (auto match = matches.rbegin(); match != matches.rend(); ++match)
         RUVSetData(inObject, 'utxt', replacement.data(), replacement.size() * sizeof(char16_t),
@@ -224,6 +240,7 @@ bool DoFindCommand(UInt32 inCommand, Document* inDocument)
     if (!isFindCommand || inDocument == nullptr)
         return isFindCommand;
     const RUVObject object = inDocument->Object();
+    Report("");
     switch (inCommand) {
     case kFindNextCommand: Find(object, false); break;
     case kFindPreviousCommand: Find(object, true); break;

@@ -57,6 +57,47 @@ TEST_F(DocumentTest, FindGoesRoundTheEndsAndReplaceAllIsOneChange)
     EXPECT_EQ(TextOf(), u"Cat, cat and concatenate");
 }
 
+/// What the Find panel says, on its line of reports.
+std::string FindReport(WindowRef inPanel)
+{
+    ControlRef report = nullptr;
+    KyStringRef words = nullptr;
+    if (GetControlByID(inPanel, &kFindReportID, &report) != noErr
+        || GetControlData(report, kControlNoPart, kControlStaticTextKyStringTag, sizeof(words), &words, nullptr)
+            != noErr)
+        return "<no report>";
+    std::string text = Utf8(words);
+    KyRelease(words);
+    return text;
+}
+
+TEST_F(DocumentTest, ReplaceAllInTheFindPanelSaysHowManyPlacesItReplaced)
+{
+    Set(u"cat, Cat and concatenate");
+    Shortcut(kVirtualKeyF);
+    const WindowRef panel = FrontWindow();
+    ASSERT_NE(panel, fDocument->Window()) << "no Find panel";
+    fDesk.Type("cat").Key(kVirtualKeyTab).Type("dog").Run();
+    const struct {
+        UInt32 command;
+        const char* report;
+        std::u16string_view text;
+    } steps[] = {
+        { kReplaceAllCommand, "3 places replaced.", u"dog, dog and condogenate" },
+        { kReplaceAllCommand, "Not found.", u"dog, dog and condogenate" },
+        { kFindPreviousCommand, "", u"dog, dog and condogenate" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.report);
+        fDesk.Then([&] { Command(step.command); }).Run();
+        EXPECT_EQ(FindReport(panel), step.report);
+        EXPECT_EQ(TextOf(), step.text);
+    }
+    Set(u"one cat");
+    fDesk.Then([] { Command(kReplaceAllCommand); }).Run();
+    EXPECT_EQ(FindReport(panel), "1 place replaced.");
+}
+
 TEST_F(DocumentTest, ControlHomeAndEndAndTheCommandArrowsGoToTheStartAndTheEndAndShowThem)
 {
     // More lines than the window shows, the last one empty.
