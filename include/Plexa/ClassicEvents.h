@@ -87,9 +87,14 @@ PLEXA_EXPORT void SetEventMask(EventMask inMask);
 /// Translates a key code (modifier byte, key-up bit, virtual key) through a layout's 'KCHR' data, or through the
 /// current layout's for NULL. The caller keeps the dead-key state between calls, starting at 0.
 /// The low half of the result is the character; the high half, unless 0, is one to be used before it.
+/// The data is walked by its own counts. Data in a handle (a resource's, say) is checked against the handle's size
+/// first, and gives 0 for every key when it is not whole; any other pointer must hold whole 'KCHR' data: the version,
+/// the 256-byte modifier table, the table count, that many 128-byte tables, and the dead-key records that its count
+/// names, each with the completors that its own count names.
 PLEXA_EXPORT UInt32 KeyTranslate(const void* inTransData, UInt16 inKeyCode, UInt32* ioState);
 
-/// As KeyTranslate, for a given keyboard type and with a given 'itlk' remapping table, or none.
+/// As KeyTranslate, for a given keyboard type and with a given 'itlk' remapping table, or none. The table must hold
+/// the remapping items that its count names.
 PLEXA_EXPORT UInt32 KeyTranslateWithKeyboardType(
     const void* inTransData, UInt16 inKeyCode, UInt32* ioState, UInt32 inKeyboardType, const void* inItlkData);
 

@@ -87,3 +87,58 @@ TEST(ClassicEventTest, KeysAreRemappedForTheKeyboardType)
     EXPECT_EQ(KeyTranslateWithKeyboardType(nullptr, shiftKey | kVirtualKeyA, &state, 35, remapping), UInt32 { 'Q' });
     EXPECT_EQ(KeyTranslateWithKeyboardType(nullptr, kVirtualKeyA, &state, 194, remapping), UInt32 { 'a' });
 }
+
+namespace {
+
+/// A handle holding a copy of the default layout's 'KCHR' data, as a resource would come.
+Handle DefaultLayoutHandle()
+{
+    KeyboardLayoutRef layout = nullptr;
+    const void* data = nullptr;
+    const void* size = nullptr;
+    if (KLGetKeyboardLayoutWithIdentifier(0, &layout) != noErr
+        || KLGetKeyboardLayoutProperty(layout, kKLKCHRData, &data) != noErr
+        || KLGetKeyboardLayoutProperty(layout, kKLKCHRSize, &size) != noErr)
+        return nullptr;
+    Handle handle = nullptr;
+    PtrToHand(data, &handle, Size(reinterpret_cast<intptr_t>(size)));
+    return handle;
+}
+
+/// Whether every key code, with every modifier byte, translates to nothing and leaves the state alone.
+bool TranslatesEveryKeyToNothing(const void* inData)
+{
+    for (UInt32 code = 0; code <= 0xFFFF; ++code) {
+        UInt32 state = 0;
+        if (KeyTranslate(inData, UInt16(code), &state) != 0 || state != 0)
+            return false;
+    }
+    return true;
+}
+
+}
+
+TEST(ClassicEventTest, KeyTranslationDataInAHandleIsCheckedAgainstItsSize)
+{
+    constexpr size_t kTableCountOffset = 258;
+    constexpr size_t kDeadKeyCountsStart = 897;
+    const Handle handle = DefaultLayoutHandle();
+    ASSERT_NE(handle, nullptr);
+    const Size whole = GetHandleSize(handle);
+    ASSERT_GT(whole, Size(kDeadKeyCountsStart));
+    UInt32 state = 0;
+    EXPECT_EQ(KeyTranslate(*handle, kVirtualKeyA, &state), UInt32 { 'a' });
+
+    // No tables: the dead-key section would begin inside the first table and run past the end.
+    (*handle)[kTableCountOffset] = 0;
+    (*handle)[kTableCountOffset + 1] = 0;
+    EXPECT_TRUE(TranslatesEveryKeyToNothing(*handle));
+
+    const Handle intact = DefaultLayoutHandle();
+    for (const Size cut : { Size(kTableCountOffset), Size(kDeadKeyCountsStart), whole - 1 }) {
+        SetHandleSize(intact, cut);
+        EXPECT_TRUE(TranslatesEveryKeyToNothing(*intact)) << cut;
+    }
+    DisposeHandle(intact);
+    DisposeHandle(handle);
+}

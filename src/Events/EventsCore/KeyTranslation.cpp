@@ -5,6 +5,7 @@
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
+#include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 #include <Plexa/ClassicEvents.h>
 
@@ -126,6 +127,15 @@ UInt32 Translate(const KeyLayout& inLayout, UInt16 inKeyCode, UInt32& ioState)
     return dead->completors.empty() ? PackHalves(prior, dead->noMatch) : prior;
 }
 
+/// Whether the data can be walked. Data in a handle, as a resource comes, is checked against the handle's size;
+/// the library checks its own layouts' data when it loads them, and a bare pointer must be trusted.
+bool IsWalkable(const void* inData)
+{
+    const Handle handle = RecoverHandle(static_cast<Ptr>(const_cast<void*>(inData)));
+    return handle == nullptr
+        || IsWholeKeyLayoutData(ByteSpan(static_cast<const UInt8*>(inData), size_t(GetHandleSize(handle))));
+}
+
 const void* DataOrDefault(const void* inTransData)
 {
     if (inTransData != nullptr)
@@ -147,6 +157,8 @@ UInt32 KeyTranslateWithKeyboardType(
         std::fputs("Can't find the default KCHR resource!\n", stderr);
         return 0;
     }
+    if (!IsWalkable(data))
+        return 0;
     UInt32 noState = 0;
     return Translate(
         KeyLayout(data), Remap(inItlkData, inKeyboardType, inKeyCode), ioState != nullptr ? *ioState : noState);
