@@ -225,6 +225,26 @@ TEST_P(ContainerTest, TabCountFollowsTheMaximum)
     EXPECT_EQ(GetControl32BitMinimum(tabs), 0);
 }
 
+TEST_P(ContainerTest, AnAbsurdMaximumGivesNoMoreTabsThanAPartCodeCanName)
+{
+    // A tab is a part, so the largest part code is the most tabs there can be.
+    constexpr SInt32 kMostTabs = 32767;
+    constexpr SInt16 kTabsProcID = 128;
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
+    for (const auto& [maximum, count] : { std::pair { kMostTabs, kMostTabs }, { 65535, kMostTabs }, { -1, 0 } }) {
+        SetControl32BitMaximum(tabs, maximum);
+        Show();
+        EXPECT_EQ(GetControl32BitMaximum(tabs), count) << maximum;
+    }
+    for (const SInt16 maximum : { SInt16(kMostTabs), SInt16(-1) }) {
+        const ControlRef made = NewControl(fWindow, &kTabsBounds, nullptr, true, 0, 0, maximum, kTabsProcID, 0);
+        ASSERT_NE(made, nullptr);
+        Show();
+        EXPECT_EQ(GetControl32BitMaximum(made), kMostTabs) << maximum;
+        DisposeControl(made);
+    }
+}
+
 TEST_P(ContainerTest, TabInfoNamesAndReenablesATab)
 {
     const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });

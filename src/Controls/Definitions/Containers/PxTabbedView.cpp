@@ -28,6 +28,8 @@ constexpr UInt32 kTabbedViewBehaviors = 0x010240C2;
 constexpr SInt16 kAllowedFontFlags = kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask
     | kControlUseThemeFontIDMask | kControlAddFontSizeMask | kControlAddToMetaFontMask;
 constexpr SInt16 kDisabledHilite = kControlInactivePart;
+/// Each tab is a part, so there are no more tabs than the largest part code.
+constexpr SInt32 kMostTabs = INT16_MAX;
 constexpr SInt16 kIconSpace = 20;
 constexpr SInt16 kAreaOutset = 4;
 constexpr SInt16 kContentInset = 3;
@@ -171,7 +173,7 @@ OSStatus PxTabbedView::Initialize(EventRef inEvent)
     PX_PROPAGATE(InitializeCommon(ValidTabSize(size)));
     PX_REQUIRE(SyncTabCount(count), "cantSyncTabCount", memFullErr);
 
-    for (SInt32 tab = 1; tab <= count; ++tab) {
+    for (SInt32 tab = 1; tab <= fNumTabs; ++tab) {
         const auto content =
             CollectionItem<ControlButtonContentInfo>(tabs, kTabContentItem, tab, "ControlButtonContentInfo");
         const auto name = CollectionItem<KyStringRef>(tabs, kTabNameItem, tab, "KyStringRef");
@@ -215,7 +217,7 @@ OSStatus PxTabbedView::InitializeFromArchive(EventRef inEvent, PxArchiveRef inAr
     ArchiveReader reader(inArchive);
     SInt16 count = 0;
     reader.Get(kCountKey, count);
-    if (!SyncTabCount(static_cast<UInt16>(std::max<SInt16>(count, 0)))) {
+    if (!SyncTabCount(count)) {
         fTabbedViewIsInitializingFromArchive = false;
         return PX_VERIFY_AS(memFullErr, "SyncTabCount( numTabs )", "PxTabbedView_CantSyncTabCount");
     }
@@ -288,14 +290,15 @@ void PxTabbedView::InvalidateSizeCaches()
     fTotalTabsWidthCache = 0;
 }
 
-bool PxTabbedView::SyncTabCount(UInt16 inCount)
+bool PxTabbedView::SyncTabCount(SInt32 inMaximum)
 {
-    if (inCount == fNumTabs && fTabInfo.size() == inCount)
+    const auto count = static_cast<UInt16>(std::clamp<SInt32>(inMaximum, 0, kMostTabs));
+    if (count == fNumTabs && fTabInfo.size() == count && GetMaximum() == count)
         return true;
-    fTabInfo.resize(inCount);
-    fNumTabs = inCount;
-    SetMaximum(inCount);
-    if (inCount >= 1) {
+    fTabInfo.resize(count);
+    fNumTabs = count;
+    SetMaximum(count);
+    if (count >= 1) {
         SetMinimum(1);
         if (GetValue() == 0)
             SetValue(1);
@@ -310,7 +313,7 @@ bool PxTabbedView::SyncTabCount(UInt16 inCount)
 
 void PxTabbedView::SyncWithMaximum()
 {
-    SyncTabCount(static_cast<UInt16>(std::clamp<SInt32>(GetMaximum(), 0, UINT16_MAX)));
+    SyncTabCount(GetMaximum());
 }
 
 PxTabbedView::TabEntry* PxTabbedView::EntryOf(ControlPartCode inTab)
@@ -586,7 +589,7 @@ Rect PxTabbedView::GetTabRect(ControlPartCode inTab, ThemeFontID inFont)
     const ControlSize size = GetSizeInternal();
     const SInt16 inset = kEdgeInsets[ValidTabSize(size)];
     const ThemeDrawState state = CalculateThemeDrawState(inTab);
-    for (ControlPartCode tab = 1; tab <= fNumTabs; ++tab) {
+    for (SInt32 tab = 1; tab <= fNumTabs; ++tab) {
         TabEntry& entry = fTabInfo[tab - 1];
         if (entry.rectGeneration != fSizeGeneration) {
             SInt16 textWidth = 0;
@@ -614,11 +617,11 @@ Rect PxTabbedView::GetTabRect(ControlPartCode inTab, ThemeFontID inFont)
             entry.rect = r;
             entry.rectGeneration = fSizeGeneration;
         }
-        if (tab == inTab)
-            return entry.rect;
         position = vertical ? entry.rect.bottom : entry.rect.right;
     }
-    return {};
+    // Every tab is laid out at once: each one stands after the last, so laying out only up to the one asked for
+    // would walk the row again for each tab.
+    return fTabInfo[inTab - 1].rect;
 }
 
 PxRect PxTabbedView::GetTabPaneRect()
@@ -780,13 +783,13 @@ bool PxTabbedView::IsHitByPointSelf(const PxPoint& inPoint, ControlPartCode* out
     bool hit = false;
     {
         const Measuring measuring(*this);
-        for (ControlPartCode tab = 1; tab <= fNumTabs && !hit; ++tab) {
+        for (SInt32 tab = 1; tab <= fNumTabs && !hit; ++tab) {
             Shape shape;
-            if (GetTabHitShape(tab, measuring.font, shape) != noErr)
+            if (GetTabHitShape(static_cast<ControlPartCode>(tab), measuring.font, shape) != noErr)
                 return false;
             if (shape.Contains(inPoint)) {
                 hit = true;
-                part = fTabInfo[tab - 1].hilite == kDisabledHilite ? ControlPartCode { kControlNoPart } : tab;
+                part = static_cast<ControlPartCode>(fTabInfo[tab - 1].hilite == kDisabledHilite ? kControlNoPart : tab);
             }
         }
         if (!hit)

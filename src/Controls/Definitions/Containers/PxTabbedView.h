@@ -95,7 +95,8 @@ private:
     OSStatus InitializeCommon(ControlSize inSize);
     void HandleTabSizing();
     void InvalidateSizeCaches();
-    bool SyncTabCount(UInt16 inCount);
+    /// Makes as many entries as the maximum asks, within what a part code can name.
+    bool SyncTabCount(SInt32 inMaximum);
     /// The maximum is the authority for the number of tabs.
     void SyncWithMaximum();
     void SetTabEntry(

@@ -104,9 +104,9 @@ OSStatus PxTabbedView::GetAccessibleChildAtPointSelf(
     GlobalToLocalPoint(inGlobalPoint, &where);
     *outChild = nullptr;
     const Measuring measuring(*this);
-    for (ControlPartCode tab = 1; tab <= fNumTabs; ++tab) {
+    for (SInt32 tab = 1; tab <= fNumTabs; ++tab) {
         Shape shape;
-        PX_PROPAGATE(GetTabHitShape(tab, measuring.font, shape));
+        PX_PROPAGATE(GetTabHitShape(static_cast<ControlPartCode>(tab), measuring.font, shape));
         if (shape.Contains(where)) {
             *outChild = ElementFor(static_cast<UInt64>(tab)).Leak();
             PX_REQUIRE_AS(*outChild != nullptr, "*outChildObject != NULL", "CantCreateTabObject", memFullErr);

@@ -98,9 +98,9 @@ void PxTabbedView::DrawSelf(ControlPartCode inPart, PxShapeRef inLimit, DwContex
             if (isLimited(GetTabPxRect(inTab, measuring.font)))
                 DrawOneTab(inTab, context, measuring.font);
         };
-        for (ControlPartCode tab = 1; tab <= fNumTabs; ++tab) {
+        for (SInt32 tab = 1; tab <= fNumTabs; ++tab) {
             if (tab != focus && tab != value)
-                drawIfLimited(tab);
+                drawIfLimited(static_cast<ControlPartCode>(tab));
         }
         if (value != 0 && value != focus)
             drawIfLimited(static_cast<ControlPartCode>(value));
