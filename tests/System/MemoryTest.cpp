@@ -2,6 +2,8 @@
 
 #include "System/Fixtures.h"
 
+#include "Support/Timing.h"
+
 namespace {
 
 using OwnedCollection = Owned<Collection, DisposeCollection>;
@@ -125,6 +127,56 @@ TEST(CollectionTest, OnlyPersistentItemsAreFlattenedAndDamagedDataAddsNothing)
     EXPECT_EQ(CountCollectionItems(read), 0);
     EXPECT_EQ(UnflattenCollectionFromHdl(read, flat), noErr);
     EXPECT_EQ(Listing(read), "one two ");
+}
+
+/// A flattened collection of `inCount` empty, persistent items of one tag, each with an ID of its own.
+OwnedHandle FlatItemsOfOneTag(UInt32 inCount)
+{
+    constexpr UInt32 kPersistent = 0x40000000;
+    std::string bytes = "col1";
+    const auto word = [&](UInt32 inValue) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char(inValue >> shift);
+    };
+    word(inCount);
+    for (UInt32 id = 0; id < inCount; ++id) {
+        bytes += "abcd";
+        word(id);
+        word(kPersistent);
+        word(0);
+    }
+    return HandleWith(bytes);
+}
+
+TEST(CollectionTest, UnflatteningTakesTimeInProportionToTheItems)
+{
+    constexpr UInt32 kItems = 5000;
+    constexpr double kMostGrowth = 20;
+    const OwnedHandle small = FlatItemsOfOneTag(kItems), large = FlatItemsOfOneTag(10 * kItems);
+    const auto unflatten = [](Handle inFlat) {
+        return [inFlat] {
+            const OwnedCollection read(NewCollection());
+            ASSERT_EQ(UnflattenCollectionFromHdl(read, inFlat), noErr);
+            ASSERT_EQ(CountCollectionItems(read), SInt32(GetHandleSize(inFlat) / 16));
+        };
+    };
+    const auto [once, tenfold] = QuickestInTurns(unflatten(small), unflatten(large));
+    EXPECT_LT(tenfold, kMostGrowth * once);
+}
+
+TEST(CollectionTest, UnflatteningReplacesItemsWhereTheyStandAndAddsTheRestInOrder)
+{
+    const OwnedCollection items(NewCollection());
+    Add(items, 'bbbb', 7, "old");
+    Add(items, 'cccc', 1, "stays");
+    const OwnedCollection source(NewCollection());
+    Add(source, 'bbbb', 2, "added");
+    Add(source, 'aaaa', 1, "first");
+    Add(source, 'bbbb', 7, "new");
+    const OwnedHandle flat(NewHandle(0));
+    ASSERT_EQ(FlattenCollectionToHdl(source, flat), noErr);
+    EXPECT_EQ(UnflattenCollectionFromHdl(items, flat), noErr);
+    EXPECT_EQ(Listing(items), "first new added stays ");
 }
 
 TEST(HandleTest, MungerFindsReplacesAndReportsWhereTheBytesAre)

@@ -4,7 +4,9 @@
 
 #include "System/Bytes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <unordered_map>
 
 namespace {
 
@@ -80,6 +82,30 @@ OSErr Remove(Collection ioCollection, const Item* inItem, OSErr inWhenMissing)
         return inWhenMissing;
     ioCollection->items.erase(ioCollection->items.begin() + IndexOf(ioCollection, *inItem) - 1);
     return noErr;
+}
+
+UInt64 KeyOf(const Item& inItem)
+{
+    return UInt64(inItem.tag) << 32 | UInt32(inItem.id);
+}
+
+/// As adding each item in turn would: an item replaces the one of its tag and ID where that stands, and the others
+/// follow those of their tag in their order. One look-up each, and one sort, keep it from growing with the square.
+void MergeItems(Collection ioCollection, std::vector<Item>&& inItems)
+{
+    std::vector<Item>& items = ioCollection->items;
+    std::unordered_map<UInt64, size_t> places;
+    places.reserve(items.size() + inItems.size());
+    for (size_t index = 0; index < items.size(); ++index)
+        places.emplace(KeyOf(items[index]), index);
+    for (Item& item : inItems) {
+        const auto [place, isNew] = places.try_emplace(KeyOf(item), items.size());
+        if (isNew)
+            items.push_back(std::move(item));
+        else
+            items[place->second] = std::move(item);
+    }
+    std::ranges::stable_sort(items, {}, &Item::tag);
 }
 
 void ChangeBits(SInt32& ioBits, SInt32 inMask, SInt32 inBits)
@@ -248,7 +274,6 @@ OSErr UnflattenCollectionFromHdl(Collection inCollection, Handle inFlattened)
             ToVector(ReadBlock(reader)) };
     if (!reader.Ok())
         return collectionVersionErr;
-    for (Item& item : items)
-        FindOrInsertItem(inCollection, item.tag, item.id) = std::move(item);
+    MergeItems(inCollection, std::move(items));
     return noErr;
 }
