@@ -1,6 +1,8 @@
 // Images, their formats, and PNG.
 
 #include "Dwend/DwendTest.h"
+#include "Support/ByteStream.h"
+#include "Support/Footprint.h"
 #include "Support/TestFolder.h"
 
 using ImageTest = DwendTest;
@@ -8,6 +10,91 @@ using ImageTest = DwendTest;
 static Ref<DwDataProviderRef> Provide(std::span<const UInt8> inBytes)
 {
     return Adopted(DwDataProviderCreateWithKyData(Adopted(KyDataCreate(nullptr, inBytes.data(), inBytes.size()))));
+}
+
+namespace {
+
+/// Writes bits first to last, as compressed data packs them.
+class BitWriter {
+public:
+    void Put(UInt32 inBits, int inCount)
+    {
+        fPending |= UInt64(inBits) << fPendingCount;
+        for (fPendingCount += inCount; fPendingCount >= 8; fPendingCount -= 8, fPending >>= 8)
+            fBytes.push_back(UInt8(fPending));
+    }
+    /// A code of the fixed table, whose bits go highest first.
+    void PutCode(UInt32 inCode, int inCount)
+    {
+        UInt32 reversed = 0;
+        for (int bit = 0; bit < inCount; ++bit)
+            reversed |= (inCode >> bit & 1) << (inCount - 1 - bit);
+        Put(reversed, inCount);
+    }
+    std::vector<UInt8> Take()
+    {
+        if (fPendingCount > 0)
+            fBytes.push_back(UInt8(fPending));
+        return std::move(fBytes);
+    }
+
+private:
+    std::vector<UInt8> fBytes;
+    UInt64 fPending = 0;
+    int fPendingCount = 0;
+};
+
+UInt32 CRC32(std::span<const UInt8> inBytes)
+{
+    UInt32 crc = 0xFFFFFFFF;
+    for (const UInt8 byte : inBytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+    }
+    return ~crc;
+}
+
+/// A PNG of transparent black pixels, as small as the fixed code table makes it: each row's filter byte and pixels
+/// are zeros, given as one zero and then copies of the longest run.
+std::vector<UInt8> TransparentPNG(UInt32 inWidth, UInt32 inHeight)
+{
+    constexpr UInt32 kLongestCopy = 258, kLiteralZero = 0x30, kLongestCopyCode = 0xC5, kEndOfBlock = 0;
+    UInt64 zeros = UInt64(inHeight) * (1 + 4 * UInt64(inWidth));
+    BitWriter deflated;
+    deflated.Put(1, 1); // the last block
+    deflated.Put(1, 2); // of fixed codes
+    for (UInt64 left = zeros; left > 0;) {
+        const bool copies = left != zeros && left >= kLongestCopy;
+        if (copies)
+            deflated.PutCode(kLongestCopyCode, 8), deflated.Put(0, 5); // from one byte back
+        else
+            deflated.PutCode(kLiteralZero, 8);
+        left -= copies ? kLongestCopy : 1;
+    }
+    deflated.PutCode(kEndOfBlock, 7);
+    constexpr UInt32 kAdlerBase = 65521;
+    const UInt32 adler = UInt32(zeros % kAdlerBase) << 16 | 1;
+
+    BigEndianWriter compressed;
+    compressed.Write<UInt8>(0x78).Write<UInt8>(0x01).WriteBytes(deflated.Take()).Write<UInt32>(adler);
+    BigEndianWriter png;
+    png.Write<UInt64>(0x89504E470D0A1A0A);
+    const auto chunk = [&](OSType inType, std::span<const UInt8> inData) {
+        BigEndianWriter typed;
+        typed.Write<OSType>(inType).WriteBytes(inData);
+        png.Write<UInt32>(UInt32(inData.size())).WriteBytes(typed.Bytes()).Write<UInt32>(CRC32(typed.Bytes()));
+    };
+    BigEndianWriter header;
+    constexpr UInt8 kEightBits = 8, kColorsAndAlpha = 6;
+    header.Write<UInt32>(inWidth).Write<UInt32>(inHeight).Write<UInt8>(kEightBits).Write<UInt8>(kColorsAndAlpha);
+    header.WriteZeros(3);
+    chunk('IHDR', header.Bytes());
+    chunk('IDAT', compressed.Bytes());
+    chunk('IEND', {});
+    return png.Take();
+}
+
 }
 
 TEST_F(ImageTest, IsUprightWhereYGrowsUpwardAndHasNoSoftEdge)
@@ -88,4 +175,24 @@ TEST_F(ImageTest, SurvivesPNGAndRefusesATruncatedOne)
     const auto half =
         Provide({ static_cast<const UInt8*>(DwDataProviderGetBytePtr(file)), DwDataProviderGetSize(file) / 2 });
     EXPECT_EQ(DwImageCreateWithPNGDataProvider(half, nullptr, false, 0), nullptr);
+}
+
+TEST_F(ImageTest, APNGTakesNoMoreMemoryThanItsPixelsAndALargerOneThanTheLimitIsRefused)
+{
+    constexpr UInt32 kSide = 10000;
+    const auto provider = Provide(TransparentPNG(kSide, kSide));
+    const size_t peak = PeakBytesOf([&] {
+        const auto image = Adopted(DwImageCreateWithPNGDataProvider(provider, nullptr, false, 0));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(DwImageGetWidth(image), kSide);
+        DwContextDrawImage(fBitmap, kWhole, image);
+    });
+    constexpr double kMostOverPixels = 1.1;
+    if (CanMeasureFootprint())
+        EXPECT_LT(double(peak), kMostOverPixels * kSide * kSide * sizeof(UInt32));
+
+    constexpr UInt32 kLimitSide = 16384;
+    static_assert(size_t(kLimitSide) * kLimitSide * sizeof(UInt32) == kDwImageLargestPixelBytes);
+    const auto past = Provide(TransparentPNG(kLimitSide + 1, kLimitSide));
+    EXPECT_EQ(DwImageCreateWithPNGDataProvider(past, nullptr, false, 0), nullptr);
 }

@@ -31,6 +31,11 @@ enum PX_TYPED(DwImageAlphaInfo) {
     kDwImageAlphaNoneSkipFirst = 6,
 };
 
+/// The most bytes that the pixels of an image read from a file may take, four to a pixel; a larger one is refused.
+enum PX_TYPED(size_t) {
+    kDwImageLargestPixelBytes = 1 << 30
+};
+
 typedef SInt32 DwColorRenderingIntent;
 enum PX_TYPED(DwColorRenderingIntent) {
     kDwRenderingIntentDefault = 0
@@ -42,7 +47,8 @@ enum PX_TYPED(DwColorRenderingIntent) {
 PLEXA_EXPORT DwImageRef DwImageCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel,
     size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo, DwDataProviderRef inProvider,
     const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent);
-/// Decodes a PNG; null when the data is not one.
+/// Decodes a PNG into the words that are drawn, so that the image holds one buffer of its pixels; null when the data
+/// is not one, or when its pixels would pass kDwImageLargestPixelBytes.
 PLEXA_EXPORT DwImageRef DwImageCreateWithPNGDataProvider(
     DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent);
 /// The same pixels in another space with as many components; null otherwise.
