@@ -1,7 +1,9 @@
 // Property lists and preferences.
 
 #include "Kybase/Fixtures.h"
+#include "Support/Footprint.h"
 #include "Support/TestFolder.h"
+#include "Support/Timing.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +60,61 @@ TEST(PropertyListTest, HostileInputGivesAReason)
         Ref<KyStringRef> error;
         EXPECT_EQ(Parse(xml, error.Out()), nullptr) << xml.substr(0, 60);
         EXPECT_GT(KyStringGetLength(error), 0);
+    }
+}
+
+TEST(PropertyListTest, TimeAndMemoryGrowWithTheDocument)
+{
+    const auto document = [](size_t inValues) {
+        std::string xml = "<plist><array>";
+        for (size_t value = 0; value < inValues; ++value)
+            xml += value % 2 == 0 ? "<true/>" : "<string/>";
+        return Data(xml + "</array></plist>");
+    };
+    constexpr size_t kValues = 40000;
+    const auto small = document(kValues), large = document(10 * kValues);
+    const auto read = [](KyDataRef inXML) {
+        return [inXML] {
+            const auto list =
+                Adopted(KyPropertyListCreateFromXMLData(nullptr, inXML, kKyPropertyListImmutable, nullptr));
+            ASSERT_NE(list, nullptr);
+        };
+    };
+    constexpr double kMostGrowth = 15;
+    const auto [once, tenfold] = QuickestInTurns<3>(read(small), read(large));
+    EXPECT_LT(tenfold, kMostGrowth * once);
+    if (!CanMeasureFootprint())
+        return;
+    // The values stand in a list of references, which grows by doubling, and the empty strings and the Booleans are
+    // shared.
+    constexpr double kMostBytesPerInputByte = 5;
+    EXPECT_LT(double(PeakBytesOf(read(large))), kMostBytesPerInputByte * double(KyDataGetLength(large)));
+}
+
+TEST(PropertyListTest, AHighSurrogateInUTF16NeverTakesTheUnitAfterIt)
+{
+    const auto utf16 = [](std::u16string_view inText, bool inIsBigEndian) {
+        std::string bytes;
+        for (const char16_t unit : inText) {
+            const char high = char(unit >> 8), low = char(unit & 0xFF);
+            bytes += inIsBigEndian ? std::string { high, low } : std::string { low, high };
+        }
+        return bytes;
+    };
+    for (const bool isBigEndian : { true, false }) {
+        for (const std::u16string_view text : { u"\uFEFF<string>\xD800"
+                                                u"A</string>",
+                 u"<string>\xDBFF\xDBFF"
+                 u"B</string>",
+                 u"<string>\xDC00</string>", u"<string>A\xD800</string>" }) {
+            Ref<KyStringRef> error;
+            EXPECT_EQ(Parse(utf16(text, isBigEndian), error.Out()), nullptr) << isBigEndian;
+            EXPECT_GT(KyStringGetLength(error), 0);
+        }
+        const auto pair = Parse(utf16(u"<string>\xD83D\xDE00"
+                                      u"A</string>",
+            isBigEndian));
+        EXPECT_TRUE(KyEqual(pair, String("\U0001F600A"))) << isBigEndian;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "Kybase/Objects.h"
 #include "Kybase/PropertyLists/PropertyList.h"
-#include "Kybase/PropertyLists/XMLTree.h"
+#include "Kybase/PropertyLists/XMLElements.h"
 
 #include <Platform/KyDate.h>
 #include <Platform/KyNumber.h>
@@ -74,76 +74,133 @@ Ref<KyDataRef> ReadData(std::string_view inText)
     return Adopted(KyDataCreate(nullptr, bytes.data(), bytes.size()));
 }
 
-Value ReadString(const XMLElement& inElement)
+Value ReadString(std::string_view inText, bool inIsEncoded)
 {
-    if (!inElement.attributes.contains(kEncodedStringAttribute))
-        return MakeString(inElement.text);
-    return Adopted(
-        KyStringCreateFromExternalRepresentation(nullptr, ReadData(inElement.text), kKyStringEncodingUTF16BE));
+    // Like the Booleans, every empty string is one object.
+    if (inText.empty())
+        return Retained(KYSTR(""));
+    if (!inIsEncoded)
+        return MakeString(inText);
+    return Adopted(KyStringCreateFromExternalRepresentation(nullptr, ReadData(inText), kKyStringEncodingUTF16BE));
 }
 
-Value ReadValue(const XMLElement& inElement);
-
-Value ReadArray(const XMLElement& inElement)
+Value ReadLeaf(std::string_view inName, std::string_view inText, bool inIsEncoded)
 {
-    const auto array = MakeArray();
-    for (const XMLElement& child : inElement.children) {
-        const Value value = ReadValue(child);
-        if (value == nullptr)
-            return nullptr;
-        KyArrayAppendValue(array, value);
+    if (inName == "string")
+        return ReadString(inText, inIsEncoded);
+    if (inName == "true" || inName == "false")
+        return Retained(inName == "true" ? kKyBooleanTrue : kKyBooleanFalse);
+    if (inName == "integer")
+        return ReadNumber<SInt64>(Trimmed(inText), kKyNumberSInt64Type);
+    if (inName == "real")
+        return ReadNumber<Float64>(Trimmed(inText), kKyNumberFloat64Type);
+    if (inName == "date")
+        return ReadDate(Trimmed(inText));
+    return inName == "data" ? ReadData(inText) : nullptr;
+}
+
+/// Makes the property list as the document's elements arrive, so that no more than the open elements and the list
+/// itself are ever held. Any element that is not a value refuses the document, except a root that wraps one value.
+class ListReader : public XMLElementReader {
+public:
+    bool Open(const char* inName, const char** inAttributes) override
+    {
+        if (!fOpen.empty() && !fOpen.back().TakesChildren(fOpen.size() == 1))
+            return false;
+        Element& element = fOpen.emplace_back(Element { inName });
+        for (; inAttributes[0] != nullptr; inAttributes += 2)
+            element.isEncoded = element.isEncoded || std::string_view(inAttributes[0]) == kEncodedStringAttribute;
+        if (element.name == "dict")
+            element.dictionary = MakeDictionary();
+        else if (element.name == "array")
+            element.array = MakeArray();
+        return true;
     }
-    return array;
-}
 
-Value ReadDictionary(const XMLElement& inElement)
-{
-    const auto dictionary = MakeDictionary();
-    const auto& children = inElement.children;
-    for (size_t index = 0; index < children.size(); index += 2) {
-        if (children[index].name != "key" || index + 1 == children.size())
-            return nullptr;
-        const Value key = ReadString(children[index]);
-        const Value value = ReadValue(children[index + 1]);
-        if (key == nullptr || value == nullptr)
-            return nullptr;
-        KyDictionarySetValue(dictionary, key, value);
+    void AddText(std::string_view inText) override
+    {
+        if (Element& element = fOpen.back(); !element.IsContainer())
+            element.text.append(inText);
     }
-    return dictionary;
-}
 
-Value ReadValue(const XMLElement& inElement)
-{
-    const std::string& name = inElement.name;
-    if (name == "dict")
-        return ReadDictionary(inElement);
-    if (name == "array")
-        return ReadArray(inElement);
-    if (!inElement.children.empty())
-        return nullptr;
-    if (name == "string")
-        return ReadString(inElement);
-    if (name == "true" || name == "false")
-        return Retained(name == "true" ? kKyBooleanTrue : kKyBooleanFalse);
-    if (name == "integer")
-        return ReadNumber<SInt64>(Trimmed(inElement.text), kKyNumberSInt64Type);
-    if (name == "real")
-        return ReadNumber<Float64>(Trimmed(inElement.text), kKyNumberFloat64Type);
-    if (name == "date")
-        return ReadDate(Trimmed(inElement.text));
-    return name == "data" ? ReadData(inElement.text) : nullptr;
-}
+    bool Close() override
+    {
+        Element element = std::move(fOpen.back());
+        fOpen.pop_back();
+        Value value = element.ValueOf(fOpen.empty());
+        if (fOpen.empty()) {
+            fList = std::move(value);
+            return fList != nullptr;
+        }
+        return value != nullptr && fOpen.back().Take(element.name, std::move(value), fOpen.size() == 1);
+    }
+
+    Value TakeList() { return std::move(fList); }
+
+private:
+    struct Element {
+        std::string name;
+        bool isEncoded = false;
+        std::string text;
+        Ref<KyMutableArrayRef> array;
+        Ref<KyMutableDictionaryRef> dictionary;
+        Value key;     ///< A dictionary's key, waiting for its value.
+        Value wrapped; ///< The one value in a root that is not a value.
+        size_t children = 0;
+
+        bool IsContainer() const { return array != nullptr || dictionary != nullptr; }
+
+        /// A root that is no array or dictionary may wrap one value; leaves and keys have no children.
+        bool TakesChildren(bool inIsRoot) const { return IsContainer() || (inIsRoot && children == 0); }
+
+        Value ValueOf(bool inIsRoot) const
+        {
+            if (array != nullptr)
+                return Value(array);
+            if (dictionary != nullptr)
+                return key == nullptr ? Value(dictionary) : nullptr;
+            if (children > 0)
+                return inIsRoot ? wrapped : nullptr;
+            if (name == "key")
+                return inIsRoot ? nullptr : ReadString(text, isEncoded);
+            return ReadLeaf(name, text, isEncoded);
+        }
+
+        /// A child's value; false when it does not belong here.
+        bool Take(std::string_view inChildName, Value inValue, bool inIsRoot)
+        {
+            ++children;
+            const bool isKey = inChildName == "key";
+            if (array != nullptr) {
+                KyArrayAppendValue(array, inValue);
+                return !isKey;
+            }
+            if (dictionary != nullptr) {
+                if (key == nullptr) {
+                    key = std::move(inValue);
+                    return isKey;
+                }
+                KyDictionarySetValue(dictionary, key, inValue);
+                key = nullptr;
+                return !isKey;
+            }
+            wrapped = std::move(inValue);
+            return inIsRoot && !isKey;
+        }
+    };
+
+    std::vector<Element> fOpen;
+    Value fList;
+};
 
 Value Parse(std::span<const UInt8> inBytes, std::string& outError)
 {
-    const auto root = ParseXML(inBytes, outError);
-    if (!root)
-        return nullptr;
-    outError = "the document is not a property list";
-    if (Value value = ReadValue(*root))
-        return value;
-    const bool isWrapper = root->name != "dict" && root->name != "array" && root->children.size() == 1;
-    return isWrapper ? ReadValue(root->children.front()) : nullptr;
+    ListReader reader;
+    if (ReadXMLElements(inBytes, reader, outError))
+        return reader.TakeList();
+    if (outError.empty())
+        outError = "the document is not a property list";
+    return nullptr;
 }
 
 Value CopyLeaf(KyPropertyListRef inList, bool inIsMutable)

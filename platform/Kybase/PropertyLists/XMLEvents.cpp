@@ -1,6 +1,6 @@
 // Reading an XML document, element by element.
 
-#include "Kybase/PropertyLists/XMLTree.h"
+#include "Kybase/PropertyLists/XMLElements.h"
 #include "Support/KyValues.h"
 
 #include <Platform/KyXML.h>
