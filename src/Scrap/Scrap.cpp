@@ -118,10 +118,18 @@ OSStatus CopyTypeIdentifier(ScrapFlavorType inFlavorType, Ref<KyStringRef>& uti)
     return noErr;
 }
 
+/// The flavor type of an identifier. An identifier that is not the one that the type gives, such as one whose tag
+/// is no four-character code or one spelt in capitals, has none: the scrap could not read it by that type.
 std::optional<ScrapFlavorType> FlavorTypeOf(KyStringRef inIdentifier)
 {
     const auto tag = Adopted(UTTypeCopyPreferredTagWithClass(inIdentifier, kUTTagClassOSType));
-    return tag != nullptr ? std::optional(UTGetOSTypeFromString(tag)) : std::nullopt;
+    if (tag == nullptr)
+        return std::nullopt;
+    const ScrapFlavorType type = UTGetOSTypeFromString(tag);
+    Ref<KyStringRef> named;
+    if (CopyTypeIdentifier(type, named) != noErr || !KyEqual(named, inIdentifier))
+        return std::nullopt;
+    return type;
 }
 
 /// Calls a pasteboard reader, such as PasteboardCopyItemFlavorData, for a flavor of the first item.

@@ -87,6 +87,31 @@ TEST(ScrapTest, ReservedTypesFlagsAndSizesAreRefusedAndAnEmptyFlavorIsKept)
     EXPECT_EQ(count, 1u);
 }
 
+TEST(ScrapTest, FlavorsWhoseIdentifiersNameNoFourCharacterCodeAreHidden)
+{
+    const ScrapRef scrap = ClearedScrap();
+    PasteboardRef clipboard = nullptr;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, &clipboard), noErr);
+    // As another process might put them, on the item that the scrap reads.
+    const auto item = reinterpret_cast<PasteboardItemID>(uintptr_t { 'BOOP' });
+    for (const KyStringRef identifier :
+        { KYSTR("dyn.orvel.ostype.6162"), KYSTR("dyn.orvel.ostype.616263646566"), KYSTR("dyn.orvel.ostype.ffffffff"),
+            KYSTR("DYN.ORVEL.OSTYPE.61626364"), KYSTR("dyn.orvel.ostype.61626364") }) {
+        const auto data = Adopted(KyDataCreate(nullptr, reinterpret_cast<const UInt8*>("xy"), 2));
+        ASSERT_EQ(PasteboardPutItemFlavor(clipboard, item, identifier, data, 0), noErr) << ToStdString(identifier);
+    }
+    UInt32 count = 0;
+    EXPECT_EQ(GetScrapFlavorCount(scrap, &count), noErr);
+    ScrapFlavorInfo listed[5] {};
+    EXPECT_EQ(GetScrapFlavorInfoList(scrap, &count, listed), noErr);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(listed[0].flavorType, ScrapFlavorType { 'abcd' });
+    Size size = 0;
+    EXPECT_EQ(GetScrapFlavorSize(scrap, listed[0].flavorType, &size), noErr);
+    EXPECT_EQ(size, 2);
+    KyRelease(clipboard);
+}
+
 TEST(ScrapTest, AnotherProcesssCopyIsPastedAndEndsTheReference)
 {
     const ScrapRef scrap = ClearedScrap();
