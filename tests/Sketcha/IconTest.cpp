@@ -148,6 +148,27 @@ TEST(IconTest, ASuiteIsAlignedByItsMask)
     DisposeIconSuite(suite, true);
 }
 
+TEST(IconTest, AMemberThatCannotHoldItsPixelsRefusesTheFamily)
+{
+    constexpr size_t kLargePixels = 32 * 32;
+    const struct {
+        OSType type;
+        size_t size;
+    } members[] = { { kLarge32BitData, 2 }, { kHuge32BitData, 1 }, { kLarge32BitData, 4 * kLargePixels + 1 },
+        { kLarge8BitMask, kLargePixels - 1 }, { kLarge1BitMask, kLargePixels / 8 } };
+    for (const auto& m : members) {
+        BigEndianWriter family;
+        family.Write<OSType>(kIconFamilyType).Write<UInt32>(UInt32(16 + m.size));
+        family.Write<OSType>(m.type).Write<UInt32>(UInt32(8 + m.size)).WriteZeros(m.size);
+        IconRef icon = nullptr;
+        EXPECT_EQ(GetIconRefFromIconFamilyPtr(reinterpret_cast<const IconFamilyResource*>(family.Bytes().data()),
+                      Size(family.Position()), &icon),
+            noIconDataAvailableErr)
+            << m.size;
+        EXPECT_EQ(icon, nullptr);
+    }
+}
+
 TEST(IconTest, ARegisteredIconFlattensAndGoesWithItsLastReference)
 {
     const OwnedHandle family = RedCorner();

@@ -6,6 +6,8 @@
 #include <Platform/DwContext.h>
 #include <Platform/SketchaPixels.h>
 
+#include <climits>
+
 namespace Sketcha {
 
 namespace {
@@ -69,6 +71,30 @@ Image UnpackPlanes(BigEndianReader& ioReader, const Format& inFormat)
         }
     }
     return ioReader.Ok() ? image : Image();
+}
+
+/// Whether a member of a size holds what its type says: each pixel's bits, or for direct colours the planes that
+/// unpack to them with nothing left over. Members of other types are not judged.
+bool IsWholeMember(OSType inType, ByteSpan inBytes)
+{
+    for (const Format& format : kFormats) {
+        const size_t pixels = size_t(format.width) * format.height;
+        if (inType == format.colors) {
+            if (inBytes.size() == sizeof(Pixel) * pixels)
+                return true;
+            BigEndianReader reader(inBytes);
+            reader.Skip(inType == kThumbnail32BitData ? sizeof(UInt32) : 0);
+            return !UnpackPlanes(reader, format).IsEmpty() && reader.Remaining() == 0;
+        }
+        // The one-bit member holds the image and then its mask.
+        if (inType == format.bits)
+            return inBytes.size() == 2 * pixels / CHAR_BIT;
+        if (inType == format.nibbles)
+            return inBytes.size() == pixels / 2;
+        if (inType == format.bytes || inType == format.alpha)
+            return inBytes.size() == pixels;
+    }
+    return true;
 }
 
 Image DecodeColors(const Family& inFamily, const Format& inFormat)
@@ -136,7 +162,10 @@ std::optional<Family> Family::Parse(ByteSpan inBytes)
     while (reader.Remaining() > 0) {
         const auto memberType = reader.Read<OSType>();
         const size_t memberLength = reader.Read<UInt32>();
-        family.Add(memberType, reader.ReadBytes(memberLength - kHeaderSize));
+        const ByteSpan member = reader.ReadBytes(memberLength - kHeaderSize);
+        if (!IsWholeMember(memberType, member))
+            return std::nullopt;
+        family.Add(memberType, member);
     }
     return header.Ok() && reader.Ok() ? std::optional(std::move(family)) : std::nullopt;
 }
