@@ -30,6 +30,8 @@ constexpr OSStatus kBadCompression = siInvalidCompression;
 constexpr size_t kExtendedSize = 10;
 constexpr size_t kHeaderLengthOffset = 4;
 constexpr size_t kHeaderRateOffset = 8;
+constexpr size_t kHeaderLoopStartOffset = 12;
+constexpr size_t kHeaderLoopEndOffset = 16;
 constexpr size_t kHeaderEncodingOffset = 20;
 constexpr size_t kHeaderFramesOffset = 22;
 constexpr size_t kHeaderExtendedSampleSizeOffset = 48;
@@ -109,8 +111,8 @@ inline SInt16 PacketBits(OSType inCompression)
     return inCompression == kThreeToOneType ? kThreeToOnePacket : kSixToOnePacket;
 }
 
-/// Reads the sound a resource plays: kNoHeader when its header or samples do not lie within it, kBadCompression
-/// for a compressed header of an unknown kind.
+/// Reads the sound a resource plays: kNoHeader when its header or samples do not lie within it, or when it has no
+/// rate or loops outside its frames; kBadCompression for a compressed header of an unknown kind.
 inline OSStatus ReadSound(ByteSpan inResource, Sound* outSound)
 {
     const std::optional<size_t> found = FindHeader(inResource);
@@ -121,13 +123,15 @@ inline OSStatus ReadSound(ByteSpan inResource, Sound* outSound)
     sound.encoding = header[kHeaderEncodingOffset];
     sound.sampleRate = ReadAt32(header, kHeaderRateOffset);
     size_t headerSize = kStandardHeaderSize;
+    UInt64 frames = 0;
     if (sound.encoding == kStandardEncoding) {
         sound.dataSize = ReadAt32(header, kHeaderLengthOffset);
+        frames = sound.dataSize;
     } else {
         headerSize = kCompressedHeaderSize;
         if (header.size() < headerSize)
             return kNoHeader;
-        const UInt64 frames = ReadAt32(header, kHeaderFramesOffset);
+        frames = ReadAt32(header, kHeaderFramesOffset);
         sound.channels = static_cast<SInt16>(ReadAt32(header, kHeaderLengthOffset) & 0xFFFF);
         if (sound.encoding == kExtendedEncoding) {
             sound.sampleSize = static_cast<SInt16>(ReadAt16(header, kHeaderExtendedSampleSizeOffset));
@@ -144,6 +148,9 @@ inline OSStatus ReadSound(ByteSpan inResource, Sound* outSound)
     }
     sound.dataOffset = *found + headerSize;
     if (sound.dataOffset > inResource.size() || inResource.size() - sound.dataOffset < sound.dataSize)
+        return kNoHeader;
+    const UInt32 loopStart = ReadAt32(header, kHeaderLoopStartOffset), loopEnd = ReadAt32(header, kHeaderLoopEndOffset);
+    if (sound.sampleRate == 0 || loopStart > loopEnd || loopEnd > frames)
         return kNoHeader;
     *outSound = sound;
     return noErr;

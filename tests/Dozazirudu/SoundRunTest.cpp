@@ -76,6 +76,15 @@ Bytes StandardHeader(UInt32 inLength, UInt32 inRate)
     return writer.Take();
 }
 
+/// Sets a sound header's loop, in frames.
+void SetLoop(Bytes& ioHeader, UInt32 inStart, UInt32 inEnd)
+{
+    constexpr size_t kLoopStart = 12;
+    BigEndianWriter loop;
+    loop.Write<UInt32>(inStart).Write<UInt32>(inEnd);
+    std::ranges::copy(loop.Bytes(), ioHeader.begin() + kLoopStart);
+}
+
 Bytes CompressedHeader(UInt16 inChannels, UInt32 inFrames, UInt16 inID, UInt16 inPacket)
 {
     BigEndianWriter writer;
@@ -214,6 +223,9 @@ TEST(SoundRun, ResourcesWhoseHeaderOrSamplesDoNotFitAreRefused)
                 b.samples.assign(8, 0);
             },
             -223 },
+        { "no sample rate", [](SndBuilder& b) { b.header = StandardHeader(UInt32(b.samples.size()), 0); }, -204 },
+        { "loop points past the samples", [](SndBuilder& b) { SetLoop(b.header, 0x7FFFFFFF, 0xFFFFFFFF); }, -204 },
+        { "a loop that ends before it starts", [](SndBuilder& b) { SetLoop(b.header, 2, 1); }, -204 },
         { "compressed samples past the end",
             [](SndBuilder& b) {
                 b.header = CompressedHeader(1, 800, 4, 8);
