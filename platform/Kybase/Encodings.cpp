@@ -302,6 +302,9 @@ std::optional<std::u16string> Decode(std::span<const UInt8> inBytes, KyStringEnc
     case kKyStringEncodingRoman: return DecodeRoman(inBytes, false);
     case kKyStringEncodingKeyboardGlyphs: return DecodeRoman(inBytes, true);
     case kKyStringEncodingASCII:
+        if (std::ranges::any_of(inBytes, [](UInt8 inByte) { return inByte >= kASCIILimit; }))
+            return std::nullopt;
+        return std::u16string(inBytes.begin(), inBytes.end());
     case kKyStringEncodingISOLatin1: return std::u16string(inBytes.begin(), inBytes.end());
     case kKyStringEncodingUTF16BE: return DecodeUTF16(inBytes, true);
     case kKyStringEncodingUTF16LE: return DecodeUTF16(inBytes, false);

@@ -96,3 +96,20 @@ TEST(TextConvertersTest, AConverterIsPointedAtAnotherEncodingOnlyWhenItCanBe)
     EXPECT_EQ(CreateUnicodeToTextInfo(&unknown, &none), kTextUnsupportedEncodingErr);
     EXPECT_EQ(none, nullptr);
 }
+
+TEST(TextConvertersTest, ASCIIHasNoCharacterPastSeventyF)
+{
+    for (const TextEncoding output :
+        { TextEncoding { kTextEncodingUTF8 }, TextEncoding { kTextEncodingUnicodeDefault } }) {
+        TECObjectRef converter = nullptr;
+        ASSERT_EQ(TECCreateConverter(&converter, kTextEncodingASCII, output), noErr);
+        const std::string text = "ok\x80\xFF";
+        char converted[16] = {};
+        ByteCount read = 0, written = 0;
+        EXPECT_EQ(TECConvertText(converter, text.data(), text.size(), &read, converted, sizeof converted, &written),
+            kTextMalformedInputErr);
+        EXPECT_EQ(read, 2u) << output;
+        EXPECT_EQ(TECConvertText(converter, "\x7F", 1, &read, converted, sizeof converted, &written), noErr);
+        TECDisposeConverter(converter);
+    }
+}
