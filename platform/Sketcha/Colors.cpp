@@ -108,8 +108,10 @@ CTabHandle Sketcha::ReadColorTable(BigEndianReader& ioReader)
 {
     ioReader.Skip(sizeof(ColorTable::ctSeed));
     const auto flags = ioReader.Read<SInt16>();
-    const size_t count = std::max(ioReader.Read<SInt16>() + 1, 0);
-    const CTabHandle table = ioReader.Holds(count, kStoredEntrySize) ? NewColorTable(count) : nullptr;
+    // The size is the last entry's index: -1 for none, and nothing below that.
+    const SInt32 count = ioReader.Read<SInt16>() + 1;
+    const CTabHandle table =
+        count >= 0 && ioReader.Holds(size_t(count), kStoredEntrySize) ? NewColorTable(size_t(count)) : nullptr;
     if (table != nullptr)
         (**table).ctFlags = flags;
     for (ColorSpec& entry : EntriesOf(table))
@@ -134,9 +136,11 @@ OSStatus SkUnflattenCTable(const void* inBytes, Size inSize, CTabHandle* outTabl
 
 CTabHandle GetCTable(SInt16 inID)
 {
-    BigEndianReader resource(BytesOf(GetResource(kColorTableResourceType, inID)));
-    if (const CTabHandle table = ReadColorTable(resource))
-        return table;
+    // A table that is there but damaged is none: it stands in for no standard one.
+    if (const Handle resource = GetResource(kColorTableResourceType, inID)) {
+        BigEndianReader reader(BytesOf(resource));
+        return ReadColorTable(reader);
+    }
 
     const std::vector<Pixel> colors = StandardColors(inID);
     const CTabHandle table = colors.empty() ? nullptr : NewColorTable(colors.size());

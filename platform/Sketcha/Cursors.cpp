@@ -148,7 +148,9 @@ OSStatus SkUnflattenCCursor(const void* inBytes, Size inSize, CCrsrHandle* outCu
     BigEndianReader reader(inBytes, std::max(inSize, 0));
     const auto hotSpot = reader.Read<Point>();
     const Image image = Image::Read(reader);
-    if (image.IsEmpty() || std::max(image.width, image.height) > kLargestSide)
+    const bool isHotSpotOnImage =
+        hotSpot.h >= 0 && hotSpot.h < image.width && hotSpot.v >= 0 && hotSpot.v < image.height;
+    if (image.IsEmpty() || std::max(image.width, image.height) > kLargestSide || !isHotSpotOnImage)
         return kSkCorruptDataErr;
     *outCursor = NewRecord<CCrsr>();
     if (*outCursor == nullptr)

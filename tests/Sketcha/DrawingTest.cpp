@@ -230,3 +230,48 @@ TEST(DrawingTest, SavedRegionBitsComeBackOnlyWithinTheRegion)
     EXPECT_EQ(SkRestoreRegionBits(ring, nullptr), paramErr);
     SkDisposeRegionBits(nullptr);
 }
+
+TEST(DrawingTest, AColourTableOfNegativeSizeIsRefused)
+{
+    // Seed, flags, then the size: the last entry's index, so -1 for an empty table and nothing below it.
+    const auto flat = [](SInt16 inSize) {
+        BigEndianWriter writer;
+        writer.Write<UInt32>(0x12345678).Write<UInt16>(0).Write<SInt16>(inSize);
+        return writer.Take();
+    };
+    ResID damagedID = 1300;
+    for (const SInt16 size : { SInt16(-2), SInt16(0x9198 - 0x10000), SInt16(-32768) }) {
+        CTabHandle table = nullptr;
+        const auto bytes = flat(size);
+        EXPECT_EQ(SkUnflattenCTable(bytes.data(), Size(bytes.size()), &table), kSkCorruptDataErr) << size;
+        EXPECT_EQ(table, nullptr);
+        const RMResourceEntry entry { 'clut', damagedID++, nullptr, bytes.data(), Size(bytes.size()) };
+        ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+        EXPECT_EQ(GetCTable(entry.id), nullptr) << size;
+    }
+    CTabHandle empty = nullptr;
+    const auto none = flat(-1);
+    ASSERT_EQ(SkUnflattenCTable(none.data(), Size(none.size()), &empty), noErr);
+    EXPECT_EQ((**empty).ctSize, -1);
+    DisposeCTable(empty);
+}
+
+TEST(DrawingTest, ACursorsHotSpotLiesOnItsImage)
+{
+    constexpr UInt16 kSide = 16;
+    const struct {
+        Point hotSpot;
+        OSStatus status;
+    } cases[] = { { { 8, 8 }, noErr }, { { 0, 15 }, noErr }, { { -32768, 32767 }, kSkCorruptDataErr },
+        { { 16, 0 }, kSkCorruptDataErr }, { { 0, -1 }, kSkCorruptDataErr } };
+    for (const auto& c : cases) {
+        BigEndianWriter flat;
+        flat.Write<SInt16>(c.hotSpot.v).Write<SInt16>(c.hotSpot.h).Write<UInt16>(kSide).Write<UInt16>(kSide);
+        flat.WriteZeros(kSide * kSide * sizeof(UInt32));
+        CCrsrHandle cursor = nullptr;
+        EXPECT_EQ(SkUnflattenCCursor(flat.Bytes().data(), Size(flat.Position()), &cursor), c.status)
+            << c.hotSpot.v << "," << c.hotSpot.h;
+        EXPECT_EQ(cursor != nullptr, c.status == noErr);
+        DisposeCCursor(cursor);
+    }
+}

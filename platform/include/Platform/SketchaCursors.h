@@ -46,7 +46,8 @@ PLEXA_EXPORT CursHandle GetCursor(SInt16 inID);
 /// A new cursor from a 'crsr' resource or a frame of the system's counting hand, or null.
 PLEXA_EXPORT CCrsrHandle GetCCursor(SInt16 inID);
 /// A flattened cursor is big-endian: the hot spot's v and h, width and height (16 bits each), then a premultiplied
-/// 32-bit 0xAARRGGBB for each pixel, row by row. The caller disposes of the result; kSkCorruptDataErr for other data.
+/// 32-bit 0xAARRGGBB for each pixel, row by row. The caller disposes of the result; kSkCorruptDataErr for other data,
+/// and for a hot spot that is not on the image.
 PLEXA_EXPORT OSStatus SkUnflattenCCursor(const void* inBytes, Size inSize, CCrsrHandle* outCursor);
 PLEXA_EXPORT void DisposeCCursor(CCrsrHandle inCursor);
 

@@ -7,10 +7,11 @@ PX_BEGIN_C
 
 /// A seed that no colour table has had.
 PLEXA_EXPORT SInt32 GetCTSeed(void);
-/// A new table, or null: a 'clut' resource, else the standard colours of that depth, or its greys for the depth
-/// plus 32.
+/// A new table, or null: a 'clut' resource (null when it is damaged), else the standard colours of that depth, or
+/// its greys for the depth plus 32.
 PLEXA_EXPORT CTabHandle GetCTable(SInt16 inID);
-/// A new table from big-endian bytes laid out as a ColorTable, with a fresh seed; kSkCorruptDataErr if they fall short.
+/// A new table from big-endian bytes laid out as a ColorTable, with a fresh seed; kSkCorruptDataErr if they fall short
+/// or the size is below -1.
 PLEXA_EXPORT OSStatus SkUnflattenCTable(const void* inBytes, Size inSize, CTabHandle* outTable);
 PLEXA_EXPORT void DisposeCTable(CTabHandle inTable);
 
