@@ -57,6 +57,11 @@ std::vector<std::vector<UInt8>> Seeds()
     StoreWindowIntoCollection(window, collection);
     DisposeWindow(window);
     seeds.push_back(Flattened(collection));
+    EmptyCollection(collection);
+    constexpr SInt32 kManyItems = 2000;
+    for (SInt32 id = 0; id < kManyItems; ++id)
+        AddCollectionItem(collection, 'abcd', id, 0, nullptr);
+    seeds.push_back(Flattened(collection));
     DisposeCollection(collection);
     return seeds;
 }

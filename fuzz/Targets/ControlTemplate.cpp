@@ -28,6 +28,8 @@ std::vector<std::vector<UInt8>> Seeds()
         { 0, 0, 0, 16 * 5, "" },        // a progress bar
         { 0, 0, 0, 16 * 10, "Group" },  // a group box
         { 0, 0, 0, 16 * 18, "Static" }, // static text
+        { 0, 0, 32767, 128, "" },       // tabs, as many as part codes can name
+        { 0, 0, -1, 129, "" },          // small tabs, with a maximum past them
     };
     std::vector<std::vector<UInt8>> seeds;
     for (const Template& control : kTemplates)

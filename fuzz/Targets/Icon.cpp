@@ -106,8 +106,12 @@ std::vector<std::vector<UInt8>> Seeds()
         flattenedBytes = TakeHandleBytes(flattened);
     if (icon != nullptr)
         ReleaseIconRef(icon);
+    BigEndianWriter shortMember;
+    shortMember.Write<OSType>(kIconFamilyType).Write<UInt32>(18).Write<OSType>(kLarge32BitData).Write<UInt32>(10);
+    shortMember.WriteZeros(2);
     return {
         JoinParts({ familyBytes, flattenedBytes, oneBit, ColorIconBytes() }),
+        JoinParts({ BytesOf(shortMember), {}, {}, {} }),
         JoinParts({ {}, {}, oneBit, {} }),
         JoinParts({ {}, {}, {}, ColorIconBytes() }),
     };

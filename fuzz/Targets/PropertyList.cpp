@@ -50,8 +50,13 @@ std::vector<std::vector<UInt8>> Seeds()
         KyRelease(value);
     KyDictionarySetValue(dictionary, KYSTR("array"), array);
     KyRelease(array);
+    const KyMutableArrayRef many = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    constexpr int kManyValues = 1000;
+    for (int value = 0; value < kManyValues; ++value)
+        KyArrayAppendValue(
+            many, value % 2 == 0 ? static_cast<KyTypeRef>(kKyBooleanTrue) : static_cast<KyTypeRef>(KYSTR("")));
     constexpr std::string_view kBroken = "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>7</integer>";
-    return { Written(dictionary), Written(KyRetain(KYSTR("just a string"))),
+    return { Written(dictionary), Written(KyRetain(KYSTR("just a string"))), Written(many),
         std::vector<UInt8>(kBroken.begin(), kBroken.end()) };
 }
 

@@ -42,13 +42,14 @@ void Run(ByteSpan inInput)
     file->Free();
 }
 
-std::vector<UInt8> EightBitResource()
+std::vector<UInt8> EightBitResource(UInt32 inRate = 0x56220000, UInt32 inLoopStart = 0, UInt32 inLoopEnd = 0)
 {
     const UInt8 samples[] = { 0x00, 0x7F, 0x80, 0xFF };
     BigEndianWriter writer;
     writer.Write<UInt16>(1).Write<UInt16>(1).Write<UInt16>(5).Write<UInt32>(0).Write<UInt16>(1);
     writer.Write<UInt16>(0x8051).Write<UInt16>(0).Write<UInt32>(20);
-    writer.Write<UInt32>(0).Write<UInt32>(sizeof samples).Write<UInt32>(0x56220000).WriteZeros(8);
+    writer.Write<UInt32>(0).Write<UInt32>(sizeof samples).Write<UInt32>(inRate).Write<UInt32>(inLoopStart);
+    writer.Write<UInt32>(inLoopEnd);
     writer.Write<UInt8>(0).Write<UInt8>(60).WriteBytes(samples, sizeof samples);
     return writer.Take();
 }
@@ -67,7 +68,7 @@ std::vector<UInt8> CompressedFile()
 
 std::vector<std::vector<UInt8>> Seeds()
 {
-    return { EightBitResource(), CompressedFile() };
+    return { EightBitResource(), CompressedFile(), EightBitResource(0, 0x7FFFFFFF, 0xFFFFFFFF) };
 }
 
 }
