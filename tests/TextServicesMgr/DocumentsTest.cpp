@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "TextServicesMgr/Sources/InputRouting.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
 
 namespace {
 
@@ -213,4 +214,34 @@ TEST_F(TextServicesTest, ADocumentIsSwitchedToTheInputWindowAndBack)
     const UInt32 value = 0;
     EXPECT_EQ(TSMSetDocumentProperty(nullptr, kTSMDocumentUseInputWindowPropertyTag, sizeof(value), &value), paramErr);
     EXPECT_EQ(UseInputWindow(reinterpret_cast<TSMDocumentID>(UINTPTR_MAX), true), paramErr);
+}
+
+TEST(InstanceTableTest, AnInstanceOpenedTwiceNeedsTwoRemovalsAndAFreedSlotIsUsedAgain)
+{
+    if (RanInFreshProcess())
+        return;
+    const auto instance = [](uintptr_t inValue) { return reinterpret_cast<ComponentInstance>(inValue); };
+    const auto open = [&](uintptr_t inValue) {
+        SetComponentInstanceElemInfo(
+            instance(inValue), nullptr, { smRoman, langEnglish }, TextServiceTextType::Legacy, nullptr, 'tsv3');
+    };
+    for (const uintptr_t value : { 0x1001U, 0x1001U, 0x1002U, 0x1003U })
+        open(value);
+    ASSERT_NE(FindComponentInstanceElem(instance(0x1001)), nullptr);
+    EXPECT_EQ(FindComponentInstanceElem(instance(0x1001))->compRefCount, 2);
+    RemoveComponentInstanceElem(instance(0x1001));
+    EXPECT_NE(FindComponentInstanceElem(instance(0x1001)), nullptr);
+
+    // The slot in the middle that was freed takes the next instance; the others stay where they were.
+    const ComponentInstanceXElem* middle = FindComponentInstanceElem(instance(0x1002));
+    const ComponentInstanceXElem* last = FindComponentInstanceElem(instance(0x1003));
+    RemoveComponentInstanceElem(instance(0x1002));
+    open(0x1004);
+    EXPECT_EQ(FindComponentInstanceElem(instance(0x1004)), middle);
+    EXPECT_EQ(FindComponentInstanceElem(instance(0x1003)), last);
+
+    RemoveComponentInstanceElem(instance(0x1001));
+    EXPECT_EQ(FindComponentInstanceElem(instance(0x1001)), nullptr);
+    for (const uintptr_t value : { 0x1003U, 0x1004U })
+        RemoveComponentInstanceElem(instance(value));
 }
