@@ -558,3 +558,37 @@ TEST_F(BottomLineTextObjectTest, AFontPickedFromThePopUpIsTheFontOfTheWholeText)
     EXPECT_NE(continuous & kRUVFontContinuousMask, 0U);
     EXPECT_EQ(static_cast<SInt16>(font.data.dataValue), family);
 }
+
+TEST_F(BottomLineTextObjectTest, AnInlineSessionAcrossScriptsIsKeptUnderTheScriptItTypesIn)
+{
+    if (RanInFreshProcess())
+        return;
+    const ScriptCode script = smJapanese;
+    UseKeyScript(script);
+    TestTextService method(kKeyboardInputMethodClass, script, { script, smUnicodeScript });
+    method.Enable();
+    ASSERT_EQ(utOpenActivateAllIMForScriptInDoc(fDocument, script, true), noErr);
+    // The first update makes the window's text object.
+    ASSERT_EQ(
+        Update(u"k", 0, RangeArray({ { 0, 1 * kBytes, kTSMHiliteRawText }, { 1 * kBytes, 1 * kBytes, 1 } })), noErr);
+    ASSERT_EQ(ActivateTSMDocument(fDocument), noErr);
+    const DefaultIMInstanceElem* opened = FindDefIMInstanceElem(fDocument, script, kKeyboardInputMethodClass);
+    ASSERT_TRUE(opened != nullptr && opened->openedDefIMCInstance != nullptr);
+    // The session began in a mode of another script and now types in the current one.
+    const ComponentInstance instance = opened->openedDefIMCInstance;
+    ComponentInstanceXElem* element = FindComponentInstanceElem(instance);
+    ASSERT_NE(element, nullptr);
+    element->compIsVistraEnabled = false;
+    element->inlineSessionNeedsPrefsCleanup = true;
+    element->lastInputModeScript = smRoman;
+    element->compInstanceSLRec.fScript = script;
+    ASSERT_EQ(
+        Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText }, { 2 * kBytes, 2 * kBytes, 1 } })), noErr);
+    EXPECT_EQ(Context().mixedInputModeSessionScript, script);
+    // The update may have grown the instance table.
+    element = FindComponentInstanceElem(instance);
+    ASSERT_NE(element, nullptr);
+    element->inlineSessionNeedsPrefsCleanup = false;
+    element->compIsVistraEnabled = true;
+    utCloseAllIMForDoc(fDocument);
+}

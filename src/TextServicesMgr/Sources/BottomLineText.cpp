@@ -320,7 +320,7 @@ void SetNewText(TSMDocumentID inDocument, NewText& ioNew, SWMContextXRec& ioCont
         applied = true;
     }
     ScriptCode sessionScript = kNoScript;
-    if (TSMGetSharedInlineHoleInfo(&sessionScript))
+    if (TSMGetSharedInlineHoleInfo(nullptr, &sessionScript))
         ioContext.mixedInputModeSessionScript = sessionScript;
     if (ioNew.fixLength > 0 && ioNew.fixLength <= textSize) {
         std::vector<UInt8> confirmed(ioNew.text.begin(), ioNew.text.begin() + ioNew.fixLength);

@@ -140,7 +140,7 @@ OSStatus HandleTalvinUpdateActive(TSMDocumentID inDocument, EventRef inEvent)
         ActivateSWMWindow(true, *context);
     }
     ScriptCode sessionScript = kNoScript;
-    if (TSMGetSharedInlineHoleInfo(&sessionScript))
+    if (TSMGetSharedInlineHoleInfo(nullptr, &sessionScript))
         context->mixedInputModeSessionScript = sessionScript;
     const OSStatus shown = SendToTextObject(*context, inEvent);
     PX_CHECK_AS(shown == noErr, "err == noErr", "HandleTalvinUpdateActive_NotShown");
