@@ -82,8 +82,9 @@ TEST_F(ArchivedDesignFileTest, TenTimesTheItemsOfAnArchivedMenuCostAtMostTheirSh
     // Each run opens the file and decodes the menu.
     const auto decode = [](KyURLRef inFile, UInt16 inItems) {
         return [inFile, inItems] {
-            Ref<FwBrevRef> brev;
-            ASSERT_EQ(CreateBrevReferenceFromURLInSimulator(inFile, brev.Out(), false), noErr);
+            FwBrevRef brev = nullptr;
+            ASSERT_EQ(CreateBrevReferenceFromURLInSimulator(inFile, &brev, false), noErr);
+            const Owned<FwBrevRef, DisposeBrevReference> file(brev);
             MenuRef menu = nullptr;
             ASSERT_EQ(CreateMenuFromBrev(brev, KYSTR("menu"), &menu), noErr);
             ASSERT_EQ(CountMenuItems(menu), inItems);
