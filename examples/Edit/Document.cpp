@@ -270,6 +270,10 @@ Document* Document::Open(const std::string& inPath)
             return document;
         }
     }
+    // A new window in front that has no file and was never changed gives its place to the file.
+    Document* blank = Front();
+    if (blank != nullptr && !blank->IsBlank())
+        blank = nullptr;
     Document* document = New();
     if (document == nullptr)
         return nullptr;
@@ -278,6 +282,12 @@ Document* Document::Open(const std::string& inPath)
         Complain("The document “" + std::filesystem::path(inPath).filename().string() + "” could not be opened.",
             ReadFailure(inPath, status));
         return nullptr;
+    }
+    if (blank != nullptr) {
+        Rect place {};
+        GetWindowBounds(blank->fWindow, kWindowStructureRgn, &place);
+        SetWindowBounds(document->fWindow, kWindowStructureRgn, &place);
+        blank->Dispose();
     }
     return document;
 }
@@ -318,6 +328,11 @@ const std::vector<Document*>& Document::All()
 bool Document::HasChanges() const
 {
     return RUVGetChangeCount(Object()) != fSavedChanges;
+}
+
+bool Document::IsBlank() const
+{
+    return fPath.empty() && RUVGetChangeCount(Object()) == 0 && !fAsking;
 }
 
 OSStatus Document::Read(const std::string& inPath)

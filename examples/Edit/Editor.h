@@ -101,7 +101,8 @@ void StartTextEngine();
 /// One document: its window, the text object that fills it and the file it was read from or saved to.
 class Document {
 public:
-    /// A new window, untitled, or showing the file: null when the file cannot be read.
+    /// A new window, untitled, or showing the file: null when the file cannot be read. The file takes the place of
+    /// a blank window in front.
     static Document* New();
     static Document* Open(const std::string& inPath);
     /// The file named, or a new document that will be saved there when there is no such file yet.
@@ -115,6 +116,8 @@ public:
     RUVObject Object() const { return fObject; }
     const std::string& Path() const { return fPath; }
     bool HasChanges() const;
+    /// New, with no file, and never changed.
+    bool IsBlank() const;
 
     /// Saves into its file, or asks for one first; then calls the function with whether it was saved.
     void Save(const std::function<void(bool)>& inDone = nullptr);

@@ -1,5 +1,6 @@
 // The editor's files as the user meets them: Save As under a new name and over a file that exists, each form saved
-// and opened again through the File menu, and a damaged file refused with an alert.
+// and opened again through the File menu, a file opened in the place of a blank window, and a damaged file refused
+// with an alert.
 
 #include "EditorFixture.h"
 
@@ -35,10 +36,16 @@ protected:
     /// How long the user takes to see an alert, and to see it go.
     static constexpr double kAlertTime = 0.5;
 
-    /// Answers the question of a path, whose field holds the suggestion all selected, by typing over it.
-    void AnswerPath(const std::string& inPath)
+    /// Answers the question of a path, whose field holds the suggestion all selected, by typing over it. The
+    /// question hangs from the document's window, or with no document stands in a window of its own.
+    void AnswerPath(const std::string& inPath, const Document* inAsking)
     {
-        ASSERT_NE(SheetOf(fDocument->Window()), nullptr) << "no path was asked for";
+        WindowClass kind = 0;
+        if (inAsking != nullptr)
+            ASSERT_NE(SheetOf(inAsking->Window()), nullptr) << "no path was asked for";
+        else
+            ASSERT_TRUE(GetWindowClass(FrontWindow(), &kind) == noErr && kind == kMovableModalWindowClass)
+                << "no path was asked for";
         fDesk.Type(inPath).Key(kVirtualKeyReturn).Run();
     }
 
@@ -46,7 +53,7 @@ protected:
     void SaveAs(const std::string& inPath)
     {
         Shortcut(kVirtualKeyS, true);
-        AnswerPath(inPath);
+        AnswerPath(inPath, fDocument);
     }
 
     /// Answers the standard sheet that hangs from the document's window with one of its buttons.
@@ -58,13 +65,29 @@ protected:
         fDesk.Run();
     }
 
-    /// Chooses Open by its key and gives the path: the document that comes to the front, if another.
+    /// Chooses Open by its key and gives the path: the document that opens, if any. The file may take the place of
+    /// the first window, which is then the file's.
     Document* OpenByMenu(const std::string& inPath)
     {
+        const std::vector<Document*> before = Document::All();
         Shortcut(kVirtualKeyO);
-        AnswerPath(inPath);
-        Document* front = Document::Front();
-        return front != fDocument ? front : nullptr;
+        AnswerPath(inPath, Document::Front());
+        Document* opened = nullptr;
+        for (Document* document : Document::All())
+            if (std::ranges::find(before, document) == before.end())
+                opened = document;
+        if (std::ranges::find(Document::All(), fDocument) == Document::All().end())
+            fDocument = opened;
+        return opened;
+    }
+
+    /// Closes a document that has no changes.
+    void Close(Document* inDocument)
+    {
+        if (inDocument == fDocument)
+            fDocument = nullptr;
+        inDocument->Close();
+        fDesk.Run();
     }
 
     static std::string PathOf(const std::string& inName) { return TestFolder() + "/" + inName; }
@@ -291,11 +314,11 @@ TEST_F(FilesTest, PlainTextKeepsTheLineEndsItWasReadWithAndANewDocumentEndsItsLi
         ASSERT_TRUE(opened->HasChanges());
         fDesk.Key(kVirtualKeyS, kDwSFlagCommand).Run();
         EXPECT_EQ(Contents(path), "one" + end + "two" + end + "three" + end);
-        opened->Close();
-        fDesk.Run();
+        Close(opened);
     }
 
     // A new document's lines end with line feeds in UTF-8 and in UTF-16.
+    fDocument = Document::New();
     fDesk.Type("first").Key(kVirtualKeyReturn).Type("second").Run();
     SaveAs(PathOf("new.txt"));
     EXPECT_EQ(Contents(PathOf("new.txt")), "first\nsecond");
@@ -318,9 +341,39 @@ TEST_F(FilesTest, AnEmptyFileOpensAsAnEmptyDocument)
         EXPECT_EQ(opened->Path(), path);
         EXPECT_EQ(TextOf(opened->Object()), u"");
         EXPECT_EQ(TitleOf(opened->Window()), name);
-        opened->Close();
-        fDesk.Run();
+        Close(opened);
     }
+}
+
+TEST_F(FilesTest, AFileTakesThePlaceOfTheBlankWindowInFrontAndLeavesAnyOtherWindowOpen)
+{
+    const auto placeOf = [](const Document* inDocument) {
+        Rect place {};
+        GetWindowBounds(inDocument->Window(), kWindowStructureRgn, &place);
+        return place;
+    };
+    std::vector<std::string> paths;
+    for (const char* name : { "first.txt", "second.txt", "third.txt" }) {
+        paths.push_back(PathOf(name));
+        std::ofstream(paths.back(), std::ios::binary) << name;
+    }
+    const Rect blankPlace = placeOf(fDocument);
+    Document* first = OpenByMenu(paths[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Document::All(), std::vector<Document*> { first }) << "the blank window stays";
+    const Rect firstPlace = placeOf(first);
+    EXPECT_TRUE(EqualRect(&firstPlace, &blankPlace)) << "the file is not where the blank window was";
+
+    // A window that shows a file, or one that was typed into, stays.
+    Document* second = OpenByMenu(paths[1]);
+    ASSERT_NE(second, nullptr);
+    Document* typed = Document::New();
+    fDesk.Type("x").Key(kVirtualKeyDelete).Run();
+    ASSERT_EQ(TextOf(typed->Object()), u"");
+    Document* third = OpenByMenu(paths[2]);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(Document::All(), (std::vector<Document*> { first, second, typed, third }));
+    EXPECT_EQ(TextOf(third->Object()), u"third.txt");
 }
 
 /// A styled text: a bold word, then a larger one, then plain letters of other scripts.
@@ -338,7 +391,7 @@ TEST_F(FilesTest, EachFormKeepsTheTextAndTheStylesItCanHold)
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
         const std::string path = PathOf(form.name);
-        // Another window writes the file and closes, leaving the first in front.
+        // Another window writes the file and closes.
         Document* writer = Document::New();
         ASSERT_NE(writer, nullptr);
         RUVSetData(writer->Object(), 'utxt', kStyled.data(), kStyled.size() * sizeof(char16_t), 0, kRUVEndOffset);
@@ -350,7 +403,6 @@ TEST_F(FilesTest, EachFormKeepsTheTextAndTheStylesItCanHold)
         ASSERT_NE(plainSize, kLargeSize);
         ASSERT_FALSE(writer->SaveTo(path).Failed());
         writer->Close();
-        ASSERT_EQ(Document::Front(), fDocument);
 
         Document* opened = OpenByMenu(path);
         ASSERT_NE(opened, nullptr) << "the file did not open";
@@ -362,8 +414,7 @@ TEST_F(FilesTest, EachFormKeepsTheTextAndTheStylesItCanHold)
         EXPECT_EQ(AttributeAt(object, kRUVSizeAttribute, kLargeStart), form.keepsStyles ? kLargeSize : plainSize);
         EXPECT_EQ(AttributeAt(object, kRUVStyleAttribute, kLargeEnd + 1), 0u);
         EXPECT_EQ(AttributeAt(object, kRUVSizeAttribute, kLargeEnd + 1), plainSize);
-        opened->Close();
-        fDesk.Run();
+        Close(opened);
     }
     EXPECT_EQ(Contents(PathOf("styled.utxt")).size(), sizeof(char16_t) * (1 + kStyled.size()))
         << "UTF-16 after its byte-order mark";
