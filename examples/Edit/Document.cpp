@@ -91,6 +91,49 @@ bool HoldsObjects(RUVObject inObject)
     return false;
 }
 
+/// A run's looks that plain text does not keep.
+struct Looks {
+    UInt32 font = 0, size = 0, style = 0;
+    RGBColor color {};
+
+    bool operator==(const Looks& inOther) const
+    {
+        return font == inOther.font && size == inOther.size && style == inOther.style && color.red == inOther.color.red
+            && color.green == inOther.color.green && color.blue == inOther.color.blue;
+    }
+};
+
+/// Whether plain text would lose some of the text's looks: a picture, a style, or runs of other fonts, sizes or
+/// colours than the first.
+bool HoldsStyles(RUVObject inObject)
+{
+    if (HoldsObjects(inObject))
+        return true;
+    ItemCount count = 0;
+    RUVCountRunsInRange(inObject, 0, kRUVEndOffset, &count);
+    Looks first;
+    for (ItemCount index = 0; index < count; ++index) {
+        Looks looks;
+        RUVTypeAttributes attributes[] = { Attribute(kRUVFontAttribute, 0), Attribute(kRUVSizeAttribute, 0),
+            Attribute(kRUVStyleAttribute, 0), Attribute(kRUVColorAttribute, 0) };
+        attributes[3].size = sizeof(looks.color);
+        attributes[3].data.dataPtr = &looks.color;
+        RUVDataType type = 0;
+        if (RUVGetIndexedRunInfoFromRange(
+                inObject, index, 0, kRUVEndOffset, nullptr, nullptr, &type, std::size(attributes), attributes)
+            != noErr)
+            continue;
+        looks.font = attributes[0].data.dataValue & 0xFFFF;
+        looks.size = attributes[1].data.dataValue;
+        looks.style = attributes[2].data.dataValue;
+        if (looks.style != 0 || (index > 0 && !(looks == first)))
+            return true;
+        if (index == 0)
+            first = looks;
+    }
+    return false;
+}
+
 KyURLRef NewURL(const std::string& inPath, bool inIsFolder)
 {
     return KyURLCreateFromFileSystemRepresentation(
@@ -234,6 +277,13 @@ Document::Document(WindowRef inWindow, RUVObject inObject)
     RUVControlData data[1] {};
     data[0].marginsPtr = &sMargins;
     RUVSetRUVObjectControls(Object(), false, 1, tags, data);
+    fPlainLooks[0] = Attribute(kRUVFontAttribute, 0);
+    fPlainLooks[1] = Attribute(kRUVSizeAttribute, 0);
+    fPlainLooks[2] = Attribute(kRUVColorAttribute, 0);
+    fPlainLooks[2].size = sizeof(fPlainColor);
+    fPlainLooks[2].data.dataPtr = &fPlainColor;
+    RUVContinuousFlags flags = 0;
+    RUVGetContinuousTypeAttributes(Object(), &flags, std::size(fPlainLooks), fPlainLooks);
 }
 
 Document::~Document()
@@ -408,12 +458,44 @@ void Document::Save(const std::function<void(bool)>& inDone)
 {
     if (fPath.empty())
         return SaveAs(inDone);
-    const Outcome outcome = SaveTo(fPath);
-    if (outcome.Failed())
-        Complain(
-            "The document “" + std::filesystem::path(fPath).filename().string() + "” could not be saved.", outcome);
-    if (inDone)
-        inDone(!outcome.Failed());
+    SaveAsked(
+        fPath, "The document “" + std::filesystem::path(fPath).filename().string() + "” could not be saved.", inDone);
+}
+
+void Document::SaveAsked(
+    const std::string& inPath, const std::string& inFailure, const std::function<void(bool)>& inDone)
+{
+    const bool isPlain = FormOfName(inPath).documentType == kRUVPlainTextDocumentType;
+    const auto save = [this, inPath, inFailure, inDone, isPlain] {
+        const Outcome outcome = SaveTo(inPath);
+        if (outcome.Failed())
+            Complain(inFailure, outcome);
+        else if (isPlain)
+            ShowAsSaved();
+        if (inDone)
+            inDone(!outcome.Failed());
+    };
+    if (!isPlain || !HoldsStyles(Object()))
+        return save();
+    AskToDropStyles(fWindow, std::filesystem::path(inPath).filename().string(), [save, inDone](bool inDrop) {
+        if (inDrop)
+            save();
+        else if (inDone)
+            inDone(false);
+    });
+}
+
+void Document::ShowAsSaved()
+{
+    // The window shows the text as the file keeps it, in the looks of a new document, which the text read takes on,
+    // with the selection where it was.
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(Object(), &start, &end);
+    RUVSetSelection(Object(), 0, kRUVEndOffset);
+    MakePlain(Object());
+    RUVSetTypeAttributes(Object(), std::size(fPlainLooks), fPlainLooks, 0, kRUVEndOffset);
+    if (Read(fPath) == noErr)
+        RUVSetSelection(Object(), start, end);
 }
 
 void Document::SaveAs(const std::function<void(bool)>& inDone)
@@ -442,11 +524,7 @@ void Document::SaveAs(const std::function<void(bool)>& inDone)
 
 void Document::SaveAsAnswered(const std::string& inPath, const std::function<void(bool)>& inDone)
 {
-    const Outcome outcome = SaveTo(inPath);
-    if (outcome.Failed())
-        Complain("The document could not be saved as “" + inPath + "”.", outcome);
-    if (inDone)
-        inDone(!outcome.Failed());
+    SaveAsked(inPath, "The document could not be saved as “" + inPath + "”.", inDone);
 }
 
 void Document::Print()

@@ -136,6 +136,11 @@ private:
     ~Document();
     OSStatus Read(const std::string& inPath);
     void SaveAsAnswered(const std::string& inPath, const std::function<void(bool)>& inDone);
+    /// Saves into the file, first asking whether to drop the styles that a plain-text file cannot keep, and says in
+    /// an alert what failed.
+    void SaveAsked(const std::string& inPath, const std::string& inFailure, const std::function<void(bool)>& inDone);
+    /// Reads again the plain text just saved.
+    void ShowAsSaved();
     void Named(const std::string& inPath);
     void Dispose();
     void MarkSaved();
@@ -144,6 +149,9 @@ private:
     WindowRef fWindow;
     RUVObject fObject;
     std::string fPath;
+    /// The font, size and colour of a new document's text.
+    RUVTypeAttributes fPlainLooks[3] {};
+    RGBColor fPlainColor {};
     /// The line ends of its plain-text file, as read; a new document's are those of Linux.
     LineEnd fLineEnd = LineEnd::kLF;
     ItemCount fSavedChanges = 0;
@@ -163,6 +171,9 @@ enum class SaveAnswer {
 void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer);
 /// Asks in a sheet whether a file that exists is to be replaced: the function hears whether it is.
 void AskToReplace(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);
+/// Asks in a sheet whether the document is to be saved as plain text, without its styles: the function hears whether
+/// it is.
+void AskToDropStyles(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);
 /// Tells the user in an alert what failed and why.
 void Complain(const std::string& inWhat, const Outcome& inWhy);
 
@@ -188,6 +199,8 @@ bool DoFindCommand(UInt32 inCommand, Document* inDocument);
 
 /// The menu bar and the commands of its menus.
 void InstallMenus();
+/// Plain text: each run of the selection loses the styles it has, as one change.
+void MakePlain(RUVObject inObject);
 /// The name of the Undo or the Redo item for the action that it would take back or do again.
 KyStringRef NameUndoItem(KyStringRef inActionKey, UInt32 inCommand, void* inUnused);
 /// Fills a document with the sample: several scripts, right-to-left text, styles and a picture.

@@ -76,37 +76,6 @@ OSStatus Apply(RUVObject inObject, const RUVTypeAttributes& inAttribute)
     return RUVSetTypeAttributes(inObject, 1, &inAttribute, kRUVUseCurrentSelection, kRUVUseCurrentSelection);
 }
 
-/// Plain text: each run of the selection loses the styles it has, as one change.
-void MakePlain(RUVObject inObject)
-{
-    RUVOffset start = 0, end = 0;
-    RUVGetSelection(inObject, &start, &end);
-    ItemCount count = 0;
-    RUVCountRunsInRange(inObject, start, end, &count);
-    struct Run {
-        RUVOffset start, end;
-        UInt32 style;
-    };
-    std::vector<Run> runs;
-    for (ItemCount index = 0; index < count; ++index) {
-        Run run {};
-        RUVDataType type = 0;
-        RUVTypeAttributes face = Attribute(kRUVStyleAttribute, 0);
-        if (RUVGetIndexedRunInfoFromRange(inObject, index, start, end, &run.start, &run.end, &type, 1, &face) == noErr
-            && SInt32(face.data.dataValue) != kRUVTagNotForRunValue && face.data.dataValue != 0) {
-            run.style = face.data.dataValue;
-            runs.push_back(run);
-        }
-    }
-    RUVBeginActionGroup(inObject, kRUVActionChangeStyle);
-    for (const Run& run : runs) {
-        const RUVTypeAttributes toggle = Attribute(kRUVStyleAttribute, run.style);
-        RUVSetTypeAttributes(inObject, 1, &toggle, std::max(run.start, start), std::min(run.end, end));
-    }
-    RUVEndActionGroup(inObject);
-    RUVSetSelection(inObject, start, end);
-}
-
 /// The font of a Font menu item (or of one of its submenus' items) for the selection.
 bool ApplyFont(RUVObject inObject, const PxCommand& inCommand)
 {
@@ -315,6 +284,36 @@ RUVTypeAttributes Attribute(RUVTypeRunAttributes inTag, UInt32 inValue)
     attribute.size = sizeof(UInt32);
     attribute.data.dataValue = inValue;
     return attribute;
+}
+
+void MakePlain(RUVObject inObject)
+{
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(inObject, &start, &end);
+    ItemCount count = 0;
+    RUVCountRunsInRange(inObject, start, end, &count);
+    struct Run {
+        RUVOffset start, end;
+        UInt32 style;
+    };
+    std::vector<Run> runs;
+    for (ItemCount index = 0; index < count; ++index) {
+        Run run {};
+        RUVDataType type = 0;
+        RUVTypeAttributes face = Attribute(kRUVStyleAttribute, 0);
+        if (RUVGetIndexedRunInfoFromRange(inObject, index, start, end, &run.start, &run.end, &type, 1, &face) == noErr
+            && SInt32(face.data.dataValue) != kRUVTagNotForRunValue && face.data.dataValue != 0) {
+            run.style = face.data.dataValue;
+            runs.push_back(run);
+        }
+    }
+    RUVBeginActionGroup(inObject, kRUVActionChangeStyle);
+    for (const Run& run : runs) {
+        const RUVTypeAttributes toggle = Attribute(kRUVStyleAttribute, run.style);
+        RUVSetTypeAttributes(inObject, 1, &toggle, std::max(run.start, start), std::min(run.end, end));
+    }
+    RUVEndActionGroup(inObject);
+    RUVSetSelection(inObject, start, end);
 }
 
 void InstallMenus()

@@ -164,6 +164,14 @@ void AskToReplace(WindowRef inWindow, const std::string& inName, const std::func
         nullptr, [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
 }
 
+void AskToDropStyles(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer)
+{
+    AskInSheet(inWindow, "Do you want to save “" + inName + "” as plain text?",
+        "Plain text keeps only the characters: the fonts, sizes, styles, colours and pictures will be lost.",
+        KYSTR("Save as Plain Text"), nullptr,
+        [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
+}
+
 void Complain(const std::string& inWhat, const Outcome& inWhy)
 {
     DialogRef alert = nullptr;

@@ -376,6 +376,45 @@ TEST_F(FilesTest, AFileTakesThePlaceOfTheBlankWindowInFrontAndLeavesAnyOtherWind
     EXPECT_EQ(TextOf(third->Object()), u"third.txt");
 }
 
+TEST_F(FilesTest, StyledTextSavedAsPlainTextAsksFirstAndThenShowsWhatTheFileKeeps)
+{
+    const std::string path = PathOf("styled.txt");
+    std::filesystem::remove(path);
+    Set(u"Bold words");
+    RUVSetSelection(Object(), 0, 4);
+    Command(kStyleCommand | kFaceBold);
+    ASSERT_EQ(StyleAt(0), UInt32(kFaceBold));
+
+    // Cancelled, nothing is written and the styles stay; agreed, the file has the letters and the window shows them
+    // as the file keeps them.
+    SaveAs(path);
+    ASSERT_NE(SheetOf(fDocument->Window()), nullptr) << "no question about the styles";
+    AnswerSheet(kPxCommandCancel);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(StyleAt(0), UInt32(kFaceBold));
+    EXPECT_TRUE(fDocument->Path().empty());
+    SaveAs(path);
+    AnswerSheet(kPxCommandOK);
+    EXPECT_EQ(Contents(path), "Bold words");
+    EXPECT_EQ(fDocument->Path(), path);
+    EXPECT_EQ(StyleAt(0), 0u);
+    EXPECT_EQ(TextOf(), u"Bold words");
+    EXPECT_FALSE(fDocument->HasChanges());
+
+    // Text without styles is saved at once; a style given later is asked about again.
+    RUVSetSelection(Object(), kRUVEndOffset, kRUVEndOffset);
+    fDesk.Type("!").Run();
+    Shortcut(kVirtualKeyS);
+    EXPECT_EQ(SheetOf(fDocument->Window()), nullptr) << "a question about no styles";
+    EXPECT_EQ(Contents(path), "Bold words!");
+    RUVSetSelection(Object(), 5, 10);
+    Command(kStyleCommand | kFaceItalic);
+    Shortcut(kVirtualKeyS);
+    AnswerSheet(kPxCommandOK);
+    EXPECT_EQ(Contents(path), "Bold words!");
+    EXPECT_EQ(StyleAt(6), 0u);
+}
+
 /// A styled text: a bold word, then a larger one, then plain letters of other scripts.
 constexpr std::u16string_view kStyled = u"Bold größer αβγ Жж";
 constexpr RUVOffset kBoldEnd = 4, kLargeStart = 5, kLargeEnd = 11;
