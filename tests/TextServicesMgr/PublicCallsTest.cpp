@@ -7,6 +7,7 @@
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -152,4 +153,50 @@ TEST_F(PublicCallsTest, AKeyPostedWithItsCharacterComesBackAsPosted)
         ASSERT_TRUE(GetNextEvent(keyDownMask, &record));
         EXPECT_EQ(record.message, message);
     }
+}
+
+namespace {
+
+/// The words of the last request that the recording service was sent, first word first.
+std::vector<intptr_t> gWords;
+
+ComponentResult RecordWords(ComponentParameters* inParams, Handle)
+{
+    const size_t count = inParams->paramSize / sizeof(intptr_t);
+    gWords.assign(inParams->params, inParams->params + count);
+    return noErr;
+}
+
+}
+
+TEST_F(PublicCallsTest, ARequestHandsItsArgumentsToTheServiceLastFirst)
+{
+    const ComponentDescription description { kTextServiceComponentType, 'tsv4', 'test', 0, 0 };
+    const Component component = RegisterComponent(&description, RecordWords, 0, nullptr, nullptr, nullptr);
+    const ComponentInstance instance = OpenComponent(component);
+    ASSERT_NE(instance, nullptr);
+    KyArrayRef items = nullptr;
+    intptr_t value = 0;
+    const intptr_t itemsWord = reinterpret_cast<intptr_t>(&items);
+    const intptr_t valueWord = reinterpret_cast<intptr_t>(&value);
+    const struct {
+        SInt16 selector;
+        std::function<ComponentResult()> call;
+        std::vector<intptr_t> words;
+    } cases[] = {
+        { kCMGetInputModePaletteMenu, [&] { return GetInputModePaletteMenu(instance, 'item', &items); },
+            { itemsWord, 'item' } },
+        { kCMInputModePaletteItemHit, [&] { return InputModePaletteItemHit(instance, 'item', 1); }, { 1, 'item' } },
+        { kCMGetTextServiceProperty, [&] { return GetTextServiceProperty(instance, 'imim', &value); },
+            { valueWord, 'imim' } },
+        { kCMSetTextServiceProperty, [&] { return SetTextServiceProperty(instance, 'imim', 7); }, { 7, 'imim' } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selector);
+        EXPECT_EQ(c.call(), noErr);
+        ASSERT_GE(gWords.size(), c.words.size());
+        EXPECT_EQ(std::vector<intptr_t>(gWords.begin(), gWords.begin() + c.words.size()), c.words);
+    }
+    CloseComponent(instance);
+    UnregisterComponent(component);
 }
