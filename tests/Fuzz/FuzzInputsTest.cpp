@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -43,6 +45,35 @@ const FuzzTarget& TargetNamed(std::string_view inName)
     return *std::ranges::find(FuzzTargets(), inName, &FuzzTarget::name);
 }
 
+/// Whether the fuzzer can read a line of a dictionary: a comment, or a quoted entry, perhaps named, in which a
+/// backslash escapes a backslash, a quote or two hexadecimal digits after an x.
+bool IsDictionaryLine(std::string_view inLine)
+{
+    if (inLine.empty() || inLine.starts_with('#'))
+        return true;
+    const size_t open = inLine.find('"');
+    if (open == inLine.npos || inLine.size() < open + 2 || !inLine.ends_with('"'))
+        return false;
+    const std::string_view entry = inLine.substr(open + 1, inLine.size() - open - 2);
+    for (size_t index = 0; index < entry.size(); ++index) {
+        if (entry[index] != '\\')
+            continue;
+        const char escaped = index + 1 < entry.size() ? entry[index + 1] : '\0';
+        if (escaped == 'x') {
+            const bool isByte = index + 3 < entry.size() && std::isxdigit(static_cast<unsigned char>(entry[index + 2]))
+                && std::isxdigit(static_cast<unsigned char>(entry[index + 3]));
+            if (!isByte)
+                return false;
+            index += 3;
+        } else if (escaped == '\\' || escaped == '"') {
+            ++index;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 class FuzzInputsTest : public testing::TestWithParam<std::string> { };
 
 TEST_P(FuzzInputsTest, SeedsAndKeptCrashesAreReadSafely)
@@ -56,6 +87,24 @@ TEST_P(FuzzInputsTest, SeedsAndKeptCrashesAreReadSafely)
         SCOPED_TRACE(input.string());
         const std::vector<UInt8> bytes = Contents(input);
         target.run(ByteSpan(bytes));
+    }
+}
+
+TEST_P(FuzzInputsTest, TheDictionaryCanBeRead)
+{
+    const std::filesystem::path folder = kFuzzFolder / "dictionaries";
+    std::vector<std::filesystem::path> files { folder / "Common.dict", folder / (GetParam() + ".dict") };
+    for (size_t index = 0; index < files.size(); ++index) {
+        SCOPED_TRACE(files[index].string());
+        ASSERT_TRUE(std::filesystem::is_regular_file(files[index]));
+        const std::vector<UInt8> bytes = Contents(files[index]);
+        std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+        for (std::string line; std::getline(lines, line);) {
+            constexpr std::string_view kInclude = "#include ";
+            if (line.starts_with(kInclude))
+                files.push_back(folder / line.substr(kInclude.size()));
+            EXPECT_TRUE(IsDictionaryLine(line)) << line;
+        }
     }
 }
 
