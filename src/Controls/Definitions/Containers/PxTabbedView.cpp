@@ -14,6 +14,16 @@
 
 namespace {
 
+/// The theme hands out a shape even when it fails, so the shape is taken before the status is looked at.
+template<typename ThemeCall>
+OSStatus TakeThemeShape(ThemeCall inCall, Shape& outShape)
+{
+    PxShapeRef shape = nullptr;
+    const OSStatus status = inCall(&shape);
+    outShape = Shape::Adopt(shape);
+    return status;
+}
+
 constexpr EventParamName kEventParamTabSize = 'ctsz';
 constexpr EventParamName kEventParamTabDirection = 'ctdr';
 constexpr EventParamName kEventParamTabCount = 'ctct';
@@ -717,9 +727,9 @@ OSStatus PxTabbedView::GetTabHitShape(ControlPartCode inTab, ThemeFontID inFont,
     const PxRect rect = GetTabPxRect(inTab, inFont);
     PxThemeTabDrawInfo info = DecodeTabInfo(inTab);
     info.adornment &= ~kPxThemeTabAdornmentFocus;
-    PxShapeRef shape = nullptr;
-    PX_TRY_AS(PxThemeGetTabShape(&rect, &info, &shape), "err == noErr", "CantGetThemeTabRegion");
-    outShape = Shape::Adopt(shape);
+    PX_TRY_AS(
+        TakeThemeShape([&](PxShapeRef* outTheme) { return PxThemeGetTabShape(&rect, &info, outTheme); }, outShape),
+        "err == noErr", "CantGetThemeTabRegion");
     return noErr;
 }
 
@@ -727,11 +737,13 @@ OSStatus PxTabbedView::GetContentRect(Rect& outRect)
 {
     const Measuring measuring(*this);
     const PxRect pane = GetTabPaneRect();
-    PxShapeRef shape = nullptr;
-    PX_TRY_AS(
-        PxThemeGetTabPaneContentShape(&pane, static_cast<ThemeTabDirection>(fTabDirection), GetThemeTabSize(), &shape),
-        "err == 0 ", "CantGetContentRegion");
-    outRect = ToSkRect(Shape::Adopt(shape).Bounds());
+    const auto contentShape = [&](PxShapeRef* outTheme) {
+        return PxThemeGetTabPaneContentShape(
+            &pane, static_cast<ThemeTabDirection>(fTabDirection), GetThemeTabSize(), outTheme);
+    };
+    Shape content;
+    PX_TRY_AS(TakeThemeShape(contentShape, content), "err == 0 ", "CantGetContentRegion");
+    outRect = ToSkRect(content.Bounds());
     InsetRect(&outRect, kContentInset, kContentInset);
     if (GetSizeInternal() == kControlSizeMini)
         return noErr;
@@ -750,10 +762,13 @@ OSStatus PxTabbedView::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandl
     const auto direction = static_cast<ThemeTabDirection>(fTabDirection);
     const PxRect pane = GetTabPaneRect();
     if (inPart == kControlContentMetaPart) {
-        PxShapeRef content = nullptr;
-        if (PxThemeGetTabPaneContentShape(&pane, direction, GetThemeTabSize(), &content) != noErr)
+        Shape content;
+        const auto contentShape = [&](PxShapeRef* outTheme) {
+            return PxThemeGetTabPaneContentShape(&pane, direction, GetThemeTabSize(), outTheme);
+        };
+        if (TakeThemeShape(contentShape, content) != noErr)
             return AnswerPartShape(Shape(), ioRegion, outShape);
-        const PxRect bounds = Shape::Adopt(content).Bounds();
+        const PxRect bounds = content.Bounds();
         return AnswerPartShape(DwRectInset(bounds, kContentInset, kContentInset), ioRegion, outShape);
     }
     if (inPart == kControlStructureMetaPart) {
