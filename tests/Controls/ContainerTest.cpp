@@ -658,3 +658,24 @@ TEST_P(ContainerTest, SideTabIconsTurnWithTheirNames)
 }
 
 }
+
+TEST_P(ContainerTest, ATabThatIsChosenAndLeftLeavesNoTrace)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two"), KYSTR("Three") });
+    Show();
+    fDesk.Run();
+    Rect row {};
+    OffsetRect(GetControlBounds(tabs, &row), kContent.left, kContent.top);
+    row.bottom = row.top + 40;
+    const auto before = Desk::Pixels(row);
+    for (const SInt32 tab : { 2, 3, 1 }) {
+        SetControl32BitValue(tabs, tab);
+        fDesk.Run();
+    }
+    const auto after = Desk::Pixels(row);
+    ASSERT_EQ(after.size(), before.size());
+    const auto first = std::ranges::mismatch(before, after).in1 - before.begin();
+    EXPECT_EQ(first, std::ssize(before)) << "the row differs from the one first drawn at row "
+                                         << first / (row.right - row.left) << ", column "
+                                         << first % (row.right - row.left);
+}

@@ -855,8 +855,9 @@ void PxTabbedView::ValueFieldChangedSelf()
         InvalidateSizeCaches();
         ReshapeStructure();
     }
+    // The chosen tab is drawn over the edge of the pane below it, and that edge goes back to its own colour.
     const Measuring measuring(*this);
-    Invalidate(GetTabAreaRect(measuring.font));
+    Invalidate(DwRectInset(GetTabAreaRect(measuring.font), -kAreaOutset, -kAreaOutset));
 }
 
 // Focus and keys
