@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -230,4 +232,13 @@ TEST_P(InlineEditTest, TheFieldTakesTheCellsJustification)
         EXPECT_EQ(style.just, just);
         HandleControlKey(fBrowser, 0, kReturnCharCode, 0);
     }
+}
+
+TEST_P(InlineEditTest, AnEditTextShorterThanAStringReferenceIsRefusedAndTheTextKept)
+{
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kNameColumn), noErr);
+    // On the heap, so that a read past its one byte is caught by the address checker.
+    const auto oneByte = std::make_unique<char[]>(1);
+    EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kDataBrowserEditTextTag, 1, oneByte.get()), paramErr);
+    EXPECT_EQ(EditText(), "kiwi");
 }

@@ -120,6 +120,9 @@ OSStatus TBrowser::SetDataSelf(OSType inTag, Size inSize, char* inBuffer, OSStat
     case kDataBrowserEditTextTag: {
         if (!EditingText())
             return kDataNotSupportedErr;
+        // The reference is read from the caller's bytes only when they hold one.
+        if (inSize < Size(sizeof(KyStringRef)))
+            return paramErr;
         const auto text = ValueIn<KyStringRef>(inBuffer);
         if (text == nullptr)
             return paramErr;
