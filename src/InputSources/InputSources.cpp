@@ -63,19 +63,26 @@ bool KindIs(KyMutableDictionaryRef inDict, KyStringRef inKind)
     return kind != nullptr && KyEqual(kind, inKind);
 }
 
-/// A scan of the list in order, widened to every installed source once when the enabled ones hold no match.
-template<typename Match>
-void ScanWidening(Match inMatch)
+/// A scan of the list in order, widened to every installed source once when the enabled ones hold no match. The
+/// match ends the scan by answering true; a scan that gathers says through inFound whether its pass found any.
+template<typename Match, typename Found>
+void ScanWidening(Match inMatch, Found inFound)
 {
     for (int pass = 0; pass < 2; ++pass) {
         for (const KyMutableDictionaryRef element : Elements()) {
             if (inMatch(element))
                 return;
         }
-        if (!islInputSourceListRestricted())
+        if (inFound() || !islInputSourceListRestricted())
             return;
         islUnrestrictInputSourceAccess(true);
     }
+}
+
+template<typename Match>
+void ScanWidening(Match inMatch)
+{
+    ScanWidening(inMatch, [] { return false; });
 }
 
 }
@@ -211,7 +218,7 @@ KyArrayRef _TSMCreateInputSourcesForInputMode(KyStringRef inInputMode)
         if (inInputMode != nullptr && KyEqual(mode, inInputMode))
             found.push_back(inElement);
         return false;
-    });
+    }, [&] { return !found.empty(); });
     if (found.empty())
         return nullptr;
     auto array = MakeMutableArray();

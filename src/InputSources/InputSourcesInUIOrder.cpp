@@ -1,9 +1,9 @@
 // The selectable keyboard sources in the order that menus show them, sorted once and published for every process.
 //
-// The sort reads the preferred languages, the display names and every property it compares once, before sorting,
-// and breaks the last tie by list position, so that the comparison is a strict order.
+// The sort reads the preferred languages, the display names and every property it compares once, before sorting.
 
 #include "InputSources/DescriptorPasteboard.h"
+#include "InputSources/InputSourceUIOrderKey.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
 #include "Support/KyValues.h"
@@ -17,9 +17,7 @@
 #include <Platform/KyString.h>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #define kOrvelLanguagesKey KYSTR("OrvelLanguages")
@@ -27,8 +25,6 @@
 
 namespace {
 
-constexpr KyStringCompareFlags kNameComparison =
-    kKyCompareCaseInsensitive | kKyCompareLocalized | kKyCompareNumerically;
 constexpr const char* kPasteboardName = "OrvelInputSourcesInUIOrderPasteboard";
 constexpr const char* kPasteboardFlavor = "OrvelInputSourcesInUIOrderFlavor";
 
@@ -36,20 +32,6 @@ Ref<KyArrayRef> sDescriptors;
 Ref<KyArrayRef> sResolved;
 KyPasteboardRef sPasteboard = nullptr;
 KyIndex sGeneration = -1;
-
-/// What the comparison reads of one source, read once.
-struct SortKey {
-    Ref<TSMInputSourceRef> source;
-    KyIndex listIndex = 0;
-    Ref<KyStringRef> language;
-    std::optional<KyIndex> languagePosition;
-    Ref<KyStringRef> languageName;
-    bool ascii = false;
-    int kindRank = 0;
-    Ref<KyStringRef> bundleID;
-    std::optional<KyIndex> modePosition;
-    Ref<KyStringRef> name;
-};
 
 bool IsTrue(KyMutableDictionaryRef inDict, KyStringRef inKey)
 {
@@ -66,8 +48,8 @@ bool KindIs(KyMutableDictionaryRef inDict, KyStringRef inKind)
 int KindRank(KyMutableDictionaryRef inDict)
 {
     if (KindIs(inDict, kTSMInputSourceKindKeyboardInputMode))
-        return 1;
-    return KindIs(inDict, kTSMInputSourceKindKeyboardInputMethod) ? 2 : 0;
+        return kInputModeKindRank;
+    return KindIs(inDict, kTSMInputSourceKindKeyboardInputMethod) ? kInputMethodKindRank : kLayoutKindRank;
 }
 
 /// The language part of a locale identifier: what comes before its first separator.
@@ -88,70 +70,6 @@ std::optional<KyIndex> PositionIn(KyArrayRef inArray, KyStringRef inValue)
     return at >= 0 ? std::optional(at) : std::nullopt;
 }
 
-KyComparisonResult CompareNames(KyStringRef inFirst, KyStringRef inSecond)
-{
-    if (inFirst == nullptr || inSecond == nullptr)
-        return inFirst == inSecond ? kKyCompareEqualTo
-            : inFirst == nullptr   ? kKyCompareGreaterThan
-                                   : kKyCompareLessThan;
-    return KyStringCompare(inFirst, inSecond, kNameComparison);
-}
-
-KyComparisonResult ISOLanguageUIOrder(const SortKey& inA, const SortKey& inB)
-{
-    if (inA.language == nullptr || inB.language == nullptr) {
-        if (inA.language == inB.language)
-            return kKyCompareEqualTo;
-        return inA.language == nullptr ? kKyCompareGreaterThan : kKyCompareLessThan;
-    }
-    if (inA.languagePosition != inB.languagePosition) {
-        if (!inA.languagePosition || !inB.languagePosition)
-            return inA.languagePosition ? kKyCompareLessThan : kKyCompareGreaterThan;
-        return *inA.languagePosition < *inB.languagePosition ? kKyCompareLessThan : kKyCompareGreaterThan;
-    }
-    return CompareNames(inA.languageName, inB.languageName);
-}
-
-template<typename T>
-KyComparisonResult CompareValues(const T& inFirst, const T& inSecond)
-{
-    if (inFirst == inSecond)
-        return kKyCompareEqualTo;
-    return inFirst < inSecond ? kKyCompareLessThan : kKyCompareGreaterThan;
-}
-
-/// Two modes of one method in the method's own order; a mode that the order leaves out ties.
-KyComparisonResult CompareInputModesOfSameInputMethod(const SortKey& inA, const SortKey& inB)
-{
-    if (!inA.modePosition || !inB.modePosition)
-        return kKyCompareEqualTo;
-    return CompareValues(*inA.modePosition, *inB.modePosition);
-}
-
-KyComparisonResult CompareInputSourcesInUIOrderArray(const SortKey& inA, const SortKey& inB)
-{
-    if (const auto byLanguage = ISOLanguageUIOrder(inA, inB); byLanguage != kKyCompareEqualTo)
-        return byLanguage;
-    if (inA.ascii != inB.ascii)
-        return inA.ascii ? kKyCompareLessThan : kKyCompareGreaterThan;
-    if (inA.kindRank != inB.kindRank)
-        return CompareValues(inA.kindRank, inB.kindRank);
-    const bool sameMethod = inA.kindRank == 1 && inB.kindRank == 1 && inA.bundleID != nullptr && inB.bundleID != nullptr
-        && KyEqual(inA.bundleID, inB.bundleID);
-    if (sameMethod) {
-        if (const auto byMode = CompareInputModesOfSameInputMethod(inA, inB); byMode != kKyCompareEqualTo)
-            return byMode;
-    }
-    if (const auto byName = CompareNames(inA.name, inB.name); byName != kKyCompareEqualTo)
-        return byName;
-    return CompareValues(inA.listIndex, inB.listIndex);
-}
-
-bool ComesBefore(const SortKey& inA, const SortKey& inB)
-{
-    return CompareInputSourcesInUIOrderArray(inA, inB) == kKyCompareLessThan;
-}
-
 /// An input mode takes its input method's language and name.
 KyMutableDictionaryRef Describer(KyMutableDictionaryRef inDict)
 {
@@ -170,10 +88,10 @@ std::optional<KyIndex> ModePosition(KyMutableDictionaryRef inDict)
     return PositionIn(order, KyCast<KyStringRef>(islGetInputSourceProperty(inDict, kTSMInputSourcePropertyInputMode)));
 }
 
-SortKey KeyFor(KyMutableDictionaryRef inDict, KyIndex inIndex, KyArrayRef inLanguages, KyLocaleRef inLocale)
+InputSourceSortKey KeyFor(KyMutableDictionaryRef inDict, KyIndex inIndex, KyArrayRef inLanguages, KyLocaleRef inLocale)
 {
     const KyMutableDictionaryRef describer = Describer(inDict);
-    SortKey key { Adopted(CreateInputSourceForElement(inDict)), inIndex, nullptr, std::nullopt, nullptr, false,
+    InputSourceSortKey key { Adopted(CreateInputSourceForElement(inDict)), inIndex, nullptr, std::nullopt, nullptr, false,
         KindRank(inDict),
         // A keyboard layout has no bundle of its own to be sorted by.
         KindIs(inDict, kTSMInputSourceKindKeyboardLayout)
@@ -191,12 +109,12 @@ SortKey KeyFor(KyMutableDictionaryRef inDict, KyIndex inIndex, KyArrayRef inLang
 }
 
 /// A new immutable array of the keys' sources in their order, or null when one has no source or there is none.
-Ref<KyArrayRef> SourcesOf(const std::vector<SortKey>& inKeys)
+Ref<KyArrayRef> SourcesOf(const std::vector<InputSourceSortKey>& inKeys)
 {
     if (inKeys.empty())
         return nullptr;
     auto sorted = MakeMutableArray();
-    for (const SortKey& key : inKeys) {
+    for (const InputSourceSortKey& key : inKeys) {
         PX_REQUIRE(key.source != nullptr, nullptr, Ref<KyArrayRef>());
         KyArrayAppendValue(sorted, key.source);
     }
@@ -211,7 +129,7 @@ Ref<KyArrayRef> CreateInputSourcesInUIOrderArray()
     const auto languages = AdoptedAs<KyArrayRef>(KyPreferencesCopyValue(
         kOrvelLanguagesKey, kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
     const auto locale = Adopted(KyLocaleCopyCurrent());
-    std::vector<SortKey> keys;
+    std::vector<InputSourceSortKey> keys;
     const auto elements = ValuesOfArray(list);
     for (size_t i = 0; i < elements.size(); ++i) {
         const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(elements[i]));
@@ -223,7 +141,7 @@ Ref<KyArrayRef> CreateInputSourcesInUIOrderArray()
             && !IsTrue(element, kTSMInputSourcePropertyIsInvisible))
             keys.push_back(KeyFor(element, static_cast<KyIndex>(i), languages, locale));
     }
-    std::ranges::sort(keys, ComesBefore);
+    std::ranges::sort(keys, InputSourceComesBefore);
     return SourcesOf(keys);
 }
 
@@ -318,7 +236,7 @@ KyArrayRef _CreateInputModeArrayForInputMethodInUIOrder(TSMInputSourceRef inInpu
     const KyArrayRef list = islGetInputSourceList();
     if (list == nullptr)
         return nullptr;
-    std::vector<SortKey> keys;
+    std::vector<InputSourceSortKey> keys;
     const auto elements = ValuesOfArray(list);
     for (size_t i = 0; i < elements.size(); ++i) {
         const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(elements[i]));
@@ -327,18 +245,12 @@ KyArrayRef _CreateInputModeArrayForInputMethodInUIOrder(TSMInputSourceRef inInpu
         if (!KindIs(element, kTSMInputSourceKindKeyboardInputMode) || modeBundle == nullptr
             || !KyEqual(modeBundle, bundleID) || IsTrue(element, kTSMInputSourcePropertyIsInvisible))
             continue;
-        SortKey key;
+        InputSourceSortKey key;
         key.source = Adopted(CreateInputSourceForElement(element));
         key.listIndex = static_cast<KyIndex>(i);
         key.modePosition = ModePosition(element);
         keys.push_back(std::move(key));
     }
-    // The modes that the method's order names come first, in that order, and the others after them in list order,
-    // so that the sort has a strict order to follow.
-    std::ranges::sort(keys, [](const SortKey& inA, const SortKey& inB) {
-        const KyIndex unnamed = std::numeric_limits<KyIndex>::max();
-        return std::pair(inA.modePosition.value_or(unnamed), inA.listIndex)
-            < std::pair(inB.modePosition.value_or(unnamed), inB.listIndex);
-    });
+    std::ranges::sort(keys, InputModeComesBefore);
     return SourcesOf(keys).Leak();
 }

@@ -4,7 +4,10 @@
 #include "InputSources/InputMethodDiscovery.h"
 #include "InputServices/FakeInputMethods.h"
 #include "InputSources/InputSourceCache.h"
+#include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSources.h"
+#include "InputSources/InputSourcesPrivate.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 
@@ -160,4 +163,25 @@ TEST(InputMethodDiscoveryTest, AnInputMethodsVisibleModesComeInItsOwnOrder)
     const auto layouts = SourcesOfKind(kTSMInputSourceKindKeyboardLayout);
     ASSERT_FALSE(layouts.empty());
     EXPECT_EQ(_CreateInputModeArrayForInputMethodInUIOrder(layouts[0]), nullptr);
+}
+
+TEST(InputMethodDiscoveryTest, AnInputModeIsFoundOnceAmongTheEnabledSources)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.a" }, { "orvel.b" } });
+    auto enabled = MakeMutableArray();
+    for (const KyStringRef mode : { static_cast<KyStringRef>(nullptr), KYSTR("orvel.a") })
+        KyArrayAppendValue(enabled,
+            Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('inpm', KYSTR("orvel.test.kana"), mode)));
+    KyPreferencesSetValue(kOrvelEnabledInputSourcesKey, enabled, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser,
+        kKyPreferencesCurrentHost);
+
+    const auto found = Adopted(_TSMCreateInputSourcesForInputMode(KYSTR("orvel.a")));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(KyArrayGetCount(found), 1);
+    EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted()) << "the enabled sources held the match";
+    EXPECT_EQ(_TSMCreateInputSourcesForInputMode(KYSTR("orvel.b")), nullptr) << "a disabled mode is no match";
 }

@@ -329,14 +329,14 @@ OSStatus GetItlResourceIDsForLocale(KyStringRef inLocale, SInt16* outIdItl0Itl1,
 {
     if (outIdItl0Itl1 == nullptr && outIdItl2 == nullptr)
         return paramErr;
-    // The table's hyphenated rows ("zh-Hant", "de-AT", and the sorting identifiers handed out below) do not survive
-    // canonicalisation, which joins with underscores: an identifier is first looked up as it is given.
-    const LocaleStringsToItlResIDs* found = FindLocaleEntry(inLocale);
-    if (found == nullptr && inLocale != nullptr) {
-        const Ref<KyStringRef> canonical =
-            Adopted(KyLocaleCreateCanonicalLocaleIdentifierFromString(nullptr, inLocale));
-        found = FindLocaleEntry(canonical.Get());
-    }
+    // The canonical identifier is looked up first, so that "de-AT" finds the region of "de_AT". The table's
+    // hyphenated rows ("zh-Hant" and the sorting identifiers handed out below) do not survive canonicalisation,
+    // which joins with underscores, so an identifier that the canonical one misses is looked up as it is given.
+    const Ref<KyStringRef> canonical =
+        inLocale != nullptr ? Adopted(KyLocaleCreateCanonicalLocaleIdentifierFromString(nullptr, inLocale)) : nullptr;
+    const LocaleStringsToItlResIDs* found = FindLocaleEntry(canonical.Get());
+    if (found == nullptr)
+        found = FindLocaleEntry(inLocale);
     StoreIfWanted(outIdItl0Itl1, found != nullptr ? found->resIdItl0Itl1 : SInt16 { -1 });
     StoreIfWanted(outIdItl2, found != nullptr ? found->resIdItl2 : SInt16 { -1 });
     return found != nullptr ? noErr : paramErr;
