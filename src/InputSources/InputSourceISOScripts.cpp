@@ -5,6 +5,7 @@
 #include "Support/KyValues.h"
 
 #include <Platform/KyArray.h>
+#include <Platform/KyDate.h>
 #include <Platform/KyString.h>
 
 #include <span>
@@ -209,8 +210,9 @@ KyArrayRef CollectScripts(
 KyArrayRef isscCreateDefaultISOScriptsForScriptLangCodes(ScriptCode inGroupID, KyStringRef inISOCode)
 {
     if (inISOCode != nullptr) {
-        if (const KyArrayRef scripts = CollectScripts<LanguageScript>(
-                std::span<const LanguageScript>(kLanguageScripts), ToStdString(inISOCode),
+        const auto canonical = Adopted(KyLocaleCreateCanonicalLocaleIdentifierFromString(nullptr, inISOCode));
+        if (const KyArrayRef scripts = CollectScripts<LanguageScript>(std::span<const LanguageScript>(kLanguageScripts),
+                ToStdString(canonical != nullptr ? canonical.Get() : inISOCode),
                 [](const LanguageScript& inRow) { return std::string(inRow.code); },
                 [](const LanguageScript& inRow) { return inRow.script; }))
             return scripts;
