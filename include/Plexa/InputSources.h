@@ -78,4 +78,14 @@ PLEXA_EXPORT OSStatus TSMSetDefaultAsciiCapableKeyboardLayout(KeyboardLayoutRef 
 PLEXA_EXPORT TSMInputSourceRef TSMSavedCurrentInputSourceRefCreate(void);
 PLEXA_EXPORT OSStatus TSMSetSavedCurrentInputSource(TSMInputSourceRef inInputSource);
 
+// The settings of text input across the session.
+#define kTSMTextInputGlobalPropertyPerContextInput KYSTR("TSMTextInputGlobalPropertyPerContextInput")
+
+/// A global text-input property, borrowed; NULL for a key that is not one.
+PLEXA_EXPORT KyTypeRef TSMGetTextInputGlobalProperty(KyStringRef inPropertyTag);
+/// The same, which the caller releases.
+PLEXA_EXPORT KyTypeRef TSMCopyTextInputGlobalProperty(KyStringRef inPropertyTag);
+/// Stores and publishes a global text-input property, a Boolean; a key that is not one is refused.
+PLEXA_EXPORT void TSMSetTextInputGlobalProperty(KyStringRef inPropertyTag, KyTypeRef inPropertyValue);
+
 PX_END_C

@@ -41,6 +41,7 @@
 #include <Plexa/IconView.h>
 #include <Plexa/ImageView.h>
 #include <Plexa/ImageWell.h>
+#include <Plexa/InputServices.h>
 #include <Plexa/InputSources.h>
 #include <Plexa/InputState.h>
 #include <Plexa/InterfaceFiles.h>

@@ -10,13 +10,13 @@
 
 #include <Platform/KyBase.h>
 #include <Plexa/Private/ListenersPrivate.h>
+#include <Plexa/InputServices.h>
 #include <Plexa/TextServices.h>
 
 #include <map>
 #include <vector>
 
 constexpr TextServiceClass kCharacterPaletteInputMethodClass = 'cplt';
-constexpr OSStatus kTextServiceClassForcedErr = -2530;
 
 /// The enabled keyboard layouts, input methods and input modes of the per-class preferences, as descriptors; a new
 /// array, or null.
@@ -90,12 +90,6 @@ TSMComponentID utTSMGetInputMethodComponentByNameAndClass(ConstStringPtr inName,
 
 // Enabled input methods of a class.
 
-using IsInputMethodOfClassEnabledCoreProc = Boolean (*)(TextServiceClass inClass, ConstStringPtr inComponentName);
-using IsInputMethodOfClassEnabledHookPtr = Boolean (*)(
-    TextServiceClass inClass, ConstStringPtr inComponentName, IsInputMethodOfClassEnabledCoreProc inCore);
-using InvalidateEnabledInputMethodsOfClassCoreProc = void (*)(TextServiceClass inClass);
-using InvalidateEnabledInputMethodsOfClassHookPtr = void (*)(
-    TextServiceClass inClass, InvalidateEnabledInputMethodsOfClassCoreProc inCore);
 
 Boolean IsInputMethodOfClassEnabled(TextServiceClass inClass, ConstStringPtr inComponentName);
 Boolean IsInputMethodOfClassEnabledCore(TextServiceClass inClass, ConstStringPtr inComponentName);
@@ -109,9 +103,6 @@ void AdjustEnabledInputMethodsOfClass(TextServiceClass inClass, ConstStringPtr i
 void ValidateEnabledInputMethodsPrefs();
 void InvalidateEnabledInputMethodsOfClass(TextServiceClass inClass);
 void InvalidateEnabledInputMethodsOfClassCore(TextServiceClass inClass);
-void RegisterIsInputMethodOfClassEnabledHook(TextServiceClass inClass, IsInputMethodOfClassEnabledHookPtr inHook);
-void RegisterInvalidateInputMethodsOfClassHook(
-    TextServiceClass inClass, InvalidateEnabledInputMethodsOfClassHookPtr inHook);
 IsInputMethodOfClassEnabledHookPtr FindIsInputMethodOfClassEnabledHook(TextServiceClass inClass);
 InvalidateEnabledInputMethodsOfClassHookPtr FindInvalidateEnabledInputMethodsHook(TextServiceClass inClass);
 /// Appends a descriptor per enabled input method; outNames receives their names (a new array), or null.
@@ -120,23 +111,11 @@ void _BumpCompatibilityPrefsReadLevel();
 
 // Selected input methods of a class.
 
-struct SetTextServiceSelectedKindContext {
-    Boolean isTSMComponentID = false;
-};
-using SetTextServiceSelectedCoreProc = OSStatus (*)(TextServiceClass inClass, TSMComponentID inComponent,
-    Boolean inSelect, SetTextServiceSelectedKindContext* inContext);
-using SetTextServiceSelectedHookPtr = OSStatus (*)(TextServiceClass inClass, TSMComponentID inComponent,
-    Boolean inSelect, SetTextServiceSelectedKindContext* inContext, SetTextServiceSelectedCoreProc inCore);
-
-OSStatus SelectTextService(Component inComponent);
-OSStatus DeselectTextService(Component inComponent);
-Boolean IsTextServiceSelected(Component inComponent);
 /// The component is a text-service ID; the class's hook gets a component's 32-bit id for a class that is not the
 /// library's own, and the context says which.
 OSStatus SetTextServiceSelected(TextServiceClass inClass, TSMComponentID inComponent, Boolean inSelect);
 OSStatus SetTextServiceSelectedCore(TextServiceClass inClass, TSMComponentID inComponent, Boolean inSelect,
     SetTextServiceSelectedKindContext* inContext);
-void RegisterSetTextServiceSelectedHook(TextServiceClass inClass, SetTextServiceSelectedHookPtr inHook);
 SetTextServiceSelectedHookPtr FindSetTextServiceSelectedHook(TextServiceClass inClass);
 Boolean IsTextServiceClassOrvelSelectable(TextServiceClass inClass);
 /// The selected IDs of a class (0: of every class): out receives a new immutable array of numbers, or null.
@@ -170,11 +149,8 @@ void EstablishDefaultInputMethodsOfAllClassesNotIn(const std::vector<TextService
 
 // Enabled input modes.
 
-OSStatus EnableInputMode(KyStringRef inInputMode, Component inComponent);
-OSStatus DisableInputMode(KyStringRef inInputMode, Component inComponent);
 /// Without a mode, the component argument is a keyboard-layout id.
 OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boolean inEnable, Boolean inNotify);
-Boolean IsInputModeEnabled(KyStringRef inInputMode, Component inComponent);
 Boolean IsInputModeEnabled_Internal(
     KyStringRef inInputMode, ScriptCode inScript, ConstStringPtr inComponentName, Component inComponent);
 Boolean CopyEnabledInputModesForComponent(TSMComponentID inComponent, KyArrayRef* outModes);
@@ -190,22 +166,9 @@ void InvalidateComponentInputModeDict(TSMComponentID inComponent);
 
 // Enabling text services and classes.
 
-enum TSClassEnablingForceLevel : UInt32 {
-    kTSClassEnablingForceLevelNormal = 0,
-    kTSClassEnablingForceLevelOrdinary = 1,
-    kTSClassEnablingForceLevelForced = 2,
-    kTSClassEnablingForceLevelUnforce = 3,
-};
-
-OSStatus EnableTextService(Component inComponent);
-OSStatus DisableTextService(Component inComponent);
 OSStatus SetTextServiceEnabled(Component inComponent, Boolean inEnable, Boolean inNotify);
-Boolean IsTextServiceEnabled(Component inComponent);
-OSStatus EnableTextServiceClass(TextServiceClass inClass, UInt32 inForceLevel);
-OSStatus DisableTextServiceClass(TextServiceClass inClass, UInt32 inForceLevel);
 OSStatus SetClassEnabledInProcess(TextServiceClass inClass, Boolean inEnabled, UInt32 inForceLevel);
 Boolean IsClassEnabledInProcess(TextServiceClass inClass, UInt32* outForceLevel);
-Boolean IsTextServiceClassEnabled(TextServiceClass inClass, UInt32* outForceLevel);
 /// While the keyboard menu is rebuilt after a change of enabled input methods or modes.
 extern Boolean gChangingEnabledInputSources;
 /// The identifier is a component's 32-bit id for 'inpm' and a keyboard-layout id for 'kybl'.

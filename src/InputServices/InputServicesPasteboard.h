@@ -10,15 +10,13 @@
 
 #include <Platform/Components.h>
 #include <Platform/KyPasteboard.h>
+#include <Plexa/InputServices.h>
 
 #include <array>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
-/// A text service as every process numbers it: its 1-based place in the installed collection; 0 for none.
-using TSMComponentID = SInt32;
-using TextServiceClass = OSType;
 
 constexpr UInt32 kInputServicesPasteboardItem = 'KbdM';
 constexpr size_t kStr255Size = 256;

@@ -253,6 +253,11 @@ void InvalidateAllSelectedInputSourceState()
     islInvalidateSelectedInputSourceState();
 }
 
+void _InvalidateAllSelectedInputSourceState()
+{
+    InvalidateAllSelectedInputSourceState();
+}
+
 void CheckIfSelectedStateInvalidated()
 {
     if (!std::exchange(sSelectedInputSourceStateInvalidated, false))

@@ -277,6 +277,16 @@ void InvalidateAllEnabledInputSourceState()
     islInvalidateEnabledInputSourceState();
 }
 
+void _InvalidateAllEnabledInputSourceState()
+{
+    InvalidateAllEnabledInputSourceState();
+}
+
+void ResetAllEnabledInputSources()
+{
+    InvalidateAllEnabledInputSourceState();
+}
+
 void CheckIfEnabledStateInvalidated()
 {
     if (std::exchange(sEnabledStateInvalidated, false))

@@ -2,13 +2,10 @@
 #pragma once
 
 #include <Plexa/InputSources.h>
-
-/// Computed afresh, not kept; the caller releases it.
-KyTypeRef _TSMCopyInputSourceHypotheticalProperty(TSMInputSourceRef inInputSource, KyStringRef inPropertyTag);
+#include <Plexa/Private/InputSourcesPrivate.h>
 
 /// New objects, which the caller releases, or null.
 TSMInputSourceRef CreateInputMethodRefFromBundleID(KyStringRef inBundleID);
-KyArrayRef _TSMCreateInputSourcesForInputMode(KyStringRef inInputMode);
 TSMInputSourceRef _TSMParentInputMethodInputSourceForInputModeCreate(TSMInputSourceRef inInputSource);
 
 /// The preferences descriptor of an input source, retained for the caller, and the input source of one.
@@ -47,8 +44,6 @@ void CheckIfSelectedStateInvalidated();
 void ResetAllSelectedInputSources();
 
 // The selectable keyboard sources in menu order, shared by every process.
-/// A new array of input sources, or null when none is selectable.
-KyArrayRef _TSMCopySelectableInputSourcesInUIOrder();
 /// Sorts the sources again and publishes them; borrowed descriptors, or null.
 KyArrayRef UpdatePBInputSourcesInUIOrder();
 KyArrayRef ReadPBInputSourcesInUIOrder();

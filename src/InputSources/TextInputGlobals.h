@@ -3,16 +3,10 @@
 // the window server is given.
 #pragma once
 
+#include <Plexa/InputSources.h>
 #include <Plexa/KeyboardLayouts.h>
 
-#define kTSMTextInputGlobalPropertyPerContextInput KYSTR("TSMTextInputGlobalPropertyPerContextInput")
-
 Boolean IsValidGlobalTextInputProperty(KyStringRef inPropertyTag);
-/// Borrowed, or null for a key that is not valid.
-KyTypeRef TSMGetTextInputGlobalProperty(KyStringRef inPropertyTag);
-/// The caller releases it.
-KyTypeRef TSMCopyTextInputGlobalProperty(KyStringRef inPropertyTag);
-void TSMSetTextInputGlobalProperty(KyStringRef inPropertyTag, KyTypeRef inPropertyValue);
 
 /// Null clears the override. Only the frontmost process publishes it.
 OSStatus TSMSetKeyboardLayoutOverride_Internal(KeyboardLayoutRef inKeyLayout);

@@ -16,6 +16,7 @@
 #include <Plexa/Private/FwXCoderPrivate.h>
 #include <Plexa/Private/FwXDecoderPrivate.h>
 #include <Plexa/Private/HelpTagsPrivate.h>
+#include <Plexa/Private/InputSourcesPrivate.h>
 #include <Plexa/Private/InterfaceFilesPrivate.h>
 #include <Plexa/Private/KeywordEditorPrivate.h>
 #include <Plexa/Private/ListenersPrivate.h>
