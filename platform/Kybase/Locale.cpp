@@ -7,6 +7,8 @@
 
 #include <unicode/uloc.h>
 
+#include <iterator>
+
 using namespace Kybase;
 
 struct OpaqueKyLocale : KyRuntimeBase {
@@ -61,6 +63,24 @@ KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromString(KyAllocatorRef, Ky
     if (U_FAILURE(status) || length <= 0 || length >= static_cast<int32_t>(sizeof canonical))
         return nullptr;
     return KyStringCreateWithCString(nullptr, canonical, kKyStringEncodingUTF8);
+}
+
+namespace {
+
+/// The languages of the script systems by their language codes.
+constexpr const char* kLanguageIdentifiers[] = { "en", "fr", "de", "it", "nl", "sv", "es", "da", "pt", "nb", "he",
+    "ja", "ar", "fi", "el", "is", "mt", "tr", "hr", "zh_Hant", "ur", "hi", "th", "ko", "lt", "pl", "hu", "et", "lv",
+    "se", "fo", "fa", "ru", "zh_Hans", "nl_BE", "ga", "sq", "ro", "cs", "sk", "sl", "yi", "sr", "mk", "bg", "uk",
+    "be", "uz", "kk" };
+
+}
+
+KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromScriptManagerCodes(
+    KyAllocatorRef, LangCode inLanguage, RegionCode)
+{
+    if (inLanguage < 0 || static_cast<size_t>(inLanguage) >= std::size(kLanguageIdentifiers))
+        return nullptr;
+    return KyStringCreateWithCString(nullptr, kLanguageIdentifiers[inLanguage], kKyStringEncodingUTF8);
 }
 
 KyArrayRef KyLocaleCopyPreferredLanguages()

@@ -4,7 +4,10 @@
 #include "InputSources/InputSourcesPrivate.h"
 
 #include "InputSources/InputSourceCache.h"
+#include "InputSources/InputSourceISOScripts.h"
 #include "InputSources/InputSourcePrefs.h"
+#include "Keyboards/Source/InternationalPrefs.h"
+#include "Support/ScopeGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -12,10 +15,17 @@
 #include <Platform/KyBundle.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
+#include <Platform/Icons.h>
+#include <Platform/KyDate.h>
 #include <Platform/KyPreferences.h>
+#include <Platform/KyString.h>
+#include <Platform/KyURL.h>
+#include <Platform/Memory.h>
+#include <Platform/Scripts.h>
 #include <Plexa/KeyboardLayouts.h>
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -25,6 +35,38 @@ namespace {
 #define kInputModeDefaultUINameKey KYSTR("tsInputModeDefaultUINameKey")
 #define kInputModeCharacterRepertoireKey KYSTR("tsInputModeCharacterRepertoireKey")
 #define kInputModeIsVisibleKey KYSTR("tsInputModeIsVisibleKey")
+#define kInputModeScriptKey KYSTR("tsInputModeScriptKey")
+#define kInputMethodIconFileKey KYSTR("tsInputMethodIconFileKey")
+#define kInputMethodAlternateIconFileKey KYSTR("tsInputMethodAlternateIconFileKey")
+#define kInputMethodButtonIconFileKey KYSTR("tsInputMethodButtonIconFileKey")
+#define kInputModeMenuIconFileKey KYSTR("tsInputModeMenuIconFileKey")
+#define kInputModeAlternateMenuIconFileKey KYSTR("tsInputModeAlternateMenuIconFileKey")
+#define kInputModePaletteIconFileKey KYSTR("tsInputModePaletteIconFileKey")
+
+/// An icon property and the key of the information that names its file.
+struct IconRow {
+    KyStringRef key;
+    KyStringRef fileKey;
+};
+
+const IconRow kInputMethodIcons[] = {
+    { kTSMInputSourcePropertyIcon, kInputMethodIconFileKey },
+    { kTSMInputSourcePropertyAlternateIcon, kInputMethodAlternateIconFileKey },
+    { kTSMInputSourcePropertyButtonIcon, kInputMethodButtonIconFileKey },
+};
+
+const IconRow kInputModeIcons[] = {
+    { kTSMInputSourcePropertyIcon, kInputModeMenuIconFileKey },
+    { kTSMInputSourcePropertyAlternateIcon, kInputModeAlternateMenuIconFileKey },
+    { kTSMInputSourcePropertyButtonIcon, kInputModePaletteIconFileKey },
+};
+
+constexpr UInt32 kComponentScriptMask = 0x7F00;
+constexpr int kComponentScriptShift = 8;
+constexpr RegionCode kAnyRegion = -128;
+constexpr OSType kInputMethodIconCreator = 'isiM';
+constexpr OSType kInputModeIconCreator = 'isim';
+constexpr std::string_view kIconFileExtension = ".icns";
 
 /// A keyboard-layout property and how its value travels: an object, or a number (icon references as well).
 struct LayoutRow {
@@ -124,6 +166,130 @@ bool InputModeIsSelectable(KyMutableDictionaryRef inDict, bool inPretendEnabled)
     return BooleanProperty(parentDict, kTSMInputSourcePropertyIsEnabled);
 }
 
+/// The script in a text service's component flags; none for a source without a component.
+std::optional<ScriptCode> InputMethodScript(KyMutableDictionaryRef inDict)
+{
+    const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
+    PX_REQUIRE(component.has_value(), "kyCompId != NULL", std::optional<ScriptCode>());
+    ComponentDescription description {};
+    PX_REQUIRE_AS(GetComponentInfo(GetComponentFromID(static_cast<UInt32>(*component)), &description, nullptr,
+                      nullptr, nullptr)
+            == noErr,
+        "gotComponentInfo", nullptr, std::optional<ScriptCode>());
+    return static_cast<ScriptCode>((description.componentFlags & kComponentScriptMask) >> kComponentScriptShift);
+}
+
+/// The script that an input mode names; none when it names none, which is reported when inReport says so.
+std::optional<ScriptCode> InputModeScript(KyDictionaryRef inModeDict, bool inReport)
+{
+    const auto name = DictionaryValue<KyStringRef>(inModeDict, kInputModeScriptKey);
+    if (name == nullptr) {
+        if (inReport)
+            PX_CHECK_AS(false,
+                "gotScriptCode && ( scriptCodeStr != NULL ) && ( KyStringGetTypeID() == KyGetTypeID( scriptCodeStr ) )");
+        return std::nullopt;
+    }
+    return GetKeyStringScript(name);
+}
+
+/// The language of a script: the script system's language, as a canonical locale identifier of any region.
+Ref<KyTypeRef> LanguageOfScript(std::optional<ScriptCode> inScript)
+{
+    if (!inScript)
+        return nullptr;
+    const auto language = static_cast<LangCode>(GetScriptVariable(*inScript, smScriptLang));
+    return Adopted(static_cast<KyTypeRef>(
+        KyLocaleCreateCanonicalLocaleIdentifierFromScriptManagerCodes(nullptr, language, kAnyRegion)));
+}
+
+Ref<KyTypeRef> RepertoireOfScript(std::optional<ScriptCode> inScript)
+{
+    if (!inScript)
+        return nullptr;
+    return Adopted(static_cast<KyTypeRef>(isscCreateDefaultISOScriptsForScriptLangCodes(*inScript, nullptr)));
+}
+
+/// The bundle's name of an input method, else its component's name in the encoding of its script.
+Ref<KyTypeRef> InputMethodLocalizedName(KyMutableDictionaryRef inDict, KyDictionaryRef inInfo)
+{
+    if (const auto name = DictionaryValue<KyStringRef>(inInfo, kKyBundleNameKey))
+        return Retained(static_cast<KyTypeRef>(name));
+    const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
+    PX_REQUIRE(component.has_value(), "kyCompId != NULL", Ref<KyTypeRef>());
+    const Handle name = NewHandle(0);
+    PX_REQUIRE(name != nullptr, "name != NULL", Ref<KyTypeRef>());
+    const ScopeExit disposeName([&] { DisposeHandle(name); });
+    ComponentDescription description {};
+    PX_REQUIRE_AS(GetComponentInfo(GetComponentFromID(static_cast<UInt32>(*component)), &description, name, nullptr,
+                      nullptr)
+            == noErr,
+        "gotComponentInfo", nullptr, Ref<KyTypeRef>());
+    PX_REQUIRE_AS(GetHandleSize(name) > 1 && **name != 0, "*name != NULL", nullptr, Ref<KyTypeRef>());
+    const auto script = static_cast<ScriptCode>((description.componentFlags & kComponentScriptMask) >> kComponentScriptShift);
+    const KyStringEncoding encoding =
+        script == smUnicodeScript ? +kKyStringEncodingUTF8 : static_cast<KyStringEncoding>(script);
+    return Adopted(static_cast<KyTypeRef>(
+        KyStringCreateWithPascalString(nullptr, reinterpret_cast<ConstStr255Param>(*name), encoding)));
+}
+
+/// The icon that a bundle's file gives: an icon reference, as a number, for an existing "icns" file; the file's
+/// address for any other.
+Ref<KyTypeRef> IconFromBundleFile(KyBundleRef inBundle, KyStringRef inFileName, OSType inCreator)
+{
+    static OSType sIconTypeCounter = 0;
+    auto url = Adopted(KyBundleCopyResourceURL(inBundle, inFileName, nullptr, nullptr));
+    const bool exists = url != nullptr;
+    if (!exists) {
+        const auto folder = Adopted(KyBundleCopyBundleURL(inBundle));
+        url = Adopted(folder != nullptr ? KyURLCreateCopyAppendingPathComponent(nullptr, folder, inFileName, false)
+                                        : nullptr);
+    }
+    PX_REQUIRE(url != nullptr, "iconURL != NULL", Ref<KyTypeRef>());
+    FSRef file {};
+    IconRef icon = nullptr;
+    if (exists && ToStdString(inFileName).ends_with(kIconFileExtension) && KyURLGetFSRef(url, &file)
+        && RegisterIconRefFromFSRef(inCreator, ++sIconTypeCounter, &file, &icon) == noErr && icon != nullptr) {
+        AcquireIconRef(icon);
+        // An icon reference is an address: it keeps its whole width.
+        return Ref<KyTypeRef>(MakeNumber<SInt64>(reinterpret_cast<intptr_t>(icon)));
+    }
+    return Adopted(static_cast<KyTypeRef>(url.Leak()));
+}
+
+/// An icon of an input method, from the file its bundle names; an alternate or button icon falls back to the icon.
+Ref<KyTypeRef> InputMethodIcon(KyMutableDictionaryRef inDict, KyStringRef inFileKey)
+{
+    const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict);
+    PX_REQUIRE(bundle != nullptr, "bundleRef != NULL", Ref<KyTypeRef>());
+    if (const auto file = DictionaryValue<KyStringRef>(KyBundleGetInfoDictionary(bundle), inFileKey)) {
+        if (auto icon = IconFromBundleFile(bundle, file, kInputMethodIconCreator))
+            return icon;
+    }
+    if (!KyEqual(inFileKey, kInputMethodIconFileKey))
+        return InputMethodIcon(inDict, kInputMethodIconFileKey);
+    return nullptr;
+}
+
+/// An icon of an input mode, from the files its dictionary names in turn, else its input method's.
+Ref<KyTypeRef> InputModeIcon(KyMutableDictionaryRef inDict, KyDictionaryRef inModeDict, const IconRow& inRow)
+{
+    const bool isIcon = IsKey(inRow.key, kTSMInputSourcePropertyIcon);
+    if (inModeDict == nullptr && !isIcon) {
+        PX_CHECK_AS(false, "inputModeDict != NULL");
+        return nullptr;
+    }
+    const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict);
+    for (const KyStringRef fileKey : { inRow.fileKey, kInputModeMenuIconFileKey }) {
+        const auto file = DictionaryValue<KyStringRef>(inModeDict, fileKey);
+        if (file != nullptr && bundle != nullptr) {
+            if (auto icon = IconFromBundleFile(bundle, file, kInputModeIconCreator))
+                return icon;
+        }
+    }
+    const KyMutableDictionaryRef parent = islFindParentInputMethodForInputMode(inDict);
+    return parent != nullptr ? Retained(islGetInputSourceProperty(parent, inRow.key)) : nullptr;
+}
+
 Ref<KyTypeRef> CreateInputMethodPropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
 {
     if (IsKey(inProperty, kTSMInputSourcePropertyIsSelectable))
@@ -137,7 +303,20 @@ Ref<KyTypeRef> CreateInputMethodPropertyForInputSource(KyStringRef inProperty, K
         return Boolean(KyCast<KyBooleanRef>(invisRef) != nullptr && KyBooleanGetValue(KyCast<KyBooleanRef>(invisRef)));
     }
     if (IsKey(inProperty, kTSMInputSourcePropertyLocalizedName))
-        return Retained(static_cast<KyTypeRef>(DictionaryValue<KyStringRef>(info, kKyBundleNameKey)));
+        return InputMethodLocalizedName(inDict, info);
+    if (IsKey(inProperty, kTSMInputSourcePropertyScriptCode)) {
+        const auto script = InputMethodScript(inDict);
+        return script ? Ref<KyTypeRef>(MakeNumber<SInt16>(*script)) : nullptr;
+    }
+    if (IsKey(inProperty, kTSMInputSourcePropertyISOLanguage))
+        return LanguageOfScript(InputMethodScript(inDict));
+    if (IsKey(inProperty, kTSMInputSourcePropertyCharacterRepertoire))
+        return RepertoireOfScript(InputMethodScript(inDict));
+    if (const auto icon = std::ranges::find_if(kInputMethodIcons, [&](const IconRow& inRow) {
+            return IsKey(inProperty, inRow.key);
+        });
+        icon != std::end(kInputMethodIcons))
+        return InputMethodIcon(inDict, icon->fileKey);
     return nullptr;
 }
 
@@ -150,9 +329,22 @@ Ref<KyTypeRef> CreateInputModePropertyForInputSource(KyStringRef inProperty, KyM
     const auto modeDict = Adopted(islCopyInputModeDict(inDict));
     if (IsKey(inProperty, kTSMInputSourcePropertyDictionary))
         return Retained(static_cast<KyTypeRef>(modeDict.Get()));
-    if (IsKey(inProperty, kTSMInputSourcePropertyCharacterRepertoire))
-        return Retained(
-            static_cast<KyTypeRef>(DictionaryValue<KyArrayRef>(modeDict, kInputModeCharacterRepertoireKey)));
+    if (IsKey(inProperty, kTSMInputSourcePropertyCharacterRepertoire)) {
+        if (const auto repertoire = DictionaryValue<KyArrayRef>(modeDict, kInputModeCharacterRepertoireKey))
+            return Retained(static_cast<KyTypeRef>(repertoire));
+        return RepertoireOfScript(InputModeScript(modeDict, false));
+    }
+    if (IsKey(inProperty, kTSMInputSourcePropertyScriptCode)) {
+        const auto script = InputModeScript(modeDict, true);
+        return script ? Ref<KyTypeRef>(MakeNumber<SInt16>(*script)) : nullptr;
+    }
+    if (IsKey(inProperty, kTSMInputSourcePropertyISOLanguage))
+        return LanguageOfScript(InputModeScript(modeDict, true));
+    if (const auto icon = std::ranges::find_if(kInputModeIcons, [&](const IconRow& inRow) {
+            return IsKey(inProperty, inRow.key);
+        });
+        icon != std::end(kInputModeIcons))
+        return InputModeIcon(inDict, modeDict, *icon);
     if (IsKey(inProperty, kTSMInputSourcePropertyIsInvisible)) {
         const auto visible = DictionaryValue<KyBooleanRef>(modeDict, kInputModeIsVisibleKey);
         return Boolean(visible != nullptr && !KyBooleanGetValue(visible));

@@ -29,6 +29,8 @@ struct FakeMode {
     std::string name;
     bool isDefault = true;
     bool isVisible = true;
+    std::string scriptKey = {};
+    std::string iconFile = {};
 };
 
 /// A bundle folder with the identifier and, when modes are given, their declaration.
@@ -44,6 +46,10 @@ inline std::filesystem::path MakeFakeBundle(const std::string& inBundleID, const
             auto description = MakeMutableDictionary();
             KyDictionarySetValue(description, KYSTR("tsInputModeDefaultStateKey"), BooleanObject(mode.isDefault));
             KyDictionarySetValue(description, KYSTR("tsInputModeIsVisibleKey"), BooleanObject(mode.isVisible));
+            if (!mode.scriptKey.empty())
+                KyDictionarySetValue(description, KYSTR("tsInputModeScriptKey"), MakeString(mode.scriptKey));
+            if (!mode.iconFile.empty())
+                KyDictionarySetValue(description, KYSTR("tsInputModeMenuIconFileKey"), MakeString(mode.iconFile));
             KyDictionarySetValue(list, MakeString(mode.name), description);
         }
         auto declaration = MakeMutableDictionary();

@@ -12,10 +12,13 @@
 #include "Support/KyValues.h"
 
 #include <Platform/KyPreferences.h>
+#include <Platform/KyURL.h>
 #include <Platform/Scripts.h>
 #include <Plexa/InputSources.h>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -184,4 +187,48 @@ TEST(InputMethodDiscoveryTest, AnInputModeIsFoundOnceAmongTheEnabledSources)
     EXPECT_EQ(KyArrayGetCount(found), 1);
     EXPECT_FALSE(TSMIsInputSourceAccessUnrestricted()) << "the enabled sources held the match";
     EXPECT_EQ(_TSMCreateInputSourcesForInputMode(KYSTR("orvel.b")), nullptr) << "a disabled mode is no match";
+}
+
+TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAnswerTheirScriptLanguageNameAndIcons)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const auto bundle = MakeFakeBundle("orvel.test.kana", {});
+    RegisterFakeInputMethod("Probe Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.a", true, true, "smJapanese", "mode.png" }, { "orvel.b", true, true, "smKorean" } });
+    std::ofstream(bundle / "mode.png") << "not really a picture";
+
+    const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
+    ASSERT_EQ(methods.size(), 1u);
+    const auto property = [](TSMInputSourceRef inSource, KyStringRef inKey) {
+        return TSMGetInputSourceProperty(inSource, inKey);
+    };
+    EXPECT_EQ(NumberValue<SInt16>(property(methods[0], kTSMInputSourcePropertyScriptCode)), smJapanese);
+    EXPECT_TRUE(KyEqual(property(methods[0], kTSMInputSourcePropertyISOLanguage), KYSTR("ja")));
+    const auto repertoire = KyCast<KyArrayRef>(property(methods[0], kTSMInputSourcePropertyCharacterRepertoire));
+    EXPECT_TRUE(repertoire != nullptr && KyArrayGetCount(repertoire) > 0);
+    EXPECT_FALSE(TSMIsInputSourceAsciiCapable(methods[0]));
+    EXPECT_TRUE(KyEqual(property(methods[0], kTSMInputSourcePropertyLocalizedName), KYSTR("Probe Kana")))
+        << "a bundle without a name gives the component's";
+    EXPECT_EQ(property(methods[0], kTSMInputSourcePropertyIcon), nullptr);
+
+    const auto modes = SourcesOfKind(kTSMInputSourceKindKeyboardInputMode);
+    ASSERT_EQ(modes.size(), 2u);
+    for (const auto& mode : modes) {
+        const std::string name = ToStdString(KyCast<KyStringRef>(property(mode, kTSMInputSourcePropertyInputMode)));
+        const ScriptCode script = name == "orvel.a" ? smJapanese : smKorean;
+        EXPECT_EQ(NumberValue<SInt16>(property(mode, kTSMInputSourcePropertyScriptCode)), script) << name;
+        EXPECT_TRUE(KyEqual(property(mode, kTSMInputSourcePropertyISOLanguage), script == smJapanese ? KYSTR("ja") : KYSTR("ko")))
+            << name;
+        EXPECT_NE(property(mode, kTSMInputSourcePropertyCharacterRepertoire), nullptr) << name;
+    }
+    const auto& modeA = ToStdString(KyCast<KyStringRef>(property(modes[0], kTSMInputSourcePropertyInputMode))) == "orvel.a"
+        ? modes[0]
+        : modes[1];
+    const KyTypeRef icon = property(modeA, kTSMInputSourcePropertyIcon);
+    ASSERT_TRUE(icon != nullptr && KyGetTypeID(icon) != KyNumberGetTypeID())
+        << "a file that is not an icon family is given by its address";
+    const auto path = Adopted(KyURLCopyFileSystemPath(static_cast<KyURLRef>(icon), kKyURLPOSIXPathStyle));
+    EXPECT_TRUE(ToStdString(path).ends_with("mode.png"));
 }

@@ -63,6 +63,10 @@ PLEXA_EXPORT KyStringRef KyLocaleGetIdentifier(KyLocaleRef inLocale);
 /// sign ("zh-tw@collation=stroke" gives "zh_TW@collation=stroke"). The caller releases it; null when it is not one.
 PLEXA_EXPORT KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromString(
     KyAllocatorRef inAllocator, KyStringRef inLocaleIdentifier);
+/// The locale identifier of a script system's language code, which names the language alone whatever the region
+/// code; the caller releases it. NULL for a language code that names no language it knows.
+PLEXA_EXPORT KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromScriptManagerCodes(
+    KyAllocatorRef inAllocator, LangCode inLanguage, RegionCode inRegion);
 /// The user's languages, best first: the preference "OrvelLanguages", else those of the environment.
 PLEXA_EXPORT KyArrayRef KyLocaleCopyPreferredLanguages(void);
 /// The name of a language or locale identifier in the locale's own language; NULL when it has none.
