@@ -48,6 +48,7 @@ enum PX_TYPED(OSType) {
     kTextServiceComponentType = 'tsvc',
     kKeyboardInputMethodClass = 'inpm',
     kInkInputMethodClass = 'scrv',
+    kCharacterPaletteInputMethodClass = 'cplt',
     kKeyboardLayoutClass = 'kybl',
     kUndefinedTextServiceClass = 'undf',
 };

@@ -16,7 +16,6 @@
 #include <map>
 #include <vector>
 
-constexpr TextServiceClass kCharacterPaletteInputMethodClass = 'cplt';
 
 /// The enabled keyboard layouts, input methods and input modes of the per-class preferences, as descriptors; a new
 /// array, or null.
