@@ -31,8 +31,8 @@ static void Check(int inPassed, const char* inWhat)
 
 static ComponentResult Entry(ComponentParameters* inParameters, Handle inStorage)
 {
-    (void) inParameters;
-    (void) inStorage;
+    (void)inParameters;
+    (void)inStorage;
     return noErr;
 }
 
@@ -90,7 +90,7 @@ static int WriteBundle(const char* inFolder, const char* inBundleID, int inWithM
     snprintf(path, sizeof path, "%s/Info.xml", inFolder);
     FILE* file = fopen(path, "wb");
     const int written = file != NULL && xml != NULL
-        && fwrite(KyDataGetBytePtr(xml), 1, (size_t) KyDataGetLength(xml), file) == (size_t) KyDataGetLength(xml);
+        && fwrite(KyDataGetBytePtr(xml), 1, (size_t)KyDataGetLength(xml), file) == (size_t)KyDataGetLength(xml);
     if (file != NULL)
         fclose(file);
     if (xml != NULL)
@@ -112,14 +112,14 @@ static Component RegisterInputMethod(OSType inClass, const char* inName, const c
     if (!WriteBundle(folder, inBundleID, inWithModes))
         return NULL;
     const ComponentDescription description = { kTextServiceComponentType, inClass, 'prob',
-        0x8000 | ((UInt32) smRoman << 8), 0 };
+        0x8000 | ((UInt32)smRoman << 8), 0 };
     const size_t length = strlen(inName);
-    Handle name = NewHandle((Size) length + 1);
-    **name = (char) length;
+    Handle name = NewHandle((Size)length + 1);
+    **name = (char)length;
     memcpy(*name + 1, inName, length);
     Component component = RegisterComponent(&description, Entry, 0, name, NULL, NULL);
     DisposeHandle(name);
-    KyURLRef url = KyURLCreateFromFileSystemRepresentation(NULL, (const UInt8*) folder, (KyIndex) strlen(folder), true);
+    KyURLRef url = KyURLCreateFromFileSystemRepresentation(NULL, (const UInt8*)folder, (KyIndex)strlen(folder), true);
     Check(SetComponentBundleURL(component, url) == noErr, "the bundle is not set");
     KyRelease(url);
     return component;
@@ -159,7 +159,8 @@ int main(void)
 {
     const Component writer = RegisterInputMethod(kKeyboardInputMethodClass, "Writer", "orvel.probe.writer", 1);
     const Component plain = RegisterInputMethod(kKeyboardInputMethodClass, "Plain", "orvel.probe.plain", 0);
-    const Component palette = RegisterInputMethod(kCharacterPaletteInputMethodClass, "Palette", "orvel.probe.palette", 0);
+    const Component palette =
+        RegisterInputMethod(kCharacterPaletteInputMethodClass, "Palette", "orvel.probe.palette", 0);
     Check(writer != NULL && plain != NULL && palette != NULL, "no input method could be installed");
     if (writer == NULL || plain == NULL || palette == NULL)
         return 1;

@@ -22,7 +22,9 @@ enum PX_TYPED(UInt32) {
     kTSClassEnablingForceLevelUnforce = 3,
 };
 
-enum { kTextServiceClassForcedErr = -2530 };
+enum {
+    kTextServiceClassForcedErr = -2530
+};
 
 /// Turns a text service on or off for the user: its class's enabled list, its input source and the keyboard menus
 /// of every process follow. paramErr for a component that is not a text service.

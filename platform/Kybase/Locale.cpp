@@ -68,10 +68,10 @@ KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromString(KyAllocatorRef, Ky
 namespace {
 
 /// The languages of the script systems by their language codes.
-constexpr const char* kLanguageIdentifiers[] = { "en", "fr", "de", "it", "nl", "sv", "es", "da", "pt", "nb", "he",
-    "ja", "ar", "fi", "el", "is", "mt", "tr", "hr", "zh_Hant", "ur", "hi", "th", "ko", "lt", "pl", "hu", "et", "lv",
-    "se", "fo", "fa", "ru", "zh_Hans", "nl_BE", "ga", "sq", "ro", "cs", "sk", "sl", "yi", "sr", "mk", "bg", "uk",
-    "be", "uz", "kk" };
+constexpr const char* kLanguageIdentifiers[] = { "en", "fr", "de", "it", "nl", "sv", "es", "da", "pt", "nb", "he", "ja",
+    "ar", "fi", "el", "is", "mt", "tr", "hr", "zh_Hant", "ur", "hi", "th", "ko", "lt", "pl", "hu", "et", "lv", "se",
+    "fo", "fa", "ru", "zh_Hans", "nl_BE", "ga", "sq", "ro", "cs", "sk", "sl", "yi", "sr", "mk", "bg", "uk", "be", "uz",
+    "kk" };
 
 }
 

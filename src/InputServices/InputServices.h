@@ -9,13 +9,12 @@
 #include "Support/Ref.h"
 
 #include <Platform/KyBase.h>
-#include <Plexa/Private/ListenersPrivate.h>
 #include <Plexa/InputServices.h>
+#include <Plexa/Private/ListenersPrivate.h>
 #include <Plexa/TextServices.h>
 
 #include <map>
 #include <vector>
-
 
 /// The enabled keyboard layouts, input methods and input modes of the per-class preferences, as descriptors; a new
 /// array, or null.
@@ -88,7 +87,6 @@ TSMComponentID utTSMGetInputMethodComponent(ScriptCode inScript, TextServiceClas
 TSMComponentID utTSMGetInputMethodComponentByNameAndClass(ConstStringPtr inName, TextServiceClass inClass);
 
 // Enabled input methods of a class.
-
 
 Boolean IsInputMethodOfClassEnabled(TextServiceClass inClass, ConstStringPtr inComponentName);
 Boolean IsInputMethodOfClassEnabledCore(TextServiceClass inClass, ConstStringPtr inComponentName);

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <vector>
 
-
 constexpr UInt32 kInputServicesPasteboardItem = 'KbdM';
 constexpr size_t kStr255Size = 256;
 using PasteboardName = std::array<UInt8, kStr255Size>;

@@ -211,7 +211,8 @@ KyArrayRef isscCreateDefaultISOScriptsForScriptLangCodes(ScriptCode inGroupID, K
 {
     if (inISOCode != nullptr) {
         const auto canonical = Adopted(KyLocaleCreateCanonicalLocaleIdentifierFromString(nullptr, inISOCode));
-        if (const KyArrayRef scripts = CollectScripts<LanguageScript>(std::span<const LanguageScript>(kLanguageScripts),
+        if (const KyArrayRef scripts = CollectScripts<LanguageScript>(
+                std::span<const LanguageScript>(kLanguageScripts),
                 ToStdString(canonical != nullptr ? canonical.Get() : inISOCode),
                 [](const LanguageScript& inRow) { return std::string(inRow.code); },
                 [](const LanguageScript& inRow) { return inRow.script; }))

@@ -7,16 +7,16 @@
 #include "InputSources/InputSourceISOScripts.h"
 #include "InputSources/InputSourcePrefs.h"
 #include "Keyboards/Source/InternationalPrefs.h"
-#include "Support/ScopeGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Components.h>
+#include <Platform/Icons.h>
 #include <Platform/KyBundle.h>
+#include <Platform/KyDate.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
-#include <Platform/Icons.h>
-#include <Platform/KyDate.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
@@ -172,8 +172,8 @@ std::optional<ScriptCode> InputMethodScript(KyMutableDictionaryRef inDict)
     const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
     PX_REQUIRE(component.has_value(), "kyCompId != NULL", std::optional<ScriptCode>());
     ComponentDescription description {};
-    PX_REQUIRE_AS(GetComponentInfo(GetComponentFromID(static_cast<UInt32>(*component)), &description, nullptr,
-                      nullptr, nullptr)
+    PX_REQUIRE_AS(
+        GetComponentInfo(GetComponentFromID(static_cast<UInt32>(*component)), &description, nullptr, nullptr, nullptr)
             == noErr,
         "gotComponentInfo", nullptr, std::optional<ScriptCode>());
     return static_cast<ScriptCode>((description.componentFlags & kComponentScriptMask) >> kComponentScriptShift);
@@ -186,7 +186,8 @@ std::optional<ScriptCode> InputModeScript(KyDictionaryRef inModeDict, bool inRep
     if (name == nullptr) {
         if (inReport)
             PX_CHECK_AS(false,
-                "gotScriptCode && ( scriptCodeStr != NULL ) && ( KyStringGetTypeID() == KyGetTypeID( scriptCodeStr ) )");
+                "gotScriptCode && ( scriptCodeStr != NULL ) && ( KyStringGetTypeID() == KyGetTypeID( scriptCodeStr ) "
+                ")");
         return std::nullopt;
     }
     return GetKeyStringScript(name);
@@ -220,12 +221,13 @@ Ref<KyTypeRef> InputMethodLocalizedName(KyMutableDictionaryRef inDict, KyDiction
     PX_REQUIRE(name != nullptr, "name != NULL", Ref<KyTypeRef>());
     const ScopeExit disposeName([&] { DisposeHandle(name); });
     ComponentDescription description {};
-    PX_REQUIRE_AS(GetComponentInfo(GetComponentFromID(static_cast<UInt32>(*component)), &description, name, nullptr,
-                      nullptr)
+    PX_REQUIRE_AS(
+        GetComponentInfo(GetComponentFromID(static_cast<UInt32>(*component)), &description, name, nullptr, nullptr)
             == noErr,
         "gotComponentInfo", nullptr, Ref<KyTypeRef>());
     PX_REQUIRE_AS(GetHandleSize(name) > 1 && **name != 0, "*name != NULL", nullptr, Ref<KyTypeRef>());
-    const auto script = static_cast<ScriptCode>((description.componentFlags & kComponentScriptMask) >> kComponentScriptShift);
+    const auto script =
+        static_cast<ScriptCode>((description.componentFlags & kComponentScriptMask) >> kComponentScriptShift);
     const KyStringEncoding encoding =
         script == smUnicodeScript ? +kKyStringEncodingUTF8 : static_cast<KyStringEncoding>(script);
     return Adopted(static_cast<KyTypeRef>(
@@ -241,8 +243,8 @@ Ref<KyTypeRef> IconFromBundleFile(KyBundleRef inBundle, KyStringRef inFileName, 
     const bool exists = url != nullptr;
     if (!exists) {
         const auto folder = Adopted(KyBundleCopyBundleURL(inBundle));
-        url = Adopted(folder != nullptr ? KyURLCreateCopyAppendingPathComponent(nullptr, folder, inFileName, false)
-                                        : nullptr);
+        url = Adopted(
+            folder != nullptr ? KyURLCreateCopyAppendingPathComponent(nullptr, folder, inFileName, false) : nullptr);
     }
     PX_REQUIRE(url != nullptr, "iconURL != NULL", Ref<KyTypeRef>());
     FSRef file {};
@@ -312,9 +314,8 @@ Ref<KyTypeRef> CreateInputMethodPropertyForInputSource(KyStringRef inProperty, K
         return LanguageOfScript(InputMethodScript(inDict));
     if (IsKey(inProperty, kTSMInputSourcePropertyCharacterRepertoire))
         return RepertoireOfScript(InputMethodScript(inDict));
-    if (const auto icon = std::ranges::find_if(kInputMethodIcons, [&](const IconRow& inRow) {
-            return IsKey(inProperty, inRow.key);
-        });
+    if (const auto icon =
+            std::ranges::find_if(kInputMethodIcons, [&](const IconRow& inRow) { return IsKey(inProperty, inRow.key); });
         icon != std::end(kInputMethodIcons))
         return InputMethodIcon(inDict, icon->fileKey);
     return nullptr;
@@ -340,9 +341,8 @@ Ref<KyTypeRef> CreateInputModePropertyForInputSource(KyStringRef inProperty, KyM
     }
     if (IsKey(inProperty, kTSMInputSourcePropertyISOLanguage))
         return LanguageOfScript(InputModeScript(modeDict, true));
-    if (const auto icon = std::ranges::find_if(kInputModeIcons, [&](const IconRow& inRow) {
-            return IsKey(inProperty, inRow.key);
-        });
+    if (const auto icon =
+            std::ranges::find_if(kInputModeIcons, [&](const IconRow& inRow) { return IsKey(inProperty, inRow.key); });
         icon != std::end(kInputModeIcons))
         return InputModeIcon(inDict, modeDict, *icon);
     if (IsKey(inProperty, kTSMInputSourcePropertyIsInvisible)) {

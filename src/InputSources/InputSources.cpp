@@ -203,22 +203,25 @@ KyArrayRef _TSMCreateInputSourcesForInputMode(KyStringRef inInputMode)
 {
     std::vector<KyMutableDictionaryRef> found;
     bool ended = false;
-    ScanWidening([&](KyMutableDictionaryRef inElement) {
-        if (ended || !KindIs(inElement, kTSMInputSourceKindKeyboardInputMode))
-            return ended;
-        const auto enabled =
-            KyCast<KyBooleanRef>(islGetInputSourceProperty(inElement, kTSMInputSourcePropertyIsEnabled));
-        if (enabled == nullptr || !KyBooleanGetValue(enabled))
+    ScanWidening(
+        [&](KyMutableDictionaryRef inElement) {
+            if (ended || !KindIs(inElement, kTSMInputSourceKindKeyboardInputMode))
+                return ended;
+            const auto enabled =
+                KyCast<KyBooleanRef>(islGetInputSourceProperty(inElement, kTSMInputSourcePropertyIsEnabled));
+            if (enabled == nullptr || !KyBooleanGetValue(enabled))
+                return false;
+            const auto mode =
+                KyCast<KyStringRef>(islGetInputSourceProperty(inElement, kTSMInputSourcePropertyInputMode));
+            if (mode == nullptr) {
+                found.clear();
+                return ended = true;
+            }
+            if (inInputMode != nullptr && KyEqual(mode, inInputMode))
+                found.push_back(inElement);
             return false;
-        const auto mode = KyCast<KyStringRef>(islGetInputSourceProperty(inElement, kTSMInputSourcePropertyInputMode));
-        if (mode == nullptr) {
-            found.clear();
-            return ended = true;
-        }
-        if (inInputMode != nullptr && KyEqual(mode, inInputMode))
-            found.push_back(inElement);
-        return false;
-    }, [&] { return !found.empty(); });
+        },
+        [&] { return !found.empty(); });
     if (found.empty())
         return nullptr;
     auto array = MakeMutableArray();

@@ -7,9 +7,9 @@
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
-#include "ToolboxUtils/Runtime/Runtime.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/KyPreferences.h>
 #include <Platform/KyURL.h>
@@ -173,8 +173,8 @@ TEST(InputMethodDiscoveryTest, AnInputModeIsFoundOnceAmongTheEnabledSources)
     // The input-source table, the layout folders and the preferences are the process's own.
     if (RanInFreshProcess())
         return;
-    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
-        { { "orvel.a" }, { "orvel.b" } });
+    RegisterFakeInputMethod(
+        "Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", { { "orvel.a" }, { "orvel.b" } });
     auto enabled = MakeMutableArray();
     for (const KyStringRef mode : { static_cast<KyStringRef>(nullptr), KYSTR("orvel.a") })
         KyArrayAppendValue(enabled,
@@ -219,13 +219,14 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAnswerTheirScriptLanguage
         const std::string name = ToStdString(KyCast<KyStringRef>(property(mode, kTSMInputSourcePropertyInputMode)));
         const ScriptCode script = name == "orvel.a" ? smJapanese : smKorean;
         EXPECT_EQ(NumberValue<SInt16>(property(mode, kTSMInputSourcePropertyScriptCode)), script) << name;
-        EXPECT_TRUE(KyEqual(property(mode, kTSMInputSourcePropertyISOLanguage), script == smJapanese ? KYSTR("ja") : KYSTR("ko")))
+        EXPECT_TRUE(KyEqual(
+            property(mode, kTSMInputSourcePropertyISOLanguage), script == smJapanese ? KYSTR("ja") : KYSTR("ko")))
             << name;
         EXPECT_NE(property(mode, kTSMInputSourcePropertyCharacterRepertoire), nullptr) << name;
     }
-    const auto& modeA = ToStdString(KyCast<KyStringRef>(property(modes[0], kTSMInputSourcePropertyInputMode))) == "orvel.a"
-        ? modes[0]
-        : modes[1];
+    const auto& modeA =
+        ToStdString(KyCast<KyStringRef>(property(modes[0], kTSMInputSourcePropertyInputMode))) == "orvel.a" ? modes[0]
+                                                                                                            : modes[1];
     const KyTypeRef icon = property(modeA, kTSMInputSourcePropertyIcon);
     ASSERT_TRUE(icon != nullptr && KyGetTypeID(icon) != KyNumberGetTypeID())
         << "a file that is not an icon family is given by its address";

@@ -14,8 +14,8 @@ namespace {
 
 std::vector<std::string> Scripts(ScriptCode inGroup, const char* inLanguage)
 {
-    const auto scripts = Adopted(
-        isscCreateDefaultISOScriptsForScriptLangCodes(inGroup, inLanguage != nullptr ? MakeString(inLanguage) : nullptr));
+    const auto scripts = Adopted(isscCreateDefaultISOScriptsForScriptLangCodes(
+        inGroup, inLanguage != nullptr ? MakeString(inLanguage) : nullptr));
     std::vector<std::string> names;
     for (const KyTypeRef value : scripts != nullptr ? ValuesOfArray(scripts) : std::vector<KyTypeRef>())
         names.push_back(ToStdString(KyCast<KyStringRef>(value)));

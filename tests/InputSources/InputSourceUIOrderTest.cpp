@@ -26,8 +26,8 @@ std::vector<Key> CheckedSort(std::vector<Key> inKeys, bool (*inLess)(const Key&,
             for (size_t c = 0; c < count; ++c) {
                 const bool bc = inLess(inKeys[b], inKeys[c]);
                 const bool ac = inLess(inKeys[a], inKeys[c]);
-                EXPECT_FALSE(ab && bc && !ac) << "transitive at " << inKeys[a].listIndex << " < "
-                                              << inKeys[b].listIndex << " < " << inKeys[c].listIndex;
+                EXPECT_FALSE(ab && bc && !ac) << "transitive at " << inKeys[a].listIndex << " < " << inKeys[b].listIndex
+                                              << " < " << inKeys[c].listIndex;
                 const bool aEquivB = !ab && !inLess(inKeys[b], inKeys[a]);
                 const bool bEquivC = !bc && !inLess(inKeys[c], inKeys[b]);
                 const bool aEquivC = !ac && !inLess(inKeys[c], inKeys[a]);
@@ -122,8 +122,8 @@ TEST(InputSourceUIOrderTest, AnyMixOfSourcesIsStrictlyOrdered)
     const char* const bundles[] = { "com.example.first", "com.example.second" };
     std::vector<Key> keys;
     for (KyIndex i = 0; i < 24; ++i) {
-        Key key = Mode(i, i % 4 == 3 ? std::nullopt : std::optional<KyIndex>((i * 7) % 5), bundles[i % 2],
-            names[(i / 2) % 3]);
+        Key key = Mode(
+            i, i % 4 == 3 ? std::nullopt : std::optional<KyIndex>((i * 7) % 5), bundles[i % 2], names[(i / 2) % 3]);
         key.kindRank = (i % 5 == 0) ? kInputMethodKindRank : kInputModeKindRank;
         key.ascii = i % 3 == 0;
         keys.push_back(std::move(key));
