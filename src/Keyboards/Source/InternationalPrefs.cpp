@@ -470,7 +470,7 @@ KyStringRef GetScriptKeyString(ScriptCode inScript)
     size_t index = 0;
     if (script == smUnicodeScript)
         index = kUnicodeKeyIndex;
-    else if (script >= smRoman && script <= smUninterp)
+    else if (script >= smRoman && static_cast<size_t>(script) <= kUnicodeKeyIndex)
         index = static_cast<size_t>(script);
     else
         return nullptr;
