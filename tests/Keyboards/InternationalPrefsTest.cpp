@@ -10,10 +10,16 @@
 #include <Platform/KyPreferences.h>
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
+#include <Platform/TextEncodings.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace {
+
+constexpr size_t kLineRoom = 64;
 
 Ref<KyTypeRef> Value(ScriptCode inScript, const char* inKey)
 {
@@ -114,6 +120,36 @@ TEST(InternationalPrefsTest, ANewNumberResourceCopiesItsFiveFields)
     EXPECT_EQ(Text(Value(smRoman, "OrvelLongDateSeparator1")), ", ");
 }
 
+/// What a process of its own reads as its first international value, the Roman decimal separator; with
+/// "key-script-first" it changes the key script before.
+std::string ReadInAnotherProcess(const std::string& inFirst = {})
+{
+    const std::string command = std::string(INTL_READER_PATH) + " " + inFirst;
+    FILE* reader = popen(command.c_str(), "r");
+    if (reader == nullptr)
+        return "(no process)";
+    char line[kLineRoom] = "";
+    const bool read = std::fgets(line, sizeof line, reader) != nullptr;
+    EXPECT_EQ(pclose(reader), 0) << inFirst;
+    std::string text = read ? line : "(nothing)";
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+TEST(InternationalPrefsTest, CustomisedValuesReachEveryProcessWhateverItAsksFirst)
+{
+    // The preferences and the session are the process's own, and the readers share them.
+    if (RanInFreshProcess())
+        return;
+    EXPECT_EQ(Set(smRoman, "OrvelNumberResID", MakeNumber<SInt16>(3)), noErr);
+    EXPECT_EQ(ReadInAnotherProcess(), ",") << "a process that reads a value first";
+    EXPECT_EQ(ReadInAnotherProcess(), ",") << "a process started after one that published its values";
+    EXPECT_EQ(ReadInAnotherProcess("key-script-first"), ",");
+    // The high-level initialisation has told the converters which scripts have fonts.
+    EXPECT_EQ(GetUnicodeConverterInstalledScripts(), FOGetFontFamilyScriptFlags());
+}
+
 TEST(InternationalPrefsTest, ScriptKeyStringsNameEveryScript)
 {
     // The international values and their cache are the process's own.
@@ -122,7 +158,8 @@ TEST(InternationalPrefsTest, ScriptKeyStringsNameEveryScript)
     EXPECT_EQ(ToStdString(GetScriptKeyString(smUnicodeScript)), "smUnicodeScript");
     EXPECT_EQ(ToStdString(GetScriptKeyString(smSimpChinese)), "smSimpChinese");
     EXPECT_EQ(ToStdString(GetScriptKeyString(smSystemScript)), "smRoman");
-    EXPECT_EQ(GetScriptKeyString(33), nullptr);
+    EXPECT_EQ(ToStdString(GetScriptKeyString(33)), "smUnicodeScript") << "the index of the Unicode script";
+    EXPECT_EQ(GetScriptKeyString(34), nullptr);
     EXPECT_EQ(GetScriptKeyString(smUnicodeScript), GetScriptKeyString(smUnicodeScript));
     EXPECT_EQ(GetKeyStringScript(MakeString("smUnicodeScript")), smUnicodeScript);
     EXPECT_EQ(GetKeyStringScript(MakeString("smThai")), smThai);

@@ -337,7 +337,6 @@ namespace {
 
 TEST(ScriptServicesTest, TheScriptLayerIsGivenTheFontCallbacks)
 {
-    EnsureScriptHL();
     const ScriptHLProcs* procs = SMGetHighLevelProcs();
     ASSERT_NE(procs, nullptr);
     SInt16 fonts[32] {};

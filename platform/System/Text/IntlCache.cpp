@@ -204,15 +204,21 @@ OSStatus IntlSetCache(ScriptCode inScript, ResType inType, SInt32 inOffset, Size
 Boolean IntlIsInitIntlValueDone()
 {
     Cache& cache = TheCache();
+    OSStatus (*initializeHighLevel)() = nullptr;
     OSStatus (*initialize)() = nullptr;
     {
         const std::lock_guard guard(cache.lock);
         if (cache.initDone)
             return true;
         cache.initDone = true;
-        if (cache.procs)
+        if (cache.procs) {
+            initializeHighLevel = cache.procs->initialize;
             initialize = cache.procs->initIntlValue;
+        }
     }
+    // The high-level initialisation asks for the language of the process, which the international values serve.
+    if (initializeHighLevel != nullptr)
+        initializeHighLevel();
     if (initialize != nullptr)
         initialize();
     return false;
@@ -263,14 +269,8 @@ void SMRegisterHighLevelProcs(const ScriptHLProcs* inProcs)
     if (inProcs == nullptr)
         return;
     Cache& cache = TheCache();
-    bool first = false;
-    {
-        const std::lock_guard guard(cache.lock);
-        first = !cache.procs;
-        cache.procs = *inProcs;
-    }
-    if (first && inProcs->initialize != nullptr)
-        inProcs->initialize();
+    const std::lock_guard guard(cache.lock);
+    cache.procs = *inProcs;
 }
 
 const ScriptHLProcs* SMGetHighLevelProcs()

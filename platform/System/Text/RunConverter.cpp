@@ -10,6 +10,7 @@
 #include <unicode/uchar.h>
 
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -179,6 +180,31 @@ struct Conversion {
 
 }
 
+namespace {
+
+constexpr UInt32 kEveryScript = ~UInt32 { 0 };
+constexpr ScriptCode kScriptBits = 32;
+
+std::atomic<UInt32> sInstalledScripts = kEveryScript;
+
+/// Scripts past the bits stay installed.
+bool IsInstalledScript(ScriptCode inScript)
+{
+    return inScript < 0 || inScript >= kScriptBits || (sInstalledScripts.load() & (UInt32 { 1 } << inScript)) != 0;
+}
+
+}
+
+void SetUnicodeConverterInstalledScripts(UInt32 inScripts)
+{
+    sInstalledScripts = inScripts;
+}
+
+UInt32 GetUnicodeConverterInstalledScripts()
+{
+    return sInstalledScripts;
+}
+
 OSStatus CreateUnicodeToTextRunInfoByEncoding(
     ItemCount inCount, const TextEncoding* inEncodings, UnicodeToTextRunInfo* outConverter)
 {
@@ -190,7 +216,7 @@ OSStatus CreateUnicodeToTextRunInfoByEncoding(
     std::ranges::copy_if(std::span(inEncodings, prefersFirst ? 1 : inCount), std::back_inserter(candidates),
         Kybase::IsEncodingAvailable);
     if (prefersFirst || inCount == 0)
-        candidates.insert(candidates.end(), std::begin(kInstalledScripts), std::end(kInstalledScripts));
+        std::ranges::copy_if(kInstalledScripts, std::back_inserter(candidates), IsInstalledScript);
     if (candidates.empty())
         return kTextUnsupportedEncodingErr;
     *outConverter = new OpaqueUnicodeToTextRunInfo { std::move(candidates) };

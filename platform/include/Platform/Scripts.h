@@ -299,7 +299,7 @@ typedef struct ScriptHLProcs {
     Boolean (*scriptFontValidator)(SInt16 inFontID);
 } ScriptHLProcs;
 
-/// Keeps the procedures, and runs the high-level initialisation the first time they are given.
+/// Keeps the procedures. The high-level initialisation runs once, as the international values are first asked for.
 PLEXA_EXPORT void SMRegisterHighLevelProcs(const ScriptHLProcs* inProcs);
 PLEXA_EXPORT const ScriptHLProcs* SMGetHighLevelProcs(void);
 

@@ -158,8 +158,13 @@ PLEXA_EXPORT OSStatus ConvertFromUnicodeToText(UnicodeToTextInfo ioConverter, By
     ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inOutputRoom, ByteCount* outSourceRead,
     ByteCount* outTextLength, void* outText);
 
-/// Makes a converter to runs of the mappings' encodings (every script's for a count of 0); the caller disposes of it
-/// with DisposeUnicodeToTextRunInfo.
+/// The scripts that are installed, bit n standing for script n: a converter to runs of every script's encoding
+/// takes these alone. Until told, every script that the system has counts as installed.
+PLEXA_EXPORT void SetUnicodeConverterInstalledScripts(UInt32 inScripts);
+PLEXA_EXPORT UInt32 GetUnicodeConverterInstalledScripts(void);
+
+/// Makes a converter to runs of the mappings' encodings (every installed script's for a count of 0); the caller
+/// disposes of it with DisposeUnicodeToTextRunInfo.
 PLEXA_EXPORT OSStatus CreateUnicodeToTextRunInfo(
     ItemCount inCount, const UnicodeMapping* inMappings, UnicodeToTextRunInfo* outConverter);
 

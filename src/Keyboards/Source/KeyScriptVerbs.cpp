@@ -367,7 +367,6 @@ OSStatus IsKeyScriptHandled(const SMgrRecord* inRecord)
 
 void KeyScript(SInt16 inCode)
 {
-    EnsureScriptHL();
     SMgrRecord* record = LMGetIntlSpec();
     bool unicodeVerbRan = false;
     if (!gKeybdMenuInitialized) {
@@ -390,7 +389,6 @@ void KeyScript(SInt16 inCode)
 
 void KeyScriptEnable(SInt16 inKeyScriptCount, const ScriptCode* inKeyScriptCodes)
 {
-    EnsureScriptHL();
     if (!gKeybdMenuInitialized)
         InitKeybdMenu();
     Restriction restriction;

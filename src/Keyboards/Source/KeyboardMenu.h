@@ -150,5 +150,3 @@ OSStatus ProcessKanaEisuKey(UInt32 inEventKind, UInt32 inKeyCode);
 extern Boolean gThisAppIsActive;
 /// The script services' part of the application going to the back: it no longer counts as in front.
 void SMHandleAppDeactivatedEvent();
-/// Registers the script services with the platform once.
-void EnsureScriptHL();

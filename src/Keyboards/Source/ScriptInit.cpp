@@ -27,6 +27,7 @@
 #include <Platform/KyPreferences.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaText.h>
+#include <Platform/TextEncodings.h>
 
 #include <unistd.h>
 
@@ -121,6 +122,7 @@ OSStatus InitializeScriptHL()
     if (disabled != 0)
         SetScriptManagerVariable(smEnabled, GetScriptManagerVariable(smEnabled) - disabled);
     PX_CHECK(GetScriptManagerVariable(smEnabled) != 0, "GetScriptManagerVariable( smEnabled ) != 0");
+    SetUnicodeConverterInstalledScripts(fontScripts);
     if (GetScriptVariable(smSystemScript, smScriptEnabled) == 0)
         SetScriptManagerVariable(smSysScript, smRoman);
     return LNGGetProcessScript(nullptr, nullptr, nullptr);
@@ -255,13 +257,12 @@ void INIT_ScriptHL()
     SMRegisterHighLevelProcs(&sProcs);
 }
 
-void EnsureScriptHL()
-{
-    static const bool sRegistered = [] {
-        INIT_ScriptHL();
-        return true;
-    }();
-    (void)sRegistered;
+namespace {
+
+// The script layer knows the high-level procedures from the moment the library is loaded, so that whatever a
+// process first asks of the international values is laid over with the user's own.
+[[maybe_unused]] const bool sScriptHLRegistered = (INIT_ScriptHL(), true);
+
 }
 
 void SMInitializeGestaltValues()
@@ -273,7 +274,6 @@ void SMInitializeGestaltValues()
 
 void InstallScriptMgrEventHandler()
 {
-    EnsureScriptHL();
     static constexpr EventTypeSpec gScriptMgrEventTypeSpec[] = { { kEventClassApplication, kEventAppActivated },
         { kEventClassApplication, kEventAppDeactivated } };
     const OSStatus status = InstallEventHandler(GetApplicationEventTarget(), ScriptMgrEventHandler,
