@@ -394,7 +394,8 @@ void LoadFile(KyURLRef inURL, KeyboardLayoutInitData& ioInit)
     }
 }
 
-/// The system's own layout, which every block holds first, so that it keeps its identifier 0.
+/// The system's own layout, which every block holds after the installed ones: it has the identifier 0 unless an
+/// installed layout took that first.
 void AddBuiltInLayout(KeyboardLayoutInitData& ioInit)
 {
     static const std::vector<UInt8> sData = MakeDefaultKeyLayout();
@@ -504,8 +505,12 @@ bool AddKeyboardLayoutDataInfo(KeyboardLayoutInitData& ioInit, KeyboardLayoutRaw
     // The key translators read these in place, so a layout whose data is not whole is dropped here.
     if ((!ioRaw.kchr.empty() && !IsWholeKeyLayoutData(ioRaw.kchr))
         || (!ioRaw.uchr.empty() && UCKeyboardLayoutCheck(ioRaw.uchr.data(), ioRaw.uchr.size()) != noErr)
-        || !IsWholeItlk(ioRaw.itlk) || (!ioRaw.icon.empty() && !IsIconFamily(ioRaw.icon)))
+        || !IsWholeItlk(ioRaw.itlk))
         return false;
+    // The icon services read the family in place too: one that is not whole gives way to the built-in one, and the
+    // layout itself stays.
+    if (!ioRaw.icon.empty() && !IsIconFamily(ioRaw.icon))
+        ioRaw.icon = GetDefaultIconFamily();
     KeyboardLayoutDataInfo entry {};
     entry.identifier = ioRaw.identifier;
     entry.groupIdentifier = ioRaw.groupIdentifier;
@@ -514,16 +519,17 @@ bool AddKeyboardLayoutDataInfo(KeyboardLayoutInitData& ioInit, KeyboardLayoutRaw
     const auto nameBytes = ToStdString(name);
     const auto pathBytes = ioRaw.bundlePath != nullptr ? ToStdString(ioRaw.bundlePath) : std::string();
     const auto withNul = [](const std::string& inText) {
-        return inText.empty() ? ByteSpan()
-                              : ByteSpan(reinterpret_cast<const UInt8*>(inText.c_str()), inText.size() + 1);
+        return ByteSpan(reinterpret_cast<const UInt8*>(inText.c_str()), inText.size() + 1);
     };
-    const bool stored = name != nullptr && !nameBytes.empty()
+    // A name is kept with its NUL, so an empty one is a byte long; a layout without a bundle keeps no path.
+    const bool stored = name != nullptr
         && AddDataToCache(ioRaw.kchr, resources, entry.kchrOffset, entry.kchrSize)
         && AddDataToCache(ioRaw.uchr, resources, entry.uchrOffset, entry.uchrSize)
         && AddDataToCache(ioRaw.itlk, resources, entry.itlkOffset, entry.itlkSize)
         && AddDataToCache(ioRaw.icon, resources, entry.iconOffset, entry.iconSize)
         && AddDataToCache(withNul(nameBytes), resources, entry.nameOffset, entry.nameSize)
-        && AddDataToCache(withNul(pathBytes), resources, entry.bundlePathOffset, entry.bundlePathSize)
+        && AddDataToCache(pathBytes.empty() ? ByteSpan() : withNul(pathBytes), resources, entry.bundlePathOffset,
+            entry.bundlePathSize)
         && AddKeyboardLayoutTableEntry(ioInit, entry);
     PX_REQUIRE_AS(stored, "callStatus", "AddKeyboardLayoutDataInfo_err", false);
     ioInit.identifiers.push_back(entry.identifier);
@@ -541,7 +547,6 @@ OSStatus KeyboardLayoutFileInterrogator(void* inRefCon, const IntlFCFileInfo* in
 {
     const auto callback = *static_cast<const InputSourceCacheRebuildCallback*>(inRefCon);
     KeyboardLayoutInitData init;
-    AddBuiltInLayout(init);
     for (const IntlFCFileInfo& info : std::span(inFileInfo, inFileInfo != nullptr ? inNumberOfFileInfo : 0)) {
         if (info.criteriaType == kIntlFCBundleTypeCriteria) {
             const KyArrayRef bundles = info.info.bundleArray;
@@ -556,6 +561,7 @@ OSStatus KeyboardLayoutFileInterrogator(void* inRefCon, const IntlFCFileInfo* in
             LoadFile(info.info.url, init);
         }
     }
+    AddBuiltInLayout(init);
     CreateInputSourceArrayForCache(init);
     return AssembleInputSourceCache(init, callback, outNewCachedData);
 }

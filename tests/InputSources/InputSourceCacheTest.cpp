@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -138,11 +140,12 @@ TEST(InputSourceCacheTest, ConflictingIdentifiersAreRenumberedAndBadGroupsDroppe
         SInt32 kind;
         const char* name;
     } expected[] = {
-        { 0, 0, kKLKCHRKind, kBuiltInKeyboardLayoutName },
-        { 16383, 0, kKLKCHRKind, "Second" },
-        { 16382, 0, kKLKCHRKind, "Third" },
+        // The first installed layout of id 0 keeps it; the built-in one comes last and yields it.
+        { 0, 0, kKLKCHRKind, "Second" },
+        { 16383, 0, kKLKCHRKind, "Third" },
         { -5, 126, kKLuchrKind, "Unicode" },
         { 3, 0, kKLKCHRuchrKind, "Both" },
+        { 16382, 0, kKLKCHRKind, kBuiltInKeyboardLayoutName },
     };
     ASSERT_EQ(layouts.size(), std::size(expected));
     for (size_t i = 0; i < layouts.size(); ++i) {
@@ -172,17 +175,39 @@ TEST(InputSourceCacheTest, XMLLayoutsAreCompiledAndKeepTheirGroupUnlessOutOfRang
     const auto layouts = CachedLayouts();
     const std::string messages = testing::internal::GetCapturedStderr();
     ASSERT_EQ(layouts.size(), 3u);
-    EXPECT_EQ(layouts[1].identifier, 5000);
-    EXPECT_EQ(layouts[1].kind, kKLuchrKind);
-    EXPECT_EQ(layouts[1].name, "Accent Keys");
-    EXPECT_EQ(layouts[2].identifier, -28673);
-    EXPECT_EQ(layouts[2].group, 126);
+    EXPECT_EQ(layouts[0].identifier, 5000);
+    EXPECT_EQ(layouts[0].kind, kKLuchrKind);
+    EXPECT_EQ(layouts[0].name, "Accent Keys");
+    EXPECT_EQ(layouts[1].identifier, -28673);
+    EXPECT_EQ(layouts[1].group, 126);
     EXPECT_NE(messages.find("Keyboard Layouts: keyboard layout identifier 7 has been replaced with -28673.\n"),
         std::string::npos);
 
     // Without an icon beside it, a layout takes the built-in one.
     const auto table = KeyboardLayoutTable(GetInputSourceCacheHeader());
-    const ByteSpan icon = ResourceBlockPiece(GetInputSourceCacheHeader(), table[1].iconOffset, table[1].iconSize);
+    const ByteSpan icon = ResourceBlockPiece(GetInputSourceCacheHeader(), table[0].iconOffset, table[0].iconSize);
+    EXPECT_TRUE(std::ranges::equal(icon, GetDefaultIconFamily()));
+}
+
+TEST(InputSourceCacheTest, ALayoutWithABadIconFileOrAnEmptyNameIsKept)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    using KeyboardTests::kAccentLayout;
+    WriteXMLLayout("BadIcon.keylayout", std::string(kAccentLayout), "", "");
+    std::ofstream(UserLayouts() / "BadIcon.icns") << "not an icon family";
+    WriteXMLLayout("Nameless.keylayout", std::string(kAccentLayout), R"(group="0" id="5000" name="Accent Keys")",
+        R"(group="0" id="5001" name="")");
+
+    const auto layouts = CachedLayouts();
+    ASSERT_EQ(layouts.size(), 3u);
+    EXPECT_EQ(layouts[0].identifier, 5000);
+    EXPECT_EQ(layouts[1].identifier, 5001);
+    EXPECT_EQ(layouts[1].name, "");
+    // The icon that is not a family gives way to the built-in one.
+    const auto table = KeyboardLayoutTable(GetInputSourceCacheHeader());
+    const ByteSpan icon = ResourceBlockPiece(GetInputSourceCacheHeader(), table[0].iconOffset, table[0].iconSize);
     EXPECT_TRUE(std::ranges::equal(icon, GetDefaultIconFamily()));
 }
 
@@ -208,9 +233,9 @@ TEST(InputSourceCacheTest, ALayoutBundleWithoutResourcesGivesItsXMLLayouts)
 
     const auto layouts = CachedLayouts();
     ASSERT_EQ(layouts.size(), 3u);
-    EXPECT_EQ(layouts[1].identifier, 5000);
-    EXPECT_EQ(layouts[2].identifier, 5001);
-    EXPECT_EQ(layouts[2].kind, kKLuchrKind);
+    EXPECT_EQ(layouts[0].identifier, 5000);
+    EXPECT_EQ(layouts[1].identifier, 5001);
+    EXPECT_EQ(layouts[1].kind, kKLuchrKind);
 }
 
 TEST(InputSourceCacheTest, ALayoutWhoseDataIsNotWholeIsDropped)
