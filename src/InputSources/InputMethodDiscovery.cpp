@@ -145,7 +145,7 @@ Boolean islcGetComponentFromBundleID(KyStringRef inBundleID, Component* outCompo
     for (Component component = FindNextComponent(nullptr, &key); component != nullptr;
          component = FindNextComponent(component, &key)) {
         const auto bundleID = Adopted(_CopyComponentBundleIdentifier(component));
-        if (!PX_CHECK(bundleID != nullptr, "islcGetComponentFromBundleID"))
+        if (!PX_CHECK_AS(bundleID != nullptr, "compBundleID != NULL"))
             continue;
         if (KyEqual(bundleID, inBundleID)) {
             *outComponent = component;
@@ -159,6 +159,9 @@ Boolean islcCanLoadInputMethodFromBundleID(KyStringRef inBundleID, SInt32)
 {
     Component component = nullptr;
     PX_REQUIRE_AS(islcGetComponentFromBundleID(inBundleID, &component), "foundComponent", nullptr, false);
+    // A text service that lives in the library has no file to load: it always can.
+    if (GetComponentBuiltInInfo(component) != nullptr)
+        return true;
     FSRef file {};
     if (_GetComponentFSRef(component, &file) != noErr)
         return false;

@@ -198,7 +198,8 @@ void ValidateEnabledInputSourceIDs(KyMutableArrayRef ioPrefs)
         } else if (KindIs(descriptor, kInpSrcPrefsKeyboardInputMethodKind)
             || KindIs(descriptor, kInpSrcPrefsNonKeyboardInputMethodKind)) {
             SInt32 index = 0;
-            if (bundleID == nullptr || !islcFindInputMethodFromBundleID(bundleID, nullptr, &index))
+            if (bundleID == nullptr || !islcFindInputMethodFromBundleID(bundleID, nullptr, &index)
+                || !islcCanLoadInputMethodFromBundleID(bundleID, index))
                 KyArrayRemoveValueAtIndex(ioPrefs, i);
         }
     }
@@ -214,15 +215,34 @@ void ValidateEnabledInputSourceIDs(KyMutableArrayRef ioPrefs)
     }
 }
 
-Ref<KyDictionaryRef> CopySingleSource(KyStringRef inKey, bool inAnyUserToo)
+/// How a source that only the current user keeps is reported when what is stored is not one.
+struct BadSourceReport {
+    const char* typeText;
+    const char* validText;
+    const char* label;
+};
+
+constexpr BadSourceReport kBadPreviousSource { PX_REPORT_PREFIX
+    "KyGetTypeID( previousInputSource ) == KyDictionaryGetTypeID()",
+    PX_REPORT_PREFIX "IsInputSourceDictValid( previousInputSource )", "isPrefsGetPreviousInputSource_BadData" };
+constexpr BadSourceReport kBadSavedSource { PX_REPORT_PREFIX
+    "KyGetTypeID( savedCurrentInputSource ) == KyDictionaryGetTypeID()",
+    PX_REPORT_PREFIX "IsInputSourceDictValid( savedCurrentInputSource )",
+    "isPrefsCopySavedCurrentInputSource_BadData" };
+
+/// The stored source of the current user, else (with no report) of any user; a source that only the current user
+/// keeps is reported when what is stored is not one.
+Ref<KyDictionaryRef> CopySingleSource(KyStringRef inKey, const BadSourceReport* inCurrentUserOnly)
 {
     for (const KyStringRef user : { kKyPreferencesCurrentUser, kKyPreferencesAnyUser }) {
         const auto value = CopyPreference(inKey, user);
-        if (value != nullptr && KyCast<KyDictionaryRef>(value) != nullptr && IsInputSourceDictValid(value))
-            return Retained(KyCast<KyDictionaryRef>(value));
-        if (!inAnyUserToo) {
-            PX_CHECK_AS(
-                value == nullptr, "IsInputSourceDictValid( storedInputSource )", "isPrefsCopyInputSource_BadData");
+        const auto dict = KyCast<KyDictionaryRef>(value);
+        if (dict != nullptr && IsInputSourceDictValid(value))
+            return Retained(dict);
+        if (inCurrentUserOnly != nullptr) {
+            if (value != nullptr)
+                ReportFailure(dict == nullptr ? inCurrentUserOnly->typeText : inCurrentUserOnly->validText,
+                    inCurrentUserOnly->label, nullptr, __FILE__, __LINE__, noErr);
             break;
         }
     }
@@ -426,27 +446,27 @@ KyArrayRef isPrefsCreateCacheFromEnabledInputSources()
 
 KyDictionaryRef isPrefsCopyCurrentInputSource()
 {
-    return CopySingleSource(kOrvelCurrentInputSourceKey, true).Leak();
+    return CopySingleSource(kOrvelCurrentInputSourceKey, nullptr).Leak();
 }
 
 KyDictionaryRef isPrefsCopyPreviousInputSource()
 {
-    return CopySingleSource(kOrvelPreviousInputSourceKey, false).Leak();
+    return CopySingleSource(kOrvelPreviousInputSourceKey, &kBadPreviousSource).Leak();
 }
 
 KyDictionaryRef isPrefsCopyCurrentAsciiInputSource()
 {
-    return CopySingleSource(kOrvelCurrentAsciiInputSourceKey, true).Leak();
+    return CopySingleSource(kOrvelCurrentAsciiInputSourceKey, nullptr).Leak();
 }
 
 KyDictionaryRef isPrefsCopyDefaultAsciiKeyboardLayout()
 {
-    return CopySingleSource(kOrvelDefaultAsciiInputSourceKey, true).Leak();
+    return CopySingleSource(kOrvelDefaultAsciiInputSourceKey, nullptr).Leak();
 }
 
 KyDictionaryRef isPrefsCopySavedCurrentInputSource()
 {
-    return CopySingleSource(kOrvelSavedCurrentInputSourceKey, false).Leak();
+    return CopySingleSource(kOrvelSavedCurrentInputSourceKey, &kBadSavedSource).Leak();
 }
 
 void isPrefsSetCurrentInputSource(KyDictionaryRef inPrefsDescriptor)

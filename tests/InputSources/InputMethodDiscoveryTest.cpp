@@ -233,3 +233,29 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAnswerTheirScriptLanguage
     const auto path = Adopted(KyURLCopyFileSystemPath(static_cast<KyURLRef>(icon), kKyURLPOSIXPathStyle));
     EXPECT_TRUE(ToStdString(path).ends_with("mode.png"));
 }
+
+TEST(InputMethodDiscoveryTest, AnEnabledInputMethodThatCannotLoadLeavesTheEnabledSet)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    RegisterFakeInputMethod("Good", kKeyboardInputMethodClass, smRoman, "orvel.test.good");
+    RegisterFakeInputMethod("Broken", kKeyboardInputMethodClass, smRoman, "orvel.test.broken");
+    auto enabled = MakeMutableArray();
+    std::vector<Ref<KyDictionaryRef>> descriptors;
+    for (const KyStringRef bundleID : { KYSTR("orvel.test.good"), KYSTR("orvel.test.broken") }) {
+        descriptors.push_back(
+            Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('inpm', bundleID, nullptr)));
+        KyArrayAppendValue(enabled, descriptors.back());
+    }
+    KyPreferencesSetValue(kOrvelEnabledInputSourcesKey, enabled, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser,
+        kKyPreferencesCurrentHost);
+    // The cache knows both; then one of them loses its bundle.
+    SInt32 index = 0;
+    ASSERT_TRUE(islcFindInputMethodFromBundleID(KYSTR("orvel.test.broken"), nullptr, &index));
+    std::filesystem::remove_all(std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Components"
+        / "orvel.test.broken.bundle");
+
+    EXPECT_TRUE(isPrefsGetInputSourceIsEnabled(descriptors[0]));
+    EXPECT_FALSE(isPrefsGetInputSourceIsEnabled(descriptors[1])) << "an input method that cannot load";
+}
