@@ -350,3 +350,17 @@ TEST(ScriptServicesTest, TheScriptLayerIsGivenTheFontCallbacks)
 }
 
 }
+
+TEST(EnabledInputSourcesTest, NoInputOfferedGivesAnEmptyDictionary)
+{
+    // The script states are the process's own.
+    if (RanInFreshProcess())
+        return;
+    for (const ScriptCode script : { smRoman, smUnicodeScript })
+        SetScriptVariable(script, smScriptEnabled, 0);
+    KyDictionaryRef sources = nullptr;
+    ASSERT_EQ(CopyEnabledInputSourcesAndInputModes(&sources), noErr);
+    ASSERT_NE(sources, nullptr);
+    EXPECT_EQ(KyDictionaryGetCount(sources), 0);
+    KyRelease(sources);
+}

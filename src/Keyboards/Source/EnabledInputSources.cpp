@@ -205,9 +205,10 @@ OSStatus CopyEnabledInputSourcesAndInputModesWithOrderedArray(KyDictionaryRef* o
     *outDict = nullptr;
     if (outOrdered != nullptr)
         *outOrdered = nullptr;
+    // With no input offered at all there is nothing to say: both results stay none.
     const InputItems items = CopyInputItems();
-    PX_REQUIRE_AS(!items.items.empty(), "tempInfoArray != NULL", "CopyEnabledInputSourcesAndInputModes_Err",
-        OSStatus(memFullErr));
+    if (items.items.empty())
+        return noErr;
     const auto byClass = MakeMutableDictionary();
     const auto ordered = MakeMutableArray();
     for (const InputItemTempInfo& item : items.items) {

@@ -258,8 +258,7 @@ InputItems CopyInputItems()
         return items;
     }
     items = BuildTempInputMenuItemsInfo();
-    if (!items.items.empty())
-        SetPasteboardInputItemTempInfo(items, GetInputMethodScripts());
+    SetPasteboardInputItemTempInfo(items, GetInputMethodScripts());
     return items;
 }
 
