@@ -14,6 +14,8 @@
 #include <Platform/KyString.h>
 #include <Plexa/KeyboardLayouts.h>
 
+#include <string>
+
 namespace {
 
 constexpr OSType kKeyboardLayoutClass = 'kybl';
@@ -32,20 +34,38 @@ Ref<KyDictionaryRef> Marker(KyStringRef inKind)
     return Frozen(mutPrefsDesc);
 }
 
-bool HasValueOfType(KyDictionaryRef inDict, KyStringRef inKey, KyTypeID inType)
+/// Reports a failed test of a descriptor's shape in the words of that test.
+bool FailedShapeTest(const char* inTest)
+{
+    const std::string text = std::string(PX_REPORT_PREFIX) + inTest;
+    ReportFailure(text.c_str(), "IsInputSourceDictValid_Fatal", nullptr, __FILE__, __LINE__, noErr);
+    return false;
+}
+
+/// The report names the type that the value must have.
+bool HasValueOfType(KyDictionaryRef inDict, KyStringRef inKey, KyTypeID inType, const char* inTypeTest)
 {
     const KyTypeRef value = KyDictionaryGetValue(inDict, inKey);
     PX_REQUIRE_AS(value != nullptr, "validPrefsItem", "IsInputSourceDictValid_Fatal", false);
-    PX_REQUIRE_AS(KyGetTypeID(value) == inType, "KyGetTypeID( (KyTypeRef) value ) == expectedTypeID",
-        "IsInputSourceDictValid_Fatal", false);
-    return true;
+    return KyGetTypeID(value) == inType || FailedShapeTest(inTypeTest);
 }
 
-bool HasCount(KyDictionaryRef inDict, KyIndex inCount)
+bool HasNumber(KyDictionaryRef inDict, KyStringRef inKey)
 {
-    PX_REQUIRE_AS(KyDictionaryGetCount(inDict) == inCount, "valueCount == expectedItemCount",
-        "IsInputSourceDictValid_Fatal", false);
-    return true;
+    return HasValueOfType(
+        inDict, inKey, KyNumberGetTypeID(), "KyGetTypeID( (KyTypeRef) value ) == KyNumberGetTypeID()");
+}
+
+bool HasString(KyDictionaryRef inDict, KyStringRef inKey)
+{
+    return HasValueOfType(
+        inDict, inKey, KyStringGetTypeID(), "KyGetTypeID( (KyTypeRef) value ) == KyStringGetTypeID()");
+}
+
+/// The report names the count that the kind must have.
+bool HasCount(KyDictionaryRef inDict, KyIndex inCount, const char* inCountTest)
+{
+    return KyDictionaryGetCount(inDict) == inCount || FailedShapeTest(inCountTest);
 }
 
 }
@@ -66,10 +86,11 @@ KyDictionaryRef islCreateInputSourcePrefsDescriptor_Common(
     };
     if (is(kTSMInputSourceKindKeyboardLayout)) {
         const auto kyLayoutID = NumberValue<SInt32>(inIdentifier);
-        PX_REQUIRE(kyLayoutID.has_value(), "kyLayoutID != NULL", (KyDictionaryRef) nullptr);
+        PX_REQUIRE_AS(kyLayoutID.has_value(), "kyLayoutID != NULL", nullptr, (KyDictionaryRef) nullptr);
         KeyboardLayoutRef layoutRef = nullptr;
         OSStatus status = KLGetKeyboardLayoutWithIdentifier(*kyLayoutID, &layoutRef);
-        PX_REQUIRE(status == noErr && layoutRef != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        PX_REQUIRE_AS(status == noErr && layoutRef != nullptr, "status == noErr && layoutRef != NULL", nullptr,
+            (KyDictionaryRef) nullptr);
         const void* layoutName = nullptr;
         status = KLGetKeyboardLayoutProperty(layoutRef, kKLName, &layoutName);
         PX_REQUIRE(status == noErr && layoutName != nullptr, nullptr, (KyDictionaryRef) nullptr);
@@ -140,7 +161,7 @@ KyDictionaryRef islGetInputSourcePrefsDescriptor(KyMutableDictionaryRef inDict)
         PX_REQUIRE(bundleID != nullptr, nullptr, (KyDictionaryRef) nullptr);
         const bool isMode = KyEqual(inputSourceKind, kTSMInputSourceKindKeyboardInputMode);
         const KyStringRef inputMode = isMode ? islGetInputSourceInputMode(inDict) : nullptr;
-        PX_REQUIRE(!isMode || inputMode != nullptr, "inputMode != NULL", (KyDictionaryRef) nullptr);
+        PX_REQUIRE_AS(!isMode || inputMode != nullptr, "inputMode != NULL", nullptr, (KyDictionaryRef) nullptr);
         prefsDesc = Adopted(islCreateInputSourcePrefsDescriptor_Common(inputSourceKind, bundleID, inputMode));
     }
     PX_REQUIRE(prefsDesc != nullptr, "islGetInputSourcePrefsDescriptor_Fatal", (KyDictionaryRef) nullptr);
@@ -168,22 +189,20 @@ Boolean IsInputSourceDictValid(KyTypeRef inDict)
         dict != nullptr, "KyGetTypeID( inDict ) == KyDictionaryGetTypeID()", "IsInputSourceDictValid_Fatal", false);
     const KyTypeRef kind = KyDictionaryGetValue(dict, kInpSrcPrefsKindKey);
     PX_REQUIRE(kind != nullptr, "IsInputSourceDictValid_Fatal", false);
-    const KyTypeID number = KyNumberGetTypeID();
-    const KyTypeID string = KyStringGetTypeID();
     if (KyEqual(kind, kInpSrcPrefsKeyboardLayoutKind))
-        return HasValueOfType(dict, kInpSrcPrefsLayoutIDKey, number)
-            && HasValueOfType(dict, kInpSrcPrefsLayoutNameKey, string)
-            && HasCount(dict, kInpSrcPrefsKBLayoutKindItemCount);
+        return HasNumber(dict, kInpSrcPrefsLayoutIDKey) && HasString(dict, kInpSrcPrefsLayoutNameKey)
+            && HasCount(dict, kInpSrcPrefsKBLayoutKindItemCount, "valueCount == kInpSrcPrefsKBLayoutKindItemCount");
     if (KyEqual(kind, kInpSrcPrefsKeyboardInputMethodKind))
-        return HasValueOfType(dict, kInpSrcPrefsBundleIDKey, string)
-            && HasCount(dict, kInpSrcPrefsKBInputMethodKindItemCount);
+        return HasString(dict, kInpSrcPrefsBundleIDKey)
+            && HasCount(
+                dict, kInpSrcPrefsKBInputMethodKindItemCount, "valueCount == kInpSrcPrefsKBInputMethodKindItemCount");
     if (KyEqual(kind, kInpSrcPrefsInputModeKind))
-        return HasValueOfType(dict, kInpSrcPrefsBundleIDKey, string)
-            && HasValueOfType(dict, kInpSrcPrefsInputModeKey, string)
-            && HasCount(dict, kInpSrcPrefsInputModeKindItemCount);
+        return HasString(dict, kInpSrcPrefsBundleIDKey) && HasString(dict, kInpSrcPrefsInputModeKey)
+            && HasCount(dict, kInpSrcPrefsInputModeKindItemCount, "valueCount == kInpSrcPrefsInputModeKindItemCount");
     if (KyEqual(kind, kInpSrcPrefsNonKeyboardInputMethodKind))
-        return HasValueOfType(dict, kInpSrcPrefsBundleIDKey, string)
-            && HasCount(dict, kInpSrcPrefsNonKBInputMethodKindItemCount);
+        return HasString(dict, kInpSrcPrefsBundleIDKey)
+            && HasCount(dict, kInpSrcPrefsNonKBInputMethodKindItemCount,
+                "valueCount == kInpSrcPrefsNonKBInputMethodKindItemCount");
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/Platform.h>
@@ -205,6 +206,33 @@ TEST_F(InputSourceObjectsTest, StoredDescriptorsMustBeWellFormed)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsInputSourceDictValid(c.value), c.valid) << &c - cases;
+
+    // Each fault is reported in the words of its own test.
+    const struct {
+        KyTypeRef value;
+        const char* text;
+    } reports[] = {
+        { extra, "valueCount == kInpSrcPrefsKBLayoutKindItemCount" },
+        { textID, "KyGetTypeID( (KyTypeRef) value ) == KyNumberGetTypeID()" },
+    };
+    for (const auto& r : reports) {
+        const ReportLog log;
+        IsInputSourceDictValid(r.value);
+        ASSERT_EQ(log.Reports().size(), 1u) << r.text;
+        EXPECT_EQ(log.Reports()[0].text, std::string("Plexa: ") + r.text);
+    }
+
+    // A stored source that only the current user keeps is reported by its own reader.
+    Store(kOrvelPreviousInputSourceKey, KYSTR("not a source"));
+    Store(kOrvelSavedCurrentInputSourceKey, extra);
+    const ReportLog log;
+    EXPECT_EQ(Adopted(isPrefsCopyPreviousInputSource()), nullptr);
+    EXPECT_EQ(Adopted(isPrefsCopySavedCurrentInputSource()), nullptr);
+    ASSERT_GE(log.Reports().size(), 2u);
+    EXPECT_TRUE(log.HasLabel("isPrefsGetPreviousInputSource_BadData"));
+    EXPECT_TRUE(log.HasLabel("isPrefsCopySavedCurrentInputSource_BadData"));
+    EXPECT_EQ(log.Reports()[0].text, "Plexa: KyGetTypeID( previousInputSource ) == KyDictionaryGetTypeID()");
+    EXPECT_EQ(log.Reports().back().text, "Plexa: IsInputSourceDictValid( savedCurrentInputSource )");
 
     const auto stored = ArrayOf({ layout, extra, mode });
     KyArrayRef repaired = nullptr;
