@@ -33,7 +33,8 @@ TEST_F(InputSourceCacheEntriesTest, EachEntryHasADescriptorThatFindsItAgain)
         return;
     ASSERT_EQ(islcGetInputSourceCountInCache(), 5)
         << "the two layouts, then the library's keyboard input method and its two palettes";
-    const auto descriptor = Adopted(islcCopyInputSourceDataInCacheAtIndex(1));
+    // The installed layout comes first, the built-in one after it.
+    const auto descriptor = Adopted(islcCopyInputSourceDataInCacheAtIndex(0));
     ASSERT_NE(descriptor, nullptr);
     EXPECT_TRUE(KyEqual(KyDictionaryGetValue(descriptor, kCacheDescriptorKindKey), KYSTR("Keyboard Layout")));
     EXPECT_EQ(NumberValue<SInt32>(islcGetInputSourceIdentifierFromCacheDescriptor(descriptor)), 300);
@@ -46,11 +47,11 @@ TEST_F(InputSourceCacheEntriesTest, EachEntryHasADescriptorThatFindsItAgain)
     KyArrayRef context = nullptr;
     SInt32 index = -1;
     EXPECT_TRUE(islcGetInputSourceCacheIndexFromData(descriptor, &index, &context));
-    EXPECT_EQ(index, 1);
-    ASSERT_NE(context, nullptr);
-    const auto first = Adopted(islcCopyInputSourceDataInCacheAtIndex(0));
-    EXPECT_TRUE(islcGetInputSourceCacheIndexFromData(first, &index, &context));
     EXPECT_EQ(index, 0);
+    ASSERT_NE(context, nullptr);
+    const auto builtIn = Adopted(islcCopyInputSourceDataInCacheAtIndex(1));
+    EXPECT_TRUE(islcGetInputSourceCacheIndexFromData(builtIn, &index, &context));
+    EXPECT_EQ(index, 1);
     KyRelease(context);
 
     auto other = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, descriptor));
@@ -71,7 +72,7 @@ TEST_F(InputSourceCacheEntriesTest, LayoutsAreFoundByNameAndTheirNamesCheckedByI
     EXPECT_FALSE(islcDoesKeyboardLayoutNameFromIDMatchName(0, KYSTR("Second")));
 
     SInt32 layoutID = -1;
-    EXPECT_TRUE(islcGetIdentifierFromCacheElem(1, &layoutID));
+    EXPECT_TRUE(islcGetIdentifierFromCacheElem(0, &layoutID));
     EXPECT_EQ(layoutID, 300);
     SInt32 method = -1;
     EXPECT_FALSE(islcFindInputMethodFromBundleID(KYSTR("orvel.inputmethod.None"), nullptr, &method));
