@@ -522,8 +522,7 @@ bool AddKeyboardLayoutDataInfo(KeyboardLayoutInitData& ioInit, KeyboardLayoutRaw
         return ByteSpan(reinterpret_cast<const UInt8*>(inText.c_str()), inText.size() + 1);
     };
     // A name is kept with its NUL, so an empty one is a byte long; a layout without a bundle keeps no path.
-    const bool stored = name != nullptr
-        && AddDataToCache(ioRaw.kchr, resources, entry.kchrOffset, entry.kchrSize)
+    const bool stored = name != nullptr && AddDataToCache(ioRaw.kchr, resources, entry.kchrOffset, entry.kchrSize)
         && AddDataToCache(ioRaw.uchr, resources, entry.uchrOffset, entry.uchrSize)
         && AddDataToCache(ioRaw.itlk, resources, entry.itlkOffset, entry.itlkSize)
         && AddDataToCache(ioRaw.icon, resources, entry.iconOffset, entry.iconSize)

@@ -244,8 +244,7 @@ TEST(InputMethodDiscoveryTest, AnEnabledInputMethodThatCannotLoadLeavesTheEnable
     auto enabled = MakeMutableArray();
     std::vector<Ref<KyDictionaryRef>> descriptors;
     for (const KyStringRef bundleID : { KYSTR("orvel.test.good"), KYSTR("orvel.test.broken") }) {
-        descriptors.push_back(
-            Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('inpm', bundleID, nullptr)));
+        descriptors.push_back(Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('inpm', bundleID, nullptr)));
         KyArrayAppendValue(enabled, descriptors.back());
     }
     KyPreferencesSetValue(kOrvelEnabledInputSourcesKey, enabled, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser,
@@ -253,8 +252,8 @@ TEST(InputMethodDiscoveryTest, AnEnabledInputMethodThatCannotLoadLeavesTheEnable
     // The cache knows both; then one of them loses its bundle.
     SInt32 index = 0;
     ASSERT_TRUE(islcFindInputMethodFromBundleID(KYSTR("orvel.test.broken"), nullptr, &index));
-    std::filesystem::remove_all(std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Components"
-        / "orvel.test.broken.bundle");
+    std::filesystem::remove_all(
+        std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Components" / "orvel.test.broken.bundle");
 
     EXPECT_TRUE(isPrefsGetInputSourceIsEnabled(descriptors[0]));
     EXPECT_FALSE(isPrefsGetInputSourceIsEnabled(descriptors[1])) << "an input method that cannot load";
