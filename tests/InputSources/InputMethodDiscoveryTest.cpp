@@ -200,7 +200,7 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAnswerTheirScriptLanguage
     std::ofstream(bundle / "mode.png") << "not really a picture";
 
     const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
-    ASSERT_EQ(methods.size(), 1u);
+    ASSERT_EQ(methods.size(), 2u) << "the probe, then the library's own";
     const auto property = [](TSMInputSourceRef inSource, KyStringRef inKey) {
         return TSMGetInputSourceProperty(inSource, inKey);
     };
