@@ -91,8 +91,8 @@ std::optional<KyIndex> ModePosition(KyMutableDictionaryRef inDict)
 InputSourceSortKey KeyFor(KyMutableDictionaryRef inDict, KyIndex inIndex, KyArrayRef inLanguages, KyLocaleRef inLocale)
 {
     const KyMutableDictionaryRef describer = Describer(inDict);
-    InputSourceSortKey key { Adopted(CreateInputSourceForElement(inDict)), inIndex, nullptr, std::nullopt, nullptr, false,
-        KindRank(inDict),
+    InputSourceSortKey key { Adopted(CreateInputSourceForElement(inDict)), inIndex, nullptr, std::nullopt, nullptr,
+        false, KindRank(inDict),
         // A keyboard layout has no bundle of its own to be sorted by.
         KindIs(inDict, kTSMInputSourceKindKeyboardLayout)
             ? Ref<KyStringRef>()
