@@ -55,12 +55,19 @@ struct Mirror {
             generation = published;
     }
 
+    /// Whether a generation has begun since the last look.
+    bool HasNewGeneration()
+    {
+        const KyPasteboardRef board = Pasteboard();
+        return board != nullptr && KyPasteboardGetGenerationCount(board) != generation;
+    }
+
     /// The value of a generation begun since the last look; nothing when none was, or when it cannot be copied.
     std::optional<Ref<KyTypeRef>> ReadNew()
     {
-        const KyPasteboardRef board = Pasteboard();
-        if (board == nullptr || KyPasteboardGetGenerationCount(board) == generation)
+        if (!HasNewGeneration())
             return std::nullopt;
+        const KyPasteboardRef board = Pasteboard();
         KyPasteboardCopyDataReturn copied {};
         KyPasteboardCopyData(&copied, board, -1, kInputServicesPasteboardItem, flavor);
         const auto data = Adopted(copied.data);
@@ -101,16 +108,18 @@ Boolean InterpretStoredPerContextInput(KyTypeRef inStored)
     return !DisablesKeyboardSync();
 }
 
+/// The published answer, else the stored one, which is then published; a new generation whose data cannot be
+/// copied counts as no answer.
 KyBooleanRef CurrentPerContextInput()
 {
     auto& s = TheState();
-    if (auto published = s.perContext.ReadNew()) {
+    if (s.perContextValue != nullptr && !s.perContext.HasNewGeneration())
+        return s.perContextValue;
+    if (const auto published = s.perContext.ReadNew()) {
         if (const auto boolean = KyCast<KyBooleanRef>(*published)) {
             s.perContextValue = Retained(boolean);
             return boolean;
         }
-    } else if (s.perContextValue != nullptr) {
-        return s.perContextValue;
     }
     const Boolean value =
         InterpretStoredPerContextInput(isPrefsGetGlobalTextInputProperty(kTSMTextInputGlobalPropertyPerContextInput));

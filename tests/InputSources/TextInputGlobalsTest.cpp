@@ -136,3 +136,23 @@ TEST_F(TextInputGlobalsTest, ALayoutWithOnlyByteDataSendsNoUnicodeTable)
     ASSERT_EQ(KLGetKeyboardLayoutProperty(BuiltInLayout(), kKLKCHRSize, &data), noErr);
     EXPECT_EQ(KyDataGetLength(bytes), KyIndex(reinterpret_cast<uintptr_t>(data)));
 }
+
+TEST_F(TextInputGlobalsTest, ANewGenerationWithoutDataFallsBackToThePreferences)
+{
+    if (fHandedOver)
+        return;
+    const auto key = kTSMTextInputGlobalPropertyPerContextInput;
+    EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanTrue);
+    isPrefsSetGlobalTextInputProperty(key, kKyBooleanFalse);
+    KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, KYSTR("OrvelPerContextInputPasteboard"));
+    KyPasteboardBeginGenerationReturn begun {};
+    KyPasteboardBeginGeneration(&begun, pasteboard);
+
+    EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanFalse);
+    KyPasteboardCopyDataReturn copied {};
+    KyPasteboardCopyData(&copied, pasteboard, -1, 'KbdM', KYSTR("OrvelPerContextInputFlavor"));
+    const auto data = Adopted(copied.data);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(Adopted(KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr)).Get(),
+        kKyBooleanFalse);
+}
