@@ -295,18 +295,20 @@ bool LoadKeyboardLayoutResources(KyBundleRef inBundle, MappedResourceFileRef inF
     return result;
 }
 
-bool OpenResourcesAt(KyURLRef inURL, MappedResourceFileRef& outFile, const char* inLabel)
+/// Files here have one fork, so a file's resources are opened from its data.
+bool OpenResourcesAt(KyURLRef inURL, MappedResourceFileRef& outFile, const char* inFileLabel, const char* inOpenLabel)
 {
     const auto path = PathOf(inURL);
     FSRef file;
     PX_REQUIRE_AS(path && FSPathMakeRef(reinterpret_cast<const UInt8*>(path->c_str()), &file, nullptr) == noErr,
-        "err == noErr", inLabel, false);
-    return RMOpenResourceFileRef(&file, 0, 0, &outFile) == noErr;
+        "err == noErr", inFileLabel, false);
+    PX_REQUIRE_AS(RMOpenResourceFileRef(&file, 0, 0, &outFile) == noErr, "err == noErr", inOpenLabel, false);
+    return true;
 }
 
 bool OpenResources(KyURLRef inURL, MappedResourceFileRef& outFile)
 {
-    return OpenResourcesAt(inURL, outFile, "OpenResourcesGetFSRef_err");
+    return OpenResourcesAt(inURL, outFile, "OpenResourcesGetFSRef_err", "OpenResourcesOpenResource_err");
 }
 
 /// A name from a bundle's information becomes a file name only when it can name nothing outside the bundle.
@@ -323,7 +325,8 @@ bool OpenBundleResources(KyBundleRef inBundle, MappedResourceFileRef& outFile)
     if (!IsPlainFileName(ToStdString(name)))
         return false;
     const auto url = Adopted(KyBundleCopyResourceURL(inBundle, name, KYSTR("rsrc"), nullptr));
-    return url != nullptr && OpenResourcesAt(url, outFile, "OpenBundleResourcesGetFSRef_err");
+    return url != nullptr
+        && OpenResourcesAt(url, outFile, "OpenBundleResourcesGetFSRef_err", "OpenBundleResourcesOpenResource_err");
 }
 
 bool IsKeyboardLayoutBundleValid(KyBundleRef inBundle)

@@ -5,6 +5,7 @@
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/TestLayouts.h"
 #include "Support/FreshProcess.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -251,6 +252,17 @@ TEST(InputSourceCacheTest, ALayoutWhoseDataIsNotWholeIsDropped)
         { { 'KCHR', 7, "Cut", cut.data(), Size(cut.size()) },
             { 'KCHR', 8, "Bad table", badTable.data(), Size(badTable.size()) } });
     EXPECT_EQ(CachedLayouts().size(), 1u);
+}
+
+TEST(InputSourceCacheTest, AResourceFileThatCannotBeOpenedIsReportedAndSkipped)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    std::ofstream(UserLayouts() / "junk.rsrc") << "not a resource file";
+    const ReportLog log;
+    EXPECT_EQ(CachedLayouts().size(), 1u);
+    EXPECT_TRUE(log.HasLabel("OpenResourcesOpenResource_err"));
 }
 
 TEST(InputSourceCacheTest, TheBlockIsKeptAndBuiltAgainOnlyWhenTheFoldersChange)
