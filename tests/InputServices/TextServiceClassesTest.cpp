@@ -190,6 +190,24 @@ TEST_F(TextServiceClassesTest, SelectingMakesTheInputMethodCurrentAndDeselecting
     ReleaseEvent(event);
 }
 
+TEST_F(TextServiceClassesTest, TheFirstJapaneseInputMethodEnabledKeepsTheRomanOnesEnabled)
+{
+    if (!RegisterAlone())
+        return;
+    // Without a list every input method of the system script counts as enabled; the first list records them.
+    ASSERT_EQ(Adopted(ReadEnabledInputMethodsOfClass(kKeyboardInputMethodClass)), nullptr);
+    ASSERT_EQ(EnableTextService(fKana), noErr);
+    const auto enabled = Adopted(ReadEnabledInputMethodsOfClass(kKeyboardInputMethodClass));
+    ASSERT_NE(enabled, nullptr);
+    std::vector<std::string> names;
+    for (const KyTypeRef name : ValuesOfArray(enabled))
+        names.push_back(ToStdString(KyCast<KyStringRef>(name)));
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string> { "Kana", "Roman Writer" }));
+    EXPECT_TRUE(IsTextServiceEnabled(fRoman));
+    EXPECT_TRUE(IsTextServiceEnabled(fKana));
+}
+
 TEST_F(TextServiceClassesTest, ClassDefaultsAreWrittenOnceAndTheOlderKeyConverted)
 {
     if (!RegisterAlone())

@@ -103,6 +103,26 @@ TEST_F(InputSourceRulesTest, SelectingMakesTheOldCurrentSourceThePreviousOne)
     EXPECT_EQ(IdentifierOf(Adopted(TSMPreviousKeyboardInputSourceRefCreate())), 0);
 }
 
+TEST_F(InputSourceRulesTest, AfterAResetTheCallerTooReadsItsCurrentSourcesFromThePreferences)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    ASSERT_EQ(TSMSelectInputSource(fSecond), noErr);
+    KyDictionaryRef flat = nullptr;
+    ASSERT_TRUE(_CreateFlattenedInputSource(fBuiltIn, &flat));
+    const auto builtIn = Adopted(flat);
+    isPrefsSetCurrentInputSource(builtIn);
+    isPrefsSetCurrentAsciiInputSource(builtIn);
+    EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), kSecondID) << "its own objects hold";
+
+    ResetAllSelectedInputSources();
+    EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), 0);
+    EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentAsciiCapableInputSourceRefCreate())), 0);
+    EXPECT_TRUE(KyEqual(Published("OrvelCurrentInputSourcePasteboard", "OrvelCurrentInputSourceFlavor"), builtIn));
+}
+
 TEST_F(InputSourceRulesTest, TheLastAsciiCapableSelectableSourceStaysEnabled)
 {
     if (fHandedOver)

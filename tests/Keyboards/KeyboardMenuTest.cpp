@@ -3,12 +3,16 @@
 // configuration kept in the preferences.
 
 #include "Keyboards/Source/KeyboardMenu.h"
+#include "../InputServices/FakeInputMethods.h"
 #include "../InputSources/LayoutFiles.h"
 #include "Keyboards/Source/InputItems.h"
 #include "Keyboards/Source/KeyboardMenuConfig.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
+#include <Plexa/InputServices.h>
+#include <Plexa/International.h>
 #include <Plexa/KeyScripts.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/MenuList.h>
@@ -16,6 +20,7 @@
 #include <Plexa/TextServices.h>
 
 #include <Platform/Icons.h>
+#include <Platform/KyPreferences.h>
 #include <Platform/Scripts.h>
 
 #include <gtest/gtest.h>
@@ -195,6 +200,69 @@ TEST(KeyboardMenuTest, TheJISKeysGoToTheirVerbsAndARepeatedKanaIsConsumed)
     EXPECT_EQ(ProcessKanaEisuKey(3, 104), eventNotHandledErr);
 }
 
+TEST(KeyboardMenuTest, TurningTheKeyScriptOffGoesBackToTheSystemScriptAndEmptiesTheStoredList)
+{
+    // The keyboard menu, the key-script states and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    SMgrRecord* record = MenuWithTwoLayouts();
+    const auto storedCount = [] {
+        const auto stored = Adopted(KyPreferencesCopyValue(KYSTR("OrvelKeyboardScripts"), PlexkitGetBundleIDName(),
+            kKyPreferencesCurrentUser, kKyPreferencesCurrentHost));
+        const auto array = KyCast<KyArrayRef>(stored);
+        return stored == nullptr ? -1 : array == nullptr ? -2 : KyArrayGetCount(array);
+    };
+    ASSERT_EQ(FlushKeyScriptStates(), noErr);
+    EXPECT_EQ(storedCount(), -1) << "with no other script on, a missing list stays missing";
+    ASSERT_EQ(SetKeyScriptState(smJapanese, true), noErr);
+    EXPECT_EQ(storedCount(), 2) << "Roman, which is always on, and Japanese";
+
+    record->SetKeyScript(smJapanese);
+    ASSERT_EQ(SetKeyScriptState(smJapanese, false), noErr);
+    EXPECT_EQ(record->KeyScript(), smRoman);
+    EXPECT_FALSE(GetKeyScriptState(smJapanese));
+    EXPECT_EQ(storedCount(), 0) << "the stored list is emptied, not removed";
+}
+
+TEST(KeyboardMenuTest, DisablingTheDefaultLayoutMakesTheNextEnabledOneTheDefault)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    MenuWithTwoLayouts();
+    const auto defaultLayout = [] {
+        return NumberValue<SInt32>(Adopted(IntlGetValue(smRoman, KYSTR("OrvelItlbKeys"))));
+    };
+    EXPECT_EQ(defaultLayout(), 0) << "a second layout leaves the default alone";
+    const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
+    ASSERT_EQ(TSMDisableInputSource(source), noErr);
+    EXPECT_EQ(defaultLayout(), kSecondLayoutID);
+    EXPECT_EQ(CurrentLayout(), kSecondLayoutID) << "the key script takes its new default at once";
+}
+
+TEST(KeyboardMenuTest, ABackedOutSwitchPutsTheScriptsLayoutAndItemBack)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    SMgrRecord* record = MenuWithTwoLayouts();
+    record->SetLastScript(smJapanese);
+    ActivateNewInputContext* context = nullptr;
+    ASSERT_EQ(ActivateNewInput_Prepare(1, true, &context), noErr);
+    EXPECT_EQ(context, nullptr) << "the current item is not switched to again";
+    ASSERT_EQ(ActivateNewInput_Prepare(2, true, &context), noErr);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(CurrentLayout(), kSecondLayoutID);
+    EXPECT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 2);
+    EXPECT_EQ(record->LastScript(), smRoman);
+
+    ActivateNewInput_BackOut(context);
+    EXPECT_EQ(CurrentLayout(), 0);
+    EXPECT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1);
+    EXPECT_EQ(record->KeyScript(), smRoman);
+    EXPECT_EQ(record->LastScript(), smJapanese);
+}
+
 TEST(KeyboardMenuTest, ItemNumbersAboveASignedByteAreNotRecorded)
 {
     // The keyboard menu, the enabled layouts and the preferences are the process's own.
@@ -334,6 +402,42 @@ TEST(KeyboardMenuTest, TheEnabledLayoutsComeOutByClassAndInOrder)
 }
 
 namespace {
+
+TEST(KeyboardMenuTest, WithOneLayoutAndAPaletteTheMenuShowsThePaletteAlone)
+{
+    // The keyboard menu, the enabled text services and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const Component palette = RegisterFakeInputMethod("Palette", 'cplt', smRoman, "orvel.test.palette");
+    ASSERT_EQ(EnableTextService(palette), noErr);
+    ASSERT_EQ(RebuildKeybdMenu(), noErr);
+    SMgrRecord* record = LMGetIntlSpec();
+    ASSERT_TRUE(gCharacterPalettesOnly);
+    const MenuRef menu = record->smgrInputMenuHandle;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(CountMenuItems(menu), 3) << "the palette, a divider and the last item";
+    EXPECT_EQ(ItemText(menu, 1), "Palette");
+    EXPECT_EQ(ItemText(menu, 3), "...");
+    // The array keeps the layout in element 1, and the palette after it.
+    const auto& items = *record->smgrKeyboardMenuPtr;
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[1].inputClass, kKeyboardLayoutClass);
+    EXPECT_EQ(items[2].inputClass, OSType('cplt'));
+    EXPECT_EQ(items[2].inputId, GetComponentID(palette));
+    EXPECT_EQ(record->smgrEntry[smRoman].scriptKeysItemNum, 1);
+
+    KeyboardMenuOpeningHandler(record, menu);
+    EXPECT_EQ(ItemText(menu, 1), "Show Palette");
+    // The first menu item stands for the palette, whose choice selects it and then deselects it.
+    ASSERT_EQ(KeyboardMenuItemHandler(record, 1), noErr);
+    EXPECT_TRUE(IsTextServiceSelected(palette));
+    EXPECT_TRUE(items[2].isSelectedInput);
+    EXPECT_EQ(ItemText(menu, 1), "Hide Palette");
+    ASSERT_EQ(KeyboardMenuItemHandler(record, 1), noErr);
+    EXPECT_FALSE(items[2].isSelectedInput);
+    EXPECT_EQ(ItemText(menu, 1), "Show Palette");
+    EXPECT_EQ(CurrentLayout(), 0) << "the layout stays the input";
+}
 
 TEST(ScriptServicesTest, TheScriptLayerIsGivenTheFontCallbacks)
 {
