@@ -9,6 +9,7 @@
 #include "Keyboards/Source/KeyboardMenuConfig.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Plexa/InputServices.h>
@@ -467,4 +468,64 @@ TEST(EnabledInputSourcesTest, NoInputOfferedGivesAnEmptyDictionary)
     ASSERT_NE(sources, nullptr);
     EXPECT_EQ(KyDictionaryGetCount(sources), 0);
     KyRelease(sources);
+}
+
+namespace {
+
+/// A keyboard input method of script 0 whose bundle declares the given mode list and, when given, visible order.
+Component InputMethodWithModes(
+    const std::string& inName, const std::string& inBundleID, KyDictionaryRef inList, KyArrayRef inOrder)
+{
+    const Component component = RegisterFakeInputMethod(inName, kKeyboardInputMethodClass, smRoman);
+    const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Components" / (inBundleID + ".bundle");
+    std::filesystem::create_directories(folder);
+    auto declaration = MakeMutableDictionary();
+    KyDictionarySetValue(declaration, KYSTR("tsInputModeListKey"), inList);
+    if (inOrder != nullptr)
+        KyDictionarySetValue(declaration, KYSTR("tsVisibleInputModeOrderedArrayKey"), inOrder);
+    auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, KYSTR("KyBundleIdentifier"), MakeString(inBundleID));
+    KyDictionarySetValue(info, KYSTR("ComponentInputModeDict"), declaration);
+    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
+    std::ofstream(folder / "Info.xml", std::ios::binary)
+        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+    const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(folder.c_str()), KyIndex(folder.string().size()), true));
+    EXPECT_EQ(SetComponentBundleURL(component, url), noErr);
+    return component;
+}
+
+}
+
+TEST(EnabledInputSourcesTest, AModeThatIsNoDictionaryIsReportedInTheWordsOfItsTest)
+{
+    // The text services, the keyboard menu and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    auto visible = MakeMutableDictionary();
+    KyDictionarySetValue(visible, KYSTR("tsInputModeIsVisibleKey"), kKyBooleanTrue);
+    KyDictionarySetValue(visible, KYSTR("tsInputModeScriptKey"), KYSTR("smRoman"));
+    auto listed = MakeMutableDictionary();
+    KyDictionarySetValue(listed, KYSTR("orvel.a"), visible);
+    auto order = MakeMutableArray();
+    KyArrayAppendValue(order, KYSTR("orvel.a"));
+    KyArrayAppendValue(order, KYSTR("orvel.missing"));
+    auto broken = MakeMutableDictionary();
+    KyDictionarySetValue(broken, KYSTR("orvel.x"), MakeNumber<SInt32>(3));
+    const Component ordered = InputMethodWithModes("Ordered", "orvel.test.ordered", listed, order);
+    const Component unordered = InputMethodWithModes("Unordered", "orvel.test.unordered", broken, nullptr);
+    ASSERT_EQ(EnableTextService(ordered), noErr);
+    ASSERT_EQ(EnableTextService(unordered), noErr);
+
+    const ReportLog log;
+    KyDictionaryRef sources = nullptr;
+    ASSERT_EQ(CopyEnabledInputSourcesAndInputModes(&sources), noErr);
+    KyRelease(sources);
+    std::vector<std::string> texts;
+    for (const auto& report : log.Reports())
+        texts.push_back(report.text);
+    const auto reported = [&](const std::string& inText) { return std::ranges::count(texts, "Plexa: " + inText) > 0; };
+    EXPECT_TRUE(reported("KyDictionaryGetValueIfPresent( enabledInputModeContext->modeListDict, inputMode, "
+                         "&inputModeDict ) && (KyGetTypeID( inputModeDict) == KyDictionaryGetTypeID())"));
+    EXPECT_TRUE(reported("KyGetTypeID( inputModeDict) == KyDictionaryGetTypeID()"));
 }

@@ -83,8 +83,10 @@ Ref<KyArrayRef> BuildDummyOrderArray(KyDictionaryRef inModeList)
 {
     for (const KyTypeRef mode : KeysOfDictionary(inModeList)) {
         const auto modeInfo = DictionaryValue<KyDictionaryRef>(inModeList, mode);
-        if (!PX_CHECK_AS(KyCast<KyStringRef>(mode) != nullptr && modeInfo != nullptr,
-                "KyGetTypeID( inputMode) == KyStringGetTypeID()", "AppendInputModeToDummyArrayApplier_Exit"))
+        if (!PX_CHECK_AS(KyCast<KyStringRef>(mode) != nullptr, "KyGetTypeID( inputMode) == KyStringGetTypeID()",
+                "AppendInputModeToDummyArrayApplier_Exit")
+            || !PX_CHECK_AS(modeInfo != nullptr, "KyGetTypeID( inputModeDict) == KyDictionaryGetTypeID()",
+                "AppendInputModeToDummyArrayApplier_Exit"))
             continue;
         const auto visible = DictionaryValue<KyBooleanRef>(modeInfo, kModeIsVisibleKey);
         if (visible != nullptr && KyBooleanGetValue(visible)) {
@@ -109,7 +111,10 @@ void AppendInputModeApplier(KyTypeRef inMode, const ModeContext& inContext)
     const auto mode = KyCast<KyStringRef>(inMode);
     PX_REQUIRE_AS(mode != nullptr, "KyGetTypeID( inputMode) == KyStringGetTypeID()", "AppendInputModeApplier_Exit");
     const auto info = DictionaryValue<KyDictionaryRef>(inContext.modeList, mode);
-    PX_REQUIRE_AS(info != nullptr, "inputModeDict != NULL", "AppendInputModeApplier_Exit");
+    PX_REQUIRE_AS(info != nullptr,
+        "KyDictionaryGetValueIfPresent( enabledInputModeContext->modeListDict, inputMode, &inputModeDict ) && "
+        "(KyGetTypeID( inputModeDict) == KyDictionaryGetTypeID())",
+        "AppendInputModeApplier_Exit");
     const auto visible = DictionaryValue<KyBooleanRef>(info, kModeIsVisibleKey);
     const auto script = DictionaryValue<KyStringRef>(info, kModeScriptKey);
     if (visible == nullptr || !KyBooleanGetValue(visible) || script == nullptr)
