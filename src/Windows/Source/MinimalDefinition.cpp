@@ -7,6 +7,7 @@
 #include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowCreation.h"
 
+#include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaRegions.h>
 #include <Plexa/Private/WindowObjectPrivate.h>
@@ -14,6 +15,8 @@
 #include <span>
 
 namespace {
+
+constexpr SInt16 kPlainFrameThickness = 1;
 
 OSStatus AnswerGetRegion(EventRef inEvent)
 {
@@ -29,6 +32,55 @@ OSStatus AnswerGetRegion(EventRef inEvent)
 OSStatus SimpleWindowDef(EventHandlerCallRef, EventRef inEvent, void*)
 {
     return IsEvent(inEvent, kEventClassWindow, kEventWindowPaint) ? noErr : AnswerAsMinimalDefinition(inEvent);
+}
+
+Rect GlobalBounds(EventRef inEvent)
+{
+    Rect bounds {};
+    GetWindowGlobalBounds(GetParamOrZero<WindowRef>(inEvent, kEventParamDirectObject), &bounds);
+    return bounds;
+}
+
+Rect GrownByFrame(Rect inBounds)
+{
+    InsetRect(&inBounds, -kPlainFrameThickness, -kPlainFrameThickness);
+    return inBounds;
+}
+
+OSStatus AnswerPlainRegion(EventRef inEvent)
+{
+    const auto code = GetParamOrZero<WindowRegionCode>(inEvent, kEventParamWindowRegionCode);
+    if (code != kWindowStructureRgn && code != kWindowContentRgn)
+        return errWindowRegionCodeInvalid;
+    const Rect content = GlobalBounds(inEvent);
+    const Rect bounds = code == kWindowStructureRgn ? GrownByFrame(content) : content;
+    RectRgn(GetParamOrZero<RgnHandle>(inEvent, kEventParamRgnHandle), &bounds);
+    return noErr;
+}
+
+OSStatus DrawPlainFrame(EventRef inEvent)
+{
+    WindowAttributes attributes = kWindowNoAttributes;
+    GetWindowAttributes(GetParamOrZero<WindowRef>(inEvent, kEventParamDirectObject), &attributes);
+    if ((attributes & kWindowNoShadowAttribute) != 0) {
+        const Rect frame = GrownByFrame(GlobalBounds(inEvent));
+        FrameRect(&frame);
+    }
+    return noErr;
+}
+
+/// Makes the new window a document window, and the instance the handler's data once it is made.
+OSStatus ConstructPlainWindow(EventHandlerCallRef inCallRef, EventRef ioEvent)
+{
+    SetParam(ioEvent, kEventParamNewWindowClass, typeWindowClass, WindowClass { kDocumentWindowClass });
+    const OSStatus status = CallNextEventHandler(inCallRef, ioEvent);
+    if (status != noErr)
+        return status;
+    EventHandlerRef handler = nullptr;
+    if (const auto instance = GetParam<void*>(ioEvent, kEventParamToolboxObjectInstance, typeVoidPtr);
+        instance && GetEventHandlerFromCallRef(inCallRef, &handler) == noErr)
+        SetEventHandlerUserData(handler, *instance);
+    return status;
 }
 
 ToolboxObjectClassRef RegisterDefinitionClass(
@@ -69,12 +121,33 @@ ToolboxObjectClassRef GetExternalWindowClass()
 
 ToolboxObjectClassRef GetPlainWindowClass()
 {
-    // The plain dialog definition answers to the same identifier and draws the same one-pixel frame, so it is
-    // the class, whichever of the two is asked for first; a second class could not be registered under it.
-    static const ToolboxObjectClassRef sClass = [] {
-        ToolboxObjectClassRef classRef = nullptr;
-        PX_VERIFY(FindToolboxObjectClass(GetStandardDefinitionClassID(StandardDefinition::kPlainDialogDef), &classRef));
-        return classRef;
-    }();
+    // Construction is the older class's event when a caller sends it, and the initialisation that carries the new
+    // window's class when the window is made.
+    static constexpr EventTypeSpec kClassEvents[] = {
+        { kEventClassToolboxObject, kEventToolboxObjectConstruct },
+        { kEventClassPxObject, kEventPxObjectInitialize },
+        { kEventClassWindow, kEventWindowInit },
+        { kEventClassWindow, kEventWindowHitTest },
+        { kEventClassWindow, kEventWindowDrawFrame },
+        { kEventClassWindow, kEventWindowGetRegion },
+    };
+    // The plain dialog definition holds "orvel.plexa.window.plain", under which its windows are found, so this
+    // class has an identifier of its own.
+    static const ToolboxObjectClassRef sClass =
+        RegisterDefinitionClass(KYSTR("orvel.plexa.window.plainclass"), kClassEvents, PlainWindowClassHandler);
     return sClass;
+}
+
+OSStatus PlainWindowClassHandler(EventHandlerCallRef inCallRef, EventRef inEvent, void*)
+{
+    if (IsEvent(inEvent, kEventClassToolboxObject, kEventToolboxObjectConstruct)
+        || IsEvent(inEvent, kEventClassPxObject, kEventPxObjectInitialize))
+        return ConstructPlainWindow(inCallRef, inEvent);
+    if (GetEventClass(inEvent) != kEventClassWindow)
+        return eventNotHandledErr;
+    switch (GetEventKind(inEvent)) {
+    case kEventWindowGetRegion: return AnswerPlainRegion(inEvent);
+    case kEventWindowDrawFrame: return DrawPlainFrame(inEvent);
+    default: return AnswerAsMinimalDefinition(inEvent);
+    }
 }

@@ -8,3 +8,7 @@ OSStatus AnswerAsMinimalDefinition(EventRef ioEvent);
 
 /// The definition of windows whose server window belongs to somebody else.
 ToolboxObjectClassRef GetExternalWindowClass();
+
+/// The older-scheme class of plain windows: document windows that are all content, with a line around them that
+/// is drawn only when they have no shadow.
+OSStatus PlainWindowClassHandler(EventHandlerCallRef inCallRef, EventRef inEvent, void* inUserData);

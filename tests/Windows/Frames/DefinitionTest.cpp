@@ -1,6 +1,8 @@
 // The definitions that are not built from views: the plain ones, the theme's, and classic procedures.
 
+#include "Events/EventParameters.h"
 #include "FrameTest.h"
+#include "Support/PortFixture.h"
 
 #include <algorithm>
 
@@ -89,16 +91,34 @@ TEST_F(DefinitionTest, AnIdRegisteredWithAClassMakesWindowsOfThatClass)
     EXPECT_EQ(Insets(fWindows.back()), (Sides { 1, 1, 1, 1 }));
 }
 
-TEST_F(DefinitionTest, ThePlainWindowClassServesAlsoThePlainDefinitionThatSharesItsIdentifier)
+TEST_F(DefinitionTest, ThePlainWindowClassMakesDocumentWindowsFramedOnlyWithoutShadow)
 {
-    const ToolboxObjectClassRef plain = GetPlainWindowClass();
-    ASSERT_NE(plain, nullptr);
     EXPECT_EQ(Insets(Show(kPlainWindowClass, 0)), (Sides { 1, 1, 1, 1 }));
-    const WindowDefSpec spec { kWindowDefObjectClass, { .classRef = PxObjectClassRef(plain) } };
-    WindowRef window = nullptr;
-    ASSERT_EQ(CreateCustomWindow(&spec, kDocumentWindowClass, 0, &kContent, &window), noErr);
-    fWindows.push_back(window);
-    EXPECT_EQ(Insets(window), (Sides { 1, 1, 1, 1 }));
+    const WindowDefSpec spec { kWindowDefObjectClass, { .classRef = PxObjectClassRef(GetPlainWindowClass()) } };
+    const PortTest::World world(600, 600);
+    for (const WindowAttributes attributes :
+        { WindowAttributes { kWindowNoAttributes }, WindowAttributes { kWindowNoShadowAttribute } }) {
+        WindowRef window = nullptr;
+        ASSERT_EQ(CreateCustomWindow(&spec, kUtilityWindowClass, attributes, &kContent, &window), noErr);
+        fWindows.push_back(window);
+        WindowClass windowClass = 0;
+        GetWindowClass(window, &windowClass);
+        EXPECT_EQ(windowClass, kDocumentWindowClass);
+        const NewEvent init(kEventClassWindow, kEventWindowInit);
+        SetParam(init, kEventParamDirectObject, window);
+        EXPECT_EQ(SendEventToEventTarget(init, GetWindowEventTarget(window)), noErr);
+        EXPECT_EQ(GetParamOrZero<UInt32>(init, kEventParamWindowFeatures), UInt32 { kWindowCanGetWindowRegion });
+        EXPECT_EQ(Insets(window), (Sides { 1, 1, 1, 1 }));
+        EXPECT_EQ(GetWindowRegion(window, kWindowTitleBarRgn, OwnedRegion()), errWindowRegionCodeInvalid);
+
+        world.Clear();
+        const NewEvent draw(kEventClassWindow, kEventWindowDrawFrame);
+        SetParam(draw, kEventParamDirectObject, window);
+        EXPECT_EQ(SendEventToEventTarget(draw, GetWindowEventTarget(window)), noErr);
+        const bool framed = attributes != kWindowNoAttributes;
+        EXPECT_EQ(PortTest::ColorAt(kContent.left - 1, kContent.top + 10) == PortTest::kBlack, framed);
+        EXPECT_EQ(PortTest::ColorAt(kContent.left, kContent.top + 10), PortTest::kWhite);
+    }
 }
 
 TEST_F(DefinitionTest, AClassThatHoldsADefinitionsIdentifierMakesNoWindow)
