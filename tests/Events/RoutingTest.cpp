@@ -3,6 +3,10 @@
 #include "Events/Tracking/MouseTracking.h"
 #include "RoutingFixture.h"
 #include "Support/ReportLog.h"
+#include "Windows/Source/WindowSystemProperties.h"
+
+#include <Platform/KyArray.h>
+#include <Platform/KyDictionary.h>
 
 namespace {
 
@@ -381,6 +385,50 @@ TEST_F(RoutingTest, ARegionWhoseWindowHasGoneStillAnswersItsIdReferenceAndTarget
     EXPECT_EQ(GetMouseTrackingEventTargetRef(region), target);
     EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
     ReleaseEventTarget(target);
+}
+
+TEST_F(RoutingTest, TrackingRegionsAreCountedObjectsListedByTheirWindowWhileItHasThem)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    const auto listed = [&](OSType inSignature) {
+        KyDictionaryRef list = nullptr;
+        if (GetWindowSystemProperty(window, 'mtrs', sizeof(list), nullptr, &list) != noErr)
+            return KyIndex { -1 };
+        return KyArrayGetCount(static_cast<KyArrayRef>(
+            KyDictionaryGetValue(list, reinterpret_cast<const void*>(uintptr_t { inSignature }))));
+    };
+    EXPECT_EQ(listed('test'), -1);
+    std::vector<MouseTrackingRef> regions;
+    for (const OSType signature : { 'test', 'test', 'othr' }) {
+        const RgnHandle area = NewRgn();
+        RectRgn(area, &kLeft);
+        MouseTrackingRef region = nullptr;
+        ASSERT_EQ(CreateMouseTrackingRegion(
+                      window, area, nullptr, kMouseTrackingOptionsGlobalClip, { signature, 1 }, 0, nullptr, &region),
+            noErr);
+        DisposeRgn(area);
+        regions.push_back(region);
+    }
+    const auto* const header = reinterpret_cast<const KyRuntimeBase*>(regions[0]);
+    EXPECT_STREQ(header->runtimeClass->className, "MouseTrackingRegion");
+    EXPECT_EQ(listed('test'), 2);
+    EXPECT_EQ(listed('othr'), 1);
+
+    KyRetain(regions[0]);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(regions[0]), noErr);
+    EXPECT_EQ(listed('test'), 2) << "a reference is left";
+    EXPECT_EQ(RetainMouseTrackingRegion(regions[0]), noErr);
+    EXPECT_EQ(KyGetRetainCount(regions[0]), 2);
+    KyRelease(regions[0]);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(regions[0]), noErr);
+    EXPECT_EQ(listed('test'), 1);
+    EXPECT_EQ(ReleaseWindowMouseTrackingRegions(window, 'test'), noErr);
+    EXPECT_EQ(listed('test'), 0);
+    EXPECT_EQ(listed('othr'), 1);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(regions[2]), noErr);
+    EXPECT_EQ(listed('othr'), -1) << "the last region takes the list with it";
+    EXPECT_EQ(RetainMouseTrackingRegion(regions[2]), noErr);
+    EXPECT_EQ(ReleaseMouseTrackingRegion(regions[2]), paramErr);
 }
 
 TEST_F(RoutingTest, TheRegionsOfASignatureMoveAndClipTogether)

@@ -9,13 +9,17 @@
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
 #include "Windows/Platform/DwSPlatform.h"
+#include "Windows/Source/WindowSystemProperties.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSEventRecord.h>
 #include <Platform/DwSEvents.h>
 #include <Platform/DwSRegions.h>
 #include <Platform/DwSTypes.h>
+#include <Platform/KyArray.h>
+#include <Platform/KyDictionary.h>
 #include <Platform/SketchaContexts.h>
 #include <Platform/SketchaRegions.h>
 #include <Plexa/EventParameterNames.h>
@@ -31,42 +35,207 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
-#include <memory>
+#include <iterator>
+#include <new>
 
-struct OpaqueMouseTrackingRef {
-    WindowRef theWindow; ///< Null once the window has gone.
-    DwSWindowID dwsWindow;
-    MouseTrackingRegionID theID;
-    MouseTrackingOptions theOptions;
-    PxRefCon refCon;
+namespace {
+
+/// What a region holds between its guard words.
+struct TrackingState {
+    WindowRef theWindow = nullptr; ///< Null once the window has gone.
+    DwSWindowID dwsWindow = 0;
+    MouseTrackingRegionID theID {};
+    MouseTrackingOptions theOptions = 0;
+    PxRefCon refCon = 0;
     OwnedEventTarget theTarget;
     OwnedRegion shape; ///< In window coordinates.
     Ref<EventRef> enteredEvent = {};
     Ref<EventRef> exitedEvent = {};
-    UInt32 refCount = 1;
+    bool windowBeingDisposed = false;
+};
+
+}
+
+/// A Kybase object, which its owners retain and release.
+struct OpaqueMouseTrackingRef {
+    KyRuntimeBase base;
+    UInt32 debugStart;
+    TrackingState state;
+    UInt32 debugEnd;
 };
 
 namespace {
 
 using TrackingRegion = OpaqueMouseTrackingRef;
 using ServerRegion = Owned<DwSRegionObj, DwSReleaseRegion>;
+using SignatureArrays = KyMutableDictionaryRef;
 
-/// In order of creation.
-Immortal<std::vector<std::unique_ptr<TrackingRegion>>> sRegions;
+constexpr UInt32 kAliveStart = 'MTRK';
+constexpr UInt32 kAliveEnd = 'mtrk';
+constexpr UInt32 kDeadStart = 'DEAD';
+constexpr UInt32 kDeadEnd = 'END ';
+
+/// The window's regions: for each signature, an array of its regions in the order they were made.
+constexpr WindowProperty<SignatureArrays> kTrackingList { 'mtrs' };
+
+RefTable<MouseTrackingRef, TrackingRegion>& LiveRegions()
+{
+    static RefTable<MouseTrackingRef, TrackingRegion> sTable;
+    return sTable;
+}
+
+bool IsValidMouseTrackingData(const TrackingRegion* inRegion)
+{
+    if (inRegion == nullptr || inRegion->debugStart != kAliveStart || inRegion->debugEnd != kAliveEnd)
+        return false;
+    PX_CHECK(inRegion->state.theWindow == nullptr || IsValidWindowPtr(inRegion->state.theWindow),
+        "IsValidWindowPtr( region->state.theWindow )");
+    return true;
+}
+
+/// The live region, or null for a reference that is not one.
+TrackingRegion* ValidateMouseTrackingRef(MouseTrackingRef inRef)
+{
+    TrackingRegion* const region = LiveRegions().Find(inRef);
+    return IsValidMouseTrackingData(region) ? region : nullptr;
+}
 
 bool IsLive(MouseTrackingRef inRef)
 {
-    return std::ranges::any_of(*sRegions, [=](const auto& inRegion) { return inRegion.get() == inRef; });
+    return ValidateMouseTrackingRef(inRef) != nullptr;
 }
 
+const void* SignatureKey(OSType inSignature)
+{
+    return reinterpret_cast<const void*>(uintptr_t { inSignature });
+}
+
+KyMutableArrayRef SignatureArray(SignatureArrays inList, OSType inSignature)
+{
+    return static_cast<KyMutableArrayRef>(const_cast<void*>(KyDictionaryGetValue(inList, SignatureKey(inSignature))));
+}
+
+OSStatus GetWindowTrackingList(WindowRef inWindow, SignatureArrays* outList)
+{
+    *outList = nullptr;
+    return GetWindowSystemProperty(inWindow, kTrackingList.tag, sizeof(*outList), nullptr, outList);
+}
+
+std::vector<MouseTrackingRef> RegionsIn(KyArrayRef inArray)
+{
+    std::vector<const void*> values(KyArrayGetCount(inArray));
+    KyArrayGetValues(inArray, KyRangeMake(0, KyIndex(values.size())), values.data());
+    std::vector<MouseTrackingRef> regions;
+    for (const void* const value : values)
+        regions.push_back(static_cast<MouseTrackingRef>(const_cast<void*>(value)));
+    return regions;
+}
+
+/// Every region of the window, or those of one signature, each signature's in the order they were made.
 std::vector<MouseTrackingRef> RegionsOf(WindowRef inWindow, std::optional<OSType> inSignature)
 {
+    SignatureArrays list = nullptr;
+    if (GetWindowTrackingList(inWindow, &list) != noErr)
+        return {};
+    if (inSignature)
+        return RegionsIn(SignatureArray(list, *inSignature));
+    std::vector<const void*> arrays(KyDictionaryGetCount(list));
+    KyDictionaryGetKeysAndValues(list, nullptr, arrays.data());
     std::vector<MouseTrackingRef> regions;
-    for (const auto& region : *sRegions) {
-        if (region->theWindow == inWindow && (!inSignature || region->theID.signature == inSignature))
-            regions.push_back(region.get());
-    }
+    for (const void* const array : arrays)
+        std::ranges::copy(RegionsIn(static_cast<KyArrayRef>(array)), std::back_inserter(regions));
     return regions;
+}
+
+OSStatus AddMouseTrackingRegionToWindowList(WindowRef inWindow, TrackingRegion* inRegion)
+{
+    PX_CHECK(IsValidMouseTrackingData(inRegion), "IsValidMouseTrackingData( region )");
+    SignatureArrays list = nullptr;
+    const OSStatus status = GetWindowTrackingList(inWindow, &list);
+    if (status == errWindowPropertyNotFound) {
+        list = KyDictionaryCreateMutable(nullptr, 0, nullptr, &kKyTypeDictionaryValueCallBacks);
+        PX_REQUIRE(list != NULL, "exception_AddMouse_NoKyDict", memFullErr);
+        const OSStatus stored = kTrackingList.Set(inWindow, list);
+        if (stored != noErr)
+            KyRelease(list);
+        PX_TRY(stored, "exception_AddMouse_AddTrackingList");
+    } else if (status != noErr) {
+        return status;
+    }
+    const OSType signature = inRegion->state.theID.signature;
+    if (SignatureArray(list, signature) == nullptr) {
+        const auto array = Adopted(KyArrayCreateMutable(nullptr, 0, nullptr));
+        PX_REQUIRE(array != NULL, "exception_AddMouse_NoArray", memFullErr);
+        KyDictionarySetValue(list, SignatureKey(signature), array);
+    }
+    KyArrayAppendValue(SignatureArray(list, signature), inRegion);
+    return noErr;
+}
+
+void RemoveMouseTrackingRegionFromWindowList(WindowRef inWindow, const TrackingRegion* inRegion)
+{
+    SignatureArrays list = nullptr;
+    if (!PX_CHECK(GetWindowTrackingList(inWindow, &list) == noErr,
+            "exception_RemoveTrackingAreaFromList_GetWindowTrackingList"))
+        return;
+    const OSType signature = inRegion->state.theID.signature;
+    const KyMutableArrayRef array = SignatureArray(list, signature);
+    const KyIndex index = KyArrayGetFirstIndexOfValue(array, KyRangeMake(0, KyArrayGetCount(array)), inRegion);
+    if (array == nullptr || index < 0)
+        return;
+    KyArrayRemoveValueAtIndex(array, index);
+    if (KyArrayGetCount(array) == 0)
+        KyDictionaryRemoveValue(list, SignatureKey(signature));
+    if (KyDictionaryGetCount(list) == 0) {
+        kTrackingList.Remove(inWindow);
+        KyRelease(list);
+    }
+}
+
+void InitRegion(KyTypeRef inObject)
+{
+    auto* const region = static_cast<TrackingRegion*>(const_cast<void*>(inObject));
+    region->debugStart = kAliveStart;
+    new (&region->state) TrackingState {};
+    region->debugEnd = kAliveEnd;
+}
+
+/// The last release: the region leaves its window's list and the window server, unless the window went first.
+void FinalizeRegion(KyTypeRef inObject)
+{
+    auto* const region = static_cast<TrackingRegion*>(const_cast<void*>(inObject));
+    PX_CHECK(IsValidMouseTrackingData(region), "IsValidMouseTrackingData( region )");
+    TrackingState& state = region->state;
+    if (!state.windowBeingDisposed && state.theWindow != nullptr) {
+        RemoveMouseTrackingRegionFromWindowList(state.theWindow, region);
+        DwSRemoveTrackingArea(GetDwSContext(), state.dwsWindow, region);
+    }
+    state.~TrackingState();
+    LiveRegions().Remove(region);
+    region->debugStart = kDeadStart;
+    region->debugEnd = kDeadEnd;
+}
+
+KyTypeID MouseTrackingRegionTypeID()
+{
+    static constexpr KyRuntimeClass kClass = {
+        .className = "MouseTrackingRegion",
+        .init = InitRegion,
+        .finalize = FinalizeRegion,
+    };
+    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
+    return sTypeID;
+}
+
+/// A new region with its guard words set and all else empty, entered in the table of live regions.
+TrackingRegion* NewRegion()
+{
+    constexpr KyIndex kExtraBytes = sizeof(TrackingRegion) - sizeof(KyRuntimeBase);
+    const KyTypeRef object = _KyRuntimeCreateInstance(nullptr, MouseTrackingRegionTypeID(), kExtraBytes, nullptr);
+    auto* const region = static_cast<TrackingRegion*>(const_cast<void*>(object));
+    if (region != nullptr)
+        LiveRegions().Add(region, region);
+    return region;
 }
 
 OwnedRegion CreateWindowRegionWithMouseTrackingOptions(
@@ -85,13 +254,14 @@ OSStatus CalculateExposedRegion(const TrackingRegion& inRegion, RgnHandle inClip
 {
     const OwnedRegion exposed;
     const WindowRegionCode code =
-        inRegion.theOptions == kMouseTrackingOptionsLocalClip ? kWindowContentRgn : kWindowStructureRgn;
-    PX_TRY(GetWindowRegion(inRegion.theWindow, code, exposed), "exception_WindowClip_GetWindowClip");
-    PlexkitGlobalToWindowRegion(inRegion.theWindow, exposed);
+        inRegion.state.theOptions == kMouseTrackingOptionsLocalClip ? kWindowContentRgn : kWindowStructureRgn;
+    PX_TRY(GetWindowRegion(inRegion.state.theWindow, code, exposed), "exception_WindowClip_GetWindowClip");
+    PlexkitGlobalToWindowRegion(inRegion.state.theWindow, exposed);
     if (inClip != nullptr)
-        SectRgn(exposed, CreateWindowRegionWithMouseTrackingOptions(inRegion.theWindow, inClip, inRegion.theOptions),
+        SectRgn(exposed,
+            CreateWindowRegionWithMouseTrackingOptions(inRegion.state.theWindow, inClip, inRegion.state.theOptions),
             exposed);
-    SectRgn(exposed, inRegion.shape, exposed);
+    SectRgn(exposed, inRegion.state.shape, exposed);
     outShape.Reset(KivRegionToNativeRegion(exposed));
     return outShape != nullptr ? noErr : +memFullErr;
 }
@@ -100,7 +270,7 @@ OSStatus ResetMouseTrackingRegionWithClientClip(MouseTrackingRef inRef, RgnHandl
 {
     ServerRegion shape;
     PX_TRY(CalculateExposedRegion(*inRef, inClip, shape), "exception_ResetMTR_CalcDwSRegion");
-    return DwSSetTrackingAreaShape(GetDwSContext(), inRef->dwsWindow, inRef, shape, false);
+    return DwSSetTrackingAreaShape(GetDwSContext(), inRef->state.dwsWindow, inRef, shape, false);
 }
 
 /// Applies a call to each region of a signature, until it fails.
@@ -108,7 +278,8 @@ template<typename Function>
 OSStatus ForSignature(WindowRef inWindow, OSType inSignature, const char* inNoListLabel, const char* inNoSignatureLabel,
     Function inFunction)
 {
-    PX_REQUIRE(!RegionsOf(inWindow, std::nullopt).empty(), inNoListLabel, errWindowPropertyNotFound);
+    SignatureArrays list = nullptr;
+    PX_TRY(GetWindowTrackingList(inWindow, &list), inNoListLabel);
     const auto regions = RegionsOf(inWindow, inSignature);
     PX_REQUIRE(!regions.empty(), inNoSignatureLabel, paramErr);
     for (const MouseTrackingRef region : regions)
@@ -137,48 +308,54 @@ OSStatus CreateMouseTrackingRegion(WindowRef inWindow, RgnHandle inRegion, RgnHa
     PX_REQUIRE(inOptions <= kMouseTrackingOptionsWindowClip, "exception_InvalidOptions", paramErr);
     PX_REQUIRE(outMouseTrackingRef != NULL, "exception_InvalidOutParam", paramErr);
     const auto kin = RegionsOf(inWindow, inID.signature);
-    PX_REQUIRE(kin.empty() || kin.front()->theOptions == inOptions, "exception_InvalidOptions", paramErr);
+    PX_REQUIRE(kin.empty() || kin.front()->state.theOptions == inOptions, "exception_InvalidOptions", paramErr);
     *outMouseTrackingRef = nullptr;
-    const DwSWindowID dwsWindow = GetNativeWindowFromWindowRef(inWindow);
-    PX_REQUIRE(dwsWindow != 0, "exception_InvalidWindowFromDw", paramErr);
 
-    OwnedEventTarget target(
+    TrackingRegion* const object = NewRegion();
+    PX_REQUIRE(object != NULL, "exception_CantAllocateTrackingRegionObject", memFullErr);
+    auto owned = Adopted(object);
+    TrackingState& region = object->state;
+    region.theWindow = inWindow;
+    region.dwsWindow = GetNativeWindowFromWindowRef(inWindow);
+    region.theID = inID;
+    region.theOptions = inOptions;
+    region.refCon = inRefCon;
+    region.theTarget.Reset(
         RetainEventTarget(inTargetToNotify != nullptr ? inTargetToNotify : GetWindowEventTarget(inWindow)));
-    auto region = std::make_unique<TrackingRegion>(TrackingRegion { inWindow, dwsWindow, inID, inOptions, inRefCon,
-        std::move(target), CreateWindowRegionWithMouseTrackingOptions(inWindow, inRegion, inOptions) });
+    PX_REQUIRE(region.dwsWindow != 0, "exception_InvalidWindowFromDw", paramErr);
+
+    region.shape = CreateWindowRegionWithMouseTrackingOptions(inWindow, inRegion, inOptions);
     ServerRegion shape;
     if (inOptions == kMouseTrackingOptionsWindowClip)
-        shape.Reset(KivRegionToNativeRegion(region->shape));
+        shape.Reset(KivRegionToNativeRegion(region.shape));
     else
-        PX_TRY(CalculateExposedRegion(*region, inClip, shape), "exception_CreateMTRegion");
-    PX_PROPAGATE(DwSAddTrackingArea(GetDwSContext(), dwsWindow, shape, region.get(), false, kTrackingRegionOwner));
-    *outMouseTrackingRef = sRegions->emplace_back(std::move(region)).get();
+        PX_TRY(CalculateExposedRegion(*object, inClip, shape), "exception_CreateMTRegion");
+    PX_PROPAGATE(DwSAddTrackingArea(GetDwSContext(), region.dwsWindow, shape, object, false, kTrackingRegionOwner));
+    PX_PROPAGATE(AddMouseTrackingRegionToWindowList(inWindow, object));
+    *outMouseTrackingRef = owned.Leak();
     return noErr;
 }
 
 OSStatus RetainMouseTrackingRegion(MouseTrackingRef inRef)
 {
     if (PX_CHECK(IsLive(inRef), "exception_Retain_BadRef"))
-        ++inRef->refCount;
+        KyRetain(inRef);
     return noErr;
 }
 
 OSStatus ReleaseMouseTrackingRegion(MouseTrackingRef inRef)
 {
     PX_REQUIRE(IsLive(inRef), "exception_BadMouseRef", paramErr);
-    if (--inRef->refCount != 0)
-        return noErr;
-    if (inRef->theWindow != nullptr)
-        DwSRemoveTrackingArea(GetDwSContext(), inRef->dwsWindow, inRef);
-    std::erase_if(*sRegions, [=](const auto& inRegion) { return inRegion.get() == inRef; });
+    KyRelease(inRef);
     return noErr;
 }
 
 OSStatus ChangeMouseTrackingRegion(MouseTrackingRef inRef, RgnHandle inRegion, RgnHandle inClip)
 {
-    PX_REQUIRE(IsLive(inRef) && inRef->theWindow != NULL, "exception_ChangeRegion_BadRef", paramErr);
+    PX_REQUIRE(IsLive(inRef) && inRef->state.theWindow != NULL, "exception_ChangeRegion_BadRef", paramErr);
     PX_REQUIRE(inRegion != NULL, "exception_ChangeRegion_NoRegion", paramErr);
-    inRef->shape = CreateWindowRegionWithMouseTrackingOptions(inRef->theWindow, inRegion, inRef->theOptions);
+    inRef->state.shape =
+        CreateWindowRegionWithMouseTrackingOptions(inRef->state.theWindow, inRegion, inRef->state.theOptions);
     return ResetMouseTrackingRegionWithClientClip(inRef, inClip);
 }
 
@@ -192,21 +369,21 @@ OSStatus MoveMouseTrackingRegion(MouseTrackingRef inRef, SInt16 inDeltaH, SInt16
 {
     PX_REQUIRE(IsLive(inRef), "exception_MoveMouseBadRef", paramErr);
     PX_REQUIRE(inDeltaH != 0 || inDeltaV != 0, "MoveMouse_NoMovement", noErr);
-    OffsetRgn(inRef->shape, inDeltaH, inDeltaV);
+    OffsetRgn(inRef->state.shape, inDeltaH, inDeltaV);
     return ResetMouseTrackingRegionWithClientClip(inRef, inClip);
 }
 
 OSStatus SetMouseTrackingRegionEnabled(MouseTrackingRef inRef, Boolean inEnabled)
 {
     PX_REQUIRE(IsLive(inRef), "exception_BadMouseRef", paramErr);
-    return DwSSetTrackingAreaEnabled(GetDwSContext(), inRef->dwsWindow, inRef, inEnabled);
+    return DwSSetTrackingAreaEnabled(GetDwSContext(), inRef->state.dwsWindow, inRef, inEnabled);
 }
 
 OSStatus GetMouseTrackingRegionID(MouseTrackingRef inRef, MouseTrackingRegionID* outID)
 {
     PX_REQUIRE(outID != NULL, "exception_GetRegionID_BadID", paramErr);
     PX_REQUIRE(IsLive(inRef), "exception_NaughtyRef", paramErr);
-    *outID = inRef->theID;
+    *outID = inRef->state.theID;
     return noErr;
 }
 
@@ -215,28 +392,28 @@ OSStatus GetMouseTrackingRegionRefCon(MouseTrackingRef inRef, PxRefCon* outRefCo
     PX_REQUIRE(outRefCon != NULL, "exception_GetRefCon_BadRef", paramErr);
     *outRefCon = {};
     PX_REQUIRE(IsLive(inRef), "exception_GetRefConInvalidRef", paramErr);
-    *outRefCon = inRef->refCon;
+    *outRefCon = inRef->state.refCon;
     return noErr;
 }
 
 OSStatus SetMouseTrackingRegionRefCon(MouseTrackingRef inRef, PxRefCon inRefCon)
 {
     PX_REQUIRE(IsLive(inRef), "GetRefConInvalidRef", paramErr);
-    inRef->refCon = inRefCon;
+    inRef->state.refCon = inRefCon;
     return noErr;
 }
 
 OSStatus _CopyMouseTrackingRegionShape(MouseTrackingRef inRef, RgnHandle* outRgn)
 {
     PX_REQUIRE(IsLive(inRef), "InvalidMouseTrackingRef", paramErr);
-    *outRgn = OwnedRegion::CopyOf(inRef->shape).Leak();
+    *outRgn = OwnedRegion::CopyOf(inRef->state.shape).Leak();
     return noErr;
 }
 
 EventTargetRef GetMouseTrackingEventTargetRef(MouseTrackingRef inRef)
 {
     PX_REQUIRE(IsLive(inRef), "exception_invalidRef", EventTargetRef {});
-    return inRef->theTarget.Get();
+    return inRef->state.theTarget.Get();
 }
 
 OSStatus ClipWindowMouseTrackingRegions(WindowRef inWindow, OSType inSignature, RgnHandle inClip)
@@ -274,8 +451,16 @@ OSStatus ReleaseWindowMouseTrackingRegions(WindowRef inWindow, OSType inSignatur
 
 void DisposeAllMouseTrackingRegionsInWindow(WindowRef inWindow)
 {
-    for (const MouseTrackingRef region : RegionsOf(inWindow, std::nullopt))
-        region->theWindow = nullptr;
+    SignatureArrays list = nullptr;
+    if (GetWindowTrackingList(inWindow, &list) != noErr)
+        return;
+    for (const MouseTrackingRef region : RegionsOf(inWindow, std::nullopt)) {
+        PX_CHECK(IsValidMouseTrackingData(region), "IsValidMouseTrackingData( region )");
+        region->state.windowBeingDisposed = true;
+        region->state.theWindow = nullptr;
+    }
+    kTrackingList.Remove(inWindow);
+    KyRelease(list);
 }
 
 OSStatus ConvertMouseTrackingRegionEvent(const DwSEventRecord* inRecord, EventRef* outEvent)
@@ -291,9 +476,9 @@ OSStatus ConvertMouseTrackingRegionEvent(const DwSEventRecord* inRecord, EventRe
     PX_REQUIRE(IsLive(region), "exception_ConvertMouseTrackingRegionEvent_BadMouseRef", paramErr);
 
     const bool entered = inRecord->type == kDwSEventMouseEntered;
-    if (WithdrawEvent(entered ? region->exitedEvent : region->enteredEvent))
+    if (WithdrawEvent(entered ? region->state.exitedEvent : region->state.enteredEvent))
         return noErr;
-    Ref<EventRef>& event = entered ? region->enteredEvent : region->exitedEvent;
+    Ref<EventRef>& event = entered ? region->state.enteredEvent : region->state.exitedEvent;
     PX_TRY(CreateOrUpdateMouseTrackingEvent(*inRecord, event),
         "exception_ConvertMouseTrackingRegionEvent_CouldntCreateEvent");
 
