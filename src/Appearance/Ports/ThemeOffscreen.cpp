@@ -8,14 +8,16 @@
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 OSStatus ThemeOffscreen::SetThemeOffscreenBounds(GrafPtr inPort, const Rect* inBounds)
 {
+    if (!PX_CHECK(inPort != NULL || fPort != NULL))
+        return paramErr;
     fPort = inPort != nullptr ? inPort : fPort;
     fBounds = inBounds != nullptr ? *inBounds : fBounds;
     fSections.clear();
-    if (!PX_CHECK(fPort != NULL))
-        return paramErr;
 
     const SavedPort saved(fPort);
     OSStatus status = noErr;
@@ -83,5 +85,23 @@ OSStatus ThemeOffscreen::CopyFromPort(const DeviceLooper::Pass& inPass, RgnHandl
     RGBForeColor(&kBlackRGB);
     RGBBackColor(&kWhiteRGB);
     CopyBits(GetPortBitMap(fPort), GetPortBitMap(world), &fBounds, &fBounds, srcCopy, inMask);
+    return noErr;
+}
+
+OSStatus NewThemeOffscreen(ThemeOffscreenRef* outOffscreen, GrafPtr inPort, const Rect& inBounds, bool inAllDepths)
+{
+    PX_REQUIRE(outOffscreen != NULL, "outOffscreen != NULL", paramErr);
+    *outOffscreen = nullptr;
+    auto offscreen = std::make_unique<ThemeOffscreen>(inAllDepths);
+    PX_TRY(offscreen->SetThemeOffscreenBounds(inPort, &inBounds), "CantSetBounds");
+    *outOffscreen = offscreen.release();
+    return noErr;
+}
+
+OSStatus DisposeThemeOffscreen(ThemeOffscreenRef* ioOffscreen)
+{
+    if (!PX_CHECK(ioOffscreen != NULL && *ioOffscreen != NULL, "*offscreen != NULL"))
+        return noErr;
+    const std::unique_ptr<ThemeOffscreen> offscreen(std::exchange(*ioOffscreen, nullptr));
     return noErr;
 }

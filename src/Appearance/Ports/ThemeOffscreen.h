@@ -40,3 +40,11 @@ private:
     Rect fBounds {};
     std::vector<Section> fSections;
 };
+
+using ThemeOffscreenRef = ThemeOffscreen*;
+
+/// A new offscreen of the rectangle of the port, in the port's coordinates; the output is null on failure.
+OSStatus NewThemeOffscreen(ThemeOffscreenRef* outOffscreen, GrafPtr inPort, const Rect& inBounds, bool inAllDepths);
+
+/// Clears the caller's reference, then frees the offscreen and its worlds.
+OSStatus DisposeThemeOffscreen(ThemeOffscreenRef* ioOffscreen);
