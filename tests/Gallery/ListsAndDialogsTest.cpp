@@ -186,6 +186,28 @@ TEST_F(DialogsPageTest, TheModalDialogKeepsWhatWasClicked)
     EXPECT_EQ(Answer(), "The modal dialog: Cancel.");
 }
 
+TEST_F(DialogsPageTest, TheModalDialogsControlsSitOnItsOwnBackground)
+{
+    // Beside each item's text, and in the margin to the right of every item.
+    constexpr DwPoint kMargin { 220 + 312, 180 + 25 };
+    constexpr DwPoint kBesideItems[] = { { 220 + 280, 180 + 25 }, { 220 + 280, 180 + 49 }, { 220 + 130, 180 + 87 },
+        { 220 + 295, 180 + 87 }, { 220 + 230, 180 + 134 } };
+    UInt32 margin = 0;
+    std::vector<UInt32> beside;
+    fDesk.Then([&] { fGallery.Perform(kShowModalDialog); })
+        .Wait(0.5)
+        .Then([&] {
+            margin = fDesk.Pixel(kMargin);
+            for (const DwPoint& spot : kBesideItems)
+                beside.push_back(fDesk.Pixel(spot));
+        })
+        .Key(kVirtualKeyEscape)
+        .Wait(0.5)
+        .Run();
+    for (size_t index = 0; index < beside.size(); ++index)
+        EXPECT_EQ(beside[index], margin) << index;
+}
+
 TEST_F(DialogsPageTest, TheAlertFromItsTemplateAnswersEachTime)
 {
     for (const auto& [key, answer] : { std::pair { kVirtualKeyReturn, "The alert from its template: OK." },

@@ -230,7 +230,8 @@ DialogRef NewColorDialog(void*, const Rect* inBounds, ConstStr255Param inTitle, 
 DialogRef NewFeaturesDialog(void*, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible, SInt16 inProcID,
     WindowRef inBehind, Boolean inGoAway, PxRefCon inRefCon, Handle inItems, UInt32 inFlags)
 {
-    _DialogRec* dialog = CreateDialogRef(inBounds, inTitle, inVisible, inProcID, inBehind, inGoAway, inRefCon, inFlags);
+    // The window shows once it has its background, which a window that does not composite paints only on showing.
+    _DialogRec* dialog = CreateDialogRef(inBounds, inTitle, false, inProcID, inBehind, inGoAway, inRefCon, inFlags);
     PX_REQUIRE(dialog != NULL, "NewFeaturesDialog_CantCreateDialog", DialogRef {});
     const WindowRef window = dialog->GetWindow();
     if ((inFlags & kDialogFeatureThemeSavvy) != 0)
