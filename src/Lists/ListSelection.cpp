@@ -12,6 +12,7 @@
 #include <Plexa/Events.h>
 #include <Plexa/InputState.h>
 #include <Plexa/MouseTracking.h>
+#include <Plexa/Private/ViewsPrivate.h>
 #include <Plexa/Views.h>
 #include <Plexa/Windows.h>
 
@@ -63,10 +64,14 @@ Cell PointToCell(ListHandle inList, Point inPoint)
         static_cast<SInt16>(record.visible.left + (inPoint.h - record.rView.left) / record.cellSize.h) };
 }
 
+/// A composited window's port lies, while the list is clicked, in the coordinates of the view that holds the bar; a
+/// port-based window's lies in those of its root.
 Point LocalToViewPoint(ListHandle inList, ControlRef inBar, Point inPoint)
 {
     PxPoint point = ToPxPoint(inPoint);
-    PxViewConvertPoint(&point, PxViewGetRoot(GetListOwningWindow(inList)), inBar);
+    const PxViewRef from =
+        _IsControlCompositingEnabled(inBar) ? PxViewGetSuperview(inBar) : PxViewGetRoot(GetListOwningWindow(inList));
+    PxViewConvertPoint(&point, from, inBar);
     return ToSkPoint(point);
 }
 

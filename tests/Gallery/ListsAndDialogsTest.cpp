@@ -107,6 +107,22 @@ TEST_F(ListsPageTest, TheListManagerSelectsAClickedCellAndMovesWithTheArrows)
     EXPECT_EQ(selected.h, 1);
 }
 
+TEST_F(ListsPageTest, TheListManagersScrollBarScrollsItsCells)
+{
+    const PxViewRef box = fGallery.View(kListManagerView);
+    ListHandle list = nullptr;
+    GetControlData(box, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
+    ASSERT_NE(list, nullptr);
+    const PxViewRef bar = GetListVerticalScrollBar(list);
+    PxRect bounds {};
+    PxViewGetBounds(bar, &bounds);
+    const DwPoint downArrow = PointIn(bar, bounds.size.width / 2, bounds.size.height - 4);
+    fDesk.Click(downArrow).Wait(0.2).Click(downArrow).Wait(0.2).Run();
+    ListBounds visible {};
+    GetListVisibleCells(list, &visible);
+    EXPECT_EQ(visible.top, 2);
+}
+
 class DialogsPageTest : public GalleryTest {
 protected:
     DialogsPageTest()
