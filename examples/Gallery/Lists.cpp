@@ -346,6 +346,9 @@ void FillDataBrowserList(PxViewRef inPage)
     Listen<PxViewRef, ForgetChanges>(
         GetControlEventTarget(browser), { kEventClassControl, kEventControlDispose }, browser);
     AddListColumns(browser);
+    // Style 0 draws a selection only in a column marked as the selection column; style 1 fills the selected rows.
+    constexpr DataBrowserTableViewHiliteStyle kFilledRows = 1;
+    SetDataBrowserTableViewHiliteStyle(browser, kFilledRows);
     SetDataBrowserHasScrollBars(browser, false, true);
     SetDataBrowserSortProperty(browser, kNameColumn);
     AddDataBrowserItems(browser, kDataBrowserRootContainer, kBrowserRows, nullptr, kNameColumn);

@@ -136,3 +136,14 @@ TEST_F(ListsBrowserTest, AHeaderEdgeDraggedSidewaysResizesItsColumn)
 }
 
 }
+
+TEST_F(ListsBrowserTest, AClickedRowShowsSelectedAcrossItsColumns)
+{
+    constexpr DataBrowserTableViewRowIndex kRow = 2;
+    // Past the end of the size's text, where only the row's background shows.
+    const DwPoint size = RowSpot(kRow, ColumnLeft(kSizeColumn) + ColumnWidth(kSizeColumn) - 6);
+    const UInt32 unselected = fDesk.Pixel(size);
+    fDesk.Click(size).Wait(0.3).Run();
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, ItemAtRow(kRow)));
+    EXPECT_NE(fDesk.Pixel(size), unselected);
+}
