@@ -33,9 +33,7 @@ constexpr const char* kSheetWidths[] = {
 
 bool ShowWidthInUnits(EventRef inEvent, PxViewRef inLabel)
 {
-    PxViewRef group = nullptr;
-    GetEventParameter(inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(group), nullptr, &group);
-    const SInt32 unit = GetControl32BitValue(group);
+    const SInt32 unit = ValueOfSender(inEvent);
     if (unit < 1 || unit > SInt32(std::size(kSheetWidths)))
         return false;
     const Text width(kSheetWidths[unit - 1]);

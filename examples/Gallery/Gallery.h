@@ -57,6 +57,7 @@ enum GalleryView : SInt32 {
     kSwitchedGroupView,
     kUnitsGroupView,
     kUnitsWidthView,
+    kDetailsView,
 };
 
 /// The data browser's columns, and its rows.

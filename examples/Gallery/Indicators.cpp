@@ -47,10 +47,8 @@ void ScrollList(ControlRef inScrollBar, ControlPartCode inPart)
 
 bool ShowNumber(EventRef inEvent, PxViewRef inLabel)
 {
-    PxViewRef source = nullptr;
-    GetEventParameter(inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(source), nullptr, &source);
     // A static text shows its text, not its title.
-    const Text number(std::to_string(GetControl32BitValue(source)).c_str());
+    const Text number(std::to_string(ValueOfSender(inEvent)).c_str());
     const KyStringRef text = number.Get();
     SetControlData(inLabel, kControlNoPart, kControlStaticTextKyStringTag, sizeof(text), &text);
     return false;
@@ -58,10 +56,7 @@ bool ShowNumber(EventRef inEvent, PxViewRef inLabel)
 
 bool ScrollTo(EventRef inEvent, PxViewRef inList)
 {
-    PxViewRef scrollBar = nullptr;
-    GetEventParameter(
-        inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(scrollBar), nullptr, &scrollBar);
-    PxViewPlaceInSuperviewAt(inList, 0, -static_cast<float>(GetControl32BitValue(scrollBar)));
+    PxViewPlaceInSuperviewAt(inList, 0, -static_cast<float>(ValueOfSender(inEvent)));
     return false;
 }
 

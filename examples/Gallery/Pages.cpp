@@ -70,10 +70,22 @@ void FillChoices(PxViewRef inGroup)
     }
 }
 
+bool RevealDetails(EventRef inEvent, PxViewRef inDetails)
+{
+    PxViewSetVisible(inDetails, ValueOfSender(inEvent) != 0);
+    return false;
+}
+
 void FillDisclosures(PxViewRef inGroup)
 {
     const PxViewRef triangle = Add(inGroup, Box(kInset, kFirstRow + 3, 140, 18), CreateDisclosureTriangleControl,
         kControlDisclosureTrianglePointRight, KYSTR("Details"), 0, true, true);
+    const PxViewRef details = Named(AddLabel(inGroup, Box(kInset + 18, kFirstRow + 25, 270, 18),
+                                        KYSTR("Turned down, the triangle shows these details."), kThemeSmallSystemFont),
+        kDetailsView);
+    PxViewSetVisible(details, false);
+    Listen<PxViewRef, RevealDetails>(
+        GetControlEventTarget(triangle), { kEventClassControl, kEventControlValueFieldChanged }, details);
     Follow(Add(inGroup, Box(292, kFirstRow, 22, 22), CreateDisclosureButtonControl, 0, true), triangle);
     Add(inGroup, Box(kInset, 90, 22, 22), CreateRoundButtonControl, kControlSizeNormal, Icon(kHelpIcon).Get());
     Add(inGroup, Box(52, 88, 26, 26), CreateRoundButtonControl, kControlSizeLarge, Icon(kBackwardArrowIcon).Get());

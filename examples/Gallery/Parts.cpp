@@ -17,9 +17,7 @@ bool HideOnClose(EventRef, WindowRef inWindow)
 
 bool CopyValue(EventRef inEvent, PxViewRef inFollower)
 {
-    PxViewRef leader = nullptr;
-    GetEventParameter(inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(leader), nullptr, &leader);
-    SetControl32BitValue(inFollower, GetControl32BitValue(leader));
+    SetControl32BitValue(inFollower, ValueOfSender(inEvent));
     return false;
 }
 
@@ -127,6 +125,13 @@ PxViewRef Bound(PxViewRef inView, int inEdges)
                                     side(kBottom, kPxLayoutBindMax), side(kRight, kPxLayoutBindMax) } };
     PxViewSetLayoutInfo(inView, &layout);
     return inView;
+}
+
+SInt32 ValueOfSender(EventRef inEvent)
+{
+    PxViewRef sender = nullptr;
+    GetEventParameter(inEvent, kEventParamDirectObject, typeControlRef, nullptr, sizeof(sender), nullptr, &sender);
+    return sender != nullptr ? GetControl32BitValue(sender) : 0;
 }
 
 void Follow(PxViewRef inLeader, PxViewRef inFollower)

@@ -93,6 +93,9 @@ inline PxViewRef Stretching(PxViewRef inView)
     return Bound(inView, kLeft | kRight);
 }
 
+/// The value of the view that sent a control event.
+SInt32 ValueOfSender(EventRef inEvent);
+
 /// Gives the second view every value that the first one gets.
 void Follow(PxViewRef inLeader, PxViewRef inFollower);
 

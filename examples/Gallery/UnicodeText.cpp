@@ -290,7 +290,7 @@ void FillSplitView(PxViewRef inPage, Paragraph inParagraph)
 {
     const PxViewRef group =
         Bound(AddGroup(inPage, Box(kRightHalf, kSplitTop, kHalfWidth, kPageHeight - kSplitTop), KYSTR("A split view")),
-            kAllEdges);
+            kTop | kRight | kBottom);
     const float width = kHalfWidth - 2 * kInset, height = kPageHeight - kSplitTop - kFirstRow - kInset + 6;
     const PxRect bounds { { float(kInset), float(kFirstRow - 6) }, { width, height } };
     PxViewRef split = nullptr;

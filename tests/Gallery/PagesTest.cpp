@@ -186,3 +186,45 @@ TEST_F(ContainersPageTest, AViewThatWasOffBeforeItsGroupWasSwitchedOffStaysOff)
     SetControl32BitValue(group, 1);
     EXPECT_EQ(EnabledContents(kSwitchedGroupView), (std::vector<bool> { true, false }));
 }
+
+TEST_F(GalleryTest, TheGroupsOfEveryPageKeepApartWhenTheWindowGrows)
+{
+    constexpr short kWider = 300, kTaller = 120;
+    const Rect before = ContentBounds(fGallery.MainWindow());
+    SizeWindow(fGallery.MainWindow(), short(before.right - before.left + kWider),
+        short(before.bottom - before.top + kTaller), true);
+    fDesk.Wait(0.2).Run();
+    const auto frameOf = [](PxViewRef inView) {
+        PxRect frame {};
+        PxViewGetFrame(inView, &frame);
+        return frame;
+    };
+    // The pages lie in the content beside the tabs, and each holds its groups side by side.
+    for (PxViewRef page = PxViewGetFirstSubview(ContentOf(fGallery.MainWindow())); page != nullptr;
+         page = PxViewGetNextView(page)) {
+        for (PxViewRef group = PxViewGetFirstSubview(page); group != nullptr; group = PxViewGetNextView(group)) {
+            for (PxViewRef other = PxViewGetNextView(group); other != nullptr; other = PxViewGetNextView(other)) {
+                const PxRect one = frameOf(group), two = frameOf(other);
+                EXPECT_FALSE(DwRectIntersectsRect(one, two))
+                    << one.origin.x << "," << one.origin.y << " " << one.size.width << "x" << one.size.height
+                    << " over " << two.origin.x << "," << two.origin.y << " " << two.size.width << "x"
+                    << two.size.height;
+            }
+        }
+    }
+}
+
+TEST_F(GalleryTest, TheDetailsTriangleRevealsItsDetailsAndHidesThemAgain)
+{
+    fGallery.Perform(kShowPage + 1);
+    fDesk.Wait(0.2).Run();
+    const PxViewRef details = fGallery.View(kDetailsView);
+    ASSERT_NE(details, nullptr);
+    EXPECT_FALSE(PxViewIsVisible(details));
+    // The triangle lies at the group's first row, above its details.
+    const DwPoint triangle = PointIn(PxViewGetSuperview(details), kInset + 6, kFirstRow + 12);
+    for (const bool shown : { true, false }) {
+        fDesk.Click(triangle).Wait(0.2).Run();
+        EXPECT_EQ(PxViewIsVisible(details), shown);
+    }
+}
