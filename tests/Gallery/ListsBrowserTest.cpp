@@ -92,8 +92,9 @@ TEST_F(ListsBrowserTest, ANameEditedInPlaceIsTheRowsNameOnceTheEditEnds)
     constexpr DataBrowserTableViewRowIndex kRow = 1;
     const DataBrowserItemID item = ItemAtRow(kRow);
     ASSERT_EQ(NameOf(item), "Item 2");
-    fDesk.Click(NameSpot(kRow)).Wait(1.5).Run();
-    ASSERT_EQ(EditedItem(), item) << "a click on the name opens its field after a moment";
+    // The first click selects the row; a click on the name of the selected row opens its field after a moment.
+    fDesk.Click(NameSpot(kRow)).Wait(1).Click(NameSpot(kRow)).Wait(1.5).Run();
+    ASSERT_EQ(EditedItem(), item) << "a click on the selected name opens its field after a moment";
     const Rect typedArea = TypedArea(kRow);
     const std::vector<UInt32> before = Desk::Pixels(typedArea);
     fDesk.Key(kVirtualKeyRightArrow).Type(" and more").Wait(0.3).Run();
