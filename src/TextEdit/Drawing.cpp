@@ -31,10 +31,16 @@ enum : SInt16 {
     kInlineSelectedConverted = 5,
 };
 
-/// The port's colours, pen and text mode, kept around drawing.
+/// The port's colours, patterns, pen and text mode, kept around drawing.
 struct ColorPenState {
     RGBColor foreColor {};
     RGBColor backColor {};
+    /// The port's pixel patterns when they are true pixel patterns; the port borrows them from their owner.
+    PixPatHandle penPixPat = nullptr;
+    PixPatHandle backPixPat = nullptr;
+    /// The background pattern when the port's background is a plain one.
+    Pattern backPat {};
+    bool backPatternIsValid = false;
     PenState pen {};
     SInt16 textMode = 0;
 };
@@ -44,9 +50,18 @@ ColorPenState GetColorAndPenState()
     ColorPenState state;
     GetForeColor(&state.foreColor);
     GetBackColor(&state.backColor);
-    GetPenState(&state.pen);
     GrafPtr port;
     GetPort(&port);
+    if (PixPatHandle pen = SkPeekPortPenPixPat(port); pen != nullptr && (*pen)->patType != kSkPlainPattern)
+        state.penPixPat = pen;
+    if (PixPatHandle back = SkPeekPortBackPixPat(port); back != nullptr) {
+        if ((*back)->patType == kSkPlainPattern)
+            state.backPat = (*back)->pat1Data;
+        else
+            state.backPixPat = back;
+        state.backPatternIsValid = true;
+    }
+    GetPenState(&state.pen);
     state.textMode = GetPortTextMode(port);
     return state;
 }
@@ -56,6 +71,14 @@ void SetColorAndPenState(const ColorPenState& inState)
     SetPenState(&inState.pen);
     RGBForeColor(&inState.foreColor);
     RGBBackColor(&inState.backColor);
+    if (inState.penPixPat != nullptr)
+        PenPixPat(inState.penPixPat);
+    if (inState.backPatternIsValid) {
+        if (inState.backPixPat != nullptr)
+            BackPixPat(inState.backPixPat);
+        else
+            BackPat(&inState.backPat);
+    }
     TextMode(inState.textMode);
 }
 
@@ -432,8 +455,10 @@ void TSMHighHook(const Rect* inRect, TEPtr inTE)
     const ColorPenState saved = GetColorAndPenState();
     if (white)
         NormalizeColorAndPen();
+    GrafPtr port;
+    GetPort(&port);
     RGBColor hilite;
-    LMGetHiliteRGB(&hilite);
+    GetPortHiliteColor(port, &hilite);
     PenMode(kHiliteMode);
     const Handle ranges = Dispatch(hTE).fHilitingRangeInfo;
     const SInt8 state = HGetState(ranges);

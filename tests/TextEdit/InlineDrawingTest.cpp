@@ -87,3 +87,23 @@ TEST_F(TextEditTest, AClauseThatEndsInsideTheHoleStopsTwoPixelsShort)
     // The next clause starts its line at once.
     EXPECT_EQ(PortTest::ColorAt(clauseEnd + 1, v), PortTest::kBlack);
 }
+
+TEST_F(TextEditTest, InlineUnderlinesLeaveThePortsOwnHighlightColour)
+{
+    const OwnedTE record = Make("abcdefgh");
+    TEActivate(record);
+    TEFeatureFlag(teFeatureWhiteBackground, kTEFeatureSet, record);
+    RGBColor global {};
+    LMGetHiliteRGB(&global);
+    const RGBColor own { 0x1234, 0x5678, 0x9ABC };
+    ASSERT_FALSE(own.red == global.red && own.green == global.green && own.blue == global.blue);
+    HiliteColor(&own);
+    DrawHoleRanges({ { 0, 5, kTSMHiliteConvertedText } }, record);
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    RGBColor after {};
+    GetPortHiliteColor(port, &after);
+    EXPECT_EQ(after.red, own.red);
+    EXPECT_EQ(after.green, own.green);
+    EXPECT_EQ(after.blue, own.blue);
+}
