@@ -109,7 +109,7 @@ enum PX_TYPED(DescType) {
     typeThemeMenuState = 'tmns',
     typeThemeMenuItemType = 'tmit',
     typeKyIndex = 'kyix',
-    typeKyRange = 'kyrg',
+    typeKyRange = 'kyrn',
     typeTextRange = 'txrn',
     typeTextRangeArray = 'tray',
     typeOffsetArray = 'ofay',

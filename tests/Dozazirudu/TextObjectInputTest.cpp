@@ -129,6 +129,33 @@ TEST_F(InputFixture, InlineInputWithARangeListLongerThanItsBytesIsTakenAsFarAsIt
     EXPECT_EQ(Send(update), eventNotHandledErr);
 }
 
+TEST_F(InputFixture, AnUpdateReplacesTheCharacterRangeItSends)
+{
+    // Ranges travel as 'kyrn', in characters, anywhere in the text.
+    constexpr OSType kRangeType = 'kyrn';
+    ASSERT_EQ(typeKyRange, kRangeType);
+    const struct {
+        KyRange replace;
+        std::u16string text;
+    } cases[] = {
+        { { 2, 3 }, u"abXYZfghij" },
+        { { 5, 2 }, u"abcdeXYZhij" },
+        { { 9, 1 }, u"abcdefghiXYZ" },
+    };
+    const std::u16string fixed = u"XYZ";
+    for (const auto& c : cases) {
+        ASSERT_EQ(Set(u"abcdefghij"), noErr);
+        RUVSetSelection(fObject, 0, 0);
+        NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+        SetEventParameter(
+            update, kEventParamTextInputSendText, typeUnicodeText, fixed.size() * sizeof(char16_t), fixed.data());
+        update.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { -1 });
+        update.With('tsrp', kRangeType, c.replace);
+        EXPECT_EQ(Send(update), noErr) << c.replace.location;
+        EXPECT_EQ(Text(), c.text) << c.replace.location;
+    }
+}
+
 TEST_F(InputFixture, TheSelectedTextAndTheDocumentsCharactersAreCopiedWithinTheText)
 {
     std::u16string hundred(100, u'q');

@@ -274,7 +274,7 @@ OSStatus CTalvinEventHandler::HandleUpdateActiveInputArea(EventRef inEvent)
     TCharOffsetRange saved {};
     if (replacing) {
         // The range is the sender's: it is held to the text.
-        const SInt32 count = ftxnObject->CountCharsBytes() / static_cast<SInt32>(sizeof(UniChar));
+        const SInt32 count = ftxnObject->CountCharsBytes();
         replace.location = std::clamp<KyIndex>(replace.location, 0, count);
         replace.length = std::clamp<KyIndex>(replace.length, 0, count - replace.location);
         ftxnObject->GetSelectionRange(&saved);
