@@ -19,6 +19,8 @@ constexpr size_t kMaxGroupDepth = 256;
 constexpr char16_t kObjectChar = 0xFFFC;
 constexpr int kDefaultHalfPoints = 24;
 constexpr double kTwipsPerPoint = 20;
+/// The kerning inhibit is written in thousandths; other readers skip the word as they skip any they do not know.
+constexpr double kKerningInhibitScale = 1000;
 /// The characters 0x80 to 0x9F of the Western code page that differ from Latin-1; 0 where there is none.
 constexpr std::array<char16_t, 32> kWesternHigh { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6,
     0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
@@ -340,6 +342,10 @@ private:
             style.alignment = 2;
         } else if (inWord == "qj") {
             style.alignment = 3;
+        } else if (inWord == "pxkern" && inHasValue) {
+            style.kerningInhibit = std::clamp(inValue / kKerningInhibitScale, 0.0, 1.0);
+        } else if (inWord == "pxlig") {
+            style.ligatures = on;
         } else if (inWord == "tx" && inHasValue && style.tabStops.size() < 64) {
             style.tabStops.push_back(std::max(inValue, 0) / kTwipsPerPoint);
         } else {
@@ -571,6 +577,10 @@ private:
             fOut += "\\cf" + std::to_string(color);
         if (const int color = ColorIndex(inStyle.background); color != 0)
             fOut += "\\cb" + std::to_string(color);
+        if (inStyle.kerningInhibit)
+            fOut += "\\pxkern" + std::to_string(std::lround(*inStyle.kerningInhibit * kKerningInhibitScale));
+        if (inStyle.ligatures)
+            fOut += *inStyle.ligatures ? "\\pxlig" : "\\pxlig0";
         fOut += " ";
     }
 

@@ -27,6 +27,10 @@ struct Style {
     /// 0 left, 1 right, 2 centre, 3 justified.
     int alignment = 0;
     std::vector<double> tabStops;
+    /// How far kerning is held back, 0 (kern fully) to 1 (not at all); none when the text does not say.
+    std::optional<double> kerningInhibit;
+    /// Whether ligatures may be formed; none when the text does not say.
+    std::optional<bool> ligatures;
     std::string attachment;
     bool operator==(const Style&) const = default;
 };

@@ -181,6 +181,10 @@ KyDictionaryRef DescribeRun(const RichText::Run& inRun, const RichText::Document
         SetColor(run, "ForegroundColor", *style.foreground);
     if (style.background)
         SetColor(run, "BackgroundColor", *style.background);
+    if (style.kerningInhibit)
+        SetNumber(run, "Kern", *style.kerningInhibit);
+    if (style.ligatures)
+        SetInteger(run, "Ligature", *style.ligatures ? 1 : 0);
     if (!style.tabStops.empty()) {
         const Owned stops(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
         for (const double stop : style.tabStops) {
@@ -240,6 +244,10 @@ RichText::Style StyleOf(KyDictionaryRef inRun)
     style.background = GetColor(inRun, "BackgroundColor");
     if (double alignment = 0; GetNumber(inRun, "Alignment", &alignment))
         style.alignment = std::clamp(static_cast<int>(alignment), 0, 3);
+    if (double inhibit = 0; GetNumber(inRun, "Kern", &inhibit))
+        style.kerningInhibit = std::clamp(inhibit, 0.0, 1.0);
+    if (double ligatures = 0; GetNumber(inRun, "Ligature", &ligatures))
+        style.ligatures = ligatures != 0;
     if (const void* stops = GetValue(inRun, "TabStops"); stops != nullptr && KyGetTypeID(stops) == KyArrayGetTypeID())
         for (KyIndex index = 0; index < KyArrayGetCount(static_cast<KyArrayRef>(stops)); ++index) {
             const void* stop = KyArrayGetValueAtIndex(static_cast<KyArrayRef>(stops), index);

@@ -13,6 +13,7 @@
 #include <Platform/KyURL.h>
 #include <Plexa/TextDocumentKeys.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -280,6 +281,20 @@ TEST(TextObjectFileTest, AnObjectMadeWithAFileReadsIt)
     RUVObject object = nullptr;
     ASSERT_EQ(RUVNewObject(&spec, nullptr, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
     EXPECT_EQ(FilesFixture::TextOf(object), u"from the file");
+
+    // A document just opened is not edited, and an Undo has nothing to take back.
+    for (const bool undone : { false, true }) {
+        if (undone)
+            RUVUndo(object);
+        EXPECT_FALSE(RUVCanUndo(object, nullptr)) << "undone " << undone;
+        EXPECT_EQ(RUVGetChangeCount(object), 0U) << "undone " << undone;
+        for (const UInt32 mask : { kRUVTextChangesCountMask, kRUVStyleChangesCountMask }) {
+            ItemCount count = 99;
+            ASSERT_EQ(RUVGetActionChangeCount(object, mask, &count), noErr);
+            EXPECT_EQ(count, 0U) << "mask " << mask << ", undone " << undone;
+        }
+        EXPECT_EQ(FilesFixture::TextOf(object), u"from the file");
+    }
     RUVDeleteObject(object);
 }
 
@@ -367,4 +382,68 @@ TEST_F(FilesFixture, RichTextReadHandsItsDocumentAttributesToTheObjectAndASaveKe
     ASSERT_EQ(SaveAs("saved.rtf", 'RTF '), noErr);
     EXPECT_NE(Contents("saved.rtf").find("Field notes"), std::string::npos) << Contents("saved.rtf");
     KyRelease(options);
+}
+
+namespace {
+
+RUVTypeAttributes ValueEntry(RUVTypeRunAttributes inTag, UInt32 inValue, ByteCount inSize = sizeof(UInt32))
+{
+    RUVTypeAttributes entry {};
+    entry.tag = inTag;
+    entry.size = inSize;
+    entry.data.dataValue = inValue;
+    return entry;
+}
+
+RUVTypeAttributes PointerEntry(RUVTypeRunAttributes inTag, void* inData, ByteCount inSize)
+{
+    RUVTypeAttributes entry {};
+    entry.tag = inTag;
+    entry.size = inSize;
+    entry.data.dataPtr = inData;
+    return entry;
+}
+
+SInt32 Justification(RUVObject inObject)
+{
+    const RUVControlTag tag = kRUVJustificationTag;
+    RUVControlData data {};
+    EXPECT_EQ(RUVGetRUVObjectControls(inObject, 1, &tag, &data), noErr);
+    return data.sValue;
+}
+
+}
+
+TEST_F(FilesFixture, RichTextKeepsTheFontTheAlignmentTheKerningAndTheLigatures)
+{
+    ASSERT_EQ(Set(u"centred serif words"), noErr);
+    Str255 serif { 12, 'D', 'e', 'j', 'a', 'V', 'u', ' ', 'S', 'e', 'r', 'i', 'f' };
+    Fract halfInhibited = Fract { 1 } << 29; // 0.5 as a 2.30 fraction
+    Boolean noLigatures = true;
+    RUVRunaAttributeTagData kerning { kRunaKerningInhibitFactorTag, sizeof halfInhibited, &halfInhibited };
+    RUVRunaAttributeTagData ligatures { kRunaNoLigatureSplitTag, sizeof noLigatures, &noLigatures };
+    const RUVTypeAttributes styled[] = { PointerEntry(kRUVFontNameAttribute, serif, sizeof serif),
+        PointerEntry(kRUVRunaAttributeAttribute, &kerning, sizeof kerning),
+        PointerEntry(kRUVRunaAttributeAttribute, &ligatures, sizeof ligatures) };
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, std::size(styled), styled, 0, kRUVEndOffset), noErr);
+    const RUVControlTag tag = kRUVJustificationTag;
+    RUVControlData centred {};
+    centred.sValue = kRUVCenter;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &centred), noErr);
+
+    ASSERT_EQ(SaveAs("styled.rtf", 'RTF '), noErr);
+    EXPECT_NE(Contents("styled.rtf").find("DejaVuSerif"), std::string::npos) << Contents("styled.rtf");
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(TextOf(read), u"centred serif words");
+    EXPECT_EQ(Justification(read), kRUVCenter);
+    std::array<UInt8, 256> name {};
+    std::array<RUVTypeAttributes, 3> entries { PointerEntry(kRUVFontNameAttribute, name.data(), name.size()),
+        ValueEntry(kRunaKerningInhibitFactorTag, 0), ValueEntry(kRunaNoLigatureSplitTag, 0, sizeof(Boolean)) };
+    ASSERT_EQ(RUVGetIndexedRunInfoFromRange(read, 0, 0, 1, nullptr, nullptr, nullptr, entries.size(), entries.data()),
+        noErr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.data() + 1), name[0]), "DejaVu Serif");
+    EXPECT_EQ(static_cast<Fract>(entries[1].data.dataValue), halfInhibited);
+    EXPECT_NE(entries[2].data.dataValue, 0U) << "ligatures stay off";
+    RUVDeleteObject(read);
 }

@@ -332,7 +332,7 @@ OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RU
     WindowRef window, const Rect* frame, UInt32 frameType, OSType fileType, const FSSpec* fileSpec,
     UInt32 iPermanentEncoding, UInt32* oRUVFrameID)
 {
-    const bool showRequest = HasOption(frameOptions, kRUVShowWindowMask);
+    bool showRequest = HasOption(frameOptions, kRUVShowWindowMask);
     SetUpFields(frameOptions, window, frame, frameType, iPermanentEncoding, showRuler);
     ListSupportedTypes();
 
@@ -356,8 +356,14 @@ OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RU
     FlushToLineEndForRightToLeft();
     fDozazirudu->SetDrawSelectionWhenInactiveState(!HasOption(frameOptions, kRUVDontDrawSelectionWhenInactiveMask));
     if (fileSpec != nullptr) {
-        fFileSpec = *fileSpec;
+        // The formatter shows the window once two views of the file are laid out.
+        if (showRequest) {
+            fDozazirudu->GetFormatter()->SetObject(this);
+            showRequest = false;
+        }
         PX_TRY_AS(ReadFromFile(fileSpec, true, fileType), "status == 0 ", "iDozaziruduDoc_readFromFile");
+        fFileSpec = *fileSpec;
+        ForgetTheReading();
     } else {
         fFileSpec.name[0] = 0;
     }
@@ -372,6 +378,15 @@ OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RU
         ShowWindow(window);
     fChangeCount.Reset();
     return noErr;
+}
+
+void OpaqueRUVObject::ForgetTheReading()
+{
+    fChangeCount.Reset();
+    fDoCounters.Reset();
+    fRedoUndoCounters.Reset();
+    // The command is dropped and its change kept: the document opens with nothing to undo.
+    CommitLastCommand();
 }
 
 void OpaqueRUVObject::Free()

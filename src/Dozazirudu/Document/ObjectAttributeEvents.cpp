@@ -9,6 +9,7 @@
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/ObjectHandlerSupport.h"
 #include "Dozazirudu/Document/TalvinEventHandler.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Events/EventParameters.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
@@ -175,7 +176,6 @@ constexpr UInt32 kRunaUnderlineKindAttribute = 290;
 constexpr UInt16 kRunaDoubleUnderline = 2;
 constexpr UInt16 kWhiteComponent = 65535;
 constexpr float kFixedScale = 65536.0F;
-constexpr size_t kLongestFontName = 256;
 
 enum : size_t {
     kEntryFont,
@@ -186,22 +186,9 @@ enum : size_t {
     kRunEntryCount
 };
 
-/// The first name of the font under the code, in any platform's form; null when it has none.
 Ref<KyStringRef> CopyFontName(RunaFontID inFont, FontNameCode inCode)
 {
-    std::array<char, kLongestFontName> bytes {};
-    ByteCount length = 0;
-    ItemCount index = 0;
-    if (RunaFindFontName(inFont, inCode, kFontNoPlatformCode, kFontNoScriptCode, kFontNoLanguageCode, bytes.size(),
-            bytes.data(), &length, &index)
-        != noErr)
-        return {};
-    FontPlatformCode platform = kFontLegacyPlatform;
-    RunaGetIndFontName(inFont, index, 0, nullptr, nullptr, nullptr, &platform, nullptr, nullptr);
-    const KyStringEncoding encoding =
-        platform == kFontUnicodePlatform ? kKyStringEncodingUTF16BE : kKyStringEncodingRoman;
-    return Adopted(KyStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
-        static_cast<KyIndex>(std::min<ByteCount>(length, bytes.size())), encoding, false));
+    return Adopted(CopyRunaFontName(inFont, inCode));
 }
 
 Ref<KyDictionaryRef> MakeDictionary(std::span<const void* const> inKeys, std::span<const void* const> inValues)

@@ -666,7 +666,7 @@ OSStatus CRichTextFormatIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
 }
 
 OSStatus CRichTextFormatIOSuite::Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns,
-    CObjectsRanges* /*inRulers*/, CArray* inChars, UInt8 inFlags)
+    CObjectsRanges* inRulers, CArray* inChars, UInt8 inFlags)
 {
     PX_REQUIRE_AS(inLength > 0, "len > 0", "WriteRTFDocument_Err", OSStatus(paramErr));
     PX_REQUIRE_AS(inRuns != nullptr, "runs != NULL", "WriteRTFDocument_Err", OSStatus(paramErr));
@@ -681,7 +681,9 @@ OSStatus CRichTextFormatIOSuite::Output(SInt32 inOffset, SInt32 inLength, CObjec
     // The descriptions are made by the suite's own writer: a copy of the range in a suite of its own.
     CDozaziruduIOSuite described;
     PX_PROPAGATE(described.IDozaziruduIOSuite(true, nullptr, true, kIOUnicodeTextType, 0));
-    OSStatus status = described.Output(inOffset, inLength, inRuns, nullptr, inChars, kIOFlagText | kIOFlagRuns);
+    // The rulers go along for the alignment that every run is described with.
+    const UInt8 parts = kIOFlagText | kIOFlagRuns | (inRulers != nullptr ? kIOFlagRulers : 0);
+    OSStatus status = described.Output(inOffset, inLength, inRuns, inRulers, inChars, parts);
     KyMutableArrayRef runs = nullptr;
     if (status == noErr)
         status = described.ConvertRunsToKyArray(&runs);

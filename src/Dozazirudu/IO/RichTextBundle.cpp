@@ -4,6 +4,7 @@
 #include "Dozazirudu/IO/RichTextBundle.h"
 
 #include "Dozazirudu/Media/MediaLibrary.h"
+#include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -247,12 +248,8 @@ Boolean GetRTFRunFontID(KyDictionaryRef inRun, RunaFontID* outValue)
     KyStringRef name = nullptr;
     if (!GetObject(inRun, "FontName", KyStringGetTypeID(), &name))
         return false;
-    char bytes[256] = {};
     RunaFontID font = kInvalidFont;
-    if (!KyStringGetCString(name, bytes, sizeof bytes, kKyStringEncodingUTF8)
-        || RunaFindFontFromName(bytes, std::strlen(bytes), kFontPostScriptName, kFontNoPlatformCode, kFontNoScriptCode,
-               kFontNoLanguageCode, &font)
-            != noErr)
+    if (FindRunaFontFromName(name, kFontPostScriptName, &font) != noErr)
         font = kInvalidFont;
     *outValue = font;
     return true;
@@ -261,15 +258,9 @@ Boolean GetRTFRunFontID(KyDictionaryRef inRun, RunaFontID* outValue)
 Boolean SetRTFRunFontID(KyMutableDictionaryRef ioRun, RunaFontID inValue)
 {
     PX_REQUIRE_AS(ioRun != nullptr, "runAttrsDic != NULL", "Bail", Boolean { false });
-    char name[256] = {};
-    ByteCount length = 0;
-    if (RunaFindFontName(inValue, kFontPostScriptName, kFontNoPlatformCode, kFontNoScriptCode, kFontNoLanguageCode,
-            sizeof name - 1, name, &length, nullptr)
-            != noErr
-        || length == 0)
+    const auto text = Adopted(CopyRunaFontName(inValue, kFontPostScriptName));
+    if (text == nullptr || KyStringGetLength(text.Get()) == 0)
         return false;
-    const auto text = Adopted(KyStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(name),
-        static_cast<KyIndex>(std::min<ByteCount>(length, sizeof name - 1)), kKyStringEncodingUTF8, false));
     return SetValue(ioRun, "FontName", text.Get());
 }
 

@@ -119,14 +119,7 @@ KyStringRef CopyFontName(const CRunObject* inRun)
         if (RunaFONDtoFontIDWrapper(fallback, 0, &font) != noErr)
             return nullptr;
     }
-    char name[256] = {};
-    ByteCount length = 0;
-    if (RunaFindFontName(font, kFontPostScriptName, kFontNoPlatformCode, kFontNoScriptCode, kFontNoLanguageCode,
-            sizeof(name), name, &length, nullptr)
-        != noErr)
-        return nullptr;
-    return KyStringCreateWithBytes(
-        nullptr, reinterpret_cast<const UInt8*>(name), static_cast<KyIndex>(length), kKyStringEncodingUTF8, false);
+    return CopyRunaFontName(font, kFontPostScriptName);
 }
 
 /// Whether the file is a regular file that lies, with every link resolved, inside the package.
@@ -289,6 +282,29 @@ OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
 
 // Taking rich text in.
 
+namespace {
+
+template<typename Value>
+void SetStyleValue(RunaStyle ioStyle, RunaAttributeTag inTag, Value inValue)
+{
+    const ByteCount size = sizeof inValue;
+    const ConstRunaAttributeValuePtr value = &inValue;
+    PX_CHECK(RunaSetAttributes(ioStyle, 1, &inTag, &size, &value) == noErr);
+}
+
+/// The kerning inhibit and the ligature setting of a description, on the run's style.
+void SetKerningAndLigatures(RunaStyle ioStyle, KyDictionaryRef inDescription)
+{
+    if (ioStyle == nullptr)
+        return;
+    if (double inhibit = 0; GetNumber(inDescription, "Kern", &inhibit))
+        SetStyleValue(ioStyle, kRunaKerningInhibitFactorTag, static_cast<Fract>(std::clamp(inhibit, 0.0, 1.0) * kFractOne));
+    if (double ligatures = 0; GetNumber(inDescription, "Ligature", &ligatures))
+        SetStyleValue(ioStyle, kRunaNoLigatureSplitTag, Boolean { ligatures == 0 });
+}
+
+}
+
 CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
 {
     auto* run = static_cast<CRunObject*>(GetDefaultObject(kIORunsType));
@@ -298,11 +314,7 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
     bool hasHint = false;
     if (const void* name = KyDictionaryGetValue(inDescription, KYSTR("FontName"));
         name != nullptr && KyGetTypeID(name) == KyStringGetTypeID()) {
-        char bytes[256] = {};
-        if (KyStringGetCString(static_cast<KyStringRef>(name), bytes, sizeof(bytes), kKyStringEncodingUTF8)
-            && RunaFindFontFromName(bytes, strlen(bytes), kFontPostScriptName, kFontNoPlatformCode, kFontNoScriptCode,
-                   kFontNoLanguageCode, &hint)
-                == noErr) {
+        if (FindRunaFontFromName(static_cast<KyStringRef>(name), kFontPostScriptName, &hint) == noErr) {
             SInt16 font = 0;
             Style style = 0;
             hasHint = PX_CHECK(RunaFontIDtoFONDWrapper(hint, &font, &style) == noErr);
@@ -330,8 +342,10 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
         face |= kFaceUnderline;
     if (face != 0)
         SetObjectValue<SInt32>(run, kAttrFace, face);
-    if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run))
+    if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run)) {
         unicode->MapSkAttributesToRunoAttributes(hasHint ? &hint : nullptr);
+        SetKerningAndLigatures(unicode->GetRunaiStyle(), inDescription);
+    }
     return run;
 }
 

@@ -5,10 +5,17 @@
 #include "Dozazirudu/Common/DozaziruduCommon.h"
 
 #include <Platform/Fonts.h>
+#include <Platform/KyString.h>
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaContexts.h>
 #include <Plexa/ThemeText.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string>
+#include <vector>
 
 OSStatus RunaCreateTextLayoutWithTextPtrWrapper(ConstUniCharArrayPtr iText, UniCharArrayOffset iTextOffset,
     UniCharCount iTextLength, UniCharCount iTextTotalLength, ItemCount iNumberOfRuns, const UniCharCount iRunLengths[],
@@ -387,4 +394,41 @@ OSStatus MapSkSystemFontToRunaiFontID(RunaFontID* theFontID, SInt16 skFONDID)
     const OSStatus status = RunaFONDtoFontID(fontNumber, kFacePlain, theFontID);
     PX_CHECK_AS(status == noErr, "status == noErr", "EXIT");
     return status;
+}
+
+namespace {
+
+constexpr size_t kLongestFontName = 256;
+
+}
+
+KyStringRef CopyRunaFontName(RunaFontID inFont, FontNameCode inCode)
+{
+    std::array<char, kLongestFontName> bytes {};
+    ByteCount length = 0;
+    ItemCount index = 0;
+    if (RunaFindFontName(inFont, inCode, kFontNoPlatformCode, kFontNoScriptCode, kFontNoLanguageCode, bytes.size(),
+            bytes.data(), &length, &index)
+        != noErr)
+        return nullptr;
+    FontPlatformCode platform = kFontLegacyPlatform;
+    RunaGetIndFontName(inFont, index, 0, nullptr, nullptr, nullptr, &platform, nullptr, nullptr);
+    const KyStringEncoding encoding =
+        platform == kFontUnicodePlatform ? kKyStringEncodingUTF16BE : kKyStringEncodingRoman;
+    return KyStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
+        static_cast<KyIndex>(std::min<ByteCount>(length, bytes.size())), encoding, false);
+}
+
+OSStatus FindRunaFontFromName(KyStringRef inName, FontNameCode inCode, RunaFontID* outFont)
+{
+    PX_REQUIRE(inName != nullptr, "FindRunaFontFromName_NoName", OSStatus { paramErr });
+    // The Unicode form holds every name, whichever characters it has.
+    const KyIndex count = KyStringGetLength(inName);
+    std::vector<UniChar> units(static_cast<size_t>(count));
+    KyStringGetCharacters(inName, KyRangeMake(0, count), units.data());
+    std::string bytes;
+    for (const UniChar unit : units)
+        bytes += { static_cast<char>(unit >> CHAR_BIT), static_cast<char>(unit & 0xFF) };
+    return RunaFindFontFromName(
+        bytes.data(), bytes.size(), inCode, kFontUnicodePlatform, kFontNoScriptCode, kFontNoLanguageCode, outFont);
 }

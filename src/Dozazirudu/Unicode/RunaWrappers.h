@@ -6,6 +6,7 @@
 
 #include "Support/Report.h"
 
+#include <Platform/KyBase.h>
 #include <Platform/Runa.h>
 
 OSStatus RunaCreateTextLayoutWithTextPtrWrapper(ConstUniCharArrayPtr iText, UniCharArrayOffset iTextOffset,
@@ -178,3 +179,9 @@ OSStatus RunaUnhighlightTextWrapper(RunaTextLayout iTextLayout, RunaTextMeasurem
         return RunaUnhighlightText(iTextLayout, iTextBasePointX, iTextBasePointY, iHighlightStart, iHighlightLength);
     });
 }
+
+/// The first name of the font under the code, decoded in the form of the platform that it is stored for: a Unicode
+/// name as big-endian UTF-16, any other in the legacy encoding. Null when the font has none; the caller releases it.
+KyStringRef CopyRunaFontName(RunaFontID inFont, FontNameCode inCode);
+/// The font whose name under the code is the string, whatever its characters; the service's status when none is.
+OSStatus FindRunaFontFromName(KyStringRef inName, FontNameCode inCode, RunaFontID* outFont);
