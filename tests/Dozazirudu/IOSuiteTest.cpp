@@ -3,12 +3,16 @@
 
 #include "IOSuiteFixture.h"
 
+#include "Dozazirudu/Media/MovieRun.h"
+
 #include <Plexa/TextDocumentKeys.h>
 
 #include <Platform/KyNumber.h>
 #include <Platform/TextEncodings.h>
 
 #include "Support/Ref.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -332,4 +336,40 @@ TEST_F(SuiteFixture, TheDataOptionsNameTheirDocumentTypeAndEncoding)
     EXPECT_FALSE(suite.IOSuiteDataOptionsHasFileType(kRUVRTFDocumentType));
     EXPECT_EQ(suite.GetIOSuiteTextEncoding(), static_cast<SInt32>(kTextEncodingUTF8));
     suite.Free();
+}
+
+TEST_F(SuiteFixture, AStoredMovieIsKeptAndWrittenBackInTheFormItCameIn)
+{
+    // Each record: the run's two scales, the size of the movie's data, the data.
+    const auto record = [](OSType inClassID, const std::vector<UInt8>& inMovie) {
+        return StreamBuilder()
+            .Long(1)
+            .Long(static_cast<SInt32>(inClassID))
+            .Long(static_cast<SInt32>(8 + inMovie.size()))
+            .Short(1)
+            .Short(1)
+            .Long(static_cast<SInt32>(inMovie.size()))
+            .Bytes(inMovie)
+            .Get();
+    };
+    const std::vector<UInt8> unflattened = record('mooS', { 'm', 'o', 'v', 'i', 'e' });
+    const std::vector<UInt8> flattened = record('moov', { 'f', 'l', 'a', 't' });
+    const std::vector<UInt8> sound = record('AIFF', { 'F', 'O', 'R', 'M', 0, 0, 0, 0 });
+    StreamBuilder runs;
+    runs.Long('runs').Long(static_cast<SInt32>(unflattened.size() + flattened.size() + sound.size()));
+    runs.Bytes(unflattened).Bytes(flattened).Bytes(sound);
+    const std::vector<UInt8> bytes =
+        StreamBuilder().Long(0).Long('utxt').Long(6).Units(u"\uFFFC\uFFFC\uFFFC").Bytes(runs.Get()).Suite();
+    ASSERT_EQ(ReadBytes(bytes), noErr);
+    ASSERT_EQ(fTargetRuns.CountRanges(), 3);
+    for (SInt32 index = 0; index < 3; ++index)
+        EXPECT_NE(dynamic_cast<CMovieRun*>(fTargetRuns.RangeIndexToObject(index)), nullptr) << index;
+
+    CDozaziruduIOSuite suite;
+    ASSERT_EQ(suite.IDozaziruduIOSuite(false, nullptr, true, 0, 0), noErr);
+    ASSERT_EQ(suite.Output(0, 3, &fTargetRuns, nullptr, &fTarget, kIOFlagText | kIOFlagRuns), noErr);
+    const std::vector<UInt8> written = StreamBytes(suite.GetStream());
+    suite.Free();
+    const auto found = std::search(written.begin(), written.end(), runs.Get().begin(), runs.Get().end());
+    EXPECT_NE(found, written.end()) << "the runs chunk goes out as it came in";
 }

@@ -3,6 +3,7 @@
 #include "Dozazirudu/IO/IOSuite.h"
 
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/MovieRun.h"
 #include "Dozazirudu/Media/SoundRun.h"
 
 #include "Dozazirudu/IO/IOClient.h"
@@ -280,6 +281,22 @@ OSStatus CDozaziruduIOSuite::OutputObjects(
     return result;
 }
 
+namespace {
+
+/// A movie is written unflattened under 'mooS', unless movies are flattened for a save; a kept movie is written in
+/// the form it holds.
+OSType RecordClassID(const CAttrObject* inObject)
+{
+    const OSType classID = inObject->GetClassId();
+    if (classID != kMovieRunClassID)
+        return classID;
+    const auto* movie = dynamic_cast<const CMovieRun*>(inObject);
+    const bool unflattened = movie != nullptr ? movie->HoldsPublicForm() : !gFlattenMoviesDuringSave;
+    return unflattened ? OSType { kUnflattenedMovieClassID } : classID;
+}
+
+}
+
 OSStatus CDozaziruduIOSuite::PutObjectRange(CAttrObject* inObject, SInt32 inRangeLength)
 {
     PX_PROPAGATE(fStream->WriteLong(inRangeLength));
@@ -290,9 +307,7 @@ OSStatus CDozaziruduIOSuite::PutObjectRange(CAttrObject* inObject, SInt32 inRang
         fLocalObjects.push_back(inObject);
         return noErr;
     }
-    const OSType classID = inObject->GetClassId();
-    PX_PROPAGATE(fStream->WriteLong(static_cast<SInt32>(
-        classID == kMovieRunClassID && !gFlattenMoviesDuringSave ? kUnflattenedMovieClassID : classID)));
+    PX_PROPAGATE(fStream->WriteLong(static_cast<SInt32>(RecordClassID(inObject))));
     const SInt32 lengthPosition = fStream->GetPosition();
     PX_PROPAGATE(fStream->WriteLong(0));
     fSize += 8;
@@ -331,6 +346,38 @@ OSStatus ReadInputMethodRun(CStream* ioStream, CAttrObject** outObject)
     return run->ReadSkRunFromStream(ioStream);
 }
 
+/// An embedded object is drawn and played by the engine that it goes into.
+void HookUpToClient(CAttrObject* ioObject, CDozazirudu* inClient)
+{
+    if (inClient == nullptr)
+        return;
+    if (auto* image = dynamic_cast<CMvGraphicImportRun*>(ioObject); image != nullptr)
+        image->SetStyledTextObject(inClient);
+    else if (auto* sound = dynamic_cast<CResourceSoundRun*>(ioObject); sound != nullptr)
+        sound->SetOwner(inClient);
+    else if (auto* movie = dynamic_cast<CMovieRun*>(ioObject); movie != nullptr)
+        movie->SetOwner(inClient);
+}
+
+bool IsMovieClassID(OSType inClassID)
+{
+    return inClassID == kMovieRunClassID || inClassID == kSoundFileRunClassID;
+}
+
+/// The object for a movie record: from its prototype when one is registered, else one that keeps the stored movie,
+/// which would otherwise be lost on the next save.
+CAttrObject* NewMovieRunFor(OSType inClassID, const CAttrObject* inPrototype, CDozazirudu* inClient)
+{
+    CAttrObject* made = inPrototype != nullptr ? inPrototype->CreateNew() : NewKeptMovieRun(inClassID, inClient);
+    auto* movie = dynamic_cast<CMovieRun*>(made);
+    if (movie != nullptr && inClient != nullptr) {
+        movie->SetOwner(inClient);
+        movie->SetPublicType(inClassID);
+        movie->SetClassId(inClassID);
+    }
+    return made;
+}
+
 OSType ReadableClassID(OSType inClassID)
 {
     switch (inClassID) {
@@ -361,10 +408,17 @@ OSStatus CDozaziruduIOSuite::GetObjectRange(
     PX_REQUIRE(objectLength >= 0 && objectLength <= inChunkEnd - dataStart, "ObjectLength", OSStatus(paramErr));
 
     OSStatus result = noErr;
+    const OSType readable = ReadableClassID(static_cast<OSType>(classID));
     if (classID == static_cast<SInt32>(kTSMRunClassID) && inKind == kIORunsType) {
         result = ReadInputMethodRun(fStream, outObject);
-    } else if (const CAttrObject* prototype = registry.Search(ReadableClassID(static_cast<OSType>(classID)));
-               prototype == nullptr) {
+    } else if (inKind == kIORunsType && IsMovieClassID(readable)) {
+        *outObject = NewMovieRunFor(readable, registry.Search(readable), inClient);
+        PX_REQUIRE(*outObject != nullptr, "CreateNew", OSStatus(memFullErr));
+        auto* movie = dynamic_cast<CMovieRun*>(*outObject);
+        if (movie != nullptr)
+            movie->SetMovieToReadIsNotFlattened(classID == static_cast<SInt32>(kUnflattenedMovieClassID));
+        result = (*outObject)->ReadFromStream(fStream);
+    } else if (const CAttrObject* prototype = registry.Search(readable); prototype == nullptr) {
         *outObject = GetDefaultObject(inKind);
         PX_REQUIRE(*outObject != nullptr, "GetDefaultObject", OSStatus(memFullErr));
         (*outObject)->SetDefaults(0, nullptr);
@@ -372,19 +426,14 @@ OSStatus CDozaziruduIOSuite::GetObjectRange(
     } else {
         *outObject = prototype->CreateNew();
         PX_REQUIRE(*outObject != nullptr, "CreateNew", OSStatus(memFullErr));
-        // An image knows the text it is drawn in; a picture of the older classes is read in the older form.
-        if (auto* image = dynamic_cast<CMvGraphicImportRun*>(*outObject); image != nullptr) {
-            if (inClient != nullptr)
-                image->SetStyledTextObject(inClient);
-            const bool barePicture =
-                classID == static_cast<SInt32>(kBarePictClassID) || classID == static_cast<SInt32>(kBarePICTClassID);
-            result = barePicture ? image->ReadPictDataFromStream(fStream) : image->ReadFromStream(fStream);
-        } else {
-            // A sound is played and drawn by the engine it goes into.
-            if (auto* sound = dynamic_cast<CResourceSoundRun*>(*outObject); sound != nullptr && inClient != nullptr)
-                sound->SetOwner(inClient);
+        HookUpToClient(*outObject, inClient);
+        // A picture of the older classes is read in the older form.
+        const bool barePicture =
+            classID == static_cast<SInt32>(kBarePictClassID) || classID == static_cast<SInt32>(kBarePICTClassID);
+        if (auto* image = dynamic_cast<CMvGraphicImportRun*>(*outObject); image != nullptr && barePicture)
+            result = image->ReadPictDataFromStream(fStream);
+        else
             result = (*outObject)->ReadFromStream(fStream);
-        }
     }
     // A record that reads past its chunk's end is broken, whatever its class reader made of it.
     if (result == noErr && fStream->GetPosition() > inChunkEnd)
@@ -416,6 +465,8 @@ OSStatus CDozaziruduIOSuite::GetObjectsRanges(
             object = object != nullptr ? object->Reference() : nullptr;
             if (!PX_CHECK_AS(object != nullptr, "rangeObj", "ReferenceObj"))
                 result = memFullErr;
+            // The object may have come from another text: from now on it draws in this one.
+            HookUpToClient(object, inClient);
         } else if (result != noErr && IsLocal()) {
             object = nullptr;
         }
@@ -694,7 +745,8 @@ void CDozaziruduIOSuite::CleanRuns(
         if (index < 0 || object == nullptr || offset + length > end)
             return;
         const auto* run = static_cast<const CRunObject*>(object);
-        if (!ClientAllowsType(inClient, run->GetPublicType())) {
+        // A movie kept from a document stays, although nothing here can play it.
+        if (dynamic_cast<const CMovieRun*>(run) == nullptr && !ClientAllowsType(inClient, run->GetPublicType())) {
             CAttrObject* replacement = GetDefaultObject(kIORunsType);
             if (replacement == nullptr)
                 return;

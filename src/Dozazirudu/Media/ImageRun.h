@@ -51,6 +51,7 @@ public:
     OSStatus GetImageDataFromFile(const FSSpec& inFile);
     OSStatus ReadPictDataFromStream(CStream* ioStream);
     void SetStyledTextObject(CDozazirudu* inText) { fStyleTextObject = inText; }
+    CDozazirudu* GetStyledTextObject() const { return fStyleTextObject; }
     GraphicsImportComponent GetComponent() const { return fComponentInstance; }
 
     /// The importer of the process for a type, opened once and kept.
