@@ -70,7 +70,7 @@ TEST_F(DataFixture, ClassicTextIsTranslatedAndOtherKindsAreRefused)
     // A compositing object is bound to its client's drawing, so the change can be undone.
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"");
-    EXPECT_EQ(RUVSetData(fObject, 'snd ', classic, 4, 0, 0), kRUVUnsupportedDataTypeErr);
+    EXPECT_NE(RUVSetData(fObject, 'snd ', classic, 4, 0, 0), noErr) << "not a sound resource";
     EXPECT_EQ(RUVSetData(fObject, 'moov', classic, 4, 0, 0), kRUVUnsupportedDataTypeErr);
     EXPECT_EQ(RUVSetData(fObject, 'zzzz', classic, 4, 0, 0), paramErr);
     EXPECT_EQ(Text(), u"");
@@ -99,6 +99,26 @@ TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)
     ASSERT_EQ(RUVCopyTypeIdentifiersForRange(fObject, 0, kRUVEndOffset, &identifiers), noErr);
     EXPECT_EQ(KyArrayGetCount(identifiers), 1);
     KyRelease(identifiers);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"ab");
+}
+
+TEST_F(DataFixture, ASoundResourceBecomesOneObjectThatGivesTheSoundBack)
+{
+    // Format 1, one modifier, one buffer command pointing at a standard header of seven 8-bit samples at 22 kHz.
+    constexpr UInt8 kHeaderOffset = 20;
+    constexpr UInt8 kSound[] = { 0x00, 0x01, 0x00, 0x01, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x80, 0x51,
+        0x00, 0x00, 0x00, 0x00, 0x00, kHeaderOffset, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x56, 0x22, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3C, 1, 2, 3, 4, 5, 6, 7 };
+    ASSERT_EQ(Set(u"ab"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'snd ', kSound, sizeof kSound, 1, 1), noErr);
+    EXPECT_EQ(RUVDataSize(fObject), 3 * sizeof(UniChar));
+    Handle data = nullptr;
+    ASSERT_EQ(RUVGetData(fObject, 1, 2, &data), noErr);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(GetHandleSize(data), Size { sizeof kSound });
+    EXPECT_EQ(std::memcmp(*data + kHeaderOffset, kSound + kHeaderOffset, sizeof kSound - kHeaderOffset), 0);
+    DisposeHandle(data);
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"ab");
 }

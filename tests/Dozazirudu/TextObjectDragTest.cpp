@@ -4,7 +4,11 @@
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/DrawingSetUp.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
+#include "Dozazirudu/Media/ImageRun.h"
+#include "ToolboxUtils/Data/FileHelpers.h"
 #include "Support/Desk.h"
+#include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +20,19 @@
 #include <Plexa/WindowOrder.h>
 #include <Plexa/Windows.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+/// A red image, three pixels wide and two high.
+constexpr UInt8 kRedPNG[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0x12, 0x16, 0xF1, 0x4D, 0x00,
+    0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x41, 0x0C, 0x70, 0x16, 0x00,
+    0x41, 0xD2, 0x05, 0xFB, 0x87, 0xF0, 0xB9, 0x48, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60,
+    0x82 };
 
 struct DragFixture : ::testing::Test {
     void SetUp() override
@@ -163,7 +176,9 @@ struct WindowDragFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        RUVDeleteObject(fObject);
+        // A test may have deleted the object itself.
+        if (fObject != nullptr)
+            RUVDeleteObject(fObject);
         DisposeWindow(fWindow);
     }
     /// The global point in the middle of the character at an offset.
@@ -288,4 +303,104 @@ TEST_F(DragFixture, TheShouldChangeCallbackSeesAndMayRefuseADropAPasteAnUndoAndA
     ASSERT_EQ(asked.candidates.size(), 5U);
     EXPECT_EQ(asked.candidates.back(), u"one ");
     EXPECT_EQ(Text(), u"one twoone ");
+}
+
+TEST_F(DragFixture, AFileKnownOnlyByItsNameIsInsertedAtTheDrop)
+{
+    const struct {
+        const char* name;
+        const char* contents;
+        std::u16string text;
+    } cases[] = {
+        { "dropped.txt", "plain ", u"plain one two" },
+        { "dropped.rtf", "{\\rtf1 rich }", u"rich one two" },
+    };
+    for (const auto& c : cases) {
+        const std::string path = (std::filesystem::canonical(TestFolder()) / c.name).string();
+        std::ofstream(path, std::ios::binary) << c.contents;
+        FSRef ref {};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+        FileFlavor file {};
+        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &file.fileSpec, nullptr), noErr);
+        DragRef drag = nullptr;
+        ASSERT_EQ(NewDrag(&drag), noErr);
+        ASSERT_EQ(AddDragItemFlavor(drag, 1, kDragFlavorTypeFile, &file, sizeof file, 0), noErr);
+        std::swap(drag, fDrag);
+        MouseAt(Point { 5, 1 });
+        EXPECT_EQ(Track(kDragTrackingEnterWindow), noErr) << c.name;
+        EXPECT_EQ(Track(kDragTrackingInWindow), noErr) << c.name;
+        EXPECT_EQ(RUVDragReceiver(fObject, 0, fWindow, fDrag, false), noErr) << c.name;
+        EXPECT_EQ(Text(), c.text) << c.name;
+        std::swap(drag, fDrag);
+        DisposeDrag(drag);
+        RUVUndo(fObject);
+        EXPECT_EQ(Text(), u"one two") << c.name;
+    }
+}
+
+namespace {
+
+
+/// A second shown window with an object of its own, below the first.
+struct TwoWindowsFixture : WindowDragFixture {
+    void SetUp() override
+    {
+        WindowDragFixture::SetUp();
+        const Rect bounds { 350, 100, 550, 500 };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass,
+                      kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute, &bounds, &fOtherWindow),
+            noErr);
+        ShowWindow(fOtherWindow);
+        ASSERT_EQ(RUVNewObject(nullptr, fOtherWindow, nullptr, 0, 0, 0, 0, &fOther, nullptr, nullptr), noErr);
+        ASSERT_EQ(RUVSetData(fOther, 'utxt', u"xy", 4, 0, kRUVEndOffset), noErr);
+    }
+    void TearDown() override
+    {
+        if (fOther != nullptr)
+            RUVDeleteObject(fOther);
+        DisposeWindow(fOtherWindow);
+        WindowDragFixture::TearDown();
+    }
+    Point OtherPointOf(RUVOffset inOffset) const
+    {
+        Point where {};
+        EXPECT_EQ(RUVOffsetToPoint(fOther, inOffset, &where), noErr);
+        where.v = static_cast<SInt16>(where.v + kIntoCharacter.v);
+        CPortSwitch port(GetWindowPort(fOtherWindow));
+        LocalToGlobal(&where);
+        return where;
+    }
+
+    WindowRef fOtherWindow = nullptr;
+    RUVObject fOther = nullptr;
+};
+
+}
+
+TEST_F(TwoWindowsFixture, AnImageDraggedToAnotherObjectBelongsToItAndOutlivesItsSource)
+{
+    // As in a program that starts the engine with pictures.
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    CGraphicsRun::SetApplicationClientPictureSupport(true);
+    // The image goes between the words, and is dragged with "alpha" around it.
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2), noErr);
+    fDesk.Click(PointOf(static_cast<RUVOffset>(kWords.size()))).Run();
+    ASSERT_EQ(RUVSetSelection(fObject, 0, 6), noErr);
+    fDesk.Drag(PointOf(1), OtherPointOf(1)).Wait(0.2).Run();
+    Handle data = nullptr;
+    ASSERT_EQ(RUVGetData(fOther, 0, 1, &data), noErr);
+    DisposeHandle(data);
+    ASSERT_EQ(RUVDataSize(fOther), (2 + 6) * sizeof(UniChar));
+
+    CMvGraphicImportRun* dropped = nullptr;
+    const CObjectsRanges* runs = fOther->fDozazirudu->GetRunsRanges();
+    for (SInt32 index = 0; index < runs->CountRanges() && dropped == nullptr; ++index)
+        dropped = dynamic_cast<CMvGraphicImportRun*>(runs->RangeIndexToObject(index));
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->GetStyledTextObject(), fOther->fDozazirudu);
+    // The source goes; the dropped image still draws, through its new text's port.
+    RUVDeleteObject(fObject);
+    fObject = nullptr;
+    RUVForceUpdate(fOther);
+    RUVUpdate(fOther);
 }

@@ -297,3 +297,15 @@ TEST_F(TextObjectFixtureBase, TheClientLearnsOfScrollingWithoutBars)
     EXPECT_GT(point.x, 0.0f);
     EXPECT_EQ(RUVOffsetToPxPoint(fObject, 6, &point), paramErr);
 }
+
+TEST_F(ScrollingFixture, HidingTheObjectHidesItsBarsAndShowingItShowsThem)
+{
+    const RUVControlTag tag = kRUVVisibilityTag;
+    for (const bool visible : { false, true }) {
+        RUVControlData state {};
+        state.uValue = visible ? 1 : 0;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &state), noErr);
+        EXPECT_EQ(IsControlVisible(fObject->fVScroll), visible) << "visible " << visible;
+        EXPECT_EQ(IsControlVisible(fObject->fHScroll), visible) << "visible " << visible;
+    }
+}

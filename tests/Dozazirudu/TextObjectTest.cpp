@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <Platform/Memory.h>
+#include <Plexa/Drag.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 
@@ -259,4 +260,35 @@ TEST(TextObjectInAPort, PartOfTheTextDrawsQuietlyAfterAScrollWhileDrawingWasOff)
     RUVDeleteObject(object);
     SetPort(saved);
     DisposeGWorld(world);
+}
+
+TEST_F(TextObjectFixture, TextDraggedWithinACompositingObjectShowsItsDropCaretWhenRedrawn)
+{
+    ASSERT_EQ(Set(u"one two"), noErr);
+    RUVRegisterMouseLocationProc(
+        fObject,
+        [](Boolean, Point*, PxRefCon inRefCon) { RUVSetMouseLocation(reinterpret_cast<RUVObject>(inRefCon), { 5, 1 }); },
+        reinterpret_cast<PxRefCon>(fObject));
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    const std::u16string_view dropped = u"new ";
+    ASSERT_EQ(AddDragItemFlavor(drag, 1, 'utxt', dropped.data(), dropped.size() * sizeof(char16_t), 0), noErr);
+    const auto redrawn = [&] {
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextTranslateCTM(bitmap, 0, kHeight);
+        DwContextScaleCTM(bitmap, 1, -1);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(fObject, bitmap, &all);
+        return bitmap.Pixels();
+    };
+    const std::vector<UInt32> before = redrawn();
+    // The text is dragged within its own view.
+    fObject->GetDragObject()->SetDragTrackingMode(true);
+    ASSERT_EQ(RUVDragTracker(fObject, 0, kDragTrackingEnterWindow, nullptr, drag, false), noErr);
+    ASSERT_EQ(RUVDragTracker(fObject, 0, kDragTrackingInWindow, nullptr, drag, false), noErr);
+    EXPECT_NE(redrawn(), before) << "the drop caret is drawn";
+    ASSERT_EQ(RUVDragTracker(fObject, 0, kDragTrackingLeaveWindow, nullptr, drag, false), noErr);
+    EXPECT_EQ(redrawn(), before) << "and goes with the drag";
+    fObject->GetDragObject()->SetDragTrackingMode(false);
+    DisposeDrag(drag);
 }

@@ -290,6 +290,8 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     OSStatus CreateGraphicsRunFromHandleOfType(Handle inData, OSType inType, CRunObject** outRun);
     /// A new dictionary of the attributes under the text objects' keys, from those keys or from the bundle's.
     void ConvertDocAttributes(KyDictionaryRef inAttributes, KyDictionaryRef* outAttributes, Boolean inFromZORE) const;
+    /// A count of bytes to read that takes a whole file.
+    static constexpr UInt32 kAllBytes = 0x7FFFFFFF;
     OSStatus InsertFromFile(const FSSpec& inSpec, SInt16 inFileRef, OSType inFileType, const TCharOffsetRange& inRange,
         Boolean newDoc, UInt32 inBytesToRead, Boolean inSetSelection, KyDictionaryRef* oDocumentAttributes,
         KyDictionaryRef inOptions);
@@ -391,6 +393,11 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     Boolean TrackScrollBarClick(Point inLocalPoint);
     CScrollBar* ScrollBarOf(Boolean isVert) { return isVert ? &fVScroll : &fHScroll; }
     Boolean WantsScrollBar(Boolean isVert) const { return isVert ? fHasVScrollBar : fHasHScrollBar; }
+    /// The asked-for scroll bar when it has a control, else null.
+    CScrollBar* ScrollBarWithControl(Boolean isVert)
+    {
+        return WantsScrollBar(isVert) && ScrollBarOf(isVert)->HasControl() ? ScrollBarOf(isVert) : nullptr;
+    }
     SInt32 GetMaxScrollValueFromDocument(Boolean isVert) const
     {
         return isVert ? fVerticalScrollMax : fHorizontalScrollMax;
@@ -527,6 +534,8 @@ private:
     void SetEngineModes(RUVFrameOptions inOptions);
     void SetPageWidthAndView(RUVFrameOptions inOptions, const Rect* inFrame);
     void FlushToLineEndForRightToLeft();
+    /// A file read at creation leaves no undo command and no counts behind.
+    void ForgetTheReading();
     void BuildListCommands(CDozaziruduEditCommand* inCommand);
     void MakeRoomForNewCommand(CDozaziruduEditCommand* inCommand);
     OSStatus ExecuteCurrCommand();

@@ -266,6 +266,15 @@ void OpaqueRUVObject::SetVisibilityState(Boolean inVisible)
 {
     fDozazirudu->SetDrawingState(inVisible);
     fDozazirudu->SetVisibilityState(inVisible);
+    for (const Boolean isVert : { true, false }) {
+        CScrollBar* bar = ScrollBarWithControl(isVert);
+        if (bar == nullptr)
+            continue;
+        if (inVisible)
+            bar->ShowControl();
+        else
+            bar->HideControl();
+    }
     if (!inVisible)
         return;
     AdjustControls(true, true);
@@ -479,6 +488,7 @@ void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRe
     DwClipToRectWrapper(iDwContextRef, view, view, true);
     engine->Draw(*iRedrawRect, 0);
     engine->ExtraAdornment(KyRange { 0, engine->CountCharsBytes() });
+    iRUVObject->GetDragObject()->DrawDropCaret();
     DwContextRestoreGState(iDwContextRef);
     display.SetRedrawMode(false);
     display.ClearInvalidatedArea();

@@ -160,7 +160,7 @@ OSStatus CEasyTextDrag::ClientConvertFromHandleOfType(char** inData, OSType inTy
 {
     if (fDocument == nullptr || inData == nullptr)
         return dragNotAcceptedErr;
-    return MakeImageRun(GetDozazirudu(), inType, *inData, static_cast<ByteCount>(GetHandleSize(inData)), outRun);
+    return fDocument->CreateGraphicsRunFromHandleOfType(inData, inType, outRun);
 }
 
 OSStatus CEasyTextDrag::ClientConvertFileData(FileFlavor* inFile, CRunObject** outRun)
@@ -228,8 +228,23 @@ OSStatus CEasyTextDrag::ReceiveDragItem(
     DragRef inDrag, DragItemRef inItem, TCharOffset inReceiveOffset, CDozaziruduDropCommand* inCommand)
 {
     // Text, the engine's own data and files of either come in through the engine, and image files through
-    // ClientConvertFileData; a file read as a whole document waits for the document reader.
-    return CDozaziruduDrag::ReceiveDragItem(inDrag, inItem, inReceiveOffset, inCommand);
+    // ClientConvertFileData; any other file that the document reads, such as one whose kind only its name tells,
+    // goes in at the drop through the document's file reader.
+    const OSStatus engine = CDozaziruduDrag::ReceiveDragItem(inDrag, inItem, inReceiveOffset, inCommand);
+    if (engine != dragNotAcceptedErr || fDocument == nullptr)
+        return engine;
+    FileFlavor file {};
+    PX_PROPAGATE(ReadFileFlavor(inDrag, inItem, &file));
+    SInt16 fileRef = 0;
+    PX_PROPAGATE(FSpOpenDF(&file.fileSpec, fsRdPerm, &fileRef));
+    const OSType type = file.fileType == kPlainTextType ? 0 : file.fileType;
+    // The file replaces the selection: an empty one at the drop.
+    const TCharOffsetRange at(inReceiveOffset.offset, inReceiveOffset.offset, inReceiveOffset.trailEdge, true);
+    GetDozazirudu()->SetSelectionRange(at, false, false, false);
+    const OSStatus status =
+        fDocument->InsertFromFile(file.fileSpec, fileRef, type, at, false, OpaqueRUVObject::kAllBytes, true, nullptr, nullptr);
+    FSClose(fileRef);
+    return status;
 }
 
 // The document's side.

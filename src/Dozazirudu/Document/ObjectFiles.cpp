@@ -42,7 +42,6 @@ enum : OSType {
     kJPEGType = 'JPG ',
     kSoundRunClass = 'AIFF',
 };
-constexpr UInt32 kAllBytes = 0x7FFFFFFF;
 constexpr UInt16 kOptionKeyModifier = 0x0800;
 constexpr SInt32 kPeekedBytes = 8;
 
@@ -707,7 +706,7 @@ OSStatus RUVSetDataFromFile(RUVObject iRUVObject, SInt16 iFileRefNum, OSType iFi
     Boolean wasEmpty = false;
     const TCharOffsetRange range = iRUVObject->ReadRange(start, end, &wasEmpty);
     PX_TRY_AS(iRUVObject->InsertFromFile(spec, iFileRefNum, iFileType, range, false,
-                  static_cast<UInt32>(std::min<ByteCount>(iBytesToRead, kAllBytes)), wasEmpty, nullptr, nullptr),
+                  static_cast<UInt32>(std::min<ByteCount>(iBytesToRead, OpaqueRUVObject::kAllBytes)), wasEmpty, nullptr, nullptr),
         "status == 0 ", "ruvSetDataFromFile_insertFromFile");
     return noErr;
 }
@@ -759,6 +758,6 @@ OSStatus RUVReadFromKyData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffs
     const bool named = iDataOptions != nullptr && KyDictionaryGetValue(iDataOptions, kRUVDataOptionDocumentTypeKey);
     const OSType type = named ? DocumentTypeOfOptions(iDataOptions) : OSType { kIOClassicTextType };
     return iRUVObject->InsertFromStream(iData, type, 0,
-        TCharOffsetRange(static_cast<SInt32>(start), static_cast<SInt32>(end)), false, kAllBytes, false,
+        TCharOffsetRange(static_cast<SInt32>(start), static_cast<SInt32>(end)), false, OpaqueRUVObject::kAllBytes, false,
         oDocumentAttributes);
 }

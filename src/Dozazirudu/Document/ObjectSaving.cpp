@@ -31,7 +31,6 @@ constexpr OSStatus kWriterCancelled = -1;
 constexpr UInt32 kDefaultTextEncoding = 0x100;
 constexpr SInt32 kLastUnicodeEncoding = 0x124;
 constexpr SInt32 kUnicodeScriptEncoding = 126;
-constexpr UInt32 kAllBytes = 0x7FFFFFFF;
 constexpr OSErr kAlreadyOpenForWriting = -49;
 
 bool IsValid(RUVObject inObject)

@@ -262,7 +262,7 @@ void OpaqueRUVObject::AdjustControls(Boolean needsResize, Boolean checkMaxVal)
 
 void OpaqueRUVObject::AdjustSingleScrollbar(Boolean isVert, Boolean checkMaxVal, Boolean ignoreScrollInfoUPP)
 {
-    CScrollBar* bar = WantsScrollBar(isVert) && ScrollBarOf(isVert)->HasControl() ? ScrollBarOf(isVert) : nullptr;
+    CScrollBar* bar = ScrollBarWithControl(isVert);
     const bool callback = fRUVScrollInfoUPP != nullptr && !ignoreScrollInfoUPP;
     CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     if ((bar == nullptr && !callback) || display == nullptr)

@@ -4,6 +4,7 @@
 #include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
@@ -88,20 +89,41 @@ OSStatus TranslateSystemText(
     return noErr;
 }
 
-/// No run class is built for a movie or a sound.
+/// No run class is built for a movie: this system has no media service for movies.
 bool IsUnsupportedObjectType(RUVDataType inType)
 {
     constexpr RUVDataType kMovieType = 'moov';
-    constexpr RUVDataType kSoundType = 'snd ';
-    return inType == kMovieType || inType == kSoundType;
+    return inType == kMovieType;
 }
 
-/// The kinds of data that become one embedded run: an image through its importer.
+/// A sound resource as one sound run of the engine.
+OSStatus MakeSoundRun(CDozazirudu* inEngine, const void* inData, ByteCount inSize, CRunObject** outRun)
+{
+    PX_REQUIRE(inSize <= static_cast<ByteCount>(INT32_MAX), "MakeSoundRun_TooLarge", OSStatus { paramErr });
+    auto* run = new (std::nothrow) CResourceSoundRun;
+    PX_REQUIRE(run != nullptr, "MakeSoundRun_NoMemory", OSStatus { memFullErr });
+    run->IResourceSoundRun(inEngine);
+    run->SetDefaults(0, nullptr);
+    // The reader leaves the caller's bytes as they are.
+    const OSStatus status =
+        run->ReadSndFormat(const_cast<Ptr>(static_cast<const char*>(inData)), static_cast<Size>(inSize));
+    if (status != noErr) {
+        run->Free();
+        return status;
+    }
+    *outRun = run;
+    return noErr;
+}
+
+/// The kinds of data that become one embedded run: a sound resource as a sound run, an image through its importer.
 OSStatus MakeObjectRun(
     CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun)
 {
+    constexpr RUVDataType kSoundType = 'snd ';
     if (IsUnsupportedObjectType(inType))
         return kRUVUnsupportedDataTypeErr;
+    if (inType == kSoundType)
+        return MakeSoundRun(inEngine, inData, inSize, outRun);
     return MakeImageRun(inEngine, inType, inData, inSize, outRun);
 }
 }

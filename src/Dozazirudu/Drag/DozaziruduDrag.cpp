@@ -654,7 +654,9 @@ OSStatus CDozaziruduDrag::DragReceive(DragRef inDrag, Boolean inSameWindDifferen
             }
             status = noErr;
         }
-        if (received) {
+        // Items that went in by other roads, such as a file read by the client, are not part of the command: an
+        // empty one is not put on the undo list, where it would stand before their own changes.
+        if (received && (command == nullptr || command->CountSuites() > 0)) {
             status = ClientNewDropCommand(command);
         } else if (command != nullptr) {
             command->Free();

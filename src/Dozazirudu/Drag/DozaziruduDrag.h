@@ -70,6 +70,8 @@ public:
     void DrawDropCaret();
     CDozazirudu* GetDozazirudu() const { return fDozazirudu; }
     Boolean IsDragTracking() const { return fIsDragTracking; }
+    /// Set while the engine tracks a drag that it started, over its own text.
+    void SetDragTrackingMode(Boolean inTracking) { fIsDragTracking = inTracking; }
 
     /// Whether a reference that came with a drag names a suite that this process handed out and still holds;
     /// a suite so found is the caller's from then on.
@@ -81,7 +83,6 @@ protected:
 
 private:
     OSStatus CanAcceptDrag(DragRef inDrag);
-    void SetDragTrackingMode(Boolean inTracking) { fIsDragTracking = inTracking; }
     RgnHandle Focus();
     void Unfocus(RgnHandle inSavedClip);
     void InvertCaret(TCharOffset inOffset, SInt16 inMode);
@@ -142,6 +143,8 @@ public:
 
 private:
     OSStatus ReadTextFile(SInt16 inFile, OSType inType, const FileFlavor& inFlavor, UInt8* outFlags);
+    /// The first of the item's flavours that an importer takes, made into an image run through the client.
+    OSStatus ImageFlavorToRun(CRunObject** outRun);
     OSStatus AddRunsToFileData(Handle inStyles);
     Boolean FileHasStyleRuns(const FSSpec& inFile, Handle* outStyles);
 

@@ -5,6 +5,7 @@
 
 #include "Dozazirudu/IO/FileSuites.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/Media/ImageRun.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr OSType kReadOnlyTextType = 'trsr';
 constexpr OSType kClippingType = 'clpt';
 constexpr OSType kOwnFormatType = 'rozo';
+/// The file types whose drops become a movie run and a movie sound run.
+constexpr OSType kMovieFileFlavor = 'MooV';
+constexpr OSType kSoundFileFlavor = 'sfil';
 constexpr SInt32 kPictureHeader = 512;
 /// The largest dropped file read whole.
 constexpr SInt32 kMaxDroppedFile = 64 << 20;
@@ -279,8 +283,49 @@ OSStatus CDragScrap::PublicScrapToRun(CRunObject** outRun)
         return noErr;
     FileFlavor file {};
     PX_PROPAGATE(GetFileFlavor(&file));
-    if (gRegisteredRuns.Search(kGraphicImportRunClassID) == nullptr)
+    OSType runClass = kGraphicImportRunClassID;
+    if (file.fileType == kMovieFileFlavor)
+        runClass = kMovieRunClassID;
+    else if (file.fileType == kSoundFileFlavor)
+        runClass = kSoundFileRunClassID;
+    if (gRegisteredRuns.Search(runClass) == nullptr)
         return dragNotAcceptedErr;
     const OSStatus status = fDragObject->ClientConvertFileData(&file, outRun);
+    if (status != dragNotAcceptedErr)
+        return status;
+    // The client declined the file: an image flavour of the item may still become the run.
+    return ImageFlavorToRun(outRun);
+}
+
+OSStatus CDragScrap::ImageFlavorToRun(CRunObject** outRun)
+{
+    UInt16 count = 0;
+    CountDragItemFlavors(fDragRef, fItemRef, &count);
+    FlavorType image = 0;
+    for (UInt16 index = 1; index <= count && image == 0; ++index) {
+        FlavorType flavor = 0;
+        if (GetFlavorType(fDragRef, fItemRef, index, &flavor) == noErr && CMvGraphicImportRun::CanImportType(flavor))
+            image = flavor;
+    }
+    if (image == 0)
+        return dragNotAcceptedErr;
+    SInt32 size = 0;
+    PX_TRY_AS(GetPublicScrapDataSize(image, &size), "err == 0 ", "ERROR_EXIT");
+    // A picture gets the zone of a picture file's header in front.
+    const Size inFront = image == kScrapPictureFlavor ? Size { kPictureHeader } : 0;
+    Handle data = NewHandle(size + inFront);
+    PX_REQUIRE_AS(data != nullptr, "h != NULL", "ERROR_EXIT", OSStatus { memFullErr });
+    std::memset(*data, 0, static_cast<size_t>(inFront));
+    Size read = size;
+    OSStatus status = GetFlavorData(fDragRef, fItemRef, image, *data + inFront, &read, 0);
+    if (status == noErr && read != size)
+        status = paramErr;
+    if (status == noErr)
+        status = fDragObject->ClientConvertFromHandleOfType(data, image, outRun);
+    // The run owns the data once it is made.
+    if (status != noErr) {
+        PX_REPORT("err == 0 ", "ERROR_EXIT", status);
+        DisposeHandle(data);
+    }
     return status;
 }
