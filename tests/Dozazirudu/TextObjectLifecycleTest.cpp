@@ -269,9 +269,12 @@ TEST_F(ControlsFixture, PointerTagsKeepTheirWholeWidthAndClearAllResets)
 
 TEST_F(ControlsFixture, EchoModeNeedsAVisibleObjectAndTurnsDragsOff)
 {
-    ASSERT_EQ(RUVEchoMode(fMade.object, u'*', 0, true), noErr);
-    EXPECT_FALSE(fMade.object->GetDragAndDropSupportState());
-    EXPECT_EQ(GetOne(kRUVDisableDragAndDropTag), 1);
+    const SInt32 option = GetOne(kRUVDisableDragAndDropTag);
+    for (const bool echo : { true, false }) {
+        ASSERT_EQ(RUVEchoMode(fMade.object, u'*', 0, echo), noErr);
+        EXPECT_EQ(fMade.object->GetDragObject()->CanDrag(), !echo) << "echo " << echo;
+        EXPECT_EQ(GetOne(kRUVDisableDragAndDropTag), option) << "the client's option stays, echo " << echo;
+    }
     ASSERT_EQ(SetOne(kRUVVisibilityTag, 0), noErr);
     EXPECT_EQ(RUVEchoMode(fMade.object, u'*', 0, false), paramErr);
     EXPECT_EQ(RUVEchoMode(nullptr, u'*', 0, false), paramErr);

@@ -626,7 +626,8 @@ OSStatus RUVEchoMode(RUVObject iRUVObject, UniChar iEchoCharacter, TextEncoding 
         "ruvEchoMode_paramErr", OSStatus { paramErr });
     iRUVObject->fDozazirudu->SetEchoChar(iEchoCharacter, iEncoding, iTurnEchoOn);
     iRUVObject->SetEchoState(iTurnEchoOn);
-    SetDragAndDrop(iRUVObject, !iTurnEchoOn);
+    // Echoed text cannot be dragged; the client's own drag option stays as it was.
+    iRUVObject->GetDragObject()->SetDragState(!iTurnEchoOn);
     RUVForceUpdate(iRUVObject);
     return noErr;
 }
