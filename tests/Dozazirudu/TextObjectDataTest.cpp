@@ -8,10 +8,12 @@
 #include "Events/EventParameters.h"
 #include "Support/Bitmap.h"
 #include "Support/Desk.h"
+#include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "Support/WindowResizing.h"
 #include "TextObjectFixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -232,6 +234,12 @@ TEST_F(DataFixture, ARangeOfTextExportsAsFourTypeIdentifiers)
     EXPECT_EQ(KyStringCompare(second, kUTTypeRTF, 0), kKyCompareEqualTo);
     KyRelease(identifiers);
     EXPECT_EQ(RUVCopyTypeIdentifiersForRange(fObject, 0, 1, nullptr), paramErr);
+
+    // The end offset stands for the end as a start too: an image before an empty range there does not count.
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 0, 0), noErr);
+    ASSERT_EQ(RUVCopyTypeIdentifiersForRange(fObject, kRUVEndOffset, kRUVEndOffset, &identifiers), noErr);
+    EXPECT_EQ(KyArrayGetCount(identifiers), 4);
+    KyRelease(identifiers);
 }
 
 namespace {
@@ -518,4 +526,38 @@ TEST_F(DataFixture, AnImageIsDrawnBetweenTheCaretsAroundItInEitherDirection)
         EXPECT_GE(left, std::min(before.h, after.h)) << test.direction;
         EXPECT_LT(right, std::max(before.h, after.h)) << test.direction;
     }
+}
+
+namespace {
+
+/// The bottom that a frame four pixels high is given.
+SInt16 BottomOfAShortFrame()
+{
+    const PxRect frame { { 0, 0 }, { 200, 100 } };
+    RUVObject object = nullptr;
+    EXPECT_EQ(RUVCreateObject(&frame, 0, &object), noErr);
+    RUVSetFrameBounds(object, 10, 10, 14, 200, 0);
+    Rect set {};
+    RUVGetViewRect(object, &set);
+    RUVDeleteObject(object);
+    return set.bottom;
+}
+
+}
+
+TEST(TextObjectFrameTest, AShortFrameKeepsItsHeight)
+{
+    // The compatibility switch is read once per process.
+    if (RanInFreshProcess())
+        return;
+    EXPECT_EQ(BottomOfAShortFrame(), 14);
+}
+
+TEST(TextObjectFrameTest, AShortFrameGrowsForItsFirstLineUnderTheRoomWorkaround)
+{
+    if (RanInFreshProcess())
+        return;
+    setenv("PLEXA_WITHDRAWN_FIXES", "3410771", true);
+    EXPECT_GT(BottomOfAShortFrame(), 14);
+    unsetenv("PLEXA_WITHDRAWN_FIXES");
 }

@@ -226,9 +226,7 @@ OSStatus RUVCopyTypeIdentifiersForRange(
         UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, KYSTR("rozo"), nullptr);
     CDozazirudu* engine = iRUVObject->fDozazirudu;
     const auto length = static_cast<RUVOffset>(engine->CountCharsBytes());
-    RUVOffset start = iStartOffset == kRUVUseCurrentSelection || iStartOffset == kRUVEndOffset
-        ? RUVOffset { 0 }
-        : std::min(iStartOffset, length);
+    RUVOffset start = iStartOffset == kRUVUseCurrentSelection ? RUVOffset { 0 } : std::min(iStartOffset, length);
     RUVOffset end = iEndOffset == kRUVEndOffset ? length : std::min(iEndOffset, length);
     if (iStartOffset == kRUVUseCurrentSelection || iEndOffset == kRUVUseCurrentSelection) {
         TCharOffsetRange selection {};

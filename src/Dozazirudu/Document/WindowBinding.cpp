@@ -11,6 +11,7 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/ThemeMetrics.h>
@@ -472,7 +473,7 @@ void RUVSetFrameBounds(
     PX_REQUIRE_AS(
         IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvSetFrameBounds_Disabled");
     CDozazirudu* engine = iRUVObject->fDozazirudu;
-    if (iBottom - iTop > 0) {
+    if (iBottom - iTop > 0 && ShouldHaveEnoughRoomForDrawingWorkaround()) {
         // Room for the first line's ascent and the caret below it.
         SInt32 width = 0;
         SInt32 height = 0;
