@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -48,9 +49,14 @@ constexpr size_t kMarkDescriptionSize = 48;
 KyPlugInRef gSpellingPlugIn = nullptr;
 CSCSpellCheckerStruct** gSpellingInterface = nullptr;
 
-/// The spelling plug-in's interface, loaded the first time a spell checker is made; null when it cannot be.
+bool gPlugInLoadTried = false;
+
+/// The spelling plug-in's interface, loaded the first time a spell checker is made; null when it cannot be. The
+/// load is tried once per process, so that its failure is told once.
 CSCSpellCheckerStruct** LoadPlugIn()
 {
+    if (std::exchange(gPlugInLoadTried, true))
+        return gSpellingInterface;
     if (gSpellingPlugIn == nullptr) {
         const std::string path = PlugInPath(kSpellCheckerBundleName);
         const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(

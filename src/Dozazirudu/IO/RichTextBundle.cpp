@@ -158,8 +158,10 @@ void SetRTFBundlePath(const char* inPath)
 
 Boolean LoadRTFBundle()
 {
+    // Found once, the bundle is not looked for again; code that failed to load is loaded again by the lookup of
+    // an entry point, and its absence shows there.
     if (gRTFSupportBundle != nullptr)
-        return KyBundleIsExecutableLoaded(gRTFSupportBundle);
+        return true;
     const std::string path = BundlePath().empty() ? PlugInPath(kRichTextBundleName) : BundlePath();
     const auto libUrl = Adopted(KyURLCreateFromFileSystemRepresentation(
         nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<KyIndex>(path.size()), true));
