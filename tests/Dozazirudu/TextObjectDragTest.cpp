@@ -6,9 +6,9 @@
 #include "Dozazirudu/Document/DrawingSetUp.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/ImageRun.h"
-#include "ToolboxUtils/Data/FileHelpers.h"
 #include "Support/Desk.h"
 #include "Support/TestFolder.h"
+#include "ToolboxUtils/Data/FileHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -339,7 +339,6 @@ TEST_F(DragFixture, AFileKnownOnlyByItsNameIsInsertedAtTheDrop)
 }
 
 namespace {
-
 
 /// A second shown window with an object of its own, below the first.
 struct TwoWindowsFixture : WindowDragFixture {

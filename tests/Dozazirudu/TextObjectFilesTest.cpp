@@ -440,8 +440,8 @@ TEST_F(FilesFixture, RichTextKeepsTheFontTheAlignmentTheKerningAndTheLigatures)
     std::array<UInt8, 256> name {};
     std::array<RUVTypeAttributes, 3> entries { PointerEntry(kRUVFontNameAttribute, name.data(), name.size()),
         ValueEntry(kRunaKerningInhibitFactorTag, 0), ValueEntry(kRunaNoLigatureSplitTag, 0, sizeof(Boolean)) };
-    ASSERT_EQ(RUVGetIndexedRunInfoFromRange(read, 0, 0, 1, nullptr, nullptr, nullptr, entries.size(), entries.data()),
-        noErr);
+    ASSERT_EQ(
+        RUVGetIndexedRunInfoFromRange(read, 0, 0, 1, nullptr, nullptr, nullptr, entries.size(), entries.data()), noErr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(name.data() + 1), name[0]), "DejaVu Serif");
     EXPECT_EQ(static_cast<Fract>(entries[1].data.dataValue), halfInhibited);
     EXPECT_NE(entries[2].data.dataValue, 0U) << "ligatures stay off";

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <Platform/Memory.h>
-#include <Plexa/Drag.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
+#include <Plexa/Drag.h>
 
 #include <cstring>
 #include <string>
@@ -267,7 +267,9 @@ TEST_F(TextObjectFixture, TextDraggedWithinACompositingObjectShowsItsDropCaretWh
     ASSERT_EQ(Set(u"one two"), noErr);
     RUVRegisterMouseLocationProc(
         fObject,
-        [](Boolean, Point*, PxRefCon inRefCon) { RUVSetMouseLocation(reinterpret_cast<RUVObject>(inRefCon), { 5, 1 }); },
+        [](Boolean, Point*, PxRefCon inRefCon) {
+            RUVSetMouseLocation(reinterpret_cast<RUVObject>(inRefCon), { 5, 1 });
+        },
         reinterpret_cast<PxRefCon>(fObject));
     DragRef drag = nullptr;
     ASSERT_EQ(NewDrag(&drag), noErr);

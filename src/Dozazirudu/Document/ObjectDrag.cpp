@@ -241,8 +241,8 @@ OSStatus CEasyTextDrag::ReceiveDragItem(
     // The file replaces the selection: an empty one at the drop.
     const TCharOffsetRange at(inReceiveOffset.offset, inReceiveOffset.offset, inReceiveOffset.trailEdge, true);
     GetDozazirudu()->SetSelectionRange(at, false, false, false);
-    const OSStatus status =
-        fDocument->InsertFromFile(file.fileSpec, fileRef, type, at, false, OpaqueRUVObject::kAllBytes, true, nullptr, nullptr);
+    const OSStatus status = fDocument->InsertFromFile(
+        file.fileSpec, fileRef, type, at, false, OpaqueRUVObject::kAllBytes, true, nullptr, nullptr);
     FSClose(fileRef);
     return status;
 }

@@ -706,7 +706,8 @@ OSStatus RUVSetDataFromFile(RUVObject iRUVObject, SInt16 iFileRefNum, OSType iFi
     Boolean wasEmpty = false;
     const TCharOffsetRange range = iRUVObject->ReadRange(start, end, &wasEmpty);
     PX_TRY_AS(iRUVObject->InsertFromFile(spec, iFileRefNum, iFileType, range, false,
-                  static_cast<UInt32>(std::min<ByteCount>(iBytesToRead, OpaqueRUVObject::kAllBytes)), wasEmpty, nullptr, nullptr),
+                  static_cast<UInt32>(std::min<ByteCount>(iBytesToRead, OpaqueRUVObject::kAllBytes)), wasEmpty, nullptr,
+                  nullptr),
         "status == 0 ", "ruvSetDataFromFile_insertFromFile");
     return noErr;
 }
@@ -758,6 +759,6 @@ OSStatus RUVReadFromKyData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffs
     const bool named = iDataOptions != nullptr && KyDictionaryGetValue(iDataOptions, kRUVDataOptionDocumentTypeKey);
     const OSType type = named ? DocumentTypeOfOptions(iDataOptions) : OSType { kIOClassicTextType };
     return iRUVObject->InsertFromStream(iData, type, 0,
-        TCharOffsetRange(static_cast<SInt32>(start), static_cast<SInt32>(end)), false, OpaqueRUVObject::kAllBytes, false,
-        oDocumentAttributes);
+        TCharOffsetRange(static_cast<SInt32>(start), static_cast<SInt32>(end)), false, OpaqueRUVObject::kAllBytes,
+        false, oDocumentAttributes);
 }

@@ -11,8 +11,8 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
-#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Plexa/ThemeMetrics.h>
 #include <Plexa/WindowGeometry.h>

@@ -665,8 +665,8 @@ OSStatus CRichTextFormatIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
     return status;
 }
 
-OSStatus CRichTextFormatIOSuite::Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns,
-    CObjectsRanges* inRulers, CArray* inChars, UInt8 inFlags)
+OSStatus CRichTextFormatIOSuite::Output(
+    SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars, UInt8 inFlags)
 {
     PX_REQUIRE_AS(inLength > 0, "len > 0", "WriteRTFDocument_Err", OSStatus(paramErr));
     PX_REQUIRE_AS(inRuns != nullptr, "runs != NULL", "WriteRTFDocument_Err", OSStatus(paramErr));

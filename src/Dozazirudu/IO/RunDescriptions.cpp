@@ -298,7 +298,8 @@ void SetKerningAndLigatures(RunaStyle ioStyle, KyDictionaryRef inDescription)
     if (ioStyle == nullptr)
         return;
     if (double inhibit = 0; GetNumber(inDescription, "Kern", &inhibit))
-        SetStyleValue(ioStyle, kRunaKerningInhibitFactorTag, static_cast<Fract>(std::clamp(inhibit, 0.0, 1.0) * kFractOne));
+        SetStyleValue(
+            ioStyle, kRunaKerningInhibitFactorTag, static_cast<Fract>(std::clamp(inhibit, 0.0, 1.0) * kFractOne));
     if (double ligatures = 0; GetNumber(inDescription, "Ligature", &ligatures))
         SetStyleValue(ioStyle, kRunaNoLigatureSplitTag, Boolean { ligatures == 0 });
 }
