@@ -4,12 +4,18 @@
 #include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Media/TempFile.h"
 #include "Support/SoundResource.h"
+#include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <Platform/Files.h>
 #include <Platform/Memory.h>
+#include <Platform/Resources.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -355,4 +361,58 @@ TEST(SoundRun, SampleRatesConvertBetweenExtendedAndFixed)
     EXPECT_EQ(SoundResource::ExtendedToFixed(ByteSpan(nan)), 0u);
     EXPECT_EQ(SoundResource::ExtendedToFixed(ByteSpan(negative)), 0u);
     EXPECT_EQ(SoundResource::ExtendedToFixed(ByteSpan(huge)), 0xFFFFFFFFu);
+}
+
+namespace {
+
+/// A file of the test's folder with those bytes, of that catalogue type, with a 'snd ' resource when one is given.
+FSSpec SoundFile(const std::string& inName, const std::string& inData, OSType inType, const Bytes& inSound = {})
+{
+    const std::string path = (std::filesystem::canonical(TestFolder()) / inName).string();
+    std::ofstream(path, std::ios::binary) << inData;
+    FSRef ref {};
+    EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+    FSSpec spec {};
+    EXPECT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+    if (!inSound.empty()) {
+        FSpCreateResFile(&spec, 'test', inType, 0);
+        const ResFileRefNum fork = FSpOpenResFile(&spec, fsRdWrPerm);
+        EXPECT_NE(fork, kResFileNotOpened);
+        Handle handle = HandleOf(inSound);
+        AddResource(handle, 'snd ', 128, nullptr);
+        CloseResFile(fork);
+    }
+    FSCatalogInfo info {};
+    info.fileInfo.fileType = inType;
+    FSSetCatalogInfo(&ref, kFSCatInfoFileInfo, &info);
+    return spec;
+}
+
+}
+
+TEST(SoundRun, AFileIsReadByItsTypeFromItsSoundResourceOrAsItsData)
+{
+    const Bytes sound = EightBitSound().Build();
+    struct Case {
+        const char* name;
+        OSType type;
+        bool withResource;
+        bool read;
+        bool converted;
+    };
+    for (const Case& c :
+        { Case { "sound.sfil", 'sfil', true, true, true }, Case { "bare.sfil", 'sfil', false, false, false },
+            Case { "other.txt", 'TEXT', true, true, false }, Case { "plain.aiff", 0, false, true, false } }) {
+        const FSSpec file = SoundFile(c.name, "data", c.type, c.withResource ? sound : Bytes {});
+        CResourceSoundRun* run = PlayCountingRun::Make();
+        EXPECT_EQ(run->GetSoundDataFromFile(&file) == noErr, c.read) << c.name;
+        if (c.read) {
+            const Bytes data = FileOf(run);
+            // A converted sound is an AIFF file; any other file is taken as it is.
+            EXPECT_EQ(data.size() > 12 && SoundResource::ReadAt32(data, 8) == 'AIFF', c.converted) << c.name;
+            if (!c.converted)
+                EXPECT_EQ(data, (Bytes { 'd', 'a', 't', 'a' })) << c.name;
+        }
+        run->Free();
+    }
 }

@@ -141,6 +141,16 @@ void CGraphicsRun::Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, cons
     DrawInRect(box);
 }
 
+Rect CGraphicsRun::DrawingBoundsOf(const CDozazirudu* inEngine)
+{
+    Rect bounds {};
+    if (GrafPtr port = inEngine->GetTextPort(); port != nullptr)
+        GetPortBounds(port, &bounds);
+    else
+        inEngine->GetViewRect(&bounds);
+    return bounds;
+}
+
 void CGraphicsRun::DrawSelection(RunPositionInfo& ioPosition)
 {
     if (fSel == kObjectNotSelected)

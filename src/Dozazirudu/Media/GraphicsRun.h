@@ -54,6 +54,8 @@ public:
     {
     }
     virtual SInt16 GetSelInset() const { return kGraphicsSelectionDim; }
+    /// The bounds that the engine's drawing coordinates are taken in: its text port's, or its view without one.
+    static Rect DrawingBoundsOf(const CDozazirudu* inEngine);
 
     /// The natural size scaled, with the selection margin on every side.
     void GetScaledDimensions(SInt16* outHeight, SInt16* outWidth, Point inNumer, Point inDenom);

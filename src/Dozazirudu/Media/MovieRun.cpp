@@ -84,11 +84,7 @@ void CMovieRun::DrawInRect(const Rect& inRect)
     DwContextRef context = fDozazirudu != nullptr ? fDozazirudu->GetDwContextRef() : nullptr;
     if (context == nullptr || inRect.right <= inRect.left || inRect.bottom <= inRect.top)
         return;
-    Rect bounds {};
-    if (GrafPtr port = fDozazirudu->GetTextPort(); port != nullptr)
-        GetPortBounds(port, &bounds);
-    else
-        fDozazirudu->GetViewRect(&bounds);
+    const Rect bounds = DrawingBoundsOf(fDozazirudu);
     const auto right = static_cast<SInt16>(inRect.right - 1);
     const auto bottom = static_cast<SInt16>(inRect.bottom - 1);
     const Point corners[] = { { inRect.top, inRect.left }, { inRect.top, right }, { bottom, right },

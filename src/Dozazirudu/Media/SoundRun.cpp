@@ -42,6 +42,8 @@ constexpr OSStatus kBadAIFCCompression = badFileFormat;
 constexpr size_t kHeaderBaseFrequencyOffset = 21;
 constexpr size_t kHeaderAIFFRateOffset = 26;
 constexpr size_t kHeaderSynthOffset = 60;
+constexpr OSType kSoundFileType = 'sfil';
+constexpr OSType kSoundClippingType = 'clps';
 
 void Put16(UInt8* outBytes, size_t inOffset, UInt16 inValue)
 {
@@ -211,11 +213,7 @@ void CResourceSoundRun::DrawInRect(const Rect& inRect)
     Rect clip = inRect;
     if (!display->CalcClipRect(&clip) || !SectRect(&clip, &inRect, &clip))
         return;
-    Rect bounds {};
-    if (GrafPtr port = fDozazirudu->GetTextPort(); port != nullptr)
-        GetPortBounds(port, &bounds);
-    else
-        fDozazirudu->GetViewRect(&bounds);
+    const Rect bounds = DrawingBoundsOf(fDozazirudu);
     fActiveBounds = inRect;
     fActiveBounds.left += kPlayAreaLeftInset;
     fActiveBounds.right -= kPlayAreaRightInset;
@@ -245,25 +243,33 @@ OSStatus CResourceSoundRun::Play()
 
 OSStatus CResourceSoundRun::GetSoundDataFromFile(const FSSpec* inFile)
 {
-    // A file that keeps a 'snd ' among its resources is a sound file or a clipping; any other is read whole.
-    const ResFileRefNum saved = CurResFile();
-    const ResFileRefNum resources = FSpOpenResFile(inFile, fsRdPerm);
+    FSRef ref;
+    PX_PROPAGATE(FSpMakeFSRef(inFile, &ref));
+    FSCatalogInfo info {};
+    PX_PROPAGATE(FSGetCatalogInfo(&ref, kFSCatInfoFileInfo, &info, nullptr, nullptr, nullptr));
     OSStatus status = noErr;
-    bool read = false;
-    if (resources != kResFileNotOpened) {
-        if (Handle sound = Get1IndResource(kSoundDataType, 1); sound != nullptr) {
-            status = ReadFromSndFormat(sound);
-            ReleaseResource(sound);
-            read = true;
+    // A sound file or a clipping keeps its sound as a 'snd ' resource; any other file is the sound's data itself.
+    if (info.fileInfo.fileType == kSoundFileType || info.fileInfo.fileType == kSoundClippingType) {
+        const ResFileRefNum saved = CurResFile();
+        const ResFileRefNum resources = FSpOpenResFile(inFile, fsRdPerm);
+        status = ResError();
+        if (resources != kResFileNotOpened) {
+            Handle sound = Get1IndResource(kSoundDataType, 1);
+            status = ResError();
+            if (sound != nullptr) {
+                status = ReadFromSndFormat(sound);
+                ReleaseResource(sound);
+            } else if (status == noErr) {
+                status = resNotFound;
+            }
+            CloseResFile(resources);
+            UseResFile(saved);
         }
-        CloseResFile(resources);
-        UseResFile(saved);
-    }
-    if (!read) {
-        SInt16 ref = 0;
-        PX_PROPAGATE(FSpOpenDF(inFile, fsRdPerm, &ref));
-        status = CopyFileData(ref);
-        FSClose(ref);
+    } else {
+        SInt16 file = 0;
+        PX_PROPAGATE(FSpOpenDF(inFile, fsRdPerm, &file));
+        status = CopyFileData(file);
+        FSClose(file);
     }
     if (status == noErr) {
         SetAttributeON(kAttrResourceSound);
