@@ -403,3 +403,34 @@ TEST_F(TwoWindowsFixture, AnImageDraggedToAnotherObjectBelongsToItAndOutlivesIts
     RUVForceUpdate(fOther);
     RUVUpdate(fOther);
 }
+
+namespace {
+
+std::u16string gDraggedText;
+RUVDataSource gDraggedSource = 99;
+
+Boolean ReadingFilter(RUVDataType, RUVOffset, RUVOffset, RUVObject inObject, UInt32 inReference, RUVDataSource inSource,
+    const EventRecord*, RUVObjectRefcon)
+{
+    gDraggedSource = inSource;
+    Handle data = nullptr;
+    if (RUVGetReferencedData(inObject, inReference, inSource, &data) == noErr && data != nullptr)
+        gDraggedText.assign(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));
+    DisposeHandle(data);
+    return true;
+}
+
+}
+
+TEST_F(DragFixture, ADragFilterReadsTheDroppedTextInTheMachinesOrderAndMayClaimIt)
+{
+    ASSERT_EQ(RUVSetDataFilter(fObject, ReadingFilter, kRUVFilterKeyboardMask), noErr);
+    gDraggedText.clear();
+    MouseAt(Point { 5, 1 });
+    EXPECT_EQ(Track(kDragTrackingEnterWindow), noErr);
+    EXPECT_EQ(Track(kDragTrackingInWindow), noErr);
+    EXPECT_EQ(RUVDragReceiver(fObject, 0, fWindow, fDrag, false), noErr);
+    EXPECT_EQ(gDraggedSource, RUVDataSource { kRUVInputDragSource });
+    EXPECT_EQ(gDraggedText, u"new ");
+    EXPECT_EQ(Text(), u"one two") << "the filter claimed the text";
+}

@@ -345,6 +345,12 @@ OSStatus CDozaziruduIOSuite::GetSuiteText(Handle* outText, UInt32 inEncoding)
         if (status == noErr) {
             std::vector<UInt8> bytes(static_cast<size_t>(header.dataSize));
             status = fStream->ReadBytes(bytes.data(), header.dataSize, true);
+            // Stored UTF-16 is big-endian; it is handed out, as all other 'utxt' text, in the machine's order.
+            if (status == noErr && header.dataType == kIOUnicodeTextType) {
+                const std::vector<UniChar> units = NativeUnicode(bytes.data(), header.dataSize / 2);
+                bytes.assign(reinterpret_cast<const UInt8*>(units.data()),
+                    reinterpret_cast<const UInt8*>(units.data() + units.size()));
+            }
             if (status == noErr && (*outText = HandleOfBytes(bytes.data(), bytes.size())) == nullptr)
                 status = memFullErr;
         }
