@@ -309,3 +309,18 @@ TEST_F(ScrollingFixture, HidingTheObjectHidesItsBarsAndShowingItShowsThem)
         EXPECT_EQ(IsControlVisible(fObject->fHScroll), visible) << "visible " << visible;
     }
 }
+
+TEST_F(ScrollingFixture, TurningWrapOffAndOnKeepsTheBarsOnTheScrolledPosition)
+{
+    Fill(ManyLines(60));
+    const SInt32 moved = ScrollLines(5);
+    ASSERT_GT(moved, 0);
+    const RUVControlTag tag = kRUVWordWrapStateTag;
+    for (const UInt32 wrap : { UInt32 { kRUVNoAutoWrap }, UInt32 { kRUVAutoWrap } }) {
+        RUVControlData state {};
+        state.uValue = wrap;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &state), noErr);
+        EXPECT_EQ(GetControl32BitValue(fObject->fVScroll), VerticalScrolled()) << "wrap " << wrap;
+        EXPECT_EQ(GetControl32BitValue(fObject->fHScroll), HorizontalScrolled()) << "wrap " << wrap;
+    }
+}

@@ -162,6 +162,9 @@ void OpaqueRUVObject::SetWordWrap(Boolean inAutoWrap)
     } else if (CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler(); display != nullptr) {
         TLongPoint again = scrolled;
         display->Scroll(&again);
+        for (const Boolean isVert : { true, false })
+            if (CScrollBar* bar = ScrollBarWithControl(isVert); bar != nullptr)
+                bar->SetControlValue(isVert ? scrolled.v : scrolled.h);
     }
     if (digest & (kDisplayRedraw | kDisplayRedrawAll))
         ForceUpdate();
@@ -353,6 +356,7 @@ void OpaqueRUVObject::ZoomWindowEvent(SInt16 inPart)
 {
     if (!DrawingIntoWindow() || fIsAPane)
         return;
+    InvalidateScrollBars(true);
     if (IsWindowVisible(fWindow)) {
         PrepareToDraw drawing(this);
         Rect bounds {};
@@ -361,6 +365,7 @@ void OpaqueRUVObject::ZoomWindowEvent(SInt16 inPart)
     }
     ZoomWindow(fWindow, inPart, true);
     WindowResized();
+    InvalidateScrollBars(true);
 }
 
 // The text rectangle.
