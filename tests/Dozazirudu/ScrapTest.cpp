@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/IO/RichTextBundle.h"
+#include "Dozazirudu/Media/GraphicsRun.h"
 #include "IOSuiteFixture.h"
 #include "SampleRuns.h"
 
@@ -99,6 +100,29 @@ struct ScrapFixture : IOSuiteFixture {
     CArray fTarget;
     CObjectsRanges fTargetRuns;
     UInt8 fPasteFlags = 0;
+};
+
+constexpr SInt16 kBoxSide = 20;
+
+/// An object of a fixed size, which gives its layout style its ascent and width.
+class BoxRun : public CGraphicsRun {
+public:
+    static BoxRun* Make()
+    {
+        auto* run = new BoxRun;
+        run->IGraphicsRun(nullptr);
+        run->SetDefaults(0, nullptr);
+        run->UpdateRunaiBounds();
+        return run;
+    }
+    CAttrObject* CreateNew() const override { return Make(); }
+    OSType GetClassId() const override { return 'boxr'; }
+    void GetDimensions(SInt16* outHeight, SInt16* outWidth) override
+    {
+        *outHeight = kBoxSide;
+        *outWidth = kBoxSide;
+    }
+    void DrawInRect(const Rect&) override { }
 };
 
 std::vector<UInt8> NativeBytes(const std::u16string& inText)
@@ -256,6 +280,30 @@ TEST_F(ScrapFixture, UnicodeTextLosesItsMarkAndTakesTheRunsOfItsStyles)
     EXPECT_EQ(fPasteFlags, kIOFlagText | kIOFlagRuns);
     ASSERT_EQ(fTargetRuns.CountRanges(), 2);
     EXPECT_EQ(fTargetRuns.GetRangeEnd(0), 2);
+}
+
+TEST_F(ScrapFixture, AnEmbeddedObjectGivesTheUnicodeStylesItsOwnLayoutStyle)
+{
+    const UniChar chars[] = { 'a', kObjectReplacementChar };
+    fChars.ReplaceElements(0, 2, 0, chars);
+    fRuns.InsertObjectRange(0, 1, PlainUnicodeRun::Make(), false);
+    fRuns.InsertObjectRange(1, 2, BoxRun::Make(), false);
+    ASSERT_EQ(fScrap.Output(0, 2, &fRuns, nullptr, &fChars, kIOFlagsAll, true), noErr);
+    const auto flattened = DataOf('ustl');
+    ASSERT_NE(flattened.Get(), nullptr);
+    RunaStyleRunInfo runs[2] {};
+    RunaStyle styles[2] {};
+    ItemCount runCount = 0, styleCount = 0;
+    ASSERT_EQ(RunaUnflattenStyleRunsFromStream(kRunaFlattenedStyleRunsFormat, 0,
+                  static_cast<ByteCount>(KyDataGetLength(flattened.Get())), KyDataGetBytePtr(flattened.Get()), 2, 2,
+                  runs, styles, &runCount, &styleCount),
+        noErr);
+    ASSERT_EQ(styleCount, 2U);
+    Fixed width = 0;
+    EXPECT_EQ(RunaGetAttribute(styles[1], kRunaImposeWidthTag, sizeof width, &width, nullptr), noErr);
+    EXPECT_EQ(width, Fixed { kBoxSide + 2 * kGraphicsSelectionDim } << 16);
+    for (RunaStyle style : styles)
+        RunaDisposeStyle(style);
 }
 
 TEST_F(ScrapFixture, ClassicTextWithStylesSharingAStartGivesOneRun)

@@ -4,6 +4,7 @@
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
+#include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
 #include "Support/Ref.h"
@@ -25,8 +26,7 @@ public:
     explicit CRunStyles(const CObjectsRanges& inRuns)
     {
         for (SInt32 index = 0; index < inRuns.CountRanges(); ++index) {
-            const auto* run = dynamic_cast<const CUnicodeTextRun*>(inRuns.RangeIndexToObject(index));
-            RunaStyle style = run != nullptr ? run->GetRunaiStyle() : nullptr;
+            RunaStyle style = LayoutStyleOf(inRuns.RangeIndexToObject(index));
             if (style != nullptr)
                 RunaRetainStyle(style);
             else if (RunaCreateStyle(&style) != noErr)

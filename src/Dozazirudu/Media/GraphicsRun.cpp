@@ -8,6 +8,7 @@
 #include "Dozazirudu/Media/TempFile.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 
@@ -30,6 +31,15 @@ bool IsEmptyBounds(const Rect& inRect)
     return inRect.top == 0 && inRect.left == 0 && inRect.bottom == 0 && inRect.right == 0;
 }
 
+}
+
+RunaStyle LayoutStyleOf(const CAttrObject* inRun)
+{
+    if (const auto* text = dynamic_cast<const CUnicodeTextRun*>(inRun); text != nullptr)
+        return text->GetRunaiStyle();
+    if (const auto* object = dynamic_cast<const CGraphicsRun*>(inRun); object != nullptr)
+        return object->GetRunaStyle();
+    return nullptr;
 }
 
 Boolean CGraphicsRun::fSystemSupportsPictures = false;

@@ -87,6 +87,9 @@ protected:
     static Boolean fApplicationSupportsPictures;
 };
 
+/// The layout style that a text run or an embedded object keeps; null for any other run.
+RunaStyle LayoutStyleOf(const CAttrObject* inRun);
+
 struct StreamOutData {
     SInt32 remainingDataSize = 0;
     SInt32 actualOutSize = 0;

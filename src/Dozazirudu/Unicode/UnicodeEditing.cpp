@@ -569,12 +569,7 @@ void CUnicodeDozazirudu::RestoreLayoutStyles(RunaTextLayout inLayout, SInt32 inO
         if (fRunsRanges->GetNextRun(position, &run, &runLength) < 0 || runLength <= 0)
             return;
         const SInt32 length = std::min(runLength, end - position);
-        RunaStyle style = nullptr;
-        if (auto* unicodeRun = dynamic_cast<CUnicodeTextRun*>(run); unicodeRun != nullptr)
-            style = unicodeRun->GetRunaiStyle();
-        else if (auto* graphicsRun = dynamic_cast<CGraphicsRun*>(run); graphicsRun != nullptr)
-            style = graphicsRun->GetRunaStyle();
-        if (style != nullptr)
+        if (RunaStyle style = LayoutStyleOf(run); style != nullptr)
             PX_VERIFY(RunaSetRunStyleWrapper(inLayout, style, static_cast<UniCharArrayOffset>(position - inOffset),
                 static_cast<UniCharCount>(length)));
         position += length;
