@@ -57,7 +57,11 @@ enum PX_TYPED(RUVFrameOptions) {
     kRUVDontWordWrapMask = 1U << 21,       ///< each paragraph is one line
     kRUVDoFontSubstitutionMask = 1U << 22, ///< characters the font lacks come from fallback fonts
     kRUVPxTextViewMask = 1U << 23,
-    kRUVSystemClientMask = 1U << 31,
+    kRUVSystemWantMoviesMask = 1U << 27,   ///< a system client's object asks for movies
+    kRUVSystemWantSoundMask = 1U << 28,    ///< a system client's object asks for sounds
+    kRUVSystemWantGraphicsMask = 1U << 29, ///< a system client's object asks for images
+    kRUVSystemAlwaysUseSketchaTextMask = 1U << 30,
+    kRUVSystemClientMask = 1U << 31, ///< the object belongs to a control of this library
 };
 
 /// How the frames of an object are laid out; only the first can be asked for.

@@ -4,6 +4,7 @@
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
+#include "Dozazirudu/IO/IOSuite.h"
 #include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,31 @@ TEST(TextObjectStart, FrameOptionsSetRightsScrollBarsWrappingAndTheViewOrigin)
     EXPECT_EQ(system.object->fDocViewRect.top, 0);
     EXPECT_EQ(system.object->fDocViewRect.left, 0);
     EXPECT_EQ(system.object->fSaveResType, OSType { 'KWSR' });
+}
+
+TEST(TextObjectStart, ASystemClientsNewObjectAddsTheImagesAndSoundsItAsksFor)
+{
+    // What is registered stays for the process.
+    if (RanInFreshProcess())
+        return;
+    constexpr RUVFrameOptions kWants = kRUVSystemClientMask | kRUVSystemWantGraphicsMask | kRUVSystemWantSoundMask;
+    constexpr OSType kImage = 'JPG ';
+    Made created;
+    ASSERT_EQ(Create(kWants, &created), noErr);
+    EXPECT_EQ(gRegisteredRuns.Search(kGraphicImportRunClassID), nullptr);
+    EXPECT_FALSE(created.object->AllowFileType(kImage));
+
+    Made made;
+    const Rect frame { 0, 0, kHeight, kWidth };
+    ASSERT_EQ(RUVNewObject(nullptr, nullptr, &frame, kWants, 0, 0, 0, &made.object, nullptr, nullptr), noErr);
+    EXPECT_NE(gRegisteredRuns.Search(kGraphicImportRunClassID), nullptr);
+    EXPECT_NE(gRegisteredRuns.Search(kResourceSoundRunClassID), nullptr);
+    EXPECT_TRUE(made.object->AllowFileType(kImage));
+    EXPECT_TRUE(created.object->AllowFileType(kImage));
+    // The application's own objects are still refused images.
+    Made application;
+    ASSERT_EQ(Create(0, &application), noErr);
+    EXPECT_FALSE(application.object->AllowFileType(kImage));
 }
 
 TEST(TextObjectStart, AFrameAsLargeAsTheWindowIsNoPane)

@@ -38,6 +38,10 @@ constexpr RUVFeatureBits kRUVFeatures = 3;
 constexpr Fract kFlushToEnd = 0x40000000;
 /// The display's amount for scrolling all the way to the end.
 constexpr SInt32 kScrollToTheEnd = static_cast<SInt32>(0x80000001);
+/// What a system client's object asks for, in the frame options: shifted down, the values of the start's usage flags.
+constexpr RUVFrameOptions kSystemWantsMask = kRUVSystemWantMoviesMask | kRUVSystemWantSoundMask
+    | kRUVSystemWantGraphicsMask | kRUVSystemAlwaysUseSketchaTextMask;
+constexpr int kSystemWantsShift = 27;
 
 bool gZORENeedsInitializing = true;
 RUVInitOptions gInitOptions = 0;
@@ -173,6 +177,13 @@ OSStatus ReallyInitDozazirudu(Boolean iSystemC)
         return status;
     }
     gZORENeedsInitializing = false;
+    return noErr;
+}
+
+OSStatus SetupSystemInitialization(UInt32 iInitOptions)
+{
+    // No movie prototype is added, as none is at the start: this system has no media service for movies.
+    RegisterEmbeddedRunPrototypes(iInitOptions, true);
     return noErr;
 }
 
@@ -503,6 +514,9 @@ OSStatus RUVNewObject(const FSSpec* iFileSpec, WindowRef iWindow, const Rect* iF
     *oRUVObject = nullptr;
     PX_REQUIRE_AS(!HasOption(iFrameOptions, kRUVNoTSMEverMask), "!errorDisablingTSM", "ruvNewObject_cantDisableTSM",
         OSStatus { kRUVCantDisableTSMErr });
+    if (HasOption(iFrameOptions, kRUVSystemClientMask))
+        PX_TRY_AS(SetupSystemInitialization((iFrameOptions & kSystemWantsMask) >> kSystemWantsShift), "status == 0 ",
+            "ruvNewObject_setupSystemInitialization");
     auto* object = new (std::nothrow) OpaqueRUVObject;
     PX_REQUIRE_AS(object != nullptr, "object != NULL", "ruvNewObject_newObject", OSStatus { memFullErr });
     PX_PROPAGATE(SetUpNewObject(object, iFrameOptions, iWindow, iFrame, frameType, iFileType, iFileSpec,

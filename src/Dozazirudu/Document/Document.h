@@ -591,6 +591,9 @@ OSStatus MakeImageRun(
     CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun);
 /// Starts the engine library once, before the first object.
 OSStatus ReallyInitDozazirudu(Boolean iSystemC);
+/// Adds the prototypes that a system client's object asks for and the start did not register: the frame options'
+/// bits 27 to 30 shifted down, whose values are the start's usage flags. Always noErr.
+OSStatus SetupSystemInitialization(UInt32 iInitOptions);
 /// Whether the engine library still waits for its start.
 Boolean DozaziruduNeedsInitializing();
 /// Replaces a range as one undoable change, or hands it to the inline layer while an input method composes.

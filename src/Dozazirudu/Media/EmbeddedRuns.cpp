@@ -25,13 +25,16 @@ void SetEmbeddedRunUsageFlags(UInt32 inFlags)
     gUsageFlags = inFlags;
 }
 
-void RegisterEmbeddedRunPrototypes(UInt32 inUsageFlags)
+void RegisterEmbeddedRunPrototypes(UInt32 inUsageFlags, Boolean inForSystemClients)
 {
     if ((inUsageFlags & kUsageImages) != 0 && gRegisteredRuns.Search(kGraphicImportRunClassID) == nullptr) {
         if (auto* image = new (std::nothrow) CMvGraphicImportRun; image != nullptr) {
             image->IMvGraphicImportRun(nullptr);
             CDozazirudu::RegisterRun(image);
-            CGraphicsRun::SetApplicationClientPictureSupport(true);
+            if (inForSystemClients)
+                CGraphicsRun::SetSystemClientPictureSupport(true);
+            else
+                CGraphicsRun::SetApplicationClientPictureSupport(true);
         }
     }
     if ((inUsageFlags & kUsageSound) != 0 && gRegisteredRuns.Search(kResourceSoundRunClassID) == nullptr) {

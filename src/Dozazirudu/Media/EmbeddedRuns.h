@@ -16,6 +16,7 @@ enum : UInt32 {
 /// The usage flags that the engine's start takes; 0 until the application records some.
 UInt32 EmbeddedRunUsageFlags();
 void SetEmbeddedRunUsageFlags(UInt32 inFlags);
-/// Registers, after the text run, the prototypes the flags ask for: the image run for images, the sound run for
-/// sounds.
-void RegisterEmbeddedRunPrototypes(UInt32 inUsageFlags);
+/// Registers, after the text run, the prototypes the flags ask for that are missing: the image run for images, the
+/// sound run for sounds. A new image prototype lets the clients of that kind embed images: the application's, or
+/// those of the library's own controls.
+void RegisterEmbeddedRunPrototypes(UInt32 inUsageFlags, Boolean inForSystemClients = false);
