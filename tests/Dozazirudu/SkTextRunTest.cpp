@@ -2,6 +2,7 @@
 
 #include "Dozazirudu/Attributes/SkTextRun.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,24 @@ TEST(SkTextRunTest, DefaultsGiveTheScriptsFontPlainAndBlack)
     EXPECT_GT(run->GetFontSize(), 0);
     EXPECT_EQ(run->GetRunScript(), 0);
     EXPECT_EQ(run->GetAttributeFlags(kAttrSize), kAttrAltersLineLayout | kAttrAltersLineHeights);
+    run->Free();
+}
+
+TEST(SkTextRunTest, DefaultsTakeTheFontAndSizeThatAPerScriptMappingGives)
+{
+    CScriptFontMappingArray::InitScriptMappings();
+    CScriptFontMappingArray mapping;
+    mapping.IArray(sizeof(RUVKivOSPreferredFontDescription), 2);
+    const RUVKivOSPreferredFontDescription greek { 42, Fixed { 17 } << 16,
+        CScriptFontMappingArray::MapScriptToEncoding(smGreek), 0 };
+    mapping.AddFontDescriptions(&greek, 1);
+    SampleTextRun* run = SampleTextRun::Make();
+    run->SetDefaults(smGreek, &mapping);
+    SInt16 font = 0, size = 0;
+    run->GetAttributeValue(kAttrFont, &font);
+    run->GetAttributeValue(kAttrSize, &size);
+    EXPECT_EQ(font, 42);
+    EXPECT_EQ(size, 17);
     run->Free();
 }
 

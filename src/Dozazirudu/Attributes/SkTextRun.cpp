@@ -6,6 +6,7 @@
 
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
@@ -73,9 +74,15 @@ void CSkTextRun::SetDefaults(SInt32 inMessage, void* inExtra)
     CRunObject::SetDefaults(inMessage, inExtra);
     const ScriptCode script = LowHalf(static_cast<UInt32>(inMessage));
     // The per-script font map is the caller's; without one the script's own preferred font and size serve.
-    const SInt32 fondSize = GetScriptVariable(script, smScriptPrefFondSize);
-    const SInt16 font = HighHalf(static_cast<UInt32>(fondSize));
-    const SInt16 size = LowHalf(static_cast<UInt32>(fondSize));
+    SInt16 font = 0, size = 0;
+    if (auto* mapping = static_cast<CScriptFontMappingArray*>(inExtra); mapping != nullptr) {
+        font = mapping->FindSkFontForScript(script);
+        size = mapping->FindSkFontSizeForScript(script);
+    } else {
+        const SInt32 fondSize = GetScriptVariable(script, smScriptPrefFondSize);
+        font = HighHalf(static_cast<UInt32>(fondSize));
+        size = LowHalf(static_cast<UInt32>(fondSize));
+    }
     SetAttributeValue(kAttrFont, &font);
     SetAttributeValue(kAttrSize, &size);
     if ((inMessage & kDefaultsKeepRunAttributes) != 0)
