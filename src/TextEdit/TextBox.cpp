@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kFixedShift = 16;
 
-/// The offset where the line that starts at inStart ends: at least one byte further.
+/// The offset where the line that starts at inStart ends: at least one byte further, and at most as far as a 16-bit
+/// count reaches.
 SInt32 LineEndIn(const UInt8* inText, SInt32 inLength, SInt32 inStart, SInt16 inWidth)
 {
     Fixed width = static_cast<Fixed>(inWidth) << kFixedShift;
@@ -24,7 +25,7 @@ SInt32 LineEndIn(const UInt8* inText, SInt32 inLength, SInt32 inStart, SInt16 in
             break;
         }
     }
-    return std::min<SInt32>(inStart + std::max<SInt32>(offset, 1), inLength);
+    return std::min<SInt32>({ inStart + std::clamp<SInt32>(offset, 1, INT16_MAX), inLength });
 }
 
 }
@@ -51,21 +52,23 @@ void TETextBox(const void* inText, SInt32 inLength, const Rect* inBox, SInt16 in
     const SInt16 just = inJust == teFlushDefault ? GetSysDirection() : inJust;
     EraseRect(inBox);
     const auto* text = static_cast<const UInt8*>(inText);
-    const SInt32 length = text != nullptr ? std::clamp<SInt32>(inLength, 0, INT16_MAX) : 0;
+    const SInt32 length = text != nullptr ? std::max<SInt32>(inLength, 0) : 0;
     const auto boxWidth = static_cast<SInt16>(inBox->right - inBox->left);
     SInt32 baseline = inBox->top + info.ascent - lineHeight;
     for (SInt32 start = 0; start < length;) {
         const SInt32 end = LineEndIn(text, length, start, boxWidth);
         baseline += lineHeight;
+        // The drawing calls take 16-bit offsets: each line is handed over from its own first byte.
         const auto count = static_cast<SInt16>(end - start);
-        const SInt16 width = TextWidth(text, static_cast<SInt16>(start), count);
+        const UInt8* line = text + start;
+        const SInt16 width = TextWidth(line, 0, count);
         SInt16 h = inBox->left;
         if (just == teFlushRight)
             h = static_cast<SInt16>(inBox->right - width);
         else if (just == teCenter)
             h = static_cast<SInt16>(inBox->left + ((boxWidth - width) >> 1));
         MoveTo(h, static_cast<SInt16>(std::clamp<SInt32>(baseline, INT16_MIN, INT16_MAX)));
-        DrawText(text, static_cast<SInt16>(start), count);
+        DrawText(line, 0, count);
         start = end;
     }
     SetPreserveGlyph(preserved);

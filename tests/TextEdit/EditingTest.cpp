@@ -390,6 +390,33 @@ TEST_F(TextEditTest, TextBoxDrawsEveryLineInsideTheBox)
     TETextBox("wide", 4, &sliver, teCenter);
 }
 
+TEST_F(TextEditTest, TextBoxDrawsTheBytesBeyondASixteenBitOffset)
+{
+    // Lines of blanks draw nothing; the one line that shows lies past byte 32767, and the box reaches far up so that
+    // it falls inside the port.
+    constexpr int kBlankLines = 1700;
+    const std::string blankLine = std::string(19, ' ') + '\r';
+    std::string text;
+    for (int line = 0; line < kBlankLines; ++line)
+        text += blankLine;
+    text += "XYZ";
+    ASSERT_GT(text.size(), size_t { INT16_MAX });
+    FontInfo info;
+    GetFontInfo(&info);
+    const int lineHeight = info.ascent + info.descent + info.leading;
+    const int top = 100 - kBlankLines * lineHeight;
+    ASSERT_GE(top, INT16_MIN);
+    const Rect box { static_cast<SInt16>(top), 20, 200, 300 };
+    fWorld.Clear();
+    TETextBox(text.data(), static_cast<SInt32>(text.size()), &box, teFlushLeft);
+    const OwnedRegion marked = PortTest::Marked();
+    ASSERT_FALSE(EmptyRgn(marked));
+    Rect bounds;
+    GetRegionBounds(marked, &bounds);
+    EXPECT_GE(bounds.top, 100);
+    EXPECT_LE(bounds.bottom, 100 + lineHeight);
+}
+
 TEST_F(TextEditTest, DebugPrintersDescribeTheRecord)
 {
     const OwnedTE record = Make("ab\rcd", true);
