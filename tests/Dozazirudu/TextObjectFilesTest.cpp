@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Attributes/HyperLink.h"
 #include "Dozazirudu/Attributes/RunObject.h"
+#include "Dozazirudu/IO/FileSuites.h"
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "TextObjectFixture.h"
 
@@ -11,7 +12,10 @@
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
+#include <Platform/SketchaGeometry.h>
 #include <Plexa/TextDocumentKeys.h>
+#include <Plexa/WindowGeometry.h>
+#include <Plexa/Windows.h>
 
 #include <array>
 #include <filesystem>
@@ -269,6 +273,92 @@ TEST_F(FilesFixture, RevertReadsTheSavedFileAgainAndWithoutOneEmptiesTheText)
     ASSERT_EQ(RUVRevert(fObject), noErr);
     EXPECT_EQ(Text(), u"first version");
     EXPECT_EQ(RUVGetChangeCount(fObject), 0U);
+}
+
+/// A new plain-text file with an empty resource fork, open for writing in both forks.
+struct OpenPlainFile {
+    explicit OpenPlainFile(const std::string& inName)
+    {
+        std::ofstream(PathFor(inName), std::ios::binary);
+        FSRef ref {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(PathFor(inName).c_str()), &ref, nullptr), noErr);
+        EXPECT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+        FSpCreateResFile(&spec, 'test', 'TEXT', 0);
+        EXPECT_EQ(FSpOpenDF(&spec, fsRdWrPerm, &data), noErr);
+        resources = FSpOpenResFile(&spec, fsRdWrPerm);
+        EXPECT_NE(resources, kResFileNotOpened);
+    }
+    void Close()
+    {
+        FSClose(data);
+        CloseResFile(resources);
+    }
+    /// The resource that the file was saved with.
+    std::vector<UInt8> Resource(ResType inType, ResID inID) const
+    {
+        const ResFileRefNum fork = FSpOpenResFile(&spec, fsRdPerm);
+        std::vector<UInt8> bytes;
+        if (Handle handle = Get1Resource(inType, inID); handle != nullptr)
+            bytes.assign(*handle, *handle + GetHandleSize(handle));
+        CloseResFile(fork);
+        return bytes;
+    }
+
+    FSSpec spec {};
+    SInt16 data = 0;
+    ResFileRefNum resources = kResFileNotOpened;
+};
+
+TEST(TextObjectFileTest, ASettingsRecordCarriesTheWindowsStatesOutAndBackIn)
+{
+    const Rect bounds { 100, 100, 400, 500 };
+    const Rect user { 120, 110, 300, 420 };
+    const Rect standard { 40, 0, 700, 900 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    SetWindowUserState(window, &user);
+    SetWindowStandardState(window, &standard);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    const std::u16string_view text = u"settings";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, 0), noErr);
+    OpenPlainFile file("states.txt");
+    ASSERT_EQ(RUVSave(object, 'TEXT', 'KWSR', 0, &file.spec, file.data, file.resources), noErr);
+    file.Close();
+    RUVDeleteObject(object);
+    DisposeWindow(window);
+    const std::vector<UInt8> stored = file.Resource(kSettingsResourceType, kSettingsResourceID);
+    const KWSRRecord record = ParseSettingsRecord(stored.data(), static_cast<SInt32>(stored.size()));
+    EXPECT_TRUE(EqualRect(&record.zoomedOut, &user));
+    EXPECT_TRUE(EqualRect(&record.zoomedIn, &standard));
+
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    ASSERT_EQ(RUVNewObject(&file.spec, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    Rect read {};
+    GetWindowUserState(window, &read);
+    EXPECT_TRUE(EqualRect(&read, &user));
+    GetWindowStandardState(window, &read);
+    EXPECT_TRUE(EqualRect(&read, &standard));
+    RUVDeleteObject(object);
+    DisposeWindow(window);
+}
+
+TEST_F(FilesFixture, AStyleEntryTakesTheHeightOfItsRunsLine)
+{
+    ASSERT_EQ(Set(u"small TALL"), noErr);
+    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+    size.data.dataValue = static_cast<UInt32>(40 << 16);
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &size, 6, 10), noErr);
+    Fixed width = 0, lineHeight = 0;
+    ASSERT_EQ(RUVGetLineMetrics(fObject, 0, &width, &lineHeight), noErr);
+    OpenPlainFile file("heights.txt");
+    ASSERT_EQ(RUVSave(fObject, 'TEXT', 'styl', 0, &file.spec, file.data, file.resources), noErr);
+    file.Close();
+    const std::vector<UInt8> stored = file.Resource(kStyleResourceType, kStyleResourceID);
+    const std::vector<ScrpSTElement> entries = ParseStyleScrap(stored.data(), static_cast<SInt32>(stored.size()));
+    ASSERT_EQ(entries.size(), 2U);
+    for (const ScrpSTElement& entry : entries)
+        EXPECT_EQ(entry.scrpHeight, lineHeight >> 16) << "entry at " << entry.scrpStartChar;
 }
 
 TEST(TextObjectFileTest, AnObjectMadeWithAFileReadsIt)

@@ -368,9 +368,11 @@ CDozaziruduIOSuite* OpaqueRUVObject::MakeReadingSuite(OSType inType, const FSSpe
     if (inType == kIOClassicTextType || inType == kPlainTextAltType) {
         auto* plain = new (std::nothrow) CTersaIOSuite;
         suite.Reset(plain);
-        if (plain != nullptr)
+        if (plain != nullptr) {
             status = plain->ITersaIOSuite(
                 inSpec, kNoResourceFork, fSaveResType == kStyleResourceType, false, true, inStream, inDataInMemory);
+            plain->SetDocument(this);
+        }
     } else if (inType == kIOUnicodeTextType) {
         auto* unicode = new (std::nothrow) CSimpleUnicodeIOSuite;
         suite.Reset(unicode);

@@ -132,11 +132,6 @@ OSStatus OpaqueRUVObject::WriteTersaIOSuite(CFileIOSuite* ioSuite, CStream* ioSt
     if (status == noErr && inOptions != nullptr)
         ioSuite->SetDataOptions(inOptions);
     ioStream->SetPosition(position);
-    if (auto* plain = dynamic_cast<CTersaIOSuite*>(ioSuite); plain != nullptr) {
-        TCharOffsetRange selection {};
-        fDozazirudu->GetSelectionRange(&selection);
-        plain->SetSettings(selection);
-    }
     if (auto* rich = dynamic_cast<CRichTextFormatIOSuite*>(ioSuite); rich != nullptr) {
         rich->SetDocumentHasAttachments(ContainsEmbeddedMedia());
         if (GetDocAttributes() != nullptr)

@@ -8,6 +8,8 @@
 
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Attributes/SkTextRun.h"
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
@@ -23,8 +25,10 @@
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
+#include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaText.h>
+#include <Plexa/WindowGeometry.h>
 
 #include <algorithm>
 #include <cstring>
@@ -291,10 +295,17 @@ OSStatus CTersaIOSuite::ITersaIOSuite(const FSSpec& inFile, SInt16 inResFork, Bo
     return noErr;
 }
 
-OSStatus CTersaIOSuite::InitIOSuite(const FSSpec& inFile, OpaqueRUVObject*, SInt16 inResFork, Boolean inWriteSTYL,
-    char inLocal, CStream* inStream, Boolean inReset)
+OSStatus CTersaIOSuite::InitIOSuite(const FSSpec& inFile, OpaqueRUVObject* inDocument, SInt16 inResFork,
+    Boolean inWriteSTYL, char inLocal, CStream* inStream, Boolean inReset)
 {
-    return ITersaIOSuite(inFile, inResFork, inWriteSTYL, inReset, inLocal, inStream, false);
+    PX_PROPAGATE(ITersaIOSuite(inFile, inResFork, inWriteSTYL, inReset, inLocal, inStream, false));
+    fDocument = inDocument;
+    return noErr;
+}
+
+WindowRef CTersaIOSuite::DocumentWindow() const
+{
+    return fDocument != nullptr ? fDocument->fWindow : nullptr;
 }
 
 OSStatus CTersaIOSuite::HasResType(ResType inType, Handle* outHandle, ResID inID) const
@@ -385,6 +396,13 @@ OSStatus CTersaIOSuite::PutSettingsRuns(const KWSRRecord& inRecord, SInt32 inTex
         PX_PROPAGATE(PutObjectRange(ruler, inTextSize));
     }
     fSelRange = TCharOffsetRange(inRecord.selectionStart, inRecord.selectionEnd);
+    // A record written without a window holds empty states, which would leave the window nothing to zoom to.
+    if (WindowRef window = DocumentWindow(); window != nullptr) {
+        if (!EmptyRect(&inRecord.zoomedOut))
+            SetWindowUserState(window, &inRecord.zoomedOut);
+        if (!EmptyRect(&inRecord.zoomedIn))
+            SetWindowStandardState(window, &inRecord.zoomedIn);
+    }
     SizeChanged();
     return noErr;
 }
@@ -440,6 +458,9 @@ OSStatus CTersaIOSuite::Output(
     // The conversion works on copies: the document's runs keep their ends and fonts.
     CArray* chars = nullptr;
     CObjectsRanges* runs = inRuns != nullptr ? CopyObjectsRanges(inRuns, inOffset, inLength) : nullptr;
+    std::vector<SInt32> characterStarts;
+    for (SInt32 index = 0; runs != nullptr && index < runs->CountRanges(); ++index)
+        characterStarts.push_back(inOffset + runs->GetRangeStart(index));
     if ((inFlags & kIOFlagText) != 0) {
         result = AllocateOutputContainers(nullptr, nullptr, &chars, sizeof(UniChar));
         if (result == noErr)
@@ -454,7 +475,7 @@ OSStatus CTersaIOSuite::Output(
     if (result == noErr && (inFlags & kIOFlagRulers) != 0 && fResForkRef != kNoResourceFork) {
         // Without a fork the styles have nowhere to go, and the text alone is a good plain-text file.
         if (fSaveStyleInfoHasSTYLResources && (inFlags & kIOFlagRuns) != 0 && runs != nullptr)
-            result = RunsToSTYLResource(runs, byteCount);
+            result = RunsToSTYLResource(runs, byteCount, characterStarts);
         else
             result = RunsToKWSRResource(inOffset, inRuns, inRulers);
     }
@@ -465,7 +486,18 @@ OSStatus CTersaIOSuite::Output(
     return result;
 }
 
-OSStatus CTersaIOSuite::RunsToSTYLResource(const CObjectsRanges* inRuns, SInt32 inByteLength)
+SInt16 CTersaIOSuite::LineHeightAt(SInt32 inCharacter) const
+{
+    CDozaziruduDisplay* display = fDocument != nullptr ? fDocument->fDozazirudu->GetDisplayHandler() : nullptr;
+    if (display == nullptr)
+        return 0;
+    SInt16 height = 0;
+    display->CharToPoint(TCharOffset(inCharacter, false), &height);
+    return height;
+}
+
+OSStatus CTersaIOSuite::RunsToSTYLResource(
+    const CObjectsRanges* inRuns, SInt32 inByteLength, const std::vector<SInt32>& inCharacterStarts)
 {
     const ResFileRefNum saved = CurResFile();
     UseResFile(fResForkRef);
@@ -474,7 +506,8 @@ OSStatus CTersaIOSuite::RunsToSTYLResource(const CObjectsRanges* inRuns, SInt32 
     for (SInt32 offset = 0; result == noErr && offset < inByteLength;) {
         CAttrObject* object = nullptr;
         SInt32 length = 0;
-        if (inRuns->GetNextObjectRange(offset, &object, &length) < 0 || object == nullptr)
+        const SInt32 index = inRuns->GetNextObjectRange(offset, &object, &length);
+        if (index < 0 || object == nullptr)
             break;
         auto* run = static_cast<CRunObject*>(object);
         if (IsTextRunClass(run->GetClassId())) {
@@ -487,7 +520,12 @@ OSStatus CTersaIOSuite::RunsToSTYLResource(const CObjectsRanges* inRuns, SInt32 
             GetObjectValue(run, kAttrColor, &entry.scrpColor);
             const FontInfo info = FontMetrics(entry.scrpFont, entry.scrpSize, face);
             entry.scrpAscent = info.ascent;
-            entry.scrpHeight = static_cast<SInt16>(info.ascent + info.descent + info.leading);
+            // The height of the run's line in the document; without a document, the font's own.
+            const SInt16 lineHeight = static_cast<size_t>(index) < inCharacterStarts.size()
+                ? LineHeightAt(inCharacterStarts[static_cast<size_t>(index)])
+                : 0;
+            entry.scrpHeight =
+                lineHeight > 0 ? lineHeight : static_cast<SInt16>(info.ascent + info.descent + info.leading);
             entry.scrpStartChar = offset;
             entries.push_back(entry);
         }
@@ -531,8 +569,15 @@ OSStatus CTersaIOSuite::RunsToKWSRResource(
     UInt32 now = 0;
     GetDateTime(&now);
     record.lastEditDate = static_cast<SInt32>(now);
-    record.selectionStart = fWrittenSelection.Start();
-    record.selectionEnd = fWrittenSelection.End();
+    if (WindowRef window = DocumentWindow(); window != nullptr) {
+        GetWindowUserState(window, &record.zoomedOut);
+        GetWindowStandardState(window, &record.zoomedIn);
+    }
+    TCharOffsetRange selection { 0, 0 };
+    if (fDocument != nullptr)
+        fDocument->fDozazirudu->GetSelectionRange(&selection);
+    record.selectionStart = selection.Start();
+    record.selectionEnd = selection.End();
     if (existing == nullptr) {
         record.firstCharOffset = 0;
         record.autoIndent = false;

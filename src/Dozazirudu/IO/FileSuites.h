@@ -104,23 +104,29 @@ public:
     /// Writes the range as classic-encoded bytes onto the stream, and with flag 4 its styles into the fork.
     OSStatus Output(SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars,
         UInt8 inFlags) override;
-    /// The selection and the window states written into a settings record.
-    void SetSettings(const TCharOffsetRange& inSelection) { fWrittenSelection = inSelection; }
+    /// The document whose window states and selection a settings record carries, and whose lines give the heights
+    /// of the style entries.
+    void SetDocument(OpaqueRUVObject* inDocument) { fDocument = inDocument; }
 
-    /// Writes a style entry per text run of the written range, whose byte offsets are given.
-    OSStatus RunsToSTYLResource(const CObjectsRanges* inRuns, SInt32 inByteLength);
+    /// Writes a style entry per text run of the written range, whose byte offsets are given; each run's first
+    /// character in the document is at its index in the starts.
+    OSStatus RunsToSTYLResource(
+        const CObjectsRanges* inRuns, SInt32 inByteLength, const std::vector<SInt32>& inCharacterStarts);
     OSStatus RunsToKWSRResource(SInt32 inOffset, const CObjectsRanges* inRuns, const CObjectsRanges* inRulers);
     /// One run and one ruler over the text from a settings record, and its selection.
     OSStatus PutSettingsRuns(const KWSRRecord& inRecord, SInt32 inTextSize);
 
 private:
     OSStatus HasResType(ResType inType, Handle* outHandle, ResID inID) const;
+    WindowRef DocumentWindow() const;
+    /// The height of the document's line at the character; 0 without a document that has a display.
+    SInt16 LineHeightAt(SInt32 inCharacter) const;
 
     FSSpec fFileSpec {};
     SInt16 fResForkRef = kNoResourceFork;
     Boolean fSaveStyleInfoHasSTYLResources = false;
     Boolean fDataInMemory = false;
-    TCharOffsetRange fWrittenSelection { 0, 0 };
+    OpaqueRUVObject* fDocument = nullptr;
 };
 
 class CSimpleUnicodeIOSuite : public CFileIOSuite {
