@@ -188,8 +188,9 @@ TEST_F(ImageTest, APNGTakesNoMoreMemoryThanItsPixelsAndALargerOneThanTheLimitIsR
         DwContextDrawImage(fBitmap, kWhole, image);
     });
     constexpr double kMostOverPixels = 1.1;
-    if (CanMeasureFootprint())
+    if (CanMeasureFootprint()) {
         EXPECT_LT(double(peak), kMostOverPixels * kSide * kSide * sizeof(UInt32));
+    }
 
     constexpr UInt32 kLimitSide = 16384;
     static_assert(size_t(kLimitSide) * kLimitSide * sizeof(UInt32) == kDwImageLargestPixelBytes);

@@ -39,10 +39,6 @@ protected:
         SetScriptVariable(smJapanese, smScriptKeys, 0);
         fDocument = NewDocument(inTypes);
         fDesk.Wait(0.5).Then([this] { EXPECT_EQ(ActivateTSMDocument(fDocument), noErr); }).Run();
-        {
-            const DefaultIMInstanceElem* e =
-                FindDefIMInstanceElem(fDocument, utGetCurrentScript(), kKeyboardInputMethodClass);
-        }
     }
 
     Desk fDesk;
