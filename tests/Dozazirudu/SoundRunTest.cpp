@@ -410,8 +410,9 @@ TEST(SoundRun, AFileIsReadByItsTypeFromItsSoundResourceOrAsItsData)
             const Bytes data = FileOf(run);
             // A converted sound is an AIFF file; any other file is taken as it is.
             EXPECT_EQ(data.size() > 12 && SoundResource::ReadAt32(data, 8) == 'AIFF', c.converted) << c.name;
-            if (!c.converted)
+            if (!c.converted) {
                 EXPECT_EQ(data, (Bytes { 'd', 'a', 't', 'a' })) << c.name;
+            }
         }
         run->Free();
     }
