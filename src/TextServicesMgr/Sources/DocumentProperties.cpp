@@ -259,11 +259,12 @@ OSStatus TSMSetDocumentProperty(TSMDocumentID inDocument, OSType inTag, UInt32 i
     if (IsRetainedTag(inTag)) {
         if (inSize != sizeof(KyTypeRef) || inData == nullptr)
             return paramErr;
-        ReleaseStoredObject(inDocument, inTag);
         const KyTypeRef object = *static_cast<const KyTypeRef*>(inData);
+        // Removing releases what is stored; a new object is held before the old one goes, which may be itself.
         if (object == nullptr)
             return TSMRemoveDocumentProperty(inDocument, inTag);
         KyRetain(object);
+        ReleaseStoredObject(inDocument, inTag);
     }
     if (inTag == kTSMDocumentUseInputWindowPropertyTag) {
         if (inDocument == gDefaultDocID)
