@@ -353,6 +353,28 @@ TEST_P(ClassicEditFieldTest, DrawsWhiteOrInItsBackColour)
     EXPECT_EQ(white.front() & 0xFFFFFF, 0xFFFFFFu);
 }
 
+TEST_P(ClassicEditFieldTest, AccessibilitySetsTheTextAndInsertsAtTheSelection)
+{
+    const ControlRef field = Make("Hello world");
+    FocusOn(field);
+    Settle();
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(field), 0));
+    EXPECT_EQ(AXUIElementSetAttributeValue(element, KYSTR("AXValue"), KYSTR("Other")), noErr);
+    EXPECT_EQ(Bytes(field), "Other");
+
+    const KyRange range { 2, 0 };
+    const auto caret = Adopted(AXValueCreate(kAXValueKyRangeType, &range));
+    EXPECT_EQ(AXUIElementSetAttributeValue(element, KYSTR("AXSelectedTextRange"), caret.Get()), noErr);
+    EXPECT_EQ(AXUIElementSetAttributeValue(element, KYSTR("AXSelectedText"), KYSTR("--")), noErr);
+    EXPECT_EQ(Bytes(field), "Ot--her");
+
+    const ControlRef password = Make("", true, { 50, 20, 70, 220 });
+    const auto hidden = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(password), 0));
+    EXPECT_EQ(AXUIElementSetAttributeValue(hidden, KYSTR("AXValue"), KYSTR("secret")), noErr);
+    EXPECT_EQ(Bytes(password, kControlEditTextPasswordTag), "secret");
+    EXPECT_EQ(Bytes(password), std::string(6, char(kBullet)));
+}
+
 TEST_P(ClassicEditFieldTest, ServicesRefuseAPasswordAndATooLongPaste)
 {
     const ControlRef password = Make("abc", true);

@@ -6,6 +6,7 @@
 #include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
 #include "Controls/Definitions/Text/ClassicEditField.h"
 #include "Events/EventParameters.h"
+#include "Support/KyValues.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -519,8 +520,11 @@ OSStatus SetNamedAttribute(const EditTextGlobals& inGlobals, EventHandlerCallRef
     const bool password = IsPasswordField(inGlobals);
     if (attribute != kAXAttributeValue && (attribute != kAXAttributeSelectedText || password))
         return CallNextEventHandler(inCall, inEvent);
-    KyStringRef string = nullptr;
-    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, string), "CantSet");
+    // The bridge hands a client's value over as a property list, of whatever kind the client sent.
+    KyTypeRef value = nullptr;
+    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, value), "CantSet");
+    const auto string = KyCast<KyStringRef>(value);
+    PX_REQUIRE(string != nullptr, "CantSet", OSStatus { kAXErrorIllegalArgument });
     return WithStringBytes(string, [&](Ptr inBytes, Size inLength) {
         if (attribute == kAXAttributeSelectedText) {
             const SInt32 room = kTEMaxLength - (**record).teLength;
