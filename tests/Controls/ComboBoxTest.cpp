@@ -410,6 +410,28 @@ TEST_P(ComboBoxTest, AccessibilitySeesTheButtonAndTheOpenList)
     EXPECT_EQ(ToStdString(KyCast<KyStringRef>(role.Get())), "AXComboBox");
 }
 
+TEST_P(ComboBoxTest, ItsTextElementReadsAndSetsWhatIsTyped)
+{
+    const PxViewRef comboBox = Make(Strings({ "one", "two" }));
+    EXPECT_EQ(SetViewData(comboBox, kControlEditTextKyStringTag, KyStringRef(KYSTR("abc"))), noErr);
+    Settle();
+    const DwPoint inText = At(30, 31);
+    Ref<AXUIElementRef> text;
+    ASSERT_EQ(AXUIElementCopyElementAtPosition(Adopted(AXUIElementCreateApplication()), inText.x, inText.y, text.Out()),
+        noErr);
+    ASSERT_NE(text.Get(), nullptr);
+    const auto attribute = [&](const char* inName) {
+        Ref<KyTypeRef> value;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(text, MakeString(inName), value.Out()), noErr) << inName;
+        return ToStdString(KyCast<KyStringRef>(value.Get()));
+    };
+    EXPECT_EQ(attribute("AXRole"), "AXComboBox");
+    EXPECT_EQ(attribute("AXValue"), "abc");
+    EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXValue"), KYSTR("typed")), noErr);
+    EXPECT_EQ(TextOf(comboBox), "typed");
+    EXPECT_EQ(attribute("AXValue"), "typed");
+}
+
 TEST_P(ComboBoxTest, AListWindowThatOutlivesItsComboBoxAnswersForItself)
 {
     const PxViewRef comboBox = Make(Strings({ "one", "two" }));

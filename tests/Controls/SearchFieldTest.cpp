@@ -242,4 +242,19 @@ TEST_F(SearchFieldTest, AnArchiveKeepsTheAttributesMenuAndDescription)
     EXPECT_EQ(TextRect(restored), (PxRect { { 25, 3 }, { 152, 17 } }));
 }
 
+TEST_F(SearchFieldTest, ItsTextElementReadsWhatIsTyped)
+{
+    const PxViewRef field = Make(kPxSearchFieldAttributesCancel, nullptr, KYSTR("Search here"));
+    EXPECT_EQ(SetViewData(field, kControlEditTextKyStringTag, KyStringRef(KYSTR("Find"))), noErr);
+    Settle();
+    const DwPoint inText = At(kFieldArea.left + kWidth / 2, kFieldArea.top + 11);
+    Ref<AXUIElementRef> text;
+    ASSERT_EQ(AXUIElementCopyElementAtPosition(Adopted(AXUIElementCreateApplication()), inText.x, inText.y, text.Out()),
+        noErr);
+    ASSERT_NE(text.Get(), nullptr);
+    Ref<KyTypeRef> value;
+    EXPECT_EQ(AXUIElementCopyAttributeValue(text, KYSTR("AXValue"), value.Out()), noErr);
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(value.Get())), "Find");
+}
+
 }

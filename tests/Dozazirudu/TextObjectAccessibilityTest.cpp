@@ -228,7 +228,7 @@ TEST_F(TextObjectAccessibilityTest, SetsTheSelectionTheSelectedTextAndTheValue)
     KyRelease(number);
 }
 
-TEST_F(TextObjectAccessibilityTest, ASelectionThatChangesIsPostedForTheObjectsViewElement)
+TEST_F(TextObjectAccessibilityTest, ASelectionThatChangesIsPostedForTheObjectsElement)
 {
     const auto count = [](AXUIElementRef, KyStringRef, void* ioCount) { ++*static_cast<int*>(ioCount); };
     const auto deliver = [] {
@@ -240,7 +240,7 @@ TEST_F(TextObjectAccessibilityTest, ASelectionThatChangesIsPostedForTheObjectsVi
     ASSERT_EQ(RUVSetSelection(fObject, 1, 2), noErr);
     deliver();
     PxObjectRef view = nullptr;
-    ASSERT_EQ(RUVGetViewAccessibilityPxObject(fObject, &view), noErr);
+    ASSERT_EQ(RUVGetAccessibilityPxObject(fObject, &view), noErr);
     AXObserverRef observer = AXObserverCreate(count, &posted);
     AXUIElementRef element = AXUIElementCreateWithPxObjectAndIdentifier(view, 0);
     ASSERT_EQ(AXObserverAddNotification(observer, element, KYSTR("AXSelectedTextChanged")), noErr);

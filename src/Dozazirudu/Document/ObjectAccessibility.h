@@ -29,7 +29,3 @@ private:
 
     OpaqueRUVObject* fdocObject = nullptr;
 };
-
-/// The object that a view owning the text answers accessibility clients through: made plain the first time and
-/// kept by the document, so that only the view's handlers speak for it.
-OSStatus RUVGetViewAccessibilityPxObject(RUVObject iRUVObject, PxObjectRef* oObject);

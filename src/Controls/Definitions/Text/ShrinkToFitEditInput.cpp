@@ -7,7 +7,6 @@
 #include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
 #include "Controls/Definitions/Text/ShrinkToFitEditField.h"
 #include "Controls/Source/DefinitionEvents.h"
-#include "Dozazirudu/Document/ObjectAccessibility.h"
 #include "Events/EventParameters.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -829,7 +828,7 @@ void InstallAccessibilityHandlers(const ShrinkToFitEditFieldGlobals& inGlobals)
 {
     ShrinkToFitEditFieldPrivateDataRec& data = inGlobals.Data();
     PxObjectRef object = nullptr;
-    if (RUVGetViewAccessibilityPxObject(data.textObject, &object) != noErr || object == nullptr)
+    if (RUVGetAccessibilityPxObject(data.textObject, &object) != noErr || object == nullptr)
         return;
     data.textPxObject = object;
     data.textElement = AXUIElementCreateWithPxObjectAndIdentifier(object, 0);

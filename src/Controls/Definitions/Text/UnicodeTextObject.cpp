@@ -4,7 +4,6 @@
 #include "Controls/Definitions/Text/UnicodeTextObject.h"
 
 #include "Controls/Source/Input/ViewTracking.h"
-#include "Dozazirudu/Document/ObjectAccessibility.h"
 #include "Events/EventParameters.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -613,7 +612,7 @@ PxObjectRef TUnicodeText::GetAccessibilityPxObject()
 {
     const TRUVCallState state(this);
     PxObjectRef object = nullptr;
-    return RUVGetViewAccessibilityPxObject(fText, &object) == noErr ? object : nullptr;
+    return RUVGetAccessibilityPxObject(fText, &object) == noErr ? object : nullptr;
 }
 
 // The change callbacks and events.
