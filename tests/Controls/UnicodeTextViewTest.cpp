@@ -142,6 +142,38 @@ TEST_F(UnicodeTextViewTest, InAScrollViewItAnswersItsScrollingInformation)
     EXPECT_EQ(GetParamOrZero<PxSize>(info, kEventParamLineSize).width, 2.0f);
     EXPECT_EQ(GetParamOrZero<PxSize>(info, kEventParamLineSize).height, 16.0f);
     EXPECT_EQ(GetParamOrZero<PxSize>(info, kEventParamViewSize).height, 150.0f);
+
+    // The image is as tall as the text: a few lines are shorter than the view, sixty are taller.
+    const auto imageHeight = [&] {
+        EventRef request = nullptr;
+        CreateEvent(nullptr, kEventClassScrollable, kEventScrollableGetInfo, 0, 0, &request);
+        EXPECT_EQ(SendEventToEventTarget(request, PxViewGetEventTarget(view)), noErr);
+        const float height = GetParamOrZero<PxSize>(request, kEventParamImageSize).height;
+        ReleaseEvent(request);
+        return height;
+    };
+    std::string lines;
+    for (int line = 0; line < 60; ++line)
+        lines += "line\r";
+    EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, KyStringRef(KYSTR("one\rtwo"))), noErr);
+    const float shortText = imageHeight();
+    EXPECT_GT(shortText, 0.0f);
+    EXPECT_LT(shortText, 150.0f);
+    EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, MakeString(lines).Get()), noErr);
+    const float longText = imageHeight();
+    EXPECT_GT(longText, 150.0f);
+    EXPECT_LT(longText, 60 * 2 * shortText);
+    ReleaseEvent(info);
+
+    // Scrolled down, a text that becomes shorter than the view scrolls back to the top.
+    CreateEvent(nullptr, kEventClassScrollable, kEventScrollableScrollTo, 0, 0, &info);
+    SetParam(info, kEventParamOrigin, typePxPoint, PxPoint { 0, 300 });
+    EXPECT_EQ(SendEventToEventTarget(info, PxViewGetEventTarget(view)), noErr);
+    ReleaseEvent(info);
+    EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, KyStringRef(KYSTR("one\rtwo"))), noErr);
+    CreateEvent(nullptr, kEventClassScrollable, kEventScrollableGetInfo, 0, 0, &info);
+    ASSERT_EQ(SendEventToEventTarget(info, PxViewGetEventTarget(view)), noErr);
+    EXPECT_EQ(GetParamOrZero<PxPoint>(info, kEventParamOrigin).y, 0.0f);
     ReleaseEvent(info);
 
     // Outside a scroll view it answers none.

@@ -14,6 +14,8 @@
 #include <Plexa/PxObject.h>
 #include <Plexa/TextView.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr UInt32 kTextViewBehaviors = 0x00800314;
@@ -423,7 +425,10 @@ void PxTextView::AnnounceScrollingChanged()
 OSStatus PxTextView::AnswerScrollingInfo(EventRef ioEvent)
 {
     PxRect ideal {};
-    fTextObject.GetRectBounds(nullptr, &ideal, nullptr, false);
+    PxRect text {};
+    fTextObject.GetRectBounds(nullptr, &ideal, &text, true);
+    // The frame of a text view has no height limit: the image is as tall as the text laid out in it.
+    ideal.size.height = std::min(ideal.size.height, text.size.height);
     const PxRect bounds = GetBounds();
     if (ideal.size.height < fOrigin.y) {
         const float dy = ideal.size.height < bounds.size.height ? -fOrigin.y : ideal.size.height - fOrigin.y;
