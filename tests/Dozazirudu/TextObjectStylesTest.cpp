@@ -2,6 +2,7 @@
 // runs of a range with their attributes, default fonts, and elements found within a container.
 
 #include "Dozazirudu/Attributes/HyperLink.h"
+#include "Dozazirudu/Common/DozaziruduCommon.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "TextObjectFixture.h"
 
@@ -143,6 +144,34 @@ TEST_F(StylesFixture, FontsByNumberAndNameComeBackByNumberAndName)
         kRUVTagInvalidForRunErr);
     EXPECT_EQ(static_cast<SInt32>(entries[0].data.dataValue), kRUVTagNotForRunValue);
     EXPECT_NE(entries[1].data.dataValue, 0U);
+}
+
+TEST_F(StylesFixture, WithSeveralScriptsAFontGoesOnlyToTheRunsOfItsScript)
+{
+    ASSERT_GT(GetScriptManagerVariable(smEnabled), 1);
+    ASSERT_EQ(Set(u"words"), noErr);
+    const auto fontAt = [&](RUVOffset inOffset) {
+        return static_cast<SInt16>(RunEntry(inOffset, Value(kRUVFontAttribute, 0)).data.dataValue);
+    };
+    const SInt16 roman = fontAt(0);
+    ASSERT_EQ(GetScriptFromFont(roman), smRoman);
+    // The first family number of the Greek script's range.
+    constexpr SInt16 kGreekFamily = 0x4000 + (smGreek - 1) * 512;
+    ASSERT_EQ(GetScriptFromFont(kGreekFamily), smGreek);
+    ASSERT_EQ(Apply({ Value(kRUVFontAttribute, static_cast<UInt16>(kGreekFamily)) }, 0, 5), noErr);
+    EXPECT_EQ(fontAt(0), roman);
+
+    // A font of the runs' own script is taken, and an undo gives the old one back.
+    FMFontFamilyIterator families {};
+    ASSERT_EQ(FMCreateFontFamilyIterator(&families), noErr);
+    FMFontFamily other = 0;
+    while (FMGetNextFontFamily(&families, &other) == noErr && other == roman) { }
+    FMDisposeFontFamilyIterator(&families);
+    ASSERT_NE(other, roman);
+    ASSERT_EQ(Apply({ Value(kRUVFontAttribute, static_cast<UInt16>(other)) }, 0, 5), noErr);
+    EXPECT_EQ(fontAt(2), other);
+    RUVUndo(fObject);
+    EXPECT_EQ(fontAt(2), roman);
 }
 
 TEST_F(StylesFixture, TheSelectionTellsWhatItsRunsShare)

@@ -167,7 +167,10 @@ OSStatus CDozaziruduEditCommand::DoMainAction()
     case kCutCommand: return fDozazirudu->Cut();
     case kPasteCommand: return fDozazirudu->Paste();
     case kClearCommand: fDozazirudu->Clear(); return noErr;
-    case kStyleChangeCommand: return fDozazirudu->UpdateRangeRuns(fOldSelRange, fAttrObjModifier, invisible);
+    case kStyleChangeCommand:
+        if (fAttrObjModifier.fAttr == kAttrFont)
+            return fDozazirudu->UpdateRangeSubScripts(fOldSelRange, fAttrObjModifier, false);
+        return fDozazirudu->UpdateRangeRuns(fOldSelRange, fAttrObjModifier, invisible);
     case kRulerCommandBit: return fDozazirudu->UpdateRangeRulers(fOldSelRange, fAttrObjModifier, false);
     case kWholeTextRulerCommand:
         fOldJustification = RulerJustificationAt(fDozazirudu, fOldSelRange.Start());

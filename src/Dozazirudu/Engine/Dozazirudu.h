@@ -207,9 +207,9 @@ public:
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
     virtual OSStatus UpdateRangeRulers(
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
-    /// A style change with several scripts enabled: the whole range takes it unless the control key asks for the
-    /// ordinary change.
-    OSStatus UpdateRangeSubScripts(
+    /// A font change with several scripts enabled: each run takes the font only when it is of the run's script,
+    /// unless the control key asks for the ordinary change.
+    virtual OSStatus UpdateRangeSubScripts(
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
     virtual void SetDirection(char inDirection, CDisplayChanges* ioChanges);
     virtual void SetZoom(Point inNumer, Point inDenom, CDisplayChanges* ioChanges);

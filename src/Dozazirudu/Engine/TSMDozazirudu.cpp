@@ -257,13 +257,25 @@ void CTSMDozazirudu::Click(
     CDozazirudu::Click(inEvent, ioCommand, inClickProc, inClickProcData);
 }
 
-OSStatus CTSMDozazirudu::UpdateRangeRuns(
-    const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
+TCharOffsetRange CTSMDozazirudu::ConfirmAreaBefore(const TCharOffsetRange& inRange)
 {
     FixActiveInputArea();
     TCharOffsetRange range = inRange;
     InlineAreaFixed_AdjustRange(&range.rangeStart.offset, &range.rangeEnd.offset);
-    return CDozazirudu::UpdateRangeRuns(range, inModifier, inInvisible);
+    return range;
+}
+
+OSStatus CTSMDozazirudu::UpdateRangeRuns(
+    const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
+{
+    return CDozazirudu::UpdateRangeRuns(ConfirmAreaBefore(inRange), inModifier, inInvisible);
+}
+
+// A font given to the runs of an open input area would be lost when the area is confirmed: it is confirmed first.
+OSStatus CTSMDozazirudu::UpdateRangeSubScripts(
+    const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
+{
+    return CDozazirudu::UpdateRangeSubScripts(ConfirmAreaBefore(inRange), inModifier, inInvisible);
 }
 
 void CTSMDozazirudu::SetUserCannotModify(unsigned char inCannot)

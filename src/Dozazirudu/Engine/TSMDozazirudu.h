@@ -47,6 +47,8 @@ public:
         void* inClickProcData) override;
     OSStatus UpdateRangeRuns(
         const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible) override;
+    OSStatus UpdateRangeSubScripts(
+        const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible) override;
     OSStatus SetInputWindowState(Boolean inState) override;
     Boolean GetInputWindowState() const override { return fInputWindowState; }
     void SetUserCannotModify(unsigned char inCannot) override;
@@ -73,6 +75,8 @@ public:
     void CleanUpActiveHole();
     /// Holds a range to the text after the area was confirmed.
     void InlineAreaFixed_AdjustRange(SInt32* ioStart, SInt32* ioEnd) const;
+    /// Confirms the active area, then holds a copy of the range to the text.
+    TCharOffsetRange ConfirmAreaBefore(const TCharOffsetRange& inRange);
     /// The area's ends through the pointers that are not null; false without an area.
     Boolean HasActiveInputArea(SInt32* outStart, SInt32* outEnd) const;
     OSStatus SetTSMDocAccessProperty(Boolean inState);
