@@ -3,6 +3,7 @@
 #include "DataBrowser/Browser/Browser.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/KyString.h>
 #include <Plexa/Plexa.h>
@@ -241,4 +242,24 @@ TEST_P(InlineEditTest, AnEditTextShorterThanAStringReferenceIsRefusedAndTheTextK
     const auto oneByte = std::make_unique<char[]>(1);
     EXPECT_EQ(SetControlData(fBrowser, kControlNoPart, kDataBrowserEditTextTag, 1, oneByte.get()), paramErr);
     EXPECT_EQ(EditText(), "kiwi");
+}
+
+TEST_P(InlineEditTest, TheFieldsFilterAndValidationReportAControlThatIsNotTheField)
+{
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kNameColumn), noErr);
+    ControlRef stranger = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &kBrowserBounds, 0, &stranger), noErr);
+    SetControlReference(stranger, GetControlReference(Field()));
+    const ReportLog reports;
+    SInt16 keyCode = 0, charCode = 'a';
+    EventModifiers modifiers = 0;
+    TBrowser::KeyFilterProc(stranger, &keyCode, &charCode, &modifiers);
+    TBrowser::EditTextValidation(stranger);
+    std::vector<std::string> texts;
+    for (const ReportLog::Report& report : reports.Reports())
+        texts.push_back(report.text);
+    EXPECT_EQ(texts,
+        (std::vector<std::string> {
+            "Plexa: browser->EditText() == control", "Plexa: browser->EditText() == control" }));
+    DisposeControl(stranger);
 }

@@ -86,7 +86,7 @@ ControlKeyFilterResult TBrowser::KeyFilterProc(
     auto* browser = reinterpret_cast<TBrowser*>(GetControlReference(inControl));
     if (browser == nullptr)
         return kControlKeyFilterPassKey;
-    PX_CHECK(browser->EditText() == inControl);
+    PX_CHECK_AS(browser->EditText() == inControl, "browser->EditText() == control");
     if (browser->fKeyFilterProc != nullptr
         && browser->fKeyFilterProc(browser->fControl, ioKeyCode, ioCharCode, ioModifiers) == kControlKeyFilterBlockKey)
         return kControlKeyFilterBlockKey;
@@ -106,7 +106,7 @@ void TBrowser::EditTextValidation(ControlRef inControl)
     auto* browser = reinterpret_cast<TBrowser*>(GetControlReference(inControl));
     if (browser == nullptr)
         return;
-    PX_CHECK(browser->EditText() == inControl);
+    PX_CHECK_AS(browser->EditText() == inControl, "browser->EditText() == control");
     if (browser->fValidationProc != nullptr)
         browser->fValidationProc(browser->fControl);
 }
@@ -227,6 +227,7 @@ OSStatus TBrowser::EditText(KyStringRef& ioText, Rect& ioBounds, const FontCache
     SetControlBounds(fTextEditRef, &ioBounds);
     PX_VERIFY(SetControlData(fTextEditRef, kControlNoPart, kControlTextStringTag, sizeof(ioText), &ioText));
     SetKeyboardFocus(GetWindow(), fTextEditRef, kBrowserViewEditTextPart);
-    SetControlVisibility(fTextEditRef, true, true);
+    PX_VERIFY_AS(
+        SetControlVisibility(fTextEditRef, true, true), "::SetControlVisibility(EditText(), starting, starting) == 0 ");
     return noErr;
 }
