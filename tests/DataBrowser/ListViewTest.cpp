@@ -642,6 +642,45 @@ TEST_F(ListViewTest, EachDepthIsIndentedByTheDepthGapAndClosingDeselectsWithOneN
     EXPECT_EQ(ShownItems(fBrowser), (std::vector<DataBrowserItemID> { 1, 2, 3 }));
 }
 
+namespace {
+
+OSStatus AnswerTreeWithTwo(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
+{
+    if (inProperty == kItemIsContainerProperty && !inSet)
+        return SetDataBrowserItemDataBooleanValue(ioData, inItem == 1 || inItem == 2 || inItem == 10);
+    return AnswerName(inBrowser, inItem, inProperty, ioData, inSet);
+}
+
+} // namespace
+
+TEST_F(ListViewTest, TheDisclosureColumnWidensForTheDeepestOpenContainerThatHoldsItems)
+{
+    UseTree(fBrowser);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerTreeWithTwo, &AddChildrenWhenOpened, &CompareIDs), noErr);
+    AddColumn(kIconNameColumn, 1);
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kNameColumn, false), noErr);
+    AddNames(3);
+    const auto width = [&] {
+        Rect cell {};
+        EXPECT_EQ(GetDataBrowserItemPartBounds(fBrowser, 3, kNameColumn, kBrowserWholeCellPart, &cell), noErr);
+        return cell.right - cell.left;
+    };
+    const SInt32 flat = width();
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr);
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 10), noErr);
+    const SInt32 twoDeep = width();
+    const DataBrowserItemID gone[] = { 100, 101 };
+    ASSERT_EQ(RemoveDataBrowserItems(fBrowser, 10, 2, gone, 0), noErr);
+    const SInt32 oneDeep = width();
+    EXPECT_EQ(twoDeep - oneDeep, 24) << "container 10 is open but empty";
+    EXPECT_GT(oneDeep, flat);
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 2), noErr);
+    EXPECT_EQ(width(), oneDeep) << "the subtree of container 2 lies one level down";
+    ASSERT_EQ(SetDataBrowserSortOrder(fBrowser, kDecreasingOrder), noErr);
+    EXPECT_EQ(List().ListData().TreeDepth(), 2) << "a new order lays out every open container, empty or not";
+}
+
 TEST_F(ListViewTest, AnyOrderButDecreasingIsIncreasingAndDecreasingReversesEveryContainer)
 {
     OpenTree(fBrowser);
@@ -856,17 +895,35 @@ TEST_F(ListHeaderTest, AHeaderClickSortsByItsColumnAndASecondReverses)
     EXPECT_EQ(FirstRowItem(), 1u) << "another column sorts in the order it last had, increasing";
 }
 
-TEST_F(ListHeaderTest, AClickOnAnUnsortableHeaderOnlyTellsTheClient)
+TEST_F(ListHeaderTest, OnlyAHeaderClickThatDidSomethingOrFellPastTheColumnsTellsTheClient)
 {
     AddNames(20);
     fDesk.Run();
     ASSERT_EQ(SetDataBrowserSortProperty(fBrowser, kSizeColumn), noErr);
-    gNotices.clear();
-    fDesk.Click(HeaderSpot(2)).Run();
+    const auto below = [](Desk::Spot inSpot) {
+        inSpot.where.y += 60;
+        return inSpot;
+    };
+    Desk::Spot pastTheColumns = HeaderSpot(2);
+    pastTheColumns.where.x += 90;
+    const struct {
+        const char* click;
+        Desk::Spot press, release;
+        bool told;
+    } cases[] = {
+        { "an unsortable, unmovable column", HeaderSpot(2), HeaderSpot(2), false },
+        { "a sortable column released outside", HeaderSpot(0), below(HeaderSpot(0)), false },
+        { "past the last column", pastTheColumns, pastTheColumns, true },
+        { "a sortable column released inside", HeaderSpot(0), HeaderSpot(0), true },
+    };
+    for (const auto& test : cases) {
+        gNotices.clear();
+        fDesk.Press(test.press).MoveTo(test.release).Release().Run();
+        EXPECT_EQ(Noticed(kUserStateChangedNotification), test.told) << test.click;
+    }
     DataBrowserPropertyID property = 0;
     GetDataBrowserSortProperty(fBrowser, &property);
-    EXPECT_EQ(property, kSizeColumn);
-    EXPECT_TRUE(Noticed(13));
+    EXPECT_EQ(property, kNameColumn) << "only the last click sorted";
 }
 
 TEST_F(ListHeaderTest, TheSortColumnsButtonIsDrawnOnAndTitlesAreKept)

@@ -423,6 +423,7 @@ void TListData::ParseTree(bool inAscending)
         fTreeDepth = 0;
         fRowsStale = true;
         SettleRows();
+        RaiseTreeDepth(kDataBrowserNoItem);
     } else {
         Ascending(inAscending);
     }
@@ -482,10 +483,22 @@ void TListData::SettleRows() const
     fFlattenedTree.invalidItems = 0;
     fFlattenedTree.AddElements(total, TContainer::ListItemRef());
     UInt32 row = 0;
+    // The depth is the changes' own: a removal may have lowered it below that of an open container left empty.
+    const UInt32 depth = fTreeDepth;
     const UInt32 written = FlattenTree(const_cast<TListContainer&>(fRootContainer), row, 0);
+    fTreeDepth = depth;
     PX_CHECK(written == total);
     if (View().GetVariableHeightRows())
         SynchRows(0, total, false);
+}
+
+void TListData::RaiseTreeDepth(BrowserItemID inContainerID)
+{
+    ContainerVisitor raise([&](TContainer& inContainer, UInt32) {
+        fTreeDepth = std::max(fTreeDepth, static_cast<TListContainer&>(inContainer).Depth());
+        return true;
+    });
+    ApplyToTree(raise, inContainerID, true);
 }
 
 void TListData::MeasureTree()
@@ -623,6 +636,8 @@ OSStatus TListData::AddItems(
     if (container->NumItems(kBrowserItemAnyState) > 0)
         fTreeDepth = std::max(fTreeDepth, container->Depth());
     if (added > 0) {
+        // The container's whole subtree is laid out anew, and its depths count.
+        RaiseTreeDepth(inContainerID);
         fRowsStale = true;
         // The layout already counts every other row of the tree, those that the client added meanwhile too.
         SetLayoutRowCount(View().GetNumRows() + added);
@@ -744,6 +759,7 @@ OSStatus TListData::ReorderItems(
     TListContainer* container = ListContainer(inContainer);
     if (ioMoves != nullptr && container != nullptr) {
         LayOutPositions(*container, ioMoves->first, ioMoves->end);
+        RaiseTreeDepth(inContainer);
         return noErr;
     }
     RefreshItems(inContainer);

@@ -118,6 +118,8 @@ private:
     UInt32 FlattenItems(TListContainer& inContainer, UInt32 inFirst, UInt32 inEnd, UInt32& ioRow) const;
     void SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences) const;
     void MeasureTree();
+    /// Raises the tree depth to the depth of every open container from this one down, empty ones too.
+    void RaiseTreeDepth(BrowserItemID inContainerID);
     /// After a removal or a close: the rows from the first changed one are redrawn and the layout follows the tree.
     /// The row count's accessibility notification is the caller's: a close posts none.
     void RowsRemoved(UInt32 inFirstChanged);

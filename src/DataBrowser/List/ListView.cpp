@@ -457,7 +457,9 @@ void TListView::TrackMouse(ControlPartCode& ioPart, Point inWhere, SInt32 inWhen
                 TrackColumnDrag(inWhere, inWhen, inModifiers);
         }
     }
-    ClientProxy()->NotifyItemEvent(DataProxy().Root(), kUserStateChangedNotification, nullptr);
+    // A resize, a click past the columns, a sort or a move leaves the part set; a click that did nothing clears it.
+    if (ioPart != kControlNoPart)
+        ClientProxy()->NotifyItemEvent(DataProxy().Root(), kUserStateChangedNotification, nullptr);
 }
 
 OSStatus TListView::RemoveColumn(UInt32 inColumn)
