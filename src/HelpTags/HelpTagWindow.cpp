@@ -49,7 +49,7 @@ constexpr UInt64 kOpaqueFeature = 0x4000;
 constexpr UInt32 kDefinitionFeatures = 16;
 constexpr Rect kInitialBounds { 0, 0, 20, 100 };
 constexpr float kBackground[] = { 1.0f, 1.0f, 0.78f, 0.95f };
-constexpr ThemeFontID kTagFont = kThemeSystemFont;
+constexpr ThemeFontID kTagFont = kThemeSmallSystemFont;
 constexpr ThemeTextColor kTagTextColor = -1;
 constexpr SInt16 kTagTextDepth = 32;
 constexpr SInt16 kHorizontalInset = 3;

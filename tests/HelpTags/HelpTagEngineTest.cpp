@@ -12,8 +12,11 @@
 #include <Plexa/Private/Private.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +239,65 @@ TEST_F(HelpTagEngineTest, TheWindowFitsTheTextWithinItsLimits)
     GetWindowBounds(CurrentHelpTag()->window, kWindowContentRgn, &bounds);
     EXPECT_LE(bounds.right - bounds.left, 256);
     EXPECT_GT(bounds.bottom - bounds.top, 18);
+}
+
+namespace {
+
+/// The bounds, on the screen, of the dark pixels within a window's content.
+Rect InkBounds(WindowRef inWindow)
+{
+    Rect content {};
+    GetWindowBounds(inWindow, kWindowContentRgn, &content);
+    const std::vector<UInt32> pixels = Desk::Pixels(content);
+    const int width = content.right - content.left;
+    Rect ink { SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN };
+    for (size_t index = 0; index < pixels.size(); ++index) {
+        const UInt32 pixel = pixels[index];
+        const bool dark = ((pixel >> 16) & 0xFF) < 0x80 && ((pixel >> 8) & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+        if (!dark)
+            continue;
+        const auto h = SInt16(content.left + SInt16(index % size_t(width)));
+        const auto v = SInt16(content.top + SInt16(index / size_t(width)));
+        ink = { std::min(ink.top, v), std::min(ink.left, h), std::max(ink.bottom, SInt16(v + 1)),
+            std::max(ink.right, SInt16(h + 1)) };
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(HelpTagEngineTest, TheTagIsMeasuredAndDrawnInTheSmallSystemFont)
+{
+    const KyStringRef text = KYSTR("Customize this toolbar");
+    Point small {};
+    SInt16 baseline = 0;
+    ASSERT_EQ(GetThemeTextDimensions(text, kThemeSmallSystemFont, kThemeStateActive, false, &small, &baseline), noErr);
+    Point large {};
+    ASSERT_EQ(GetThemeTextDimensions(text, kThemeSystemFont, kThemeStateActive, false, &large, &baseline), noErr);
+    ASSERT_GT(large.h, small.h) << "the two fonts differ";
+
+    const auto check = [&](const char* inForm) {
+        const WindowRef window = CurrentHelpTag()->window;
+        Rect bounds {};
+        GetWindowBounds(window, kWindowContentRgn, &bounds);
+        EXPECT_EQ(bounds.right - bounds.left, small.h + 6) << inForm;
+        EXPECT_EQ(bounds.bottom - bounds.top, std::max(small.v + 4, 18)) << inForm;
+        fDesk.Run();
+        const Rect ink = InkBounds(window);
+        EXPECT_GE(ink.right - ink.left, small.h - 4) << inForm << ": the text fills its one line";
+        EXPECT_LE(ink.bottom - ink.top, small.v) << inForm;
+    };
+    HMHelpContentRec content = StringContent(text);
+    content.absHotRect = { 300, 300, 320, 380 };
+    ASSERT_EQ(HMDisplayTag(&content), noErr);
+    check("a displayed tag");
+    HMHideTag();
+
+    const HMHelpContentRec viewContent = StringContent(text);
+    HMSetControlHelpContent(fFirst, &viewContent);
+    fDesk.MoveTo(kOnFirst).Wait(1.7).Run();
+    ASSERT_TRUE(TagShown());
+    check("a view's tag");
 }
 
 TEST_F(HelpTagEngineTest, PlacementFlipsAndSlidesToStayOnTheScreen)
