@@ -46,6 +46,11 @@ enum PX_TYPED(OptionBits) {
         | kPxToolbarItemAttrLabelDisabled | kPxToolbarItemAttrDisabled | kPxToolbarItemAttrSelected,
 };
 
+/// The part that the toolbar's views answer where they are hit, and hilite while pressed: the whole view.
+enum PX_TYPED(ControlPartCode) {
+    kPxToolbarViewPart = 1,
+};
+
 enum PX_TYPED(UInt32) {
     kPxCommandShowToolbar = 'tbsh',
     kPxCommandHideToolbar = 'tbhd',

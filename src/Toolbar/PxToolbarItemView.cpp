@@ -592,7 +592,7 @@ UInt32 PxToolbarItemView::GetBehaviors()
 
 ControlPartCode PxToolbarItemView::GetPartHitSelf(const PxPoint& inPoint)
 {
-    return DwRectContainsPoint(GetBounds(), inPoint) ? kViewPartButton : kControlNoPart;
+    return DwRectContainsPoint(GetBounds(), inPoint) ? kPxToolbarViewPart : kControlNoPart;
 }
 
 bool PxToolbarItemView::GetClickActivationSelf(EventRef, ClickActivationResult* outResult)
@@ -696,7 +696,7 @@ void PxToolbarItemView::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContextR
         labelRect = { { inner.origin.x, DwRectGetMaxY(inner) - labelHeight }, { inner.size.width, labelHeight } };
         inner.size.height -= std::trunc(GetLabelSize().height + insets.gap - 1);
     }
-    const bool pressed = IsControlEnabled(GetControlRef()) && GetControlHilite(GetControlRef()) == kViewPartButton;
+    const bool pressed = IsControlEnabled(GetControlRef()) && GetControlHilite(GetControlRef()) == kPxToolbarViewPart;
     if (mode != kPxToolbarDisplayModeLabelOnly && fCustomView == nullptr && fToolbarItem != nullptr) {
         DwImageRef image = nullptr;
         PxToolbarItemCopyImage(fToolbarItem, &image);
@@ -798,7 +798,7 @@ OSStatus PxToolbarItemView::ShowMenu(ControlPartCode* outPart)
     if (fToolbarItem == nullptr || PxToolbarItemCopyMenu(fToolbarItem, &menu) != noErr || menu == nullptr)
         return eventNotHandledErr;
     const Ref<MenuRef> held = Adopted(menu);
-    HiliteControl(GetControlRef(), kViewPartButton);
+    HiliteControl(GetControlRef(), kPxToolbarViewPart);
     const PxRect frame = GetFrame();
     Point where { static_cast<SInt16>(DwRectGetMaxY(frame) + kMenuOffset), static_cast<SInt16>(frame.origin.x) };
     PlexkitWindowToGlobalPoint(GetWindowRef(), &where);
@@ -876,7 +876,7 @@ bool PxToolbarItemView::DragEnterSelf(DragRef inDrag)
 {
     if (fToolbarItem == nullptr || !_PxToolbarItemWouldAcceptDrop(fToolbarItem, inDrag))
         return false;
-    HiliteControl(GetControlRef(), kViewPartButton);
+    HiliteControl(GetControlRef(), kPxToolbarViewPart);
     return true;
 }
 
@@ -1054,7 +1054,7 @@ OSStatus PxToolbarItemView::PerformAccessibleActionSelf(
         return PxView::PerformAccessibleActionSelf(inIdentifier, inName, inActionID, inQueued);
     if (!inQueued)
         return eventDeferAccessibilityEventErr;
-    SimulateClick(kViewPartButton, 0, nullptr);
+    SimulateClick(kPxToolbarViewPart, 0, nullptr);
     return noErr;
 }
 

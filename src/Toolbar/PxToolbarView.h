@@ -120,7 +120,7 @@ public:
     OSStatus HandleEvent(EventHandlerCallRef inCall, EventRef inEvent) override;
     ControlKind GetKindSelf() override { return { kControlKindSignatureOrvel, kEventClassToolbar }; }
     UInt32 GetBehaviors() override;
-    ControlPartCode GetPartHitSelf(const PxPoint&) override { return kViewPartButton; }
+    ControlPartCode GetPartHitSelf(const PxPoint&) override { return kPxToolbarViewPart; }
     OSStatus GetDataSelf(
         OSType inTag, ControlPartCode inPart, Size inSize, Size* outActualSize, void* outBuffer) override;
     OSStatus SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSize, const void* inData) override;

@@ -83,7 +83,7 @@ public:
             return PxView::PerformAccessibleActionSelf(inIdentifier, inName, inActionID, inQueued);
         if (!inQueued)
             return eventDeferAccessibilityEventErr;
-        SimulateClick(kViewPartButton, 0, nullptr);
+        SimulateClick(kPxToolbarViewPart, 0, nullptr);
         return noErr;
     }
 
@@ -114,7 +114,7 @@ public:
 
     ControlPartCode GetPartHitSelf(const PxPoint& inPoint) override
     {
-        return DwRectContainsPoint(GetImageRect(), inPoint) ? kViewPartButton : kControlNoPart;
+        return DwRectContainsPoint(GetImageRect(), inPoint) ? kPxToolbarViewPart : kControlNoPart;
     }
 
     OSStatus TrackSelf(EventRef, ControlPartCode* outPart) override { return TrackCommon(outPart); }
@@ -130,7 +130,7 @@ public:
         Ref<DwImageRef> image = Retained(GetImage());
         if (image == nullptr)
             return;
-        if (GetControlHilite(GetControlRef()) == kViewPartButton) {
+        if (GetControlHilite(GetControlRef()) == kPxToolbarViewPart) {
             image = Adopted(CreateTransformedDwImageCopy(image, kTransformSelected));
             if (image == nullptr)
                 return;
@@ -203,14 +203,14 @@ private:
         ConvertPointToView(corner, nullptr);
         Point where { static_cast<SInt16>(corner.y), static_cast<SInt16>(corner.x) };
         PlexkitWindowToGlobalPoint(GetWindowRef(), &where);
-        HiliteControl(GetControlRef(), kViewPartButton);
+        HiliteControl(GetControlRef(), kPxToolbarViewPart);
         OwnedEventHandler handler;
         InstallToolboxHandler(GetMenuEventTarget(menu), MenuHandler, kMenuCommands, this, handler.Out());
         _SetNextMenuCommandTarget(menu, GetEncodedRef());
         PopUpMenuSelect(menu, where.v, where.h, 1);
         _SetNextMenuCommandTarget(menu, nullptr);
         HiliteControl(GetControlRef(), kControlNoPart);
-        StoreIfWanted(outPart, kViewPartButton);
+        StoreIfWanted(outPart, kPxToolbarViewPart);
         return noErr;
     }
 

@@ -50,7 +50,7 @@ public:
 
     ControlKind GetKindSelf() override { return { kControlKindSignatureOrvel, 'tspc' }; }
     KyStringRef GetAccessibleRoleSelf(UInt64) override { return KYSTR("AXImage"); }
-    ControlPartCode GetPartHitSelf(const PxPoint&) override { return kViewPartButton; }
+    ControlPartCode GetPartHitSelf(const PxPoint&) override { return kPxToolbarViewPart; }
 
     bool GetSizeConstraintsSelf(PxSize* outMinimum, PxSize* outMaximum) override
     {
@@ -154,7 +154,7 @@ Ref<DwImageRef> PxToolbarDefaultItemsView::CreateImage(bool inForDrag)
 
 OSStatus PxToolbarDefaultItemsView::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
 {
-    StoreIfWanted(outPart, kViewPartButton);
+    StoreIfWanted(outPart, kPxToolbarViewPart);
     const PxPoint mouse = GetParam<PxPoint>(inEvent, kEventParamMouseLocation).value_or(PxPoint {});
     PxPoint inWindow = mouse;
     ConvertPointToView(inWindow, nullptr);

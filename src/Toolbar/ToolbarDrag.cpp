@@ -104,7 +104,7 @@ bool PxToolbarView::WantsMouseEventSelf(EventRef inEvent, bool* outIntercept)
 
 OSStatus PxToolbarView::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
 {
-    StoreIfWanted(outPart, kViewPartButton);
+    StoreIfWanted(outPart, kPxToolbarViewPart);
     const Ref<PxObject> alive = Retained(static_cast<PxObject*>(this));
     const bool wasConfiguring = fConfiguring;
     const auto where = GetParam<PxPoint>(inEvent, kEventParamMouseLocation);

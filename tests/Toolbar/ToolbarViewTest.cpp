@@ -193,6 +193,56 @@ TEST_F(ToolbarViewTest, ItemsThatDoNotFitGoToTheChevronAndComeBackWhenThereIsRoo
     EXPECT_TRUE(view->GetSubViewAtIndex(2)->IsVisible());
 }
 
+TEST_F(ToolbarViewTest, TheToolbarAndItsViewsAnswerAndHiliteThePartOfTheWholeView)
+{
+    PxToolbarView* const view =
+        ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
+    const auto partAt = [](PxView* inView, PxPoint inPoint) {
+        PxViewPartCode part = -99;
+        EXPECT_EQ(PxViewGetPartHit(inView->GetControlRef(), &inPoint, &part), noErr);
+        return part;
+    };
+    const auto middle = [](PxView* inView) {
+        const PxRect bounds = inView->GetBounds();
+        return PxPoint { DwRectGetMidX(bounds), DwRectGetMidY(bounds) };
+    };
+    PxView* const print = view->GetSubViewAtIndex(0);
+    EXPECT_EQ(partAt(view, { 2, 2 }), kPxToolbarViewPart) << "the toolbar view, anywhere";
+    EXPECT_EQ(partAt(print, middle(print)), kPxToolbarViewPart);
+    EXPECT_EQ(partAt(print, { -5, -5 }), kControlNoPart) << "outside its bounds";
+
+    ControlPartCode pressed = -99;
+    fDesk.Press(CenterOf(print))
+        .Wait(0.2)
+        .Then([&] { pressed = GetControlHilite(print->GetControlRef()); })
+        .Release()
+        .Run();
+    EXPECT_EQ(pressed, kPxToolbarViewPart);
+    EXPECT_EQ(GetControlHilite(print->GetControlRef()), kControlNoPart);
+
+    PxRect frame = view->GetFrame();
+    frame.size.width = 120;
+    view->SetFrame(frame);
+    PxView* chevron = nullptr;
+    for (PxView* sub = view->GetFirstSubview(); sub != nullptr; sub = sub->GetNextView()) {
+        if (view->GetIndexOfSubView(sub) < 0)
+            chevron = sub;
+    }
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_EQ(partAt(chevron, middle(chevron)), kPxToolbarViewPart);
+
+    ControlRef defaults = nullptr;
+    ASSERT_EQ(_PxToolbarDefaultItemsViewCreate(fToolbar, &defaults), noErr);
+    ControlRef root = nullptr;
+    ASSERT_EQ(GetRootControl(fWindow, &root), noErr);
+    ASSERT_EQ(PxViewAddSubview(root, defaults), noErr);
+    SetControlVisibility(defaults, true, false);
+    const PxPoint origin { 0, 0 };
+    PxViewPartCode part = -99;
+    EXPECT_EQ(PxViewGetPartHit(defaults, &origin, &part), noErr);
+    EXPECT_EQ(part, kPxToolbarViewPart) << "the default set's picture";
+}
+
 TEST_F(ToolbarViewTest, APaletteOfTenLaysOutFourColumnsInThreeRows)
 {
     std::vector<std::string> identifiers;
