@@ -2,6 +2,9 @@
 #include "DialogTest.h"
 
 #include "Dialogs/DialogRecord.h"
+#include "Support/Ref.h"
+
+#include <Platform/SketchaRegions.h>
 
 namespace {
 
@@ -192,6 +195,28 @@ TEST_F(DialogItemsTest, AnIconResourceOfAnySizeIsDrawnAsABlackAndWhiteIcon)
         RGBColor color { 1, 1, 1 };
         GetCPixel(kIcon.left + 16, kIcon.top + 16, &color);
         EXPECT_EQ(color.red | color.green | color.blue, 0) << c.size << " bytes";
+    }
+}
+
+TEST_F(DialogItemsTest, AMovedPlainItemIsRedrawnAtItsNewPlace)
+{
+    const struct {
+        SInt16 item;
+        Point to;
+    } cases[] = { { 2, { 150, 150 } }, { 3, { 10, 120 } } };
+    for (const auto& c : cases) {
+        const DialogRef dialog = MakeStandard();
+        fDesk.Run();
+        const WindowRef window = GetDialogWindow(dialog);
+        ValidWindowRect(window, &kBounds);
+        EXPECT_EQ(MoveDialogItem(dialog, c.item, c.to.h, c.to.v), noErr);
+        Rect moved = ItemRect(dialog, c.item);
+        EXPECT_EQ(moved.left, c.to.h) << "item " << c.item;
+        EXPECT_EQ(moved.top, c.to.v) << "item " << c.item;
+        SkLocalToGlobalRect(GetDialogPort(dialog), &moved);
+        const Owned<RgnHandle, DisposeRgn> pending(NewRgn());
+        GetWindowRegion(window, kWindowUpdateRgn, pending);
+        EXPECT_TRUE(RectInRgn(&moved, pending)) << "item " << c.item;
     }
 }
 

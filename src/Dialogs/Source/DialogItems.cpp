@@ -486,12 +486,14 @@ OSErr ChangeItemRect(
     DialogItem* item = dialog->GetItemPtr(static_cast<SInt16>(inItem - 1));
     if (item == nullptr)
         return paramErr;
+    const Rect before = item->rect;
     if (dialog->ItemsAreControls()) {
-        inChange(*item, false);
+        inChange(*item, before, false);
         return noErr;
     }
+    // Hiding offsets the rectangle, so a change is worked out from the rectangle as it was before.
     HideDialogItem(inDialog, inItem);
-    inChange(*item, item->IsControlItem());
+    inChange(*item, before, item->IsControlItem());
     ShowDialogItem(inDialog, inItem);
     return noErr;
 }
@@ -501,9 +503,10 @@ OSErr ChangeItemRect(
 OSErr MoveDialogItem(DialogRef inDialog, SInt16 inItem, SInt16 inHoriz, SInt16 inVert)
 {
     return ChangeItemRect(inDialog, inItem, "Passed nil dialog into MoveDialogItem",
-        "Passed invalid item number into MoveDialogItem", [&](DialogItem& ioItem, bool inHidePen) {
-            OffsetRect(&ioItem.rect, static_cast<SInt16>(inHoriz - ioItem.rect.left),
-                static_cast<SInt16>(inVert - ioItem.rect.top));
+        "Passed invalid item number into MoveDialogItem",
+        [&](DialogItem& ioItem, const Rect& inBefore, bool inHidePen) {
+            OffsetRect(
+                &ioItem.rect, static_cast<SInt16>(inHoriz - inBefore.left), static_cast<SInt16>(inVert - inBefore.top));
             MoveItemView(ioItem.View(), { ioItem.rect.top, ioItem.rect.left }, inHidePen);
         });
 }
@@ -511,7 +514,7 @@ OSErr MoveDialogItem(DialogRef inDialog, SInt16 inItem, SInt16 inHoriz, SInt16 i
 OSErr SizeDialogItem(DialogRef inDialog, SInt16 inItem, SInt16 inWidth, SInt16 inHeight)
 {
     return ChangeItemRect(inDialog, inItem, "Passed nil dialog into SizeDialogItem",
-        "Passed invalid item number into SizeDialogItem", [&](DialogItem& ioItem, bool inHidePen) {
+        "Passed invalid item number into SizeDialogItem", [&](DialogItem& ioItem, const Rect&, bool inHidePen) {
             ioItem.rect.bottom = static_cast<SInt16>(ioItem.rect.top + inHeight);
             ioItem.rect.right = static_cast<SInt16>(ioItem.rect.left + inWidth);
             if (ioItem.View() == nullptr)
