@@ -245,3 +245,45 @@ TEST_F(ModalDialogTest, DialogSelectClaimsClicksInTheContentOnly)
     EXPECT_EQ(hitDialog, dialog);
     EXPECT_EQ(hit, -1);
 }
+
+TEST_F(ModalDialogTest, AClickInADialogOfViewsGoesToTheViewUnderItAndFocusesOnlyAViewThatTakesFocusOnClick)
+{
+    constexpr Rect kPane { 20, 20, 110, 300 };
+    constexpr Rect kBoxInPane { 30, 30, 46, 200 };
+    constexpr Rect kFieldInPane { 60, 30, 76, 200 };
+    const DialogRef dialog = Make(ItemListWriter()
+                                      .Add(kButtonItemKind, kOK, "OK")
+                                      .Add(kButtonItemKind, kCancel, "Cancel")
+                                      .Add(kUserItemKind, kPane)
+                                      .Add(kEditTextItemKind, { 120, 20, 136, 200 }, "field"),
+        kDialogFlagsUseControlHierarchy);
+    SetDialogCancelItem(dialog, 2);
+    const WindowRef window = GetDialogWindow(dialog);
+    ControlRef pane = nullptr, field = nullptr;
+    ASSERT_EQ(GetDialogItemAsControl(dialog, 3, &pane), noErr);
+    ASSERT_EQ(GetDialogItemAsControl(dialog, 4, &field), noErr);
+    ASSERT_EQ(PxViewChangeFeatures(pane, kPxViewAllowsSubviews, 0), noErr);
+    ControlRef box = nullptr, inner = nullptr;
+    ASSERT_EQ(CreateCheckBoxControl(window, &kBoxInPane, KYSTR("Inside"), 0, true, &box), noErr);
+    ASSERT_EQ(CreateEditUnicodeTextControl(window, &kFieldInPane, KYSTR("inner"), false, nullptr, &inner), noErr);
+    ASSERT_EQ(EmbedControl(box, pane), noErr);
+    ASSERT_EQ(EmbedControl(inner, pane), noErr);
+
+    const auto inView = [&](const Rect& inRect) {
+        Point where { static_cast<SInt16>(inRect.top + 8), static_cast<SInt16>(inRect.left + 8) };
+        SkLocalToGlobalPoint(GetDialogPort(dialog), &where);
+        return where;
+    };
+    fDesk.Click(inView(kBoxInPane)).Click(inView(kFieldInPane)).Click(InItem(dialog, 2));
+    EXPECT_EQ(RunModal(), 2);
+    EXPECT_EQ(GetControl32BitValue(box), 1) << "the check box was tracked";
+    ControlRef focused = nullptr;
+    GetKeyboardFocus(window, &focused);
+    EXPECT_EQ(focused, inner);
+
+    ASSERT_EQ(PxViewChangeFeatures(field, 0, kControlGetsFocusOnClick), noErr);
+    fDesk.Click(InItem(dialog, 4)).Click(InItem(dialog, 2));
+    EXPECT_EQ(RunModal(), 2);
+    GetKeyboardFocus(window, &focused);
+    EXPECT_EQ(focused, inner) << "a field that does not take focus on a click is clicked without it";
+}

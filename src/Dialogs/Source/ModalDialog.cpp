@@ -180,7 +180,6 @@ bool HandleMouseDown(_DialogRec* inDialog, const EventRecord& inEvent, SInt16* o
         return true;
     }
     const WindowRef window = inDialog->GetWindow();
-    control = item->View();
     const ControlPartCode part = control != nullptr ? TestControl(control, where) : ControlPartCode { kControlNoPart };
     if (part == kControlNoPart) {
         const UInt8 kind = item->Kind();
@@ -194,8 +193,8 @@ bool HandleMouseDown(_DialogRec* inDialog, const EventRecord& inEvent, SInt16* o
     ControlRef focused = nullptr;
     GetKeyboardFocus(window, &focused);
     UInt32 features = 0;
-    if (focused != control && GetControlFeatures(control, &features) == noErr && (features & kControlSupportsFocus) != 0
-        && SetKeyboardFocus(window, control, part) == noErr)
+    if (focused != control && GetControlFeatures(control, &features) == noErr
+        && (features & kControlGetsFocusOnClick) != 0 && SetKeyboardFocus(window, control, part) == noErr)
         inDialog->SetEditField(item->Kind() == kDialogItemEditText ? index : SInt16 { -1 });
     const ControlPartCode released =
         HandleControlClick(control, where, inEvent.modifiers, reinterpret_cast<ControlActionUPP>(-1));
