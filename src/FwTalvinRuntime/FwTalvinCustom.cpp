@@ -68,10 +68,13 @@ OSStatus FillCollection(const Rect& inBounds, SInt32 inValue, Boolean inVisible,
         ioCollection, kControlCollectionTagUnicodeTitle, 0, static_cast<SInt32>(bytes.size()), bytes.data());
 }
 
-ControlRef MakeUserPane(WindowRef inWindow, const Rect& inBounds)
+/// The pane that stands in for a view that cannot be made. It takes the object's subviews, when it has any, so that
+/// they are built in their place.
+ControlRef MakeUserPane(WindowRef inWindow, const Rect& inBounds, bool inHoldsSubviews)
 {
+    const UInt32 features = inHoldsSubviews ? UInt32 { kControlSupportsEmbedding } : 0;
     ControlRef control = nullptr;
-    return CreateUserPaneControl(inWindow, &inBounds, 0, &control) == noErr ? control : nullptr;
+    return CreateUserPaneControl(inWindow, &inBounds, features, &control) == noErr ? control : nullptr;
 }
 
 class FwTalvinCustom : public FwTalvinContainer {
@@ -96,7 +99,7 @@ public:
             control = FromDefinition(inWindow);
         else if (fControlDefType == kToolboxObjectClass && fClassID != nullptr)
             control = FromClass(inWindow);
-        return control != nullptr ? control : MakeUserPane(inWindow, getBounds());
+        return control != nullptr ? control : MakeUserPane(inWindow, getBounds(), !Subviews().empty());
     }
 
 private:
@@ -157,7 +160,7 @@ public:
     ControlRef newControlRef(WindowRef inWindow) override
     {
         const ControlRef control = FromClass();
-        return control != nullptr ? control : MakeUserPane(inWindow, getBounds());
+        return control != nullptr ? control : MakeUserPane(inWindow, getBounds(), !Subviews().empty());
     }
 
 private:

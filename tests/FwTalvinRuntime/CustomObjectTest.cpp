@@ -1,0 +1,127 @@
+// The views that a design file names only by a control definition or a class: custom controls and view objects,
+// and the user panes that stand in when neither can be made.
+
+#include "DesignFileFixture.h"
+
+using CustomObjectTest = DesignFileFixture;
+
+namespace {
+
+/// A view class of the test's own that, unlike the plain view, takes no subviews of itself.
+constexpr const char* kPlainClass = "test.custom.plain";
+
+/// Its views are plain views: construction and destruction are all that the class adds.
+OSStatus HandlePlainEvent(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    if (GetEventKind(inEvent) == kEventPxObjectDestruct)
+        return noErr;
+    const auto object = GetParamOrZero<PxObjectRef>(inEvent, kEventParamPxObjectInstance);
+    return SetParam(inEvent, kEventParamPxObjectInstance, static_cast<void*>(object));
+}
+
+void RegisterPlainClass()
+{
+    static constexpr EventTypeSpec kEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
+        { kEventClassPxObject, kEventPxObjectDestruct } };
+    static const OSStatus registered = PxObjectRegisterSubclass(KYSTR("test.custom.plain"), kPxViewClassID, 0,
+        NewEventHandlerUPP(HandlePlainEvent), std::size(kEvents), kEvents, nullptr, nullptr);
+    EXPECT_EQ(registered, noErr);
+}
+
+std::string Custom(const std::string& inKeys, const std::string& inSubviews = "")
+{
+    return R"(<object class="FwTalvinCustom"><string name="bounds">10 20 110 220</string>)" + inKeys
+        + R"(<array name="subviews" count="9">)" + inSubviews + "</array></object>";
+}
+
+ControlKind KindOf(ControlRef inView)
+{
+    ControlKind kind {};
+    GetControlKind(inView, &kind);
+    return kind;
+}
+
+OptionBits FeaturesOf(ControlRef inView)
+{
+    UInt32 features = 0;
+    GetControlFeatures(inView, &features);
+    return features;
+}
+
+}
+
+TEST_F(CustomObjectTest, AUserPaneThatStandsInHoldsTheSubviewsOfTheFile)
+{
+    const std::string subviews = R"(<object class="FwTalvinPxView"><int name="controlID">1</int></object>
+        <object class="FwTalvinStaticText"><int name="controlID">2</int><string name="bounds">5 5 20 60</string>
+        </object>)";
+    const char* const standIns[] = {
+        R"(<object class="FwTalvinPxView"><string name="classID">no.such.class</string>)",
+        R"(<object class="FwTalvinCustom"><string name="classID">no.such.class</string>)",
+        R"(<object class="FwTalvinCustom"><int name="controlDefType">0</int>)",
+        R"(<object class="FwTalvinCustom"><int name="controlDefType">7</int>)",
+    };
+    for (const char* object : standIns) {
+        const std::vector<ControlRef> views = Views(Build(
+            OpenWindow(std::string(object) + R"(<array name="subviews" count="2">)" + subviews + "</array></object>")));
+        ASSERT_EQ(views.size(), 1u) << object;
+        EXPECT_EQ(KindOf(views[0]).kind, kControlKindUserPane) << object;
+        std::vector<SInt32> ids;
+        for (const ControlRef subview : Subviews(views[0])) {
+            ControlID id {};
+            GetControlID(subview, &id);
+            ids.push_back(id.id);
+        }
+        EXPECT_EQ(ids, (std::vector<SInt32> { 1, 2 })) << object;
+    }
+}
+
+TEST_F(CustomObjectTest, ADefinitionIsChosenByResourceAndVariation)
+{
+    const struct {
+        const char* keys;
+        OSType kind;
+    } cases[] = {
+        { R"(<int name="controlDefType">0</int><int name="CDEFResID">0</int>)", kControlKindPushButton },
+        { R"(<int name="controlDefType">0</int><int name="CDEFResID">0</int><int name="variation">1</int>)",
+            kControlKindCheckBox },
+        { R"(<int name="controlDefType">0</int><int name="CDEFResID">0</int><int name="variation">2</int>)",
+            kControlKindRadioButton },
+        { R"(<int name="controlDefType">0</int>)", kControlKindUserPane },
+        { R"(<int name="controlDefType">1</int>)", kControlKindUserPane },
+        { R"(<int name="controlDefType">2</int><int name="CDEFResID">0</int>)", kControlKindUserPane },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KindOf(Single(Custom(c.keys))).kind, c.kind) << c.keys;
+}
+
+TEST_F(CustomObjectTest, ADefinitionsViewKeepsTheSettingsAndTheWholeTitle)
+{
+    const ControlRef box = Single(Custom(R"(<int name="controlDefType">0</int><int name="CDEFResID">0</int>
+        <int name="variation">1</int><int name="value">1</int><int name="maximum">2</int>
+        <string name="title">Stars ★ here</string><boolean name="allowsSubviews">true</boolean>)"));
+    EXPECT_EQ(BoundsOf(box), (Rect { 10, 20, 110, 220 }));
+    EXPECT_EQ(GetControl32BitValue(box), 1);
+    EXPECT_EQ(GetControl32BitMaximum(box), 2);
+    Ref<KyStringRef> title;
+    CopyControlTitleAsKyString(box, title.Out());
+    EXPECT_EQ(ToStdString(title), "Stars ★ here");
+    EXPECT_EQ(FeaturesOf(box) & kControlSupportsEmbedding, 0u);
+}
+
+TEST_F(CustomObjectTest, AClassBasedViewTakesSubviewsOnlyWhenTheFileAllowsThem)
+{
+    RegisterPlainClass();
+    for (const bool allows : { false, true }) {
+        const ControlRef view = Single(Custom(std::string(R"(<string name="classID">)") + kPlainClass
+                + R"(</string><int name="value">3</int><int name="maximum">9</int><boolean name="allowsSubviews">)"
+                + (allows ? "true" : "false") + "</boolean>",
+            R"(<object class="FwTalvinPxView"><int name="controlID">4</int></object>)"));
+        ASSERT_TRUE(PxObjectIsOfClass(reinterpret_cast<PxObjectRef>(view), KYSTR("test.custom.plain")));
+        EXPECT_EQ((FeaturesOf(view) & kControlSupportsEmbedding) != 0, allows);
+        EXPECT_EQ(Subviews(view).size(), allows ? 1u : 0u);
+        EXPECT_EQ(GetControl32BitValue(view), 3);
+        EXPECT_EQ(GetControl32BitMaximum(view), 9);
+        EXPECT_EQ(BoundsOf(view), (Rect { 10, 20, 110, 220 }));
+    }
+}
