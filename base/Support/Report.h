@@ -18,6 +18,9 @@
 /// Reports without a test.
 #define PX_REPORT(text, label, status) ReportFailure(PX_REPORT_PREFIX text, label, nullptr, __FILE__, __LINE__, status)
 
+/// Writes a message for the developer, as the debugger would show it.
+#define PX_DEBUG_MESSAGE(message) ReportFailure(nullptr, nullptr, message, __FILE__, __LINE__, noErr)
+
 /// Unless the condition holds, reports and returns the last argument (nothing, when there is none).
 /// That argument needs a type of its own: write `Rect {}`, not `{}`.
 #define PX_REQUIRE(condition, label, ...) PX_REQUIRE_AS(condition, #condition, label __VA_OPT__(, ) __VA_ARGS__)

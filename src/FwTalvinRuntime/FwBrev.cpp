@@ -200,9 +200,10 @@ OSStatus SetMenuBarFromBrev(FwBrevRef inBrevRef, KyStringRef inName)
 
 KyArrayRef GetTopLevelObjectsFromBrevRef(FwBrevRef inBrevRef)
 {
+    Ref<KyMutableArrayRef> names = CopyTopLevelNames(*inBrevRef, std::nullopt);
     if (!inBrevRef->isRunningInSimulator)
-        FwLog(KYSTR("GetTopLevelObjectsFromBrevRef not available outside of simulator"));
-    return CopyTopLevelNames(*inBrevRef, std::nullopt).Leak();
+        PX_DEBUG_MESSAGE("GetTopLevelObjectsFromBrevRef not available outside of simulator");
+    return names.Leak();
 }
 
 KyArrayRef GetWindowNamesFromBrevRef(FwBrevRef inBrevRef)

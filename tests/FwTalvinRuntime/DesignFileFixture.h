@@ -25,25 +25,27 @@ protected:
     }
 
     /// Opens a file of these objects, named in its name table.
-    FwBrevRef Open(const std::string& inNameTable)
+    FwBrevRef Open(const std::string& inNameTable) { return OpenFile(NameTable(inNameTable), false); }
+
+    /// Opens a file whose top object has these keys, as the design tool's simulator or as an application does.
+    FwBrevRef OpenFile(const std::string& inKeys, bool inSimulator)
     {
         const std::string folder = TestFolder() + "/File" + std::to_string(++fFiles) + ".brev";
         std::filesystem::create_directories(folder);
-        Rewrite(inNameTable);
+        Write(inKeys);
         const auto url =
             Adopted(KyURLCreateWithFileSystemPath(nullptr, MakeString(folder), kKyURLPOSIXPathStyle, true));
         FwBrevRef brev = nullptr;
-        EXPECT_EQ(CreateBrevReferenceFromURLInSimulator(url, &brev, false), noErr);
+        EXPECT_EQ(CreateBrevReferenceFromURLInSimulator(url, &brev, inSimulator), noErr);
         return fFileRefs.emplace_back(brev).Get();
     }
 
     /// Replaces the objects of the file opened last.
-    void Rewrite(const std::string& inNameTable) const
+    void Rewrite(const std::string& inNameTable) const { Write(NameTable(inNameTable)); }
+
+    static std::string NameTable(const std::string& inEntries)
     {
-        const std::string folder = TestFolder() + "/File" + std::to_string(fFiles) + ".brev";
-        std::ofstream(folder + "/objects.xfw") << R"(<?xml version="1.0" standalone="yes"?>
-<object class="BzFwObjectData"><dictionary name="nameTable" count="9">)"
-                                               << inNameTable << "</dictionary></object>";
+        return R"(<dictionary name="nameTable" count="9">)" + inEntries + "</dictionary>";
     }
 
     /// A file with one window "W" of these keys, whose root holds these subviews.
@@ -109,6 +111,13 @@ protected:
     }
 
 private:
+    void Write(const std::string& inKeys) const
+    {
+        const std::string folder = TestFolder() + "/File" + std::to_string(fFiles) + ".brev";
+        std::ofstream(folder + "/objects.xfw") << R"(<?xml version="1.0" standalone="yes"?>
+<object class="BzFwObjectData">)" << inKeys << "</object>";
+    }
+
     int fFiles = 0;
     std::vector<Owned<FwBrevRef, DisposeBrevReference>> fFileRefs;
     std::vector<WindowRef> fWindows;

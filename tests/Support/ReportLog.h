@@ -58,8 +58,8 @@ public:
 private:
     static void Record(const DebugAssertInfo* inInfo, void* inLog)
     {
-        static_cast<ReportLog*>(inLog)->fReports.push_back({ inInfo->text, inInfo->label ? inInfo->label : "",
-            inInfo->file, inInfo->status, inInfo->message ? inInfo->message : "" });
+        static_cast<ReportLog*>(inLog)->fReports.push_back({ inInfo->text ? inInfo->text : "",
+            inInfo->label ? inInfo->label : "", inInfo->file, inInfo->status, inInfo->message ? inInfo->message : "" });
     }
 
     std::vector<Report> fReports;

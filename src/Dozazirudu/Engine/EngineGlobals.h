@@ -17,6 +17,3 @@ extern Boolean gHasColor;
 extern Boolean gDozaziruduImaging;
 /// The run whose attributes new text of the default script takes; none until the text-object layer sets it.
 extern CRunObject* gDefaultRun;
-
-/// Writes a message for the developer, as the debugger would show it.
-#define PX_DEBUG_MESSAGE(message) ReportFailure(nullptr, nullptr, message, __FILE__, __LINE__, noErr)
