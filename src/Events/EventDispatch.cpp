@@ -8,6 +8,8 @@
 
 #include <Platform/Compatibility.h>
 
+#include <algorithm>
+
 /// Where a send stands. It lives on the stack of that send.
 struct OpaqueEventHandlerCallRef {
     EventTargetOptions options = 0;
@@ -32,39 +34,81 @@ OSStatus PromoteEventHandlerResult(OSStatus inCurrent, OSStatus inNew)
 }
 
 /// The handlers that a dispatch will call, in order. They stay alive whatever is installed and removed meanwhile.
+/// In index mode it is a copy of the type's stack, in a buffer of its own while the stack is small; in list mode
+/// the handlers of the target that take the type. Either way the last entry runs first.
 class HandlerSnapshot {
 public:
-    HandlerSnapshot(const EventTargetRec& inTarget, EventRef inEvent, const HandlerRec* inResumeAfter)
+    HandlerSnapshot(EventTargetRec& inTarget, EventRef inEvent, const HandlerRec* inResumeAfter)
     {
-        const auto stack = inTarget.index.StackFor({ inEvent->classID, inEvent->kind });
-        for (auto entry = stack.rbegin(); entry != stack.rend(); ++entry) {
-            if (inResumeAfter == nullptr)
-                fHandlers.Append(Retained(entry->handler).Leak());
-            else if (entry->handler == inResumeAfter)
-                inResumeAfter = nullptr;
-        }
+        if (UsesHandlerIndexMode())
+            CopyStack(inTarget, inEvent);
+        else
+            ListHandlers(inTarget, inEvent);
+        for (const HandlerEntry& entry : fEntries)
+            entry.handler->Retain();
+        if (inResumeAfter != nullptr)
+            SkipTo(inResumeAfter);
     }
+
+    HandlerSnapshot(const HandlerSnapshot&) = delete;
 
     ~HandlerSnapshot()
     {
-        for (HandlerRec* handler : fHandlers)
-            handler->Release();
+        for (const HandlerEntry& entry : fAll)
+            entry.handler->Release();
+        if (fHeapCopy != nullptr)
+            HandlerStackReleaseStack(fHeapCopy);
     }
 
-    HandlerRec** begin() { return fHandlers.begin(); }
-    HandlerRec** end() { return fHandlers.end(); }
+    auto begin() const { return fEntries.rbegin(); }
+    auto end() const { return fEntries.rend(); }
 
 private:
-    static constexpr UInt32 kInlineHandlers = 8;
+    static constexpr UInt32 kBufferedEntries = 4;
+    static constexpr UInt32 kInlineListed = 8;
 
-    FastPointerList<HandlerRec*, kInlineHandlers> fHandlers;
+    void CopyStack(EventTargetRec& inTarget, EventRef inEvent)
+    {
+        HandlerStack* stack = GetHandlerStackForEventTypeFromTarget(&inTarget, inEvent->classID, inEvent->kind);
+        if (stack == nullptr)
+            return;
+        HandlerStack* copy = HandlerStackCopyStackToBuffer(stack, &fBufferHeader, fBuffer, sizeof(fBuffer));
+        if (copy == nullptr)
+            copy = fHeapCopy = HandlerStackCopy(stack);
+        fAll = fEntries = FPListEntries<HandlerEntry>(copy);
+    }
+
+    void ListHandlers(const EventTargetRec& inTarget, EventRef inEvent)
+    {
+        for (auto installed = inTarget.installedHandlers.rbegin(); installed != inTarget.installedHandlers.rend();
+             ++installed) {
+            if (installed->second->fIndex.ContainsType(inEvent->classID, inEvent->kind))
+                fListed.Append({ installed->second, 1 });
+        }
+        fAll = fEntries = { fListed.begin(), fListed.end() };
+    }
+
+    /// Resuming after a handler: those up to it have run. A snapshot without it runs nothing.
+    void SkipTo(const HandlerRec* inResumeAfter)
+    {
+        const auto found = std::ranges::find(fEntries, inResumeAfter, &HandlerEntry::handler);
+        fEntries = fEntries.first(found != fEntries.end() ? static_cast<size_t>(found - fEntries.begin()) : 0);
+    }
+
+    HandlerStack fBufferHeader {};
+    HandlerEntry fBuffer[kBufferedEntries];
+    HandlerStack* fHeapCopy = nullptr;
+    InlineList<HandlerEntry, kInlineListed> fListed;
+    std::span<HandlerEntry> fAll;
+    std::span<HandlerEntry> fEntries;
 };
 
 OSStatus CallHandlers(EventTargetRec& ioTarget, EventRef inEvent, HandlerCallRec& ioCall, bool inTraced)
 {
     const UInt32 ownersAtEntry = ioTarget.refCount;
     OSStatus result = eventNotHandledErr;
-    for (HandlerRec* handler : HandlerSnapshot(ioTarget, inEvent, std::exchange(ioCall.currHandler, nullptr))) {
+    for (const HandlerEntry& entry : HandlerSnapshot(ioTarget, inEvent, std::exchange(ioCall.currHandler, nullptr))) {
+        HandlerRec* handler = entry.handler;
         if (handler->owner == nullptr)
             continue;
 

@@ -35,14 +35,12 @@ void FinishChange(EventTargetRec& ioTarget, UInt32 inNotification)
         NewEvent(kEventClassEventTarget, inNotification).Notify(&ioTarget);
 }
 
+// A type that cannot be had leaves the handler installed for the others.
 void AddTypesInIndexMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTypes inTypes)
 {
     for (const EventTypeSpec type : inTypes) {
-        const bool isFirst = ioTarget.index.StackFor(type).empty();
-        ioTarget.index.Add(type, ioHandler, NextHandlerRank(ioHandler.kind));
-        if (isFirst)
-            CallHook(ioTarget.handlerInstalledHook, ioTarget, type);
-        GlobalRegistryEventRegistered(type);
+        PX_VERIFY_AS(AddHandlerToIndex(&ioTarget, &ioHandler, type.eventClass, type.eventKind),
+            "AddHandlerToIndex( inTarget, inHandler, inTypes[index].eventClass, inTypes[index].eventKind ) == 0 ");
     }
 }
 
@@ -52,16 +50,13 @@ void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTy
         if (ioTarget.handlerInstalledHook != nullptr && !ioTarget.IsInterestedIn(type))
             CallHook(ioTarget.handlerInstalledHook, ioTarget, type);
     }
-    for (const EventTypeSpec type : inTypes) {
-        ioTarget.index.Add(type, ioHandler, ioHandler.rank);
-        GlobalRegistryEventRegistered(type);
-    }
+    ioHandler.fIndex.AddTypes(static_cast<UInt32>(inTypes.size()), inTypes.data());
+    ioTarget.CountListings(inTypes, 1);
 }
 
 void AddHandlersToIndex(HandlerRec& ioHandler, EventTypes inTypes)
 {
     EventTargetRec& target = *ioHandler.owner;
-    target.index.Reserve(inTypes.size());
     if (UsesHandlerIndexMode())
         AddTypesInIndexMode(target, ioHandler, inTypes);
     else
@@ -69,26 +64,35 @@ void AddHandlersToIndex(HandlerRec& ioHandler, EventTypes inTypes)
     FinishChange(target, kEventTargetHandlerTypesAdded);
 }
 
-/// Tells the type's class, and the target's owner if no handler for the type is left.
-void TypeRemoved(EventTargetRec& ioTarget, EventTypeSpec inType)
+bool RemoveTypesInIndexMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTypes inTypes)
 {
-    GlobalRegistryEventUnregistered(inType);
-    if (UsesHandlerIndexMode() ? ioTarget.index.StackFor(inType).empty() : !ioTarget.IsInterestedIn(inType))
-        CallHook(ioTarget.handlerRemovedHook, ioTarget, inType);
+    bool removedAny = false;
+    for (const EventTypeSpec type : inTypes)
+        removedAny |= RemoveHandlerFromIndex(&ioTarget, &ioHandler, &type, false);
+    return removedAny;
+}
+
+bool RemoveTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTypes inTypes)
+{
+    std::vector<EventTypeSpec> removed(inTypes.size());
+    UInt32 removedCount = 0;
+    if (!ioHandler.fIndex.RemoveTypes(
+            static_cast<UInt32>(inTypes.size()), inTypes.data(), removed.data(), &removedCount))
+        return false;
+    removed.resize(removedCount);
+    ioTarget.CountListings(removed, -1);
+    for (const EventTypeSpec type : removed) {
+        if (ioTarget.handlerRemovedHook != nullptr && !ioTarget.IsInterestedIn(type))
+            CallHook(ioTarget.handlerRemovedHook, ioTarget, type);
+    }
+    return true;
 }
 
 void RemoveHandlersFromIndex(HandlerRec& ioHandler, EventTypes inTypes)
 {
-    using enum HandlerKindIndex::Removal;
     EventTargetRec& target = *ioHandler.owner;
-    bool removedAny = false;
-    for (const EventTypeSpec type : inTypes) {
-        const auto removal = target.index.Remove(type, ioHandler);
-        if (removal == Left || (removal == CountLowered && !UsesHandlerIndexMode())) {
-            removedAny = true;
-            TypeRemoved(target, type);
-        }
-    }
+    const bool removedAny = UsesHandlerIndexMode() ? RemoveTypesInIndexMode(target, ioHandler, inTypes)
+                                                   : RemoveTypesInListMode(target, ioHandler, inTypes);
     if (removedAny)
         FinishChange(target, kEventTargetHandlersRemoved);
     else
@@ -102,17 +106,21 @@ OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UI
         return paramErr;
     PX_REQUIRE(inHandler != NULL, "InstallEventHandler_NilHandlerPassed", paramErr);
     const EventTargetRec::HandlerKey key = KeyOf(inHandler, inUserData);
-    if (inTarget->installedHandlers.contains(key))
+    if (inTarget->installedKeys.contains(key))
         return eventHandlerAlreadyInstalledErr;
     StoreIfWanted(outRef, nullptr);
-    PX_REQUIRE_AS(inList == nullptr || inNumTypes > 0, "err == 0 ", "PushEventHandler_CantAddToIndex", paramErr);
 
     const Ref<HandlerRec> handler = Adopted(new HandlerRec { inTarget, inHandler, inUserData, inKind });
-    inTarget->installedHandlers.emplace(key, handler);
     inTarget->Modified();
+    PX_REQUIRE_AS(inList == nullptr || inNumTypes > 0, "err == 0 ", "PushEventHandler_CantAddToIndex", paramErr);
+    // In index mode the handler takes its places on the stacks before it is linked; in list mode after.
+    if (inList != nullptr && UsesHandlerIndexMode())
+        AddHandlersToIndex(*handler, { inList, inNumTypes });
     if (outRef != nullptr)
         *outRef = GetHandlerExternalRef(*handler);
-    if (inList != nullptr)
+    inTarget->installedKeys.insert(key);
+    inTarget->installedHandlers.emplace(handler->rank, handler);
+    if (inList != nullptr && !UsesHandlerIndexMode())
         AddHandlersToIndex(*handler, { inList, inNumTypes });
     return noErr;
 }
@@ -178,13 +186,13 @@ OSStatus RemoveEventHandler(EventHandlerRef inRef)
     PX_REQUIRE(item != NULL, nullptr, paramErr);
 
     EventTargetRec& target = *item->owner;
-    const std::vector<EventTypeSpec> types = target.index.RemoveAll(*item);
-    target.installedHandlers.erase(KeyOf(item->proc, item->userData));
+    if (UsesHandlerIndexMode())
+        RemoveHandlerFromIndex(&target, item, nullptr, true);
+    else
+        target.CountListings(item->fIndex.Types(), -1);
+    target.installedKeys.erase(KeyOf(item->proc, item->userData));
+    target.installedHandlers.erase(item->rank);
     RetireHandler(*item);
-    if (UsesHandlerIndexMode()) {
-        for (const EventTypeSpec type : types)
-            TypeRemoved(target, type);
-    }
     FinishChange(target, kEventTargetHandlersRemoved);
     return noErr;
 }
@@ -205,11 +213,11 @@ OSStatus SetEventHandlerUserData(EventHandlerRef inRef, void* inUserData)
     HandlerRec* item = FindEventHandler(inRef);
     PX_REQUIRE(item != NULL, nullptr, paramErr);
 
-    auto& handlers = item->owner->installedHandlers;
-    PX_REQUIRE_AS(handlers.try_emplace(KeyOf(item->proc, inUserData), Retained(item)).second,
+    auto& keys = item->owner->installedKeys;
+    PX_REQUIRE_AS(keys.insert(KeyOf(item->proc, inUserData)).second,
         "!IsEventHandlerInstalled( HANDLER_TARGET( item ), HANDLER_PROC( item ), inUserData )", nullptr,
         eventHandlerAlreadyInstalledErr);
-    handlers.erase(KeyOf(item->proc, std::exchange(item->userData, inUserData)));
+    keys.erase(KeyOf(item->proc, std::exchange(item->userData, inUserData)));
     return noErr;
 }
 
@@ -218,6 +226,15 @@ Boolean IsHandlerOverridden(EventHandlerRef inRef, OSType inEventClass, UInt32 i
     PX_REQUIRE(inRef != NULL, nullptr, false);
     const HandlerRec* item = FindEventHandler(inRef);
     PX_REQUIRE(item != NULL, nullptr, false);
-    const auto stack = item->owner->index.StackFor({ inEventClass, inEventKind });
-    return !stack.empty() && stack.back().handler != item;
+    EventTargetRec& target = *item->owner;
+    if (UsesHandlerIndexMode()) {
+        HandlerStack* stack = GetHandlerStackForEventTypeFromTarget(&target, inEventClass, inEventKind);
+        return stack != nullptr && FPListGetCount(stack) != 0
+            && FPListEntries<HandlerEntry>(stack)[static_cast<size_t>(HandlerStackTop(stack))].handler != item;
+    }
+    for (const auto& [rank, handler] : target.installedHandlers) {
+        if (handler->fIndex.ContainsType(inEventClass, inEventKind))
+            return handler != item;
+    }
+    return false;
 }

@@ -6,20 +6,27 @@
 
 #include <map>
 #include <optional>
-
-/// In index mode, which old applications get, a handler takes its place for a type when that type is added to it,
-/// and removing a handler tells the hooks. In list mode its place is fixed when it is installed.
-bool UsesHandlerIndexMode();
+#include <set>
 
 struct OpaqueEventTargetRef {
     /// A target has one handler for each procedure and user data.
     using HandlerKey = std::pair<uintptr_t, uintptr_t>;
+
+    OpaqueEventTargetRef() = default;
+    OpaqueEventTargetRef(const OpaqueEventTargetRef&) = delete;
+    ~OpaqueEventTargetRef() { DisposeHandlerIndex(index, stackPool); }
 
     void Retain() { ++refCount; }
     void Release();
 
     /// Whether it has a handler for the type, or the type is traced.
     bool IsInterestedIn(EventTypeSpec inType) const;
+
+    /// Whether one of its handlers takes the type.
+    bool HasHandlerFor(EventTypeSpec inType) const;
+
+    /// In list mode: a handler's list has gained or lost these listings.
+    void CountListings(std::span<const EventTypeSpec> inTypes, SInt32 inChange);
 
     /// Called after every change of its handlers.
     void Modified();
@@ -37,8 +44,11 @@ struct OpaqueEventTargetRef {
     void* defaultHandlerData = nullptr;
 
     Ref<KyStringRef> debugName;
-    std::map<HandlerKey, Ref<HandlerRec>> installedHandlers;
-    HandlerKindIndex index;
+    std::map<HandlerRank, Ref<HandlerRec>, HandlerListOrder> installedHandlers;
+    std::set<HandlerKey> installedKeys;
+    std::map<IndexKey, UInt32> listedTypes; ///< In list mode: how often its handlers list each type.
+    HandlerKindIndex* index = nullptr;      ///< In index mode only.
+    HandlerStackPool* stackPool = nullptr;  ///< In index mode only.
 };
 
 using EventTargetRec = OpaqueEventTargetRef;

@@ -8,6 +8,7 @@
 #include "ToolboxUtils/Runtime/RefTable.h"
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -55,7 +56,27 @@ void EventTargetRec::Release()
 
 bool EventTargetRec::IsInterestedIn(EventTypeSpec inType) const
 {
-    return !index.StackFor(inType).empty() || IsSpecificEventBeingTraced(inType.eventClass, inType.eventKind);
+    return IsSpecificEventBeingTraced(inType.eventClass, inType.eventKind) || HasHandlerFor(inType);
+}
+
+bool EventTargetRec::HasHandlerFor(EventTypeSpec inType) const
+{
+    if (UsesHandlerIndexMode()) {
+        auto* self = const_cast<EventTargetRec*>(this);
+        const HandlerStack* stack = GetHandlerStackForEventTypeFromTarget(self, inType.eventClass, inType.eventKind);
+        return stack != nullptr && FPListGetCount(stack) != 0;
+    }
+    return listedTypes.contains(MakeKey(inType));
+}
+
+void EventTargetRec::CountListings(std::span<const EventTypeSpec> inTypes, SInt32 inChange)
+{
+    for (const EventTypeSpec type : inTypes) {
+        UInt32& count = listedTypes[MakeKey(type)];
+        count += static_cast<UInt32>(inChange);
+        if (count == 0)
+            listedTypes.erase(MakeKey(type));
+    }
 }
 
 void EventTargetRec::Modified()
@@ -67,10 +88,15 @@ void EventTargetRec::Modified()
 
 EventTargetRef CreateEventTarget()
 {
-    UsesHandlerIndexMode();
-    auto* target = new EventTargetRec;
-    Targets().Add(target, target);
-    return target;
+    auto target = std::make_unique<EventTargetRec>();
+    if (UsesHandlerIndexMode()) {
+        target->index = NewHandlerIndex();
+        target->stackPool = NewHandlerStackPool();
+        if (target->index == nullptr || target->stackPool == nullptr)
+            return nullptr;
+    }
+    Targets().Add(target.get(), target.get());
+    return target.release();
 }
 
 EventTargetRef RetainEventTarget(EventTargetRef inTarget)

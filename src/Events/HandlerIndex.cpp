@@ -1,70 +1,356 @@
-// Keeping a target's handlers sorted by event type and rank.
+// Keeping a target's handlers by event type: the index of handler stacks, the stack pool, and each handler's list.
 
 #include "Events/HandlerIndex.h"
 
+#include "Events/EventTargetRec.h"
+#include "Support/Report.h"
+
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+static_assert(offsetof(HandlerStackPoolEntry, inlineEntries) == sizeof(HandlerStack),
+    "a stack's inline entries follow its header");
+
+namespace {
+
+constexpr UInt16 kInlineIndexEntries = 2;
+constexpr UInt16 kInlinePoolEntries = 2;
+constexpr UInt8 kMostInstallations = 0xFF;
+constexpr HandlerRank kApplicationRankBit = HandlerRank { 1 } << 63;
+
+/// Decreasing by class, then by kind: -1 when the element is greater than the key, 1 when it is smaller.
+SInt32 CompareKeys(IndexKey inKey, IndexKey inElement)
+{
+    if (inElement == inKey)
+        return 0;
+    return inElement > inKey ? -1 : 1;
+}
+
+SInt32 HandlerKindIndexEntryComparison(const void* inKey, const void* inElement, void*)
+{
+    return CompareKeys(*static_cast<const IndexKey*>(inKey), static_cast<const HandlerKindIndexEntry*>(inElement)->key);
+}
+
+HandlerKindIndexEntry* FindIndexEntry(HandlerKindIndex* inIndex, IndexKey inKey)
+{
+    UInt32 position = 0;
+    if (!FPListSearch<HandlerKindIndexEntry>(inIndex, inKey, HandlerKindIndexEntryComparison, &position))
+        return nullptr;
+    return &HandlerKindIndexEntries(inIndex)[position];
+}
+
+/// The entry of the type, made with no stack when it is missing; null when the index cannot grow.
+HandlerKindIndexEntry* FindOrAddIndexEntry(HandlerKindIndex* ioIndex, IndexKey inKey)
+{
+    UInt32 position = 0;
+    if (!FPListSearch<HandlerKindIndexEntry>(ioIndex, inKey, HandlerKindIndexEntryComparison, &position)) {
+        const UInt16 before = FPListGetCount(ioIndex);
+        FPListInsert(
+            ioIndex, HandlerKindIndexEntry { kInvalidHandlerStackIndex, inKey }, static_cast<UInt16>(position));
+        if (FPListGetCount(ioIndex) == before)
+            return nullptr;
+    }
+    return &HandlerKindIndexEntries(ioIndex)[position];
+}
+
+HandlerStack* StackInPool(HandlerStackPool* inPool, SInt32 inStackIndex)
+{
+    if (inStackIndex == kInvalidHandlerStackIndex)
+        return nullptr;
+    auto* entry = static_cast<HandlerStackPoolEntry*>(
+        FPListGetEntry(inPool, sizeof(HandlerStackPoolEntry), static_cast<UInt16>(inStackIndex)));
+    return entry != nullptr ? &entry->stack : nullptr;
+}
+
+/// A new empty stack at the end of the pool: its position, or the invalid index when the pool cannot grow.
+SInt32 AppendStack(HandlerStackPool* ioPool)
+{
+    HandlerStackPoolEntry fresh {};
+    FPListInitListWithDefaults(&fresh.stack, 0, kHandlerStackInlineEntries, nullptr);
+    const UInt16 position = FPListGetCount(ioPool);
+    FPListInsert(ioPool, fresh, position);
+    return FPListGetCount(ioPool) > position ? SInt32 { position } : kInvalidHandlerStackIndex;
+}
+
+std::span<HandlerEntry> EntriesOf(HandlerStack* inStack)
+{
+    return FPListEntries<HandlerEntry>(inStack);
+}
+
+/// Application handlers go on top; any other just above the topmost one that is not an application's.
+UInt16 PlaceForNewEntry(HandlerStack* inStack, const HandlerRec& inHandler, SInt32 inTopmostOther)
+{
+    if (inHandler.kind == EventHandlerKind::Application)
+        return FPListGetCount(inStack);
+    return static_cast<UInt16>(inTopmostOther + 1);
+}
+
+enum class Push {
+    Counted,
+    Added,
+    Failed,
+};
+
+Push HandlerKindIndexEntryPushHandler(HandlerStack* ioStack, HandlerRec& ioHandler)
+{
+    const std::span<HandlerEntry> entries = EntriesOf(ioStack);
+    SInt32 topmostOther = kInvalidHandlerStackIndex;
+    for (SInt32 position = HandlerStackTop(ioStack); !HandlerStackEnd(position);
+         position = HandlerStackNextPosition(position)) {
+        HandlerEntry& entry = entries[static_cast<size_t>(position)];
+        if (entry.handler == &ioHandler) {
+            if (entry.installCount < kMostInstallations)
+                ++entry.installCount;
+            return Push::Counted;
+        }
+        if (topmostOther == kInvalidHandlerStackIndex && entry.handler->kind != EventHandlerKind::Application)
+            topmostOther = position;
+    }
+    const UInt16 before = FPListGetCount(ioStack);
+    FPListInsert(ioStack, HandlerEntry { &ioHandler, 1 }, PlaceForNewEntry(ioStack, ioHandler, topmostOther));
+    return FPListGetCount(ioStack) > before ? Push::Added : Push::Failed;
+}
+
+void CallHook(EventTargetHandlerHook inHook, EventTargetRef inTarget, IndexKey inKey)
+{
+    const EventTypeSpec type = TypeOfKey(inKey);
+    if (inHook != nullptr)
+        inHook(inTarget, nullptr, type.eventClass, type.eventKind);
+}
+
+OSStatus HandlerKindIndexAddHandler(EventTargetRef inTarget, HandlerRec& ioHandler, IndexKey inKey)
+{
+    HandlerKindIndexEntry* entry = FindOrAddIndexEntry(inTarget->index, inKey);
+    if (entry == nullptr)
+        return memFullErr;
+    if (entry->stackIndex == kInvalidHandlerStackIndex) {
+        const SInt32 stackIndex = AppendStack(inTarget->stackPool);
+        if (stackIndex == kInvalidHandlerStackIndex)
+            return memFullErr;
+        entry->stackIndex = stackIndex;
+    }
+    HandlerStack* stack = StackInPool(inTarget->stackPool, entry->stackIndex);
+    const bool wasEmpty = FPListGetCount(stack) == 0;
+    const Push push = HandlerKindIndexEntryPushHandler(stack, ioHandler);
+    if (push == Push::Failed)
+        return memFullErr;
+    if (push == Push::Added && wasEmpty)
+        CallHook(inTarget->handlerInstalledHook, inTarget, inKey);
+    GlobalRegistryEventRegistered(TypeOfKey(inKey));
+    return noErr;
+}
+
+Boolean HandlerKindIndexEntryRemoveHandler(
+    EventTargetRef inTarget, const HandlerRec& inHandler, IndexKey inKey, Boolean inRemoveAll)
+{
+    const HandlerKindIndexEntry* entry = FindIndexEntry(inTarget->index, inKey);
+    HandlerStack* stack = entry != nullptr ? StackInPool(inTarget->stackPool, entry->stackIndex) : nullptr;
+    if (stack == nullptr)
+        return false;
+
+    const std::span<HandlerEntry> entries = EntriesOf(stack);
+    SInt32 position = HandlerStackTop(stack);
+    while (!HandlerStackEnd(position) && entries[static_cast<size_t>(position)].handler != &inHandler)
+        position = HandlerStackNextPosition(position);
+    if (HandlerStackEnd(position))
+        return false;
+    if (!inRemoveAll && --entries[static_cast<size_t>(position)].installCount != 0)
+        return false;
+
+    FPListRemove<HandlerEntry>(stack, static_cast<UInt16>(position));
+    GlobalRegistryEventUnregistered(TypeOfKey(inKey));
+    if (FPListGetCount(stack) == 0)
+        CallHook(inTarget->handlerRemovedHook, inTarget, inKey);
+    return true;
+}
+
+Boolean HandlerKindIndexRemoveHandler(
+    EventTargetRef inTarget, const HandlerRec& inHandler, IndexKey inKey, Boolean inRemoveAll)
+{
+    return HandlerKindIndexEntryRemoveHandler(inTarget, inHandler, inKey, inRemoveAll);
+}
+
+/// The keys from the last entry to the first: a hook may add entries to the index meanwhile.
+std::vector<IndexKey> KeysFromLast(HandlerKindIndex* inIndex)
+{
+    std::vector<IndexKey> keys;
+    const auto entries = HandlerKindIndexEntries(inIndex);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        keys.push_back(entry->key);
+    return keys;
+}
+
+/// Sorts a run of types as the index sorts its keys, a type listed twice kept twice.
+void SortTypes(std::span<EventTypeSpec> ioTypes)
+{
+    std::ranges::stable_sort(ioTypes, std::greater(), MakeKey);
+}
+
+}
+
+bool HandlerListOrder::operator()(HandlerRank inFirst, HandlerRank inSecond) const
+{
+    if (UsesHandlerIndexMode())
+        return (inFirst & ~kApplicationRankBit) > (inSecond & ~kApplicationRankBit);
+    return inFirst > inSecond;
+}
 
 HandlerRank NextHandlerRank(EventHandlerKind inKind)
 {
-    constexpr HandlerRank kApplicationBit = HandlerRank { 1 } << 63;
     static HandlerRank sLastRank = 0;
-    return ++sLastRank | (inKind == EventHandlerKind::Application ? kApplicationBit : 0);
+    return ++sLastRank | (inKind == EventHandlerKind::Application ? kApplicationRankBit : 0);
 }
 
-std::span<const HandlerKindIndex::Entry> HandlerKindIndex::StackFor(EventTypeSpec inType) const
+void TEventTypeIndex::AddTypes(UInt32 inCount, const EventTypeSpec* inList)
 {
-    return std::ranges::equal_range(fEntries, MakeKey(inType), {}, &Entry::key);
+    const std::span<const EventTypeSpec> added { inList, inCount };
+    const auto oldCount = static_cast<std::ptrdiff_t>(fIndex.size());
+    fIndex.insert(fIndex.end(), added.begin(), added.end());
+    SortTypes({ fIndex.begin() + oldCount, fIndex.end() });
+    std::ranges::inplace_merge(fIndex, fIndex.begin() + oldCount, std::greater(), MakeKey);
+    for (const EventTypeSpec type : added)
+        GlobalRegistryEventRegistered(type);
 }
 
-void HandlerKindIndex::Reserve(size_t inAdditional)
+// A type to remove that the handler does not have stops nothing: the walk passes it.
+Boolean TEventTypeIndex::RemoveTypes(
+    UInt32 inCount, const EventTypeSpec* inList, EventTypeSpec* outList, UInt32* outListCount)
 {
-    if (const size_t needed = fEntries.size() + inAdditional; needed > fEntries.capacity())
-        fEntries.reserve(std::max(needed, fEntries.size() * 2));
-}
+    if (outListCount != nullptr)
+        *outListCount = 0;
+    std::vector<EventTypeSpec> removals(inList, inList + inCount);
+    SortTypes(removals);
 
-HandlerKindIndex::Iterator HandlerKindIndex::PlaceOf(IndexKey inKey, HandlerRank inRank)
-{
-    return std::ranges::partition_point(fEntries,
-        [&](const Entry& inEntry) { return inEntry.key != inKey ? inEntry.key < inKey : inEntry.rank < inRank; });
-}
-
-// No entry of a handler ranks below the handler itself.
-HandlerKindIndex::Iterator HandlerKindIndex::Find(IndexKey inKey, const HandlerRec& inHandler)
-{
-    for (auto entry = PlaceOf(inKey, inHandler.rank); entry != fEntries.end() && entry->key == inKey; ++entry) {
-        if (entry->handler == &inHandler)
-            return entry;
+    std::vector<EventTypeSpec> kept;
+    kept.reserve(fIndex.size());
+    auto removal = removals.begin();
+    bool removedAny = false;
+    for (const EventTypeSpec type : fIndex) {
+        while (removal != removals.end() && MakeKey(*removal) > MakeKey(type))
+            ++removal;
+        if (removal == removals.end() || MakeKey(*removal) != MakeKey(type)) {
+            kept.push_back(type);
+            continue;
+        }
+        ++removal;
+        removedAny = true;
+        GlobalRegistryEventUnregistered(type);
+        if (outList != nullptr && outListCount != nullptr)
+            outList[(*outListCount)++] = type;
     }
-    return fEntries.end();
+    std::ranges::copy(kept, fIndex.begin());
+    fIndex.resize(kept.size());
+    return removedAny;
 }
 
-void HandlerKindIndex::Add(EventTypeSpec inType, HandlerRec& inHandler, HandlerRank inRank)
+Boolean TEventTypeIndex::ContainsType(OSType inClass, UInt32 inKind) const
 {
-    const IndexKey key = MakeKey(inType);
-    if (const auto entry = Find(key, inHandler); entry != fEntries.end())
-        ++entry->installCount;
-    else
-        fEntries.insert(PlaceOf(key, inRank), { key, inRank, &inHandler, 1 });
+    const EventTypeSpec key { inClass, inKind };
+    UInt32 position = 0;
+    return EntrySearch(&key, fIndex.data(), sizeof(EventTypeSpec), static_cast<UInt32>(fIndex.size()), nullptr,
+        ClassCompareProc, &position);
 }
 
-HandlerKindIndex::Removal HandlerKindIndex::Remove(EventTypeSpec inType, const HandlerRec& inHandler)
+SInt32 TEventTypeIndex::ClassCompareProc(const void* inKey, const void* inElement, void*)
 {
-    const auto entry = Find(MakeKey(inType), inHandler);
-    if (entry == fEntries.end())
-        return Removal::Absent;
-    if (--entry->installCount != 0)
-        return Removal::CountLowered;
-    fEntries.erase(entry);
-    return Removal::Left;
+    return CompareKeys(
+        MakeKey(*static_cast<const EventTypeSpec*>(inKey)), MakeKey(*static_cast<const EventTypeSpec*>(inElement)));
 }
 
-std::vector<EventTypeSpec> HandlerKindIndex::RemoveAll(const HandlerRec& inHandler)
+HandlerKindIndex* NewHandlerIndex()
 {
-    std::vector<EventTypeSpec> types;
-    for (const Entry& entry : fEntries) {
-        if (entry.handler == &inHandler)
-            types.push_back(TypeOfKey(entry.key));
+    return FPListNewList(sizeof(HandlerKindIndexEntry), kInlineIndexEntries);
+}
+
+HandlerStackPool* NewHandlerStackPool()
+{
+    return FPListNewList(sizeof(HandlerStackPoolEntry), kInlinePoolEntries);
+}
+
+void DisposeHandlerIndex(HandlerKindIndex* inIndex, HandlerStackPool* inPool)
+{
+    FPListTearDownList(inIndex);
+    DisposeHandlerStackPool(inPool);
+}
+
+void DisposeHandlerStackPool(HandlerStackPool* inPool)
+{
+    for (HandlerStackPoolEntry& entry : FPListEntries<HandlerStackPoolEntry>(inPool))
+        FPListTearDownEmbeddedList(&entry.stack);
+    if (inPool != nullptr)
+        FPListTearDownList(inPool);
+}
+
+std::span<HandlerKindIndexEntry> HandlerKindIndexEntries(HandlerKindIndex* inIndex)
+{
+    return FPListEntries<HandlerKindIndexEntry>(inIndex);
+}
+
+OSStatus AddHandlerToIndex(EventTargetRef inTarget, HandlerRec* inHandler, OSType inClass, UInt32 inKind)
+{
+    return HandlerKindIndexAddHandler(inTarget, *inHandler, MakeKey({ inClass, inKind }));
+}
+
+Boolean RemoveHandlerFromIndex(
+    EventTargetRef inTarget, HandlerRec* inHandler, const EventTypeSpec* inType, Boolean inRemoveAll)
+{
+    if (inType != nullptr)
+        return HandlerKindIndexRemoveHandler(inTarget, *inHandler, MakeKey(*inType), inRemoveAll);
+    bool removedAny = false;
+    for (const IndexKey key : KeysFromLast(inTarget->index))
+        removedAny |= HandlerKindIndexRemoveHandler(inTarget, *inHandler, key, true);
+    return removedAny;
+}
+
+HandlerStack* GetHandlerStackForEventTypeFromTarget(EventTargetRef inTarget, OSType inClass, UInt32 inKind)
+{
+    return HandlerKindIndexAcquireHandlerStack(
+        inTarget->index, MakeKey({ inClass, inKind }), kHandlerStackAcquireRoleGet, inTarget->stackPool);
+}
+
+HandlerStack* HandlerKindIndexEntryAcquireHandlerStack(
+    const HandlerKindIndexEntry& inEntry, HandlerStackAcquireRole inRole, HandlerStackPool* inPool)
+{
+    HandlerStack* stack = StackInPool(inPool, inEntry.stackIndex);
+    if (stack == nullptr)
+        return nullptr;
+    switch (inRole) {
+    case kHandlerStackAcquireRoleGet: return stack;
+    case kHandlerStackAcquireRoleCopy:
+    case kHandlerStackAcquireRoleCopyForDispatching: return HandlerStackCopy(stack);
     }
-    std::erase_if(fEntries, [&](const Entry& inEntry) { return inEntry.handler == &inHandler; });
-    return types;
+    PX_REPORT("What HandlerStackAcquireRole are you using?", nullptr, noErr);
+    return nullptr;
+}
+
+HandlerStack* HandlerKindIndexAcquireHandlerStack(
+    HandlerKindIndex* inIndex, IndexKey inKey, HandlerStackAcquireRole inRole, HandlerStackPool* inPool)
+{
+    const HandlerKindIndexEntry* entry = inIndex != nullptr ? FindIndexEntry(inIndex, inKey) : nullptr;
+    return entry != nullptr ? HandlerKindIndexEntryAcquireHandlerStack(*entry, inRole, inPool) : nullptr;
+}
+
+HandlerStack* HandlerStackCopyStackToBuffer(
+    HandlerStack* inStack, HandlerStack* outHeader, void* inBuffer, size_t inBufferSize)
+{
+    const UInt16 count = FPListGetCount(inStack);
+    if (size_t { count } * sizeof(HandlerEntry) > inBufferSize)
+        return nullptr;
+    if (count != 0)
+        std::memcpy(
+            inBuffer, FPListGetEntry(inStack, sizeof(HandlerEntry), 0), size_t { count } * sizeof(HandlerEntry));
+    FPListInitListWithDefaults(outHeader, count, count, inBuffer);
+    return outHeader;
+}
+
+HandlerStack* HandlerStackCopy(HandlerStack* inStack)
+{
+    HandlerStack* copy = nullptr;
+    return FPListCopyList(inStack, sizeof(HandlerEntry), &copy) == noErr ? copy : nullptr;
+}
+
+void HandlerStackReleaseStack(HandlerStack* inCopy)
+{
+    FPListTearDownList(inCopy);
 }

@@ -1,7 +1,9 @@
-// The handlers of a target, and the index that finds those of one event type in the order in which they run.
+// The handlers of a target, and where they are kept by event type: in index mode a target's index of handler stacks,
+// in list mode each handler's own sorted list of types.
 #pragma once
 
 #include "Events/EventsCore/EventClassRegistry.h"
+#include "Events/EventsCore/FastPointerList.h"
 
 #include <Plexa/EventTargets.h>
 
@@ -13,11 +15,40 @@ enum class EventHandlerKind : UInt8 {
     Application = 2,
 };
 
-/// Of two handlers the one with the higher rank runs first: the application's, and within a kind the newer.
+/// In index mode, which old applications get, a handler takes its place for a type when that type is added to it,
+/// and removing a handler tells the hooks. In list mode its place is fixed when it is installed.
+bool UsesHandlerIndexMode();
+
+/// Of two handlers the one with the higher rank comes first in list mode: the application's, and within a kind the
+/// newer.
 using HandlerRank = UInt64;
 
 /// A rank above all that the kind has had so far.
 HandlerRank NextHandlerRank(EventHandlerKind inKind);
+
+/// The order of a target's handler list: the order in which they run in list mode, newest first in index mode.
+struct HandlerListOrder {
+    bool operator()(HandlerRank inFirst, HandlerRank inSecond) const;
+};
+
+/// A handler's event types in list mode, sorted as the index is; a type added twice is held twice.
+class TEventTypeIndex {
+public:
+    /// Adds the types and counts each with the event-type registry.
+    void AddTypes(UInt32 inCount, const EventTypeSpec* inList);
+
+    /// Removes one listing of each type, uncounts it, and reports the removed ones when asked.
+    Boolean RemoveTypes(UInt32 inCount, const EventTypeSpec* inList, EventTypeSpec* outList, UInt32* outListCount);
+
+    Boolean ContainsType(OSType inClass, UInt32 inKind) const;
+
+    std::span<const EventTypeSpec> Types() const { return fIndex; }
+
+    static SInt32 ClassCompareProc(const void* inKey, const void* inElement, void* inContext);
+
+private:
+    std::vector<EventTypeSpec> fIndex; ///< Its allocation never shrinks.
+};
 
 /// Its target holds it while it is installed, and each dispatch that is about to call it holds it too.
 struct HandlerRec {
@@ -36,45 +67,88 @@ struct HandlerRec {
     UInt32 refCount = 1;
     EventHandlerRef externalRef = nullptr; ///< Given out on demand.
     Ref<KyStringRef> debugName;
+    TEventTypeIndex fIndex;
 };
 
-/// One array, sorted by type and then by rank, so that each type's stack is a run of it with the top last.
-class HandlerKindIndex {
-public:
-    struct Entry {
-        IndexKey key;
-        HandlerRank rank;
-        HandlerRec* handler;
-        UInt32 installCount;
-    };
-
-    enum class Removal {
-        Absent,
-        CountLowered,
-        Left,
-    };
-
-    std::span<const Entry> Entries() const { return fEntries; }
-
-    /// Valid until the index changes.
-    std::span<const Entry> StackFor(EventTypeSpec inType) const;
-
-    void Reserve(size_t inAdditional);
-
-    /// A handler that is on the stack already keeps its place, and is counted once more.
-    void Add(EventTypeSpec inType, HandlerRec& inHandler, HandlerRank inRank);
-
-    /// Undoes one Add.
-    Removal Remove(EventTypeSpec inType, const HandlerRec& inHandler);
-
-    /// Takes the handler off every stack, and returns their types.
-    std::vector<EventTypeSpec> RemoveAll(const HandlerRec& inHandler);
-
-private:
-    using Iterator = std::vector<Entry>::iterator;
-
-    Iterator PlaceOf(IndexKey inKey, HandlerRank inRank);
-    Iterator Find(IndexKey inKey, const HandlerRec& inHandler);
-
-    std::vector<Entry> fEntries;
+/// One handler on one type's stack.
+struct HandlerEntry {
+    HandlerRec* handler;
+    UInt8 installCount; ///< How many times the type was added to the handler.
 };
+
+/// A FastPointerList of HandlerEntry: position 0 is the bottom, and the top runs first.
+using HandlerStack = FastPointerList;
+
+constexpr UInt16 kHandlerStackInlineEntries = 2;
+
+/// An entry of a target's stack pool: a stack's header, with room for its first entries.
+struct HandlerStackPoolEntry {
+    HandlerStack stack;
+    HandlerEntry inlineEntries[kHandlerStackInlineEntries];
+};
+
+using HandlerStackPool = FastPointerList;
+
+constexpr SInt32 kInvalidHandlerStackIndex = -1;
+
+/// A type of the index, and its stack's position in the pool.
+struct HandlerKindIndexEntry {
+    SInt32 stackIndex;
+    IndexKey key;
+};
+
+using HandlerKindIndex = FastPointerList;
+
+enum HandlerStackAcquireRole : UInt32 {
+    kHandlerStackAcquireRoleGet = 0,                ///< the stack in the pool itself
+    kHandlerStackAcquireRoleCopy = 1,               ///< a heap copy, freed with HandlerStackReleaseStack
+    kHandlerStackAcquireRoleCopyForDispatching = 2, ///< a heap copy as well
+};
+
+/// Null without memory. Both are freed with DisposeHandlerIndex.
+HandlerKindIndex* NewHandlerIndex();
+HandlerStackPool* NewHandlerStackPool();
+void DisposeHandlerIndex(HandlerKindIndex* inIndex, HandlerStackPool* inPool);
+void DisposeHandlerStackPool(HandlerStackPool* inPool);
+
+/// Pushes the handler on the type's stack of its target, or counts it once more if it is there; memFullErr when
+/// no stack can be had.
+OSStatus AddHandlerToIndex(EventTargetRef inTarget, HandlerRec* inHandler, OSType inClass, UInt32 inKind);
+
+/// Takes one installation of the handler off the type's stack, or with removeAll all of them; without a type, off
+/// every stack. Whether an entry left a stack.
+Boolean RemoveHandlerFromIndex(
+    EventTargetRef inTarget, HandlerRec* inHandler, const EventTypeSpec* inType, Boolean inRemoveAll);
+
+/// The type's stack in the pool, valid until the pool changes; null when the type has none.
+HandlerStack* GetHandlerStackForEventTypeFromTarget(EventTargetRef inTarget, OSType inClass, UInt32 inKind);
+
+HandlerStack* HandlerKindIndexEntryAcquireHandlerStack(
+    const HandlerKindIndexEntry& inEntry, HandlerStackAcquireRole inRole, HandlerStackPool* inPool);
+HandlerStack* HandlerKindIndexAcquireHandlerStack(
+    HandlerKindIndex* inIndex, IndexKey inKey, HandlerStackAcquireRole inRole, HandlerStackPool* inPool);
+
+/// Describes a copy of the stack, held in the caller's buffer, by the header; null when the buffer is too small.
+HandlerStack* HandlerStackCopyStackToBuffer(
+    HandlerStack* inStack, HandlerStack* outHeader, void* inBuffer, size_t inBufferSize);
+
+/// A heap copy, null without memory; freed with HandlerStackReleaseStack.
+HandlerStack* HandlerStackCopy(HandlerStack* inStack);
+void HandlerStackReleaseStack(HandlerStack* inCopy);
+
+/// Positions from the top down; the walk ends below 0.
+inline SInt32 HandlerStackTop(const HandlerStack* inStack)
+{
+    return SInt32 { FPListGetCount(inStack) } - 1;
+}
+inline SInt32 HandlerStackNextPosition(SInt32 inPosition)
+{
+    return inPosition - 1;
+}
+inline bool HandlerStackEnd(SInt32 inPosition)
+{
+    return inPosition < 0;
+}
+
+/// The index's entries, in its order.
+std::span<HandlerKindIndexEntry> HandlerKindIndexEntries(HandlerKindIndex* inIndex);

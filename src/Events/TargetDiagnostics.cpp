@@ -47,12 +47,11 @@ const char* HandlerKindAsString(EventHandlerKind inKind)
     return inKind == EventHandlerKind::Toolbox ? "Toolbox" : "Application";
 }
 
-std::vector<const HandlerRec*> HandlersInRunOrder(const EventTargetRec& inTarget)
+std::vector<const HandlerRec*> HandlersInListOrder(const EventTargetRec& inTarget)
 {
     std::vector<const HandlerRec*> handlers;
-    for (const auto& [key, handler] : inTarget.installedHandlers)
+    for (const auto& [rank, handler] : inTarget.installedHandlers)
         handlers.push_back(handler);
-    std::ranges::sort(handlers, std::greater(), &HandlerRec::rank);
     return handlers;
 }
 
@@ -79,26 +78,26 @@ void PrintHandlerDetail(const HandlerRec& inHandler, const HandlerRec* inNext)
 
 void PrintTypesOfHandler(const HandlerRec& inHandler)
 {
-    const auto entries = inHandler.owner->index.Entries();
+    for (const EventTypeSpec type : inHandler.fIndex.Types())
+        std::printf("%4.4s/%ld\n", FourCharText(type.eventClass).chars, static_cast<long>(type.eventKind));
+}
+
+void PrintStack(HandlerStack* inStack)
+{
+    const auto entries = FPListEntries<HandlerEntry>(inStack);
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        const EventTypeSpec type = TypeOfKey(entry->key);
-        for (UInt32 i = 0; entry->handler == &inHandler && i < entry->installCount; ++i)
-            std::printf("%4.4s/%ld\n", FourCharText(type.eventClass).chars, static_cast<long>(type.eventKind));
+        const HandlerRec& handler = *entry->handler;
+        std::printf("\tproc: %p, userData: 0x%lX, kind: %s, installCount: %d\n", reinterpret_cast<void*>(handler.proc),
+            AddressOf(handler.userData), HandlerKindAsString(handler.kind), static_cast<int>(entry->installCount));
     }
 }
 
-void PrintStacks(const HandlerKindIndex& inIndex)
+void PrintStacks(const EventTargetRec& inTarget)
 {
-    const auto entries = inIndex.Entries();
-    for (auto entry = entries.rbegin(); entry != entries.rend();) {
-        const EventTypeSpec type = TypeOfKey(entry->key);
+    for (const HandlerKindIndexEntry& entry : HandlerKindIndexEntries(inTarget.index)) {
+        const EventTypeSpec type = TypeOfKey(entry.key);
         std::printf("{ '%4.4s', %ld }\n", FourCharText(type.eventClass).chars, static_cast<long>(type.eventKind));
-        for (; entry != entries.rend() && entry->key == MakeKey(type); ++entry) {
-            const HandlerRec& handler = *entry->handler;
-            std::printf("\tproc: %p, userData: 0x%lX, kind: %s, installCount: %d\n",
-                reinterpret_cast<void*>(handler.proc), AddressOf(handler.userData), HandlerKindAsString(handler.kind),
-                static_cast<int>(entry->installCount));
-        }
+        PrintStack(HandlerKindIndexEntryAcquireHandlerStack(entry, kHandlerStackAcquireRoleGet, inTarget.stackPool));
         std::printf("\n");
     }
 }
@@ -183,7 +182,7 @@ void PrintEventHandlers(EventTargetRef inTarget, Boolean inShowDetail)
     if (!IsEventTargetValid(inTarget))
         return;
     std::printf("Displaying handlers for target %s\n", NameOf(*inTarget).c_str());
-    const std::vector<const HandlerRec*> handlers = HandlersInRunOrder(*inTarget);
+    const std::vector<const HandlerRec*> handlers = HandlersInListOrder(*inTarget);
     if (handlers.empty()) {
         std::printf("        <none>\n");
         return;
@@ -194,7 +193,7 @@ void PrintEventHandlers(EventTargetRef inTarget, Boolean inShowDetail)
     for (size_t i = 0; i < handlers.size(); ++i)
         PrintHandlerDetail(*handlers[i], i + 1 < handlers.size() ? handlers[i + 1] : nullptr);
     if (UsesHandlerIndexMode())
-        return PrintStacks(inTarget->index);
+        return PrintStacks(*inTarget);
     for (const HandlerRec* handler : handlers)
         PrintTypesOfHandler(*handler);
 }

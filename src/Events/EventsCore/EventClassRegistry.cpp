@@ -3,6 +3,7 @@
 #include "Events/EventsCore/EventClassRegistry.h"
 
 #include "Events/EventOwners.h"
+#include "Events/EventsCore/FastPointerList.h"
 #include "Events/StandardEventClasses.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -26,9 +27,17 @@ struct EventClassRec {
     EventClassInfo eventClass;
 };
 
+/// A type that some class watches, with how many installations it has.
+struct RegistryEntry {
+    UInt32 count;
+    IndexKey key;
+};
+
+constexpr UInt16 kInlineRegistryEntries = 32;
+
 struct Registry {
-    std::list<EventClassRec> classes;         ///< In the order of registration.
-    std::map<IndexKey, UInt32> installCounts; ///< Only of the types that some class watches.
+    std::list<EventClassRec> classes;           ///< In the order of registration.
+    FastPointerList* sGlobalRegistry = nullptr; ///< Sorted as the handler index is; made on first use.
 };
 
 constinit std::mutex sLock;
@@ -84,12 +93,57 @@ EventTypes WatchedTypesOf(const EventClassInfo& inClass)
     return { inClass.events, inClass.eventCount };
 }
 
-/// Stops with paramErr at a type that is watched already.
-OSStatus RegisterEventsWithEventRegistry(EventTypes inTypes)
+SInt32 RegistryEntryComparison(const void* inKey, const void* inElement, void*)
 {
-    for (const EventTypeSpec type : inTypes) {
-        if (!TheRegistry().installCounts.emplace(MakeKey(type), 0).second)
+    const IndexKey key = *static_cast<const IndexKey*>(inKey);
+    const IndexKey element = static_cast<const RegistryEntry*>(inElement)->key;
+    if (element == key)
+        return 0;
+    return element > key ? -1 : 1;
+}
+
+FastPointerList* GlobalRegistry()
+{
+    FastPointerList*& registry = TheRegistry().sGlobalRegistry;
+    if (registry == nullptr)
+        registry = FPListNewList(sizeof(RegistryEntry), kInlineRegistryEntries);
+    return registry;
+}
+
+/// The type's entry, or null; valid until the registry changes.
+RegistryEntry* FindRegistryEntry(EventTypeSpec inType, UInt32* outPosition = nullptr)
+{
+    UInt32 position = 0;
+    if (!FPListSearch<RegistryEntry>(
+            TheRegistry().sGlobalRegistry, MakeKey(inType), RegistryEntryComparison, &position))
+        return nullptr;
+    if (outPosition != nullptr)
+        *outPosition = position;
+    return &FPListEntries<RegistryEntry>(TheRegistry().sGlobalRegistry)[position];
+}
+
+/// Stops with paramErr at a type that is watched already; the types before it stay.
+OSStatus RegisterEventsWithEventRegistry(const EventTypeSpec* inEvents, UInt32 inEventCount)
+{
+    PX_REQUIRE(inEvents != NULL, nullptr, paramErr);
+    PX_REQUIRE(inEventCount > 0, nullptr, paramErr);
+    FastPointerList* registry = GlobalRegistry();
+    PX_REQUIRE(registry != NULL, nullptr, memFullErr);
+    for (const EventTypeSpec type : std::span(inEvents, inEventCount)) {
+        UInt32 position = 0;
+        if (FPListSearch<RegistryEntry>(registry, MakeKey(type), RegistryEntryComparison, &position))
             return paramErr;
+        FPListInsert(registry, RegistryEntry { 0, MakeKey(type) }, static_cast<UInt16>(position));
+    }
+    return noErr;
+}
+
+OSStatus UnregisterEventsWithEventRegistry(const EventTypeSpec* inEvents, UInt32 inEventCount)
+{
+    for (const EventTypeSpec type : std::span(inEvents, inEventCount)) {
+        UInt32 position = 0;
+        if (FindRegistryEntry(type, &position) != nullptr)
+            FPListRemove<RegistryEntry>(TheRegistry().sGlobalRegistry, static_cast<UInt16>(position));
     }
     return noErr;
 }
@@ -98,14 +152,12 @@ OSStatus RegisterEventsWithEventRegistry(EventTypes inTypes)
 bool CountInstallation(EventTypeSpec inType, EventClassHandlerAction inAction)
 {
     const std::lock_guard lock(sLock);
-    auto& counts = TheRegistry().installCounts;
-    const auto found = counts.find(MakeKey(inType));
-    if (found == counts.end())
+    RegistryEntry* entry = FindRegistryEntry(inType);
+    if (entry == nullptr)
         return false;
-    UInt32& count = found->second;
     if (inAction == kEventClassFirstHandlerInstalled)
-        return count++ == 0;
-    return count != 0 && --count == 0;
+        return entry->count++ == 0;
+    return entry->count != 0 && --entry->count == 0;
 }
 
 void TellClassOfInstallation(EventTypeSpec inType, EventClassHandlerAction inAction)
@@ -140,7 +192,8 @@ OSStatus RegisterEventClass(const EventClassInfo* inClass, EventClassRef* outRef
 
     *outRef = RefOf(&TheRegistry().classes.emplace_back(*inClass).eventClass);
     if (inClass->installChanged != nullptr && PX_CHECK(inClass->events != NULL) && PX_CHECK(inClass->eventCount != 0)) {
-        PX_VERIFY_AS(RegisterEventsWithEventRegistry(WatchedTypesOf(*inClass)),
+        const EventTypes watched = WatchedTypesOf(*inClass);
+        PX_VERIFY_AS(RegisterEventsWithEventRegistry(watched.data(), static_cast<UInt32>(watched.size())),
             "RegisterEventsWithEventRegistry( inClass->events, inClass->eventCount ) == 0 ");
     }
     return noErr;
@@ -154,8 +207,8 @@ OSStatus UnregisterEventClass(EventClassRef inToken)
     const EventClassInfo* info = FindClass(inToken);
     PX_REQUIRE_AS(info != nullptr, "IsValidClassRef( inToken )", "UnregisterEventClass_BadClassRefPassedIn",
         eventClassInvalidErr);
-    for (const EventTypeSpec type : WatchedTypesOf(*info))
-        TheRegistry().installCounts.erase(MakeKey(type));
+    const EventTypes watched = WatchedTypesOf(*info);
+    UnregisterEventsWithEventRegistry(watched.data(), static_cast<UInt32>(watched.size()));
     TheRegistry().classes.remove_if([info](const EventClassRec& inRec) { return &inRec.eventClass == info; });
     return noErr;
 }

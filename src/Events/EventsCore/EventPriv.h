@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Events/EventParameters.h"
-#include "Events/EventsCore/FastPointerList.h"
+#include "Events/EventsCore/InlineList.h"
 
 #include <Plexa/Private/EventsPrivate.h>
 
@@ -65,7 +65,7 @@ struct OpaqueEventRef : QueueLink {
     EventTime time = 0; ///< 0 leaves it to kernelTime.
     UInt64 kernelTime = 0;
     Ref<KyAllocatorRef> allocator;
-    FastPointerList<EventParam, kInlineParameters> parameters;
+    InlineList<EventParam, kInlineParameters> parameters;
     DwSEventRecord platformEvent; ///< Absent while its major version is 0.
 };
 

@@ -251,7 +251,7 @@ void EventQueue::Flush(const Filter& inFilter, bool inFirstOnly)
 {
     // Not chained through their own links: an observer may post a flushed event again.
     constexpr UInt32 kUsualCount = 32;
-    FastPointerList<EventRef, kUsualCount> flushed;
+    InlineList<EventRef, kUsualCount> flushed;
 
     std::unique_lock lock(fLock);
     for (EventRef next = EventAfter(&fHeader); next != nullptr;) {

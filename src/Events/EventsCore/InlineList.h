@@ -1,0 +1,51 @@
+// A growable array of plain values that needs no allocation until it outgrows the room inside it.
+#pragma once
+
+#include <Platform/Base.h>
+
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+
+template<typename Entry, UInt32 kInlineCount>
+class InlineList {
+    static_assert(std::is_trivially_copyable_v<Entry>);
+
+public:
+    InlineList() { }
+    InlineList(const InlineList&) = delete;
+
+    Entry* begin() { return fSeparate ? fSeparate.get() : fInline; }
+    Entry* end() { return begin() + fCount; }
+    bool IsEmpty() const { return fCount == 0; }
+
+    void Append(const Entry& inEntry)
+    {
+        if (fCount == fCapacity) [[unlikely]]
+            Grow();
+        begin()[fCount++] = inEntry;
+    }
+
+    void Remove(Entry* inEntry)
+    {
+        std::copy(inEntry + 1, end(), inEntry);
+        --fCount;
+    }
+
+    /// The room stays, for the next entries.
+    Entry TakeLast() { return begin()[--fCount]; }
+
+private:
+    void Grow()
+    {
+        auto larger = std::make_unique_for_overwrite<Entry[]>(fCapacity * 2);
+        std::copy(begin(), end(), larger.get());
+        fSeparate = std::move(larger);
+        fCapacity *= 2;
+    }
+
+    size_t fCount = 0;
+    size_t fCapacity = kInlineCount;
+    std::unique_ptr<Entry[]> fSeparate;
+    Entry fInline[kInlineCount];
+};
