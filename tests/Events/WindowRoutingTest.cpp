@@ -292,3 +292,22 @@ TEST_F(RoutingTest, ClickActivationFollowsTheBasicTableAndTheStandardOne)
         EXPECT_EQ(ask(standard, each), each.standard) << "part " << each.part << ", modifiers " << each.modifiers;
     }
 }
+
+TEST_F(RoutingTest, ShownBackgroundUtilityWindowsAskForMovesModifiersAndTheWheel)
+{
+    constexpr UInt32 kUtilityMask = 0x00401020;
+    const UInt32 before = GetCurrentEventMask();
+    ASSERT_EQ(before & kUtilityMask, 0U);
+    const WindowRef first = Open(kUtilityWindowClass, kLeft, kWindowUtilityAttribute);
+    const WindowRef second = Open(kUtilityWindowClass, kRight, kWindowUtilityAttribute);
+    Open(kDocumentWindowClass, kRight);
+    EXPECT_EQ(GetCurrentEventMask(), before | kUtilityMask);
+    HideWindow(first);
+    EXPECT_EQ(GetCurrentEventMask(), before | kUtilityMask) << "one of them is still shown";
+    HideWindow(second);
+    EXPECT_EQ(GetCurrentEventMask(), before);
+    ShowWindow(first);
+    EXPECT_EQ(GetCurrentEventMask(), before | kUtilityMask);
+    DisposeWindow(first);
+    EXPECT_EQ(GetCurrentEventMask(), before) << "a window that goes is hidden first";
+}
