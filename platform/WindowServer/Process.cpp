@@ -11,12 +11,16 @@
 
 #include <cerrno>
 
+#include <unistd.h>
+
 namespace WindowServer {
 
 namespace {
 
 /// A flag of a suspend record: another process has taken over the menu bar.
 constexpr SInt16 kMenuBarLostFlag = 0x40;
+/// Process numbers start above those that stand for no process, the system and the current process.
+constexpr UInt32 kFirstSerialNumber = 0x1000;
 
 void SendQuitEvent()
 {
@@ -43,6 +47,13 @@ bool BundleFlag(KyStringRef inKey)
 {
     const KyTypeRef value = BundleValue(inKey);
     return value != nullptr && (value == kKyBooleanTrue || KyEqual(value, KYSTR("1")));
+}
+
+const ProcessSerialNumber& Process::SerialNumber()
+{
+    // A process made by fork keeps its parent's number, as it keeps the parent's ports.
+    static const ProcessSerialNumber sNumber { 0, kFirstSerialNumber + static_cast<UInt32>(getpid()) };
+    return sNumber;
 }
 
 Process::Process(Server& ioServer)
@@ -77,7 +88,7 @@ void Process::FrontChanged()
     fHasStolenKeyFocus = false;
     fServer.windows.ProcessActivationChanged(fIsFront);
     PostIfWanted(kTPSNotifyFrontSwitched,
-        MakeNotification(kTPSNotifyFrontSwitched, fIsFront ? kSerialNumber : kSystemSerialNumber));
+        MakeNotification(kTPSNotifyFrontSwitched, fIsFront ? SerialNumber() : kSystemSerialNumber));
 }
 
 void Process::BringToFront(const Window* inClicked)

@@ -13,7 +13,9 @@ class Server;
 
 class Process {
 public:
-    static constexpr ProcessSerialNumber kSerialNumber { 0, 0x1001 };
+    /// This process's number, made from its process ID: programs that run at once meet in one folder of message
+    /// ports, where each names its own port after its number.
+    static const ProcessSerialNumber& SerialNumber();
     /// Stands for whatever is in front when this process is not.
     static constexpr ProcessSerialNumber kSystemSerialNumber { 0, kSystemProcess };
 
@@ -47,7 +49,7 @@ public:
 
 private:
     void FrontChanged();
-    DwSEventRecord MakeNotification(UInt32 inCode, const ProcessSerialNumber& inAbout = kSerialNumber) const;
+    DwSEventRecord MakeNotification(UInt32 inCode, const ProcessSerialNumber& inAbout = SerialNumber()) const;
     void PostIfWanted(UInt32 inMask, const DwSEventRecord& inRecord);
 
     Server& fServer;

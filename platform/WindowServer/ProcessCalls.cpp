@@ -30,7 +30,7 @@ bool IsThisProcess(const ProcessSerialNumber* inProcess)
 {
     return inProcess != nullptr && inProcess->highLongOfPSN == 0
         && (inProcess->lowLongOfPSN == kCurrentProcess
-            || inProcess->lowLongOfPSN == Process::kSerialNumber.lowLongOfPSN);
+            || inProcess->lowLongOfPSN == Process::SerialNumber().lowLongOfPSN);
 }
 
 bool IsSystemProcess(const ProcessSerialNumber* inProcess)
@@ -42,7 +42,7 @@ OSErr AnswerWho(bool inIsThisProcess, ProcessSerialNumber* outProcess)
 {
     if (outProcess == nullptr)
         return paramErr;
-    *outProcess = inIsThisProcess ? Process::kSerialNumber : Process::kSystemSerialNumber;
+    *outProcess = inIsThisProcess ? Process::SerialNumber() : Process::kSystemSerialNumber;
     return noErr;
 }
 
@@ -165,7 +165,7 @@ OSErr GetProcessInformation(const ProcessSerialNumber* inProcess, ProcessInfoRec
 
     *ioInfo = { .processInfoLength = ioInfo->processInfoLength,
         .processName = ioInfo->processName,
-        .processNumber = IsThisProcess(inProcess) ? Process::kSerialNumber : *inProcess,
+        .processNumber = IsThisProcess(inProcess) ? Process::SerialNumber() : *inProcess,
         .processType = info.type,
         .processSignature = info.creator,
         .processMode = info.attributes,
@@ -341,13 +341,13 @@ OSStatus TPSPostShowReq(const ProcessSerialNumber* inProcess)
 
 OSStatus TPSPostHideMostReq(const ProcessSerialNumber* inProcess)
 {
-    return IsSystemProcess(inProcess) ? TPSPostHideReq(&Process::kSerialNumber)
+    return IsSystemProcess(inProcess) ? TPSPostHideReq(&Process::SerialNumber())
                                       : WithProcess(inProcess, [](Process&) {});
 }
 
 OSStatus TPSPostShowAllReq()
 {
-    return TPSPostShowReq(&Process::kSerialNumber);
+    return TPSPostShowReq(&Process::SerialNumber());
 }
 
 OSStatus TPSDequeueServiceReq(TPSServiceRequest* outRequest)
@@ -366,7 +366,7 @@ OSStatus TPSCompleteServiceReq(UInt32 inID, OSStatus inResult)
 
 OSStatus TPSGetHiddenProcessCount(UInt32 inAttributes, UInt32 inMask, UInt32* outVisible, UInt32* outHidden)
 {
-    return WithProcess(&Process::kSerialNumber, [&](Process& inProcess) {
+    return WithProcess(&Process::SerialNumber(), [&](Process& inProcess) {
         const bool counts = (inProcess.Attributes() & inMask) == inAttributes;
         StoreIfWanted(outVisible, counts && !inProcess.IsHidden());
         StoreIfWanted(outHidden, counts && inProcess.IsHidden());

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <unistd.h>
@@ -54,6 +55,19 @@ TEST(MessagesTest, AProcessPortIsNamedAfterItsSerialNumber)
     EXPECT_EQ(KyMessagePortCreateLocal(nullptr, unsafe, Record, nullptr), nullptr);
     EXPECT_EQ(KyMessagePortCreateRemote(nullptr, unsafe), nullptr);
     KyRelease(unsafe);
+}
+
+// Programs that run at once meet in one folder of ports: each has a serial number, and so a port, of its own.
+TEST(MessagesTest, TwoProgramsRunningAtOnceEachReceiveOnAPortOfTheirOwn)
+{
+    // The fresh process makes its port in this one's folder of ports, while this one holds its own there.
+    constexpr const char* kSharedFolderVariable = "PLEXA_TEST_SHARED_RUNTIME";
+    if (const char* shared = std::getenv(kSharedFolderVariable))
+        setenv("XDG_RUNTIME_DIR", shared, true);
+    EXPECT_EQ(InitializeTSMMessageReceiving(), noErr);
+    setenv(kSharedFolderVariable, std::getenv("XDG_RUNTIME_DIR"), true);
+    RanInFreshProcess();
+    unsetenv(kSharedFolderVariable);
 }
 
 TEST(MessagesTest, TheKeyFocusProcessIsFoundByItsProcessID)
