@@ -153,7 +153,9 @@ PLEXA_EXPORT OSStatus GetBestControlRect(ControlRef inControl, Rect* outRect, SI
 /// Sets the region to a part's area. kInvalidPartCodeErr for a part that the control does not have.
 PLEXA_EXPORT OSStatus GetControlRegion(ControlRef inControl, ControlPartCode inPart, RgnHandle outRegion);
 
-// Drawing in windows that do not composite
+// Drawing in windows that do not composite. In a compositing window the views draw themselves when the window is
+// redrawn: after a change, ask for that with PxViewSetNeedsDisplay and do not call these (with PLEXA_DEBUG=1 they
+// report the misuse there).
 
 PLEXA_EXPORT void DrawControls(WindowRef inWindow);
 /// Draws the controls that meet the region; null means the port's visible region.

@@ -52,6 +52,24 @@ typedef UInt32 DataBrowserDragFlags;
 typedef SInt16 DataBrowserTrackingResult;
 typedef UInt32 DataBrowserAttributes;
 
+/// How a table view shows its selection (SetDataBrowserTableViewHiliteStyle).
+enum PX_TYPED(DataBrowserTableViewHiliteStyle) {
+    kBrowserHiliteSelectionColumn = 0, ///< Only in the selection column; a list starts with this.
+    kBrowserHiliteFilledRows = 1,      ///< The whole row filled.
+};
+
+/// RevealDataBrowserItem's options, which may be added together.
+enum PX_TYPED(DataBrowserRevealOptions) {
+    kBrowserRevealAndSelect = 0,
+    kBrowserRevealCentred = 0x01, ///< The item comes to the middle of the view.
+    kBrowserRevealWithoutSelecting = 0x02,
+};
+
+/// The position that adds a column after the last one.
+enum PX_TYPED(DataBrowserTableViewColumnIndex) {
+    kBrowserColumnAtTheEnd = 0xFFFFFFFF,
+};
+
 /// The two view styles; a browser without a view reports kDataBrowserNoView.
 enum PX_TYPED(DataBrowserViewStyle) {
     kDataBrowserListView = 'lstv',
@@ -68,7 +86,10 @@ enum {
     kBrowserItemNoProperty = 0,
 };
 
-/// The properties that the browser asks of the client's item-data procedure.
+/// The properties that the browser asks of the client's item-data procedure, besides each column's own. A plain list
+/// is asked 1, 2, 3 and 7 (answering none of them leaves the item enabled, selectable, not editable, and the list
+/// sortable); a tree is asked 4, 5, 9 and 11 too. The procedure answers errDataBrowserPropertyNotSupported for
+/// whatever it does not keep.
 enum PX_TYPED(DataBrowserPropertyID) {
     kItemIsEnabledProperty = 1,
     kItemIsSelectableProperty = 2,
@@ -83,7 +104,9 @@ enum PX_TYPED(DataBrowserPropertyID) {
     kItemIsDeselectableProperty = kDataBrowserReservedProperty,
 };
 
-/// What the item-notification procedure is told.
+/// What the item-notification procedure is told, with the item and, for an item's own events, its data. These come
+/// as the user and the calls act; besides them, the procedure hears kSortPropertyChangedNotification for the root
+/// when the sort column changes.
 enum PX_TYPED(DataBrowserItemNotification) {
     kItemAddedNotification = 1,
     kItemRemovedNotification = 2,
@@ -101,6 +124,7 @@ enum PX_TYPED(DataBrowserItemNotification) {
     kSelectionChangedNotification = 14,
     kTargetChangedNotification = 15,
     kUserToggledContainerNotification = 16,
+    kSortPropertyChangedNotification = 1001, ///< For the root item; no item data.
 };
 
 /// A change of an on-off state: select, disclose and the like.
@@ -677,7 +701,8 @@ PLEXA_EXPORT OSStatus GetDataBrowserCustomCallbacks(ControlRef inBrowser, DataBr
 PLEXA_EXPORT Boolean EnableDataBrowserEditCommand(ControlRef inBrowser, DataBrowserEditCommand inCommand);
 PLEXA_EXPORT OSStatus ExecuteDataBrowserEditCommand(ControlRef inBrowser, DataBrowserEditCommand inCommand);
 
-// Items. A count of 0 with a null list removes every item of the container.
+// Items. A null list names the items 1 to inNumItems, so that a client whose rows are numbered needs no list; to
+// remove, a count of 0 with a null list removes every item of the container.
 PLEXA_EXPORT OSStatus AddDataBrowserItems(ControlRef inBrowser, DataBrowserItemID inContainer, UInt32 inNumItems,
     const DataBrowserItemID* inItems, DataBrowserPropertyID inPreSortProperty);
 PLEXA_EXPORT OSStatus RemoveDataBrowserItems(ControlRef inBrowser, DataBrowserItemID inContainer, UInt32 inNumItems,
@@ -689,6 +714,8 @@ PLEXA_EXPORT OSStatus UpdateDataBrowserItems(ControlRef inBrowser, DataBrowserIt
 PLEXA_EXPORT OSStatus _UpdateDataBrowserItemsNoSort(ControlRef inBrowser, DataBrowserItemID inContainer,
     UInt32 inNumItems, const DataBrowserItemID* inItems, DataBrowserPropertyID inPreSortProperty,
     DataBrowserPropertyID inPropertyToUpdate);
+/// Scrolls the item's cell in the property's column into view and selects the item; the options are
+/// kBrowserRevealCentred and kBrowserRevealWithoutSelecting, or kBrowserRevealAndSelect.
 PLEXA_EXPORT OSStatus RevealDataBrowserItem(ControlRef inBrowser, DataBrowserItemID inItem,
     DataBrowserPropertyID inProperty, DataBrowserRevealOptions inOptions);
 PLEXA_EXPORT OSStatus ForEachDataBrowserItem(ControlRef inBrowser, DataBrowserItemID inContainer,
@@ -758,6 +785,9 @@ PLEXA_EXPORT OSStatus SetDataBrowserScrollPosition(ControlRef inBrowser, UInt32 
 PLEXA_EXPORT OSStatus GetDataBrowserScrollPosition(ControlRef inBrowser, UInt32* outTop, UInt32* outLeft);
 
 // Table views: rows and columns.
+/// kBrowserHiliteSelectionColumn, the style a list starts with, draws the selection only in a column whose flags
+/// hold kPropertyIsSelectionColumn; with no such column nothing shows it. kBrowserHiliteFilledRows fills the selected
+/// rows across the list. Any other style is ignored.
 PLEXA_EXPORT OSStatus SetDataBrowserTableViewHiliteStyle(
     ControlRef inBrowser, DataBrowserTableViewHiliteStyle inHiliteStyle);
 PLEXA_EXPORT OSStatus GetDataBrowserTableViewHiliteStyle(
@@ -796,6 +826,7 @@ PLEXA_EXPORT OSStatus GetDataBrowserTableViewColumnWidth(ControlRef inBrowser, U
 PLEXA_EXPORT OSStatus RemoveDataBrowserTableViewColumn(ControlRef inBrowser, DataBrowserTableViewColumnID inColumn);
 
 // List views. The column and header calls need a list view.
+/// Adds the column at the position, or at the end for kBrowserColumnAtTheEnd or any position past the last column.
 PLEXA_EXPORT OSStatus AddDataBrowserListViewColumn(
     ControlRef inBrowser, DataBrowserListViewColumnDesc* inColumnDesc, DataBrowserTableViewColumnIndex inPosition);
 PLEXA_EXPORT OSStatus AutoSizeDataBrowserListViewColumns(ControlRef inBrowser);

@@ -40,6 +40,12 @@ PLEXA_EXPORT void FlashMenuBar(MenuID inMenuID);
 /// The global rectangle of a title; paramErr for a menu that is not in the bar.
 PLEXA_EXPORT OSStatus GetMenuTitleRect(MenuID inMenuID, Rect* outRect);
 
+/// The bar always begins with the application menu, titled with the program's name. Until the application installs
+/// its own, it is the library's: Services, Hide and Quit with the program's name, which send the standard commands
+/// (kPxCommandQuit and its kin, MenuCommands.h); so an application that also puts Quit in its File menu gives the
+/// same command twice. A menu whose title is the one character "\x14" becomes the application menu once installed
+/// (InsertMenu): the bar shows the program's name for it, and the standard section follows its own items.
+///
 /// Whether the application menu gets its Services, Hide and Quit items. To be set before the bar is first used.
 PLEXA_EXPORT void SetSystemAppMenuSectionAllowed(Boolean inAllowed);
 

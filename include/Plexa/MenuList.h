@@ -39,6 +39,8 @@ typedef struct HMenuRec {
 typedef Handle MenuBarHandle;
 
 /// Installs and retains a menu, unless its ID is installed there already. An ID of 0, or an unknown one, appends.
+/// Menus are added to the bar from left to right after the application menu (MenuBar.h); the caller keeps its own
+/// reference, which it may release at once.
 PLEXA_EXPORT void InsertMenu(MenuRef inMenu, MenuID inBeforeID);
 
 /// Take one menu out, or all of the application's.

@@ -37,6 +37,11 @@ enum PX_TYPED(OSType) {
 
 /// Makes a search field in no window, not yet visible, which the caller releases or adds to a view. The bounds, the
 /// menu and the text may be NULL. paramErr for no out-parameter.
+///
+/// To show it, add it to a view of a compositing window, such as the window's root view (GetRootControl), and make
+/// it visible (PxViewAddSubview, PxViewSetVisible); the window then owns it. The field is a Unicode text field: it
+/// sends the kEventClassTextField events of TextControls.h to its own target (kEventTextDidChange after each change
+/// of its text), and its text is read and set with kControlEditTextKyStringTag.
 PLEXA_EXPORT OSStatus PxSearchFieldCreate(const PxRect* inBounds, OptionBits inAttributes, MenuRef inSearchMenu,
     KyStringRef inDescriptiveText, PxViewRef* outSearchField);
 

@@ -40,7 +40,8 @@ enum PX_TYPED(OSType) {
                                               ///< What the application writes into them is shown at the next draw.
 };
 
-/// The tags of an edit text field. Setting the text through any of them sends no change events.
+/// The tags of an edit text field. Setting the text through any of them sends no change events. The field answers
+/// them for kControlEditTextPart and kControlNoPart alike.
 enum PX_TYPED(ResType) {
     kControlEditTextStyleTag = kControlFontStyleTag, ///< ControlFontStyleRec.
     kControlEditTextTextTag = 'text', ///< The text's bytes in the application's encoding; not for a password field.

@@ -10,9 +10,6 @@
 
 class IBrowser;
 
-/// Told to the client for the root item when the sort property changes; the view hears of it as message 1016.
-constexpr DataBrowserItemNotification kSortPropertyChangedNotification = 1001;
-
 /// -1 a negative answer, 1 a positive one, 0 none.
 using ClientTrackingResult = SInt32;
 
