@@ -2,6 +2,7 @@
 
 #include "InputTest.h"
 
+#include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/ReportLog.h"
 
@@ -113,6 +114,17 @@ TEST_P(ListBoxTest, IsOfItsKindAndAnswersItsTags)
     EXPECT_EQ(SetViewData(box, kControlFontStyleTag, style), noErr);
     EXPECT_EQ(GetViewData(box, kControlFontStyleTag, &style), noErr);
     EXPECT_EQ(style.flags, 0x0387);
+}
+
+TEST_P(ListBoxTest, ItsDebugInformationGivesTheListHandleInHexadecimal)
+{
+    const ControlRef box = Make();
+    char expected[64] {};
+    std::snprintf(expected, sizeof expected, " List Handle:        0x%.8lX\n",
+        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(List(box))));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SendControlMessage(box, kDebugInfoMessage, nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(" List Box\n Auto Size?:         No\n") + expected);
 }
 
 TEST_P(ListBoxTest, DrawsItsCellsAndScrollBarInItsFrame)

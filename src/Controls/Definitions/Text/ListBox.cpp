@@ -789,7 +789,8 @@ void PrintDebugInfo(const CDEFGlobals& inGlobals)
 {
     std::fprintf(stderr, " List Box\n");
     std::fprintf(stderr, " Auto Size?:         %s\n", inGlobals.Data().autoSize ? "Yes" : "No");
-    std::fprintf(stderr, " List Handle:        %p\n", static_cast<void*>(inGlobals.Data().list));
+    std::fprintf(stderr, " List Handle:        0x%.8lX\n",
+        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inGlobals.Data().list)));
 }
 
 /// The messages that run with the view's font set up.
