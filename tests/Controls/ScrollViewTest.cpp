@@ -328,6 +328,51 @@ TEST_P(ScrollViewTest, ATargetThatDoesNotAnswerTheNoticesIsNoFault)
         ADD_FAILURE() << report.label << ": " << report.text;
 }
 
+TEST_P(ScrollViewTest, ItsTargetTellsAccessibilityItsWholeSizeAndTheCornerOfItsContent)
+{
+    const PxViewRef view = MakeScrollView(kPxScrollViewOptionsVertScroll);
+    Target& target = MakeTarget(nullptr, { 300, 1000 });
+    target.origin = { 0, 40 };
+    // A handler of the target's own, beneath the one that the scroll view gives it.
+    int askedBeneath = 0;
+    static constexpr EventTypeSpec kGet { kEventClassAccessibility, kEventAccessibleGetNamedAttribute };
+    InstallToolboxEventHandler(
+        PxViewGetEventTarget(target.view),
+        [](EventHandlerCallRef, EventRef, void* inCount) {
+            ++*static_cast<int*>(inCount);
+            return OSStatus { noErr };
+        },
+        1, &kGet, &askedBeneath, nullptr);
+    ASSERT_EQ(PxViewAddSubview(view, target.view), noErr);
+    const Ref<AXUIElementRef> element =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(target.view), 0));
+    const auto ask = [&](const NewEvent& inEvent) { return inEvent.Send(PxViewGetEventTarget(target.view)); };
+
+    const NewEvent size = NewEvent(kEventClassAccessibility, kEventAccessibleGetNamedAttribute)
+                              .With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(element.Get()))
+                              .With(kEventParamAccessibleAttributeName, KyStringRef(KYSTR("AXSize")));
+    ASSERT_EQ(ask(size), noErr);
+    EXPECT_EQ(GetParamOrZero<PxSize>(size, kEventParamAccessibleAttributeValue), (PxSize { 300, 1000 }));
+    const NewEvent position = NewEvent(kEventClassAccessibility, kEventAccessibleGetNamedAttribute)
+                                  .With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(element.Get()))
+                                  .With(kEventParamAccessibleAttributeName, KyStringRef(KYSTR("AXPosition")));
+    ASSERT_EQ(ask(position), noErr);
+    PxPoint topLeft {};
+    PxPointConvert(&topLeft, kPxSpaceView, view, kPxSpacePixel, nullptr);
+    const PxPoint corner = GetParamOrZero<PxPoint>(position, kEventParamAccessibleAttributeValue);
+    EXPECT_EQ(corner.x, topLeft.x);
+    EXPECT_EQ(corner.y, topLeft.y - 40) << "the content's corner is above the scroll view by the scrolled distance";
+
+    EXPECT_EQ(askedBeneath, 0);
+
+    // An event without the attribute's name answers why it could not be read, and goes no further.
+    const ReportLog log;
+    EXPECT_EQ(ask(NewEvent(kEventClassAccessibility, kEventAccessibleGetNamedAttribute)
+                      .With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(element.Get()))),
+        eventParameterNotFoundErr);
+    EXPECT_EQ(askedBeneath, 0);
+}
+
 TEST_P(ScrollViewTest, ClipViewScrollsOverTheExtentsOfItsSubviews)
 {
     PxViewRef clip = nullptr;

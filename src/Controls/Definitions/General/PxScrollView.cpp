@@ -743,15 +743,15 @@ OSStatus PxScrollView::AnswerTargetGeometry(EventRef inEvent)
     AXUIElementGetIdentifier(axElement, &identifier);
     if (identifier != 0)
         return eventNotHandledErr;
-    const auto name = GetParam<KyStringRef>(inEvent, kEventParamAccessibleAttributeName);
-    PX_REQUIRE(name.has_value(), "CantGetAttribute", OSStatus { eventNotHandledErr });
-    if (KyEqual(*name, KYSTR("AXSize"))) {
+    KyStringRef name = nullptr;
+    PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeName, name), "CantGetAttribute");
+    if (KyEqual(name, KYSTR("AXSize"))) {
         GetTargetInfo();
         PxSize size = fImageSize;
         PxSizeConvert(&size, kPxSpaceView, GetControlRef(), kPxSpacePixel, nullptr);
         return SetParam(inEvent, kEventParamAccessibleAttributeValue, size);
     }
-    if (KyEqual(*name, KYSTR("AXPosition"))) {
+    if (KyEqual(name, KYSTR("AXPosition"))) {
         GetTargetInfo();
         PxPoint position { -fOrigin.x, -fOrigin.y };
         PxPointConvert(&position, kPxSpaceView, GetControlRef(), kPxSpacePixel, nullptr);
