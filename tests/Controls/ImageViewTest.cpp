@@ -2,6 +2,7 @@
 
 #include "InputTest.h"
 
+#include "Controls/Definitions/General/PxColorWell.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
@@ -216,6 +217,19 @@ TEST_P(ImageViewTest, ACopiedImageOutlivesItsReplacement)
     ASSERT_EQ(PxImageViewSetImage(view, nullptr), noErr);
     EXPECT_EQ(DwImageGetWidth(copy), 100u);
     EXPECT_EQ(PxImageViewCopyImage(view), nullptr);
+}
+
+TEST_P(ImageViewTest, TheColourWellCallsAnswerThatTheyAreNotThere)
+{
+    const PxViewRef view = MakeView(MakeImage());
+    ControlRef made = view;
+    EXPECT_EQ(PxColorWellCreate(nullptr, &made), unimpErr);
+    EXPECT_EQ(made, view) << "the out-parameter is left alone";
+    auto* const color = reinterpret_cast<DwColorRef>(view);
+    DwColorRef read = color;
+    EXPECT_EQ(PxColorWellGetColor(view, &read), unimpErr);
+    EXPECT_EQ(read, color);
+    EXPECT_EQ(PxColorWellSetColor(view, nullptr), unimpErr);
 }
 
 }

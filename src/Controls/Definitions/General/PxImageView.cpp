@@ -1,6 +1,7 @@
 // The image view: an image that a composited window draws once into an off-screen window of the window server, and
 // copies out of it at every redraw and scroll step.
 
+#include "Controls/Definitions/General/PxColorWell.h"
 #include "Controls/Definitions/StandardControl.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
@@ -406,4 +407,21 @@ DwImageRef PxImageViewCopyImage(ControlRef inView)
     if (view == nullptr || view->GetImage() == nullptr)
         return nullptr;
     return Retained(view->GetImage()).Leak();
+}
+
+// The colour well.
+
+OSStatus PxColorWellCreate(DwColorRef, ControlRef*)
+{
+    return unimpErr;
+}
+
+OSStatus PxColorWellGetColor(ControlRef, DwColorRef*)
+{
+    return unimpErr;
+}
+
+OSStatus PxColorWellSetColor(ControlRef, DwColorRef)
+{
+    return unimpErr;
 }
