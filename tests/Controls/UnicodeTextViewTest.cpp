@@ -110,6 +110,33 @@ TEST_F(UnicodeTextViewTest, TypedTextIsAcceptedOnceWhenTheFocusLeaves)
     EXPECT_EQ(accepted, 1);
 }
 
+TEST_F(UnicodeTextViewTest, AnInactiveViewDimsItsTextOnlyWhenItsOptionsSaySo)
+{
+    const auto darkest = [&](PxViewRef inView) {
+        PxRect frame {};
+        PxViewGetFrame(inView, &frame);
+        const Rect area { SInt16(frame.origin.y), SInt16(frame.origin.x), SInt16(frame.origin.y + 30),
+            SInt16(frame.origin.x + frame.size.width) };
+        UInt32 least = 0xFF;
+        for (const UInt32 pixel : Look(area))
+            least = std::min(least, std::max({ pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF }));
+        return least;
+    };
+    const PxViewRef plain = MakeTextView();
+    const PxViewRef dimming = MakeTextView(kPxTextViewOptionDimWhenInactive);
+    SetFrame(dimming, PxRect { { 20, 150 }, { 240, 120 } });
+    for (const PxViewRef view : { plain, dimming })
+        EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, KyStringRef(KYSTR("MMMM WWWW"))), noErr);
+    EXPECT_LT(darkest(dimming), 0x30u);
+    DeactivateControl(plain);
+    DeactivateControl(dimming);
+    EXPECT_LT(darkest(plain), 0x30u);
+    // Black at 0.6235 over white leaves 0x60.
+    const UInt32 dimmed = darkest(dimming);
+    EXPECT_GE(dimmed, 0x58u);
+    EXPECT_LE(dimmed, 0x68u);
+}
+
 TEST_F(UnicodeTextViewTest, FrameOptionsAreArchivedOnlyBeyondTheViewsOwn)
 {
     const PxViewRef view = MakeTextView();
