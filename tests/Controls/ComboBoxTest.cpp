@@ -257,6 +257,13 @@ TEST_P(ComboBoxTest, TypingCompletesFromTheListAfterAPauseAndOpensIt)
     EXPECT_EQ(fWindowKeys, std::vector<UInt32> {});
     fDesk.Key(kVirtualKeyEscape).Run();
     EXPECT_EQ(fWindowKeys, std::vector<UInt32> { kEscapeCharCode });
+
+    // The completion takes the list's spelling, and selects only what was not typed.
+    const PxViewRef capitals = Make(Strings({ "ABCD" }), kPxComboBoxStandardAttributes, 60);
+    Focus(capitals);
+    fDesk.Type("ab").Wait(kPastCompletion).Run();
+    EXPECT_EQ(TextOf(capitals), "ABCD");
+    EXPECT_EQ(SelectionOf(capitals), std::make_pair(2, 4));
 }
 
 TEST_P(ComboBoxTest, ArrowsWalkTheListAndReturnChoosesTheCompletion)
@@ -333,9 +340,14 @@ TEST_P(ComboBoxTest, TheListIsSixRowsAndOpensAboveAFieldNearTheScreensBottom)
     EXPECT_EQ(GetViewData(comboBox, kPxComboBoxListWidthTag, &width), noErr);
     EXPECT_EQ(SInt32(width), RectWidth(below));
 
-    // A click elsewhere in the window closes it.
+    // A click in the combo box leaves it open; one elsewhere in the window closes it and still reaches what it hit.
+    fDesk.Click(At(30, 25)).Run();
+    EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
+    const PxViewRef button = MakeWithPart(PxRect { { 260, 180 }, { 80, 40 } }, 1);
+    Note(button, kEventControlHit, "hit");
     fDesk.Click(At(300, 200)).Run();
     EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(TakeLog(), Log { "hit" });
 
     Rect screen {};
     GetAvailableWindowPositioningBounds(GetMainDevice(), &screen);
@@ -347,6 +359,46 @@ TEST_P(ComboBoxTest, TheListIsSixRowsAndOpensAboveAFieldNearTheScreensBottom)
     const Rect above = ListBounds(comboBox);
     EXPECT_LT(above.bottom, SInt16(kContent.top + frame.origin.y + kHeight));
     EXPECT_EQ(PxComboBoxSetListVisible(comboBox, false), noErr);
+
+    // A list wider than the room right of the field is moved left to the screen's edge, and keeps its width.
+    constexpr UInt32 kWide = 300;
+    ASSERT_EQ(SetViewData(comboBox, kPxComboBoxListWidthTag, kWide), noErr);
+    MoveWindow(fWindow, SInt16(screen.right - kWidth - 60), kContent.top, false);
+    const PxRect top { { 20, 20 }, { kWidth, kHeight } };
+    PxViewSetFrame(comboBox, &top);
+    ASSERT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    const Rect moved = ListBounds(comboBox);
+    EXPECT_EQ(moved.right, screen.right);
+    EXPECT_EQ(RectWidth(moved), SInt32(kWide));
+    EXPECT_GT(moved.top, kContent.top + 20 + 10) << "it still opens below";
+}
+
+TEST_P(ComboBoxTest, TheWheelScrollsTheOpenListByRowsAndIsTakenAlsoWhileItIsClosed)
+{
+    const PxViewRef comboBox = Make(Strings({ "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l" }));
+    const auto wheel = [&](EventMouseWheelAxis inAxis, SInt32 inDelta) {
+        return NewEvent(kEventClassMouse, kEventMouseWheelMoved)
+            .With(kEventParamMouseWheelAxis, inAxis)
+            .With(kEventParamMouseWheelDelta, typeLongInteger, inDelta)
+            .Send(PxViewGetEventTarget(comboBox));
+    };
+    EXPECT_EQ(wheel(kEventMouseWheelAxisY, -2), noErr);
+    ASSERT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    const ControlRef browser = Box(comboBox).GetDataBrowserView();
+    UInt16 rowHeight = 0;
+    ASSERT_EQ(GetDataBrowserTableViewRowHeight(browser, &rowHeight), noErr);
+    const auto top = [&] {
+        UInt32 scrolledTop = 0, left = 0;
+        GetDataBrowserScrollPosition(browser, &scrolledTop, &left);
+        return scrolledTop;
+    };
+    const UInt32 start = top();
+    EXPECT_EQ(wheel(kEventMouseWheelAxisX, -2), noErr);
+    EXPECT_EQ(top(), start);
+    EXPECT_EQ(wheel(kEventMouseWheelAxisY, -2), noErr);
+    EXPECT_EQ(top(), start + 2u * rowHeight);
+    EXPECT_EQ(wheel(kEventMouseWheelAxisY, 1), noErr);
+    EXPECT_EQ(top(), start + rowHeight);
 }
 
 TEST_P(ComboBoxTest, AnEmptyListNeverOpens)
