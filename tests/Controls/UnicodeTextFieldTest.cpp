@@ -180,6 +180,31 @@ TEST_P(UnicodeTextFieldTest, APasswordFieldKeepsItsTextFromTheTextTags)
     EXPECT_EQ(behavior, kControlKeyScriptBehaviorPrefersRoman);
 }
 
+TEST_P(UnicodeTextFieldTest, ItsBestSizeIsItsTextsAndOnlyOneLineHasABaseline)
+{
+    struct Best {
+        SInt16 width, height, baseline;
+    };
+    const auto best = [&](KyStringRef inText) {
+        const ControlRef field = Make(inText);
+        EXPECT_EQ(SetViewData(field, kControlEditTextSingleLineTag, Boolean(false)), noErr);
+        Rect rect {};
+        SInt16 baseline = 99;
+        EXPECT_EQ(GetBestControlRect(field, &rect, &baseline), noErr);
+        return Best { SInt16(rect.right - rect.left), SInt16(rect.bottom - rect.top), baseline };
+    };
+    const Best one = best(KYSTR("three"));
+    EXPECT_GT(one.width, 10);
+    // The baseline lies above the bottom by the line's descent.
+    EXPECT_LT(one.baseline, 0);
+    EXPECT_GT(one.baseline, -one.height / 2);
+
+    const Best three = best(KYSTR("one\rtwo\rthree"));
+    EXPECT_EQ(three.width, one.width) << "the widest line";
+    EXPECT_EQ(three.height, 3 * one.height);
+    EXPECT_EQ(three.baseline, 0);
+}
+
 TEST_P(UnicodeTextFieldTest, TheSelectionWaitsForTheFocusAndAFieldRefocusedSelectsAll)
 {
     const ControlRef field = Make(KYSTR("Hello world"));
