@@ -188,6 +188,39 @@ TEST_P(ClassicEditFieldTest, TakesAndGivesUpTheFocus)
     EXPECT_EQ(Focus(), nullptr);
 }
 
+TEST_P(ClassicEditFieldTest, TheCaretBlinksWhileFocusedAndRestsWhileAMenuIsTracked)
+{
+    const ControlRef field = Make("Hello");
+    FocusOn(field);
+    EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 5, 5 }), noErr);
+    Settle();
+    constexpr double kTicksPerSecond = 60;
+    const double period = GetCaretTime() / kTicksPerSecond;
+    // How often the caret came or went over some periods.
+    const auto blinks = [&] {
+        int changes = 0;
+        SInt16 state = (**Record(field)).caretState;
+        for (int step = 0; step < 6; ++step) {
+            fDesk.Wait(period).Run();
+            changes += std::exchange(state, (**Record(field)).caretState) != state;
+        }
+        return changes;
+    };
+    EXPECT_GE(blinks(), 3);
+
+    const auto menu = [](UInt32 inKind) { NewEvent(kEventClassMenu, inKind).Send(GetApplicationEventTarget()); };
+    menu(kEventMenuBeginTracking);
+    EXPECT_EQ(blinks(), 0);
+    menu(kEventMenuEndTracking);
+    EXPECT_GE(blinks(), 3);
+
+    ClearKeyboardFocus(fWindow);
+    Settle();
+    EXPECT_EQ(blinks(), 0);
+    menu(kEventMenuEndTracking);
+    EXPECT_EQ(blinks(), 0) << "the end of tracking starts no timer for a field without focus";
+}
+
 TEST_P(ClassicEditFieldTest, LockingTheFocusedFieldClearsTheFocus)
 {
     const ControlRef field = Make("Hello");
