@@ -229,6 +229,47 @@ TEST_P(ComboBoxTest, OnlyTheTextTagsReachTheText)
     EXPECT_EQ(count, 5u);
 }
 
+TEST_P(ComboBoxTest, ItsStyleGivesTheTextItsJustificationAndAMiniBoxTheMiniSystemFont)
+{
+    const PxViewRef comboBox = Make(Strings({ "one" }));
+    const RUVObject text = Box(comboBox).GetTextObject().GetRUVObject();
+    const struct {
+        SInt16 just;
+        UInt32 engine;
+    } cases[] = { { teFlushDefault, kRUVFlushDefault }, { teCenter, kRUVCenter }, { teFlushRight, kRUVFlushRight },
+        { teFlushLeft, kRUVFlushLeft }, { 5, kRUVFlushDefault } };
+    for (const auto& entry : cases) {
+        ControlFontStyleRec style {};
+        style.flags = kControlUseJustMask;
+        style.just = entry.just;
+        ASSERT_EQ(SetViewData(comboBox, kControlFontStyleTag, style), noErr);
+        const RUVControlTag tag = kRUVJustificationTag;
+        RUVControlData data {};
+        ASSERT_EQ(RUVGetRUVObjectControls(text, 1, &tag, &data), noErr);
+        EXPECT_EQ(data.uValue, entry.engine) << entry.just;
+    }
+
+    // Without a font of its own, the text of a mini box is in the mini system font.
+    const auto engineSize = [&] {
+        EXPECT_EQ(SetViewData(comboBox, kControlEditTextKyStringTag, KyStringRef(KYSTR("abc"))), noErr);
+        RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+        RUVContinuousFlags flags = 0;
+        EXPECT_EQ(RUVGetContinuousTypeAttributes(text, &flags, 1, &size), noErr);
+        return SInt16(Fixed(size.data.dataValue) >> 16);
+    };
+    const auto themeSize = [](ThemeFontID inFont) {
+        SInt16 size = 0;
+        EXPECT_EQ(GetThemeFont(inFont, smSystemScript, nullptr, &size, nullptr), noErr);
+        return size;
+    };
+    ASSERT_EQ(SetViewData(comboBox, kControlFontStyleTag, ControlFontStyleRec {}), noErr);
+    EXPECT_EQ(engineSize(), themeSize(kThemeSystemFont));
+    ASSERT_EQ(SetViewData(comboBox, kControlSizeTag, ControlSize { kControlSizeMini }), noErr);
+    ASSERT_EQ(SetViewData(comboBox, kControlFontStyleTag, ControlFontStyleRec {}), noErr);
+    EXPECT_EQ(engineSize(), themeSize(kThemeMiniSystemFont));
+    EXPECT_LT(themeSize(kThemeMiniSystemFont), themeSize(kThemeSystemFont));
+}
+
 TEST_P(ComboBoxTest, TypingCompletesFromTheListAfterAPauseAndOpensIt)
 {
     const PxViewRef comboBox = Make(Strings({ "Abacus", "Abbey", "Other" }));

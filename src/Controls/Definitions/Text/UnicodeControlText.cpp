@@ -175,11 +175,16 @@ OSStatus TControlText::SetupContextForOwningWindow(WindowRef inWindow)
 
 OSStatus TControlText::RebuildContextFor(WindowRef inWindow)
 {
+    return WithUserInputAllowed([&] { return SetupContextForOwningWindow(inWindow); });
+}
+
+OSStatus TControlText::WithUserInputAllowed(const std::function<OSStatus()>& inChange)
+{
     UInt32 noUserIO = 0;
     GetUserCanModifyState(&noUserIO);
     if (noUserIO == kUserCannotModify)
         SetUserCanModifyState(0);
-    const OSStatus status = SetupContextForOwningWindow(inWindow);
+    const OSStatus status = inChange();
     if (noUserIO == kUserCannotModify)
         SetUserCanModifyState(kUserCannotModify);
     return status;

@@ -177,8 +177,10 @@ OSStatus TControlText::SetFontStyle(const ControlFontStyleRec& inStyle)
         && inStyle.font == kControlFontSmallSystemFont)
         PX_VERIFY(SetSmallSystemDefaultFontSize());
     fStyle = inStyle;
+    // A text whose caret is hidden takes no justification unless user input is allowed for the change.
     if ((fStyle.flags & kControlUseJustMask) != 0)
-        PX_VERIFY_AS(SetControl(kRUVJustificationTag, EngineJustification(fStyle.just)),
+        PX_VERIFY_AS(
+            WithUserInputAllowed([&] { return SetControl(kRUVJustificationTag, EngineJustification(fStyle.just)); }),
             "SetControls( 1, &controlTag, &controlData ) == 0 ");
     if ((fStyle.flags & kControlUseForeColorMask) != 0)
         PX_VERIFY_AS(SetTextColor(fStyle.foreColor), "SetTextColor( color ) == 0 ");

@@ -16,6 +16,8 @@
 #include <Plexa/UnicodeTextObjects.h>
 #include <Plexa/UserFocus.h>
 
+#include <functional>
+
 class TUnicodeText;
 
 /// The text objects' sizes and measures in 16.16 fixed point.
@@ -371,6 +373,8 @@ private:
     void ShowCaretWhenFocused();
     /// Rebuilds the engine's drawing context for a window, with user input allowed for the change.
     OSStatus RebuildContextFor(WindowRef inWindow);
+    /// Makes a change that the engine takes only while the user may change the text, which a hidden caret forbids.
+    OSStatus WithUserInputAllowed(const std::function<OSStatus()>& inChange);
     void ResetFields();
     OSStatus AdjustKeyboardMenu(bool inActivating, bool inFocusing);
     void UpdateSecureEventInput(bool inOn);
