@@ -78,6 +78,8 @@ function(plexa_add_library name)
     if(CMAKE_BUILD_TYPE STREQUAL Release)
         set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
         target_compile_options(${name} PRIVATE -fno-semantic-interposition)
-        target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:-Bsymbolic-functions LINKER:--as-needed)
+        # Start-up, hot and cold code each lie together, so that a program's first window maps fewer of its pages.
+        target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:-Bsymbolic-functions LINKER:--as-needed
+            LINKER:-z,keep-text-section-prefix)
     endif()
 endfunction()
