@@ -74,16 +74,16 @@ std::vector<Backdrop::Run> Backdrop::Encode(std::span<const UInt32> inRow)
     return runs;
 }
 
-void Backdrop::CopyTo(const Surface& ioScreen, const PixelBox& inBox) const
+void Backdrop::CopyTo(const Surface& ioScreen, const PixelBox& inBox, int inLeft, int inTop) const
 {
     for (int y = inBox.top; y < inBox.bottom; ++y) {
         const std::vector<Run>& runs = fRows[y];
-        UInt32* const row = ioScreen.Row(y);
+        UInt32* const row = ioScreen.Row(y - inTop);
         // The run that holds the box's left edge is the last to start at or before it.
         auto run = std::ranges::upper_bound(runs, inBox.left, {}, &Run::start) - 1;
         for (int x = inBox.left; x < inBox.right; ++run) {
             const int end = std::min(run + 1 == runs.end() ? inBox.right : (run + 1)->start, inBox.right);
-            std::fill(row + x, row + end, run->pixel);
+            std::fill(row + (x - inLeft), row + (end - inLeft), run->pixel);
             x = end;
         }
     }

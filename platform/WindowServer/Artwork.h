@@ -14,8 +14,8 @@ namespace WindowServer {
 class Backdrop {
 public:
     Backdrop(int inWidth, int inHeight);
-    /// Puts the picture's pixels in a box of a surface of the screen's size.
-    void CopyTo(const Surface& ioScreen, const PixelBox& inBox) const;
+    /// Puts the picture's pixels in a box of the screen, on a surface that holds the screen from a point of it on.
+    void CopyTo(const Surface& ioScreen, const PixelBox& inBox, int inLeft = 0, int inTop = 0) const;
 
 private:
     struct Run {

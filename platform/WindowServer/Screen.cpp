@@ -21,6 +21,14 @@ void Accumulate(Region& ioRegion, const Region& inMore)
         ioRegion = ioRegion.Bounds();
 }
 
+/// Lends cairo pixels that hold the screen from a point of it on, to draw on in the screen's coordinates.
+CairoSurface WrapPart(const Surface& inPixels, int inLeft, int inTop)
+{
+    CairoSurface surface = WrapForCairo(inPixels);
+    cairo_surface_set_device_offset(surface, -inLeft, -inTop);
+    return surface;
+}
+
 }
 
 bool Screen::Resize(int inWidth, int inHeight)
@@ -168,20 +176,48 @@ const std::shared_ptr<Surface>& Screen::Picture()
     if (isFirstLook) {
         fPicture = Surface::Create(fBounds.Width(), fBounds.Height());
         fPicture->SetDamageHandler([](const PixelBox& inBox) { LockedServer()->screen.MarkUnpresented(inBox); });
+        // What the host has shown so far was drawn for it alone.
+        Accumulate(fDamage, fBounds);
     }
     if (fHolds > 0 && !isFirstLook)
         return fPicture;
 
     const double now = Now();
-    AdvanceFades(now);
-    if (const Region area = std::exchange(fDamage, {}); !area.IsEmpty()) {
-        Composite(area, now);
+    if (const Region area = TakeDamage(now); !area.IsEmpty()) {
+        Composite({ *fPicture }, area, now);
         Accumulate(fUnpresented, area);
+    }
+    return fPicture;
+}
+
+Region Screen::TakeChanges()
+{
+    if (fPicture) {
+        Picture();
+        return TakeUnpresented();
+    }
+    Region changes = fHolds > 0 ? Region() : TakeDamage(Now());
+    Accumulate(changes, TakeUnpresented());
+    return changes;
+}
+
+void Screen::DrawBox(const Surface& ioPixels, const PixelBox& inBox)
+{
+    if (fPicture)
+        return CopyPixels(*fPicture, ioPixels, inBox, 0, 0);
+    Composite({ ioPixels, inBox.left, inBox.top }, inBox, Now());
+}
+
+Region Screen::TakeDamage(double inNow)
+{
+    AdvanceFades(inNow);
+    Region area = std::exchange(fDamage, {});
+    if (!area.IsEmpty()) {
         fStatistics.updates += 1;
         for (const PixelBox& box : area.Boxes())
             fStatistics.pixels += double(box.Width()) * box.Height();
     }
-    return fPicture;
+    return area;
 }
 
 const Backdrop& Screen::BackdropPicture()
@@ -213,12 +249,12 @@ void Screen::FollowStack(double inNow)
     fBase.front = front;
 }
 
-void Screen::Composite(const Region& inArea, double inNow)
+void Screen::Composite(const Destination& ioTarget, const Region& inArea, double inNow)
 {
     if (fLayers.size() < kLayersWorthABase) {
         fBase.picture.reset();
         ResetBase();
-        CompositeStack(*fPicture, fLayers, inArea, inNow);
+        CompositeStack(ioTarget, fLayers, inArea, inNow);
         return;
     }
     FollowStack(inNow);
@@ -226,17 +262,17 @@ void Screen::Composite(const Region& inArea, double inNow)
     Layer& front = *fLayers.back();
     const Region below = inArea - front.Cover();
     if (const Region redo = below & fBase.stale; !redo.IsEmpty()) {
-        CompositeStack(*fBase.picture, std::span(fLayers).first(fLayers.size() - 1), redo, inNow);
+        CompositeStack({ *fBase.picture }, std::span(fLayers).first(fLayers.size() - 1), redo, inNow);
         fBase.stale -= redo;
     }
     for (const PixelBox& box : below.Boxes())
-        CopyPixels(*fBase.picture, *fPicture, box);
+        CopyPixels(*fBase.picture, ioTarget.pixels, box, box.left - ioTarget.left, box.top - ioTarget.top);
     if (const PixelBox extent = front.Extent(); inArea.Intersects(extent))
-        front.Draw(WrapForCairo(*fPicture), inArea & extent, inNow);
+        front.Draw(WrapPart(ioTarget.pixels, ioTarget.left, ioTarget.top), inArea & extent, inNow);
 }
 
 void Screen::CompositeStack(
-    const Surface& ioTarget, std::span<const LayerRef> inLayers, const Region& inArea, double inNow)
+    const Destination& ioTarget, std::span<const LayerRef> inLayers, const Region& inArea, double inNow)
 {
     std::vector<std::pair<Layer*, Region>> visible;
     Region uncovered = inArea;
@@ -248,8 +284,8 @@ void Screen::CompositeStack(
     }
 
     for (const PixelBox& box : uncovered.Boxes())
-        BackdropPicture().CopyTo(ioTarget, box);
-    const CairoSurface target = WrapForCairo(ioTarget);
+        BackdropPicture().CopyTo(ioTarget.pixels, box, ioTarget.left, ioTarget.top);
+    const CairoSurface target = WrapPart(ioTarget.pixels, ioTarget.left, ioTarget.top);
     for (auto entry = visible.rbegin(); entry != visible.rend(); ++entry)
         entry->first->Draw(target, entry->second, inNow);
 }

@@ -1,5 +1,5 @@
 // The compositor: a stack of layers over a backdrop, of which only what changed is drawn again, and only when
-// somebody looks.
+// somebody looks. Until somebody asks for the whole picture, the host has each box drawn straight into what it sends.
 #pragma once
 
 #include "WindowServer/Artwork.h"
@@ -48,8 +48,13 @@ public:
     void Hold();
     bool ReleaseHold();
 
-    /// The screen's picture, brought up to date unless updates are held.
+    /// The screen's picture, brought up to date unless updates are held. From the first call on, the screen keeps it.
     const std::shared_ptr<Surface>& Picture();
+    bool HasPicture() const { return fPicture != nullptr; }
+    /// What a host is to show anew, as TakeUnpresented gives it after Picture, without making a picture.
+    Region TakeChanges();
+    /// Draws a box of the screen into pixels of the box's size: from the picture, or as the layers are now.
+    void DrawBox(const Surface& ioPixels, const PixelBox& inBox);
     /// Whether the host has anything new to show.
     bool HasNews() const { return !fUnpresented.IsEmpty() || (fHolds == 0 && (!fDamage.IsEmpty() || IsAnimating())); }
     /// What has changed in the picture since the last call.
@@ -61,12 +66,21 @@ public:
     void SetChangeHandler(std::function<void()> inHandler) { fChangeHandler = std::move(inHandler); }
 
 private:
+    /// Pixels that hold the screen from a point of it on.
+    struct Destination {
+        const Surface& pixels;
+        int left = 0;
+        int top = 0;
+    };
+
     std::optional<size_t> IndexOf(const Layer* inLayer) const;
     bool IsAnimating() const;
     void AdvanceFades(double inNow);
-    void Composite(const Region& inArea, double inNow);
+    /// What has changed since the last call, with fades moved on.
+    Region TakeDamage(double inNow);
+    void Composite(const Destination& ioTarget, const Region& inArea, double inNow);
     void CompositeStack(
-        const Surface& ioTarget, std::span<const LayerRef> inLayers, const Region& inArea, double inNow);
+        const Destination& ioTarget, std::span<const LayerRef> inLayers, const Region& inArea, double inNow);
     /// Whether the box is on the screen.
     bool Damage(const Layer* inLayer, const PixelBox& inBox);
     bool IsInBase(const Layer& inLayer) const;

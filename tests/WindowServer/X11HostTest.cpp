@@ -88,8 +88,8 @@ protected:
         DwSAddDragRegion(fConnection, window, MakeRegion(Box(0, 0, 200, 20)));
     }
 
-    /// Plays the scene in another process, which has no display.
-    std::vector<UInt32> PixelsInMemory()
+    /// Plays the scene in another process, which has no display, with a drag of the red window or without.
+    std::vector<UInt32> PixelsInMemory(bool inDrags = true)
     {
         const std::string path = TestFolder() + "/memory";
         std::vector<UInt32> pixels(kWidth * kHeight);
@@ -97,7 +97,10 @@ protected:
             ShowScene();
             // The desk gives the screen its first size back when it ends, so the pixels are read before.
             Desk desk(Desk::Loop::kPlatform);
-            desk.ResizeScreen(kWidth, kHeight).Drag(At(110, 110), At(180, 150)).Run();
+            desk.ResizeScreen(kWidth, kHeight);
+            if (inDrags)
+                desk.Drag(At(110, 110), At(180, 150));
+            desk.Run();
             pixels = Desk::Pixels(kWholeScreen);
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(UInt32));
@@ -137,6 +140,18 @@ TEST_F(X11HostTest, TheSameInputGivesTheSamePixelsAsInMemory)
 
     ASSERT_EQ(std::system("xdotool search --class Plexa windowsize 500 400"), 0);
     EXPECT_TRUE(Eventually([] { return DwDisplayBounds(DwMainDisplayID()) == Box(0, 0, 500, 400); }));
+}
+
+// Nothing here asks for the screen's picture, so each box is drawn straight into what goes to the X server.
+TEST_F(X11HostTest, TheScreenDrawnForTheHostAloneHasThePixelsOfTheScreenInMemory)
+{
+    if (RanInFreshProcess())
+        return;
+    const std::vector<UInt32> expected = PixelsInMemory(false);
+    StartXServer();
+    ShowScene();
+    DwSSynchronizeDisplay();
+    EXPECT_TRUE(ReadXScreen() == expected);
 }
 
 // The screen holds more pixels than are sent at one turn, so the whole of it also shows that the turns add up.

@@ -108,6 +108,8 @@ private:
     std::string CurrentTitle() const;
     void SetTitle(const std::string& inTitle);
     void Present();
+    /// Has the presenter draw what changed. Called with the server locked.
+    void Stage(const Region& inChanged);
     void ReadInput();
     void Handle(const xcb_generic_event_t& inEvent, const xcb_generic_event_t* inNext);
     void HandleButton(const xcb_button_press_event_t& inEvent, bool inDown);
@@ -205,8 +207,7 @@ void XHost::ShowFrame()
     const std::lock_guard presenting(fPresenterMutex);
     std::unique_lock lock(fServer.mutex);
     fNeedsRefresh = false;
-    const Surface& picture = *fServer.screen.Picture();
-    fPresenter.Stage(picture, fServer.screen.TakeUnpresented());
+    Stage(fServer.screen.TakeChanges());
     const Cursor cursor = fServer.cursor;
     const std::string title = CurrentTitle();
     lock.unlock();
@@ -219,10 +220,19 @@ void XHost::ShowFrame()
     // next frame, so that the turns end.
     while (fPresenter.HasMore()) {
         lock.lock();
-        fPresenter.Stage(*fServer.screen.Picture(), {});
+        if (fServer.screen.HasPicture())
+            fServer.screen.Picture();
+        Stage({});
         lock.unlock();
         fPresenter.Send();
     }
+}
+
+void XHost::Stage(const Region& inChanged)
+{
+    Screen& screen = fServer.screen;
+    fPresenter.Stage(screen.Bounds(), inChanged,
+        [&](const Surface& ioPixels, const PixelBox& inBox) { screen.DrawBox(ioPixels, inBox); });
 }
 
 void XHost::ReadInput()

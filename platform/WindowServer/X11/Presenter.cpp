@@ -74,10 +74,10 @@ void Presenter::Prepare()
     fStage = shared ? static_cast<UInt32*>(shared) : fPrivateStage.data();
 }
 
-void Presenter::Stage(const Surface& inPicture, const Region& inChanged)
+void Presenter::Stage(const PixelBox& inScreen, const Region& inChanged, const Painter& inPaint)
 {
     Prepare();
-    fPending = (fPending | inChanged) & inPicture.Bounds();
+    fPending = (fPending | inChanged) & inScreen;
     fStaged.clear();
     std::vector<PixelBox> staged;
     size_t used = 0;
@@ -86,8 +86,8 @@ void Presenter::Stage(const Surface& inPicture, const Region& inChanged)
         if (rows == 0)
             break;
         const Piece piece { { box.left, box.top, box.right, box.top + rows }, used };
-        for (int y = piece.box.top; y < piece.box.bottom; ++y, used += box.Width())
-            std::copy_n(inPicture.Row(y) + box.left, box.Width(), fStage + used);
+        inPaint(*Surface::Wrap(fStage + used, box.Width(), rows, box.Width() * sizeof(UInt32)), piece.box);
+        used += size_t(box.Width()) * rows;
         fStaged.push_back(piece);
         staged.push_back(piece.box);
     }

@@ -10,13 +10,17 @@ namespace WindowServer::X11 {
 
 class Presenter {
 public:
+    /// Draws a box of the screen into pixels of the box's size.
+    using Painter = std::function<void(const Surface& ioPixels, const PixelBox& inBox)>;
+
     Presenter(xcb_connection_t* inConnection, const xcb_screen_t& inScreen, xcb_window_t inWindow);
     Presenter(const Presenter&) = delete;
 
     /// Sets up the stage, which the first frame does otherwise.
     void Prepare();
-    /// Copies what changed, or as much of it as the stage holds, so that it can be sent without the server's lock.
-    void Stage(const Surface& inPicture, const Region& inChanged);
+    /// Has what changed on a screen of that size drawn, or as much of it as the stage holds, so that it can be sent
+    /// without the server's lock.
+    void Stage(const PixelBox& inScreen, const Region& inChanged, const Painter& inPaint);
     /// Whether some of what changed is still to be staged.
     bool HasMore() const { return !fPending.IsEmpty(); }
     /// Returns once the X server has drawn what was staged.
