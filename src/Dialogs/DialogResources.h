@@ -45,7 +45,5 @@ std::optional<ExtendedAlertRecord> ReadExtendedAlert(ByteSpan inResource);
 /// The colour a colour table gives a dialog's content: that of the last entry of value 0, else entry 0's.
 /// Nothing for a table without entries (a size of -1) or one that is too short.
 std::optional<RGBColor> ReadContentColor(ByteSpan inTable);
-/// Whether a colour table's entry count is -1.
-bool IsEmptyColorTable(ByteSpan inTable);
 
 constexpr SInt16 kAutoPositionTop = 0x7FFC;

@@ -2,6 +2,7 @@
 #include "Dialogs/DialogText.h"
 
 #include "Appearance/AppearanceCore/ThemeContext.h"
+#include "Appearance/Text/TextEngine.h"
 #include "Dialogs/Alerts.h"
 #include "Support/ByteStream.h"
 #include "Support/Ref.h"
@@ -21,6 +22,7 @@
 #include <Plexa/ThemeText.h>
 #include <Plexa/ThemeWindows.h>
 #include <Plexa/UserPane.h>
+#include <Plexa/WindowGeometry.h>
 #include <Plexa/WindowPainting.h>
 #include <Plexa/Windows.h>
 
@@ -99,6 +101,32 @@ void DrawUserItem(_DialogRec* inDialog, SInt16 inIndex, const DialogItem& inItem
     }
 }
 
+struct ScreenDepth {
+    SInt16 depth = kDefaultDepth;
+    bool color = true;
+};
+
+/// The pixel depth and colour of the deepest screen under a global rectangle; 8 and colour when there is none.
+ScreenDepth DeepestScreenUnder(const Rect& inGlobal)
+{
+    ScreenDepth screen;
+    if (const GDHandle device = GetMaxDevice(&inGlobal)) {
+        screen.depth = (**(**device).gdPMap).pixelSize;
+        screen.color = TestDeviceAttribute(device, kColorDeviceAttribute);
+    }
+    return screen;
+}
+
+/// A theme-savvy dialog's static text takes the theme's text colour for the screen that the window is on.
+void ApplyThemeTextColor(_DialogRec* inDialog)
+{
+    const WindowRef window = inDialog->GetWindow();
+    Rect structure {};
+    GetWindowBounds(window, kWindowStructureRgn, &structure);
+    const ScreenDepth screen = DeepestScreenUnder(structure);
+    SetThemeTextColorForWindow(window, IsHilited(inDialog), screen.depth, screen.color);
+}
+
 void DrawStaticText(_DialogRec* inDialog, ByteSpan inText, const Rect& inBox)
 {
     const Ref<KyStringRef> text =
@@ -110,6 +138,8 @@ void DrawStaticText(_DialogRec* inDialog, ByteSpan inText, const Rect& inBox)
     DwContextRef context = nullptr;
     if (!PX_CHECK(_PxThemeCreatePortContext(port, kPortContextOptions, &context) == noErr))
         return;
+    // The context draws in the port's text colour, which the item's colours and the theme have set.
+    SyncDwContextFillColorWithPortTextColor(context, port);
     const TEHandle record = inDialog->GetTEHandle();
     const SInt16 just = record != nullptr ? (**record).just : SInt16 { teFlushDefault };
     DrawThemeTextBox(text, kThemeSystemFont, DrawStateOf(inDialog), true, &inBox, just, context);
@@ -146,6 +176,8 @@ void DrawTextItem(_DialogRec* inDialog, SInt16 inIndex, DialogItem& ioItem)
         EraseRect(&erase);
         if (!editText) {
             ReplaceCitations(copy);
+            if (inDialog->IsDialogThemeSavvy())
+                ApplyThemeTextColor(inDialog);
             DrawStaticText(inDialog,
                 { reinterpret_cast<const UInt8*>(*copy), static_cast<size_t>(GetHandleSize(copy)) }, ioItem.rect);
         } else {
@@ -261,19 +293,14 @@ void DrawEditTextFrame(_DialogRec* inDialog, const DialogItem& inItem)
 
 void ApplyDialogBrushes(_DialogRec* inDialog, const Rect& inRect, bool inForeground, bool inBackground)
 {
-    SInt16 depth = kDefaultDepth;
-    bool color = true;
     Rect global = inRect;
     SkLocalToGlobalRect(inDialog->GetPort(), &global);
-    if (GDHandle device = GetMaxDevice(&global)) {
-        depth = (**(**device).gdPMap).pixelSize;
-        color = TestDeviceAttribute(device, kColorDeviceAttribute);
-    }
+    const ScreenDepth screen = DeepestScreenUnder(global);
     const WindowRef window = inDialog->GetWindow();
     if (inBackground)
-        SetThemeBackgroundForWindow(window, depth, color);
+        SetThemeBackgroundForWindow(window, screen.depth, screen.color);
     if (inForeground)
-        SetThemeTextColorForWindow(window, IsHilited(inDialog), depth, color);
+        SetThemeTextColorForWindow(window, IsHilited(inDialog), screen.depth, screen.color);
 }
 
 void EraseDialogBackgroundRect(_DialogRec* inDialog, const Rect& inRect)

@@ -13,7 +13,6 @@ constexpr size_t kAlertExtensionV0TitleOffset = 28;
 constexpr size_t kAlertExtensionV1TitleOffset = 12;
 constexpr size_t kColorTableHeaderSize = 8;
 constexpr size_t kColorEntrySize = 8;
-constexpr SInt16 kEmptyColorTableSize = -1;
 
 /// Reads a title that must lie wholly inside the resource.
 bool ReadWholeTitle(BigEndianReader& ioReader, Str255 outTitle)
@@ -96,13 +95,6 @@ std::optional<ExtendedAlertRecord> ReadExtendedAlert(ByteSpan inResource)
     if (!ReadWholeTitle(reader, alert.title))
         alert.title[0] = 0;
     return alert;
-}
-
-bool IsEmptyColorTable(ByteSpan inTable)
-{
-    BigEndianReader reader(inTable);
-    reader.Skip(sizeof(UInt32) + sizeof(UInt16));
-    return reader.Read<SInt16>() == kEmptyColorTableSize && reader.Ok();
 }
 
 std::optional<RGBColor> ReadContentColor(ByteSpan inTable)

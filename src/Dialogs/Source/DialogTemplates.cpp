@@ -320,8 +320,9 @@ _DialogRec* CreateDialog(const DialogCreationRequest& inRequest, DialogParts& io
         procID = kAlertPlainReplacement;
     else if (inRequest.isAlert && procID == kAlertMovableProcID)
         procID = kAlertMovableReplacement;
+    // An empty colour table colours nothing, but it still makes the dialog one that uses its item table.
     const ByteSpan colors = BytesOf(ioParts.colors);
-    const bool hasColors = ioParts.colors != nullptr && !IsEmptyColorTable(colors);
+    const bool hasColors = ioParts.colors != nullptr;
     bool positioned = false;
     _DialogRec* dialog = nullptr;
     if (inRequest.flags != 0) {
