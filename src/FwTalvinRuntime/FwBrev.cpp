@@ -71,22 +71,23 @@ OSStatus CopyDecodedOfKind(PxArchiveRef inDecoder, KyStringRef inName, Boolean (
     return noErr;
 }
 
-/// Makes the named menu's submenus those of the bar.
-OSStatus InstallMenuBar(FwBrev& ioBrev, KyStringRef inName, bool& outInstalled)
+/// Makes the named menu's submenus those of the bar. The bar counts as changed from the first step that may change
+/// it, even when that step then fails.
+OSStatus InstallMenuBar(FwBrev& ioBrev, KyStringRef inName, bool& outChanged)
 {
-    outInstalled = false;
+    outChanged = false;
     if (ioBrev.decoder != nullptr) {
         Ref<MenuRef> root;
         PX_PROPAGATE(CreateMenuFromBrev(&ioBrev, inName, root.Out()));
-        PX_PROPAGATE(SetRootMenu(root));
-        outInstalled = true;
-        return noErr;
+        outChanged = true;
+        return SetRootMenu(root);
     }
 
     FwTalvinMenu* top = nullptr;
     PX_PROPAGATE(FindObject(ioBrev, inName, top));
     if (top == nullptr)
         return noErr;
+    outChanged = true;
     ClearMenuBar();
     for (const FwTalvinMenuItem* item : top->getItems()) {
         if (const Ref<MenuRef> menu = item->instantiateSubmenu()) {
@@ -95,7 +96,6 @@ OSStatus InstallMenuBar(FwBrev& ioBrev, KyStringRef inName, bool& outInstalled)
             InsertMenu(menu, 0);
         }
     }
-    outInstalled = true;
     return noErr;
 }
 
@@ -180,10 +180,11 @@ OSStatus CreateMenuBarFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuBarH
 {
     *outMenuBar = nullptr;
     const Owned<MenuBarHandle, DisposeMenuBar> saved(GetMenuBar());
-    bool installed = false;
-    const OSStatus status = InstallMenuBar(*inBrevRef, inName, installed);
-    if (installed) {
-        *outMenuBar = GetMenuBar();
+    bool changed = false;
+    const OSStatus status = InstallMenuBar(*inBrevRef, inName, changed);
+    if (changed) {
+        if (status == noErr)
+            *outMenuBar = GetMenuBar();
         SetMenuBar(saved);
     }
     return status;
@@ -191,9 +192,9 @@ OSStatus CreateMenuBarFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuBarH
 
 OSStatus SetMenuBarFromBrev(FwBrevRef inBrevRef, KyStringRef inName)
 {
-    bool installed = false;
-    const OSStatus status = InstallMenuBar(*inBrevRef, inName, installed);
-    if (installed)
+    bool changed = false;
+    const OSStatus status = InstallMenuBar(*inBrevRef, inName, changed);
+    if (changed && status == noErr)
         DrawMenuBar();
     return status;
 }
