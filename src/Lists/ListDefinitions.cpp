@@ -237,7 +237,8 @@ void CallLDEF(ListHandle inList, SInt16 inMessage, bool inSelected, const Rect& 
     Rect rect = inRect;
     const Handle definition = (**inList).listDefProc;
     constexpr const char* kMissing = "Some evil person specified a non-existent LDEF.\rThis is your final warning!";
-    PX_REQUIRE_AS(definition != nullptr, "", nullptr);
+    if (!PX_CHECK_MESSAGE(definition != nullptr, "", kMissing))
+        return;
     if (*definition == nullptr)
         LoadResource(definition);
     if (*definition == nullptr) {
@@ -253,6 +254,7 @@ void CallLDEF(ListHandle inList, SInt16 inMessage, bool inSelected, const Rect& 
         PX_CHECK_MESSAGE(false, "", kMissing);
         return;
     }
+    // Locking the handle, and putting its state back after, leave the last memory error clear around the call.
     const SInt8 state = HGetState(definition);
     HLock(definition);
     procedure(inMessage, inSelected, &rect, inCell, inOffset, inLength, inList);

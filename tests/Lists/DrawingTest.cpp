@@ -138,6 +138,40 @@ TEST_F(DrawingTest, AHandleNeverRunsItsBytes)
     DisposeHandle(own);
 }
 
+/// Notes the memory error that it finds, and leaves one behind.
+OSErr gMemErrorOnEntry = noErr;
+void FailingDefinition(SInt16, Boolean, Rect*, Cell, SInt16, SInt16, ListHandle)
+{
+    gMemErrorOnEntry = MemError();
+    EXPECT_EQ(NewPtr(-1), nullptr);
+}
+
+TEST_F(DrawingTest, AHandlesDefinitionRunsWithTheMemoryErrorClearedAndAMissingOneIsReportedOnEveryCell)
+{
+    const ListHandle list = Make(2, 1, Rect { 10, 10, 110, 110 }, Point { 16, 100 }, false, 7);
+    const ListDefUPP procedure = FailingDefinition;
+    Handle own = nullptr;
+    ASSERT_EQ(PtrToHand(&procedure, &own, sizeof(procedure)), noErr);
+    SetListDefinition(list, own);
+    EXPECT_EQ(NewPtr(-1), nullptr);
+    ASSERT_EQ(MemError(), memFullErr);
+    gMemErrorOnEntry = memFullErr;
+    LDraw(Cell { 0, 0 }, list);
+    EXPECT_EQ(gMemErrorOnEntry, noErr);
+    EXPECT_EQ(MemError(), noErr);
+
+    const ReportLog log;
+    SetListDefinition(list, nullptr);
+    LDraw(Cell { 0, 0 }, list);
+    LDraw(Cell { 1, 0 }, list);
+    ASSERT_EQ(log.Reports().size(), 2u);
+    for (const ReportLog::Report& report : log.Reports()) {
+        EXPECT_EQ(report.text, "Plexa: ");
+        EXPECT_EQ(report.message, "Some evil person specified a non-existent LDEF.\rThis is your final warning!");
+    }
+    DisposeHandle(own);
+}
+
 TEST_F(DrawingTest, TheLibrarysTextDefinitionDrawsAsTextAndAnotherResourceDrawsNothing)
 {
     using PortTest::ColorsIn;
