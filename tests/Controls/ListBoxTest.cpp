@@ -143,6 +143,35 @@ TEST_P(ListBoxTest, DrawsItsCellsAndScrollBarInItsFrame)
     EXPECT_EQ(TestControl(box, { 30, 50 }), kControlNoPart);
 }
 
+/// A definition that paints and writes well past the cell it is given, as a careless one might.
+void SpillingDefinition(SInt16 inMessage, Boolean, Rect* inRect, Cell, SInt16, SInt16, ListHandle)
+{
+    constexpr SInt16 kSpill = 40;
+    if (inMessage != lDrawMsg)
+        return;
+    Rect wide = *inRect, tall = *inRect;
+    InsetRect(&wide, -kSpill, 0);
+    InsetRect(&tall, 0, -kSpill);
+    PaintRect(&tall);
+    DrawThemeTextBox(KYSTR("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"), kThemeCurrentPortFont, kThemeStateActive, false,
+        &wide, teFlushLeft, nullptr);
+}
+
+TEST_P(ListBoxTest, ADefinitionDrawsOnlyWithinItsCell)
+{
+    const ListDefSpec spilling { kListDefUserProcType, { SpillingDefinition } };
+    Make(kRows, 1, &spilling);
+    const auto isBlack = [](UInt32 inPixel) { return (inPixel & 0xFFFFFF) == 0; };
+    const Rect outside[] = {
+        { kBox.top, SInt16(kBox.right + 4), kBox.bottom, SInt16(kBox.right + 30) },
+        { SInt16(kBox.bottom + 4), kBox.left, SInt16(kBox.bottom + 30), kBox.right },
+        { SInt16(kBox.top - 30), kBox.left, SInt16(kBox.top - 4), kBox.right },
+    };
+    for (const Rect& area : outside)
+        EXPECT_TRUE(std::ranges::none_of(Look(area), isBlack)) << area.top << " " << area.left;
+    EXPECT_TRUE(std::ranges::any_of(Look({ 24, 24, 36, 120 }), isBlack)) << "the cells are painted";
+}
+
 TEST_P(ListBoxTest, GoesQuietlyWithItsWindow)
 {
     const WindowRef window = NewWindow();
