@@ -217,7 +217,7 @@ bool PlotIconRefForAlertIcon(SInt16 inIconID, const Rect* inRect, IconAlignmentT
     AlertIcons icons;
     if (inRect == nullptr || !GetIconRefForAlertIcon(inIconID, icons))
         return false;
-    if (!PX_CHECK(icons.main != NULL))
+    if (!PX_CHECK_AS(icons.main != NULL, "mainIcon != NULL"))
         return true;
     PlotAnIcon(icons.main, *inRect, inAlign, inTransform, inContext);
     ReleaseIconRef(icons.main);
