@@ -1,10 +1,12 @@
 // The decoder of XML object files: which object's properties the typed reads see while objects nest.
 
+#include "FwTalvinRuntime/FwXParser/FwXDecoder.h"
 #include "Support/KyValues.h"
 
 #include <Plexa/Private/Private.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -52,4 +54,144 @@ TEST(DecoderTest, AnObjectReadsItsOwnPropertiesAgainAfterItsChildrenHaveReadThei
     ASSERT_NE(outer->child->child, nullptr);
     EXPECT_EQ(outer->child->child->after, "<none>");
     EXPECT_EQ(TextOf(decoder), "<none>") << "no object is being read once the root is made";
+}
+
+namespace {
+
+/// What the reader of the probes made: an object, a string, or an array or dictionary of so many entries.
+struct Made {
+    SInt32 count = -1;
+    std::vector<std::string> keys;
+};
+
+std::vector<std::unique_ptr<Made>> gMade;
+std::function<void(FwXDecoderRef)> gRead;
+
+void* Keep(Made inMade)
+{
+    gMade.push_back(std::make_unique<Made>(std::move(inMade)));
+    return gMade.back().get();
+}
+
+const FwXDecoderCallBacks kProbeReader { 0, [](void*, void*, KyStringRef) {},
+    [](void*, KyStringRef) -> void* { return nullptr; },
+    [](void*, void**, SInt32 inCount) {
+        return Keep({ inCount, {} });
+    },
+    [](void*, KyStringRef* inKeys, void**, SInt32 inCount) {
+        Made made { inCount, {} };
+        for (SInt32 i = 0; i < inCount; ++i) {
+            made.keys.push_back(ToStdString(inKeys[i]));
+            KyRelease(inKeys[i]);
+        }
+        return Keep(std::move(made));
+    },
+    [](void*, KyStringRef) { return Keep({}); }, [](void*, KyStringRef) { return Keep({}); },
+    [](void*, void*, FwXDecoderRef inDecoder) {
+        // The document element's object is the first to read its properties.
+        if (gRead)
+            std::exchange(gRead, nullptr)(inDecoder);
+    } };
+
+/// Runs a read on the properties of the document element's object, and gives what the decoder wrote on standard
+/// error meanwhile.
+std::string ReadProperties(const std::string& inProperties, std::function<void(FwXDecoderRef)> inRead)
+{
+    const std::string xml = R"(<object class="P">)" + inProperties + "</object>";
+    gRead = std::move(inRead);
+    testing::internal::CaptureStderr();
+    {
+        const Owned<FwXDecoderRef, FwXDecoderDelete> decoder(FwXDecoderCreate(nullptr, &kProbeReader));
+        void* root = nullptr;
+        FwXDecoderLoadFromData(decoder, MakeData(xml.data(), xml.size()), nullptr, &root);
+    }
+    gMade.clear();
+    return testing::internal::GetCapturedStderr();
+}
+
+std::string StringOf(const std::string& inProperty, const char* inDefault = "<default>")
+{
+    std::string text;
+    ReadProperties(inProperty, [&](FwXDecoderRef inDecoder) {
+        text = ToStdString(Adopted(FwXDecoderDecodeString(inDecoder, KYSTR("v"), MakeString(inDefault))));
+    });
+    return text;
+}
+
+size_t Count(const std::string& inText, const std::string& inPart)
+{
+    size_t count = 0;
+    for (size_t at = inText.find(inPart); at != std::string::npos; at = inText.find(inPart, at + 1))
+        ++count;
+    return count;
+}
+
+}
+
+TEST(DecoderTest, ScalarReadsConvertTheTextOfAnyScalarElement)
+{
+    EXPECT_EQ(StringOf(R"(<int name="v">12</int>)"), "12");
+    EXPECT_EQ(StringOf(R"(<string name="v">a &lt;b&gt; &amp;&#10;c</string>)"), "a <b> &\nc");
+    EXPECT_EQ(StringOf(R"(<string name="v">  kept  </string>)"), "  kept  ");
+    EXPECT_EQ(StringOf(R"(<string name="v"><![CDATA[hidden]]></string>)"), "<default>");
+    EXPECT_EQ(StringOf(R"(<string name="v">   </string>)"), "<default>");
+    EXPECT_EQ(StringOf(""), "<default>");
+
+    const struct {
+        const char* text;
+        Boolean value;
+    } booleans[] = { { "true", true }, { "TRUE", true }, { "True", true }, { "yes", false }, { "1", false } };
+    for (const auto& c : booleans) {
+        Boolean value = 7;
+        ReadProperties(std::string(R"(<boolean name="v">)") + c.text + "</boolean>",
+            [&](FwXDecoderRef inDecoder) { value = FwXDecoderDecodeBoolean(inDecoder, KYSTR("v"), 7); });
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+
+    SInt32 days = 0;
+    Boolean absent = 0;
+    Rect rect { 9, 9, 9, 9 };
+    RGBColor color {};
+    ReadProperties(R"(<string name="days">7 days</string><string name="rect">10 20</string>
+        <string name="color">1 2 3</string>)",
+        [&](FwXDecoderRef inDecoder) {
+            days = FwXDecoderDecodeInt(inDecoder, KYSTR("days"), -1);
+            absent = FwXDecoderDecodeBoolean(inDecoder, KYSTR("none"), 255);
+            rect = FwXDecoderDecodeRectangle(inDecoder, KYSTR("rect"), rect);
+            color = FwXDecoderDecodeRGBColor(inDecoder, KYSTR("color"), color);
+        });
+    EXPECT_EQ(days, 7);
+    EXPECT_EQ(absent, 255);
+    EXPECT_EQ(
+        std::vector<SInt16>({ rect.top, rect.left, rect.bottom, rect.right }), (std::vector<SInt16> { 10, 20, 0, 0 }));
+    EXPECT_EQ(color.red, 1);
+    EXPECT_EQ(color.green, 2);
+    EXPECT_EQ(color.blue, 3);
+
+    EXPECT_EQ(FwOSTypeFromString(KYSTR("ab")), OSType('ab  '));
+    EXPECT_EQ(FwOSTypeFromString(KYSTR("abcdef")), OSType('abcd'));
+    EXPECT_EQ(FwOSTypeFromString(KYSTR("")), 0u);
+    EXPECT_EQ(FwOSTypeFromString(nullptr), 0u);
+}
+
+TEST(DecoderTest, ArraysAndDictionariesHoldNoMoreThanTheirCount)
+{
+    SInt32 entries = 0, pairs = 0;
+    std::vector<std::string> keys;
+    void* second = &entries;
+    const std::string log = ReadProperties(R"(<array name="list" count="2"><null/><int>1</int><int>2</int><int>3</int>
+        </array><dictionary name="table" count="1"><string>k</string><int>1</int><string>dropped</string></dictionary>)",
+        [&](FwXDecoderRef inDecoder) {
+            entries = static_cast<Made*>(FwXDecoderDecodeObject(inDecoder, KYSTR("list")))->count;
+            const auto* table = static_cast<Made*>(FwXDecoderDecodeObject(inDecoder, KYSTR("table")));
+            pairs = table->count;
+            keys = table->keys;
+            second = FwXDecoderDecodeObject(inDecoder, KYSTR("list"));
+        });
+    EXPECT_EQ(entries, 2) << "a null entry takes no place";
+    EXPECT_EQ(pairs, 1);
+    EXPECT_EQ(keys, std::vector<std::string> { "k" });
+    EXPECT_EQ(second, nullptr) << "an object is read once";
+    EXPECT_EQ(Count(log, "Too many element added to FwXArrayElement"), 1u) << log;
+    EXPECT_EQ(Count(log, "Too many key/value pair added to FwXDictionaryElement"), 1u) << log;
 }
