@@ -5,6 +5,7 @@
 
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
 
 namespace {
 
@@ -232,5 +233,47 @@ TEST_F(KeyRoadTest, AKeyboardLayoutOverrideTranslatesTheKeysWhileItIsSet)
         ASSERT_EQ(TSMKeyTranslate(nullptr, kKeyA, kUCKeyActionDown, 0, 0, nullptr, &text), noErr);
         EXPECT_EQ(KyStringGetCharacterAtIndex(text, 0), expected);
         KyRelease(text);
+    }
+}
+
+TEST_F(KeyRoadTest, ALayoutOfCodesAloneGivesAnAccentThatDoesNotCombineBeforeTheKeysCode)
+{
+    if (RanInFreshProcess())
+        return;
+    const KeyboardLayoutRef codesOnly = InstallSwappedLayout(304, kKeyX, 'x');
+    ASSERT_NE(codesOnly, nullptr);
+    const auto translate = [&](UInt16 inKeyCode, UInt8 inCharacter, UInt32 inModifiers, UInt32 inState) {
+        EventRef typed = nullptr;
+        EXPECT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, inCharacter, inKeyCode, inModifiers, &typed), noErr);
+        TSMTempDeadKeyStorageRecord storage {};
+        NoteLayoutData(codesOnly, storage);
+        SaveMultiDeadKeyState(0, inState);
+        EXPECT_EQ(TSMKeyTranslateEvent(typed, codesOnly, &storage, 0, CodesMode::Required), noErr);
+        ReleaseEvent(typed);
+        SaveMultiDeadKeyState(0, 0);
+        return storage;
+    };
+    const TSMTempDeadKeyStorageRecord dead = translate(kKeyE, 0, optionKey, 0);
+    ASSERT_FALSE(dead.existsUchr);
+    EXPECT_EQ(dead.charCodeCount, 0U);
+    ASSERT_NE(dead.kchrDeadKeyState, 0U);
+
+    constexpr UInt8 kAcuteCode = 0xAB;
+    constexpr UInt8 kComposedCode = 0x8E;
+    const struct {
+        UInt16 keyCode;
+        UInt8 character;
+        std::vector<UInt8> codes;
+        std::u16string text;
+    } cases[] = {
+        { kKeyX, 'x', { kAcuteCode, 'x' }, u"\u00B4x" },
+        { kKeyE, 'e', { kComposedCode }, u"\u00E9" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.character);
+        const TSMTempDeadKeyStorageRecord after = translate(c.keyCode, c.character, 0, dead.kchrDeadKeyState);
+        EXPECT_EQ(std::vector<UInt8>(after.charCodeBuf, after.charCodeBuf + after.charCodeCount), c.codes);
+        const auto* unicode = after.unicodeBuf;
+        EXPECT_EQ(std::u16string(unicode, unicode + after.unicodeByteCount / sizeof(UniChar)), c.text);
     }
 }
