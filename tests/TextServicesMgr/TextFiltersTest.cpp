@@ -114,6 +114,51 @@ TEST(KeyConvertersTest, TheProcessConvertersAreMadeOnceForAScriptAndRefusedForNo
     EXPECT_EQ(again, nullptr);
 }
 
+namespace {
+
+/// The legacy codes of the text in the script; empty when it cannot be converted.
+std::vector<UInt8> CodesOf(std::u16string_view inText, ScriptCode inScript)
+{
+    UInt8 codes[8] {};
+    UInt32 count = 0;
+    const auto* unicode = reinterpret_cast<const UniChar*>(inText.data());
+    if (GetCharCodesFromUnicode(inScript, static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)), 0,
+            static_cast<UInt32>(inText.size() * sizeof(UniChar)), unicode, sizeof(codes), &count, codes)
+        != noErr)
+        return {};
+    return { codes, codes + count };
+}
+
+std::u16string TextOf(std::vector<UInt8> inCodes, ScriptCode inScript)
+{
+    UniChar unicode[16] {};
+    UInt32 byteCount = 0;
+    GetUnicodeFromCharCodes(inCodes.data(), static_cast<UInt32>(inCodes.size()), inScript,
+        static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)), 0, &byteCount, unicode, false);
+    return { unicode, unicode + byteCount / sizeof(UniChar) };
+}
+
+}
+
+TEST(KeyConvertersTest, ThePairFollowsTheScriptThereAndBackAndAFailureLeavesItUsable)
+{
+    const std::vector<UInt8> romanAcute { 0x8E };
+    const std::vector<UInt8> greekAlpha { 0xE1 };
+    EXPECT_EQ(CodesOf(u"\u00E9", smRoman), romanAcute);
+    EXPECT_EQ(CodesOf(u"\u03B1", smGreek), greekAlpha);
+    EXPECT_EQ(TextOf(greekAlpha, smGreek), u"\u03B1");
+    EXPECT_EQ(CodesOf(u"\u00E9", smRoman), romanAcute);
+    EXPECT_EQ(TextOf(romanAcute, smRoman), u"\u00E9");
+
+    // A script without an encoding makes nothing of the pair, and the next request is served.
+    constexpr ScriptCode kNoSuchScript = 99;
+    UnicodeToTextInfo converter = nullptr;
+    EXPECT_NE(PrepUnicodeToTextConverter(kNoSuchScript, 0, &converter), noErr);
+    EXPECT_EQ(converter, nullptr);
+    EXPECT_EQ(CodesOf(u"\u03B1", smGreek), greekAlpha);
+    EXPECT_EQ(CodesOf(u"\u00E9", smRoman), romanAcute);
+}
+
 TEST_F(TextFiltersTest, AnUpdateForALegacyDocumentHasItsTextAndEveryOffsetConverted)
 {
     constexpr SInt32 kBytes = sizeof(UniChar);
