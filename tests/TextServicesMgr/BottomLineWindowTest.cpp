@@ -398,6 +398,88 @@ TEST_F(BottomLineWindowTest, AStartingFontIsTakenFromThePreferencesOnlyWhenItsNa
     EXPECT_EQ(font, application);
 }
 
+TEST_F(BottomLineWindowTest, EachScriptKeepsItsTextHiliteAndPinAcrossAChangeOfScript)
+{
+    if (RanInFreshProcess())
+        return;
+    const std::vector<UInt8> hilite = RangeArray({ { 0, 2, kTSMHiliteRawText }, { 1, 1, 1 } });
+    ASSERT_EQ(Update("ka", 0, hilite), noErr);
+    SWMContextXRec& context = Context();
+    ASSERT_NE(context.hiliteArrayHandle, nullptr);
+    const TextRange pin = context.thePinRange;
+
+    UseKeyScript(smJapanese);
+    swmHandleScriptChange(smJapanese);
+    EXPECT_EQ(WindowText(), "");
+    EXPECT_EQ(context.hiliteArrayHandle, nullptr);
+    EXPECT_EQ(context.thePinRange.fStart, -2);
+
+    UseKeyScript(smRoman);
+    swmHandleScriptChange(smRoman);
+    EXPECT_EQ(WindowText(), "ka");
+    ASSERT_NE(context.hiliteArrayHandle, nullptr);
+    EXPECT_EQ(std::vector<UInt8>(*context.hiliteArrayHandle, *context.hiliteArrayHandle + hilite.size()), hilite);
+    EXPECT_EQ(
+        std::make_pair(context.thePinRange.fStart, context.thePinRange.fEnd), std::make_pair(pin.fStart, pin.fEnd));
+}
+
+TEST_F(BottomLineWindowTest, TheFontMenuIsNotRebuiltForTheSameScriptAndThePortsFontOnlyMovesTheMark)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("ka", 0), noErr);
+    SWMContextXRec& context = Context();
+    const auto send = [&](EventRef inEvent, EventTargetRef inTarget) {
+        const OSStatus status = SendEventToEventTarget(inEvent, inTarget);
+        ReleaseEvent(inEvent);
+        return status;
+    };
+    const auto open = [&] {
+        EventRef opening = nullptr;
+        EXPECT_EQ(CreateEvent(nullptr, kEventClassMenu, kEventMenuOpening, 0, kEventAttributeNone, &opening), noErr);
+        SetEventParameter(opening, kEventParamDirectObject, typeMenuRef, sizeof(MenuRef), &context.swmPopupMenu);
+        return send(opening, GetMenuEventTarget(context.swmPopupMenu));
+    };
+    const auto hit = [&] {
+        EventRef pressed = nullptr;
+        EXPECT_EQ(CreateEvent(nullptr, kEventClassControl, kEventControlHit, 0, kEventAttributeNone, &pressed), noErr);
+        return send(pressed, GetControlEventTarget(context.swmPopupArrow));
+    };
+    const ItemCount items = CountMenuItems(context.swmPopupMenu);
+    ASSERT_GT(items, 0U);
+    EXPECT_EQ(open(), noErr);
+    const MenuItemIndex checked = context.swmPrevCheckedMenuItem;
+    ASSERT_NE(checked, 0);
+    EXPECT_EQ(open(), noErr);
+    EXPECT_EQ(CountMenuItems(context.swmPopupMenu), items);
+    EXPECT_EQ(context.swmPrevCheckedMenuItem, checked);
+
+    // A press with no item targeted is not the window's to handle.
+    context.swmLastTartetedMenuItem = 0;
+    EXPECT_EQ(hit(), eventNotHandledErr);
+
+    // The window's own font, chosen from another item, changes no font and only moves the check mark.
+    const SInt16 portFont = GetPortTextFont(GetWindowPort(context.swmWindow));
+    MenuItemIndex same = 0;
+    for (MenuItemIndex index = 1; index <= CountMenuItems(context.swmPopupMenu) && same == 0; ++index) {
+        FMFontFamily family = 0;
+        FMFontStyle style = 0;
+        if (index != checked && GetFontFamilyFromMenuSelection(context.swmPopupMenu, index, &family, &style) == noErr
+            && family == portFont)
+            same = index;
+    }
+    if (same == 0)
+        same = checked;
+    context.swmLastTartetedMenuItem = same;
+    EXPECT_EQ(hit(), noErr);
+    EXPECT_EQ(GetPortTextFont(GetWindowPort(context.swmWindow)), portFont);
+    EXPECT_EQ((**context.te).txFont, portFont);
+    EXPECT_EQ(context.swmPrevCheckedMenuItem, same);
+    CharParameter mark = 0;
+    GetItemMark(context.swmPopupMenu, same, &mark);
+    EXPECT_NE(mark, 0);
+}
+
 TEST_F(TextServicesTest, TheTextServiceLanguageIsCheckedAndAKeyboardLayoutIsNoInputMethod)
 {
     ScriptLanguageRecord current {};
