@@ -3,6 +3,7 @@
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Fixtures.h"
 
+#include "InputServices/InputServices.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -107,6 +108,27 @@ TEST_F(TextServicesTest, DeletingTheActiveDocumentLeavesTheDefaultOneActive)
     EXPECT_EQ(TSMGetDocumentProperty(nullptr, kTSMDocumentUseInputWindowPropertyTag, 0, &size, nullptr), noErr);
     EXPECT_EQ(
         TSMGetDocumentProperty(nullptr, kTSMDocumentTSMTEPropertyTag, 0, &size, nullptr), tsmDocPropertyNotFoundErr);
+}
+
+TEST_F(TextServicesTest, ADefaultDocumentThatCannotBeMadeIsGivenUpOnce)
+{
+    // The key script and the process's default document are the process's own.
+    if (RanInFreshProcess())
+        return;
+    auto method = std::make_unique<TestTextService>(
+        kKeyboardInputMethodClass, smJapanese, std::vector<ScriptCode> { smJapanese, smUnicodeScript });
+    UseKeyScript(smJapanese);
+    method->Enable();
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(utOpenActivateAllIMForScriptInDoc(document, smJapanese, true), noErr);
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    utCloseAllIMForDoc(document);
+    // The key script's input method goes away, so that a new default document cannot open it.
+    method.reset();
+    EXPECT_EQ(DeleteTSMDocument(document), tsmCantOpenComponentErr);
+    fDocuments.clear();
+    EXPECT_EQ(gDefaultDocID, nullptr);
+    EXPECT_EQ(TSMGetActiveDocument(), nullptr);
 }
 
 TEST_F(TextServicesTest, InterfaceTypesCannotBeSetOrRemoved)

@@ -11,6 +11,7 @@
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Processes.h>
@@ -36,9 +37,13 @@ void InstallTSMKeyEventObservers()
     sKeyboardTranslationObserversInstalled = true;
 }
 
+/// The error of a default context that is being taken apart, noErr otherwise.
+OSErr sCleanUpError = noErr;
+
 OSErr CleanUpDefaultContext(OSErr inError)
 {
     PX_REPORT("err == noErr", "InitializeDefaultContext_SWMGlobalsBail", inError);
+    const ScopedValue cleaningUp(sCleanUpError, inError);
     if (gDefaultDocID != nullptr) {
         DeleteTSMDocument(gDefaultDocID);
         gDefaultDocID = nullptr;
@@ -71,6 +76,9 @@ Boolean TSMUseInputSourceManager()
 
 OSErr InitializeDefaultContext()
 {
+    // Deleting the document of a context that failed would otherwise make another one, which fails the same way.
+    if (sCleanUpError != noErr)
+        return sCleanUpError;
     if (gSWMContext == nullptr) {
         if (const OSErr err = swmDoOpen(&gSWMContext); err != noErr)
             return CleanUpDefaultContext(err);
