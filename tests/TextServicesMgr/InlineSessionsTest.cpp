@@ -1,0 +1,106 @@
+// An inline session across input modes of other scripts: the mark that the switch leaves on the input method's
+// instance, what it tells others, and the primary script's mode written back when the session ends.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "InputServices/InputServices.h"
+#include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
+#include "TextServicesMgr/Sources/InlineSessions.h"
+
+namespace {
+
+class InlineSessionsTest : public TextServicesTest {
+protected:
+    void SetUp() override
+    {
+        // The key script and the default input modes are the process's own.
+        if ((fHandedOver = RanInFreshProcess()))
+            return;
+        UseKeyScript(kPrimary);
+        fMethod.Enable();
+        fDocument = NewDocument({ kTSMDocumentUnicodePropertyTag });
+        ASSERT_EQ(utOpenActivateAllIMForScriptInDoc(fDocument, kPrimary, true), noErr);
+        ASSERT_EQ(ActivateTSMDocument(fDocument), noErr);
+        const DefaultIMInstanceElem* opened = FindDefIMInstanceElem(fDocument, kPrimary, kKeyboardInputMethodClass);
+        ASSERT_TRUE(opened != nullptr && opened->openedDefIMCInstance != nullptr);
+        fElement = FindComponentInstanceElem(opened->openedDefIMCInstance);
+        ASSERT_NE(fElement, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (fHandedOver)
+            return;
+        if (fElement != nullptr)
+            fElement->compIsVistraEnabled = true;
+        utCloseAllIMForDoc(fDocument);
+    }
+
+    /// The session is open while the window-overview keys are off for the instance's unconfirmed input.
+    InlineHolePrefsCleanupContext* OpenSession()
+    {
+        fElement->compIsVistraEnabled = false;
+        InlineHolePrefsCleanupContext* context = nullptr;
+        EXPECT_TRUE(TSMIsInlineHoleOpen(&context));
+        EXPECT_NE(context, nullptr);
+        return context;
+    }
+
+    static constexpr ScriptCode kPrimary = smJapanese;
+    TestTextService fMethod { kKeyboardInputMethodClass, kPrimary, { kPrimary, smUnicodeScript } };
+    TSMDocumentID fDocument = nullptr;
+    ComponentInstanceXElem* fElement = nullptr;
+    bool fHandedOver = false;
+};
+
+}
+
+TEST_F(InlineSessionsTest, TheFirstModeIsKeptAcrossSwitchesAndTheSharedInfoTellsTheLastScript)
+{
+    if (fHandedOver)
+        return;
+    ScriptCode last = 0;
+    EXPECT_FALSE(TSMGetSharedInlineHoleInfo(&last, nullptr, nullptr, nullptr));
+    EXPECT_EQ(last, kNoScript);
+    EXPECT_FALSE(TSMIsInlineHoleOpen(nullptr)) << "no unconfirmed input yet";
+
+    TSMInlineHoleMarkForPrefsCleanup(OpenSession(), smRoman, KYSTR("hiragana"), kPrimary);
+    TSMInlineHoleMarkForPrefsCleanup(OpenSession(), smKorean, KYSTR("katakana"), kPrimary);
+    ScriptCode script = 0;
+    KyStringRef mode = nullptr;
+    Component component = nullptr;
+    ASSERT_TRUE(TSMGetSharedInlineHoleInfo(&last, &script, &mode, &component));
+    EXPECT_EQ(last, smKorean);
+    EXPECT_EQ(script, fElement->compInstanceSLRec.fScript);
+    EXPECT_EQ(ToStdString(Adopted(mode)), "hiragana");
+    EXPECT_EQ(component, fMethod.GetComponent());
+
+    // Switching back to a mode of the primary script unmarks the session.
+    TSMInlineHoleUnmarkForPrefsCleanup(OpenSession());
+    EXPECT_FALSE(TSMGetSharedInlineHoleInfo(&last, nullptr, nullptr, nullptr));
+    EXPECT_EQ(fElement->primaryScriptInputMode, nullptr);
+}
+
+TEST_F(InlineSessionsTest, TheEndOfAMarkedSessionWritesThePrimaryScriptsModeBack)
+{
+    if (fHandedOver)
+        return;
+    const TSMComponentID method = ConvertToTSMID(fMethod.GetComponent());
+    TSMInlineHoleMarkForPrefsCleanup(OpenSession(), smRoman, KYSTR("hiragana"), kPrimary);
+    // The switch wrote the other script's mode as the primary script's default.
+    ASSERT_EQ(WriteDefaultInputMode(kPrimary, KYSTR("roman"), kPrimary, method), noErr);
+
+    TSMInlineHoleCleanupResetPrefs(fElement, true);
+    KyStringRef mode = nullptr;
+    TSMComponentID component = 0;
+    ASSERT_EQ(CopyDefaultInputMode(kPrimary, &mode, &component), noErr);
+    EXPECT_EQ(ToStdString(Adopted(mode)), "hiragana");
+    EXPECT_EQ(component, method);
+    EXPECT_FALSE(fElement->inlineSessionNeedsPrefsCleanup);
+    EXPECT_EQ(std::make_pair(fElement->lastInputModeScript, fElement->componentPrimaryScript),
+        std::make_pair(ScriptCode { kNoScript }, ScriptCode { kNoScript }));
+    // An element that is not marked is left alone.
+    TSMInlineHoleCleanupResetPrefs(fElement, true);
+    EXPECT_EQ(fElement->lastInputModeScript, kNoScript);
+}
