@@ -36,6 +36,29 @@ TEST(FileTest, ASpecificationLeadsBackToItsFileWhateverTheName)
     }
 }
 
+TEST(FileTest, AVolumesRootHasTheRootParentAndNoFolderHasItsNumber)
+{
+    const FSRef root = RefTo("/");
+    FSCatalogInfo info;
+    FSSpec spec;
+    ASSERT_EQ(FSGetCatalogInfo(&root, kFSCatInfoParentDirID | kFSCatInfoVolume, &info, nullptr, &spec, nullptr), noErr);
+    EXPECT_EQ(info.parentDirID, UInt32 { fsRtParID });
+    EXPECT_EQ(spec.parID, fsRtParID);
+    FSRef again;
+    ASSERT_EQ(FSpMakeFSRef(&spec, &again), noErr);
+    EXPECT_EQ(FSCompareFSRefs(&root, &again), noErr);
+    ASSERT_EQ(FSMakeFSSpec(info.volume, fsRtParID, Counted(""), &spec), noErr);
+    EXPECT_EQ(spec.parID, fsRtParID);
+    EXPECT_EQ(FSMakeFSSpec(info.volume, fsRtParID, Counted("elsewhere"), &spec), fnfErr);
+
+    for (const fs::path& folder : { fs::path("/"), fs::path(TestFolder()) }) {
+        FSCatalogInfo folderInfo;
+        const FSRef ref = RefTo(folder);
+        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNodeID, &folderInfo, nullptr, nullptr, nullptr), noErr);
+        EXPECT_NE(folderInfo.nodeID, UInt32 { fsRtParID }) << folder;
+    }
+}
+
 TEST(FileTest, IsCreatedWrittenAndDeletedOnlyInsideItsFolder)
 {
     const FSRef folder = RefTo(TestFolder());

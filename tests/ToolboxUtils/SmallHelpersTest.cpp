@@ -1,8 +1,11 @@
 // The definition registry, descriptor helpers, translation answers, process helpers and the preferred language.
 
 #include "Support/KyValues.h"
+#include "Support/Numeric.h"
+#include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/DefinitionRegistry.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/FileHelpers.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 namespace {
@@ -127,4 +132,43 @@ TEST(InternationalTest, TheFirstPreferredLanguageLeadsAndTablesAreKeptPastAMiss)
     EXPECT_EQ(PlexkitCopyPreferredLanguageString(KYSTR("KB"), nullptr), nullptr);
 }
 
+}
+
+TEST(FileHelperTest, ADraggedFileCarriesItsOwnTypeAndAFolderOrAVolumeTheSystemsCodes)
+{
+    const std::filesystem::path folder = std::filesystem::path(TestFolder()) / "Drafts";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "note") << "text";
+    const auto refOf = [](const std::filesystem::path& inPath) {
+        FSRef ref {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr), noErr) << inPath;
+        return ref;
+    };
+    constexpr UInt16 kNoteFlags = 0x0800;
+    const FSRef note = refOf(folder / "note");
+    FSCatalogInfo info {};
+    info.fileInfo.fileType = 'TEXT';
+    info.fileInfo.fileCreator = 'Edit';
+    info.fileInfo.fileFlags = kNoteFlags;
+    ASSERT_EQ(FSSetCatalogInfo(&note, kFSCatInfoFileInfo, &info), noErr);
+
+    const struct {
+        FSRef ref;
+        OSType type;
+        OSType creator;
+    } cases[] = {
+        { note, 'TEXT', 'Edit' },
+        { refOf(folder), 'fold', 'KIVS' },
+        { refOf("/"), 'disk', 'KIVS' },
+    };
+    for (const auto& [ref, type, creator] : cases) {
+        FileFlavor flavor {};
+        ASSERT_EQ(BuildDragFileFlavor(&ref, &flavor), noErr);
+        EXPECT_EQ(flavor.fileType, type) << FourCharText(type).chars;
+        EXPECT_EQ(flavor.fileCreator, creator) << FourCharText(type).chars;
+    }
+    FileFlavor flavor {};
+    ASSERT_EQ(BuildDragFileFlavor(&note, &flavor), noErr);
+    EXPECT_EQ(flavor.fdFlags, kNoteFlags);
+    EXPECT_EQ(flavor.fileSpec.name[0], 4);
 }

@@ -20,6 +20,8 @@ namespace {
 
 constexpr FourCharCode kRefSignature = 'fref';
 constexpr FSVolumeRefNum kFirstVolume = -100;
+/// Node numbers start above the parent of the volume roots.
+constexpr UInt32 kFirstNodeNumber = fsRtParID + 1;
 constexpr UInt64 kNanosecondsPerSecond = 1'000'000'000;
 
 // A search for a moved file starts this many folders above it at most, and reads this many entries in all.
@@ -90,14 +92,32 @@ std::optional<fs::path> SearchNearby(const FileLocation& inLastSeen)
     return std::nullopt;
 }
 
+/// The folder that holds an item on its own volume; none for a volume's root.
+std::optional<FileLocation> ParentFolder(const FileLocation& inLocation)
+{
+    const auto parent = LocateFile(inLocation.path.parent_path());
+    if (!parent || parent->path == inLocation.path || parent->identity.device != inLocation.identity.device)
+        return std::nullopt;
+    return parent;
+}
+
 FileLocation VolumeRoot(FileLocation inLocation)
 {
-    for (;;) {
-        const auto parent = LocateFile(inLocation.path.parent_path());
-        if (!parent || parent->path == inLocation.path || parent->identity.device != inLocation.identity.device)
-            return inLocation;
+    while (const auto parent = ParentFolder(inLocation))
         inLocation = *parent;
-    }
+    return inLocation;
+}
+
+/// A volume's root stands in its parent under its own name, or under none.
+OSErr PathOfVolumeRoot(FSVolumeRefNum inVolume, std::string_view inName, fs::path& outPath)
+{
+    const auto root = LocateVolume(inVolume);
+    if (!root)
+        return nsvErr;
+    if (!inName.empty() && inName != root->path.filename().native())
+        return fnfErr;
+    outPath = root->path;
+    return noErr;
 }
 
 }
@@ -123,21 +143,23 @@ std::optional<FileLocation> RelocateFile(const FileLocation& inLastSeen, bool in
 UInt32 NodeNumber(const FileLocation& inLocation)
 {
     const std::lock_guard guard(Table().lock);
-    const auto [entry, isNew] = Table().numbers.try_emplace(inLocation.identity, Table().nodes.size() + 1);
+    const auto [entry, isNew] =
+        Table().numbers.try_emplace(inLocation.identity, Table().nodes.size() + kFirstNodeNumber);
     if (isNew)
         Table().nodes.emplace_back();
-    Table().nodes[entry->second - 1] = inLocation;
+    Table().nodes[entry->second - kFirstNodeNumber] = inLocation;
     return entry->second;
 }
 
 std::optional<FileLocation> LocateNode(UInt32 inNumber)
 {
     const std::lock_guard guard(Table().lock);
-    if (inNumber == 0 || inNumber > Table().nodes.size())
+    if (inNumber < kFirstNodeNumber || inNumber - kFirstNodeNumber >= Table().nodes.size())
         return std::nullopt;
-    const auto present = RelocateFile(Table().nodes[inNumber - 1], true);
+    FileLocation& node = Table().nodes[inNumber - kFirstNodeNumber];
+    const auto present = RelocateFile(node, true);
     if (present)
-        Table().nodes[inNumber - 1] = *present;
+        node = *present;
     return present;
 }
 
@@ -179,7 +201,8 @@ FSSpec MakeFileSpec(const FileLocation& inLocation)
 {
     FSSpec spec {};
     spec.vRefNum = VolumeNumber(inLocation);
-    spec.parID = NodeNumber(LocateFile(inLocation.path.parent_path()).value_or(inLocation));
+    const auto parent = ParentFolder(inLocation);
+    spec.parID = parent ? NodeNumber(*parent) : UInt32 { fsRtParID };
     std::string name = inLocation.path.filename();
     if (name.size() >= sizeof spec.name)
         name = std::string(kNodeNameMark) + std::to_string(NodeNumber(inLocation));
@@ -203,6 +226,8 @@ OSErr PathOfFileSpec(const FSSpec* inSpec, fs::path& outPath)
     }
     if (name.find('/') != name.npos || name.find('\0') != name.npos || name == "." || name == "..")
         return bdNamErr;
+    if (inSpec->parID == fsRtParID)
+        return PathOfVolumeRoot(inSpec->vRefNum, name, outPath);
     const auto folder = LocateNode(inSpec->parID);
     if (!folder)
         return dirNFErr;

@@ -77,6 +77,11 @@ enum PX_TYPED(UInt16) {
     kFSNodeIsDirectoryMask = 0x10
 };
 
+/// The parent directory of every volume's root. No folder has this number.
+enum {
+    fsRtParID = 1
+};
+
 typedef struct FSCatalogInfo {
     UInt16 nodeFlags;
     FSVolumeRefNum volume;
