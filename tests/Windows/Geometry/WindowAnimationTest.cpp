@@ -274,3 +274,47 @@ TEST_F(WindowAnimationTest, ADrawerWhoseOpeningIsRefusedStaysClosedAndItsOffsets
     EXPECT_EQ(placed.top, side.top + 10);
     EXPECT_EQ(placed.bottom, side.bottom - 30);
 }
+
+TEST_F(WindowAnimationTest, TheDrawerFocusGoesRoundTheOpenDrawersClockwiseOrBack)
+{
+    const WindowRef parent = Open(kStandard, { 250, 250, 500, 650 });
+    const auto drawerOn = [&](OptionBits inEdge, float inLeading = 0, float inTrailing = 0) {
+        const WindowRef drawer = MakeDrawer(parent);
+        SetDrawerOffsets(drawer, inLeading, inTrailing);
+        EXPECT_EQ(OpenDrawer(drawer, inEdge, false), noErr);
+        return drawer;
+    };
+    const auto focusAfterRequest = [&](UInt32 inModifiers) {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassWindow, kEventWindowFocusDrawer, 0, kEventAttributeNone, &event);
+        SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof parent, &parent);
+        SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof inModifiers, &inModifiers);
+        SendEventToEventTarget(event, GetWindowEventTarget(parent));
+        ReleaseEvent(event);
+        return GetUserFocusWindow();
+    };
+    const auto fourRequests = [&](UInt32 inModifiers) {
+        SetUserFocusWindow(parent);
+        std::vector<WindowRef> focus;
+        for (int request = 0; request < 4; ++request)
+            focus.push_back(focusAfterRequest(inModifiers));
+        return focus;
+    };
+
+    MakeDrawer(parent);
+    EXPECT_EQ(fourRequests(0), std::vector<WindowRef>(4, parent)) << "a closed drawer never takes the focus";
+    const WindowRef left = drawerOn(kWindowEdgeLeft), top = drawerOn(kWindowEdgeTop),
+                    right = drawerOn(kWindowEdgeRight);
+    EXPECT_EQ(fourRequests(0), (std::vector { top, right, left, top }));
+    EXPECT_EQ(fourRequests(shiftKey), (std::vector { top, left, right, top }));
+
+    CloseDrawer(top, false);
+    CloseDrawer(left, false);
+    const WindowRef bottomLeft = drawerOn(kWindowEdgeBottom, 0, 200);
+    const WindowRef bottomRight = drawerOn(kWindowEdgeBottom, 200, 0);
+    EXPECT_EQ(fourRequests(0), (std::vector { right, bottomRight, bottomLeft, right }));
+
+    ShowSheetWindow(MakeSheet(), parent);
+    SetUserFocusWindow(parent);
+    EXPECT_EQ(focusAfterRequest(0), parent) << "nothing moves while a sheet is attached";
+}
