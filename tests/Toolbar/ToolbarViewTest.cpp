@@ -3,6 +3,7 @@
 
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/Desk.h"
+#include "Support/ScopeGuard.h"
 #include "Toolbar/PaletteOf.h"
 #include "Toolbar/PxToolbarItemView.h"
 #include "Toolbar/PxToolbarView.h"
@@ -378,6 +379,31 @@ TEST_F(ToolbarViewTest, TheContextualMenuChoosesTheDisplayModeAndRemovesTheItemU
     const PxRect print = view->GetSubViewAtIndex(0)->GetFrame();
     choose({ DwRectGetMidX(print), DwRectGetMidY(print) }, 0);
     EXPECT_EQ(IdentifiersOf(fToolbar), (std::vector<std::string> { "orvel.plexa.toolbar.fonts" }));
+}
+
+TEST_F(ToolbarViewTest, EscapeSendsTheFocusFromTheToolbarBackIntoTheContent)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print" });
+    // Only full keyboard access lets a toolbar item take the focus.
+    _SetFullTabbingEnabled(true);
+    const ScopeExit restore([] { _SetFullTabbingEnabled(false); });
+    const Rect fieldBounds { 80, 20, 102, 220 };
+    ControlRef field = nullptr;
+    ASSERT_EQ(CreateEditUnicodeTextControl(fWindow, &fieldBounds, KYSTR(""), false, nullptr, &field), noErr);
+    const ControlRef item = view->GetSubViewAtIndex(0)->GetControlRef();
+    ASSERT_EQ(PxViewAdvanceFocus(view->GetControlRef(), 0), noErr);
+    ControlRef focus = nullptr;
+    GetKeyboardFocus(fWindow, &focus);
+    ASSERT_EQ(focus, item);
+    const auto focusAfterEscape = [&](DwSEventFlags inModifiers) {
+        fDesk.Key(kVirtualKeyEscape, inModifiers).Run();
+        ControlRef focus = nullptr;
+        GetKeyboardFocus(fWindow, &focus);
+        return focus;
+    };
+    EXPECT_EQ(focusAfterEscape(kDwSFlagShift), item) << "shift-escape passes";
+    EXPECT_EQ(focusAfterEscape(0), field);
+    EXPECT_EQ(focusAfterEscape(0), field) << "escape in the content passes";
 }
 
 class ToolbarSheetTest : public ToolbarViewTest {
