@@ -503,7 +503,7 @@ TEST_P(ComboBoxTest, AccessibilitySeesTheButtonAndTheOpenList)
     EXPECT_EQ(ToStdString(KyCast<KyStringRef>(role.Get())), "AXComboBox");
 }
 
-TEST_P(ComboBoxTest, ItsTextElementReadsAndSetsWhatIsTyped)
+TEST_P(ComboBoxTest, ItsTextElementReadsAndSetsWhatIsTypedAndSpeaksForTheBox)
 {
     const PxViewRef comboBox = Make(Strings({ "one", "two" }));
     EXPECT_EQ(SetViewData(comboBox, kControlEditTextKyStringTag, KyStringRef(KYSTR("abc"))), noErr);
@@ -523,6 +523,30 @@ TEST_P(ComboBoxTest, ItsTextElementReadsAndSetsWhatIsTyped)
     EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXValue"), KYSTR("typed")), noErr);
     EXPECT_EQ(TextOf(comboBox), "typed");
     EXPECT_EQ(attribute("AXValue"), "typed");
+
+    // The element also speaks for the combo box: its focus, its list and its confirmation.
+    Ref<KyArrayRef> names;
+    ASSERT_EQ(AXUIElementCopyAttributeNames(text, names.Out()), noErr);
+    EXPECT_TRUE(KyArrayContainsValue(names, { 0, KyArrayGetCount(names) }, KYSTR("AXExpanded")));
+    EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXFocused"), kKyBooleanFalse), noErr);
+    EXPECT_EQ(InputTest::Focus(), nullptr);
+    EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXFocused"), kKyBooleanTrue), noErr);
+    EXPECT_EQ(InputTest::Focus(), comboBox);
+    ControlPartCode part = kControlNoPart;
+    PxViewGetFocusPart(comboBox, &part);
+    EXPECT_EQ(part, kControlEditTextPart);
+    EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXExpanded"), kKyBooleanTrue), noErr);
+    EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
+
+    PxComboBoxSetListVisible(comboBox, false);
+    ASSERT_EQ(SetViewData(comboBox, kControlEditTextKyStringTag, KyStringRef(KYSTR(""))), noErr);
+    fDesk.Type("tw").Wait(kPastCompletion).Run();
+    ASSERT_TRUE(PxComboBoxIsListVisible(comboBox));
+    ASSERT_EQ(TextOf(comboBox), "two");
+    EXPECT_EQ(AXUIElementPerformAction(text, KYSTR("AXConfirm")), noErr);
+    Settle();
+    EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(SelectionOf(comboBox), std::make_pair(0, 3));
 }
 
 TEST_P(ComboBoxTest, AListWindowThatOutlivesItsComboBoxAnswersForItself)
