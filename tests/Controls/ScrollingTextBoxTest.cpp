@@ -5,6 +5,7 @@
 #include "Controls/Definitions/Text/ScrollingTextBox.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/ByteStream.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -199,6 +200,28 @@ TEST_P(ScrollingTextBoxTest, AnInactiveBoxDrawsGreyText)
     ActivateControl(box);
     Draw1Control(box);
     EXPECT_EQ((**Record(box)).txMode, srcOr);
+}
+
+TEST_P(ScrollingTextBoxTest, ItsRegionHoldsTheFrameAroundItsBoundsSoThatHidingErasesIt)
+{
+    const ControlRef box = Make(kShortText, false);
+    SInt32 outset = 0;
+    GetThemeMetric(kThemeMetricEditTextFrameOutset, &outset);
+    ASSERT_GT(outset, 0);
+    const OwnedRegion region;
+    ASSERT_EQ(GetControlRegion(box, kControlStructureMetaPart, region), noErr);
+    Rect bounds {};
+    GetRegionBounds(region, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, kBox.right - kBox.left + 2 * outset);
+    EXPECT_EQ(bounds.bottom - bounds.top, kBox.bottom - kBox.top + 2 * outset);
+
+    // The frame's top edge and the background beyond the box.
+    const Rect frameEdge { SInt16(kBox.top - 1), 100, kBox.top, 101 };
+    const Rect away { 150, 100, 151, 101 };
+    const UInt32 background = Look(away).front();
+    EXPECT_NE(Look(frameEdge).front(), background);
+    SetControlVisibility(box, false, true);
+    EXPECT_EQ(Look(frameEdge).front(), background);
 }
 
 }
