@@ -159,7 +159,7 @@ OSStatus PxKeywordEditor::HandleNavigateTextField(UInt32 inCharCode, UInt32)
         return status;
     }
     case kLeftArrowCharCode:
-        if (location <= 0)
+        if (location <= MinTextLocation())
             return eventNotHandledErr;
         MoveLocation(-kPlacesPerAtom);
         break;

@@ -70,7 +70,6 @@ public:
     RUVObject GetRUVObject() const { return fText; }
     PxView* GetOwningView() const { return fOwningView; }
     bool IsPasswordField() const { return fIsPassword; }
-    bool IsReadOnly() const { return fIsReadOnly; }
 
     // The engine calls, each inside a call-state bracket unless noted.
     OSStatus SetControls(ItemCount inCount, const RUVControlTag* inTags, const RUVControlData* inData);
@@ -393,7 +392,6 @@ private:
     OSStatus ReplaceAllAndShowStart(RUVDataType inType, const void* inBuffer, ByteCount inSize);
     OSStatus ReplaceAllWithStringAndShowStart(KyStringRef inString);
     OSStatus GetSelectionData(Size inSize, SInt32* outSize, void* outBuffer);
-    OSStatus SetSelectionData(Size inSize, const void* inBuffer);
 
     ControlFontStyleRec fStyle {};
     TFontState fLastFontState;
