@@ -270,6 +270,46 @@ TEST_P(ComboBoxTest, ItsStyleGivesTheTextItsJustificationAndAMiniBoxTheMiniSyste
     EXPECT_LT(themeSize(kThemeMiniSystemFont), themeSize(kThemeSystemFont));
 }
 
+TEST_P(ComboBoxTest, ItsTextTakesItsFontOnceAndASizeOfNoneIsTheThemes)
+{
+    const PxViewRef comboBox = Make(Strings({ "one" }));
+    const RUVObject text = Box(comboBox).GetTextObject().GetRUVObject();
+    const auto styleChanges = [&] {
+        ItemCount count = 0;
+        EXPECT_EQ(RUVGetActionChangeCount(text, kRUVStyleChangesCountMask, &count), noErr);
+        return count;
+    };
+    const auto engineSize = [&] {
+        RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+        RUVContinuousFlags flags = 0;
+        EXPECT_EQ(RUVGetContinuousTypeAttributes(text, &flags, 1, &size), noErr);
+        return SInt16(Fixed(size.data.dataValue) >> 16);
+    };
+    SInt16 themeSize = 0;
+    ASSERT_EQ(GetThemeFont(kThemeSystemFont, smSystemScript, nullptr, &themeSize, nullptr), noErr);
+    ASSERT_EQ(SetViewData(comboBox, kControlEditTextKyStringTag, KyStringRef(KYSTR("some text"))), noErr);
+    Focus(comboBox);
+
+    // Selecting twice in the same style gives the text no new style.
+    const ItemCount before = styleChanges();
+    ASSERT_EQ(SetViewData(comboBox, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 1, 2 }), noErr);
+    ASSERT_EQ(SetViewData(comboBox, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 3, 5 }), noErr);
+    EXPECT_EQ(styleChanges(), before);
+
+    // A font of its own, which unlike the system's meta fonts takes the style's size.
+    Str255 name {};
+    ASSERT_EQ(GetThemeFont(kThemeSystemFont, smSystemScript, name, nullptr, nullptr), noErr);
+    ControlFontStyleRec style {};
+    GetFNum(name, &style.font);
+    style.flags = kControlUseFontMask | kControlUseSizeMask;
+    style.size = 20;
+    ASSERT_EQ(SetViewData(comboBox, kControlFontStyleTag, style), noErr);
+    EXPECT_EQ(engineSize(), 20);
+    style.size = 0;
+    ASSERT_EQ(SetViewData(comboBox, kControlFontStyleTag, style), noErr);
+    EXPECT_EQ(engineSize(), themeSize) << "a size of none is the system font's";
+}
+
 TEST_P(ComboBoxTest, TypingCompletesFromTheListAfterAPauseAndOpensIt)
 {
     const PxViewRef comboBox = Make(Strings({ "Abacus", "Abbey", "Other" }));
