@@ -13,6 +13,7 @@
 #include <Plexa/Plexa.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,31 @@ TEST_P(ComboBoxTest, ItsTextTakesItsFontOnceAndASizeOfNoneIsTheThemes)
     style.size = 0;
     ASSERT_EQ(SetViewData(comboBox, kControlFontStyleTag, style), noErr);
     EXPECT_EQ(engineSize(), themeSize) << "a size of none is the system font's";
+}
+
+TEST_P(ComboBoxTest, TheSmallSystemFontGivesTheTextsDefaultFontsItsSize)
+{
+    const PxViewRef comboBox = Make(Strings({ "one" }));
+    const RUVObject text = Box(comboBox).GetTextObject().GetRUVObject();
+    const auto defaultSizes = [&] {
+        ItemCount count = 0;
+        EXPECT_EQ(RUVGetFontDefaults(text, &count, nullptr), noErr);
+        std::vector<RUVKivOSPreferredFontDescription> fonts(count);
+        EXPECT_EQ(RUVGetFontDefaults(text, &count, fonts.data()), noErr);
+        std::set<SInt16> sizes;
+        for (const auto& font : fonts)
+            sizes.insert(SInt16(font.pointSize >> 16));
+        return sizes;
+    };
+    SInt16 small = 0;
+    ASSERT_EQ(GetThemeFont(kThemeSmallSystemFont, smSystemScript, nullptr, &small, nullptr), noErr);
+    ASSERT_FALSE(defaultSizes().empty());
+    EXPECT_NE(defaultSizes(), std::set<SInt16> { small });
+    ControlFontStyleRec style {};
+    style.flags = kControlUseFontMask;
+    style.font = kControlFontSmallSystemFont;
+    ASSERT_EQ(SetViewData(comboBox, kControlFontStyleTag, style), noErr);
+    EXPECT_EQ(defaultSizes(), std::set<SInt16> { small });
 }
 
 TEST_P(ComboBoxTest, TypingCompletesFromTheListAfterAPauseAndOpensIt)
