@@ -10,6 +10,8 @@
 #include "Keyboards/Source/TextServicesCalls.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "TextServicesMgr/Sources/CurrentDocument.h"
+#include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/InputSourceSelection.h"
 #include "TextServicesMgr/Sources/InputSourceSwitching.h"
 #include "TextServicesMgr/Sources/Messages.h"
@@ -370,5 +372,53 @@ TEST_F(InputSourceSelectionTest, TheActiveDocumentsOverrideAndSubsetTakeEffectWh
     // A null subset removes the limit, and the server hears of that too.
     ASSERT_EQ(SetTSMDocumentKyTypeProperty(document, kTSMDocumentEnabledInputSourcesPropertyTag, nullptr), noErr);
     EXPECT_EQ(restrictions(), 1);
+    DeactivateTSMDocument(document);
+}
+
+TEST_F(InputSourceSelectionTest, TheKeyFocusComingBackSelectsTheCurrentSourceForADocumentThatUsedAnother)
+{
+    if (fHandedOver)
+        return;
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    ASSERT_NE(current, nullptr);
+    ASSERT_FALSE(KyEqual(current, fSecond));
+    TSMInputSourceRef& last = RecordOf(document).iDocLastUsedInputSource;
+    const auto useLast = [&last](TSMInputSourceRef inSource) {
+        KyRetain(inSource);
+        if (last != nullptr)
+            KyRelease(last);
+        last = inSource;
+    };
+    DwSEventRecord returned {};
+    returned.data.process.notifyCode = kTPSNotifyKeyFocusReturned;
+    returned.data.process.targetLoPSN = kCurrentProcess;
+
+    std::vector<Received> received;
+    const LocalPort server("orvel.tsm.uiserver", Record, &received);
+    ASSERT_TRUE(server.IsOpen());
+    const auto selections = [&] {
+        RunLoopBriefly();
+        const auto ids = IdsOf(received);
+        received.clear();
+        return std::ranges::count(ids, kUIServerSourceChanged);
+    };
+    useLast(fSecond);
+    TSMHandleDwNotification(&returned);
+    EXPECT_TRUE(KyEqual(last, current));
+    EXPECT_GT(selections(), 0);
+
+    // The document last used the current source: nothing is selected.
+    TSMHandleDwNotification(&returned);
+    EXPECT_EQ(selections(), 0);
+
+    // Right after menu tracking the focus comes back unheeded, once.
+    useLast(fSecond);
+    SetTSMIgnoreNextFocusChangedNotification();
+    TSMHandleDwNotification(&returned);
+    EXPECT_TRUE(KyEqual(last, fSecond));
+    EXPECT_EQ(selections(), 0);
+    EXPECT_FALSE(GetTSMIgnoreNextFocusChangedNotification());
     DeactivateTSMDocument(document);
 }
