@@ -586,6 +586,23 @@ TEST_F(BottomLineTextObjectTest, AUnicodeDocumentsInputIsShownInATextObjectAndCo
     EXPECT_EQ(HandleTalvinShowHideInputWindow(nullptr, nullptr), tsmDocNotActiveErr);
 }
 
+TEST_F(BottomLineTextObjectTest, TheDocumentStaysActiveWhenTheWindowMakesItsTextObject)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(TSMGetActiveDocument(), fDocument);
+    ASSERT_EQ(
+        Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText }, { 2 * kBytes, 2 * kBytes, 1 } })), noErr);
+    ASSERT_NE(Context().ruvObj, nullptr);
+    EXPECT_EQ(TSMGetActiveDocument(), fDocument);
+    EXPECT_EQ(ObjectText(), u"ka");
+    // The window's object still answers the updates that follow, and the confirmed text reaches the document.
+    ASSERT_EQ(Update(u"kan", -1, {}), noErr);
+    EXPECT_EQ(fTyped, u"kan");
+    EXPECT_EQ(ObjectText(), u"");
+    EXPECT_EQ(TSMGetActiveDocument(), fDocument);
+}
+
 TEST_F(BottomLineTextObjectTest, ResizingTheWindowResizesItsTextObject)
 {
     if (RanInFreshProcess())
@@ -653,7 +670,6 @@ TEST_F(BottomLineTextObjectTest, AnInlineSessionAcrossScriptsIsKeptUnderTheScrip
     // The first update makes the window's text object.
     ASSERT_EQ(
         Update(u"k", 0, RangeArray({ { 0, 1 * kBytes, kTSMHiliteRawText }, { 1 * kBytes, 1 * kBytes, 1 } })), noErr);
-    ASSERT_EQ(ActivateTSMDocument(fDocument), noErr);
     const DefaultIMInstanceElem* opened = FindDefIMInstanceElem(fDocument, script, kKeyboardInputMethodClass);
     ASSERT_TRUE(opened != nullptr && opened->openedDefIMCInstance != nullptr);
     // The session began in a mode of another script and now types in the current one.

@@ -53,8 +53,12 @@ OSStatus MakeTextObject(SWMContextXRec& ioContext)
     PX_VERIFY(RUVSetRUVObjectControls(object, false, std::size(tags), tags, values),
         "HandleTalvinUpdateActive_CantSetControls");
     // The window floats and never becomes the active window, so its object takes the focus at once: it answers
-    // the requests handed to it without a sender's reference constant only while it has the focus.
+    // the requests handed to it without a sender's reference constant only while it has the focus. Taking the focus
+    // activates the object's own document; the document that types through the window is made active again.
+    const TSMDocumentID typing = gActiveDocID;
     RUVFocus(object, true);
+    if (typing != nullptr && gActiveDocID != typing)
+        PX_VERIFY(ActivateTSMDocument(typing), "HandleTalvinUpdateActive_CantReactivate");
     ioContext.ruvObj = object;
     ioContext.ruvFrameID = frameID;
     ioContext.ruvDwContext = drawing;
