@@ -90,7 +90,6 @@ public:
     GrafPtr GetPort() const { return fPort; }
     DialogItemList* GetItems() const { return fItems.get(); }
     void SetItems(std::unique_ptr<DialogItemList> inItems) { fItems = std::move(inItems); }
-    std::unique_ptr<DialogItemList> TakeItems() { return std::move(fItems); }
     TEHandle GetTEHandle() const { return fTEHandle; }
     void SetTEHandle(TEHandle inRecord) { fTEHandle = inRecord; }
     SInt16 GetEditField() const { return fEditField; }
