@@ -94,3 +94,34 @@ TEST_F(ArchivedDesignFileTest, TenTimesTheItemsOfAnArchivedMenuCostAtMostTheirSh
     const auto few = archived(kItems), many = archived(kItems * kTenTimes);
     ExpectLinearGrowth(GrowthOf<kRuns>(decode(few, kItems), decode(many, kItems * kTenTimes)), "an archived menu");
 }
+
+TEST_F(ArchivedDesignFileTest, AMenuBarIsBuiltAsideAndTheCurrentBarStays)
+{
+    constexpr MenuID kFileMenu = 300;
+    MenuRef root = nullptr, file = nullptr;
+    ASSERT_EQ(CreateNewMenu(1, 0, &root), noErr);
+    ASSERT_EQ(CreateNewMenu(kFileMenu, 0, &file), noErr);
+    SetMenuTitleWithKyString(file, KYSTR("File"));
+    AppendMenuItemTextWithKyString(root, KYSTR("File"), 0, 0, nullptr);
+    SetMenuItemHierarchicalMenu(root, 1, file);
+    const std::string folder = TestFolder() + "/Bar.brev";
+    WriteArchive(folder, { { KYSTR("bar"), root }, { KYSTR("str"), KYSTR("text") } });
+    KyRelease(file);
+    KyRelease(root);
+
+    const auto url = Adopted(KyURLCreateWithFileSystemPath(nullptr, MakeString(folder), kKyURLPOSIXPathStyle, true));
+    FwBrevRef brev = nullptr;
+    ASSERT_EQ(CreateBrevReferenceFromURLInSimulator(url, &brev, false), noErr);
+    const UInt16 menus = CountMenuItems(GetRootMenu());
+    for (const KyStringRef name : { KYSTR("bar"), KYSTR("str"), KYSTR("none") }) {
+        MenuBarHandle bar = nullptr;
+        const OSStatus status = CreateMenuBarFromBrev(brev, name, &bar);
+        EXPECT_EQ(CountMenuItems(GetRootMenu()), menus) << ToStdString(name);
+        EXPECT_EQ(GetMenuHandle(kFileMenu), nullptr) << ToStdString(name);
+        EXPECT_EQ(status == noErr, bar != nullptr) << ToStdString(name) << " " << status;
+        EXPECT_EQ(status == noErr, KyEqual(name, KYSTR("bar")) != 0) << ToStdString(name) << " " << status;
+        if (bar != nullptr)
+            DisposeMenuBar(bar);
+    }
+    DisposeBrevReference(brev);
+}
