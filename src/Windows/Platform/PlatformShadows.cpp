@@ -38,6 +38,8 @@ bool IsWhollyOpaque(const WindowData* inWindow)
     return alpha == 1;
 }
 
+}
+
 DwSShadowFlags ShadowFlags(const WindowData* inWindow, bool inHilited, bool inAllowFullShadow)
 {
     DwSShadowFlags flags = 0;
@@ -51,8 +53,6 @@ DwSShadowFlags ShadowFlags(const WindowData* inWindow, bool inHilited, bool inAl
     if (inHilited && inAllowFullShadow && IsWhollyOpaque(inWindow))
         flags |= kDwSShadowFullStyle;
     return flags;
-}
-
 }
 
 bool CanWindowUseFullShadowStyle(const WindowData* inWindow)

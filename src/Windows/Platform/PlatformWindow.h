@@ -43,6 +43,8 @@ void HandleWindowMoved(const DwSEventRecord* inRecord);
 void SyncWindowVisibleRegion(WindowData* inWindow, RgnHandle ioRegion);
 
 bool CanWindowUseFullShadowStyle(const WindowData* inWindow);
+/// The server's flags for the shadow of a window of normal or menu weight, highlighted or not.
+DwSShadowFlags ShadowFlags(const WindowData* inWindow, bool inHilited, bool inAllowFullShadow);
 void AdjustPlatformWindowShadowsInternal(WindowData* ioWindow, bool inHilited, bool inAllowFullShadow);
 
 /// Orders that go to the server in one call.

@@ -1,6 +1,9 @@
 // What reaches the window server: flushes, shadows, and the answers about places on the screen.
 #include "OrderFixture.h"
 
+#include "Windows/Platform/PlatformWindow.h"
+#include "Windows/Source/WindowData.h"
+
 namespace {
 
 constexpr UInt32 kBlack = 0xFF000000;
@@ -68,6 +71,43 @@ TEST_F(ServerWindowTest, ActiveWindowCastsTheDeeperShadow)
     fDesk.Run();
     EXPECT_GT(active, darkness());
     EXPECT_GE(darkness(), bare);
+}
+
+TEST_F(ServerWindowTest, ADocumentWindowsShadowFlagsFollowItsStyleHighlightAndOpacity)
+{
+    Open("DP");
+    Open("M", kDocumentWindowClass, kWindowMetalAttribute);
+    Open("F", kMovableModalWindowClass);
+    Boolean rounded = false;
+    GetWindowHasRoundedCorners(Window('M'), &rounded);
+    ASSERT_TRUE(rounded);
+    for (const char letter : { 'D', 'M', 'F', 'P' })
+        _SetWindowShadow(
+            Window(letter), letter == 'P' ? kWindowShadowWithoutRim : kWindowShadowWithRim, kWindowNormalShadow);
+
+    const struct {
+        char window;
+        bool hilited;
+        bool allowFull;
+        float alpha;
+        DwSShadowFlags flags;
+    } cases[] = {
+        { 'D', true, true, 1.0f, 1 + 8 + 2 },
+        { 'D', true, false, 1.0f, 1 + 8 },
+        { 'D', true, true, 0.9f, 1 + 8 },
+        { 'D', false, true, 1.0f, 1 + 16 },
+        { 'P', true, true, 1.0f, 8 + 2 },
+        { 'M', true, true, 1.0f, 1 + 2 },
+        { 'M', false, true, 1.0f, 1 },
+        { 'F', true, true, 1.0f, 1 },
+        { 'F', false, true, 1.0f, 1 },
+    };
+    for (const auto& each : cases) {
+        DwSSetWindowAlpha(GetDwSConnectionID(), ServerWindow(each.window), each.alpha);
+        EXPECT_EQ(ShadowFlags(GetWindowData(Window(each.window)), each.hilited, each.allowFull), each.flags)
+            << each.window << (each.hilited ? " highlighted" : "") << (each.allowFull ? "" : " held back") << " at "
+            << each.alpha;
+    }
 }
 
 TEST_F(ServerWindowTest, MoveByTheServerReachesTheWindow)
