@@ -1,8 +1,12 @@
 // The views of a window's frame: which exist, where they lie, and what they do.
 
 #include "FrameTest.h"
+#include "Support/Ref.h"
 #include "Windows/Definitions/StandardDefinitions.h"
 
+#include <Platform/DwColor.h>
+
+#include <functional>
 #include <string>
 
 namespace {
@@ -354,6 +358,54 @@ TEST_F(FrameViewTest, TheContentFillDecidesWhetherTheContentIsOpaqueAndDrawn)
     EXPECT_EQ(SetControlData(content, kControlNoPart, kContentViewBrushTag, 2, &seeThrough), noErr);
     EXPECT_EQ(features(), 0u);
     EXPECT_EQ(SetControlData(content, kControlNoPart, kContentViewBrushTag, 4, &seeThrough), kDataSizeMismatchErr);
+}
+
+TEST_F(FrameViewTest, AWindowThatDoesNotCompositeHasTheServerFillWhatAResizeAddsWithItsLastPlainColour)
+{
+    constexpr Rect kSmall { 200, 200, 300, 300 };
+    const WindowRef window = Show(
+        kDocumentWindowClass, kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute, nullptr, kSmall);
+    fDesk.Run();
+    const Point added { 350, 350 };
+    const auto filledAfterGrowing = [&] {
+        SizeWindow(window, 100, 100, false);
+        fDesk.Run();
+        SizeWindow(window, 200, 200, false);
+        return Desk::Pixel(added);
+    };
+    constexpr UInt32 kRed = 0xFFFF0000;
+    constexpr UInt32 kWhite = 0xFFFFFFFF;
+    const RGBColor red { 0xFFFF, 0, 0 };
+    constexpr float kGreen[] = { 0, 1, 0, 1 };
+    const auto green = Adopted(DwColorCreate(Adopted(DwColorSpaceCreateDeviceRGB()), kGreen));
+    const Owned<PixPatHandle, DisposePixPat> pattern(NewPixPat());
+    const RGBColor blue { 0, 0, 0xFFFF };
+    MakeRGBPat(pattern, &blue);
+    const PxViewRef content = Part(window, kPxViewWindowContentID);
+    const Boolean noFill = true;
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        UInt32 filled;
+    } steps[] = {
+        { "an RGB colour", [&] { SetWindowContentColor(window, &red); }, kRed },
+        { "a 2-D colour after it", [&] { _PxWindowSetContentColor(window, green); }, kRed },
+        { "a pattern", [&] { SetWindowContentPattern(window, pattern); }, kWhite },
+        { "the RGB colour again", [&] { SetWindowContentColor(window, &red); }, kRed },
+        { "a theme brush", [&] { SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false); },
+            kWhite },
+        { "the RGB colour once more", [&] { SetWindowContentColor(window, &red); }, kRed },
+        { "no fill, then a 2-D colour",
+            [&] {
+                SetControlData(content, kControlNoPart, kContentViewNoFillTag, sizeof noFill, &noFill);
+                _PxWindowSetContentColor(window, green);
+            },
+            kWhite },
+    };
+    for (const auto& [step, change, filled] : steps) {
+        change();
+        EXPECT_EQ(filledAfterGrowing(), filled) << step;
+    }
 }
 
 }
