@@ -76,6 +76,27 @@ protected:
         });
     }
 
+    /// A shown toolbar of "wide.N" items, one for each width.
+    PxToolbarView* ShowWideItems(std::initializer_list<int> inWidths)
+    {
+        PxToolbarView* const view = ShowToolbar({});
+        MakeWideItems();
+        const auto list = MakeMutableArray();
+        for (const int width : inWidths)
+            KyArrayAppendValue(list, MakeString("wide." + std::to_string(width)));
+        PxToolbarSetItemsWithIdentifiers(fToolbar, list);
+        return view;
+    }
+
+    /// The x of each item view's origin, in the toolbar's order.
+    static std::vector<float> OriginsOf(PxToolbarView* inView)
+    {
+        std::vector<float> origins;
+        for (const PxRect& frame : FramesOf(inView))
+            origins.push_back(frame.origin.x);
+        return origins;
+    }
+
     static std::vector<PxRect> FramesOf(PxToolbarView* inView)
     {
         std::vector<PxRect> frames;
@@ -333,6 +354,152 @@ TEST_F(ToolbarViewTest, ACommandDragWithinTheToolbarMovesTheItem)
     EXPECT_EQ(IdentifiersOf(fToolbar),
         (std::vector<std::string> {
             "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize", "orvel.plexa.toolbar.print" }));
+}
+
+TEST_F(ToolbarViewTest, TheTravelTimeGrowsWithTheLogarithmOfTheDistance)
+{
+    const struct {
+        float distance;
+        EventTime seconds;
+    } times[] = { { 0, 0.07 }, { 10, 0.195 }, { 32, 0.268 }, { 100, 0.345 }, { 500, 0.456 } };
+    for (const auto& time : times)
+        EXPECT_NEAR(PxToolbarView::ComputeTravelTimeForInsertionOfItemViewer(time.distance), time.seconds, 1e-9)
+            << time.distance;
+}
+
+TEST_F(ToolbarViewTest, AMovingViewEasesToItsTargetAndCanBeRedirectedInFlight)
+{
+    PxToolbarView* const view = ShowWideItems({ 30, 40 });
+    PxView* const moving = view->GetSubViewAtIndex(1);
+    const PxPoint from = moving->GetFrame().origin;
+    // Times that add up exactly, so that the floored steps are the eased ones.
+    const EventTime start = 1000;
+    view->MoveSubViewWithAnimation(moving, { from.x + 100, from.y }, start, 0.25);
+    PxRect final {};
+    EXPECT_EQ(view->GetSubViewFinalLocation(moving, &final), noErr);
+    EXPECT_EQ(final.origin.x, from.x + 100);
+    EXPECT_EQ(final.size.width, moving->GetFrame().size.width);
+
+    // 0.5 - 0.5 cos(pi t / d), floored: slow at both ends.
+    const struct {
+        EventTime after;
+        float moved;
+    } steps[] = { { -1, 0 }, { 0.0625, 14 }, { 0.125, 50 }, { 0.1875, 85 } };
+    for (const auto& step : steps) {
+        EXPECT_TRUE(view->UpdateSubViewAnimation(moving, start + step.after)) << step.after;
+        EXPECT_EQ(moving->GetFrame().origin.x, from.x + step.moved) << step.after;
+        EXPECT_EQ(moving->GetFrame().origin.y, from.y);
+    }
+
+    // Sent back halfway, it starts from where it stands, with a fresh clock.
+    view->UpdateSubViewAnimation(moving, start + 0.125);
+    view->MoveSubViewWithAnimation(moving, from, start + 0.125, 0.25);
+    EXPECT_TRUE(view->UpdateSubViewAnimation(moving, start + 0.25));
+    EXPECT_EQ(moving->GetFrame().origin.x, from.x + 25);
+    EXPECT_FALSE(view->UpdateSubViewAnimation(moving, start + 0.375)) << "over at the duration";
+    EXPECT_EQ(moving->GetFrame().origin.x, from.x);
+    EXPECT_EQ(view->GetSubViewFinalLocation(moving, &final), controlPropertyNotFoundErr) << "the record is gone";
+    EXPECT_FALSE(view->UpdateSubViewAnimation(moving, start + 0.5));
+
+    // The timer moves the views on the clock and goes with the last record; the next motion brings a new one.
+    fDesk.Run();
+    for (const float by : { 30.0f, -30.0f }) {
+        const PxPoint origin = moving->GetFrame().origin;
+        view->MoveSubViewWithAnimation(moving, { origin.x + by, origin.y }, GetCurrentEventTime(), 0.1);
+        fDesk.Wait(0.3).Run();
+        EXPECT_EQ(moving->GetFrame().origin.x, origin.x + by);
+        EXPECT_EQ(view->GetSubViewFinalLocation(moving, &final), controlPropertyNotFoundErr);
+    }
+
+    // Stopping leaves a view where it stands.
+    view->MoveSubViewWithAnimation(moving, { from.x + 100, from.y }, start, 0.25);
+    view->UpdateSubViewAnimation(moving, start + 0.125);
+    view->KillAnimation();
+    EXPECT_EQ(moving->GetFrame().origin.x, from.x + 50);
+    EXPECT_EQ(view->GetSubViewFinalLocation(moving, &final), controlPropertyNotFoundErr);
+}
+
+TEST_F(ToolbarViewTest, AViewLeavingOrEnteringTheRowOpensOrClosesAGapThatTheFollowersSlideInto)
+{
+    // Widths 38, 48 and 58 with the insets: at 8, 47 and 96 with a gap of 1.
+    PxToolbarView* const view = ShowWideItems({ 30, 40, 50 });
+    ASSERT_EQ(OriginsOf(view), (std::vector<float> { 8, 47, 96 }));
+    PxView* const first = view->GetSubViewAtIndex(0);
+    PxView* const second = view->GetSubViewAtIndex(1);
+    PxView* const third = view->GetSubViewAtIndex(2);
+    const auto target = [&](PxView* inView) {
+        PxRect final {};
+        view->GetSubViewFinalLocation(inView, &final);
+        return final.origin.x;
+    };
+    const auto movingAt = [&](EventTime inTime) {
+        std::vector<bool> moving;
+        for (PxView* each : { second, third })
+            moving.push_back(view->UpdateSubViewAnimation(each, inTime));
+        return moving;
+    };
+
+    // All followers share the travel time of the width that leaves: 38 points, 0.279 s.
+    EventTime start = GetCurrentEventTime();
+    view->RemoveSubViewAtIndexWithAnimation(0);
+    EXPECT_EQ(first->GetParent(), nullptr);
+    EXPECT_EQ(view->GetSubViewAtIndex(0), second);
+    EXPECT_EQ(target(second), 8);
+    EXPECT_EQ(target(third), 57);
+    EXPECT_EQ(movingAt(start + 0.2785), (std::vector<bool> { true, true }));
+    EXPECT_EQ(movingAt(start + 0.2795), (std::vector<bool> { false, false }));
+    EXPECT_EQ(OriginsOf(view), (std::vector<float> { 8, 57 }));
+
+    // At index 0 the entering view stands at the margin at once, hidden; the others slide right.
+    start = GetCurrentEventTime();
+    view->InsertSubViewAtIndexWithAnimation(first, 0);
+    EXPECT_EQ(first->GetParent(), view);
+    EXPECT_FALSE(first->IsVisible());
+    EXPECT_EQ(first->GetFrame().origin.x, 8);
+    EXPECT_EQ(target(second), 47);
+    EXPECT_EQ(target(third), 96);
+
+    // Elsewhere it goes one gap after where its left neighbour is going, not where that neighbour stands.
+    view->UpdateSubViewAnimation(third, start + 0.1);
+    view->RemoveSubViewAtIndexWithAnimation(1);
+    EXPECT_EQ(target(third), 96 - 49);
+    view->InsertSubViewAtIndexWithAnimation(second, 2);
+    EXPECT_NE(third->GetFrame().origin.x, 47) << "still moving";
+    EXPECT_EQ(second->GetFrame().origin.x, 47 + 58 + 1);
+    EXPECT_EQ(view->GetSubViewAtIndex(1), third);
+    EXPECT_EQ(view->GetSubViewAtIndex(2), second);
+    view->KillAnimation();
+}
+
+TEST_F(ToolbarViewTest, TheSlotPassesTheItemsItIsDraggedOverAndJumpsToTheEndOfThem)
+{
+    // Widths 38, 48, 58 and 68, at 8, 47, 96 and 155.
+    PxToolbarView* const view = ShowWideItems({ 30, 40, 50, 60 });
+    ASSERT_EQ(OriginsOf(view), (std::vector<float> { 8, 47, 96, 155 }));
+    PxView* const dragged = view->GetSubViewAtIndex(0);
+    const Point start = CenterOf(dragged);
+    const Point last = CenterOf(view->GetSubViewAtIndex(3));
+    // 60 lies left of the middle of the second item once the first has gone right.
+    const Point second { start.v, short(start.h + 60 - 27) };
+    std::vector<float> overTheLast;
+    std::vector<float> backOverTwo;
+    fDesk.Hold(kDwSFlagCommand)
+        .Press(start)
+        .MoveTo(Point { start.v, short(start.h + 10) })
+        .MoveTo(Point { last.v, short(last.h + 10) })
+        .Wait(0.5)
+        .Then([&] { overTheLast = OriginsOf(view); })
+        .MoveTo(second)
+        .Wait(0.5)
+        .Then([&] { backOverTwo = OriginsOf(view); })
+        .Release()
+        .Hold(0)
+        .Run();
+    // Right over three: they close up from the slot's place and the slot lands after them.
+    EXPECT_EQ(overTheLast, (std::vector<float> { 8, 57, 116, 185 }));
+    // Left over two: they open up from the slot's end and the slot lands before them.
+    EXPECT_EQ(backOverTwo, (std::vector<float> { 8, 57, 96, 155 }));
+    EXPECT_EQ(IdentifiersOf(fToolbar), (std::vector<std::string> { "wide.40", "wide.30", "wide.50", "wide.60" }));
 }
 
 TEST_F(ToolbarViewTest, ItemViewsAreButtonsAndSpacersAreSeenOnlyWhileCustomising)
