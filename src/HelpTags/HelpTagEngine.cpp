@@ -290,8 +290,7 @@ void CheckForMenuTitleHelpTag()
 void CheckForMenuItemHelpTag()
 {
     const MenuTrackingData tracking = gCurrentMenuTrackingData;
-    if (sCurrentHelpTag != nullptr && ProviderBaseKind(sCurrentHelpTag->provider) == kHelpProviderMenuItem
-        && sCurrentHelpTag->provider->data.menuProvider.menu == tracking.menu
+    if (IsCurrentTagOf(kHelpProviderMenuItem, tracking.menu)
         && sCurrentHelpTag->provider->data.menuProvider.item == tracking.itemUnderMouse)
         return;
     HMContentProviderRef provider = nullptr;

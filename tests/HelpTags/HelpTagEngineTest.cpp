@@ -161,6 +161,39 @@ TEST_F(HelpTagEngineTest, LeavingTheHotRectangleClosesGentlyThenFades)
     EXPECT_EQ(CurrentHelpTag(), nullptr);
 }
 
+TEST_F(HelpTagEngineTest, AMenuItemsTagThatHasBegunToCloseOpensAgainForTheSameItem)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(300, 0, &menu), noErr);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Open"), 0, 0, nullptr);
+    HMHelpContentRec content = StringContent(KYSTR("Opens a file"));
+    ASSERT_EQ(HMSetMenuItemHelpContent(menu, 1, &content), noErr);
+    // Chosen by the keyboard: the tag goes to the item's rectangle, wherever the mouse is.
+    MenuTrackingData item {};
+    item.menu = menu;
+    item.itemUnderMouse = 1;
+    item.itemRect = { 400, 400, 420, 480 };
+    ASSERT_EQ(HMSetMenuItem(&item), noErr);
+    fDesk.Wait(1.6).Run();
+    ASSERT_TRUE(TagShown());
+    EXPECT_EQ(TagText(), "Opens a file");
+
+    // The open tag of that item is left alone.
+    const HelpTag* const open = CurrentHelpTag();
+    fDesk.MoveTo(kAway).Wait(0.2).Run();
+    EXPECT_EQ(CurrentHelpTag(), open);
+
+    ASSERT_EQ(HMHideTagWithOptions(kHMHideTagOptionFade), noErr);
+    ASSERT_EQ(CurrentHelpTag()->state, kHelpTagClosing);
+    fDesk.MoveTo(kOnSecond).Wait(0.2).Run();
+    EXPECT_TRUE(TagShown()) << "shown again, not left to close";
+    EXPECT_EQ(TagText(), "Opens a file");
+
+    item.itemUnderMouse = 0;
+    HMSetMenuItem(&item);
+    DisposeMenu(menu);
+}
+
 TEST_F(HelpTagEngineTest, TheCommandKeyShowsTheExtendedText)
 {
     fDesk.MoveTo(kOnFirst).Wait(1.6).Run();
