@@ -21,6 +21,19 @@
     PxToolbarItem* const name = PxToolbarItem::FromRef(reference);                                                     \
     PX_REQUIRE_AS(name != nullptr, "PxToolbarItemRef is valid", "InvalidToolbarItemRef" __VA_OPT__(, ) __VA_ARGS__)
 
+namespace {
+
+/// The object model's dump of any live object, whatever its class. The model's call answers nothing, so a
+/// reference that names no object is refused here rather than answered with success.
+OSStatus PrintDebugInfoOf(PxObjectRef inObject)
+{
+    PX_REQUIRE(PxObject::Find(inObject) != nullptr, "InvalidObject", paramErr);
+    PxObjectPrintDebugInfo(inObject);
+    return noErr;
+}
+
+}
+
 OSStatus PxToolbarCreate(KyStringRef inIdentifier, OptionBits inAttributes, PxToolbarRef* outToolbar)
 {
     PX_REQUIRE(outToolbar != nullptr, "NullOutToolbar", paramErr);
@@ -257,9 +270,7 @@ OSStatus _PxToolbarCopyConfigurationAsDictionary(PxToolbarRef inToolbar, KyDicti
 
 OSStatus _PxToolbarPrintDebugInfo(PxToolbarRef inToolbar)
 {
-    PX_REQUIRE_TOOLBAR(toolbar, inToolbar, paramErr);
-    PxObjectPrintDebugInfo(inToolbar);
-    return noErr;
+    return PrintDebugInfoOf(inToolbar);
 }
 
 // Items
@@ -513,7 +524,5 @@ OSStatus _PxToolbarItemAcceptDrop(PxToolbarItemRef inItem, DragRef inDrag)
 
 OSStatus _PxToolbarItemPrintDebugInfo(PxToolbarItemRef inItem)
 {
-    PX_REQUIRE(PxObject::Find(inItem) != nullptr, "InvalidObject", paramErr);
-    PxObjectPrintDebugInfo(inItem);
-    return noErr;
+    return PrintDebugInfoOf(inItem);
 }

@@ -213,4 +213,25 @@ TEST_F(ToolbarObjectTest, AnItemForgetsItsToolbarOnceTheToolbarIsGone)
     EXPECT_EQ(PxToolbarItemConfigDataChanged(item), noErr);
 }
 
+TEST_F(ToolbarObjectTest, TheDebugDumpCallsPrintWhateverObjectTheyAreGiven)
+{
+    const ReportLog log;
+    const PxToolbarRef toolbar = MakeToolbar("dumped");
+    const PxToolbarItemRef item = MakeItem("dumped.item");
+    const auto dump = [](auto inCall, PxObjectRef inObject, OSStatus inResult = noErr) {
+        testing::internal::CaptureStdout();
+        const OSStatus status = inCall(inObject);
+        const std::string text = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, inResult);
+        return text;
+    };
+    EXPECT_NE(dump(_PxToolbarPrintDebugInfo, toolbar).find("PxToolbar\n"), std::string::npos);
+    EXPECT_NE(dump(_PxToolbarPrintDebugInfo, item).find("Toolbar Item\n"), std::string::npos) << "the item's own";
+    EXPECT_NE(dump(_PxToolbarItemPrintDebugInfo, item).find("dumped.item"), std::string::npos);
+    EXPECT_NE(dump(_PxToolbarItemPrintDebugInfo, toolbar).find("PxToolbar\n"), std::string::npos);
+    EXPECT_TRUE(log.Reports().empty());
+    EXPECT_EQ(dump(_PxToolbarPrintDebugInfo, nullptr, paramErr), "") << "no object, no success";
+    EXPECT_EQ(dump(_PxToolbarItemPrintDebugInfo, nullptr, paramErr), "");
+}
+
 }
