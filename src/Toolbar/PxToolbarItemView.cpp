@@ -98,7 +98,6 @@ constexpr float kFocusRingColor[] = { 0.49f, 0.68f, 0.85f, 1.0f };
 constexpr float kFocusRingAlpha = 0.8f;
 constexpr float kFocusRingRadius = 2.0f;
 constexpr float kFocusRingThreshold = 0.5f;
-constexpr PxRect kWholeFocusClip { { 0, 0 }, { 1000, 1000 } };
 constexpr float kLabelRingOutsetX = 3;
 constexpr float kLabelRingOutsetY = 1;
 

@@ -144,6 +144,8 @@ private:
 
 /// Makes what is drawn next get the toolbar's focus ring, inside the clip rectangle.
 void _SetFocusRingStyle(DwContextRef inContext, PxRect inClipRect, DwFocusRingOrdering inOrdering, SInt32 inAccumulate);
+/// A clip rectangle for the focus ring that leaves it whole.
+constexpr PxRect kWholeFocusClip { { 0, 0 }, { 1000, 1000 } };
 
 /// The window appearance of a window's attributes, which the toolbar view and its item views share.
 PxToolbarItemView::WindowAppearance AppearanceOfWindowAttributes(UInt32 inAttributes);

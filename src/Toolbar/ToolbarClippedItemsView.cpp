@@ -23,6 +23,7 @@
 #include <Plexa/Windows.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -130,6 +131,12 @@ public:
         Ref<DwImageRef> image = Retained(GetImage());
         if (image == nullptr)
             return;
+        // The ring goes below the picture, so that it follows the chevron's shape.
+        std::optional<SavedGState> ringed;
+        if (GetFocusPart() != kControlNoPart) {
+            ringed.emplace(context);
+            _SetFocusRingStyle(context, kWholeFocusClip, kDwFocusRingOrderingBelow, 0);
+        }
         if (GetControlHilite(GetControlRef()) == kPxToolbarViewPart) {
             image = Adopted(CreateTransformedDwImageCopy(image, kTransformSelected));
             if (image == nullptr)

@@ -265,6 +265,38 @@ TEST_F(ToolbarViewTest, TheToolbarAndItsViewsAnswerAndHiliteThePartOfTheWholeVie
     EXPECT_EQ(part, kPxToolbarViewPart) << "the default set's picture";
 }
 
+TEST_F(ToolbarViewTest, TheChevronDrawsAFocusRingWhileItHoldsTheFocus)
+{
+    PxToolbarView* const view =
+        ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
+    PxRect frame = view->GetFrame();
+    frame.size.width = 120;
+    view->SetFrame(frame);
+    PxView* chevron = nullptr;
+    for (PxView* sub = view->GetFirstSubview(); sub != nullptr; sub = sub->GetNextView()) {
+        if (view->GetIndexOfSubView(sub) < 0)
+            chevron = sub;
+    }
+    ASSERT_NE(chevron, nullptr);
+    ASSERT_TRUE(chevron->IsVisible());
+    _SetFullTabbingEnabled(true);
+    fDesk.Run();
+    const Point middle = CenterOf(chevron);
+    const PxSize size = chevron->GetFrame().size;
+    const Rect area { short(middle.v - size.height / 2), short(middle.h - size.width / 2),
+        short(middle.v + size.height / 2), short(middle.h + size.width / 2) };
+    const std::vector<UInt32> plain = Desk::Pixels(area);
+
+    ASSERT_EQ(SetKeyboardFocus(fWindow, chevron->GetControlRef(), kControlFocusNextPart), noErr);
+    ASSERT_NE(chevron->GetFocusPart(), kControlNoPart);
+    fDesk.Run();
+    EXPECT_NE(Desk::Pixels(area), plain) << "a ring";
+    ClearKeyboardFocus(fWindow);
+    fDesk.Run();
+    EXPECT_EQ(Desk::Pixels(area), plain);
+    _SetFullTabbingEnabled(false);
+}
+
 TEST_F(ToolbarViewTest, APaletteOfTenLaysOutFourColumnsInThreeRows)
 {
     std::vector<std::string> identifiers;
