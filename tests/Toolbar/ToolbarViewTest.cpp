@@ -77,9 +77,9 @@ protected:
     }
 
     /// A shown toolbar of "wide.N" items, one for each width.
-    PxToolbarView* ShowWideItems(std::initializer_list<int> inWidths)
+    PxToolbarView* ShowWideItems(std::initializer_list<int> inWidths, WindowAttributes inWindowAttributes = 0)
     {
-        PxToolbarView* const view = ShowToolbar({});
+        PxToolbarView* const view = ShowToolbar({}, kPxToolbarAttrConfigurable, inWindowAttributes);
         MakeWideItems();
         const auto list = MakeMutableArray();
         for (const int width : inWidths)
@@ -295,6 +295,45 @@ TEST_F(ToolbarViewTest, TheChevronDrawsAFocusRingWhileItHoldsTheFocus)
     fDesk.Run();
     EXPECT_EQ(Desk::Pixels(area), plain);
     _SetFullTabbingEnabled(false);
+}
+
+TEST_F(ToolbarViewTest, ARowALittleLowerThanTheStandardHeightIsRaisedToIt)
+{
+    // The slack is 4 below the border line and 5 without it (a plastic window draws none).
+    const struct {
+        PxToolbarDisplayMode mode;
+        float item, withBorder, withoutBorder;
+    } rows[] = {
+        { kPxToolbarDisplayModeIconOnly, 26, 26, 26 },
+        { kPxToolbarDisplayModeIconOnly, 27, 27, 32 },
+        { kPxToolbarDisplayModeIconOnly, 28, 32, 32 },
+        { kPxToolbarDisplayModeIconOnly, 31, 32, 32 },
+        { kPxToolbarDisplayModeIconOnly, 34, 34, 34 },
+        { kPxToolbarDisplayModeIconAndLabel, 43, 43, 48 },
+        { kPxToolbarDisplayModeIconAndLabel, 44, 48, 48 },
+        { kPxToolbarDisplayModeIconAndLabel, 48, 48, 48 },
+    };
+    for (const WindowAttributes attributes : { WindowAttributes(0), WindowAttributes(kWindowPlasticAttribute) }) {
+        if (fWindow != nullptr)
+            DisposeWindow(fWindow);
+        PxToolbarView* const view = ShowWideItems({ 30 }, attributes);
+        auto* const item = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(0));
+        ASSERT_NE(item, nullptr);
+        const auto heightWith = [&](size_t inImageHeight) {
+            PxToolbarItemSetImage(item->GetToolbarItemRef(), MakeImage(30, inImageHeight));
+            PxSize minimum {};
+            PxSize maximum {};
+            item->GetSizeConstraints(&minimum, &maximum);
+            return minimum.height;
+        };
+        for (const auto& row : rows) {
+            PxToolbarSetDisplayMode(fToolbar, row.mode);
+            const float around = heightWith(10) - 10;
+            ASSERT_EQ(heightWith(size_t(row.item - around)), row.item);
+            EXPECT_EQ(view->DetermineRowHeight(), attributes == 0 ? row.withBorder : row.withoutBorder)
+                << row.item << (attributes == 0 ? " with" : " without") << " the border";
+        }
+    }
 }
 
 TEST_F(ToolbarViewTest, APaletteOfTenLaysOutFourColumnsInThreeRows)
