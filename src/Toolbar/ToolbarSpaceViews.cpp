@@ -142,7 +142,6 @@ public:
 protected:
     float Scaled(float inLength) const { return std::floor(inLength * ToolbarScaleFactorOfWindow(GetWindowRef())); }
 
-private:
     bool InPalette() const
     {
         Boolean inPalette = false;
@@ -152,6 +151,7 @@ private:
             && inPalette != 0;
     }
 
+private:
     void LoadPaletteImageIfNecessary()
     {
         if (fPaletteImage == nullptr)
@@ -206,9 +206,8 @@ public:
 
     bool GetSizeConstraintsSelf(PxSize* outMinimum, PxSize* outMaximum) override
     {
-        if (PxToolbarSpaceView::GetSizeConstraintsSelf(outMinimum, outMaximum)
-            && outMinimum->width != Scaled(kSpaceWidth))
-            return true;
+        if (InPalette())
+            return PxToolbarSpaceView::GetSizeConstraintsSelf(outMinimum, outMaximum);
         *outMinimum = { Scaled(1), Scaled(1) };
         *outMaximum = { Scaled(kTallest), Scaled(kTallest) };
         return true;

@@ -105,6 +105,16 @@ protected:
         return frames;
     }
 
+    /// The overflow chevron: the subview that stands for no item.
+    static PxView* ChevronOf(PxToolbarView* inView)
+    {
+        for (PxView* sub = inView->GetFirstSubview(); sub != nullptr; sub = sub->GetNextView()) {
+            if (inView->GetIndexOfSubView(sub) < 0)
+                return sub;
+        }
+        return nullptr;
+    }
+
     /// The global point at the middle of an item view.
     Point CenterOf(PxView* inView)
     {
@@ -245,11 +255,7 @@ TEST_F(ToolbarViewTest, TheToolbarAndItsViewsAnswerAndHiliteThePartOfTheWholeVie
     PxRect frame = view->GetFrame();
     frame.size.width = 120;
     view->SetFrame(frame);
-    PxView* chevron = nullptr;
-    for (PxView* sub = view->GetFirstSubview(); sub != nullptr; sub = sub->GetNextView()) {
-        if (view->GetIndexOfSubView(sub) < 0)
-            chevron = sub;
-    }
+    PxView* const chevron = ChevronOf(view);
     ASSERT_NE(chevron, nullptr);
     EXPECT_EQ(partAt(chevron, middle(chevron)), kPxToolbarViewPart);
 
@@ -272,11 +278,7 @@ TEST_F(ToolbarViewTest, TheChevronDrawsAFocusRingWhileItHoldsTheFocus)
     PxRect frame = view->GetFrame();
     frame.size.width = 120;
     view->SetFrame(frame);
-    PxView* chevron = nullptr;
-    for (PxView* sub = view->GetFirstSubview(); sub != nullptr; sub = sub->GetNextView()) {
-        if (view->GetIndexOfSubView(sub) < 0)
-            chevron = sub;
-    }
+    PxView* const chevron = ChevronOf(view);
     ASSERT_NE(chevron, nullptr);
     ASSERT_TRUE(chevron->IsVisible());
     _SetFullTabbingEnabled(true);
@@ -361,6 +363,42 @@ TEST_F(ToolbarViewTest, APaletteOfTenLaysOutFourColumnsInThreeRows)
     }
     EXPECT_EQ(rows.size(), 3u);
     EXPECT_NE(window, nullptr);
+}
+
+TEST_F(ToolbarViewTest, SpacersAreAsLargeAsTheirPicturesInAPaletteAndFixedOrStretchableInARow)
+{
+    PxToolbarView* const row = ShowToolbar(
+        { "orvel.plexa.toolbar.space", "orvel.plexa.toolbar.flexiblespace", "orvel.plexa.toolbar.separator" });
+    ControlRef paletteRef = nullptr;
+    ASSERT_EQ(_PxToolbarViewCreate(fWindow, fToolbar, &paletteRef), noErr);
+    SetViewData<Boolean>(paletteRef, kPxToolbarViewPaletteTag, true);
+    PxToolbarView* const palette = PxToolbarView::FromRef(paletteRef);
+    palette->SetFrame(PxRect { { 0, 0 }, { 300, 300 } });
+    PxSize optimal {};
+    palette->GetOptimalSize(&optimal, nullptr);
+
+    const struct {
+        PxToolbarView* view;
+        PxSize minimum[3], maximum[3];
+    } cases[] = {
+        // The pictures are 32 by 32 and 48 by 32.
+        { palette, { { 32, 32 }, { 48, 32 }, { 12, 5 } }, { { 32, 32 }, { 48, 32 }, { 12, 1000 } } },
+        { row, { { 32, 1 }, { 1, 1 }, { 12, 5 } }, { { 32, 1000 }, { 1000, 1000 }, { 12, 1000 } } },
+    };
+    for (const auto& each : cases) {
+        for (KyIndex index = 0; index < 3; ++index) {
+            PxView* const spacer = each.view->GetSubViewAtIndex(index)->GetFirstSubview();
+            ASSERT_NE(spacer, nullptr) << index;
+            PxSize minimum {};
+            PxSize maximum {};
+            spacer->GetSizeConstraints(&minimum, &maximum);
+            const std::string where = (each.view == palette ? "palette, " : "row, ") + std::to_string(index);
+            EXPECT_EQ(minimum.width, each.minimum[index].width) << where;
+            EXPECT_EQ(minimum.height, each.minimum[index].height) << where;
+            EXPECT_EQ(maximum.width, each.maximum[index].width) << where;
+            EXPECT_EQ(maximum.height, each.maximum[index].height) << where;
+        }
+    }
 }
 
 TEST_F(ToolbarViewTest, APlasticWindowHasTightMetrics)
