@@ -188,6 +188,8 @@ private:
     PxToolbarItemRef fSelectedItem = nullptr;
     OwnedEventTimer fAnimationTimer;
     OwnedEventTimer fDragEnterTimer;
+    /// Where the drag was when the drag-enter timer was last set: it must rest there until the timer fires.
+    Point fDragEnterMouse {};
     bool fForceItemsToMinSize = false;
     bool fDrawBorder = true;
     bool fRenderBackground = true;

@@ -315,6 +315,10 @@ void PxToolbarView::HandleDragEnterWithItem(PxToolbarItemRef inItem)
 
 void PxToolbarView::ResetDragEnterTimer()
 {
+    Point pinned {};
+    if (fCurrentDrag != nullptr)
+        GetDragMouse(fCurrentDrag, nullptr, &pinned);
+    fDragEnterMouse = pinned;
     if (fDragEnterTimer == nullptr)
         InstallEventLoopTimer(GetMainEventLoop(), kDragEnterDelay, 0, DragEnterTimer, this, fDragEnterTimer.Out());
     else
@@ -332,6 +336,13 @@ void PxToolbarView::DragEnterTimer(EventLoopTimerRef, void* inView)
     const Ref<PxObject> alive = Retained(static_cast<PxObject*>(self));
     if (self->GetBestDragTarget() != self || self->fCurrentDrag == nullptr)
         return;
+    // Over an item view the movements go to the item, not here; a drag that has moved since is not resting.
+    Point pinned {};
+    GetDragMouse(self->fCurrentDrag, nullptr, &pinned);
+    if (pinned.h != self->fDragEnterMouse.h || pinned.v != self->fDragEnterMouse.v) {
+        self->ResetDragEnterTimer();
+        return;
+    }
     self->RemoveDragEnterTimer();
     self->SetConfiguring(true);
     self->fStopConfiguringOnDragExit = true;

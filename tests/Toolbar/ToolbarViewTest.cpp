@@ -3,6 +3,7 @@
 
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/Desk.h"
+#include "Support/Ref.h"
 #include "Support/ScopeGuard.h"
 #include "Toolbar/PaletteOf.h"
 #include "Toolbar/PxToolbarItemView.h"
@@ -16,6 +17,7 @@
 #include <Platform/VirtualKeys.h>
 
 #include <array>
+#include <functional>
 #include <set>
 
 namespace {
@@ -413,6 +415,61 @@ TEST_F(ToolbarViewTest, APlasticWindowHasTightMetrics)
     EXPECT_EQ(frames[0].origin.x, 0);
 }
 
+TEST_F(ToolbarViewTest, AForeignDragRestingOverTheToolbarForASecondTurnsOnCustomisingUntilItLeaves)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
+    const Point item = CenterOf(view->GetSubViewAtIndex(1));
+    const Point space { item.v, short(item.h + 200) };
+    // Pressed outside the window, where no view tracks the press before the drag begins.
+    const Point below { item.v, short(kBounds.right + 40) };
+    const auto track = [&](const std::function<void(Desk&)>& inScript) {
+        DragRef drag = nullptr;
+        ASSERT_EQ(NewDrag(&drag), noErr);
+        AddDragItemFlavor(drag, 1, 'TEXT', "words", 5, 0);
+        fDesk.Press(below).Run();
+        inScript(fDesk);
+        const EventRecord press { mouseDown, 0, TickCount(), below, 0 };
+        fDesk.Run([&] {
+            const Owned<RgnHandle, DisposeRgn> outline(NewRgn());
+            SetRectRgn(outline, below.h - 10, below.v - 10, below.h + 10, below.v + 10);
+            TrackDrag(drag, &press, outline);
+        });
+        DisposeDrag(drag);
+    };
+
+    for (const Point rest : { item, space }) {
+        bool early = true;
+        bool rested = false;
+        bool left = true;
+        track([&](Desk& ioDesk) {
+            ioDesk.MoveTo(Point { below.v, short(below.h - 10) })
+                .MoveTo(rest)
+                .Wait(0.8)
+                .Then([&] { early = view->IsConfiguring(); })
+                .Wait(0.4)
+                .Then([&] { rested = view->IsConfiguring(); })
+                .MoveTo(below)
+                .Wait(0.2)
+                .Then([&] { left = view->IsConfiguring(); })
+                .Release();
+        });
+        EXPECT_FALSE(early) << rest.h;
+        EXPECT_TRUE(rested) << rest.h;
+        EXPECT_FALSE(left) << rest.h;
+    }
+
+    // A drag that keeps moving never rests.
+    bool moving = false;
+    track([&](Desk& ioDesk) {
+        ioDesk.MoveTo(item);
+        for (short step = 1; step <= 6; ++step)
+            ioDesk.Wait(0.3).MoveTo(Point { item.v, short(item.h + 4 * step) });
+        ioDesk.Then([&] { moving = view->IsConfiguring(); }).MoveTo(below).Release();
+    });
+    EXPECT_FALSE(moving);
+    EXPECT_FALSE(view->IsConfiguring());
+}
+
 TEST_F(ToolbarViewTest, ACommandDragOutOfTheToolbarRemovesTheItemWithAPoof)
 {
     PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
@@ -710,6 +767,24 @@ protected:
         command.commandID = inCommand;
         SendPxCommandToTarget(&command, 0, GetWindowEventTarget(inWindow));
     }
+
+    /// The global point at the middle of a view of the sheet.
+    static Point CenterInSheet(WindowRef inSheet, PxView* inView)
+    {
+        PxRect frame = inView->GetFrame();
+        inView->GetParent()->ConvertRectToView(frame, nullptr);
+        Rect structure {};
+        GetWindowBounds(inSheet, kWindowStructureRgn, &structure);
+        return { short(structure.top + DwRectGetMidY(frame)), short(structure.left + DwRectGetMidX(frame)) };
+    }
+
+    /// Closes the sheet, which would otherwise outlive its window's test and be found in front by the next.
+    void CloseSheet(WindowRef inSheet)
+    {
+        SendCommand(inSheet, kPxCommandOK);
+        fDesk.Wait(1).Run();
+        EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
+    }
 };
 
 TEST_F(ToolbarSheetTest, ThePaletteHoldsTheAllowedItemsAndTheControlsFollowTheToolbar)
@@ -750,12 +825,7 @@ TEST_F(ToolbarSheetTest, AnItemDraggedFromThePaletteJoinsTheToolbar)
     ASSERT_NE(sheet, nullptr);
     PxToolbarView* const palette = PaletteOf(sheet);
     ASSERT_NE(palette, nullptr);
-    PxView* const fonts = palette->GetSubViewAtIndex(0);
-    PxRect frame = fonts->GetFrame();
-    palette->ConvertRectToView(frame, nullptr);
-    Rect structure {};
-    GetWindowBounds(sheet, kWindowStructureRgn, &structure);
-    const Point start { short(structure.top + DwRectGetMidY(frame)), short(structure.left + DwRectGetMidX(frame)) };
+    const Point start = CenterInSheet(sheet, palette->GetSubViewAtIndex(0));
     PxToolbarView* const toolbarView = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
     const Point print = CenterOf(toolbarView->GetSubViewAtIndex(0));
     const Point end { print.v, short(print.h + 60) };
@@ -769,10 +839,87 @@ TEST_F(ToolbarSheetTest, AnItemDraggedFromThePaletteJoinsTheToolbar)
         .Run();
     EXPECT_EQ(IdentifiersOf(fToolbar),
         (std::vector<std::string> { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" }));
-    // The sheet outlives its window's test unless it is closed, and the next test would find it in front.
-    SendCommand(sheet, kPxCommandOK);
-    fDesk.Wait(1).Run();
-    EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
+    CloseSheet(sheet);
+}
+
+TEST_F(ToolbarSheetTest, AnItemAlreadyInTheToolbarIsMovedFromThePaletteAndPutBackWhenTheDragLeaves)
+{
+    const std::vector<std::string> both { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" };
+    const WindowRef sheet = OpenSheet(both, both);
+    ASSERT_NE(sheet, nullptr);
+    PxToolbarView* const palette = PaletteOf(sheet);
+    ASSERT_NE(palette, nullptr);
+    PxToolbarView* const toolbarView = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
+    const std::vector<float> origins = OriginsOf(toolbarView);
+    PxView* const print = toolbarView->GetSubViewAtIndex(0);
+    const Point start = CenterInSheet(sheet, palette->GetSubViewAtIndex(0));
+    const Point fonts = CenterOf(toolbarView->GetSubViewAtIndex(1));
+    const Point beyond { fonts.v, short(fonts.h + 30) };
+
+    // Over the toolbar and away again: the print item's slot goes back where it was, and nothing changes.
+    PxView* passed = nullptr;
+    bool slotHidden = false;
+    fDesk.Press(start)
+        .MoveTo(Point { short(start.v + 10), short(start.h + 10) })
+        .MoveTo(beyond)
+        .Wait(0.5)
+        .Then([&] {
+            passed = toolbarView->GetSubViewAtIndex(0);
+            slotHidden = !print->IsVisible();
+        })
+        .MoveTo(start)
+        .Wait(0.5)
+        .Release()
+        .Run();
+    EXPECT_NE(passed, print) << "the slot moved past the fonts item";
+    EXPECT_TRUE(slotHidden);
+    EXPECT_EQ(toolbarView->GetSubViewAtIndex(0), print);
+    EXPECT_EQ(OriginsOf(toolbarView), origins);
+    EXPECT_EQ(IdentifiersOf(fToolbar), both);
+    EXPECT_TRUE(print->IsVisible());
+
+    // Dropped past the fonts item, the print item moves there; there is still one of it.
+    fDesk.Press(start)
+        .MoveTo(Point { short(start.v + 10), short(start.h + 10) })
+        .MoveTo(beyond)
+        .Wait(0.3)
+        .MoveTo(Point { beyond.v, short(beyond.h + 2) })
+        .Wait(0.3)
+        .Release()
+        .Run();
+    EXPECT_EQ(IdentifiersOf(fToolbar),
+        (std::vector<std::string> { "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.print" }));
+    CloseSheet(sheet);
+}
+
+TEST_F(ToolbarSheetTest, TheDefaultSetDroppedOnTheToolbarReplacesItsItems)
+{
+    const WindowRef sheet =
+        OpenSheet({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" },
+            { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
+    ASSERT_NE(sheet, nullptr);
+    const auto only = MakeMutableArray();
+    KyArrayAppendValue(only, MakeString("orvel.plexa.toolbar.customize"));
+    PxToolbarSetItemsWithIdentifiers(fToolbar, only);
+    PxView* const defaults = FindViewIn(sheet, [](PxView* inView) {
+        ControlKind kind {};
+        return GetControlKind(inView->GetControlRef(), &kind) == noErr && kind.kind == 'tspc';
+    });
+    ASSERT_NE(defaults, nullptr);
+    const Point start = CenterInSheet(sheet, defaults);
+    PxToolbarView* const toolbarView = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
+    const Point customize = CenterOf(toolbarView->GetSubViewAtIndex(0));
+    fDesk.Press(start)
+        .MoveTo(Point { short(start.v + 10), short(start.h + 10) })
+        .MoveTo(customize)
+        .Wait(0.3)
+        .MoveTo(Point { customize.v, short(customize.h + 2) })
+        .Wait(0.3)
+        .Release()
+        .Run();
+    EXPECT_EQ(IdentifiersOf(fToolbar),
+        (std::vector<std::string> { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" }));
+    CloseSheet(sheet);
 }
 
 }
