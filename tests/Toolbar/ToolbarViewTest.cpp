@@ -117,14 +117,14 @@ protected:
         return nullptr;
     }
 
-    /// The global point at the middle of an item view.
-    Point CenterOf(PxView* inView)
+    /// The global point at the middle of a view of the toolbar's window, or of another window.
+    Point CenterOf(PxView* inView, WindowRef inWindow = nullptr)
     {
         PxRect frame = inView->GetFrame();
         inView->GetParent()->ConvertRectToView(frame, nullptr);
         Point where { static_cast<SInt16>(DwRectGetMidY(frame)), static_cast<SInt16>(DwRectGetMidX(frame)) };
         Rect structure {};
-        GetWindowBounds(fWindow, kWindowStructureRgn, &structure);
+        GetWindowBounds(inWindow != nullptr ? inWindow : fWindow, kWindowStructureRgn, &structure);
         where.v += structure.top;
         where.h += structure.left;
         return where;
@@ -768,14 +768,17 @@ protected:
         SendPxCommandToTarget(&command, 0, GetWindowEventTarget(inWindow));
     }
 
-    /// The global point at the middle of a view of the sheet.
-    static Point CenterInSheet(WindowRef inSheet, PxView* inView)
+    /// Drags from the sheet to a point, where the drag rests a moment and is dropped.
+    void DragFromSheet(Point inStart, Point inEnd)
     {
-        PxRect frame = inView->GetFrame();
-        inView->GetParent()->ConvertRectToView(frame, nullptr);
-        Rect structure {};
-        GetWindowBounds(inSheet, kWindowStructureRgn, &structure);
-        return { short(structure.top + DwRectGetMidY(frame)), short(structure.left + DwRectGetMidX(frame)) };
+        fDesk.Press(inStart)
+            .MoveTo(Point { short(inStart.v + 10), short(inStart.h + 10) })
+            .MoveTo(inEnd)
+            .Wait(0.3)
+            .MoveTo(Point { inEnd.v, short(inEnd.h + 2) })
+            .Wait(0.3)
+            .Release()
+            .Run();
     }
 
     /// Closes the sheet, which would otherwise outlive its window's test and be found in front by the next.
@@ -825,18 +828,11 @@ TEST_F(ToolbarSheetTest, AnItemDraggedFromThePaletteJoinsTheToolbar)
     ASSERT_NE(sheet, nullptr);
     PxToolbarView* const palette = PaletteOf(sheet);
     ASSERT_NE(palette, nullptr);
-    const Point start = CenterInSheet(sheet, palette->GetSubViewAtIndex(0));
+    const Point start = CenterOf(palette->GetSubViewAtIndex(0), sheet);
     PxToolbarView* const toolbarView = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
     const Point print = CenterOf(toolbarView->GetSubViewAtIndex(0));
     const Point end { print.v, short(print.h + 60) };
-    fDesk.Press(start)
-        .MoveTo(Point { short(start.v + 10), short(start.h + 10) })
-        .MoveTo(end)
-        .Wait(0.3)
-        .MoveTo(Point { end.v, short(end.h + 2) })
-        .Wait(0.3)
-        .Release()
-        .Run();
+    DragFromSheet(start, end);
     EXPECT_EQ(IdentifiersOf(fToolbar),
         (std::vector<std::string> { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" }));
     CloseSheet(sheet);
@@ -852,7 +848,7 @@ TEST_F(ToolbarSheetTest, AnItemAlreadyInTheToolbarIsMovedFromThePaletteAndPutBac
     PxToolbarView* const toolbarView = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
     const std::vector<float> origins = OriginsOf(toolbarView);
     PxView* const print = toolbarView->GetSubViewAtIndex(0);
-    const Point start = CenterInSheet(sheet, palette->GetSubViewAtIndex(0));
+    const Point start = CenterOf(palette->GetSubViewAtIndex(0), sheet);
     const Point fonts = CenterOf(toolbarView->GetSubViewAtIndex(1));
     const Point beyond { fonts.v, short(fonts.h + 30) };
 
@@ -879,14 +875,7 @@ TEST_F(ToolbarSheetTest, AnItemAlreadyInTheToolbarIsMovedFromThePaletteAndPutBac
     EXPECT_TRUE(print->IsVisible());
 
     // Dropped past the fonts item, the print item moves there; there is still one of it.
-    fDesk.Press(start)
-        .MoveTo(Point { short(start.v + 10), short(start.h + 10) })
-        .MoveTo(beyond)
-        .Wait(0.3)
-        .MoveTo(Point { beyond.v, short(beyond.h + 2) })
-        .Wait(0.3)
-        .Release()
-        .Run();
+    DragFromSheet(start, beyond);
     EXPECT_EQ(IdentifiersOf(fToolbar),
         (std::vector<std::string> { "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.print" }));
     CloseSheet(sheet);
@@ -906,17 +895,10 @@ TEST_F(ToolbarSheetTest, TheDefaultSetDroppedOnTheToolbarReplacesItsItems)
         return GetControlKind(inView->GetControlRef(), &kind) == noErr && kind.kind == 'tspc';
     });
     ASSERT_NE(defaults, nullptr);
-    const Point start = CenterInSheet(sheet, defaults);
+    const Point start = CenterOf(defaults, sheet);
     PxToolbarView* const toolbarView = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
     const Point customize = CenterOf(toolbarView->GetSubViewAtIndex(0));
-    fDesk.Press(start)
-        .MoveTo(Point { short(start.v + 10), short(start.h + 10) })
-        .MoveTo(customize)
-        .Wait(0.3)
-        .MoveTo(Point { customize.v, short(customize.h + 2) })
-        .Wait(0.3)
-        .Release()
-        .Run();
+    DragFromSheet(start, customize);
     EXPECT_EQ(IdentifiersOf(fToolbar),
         (std::vector<std::string> { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" }));
     CloseSheet(sheet);
