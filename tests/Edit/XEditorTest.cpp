@@ -1,6 +1,6 @@
 // The editor program on a virtual X server of the test's own, driven by xdotool: a sentence typed, saved, the window
 // closed and the file opened again shows the same, plain text keeps its letters in UTF-8 and prints into a PDF file,
-// and the shortcut quits.
+// keys type what the server's keyboard layout says, and the shortcut quits.
 // Without Xvfb and xdotool it is skipped.
 
 #include "Support/TestFolder.h"
@@ -113,6 +113,20 @@ TEST_F(XEditorTest, PlainTextIsReadAndSavedAsUtf8)
     // Printing goes into a PDF file beside the document.
     Do("key ctrl+p");
     EXPECT_TRUE(XServer::Eventually([&] { return Contents(printed).starts_with("%PDF"); }));
+    Quit(editor);
+}
+
+TEST_F(XEditorTest, KeysTypeWhatTheServersLayoutSays)
+{
+    const std::string path = FreshPath("layouts.txt");
+    const pid_t editor = fX.Launch("editor", { EDITOR_PATH, path });
+    ASSERT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the editor's window did not come up";
+    Do("type --delay 20 'zy '");
+    // In the German layout z and y trade places, and ü and ß have keys of their own.
+    ASSERT_TRUE(fX.SetKeyboardLayout("de"));
+    Do("sleep 0.5 type --delay 20 'zyüß'");
+    Do("key ctrl+s");
+    EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == "zy zyüß"; })) << Contents(path);
     Quit(editor);
 }
 

@@ -143,6 +143,12 @@ bool XServer::Do(const std::string& inCommands) const
     return std::system(command.c_str()) == 0;
 }
 
+bool XServer::SetKeyboardLayout(const std::string& inLayout) const
+{
+    const std::string command = "DISPLAY=" + fDisplay + " setxkbmap " + inLayout;
+    return std::system(command.c_str()) == 0;
+}
+
 bool XServer::Ended(pid_t inProgram, int* outStatus)
 {
     return Eventually([&] { return waitpid(inProgram, outStatus, WNOHANG) == inProgram; });

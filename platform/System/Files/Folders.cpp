@@ -5,6 +5,7 @@
 #include "Kybase/Bundles/Bundle.h"
 #include "System/Files/FileNodes.h"
 #include "System/Files/HostFiles.h"
+#include "WindowServer/HostKeyboard.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,9 +35,12 @@ std::optional<fs::path> DataFolder(SInt16 inDomain)
     }
 }
 
-/// The system's layouts come with the library's bundle; the user's lie with the user's data. No other domain has any.
+/// The system's layouts come with the library's bundle; the user's lie with the user's data; the local domain holds
+/// the host keyboard's layout while the screen is on a host display. The network domain has none.
 std::optional<fs::path> KeyboardLayoutsFolder(SInt16 inDomain)
 {
+    if (inDomain == kLocalDomain)
+        return WindowServer::HostKeyboardLayoutsFolder();
     if (inDomain == kUserDomain) {
         const auto data = InHome("XDG_DATA_HOME", ".local/share");
         return data ? std::optional(*data / "Plexa/Keyboard Layouts") : std::nullopt;

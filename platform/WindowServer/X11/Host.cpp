@@ -1,11 +1,14 @@
 // The X11 host: the screen in one window. One thread sleeps until X has input, another until the screen changes,
 // so that windows are dragged and fade while the application is busy, and nothing runs while all is still.
 
+#include "WindowServer/HostKeyboard.h"
 #include "WindowServer/Server.h"
+#include "WindowServer/X11/HostKeymap.h"
 #include "WindowServer/X11/Keys.h"
 #include "WindowServer/X11/Presenter.h"
 #include "WindowServer/X11/Reply.h"
 
+#include "WindowServer/X11/Xkb.h"
 #include <bit>
 #include <condition_variable>
 #include <csignal>
@@ -85,8 +88,12 @@ public:
         , fConnection(inConnection)
         , fWindow(CreateWindow(inScreen))
         , fPresenter(inConnection, inScreen, fWindow)
+        , fHostKeymap(inConnection)
     {
-        fKeys.Load(fConnection);
+        if (fHostKeymap.IsUsable() && WriteHostKeyboardLayout(fHostKeymap.Document()))
+            fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
+        else if (!fHostKeymap.IsUsable())
+            fKeys.Load(fConnection);
         SetTitle(fServer.process.Name());
         xcb_map_window(fConnection, fWindow);
         xcb_flush(fConnection);
@@ -115,6 +122,9 @@ private:
     void HandleButton(const xcb_button_press_event_t& inEvent, bool inDown);
     void HandleKey(const xcb_key_press_event_t& inEvent, bool inDown);
     void HandleFocus(const xcb_focus_in_event_t& inEvent, bool inHasFocus);
+    void HandleKeyboardNotice(const xcb_generic_event_t& inEvent, const xcb_generic_event_t* inNext);
+    /// Tells the application of a new layout of the host's keyboard, before the input that follows it.
+    void AnnounceLayout(const LockedServer& inLock);
 
     template<typename Event>
     void FollowPointer(const Event& inEvent)
@@ -131,7 +141,10 @@ private:
     std::mutex fPresenterMutex;
     Presenter fPresenter;
     std::optional<std::pair<UInt32, bool>> fShownCursor;
+    /// The keyboard extension's keymap, and the core protocol's where the server lacks the extension.
+    HostKeymap fHostKeymap;
     Keys fKeys;
+    bool fLayoutToAnnounce = false;
     std::string fTitle;
     bool fNeedsRefresh = true;
     std::condition_variable_any fWakeUp;
@@ -249,7 +262,11 @@ void XHost::ReadInput()
 
 void XHost::Handle(const xcb_generic_event_t& inEvent, const xcb_generic_event_t* inNext)
 {
+    // A program may bind a key for a moment, so the keymap is read at once, without waiting for the server's lock.
+    if (fHostKeymap.IsUsable() && (inEvent.response_type & kEventTypeMask) == fHostKeymap.EventType())
+        return HandleKeyboardNotice(inEvent, inNext);
     const LockedServer lock;
+    AnnounceLayout(lock);
     switch (const int type = inEvent.response_type & kEventTypeMask) {
     case XCB_MOTION_NOTIFY: return FollowPointer(As<xcb_motion_notify_event_t>(inEvent));
     case XCB_ENTER_NOTIFY:
@@ -278,8 +295,27 @@ void XHost::Handle(const xcb_generic_event_t& inEvent, const xcb_generic_event_t
             fServer.process.AskToQuit();
         return;
     case XCB_DESTROY_NOTIFY: return fServer.process.AskToQuit();
-    case XCB_MAPPING_NOTIFY: return fKeys.Load(fConnection);
+    case XCB_MAPPING_NOTIFY:
+        if (!fHostKeymap.IsUsable())
+            fKeys.Load(fConnection);
+        return;
     }
+}
+
+void XHost::HandleKeyboardNotice(const xcb_generic_event_t& inEvent, const xcb_generic_event_t* inNext)
+{
+    if (!fHostKeymap.Follow(inEvent) || !WriteHostKeyboardLayout(fHostKeymap.Document()))
+        return;
+    fLayoutToAnnounce = true;
+    // More events may be waiting; the first of them announces it.
+    if (inNext == nullptr)
+        AnnounceLayout(LockedServer());
+}
+
+void XHost::AnnounceLayout(const LockedServer&)
+{
+    if (std::exchange(fLayoutToAnnounce, false))
+        fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
 }
 
 void XHost::HandleButton(const xcb_button_press_event_t& inEvent, bool inDown)
@@ -299,7 +335,8 @@ void XHost::HandleKey(const xcb_key_press_event_t& inEvent, bool inDown)
 {
     // The state is that before this key, and makes up for changes that happened while another window had the keys.
     fServer.input.SetModifiers(ModifiersFor(inEvent.state));
-    if (const auto key = fKeys.KeyFor(inEvent.detail))
+    const auto key = fHostKeymap.IsUsable() ? fHostKeymap.KeyFor(inEvent.detail) : fKeys.KeyFor(inEvent.detail);
+    if (key)
         fServer.input.SetKey(*key, inDown);
 }
 

@@ -1,9 +1,9 @@
-// A key is known by the symbol printed on it, so that the user's layout types and commands as it reads.
-// Only a key whose symbol the built-in layout lacks is known by its place.
+// The keys and modifiers of the X server's core protocol. Without the keyboard extension a key is known by the symbol
+// printed on it, so that the user's layout types and commands as it reads; only a key whose symbol the built-in
+// layout lacks is known by its place.
 
 #include "WindowServer/X11/Keys.h"
 
-#include "Support/Numeric.h"
 #include "WindowServer/X11/Reply.h"
 
 #include <Platform/VirtualKeys.h>
@@ -15,9 +15,6 @@ namespace WindowServer::X11 {
 namespace {
 
 using namespace std::string_view_literals;
-
-/// The symbols of the built-in layout, by key code; a zero stands for a key that types none of them.
-constexpr std::string_view kSymbolsByKey = "asdfhgzxcv\0bqweryt123465=97-80]ou[ip\0lj'k;\\,/nm.\0 `"sv;
 
 /// The same symbols by X key code, as a common keyboard places them.
 constexpr std::string_view kSymbolsByPlace = "\0\0\0\0\0\0\0\0\0\0"
@@ -82,18 +79,27 @@ constexpr std::pair<xcb_keysym_t, UInt16> kNamedKeys[] = {
     { 0xFFEA, kVirtualKeyRightOption },
     { 0xFFEB, kVirtualKeyControl },
     { 0xFFEC, kVirtualKeyRightControl },
+    { 0xFE03, kVirtualKeyRightOption },
+    { 0xFF7E, kVirtualKeyRightOption },
 };
 
 std::optional<UInt16> KeyForSymbol(xcb_keysym_t inSymbol)
+{
+    if (const auto named = NamedKeyFor(inSymbol))
+        return named;
+    const size_t key = inSymbol >= ' ' && inSymbol <= '~' ? kSymbolsByKey.find(char(inSymbol)) : kSymbolsByKey.npos;
+    return key != kSymbolsByKey.npos ? std::optional(UInt16(key)) : std::nullopt;
+}
+
+}
+
+std::optional<UInt16> NamedKeyFor(xcb_keysym_t inSymbol)
 {
     for (const auto& [symbol, key] : kNamedKeys) {
         if (symbol == inSymbol)
             return key;
     }
-    const size_t key = inSymbol >= ' ' && inSymbol <= '~' ? kSymbolsByKey.find(char(inSymbol)) : kSymbolsByKey.npos;
-    return key != kSymbolsByKey.npos ? std::optional(UInt16(key)) : std::nullopt;
-}
-
+    return std::nullopt;
 }
 
 void Keys::Load(xcb_connection_t* inConnection)
@@ -125,10 +131,13 @@ DwSEventFlags ModifiersFor(uint16_t inState)
         { XCB_MOD_MASK_CONTROL, kDwSFlagCommand },
         { XCB_MOD_MASK_1, kDwSFlagOption },
         { XCB_MOD_MASK_4, kDwSFlagControl },
+        { XCB_MOD_MASK_5, kDwSFlagOption },
     };
     DwSEventFlags flags = 0;
-    for (const auto& [mask, flag] : kModifiers)
-        SetBits(flags, flag, (inState & mask) != 0);
+    for (const auto& [mask, flag] : kModifiers) {
+        if ((inState & mask) != 0)
+            flags |= flag;
+    }
     return flags;
 }
 

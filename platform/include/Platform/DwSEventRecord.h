@@ -82,6 +82,14 @@ enum PX_TYPED(SInt16) {
     kDwSSystemHotKeyPressed = 6,
     kDwSSystemHotKeyReleased = 9,
     kDwSSystemDeviceParametersChanged = 210,
+    /// The host's keyboard layout came or changed: the local domain's Keyboard Layouts folder holds it anew.
+    kDwSSystemHostKeyboardChanged = 211,
+};
+
+/// The identifier of the host keyboard's layout, which the window server keeps while the screen is on a host display:
+/// the last of the Roman group, whose key script every layout of the host types under.
+enum PX_TYPED(SInt32) {
+    kDwSHostKeyboardLayoutID = 16383
 };
 
 /// `mouse.subType`.

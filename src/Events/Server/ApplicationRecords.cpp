@@ -9,6 +9,7 @@
 #include "Events/EventsCore/EventQueueInternal.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Server/ServerInternal.h"
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Menus/Source/MenuCaches.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -163,6 +164,7 @@ OSStatus CreateSystemDefinedEvent(const DwSEventRecord& inRecord, EventRef* outE
         FlushDoubleClickParameters();
         FlushKeyboardParameters();
         return noErr;
+    case kDwSSystemHostKeyboardChanged: UseHostKeyboardLayout(); return noErr;
     default: return noErr;
     }
 }

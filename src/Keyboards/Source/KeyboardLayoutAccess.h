@@ -27,3 +27,7 @@ bool IsWholeKeyLayoutData(ByteSpan inData);
 std::vector<UInt8> MakeDefaultKeyLayout();
 
 void InstallScriptMgrEventHandler();
+
+/// The host keyboard's layout came or changed: the layouts are read again from their folders, and the host's becomes
+/// the current one, enabled and selected. References to the layouts read before stay usable.
+void UseHostKeyboardLayout();

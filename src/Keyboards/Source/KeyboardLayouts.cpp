@@ -4,17 +4,21 @@
 
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSourceISOScripts.h"
+#include "InputSources/InputSourceListeners.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
 #include "TextServicesMgr/Sources/InputRouting.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+#include <Platform/DwSEventRecord.h>
 #include <Platform/Icons.h>
 #include <Platform/KyBundle.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 #include <Platform/Scripts.h>
+#include <Plexa/InputSources.h>
 #include <Plexa/KeyScripts.h>
 
 #include <map>
@@ -58,6 +62,8 @@ const void* gKeyboardLayoutDataCacheItlk = nullptr;
 
 /// The block that the list was made from, kept from the first count on, as the layouts keep reading it.
 const InputSourceDataCacheHeader* gKeyboardLayoutCachedDataHeader = nullptr;
+/// The lists of the blocks before, whose references the program may still hold.
+auto* const gFormerKeyboardLayoutLists = new std::vector<std::vector<std::unique_ptr<OpaqueKeyboardLayoutRef>>*>;
 
 SInt32 GetKeyboardLayoutCountInCache()
 {
@@ -78,6 +84,16 @@ std::vector<std::unique_ptr<OpaqueKeyboardLayoutRef>>* GetKeyboardLayoutList()
             std::make_unique<OpaqueKeyboardLayoutRef>(OpaqueKeyboardLayoutRef { i, gKeyboardLayoutCachedDataHeader }));
     gKeyboardLayoutList = list;
     return gKeyboardLayoutList;
+}
+
+/// The next look-up makes the list anew from the block that the cache holds then.
+void ForgetKeyboardLayoutList()
+{
+    if (gKeyboardLayoutList != nullptr)
+        gFormerKeyboardLayoutLists->push_back(std::exchange(gKeyboardLayoutList, nullptr));
+    gKeyboardLayoutCachedDataHeader = nullptr;
+    gKLIdentifierCache.clear();
+    gKLNameCache.clear();
 }
 
 const void* PieceOf(const KeyboardLayoutRef inLayout, UInt32 inOffset, UInt32 inSize)
@@ -371,4 +387,22 @@ OSStatus KLSetCurrentKCHRitlk(const void* inKCHR, const void* inItlk)
     SetScriptManagerVariable(smKCHRCache, reinterpret_cast<intptr_t>(inKCHR));
     gKeyboardLayoutDataCacheItlk = inItlk;
     return noErr;
+}
+
+void UseHostKeyboardLayout()
+{
+    RebuildKeyboardLayoutCache();
+    // The block that the rebuilding left is opened anew, even where this process had it open already.
+    islcInputSourceCacheInvalidate();
+    ForgetKeyboardLayoutList();
+    // The layout keeps its identifier, so the key translators' copies of its data go.
+    ReleaseDocsUCHRCache();
+    ReleaseDocsKCHRCache();
+    KeyboardLayoutRef layout = nullptr;
+    if (KLGetKeyboardLayoutWithIdentifier(kDwSHostKeyboardLayoutID, &layout) != noErr || layout == nullptr)
+        return;
+    const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutRef(layout));
+    PX_REQUIRE(source != nullptr, "UseHostKeyboardLayout_NoSource");
+    TSMEnableInputSource(source);
+    TSMSelectInputSource(source);
 }

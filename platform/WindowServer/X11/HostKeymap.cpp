@@ -1,0 +1,259 @@
+// The host's keymap through xkbcommon. A key is known by its place on the keyboard, which the keymap names the same
+// way for every layout; keys that have no usual place get spare key codes.
+
+#include "WindowServer/X11/HostKeymap.h"
+
+#include "WindowServer/X11/KeyboardDocument.h"
+#include "WindowServer/X11/Keys.h"
+
+#include <Platform/VirtualKeys.h>
+
+#include "WindowServer/X11/Xkb.h"
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <xkbcommon/xkbcommon-x11.h>
+
+namespace WindowServer::X11 {
+
+namespace {
+
+/// The keys by the names of their places.
+constexpr std::pair<const char*, UInt16> kPlaces[] = {
+    { "TLDE", kVirtualKeyGrave },
+    { "AE01", kVirtualKey1 },
+    { "AE02", kVirtualKey2 },
+    { "AE03", kVirtualKey3 },
+    { "AE04", kVirtualKey4 },
+    { "AE05", kVirtualKey5 },
+    { "AE06", kVirtualKey6 },
+    { "AE07", kVirtualKey7 },
+    { "AE08", kVirtualKey8 },
+    { "AE09", kVirtualKey9 },
+    { "AE10", kVirtualKey0 },
+    { "AE11", kVirtualKeyMinus },
+    { "AE12", kVirtualKeyEqual },
+    { "AD01", kVirtualKeyQ },
+    { "AD02", kVirtualKeyW },
+    { "AD03", kVirtualKeyE },
+    { "AD04", kVirtualKeyR },
+    { "AD05", kVirtualKeyT },
+    { "AD06", kVirtualKeyY },
+    { "AD07", kVirtualKeyU },
+    { "AD08", kVirtualKeyI },
+    { "AD09", kVirtualKeyO },
+    { "AD10", kVirtualKeyP },
+    { "AD11", kVirtualKeyLeftBracket },
+    { "AD12", kVirtualKeyRightBracket },
+    { "AC01", kVirtualKeyA },
+    { "AC02", kVirtualKeyS },
+    { "AC03", kVirtualKeyD },
+    { "AC04", kVirtualKeyF },
+    { "AC05", kVirtualKeyG },
+    { "AC06", kVirtualKeyH },
+    { "AC07", kVirtualKeyJ },
+    { "AC08", kVirtualKeyK },
+    { "AC09", kVirtualKeyL },
+    { "AC10", kVirtualKeySemicolon },
+    { "AC11", kVirtualKeyQuote },
+    { "AC12", kVirtualKeyBackslash },
+    { "BKSL", kVirtualKeyBackslash },
+    { "LSGT", kVirtualKeySection },
+    { "AB01", kVirtualKeyZ },
+    { "AB02", kVirtualKeyX },
+    { "AB03", kVirtualKeyC },
+    { "AB04", kVirtualKeyV },
+    { "AB05", kVirtualKeyB },
+    { "AB06", kVirtualKeyN },
+    { "AB07", kVirtualKeyM },
+    { "AB08", kVirtualKeyComma },
+    { "AB09", kVirtualKeyPeriod },
+    { "AB10", kVirtualKeySlash },
+    { "SPCE", kVirtualKeySpace },
+    { "KP0", kVirtualKeyKeypad0 },
+    { "KP1", kVirtualKeyKeypad1 },
+    { "KP2", kVirtualKeyKeypad2 },
+    { "KP3", kVirtualKeyKeypad3 },
+    { "KP4", kVirtualKeyKeypad4 },
+    { "KP5", kVirtualKeyKeypad5 },
+    { "KP6", kVirtualKeyKeypad6 },
+    { "KP7", kVirtualKeyKeypad7 },
+    { "KP8", kVirtualKeyKeypad8 },
+    { "KP9", kVirtualKeyKeypad9 },
+    { "KPDL", kVirtualKeyKeypadDecimal },
+    { "KPAD", kVirtualKeyKeypadPlus },
+    { "KPSU", kVirtualKeyKeypadMinus },
+    { "KPMU", kVirtualKeyKeypadMultiply },
+    { "KPDV", kVirtualKeyKeypadDivide },
+    { "KPEQ", kVirtualKeyKeypadEquals },
+};
+
+/// Key codes that no key of the usual keyboards has, for keys that type and have no usual place.
+constexpr UInt16 kSpareKeys[] = { 0x34, 0x40, 0x42, 0x44, 0x46, 0x48, 0x49, 0x4A, 0x4D, 0x4F, 0x50, 0x5A, 0x5D, 0x5E,
+    0x5F, 0x6C, 0x6E, 0x70 };
+
+constexpr uint16_t kNotices =
+    XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+constexpr uint16_t kMapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP
+    | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS
+    | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+
+std::optional<UInt16> KeyOfPlace(const char* inName)
+{
+    for (const auto& [name, key] : kPlaces) {
+        if (inName != nullptr && std::strcmp(name, inName) == 0)
+            return key;
+    }
+    return std::nullopt;
+}
+
+/// Whether a key without a usual place types or starts a sequence, and so needs a code; media keys and the like
+/// do neither.
+bool TakesPart(xkb_keysym_t inSymbol)
+{
+    return xkb_keysym_to_utf32(inSymbol) != 0 || inSymbol == XKB_KEY_Multi_key
+        || (inSymbol >= XKB_KEY_dead_grave && inSymbol <= XKB_KEY_dead_longsolidusoverlay);
+}
+
+/// The sequences of the user's language, or of English where the language has none.
+xkb_compose_table* OpenComposeTable(xkb_context* inContext)
+{
+    const char* locale = nullptr;
+    for (const char* name : { "LC_ALL", "LC_CTYPE", "LANG" }) {
+        const char* value = std::getenv(name);
+        if (locale == nullptr && value != nullptr && *value != '\0')
+            locale = value;
+    }
+    if (locale != nullptr) {
+        if (auto* table = xkb_compose_table_new_from_locale(inContext, locale, XKB_COMPOSE_COMPILE_NO_FLAGS))
+            return table;
+    }
+    return xkb_compose_table_new_from_locale(inContext, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
+}
+
+}
+
+HostKeymap::HostKeymap(xcb_connection_t* inConnection)
+    : fConnection(inConnection)
+    , fContext(xkb_context_new(XKB_CONTEXT_NO_FLAGS))
+{
+    uint8_t firstEvent = 0;
+    if (fContext == nullptr
+        || !xkb_x11_setup_xkb_extension(fConnection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr))
+        return;
+    fDevice = xkb_x11_get_core_keyboard_device_id(fConnection);
+    if (fDevice < 0)
+        return;
+    fEventType = firstEvent;
+    fCompose.Reset(OpenComposeTable(fContext));
+    xcb_xkb_select_events(fConnection, fDevice, kNotices, 0, kNotices, kMapParts, kMapParts, nullptr);
+    Reload();
+}
+
+bool HostKeymap::Reload()
+{
+    Keymap keymap(xkb_x11_keymap_new_from_device(fContext, fConnection, fDevice, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    if (keymap == nullptr)
+        return false;
+    const Owned<xkb_state*, xkb_state_unref> state(xkb_x11_state_new_from_device(keymap, fConnection, fDevice));
+    fKeymap = std::move(keymap);
+    fLayout = state != nullptr ? xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
+    return Remake();
+}
+
+bool HostKeymap::Follow(const xcb_generic_event_t& inNotice)
+{
+    // The kind is in the second byte; the notices of the devices behind the core keyboard repeat its own.
+    const auto& map = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(inNotice);
+    if (map.deviceID != fDevice)
+        return false;
+    switch (map.xkbType) {
+    case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+        return (reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(inNotice).changed
+                   & XCB_XKB_NKN_DETAIL_KEYCODES)
+            != 0
+            && Reload();
+    case XCB_XKB_MAP_NOTIFY: return Reload();
+    case XCB_XKB_STATE_NOTIFY:
+        return FollowLayout(reinterpret_cast<const xcb_xkb_state_notify_event_t&>(inNotice).group);
+    default: return false;
+    }
+}
+
+bool HostKeymap::FollowLayout(xkb_layout_index_t inLayout)
+{
+    if (fKeymap == nullptr || inLayout == fLayout)
+        return false;
+    fLayout = inLayout;
+    return Remake();
+}
+
+bool HostKeymap::Remake()
+{
+    PlaceKeys();
+    KeyboardSource source { fKeymap, fLayout, fCompose, &fKeys, {} };
+    for (const SpareKey& spare : fSpareKeys)
+        source.remembered.push_back({ spare.key, spare.symbol });
+    std::string document = MakeKeyboardDocument(source);
+    if (document == fDocument)
+        return false;
+    fDocument = std::move(document);
+    return true;
+}
+
+void HostKeymap::PlaceKeys()
+{
+    fKeys.fill(std::nullopt);
+    const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(fKeymap), fKeys.size() - 1);
+    for (xkb_keycode_t code = xkb_keymap_min_keycode(fKeymap); code <= last; ++code) {
+        const xkb_keysym_t* symbols = nullptr;
+        const int count = xkb_keymap_key_get_syms_by_level(fKeymap, code, fLayout, 0, &symbols);
+        const xkb_keysym_t first = count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
+        fKeys[code] = NamedKeyFor(first);
+        if (!fKeys[code])
+            fKeys[code] = KeyOfPlace(xkb_keymap_key_get_name(fKeymap, code));
+        if (!fKeys[code] && TakesPart(first))
+            fKeys[code] = SpareKeyFor(xcb_keycode_t(code), first);
+        else if (!fKeys[code] && first == XKB_KEY_NoSymbol)
+            fKeys[code] = LastSpareKeyOf(xcb_keycode_t(code));
+    }
+}
+
+// A program that types a symbol that no key has binds a spare key to it for a moment. The key goes on typing it after
+// the binding has gone: its presses may reach us only after, as when the keymap of the device that sends them lacks
+// the binding.
+std::optional<UInt16> HostKeymap::LastSpareKeyOf(xcb_keycode_t inCode) const
+{
+    const auto last = std::ranges::find_if(
+        fSpareKeys.rbegin(), fSpareKeys.rend(), [&](const SpareKey& inKey) { return inKey.code == inCode; });
+    return last != fSpareKeys.rend() ? std::optional(last->key) : std::nullopt;
+}
+
+std::optional<UInt16> HostKeymap::SpareKeyFor(xcb_keycode_t inCode, xkb_keysym_t inSymbol)
+{
+    // A key bound anew to another symbol takes another code: presses made under the old binding may not have been
+    // translated yet.
+    const auto known = std::ranges::find_if(
+        fSpareKeys, [&](const SpareKey& inKey) { return inKey.code == inCode && inKey.symbol == inSymbol; });
+    if (known != fSpareKeys.end()) {
+        // The newest binding comes last.
+        std::rotate(known, known + 1, fSpareKeys.end());
+        return fSpareKeys.back().key;
+    }
+    for (const UInt16 key : kSpareKeys) {
+        if (std::ranges::none_of(fSpareKeys, [&](const SpareKey& inKey) { return inKey.key == key; })) {
+            fSpareKeys.push_back({ inCode, inSymbol, key });
+            return key;
+        }
+    }
+    // All are taken: the oldest goes.
+    const UInt16 key = fSpareKeys.front().key;
+    fSpareKeys.erase(fSpareKeys.begin());
+    fSpareKeys.push_back({ inCode, inSymbol, key });
+    return key;
+}
+
+}

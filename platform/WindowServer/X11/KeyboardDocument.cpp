@@ -1,0 +1,408 @@
+// Writes one layout of the host's keymap as a keyboard-layout document. Each modifier table asks xkbcommon what every
+// key types with those modifiers; the compose table is walked from the symbols that the keys type, so that a dead
+// key or the compose key leads into states whose keys finish the sequence.
+
+#include "WindowServer/X11/KeyboardDocument.h"
+
+#include "Support/Ref.h"
+#include "WindowServer/X11/Keys.h"
+
+#include <Platform/DwSEventRecord.h>
+#include <Platform/VirtualKeys.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <set>
+
+namespace WindowServer::X11 {
+
+namespace {
+
+enum ModifierBit : UInt8 {
+    kShiftBit = 1,
+    kCapsBit = 2,
+    kThirdLevelBit = 4,
+    kControlBit = 8,
+};
+
+/// A modifier table: the modifier keys that choose it, the host's modifiers that it stands for, and whether it is
+/// the command key's, which types the base letters.
+struct Table {
+    const char* keys;
+    UInt8 modifiers;
+    bool isCommand;
+};
+
+/// The tables of the plain and the shifted keys, which the command key's follow.
+constexpr size_t kPlainTable = 0, kShiftedTable = 1;
+
+constexpr Table kTables[] = {
+    { "", 0, false },
+    { "anyShift", kShiftBit, false },
+    { "caps", kCapsBit, false },
+    { "anyShift caps", kShiftBit | kCapsBit, false },
+    { "anyOption", kThirdLevelBit, false },
+    { "anyOption anyShift", kThirdLevelBit | kShiftBit, false },
+    { "anyOption caps", kThirdLevelBit | kCapsBit, false },
+    { "anyOption anyShift caps", kThirdLevelBit | kShiftBit | kCapsBit, false },
+    { "anyControl anyShift? caps? anyOption? command?", kControlBit, false },
+    { "command caps? anyOption?", 0, true },
+    { "command anyShift caps? anyOption?", kShiftBit, true },
+};
+
+/// The host's modifier that each bit stands for.
+constexpr std::pair<UInt8, const char*> kModifierNames[] = {
+    { kShiftBit, XKB_MOD_NAME_SHIFT },
+    { kCapsBit, XKB_MOD_NAME_CAPS },
+    { kThirdLevelBit, "Mod5" },
+    { kControlBit, XKB_MOD_NAME_CTRL },
+};
+
+/// What the keys without a printable symbol type, whatever the modifiers.
+constexpr std::pair<UInt16, char32_t> kFixedKeys[] = {
+    { kVirtualKeyReturn, U'\r' },
+    { kVirtualKeyTab, U'\t' },
+    { kVirtualKeyDelete, U'\b' },
+    { kVirtualKeyEscape, U'\x1B' },
+    { kVirtualKeyForwardDelete, U'\x7F' },
+    { kVirtualKeyHome, U'\x01' },
+    { kVirtualKeyEnd, U'\x04' },
+    { kVirtualKeyHelp, U'\x05' },
+    { kVirtualKeyPageUp, U'\x0B' },
+    { kVirtualKeyPageDown, U'\x0C' },
+    { kVirtualKeyLeftArrow, U'\x1C' },
+    { kVirtualKeyRightArrow, U'\x1D' },
+    { kVirtualKeyUpArrow, U'\x1E' },
+    { kVirtualKeyDownArrow, U'\x1F' },
+    { kVirtualKeyKeypadClear, U'\x1B' },
+    { kVirtualKeyKeypadEnter, U'\x03' },
+};
+
+constexpr UInt16 kFunctionKeys[] = { kVirtualKeyF1, kVirtualKeyF2, kVirtualKeyF3, kVirtualKeyF4, kVirtualKeyF5,
+    kVirtualKeyF6, kVirtualKeyF7, kVirtualKeyF8, kVirtualKeyF9, kVirtualKeyF10, kVirtualKeyF11, kVirtualKeyF12,
+    kVirtualKeyF13, kVirtualKeyF14, kVirtualKeyF15, kVirtualKeyF16 };
+constexpr char32_t kFunctionKeyCharacter = U'\x10';
+
+/// Sequences longer than this, or more states than this, are not followed.
+constexpr size_t kLongestSequence = 6;
+constexpr size_t kMostStates = 8000;
+constexpr size_t kSymbolTextSize = 64;
+
+std::string Utf8(char32_t inCharacter)
+{
+    std::string text;
+    const auto add = [&](UInt32 inBits) { text += char(inBits); };
+    if (inCharacter < 0x80) {
+        add(inCharacter);
+    } else if (inCharacter < 0x800) {
+        add(0xC0 | inCharacter >> 6), add(0x80 | (inCharacter & 0x3F));
+    } else if (inCharacter < 0x10000) {
+        add(0xE0 | inCharacter >> 12), add(0x80 | (inCharacter >> 6 & 0x3F)), add(0x80 | (inCharacter & 0x3F));
+    } else {
+        add(0xF0 | inCharacter >> 18), add(0x80 | (inCharacter >> 12 & 0x3F)), add(0x80 | (inCharacter >> 6 & 0x3F));
+        add(0x80 | (inCharacter & 0x3F));
+    }
+    return text;
+}
+
+std::string TextOfSymbol(xkb_keysym_t inSymbol)
+{
+    char text[kSymbolTextSize] {};
+    return xkb_keysym_to_utf8(inSymbol, text, sizeof text) > 0 ? std::string(text) : std::string();
+}
+
+/// The length in UTF-16 units of UTF-8 text.
+size_t Utf16Length(std::string_view inText)
+{
+    size_t length = 0;
+    for (const char byte : inText) {
+        const auto unit = UInt8(byte);
+        length += (unit & 0xC0) != 0x80;
+        length += unit >= 0xF0;
+    }
+    return length;
+}
+
+/// Text for an attribute: markup characters and control characters as references, the rest as it is.
+std::string Escaped(std::string_view inText)
+{
+    std::string escaped;
+    for (const char byte : inText) {
+        const auto unit = UInt8(byte);
+        if (unit < 0x20 || unit == 0x7F || byte == '&' || byte == '<' || byte == '>' || byte == '"' || byte == '\'') {
+            char reference[8];
+            std::snprintf(reference, sizeof reference, "&#x%02X;", unit);
+            escaped += reference;
+        } else {
+            escaped += byte;
+        }
+    }
+    return escaped;
+}
+
+/// One step of a sequence: from a state, with a symbol, into another state or to the text that ends it.
+struct Step {
+    size_t from;
+    size_t next;
+    std::string output;
+};
+
+/// The states of the dead keys' and compose key's sequences, state 0 being none, and each symbol's steps.
+struct Sequences {
+    std::vector<std::vector<xkb_keysym_t>> states { {} };
+    std::map<xkb_keysym_t, std::vector<Step>> steps;
+};
+
+/// Takes away the steps into states that lead nowhere, as those that the limits left unwalked.
+void DropDeadEnds(Sequences& ioSequences)
+{
+    for (bool dropped = true; dropped;) {
+        std::vector<bool> leadsOn(ioSequences.states.size(), false);
+        for (const auto& [symbol, steps] : ioSequences.steps) {
+            for (const Step& step : steps)
+                leadsOn[step.from] = true;
+        }
+        dropped = false;
+        for (auto& [symbol, steps] : ioSequences.steps)
+            dropped |= std::erase_if(steps, [&](const Step& inStep) {
+                return inStep.next != 0 && !leadsOn[inStep.next];
+            }) != 0;
+        std::erase_if(ioSequences.steps, [](const auto& inEntry) { return inEntry.second.empty(); });
+    }
+}
+
+Sequences WalkCompose(xkb_compose_table* inTable, const std::set<xkb_keysym_t>& inSymbols)
+{
+    Sequences sequences;
+    if (inTable == nullptr)
+        return sequences;
+    const Owned<xkb_compose_state*, xkb_compose_state_unref> state(
+        xkb_compose_state_new(inTable, XKB_COMPOSE_STATE_NO_FLAGS));
+    std::deque<size_t> pending { 0 };
+    while (!pending.empty() && sequences.states.size() < kMostStates) {
+        const size_t from = pending.front();
+        pending.pop_front();
+        for (const xkb_keysym_t symbol : inSymbols) {
+            xkb_compose_state_reset(state);
+            for (const xkb_keysym_t earlier : sequences.states[from])
+                xkb_compose_state_feed(state, earlier);
+            xkb_compose_state_feed(state, symbol);
+            switch (xkb_compose_state_get_status(state)) {
+            case XKB_COMPOSE_COMPOSING: {
+                std::vector<xkb_keysym_t> prefix = sequences.states[from];
+                prefix.push_back(symbol);
+                if (prefix.size() > kLongestSequence)
+                    break;
+                sequences.steps[symbol].push_back({ from, sequences.states.size(), {} });
+                pending.push_back(sequences.states.size());
+                sequences.states.push_back(std::move(prefix));
+                break;
+            }
+            case XKB_COMPOSE_COMPOSED: {
+                char text[kSymbolTextSize] {};
+                xkb_compose_state_get_utf8(state, text, sizeof text);
+                std::string output = *text != '\0' ? text : TextOfSymbol(xkb_compose_state_get_one_sym(state));
+                if (!output.empty())
+                    sequences.steps[symbol].push_back({ from, 0, std::move(output) });
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+    DropDeadEnds(sequences);
+    return sequences;
+}
+
+std::string StateName(size_t inState)
+{
+    return inState == 0 ? "none" : "s" + std::to_string(inState);
+}
+
+std::string ActionName(xkb_keysym_t inSymbol)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "k%X", unsigned(inSymbol));
+    return name;
+}
+
+/// What one key gives in one table: a symbol that sequences go through, or text.
+struct KeyOutput {
+    xkb_keysym_t symbol = XKB_KEY_NoSymbol;
+    std::string text;
+};
+
+class DocumentWriter {
+public:
+    explicit DocumentWriter(const KeyboardSource& inSource)
+        : fSource(inSource)
+    {
+    }
+
+    std::string Write()
+    {
+        ReadTables();
+        fSequences = WalkCompose(fSource.compose, fSymbols);
+        return Header() + ModifierMap() + KeyMaps() + Actions() + "</keyboard>\n";
+    }
+
+private:
+    xkb_mod_mask_t MaskOf(UInt8 inModifiers) const
+    {
+        xkb_mod_mask_t mask = 0;
+        for (const auto& [bit, name] : kModifierNames) {
+            const xkb_mod_index_t index = xkb_keymap_mod_get_index(fSource.keymap, name);
+            if ((inModifiers & bit) != 0 && index != XKB_MOD_INVALID)
+                mask |= xkb_mod_mask_t(1) << index;
+        }
+        return mask;
+    }
+
+    /// The command key types the key's base letter, or, where the layout has no Latin one, the usual English one.
+    static std::string CommandText(UInt16 inKey, const KeyOutput& inBase, bool inIsShifted)
+    {
+        if (inBase.text.size() == 1 && inBase.text[0] > ' ' && inBase.text[0] < 0x7F)
+            return inBase.text;
+        const std::string_view symbols = inIsShifted ? kShiftedSymbolsByKey : kSymbolsByKey;
+        return inKey < symbols.size() && symbols[inKey] != '\0' ? std::string(1, symbols[inKey]) : inBase.text;
+    }
+
+    /// The key's tables from what xkbcommon says, then the remembered keys, then the command key's tables, which
+    /// follow the plain and shifted ones.
+    void ReadTables()
+    {
+        const Owned<xkb_state*, xkb_state_unref> state(xkb_state_new(fSource.keymap));
+        for (size_t table = 0; table < std::size(kTables); ++table) {
+            if (!kTables[table].isCommand)
+                ReadTable(state, table);
+        }
+        for (const RememberedKey& remembered : fSource.remembered) {
+            for (size_t table = 0; table < std::size(kTables); ++table) {
+                if (!kTables[table].isCommand && !fOutputs[table].contains(remembered.key))
+                    fOutputs[table][remembered.key] = { remembered.symbol, TextOfSymbol(remembered.symbol) };
+            }
+            fSymbols.insert(remembered.symbol);
+        }
+        for (size_t table = 0; table < std::size(kTables); ++table) {
+            const bool isShifted = kTables[table].modifiers != 0;
+            if (kTables[table].isCommand) {
+                for (const auto& [key, base] : fOutputs[isShifted ? kShiftedTable : kPlainTable])
+                    fOutputs[table][key].text = CommandText(key, base, isShifted);
+            }
+        }
+    }
+
+    void ReadTable(xkb_state* ioState, size_t inTable)
+    {
+        const UInt8 modifiers = kTables[inTable].modifiers;
+        xkb_state_update_mask(ioState, MaskOf(modifiers), 0, 0, 0, 0, fSource.layout);
+        for (size_t code = 0; code < fSource.keys->size(); ++code) {
+            const auto key = (*fSource.keys)[code];
+            if (!key || IsFixed(*key))
+                continue;
+            KeyOutput output;
+            output.symbol = xkb_state_key_get_one_sym(ioState, xkb_keycode_t(code));
+            char text[kSymbolTextSize] {};
+            xkb_state_key_get_utf8(ioState, xkb_keycode_t(code), text, sizeof text);
+            output.text = text;
+            if (output.symbol != XKB_KEY_NoSymbol && (modifiers & kControlBit) == 0)
+                fSymbols.insert(output.symbol);
+            if (output.symbol != XKB_KEY_NoSymbol || !output.text.empty())
+                fOutputs[inTable][*key] = std::move(output);
+        }
+    }
+
+    static bool IsFixed(UInt16 inKey)
+    {
+        return std::ranges::any_of(kFixedKeys, [&](const auto& inFixed) { return inFixed.first == inKey; })
+            || std::ranges::find(kFunctionKeys, inKey) != std::end(kFunctionKeys);
+    }
+
+    std::string Header()
+    {
+        const char* name = xkb_keymap_layout_get_name(fSource.keymap, fSource.layout);
+        size_t longest = 1;
+        for (const auto& outputs : fOutputs) {
+            for (const auto& [key, output] : outputs)
+                longest = std::max(longest, Utf16Length(output.text));
+        }
+        for (const auto& [symbol, steps] : fSequences.steps) {
+            for (const Step& step : steps)
+                longest = std::max(longest, Utf16Length(step.output));
+        }
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<keyboard group=\"0\" id=\""
+            + std::to_string(kDwSHostKeyboardLayoutID) + "\" name=\"" + Escaped(name != nullptr ? name : "Keyboard")
+            + "\" maxout=\"" + std::to_string(longest) + "\">\n"
+            + "  <layouts><layout first=\"0\" last=\"255\" modifiers=\"m\" mapSet=\"k\"/></layouts>\n";
+    }
+
+    static std::string ModifierMap()
+    {
+        std::string map = "  <modifierMap id=\"m\" defaultIndex=\"0\">\n";
+        for (size_t table = 0; table < std::size(kTables); ++table)
+            map += "    <keyMapSelect mapIndex=\"" + std::to_string(table) + "\"><modifier keys=\""
+                + kTables[table].keys + "\"/></keyMapSelect>\n";
+        return map + "  </modifierMap>\n";
+    }
+
+    std::string KeyElement(UInt16 inKey, const KeyOutput& inOutput) const
+    {
+        const std::string code = "      <key code=\"" + std::to_string(inKey) + "\" ";
+        if (fSequences.steps.contains(inOutput.symbol))
+            return code + "action=\"" + ActionName(inOutput.symbol) + "\"/>\n";
+        return inOutput.text.empty() ? std::string() : code + "output=\"" + Escaped(inOutput.text) + "\"/>\n";
+    }
+
+    std::string KeyMaps() const
+    {
+        std::string maps = "  <keyMapSet id=\"k\">\n";
+        for (size_t table = 0; table < std::size(kTables); ++table) {
+            maps += "    <keyMap index=\"" + std::to_string(table) + "\">\n";
+            for (const auto& [key, character] : kFixedKeys)
+                maps += KeyElement(key, { XKB_KEY_NoSymbol, Utf8(character) });
+            for (const UInt16 key : kFunctionKeys)
+                maps += KeyElement(key, { XKB_KEY_NoSymbol, Utf8(kFunctionKeyCharacter) });
+            for (const auto& [key, output] : fOutputs[table])
+                maps +=
+                    KeyElement(key, kTables[table].modifiers & kControlBit ? KeyOutput { {}, output.text } : output);
+            maps += "    </keyMap>\n";
+        }
+        return maps + "  </keyMapSet>\n";
+    }
+
+    std::string Actions() const
+    {
+        if (fSequences.steps.empty())
+            return {};
+        std::string actions = "  <actions>\n";
+        for (const auto& [symbol, steps] : fSequences.steps) {
+            actions += "    <action id=\"" + ActionName(symbol) + "\">";
+            const bool startsSequence = std::ranges::any_of(steps, [](const Step& inStep) { return inStep.from == 0; });
+            if (!startsSequence)
+                actions += "<when state=\"none\" output=\"" + Escaped(TextOfSymbol(symbol)) + "\"/>";
+            for (const Step& step : steps) {
+                actions += "<when state=\"" + StateName(step.from) + "\" ";
+                actions += step.next != 0 ? "next=\"" + StateName(step.next) + "\"/>"
+                                          : "output=\"" + Escaped(step.output) + "\"/>";
+            }
+            actions += "</action>\n";
+        }
+        return actions + "  </actions>\n";
+    }
+
+    const KeyboardSource& fSource;
+    std::array<std::map<UInt16, KeyOutput>, std::size(kTables)> fOutputs;
+    std::set<xkb_keysym_t> fSymbols;
+    Sequences fSequences;
+};
+
+}
+
+std::string MakeKeyboardDocument(const KeyboardSource& inSource)
+{
+    return DocumentWriter(inSource).Write();
+}
+
+}
