@@ -163,7 +163,6 @@ public:
     bool Common(const CAttrObject* inOther);
     bool IsEqual(const CAttrObject* inOther) const;
     bool IsInvalid() const { return fAttr == 0; }
-    SInt16 GetAttrRef() const { return fAttrRef; }
 
 protected:
     // Attribute objects delete themselves at their last release.

@@ -202,8 +202,6 @@ public:
 
     const CTabs* GetTabs() const { return fTabs; }
     SInt16 GetIndent() const { return fIndent; }
-    SInt16 GetLeftMargin() const { return fLeftMarg; }
-    SInt16 GetRightMargin() const { return fRightMarg; }
 
 private:
     CAdvancedRuler() = default;

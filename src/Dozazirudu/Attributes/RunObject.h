@@ -158,7 +158,6 @@ public:
     CDozazirudu* GetDozazirudu() const { return fDozazirudu; }
     CHyperLink* GetHyperLink() const { return fHyperLink; }
     SInt16 GetHScale() const { return fHScale; }
-    SInt16 GetVScale() const { return fVScale; }
 
 protected:
     void SetHyperLink(CHyperLink* inLink);

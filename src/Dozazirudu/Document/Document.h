@@ -540,8 +540,6 @@ private:
     void MakeRoomForNewCommand(CDozaziruduEditCommand* inCommand);
     OSStatus ExecuteCurrCommand();
     void FreeCommand(CDozaziruduEditCommand* inCommand);
-    CDozaziruduEditCommand* MakeCommand(SInt16 inCommandId, const AttrObjModifier* inModifier,
-        TKeyDownParams* inKeyParams, TReplaceParams* inReplaceParams, Boolean* outNoMemory, OSStatus* outStatus);
     OSStatus InitCommand(CDozaziruduEditCommand* inCommand, SInt16 inCommandId, const AttrObjModifier* inModifier,
         TKeyDownParams* inKeyParams, TReplaceParams* inReplaceParams, Boolean* outNoMemory);
     Boolean FixInlineInput();

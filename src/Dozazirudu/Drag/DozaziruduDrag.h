@@ -69,7 +69,6 @@ public:
     GrafPtr GetObjectGrafPort() const;
     void DrawDropCaret();
     CDozazirudu* GetDozazirudu() const { return fDozazirudu; }
-    Boolean IsDragTracking() const { return fIsDragTracking; }
     /// Set while the engine tracks a drag that it started, over its own text.
     void SetDragTrackingMode(Boolean inTracking) { fIsDragTracking = inTracking; }
 

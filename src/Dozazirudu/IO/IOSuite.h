@@ -138,8 +138,6 @@ public:
     Boolean IsLocal() const { return fLocal != 0; }
     void SetLocal(Boolean inLocal) { fLocal = inLocal ? 1 : 0; }
     void SetTextType(OSType inType) { fTextType = inType; }
-    OSType GetInputTextType() const { return fInputTextType; }
-    UInt32 GetPermanentEncoding() const { return fPermanentEncoding; }
 
     /// Releases the references that a local suite holds.
     void FreeSuiteObjects();
@@ -181,7 +179,6 @@ public:
     void SetIODocAttributes(KyDictionaryRef inAttributes);
     KyDictionaryRef GetIODocAttributes() const { return fIONewDocAttributes; }
     void SetDataOptions(KyDictionaryRef inOptions);
-    KyDictionaryRef GetDataOptions() const { return fDataOptions; }
     Boolean IOSuiteDataOptionsHasFileType(KyStringRef inDocumentType) const;
     /// The encoding of the data options, or kTextEncodingUnknown.
     SInt32 GetIOSuiteTextEncoding() const;

@@ -351,17 +351,6 @@ bool CFileBasedGraphicsRun::MakeFileObject()
     return true;
 }
 
-void CFileBasedGraphicsRun::ShareFile(CDozaziruduTempFile* inFile)
-{
-    if (inFile == fFile)
-        return;
-    if (inFile != nullptr)
-        inFile->Reference();
-    if (fFile != nullptr)
-        fFile->Free();
-    fFile = inFile;
-}
-
 OSStatus CFileBasedGraphicsRun::CreateFile(SInt16* outFileRef)
 {
     if (!MakeFileObject())

@@ -122,12 +122,8 @@ public:
     OSStatus DeleteFile();
     void SetFileSpec(const FSSpec& inSpec);
     bool HasFile() const;
-    CDozaziruduTempFile* GetFile() const { return fFile; }
 
 protected:
-    /// Shares another run's file.
-    void ShareFile(CDozaziruduTempFile* inFile);
-
     CDozaziruduTempFile* fFile = nullptr;
     OSType fFileBasedAttr = 0;
 

@@ -151,14 +151,6 @@ std::span<TextRange> RangesOf(std::vector<UInt8>* inArray)
     return { array->fRange, static_cast<size_t>(std::max<SInt16>(array->fNumOfRanges, 0)) };
 }
 
-[[maybe_unused]] std::span<SInt32> OffsetsOf(std::vector<UInt8>* inArray)
-{
-    if (inArray == nullptr || !IsWholeOffsetArray(*inArray))
-        return {};
-    auto* array = reinterpret_cast<OffsetArray*>(inArray->data());
-    return { array->fOffset, static_cast<size_t>(std::max<SInt16>(array->fNumOfOffsets, 0)) };
-}
-
 /// The pin of an update: its pin range, else the caret given, else the end, where the caret then goes.
 void GetInlineHolePinLimits(const TextRange* inPinRange, InlineHoleInfoRec& ioSide, TextRange& outPin)
 {
