@@ -121,6 +121,17 @@ DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper)
 
 DwGlyph DwFont::GlyphFor(UTF32Char inCharacter) const
 {
+    if (inCharacter >= kBasicLatinEnd)
+        return LookUpGlyph(inCharacter);
+    std::call_once(fBasicLatinFound, [this] {
+        for (UTF32Char character = 0; character < kBasicLatinEnd; ++character)
+            fBasicLatin[character] = LookUpGlyph(character);
+    });
+    return fBasicLatin[inCharacter];
+}
+
+DwGlyph DwFont::LookUpGlyph(UTF32Char inCharacter) const
+{
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(shaper, inCharacter, &glyph) ? DwGlyph(glyph) : 0;
 }

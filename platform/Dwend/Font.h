@@ -5,6 +5,7 @@
 
 #include <Platform/DwFont.h>
 
+#include <array>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -23,7 +24,7 @@ struct DwFont : KyRuntimeBase {
 
     DwFont(FT_FaceRec_* inFace, hb_font_t* inShaper);
 
-    /// 0 when the face has none.
+    /// 0 when the face has none. Those of Basic Latin, which nearly all text asks for, are looked up once.
     DwGlyph GlyphFor(UTF32Char inCharacter) const;
     /// In ems.
     float Advance(DwGlyph inGlyph) const;
@@ -52,7 +53,13 @@ struct DwFont : KyRuntimeBase {
 private:
     Dwend::Coverage Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias);
 
+    static constexpr UTF32Char kBasicLatinEnd = 0x80;
+
+    DwGlyph LookUpGlyph(UTF32Char inCharacter) const;
+
     FT_FaceRec_* const fFace;
     int fFaceSize = 0;
+    mutable std::once_flag fBasicLatinFound;
+    mutable std::array<DwGlyph, kBasicLatinEnd> fBasicLatin {};
     std::unordered_map<UInt64, Dwend::Coverage> fRendered;
 };

@@ -57,7 +57,7 @@ UBreakIterator* IteratorOf(UBreakIteratorType inType)
     return iterator;
 }
 
-void MarkBoundaries(Analysis& ioAnalysis, UBreakIteratorType inType, Analysis::Flag inFlag)
+void MarkBoundaries(const Analysis& ioAnalysis, UBreakIteratorType inType, Analysis::Flag inFlag)
 {
     UErrorCode status = U_ZERO_ERROR;
     const auto& text = ioAnalysis.text;
@@ -93,8 +93,6 @@ void MarkBoundaries(Analysis& ioAnalysis)
     } else {
         MarkBoundaries(ioAnalysis, UBRK_CHARACTER, Analysis::kClusterStart);
     }
-    MarkBoundaries(ioAnalysis, UBRK_WORD, Analysis::kWordBoundary);
-    MarkBoundaries(ioAnalysis, UBRK_LINE, Analysis::kLineBreak);
 }
 
 /// Puts a glyph into points, with the spacing of its style, and whole points where device metrics are asked for.
@@ -166,6 +164,12 @@ Analysis::~Analysis()
         ubidi_close(bidi);
     for (const auto& [style, generation] : styles)
         ReleaseStyle(style);
+}
+
+void Analysis::Find(Flag inFlag) const
+{
+    foundOnAsking |= inFlag;
+    MarkBoundaries(*this, inFlag == kWordBoundary ? UBRK_WORD : UBRK_LINE, inFlag);
 }
 
 const ResolvedStyle& Analysis::StyleAt(UInt32 inOffset) const

@@ -24,20 +24,20 @@ Break FindBreak(const OpaqueRunaTextLayout& inLayout, const Analysis& inAnalysis
 {
     const UInt32 length = inAnalysis.Length();
     const auto& text = inAnalysis.text;
-    UInt32 lastBreak = inStart;
     UInt32 lastCluster = inStart;
     float x = 0;
     for (UInt32 index = inStart; index < length; ++index) {
         if (IsLineEnd(text[index]))
             return { length, false };
-        if (index > inStart && inAnalysis.Is(index, Analysis::kLineBreak))
-            lastBreak = index;
         if (index > inStart && inAnalysis.Is(index, Analysis::kClusterStart))
             lastCluster = index;
         const float advance = text[index] == u'\t' ? TabRoom(inLayout, x) : inAnalysis.advance[index];
         if (!IsHangingSpace(text[index]) && x + advance > inWidth && inWidth > 0) {
-            if (lastBreak > inStart)
-                return { lastBreak, false };
+            // Only a line that does not fit looks for its breaks.
+            for (UInt32 last = index; last > inStart; --last) {
+                if (inAnalysis.Is(last, Analysis::kLineBreak))
+                    return { last, false };
+            }
             return { lastCluster, true };
         }
         x += advance;

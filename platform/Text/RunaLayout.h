@@ -79,8 +79,10 @@ struct Analysis {
     /// Each unit's share of its cluster's width; prefix[i] is the width of the units before i.
     std::vector<float> advance;
     std::vector<double> prefix;
-    /// One more than the units: the end is every kind of boundary.
-    std::vector<UInt8> flags;
+    /// One more than the units: the end is every kind of boundary. Word boundaries and line breaks are found when first
+    /// asked for, as most paragraphs fit their lines and are never stepped through word by word.
+    mutable std::vector<UInt8> flags;
+    mutable UInt8 foundOnAsking = 0;
     std::map<std::pair<UInt32, UInt32>, LaidLine> lines;
 
     Analysis() = default;
@@ -88,9 +90,18 @@ struct Analysis {
     ~Analysis();
 
     UInt32 Length() const { return text.size(); }
-    bool Is(UInt32 inOffset, Flag inFlag) const { return (flags[inOffset] & inFlag) != 0; }
+    bool Is(UInt32 inOffset, Flag inFlag) const
+    {
+        if ((inFlag & (kWordBoundary | kLineBreak)) != 0 && (foundOnAsking & inFlag) == 0)
+            Find(inFlag);
+        return (flags[inOffset] & inFlag) != 0;
+    }
     double Width(UInt32 inStart, UInt32 inEnd) const { return prefix[inEnd] - prefix[inStart]; }
     const ResolvedStyle& StyleAt(UInt32 inOffset) const;
+
+private:
+    /// Marks the word boundaries or the line breaks.
+    void Find(Flag inFlag) const;
 };
 
 }

@@ -26,6 +26,26 @@ DwFontRef GlobalFallback(UTF32Char inCharacter, DwFontRef inFont, const void*)
     return FallbackFor(inCharacter, inFont);
 }
 
+/// The script that a character joins a run by: inherited and unknown ones join any.
+UInt32 LookUpScript(UTF32Char inCharacter)
+{
+    const UInt32 script = hb_unicode_script(hb_unicode_funcs_get_default(), inCharacter);
+    return script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN ? UInt32(HB_SCRIPT_COMMON) : script;
+}
+
+/// Those of Basic Latin, which nearly all text is made of, are looked up once.
+UInt32 ScriptOf(UTF32Char inCharacter)
+{
+    constexpr UTF32Char kBasicLatinEnd = 0x80;
+    static const auto sBasicLatin = [] {
+        std::array<UInt32, kBasicLatinEnd> scripts {};
+        for (UTF32Char character = 0; character < kBasicLatinEnd; ++character)
+            scripts[character] = LookUpScript(character);
+        return scripts;
+    }();
+    return inCharacter < kBasicLatinEnd ? sBasicLatin[inCharacter] : LookUpScript(inCharacter);
+}
+
 /// Marks and joiners stay in the font of what they follow, so that they are shaped with it.
 DwFontRef ChooseFont(
     UTF32Char inCharacter, DwFontRef inFont, DwFontRef inPrevious, FallbackChooser inChooser, const void* inContext)
@@ -54,9 +74,7 @@ std::vector<ShapeItem> Itemize(std::u16string_view inText, size_t inStart, size_
         const UTF32Char character = Kybase::NextCharacter(inText.substr(0, inEnd), index);
         const DwFontRef font =
             ChooseFont(character, inFont, runs.empty() ? inFont : runs.back().font, inChooser, inContext);
-        UInt32 script = hb_unicode_script(hb_unicode_funcs_get_default(), character);
-        if (script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN)
-            script = HB_SCRIPT_COMMON;
+        const UInt32 script = ScriptOf(character);
 
         ShapeItem* last = runs.empty() ? nullptr : &runs.back();
         if (last == nullptr || last->font != font
