@@ -6,6 +6,9 @@
 #include <cstring>
 #include <optional>
 #include <pixman.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Dwend {
 
@@ -135,6 +138,64 @@ const InkTable& InkTableFor(UInt32 inInk, UInt32 inUnder)
     return replaced.emplace(inInk, inUnder);
 }
 
+#if defined(__SSE2__)
+/// ScalePixel of the eight components of two pixels, one in each 16-bit lane, by the factors in the same lanes.
+__m128i ScaleLanes(__m128i inComponents, __m128i inFactors)
+{
+    constexpr short kHalf = 0x80;
+    constexpr int kComponentBits = 8;
+    const __m128i scaled = _mm_add_epi16(_mm_mullo_epi16(inComponents, inFactors), _mm_set1_epi16(kHalf));
+    return _mm_srli_epi16(_mm_add_epi16(scaled, _mm_srli_epi16(scaled, kComponentBits)), kComponentBits);
+}
+
+/// What InkTable::Over gives for two pixels, in 16-bit lanes, with their coverages spread over their lanes.
+__m128i OverLanes(__m128i inPixels, __m128i inCoverages, __m128i inInk)
+{
+    constexpr int kAlphaLanes = _MM_SHUFFLE(3, 3, 3, 3);
+    const __m128i source = ScaleLanes(inInk, inCoverages);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(source, kAlphaLanes), kAlphaLanes);
+    return _mm_packus_epi16(source, ScaleLanes(inPixels, _mm_sub_epi16(_mm_set1_epi16(kOpaque), alpha)));
+}
+
+/// Blends four pixels at a time with the table's own arithmetic, and the rest through the table. The two halves of
+/// the blend are added as whole words, as the table adds them.
+void BlendRow(UInt32* ioRow, const UInt8* inCoverage, int inWidth, const InkTable& inTable)
+{
+    constexpr int kStep = 4;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ink = _mm_unpacklo_epi8(_mm_set1_epi32(int(inTable.ink)), zero);
+    int x = 0;
+    for (; x + kStep <= inWidth; x += kStep) {
+        UInt32 coverages;
+        std::memcpy(&coverages, inCoverage + x, sizeof(coverages));
+        if (coverages == 0)
+            continue;
+        const __m128i bytes = _mm_cvtsi32_si128(int(coverages));
+        const __m128i spread = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, bytes), _mm_unpacklo_epi8(bytes, bytes));
+        auto* pixels = reinterpret_cast<__m128i*>(ioRow + x);
+        const __m128i under = _mm_loadu_si128(pixels);
+        const __m128i first = OverLanes(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi8(spread, zero), ink);
+        const __m128i second = OverLanes(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi8(spread, zero), ink);
+        // Each result holds the ink's part and the pixel's part of its two pixels, in its low and high halves.
+        const __m128i inks = _mm_unpacklo_epi64(first, second);
+        const __m128i rests = _mm_unpackhi_epi64(first, second);
+        _mm_storeu_si128(pixels, _mm_add_epi32(inks, rests));
+    }
+    for (; x < inWidth; ++x) {
+        if (inCoverage[x] != 0)
+            ioRow[x] = inTable.Over(ioRow[x], inCoverage[x]);
+    }
+}
+#else
+void BlendRow(UInt32* ioRow, const UInt8* inCoverage, int inWidth, const InkTable& inTable)
+{
+    for (int x = 0; x < inWidth; ++x) {
+        if (inCoverage[x] != 0)
+            ioRow[x] = inTable.Over(ioRow[x], inCoverage[x]);
+    }
+}
+#endif
+
 }
 
 void Canvas::BlendThrough(const Clip& inClip, const Coverage& inCoverage, int inShiftX, int inShiftY, UInt32 inPixel)
@@ -146,14 +207,8 @@ void Canvas::BlendThrough(const Clip& inClip, const Coverage& inCoverage, int in
     const InkTable& table = InkTableFor(inPixel, *At(area.left, area.top));
     inClip.ForEachBox(area, [&](const PixelBox& inBox) {
         const int width = inBox.Width();
-        for (int y = inBox.top; y < inBox.bottom; ++y) {
-            const UInt8* coverage = inCoverage.At(inBox.left - inShiftX, y - inShiftY);
-            UInt32* row = At(inBox.left, y);
-            for (int x = 0; x < width; ++x) {
-                if (coverage[x] != 0)
-                    row[x] = table.Over(row[x], coverage[x]);
-            }
-        }
+        for (int y = inBox.top; y < inBox.bottom; ++y)
+            BlendRow(At(inBox.left, y), inCoverage.At(inBox.left - inShiftX, y - inShiftY), width, table);
     });
 }
 }

@@ -364,6 +364,39 @@ TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
     }
 }
 
+// Glyphs are blended several pixels at a time from the left of what each draws; a clip that starts a column later
+// moves those groups along, and must leave every pixel inside it as it was.
+TEST(RunaLayoutTest, AClipThatCutsThroughTheGlyphsKeepsThePixelsInsideIt)
+{
+    constexpr int kWidth = 260;
+    constexpr int kHeight = 40;
+    constexpr float kAlpha = 0.7f;
+    const auto draw = [&](int inClipLeft) {
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextSetRGBFillColor(bitmap, 1, 1, 1, 1);
+        DwContextFillRect(bitmap, DwRectMake(0, 0, kWidth, kHeight));
+        // Every third column is another background, so that the ink lands on both within one group.
+        DwContextSetRGBFillColor(bitmap, 0.5f, 0.75f, 1, 1);
+        for (int x = 0; x < kWidth; x += 3)
+            DwContextFillRect(bitmap, DwRectMake(x, 0, 1, kHeight));
+        DwContextClipToRect(bitmap, DwRectMake(inClipLeft, 0, kWidth - inClipLeft, kHeight));
+        Paragraph paragraph = TheParagraph();
+        paragraph.SetControl<DwContextRef>(kRunaDwContextTag, bitmap);
+        DwContextSetAlpha(bitmap, kAlpha);
+        EXPECT_EQ(RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, 12 * kOne), noErr);
+        return bitmap.Pixels();
+    };
+    const std::vector<UInt32> whole = draw(0);
+    for (int clipLeft = 12; clipLeft < 20; ++clipLeft) {
+        const std::vector<UInt32> clipped = draw(clipLeft);
+        for (size_t index = 0; index < whole.size(); ++index) {
+            if (int(index % kWidth) >= clipLeft) {
+                ASSERT_EQ(clipped[index], whole[index]) << "clip from " << clipLeft << ", pixel " << index;
+            }
+        }
+    }
+}
+
 TEST(RunaLayoutTest, HighlightingChangesOnlyTheRangesOutlineAndUnhighlightingRestoresIt)
 {
     const Paragraph paragraph = TheParagraph();
