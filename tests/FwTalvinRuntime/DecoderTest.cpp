@@ -2,6 +2,7 @@
 
 #include "FwTalvinRuntime/FwXParser/FwXDecoder.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Plexa/Private/Private.h>
 #include <gtest/gtest.h>
@@ -179,6 +180,7 @@ TEST(DecoderTest, ArraysAndDictionariesHoldNoMoreThanTheirCount)
     SInt32 entries = 0, pairs = 0;
     std::vector<std::string> keys;
     void* second = &entries;
+    const ReportLog reports;
     const std::string log = ReadProperties(R"(<array name="list" count="2"><null/><int>1</int><int>2</int><int>3</int>
         </array><dictionary name="table" count="1"><string>k</string><int>1</int><string>dropped</string></dictionary>)",
         [&](FwXDecoderRef inDecoder) {
@@ -193,5 +195,6 @@ TEST(DecoderTest, ArraysAndDictionariesHoldNoMoreThanTheirCount)
     EXPECT_EQ(keys, std::vector<std::string> { "k" });
     EXPECT_EQ(second, nullptr) << "an object is read once";
     EXPECT_EQ(Count(log, "Too many element added to FwXArrayElement"), 1u) << log;
-    EXPECT_EQ(Count(log, "Too many key/value pair added to FwXDictionaryElement"), 1u) << log;
+    ASSERT_EQ(reports.Reports().size(), 1u) << "the dictionary's excess is a debug report";
+    EXPECT_EQ(reports.Reports()[0].message, "Too many key/value pair added to FwXDictionaryElement");
 }

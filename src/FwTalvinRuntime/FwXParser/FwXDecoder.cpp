@@ -3,6 +3,7 @@
 #include "FwTalvinRuntime/FwXParser/FwXDecoder.h"
 
 #include "Support/KyValues.h"
+#include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/KyURL.h>
@@ -62,7 +63,7 @@ void AddChild(FwXElement& ioParent, FwXElement& inChild, KyStringRef inName)
     else if (ioParent.kind == FwXElement::kArray && held >= ioParent.capacity)
         FwLog(KYSTR("Too many element added to FwXArrayElement"));
     else if (ioParent.kind == FwXElement::kDictionary && held / 2 >= ioParent.capacity)
-        FwLog(KYSTR("Too many key/value pair added to FwXDictionaryElement"));
+        PX_DEBUG_MESSAGE("Too many key/value pair added to FwXDictionaryElement");
     else if (ioParent.kind == FwXElement::kArray || ioParent.kind == FwXElement::kDictionary)
         ioParent.entries.push_back(&inChild);
 }
