@@ -204,7 +204,7 @@ void ForgetSelection(LClickRec& ioClick)
 
 void HandleInitialClick(ListHandle inList, UInt16 inModifiers, LClickRec& ioClick)
 {
-    const Cell cell = (**inList).lastClick;
+    const Cell cell = GetListLastCellClicked(inList);
     ioClick.shiftDown = (inModifiers & kShiftKeyModifier) != 0;
     ioClick.commandDown = (inModifiers & kCommandKeyModifier) != 0;
     if (GetListOnlyOne(inList)) {
@@ -399,8 +399,8 @@ Boolean LClick(Point inPoint, UInt16 inModifiers, ListHandle inList)
     const SavedPort savedPort((**inList).port);
     if (ClickScrollBars(inList, inPoint) || !PtInRect(inPoint, &(**inList).rView))
         return false;
-    const UInt32 previousTime = static_cast<UInt32>((**inList).clikTime);
-    const Cell previousCell = (**inList).lastClick;
+    const UInt32 previousTime = static_cast<UInt32>(GetListLastClickTime(inList));
+    const Cell previousCell = GetListLastCellClicked(inList);
     const UInt32 now = TickCount();
     (**inList).clikTime = static_cast<SInt32>(now);
     (**inList).clikLoc = inPoint;
