@@ -413,3 +413,39 @@ TEST_F(MenuPopUpTest, ModifierKeysSwapTheFocusedAlternateInALinkedMenu)
 }
 
 }
+
+TEST_P(MenuTrackingTest, AnImageIsRedrawnOnlyWhileTheMenuIsAsItWasCached)
+{
+    bool checked = false;
+    fDesk.Then([&] {
+        checked = true;
+        MenuTrackingData data {};
+        ASSERT_EQ(GetMenuTrackingData(fPopUp, &data), noErr);
+        ASSERT_EQ(Selected(), 0);
+        const Rect menuRect = Bounds(fPopUp);
+        const auto cacheAndRedraw = [&](const Rect& inRect, MenuTrackingData inData) {
+            EXPECT_EQ(CacheMenuPixelsWithTrackingData(fPopUp, &menuRect, &data), noErr);
+            return RedrawCachedMenuPixelsWithTrackingData(fPopUp, &inRect, &inData);
+        };
+        EXPECT_TRUE(cacheAndRedraw(menuRect, data));
+        MenuTrackingData scrolled = data;
+        scrolled.virtualMenuTop -= 10;
+        EXPECT_FALSE(cacheAndRedraw(menuRect, scrolled)) << "a menu scrolled since";
+        EXPECT_FALSE(RedrawCachedMenuPixelsWithTrackingData(fPopUp, &menuRect, &data)) << "the mismatch dropped it";
+        Rect wider = menuRect;
+        wider.right += 1;
+        EXPECT_FALSE(cacheAndRedraw(wider, data));
+        const SInt16 direction = GetSysDirection();
+        EXPECT_EQ(CacheMenuPixelsWithTrackingData(fPopUp, &menuRect, &data), noErr);
+        SetSysDirection(direction == 0 ? -1 : 0);
+        EXPECT_FALSE(RedrawCachedMenuPixelsWithTrackingData(fPopUp, &menuRect, &data)) << "another direction";
+        SetSysDirection(direction);
+        EXPECT_FALSE(RedrawCachedMenuPixelsWithTrackingData(fPopUp, &menuRect, &data));
+        EXPECT_TRUE(cacheAndRedraw(menuRect, data));
+        InvalidateCachedMenuPixels(fPopUp);
+        EXPECT_FALSE(RedrawCachedMenuPixelsWithTrackingData(fPopUp, &menuRect, &data));
+    });
+    fDesk.Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackPopUp(fPopUp), 0);
+    EXPECT_TRUE(checked);
+}
