@@ -3,6 +3,7 @@
 
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuData.h"
+#include "Support/PortFixture.h"
 
 namespace {
 
@@ -68,4 +69,48 @@ TEST_F(MenuWindowTest, DefinitionDrawnMenuKeepsItsWindowOnlyWhereItOpenedBefore)
     EXPECT_NE(PortWhenOpenAt(fPopUp, elsewhere), first);
 }
 
+}
+
+TEST_F(MenuWindowTest, AScrolledImageMovesItsRowsAndColumnsAndKeepsItsEdges)
+{
+    // A menu's port covers its window.
+    const PortTest::WindowPort buffered;
+    ASSERT_TRUE(SkIsPortBuffered(buffered.port));
+    MovePortTo(0, 0);
+    PortSize(60, 50);
+    SetPortVisibleRegion(buffered.port, OwnedRegion(BoundsOf(buffered.port.Get())));
+    constexpr Rect kArea { 0, 0, 30, 40 };
+    // Rows of 1 to 30 in red, and columns of 1 to 40 in blue.
+    const auto paint = [&] {
+        for (int v = kArea.top; v < kArea.bottom; ++v) {
+            for (int h = kArea.left; h < kArea.right; ++h) {
+                const RGBColor color { static_cast<UInt16>((v + 1) << 8), 0, static_cast<UInt16>((h + 1) << 8) };
+                const Rect pixel = MakeRect(h, v, h + 1, v + 1);
+                RGBForeColor(&color);
+                PaintRect(&pixel);
+            }
+        }
+        SkFlushPortBuffer(buffered.port, nullptr);
+    };
+    const auto rowAndColumnAt = [](int inH, int inV) {
+        const UInt32 color = PortTest::ColorAt(inH, inV);
+        return std::pair { static_cast<int>(color >> 16) - 1, static_cast<int>(color & 0xFF) - 1 };
+    };
+    const struct {
+        SInt16 h;
+        SInt16 v;
+    } scrolls[] = { { 0, -5 }, { 0, 5 }, { -3, 0 }, { 4, -2 } };
+    for (const auto& [dh, dv] : scrolls) {
+        paint();
+        ASSERT_EQ(ScrollMenuImage(fPopUp, &kArea, dh, dv, nullptr), noErr);
+        for (int v = kArea.top; v < kArea.bottom; ++v) {
+            for (int h = kArea.left; h < kArea.right; ++h) {
+                const int fromV = v - dv, fromH = h - dh;
+                const bool moved =
+                    fromV >= kArea.top && fromV < kArea.bottom && fromH >= kArea.left && fromH < kArea.right;
+                const std::pair<int, int> expected = moved ? std::pair { fromV, fromH } : std::pair { v, h };
+                EXPECT_EQ(rowAndColumnAt(h, v), expected) << "by " << dh << ", " << dv << " at " << h << ", " << v;
+            }
+        }
+    }
 }
