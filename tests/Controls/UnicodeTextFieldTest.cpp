@@ -205,6 +205,39 @@ TEST_P(UnicodeTextFieldTest, ItsBestSizeIsItsTextsAndOnlyOneLineHasABaseline)
     EXPECT_EQ(three.baseline, 0);
 }
 
+TEST_P(UnicodeTextFieldTest, ItsCallsLeaveTheCurrentPortAsTheyFoundIt)
+{
+    const ControlRef field = Make(KYSTR("Hello"));
+    Focus(field);
+    // Another window's port is current, with text and pen of its own.
+    const WindowRef other = NewWindow();
+    ASSERT_NE(other, nullptr);
+    SetPortWindowPort(other);
+    TextSize(30);
+    constexpr Style kBold = 1;
+    TextFace(kBold);
+    PenSize(3, 4);
+    GrafPtr before = nullptr;
+    GetPort(&before);
+
+    EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 1, 3 }), noErr);
+    EXPECT_EQ(SelectionOf(field).selEnd, 3);
+    Rect best {};
+    SInt16 baseline = 0;
+    EXPECT_EQ(GetBestControlRect(field, &best, &baseline), noErr);
+
+    GrafPtr after = nullptr;
+    GetPort(&after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(GetPortTextSize(after), 30);
+    EXPECT_EQ(GetPortTextFace(after), kBold);
+    PenState pen {};
+    GetPenState(&pen);
+    EXPECT_EQ(pen.pnSize.h, 3);
+    EXPECT_EQ(pen.pnSize.v, 4);
+    DisposeWindow(other);
+}
+
 TEST_P(UnicodeTextFieldTest, TheSelectionWaitsForTheFocusAndAFieldRefocusedSelectsAll)
 {
     const ControlRef field = Make(KYSTR("Hello world"));
