@@ -609,6 +609,10 @@ TEST_P(ComboBoxTest, ItsTextElementReadsAndSetsWhatIsTypedAndSpeaksForTheBox)
     fDesk.Type("tw").Wait(kPastCompletion).Run();
     ASSERT_TRUE(PxComboBoxIsListVisible(comboBox));
     ASSERT_EQ(TextOf(comboBox), "two");
+    // Only the text element itself confirms for the box, not a part of the text.
+    const auto range = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(AXUIElementGetPxObject(text), 3));
+    EXPECT_NE(AXUIElementPerformAction(range, KYSTR("AXConfirm")), noErr);
+    EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
     EXPECT_EQ(AXUIElementPerformAction(text, KYSTR("AXConfirm")), noErr);
     Settle();
     EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));

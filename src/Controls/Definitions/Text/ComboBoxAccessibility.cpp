@@ -36,6 +36,15 @@ OSStatus AnswerValue(EventRef ioEvent, bool inValue)
     return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeBoolean, Boolean(inValue));
 }
 
+/// The identifier of the element that an accessibility event is about.
+OSStatus ReadElementIdentifier(EventRef inEvent, UInt64* outIdentifier)
+{
+    AXUIElementRef element = nullptr;
+    PX_PROPAGATE(ReadParam(inEvent, kEventParamAccessibleObject, typeAccessibleObjectRef, element));
+    AXUIElementGetIdentifier(element, outIdentifier);
+    return noErr;
+}
+
 OSStatus AnswerElement(AXUIElementRef inElement, AXUIElementRef* outElement)
 {
     *outElement = inElement;
@@ -403,10 +412,7 @@ OSStatus PxComboBox::HandleTextFieldEvent(EventHandlerCallRef inCallRef, EventRe
     TextAccessibilityRequest request;
     const UInt32 kind = GetEventKind(inEvent);
     if (kind == kEventAccessibleGetAllAttributeNames || kind == kEventAccessibleGetAllActionNames) {
-        AXUIElementRef element = nullptr;
-        PX_TRY(ReadParam(inEvent, kEventParamAccessibleObject, typeAccessibleObjectRef, element),
-            "RUVAXHandler_CantGetAccessibleObject");
-        AXUIElementGetIdentifier(element, &request.identifier);
+        PX_TRY(ReadElementIdentifier(inEvent, &request.identifier), "RUVAXHandler_CantGetAccessibleObject");
         const EventParamName namesParam = kind == kEventAccessibleGetAllAttributeNames
             ? kEventParamAccessibleAttributeNames
             : kEventParamAccessibleActionNames;
@@ -421,9 +427,12 @@ OSStatus PxComboBox::HandleTextFieldEvent(EventHandlerCallRef inCallRef, EventRe
             : GetAllAccessibleActionNamesSelf(kComboBoxIdentifier, names);
     }
     if (kind == kEventAccessiblePerformNamedAction) {
+        PX_TRY(ReadElementIdentifier(inEvent, &request.identifier), "CantGetAccessibleObject");
         KyStringRef action = nullptr;
         PX_TRY(ReadParam(inEvent, kEventParamAccessibleActionName, typeKyStringRef, action), "CantGetActionName");
         const Boolean queued = GetParamOrZero<Boolean>(inEvent, kEventParamAccessibleEventQueued);
+        if (request.identifier != kComboBoxIdentifier)
+            return eventNotHandledErr;
         return PerformAccessibleActionSelf(kComboBoxIdentifier, action, GetAccessibilityActionID(action), queued != 0);
     }
     PX_TRY(ReadTextAccessibilityRequest(inEvent, &request), "CantGetName");
