@@ -28,7 +28,6 @@ public:
     void PrintDebugInfo(PxDebugLog& ioLog) override;
 
     PxToolbarItem* GetToolbarItem() const;
-    PxToolbarItemRef GetToolbarItemRef() const { return fToolbarItem; }
     void SetToolbarItem(PxToolbarItemRef inItem);
     void LoadCustomViewIfNecessary();
     void LayoutIfNecessary();
@@ -41,7 +40,6 @@ public:
     bool IsItemEnabled() const;
     bool IsItemSelected() const;
     PxWindowScaleMode GetScaleMode() const;
-    bool IsInPalette() const { return fInPalette; }
     bool IsPressable();
     bool IsFocusable();
     bool HasMenu() const;

@@ -162,7 +162,6 @@ private:
     bool IsCustomizable() const;
     OptionBits ItemAttributesHere(PxToolbarItemRef inItem) const;
     std::vector<PxView*> AccessibleChildren();
-    bool HasSlot() const { return fEmptySlot != nullptr; }
     void ClearSlot();
     KyIndex InsertionIndexForDrag(DragRef inDrag) const;
     void SetCursor(ThemeCursor inCursor) const;

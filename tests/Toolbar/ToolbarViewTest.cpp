@@ -156,7 +156,7 @@ TEST_F(ToolbarViewTest, AnItemViewIsAsLargeAsItsImageAndLabelWithTheirInsets)
     } images[] = { { 64, 64, 1, { 32, 32 } }, { 64, 32, 2, { 48, 24 } }, { 16, 16, 1, { 16, 16 } } };
     for (const auto& image : images) {
         PxToolbarSetDisplaySize(fToolbar, image.size);
-        PxToolbarItemSetImage(itemView->GetToolbarItemRef(), MakeImage(image.width, image.height));
+        PxToolbarItemSetImage(PxToolbarView::GetItemForSubView(itemView), MakeImage(image.width, image.height));
         const PxSize shown = itemView->GetImageSize();
         EXPECT_EQ(shown.width, image.shown.width) << image.width << " by " << image.height;
         EXPECT_EQ(shown.height, image.shown.height) << image.width << " by " << image.height;
@@ -324,7 +324,7 @@ TEST_F(ToolbarViewTest, ARowALittleLowerThanTheStandardHeightIsRaisedToIt)
         auto* const item = dynamic_cast<PxToolbarItemView*>(view->GetSubViewAtIndex(0));
         ASSERT_NE(item, nullptr);
         const auto heightWith = [&](size_t inImageHeight) {
-            PxToolbarItemSetImage(item->GetToolbarItemRef(), MakeImage(30, inImageHeight));
+            PxToolbarItemSetImage(PxToolbarView::GetItemForSubView(item), MakeImage(30, inImageHeight));
             PxSize minimum {};
             PxSize maximum {};
             item->GetSizeConstraints(&minimum, &maximum);
