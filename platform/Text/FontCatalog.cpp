@@ -307,6 +307,18 @@ FMFontFamily FamilyNamed(const std::string& inName)
                                                                                 : FMFontFamily(kInvalidFontFamily);
 }
 
+FMFontFamily FamilyForKind(const char* inKind)
+{
+    const Pattern wanted(FcNameParse(reinterpret_cast<const FcChar8*>(inKind)));
+    if (!wanted)
+        return kInvalidFontFamily;
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result;
+    const Pattern match(FcFontMatch(nullptr, wanted, &result));
+    return match ? FamilyNamed(StringOf(match, FC_FAMILY)) : FMFontFamily(kInvalidFontFamily);
+}
+
 DwFontRef FallbackFor(UTF32Char inCharacter, DwFontRef inFont)
 {
     const Face* original = FaceOf(inFont);

@@ -54,6 +54,9 @@ const Face* FaceOf(DwFontRef inFont);
 const Face* NearestFace(FMFontFamily inFamily, Style inStyle);
 /// Case is ignored; kInvalidFontFamily when there is none.
 FMFontFamily FamilyNamed(const std::string& inName);
+/// The listed family that the font configuration chooses for a kind of font, such as "serif"; kInvalidFontFamily
+/// when it chooses none that is listed.
+FMFontFamily FamilyForKind(const char* inKind);
 
 /// A font that has the character, as near in style to the given one as can be; null when none has.
 DwFontRef FallbackFor(UTF32Char inCharacter, DwFontRef inFont);

@@ -8,6 +8,10 @@
 
 #include <Platform/TextEncodings.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 using namespace Text;
 
 std::string Text::ToLegacyName(std::string_view inName)
@@ -62,6 +66,14 @@ FMFontFamily FMGetFontFamilyFromName(ConstStr255Param inName)
     std::u16string name(inName[0], 0);
     std::transform(inName + 1, inName + 1 + name.size(), name.begin(), Kybase::RomanToUnicode);
     return FamilyNamed(Kybase::ToUTF8(name));
+}
+
+FMFontFamily FMGetFontFamilyForKind(const char* inKind)
+{
+    static constexpr std::string_view kKinds[] = { "serif", "sans-serif", "monospace", "cursive", "fantasy" };
+    if (inKind == nullptr || std::ranges::find(kKinds, std::string_view(inKind)) == std::end(kKinds))
+        return kInvalidFontFamily;
+    return FamilyForKind(inKind);
 }
 
 OSStatus FMGetFontFamilyName(FMFontFamily inFamily, Str255 outName)

@@ -41,7 +41,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kInfoKeys
 constexpr std::array<std::pair<std::string_view, char16_t>, 12> kSymbolWords { {
     { "tab", u'\t' },
     { "par", u'\n' },
-    { "line", u'\n' },
+    { "line", 0x2028 },
     { "emdash", 0x2014 },
     { "endash", 0x2013 },
     { "bullet", 0x2022 },
@@ -51,6 +51,15 @@ constexpr std::array<std::pair<std::string_view, char16_t>, 12> kSymbolWords { {
     { "rdblquote", 0x201D },
     { "emspace", 0x2003 },
     { "enspace", 0x2002 },
+} };
+
+/// The font families of a font table and the kinds of font that they stand for.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kFontKinds { {
+    { "froman", "serif" },
+    { "fswiss", "sans-serif" },
+    { "fmodern", "monospace" },
+    { "fscript", "cursive" },
+    { "fdecor", "fantasy" },
 } };
 
 /// The destinations whose content is not text of the document.
@@ -244,6 +253,9 @@ private:
         if (state.destination == Destination::FontTable) {
             if (inWord == "f" && inHasValue)
                 fFontNumber = inValue;
+            for (const auto& [word, kind] : kFontKinds)
+                if (inWord == word)
+                    fFontKind = kind;
             return;
         }
         if (Formatting(state, inWord, inHasValue, inValue))
@@ -366,8 +378,9 @@ private:
         while (!fFontName.empty() && (fFontName.back() == ';' || fFontName.back() == ' '))
             fFontName.pop_back();
         if (fFontNumber >= 0)
-            fFonts[fFontNumber] = fFontName;
+            fFonts[fFontNumber] = { fFontName, fFontKind };
         fFontName.clear();
+        fFontKind = {};
         fFontNumber = -1;
     }
 
@@ -420,8 +433,10 @@ private:
     Style EffectiveStyle(const State& inState) const
     {
         Style style = inState.style;
-        if (const auto found = fFonts.find(inState.font); found != fFonts.end())
-            style.fontName = found->second;
+        if (const auto found = fFonts.find(inState.font); found != fFonts.end()) {
+            style.fontName = found->second.name;
+            style.fontKind = found->second.kind;
+        }
         style.pointSize = inState.halfPoints / 2.0;
         return style;
     }
@@ -446,8 +461,13 @@ private:
     bool fGroupStart = false;
     bool fStarDestination = false;
     int fPendingSkip = 0;
-    std::map<int, std::string> fFonts;
+    struct Font {
+        std::string name;
+        std::string_view kind;
+    };
+    std::map<int, Font> fFonts;
     std::string fFontName;
+    std::string_view fFontKind;
     int fFontNumber = -1;
     std::vector<Color> fColors;
     Color fColor;

@@ -18,6 +18,9 @@ struct Color {
 /// The look of a stretch of text, or an attachment that stands for one character.
 struct Style {
     std::string fontName;
+    /// The kind of the font as the font table gives it ("serif", "sans-serif", "monospace", "cursive" or "fantasy"),
+    /// for a reader that lacks the font itself.
+    std::string fontKind;
     double pointSize = 12;
     bool bold = false;
     bool italic = false;

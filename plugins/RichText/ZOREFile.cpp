@@ -171,6 +171,10 @@ KyDictionaryRef DescribeRun(const RichText::Run& inRun, const RichText::Document
         const Owned name(Key(style.fontName.c_str()));
         SetValue(run, "FontName", name.Get());
     }
+    if (!style.fontKind.empty()) {
+        const Owned kind(Key(style.fontKind.c_str()));
+        SetValue(run, "FontKind", kind.Get());
+    }
     SetNumber(run, "PointSize", style.pointSize);
     const SInt32 traits = (style.italic ? 1 : 0) | (style.bold ? 2 : 0);
     if (traits != 0)

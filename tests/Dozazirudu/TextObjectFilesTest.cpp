@@ -537,3 +537,51 @@ TEST_F(FilesFixture, RichTextKeepsTheFontTheAlignmentTheKerningAndTheLigatures)
     EXPECT_NE(entries[2].data.dataValue, 0U) << "ligatures stay off";
     RUVDeleteObject(read);
 }
+
+namespace {
+
+/// The family name of the font of the character at the offset.
+std::string FontNameAt(RUVObject inObject, RUVOffset inOffset)
+{
+    std::array<UInt8, 256> name {};
+    RUVTypeAttributes entry = PointerEntry(kRUVFontNameAttribute, name.data(), name.size());
+    EXPECT_EQ(RUVGetIndexedRunInfoFromRange(inObject, 0, inOffset, inOffset + 1, nullptr, nullptr, nullptr, 1, &entry),
+        noErr);
+    return std::string(reinterpret_cast<const char*>(name.data() + 1), name[0]);
+}
+
+/// What follows the paragraph's last alignment word before its text.
+char AlignmentBefore(const std::string& inRich, const std::string& inText)
+{
+    const size_t text = inRich.find(inText);
+    const size_t word = text == std::string::npos ? std::string::npos : inRich.rfind("\\q", text);
+    return word == std::string::npos ? '?' : inRich[word + 2];
+}
+
+}
+
+// Rich text as other programs write it: paragraphs of their own alignments, a line break inside a paragraph, and
+// fonts named by their family names, some not installed, whose kind says what may stand for them.
+TEST_F(FilesFixture, RichTextFromOtherProgramsKeepsEachParagraphsAlignmentItsLineBreaksAndTheKindOfItsFonts)
+{
+    const std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fmodern Courier New;}"
+                             "{\\f2\\fswiss DejaVu Sans;}{\\f3\\froman DejaVu Serif;}}"
+                             "\\pard\\qc\\f0 Centred\\par\\pard\\qr\\f1 Right\\line broken\\par"
+                             "\\pard\\ql\\f2 Left\\par\\pard\\qc\\f3 Again centred}";
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, File("other.rtf", rich)), noErr);
+    EXPECT_EQ(TextOf(read), u"Centred\nRight\u2028broken\nLeft\nAgain centred");
+    EXPECT_EQ(FontNameAt(read, 0), "DejaVu Serif") << "a serif for a serif that is not installed";
+    EXPECT_EQ(FontNameAt(read, 8), "DejaVu Sans Mono") << "a monospace for a monospace that is not installed";
+    EXPECT_EQ(FontNameAt(read, 28), "DejaVu Serif") << "an installed font found by its family name";
+
+    RUVDeleteObject(fObject);
+    fObject = read;
+    ASSERT_EQ(SaveAs("again.rtf", 'RTF '), noErr);
+    const std::string saved = Contents("again.rtf");
+    EXPECT_EQ(AlignmentBefore(saved, "Centred"), 'c') << saved;
+    EXPECT_EQ(AlignmentBefore(saved, "Right"), 'r') << saved;
+    EXPECT_EQ(AlignmentBefore(saved, "Left"), 'l') << saved;
+    EXPECT_EQ(AlignmentBefore(saved, "Again centred"), 'c') << saved;
+    EXPECT_NE(saved.find("Right\\line broken"), std::string::npos) << saved;
+}

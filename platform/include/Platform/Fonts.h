@@ -65,6 +65,10 @@ PLEXA_EXPORT OSStatus FMDisposeFontFamilyIterator(FMFontFamilyIterator* ioIterat
 
 /// Case is ignored; kInvalidFontFamily when there is no such family.
 PLEXA_EXPORT FMFontFamily FMGetFontFamilyFromName(ConstStr255Param inName);
+/// The installed family that the host's font configuration chooses for a kind of font: "serif", "sans-serif",
+/// "monospace", "cursive" or "fantasy". kInvalidFontFamily for any other kind, or when it chooses none of those
+/// that the family calls list.
+PLEXA_EXPORT FMFontFamily FMGetFontFamilyForKind(const char* inKind);
 /// These fail with kFMInvalidFontFamilyErr for a family that is not installed.
 PLEXA_EXPORT OSStatus FMGetFontFamilyName(FMFontFamily inFamily, Str255 outName);
 PLEXA_EXPORT OSStatus FMGetFontFamilyTextEncoding(FMFontFamily inFamily, TextEncoding* outEncoding);

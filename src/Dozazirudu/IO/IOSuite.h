@@ -189,7 +189,8 @@ public:
         KyMutableArrayRef ioRuns, CRunObject* inRun, SInt32 inOffset, SInt32 inLength, SInt32 inAlignment);
     virtual OSStatus SetAttachmentRunInfo(
         KyMutableArrayRef ioRuns, CRunObject* inRun, SInt32 inOffset, SInt32 inLength, SInt32 inAlignment);
-    /// Replaces the suite's data by the text, one run per description and at most one ruler.
+    /// Replaces the suite's data by the text, one run per description and one ruler for each stretch of paragraphs of
+    /// one alignment.
     OSStatus CopyRTFData(KyArrayRef inRuns, KyStringRef inText, KyDictionaryRef inAttributes,
         OpaqueRUVObject* inTextObject, KyURLRef inPackage);
     virtual CRunObject* CreateTextRun(KyDictionaryRef inDescription);

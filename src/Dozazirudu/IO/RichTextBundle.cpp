@@ -10,6 +10,7 @@
 
 #include <Plexa/TextDocumentKeys.h>
 
+#include <Platform/Fonts.h>
 #include <Platform/KyBundle.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
@@ -123,6 +124,8 @@ Boolean GetObject(KyDictionaryRef inRun, const char* inKey, KyTypeID inType, T* 
 
 constexpr double kColorScale = 65535;
 constexpr double kFixedScale = 65536;
+/// Room for the longest kind of font, "sans-serif", and its end.
+constexpr size_t kLongestFontKind = 16;
 
 Boolean GetColor(KyDictionaryRef inRun, const std::string& inPrefix, RGBColor* ioColor)
 {
@@ -251,10 +254,21 @@ Boolean GetRTFRunFontID(KyDictionaryRef inRun, RunaFontID* outValue)
     if (!GetObject(inRun, "FontName", KyStringGetTypeID(), &name))
         return false;
     RunaFontID font = kInvalidFont;
-    if (FindRunaFontFromName(name, kFontPostScriptName, &font) != noErr)
+    if (FindRunaFontFromName(name, kFontPostScriptName, &font) != noErr
+        && FindRunaFontFromName(name, kFontFamilyName, &font) != noErr)
         font = kInvalidFont;
     *outValue = font;
     return true;
+}
+
+FMFontFamily GetRTFRunStandInFamily(KyDictionaryRef inRun)
+{
+    KyStringRef kind = nullptr;
+    char text[kLongestFontKind] = {};
+    if (!GetObject(inRun, "FontKind", KyStringGetTypeID(), &kind)
+        || !KyStringGetCString(kind, text, sizeof text, kKyStringEncodingUTF8))
+        return kInvalidFontFamily;
+    return FMGetFontFamilyForKind(text);
 }
 
 Boolean SetRTFRunFontID(KyMutableDictionaryRef ioRun, RunaFontID inValue)

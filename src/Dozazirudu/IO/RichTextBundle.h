@@ -35,7 +35,12 @@ Boolean GetRTFRunLocation(KyDictionaryRef inRun, UInt32* outValue);
 Boolean SetRTFRunLocation(KyMutableDictionaryRef ioRun, UInt32 inValue);
 Boolean GetRTFRunLength(KyDictionaryRef inRun, UInt32* outValue);
 Boolean SetRTFRunLength(KyMutableDictionaryRef ioRun, UInt32 inValue);
+/// The face of the "FontName", found by its PostScript name, as this library writes it, or else by its family name, as
+/// other programs do; kInvalidFont when neither is installed.
 Boolean GetRTFRunFontID(KyDictionaryRef inRun, RunaFontID* outValue);
+/// The installed family that stands for a font that is not installed, chosen by the "FontKind" that the rich text gave
+/// it ("serif", "monospace" and the like); kInvalidFontFamily when it gave none.
+FMFontFamily GetRTFRunStandInFamily(KyDictionaryRef inRun);
 Boolean SetRTFRunFontID(KyMutableDictionaryRef ioRun, RunaFontID inValue);
 Boolean GetRTFRunPointSize(KyDictionaryRef inRun, Fixed* outValue);
 Boolean SetRTFRunPointSize(KyMutableDictionaryRef ioRun, Fixed inValue);

@@ -5,6 +5,7 @@
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/IO/AttributeValues.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/IO/RichTextBundle.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
 #include "Dozazirudu/Media/ImageRun.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
@@ -23,8 +24,11 @@
 #include <Platform/RunaFonts.h>
 #include <Platform/Scripts.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -58,6 +62,99 @@ SInt32 AlignmentOfJust(SInt32 inJust)
     case kJustForcedFull: return kAlignJustified;
     default: return kAlignNatural;
     }
+}
+
+SInt8 JustOfAlignment(SInt32 inAlignment)
+{
+    switch (inAlignment) {
+    case kAlignRight: return kJustRight;
+    case kAlignCenter: return kJustCenter;
+    case kAlignJustified: return kJustFull;
+    default: return kJustLeft;
+    }
+}
+
+/// The alignment of the ruler that holds the offset; natural when there are no rulers.
+SInt32 AlignmentAt(const CObjectsRanges* inRulers, SInt32 inOffset)
+{
+    if (inRulers == nullptr || inRulers->CountRanges() == 0)
+        return kAlignNatural;
+    const SInt32 index = std::clamp(inRulers->OffsetToRangeIndex(inOffset), SInt32 { 0 }, inRulers->CountRanges() - 1);
+    SInt8 just = 0;
+    return GetObjectValue(inRulers->RangeIndexToObject(index), kAttrJustification, &just) ? AlignmentOfJust(just)
+                                                                                          : kAlignNatural;
+}
+
+bool EndsParagraph(UniChar inUnit)
+{
+    return inUnit == kLineFeedChar || inUnit == kCarriageReturnChar || inUnit == kParagraphSeparatorChar;
+}
+
+/// A stretch of whole paragraphs that share one alignment.
+struct AlignedStretch {
+    SInt8 just;
+    SInt32 length;
+};
+
+/// The end of a described run, and the alignment that it asks for, if any.
+struct DescribedEnd {
+    SInt32 end;
+    std::optional<SInt32> alignment;
+};
+
+/// The alignment that most of the runs in a paragraph ask for; ties go to right, centre, justified, then left.
+SInt8 JustOfVotes(const std::array<SInt32, 4>& inVotes)
+{
+    const SInt32 most = std::ranges::max(inVotes);
+    for (const SInt32 alignment : { kAlignRight, kAlignCenter, kAlignJustified })
+        if (inVotes[static_cast<size_t>(alignment)] == most)
+            return JustOfAlignment(alignment);
+    return kJustLeft;
+}
+
+/// The rulers of a text from the runs described over it: each paragraph takes the alignment that most of its runs
+/// ask for, and neighbours of one alignment share a ruler.
+std::vector<AlignedStretch> StretchesOfParagraphs(
+    const std::vector<UniChar>& inUnits, const std::vector<DescribedEnd>& inRuns)
+{
+    std::vector<AlignedStretch> stretches;
+    const auto total = static_cast<SInt32>(inUnits.size());
+    size_t first = 0;
+    for (SInt32 start = 0; start < total;) {
+        SInt32 end = start;
+        while (end < total - 1 && !EndsParagraph(inUnits[static_cast<size_t>(end)]))
+            ++end;
+        while (first < inRuns.size() && inRuns[first].end <= start)
+            ++first;
+        std::array<SInt32, 4> votes {};
+        for (size_t run = first; run < inRuns.size() && (run == first || inRuns[run - 1].end <= end); ++run)
+            if (const auto alignment = inRuns[run].alignment)
+                ++votes[static_cast<size_t>(
+                    *alignment >= kAlignRight && *alignment <= kAlignJustified ? *alignment : kAlignNatural)];
+        const SInt8 just = JustOfVotes(votes);
+        if (!stretches.empty() && stretches.back().just == just)
+            stretches.back().length += end + 1 - start;
+        else
+            stretches.push_back({ just, end + 1 - start });
+        start = end + 1;
+    }
+    return stretches;
+}
+
+/// Appends a rulers chunk of one ruler a stretch.
+OSStatus PutAlignedRulers(CDozaziruduIOSuite& ioSuite, const std::vector<AlignedStretch>& inStretches)
+{
+    const auto count = static_cast<SInt32>(inStretches.size());
+    PX_REQUIRE(
+        ioSuite.NewIOSuiteType(kIORulersType, count * kLocalObjectRangeSize) == noErr, "EXIT", OSStatus(paramErr));
+    for (const AlignedStretch& stretch : inStretches) {
+        CAttrObject* ruler = CDozaziruduIOSuite::GetDefaultObject(kIORulersType);
+        PX_REQUIRE(ruler != nullptr, "EXIT", OSStatus(memFullErr));
+        ruler->SetDefaults(0, nullptr);
+        SetObjectValue(ruler, kAttrJustification, stretch.just);
+        PX_PROPAGATE(ioSuite.PutObjectRange(ruler, stretch.length));
+    }
+    return noErr;
 }
 
 void SetNumber(KyMutableDictionaryRef ioDescription, const char* inKey, double inValue)
@@ -252,27 +349,31 @@ OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(
 OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
 {
     *outRuns = nullptr;
-    SInt32 alignment = kAlignNatural;
-    if (CObjectsRanges* rulers = nullptr; ReadChunkRanges(kIORulersType, &rulers) == noErr && rulers != nullptr) {
-        if (SInt8 just = 0;
-            rulers->CountRanges() > 0 && GetObjectValue(rulers->RangeIndexToObject(0), kAttrJustification, &just))
-            alignment = AlignmentOfJust(just);
-        DisposeContainer(rulers);
-    }
+    // Each run is described with the alignment of the paragraph that it starts in.
+    CObjectsRanges* rulers = nullptr;
+    if (ReadChunkRanges(kIORulersType, &rulers) != noErr)
+        rulers = nullptr;
     CObjectsRanges* runs = nullptr;
-    PX_TRY_AS(ReadChunkRanges(kIORunsType, &runs), "err == 0 ", "GetObjectsRanges_Failure");
+    if (const OSStatus status = ReadChunkRanges(kIORunsType, &runs); status != noErr) {
+        DisposeContainer(rulers);
+        PX_TRY_AS(status, "err == 0 ", "GetObjectsRanges_Failure");
+    }
+    if (runs == nullptr)
+        DisposeContainer(rulers);
     PX_REQUIRE_AS(runs != nullptr, "err == 0 ", "SearchIOSuiteType_Failure", OSStatus(kIOSuiteNoChunkErr));
     KyMutableArrayRef described = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
     for (SInt32 index = 0; index < runs->CountRanges(); ++index) {
         auto* run = static_cast<CRunObject*>(runs->RangeIndexToObject(index));
         const OSType classID = run != nullptr ? run->GetClassId() : 0;
         const SInt32 offset = runs->GetRangeStart(index);
+        const SInt32 alignment = AlignmentAt(rulers, offset);
         if (classID == kTSMRunClassID || classID == kSkTextRunClassID || classID == kUnicodeTextRunClassID)
             SetTextRunInfo(described, run, offset, runs->GetRangeLen(index), alignment);
         else if (classID == kGraphicImportRunClassID || classID == kMovieRunClassID || classID == kSoundFileRunClassID)
             SetAttachmentRunInfo(described, run, offset, runs->GetRangeLen(index), alignment);
     }
     DisposeContainer(runs);
+    DisposeContainer(rulers);
     if (KyArrayGetCount(described) == 0)
         KyRelease(described);
     else
@@ -315,13 +416,15 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
     bool hasHint = false;
     if (const void* name = KyDictionaryGetValue(inDescription, KYSTR("FontName"));
         name != nullptr && KyGetTypeID(name) == KyStringGetTypeID()) {
-        if (FindRunaFontFromName(static_cast<KyStringRef>(name), kFontPostScriptName, &hint) == noErr) {
+        if (GetRTFRunFontID(inDescription, &hint) && hint != kInvalidFont) {
             SInt16 font = 0;
             Style style = 0;
             hasHint = PX_CHECK(RunaFontIDtoFONDWrapper(hint, &font, &style) == noErr);
             if (!hasHint)
                 font = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFond));
             SetObjectValue<SInt16>(run, kAttrFont, font);
+        } else if (const FMFontFamily standIn = GetRTFRunStandInFamily(inDescription); standIn != kInvalidFontFamily) {
+            SetObjectValue<SInt16>(run, kAttrFont, standIn);
         }
     }
     if (double size = 0; GetNumber(inDescription, "PointSize", &size)) {
@@ -428,8 +531,9 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
         (SizeChanged(), OSStatus(paramErr)));
     const SInt32 headerPosition = DataEnd() - kDataHeaderSize;
     SInt32 written = 0;
-    std::array<SInt32, 4> votes {};
-    bool voted = false;
+    std::vector<DescribedEnd> describedEnds;
+    SInt32 runEnd = 0;
+    bool aligned = false;
     OSStatus result = noErr;
     for (KyIndex index = 0; index < described && result == noErr; ++index) {
         const auto description = valid ? static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(inRuns, index)) : nullptr;
@@ -451,10 +555,11 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
             } else {
                 run = CreateTextRun(description);
             }
+            runEnd += static_cast<SInt32>(runLength);
+            DescribedEnd& described = describedEnds.emplace_back(DescribedEnd { runEnd, std::nullopt });
             if (double alignment = 0; GetNumber(description, "Alignment", &alignment)) {
-                const auto code = static_cast<SInt32>(alignment);
-                ++votes[static_cast<size_t>(code >= kAlignRight && code <= kAlignJustified ? code : kAlignNatural)];
-                voted = true;
+                described.alignment = static_cast<SInt32>(alignment);
+                aligned = true;
             }
         }
         if (run == nullptr && (run = static_cast<CRunObject*>(GetDefaultObject(kIORunsType))) != nullptr)
@@ -470,24 +575,8 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
     fStream->SetPosition(headerPosition + 4);
     fStream->WriteLong(written);
     fStream->SetPosition(position);
-    if (result == noErr && voted) {
-        SInt8 just = kJustLeft;
-        const SInt32 most = std::max({ votes[kAlignRight], votes[kAlignCenter], votes[kAlignJustified], votes[0] });
-        if (votes[kAlignRight] == most)
-            just = kJustRight;
-        else if (votes[kAlignCenter] == most)
-            just = kJustCenter;
-        else if (votes[kAlignJustified] == most)
-            just = kJustFull;
-        CAttrObject* ruler = GetDefaultObject(kIORulersType);
-        if (ruler != nullptr && NewIOSuiteType(kIORulersType, kLocalObjectRangeSize) == noErr) {
-            ruler->SetDefaults(0, nullptr);
-            SetObjectValue(ruler, kAttrJustification, just);
-            result = PutObjectRange(ruler, static_cast<SInt32>(length));
-        } else if (ruler != nullptr) {
-            ruler->Free();
-        }
-    }
+    if (result == noErr && aligned)
+        result = PutAlignedRulers(*this, StretchesOfParagraphs(units, describedEnds));
     SizeChanged();
     return result;
 }
