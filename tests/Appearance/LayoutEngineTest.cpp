@@ -3,6 +3,7 @@
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/Layouts/LayoutResolution.h"
 #include "Support/Bitmap.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/ThemeColors.h>
@@ -331,6 +332,26 @@ TEST(LayoutDrawingTest, BrushPartsFillOpaquelyAndEmptyPartsAreSkipped)
 
     EXPECT_EQ(LayoutEngine::DrawLayout({}, kLayoutRegionStructure, picture), paramErr);
     EXPECT_EQ(LayoutEngine::DrawLayout(request, kLayoutRegionStructure, nullptr), paramErr);
+}
+
+TEST(LayoutDrawingTest, ABackgroundThatIsNoBrushOrPatternIsRefusedWithItsOwnMessage)
+{
+    constexpr UInt32 kBackground = 1u << kLayoutRegionBackground;
+    const struct {
+        OSType type;
+        const char* message;
+    } cases[] = {
+        { kTypePixMapList, "Appearance: Cant use a PixMapList as a background! As if." },
+        { kFillTypeFrame, "Someone is requesting a frame!" },
+        { 'junk', "Appearance:Invalid fill type in layout!" },
+    };
+    for (const auto& c : cases) {
+        const LayoutBytes bytes({}, { { kBackground, kTop, kLeft, kBottom, kRight, Fill { 0, c.type, 1 } } });
+        const ReportLog log;
+        EXPECT_EQ(LayoutEngine::ApplyLayoutBackground({ bytes.Layout(), kRect }, nullptr), paramErr) << c.message;
+        ASSERT_EQ(log.Reports().size(), 1U) << c.message;
+        EXPECT_EQ(log.Reports().front().message, c.message);
+    }
 }
 
 TEST(LayoutRegionsTest, TheStructureOfAWindowIsKeptForTheSameRequest)

@@ -117,7 +117,7 @@ OSStatus ApplyColorAndPenForPart(const DwRect& inPartRect, const ThemeStateData&
         return noErr;
     }
     case kTypePixMapList:
-        PX_CHECK_MESSAGE(false, "", "Appearance: Cant use a PixMapListRec as a background! As if.");
+        PX_CHECK_MESSAGE(false, "", "Appearance: Cant use a PixMapList as a background! As if.");
         break;
     case kFillTypeFrame: PX_CHECK_MESSAGE(false, "", "Someone is requesting a frame!"); break;
     default: PX_CHECK_MESSAGE(false, "", "Appearance:Invalid fill type in layout!");
