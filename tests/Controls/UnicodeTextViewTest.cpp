@@ -203,6 +203,19 @@ TEST_F(UnicodeTextViewTest, InAScrollViewItAnswersItsScrollingInformation)
     EXPECT_EQ(GetParamOrZero<PxPoint>(info, kEventParamOrigin).y, 0.0f);
     ReleaseEvent(info);
 
+    // One that stays taller than the view scrolls back to show its last lines, not the space after them.
+    EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, MakeString(lines + lines).Get()), noErr);
+    CreateEvent(nullptr, kEventClassScrollable, kEventScrollableScrollTo, 0, 0, &info);
+    SetParam(info, kEventParamOrigin, typePxPoint, PxPoint { 0, 1500 });
+    EXPECT_EQ(SendEventToEventTarget(info, PxViewGetEventTarget(view)), noErr);
+    ReleaseEvent(info);
+    EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, MakeString(lines).Get()), noErr);
+    CreateEvent(nullptr, kEventClassScrollable, kEventScrollableGetInfo, 0, 0, &info);
+    ASSERT_EQ(SendEventToEventTarget(info, PxViewGetEventTarget(view)), noErr);
+    EXPECT_EQ(GetParamOrZero<PxPoint>(info, kEventParamOrigin).y,
+        GetParamOrZero<PxSize>(info, kEventParamImageSize).height - 150.0f);
+    ReleaseEvent(info);
+
     // Outside a scroll view it answers none.
     PxViewRef alone = nullptr;
     ASSERT_EQ(PxTextViewCreate(&bounds, 0, 0, &alone), noErr);
