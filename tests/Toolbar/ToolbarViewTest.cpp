@@ -577,12 +577,18 @@ TEST_F(ToolbarViewTest, AMovingViewEasesToItsTargetAndCanBeRedirectedInFlight)
         EXPECT_EQ(view->GetSubViewFinalLocation(moving, &final), controlPropertyNotFoundErr);
     }
 
-    // Stopping leaves a view where it stands.
+    // Stopping leaves a view where it stands; a layout stops every motion and then places the views itself.
     view->MoveSubViewWithAnimation(moving, { from.x + 100, from.y }, start, 0.25);
     view->UpdateSubViewAnimation(moving, start + 0.125);
     view->KillAnimation();
     EXPECT_EQ(moving->GetFrame().origin.x, from.x + 50);
     EXPECT_EQ(view->GetSubViewFinalLocation(moving, &final), controlPropertyNotFoundErr);
+    view->MoveSubViewWithAnimation(moving, { from.x + 100, from.y }, start, 0.25);
+    view->LayoutChildren();
+    EXPECT_EQ(moving->GetFrame().origin.x, from.x);
+    EXPECT_EQ(view->GetSubViewFinalLocation(moving, &final), controlPropertyNotFoundErr);
+    EXPECT_FALSE(view->UpdateSubViewAnimation(moving, start + 0.125));
+    EXPECT_EQ(moving->GetFrame().origin.x, from.x);
 }
 
 TEST_F(ToolbarViewTest, AViewLeavingOrEnteringTheRowOpensOrClosesAGapThatTheFollowersSlideInto)
