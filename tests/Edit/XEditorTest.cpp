@@ -121,12 +121,16 @@ TEST_F(XEditorTest, KeysTypeWhatTheServersLayoutSays)
     const std::string path = FreshPath("layouts.txt");
     const pid_t editor = fX.Launch("editor", { EDITOR_PATH, path });
     ASSERT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the editor's window did not come up";
-    Do("type --delay 20 'zy '");
+    // xdotool binds a spare key for a moment to each letter that the layout lacks, and types it there.
+    const std::string letters = "Grüße, καλημέρα, привет zy";
+    Do("type '" + letters + "'");
+    Do("key ctrl+s");
+    ASSERT_TRUE(XServer::Eventually([&] { return Contents(path) == letters; })) << Contents(path);
     // In the German layout z and y trade places, and ü and ß have keys of their own.
     ASSERT_TRUE(fX.SetKeyboardLayout("de"));
-    Do("sleep 0.5 type --delay 20 'zyüß'");
+    Do("sleep 0.5 type --delay 20 ' zyüß'");
     Do("key ctrl+s");
-    EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == "zy zyüß"; })) << Contents(path);
+    EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == letters + " zyüß"; })) << Contents(path);
     Quit(editor);
 }
 

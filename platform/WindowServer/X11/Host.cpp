@@ -4,6 +4,7 @@
 #include "WindowServer/HostKeyboard.h"
 #include "WindowServer/Server.h"
 #include "WindowServer/X11/HostKeymap.h"
+#include "WindowServer/X11/KeyboardDocument.h"
 #include "WindowServer/X11/Keys.h"
 #include "WindowServer/X11/Presenter.h"
 #include "WindowServer/X11/Reply.h"
@@ -13,6 +14,8 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -71,6 +74,16 @@ bool IsRepeat(const xcb_key_release_event_t& inRelease, const xcb_generic_event_
     return press.detail == inRelease.detail && press.time == inRelease.time;
 }
 
+/// An event as the reader took it. A key carries the key that the keymap gave it then, as a program may bind a key for
+/// a moment; a release that is half of a repeat is marked; a new layout of the keyboard is announced in its turn.
+struct TakenEvent {
+    Owned<xcb_generic_event_t*, std::free> event;
+    std::optional<UInt16> key;
+    bool isRepeat = false;
+    std::shared_ptr<const KeyboardSource> layout;
+    bool announcesLayout = false;
+};
+
 /// Starts a thread that takes none of the process's signals and runs until the process ends.
 void StartThread(std::function<void()> inBody)
 {
@@ -88,9 +101,11 @@ public:
         , fConnection(inConnection)
         , fWindow(CreateWindow(inScreen))
         , fPresenter(inConnection, inScreen, fWindow)
-        , fHostKeymap(inConnection)
+        , fHostKeymap(inConnection, std::getenv("DISPLAY"))
     {
-        if (fHostKeymap.IsUsable() && WriteHostKeyboardLayout(fHostKeymap.Document()))
+        if (fHostKeymap.IsUsable())
+            fDocument = MakeKeyboardDocument(*fHostKeymap.Source());
+        if (fHostKeymap.IsUsable() && WriteHostKeyboardLayout(fDocument))
             fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
         else if (!fHostKeymap.IsUsable())
             fKeys.Load(fConnection);
@@ -98,6 +113,7 @@ public:
         xcb_map_window(fConnection, fWindow);
         xcb_flush(fConnection);
         StartThread([this] { ReadInput(); });
+        StartThread([this] { DispatchInput(); });
         StartThread([this] { Present(); });
     }
 
@@ -118,13 +134,13 @@ private:
     /// Has the presenter draw what changed. Called with the server locked.
     void Stage(const Region& inChanged);
     void ReadInput();
-    void Handle(const xcb_generic_event_t& inEvent, const xcb_generic_event_t* inNext);
+    void Take(Owned<xcb_generic_event_t*, std::free> inEvent, const xcb_generic_event_t* inNext);
+    void DispatchInput();
+    void PrepareLayouts(std::deque<TakenEvent>& ioBatch);
+    void Handle(const TakenEvent& inTaken);
     void HandleButton(const xcb_button_press_event_t& inEvent, bool inDown);
-    void HandleKey(const xcb_key_press_event_t& inEvent, bool inDown);
+    void HandleKey(const xcb_key_press_event_t& inEvent, std::optional<UInt16> inKey, bool inDown);
     void HandleFocus(const xcb_focus_in_event_t& inEvent, bool inHasFocus);
-    void HandleKeyboardNotice(const xcb_generic_event_t& inEvent, const xcb_generic_event_t* inNext);
-    /// Tells the application of a new layout of the host's keyboard, before the input that follows it.
-    void AnnounceLayout(const LockedServer& inLock);
 
     template<typename Event>
     void FollowPointer(const Event& inEvent)
@@ -144,7 +160,12 @@ private:
     /// The keyboard extension's keymap, and the core protocol's where the server lacks the extension.
     HostKeymap fHostKeymap;
     Keys fKeys;
-    bool fLayoutToAnnounce = false;
+    /// What the reader took and the dispatcher has yet to hand to the server.
+    std::mutex fTakenMutex;
+    std::deque<TakenEvent> fTaken;
+    std::condition_variable fTakenReady;
+    /// The document of the layout that the application was told of last.
+    std::string fDocument;
     std::string fTitle;
     bool fNeedsRefresh = true;
     std::condition_variable_any fWakeUp;
@@ -248,25 +269,79 @@ void XHost::Stage(const Region& inChanged)
         [&](const Surface& ioPixels, const PixelBox& inBox) { screen.DrawBox(ioPixels, inBox); });
 }
 
+// The reader never waits for the server's lock, so that it reads the keymap while a program's binding stands.
 void XHost::ReadInput()
 {
     auto event = Reply(xcb_wait_for_event(fConnection));
     while (event) {
         auto next = Reply(xcb_poll_for_event(fConnection));
-        Handle(*event, next);
+        Take(std::move(event), next);
         event = next ? std::move(next) : Reply(xcb_wait_for_event(fConnection));
     }
     std::fputs("Plexa: the connection to the X display was lost.\n", stderr);
     std::_Exit(EXIT_FAILURE);
 }
 
-void XHost::Handle(const xcb_generic_event_t& inEvent, const xcb_generic_event_t* inNext)
+void XHost::Take(Owned<xcb_generic_event_t*, std::free> inEvent, const xcb_generic_event_t* inNext)
 {
-    // A program may bind a key for a moment, so the keymap is read at once, without waiting for the server's lock.
-    if (fHostKeymap.IsUsable() && (inEvent.response_type & kEventTypeMask) == fHostKeymap.EventType())
-        return HandleKeyboardNotice(inEvent, inNext);
-    const LockedServer lock;
-    AnnounceLayout(lock);
+    TakenEvent taken;
+    const int type = inEvent->response_type & kEventTypeMask;
+    if (fHostKeymap.IsUsable() && type == fHostKeymap.EventType()) {
+        if (!fHostKeymap.Follow(*inEvent))
+            return;
+        taken.layout = fHostKeymap.Source();
+    } else if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+        const auto& key = As<xcb_key_press_event_t>(*inEvent);
+        taken.key =
+            fHostKeymap.IsUsable() ? fHostKeymap.KeyFor(key.detail, type == XCB_KEY_PRESS) : fKeys.KeyFor(key.detail);
+        taken.isRepeat = type == XCB_KEY_RELEASE && IsRepeat(key, inNext);
+    }
+    taken.event = std::move(inEvent);
+    {
+        const std::lock_guard taking(fTakenMutex);
+        fTaken.push_back(std::move(taken));
+    }
+    fTakenReady.notify_one();
+}
+
+void XHost::DispatchInput()
+{
+    for (std::deque<TakenEvent> batch;; batch.clear()) {
+        {
+            std::unique_lock taking(fTakenMutex);
+            fTakenReady.wait(taking, [&] { return !fTaken.empty(); });
+            batch.swap(fTaken);
+        }
+        PrepareLayouts(batch);
+        const LockedServer lock;
+        for (const TakenEvent& taken : batch)
+            Handle(taken);
+    }
+}
+
+/// Writes the documents of new layouts, without the server's lock; of layouts that come one after another, only the
+/// last counts.
+void XHost::PrepareLayouts(std::deque<TakenEvent>& ioBatch)
+{
+    for (size_t index = 0; index < ioBatch.size(); ++index) {
+        TakenEvent& taken = ioBatch[index];
+        if (!taken.layout || (index + 1 < ioBatch.size() && ioBatch[index + 1].layout))
+            continue;
+        std::string document = MakeKeyboardDocument(*taken.layout);
+        taken.announcesLayout = document != fDocument && WriteHostKeyboardLayout(document);
+        if (taken.announcesLayout)
+            fDocument = std::move(document);
+    }
+}
+
+void XHost::Handle(const TakenEvent& inTaken)
+{
+    const xcb_generic_event_t& inEvent = *inTaken.event;
+    if (inTaken.layout) {
+        if (inTaken.announcesLayout)
+            fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
+        return;
+    }
     switch (const int type = inEvent.response_type & kEventTypeMask) {
     case XCB_MOTION_NOTIFY: return FollowPointer(As<xcb_motion_notify_event_t>(inEvent));
     case XCB_ENTER_NOTIFY:
@@ -275,8 +350,8 @@ void XHost::Handle(const xcb_generic_event_t& inEvent, const xcb_generic_event_t
     case XCB_BUTTON_RELEASE: return HandleButton(As<xcb_button_press_event_t>(inEvent), type == XCB_BUTTON_PRESS);
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE:
-        if (const auto& key = As<xcb_key_press_event_t>(inEvent); type == XCB_KEY_PRESS || !IsRepeat(key, inNext))
-            HandleKey(key, type == XCB_KEY_PRESS);
+        if (!inTaken.isRepeat)
+            HandleKey(As<xcb_key_press_event_t>(inEvent), inTaken.key, type == XCB_KEY_PRESS);
         return;
     case XCB_FOCUS_IN:
     case XCB_FOCUS_OUT: return HandleFocus(As<xcb_focus_in_event_t>(inEvent), type == XCB_FOCUS_IN);
@@ -302,22 +377,6 @@ void XHost::Handle(const xcb_generic_event_t& inEvent, const xcb_generic_event_t
     }
 }
 
-void XHost::HandleKeyboardNotice(const xcb_generic_event_t& inEvent, const xcb_generic_event_t* inNext)
-{
-    if (!fHostKeymap.Follow(inEvent) || !WriteHostKeyboardLayout(fHostKeymap.Document()))
-        return;
-    fLayoutToAnnounce = true;
-    // More events may be waiting; the first of them announces it.
-    if (inNext == nullptr)
-        AnnounceLayout(LockedServer());
-}
-
-void XHost::AnnounceLayout(const LockedServer&)
-{
-    if (std::exchange(fLayoutToAnnounce, false))
-        fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
-}
-
 void XHost::HandleButton(const xcb_button_press_event_t& inEvent, bool inDown)
 {
     FollowPointer(inEvent);
@@ -331,13 +390,12 @@ void XHost::HandleButton(const xcb_button_press_event_t& inEvent, bool inDown)
             (button == kWheelUp) - (button == kWheelDown), (button == kWheelLeft) - (button == kWheelRight), false);
 }
 
-void XHost::HandleKey(const xcb_key_press_event_t& inEvent, bool inDown)
+void XHost::HandleKey(const xcb_key_press_event_t& inEvent, std::optional<UInt16> inKey, bool inDown)
 {
     // The state is that before this key, and makes up for changes that happened while another window had the keys.
     fServer.input.SetModifiers(ModifiersFor(inEvent.state));
-    const auto key = fHostKeymap.IsUsable() ? fHostKeymap.KeyFor(inEvent.detail) : fKeys.KeyFor(inEvent.detail);
-    if (key)
-        fServer.input.SetKey(*key, inDown);
+    if (inKey)
+        fServer.input.SetKey(*inKey, inDown);
 }
 
 void XHost::HandleFocus(const xcb_focus_in_event_t& inEvent, bool inHasFocus)

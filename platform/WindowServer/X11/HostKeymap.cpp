@@ -5,6 +5,7 @@
 
 #include "WindowServer/X11/KeyboardDocument.h"
 #include "WindowServer/X11/Keys.h"
+#include "WindowServer/X11/Reply.h"
 
 #include <Platform/VirtualKeys.h>
 
@@ -113,7 +114,8 @@ std::optional<UInt16> KeyOfPlace(const char* inName)
 /// do neither.
 bool TakesPart(xkb_keysym_t inSymbol)
 {
-    return xkb_keysym_to_utf32(inSymbol) != 0 || inSymbol == XKB_KEY_Multi_key
+    const char32_t character = xkb_keysym_to_utf32(inSymbol);
+    return (character >= U' ' && character != U'\x7F') || inSymbol == XKB_KEY_Multi_key
         || (inSymbol >= XKB_KEY_dead_grave && inSymbol <= XKB_KEY_dead_longsolidusoverlay);
 }
 
@@ -135,15 +137,27 @@ xkb_compose_table* OpenComposeTable(xkb_context* inContext)
 
 }
 
-HostKeymap::HostKeymap(xcb_connection_t* inConnection)
+namespace {
+
+bool SetUpExtension(xcb_connection_t* inConnection, uint8_t* outFirstEvent)
+{
+    return xkb_x11_setup_xkb_extension(inConnection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, outFirstEvent, nullptr);
+}
+
+}
+
+// The keymap is read through a connection of its own, which no large picture on its way to the server holds up.
+HostKeymap::HostKeymap(xcb_connection_t* inConnection, const char* inDisplay)
     : fConnection(inConnection)
+    , fQueries(xcb_connect(inDisplay, nullptr))
     , fContext(xkb_context_new(XKB_CONTEXT_NO_FLAGS))
 {
     uint8_t firstEvent = 0;
-    if (fContext == nullptr
-        || !xkb_x11_setup_xkb_extension(fConnection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent, nullptr))
+    if (fContext == nullptr || !SetUpExtension(fConnection, &firstEvent))
         return;
+    if (xcb_connection_has_error(fQueries) || !SetUpExtension(fQueries, nullptr))
+        fQueries.Reset(nullptr);
     fDevice = xkb_x11_get_core_keyboard_device_id(fConnection);
     if (fDevice < 0)
         return;
@@ -153,15 +167,22 @@ HostKeymap::HostKeymap(xcb_connection_t* inConnection)
     Reload();
 }
 
+xcb_connection_t* HostKeymap::Queries() const
+{
+    return fQueries != nullptr ? fQueries.Get() : fConnection;
+}
+
 bool HostKeymap::Reload()
 {
-    Keymap keymap(xkb_x11_keymap_new_from_device(fContext, fConnection, fDevice, XKB_KEYMAP_COMPILE_NO_FLAGS));
+    Keymap keymap(xkb_x11_keymap_new_from_device(fContext, Queries(), fDevice, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (keymap == nullptr)
         return false;
-    const Owned<xkb_state*, xkb_state_unref> state(xkb_x11_state_new_from_device(keymap, fConnection, fDevice));
+    const Owned<xkb_state*, xkb_state_unref> state(xkb_x11_state_new_from_device(keymap, Queries(), fDevice));
     fKeymap = std::move(keymap);
     fLayout = state != nullptr ? xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
-    return Remake();
+    PlaceKeys();
+    fHasRead = true;
+    return true;
 }
 
 bool HostKeymap::Follow(const xcb_generic_event_t& inNotice)
@@ -176,7 +197,9 @@ bool HostKeymap::Follow(const xcb_generic_event_t& inNotice)
                    & XCB_XKB_NKN_DETAIL_KEYCODES)
             != 0
             && Reload();
-    case XCB_XKB_MAP_NOTIFY: return Reload();
+    case XCB_XKB_MAP_NOTIFY:
+        // A program that binds a key for a moment has unbound it again soon, so the new symbols are read first.
+        return FollowBindings(map.firstKeySym, map.nKeySyms) || Reload();
     case XCB_XKB_STATE_NOTIFY:
         return FollowLayout(reinterpret_cast<const xcb_xkb_state_notify_event_t&>(inNotice).group);
     default: return false;
@@ -188,24 +211,63 @@ bool HostKeymap::FollowLayout(xkb_layout_index_t inLayout)
     if (fKeymap == nullptr || inLayout == fLayout)
         return false;
     fLayout = inLayout;
-    return Remake();
+    PlaceKeys();
+    return true;
 }
 
-bool HostKeymap::Remake()
+bool HostKeymap::FollowBindings(xcb_keycode_t inFirst, uint8_t inCount)
 {
-    PlaceKeys();
-    KeyboardSource source { fKeymap, fLayout, fCompose, &fKeys, {} };
-    for (const SpareKey& spare : fSpareKeys)
-        source.remembered.push_back({ spare.key, spare.symbol });
-    std::string document = MakeKeyboardDocument(source);
-    if (document == fDocument)
+    const auto mapping = Reply(
+        xcb_get_keyboard_mapping_reply(Queries(), xcb_get_keyboard_mapping(Queries(), inFirst, inCount), nullptr));
+    if (!mapping || mapping->keysyms_per_keycode == 0 || inCount == 0)
         return false;
-    fDocument = std::move(document);
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+    const size_t perKey = mapping->keysyms_per_keycode;
+    if (size_t(xcb_get_keyboard_mapping_keysyms_length(mapping)) < perKey * inCount)
+        return false;
+    // Only keys that have no usual place are followed so; any other change takes the whole keymap.
+    for (size_t index = 0; index < inCount; ++index) {
+        const xkb_keycode_t code = inFirst + index;
+        if (code >= fKeys.size() || NamedKeyFor(symbols[index * perKey])
+            || KeyOfPlace(xkb_keymap_key_get_name(fKeymap, code)))
+            return false;
+    }
+    for (size_t index = 0; index < inCount; ++index)
+        Bind(xcb_keycode_t(inFirst + index), symbols[index * perKey]);
     return true;
+}
+
+void HostKeymap::Bind(xcb_keycode_t inCode, xkb_keysym_t inSymbol)
+{
+    const auto before = fKeys[inCode];
+    if (TakesPart(inSymbol)) {
+        fKeys[inCode] = SpareKeyFor(inCode, inSymbol);
+        // Bindings that no press takes, as a program's that binds keys for good, are not kept for ever.
+        if (fKeys[inCode] && fKeys[inCode] != before && fBindings[inCode].size() < std::size(kSpareKeys))
+            fBindings[inCode].push_back(*fKeys[inCode]);
+    } else {
+        fKeys[inCode] = inSymbol == XKB_KEY_NoSymbol ? LastSpareKeyOf(inCode) : std::nullopt;
+    }
+}
+
+std::shared_ptr<const KeyboardSource> HostKeymap::Source() const
+{
+    auto source = std::make_shared<KeyboardSource>(KeyboardSource { Keymap(xkb_keymap_ref(fKeymap)), fLayout,
+        ComposeTable(fCompose != nullptr ? xkb_compose_table_ref(fCompose) : nullptr), fKeys, {} });
+    // A spare key types its symbol whatever the modifiers, and the keymap may not have its binding yet.
+    for (const SpareKey& spare : fSpareKeys) {
+        source->remembered.push_back({ spare.key, spare.symbol });
+        for (auto& key : source->keys) {
+            if (key == spare.key)
+                key.reset();
+        }
+    }
+    return source;
 }
 
 void HostKeymap::PlaceKeys()
 {
+    const auto before = fKeys;
     fKeys.fill(std::nullopt);
     const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(fKeymap), fKeys.size() - 1);
     for (xkb_keycode_t code = xkb_keymap_min_keycode(fKeymap); code <= last; ++code) {
@@ -215,10 +277,10 @@ void HostKeymap::PlaceKeys()
         fKeys[code] = NamedKeyFor(first);
         if (!fKeys[code])
             fKeys[code] = KeyOfPlace(xkb_keymap_key_get_name(fKeymap, code));
-        if (!fKeys[code] && TakesPart(first))
-            fKeys[code] = SpareKeyFor(xcb_keycode_t(code), first);
-        else if (!fKeys[code] && first == XKB_KEY_NoSymbol)
-            fKeys[code] = LastSpareKeyOf(xcb_keycode_t(code));
+        if (!fKeys[code]) {
+            fKeys[code] = before[code];
+            Bind(xcb_keycode_t(code), first);
+        }
     }
 }
 
@@ -232,6 +294,21 @@ std::optional<UInt16> HostKeymap::LastSpareKeyOf(xcb_keycode_t inCode) const
     return last != fSpareKeys.rend() ? std::optional(last->key) : std::nullopt;
 }
 
+// A program that types a symbol bound for a moment binds, presses and unbinds in turn, and its presses may reach us
+// after it has bound the key anew: each press takes the oldest binding that no press took.
+std::optional<UInt16> HostKeymap::KeyFor(xcb_keycode_t inCode, bool inIsPress)
+{
+    if (!inIsPress) {
+        const auto pressed = std::exchange(fPressed[inCode], std::nullopt);
+        return pressed ? pressed : fKeys[inCode];
+    }
+    std::deque<UInt16>& bindings = fBindings[inCode];
+    fPressed[inCode] = bindings.empty() ? fKeys[inCode] : std::optional(bindings.front());
+    if (!bindings.empty())
+        bindings.pop_front();
+    return fPressed[inCode];
+}
+
 std::optional<UInt16> HostKeymap::SpareKeyFor(xcb_keycode_t inCode, xkb_keysym_t inSymbol)
 {
     // A key bound anew to another symbol takes another code: presses made under the old binding may not have been
@@ -239,21 +316,30 @@ std::optional<UInt16> HostKeymap::SpareKeyFor(xcb_keycode_t inCode, xkb_keysym_t
     const auto known = std::ranges::find_if(
         fSpareKeys, [&](const SpareKey& inKey) { return inKey.code == inCode && inKey.symbol == inSymbol; });
     if (known != fSpareKeys.end()) {
-        // The newest binding comes last.
-        std::rotate(known, known + 1, fSpareKeys.end());
-        return fSpareKeys.back().key;
+        const UInt16 key = known->key;
+        if (!known->isLasting)
+            std::rotate(known, known + 1, fSpareKeys.end());
+        return key;
     }
+    const std::pair binding(inCode, inSymbol);
+    if (std::ranges::find(fRetired, binding) != fRetired.end())
+        return std::nullopt;
+    // The keymap's own keys come first, and go first when all codes are taken: such keys are seldom on a keyboard,
+    // while a program may bind many symbols in a burst.
+    const bool isLasting = !fHasRead;
+    const auto place = isLasting ? fSpareKeys.begin() : fSpareKeys.end();
     for (const UInt16 key : kSpareKeys) {
         if (std::ranges::none_of(fSpareKeys, [&](const SpareKey& inKey) { return inKey.key == key; })) {
-            fSpareKeys.push_back({ inCode, inSymbol, key });
+            fSpareKeys.insert(place, { inCode, inSymbol, key, isLasting });
             return key;
         }
     }
-    // All are taken: the oldest goes.
-    const UInt16 key = fSpareKeys.front().key;
+    const SpareKey oldest = fSpareKeys.front();
+    if (oldest.isLasting)
+        fRetired.emplace_back(oldest.code, oldest.symbol);
     fSpareKeys.erase(fSpareKeys.begin());
-    fSpareKeys.push_back({ inCode, inSymbol, key });
-    return key;
+    fSpareKeys.insert(isLasting ? fSpareKeys.begin() : fSpareKeys.end(), { inCode, inSymbol, oldest.key, isLasting });
+    return oldest.key;
 }
 
 }

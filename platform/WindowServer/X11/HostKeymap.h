@@ -3,10 +3,13 @@
 #pragma once
 
 #include "Support/Ref.h"
+#include "WindowServer/X11/KeyboardDocument.h"
 
 #include <Platform/DwSEventRecord.h>
 
 #include <array>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,19 +22,20 @@ namespace WindowServer::X11 {
 class HostKeymap {
 public:
     /// Asks the server for its keyboard extension and the notices of its changes; unusable when it has none.
-    explicit HostKeymap(xcb_connection_t* inConnection);
+    HostKeymap(xcb_connection_t* inConnection, const char* inDisplay);
 
     bool IsUsable() const { return fKeymap != nullptr; }
     /// The type of the keyboard extension's events.
     uint8_t EventType() const { return fEventType; }
 
-    /// Follows one of the keyboard extension's notices: a new keymap, or another layout in force. True when the
-    /// layout's document changed.
+    /// Follows one of the keyboard extension's notices: a new keymap, or another layout in force. True when either
+    /// came.
     bool Follow(const xcb_generic_event_t& inNotice);
 
-    std::optional<UInt16> KeyFor(xcb_keycode_t inCode) const { return fKeys[inCode]; }
-    /// The keyboard-layout document of the layout in force.
-    const std::string& Document() const { return fDocument; }
+    /// The key that a press or a release of the X key stands for.
+    std::optional<UInt16> KeyFor(xcb_keycode_t inCode, bool inIsPress);
+    /// The layout in force as it stands, for its document, which takes long enough to make that it is made elsewhere.
+    std::shared_ptr<const KeyboardSource> Source() const;
 
 private:
     using Context = Owned<xkb_context*, xkb_context_unref>;
@@ -43,16 +47,22 @@ private:
         xcb_keycode_t code;
         xkb_keysym_t symbol;
         UInt16 key;
+        /// Bound when the keymap was first read, rather than by a program later.
+        bool isLasting;
     };
 
     bool Reload();
     bool FollowLayout(xkb_layout_index_t inLayout);
     void PlaceKeys();
+    bool FollowBindings(xcb_keycode_t inFirst, uint8_t inCount);
+    void Bind(xcb_keycode_t inCode, xkb_keysym_t inSymbol);
     std::optional<UInt16> SpareKeyFor(xcb_keycode_t inCode, xkb_keysym_t inSymbol);
     std::optional<UInt16> LastSpareKeyOf(xcb_keycode_t inCode) const;
-    bool Remake();
+
+    xcb_connection_t* Queries() const;
 
     xcb_connection_t* fConnection;
+    Owned<xcb_connection_t*, xcb_disconnect> fQueries;
     int32_t fDevice = -1;
     uint8_t fEventType = 0;
     Context fContext;
@@ -60,9 +70,16 @@ private:
     ComposeTable fCompose;
     xkb_layout_index_t fLayout = 0;
     std::array<std::optional<UInt16>, 256> fKeys;
-    /// The least recently bound first. They stay in the document after their binding has gone.
+    /// The spare keys that a key code was bound to and that no press has taken yet, oldest first, and the key of the
+    /// last press of each code, which its release takes.
+    std::array<std::deque<UInt16>, 256> fBindings;
+    std::array<std::optional<UInt16>, 256> fPressed;
+    /// The keymap's own, then a program's, the least recently bound first. They stay in the document after their
+    /// binding has gone.
     std::vector<SpareKey> fSpareKeys;
-    std::string fDocument;
+    /// The keymap's own bindings whose codes went to a program's, which get none again while they stand.
+    std::vector<std::pair<xcb_keycode_t, xkb_keysym_t>> fRetired;
+    bool fHasRead = false;
 };
 
 }

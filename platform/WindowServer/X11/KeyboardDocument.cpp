@@ -298,8 +298,8 @@ private:
     {
         const UInt8 modifiers = kTables[inTable].modifiers;
         xkb_state_update_mask(ioState, MaskOf(modifiers), 0, 0, 0, 0, fSource.layout);
-        for (size_t code = 0; code < fSource.keys->size(); ++code) {
-            const auto key = (*fSource.keys)[code];
+        for (size_t code = 0; code < fSource.keys.size(); ++code) {
+            const auto key = fSource.keys[code];
             if (!key || IsFixed(*key))
                 continue;
             KeyOutput output;

@@ -1,6 +1,8 @@
 // The keyboard-layout document of one layout of the host's keymap, in the XML vocabulary that the toolbox compiles.
 #pragma once
 
+#include "Support/Ref.h"
+
 #include <Platform/Base.h>
 
 #include <array>
@@ -19,13 +21,14 @@ struct RememberedKey {
     xkb_keysym_t symbol;
 };
 
+/// One layout of the host's keymap as it stood at a moment.
 struct KeyboardSource {
-    xkb_keymap* keymap;
+    Owned<xkb_keymap*, xkb_keymap_unref> keymap;
     xkb_layout_index_t layout;
     /// The sequences of the dead keys and the compose key; may be null.
-    xkb_compose_table* compose;
+    Owned<xkb_compose_table*, xkb_compose_table_unref> compose;
     /// The virtual key of each X key code.
-    const std::array<std::optional<UInt16>, 256>* keys;
+    std::array<std::optional<UInt16>, 256> keys;
     std::vector<RememberedKey> remembered;
 };
 

@@ -114,10 +114,12 @@ Boolean utDeliverTSMEvent(EventRef inEvent, ScriptCode inScript, LangCode inLang
             return true;
         }
     }
-    if (!codesReady && gUnicodeByteCount > 0 && inScript != kUnicodeScript) {
-        if (!EnsureCodes(inEvent, inScript, inLanguage, kUnicodeLooseMappingsMask, codesReady))
-            return false;
-    }
+    // Text that the script's encoding lacks, as a host layout's Greek under the Roman script, still reaches a
+    // document that takes Unicode.
+    if (!codesReady && gUnicodeByteCount > 0 && inScript != kUnicodeScript
+        && !EnsureCodes(inEvent, inScript, inLanguage, kUnicodeLooseMappingsMask, codesReady)
+        && !utIsTSMDocUnicodeAware(inDocument))
+        return false;
     if (gUnicodeByteCount > 0) {
         return SendUnicodeTextOvToUnicodeDoc(inDocument, inScript, gUnicodeByteCount, gUnicodeBuf, gCharCodeCount,
                    gCharCodeCount > 0 ? gCharCodeBuf : nullptr, inEvent)
