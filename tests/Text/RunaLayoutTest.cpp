@@ -331,25 +331,36 @@ TEST(RunaLayoutTest, AContextAndAPortShowTheSamePixelsAndNothingOutsideTheInk)
     EXPECT_EQ(ColorsIn(world.bounds), byPort);
 }
 
+constexpr int kStripedWidth = 260;
+constexpr int kStripedHeight = 40;
+
+/// The paragraph drawn in an ink of that alpha over white with stripes of a second background, inside a clip.
+std::vector<UInt32> DrawOverStripes(float inAlpha, const std::vector<DwRect>& inStripes, DwRect inClip)
+{
+    Bitmap bitmap(kStripedWidth, kStripedHeight);
+    DwContextSetRGBFillColor(bitmap, 1, 1, 1, 1);
+    DwContextFillRect(bitmap, DwRectMake(0, 0, kStripedWidth, kStripedHeight));
+    DwContextSetRGBFillColor(bitmap, 0.5f, 0.75f, 1, 1);
+    for (const DwRect& stripe : inStripes)
+        DwContextFillRect(bitmap, stripe);
+    DwContextClipToRect(bitmap, inClip);
+    Paragraph paragraph = TheParagraph();
+    paragraph.SetControl<DwContextRef>(kRunaDwContextTag, bitmap);
+    DwContextSetAlpha(bitmap, inAlpha);
+    EXPECT_EQ(RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, 12 * kOne), noErr);
+    return bitmap.Pixels();
+}
+
 TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
 {
     // More inks than the blends a thread keeps worked out, over stripes of two backgrounds.
     constexpr float kAlphas[] = { 1, 0.85f, 0.7f, 0.55f, 0.4f, 0.25f };
-    constexpr int kWidth = 260;
-    constexpr int kHeight = 40;
     constexpr int kStripe = 3;
+    std::vector<DwRect> rows;
+    for (int y = 0; y < kStripedHeight; y += 2 * kStripe)
+        rows.push_back(DwRectMake(0, y, kStripedWidth, kStripe));
     const auto draw = [&](float inAlpha) {
-        Bitmap bitmap(kWidth, kHeight);
-        DwContextSetRGBFillColor(bitmap, 1, 1, 1, 1);
-        DwContextFillRect(bitmap, DwRectMake(0, 0, kWidth, kHeight));
-        DwContextSetRGBFillColor(bitmap, 0.5f, 0.75f, 1, 1);
-        for (int y = 0; y < kHeight; y += 2 * kStripe)
-            DwContextFillRect(bitmap, DwRectMake(0, y, kWidth, kStripe));
-        Paragraph paragraph = TheParagraph();
-        paragraph.SetControl<DwContextRef>(kRunaDwContextTag, bitmap);
-        DwContextSetAlpha(bitmap, inAlpha);
-        EXPECT_EQ(RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, 12 * kOne), noErr);
-        return bitmap.Pixels();
+        return DrawOverStripes(inAlpha, rows, DwRectMake(0, 0, kStripedWidth, kStripedHeight));
     };
     std::vector<std::vector<UInt32>> alone;
     for (const float alpha : kAlphas)
@@ -368,29 +379,19 @@ TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
 // moves those groups along, and must leave every pixel inside it as it was.
 TEST(RunaLayoutTest, AClipThatCutsThroughTheGlyphsKeepsThePixelsInsideIt)
 {
-    constexpr int kWidth = 260;
-    constexpr int kHeight = 40;
     constexpr float kAlpha = 0.7f;
+    // Every third column is another background, so that the ink lands on both within one group.
+    std::vector<DwRect> columns;
+    for (int x = 0; x < kStripedWidth; x += 3)
+        columns.push_back(DwRectMake(x, 0, 1, kStripedHeight));
     const auto draw = [&](int inClipLeft) {
-        Bitmap bitmap(kWidth, kHeight);
-        DwContextSetRGBFillColor(bitmap, 1, 1, 1, 1);
-        DwContextFillRect(bitmap, DwRectMake(0, 0, kWidth, kHeight));
-        // Every third column is another background, so that the ink lands on both within one group.
-        DwContextSetRGBFillColor(bitmap, 0.5f, 0.75f, 1, 1);
-        for (int x = 0; x < kWidth; x += 3)
-            DwContextFillRect(bitmap, DwRectMake(x, 0, 1, kHeight));
-        DwContextClipToRect(bitmap, DwRectMake(inClipLeft, 0, kWidth - inClipLeft, kHeight));
-        Paragraph paragraph = TheParagraph();
-        paragraph.SetControl<DwContextRef>(kRunaDwContextTag, bitmap);
-        DwContextSetAlpha(bitmap, kAlpha);
-        EXPECT_EQ(RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, 12 * kOne), noErr);
-        return bitmap.Pixels();
+        return DrawOverStripes(kAlpha, columns, DwRectMake(inClipLeft, 0, kStripedWidth - inClipLeft, kStripedHeight));
     };
     const std::vector<UInt32> whole = draw(0);
     for (int clipLeft = 12; clipLeft < 20; ++clipLeft) {
         const std::vector<UInt32> clipped = draw(clipLeft);
         for (size_t index = 0; index < whole.size(); ++index) {
-            if (int(index % kWidth) >= clipLeft) {
+            if (int(index % kStripedWidth) >= clipLeft) {
                 ASSERT_EQ(clipped[index], whole[index]) << "clip from " << clipLeft << ", pixel " << index;
             }
         }
