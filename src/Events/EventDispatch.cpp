@@ -78,14 +78,29 @@ private:
         fAll = fEntries = FPListEntries<HandlerEntry>(copy);
     }
 
-    void ListHandlers(const EventTargetRec& inTarget, EventRef inEvent)
+    void ListHandlers(EventTargetRec& inTarget, EventRef inEvent)
     {
+        for (HandlerRec* handler : Listing(inTarget, { inEvent->classID, inEvent->kind }))
+            fListed.Append({ handler, 1 });
+        fAll = fEntries = { fListed.begin(), fListed.end() };
+    }
+
+    /// Newest first. A count that has reached its end no longer tells changes apart, so nothing is kept then.
+    static const std::vector<HandlerRec*>& Listing(EventTargetRec& inTarget, EventTypeSpec inType)
+    {
+        EventTargetRec::Listing& last = inTarget.lastListing;
+        const bool isCurrent = last.modification == inTarget.modificationCount
+            && last.modification != std::numeric_limits<UInt32>::max() && last.type.eventClass == inType.eventClass
+            && last.type.eventKind == inType.eventKind;
+        if (isCurrent)
+            return last.handlers;
+        last = { inType, inTarget.modificationCount, {} };
         for (auto installed = inTarget.installedHandlers.rbegin(); installed != inTarget.installedHandlers.rend();
              ++installed) {
-            if (installed->second->fIndex.ContainsType(inEvent->classID, inEvent->kind))
-                fListed.Append({ installed->second, 1 });
+            if (installed->second->fIndex.ContainsType(inType.eventClass, inType.eventKind))
+                last.handlers.push_back(installed->second);
         }
-        fAll = fEntries = { fListed.begin(), fListed.end() };
+        return last.handlers;
     }
 
     /// Resuming after a handler: those up to it have run. A snapshot without it runs nothing.

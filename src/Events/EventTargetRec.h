@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 struct OpaqueEventTargetRef {
     /// A target has one handler for each procedure and user data.
@@ -47,8 +48,16 @@ struct OpaqueEventTargetRef {
     std::map<HandlerRank, Ref<HandlerRec>, HandlerListOrder> installedHandlers;
     std::set<HandlerKey> installedKeys;
     std::map<IndexKey, UInt32> listedTypes; ///< In list mode: how often its handlers list each type.
-    HandlerKindIndex* index = nullptr;      ///< In index mode only.
-    HandlerStackPool* stackPool = nullptr;  ///< In index mode only.
+    /// In list mode: the handlers that take the type that was dispatched last, in the order of the dispatch, as they
+    /// were at that modification. Dispatching one type again and again then looks at no handler's list of types.
+    struct Listing {
+        EventTypeSpec type {};
+        UInt32 modification = 0;
+        std::vector<HandlerRec*> handlers;
+    };
+    Listing lastListing;
+    HandlerKindIndex* index = nullptr;     ///< In index mode only.
+    HandlerStackPool* stackPool = nullptr; ///< In index mode only.
 };
 
 using EventTargetRec = OpaqueEventTargetRef;
