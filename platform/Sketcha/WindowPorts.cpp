@@ -82,7 +82,7 @@ void SkNativeWindowDisposed(UInt32 inWindow)
 Boolean SkIsPortBufferDirty(CGrafPtr inPort)
 {
     const Port& port = Port::Of(inPort);
-    return port.kind == Port::Kind::Window && !WindowServer::UnflushedBoxes(port.window).empty();
+    return port.kind == Port::Kind::Window && WindowServer::HasUnflushed(port.window);
 }
 
 OSStatus SkGetDirtyRegion(CGrafPtr inPort, RgnHandle outRegion)

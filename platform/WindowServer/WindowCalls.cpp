@@ -59,6 +59,13 @@ std::vector<PixelBox> WindowServer::UnflushedBoxes(DwSWindowID inWindow)
     return window ? window->Unflushed() : std::vector<PixelBox>();
 }
 
+bool WindowServer::HasUnflushed(DwSWindowID inWindow)
+{
+    const LockedServer server;
+    const Window* window = server->windows.Find(inWindow);
+    return window != nullptr && !window->Unflushed().empty();
+}
+
 void WindowServer::ForgetUnflushed(DwSWindowID inWindow)
 {
     const LockedServer server;

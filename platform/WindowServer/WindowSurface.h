@@ -20,6 +20,8 @@ std::shared_ptr<Dwend::Surface> ScreenSurface();
 
 /// Boxes around what was drawn in a window's buffer and is not shown yet; none for an unknown window.
 std::vector<Dwend::PixelBox> UnflushedBoxes(DwSWindowID inWindow);
+/// Whether it has any of them, which is quicker to know.
+bool HasUnflushed(DwSWindowID inWindow);
 /// Leaves that drawing out of the next flush.
 void ForgetUnflushed(DwSWindowID inWindow);
 
