@@ -47,7 +47,9 @@ struct OpaqueEventTargetRef {
     Ref<KyStringRef> debugName;
     std::map<HandlerRank, Ref<HandlerRec>, HandlerListOrder> installedHandlers;
     std::set<HandlerKey> installedKeys;
-    std::map<IndexKey, UInt32> listedTypes; ///< In list mode: how often its handlers list each type.
+    /// In list mode: how often its handlers list each type, in the order of the types. A view's handlers list many
+    /// types, and a sorted vector holds them in one block where a tree would allocate each.
+    std::vector<std::pair<IndexKey, UInt32>> listedTypes;
     /// In list mode: the handlers that take the type that was dispatched last, in the order of the dispatch, as they
     /// were at that modification. Dispatching one type again and again then looks at no handler's list of types.
     struct Listing {

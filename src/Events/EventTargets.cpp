@@ -66,16 +66,21 @@ bool EventTargetRec::HasHandlerFor(EventTypeSpec inType) const
         const HandlerStack* stack = GetHandlerStackForEventTypeFromTarget(self, inType.eventClass, inType.eventKind);
         return stack != nullptr && FPListGetCount(stack) != 0;
     }
-    return listedTypes.contains(MakeKey(inType));
+    const IndexKey key = MakeKey(inType);
+    const auto found = std::ranges::lower_bound(listedTypes, key, {}, &std::pair<IndexKey, UInt32>::first);
+    return found != listedTypes.end() && found->first == key;
 }
 
 void EventTargetRec::CountListings(std::span<const EventTypeSpec> inTypes, SInt32 inChange)
 {
     for (const EventTypeSpec type : inTypes) {
-        UInt32& count = listedTypes[MakeKey(type)];
-        count += static_cast<UInt32>(inChange);
-        if (count == 0)
-            listedTypes.erase(MakeKey(type));
+        const IndexKey key = MakeKey(type);
+        auto place = std::ranges::lower_bound(listedTypes, key, {}, &std::pair<IndexKey, UInt32>::first);
+        if (place == listedTypes.end() || place->first != key)
+            place = listedTypes.insert(place, { key, 0 });
+        place->second += static_cast<UInt32>(inChange);
+        if (place->second == 0)
+            listedTypes.erase(place);
     }
 }
 
