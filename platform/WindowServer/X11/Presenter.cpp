@@ -14,8 +14,9 @@ namespace {
 
 /// Every X server takes a request of this size.
 constexpr size_t kMostPixelsPerRequest = 60'000;
-/// A quarter of the usual screen, and wider than any.
-constexpr size_t kMostStagedPixels = 1 << 18;
+/// A sixteenth of a usual screen, and wider than any: what a keystroke or a repaint changes fits, and the first frame
+/// goes in turns, so that the memory shared with the X server stays small.
+constexpr size_t kMostStagedPixels = 1 << 16;
 constexpr uint16_t kFullIntensity = 0xFFFF;
 
 /// The glyphs of the X cursor font, by the server's cursor number.
