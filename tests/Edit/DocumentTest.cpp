@@ -247,6 +247,28 @@ TEST_F(DocumentTest, ShowFontsOpensThePanelWhoseSizeRestylesTheDocument)
     EXPECT_FALSE(FPIsFontPanelVisible());
 }
 
+TEST_F(DocumentTest, TheFontPanelShowsTheTypefaceOfABoldSelection)
+{
+    Set(u"heavy");
+    RUVSelectAll(Object());
+    Command(kStyleCommand | kFaceBold);
+    Command(kPxCommandShowHideFontPanel);
+    fDesk.Run();
+    ASSERT_TRUE(FPIsFontPanelVisible());
+    ControlRef faces = nullptr;
+    GetControlByID(GetFrontWindowOfClass(kFloatingWindowClass, true), &FontPanel::kFaceListID, &faces);
+    ListHandle list = nullptr;
+    GetControlData(faces, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
+    ASSERT_NE(list, nullptr);
+    Cell chosen { 0, 0 };
+    ASSERT_TRUE(LGetSelect(true, &chosen, list)) << "no typeface is chosen";
+    char name[64] {};
+    SInt16 length = sizeof(name) - 1;
+    LGetCell(name, &length, chosen, list);
+    EXPECT_EQ(std::string(name, size_t(length)), "Bold");
+    fDesk.Then([] { Command(kPxCommandShowHideFontPanel); }).Run();
+}
+
 TEST_F(DocumentTest, AChangedWindowAsksBeforeItClosesAndCancelKeepsIt)
 {
     Set(u"changed");

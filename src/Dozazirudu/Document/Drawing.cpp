@@ -25,6 +25,7 @@
 #include <Plexa/Windows.h>
 
 #include <Platform/DwContext.h>
+#include <Platform/Fonts.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
@@ -43,6 +44,23 @@ constexpr EventTypeSpec kIdleMenuTrackingEvents[] = {
     { kEventClassMenu, kEventMenuEndTracking },
 };
 constexpr EventTypeSpec kWindowClosedEventSpecs[] = { { kEventClassWindow, kEventWindowClosed } };
+
+/// The face of the font's family that a run in that font shows in when bold or italic is laid over it, so that the
+/// font panel names what is drawn; the font itself when its family has no such face.
+RunaFontID FaceWithStyle(RunaFontID inFont, UInt32 inFace)
+{
+    const auto skew = FMFontStyle(inFace & (kFaceBold | kFaceItalic));
+    FMFontFamily family = kInvalidFontFamily;
+    FMFontStyle style = 0;
+    if (skew == 0 || FMGetFontFamilyInstanceFromFont(inFont, &family, &style) != noErr)
+        return inFont;
+    const auto wanted = FMFontStyle(style | skew);
+    FMFont face = kInvalidFont;
+    FMFontStyle intrinsic = 0;
+    if (FMGetFontFromFontFamilyInstance(family, wanted, &face, &intrinsic) != noErr || (intrinsic & wanted) != wanted)
+        return inFont;
+    return face;
+}
 
 bool IsValid(RUVObject inObject)
 {
@@ -311,10 +329,12 @@ OSStatus OpaqueRUVObject::UpdateTFP()
 
 RunaStyle OpaqueRUVObject::NewPanelStyle()
 {
-    // The colour is asked for with the font and size, though the panel is told only those two.
+    // The colour and the style are asked for with the font and size, though the panel is told only those two: the
+    // style chooses the face that it names.
     RGBColor color {};
     RUVTypeAttributes attributes[] = { { kRunaFontTag, sizeof(RunaFontID), {} },
-        { kRUVSizeAttribute, sizeof(Fixed), {} }, { kRunaColorTag, sizeof(RGBColor), {} } };
+        { kRUVSizeAttribute, sizeof(Fixed), {} }, { kRunaColorTag, sizeof(RGBColor), {} },
+        { kRUVStyleAttribute, sizeof(UInt32), {} } };
     attributes[2].data.dataPtr = &color;
     RUVContinuousFlags flags = 0;
     constexpr RUVContinuousFlags kFontAndSize = kRUVFontContinuousMask | kRUVSizeContinuousMask;
@@ -333,6 +353,8 @@ RunaStyle OpaqueRUVObject::NewPanelStyle()
             return nullptr;
         font = drawn;
     }
+    if ((flags & kRUVStyleContinuousMask) != 0)
+        font = FaceWithStyle(font, attributes[3].data.dataValue);
     RunaStyle style = nullptr;
     PX_REQUIRE_AS(RunaCreateStyle(&style) == noErr && style != nullptr, "oStyle != NULL", "Error", RunaStyle {});
     const auto size = Fixed(attributes[1].data.dataValue);
