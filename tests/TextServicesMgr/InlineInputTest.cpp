@@ -4,6 +4,9 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Events/EventParameters.h"
+#include "InputServices/FakeInputMethods.h"
+#include "InputServices/InputServices.h"
+#include "InputServices/TextServicesLinks.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/InputMethodMenus.h"
 
@@ -367,4 +370,59 @@ TEST_F(InlineInputTest, UnconfirmedInputKeepsTheWindowOverviewKeysOffWhileItsDoc
     // The documents go before their input method does.
     for (const TSMDocumentID document : std::exchange(fDocuments, {}))
         DeleteTSMDocument(document);
+}
+
+TEST_F(TextServicesTest, ThePalettesOfAnInputMethodGoOnlyWhenAnotherInputMethodIsTyped)
+{
+    // The input-mode table, the enabled sources and the key script are the process's own.
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese, smUnicodeScript });
+    const auto folder = MakeFakeBundle("orvel.test.palettes", { { "hiragana" }, { "katakana" } });
+    const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(folder.c_str()), KyIndex(folder.string().size()), true));
+    ASSERT_EQ(SetComponentBundleURL(method.GetComponent(), url), noErr);
+    GetTextServiceClasses();
+    const auto id = static_cast<SInt32>(GetComponentID(method.GetComponent()));
+    const auto modeSource = [id](KyStringRef inMode) {
+        return Adopted(_CreateInputSourceRefForParams(id, kKeyboardInputMethodClass, inMode));
+    };
+    const auto hiragana = modeSource(KYSTR("hiragana"));
+    const auto katakana = modeSource(KYSTR("katakana"));
+    const auto own = modeSource(nullptr);
+    const auto layout = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    ASSERT_TRUE(hiragana != nullptr && katakana != nullptr && own != nullptr && layout != nullptr);
+    ASSERT_TRUE(KyEqual(
+        TSMGetInputSourceProperty(hiragana, kTSMInputSourcePropertyKind), kTSMInputSourceKindKeyboardInputMode));
+
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(
+        utOpenIM4Document(document, method.GetComponent(), smJapanese, kKeyboardInputMethodClass, false, false), noErr);
+    const auto hidden = [&method] { return std::ranges::count(method.fRequests, SInt16 { kCMHidePaletteWindows }); };
+    const auto hides = [&](TSMInputSourceRef inPrevious) {
+        const auto before = hidden();
+        utBeSurePalettesAreHidden(inPrevious, document);
+        return hidden() != before;
+    };
+    const auto hidesForComponent = [&] {
+        const auto before = hidden();
+        utHidePaletteAndMenu(smJapanese, kKeyboardInputMethodClass, document, method.GetComponent());
+        return hidden() != before;
+    };
+    // While a keyboard layout of another script is typed, the input method's palettes go, whatever came before
+    // but a layout.
+    EXPECT_FALSE(hides(layout));
+    EXPECT_TRUE(hides(hiragana));
+    EXPECT_TRUE(hides(own));
+    EXPECT_TRUE(hidesForComponent());
+
+    // While one of its own modes is typed, they stay.
+    ASSERT_EQ(TSMEnableInputSource(own), noErr);
+    ASSERT_EQ(TSMEnableInputSource(katakana), noErr);
+    ASSERT_EQ(TSMSelectInputSource(katakana), noErr);
+    ASSERT_TRUE(KyEqual(Adopted(TSMCurrentKeyboardInputSourceRefCreate()), katakana));
+    EXPECT_FALSE(hides(hiragana));
+    EXPECT_FALSE(hides(own));
+    EXPECT_FALSE(hidesForComponent());
+    utCloseAllIMForDoc(document);
 }
