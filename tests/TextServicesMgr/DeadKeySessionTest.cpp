@@ -2,6 +2,13 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "InputSources/LayoutFiles.h"
+#include "Keyboards/TestLayouts.h"
+#include "Support/FreshProcess.h"
+#include "Support/Ref.h"
+
+#include <fstream>
+
 namespace {
 
 constexpr UInt16 kKeyE = 14;
@@ -71,4 +78,49 @@ TEST_F(DeadKeySessionTest, AFilterThatRemovesTheConfirmedTextLeavesNothingConfir
         });
     fDesk.Key(kKeyE, kDwSFlagOption).Key(kKeyE).Run();
     EXPECT_EQ(fUpdates, (std::vector<Update> { { u"\u00B4", 0, kShownStyles }, { u"", 0, {} } }));
+}
+
+TEST(DeadKeyLegacyDocumentTest, ADeadKeyWithoutALegacyCodeIsShownAsASpace)
+{
+    // The layout folders, the input-source table and the key script's layout are the process's own.
+    if (RanInFreshProcess())
+        return;
+    // A layout of Unicode data alone, whose pending accent stands for a character that no legacy code holds.
+    constexpr ResID kLayoutID = 5001;
+    std::string xml(KeyboardTests::kAccentLayout);
+    const auto replace = [&xml](std::string_view inFrom, std::string_view inTo) {
+        xml.replace(xml.find(inFrom), inFrom.size(), inTo);
+    };
+    replace(R"(id="5000")", R"(id="5001")");
+    replace(R"(<when state="acuted" output="&#xB4;"/>
+  </terminators>)",
+        R"(<when state="acuted" output="&#x20AA;"/>
+  </terminators>)");
+    replace(R"(<key code="49" output=" "/>)", R"(<key code="49" output=" "/><key code="36" output="&#x000D;"/>)");
+    std::ofstream(UserLayoutsFolder() / "Sheqel.keylayout") << xml;
+    const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kLayoutID));
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(TSMEnableInputSource(source), noErr);
+    ASSERT_EQ(TSMSelectInputSource(source), noErr);
+
+    Desk desk;
+    std::vector<std::string> shown;
+    EventHandlerRef handler = nullptr;
+    const auto record = [](EventHandlerCallRef, EventRef inEvent, void* inShown) -> OSStatus {
+        char text[8] {};
+        UInt32 size = 0;
+        GetEventParameter(inEvent, kEventParamTextInputSendText, typeChar, nullptr, sizeof(text), &size, text);
+        static_cast<std::vector<std::string>*>(inShown)->emplace_back(text, size);
+        return noErr;
+    };
+    const EventTypeSpec update { kEventClassTextInput, kEventTextInputUpdateActiveInputArea };
+    InstallEventHandler(GetEventDispatcherTarget(), record, 1, &update, &shown, &handler);
+    TSMDocumentID legacy = nullptr;
+    OSType types[] = { kTextServiceDocumentInterfaceType };
+    ASSERT_EQ(NewTSMDocument(1, types, &legacy, 0), noErr);
+    desk.Wait(0.5).Then([&] { EXPECT_EQ(ActivateTSMDocument(legacy), noErr); }).Key(kKeyE, kDwSFlagOption).Run();
+    RemoveEventHandler(handler);
+    DeleteTSMDocument(legacy);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), " ");
 }
