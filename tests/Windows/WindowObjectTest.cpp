@@ -579,3 +579,104 @@ TEST_F(WindowObjectTest, AShownWindowAppearsAtOnceAndAlreadyDrawn)
     fDesk.Run();
     EXPECT_EQ(appeared, look());
 }
+
+TEST_F(WindowObjectTest, AccessibilityHearsOfMovesResizesAndMinimisingAndOfAUsersDragOnlyAtItsEnd)
+{
+    const WindowRef window = Make(kDocumentWindowClass,
+        kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute);
+    ShowWindow(window);
+    fDesk.Run();
+    std::vector<std::string> heard;
+    const auto record = [](AXUIElementRef, KyStringRef inName, void* ioHeard) {
+        static_cast<std::vector<std::string>*>(ioHeard)->push_back(ToStdString(inName));
+    };
+    const auto observer = Adopted(AXObserverCreate(record, &heard));
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(window), 0));
+    for (const KyStringRef name : { KYSTR("AXMoved"), KYSTR("AXWindowMoved"), KYSTR("AXResized"),
+             KYSTR("AXWindowResized"), KYSTR("AXWindowMiniaturized"), KYSTR("AXWindowDeminiaturized") })
+        ASSERT_EQ(AXObserverAddNotification(observer, element, name), noErr);
+    const auto heardAfter = [&](const std::function<void()>& inChange) {
+        heard.clear();
+        inChange();
+        fDesk.Run();
+        return heard;
+    };
+    using Names = std::vector<std::string>;
+
+    EXPECT_EQ(heardAfter([&] { MoveWindow(window, 150, 120, false); }), (Names { "AXMoved", "AXWindowMoved" }));
+    EXPECT_EQ(heardAfter([&] { SizeWindow(window, 320, 200, true); }), (Names { "AXResized", "AXWindowResized" }));
+    const Rect both { 140, 160, 300, 500 };
+    EXPECT_EQ(heardAfter([&] { SetWindowBounds(window, kWindowContentRgn, &both); }),
+        (Names { "AXMoved", "AXWindowMoved", "AXResized", "AXWindowResized" }));
+
+    Rect title {};
+    GetWindowBounds(window, kWindowDragRgn, &title);
+    const DwPoint grab { float(title.left + title.right) / 2, float(title.top + title.bottom) / 2 };
+    EXPECT_EQ(heardAfter([&] {
+        fDesk.Drag(grab, DwPoint { grab.x + 40, grab.y + 30 });
+    }),
+        Names { "AXWindowMoved" })
+        << "a drag by the user is told once, when it ends, not with each move";
+    Rect dragged {};
+    GetWindowBounds(window, kWindowDragRgn, &dragged);
+    EXPECT_EQ(dragged.left, title.left + 40) << "the drag moved the window";
+
+    EXPECT_EQ(heardAfter([&] { CollapseWindow(window, true); }), Names { "AXWindowMiniaturized" });
+    EXPECT_EQ(heardAfter([&] { CollapseWindow(window, false); }), Names { "AXWindowDeminiaturized" });
+}
+
+TEST_F(WindowObjectTest, CommandsGoOnToTheModalParentTheDrawersParentOrTheFocusAndThenToTheApplication)
+{
+    constexpr WindowAttributes kDocument = kWindowStandardDocumentAttributes | kWindowStandardHandlerAttribute;
+    const WindowRef parent = Make(kDocumentWindowClass, kDocument);
+    const WindowRef focus = Make(kDocumentWindowClass, kDocument);
+    const WindowRef drawer = Make(kDrawerWindowClass, kWindowStandardHandlerAttribute);
+    const WindowRef sheet = Make(kSheetWindowClass, kWindowStandardHandlerAttribute);
+    for (const WindowRef window : { parent, focus })
+        ShowWindow(window);
+    ASSERT_EQ(SetDrawerParent(drawer, parent), noErr);
+    ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeRight, false), noErr);
+    fDesk.Run();
+
+    struct Stop {
+        std::string* reached;
+        char letter;
+    };
+    std::string reached;
+    const Stop stops[] = { { &reached, 'P' }, { &reached, 'F' }, { &reached, 'D' }, { &reached, 'S' },
+        { &reached, 'A' } };
+    const EventTargetRef targets[] = { GetWindowEventTarget(parent), GetWindowEventTarget(focus),
+        GetWindowEventTarget(drawer), GetWindowEventTarget(sheet), GetApplicationEventTarget() };
+    const EventTypeSpec process { kEventClassCommand, kEventCommandProcess };
+    const auto note = [](EventHandlerCallRef, EventRef, void* inStop) {
+        const auto* stop = static_cast<const Stop*>(inStop);
+        stop->reached->push_back(stop->letter);
+        return OSStatus { eventNotHandledErr };
+    };
+    std::vector<EventHandlerRef> handlers(std::size(targets));
+    for (size_t i = 0; i < std::size(targets); ++i)
+        InstallEventHandler(targets[i], note, 1, &process, const_cast<Stop*>(&stops[i]), &handlers[i]);
+    const auto route = [&](WindowRef inFrom) {
+        reached.clear();
+        PxCommand command {};
+        command.commandID = 'tst1';
+        SendPxCommandToTarget(&command, 0, GetWindowEventTarget(inFrom));
+        return reached;
+    };
+
+    SetUserFocusWindow(focus);
+    EXPECT_EQ(route(parent), "PFA") << "to the user focus";
+    EXPECT_EQ(route(focus), "FA") << "not back to itself";
+    EXPECT_EQ(route(drawer), "DPFA") << "a drawer to its parent";
+    SetUserFocusWindow(drawer);
+    EXPECT_EQ(route(parent), "PA") << "never to a drawer that has the focus";
+    CloseDrawer(drawer, false);
+
+    SetUserFocusWindow(focus);
+    ASSERT_EQ(ShowSheetWindow(sheet, parent), noErr);
+    SetUserFocusWindow(focus);
+    EXPECT_EQ(route(sheet), "SPA") << "a sheet to its parent, which then leaves the focus alone";
+    HideSheetWindow(sheet);
+    for (const EventHandlerRef handler : handlers)
+        RemoveEventHandler(handler);
+}
