@@ -444,6 +444,13 @@ TEST_P(MenuTrackingTest, AnImageIsRedrawnOnlyWhileTheMenuIsAsItWasCached)
         EXPECT_TRUE(cacheAndRedraw(menuRect, data));
         InvalidateCachedMenuPixels(fPopUp);
         EXPECT_FALSE(RedrawCachedMenuPixelsWithTrackingData(fPopUp, &menuRect, &data));
+
+        EXPECT_TRUE(cacheAndRedraw(menuRect, data));
+        ASSERT_EQ(SetNextMenu(fPopUp, fSubmenu), noErr);
+        InvalidateCachedMenuPixels(fSubmenu);
+        EXPECT_FALSE(RedrawCachedMenuPixelsWithTrackingData(fPopUp, &menuRect, &data))
+            << "a menu linked after another is part of its image";
+        SetNextMenu(fPopUp, nullptr);
     });
     fDesk.Key(kVirtualKeyEscape);
     EXPECT_EQ(TrackPopUp(fPopUp), 0);
