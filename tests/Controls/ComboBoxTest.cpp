@@ -567,6 +567,25 @@ TEST_P(ComboBoxTest, AccessibilitySeesTheButtonAndTheOpenList)
     Ref<KyTypeRef> role;
     EXPECT_EQ(AXUIElementCopyAttributeValue(box, KYSTR("AXRole"), role.Out()), noErr);
     EXPECT_EQ(ToStdString(KyCast<KyStringRef>(role.Get())), "AXComboBox");
+
+    // The button is enabled only while the box is enabled and active.
+    const auto enabled = [&] {
+        Ref<KyTypeRef> value;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(button, KYSTR("AXEnabled"), value.Out()), noErr);
+        return value.Get() == kKyBooleanTrue;
+    };
+    EXPECT_TRUE(enabled());
+    DeactivateControl(comboBox);
+    EXPECT_FALSE(enabled());
+    ActivateControl(comboBox);
+    DisableControl(comboBox);
+    EXPECT_FALSE(enabled());
+
+    // A box without strings takes "AXExpanded" and stays closed.
+    const PxViewRef empty = Make(nullptr, kPxComboBoxStandardAttributes, 60);
+    const auto emptyBox = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(empty), 0));
+    EXPECT_EQ(AXUIElementSetAttributeValue(emptyBox, KYSTR("AXExpanded"), kKyBooleanTrue), noErr);
+    EXPECT_FALSE(PxComboBoxIsListVisible(empty));
 }
 
 TEST_P(ComboBoxTest, ItsTextElementReadsAndSetsWhatIsTypedAndSpeaksForTheBox)
