@@ -178,11 +178,9 @@ OSStatus PxToolbarView::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
         PxViewCreateOffscreenImage(target->GetControlRef(), 0, &imageFrame, &image);
         SetViewData<Boolean>(target->GetControlRef(), kPxToolbarItemViewDrawingForDragTag, false);
         if (image != nullptr) {
-            PxRect frameInWindow = imageFrame;
-            ConvertRectToView(frameInWindow, nullptr);
-            PxPoint topLeft = frameInWindow.origin;
-            PlexkitWindowToGlobalPxPoint(GetWindowRef(), &topLeft);
-            const PxPoint offset { topLeft.x - global.h, topLeft.y - global.v };
+            // The image frame is where the view's bounds lie in the picture, which may reach past them.
+            const PxPoint offset { outline.left - imageFrame.origin.x - global.h,
+                outline.top - imageFrame.origin.y - global.v };
             SetDragImageWithDwImage(drag, image, &offset, 0);
             KyRelease(image);
         }

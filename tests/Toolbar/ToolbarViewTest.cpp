@@ -13,7 +13,10 @@
 
 #include <Platform/DwContext.h>
 #include <Platform/DwImage.h>
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSWindows.h>
 #include <Platform/Sound.h>
+#include <Platform/Vantor.h>
 #include <Platform/VirtualKeys.h>
 
 #include <array>
@@ -520,6 +523,32 @@ TEST_F(ToolbarViewTest, ACommandDragWithinTheToolbarMovesTheItem)
     EXPECT_EQ(IdentifiersOf(fToolbar),
         (std::vector<std::string> {
             "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize", "orvel.plexa.toolbar.print" }));
+}
+
+TEST_F(ToolbarViewTest, TheDraggedItemsPictureStartsWhereTheItemStoodAndFollowsTheMouse)
+{
+    PxToolbarView* const view =
+        ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.customize" });
+    PxView* const last = view->GetSubViewAtIndex(2);
+    const Point start = CenterOf(last);
+    const Point moved { short(start.v + 40), short(start.h + 10) };
+    PxRect frame = last->GetFrame();
+    view->ConvertRectToView(frame, nullptr);
+    Rect structure {};
+    GetWindowBounds(fWindow, kWindowStructureRgn, &structure);
+    DwRect picture {};
+    fDesk.Hold(kDwSFlagCommand)
+        .Press(start)
+        .MoveTo(Point { short(start.v + 20), short(start.h + 5) })
+        .MoveTo(moved)
+        .Then([&] { DwSGetWindowBounds(DwSMainConnectionID(), VantorGetImageWindow(), &picture); })
+        .Release()
+        .Hold(0)
+        .Run();
+    // The picture may reach a little past the view for its shadow or ring; it does not start anywhere else.
+    constexpr float kOverhang = 4;
+    EXPECT_NEAR(picture.origin.x, structure.left + frame.origin.x + (moved.h - start.h), kOverhang);
+    EXPECT_NEAR(picture.origin.y, structure.top + frame.origin.y + (moved.v - start.v), kOverhang);
 }
 
 TEST_F(ToolbarViewTest, TheTravelTimeGrowsWithTheLogarithmOfTheDistance)
