@@ -126,11 +126,13 @@ TEST_F(XEditorTest, KeysTypeWhatTheServersLayoutSays)
     Do("type '" + letters + "'");
     Do("key ctrl+s");
     ASSERT_TRUE(XServer::Eventually([&] { return Contents(path) == letters; })) << Contents(path);
-    // In the German layout z and y trade places, and ü and ß have keys of their own.
-    ASSERT_TRUE(fX.SetKeyboardLayout("de"));
+    // In the German layout z and y trade places, and ü and ß have keys of their own; its dead keys and the compose
+    // key on AltGr make letters of sequences.
+    ASSERT_TRUE(fX.SetKeyboardLayout("de -option compose:ralt"));
     Do("sleep 0.5 type --delay 20 ' zyüß'");
+    Do("key --delay 20 dead_acute e dead_circumflex o dead_acute space Multi_key o e");
     Do("key ctrl+s");
-    EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == letters + " zyüß"; })) << Contents(path);
+    EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == letters + " zyüßéô'œ"; })) << Contents(path);
     Quit(editor);
 }
 

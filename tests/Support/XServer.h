@@ -32,7 +32,7 @@ public:
     pid_t Launch(const std::string& inName, const std::vector<std::string>& inArguments);
     /// Runs xdotool on the display; false when it fails.
     bool Do(const std::string& inCommands) const;
-    /// Gives the server's keyboard a layout by its name, as "de"; false when that fails.
+    /// Gives the server's keyboard a layout as setxkbmap takes it, as "de -option compose:ralt"; false when that fails.
     bool SetKeyboardLayout(const std::string& inLayout) const;
     /// Waits for the program to end; false if it does not within the time limit.
     bool Ended(pid_t inProgram, int* outStatus);
