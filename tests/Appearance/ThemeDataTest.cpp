@@ -5,6 +5,7 @@
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "Support/Bitmap.h"
+#include "Support/TestFolder.h"
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 
 namespace {
 
@@ -32,6 +35,130 @@ TEST(ThemeDataTest, BuiltInRowsAreFoundByPositionAndByID)
     EXPECT_EQ(theme.GetIndexedData(~kPositionOfLastList).bytes.data(), last.bytes.data());
     EXPECT_EQ(theme.GetDataForVariant(kTypePixMapList, kLastBuiltInList, 3).bytes.data(), nullptr);
     EXPECT_FALSE(theme.GetData(kTypePixMapList, 4285));
+}
+
+/// A theme file with a variant list and the overriding tables and images it names.
+class ThemeVariantFile {
+public:
+    ThemeVariantFile()
+    {
+        const std::string path = TestFolder() + "/variants.rsrc";
+        std::vector<RMResourceEntry> entries;
+        for (const auto& [id, rows] : fTables)
+            entries.push_back({ kTypeDataTable, id, nullptr, rows.Bytes().data(), Size(rows.Bytes().size()) });
+        for (const auto& [id, text] : fImages)
+            entries.push_back({ kTypePixMapList, id, nullptr, text.data(), Size(text.size()) });
+        EXPECT_EQ(RMWriteResourceFile(path.c_str(), entries.data(), entries.size()), noErr);
+        FSRef ref {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+        EXPECT_EQ(RMOpenResourceFileRef(&ref, 0, 0, &fFile), noErr);
+    }
+    ~ThemeVariantFile() { RMCloseResourceFile(fFile); }
+
+    MappedResourceFileRef File() const { return fFile; }
+
+    /// Four variants: the first and the last use the base ids, the second and third override some.
+    static std::vector<UInt8> VariantList()
+    {
+        BigEndianWriter list;
+        list.Write<SInt16>(0).Write<SInt16>(0).Write<SInt16>(4);
+        for (const auto& [name, tableID] :
+            { std::pair("Blue", 1), { "Second", 200 }, { "Third", 300 }, { "Four", 1 } }) {
+            list.Write<UInt8>(static_cast<UInt8>(strlen(name))).WriteBytes(name, strlen(name));
+            list.Write<UInt16>(static_cast<UInt16>(tableID)).Write<RGBColor>({ 1, 2, 3 });
+        }
+        return list.Take();
+    }
+
+    static std::string ImageOf(SInt16 inPhysicalID) { return "image " + std::to_string(inPhysicalID); }
+
+private:
+    static BigEndianWriter Rows(std::initializer_list<ThemeDataTableRsrc> inRows)
+    {
+        BigEndianWriter rows;
+        for (const ThemeDataTableRsrc& row : inRows) {
+            rows.Write<ResType>(row.dataType).Write<SInt16>(row.localID).Write<SInt16>(row.physicalID);
+            rows.Write<UInt16>(row.flags).Write<UInt16>(0).Write<UInt32>(0);
+        }
+        return rows;
+    }
+
+    static std::map<SInt16, std::string> Images()
+    {
+        std::map<SInt16, std::string> images;
+        for (const SInt16 id : { 201, 5200, 5201, 6201 })
+            images[id] = ImageOf(id);
+        return images;
+    }
+
+    const std::map<SInt16, BigEndianWriter> fTables {
+        { 200,
+            Rows({ { kTypePixMapList, 200, 5200, ThemeDataTableRsrc::kShared }, { kTypePixMapList, 201, 5201, 0 },
+                { 'none', 1, 7000, 0 } }) },
+        { 300, Rows({ { kTypePixMapList, 201, 6201, 0 } }) },
+    };
+    const std::map<SInt16, std::string> fImages = Images();
+    MappedResourceFileRef fFile = nullptr;
+};
+
+TEST(ThemeDataTest, VariantTablesOverrideTheirOwnSlotsAndASharedRowEverySlot)
+{
+    const ThemeVariantFile file;
+    const std::vector<UInt8> variants = ThemeVariantFile::VariantList();
+    ThemeDataTable table(file.File(), DirectThemeDataEntries(), variants);
+    ASSERT_TRUE(table.HasVariant(3));
+    ASSERT_FALSE(table.HasVariant(4));
+
+    const auto idsOf = [&](SInt16 inLocalID) {
+        std::vector<SInt16> ids;
+        for (const ThemeDataVariantData& slot : table.Find(kTypePixMapList, inLocalID)->variants)
+            ids.push_back(slot.physicalID);
+        return ids;
+    };
+    EXPECT_EQ(idsOf(200), (std::vector<SInt16> { 5200, 5200, 5200, 5200 }));
+    EXPECT_EQ(idsOf(201), (std::vector<SInt16> { 201, 5201, 6201, 201 }));
+    EXPECT_EQ(idsOf(210), (std::vector<SInt16> { 210, 210, 210, 210 }));
+    EXPECT_TRUE(table.Find(kTypePixMapList, 200)->flags & ThemeDataTableRsrc::kShared);
+    EXPECT_FALSE(table.Find(kTypePixMapList, 201)->flags & ThemeDataTableRsrc::kShared);
+
+    ThemeDataTableEntry& each = *table.Find(kTypePixMapList, 201);
+    for (const SInt16 variant : { 0, 1, 2, 3 }) {
+        const ThemeData data = table.DataOf(each, variant);
+        EXPECT_EQ(std::string(data.bytes.begin(), data.bytes.end()),
+            ThemeVariantFile::ImageOf(each.variants[variant].physicalID))
+            << variant;
+    }
+
+    ThemeDataTableEntry& shared = *table.Find(kTypePixMapList, 200);
+    const ThemeData first = table.DataOf(shared, 1);
+    ASSERT_TRUE(first);
+    for (const ThemeDataVariantData& slot : shared.variants) {
+        EXPECT_TRUE(slot.loadAttempted);
+        EXPECT_EQ(slot.data.bytes.data(), first.bytes.data());
+    }
+
+    ThemeDataTableEntry& missing = *table.Find(kTypePixMapList, 210);
+    EXPECT_FALSE(table.DataOf(missing, 2));
+    EXPECT_TRUE(missing.variants[2].loadAttempted);
+    EXPECT_FALSE(missing.variants[1].loadAttempted);
+}
+
+TEST(ThemeDataTest, WithOneVariantOrNoOverridingTableOnlyTheBaseIDsAreUsed)
+{
+    const ThemeVariantFile file;
+    BigEndianWriter list;
+    list.Write<SInt16>(0).Write<SInt16>(0).Write<SInt16>(2);
+    for (const char* name : { "One", "Other" })
+        list.Write<UInt8>(static_cast<UInt8>(strlen(name)))
+            .WriteBytes(name, strlen(name))
+            .Write<UInt16>(1)
+            .WriteZeros(6);
+    for (const size_t count : { size_t(0), list.Bytes().size() }) {
+        ThemeDataTable table(file.File(), DirectThemeDataEntries(), ByteSpan(list.Bytes().data(), count));
+        EXPECT_EQ(table.HasVariant(1), count != 0);
+        for (const ThemeDataVariantData& slot : table.Find(kTypePixMapList, 201)->variants)
+            EXPECT_EQ(slot.physicalID, 201);
+    }
 }
 
 TEST(ThemeMetricsTest, BothTablesEndWhereTheyShould)
