@@ -122,6 +122,33 @@ TEST_F(DialogItemsTest, AnOddTextIsPaddedSoThatTheNextItemStartsOnAnEvenOffset)
     DisposeHandle(items);
 }
 
+TEST_F(DialogItemsTest, TheRectangleOfAListItemRefusesWhatItCannotReadInTheWordsOfItsChecks)
+{
+    const std::vector<UInt8> bytes = ItemListWriter().Add(kButtonItemKind, kButton, "OK").Bytes();
+    Handle items = nullptr;
+    PtrToHand(bytes.data(), &items, static_cast<Size>(bytes.size()));
+    Rect rect { 1, 2, 3, 4 };
+    const struct {
+        Handle items;
+        DialogItemIndex item;
+        Rect* out;
+        const char* text;
+    } cases[] = {
+        { nullptr, 1, &rect, "Plexa: inDITLHandle != NULL" },
+        { items, 0, &rect, "Plexa: inItem > 0" },
+        { items, 3, &rect, "Plexa: inItem <= (**(DITLHeaderHandle)inDITLHandle).numItems + 1" },
+        { items, 1, nullptr, "Plexa: outRect != NULL" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        GetDITLItemRectangle(c.items, c.item, c.out);
+        ASSERT_FALSE(log.Reports().empty()) << c.text;
+        EXPECT_EQ(log.Reports().front().text, c.text);
+    }
+    EXPECT_EQ(rect.top, 1);
+    DisposeHandle(items);
+}
+
 TEST_F(DialogItemsTest, TheTypeOfADisabledButtonHasTheDisabledBit)
 {
     const DialogRef dialog = Make(ItemListWriter().Add(kButtonItemKind | kItemDisableBit, kButton, "OK"));

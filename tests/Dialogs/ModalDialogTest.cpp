@@ -51,6 +51,23 @@ TEST_F(ModalDialogTest, WithoutADialogInFrontTheLoopReturnsAtOnce)
     EXPECT_EQ(hit, 77);
 }
 
+TEST_F(ModalDialogTest, ADialogInAWindowOfAnotherKindIsReportedInTheWordsOfTheCheckAndStillRuns)
+{
+    const DialogRef dialog = MakeForm();
+    SetWindowKind(GetDialogWindow(dialog), kApplicationWindowKind);
+    const ReportLog log;
+    DialogItemIndex hit = 0;
+    ModalDialog(
+        [](DialogRef, EventRecord*, DialogItemIndex* outHit) -> Boolean {
+            *outHit = 4;
+            return true;
+        },
+        &hit);
+    EXPECT_EQ(hit, 4);
+    EXPECT_TRUE(std::ranges::any_of(log.Reports(),
+        [](const ReportLog::Report& inReport) { return inReport.text == "Plexa: IsDialogKind( dialogWindow )"; }));
+}
+
 TEST_F(ModalDialogTest, ReturnAndEscapePressTheDefaultAndTheCancelButtons)
 {
     const struct {

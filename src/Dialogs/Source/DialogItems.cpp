@@ -529,7 +529,7 @@ OSErr SizeDialogItem(DialogRef inDialog, SInt16 inItem, SInt16 inWidth, SInt16 i
 
 void GetDITLItemRectangle(Handle inItems, DialogItemIndex inItem, Rect* outRect)
 {
-    if (!PX_CHECK(inItems != NULL) || !PX_CHECK(inItem > 0) || !PX_CHECK(outRect != NULL))
+    if (!PX_CHECK_AS(inItems != NULL, "inDITLHandle != NULL") || !PX_CHECK(inItem > 0) || !PX_CHECK(outRect != NULL))
         return;
     BigEndianReader reader(*inItems, static_cast<size_t>(GetHandleSize(inItems)));
     const SInt16 numItems = reader.Read<SInt16>();

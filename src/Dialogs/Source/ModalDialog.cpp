@@ -514,7 +514,7 @@ void ModalDialog(ModalFilterUPP inFilter, DialogItemIndex* outItemHit)
     PX_REQUIRE(dialogWindow != NULL, "exception_ModalDialog_FrontWindowIsNULL");
     _DialogRec* dialog = GetPrivateDialogRefFromWindowRef(dialogWindow);
     PX_REQUIRE(dialog != NULL, "exception_ModalDialog_FrontWindowIsNotDialog");
-    PX_CHECK(IsDialogKind(dialogWindow));
+    PX_CHECK_AS(IsDialogKind(dialogWindow), "IsDialogKind( dialogWindow )");
     const bool movable = dialog->IsMovableModal() && dialog->TestDialogAttribute(kDialogFeatureMovableModalHandling);
     UInt32 flags =
         dialog->GetModalFlags() | (movable ? kModalFlagRunModally : kModalFlagRunModally | kModalFlagRunNotMovable);
@@ -618,7 +618,7 @@ OSStatus SetDialogTimeout(DialogRef inDialog, SInt16 inButtonToPress, UInt32 inS
     const DialogManagerEntropyRecord timeout { kNoTimeRemainingShown, inSecondsToWait, Now() + inSecondsToWait,
         inButtonToPress, { 0, 0 } };
     const OSStatus outResult = kTimeoutProperty.Set(dialog->GetWindow(), timeout);
-    PX_CHECK(outResult == 0);
+    PX_CHECK_AS(outResult == 0, "outResult == 0 ");
     return outResult;
 }
 
