@@ -430,6 +430,31 @@ TEST_F(ListViewTest, AMissingContainerAndATargetThatIsNoContainerAreReportedWith
     }
 }
 
+TEST_F(ListViewTest, TheBrowsersContainerCallsReportAnItemThatIsNoContainerAsTheCheckReads)
+{
+    UseTree(fBrowser);
+    AddNames(3);
+    TBrowser& browser = *TBrowser::FromControl(fBrowser);
+    const BrowserItemID plain = 2;
+    const struct {
+        const char* call;
+        std::function<void()> run;
+    } cases[] = {
+        { "open", [&] { browser.Open(plain); } },
+        { "close", [&] { browser.Close(plain); } },
+        { "count", [&] { browser.NumItems(plain, kBrowserItemAnyState, false); } },
+        { "sort", [&] { browser.SortItems(plain, false); } },
+        { "walk", [&] { browser.ForEachItem(plain, kBrowserItemAnyState, nullptr, nullptr, false); } },
+    };
+    for (const auto& c : cases) {
+        const ReportLog reports;
+        c.run();
+        EXPECT_TRUE(std::ranges::any_of(reports.Reports(), [](const ReportLog::Report& inReport) {
+            return inReport.text == "Plexa: ItemIsContainer(container)";
+        })) << c.call;
+    }
+}
+
 TEST_F(ListViewTest, OpenContainersShowTheirItemsDirectlyBelowThemAndCloseAgain)
 {
     UseTree(fBrowser);

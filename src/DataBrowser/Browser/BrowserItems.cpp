@@ -162,7 +162,7 @@ OSStatus TBrowser::Close(BrowserItemID inContainer)
     if (fBrowserView == nullptr)
         return errDataBrowserNotConfigured;
     CancelEditSession();
-    PX_CHECK(ItemIsContainer(inContainer));
+    PX_CHECK_AS(ItemIsContainer(inContainer), "ItemIsContainer(container)");
     return DataProxy().CloseContainer(inContainer);
 }
 
@@ -171,7 +171,7 @@ OSStatus TBrowser::Open(BrowserItemID inContainer)
     if (fBrowserView == nullptr)
         return errDataBrowserNotConfigured;
     CancelEditSession();
-    PX_CHECK(ItemIsContainer(inContainer));
+    PX_CHECK_AS(ItemIsContainer(inContainer), "ItemIsContainer(container)");
     return DataProxy().OpenContainer(inContainer);
 }
 
@@ -179,7 +179,7 @@ UInt32 TBrowser::NumItems(BrowserItemID inContainer, BrowserItemState inState, b
 {
     if (fBrowserView == nullptr)
         return 0;
-    PX_CHECK(ItemIsContainer(inContainer));
+    PX_CHECK_AS(ItemIsContainer(inContainer), "ItemIsContainer(container)");
     return DataProxy().NumItems(inContainer, inState, inRecurse);
 }
 
@@ -188,7 +188,7 @@ OSStatus TBrowser::SortItems(BrowserItemID inContainer, bool inSortChildren)
     if (fBrowserView == nullptr)
         return errDataBrowserNotConfigured;
     CancelEditSession();
-    PX_CHECK(ItemIsContainer(inContainer));
+    PX_CHECK_AS(ItemIsContainer(inContainer), "ItemIsContainer(container)");
     DataProxy().SortItems(inContainer, DataSorter(*this, GetSortProperty()), inSortChildren);
     return noErr;
 }
@@ -198,7 +198,7 @@ void TBrowser::ForEachItem(BrowserItemID inContainer, BrowserItemState inState, 
 {
     if (!PX_CHECK(fBrowserView != NULL))
         return;
-    PX_CHECK(ItemIsContainer(inContainer));
+    PX_CHECK_AS(ItemIsContainer(inContainer), "ItemIsContainer(container)");
     ClientCallback adapter(inCallback, inState, inClientData);
     DataProxy().ForEachItem(inContainer, inState, adapter, inRecurse);
 }
