@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -365,6 +366,34 @@ TEST_F(ScrapFixture, RunDescriptionsBecomeRunsAndTheRulerTheAlignmentMostAskFor)
     ASSERT_EQ(fScrap.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &flags, &count, nullptr), noErr);
     ASSERT_EQ(fTargetRuns.CountRanges(), 1);
     EXPECT_EQ(fTargetRuns.GetRangeEnd(0), 3);
+}
+
+TEST_F(ScrapFixture, AParagraphWhoseRunsAskForNoAlignmentIsFlushLeftBesideOneThatAsks)
+{
+    const auto Describe = [](double inLength, std::optional<double> inAlignment) {
+        KyMutableDictionaryRef description = KyDictionaryCreateMutable(
+            nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+        const auto length = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &inLength));
+        KyDictionarySetValue(description, KYSTR("Length"), length.Get());
+        if (inAlignment) {
+            const auto alignment = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &*inAlignment));
+            KyDictionarySetValue(description, KYSTR("Alignment"), alignment.Get());
+        }
+        return Adopted(description);
+    };
+    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    KyArrayAppendValue(runs.Get(), Describe(3, 2.0).Get());
+    KyArrayAppendValue(runs.Get(), Describe(2, std::nullopt).Get());
+    ASSERT_EQ(fScrap.CopyRTFData(runs.Get(), KYSTR("ab\ncd"), nullptr, nullptr, nullptr), noErr);
+    CObjectsRanges targetRulers;
+    targetRulers.IObjectsRanges(nullptr, 1);
+    UInt8 flags = 0;
+    SInt32 count = 0;
+    ASSERT_EQ(fScrap.Input(0, 0, &fTargetRuns, &targetRulers, &fTarget, nullptr, &flags, &count, nullptr), noErr);
+    ASSERT_EQ(targetRulers.CountRanges(), 2);
+    EXPECT_EQ(AttributeOf<SInt8>(targetRulers.RangeIndexToObject(0), kAttrJustification), kJustCenter);
+    EXPECT_EQ(AttributeOf<SInt8>(targetRulers.RangeIndexToObject(1), kAttrJustification), kJustLeft);
+    targetRulers.Free();
 }
 
 TEST_F(ScrapFixture, TheRunsAndRulerOfPastedRichTextAreHeldWhereTheLeakCheckerLooks)

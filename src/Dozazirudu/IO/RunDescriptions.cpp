@@ -102,10 +102,13 @@ struct DescribedEnd {
     std::optional<SInt32> alignment;
 };
 
-/// The alignment that most of the runs in a paragraph ask for; ties go to right, centre, justified, then left.
+/// The alignment that most of the runs in a paragraph ask for; ties go to right, centre, justified, then left, and a
+/// paragraph whose runs ask for none is flush left.
 SInt8 JustOfVotes(const std::array<SInt32, 4>& inVotes)
 {
     const SInt32 most = std::ranges::max(inVotes);
+    if (most == 0)
+        return kJustLeft;
     for (const SInt32 alignment : { kAlignRight, kAlignCenter, kAlignJustified })
         if (inVotes[static_cast<size_t>(alignment)] == most)
             return JustOfAlignment(alignment);
