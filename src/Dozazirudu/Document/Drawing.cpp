@@ -347,7 +347,7 @@ RunaStyle OpaqueRUVObject::NewPanelStyle()
         fDozazirudu->GetSelectionRange(&range);
         Boolean substituted = false;
         RunaFontID drawn = font;
-        fDozazirudu->DoRunaFontMatchingForKyP(range, &drawn, &substituted);
+        fDozazirudu->DoRunaFontMatchingForTFP(range, &drawn, &substituted);
         // A selection drawn in several fonts has no one font to show.
         if (substituted && drawn == kInvalidFont)
             return nullptr;

@@ -241,7 +241,7 @@ public:
     virtual void GetTextBoundsSize(TLongPoint* outSize, unsigned char inScaled, SInt32 frameNo) const;
     virtual void SetTextBoundsSize(const TLongPoint& inSize, CDisplayChanges* ioChanges, SInt32 frameNo);
     virtual void ReplaceSelectionWithKyString(KyStringRef /*inString*/, TCharOffsetRange* /*outRange*/) { }
-    virtual void DoRunaFontMatchingForKyP(
+    virtual void DoRunaFontMatchingForTFP(
         const TCharOffsetRange& /*inRange*/, RunaFontID* /*ioFont*/, Boolean* /*outHavingSubstitution*/)
     {
     }

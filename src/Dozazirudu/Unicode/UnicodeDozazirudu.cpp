@@ -514,7 +514,7 @@ OSStatus CUnicodeDozazirudu::DoRunaFontMatching(
     return status;
 }
 
-void CUnicodeDozazirudu::DoRunaFontMatchingForKyP(
+void CUnicodeDozazirudu::DoRunaFontMatchingForTFP(
     const TCharOffsetRange& inRange, RunaFontID* ioFont, Boolean* outHavingSubstitution)
 {
     if (fLayoutRanges == nullptr)

@@ -68,7 +68,7 @@ public:
     void GetTextBoundsSize(TLongPoint* outSize, unsigned char inScaled, SInt32 frameNo) const override;
     void SetTextBoundsSize(const TLongPoint& inSize, CDisplayChanges* ioChanges, SInt32 frameNo) override;
     void ReplaceSelectionWithKyString(KyStringRef inString, TCharOffsetRange* outRange) override;
-    void DoRunaFontMatchingForKyP(
+    void DoRunaFontMatchingForTFP(
         const TCharOffsetRange& inRange, RunaFontID* ioFont, Boolean* outHavingSubstitution) override;
     CRunObject* UpdatePendingRun() override;
     void AdjustRangeForOverrideCharacters(unsigned char inKey, TKeyDownParams* ioParams, SInt32* ioLenToClear) override;
