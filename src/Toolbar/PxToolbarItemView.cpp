@@ -798,7 +798,9 @@ OSStatus PxToolbarItemView::ShowMenu(ControlPartCode* outPart)
         return eventNotHandledErr;
     const Ref<MenuRef> held = Adopted(menu);
     HiliteControl(GetControlRef(), kPxToolbarViewPart);
-    const PxRect frame = GetFrame();
+    // In the window's coordinates: the toolbar view that holds the item lies below the title bar.
+    PxRect frame = GetBounds();
+    ConvertRectToView(frame, nullptr);
     Point where { static_cast<SInt16>(DwRectGetMaxY(frame) + kMenuOffset), static_cast<SInt16>(frame.origin.x) };
     PlexkitWindowToGlobalPoint(GetWindowRef(), &where);
     PopUpMenuSelect(menu, where.v, where.h, 1);

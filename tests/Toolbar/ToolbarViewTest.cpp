@@ -551,6 +551,34 @@ TEST_F(ToolbarViewTest, TheDraggedItemsPictureStartsWhereTheItemStoodAndFollowsT
     EXPECT_NEAR(picture.origin.y, structure.top + frame.origin.y + (moved.v - start.v), kOverhang);
 }
 
+TEST_F(ToolbarViewTest, InLabelOnlyModeAnItemsMenuPopsUpJustBelowTheItem)
+{
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.fonts", "orvel.plexa.toolbar.print" });
+    PxToolbarSetDisplayMode(fToolbar, kPxToolbarDisplayModeLabelOnly);
+    fDesk.Run();
+    PxView* const print = view->GetSubViewAtIndex(1);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(0, 0, &menu), noErr);
+    const auto held = Adopted(menu);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Draft"), 0, 0, nullptr);
+    PxToolbarItemSetMenu(PxToolbarView::GetItemForSubView(print), menu);
+
+    PxRect frame = print->GetFrame();
+    view->ConvertRectToView(frame, nullptr);
+    Rect structure {};
+    GetWindowBounds(fWindow, kWindowStructureRgn, &structure);
+    MenuTrackingData tracking {};
+    fDesk.Press(CenterOf(print))
+        .Release()
+        .Wait(0.3)
+        .Then([&] { GetMenuTrackingData(menu, &tracking); })
+        .Key(kVirtualKeyEscape)
+        .Run();
+    constexpr int kBelow = 5;
+    EXPECT_EQ(tracking.itemRect.top, structure.top + int(DwRectGetMaxY(frame)) + kBelow);
+    EXPECT_EQ(tracking.itemRect.left, structure.left + int(frame.origin.x));
+}
+
 TEST_F(ToolbarViewTest, TheTravelTimeGrowsWithTheLogarithmOfTheDistance)
 {
     const struct {
