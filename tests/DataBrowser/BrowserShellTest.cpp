@@ -680,6 +680,7 @@ TEST(InlineEditBounds, ANarrowFieldWidensAwayFromItsTextWithinTheContent)
         { teFlushRight, { 10, 100, 30, 180 }, { 10, 31, 30, 180 } },
         { teFlushRight, { 10, 10, 30, 60 }, { 10, 0, 30, 60 } },
         { teCenter, { 10, 100, 30, 150 }, { 10, 51, 30, 200 } },
+        { teCenter, { 10, -100, 30, -1 }, { 10, 0, 30, 24 } },
         { teFlushLeft, { 10, 0, 30, 200 }, { 10, 0, 30, 200 } },
     };
     for (const auto& c : cases) {

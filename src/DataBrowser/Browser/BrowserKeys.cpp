@@ -173,16 +173,12 @@ void WidenEditBounds(Rect& ioBounds, const Rect& inContent, SInt32 inJustificati
             ioBounds.left = static_cast<SInt16>(ioBounds.right - kMinimumEditWidth);
         ioBounds.left = std::max(ioBounds.left, inContent.left);
         break;
-    case kCenter: {
-        if (narrow) {
-            const SInt16 middle = static_cast<SInt16>((ioBounds.left + ioBounds.right) / 2);
-            ioBounds.left = static_cast<SInt16>(middle - kMinimumEditWidth / 2);
-            ioBounds.right = static_cast<SInt16>(ioBounds.left + kMinimumEditWidth);
-        }
+    case kCenter:
+        if (narrow)
+            HCenteredRect(&ioBounds, kMinimumEditWidth);
         ioBounds.left = std::max(ioBounds.left, inContent.left);
         ioBounds.right = std::min(ioBounds.right, inContent.right);
         break;
-    }
     case kFlushLeft:
         if (narrow)
             ioBounds.right = static_cast<SInt16>(ioBounds.left + kMinimumEditWidth);
