@@ -430,6 +430,19 @@ TEST_F(ListViewTest, AMissingContainerAndATargetThatIsNoContainerAreReportedWith
     }
 }
 
+TEST_F(ListViewTest, AddingToAnItemThatDoesNotOpenIsRefusedAndTheMissingContainerIsReported)
+{
+    UseTree(fBrowser);
+    AddNames(3);
+    const BrowserItemID child = 20;
+    const ReportLog reports;
+    EXPECT_EQ(List().ListData().AddItems(2, 1, &child, IDataSorter()), errDataBrowserPropertyNotSupported);
+    EXPECT_TRUE(std::ranges::any_of(reports.Reports(), [](const ReportLog::Report& inReport) {
+        return inReport.text == "errDataBrowserItemNotFound: 2" || inReport.message == "errDataBrowserItemNotFound: 2";
+    }));
+    EXPECT_EQ(List().GetNumRows(), 3u);
+}
+
 TEST_F(ListViewTest, TheBrowsersContainerCallsReportAnItemThatIsNoContainerAsTheCheckReads)
 {
     UseTree(fBrowser);

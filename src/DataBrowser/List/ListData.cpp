@@ -626,7 +626,7 @@ OSStatus TListData::AddItems(
         OpenContainer(ref, false);
         if (ExpandingContainers())
             OpenContainer(ref, false);
-        container = ListContainer(inContainerID);
+        container = ListContainer(inContainerID, true);
         if (container == nullptr)
             return errDataBrowserPropertyNotSupported;
     }
