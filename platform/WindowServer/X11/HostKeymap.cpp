@@ -135,10 +135,6 @@ xkb_compose_table* OpenComposeTable(xkb_context* inContext)
     return xkb_compose_table_new_from_locale(inContext, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
 }
 
-}
-
-namespace {
-
 bool SetUpExtension(xcb_connection_t* inConnection, uint8_t* outFirstEvent)
 {
     return xkb_x11_setup_xkb_extension(inConnection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
