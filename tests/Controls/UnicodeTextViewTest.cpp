@@ -149,6 +149,32 @@ TEST_F(UnicodeTextViewTest, FrameOptionsAreArchivedOnlyBeyondTheViewsOwn)
 
 namespace {
 
+TEST_F(UnicodeTextViewTest, ItsTextElementReadsAndSetsTheTextAndTakesTheFocus)
+{
+    const PxViewRef view = MakeTextView();
+    ASSERT_EQ(SetViewData(view, kControlEditTextKyStringTag, KyStringRef(KYSTR("Hello"))), noErr);
+    const auto viewElement =
+        Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(view), 0));
+    Ref<KyTypeRef> children;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(viewElement, KYSTR("AXChildren"), children.Out()), noErr);
+    const auto childList = KyCast<KyArrayRef>(children.Get());
+    ASSERT_EQ(KyArrayGetCount(childList), 1);
+    const auto text = static_cast<AXUIElementRef>(KyArrayGetValueAtIndex(childList, 0));
+    const auto attribute = [&](const char* inName) {
+        Ref<KyTypeRef> value;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(text, MakeString(inName), value.Out()), noErr) << inName;
+        return value;
+    };
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(attribute("AXRole").Get())), "AXTextField");
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(attribute("AXValue").Get())), "Hello");
+    EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXValue"), KYSTR("Other")), noErr);
+    EXPECT_EQ(TextOf(view), "Other");
+    EXPECT_TRUE(KyEqual(attribute("AXFocused"), kKyBooleanFalse));
+    EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXFocused"), kKyBooleanTrue), noErr);
+    EXPECT_EQ(InputTest::Focus(), view);
+    EXPECT_TRUE(KyEqual(attribute("AXFocused"), kKyBooleanTrue));
+}
+
 TEST_F(UnicodeTextViewTest, InAScrollViewItAnswersItsScrollingInformation)
 {
     PxViewRef scrollView = nullptr;
