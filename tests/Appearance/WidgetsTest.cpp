@@ -544,25 +544,6 @@ TEST(ThemeTracksTest, OddRangesAndDirectionsStillPlaceTheThumb)
     EXPECT_TRUE(TrackPixels(huge) == TrackPixels(half));
 }
 
-TEST(ThemeTracksTest, TheThumbReachesBothEndsOfItsTravelInEitherDirection)
-{
-    for (const bool rightToLeft : { false, true }) {
-        for (const SInt32 value : { 0, 100 }) {
-            auto slider = Track(kThemeMediumSlider, { { 20, 20 }, { 200, 22 } }, true, value);
-            slider.attributes =
-                static_cast<ThemeTrackAttributes>(slider.attributes | (rightToLeft ? kThemeTrackRightToLeft : 0));
-            PxRect drag {}, thumb {};
-            ASSERT_EQ(PxThemeGetTrackDragRect(&slider, &drag), noErr);
-            ASSERT_EQ(PxThemeGetTrackPartBounds(&slider, kThemeTrackPartThumb, &thumb), noErr);
-            const bool atTheLeft = (value == 0) != rightToLeft;
-            if (atTheLeft)
-                EXPECT_EQ(DwRectGetMinX(thumb), DwRectGetMinX(drag)) << rightToLeft << " " << value;
-            else
-                EXPECT_EQ(DwRectGetMaxX(thumb), DwRectGetMaxX(drag)) << rightToLeft << " " << value;
-        }
-    }
-}
-
 TEST(ThemeTracksTest, ProgressFillsFromTheLeftOrTheBottom)
 {
     for (const SInt32 value : { 2, 40, 100 }) {

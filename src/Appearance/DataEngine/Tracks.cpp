@@ -199,14 +199,12 @@ float GetThumbWidth(const PxThemeTrackDrawInfo& inInfo, float inMinimum, float i
     return std::ceil(std::max(inMinimum, float(viewSize) * inTrackLength / float(RangeOf(inInfo) + viewSize)));
 }
 
-/// Carries a half, so that truncating it gives the nearest whole number. A right-to-left track is mirrored before
-/// the half is added, so that its minimum too lies at the very end of the travel.
+/// Carries a half, so that truncating it gives the nearest whole number.
 float CalcThumbPos(float inTravel, const PxThemeTrackDrawInfo& inInfo)
 {
     float position = inTravel * float(SInt64 { inInfo.value } - inInfo.min) / float(RangeOf(inInfo));
-    if (IsRightToLeft(inInfo))
-        position = inTravel - position;
-    return position + (position < 0 ? -0.5f : 0.5f);
+    position += position < 0 ? -0.5f : 0.5f;
+    return IsRightToLeft(inInfo) ? inTravel - position : position;
 }
 
 SInt32 CalcValue(float inTravel, float inPosition, const PxThemeTrackDrawInfo& inInfo)
