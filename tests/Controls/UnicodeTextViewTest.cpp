@@ -153,6 +153,7 @@ TEST_F(UnicodeTextViewTest, ItsTextElementReadsAndSetsTheTextAndTakesTheFocus)
 {
     const PxViewRef view = MakeTextView();
     ASSERT_EQ(SetViewData(view, kControlEditTextKyStringTag, KyStringRef(KYSTR("Hello"))), noErr);
+    Settle();
     const auto viewElement =
         Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(view), 0));
     Ref<KyTypeRef> children;
