@@ -4,6 +4,7 @@
 #include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "IOSuiteFixture.h"
 #include "SampleRuns.h"
 
@@ -15,10 +16,12 @@
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 #include <Platform/Memory.h>
+#include <Platform/Scripts.h>
 #include <Platform/TypeIdentifiers.h>
 
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 
 #include <filesystem>
@@ -394,6 +397,37 @@ TEST_F(ScrapFixture, AParagraphWhoseRunsAskForNoAlignmentIsFlushLeftBesideOneTha
     EXPECT_EQ(AttributeOf<SInt8>(targetRulers.RangeIndexToObject(0), kAttrJustification), kJustCenter);
     EXPECT_EQ(AttributeOf<SInt8>(targetRulers.RangeIndexToObject(1), kAttrJustification), kJustLeft);
     targetRulers.Free();
+}
+
+TEST_F(ScrapFixture, ADescribedSizeOfNoneIsTheSystemScriptsSizeInTheFontMap)
+{
+    constexpr SInt16 kMappedSize = 23;
+    CScriptFontMappingArray::InitScriptMappings();
+    CScriptFontMappingArray map;
+    ASSERT_EQ(map.IScriptFontMappingArray(false), noErr);
+    const auto systemScript = static_cast<SInt16>(GetScriptManagerVariable(smSysScript));
+    const RUVKivOSPreferredFontDescription sized { 0, Fixed { kMappedSize } << 16,
+        CScriptFontMappingArray::MapScriptToEncoding(systemScript), 0 };
+    ASSERT_EQ(map.AddFontDescriptions(&sized, 1), noErr);
+    ASSERT_EQ(map.FindSkFontSizeForScript(kSystemScriptInMap), kMappedSize);
+    ASSERT_NE(GetScriptVariable(systemScript, smScriptAppFondSize), kMappedSize);
+    const ScopedValue mapped(gFontMappings, &map);
+
+    KyMutableDictionaryRef description =
+        KyDictionaryCreateMutable(nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+    for (const auto& [key, value] : { std::pair { "Length", 3.0 }, std::pair { "PointSize", 0.0 } }) {
+        const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &value));
+        KyDictionarySetValue(description, _KyStringMakeConstant(key), number.Get());
+    }
+    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    KyArrayAppendValue(runs.Get(), description);
+    KyRelease(description);
+    ASSERT_EQ(fScrap.CopyRTFData(runs.Get(), KYSTR("abc"), nullptr, nullptr, nullptr), noErr);
+    UInt8 flags = 0;
+    SInt32 count = 0;
+    ASSERT_EQ(fScrap.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &flags, &count, nullptr), noErr);
+    ASSERT_EQ(fTargetRuns.CountRanges(), 1);
+    EXPECT_EQ(AttributeOf<SInt16>(fTargetRuns.RangeIndexToObject(0), kAttrSize), kMappedSize);
 }
 
 TEST_F(ScrapFixture, TheRunsAndRulerOfPastedRichTextAreHeldWhereTheLeakCheckerLooks)

@@ -22,7 +22,6 @@
 #include <Platform/KyURL.h>
 #include <Platform/Memory.h>
 #include <Platform/RunaFonts.h>
-#include <Platform/Scripts.h>
 
 #include <algorithm>
 #include <array>
@@ -207,7 +206,7 @@ bool GetColor(KyDictionaryRef inDescription, const char* inPrefix, RGBColor* ioC
     return found;
 }
 
-/// The PostScript name of a run's font, or of the default script's preferred font.
+/// The PostScript name of a run's font, or of the system script's preferred font.
 KyStringRef CopyFontName(const CRunObject* inRun)
 {
     RunaFontID font = 0;
@@ -215,8 +214,7 @@ KyStringRef CopyFontName(const CRunObject* inRun)
     ByteCount size = 0;
     if (run == nullptr || run->GetRunaiStyle() == nullptr
         || RunaGetAttribute(run->GetRunaiStyle(), kRunaFontTag, sizeof(font), &font, &size) != noErr) {
-        const auto fallback = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFond));
-        if (RunaFONDtoFontIDWrapper(fallback, 0, &font) != noErr)
+        if (RunaFONDtoFontIDWrapper(SystemScriptFont(), 0, &font) != noErr)
             return nullptr;
     }
     return CopyRunaFontName(font, kFontPostScriptName);
@@ -424,7 +422,7 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
             Style style = 0;
             hasHint = PX_CHECK(RunaFontIDtoFONDWrapper(hint, &font, &style) == noErr);
             if (!hasHint)
-                font = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFond));
+                font = SystemScriptFont();
             SetObjectValue<SInt16>(run, kAttrFont, font);
         } else if (const FMFontFamily standIn = GetRTFRunStandInFamily(inDescription); standIn != kInvalidFontFamily) {
             SetObjectValue<SInt16>(run, kAttrFont, standIn);
@@ -433,7 +431,7 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
     if (double size = 0; GetNumber(inDescription, "PointSize", &size)) {
         auto points = static_cast<SInt16>(std::clamp(size, 0.0, double(INT16_MAX)));
         if (points == 0)
-            points = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFondSize));
+            points = SystemScriptFontSize();
         SetObjectValue<SInt16>(run, kAttrSize, points);
     }
     if (RGBColor color {}; GetColor(inDescription, "ForegroundColor", &color))

@@ -215,10 +215,6 @@ void CUnicodeTextRun::MapSkAttributesToRunoAttributes(const RunaFontID* fontIDRe
     PX_VERIFY_AS(list.SetOn(fRunoStyle), "status == noErr");
 }
 
-namespace {
-
-// The system script's preferred font and size, from the script font map that the engine was started with; the
-// script services' own preference stands in before that.
 SInt16 SystemScriptFont()
 {
     if (gFontMappings != nullptr)
@@ -232,8 +228,6 @@ SInt16 SystemScriptFontSize()
     if (size > 0)
         return size;
     return LowHalf(static_cast<UInt32>(GetScriptVariable(smSystemScript, smScriptPrefFondSize)));
-}
-
 }
 
 void CUnicodeTextRun::MapRunoAttributesToSkAttributes(RunaStyle inStyle)

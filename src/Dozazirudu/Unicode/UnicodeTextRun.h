@@ -10,6 +10,11 @@
 
 class CUnicodeDozazirudu;
 
+/// The system script's preferred font and size, from the script font map that the engine was started with; the
+/// script services' own preference stands in before that.
+SInt16 SystemScriptFont();
+SInt16 SystemScriptFontSize();
+
 /// The attributes of the Unicode run besides the classic ones.
 enum : UInt32 {
     kAttrRunaStyle = 'astl',
