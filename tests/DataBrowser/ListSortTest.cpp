@@ -284,7 +284,7 @@ TEST_F(ListSortTest, TenTimesTheRowsCostAtMostFifteenTimesTheTimeAndTwentyTimesT
 {
     constexpr int kRunsEach = 3;
     constexpr UInt32 kRowsPerContainer = kChildrenEach + 1;
-    using Clock = std::chrono::steady_clock;
+    using Clock = WorkClock;
     struct Times {
         double opening = 0;
         double sorting = 0;
