@@ -162,4 +162,38 @@ TEST_F(DualIconTextViewTest, TheTextElementStandsForTheFieldWithTheIconsAsItsLas
     EXPECT_EQ(roles, (std::vector<std::string> { "AXMenuButton", "AXButton" }));
 }
 
+TEST_F(DualIconTextViewTest, TheTextElementConfirmsFromTheQueueAndTakesOnlyATrueFocus)
+{
+    MakeField(KYSTR("text"));
+    Settle();
+    const auto field = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(fField), 0));
+    Ref<KyTypeRef> children;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(field, KYSTR("AXChildren"), children.Out()), noErr);
+    ASSERT_EQ(KyArrayGetCount(static_cast<KyArrayRef>(children.Get())), 1);
+    const auto text = static_cast<AXUIElementRef>(
+        const_cast<void*>(KyArrayGetValueAtIndex(static_cast<KyArrayRef>(children.Get()), 0)));
+
+    int accepted = 0;
+    const EventTypeSpec type { kEventClassTextField, kEventTextAccepted };
+    InstallEventHandler(
+        GetControlEventTarget(fField),
+        [](EventHandlerCallRef, EventRef, void* ioCount) -> OSStatus {
+            ++*static_cast<int*>(ioCount);
+            return eventNotHandledErr;
+        },
+        1, &type, &accepted, nullptr);
+    EXPECT_EQ(AXUIElementPerformAction(text, KYSTR("AXConfirm")), noErr);
+    EXPECT_EQ(accepted, 0) << "the confirmation waits for the queue";
+    Settle();
+    EXPECT_EQ(accepted, 1);
+
+    EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXFocused"), kKyBooleanFalse), noErr);
+    EXPECT_EQ(InputTest::Focus(), nullptr);
+    EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXFocused"), kKyBooleanTrue), noErr);
+    EXPECT_EQ(InputTest::Focus(), reinterpret_cast<PxViewRef>(fField));
+    ControlPartCode part = kControlNoPart;
+    PxViewGetFocusPart(reinterpret_cast<PxViewRef>(fField), &part);
+    EXPECT_EQ(part, kControlEditTextPart);
+}
+
 }
