@@ -243,6 +243,20 @@ TEST_F(UnicodeTextViewTest, InAScrollViewItAnswersItsScrollingInformation)
         GetParamOrZero<PxSize>(info, kEventParamImageSize).height - 150.0f);
     ReleaseEvent(info);
 
+    // So does one that loses less than a view's height of lines while scrolled to its end.
+    EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, MakeString(lines + lines).Get()), noErr);
+    const float tall = imageHeight();
+    CreateEvent(nullptr, kEventClassScrollable, kEventScrollableScrollTo, 0, 0, &info);
+    SetParam(info, kEventParamOrigin, typePxPoint, PxPoint { 0, tall - 150.0f });
+    EXPECT_EQ(SendEventToEventTarget(info, PxViewGetEventTarget(view)), noErr);
+    ReleaseEvent(info);
+    EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, MakeString(lines + lines.substr(0, 5 * 57)).Get()), noErr);
+    CreateEvent(nullptr, kEventClassScrollable, kEventScrollableGetInfo, 0, 0, &info);
+    ASSERT_EQ(SendEventToEventTarget(info, PxViewGetEventTarget(view)), noErr);
+    EXPECT_EQ(GetParamOrZero<PxPoint>(info, kEventParamOrigin).y,
+        GetParamOrZero<PxSize>(info, kEventParamImageSize).height - 150.0f);
+    ReleaseEvent(info);
+
     // Outside a scroll view it answers none.
     PxViewRef alone = nullptr;
     ASSERT_EQ(PxTextViewCreate(&bounds, 0, 0, &alone), noErr);

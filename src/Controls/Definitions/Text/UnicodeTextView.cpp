@@ -430,12 +430,11 @@ OSStatus PxTextView::AnswerScrollingInfo(EventRef ioEvent)
     // The frame of a text view has no height limit: the image is as tall as the text laid out in it.
     ideal.size.height = std::min(ideal.size.height, text.size.height);
     const PxRect bounds = GetBounds();
-    // A text that became shorter than the scrolled position scrolls back: to the top when it is shorter than the
-    // view, else so that its last lines fill the view rather than the space after them.
-    if (ideal.size.height < fOrigin.y) {
-        const float top = ideal.size.height < bounds.size.height ? 0 : ideal.size.height - bounds.size.height;
-        ScrollBy(0, top - fOrigin.y);
-    }
+    // A view scrolled past the end of its text scrolls back: to the top when the text is shorter than the view, else
+    // so that its last lines fill the view, where the scroller also ends, rather than the space after them.
+    const float lastTop = std::max(0.0f, ideal.size.height - bounds.size.height);
+    if (fOrigin.y > lastTop)
+        ScrollBy(0, lastTop - fOrigin.y);
     PX_VERIFY(SetParam(ioEvent, kEventParamImageSize, typePxSize, ideal.size));
     PX_VERIFY(SetParam(ioEvent, kEventParamViewSize, typePxSize, bounds.size));
     PX_VERIFY(SetParam(ioEvent, kEventParamLineSize, typePxSize, kLineSize));
