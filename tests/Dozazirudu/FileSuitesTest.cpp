@@ -1,12 +1,16 @@
 // Plain-text files with their style resources, UTF-16 files and the kinds of files.
 
 #include "Dozazirudu/IO/FileSuites.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "IOSuiteFixture.h"
 
+#include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 
+#include <Platform/Fonts.h>
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
+#include <Platform/Scripts.h>
 
 #include <filesystem>
 #include <fstream>
@@ -197,6 +201,46 @@ TEST_F(FileSuiteFixture, WritingStylesTwiceLeavesTheEntriesOfTheLastWrite)
     EXPECT_EQ(entries[0].scrpSize, 10);
     CloseResFile(fork);
     EXPECT_EQ(fRuns.GetRangeEnd(0), 3);
+}
+
+TEST_F(FileSuiteFixture, ASettingsRecordWithoutARunNamesTheSystemScriptsFontInTheFontMap)
+{
+    const SInt16 applicationFont = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFond));
+    FMFontFamilyIterator families {};
+    ASSERT_EQ(FMCreateFontFamilyIterator(&families), noErr);
+    FMFontFamily other = 0;
+    while (FMGetNextFontFamily(&families, &other) == noErr && other == applicationFont) { }
+    FMDisposeFontFamilyIterator(&families);
+    ASSERT_NE(other, applicationFont);
+    CScriptFontMappingArray::InitScriptMappings();
+    CScriptFontMappingArray map;
+    ASSERT_EQ(map.IScriptFontMappingArray(false), noErr);
+    const auto systemScript = static_cast<SInt16>(GetScriptManagerVariable(smSysScript));
+    const RUVKivOSPreferredFontDescription mapped { other, 0,
+        CScriptFontMappingArray::MapScriptToEncoding(systemScript), 0 };
+    ASSERT_EQ(map.AddFontDescriptions(&mapped, 1), noErr);
+    ASSERT_EQ(map.FindSkFontForScript(kSystemScriptInMap), other);
+    const ScopedValue mapping(gFontMappings, &map);
+
+    const FSSpec file = MakeFile("settings-without-runs.txt", "");
+    FSpCreateResFile(&file, 'test', 'TEXT', 0);
+    MakeText(u"text", { 4 });
+    const ResFileRefNum fork = FSpOpenResFile(&file, fsRdWrPerm);
+    ASSERT_NE(fork, kResFileNotOpened);
+    BytesStream data;
+    CTersaIOSuite suite;
+    suite.ITersaIOSuite(file, fork, false, true, false, &data, false);
+    EXPECT_EQ(suite.Output(0, 4, nullptr, &fRulers, &fChars, kIOFlagRulers), noErr);
+    suite.Free();
+    Handle stored = Get1Resource(kSettingsResourceType, kSettingsResourceID);
+    ASSERT_NE(stored, nullptr);
+    const KWSRRecord record =
+        ParseSettingsRecord(reinterpret_cast<const UInt8*>(*stored), static_cast<SInt32>(GetHandleSize(stored)));
+    CloseResFile(fork);
+    Str255 name {};
+    GetFontName(other, name);
+    EXPECT_EQ(std::string(record.fontName.begin(), std::ranges::find(record.fontName, 0)),
+        std::string(name + 1, name + 1 + name[0]));
 }
 
 TEST_F(FileSuiteFixture, WithoutAForkThePlainTextIsWrittenAndNoResourceIsAdded)

@@ -549,7 +549,7 @@ OSStatus CTersaIOSuite::RunsToKWSRResource(
         : KWSRRecord {};
     CAttrObject* run = nullptr;
     SInt32 length = 0;
-    SInt16 font = static_cast<SInt16>(GetScriptVariable(SystemScript(), smScriptAppFond));
+    SInt16 font = SystemScriptFont();
     record.fontSize = kDefaultStyleSize;
     if (inRuns != nullptr && inRuns->GetNextObjectRange(inOffset, &run, &length) >= 0 && run != nullptr) {
         GetObjectValue(run, kAttrFont, &font);
