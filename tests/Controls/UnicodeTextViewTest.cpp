@@ -176,6 +176,43 @@ TEST_F(UnicodeTextViewTest, ItsTextElementReadsAndSetsTheTextAndTakesTheFocus)
     EXPECT_TRUE(KyEqual(attribute("AXFocused"), kKyBooleanTrue));
 }
 
+TEST_F(UnicodeTextViewTest, OnlyInAScrollViewDoesTypingPastTheEndTellTheParentOfNewScrolling)
+{
+    const auto changesWhileTyping = [&](PxViewRef inParent) {
+        const PxRect bounds { { 0, 0 }, { 280, 60 } };
+        PxViewRef view = nullptr;
+        EXPECT_EQ(PxTextViewCreate(&bounds, 0, 0, &view), noErr);
+        PxViewAddSubview(inParent, view);
+        PxViewSetVisible(view, true);
+        int changes = 0;
+        const EventTypeSpec type { kEventClassScrollable, kEventScrollableInfoChanged };
+        InstallEventHandler(
+            PxViewGetEventTarget(inParent),
+            [](EventHandlerCallRef, EventRef, void* ioCount) -> OSStatus {
+                ++*static_cast<int*>(ioCount);
+                return eventNotHandledErr;
+            },
+            1, &type, &changes, nullptr);
+        EXPECT_EQ(SetKeyboardFocus(fWindow, view, kControlEditTextPart), noErr);
+        Settle();
+        for (int line = 0; line < 12; ++line)
+            fDesk.Type("x").Key(kVirtualKeyReturn);
+        fDesk.Run();
+        EXPECT_GE(TextOf(view).size(), 24u);
+        ClearKeyboardFocus(fWindow);
+        PxViewRemoveFromSuperview(view);
+        return changes;
+    };
+    PxViewRef scrollView = nullptr;
+    ASSERT_EQ(PxScrollViewCreate(kPxScrollViewOptionsVertScroll, &scrollView), noErr);
+    PxViewAddSubview(fRoot, scrollView);
+    PxViewSetVisible(scrollView, true);
+    const PxRect frame { { 0, 0 }, { 300, 60 } };
+    PxViewSetFrame(scrollView, &frame);
+    EXPECT_GT(changesWhileTyping(scrollView), 0);
+    EXPECT_EQ(changesWhileTyping(fRoot), 0);
+}
+
 TEST_F(UnicodeTextViewTest, InAScrollViewItAnswersItsScrollingInformation)
 {
     PxViewRef scrollView = nullptr;
