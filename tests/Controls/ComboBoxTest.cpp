@@ -561,9 +561,28 @@ TEST_P(ComboBoxTest, AccessibilitySeesTheButtonAndTheOpenList)
     EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
     EXPECT_EQ(children(), 2);
 
+    // The open list's group is enabled while its window shows, and not once it is hidden.
+    Ref<KyTypeRef> shown;
+    ASSERT_EQ(AXUIElementCopyAttributeValue(
+                  Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(comboBox), 0)),
+                  KYSTR("AXChildren"), shown.Out()),
+        noErr);
+    const auto group =
+        static_cast<AXUIElementRef>(const_cast<void*>(KyArrayGetValueAtIndex(KyCast<KyArrayRef>(shown.Get()), 1)));
+    const auto groupEnabled = [&] {
+        Ref<KyTypeRef> value;
+        EXPECT_EQ(AXUIElementCopyAttributeValue(group, KYSTR("AXEnabled"), value.Out()), noErr);
+        return value.Get() == kKyBooleanTrue;
+    };
+    Ref<KyTypeRef> groupRole;
+    EXPECT_EQ(AXUIElementCopyAttributeValue(group, KYSTR("AXRole"), groupRole.Out()), noErr);
+    EXPECT_EQ(ToStdString(KyCast<KyStringRef>(groupRole.Get())), "AXGroup");
+    EXPECT_TRUE(groupEnabled());
+
     const auto box = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(comboBox), 0));
     EXPECT_EQ(AXUIElementSetAttributeValue(box, KYSTR("AXExpanded"), kKyBooleanFalse), noErr);
     EXPECT_FALSE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_FALSE(groupEnabled());
     Ref<KyTypeRef> role;
     EXPECT_EQ(AXUIElementCopyAttributeValue(box, KYSTR("AXRole"), role.Out()), noErr);
     EXPECT_EQ(ToStdString(KyCast<KyStringRef>(role.Get())), "AXComboBox");
