@@ -162,6 +162,29 @@ TEST_F(DualIconTextViewTest, TheTextElementStandsForTheFieldWithTheIconsAsItsLas
     EXPECT_EQ(roles, (std::vector<std::string> { "AXMenuButton", "AXButton" }));
 }
 
+TEST_F(DualIconTextViewTest, APointOverAnIconFindsThatIconAndOneOverTheTextFindsTheText)
+{
+    MakeField(KYSTR("text"));
+    Settle();
+    const auto identifierAt = [](float inX) {
+        const DwPoint where = At(inX, 30);
+        Ref<AXUIElementRef> found;
+        EXPECT_EQ(
+            AXUIElementCopyElementAtPosition(Adopted(AXUIElementCreateApplication()), where.x, where.y, found.Out()),
+            noErr);
+        UInt64 identifier = 99;
+        if (found != nullptr)
+            AXUIElementGetIdentifier(found, &identifier);
+        Ref<KyTypeRef> role;
+        if (found != nullptr)
+            AXUIElementCopyAttributeValue(found, KYSTR("AXRole"), role.Out());
+        return std::pair { identifier, role != nullptr ? ToStdString(KyCast<KyStringRef>(role.Get())) : "" };
+    };
+    EXPECT_EQ(identifierAt(212), (std::pair<UInt64, std::string> { 151, "AXButton" }));
+    EXPECT_EQ(identifierAt(28), (std::pair<UInt64, std::string> { 150, "AXMenuButton" }));
+    EXPECT_EQ(identifierAt(120), (std::pair<UInt64, std::string> { 0, "AXTextField" }));
+}
+
 TEST_F(DualIconTextViewTest, TheTextElementConfirmsFromTheQueueAndTakesOnlyATrueFocus)
 {
     MakeField(KYSTR("text"));
