@@ -121,9 +121,10 @@ TEST_F(XEditorTest, KeysTypeWhatTheServersLayoutSays)
     const std::string path = FreshPath("layouts.txt");
     const pid_t editor = fX.Launch("editor", { EDITOR_PATH, path });
     ASSERT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the editor's window did not come up";
-    // xdotool binds a spare key for a moment to each letter that the layout lacks, and types it there.
+    // xdotool binds a spare key for a moment to each letter that the layout lacks, and types it there: at a pace that
+    // a slow build reads before the spare keys come round again.
     const std::string letters = "Grüße, καλημέρα, привет zy";
-    Do("type '" + letters + "'");
+    Do("type --delay 40 '" + letters + "'");
     Do("key ctrl+s");
     ASSERT_TRUE(XServer::Eventually([&] { return Contents(path) == letters; })) << Contents(path);
     // In the German layout z and y trade places, and ü and ß have keys of their own; its dead keys and the compose
