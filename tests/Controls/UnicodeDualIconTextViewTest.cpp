@@ -2,6 +2,7 @@
 // right: its parts, the walk of its focus, its icons' actions, the accepted text, and the icons' accessibility.
 
 #include "InputTest.h"
+#include "Support/EventCounter.h"
 
 #include "Controls/Definitions/Text/UnicodeDualIconTextView.h"
 #include "Controls/Source/ViewClassSupport.h"
@@ -197,14 +198,7 @@ TEST_F(DualIconTextViewTest, TheTextElementConfirmsFromTheQueueAndTakesOnlyATrue
         const_cast<void*>(KyArrayGetValueAtIndex(static_cast<KyArrayRef>(children.Get()), 0)));
 
     int accepted = 0;
-    const EventTypeSpec type { kEventClassTextField, kEventTextAccepted };
-    InstallEventHandler(
-        GetControlEventTarget(fField),
-        [](EventHandlerCallRef, EventRef, void* ioCount) -> OSStatus {
-            ++*static_cast<int*>(ioCount);
-            return eventNotHandledErr;
-        },
-        1, &type, &accepted, nullptr);
+    InstallEventCounter(GetControlEventTarget(fField), kEventClassTextField, kEventTextAccepted, &accepted);
     EXPECT_EQ(AXUIElementPerformAction(text, KYSTR("AXConfirm")), noErr);
     EXPECT_EQ(accepted, 0) << "the confirmation waits for the queue";
     Settle();

@@ -2,6 +2,7 @@
 // event when the focus leaves.
 
 #include "InputTest.h"
+#include "Support/EventCounter.h"
 
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/KyValues.h"
@@ -91,14 +92,7 @@ TEST_F(UnicodeTextViewTest, TypedTextIsAcceptedOnceWhenTheFocusLeaves)
     EXPECT_EQ(selection.selEnd, 0);
 
     int accepted = 0;
-    const EventTypeSpec type { kEventClassTextField, kEventTextAccepted };
-    InstallEventHandler(
-        PxViewGetEventTarget(view),
-        [](EventHandlerCallRef, EventRef, void* ioCount) -> OSStatus {
-            ++*static_cast<int*>(ioCount);
-            return eventNotHandledErr;
-        },
-        1, &type, &accepted, nullptr);
+    InstallEventCounter(PxViewGetEventTarget(view), kEventClassTextField, kEventTextAccepted, &accepted);
     ASSERT_EQ(SetKeyboardFocus(fWindow, view, kControlEditTextPart), noErr);
     Settle();
     fDesk.Type("ab").Run();
@@ -185,14 +179,8 @@ TEST_F(UnicodeTextViewTest, OnlyInAScrollViewDoesTypingPastTheEndTellTheParentOf
         PxViewAddSubview(inParent, view);
         PxViewSetVisible(view, true);
         int changes = 0;
-        const EventTypeSpec type { kEventClassScrollable, kEventScrollableInfoChanged };
-        InstallEventHandler(
-            PxViewGetEventTarget(inParent),
-            [](EventHandlerCallRef, EventRef, void* ioCount) -> OSStatus {
-                ++*static_cast<int*>(ioCount);
-                return eventNotHandledErr;
-            },
-            1, &type, &changes, nullptr);
+        InstallEventCounter(
+            PxViewGetEventTarget(inParent), kEventClassScrollable, kEventScrollableInfoChanged, &changes);
         EXPECT_EQ(SetKeyboardFocus(fWindow, view, kControlEditTextPart), noErr);
         Settle();
         for (int line = 0; line < 12; ++line)

@@ -1,6 +1,7 @@
 // A person's tour of the gallery, from the window server's input to the screen's pixels.
 
 #include "Gallery/GalleryFixture.h"
+#include "Support/EventCounter.h"
 
 namespace {
 
@@ -120,13 +121,8 @@ TEST_F(GalleryTest, EveryMenuOpensAndLeavesNoTrace)
     const Rect screen { 0, 0, 400, 700 };
     const auto before = Desk::Pixels(screen);
     int opened = 0;
-    const auto count = [](EventHandlerCallRef, EventRef, void* ioCount) -> OSStatus {
-        ++*static_cast<int*>(ioCount);
-        return eventNotHandledErr;
-    };
-    const EventTypeSpec opening { kEventClassMenu, kEventMenuOpening };
     EventHandlerRef counter = nullptr;
-    InstallEventHandler(GetApplicationEventTarget(), count, 1, &opening, &opened, &counter);
+    InstallEventCounter(GetApplicationEventTarget(), kEventClassMenu, kEventMenuOpening, &opened, &counter);
 
     fDesk.Press(Point { kMenuBarMiddle, 20 });
     for (SInt16 x = 40; x < 480; x += 20)
