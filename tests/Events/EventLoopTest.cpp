@@ -8,6 +8,7 @@
 #include <Platform/KyKernelPort.h>
 
 #include <cstdlib>
+#include <thread>
 
 class EventLoopTest : public testing::Test {
 protected:
@@ -139,6 +140,18 @@ TEST(EventSourceTest, ALaunchTimingRunTellsHowLongTheLaunchTookAndEnds)
             CheckEventsInited();
         },
         testing::ExitedWithCode(EXIT_SUCCESS), "launch time is [0-9.]*[1-9][0-9.e+-]* seconds\n");
+}
+
+TEST(EventSourceTest, TheStartUpRunsOnTheFirstRunOfAnyLoop)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("BzQuitAfterLaunch", "1", true);
+            std::thread([] { RunCurrentEventLoop(kEventDurationNoWait); }).join();
+            std::exit(EXIT_FAILURE);
+        },
+        testing::ExitedWithCode(EXIT_SUCCESS), "launch time is");
 }
 
 TEST(EventSourceTest, TheIdleDelayIsAtLeastHalfASecondOrOff)

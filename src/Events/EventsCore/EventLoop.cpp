@@ -25,12 +25,12 @@ KyStringRef WindowTransitionRunLoopMode()
     return KYSTR("orvel.plexa.windows.transitionmode");
 }
 
-// The flag is set first, because the start-up may itself run the loop.
+// The flag is set first, because the start-up may itself run the loop. Whichever loop runs first starts the
+// event system: a program whose helper thread waits for events before the main thread does still gets its input.
 void CheckEventsInited()
 {
     static std::atomic<bool> sEventsInited = false;
-    if (!sEventsInited.load(std::memory_order_relaxed) && GetCurrentRunLoop() == GetMainRunLoop()
-        && !sEventsInited.exchange(true))
+    if (!sEventsInited.load(std::memory_order_relaxed) && !sEventsInited.exchange(true))
         _FirstEventTime();
 }
 
