@@ -30,7 +30,6 @@ OSStatus CheckKeyboardEvent(EventRef inEvent, const char* inLabel)
     return GetEventClass(inEvent) == kEventClassKeyboard ? noErr : eventClassIncorrectErr;
 }
 
-/// The event's 8-bit text, if that is exactly one byte.
 /// The event's one 8-bit character: a failed read gives its own status, and any other size eventParameterNotFoundErr.
 OSStatus ReadSingleCharacter(EventRef inEvent, UInt8& outCharacter, const char* inLabel = nullptr)
 {
