@@ -133,8 +133,11 @@ OSStatus ReorderWindows(
         if (inRun.hasOwnedWindows) {
             RebuildSectionHeads(true);
         } else {
-            UpdateSectionHeads(inOldGroup, first, afterLast, false);
-            UpdateSectionHeads(inNewGroup, nullptr, first, false);
+            // A window between groups has no section to leave or to enter.
+            if (inOldGroup != nullptr)
+                UpdateSectionHeads(inOldGroup, first, afterLast, false);
+            if (inNewGroup != nullptr)
+                UpdateSectionHeads(inNewGroup, nullptr, first, false);
         }
     }
 

@@ -1,6 +1,8 @@
 // Window groups: their tree, their levels, and what their attributes make their windows do.
 #include "OrderFixture.h"
 
+#include "Support/ReportLog.h"
+
 #include <random>
 
 namespace {
@@ -269,7 +271,9 @@ TEST_F(WindowGroupTest, RandomMovesKeepSectionsWholeAndTheScreenInStep)
 
     std::minstd_rand random;
     const auto anyWindow = [&] { return Window(letters[random() % letters.size()]); };
-    // Every change of the heads ends with their check, which prints a head that disagrees with the list.
+    // Every change of the heads ends with their check, which prints a head that disagrees with the list; the counts
+    // report what cannot be right.
+    const ReportLog log;
     testing::internal::CaptureStderr();
     for (int step = 0; step < 300 && !HasFailure(); ++step) {
         const WindowRef window = anyWindow();
@@ -292,6 +296,8 @@ TEST_F(WindowGroupTest, RandomMovesKeepSectionsWholeAndTheScreenInStep)
         }
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("section head is incorrect"), std::string::npos);
+    constexpr const char* kSendBehindItself[] { "SendBehind_SendBehindSelfNotAllowed" };
+    log.ExpectOnly(kSendBehindItself);
 }
 
 TEST_F(WindowGroupTest, DumpNamesTheAttributes)

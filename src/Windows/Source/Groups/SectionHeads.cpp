@@ -4,22 +4,13 @@
 
 #include <cstdio>
 
+// The report of a group that counts fewer windows below it than in it.
+#define COUNTS_AGREE_TEXT "data->GetSubWindowCount() >= data->GetWindowCount()"
+
 // Raised while the list and the groups may disagree for a moment.
 int sDisableSectionHeadValidation = 0;
 
 namespace {
-
-/// The list keeps the count of the root group.
-void UpdateWindowCount(WindowGroupData* ioData, SInt32 inWindowChange, SInt32 inSubWindowChange)
-{
-    if (IsRootGroup(ioData))
-        return;
-    ioData->fWindowCount += inWindowChange;
-    for (WindowGroupData* data = ioData; data != nullptr && !IsRootGroup(data); data = data->fParentData) {
-        data->fSubWindowCount += inSubWindowChange;
-        PX_CHECK_AS(data->fSubWindowCount >= data->fWindowCount, "data->GetSubWindowCount() >= data->GetWindowCount()");
-    }
-}
 
 WindowData* FindNewSectionHead(const WindowGroupData* inData, WindowData* inStart)
 {
@@ -46,6 +37,25 @@ void ValidateSectionHead(const WindowGroupData* inData)
     DebugPrintWindowGroup(inData->groupRef);
 }
 
+}
+
+/// The list keeps the count of the root group.
+void UpdateWindowCount(WindowGroupData* ioData, SInt32 inWindowChange, SInt32 inSubWindowChange)
+{
+    PX_REQUIRE_AS(ioData != nullptr, "data != NULL", nullptr);
+    PX_CHECK_AS(inSubWindowChange != 0, "subWindowChange != 0");
+    if (IsRootGroup(ioData))
+        return;
+    PX_CHECK_AS(inWindowChange >= 0 || ioData->fWindowCount >= static_cast<UInt32>(-inWindowChange),
+        "windowChange >= 0 || ( data->GetWindowCount() >= (UInt32) (-windowChange) )");
+    PX_CHECK_AS(inSubWindowChange >= 0 || ioData->fSubWindowCount >= static_cast<UInt32>(-inSubWindowChange),
+        "subWindowChange >= 0 || ( data->GetSubWindowCount() >= (UInt32) (-subWindowChange) )");
+    PX_CHECK_AS(ioData->fSubWindowCount >= ioData->fWindowCount, COUNTS_AGREE_TEXT);
+    ioData->fWindowCount += inWindowChange;
+    for (WindowGroupData* data = ioData; data != nullptr && !IsRootGroup(data); data = data->fParentData) {
+        data->fSubWindowCount += inSubWindowChange;
+        PX_CHECK_AS(data->fSubWindowCount >= data->fWindowCount, COUNTS_AGREE_TEXT);
+    }
 }
 
 void RebuildSectionHeads(bool inMainHeads)
@@ -80,6 +90,8 @@ void ValidateSectionHeads()
 
 void UpdateSectionHeads(WindowGroupData* inData, WindowData* inOldHead, WindowData* inNewHead, bool inUpdateDwGroups)
 {
+    PX_REQUIRE_AS(inData != nullptr, "data != NULL", nullptr);
+    PX_REQUIRE_AS(inOldHead != nullptr || inNewHead != nullptr, "oldHead != NULL || newHead != NULL", nullptr);
     for (WindowGroupData* data = inData; data != nullptr && !IsRootGroup(data); data = data->fParentData) {
         if (inOldHead == nullptr) {
             if (GroupContainsWindow(data, inNewHead)
@@ -100,6 +112,10 @@ void UpdateSectionHeads(WindowGroupData* inData, WindowData* inOldHead, WindowDa
 
 void AddToGroup(WindowGroupData* inParent, WindowData* inWindow)
 {
+    PX_REQUIRE_AS(inParent != nullptr, "parentData != NULL", nullptr);
+    PX_REQUIRE_AS(inWindow != nullptr, "object != NULL", nullptr);
+    PX_REQUIRE_AS(inWindow->GetGroup() == inParent->groupRef,
+        "InternalGetWindowGroup( window ) == parentData->GetGroupRef()", nullptr);
     UpdateWindowCount(inParent, 1, 1);
     UpdateSectionHeads(inParent, nullptr, inWindow, false);
 
@@ -127,6 +143,9 @@ void RemoveFromGroup(WindowGroupData* inParent, WindowData* inWindow)
 
 void AddToGroup(WindowGroupData* inParent, WindowGroupData* inChild)
 {
+    PX_REQUIRE_AS(inParent != nullptr, "parentData != NULL", nullptr);
+    PX_REQUIRE_AS(inChild != nullptr, "object != NULL", nullptr);
+    PX_REQUIRE_AS(inChild->fParentData == inParent, "data->GetParentData() == parentData", nullptr);
     if (inChild->fSubWindowCount == 0)
         return;
     UpdateWindowCount(inParent, 0, static_cast<SInt32>(inChild->fSubWindowCount));
@@ -137,6 +156,7 @@ void RemoveFromGroup(WindowGroupData* inParent, WindowGroupData* inChild)
 {
     if (inChild->fSubWindowCount == 0)
         return;
+    PX_REQUIRE_AS(inChild->fParentData == nullptr, "data->GetParentData() == NULL", nullptr);
     UpdateWindowCount(inParent, 0, -static_cast<SInt32>(inChild->fSubWindowCount));
     UpdateSectionHeads(inParent, inChild->fSectionHead, nullptr, true);
 }

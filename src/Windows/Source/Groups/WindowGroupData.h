@@ -118,6 +118,9 @@ WindowData* FindOwnedGroupPlace(const WindowGroupData* inData, WindowData* inMov
 /// Recomputes the promoted level of one child of the root, or for null of them all.
 void PromoteWindowGroups(WindowGroupData* inData);
 
+/// Adds to the windows of a group and to those below it and its ancestors; the root group's are the list's.
+void UpdateWindowCount(WindowGroupData* ioData, SInt32 inWindowChange, SInt32 inSubWindowChange);
+
 /// Count a window or a whole group that has been put into a group, or taken out of it.
 void AddToGroup(WindowGroupData* inParent, WindowData* inWindow);
 void AddToGroup(WindowGroupData* inParent, WindowGroupData* inChild);

@@ -1,0 +1,85 @@
+// The counts and section heads that the groups keep: what they report when a caller hands them what cannot be right.
+#include "OrderFixture.h"
+
+#include "Support/ReportLog.h"
+#include "Windows/Source/Groups/WindowGroupData.h"
+
+#include <functional>
+
+namespace {
+
+using GroupCountsTest = OrderFixture;
+
+struct Misuse {
+    const char* name;
+    std::function<void(WindowGroupData* inGroup, WindowData* inWindow)> call;
+    std::vector<std::string> reports;
+};
+
+TEST_F(GroupCountsTest, WhatCannotBeRightIsReportedAndChangesNoCount)
+{
+    Open("AB");
+    const WindowGroupRef empty = MakeGroup(0);
+    WindowGroupData* group = GetGroupData(empty);
+    WindowData* window = GetWindowData(Window('A'));
+
+    const std::vector<Misuse> misuses {
+        { "no record", [](auto*, auto*) { UpdateWindowCount(nullptr, 1, 1); }, { "Plexa: data != NULL" } },
+        { "no change", [](auto* inGroup, auto*) { UpdateWindowCount(inGroup, 0, 0); },
+            { "Plexa: subWindowChange != 0" } },
+        { "no parent", [](auto*, auto* inWindow) { AddToGroup(nullptr, inWindow); }, { "Plexa: parentData != NULL" } },
+        { "no window", [](auto* inGroup, auto*) { AddToGroup(inGroup, static_cast<WindowData*>(nullptr)); },
+            { "Plexa: object != NULL" } },
+        { "no child", [](auto* inGroup, auto*) { AddToGroup(inGroup, static_cast<WindowGroupData*>(nullptr)); },
+            { "Plexa: object != NULL" } },
+        { "window of another group", [](auto* inGroup, auto* inWindow) { AddToGroup(inGroup, inWindow); },
+            { "Plexa: InternalGetWindowGroup( window ) == parentData->GetGroupRef()" } },
+        { "child of another parent",
+            [](auto* inGroup, auto* inWindow) { AddToGroup(inGroup, GroupOfWindow(inWindow)); },
+            { "Plexa: data->GetParentData() == parentData" } },
+        { "child still linked",
+            [](auto*, auto* inWindow) { RemoveFromGroup(GetRootGroupData(), GroupOfWindow(inWindow)); },
+            { "Plexa: data->GetParentData() == NULL" } },
+        { "no heads", [](auto* inGroup, auto*) { UpdateSectionHeads(inGroup, nullptr, nullptr, false); },
+            { "Plexa: oldHead != NULL || newHead != NULL" } },
+        { "no heads' record", [](auto*, auto* inWindow) { UpdateSectionHeads(nullptr, nullptr, inWindow, false); },
+            { "Plexa: data != NULL" } },
+    };
+    for (const Misuse& misuse : misuses) {
+        const ReportLog log;
+        misuse.call(group, window);
+        std::vector<std::string> texts;
+        for (const ReportLog::Report& report : log.Reports())
+            texts.push_back(report.text);
+        EXPECT_EQ(texts, misuse.reports) << misuse.name;
+        EXPECT_EQ(group->fWindowCount, 0u) << misuse.name;
+        EXPECT_EQ(group->fSubWindowCount, 0u) << misuse.name;
+        EXPECT_EQ(group->fSectionHead, nullptr) << misuse.name;
+        EXPECT_EQ(GroupOfWindow(window)->fSubWindowCount, 2u) << misuse.name;
+    }
+}
+
+TEST_F(GroupCountsTest, ADecreaseBeyondTheCountIsReported)
+{
+    Open("AB");
+    WindowGroupData* documents = GetGroupData(Documents());
+    WindowGroupData* group = GetGroupData(MakeGroup(0));
+    const ReportLog log;
+    // The document tier, which holds both windows itself, is left with fewer below it than in it.
+    UpdateWindowCount(group, -1, -1);
+    std::vector<std::string> texts;
+    for (const ReportLog::Report& report : log.Reports())
+        texts.push_back(report.text);
+    EXPECT_EQ(texts,
+        (std::vector<std::string> {
+            "Plexa: windowChange >= 0 || ( data->GetWindowCount() >= (UInt32) (-windowChange) )",
+            "Plexa: subWindowChange >= 0 || ( data->GetSubWindowCount() >= (UInt32) (-subWindowChange) )",
+            "Plexa: data->GetSubWindowCount() >= data->GetWindowCount()" }));
+
+    // Nothing is mended here: the counts are put back for the fixture's clean-up.
+    UpdateWindowCount(group, 1, 1);
+    EXPECT_EQ(group->fSubWindowCount, 0u);
+    EXPECT_EQ(documents->fSubWindowCount, 2u);
+}
+
+}
