@@ -148,8 +148,8 @@ void FinishFlush(WindowData* ioWindow, bool inFlushNow)
         SkFlushPortBuffer(ioWindow->GetGrafPort(), nullptr);
 }
 
-/// False when the window's handler has held it back.
-bool FlushWindowObject(WindowData* ioWindow, LazyPool& ioPool, bool inFlushNow)
+/// Does nothing while the window's handler holds it back.
+void FlushWindowObject(WindowData* ioWindow, LazyPool& ioPool, bool inFlushNow)
 {
     const WindowWatch watch(ioWindow);
     SyncInvalidShapes(ioWindow);
@@ -157,7 +157,7 @@ bool FlushWindowObject(WindowData* ioWindow, LazyPool& ioPool, bool inFlushNow)
     bool hasOpenGL = false;
     if (NeedsRendering(ioWindow)) {
         if (!ShouldRender(ioWindow) || watch.IsGone())
-            return false;
+            return;
         if (!ioPool)
             ioPool.emplace();
         hasOpenGL = HasOpenGLView(ioWindow);
@@ -171,7 +171,6 @@ bool FlushWindowObject(WindowData* ioWindow, LazyPool& ioPool, bool inFlushNow)
         FinishFlush(ioWindow, inFlushNow || hasOpenGL);
     if (hasOpenGL)
         DwSReenableUpdate(GetDwSConnectionID());
-    return !watch.IsGone();
 }
 
 bool NeedsAttention(const WindowData* inWindow)
@@ -182,25 +181,22 @@ bool NeedsAttention(const WindowData* inWindow)
             || HasUnflushedDrawing(inWindow));
 }
 
+/// A pass with nothing to draw counts as a flush too: the drawing that follows it waits for the interval.
 void FlushAllWindows()
 {
-    if (FindWindowFrom(GetFirstWindowData(), NeedsAttention) == nullptr)
-        return;
-
     const EventTime now = GetCurrentEventTime();
     const bool flushNow = sFlushImmediately || TakeImmediateFlush() || now >= sNextFlush;
-    bool isDeferred = false;
     LazyPool pool;
     ForEachSurvivingWindow([&](WindowData* ioWindow) {
-        if (NeedsAttention(ioWindow) && FlushWindowObject(ioWindow, pool, flushNow))
-            isDeferred |= HasUnflushedDrawing(ioWindow) || NeedsRendering(ioWindow);
+        if (NeedsAttention(ioWindow))
+            FlushWindowObject(ioWindow, pool, flushNow);
     });
 
     if (flushNow) {
         sNextFlush = now + sFlushTimeout;
         sTimerPrimed = false;
-    } else if (isDeferred) {
-        PrimeFlushTimer(sNextFlush - GetCurrentEventTime());
+    } else {
+        PrimeFlushTimer(sNextFlush - now);
     }
 }
 

@@ -39,6 +39,20 @@ TEST_F(ServerWindowTest, SecondDrawingWaitsForTheFlushTimer)
     EXPECT_EQ(Desk::Pixel(kInside), kWhite);
 }
 
+TEST_F(ServerWindowTest, AnIdlePassPutsTheNextFlushOffToo)
+{
+    Open("A");
+    Paint(0xFFFF);
+    fDesk.Wait(1).Run();
+    RunOnePass(0.001);
+
+    Paint(0);
+    RunOnePass(0.001);
+    EXPECT_EQ(Desk::Pixel(kInside), kWhite);
+    RunOnePass(0.1);
+    EXPECT_EQ(Desk::Pixel(kInside), kBlack);
+}
+
 TEST_F(ServerWindowTest, HandlerCanHoldRenderingBack)
 {
     Open("A", kDocumentWindowClass, kWindowCompositingAttribute);
