@@ -1,4 +1,5 @@
-// Drawing glyphs into a context: upright ones from the cache of rendered glyphs, all others from their outlines.
+// Drawing glyphs into a context: upright ones from the cache of rendered glyphs, all others from their outlines, and
+// those of a surface with a text target as text of their fonts.
 
 #include "Dwend/Context.h"
 #include "Dwend/Font.h"
@@ -67,6 +68,59 @@ void StampGlyphs(DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, co
     });
 }
 
+/// Where the glyphs can go as text: plainly filled in a colour, straight onto the surface.
+cairo_t* TextTargetFor(const DwContext& inContext)
+{
+    const GState& state = inContext.state;
+    const bool isPlain = state.textMode == kDwTextFill && state.operation == kDwCompositeSourceOver && !state.style
+        && !state.fill.pattern && !state.fill.space->isPattern && !inContext.HasLayers();
+    return isPlain ? inContext.root.Pixels()->TextTarget() : nullptr;
+}
+
+const cairo_font_options_t* UnhintedOptions()
+{
+    static cairo_font_options_t* const sOptions = [] {
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        return options;
+    }();
+    return sOptions;
+}
+
+/// Shows each stretch of glyphs of one font and size at the points that the pixels would have them.
+void ShowGlyphs(
+    DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas, cairo_t* ioTarget)
+{
+    // Canvas space has the surface's top row at minus its height.
+    cairo_save(ioTarget);
+    cairo_translate(ioTarget, 0, ioContext.root.Pixels()->Height());
+    ioContext.state.clip.SetOn(ioTarget, ioContext.Visible());
+    const Rgba color = ioContext.state.fill.ToRgba().Faded(ioContext.state.alpha);
+    cairo_set_source_rgba(ioTarget, color.red, color.green, color.blue, color.alpha);
+    cairo_set_font_options(ioTarget, UnhintedOptions());
+    // Fonts are upright in their ems and hang downward in cairo's.
+    const Matrix linear { inToCanvas.xx, inToCanvas.yx, inToCanvas.xy, inToCanvas.yy, 0, 0 };
+    std::vector<cairo_glyph_t> stretch;
+    for (auto glyph = inGlyphs.begin(); glyph != inGlyphs.end();) {
+        const PlacedGlyph& first = *glyph;
+        stretch.clear();
+        for (; glyph != inGlyphs.end() && glyph->font == first.font && glyph->size == first.size; ++glyph) {
+            if (const Vector origin = Apply(inToCanvas, Vector { glyph->position.x, glyph->position.y });
+                IsWithinLimit(origin))
+                stretch.push_back({ glyph->glyph, origin.x, origin.y });
+        }
+        cairo_font_face_t* face = first.font->CairoFace();
+        if (face == nullptr || stretch.empty())
+            continue;
+        const Matrix ems = Matrix { first.size, 0, 0, -first.size, 0, 0 } * linear;
+        cairo_set_font_face(ioTarget, face);
+        cairo_set_font_matrix(ioTarget, &ems);
+        cairo_show_glyphs(ioTarget, stretch.data(), int(stretch.size()));
+    }
+    cairo_restore(ioTarget);
+}
+
 }
 
 void DwContext::DrawGlyphs(std::span<const PlacedGlyph> inGlyphs)
@@ -74,6 +128,8 @@ void DwContext::DrawGlyphs(std::span<const PlacedGlyph> inGlyphs)
     if (state.textMode == kDwTextInvisible)
         return;
     const Matrix toCanvas = ToMatrix(textMatrix) * state.toCanvas;
+    if (cairo_t* target = TextTargetFor(*this))
+        return ShowGlyphs(*this, inGlyphs, toCanvas, target);
     if (state.textMode == kDwTextFill && CanStamp(inGlyphs, toCanvas))
         return StampGlyphs(*this, inGlyphs, toCanvas);
 

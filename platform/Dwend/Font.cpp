@@ -5,6 +5,8 @@
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -51,7 +53,7 @@ DwFontRef ReadFont(FT_Library inLibrary, const std::string& inPath, int inIndex)
     if (const int instance = HighHalf(inIndex); instance != 0)
         hb_font_set_var_named_instance(shaper, instance - 1);
     hb_font_make_immutable(shaper);
-    return Make<DwFont>(face.Leak(), shaper).Leak();
+    return Make<DwFont>(face.Leak(), shaper, inPath, inIndex).Leak();
 }
 
 struct OutlineSink {
@@ -108,7 +110,7 @@ DwFontRef DwFont::Open(const std::string& inPath, int inIndex)
     return entry->second;
 }
 
-DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper)
+DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper, std::string inPath, int inIndex)
     : shaper(inShaper)
     , unitsPerEm(inFace->units_per_EM)
     , metrics { inFace->ascender, inFace->descender, std::max(0, inFace->height - inFace->ascender + inFace->descender),
@@ -116,7 +118,24 @@ DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper)
     , underlineDepth(-float(inFace->underline_position) / unitsPerEm)
     , underlineThickness(float(inFace->underline_thickness) / unitsPerEm)
     , fFace(inFace)
+    , fPath(std::move(inPath))
+    , fIndex(inIndex)
 {
+}
+
+cairo_font_face_t* DwFont::CairoFace()
+{
+    std::call_once(fCairoFaceMade, [this] {
+        const Owned<FcPattern*, FcPatternDestroy> pattern(FcPatternCreate());
+        FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(fPath.c_str()));
+        FcPatternAddInteger(pattern, FC_INDEX, fIndex);
+        cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
+        if (cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS)
+            fCairoFace = face;
+        else
+            cairo_font_face_destroy(face);
+    });
+    return fCairoFace;
 }
 
 DwGlyph DwFont::GlyphFor(UTF32Char inCharacter) const

@@ -22,7 +22,7 @@ struct DwFont : KyRuntimeBase {
     /// The index is FreeType's: a named instance's number is in its high half.
     static DwFontRef Open(const std::string& inPath, int inIndex);
 
-    DwFont(FT_FaceRec_* inFace, hb_font_t* inShaper);
+    DwFont(FT_FaceRec_* inFace, hb_font_t* inShaper, std::string inPath, int inIndex);
 
     /// 0 when the face has none. Those of Basic Latin, which nearly all text asks for, are looked up once.
     DwGlyph GlyphFor(UTF32Char inCharacter) const;
@@ -30,6 +30,9 @@ struct DwFont : KyRuntimeBase {
     float Advance(DwGlyph inGlyph) const;
     /// Adds a glyph's outline, through a matrix from ems.
     void AddOutline(DwGlyph inGlyph, const Dwend::Matrix& inMatrix, Dwend::Path& ioPath);
+
+    /// The same face for cairo, which reads the file itself; null when it cannot. Made once and never freed.
+    cairo_font_face_t* CairoFace();
 
     /// Gives rendered glyphs of any font, which stay valid as long as it lives.
     class Renderer {
@@ -58,7 +61,11 @@ private:
     DwGlyph LookUpGlyph(UTF32Char inCharacter) const;
 
     FT_FaceRec_* const fFace;
+    const std::string fPath;
+    const int fIndex;
     int fFaceSize = 0;
+    std::once_flag fCairoFaceMade;
+    cairo_font_face_t* fCairoFace = nullptr;
     mutable std::once_flag fBasicLatinFound;
     mutable std::array<DwGlyph, kBasicLatinEnd> fBasicLatin {};
     std::unordered_map<UInt64, Dwend::Coverage> fRendered;

@@ -1,9 +1,12 @@
 // The pixels that windows, ports and contexts share.
 #pragma once
 
+#include "Support/Ref.h"
+
 #include <Platform/DwTypes.h>
 
 #include <algorithm>
+#include <cairo.h>
 #include <functional>
 #include <memory>
 #include <span>
@@ -93,6 +96,15 @@ public:
     }
     void SetFlushHandler(std::function<void(bool inNow)> inHandler) { fFlushHandler = std::move(inHandler); }
 
+    /// Where the plainly filled text of every context on the surface goes as glyphs of their fonts, in place of
+    /// pixels: a cairo context whose user space is the surface's pixels, which the surface keeps a reference to, or
+    /// null for pixels.
+    void SetTextTarget(cairo_t* inTarget)
+    {
+        fTextTarget.Reset(inTarget != nullptr ? cairo_reference(inTarget) : nullptr);
+    }
+    cairo_t* TextTarget() const { return fTextTarget; }
+
 private:
     struct FreePixels {
         void operator()(UInt32* inPixels) const;
@@ -111,6 +123,7 @@ private:
     std::function<void(const PixelBox&)> fDamageHandler;
     std::function<void(const PixelBox&)> fWillDamageHandler;
     std::function<void(bool)> fFlushHandler;
+    Owned<cairo_t*, cairo_destroy> fTextTarget;
 };
 
 /// Makes a context whose origin is the surface's bottom left, whatever size the surface takes. The caller releases it.

@@ -4,6 +4,7 @@
 
 #include <Platform/DwContext.h>
 #include <Platform/SketchaContexts.h>
+#include <Platform/SketchaPorts.h>
 
 using namespace Sketcha;
 
@@ -47,6 +48,14 @@ std::vector<DwRect> RectsOf(RgnHandle inRegion, const Rect* inFlipWithin)
     return rects;
 }
 
+}
+
+OSStatus SkSetPortTextTarget(CGrafPtr inPort, cairo_t* inTarget)
+{
+    if (!Port::Exists(inPort) || !IsPortOffscreen(inPort) || inPort->Surface() == nullptr)
+        return kSkInvalidPortErr;
+    inPort->Surface()->SetTextTarget(inTarget);
+    return noErr;
 }
 
 OSStatus CreateDwContextForPort(CGrafPtr inPort, DwContextRef* outContext)

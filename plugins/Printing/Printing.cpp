@@ -1,13 +1,15 @@
 // The printing library: sessions whose print dialog accepts at once, whose page-setup dialog asks for the paper, and
 // whose documents become PDF files. Each page is
 // drawn into an offscreen port of the page's size, which is current while the page is open, and goes into the
-// file when the page ends.
+// file when the page ends: its pixels as a picture, and over them its text, which the port hands on as glyphs, so
+// that the file's text can be searched and copied in the fonts it was drawn in.
 //
 // The file is PLEXA_PRINT_FILE, or "Printed.pdf" in the folder for temporary files. PLEXA_PRINT_PAGES ("3-4", "2")
 // chooses pages in the print dialog and PLEXA_PRINT_CANCEL=1 makes both dialogs cancel, as a user could.
 
 #include "PageSetupDialog.h"
 
+#include <Platform/SketchaContexts.h>
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
@@ -83,13 +85,19 @@ struct Session : Object {
     {
         if (page != nullptr) {
             SetGWorld(savedPort, savedDevice);
+            SkSetPortTextTarget(page, nullptr);
             DisposeGWorld(page);
         }
         page = nullptr;
+        textContext.reset();
+        text.reset();
     }
     std::unique_ptr<cairo_surface_t, CairoDeleter> file;
     std::unique_ptr<cairo_t, CairoDeleter> context;
     GWorldPtr page = nullptr;
+    /// The page's text, recorded in the page's pixel space.
+    std::unique_ptr<cairo_surface_t, CairoDeleter> text;
+    std::unique_ptr<cairo_t, CairoDeleter> textContext;
     PMRect pageFrame {};
     CGrafPtr savedPort = nullptr;
     GDHandle savedDevice = nullptr;
@@ -183,7 +191,18 @@ OSStatus MarkValid(PMPrintSession inSession, T* inObject, Boolean* outChanged)
     return noErr;
 }
 
-/// Draws the page's pixels, 32-bit native words of alpha, red, green and blue, into the file.
+/// Gives the page's text a recording in place of pixels.
+OSStatus RecordText(Session& ioSession, const Rect& inBounds)
+{
+    const cairo_rectangle_t extents { 0, 0, double(inBounds.right), double(inBounds.bottom) };
+    ioSession.text.reset(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
+    ioSession.textContext.reset(cairo_create(ioSession.text.get()));
+    if (cairo_status(ioSession.textContext.get()) != CAIRO_STATUS_SUCCESS)
+        return kPrintingErr;
+    return SkSetPortTextTarget(ioSession.page, ioSession.textContext.get()) == noErr ? noErr : kPrintingErr;
+}
+
+/// Draws the page's pixels, 32-bit native words of alpha, red, green and blue, into the file, and its text over them.
 void PaintPage(Session& inSession)
 {
     PixMapHandle pixels = GetGWorldPixMap(inSession.page);
@@ -194,11 +213,14 @@ void PaintPage(Session& inSession)
     std::unique_ptr<cairo_surface_t, CairoDeleter> image(
         cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(GetPixBaseAddr(pixels)),
             CAIRO_FORMAT_RGB24, width, height, GetPixRowBytes(pixels)));
-    cairo_save(inSession.context.get());
-    cairo_set_source_surface(
-        inSession.context.get(), image.get(), kMargin + inSession.pageFrame.left, kMargin + inSession.pageFrame.top);
-    cairo_paint(inSession.context.get());
-    cairo_restore(inSession.context.get());
+    cairo_surface_flush(inSession.text.get());
+    for (cairo_surface_t* layer : { image.get(), inSession.text.get() }) {
+        cairo_save(inSession.context.get());
+        cairo_set_source_surface(
+            inSession.context.get(), layer, kMargin + inSession.pageFrame.left, kMargin + inSession.pageFrame.top);
+        cairo_paint(inSession.context.get());
+        cairo_restore(inSession.context.get());
+    }
     image.reset();
     UnlockPixels(pixels);
 }
@@ -357,6 +379,10 @@ PRINTING_EXPORT OSStatus PMSessionBeginPage(PMPrintSession inSession, PMPageForm
     GetGWorld(&session->savedPort, &session->savedDevice);
     SetGWorld(session->page, nullptr);
     EraseRect(&bounds);
+    if (const OSStatus status = RecordText(*session, bounds); status != noErr) {
+        session->EndPage();
+        return status;
+    }
     return noErr;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Platform/Fonts.h>
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
@@ -16,6 +17,7 @@
 #include <Plexa/WindowOrder.h>
 #include <Plexa/Windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +72,19 @@ struct PrintingFixture : ::testing::Test {
         std::stringstream bytes;
         bytes << file.rdbuf();
         return bytes.str();
+    }
+    /// What a command prints, or nothing when it cannot run.
+    static std::string Output(const std::string& inCommand)
+    {
+        FILE* pipe = popen(inCommand.c_str(), "r");
+        if (pipe == nullptr)
+            return {};
+        std::string text;
+        char buffer[4096];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, read);
+        EXPECT_EQ(pclose(pipe), 0) << inCommand;
+        return text;
     }
     static size_t PageCount(const std::string& inPDF)
     {
@@ -208,6 +223,48 @@ TEST_F(PrintingFixture, PrintingWritesTheChosenPagesToAFile)
     EXPECT_EQ(after.h, before.h);
     unsetenv("PLEXA_PRINT_CANCEL");
     EXPECT_EQ(RUVPrint(nullptr), paramErr);
+}
+
+TEST_F(PrintingFixture, PrintedTextIsTextInTheFontsItWasDrawnIn)
+{
+    ASSERT_EQ(std::system("command -v pdftotext >/dev/null && command -v pdffonts >/dev/null"), 0)
+        << "poppler-utils is missing";
+    // Pages of lines, each with its number in words and figures, and one line in a serif family.
+    std::u16string text;
+    std::vector<std::string> lines;
+    for (int line = 1; line <= 80; ++line) {
+        const std::string words = "Entry " + std::to_string(line) + " says quick brown foxes jump";
+        lines.push_back(words);
+        text += std::u16string(words.begin(), words.end()) + u"\r";
+    }
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    RUVTypeAttributes font { kRUVFontAttribute, sizeof(UInt32), {} };
+    const FMFontFamily serif = FMGetFontFamilyFromName(reinterpret_cast<ConstStr255Param>("\x0c"
+                                                                                          "DejaVu Serif"));
+    ASSERT_NE(serif, kInvalidFontFamily);
+    font.data.dataValue = static_cast<UInt16>(serif);
+    const SInt32 serifLine = static_cast<SInt32>(text.find(u"Entry 2 "));
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &font, serifLine, serifLine + 5), noErr);
+    ASSERT_EQ(RUVPrint(fObject), noErr);
+    ASSERT_GT(PageCount(PrintedFile()), 1u);
+
+    const std::string extracted = Output("pdftotext '" + fFile.string() + "' -");
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = extracted.find(line + "\n", at);
+        ASSERT_NE(found, std::string::npos) << line << " is not after offset " << at << " of:\n" << extracted;
+        at = found + line.size();
+    }
+    // Each font is embedded, and the serif family is among them.
+    const std::string fonts = Output("pdffonts '" + fFile.string() + "'");
+    std::istringstream table(fonts);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(table, row);)
+        rows.push_back(row);
+    ASSERT_GT(rows.size(), 3u) << fonts;
+    for (size_t row = 2; row < rows.size(); ++row)
+        EXPECT_NE(rows[row].find(" yes "), std::string::npos) << rows[row];
+    EXPECT_NE(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
 }
 
 TEST_F(PrintingFixture, PageSetupAsksForThePaperWhichThePrintedPagesTake)

@@ -8,6 +8,8 @@
 
 #include <Platform/Platform.h>
 
+#include <cairo.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -329,6 +331,58 @@ TEST(RunaLayoutTest, AContextAndAPortShowTheSamePixelsAndNothingOutsideTheInk)
     const Fixed flipped = (world.bounds.bottom - world.bounds.top) * kOne - kBaseline;
     ASSERT_EQ(RunaDrawText(inContext.layout, kRunaFromTextBeginning, kRunaToTextEnd, kX, flipped), noErr);
     EXPECT_EQ(ColorsIn(world.bounds), byPort);
+}
+
+TEST(RunaLayoutTest, TextOnAWorldWithATextTargetReachesItAsGlyphsWhereThePixelsWouldBe)
+{
+    const Paragraph paragraph = TheParagraph();
+    const World world(260, 40);
+    // Through a clip that cuts the text in two.
+    const Rect clip = MakeRect(0, 0, 130, 40);
+    const auto draw = [&] {
+        ClipRect(&clip);
+        RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, 28 * kOne);
+        ClipRect(&world.bounds);
+    };
+    draw();
+    const std::vector<UInt32> byPixels = ColorsIn(world.bounds);
+    const Rect ink = BoundsOf(Marked());
+
+    // The target is white, as the world was.
+    const Owned<cairo_surface_t*, cairo_surface_destroy> page(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, world.bounds.right, world.bounds.bottom));
+    const Owned<cairo_t*, cairo_destroy> target(cairo_create(page));
+    cairo_set_source_rgb(target, 1, 1, 1);
+    cairo_paint(target);
+    world.Clear();
+    ASSERT_EQ(SkSetPortTextTarget(world.port, target), noErr);
+    draw();
+    EXPECT_TRUE(EmptyRgn(Marked())) << "the world's pixels changed";
+    cairo_surface_flush(page);
+    Rect targetInk { SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN };
+    const auto* pixels = reinterpret_cast<const UInt32*>(cairo_image_surface_get_data(page));
+    const int stride = cairo_image_surface_get_stride(page) / int(sizeof(UInt32));
+    for (SInt16 v = 0; v < world.bounds.bottom; ++v) {
+        for (SInt16 h = 0; h < world.bounds.right; ++h) {
+            if ((pixels[v * stride + h] & kWhite) != kWhite)
+                targetInk = { std::min(targetInk.top, v), std::min(targetInk.left, h),
+                    std::max<SInt16>(targetInk.bottom, v + 1), std::max<SInt16>(targetInk.right, h + 1) };
+        }
+    }
+    EXPECT_NEAR(targetInk.left, ink.left, 1);
+    EXPECT_NEAR(targetInk.top, ink.top, 1);
+    EXPECT_NEAR(targetInk.bottom, ink.bottom, 1);
+    EXPECT_NEAR(targetInk.right, ink.right, 1);
+    EXPECT_LE(targetInk.right, clip.right);
+
+    // Without the target, text is pixels again; only offscreen worlds take one.
+    ASSERT_EQ(SkSetPortTextTarget(world.port, nullptr), noErr);
+    world.Clear();
+    draw();
+    EXPECT_EQ(ColorsIn(world.bounds), byPixels);
+    const Owned<CGrafPtr, DisposePort> screen(CreateNewPort());
+    EXPECT_EQ(SkSetPortTextTarget(screen, target), kSkInvalidPortErr);
+    EXPECT_EQ(SkSetPortTextTarget(nullptr, target), kSkInvalidPortErr);
 }
 
 constexpr int kStripedWidth = 260;

@@ -21,6 +21,13 @@ PLEXA_EXPORT OSStatus SkBeginDwContext(CGrafPtr inPort, DwContextRef* outContext
 /// Flushes what was drawn into the port, releases the context and sets the reference to null.
 PLEXA_EXPORT OSStatus SkEndDwContext(CGrafPtr inPort, DwContextRef* ioContext);
 
+typedef struct _cairo cairo_t;
+/// From now on, the text that any context on an offscreen world of depth 32 fills plainly (in a colour, straight onto
+/// the pixels) reaches a cairo context as glyphs of the fonts' own files, and leaves the pixels as they were: the rest
+/// of a page whose text is vectors. The cairo context's user space is the world's pixels, y growing downward from
+/// the top left; the world keeps a reference to it. Null gives text pixels again. kSkInvalidPortErr for another port.
+PLEXA_EXPORT OSStatus SkSetPortTextTarget(CGrafPtr inPort, cairo_t* inTarget);
+
 /// Replaces the transform of a port's context by the one in which local (h, v) is at (h, port height - v).
 PLEXA_EXPORT OSStatus SyncDwContextOriginWithPort(DwContextRef inContext, CGrafPtr inPort);
 /// Narrows the clip of a port's context to the port's clip and visible region, whatever its transform.
