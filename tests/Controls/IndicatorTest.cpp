@@ -9,6 +9,7 @@
 #include <Plexa/Plexa.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace {
@@ -219,6 +220,39 @@ TEST_P(IndicatorTest, ScrollBarWithoutAProcedureDragsAGhost)
         .Release()
         .Run();
     EXPECT_GT(GetControl32BitValue(fControl), 20);
+}
+
+TEST_P(IndicatorTest, AGhostDraggedOutOfItsSlopIsTakenAwayAndChangesNothing)
+{
+    const std::function<OSStatus(ControlRef*)> makers[] = {
+        [this](ControlRef* outControl) {
+            return CreateScrollBarControl(fWindow, &kHorizontal, 0, 0, 100, 20, true, nullptr, outControl);
+        },
+        [this](ControlRef* outControl) {
+            return CreateSliderControl(fWindow, &kHorizontal, 0, 0, 100, 0, 0, false, nullptr, outControl);
+        },
+    };
+    constexpr float kBeyondTheSlop = 150;
+    for (const auto& make : makers) {
+        ASSERT_EQ(make(&fControl), noErr);
+        DrawControls(fWindow);
+        Settle();
+        const DwPoint thumb = FindParts(fControl).at(kViewPartIndicator);
+        const auto atRest = Look(fControl);
+        fDesk.Press(thumb)
+            .MoveTo(DwPoint { thumb.x + 60, thumb.y })
+            .Wait(0.1)
+            .Then([&] { EXPECT_NE(Look(fControl), atRest); })
+            .MoveTo(DwPoint { thumb.x + 60, thumb.y + kBeyondTheSlop })
+            .Wait(0.1)
+            .Then([&] { EXPECT_EQ(Look(fControl), atRest) << "the ghost is gone while the mouse is away"; })
+            .Release()
+            .Run();
+        EXPECT_EQ(GetControl32BitValue(fControl), 0);
+        EXPECT_EQ(Look(fControl), atRest);
+        DisposeControl(fControl);
+        Settle();
+    }
 }
 
 TEST_P(IndicatorTest, LiveScrollBarCallsItsProcedureAsTheThumbMoves)

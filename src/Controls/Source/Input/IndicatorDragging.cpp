@@ -265,7 +265,7 @@ private:
         else if (fView->IsCompositingEnabled())
             fView->Invalidate();
         else
-            fView->Draw(kViewPartIndicator, nullptr, kDrawControlOptionsDontDrawSubviews);
+            fView->Draw(kViewPartIndicator, fView->GetSkPort(), kDrawControlOptionsDontDrawSubviews);
     }
 
     /// Drawn twice, the outline is gone again.
