@@ -1,25 +1,47 @@
-// The region calls of the window server's interface.
+// The region calls of the window server's interface: areas with edges anywhere, and the pixels that they touch.
 
 #include "Support/ScopeGuard.h"
-#include "WindowServer/Region.h"
+#include "WindowServer/FloatRegion.h"
 #include "WindowServer/WindowSurface.h"
 
 #include <Platform/DwContext.h>
 #include <Platform/DwSRegions.h>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 using namespace WindowServer;
 
+// The area is exact; its pixels are worked out when the server first needs them.
 struct DwSRegion {
-    Region area;
+    explicit DwSRegion(FloatRegion inArea)
+        : area(std::move(inArea))
+    {
+    }
+
+    explicit DwSRegion(Region inPixels)
+        : area(std::span<const PixelBox>(inPixels.Boxes()))
+        , pixels(std::move(inPixels))
+    {
+        std::call_once(pixelsMade, [] {});
+    }
+
+    const Region& Pixels() const
+    {
+        std::call_once(pixelsMade, [this] { pixels = area.Pixels(); });
+        return *pixels;
+    }
+
+    const FloatRegion area;
+    mutable std::once_flag pixelsMade;
+    mutable std::optional<Region> pixels;
     mutable std::atomic<UInt32> references = 1;
 };
 
 struct DwSRegionEnumeratorState {
-    Region area;
+    std::vector<DwRect> rects;
     size_t next = 0;
-    DwRect current {};
 };
 
 namespace WindowServer {
@@ -27,14 +49,14 @@ namespace WindowServer {
 const Region& RegionOf(DwSRegionObj inRegion)
 {
     static Immortal<Region> sEmpty;
-    return inRegion != nullptr ? inRegion->area : *sEmpty;
+    return inRegion != nullptr ? inRegion->Pixels() : *sEmpty;
 }
 
 DwSError StoreRegion(Region inRegion, DwSRegionObj* outRegion)
 {
     if (outRegion == nullptr)
         return kDwSErrorIllegalArgument;
-    *outRegion = new DwSRegion { std::move(inRegion) };
+    *outRegion = new DwSRegion(std::move(inRegion));
     return kDwSErrorSuccess;
 }
 
@@ -45,7 +67,7 @@ std::vector<PixelBox> BoxesOfRegion(DwSRegionObj inRegion)
 
 DwSRegionObj CreateRegion(std::span<const PixelBox> inBoxes)
 {
-    return new DwSRegion { Region(inBoxes) };
+    return new DwSRegion(Region(inBoxes));
 }
 
 }
@@ -59,25 +81,38 @@ DwSError Refuse(DwSRegionObj* outRegion)
     return kDwSErrorIllegalArgument;
 }
 
+DwSError StoreArea(FloatRegion inArea, DwSRegionObj* outRegion)
+{
+    if (outRegion == nullptr)
+        return kDwSErrorIllegalArgument;
+    *outRegion = new DwSRegion(std::move(inArea));
+    return kDwSErrorSuccess;
+}
+
+/// Null counts as empty.
+const FloatRegion& AreaOf(DwSRegionObj inRegion)
+{
+    static Immortal<FloatRegion> sEmpty;
+    return inRegion != nullptr ? inRegion->area : *sEmpty;
+}
+
 }
 
 DwSError DwSNewEmptyRegion(DwSRegionObj* outRegion)
 {
-    return StoreRegion({}, outRegion);
+    return StoreArea({}, outRegion);
 }
 
 DwSError DwSNewRegionWithRect(const DwRect* inRect, DwSRegionObj* outRegion)
 {
-    return inRect != nullptr ? StoreRegion(EnclosingBox(*inRect), outRegion) : Refuse(outRegion);
+    return inRect != nullptr ? StoreArea(FloatRegion(*inRect), outRegion) : Refuse(outRegion);
 }
 
 DwSError DwSNewRegionWithRectList(const DwRect* inRects, SInt32 inCount, DwSRegionObj* outRegion)
 {
     if (inCount < 0 || (inCount > 0 && inRects == nullptr))
         return Refuse(outRegion);
-    std::vector<PixelBox> boxes(inCount);
-    std::transform(inRects, inRects + inCount, boxes.begin(), EnclosingBox);
-    return StoreRegion(Region(boxes), outRegion);
+    return StoreArea(FloatRegion(std::span(inRects, size_t(inCount))), outRegion);
 }
 
 DwSError DwSCopyRegion(DwSRegionObj inRegion, DwSRegionObj* outRegion)
@@ -105,72 +140,71 @@ DwSError DwSOffsetRegion(DwSRegionObj inRegion, float inDX, float inDY, DwSRegio
 {
     if (inRegion == nullptr)
         return Refuse(outRegion);
-    return StoreRegion(inRegion->area.Offset(ToPixel(inDX), ToPixel(inDY)), outRegion);
+    return StoreArea(inRegion->area.Offset(inDX, inDY), outRegion);
 }
 
 DwSError DwSUnionRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj* outRegion)
 {
-    return inFirst && inSecond ? StoreRegion(inFirst->area | inSecond->area, outRegion) : Refuse(outRegion);
+    return inFirst && inSecond ? StoreArea(inFirst->area | inSecond->area, outRegion) : Refuse(outRegion);
 }
 
 DwSError DwSIntersectRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj* outRegion)
 {
-    return inFirst && inSecond ? StoreRegion(inFirst->area & inSecond->area, outRegion) : Refuse(outRegion);
+    return inFirst && inSecond ? StoreArea(inFirst->area & inSecond->area, outRegion) : Refuse(outRegion);
 }
 
 DwSError DwSDiffRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj* outRegion)
 {
-    return inFirst && inSecond ? StoreRegion(inFirst->area - inSecond->area, outRegion) : Refuse(outRegion);
+    return inFirst && inSecond ? StoreArea(inFirst->area - inSecond->area, outRegion) : Refuse(outRegion);
 }
 
 DwSError DwSGetRegionBounds(DwSRegionObj inRegion, DwRect* outBounds)
 {
     if (outBounds != nullptr)
-        *outBounds = ToRect(RegionOf(inRegion).Bounds());
+        *outBounds = AreaOf(inRegion).Bounds();
     return inRegion && outBounds ? kDwSErrorSuccess : kDwSErrorIllegalArgument;
 }
 
 Boolean DwSRegionIsEmpty(DwSRegionObj inRegion)
 {
-    return RegionOf(inRegion).IsEmpty();
+    return AreaOf(inRegion).IsEmpty();
 }
 
 Boolean DwSRegionIsRectangular(DwSRegionObj inRegion)
 {
-    return RegionOf(inRegion).BoxCount() == 1;
+    return AreaOf(inRegion).IsRectangular();
 }
 
 Boolean DwSRegionsEqual(DwSRegionObj inFirst, DwSRegionObj inSecond)
 {
-    return RegionOf(inFirst) == RegionOf(inSecond);
+    return AreaOf(inFirst) == AreaOf(inSecond);
 }
 
 Boolean DwSPointInRegion(DwSRegionObj inRegion, const DwPoint* inPoint)
 {
-    return inPoint != nullptr && RegionOf(inRegion).Contains(*inPoint);
+    return inPoint != nullptr && AreaOf(inRegion).Contains(*inPoint);
 }
 
 Boolean DwSRectInRegion(DwSRegionObj inRegion, const DwRect* inRect)
 {
-    return inRect != nullptr && RegionOf(inRegion).Contains(EnclosingBox(*inRect));
+    return inRect != nullptr && AreaOf(inRegion).Contains(*inRect);
 }
 
 Boolean DwSRegionIntersectsRect(DwSRegionObj inRegion, const DwRect* inRect)
 {
-    return inRect != nullptr && RegionOf(inRegion).Intersects(EnclosingBox(*inRect));
+    return inRect != nullptr && AreaOf(inRegion).Intersects(*inRect);
 }
 
 DwSRegionEnumeratorObj DwSRegionEnumerator(DwSRegionObj inRegion)
 {
-    return new DwSRegionEnumeratorState { RegionOf(inRegion) };
+    return new DwSRegionEnumeratorState { AreaOf(inRegion).Rects() };
 }
 
 const DwRect* DwSNextRect(DwSRegionEnumeratorObj inEnumerator)
 {
-    if (inEnumerator == nullptr || inEnumerator->next >= inEnumerator->area.BoxCount())
+    if (inEnumerator == nullptr || inEnumerator->next >= inEnumerator->rects.size())
         return nullptr;
-    inEnumerator->current = ToRect(inEnumerator->area.BoxAt(inEnumerator->next++));
-    return &inEnumerator->current;
+    return &inEnumerator->rects[inEnumerator->next++];
 }
 
 void DwSReleaseRegionEnumerator(DwSRegionEnumeratorObj inEnumerator)
@@ -180,8 +214,7 @@ void DwSReleaseRegionEnumerator(DwSRegionEnumeratorObj inEnumerator)
 
 void DwContextReplacePathWithShapePath(DwContextRef inContext, DwSRegionObj inRegion)
 {
-    const Region& area = RegionOf(inRegion);
     DwContextBeginPath(inContext);
-    for (size_t index = 0; index < area.BoxCount(); ++index)
-        DwContextAddRect(inContext, ToRect(area.BoxAt(index)));
+    for (const DwRect& rect : AreaOf(inRegion).Rects())
+        DwContextAddRect(inContext, rect);
 }

@@ -34,6 +34,30 @@ TEST(ShapeTest, OffsetsAreTruncatedAndNeedAMutableShape)
     EXPECT_EQ(Adopted(PxShapeCreateCopy(shape)).Get(), shape.Get());
 }
 
+TEST(ShapeTest, EdgesStayWhereTheyAreGivenBetweenPixels)
+{
+    const PxRect square = DwRectMake(0.5f, 0.5f, 1, 1);
+    const auto shape = Adopted(PxShapeCreateWithRect(&square));
+    PxRect bounds;
+    EXPECT_TRUE(DwRectEqualToRect(*PxShapeGetBounds(shape, &bounds), square));
+    const struct {
+        PxPoint point;
+        bool inside;
+    } points[] = { { { 0.25f, 0.25f }, false }, { { 0.5f, 0.5f }, true }, { { 1.4f, 1.4f }, true },
+        { { 1.5f, 1 }, false } };
+    for (const auto& c : points)
+        EXPECT_EQ(PxShapeContainsPoint(shape, &c.point), c.inside) << c.point.x << ", " << c.point.y;
+    const PxRect corner = DwRectMake(1.5f, 1.5f, 1, 1), within = DwRectMake(0.75f, 0.75f, 0.5f, 0.5f);
+    EXPECT_FALSE(PxShapeIntersectsRect(shape, &corner));
+    EXPECT_TRUE(_PxShapeContainsRect(shape, &within));
+
+    const Shape whole(DwRectMake(0, 0, 10, 10));
+    const Shape right = whole - Shape(DwRectMake(0, 0, 5.5f, 10));
+    EXPECT_TRUE(DwRectEqualToRect(right.Bounds(), DwRectMake(5.5f, 0, 4.5f, 10)));
+    const Shape beside(DwRectMake(1.5f, 0.5f, 1, 1));
+    EXPECT_TRUE((beside | Shape(shape.Get())).Equals(Shape(DwRectMake(0.5f, 0.5f, 2, 1))));
+}
+
 TEST(ShapeTest, ANullRectangleGivesAnEmptyRegion)
 {
     const auto shape = Adopted(PxShapeCreateWithRect(nullptr));

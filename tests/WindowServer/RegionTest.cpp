@@ -31,7 +31,7 @@ TEST(ServerRegionTest, OddRectanglesAreDefined)
     const struct {
         DwRect given, bounds;
     } cases[] = {
-        { Box(0.5f, 0.5f, 2, 2), Box(0, 0, 3, 3) },
+        { Box(0.5f, 0.5f, 2, 2), Box(0.5f, 0.5f, 2, 2) },
         { Box(10, 10, -4, -4), Box(6, 6, 4, 4) },
         { Box(1.5f, 1, 0, 4), {} },
         { Box(NAN, 0, 4, 4), {} },
