@@ -25,6 +25,12 @@ std::pair<int, int> ContentShift(_DwSWindowSaveWeighting inWeighting, const Pixe
     return { keepsRight ? inNew.Width() - inOld.Width() : 0, keepsBottom ? inNew.Height() - inOld.Height() : 0 };
 }
 
+bool CanHoldPixels(const PixelBox& inBox)
+{
+    return size_t(std::max(inBox.Width(), 0)) * size_t(std::max(inBox.Height(), 0)) * sizeof(UInt32)
+        <= kDwSWindowLargestPixelBytes;
+}
+
 /// Where a buffer differs from a copy of one of its boxes: runs of rows, each as wide as the differences in it.
 Region DifferingRows(const Surface& inCopy, const Surface& inBuffer, const PixelBox& inBox)
 {
@@ -212,6 +218,8 @@ bool Window::Reshape(const Region& inOutline, _DwSWindowSaveWeighting inWeightin
 {
     const PixelBox oldBox = fBuffer->Bounds();
     const PixelBox bounds = inOutline.Bounds();
+    if (!CanHoldPixels(bounds))
+        return false;
     if (bounds.Width() != oldBox.Width() || bounds.Height() != oldBox.Height()) {
         // Contents that need not be saved are kept too: until the client has drawn, they flicker less than a blank.
         const auto [shiftX, shiftY] = ContentShift(inWeighting, oldBox, bounds);

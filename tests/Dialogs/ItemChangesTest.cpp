@@ -5,6 +5,8 @@
 #include "Support/FreshProcess.h"
 #include "Support/Growth.h"
 
+#include <tuple>
+
 namespace {
 
 constexpr Rect kFirst { 10, 10, 26, 200 };
@@ -272,6 +274,33 @@ TEST_F(ItemChangesTest, ListsThatWouldPassTheLargestItemCountAreRefusedAndTheDia
     EXPECT_EQ(AppendDialogItemList(dialog, 600, kDITLOverlay), noErr) << "a list that fits is appended";
     EXPECT_EQ(CountDITL(dialog), kLargestCount - 2);
     EXPECT_EQ(ItemText(dialog, kLargestCount - 2), "more");
+}
+
+TEST_F(ItemChangesTest, ListsThatWouldGrowTheWindowPastItsBufferLimitAreRefusedAndTheDialogKeptAsItWas)
+{
+    // An item at 29,000 by 25,000 would grow the dialog to 2.9 GB of pixels.
+    const ItemListWriter far = ItemListWriter().Add(kStaticTextItemKind, { 29000, 25000, 29016, 25100 }, "far");
+    AddResource('DITL', 601, far.Bytes());
+    const DialogRef dialog = Make(ItemListWriter().Add(kStaticTextItemKind, kFirst, "one"), 0, 1, false);
+    const Rect port = BoundsOf(GetDialogPort(dialog));
+    const Handle more = far.MakeHandle();
+    const size_t peak = PeakBytesOf([&] {
+        const ReportLog log;
+        AppendDITL(dialog, more, kDITLOverlay);
+        EXPECT_TRUE(log.HasLabel("DialogTooLarge"));
+        EXPECT_EQ(AppendDialogItemList(dialog, 601, kDITLAppendBottom), memFullErr);
+    });
+    DisposeHandle(more);
+    EXPECT_LT(peak, kMostBytesOfARefusal);
+    EXPECT_EQ(CountDITL(dialog), 1);
+    const Rect kept = BoundsOf(GetDialogPort(dialog));
+    EXPECT_EQ(std::tie(kept.right, kept.bottom), std::tie(port.right, port.bottom));
+
+    const Handle near = ItemListWriter().Add(kStaticTextItemKind, { 2000, 3000, 2016, 3100 }, "near").MakeHandle();
+    AppendDITL(dialog, near, kDITLOverlay);
+    DisposeHandle(near);
+    EXPECT_EQ(CountDITL(dialog), 2);
+    EXPECT_EQ(BoundsOf(GetDialogPort(dialog)).right, 3105) << "a grow within the limit is had";
 }
 
 TEST_F(ItemChangesTest, TenTimesTheItemsCostAtMostTheirShareOfTimeAndMemory)

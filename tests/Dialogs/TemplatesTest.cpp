@@ -3,6 +3,7 @@
 
 #include "Dialogs/DialogCreation.h"
 #include "Dialogs/DialogResources.h"
+#include "Support/Footprint.h"
 
 namespace {
 
@@ -10,14 +11,15 @@ constexpr Rect kOK { 60, 200, 80, 270 };
 constexpr Rect kCancel { 60, 110, 80, 180 };
 constexpr Rect kMessage { 10, 60, 40, 270 };
 constexpr ControlID kIconID { 'icon', 1 };
+constexpr Rect kTemplateBounds { 100, 100, 200, 400 };
 
 /// A dialog template: bounds, definition, visibility, close box, reference constant, item list, title and an
 /// optional position word where the format puts it.
 std::vector<UInt8> DialogTemplate(std::string_view inTitle, SInt16 inProcID, bool inVisible, SInt16 inItemsID,
-    std::optional<UInt16> inPosition = std::nullopt)
+    std::optional<UInt16> inPosition = std::nullopt, const Rect& inBounds = kTemplateBounds)
 {
     BigEndianWriter writer;
-    writer.Write<Rect>({ 100, 100, 200, 400 }).Write<SInt16>(inProcID).Write<UInt8>(inVisible).Write<UInt8>(0);
+    writer.Write<Rect>(inBounds).Write<SInt16>(inProcID).Write<UInt8>(inVisible).Write<UInt8>(0);
     writer.Write<UInt8>(0).Write<UInt8>(0).Write<SInt32>(7).Write<SInt16>(inItemsID);
     writer.WriteCountedString(CountedString(inTitle));
     if (inPosition)
@@ -139,6 +141,15 @@ TEST_F(TemplatesTest, GetNewDialogMakesTheTemplatesDialogAndRefusesStorageOrAMis
     EXPECT_EQ(GetNewDialog(501, nullptr, kInFront), nullptr);
     AddResource('DLOG', 502, DialogTemplate("No items", 1, true, 599));
     EXPECT_EQ(GetNewDialog(502, nullptr, kInFront), nullptr);
+}
+
+TEST_F(TemplatesTest, ATemplateWhoseWindowWouldPassTheBufferLimitMakesNoDialogAndTakesNoBuffer)
+{
+    // 25,642 by 29,734 pixels: 3 GB of buffer for a template of a few bytes.
+    constexpr Rect kHuge { 40, 40, 29774, 25682 };
+    AddResource('DLOG', 503, DialogTemplate("Huge", 1, false, 500, std::nullopt, kHuge));
+    const size_t peak = PeakBytesOf([] { EXPECT_EQ(GetNewDialog(503, nullptr, kInFront), nullptr); });
+    EXPECT_LT(peak, kMostBytesOfARefusal);
 }
 
 TEST_F(TemplatesTest, AnExtendedTemplateMakesItsItemsViews)

@@ -16,6 +16,9 @@ void ResetPeak();
 
 }
 
+/// The most that refusing an input may take, when what the input asked for would have taken gigabytes.
+constexpr size_t kMostBytesOfARefusal = 64 << 20;
+
 /// The bytes by which the heap in use rose at its highest while the work ran.
 template<typename Work>
 size_t PeakBytesOf(Work&& ioWork)

@@ -296,6 +296,28 @@ TEST_F(CompositorTest, ReshapeKeepsTheWeightedCornerAndFillsTheRest)
     EXPECT_EQ(Bounds(window), Box(200, 200, 130, 130));
 }
 
+TEST_F(CompositorTest, AWindowWhosePixelsWouldPassTheLimitIsRefusedAndAReshapeToItKeepsTheWindowAsItWas)
+{
+    constexpr float kWide = 16384, kHighAtTheLimit = 8192;
+    static_assert(size_t(kWide) * size_t(kHighAtTheLimit) * sizeof(UInt32) == kDwSWindowLargestPixelBytes);
+    const auto make = [&](float inHeight) {
+        DwSWindowID window = kDwSNullWindowID;
+        const DwSError error = DwSNewWindowWithOpaqueShape(fConnection, kDwSBufferedBackingType, 0, 0,
+            MakeRegion(Box(0, 0, kWide, inHeight)), nullptr, 0, nullptr, 0, &window);
+        if (window != kDwSNullWindowID)
+            DwSReleaseWindow(fConnection, window);
+        return error;
+    };
+    EXPECT_EQ(make(kHighAtTheLimit), kDwSErrorSuccess);
+    EXPECT_EQ(make(kHighAtTheLimit + 1), kDwSErrorRangeCheck);
+
+    const DwSWindowID window = Show(Box(100, 100, 40, 40), kRed);
+    EXPECT_EQ(DwSSetWindowShape(fConnection, window, 0, 0, MakeRegion(Box(0, 0, kWide, kHighAtTheLimit + 1))),
+        kDwSErrorRangeCheck);
+    EXPECT_EQ(Bounds(window), Box(100, 100, 40, 40));
+    EXPECT_EQ(Desk::Pixel(At(110, 110)), kRed);
+}
+
 TEST_F(CompositorTest, AWindowCopiesOntoItselfWithOverlap)
 {
     const DwSWindowID window = Show(Box(100, 100, 100, 100), kRed);

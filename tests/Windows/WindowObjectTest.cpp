@@ -1,6 +1,7 @@
 // Making, showing, activating and disposing of windows, and what is stored with them.
 
 #include "Support/Archives.h"
+#include "Support/Footprint.h"
 #include "Support/KyValues.h"
 #include "WindowObjectFixture.h"
 
@@ -134,6 +135,47 @@ TEST_F(WindowObjectTest, TemplateIsNeverReadPastItsEnd)
     EXPECT_EQ(GetWRefCon(window), 9);
     EXPECT_TRUE(_TestWindowAttribute(window, kWindowCloseBoxAttribute));
     EXPECT_EQ(GetNewCWindow(129, nullptr, kFirstWindowOfClass), nullptr);
+}
+
+TEST_F(WindowObjectTest, AWindowWhoseBufferWouldPassTheLimitIsRefusedWithoutTakingIt)
+{
+    // Content 28,157 wide and 11,009 high at (50, 50): 1.24 GB of buffer from a template of 21 bytes.
+    const UInt8 stored[] = { 0, 50, 0, 50, 0x2B, 0x33, 0x6E, 0x2F, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 'H', 'i' };
+    const RMResourceEntry entry { 'WIND', 134, nullptr, stored, sizeof(stored) };
+    RMAddSystemResource(&entry);
+    constexpr Rect kHuge { 50, 50, 11059, 28207 };
+    WindowRef made = nullptr;
+    const size_t peak = PeakBytesOf([&] {
+        EXPECT_EQ(GetNewCWindow(134, nullptr, kFirstWindowOfClass), nullptr);
+        EXPECT_EQ(GetNewWindow(134, nullptr, kFirstWindowOfClass), nullptr);
+        EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &kHuge, &made), memFullErr);
+    });
+    EXPECT_EQ(made, nullptr);
+    EXPECT_LT(peak, kMostBytesOfARefusal);
+}
+
+TEST_F(WindowObjectTest, AWindowAsLargeAsFourLargeScreensIsMadeAndAGrowPastTheLimitKeepsItAsItWas)
+{
+    // Four screens of 7,680 by 4,320 pixels, side by side two and two.
+    constexpr SInt16 kWidth = 15360, kHeight = 8640;
+    constexpr Rect kLarge { 40, 0, 40 + kHeight, kWidth };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &kLarge, &window), noErr);
+    const auto contentSize = [&] {
+        Rect content {};
+        GetWindowBounds(window, kWindowContentRgn, &content);
+        return std::pair(content.right - content.left, content.bottom - content.top);
+    };
+    EXPECT_EQ(contentSize(), std::pair(int(kWidth), int(kHeight)));
+
+    SizeWindow(window, kWidth + 1024, kHeight + 1024, false);
+    EXPECT_EQ(contentSize(), std::pair(int(kWidth), int(kHeight))) << "the grow cannot be had";
+    Rect asked { 40, 0, 40 + kHeight + 1024, kWidth + 1024 };
+    EXPECT_EQ(SetWindowBounds(window, kWindowContentRgn, &asked), memFullErr);
+    EXPECT_EQ(contentSize(), std::pair(int(kWidth), int(kHeight)));
+
+    SizeWindow(window, kWidth - 1024, kHeight, false);
+    EXPECT_EQ(contentSize(), std::pair(kWidth - 1024, int(kHeight)));
 }
 
 TEST_F(WindowObjectTest, TemplateMayCentreItsWindowOnTheScreen)

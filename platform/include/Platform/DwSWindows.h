@@ -38,6 +38,16 @@ enum PX_TYPED(DwSWindowTag) {
     kDwSTagUtility = 24,
 };
 
+/// The most bytes that a window's pixels may take, four to a pixel: a window, or a reshape, that would pass it is
+/// refused with kDwSErrorRangeCheck. A window keeps a buffer of all its pixels, so its size is its cost however little
+/// of it shows. The limit holds four screens of 7,680 by 4,320 pixels, far past any window that people use, and it
+/// keeps a window's worst moment (its old and new buffers while it is resized, and a copy of what showed while it is
+/// drawn) well under 2 GB. A buffer of only the part that shows would drop the limit, but every port and context that
+/// draws in a window takes its buffer as a whole.
+enum PX_TYPED(size_t) {
+    kDwSWindowLargestPixelBytes = 1 << 29
+};
+
 /// Which corner of the old contents a reshape keeps.
 typedef UInt32 _DwSWindowSaveWeighting;
 enum PX_TYPED(_DwSWindowSaveWeighting) {

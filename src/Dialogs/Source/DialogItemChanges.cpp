@@ -3,7 +3,9 @@
 
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
+#include "Windows/Source/WindowBounds.h"
 
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
@@ -39,6 +41,22 @@ Point AppendOffset(_DialogRec* inDialog, const Rect& inPort, SInt16 inMethod)
     }
 }
 
+/// The port's bounds grown to hold the new items where the offset puts them, with a margin where they pass its edge.
+Rect GrownBounds(const Rect& inPort, const DialogItemList& inAdded, Point inOffset)
+{
+    Rect grown = inPort;
+    for (const DialogItem& item : inAdded) {
+        Rect placed = item.rect;
+        OffsetRect(&placed, inOffset.h, inOffset.v);
+        UnionRect(&placed, &grown, &grown);
+    }
+    if (grown.bottom > inPort.bottom)
+        grown.bottom = static_cast<SInt16>(grown.bottom + kGrowthMargin);
+    if (grown.right > inPort.right)
+        grown.right = static_cast<SInt16>(grown.right + kGrowthMargin);
+    return grown;
+}
+
 /// A locked list cannot grow, as growing may move the items that its walk holds.
 bool CanGrow(const _DialogRec* inDialog)
 {
@@ -61,7 +79,6 @@ OSErr AppendDITLCommon(_DialogRec* inDialog, Handle inItems, Handle inFontTable,
     HidePen();
     const ScopeExit showPen([] { ShowPen(); });
     const Rect portBounds = BoundsOf(inDialog->GetPort());
-    Rect dialogRect = portBounds;
     const Point offset = AppendOffset(inDialog, portBounds, inMethod);
 
     std::unique_ptr<DialogItemList> added =
@@ -71,32 +88,24 @@ OSErr AppendDITLCommon(_DialogRec* inDialog, Handle inItems, Handle inFontTable,
                                        : OSErr { memFullErr };
     PX_REQUIRE_AS(err == 0, "err == 0 ", "PtrAndHandFailed", err);
     PX_REQUIRE_AS(HasRoomForItems(inDialog, added->size()), "numItems <= 32767", "TooManyItems", OSErr { paramErr });
+    const Rect dialogRect = GrownBounds(portBounds, *added, offset);
+    PX_REQUIRE_AS(CanWindowHaveContentSize(inDialog->GetWindow(), MakePoint(dialogRect.right, dialogRect.bottom)),
+        "the window can hold the items", "DialogTooLarge", OSErr { memFullErr });
     inDialog->CreateDefaultItems();
     DialogItemList& list = *inDialog->GetItems();
     const auto firstNew = static_cast<SInt16>(list.size());
     list.insert(list.end(), std::make_move_iterator(added->begin()), std::make_move_iterator(added->end()));
 
-    bool growsRight = false, growsDown = false;
     const LockedDITL locked(inDialog);
     for (SInt16 index = firstNew; index < inDialog->CountItems(); ++index) {
         DialogItem& item = *inDialog->GetItemPtr(index);
         OffsetRect(&item.rect, offset.h, offset.v);
-        const Rect placed = item.rect;
         InitializeItem(inDialog, index, item, firstNew);
         const Rect area = GetAdjustedRect(inDialog, index, item);
         InvalWindowRect(inDialog->GetWindow(), &area);
-        Rect united {};
-        UnionRect(&placed, &dialogRect, &united);
-        growsRight = growsRight || united.right > dialogRect.right;
-        growsDown = growsDown || united.bottom > dialogRect.bottom;
-        dialogRect = united;
     }
     if (inFontTable != nullptr)
         ApplyFontTable(inDialog, inFontTable, firstNew);
-    if (growsDown)
-        dialogRect.bottom = static_cast<SInt16>(dialogRect.bottom + kGrowthMargin);
-    if (growsRight)
-        dialogRect.right = static_cast<SInt16>(dialogRect.right + kGrowthMargin);
     if (dialogRect.bottom != portBounds.bottom || dialogRect.right != portBounds.right)
         SizeWindow(inDialog->GetWindow(), dialogRect.right, dialogRect.bottom, false);
     if (ReopenField(inDialog)) {

@@ -73,7 +73,8 @@ void ApplyBounds(WindowData* ioWindow, const Rect& inTarget, bool inMoves, bool 
     ioWindow->MoveResizeRgns(inTarget.left, inTarget.top, size.v, size.h, inRecalc);
 }
 
-void ChangeBounds(WindowData* ioWindow, const MoveRequest& inRequest, const Rect& inOldStructure,
+/// memFullErr, with the window as it was, when the server cannot hold its pixels at the new size.
+OSStatus ChangeBounds(WindowData* ioWindow, const MoveRequest& inRequest, const Rect& inOldStructure,
     const Rect& inOldContent, UpdateHold& ioHold)
 {
     const WindowRef window = ioWindow->GetWindowRef();
@@ -89,9 +90,10 @@ void ChangeBounds(WindowData* ioWindow, const MoveRequest& inRequest, const Rect
     SendBoundsChangeEvent(window, false, &inOldContent, inRequest.previousBounds, &content, &inOldStructure, &structure,
         inRequest.attributes);
     if (watch.IsGone())
-        return;
+        return noErr;
 
     structure = WithFrame(content, metrics);
+    PX_REQUIRE(CanServerHoldWindow(ioWindow, ToPxRect(structure).size), "ChangeBounds_TooLarge", memFullErr);
     const Rect target = ioWindow->IsBackedByView() ? structure : content;
     const Rect reference = ioWindow->IsBackedByView() ? inOldStructure : inOldContent;
     const bool recalc = ShouldRecalcRegions(ioWindow, &inOldStructure, &structure);
@@ -100,8 +102,9 @@ void ChangeBounds(WindowData* ioWindow, const MoveRequest& inRequest, const Rect
     ReshapeWindowInfo info;
     if (reshape) {
         bool updatesDisabled = false;
-        if (PX_VERIFY_AS(BeginWindowReshape(ioWindow, &info, &updatesDisabled), "err == 0 ", "CantStartReshape"))
-            return;
+        if (const OSStatus status =
+                PX_VERIFY_AS(BeginWindowReshape(ioWindow, &info, &updatesDisabled), "err == 0 ", "CantStartReshape"))
+            return status;
         if (updatesDisabled || lead.HasFollowers())
             ioHold.Begin();
         // The caller's hold takes over from the reshape's.
@@ -118,9 +121,10 @@ void ChangeBounds(WindowData* ioWindow, const MoveRequest& inRequest, const Rect
     }
     if (reshape && !watch.IsGone())
         EndWindowReshape(ioWindow, &info, inRequest.postUpdate);
+    return noErr;
 }
 
-void MoveResizeWindowInternal(WindowData* ioWindow, const MoveRequest& inRequest)
+OSStatus MoveResizeWindowInternal(WindowData* ioWindow, const MoveRequest& inRequest)
 {
     const WindowRef window = ioWindow->GetWindowRef();
     const WindowWatch watch(ioWindow);
@@ -128,15 +132,16 @@ void MoveResizeWindowInternal(WindowData* ioWindow, const MoveRequest& inRequest
     const Rect oldContent = GlobalPortBoundsOf(window);
 
     UpdateHold hold;
-    ChangeBounds(ioWindow, inRequest, oldStructure, oldContent, hold);
+    PX_PROPAGATE(ChangeBounds(ioWindow, inRequest, oldStructure, oldContent, hold));
     if (watch.IsGone())
-        return;
+        return noErr;
 
     const Rect structure = StructureBoundsOf(window);
     Rect content = GlobalPortBoundsOf(window);
     if (structure != oldStructure || content != oldContent)
         SendBoundsChangeEvent(
             window, true, &oldContent, nullptr, &content, &oldStructure, &structure, inRequest.attributes);
+    return noErr;
 }
 
 void ResizeRootView(WindowData* ioWindow, Point inSize)
@@ -247,8 +252,7 @@ OSStatus SetWindowBoundsInternal(WindowRef inWindow, WindowRegionCode regionCode
     };
     if (SizeOf(structure) != SizeOf(current))
         request.size = SizeOf(structure);
-    MoveResizeWindowInternal(data, request);
-    return noErr;
+    return MoveResizeWindowInternal(data, request);
 }
 
 OSStatus SetWindowBounds(WindowRef inWindow, WindowRegionCode inRegionCode, const Rect* inBounds)
@@ -297,6 +301,13 @@ void SizeWindow(WindowRef inWindow, SInt16 inWidth, SInt16 inHeight, Boolean inU
         { .topLeft = TopLeftOf(StructureBoundsOf(inWindow)),
             .size = SizeOf(WithFrame(RectAt({}, size), data->GetFrameMetrics())),
             .postUpdate = inUpdate != 0 });
+}
+
+bool CanWindowHaveContentSize(WindowRef inWindow, Point inSize)
+{
+    const WindowData* data = GetWindowDataQuietly(inWindow);
+    return data != nullptr
+        && CanServerHoldWindow(data, ToPxRect(WithFrame(RectAt({}, inSize), data->GetFrameMetrics())).size);
 }
 
 OSStatus OffsetWindowContent(WindowRef inWindow, SInt16 inHeight)

@@ -43,7 +43,10 @@ private:
 typedef UInt32 PlatformWindowAttributes;
 constexpr PlatformWindowAttributes kPlatformWindowNoAttributes = 0;
 
+/// Makes the server window of the port's bounds: memFullErr when the server could not hold its pixels.
 OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, PlatformWindowAttributes inAttributes);
+/// Whether the server can hold the pixels of a window whose structure has that size in points.
+bool CanServerHoldWindow(const WindowData* inWindow, PxSize inStructureSize);
 OSStatus AttachPlatformWindow(WindowData* inWindow, UInt32 inServerWindow);
 void DisposePlatformWindow(WindowData* inWindow);
 

@@ -21,6 +21,11 @@ bool IsWindowScaled(const WindowData* inWindow, float inFactor)
     return inFactor != 1 && inWindow->GetScaleMode() == kPxWindowScaleModeFrameworkScaled;
 }
 
+bool CanServerHoldPixels(const DwSize& inSize)
+{
+    return double(inSize.width) * double(inSize.height) * sizeof(UInt32) <= double(kDwSWindowLargestPixelBytes);
+}
+
 void SetServerOptions(WindowData* ioWindow)
 {
     DwSSetWindowEventMask(GetDwSConnectionID(), ioWindow->GetPlatformWindow(), kEveryServerEvent);
@@ -71,6 +76,7 @@ OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, 
     DwRect bounds = ToPxRect(*inGlobalBounds);
     ScaleWindowRect(inWindow, &bounds, nullptr);
     bounds.size = { std::max(bounds.size.width, 1.0f), std::max(bounds.size.height, 1.0f) };
+    PX_REQUIRE(CanServerHoldPixels(bounds.size), "CreatePlatformWindow_TooLarge", memFullErr);
     return CreatePlatformWindowPriv(inWindow, Shape(bounds), true, {});
 }
 
@@ -175,6 +181,13 @@ void ScaleWindowRect(const WindowData* inWindow, DwRect* ioRect, Point* ioTopLef
         DwRectIntegral({ { origin.x * factor, origin.y * factor }, { size.width * factor, size.height * factor } });
     if (ioTopLeft != nullptr)
         *ioTopLeft = ToSkPoint({ std::ceil(ioTopLeft->h * factor), std::ceil(ioTopLeft->v * factor) });
+}
+
+bool CanServerHoldWindow(const WindowData* inWindow, PxSize inStructureSize)
+{
+    DwRect bounds { {}, inStructureSize };
+    ScaleWindowRect(inWindow, &bounds, nullptr);
+    return CanServerHoldPixels(bounds.size);
 }
 
 void UnscaleWindowRect(const WindowData* inWindow, DwRect* ioRect)

@@ -11,6 +11,8 @@ void GetWindowGlobalBounds(WindowRef inWindow, Rect* outBounds);
 OSStatus SetWindowBoundsInternal(WindowRef inWindow, WindowRegionCode inRegionCode, const Rect* inBounds,
     const Rect* inPreviousBounds, UInt32 inAttributes);
 OSStatus OffsetWindowContent(WindowRef inWindow, SInt16 inHeight);
+/// Whether the window may be resized to a content of that size: false when the screen could not hold its pixels.
+bool CanWindowHaveContentSize(WindowRef inWindow, Point inSize);
 OSStatus AutoPositionWindow(WindowRef inWindow, UInt8 inWhere, UInt8 inHorizontalControl, UInt8 inVerticalControl);
 
 /// Gives a port a new size and an open clip and, unless it is buffered, a new location.

@@ -323,6 +323,9 @@ OSStatus WindowData::AdoptRootView(ControlRef inRootView, const Rect& inBounds, 
     const Rect metrics = GetFrameMetricsFromView();
     fFrameMetrics = metrics;
     fGlobalTopLeft = ToPxPoint(MakePoint(inBounds.left - metrics.left, inBounds.top - metrics.top));
+    const PxSize structure { static_cast<float>(RectWidth(inBounds) + metrics.left + metrics.right),
+        static_cast<float>(RectHeight(inBounds) + metrics.top + metrics.bottom) };
+    PX_REQUIRE(CanServerHoldWindow(this, structure), "AdoptRootView_TooLarge", memFullErr);
     PxRect frame = fStructureControl->GetFrame();
     if (fPlatformWindow == 0) {
         const Rect serverBounds = ToSkRect({ fGlobalTopLeft, frame.size });
@@ -330,8 +333,7 @@ OSStatus WindowData::AdoptRootView(ControlRef inRootView, const Rect& inBounds, 
             "CannotCreatePlatformWindow");
     }
 
-    frame.size = { static_cast<float>(RectWidth(inBounds) + metrics.left + metrics.right),
-        static_cast<float>(RectHeight(inBounds) + metrics.top + metrics.bottom) };
+    frame.size = structure;
     fStructureControl->SetFrame(frame);
     fStructureControl->SetWindowRef(GetWindowRef());
     if (IsComposited())
