@@ -78,8 +78,10 @@ function(plexa_add_library name)
     if(CMAKE_BUILD_TYPE STREQUAL Release)
         set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
         target_compile_options(${name} PRIVATE -fno-semantic-interposition)
-        # Start-up, hot and cold code each lie together, so that a program's first window maps fewer of its pages.
-        target_link_options(${name} PRIVATE LINKER:--no-undefined LINKER:-Bsymbolic-functions LINKER:--as-needed
-            LINKER:-z,keep-text-section-prefix)
+        # The system's linker keeps start-up, hot and cold code each together, so that a program's first window maps
+        # fewer of its pages, and puts the read-only data after the code: a first segment of two megabytes or more
+        # lines up with a large page of the file's cache and is mapped whole. Relative relocations are packed.
+        target_link_options(${name} PRIVATE -fuse-ld=bfd LINKER:--no-undefined LINKER:-Bsymbolic-functions
+            LINKER:--as-needed LINKER:-z,pack-relative-relocs)
     endif()
 endfunction()
