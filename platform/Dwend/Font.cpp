@@ -142,10 +142,14 @@ DwGlyph DwFont::GlyphFor(UTF32Char inCharacter) const
 {
     if (inCharacter >= kBasicLatinEnd)
         return LookUpGlyph(inCharacter);
-    std::call_once(fBasicLatinFound, [this] {
-        for (UTF32Char character = 0; character < kBasicLatinEnd; ++character)
-            fBasicLatin[character] = LookUpGlyph(character);
-    });
+    // The flag is read first: each call_once sets thread-local state, which costs as much as the lookup saves.
+    if (!fBasicLatinFound.load(std::memory_order_acquire)) {
+        std::call_once(fBasicLatinOnce, [this] {
+            for (UTF32Char character = 0; character < kBasicLatinEnd; ++character)
+                fBasicLatin[character] = LookUpGlyph(character);
+            fBasicLatinFound.store(true, std::memory_order_release);
+        });
+    }
     return fBasicLatin[inCharacter];
 }
 

@@ -6,6 +6,7 @@
 #include <Platform/DwFont.h>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -66,7 +67,8 @@ private:
     int fFaceSize = 0;
     std::once_flag fCairoFaceMade;
     cairo_font_face_t* fCairoFace = nullptr;
-    mutable std::once_flag fBasicLatinFound;
+    mutable std::once_flag fBasicLatinOnce;
+    mutable std::atomic<bool> fBasicLatinFound = false;
     mutable std::array<DwGlyph, kBasicLatinEnd> fBasicLatin {};
     std::unordered_map<UInt64, Dwend::Coverage> fRendered;
 };
