@@ -206,15 +206,19 @@ const Analysis& OpaqueRunaTextLayout::AnalysisOf(UInt32 inParagraph)
         offset = std::max(end, offset + 1);
     }
 
-    UErrorCode status = U_ZERO_ERROR;
-    result.bidi = ubidi_open();
     const auto direction = ControlAs<UInt8>(kRunaLineDirectionTag);
     const UBiDiLevel baseLevel = direction ? UBiDiLevel(*direction == kRunaRightToLeft) : UBIDI_DEFAULT_LTR;
-    ubidi_setPara(result.bidi, reinterpret_cast<const UChar*>(result.text.data()), length, baseLevel, nullptr, &status);
-    result.isRightToLeft = ubidi_getParaLevel(result.bidi) % 2 == 1;
-    result.levels.resize(length);
-    for (UInt32 index = 0; index < length; ++index)
-        result.levels[index] = ubidi_getLevelAt(result.bidi, index);
+    result.levels.assign(length, 0);
+    // Nearly every paragraph is left to right throughout, and has one run in each of its lines.
+    if (baseLevel == 1 || !RunsOnlyLeftToRight(result.text)) {
+        UErrorCode status = U_ZERO_ERROR;
+        result.bidi = ubidi_open();
+        ubidi_setPara(
+            result.bidi, reinterpret_cast<const UChar*>(result.text.data()), length, baseLevel, nullptr, &status);
+        result.isRightToLeft = ubidi_getParaLevel(result.bidi) % 2 == 1;
+        for (UInt32 index = 0; index < length; ++index)
+            result.levels[index] = ubidi_getLevelAt(result.bidi, index);
+    }
 
     MarkBoundaries(result);
     std::u16string displayed(result.text);
@@ -323,10 +327,12 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
 
     // Cells from left to right, as the line's direction runs show them.
     UErrorCode status = U_ZERO_ERROR;
-    UBiDi* lineBidi = ubidi_openSized(inEnd - inStart, 0, &status);
-    if (inEnd > inStart)
+    UBiDi* lineBidi = inAnalysis.bidi != nullptr ? ubidi_openSized(inEnd - inStart, 0, &status) : nullptr;
+    if (lineBidi != nullptr && inEnd > inStart)
         ubidi_setLine(inAnalysis.bidi, inStart, inEnd, lineBidi, &status);
-    const SInt32 runCount = inEnd > inStart && U_SUCCESS(status) ? ubidi_countRuns(lineBidi, &status) : 0;
+    SInt32 runCount = inEnd > inStart ? 1 : 0;
+    if (lineBidi != nullptr)
+        runCount = inEnd > inStart && U_SUCCESS(status) ? ubidi_countRuns(lineBidi, &status) : 0;
     float pen = 0;
     const auto addCell = [&](UInt32 inCellStart, UInt32 inCellEnd, bool inIsRightToLeft) {
         const float width = widthOf(inCellStart, inCellEnd);
@@ -336,8 +342,9 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
     };
     for (SInt32 run = 0; run < runCount; ++run) {
         SInt32 logicalStart = 0;
-        SInt32 runLength = 0;
-        const bool isRightToLeft = ubidi_getVisualRun(lineBidi, run, &logicalStart, &runLength) == UBIDI_RTL;
+        SInt32 runLength = SInt32(inEnd - inStart);
+        const bool isRightToLeft =
+            lineBidi != nullptr && ubidi_getVisualRun(lineBidi, run, &logicalStart, &runLength) == UBIDI_RTL;
         const UInt32 runStart = inStart + logicalStart;
         const UInt32 runEnd = runStart + runLength;
         std::vector<UInt32> starts;
@@ -354,7 +361,8 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
             addCell(start, end, isRightToLeft);
         }
     }
-    ubidi_close(lineBidi);
+    if (lineBidi != nullptr)
+        ubidi_close(lineBidi);
 
     // Hanging white space stays outside the flush; the line's direction decides on which side.
     float visibleLeft = inAnalysis.isRightToLeft ? pen - line.width : 0;

@@ -69,6 +69,7 @@ struct Analysis {
 
     std::u16string text;
     bool isRightToLeft = false;
+    /// None for a paragraph that is left to right throughout.
     UBiDi* bidi = nullptr;
     std::vector<UInt8> levels;
     /// In the order of the text.

@@ -140,7 +140,7 @@ ShapedText ShapeAfresh(DwFontRef inFont, std::u16string_view inText)
         for (const ShapeItem& run : runs)
             ShapeInto(text, run, inIsRightToLeft, {}, glyphs);
     };
-    if (std::ranges::all_of(text, [](char16_t inUnit) { return inUnit < kFirstRightToLeft; })) {
+    if (RunsOnlyLeftToRight(text)) {
         shapeStretch(0, text.size(), false);
         return glyphs;
     }
@@ -318,6 +318,11 @@ char16_t Displayed(char16_t inCharacter)
 bool IsLineEnd(char16_t inCharacter)
 {
     return inCharacter == u'\n' || inCharacter == u'\r' || inCharacter == u'\u2028' || inCharacter == u'\u2029';
+}
+
+bool RunsOnlyLeftToRight(std::u16string_view inText)
+{
+    return std::ranges::all_of(inText, [](char16_t inUnit) { return inUnit < kFirstRightToLeft; });
 }
 
 bool IsHangingSpace(char16_t inCharacter)

@@ -59,6 +59,9 @@ void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRig
 
 /// A character that ends a line wherever it stands.
 bool IsLineEnd(char16_t inCharacter);
+/// Whether every unit is below the first right-to-left block, so that text of any left-to-right paragraph keeps that
+/// direction throughout.
+bool RunsOnlyLeftToRight(std::u16string_view inText);
 /// White space that may hang over the end of a line.
 bool IsHangingSpace(char16_t inCharacter);
 

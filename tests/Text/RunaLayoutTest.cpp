@@ -275,6 +275,17 @@ TEST(RunaLayoutTest, RightToLeftTextStartsAtTheRightAndMovesLeftwardOnTheScreen)
     EXPECT_EQ(offset, end);
 }
 
+TEST(RunaLayoutTest, LatinTextInARightToLeftParagraphKeepsItsOrderWithTheTrailingSpaceAtTheLeft)
+{
+    Paragraph paragraph(u"abc ");
+    paragraph.SetControl(kRunaLineDirectionTag, UInt8 { kRunaRightToLeft });
+    const float space = paragraph.Width(3, 1);
+    ASSERT_GT(space, 0);
+    EXPECT_NEAR(X(paragraph.Caret(0)), space, 0.01);
+    EXPECT_GT(X(paragraph.Caret(2)), X(paragraph.Caret(1)));
+    EXPECT_GE(paragraph.Hit(space / 2), 3u);
+}
+
 TEST(RunaLayoutTest, TheCaretSplitsWhereTheDirectionChanges)
 {
     const Paragraph paragraph(u"abc אבג");
