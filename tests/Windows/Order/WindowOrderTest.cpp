@@ -132,4 +132,34 @@ TEST_F(WindowOrderTest, ChangeOfClassMovesTheWindowAndTheActivation)
     EXPECT_EQ(Highlighted(), Order().substr(0, 1));
 }
 
+TEST_F(WindowOrderTest, ChangeOfClassDropsTheAttributesThatTheNewClassLacksAndRedrawsTheFrame)
+{
+    Open("u", kUtilityWindowClass, kWindowCompositingAttribute | kWindowSideTitlebarAttribute);
+    ASSERT_EQ(GetAvailableWindowAttributes(kDocumentWindowClass) & kWindowSideTitlebarAttribute, 0u);
+    const auto attributes = [&] {
+        WindowAttributes now = 0;
+        GetWindowAttributes(Window('u'), &now);
+        return now;
+    };
+    const auto titleBarHeight = [&] {
+        Rect widths {};
+        GetWindowStructureWidths(Window('u'), &widths);
+        return widths.top;
+    };
+    const WindowAttributes asUtility = attributes();
+
+    ASSERT_EQ(PxWindowChangeClass(Window('u'), kDocumentWindowClass), noErr);
+    const WindowAttributes asDocument = attributes();
+    EXPECT_EQ(asDocument, asUtility & GetAvailableWindowAttributes(kDocumentWindowClass));
+    EXPECT_NE(asDocument & kWindowCompositingAttribute, 0u);
+    const SInt16 documentTitleBar = titleBarHeight();
+
+    // Nothing that was taken away comes back, and the frame is a utility window's again, now with its title on top.
+    ASSERT_EQ(PxWindowChangeClass(Window('u'), kUtilityWindowClass), noErr);
+    EXPECT_EQ(attributes(), asDocument);
+    EXPECT_EQ(GetWindowGroup(Window('u')), GetWindowGroupOfClass(kUtilityWindowClass));
+    EXPECT_GT(documentTitleBar, titleBarHeight());
+    EXPECT_GT(titleBarHeight(), 0);
+}
+
 }
