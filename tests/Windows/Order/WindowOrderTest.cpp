@@ -162,4 +162,29 @@ TEST_F(WindowOrderTest, ChangeOfClassDropsTheAttributesThatTheNewClassLacksAndRe
     EXPECT_GT(titleBarHeight(), 0);
 }
 
+TEST_F(WindowOrderTest, HidingTheApplicationHidesAllButItsUtilityWindowsUntilItShowsAgain)
+{
+    Open("u", kUtilityWindowClass);
+    Open("AB");
+    Open("h");
+    HideWindow(Window('h'));
+    const auto tell = [](UInt32 inKind) {
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassApplication, inKind, 0, kEventAttributeNone, &event), noErr);
+        SendEventToEventTarget(event, GetApplicationEventTarget());
+        ReleaseEvent(event);
+    };
+    EXPECT_EQ(Order(), "uAB");
+
+    tell(kEventAppHide);
+    EXPECT_EQ(Order(), "u");
+    EXPECT_FALSE(IsWindowHilited(Window('A')));
+
+    // A window that the program hid itself stays hidden; a second show changes nothing.
+    for (int round = 0; round < 2; ++round) {
+        tell(kEventAppShow);
+        EXPECT_EQ(Order(), "uAB") << round;
+    }
+}
+
 }
