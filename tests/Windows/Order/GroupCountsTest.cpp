@@ -82,4 +82,25 @@ TEST_F(GroupCountsTest, ADecreaseBeyondTheCountIsReported)
     EXPECT_EQ(documents->fSubWindowCount, 2u);
 }
 
+TEST_F(GroupCountsTest, TheHeadsAreCheckedAgainstTheListUnlessTheChecksArePaused)
+{
+    Open("AB");
+    WindowGroupData* root = GetRootGroupData();
+    const auto check = [] {
+        testing::internal::CaptureStderr();
+        ValidateSectionHeads();
+        return testing::internal::GetCapturedStderr().find("WindowGroup section head is incorrect.\n");
+    };
+    EXPECT_EQ(check(), std::string::npos);
+
+    WindowData* const head = std::exchange(root->fSectionHead, GetWindowData(Window('B')));
+    EXPECT_NE(check(), std::string::npos);
+    {
+        const SectionHeadChecksPaused paused;
+        EXPECT_EQ(check(), std::string::npos);
+    }
+    root->fSectionHead = head;
+    EXPECT_EQ(check(), std::string::npos);
+}
+
 }
