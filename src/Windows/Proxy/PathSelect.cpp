@@ -64,7 +64,7 @@ std::optional<FSRef> FindStandardFolder(SInt16 inDomain, OSType inType)
     return FSFindFolder(inDomain, inType, kDontCreateFolder, &folder) == noErr ? std::optional(folder) : std::nullopt;
 }
 
-/// The type of the folder at which a path ends early, which is that of its icon too; 0 for any other item.
+/// The type of a folder that has the system's icon of that type; 0 for any other item.
 OSType SpecialFolderType(const FSRef* inFile, const PathData& inPath)
 {
     if (inPath.desktop && FSCompareFSRefs(inFile, &*inPath.desktop) == noErr)
@@ -93,8 +93,9 @@ OSStatus AddPathComponent(
         PX_VERIFY_AS(SetMenuItemIconHandle(path.menu, item, kMenuIconRefType, reinterpret_cast<Handle>(icon.Get())),
             "SetMenuItemIconHandle( pathData->menu, itemIndex, kMenuIconRefType, (Handle) icon ) == 0 ");
     }
-    path.skipRemaining =
-        specialType != 0 || ((inInfo->nodeFlags & kFSNodeIsDirectoryMask) != 0 && inInfo->nodeID == kRootFolderID);
+    // The desktop lies inside the user's folders, which the path goes on to name; what holds the trash is not shown.
+    path.skipRemaining = specialType == kTrashFolderType
+        || ((inInfo->nodeFlags & kFSNodeIsDirectoryMask) != 0 && inInfo->nodeID == kRootFolderID);
     return noErr;
 }
 

@@ -40,6 +40,34 @@ protected:
         return bytes;
     }
 
+    /// The items of the menu that a command-click on the title shows for a proxy file in a folder.
+    std::vector<std::string> PathItems(WindowRef inWindow, OSType inFolderType, const char* inName)
+    {
+        FSRef folder {};
+        FSCatalogInfo info {};
+        FSGetCatalogInfo(&fFile, kFSCatInfoVolume, &info, nullptr, nullptr, nullptr);
+        const SInt16 domain = inFolderType == kDesktopFolderType ? SInt16 { kUserDomain } : info.volume;
+        EXPECT_EQ(FSFindFolder(domain, inFolderType, kCreateFolder, &folder), noErr);
+        char path[PATH_MAX] = {};
+        FSRefMakePath(&folder, reinterpret_cast<UInt8*>(path), sizeof(path));
+        const std::filesystem::path file = std::filesystem::path(path) / inName;
+        std::ofstream(file) << "text";
+        FSRef proxy {};
+        FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &proxy, nullptr);
+        EXPECT_EQ(PxWindowSetProxyFSRef(inWindow, &proxy), noErr);
+        fDesk.Run();
+
+        std::vector<std::string> items;
+        fDesk.Hold(kDwSFlagCommand).Press(Middle(inWindow, kWindowTitleTextRgn)).Hold(0).Then([&] {
+            ASSERT_EQ(_CountOpenMenus(), 1u);
+            const MenuRef menu = _GetIndOpenMenu(0);
+            for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
+                items.push_back(ItemText(menu, item));
+        });
+        fDesk.Key(kVirtualKeyEscape).Release().Run();
+        return items;
+    }
+
     const std::filesystem::path kFolder = std::filesystem::path(TestFolder()) / "papers";
     FSRef fFile {};
 };
@@ -90,6 +118,19 @@ TEST_F(ProxyClickTest, ACommandClickOnTheTitleListsThePath)
     const Rect before = Bounds(window, kWindowStructureRgn);
     fDesk.Drag(title, At(title, 30)).Run();
     EXPECT_EQ(Bounds(window, kWindowStructureRgn).left, before.left + 30);
+}
+
+TEST_F(ProxyClickTest, ThePathGoesOnPastTheDesktopAndEndsAtTheTrash)
+{
+    const WindowRef window = ShowWithProxy();
+    const std::vector<std::string> onDesktop = PathItems(window, kDesktopFolderType, "note");
+    ASSERT_GE(onDesktop.size(), 3u) << "the desktop's own folders follow it";
+    EXPECT_EQ(onDesktop[0], "note");
+    EXPECT_EQ(onDesktop[1], "Desktop");
+
+    const std::vector<std::string> inTrash = PathItems(window, kTrashFolderType, "junk");
+    ASSERT_EQ(inTrash.size(), 2u);
+    EXPECT_EQ(inTrash[0], "junk");
 }
 
 }
