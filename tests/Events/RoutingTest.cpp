@@ -2,11 +2,19 @@
 
 #include "Events/Tracking/MouseTracking.h"
 #include "RoutingFixture.h"
+#include "Support/FreshProcess.h"
+#include "Support/Ref.h"
 #include "Support/ReportLog.h"
+#include "Support/TestFolder.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
 #include <Platform/KyArray.h>
 #include <Platform/KyDictionary.h>
+#include <Platform/KyRunLoop.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -144,6 +152,29 @@ TEST_F(RoutingTest, ACancelInTheQueueTakesTheInputBeforeItAndLeavesTheRest)
         EXPECT_EQ(FindSpecificEventInQueue(queue, isOfClass, &eventClass) != nullptr, eventClass != kEventClassMouse)
             << eventClass;
     EXPECT_FALSE(CheckEventQueueForUserCancel()) << "keypad clear is no cancel";
+}
+
+TEST(UserCancelTest, TheApplicationThatNeedsItHasItsWindowsFlushedBeforeTheQueueIsSearched)
+{
+    // The switch is read once per process, from the application's creator.
+    if (RanInFreshProcess())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(TestFolder()) / "Flushes.app";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Info.xml") << "<dict><key>KyBundleIdentifier</key><string>test.Flushes</string>"
+                                          "<key>KyBundleSignature</key><string>Px08</string></dict>";
+    setenv("PLEXA_MAIN_BUNDLE", folder.c_str(), true);
+
+    int flushes = 0;
+    KyRunLoopSourceContext context {};
+    context.info = &flushes;
+    context.perform = [](void* ioCount) { ++*static_cast<int*>(ioCount); };
+    const auto flushWork = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
+    KyRunLoopAddSource(KyRunLoopGetCurrent(), flushWork, KYSTR("orvel.plexa.windows.flushmode"));
+    KyRunLoopSourceSignal(flushWork);
+    EXPECT_FALSE(CheckEventQueueForUserCancel());
+    EXPECT_EQ(flushes, 1);
+    KyRunLoopSourceInvalidate(flushWork);
 }
 
 TEST_F(RoutingTest, AQuitWhileTrackingReachesTheLoopAroundTheTracking)

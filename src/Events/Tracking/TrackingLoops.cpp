@@ -16,6 +16,7 @@
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Scripts.h>
 #include <Platform/SketchaPorts.h>
@@ -269,6 +270,8 @@ Boolean IsUserCancelEventRef(EventRef inEvent)
 Boolean CheckEventQueueForUserCancel()
 {
     PullPendingInput();
+    if (ApplicationNeedsFlushing())
+        RunCurrentEventLoopInMode(kEventDurationNoWait, WindowFlushRunLoopMode(), kEventLoopReturnAfterSource);
     const EventQueueRef queue = GetMainEventQueue();
     const auto isCancel = [](EventRef inEvent, void*) { return IsUserCancelEventRef(inEvent); };
     const auto cancel = Retained(FindSpecificEventInQueue(queue, isCancel, nullptr));

@@ -22,6 +22,7 @@ constexpr OSType kWindowAsDialogCreator = 'Px04';
 constexpr OSType kMouseDownWindowCreator1 = 'Px05';
 constexpr OSType kMouseDownWindowCreator2 = 'Px06';
 constexpr CreatorVersion kIgnoresMenuWindows[] = { { 'Px07', 0x0620 }, {} };
+constexpr OSType kFlushesBeforeCancelCheckCreator = 'Px08';
 
 bool Fix(const char* inNumber)
 {
@@ -86,6 +87,7 @@ WorkaroundState ShouldFlushWithKey(KyStringRef inKey)
     }
 
 // clang-format off
+PX_SWITCH(ApplicationNeedsFlushing, Creator(kFlushesBeforeCancelCheckCreator))
 PX_SWITCH(ShouldActivateDefaultTSMDocumentInBackground, Bundle("orvel.compatibility.background-text-input"))
 PX_SWITCH(ShouldApplySetPortDialogPortWorkaround,
     Creator(kDialogPortCreator1) || Creator(kDialogPortCreator2) || Fix("2990417"))

@@ -26,6 +26,8 @@ WorkaroundState CreatorVersionToWorkaroundState(const CreatorVersion* inTable);
 bool GetWorkaroundStateFromKey(KyStringRef inKey, WorkaroundState* outState);
 WorkaroundState ShouldFlushWithKey(KyStringRef inKey);
 
+/// The one application whose windows are flushed before the queue is searched for a cancel.
+bool ApplicationNeedsFlushing();
 bool ShouldActivateDefaultTSMDocumentInBackground();
 bool ShouldAllocateContrlDataForUserPane();
 bool ShouldAlwaysGetPreviousFocus();
