@@ -37,15 +37,100 @@ Library& SharedLibrary()
     return *sLibrary;
 }
 
+/// What the shaper asks of a face whose file has no tables, such as a Type 1 one, read once from FreeType, in the
+/// face's units.
+struct Untabled {
+    std::unordered_map<hb_codepoint_t, hb_codepoint_t> glyphs;
+    std::vector<hb_position_t> advances;
+    std::vector<hb_glyph_extents_t> extents;
+
+    static const Untabled& Of(void* inData) { return *static_cast<const Untabled*>(inData); }
+};
+
+Untabled* ReadUntabled(FT_Face inFace)
+{
+    auto* read = new Untabled;
+    FT_UInt glyph = 0;
+    for (FT_ULong character = FT_Get_First_Char(inFace, &glyph); glyph != 0;
+         character = FT_Get_Next_Char(inFace, character, &glyph))
+        read->glyphs.try_emplace(hb_codepoint_t(character), glyph);
+    for (FT_Long index = 0; index < inFace->num_glyphs; ++index) {
+        const bool loaded = FT_Load_Glyph(inFace, FT_UInt(index), FT_LOAD_NO_SCALE) == 0;
+        const FT_Glyph_Metrics& metrics = inFace->glyph->metrics;
+        read->advances.push_back(loaded ? hb_position_t(metrics.horiAdvance) : 0);
+        read->extents.push_back(loaded
+                ? hb_glyph_extents_t { hb_position_t(metrics.horiBearingX), hb_position_t(metrics.horiBearingY),
+                    hb_position_t(metrics.width), -hb_position_t(metrics.height) }
+                : hb_glyph_extents_t {});
+    }
+    return read;
+}
+
+hb_font_funcs_t* UntabledFunctions()
+{
+    static hb_font_funcs_t* const sFunctions = [] {
+        hb_font_funcs_t* functions = hb_font_funcs_create();
+        hb_font_funcs_set_nominal_glyph_func(
+            functions,
+            [](hb_font_t*, void* inData, hb_codepoint_t inCharacter, hb_codepoint_t* outGlyph, void*) -> hb_bool_t {
+                const auto& glyphs = Untabled::Of(inData).glyphs;
+                const auto found = glyphs.find(inCharacter);
+                *outGlyph = found != glyphs.end() ? found->second : 0;
+                return found != glyphs.end();
+            },
+            nullptr, nullptr);
+        hb_font_funcs_set_glyph_h_advance_func(
+            functions,
+            [](hb_font_t*, void* inData, hb_codepoint_t inGlyph, void*) -> hb_position_t {
+                const auto& advances = Untabled::Of(inData).advances;
+                return inGlyph < advances.size() ? advances[inGlyph] : 0;
+            },
+            nullptr, nullptr);
+        hb_font_funcs_set_glyph_extents_func(
+            functions,
+            [](hb_font_t*, void* inData, hb_codepoint_t inGlyph, hb_glyph_extents_t* outExtents, void*) -> hb_bool_t {
+                const auto& extents = Untabled::Of(inData).extents;
+                if (inGlyph >= extents.size())
+                    return false;
+                *outExtents = extents[inGlyph];
+                return true;
+            },
+            nullptr, nullptr);
+        hb_font_funcs_make_immutable(functions);
+        return functions;
+    }();
+    return sFunctions;
+}
+
+/// A shaper for a face whose file has no tables: its characters and advances come from FreeType, and it keeps the
+/// file mapped for FreeType.
+hb_font_t* ShaperWithoutTables(FT_Face inFace, hb_blob_t* inFile)
+{
+    const Owned<hb_face_t*, hb_face_destroy> tables(
+        hb_face_create_for_tables([](hb_face_t*, hb_tag_t, void*) -> hb_blob_t* { return nullptr; },
+            hb_blob_reference(inFile), [](void* inBlob) { hb_blob_destroy(static_cast<hb_blob_t*>(inBlob)); }));
+    hb_face_set_upem(tables, inFace->units_per_EM);
+    hb_face_set_glyph_count(tables, unsigned(inFace->num_glyphs));
+    hb_font_t* shaper = hb_font_create(tables);
+    hb_font_set_funcs(
+        shaper, UntabledFunctions(), ReadUntabled(inFace), [](void* inData) { delete static_cast<Untabled*>(inData); });
+    return shaper;
+}
+
 DwFontRef ReadFont(FT_Library inLibrary, const std::string& inPath, int inIndex)
 {
     const Owned<hb_blob_t*, hb_blob_destroy> file(hb_blob_create_from_file(inPath.c_str()));
     unsigned size = 0;
     const auto* bytes = reinterpret_cast<const FT_Byte*>(hb_blob_get_data(file, &size));
     Owned<FT_Face, FT_Done_Face> face;
-    if (size == 0 || FT_New_Memory_Face(inLibrary, bytes, size, inIndex, face.Out()) != 0 || !FT_IS_SCALABLE(face.Get())
-        || !FT_IS_SFNT(face.Get()))
+    if (size == 0 || FT_New_Memory_Face(inLibrary, bytes, size, inIndex, face.Out()) != 0
+        || !FT_IS_SCALABLE(face.Get()))
         return nullptr;
+    if (!FT_IS_SFNT(face.Get())) {
+        hb_font_t* shaper = ShaperWithoutTables(face, file);
+        hb_font_make_immutable(shaper);
+        return Make<DwFont>(face.Leak(), shaper, inPath, inIndex).Leak();
+    }
 
     // The shaper keeps the file mapped, for FreeType too.
     const Owned<hb_face_t*, hb_face_destroy> tables(hb_face_create(file, LowHalf(inIndex)));
@@ -157,6 +242,17 @@ DwGlyph DwFont::LookUpGlyph(UTF32Char inCharacter) const
 {
     hb_codepoint_t glyph = 0;
     return hb_font_get_nominal_glyph(shaper, inCharacter, &glyph) ? DwGlyph(glyph) : 0;
+}
+
+void DwFont::CollectCharacters(hb_set_t* ioCharacters) const
+{
+    if (FT_IS_SFNT(fFace))
+        return hb_face_collect_unicodes(hb_font_get_face(shaper), ioCharacters);
+    const std::lock_guard lock(SharedLibrary().mutex);
+    FT_UInt glyph = 0;
+    for (FT_ULong character = FT_Get_First_Char(fFace, &glyph); glyph != 0;
+         character = FT_Get_Next_Char(fFace, character, &glyph))
+        hb_set_add(ioCharacters, hb_codepoint_t(character));
 }
 
 float DwFont::Advance(DwGlyph inGlyph) const

@@ -13,13 +13,15 @@
 
 struct FT_FaceRec_;
 struct hb_font_t;
+struct hb_set_t;
 
 struct DwFont : KyRuntimeBase {
     static constexpr const char* kName = "DwFont";
     /// Glyphs are rendered at this many positions between two pixels.
     static constexpr int kPhases = 4;
 
-    /// Lends the one object for that face, which is never freed; null when it cannot be read or has no outlines.
+    /// Lends the one object for that face, which is never freed; null when it cannot be read or has no outlines. A face
+    /// whose file has no tables, such as a Type 1 one, is shaped with FreeType's characters and advances alone.
     /// The index is FreeType's: a named instance's number is in its high half.
     static DwFontRef Open(const std::string& inPath, int inIndex);
 
@@ -27,6 +29,8 @@ struct DwFont : KyRuntimeBase {
 
     /// 0 when the face has none. Those of Basic Latin, which nearly all text asks for, are looked up once.
     DwGlyph GlyphFor(UTF32Char inCharacter) const;
+    /// Adds the characters that the face has glyphs for.
+    void CollectCharacters(hb_set_t* ioCharacters) const;
     /// In ems.
     float Advance(DwGlyph inGlyph) const;
     /// Adds a glyph's outline, through a matrix from ems.

@@ -139,8 +139,12 @@ public:
         const Owned<FcConfig*, FcConfigDestroy> configuration(FcInitLoadConfigAndFonts());
         const Owned<FcFontSet*, FcFontSetDestroy> list(ListFonts(configuration));
         std::map<std::string, std::map<std::string, const FcPattern*>, IgnoringCase> byName;
-        for (const FcPattern* pattern : std::span(list->fonts, list->nfont))
-            byName[StringOf(pattern, FC_FAMILY)].try_emplace(StringOf(pattern, FC_STYLE), pattern);
+        for (const FcPattern* pattern : std::span(list->fonts, list->nfont)) {
+            const auto [entry, isNew] =
+                byName[StringOf(pattern, FC_FAMILY)].try_emplace(StringOf(pattern, FC_STYLE), pattern);
+            if (!isNew && !HasTables(entry->second) && HasTables(pattern))
+                entry->second = pattern;
+        }
         byName.erase("");
         byName[kSystemFamilyName].clear();
 
@@ -162,12 +166,19 @@ public:
     std::vector<Family> families;
 
 private:
+    /// A face that comes in several files is read from one with tables, whose shaping and kerning the others lack.
+    static bool HasTables(const FcPattern* inPattern)
+    {
+        const std::string format = StringOf(inPattern, FC_FONTFORMAT);
+        return format == "TrueType" || format == "CFF";
+    }
+
     static FcFontSet* ListFonts(FcConfig* inConfiguration)
     {
         const Pattern wanted(
             FcPatternBuild(nullptr, FC_OUTLINE, FcTypeBool, FcTrue, FC_VARIABLE, FcTypeBool, FcFalse, nullptr));
         const Owned<FcObjectSet*, FcObjectSetDestroy> keys(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME,
-            FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_CHARSET, nullptr));
+            FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_CHARSET, FC_FONTFORMAT, nullptr));
         FcFontSet* list = FcFontList(inConfiguration, wanted, keys);
         return list != nullptr ? list : FcFontSetCreate();
     }

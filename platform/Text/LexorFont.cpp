@@ -35,7 +35,7 @@ LxFontRef CreateFont(const Face* inFace, float inSize)
 Ref<KyCharacterSetRef> ReadCharacterSet(DwFontRef inFont)
 {
     const Owned<hb_set_t*, hb_set_destroy> covered(hb_set_create());
-    hb_face_collect_unicodes(hb_font_get_face(inFont->shaper), covered);
+    inFont->CollectCharacters(covered);
     const auto set = Adopted(KyCharacterSetCreateMutable(nullptr));
     for (hb_codepoint_t first = HB_SET_VALUE_INVALID, last = first; hb_set_next_range(covered, &first, &last);)
         KyCharacterSetAddCharactersInRange(set, KyRangeMake(first, last - first + 1));

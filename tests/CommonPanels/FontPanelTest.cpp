@@ -244,6 +244,43 @@ TEST_F(FontPanelTest, PickingAFamilyAndASizeRestylesTheSelection)
     EXPECT_EQ(undos, 4);
 }
 
+TEST_F(FontPanelTest, AFaceOfAType1OrCFFFamilyDrawsTheSelectionInIt)
+{
+    constexpr char kFamily[] = "URW Bookman";
+    // Large enough for the widths of the two families to differ by more than rounding.
+    RUVSetTypeAttributes(fObject, 1,
+        std::array { RUVTypeAttributes { kRUVSizeAttribute, 4, { .dataValue = 48 << 16 } } }.data(),
+        kRUVUseCurrentSelection, kRUVUseCurrentSelection);
+    ShowPanel();
+    SInt16 row = 0;
+    while (row < RowCount(FontPanel::kFamilyListID) && Cell(FontPanel::kFamilyListID, row) != kFamily)
+        ++row;
+    if (row == RowCount(FontPanel::kFamilyListID))
+        GTEST_SKIP() << "fonts-urw-base35 is needed";
+    const auto lineWidth = [&] {
+        Fixed width = 0, height = 0;
+        RUVGetLineMetrics(fObject, 0, &width, &height);
+        return width >> 16;
+    };
+    const SInt32 before = lineWidth();
+    fDesk.Click(RowPoint(FontPanel::kFamilyListID, row)).Run();
+    fDesk.Click(RowPoint(FontPanel::kFaceListID, RowOf(FontPanel::kFaceListID, "Light"))).Run();
+    const Style chosen = SelectionStyle();
+    EXPECT_EQ(FamilyOf(chosen.font), kFamily);
+
+    // The line is as wide as the family's own glyphs make the text.
+    FMFontFamily family = kInvalidFontFamily;
+    FMGetFontFamilyInstanceFromFont(chosen.font, &family, nullptr);
+    CGrafPtr port = CreateNewPort();
+    TextFont(family);
+    TextSize(chosen.points);
+    const std::string_view text = "panel text";
+    const SInt16 expected = TextWidth(text.data(), 0, SInt16(text.size()));
+    DisposePort(port);
+    EXPECT_NEAR(lineWidth(), expected, 2);
+    EXPECT_GT(std::abs(lineWidth() - before), 2) << "the text kept its width";
+}
+
 TEST_F(FontPanelTest, ClosingThePanelTellsTheSelectionsWindowAndNothingElseChanges)
 {
     Heard heard;

@@ -1,10 +1,19 @@
 // Families, faces, their names, and the theme font table.
 
+#include "Support/FreshProcess.h"
+#include "Support/PortFixture.h"
 #include "Support/Ref.h"
+#include "Support/TestFolder.h"
 
 #include <Platform/Platform.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fontconfig/fontconfig.h>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 TEST(FontTest, EveryFamilyIsFoundAgainByItsName)
 {
@@ -77,4 +86,152 @@ TEST(FontTest, PortFontLeadsToTheSameFaceAsTheThemeFont)
     EXPECT_EQ(
         LxFontCreateVariantWithMatchingSymbolicTraits(plain, 0, nullptr, kLxFontExpandedTrait, kLxFontExpandedTrait),
         nullptr);
+}
+
+namespace {
+
+/// Faces whose files come as OpenType CFF and as Type 1, each with a metrics file beside the Type 1 one.
+struct Sample {
+    const char* family;
+    const char* style;
+    const char* file;
+};
+constexpr Sample kSamples[] = { { "Nimbus Roman", "Regular", "NimbusRoman-Regular" },
+    { "URW Bookman", "Light", "URWBookman-Light" } };
+constexpr char kWord[] = "Hamburg";
+constexpr SInt16 kSize = 100;
+/// Metrics files count in thousandths of the size.
+constexpr double kMetricsUnits = 1000;
+constexpr char kOneKindConfiguration[] = "one-kind.conf";
+constexpr char kSamplesPackage[] = "fonts-urw-base35";
+
+/// The files of a face in that format, as the font configuration lists them.
+std::vector<std::filesystem::path> FilesOf(const Sample& inSample, const char* inFormat)
+{
+    const Owned<FcPattern*, FcPatternDestroy> wanted(FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, inSample.family,
+        FC_STYLE, FcTypeString, inSample.style, FC_FONTFORMAT, FcTypeString, inFormat, nullptr));
+    const Owned<FcObjectSet*, FcObjectSetDestroy> keys(FcObjectSetBuild(FC_FILE, nullptr));
+    const Owned<FcFontSet*, FcFontSetDestroy> found(FcFontList(nullptr, wanted, keys));
+    std::vector<std::filesystem::path> files;
+    for (int index = 0; found != nullptr && index < found->nfont; ++index) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(found->fonts[index], FC_FILE, 0, &file) == FcResultMatch)
+            files.emplace_back(reinterpret_cast<const char*>(file));
+    }
+    return files;
+}
+
+/// The metrics file beside one of the face's Type 1 files; empty when there is none.
+std::filesystem::path MetricsFileOf(const Sample& inSample)
+{
+    for (std::filesystem::path file : FilesOf(inSample, "Type 1")) {
+        if (std::filesystem::exists(file.replace_extension(".afm")))
+            return file;
+    }
+    return {};
+}
+
+bool AreSamplesInstalled()
+{
+    return std::ranges::all_of(kSamples,
+        [](const Sample& inSample) { return !MetricsFileOf(inSample).empty() && !FilesOf(inSample, "CFF").empty(); });
+}
+
+/// The word's width at the size, from the advances that a metrics file gives its characters.
+double MetricsWidth(const std::filesystem::path& inFile)
+{
+    std::ifstream metrics(inFile);
+    std::map<int, double> advances;
+    for (std::string line; std::getline(metrics, line);) {
+        int code = 0;
+        double advance = 0;
+        if (std::sscanf(line.c_str(), "C %d ; WX %lf ;", &code, &advance) == 2)
+            advances[code] = advance;
+    }
+    double width = 0;
+    for (const unsigned char character : std::string_view(kWord))
+        width += advances.contains(character) ? advances[character] : -kSize * kMetricsUnits;
+    return width * kSize / kMetricsUnits;
+}
+
+/// The word in a family, measured and drawn as port text.
+struct PortWord {
+    explicit PortWord(FMFontFamily inFamily)
+    {
+        const PortTest::World world(500, 150);
+        TextFont(inFamily);
+        TextSize(kSize);
+        width = TextWidth(kWord, 0, SInt16(std::strlen(kWord)));
+        MoveTo(10, 120);
+        DrawText(kWord, 0, SInt16(std::strlen(kWord)));
+        pixels = PortTest::ColorsIn(world.bounds);
+        TextFont(0);
+        TextSize(0);
+    }
+
+    SInt16 width = 0;
+    std::vector<UInt32> pixels;
+};
+
+FMFontFamily FamilyNamed(const std::string& inName)
+{
+    Str255 name {};
+    name[0] = UInt8(inName.copy(reinterpret_cast<char*>(name + 1), sizeof name - 1));
+    return FMGetFontFamilyFromName(name);
+}
+
+/// Each sample's family is offered, and draws in its own glyphs, not in the system font's.
+void ExpectSamplesDrawnInTheirOwnGlyphs(const std::function<std::filesystem::path(const Sample&)>& inMetricsFile)
+{
+    const PortWord system(kOrvelSansFontFamily);
+    for (const Sample& sample : kSamples) {
+        SCOPED_TRACE(sample.family);
+        const FMFontFamily family = FamilyNamed(sample.family);
+        ASSERT_NE(family, kInvalidFontFamily) << "not offered";
+        const double expected = MetricsWidth(inMetricsFile(sample));
+        ASSERT_GT(std::abs(expected - system.width), kSize / 10) << "the system font is as wide";
+        const PortWord word(family);
+        EXPECT_NEAR(word.width, expected, kSize / 50);
+        EXPECT_NE(word.pixels, system.pixels);
+    }
+}
+
+}
+
+TEST(FontTest, FamiliesOfCFFAndType1FilesDrawInTheirOwnGlyphs)
+{
+    if (!AreSamplesInstalled())
+        GTEST_SKIP() << kSamplesPackage << " is needed";
+    ExpectSamplesDrawnInTheirOwnGlyphs(MetricsFileOf);
+}
+
+TEST(FontTest, FamiliesOfOnlyType1OrOnlyCFFFilesDrawInTheirOwnGlyphs)
+{
+    // The first family has only its Type 1 file, the second only its OpenType one.
+    const char* configured = std::getenv("FONTCONFIG_FILE");
+    if (configured == nullptr || std::filesystem::path(configured).filename() != kOneKindConfiguration) {
+        if (!AreSamplesInstalled())
+            GTEST_SKIP() << kSamplesPackage << " is needed";
+        const std::filesystem::path folder = TestFolder() + "/one-kind";
+        std::filesystem::create_directories(folder);
+        const char* formats[] = { "Type 1", "CFF" };
+        for (size_t index = 0; index < std::size(kSamples); ++index) {
+            const std::vector<std::filesystem::path> files = FilesOf(kSamples[index], formats[index]);
+            const std::filesystem::path metrics = MetricsFileOf(kSamples[index]);
+            ASSERT_FALSE(files.empty());
+            std::filesystem::create_symlink(files.front(), folder / files.front().filename());
+            std::filesystem::create_symlink(metrics, folder / metrics.filename());
+        }
+        std::ofstream(folder / kOneKindConfiguration)
+            << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << folder.string() << "</dir><cachedir>"
+            << (folder / "cache").string() << "</cachedir></fontconfig>\n";
+        setenv("FONTCONFIG_FILE", (folder / kOneKindConfiguration).c_str(), true);
+    }
+    if (RanInFreshProcess()) {
+        unsetenv("FONTCONFIG_FILE");
+        return;
+    }
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("FONTCONFIG_FILE")).parent_path();
+    ExpectSamplesDrawnInTheirOwnGlyphs(
+        [&](const Sample& inSample) { return folder / (std::string(inSample.file) + ".afm"); });
 }
