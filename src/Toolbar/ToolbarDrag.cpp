@@ -513,7 +513,9 @@ OSStatus PxToolbarView::DragReceiveSelf(DragRef inDrag)
     case kDragItemFromPalette: {
         Rect bounds {};
         PxToolbarItemRef item = fCreatedItem != nullptr ? fCreatedItem.Get() : GetToolbarItemFromDrag(inDrag, &bounds);
-        const KyIndex index = fEmptySlotIndex;
+        // A drop on the very move that brought the drag here comes before any slot was opened; the item goes
+        // where the slot would have opened, rather than nowhere while the drop counts as taken.
+        const KyIndex index = fEmptySlot != nullptr ? fEmptySlotIndex : InsertionIndexForDrag(inDrag);
         if (fEmptySlot != nullptr) {
             PxView* const slot = fEmptySlot;
             std::erase(fOrderedSubViews, slot);
@@ -534,7 +536,7 @@ OSStatus PxToolbarView::DragReceiveSelf(DragRef inDrag)
         }
         SetCursor(kThemeArrowCursor);
         if (item != nullptr)
-            PxToolbarInsertItemAtIndex(fToolbar, item, static_cast<SInt32>(std::max<KyIndex>(index, 0)));
+            PxToolbarInsertItemAtIndex(fToolbar, item, static_cast<SInt32>(index));
         break;
     }
     default: break;

@@ -108,6 +108,14 @@ Desk& Desk::Release(Button inButton)
     return Add([=] { DwSInjectMouseButton(inButton, false, 0); });
 }
 
+Desk& Desk::ReleaseAt(Spot inSpot, Button inButton)
+{
+    return Add([=] {
+        DwSInjectMouseMove(inSpot.where);
+        DwSInjectMouseButton(inButton, false, 0);
+    });
+}
+
 Desk& Desk::Drag(Spot inFrom, Spot inTo)
 {
     const DwPoint middle { std::floor((inFrom.where.x + inTo.where.x) / 2),

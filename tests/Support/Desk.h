@@ -55,6 +55,9 @@ public:
     /// Each press is a single click, however soon it follows the last, unless it is given a count.
     Desk& Press(Spot inSpot, Button inButton = kLeft, int inClickCount = 1);
     Desk& Release(Button inButton = kLeft);
+    /// Moves and releases in one step, as a flick of the hand does: nothing sees the pointer there with the button
+    /// still down.
+    Desk& ReleaseAt(Spot inSpot, Button inButton = kLeft);
     Desk& Click(Spot inSpot, Button inButton = kLeft) { return Press(inSpot, inButton).Release(inButton); }
     Desk& DoubleClick(Spot inSpot) { return Click(inSpot).Press(inSpot, kLeft, 2).Release(); }
     /// Presses, moves by way of the midpoint, and releases.

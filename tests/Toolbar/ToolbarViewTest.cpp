@@ -901,6 +901,25 @@ TEST_F(ToolbarSheetTest, AnItemDraggedFromThePaletteJoinsTheToolbar)
     CloseSheet(sheet);
 }
 
+TEST_F(ToolbarSheetTest, AnItemDroppedAsSoonAsItReachesTheToolbarLandsWhereItWasDropped)
+{
+    const WindowRef sheet = OpenSheet({ "orvel.plexa.toolbar.fonts" }, { "orvel.plexa.toolbar.print" });
+    ASSERT_NE(sheet, nullptr);
+    PxToolbarView* const palette = PaletteOf(sheet);
+    ASSERT_NE(palette, nullptr);
+    const Point start = CenterOf(palette->GetSubViewAtIndex(0), sheet);
+    PxToolbarView* const toolbarView = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
+    const Point print = CenterOf(toolbarView->GetSubViewAtIndex(0));
+    // Released on the move that brings it over the toolbar: no slot was opened for it there.
+    fDesk.Press(start)
+        .MoveTo(Point { short(start.v + 10), short(start.h + 10) })
+        .ReleaseAt(Point { print.v, short(print.h + 60) })
+        .Run();
+    EXPECT_EQ(IdentifiersOf(fToolbar),
+        (std::vector<std::string> { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" }));
+    CloseSheet(sheet);
+}
+
 TEST_F(ToolbarSheetTest, AnItemAlreadyInTheToolbarIsMovedFromThePaletteAndPutBackWhenTheDragLeaves)
 {
     const std::vector<std::string> both { "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" };
