@@ -29,6 +29,9 @@ constexpr int kLayoutKindRank = 0;
 constexpr int kInputModeKindRank = 1;
 constexpr int kInputMethodKindRank = 2;
 
+/// The language of a source's locale identifier, from its canonical form ("EN_us" gives "en"); the identifier
+/// itself when it has no parts, null for none.
+Ref<KyStringRef> InputSourceLanguageOfLocale(KyStringRef inLocale);
 /// Languages: the preferred ones first in their order, then by display name; a source without one comes last.
 KyComparisonResult ISOLanguageUIOrder(const InputSourceSortKey& inA, const InputSourceSortKey& inB);
 /// Two modes of one method in the method's own order; the modes that the order leaves out come after it.

@@ -52,16 +52,6 @@ int KindRank(KyMutableDictionaryRef inDict)
     return KindIs(inDict, kTSMInputSourceKindKeyboardInputMethod) ? kInputMethodKindRank : kLayoutKindRank;
 }
 
-/// The language part of a locale identifier: what comes before its first separator.
-Ref<KyStringRef> LanguageOf(KyStringRef inLocale)
-{
-    if (inLocale == nullptr)
-        return nullptr;
-    const std::string text = ToStdString(inLocale);
-    const size_t end = text.find_first_of("_-@");
-    return end == std::string::npos ? Retained(inLocale) : MakeString(text.substr(0, end));
-}
-
 std::optional<KyIndex> PositionIn(KyArrayRef inArray, KyStringRef inValue)
 {
     if (inArray == nullptr || inValue == nullptr)
@@ -99,8 +89,8 @@ InputSourceSortKey KeyFor(KyMutableDictionaryRef inDict, KyIndex inIndex, KyArra
             : Retained(KyCast<KyStringRef>(islGetInputSourceProperty(inDict, kTSMInputSourcePropertyBundleID))),
         ModePosition(inDict),
         Retained(KyCast<KyStringRef>(islGetInputSourceProperty(describer, kTSMInputSourcePropertyLocalizedName))) };
-    key.language =
-        LanguageOf(KyCast<KyStringRef>(islGetInputSourceProperty(describer, kTSMInputSourcePropertyISOLanguage)));
+    key.language = InputSourceLanguageOfLocale(
+        KyCast<KyStringRef>(islGetInputSourceProperty(describer, kTSMInputSourcePropertyISOLanguage)));
     key.languagePosition = PositionIn(inLanguages, key.language);
     if (key.language != nullptr)
         key.languageName = Adopted(KyLocaleCopyLanguageDisplayName(inLocale, key.language));
@@ -253,4 +243,16 @@ KyArrayRef _CreateInputModeArrayForInputMethodInUIOrder(TSMInputSourceRef inInpu
     }
     std::ranges::sort(keys, InputModeComesBefore);
     return SourcesOf(keys).Leak();
+}
+
+Ref<KyStringRef> InputSourceLanguageOfLocale(KyStringRef inLocale)
+{
+    if (inLocale == nullptr)
+        return nullptr;
+    // Canonical first, so that "EN" and "ru-RU" compare as the "en" and "ru" of the preferred languages.
+    const auto canonical = Adopted(KyLocaleCreateCanonicalLocaleIdentifierFromString(nullptr, inLocale));
+    const KyStringRef identifier = canonical != nullptr ? canonical.Get() : inLocale;
+    const std::string text = ToStdString(identifier);
+    const size_t end = text.find_first_of("_-@");
+    return end == std::string::npos ? Retained(identifier) : MakeString(text.substr(0, end));
 }

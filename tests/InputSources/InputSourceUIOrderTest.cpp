@@ -131,3 +131,19 @@ TEST(InputSourceUIOrderTest, AnyMixOfSourcesIsStrictlyOrdered)
     const auto sorted = CheckedSort(keys, InputSourceComesBefore);
     EXPECT_EQ(sorted.size(), keys.size());
 }
+
+TEST(InputSourceUIOrderTest, ASourcesLanguageIsTheLanguageOfItsCanonicalLocale)
+{
+    // As the preferred languages spell them, which are compared exactly.
+    const struct {
+        const char* locale;
+        const char* language;
+    } cases[] = { { "en", "en" }, { "EN", "en" }, { "ru-RU", "ru" }, { "pt_BR", "pt" }, { "zh-TW", "zh" },
+        { "ja@calendar=japanese", "ja" } };
+    for (const auto& c : cases) {
+        const auto language = InputSourceLanguageOfLocale(MakeString(c.locale));
+        ASSERT_NE(language, nullptr) << c.locale;
+        EXPECT_EQ(ToStdString(language), c.language) << c.locale;
+    }
+    EXPECT_EQ(InputSourceLanguageOfLocale(nullptr), nullptr);
+}
