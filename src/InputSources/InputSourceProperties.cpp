@@ -117,7 +117,7 @@ Ref<KyTypeRef> Boolean(bool inValue)
 Ref<KyTypeRef> CreateKLPropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
 {
     const KyNumberRef kyLayoutID = islGetInputSourceIdentifier(inDict);
-    PX_REQUIRE(kyLayoutID != nullptr, "kyLayoutID != NULL", Ref<KyTypeRef>());
+    PX_REQUIRE_AS(kyLayoutID != nullptr, "kyLayoutID != NULL", nullptr, Ref<KyTypeRef>());
     const auto& rows = LayoutRows();
     const auto row = std::ranges::find_if(rows, [&](const LayoutRow& inRow) { return IsKey(inProperty, inRow.key); });
     if (row == rows.end())
@@ -170,7 +170,7 @@ bool InputModeIsSelectable(KyMutableDictionaryRef inDict, bool inPretendEnabled)
 std::optional<ScriptCode> InputMethodScript(KyMutableDictionaryRef inDict)
 {
     const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
-    PX_REQUIRE(component.has_value(), "kyCompId != NULL", std::optional<ScriptCode>());
+    PX_REQUIRE_AS(component.has_value(), "kyCompId != NULL", nullptr, std::optional<ScriptCode>());
     ComponentDescription description {};
     PX_REQUIRE_AS(
         GetComponentInfo(GetComponentFromID(static_cast<UInt32>(*component)), &description, nullptr, nullptr, nullptr)
@@ -216,9 +216,9 @@ Ref<KyTypeRef> InputMethodLocalizedName(KyMutableDictionaryRef inDict, KyDiction
     if (const auto name = DictionaryValue<KyStringRef>(inInfo, kKyBundleNameKey))
         return Retained(static_cast<KyTypeRef>(name));
     const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
-    PX_REQUIRE(component.has_value(), "kyCompId != NULL", Ref<KyTypeRef>());
+    PX_REQUIRE_AS(component.has_value(), "kyCompId != NULL", nullptr, Ref<KyTypeRef>());
     const Handle name = NewHandle(0);
-    PX_REQUIRE(name != nullptr, "name != NULL", Ref<KyTypeRef>());
+    PX_REQUIRE_AS(name != nullptr, "name != NULL", nullptr, Ref<KyTypeRef>());
     const ScopeExit disposeName([&] { DisposeHandle(name); });
     ComponentDescription description {};
     PX_REQUIRE_AS(
@@ -246,7 +246,7 @@ Ref<KyTypeRef> IconFromBundleFile(KyBundleRef inBundle, KyStringRef inFileName, 
         url = Adopted(
             folder != nullptr ? KyURLCreateCopyAppendingPathComponent(nullptr, folder, inFileName, false) : nullptr);
     }
-    PX_REQUIRE(url != nullptr, "iconURL != NULL", Ref<KyTypeRef>());
+    PX_REQUIRE_AS(url != nullptr, "iconURL != NULL", nullptr, Ref<KyTypeRef>());
     FSRef file {};
     IconRef icon = nullptr;
     if (exists && ToStdString(inFileName).ends_with(kIconFileExtension) && KyURLGetFSRef(url, &file)
@@ -262,7 +262,7 @@ Ref<KyTypeRef> IconFromBundleFile(KyBundleRef inBundle, KyStringRef inFileName, 
 Ref<KyTypeRef> InputMethodIcon(KyMutableDictionaryRef inDict, KyStringRef inFileKey)
 {
     const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict);
-    PX_REQUIRE(bundle != nullptr, "bundleRef != NULL", Ref<KyTypeRef>());
+    PX_REQUIRE_AS(bundle != nullptr, "bundleRef != NULL", nullptr, Ref<KyTypeRef>());
     if (const auto file = DictionaryValue<KyStringRef>(KyBundleGetInfoDictionary(bundle), inFileKey)) {
         if (auto icon = IconFromBundleFile(bundle, file, kInputMethodIconCreator))
             return icon;

@@ -332,7 +332,7 @@ bool OpenBundleResources(KyBundleRef inBundle, MappedResourceFileRef& outFile)
 bool IsKeyboardLayoutBundleValid(KyBundleRef inBundle)
 {
     const KyStringRef bundleIdentifier = KyBundleGetIdentifier(inBundle);
-    PX_REQUIRE(bundleIdentifier != nullptr, nullptr, false);
+    PX_REQUIRE_AS(bundleIdentifier != nullptr, "bundleIdentifier != NULL", nullptr, false);
     return ToStdString(bundleIdentifier).starts_with(kLayoutBundlePrefix);
 }
 
@@ -556,7 +556,7 @@ OSStatus KeyboardLayoutFileInterrogator(void* inRefCon, const IntlFCFileInfo* in
             for (KyIndex i = 0; bundles != nullptr && i < KyArrayGetCount(bundles); ++i) {
                 const auto value = KyArrayGetValueAtIndex(bundles, i);
                 const auto bundle = KyGetTypeID(value) == KyBundleGetTypeID() ? KyBundleRef(value) : nullptr;
-                if (PX_CHECK(bundle != nullptr, "bundleRef != NULL"))
+                if (PX_CHECK_AS(bundle != nullptr, "bundleRef != NULL"))
                     LoadBundle(bundle, init);
             }
         } else if (info.criteriaType == kIntlFCFileExtensionCriteria && info.info.url != nullptr) {

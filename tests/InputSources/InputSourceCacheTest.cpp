@@ -239,6 +239,20 @@ TEST(InputSourceCacheTest, ALayoutBundleWithoutResourcesGivesItsXMLLayouts)
     EXPECT_EQ(layouts[1].kind, kKLuchrKind);
 }
 
+TEST(InputSourceCacheTest, ALayoutBundleWithoutIdentifierIsReportedAndLeftOut)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    using KeyboardTests::kAccentLayout;
+    fs::create_directories(UserLayouts() / "Nameless.bundle");
+    WriteXMLLayout("Nameless.bundle/Accent.keylayout", std::string(kAccentLayout), "", "");
+    const ReportLog log;
+    EXPECT_EQ(CachedLayouts().size(), 1u) << "only the built-in layout";
+    EXPECT_TRUE(std::ranges::any_of(log.Reports(),
+        [](const ReportLog::Report& inReport) { return inReport.text == "Plexa: bundleIdentifier != NULL"; }));
+}
+
 TEST(InputSourceCacheTest, ALayoutWhoseDataIsNotWholeIsDropped)
 {
     // The input-source table, the layout folders and the preferences are the process's own.

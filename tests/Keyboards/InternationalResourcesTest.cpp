@@ -1,6 +1,7 @@
 // International resources: the scripts of resource ids, and the ids of the region and sorting of a locale.
 
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Plexa/InternationalResources.h>
 
@@ -79,7 +80,13 @@ TEST(InternationalResourcesTest, OnlyInternationalTypesAreCounted)
     SInt32 count = -1;
     EXPECT_EQ(IntlCountResources('itl3', &count), paramErr);
     EXPECT_EQ(IntlCountResources('itlk', &count), paramErr);
-    EXPECT_EQ(IntlCountResources('itl0', nullptr), paramErr);
+    {
+        const ReportLog log;
+        EXPECT_EQ(IntlCountResources('itl0', nullptr), paramErr);
+        ASSERT_EQ(log.Reports().size(), 1u);
+        EXPECT_EQ(log.Reports()[0].text, "Plexa: outResCount != NULL");
+        EXPECT_EQ(log.Reports()[0].label, "IntlCountResources_InvalidParam");
+    }
     EXPECT_EQ(IntlCountResources('itl2', &count), noErr);
     EXPECT_GE(count, 0);
     SInt16 id = 0;

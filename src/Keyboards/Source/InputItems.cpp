@@ -272,7 +272,7 @@ void ReadAllEnabledKeyboardLayoutsIntoInputSourceArray(KyMutableArrayRef ioArray
         if (item.inputClass != kKeyboardLayoutClass || item.isInvisible)
             continue;
         const auto layoutID = MakeNumber<SInt32>(item.inputId);
-        if (!PX_CHECK(layoutID != nullptr, "kyLayoutID != NULL"))
+        if (!PX_CHECK_AS(layoutID != nullptr, "kyLayoutID != NULL"))
             continue;
         const auto descriptor =
             Adopted(islCreateInputSourcePrefsDescriptor_Compatibility(kKeyboardLayoutClass, layoutID, nullptr));

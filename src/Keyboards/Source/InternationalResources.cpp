@@ -269,7 +269,7 @@ KyStringRef CreateStringForResID(std::span<const ItlResIDToLocaleString> inMap, 
 
 OSStatus IntlCountResources(OSType inIntlResType, SInt32* outResCount)
 {
-    PX_REQUIRE(outResCount != nullptr, "IntlCountResources_InvalidParam", paramErr);
+    PX_REQUIRE_AS(outResCount != nullptr, "outResCount != NULL", "IntlCountResources_InvalidParam", paramErr);
     PX_REQUIRE(ValidInternationalResType(inIntlResType), "IntlCountResources_InvalidResType", paramErr);
     *outResCount = CountResources(inIntlResType);
     return noErr;
