@@ -169,7 +169,8 @@ void IconListDrawItem(ListHandle inList, const Rect& inRect, SInt16 inOffset, SI
     GetPort(&port);
     const SInt16 oldFont = GetPortTextFont(port), oldFace = GetPortTextFace(port), oldSize = GetPortTextSize(port);
     const auto nameEnd = offsetof(IconCellData, name) + 1 + data.name[0];
-    if (inLength > static_cast<SInt16>(sizeof(Handle)) && static_cast<size_t>(inLength) >= nameEnd) {
+    const bool hasName = inLength > static_cast<SInt16>(sizeof(Handle)) && static_cast<size_t>(inLength) >= nameEnd;
+    if (hasName) {
         name = TBStringCreateMutableWithBytes(data.name + 1, data.name[0], GetApplicationTextEncoding());
         TextFont(data.font);
         TextFace(data.face);
@@ -190,6 +191,9 @@ void IconListDrawItem(ListHandle inList, const Rect& inRect, SInt16 inOffset, SI
             name, kThemeCurrentPortFont, kThemeStateActive, width - kNameTruncationMargin, truncMiddle, nullptr);
         DrawThemeTextBox(name, kThemeCurrentPortFont, kThemeStateActive, false, &box, kJustifyCentre, nullptr);
         KyRelease(name);
+    }
+    // Also when the name could not be made in the application's encoding: the port's font was set all the same.
+    if (hasName) {
         TextFont(oldFont);
         TextFace(oldFace);
         TextSize(oldSize);

@@ -241,6 +241,28 @@ TEST_F(DrawingTest, AnIconCellPlotsOnlyALiveHandle)
     DisposeHandle(live);
 }
 
+TEST_F(DrawingTest, AnIconCellsNameIsDrawnInItsOwnFontAndThePortKeepsItsFont)
+{
+    const ListHandle list = Make(1, 1, Rect { 10, 10, 110, 110 }, Point { 64, 100 }, false, kIconLDEF);
+    SetPortWindowPort(fWindow);
+    TextFont(kApplicationFontFamily);
+    TextFace(kFaceItalic);
+    TextSize(10);
+    IconCellData data {};
+    data.font = kOrvelSansFontFamily;
+    data.face = kFaceBold;
+    data.size = 18;
+    const std::string_view name = "Disk";
+    data.name[0] = static_cast<UInt8>(name.size());
+    std::ranges::copy(name, data.name + 1);
+    LSetCell(&data, static_cast<SInt16>(offsetof(IconCellData, name) + 1 + name.size()), Cell { 0, 0 }, list);
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    EXPECT_EQ(GetPortTextFont(port), kApplicationFontFamily);
+    EXPECT_EQ(GetPortTextFace(port), kFaceItalic);
+    EXPECT_EQ(GetPortTextSize(port), 10);
+}
+
 TEST_F(DrawingTest, SelectionFollowsTheFlags)
 {
     const ListHandle list = Make(5, 5);
