@@ -90,6 +90,37 @@ TEST(DateTest, FormatterFollowsLocaleAndTimeZone)
     EXPECT_EQ(KyAbsoluteTimeGetGregorianDate(0, Adopted(KyTimeZoneCopySystem())).hour, 9);
 }
 
+TEST(NumberFormatterTest, NumbersTakeTheLocalesDigitsAndSeparators)
+{
+    const struct {
+        const char* locale;
+        KyNumberType type;
+        double value;
+        std::string text;
+    } cases[] = {
+        { "en_US", kKyNumberKyIndexType, 1, "1" },
+        { "en_US", kKyNumberKyIndexType, 1234, "1,234" },
+        { "de_DE", kKyNumberSInt32Type, -1234, "-1.234" },
+        { "de_DE", kKyNumberFloat64Type, 2.5, "2,5" },
+        { "ar_EG", kKyNumberKyIndexType, 12, "\u0661\u0662" },
+    };
+    for (const auto& c : cases) {
+        const auto formatter = Adopted(KyNumberFormatterCreate(
+            nullptr, Adopted(KyLocaleCreate(nullptr, String(c.locale))), kKyNumberFormatterDecimalStyle));
+        ASSERT_NE(formatter, nullptr) << c.locale;
+        const auto whole = static_cast<KyIndex>(c.value);
+        const auto narrow = static_cast<SInt32>(c.value);
+        const void* value = c.type == kKyNumberKyIndexType ? static_cast<const void*>(&whole)
+            : c.type == kKyNumberSInt32Type                ? static_cast<const void*>(&narrow)
+                                                           : static_cast<const void*>(&c.value);
+        EXPECT_EQ(Taken(KyNumberFormatterCreateStringWithValue(nullptr, formatter, c.type, value)), c.text)
+            << c.locale << " " << c.value;
+    }
+    const auto locale = Adopted(KyLocaleCreate(nullptr, KYSTR("en_US")));
+    EXPECT_EQ(KyNumberFormatterCreate(nullptr, locale, 0), nullptr);
+    EXPECT_EQ(KyNumberFormatterCreate(nullptr, nullptr, kKyNumberFormatterDecimalStyle), nullptr);
+}
+
 TEST(UUIDTest, TextRoundTripsAndMalformedTextIsRefused)
 {
     const KyUUIDRef constant =

@@ -50,6 +50,7 @@
 #include <Platform/KyMessagePort.h>
 #include <Platform/KyNotificationCenter.h>
 #include <Platform/KyNumber.h>
+#include <Platform/KyNumberFormatter.h>
 #include <Platform/KyPasteboard.h>
 #include <Platform/KyPlugIn.h>
 #include <Platform/KyPreferences.h>
