@@ -19,6 +19,7 @@
 #include <Platform/Scripts.h>
 #include <Platform/TypeIdentifiers.h>
 
+#include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -570,6 +571,31 @@ TEST_F(ScrapFixture, AttachmentsAreNamedInTextOrderFromOneAtEveryDescription)
         EXPECT_EQ(KyDataGetLength(data), 3);
     }
     picture->Free();
+}
+
+TEST(AttachmentNameTest, TheNumberIsWrittenAsTheCurrentLocaleWritesNumbers)
+{
+    // The current locale is read once, from the environment of a process of the test's own.
+    const char* const kept = std::getenv("LC_ALL");
+    const std::string before = kept != nullptr ? kept : "";
+    setenv("LC_ALL", "de_DE.UTF-8", true);
+    if (RanInFreshProcess()) {
+        if (kept != nullptr)
+            setenv("LC_ALL", before.c_str(), true);
+        else
+            unsetenv("LC_ALL");
+        return;
+    }
+    const struct {
+        SInt32 number;
+        const char* name;
+    } cases[] = { { 1, "image1.mov" }, { 1234, "image1.234.mov" } };
+    for (const auto& c : cases) {
+        const auto name = Adopted(CreateAttachmentName("image", c.number, ".mov"));
+        char text[32] = {};
+        KyStringGetCString(name, text, sizeof(text), kKyStringEncodingUTF8);
+        EXPECT_STREQ(text, c.name);
+    }
 }
 
 namespace {

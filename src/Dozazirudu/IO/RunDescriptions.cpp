@@ -11,13 +11,16 @@
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
 #include <Platform/Files.h>
 #include <Platform/Fonts.h>
 #include <Platform/KyData.h>
+#include <Platform/KyDate.h>
 #include <Platform/KyNumber.h>
+#include <Platform/KyNumberFormatter.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 #include <Platform/Memory.h>
@@ -281,8 +284,16 @@ OSStatus CDozaziruduIOSuite::SetTextRunInfo(
 
 KyStringRef CreateAttachmentName(const char* inPrefix, SInt32 inNumber, const std::string& inExtension)
 {
-    const std::string name = inPrefix + std::to_string(inNumber) + inExtension;
-    return KyStringCreateWithCString(nullptr, name.c_str(), kKyStringEncodingUTF8);
+    const auto name = Adopted(KyStringCreateMutableCopy(nullptr, 0, MakeString(inPrefix)));
+    const auto formatter =
+        Adopted(KyNumberFormatterCreate(nullptr, Adopted(KyLocaleCopyCurrent()), kKyNumberFormatterDecimalStyle));
+    const KyIndex number = inNumber;
+    const auto digits =
+        Adopted(KyNumberFormatterCreateStringWithValue(nullptr, formatter, kKyNumberKyIndexType, &number));
+    // Without the locale's digits the number still tells one attachment's file from the next.
+    KyStringAppend(name, digits != nullptr ? digits.Get() : MakeString(std::to_string(inNumber)).Get());
+    KyStringAppend(name, MakeString(inExtension));
+    return KyStringCreateCopy(nullptr, name);
 }
 
 namespace {
