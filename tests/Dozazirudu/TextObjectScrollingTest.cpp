@@ -3,10 +3,14 @@
 // coordinates.
 
 #include "Events/EventParameters.h"
+#include "Support/EventCounter.h"
 #include "Support/ReportLog.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
 
 #include <Plexa/Controls.h>
 #include <Plexa/MouseEvents.h>
@@ -105,6 +109,35 @@ TEST_F(ScrollingFixture, BarsSitBesideTheFrameAndOverhangItByOnePixel)
     EXPECT_EQ(rect.size.width, static_cast<float>(adjust));
     ASSERT_EQ(RUVGetPxRect(fObject, kRUVHorizontalScrollBarRectKey, &rect), noErr);
     EXPECT_EQ(rect.origin.y, static_cast<float>(kHeight - adjust));
+}
+
+TEST_F(ScrollingFixture, TheBarsAreDrawnOnlyWhenTheClipMeetsTheFrame)
+{
+    ShowWindow(fWindow);
+    int draws = 0;
+    ASSERT_EQ(
+        InstallEventCounter(GetControlEventTarget(fObject->fVScroll), kEventClassControl, kEventControlDraw, &draws),
+        noErr);
+    Rect frame {};
+    fObject->GetFrameRect(&frame);
+    // A clip over the one column by which the vertical bar overhangs the frame.
+    const Rect overhang { frame.top, frame.right, frame.bottom, static_cast<SInt16>(frame.right + 1) };
+    const struct {
+        Rect clip;
+        bool drawn;
+    } cases[] = { { overhang, false }, { frame, true } };
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPortWindowPort(fWindow);
+    for (const auto& c : cases) {
+        draws = 0;
+        ClipRect(&c.clip);
+        EXPECT_EQ(RUVDrawObject(fObject, nullptr, kRUVDrawScrollBarsMask), noErr);
+        EXPECT_EQ(draws > 0, c.drawn) << c.clip.left << ", " << c.clip.top;
+    }
+    const Rect everything { -32767, -32767, 32767, 32767 };
+    ClipRect(&everything);
+    SetPort(saved);
 }
 
 TEST_F(ScrollingFixture, TheBarFollowsTheTextAndItsScrolledPosition)

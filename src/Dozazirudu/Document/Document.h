@@ -428,6 +428,7 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     void InvalidateRect(const Rect* inRect);
     void UpdateEvent();
     void DrawEachControl();
+    bool FrameMeetsCurrentClip() const;
     void DisplayChanged(const CDisplayChanges& inChanges);
     OSStatus SetBackground(const RUVBackground* inInfo);
     void SetDwContextRef(DwContextRef inContext);

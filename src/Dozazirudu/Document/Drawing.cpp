@@ -214,10 +214,24 @@ void OpaqueRUVObject::UpdateEvent()
 
 void OpaqueRUVObject::DrawEachControl()
 {
+    if (!FrameMeetsCurrentClip())
+        return;
     for (CScrollBar* bar : { &fVScroll, &fHScroll })
         if (bar->HasControl())
             bar->Draw();
     DrawGrowBox();
+}
+
+/// The bars and the grow box lie within the frame: a clip that leaves the frame out leaves them out.
+bool OpaqueRUVObject::FrameMeetsCurrentClip() const
+{
+    GrafPtr port = nullptr;
+    GetPort(&port);
+    if (port == nullptr)
+        return true;
+    TempRegion clip;
+    GetClip(clip);
+    return RectInRgn(&fDocViewRect, clip);
 }
 
 void OpaqueRUVObject::DisplayChanged(const CDisplayChanges& inChanges)
