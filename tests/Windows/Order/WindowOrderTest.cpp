@@ -179,6 +179,8 @@ TEST_F(WindowOrderTest, HidingTheApplicationHidesAllButItsUtilityWindowsUntilItS
     tell(kEventAppHide);
     EXPECT_EQ(Order(), "u");
     EXPECT_FALSE(IsWindowHilited(Window('A')));
+    // Hidden only with the application, the front document still counts as shown.
+    EXPECT_EQ(FrontNonFloatingWindow(), Window('A'));
 
     // A window that the program hid itself stays hidden; a second show changes nothing.
     for (int round = 0; round < 2; ++round) {
