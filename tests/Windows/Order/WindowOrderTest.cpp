@@ -189,4 +189,31 @@ TEST_F(WindowOrderTest, HidingTheApplicationHidesAllButItsUtilityWindowsUntilItS
     }
 }
 
+TEST_F(WindowOrderTest, AChangeOfClassWhileSuspendedHidesOrShowsAsTheNewClassWould)
+{
+    Open("f", kFloatingWindowClass, kWindowCompositingAttribute);
+    Open("AH", kDocumentWindowClass, kWindowCompositingAttribute);
+    HideWindow(Window('H'));
+    const auto hidesOnSuspend = [&](char inLetter) {
+        WindowAttributes attributes = 0;
+        GetWindowAttributes(Window(inLetter), &attributes);
+        return (attributes & kWindowHideOnSuspendAttribute) != 0;
+    };
+    fDesk.SwitchAway().Run();
+    EXPECT_EQ(Order(), "A");
+
+    // A floater hidden only for the suspension comes back as a document; documents go, except one already hidden.
+    ASSERT_EQ(PxWindowChangeClass(Window('f'), kDocumentWindowClass), noErr);
+    EXPECT_TRUE(IsWindowVisible(Window('f')));
+    EXPECT_FALSE(hidesOnSuspend('f'));
+    for (const char letter : { 'A', 'H' })
+        ASSERT_EQ(PxWindowChangeClass(Window(letter), kFloatingWindowClass), noErr) << letter;
+    EXPECT_EQ(Order(), "f");
+    EXPECT_TRUE(hidesOnSuspend('A'));
+
+    fDesk.SwitchBack().Run();
+    EXPECT_TRUE(IsWindowVisible(Window('A')));
+    EXPECT_FALSE(IsWindowVisible(Window('H')));
+}
+
 }
