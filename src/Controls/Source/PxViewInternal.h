@@ -276,7 +276,6 @@ public:
 
     // States (ViewStates.cpp). `inDraw` redraws a port-based view at once.
 
-    ViewState GetVisibleState() const { return fVisibleState; }
     bool IsVisible() const { return fVisibleState == ViewState::kOn; }
     bool IsLatentlyVisible() const { return fVisibleState != ViewState::kOff; }
     /// Hidden itself, or inside a hidden view.
@@ -288,13 +287,11 @@ public:
     void SetVisible(bool inVisible, bool inDraw = true) { inVisible ? Show(inDraw) : Hide(inDraw); }
     void SetPendingVisible();
 
-    ViewState GetActiveState() const { return fActiveState; }
     bool IsActive() const { return fActiveState == ViewState::kOn; }
     bool IsPendingActive() const { return fActiveState == ViewState::kPending; }
     void Activate(bool inDraw);
     void Deactivate(bool inDraw);
 
-    ViewState GetEnableState() const { return fEnableState; }
     bool IsEnabled() const { return fEnableState == ViewState::kOn; }
     bool IsPendingEnabled() const { return fEnableState == ViewState::kPending; }
     void Enable(bool inDraw);
@@ -464,7 +461,6 @@ public:
     static GrafPtr GetSkankyPortForFontWork();
 
     bool IsImageCachingEnabled() const { return fImageCaching; }
-    void SetImageCaching(bool inCaching);
     void FlushImageCache() { fImageCache.Reset(); }
     /// Also says where the view's frame lies in the image, if that is wanted.
     Ref<DwImageRef> CreateOffscreenImage(PxRect* outFrame);

@@ -119,13 +119,6 @@ Ref<DwImageRef> PxView::CreateOffscreenImage(PxRect* outFrame)
     return ImageOfView(*this, world);
 }
 
-void PxView::SetImageCaching(bool inCaching)
-{
-    fImageCaching = inCaching;
-    if (!inCaching)
-        FlushImageCache();
-}
-
 void PxView::DrawCacheOrSelf(ControlPartCode inPart, PxShapeRef inLimit, DwContextRef inContext)
 {
     const bool usesCache = inContext != nullptr && fImageCaching && !fIsCachingImage && ShouldUseImageCache();
