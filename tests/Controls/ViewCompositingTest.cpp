@@ -149,6 +149,26 @@ TEST_F(ViewCompositingTest, ScrollingMovesPixelsAndRedrawsTheStrip)
     EXPECT_EQ(PxViewScrollRect(mark, &outside, 0, 1), paramErr);
 }
 
+TEST_F(ViewCompositingTest, ScrollingCarriesWhatNeedsDisplayAlongOrInvalidatesNothingAsAsked)
+{
+    const PxViewRef view = Painted(fRoot, Box(10, 10, 100, 100), kRed, "view");
+    Settle();
+    const struct {
+        OptionBits options;
+        PxRect drawn; ///< Where the view was asked to draw: the uncovered strip, the old band and its moved copy.
+    } cases[] = {
+        { 0, Box(0, 0, 100, 25) },
+        { kScrollRectOptionMoveInvalidArea, Box(0, 0, 100, 35) },
+        { kScrollRectOptionDontInvalidate, Box(0, 20, 100, 5) },
+    };
+    for (const auto& c : cases) {
+        Invalidate(view, Box(0, 20, 100, 5));
+        EXPECT_EQ(_PxViewScrollRectWithOptions(view, nullptr, 0, 10, c.options), noErr);
+        EXPECT_EQ(Settle(), Log { "view" }) << "options " << c.options;
+        EXPECT_EQ(fDrawn["view"], c.drawn) << "options " << c.options;
+    }
+}
+
 TEST_F(ViewCompositingTest, ScrollingRedrawsEverythingWhenThePixelsAreNotAllTheViews)
 {
     const PxViewRef overlapped = Painted(fRoot, Box(0, 0, 100, 100), kRed, "overlapped");
