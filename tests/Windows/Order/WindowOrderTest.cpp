@@ -1,6 +1,8 @@
 // The order of windows, the active window, cycling and changes of class.
 #include "OrderFixture.h"
 
+#include "Support/ReportLog.h"
+
 namespace {
 
 using WindowOrderTest = OrderFixture;
@@ -214,6 +216,41 @@ TEST_F(WindowOrderTest, AChangeOfClassWhileSuspendedHidesOrShowsAsTheNewClassWou
     fDesk.SwitchBack().Run();
     EXPECT_TRUE(IsWindowVisible(Window('A')));
     EXPECT_FALSE(IsWindowVisible(Window('H')));
+}
+
+TEST_F(WindowOrderTest, AClassicWindowAskedToStandInAnotherTierIsKeptToTheEdgeOfItsOwn)
+{
+    constexpr SInt16 kDocumentProc = 0;
+    constexpr SInt16 kFloatingProc = 1985; // The oldest floating definition.
+    constexpr const char* kMisplaced[] {
+        "NewWindow core: Application tried to order window behind a window not of the same class."
+    };
+    Open("fg", kFloatingWindowClass);
+    Open("AB");
+    const auto make = [&](char inLetter, SInt16 inProcID, char inBehind) {
+        static constexpr unsigned char kNoTitle[] = { 0 };
+        fWindows[inLetter] = NewCWindow(nullptr, &kBounds, kNoTitle, true, inProcID, Window(inBehind), false, 0);
+        ASSERT_NE(fWindows[inLetter], nullptr) << inLetter;
+    };
+
+    struct {
+        char letter;
+        SInt16 procID;
+        char behind;
+        const char* order;
+        bool misplaced;
+    } const cases[] = {
+        { 'D', kDocumentProc, 'f', "fgDAB", true },  // behind a floater that another floater follows: the front
+        { 'F', kFloatingProc, 'A', "fgFDAB", true }, // behind a document: the back of the floaters
+        { 'E', kDocumentProc, 'A', "fgFDAEB", false },
+    };
+    for (const auto& each : cases) {
+        const ReportLog log;
+        make(each.letter, each.procID, each.behind);
+        EXPECT_EQ(Order(), each.order) << each.letter;
+        EXPECT_EQ(log.Reports().size(), each.misplaced ? 1u : 0u) << each.letter;
+        log.ExpectOnly(kMisplaced);
+    }
 }
 
 }
