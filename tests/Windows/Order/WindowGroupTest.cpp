@@ -308,6 +308,18 @@ TEST_F(WindowGroupTest, DumpNamesTheAttributes)
     const std::string dump = testing::internal::GetCapturedStderr();
     EXPECT_NE(dump.find(" Attributes:             MoveTogether; LayerTogether\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"orvel.Plexa.windowgroups.document\""), std::string::npos) << dump;
+
+    // The tree: a header, a rule, then each group by its index and levels, a child two places further in.
+    testing::internal::CaptureStderr();
+    DebugPrintAllWindowGroups();
+    const std::string tree = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tree.rfind("Window group tree\n" + std::string(79, '-') + "\n  1  level(P/A/I) ", 0), 0u) << tree;
+    SInt32 level = 0;
+    GetWindowGroupLevelOfType(Documents(), kWindowGroupLevelPromoted, &level);
+    char documents[64];
+    std::snprintf(documents, sizeof documents, "level(P/A/I) %4d %4d %4d    group 0x", level, level, level);
+    EXPECT_NE(tree.find(documents), std::string::npos) << tree;
+    EXPECT_NE(tree.find("      group 0x"), std::string::npos) << tree;
 }
 
 }
