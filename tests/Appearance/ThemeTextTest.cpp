@@ -137,7 +137,7 @@ TEST(ThemeTextTest, TheEllipsisIsMeasuredInTheFontsOwnSize)
     EXPECT_EQ(ToStdString(cut), "…");
 }
 
-TEST(ThemeTextTest, TracingDumpsTheRequestByName)
+TEST(ThemeTextTest, TracingDumpsTheRequestAndPrintsTheBoxOfTheTracedStringOnly)
 {
     // The string is read only before the first text is made, so the test needs a process of its own.
     if (RanInFreshProcess())
@@ -157,6 +157,14 @@ TEST(ThemeTextTest, TracingDumpsTheRequestByName)
     EXPECT_NE(dump.find("\ttruncPos: kPxThemeTextTruncationNone"), std::string::npos);
     EXPECT_NE(dump.find("\n\t\t face: 0\n\t\t size: 17\n"), std::string::npos);
     EXPECT_EQ(dump.find("Untraced"), std::string::npos);
+
+    constexpr DwRect kBox { { 10, 5 }, { 120, 60 } };
+    PxThemeTextInfo info { 0, kThemeStateActive, kThemeSystemFont };
+    Bitmap traced(140, 70);
+    testing::internal::CaptureStdout();
+    PxThemeDrawTextBox(KYSTR("Traced"), &kBox, &info, traced, kPxThemeOrientationInverted);
+    PxThemeDrawTextBox(KYSTR("Untraced"), &kBox, &info, traced, kPxThemeOrientationInverted);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Box XYWH 10 5 120 60  (t,l,b,r) 5 10 65 130\n");
 }
 
 TEST(ThemeFontTest, SmallTextLosesSmoothingUpToTheThresholdThatWasLastAnnounced)

@@ -4,6 +4,7 @@
 
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Support/KyValues.h"
+#include "ToolboxUtils/Drawing/DebugPrinters.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
@@ -221,8 +222,10 @@ void TLexorEngine::DrawThemeTextBox(
     VerifyLayout(ioInfo, inBox.size.width, isFromTop ? inBox.size.height : 0);
 
     const SavedGState saved(inContext);
-    if (fDebug)
+    if (fDebug) {
         DwContextStrokeRect(inContext, inBox);
+        PlexkitPrintPxRect("Box", &inBox);
+    }
     if (const DwStyleRef style = fThemeFont->GetStyle(inStyle))
         DwContextSetStyle(inContext, style);
     if (!(ioInfo.options & kPxThemeTextBoxOptionDontClip)) {
