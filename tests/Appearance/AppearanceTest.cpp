@@ -1,8 +1,10 @@
 // Colours, variants, cursors, settings and the geometry that comes from the theme's layouts.
 
+#include "Appearance/Settings/AppearanceRuntime.h"
 #include "Appearance/Settings/ClassicCursors.h"
 #include "Support/Bitmap.h"
 #include "Support/KyValues.h"
+#include "ToolboxUtils/Drawing/DrawingGeneration.h"
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -139,6 +142,27 @@ TEST(ThemeVariantsTest, ChangingTheVariantChangesTheNextDrawing)
     Ref<KyStringRef> identifier;
     ASSERT_EQ(CopyThemeIdentifier(identifier.Out()), noErr);
     EXPECT_EQ(ToStdString(identifier), "orvel.theme.appearance.lumo.graphite");
+}
+
+TEST(ThemeVariantsTest, AChangeOfWhatDrawingDependsOnChangesTheKeyOfKeptDrawings)
+{
+    FontEntry views {};
+    ASSERT_EQ(GetViewsFont(smRoman, views.fontName, &views.fontSize), noErr);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "a variant", [] { SetThemeCurrentVariant(2); } },
+        { "the variant back", [] { SetThemeCurrentVariant(0); } },
+        { "a drawing callback", [] { _PxThemeSetDrawingCallback(kPxThemeButtonDrawCallback, nullptr); } },
+        { "a theme font", [&] { InternalSetFont(kThemeViewsFont, views, smRoman, {}); } },
+        { "a toolbox message", [] { BroadcastToolboxMessage(kToolboxMessageFontPreferencesChanged, nullptr); } },
+    };
+    for (const auto& [name, change] : changes) {
+        const UInt32 before = DrawingGeneration();
+        change();
+        EXPECT_NE(DrawingGeneration(), before) << name;
+    }
+    const UInt32 before = DrawingGeneration();
+    EXPECT_EQ(SetThemeCurrentVariant(3), paramErr);
+    EXPECT_EQ(DrawingGeneration(), before) << "a variant that does not exist";
 }
 
 TEST(ThemeVariantsTest, ListFindsVariantsByIndexAndByName)

@@ -289,6 +289,7 @@ OSStatus TTheme::SetCurrentVariant(ThemeVariantIndex inIndex)
     if (!fDirectDataTable->HasVariant(inIndex))
         return paramErr;
     fCurrentVariant = inIndex;
+    NoteDrawingChanged();
     return noErr;
 }
 

@@ -276,7 +276,9 @@ OSStatus _PxThemeSetDrawingCallback(PxThemeDrawingCallbackID inID, PxThemeDrawin
         gButtonDrawCallback = inCallback;
     } else {
         std::fprintf(stderr, "_PxThemeSetDrawingCallback with invalid callback id %ul.\n", inID);
+        return noErr;
     }
+    NoteDrawingChanged();
     return noErr;
 }
 

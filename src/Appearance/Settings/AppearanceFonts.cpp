@@ -156,6 +156,7 @@ OSStatus InternalSetFont(ThemeFontID inFont, const FontEntry& inEntry, ScriptCod
         InternalSetSystemFont(inEntry, inScript, inChange.refreshScreen);
     else
         gScriptFonts[{ inFont, inScript }] = inEntry;
+    NoteDrawingChanged();
 
     const auto [preference, notification] = kTags[inFont];
     if (inChange.saveToPrefs && preference != 0)

@@ -99,6 +99,7 @@ ItemCount& EchoesToIgnore(const NotificationMapping& inMapping)
 
 void BroadcastInternal(ToolboxMessage inMessage, void* inEventData)
 {
+    NoteDrawingChanged();
     // A copy, as listeners may come and go meanwhile.
     const ProcNodeHeaderHandle listeners = Listeners();
     for (const bool system : { true, false }) {
