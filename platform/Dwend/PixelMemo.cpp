@@ -76,8 +76,9 @@ struct DwPixelMemo {
     static std::optional<PixelBox> BoxFor(DwContext& inContext, const DwRect& inRect)
     {
         const Canvas& canvas = inContext.root;
-        if (inContext.HasLayers() || canvas.StoresBytes() || !inContext.path.IsEmpty()
-            || !KeepsAxes(inContext.state.toCanvas) || !IsDrawable(inRect))
+        // Text that goes to a target leaves the pixels as they were, so they cannot stand for it.
+        if (inContext.HasLayers() || canvas.StoresBytes() || canvas.Pixels()->TextTarget() != nullptr
+            || !inContext.path.IsEmpty() || !KeepsAxes(inContext.state.toCanvas) || !IsDrawable(inRect))
             return std::nullopt;
         const Box area = Box::Between(Apply(inContext.state.toCanvas, Vector { inRect.origin.x, inRect.origin.y }),
             Apply(inContext.state.toCanvas,

@@ -396,6 +396,46 @@ TEST(RunaLayoutTest, TextOnAWorldWithATextTargetReachesItAsGlyphsWhereThePixelsW
     EXPECT_EQ(SkSetPortTextTarget(nullptr, target), kSkInvalidPortErr);
 }
 
+TEST(RunaLayoutTest, TextThatGoesToATargetIsNeitherRecordedNorReplayedAsPixels)
+{
+    const World world(260, 40);
+    const Owned<cairo_surface_t*, cairo_surface_destroy> page(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, world.bounds.right, world.bounds.bottom));
+    const Owned<cairo_t*, cairo_destroy> target(cairo_create(page));
+    const DwRect area = DwRectMake(0, 0, 260, 40);
+    const auto drawInMemo = [&](DwPixelMemoRef inMemo) {
+        Ref<DwContextRef> context;
+        CreateDwContextForPort(world.port, context.Out());
+        if (DwContextReplayPixelMemo(context, inMemo, area))
+            return true;
+        DwContextBeginPixelMemo(context, inMemo, area);
+        Paragraph paragraph = TheParagraph();
+        paragraph.SetControl<DwContextRef>(kRunaDwContextTag, context);
+        RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, 12 * kOne);
+        DwContextEndPixelMemo(context, inMemo);
+        return false;
+    };
+    // A memo made while the text went to the target stands for nothing: the pixels show the text afterwards.
+    const Owned<DwPixelMemoRef, DwPixelMemoRelease> memo(DwPixelMemoCreate());
+    ASSERT_EQ(SkSetPortTextTarget(world.port, target), noErr);
+    EXPECT_FALSE(drawInMemo(memo));
+    ASSERT_EQ(SkSetPortTextTarget(world.port, nullptr), noErr);
+    EXPECT_FALSE(drawInMemo(memo));
+    EXPECT_FALSE(EmptyRgn(Marked()));
+
+    // Nor does one made of pixels replay where the text should go to the target.
+    world.Clear();
+    const Owned<DwPixelMemoRef, DwPixelMemoRelease> pixels(DwPixelMemoCreate());
+    drawInMemo(pixels);
+    world.Clear();
+    ASSERT_TRUE(drawInMemo(pixels)) << "a memo of pixels replays over the same pixels";
+    world.Clear();
+    ASSERT_EQ(SkSetPortTextTarget(world.port, target), noErr);
+    EXPECT_FALSE(drawInMemo(pixels));
+    EXPECT_TRUE(EmptyRgn(Marked()));
+    SkSetPortTextTarget(world.port, nullptr);
+}
+
 constexpr int kStripedWidth = 260;
 constexpr int kStripedHeight = 40;
 
