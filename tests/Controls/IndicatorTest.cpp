@@ -222,7 +222,7 @@ TEST_P(IndicatorTest, ScrollBarWithoutAProcedureDragsAGhost)
     EXPECT_GT(GetControl32BitValue(fControl), 20);
 }
 
-TEST_P(IndicatorTest, AGhostDraggedOutOfItsSlopIsTakenAwayAndChangesNothing)
+TEST_P(IndicatorTest, AGhostThatLeavesItsSlopOrIsCancelledIsTakenAwayAndChangesNothing)
 {
     const std::function<OSStatus(ControlRef*)> makers[] = {
         [this](ControlRef* outControl) {
@@ -232,26 +232,30 @@ TEST_P(IndicatorTest, AGhostDraggedOutOfItsSlopIsTakenAwayAndChangesNothing)
             return CreateSliderControl(fWindow, &kHorizontal, 0, 0, 100, 0, 0, false, nullptr, outControl);
         },
     };
-    constexpr float kBeyondTheSlop = 150;
+    static constexpr float kBeyondTheSlop = 150;
+    const std::function<Desk&(Desk&, DwPoint)> endings[] = {
+        [](Desk& ioDesk, DwPoint inThumb) -> Desk& {
+            return ioDesk.MoveTo(DwPoint { inThumb.x + 60, inThumb.y + kBeyondTheSlop });
+        },
+        [](Desk& ioDesk, DwPoint) -> Desk& { return ioDesk.Key(kVirtualKeyEscape); },
+    };
     for (const auto& make : makers) {
-        ASSERT_EQ(make(&fControl), noErr);
-        DrawControls(fWindow);
-        Settle();
-        const DwPoint thumb = FindParts(fControl).at(kViewPartIndicator);
-        const auto atRest = Look(fControl);
-        fDesk.Press(thumb)
-            .MoveTo(DwPoint { thumb.x + 60, thumb.y })
-            .Wait(0.1)
-            .Then([&] { EXPECT_NE(Look(fControl), atRest); })
-            .MoveTo(DwPoint { thumb.x + 60, thumb.y + kBeyondTheSlop })
-            .Wait(0.1)
-            .Then([&] { EXPECT_EQ(Look(fControl), atRest) << "the ghost is gone while the mouse is away"; })
-            .Release()
-            .Run();
-        EXPECT_EQ(GetControl32BitValue(fControl), 0);
-        EXPECT_EQ(Look(fControl), atRest);
-        DisposeControl(fControl);
-        Settle();
+        for (const auto& end : endings) {
+            ASSERT_EQ(make(&fControl), noErr);
+            DrawControls(fWindow);
+            Settle();
+            const DwPoint thumb = FindParts(fControl).at(kViewPartIndicator);
+            const auto atRest = Look(fControl);
+            fDesk.Press(thumb).MoveTo(DwPoint { thumb.x + 60, thumb.y }).Wait(0.1).Then([&] {
+                EXPECT_NE(Look(fControl), atRest);
+            });
+            end(fDesk, thumb).Wait(0.1).Then([&] { EXPECT_EQ(Look(fControl), atRest) << "the ghost is gone"; });
+            fDesk.Release().Run();
+            EXPECT_EQ(GetControl32BitValue(fControl), 0);
+            EXPECT_EQ(Look(fControl), atRest);
+            DisposeControl(fControl);
+            Settle();
+        }
     }
 }
 

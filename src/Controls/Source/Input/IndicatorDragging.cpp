@@ -207,7 +207,10 @@ public:
             DrawOutline();
         while (Step()) { }
 
-        if (fView && fIsShown && !fViewDrawsGhost)
+        // A drag that was given up leaves no ghost behind, as one that strays from the slop does not.
+        if (fView && fIsShown && (Cancelled() || TimedOut()))
+            Hide();
+        else if (fView && fIsShown && !fViewDrawsGhost)
             DrawOutline();
         EndPress();
         if (fLast == fStart || !fIsShown || Cancelled() || TimedOut() || !fView)
