@@ -318,3 +318,31 @@ TEST_F(WindowAnimationTest, TheDrawerFocusGoesRoundTheOpenDrawersClockwiseOrBack
     SetUserFocusWindow(parent);
     EXPECT_EQ(focusAfterRequest(0), parent) << "nothing moves while a sheet is attached";
 }
+
+TEST_F(WindowAnimationTest, AParentZoomedWithAnOpenDrawerLeavesTheDrawerRoomOnTheScreen)
+{
+    for (const OptionBits edge : { kWindowEdgeLeft, kWindowEdgeRight }) {
+        const WindowRef parent = Open(), drawer = MakeDrawer(parent);
+        OpenDrawer(drawer, edge, false);
+        fDesk.Wait(1).Run();
+        ASSERT_EQ(GetDrawerState(drawer), kWindowDrawerOpen) << edge;
+
+        // What shows of the drawer beside its parent: all of it but the frame on the side that faces the parent.
+        Rect frame {};
+        GetWindowStructureWidths(drawer, &frame);
+        const SInt16 shown = static_cast<SInt16>(
+            Bounds(drawer).right - Bounds(drawer).left - (edge == kWindowEdgeLeft ? frame.right : frame.left));
+        Point ideal = At(20000, 20000);
+        ASSERT_EQ(ZoomWindowIdeal(parent, inZoomOut, &ideal), noErr) << edge;
+        const Rect zoomed = Bounds(parent);
+        if (edge == kWindowEdgeLeft) {
+            EXPECT_EQ(zoomed.left, Screen().left + shown);
+            EXPECT_EQ(zoomed.right, Screen().right);
+        } else {
+            EXPECT_EQ(zoomed.left, Screen().left);
+            EXPECT_EQ(zoomed.right, Screen().right - shown);
+        }
+        DisposeWindow(drawer);
+        DisposeWindow(parent);
+    }
+}
