@@ -346,3 +346,18 @@ TEST_F(WindowAnimationTest, AParentZoomedWithAnOpenDrawerLeavesTheDrawerRoomOnTh
         DisposeWindow(parent);
     }
 }
+
+TEST_F(WindowAnimationTest, AClosedDrawerStillKeepsItsParentLongEnoughForItAndItsOffsets)
+{
+    const WindowRef parent = Open(), drawer = MakeDrawer(parent);
+    const PxSize least { 100, 200 }, most { 300, 900 };
+    SetWindowResizeLimits(drawer, &least, &most);
+    ASSERT_EQ(SetDrawerOffsets(drawer, 10, 30), noErr);
+    ASSERT_EQ(SetDrawerPreferredEdge(drawer, kWindowEdgeLeft), noErr);
+    ASSERT_EQ(GetDrawerState(drawer), kWindowDrawerClosed);
+
+    Rect frame {};
+    GetWindowStructureWidths(drawer, &frame);
+    SizeWindow(parent, 400, 50, true);
+    EXPECT_EQ(Content(parent)[2] - Content(parent)[0], 200 + frame.top + frame.bottom + 10 + 30);
+}
