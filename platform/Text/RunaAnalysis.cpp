@@ -1,5 +1,6 @@
-// Analysing a paragraph of a layout once: its directions, its items shaped by style, script and font, each unit's
-// advance and its boundaries; and setting a line of it at its width from that analysis, without shaping again.
+// Analysing a paragraph of a layout: its directions and style runs once, and chunk by chunk, when they are asked for,
+// its items shaped by style, script and font, each unit's advance and its boundaries; and setting a line of it at its
+// width from that analysis, without shaping again.
 
 #include "Dwend/Font.h"
 #include "Text/FontCatalog.h"
@@ -12,6 +13,16 @@
 using namespace Text;
 
 namespace {
+
+/// How long a chunk of a paragraph is at least, where the text allows it: a few screens of lines, shaped in well
+/// under a millisecond.
+constexpr UInt32 kChunkUnits = 4096;
+/// A chunk with no word start after a space in this many units ends at the next cluster.
+constexpr UInt32 kLongestChunkUnits = 4 * kChunkUnits;
+/// The chunks of a paragraph that stay analysed: a reader walking a line across the end of one, and the lines on a
+/// screen, find theirs among them.
+constexpr size_t kKeptChunks = 4;
+constexpr char16_t kFirstCombiningMark = 0x0300;
 
 /// Which fonts a layout may take characters from that a style's font lacks.
 struct FallbackPolicy {
@@ -57,46 +68,81 @@ UBreakIterator* IteratorOf(UBreakIteratorType inType)
     return iterator;
 }
 
-void MarkBoundaries(const Analysis& ioAnalysis, UBreakIteratorType inType, Analysis::Flag inFlag)
+/// The units around a stretch of a paragraph that a break iterator reads to find the stretch's boundaries as it would
+/// in the whole paragraph: its rules look only a few characters behind and ahead.
+constexpr UInt32 kBreakContextUnits = 128;
+
+/// Calls the function with each boundary of a kind from one offset of a paragraph to another, both included: the
+/// iterator walks the paragraph's text in place, from a little before the first offset to a little after the last.
+template<typename Function>
+void ForEachBoundary(
+    std::u16string_view inParagraph, UInt32 inStart, UInt32 inEnd, UBreakIteratorType inType, Function inFunction)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const auto& text = ioAnalysis.text;
     UBreakIterator* iterator = IteratorOf(inType);
     if (iterator == nullptr)
         return;
-    ubrk_setText(iterator, reinterpret_cast<const UChar*>(text.data()), text.size(), &status);
+    const UInt32 from = inStart > kBreakContextUnits ? inStart - kBreakContextUnits : 0;
+    const UInt32 to = std::min<size_t>(inParagraph.size(), inEnd + kBreakContextUnits);
+    ubrk_setText(iterator, reinterpret_cast<const UChar*>(inParagraph.data() + from), to - from, &status);
     if (U_FAILURE(status))
         return;
-    for (SInt32 boundary = ubrk_first(iterator); boundary != UBRK_DONE; boundary = ubrk_next(iterator))
-        ioAnalysis.flags[boundary] |= inFlag;
+    for (SInt32 boundary = ubrk_first(iterator); boundary != UBRK_DONE; boundary = ubrk_next(iterator)) {
+        const UInt32 offset = from + boundary;
+        if (offset > inEnd || (offset >= inStart && !inFunction(offset)))
+            break;
+    }
     // The iterator must not keep looking at text that goes away.
     ubrk_setText(iterator, nullptr, 0, &status);
 }
 
-void MarkBoundaries(Analysis& ioAnalysis)
+/// Marks the boundaries of a kind from one offset of a paragraph to another, both included.
+void MarkBoundaries(std::u16string_view inParagraph, UInt32 inStart, UInt32 inEnd, UBreakIteratorType inType,
+    UInt8 inFlag, std::vector<UInt8>& ioFlags)
 {
-    const UInt32 length = ioAnalysis.Length();
-    ioAnalysis.flags.assign(length + 1, 0);
-    for (UInt32 index = 0; index <= length; ++index) {
-        if (index == length || !U16_IS_TRAIL(ioAnalysis.text[index]) || index == 0
-            || !U16_IS_LEAD(ioAnalysis.text[index - 1]))
-            ioAnalysis.flags[index] |= Analysis::kCharacterStart;
+    ForEachBoundary(inParagraph, inStart, inEnd, inType, [&](UInt32 inOffset) {
+        ioFlags[inOffset - inStart] |= inFlag;
+        return true;
+    });
+}
+
+/// The first cluster boundary at or after an offset.
+UInt32 ClusterStartFrom(std::u16string_view inParagraph, UInt32 inOffset)
+{
+    UInt32 found = inParagraph.size();
+    ForEachBoundary(inParagraph, inOffset, inParagraph.size(), UBRK_CHARACTER, [&](UInt32 inBoundary) {
+        found = inBoundary;
+        return false;
+    });
+    return found;
+}
+
+/// Each cluster of characters starts a cluster of units, but for a CR before an LF; below the combining marks the
+/// characters are the clusters.
+void MarkCharactersAndClusters(
+    std::u16string_view inParagraph, UInt32 inStart, UInt32 inEnd, std::vector<UInt8>& ioFlags)
+{
+    const UInt32 length = inParagraph.size();
+    const auto unit = [&](UInt32 inOffset) { return inParagraph[inOffset]; };
+    for (UInt32 offset = inStart; offset <= inEnd; ++offset) {
+        if (offset == length || !U16_IS_TRAIL(unit(offset)) || offset == 0 || !U16_IS_LEAD(unit(offset - 1)))
+            ioFlags[offset - inStart] |= Analysis::kCharacterStart;
     }
-    // Below the combining marks every character is a cluster of its own, but for a CR before an LF.
-    constexpr char16_t kFirstCombiningMark = 0x0300;
-    const auto& text = ioAnalysis.text;
-    if (std::ranges::all_of(text, [](char16_t inUnit) { return inUnit < kFirstCombiningMark; })) {
-        for (UInt32 index = 0; index <= length; ++index) {
-            if (index == 0 || index == length || text[index - 1] != u'\r' || text[index] != u'\n')
-                ioAnalysis.flags[index] |= Analysis::kClusterStart;
-        }
-    } else {
-        MarkBoundaries(ioAnalysis, UBRK_CHARACTER, Analysis::kClusterStart);
+    const UInt32 from = inStart > 0 ? inStart - 1 : 0;
+    const auto near = inParagraph.substr(from, std::min(length, inEnd + 1) - from);
+    if (!std::ranges::all_of(near, [](char16_t inUnit) { return inUnit < kFirstCombiningMark; })) {
+        MarkBoundaries(inParagraph, inStart, inEnd, UBRK_CHARACTER, Analysis::kClusterStart, ioFlags);
+        return;
+    }
+    for (UInt32 offset = inStart; offset <= inEnd; ++offset) {
+        if (offset == 0 || offset == length || unit(offset - 1) != u'\r' || unit(offset) != u'\n')
+            ioFlags[offset - inStart] |= Analysis::kClusterStart;
     }
 }
 
-/// Puts a glyph into points, with the spacing of its style, and whole points where device metrics are asked for.
-void ScaleGlyphs(const Analysis& inAnalysis, const ResolvedStyle& inStyle, bool inWholePoints, ShapedText& ioGlyphs)
+/// Puts a glyph into points, with the spacing of its style, and whole points where device metrics are asked for. The
+/// glyphs' clusters are offsets into the units given.
+void ScaleGlyphs(std::u16string_view inUnits, const ResolvedStyle& inStyle, bool inWholePoints, ShapedText& ioGlyphs)
 {
     for (size_t index = 0; index < ioGlyphs.size(); ++index) {
         ShapedGlyph& glyph = ioGlyphs[index];
@@ -113,13 +159,14 @@ void ScaleGlyphs(const Analysis& inAnalysis, const ResolvedStyle& inStyle, bool 
             glyph.advance += inStyle.spacing + inStyle.tracking;
         if (inWholePoints)
             glyph.advance = std::round(glyph.advance);
-        if (IsLineEnd(inAnalysis.text[glyph.cluster]))
+        if (IsLineEnd(inUnits[glyph.cluster]))
             glyph.advance = 0;
     }
 }
 
-/// Gives each cluster's width to the clusters of characters inside it, evenly.
-void ShareAdvances(Analysis& ioAnalysis, const Analysis::Item& inItem)
+/// Gives each cluster's width to the clusters of characters inside it, evenly. Offsets in the item and its glyphs
+/// are the chunk's, as are the flags and advances.
+void ShareAdvances(const Analysis::Item& inItem, const std::vector<UInt8>& inFlags, std::vector<float>& ioAdvance)
 {
     // Each glyph cluster's width, at its first unit.
     const UInt32 length = inItem.end - inItem.start;
@@ -137,14 +184,14 @@ void ShareAdvances(Analysis& ioAnalysis, const Analysis::Item& inItem)
             ++end;
         if (isCluster[start - inItem.start]) {
             const auto takesShare = [&](UInt32 inUnit) {
-                return inUnit == start || ioAnalysis.Is(inUnit, Analysis::kClusterStart);
+                return inUnit == start || (inFlags[inUnit] & Analysis::kClusterStart) != 0;
             };
             UInt32 shares = 0;
             for (UInt32 unit = start; unit < end; ++unit)
                 shares += takesShare(unit);
             for (UInt32 unit = start; unit < end; ++unit) {
                 if (takesShare(unit))
-                    ioAnalysis.advance[unit] = widths[start - inItem.start] / shares;
+                    ioAdvance[unit] = widths[start - inItem.start] / shares;
             }
         }
         start = end;
@@ -158,105 +205,286 @@ bool IsSpace(char16_t inUnit)
 
 }
 
+/// The analysis of a stretch of a paragraph. Offsets are the paragraph's; the vectors are indexed from the start.
+struct Analysis::Chunk {
+    UInt32 start;
+    UInt32 end;
+    /// Each unit's share of its cluster's width; prefix[i] is the width of the chunk's units before start + i.
+    std::vector<float> advance;
+    std::vector<double> prefix;
+    /// One more than the units. Word boundaries and line breaks are found when first asked for, as most paragraphs
+    /// fit their lines and are never stepped through word by word.
+    mutable std::vector<UInt8> flags;
+    mutable UInt8 foundOnAsking = 0;
+    /// In the order of the text.
+    std::vector<Item> items;
+
+    bool Holds(UInt32 inOffset, UInt32 inLength) const
+    {
+        return inOffset >= start && (inOffset < end || end == inLength);
+    }
+};
+
+Analysis::Analysis(const OpaqueRunaTextLayout& inLayout, UInt32 inStart, UInt32 inLength)
+    : fLayout(inLayout)
+    , fStart(inStart)
+    , fLength(inLength)
+{
+    // The runs, walked once from the first that holds the paragraph.
+    const auto& runs = fLayout.fRuns;
+    size_t run = 0;
+    UInt32 runStart = fLayout.Start();
+    for (UInt32 offset = 0; offset < std::max<UInt32>(fLength, 1);) {
+        const UInt32 absolute = fStart + offset;
+        while (run + 1 < runs.size() && absolute >= runStart + runs[run].length)
+            runStart += runs[run++].length;
+        const RunaStyle style = runs.empty() ? DefaultStyle() : runs[run].style;
+        const UInt32 runLength = runs.empty() ? 0 : runs[run].length;
+        RetainStyle(style);
+        fStyles.emplace_back(style, style->Generation());
+        fStyleRuns.push_back({ offset, UInt32(fStyles.size() - 1) });
+        const UInt32 end = std::min(fLength, runStart + runLength - fStart);
+        offset = std::max(end, offset + 1);
+    }
+
+    const std::u16string_view text = Units();
+    const auto direction = fLayout.ControlAs<UInt8>(kRunaLineDirectionTag);
+    const bool setsRightToLeft = direction && *direction == kRunaRightToLeft;
+    if (setsRightToLeft || !RunsOnlyLeftToRight(text)) {
+        UErrorCode status = U_ZERO_ERROR;
+        fBidiText.assign(text);
+        fBidi = ubidi_open();
+        const UBiDiLevel baseLevel = direction ? UBiDiLevel(setsRightToLeft) : UBIDI_DEFAULT_LTR;
+        ubidi_setPara(fBidi, reinterpret_cast<const UChar*>(fBidiText.data()), fLength, baseLevel, nullptr, &status);
+        fIsRightToLeft = ubidi_getParaLevel(fBidi) % 2 == 1;
+    }
+    FindChunks();
+}
+
 Analysis::~Analysis()
 {
-    if (bidi != nullptr)
-        ubidi_close(bidi);
-    for (const auto& [style, generation] : styles)
+    if (fBidi != nullptr)
+        ubidi_close(fBidi);
+    for (const auto& [style, generation] : fStyles)
         ReleaseStyle(style);
 }
 
-void Analysis::Find(Flag inFlag) const
+std::u16string_view Analysis::Units() const
 {
-    foundOnAsking |= inFlag;
-    MarkBoundaries(*this, inFlag == kWordBoundary ? UBRK_WORD : UBRK_LINE, inFlag);
+    return { reinterpret_cast<const char16_t*>(fLayout.Characters() + fStart), fLength };
 }
 
-const ResolvedStyle& Analysis::StyleAt(UInt32 inOffset) const
+bool Analysis::IsChunkStart(UInt32 inOffset) const
 {
-    return styles[styleOf[std::min<size_t>(inOffset, styleOf.size() - 1)]].first->Resolved();
+    // A word after a space that is shaped word by word, in the space's run or after it, is shaped alone either way.
+    constexpr char16_t kFirstGraphic = 0x21, kLastGraphic = 0x7E;
+    const char16_t unit = Unit(inOffset);
+    if (Unit(inOffset - 1) != u' ' || unit < kFirstGraphic || unit > kLastGraphic)
+        return false;
+    const ResolvedStyle& style = StyleAt(inOffset);
+    return style.features.empty() && style.font != nullptr && style.font->GlyphFor(unit) != 0
+        && style.font->GlyphFor(u' ') != 0 && ShapesWordByWord(style.font);
+}
+
+void Analysis::FindChunks()
+{
+    fChunkStarts = { 0 };
+    // Right-to-left text and fractions are shaped across words: such a paragraph is one chunk.
+    const std::u16string_view text = Units();
+    if (fBidi != nullptr || text.find(kFractionSlash) != text.npos)
+        return;
+    for (UInt32 last = 0; fLength - last > kChunkUnits;) {
+        UInt32 start = last + kChunkUnits;
+        while (start < fLength && start < last + kLongestChunkUnits && !IsChunkStart(start))
+            ++start;
+        if (start < fLength && start >= last + kLongestChunkUnits)
+            start = ClusterStartFrom(text, start);
+        if (start >= fLength)
+            return;
+        fChunkStarts.push_back(start);
+        last = start;
+    }
+}
+
+bool Analysis::IsCurrent() const
+{
+    return std::ranges::all_of(
+        fStyles, [](const auto& inEntry) { return inEntry.first->Generation() == inEntry.second; });
+}
+
+UInt32 Analysis::StyleIndexAt(UInt32 inOffset) const
+{
+    const auto after = std::ranges::upper_bound(fStyleRuns, inOffset, {}, &StyleRun::start);
+    return std::prev(after)->style;
+}
+
+void Analysis::ForEachStyle(
+    UInt32 inStart, UInt32 inEnd, const std::function<void(const ResolvedStyle&)>& inFunction) const
+{
+    auto run = std::prev(std::ranges::upper_bound(fStyleRuns, inStart, {}, &StyleRun::start));
+    inFunction(Style(run->style));
+    for (++run; run != fStyleRuns.end() && run->start < inEnd; ++run)
+        inFunction(Style(run->style));
+}
+
+char16_t Analysis::Unit(UInt32 inOffset) const
+{
+    return Units()[inOffset];
+}
+
+const Analysis::Chunk& Analysis::ChunkAt(UInt32 inOffset) const
+{
+    if (!fKept.empty() && fKept.front()->Holds(inOffset, fLength))
+        return *fKept.front();
+    const UInt32 start = *std::prev(std::ranges::upper_bound(fChunkStarts, inOffset));
+    auto kept = std::ranges::find(fKept, start, &Chunk::start);
+    if (kept == fKept.end()) {
+        const auto next = std::ranges::upper_bound(fChunkStarts, start);
+        fKept.insert(fKept.begin(), MakeChunk(start, next != fChunkStarts.end() ? *next : fLength));
+        if (fKept.size() > kKeptChunks)
+            fKept.pop_back();
+    } else {
+        std::rotate(fKept.begin(), kept, kept + 1);
+    }
+    return *fKept.front();
+}
+
+float Analysis::Advance(UInt32 inOffset) const
+{
+    const Chunk& chunk = ChunkAt(inOffset);
+    return chunk.advance[inOffset - chunk.start];
+}
+
+bool Analysis::Is(UInt32 inOffset, Flag inFlag) const
+{
+    const Chunk& chunk = ChunkAt(inOffset);
+    if ((inFlag & (kWordBoundary | kLineBreak)) != 0 && (chunk.foundOnAsking & inFlag) == 0)
+        Find(chunk, inFlag);
+    return (chunk.flags[inOffset - chunk.start] & inFlag) != 0;
+}
+
+void Analysis::Find(const Chunk& inChunk, Flag inFlag) const
+{
+    inChunk.foundOnAsking |= inFlag;
+    MarkBoundaries(
+        Units(), inChunk.start, inChunk.end, inFlag == kWordBoundary ? UBRK_WORD : UBRK_LINE, inFlag, inChunk.flags);
+}
+
+double Analysis::Width(UInt32 inStart, UInt32 inEnd) const
+{
+    double width = 0;
+    for (UInt32 offset = inStart; offset < inEnd;) {
+        const Chunk& chunk = ChunkAt(offset);
+        const UInt32 to = std::min(inEnd, chunk.end);
+        width += chunk.prefix[to - chunk.start] - chunk.prefix[offset - chunk.start];
+        offset = to;
+    }
+    return width;
+}
+
+void Analysis::ForEachItem(UInt32 inStart, UInt32 inEnd, const std::function<void(const Item&)>& inFunction) const
+{
+    for (UInt32 offset = inStart; offset < inEnd;) {
+        ChunkAt(offset);
+        // Held, so that a function that reads other chunks does not drop this one.
+        const std::shared_ptr<const Chunk> chunk = fKept.front();
+        for (const Item& item : chunk->items) {
+            if (item.end > inStart && item.start < inEnd)
+                inFunction(item);
+        }
+        offset = chunk->end;
+    }
+}
+
+std::vector<Analysis::VisualRun> Analysis::VisualRunsOf(UInt32 inStart, UInt32 inEnd) const
+{
+    if (inEnd <= inStart)
+        return {};
+    if (fBidi == nullptr)
+        return { { inStart, inEnd, false } };
+    std::vector<VisualRun> runs;
+    UErrorCode status = U_ZERO_ERROR;
+    const Owned<UBiDi*, ubidi_close> line(ubidi_openSized(inEnd - inStart, 0, &status));
+    ubidi_setLine(fBidi, inStart, inEnd, line, &status);
+    const SInt32 count = U_SUCCESS(status) ? ubidi_countRuns(line, &status) : 0;
+    for (SInt32 run = 0; run < count; ++run) {
+        SInt32 logicalStart = 0;
+        SInt32 length = 0;
+        const bool isRightToLeft = ubidi_getVisualRun(line, run, &logicalStart, &length) == UBIDI_RTL;
+        runs.push_back({ inStart + logicalStart, inStart + logicalStart + length, isRightToLeft });
+    }
+    return runs;
+}
+
+std::shared_ptr<const Analysis::Chunk> Analysis::MakeChunk(UInt32 inStart, UInt32 inEnd) const
+{
+    auto made = std::make_shared<Chunk>();
+    Chunk& chunk = *made;
+    chunk.start = inStart;
+    chunk.end = inEnd;
+    const UInt32 length = inEnd - inStart;
+    const std::u16string_view paragraph = Units();
+    const std::u16string_view units = paragraph.substr(inStart, length);
+    chunk.flags.assign(length + 1, 0);
+    MarkCharactersAndClusters(paragraph, inStart, inEnd, chunk.flags);
+
+    std::vector<UInt8> levels(length, 0);
+    for (UInt32 index = 0; fBidi != nullptr && index < length; ++index)
+        levels[index] = ubidi_getLevelAt(fBidi, inStart + index);
+    std::vector<UInt32> styleOf(length);
+    for (UInt32 index = 0; index < length; ++index)
+        styleOf[index] = index > 0 && !std::ranges::binary_search(fStyleRuns, inStart + index, {}, &StyleRun::start)
+            ? styleOf[index - 1]
+            : StyleIndexAt(inStart + index);
+
+    std::u16string displayed(units);
+    std::ranges::transform(displayed, displayed.begin(), Displayed);
+    chunk.advance.assign(length, 0);
+    const auto* fallbacks = fLayout.ControlAs<RunaFontFallbacks>(kRunaLineFontFallbacksTag).value_or(nullptr);
+    const FallbackPolicy policy { fallbacks };
+    const bool wholePoints =
+        (fLayout.ControlAs<UInt32>(kRunaLineLayoutOptionsTag).value_or(0) & kRunaLineUseDeviceMetricsMask) != 0;
+    for (UInt32 start = 0; start < length;) {
+        UInt32 end = start + 1;
+        while (end < length && styleOf[end] == styleOf[start] && levels[end] == levels[start])
+            ++end;
+        const ResolvedStyle& style = Style(styleOf[start]);
+        const bool isRightToLeft = levels[start] % 2 == 1;
+        const bool substitutes = fLayout.fTransientFontMatching && style.substitutesFonts;
+        for (const ShapeItem& shapeItem :
+            Itemize(displayed, start, end, style.font, substitutes ? ChooseFallback : nullptr, &policy)) {
+            Item item { UInt32(shapeItem.start), UInt32(shapeItem.end), styleOf[start], isRightToLeft, {} };
+            item.glyphs.reserve(shapeItem.end - shapeItem.start);
+            ShapeInto(displayed, shapeItem, isRightToLeft, style.features, item.glyphs);
+            ScaleGlyphs(units, style, wholePoints, item.glyphs);
+            ShareAdvances(item, chunk.flags, chunk.advance);
+            // A run of fewer glyphs than units gives back the rest.
+            item.glyphs.shrink_to_fit();
+            item.start += inStart;
+            item.end += inStart;
+            for (ShapedGlyph& glyph : item.glyphs)
+                glyph.cluster += inStart;
+            chunk.items.push_back(std::move(item));
+        }
+        start = end;
+    }
+    chunk.prefix.assign(length + 1, 0);
+    for (UInt32 index = 0; index < length; ++index)
+        chunk.prefix[index + 1] = chunk.prefix[index] + chunk.advance[index];
+    return made;
 }
 
 const Analysis& OpaqueRunaTextLayout::AnalysisOf(UInt32 inParagraph)
 {
     Paragraph& paragraph = fParagraphs[inParagraph];
     if (paragraph.analysis) {
-        const bool isCurrent = std::ranges::all_of(paragraph.analysis->styles,
-            [](const auto& inEntry) { return inEntry.first->Generation() == inEntry.second; });
-        if (isCurrent)
+        if (paragraph.analysis->IsCurrent())
             return *paragraph.analysis;
         paragraph.analysis.reset();
         fLinesFound = false;
     }
-
-    auto analysis = std::make_unique<Analysis>();
-    Analysis& result = *analysis;
-    const UniChar* characters = Characters() + paragraph.start;
-    result.text.assign(characters, characters + paragraph.length);
-    const UInt32 length = result.Length();
-
-    for (UInt32 offset = 0; offset < std::max<UInt32>(length, 1);) {
-        UInt32 runStart = 0;
-        UInt32 runLength = 0;
-        RunaStyle style = StyleAt(paragraph.start + offset, &runStart, &runLength);
-        RetainStyle(style);
-        result.styles.emplace_back(style, style->Generation());
-        const UInt32 end = std::min(length, runStart + runLength - paragraph.start);
-        result.styleOf.resize(std::max(end, 1u), result.styles.size() - 1);
-        offset = std::max(end, offset + 1);
-    }
-
-    const auto direction = ControlAs<UInt8>(kRunaLineDirectionTag);
-    const UBiDiLevel baseLevel = direction ? UBiDiLevel(*direction == kRunaRightToLeft) : UBIDI_DEFAULT_LTR;
-    result.levels.assign(length, 0);
-    // Nearly every paragraph is left to right throughout, and has one run in each of its lines.
-    if (baseLevel == 1 || !RunsOnlyLeftToRight(result.text)) {
-        UErrorCode status = U_ZERO_ERROR;
-        result.bidi = ubidi_open();
-        ubidi_setPara(
-            result.bidi, reinterpret_cast<const UChar*>(result.text.data()), length, baseLevel, nullptr, &status);
-        result.isRightToLeft = ubidi_getParaLevel(result.bidi) % 2 == 1;
-        for (UInt32 index = 0; index < length; ++index)
-            result.levels[index] = ubidi_getLevelAt(result.bidi, index);
-    }
-
-    MarkBoundaries(result);
-    std::u16string displayed(result.text);
-    std::ranges::transform(displayed, displayed.begin(), Displayed);
-    result.advance.assign(length, 0);
-
-    const auto* fallbacks = ControlAs<RunaFontFallbacks>(kRunaLineFontFallbacksTag).value_or(nullptr);
-    const FallbackPolicy policy { fallbacks };
-    const bool wholePoints =
-        (ControlAs<UInt32>(kRunaLineLayoutOptionsTag).value_or(0) & kRunaLineUseDeviceMetricsMask) != 0;
-    for (UInt32 start = 0; start < length;) {
-        UInt32 end = start + 1;
-        while (
-            end < length && result.styleOf[end] == result.styleOf[start] && result.levels[end] == result.levels[start])
-            ++end;
-        const ResolvedStyle& style = result.StyleAt(start);
-        const bool isRightToLeft = result.levels[start] % 2 == 1;
-        const bool substitutes = fTransientFontMatching && style.substitutesFonts;
-        for (const ShapeItem& shapeItem :
-            Itemize(displayed, start, end, style.font, substitutes ? ChooseFallback : nullptr, &policy)) {
-            Analysis::Item item { UInt32(shapeItem.start), UInt32(shapeItem.end), result.styleOf[start], isRightToLeft,
-                {} };
-            item.glyphs.reserve(shapeItem.end - shapeItem.start);
-            ShapeInto(displayed, shapeItem, isRightToLeft, style.features, item.glyphs);
-            ScaleGlyphs(result, style, wholePoints, item.glyphs);
-            ShareAdvances(result, item);
-            // The glyphs are kept as long as the paragraph is: a run of fewer glyphs than units gives back the rest.
-            item.glyphs.shrink_to_fit();
-            result.items.push_back(std::move(item));
-        }
-        start = end;
-    }
-    result.prefix.assign(length + 1, 0);
-    for (UInt32 index = 0; index < length; ++index)
-        result.prefix[index + 1] = result.prefix[index] + result.advance[index];
-
-    paragraph.analysis = std::move(analysis);
-    return result;
+    paragraph.analysis = std::make_unique<Analysis>(*this, paragraph.start, paragraph.length);
+    return *paragraph.analysis;
 }
 
 LaidLine OpaqueRunaTextLayout::LayOutLine(
@@ -269,14 +497,14 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
     const UInt32 absoluteStart = inParagraph.start + inStart;
     const float lineWidth = FromFixed(ControlAs<Fixed>(kRunaLineWidthTag, absoluteStart).value_or(0));
     const UInt32 options = ControlAs<UInt32>(kRunaLineLayoutOptionsTag, absoluteStart).value_or(0);
-    const auto& text = inAnalysis.text;
+    const auto text = [&](UInt32 inOffset) { return inAnalysis.Unit(inOffset); };
 
     // Tabs: the room to the next stop, less what must stand before it for a centre or right stop.
     float x = 0;
     for (UInt32 index = inStart; index < inEnd; ++index) {
-        if (text[index] == u'\t') {
+        if (text(index) == u'\t') {
             UInt32 segmentEnd = index + 1;
-            while (segmentEnd < inEnd && text[segmentEnd] != u'\t')
+            while (segmentEnd < inEnd && text(segmentEnd) != u'\t')
                 ++segmentEnd;
             const float segment = inAnalysis.Width(index + 1, segmentEnd);
             const RunaTab stop = NextTabStop(fTabs, x);
@@ -284,14 +512,14 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
             const RunaTabType type = stop.tabType;
             const float before = type == kRunaRightTab ? segment : type == kRunaCenterTab ? segment / 2 : 0;
             const float room = std::max(0.0f, position - x - before);
-            line.extra[index - inStart] = room - inAnalysis.advance[index];
+            line.extra[index - inStart] = room - inAnalysis.Advance(index);
         }
-        x += inAnalysis.advance[index] + line.extra[index - inStart];
+        x += inAnalysis.Advance(index) + line.extra[index - inStart];
     }
 
     UInt32 visibleEnd = inEnd;
     if ((options & kRunaLineHangSpacesMask) != 0) {
-        while (visibleEnd > inStart && IsHangingSpace(text[visibleEnd - 1]))
+        while (visibleEnd > inStart && IsHangingSpace(text(visibleEnd - 1)))
             --visibleEnd;
     }
     const auto widthOf = [&](UInt32 inFrom, UInt32 inTo) {
@@ -309,7 +537,7 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
     if (justifies) {
         std::vector<UInt32> gaps;
         for (UInt32 index = inStart; index < visibleEnd; ++index) {
-            if (IsSpace(text[index]))
+            if (IsSpace(text(index)))
                 gaps.push_back(index);
         }
         if (gaps.empty()) {
@@ -326,13 +554,6 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
     }
 
     // Cells from left to right, as the line's direction runs show them.
-    UErrorCode status = U_ZERO_ERROR;
-    UBiDi* lineBidi = inAnalysis.bidi != nullptr ? ubidi_openSized(inEnd - inStart, 0, &status) : nullptr;
-    if (lineBidi != nullptr && inEnd > inStart)
-        ubidi_setLine(inAnalysis.bidi, inStart, inEnd, lineBidi, &status);
-    SInt32 runCount = inEnd > inStart ? 1 : 0;
-    if (lineBidi != nullptr)
-        runCount = inEnd > inStart && U_SUCCESS(status) ? ubidi_countRuns(lineBidi, &status) : 0;
     float pen = 0;
     const auto addCell = [&](UInt32 inCellStart, UInt32 inCellEnd, bool inIsRightToLeft) {
         const float width = widthOf(inCellStart, inCellEnd);
@@ -340,13 +561,7 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
             inAnalysis.Is(inCellStart, Analysis::kClusterStart), inCellStart >= visibleEnd });
         pen += width;
     };
-    for (SInt32 run = 0; run < runCount; ++run) {
-        SInt32 logicalStart = 0;
-        SInt32 runLength = SInt32(inEnd - inStart);
-        const bool isRightToLeft =
-            lineBidi != nullptr && ubidi_getVisualRun(lineBidi, run, &logicalStart, &runLength) == UBIDI_RTL;
-        const UInt32 runStart = inStart + logicalStart;
-        const UInt32 runEnd = runStart + runLength;
+    for (const auto& [runStart, runEnd, isRightToLeft] : inAnalysis.VisualRunsOf(inStart, inEnd)) {
         std::vector<UInt32> starts;
         for (UInt32 index = runStart; index < runEnd; ++index) {
             if (inAnalysis.Is(index, Analysis::kCharacterStart))
@@ -361,11 +576,9 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
             addCell(start, end, isRightToLeft);
         }
     }
-    if (lineBidi != nullptr)
-        ubidi_close(lineBidi);
 
     // Hanging white space stays outside the flush; the line's direction decides on which side.
-    float visibleLeft = inAnalysis.isRightToLeft ? pen - line.width : 0;
+    float visibleLeft = inAnalysis.IsRightToLeft() ? pen - line.width : 0;
     const float flush = FromFract(ControlAs<Fract>(kRunaLineFlushFactorTag, absoluteStart).value_or(0));
     line.left = lineWidth > 0 ? (lineWidth - line.width) * flush : 0;
     for (Cell& cell : line.cells) {
@@ -396,11 +609,7 @@ OpaqueRunaTextLayout::LineMetrics OpaqueRunaTextLayout::MetricsOf(
         metrics.descent = std::max(metrics.descent, inStyle.descent);
         metrics.leading = std::max(metrics.leading, inStyle.leading);
     };
-    take(inAnalysis.StyleAt(inStart));
-    for (UInt32 index = inStart + 1; index < inEnd; ++index) {
-        if (inAnalysis.styleOf[index] != inAnalysis.styleOf[index - 1])
-            take(inAnalysis.StyleAt(index));
-    }
+    inAnalysis.ForEachStyle(inStart, inEnd, take);
     const UInt32 absoluteStart = inParagraph.start + inStart;
     metrics.ascent = FromFixed(ControlAs<Fixed>(kRunaLineAscentTag, absoluteStart).value_or(ToFixed(metrics.ascent)));
     metrics.descent =

@@ -23,16 +23,16 @@ float TabRoom(const OpaqueRunaTextLayout& inLayout, float inX)
 Break FindBreak(const OpaqueRunaTextLayout& inLayout, const Analysis& inAnalysis, UInt32 inStart, float inWidth)
 {
     const UInt32 length = inAnalysis.Length();
-    const auto& text = inAnalysis.text;
+    const auto text = [&](UInt32 inOffset) { return inAnalysis.Unit(inOffset); };
     UInt32 lastCluster = inStart;
     float x = 0;
     for (UInt32 index = inStart; index < length; ++index) {
-        if (IsLineEnd(text[index]))
+        if (IsLineEnd(text(index)))
             return { length, false };
         if (index > inStart && inAnalysis.Is(index, Analysis::kClusterStart))
             lastCluster = index;
-        const float advance = text[index] == u'\t' ? TabRoom(inLayout, x) : inAnalysis.advance[index];
-        if (!IsHangingSpace(text[index]) && x + advance > inWidth && inWidth > 0) {
+        const float advance = text(index) == u'\t' ? TabRoom(inLayout, x) : inAnalysis.Advance(index);
+        if (!IsHangingSpace(text(index)) && x + advance > inWidth && inWidth > 0) {
             // Only a line that does not fit looks for its breaks.
             for (UInt32 last = index; last > inStart; --last) {
                 if (inAnalysis.Is(last, Analysis::kLineBreak))

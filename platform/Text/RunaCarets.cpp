@@ -22,11 +22,11 @@ struct Group {
 };
 
 std::vector<Group> GroupsOf(
-    const LaidLine& inLine, RunaCursorMovementType inType, bool inWithLineEnds, const std::u16string& inText)
+    const LaidLine& inLine, RunaCursorMovementType inType, bool inWithLineEnds, const Analysis& inAnalysis)
 {
     std::vector<Group> groups;
     for (const Cell& cell : inLine.cells) {
-        if (!inWithLineEnds && IsLineEnd(inText[cell.start]))
+        if (!inWithLineEnds && IsLineEnd(inAnalysis.Unit(cell.start)))
             continue;
         const bool joins = inType != kRunaByCharacter && !cell.startsCluster && !groups.empty()
             && groups.back().isRightToLeft == cell.isRightToLeft;
@@ -103,19 +103,19 @@ UInt32 VisualPosition(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCurso
     if (entersFromFollowing || inOffset == kRunaFromPreviousLayout) {
         const auto& lines = ioLayout.Lines();
         const PlacedLine placed = PlaceLine(ioLayout, entersFromFollowing ? lines.size() - 1 : 0);
-        const auto groups = GroupsOf(placed.line, inType, true, placed.analysis.text);
+        const auto groups = GroupsOf(placed.line, inType, true, placed.analysis);
         if (groups.empty())
             return placed.start + placed.line.start;
         return placed.start + (inRightward ? groups.front().LeftOffset() : groups.back().RightOffset());
     }
 
     const PlacedLine placed = PlaceLine(ioLayout, ioLayout.LineAt(inOffset));
-    const bool isRightToLeft = placed.analysis.isRightToLeft;
+    const bool isRightToLeft = placed.analysis.IsRightToLeft();
     if (inType == kRunaByWord) {
         const bool forward = inRightward != isRightToLeft;
         return forward ? NextPosition(ioLayout, inOffset, inType) : PreviousPosition(ioLayout, inOffset, inType);
     }
-    const auto groups = GroupsOf(placed.line, inType, true, placed.analysis.text);
+    const auto groups = GroupsOf(placed.line, inType, true, placed.analysis);
     const UInt32 offset = inOffset - placed.start;
     // Stop k stands at the left edge of group k; the one past the last at the right edge of the line.
     std::vector<std::pair<UInt32, UInt32>> stops;
@@ -220,7 +220,7 @@ OSStatus RunaPositionToCursorOffset(RunaTextLayout iTextLayout, RunaTextMeasurem
     if (!iTextLayout->Holds(*ioPrimaryOffset))
         return kRunaInvalidTextRangeErr;
     const PlacedLine placed = PlaceLine(*iTextLayout, iTextLayout->LineAt(*ioPrimaryOffset));
-    const auto groups = GroupsOf(placed.line, iMovementType, false, placed.analysis.text);
+    const auto groups = GroupsOf(placed.line, iMovementType, false, placed.analysis);
     const float x = FromFixed(iLocationX);
     if (groups.empty()) {
         *ioPrimaryOffset = placed.start + placed.line.start;

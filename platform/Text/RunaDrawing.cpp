@@ -131,10 +131,8 @@ std::vector<LineGlyph> GlyphsOf(const PlacedLine& inLine)
             cellOf[unit - line.start] = &cell;
     }
     std::vector<LineGlyph> glyphs;
-    for (const Analysis::Item& item : inLine.analysis.items) {
-        if (item.end <= line.start || item.start >= line.end)
-            continue;
-        const ResolvedStyle& style = inLine.analysis.StyleAt(item.start);
+    inLine.analysis.ForEachItem(line.start, line.end, [&](const Analysis::Item& item) {
+        const ResolvedStyle& style = inLine.analysis.Style(item.style);
         const NextClusters next(item);
         const auto [first, last] = next.Within(line.start, line.end);
         for (size_t index = first; index < last;) {
@@ -159,7 +157,7 @@ std::vector<LineGlyph> GlyphsOf(const PlacedLine& inLine)
                 pen += glyph.advance;
             }
         }
-    }
+    });
     return glyphs;
 }
 
@@ -174,7 +172,7 @@ std::vector<Stretch> StretchesOf(OpaqueRunaTextLayout& ioLayout, UInt32 inStart,
         bool isOpen = false;
         for (const Cell& cell : line.cells) {
             const bool inside =
-                cell.start >= part.start && cell.start < part.end && !IsLineEnd(placed.analysis.text[cell.start]);
+                cell.start >= part.start && cell.start < part.end && !IsLineEnd(placed.analysis.Unit(cell.start));
             if (!inside) {
                 isOpen = false;
                 continue;
@@ -263,7 +261,7 @@ void DrawLine(DwContextRef inContext, const PlacedLine& inLine, UInt32 inStart, 
     const Analysis& analysis = inLine.analysis;
     for (size_t index = 0; index < glyphs.size();) {
         const UInt32 style = glyphs[index].style;
-        const ResolvedStyle& resolved = analysis.styles[style].first->Resolved();
+        const ResolvedStyle& resolved = analysis.Style(style);
         std::vector<Dwend::PlacedGlyph> stretch;
         for (; index < glyphs.size() && glyphs[index].style == style; ++index) {
             const LineGlyph& glyph = glyphs[index];

@@ -264,8 +264,10 @@ void OpaqueRunaTextLayout::Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew)
     fParagraphsFound = false;
     FindParagraphs();
     for (Paragraph& paragraph : fParagraphs) {
-        if (const auto found = untouched.find({ paragraph.start, paragraph.length }); found != untouched.end())
+        if (const auto found = untouched.find({ paragraph.start, paragraph.length }); found != untouched.end()) {
             paragraph.analysis = std::move(found->second);
+            paragraph.analysis->MovedTo(paragraph.start);
+        }
     }
     fLinesFound = false;
 }

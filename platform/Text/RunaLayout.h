@@ -5,6 +5,7 @@
 #include "Support/ScopeGuard.h"
 #include "Text/RunaStyle.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -50,8 +51,13 @@ struct LaidLine {
     float Height() const { return ascent + descent + leading; }
 };
 
-/// What a paragraph comes to once analysed: directions, glyphs, advances and boundaries.
-struct Analysis {
+/// What a paragraph comes to once analysed: directions, glyphs, advances and boundaries. A paragraph keeps only what
+/// is small beside its text: its style runs, its direction and where its chunks begin. The glyphs, advances and
+/// boundaries of a chunk are made when a unit of it is first asked for, from the caller's text in place, and only the
+/// chunks used last are kept, so that a long paragraph costs a few chunks and not a record for each of its units.
+/// Offsets are the paragraph's.
+class Analysis {
+public:
     enum Flag : UInt8 {
         kCharacterStart = 1 << 0,
         kClusterStart = 1 << 1,
@@ -61,48 +67,79 @@ struct Analysis {
     struct Item {
         UInt32 start;
         UInt32 end;
+        /// An index into the paragraph's styles.
         UInt32 style;
         bool isRightToLeft;
         /// In points, from left to right, clusters as paragraph offsets.
         ShapedText glyphs;
     };
+    /// A stretch of a line in one direction, in the order it is shown.
+    struct VisualRun {
+        UInt32 start;
+        UInt32 end;
+        bool isRightToLeft;
+    };
 
-    std::u16string text;
-    bool isRightToLeft = false;
-    /// None for a paragraph that is left to right throughout.
-    UBiDi* bidi = nullptr;
-    std::vector<UInt8> levels;
-    /// In the order of the text.
-    std::vector<Item> items;
-    /// The styles of the runs, retained, with the generation each had.
-    std::vector<std::pair<RunaStyle, UInt64>> styles;
-    std::vector<UInt32> styleOf;
-    /// Each unit's share of its cluster's width; prefix[i] is the width of the units before i.
-    std::vector<float> advance;
-    std::vector<double> prefix;
-    /// One more than the units: the end is every kind of boundary. Word boundaries and line breaks are found when first
-    /// asked for, as most paragraphs fit their lines and are never stepped through word by word.
-    mutable std::vector<UInt8> flags;
-    mutable UInt8 foundOnAsking = 0;
-    std::map<std::pair<UInt32, UInt32>, LaidLine> lines;
-
-    Analysis() = default;
+    /// Analyses the paragraph of a layout that holds the units from inStart, as far as its direction and styles.
+    Analysis(const OpaqueRunaTextLayout& inLayout, UInt32 inStart, UInt32 inLength);
     Analysis(const Analysis&) = delete;
     ~Analysis();
 
-    UInt32 Length() const { return text.size(); }
-    bool Is(UInt32 inOffset, Flag inFlag) const
-    {
-        if ((inFlag & (kWordBoundary | kLineBreak)) != 0 && (foundOnAsking & inFlag) == 0)
-            Find(inFlag);
-        return (flags[inOffset] & inFlag) != 0;
-    }
-    double Width(UInt32 inStart, UInt32 inEnd) const { return prefix[inEnd] - prefix[inStart]; }
-    const ResolvedStyle& StyleAt(UInt32 inOffset) const;
+    /// Whether the styles it was made with are unchanged since.
+    bool IsCurrent() const;
+    /// The layout keeps the paragraph's units at another place after an edit before it.
+    void MovedTo(UInt32 inStart) { fStart = inStart; }
+
+    UInt32 Length() const { return fLength; }
+    bool IsRightToLeft() const { return fIsRightToLeft; }
+    char16_t Unit(UInt32 inOffset) const;
+    /// A unit's share of its cluster's width.
+    float Advance(UInt32 inOffset) const;
+    /// The end is every kind of boundary.
+    bool Is(UInt32 inOffset, Flag inFlag) const;
+    double Width(UInt32 inStart, UInt32 inEnd) const;
+    UInt32 StyleIndexAt(UInt32 inOffset) const;
+    const ResolvedStyle& StyleAt(UInt32 inOffset) const { return Style(StyleIndexAt(inOffset)); }
+    const ResolvedStyle& Style(UInt32 inIndex) const { return fStyles[inIndex].first->Resolved(); }
+    /// Calls the function with the style at the start of a range and with that of each run that begins inside it.
+    void ForEachStyle(UInt32 inStart, UInt32 inEnd, const std::function<void(const ResolvedStyle&)>& inFunction) const;
+    /// Calls the function with each item that holds units of a range, in the order of the text.
+    void ForEachItem(UInt32 inStart, UInt32 inEnd, const std::function<void(const Item&)>& inFunction) const;
+    /// The directions of a line, from left to right.
+    std::vector<VisualRun> VisualRunsOf(UInt32 inStart, UInt32 inEnd) const;
+
+    std::map<std::pair<UInt32, UInt32>, LaidLine> lines;
 
 private:
-    /// Marks the word boundaries or the line breaks.
-    void Find(Flag inFlag) const;
+    struct Chunk;
+    struct StyleRun {
+        UInt32 start;
+        UInt32 style;
+    };
+
+    const Chunk& ChunkAt(UInt32 inOffset) const;
+    std::shared_ptr<const Chunk> MakeChunk(UInt32 inStart, UInt32 inEnd) const;
+    /// Marks the word boundaries or the line breaks of a chunk.
+    void Find(const Chunk& inChunk, Flag inFlag) const;
+    void FindChunks();
+    bool IsChunkStart(UInt32 inOffset) const;
+    /// The caller's units of the paragraph, in place.
+    std::u16string_view Units() const;
+
+    const OpaqueRunaTextLayout& fLayout;
+    UInt32 fStart;
+    UInt32 fLength;
+    bool fIsRightToLeft = false;
+    /// Only a paragraph that holds right-to-left text keeps the directions of its units, over a copy of them.
+    UBiDi* fBidi = nullptr;
+    std::u16string fBidiText;
+    /// The styles of the runs, retained, with the generation each had.
+    std::vector<std::pair<RunaStyle, UInt64>> fStyles;
+    std::vector<StyleRun> fStyleRuns;
+    /// Where each chunk begins: a place where the text may be shaped apart with the glyphs of shaping it whole.
+    std::vector<UInt32> fChunkStarts;
+    /// The chunks used last, the latest first.
+    mutable std::vector<std::shared_ptr<const Chunk>> fKept;
 };
 
 }

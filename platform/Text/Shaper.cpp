@@ -207,8 +207,6 @@ private:
     size_t fYoungBytes = 0;
 };
 
-/// The fraction features act only around a fraction slash, which a run shaped word by word must not hold.
-constexpr char16_t kFractionSlash = 0x2044;
 constexpr hb_tag_t kFractionFeatures[] = { HB_TAG('f', 'r', 'a', 'c'), HB_TAG('n', 'u', 'm', 'r'),
     HB_TAG('d', 'n', 'o', 'm'), HB_TAG_NONE };
 
@@ -249,17 +247,6 @@ bool LooksAtSpaces(DwFontRef inFont)
     return false;
 }
 
-bool ShapesWordByWord(DwFontRef inFont)
-{
-    static std::mutex sMutex;
-    static Immortal<std::unordered_map<DwFontRef, bool>> sAnswers;
-    const std::lock_guard lock(sMutex);
-    const auto [answer, isNew] = sAnswers->try_emplace(inFont, false);
-    if (isNew)
-        answer->second = !LooksAtSpaces(inFont);
-    return answer->second;
-}
-
 /// Each word with the spaces after it is shaped once and kept, so that text that repeats its words costs little.
 void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText& ioGlyphs)
 {
@@ -285,6 +272,17 @@ void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText&
     }
 }
 
+}
+
+bool ShapesWordByWord(DwFontRef inFont)
+{
+    static std::mutex sMutex;
+    static Immortal<std::unordered_map<DwFontRef, bool>> sAnswers;
+    const std::lock_guard lock(sMutex);
+    const auto [answer, isNew] = sAnswers->try_emplace(inFont, false);
+    if (isNew)
+        answer->second = !LooksAtSpaces(inFont);
+    return answer->second;
 }
 
 void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
@@ -322,7 +320,21 @@ bool IsLineEnd(char16_t inCharacter)
 
 bool RunsOnlyLeftToRight(std::u16string_view inText)
 {
-    return std::ranges::all_of(inText, [](char16_t inUnit) { return inUnit < kFirstRightToLeft; });
+    constexpr UInt32 kDirectional = U_MASK(U_RIGHT_TO_LEFT) | U_MASK(U_RIGHT_TO_LEFT_ARABIC) | U_MASK(U_ARABIC_NUMBER)
+        | U_MASK(U_LEFT_TO_RIGHT_EMBEDDING) | U_MASK(U_LEFT_TO_RIGHT_OVERRIDE) | U_MASK(U_RIGHT_TO_LEFT_EMBEDDING)
+        | U_MASK(U_RIGHT_TO_LEFT_OVERRIDE) | U_MASK(U_POP_DIRECTIONAL_FORMAT) | U_MASK(U_LEFT_TO_RIGHT_ISOLATE)
+        | U_MASK(U_RIGHT_TO_LEFT_ISOLATE) | U_MASK(U_FIRST_STRONG_ISOLATE) | U_MASK(U_POP_DIRECTIONAL_ISOLATE);
+    for (size_t index = 0; index < inText.size();) {
+        if (inText[index] < kFirstRightToLeft) {
+            ++index;
+            continue;
+        }
+        UChar32 character = 0;
+        U16_NEXT(inText.data(), index, inText.size(), character);
+        if ((U_MASK(u_charDirection(character)) & kDirectional) != 0)
+            return false;
+    }
+    return true;
 }
 
 bool IsHangingSpace(char16_t inCharacter)

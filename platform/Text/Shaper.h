@@ -57,10 +57,17 @@ struct ShapeFeature {
 void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
     std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs);
 
+/// The fraction features act only around a fraction slash, which a run shaped word by word must not hold.
+constexpr char16_t kFractionSlash = 0x2044;
+
+/// Whether plain left-to-right text in the font, without features, is shaped word by word: a word that follows a space
+/// then has the glyphs that shaping the whole run gives it.
+bool ShapesWordByWord(DwFontRef inFont);
+
 /// A character that ends a line wherever it stands.
 bool IsLineEnd(char16_t inCharacter);
-/// Whether every unit is below the first right-to-left block, so that text of any left-to-right paragraph keeps that
-/// direction throughout.
+/// Whether no character has a direction of its own (right-to-left letters, Arabic digits, the controls of embeddings
+/// and isolates), so that text of any left-to-right paragraph keeps that direction throughout.
 bool RunsOnlyLeftToRight(std::u16string_view inText);
 /// White space that may hang over the end of a line.
 bool IsHangingSpace(char16_t inCharacter);

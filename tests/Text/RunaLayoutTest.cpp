@@ -648,6 +648,52 @@ TEST(RunaLayoutTest, EveryLineOfAWrappedParagraphIsDrawnInEitherDirection)
     }
 }
 
+TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphIsSetAsThatLineAlone)
+{
+    // Far longer than the stretch that a layout shapes at once: kerned pairs, ligatures, digits, punctuation and
+    // double spaces, and a stretch of another style.
+    constexpr size_t kLength = 24'000;
+    const std::u16string words[] = { u"office", u"Tea", u"fifty", u"AVATAR", u"wave,", u"(type)", u"1984", u"Ywis" };
+    std::u16string text;
+    for (size_t index = 0; text.size() < kLength; ++index)
+        text += words[index % std::size(words)] + (index % 13 == 12 ? u"  " : u" ");
+    Paragraph paragraph(text, { kLength / 2, kRunaToTextEnd });
+    constexpr Fixed kWidth = 150 * kOne;
+    ItemCount count = 0;
+    ASSERT_EQ(RunaBatchBreakLines(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, kWidth, &count), noErr);
+    std::vector<UniCharArrayOffset> starts = paragraph.Breaks();
+    ASSERT_GT(starts.size(), kLength / 50);
+    starts.insert(starts.begin(), 0);
+
+    constexpr int kLineWidth = 170, kLineHeight = 24;
+    const auto drawn = [](const Paragraph& inParagraph, UniCharArrayOffset inStart, UniCharCount inLength) {
+        Bitmap bitmap(kLineWidth, kLineHeight);
+        const ByteCount size = sizeof(DwContextRef);
+        const RunaAttributeTag tag = kRunaDwContextTag;
+        const DwContextRef context = bitmap;
+        const ConstRunaAttributeValuePtr value = &context;
+        EXPECT_EQ(RunaSetLayoutControls(inParagraph.layout, 1, &tag, &size, &value), noErr);
+        EXPECT_EQ(RunaDrawText(inParagraph.layout, inStart, inLength, 4 * kOne, 18 * kOne), noErr);
+        return bitmap.Pixels();
+    };
+    for (size_t line = 0; line < starts.size(); ++line) {
+        const UniCharArrayOffset start = starts[line];
+        const UniCharCount length = (line + 1 < starts.size() ? starts[line + 1] : text.size()) - start;
+        // The line alone in the style of the half it lies in; the line that holds the change of style is passed over.
+        const bool isBold = start < kLength / 2;
+        if (isBold && start + length > kLength / 2)
+            continue;
+        Paragraph alone(text.substr(start, length), { isBold ? UniCharCount(kRunaToTextEnd) : 0, kRunaToTextEnd });
+        UniCharArrayOffset fits = 0;
+        RunaBreakLine(alone.layout, 0, kWidth, false, &fits);
+        EXPECT_EQ(fits, length) << "line " << line;
+        EXPECT_EQ(paragraph.Width(start, length), alone.Width(0, length)) << "line " << line;
+        for (UniCharArrayOffset offset = 0; offset < length; ++offset)
+            ASSERT_EQ(paragraph.Caret(start + offset).fX, alone.Caret(offset).fX) << "line " << line << " + " << offset;
+        EXPECT_EQ(drawn(paragraph, start, length), drawn(alone, 0, length)) << "line " << line;
+    }
+}
+
 TEST(RunaLayoutTest, CaretsStandOnTheirOwnLineAndRangesStackFromTheirFirst)
 {
     const Paragraph paragraph(u"one\rtwo\r");
