@@ -183,8 +183,8 @@ TEST_F(HostileInputFixture, ClassicTextOfOneLongParagraphCostsAtMostABoundedMult
     if (RanInFreshProcess())
         return;
     constexpr size_t kBytes = 500'000;
-    // Each character keeps its glyph, its width and its place in one analysis of the paragraph; no line keeps a
-    // cell for each of its characters unless something asks for it.
+    // The paragraph keeps the analysis of a few stretches of itself, not of each character; no line keeps a cell for
+    // each of its characters unless something asks for it.
     constexpr double kMostBytesPerByte = 80;
     std::string text;
     for (size_t index = 0; text.size() < kBytes; ++index)
@@ -327,5 +327,85 @@ TEST_F(HostileInputFixture, EachReaderTakesTimeAndMemoryThatGrowNoFasterThanItsI
         const Bytes small = reader.input(smallText), large = reader.input(largeText);
         ExpectLinearGrowth(
             GrowthOf<kLongRuns>(work(small, smallText.size()), work(large, largeText.size())), reader.reader);
+    }
+}
+
+TEST_F(HostileInputFixture, OneLongParagraphOfEachKindCostsAtMostFiveTimesItsBytesAndTimeLinearInThem)
+{
+    // In a process of its own, so that no block freed before can hide the peak.
+    if (RanInFreshProcess())
+        return;
+    constexpr size_t kSmallBytes = 300'000;
+    constexpr double kMostBytesPerByte = 5;
+    // What the process keeps whatever the length: the words it has shaped and the stretches of the paragraph that
+    // are analysed at once.
+    constexpr size_t kAllowance = 4 << 20;
+    const auto utf16 = [](const std::string& inText) { return std::u16string(inText.begin(), inText.end()); };
+    const auto bytesOf = [](const auto& inText) {
+        const auto* bytes = reinterpret_cast<const UInt8*>(inText.data());
+        return std::vector<UInt8>(bytes, bytes + inText.size() * sizeof(inText[0]));
+    };
+    const auto ownDocument = [&](const std::string& inText) {
+        EXPECT_EQ(Set(utf16(inText)), noErr);
+        KyDataRef own = nullptr;
+        EXPECT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'rozo', &own), noErr);
+        std::vector<UInt8> document(KyDataGetBytePtr(own), KyDataGetBytePtr(own) + KyDataGetLength(own));
+        KyRelease(own);
+        return document;
+    };
+    using Bytes = std::vector<UInt8>;
+    // The data to read is the caller's, made before the call.
+    const auto setData = [this](OSType inType) {
+        return [this, inType](const Bytes& inBytes, KyDataRef) {
+            ASSERT_EQ(RUVSetData(fObject, inType, inBytes.data(), inBytes.size(), 0, kRUVEndOffset), noErr);
+        };
+    };
+    const auto readDocument = [this](KyStringRef inType) {
+        return [this, options = DocumentOptions(inType)](const Bytes&, KyDataRef inData) {
+            ASSERT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, options, inData, nullptr), noErr);
+        };
+    };
+    const struct {
+        const char* reader;
+        size_t bytesPerCharacter;
+        std::function<Bytes(const std::string&)> input;
+        std::function<void(const Bytes&, KyDataRef)> read;
+    } readers[] = {
+        { "plain text", 1, bytesOf, setData('TEXT') },
+        { "Unicode text", 2, [&](const std::string& inText) { return bytesOf(utf16(inText)); }, setData('utxt') },
+        { "own format", 2, ownDocument, readDocument(kRUVZOREDocumentType) },
+    };
+    for (const auto& reader : readers) {
+        // One paragraph of words: no line ends at all.
+        const auto input = [&](size_t inBytes) {
+            std::string text = Prose(inBytes / reader.bytesPerCharacter);
+            std::ranges::replace(text, '\r', ' ');
+            MakeObject();
+            const Bytes bytes = reader.input(text);
+            return std::pair(bytes, Adopted(KyDataCreate(nullptr, bytes.data(), static_cast<KyIndex>(bytes.size()))));
+        };
+        const auto [small, smallData] = input(kSmallBytes);
+        const auto [large, largeData] = input(kSmallBytes * kTenTimes);
+        size_t peak = 0;
+        const auto readSmallTenTimes = [&] {
+            for (size_t time = 0; time < kTenTimes; ++time) {
+                MakeObject();
+                reader.read(small, smallData.Get());
+            }
+        };
+        const auto readLarge = [&] {
+            MakeObject();
+            peak = PeakBytesOf([&] { reader.read(large, largeData.Get()); });
+        };
+        const auto [smallSeconds, largeSeconds] = QuickestInTurns<1>(readSmallTenTimes, readLarge);
+        EXPECT_LT(largeSeconds * double(kTenTimes) / smallSeconds, kMostGrowth)
+            << reader.reader << ": " << largeSeconds << " s against ten times " << smallSeconds / kTenTimes << " s";
+        if (CanMeasureFootprint()) {
+            EXPECT_LT(double(peak), kMostBytesPerByte * double(large.size()) + kAllowance)
+                << reader.reader << ": " << peak << " bytes at the peak for " << large.size();
+        }
+        RecordProperty(std::string(reader.reader) + " bytes at the peak for each byte read",
+            std::to_string(double(peak) / double(large.size())));
+        MakeObject();
     }
 }

@@ -186,6 +186,27 @@ OSStatus CDozaziruduIOSuite::PutText(const void* inText, SInt32 inByteCount, OST
     return noErr;
 }
 
+OSStatus CDozaziruduIOSuite::PutStoredUnicode(std::span<const UniChar> inUnits)
+{
+    constexpr size_t kPieceUnits = 1 << 15;
+    PX_REQUIRE(inUnits.size() <= INT32_MAX / sizeof(UniChar), "PutStoredUnicode_TooLong", OSStatus(paramErr));
+    const auto byteCount = static_cast<SInt32>(inUnits.size() * sizeof(UniChar));
+    PX_PROPAGATE(NewIOSuiteType(kIOUnicodeTextType, byteCount));
+    // At the end of the stream its room is made at once, so that it grows to the text's size and no further.
+    const SInt32 position = fStream->GetPosition();
+    if (position == fStream->GetSize()) {
+        PX_PROPAGATE(fStream->Append(byteCount));
+        fStream->SetPosition(position);
+    }
+    for (size_t start = 0; start < inUnits.size(); start += kPieceUnits) {
+        const auto piece = inUnits.subspan(start, std::min(kPieceUnits, inUnits.size() - start));
+        const std::vector<UInt8> stored = StoredUnicode(piece.data(), static_cast<SInt32>(piece.size()));
+        PX_PROPAGATE(fStream->WriteBytes(stored.data(), static_cast<SInt32>(stored.size())));
+    }
+    fSize += byteCount;
+    return noErr;
+}
+
 OSStatus CDozaziruduIOSuite::WriteGraphicsChar()
 {
     const auto stored = StoredUnicode(&kObjectReplacementChar, 1);
@@ -560,12 +581,18 @@ struct TReadState {
 OSStatus CDozaziruduIOSuite::ReadTextChunk(
     const TDataHeader& inHeader, SInt32 inDataStart, CArray* ioChars, SInt32 inOffset)
 {
+    // Piece by piece, so that a long text is held once more only for a piece of it.
+    constexpr SInt32 kPieceBytes = 1 << 16;
     fStream->SetPosition(inDataStart);
-    std::vector<UInt8> bytes(static_cast<size_t>(inHeader.dataSize));
-    PX_PROPAGATE(fStream->ReadBytes(bytes.data(), inHeader.dataSize, true));
-    if (inHeader.dataType == kIOUnicodeTextType) {
-        const std::vector<UniChar> units = NativeUnicode(bytes.data(), inHeader.dataSize / 2);
-        ioChars->SetElementsVal(inOffset, units.data(), static_cast<SInt32>(units.size()));
+    std::vector<UInt8> bytes(static_cast<size_t>(std::min(inHeader.dataSize, kPieceBytes)));
+    for (SInt32 done = 0; done < inHeader.dataSize;) {
+        const SInt32 piece = std::min(inHeader.dataSize - done, kPieceBytes);
+        PX_PROPAGATE(fStream->ReadBytes(bytes.data(), piece, true));
+        if (inHeader.dataType == kIOUnicodeTextType) {
+            const std::vector<UniChar> units = NativeUnicode(bytes.data(), piece / 2);
+            ioChars->SetElementsVal(inOffset + done / 2, units.data(), static_cast<SInt32>(units.size()));
+        }
+        done += piece;
     }
     return noErr;
 }

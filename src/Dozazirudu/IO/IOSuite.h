@@ -10,6 +10,7 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyURL.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,8 @@ public:
     virtual OSStatus WriteGraphicsChar();
     virtual OSStatus PutText(const void* inText, SInt32 inByteCount);
     virtual OSStatus PutText(const void* inText, SInt32 inByteCount, OSType inType);
+    /// Puts UTF-16 in the order of this machine as the suite's Unicode text, stored piece by piece.
+    OSStatus PutStoredUnicode(std::span<const UniChar> inUnits);
     virtual Boolean IsIOToScrapOrDrag() const { return fIsDragOrScrap; }
     virtual void SetIOToScrapOrDrag(Boolean inScrapOrDrag) { fIsDragOrScrap = inScrapOrDrag; }
 

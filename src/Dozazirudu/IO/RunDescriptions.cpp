@@ -31,6 +31,7 @@
 #include <climits>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -120,7 +121,7 @@ SInt8 JustOfVotes(const std::array<SInt32, 4>& inVotes)
 /// The rulers of a text from the runs described over it: each paragraph takes the alignment that most of its runs
 /// ask for, and neighbours of one alignment share a ruler.
 std::vector<AlignedStretch> StretchesOfParagraphs(
-    const std::vector<UniChar>& inUnits, const std::vector<DescribedEnd>& inRuns)
+    std::span<const UniChar> inUnits, const std::vector<DescribedEnd>& inRuns)
 {
     std::vector<AlignedStretch> stretches;
     const auto total = static_cast<SInt32>(inUnits.size());
@@ -519,12 +520,11 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
     const KyIndex length = inText != nullptr ? KyStringGetLength(inText) : 0;
     PX_REQUIRE_AS(length > 0, "textLength > 0", "EXIT", OSStatus(noErr));
     PX_REQUIRE(length <= INT32_MAX / 2, "EXIT", OSStatus(paramErr));
-    std::vector<UniChar> units(static_cast<size_t>(length));
-    KyStringGetCharacters(inText, { 0, length }, units.data());
+    // The string's own units: a long text is not copied whole again on its way into the suite.
+    const std::span<const UniChar> units(KyStringGetCharactersPtr(inText), static_cast<size_t>(length));
     Empty();
     SetLocal(true);
-    const std::vector<UInt8> stored = StoredUnicode(units.data(), static_cast<SInt32>(length));
-    PX_PROPAGATE(PutText(stored.data(), static_cast<SInt32>(stored.size()), kIOUnicodeTextType));
+    PX_PROPAGATE(PutStoredUnicode(units));
 
     // The descriptions come from outside: their lengths must cover the text exactly, or one default run does.
     const KyIndex count = inRuns != nullptr ? KyArrayGetCount(inRuns) : 0;

@@ -47,10 +47,12 @@ UnicodeMapping MappingTo(TextEncoding inEncoding)
     return { kTextEncodingUnicodeDefault, inEncoding, kTextEncodingLatestMappingVersion };
 }
 
-/// The room for n bytes of legacy text or UTF-8 in UTF-16: about three bytes a byte, never below the minimum.
+/// The room for n bytes of legacy text or UTF-8 in UTF-16, never below the minimum: a unit a byte, which UTF-8 never
+/// passes and legacy text passes only for a few characters, when the conversion is tried again with more room. A long
+/// text read keeps what it converted to until it is laid out.
 UInt32 UnicodeRoomFor(UInt32 inLength)
 {
-    return std::max<UInt32>(2 * (inLength + inLength / 2), kMinimumRoom);
+    return std::max<UInt32>(2 * inLength, kMinimumRoom);
 }
 
 /// The encoding of the text of a font or a script, as the translator reads and writes it.
