@@ -23,19 +23,26 @@ struct DwSRegion {
     explicit DwSRegion(Region inPixels)
         : area(std::span<const PixelBox>(inPixels.Boxes()))
         , pixels(std::move(inPixels))
+        , pixelsMade(true)
     {
-        std::call_once(pixelsMade, [] {});
     }
 
+    // Most regions live for one drawing and are asked once: a call-once would wake its waiters, a system call each.
     const Region& Pixels() const
     {
-        std::call_once(pixelsMade, [this] { pixels = area.Pixels(); });
+        if (!pixelsMade.load(std::memory_order_acquire)) {
+            const std::lock_guard lock(pixelsMutex);
+            if (!pixels)
+                pixels = area.Pixels();
+            pixelsMade.store(true, std::memory_order_release);
+        }
         return *pixels;
     }
 
     const FloatRegion area;
-    mutable std::once_flag pixelsMade;
     mutable std::optional<Region> pixels;
+    mutable std::atomic<bool> pixelsMade = false;
+    mutable std::mutex pixelsMutex;
     mutable std::atomic<UInt32> references = 1;
 };
 
