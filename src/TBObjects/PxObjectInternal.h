@@ -14,6 +14,7 @@
 
 class PxDebugLog;
 class PxObjectClass;
+class PxView;
 struct EventTypeSpec;
 
 /// What answers the nine accessibility requests. Each procedure gets the dispatcher's reference constant.
@@ -97,6 +98,9 @@ public:
     void SetCustomArchiveData(KyDictionaryRef inData) { fCustomArchiveData = Retained(inData); }
     KyDictionaryRef CopyCustomArchiveData() const { return Ref(fCustomArchiveData).Leak(); }
 
+    /// The object as a view, or null. Drawing asks this of every view that it meets, where a cast that searches the
+    /// class hierarchy costs more than the drawing that it leads to.
+    virtual PxView* AsView() { return nullptr; }
     virtual bool IsEqual(PxObject* inOther);
     virtual KyStringRef CopyDescription();
     virtual void PrintDebugInfo(PxDebugLog& ioLog);

@@ -150,7 +150,8 @@ PxObjectClassRef PxView::RegisterSubclass(KyStringRef inClassID, Factory inFacto
 
 PxView* PxView::FindPxView(ControlRef inRef)
 {
-    return FindObject<PxView>(inRef);
+    PxObject* const object = PxObject::Find(inRef);
+    return object != nullptr ? object->AsView() : nullptr;
 }
 
 ViewWatch::ViewWatch(PxView* inView)

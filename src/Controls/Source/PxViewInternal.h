@@ -121,6 +121,7 @@ public:
     ControlRef GetControlRef() const { return reinterpret_cast<ControlRef>(GetEncodedRef()); }
     PxViewRef GetPxViewRef() const { return GetControlRef(); }
 
+    PxView* AsView() override { return this; }
     OSStatus Initialize(EventRef inEvent) override;
     OSStatus Destruct() override;
     OSStatus InitializeCommon(PxView* inParent, Collection inInitData);
