@@ -162,7 +162,31 @@ FloatRegion FloatRegion::operator|(const FloatRegion& inOther) const
 
 FloatRegion FloatRegion::operator&(const FloatRegion& inOther) const
 {
+    // Most of the areas that drawing meets are rectangles.
+    if (inOther.IsRectangular())
+        return WithinRectangle(inOther.fBands.front());
+    if (IsRectangular())
+        return inOther.WithinRectangle(fBands.front());
     return Combined(*this, inOther, [](bool inFirst, bool inSecond) { return inFirst && inSecond; });
+}
+
+FloatRegion FloatRegion::WithinRectangle(const Band& inRectangle) const
+{
+    const Span& sides = inRectangle.spans.front();
+    FloatRegion meeting;
+    for (const Band& band : fBands) {
+        const float top = std::max(band.top, inRectangle.top), bottom = std::min(band.bottom, inRectangle.bottom);
+        if (!(top < bottom))
+            continue;
+        std::vector<Span> spans;
+        for (const Span& span : band.spans) {
+            const Span within { std::max(span.left, sides.left), std::min(span.right, sides.right) };
+            if (within.left < within.right)
+                spans.push_back(within);
+        }
+        meeting.AppendBand(top, bottom, std::move(spans));
+    }
+    return meeting;
 }
 
 FloatRegion FloatRegion::operator-(const FloatRegion& inOther) const

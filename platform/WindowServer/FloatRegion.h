@@ -58,6 +58,8 @@ private:
     template<typename Keep>
     static FloatRegion Combined(const FloatRegion& inFirst, const FloatRegion& inSecond, Keep inKeep);
     void AppendBand(float inTop, float inBottom, std::vector<Span> inSpans);
+    /// The meeting with a rectangle, given as its one band.
+    FloatRegion WithinRectangle(const Band& inRectangle) const;
 
     std::vector<Band> fBands;
 };

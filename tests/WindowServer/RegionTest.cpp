@@ -26,6 +26,49 @@ TEST(ServerRegionTest, SetOperationsGiveCanonicalResults)
     EXPECT_TRUE(DwSRegionsEqual(apart, MakeRegion({})));
 }
 
+TEST(ServerRegionTest, ARectangleMeetsAnAreaInWhatBothHold)
+{
+    // An area of two bands, the lower with a gap, that touch.
+    RegionRef area, lower, right;
+    DwSUnionRegion(MakeRegion(Box(0, 0, 10, 10)), MakeRegion(Box(0, 10, 4, 5)), lower.Out());
+    DwSUnionRegion(lower, MakeRegion(Box(6, 10, 4, 5)), area.Out());
+    const struct {
+        DwRect rectangle;
+        DwRect meeting;
+        float heldArea;
+    } cases[] = {
+        { Box(5, 2, 10, 4), Box(5, 2, 5, 4), 20 },
+        { Box(0.5f, 0.25f, 3, 3), Box(0.5f, 0.25f, 3, 3), 9 },
+        { Box(10, 0, 10, 10), {}, 0 },
+        { Box(0, 15, 10, 10), {}, 0 },
+        { Box(4, 10, 2, 5), {}, 0 },
+        // Through the gap: the bands above and below keep different spans.
+        { Box(3, 8, 4, 4), {}, 12 },
+        // Beside the gap: what it holds of both bands is one rectangle.
+        { Box(0, 5, 2, 10), Box(0, 5, 2, 10), 20 },
+    };
+    for (const auto& c : cases) {
+        const RegionRef rectangle = MakeRegion(c.rectangle);
+        RegionRef meeting, beyond, held, turned;
+        DwSIntersectRegion(area, rectangle, meeting.Out());
+        DwSIntersectRegion(rectangle, area, turned.Out());
+        // The same area by the bands of a difference: what of the area lies outside the part beyond the rectangle.
+        DwSDiffRegion(area, rectangle, beyond.Out());
+        DwSDiffRegion(area, beyond, held.Out());
+        const std::string name = std::to_string(c.rectangle.origin.x) + ", " + std::to_string(c.rectangle.origin.y);
+        EXPECT_TRUE(DwSRegionsEqual(meeting, held)) << name;
+        EXPECT_TRUE(DwSRegionsEqual(turned, held)) << name;
+        if (c.meeting.size.width > 0 || c.heldArea == 0) {
+            EXPECT_TRUE(DwSRegionsEqual(meeting, MakeRegion(c.meeting))) << name;
+        }
+        float heldArea = 0;
+        const Owned<DwSRegionEnumeratorObj, DwSReleaseRegionEnumerator> rects(DwSRegionEnumerator(meeting));
+        while (const DwRect* rect = DwSNextRect(rects))
+            heldArea += rect->size.width * rect->size.height;
+        EXPECT_EQ(heldArea, c.heldArea) << name;
+    }
+}
+
 TEST(ServerRegionTest, OddRectanglesAreDefined)
 {
     const struct {
