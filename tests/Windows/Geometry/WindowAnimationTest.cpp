@@ -361,3 +361,14 @@ TEST_F(WindowAnimationTest, AClosedDrawerStillKeepsItsParentLongEnoughForItAndIt
     SizeWindow(parent, 400, 50, true);
     EXPECT_EQ(Content(parent)[2] - Content(parent)[0], 200 + frame.top + frame.bottom + 10 + 30);
 }
+
+TEST_F(WindowAnimationTest, ASheetWiderThanItsParentUnrollsMoreSlowly)
+{
+    for (const auto& [width, seconds] : { std::pair { 200, 0.265 }, std::pair { 500, 0.398 } }) {
+        const WindowRef parent = Open(), sheet = MakeSheet(static_cast<SInt16>(width));
+        EXPECT_NEAR(SecondsFor([&] { ShowSheetWindow(sheet, parent); }), seconds, kTicks) << width;
+        EXPECT_NEAR(SecondsFor([&] { HideSheetWindow(sheet); }), seconds, kTicks) << width;
+        DisposeWindow(sheet);
+        DisposeWindow(parent);
+    }
+}
