@@ -372,6 +372,29 @@ TEST_F(ScrapFixture, RunDescriptionsBecomeRunsAndTheRulerTheAlignmentMostAskFor)
     EXPECT_EQ(fTargetRuns.GetRangeEnd(0), 3);
 }
 
+TEST_F(ScrapFixture, ADescriptionsColourComponentsAreTakenWholeAndOnlyThoseItGives)
+{
+    KyMutableDictionaryRef description =
+        KyDictionaryCreateMutable(nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+    for (const auto& [key, value] : { std::pair { "Length", 3.0 }, std::pair { "ForegroundColorRed", 0.3 },
+             std::pair { "ForegroundColorGreen", 1.0 } }) {
+        const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &value));
+        KyDictionarySetValue(description, _KyStringMakeConstant(key), number.Get());
+    }
+    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    KyArrayAppendValue(runs.Get(), Adopted(description).Get());
+    ASSERT_EQ(fScrap.CopyRTFData(runs.Get(), KYSTR("abc"), nullptr, nullptr, nullptr), noErr);
+    UInt8 flags = 0;
+    SInt32 count = 0;
+    ASSERT_EQ(fScrap.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &flags, &count, nullptr), noErr);
+    ASSERT_EQ(fTargetRuns.CountRanges(), 1);
+    const auto color = AttributeOf<RGBColor>(fTargetRuns.RangeIndexToObject(0), kAttrColor);
+    // 0.3 of 65535 is 19660.5, of which the whole 19660 is taken; blue was not given.
+    EXPECT_EQ(color.red, 19660);
+    EXPECT_EQ(color.green, 65535);
+    EXPECT_EQ(color.blue, 0);
+}
+
 TEST_F(ScrapFixture, AParagraphWhoseRunsAskForNoAlignmentIsFlushLeftBesideOneThatAsks)
 {
     const auto Describe = [](double inLength, std::optional<double> inAlignment) {

@@ -15,6 +15,7 @@
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -89,7 +90,9 @@ bool GetInteger(KyDictionaryRef inRun, const char* inKey, UInt32* outValue)
     double value = 0;
     if (!GetDouble(inRun, inKey, &value))
         return false;
-    *outValue = static_cast<UInt32>(static_cast<SInt64>(value));
+    // The numbers come from files: NaN reads as 0, and a number past the 64-bit range as the nearer end of it.
+    constexpr double kWidest = 9.2e18;
+    *outValue = static_cast<UInt32>(static_cast<SInt64>(std::isnan(value) ? 0 : std::clamp(value, -kWidest, kWidest)));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Attributes/SkTextRun.h"
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/IO/AttributeValues.h"
 #include "Dozazirudu/IO/IOSuite.h"
@@ -163,15 +164,10 @@ OSStatus PutAlignedRulers(CDozaziruduIOSuite& ioSuite, const std::vector<Aligned
     return noErr;
 }
 
-void SetNumber(KyMutableDictionaryRef ioDescription, const char* inKey, double inValue)
+/// The length that a description from outside gives, as a number: the range is checked before it is a count.
+bool GetLength(KyDictionaryRef inDescription, double* outValue)
 {
-    const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &inValue));
-    KyDictionarySetValue(ioDescription, _KyStringMakeConstant(inKey), number.Get());
-}
-
-bool GetNumber(KyDictionaryRef inDescription, const char* inKey, double* outValue)
-{
-    const void* value = KyDictionaryGetValue(inDescription, _KyStringMakeConstant(inKey));
+    const void* value = KyDictionaryGetValue(inDescription, KYSTR("Length"));
     return value != nullptr && KyGetTypeID(value) == KyNumberGetTypeID()
         && KyNumberGetValue(static_cast<KyNumberRef>(value), kKyNumberDoubleType, outValue);
 }
@@ -184,44 +180,23 @@ KyMutableDictionaryRef NewDescription()
 
 void SetPlacement(KyMutableDictionaryRef ioDescription, SInt32 inOffset, SInt32 inLength, SInt32 inAlignment)
 {
-    SetNumber(ioDescription, "Location", inOffset);
-    SetNumber(ioDescription, "Length", inLength);
-    SetNumber(ioDescription, "Alignment", inAlignment);
+    SetRTFRunLocation(ioDescription, static_cast<UInt32>(inOffset));
+    SetRTFRunLength(ioDescription, static_cast<UInt32>(inLength));
+    SetRTFRunAlignment(ioDescription, static_cast<UInt32>(inAlignment));
 }
 
-void SetColor(KyMutableDictionaryRef ioDescription, const char* inPrefix, const RGBColor& inColor)
+/// A run's font, or the system script's preferred font; kInvalidFont when neither can be named.
+RunaFontID FontOfRun(const CRunObject* inRun)
 {
-    const std::string prefix = inPrefix;
-    SetNumber(ioDescription, (prefix + "Red").c_str(), inColor.red / 65535.0);
-    SetNumber(ioDescription, (prefix + "Green").c_str(), inColor.green / 65535.0);
-    SetNumber(ioDescription, (prefix + "Blue").c_str(), inColor.blue / 65535.0);
-}
-
-bool GetColor(KyDictionaryRef inDescription, const char* inPrefix, RGBColor* ioColor)
-{
-    const std::string prefix = inPrefix;
-    bool found = false;
-    for (auto [suffix, part] : { std::pair { "Red", &ioColor->red }, std::pair { "Green", &ioColor->green },
-             std::pair { "Blue", &ioColor->blue } })
-        if (double value = 0; GetNumber(inDescription, (prefix + suffix).c_str(), &value)) {
-            *part = static_cast<UInt16>(std::clamp(value, 0.0, 1.0) * 65535.0 + 0.5);
-            found = true;
-        }
-    return found;
-}
-
-/// The PostScript name of a run's font, or of the system script's preferred font.
-KyStringRef CopyFontName(const CRunObject* inRun)
-{
-    RunaFontID font = 0;
+    RunaFontID font = kInvalidFont;
     const auto* run = dynamic_cast<const CUnicodeTextRun*>(inRun);
     ByteCount size = 0;
     if (run == nullptr || run->GetRunaiStyle() == nullptr
         || RunaGetAttribute(run->GetRunaiStyle(), kRunaFontTag, sizeof(font), &font, &size) != noErr) {
         if (RunaFONDtoFontIDWrapper(SystemScriptFont(), 0, &font) != noErr)
-            return nullptr;
+            return kInvalidFont;
     }
-    return CopyRunaFontName(font, kFontPostScriptName);
+    return font;
 }
 
 /// Whether the file is a regular file that lies, with every link resolved, inside the package.
@@ -252,22 +227,22 @@ OSStatus CDozaziruduIOSuite::SetTextRunInfo(
     const auto description = Adopted(NewDescription());
     SInt16 size = kDefaultPointSize;
     GetObjectValue(inRun, kAttrSize, &size);
-    SetNumber(description.Get(), "PointSize", size);
+    SetRTFRunPointSize(description.Get(), ToFixed(size));
     if (SInt32 face = 0; GetObjectValue(inRun, kAttrFace, &face)) {
         SInt32 traits = 0;
         for (const auto& [faceBit, trait] : kFaceTraits)
             if ((face & faceBit) != 0)
                 traits |= trait;
-        SetNumber(description.Get(), "FontTraits", traits);
+        SetRTFRunFontTraits(description.Get(), static_cast<UInt32>(traits));
         if ((face & kFaceUnderline) != 0)
-            SetNumber(description.Get(), "Underline", 1);
+            SetRTFRunUnderline(description.Get(), 1);
     }
-    if (const auto name = Adopted(CopyFontName(inRun)); name != nullptr)
-        KyDictionarySetValue(description.Get(), KYSTR("FontName"), name.Get());
+    if (const RunaFontID font = FontOfRun(inRun); font != kInvalidFont)
+        SetRTFRunFontID(description.Get(), font);
     if (RGBColor color; GetObjectValue(inRun, kAttrColor, &color))
-        SetColor(description.Get(), "ForegroundColor", color);
+        SetRTFRunForegroundColor(description.Get(), color);
     if (RGBColor color; GetObjectValue(inRun, kAttrBackColor, &color))
-        SetColor(description.Get(), "BackgroundColor", color);
+        SetRTFRunBackgroundColor(description.Get(), color);
     SetPlacement(description.Get(), inOffset, inLength, inAlignment);
     if (const auto* run = dynamic_cast<const CUnicodeTextRun*>(inRun);
         run != nullptr && run->GetRunaiStyle() != nullptr) {
@@ -275,9 +250,9 @@ OSStatus CDozaziruduIOSuite::SetTextRunInfo(
         Boolean noSplit = false;
         ByteCount read = 0;
         if (RunaGetAttribute(run->GetRunaiStyle(), kRunaKerningInhibitFactorTag, sizeof(kern), &kern, &read) == noErr)
-            SetNumber(description.Get(), "Kern", kern / static_cast<double>(kFractOne));
+            SetRTFRunKern(description.Get(), static_cast<float>(kern / static_cast<double>(kFractOne)));
         if (RunaGetAttribute(run->GetRunaiStyle(), kRunaNoLigatureSplitTag, sizeof(noSplit), &noSplit, &read) == noErr)
-            SetNumber(description.Get(), "Ligature", noSplit ? 0 : 1);
+            SetRTFRunLigature(description.Get(), noSplit ? 0 : 1);
     }
     KyArrayAppendValue(ioRuns, description.Get());
     return noErr;
@@ -351,9 +326,9 @@ OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(
     if (!PX_CHECK_AS(contents != nullptr, "contents", "setupAttachmentInfo_Err"))
         return noErr;
     const auto description = Adopted(NewDescription());
-    KyDictionarySetValue(description.Get(), KYSTR("AttachmentData"), contents.Get());
-    KyDictionarySetValue(description.Get(), KYSTR("AttachmentFileName"), name.Get());
-    SetNumber(description.Get(), "AttachmentFileType", fileType);
+    SetRTFRunAttachmentData(description.Get(), contents.Get());
+    SetRTFRunAttachmentFileName(description.Get(), name.Get());
+    SetRTFRunAttachmentFileType(description.Get(), fileType);
     SetPlacement(description.Get(), inOffset, inLength, inAlignment);
     KyArrayAppendValue(ioRuns, description.Get());
     return noErr;
@@ -411,10 +386,10 @@ void SetKerningAndLigatures(RunaStyle ioStyle, KyDictionaryRef inDescription)
 {
     if (ioStyle == nullptr)
         return;
-    if (double inhibit = 0; GetNumber(inDescription, "Kern", &inhibit))
-        SetStyleValue(
-            ioStyle, kRunaKerningInhibitFactorTag, static_cast<Fract>(std::clamp(inhibit, 0.0, 1.0) * kFractOne));
-    if (double ligatures = 0; GetNumber(inDescription, "Ligature", &ligatures))
+    if (float inhibit = 0; GetRTFRunKern(inDescription, &inhibit))
+        SetStyleValue(ioStyle, kRunaKerningInhibitFactorTag,
+            static_cast<Fract>(std::clamp(static_cast<double>(inhibit), 0.0, 1.0) * kFractOne));
+    if (UInt32 ligatures = 0; GetRTFRunLigature(inDescription, &ligatures))
         SetStyleValue(ioStyle, kRunaNoLigatureSplitTag, Boolean { ligatures == 0 });
 }
 
@@ -440,22 +415,22 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
             SetObjectValue<SInt16>(run, kAttrFont, standIn);
         }
     }
-    if (double size = 0; GetNumber(inDescription, "PointSize", &size)) {
-        auto points = static_cast<SInt16>(std::clamp(size, 0.0, double(INT16_MAX)));
+    if (Fixed size = 0; GetRTFRunPointSize(inDescription, &size)) {
+        auto points = static_cast<SInt16>(std::clamp<SInt32>(size / kFixedOne, 0, INT16_MAX));
         if (points == 0)
             points = SystemScriptFontSize();
         SetObjectValue<SInt16>(run, kAttrSize, points);
     }
-    if (RGBColor color {}; GetColor(inDescription, "ForegroundColor", &color))
+    if (RGBColor color {}; GetRTFRunForegroundColor(inDescription, &color))
         SetObjectValue(run, kAttrColor, color);
-    if (RGBColor color {}; GetColor(inDescription, "BackgroundColor", &color))
+    if (RGBColor color {}; GetRTFRunBackgroundColor(inDescription, &color))
         SetObjectValue(run, kAttrBackColor, color);
     SInt32 face = 0;
-    if (double traits = 0; GetNumber(inDescription, "FontTraits", &traits))
+    if (UInt32 traits = 0; GetRTFRunFontTraits(inDescription, &traits))
         for (const auto& [faceBit, trait] : kFaceTraits)
             if ((static_cast<SInt32>(traits) & trait) != 0)
                 face |= faceBit;
-    if (KyDictionaryContainsKey(inDescription, KYSTR("Underline")))
+    if (UInt32 underline = 0; GetRTFRunUnderline(inDescription, &underline))
         face |= kFaceUnderline;
     if (face != 0)
         SetObjectValue<SInt32>(run, kAttrFace, face);
@@ -533,7 +508,7 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
     for (KyIndex index = 0; valid && index < count; ++index) {
         double runLength = -1;
         const auto description = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(inRuns, index));
-        valid = KyGetTypeID(description) == KyDictionaryGetTypeID() && GetNumber(description, "Length", &runLength)
+        valid = KyGetTypeID(description) == KyDictionaryGetTypeID() && GetLength(description, &runLength)
             && runLength >= 0 && runLength <= static_cast<double>(length);
         total += valid ? static_cast<SInt64>(runLength) : 0;
     }
@@ -552,7 +527,7 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
         CRunObject* run = nullptr;
         double runLength = static_cast<double>(length);
         if (description != nullptr) {
-            GetNumber(description, "Length", &runLength);
+            GetLength(description, &runLength);
             const void* name = KyDictionaryGetValue(description, KYSTR("AttachmentFileName"));
             const void* path = KyDictionaryGetValue(description, KYSTR("AttachmentFilePath"));
             if (name != nullptr && KyGetTypeID(name) == KyStringGetTypeID()) {
@@ -569,7 +544,7 @@ OSStatus CDozaziruduIOSuite::CopyRTFData(KyArrayRef inRuns, KyStringRef inText, 
             }
             runEnd += static_cast<SInt32>(runLength);
             DescribedEnd& described = describedEnds.emplace_back(DescribedEnd { runEnd, std::nullopt });
-            if (double alignment = 0; GetNumber(description, "Alignment", &alignment)) {
+            if (UInt32 alignment = 0; GetRTFRunAlignment(description, &alignment)) {
                 described.alignment = static_cast<SInt32>(alignment);
                 aligned = true;
             }
