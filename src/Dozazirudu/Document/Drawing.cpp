@@ -328,6 +328,8 @@ OSStatus OpaqueRUVObject::UpdateTFP()
 {
     if (fDozazirudu == nullptr || !fDozazirudu->GetTFPUpdating() || !FPIsFontPanelVisible())
         return noErr;
+    // A style that cannot be made is reported, and the panel is told of none rather than left describing the
+    // selection before this one.
     RunaStyle style = NewPanelStyle();
     EventTargetRef target = nullptr;
     if (GrafPtr port = fDozazirudu->GetTextPort(); port != nullptr && GetWindowFromPort(port) != nullptr)
