@@ -401,7 +401,6 @@ public:
     RUVScrollProcPtr GetScrollProc() const { return fRUVScrollUPP; }
     RUVMouseLocationProcPtr GetMouseLocationProc() const { return fRUVMouseLocationUPP; }
     PxRefCon GetMouseLocationRefCon() const { return fMouseLocationRefCon; }
-    RUVInvalidationProcPtr GetInvalidationProc() const { return fRUVInvalidationUPP; }
     /// Tells the client that the rectangle's pixels move by the amounts, when it asked to be told.
     void BroadcastScrollUnits(float inH, float inV, const Rect& inRect) const
     {
@@ -472,13 +471,11 @@ public:
     Boolean GetTFPUpdating() const { return fKyPUpdating; }
     void SetKyPSupport(Boolean inSupport) { fKyPSupport = inSupport; }
     void SetKyPUpdating(Boolean inUpdating) { fKyPUpdating = inUpdating; }
-    RUVShouldChangeProcPtr GetShouldChangeInRangeCallBack() const { return fShouldChangeCallback; }
     void SetDidChangeCallBack(RUVDidChangeProcPtr inProc, void* inData)
     {
         fDidChangeCallback = inProc;
         fDidChangeData = inData;
     }
-    RUVDidChangeProcPtr GetDidChangeCallBack() const { return fDidChangeCallback; }
     void SetActionNameMapperCallBack(RUVActionKeyMapperProcPtr inProc, void* inData)
     {
         fActionKeyMapperCallback = inProc;
@@ -492,7 +489,6 @@ public:
         fRUVDocumentObject = inObject;
         fMenuSetupCallBackData = inData;
     }
-    RUVMenuSetupProcPtr GetContextualMenuCallback() const { return fMenuSetupCallBack; }
     /// The caller checks that a should-change callback is set.
     const UniChar* CallShouldChangeInRangeProc(
         SInt32 inStart, SInt32 inEnd, const UniChar* inText, SInt32 inCount, SInt32* outCount, Boolean* outCancel) const
