@@ -4,6 +4,8 @@
 #include "Dwend/Painter.h"
 #include "Dwend/Style.h"
 
+#include <string_view>
+
 namespace Dwend {
 
 struct GState {
@@ -30,6 +32,9 @@ struct PlacedGlyph {
     float size;
     DwGlyph glyph;
     DwPoint position;
+    /// The characters whose cluster the glyph begins, where the drawing knows them; a text target keeps them with the
+    /// glyphs, so that a ligature reads as its letters. Empty for the later glyphs of a cluster.
+    std::u16string_view text {};
 };
 
 }

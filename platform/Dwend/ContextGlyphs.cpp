@@ -3,6 +3,7 @@
 
 #include "Dwend/Context.h"
 #include "Dwend/Font.h"
+#include "Kybase/Strings.h"
 
 using namespace Dwend;
 
@@ -88,6 +89,32 @@ const cairo_font_options_t* UnhintedOptions()
     return sOptions;
 }
 
+/// The characters of a stretch of glyphs, in clusters of a glyph that begins one and those that follow it.
+struct GlyphText {
+    void Clear()
+    {
+        utf8.clear();
+        clusters.clear();
+        isKnown = false;
+    }
+    void Add(std::u16string_view inCharacters)
+    {
+        if (!inCharacters.empty() || clusters.empty()) {
+            const std::string characters = Kybase::ToUTF8(inCharacters);
+            utf8 += characters;
+            clusters.push_back({ int(characters.size()), 1 });
+            isKnown |= !inCharacters.empty();
+        } else {
+            ++clusters.back().num_glyphs;
+        }
+    }
+    bool IsKnown() const { return isKnown; }
+
+    std::string utf8;
+    std::vector<cairo_text_cluster_t> clusters;
+    bool isKnown = false;
+};
+
 /// Shows each stretch of glyphs of one font and size at the points that the pixels would have them.
 void ShowGlyphs(
     DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas, cairo_t* ioTarget)
@@ -102,13 +129,17 @@ void ShowGlyphs(
     // Fonts are upright in their ems and hang downward in cairo's.
     const Matrix linear { inToCanvas.xx, inToCanvas.yx, inToCanvas.xy, inToCanvas.yy, 0, 0 };
     std::vector<cairo_glyph_t> stretch;
+    GlyphText text;
     for (auto glyph = inGlyphs.begin(); glyph != inGlyphs.end();) {
         const PlacedGlyph& first = *glyph;
         stretch.clear();
+        text.Clear();
         for (; glyph != inGlyphs.end() && glyph->font == first.font && glyph->size == first.size; ++glyph) {
             if (const Vector origin = Apply(inToCanvas, Vector { glyph->position.x, glyph->position.y });
-                IsWithinLimit(origin))
+                IsWithinLimit(origin)) {
                 stretch.push_back({ glyph->glyph, origin.x, origin.y });
+                text.Add(glyph->text);
+            }
         }
         cairo_font_face_t* face = first.font->CairoFace();
         if (face == nullptr || stretch.empty())
@@ -116,7 +147,11 @@ void ShowGlyphs(
         const Matrix ems = Matrix { first.size, 0, 0, -first.size, 0, 0 } * linear;
         cairo_set_font_face(ioTarget, face);
         cairo_set_font_matrix(ioTarget, &ems);
-        cairo_show_glyphs(ioTarget, stretch.data(), int(stretch.size()));
+        if (text.IsKnown())
+            cairo_show_text_glyphs(ioTarget, text.utf8.data(), int(text.utf8.size()), stretch.data(),
+                int(stretch.size()), text.clusters.data(), int(text.clusters.size()), cairo_text_cluster_flags_t(0));
+        else
+            cairo_show_glyphs(ioTarget, stretch.data(), int(stretch.size()));
     }
     cairo_restore(ioTarget);
 }

@@ -32,6 +32,8 @@ struct LineGlyph {
     DwPoint position;
     UInt32 cluster;
     UInt32 style;
+    /// The cluster's characters, for its first glyph.
+    std::u16string_view text;
 };
 
 /// A stretch of a line that a range covers, in layout coordinates.
@@ -150,10 +152,11 @@ std::vector<LineGlyph> GlyphsOf(const PlacedLine& inLine)
                 if (const Cell* cell = cellOf[unit - line.start])
                     left = std::min(left, cell->left);
             }
+            std::u16string_view text = inLine.analysis.Units().substr(cluster, std::min(unitEnd, line.end) - cluster);
             for (float pen = left; index < clusterEnd; ++index) {
                 const ShapedGlyph& glyph = item.glyphs[index];
                 glyphs.push_back({ glyph.font, style.size, glyph.glyph, { pen + glyph.offset.x, glyph.offset.y },
-                    cluster, item.style });
+                    cluster, item.style, std::exchange(text, {}) });
                 pen += glyph.advance;
             }
         }
@@ -266,7 +269,7 @@ void DrawLine(DwContextRef inContext, const PlacedLine& inLine, UInt32 inStart, 
         for (; index < glyphs.size() && glyphs[index].style == style; ++index) {
             const LineGlyph& glyph = glyphs[index];
             if (glyph.cluster >= inStart && glyph.cluster < inEnd)
-                stretch.push_back({ glyph.font, glyph.size, glyph.glyph, glyph.position });
+                stretch.push_back({ glyph.font, glyph.size, glyph.glyph, glyph.position, glyph.text });
         }
         DwContextSaveGState(inContext);
         SetFill(inContext, resolved.color);

@@ -93,6 +93,8 @@ public:
     UInt32 Length() const { return fLength; }
     bool IsRightToLeft() const { return fIsRightToLeft; }
     char16_t Unit(UInt32 inOffset) const;
+    /// The caller's units of the paragraph, in place.
+    std::u16string_view Units() const;
     /// A unit's share of its cluster's width.
     float Advance(UInt32 inOffset) const;
     /// The end is every kind of boundary.
@@ -123,8 +125,6 @@ private:
     void Find(const Chunk& inChunk, Flag inFlag) const;
     void FindChunks();
     bool IsChunkStart(UInt32 inOffset) const;
-    /// The caller's units of the paragraph, in place.
-    std::u16string_view Units() const;
 
     const OpaqueRunaTextLayout& fLayout;
     UInt32 fStart;

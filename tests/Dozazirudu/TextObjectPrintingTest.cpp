@@ -267,6 +267,25 @@ TEST_F(PrintingFixture, PrintedTextIsTextInTheFontsItWasDrawnIn)
     EXPECT_NE(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
 }
 
+TEST_F(PrintingFixture, ALigatureIsPrintedAsTheLettersItStandsFor)
+{
+    // A family whose ligatures are named for the ligature characters, which are not the letters.
+    const FMFontFamily family = FMGetFontFamilyFromName(reinterpret_cast<ConstStr255Param>("\x04"
+                                                                                           "C059"));
+    if (family == kInvalidFontFamily)
+        GTEST_SKIP() << "fonts-urw-base35 is needed";
+    if (std::system("command -v pdftotext >/dev/null") != 0)
+        GTEST_SKIP() << "pdftotext is needed";
+    const std::u16string text = u"the first office fluffs\r";
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    RUVTypeAttributes font { kRUVFontAttribute, sizeof(UInt32), {} };
+    font.data.dataValue = static_cast<UInt16>(family);
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &font, 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVPrint(fObject), noErr);
+    const std::string extracted = Output("pdftotext '" + fFile.string() + "' -");
+    EXPECT_NE(extracted.find("the first office fluffs\n"), std::string::npos) << extracted;
+}
+
 TEST_F(PrintingFixture, PageSetupAsksForThePaperWhichThePrintedPagesTake)
 {
     // The user sees the dialog, chooses A4 on its side and accepts; then cancels it the next time.
