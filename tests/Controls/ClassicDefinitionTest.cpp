@@ -1,14 +1,22 @@
 // Controls that a classic definition procedure drives.
 #include "InputTest.h"
 
+#include "Controls/Source/Classic/ControlRegistry.h"
+#include "Support/ByteStream.h"
+
+#include <Platform/Resources.h>
+
 #include <algorithm>
 #include <map>
+#include <string>
+#include <tuple>
 
 namespace {
 
 constexpr SInt16 kDefinitionID = 200;
 constexpr OSType kDataTag = 'data';
 constexpr Rect kBounds { 20, 20, 40, 220 };
+const auto kTitle = reinterpret_cast<ConstStr255Param>("\x04Keep");
 
 std::vector<ControlDefProcMessage> gMessages;
 UInt32 gFeatures;
@@ -45,6 +53,13 @@ PxRefCon Definition(SInt16 inVariant, ControlRef inControl, ControlDefProcMessag
     }
     default: return 0;
     }
+}
+
+std::string TitleOf(ControlRef inControl)
+{
+    Str255 title {};
+    GetControlTitle(inControl, title);
+    return { reinterpret_cast<const char*>(title + 1), title[0] };
 }
 
 OSStatus Convert(
@@ -173,6 +188,105 @@ TEST_F(ClassicDefinitionTest, AnswersAreReadWholeAndADeclineLeavesTheEventUnansw
         gAnswers[kControlMsgGetScrollToHereStartPoint] = c.answer;
         EXPECT_EQ(askWhereToScroll(), c.status) << c.answer;
     }
+}
+
+TEST_F(ClassicDefinitionTest, AStandardProcIDMakesItsKindAndKeepsOnlyTheNumbersThatTheKindLeavesOver)
+{
+    // The numbers go in as value 5, minimum 2 and maximum 9, unless a row says otherwise. Where the kind leaves
+    // them over they are set in that order, each clamped: a kind whose range starts empty keeps the value 2.
+    const struct {
+        SInt16 procID;
+        OSType kind;
+        SInt32 value, minimum, maximum;
+        SInt16 inValue = 5, inMinimum = 2, inMaximum = 9;
+    } cases[] = {
+        { 0, kControlKindPushButton, 0, 0, 0, 5, 0, 9 },   // a push button has no maximum
+        { 8, kControlKindPushButton, 0, 0, 0, 5, 0, 9 },   // the button family reads three bits only
+        { 6, kControlKindPushButton, 0, 0, 0, 5, 0, 128 }, // the maximum names the icon
+        { 1, kControlKindCheckBox, 1, 0, 1, 1, 0, 1 },
+        { -15, kControlKindCheckBox, 1, 0, 1, 1, 0, 1 }, // the id is 0 and the variant 1
+        { 4, kControlKindRadioButton, 1, 0, 1, 1, 0, 1 },
+        { 368, kControlKindPushButton, 0, 0, 0, 5, 0, 9 },
+        { 16, kControlKindScrollBar, 5, 2, 9 },
+        { 384, kControlKindScrollBar, 5, 2, 9 },
+        { 48, kControlKindSlider, 5, 2, 9 },
+        { 50, kControlKindSlider, 2, 2, 9 }, // the value counts the tick marks and the slider starts at its minimum
+        { 64, kControlKindDisclosureTriangle, 1, 0, 1, 1, 0, 1 },
+        { 80, kControlKindProgressBar, 5, 2, 9 },
+        { 81, kControlKindRelevanceBar, 5, 2, 9 },
+        { 96, kControlKindLittleArrows, 5, 2, 9 },
+        { 112, kControlKindChasingArrows, 2, 2, 9 },
+        { 144, kControlKindSeparator, 2, 2, 9 },
+        { 160, kControlKindGroupBox, 2, 2, 9 },
+        { 161, kControlKindCheckGroupBox, 1, 0, 1, 1, 0, 1 },
+        { 162, kControlKindPopupButton, 0, 0, 0, 0, kControlPopupButtonNoMenuID, 40 }, // its menu and title width
+        { 176, kControlKindImageWell, 0, 0, 0, 5, 0, 9 },                              // the numbers name its content
+        { 192, kControlKindPopupArrow, 2, 2, 9 },
+        { 224, kControlKindPlacard, 2, 2, 9 },
+        { 240, kControlKindClock, 2, 2, 9 },
+        { 256, kControlKindUserPane, 2, 2, 9 },
+        { 272, kControlKindEditText, 2, 2, 9 },
+        { 288, kControlKindStaticText, 2, 2, 9 },
+        { 320, kControlKindIcon, 2, 2, 9 },
+        { 336, kControlKindWindowHeader, 2, 2, 9 },
+        { 416, kControlKindRadioGroup, 2, 2, 9 },
+        { 448, kControlKindShrinkToFitEditText, 2, 2, 9 },
+        { 480, kControlKindDisclosureButton, 1, 0, 1, 1, 0, 1 },
+        { 496, kControlKindRoundButton, 0, 0, 0 },
+        { 912, kControlKindEditUnicodeText, 0, 0, 0 },
+        { 1008, kControlKindPopupButton, 0, 0, 0, 0, kControlPopupButtonNoMenuID, 40 },
+    };
+    for (const auto& c : cases) {
+        const ControlRef control =
+            NewControl(fWindow, &kBounds, kTitle, false, c.inValue, c.inMinimum, c.inMaximum, c.procID, 77);
+        ASSERT_NE(control, nullptr) << c.procID;
+        ControlKind kind {};
+        GetControlKind(control, &kind);
+        EXPECT_EQ(kind.kind, c.kind) << c.procID;
+        EXPECT_EQ(GetControlVariant(control), c.procID & 15) << c.procID;
+        EXPECT_EQ(
+            std::tuple(GetControl32BitValue(control), GetControl32BitMinimum(control), GetControl32BitMaximum(control)),
+            std::tuple(c.value, c.minimum, c.maximum))
+            << c.procID;
+        EXPECT_EQ(GetControlReference(control), 77) << c.procID;
+        EXPECT_FALSE(IsControlVisible(control)) << c.procID;
+        EXPECT_EQ(TitleOf(control), "Keep") << c.procID;
+        DisposeControl(control);
+    }
+    for (const SInt16 nothing : { 5, 208, -16 })
+        EXPECT_EQ(NewControl(fWindow, &kBounds, nullptr, true, 0, 0, 1, nothing, 0), nullptr) << nothing;
+}
+
+TEST_F(ClassicDefinitionTest, ATemplateMakesItsControlAndARegisteredOneRecordsItsProcID)
+{
+    constexpr SInt16 kTemplate = 900, kCheckBoxProcID = 1, kMissing = 901;
+    const ControlRef registered = NewControl(fWindow, &kBounds, nullptr, true, 0, 0, 500, kDefinitionID * 16 + 3, 0);
+    SInt16 procID = 0;
+    GetControlProperty(registered, kControlArchivingCreator, kControlProcIDTag, sizeof(procID), nullptr, &procID);
+    EXPECT_EQ(procID, kDefinitionID * 16 + 3);
+    EXPECT_EQ(GetControlVariant(registered), 3);
+
+    // Bounds, value, visible and a filler byte, maximum, minimum, proc id, reference constant, title.
+    BigEndianWriter writer;
+    writer.Write<Rect>({ 30, 40, 50, 140 }).Write<SInt16>(1).Write<UInt8>(1).Write<UInt8>(0);
+    writer.Write<SInt16>(1).Write<SInt16>(0).Write<SInt16>(kCheckBoxProcID).Write<SInt32>(77);
+    writer.WriteCountedString(kTitle);
+    const RMResourceEntry entry { 'CNTL', kTemplate, nullptr, writer.Bytes().data(), Size(writer.Bytes().size()) };
+    RMAddSystemResource(&entry);
+
+    const ControlRef made = GetNewControl(kTemplate, fWindow);
+    ASSERT_NE(made, nullptr);
+    Rect bounds {};
+    GetControlBounds(made, &bounds);
+    EXPECT_EQ(std::tuple(bounds.top, bounds.left, bounds.bottom, bounds.right), std::tuple(30, 40, 50, 140));
+    ControlKind kind {};
+    GetControlKind(made, &kind);
+    EXPECT_EQ(kind.kind, kControlKindCheckBox);
+    EXPECT_EQ(std::tuple(GetControl32BitValue(made), GetControl32BitMaximum(made)), std::tuple(1, 1));
+    EXPECT_EQ(GetControlReference(made), 77);
+    EXPECT_TRUE(IsControlVisible(made));
+    EXPECT_EQ(TitleOf(made), "Keep");
+    EXPECT_EQ(GetNewControl(kMissing, fWindow), nullptr);
 }
 
 }
