@@ -237,6 +237,8 @@ TEST_F(PrintingFixture, PrintedTextIsTextInTheFontsItWasDrawnIn)
         lines.push_back(words);
         text += std::u16string(words.begin(), words.end()) + u"\r";
     }
+    // Letters that the system font lacks come from another font, and read as themselves too.
+    text += u"Greek καλημέρα and Hebrew שלום עולם\r";
     ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
     RUVTypeAttributes font { kRUVFontAttribute, sizeof(UInt32), {} };
     const FMFontFamily serif = FMGetFontFamilyFromName(reinterpret_cast<ConstStr255Param>("\x0c"
@@ -255,6 +257,8 @@ TEST_F(PrintingFixture, PrintedTextIsTextInTheFontsItWasDrawnIn)
         ASSERT_NE(found, std::string::npos) << line << " is not after offset " << at << " of:\n" << extracted;
         at = found + line.size();
     }
+    EXPECT_NE(extracted.find("καλημέρα", at), std::string::npos) << extracted.substr(at);
+    EXPECT_NE(extracted.find("שלום עולם", at), std::string::npos) << extracted.substr(at);
     // Each font is embedded, and the serif family is among them.
     const std::string fonts = Output("pdffonts '" + fFile.string() + "'");
     std::istringstream table(fonts);
