@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -256,6 +257,37 @@ TEST_P(IndicatorTest, AGhostThatLeavesItsSlopOrIsCancelledIsTakenAwayAndChangesN
             DisposeControl(fControl);
             Settle();
         }
+    }
+}
+
+TEST_P(IndicatorTest, AWholeControlIsMovedByHowFarItsOutlineWasDraggedUnlessItLeftTheSlop)
+{
+    // The start is in the control's own coordinates, which in a composited window begin at its corner.
+    constexpr Rect kEverywhere { -1000, -1000, 1000, 1000 }, kContentOnly { 0, 0, 300, 400 };
+    constexpr Point kPressed { 27, 100 }, kMovedBy { 20, 30 };
+    const Point start =
+        GetParam() ? Point { SInt16(kPressed.v - kHorizontal.top), SInt16(kPressed.h - kHorizontal.left) } : kPressed;
+    const struct {
+        const Rect& slop;
+        Point to;
+        Rect ends;
+    } cases[] = {
+        { kEverywhere, { SInt16(kPressed.v + kMovedBy.v), SInt16(kPressed.h + kMovedBy.h) }, { 40, 90, 55, 290 } },
+        { kContentOnly, { 450, 100 }, kHorizontal },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(CreatePlacardControl(fWindow, &kHorizontal, &fControl), noErr);
+        Settle();
+        fDesk.Press(At(kPressed.h, kPressed.v))
+            .Then([&] { DragControl(fControl, start, &kEverywhere, &c.slop, noConstraint); })
+            .MoveTo(At(c.to.h, c.to.v))
+            .Release()
+            .Run();
+        Rect bounds {};
+        GetControlBounds(fControl, &bounds);
+        EXPECT_EQ(std::tuple(bounds.top, bounds.left, bounds.bottom, bounds.right),
+            std::tuple(c.ends.top, c.ends.left, c.ends.bottom, c.ends.right));
+        DisposeControl(fControl);
     }
 }
 
