@@ -1,15 +1,14 @@
 // Dates, the Gregorian calendar, time zones and date formatters.
 
+#include "Kybase/I18nLibrary.h"
 #include "Kybase/Strings.h"
+#include "Support/Ref.h"
 
 #include <Platform/KyDate.h>
 
-#include <unicode/datefmt.h>
-#include <unicode/timezone.h>
-
 #include <chrono>
 #include <cmath>
-#include <memory>
+#include <mutex>
 
 using namespace Kybase;
 namespace chrono = std::chrono;
@@ -94,14 +93,21 @@ struct OpaqueKyDate : KyRuntimeBase {
 struct OpaqueKyTimeZone : KyRuntimeBase {
     static constexpr const char* kName = "KyTimeZone";
 
-    const std::unique_ptr<icu::TimeZone> fZone { icu::TimeZone::createDefault() };
+    explicit OpaqueKyTimeZone(UCalendar* inCalendar)
+        : fCalendar(inCalendar)
+    {
+    }
+
+    /// A calendar in the system's zone. It is set to each date that an offset is asked for, one date at a time.
+    mutable std::mutex fMutex;
+    const Owned<UCalendar*, I18n::ucal_close> fCalendar;
 };
 
 struct OpaqueKyDateFormatter : KyRuntimeBase {
     static constexpr const char* kName = "KyDateFormatter";
 
     /// Null when neither the date nor the time is shown.
-    std::unique_ptr<icu::DateFormat> fFormat;
+    Owned<UDateFormat*, I18n::udat_close> fFormat;
 };
 
 KyGregorianDate KyAbsoluteTimeGetGregorianDate(KyAbsoluteTime inTime, KyTimeZoneRef inZone)
@@ -169,33 +175,35 @@ KyAbsoluteTime KyDateGetAbsoluteTime(KyDateRef inDate)
 
 KyTimeZoneRef KyTimeZoneCopySystem()
 {
-    return New<OpaqueKyTimeZone>();
+    UErrorCode error = U_ZERO_ERROR;
+    return New<OpaqueKyTimeZone>(I18n::ucal_open(nullptr, -1, nullptr, UCAL_GREGORIAN, &error));
 }
 
 KyTimeInterval KyTimeZoneGetSecondsFromGMT(KyTimeZoneRef inZone, KyAbsoluteTime inTime)
 {
-    int32_t standard = 0;
-    int32_t summer = 0;
+    if (inZone == nullptr || inZone->fCalendar == nullptr)
+        return 0;
+    const std::lock_guard lock(inZone->fMutex);
     UErrorCode error = U_ZERO_ERROR;
-    if (inZone != nullptr)
-        inZone->fZone->getOffset(ToICU(inTime), false, standard, summer, error);
-    return (standard + summer) / kMillisecondsPerSecond;
+    I18n::ucal_setMillis(inZone->fCalendar, ToICU(inTime), &error);
+    const int32_t standard = I18n::ucal_get(inZone->fCalendar, UCAL_ZONE_OFFSET, &error);
+    const int32_t summer = I18n::ucal_get(inZone->fCalendar, UCAL_DST_OFFSET, &error);
+    return U_SUCCESS(error) ? (standard + summer) / kMillisecondsPerSecond : 0;
 }
 
 KyDateFormatterRef KyDateFormatterCreate(
     KyAllocatorRef, KyLocaleRef inLocale, KyDateFormatterStyle inDateStyle, KyDateFormatterStyle inTimeStyle)
 {
-    using icu::DateFormat;
-    constexpr DateFormat::EStyle kStyles[] = { DateFormat::kNone, DateFormat::kShort, DateFormat::kMedium,
-        DateFormat::kLong, DateFormat::kFull };
+    constexpr UDateFormatStyle kStyles[] = { UDAT_NONE, UDAT_SHORT, UDAT_MEDIUM, UDAT_LONG, UDAT_FULL };
     if (static_cast<size_t>(inDateStyle) >= std::size(kStyles)
         || static_cast<size_t>(inTimeStyle) >= std::size(kStyles))
         return nullptr;
     auto* formatter = New<OpaqueKyDateFormatter>();
-    const icu::Locale locale(ToUTF8(KyLocaleGetIdentifier(inLocale)).c_str());
-    if (inDateStyle != kKyDateFormatterNoStyle || inTimeStyle != kKyDateFormatterNoStyle)
-        formatter->fFormat.reset(
-            DateFormat::createDateTimeInstance(kStyles[inDateStyle], kStyles[inTimeStyle], locale));
+    if (inDateStyle != kKyDateFormatterNoStyle || inTimeStyle != kKyDateFormatterNoStyle) {
+        UErrorCode error = U_ZERO_ERROR;
+        formatter->fFormat.Reset(I18n::udat_open(kStyles[inTimeStyle], kStyles[inDateStyle],
+            ToUTF8(KyLocaleGetIdentifier(inLocale)).c_str(), nullptr, -1, nullptr, -1, &error));
+    }
     return formatter;
 }
 
@@ -204,8 +212,11 @@ KyStringRef KyDateFormatterCreateStringWithAbsoluteTime(
 {
     if (inFormatter == nullptr)
         return nullptr;
-    icu::UnicodeString text;
-    if (inFormatter->fFormat != nullptr)
-        inFormatter->fFormat->format(ToICU(inTime), text);
-    return MakeString(std::u16string(text.getBuffer(), text.length())).Leak();
+    std::u16string text;
+    if (const UDateFormat* format = inFormatter->fFormat) {
+        text = I18n::FormattedText([&](UChar* outText, int32_t inCapacity, UErrorCode* ioStatus) {
+            return I18n::udat_format(format, ToICU(inTime), outText, inCapacity, nullptr, ioStatus);
+        });
+    }
+    return MakeString(text).Leak();
 }

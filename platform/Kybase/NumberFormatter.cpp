@@ -1,27 +1,27 @@
 // Number formatters: a number in a locale's digits, grouping and decimal separator.
 
+#include "Kybase/I18nLibrary.h"
 #include "Kybase/Strings.h"
+#include "Support/Ref.h"
 
 #include <Platform/KyDate.h>
 #include <Platform/KyNumberFormatter.h>
 
-#include <unicode/numfmt.h>
-
-#include <memory>
 #include <optional>
+#include <variant>
 
 using namespace Kybase;
 
 struct OpaqueKyNumberFormatter : KyRuntimeBase {
     static constexpr const char* kName = "KyNumberFormatter";
 
-    std::unique_ptr<icu::NumberFormat> fFormat;
+    Owned<UNumberFormat*, I18n::unum_close> fFormat;
 };
 
 namespace {
 
 /// The value of a number of any type, as ICU takes it: whole numbers stay whole. None for an unknown type.
-std::optional<icu::Formattable> ValueOf(KyNumberType inType, const void* inValue)
+std::optional<std::variant<int64_t, double>> ValueOf(KyNumberType inType, const void* inValue)
 {
     const auto number = Adopted(KyNumberCreate(nullptr, inType, inValue));
     if (number == nullptr)
@@ -29,11 +29,11 @@ std::optional<icu::Formattable> ValueOf(KyNumberType inType, const void* inValue
     if (KyNumberIsFloatType(number)) {
         double value = 0;
         KyNumberGetValue(number, kKyNumberFloat64Type, &value);
-        return icu::Formattable(value);
+        return value;
     }
     SInt64 value = 0;
     KyNumberGetValue(number, kKyNumberSInt64Type, &value);
-    return icu::Formattable(static_cast<int64_t>(value));
+    return static_cast<int64_t>(value);
 }
 
 }
@@ -42,9 +42,9 @@ KyNumberFormatterRef KyNumberFormatterCreate(KyAllocatorRef, KyLocaleRef inLocal
 {
     if (inLocale == nullptr || inStyle != kKyNumberFormatterDecimalStyle)
         return nullptr;
-    const icu::Locale locale(ToUTF8(KyLocaleGetIdentifier(inLocale)).c_str());
     UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(locale, error));
+    Owned<UNumberFormat*, I18n::unum_close> format(
+        I18n::unum_open(UNUM_DECIMAL, nullptr, 0, ToUTF8(KyLocaleGetIdentifier(inLocale)).c_str(), nullptr, &error));
     if (U_FAILURE(error) || format == nullptr)
         return nullptr;
     auto* formatter = New<OpaqueKyNumberFormatter>();
@@ -60,10 +60,16 @@ KyStringRef KyNumberFormatterCreateStringWithValue(
     const auto value = ValueOf(inType, inValue);
     if (!value)
         return nullptr;
-    icu::UnicodeString text;
-    UErrorCode error = U_ZERO_ERROR;
-    inFormatter->fFormat->format(*value, text, error);
-    if (U_FAILURE(error))
-        return nullptr;
-    return MakeString(std::u16string(text.getBuffer(), text.length())).Leak();
+    const UNumberFormat* format = inFormatter->fFormat;
+    const std::u16string text = std::visit(
+        [&](auto inNumber) {
+            return I18n::FormattedText([&](UChar* outText, int32_t inCapacity, UErrorCode* ioStatus) {
+                if constexpr (std::is_same_v<decltype(inNumber), double>)
+                    return I18n::unum_formatDouble(format, inNumber, outText, inCapacity, nullptr, ioStatus);
+                else
+                    return I18n::unum_formatInt64(format, inNumber, outText, inCapacity, nullptr, ioStatus);
+            });
+        },
+        *value);
+    return text.empty() ? nullptr : MakeString(text).Leak();
 }

@@ -1,12 +1,12 @@
 // Comparing strings and searching in them.
 
+#include "Kybase/I18nLibrary.h"
 #include "Kybase/Strings/String.h"
 
 #include <Platform/KyCharacterSet.h>
 #include <Platform/KyDate.h>
 
 #include <unicode/uchar.h>
-#include <unicode/ucol.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
@@ -65,13 +65,13 @@ std::optional<KyComparisonResult> Collate(
     std::u16string_view inLeft, std::u16string_view inRight, KyStringCompareFlags inOptions)
 {
     UErrorCode error = U_ZERO_ERROR;
-    thread_local const Owned<UCollator*, ucol_close> sCollator(
-        ucol_open(ToUTF8(KyLocaleGetIdentifier(Adopted(KyLocaleCopyCurrent()))).c_str(), &error));
+    thread_local const Owned<UCollator*, I18n::ucol_close> sCollator(
+        I18n::ucol_open(ToUTF8(KyLocaleGetIdentifier(Adopted(KyLocaleCopyCurrent()))).c_str(), &error));
     if (sCollator == nullptr)
         return std::nullopt;
-    ucol_setAttribute(
+    I18n::ucol_setAttribute(
         sCollator, UCOL_NUMERIC_COLLATION, inOptions & kKyCompareNumerically ? UCOL_ON : UCOL_OFF, &error);
-    return ucol_strcoll(sCollator, inLeft.data(), inLeft.size(), inRight.data(), inRight.size());
+    return I18n::ucol_strcoll(sCollator, inLeft.data(), inLeft.size(), inRight.data(), inRight.size());
 }
 
 KyComparisonResult Compare(std::u16string_view inLeft, std::u16string_view inRight, KyStringCompareFlags inOptions)

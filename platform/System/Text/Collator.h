@@ -1,7 +1,8 @@
 // Dictionary order, as the user's language has it.
 #pragma once
 
-#include <unicode/ucol.h>
+#include "Kybase/I18nLibrary.h"
+#include "Support/Ref.h"
 
 #include <string_view>
 
@@ -13,24 +14,24 @@ public:
         // The "C" locale would sort by code point.
         const bool isPlain = inLocale == nullptr && std::string_view(uloc_getDefault()).ends_with("POSIX");
         UErrorCode status = U_ZERO_ERROR;
-        fCollator.adoptInstead(ucol_open(isPlain ? "" : inLocale, &status));
+        fCollator.Reset(Kybase::I18n::ucol_open(isPlain ? "" : inLocale, &status));
         Set(UCOL_STRENGTH, inStrength);
     }
 
     void Set(UColAttribute inAttribute, UColAttributeValue inValue)
     {
         UErrorCode status = U_ZERO_ERROR;
-        ucol_setAttribute(fCollator.getAlias(), inAttribute, inValue, &status);
+        Kybase::I18n::ucol_setAttribute(fCollator, inAttribute, inValue, &status);
     }
 
     /// -1, 0 or 1.
     int Compare(std::u16string_view inFirst, std::u16string_view inSecond) const
     {
-        if (fCollator.isNull())
+        if (fCollator == nullptr)
             return (inFirst > inSecond) - (inFirst < inSecond);
-        return ucol_strcoll(fCollator.getAlias(), inFirst.data(), inFirst.size(), inSecond.data(), inSecond.size());
+        return Kybase::I18n::ucol_strcoll(fCollator, inFirst.data(), inFirst.size(), inSecond.data(), inSecond.size());
     }
 
 private:
-    icu::LocalUCollatorPointer fCollator;
+    Owned<UCollator*, Kybase::I18n::ucol_close> fCollator;
 };

@@ -5,11 +5,10 @@
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
 
+#include "Kybase/I18nLibrary.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/ScriptSystems.h"
-
-#include <unicode/udat.h>
 
 #include <array>
 #include <mutex>
@@ -63,11 +62,11 @@ std::string UserLocale()
 std::string Pattern(UDateFormatStyle inTimeStyle, UDateFormatStyle inDateStyle)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::LocalUDateFormatPointer format(
-        udat_open(inTimeStyle, inDateStyle, UserLocale().c_str(), nullptr, 0, nullptr, 0, &status));
+    const Owned<UDateFormat*, Kybase::I18n::udat_close> format(
+        Kybase::I18n::udat_open(inTimeStyle, inDateStyle, UserLocale().c_str(), nullptr, 0, nullptr, 0, &status));
     std::array<UChar, kLongestPattern> characters {};
     if (U_SUCCESS(status))
-        udat_toPattern(format.getAlias(), false, characters.data(), characters.size() - 1, &status);
+        Kybase::I18n::udat_toPattern(format, false, characters.data(), characters.size() - 1, &status);
     std::string pattern;
     bool isQuoted = false;
     for (const UChar character : characters) {
