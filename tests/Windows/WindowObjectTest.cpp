@@ -247,6 +247,24 @@ TEST_F(WindowObjectTest, CollectionKeepsAWindowAndDamageIsCaught)
     EXPECT_EQ(copy, nullptr);
 }
 
+TEST_F(WindowObjectTest, AWindowResourceIsAFlattenedCollection)
+{
+    constexpr SInt16 kStored = 600, kMissing = 601;
+    const Owned<Collection, DisposeCollection> stored(NewCollection());
+    ASSERT_EQ(StoreWindowIntoCollection(Shown(KYSTR("Stored")), stored), noErr);
+    const Owned<Handle, DisposeHandle> flat(NewHandle(0));
+    ASSERT_EQ(FlattenCollectionToHdl(stored, flat), noErr);
+    const RMResourceEntry entry { 'wind', kStored, nullptr, *flat.Get(), GetHandleSize(flat) };
+    ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+
+    WindowRef made = nullptr;
+    ASSERT_EQ(CreateWindowFromResource(kStored, &made), noErr);
+    EXPECT_TRUE(HasTitle(made, KYSTR("Stored")));
+    DisposeWindow(made);
+    EXPECT_EQ(CreateWindowFromResource(kMissing, &made), resNotFound);
+    EXPECT_EQ(made, nullptr);
+}
+
 TEST_F(WindowObjectTest, ArchiveKeepsClassTitleAndLimits)
 {
     const WindowRef window = Make(kFloatingWindowClass, kWindowCloseBoxAttribute | kWindowCompositingAttribute);
