@@ -92,6 +92,37 @@ TEST_F(FrameViewTest, EachPartIsHitWhereItsRegionIs)
     EXPECT_EQ(FindWindow(Middle(window, kWindowCloseBoxRgn), nullptr), inStructure);
 }
 
+TEST_F(FrameViewTest, AWindowOfAnotherClassIsNotFoundAndAPointIsPinnedJustInsideARectangle)
+{
+    const WindowRef window = ShowDocument(0);
+    const Point middle = Middle(window, kWindowContentRgn);
+    const struct {
+        WindowClass windowClass;
+        OSStatus status;
+        WindowRef found;
+        WindowPartCode part;
+    } cases[] = { { kAllWindowClasses, noErr, window, inContent }, { kDocumentWindowClass, noErr, window, inContent },
+        { kFloatingWindowClass, errWindowNotFound, nullptr, inDesk } };
+    for (const auto& c : cases) {
+        WindowRef found = window;
+        WindowPartCode part = inMenuBar;
+        EXPECT_EQ(FindWindowOfClass(&middle, c.windowClass, &found, &part), c.status) << c.windowClass;
+        EXPECT_EQ(found, c.found) << c.windowClass;
+        EXPECT_EQ(part, c.part) << c.windowClass;
+    }
+    EXPECT_EQ(FindWindowOfClass(nullptr, kAllWindowClasses, nullptr, nullptr), paramErr);
+
+    constexpr Rect kArea { 10, 20, 30, 40 };
+    const std::pair<Point, Point> pins[] = { { { 15, 25 }, { 15, 25 } }, { { 0, 0 }, { 10, 20 } },
+        { { 30, 40 }, { 29, 39 } }, { { 99, -5 }, { 29, 20 } } };
+    for (const auto& [point, pinned] : pins) {
+        EXPECT_EQ(PinRect(&kArea, point), SInt32(pinned.v) << 16 | pinned.h) << point.v << "," << point.h;
+        Point moved = point;
+        EXPECT_EQ(PinMouseToRect(&kArea, &moved), point.v != pinned.v || point.h != pinned.h);
+        EXPECT_EQ(std::pair(moved.v, moved.h), std::pair(pinned.v, pinned.h));
+    }
+}
+
 TEST_F(FrameViewTest, AChangeOfTheFrameLeavesTheContentWhereItIs)
 {
     const WindowRef floater = Show(kFloatingWindowClass, kModern | kWindowCloseBoxAttribute);
