@@ -22,6 +22,7 @@
 #include <Platform/KyURL.h>
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
+#include <Plexa/KeyScripts.h>
 #include <Plexa/KeyboardLayouts.h>
 
 #include <optional>
@@ -258,7 +259,23 @@ Ref<KyTypeRef> IconFromBundleFile(KyBundleRef inBundle, KyStringRef inFileName, 
     return Adopted(static_cast<KyTypeRef>(url.Leak()));
 }
 
-/// An icon of an input method, from the file its bundle names; an alternate or button icon falls back to the icon.
+/// The icon that a text service's component resources give for its script, as a number: the system's input-method
+/// icon when the component has no resource file, as no component here has.
+Ref<KyTypeRef> InputMethodIconFromResource(KyMutableDictionaryRef inDict)
+{
+    const auto script = InputMethodScript(inDict);
+    if (!script)
+        return nullptr;
+    const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
+    IconRef icon = nullptr;
+    const OSStatus status = GetInputIconRef(GetComponentFromID(static_cast<UInt32>(*component)), *script, &icon);
+    PX_REQUIRE_AS(
+        status == noErr && icon != nullptr, "(status == noErr) && (iconRef != NULL)", nullptr, Ref<KyTypeRef>());
+    return Ref<KyTypeRef>(MakeNumber<SInt64>(reinterpret_cast<intptr_t>(icon)));
+}
+
+/// An icon of an input method, from the file its bundle names, else from its component's resources; an alternate
+/// or button icon falls back to the icon.
 Ref<KyTypeRef> InputMethodIcon(KyMutableDictionaryRef inDict, KyStringRef inFileKey)
 {
     const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict);
@@ -269,7 +286,7 @@ Ref<KyTypeRef> InputMethodIcon(KyMutableDictionaryRef inDict, KyStringRef inFile
     }
     if (!KyEqual(inFileKey, kInputMethodIconFileKey))
         return InputMethodIcon(inDict, kInputMethodIconFileKey);
-    return nullptr;
+    return InputMethodIconFromResource(inDict);
 }
 
 /// An icon of an input mode, from the files its dictionary names in turn, else its input method's.

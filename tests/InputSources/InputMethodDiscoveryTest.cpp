@@ -211,7 +211,11 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAnswerTheirScriptLanguage
     EXPECT_FALSE(TSMIsInputSourceAsciiCapable(methods[0]));
     EXPECT_TRUE(KyEqual(property(methods[0], kTSMInputSourcePropertyLocalizedName), KYSTR("Probe Kana")))
         << "a bundle without a name gives the component's";
-    EXPECT_EQ(property(methods[0], kTSMInputSourcePropertyIcon), nullptr);
+    // Without an icon file the icon comes from the component's resources; with no resource file of its own that is
+    // the system's input-method icon, which the alternate and button icons fall back to as well.
+    for (const KyStringRef key :
+        { kTSMInputSourcePropertyIcon, kTSMInputSourcePropertyAlternateIcon, kTSMInputSourcePropertyButtonIcon })
+        EXPECT_NE(NumberValue<SInt64>(property(methods[0], key)).value_or(0), 0) << ToStdString(key);
 
     const auto modes = SourcesOfKind(kTSMInputSourceKindKeyboardInputMode);
     ASSERT_EQ(modes.size(), 2u);
