@@ -325,7 +325,7 @@ void isPrefsSetInputSourceEnabled(KyDictionaryRef inPrefsDescriptor, Boolean inE
         KyArrayAppendValue(changed, inPrefsDescriptor);
     else if (!inEnable && at >= 0)
         KyArrayRemoveValueAtIndex(changed, at);
-    PX_REQUIRE(PlexkitGetBundleIDName() != nullptr, "isPrefsSetInputSourceEnabled_Fatal");
+    PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "isPrefsSetInputSourceEnabled_Fatal");
     // An empty set is removed, not stored, so that the next reader starts from the defaults.
     WritePreference(kOrvelEnabledInputSourcesKey, KyArrayGetCount(changed) > 0 ? KyTypeRef(changed.Get()) : nullptr);
     isPrefsInvalidateEnabledInputSources();
