@@ -221,6 +221,12 @@ KyDictionaryRef CreateInputSourceCacheDescriptorAtIndex(
 KyDictionaryRef islcCopyInputSourceDataInCacheAtIndex(SInt32 inCacheIndex);
 /// The descriptor of every entry, in order; null for an empty table.
 KyArrayRef ConvertInputSourceCacheArraytoKyType(const InputSourceDataCacheHeader* inHeader);
+/// Debugging aids, which nothing calls: the descriptors of the whole table, or of one kind of source, shown on
+/// standard error.
+void DebugDumpInputSourceCache();
+void DebugDumpKeyboardLayoutCache();
+void DebugDumpInputMethodCache();
+void DebugDumpInputModeCache();
 /// Finds the one entry equal to the descriptor. A context that holds no array is given the one made, which the
 /// caller releases after its last lookup; one that holds an array is searched without making another.
 Boolean islcGetInputSourceCacheIndexFromData(

@@ -199,6 +199,48 @@ KyArrayRef ConvertInputSourceCacheArraytoKyType(const InputSourceDataCacheHeader
     return array.Leak();
 }
 
+namespace {
+
+/// Shows the descriptors of the table whose kind is one of those given, or all of them for none.
+void DumpCacheDescriptors(std::initializer_list<const char*> inKinds)
+{
+    const auto all = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+    if (inKinds.size() == 0) {
+        KyShow(all);
+        return;
+    }
+    auto chosen = MakeMutableArray();
+    for (const KyTypeRef value : all != nullptr ? ValuesOfArray(all) : std::vector<KyTypeRef>()) {
+        const auto kind = DictionaryValue<KyStringRef>(KyCast<KyDictionaryRef>(value), kCacheDescriptorKindKey);
+        if (kind != nullptr
+            && std::ranges::any_of(inKinds, [&](const char* inKind) { return ToStdString(kind) == inKind; }))
+            KyArrayAppendValue(chosen, value);
+    }
+    KyShow(chosen);
+}
+
+}
+
+void DebugDumpInputSourceCache()
+{
+    DumpCacheDescriptors({});
+}
+
+void DebugDumpKeyboardLayoutCache()
+{
+    DumpCacheDescriptors({ kCacheKindKeyboardLayout });
+}
+
+void DebugDumpInputMethodCache()
+{
+    DumpCacheDescriptors({ kCacheKindKeyboardInputMethod, kCacheKindNonKeyboardInputMethod });
+}
+
+void DebugDumpInputModeCache()
+{
+    DumpCacheDescriptors({ kCacheKindInputMode });
+}
+
 Boolean islcGetInputSourceCacheIndexFromData(
     KyDictionaryRef inInputSourceCacheData, SInt32* outIndex, KyArrayRef* ioIndexResolutionContext)
 {

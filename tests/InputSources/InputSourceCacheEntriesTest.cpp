@@ -78,3 +78,30 @@ TEST_F(InputSourceCacheEntriesTest, LayoutsAreFoundByNameAndTheirNamesCheckedByI
     EXPECT_FALSE(islcFindInputMethodFromBundleID(KYSTR("orvel.inputmethod.None"), nullptr, &method));
     EXPECT_EQ(KBLayoutIDStringGetIntValue(Adopted(KBLayoutIDStringCreate(-28673))), -28673);
 }
+
+TEST_F(InputSourceCacheEntriesTest, TheDebugDumpsShowTheDescriptorsOfTheirKind)
+{
+    if (fHandedOver)
+        return;
+    const auto count = [](const std::string& inText, const std::string& inSought) {
+        int found = 0;
+        for (size_t at = inText.find(inSought); at != std::string::npos; at = inText.find(inSought, at + 1))
+            ++found;
+        return found;
+    };
+    const struct {
+        void (*dump)();
+        int layouts;
+        int methods;
+        int palettes;
+    } cases[] = { { DebugDumpInputSourceCache, 2, 1, 2 }, { DebugDumpKeyboardLayoutCache, 2, 0, 0 },
+        { DebugDumpInputMethodCache, 0, 1, 2 }, { DebugDumpInputModeCache, 0, 0, 0 } };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        c.dump();
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(count(shown, "KeyboardLayout ID"), c.layouts) << shown;
+        EXPECT_EQ(count(shown, "NonKeyboard Input Method"), c.palettes) << shown;
+        EXPECT_EQ(count(shown, "Keyboard Input Method") - c.palettes, c.methods) << shown;
+    }
+}
