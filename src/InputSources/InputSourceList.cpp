@@ -397,3 +397,16 @@ void islBroadcastInputSourceSelected(KyMutableDictionaryRef)
 {
     BroadcastToolboxMessage(kToolboxMessageSelectedInputSourcesChanged, reinterpret_cast<void*>(intptr_t(getpid())));
 }
+
+void DebugDumpInputSourceList()
+{
+    const KyArrayRef list = islGetInputSourceList();
+    PX_REQUIRE(list != nullptr, nullptr);
+    KyShow(list);
+}
+
+void DebugDumpInputSourceDict(KyMutableDictionaryRef inDict)
+{
+    PX_REQUIRE(inDict != nullptr, nullptr);
+    KyShow(inDict);
+}

@@ -5,6 +5,7 @@
 
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSources.h"
+#include "InputSources/InputSourcesPrivate.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -92,6 +93,13 @@ void InstallInputSourceMgrHandlers()
     for (const ToolboxMessage message : { kToolboxMessageInstalledInputSourcesChanged,
              kToolboxMessageEnabledInputSourcesChanged, kToolboxMessageSelectedInputSourcesChanged })
         RegisterSystemToolboxListener(InputSourceToolboxListener, message, nullptr);
+}
+
+void DebugDumpInputSource(TSMInputSourceRef inInputSource)
+{
+    const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
+    PX_REQUIRE(element != nullptr, nullptr);
+    DebugDumpInputSourceDict(element);
 }
 
 void RebuildInputSourceCacheAll()

@@ -1,6 +1,7 @@
 // What other processes announce about input sources, and the requests to rebuild the input-source cache.
 #pragma once
 
+#include <Plexa/InputSources.h>
 #include <Plexa/Private/ListenersPrivate.h>
 
 /// Registers for the messages of installed, enabled and selected input sources; once for the process.
@@ -15,3 +16,5 @@ void RebuildInputSourceCacheAll();
 void RebuildKeyboardLayoutCache();
 void RebuildInputMethodCache();
 void RebuildInputModeCache();
+/// A debugging aid, which nothing calls: the list element of a valid input-source object, on standard error.
+void DebugDumpInputSource(TSMInputSourceRef inInputSource);

@@ -58,6 +58,10 @@ OSStatus islSetDefaultAsciiKeyboardLayoutInputSource(KyMutableDictionaryRef inDi
 OSStatus islSetSavedCurrentInputSource(KyMutableDictionaryRef inDict, Boolean inNotifyOtherProcesses);
 void islBroadcastInputSourceEnabled(KyMutableDictionaryRef inDict);
 void islBroadcastInputSourceSelected(KyMutableDictionaryRef inDict);
+/// Debugging aids, which nothing calls: the whole list, or one element of it, shown on standard error; a missing
+/// list or element is reported.
+void DebugDumpInputSourceList();
+void DebugDumpInputSourceDict(KyMutableDictionaryRef inDict);
 
 // Preferences descriptors.
 

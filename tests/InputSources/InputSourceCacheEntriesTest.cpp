@@ -1,6 +1,8 @@
 // The entries of the input-source table as descriptors, and the lookups that stored preferences are checked with.
 
 #include "InputSources/InputSourceCache.h"
+#include "InputSources/InputSourceListeners.h"
+#include "InputSources/InputSourcesPrivate.h"
 #include "LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
@@ -104,4 +106,15 @@ TEST_F(InputSourceCacheEntriesTest, TheDebugDumpsShowTheDescriptorsOfTheirKind)
         EXPECT_EQ(count(shown, "NonKeyboard Input Method"), c.palettes) << shown;
         EXPECT_EQ(count(shown, "Keyboard Input Method") - c.palettes, c.methods) << shown;
     }
+
+    // The list, which holds the enabled sources only, and one element of it.
+    testing::internal::CaptureStderr();
+    DebugDumpInputSourceList();
+    const std::string list = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count(list, "KeyboardLayout Name = Plexa Standard"), 1) << list;
+    const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    ASSERT_NE(current, nullptr);
+    testing::internal::CaptureStderr();
+    DebugDumpInputSource(current);
+    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
 }
