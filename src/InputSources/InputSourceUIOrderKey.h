@@ -39,6 +39,10 @@ KyComparisonResult CompareInputModesOfSameInputMethod(const InputSourceSortKey& 
 /// Language, ASCII capability, kind, name, then the modes of one method in its order, then list position.
 KyComparisonResult CompareInputSourcesInUIOrderArray(const InputSourceSortKey& inA, const InputSourceSortKey& inB);
 
+/// A debugging aid, which nothing calls: a heading with the message, the localized name of each source of the
+/// array, and a closing line, on standard output.
+void DebugDumpUIOrderArray(KyArrayRef inSources, const char* inMessage);
+
 bool InputSourceComesBefore(const InputSourceSortKey& inA, const InputSourceSortKey& inB);
 /// The modes of one method: those that its order names, in that order, then the others in list order.
 bool InputModeComesBefore(const InputSourceSortKey& inA, const InputSourceSortKey& inB);

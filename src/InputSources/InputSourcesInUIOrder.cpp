@@ -17,6 +17,7 @@
 #include <Platform/KyString.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -255,4 +256,18 @@ Ref<KyStringRef> InputSourceLanguageOfLocale(KyStringRef inLocale)
     const std::string text = ToStdString(identifier);
     const size_t end = text.find_first_of("_-@");
     return end == std::string::npos ? Retained(identifier) : MakeString(text.substr(0, end));
+}
+
+void DebugDumpUIOrderArray(KyArrayRef inSources, const char* inMessage)
+{
+    if (inMessage != nullptr)
+        std::printf("--- %s ----\n", inMessage);
+    else
+        std::printf("---------------\n");
+    for (const KyTypeRef value : inSources != nullptr ? ValuesOfArray(inSources) : std::vector<KyTypeRef>()) {
+        const auto source = static_cast<TSMInputSourceRef>(const_cast<void*>(value));
+        const auto name = KyCast<KyStringRef>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyLocalizedName));
+        std::printf("%s\n", name != nullptr ? ToStdString(name).c_str() : "");
+    }
+    std::printf("-------------------\n");
 }

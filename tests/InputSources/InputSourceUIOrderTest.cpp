@@ -3,6 +3,8 @@
 #include "InputSources/InputSourceUIOrderKey.h"
 #include "Support/KyValues.h"
 
+#include <Plexa/Private/InputSourcesPrivate.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,4 +148,21 @@ TEST(InputSourceUIOrderTest, ASourcesLanguageIsTheLanguageOfItsCanonicalLocale)
         EXPECT_EQ(ToStdString(language), c.language) << c.locale;
     }
     EXPECT_EQ(InputSourceLanguageOfLocale(nullptr), nullptr);
+}
+
+TEST(InputSourceUIOrderTest, TheDebugDumpNamesEachSourceBetweenItsLines)
+{
+    const auto sources = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    ASSERT_NE(sources, nullptr);
+    const auto first = static_cast<TSMInputSourceRef>(const_cast<void*>(KyArrayGetValueAtIndex(sources, 0)));
+    const std::string name =
+        ToStdString(KyCast<KyStringRef>(TSMGetInputSourceProperty(first, kTSMInputSourcePropertyLocalizedName)));
+    for (const char* message : { "menu", static_cast<const char*>(nullptr) }) {
+        testing::internal::CaptureStdout();
+        DebugDumpUIOrderArray(sources, message);
+        const std::string shown = testing::internal::GetCapturedStdout();
+        const std::string heading = message != nullptr ? "--- menu ----\n" : "---------------\n";
+        EXPECT_TRUE(shown.starts_with(heading + name + "\n")) << shown;
+        EXPECT_TRUE(shown.ends_with("\n-------------------\n")) << shown;
+    }
 }
