@@ -421,6 +421,33 @@ TEST_F(WindowObjectTest, InvalidationsShareOneUpdateEventUntilAllIsValid)
     EXPECT_FALSE(IsQueued(kEventClassWindow, kEventWindowUpdate));
 }
 
+TEST_F(WindowObjectTest, AWindowWithAPictureDrawsItInsteadOfGettingUpdates)
+{
+    const WindowRef window = Shown();
+    const Rect all { 0, 0, 300, 400 }, corner { 0, 0, 10, 10 };
+    constexpr RGBColor kRed { 0xFFFF, 0, 0 };
+    constexpr UInt32 kRedPixel = 0xFFFF0000;
+    fDesk.Run();
+    SetPortWindowPort(window);
+    const Owned<PicHandle, KillPicture> picture(OpenPicture(&all));
+    RGBForeColor(&kRed);
+    PaintRect(&all);
+    ClosePicture();
+    SetWindowPic(window, picture);
+    EXPECT_EQ(GetWindowPic(window), picture.Get());
+
+    ValidWindowRect(window, &all);
+    InvalWindowRect(window, &corner);
+    EXPECT_FALSE(IsQueued(kEventClassWindow, kEventWindowUpdate));
+    EventRecord record {};
+    EXPECT_FALSE(CheckUpdate(&record));
+    fDesk.Run();
+    EXPECT_EQ(Desk::Pixel(Point { SInt16(kBounds.top + 5), SInt16(kBounds.left + 5) }), kRedPixel);
+    EXPECT_NE(Desk::Pixel(Point { SInt16(kBounds.top + 50), SInt16(kBounds.left + 50) }), kRedPixel)
+        << "only what needed drawing is drawn";
+    SetWindowPic(window, nullptr);
+}
+
 TEST_F(WindowObjectTest, WindowMenuListsWindowsAfterTheApplicationsOwnItems)
 {
     Ref<MenuRef> menu;
