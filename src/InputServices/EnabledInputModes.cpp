@@ -404,7 +404,7 @@ Boolean GetComponentInputModeDict(TSMComponentID inComponent, KyDictionaryRef* o
         Ref<KyDictionaryRef> modes;
         if (CopyInputModeDictFromComponentInfoPlist(inComponent, modes)) {
             const auto bundleID = Adopted(_CopyComponentBundleIdentifier(ConvertToComponentID(inComponent)));
-            if (PX_CHECK(bundleID != nullptr, "GetComponentInputModeDict_BadComponent")) {
+            if (PX_CHECK_AS(bundleID != nullptr, "bundleID != NULL", "GetComponentInputModeDict_BadComponent")) {
                 if (auto own =
                         AdoptedAs<KyDictionaryRef>(KyPreferencesCopyAppValue(kComponentInputModeDictKey, bundleID)))
                     modes = std::move(own);

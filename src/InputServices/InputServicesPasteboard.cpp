@@ -338,7 +338,7 @@ Boolean CreatePasteboardTextServiceCollectionIterator(UInt32 inSel, PasteboardTe
 
 void ResetPasteboardTextServiceCollectionIterator(PasteboardTextServiceCollectionIteratorRef inIter)
 {
-    PX_REQUIRE(inIter != nullptr, "ResetPasteboardTextServiceCollectionIterator_Err");
+    PX_REQUIRE_AS(inIter != nullptr, "iter != NULL", "ResetPasteboardTextServiceCollectionIterator_Err");
     inIter->currentIndex = -1;
 }
 
@@ -359,7 +359,7 @@ Boolean GetNextPasteboardTextServiceCollection(PasteboardTextServiceCollectionIt
 
 void DisposePasteboardTextServiceCollectionIterator(PasteboardTextServiceCollectionIteratorRef inIter)
 {
-    PX_REQUIRE(inIter != nullptr, "DisposePasteboardTextServiceCollectionIterator_Err");
+    PX_REQUIRE_AS(inIter != nullptr, "iter != NULL", "DisposePasteboardTextServiceCollectionIterator_Err");
     delete inIter;
 }
 

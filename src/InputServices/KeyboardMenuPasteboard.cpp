@@ -236,7 +236,7 @@ Boolean SetKeyboardMenuStateFlavor()
 {
     auto& s = TheState();
     const KyPasteboardRef pasteboard = KeyboardMenuGetPasteboard();
-    PX_CHECK(pasteboard != nullptr, "SetKeyboardMenuStateFlavor_Err");
+    PX_CHECK_AS(pasteboard != nullptr, "pasteboard != NULL", "SetKeyboardMenuStateFlavor_Err");
     if (!s.classDefaults)
         s.classDefaults = std::vector<ClassDefault> { { kKeyboardInputMethodClass, 0 } };
     if (!s.state)

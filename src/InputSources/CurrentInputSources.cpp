@@ -127,7 +127,7 @@ TSMInputSourceRef TSMCurrentKeyboardInputSourceRefCreate()
         repaired = FirstEnabledSelectedKeyboardSource();
     if (repaired == nullptr)
         repaired = KeyScriptLayoutSource();
-    PX_REQUIRE(repaired != nullptr, nullptr, (TSMInputSourceRef) nullptr);
+    PX_REQUIRE_AS(repaired != nullptr, "repaired != NULL", nullptr, (TSMInputSourceRef) nullptr);
     PublishRepaired(repaired, CurrentPasteboard(), sCurrentKeyboardInputSource);
     return repaired.Leak();
 }
@@ -161,7 +161,7 @@ TSMInputSourceRef TSMCurrentAsciiCapableInputSourceRefCreate()
 OSStatus isSetCurrentAsciiCapableInputSource(TSMInputSourceRef inInputSource, Boolean inNotify)
 {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
-    PX_REQUIRE(element != nullptr, nullptr, +paramErr);
+    PX_REQUIRE_AS(element != nullptr, "element != NULL", nullptr, +paramErr);
     const OSStatus status = islSetCurrentAsciiInputSource(element, inNotify);
     sCurrentAsciiInputSource = Retained(inInputSource);
     CurrentAsciiPasteboard().Update(islGetInputSourcePrefsDescriptor(element));
@@ -181,7 +181,7 @@ OSStatus TSMSetCurrentAsciiCapableInputSource(TSMInputSourceRef inInputSource)
 OSStatus isSetPreviousInputSource(TSMInputSourceRef inInputSource, Boolean inNotify)
 {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
-    PX_REQUIRE(element != nullptr, nullptr, +noErr);
+    PX_REQUIRE_AS(element != nullptr, "element != NULL", nullptr, +noErr);
     islSetPreviousInputSource(element, inNotify);
     sPreviousKeyboardInputSource = Retained(inInputSource);
     return noErr;

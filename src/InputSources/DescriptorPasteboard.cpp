@@ -21,9 +21,10 @@ KyPasteboardRef DescriptorPasteboard::Pasteboard()
 bool DescriptorPasteboard::Publish(KyDictionaryRef inDescriptor, KyIndex* outGeneration)
 {
     const KyPasteboardRef pasteboard = Pasteboard();
-    PX_REQUIRE(inDescriptor != nullptr && pasteboard != nullptr, nullptr, false);
+    PX_REQUIRE_AS(
+        inDescriptor != nullptr && pasteboard != nullptr, "inDescriptor != NULL && pasteboard != NULL", nullptr, false);
     const auto data = Adopted(KyPropertyListCreateXMLData(nullptr, inDescriptor));
-    PX_REQUIRE(data != nullptr, nullptr, false);
+    PX_REQUIRE_AS(data != nullptr, "data != NULL", nullptr, false);
     KyPasteboardBeginGenerationReturn begun {};
     KyPasteboardBeginGeneration(&begun, pasteboard);
     PX_REQUIRE(begun.error == noErr, nullptr, false);
@@ -64,7 +65,7 @@ KyDictionaryRef DescriptorPasteboard::Read()
         return nullptr;
     fGeneration = copied.generation;
     const auto list = Adopted(KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr));
-    PX_CHECK(list != nullptr, "DescriptorPasteboard_BadData");
+    PX_CHECK_AS(list != nullptr, "list != NULL", "DescriptorPasteboard_BadData");
     const auto descriptor = KyCast<KyDictionaryRef>(list);
     if (descriptor == nullptr)
         return nullptr;

@@ -49,7 +49,7 @@ void ForEachInstalledInputMethod(const char* inLabel, Visitor inVisit)
         if (GetComponentInfo(component, &description, nullptr, nullptr, nullptr) != noErr)
             return;
         auto bundleID = Adopted(_CopyComponentBundleIdentifier(component));
-        if (!PX_CHECK(bundleID != nullptr, inLabel))
+        if (!PX_CHECK_AS(bundleID != nullptr, "bundleID != NULL", inLabel))
             continue;
         // The library's own text services have no bundle folder, and declare no input modes.
         if (GetComponentBuiltInInfo(component) != nullptr) {
@@ -94,7 +94,7 @@ void ModeSavvyInputMethodApplier(
     UInt32 inComponentID, KyDictionaryRef inModes, KyMutableArrayRef ioArray, const char* inLabel)
 {
     const auto bundleID = Adopted(_CopyComponentBundleIdentifier(GetComponentFromID(inComponentID)));
-    if (!PX_CHECK(bundleID != nullptr, inLabel))
+    if (!PX_CHECK_AS(bundleID != nullptr, "bundleID != NULL", inLabel))
         return;
     for (const KyTypeRef mode : KeysOfDictionary(inModes)) {
         if (const auto name = KyCast<KyStringRef>(mode))

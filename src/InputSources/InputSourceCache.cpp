@@ -214,7 +214,8 @@ const IntlFCCachedData* InitializeInputSourceCache(
     CallRegisterSystemComponents();
     const UInt32 rebuildLevel = sCacheRebuildLevel;
     const FileInterrogatorUPP interrogator = NewFileInterrogatorUPP(KeyboardLayoutFileInterrogator);
-    PX_REQUIRE(interrogator != nullptr, "InitializeInputSourceCache_NoUPP", (const IntlFCCachedData*)nullptr);
+    PX_REQUIRE_AS(interrogator != nullptr, "interrogator != NULL", "InitializeInputSourceCache_NoUPP",
+        (const IntlFCCachedData*)nullptr);
     InterrogatorContext context { inCacheRebuildCallback };
 
     IntlFCCachedData* accepted = nullptr;
@@ -260,7 +261,7 @@ const IntlFCCachedData* GetInputSourceCache()
 {
     if (sInputSourceCacheData == nullptr) {
         sInputSourceCacheData = InitializeInputSourceCache(kInputSourceCacheOpen, InputSourceCacheInvalidate_Internal);
-        PX_CHECK(sInputSourceCacheData != nullptr);
+        PX_CHECK_AS(sInputSourceCacheData != nullptr, "sInputSourceCacheData != NULL");
     }
     return sInputSourceCacheData;
 }
@@ -268,9 +269,10 @@ const IntlFCCachedData* GetInputSourceCache()
 const InputSourceDataCacheHeader* GetInputSourceCacheHeader()
 {
     const IntlFCCachedData* inputSourceCache = GetInputSourceCache();
-    PX_REQUIRE(inputSourceCache != nullptr, nullptr, (const InputSourceDataCacheHeader*)nullptr);
+    PX_REQUIRE_AS(
+        inputSourceCache != nullptr, "inputSourceCache != NULL", nullptr, (const InputSourceDataCacheHeader*)nullptr);
     const auto* header = static_cast<const InputSourceDataCacheHeader*>(inputSourceCache->data);
-    PX_REQUIRE(header != nullptr, nullptr, (const InputSourceDataCacheHeader*)nullptr);
+    PX_REQUIRE_AS(header != nullptr, "header != NULL", nullptr, (const InputSourceDataCacheHeader*)nullptr);
     return header;
 }
 
@@ -325,8 +327,8 @@ const InputSourceDataInfo* GetInputSourceCacheArray(const InputSourceDataCacheHe
     if (sInputSourceCacheArray == nullptr) {
         const UInt32 rebuildLevel = sCacheRebuildLevel;
         sInputSourceCacheArray = ExtractInputSourceArrayFromCache();
-        PX_REQUIRE(
-            sInputSourceCacheArray != nullptr, "GetInputSourceCacheArray_NULL", (const InputSourceDataInfo*)nullptr);
+        PX_REQUIRE_AS(sInputSourceCacheArray != nullptr, "sInputSourceCacheArray != NULL",
+            "GetInputSourceCacheArray_NULL", (const InputSourceDataInfo*)nullptr);
         if (ComparesInstalledInputMethods())
             CompareInstalledInputMethods(rebuildLevel);
     }

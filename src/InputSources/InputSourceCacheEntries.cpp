@@ -71,7 +71,7 @@ template<typename Visit>
 bool WalkEntries(Visit inVisit)
 {
     const InputSourceDataCacheHeader* header = GetInputSourceCacheHeader();
-    PX_REQUIRE(header != nullptr, nullptr, false);
+    PX_REQUIRE_AS(header != nullptr, "header != NULL", nullptr, false);
     const InputSourceDataInfo* table = GetInputSourceCacheArray(nullptr);
     for (SInt32 i = 0; table != nullptr && i < header->inputSourceTableCount; ++i) {
         if (inVisit(header, table[i], i))
@@ -93,7 +93,7 @@ const InputSourceDataInfo* islcGetInputSourceDataInCacheAtIndex(
 {
     const InputSourceDataCacheHeader* header = nullptr;
     const InputSourceDataInfo* cacheArray = GetInputSourceCacheArray(&header);
-    PX_REQUIRE(cacheArray != nullptr, nullptr, (const InputSourceDataInfo*)nullptr);
+    PX_REQUIRE_AS(cacheArray != nullptr, "cacheArray != NULL", nullptr, (const InputSourceDataInfo*)nullptr);
     PX_REQUIRE_AS(inCacheIndex >= 0 && inCacheIndex < header->inputSourceTableCount,
         "inCacheIndex < islcGetInputSourceCountInCache()", nullptr, (const InputSourceDataInfo*)nullptr);
     StoreIfWanted(outHeader, header);
@@ -103,7 +103,7 @@ const InputSourceDataInfo* islcGetInputSourceDataInCacheAtIndex(
 KyStringRef islcCreateInputKindFromCacheElem(SInt32 inCacheIndex)
 {
     const InputSourceDataInfo* inpSrcCacheInfo = islcGetInputSourceDataInCacheAtIndex(inCacheIndex, nullptr);
-    PX_REQUIRE(inpSrcCacheInfo != nullptr, nullptr, (KyStringRef) nullptr);
+    PX_REQUIRE_AS(inpSrcCacheInfo != nullptr, "inpSrcCacheInfo != NULL", nullptr, (KyStringRef) nullptr);
     const KindName* kind = KindOf(inpSrcCacheInfo->kind);
     return kind != nullptr ? Retained(kind->sourceKind).Leak() : nullptr;
 }
@@ -159,17 +159,17 @@ KyDictionaryRef CreateInputSourceCacheDescriptorAtIndex(
         PX_CHECK_AS(size_t(inCacheIndex) < layouts.size() && layouts[inCacheIndex].nameOffset == entry->nameOffset,
             "keyboardLayoutDataInfo->nameOffset == inpSrcDataInfo->nameOffset");
         const auto kyName = MakeString(LayoutName(inHeader, *entry));
-        PX_REQUIRE(kyName != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        PX_REQUIRE_AS(kyName != nullptr, "kyName != NULL", nullptr, (KyDictionaryRef) nullptr);
         KyDictionarySetValue(descriptor, kCacheDescriptorLayoutIDKey, MakeNumber<SInt32>(entry->identifier));
         KyDictionarySetValue(descriptor, kCacheDescriptorLayoutNameKey, kyName);
         return descriptor.Leak();
     }
     const auto bundleID = MakeString(BundleID(inHeader, *entry));
-    PX_REQUIRE(bundleID != nullptr, nullptr, (KyDictionaryRef) nullptr);
+    PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr, (KyDictionaryRef) nullptr);
     KyDictionarySetValue(descriptor, kCacheDescriptorBundleIDKey, bundleID);
     if (entry->kind == kInputSourceCacheInputMode) {
         const auto inputMode = MakeString(InputMode(inHeader, *entry));
-        PX_REQUIRE(inputMode != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        PX_REQUIRE_AS(inputMode != nullptr, "inputMode != NULL", nullptr, (KyDictionaryRef) nullptr);
         KyDictionarySetValue(descriptor, kCacheDescriptorInputModeKey, inputMode);
     }
     return descriptor.Leak();
@@ -190,7 +190,7 @@ KyArrayRef ConvertInputSourceCacheArraytoKyType(const InputSourceDataCacheHeader
     Ref<KyMutableArrayRef> array;
     for (SInt32 i = 0; i < inHeader->inputSourceTableCount; ++i) {
         const auto inpSrcDict = Adopted(CreateInputSourceCacheDescriptorAtIndex(i, inHeader, kCacheDescriptorInPlace));
-        if (!PX_CHECK(inpSrcDict != nullptr))
+        if (!PX_CHECK_AS(inpSrcDict != nullptr, "inpSrcDict != NULL"))
             break;
         if (array == nullptr)
             array = Adopted(KyArrayCreateMutable(nullptr, inHeader->inputSourceTableCount, &kKyTypeArrayCallBacks));
@@ -251,7 +251,7 @@ Boolean islcGetInputSourceCacheIndexFromData(
     const bool held = ioIndexResolutionContext != nullptr && *ioIndexResolutionContext != nullptr;
     const auto kyCacheArray =
         held ? Retained(*ioIndexResolutionContext) : Adopted(ConvertInputSourceCacheArraytoKyType(header));
-    PX_REQUIRE(kyCacheArray != nullptr, nullptr, false);
+    PX_REQUIRE_AS(kyCacheArray != nullptr, "kyCacheArray != NULL", nullptr, false);
     if (ioIndexResolutionContext != nullptr && !held)
         *ioIndexResolutionContext = Retained(kyCacheArray.Get()).Leak();
     const auto values = ValuesOfArray(kyCacheArray);
@@ -264,7 +264,8 @@ Boolean islcGetInputSourceCacheIndexFromData(
 KyStringRef islcCreateInputSourceKindFromCacheDescriptor(KyDictionaryRef inCacheDescriptor)
 {
     const auto kind = DictionaryValue<KyStringRef>(KyCast<KyDictionaryRef>(inCacheDescriptor), kCacheDescriptorKindKey);
-    PX_REQUIRE(KyCast<KyDictionaryRef>(inCacheDescriptor) != nullptr, nullptr, (KyStringRef) nullptr);
+    PX_REQUIRE_AS(KyCast<KyDictionaryRef>(inCacheDescriptor) != nullptr,
+        "KyCast<KyDictionaryRef>(inCacheDescriptor) != NULL", nullptr, (KyStringRef) nullptr);
     for (SInt32 cacheKind = kInputSourceCacheKeyboardLayout; kind != nullptr && cacheKind <= kInputSourceCacheInputMode;
          ++cacheKind) {
         if (ToStdString(kind) == KindOf(cacheKind)->descriptorKind)
@@ -276,7 +277,7 @@ KyStringRef islcCreateInputSourceKindFromCacheDescriptor(KyDictionaryRef inCache
 KyNumberRef islcGetInputSourceIdentifierFromCacheDescriptor(KyDictionaryRef inCacheDescriptor)
 {
     const auto descriptor = KyCast<KyDictionaryRef>(inCacheDescriptor);
-    PX_REQUIRE(descriptor != nullptr, nullptr, (KyNumberRef) nullptr);
+    PX_REQUIRE_AS(descriptor != nullptr, "descriptor != NULL", nullptr, (KyNumberRef) nullptr);
     const auto kind = DictionaryValue<KyStringRef>(descriptor, kCacheDescriptorKindKey);
     if (kind == nullptr || ToStdString(kind) != kCacheKindKeyboardLayout)
         return nullptr;
@@ -286,14 +287,14 @@ KyNumberRef islcGetInputSourceIdentifierFromCacheDescriptor(KyDictionaryRef inCa
 KyStringRef islcGetInputSourceBundleIDFromCacheDescriptor(KyDictionaryRef inCacheDescriptor)
 {
     const auto descriptor = KyCast<KyDictionaryRef>(inCacheDescriptor);
-    PX_REQUIRE(descriptor != nullptr, nullptr, (KyStringRef) nullptr);
+    PX_REQUIRE_AS(descriptor != nullptr, "descriptor != NULL", nullptr, (KyStringRef) nullptr);
     return DictionaryValue<KyStringRef>(descriptor, kCacheDescriptorBundleIDKey);
 }
 
 KyStringRef islcGetInputSourceModeFromCacheDescriptor(KyDictionaryRef inCacheDescriptor)
 {
     const auto descriptor = KyCast<KyDictionaryRef>(inCacheDescriptor);
-    PX_REQUIRE(descriptor != nullptr, nullptr, (KyStringRef) nullptr);
+    PX_REQUIRE_AS(descriptor != nullptr, "descriptor != NULL", nullptr, (KyStringRef) nullptr);
     return DictionaryValue<KyStringRef>(descriptor, kCacheDescriptorInputModeKey);
 }
 

@@ -47,7 +47,8 @@ void SetCacheIndex(KyMutableDictionaryRef inDict, SInt32 inIndex)
 Ref<KyMutableDictionaryRef> CreateInputSourceProperties(SInt32 inIndex, KyDictionaryRef inCacheData)
 {
     auto inputSource = MakeMutableDictionary();
-    PX_REQUIRE(inputSource != nullptr, "CreateInputSourceProperties_NULL", Ref<KyMutableDictionaryRef>());
+    PX_REQUIRE_AS(inputSource != nullptr, "inputSource != NULL", "CreateInputSourceProperties_NULL",
+        Ref<KyMutableDictionaryRef>());
     SetCacheIndex(inputSource, inIndex);
     if (inCacheData != nullptr)
         KyDictionarySetValue(inputSource, kInputSourceCacheDataKey, inCacheData);
@@ -246,7 +247,7 @@ Boolean islGetInputSourceCacheIndex(KyMutableDictionaryRef inDict, SInt32* outCa
         return index.value_or(-1) != -1;
     }
     const auto data = DictionaryValue<KyDictionaryRef>(inDict, kInputSourceCacheDataKey);
-    PX_REQUIRE(data != nullptr, "foundCacheData", false);
+    PX_REQUIRE_AS(data != nullptr, "data != NULL", "foundCacheData", false);
     const SInt32 index = CacheIndexOf(data, nullptr);
     SetCacheIndex(inDict, index);
     StoreIfWanted(outCacheIndex, index);
@@ -269,7 +270,7 @@ KyStringRef islGetInputSourceInputKind(KyMutableDictionaryRef inDict)
         inDict, kTSMInputSourcePropertyKind,
         [](SInt32 inIndex) { return Owning(islcCreateInputKindFromCacheElem(inIndex)); },
         [](KyDictionaryRef inData) { return Owning(islcCreateInputSourceKindFromCacheDescriptor(inData)); });
-    PX_CHECK(inputKind != nullptr);
+    PX_CHECK_AS(inputKind != nullptr, "inputKind != NULL");
     return inputKind;
 }
 
@@ -401,12 +402,12 @@ void islBroadcastInputSourceSelected(KyMutableDictionaryRef)
 void DebugDumpInputSourceList()
 {
     const KyArrayRef list = islGetInputSourceList();
-    PX_REQUIRE(list != nullptr, nullptr);
+    PX_REQUIRE_AS(list != nullptr, "list != NULL", nullptr);
     KyShow(list);
 }
 
 void DebugDumpInputSourceDict(KyMutableDictionaryRef inDict)
 {
-    PX_REQUIRE(inDict != nullptr, nullptr);
+    PX_REQUIRE_AS(inDict != nullptr, "inDict != NULL", nullptr);
     KyShow(inDict);
 }

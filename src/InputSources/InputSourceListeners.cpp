@@ -43,7 +43,7 @@ void NewComponentsInstalled_TimerHandler(EventLoopTimerRef inTimer, void* inUser
     }
     for (const KyTypeRef value : ValuesOfArray(components)) {
         const auto bundleID = KyCast<KyStringRef>(value);
-        PX_REQUIRE(bundleID != nullptr, nullptr);
+        PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr);
         const auto inputMethod = Adopted(CreateInputMethodRefFromBundleID(bundleID));
         if (inputMethod != nullptr)
             TSMEnableInputSource(inputMethod);
@@ -54,7 +54,8 @@ void NewComponentsInstalled_TimerHandler(EventLoopTimerRef inTimer, void* inUser
 
 void InstallNewComponentsInstalled_Timer(KyArrayRef inNewComponentsInstalled)
 {
-    PX_REQUIRE(sNewComponentsTimer == nullptr, "InstallNewComponentsInstalled_Timer_Pending");
+    PX_REQUIRE_AS(
+        sNewComponentsTimer == nullptr, "sNewComponentsTimer == NULL", "InstallNewComponentsInstalled_Timer_Pending");
     const KyArrayRef held = Retained(inNewComponentsInstalled).Leak();
     const OSStatus status = InstallEventLoopTimerInMode(GetCurrentEventLoop(), kKyRunLoopCommonModes, 0.0, 0.0,
         NewComponentsInstalled_TimerHandler, const_cast<void*>(static_cast<const void*>(held)), &sNewComponentsTimer);
@@ -98,7 +99,7 @@ void InstallInputSourceMgrHandlers()
 void DebugDumpInputSource(TSMInputSourceRef inInputSource)
 {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
-    PX_REQUIRE(element != nullptr, nullptr);
+    PX_REQUIRE_AS(element != nullptr, "element != NULL", nullptr);
     DebugDumpInputSourceDict(element);
 }
 

@@ -123,7 +123,7 @@ KyArrayRef CheckCreateDefaultEnabledInputModes(KyArrayRef inPrefsArray, KyDictio
     FSRef file {};
     PX_REQUIRE_AS(_GetComponentFSRef(component, &file) == noErr, "status == 0 ", nullptr, (KyArrayRef) nullptr);
     const auto url = Adopted(KyURLCreateFromFSRef(nullptr, &file));
-    PX_REQUIRE(url != nullptr, nullptr, (KyArrayRef) nullptr);
+    PX_REQUIRE_AS(url != nullptr, "url != NULL", nullptr, (KyArrayRef) nullptr);
     const auto modes = Adopted(islcCopyInputModeInfo_NoLoad(url, bundleID));
     auto defaults = MakeMutableArray();
     for (const KyTypeRef mode : KeysOfDictionary(modes)) {

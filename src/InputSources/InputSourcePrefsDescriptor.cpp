@@ -29,7 +29,7 @@ Ref<KyDictionaryRef> Frozen(const Ref<KyMutableDictionaryRef>& inDictionary)
 Ref<KyDictionaryRef> Marker(KyStringRef inKind)
 {
     auto mutPrefsDesc = MakeMutableDictionary();
-    PX_REQUIRE(mutPrefsDesc != nullptr, nullptr, Ref<KyDictionaryRef>());
+    PX_REQUIRE_AS(mutPrefsDesc != nullptr, "mutPrefsDesc != NULL", nullptr, Ref<KyDictionaryRef>());
     KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsKindKey, inKind);
     return Frozen(mutPrefsDesc);
 }
@@ -74,10 +74,10 @@ KyDictionaryRef islCreateInputSourcePrefsDescriptor_Common(
     KyStringRef inInputSourceKind, KyTypeRef inIdentifier, KyStringRef inInputMode)
 {
     auto mutPrefsDesc = MakeMutableDictionary();
-    PX_REQUIRE(mutPrefsDesc != nullptr, nullptr, (KyDictionaryRef) nullptr);
+    PX_REQUIRE_AS(mutPrefsDesc != nullptr, "mutPrefsDesc != NULL", nullptr, (KyDictionaryRef) nullptr);
     const auto setBundleID = [&] {
         const auto bundleID = KyCast<KyStringRef>(inIdentifier);
-        PX_REQUIRE(bundleID != nullptr, nullptr, false);
+        PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr, false);
         KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsBundleIDKey, bundleID);
         return true;
     };
@@ -93,7 +93,8 @@ KyDictionaryRef islCreateInputSourcePrefsDescriptor_Common(
             (KyDictionaryRef) nullptr);
         const void* layoutName = nullptr;
         status = KLGetKeyboardLayoutProperty(layoutRef, kKLName, &layoutName);
-        PX_REQUIRE(status == noErr && layoutName != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        PX_REQUIRE_AS(status == noErr && layoutName != nullptr, "status == noErr && layoutName != NULL", nullptr,
+            (KyDictionaryRef) nullptr);
         KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsKindKey, kInpSrcPrefsKeyboardLayoutKind);
         KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(*kyLayoutID));
         KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsLayoutNameKey, layoutName);
@@ -104,7 +105,7 @@ KyDictionaryRef islCreateInputSourcePrefsDescriptor_Common(
         if (!setBundleID())
             return nullptr;
     } else if (is(kTSMInputSourceKindKeyboardInputMode)) {
-        PX_REQUIRE(inInputMode != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        PX_REQUIRE_AS(inInputMode != nullptr, "inInputMode != NULL", nullptr, (KyDictionaryRef) nullptr);
         KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsKindKey, kInpSrcPrefsInputModeKind);
         KyDictionarySetValue(mutPrefsDesc, kInpSrcPrefsInputModeKey, inInputMode);
         if (!setBundleID())
@@ -127,7 +128,7 @@ KyDictionaryRef islCreateInputSourcePrefsDescriptor_Compatibility(
     else if (inClass == kKeyboardInputMethodClass)
         kind = kTSMInputSourceKindKeyboardInputMethod;
     const KyDictionaryRef prefsDesc = islCreateInputSourcePrefsDescriptor_Common(kind, inIdentifier, inInputMode);
-    PX_CHECK(prefsDesc != nullptr, "islCreateInputSourcePrefsDescriptor_Compatibility_Fatal");
+    PX_CHECK_AS(prefsDesc != nullptr, "prefsDesc != NULL", "islCreateInputSourcePrefsDescriptor_Compatibility_Fatal");
     return prefsDesc;
 }
 
@@ -150,21 +151,22 @@ KyDictionaryRef islGetInputSourcePrefsDescriptor(KyMutableDictionaryRef inDict)
     if (const auto held = DictionaryValue<KyDictionaryRef>(inDict, kInputSourcePrefsDescriptorKey))
         return held;
     const KyStringRef inputSourceKind = islGetInputSourceInputKind(inDict);
-    PX_REQUIRE(inputSourceKind != nullptr, nullptr, (KyDictionaryRef) nullptr);
+    PX_REQUIRE_AS(inputSourceKind != nullptr, "inputSourceKind != NULL", nullptr, (KyDictionaryRef) nullptr);
     Ref<KyDictionaryRef> prefsDesc;
     if (KyEqual(inputSourceKind, kTSMInputSourceKindKeyboardLayout)) {
         const KyNumberRef kyLayoutID = islGetInputSourceIdentifier(inDict);
-        PX_REQUIRE(kyLayoutID != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        PX_REQUIRE_AS(kyLayoutID != nullptr, "kyLayoutID != NULL", nullptr, (KyDictionaryRef) nullptr);
         prefsDesc = Adopted(islCreateInputSourcePrefsDescriptor_Common(inputSourceKind, kyLayoutID, nullptr));
     } else {
         const KyStringRef bundleID = islGetComponentInputSourceBundleID(inDict);
-        PX_REQUIRE(bundleID != nullptr, nullptr, (KyDictionaryRef) nullptr);
+        PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr, (KyDictionaryRef) nullptr);
         const bool isMode = KyEqual(inputSourceKind, kTSMInputSourceKindKeyboardInputMode);
         const KyStringRef inputMode = isMode ? islGetInputSourceInputMode(inDict) : nullptr;
         PX_REQUIRE_AS(!isMode || inputMode != nullptr, "inputMode != NULL", nullptr, (KyDictionaryRef) nullptr);
         prefsDesc = Adopted(islCreateInputSourcePrefsDescriptor_Common(inputSourceKind, bundleID, inputMode));
     }
-    PX_REQUIRE(prefsDesc != nullptr, "islGetInputSourcePrefsDescriptor_Fatal", (KyDictionaryRef) nullptr);
+    PX_REQUIRE_AS(
+        prefsDesc != nullptr, "prefsDesc != NULL", "islGetInputSourcePrefsDescriptor_Fatal", (KyDictionaryRef) nullptr);
     KyDictionarySetValue(inDict, kInputSourcePrefsDescriptorKey, prefsDesc);
     return prefsDesc;
 }
@@ -183,12 +185,12 @@ KyMutableDictionaryRef islGetInputSourceDictFromPrefsDescriptor(KyDictionaryRef 
 
 Boolean IsInputSourceDictValid(KyTypeRef inDict)
 {
-    PX_REQUIRE(inDict != nullptr, "IsInputSourceDictValid_Fatal", false);
+    PX_REQUIRE_AS(inDict != nullptr, "inDict != NULL", "IsInputSourceDictValid_Fatal", false);
     const auto dict = KyCast<KyDictionaryRef>(inDict);
     PX_REQUIRE_AS(
         dict != nullptr, "KyGetTypeID( inDict ) == KyDictionaryGetTypeID()", "IsInputSourceDictValid_Fatal", false);
     const KyTypeRef kind = KyDictionaryGetValue(dict, kInpSrcPrefsKindKey);
-    PX_REQUIRE(kind != nullptr, "IsInputSourceDictValid_Fatal", false);
+    PX_REQUIRE_AS(kind != nullptr, "kind != NULL", "IsInputSourceDictValid_Fatal", false);
     if (KyEqual(kind, kInpSrcPrefsKeyboardLayoutKind))
         return HasNumber(dict, kInpSrcPrefsLayoutIDKey) && HasString(dict, kInpSrcPrefsLayoutNameKey)
             && HasCount(dict, kInpSrcPrefsKBLayoutKindItemCount, "valueCount == kInpSrcPrefsKBLayoutKindItemCount");

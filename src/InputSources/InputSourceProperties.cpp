@@ -163,7 +163,7 @@ bool InputModeIsSelectable(KyMutableDictionaryRef inDict, bool inPretendEnabled)
     if (!InCache(inDict) || (!inPretendEnabled && !BooleanProperty(inDict, kTSMInputSourcePropertyIsEnabled)))
         return false;
     const KyMutableDictionaryRef parentDict = islFindParentInputMethodForInputMode(inDict);
-    PX_REQUIRE(parentDict != nullptr, nullptr, false);
+    PX_REQUIRE_AS(parentDict != nullptr, "parentDict != NULL", nullptr, false);
     return BooleanProperty(parentDict, kTSMInputSourcePropertyIsEnabled);
 }
 
@@ -430,7 +430,7 @@ void islPopulateInputSourceProperty(KyMutableDictionaryRef inDict, KyStringRef i
     const bool enabled = IsKey(inKey, kTSMInputSourcePropertyIsEnabled);
     if (enabled || IsKey(inKey, kTSMInputSourcePropertyIsSelected)) {
         const KyDictionaryRef prefsDesc = islGetInputSourcePrefsDescriptor(inDict);
-        PX_CHECK(prefsDesc != nullptr);
+        PX_CHECK_AS(prefsDesc != nullptr, "prefsDesc != NULL");
         const bool state = prefsDesc != nullptr
             && (enabled ? isPrefsGetInputSourceIsEnabled(prefsDesc) : isPrefsGetInputSourceSelected(prefsDesc));
         KyDictionarySetValue(inDict, inKey, BooleanObject(state));
@@ -441,7 +441,7 @@ void islPopulateInputSourceProperty(KyMutableDictionaryRef inDict, KyStringRef i
         return;
     }
     const KyStringRef inputSourceKind = islGetInputSourceInputKind(inDict);
-    PX_REQUIRE(inputSourceKind != nullptr, nullptr);
+    PX_REQUIRE_AS(inputSourceKind != nullptr, "inputSourceKind != NULL", nullptr);
     if (const auto value = CreatePropertyForKind(inputSourceKind, inKey, inDict))
         KyDictionarySetValue(inDict, inKey, value);
 }
@@ -453,19 +453,19 @@ KyTypeRef islCopyInputSourceHypotheticalProperty(KyMutableDictionaryRef inDict, 
         return nullptr;
     CheckInputSourceStateInvalidated();
     const KyStringRef inputSourceKind = islGetInputSourceInputKind(inDict);
-    PX_REQUIRE(inputSourceKind != nullptr, nullptr, (KyTypeRef) nullptr);
+    PX_REQUIRE_AS(inputSourceKind != nullptr, "inputSourceKind != NULL", nullptr, (KyTypeRef) nullptr);
     return CreatePropertyForKind(inputSourceKind, inKey, inDict).Leak();
 }
 
 KyMutableDictionaryRef islFindParentInputMethodForInputMode(KyMutableDictionaryRef inDict)
 {
     const KyStringRef bundleID = islGetComponentInputSourceBundleID(inDict);
-    PX_REQUIRE(bundleID != nullptr, nullptr, (KyMutableDictionaryRef) nullptr);
+    PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr, (KyMutableDictionaryRef) nullptr);
     const KyArrayRef list = islGetInputSourceList();
     for (const KyTypeRef value : list != nullptr ? ValuesOfArray(list) : std::vector<KyTypeRef>()) {
         const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(value));
         const KyStringRef kind = islGetInputSourceInputKind(element);
-        PX_REQUIRE(kind != nullptr, nullptr, (KyMutableDictionaryRef) nullptr);
+        PX_REQUIRE_AS(kind != nullptr, "kind != NULL", nullptr, (KyMutableDictionaryRef) nullptr);
         if (!KyEqual(kind, kTSMInputSourceKindKeyboardInputMethod))
             continue;
         const KyStringRef other = islGetComponentInputSourceBundleID(element);

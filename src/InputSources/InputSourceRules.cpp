@@ -88,7 +88,7 @@ void CheckEnableDefaultEnabledInputModes(TSMInputSourceRef inInputSource, bool i
     const KyMutableDictionaryRef method = inEnable ? source : islFindParentInputMethodForInputMode(source);
     const auto info = Adopted(method != nullptr ? islCopyInputMethodModeInfo(method) : nullptr);
     const auto list = DictionaryValue<KyDictionaryRef>(info, kInputModeListKey);
-    PX_REQUIRE(list != nullptr, nullptr);
+    PX_REQUIRE_AS(list != nullptr, "list != NULL", nullptr);
     for (const KyTypeRef key : KeysOfDictionary(list)) {
         const auto name = KyCast<KyStringRef>(key);
         const auto modeInfo = DictionaryValue<KyDictionaryRef>(list, key);
@@ -127,7 +127,7 @@ bool LastAsciiSourceIsOwnMode(KyArrayRef inSources, TSMInputSourceRef inTarget)
 OSStatus ChangeEnabled(TSMInputSourceRef inInputSource, bool inEnable)
 {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
-    PX_REQUIRE(element != nullptr, nullptr, +paramErr);
+    PX_REQUIRE_AS(element != nullptr, "element != NULL", nullptr, +paramErr);
     if (!(inEnable ? TSMCanEnableInputSource(inInputSource) : TSMCanDisableInputSource(inInputSource)))
         return noErr;
     if (KindIs(element, inEnable ? kTSMInputSourceKindKeyboardInputMethod : kTSMInputSourceKindKeyboardInputMode))
@@ -226,22 +226,24 @@ Boolean TSMCanChangeInputSourceEnabledState(TSMInputSourceRef inInputSource)
 
 OSStatus TSMSelectInputSource_Internal(TSMInputSourceRef inInputSource)
 {
-    PX_REQUIRE(InputSourceElement(inInputSource) != nullptr, nullptr, +paramErr);
+    PX_REQUIRE_AS(
+        InputSourceElement(inInputSource) != nullptr, "InputSourceElement(inInputSource) != NULL", nullptr, +paramErr);
     return isSetInputSourceSelected(inInputSource, true, true);
 }
 
 OSStatus TSMDeselectInputSource_Internal(TSMInputSourceRef inInputSource)
 {
-    PX_REQUIRE(InputSourceElement(inInputSource) != nullptr, nullptr, +paramErr);
+    PX_REQUIRE_AS(
+        InputSourceElement(inInputSource) != nullptr, "InputSourceElement(inInputSource) != NULL", nullptr, +paramErr);
     return isSetInputSourceSelected(inInputSource, false, true);
 }
 
 OSStatus isSetInputSourceSelected(TSMInputSourceRef inInputSource, Boolean inSelect, Boolean inNotify)
 {
     CheckIfSelectedStateInvalidated();
-    PX_REQUIRE(islGetInputSourceList() != nullptr, nullptr, +noErr);
+    PX_REQUIRE_AS(islGetInputSourceList() != nullptr, "islGetInputSourceList() != NULL", nullptr, +noErr);
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
-    PX_REQUIRE(element != nullptr, nullptr, +paramErr);
+    PX_REQUIRE_AS(element != nullptr, "element != NULL", nullptr, +paramErr);
     if (inSelect && !IsTrue(element, kTSMInputSourcePropertyIsEnabled))
         return paramErr;
     if (!IsTrue(element, kTSMInputSourcePropertyIsSelectable)) {

@@ -100,7 +100,7 @@ KyMutableDictionaryRef InputSourceElement(TSMInputSourceRef inInputSource)
     if (inInputSource == nullptr || KyGetTypeID(inInputSource) != TSMInputSourceGetTypeID())
         return nullptr;
     const KyArrayRef list = islGetInputSourceList();
-    PX_REQUIRE(list != nullptr, nullptr, (KyMutableDictionaryRef) nullptr);
+    PX_REQUIRE_AS(list != nullptr, "list != NULL", nullptr, (KyMutableDictionaryRef) nullptr);
     const SInt32 index = inInputSource->index;
     PX_REQUIRE(index >= 0 && index < KyArrayGetCount(list), nullptr, (KyMutableDictionaryRef) nullptr);
     return static_cast<KyMutableDictionaryRef>(const_cast<void*>(KyArrayGetValueAtIndex(list, index)));
@@ -118,7 +118,7 @@ TSMInputSourceRef CreateInputSourceForElement(KyMutableDictionaryRef inDict)
 
 OSStatus TSMGetInputSourceCount(KyIndex* outCount)
 {
-    PX_REQUIRE(outCount != nullptr, nullptr, +paramErr);
+    PX_REQUIRE_AS(outCount != nullptr, "outCount != NULL", nullptr, +paramErr);
     *outCount = 0;
     const KyArrayRef list = islGetInputSourceList();
     if (list == nullptr)
@@ -129,7 +129,7 @@ OSStatus TSMGetInputSourceCount(KyIndex* outCount)
 
 OSStatus TSMCreateInputSourceRefForIndex(KyIndex inIndex, TSMInputSourceRef* outInputSource)
 {
-    PX_REQUIRE(outInputSource != nullptr, nullptr, +paramErr);
+    PX_REQUIRE_AS(outInputSource != nullptr, "outInputSource != NULL", nullptr, +paramErr);
     *outInputSource = nullptr;
     const KyArrayRef list = islGetInputSourceList();
     if (list == nullptr)
@@ -156,8 +156,10 @@ KyTypeRef _TSMCopyInputSourceHypotheticalProperty(TSMInputSourceRef inInputSourc
 TSMInputSourceRef TSMCreateInputSourceForKeyboardLayoutRef(KeyboardLayoutRef inKeyboardLayout)
 {
     const void* identifier = nullptr;
-    PX_REQUIRE(inKeyboardLayout != nullptr
+    PX_REQUIRE_AS(inKeyboardLayout != nullptr
             && KLGetKeyboardLayoutProperty(inKeyboardLayout, kKLIdentifier, &identifier) == noErr,
+        "inKeyboardLayout != NULL && KLGetKeyboardLayoutProperty(inKeyboardLayout, kKLIdentifier, &identifier) == "
+        "noErr",
         nullptr, (TSMInputSourceRef) nullptr);
     return TSMCreateInputSourceForKeyboardLayoutID(static_cast<SInt32>(reinterpret_cast<intptr_t>(identifier)));
 }
@@ -245,7 +247,7 @@ Boolean TSMIsInputSourceAsciiCapable(TSMInputSourceRef inInputSource)
 
 Boolean _CreateFlattenedInputSource(TSMInputSourceRef inInputSource, KyDictionaryRef* outFlatInputSource)
 {
-    PX_REQUIRE(outFlatInputSource != nullptr, nullptr, false);
+    PX_REQUIRE_AS(outFlatInputSource != nullptr, "outFlatInputSource != NULL", nullptr, false);
     *outFlatInputSource = nullptr;
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
     const KyDictionaryRef descriptor = element != nullptr ? islGetInputSourcePrefsDescriptor(element) : nullptr;
@@ -258,7 +260,7 @@ Boolean _CreateFlattenedInputSource(TSMInputSourceRef inInputSource, KyDictionar
 TSMInputSourceRef _CreateUnflattenedInputSource(KyTypeRef inFlatInputSource)
 {
     const auto descriptor = KyCast<KyDictionaryRef>(inFlatInputSource);
-    PX_REQUIRE(descriptor != nullptr, nullptr, (TSMInputSourceRef) nullptr);
+    PX_REQUIRE_AS(descriptor != nullptr, "descriptor != NULL", nullptr, (TSMInputSourceRef) nullptr);
     return CreateInputSourceForElement(islGetInputSourceDictFromPrefsDescriptor(descriptor));
 }
 

@@ -106,7 +106,7 @@ Ref<KyArrayRef> SourcesOf(const std::vector<InputSourceSortKey>& inKeys)
         return nullptr;
     auto sorted = MakeMutableArray();
     for (const InputSourceSortKey& key : inKeys) {
-        PX_REQUIRE(key.source != nullptr, nullptr, Ref<KyArrayRef>());
+        PX_REQUIRE_AS(key.source != nullptr, "key.source != NULL", nullptr, Ref<KyArrayRef>());
         KyArrayAppendValue(sorted, key.source);
     }
     return Adopted(KyArrayCreateCopy(nullptr, sorted));
@@ -155,7 +155,7 @@ KyArrayRef UpdatePBInputSourcesInUIOrder()
 {
     InvalidateInputSourcesInUIOrder();
     sResolved = CreateInputSourcesInUIOrderArray();
-    PX_REQUIRE(sResolved != nullptr, nullptr, (KyArrayRef) nullptr);
+    PX_REQUIRE_AS(sResolved != nullptr, "sResolved != NULL", nullptr, (KyArrayRef) nullptr);
     auto descriptors = MakeMutableArray();
     for (const KyTypeRef value : ValuesOfArray(sResolved)) {
         KyDictionaryRef flat = nullptr;
@@ -205,7 +205,7 @@ KyArrayRef _TSMCopySelectableInputSourcesInUIOrder()
     if (sResolved == nullptr) {
         auto resolved = MakeMutableArray();
         for (const KyTypeRef value : ValuesOfArray(descriptors)) {
-            PX_REQUIRE(value != nullptr, nullptr, (KyArrayRef) nullptr);
+            PX_REQUIRE_AS(value != nullptr, "value != NULL", nullptr, (KyArrayRef) nullptr);
             if (const auto source = Adopted(_CreateUnflattenedInputSource(value)))
                 KyArrayAppendValue(resolved, source);
         }
@@ -218,10 +218,10 @@ KyArrayRef _TSMCopySelectableInputSourcesInUIOrder()
 KyArrayRef _CreateInputModeArrayForInputMethodInUIOrder(TSMInputSourceRef inInputSource)
 {
     const KyMutableDictionaryRef method = InputSourceElement(inInputSource);
-    PX_REQUIRE(
-        method != nullptr && KindIs(method, kTSMInputSourceKindKeyboardInputMethod), nullptr, (KyArrayRef) nullptr);
+    PX_REQUIRE_AS(method != nullptr && KindIs(method, kTSMInputSourceKindKeyboardInputMethod),
+        "method != NULL && KindIs(method, kTSMInputSourceKindKeyboardInputMethod)", nullptr, (KyArrayRef) nullptr);
     const KyStringRef bundleID = islGetComponentInputSourceBundleID(method);
-    PX_REQUIRE(bundleID != nullptr, nullptr, (KyArrayRef) nullptr);
+    PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr, (KyArrayRef) nullptr);
     if (islInputSourceListRestricted())
         islUnrestrictInputSourceAccess(true);
     const KyArrayRef list = islGetInputSourceList();

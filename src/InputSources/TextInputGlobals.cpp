@@ -217,7 +217,7 @@ KeyboardLayoutRef TSMGetKeyboardLayoutOverride_Internal()
     if (auto published = s.override.ReadNew()) {
         s.overrideLayout = nullptr;
         const auto dict = KyCast<KyDictionaryRef>(*published);
-        PX_CHECK(dict != nullptr, "TSMGetKeyboardLayoutOverride_Internal_BadData");
+        PX_CHECK_AS(dict != nullptr, "dict != NULL", "TSMGetKeyboardLayoutOverride_Internal_BadData");
         if (const auto identifier = NumberValue<SInt32>(DictionaryValue<KyNumberRef>(dict, kOverrideIDKey))) {
             KeyboardLayoutRef layout = nullptr;
             if (KLGetKeyboardLayoutWithIdentifier(*identifier, &layout) == noErr)

@@ -154,7 +154,7 @@ std::optional<InputItems> UnflattenInputItems(ByteSpan inBytes, UInt32* outInput
 KyPasteboardRef KeyboardMenuGetBuildInfoPasteboard()
 {
     const KyPasteboardRef pasteboard = Named(gKeyboardMenuPasteboard, "OrvelKeyboardMenuBuildInfoPasteboard");
-    PX_CHECK(gKeyboardMenuPasteboard != nullptr);
+    PX_CHECK_AS(gKeyboardMenuPasteboard != nullptr, "gKeyboardMenuPasteboard != NULL");
     return pasteboard;
 }
 
@@ -188,7 +188,7 @@ void ResetPasteboardInputItemTempInfo()
 KyPasteboardRef InternationalGetPasteboard()
 {
     const KyPasteboardRef pasteboard = Named(gInternationalPasteboard, "OrvelInternationalPasteboard");
-    PX_CHECK(gInternationalPasteboard != nullptr);
+    PX_CHECK_AS(gInternationalPasteboard != nullptr, "gInternationalPasteboard != NULL");
     return pasteboard;
 }
 

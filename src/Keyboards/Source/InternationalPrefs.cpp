@@ -498,7 +498,7 @@ KyTypeRef IntlGetValue(ScriptCode inScript, KyStringRef inKey)
     PX_REQUIRE_AS(inKey != nullptr && KyGetTypeID(inKey) == KyStringGetTypeID(),
         "inKey != NULL && KyGetTypeID( inKey ) == KyStringGetTypeID()", "IntlGetValue_ParamErr", KyTypeRef {});
     const KyStringRef bundleIDName = PlexkitGetBundleIDName();
-    PX_REQUIRE(bundleIDName != nullptr, "IntlGetValue_NoBundle", KyTypeRef {});
+    PX_REQUIRE_AS(bundleIDName != nullptr, "bundleIDName != NULL", "IntlGetValue_NoBundle", KyTypeRef {});
     const std::string key = ToStdString(inKey);
     const Ref<KyTypeRef> prefs = CopyPrefsValue(bundleIDName, inKey, IntlGetHostName(FindFieldEntryForKey(key)));
     if (prefs != nullptr) {
@@ -523,7 +523,7 @@ OSStatus IntlSetValue(ScriptCode inScript, KyStringRef inKey, KyTypeRef inData)
     PX_REQUIRE_AS(inKey != nullptr && KyGetTypeID(inKey) == KyStringGetTypeID(),
         "inKey != NULL && KyGetTypeID( inKey ) == KyStringGetTypeID()", "IntlSetValue_ParamErr", OSStatus(paramErr));
     const KyStringRef bundleIDName = PlexkitGetBundleIDName();
-    PX_REQUIRE(bundleIDName != nullptr, "IntlSetValue_NoBundle", OSStatus(fnfErr));
+    PX_REQUIRE_AS(bundleIDName != nullptr, "bundleIDName != NULL", "IntlSetValue_NoBundle", OSStatus(fnfErr));
     const std::string key = ToStdString(inKey);
     const bool isResIDChange = inData != nullptr && IsResIDKey(key);
     const FieldEntry* field = FindFieldEntryForKey(key);
@@ -561,7 +561,7 @@ OSStatus IntlSetValue(ScriptCode inScript, KyStringRef inKey, KyTypeRef inData)
 Boolean IntlIsCustom(ScriptCode inScript, KyStringRef inKey)
 {
     const KyStringRef bundleIDName = PlexkitGetBundleIDName();
-    PX_REQUIRE(bundleIDName != nullptr, "IntlIsCustom_NoBundle", Boolean(false));
+    PX_REQUIRE_AS(bundleIDName != nullptr, "bundleIDName != NULL", "IntlIsCustom_NoBundle", Boolean(false));
     if (inKey == nullptr || KyGetTypeID(inKey) != KyStringGetTypeID())
         return false;
     const std::string key = ToStdString(inKey);
@@ -585,7 +585,7 @@ OSStatus InitIntlValue()
     if (GetPasteboardInternationalCache())
         return noErr;
     const KyStringRef bundleIDName = PlexkitGetBundleIDName();
-    PX_REQUIRE(bundleIDName != nullptr, "InitIntlValue_NoBundle", OSStatus(fnfErr));
+    PX_REQUIRE_AS(bundleIDName != nullptr, "bundleIDName != NULL", "InitIntlValue_NoBundle", OSStatus(fnfErr));
     for (ScriptCode script = smRoman; script <= smUninterp; ++script) {
         if (IsScriptEnabled(script))
             PX_TRY_AS(SetCustomizedFields(bundleIDName, script), "status == 0 ", "InitIntlValue_Failed");

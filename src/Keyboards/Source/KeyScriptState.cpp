@@ -200,7 +200,8 @@ void InitializeEnabledInputMethods()
     for (const KyTypeRef element : ValuesOfArray(GetEnabledInputMethodsOfClass(kKeyboardInputMethodClass))) {
         std::vector<UInt8> name(256);
         const auto string = KyCast<KyStringRef>(element);
-        if (PX_CHECK(string != nullptr && KyStringGetPascalString(string, name.data(), 256, kKyStringEncodingRoman))) {
+        if (PX_CHECK_AS(string != nullptr && KyStringGetPascalString(string, name.data(), 256, kKyStringEncodingRoman),
+                "string != NULL && KyStringGetPascalString(string, name.data(), 256, kKyStringEncodingRoman)")) {
             name.resize(name[0] + 1u);
             sAtLeastOneInputMethodEnabled = true;
         } else {
@@ -267,7 +268,7 @@ OSStatus FactsOfLayout(SInt32 inLayoutID, LayoutFacts& outFacts)
 {
     KeyboardLayoutRef layout = nullptr;
     PX_TRY(KLGetKeyboardLayoutWithIdentifier(inLayoutID, &layout), "EnableKeyboardLayout_NoLayout");
-    PX_REQUIRE(layout != nullptr, "EnableKeyboardLayout_NoLayout", OSStatus(paramErr));
+    PX_REQUIRE_AS(layout != nullptr, "layout != NULL", "EnableKeyboardLayout_NoLayout", OSStatus(paramErr));
     intptr_t group = 0, kind = 0;
     PX_TRY(KLGetKeyboardLayoutProperty(layout, kKLGroupIdentifier, reinterpret_cast<const void**>(&group)),
         "EnableKeyboardLayout_NoGroup");
@@ -381,7 +382,7 @@ OSStatus FlushKeyScriptStates()
         return noErr;
     }
     const Ref<KyMutableArrayRef> scripts = MakeMutableArray();
-    PX_REQUIRE(scripts != nullptr, "FlushKeyScriptStates_NoArray", OSStatus(memFullErr));
+    PX_REQUIRE_AS(scripts != nullptr, "scripts != NULL", "FlushKeyScriptStates_NoArray", OSStatus(memFullErr));
     for (size_t index = 0; index < kKeyScriptStateCount; ++index) {
         const ScriptCode script = ScriptOfIndex(index);
         if (!gEnabledKeyScripts[index] || !IsScriptEnabledInTables(script))
@@ -467,7 +468,7 @@ OSStatus WriteKeyScript(ScriptCode inNewScript, ScriptCode inOldScript)
             return status;
         if (!ShouldNotAllowItlbKeysChangeInTressel()) {
             const auto layout = MakeNumber(static_cast<SInt16>(GetScriptVariable(inNewScript, smScriptKeys)));
-            PX_REQUIRE(layout != nullptr, "WriteKeyScript_NoNumber", OSStatus(memFullErr));
+            PX_REQUIRE_AS(layout != nullptr, "layout != NULL", "WriteKeyScript_NoNumber", OSStatus(memFullErr));
             IntlSetValue(inNewScript, kOrvelItlbKeysKey, layout);
         }
     }
@@ -484,7 +485,8 @@ Boolean IsThereAtLeastOneInputMethodEnabled()
 
 Boolean IsInputMethodEnabled(ConstStringPtr inComponentName)
 {
-    PX_REQUIRE(inComponentName != nullptr && inComponentName[0] != 0, "IsInputMethodEnabled_NoName", Boolean(false));
+    PX_REQUIRE_AS(inComponentName != nullptr && inComponentName[0] != 0,
+        "inComponentName != NULL && inComponentName[0] != 0", "IsInputMethodEnabled_NoName", Boolean(false));
     InitializeEnabledInputMethods();
     bool enabled = false;
     if (sEnabledInputMethodNames.empty()) {
@@ -562,7 +564,7 @@ OSStatus DisableKeyboardLayout(SInt32 inLayoutID)
     SetKeyScriptState(facts.script, enabledCount != 0);
     if (newDefault != -1) {
         const auto number = MakeNumber<SInt32>(newDefault);
-        PX_REQUIRE(number != nullptr, "DisableKeyboardLayout_NoNumber", OSStatus(memFullErr));
+        PX_REQUIRE_AS(number != nullptr, "number != NULL", "DisableKeyboardLayout_NoNumber", OSStatus(memFullErr));
         IntlSetValue(facts.script, kOrvelItlbKeysKey, number);
         if (facts.script == LMGetIntlSpec()->KeyScript())
             KeyScript(facts.script);

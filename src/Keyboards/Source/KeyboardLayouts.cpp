@@ -155,7 +155,7 @@ Ref<KyBundleRef> GetKeyboardLayoutBundle(KeyboardLayoutRef inLayout)
     if (path == nullptr)
         return nullptr;
     const auto url = Adopted(KyURLCreateWithString(nullptr, MakeString(path), nullptr));
-    PX_REQUIRE(url != nullptr, nullptr, Ref<KyBundleRef>());
+    PX_REQUIRE_AS(url != nullptr, "url != NULL", nullptr, Ref<KyBundleRef>());
     return Adopted(KyBundleCreate(nullptr, url));
 }
 
@@ -300,7 +300,7 @@ bool IsWholeKeyLayoutData(ByteSpan inData)
 
 OSStatus KLGetKeyboardLayoutCount(SInt32* outCount)
 {
-    PX_REQUIRE(outCount != nullptr, "KLGetKeyboardLayoutCount_NULL", +paramErr);
+    PX_REQUIRE_AS(outCount != nullptr, "outCount != NULL", "KLGetKeyboardLayoutCount_NULL", +paramErr);
     const auto* list = GetKeyboardLayoutList();
     if (list == nullptr)
         return memFullErr;
@@ -310,7 +310,7 @@ OSStatus KLGetKeyboardLayoutCount(SInt32* outCount)
 
 OSStatus KLGetKeyboardLayoutAtIndex(SInt32 inIndex, KeyboardLayoutRef* outLayout)
 {
-    PX_REQUIRE(outLayout != nullptr, "KLGetIndexedKeyboardLayout_NULL", +paramErr);
+    PX_REQUIRE_AS(outLayout != nullptr, "outLayout != NULL", "KLGetIndexedKeyboardLayout_NULL", +paramErr);
     const auto* list = GetKeyboardLayoutList();
     if (list == nullptr)
         return memFullErr;
@@ -321,7 +321,7 @@ OSStatus KLGetKeyboardLayoutAtIndex(SInt32 inIndex, KeyboardLayoutRef* outLayout
 
 OSStatus KLGetKeyboardLayoutWithIdentifier(SInt32 inIdentifier, KeyboardLayoutRef* outLayout)
 {
-    PX_REQUIRE(outLayout != nullptr, "KLGetKeyboardLayoutWithIdentifier_NULL", +paramErr);
+    PX_REQUIRE_AS(outLayout != nullptr, "outLayout != NULL", "KLGetKeyboardLayoutWithIdentifier_NULL", +paramErr);
     return FindLayout<SInt32>(
         gKLIdentifierCache, inIdentifier,
         [](KeyboardLayoutRef inLayout) -> std::optional<SInt32> {
@@ -333,7 +333,8 @@ OSStatus KLGetKeyboardLayoutWithIdentifier(SInt32 inIdentifier, KeyboardLayoutRe
 
 OSStatus KLGetKeyboardLayoutWithName(KyStringRef inName, KeyboardLayoutRef* outLayout)
 {
-    PX_REQUIRE(outLayout != nullptr && inName != nullptr, "KLGetKeyboardLayoutWithName_NULL", +paramErr);
+    PX_REQUIRE_AS(outLayout != nullptr && inName != nullptr, "outLayout != NULL && inName != NULL",
+        "KLGetKeyboardLayoutWithName_NULL", +paramErr);
     return FindLayout<std::string>(
         gKLNameCache, ToStdString(inName),
         [](KeyboardLayoutRef inLayout) -> std::optional<std::string> {
@@ -345,7 +346,8 @@ OSStatus KLGetKeyboardLayoutWithName(KyStringRef inName, KeyboardLayoutRef* outL
 
 OSStatus KLGetKeyboardLayoutProperty(KeyboardLayoutRef inLayout, KLPropertyTag inPropertyTag, const void** outValue)
 {
-    PX_REQUIRE(inLayout != nullptr && outValue != nullptr, "KLGetKeyboardLayoutProperty_NULL", +paramErr);
+    PX_REQUIRE_AS(inLayout != nullptr && outValue != nullptr, "inLayout != NULL && outValue != NULL",
+        "KLGetKeyboardLayoutProperty_NULL", +paramErr);
     PX_REQUIRE_AS(inPropertyTag < kKLPropertyTagCount, "iPropertyTag < GetKLPropertyStringCount()",
         "GetPropertyTagString_OutOfRange", +paramErr);
     if (inPropertyTag == kKLArrayIndex) {
@@ -357,7 +359,7 @@ OSStatus KLGetKeyboardLayoutProperty(KeyboardLayoutRef inLayout, KLPropertyTag i
 
 OSStatus KLGetCurrentKeyboardLayout(KeyboardLayoutRef* outLayout)
 {
-    PX_REQUIRE(outLayout != nullptr, "KLGetCurrentKeyboardLayout_NULL", +paramErr);
+    PX_REQUIRE_AS(outLayout != nullptr, "outLayout != NULL", "KLGetCurrentKeyboardLayout_NULL", +paramErr);
     const auto keyScript = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
     const auto identifier = static_cast<SInt16>(GetScriptVariable(keyScript, smScriptKeys));
     return KLGetKeyboardLayoutWithIdentifier(identifier, outLayout);
@@ -365,7 +367,7 @@ OSStatus KLGetCurrentKeyboardLayout(KeyboardLayoutRef* outLayout)
 
 OSStatus KLSetCurrentKeyboardLayout(KeyboardLayoutRef inLayout)
 {
-    PX_REQUIRE(inLayout != nullptr, "KLSetCurrentKeyboardLayout_NULL", +paramErr);
+    PX_REQUIRE_AS(inLayout != nullptr, "inLayout != NULL", "KLSetCurrentKeyboardLayout_NULL", +paramErr);
     const void* identifier = nullptr;
     PX_TRY(KLGetKeyboardLayoutProperty(inLayout, kKLIdentifier, &identifier), "KLSetCurrentKeyboardLayout_NoID");
     const auto keyScript = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
@@ -402,7 +404,7 @@ void UseHostKeyboardLayout()
     if (KLGetKeyboardLayoutWithIdentifier(kDwSHostKeyboardLayoutID, &layout) != noErr || layout == nullptr)
         return;
     const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutRef(layout));
-    PX_REQUIRE(source != nullptr, "UseHostKeyboardLayout_NoSource");
+    PX_REQUIRE_AS(source != nullptr, "source != NULL", "UseHostKeyboardLayout_NoSource");
     TSMEnableInputSource(source);
     TSMSelectInputSource(source);
 }

@@ -44,7 +44,7 @@ KyStringRef LocalizedString(KyStringRef inKey, KyStringRef& ioCache)
 {
     if (ioCache == nullptr)
         ioCache = PlexkitCopyPreferredLanguageString(inKey, kKeyboardMenuTable);
-    PX_CHECK(ioCache != nullptr);
+    PX_CHECK_AS(ioCache != nullptr, "ioCache != NULL");
     return ioCache;
 }
 
@@ -213,8 +213,9 @@ void KeyboardMenuOpeningHandler(SMgrRecord* inRecord, MenuRef inMenuRef)
     }
     UseResFile(saved);
     const InputItemInfo* closing = ItemAt(inRecord, count);
-    if (PX_CHECK(closing != nullptr && closing->script == -1, "inputsInfo->script == smSystemScript") && lastInput != 0
-        && CustomizeMenuText() != nullptr)
+    if (PX_CHECK_AS(closing != nullptr && closing->script == -1, "closing != NULL && closing->script == -1",
+            "inputsInfo->script == smSystemScript")
+        && lastInput != 0 && CustomizeMenuText() != nullptr)
         SetMenuItemTextWithKyString(inMenuRef, CountMenuItems(inMenuRef), CustomizeMenuText());
 }
 
