@@ -4,6 +4,7 @@
 #include "Support/ReportLog.h"
 
 #include <random>
+#include <set>
 
 namespace {
 
@@ -170,6 +171,32 @@ TEST_F(WindowGroupTest, OwnedGroupsStayDirectlyInFrontOfTheirOwner)
     EXPECT_EQ(Order(), "ABxyO");
     BringToFront(Window('O'));
     EXPECT_EQ(Order(), "xyOAB");
+}
+
+TEST_F(WindowGroupTest, AnOwnerListsTheGroupsThatItOwnsAsManyAsAreAskedFor)
+{
+    Open("O");
+    const WindowGroupRef first = MakeGroup(0), second = MakeGroup(0);
+    for (const WindowGroupRef group : { first, second })
+        ASSERT_EQ(SetWindowGroupOwner(group, Window('O')), noErr);
+    EXPECT_EQ(CountWindowOwnedGroups(Window('O')), 2u);
+
+    WindowGroupRef groups[2] {};
+    ItemCount count = 0;
+    EXPECT_EQ(GetWindowOwnedGroups(Window('O'), 0, &count, groups), noErr);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(groups[0], nullptr) << "a maximum of 0 gives only the count";
+    EXPECT_EQ(GetWindowOwnedGroups(Window('O'), 1, nullptr, groups), noErr);
+    EXPECT_TRUE(groups[0] == first || groups[0] == second);
+    EXPECT_EQ(groups[1], nullptr);
+    EXPECT_EQ(GetWindowOwnedGroups(Window('O'), 2, nullptr, groups), noErr);
+    EXPECT_EQ(std::set<WindowGroupRef>(std::begin(groups), std::end(groups)), (std::set { first, second }));
+
+    for (const WindowGroupRef group : { first, second })
+        ASSERT_EQ(SetWindowGroupOwner(group, nullptr), noErr);
+    EXPECT_EQ(CountWindowOwnedGroups(Window('O')), 0u);
+    EXPECT_EQ(GetWindowOwnedGroups(Window('O'), 2, &count, groups), noErr);
+    EXPECT_EQ(count, 0u);
 }
 
 TEST_F(WindowGroupTest, OwnerMayHoldTheLastReference)
