@@ -199,6 +199,41 @@ TEST_F(ClientTest, PressActsLaterAndAViewInASheetBelongsToTheParentWindow)
     DisposeWindow(sheet);
 }
 
+TEST_F(ClientTest, ObserversOfAWindowHearOfItsNewSheetOrDrawerAndAreGivenIt)
+{
+    using Heard = std::vector<std::pair<std::string, Ref<AXUIElementRef>>>;
+    const auto note = [](AXUIElementRef inElement, KyStringRef inNotification, void* ioHeard) {
+        static_cast<Heard*>(ioHeard)->emplace_back(ToStdString(inNotification), Retained(inElement));
+    };
+    const auto windowElement = [](WindowRef inWindow) {
+        return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inWindow), 0));
+    };
+    const Rect bounds { 0, 0, 100, 200 };
+    WindowRef sheet = nullptr, drawer = nullptr;
+    CreateNewWindow(kSheetWindowClass, kWindowCompositingAttribute, &bounds, &sheet);
+    CreateNewWindow(
+        kDrawerWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &bounds, &drawer);
+
+    Heard heard;
+    const auto observer = Adopted(AXObserverCreate(note, &heard));
+    for (const KyStringRef name : { KYSTR("AXCreated"), KYSTR("AXSheetCreated"), KYSTR("AXDrawerCreated") })
+        ASSERT_EQ(AXObserverAddNotification(observer, windowElement(fWindow), name), noErr);
+    ShowSheetWindow(sheet, fWindow);
+    ASSERT_EQ(SetDrawerParent(drawer, fWindow), noErr);
+    ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeRight, false), noErr);
+    fDesk.Run();
+
+    const std::pair<const char*, WindowRef> expected[] = { { "AXCreated", sheet }, { "AXSheetCreated", sheet },
+        { "AXCreated", drawer }, { "AXDrawerCreated", drawer } };
+    ASSERT_EQ(heard.size(), std::size(expected));
+    for (size_t index = 0; index < heard.size(); ++index) {
+        EXPECT_EQ(heard[index].first, expected[index].first);
+        EXPECT_TRUE(KyEqual(heard[index].second, windowElement(expected[index].second))) << expected[index].first;
+    }
+    DisposeWindow(drawer);
+    DisposeWindow(sheet);
+}
+
 TEST_F(ClientTest, ObserversHearLaterOfTheirOwnElementOrOfAllThroughTheApplication)
 {
     const KyStringRef name = KYSTR("AXTested");

@@ -2,6 +2,7 @@
 
 #include "Windows/Animation/AttachedWindows.h"
 
+#include "Accessibility/NotificationRegistry.h"
 #include "Events/EventParameters.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
 #include "Windows/Source/WindowData.h"
@@ -66,10 +67,10 @@ OSStatus SendAttachedWindowNotification(UInt32 inKind, WindowRef inAttached, Win
     return cancelled ? OSStatus { userCanceledErr } : OSStatus { noErr };
 }
 
-void AnnounceAttachedWindow(WindowRef inAttached, KyStringRef inNotification)
+void AnnounceAttachedWindow(WindowRef inAttached, WindowRef inParent, KyStringRef inNotification)
 {
-    AXNotificationPxObjectNotify(KYSTR("AXCreated"), AsObjectRef(inAttached), 0);
-    AXNotificationPxObjectNotify(inNotification, AsObjectRef(inAttached), 0);
+    for (const KyStringRef notification : { KYSTR("AXCreated"), inNotification })
+        AXNotificationPxObjectNotifyForObject(notification, AsObjectRef(inParent), 0, AsObjectRef(inAttached), 0);
 }
 
 void AnnounceDetachedWindow(WindowRef inAttached)

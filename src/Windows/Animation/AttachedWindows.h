@@ -25,8 +25,9 @@ void LeaveCommonGroup(WindowRef inAttached, WindowRef inParent);
 /// Tells the attached window and then its parent; userCanceledErr when a handler of either says so.
 OSStatus SendAttachedWindowNotification(UInt32 inKind, WindowRef inAttached, WindowRef inParent);
 
-/// Tells accessibility clients that an attached window has come, under this name too, or that it has gone.
-void AnnounceAttachedWindow(WindowRef inAttached, KyStringRef inNotification);
+/// Tells the parent's accessibility observers that an attached window has come, under this name too; or tells the
+/// attached window's own that it has gone.
+void AnnounceAttachedWindow(WindowRef inAttached, WindowRef inParent, KyStringRef inNotification);
 void AnnounceDetachedWindow(WindowRef inAttached);
 
 /// Keep activate events from a window. One that never took any stays that way.

@@ -246,7 +246,7 @@ void FinishSlide(DrawerWindowDef* ioDrawer)
     SetMovesTogether(ioDrawer->GetGroup(), true);
     if (ioDrawer->GetDrawerState() == kWindowDrawerOpening) {
         SetDrawerState(ioDrawer, kWindowDrawerOpen);
-        AnnounceAttachedWindow(ioDrawer->GetWindowRef(), KYSTR("AXDrawerCreated"));
+        AnnounceAttachedWindow(ioDrawer->GetWindowRef(), ioDrawer->GetParent(), KYSTR("AXDrawerCreated"));
     } else if (ioDrawer->GetDrawerState() == kWindowDrawerClosing) {
         DetachDrawer(ioDrawer, false, !ioDrawer->GetKeepVisible());
         AnnounceDetachedWindow(ioDrawer->GetWindowRef());

@@ -270,7 +270,7 @@ OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParent)
 
     InstallHandlers(inSheet, inParent);
     SendAttachedWindowNotification(kEventWindowSheetOpened, inSheet, inParent);
-    AnnounceAttachedWindow(inSheet, KYSTR("AXSheetCreated"));
+    AnnounceAttachedWindow(inSheet, inParent, KYSTR("AXSheetCreated"));
     return noErr;
 }
 
