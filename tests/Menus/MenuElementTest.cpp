@@ -1,0 +1,208 @@
+// The table of rows behind a menu: rows moving when others come and go, rows that stand for other tables, and values
+// that change their type.
+#include "Menus/Source/Element/MenuElementInterface.h"
+#include "Support/KyValues.h"
+
+#include <Platform/OvDescriptors.h>
+#include <Plexa/KeyCodes.h>
+#include <Plexa/TypeCodes.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+Ref<MenuElementRef> NewElement(KyStringRef inIdentifier = nullptr)
+{
+    Ref<MenuElementRef> element;
+    EXPECT_EQ(_MenuElementCreate(nullptr, inIdentifier, nullptr, element.Out()), noErr);
+    return element;
+}
+
+/// The row's identifier, or "none" when it has none.
+std::string IdentifierOf(MenuElementRef inElement, KyIndex inRow)
+{
+    KyStringRef identifier = nullptr;
+    const OSStatus status = _MenuElementGetDataAtIndex(
+        inElement, inRow, kMenuElementIdentifier, typeKyStringRef, nullptr, sizeof(identifier), nullptr, &identifier);
+    if (status == elementKeyNotFoundErr)
+        return "none";
+    EXPECT_EQ(status, noErr);
+    return ToStdString(identifier);
+}
+
+void Name(MenuElementRef inElement, KyIndex inRow, KyStringRef inIdentifier)
+{
+    ASSERT_EQ(_MenuElementSetIdentifier(inElement, inRow, inIdentifier), noErr);
+}
+
+}
+
+TEST(MenuElementTest, RowsKeepTheirValuesAsRowsAreInsertedAndDeletedAroundThem)
+{
+    const auto element = NewElement(KYSTR("menu"));
+    EXPECT_EQ(_MenuElementGetCount(element), 1u);
+    EXPECT_EQ(IdentifierOf(element, 0), "menu");
+
+    // Rows inserted at 0 push the first row after them, although no other row holds anything yet.
+    ASSERT_EQ(_MenuElementInsert(element, 0, 3), noErr);
+    EXPECT_EQ(_MenuElementGetCount(element), 4u);
+    EXPECT_EQ(IdentifierOf(element, 0), "none");
+    EXPECT_EQ(IdentifierOf(element, 3), "menu");
+
+    // From 5 rows with a value on row 3, deleting row 1 and then row 0 twice brings it down to row 0.
+    const auto five = NewElement();
+    ASSERT_EQ(_MenuElementAppend(five, 4), noErr);
+    Name(five, 3, KYSTR("three"));
+    ASSERT_EQ(_MenuElementDelete(five, 1, 1), noErr);
+    EXPECT_EQ(IdentifierOf(five, 2), "three");
+    ASSERT_EQ(_MenuElementDelete(five, 0, 1), noErr);
+    EXPECT_EQ(IdentifierOf(five, 1), "three");
+    EXPECT_EQ(IdentifierOf(five, 2), "none");
+    EXPECT_EQ(_MenuElementGetCount(five), 3u);
+    ASSERT_EQ(_MenuElementDelete(five, 0, 1), noErr);
+    EXPECT_EQ(IdentifierOf(five, 0), "three");
+    EXPECT_EQ(_MenuElementGetCount(five), 2u);
+
+    // Rows that were never written count, hold nothing and can be deleted.
+    const auto four = NewElement();
+    ASSERT_EQ(_MenuElementAppend(four, 3), noErr);
+    ASSERT_EQ(_MenuElementDelete(four, 1, 3), noErr);
+    ASSERT_EQ(_MenuElementAppend(four, 3), noErr);
+    ASSERT_EQ(_MenuElementDelete(four, 2, 1), noErr);
+    ASSERT_EQ(_MenuElementAppend(four, 2), noErr);
+    EXPECT_EQ(_MenuElementGetCount(four), 5u);
+    EXPECT_EQ(IdentifierOf(four, 2), "none");
+    EXPECT_EQ(IdentifierOf(four, 3), "none");
+}
+
+TEST(MenuElementTest, AnEmptiedElementRefusesEveryRowUntilRowsAreInsertedAgain)
+{
+    const auto element = NewElement(KYSTR("menu"));
+    ASSERT_EQ(_MenuElementAppend(element, 2), noErr);
+    ASSERT_EQ(_MenuElementDelete(element, 0, 3), noErr);
+    EXPECT_EQ(_MenuElementGetCount(element), 0u);
+    KyStringRef identifier = nullptr;
+    EXPECT_EQ(_MenuElementGetDataAtIndex(element, 0, kMenuElementIdentifier, typeKyStringRef, nullptr,
+                  sizeof(identifier), nullptr, &identifier),
+        paramErr);
+    EXPECT_EQ(_MenuElementSetIdentifier(element, 0, KYSTR("x")), paramErr);
+    EXPECT_EQ(_MenuElementRemoveDataAtIndex(element, 0, kMenuElementIdentifier), paramErr);
+
+    ASSERT_EQ(_MenuElementInsert(element, 0, 2), noErr);
+    Name(element, 1, KYSTR("one"));
+    EXPECT_EQ(IdentifierOf(element, 1), "one");
+    EXPECT_EQ(_MenuElementSetIdentifier(element, 5, KYSTR("five")), paramErr);
+
+    // Copying rows into the range that is being copied is refused and changes nothing.
+    EXPECT_EQ(_MenuElementCopy(element, 0, 2, element, 1), paramErr);
+    EXPECT_EQ(_MenuElementGetCount(element), 2u);
+}
+
+TEST(MenuElementTest, AnElementWhoseFirstRowStandsForAnotherActsForItThroughAChain)
+{
+    const auto a = NewElement(), b = NewElement(), c = NewElement();
+    ASSERT_EQ(_MenuElementAppend(c, 5), noErr);
+    for (KyIndex row = 0; row < 6; ++row)
+        Name(c, row, MakeString("c" + std::to_string(row)));
+    const auto link = [](MenuElementRef inFrom, MenuElementRef inTo) {
+        return _MenuElementSetData(inFrom, kMenuElementIndirect, typeMenuElementRef, sizeof(inTo), &inTo);
+    };
+    ASSERT_EQ(link(b, c), noErr);
+    ASSERT_EQ(link(a, b), noErr);
+    EXPECT_EQ(_MenuElementGetCount(a), 6u);
+    EXPECT_EQ(_MenuElementGetCount(b), 6u);
+
+    ASSERT_EQ(_MenuElementInsert(c, 0, 2), noErr);
+    EXPECT_EQ(_MenuElementGetCount(a), 8u);
+    EXPECT_EQ(_MenuElementGetCount(b), 8u);
+    ASSERT_EQ(_MenuElementInsert(b, 1, 3), noErr);
+    for (const MenuElementRef element : { a.Get(), b.Get(), c.Get() })
+        EXPECT_EQ(_MenuElementGetCount(element), 11u);
+    ASSERT_EQ(_MenuElementDelete(a, 0, 5), noErr);
+    for (const MenuElementRef element : { a.Get(), b.Get(), c.Get() })
+        EXPECT_EQ(_MenuElementGetCount(element), 6u);
+    for (KyIndex row = 0; row < 6; ++row)
+        EXPECT_EQ(IdentifierOf(a, row), "c" + std::to_string(row)) << row;
+}
+
+TEST(MenuElementTest, ARowMadeIntoAnElementOfItsOwnIsReachedThroughTheRow)
+{
+    const auto element = NewElement();
+    ASSERT_EQ(_MenuElementAppend(element, 2), noErr);
+    Name(element, 2, KYSTR("item"));
+    MenuElementRef link = nullptr;
+    EXPECT_EQ(_MenuElementGetDataAtIndex(
+                  element, 2, kMenuElementIndirect, typeMenuElementRef, nullptr, sizeof(link), nullptr, &link),
+        elementKeyNotFoundErr);
+
+    Ref<MenuElementRef> own;
+    ASSERT_EQ(_MenuElementCopyElementAtIndex(element, 2, own.Out()), noErr);
+    ASSERT_EQ(_MenuElementGetDataAtIndex(
+                  element, 2, kMenuElementIndirect, typeMenuElementRef, nullptr, sizeof(link), nullptr, &link),
+        noErr);
+    EXPECT_EQ(link, own.Get());
+    EXPECT_EQ(IdentifierOf(own, 0), "item");
+    EXPECT_EQ(IdentifierOf(element, 2), "item");
+    Name(element, 2, KYSTR("renamed"));
+    EXPECT_EQ(IdentifierOf(own, 0), "renamed");
+}
+
+TEST(MenuElementTest, AValueTakesTheTypeAndSizeOfEachWriteAndConvertsOnReading)
+{
+    const auto element = NewElement(KYSTR("menu"));
+    const KyStringRef key = kMenuElementMenuModifiers;
+    const auto read = [&](OSType inType, ByteCount inSize, void* outBuffer) {
+        ByteCount size = 0;
+        OSType type = 0;
+        const OSStatus status = _MenuElementGetData(element, key, inType, &type, inSize, &size, outBuffer);
+        return std::tuple { status, type, size };
+    };
+
+    UInt32 bits = shiftKey;
+    ASSERT_EQ(_MenuElementSetData(element, key, typeUInt32, sizeof(bits), &bits), noErr);
+    ASSERT_EQ(_MenuElementChangeBitfieldData(element, key, optionKey, shiftKey), noErr);
+    EXPECT_EQ(read(typeUInt32, sizeof(bits), &bits), std::tuple(noErr, typeUInt32, sizeof(bits)));
+    EXPECT_EQ(bits, UInt32 { optionKey });
+
+    const char letter = 'q';
+    ASSERT_EQ(_MenuElementSetData(element, key, typeChar, 1, &letter), noErr);
+    char buffer[8] {};
+    EXPECT_EQ(read(typeChar, sizeof(buffer), buffer), std::tuple(noErr, typeChar, ByteCount { 1 }));
+    EXPECT_EQ(buffer[0], 'q');
+    EXPECT_EQ(_MenuElementChangeBitfieldData(element, key, 1, 0), -30591);
+
+    const Rect rect { 1, 2, 3, 4 };
+    ASSERT_EQ(_MenuElementSetData(element, key, typeSkRectangle, sizeof(rect), &rect), noErr);
+    ASSERT_EQ(_MenuElementSetData(element, key, typeSkRectangle, 6, &rect), noErr);
+    Rect back { 9, 9, 9, 9 };
+    EXPECT_EQ(read(typeSkRectangle, sizeof(back), &back), std::tuple(noErr, typeSkRectangle, ByteCount { 6 }));
+    EXPECT_EQ(back.top, 1);
+    EXPECT_EQ(back.bottom, 3);
+    EXPECT_EQ(back.right, 9);
+
+    // A point is converted to the floating form, and to a string not at all.
+    const Point point { 3, 4 };
+    const KyStringRef pointKey = KYSTR("test.point");
+    ASSERT_EQ(_MenuElementSetData(element, pointKey, typeSkPoint, sizeof(point), &point), noErr);
+    PxPoint floating {};
+    ByteCount floatingSize = 0;
+    ASSERT_EQ(_MenuElementGetData(element, pointKey, typePxPoint, nullptr, sizeof(floating), &floatingSize, &floating),
+        noErr);
+    EXPECT_EQ(floatingSize, sizeof(floating));
+    EXPECT_EQ(floating.x, 4);
+    EXPECT_EQ(floating.y, 3);
+    OSType stored = 0;
+    EXPECT_EQ(_MenuElementGetData(element, pointKey, typeWildCard, &stored, 0, nullptr, nullptr), noErr);
+    EXPECT_EQ(stored, OSType { typeSkPoint });
+    KyStringRef text = nullptr;
+    EXPECT_EQ(_MenuElementGetData(element, pointKey, typeKyStringRef, nullptr, sizeof(text), nullptr, &text), -1700);
+
+    // The dedicated fields take no wildcard; a size query of one reports the field's width.
+    KyStringRef identifier = nullptr;
+    EXPECT_EQ(std::get<0>(read(typeWildCard, 0, nullptr)), noErr);
+    ByteCount size = 0;
+    EXPECT_EQ(_MenuElementGetData(element, kMenuElementIdentifier, typeKyStringRef, nullptr, 0, &size, nullptr), noErr);
+    EXPECT_EQ(size, sizeof(KyStringRef));
+    EXPECT_EQ(_MenuElementGetData(
+                  element, kMenuElementIdentifier, typeWildCard, nullptr, sizeof(identifier), nullptr, &identifier),
+        -30591);
+}
