@@ -28,6 +28,7 @@ struct OpaqueEventTargetRef {
 
     /// In list mode: a handler's list has gained or lost these listings.
     void CountListings(std::span<const EventTypeSpec> inTypes, SInt32 inChange);
+    void CountListing(IndexKey inKey, UInt32 inChange);
 
     /// Called after every change of its handlers.
     void Modified();

@@ -7,6 +7,7 @@
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -73,15 +74,46 @@ bool EventTargetRec::HasHandlerFor(EventTypeSpec inType) const
 
 void EventTargetRec::CountListings(std::span<const EventTypeSpec> inTypes, SInt32 inChange)
 {
-    for (const EventTypeSpec type : inTypes) {
-        const IndexKey key = MakeKey(type);
-        auto place = std::ranges::lower_bound(listedTypes, key, {}, &std::pair<IndexKey, UInt32>::first);
-        if (place == listedTypes.end() || place->first != key)
-            place = listedTypes.insert(place, { key, 0 });
-        place->second += static_cast<UInt32>(inChange);
-        if (place->second == 0)
-            listedTypes.erase(place);
+    // A few types are put in where they belong. Many, as a view's handler brings, are sorted and merged with the
+    // listing in one pass: put in one at a time, each would move the listing's tail.
+    constexpr size_t kFewTypes = 8;
+    if (inTypes.size() <= kFewTypes) {
+        for (const EventTypeSpec type : inTypes)
+            CountListing(MakeKey(type), static_cast<UInt32>(inChange));
+        return;
     }
+    std::vector<IndexKey> keys;
+    keys.reserve(inTypes.size());
+    for (const EventTypeSpec type : inTypes)
+        keys.push_back(MakeKey(type));
+    std::ranges::sort(keys);
+    std::vector<std::pair<IndexKey, UInt32>> merged;
+    merged.reserve(listedTypes.size() + keys.size());
+    auto listed = listedTypes.begin();
+    for (auto key = keys.begin(); key != keys.end();) {
+        const auto next = std::find_if(key, keys.end(), [&](IndexKey inKey) { return inKey != *key; });
+        while (listed != listedTypes.end() && listed->first < *key)
+            merged.push_back(*listed++);
+        UInt32 count = 0;
+        if (listed != listedTypes.end() && listed->first == *key)
+            count = (listed++)->second;
+        count += static_cast<UInt32>(inChange) * static_cast<UInt32>(next - key);
+        if (count != 0)
+            merged.push_back({ *key, count });
+        key = next;
+    }
+    merged.insert(merged.end(), listed, listedTypes.end());
+    listedTypes = std::move(merged);
+}
+
+void EventTargetRec::CountListing(IndexKey inKey, UInt32 inChange)
+{
+    auto place = std::ranges::lower_bound(listedTypes, inKey, {}, &std::pair<IndexKey, UInt32>::first);
+    if (place == listedTypes.end() || place->first != inKey)
+        place = listedTypes.insert(place, { inKey, 0 });
+    place->second += inChange;
+    if (place->second == 0)
+        listedTypes.erase(place);
 }
 
 void EventTargetRec::Modified()
