@@ -168,8 +168,9 @@ OSStatus HMGetHelpMenu(MenuRef* outHelpMenu, MenuItemIndex* outFirstCustomItem)
             PX_PROPAGATE(MakeApplicationHelpMenu(&menu));
         *outHelpMenu = menu;
     }
+    // Asked before the application's part exists, the index cannot be read: 1, and the report says so.
     if (outFirstCustomItem != nullptr)
-        *outFirstCustomItem = menu != nullptr ? GetFirstCustomItem(menu) : kFirstItem;
+        *outFirstCustomItem = PX_CHECK_AS(menu != nullptr, "menu != NULL") ? GetFirstCustomItem(menu) : kFirstItem;
     return noErr;
 }
 

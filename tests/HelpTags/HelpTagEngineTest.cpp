@@ -7,9 +7,11 @@
 #include "Support/Growth.h"
 #include "Support/Ref.h"
 
+#include "Support/ReportLog.h"
 #include <Platform/Resources.h>
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -368,8 +370,12 @@ TEST_F(HelpTagEngineTest, PlacementFlipsAndSlidesToStayOnTheScreen)
 TEST_F(HelpTagEngineTest, TheHelpMenuHasTheApplicationsPart)
 {
     MenuItemIndex first = 0;
-    EXPECT_EQ(HMGetHelpMenu(nullptr, &first), noErr);
-    EXPECT_EQ(first, 1) << "asked before the application's part exists";
+    {
+        const ReportLog log;
+        EXPECT_EQ(HMGetHelpMenu(nullptr, &first), noErr);
+        EXPECT_EQ(first, 1) << "asked before the application's part exists";
+        EXPECT_EQ(log.Reports().size(), 1u) << "the index that could not be read is reported";
+    }
     MenuRef menu = nullptr;
     ASSERT_EQ(HMGetHelpMenu(&menu, &first), noErr);
     ASSERT_NE(menu, nullptr);
