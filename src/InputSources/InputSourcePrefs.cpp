@@ -516,7 +516,7 @@ void isPrefsSetGlobalTextInputProperty(KyStringRef inPropertyKey, KyTypeRef inPr
     const auto stored = ReadGlobalProperties(false);
     const KyTypeRef old = stored != nullptr ? KyDictionaryGetValue(stored, inPropertyKey) : nullptr;
     const bool valueUnchanged = old != nullptr && inPropertyValue != nullptr && KyEqual(old, inPropertyValue);
-    PX_REQUIRE(!valueUnchanged, "isPrefsSetGlobalTextInputProperties_ValueUnchanged");
+    PX_REQUIRE_AS(!valueUnchanged, "! valueUnchanged", "isPrefsSetGlobalTextInputProperties_ValueUnchanged");
     auto changed =
         stored != nullptr ? Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, stored)) : MakeMutableDictionary();
     KyDictionarySetValue(changed, inPropertyKey, inPropertyValue);
