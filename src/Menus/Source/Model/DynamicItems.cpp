@@ -1,6 +1,6 @@
 // Groups of alternate items, of which the modifier keys show one; and drawing the changed items of an open menu.
+#include "Accessibility/AccessibilityServer.h"
 #include "Appearance/AppearanceCore/ThemeContext.h"
-#include "Events/Application/PxApplication.h"
 #include "Events/EventOwners.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
@@ -161,7 +161,7 @@ void UpdateMenuDynamicItems(MenuData* inMenu, bool inWholeChain, EventModifiers 
             if (!Has(menu, item, kMenuItemAttrDynamic))
                 continue;
             const MenuItemRange group = FindDynamicGroup(menu, item);
-            const MenuItemIndex shown = PxApplication::IsUIEnhancedForAX() ? 0 : ChooseMember(menu, group, inModifiers);
+            const MenuItemIndex shown = PlexkitIsUIEnhanced() ? 0 : ChooseMember(menu, group, inModifiers);
             for (const MenuItemIndex member : Members(group))
                 SwitchMenuItemSystemAttributes(menu, member, kMenuItemAttrHidden, shown != 0 && member != shown);
             if (shown != 0 && focus - offset >= group.firstItem && focus - offset <= group.lastItem)

@@ -1,7 +1,7 @@
 // The selected item of an open menu: finding it, recording it, showing it and announcing it.
 #include "Menus/Source/Tracking/OpenMenuView.h"
 
-#include "Events/Application/PxApplication.h"
+#include "Accessibility/AccessibilityServer.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -287,7 +287,7 @@ void SelectMenuItem(MenuSelectData& ioData, MenuData* inMenu, MenuItemIndex inIt
 
 Boolean _AreDisabledItemsSelectable()
 {
-    return GetMenuTrackingMode() == kMenuTrackingModeKeyboard && PxApplication::IsUIEnhancedForAX();
+    return GetMenuTrackingMode() == kMenuTrackingModeKeyboard && PlexkitIsUIEnhanced();
 }
 
 bool IsItemSelectable(MenuData* inMenu, MenuItemIndex inItem)

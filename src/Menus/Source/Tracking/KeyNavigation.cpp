@@ -1,7 +1,7 @@
 // The keys and the wheel during tracking: moving between items and menus, choosing and cancelling.
 #include "Menus/Source/Tracking/OpenMenuView.h"
 
-#include "Events/Application/PxApplication.h"
+#include "Accessibility/AccessibilityServer.h"
 #include "Menus/Source/MenuKeyCache.h"
 
 #include <Platform/Clock.h>
@@ -38,7 +38,7 @@ bool IsScrolledPast(MenuData* inMenu, MenuItemIndex inItem, bool inNext)
 MenuItemIndex GetAdjacentMenuAndItem(MenuData* inMenu, MenuItemIndex inFrom, bool inNext)
 {
     const auto count = static_cast<SInt32>(_CountLinkedMenuItems(inMenu));
-    const bool wraps = inFrom != 0 && PxApplication::IsUIEnhancedForAX();
+    const bool wraps = inFrom != 0 && PlexkitIsUIEnhanced();
     SInt32 index = inFrom == 0 && !inNext ? count + 1 : inFrom;
     for (SInt32 visited = 0; visited < count; ++visited) {
         index += inNext ? 1 : -1;
