@@ -182,8 +182,6 @@ private:
 
     // The layout.
     SInt16 CalcParts(ClockLayout& outLayout, const Intl0Rec& inFormats, const PxClockViewDrawPrep& inPrep);
-    void PlaceMarker(ClockLayout& ioLayout, const Intl0Rec& inFormats, const PxClockViewDrawPrep& inPrep, SInt16& ioX,
-        SInt16& ioTotal);
     Rect GetEditRect(const ClockLayout& inLayout) const;
     Rect GetTextRect(const ClockLayout& inLayout, const PxClockViewDrawPrep& inPrep, SInt16* outBaseline) const;
     Rect GetArrowsRect(const ClockLayout& inLayout) const;
