@@ -15,6 +15,7 @@
 #include <Plexa/InputServices.h>
 #include <Plexa/International.h>
 #include <Plexa/KeyScripts.h>
+#include <Plexa/KeyboardLayouts.h>
 #include <Plexa/MenuItems.h>
 #include <Plexa/MenuList.h>
 #include <Plexa/Menus.h>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr SInt32 kSecondLayoutID = 300;
 constexpr UInt32 kShowAlways = 0x80000000;
+constexpr SInt16 kCheckMark = 18;
 
 std::string ItemText(MenuRef inMenu, MenuItemIndex inItem)
 {
@@ -131,6 +133,41 @@ TEST(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)
     KeyScript(-4);
     EXPECT_EQ(CurrentLayout(), kSecondLayoutID) << "with its shortcut off the verb does nothing";
     EXPECT_EQ(IsKeyScriptHandled(record), eventNotHandledErr);
+}
+
+/// The marks of the menu's items, one a character: 'v' for the check mark, '.' for none, '?' for another.
+std::string Marks(MenuRef inMenu)
+{
+    std::string marks;
+    for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item) {
+        SInt16 mark = 0;
+        GetItemMark(inMenu, item, &mark);
+        marks += mark == kCheckMark ? 'v' : mark == 0 ? '.' : '?';
+    }
+    return marks;
+}
+
+TEST(KeyboardMenuTest, TheCurrentInputsItemCarriesTheCheckMarkWhicheverWayTheInputChanges)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    MenuWithTwoLayouts();
+    const MenuRef menu = GetMenuHandle(-16491);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Marks(menu), "v...") << "built with the built-in layout current";
+
+    KeyboardLayoutRef second = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutWithIdentifier(kSecondLayoutID, &second), noErr);
+    ASSERT_EQ(KLSetCurrentKeyboardLayout(second), noErr);
+    EXPECT_EQ(Marks(menu), ".v..") << "the layout calls";
+    KeyScript(-4);
+    EXPECT_EQ(Marks(menu), "v...") << "the next-input verb";
+    const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondLayoutID));
+    ASSERT_EQ(TSMSelectInputSource(source), noErr);
+    EXPECT_EQ(Marks(menu), ".v..") << "the input-source calls";
+    ASSERT_EQ(RebuildKeybdMenu(), noErr);
+    EXPECT_EQ(Marks(menu), ".v..") << "a rebuilt menu";
 }
 
 TEST(KeyboardMenuTest, ScriptCodesSwitchUnlessTheKeyScriptIsUnicode)

@@ -121,6 +121,8 @@ void BuildInputMenu(
     const InputItems& inItems, SInt32 inElementCount, MenuRef inMenu, std::vector<InputItemInfo>& ioItemArray);
 SInt32 GetNumberOfScriptDividers(const InputItemTempInfo* inItems, SInt32 inCount);
 MenuRef CreateInputMenu();
+/// Checks the item of the current input, the key script's recorded item, and unchecks every other.
+void MarkCurrentInputItem(SMgrRecord* inRecord);
 OSStatus RebuildKeybdMenu_NoReset();
 OSStatus SetInputItemIconRef(InputItemInfo& ioElement);
 void ReleaseInputIconRef(InputItemInfo& ioElement);

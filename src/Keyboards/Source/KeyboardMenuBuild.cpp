@@ -244,6 +244,18 @@ void BuildInputMenu(
     }
 }
 
+void MarkCurrentInputItem(SMgrRecord* inRecord)
+{
+    const MenuRef menu = inRecord->smgrInputMenuHandle;
+    if (menu == nullptr || inRecord->smgrKeyboardMenuPtr == nullptr)
+        return;
+    const ScriptRecord* script = ScriptRecordOf(inRecord, inRecord->KeyScript());
+    // Menu item n is element n, or n + 1 when the menu holds only the palettes after one layout.
+    const SInt32 current = (script != nullptr ? script->scriptKeysItemNum : 0) - (gCharacterPalettesOnly ? 1 : 0);
+    for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
+        CheckMenuItem(menu, item, item == current);
+}
+
 OSStatus RebuildKeybdMenu()
 {
     SMgrRecord* record = LMGetIntlSpec();

@@ -116,6 +116,7 @@ bool EnterNewInput(SMgrRecord* inRecord, SInt16 inItem, Boolean inCheckIfNew, Ac
     SetScriptKeysItemNum(*record, inItem);
     if (IsLayout(*item))
         SetScriptVariable(item->script, smScriptKeys, item->inputId);
+    MarkCurrentInputItem(inRecord);
     return true;
 }
 
@@ -127,6 +128,7 @@ void LeaveNewInput(SMgrRecord* inRecord, ScriptCode inSwitchedTo, const Activate
     SetScriptVariable(inSwitchedTo, smScriptKeys, inContext.oldItlbKeys);
     if (ScriptRecord* record = ScriptRecordOf(inRecord, inSwitchedTo))
         SetScriptKeysItemNum(*record, inContext.oldInputIndex);
+    MarkCurrentInputItem(inRecord);
 }
 
 void SwapKeyboard()
