@@ -3,6 +3,7 @@
 // key script and the layout that typing uses.
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/ListenersPrivate.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,12 @@ OSStatus DrawState(EventHandlerCallRef, EventRef inEvent, void*)
     return noErr;
 }
 
+/// Any change of the selected input, by the menu, the hot key or the host's keyboard, shows in the pane.
+void RedrawPane(ToolboxMessage, void*, void* inPane)
+{
+    PxViewSetNeedsDisplay(static_cast<ControlRef>(inPane), true);
+}
+
 void RunFor(EventTimerInterval inSeconds)
 {
     EventLoopTimerRef timer = nullptr;
@@ -164,19 +171,18 @@ int main(int argc, char** argv)
     CreateUserPaneControl(window, &paneBounds, 0, &pane);
     const EventTypeSpec draw { kEventClassControl, kEventControlDraw };
     InstallEventHandler(GetControlEventTarget(pane), DrawState, 1, &draw, nullptr, nullptr);
+    RegisterToolboxListener(RedrawPane, kToolboxMessageSelectedInputSourcesChanged, pane);
     ShowWindow(window);
 
     int result = EXIT_SUCCESS;
     if (takesPicture) {
         RunFor(kSettlingTime);
         PressNextInputHotKey();
-        PxViewSetNeedsDisplay(pane, true);
         RunFor(kSettlingTime);
         const std::string switched = std::string(argv[2]) + ".hotkey.png";
         const bool hotKeyPictured = WritePicture(switched.c_str());
         Snapshot menu { argv[2] };
         ChooseSecondItemByMenu(menu);
-        PxViewSetNeedsDisplay(pane, true);
         RunFor(kSettlingTime);
         const std::string chosen = std::string(argv[2]) + ".chosen.png";
         if (!hotKeyPictured || !menu.written || !WritePicture(chosen.c_str()))

@@ -5,6 +5,7 @@
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSourceISOScripts.h"
 #include "InputSources/InputSourceListeners.h"
+#include "InputSources/InputSourcesPrivate.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -407,4 +408,7 @@ void UseHostKeyboardLayout()
     PX_REQUIRE_AS(source != nullptr, "source != NULL", "UseHostKeyboardLayout_NoSource");
     TSMEnableInputSource(source);
     TSMSelectInputSource(source);
+    // The host's layout keeps its identifier through every change of the server's keymap, so selecting it again may
+    // change no selection; listeners still learn that what the selected source types has changed.
+    islBroadcastInputSourceSelected(nullptr);
 }
