@@ -319,7 +319,11 @@ Ref<KyTypeRef> CreateInputMethodPropertyForInputSource(KyStringRef inProperty, K
     if (IsKey(inProperty, kTSMInputSourcePropertyIsInvisible)) {
         const KyTypeRef invisRef =
             info != nullptr ? KyDictionaryGetValue(info, kComponentInvisibleInSystemUIKey) : nullptr;
-        return Boolean(KyCast<KyBooleanRef>(invisRef) != nullptr && KyBooleanGetValue(KyCast<KyBooleanRef>(invisRef)));
+        if (invisRef == nullptr)
+            return Boolean(false);
+        PX_REQUIRE_AS(KyCast<KyBooleanRef>(invisRef) != nullptr, "KyBooleanGetTypeID() == KyGetTypeID( invisRef )",
+            nullptr, Boolean(false));
+        return Boolean(KyBooleanGetValue(KyCast<KyBooleanRef>(invisRef)));
     }
     if (IsKey(inProperty, kTSMInputSourcePropertyLocalizedName))
         return InputMethodLocalizedName(inDict, info);

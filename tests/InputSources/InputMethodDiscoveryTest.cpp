@@ -9,6 +9,7 @@
 #include "InputSources/InputSourcesPrivate.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/KyPreferences.h>
@@ -236,6 +237,35 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAnswerTheirScriptLanguage
         << "a file that is not an icon family is given by its address";
     const auto path = Adopted(KyURLCopyFileSystemPath(static_cast<KyURLRef>(icon), kKyURLPOSIXPathStyle));
     EXPECT_TRUE(ToStdString(path).ends_with("mode.png"));
+}
+
+TEST(InputMethodDiscoveryTest, AnInvisibilityThatIsNoBooleanIsReportedAndTheMethodStaysVisible)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    RegisterFakeInputMethod("Odd", kKeyboardInputMethodClass, smRoman, "orvel.test.odd");
+    // Its bundle's information, written again before anything reads it, gives the invisibility as a string.
+    const auto bundle = MakeFakeBundle("orvel.test.odd", {});
+    auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, KYSTR("KyBundleIdentifier"), KYSTR("orvel.test.odd"));
+    KyDictionarySetValue(info, KYSTR("ComponentInvisibleInSystemUI"), KYSTR("yes"));
+    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
+    std::ofstream(bundle / "Info.xml", std::ios::binary)
+        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+
+    const ReportLog log;
+    const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
+    ASSERT_FALSE(methods.empty());
+    ASSERT_TRUE(
+        KyEqual(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyBundleID), KYSTR("orvel.test.odd")));
+    const auto invisible =
+        KyCast<KyBooleanRef>(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyIsInvisible));
+    ASSERT_NE(invisible, nullptr);
+    EXPECT_FALSE(KyBooleanGetValue(invisible));
+    EXPECT_TRUE(std::ranges::any_of(log.Reports(), [](const ReportLog::Report& inReport) {
+        return inReport.text == "Plexa: KyBooleanGetTypeID() == KyGetTypeID( invisRef )";
+    }));
 }
 
 TEST(InputMethodDiscoveryTest, AnEnabledInputMethodThatCannotLoadLeavesTheEnabledSet)
