@@ -1,6 +1,8 @@
 // The standard buttons, clicked as a person clicks them, in both kinds of window.
 
 #include "InputTest.h"
+#include "Support/FreshProcess.h"
+#include "Support/TestFolder.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include "Controls/Source/ViewClassSupport.h"
@@ -16,6 +18,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -1145,4 +1149,42 @@ TEST_P(ButtonTest, BevelButtonIconTakesTheLargestTierThatFitsAndTitlesAddTheirPa
     Point text {};
     GetThemeTextDimensions(KYSTR("Pencil"), kThemeLabelFont, kThemeStateActive, false, &text, nullptr);
     EXPECT_EQ(best(square, KYSTR("Pencil"), nullptr), std::pair(text.h + 12 + inset, text.v + 6 + inset));
+}
+
+// The one application that gives its pop-up buttons upside-down bounds, singled out by its signature, read once per
+// process.
+TEST(PopupCompatibilityTest, UpsideDownBoundsDrawNothingAndStillTakeTheClick)
+{
+    if (RanInFreshProcess())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(TestFolder()) / "Inverted.app";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Info.xml") << "<dict><key>KyBundleIdentifier</key><string>test.Inverted</string>"
+                                          "<key>KyBundleSignature</key><string>Px09</string></dict>";
+    setenv("PLEXA_MAIN_BUNDLE", folder.c_str(), true);
+
+    Desk desk;
+    const Rect windowBounds { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &windowBounds, &window), noErr);
+    ShowWindow(window);
+    MenuRef menu = nullptr;
+    CreateNewMenu(201, 0, &menu);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Only"), 0, 0, nullptr);
+    const Rect upsideDown { 60, 20, 40, 140 };
+    ControlRef popup = nullptr;
+    ASSERT_EQ(
+        CreatePopupButtonControl(window, &upsideDown, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &popup),
+        noErr);
+    SetControlPopupMenuHandle(popup, menu);
+    desk.Run();
+
+    Rect content {};
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    const Rect area { SInt16(content.top + 30), SInt16(content.left + 10), SInt16(content.top + 70),
+        SInt16(content.left + 150) };
+    const auto drawn = Desk::Pixels(area);
+    EXPECT_EQ(std::set(drawn.begin(), drawn.end()).size(), 1u) << "nothing but the window's background";
+    EXPECT_EQ(TestControl(popup, Point { 150, 250 }), kControlPopupButtonPart) << "a point below the bounds";
+    DisposeWindow(window);
 }

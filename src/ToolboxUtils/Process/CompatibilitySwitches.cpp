@@ -23,6 +23,7 @@ constexpr OSType kMouseDownWindowCreator1 = 'Px05';
 constexpr OSType kMouseDownWindowCreator2 = 'Px06';
 constexpr CreatorVersion kIgnoresMenuWindows[] = { { 'Px07', 0x0620 }, {} };
 constexpr OSType kFlushesBeforeCancelCheckCreator = 'Px08';
+constexpr OSType kInvertedVerticalCoordsCreator = 'Px09';
 
 bool Fix(const char* inNumber)
 {
@@ -92,6 +93,7 @@ PX_SWITCH(ShouldActivateDefaultTSMDocumentInBackground, Bundle("orvel.compatibil
 PX_SWITCH(ShouldApplySetPortDialogPortWorkaround,
     Creator(kDialogPortCreator1) || Creator(kDialogPortCreator2) || Fix("2990417"))
 PX_SWITCH(ShouldDisallowUnicodeKeyboards, Creator(kNoUnicodeKeyboardsCreator))
+PX_SWITCH(ShouldExpectInvertedVerticalCoords, Creator(kInvertedVerticalCoordsCreator))
 PX_SWITCH(ShouldExpectWindowRefInDialogRefParameter, Creator(kWindowAsDialogCreator))
 PX_SWITCH(ShouldFlushImmediately, IsOld())
 PX_SWITCH(ShouldFlushWhilePeekingButtonState, Flushes("PxWindowFlushWhilePeekingButtonState"))

@@ -39,6 +39,8 @@ bool ShouldConsumeSetDataBrowserSelectionErrors();
 bool ShouldCopyKyStringBackingBytesWorkaround();
 bool ShouldDisallowUnicodeKeyboards();
 bool ShouldDisallowUserCommandKeys();
+/// The one application that gives its pop-up buttons bounds whose bottom lies above their top.
+bool ShouldExpectInvertedVerticalCoords();
 bool ShouldExpectWindowRefInDialogRefParameter();
 bool ShouldFlushImmediately();
 bool ShouldFlushWhilePeekingButtonState();

@@ -235,6 +235,8 @@ void PxPopupButton::AlignText(ControlText& ioText) const
 
 void PxPopupButton::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
 {
+    if (HasInvertedBounds())
+        return;
     const ViewDrawContext context(*this, inContext);
     PX_REQUIRE(context.Get() != NULL, "CantCreateContext");
     const Layout layout = LayoutIfNecessary();

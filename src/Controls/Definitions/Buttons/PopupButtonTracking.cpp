@@ -5,6 +5,7 @@
 #include "Controls/Definitions/Buttons/PxPopupButton.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/ScreenDevices.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Scripts.h>
 #include <Plexa/KeyCodes.h>
@@ -39,7 +40,7 @@ SInt16 CheckMarkForPortFont()
 
 bool PxPopupButton::IsHitByPointSelf(const PxPoint& inPoint, ControlPartCode* outPart)
 {
-    const bool isHit = DwRectContainsPoint(GetBounds(), inPoint)
+    const bool isHit = (DwRectContainsPoint(GetBounds(), inPoint) || ShouldExpectInvertedVerticalCoords())
         && (!IsGroupBox() || DwRectContainsPoint(LayoutIfNecessary().buttonAndLabel, inPoint));
     *outPart = isHit && fMenu != nullptr ? PressablePart() : ControlPartCode { kControlNoPart };
     return isHit;
@@ -82,6 +83,8 @@ MenuItemIndex PxPopupButton::TrackMenu()
     const ViewWatch self(this);
     const Ref<MenuRef> menu = fMenu;
     PxRect area = LayoutIfNecessary().button;
+    if (HasInvertedBounds())
+        area.origin.y += GetBounds().size.height;
     ConvertRectToView(area, nullptr);
     PlexkitWindowToDevicePxRect(GetWindowRef(), &area);
     const Rect button = ToSkRect(area);

@@ -84,6 +84,11 @@ PxPopupButton::~PxPopupButton()
     SetContrlData(nullptr);
 }
 
+bool PxPopupButton::HasInvertedBounds() const
+{
+    return ShouldExpectInvertedVerticalCoords() && GetBounds().size.height < 0;
+}
+
 OSStatus PxPopupButton::Initialize(EventRef inEvent)
 {
     bool variableWidth = false;

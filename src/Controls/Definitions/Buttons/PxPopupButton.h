@@ -75,6 +75,8 @@ private:
     KyStringRef GetRole() override { return KYSTR("AXPopUpButton"); }
     PxThemeButtonDrawInfo GetThemeButtonDrawInfo() override;
     bool IsGroupBox() const { return fGroupStyle != kNoGroup; }
+    /// Bounds upside down, which one application gives and expects to see nothing drawn for.
+    bool HasInvertedBounds() const;
     MenuItemIndex CurrentItem() const { return fMenu != nullptr && GetValue() > 0 ? LowHalf(GetValue()) : 0; }
 
     OSStatus InitializeCommon(bool inVariableWidth);
