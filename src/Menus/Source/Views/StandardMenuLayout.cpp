@@ -121,7 +121,8 @@ constexpr KeyCharacter Glyph(UInt16 inKey, SInt16 inGlyph)
     return { inKey, static_cast<UInt16>(kKeyboardGlyph | inGlyph) };
 }
 
-/// F1 to F12 have glyphs in a row, and so have F13 to F15.
+/// F1 to F12 have glyphs in a row, and so have F13 to F15. Every function key is drawn as its glyph, F3 too: a key
+/// equivalent on a key without an entry would show no key at all.
 constexpr SInt16 FunctionKeyGlyph(int inNumber)
 {
     constexpr int kFirstUpperFunctionKey = 13;
