@@ -1,5 +1,6 @@
 // Shapes, the typed-data registry and the debug log.
 
+#include "Support/Bitmap.h"
 #include "Support/KyValues.h"
 #include "TBObjects/PxDebugLog.h"
 #include "TBObjects/Shape.h"
@@ -56,6 +57,50 @@ TEST(ShapeTest, EdgesStayWhereTheyAreGivenBetweenPixels)
     EXPECT_TRUE(DwRectEqualToRect(right.Bounds(), DwRectMake(5.5f, 0, 4.5f, 10)));
     const Shape beside(DwRectMake(1.5f, 0.5f, 1, 1));
     EXPECT_TRUE((beside | Shape(shape.Get())).Equals(Shape(DwRectMake(0.5f, 0.5f, 2, 1))));
+}
+
+TEST(ShapeTest, ALegacyRegionHoldsEveryPixelThatTheShapeTouchesAndNoOther)
+{
+    const Shape whole(DwRectMake(0, 0, 10, 10)), left(DwRectMake(0, 0, 0.5f, 1)), right(DwRectMake(0.5f, 0, 0.5f, 1));
+    const struct {
+        const char* name;
+        Shape shape;
+        Rect pixels;
+    } cases[] = {
+        { "whole pixels", Shape(DwRectMake(2, 2, 3, 3)), { 2, 2, 5, 5 } },
+        { "between pixels", Shape(DwRectMake(0.5f, 0.5f, 1, 1)), { 0, 0, 2, 2 } },
+        { "a cut between pixels", whole - Shape(DwRectMake(0, 0, 5.5f, 10)), { 0, 5, 10, 10 } },
+        { "halves of one pixel", left | right, { 0, 0, 1, 1 } },
+        { "two halves that only meet", left & right, {} },
+    };
+    for (const auto& c : cases) {
+        const Owned<RgnHandle, DisposeRgn> region(PxShapeCreateCopyAsSkRgn(c.shape));
+        Rect bounds;
+        GetRegionBounds(region, &bounds);
+        EXPECT_TRUE(IsRegionRectangular(region) || EmptyRgn(region)) << c.name;
+        EXPECT_EQ(std::tuple(bounds.top, bounds.left, bounds.bottom, bounds.right),
+            std::tuple(c.pixels.top, c.pixels.left, c.pixels.bottom, c.pixels.right))
+            << c.name;
+    }
+}
+
+TEST(ShapeTest, AnOutsetShapeReachesTheNextPixelBordersOfItsContext)
+{
+    const struct {
+        float scale;
+        PxRect given, outset;
+    } cases[] = {
+        { 1, DwRectMake(0.25f, 0.25f, 10.25f, 10.25f), DwRectMake(0, 0, 11, 11) },
+        { 1, DwRectMake(2, 3, 4, 5), DwRectMake(2, 3, 4, 5) },
+        { 2, DwRectMake(0.3f, 0.3f, 1, 1), DwRectMake(0, 0, 1.5f, 1.5f) },
+    };
+    for (const auto& c : cases) {
+        Bitmap bitmap(40, 40);
+        DwContextScaleCTM(bitmap, c.scale, c.scale);
+        const auto shape = Adopted(Shape(c.given).MutableCopy());
+        ASSERT_EQ(_PxShapeOutsetToPixelBoundary(shape, bitmap), noErr);
+        EXPECT_TRUE(DwRectEqualToRect(BoundsOfShape(shape), c.outset)) << c.scale << ", " << c.given.origin.x;
+    }
 }
 
 TEST(ShapeTest, ANullRectangleGivesAnEmptyRegion)
