@@ -205,31 +205,11 @@ bool IsSpace(char16_t inUnit)
 
 }
 
-/// The analysis of a stretch of a paragraph. Offsets are the paragraph's; the vectors are indexed from the start.
-struct Analysis::Chunk {
-    UInt32 start;
-    UInt32 end;
-    /// Each unit's share of its cluster's width; prefix[i] is the width of the chunk's units before start + i.
-    std::vector<float> advance;
-    std::vector<double> prefix;
-    /// One more than the units. Word boundaries and line breaks are found when first asked for, as most paragraphs
-    /// fit their lines and are never stepped through word by word.
-    mutable std::vector<UInt8> flags;
-    mutable UInt8 foundOnAsking = 0;
-    /// In the order of the text.
-    std::vector<Item> items;
-
-    bool Holds(UInt32 inOffset, UInt32 inLength) const
-    {
-        return inOffset >= start && (inOffset < end || end == inLength);
-    }
-};
-
 Analysis::Analysis(const OpaqueRunaTextLayout& inLayout, UInt32 inStart, UInt32 inLength)
     : fLayout(inLayout)
-    , fStart(inStart)
     , fLength(inLength)
 {
+    MovedTo(inStart);
     // The runs, walked once from the first that holds the paragraph.
     const auto& runs = fLayout.fRuns;
     size_t run = 0;
@@ -269,9 +249,10 @@ Analysis::~Analysis()
         ReleaseStyle(style);
 }
 
-std::u16string_view Analysis::Units() const
+void Analysis::MovedTo(UInt32 inStart)
 {
-    return { reinterpret_cast<const char16_t*>(fLayout.Characters() + fStart), fLength };
+    fStart = inStart;
+    fUnits = reinterpret_cast<const char16_t*>(fLayout.Characters() + inStart);
 }
 
 bool Analysis::IsChunkStart(UInt32 inOffset) const
@@ -327,15 +308,8 @@ void Analysis::ForEachStyle(
         inFunction(Style(run->style));
 }
 
-char16_t Analysis::Unit(UInt32 inOffset) const
+const Analysis::Chunk& Analysis::KeepChunkAt(UInt32 inOffset) const
 {
-    return Units()[inOffset];
-}
-
-const Analysis::Chunk& Analysis::ChunkAt(UInt32 inOffset) const
-{
-    if (!fKept.empty() && fKept.front()->Holds(inOffset, fLength))
-        return *fKept.front();
     const UInt32 start = *std::prev(std::ranges::upper_bound(fChunkStarts, inOffset));
     auto kept = std::ranges::find(fKept, start, &Chunk::start);
     if (kept == fKept.end()) {
@@ -346,21 +320,8 @@ const Analysis::Chunk& Analysis::ChunkAt(UInt32 inOffset) const
     } else {
         std::rotate(fKept.begin(), kept, kept + 1);
     }
-    return *fKept.front();
-}
-
-float Analysis::Advance(UInt32 inOffset) const
-{
-    const Chunk& chunk = ChunkAt(inOffset);
-    return chunk.advance[inOffset - chunk.start];
-}
-
-bool Analysis::Is(UInt32 inOffset, Flag inFlag) const
-{
-    const Chunk& chunk = ChunkAt(inOffset);
-    if ((inFlag & (kWordBoundary | kLineBreak)) != 0 && (chunk.foundOnAsking & inFlag) == 0)
-        Find(chunk, inFlag);
-    return (chunk.flags[inOffset - chunk.start] & inFlag) != 0;
+    fLast = fKept.front().get();
+    return *fLast;
 }
 
 void Analysis::Find(const Chunk& inChunk, Flag inFlag) const

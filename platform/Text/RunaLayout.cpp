@@ -202,6 +202,16 @@ void OpaqueRunaTextLayout::SetText(const UniChar* inPointer, UInt32 inOffset, UI
     fLinesFound = false;
 }
 
+void OpaqueRunaTextLayout::TextMoved(const UniChar* inPointer)
+{
+    fPointer = inPointer;
+    // The analyses read the text in place.
+    for (Paragraph& paragraph : fParagraphs) {
+        if (paragraph.analysis)
+            paragraph.analysis->MovedTo(paragraph.start);
+    }
+}
+
 void OpaqueRunaTextLayout::Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew)
 {
     const UInt32 runOffset = inStart - fOffset;
@@ -490,7 +500,7 @@ OSStatus RunaTextMoved(RunaTextLayout iTextLayout, ConstUniCharArrayPtr iNewLoca
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (iNewLocation == nullptr)
             return paramErr;
-        ioLayout.fPointer = iNewLocation;
+        ioLayout.TextMoved(iNewLocation);
         return noErr;
     });
 }

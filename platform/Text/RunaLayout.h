@@ -88,17 +88,27 @@ public:
     /// Whether the styles it was made with are unchanged since.
     bool IsCurrent() const;
     /// The layout keeps the paragraph's units at another place after an edit before it.
-    void MovedTo(UInt32 inStart) { fStart = inStart; }
+    void MovedTo(UInt32 inStart);
 
     UInt32 Length() const { return fLength; }
     bool IsRightToLeft() const { return fIsRightToLeft; }
-    char16_t Unit(UInt32 inOffset) const;
+    char16_t Unit(UInt32 inOffset) const { return fUnits[inOffset]; }
     /// The caller's units of the paragraph, in place.
-    std::u16string_view Units() const;
+    std::u16string_view Units() const { return { fUnits, fLength }; }
     /// A unit's share of its cluster's width.
-    float Advance(UInt32 inOffset) const;
+    float Advance(UInt32 inOffset) const
+    {
+        const Chunk& chunk = ChunkAt(inOffset);
+        return chunk.advance[inOffset - chunk.start];
+    }
     /// The end is every kind of boundary.
-    bool Is(UInt32 inOffset, Flag inFlag) const;
+    bool Is(UInt32 inOffset, Flag inFlag) const
+    {
+        const Chunk& chunk = ChunkAt(inOffset);
+        if ((inFlag & (kWordBoundary | kLineBreak)) != 0 && (chunk.foundOnAsking & inFlag) == 0)
+            Find(chunk, inFlag);
+        return (chunk.flags[inOffset - chunk.start] & inFlag) != 0;
+    }
     double Width(UInt32 inStart, UInt32 inEnd) const;
     UInt32 StyleIndexAt(UInt32 inOffset) const;
     const ResolvedStyle& StyleAt(UInt32 inOffset) const { return Style(StyleIndexAt(inOffset)); }
@@ -113,13 +123,33 @@ public:
     std::map<std::pair<UInt32, UInt32>, LaidLine> lines;
 
 private:
-    struct Chunk;
+    /// The analysis of a stretch of the paragraph. Its vectors are indexed from its start.
+    struct Chunk {
+        UInt32 start;
+        UInt32 end;
+        /// Each unit's share of its cluster's width; prefix[i] is the width of the chunk's units before start + i.
+        std::vector<float> advance;
+        std::vector<double> prefix;
+        /// One more than the units. Word boundaries and line breaks are found when first asked for, as most
+        /// paragraphs fit their lines and are never stepped through word by word.
+        mutable std::vector<UInt8> flags;
+        mutable UInt8 foundOnAsking = 0;
+        /// In the order of the text.
+        std::vector<Item> items;
+    };
     struct StyleRun {
         UInt32 start;
         UInt32 style;
     };
 
-    const Chunk& ChunkAt(UInt32 inOffset) const;
+    /// The chunk used last holds most of the offsets asked for; the end of the paragraph is in the last chunk.
+    const Chunk& ChunkAt(UInt32 inOffset) const
+    {
+        if (fLast != nullptr && inOffset >= fLast->start && (inOffset < fLast->end || fLast->end == fLength))
+            return *fLast;
+        return KeepChunkAt(inOffset);
+    }
+    const Chunk& KeepChunkAt(UInt32 inOffset) const;
     std::shared_ptr<const Chunk> MakeChunk(UInt32 inStart, UInt32 inEnd) const;
     /// Marks the word boundaries or the line breaks of a chunk.
     void Find(const Chunk& inChunk, Flag inFlag) const;
@@ -127,7 +157,9 @@ private:
     bool IsChunkStart(UInt32 inOffset) const;
 
     const OpaqueRunaTextLayout& fLayout;
-    UInt32 fStart;
+    UInt32 fStart = 0;
+    /// The caller's text stays where it is while the layout keeps the paragraph's analysis.
+    const char16_t* fUnits = nullptr;
     UInt32 fLength;
     bool fIsRightToLeft = false;
     /// Only a paragraph that holds right-to-left text keeps the directions of its units, over a copy of them.
@@ -140,6 +172,7 @@ private:
     std::vector<UInt32> fChunkStarts;
     /// The chunks used last, the latest first.
     mutable std::vector<std::shared_ptr<const Chunk>> fKept;
+    mutable const Chunk* fLast = nullptr;
 };
 
 }
@@ -176,6 +209,8 @@ struct OpaqueRunaTextLayout {
     bool Holds(UInt32 inOffset) const { return inOffset >= Start() && inOffset <= End(); }
 
     void SetText(const UniChar* inPointer, UInt32 inOffset, UInt32 inLength, UInt32 inTotal);
+    /// The same text at another place.
+    void TextMoved(const UniChar* inPointer);
     /// Adjusts runs, breaks and paragraphs to an edit of inOld units at a place that now hold inNew.
     void Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew);
     void SetRunStyle(RunaStyle inStyle, UInt32 inStart, UInt32 inLength);

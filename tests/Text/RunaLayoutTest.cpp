@@ -602,6 +602,7 @@ TEST(RunaLayoutTest, TabsStopAtTheirPositionsByKind)
 TEST(RunaLayoutTest, EditsAreFollowedWhenTheLayoutIsToldOfThem)
 {
     Paragraph paragraph(u"first line\rsecond");
+    const float firstWord = paragraph.Width(0, 6);
     const float before = paragraph.Width(11, 6);
     paragraph.text.insert(11, u"the ");
     RunaTextMoved(paragraph.layout, paragraph.Units());
@@ -615,6 +616,14 @@ TEST(RunaLayoutTest, EditsAreFollowedWhenTheLayoutIsToldOfThem)
     ASSERT_EQ(RunaTextDeleted(paragraph.layout, 11, 4), noErr);
     EXPECT_NEAR(paragraph.Width(11, 6), before, 0.01);
     EXPECT_EQ(RunaTextDeleted(paragraph.layout, 10, 100), kRunaInvalidTextRangeErr);
+
+    // Told that the text moved, the layout reads it at its new place only.
+    const std::u16string moved = paragraph.text;
+    ASSERT_EQ(RunaTextMoved(paragraph.layout, reinterpret_cast<const UniChar*>(moved.data())), noErr);
+    std::ranges::fill(paragraph.text, u'W');
+    UniCharArrayOffset lineBreak = 0;
+    EXPECT_EQ(RunaBreakLine(paragraph.layout, 0, Fixed((firstWord + 1) * kOne), false, &lineBreak), noErr);
+    EXPECT_EQ(lineBreak, 6u);
 }
 
 TEST(RunaLayoutTest, EveryLineOfAWrappedParagraphIsDrawnInEitherDirection)
