@@ -65,6 +65,15 @@ KyDataRef KyDataCreate(KyAllocatorRef, const UInt8* inBytes, KyIndex inLength)
     return AreBytes(inBytes, inLength) ? New<OpaqueKyData>(Bytes(inBytes, inLength)) : nullptr;
 }
 
+KyDataRef KyDataCreateWithBytesNoCopy(
+    KyAllocatorRef, const UInt8* inBytes, KyIndex inLength, KyAllocatorRef inBytesDeallocator)
+{
+    // Empty data borrows nothing, so that its contents are its own, empty, bytes.
+    if (!AreBytes(inBytes, inLength) || inLength == 0)
+        return KyDataCreate(nullptr, inBytes, inLength);
+    return New<OpaqueKyData>(Bytes(inBytes, inLength), inBytesDeallocator);
+}
+
 KyMutableDataRef KyDataCreateMutable(KyAllocatorRef, KyIndex)
 {
     return New<OpaqueKyData>(Bytes());

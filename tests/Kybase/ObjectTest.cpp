@@ -130,3 +130,28 @@ TEST(UUIDTest, TextRoundTripsAndMalformedTextIsRefused)
         KyEqual(constant, Adopted(KyUUIDCreateFromString(nullptr, KYSTR("ab010203-0405-0607-0809-0a0b0c0d0e0f")))));
     EXPECT_EQ(KyUUIDCreateFromString(nullptr, KYSTR("AB010203-0405-0607-0809+0A0B0C0D0E0F")), nullptr);
 }
+
+TEST(DataTest, DataWithoutACopyReadsTheCallersBytesAndFreesThemOnlyWhenAskedTo)
+{
+    const std::vector<UInt8> bytes { 1, 2, 3, 4 };
+    const KyDataRef borrowed = KyDataCreateWithBytesNoCopy(nullptr, bytes.data(), 4, kKyAllocatorNull);
+    const KyDataRef copied = KyDataCreate(nullptr, bytes.data(), 4);
+    EXPECT_EQ(KyDataGetBytePtr(borrowed), bytes.data());
+    EXPECT_EQ(KyDataGetLength(borrowed), 4);
+    EXPECT_TRUE(KyEqual(borrowed, copied));
+    KyRelease(borrowed);
+    KyRelease(copied);
+
+    // The default deallocator frees a block of its own with the data.
+    auto* owned = static_cast<UInt8*>(KyAllocatorAllocate(kKyAllocatorDefault, 8, 0));
+    std::fill_n(owned, 8, UInt8(7));
+    const KyDataRef adopted = KyDataCreateWithBytesNoCopy(nullptr, owned, 8, kKyAllocatorDefault);
+    EXPECT_EQ(KyDataGetBytePtr(adopted)[7], 7);
+    KyRelease(adopted);
+
+    const KyDataRef empty = KyDataCreateWithBytesNoCopy(nullptr, nullptr, 0, kKyAllocatorNull);
+    EXPECT_EQ(KyDataGetLength(empty), 0);
+    EXPECT_NE(KyDataGetBytePtr(empty), nullptr);
+    KyRelease(empty);
+    EXPECT_EQ(KyDataCreateWithBytesNoCopy(nullptr, nullptr, 4, kKyAllocatorNull), nullptr);
+}

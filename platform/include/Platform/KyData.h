@@ -8,6 +8,9 @@ PX_BEGIN_C
 PLEXA_EXPORT KyTypeID KyDataGetTypeID(void);
 /// Data that holds a copy of the bytes.
 PLEXA_EXPORT KyDataRef KyDataCreate(KyAllocatorRef inAllocator, const UInt8* inBytes, KyIndex inLength);
+/// Data over the caller's bytes, which must outlive it; the deallocator frees them with it (kKyAllocatorNull: never).
+PLEXA_EXPORT KyDataRef KyDataCreateWithBytesNoCopy(
+    KyAllocatorRef inAllocator, const UInt8* inBytes, KyIndex inLength, KyAllocatorRef inBytesDeallocator);
 /// Copies, and empty mutable data. The capacity is only a hint.
 PLEXA_EXPORT KyMutableDataRef KyDataCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity);
 PLEXA_EXPORT KyMutableDataRef KyDataCreateMutableCopy(KyAllocatorRef inAllocator, KyIndex inCapacity, KyDataRef inData);
