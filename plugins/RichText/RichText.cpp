@@ -87,7 +87,7 @@ struct State {
 
 class Reader {
 public:
-    Reader(const std::vector<uint8_t>& inBytes, Document* outDocument)
+    Reader(std::span<const uint8_t> inBytes, Document* outDocument)
         : fBytes(inBytes)
         , fDocument(outDocument)
     {
@@ -453,7 +453,7 @@ private:
         runs.push_back({ location, 1, inStyle });
     }
 
-    const std::vector<uint8_t>& fBytes;
+    std::span<const uint8_t> fBytes;
     Document* fDocument;
     size_t fPosition = 0;
     std::vector<State> fStack;
@@ -650,7 +650,7 @@ constexpr size_t kMaxFlatEntries = 4096;
 
 class ByteReader {
 public:
-    explicit ByteReader(const std::vector<uint8_t>& inBytes)
+    explicit ByteReader(std::span<const uint8_t> inBytes)
         : fBytes(inBytes)
     {
     }
@@ -670,7 +670,7 @@ public:
     }
 
 private:
-    const std::vector<uint8_t>& fBytes;
+    std::span<const uint8_t> fBytes;
     size_t fPosition = 0;
 };
 
@@ -696,11 +696,16 @@ bool IsPlainFileName(const std::string& inName)
         && inName.find('\0') == std::string::npos;
 }
 
-bool Read(const std::vector<uint8_t>& inBytes, Document* outDocument)
+bool Read(std::span<const uint8_t> inBytes, Document* outDocument)
 {
     Document document;
+    // A unit of text takes a byte at least: one room for it, with no copies while it grows, and what the markup leaves
+    // unused is given back.
+    document.text.reserve(inBytes.size());
     if (!Reader(inBytes, &document).Run())
         return false;
+    if (document.text.size() < document.text.capacity() / 2)
+        document.text.shrink_to_fit();
     *outDocument = std::move(document);
     return true;
 }
@@ -710,7 +715,7 @@ std::string Write(const Document& inDocument)
     return Writer(inDocument).Output();
 }
 
-bool ReadFlattened(const std::vector<uint8_t>& inBytes, Document* outDocument)
+bool ReadFlattened(std::span<const uint8_t> inBytes, Document* outDocument)
 {
     ByteReader reader(inBytes);
     if (!reader.Has(8) || std::memcmp(reader.Take(4), kFlatMagic.data(), kFlatMagic.size()) != 0)

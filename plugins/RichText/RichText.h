@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,11 @@ struct Document {
 inline constexpr char kTextEntryName[] = "text.rtf";
 
 /// Reads rich text; false when the bytes are not rich text or break its rules.
-bool Read(const std::vector<uint8_t>& inBytes, Document* outDocument);
+bool Read(std::span<const uint8_t> inBytes, Document* outDocument);
 std::string Write(const Document& inDocument);
 
 /// The flattened form: rich text and its attachments in one versioned, bounds-checked block.
-bool ReadFlattened(const std::vector<uint8_t>& inBytes, Document* outDocument);
+bool ReadFlattened(std::span<const uint8_t> inBytes, Document* outDocument);
 std::vector<uint8_t> WriteFlattened(const Document& inDocument);
 
 /// A name that is a plain file name: not empty, no separator or NUL, not "." or "..".

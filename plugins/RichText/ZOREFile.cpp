@@ -358,10 +358,10 @@ OSStatus WritePackage(const fs::path& inFolder, const RichText::Document& inDocu
     return noErr;
 }
 
-std::vector<uint8_t> BytesOf(KyDataRef inData)
+/// The data's own bytes, read in place.
+std::span<const uint8_t> BytesOf(KyDataRef inData)
 {
-    const UInt8* start = KyDataGetBytePtr(inData);
-    return { start, start + KyDataGetLength(inData) };
+    return { KyDataGetBytePtr(inData), static_cast<size_t>(KyDataGetLength(inData)) };
 }
 
 OSStatus Deliver(bool inRead, const RichText::Document& inDocument, KyStringRef* outText, KyArrayRef* outRuns,

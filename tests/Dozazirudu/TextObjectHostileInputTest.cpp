@@ -373,6 +373,8 @@ TEST_F(HostileInputFixture, OneLongParagraphOfEachKindCostsAtMostFiveTimesItsByt
     } readers[] = {
         { "plain text", 1, bytesOf, setData('TEXT') },
         { "Unicode text", 2, [&](const std::string& inText) { return bytesOf(utf16(inText)); }, setData('utxt') },
+        { "rich text", 1, [&](const std::string& inText) { return bytesOf("{\\rtf1\\ansi " + inText + "}"); },
+            readDocument(kRUVRTFDocumentType) },
         { "own format", 2, ownDocument, readDocument(kRUVZOREDocumentType) },
     };
     for (const auto& reader : readers) {

@@ -17,6 +17,7 @@
 #include "Support/ByteStream.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/DateTime.h>
 #include <Platform/Fonts.h>
@@ -676,9 +677,22 @@ OSStatus CRichTextAndMultimediaIOSuite::InitIOSuite(const FSSpec& inFile, Opaque
 OSStatus CRichTextFormatIOSuite::ReadRichTextData(
     KyStringRef* outText, KyArrayRef* outRuns, KyDictionaryRef* outAttributes) const
 {
-    std::vector<UInt8> bytes;
-    PX_PROPAGATE(ReadInput(&bytes));
-    const auto data = Adopted(KyDataCreate(nullptr, bytes.data(), static_cast<KyIndex>(bytes.size())));
+    // The input is read where the stream keeps it, so that a long document is not held twice while it is read.
+    char* bytes = nullptr;
+    const SInt32 size = fInStream != nullptr ? fInStream->GetSize() : 0;
+    const SInt32 position = fInStream != nullptr ? fInStream->GetPosition() : 0;
+    if (fInStream != nullptr) {
+        fInStream->SetPosition(0);
+        PX_PROPAGATE(fInStream->Load(size, &bytes));
+    }
+    const ScopeExit unload([&] {
+        if (fInStream != nullptr) {
+            fInStream->Unload(bytes);
+            fInStream->SetPosition(position);
+        }
+    });
+    const auto data =
+        Adopted(KyDataCreateWithBytesNoCopy(nullptr, reinterpret_cast<const UInt8*>(bytes), size, kKyAllocatorNull));
     PX_REQUIRE(data != nullptr, "ReadRTFDocument_Err", OSStatus(memFullErr));
     // Data may hold the flattened form with attachments as well as plain rich text.
     if (CallReadRTFDData(data.Get(), outText, outRuns, outAttributes) == noErr)

@@ -192,12 +192,11 @@ OSStatus CDozaziruduIOSuite::PutStoredUnicode(std::span<const UniChar> inUnits)
     PX_REQUIRE(inUnits.size() <= INT32_MAX / sizeof(UniChar), "PutStoredUnicode_TooLong", OSStatus(paramErr));
     const auto byteCount = static_cast<SInt32>(inUnits.size() * sizeof(UniChar));
     PX_PROPAGATE(NewIOSuiteType(kIOUnicodeTextType, byteCount));
-    // At the end of the stream its room is made at once, so that it grows to the text's size and no further.
-    const SInt32 position = fStream->GetPosition();
-    if (position == fStream->GetSize()) {
-        PX_PROPAGATE(fStream->Append(byteCount));
-        fStream->SetPosition(position);
-    }
+    // Room for the text and the tables that mostly follow it is made at once: a long text grows the stream once, and
+    // never by half as much again for the few bytes after it.
+    constexpr SInt32 kRoomForTables = 1 << 16;
+    PX_PROPAGATE(fStream->Reserve(
+        static_cast<SInt32>(std::min<SInt64>(SInt64(byteCount) + kRoomForTables, INT32_MAX - fStream->GetSize()))));
     for (size_t start = 0; start < inUnits.size(); start += kPieceUnits) {
         const auto piece = inUnits.subspan(start, std::min(kPieceUnits, inUnits.size() - start));
         const std::vector<UInt8> stored = StoredUnicode(piece.data(), static_cast<SInt32>(piece.size()));

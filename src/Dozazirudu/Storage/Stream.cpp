@@ -115,6 +115,13 @@ OSStatus CHandleStream::Append(SInt32 inCount)
     return fArray.SetElementsCount(GetSize() + inCount) == noErr ? noErr : memFullErr;
 }
 
+OSStatus CHandleStream::Reserve(SInt32 inCount)
+{
+    if (inCount < 0)
+        return paramErr;
+    return fArray.Reserve(inCount) == noErr ? noErr : memFullErr;
+}
+
 void CHandleStream::Empty()
 {
     fArray.SetElementsCount(0);

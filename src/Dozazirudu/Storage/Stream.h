@@ -18,6 +18,8 @@ public:
     virtual SInt32 GetSize() const = 0;
     /// Adds blank bytes at the end; the position does not move.
     virtual OSStatus Append(SInt32 inCount) = 0;
+    /// Makes room for that many bytes more than it holds, so that writing them grows it once; the size stays.
+    virtual OSStatus Reserve(SInt32 /*inCount*/) { return noErr; }
     virtual void Empty() { SetPosition(0); }
     /// Gives the address of the bytes at the position, without a copy, and moves past them.
     virtual OSStatus Load(SInt32 inSize, char** outData) = 0;
@@ -47,6 +49,7 @@ public:
     OSStatus ReadBytes(void* outBuffer, SInt32 inCount, Boolean inAdvance) override;
     SInt32 GetSize() const override;
     OSStatus Append(SInt32 inCount) override;
+    OSStatus Reserve(SInt32 inCount) override;
     void Empty() override;
     OSStatus Load(SInt32 inSize, char** outData) override;
     void Unload(char* inData) override;
