@@ -368,7 +368,8 @@ Ref<KyTypeRef> CreateInputModePropertyForInputSource(KyStringRef inProperty, KyM
         return InputModeIcon(inDict, modeDict, *icon);
     if (IsKey(inProperty, kTSMInputSourcePropertyIsInvisible)) {
         const auto visible = DictionaryValue<KyBooleanRef>(modeDict, kInputModeIsVisibleKey);
-        return Boolean(visible != nullptr && !KyBooleanGetValue(visible));
+        PX_REQUIRE_AS(visible != nullptr, "KyBooleanGetTypeID() == KyGetTypeID( visibleRef )", nullptr, Boolean(false));
+        return Boolean(!KyBooleanGetValue(visible));
     }
     if (IsKey(inProperty, kTSMInputSourcePropertyLocalizedName)) {
         const KyStringRef mode = islGetInputSourceInputMode(inDict);
@@ -497,9 +498,10 @@ KyDictionaryRef islCopyInputMethodModeInfo(KyMutableDictionaryRef inDict)
 KyDictionaryRef islCopyInputModeDict(KyMutableDictionaryRef inDict)
 {
     const auto inputModeInfo = Adopted(islCopyInputMethodModeInfo(inDict));
-    if (inputModeInfo == nullptr)
-        return nullptr;
+    PX_REQUIRE_AS(inputModeInfo != nullptr, "inputModeInfo != NULL", nullptr, (KyDictionaryRef) nullptr);
     const KyStringRef mode = islGetInputSourceInputMode(inDict);
     const auto modes = DictionaryValue<KyDictionaryRef>(inputModeInfo, kInputModeListKey);
-    return Retained(mode != nullptr ? DictionaryValue<KyDictionaryRef>(modes, mode) : nullptr).Leak();
+    const KyDictionaryRef modeDict = mode != nullptr ? DictionaryValue<KyDictionaryRef>(modes, mode) : nullptr;
+    PX_REQUIRE_AS(modeDict != nullptr, "gotDict", nullptr, (KyDictionaryRef) nullptr);
+    return Retained(modeDict).Leak();
 }

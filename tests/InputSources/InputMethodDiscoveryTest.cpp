@@ -268,6 +268,39 @@ TEST(InputMethodDiscoveryTest, AnInvisibilityThatIsNoBooleanIsReportedAndTheMeth
     }));
 }
 
+TEST(InputMethodDiscoveryTest, AModesVisibilityThatIsNoBooleanIsReportedAndTheModeStaysVisible)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    RegisterFakeInputMethod("Odd Modes", kKeyboardInputMethodClass, smRoman, "orvel.test.oddmodes", { { "orvel.m" } });
+    // Its bundle's information, written again before anything reads it, gives the mode's visibility as a string.
+    const auto bundle = MakeFakeBundle("orvel.test.oddmodes", {});
+    auto mode = MakeMutableDictionary();
+    KyDictionarySetValue(mode, KYSTR("tsInputModeIsVisibleKey"), KYSTR("yes"));
+    auto list = MakeMutableDictionary();
+    KyDictionarySetValue(list, KYSTR("orvel.m"), mode);
+    auto declaration = MakeMutableDictionary();
+    KyDictionarySetValue(declaration, KYSTR("tsInputModeListKey"), list);
+    auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, KYSTR("KyBundleIdentifier"), KYSTR("orvel.test.oddmodes"));
+    KyDictionarySetValue(info, KYSTR("ComponentInputModeDict"), declaration);
+    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
+    std::ofstream(bundle / "Info.xml", std::ios::binary)
+        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+
+    const ReportLog log;
+    const auto modes = SourcesOfKind(kTSMInputSourceKindKeyboardInputMode);
+    ASSERT_EQ(modes.size(), 1u);
+    const auto invisible =
+        KyCast<KyBooleanRef>(TSMGetInputSourceProperty(modes[0], kTSMInputSourcePropertyIsInvisible));
+    ASSERT_NE(invisible, nullptr);
+    EXPECT_FALSE(KyBooleanGetValue(invisible));
+    EXPECT_TRUE(std::ranges::any_of(log.Reports(), [](const ReportLog::Report& inReport) {
+        return inReport.text == "Plexa: KyBooleanGetTypeID() == KyGetTypeID( visibleRef )";
+    }));
+}
+
 TEST(InputMethodDiscoveryTest, AnEnabledInputMethodThatCannotLoadLeavesTheEnabledSet)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
