@@ -71,7 +71,7 @@ public:
     }
 
     ControlKind GetKindSelf() override { return { kControlKindSignatureOrvel, kKind }; }
-    /// Where the bottom arrow was is drawn again too.
+    /// Where the bottom arrow was is drawn again too; a shrunk menu is drawn again whole, as its window is.
     void InvalidateForSizeChangeSelf(const PxRect& inOldBounds, const PxRect& inNewBounds) override
     {
         PxRect old = inOldBounds;
@@ -287,6 +287,7 @@ void PxMenuWindowView::OwningWindowChangedSelf(WindowRef, WindowRef inNew)
     PxWindowChangeFeatures(inNew, 0, kWindowIsOpaque);
 }
 
+// A menu that shrinks is drawn again whole: the lower edge of its frame now lies over rows that the resize keeps.
 void PxMenuWindowView::InvalidateForSizeChangeSelf(const PxRect& inOldBounds, const PxRect& inNewBounds)
 {
     if (!InvalidateGrownArea(*this, inOldBounds, inNewBounds))
