@@ -150,6 +150,11 @@ TEST_F(TemplatesTest, ATemplateWhoseWindowWouldPassTheBufferLimitMakesNoDialogAn
     AddResource('DLOG', 503, DialogTemplate("Huge", 1, false, 500, std::nullopt, kHuge));
     const size_t peak = PeakBytesOf([] { EXPECT_EQ(GetNewDialog(503, nullptr, kInFront), nullptr); });
     EXPECT_LT(peak, kMostBytesOfARefusal);
+
+    // A content just within the limit, which only the frame takes past it.
+    constexpr Rect kFramedPast { 40, 40, 40 + 8192 - 2, 40 + 16384 };
+    AddResource('DLOG', 504, DialogTemplate("Framed", 1, false, 500, std::nullopt, kFramedPast));
+    EXPECT_EQ(GetNewDialog(504, nullptr, kInFront), nullptr);
 }
 
 TEST_F(TemplatesTest, AnExtendedTemplateMakesItsItemsViews)

@@ -152,6 +152,16 @@ TEST_F(WindowObjectTest, AWindowWhoseBufferWouldPassTheLimitIsRefusedWithoutTaki
     });
     EXPECT_EQ(made, nullptr);
     EXPECT_LT(peak, kMostBytesOfARefusal);
+
+    // A content just within the limit, which only the frame takes past it.
+    constexpr SInt16 kWide = 16384, kHighWithinTheLimit = 8192 - 4;
+    constexpr Rect kFramedPast { 40, 0, 40 + kHighWithinTheLimit, kWide };
+    EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowNoAttributes, &kFramedPast, &made), memFullErr);
+    EXPECT_EQ(made, nullptr);
+    const UInt8 framedPast[] = { 0, 40, 0, 0, 0x20, 0x24, 0x40, 0x00, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 'H', 'i' };
+    const RMResourceEntry framedEntry { 'WIND', 135, nullptr, framedPast, sizeof(framedPast) };
+    RMAddSystemResource(&framedEntry);
+    EXPECT_EQ(GetNewCWindow(135, nullptr, kFirstWindowOfClass), nullptr);
 }
 
 TEST_F(WindowObjectTest, AWindowAsLargeAsFourLargeScreensIsMadeAndAGrowPastTheLimitKeepsItAsItWas)

@@ -13,6 +13,7 @@
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Definitions/StandardDefinitions.h"
+#include "Windows/Geometry/WindowRects.h"
 #include "Windows/Menu/WindowMenu.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Proxy/ProxyIcon.h"
@@ -261,6 +262,9 @@ OSStatus WindowData::FinishConstruction(WindowClass inClass, WindowAttributes in
     if (inRootView != nullptr)
         PX_PROPAGATE(AdoptRootView(inRootView, *inBounds, inTitle));
     StartDefinitionAndHandlers(this);
+    // The server window is made at the content's size, and the frame that the definition adds may take it past.
+    PX_REQUIRE(CanServerHoldWindow(this, ToPxRect(StructureBoundsOf(GetWindowRef())).size),
+        "FinishConstruction_TooLarge", memFullErr);
     return noErr;
 }
 
