@@ -2,12 +2,14 @@
 
 #include "Menus/MenuFixture.h"
 #include "Support/Desk.h"
+#include "Support/FreshProcess.h"
 #include "Support/TestFolder.h"
 
 #include <Platform/Platform.h>
 
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +177,28 @@ TEST_F(MenuSuppliersTest, ServiceOfAnotherProcessIsSortedEnabledAndRun)
     waitpid(provider, &status, 0);
     EXPECT_EQ(status, 0) << "the provider failed";
     EXPECT_EQ(ProcessPxCommand(&command), eventNotHandledErr);
+}
+
+TEST_F(MenuSuppliersTest, AServiceOfARestrictedApplicationStaysHiddenAndDisabledWhenTheFocusCouldUseIt)
+{
+    // The Services menu is built once per process.
+    if (RanInFreshProcess())
+        return;
+    const auto denied = MakeMutableArray();
+    KyArrayAppendValue(denied, KYSTR("test.provider"));
+    KyPreferencesSetAppValue(KYSTR("DenyList"), denied, KYSTR("orvel.applicationaccess"));
+    Desk desk;
+    const pid_t provider = StartProvider();
+    desk.Run();
+    InstallServiceHandler();
+    _SimulateMenuOpening(GetServicesMenu(), kMenuContextMenuBarTracking, nullptr);
+    const MenuRef tools = Read(GetMenuItemHierarchicalMenu, GetServicesMenu(), 1);
+    ASSERT_NE(tools, nullptr);
+    _SimulateMenuOpening(tools, kMenuContextMenuBarTracking, nullptr);
+    EXPECT_EQ(Shown(tools), Texts {}) << "the text service would suit the focus";
+    EXPECT_FALSE(IsMenuItemEnabled(tools, 2));
+    kill(provider, SIGTERM);
+    waitpid(provider, nullptr, 0);
 }
 
 /// The sample plug-in, where the application looks for contextual-menu plug-ins. Once a plug-in has been loaded in

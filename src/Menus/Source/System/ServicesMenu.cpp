@@ -199,7 +199,8 @@ void EnableServicesItems(MenuData* ioMenu)
         const KyDictionaryRef entry = GetServiceEntry(ioMenu, item);
         if (entry == nullptr)
             continue;
-        const bool supported = DoesServiceSupportTargetTypes(entry, types);
+        // A service of an application that the managed session denies stays out of use, whatever the focus offers.
+        const bool supported = !IsProviderDenied(entry) && DoesServiceSupportTargetTypes(entry, types);
         SetMenuItemEnableState(ioMenu, item, supported);
         if (supported || !IsServiceStandardType(entry))
             SetItemVisible(ioMenu, item, supported);
