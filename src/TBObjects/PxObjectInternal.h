@@ -15,6 +15,7 @@
 class PxDebugLog;
 class PxObjectClass;
 class PxView;
+class WindowData;
 struct EventTypeSpec;
 
 /// What answers the nine accessibility requests. Each procedure gets the dispatcher's reference constant.
@@ -101,6 +102,8 @@ public:
     /// The object as a view, or null. Drawing asks this of every view that it meets, where a cast that searches the
     /// class hierarchy costs more than the drawing that it leads to.
     virtual PxView* AsView() { return nullptr; }
+    /// The object as a window, or null, for the same reason: the window of a reference is asked for at every turn.
+    virtual WindowData* AsWindow() { return nullptr; }
     virtual bool IsEqual(PxObject* inOther);
     virtual KyStringRef CopyDescription();
     virtual void PrintDebugInfo(PxDebugLog& ioLog);

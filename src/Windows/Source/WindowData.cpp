@@ -180,14 +180,15 @@ WindowData* GetWindowData(WindowRef inWindow)
         return nullptr;
     PxObject* const object = PxObject::Find(inWindow);
     PX_REQUIRE_AS(object != nullptr, "PxObject::IsRefValid( windowRef )", "NotValidPxObject", nullptr);
-    auto* const data = dynamic_cast<WindowData*>(object);
+    auto* const data = object->AsWindow();
     PX_CHECK_AS(data != nullptr, "object->IsOfClassRef( WindowData::sWindowDataClassRef )", "NotWindowData");
     return data;
 }
 
 WindowData* GetWindowDataQuietly(WindowRef inWindow)
 {
-    return FindObject<WindowData>(inWindow);
+    PxObject* const object = PxObject::Find(inWindow);
+    return object != nullptr ? object->AsWindow() : nullptr;
 }
 
 Boolean IsValidWindowPtr(WindowRef inWindow)

@@ -37,6 +37,7 @@ public:
     explicit WindowData(PxObjectRef inObjectRef);
     ~WindowData() override;
 
+    WindowData* AsWindow() override { return this; }
     void PrintDebugInfo(PxDebugLog& ioLog) override;
     OSStatus Initialize(EventRef inEvent) override;
     OSStatus InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive) override;
