@@ -2,6 +2,7 @@
 
 #include "Support/Numeric.h"
 #include "WindowServer/DeviceParameters.h"
+#include "WindowServer/HostKeyboard.h"
 #include "WindowServer/Server.h"
 
 #include <Platform/Clock.h>
@@ -66,6 +67,11 @@ DwSError ChangeCursor(DwSConnectionID inConnection, Function inChange)
     });
 }
 
+}
+
+Boolean DwSTakeHostKeyboardLayout(void)
+{
+    return WriteQueuedHostKeyboardLayout();
 }
 
 void WindowServer::AnnounceDeviceParameters()

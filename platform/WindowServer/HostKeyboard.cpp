@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
@@ -30,6 +31,9 @@ constexpr long kNanosecondsPerSecond = 1'000'000'000;
 
 std::mutex sFolderMutex;
 std::optional<fs::path> sFolder;
+/// The documents of layouts announced and not yet taken, oldest first.
+std::mutex sQueueMutex;
+std::deque<std::string> sQueued;
 
 std::optional<fs::path> TemporaryFolder()
 {
@@ -116,6 +120,25 @@ bool WriteHostKeyboardLayout(std::string_view inDocument)
     const ByteSpan bytes(reinterpret_cast<const UInt8*>(inDocument.data()), inDocument.size());
     const fs::path path = *sFolder / kDocumentName;
     return ReplaceFileBytes(path, bytes) == noErr && Touch(path);
+}
+
+void QueueHostKeyboardLayout(std::string inDocument)
+{
+    const std::lock_guard lock(sQueueMutex);
+    sQueued.push_back(std::move(inDocument));
+}
+
+bool WriteQueuedHostKeyboardLayout()
+{
+    std::string document;
+    {
+        const std::lock_guard lock(sQueueMutex);
+        if (sQueued.empty())
+            return false;
+        document = std::move(sQueued.front());
+        sQueued.pop_front();
+    }
+    return WriteHostKeyboardLayout(document);
 }
 
 }

@@ -55,6 +55,21 @@ protected:
 
     void Do(const std::string& inCommands) const { ASSERT_TRUE(fX.Do(inCommands)) << inCommands; }
 
+    /// Saves with the shortcut, and the file comes to hold what it should.
+    void SaveAndExpect(const std::string& inPath, const std::string& inContents) const
+    {
+        Do("sleep 0.5 key ctrl+s");
+        EXPECT_TRUE(XServer::Eventually([&] { return Contents(inPath) == inContents; })) << Contents(inPath);
+    }
+
+    /// The editor on a new file, once its window has come up.
+    pid_t LaunchOnNewFile(const std::string& inPath)
+    {
+        const pid_t editor = fX.Launch("editor", { EDITOR_PATH, inPath });
+        EXPECT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the editor's window did not come up";
+        return editor;
+    }
+
     /// Puts the caret at the end of the text, where typing left it.
     void ClickBelowTheText() const { Do("mousemove " + XServer::At(kBelowTheText) + " click 1"); }
 
@@ -119,8 +134,7 @@ TEST_F(XEditorTest, PlainTextIsReadAndSavedAsUtf8)
 TEST_F(XEditorTest, KeysTypeWhatTheServersLayoutSays)
 {
     const std::string path = FreshPath("layouts.txt");
-    const pid_t editor = fX.Launch("editor", { EDITOR_PATH, path });
-    ASSERT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the editor's window did not come up";
+    const pid_t editor = LaunchOnNewFile(path);
     // xdotool binds a spare key for a moment to each letter that the layout lacks, and types it there: at a pace that
     // a slow build reads before the spare keys come round again.
     const std::string letters = "Grüße, καλημέρα, привет zy";
@@ -132,8 +146,19 @@ TEST_F(XEditorTest, KeysTypeWhatTheServersLayoutSays)
     ASSERT_TRUE(fX.SetKeyboardLayout("de -option compose:ralt"));
     Do("sleep 0.5 type --delay 20 ' zyüß'");
     Do("key --delay 20 dead_acute e dead_circumflex o dead_acute space Multi_key o e");
-    Do("key ctrl+s");
-    EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == letters + " zyüßéô'œ"; })) << Contents(path);
+    SaveAndExpect(path, letters + " zyüßéô'œ");
+    Quit(editor);
+}
+
+TEST_F(XEditorTest, ManyLettersThatNoKeyHasTypeExactlyWhileTheEditorFallsBehind)
+{
+    const std::string path = FreshPath("burst.txt");
+    const pid_t editor = LaunchOnNewFile(path);
+    // Twice as many letters as there are spare keys, each bound for a moment, typed faster than the editor takes the
+    // first of them, while it loads their font: every key types what was bound when it was pressed.
+    const std::string letters = "東西南北春夏秋冬赤青黄白黒緑紫金銀銅鉄鉛錫亜水硫炭素窒酸光影";
+    Do("type --delay 10 '" + letters + "'");
+    SaveAndExpect(path, letters);
     Quit(editor);
 }
 

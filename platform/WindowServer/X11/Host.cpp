@@ -81,7 +81,8 @@ struct TakenEvent {
     std::optional<UInt16> key;
     bool isRepeat = false;
     std::shared_ptr<const KeyboardSource> layout;
-    bool announcesLayout = false;
+    /// The document of a layout that differs from the one announced before.
+    std::optional<std::string> document;
 };
 
 /// Starts a thread that takes none of the process's signals and runs until the process ends.
@@ -104,10 +105,8 @@ public:
         , fHostKeymap(inConnection, std::getenv("DISPLAY"))
     {
         if (fHostKeymap.IsUsable())
-            fDocument = MakeKeyboardDocument(*fHostKeymap.Source());
-        if (fHostKeymap.IsUsable() && WriteHostKeyboardLayout(fDocument))
-            fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
-        else if (!fHostKeymap.IsUsable())
+            AnnounceLayout(fDocument = MakeKeyboardDocument(*fHostKeymap.Source()));
+        else
             fKeys.Load(fConnection);
         SetTitle(fServer.process.Name());
         xcb_map_window(fConnection, fWindow);
@@ -138,6 +137,8 @@ private:
     void DispatchInput();
     void PrepareLayouts(std::deque<TakenEvent>& ioBatch);
     void Handle(const TakenEvent& inTaken);
+    /// Tells the toolbox of a new layout in its turn among the keys, which it reads when it comes to the notice.
+    void AnnounceLayout(std::string inDocument);
     void HandleButton(const xcb_button_press_event_t& inEvent, bool inDown);
     void HandleKey(const xcb_key_press_event_t& inEvent, std::optional<UInt16> inKey, bool inDown);
     void HandleFocus(const xcb_focus_in_event_t& inEvent, bool inHasFocus);
@@ -319,8 +320,8 @@ void XHost::DispatchInput()
     }
 }
 
-/// Writes the documents of new layouts, without the server's lock; of layouts that come one after another, only the
-/// last counts.
+/// Makes the documents of new layouts, without the server's lock; of layouts that come one after another, only the
+/// last counts. They are written when the toolbox reads their announcements, in turn with the keys around them.
 void XHost::PrepareLayouts(std::deque<TakenEvent>& ioBatch)
 {
     for (size_t index = 0; index < ioBatch.size(); ++index) {
@@ -328,18 +329,23 @@ void XHost::PrepareLayouts(std::deque<TakenEvent>& ioBatch)
         if (!taken.layout || (index + 1 < ioBatch.size() && ioBatch[index + 1].layout))
             continue;
         std::string document = MakeKeyboardDocument(*taken.layout);
-        taken.announcesLayout = document != fDocument && WriteHostKeyboardLayout(document);
-        if (taken.announcesLayout)
-            fDocument = std::move(document);
+        if (document != fDocument)
+            taken.document = fDocument = std::move(document);
     }
+}
+
+void XHost::AnnounceLayout(std::string inDocument)
+{
+    QueueHostKeyboardLayout(std::move(inDocument));
+    fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
 }
 
 void XHost::Handle(const TakenEvent& inTaken)
 {
     const xcb_generic_event_t& inEvent = *inTaken.event;
     if (inTaken.layout) {
-        if (inTaken.announcesLayout)
-            fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
+        if (inTaken.document)
+            AnnounceLayout(*inTaken.document);
         return;
     }
     switch (const int type = inEvent.response_type & kEventTypeMask) {

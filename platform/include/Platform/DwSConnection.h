@@ -16,6 +16,10 @@ PLEXA_EXPORT DwSError DwSNewConnection(const void* inReserved, DwSConnectionID* 
 /// Closes a connection of DwSNewConnection, with its windows and hot keys.
 PLEXA_EXPORT DwSError DwSReleaseConnection(DwSConnectionID inConnection);
 
+/// On the record that says that the host's keyboard changed: puts that change's layout in the folder of layouts, so
+/// that changes that come one after another are read in their turn. False when no change waits.
+PLEXA_EXPORT Boolean DwSTakeHostKeyboardLayout(void);
+
 /// The port that stands for the server itself; borrowed. The server lives as long as the process.
 PLEXA_EXPORT KyKernelPortRef DwWindowServerKyKernelPort(void);
 

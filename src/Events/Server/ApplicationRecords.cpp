@@ -164,7 +164,10 @@ OSStatus CreateSystemDefinedEvent(const DwSEventRecord& inRecord, EventRef* outE
         FlushDoubleClickParameters();
         FlushKeyboardParameters();
         return noErr;
-    case kDwSSystemHostKeyboardChanged: UseHostKeyboardLayout(); return noErr;
+    case kDwSSystemHostKeyboardChanged:
+        DwSTakeHostKeyboardLayout();
+        UseHostKeyboardLayout();
+        return noErr;
     default: return noErr;
     }
 }

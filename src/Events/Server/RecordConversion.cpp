@@ -56,6 +56,7 @@ OSStatus CreateKeyEvent(const DwSEventRecord& inRecord, EventRef* outEvent)
     else
         PX_PROPAGATE(create(key.repeat > 0 ? kEventRawKeyRepeat : kEventRawKeyDown, 0, key.keyCode));
     SetParam(*outEvent, kEventParamKeyboardType, key.keyboardType);
+    NoteHostKeyboardLayoutOfKey(*outEvent);
     return noErr;
 }
 

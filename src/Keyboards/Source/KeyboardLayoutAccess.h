@@ -3,6 +3,7 @@
 
 #include <Plexa/KeyboardLayouts.h>
 #include <Plexa/KeyboardTypes.h>
+#include <Plexa/Types.h>
 
 #include "Support/ByteStream.h"
 
@@ -31,3 +32,8 @@ void InstallScriptMgrEventHandler();
 /// The host keyboard's layout came or changed: the layouts are read again from their folders, and the host's becomes
 /// the current one, enabled and selected. References to the layouts read before stay usable.
 void UseHostKeyboardLayout();
+/// Gives a key event the host's layout that types now, which it keeps until it is translated.
+void NoteHostKeyboardLayoutOfKey(EventRef ioEvent);
+/// The host's layout that a key came under, while the host's layout types and a later one of the host has replaced it
+/// since; else none. Keys that wait in the queue so type as they were meant.
+KeyboardLayoutRef FormerHostKeyboardLayoutOfKey(EventRef inEvent);

@@ -392,6 +392,31 @@ OSStatus KLSetCurrentKCHRitlk(const void* inKCHR, const void* inItlk)
     return noErr;
 }
 
+namespace {
+
+/// The parameter by which a key keeps the host's layout that typed when it came.
+constexpr EventParamName kEventParamHostKeyboardLayout = 'hkbl';
+/// The host's layout as it was read last; the references of the layouts read before stay usable.
+KeyboardLayoutRef sHostLayout = nullptr;
+
+}
+
+void NoteHostKeyboardLayoutOfKey(EventRef ioEvent)
+{
+    if (sHostLayout != nullptr)
+        SetEventParameter(ioEvent, kEventParamHostKeyboardLayout, typeVoidPtr, sizeof sHostLayout, &sHostLayout);
+}
+
+KeyboardLayoutRef FormerHostKeyboardLayoutOfKey(EventRef inEvent)
+{
+    KeyboardLayoutRef layout = nullptr;
+    if (GetEventParameter(inEvent, kEventParamHostKeyboardLayout, typeVoidPtr, nullptr, sizeof layout, nullptr, &layout)
+            != noErr
+        || layout == sHostLayout || GetScriptVariable(utGetCurrentScript(), smScriptKeys) != kDwSHostKeyboardLayoutID)
+        return nullptr;
+    return layout;
+}
+
 void UseHostKeyboardLayout()
 {
     RebuildKeyboardLayoutCache();
@@ -404,6 +429,7 @@ void UseHostKeyboardLayout()
     KeyboardLayoutRef layout = nullptr;
     if (KLGetKeyboardLayoutWithIdentifier(kDwSHostKeyboardLayoutID, &layout) != noErr || layout == nullptr)
         return;
+    sHostLayout = layout;
     const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutRef(layout));
     PX_REQUIRE_AS(source != nullptr, "source != NULL", "UseHostKeyboardLayout_NoSource");
     TSMEnableInputSource(source);

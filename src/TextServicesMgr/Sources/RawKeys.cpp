@@ -9,6 +9,7 @@
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "Events/EventParameters.h"
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Support/Report.h"
 
 #include <Platform/Processes.h>
@@ -275,7 +276,9 @@ OSStatus TSMProcessRawKeyCode(EventRef ioEvent)
     if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat && kind != kEventRawKeyUp)
         return noErr;
     TSMTempDeadKeyStorageRecord storage;
-    const KeyboardLayoutRef override = NoteTypingLayoutData(storage);
+    KeyboardLayoutRef override = NoteTypingLayoutData(storage);
+    if (override == nullptr && (override = FormerHostKeyboardLayoutOfKey(ioEvent)) != nullptr)
+        NoteLayoutData(override, storage);
     PX_REQUIRE(override != nullptr || storage.existsUchr || storage.existsKCHR, "TSMProcessRawKeyCode_NoLayoutData",
         OSStatus { resNotFound });
     PX_PROPAGATE(TSMKeyTranslateEvent(ioEvent, override, &storage, 0, CodesMode::Tolerant));
