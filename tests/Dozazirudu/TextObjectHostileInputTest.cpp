@@ -335,7 +335,7 @@ TEST_F(HostileInputFixture, OneLongParagraphOfEachKindCostsAtMostFiveTimesItsByt
     // In a process of its own, so that no block freed before can hide the peak.
     if (RanInFreshProcess())
         return;
-    constexpr size_t kSmallBytes = 300'000;
+    constexpr size_t kSmallBytes = 500'000;
     constexpr double kMostBytesPerByte = 5;
     // What the process keeps whatever the length: the words it has shaped and the stretches of the paragraph that
     // are analysed at once.

@@ -507,19 +507,17 @@ OSStatus OpaqueRUVObject::InsertFromStream(KyDataRef inData, OSType inFileType, 
     const TCharOffsetRange& inRange, Boolean /*newDoc*/, UInt32 /*bytesToRead*/, Boolean inSetSelection,
     KyDictionaryRef* /*oDocumentAttributes*/)
 {
-    auto* stream = new (std::nothrow) CHandleStream;
+    // The caller's data outlives the reading, so it is read where it lies rather than copied.
+    PX_REQUIRE(KyDataGetLength(inData) <= std::numeric_limits<SInt32>::max(), "insertFromStream_dataStreamFailure",
+        OSStatus { memFullErr });
+    auto* stream = new (std::nothrow) CBorrowedStream;
     PX_REQUIRE(stream != nullptr, "insertFromStream_memFullErr", OSStatus { memFullErr });
-    stream->IHandleStream();
+    stream->IBorrowedStream(KyDataGetBytePtr(inData), static_cast<SInt32>(KyDataGetLength(inData)));
     OSType type = inFileType;
     OSStatus status = ValidateDataTypeOrZeroType(inFileType, &type);
     PX_CHECK_AS(status == noErr, "status == 0 ", "insertFromStream_unsupportedType");
-    if (status == noErr && KyDataGetLength(inData) > 0) {
-        status = stream->WriteBytes(KyDataGetBytePtr(inData), static_cast<SInt32>(KyDataGetLength(inData)));
-        PX_CHECK_AS(status == noErr, "status == 0 ", "insertFromStream_dataStreamFailure");
-    }
     CDozaziruduIOSuite* suite = nullptr;
     if (status == noErr) {
-        stream->SetPosition(0);
         type = PeekedType(type, stream);
         suite = MakeReadingSuite(type, FSSpec {}, stream, true, nullptr, &status);
     }

@@ -146,3 +146,48 @@ Handle CHandleStream::GetElementHandle()
     fArray.LockArray(true);
     return fArray.GetElementHandle();
 }
+
+void CBorrowedStream::IBorrowedStream(const UInt8* inBytes, SInt32 inCount)
+{
+    IStream();
+    fBytes = inBytes;
+    fCount = inBytes != nullptr ? std::max<SInt32>(0, inCount) : 0;
+}
+
+OSStatus CBorrowedStream::WriteBytes(const void* /*inBytes*/, SInt32 /*inCount*/)
+{
+    return paramErr;
+}
+
+OSStatus CBorrowedStream::ReadBytes(void* outBuffer, SInt32 inCount, Boolean inAdvance)
+{
+    if (inCount < 0 || fPosition < 0 || static_cast<SInt64>(fPosition) + inCount > fCount)
+        return paramErr;
+    if (inCount > 0)
+        std::memcpy(outBuffer, fBytes + fPosition, static_cast<size_t>(inCount));
+    if (inAdvance)
+        fPosition += inCount;
+    return noErr;
+}
+
+OSStatus CBorrowedStream::Append(SInt32 /*inCount*/)
+{
+    return paramErr;
+}
+
+void CBorrowedStream::Empty()
+{
+    fBytes = nullptr;
+    fCount = 0;
+    SetPosition(0);
+}
+
+OSStatus CBorrowedStream::Load(SInt32 inSize, char** outData)
+{
+    if (inSize < 0 || fPosition < 0 || static_cast<SInt64>(fPosition) + inSize > fCount)
+        return paramErr;
+    // The bytes are only read through the address given.
+    *outData = const_cast<char*>(reinterpret_cast<const char*>(fBytes + fPosition));
+    fPosition += inSize;
+    return noErr;
+}

@@ -1,5 +1,6 @@
 // CStream, the positioned byte stream through which attribute objects, runs, rulers and whole documents are
-// written and read, and CHandleStream, the stream over bytes in memory. Values are stored big-endian.
+// written and read, CHandleStream, the stream over bytes in memory, and CBorrowedStream, which reads bytes that its
+// maker keeps alive. Values are stored big-endian.
 #pragma once
 
 #include "Dozazirudu/Storage/Array.h"
@@ -58,4 +59,22 @@ public:
 
 private:
     CArray fArray;
+};
+
+/// Reads bytes that it does not own, without a copy: writing and growing are refused, and the bytes must outlive it.
+class CBorrowedStream : public CStream {
+public:
+    void IBorrowedStream(const UInt8* inBytes, SInt32 inCount);
+
+    OSStatus WriteBytes(const void* inBytes, SInt32 inCount) override;
+    OSStatus ReadBytes(void* outBuffer, SInt32 inCount, Boolean inAdvance) override;
+    SInt32 GetSize() const override { return fCount; }
+    OSStatus Append(SInt32 inCount) override;
+    void Empty() override;
+    OSStatus Load(SInt32 inSize, char** outData) override;
+    void Unload(char* /*inData*/) override { }
+
+private:
+    const UInt8* fBytes = nullptr;
+    SInt32 fCount = 0;
 };
