@@ -243,13 +243,16 @@ TEST_F(FrameViewTest, ASheetHasAGrowBoxWhileItIsResizable)
     EXPECT_EQ(Part(sheet, kPxViewWindowGrowBoxID), nullptr);
 }
 
-TEST_F(FrameViewTest, TheFrameOfADrawerIsHitOnlyWhileItIsResizable)
+TEST_F(FrameViewTest, TheFrameOfADrawerAnswersNotHandledEverywhereUnlessItIsResizable)
 {
     const WindowRef drawer = Show(kDrawerWindowClass, kModern);
     const PxPoint border { 2, 50 };
+    const PxPoint outside { -40, -40 };
     PxViewPartCode part = -1;
     PxViewGetPartHit(PxViewGetRoot(drawer), &border, &part);
-    EXPECT_EQ(part, kControlNoPart);
+    EXPECT_EQ(part, eventNotHandledErr);
+    PxViewGetPartHit(PxViewGetRoot(drawer), &outside, &part);
+    EXPECT_EQ(part, eventNotHandledErr);
     ChangeWindowAttributes(drawer, kWindowResizableAttribute, 0);
     PxViewGetPartHit(PxViewGetRoot(drawer), &border, &part);
     EXPECT_EQ(part, 1);

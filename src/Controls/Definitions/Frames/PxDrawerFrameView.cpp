@@ -239,9 +239,10 @@ OSStatus PxDrawerFrameView::GetPartRegionOrShapeSelf(ControlPartCode inPart, Rgn
     return PxView::GetPartRegionOrShapeSelf(inPart, ioRegion, outShape);
 }
 
+// A drawer that cannot be resized answers "not handled" for every point, so its frame still takes the click.
 ControlPartCode PxDrawerFrameView::GetPartHitSelf(const PxPoint& inPoint)
 {
-    return IsResizable() ? PartIfInside(*this, inPoint) : ControlPartCode { kControlNoPart };
+    return IsResizable() ? PartIfInside(*this, inPoint) : ControlPartCode { eventNotHandledErr };
 }
 
 PxRect PxDrawerFrameView::GetGripperBounds() const
