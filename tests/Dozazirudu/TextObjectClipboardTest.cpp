@@ -46,6 +46,14 @@ std::u16string UnicodeText(PasteboardRef inClipboard)
         static_cast<size_t>(KyDataGetLength(data)) / sizeof(char16_t));
 }
 
+KyIndex ItemsOn(PasteboardRef inClipboard)
+{
+    PasteboardSynchronize(inClipboard);
+    KyIndex count = 0;
+    EXPECT_EQ(PasteboardGetItemCount(inClipboard, &count), noErr);
+    return count;
+}
+
 /// Another application's copy of some Unicode text.
 void PutUnicodeText(PasteboardRef inClipboard, std::u16string_view inText)
 {
@@ -92,7 +100,11 @@ TEST(TextObjectClipboardTest, AnotherProcessPastesWhatTheObjectCopiedAndCopiesWh
     const auto clipboard = Clipboard();
     PasteboardSynchronize(clipboard);
     peer.Release();
-    for (int turn = 0; turn < kMostTurns && (PasteboardSynchronize(clipboard) & kPasteboardModified) == 0; ++turn)
+    int turn = 0;
+    for (; turn < kMostTurns && (PasteboardSynchronize(clipboard) & kPasteboardModified) == 0; ++turn)
+        KyRunLoopRunInMode(kKyRunLoopDefaultMode, kTurn, true);
+    // Its clearing of the clipboard is seen before its item is there.
+    for (; turn < kMostTurns && ItemsOn(clipboard) == 0; ++turn)
         KyRunLoopRunInMode(kKyRunLoopDefaultMode, kTurn, true);
 
     RUVSelectAll(object);
