@@ -60,6 +60,48 @@ void RefuseEntity(
     Reading::From(ioReading).Refuse("entities may not be declared");
 }
 
+enum class ByteOrder {
+    kNone,
+    kBigEndian,
+    kLittleEndian
+};
+
+/// The byte order of a UTF-16 document, as expat finds it: a byte-order mark, or a first character in two bytes one of
+/// which is zero.
+ByteOrder UTF16OrderOf(std::span<const UInt8> inBytes)
+{
+    if (inBytes.size() < 2)
+        return ByteOrder::kNone;
+    if ((inBytes[0] == 0xFE && inBytes[1] == 0xFF) || (inBytes[0] == 0 && inBytes[1] != 0))
+        return ByteOrder::kBigEndian;
+    if ((inBytes[0] == 0xFF && inBytes[1] == 0xFE) || (inBytes[0] != 0 && inBytes[1] == 0))
+        return ByteOrder::kLittleEndian;
+    return ByteOrder::kNone;
+}
+
+constexpr UInt16 kSurrogateMask = 0xFC00;
+constexpr UInt16 kHighSurrogate = 0xD800;
+constexpr UInt16 kLowSurrogate = 0xDC00;
+
+}
+
+bool IsUTF16WithUnpairedSurrogate(std::span<const UInt8> inBytes)
+{
+    const ByteOrder order = UTF16OrderOf(inBytes);
+    if (order == ByteOrder::kNone)
+        return false;
+    const auto unitAt = [&](size_t inAt) {
+        return order == ByteOrder::kBigEndian ? UInt16(inBytes[inAt] << 8 | inBytes[inAt + 1])
+                                              : UInt16(inBytes[inAt + 1] << 8 | inBytes[inAt]);
+    };
+    bool isAfterHigh = false;
+    for (size_t at = 0; at + 1 < inBytes.size(); at += 2) {
+        const UInt16 kind = unitAt(at) & kSurrogateMask;
+        if (isAfterHigh != (kind == kLowSurrogate))
+            return true;
+        isAfterHigh = kind == kHighSurrogate;
+    }
+    return isAfterHigh;
 }
 
 bool ReadXMLElements(std::span<const UInt8> inBytes, XMLElementReader& ioReader, std::string& outError)
@@ -68,6 +110,10 @@ bool ReadXMLElements(std::span<const UInt8> inBytes, XMLElementReader& ioReader,
     reading.reader = &ioReader;
     if (reading.parser == nullptr || inBytes.size() > INT_MAX) {
         outError = "the document is too large";
+        return false;
+    }
+    if (IsUTF16WithUnpairedSurrogate(inBytes)) {
+        outError = "a surrogate in UTF-16 text is not one of a pair";
         return false;
     }
     XML_SetUserData(reading.parser, &reading);

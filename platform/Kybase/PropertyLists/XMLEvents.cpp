@@ -134,6 +134,8 @@ Boolean KyXMLParseData(KyDataRef inData, const KyXMLCallBacks* inCallBacks, void
 
     const std::string_view document(
         reinterpret_cast<const char*>(KyDataGetBytePtr(inData)), static_cast<size_t>(KyDataGetLength(inData)));
+    if (Kybase::IsUTF16WithUnpairedSurrogate({ KyDataGetBytePtr(inData), document.size() }))
+        return false;
     const std::optional<std::string> stoodIn = WithControlsStoodIn(document);
     const std::string_view bytes = stoodIn ? std::string_view(*stoodIn) : document;
     // Fed in pieces, the parser keeps no copy of the whole document, and a piece's length always fits its count.
