@@ -32,6 +32,25 @@ static void AddRecord(OvDescList* ioList, DescType inType, const void* inTitle, 
     OvDisposeDesc(&record);
 }
 
+/// A styled text as a record of its bytes, under a type that is not the record's; with its script when one is given.
+static void AddStyledRecord(OvDescList* ioList, DescType inType, const char* inText, const SInt16* inScript)
+{
+    OvDesc styled, flattened, record;
+    OvCreateList(NULL, 0, true, &styled);
+    OvPutParamPtr(&styled, 'ktxt', typeChar, inText, (Size)strlen(inText));
+    if (inScript != NULL) {
+        const SInt16 writingCode[] = { *inScript, 0 };
+        OvPutParamPtr(&styled, 'psct', 'intl', writingCode, sizeof(writingCode));
+    }
+    OvCoerceDesc(&styled, inType, &flattened);
+    OvCreateList(NULL, 0, true, &record);
+    OvPutParamDesc(&record, keyContextualMenuName, &flattened);
+    OvPutDesc(ioList, 0, &record);
+    OvDisposeDesc(&record);
+    OvDisposeDesc(&flattened);
+    OvDisposeDesc(&styled);
+}
+
 static void AddMoreRecords(OvDescList* ioList)
 {
     enum {
@@ -44,6 +63,9 @@ static void AddMoreRecords(OvDescList* ioList)
     AddRecord(ioList, typeChar, NULL, 0, 0);
     AddRecord(ioList, typeIntlText, kScriptedText, 4, 0);
     AddRecord(ioList, typeIntlText, kScriptedText, sizeof(kScriptedText), 0);
+    static const SInt16 kRoman = 0;
+    AddStyledRecord(ioList, 'STXT', "Sty", &kRoman);
+    AddStyledRecord(ioList, 0x74545854, "Alt", NULL);
 }
 
 static SInt32 QueryInterface(void* inInstance, KyUUIDBytes inInterfaceID, void** outInterface)

@@ -264,8 +264,9 @@ TEST_F(MenuSuppliersTest, PluginTitlesComeInEachFormAndRecordsWithoutOneAreDropp
     ASSERT_NE(items, nullptr);
     unsetenv("SAMPLE_PLUGIN_MORE");
     // Three characters of UTF-16; a separator kept without a title; a record with neither title nor separator, and
-    // a scripted text that is all script and language, dropped; then a scripted text with its bytes.
-    EXPECT_EQ(Shown(menu), (Texts { "Own", "-", "First", "Second", "Tri", "", "Scr" }));
+    // a scripted text that is all script and language, dropped; then a scripted text with its bytes; then styled
+    // texts under both of their types, with and without their script.
+    EXPECT_EQ(Shown(menu), (Texts { "Own", "-", "First", "Second", "Tri", "", "Scr", "Sty", "Alt" }));
     EXPECT_TRUE(Attributes(menu, 6) & kMenuItemAttrSeparator);
     EXPECT_FALSE(Attributes(menu, 5) & kMenuItemAttrSeparator);
     _ContextualMenuReleaseItems(items);

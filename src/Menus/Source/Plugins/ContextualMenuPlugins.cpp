@@ -26,7 +26,8 @@ using PluginInstance = ContextualMenuInterfaceStruct**;
 constexpr size_t kMaxPathSize = 1024;
 constexpr ItemCount kItemsPerRead = 256;
 
-constexpr DescType typeSwappedStyledText = 'TXTS';
+/// The other type under which plug-ins hand in a styled text.
+constexpr DescType typeStyledTextRecord = 'tTXT';
 constexpr OvKeyword keyStyledTextBytes = 'ktxt';
 constexpr OvKeyword keyWritingCode = 'psct';
 
@@ -71,7 +72,7 @@ Ref<KyStringRef> TitleOfDesc(const OvDesc& inTitle)
     switch (inTitle.descriptorType) {
     case typeNull: return nullptr;
     case typeStyledText:
-    case typeSwappedStyledText: return StyledTitle(inTitle);
+    case typeStyledTextRecord: return StyledTitle(inTitle);
     case typeIntlText:
         if (bytes.size() < sizeof(code))
             return nullptr;
