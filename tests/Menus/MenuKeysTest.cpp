@@ -3,6 +3,8 @@
 #include "MenuFixture.h"
 #include "Support/Desk.h"
 
+#include <Platform/UnicodeKeyTranslation.h>
+
 class MenuKeysTest : public MenuFixture {
 protected:
     static constexpr MenuID kLeft = 128;
@@ -53,6 +55,50 @@ TEST_F(MenuKeysTest, ColdAndCachedSearchesAgree)
         EXPECT_EQ(Press(kVirtualKeyA, 'a', cmdKey | shiftKey), 0);
         EXPECT_EQ(Press(kVirtualKeyK, 'k', cmdKey), Result(kRight, 3));
     }
+}
+
+namespace {
+
+/// What a key types with these modifiers, in the application's encoding, as the key equivalents read it.
+UInt8 Typed(UInt16 inKey, UInt32 inModifiers)
+{
+    KyStringRef text = nullptr;
+    UInt8 byte = 0;
+    if (TSMKeyTranslate(nullptr, inKey, kUCKeyActionDown, inModifiers, kUCKeyTranslateNoDeadKeysMask, nullptr, &text)
+        == noErr) {
+        KyStringGetBytes(
+            text, { 0, KyStringGetLength(text) }, GetApplicationTextEncoding(), 0, false, &byte, 1, nullptr);
+        KyRelease(text);
+    }
+    return byte;
+}
+
+}
+
+TEST_F(MenuKeysTest, TheItemThatTheSearchMeetsFirstWinsThroughTheModifiersThatItLeaves)
+{
+    // With option and control down, an item that needs control alone is reached by what option types on the key, and
+    // an item that needs both by what the key types alone. The event carries no character of its own, so that only
+    // the key and the modifiers that each item leaves over can reach the items.
+    constexpr UInt32 kPressed = optionKey | controlKey;
+    const UInt8 byOption = Typed(kVirtualKeyE, optionKey), plain = Typed(kVirtualKeyE, 0);
+    ASSERT_GT(plain, ' ');
+    // The earlier item's key comes later among the keys, so that their order cannot stand in for the items' order.
+    ASSERT_GT(byOption, plain);
+    const MenuRef first = Install("Needs control", kLeft);
+    const MenuRef second = Install("Needs option and control", kRight);
+    SetItemCmd(first, 1, static_cast<CharParameter>(byOption));
+    SetMenuItemModifiers(first, 1, kMenuControlModifier | kMenuNoCommandModifier);
+    SetItemCmd(second, 1, static_cast<CharParameter>(plain));
+    SetMenuItemModifiers(second, 1, kMenuOptionModifier | kMenuControlModifier | kMenuNoCommandModifier);
+    for (const bool cached : { false, true }) {
+        SCOPED_TRACE(cached ? "cached" : "cold");
+        SetMenuKeyCacheEnabled(cached);
+        FillCache();
+        FillCache();
+        EXPECT_EQ(Press(kVirtualKeyE, 0, kPressed), Result(kLeft, 1));
+    }
+    SetMenuKeyCacheEnabled(true);
 }
 
 TEST_F(MenuKeysTest, CacheFollowsChanges)

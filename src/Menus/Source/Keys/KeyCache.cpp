@@ -7,6 +7,7 @@
 #include <Plexa/International.h>
 #include <Plexa/Private/MenuTrackingPrivate.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -17,6 +18,7 @@ struct MenuKeyCacheEntry {
     MenuItemIndex item;
     OptionBits context;
     UInt32 eventMods;
+    UInt32 order; ///< Where the full search met the item, counted across every key.
 };
 
 using CacheEntries = std::vector<MenuKeyCacheEntry>;
@@ -31,6 +33,7 @@ enum class CacheState {
 CacheState sState = CacheState::Invalid;
 bool sMenuKeyCacheDisabled = false;
 UInt32 sMinModifiers = kKeyEquivalentModifiers;
+UInt32 sEntriesMade = 0;
 
 KeyIndex& GetIndex(bool inByVirtualKey)
 {
@@ -42,6 +45,23 @@ KeyIndex& GetIndex(bool inByVirtualKey)
 CacheEntries& GetEntries(const MenuCommandKey& inKey)
 {
     return GetIndex(inKey.useVKey)[inKey.useVKey ? inKey.vkey : inKey.ch];
+}
+
+struct KeyedEntry {
+    UInt32 key;
+    const MenuKeyCacheEntry* entry;
+};
+
+/// Every entry of an index, in the order in which the full search made them, whatever their keys.
+std::vector<KeyedEntry> EntriesInOrder(bool inByVirtualKey)
+{
+    std::vector<KeyedEntry> entries;
+    for (const auto& [key, ofKey] : GetIndex(inByVirtualKey)) {
+        for (const MenuKeyCacheEntry& entry : ofKey)
+            entries.push_back({ key, &entry });
+    }
+    std::ranges::sort(entries, {}, [](const KeyedEntry& inEntry) { return inEntry.entry->order; });
+    return entries;
 }
 
 bool IsCmdKeyCacheValid()
@@ -68,6 +88,7 @@ bool CheckForValidCache(CheckMenuData& ioData)
         sMinModifiers = kKeyEquivalentModifiers;
         GetIndex(false).clear();
         GetIndex(true).clear();
+        sEntriesMade = 0;
         ioData.caching = true;
     }
     return IsCmdKeyCacheValid();
@@ -122,17 +143,15 @@ private:
         return match;
     }
 
-    /// What is left of the event's modifiers to type a character with, once an item has taken its own.
+    /// What is left of the event's modifiers to type a character with, once an item has taken its own. The items
+    /// are taken in the order in which the full search met them, so that the earlier item's set is tried first.
     std::vector<UInt32> SpareModifierSets() const
     {
         std::vector<UInt32> sets;
-        for (const auto& [key, entries] : GetIndex(false)) {
-            for (const MenuKeyCacheEntry& entry : entries) {
-                const UInt32 spare =
-                    (fData.eventMods & ~entry.eventMods) | (fData.requiresCmdKey ? UInt32 { cmdKey } : 0);
-                if ((entry.eventMods & ~fData.eventMods) == 0 && std::ranges::count(sets, spare) == 0)
-                    sets.push_back(spare);
-            }
+        for (const auto& [key, entry] : EntriesInOrder(false)) {
+            const UInt32 spare = (fData.eventMods & ~entry->eventMods) | (fData.requiresCmdKey ? UInt32 { cmdKey } : 0);
+            if ((entry->eventMods & ~fData.eventMods) == 0 && std::ranges::count(sets, spare) == 0)
+                sets.push_back(spare);
         }
         return sets;
     }
@@ -194,17 +213,15 @@ void DebugPrint1MenuKeyCache(const char* inDescription, bool inByVirtualKey)
 {
     std::fprintf(stderr, "%s\n", inDescription);
     int position = 0;
-    for (const auto& [key, entries] : GetIndex(inByVirtualKey)) {
-        for (const MenuKeyCacheEntry& entry : entries) {
-            std::fprintf(stderr, "\n%3d   menu:      0x%08lX  %s\n      item:      %d\n", ++position,
-                reinterpret_cast<unsigned long>(entry.menu), GetMenuData(entry.menu) != nullptr ? "" : "Invalid!",
-                entry.item);
-            if (inByVirtualKey)
-                std::fprintf(stderr, "      vkey:      %u\n", key);
-            else
-                std::fprintf(stderr, "      char:      %u ('%c')\n", key, static_cast<char>(key));
-            std::fprintf(stderr, "      modifiers: 0x%08X\n", entry.eventMods);
-        }
+    for (const auto& [key, entry] : EntriesInOrder(inByVirtualKey)) {
+        std::fprintf(stderr, "\n%3d   menu:      0x%08lX  %s\n      item:      %d\n", ++position,
+            reinterpret_cast<unsigned long>(entry->menu), GetMenuData(entry->menu) != nullptr ? "" : "Invalid!",
+            entry->item);
+        if (inByVirtualKey)
+            std::fprintf(stderr, "      vkey:      %u\n", key);
+        else
+            std::fprintf(stderr, "      char:      %u ('%c')\n", key, static_cast<char>(key));
+        std::fprintf(stderr, "      modifiers: 0x%08X\n", entry->eventMods);
     }
 }
 
@@ -241,7 +258,7 @@ void CacheKeyInfoForItem(MenuData* inMenu, MenuItemIndex inItem, OptionBits inCo
     if (const MenuCommandKey key = FetchItemCommandKey(inMenu, inItem)) {
         const UInt32 modifiers = GetItemEventModifiers(inMenu, inItem);
         ioMinModifiers &= modifiers;
-        GetEntries(key).push_back({ inMenu->GetMenuRef(), inItem, inContext, modifiers });
+        GetEntries(key).push_back({ inMenu->GetMenuRef(), inItem, inContext, modifiers, sEntriesMade++ });
     }
 }
 
