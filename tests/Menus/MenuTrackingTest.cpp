@@ -275,14 +275,27 @@ TEST_P(MenuTrackingTest, ActivatingAnotherWindowCancels)
 
 TEST_P(MenuTrackingTest, OnlyAContextualPressOutsideIsPostedAgain)
 {
-    for (const Desk::Button button : { Desk::kLeft, Desk::kRight }) {
-        fDesk.Click(kNowhere, button).Run([&] {
-            PopUpMenuSelect(fPopUp, kSpot.v, kSpot.h, 0);
-            const EventTypeSpec press { kEventClassMouse, kEventMouseDown };
-            EventRef event = nullptr;
-            EXPECT_EQ(
-                ReceiveNextEvent(1, &press, kEventDurationNoWait, false, &event) == noErr, button == Desk::kRight);
-        });
+    // Also when the menu's own handler ends tracking with the press.
+    const auto cancel = [](EventHandlerCallRef, EventRef, void*) -> OSStatus {
+        _CancelMenuTracking(false);
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec press { kEventClassMouse, kEventMouseDown };
+    for (const bool handlerCancels : { false, true }) {
+        Owned<EventHandlerRef, RemoveEventHandler> handler;
+        if (handlerCancels)
+            InstallEventHandler(GetMenuEventTarget(fPopUp), cancel, 1, &press, nullptr, handler.Out());
+        for (const Desk::Button button : { Desk::kLeft, Desk::kRight }) {
+            fDesk.Click(kNowhere, button).Run([&] {
+                PopUpMenuSelect(fPopUp, kSpot.v, kSpot.h, 0);
+                EventRef event = nullptr;
+                EXPECT_EQ(
+                    ReceiveNextEvent(1, &press, kEventDurationNoWait, true, &event) == noErr, button == Desk::kRight)
+                    << "handler cancels " << handlerCancels;
+                if (event != nullptr)
+                    ReleaseEvent(event);
+            });
+        }
     }
 }
 

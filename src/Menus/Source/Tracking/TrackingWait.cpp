@@ -196,10 +196,10 @@ void TrackingPass::Run()
     GetGlobalMouse(&fLocation);
     if (fType.eventClass == kEventClassMouse)
         ReadParam(fEvent, kEventParamMouseLocation, fLocation);
-    if (OfferToMenu() || OfferToCapturingWindow())
-        return;
-    ApplyModeRules();
-    NoteLocation();
+    if (!OfferToMenu() && !OfferToCapturingWindow()) {
+        ApplyModeRules();
+        NoteLocation();
+    }
     if (fType == kMouseDown && !fIsTracking)
         RepostDismissingPress(fEvent);
 }
@@ -263,8 +263,11 @@ bool TrackingPass::OfferToMenu()
     const OSStatus status = SendEventToEventTargetWithOptions(fEvent,
         menu != nullptr ? _GetMenuEventTarget(menu) : GetUserFocusEventTarget(),
         toAll ? kEventTargetSendToAllHandlers : kEventTargetDontPropagate);
-    if (fData.canceled)
+    // A press with which the menu's handler ends tracking still goes on to the application.
+    if (fData.canceled) {
+        fIsTracking = false;
         return true;
+    }
     if (menu != nullptr && menu->GetContext() != nullptr && ShouldUseMDEFContextForCustomMenuDrawing())
         DwContextFlush(menu->GetContext());
     return status == noErr && !toAll;
