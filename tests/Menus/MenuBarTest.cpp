@@ -372,15 +372,33 @@ TEST_F(MenuBarTest, SystemMenuFillsWhenOpenedAndFollowsTheOptions)
     if (RanInFreshProcess())
         return;
     const MenuRef menu = GetOrvelMenu();
+    Populate(menu, kMenuContextCommandIDSearch);
     EXPECT_EQ(CountMenuItemsWithCommandID(nullptr, 'abtk'), 0u);
     _SimulateMenuOpening(menu, kMenuContextMenuBarTracking, nullptr);
     _SimulateMenuClosed(menu, kMenuContextMenuBarTracking);
     for (const std::string& text : Shown(menu))
         EXPECT_EQ(text.find('%'), std::string::npos) << text;
 
-    SetSystemUIMode(kUIModeContentSuppressed, kUIOptionDisableProcessSwitch);
-    EXPECT_FALSE(IsEnabledAfterUpdate(menu, 'abtk'));
-    EXPECT_TRUE(IsEnabledAfterUpdate(menu, 'rest'));
+    const struct {
+        SystemUIOptions options;
+        bool menu, about, restart, logOut;
+    } cases[] = {
+        { 0, true, true, true, true },
+        { kUIOptionDisableSystemMenu, false, true, true, true },
+        { kUIOptionDisableProcessSwitch, true, false, true, false },
+        { kUIOptionDisableForceQuit, true, false, true, false },
+        { kUIOptionDisableSessionTerminate, true, true, false, false },
+    };
+    for (const auto& row : cases) {
+        SetSystemUIMode(kUIModeContentSuppressed, row.options);
+        _SimulateMenuOpening(menu, kMenuContextMenuBarTracking, nullptr);
+        _SimulateMenuClosed(menu, kMenuContextMenuBarTracking);
+        EXPECT_EQ(IsMenuItemEnabled(menu, 0), row.menu) << row.options;
+        EXPECT_EQ(IsEnabledAfterUpdate(menu, 'abtk'), row.about) << row.options;
+        EXPECT_EQ(IsEnabledAfterUpdate(menu, 'rest'), row.restart) << row.options;
+        EXPECT_EQ(IsEnabledAfterUpdate(menu, 'shut'), row.restart) << row.options;
+        EXPECT_EQ(IsEnabledAfterUpdate(menu, 'logo'), row.logOut) << row.options;
+    }
     _SetOrvelMenuInstallerMode(true);
     EXPECT_EQ(CountMenuItems(menu), 0);
 }

@@ -64,6 +64,16 @@ protected:
         return texts;
     }
 
+    /// Asks the menu to fill itself, as a search of the given context would.
+    static void Populate(MenuRef inMenu, UInt32 inContext)
+    {
+        Owned<EventRef, ReleaseEvent> event;
+        CreateEvent(nullptr, kEventClassMenu, kEventMenuPopulate, 0, kEventAttributeUserEvent, event.Out());
+        SetEventParameter(event, kEventParamDirectObject, typeMenuRef, sizeof(inMenu), &inMenu);
+        SetEventParameter(event, kEventParamMenuContext, typeUInt32, sizeof(inContext), &inContext);
+        SendEventToEventTarget(event, GetMenuEventTarget(inMenu));
+    }
+
     template<typename Result, typename T>
     static T Read(Result (*inGetter)(MenuRef, MenuItemIndex, T*), MenuRef inMenu, MenuItemIndex inItem)
     {

@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <signal.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -124,20 +126,23 @@ void InstallServiceHandler()
     InstallEventHandler(GetApplicationEventTarget(), HandleServiceEvent, std::size(events), events, nullptr, nullptr);
 }
 
-/// Starts the provider of three services, and returns once it listens. The main bundle and the first event are
-/// each once per process, so the provider is a program of its own and not a copy of this one.
-pid_t StartProvider()
+/// A service entry of the provider's bundle, with the keys that it gives in addition.
+std::string ServiceEntry(const std::string& inPath, const std::string& inType, const std::string& inMore = "")
 {
-    const auto entry = [](const std::string& inPath, const std::string& inType) {
-        const std::string types = "<array><string>" + inType + "</string></array>";
-        return "<dict><key>BzMenuItem</key><dict><key>default</key><string>" + inPath + "</string></dict>"
-            + "<key>BzMessage</key><string>shout</string><key>BzSendTypes</key>" + types + "<key>BzReturnTypes</key>"
-            + types + "</dict>";
-    };
+    const std::string types = "<array><string>" + inType + "</string></array>";
+    return "<dict><key>BzMenuItem</key><dict><key>default</key><string>" + inPath + "</string></dict>"
+        + "<key>BzMessage</key><string>shout</string><key>BzSendTypes</key>" + types + "<key>BzReturnTypes</key>"
+        + types + inMore + "</dict>";
+}
+
+/// Starts the provider of the services, three by default, and returns once it listens. The main bundle and the first
+/// event are each once per process, so the provider is a program of its own and not a copy of this one.
+pid_t StartProvider(const std::string& inServices = ServiceEntry("Tools/Item 10", "BzTIFFPboardType")
+        + ServiceEntry("Tools/Item 2", "BzStringPboardType") + ServiceEntry("Tools/Files", "BzFilenamesPboardType"))
+{
     const std::string bundle = WriteFile("Provider.bundle", "Info.xml",
         "<plist><dict><key>KyBundleIdentifier</key><string>test.provider</string><key>BzServices</key><array>"
-            + entry("Tools/Item 10", "BzTIFFPboardType") + entry("Tools/Item 2", "BzStringPboardType")
-            + entry("Tools/Files", "BzFilenamesPboardType") + "</array></dict></plist>");
+            + inServices + "</array></dict></plist>");
     int ready[2];
     EXPECT_EQ(pipe(ready), 0);
     fflush(nullptr);
@@ -197,6 +202,60 @@ TEST_F(MenuSuppliersTest, AServiceOfARestrictedApplicationStaysHiddenAndDisabled
     _SimulateMenuOpening(tools, kMenuContextMenuBarTracking, nullptr);
     EXPECT_EQ(Shown(tools), Texts {}) << "the text service would suit the focus";
     EXPECT_FALSE(IsMenuItemEnabled(tools, 2));
+    kill(provider, SIGTERM);
+    waitpid(provider, nullptr, 0);
+}
+
+TEST_F(MenuSuppliersTest, ServiceKeysAreTheDefaultOnesInTheMenuAndTheUsersInTheListOfKeys)
+{
+    const auto keyed = [](const std::string& inName, const std::string& inKeys) {
+        return ServiceEntry("Keys/" + inName, "BzStringPboardType",
+            "<key>BzPortName</key><string>Provider</string><key>BzKeyEquivalent</key><dict>" + inKeys + "</dict>");
+    };
+    Desk desk;
+    const pid_t provider = StartProvider(keyed("Lower", "<key>default</key><string>s</string>")
+        + keyed("Upper", "<key>default</key><string>S</string>")
+        + keyed("Local", "<key>default</key><string>k</string><key>English</key><string>l</string>"));
+    desk.Run();
+    // After the registry's change the menu stays empty until it is populated, and a search for a command does not
+    // count as that.
+    EXPECT_EQ(CountMenuItems(GetServicesMenu()), 0);
+    Populate(GetServicesMenu(), kMenuContextCommandIDSearch);
+    EXPECT_EQ(CountMenuItems(GetServicesMenu()), 0);
+    _SimulateMenuOpening(GetServicesMenu(), kMenuContextMenuBarTracking, nullptr);
+    const Texts titles = Shown(GetServicesMenu());
+    const auto keysItem = std::ranges::find(titles, "Keys");
+    ASSERT_NE(keysItem, titles.end());
+    const MenuRef keys =
+        Read(GetMenuItemHierarchicalMenu, GetServicesMenu(), MenuItemIndex(keysItem - titles.begin() + 1));
+    ASSERT_EQ(Shown(keys), (Texts { "Local", "Lower", "Upper" }));
+    const struct {
+        UInt16 key;
+        UInt8 modifiers;
+    } inMenu[] = { { 'k', kMenuNoModifiers }, { 's', kMenuNoModifiers }, { 'S', kMenuShiftModifier } };
+    for (MenuItemIndex item = 1; item <= std::size(inMenu); ++item) {
+        UInt16 key = 0;
+        EXPECT_EQ(GetMenuItemCommandKey(keys, item, false, &key), noErr);
+        EXPECT_EQ(key, inMenu[item - 1].key) << item;
+        EXPECT_EQ(Read(GetMenuItemModifiers, keys, item), inMenu[item - 1].modifiers) << item;
+    }
+
+    Owned<KyArrayRef, KyRelease> list;
+    ASSERT_EQ(CopyServicesMenuCommandKeys(list.Out()), noErr);
+    std::set<std::tuple<std::string, int, std::string, std::string>> listed;
+    for (const KyTypeRef value : ValuesOfArray(list)) {
+        const auto entry = KyCast<KyDictionaryRef>(value);
+        SInt32 modifiers = -1;
+        KyNumberGetValue(
+            DictionaryValue<KyNumberRef>(entry, kPxServicesMenuKeyModifiers), kKyNumberSInt32Type, &modifiers);
+        listed.emplace(ToStdString(DictionaryValue<KyStringRef>(entry, kPxServicesMenuCharCode)), modifiers,
+            ToStdString(DictionaryValue<KyStringRef>(entry, kPxServicesMenuItemName)),
+            ToStdString(DictionaryValue<KyStringRef>(entry, kPxServicesMenuProviderName)));
+    }
+    EXPECT_EQ(listed,
+        (decltype(listed) {
+            { "L", 0, "Local", "Provider" }, { "S", 0, "Lower", "Provider" }, { "S", 1, "Upper", "Provider" } }));
+    EXPECT_EQ(CopyServicesMenuCommandKeys(nullptr), paramErr);
     kill(provider, SIGTERM);
     waitpid(provider, nullptr, 0);
 }

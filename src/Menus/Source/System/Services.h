@@ -18,6 +18,9 @@ OSStatus CopyTargetCopyAndPasteTypes(EventTargetRef inTarget, ServiceTypes& outT
 /// Either array may be null.
 bool CompatibleTypes(KyArrayRef inTargetTypes, KyArrayRef inServiceTypes);
 
+/// Whether the menu holds the registry's services, as it does from its first population to the next change of them.
+bool IsServicesMenuConstructed();
+
 /// The entry of a service's item, borrowed; null for any other item.
 KyDictionaryRef GetServiceEntry(MenuData* inMenu, MenuItemIndex inItem);
 

@@ -232,12 +232,14 @@ OSStatus ServicesHandleMenuEvent(EventHandlerCallRef, EventRef inEvent, void* in
         Entries().Reset();
         return noErr;
     }
+    PX_REQUIRE_AS(GetEventClass(inEvent) == kEventClassMenu, "Unknown event class in ServicesHandleMenuEvent", nullptr,
+        OSStatus { eventNotHandledErr });
     if (GetEventKind(inEvent) == kEventMenuPopulate) {
-        if (Entries() == nullptr && !IsForCommandSearch(inEvent))
+        if (!IsServicesMenuConstructed() && !IsForCommandSearch(inEvent))
             PopulateServicesMenu();
         return noErr;
     }
-    if (Entries() == nullptr)
+    if (!IsServicesMenuConstructed())
         return eventNotHandledErr;
     EnableServicesItems(menu);
     return noErr;
@@ -276,12 +278,17 @@ MenuRef GetServicesMenu()
     return MenuRefOf(sServicesMenu);
 }
 
+bool IsServicesMenuConstructed()
+{
+    return Entries() != nullptr;
+}
+
 KyDictionaryRef GetServiceEntry(MenuData* inMenu, MenuItemIndex inItem)
 {
     const auto index = inMenu != nullptr && inItem <= inMenu->GetItemCount()
         ? GetMenuValue<KyIndex>(inMenu, inItem, kMenuServicesProperty)
         : std::nullopt;
-    if (!index || Entries() == nullptr || *index >= KyArrayGetCount(Entries()))
+    if (!index || !IsServicesMenuConstructed() || *index >= KyArrayGetCount(Entries()))
         return nullptr;
     return KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(Entries(), *index));
 }
