@@ -3,9 +3,11 @@
 // width from that analysis, without shaping again.
 
 #include "Dwend/Font.h"
+#include "Kybase/Strings.h"
 #include "Text/FontCatalog.h"
 #include "Text/RunaLayout.h"
 
+#include <hb.h>
 #include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
@@ -42,6 +44,16 @@ DwFontRef ChooseFallback(UTF32Char inCharacter, DwFontRef inFont, const void* in
             return face->Font();
     }
     return fallbacks->method == kRunaSequentialFallbacksExclusive ? nullptr : FallbackFor(inCharacter, inFont);
+}
+
+/// The items of a stretch of one style, each in a font that the layout may take its characters from.
+std::vector<ShapeItem> ItemsOf(const OpaqueRunaTextLayout& inLayout, std::u16string_view inDisplayed, size_t inStart,
+    size_t inEnd, const ResolvedStyle& inStyle)
+{
+    const auto* fallbacks = inLayout.ControlAs<RunaFontFallbacks>(kRunaLineFontFallbacksTag).value_or(nullptr);
+    const FallbackPolicy policy { fallbacks };
+    const bool substitutes = inLayout.fTransientFontMatching && inStyle.substitutesFonts;
+    return Itemize(inDisplayed, inStart, inEnd, inStyle.font, substitutes ? ChooseFallback : nullptr, &policy);
 }
 
 /// Opening an iterator reads its rules, so each thread keeps one of each kind and gives it new text.
@@ -227,24 +239,15 @@ Analysis::Analysis(const OpaqueRunaTextLayout& inLayout, UInt32 inStart, UInt32 
         offset = std::max(end, offset + 1);
     }
 
-    const std::u16string_view text = Units();
     const auto direction = fLayout.ControlAs<UInt8>(kRunaLineDirectionTag);
     const bool setsRightToLeft = direction && *direction == kRunaRightToLeft;
-    if (setsRightToLeft || !RunsOnlyLeftToRight(text)) {
-        UErrorCode status = U_ZERO_ERROR;
-        fBidiText.assign(text);
-        fBidi = ubidi_open();
-        const UBiDiLevel baseLevel = direction ? UBiDiLevel(setsRightToLeft) : UBIDI_DEFAULT_LTR;
-        ubidi_setPara(fBidi, reinterpret_cast<const UChar*>(fBidiText.data()), fLength, baseLevel, nullptr, &status);
-        fIsRightToLeft = ubidi_getParaLevel(fBidi) % 2 == 1;
-    }
+    if (setsRightToLeft || !RunsOnlyLeftToRight(Units()))
+        FindLevels(direction.has_value(), setsRightToLeft);
     FindChunks();
 }
 
 Analysis::~Analysis()
 {
-    if (fBidi != nullptr)
-        ubidi_close(fBidi);
     for (const auto& [style, generation] : fStyles)
         ReleaseStyle(style);
 }
@@ -255,24 +258,108 @@ void Analysis::MovedTo(UInt32 inStart)
     fUnits = reinterpret_cast<const char16_t*>(fLayout.Characters() + inStart);
 }
 
+void Analysis::FindLevels(bool inIsDirectionSet, bool inSetsRightToLeft)
+{
+    // The levels are resolved over the whole paragraph, from the caller's text in place; only they are kept.
+    UErrorCode status = U_ZERO_ERROR;
+    const Owned<UBiDi*, ubidi_close> bidi(ubidi_open());
+    const UBiDiLevel baseLevel = inIsDirectionSet ? UBiDiLevel(inSetsRightToLeft) : UBIDI_DEFAULT_LTR;
+    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(fUnits), SInt32(fLength), baseLevel, nullptr, &status);
+    fIsRightToLeft = U_SUCCESS(status) ? ubidi_getParaLevel(bidi) % 2 == 1 : inSetsRightToLeft;
+    const UBiDiLevel* levels = U_SUCCESS(status) && fLength > 0 ? ubidi_getLevels(bidi, &status) : nullptr;
+    if (levels == nullptr || U_FAILURE(status))
+        return;
+    fLevels.assign(levels, levels + fLength);
+    const SInt32 count = ubidi_countParagraphs(bidi);
+    for (SInt32 index = 0; index < count; ++index) {
+        SInt32 start = 0, limit = 0;
+        UBiDiLevel level = 0;
+        ubidi_getParagraphByIndex(bidi, index, &start, &limit, &level, &status);
+        if (!fBaseLevels.empty() && fBaseLevels.back().second == level)
+            fBaseLevels.back().first = UInt32(limit);
+        else
+            fBaseLevels.emplace_back(UInt32(limit), level);
+    }
+}
+
+UInt8 Analysis::BaseLevelAt(UInt32 inOffset) const
+{
+    const auto stretch = std::ranges::upper_bound(fBaseLevels, inOffset, {}, &std::pair<UInt32, UInt8>::first);
+    return stretch != fBaseLevels.end() ? stretch->second : fBaseLevels.empty() ? 0 : fBaseLevels.back().second;
+}
+
+UInt32 Analysis::TrailingWhiteSpaceStart(UInt32 inStart, UInt32 inEnd) const
+{
+    // White space, separators and the controls of embeddings and isolates, unless the line ends its paragraph.
+    constexpr UInt32 kTrailing = U_MASK(U_WHITE_SPACE_NEUTRAL) | U_MASK(U_SEGMENT_SEPARATOR) | U_MASK(U_BLOCK_SEPARATOR)
+        | U_MASK(U_BOUNDARY_NEUTRAL) | U_MASK(U_LEFT_TO_RIGHT_EMBEDDING) | U_MASK(U_LEFT_TO_RIGHT_OVERRIDE)
+        | U_MASK(U_RIGHT_TO_LEFT_EMBEDDING) | U_MASK(U_RIGHT_TO_LEFT_OVERRIDE) | U_MASK(U_POP_DIRECTIONAL_FORMAT)
+        | U_MASK(U_LEFT_TO_RIGHT_ISOLATE) | U_MASK(U_RIGHT_TO_LEFT_ISOLATE) | U_MASK(U_FIRST_STRONG_ISOLATE)
+        | U_MASK(U_POP_DIRECTIONAL_ISOLATE);
+    UInt32 start = inEnd;
+    for (bool isLast = true; start > inStart; isLast = false) {
+        UInt32 before = start;
+        UChar32 character = 0;
+        U16_PREV(fUnits, inStart, before, character);
+        const UCharDirection direction = u_charDirection(character);
+        if ((isLast && direction == U_BLOCK_SEPARATOR) || (U_MASK(direction) & kTrailing) == 0)
+            break;
+        start = before;
+    }
+    return start;
+}
+
+bool Analysis::ItemsDivideAt(UInt32 inOffset, UTF32Char inCharacter) const
+{
+    if (LevelAt(inOffset - 1) != LevelAt(inOffset) || StyleIndexAt(inOffset - 1) != StyleIndexAt(inOffset))
+        return true;
+    // The space and the character are each set in a font of their own whatever stands around them.
+    const std::u16string_view after = Units().substr(inOffset, U16_LENGTH(inCharacter));
+    const std::u16string pair = u" " + std::u16string(after);
+    const auto items = ItemsOf(fLayout, pair, 0, pair.size(), StyleAt(inOffset));
+    return items.size() == 2 && items.front().font != items.back().font;
+}
+
 bool Analysis::IsChunkStart(UInt32 inOffset) const
 {
-    // A word after a space that is shaped word by word, in the space's run or after it, is shaped alone either way.
-    constexpr char16_t kFirstGraphic = 0x21, kLastGraphic = 0x7E;
-    const char16_t unit = Unit(inOffset);
-    if (Unit(inOffset - 1) != u' ' || unit < kFirstGraphic || unit > kLastGraphic)
+    if (Unit(inOffset - 1) != u' ')
         return false;
+    size_t next = inOffset;
+    const UTF32Char character = Kybase::NextCharacter(Units(), next);
+    // A character that begins a cluster of its own and is shaped as text.
+    constexpr UInt32 kJoinsOrIsNoText = U_GC_M_MASK | U_GC_C_MASK | U_GC_Z_MASK;
+    if ((U_GET_GC_MASK(character) & kJoinsOrIsNoText) != 0
+        || u_hasBinaryProperty(character, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return false;
+    if (ItemsDivideAt(inOffset, character))
+        return true;
     const ResolvedStyle& style = StyleAt(inOffset);
-    return style.features.empty() && style.font != nullptr && style.font->GlyphFor(unit) != 0
-        && style.font->GlyphFor(u' ') != 0 && ShapesWordByWord(style.font);
+    if (!style.features.empty() || style.font == nullptr || style.font->GlyphFor(character) == 0
+        || style.font->GlyphFor(u' ') == 0)
+        return false;
+    // A word after a space that is shaped word by word, in the space's run or after it, is shaped alone either way.
+    const bool isRightToLeft = LevelAt(inOffset) % 2 == 1;
+    constexpr char16_t kFirstGraphic = 0x21, kLastGraphic = 0x7E;
+    if (!isRightToLeft && character >= kFirstGraphic && character <= kLastGraphic)
+        return ShapesWordByWord(style.font);
+    // Otherwise a word of a script after a space after a letter of that script, in a font that shapes the script
+    // without looking at spaces: the run before the space keeps its script when shaped apart.
+    const UInt32 script = ScriptOf(character);
+    if (script == HB_SCRIPT_COMMON || inOffset < 2)
+        return false;
+    UInt32 before = inOffset - 1;
+    UChar32 previous = 0;
+    U16_PREV(fUnits, 0, before, previous);
+    return ScriptOf(previous) == script && style.font->GlyphFor(previous) != 0 && LevelAt(before) == LevelAt(inOffset)
+        && StyleIndexAt(before) == StyleIndexAt(inOffset) && ShapesApartAtSpaces(style.font, script, isRightToLeft);
 }
 
 void Analysis::FindChunks()
 {
     fChunkStarts = { 0 };
-    // Right-to-left text and fractions are shaped across words: such a paragraph is one chunk.
+    // Fractions are shaped across words: a paragraph with a fraction slash is one chunk.
     const std::u16string_view text = Units();
-    if (fBidi != nullptr || text.find(kFractionSlash) != text.npos)
+    if (text.find(kFractionSlash) != text.npos)
         return;
     for (UInt32 last = 0; fLength - last > kChunkUnits;) {
         UInt32 start = last + kChunkUnits;
@@ -361,20 +448,42 @@ std::vector<Analysis::VisualRun> Analysis::VisualRunsOf(UInt32 inStart, UInt32 i
 {
     if (inEnd <= inStart)
         return {};
-    if (fBidi == nullptr)
+    if (fLevels.empty())
         return { { inStart, inEnd, false } };
-    std::vector<VisualRun> runs;
-    UErrorCode status = U_ZERO_ERROR;
-    const Owned<UBiDi*, ubidi_close> line(ubidi_openSized(inEnd - inStart, 0, &status));
-    ubidi_setLine(fBidi, inStart, inEnd, line, &status);
-    const SInt32 count = U_SUCCESS(status) ? ubidi_countRuns(line, &status) : 0;
-    for (SInt32 run = 0; run < count; ++run) {
-        SInt32 logicalStart = 0;
-        SInt32 length = 0;
-        const bool isRightToLeft = ubidi_getVisualRun(line, run, &logicalStart, &length) == UBIDI_RTL;
-        runs.push_back({ inStart + logicalStart, inStart + logicalStart + length, isRightToLeft });
+    // The line's runs of one level, in the order of the text; the white space at its end takes the base level.
+    struct LevelRun {
+        UInt32 start;
+        UInt32 end;
+        UInt8 level;
+    };
+    std::vector<LevelRun> runs;
+    const UInt32 trailing = TrailingWhiteSpaceStart(inStart, inEnd);
+    const UInt8 baseLevel = BaseLevelAt(inEnd - 1);
+    UInt8 highest = 0, lowest = UBIDI_MAX_EXPLICIT_LEVEL + 1;
+    for (UInt32 offset = inStart; offset < inEnd; ++offset) {
+        const UInt8 level = offset >= trailing ? baseLevel : fLevels[offset];
+        if (runs.empty() || runs.back().level != level) {
+            runs.push_back({ offset, offset + 1, level });
+            highest = std::max(highest, level);
+            lowest = std::min(lowest, level);
+        } else {
+            runs.back().end = offset + 1;
+        }
     }
-    return runs;
+    // From the highest level down to the lowest odd one, each stretch of runs at that level or above is reversed.
+    for (int level = highest; level >= (lowest | 1); --level) {
+        for (auto run = runs.begin(); run != runs.end();) {
+            const auto below = [level](const LevelRun& inRun) { return inRun.level < level; };
+            const auto end = std::find_if(run, runs.end(), below);
+            std::reverse(run, end);
+            run = std::find_if_not(end, runs.end(), below);
+        }
+    }
+    std::vector<VisualRun> visual;
+    visual.reserve(runs.size());
+    for (const LevelRun& run : runs)
+        visual.push_back({ run.start, run.end, run.level % 2 == 1 });
+    return visual;
 }
 
 std::shared_ptr<const Analysis::Chunk> Analysis::MakeChunk(UInt32 inStart, UInt32 inEnd) const
@@ -390,8 +499,8 @@ std::shared_ptr<const Analysis::Chunk> Analysis::MakeChunk(UInt32 inStart, UInt3
     MarkCharactersAndClusters(paragraph, inStart, inEnd, chunk.flags);
 
     std::vector<UInt8> levels(length, 0);
-    for (UInt32 index = 0; fBidi != nullptr && index < length; ++index)
-        levels[index] = ubidi_getLevelAt(fBidi, inStart + index);
+    if (!fLevels.empty())
+        std::copy_n(fLevels.begin() + inStart, length, levels.begin());
     std::vector<UInt32> styleOf(length);
     for (UInt32 index = 0; index < length; ++index)
         styleOf[index] = index > 0 && !std::ranges::binary_search(fStyleRuns, inStart + index, {}, &StyleRun::start)
@@ -401,8 +510,6 @@ std::shared_ptr<const Analysis::Chunk> Analysis::MakeChunk(UInt32 inStart, UInt3
     std::u16string displayed(units);
     std::ranges::transform(displayed, displayed.begin(), Displayed);
     chunk.advance.assign(length, 0);
-    const auto* fallbacks = fLayout.ControlAs<RunaFontFallbacks>(kRunaLineFontFallbacksTag).value_or(nullptr);
-    const FallbackPolicy policy { fallbacks };
     const bool wholePoints =
         (fLayout.ControlAs<UInt32>(kRunaLineLayoutOptionsTag).value_or(0) & kRunaLineUseDeviceMetricsMask) != 0;
     for (UInt32 start = 0; start < length;) {
@@ -411,9 +518,7 @@ std::shared_ptr<const Analysis::Chunk> Analysis::MakeChunk(UInt32 inStart, UInt3
             ++end;
         const ResolvedStyle& style = Style(styleOf[start]);
         const bool isRightToLeft = levels[start] % 2 == 1;
-        const bool substitutes = fLayout.fTransientFontMatching && style.substitutesFonts;
-        for (const ShapeItem& shapeItem :
-            Itemize(displayed, start, end, style.font, substitutes ? ChooseFallback : nullptr, &policy)) {
+        for (const ShapeItem& shapeItem : ItemsOf(fLayout, displayed, start, end, style)) {
             Item item { UInt32(shapeItem.start), UInt32(shapeItem.end), styleOf[start], isRightToLeft, {} };
             item.glyphs.reserve(shapeItem.end - shapeItem.start);
             ShapeInto(displayed, shapeItem, isRightToLeft, style.features, item.glyphs);

@@ -10,8 +10,6 @@
 #include <memory>
 #include <span>
 
-struct UBiDi;
-
 struct OpaqueRunaFontFallbacks {
     std::vector<RunaFontID> fonts;
     RunaFontFallbackMethod method = kRunaDefaultFontFallbacks;
@@ -153,8 +151,15 @@ private:
     std::shared_ptr<const Chunk> MakeChunk(UInt32 inStart, UInt32 inEnd) const;
     /// Marks the word boundaries or the line breaks of a chunk.
     void Find(const Chunk& inChunk, Flag inFlag) const;
+    void FindLevels(bool inIsDirectionSet, bool inSetsRightToLeft);
+    UInt8 LevelAt(UInt32 inOffset) const { return fLevels.empty() ? 0 : fLevels[inOffset]; }
+    UInt8 BaseLevelAt(UInt32 inOffset) const;
+    /// Where the white space at the end of a line begins, which takes the base level.
+    UInt32 TrailingWhiteSpaceStart(UInt32 inStart, UInt32 inEnd) const;
     void FindChunks();
     bool IsChunkStart(UInt32 inOffset) const;
+    /// Whether the items of shaping the whole paragraph begin anew at a character after a space.
+    bool ItemsDivideAt(UInt32 inOffset, UTF32Char inCharacter) const;
 
     const OpaqueRunaTextLayout& fLayout;
     UInt32 fStart = 0;
@@ -162,9 +167,11 @@ private:
     const char16_t* fUnits = nullptr;
     UInt32 fLength;
     bool fIsRightToLeft = false;
-    /// Only a paragraph that holds right-to-left text keeps the directions of its units, over a copy of them.
-    UBiDi* fBidi = nullptr;
-    std::u16string fBidiText;
+    /// Only a paragraph that holds right-to-left text keeps the embedding level of each unit, and the base level of
+    /// each stretch that the bidirectional algorithm takes for a paragraph (a separator such as U+001C ends one),
+    /// with the stretch's end.
+    std::vector<UInt8> fLevels;
+    std::vector<std::pair<UInt32, UInt8>> fBaseLevels;
     /// The styles of the runs, retained, with the generation each had.
     std::vector<std::pair<RunaStyle, UInt64>> fStyles;
     std::vector<StyleRun> fStyleRuns;

@@ -8,6 +8,7 @@
 
 #include <hb-ot.h>
 #include <hb.h>
+#include <tuple>
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 
@@ -33,19 +34,6 @@ UInt32 LookUpScript(UTF32Char inCharacter)
     return script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN ? UInt32(HB_SCRIPT_COMMON) : script;
 }
 
-/// Those of Basic Latin, which nearly all text is made of, are looked up once.
-UInt32 ScriptOf(UTF32Char inCharacter)
-{
-    constexpr UTF32Char kBasicLatinEnd = 0x80;
-    static const auto sBasicLatin = [] {
-        std::array<UInt32, kBasicLatinEnd> scripts {};
-        for (UTF32Char character = 0; character < kBasicLatinEnd; ++character)
-            scripts[character] = LookUpScript(character);
-        return scripts;
-    }();
-    return inCharacter < kBasicLatinEnd ? sBasicLatin[inCharacter] : LookUpScript(inCharacter);
-}
-
 /// Marks and joiners stay in the font of what they follow, so that they are shaped with it.
 DwFontRef ChooseFont(
     UTF32Char inCharacter, DwFontRef inFont, DwFontRef inPrevious, FallbackChooser inChooser, const void* inContext)
@@ -63,6 +51,19 @@ DwFontRef ChooseFont(
     return fallback != nullptr ? fallback : inFont;
 }
 
+}
+
+UInt32 ScriptOf(UTF32Char inCharacter)
+{
+    // Those of Basic Latin, which nearly all text is made of, are looked up once.
+    constexpr UTF32Char kBasicLatinEnd = 0x80;
+    static const auto sBasicLatin = [] {
+        std::array<UInt32, kBasicLatinEnd> scripts {};
+        for (UTF32Char character = 0; character < kBasicLatinEnd; ++character)
+            scripts[character] = LookUpScript(character);
+        return scripts;
+    }();
+    return inCharacter < kBasicLatinEnd ? sBasicLatin[inCharacter] : LookUpScript(inCharacter);
 }
 
 std::vector<ShapeItem> Itemize(std::u16string_view inText, size_t inStart, size_t inEnd, DwFontRef inFont,
@@ -210,9 +211,9 @@ private:
 constexpr hb_tag_t kFractionFeatures[] = { HB_TAG('f', 'r', 'a', 'c'), HB_TAG('n', 'u', 'm', 'r'),
     HB_TAG('d', 'n', 'o', 'm'), HB_TAG_NONE };
 
-/// Whether a lookup that plain left-to-right shaping applies, but for the fraction features, looks at a space: only a
-/// font without one shapes the words of a run apart with the result of the whole run.
-bool LooksAtSpaces(DwFontRef inFont)
+/// Whether a lookup that shaping in a script and direction applies, but for the fraction features, looks at a space:
+/// only a font without one shapes the words of a run apart with the result of the whole run.
+bool LooksAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft)
 {
     hb_face_t* face = hb_font_get_face(inFont->shaper);
     hb_codepoint_t space = 0;
@@ -225,12 +226,14 @@ bool LooksAtSpaces(DwFontRef inFont)
         if (hb_blob_get_length(blob) > 0)
             return true;
     }
+    // Shaped as ShapeWhole shapes it: plain text as Latin without contextual alternates.
+    const bool isPlain = inScript == HB_SCRIPT_LATIN || inScript == HB_SCRIPT_COMMON;
     hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
-    properties.direction = HB_DIRECTION_LTR;
-    properties.script = HB_SCRIPT_LATIN;
+    properties.direction = inIsRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
+    properties.script = isPlain ? HB_SCRIPT_LATIN : hb_script_t(inScript);
     properties.language = hb_language_get_default();
     const Owned<hb_shape_plan_t*, hb_shape_plan_destroy> plan(
-        hb_shape_plan_create_cached(face, &properties, &kNoAlternates, 1, nullptr));
+        hb_shape_plan_create_cached(face, &properties, &kNoAlternates, isPlain ? 1 : 0, nullptr));
     for (const hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
         const Owned<hb_set_t*, hb_set_destroy> planned(hb_set_create());
         const Owned<hb_set_t*, hb_set_destroy> fractions(hb_set_create());
@@ -274,15 +277,28 @@ void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText&
 
 }
 
+bool ShapesApartAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft)
+{
+    using Question = std::tuple<DwFontRef, UInt32, bool>;
+    struct QuestionHash {
+        size_t operator()(const Question& inQuestion) const
+        {
+            const auto& [font, script, isRightToLeft] = inQuestion;
+            return std::hash<DwFontRef>()(font) ^ (size_t(script) << 1 | size_t(isRightToLeft));
+        }
+    };
+    static std::mutex sMutex;
+    static Immortal<std::unordered_map<Question, bool, QuestionHash>> sAnswers;
+    const std::lock_guard lock(sMutex);
+    const auto [answer, isNew] = sAnswers->try_emplace({ inFont, inScript, inIsRightToLeft }, false);
+    if (isNew)
+        answer->second = !LooksAtSpaces(inFont, inScript, inIsRightToLeft);
+    return answer->second;
+}
+
 bool ShapesWordByWord(DwFontRef inFont)
 {
-    static std::mutex sMutex;
-    static Immortal<std::unordered_map<DwFontRef, bool>> sAnswers;
-    const std::lock_guard lock(sMutex);
-    const auto [answer, isNew] = sAnswers->try_emplace(inFont, false);
-    if (isNew)
-        answer->second = !LooksAtSpaces(inFont);
-    return answer->second;
+    return ShapesApartAtSpaces(inFont, HB_SCRIPT_LATIN, false);
 }
 
 void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,

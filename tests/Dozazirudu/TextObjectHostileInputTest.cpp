@@ -365,6 +365,22 @@ TEST_F(HostileInputFixture, OneLongParagraphOfEachKindCostsAtMostFiveTimesItsByt
             ASSERT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, options, inData, nullptr), noErr);
         };
     };
+    // Words of Hebrew letters, set right to left.
+    const auto hebrew = [&](const std::string& inText) {
+        constexpr char16_t kAlef = 0x05D0;
+        std::u16string text;
+        text.reserve(inText.size());
+        for (const char character : inText)
+            text += character >= 'a' && character <= 'z' ? char16_t(kAlef + character - 'a') : char16_t(character);
+        return bytesOf(text);
+    };
+    const auto setRightToLeft = [this](const Bytes& inBytes, KyDataRef) {
+        const RUVControlTag tag = kRUVLineDirectionTag;
+        RUVControlData data {};
+        data.sValue = kRUVRightToLeft;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+        ASSERT_EQ(RUVSetData(fObject, 'utxt', inBytes.data(), inBytes.size(), 0, kRUVEndOffset), noErr);
+    };
     const struct {
         const char* reader;
         size_t bytesPerCharacter;
@@ -376,6 +392,7 @@ TEST_F(HostileInputFixture, OneLongParagraphOfEachKindCostsAtMostFiveTimesItsByt
         { "rich text", 1, [&](const std::string& inText) { return bytesOf("{\\rtf1\\ansi " + inText + "}"); },
             readDocument(kRUVRTFDocumentType) },
         { "own format", 2, ownDocument, readDocument(kRUVZOREDocumentType) },
+        { "right-to-left text", 2, hebrew, setRightToLeft },
     };
     for (const auto& reader : readers) {
         // One paragraph of words: no line ends at all.

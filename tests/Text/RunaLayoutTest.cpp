@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <span>
 #include <thread>
 
 namespace {
@@ -657,16 +659,17 @@ TEST(RunaLayoutTest, EveryLineOfAWrappedParagraphIsDrawnInEitherDirection)
     }
 }
 
-TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphIsSetAsThatLineAlone)
+/// Lays out a paragraph far longer than the stretch that a layout shapes at once, of words in two styles, and expects
+/// each of its lines to be set as that line alone: its break, its width, every caret and its pixels.
+void ExpectEachLineSetAsThatLineAlone(std::span<const std::u16string> inWords, std::optional<UInt8> inDirection = {})
 {
-    // Far longer than the stretch that a layout shapes at once: kerned pairs, ligatures, digits, punctuation and
-    // double spaces, and a stretch of another style.
     constexpr size_t kLength = 24'000;
-    const std::u16string words[] = { u"office", u"Tea", u"fifty", u"AVATAR", u"wave,", u"(type)", u"1984", u"Ywis" };
     std::u16string text;
     for (size_t index = 0; text.size() < kLength; ++index)
-        text += words[index % std::size(words)] + (index % 13 == 12 ? u"  " : u" ");
+        text += inWords[index % inWords.size()] + (index % 13 == 12 ? u"  " : u" ");
     Paragraph paragraph(text, { kLength / 2, kRunaToTextEnd });
+    if (inDirection)
+        paragraph.SetControl<UInt8>(kRunaLineDirectionTag, *inDirection);
     constexpr Fixed kWidth = 150 * kOne;
     ItemCount count = 0;
     ASSERT_EQ(RunaBatchBreakLines(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, kWidth, &count), noErr);
@@ -693,6 +696,8 @@ TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphIsSetAsThatLineAlone)
         if (isBold && start + length > kLength / 2)
             continue;
         Paragraph alone(text.substr(start, length), { isBold ? UniCharCount(kRunaToTextEnd) : 0, kRunaToTextEnd });
+        if (inDirection)
+            alone.SetControl<UInt8>(kRunaLineDirectionTag, *inDirection);
         UniCharArrayOffset fits = 0;
         RunaBreakLine(alone.layout, 0, kWidth, false, &fits);
         EXPECT_EQ(fits, length) << "line " << line;
@@ -701,6 +706,22 @@ TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphIsSetAsThatLineAlone)
             ASSERT_EQ(paragraph.Caret(start + offset).fX, alone.Caret(offset).fX) << "line " << line << " + " << offset;
         EXPECT_EQ(drawn(paragraph, start, length), drawn(alone, 0, length)) << "line " << line;
     }
+}
+
+TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphIsSetAsThatLineAlone)
+{
+    // Kerned pairs, ligatures, digits, punctuation and double spaces.
+    const std::u16string words[] = { u"office", u"Tea", u"fifty", u"AVATAR", u"wave,", u"(type)", u"1984", u"Ywis" };
+    ExpectEachLineSetAsThatLineAlone(words);
+}
+
+TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphOfBothDirectionsIsSetAsThatLineAlone)
+{
+    // Words of either direction, set right to left, and words that a right-to-left font kerns or joins; only letters
+    // and spaces, whose directions do not depend on the text around the line.
+    const std::u16string words[] = { u"שָׁלוֹם", u"office", u"עולם", u"Tea", u"AVATAR", u"ספר", u"fifty", u"كتاب",
+        u"مكتبة", u"Ywis", u"يوم" };
+    ExpectEachLineSetAsThatLineAlone(words, kRunaRightToLeft);
 }
 
 TEST(RunaLayoutTest, CaretsStandOnTheirOwnLineAndRangesStackFromTheirFirst)
