@@ -6,7 +6,10 @@
 #include "Dozazirudu/Document/DrawingSetUp.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Desk.h"
+#include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
 
@@ -402,6 +405,38 @@ TEST_F(TwoWindowsFixture, AnImageDraggedToAnotherObjectBelongsToItAndOutlivesIts
     fObject = nullptr;
     RUVForceUpdate(fOther);
     RUVUpdate(fOther);
+}
+
+TEST_F(TwoWindowsFixture, StyledTextDraggedToAnotherObjectIsLaidOutByIt)
+{
+    constexpr UInt32 kLargerSize = 24 << 16;
+    RUVTypeAttributes larger {};
+    larger.tag = kRUVSizeAttribute;
+    larger.size = sizeof(UInt32);
+    larger.data.dataValue = kLargerSize;
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &larger, kBetaStart, kBetaEnd), noErr);
+    ReportLog reports;
+    fDesk.Click(PointOf(static_cast<RUVOffset>(kWords.size()))).Run();
+    ASSERT_EQ(RUVSetSelection(fObject, kBetaStart, kBetaEnd), noErr);
+    fDesk.Drag(PointOf(kBetaStart + 2), OtherPointOf(1)).Wait(0.2).Run();
+    ASSERT_EQ(RUVDataSize(fOther), (2 + kBetaEnd - kBetaStart) * sizeof(UniChar));
+
+    const CObjectsRanges* runs = fOther->fDozazirudu->GetRunsRanges();
+    for (SInt32 index = 0; index < runs->CountRanges(); ++index)
+        if (const auto* run = dynamic_cast<const CUnicodeTextRun*>(runs->RangeIndexToObject(index)))
+            EXPECT_EQ(static_cast<const CDozazirudu*>(run->GetOwner()), fOther->fDozazirudu) << "run " << index;
+    // Every caret of the dropped word stands to the right of the one before it.
+    Point previous {};
+    EXPECT_EQ(RUVOffsetToPoint(fOther, 1, &previous), noErr);
+    for (RUVOffset offset = 2; offset <= 1 + kBetaEnd - kBetaStart; ++offset) {
+        Point where {};
+        EXPECT_EQ(RUVOffsetToPoint(fOther, offset, &where), noErr);
+        EXPECT_GT(where.h, previous.h) << "at " << offset;
+        previous = where;
+    }
+    RUVForceUpdate(fOther);
+    RUVUpdate(fOther);
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().label;
 }
 
 namespace {

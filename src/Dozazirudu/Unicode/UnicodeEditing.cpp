@@ -411,6 +411,8 @@ void CUnicodeDozazirudu::AttachToNewUniStyleRuns(SInt32 inStart, SInt32 inLength
                 own->IUnicodeTextRun(this);
                 own->SetDefaults(0, nullptr);
                 own->Assign(run, true);
+                // Assigning takes the source's owner too, and the copy is this engine's.
+                own->SetOwner(this);
                 fRunsRanges->SetObjectRange(index, fRunsRanges->GetRangeEnd(index), own, false);
                 run = own;
             }
