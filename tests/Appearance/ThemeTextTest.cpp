@@ -62,6 +62,16 @@ TEST(ThemeTextTest, LinesFollowTheWidthTheBreaksAndTheLimit)
     EXPECT_EQ(Measure(KYSTR("just too long"), whole.width - 3).height, 2 * line);
 }
 
+TEST(ThemeTextTest, AMeasureAnswersTheSameWhateverWasAskedOfTheTextBefore)
+{
+    // A wrapped line lets its trailing spaces hang past the width; an unwrapped one counts them.
+    const KyStringRef spaced = KYSTR("hanging spaces   ");
+    const float wrapped = Measure(spaced, 500).width;
+    const float unwrapped = Measure(spaced, 0).width;
+    EXPECT_GT(unwrapped, wrapped) << "the wrapped layout was reused for an unwrapped request";
+    EXPECT_EQ(Measure(spaced, 0).width, unwrapped);
+}
+
 TEST(ThemeTextTest, FontIDsAreCheckedAndMenuMarksAreImages)
 {
     for (const ThemeFontID id : { 9, 99, 110, 199, 201, 1007 })

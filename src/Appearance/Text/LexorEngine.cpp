@@ -98,7 +98,14 @@ KyStringRef TLexorEngine::GetThemeTextString() const
     return KyAttributedStringGetString(fString);
 }
 
-void TLexorEngine::VerifyLayout(_PxThemeTextInfo& ioInfo, float inWidth, float inHeight)
+TLexorEngine::TextLayoutType TLexorEngine::TLayoutState::Type() const
+{
+    if (!wraps)
+        return kTextLayoutTypeSingleLineOnly;
+    return maxLines != 0 ? kTextLayoutTypeDeterminedNumberOfLines : kTextLayoutTypeIndeterminateNumberOfLines;
+}
+
+void TLexorEngine::VerifyLayout(_PxThemeTextInfo& ioInfo, float inWidth, float inHeight, LayoutIntent inIntent)
 {
     const bool truncates = ioInfo.truncationPosition != kPxThemeTextTruncationNone;
     TLayoutState wanted { inWidth, fHasLF, ioInfo.truncationPosition, 0 };
@@ -109,26 +116,50 @@ void TLexorEngine::VerifyLayout(_PxThemeTextInfo& ioInfo, float inWidth, float i
         wanted.wraps = wanted.maxLines != 1;
     }
 
-    const bool isReusable = CanReuseLayout(wanted, inHeight);
-    fLayoutState = wanted;
-    if (!isReusable) {
-        fLines.clear();
-        fBounds = {};
-        fIsTruncated = fIsSqueezed = false;
-        wanted.wraps ? LayoutLines(inHeight) : LayoutSingleLine();
-    }
+    fRequestWidth = wanted.width;
+    if (!fLayoutState || !GetRequestCompatibility(wanted, inHeight, inIntent))
+        Layout(wanted, inHeight);
     if (truncates)
         ioInfo.truncationHappened = fIsTruncated;
     if (fDebug)
         DebugDump(ioInfo);
 }
 
-bool TLexorEngine::CanReuseLayout(const TLayoutState& inWanted, float inHeight) const
+bool TLexorEngine::GetRequestCompatibility(const TLayoutState& inWanted, float inHeight, LayoutIntent inIntent) const
 {
-    if (fLayoutState == inWanted)
-        return fIsComplete || (inHeight != 0 && fBounds.height >= inHeight);
-    const bool isWholeOnOneLine = fIsComplete && fLines.size() == 1 && !fIsTruncated && !fIsSqueezed && !fHasLF;
-    return isWholeOnOneLine && (inWanted.width == 0 || fBounds.width <= inWanted.width);
+    // A layout cut at a height serves only a drawing from the top of a box no taller than it.
+    if (!fIsComplete && (inIntent != kLayoutForDraw || inHeight == 0 || fBounds.height < inHeight))
+        return false;
+    const float width = inWanted.width;
+    const bool isMadeForWidth = fLayoutState->width == width;
+    const bool fits = fBounds.width <= width;
+    const size_t count = fLines.size();
+    switch (inWanted.Type()) {
+    case kTextLayoutTypeSingleLineOnly:
+        // A request that cuts nothing is laid out afresh, so that its answer never depends on an earlier one.
+        return count == 1 && inWanted.truncation != kPxThemeTextTruncationNone && width != 0
+            && fLayoutState->truncation == inWanted.truncation && (fIsTruncated ? isMadeForWidth : fits);
+    case kTextLayoutTypeDeterminedNumberOfLines:
+        if (count == 1)
+            return fIsTruncated ? inWanted.maxLines == 1 && isMadeForWidth : fits;
+        if (!isMadeForWidth)
+            return false;
+        return fIsTruncated ? count == inWanted.maxLines && fLayoutState->truncation == inWanted.truncation
+                            : count <= inWanted.maxLines;
+    case kTextLayoutTypeIndeterminateNumberOfLines: return !fIsTruncated && (count == 1 ? fits : isMadeForWidth);
+    }
+    return false;
+}
+
+void TLexorEngine::Layout(TLayoutState inWanted, float inHeight)
+{
+    if (fHasLF && inWanted.width == 0)
+        inWanted.width = std::numeric_limits<float>::infinity();
+    fLayoutState = inWanted;
+    fLines.clear();
+    fBounds = {};
+    fIsTruncated = false;
+    inWanted.wraps ? LayoutLines(inHeight) : LayoutSingleLine();
 }
 
 void TLexorEngine::LayoutSingleLine()
@@ -167,7 +198,6 @@ Ref<LxLineRef> TLexorEngine::NextLine(LxTypesetterRef inTypesetter, KyIndex& ioS
     // One more point would hold all the rest, so it is squeezed in and spares a line.
     const Ref<LxLineRef> line = take(rest);
     const auto squeezed = Adopted(LxLineCreateJustifiedLine(line, 0, width));
-    fIsSqueezed = true;
     return squeezed != nullptr ? squeezed : line;
 }
 
@@ -197,7 +227,7 @@ void TLexorEngine::AddLine(Ref<LxLineRef> inLine)
 
 TextDimensions TLexorEngine::GetThemeTextDimensions(float inWidth, _PxThemeTextInfo& ioInfo)
 {
-    VerifyLayout(ioInfo, inWidth, 0);
+    VerifyLayout(ioInfo, inWidth, 0, kLayoutForGetDimensions);
     return fBounds;
 }
 
@@ -206,7 +236,7 @@ std::vector<DwRect> TLexorEngine::GetCalculatedLineBounds(PxThemeTextHorizontalF
     std::vector<DwRect> bounds;
     float y = 0;
     for (const TLineInfo& line : fLines) {
-        const float spare = fLayoutState->width != 0 ? fLayoutState->width - line.width : 0;
+        const float spare = fRequestWidth != 0 ? fRequestWidth - line.width : 0;
         bounds.push_back({ { spare * FlushFactor(inFlush), y }, { line.width, line.height } });
         y += line.height;
     }
@@ -219,7 +249,7 @@ void TLexorEngine::DrawThemeTextBox(
     // Only text that hangs from the top can do without the lines below its box.
     const bool isFromTop = ioInfo.verticalFlushness != kPxThemeTextVerticalFlushCenter
         && ioInfo.verticalFlushness != kPxThemeTextVerticalFlushBottom;
-    VerifyLayout(ioInfo, inBox.size.width, isFromTop ? inBox.size.height : 0);
+    VerifyLayout(ioInfo, inBox.size.width, isFromTop ? inBox.size.height : 0, kLayoutForDraw);
 
     const SavedGState saved(inContext);
     if (fDebug) {
@@ -327,7 +357,7 @@ void TLexorEngine::DebugDump(const _PxThemeTextInfo& inInfo) const
     KyShow(fString);
     std::fprintf(stderr, "HasLF: %s\n", fHasLF ? "true" : "false");
     DumpPxThemeTextInfo(inInfo);
-    std::fprintf(stderr, "inWidth = %f\n", fLayoutState->width);
+    std::fprintf(stderr, "inWidth = %f\n", fRequestWidth);
     std::fprintf(stderr, "lines: %zu, width: %f, height: %f, truncated: %s\n", fLines.size(), fBounds.width,
         fBounds.height, fIsTruncated ? "true" : "false");
     for (const TLineInfo& line : fLines) {

@@ -42,6 +42,16 @@ private:
         float baseline;
     };
 
+    enum TextLayoutType {
+        kTextLayoutTypeSingleLineOnly,
+        kTextLayoutTypeDeterminedNumberOfLines,
+        kTextLayoutTypeIndeterminateNumberOfLines
+    };
+    enum LayoutIntent {
+        kLayoutForGetDimensions,
+        kLayoutForDraw
+    };
+
     /// What a layout is made for.
     struct TLayoutState {
         float width; ///< 0 is no limit.
@@ -49,11 +59,13 @@ private:
         PxThemeTextTruncation truncation;
         UInt32 maxLines; ///< 0 is no limit.
 
-        bool operator==(const TLayoutState&) const = default;
+        TextLayoutType Type() const;
     };
 
-    void VerifyLayout(_PxThemeTextInfo& ioInfo, float inWidth, float inHeight);
-    bool CanReuseLayout(const TLayoutState& inWanted, float inHeight) const;
+    /// The height limits only a layout for drawing from the top of a box; 0 is none.
+    void VerifyLayout(_PxThemeTextInfo& ioInfo, float inWidth, float inHeight, LayoutIntent inIntent);
+    bool GetRequestCompatibility(const TLayoutState& inWanted, float inHeight, LayoutIntent inIntent) const;
+    void Layout(TLayoutState inWanted, float inHeight);
     void LayoutSingleLine();
     void LayoutLines(float inHeight);
     Ref<LxLineRef> NextLine(LxTypesetterRef inTypesetter, KyIndex& ioStart);
@@ -67,12 +79,14 @@ private:
     const bool fHasLF;
     const bool fDebug;
 
+    /// What the lines were laid out for, which a later request may differ from.
     std::optional<TLayoutState> fLayoutState;
+    /// The width of the last request, across which its lines are placed.
+    float fRequestWidth = 0;
     std::vector<TLineInfo> fLines;
     TextDimensions fBounds;
     bool fIsComplete = false;
     bool fIsTruncated = false;
-    bool fIsSqueezed = false;
 };
 
 /// The text of a request, from the cache if it was asked for before. Null when its font cannot be made.
