@@ -36,6 +36,26 @@ TEST(ThemeOffscreenTest, AnOffscreenCopiesItsPortAndItsDisposalClearsTheReferenc
     EXPECT_EQ(DisposeThemeOffscreen(&offscreen), noErr);
 }
 
+TEST(ThemeOffscreenTest, DrawingOffscreenShowsWhatWasDrawnInTheAreaOnly)
+{
+    const WindowPort window;
+    constexpr Rect kArea { 10, 10, 20, 30 };
+    const OwnedRegion mask(kArea);
+    int passes = 0;
+    EXPECT_EQ(ThemeDrawOffscreen(window.port, kArea, mask,
+                  [&](const DeviceLooper::Pass& inPass) {
+                      ++passes;
+                      EXPECT_EQ(inPass.depth, 32);
+                      EXPECT_TRUE(IsPortOffscreen(GetSkGlobalsThePort()));
+                      EXPECT_EQ(ColorAt(kArea.left, kArea.top), kWhite) << "starting from what the port shows";
+                      PaintWith(redColor, BoundsOf(window.port.Get()));
+                  }),
+        noErr);
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(GetSkGlobalsThePort(), window.port.Get());
+    EXPECT_TRUE(EqualRgn(Marked(), mask));
+}
+
 TEST(ThemeOffscreenTest, NoPortMakesNoOffscreen)
 {
     ThemeOffscreenRef offscreen = nullptr;

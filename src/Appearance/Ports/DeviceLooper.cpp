@@ -23,6 +23,14 @@ DeviceLooper::DrawProc Buffered(const Rect& inArea, const DeviceLooper::DrawProc
 
 }
 
+RgnHandle NewRectRgn(const Rect& inRect)
+{
+    const RgnHandle region = NewRgn();
+    if (region != nullptr)
+        RectRgn(region, &inRect);
+    return region;
+}
+
 void ForEachDevice(RgnHandle inArea, DeviceLoopFlags inFlags, const DeviceLooper::DrawProc& inDraw)
 {
     const auto callback = [](SInt16 inDepth, SInt16 inDeviceFlags, GDHandle inDevice, PxRefCon inData) {
@@ -47,7 +55,8 @@ void DeviceLooper::Draw(RgnHandle inArea, const DrawProc& inDraw, DeviceLoopFlag
 
 void DeviceLooper::Draw(const Rect& inArea, const DrawProc& inDraw, DeviceLoopFlags inFlags)
 {
-    Draw(OwnedRegion(inArea).Get(), inDraw, inFlags);
+    if (const OwnedRegion area(NewRectRgn(inArea)); area != nullptr)
+        Draw(area.Get(), inDraw, inFlags);
 }
 
 void DeviceLooper::DrawBuffered(RgnHandle inArea, const DrawProc& inDraw, DeviceLoopFlags inFlags)
@@ -62,9 +71,12 @@ void DeviceLooper::Reset()
     fsPass = {};
 }
 
-OSStatus ThemeDrawOffscreen(GrafPtr inPort, const Rect& inArea, const DeviceLooper::DrawProc& inDraw)
+OSStatus ThemeDrawOffscreen(GrafPtr inPort, const Rect& inArea, RgnHandle inMask, const DeviceLooper::DrawProc& inDraw)
 {
     const SavedPort saved(inPort);
-    ForEachDevice(OwnedRegion(inArea), 0, Buffered(inArea, inDraw));
+    if (const OwnedRegion area(NewRectRgn(inArea)); area != nullptr)
+        ForEachDevice(area, 0, Buffered(inArea, inDraw));
+    else
+        ForEachDevice(inMask, 0, inDraw);
     return noErr;
 }

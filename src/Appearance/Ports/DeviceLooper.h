@@ -34,5 +34,9 @@ private:
 /// The platform's loop, whatever is in progress.
 void ForEachDevice(RgnHandle inArea, DeviceLoopFlags inFlags, const DeviceLooper::DrawProc& inDraw);
 
-/// Draws an area of a port offscreen for each device, starting from what is on screen.
-OSStatus ThemeDrawOffscreen(GrafPtr inPort, const Rect& inArea, const DeviceLooper::DrawProc& inDraw);
+/// Null when no region can be made.
+RgnHandle NewRectRgn(const Rect& inRect);
+
+/// Draws an area of a port offscreen for each device, starting from what is on screen. Without memory for the area's
+/// region, it draws straight into the port, over the mask.
+OSStatus ThemeDrawOffscreen(GrafPtr inPort, const Rect& inArea, RgnHandle inMask, const DeviceLooper::DrawProc& inDraw);

@@ -3,6 +3,7 @@
 #include "Appearance/Ports/ThemeOffscreen.h"
 
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/OffscreenDrawing.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -78,6 +79,9 @@ OSStatus ThemeOffscreen::CopyFromPort(const DeviceLooper::Pass& inPass, RgnHandl
     const GWorldPtr world = FindOffscreenWorld(inPass.device, inPass.depth);
     if (world == nullptr)
         return paramErr;
+    const PixMapHandle pixels = GetGWorldPixMap(world);
+    PX_REQUIRE(pixels != NULL && LockPixels(pixels), "CantLockPixels", OSStatus { SkError() });
+    const ScopeExit unlock([pixels] { UnlockPixels(pixels); });
     {
         const SavedPort saved(world);
         EraseRect(&fBounds);
