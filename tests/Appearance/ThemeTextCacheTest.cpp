@@ -1,6 +1,7 @@
 // The theme text cache: what it keeps for texts that come back, and what it lets go.
 
 #include "Appearance/Text/LexorEngine.h"
+#include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 
 #include <Plexa/Plexa.h>
@@ -60,6 +61,24 @@ TEST(ThemeTextCacheTest, TextsAskedForOnceDoNotAllStay)
     AskFor(NumberedTexts("Other", kManyTexts));
     AskFor(NumberedTexts("Another", kManyTexts));
     EXPECT_NE(AskFor(NumberedTexts("Once", 1)).front(), first.front());
+}
+
+TEST(ThemeFontCacheTest, WithoutTheFontCachesTheFirstFontOfAnIDIsStillShared)
+{
+    // The switch is read once, so the test needs a process of its own.
+    if (RanInFreshProcess())
+        return;
+    setenv("NoThemeFontCache", "1", true);
+    const _PxThemeTextInfo standard { .version = kPxThemeTextInfoPrivateVersion, .fontID = kThemeSmallSystemFont };
+    const ThemeFontPtr font = ThemeFontCreate(standard);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(ThemeFontCreate(standard), font);
+
+    _PxThemeTextInfo custom = standard;
+    custom.customSize = 23;
+    EXPECT_NE(ThemeFontCreate(custom), ThemeFontCreate(custom)) << "a later size of the same id is not kept";
+    EXPECT_EQ(ThemeTextCreate(KYSTR("Kept"), standard), ThemeTextCreate(KYSTR("Kept"), standard))
+        << "the text cache stays on";
 }
 
 }

@@ -18,8 +18,10 @@
 #include <Plexa/Private/ListenersPrivate.h>
 #include <Plexa/PxGeometry.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -97,7 +99,13 @@ private:
         PX_TRY(FMGetFontFromFontFamilyInstance(inFamily, inFace, &font, outIntrinsic), "CantCreateFMFont");
         Ref<KyStringRef> name;
         PX_TRY(RunoFontGetPostScriptName(font, 0, name.Out()), "CantGetPostScriptName");
-        fDwFont = Adopted(DwFontCreateWithName(ToStdString(name).c_str()));
+        // Each face is made once for the process; a name that made none is remembered too.
+        static auto* const sFontCache = new std::map<std::string, Ref<DwFontRef>>;
+        const std::string postScriptName = ToStdString(name);
+        const auto [entry, isNew] = sFontCache->try_emplace(postScriptName);
+        if (isNew)
+            entry->second = Adopted(DwFontCreateWithName(postScriptName.c_str()));
+        fDwFont = entry->second;
         return noErr;
     }
 };
@@ -194,7 +202,11 @@ ThemeFontPtr ThemeFontCreate(const _PxThemeTextInfo& inInfo)
     PX_REQUIRE(font->GetLxFontRef() != NULL, "CantCreateFont", ThemeFontPtr {});
     if (sFonts->size() >= kCapacity)
         sFonts->clear();
-    if (sIsCached)
+    // Without the font caches, the first font made for an appearance's id is kept all the same; only what would be
+    // kept when its users let it go is not.
+    const bool isFirstOfItsID = key.id != kThemeCurrentPortFont
+        && std::ranges::none_of(*sFonts, [&](const auto& inEntry) { return inEntry.first.id == key.id; });
+    if (sIsCached || isFirstOfItsID)
         sFonts->emplace(key, font);
     return font;
 }
