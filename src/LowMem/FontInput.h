@@ -28,3 +28,5 @@ SInt16 LMGetApFontID();
 void LMSetApFontID(SInt16 inFamily);
 SInt16 LMGetFMDefaultSize();
 void LMSetFMDefaultSize(SInt16 inSize);
+/// The size that a size of 0 stands for, which a relative size is added to.
+SInt16 DefaultFontSize();

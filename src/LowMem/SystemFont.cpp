@@ -3,6 +3,7 @@
 #include "LowMem/FontInput.h"
 
 #include <Platform/Fonts.h>
+#include <Platform/SketchaText.h>
 
 namespace {
 
@@ -51,4 +52,9 @@ SInt16 LMGetFMDefaultSize()
 void LMSetFMDefaultSize(SInt16 inSize)
 {
     gFMDefaultSize = inSize;
+}
+
+SInt16 DefaultFontSize()
+{
+    return gFMDefaultSize != 0 ? gFMDefaultSize : GetDefFontSize();
 }

@@ -2,6 +2,7 @@
 
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
 #include "Controls/Source/PxViewInternal.h"
+#include "LowMem/FontInput.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
@@ -66,7 +67,7 @@ void ApplyStyle(ControlRef inControl, const ControlFontStyleRec& inStyle)
         if (Uses(inStyle, kControlUseFaceMask))
             TextFace(inStyle.style);
         if (Uses(inStyle, kControlUseSizeMask))
-            TextSize(inStyle.size + (Uses(inStyle, kControlAddFontSizeMask) ? GetDefFontSize() : 0));
+            TextSize(inStyle.size + (Uses(inStyle, kControlAddFontSizeMask) ? DefaultFontSize() : 0));
     }
     if (Uses(inStyle, kControlUseModeMask))
         TextMode(inStyle.mode);

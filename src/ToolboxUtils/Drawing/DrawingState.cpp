@@ -1,6 +1,7 @@
 // Capturing and restoring the state of the current port, piece by piece and on a stack.
 #include "ToolboxUtils/Drawing/DrawingState.h"
 
+#include "LowMem/FontInput.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -56,7 +57,7 @@ void ApplyFont(const ControlFontStyleRec& inStyle)
     if (inStyle.flags & kControlUseFaceMask)
         TextFace(inStyle.style);
     if (inStyle.flags & kControlUseSizeMask)
-        TextSize(inStyle.size + (inStyle.flags & kControlAddFontSizeMask ? GetDefFontSize() : 0));
+        TextSize(inStyle.size + (inStyle.flags & kControlAddFontSizeMask ? DefaultFontSize() : 0));
 }
 
 }

@@ -215,14 +215,6 @@ PxThemeTrackDrawInfo PxScrollBar::GetTrackInfoOfTrack() const
     return info;
 }
 
-std::optional<PxRect> PxScrollBar::GetThumbBounds(const PxThemeTrackDrawInfo& inInfo) const
-{
-    PxShapeRef thumb = nullptr;
-    if (PX_VERIFY(PxThemeGetTrackThumbShape(&inInfo, &thumb), "CantGetThumbShape") != noErr)
-        return std::nullopt;
-    return Shape::Adopt(thumb).Bounds();
-}
-
 void PxScrollBar::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
 {
     PxThemeTrackDrawInfo info = GetTrackInfo();

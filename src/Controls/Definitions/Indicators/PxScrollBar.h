@@ -58,7 +58,6 @@ private:
     PxScrollBarTrackInfo GetScrollBarTrackInfo() const;
     /// The track info whose bounds are the track between the arrows.
     PxThemeTrackDrawInfo GetTrackInfoOfTrack() const;
-    std::optional<PxRect> GetThumbBounds(const PxThemeTrackDrawInfo& inInfo) const;
 
     ControlPartCode GetPartHitInternal(const PxPoint& inPoint, bool inForAccessibility) const;
     static ControlPartCode GetLogicalPartForRawPart(ControlPartCode inPart);
