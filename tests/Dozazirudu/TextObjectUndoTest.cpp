@@ -2,6 +2,7 @@
 // action keys of the undo queries and the change counts.
 
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Support/ReportLog.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,33 @@ TEST_F(UndoFixture, ClearAndCutUndoAndAReadOnlyObjectRefusesThem)
     EXPECT_EQ(RUVPaste(fObject), kRUVErrReadOnlyText);
     EXPECT_FALSE(RUVCanUndo(fObject, &key));
     EXPECT_EQ(key, UInt32 { kRUVUndoLastActionKey });
+}
+
+TEST_F(UndoFixture, AnInvisibleObjectRefusesToClearItsUndoListYetCanStillEmptyIt)
+{
+    const auto setVisible = [this](bool inVisible) {
+        const RUVControlTag tag = kRUVVisibilityTag;
+        RUVControlData data {};
+        data.uValue = inVisible ? 1 : 0;
+        return RUVSetRUVObjectControls(fObject, false, 1, &tag, &data);
+    };
+    ASSERT_EQ(Set(u"kept"), noErr);
+    ASSERT_EQ(setVisible(false), noErr);
+    {
+        const ReportLog reports;
+        EXPECT_EQ(RUVClearUndo(fObject), paramErr);
+        EXPECT_TRUE(reports.HasLabel("ruvClearUndo_paramErr"));
+    }
+    ASSERT_EQ(setVisible(true), noErr);
+    EXPECT_TRUE(RUVCanUndo(fObject, nullptr)) << "the refused clearing left the list as it was";
+
+    ASSERT_EQ(setVisible(false), noErr);
+    RUVEmptyUndoStack(fObject);
+    ASSERT_EQ(setVisible(true), noErr);
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr)) << "emptying asks only that the object exists";
+    ASSERT_EQ(Set(u"again"), noErr);
+    EXPECT_EQ(RUVClearUndo(fObject), noErr);
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
 }
 
 TEST_F(UndoFixture, ACopyInEchoModeIsRefused)

@@ -575,8 +575,7 @@ void RUVRedo(RUVObject iRUVObject)
 
 OSStatus RUVClearUndo(RUVObject iRUVObject)
 {
-    PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL",
-        "ruvClearUndo_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvClearUndo_paramErr", OSStatus { paramErr });
     iRUVObject->EmptyUndoStack();
     return noErr;
 }
