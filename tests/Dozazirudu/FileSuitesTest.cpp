@@ -4,6 +4,7 @@
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "IOSuiteFixture.h"
 
+#include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 
@@ -81,13 +82,37 @@ struct FileSuiteFixture : IOSuiteFixture {
 
 }
 
-TEST_F(FileSuiteFixture, APlainFileWithoutAForkReadsAsTextAlone)
+TEST_F(FileSuiteFixture, APlainFileWithoutAForkReadsAsTextAloneAndReportsTheForkItCouldNotOpen)
 {
     const FSSpec file = MakeFile("plain.txt", "just text");
+    const ReportLog reports;
     ASSERT_EQ(ReadPlain(file, "just text"), noErr);
     EXPECT_EQ(Text(fChars), u"just text");
     EXPECT_EQ(fFlags, kIOFlagText);
     EXPECT_EQ(fRuns.CountRanges(), 0);
+    ASSERT_FALSE(reports.Reports().empty());
+    for (const auto& report : reports.Reports()) {
+        EXPECT_EQ(report.label, "FSpOpenResFile_failed");
+        EXPECT_EQ(report.text, "Plexa: newRef != -1");
+        EXPECT_EQ(report.status, fnfErr);
+    }
+}
+
+TEST_F(FileSuiteFixture, AResourceLookupWithoutAHandleOnlySaysWhetherTheForkHoldsTheType)
+{
+    const FSSpec file = MakeFile("forked.txt", "text");
+    AddForkResource(file, kStyleResourceType, kStyleResourceID, StoreStyleScrap({ Entry(0, 9) }));
+    CTersaIOSuite suite;
+    suite.ITersaIOSuite(file, kNoResourceFork, false, true, true, nullptr, false);
+    EXPECT_EQ(suite.HasResType(kStyleResourceType, nullptr, kStyleResourceID), noErr);
+    EXPECT_EQ(suite.HasResType(kSettingsResourceType, nullptr, kSettingsResourceID), -1);
+    Handle found = nullptr;
+    EXPECT_EQ(suite.HasResType(kSettingsResourceType, &found, kSettingsResourceID), resNotFound);
+    EXPECT_EQ(found, nullptr);
+    ASSERT_EQ(suite.HasResType(kStyleResourceType, &found, kStyleResourceID), noErr);
+    EXPECT_NE(found, nullptr) << "the resource is handed out, detached from its file";
+    DisposeHandle(found);
+    suite.Free();
 }
 
 TEST_F(FileSuiteFixture, AStyleResourceGivesRunsAndDropsAnEntryPastTheText)

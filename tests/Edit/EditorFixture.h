@@ -184,6 +184,8 @@ private:
         "exception_GetMenuType_NotTrackingMenus",
         // No input method of a class is installed on this machine.
         "Plexa: dict != NULL",
+        // A plain-text file has no resource fork to look for its styles in.
+        "FSpOpenResFile_failed",
     };
 
     static Point TitleSpot(MenuRef inMenu)

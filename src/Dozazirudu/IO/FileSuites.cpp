@@ -42,6 +42,8 @@ constexpr SInt16 kSystemFont = 0;
 constexpr SInt16 kDefaultTabSpaces = 15;
 constexpr UniChar kByteOrderMark = 0xFEFF;
 constexpr UniChar kSwappedByteOrderMark = 0xFFFE;
+/// What a lookup without a handle answers for a fork that holds no resource of the type.
+constexpr OSStatus kNoResourceOfTypeErr = -1;
 
 SInt16 SystemScript()
 {
@@ -312,16 +314,17 @@ WindowRef CTersaIOSuite::DocumentWindow() const
 OSStatus CTersaIOSuite::HasResType(ResType inType, Handle* outHandle, ResID inID) const
 {
     const ResFileRefNum saved = CurResFile();
-    const ResFileRefNum fork = FSpOpenResFile(&fFileSpec, fsRdPerm);
-    if (fork == kResFileNotOpened)
-        return ResError();
+    const ResFileRefNum newRef = FSpOpenResFile(&fFileSpec, fsRdPerm);
+    PX_REQUIRE_AS(newRef != kResFileNotOpened, "newRef != -1", "FSpOpenResFile_failed", OSStatus(ResError()));
     OSStatus result = noErr;
-    *outHandle = Get1Resource(inType, inID);
-    if (*outHandle != nullptr)
+    if (outHandle == nullptr) {
+        result = Count1Resources(inType) > 0 ? OSStatus(noErr) : kNoResourceOfTypeErr;
+    } else if ((*outHandle = Get1Resource(inType, inID)) != nullptr) {
         DetachResource(*outHandle);
-    else
+    } else {
         result = ResError() != noErr ? ResError() : OSStatus(resNotFound);
-    CloseResFile(fork);
+    }
+    CloseResFile(newRef);
     UseResFile(saved);
     return result;
 }

@@ -116,8 +116,12 @@ public:
     /// One run and one ruler over the text from a settings record, and its selection.
     OSStatus PutSettingsRuns(const KWSRRecord& inRecord, SInt32 inTextSize);
 
-private:
+    /// Looks the resource up in the file's fork. With an output, hands out the resource detached from its file (the
+    /// caller disposes of it), or resNotFound; without one, noErr when the fork holds that type and -1 when not.
+    /// A fork that cannot be opened answers the resource manager's error.
     OSStatus HasResType(ResType inType, Handle* outHandle, ResID inID) const;
+
+private:
     WindowRef DocumentWindow() const;
     /// The height of the document's line at the character; 0 without a document that has a display.
     SInt16 LineHeightAt(SInt32 inCharacter) const;
