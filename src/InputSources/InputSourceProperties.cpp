@@ -342,6 +342,20 @@ Ref<KyTypeRef> CreateInputMethodPropertyForInputSource(KyStringRef inProperty, K
     return nullptr;
 }
 
+/// The name that the bundle gives the mode, else the mode's own default, else the mode's identifier; none for a mode
+/// that its bundle does not describe.
+Ref<KyTypeRef> InputModeLocalizedName(KyMutableDictionaryRef inDict, KyDictionaryRef inModeDict)
+{
+    const KyDictionaryRef info = InfoDictionary(inDict);
+    PX_REQUIRE_AS(info != nullptr, "bundleRef != NULL", nullptr, Ref<KyTypeRef>());
+    const KyStringRef mode = islGetInputSourceInputMode(inDict);
+    PX_REQUIRE_AS(mode != nullptr, "inputMode != NULL", nullptr, Ref<KyTypeRef>());
+    PX_REQUIRE_AS(inModeDict != nullptr, "inputModeDict != NULL", nullptr, Ref<KyTypeRef>());
+    const KyStringRef localized = DictionaryValue<KyStringRef>(info, mode);
+    const KyStringRef fallback = DictionaryValue<KyStringRef>(inModeDict, kInputModeDefaultUINameKey);
+    return Retained(static_cast<KyTypeRef>(localized != nullptr ? localized : fallback != nullptr ? fallback : mode));
+}
+
 Ref<KyTypeRef> CreateInputModePropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
 {
     if (IsKey(inProperty, kTSMInputSourcePropertyIsSelectable))
@@ -371,15 +385,8 @@ Ref<KyTypeRef> CreateInputModePropertyForInputSource(KyStringRef inProperty, KyM
         PX_REQUIRE_AS(visible != nullptr, "KyBooleanGetTypeID() == KyGetTypeID( visibleRef )", nullptr, Boolean(false));
         return Boolean(!KyBooleanGetValue(visible));
     }
-    if (IsKey(inProperty, kTSMInputSourcePropertyLocalizedName)) {
-        const KyStringRef mode = islGetInputSourceInputMode(inDict);
-        const KyStringRef localized =
-            mode != nullptr ? DictionaryValue<KyStringRef>(InfoDictionary(inDict), mode) : nullptr;
-        const KyStringRef fallback = DictionaryValue<KyStringRef>(modeDict, kInputModeDefaultUINameKey);
-        return Retained(static_cast<KyTypeRef>(localized != nullptr ? localized
-                : fallback != nullptr                               ? fallback
-                                                                    : mode));
-    }
+    if (IsKey(inProperty, kTSMInputSourcePropertyLocalizedName))
+        return InputModeLocalizedName(inDict, modeDict);
     return nullptr;
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -324,4 +325,45 @@ TEST(InputMethodDiscoveryTest, AnEnabledInputMethodThatCannotLoadLeavesTheEnable
 
     EXPECT_TRUE(isPrefsGetInputSourceIsEnabled(descriptors[0]));
     EXPECT_FALSE(isPrefsGetInputSourceIsEnabled(descriptors[1])) << "an input method that cannot load";
+}
+
+TEST(InputMethodDiscoveryTest, AnInputModesNameComesFromItsBundleAndAModeItsBundleNoLongerDescribesHasNone)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.named" }, { "orvel.plain" }, { "orvel.gone" } });
+    const auto modes = SourcesOfKind(kTSMInputSourceKindKeyboardInputMode);
+    ASSERT_EQ(modes.size(), 3u);
+
+    // The input method's preferences describe its modes anew, without the last one.
+    auto list = MakeMutableDictionary();
+    auto named = MakeMutableDictionary();
+    KyDictionarySetValue(named, KYSTR("tsInputModeDefaultUINameKey"), KYSTR("Hiragana"));
+    KyDictionarySetValue(list, KYSTR("orvel.named"), named);
+    KyDictionarySetValue(list, KYSTR("orvel.plain"), MakeMutableDictionary());
+    auto declaration = MakeMutableDictionary();
+    KyDictionarySetValue(declaration, KYSTR("tsInputModeListKey"), list);
+    KyPreferencesSetValue(KYSTR("ComponentInputModeDict"), declaration, KYSTR("orvel.test.kana"), kKyPreferencesAnyUser,
+        kKyPreferencesCurrentHost);
+
+    const struct {
+        const char* mode;
+        const char* name;
+    } cases[] = { { "orvel.named", "Hiragana" }, { "orvel.plain", "orvel.plain" }, { "orvel.gone", nullptr } };
+    for (const auto& c : cases) {
+        const auto source = std::ranges::find_if(modes, [&](const Ref<TSMInputSourceRef>& inSource) {
+            return KyEqual(TSMGetInputSourceProperty(inSource, kTSMInputSourcePropertyInputMode), MakeString(c.mode));
+        });
+        ASSERT_NE(source, modes.end()) << c.mode;
+        const ReportLog log;
+        const KyTypeRef name = TSMGetInputSourceProperty(*source, kTSMInputSourcePropertyLocalizedName);
+        if (c.name == nullptr) {
+            EXPECT_EQ(name, nullptr) << c.mode;
+            EXPECT_FALSE(log.Reports().empty()) << "a mode without its description is reported";
+        } else {
+            EXPECT_TRUE(KyEqual(name, MakeString(c.name))) << c.mode;
+        }
+    }
 }
