@@ -15,6 +15,7 @@
 #include "Support/Ref.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,15 @@ void DebugDumpInputSourceCache();
 void DebugDumpKeyboardLayoutCache();
 void DebugDumpInputMethodCache();
 void DebugDumpInputModeCache();
+/// The folder of the debugging aids' dump file.
+constexpr const char* kInputSourceDumpFolder = "/var/tmp";
+/// The dump file's path: "InputSourceDump.<effective user id>" in the folder.
+std::string InputSourceDumpFilePath(const char* inFolder = kInputSourceDumpFolder);
+/// Writes the data to the dump file, made anew and readable by its owner alone; false when it cannot be made or
+/// written. A link of that name is removed, never followed.
+Boolean WriteInputSourceDumpFile(std::span<const UInt8> inData, const char* inFolder = kInputSourceDumpFolder);
+/// The data of the dump file; none when there is no such file of this user's, or it is shorter than it says.
+std::optional<std::vector<UInt8>> ReadInputSourceDumpFile(const char* inFolder = kInputSourceDumpFolder);
 /// Finds the one entry equal to the descriptor. A context that holds no array is given the one made, which the
 /// caller releases after its last lookup; one that holds an array is searched without making another.
 Boolean islcGetInputSourceCacheIndexFromData(

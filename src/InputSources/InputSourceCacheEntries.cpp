@@ -7,11 +7,16 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyArray.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -239,6 +244,81 @@ void DebugDumpInputMethodCache()
 void DebugDumpInputModeCache()
 {
     DumpCacheDescriptors({ kCacheKindInputMode });
+}
+
+namespace {
+
+constexpr const char* kInputSourceDumpName = "InputSourceDump";
+constexpr mode_t kInputSourceDumpMode = 0600;
+/// The data follows its size, a native 32-bit count.
+constexpr off_t kInputSourceDumpDataOffset = sizeof(UInt32);
+/// Descriptors below this one are the standard input, output and error.
+constexpr int kFirstFreeDescriptor = 3;
+
+/// Keeps the dump file off the standard descriptors, which a later write to one of them would reach.
+int AboveStandardDescriptors(int inDescriptor)
+{
+    if (inDescriptor < 0 || inDescriptor >= kFirstFreeDescriptor)
+        return inDescriptor;
+    const int moved = fcntl(inDescriptor, F_DUPFD_CLOEXEC, kFirstFreeDescriptor);
+    close(inDescriptor);
+    return moved;
+}
+
+/// Moves every byte through the call, which may move fewer than it is asked to at a time.
+template<typename Byte, typename Transfer>
+bool TransferAllAt(Transfer inTransfer, int inFile, std::span<Byte> ioBytes, off_t inOffset)
+{
+    for (size_t done = 0; done < ioBytes.size();) {
+        const ssize_t moved = inTransfer(inFile, ioBytes.data() + done, ioBytes.size() - done, inOffset + off_t(done));
+        if (moved <= 0)
+            return false;
+        done += size_t(moved);
+    }
+    return true;
+}
+
+}
+
+std::string InputSourceDumpFilePath(const char* inFolder)
+{
+    return std::string(inFolder) + "/" + kInputSourceDumpName + "." + std::to_string(geteuid());
+}
+
+Boolean WriteInputSourceDumpFile(std::span<const UInt8> inData, const char* inFolder)
+{
+    PX_REQUIRE(inData.size() <= UINT32_MAX, "WriteInputSourceDumpFile_TooLarge", false);
+    const std::string path = InputSourceDumpFilePath(inFolder);
+    unlink(path.c_str());
+    // Whatever another process puts in the name's place before the file is made makes the write fail.
+    const int file = AboveStandardDescriptors(
+        open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kInputSourceDumpMode));
+    PX_REQUIRE(file >= 0, "WriteInputSourceDumpFile_CantCreate", false);
+    const ScopeExit closing([file] { close(file); });
+    const UInt32 size = UInt32(inData.size());
+    return TransferAllAt(pwrite, file, std::as_bytes(std::span(&size, 1)), 0)
+        && TransferAllAt(pwrite, file, std::as_bytes(inData), kInputSourceDumpDataOffset);
+}
+
+std::optional<std::vector<UInt8>> ReadInputSourceDumpFile(const char* inFolder)
+{
+    const std::string path = InputSourceDumpFilePath(inFolder);
+    const int file = AboveStandardDescriptors(open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (file < 0)
+        return std::nullopt;
+    const ScopeExit closing([file] { close(file); });
+    // The folder is shared: a file that another user left there is not ours to read.
+    struct stat info { };
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid())
+        return std::nullopt;
+    UInt32 size = 0;
+    if (!TransferAllAt(pread, file, std::as_writable_bytes(std::span(&size, 1)), 0)
+        || off_t(size) > info.st_size - kInputSourceDumpDataOffset)
+        return std::nullopt;
+    std::vector<UInt8> data(size);
+    if (!TransferAllAt(pread, file, std::as_writable_bytes(std::span(data)), kInputSourceDumpDataOffset))
+        return std::nullopt;
+    return data;
 }
 
 Boolean islcGetInputSourceCacheIndexFromData(

@@ -6,13 +6,25 @@
 #include "LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/TestFolder.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
+
+/// A user that no test runs as.
+constexpr uid_t kSomeOtherUser = 4321;
 
 class InputSourceCacheEntriesTest : public testing::Test {
 protected:
@@ -117,4 +129,41 @@ TEST_F(InputSourceCacheEntriesTest, TheDebugDumpsShowTheDescriptorsOfTheirKind)
     testing::internal::CaptureStderr();
     DebugDumpInputSource(current);
     EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+}
+
+TEST(InputSourceDumpFileTest, TheDataComesBackFromAFileOfItsOwnerAloneThatIsNeverReachedThroughALink)
+{
+    const std::string folder = TestFolder();
+    const std::string path = InputSourceDumpFilePath(folder.c_str());
+    EXPECT_EQ(path, folder + "/InputSourceDump." + std::to_string(geteuid()));
+    EXPECT_EQ(InputSourceDumpFilePath(), "/var/tmp/InputSourceDump." + std::to_string(geteuid()));
+    const std::vector<UInt8> data { 'K', 'B', 'D', 'X', 0, 7 };
+
+    // A link in the file's place, even to a good dump, is never read through; writing replaces it and leaves what it
+    // led to alone.
+    const std::string elsewhere = folder + "/elsewhere";
+    ASSERT_TRUE(std::filesystem::create_directory(elsewhere));
+    const std::vector<UInt8> untouched { 'u', 'n' };
+    ASSERT_TRUE(WriteInputSourceDumpFile(untouched, elsewhere.c_str()));
+    ASSERT_EQ(symlink(InputSourceDumpFilePath(elsewhere.c_str()).c_str(), path.c_str()), 0);
+    EXPECT_EQ(ReadInputSourceDumpFile(folder.c_str()), std::nullopt) << "a link is not followed";
+    ASSERT_TRUE(WriteInputSourceDumpFile(data, folder.c_str()));
+    EXPECT_EQ(ReadInputSourceDumpFile(elsewhere.c_str()), untouched);
+
+    struct stat info { };
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_size, off_t(sizeof(UInt32) + data.size())) << "the size, then the data";
+    EXPECT_EQ(ReadInputSourceDumpFile(folder.c_str()), data);
+    ASSERT_TRUE(WriteInputSourceDumpFile({}, folder.c_str()));
+    EXPECT_EQ(ReadInputSourceDumpFile(folder.c_str()), std::vector<UInt8>());
+
+    // A file that says it holds more than it does, or that is another user's, is not read.
+    ASSERT_TRUE(WriteInputSourceDumpFile(data, folder.c_str()));
+    ASSERT_EQ(truncate(path.c_str(), off_t(sizeof(UInt32) + data.size() - 1)), 0);
+    EXPECT_EQ(ReadInputSourceDumpFile(folder.c_str()), std::nullopt);
+    ASSERT_TRUE(WriteInputSourceDumpFile(data, folder.c_str()));
+    if (geteuid() == 0 && chown(path.c_str(), kSomeOtherUser, kSomeOtherUser) == 0)
+        EXPECT_EQ(ReadInputSourceDumpFile(folder.c_str()), std::nullopt);
 }
