@@ -61,6 +61,27 @@ std::optional<ModeItem> ItemOf(KyTypeRef inValue)
     return result;
 }
 
+/// The labels that a reader reports an item of three elements with, when one of them is no string.
+struct BadItemLabels {
+    const char* mode;
+    const char* component;
+};
+
+/// An item of the stored array; one of at least three elements that are not all strings is reported by the first
+/// that is not, and none is given for it.
+std::optional<ModeItem> CheckedItemOf(KyTypeRef inValue, const BadItemLabels& inLabels)
+{
+    const auto item = KyCast<KyArrayRef>(inValue);
+    if (item == nullptr || KyArrayGetCount(item) < kItemCount)
+        return std::nullopt;
+    const auto isString = [&](KyIndex inIndex) { return KyCast<KyStringRef>(KyArrayGetValueAtIndex(item, inIndex)); };
+    if (!PX_CHECK_AS(isString(0), "KyGetTypeID( kyInputModeName ) == KyStringGetTypeID()", inLabels.mode)
+        || !PX_CHECK_AS(isString(1), "KyGetTypeID( kyScript ) == KyStringGetTypeID()", inLabels.mode)
+        || !PX_CHECK_AS(isString(2), "KyGetTypeID( kyComponentName ) == KyStringGetTypeID()", inLabels.component))
+        return std::nullopt;
+    return ItemOf(item);
+}
+
 bool NameIs(KyStringRef inString, ConstStringPtr inName)
 {
     Str255 name;
@@ -194,12 +215,9 @@ KyArrayRef ReadEnabledInputModes()
     auto items = MakeMutableArray();
     ResetPasteboardEnabledInputModeCollection();
     for (KyIndex i = KyArrayGetCount(array) - 1; i >= 0; --i) {
-        const auto raw = KyCast<KyArrayRef>(KyArrayGetValueAtIndex(array, i));
-        if (raw == nullptr || KyArrayGetCount(raw) < kItemCount)
-            continue;
-        const auto item = ItemOf(raw);
-        if (!PX_CHECK_AS(item.has_value(), "KyGetTypeID( kyInputModeName ) == KyStringGetTypeID()",
-                "ReadEnabledInputModes_BadInputMode"))
+        const auto item = CheckedItemOf(KyArrayGetValueAtIndex(array, i),
+            { "ReadEnabledInputModes_BadInputMode", "ReadEnabledInputModes_BadComponent" });
+        if (!item)
             continue;
         KyArrayAppendValue(items, MakeItem(item->mode, item->scriptKey, item->name));
         AddItemToCollection(*item);
@@ -234,7 +252,8 @@ Boolean IsInputModeEnabled(KyStringRef inInputMode, Component inComponent)
             ReadComponentDescriptionAndName(inComponent, &description, name), "status == 0 ", "IsInputModeEnabled_Err")
         != noErr)
         return false;
-    if (!PX_CHECK(description.componentSubType == kKeyboardInputMethodClass, "IsInputModeEnabled_Err"))
+    if (!PX_CHECK_AS(description.componentSubType == kKeyboardInputMethodClass,
+            "componentClass == kKeyboardInputMethodClass", "IsInputModeEnabled_Err"))
         return false;
     return IsInputModeEnabled_Internal(
         inInputMode, ScriptOfComponentFlags(description.componentFlags), name, inComponent);
@@ -327,7 +346,7 @@ OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boo
         script = ScriptOfComponentFlags(description.componentFlags);
     }
     PX_REQUIRE_AS(tsClass == kKeyboardInputMethodClass || tsClass == kKeyboardLayoutClass,
-        "( componentClass == kKeyboardInputMethodClass ) || ( componentClass == kKeyboardLayoutClass )", nullptr,
+        "( componentClass == kKeyboardInputMethodClass ) || ( componentClass == kKeyboardLayoutInputClass )", nullptr,
         OSStatus { paramErr });
     Boolean before = false;
     Boolean after = true;
@@ -377,7 +396,9 @@ void ReadAllEnabledInputModesIntoInputSourceArray(KyMutableArrayRef ioArray, KyA
     PX_REQUIRE_AS(stored == nullptr || array != nullptr, "KyGetTypeID( kyPrefsArray ) == KyArrayGetTypeID()",
         "ReadAllEnabledInputModesIntoInputSourceArray_NotKyArray");
     for (KyIndex i = KyArrayGetCount(array) - 1; i >= 0; --i) {
-        const auto item = ItemOf(KyArrayGetValueAtIndex(array, i));
+        const auto item = CheckedItemOf(KyArrayGetValueAtIndex(array, i),
+            { "ReadAllEnabledInputModesIntoInputSourceArray_BadInputMode",
+                "ReadAllEnabledInputModesIntoInputSourceArray_BadComponent" });
         if (!item || !KyArrayContainsValue(inComponentNames, WholeRange(inComponentNames), item->name))
             continue;
         Str255 name;
@@ -404,7 +425,7 @@ Boolean GetComponentInputModeDict(TSMComponentID inComponent, KyDictionaryRef* o
         Ref<KyDictionaryRef> modes;
         if (CopyInputModeDictFromComponentInfoPlist(inComponent, modes)) {
             const auto bundleID = Adopted(_CopyComponentBundleIdentifier(ConvertToComponentID(inComponent)));
-            if (PX_CHECK_AS(bundleID != nullptr, "bundleID != NULL", "GetComponentInputModeDict_BadComponent")) {
+            if (PX_CHECK_AS(bundleID != nullptr, "compBundleID != NULL", "GetComponentInputModeDict_BadComponent")) {
                 if (auto own =
                         AdoptedAs<KyDictionaryRef>(KyPreferencesCopyAppValue(kComponentInputModeDictKey, bundleID)))
                     modes = std::move(own);

@@ -284,3 +284,60 @@ TEST(TextServiceClassSwitchTest, TheHandwritingSwitchIsOffWithoutAPreferenceAndP
     EXPECT_FALSE(IsTextServiceClassEnabled(kInkInputMethodClass, nullptr));
     EXPECT_FALSE(GetPasteboardScrivaEnabled(&published));
 }
+
+TEST_F(TextServiceClassesTest, StoredModesOfTheWrongFormAreReportedByTheirWrongElementAndSkipped)
+{
+    if (!RegisterAlone())
+        return;
+    const auto item = [](KyTypeRef inMode, KyTypeRef inScript, KyTypeRef inName) {
+        auto array = MakeMutableArray();
+        for (const KyTypeRef value : { inMode, inScript, inName })
+            KyArrayAppendValue(array, value);
+        return array;
+    };
+    const auto number = MakeNumber<SInt32>(7);
+    auto stored = MakeMutableArray();
+    KyArrayAppendValue(stored, item(KYSTR("orvel.good"), KYSTR("smJapanese"), KYSTR("Kana")));
+    KyArrayAppendValue(stored, item(number, KYSTR("smJapanese"), KYSTR("Kana")));
+    KyArrayAppendValue(stored, item(KYSTR("orvel.a"), number, KYSTR("Kana")));
+    KyArrayAppendValue(stored, item(KYSTR("orvel.b"), KYSTR("smJapanese"), number));
+    KyArrayAppendValue(stored, Strings({ "too short" }));
+    Store(KYSTR("OrvelEnabledInputModes"), stored);
+
+    {
+        const ReportLog log;
+        const auto modes = Adopted(ReadEnabledInputModes());
+        ASSERT_NE(modes, nullptr);
+        EXPECT_EQ(KyArrayGetCount(modes), 1) << "the one good item";
+        const std::vector<std::pair<std::string, std::string>> expected {
+            { "Plexa: KyGetTypeID( kyComponentName ) == KyStringGetTypeID()", "ReadEnabledInputModes_BadComponent" },
+            { "Plexa: KyGetTypeID( kyScript ) == KyStringGetTypeID()", "ReadEnabledInputModes_BadInputMode" },
+            { "Plexa: KyGetTypeID( kyInputModeName ) == KyStringGetTypeID()", "ReadEnabledInputModes_BadInputMode" },
+        };
+        std::vector<std::pair<std::string, std::string>> reported;
+        for (const auto& report : log.Reports())
+            reported.emplace_back(report.text, report.label);
+        EXPECT_EQ(reported, expected) << "the last item first; the short one is skipped without a word";
+    }
+    {
+        const ReportLog log;
+        auto descriptors = MakeMutableArray();
+        ReadAllEnabledInputModesIntoInputSourceArray(descriptors, Strings({ "Kana" }));
+        EXPECT_EQ(KyArrayGetCount(descriptors), 1);
+        EXPECT_TRUE(log.HasLabel("ReadAllEnabledInputModesIntoInputSourceArray_BadComponent"));
+        EXPECT_TRUE(log.HasLabel("ReadAllEnabledInputModesIntoInputSourceArray_BadInputMode"));
+    }
+    {
+        // A palette has no modes.
+        const ReportLog log;
+        EXPECT_FALSE(IsInputModeEnabled(KYSTR("orvel.good"), fPalette));
+        EXPECT_EQ(SetInputModeEnabled(KYSTR("orvel.good"), fPalette, true, false), paramErr);
+        std::vector<std::string> texts;
+        for (const auto& report : log.Reports())
+            texts.push_back(report.text);
+        EXPECT_EQ(texts,
+            (std::vector<std::string> { "Plexa: componentClass == kKeyboardInputMethodClass",
+                "Plexa: ( componentClass == kKeyboardInputMethodClass ) || ( componentClass == "
+                "kKeyboardLayoutInputClass )" }));
+    }
+}
