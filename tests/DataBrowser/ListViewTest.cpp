@@ -403,6 +403,27 @@ void UseTree(ControlRef inBrowser)
 
 } // namespace
 
+TEST_F(ListViewTest, CommandBracketsAreNoArrowsInAList)
+{
+    UseTree(fBrowser);
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kNameColumn, false), noErr);
+    AddNames(3);
+    ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr);
+    const DataBrowserItemID container = 1;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &container, kDataBrowserItemsAssign), noErr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fBrowser, kControlFocusNextPart), noErr);
+    fDesk.Run();
+    const auto isOpen = [&] {
+        DataBrowserItemState state = 0;
+        EXPECT_EQ(GetDataBrowserItemState(fBrowser, container, &state), noErr);
+        return (state & kBrowserItemIsDisclosed) != 0;
+    };
+    fDesk.Key(kVirtualKeyLeftBracket, kDwSFlagCommand).Run();
+    EXPECT_TRUE(isOpen()) << "command-[ is typed as it is";
+    fDesk.Key(kVirtualKeyLeftArrow).Run();
+    EXPECT_FALSE(isOpen()) << "the left arrow closes the selected container";
+}
+
 TEST_F(ListViewTest, AMissingContainerAndATargetThatIsNoContainerAreReportedWithTheirIDs)
 {
     UseTree(fBrowser);
