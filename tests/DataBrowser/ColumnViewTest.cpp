@@ -760,20 +760,36 @@ TEST_F(ColumnViewTest, TheWheelOverTheScrollBarScrollsTheViewAcross)
 TEST_F(ColumnViewTest, ADoubleClickWhoseFirstClickScrolledTheViewIsTheClickedContainers)
 {
     ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserTextType), noErr);
-    constexpr UInt16 kWideColumn = 300;
-    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, kWideColumn), noErr);
+    // Two columns fill the view, so that a third scrolls it by one whole column.
+    const Rect content = View().ContentBounds();
+    const auto halfWidth = UInt16((content.right - content.left) / 2);
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kDataBrowserNoProperty, halfWidth), noErr);
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
     fDesk.Run();
-    ASSERT_EQ(View().GetScrollPosition().h, 0u);
+    ASSERT_EQ(View().GetPathIndex(), 0u);
     TSingleColumnView& second = *View().ColumnData().GetSingleColumnView(1);
     const Rect row = second.CellBounds(Cell32 { 0, 0 }, second.ContentBounds(), second.GetScrollPosition());
     const Point onFirstItem { SInt16(kContent.top + kBrowserBounds.top + (row.top + row.bottom) / 2),
         SInt16(kContent.left + kBrowserBounds.left + row.left + 20) };
     gEvents.clear();
     fDesk.DoubleClick(onFirstItem).Run();
-    EXPECT_GT(View().GetScrollPosition().h, 0u) << "the first click opened a column past the right edge";
+    EXPECT_EQ(View().GetPathIndex(), 1u) << "the first click opened a column past the right edge";
     EXPECT_TRUE(Saw(500, kItemDoubleClickedNotification));
     EXPECT_FALSE(Saw(5000, kItemDoubleClickedNotification)) << "not the item that scrolled under the pointer";
+
+    // A path set to three columns scrolls without a click; a double click that scrolls nothing is its own item's.
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    fDesk.Run();
+    ASSERT_EQ(View().GetPathIndex(), 1u);
+    TSingleColumnView& left = *View().ColumnData().GetSingleColumnView(1);
+    const Rect other = left.CellBounds(Cell32 { 1, 0 }, left.ContentBounds(), left.GetScrollPosition());
+    const Point onOtherItem { SInt16(kContent.top + kBrowserBounds.top + (other.top + other.bottom) / 2),
+        SInt16(kContent.left + kBrowserBounds.left + other.left + 20) };
+    gEvents.clear();
+    fDesk.DoubleClick(onOtherItem).Run();
+    ASSERT_EQ(View().GetPathIndex(), 1u);
+    EXPECT_TRUE(Saw(501, kItemDoubleClickedNotification));
+    EXPECT_FALSE(Saw(50, kItemDoubleClickedNotification)) << "the first click counts as the last one tracked";
 }
 
 // Keys: the arrows move the focus between columns and the selection within one, and typing selects by name; the path
