@@ -407,6 +407,8 @@ TEST_F(ListViewTest, CommandBracketsAreNoArrowsInAList)
 {
     UseTree(fBrowser);
     ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kNameColumn, false), noErr);
+    // A list that types into its names takes the typed text as the column view does.
+    ASSERT_EQ(SetDataBrowserPropertyFlags(fBrowser, kNameColumn, kListViewTypeSelectColumn), noErr);
     AddNames(3);
     ASSERT_EQ(OpenDataBrowserContainer(fBrowser, 1), noErr);
     const DataBrowserItemID container = 1;
@@ -1315,6 +1317,29 @@ TEST_F(ListPortWindowTest, ABrowserOutsideCompositingGoesWithItsWindowWithoutARe
     const ReportLog reports;
     DisposeWindow(fWindow);
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
+TEST_F(ListPortWindowTest, AScrollOverAPendingUpdateDrawsTheRowsAgainInPlaceOfMovingThem)
+{
+    AddNames(60);
+    fDesk.Run();
+    const CGrafPtr port = GetWindowPort(fWindow);
+    const auto pendingUpdate = [&] {
+        const TRegion pending;
+        GetWindowRegion(fWindow, kWindowUpdateRgn, pending);
+        GlobalToLocalRegion(port, pending);
+        return GetRegionBoundsHack(pending);
+    };
+    const Rect content = List().ContentBounds();
+    const Rect damaged { SInt16(content.top + 20), SInt16(content.left + 10), SInt16(content.top + 30),
+        SInt16(content.left + 30) };
+    InvalWindowRect(fWindow, &damaged);
+    ASSERT_EQ(List().SetScrollPosition(UPoint32 { 0, 10 }, true, true), noErr);
+    const Rect after = pendingUpdate();
+    EXPECT_TRUE(EmptyRect(&after)) << "the rows were drawn again, over the damage; moved pixels would have taken it "
+                                      "along to "
+                                   << after.top << ", " << after.left;
+    DisposeWindow(fWindow);
 }
 
 TEST_F(ListHeaderTest, AHeadersContentIsHeldUntilItsTitleIsReplacedOrItsColumnRemoved)
