@@ -1,6 +1,7 @@
 // What the standard menu view shows of its items, how it measures them and where it finds them.
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/MenuData.h"
 #include "Menus/Source/Tracking/PopUpFrame.h"
 #include "Menus/Source/Views/PxStandardMenuView.h"
 #include "Menus/TrackingFixture.h"
@@ -116,6 +117,45 @@ TEST_F(MenuViewTest, APopUpWithNoItemPlacedStaysAtItsPointNearAnEdge)
         ASSERT_EQ(GetPopupFrame(view, menu, content, metrics, available, 0, point, c.item, {}, &frame, &origin), noErr);
         EXPECT_EQ(DwRectGetMaxY(frame) <= point.y, c.movesAbove) << c.item;
     }
+}
+
+TEST_F(MenuViewTest, AnOpenMenuWindowThatShrinksOrGrowsIsDrawnAsWhenDrawnWhole)
+{
+    // The keys stand at the right edge, and the frame's lower edge at the bottom: each moves with its edge. The
+    // selected row is drawn afresh each time, so that its key follows the right edge.
+    const MenuRef menu = Make("One/1;Two/2;Three/3;Four/4;Five/5;Six/6", 301);
+    WindowRef window = nullptr;
+    Rect opened {};
+    const auto structure = [&] {
+        Rect bounds {};
+        GetWindowBounds(window, kWindowStructureRgn, &bounds);
+        return bounds;
+    };
+    // Resizes the open window from its first size, and compares what that drew with the whole window drawn again.
+    const auto resize = [&](SInt16 inWider, SInt16 inTaller, const char* inStep) {
+        auto drawn = std::make_shared<std::vector<UInt32>>();
+        fDesk
+            .Then([&, inWider, inTaller] {
+                const Rect bounds { opened.top, opened.left, SInt16(opened.bottom + inTaller),
+                    SInt16(opened.right + inWider) };
+                SetWindowBounds(window, kWindowStructureRgn, &bounds);
+            })
+            .Then([&, drawn] {
+                *drawn = Desk::Pixels(structure());
+                PxViewSetNeedsDisplay(PxViewGetRoot(window), true);
+            })
+            .Then([&, drawn, inStep] { EXPECT_TRUE(Desk::Pixels(structure()) == *drawn) << inStep; });
+    };
+    fDesk.Wait(0.2).Then([&] {
+        window = GetWindowFromPort(GetMenuData(menu)->GetPort());
+        opened = structure();
+    });
+    resize(-kRowWidth / 4, -2 * kRowHeight, "shrunk");
+    resize(0, 0, "grown back");
+    resize(kRowWidth / 4, 0, "wider");
+    resize(kRowWidth / 4, kRowHeight, "taller");
+    fDesk.Key(kVirtualKeyEscape);
+    TrackPopUp(menu, kSpot, 2);
 }
 
 TEST_F(MenuViewTest, HiddenItemsTakeNoHeightButCountForWidth)

@@ -38,6 +38,13 @@ PxViewFrameMetrics GetGenericFrameMetrics(MenuRef inMenu)
         DwRectGetMaxX(outer) - DwRectGetMaxX(test) };
 }
 
+/// A menu that shrinks needs nothing drawn here: the items view repaints the edge of the frame that it leaves.
+void InvalidateAddedArea(PxView& ioView, const PxRect& inOldBounds, const PxRect& inNewBounds)
+{
+    if (!ioView.InvalidateForSizeChangeOptimally(inOldBounds, inNewBounds))
+        ioView.Invalidate();
+}
+
 float ArrowHeight()
 {
     static const float sHeight = [] {
@@ -71,14 +78,13 @@ public:
     }
 
     ControlKind GetKindSelf() override { return { kControlKindSignatureOrvel, kKind }; }
-    /// Where the bottom arrow was is drawn again too; a shrunk menu is drawn again whole, as its window is.
+    /// Where the bottom arrow was is drawn again too.
     void InvalidateForSizeChangeSelf(const PxRect& inOldBounds, const PxRect& inNewBounds) override
     {
         PxRect old = inOldBounds;
         if (fBottomArrow)
             old.size.height = std::max(old.size.height - ArrowHeight(), 0.0f);
-        if (!InvalidateGrownArea(*this, old, inNewBounds))
-            Invalidate();
+        InvalidateAddedArea(*this, old, inNewBounds);
     }
 
     void PrintDebugInfo(PxDebugLog& ioLog) override
@@ -287,11 +293,9 @@ void PxMenuWindowView::OwningWindowChangedSelf(WindowRef, WindowRef inNew)
     PxWindowChangeFeatures(inNew, 0, kWindowIsOpaque);
 }
 
-// A menu that shrinks is drawn again whole: the lower edge of its frame now lies over rows that the resize keeps.
 void PxMenuWindowView::InvalidateForSizeChangeSelf(const PxRect& inOldBounds, const PxRect& inNewBounds)
 {
-    if (!InvalidateGrownArea(*this, inOldBounds, inNewBounds))
-        Invalidate();
+    InvalidateAddedArea(*this, inOldBounds, inNewBounds);
 }
 
 void PxMenuWindowView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
