@@ -299,6 +299,38 @@ TEST_P(MenuTrackingTest, OnlyAContextualPressOutsideIsPostedAgain)
     }
 }
 
+TEST(ContextualClickTest, SecondaryButtonOrPrimaryWithControlAloneAndBothParametersPresent)
+{
+    constexpr std::optional<UInt32> kNoModifiers = std::nullopt;
+    const struct {
+        std::optional<EventMouseButton> button;
+        std::optional<UInt32> modifiers;
+        bool contextual;
+    } cases[] = {
+        { kEventMouseButtonSecondary, 0, true },
+        { kEventMouseButtonSecondary, cmdKey, true },
+        { kEventMouseButtonPrimary, 0, false },
+        { kEventMouseButtonPrimary, controlKey, true },
+        { kEventMouseButtonPrimary, controlKey | alphaLock, true },
+        { kEventMouseButtonPrimary, controlKey | shiftKey, false },
+        { kEventMouseButtonPrimary, controlKey | optionKey, false },
+        { kEventMouseButtonPrimary, controlKey | cmdKey, false },
+        { kEventMouseButtonTertiary, controlKey, false },
+        { kEventMouseButtonSecondary, kNoModifiers, false },
+        { std::nullopt, controlKey, false },
+    };
+    for (const auto& c : cases) {
+        Owned<EventRef, ReleaseEvent> event;
+        CreateEvent(nullptr, kEventClassMouse, kEventMouseDown, 0, kEventAttributeNone, event.Out());
+        if (c.button)
+            SetEventParameter(event, kEventParamMouseButton, typeMouseButton, sizeof(*c.button), &*c.button);
+        if (c.modifiers)
+            SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(*c.modifiers), &*c.modifiers);
+        EXPECT_EQ(IsShowContextualMenuEvent(event), c.contextual)
+            << "button " << c.button.value_or(0) << ", modifiers " << c.modifiers.value_or(~0u);
+    }
+}
+
 TEST_P(MenuTrackingTest, ScanOfTheBarOpensEveryMenu)
 {
     const PxPerfInfo info { 2, 50 };

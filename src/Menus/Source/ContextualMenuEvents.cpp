@@ -7,8 +7,10 @@
 
 Boolean IsShowContextualMenuEvent(EventRef inEvent)
 {
-    const auto button = GetParamOrZero<EventMouseButton>(inEvent, kEventParamMouseButton);
-    const UInt32 modifiers =
-        GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers) & (cmdKey | shiftKey | optionKey | controlKey);
-    return button == kEventMouseButtonSecondary || (button == kEventMouseButtonPrimary && modifiers == controlKey);
+    const auto button = GetParam<EventMouseButton>(inEvent, kEventParamMouseButton);
+    const auto modifiers = GetParam<UInt32>(inEvent, kEventParamKeyModifiers);
+    if (!button || !modifiers)
+        return false;
+    const UInt32 held = *modifiers & (cmdKey | shiftKey | optionKey | controlKey);
+    return *button == kEventMouseButtonSecondary || (*button == kEventMouseButtonPrimary && held == controlKey);
 }
