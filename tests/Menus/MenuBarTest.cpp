@@ -6,6 +6,8 @@
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
 #include "Support/Numeric.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
 
@@ -227,6 +229,86 @@ TEST_F(MenuBarTest, PassingHiliteOfASubmenuShowsOnItsTitleAndEnds)
     fDesk.Wait(0.2).Run();
     EXPECT_EQ(LMGetTheMenu(), 0);
     EXPECT_EQ(Desk::Pixels(TitleOf(file)), plain);
+}
+
+TEST_F(MenuBarTest, ASecondPassingHiliteStartsItsTimeAgain)
+{
+    // Each run of the desk takes a step of its own besides its wait.
+    const MenuRef file = Install(1, "File");
+    fDesk.Run();
+    HiliteMenuTitle(nullptr, file, true);
+    fDesk.Wait(0.02).Run();
+    ASSERT_EQ(LMGetTheMenu(), 1);
+    EXPECT_EQ(HiliteMenuTitle(nullptr, file, true), noErr);
+    fDesk.Wait(0.02).Run();
+    EXPECT_EQ(LMGetTheMenu(), 1);
+    fDesk.Wait(0.05).Run();
+    EXPECT_EQ(LMGetTheMenu(), 0);
+}
+
+TEST_F(MenuBarTest, TitlesAreHitFromTheLeftEdgeAndTheFocusStopsAtEitherEnd)
+{
+    Install(1, "File");
+    const MenuRef edit = Install(2, "Edit");
+    fDesk.Run();
+    const Rect first = TitleOf(BarMenu(1));
+    Boolean inBar = false;
+    MenuRef hit = nullptr;
+    ASSERT_GT(first.left, 0);
+    ASSERT_EQ(MBarHit({ SInt16((first.top + first.bottom) / 2), 0 }, &inBar, &hit), noErr);
+    EXPECT_TRUE(inBar);
+    EXPECT_EQ(hit, BarMenu(1));
+
+    const PxViewRef bar = GetMenuBarView(nullptr, false);
+    const WindowRef window = PxViewGetWindow(bar);
+    const auto focusTo = [&](ControlFocusPart inPart) {
+        EXPECT_EQ(SetKeyboardFocus(window, bar, inPart), noErr);
+        return MenuRefOf(GetHilitedMenu(nullptr));
+    };
+    HiliteMenuTitle(nullptr, edit, false);
+    EXPECT_EQ(focusTo(kControlFocusNextPart), edit);
+    HiliteMenuTitle(nullptr, BarMenu(1), false);
+    EXPECT_EQ(focusTo(kControlFocusPrevPart), BarMenu(1));
+    EXPECT_EQ(focusTo(kControlFocusNextPart), BarMenu(2));
+    HiliteMenu(0);
+}
+
+TEST_F(MenuBarTest, TheDesktopLeavesOutTheBarOnlyWhileItShows)
+{
+    const Rect screen = (*GetMainDevice())->gdRect;
+    const auto desktopTop = [&](bool inBarShown) {
+        inBarShown ? ShowMenuBar() : HideMenuBar();
+        const OwnedRegion desktop(screen);
+        AdjustDesktopRgnForMenuBar(desktop, true);
+        Rect bounds {};
+        GetRegionBounds(desktop, &bounds);
+        EXPECT_EQ(bounds.bottom, screen.bottom);
+        return bounds.top;
+    };
+    EXPECT_EQ(desktopTop(true), screen.top + GetMBarHeight());
+    EXPECT_EQ(desktopTop(false), screen.top);
+    ShowMenuBar();
+}
+
+TEST_F(MenuBarTest, FlashingTheWholeBarRingsOnlyEverySecondTime)
+{
+    fDesk.Run();
+    const Rect corner = MakeRect(0, 300, 40, 340);
+    const auto plain = Desk::Pixels(corner);
+    const auto flashed = [&] {
+        fDesk.Run();
+        return Desk::Pixels(corner) != plain;
+    };
+    FlashMenuBar(0);
+    EXPECT_TRUE(flashed());
+    fDesk.Wait(1).Run();
+    ASSERT_FALSE(flashed());
+    FlashMenuBar(0);
+    EXPECT_FALSE(flashed());
+    FlashMenuBar(0);
+    EXPECT_TRUE(flashed());
+    fDesk.Wait(1).Run();
+    FlashMenuBar(0);
 }
 
 TEST_F(MenuBarTest, ClearingTheBarTakesItsHiliteAlong)

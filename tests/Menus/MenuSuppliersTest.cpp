@@ -1,6 +1,7 @@
 // Menus and items that come from outside the application: design files, services and plug-ins.
 
 #include "Menus/MenuFixture.h"
+#include "Menus/Source/Plugins/ContextualMenuPlugins.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
 #include "Support/TestFolder.h"
@@ -213,9 +214,10 @@ TEST_F(MenuSuppliersTest, ServiceKeysAreTheDefaultOnesInTheMenuAndTheUsersInTheL
             "<key>BzPortName</key><string>Provider</string><key>BzKeyEquivalent</key><dict>" + inKeys + "</dict>");
     };
     Desk desk;
-    const pid_t provider = StartProvider(keyed("Lower", "<key>default</key><string>s</string>")
-        + keyed("Upper", "<key>default</key><string>S</string>")
-        + keyed("Local", "<key>default</key><string>k</string><key>English</key><string>l</string>"));
+    // Keys that no other menu of the tests uses, as the Services menu stays in the process.
+    const pid_t provider = StartProvider(keyed("Lower", "<key>default</key><string>y</string>")
+        + keyed("Upper", "<key>default</key><string>Y</string>")
+        + keyed("Local", "<key>default</key><string>g</string><key>English</key><string>v</string>"));
     desk.Run();
     // After the registry's change the menu stays empty until it is populated, and a search for a command does not
     // count as that.
@@ -232,7 +234,7 @@ TEST_F(MenuSuppliersTest, ServiceKeysAreTheDefaultOnesInTheMenuAndTheUsersInTheL
     const struct {
         UInt16 key;
         UInt8 modifiers;
-    } inMenu[] = { { 'k', kMenuNoModifiers }, { 's', kMenuNoModifiers }, { 'S', kMenuShiftModifier } };
+    } inMenu[] = { { 'g', kMenuNoModifiers }, { 'y', kMenuNoModifiers }, { 'Y', kMenuShiftModifier } };
     for (MenuItemIndex item = 1; item <= std::size(inMenu); ++item) {
         UInt16 key = 0;
         EXPECT_EQ(GetMenuItemCommandKey(keys, item, false, &key), noErr);
@@ -254,10 +256,47 @@ TEST_F(MenuSuppliersTest, ServiceKeysAreTheDefaultOnesInTheMenuAndTheUsersInTheL
     }
     EXPECT_EQ(listed,
         (decltype(listed) {
-            { "L", 0, "Local", "Provider" }, { "S", 0, "Lower", "Provider" }, { "S", 1, "Upper", "Provider" } }));
+            { "V", 0, "Local", "Provider" }, { "Y", 0, "Lower", "Provider" }, { "Y", 1, "Upper", "Provider" } }));
     EXPECT_EQ(CopyServicesMenuCommandKeys(nullptr), paramErr);
     kill(provider, SIGTERM);
     waitpid(provider, nullptr, 0);
+}
+
+TEST_F(MenuSuppliersTest, ABundleIsSafeOnlyWhenNobodyButTheSuperuserCanChangeAnythingInIt)
+{
+    namespace fs = std::filesystem;
+    const auto bundle = [](const std::string& inName, fs::perms inFolder, fs::perms inFile, bool inOwnedByRoot = true) {
+        const std::string folder = WriteFile(inName + ".plugin/Contents/Code", "Plugin", "code");
+        const std::string top = fs::path(folder).parent_path().parent_path();
+        for (const std::string& path : { top, top + "/Contents", folder })
+            fs::permissions(path,
+                fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                    | fs::perms::others_exec);
+        fs::permissions(top, inFolder);
+        fs::permissions(folder + "/Plugin", inFile);
+        if (!inOwnedByRoot)
+            EXPECT_EQ(chown((folder + "/Plugin").c_str(), 4321, 4321), 0);
+        return top;
+    };
+    constexpr fs::perms kFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+        | fs::perms::others_read | fs::perms::others_exec;
+    constexpr fs::perms kFile =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    const struct {
+        std::string path;
+        bool unsafe;
+    } cases[] = {
+        { bundle("Sound", kFolder, kFile), false },
+        { bundle("OpenFolder", kFolder | fs::perms::group_write, kFile), true },
+        { bundle("OpenFile", kFolder, kFile | fs::perms::others_write), true },
+        { bundle("Foreign", kFolder, kFile, false), true },
+        { bundle("Plain", kFolder, kFile) + "/Contents/Code/Plugin", true },
+        { TestFolder() + "/Missing.plugin", true },
+    };
+    // Everything that this test makes belongs to its own user.
+    const bool isSuperuser = geteuid() == 0;
+    for (const auto& row : cases)
+        EXPECT_EQ(DirIsRootUnsafe(row.path), row.unsafe || !isSuperuser) << row.path;
 }
 
 /// The sample plug-in, where the application looks for contextual-menu plug-ins. Once a plug-in has been loaded in

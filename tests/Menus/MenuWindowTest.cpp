@@ -3,6 +3,7 @@
 
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuData.h"
+#include "Menus/Source/MenuWindows.h"
 #include "Support/PortFixture.h"
 
 namespace {
@@ -67,6 +68,37 @@ TEST_F(MenuWindowTest, DefinitionDrawnMenuKeepsItsWindowOnlyWhereItOpenedBefore)
     EXPECT_EQ(PortWhenOpenAt(fPopUp, kSpot), first);
     const Point elsewhere { SInt16(kSpot.v + 40), SInt16(kSpot.h + 60) };
     EXPECT_NE(PortWhenOpenAt(fPopUp, elsewhere), first);
+}
+
+TEST_F(MenuWindowTest, ADisabledMenuOpensAsItsTypeMadeInactive)
+{
+    const ThemeMenuType type = GetMenuTypeAndActivation(fPopUp);
+    EXPECT_EQ(type & kThemeMenuTypeInactive, 0u);
+    DisableMenuItem(fPopUp, 0);
+    EXPECT_EQ(GetMenuTypeAndActivation(fPopUp), type | kThemeMenuTypeInactive);
+    EnableMenuItem(fPopUp, 0);
+}
+
+using ViewMenuWindowTest = TrackingFixture;
+
+TEST_F(ViewMenuWindowTest, TheWindowOfAnOpenMenuKeepsTheMouseFromItsOtherHandlers)
+{
+    std::vector<OSStatus> answers;
+    fDesk.Then([&] {
+        const WindowRef window = GetWindowFromPort(GetMenuData(fPopUp)->GetPort());
+        ASSERT_NE(window, nullptr);
+        for (const UInt32 kind :
+            { kEventMouseDown, kEventMouseUp, kEventMouseMoved, kEventMouseDragged, kEventMouseWheelMoved }) {
+            Owned<EventRef, ReleaseEvent> event;
+            CreateEvent(nullptr, kEventClassMouse, kind, 0, kEventAttributeUserEvent, event.Out());
+            const Point where = Middle(Bounds(fPopUp, kOpen));
+            SetEventParameter(event, kEventParamMouseLocation, typeSkPoint, sizeof(where), &where);
+            answers.push_back(SendEventToEventTarget(event, GetWindowEventTarget(window)));
+        }
+    });
+    fDesk.Key(kVirtualKeyEscape);
+    EXPECT_EQ(TrackPopUp(fPopUp), 0);
+    EXPECT_EQ(answers, std::vector<OSStatus>(5, paramErr));
 }
 
 }

@@ -231,6 +231,11 @@ OSStatus LoadContextualMenuPlugins(const FSRef& inFolder, PluginArray& ioPlugins
 
 }
 
+bool DirIsRootUnsafe(const std::string& inPath)
+{
+    return IsRootUnsafe(inPath, true);
+}
+
 bool ValidatePluginSecurity(const char* inPath)
 {
     if (getuid() == geteuid() || getuid() == 0)
@@ -238,7 +243,7 @@ bool ValidatePluginSecurity(const char* inPath)
     struct stat root {
     }, plugin {};
     return stat("/", &root) == 0 && stat(inPath, &plugin) == 0 && root.st_dev == plugin.st_dev
-        && !IsRootUnsafe(inPath, true);
+        && !DirIsRootUnsafe(inPath);
 }
 
 TContextualMenuPluginList* TContextualMenuPluginList::GetPluginList()

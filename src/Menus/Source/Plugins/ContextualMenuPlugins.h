@@ -5,6 +5,8 @@
 
 #include <Plexa/ContextualMenus.h>
 
+#include <string>
+
 class TAbstractPlugin : public std::enable_shared_from_this<TAbstractPlugin> {
 public:
     virtual ~TAbstractPlugin() = default;
@@ -34,3 +36,6 @@ private:
 
 /// Whether a process that runs with another user's rights may load the bundle at a path.
 bool ValidatePluginSecurity(const char* inPath);
+
+/// Whether anybody but the superuser could change the folder, or anything in it. A path that is not a folder is unsafe.
+bool DirIsRootUnsafe(const std::string& inPath);
