@@ -2,6 +2,7 @@
 // window.
 
 #include "Accessibility/AccessibilityServer.h"
+#include "Appearance/Settings/AppearanceRuntime.h"
 #include "InputTest.h"
 #include "Support/KyValues.h"
 
@@ -102,6 +103,17 @@ protected:
     }
 
     static PxObjectRef AsObject(ControlRef inControl) { return reinterpret_cast<PxObjectRef>(inControl); }
+
+    /// The height of what a control draws, tick marks and all.
+    static int StructureHeight(ControlRef inControl)
+    {
+        Rect bounds {};
+        const RgnHandle region = NewRgn();
+        GetControlRegion(inControl, kControlStructureMetaPart, region);
+        GetRegionBounds(region, &bounds);
+        DisposeRgn(region);
+        return bounds.bottom - bounds.top;
+    }
 
     /// Counts the drawings of a control from now on.
     int* CountDraws(ControlRef inControl)
@@ -485,6 +497,77 @@ TEST_P(IndicatorTest, ValueChangeRedrawsAtOnce)
     }
 }
 
+TEST_P(IndicatorTest, SecondArrowsOfAScrollBarActAsTheFirstOnesAndTheOptionKeyPagesFromAnArrow)
+{
+    ThemeScrollBarArrowStyle style {};
+    ASSERT_EQ(GetThemeScrollBarArrowStyle(&style), noErr);
+    ASSERT_EQ(SetThemeScrollBarArrowStyleInternal(kThemeScrollBarArrowsDoubleBoth), noErr);
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 500, 0, 1000, 100, false, nullptr, &fControl), noErr);
+    const struct {
+        ControlPartCode part;
+        UInt32 modifiers;
+        ControlPartCode actionPart;
+        bool repeats;
+    } cases[] = {
+        { kViewPartSecondUpButton, 0, kViewPartUpButton, true },
+        { kViewPartSecondDownButton, 0, kViewPartDownButton, true },
+        { kViewPartSecondDownButton, optionKey, kViewPartPageDown, true },
+        { kViewPartUpButton, optionKey, kViewPartPageUp, true },
+        { kViewPartPageUp, optionKey, kViewPartPageUp, true },
+        { kViewPartIndicator, 0, kViewPartIndicator, false },
+    };
+    for (const auto& c : cases) {
+        NewEvent ask(kEventClassControl, kEventControlGetActionProcPart);
+        ask.With(kEventParamKeyModifiers, c.modifiers).With(kEventParamControlPart, c.part);
+        ASSERT_EQ(ask.Send(GetControlEventTarget(fControl)), noErr) << c.part;
+        EXPECT_EQ(GetParamOrZero<ControlPartCode>(ask, kEventParamControlPart), c.actionPart) << c.part;
+        EXPECT_EQ(GetParamOrZero<Boolean>(ask, kEventParamControlPartAutoRepeats), c.repeats) << c.part;
+    }
+
+    const auto children = Attribute(fControl, KYSTR("AXChildren"));
+    EXPECT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(children.Get())), 7);
+    EXPECT_TRUE(KyEqual(Attribute(fControl, KYSTR("AXSubrole"), kViewPartSecondUpButton), KYSTR("AXDecrementArrow")));
+    EXPECT_TRUE(KyEqual(Attribute(fControl, KYSTR("AXSubrole"), kViewPartSecondDownButton), KYSTR("AXIncrementArrow")));
+    SetThemeScrollBarArrowStyleInternal(style);
+}
+
+TEST_P(IndicatorTest, ScrollBarWithoutArrowsIsHitWithoutThemAndWaitsToBeRedrawn)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 1000, 100, false, nullptr, &fControl), noErr);
+    DrawControls(fWindow);
+    Settle();
+    ASSERT_TRUE(FindParts(fControl).contains(kViewPartUpButton));
+    auto* const draws = CountDraws(fControl);
+    SetViewData(fControl, kControlScrollBarShowsArrowsTag, Boolean { false });
+    Settle();
+    EXPECT_EQ(*draws, 0);
+    const auto parts = FindParts(fControl);
+    EXPECT_FALSE(parts.contains(kViewPartUpButton) || parts.contains(kViewPartDownButton));
+    EXPECT_TRUE(parts.contains(kViewPartPageDown) && parts.contains(kViewPartIndicator));
+
+    UInt16 wide = 1;
+    Size size = 0;
+    EXPECT_EQ(
+        GetControlData(fControl, 0, kControlScrollBarShowsArrowsTag, sizeof wide, &wide, &size), kDataSizeMismatchErr);
+    EXPECT_EQ(size, Size { sizeof(Boolean) });
+    EXPECT_EQ(SetControlData(fControl, 0, kControlScrollBarShowsArrowsTag, sizeof wide, &wide), kDataSizeMismatchErr);
+    EXPECT_EQ(Data<Boolean>(fControl, kControlScrollBarShowsArrowsTag), false);
+}
+
+TEST_P(IndicatorTest, RangeOfAnIndicatorIsFromZeroToOneInFloats)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 25, 0, 100, 10, false, nullptr, &fControl), noErr);
+    ControlRef slider = nullptr;
+    ASSERT_EQ(CreateSliderControl(fWindow, &kHorizontal, 7, 0, 100, 0, 0, true, nullptr, &slider), noErr);
+    for (const ControlRef control : { fControl, slider }) {
+        for (const KyStringRef name : { KYSTR("AXValue"), KYSTR("AXMinValue"), KYSTR("AXMaxValue") }) {
+            const auto value = Attribute(control, name);
+            ASSERT_EQ(KyGetTypeID(value), KyNumberGetTypeID());
+            EXPECT_TRUE(KyNumberIsFloatType(KyCast<KyNumberRef>(value.Get()))) << KyStringGetCStringPtr(name, 0);
+        }
+    }
+}
+
 // Sliders
 
 TEST_P(IndicatorTest, ClickInSliderTrackAlwaysJumps)
@@ -570,25 +653,41 @@ TEST_P(IndicatorTest, SliderArchiveKeepsOrientationAndTicksAndAPlainThumbHasNone
     CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderDoesNotPoint, 5, false, nullptr, &plain);
     CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderPointsDownOrRight, 5, false, nullptr, &ticked);
     CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderPointsDownOrRight, 0, false, nullptr, &bare);
-    const auto structure = [](ControlRef inControl) {
-        Rect bounds {};
-        const RgnHandle region = NewRgn();
-        GetControlRegion(inControl, kControlStructureMetaPart, region);
-        GetRegionBounds(region, &bounds);
-        DisposeRgn(region);
-        return bounds.bottom - bounds.top;
-    };
     ControlRef plainBare = nullptr;
     CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderDoesNotPoint, 0, false, nullptr, &plainBare);
-    EXPECT_GT(structure(ticked), structure(bare));
-    EXPECT_EQ(structure(plain), structure(plainBare));
+    EXPECT_GT(StructureHeight(ticked), StructureHeight(bare));
+    EXPECT_EQ(StructureHeight(plain), StructureHeight(plainBare));
 
     const auto archived = RoundTrip(fControl);
     const ControlRef decoded = AsControl(archived);
     ControlKind kind {};
     GetControlKind(decoded, &kind);
     EXPECT_EQ(kind.kind, kControlKindSlider);
-    EXPECT_EQ(structure(decoded), structure(fControl));
+    EXPECT_EQ(StructureHeight(decoded), StructureHeight(fControl));
+}
+
+TEST_P(IndicatorTest, OneTickMarkTakesNoRoomAndASliderMayBeMiniButNotOfAutomaticSize)
+{
+    const Rect below { 80, 60, 120, 260 };
+    ControlRef one = nullptr;
+    ASSERT_EQ(CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderPointsDownOrRight, 1, false, nullptr, &one),
+        noErr);
+    ASSERT_EQ(
+        CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderPointsDownOrRight, 0, false, nullptr, &fControl),
+        noErr);
+    EXPECT_EQ(StructureHeight(one), StructureHeight(fControl));
+
+    const auto setSize = [this](ControlSize inSize) {
+        return SetControlData(fControl, 0, kControlSizeTag, sizeof inSize, &inSize);
+    };
+    EXPECT_EQ(setSize(kControlSizeMini), noErr);
+    Rect best {};
+    SInt16 baseline = 0;
+    GetBestControlRect(fControl, &best, &baseline);
+    SInt32 miniHeight = 0;
+    GetThemeMetric(kThemeMetricMiniHSliderHeight, &miniHeight);
+    EXPECT_EQ(best.bottom - best.top, miniHeight);
+    EXPECT_EQ(setSize(kControlSizeAuto), kDataNotSupportedErr);
 }
 
 // Little arrows

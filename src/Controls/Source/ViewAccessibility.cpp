@@ -65,21 +65,30 @@ Ref<KyStringRef> HelpTextOf(const PxView& inView)
     return text != nullptr ? text : Adopted(CreateHelpText(&help, kHMMaximumContentIndex));
 }
 
-OSStatus AnswerFraction(const PxView& inView, EventRef ioEvent)
+/// As a number of floating-point type.
+OSStatus AnswerFloat(EventRef ioEvent, float inValue)
 {
-    const auto minimum = static_cast<float>(inView.GetMinimum());
-    const float range = static_cast<float>(inView.GetMaximum()) - minimum;
-    const auto number = MakeNumber(range > 0 ? (static_cast<float>(inView.GetValue()) - minimum) / range : 0.f);
+    const auto number = MakeNumber(inValue);
     if (number == nullptr)
         return kybaseUnknownErr;
     return PX_VERIFY_AS(AnswerValue<KyTypeRef>(ioEvent, number.Get()), "err == 0 ");
 }
 
+OSStatus AnswerFraction(const PxView& inView, EventRef ioEvent)
+{
+    const auto minimum = static_cast<float>(inView.GetMinimum());
+    const float range = static_cast<float>(inView.GetMaximum()) - minimum;
+    return AnswerFloat(ioEvent, range > 0 ? (static_cast<float>(inView.GetValue()) - minimum) / range : 0.f);
+}
+
+/// As a fraction, the range runs from 0.0 to 1.0.
 OSStatus AnswerRange(const PxView& inView, UInt32 inAttributeID, bool inAsFraction, EventRef ioEvent)
 {
     switch (inAttributeID) {
-    case kAXAttributeMinValue: return AnswerValue(ioEvent, inAsFraction ? 0 : inView.GetMinimum());
-    case kAXAttributeMaxValue: return AnswerValue(ioEvent, inAsFraction ? 1 : inView.GetMaximum());
+    case kAXAttributeMinValue:
+        return inAsFraction ? AnswerFloat(ioEvent, 0) : AnswerValue(ioEvent, inView.GetMinimum());
+    case kAXAttributeMaxValue:
+        return inAsFraction ? AnswerFloat(ioEvent, 1) : AnswerValue(ioEvent, inView.GetMaximum());
     default: return inAsFraction ? AnswerFraction(inView, ioEvent) : AnswerValue(ioEvent, inView.GetValue());
     }
 }

@@ -239,9 +239,11 @@ ControlPartCode PxScrollBar::GetPartHitInternal(const PxPoint& inPoint, bool inF
     if (!DwRectContainsPoint(info.bounds, inPoint))
         return kControlNoPart;
 
+    // The theme's test of the arrows knows nothing of a track drawn without them.
     const PxRect bounds = info.bounds;
     ControlPartCode part = kControlNoPart;
-    if (PxThemeHitTestScrollBarArrows(&bounds, &scrollBarInfo, IsHorizontal(), &inPoint, &info.bounds, &part))
+    if (!fNoArrows
+        && PxThemeHitTestScrollBarArrows(&bounds, &scrollBarInfo, IsHorizontal(), &inPoint, &info.bounds, &part))
         return part;
     part = kControlNoPart;
     PxThemeHitTestTrack(&info, &inPoint, &part);
