@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 constexpr SInt32 kSecondLayoutID = 300;
@@ -565,4 +567,33 @@ TEST(EnabledInputSourcesTest, AModeThatIsNoDictionaryIsReportedInTheWordsOfItsTe
     EXPECT_TRUE(reported("KyDictionaryGetValueIfPresent( enabledInputModeContext->modeListDict, inputMode, "
                          "&inputModeDict ) && (KyGetTypeID( inputModeDict) == KyDictionaryGetTypeID())"));
     EXPECT_TRUE(reported("KyGetTypeID( inputModeDict) == KyDictionaryGetTypeID()"));
+}
+
+TEST(KeyboardMenuTest, AnInputMethodIsItsScriptsDefaultForTheLanguageThatItsComponentNames)
+{
+    // The keyboard menu, the enabled text services and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const Component kana = RegisterFakeInputMethod(
+        "Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", {}, kTextServiceFlag | langJapanese);
+    const Component english = RegisterFakeInputMethod("English Kana", kKeyboardInputMethodClass, smJapanese,
+        "orvel.test.english", {}, kTextServiceFlag | langEnglish);
+    ASSERT_EQ(EnableTextService(kana), noErr);
+    ASSERT_EQ(EnableTextService(english), noErr);
+    const auto isDefault = [](const char* inName) {
+        const InputItems items = BuildTempInputMenuItemsInfo();
+        for (UInt32 i = 0; i < items.inputItemsCount; ++i) {
+            if (items.items[i].name != nullptr && ToStdString(items.items[i].name) == inName)
+                return std::optional<bool>(items.items[i].isDefaultInput);
+        }
+        return std::optional<bool>();
+    };
+    const ScriptLanguageRecord japanese { smJapanese, langJapanese };
+    ASSERT_EQ(SetDefaultInputMethodOfClass(kana, &japanese, kKeyboardInputMethodClass), noErr);
+    EXPECT_EQ(isDefault("Kana"), true);
+    EXPECT_EQ(isDefault("English Kana"), false);
+    // The default of Japanese for Japanese is no default for a component that says it writes English.
+    ASSERT_EQ(SetDefaultInputMethodOfClass(english, &japanese, kKeyboardInputMethodClass), noErr);
+    EXPECT_EQ(isDefault("Kana"), false);
+    EXPECT_EQ(isDefault("English Kana"), false);
 }

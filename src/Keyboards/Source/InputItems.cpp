@@ -51,9 +51,10 @@ Ref<KyStringRef> NameOfComponent(ConstStr255Param inName, ScriptCode inScript)
     return Adopted(KyStringCreateWithPascalString(nullptr, inName, encoding));
 }
 
-bool IsDefaultOfClass(TSMComponentID inComponent, ScriptCode inScript, OSType inClass)
+/// Whether the text service is the default of its class for the script and language that its component names.
+bool IsDefaultOfClass(TSMComponentID inComponent, ScriptCode inScript, LangCode inLanguage, OSType inClass)
 {
-    ScriptLanguageRecord record { inScript, static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)) };
+    ScriptLanguageRecord record { inScript, inLanguage };
     Component component = nullptr;
     const OSStatus status = GetDefaultInputMethodOfClass(&component, &record, inClass);
     return (status == noErr || status == kNoDefaultInputMethodErr) && component == ConvertToComponentID(inComponent);
@@ -104,7 +105,8 @@ void GatherTextServices(const std::vector<TSMComponentID>& inIDs, bool inKeyboar
         if (inKeyboard) {
             if (UInt8* flag = FlagOf(ioFlags, script); flag != nullptr && tsClass == kKeyboardInputMethodClass)
                 *flag |= kScriptHasInputMethod;
-            item.isDefaultInput = IsDefaultOfClass(id, script, tsClass);
+            const auto language = static_cast<LangCode>(description.componentFlags & kComponentLanguageMask);
+            item.isDefaultInput = IsDefaultOfClass(id, script, language, tsClass);
         } else {
             item.isSelectedInput = _TSM_IsTextServiceSelected(id, tsClass);
         }
