@@ -767,12 +767,15 @@ TEST_F(ColumnViewTest, ADoubleClickWhoseFirstClickScrolledTheViewIsTheClickedCon
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
     fDesk.Run();
     ASSERT_EQ(View().GetPathIndex(), 0u);
-    TSingleColumnView& second = *View().ColumnData().GetSingleColumnView(1);
-    const Rect row = second.CellBounds(Cell32 { 0, 0 }, second.ContentBounds(), second.GetScrollPosition());
-    const Point onFirstItem { SInt16(kContent.top + kBrowserBounds.top + (row.top + row.bottom) / 2),
-        SInt16(kContent.left + kBrowserBounds.left + row.left + 20) };
+    // A point on the screen a little into a row of the second column of the path.
+    const auto onRowOfColumn1 = [&](UInt32 inRow) {
+        TSingleColumnView& column = *View().ColumnData().GetSingleColumnView(1);
+        const Rect row = column.CellBounds(Cell32 { inRow, 0 }, column.ContentBounds(), column.GetScrollPosition());
+        return Point { SInt16(kContent.top + kBrowserBounds.top + (row.top + row.bottom) / 2),
+            SInt16(kContent.left + kBrowserBounds.left + row.left + 20) };
+    };
     gEvents.clear();
-    fDesk.DoubleClick(onFirstItem).Run();
+    fDesk.DoubleClick(onRowOfColumn1(0)).Run();
     EXPECT_EQ(View().GetPathIndex(), 1u) << "the first click opened a column past the right edge";
     EXPECT_TRUE(Saw(500, kItemDoubleClickedNotification));
     EXPECT_FALSE(Saw(5000, kItemDoubleClickedNotification)) << "not the item that scrolled under the pointer";
@@ -781,12 +784,8 @@ TEST_F(ColumnViewTest, ADoubleClickWhoseFirstClickScrolledTheViewIsTheClickedCon
     ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
     fDesk.Run();
     ASSERT_EQ(View().GetPathIndex(), 1u);
-    TSingleColumnView& left = *View().ColumnData().GetSingleColumnView(1);
-    const Rect other = left.CellBounds(Cell32 { 1, 0 }, left.ContentBounds(), left.GetScrollPosition());
-    const Point onOtherItem { SInt16(kContent.top + kBrowserBounds.top + (other.top + other.bottom) / 2),
-        SInt16(kContent.left + kBrowserBounds.left + other.left + 20) };
     gEvents.clear();
-    fDesk.DoubleClick(onOtherItem).Run();
+    fDesk.DoubleClick(onRowOfColumn1(1)).Run();
     ASSERT_EQ(View().GetPathIndex(), 1u);
     EXPECT_TRUE(Saw(501, kItemDoubleClickedNotification));
     EXPECT_FALSE(Saw(50, kItemDoubleClickedNotification)) << "the first click counts as the last one tracked";

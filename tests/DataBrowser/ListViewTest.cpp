@@ -1310,6 +1310,15 @@ class ListPortWindowTest : public ListViewTest {
 protected:
     WindowAttributes WindowKind() const override { return kWindowNoAttributes; }
     void TearDown() override { }
+
+    /// The bounds of the window's pending update, in its port's coordinates.
+    Rect PendingUpdate() const
+    {
+        const TRegion pending;
+        GetWindowRegion(fWindow, kWindowUpdateRgn, pending);
+        GlobalToLocalRegion(GetWindowPort(fWindow), pending);
+        return GetRegionBoundsHack(pending);
+    }
 };
 
 TEST_F(ListPortWindowTest, ABrowserOutsideCompositingGoesWithItsWindowWithoutAReport)
@@ -1323,19 +1332,12 @@ TEST_F(ListPortWindowTest, AScrollOverAPendingUpdateDrawsTheRowsAgainInPlaceOfMo
 {
     AddNames(60);
     fDesk.Run();
-    const CGrafPtr port = GetWindowPort(fWindow);
-    const auto pendingUpdate = [&] {
-        const TRegion pending;
-        GetWindowRegion(fWindow, kWindowUpdateRgn, pending);
-        GlobalToLocalRegion(port, pending);
-        return GetRegionBoundsHack(pending);
-    };
     const Rect content = List().ContentBounds();
     const Rect damaged { SInt16(content.top + 20), SInt16(content.left + 10), SInt16(content.top + 30),
         SInt16(content.left + 30) };
     InvalWindowRect(fWindow, &damaged);
     ASSERT_EQ(List().SetScrollPosition(UPoint32 { 0, 10 }, true, true), noErr);
-    const Rect after = pendingUpdate();
+    const Rect after = PendingUpdate();
     EXPECT_TRUE(EmptyRect(&after)) << "the rows were drawn again, over the damage; moved pixels would have taken it "
                                       "along to "
                                    << after.top << ", " << after.left;
@@ -2356,14 +2358,7 @@ TEST_F(ListPortWindowTest, AScrolledRectangleTakesThePendingUpdateAlongSoThatNot
 {
     AddNames(3);
     fDesk.Run();
-    const CGrafPtr port = GetWindowPort(fWindow);
-    const auto pendingUpdate = [&] {
-        const TRegion pending;
-        GetWindowRegion(fWindow, kWindowUpdateRgn, pending);
-        GlobalToLocalRegion(port, pending);
-        return GetRegionBoundsHack(pending);
-    };
-    const Rect before = pendingUpdate();
+    const Rect before = PendingUpdate();
     ASSERT_TRUE(EmptyRect(&before));
     const Rect scrolled { 20, 20, 120, 220 };
     const Rect damaged { 40, 40, 50, 60 };
@@ -2371,13 +2366,13 @@ TEST_F(ListPortWindowTest, AScrolledRectangleTakesThePendingUpdateAlongSoThatNot
 
     InvalWindowRect(fWindow, &damaged);
     DBScrollWindowRect(fWindow, scrolled, 0, 10, nullptr);
-    EXPECT_EQ(pendingUpdate(), moved) << "the window's pending update moves with the pixels";
+    EXPECT_EQ(PendingUpdate(), moved) << "the window's pending update moves with the pixels";
 
     ValidWindowRect(fWindow, &moved);
     InvalWindowRect(fWindow, &damaged);
     const TRegion update;
     DBScrollWindowRect(fWindow, scrolled, 0, 10, update);
-    const Rect after = pendingUpdate();
+    const Rect after = PendingUpdate();
     EXPECT_TRUE(EmptyRect(&after)) << "the caller takes the update over";
     const struct {
         Point where;
