@@ -4,7 +4,7 @@ include(CMakePackageConfigHelpers)
 
 install(TARGETS Plexa PlexaPlatform EXPORT Plexa LIBRARY DESTINATION lib)
 install(DIRECTORY include/ platform/include/ DESTINATION include)
-install(DIRECTORY ${PLEXA_BUNDLE_DIR}/ DESTINATION ${PLEXA_BUNDLE_PATH})
+install(DIRECTORY ${PLEXA_BUNDLE_DIR}/ DESTINATION ${PLEXA_BUNDLE_PATH} USE_SOURCE_PERMISSIONS)
 
 configure_file(cmake/plexa.pc.in plexa.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/plexa.pc DESTINATION lib/pkgconfig)

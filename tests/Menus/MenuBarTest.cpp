@@ -485,6 +485,92 @@ TEST_F(MenuBarTest, SystemMenuFillsWhenOpenedAndFollowsTheOptions)
     EXPECT_EQ(CountMenuItems(menu), 0);
 }
 
+/// The network locations of the system, as the configuration library and its switching tool keep them.
+struct NetworkLocations {
+#define kDomain KYSTR("orvel.network")
+
+    static void Set(const std::vector<std::pair<std::string, std::string>>& inNames, const std::string& inCurrent)
+    {
+        const auto locations = MakeMutableDictionary();
+        for (const auto& [key, name] : inNames) {
+            const auto location = MakeMutableDictionary();
+            KyDictionarySetValue(location, KYSTR("UserDefinedName"), MakeString(name));
+            KyDictionarySetValue(locations, MakeString(key), location);
+        }
+        KyPreferencesSetAppValue(KYSTR("Sets"), locations, kDomain);
+        KyPreferencesSetAppValue(KYSTR("CurrentSet"), MakeString("/Sets/" + inCurrent), kDomain);
+        KyPreferencesAppSynchronize(kDomain);
+    }
+
+    static std::string Current()
+    {
+        KyPreferencesAppSynchronize(kDomain);
+        return ToStdString(AdoptedAs<KyStringRef>(KyPreferencesCopyAppValue(KYSTR("CurrentSet"), kDomain)));
+    }
+#undef kDomain
+};
+
+TEST_F(MenuBarTest, LocationsAreListedByNameWithTheCurrentOneCheckedAndChoosingOneSwitchesToIt)
+{
+    // The system menu is filled once per process.
+    if (RanInFreshProcess())
+        return;
+    NetworkLocations::Set({ { "w1", "Work" }, { "h2", "Home" }, { "n3", "" }, { "a4", "Automatic" } }, "w1");
+    const MenuRef system = GetOrvelMenu();
+    _SimulateMenuOpening(system, kMenuContextMenuBarTracking, nullptr);
+    MenuRef parent = nullptr;
+    MenuItemIndex item = 0;
+    ASSERT_EQ(GetIndMenuItemWithCommandID(system, 'loca', 1, &parent, &item), noErr);
+    const MenuRef locations = Read(GetMenuItemHierarchicalMenu, parent, item);
+    ASSERT_NE(locations, nullptr);
+
+    // The names, in order, and which of them is checked.
+    const auto listed = [&] {
+        _SimulateMenuOpening(locations, kMenuContextMenuBarTracking, nullptr);
+        std::vector<std::pair<std::string, bool>> names;
+        for (MenuItemIndex index = 1; index <= CountMenuItems(locations); ++index) {
+            MenuCommand command = 0;
+            GetMenuItemCommandID(locations, index, &command);
+            SInt16 mark = 0;
+            GetItemMark(locations, index, &mark);
+            Str255 text;
+            GetMenuItemText(locations, index, text);
+            if (command == 'swlo')
+                names.emplace_back(std::string(text + 1, text + 1 + text[0]), mark == kCheckCharCode);
+        }
+        _SimulateMenuClosed(locations, kMenuContextMenuBarTracking);
+        return names;
+    };
+    using Listed = std::vector<std::pair<std::string, bool>>;
+    const Listed all { { "<no name>", false }, { "Automatic", false }, { "Home", false }, { "Work", true } };
+    ASSERT_EQ(listed(), all);
+    const auto choose = [&](MenuItemIndex inIndex) {
+        PxCommand command { kPxCommandFromMenu, 'swlo', { { locations, inIndex } } };
+        return ProcessPxCommand(&command);
+    };
+    EXPECT_EQ(choose(3), noErr);
+    EXPECT_EQ(NetworkLocations::Current(), "/Sets/h2");
+    EXPECT_EQ(
+        listed(), (Listed { { "<no name>", false }, { "Automatic", false }, { "Home", true }, { "Work", false } }));
+
+    // Choosing the location that the menu shows as current runs nothing.
+    NetworkLocations::Set({ { "w1", "Work" }, { "h2", "Home" }, { "n3", "" }, { "a4", "Automatic" } }, "w1");
+    EXPECT_EQ(choose(3), noErr);
+    EXPECT_EQ(NetworkLocations::Current(), "/Sets/w1");
+
+    // With no locations the separator after them goes too.
+    const auto separatorShown = [&] {
+        MenuRef menu = nullptr;
+        MenuItemIndex separator = 0;
+        EXPECT_EQ(GetIndMenuItemWithCommandID(locations, 'lodv', 1, &menu, &separator), noErr);
+        return !(Attributes(locations, separator) & kMenuItemAttrHidden);
+    };
+    EXPECT_TRUE(separatorShown());
+    NetworkLocations::Set({}, "");
+    EXPECT_EQ(listed(), Listed {});
+    EXPECT_FALSE(separatorShown());
+}
+
 TEST_F(MenuBarTest, StandardWindowMenuHoldsItsCommands)
 {
     MenuRef menu = nullptr;

@@ -1,5 +1,6 @@
 // The two submenus of the system menu that list things: network locations and recent items.
 
+#include "Dozazirudu/Media/MediaLibrary.h"
 #include "Menus/Source/System/SystemMenu.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
@@ -24,6 +25,10 @@ namespace {
 /// An item's property holds the bytes themselves, so that they go with the item.
 constexpr OSType kAliasTag = 'alis';
 constexpr OSType kLocationKeyTag = 'lkey';
+
+/// The system-configuration library and its tool that switches the location, in the toolbox's bundle.
+constexpr char kNetworkLibraryName[] = "libCorvane.so";
+constexpr char kLocationSwitchToolName[] = "cvselect";
 
 constexpr struct RecentKind {
     LqRecentItemKind kind;
@@ -91,7 +96,7 @@ private:
 
     static void* Library()
     {
-        static void* const sLibrary = dlopen("/usr/lib/orvel/Corvane", RTLD_LAZY);
+        static void* const sLibrary = dlopen(PlugInPath(kNetworkLibraryName).c_str(), RTLD_LAZY);
         return sLibrary;
     }
 
@@ -159,7 +164,7 @@ void SwitchLocation(MenuData* ioMenu, MenuItemIndex inItem)
 {
     if (inItem == 0 || ioMenu->Item(inItem).GetItemMark() != 0)
         return;
-    std::string tool = "/usr/sbin/cvselect";
+    std::string tool = PlugInPath(kLocationSwitchToolName);
     std::string key = ReadItemBytes(ioMenu, inItem, kLocationKeyTag);
     // The tool would take such a key for an option.
     PX_REQUIRE(!key.empty() && key.front() != '-', nullptr);
