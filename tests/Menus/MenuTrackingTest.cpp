@@ -1,6 +1,9 @@
 // Tracking with the mouse and the keys, alike for menus that a view draws and those that a procedure draws.
 #include "Menus/TrackingFixture.h"
 
+#include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/MenuData.h"
+
 namespace {
 
 constexpr double kLongPress = 0.5;
@@ -256,6 +259,43 @@ TEST_P(MenuTrackingTest, SimulatedSelectionSendsTheEventsAndShowsNothing)
     EXPECT_EQ(fLog, (Texts { "begin", "populate 200", "opening 200", "enable 200", "closed 200", "end", "save" }));
     _SimulateMenuSelection(fPopUp, fPopUp, kDisabled, 0);
     EXPECT_EQ(PopUpMenuSelect(fPopUp, 0, 0, 0), 0);
+}
+
+TEST_P(MenuTrackingTest, ANotedSelectionWaitsForTheSessionUnderWayToEnd)
+{
+    // A pop-up asked for from inside the bar's session refuses, and leaves the note for the next one.
+    fDesk.Click(Title(fFile)).Then([&] {
+        ASSERT_EQ(_SimulateMenuSelection(fPopUp, fPopUp, kPrint, 0), noErr);
+        EXPECT_EQ(PopUpMenuSelect(fPopUp, kSpot.v, kSpot.h, 0), 0);
+        EXPECT_EQ(GetMenuTrackingMode(), kMenuTrackingModeKeyboard);
+    });
+    ExpectOpen({ fFile }, 0).Key(kVirtualKeyDownArrow).Key(kVirtualKeyReturn);
+    EXPECT_EQ(TrackBar(), Result(kFileID, kOpen));
+    fLog.clear();
+    EXPECT_EQ(PopUpMenuSelect(fPopUp, kSpot.v, kSpot.h, 0), Result(kPopUpID, kPrint));
+    EXPECT_EQ(fLog.front(), "begin");
+}
+
+TEST_P(MenuTrackingTest, AKeyboardStartFocusesTheSystemMenuTitleWithNoMenuOpen)
+{
+    MenuRef focused = nullptr;
+    ItemCount open = 1;
+    MenuTrackingMode mode = kMenuTrackingModeNone;
+    fDesk.Wait(0.2)
+        .Then([&] {
+            focused = _GetFocusedMenuTitle(nullptr);
+            open = _CountOpenMenus();
+            mode = GetMenuTrackingMode();
+        })
+        .Key(kVirtualKeyEscape);
+    MenuRef chosen = nullptr;
+    MenuItemIndex item = 0;
+    fDesk.Run([&] { _HandleMenuSelection(nullptr, nullptr, kMenuSelectKeyboard, &chosen, &item); });
+    EXPECT_EQ(focused, _GetOrvelMenu()->GetMenuRef());
+    EXPECT_EQ(open, 0u);
+    EXPECT_EQ(mode, kMenuTrackingModeKeyboard);
+    EXPECT_EQ(std::tuple(chosen, item), std::tuple(MenuRef { nullptr }, MenuItemIndex { 0 }));
+    EXPECT_EQ(fReason, kPxMenuDismissedByUserCancel);
 }
 
 TEST_P(MenuTrackingTest, ActivatingAnotherWindowCancels)

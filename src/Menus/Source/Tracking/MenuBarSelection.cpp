@@ -125,6 +125,7 @@ Point CenterOfTarget(MenuRef inMenu, MenuItemIndex inItem)
 
 std::optional<ChosenResult> SimulateSelection(bool inFromPopUp, OptionBits& ioOptions)
 {
+    // The note waits for the session under way to end: performing it would mark tracking over in the middle of it.
     if (gInMenuTracking)
         return std::nullopt;
     ioOptions = std::exchange(gNextMenuOptions, std::nullopt).value_or(ioOptions);
