@@ -8,6 +8,7 @@ namespace {
 
 constexpr double kLongPress = 0.5;
 constexpr double kSubmenuDelay = 0.2;
+constexpr double kCancelCheckInterval = 0.1;
 
 class MenuTrackingTest : public TrackingFixture, public testing::WithParamInterface<Drawn> {
 protected:
@@ -124,6 +125,35 @@ TEST_P(MenuTrackingTest, SubmenuOpensAfterARestAndSurvivesOnlyADiagonalMove)
     MoveToFound(overSave(24));
     MoveToItem(fSubmenu, 3).Then([&] { EXPECT_EQ(Selected(fFile), kRecent); }).Release();
     EXPECT_EQ(TrackBar(), Result(kSubmenuID, 3));
+}
+
+TEST_P(MenuTrackingTest, SlowWorkOnASubmenuStopsOnceTheMouseLeavesTheItemItHangsFrom)
+{
+    // While the submenu is populated, the mouse goes straight down from its item: from the first row below the item
+    // on, the user has moved on.
+    struct Watch {
+        MenuRef submenu;
+        std::vector<bool> answers;
+    } watch { fSubmenu, {} };
+    const auto populate = [](EventHandlerCallRef, EventRef, void* inWatch) -> OSStatus {
+        auto& [submenu, answers] = *static_cast<Watch*>(inWatch);
+        MenuTrackingData parent {};
+        GetMenuTrackingData(nullptr, &parent);
+        const float h = (parent.itemRect.left + parent.itemRect.right) / 2.0f;
+        for (const SInt16 v : { SInt16(parent.itemRect.bottom - 1), parent.itemRect.bottom }) {
+            DwSInjectMouseMove({ h, float(v) });
+            DelaySeconds(2 * kCancelCheckInterval);
+            answers.push_back(_CheckForMenuCancelEvent2(submenu, nullptr));
+        }
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec type { kEventClassMenu, kEventMenuPopulate };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetMenuEventTarget(fSubmenu), populate, 1, &type, &watch, handler.Out());
+    fDesk.Press(Title(fFile)).Wait(kLongPress);
+    MoveToItem(fFile, kRecent).Wait(kSubmenuDelay).Release();
+    TrackBar();
+    EXPECT_EQ(watch.answers, (std::vector<bool> { false, true }));
 }
 
 TEST_P(MenuTrackingTest, ArrowsWalkItemsSubmenusAndTitles)

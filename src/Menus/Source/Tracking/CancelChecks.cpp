@@ -49,7 +49,7 @@ bool HasMouseMovedOn(const MenuSelectData& inData, const MenuData* inMenu)
     GetGlobalMouse(&mouse);
     if (const ItemCount depth = DepthOfOpenMenu(inMenu).value_or(_CountOpenMenus()); depth > 0) {
         const Rect& item = FindMBEntryAtIndex(depth - 1)->itemRect;
-        return (mouse.v < item.top || mouse.v > item.bottom)
+        return (mouse.v < item.top || mouse.v >= item.bottom)
             && std::abs(mouse.h - inData.currPt.h) <= kVerticalMoveSlop;
     }
     Rect title {};
