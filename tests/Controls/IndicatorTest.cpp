@@ -336,6 +336,31 @@ TEST_P(IndicatorTest, ScrollBarWithNoRangeHasNoParts)
     EXPECT_EQ(Attribute(fControl, KYSTR("AXEnabled")).Get(), kKyBooleanFalse);
 }
 
+TEST_P(IndicatorTest, AccessibilityFindsThePartsOfADisabledScrollBarButNoneWithoutARange)
+{
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 1000, 100, false, nullptr, &fControl), noErr);
+    Settle();
+    const DwPoint thumb = FindParts(fControl).at(kViewPartIndicator);
+    const auto identifierAt = [](DwPoint inPoint) -> std::optional<UInt64> {
+        Ref<AXUIElementRef> element;
+        if (AXUIElementCopyElementAtPosition(
+                Adopted(AXUIElementCreateApplication()), inPoint.x, inPoint.y, element.Out())
+            != noErr)
+            return std::nullopt;
+        UInt64 identifier = 0;
+        AXUIElementGetIdentifier(element, &identifier);
+        return identifier;
+    };
+    DisableControl(fControl);
+    Settle();
+    EXPECT_TRUE(FindParts(fControl).empty());
+    EXPECT_EQ(identifierAt(thumb), UInt64 { kViewPartIndicator });
+
+    SetControl32BitMaximum(fControl, 0);
+    Settle();
+    EXPECT_EQ(identifierAt(thumb), UInt64 { 0 });
+}
+
 TEST_P(IndicatorTest, ScrollBarThumbIsAsLongAsTheViewSizeMakesIt)
 {
     const auto thumbLength = [&](SInt32 inViewSize) {
@@ -688,6 +713,41 @@ TEST_P(IndicatorTest, OneTickMarkTakesNoRoomAndASliderMayBeMiniButNotOfAutomatic
     GetThemeMetric(kThemeMetricMiniHSliderHeight, &miniHeight);
     EXPECT_EQ(best.bottom - best.top, miniHeight);
     EXPECT_EQ(setSize(kControlSizeAuto), kDataNotSupportedErr);
+}
+
+TEST_P(IndicatorTest, ArchiveHoldsAKeyOfAnIndicatorOnlyWhereItDiffersFromTheStart)
+{
+    const auto keysIn = [](ControlRef inControl) {
+        Ref<PxArchiveRef> writer;
+        Ref<KyDataRef> data;
+        EXPECT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+        EXPECT_EQ(PxArchiveEncodeKyType(writer, KYSTR("view"), inControl), noErr);
+        EXPECT_EQ(PxArchiveCopyEncodedData(writer, data.Out()), noErr);
+        const std::string bytes(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), KyDataGetLength(data));
+        std::vector<std::string> keys;
+        for (const char* key : { "PxLiveTracking", "PxOrientation", "PxNumTicks" }) {
+            if (bytes.find(key) != std::string::npos)
+                keys.push_back(key);
+        }
+        return keys;
+    };
+    using Keys = std::vector<std::string>;
+    ControlRef plainBar = nullptr, plainSlider = nullptr, slider = nullptr;
+    const Rect below { 80, 60, 120, 260 };
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 3, 0, 10, 2, true, nullptr, &fControl), noErr);
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 3, 0, 10, 2, false, nullptr, &plainBar), noErr);
+    ASSERT_EQ(CreateSliderControl(fWindow, &below, 0, 0, 10, 0, 0, false, nullptr, &plainSlider), noErr);
+    ASSERT_EQ(
+        CreateSliderControl(fWindow, &below, 0, 0, 10, kControlSliderPointsUpOrLeft, 5, true, nullptr, &slider), noErr);
+    EXPECT_EQ(keysIn(fControl), Keys { "PxLiveTracking" });
+    EXPECT_EQ(keysIn(plainBar), Keys {});
+    EXPECT_EQ(keysIn(plainSlider), Keys {});
+    EXPECT_EQ(keysIn(slider), (Keys { "PxLiveTracking", "PxOrientation", "PxNumTicks" }));
+
+    // Read back without the key, a scroll bar does not track live.
+    UInt32 features = 0;
+    GetControlFeatures(AsControl(RoundTrip(plainBar)), &features);
+    EXPECT_EQ(features & kControlSupportsLiveFeedback, 0u);
 }
 
 // Little arrows
