@@ -2,6 +2,7 @@
 
 #include "Appearance/Text/LexorEngine.h"
 #include "Support/FreshProcess.h"
+#include "Support/PortFixture.h"
 #include "Support/Ref.h"
 
 #include <Plexa/Plexa.h>
@@ -61,6 +62,32 @@ TEST(ThemeTextCacheTest, TextsAskedForOnceDoNotAllStay)
     AskFor(NumberedTexts("Other", kManyTexts));
     AskFor(NumberedTexts("Another", kManyTexts));
     EXPECT_NE(AskFor(NumberedTexts("Once", 1)).front(), first.front());
+}
+
+TEST(ThemeFontCacheTest, APortsFontIsKeptOnceGivenBackAndServesOnlyWhileThePortKeepsItsFontFaceAndSize)
+{
+    const PortTest::World world;
+    const _PxThemeTextInfo info { .version = kPxThemeTextInfoPrivateVersion, .fontID = kThemeCurrentPortFont };
+    const SInt16 size = GetPortTextSize(world.port);
+    const ThemeFontPtr plain = ThemeFontCreate(info);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(ThemeFontCreate(info), plain) << "kept only once it is given back";
+    ThemeFontRelease(plain);
+    EXPECT_EQ(ThemeFontCreate(info), plain);
+
+    TextSize(ToCoordinate(size + 3));
+    EXPECT_NE(ThemeFontCreate(info), plain) << "found for its font and face, but of another size";
+    TextSize(size);
+    TextFace(kFaceBold);
+    const ThemeFontPtr bold = ThemeFontCreate(info);
+    EXPECT_NE(bold, plain);
+    ThemeFontRelease(bold);
+    EXPECT_EQ(ThemeFontCreate(info), bold);
+
+    TextFace(kFaceItalic);
+    ThemeFontRelease(ThemeFontCreate(info));
+    TextFace(kFacePlain);
+    EXPECT_NE(ThemeFontCreate(info), plain) << "a third font and face empties the cache of two";
 }
 
 TEST(ThemeFontCacheTest, WithoutTheFontCachesTheFirstFontOfAnIDIsStillShared)

@@ -93,6 +93,11 @@ TLexorEngine::TLexorEngine(KyStringRef inString, ThemeFontPtr inFont)
 {
 }
 
+TLexorEngine::~TLexorEngine()
+{
+    ThemeFontRelease(fThemeFont);
+}
+
 KyStringRef TLexorEngine::GetThemeTextString() const
 {
     return KyAttributedStringGetString(fString);

@@ -15,6 +15,8 @@ struct TextDimensions {
 class TLexorEngine {
 public:
     TLexorEngine(KyStringRef inString, ThemeFontPtr inFont);
+    TLexorEngine(const TLexorEngine&) = delete;
+    ~TLexorEngine();
 
     KyStringRef GetThemeTextString() const;
     const ThemeFontPtr& GetThemeFont() const { return fThemeFont; }

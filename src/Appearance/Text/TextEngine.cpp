@@ -6,6 +6,7 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Appearance/AppearanceCore/ThemeDrawState.h"
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ OSStatus GetFontInfo(const _PxThemeTextInfo& inInfo, FontInfo* outInfo, Rect* ou
 {
     const ThemeFontPtr font = ThemeFontCreate(inInfo);
     PX_REQUIRE(font != NULL, "exception_NoThemeFont", memFullErr);
+    const ScopeExit giveBack([&] { ThemeFontRelease(font); });
     const VelmoraStyleState style = GetThemeAppearanceStyle(inInfo.state);
     StoreIfWanted(outShadowOutset, font->GetStyleShadowOutset(style));
     StoreIfWanted(outIsStyled, font->GetStyle(style) != nullptr);

@@ -18,7 +18,6 @@
 #include <Plexa/Private/ListenersPrivate.h>
 #include <Plexa/PxGeometry.h>
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -38,18 +37,41 @@ Ref<DwFontRef> DrawingFontOf(ThemeFontID inID)
     return Retained(VelmoraGetIndFontFallbackAsDwFontRef(inID, GetAppTextEncoding(), kOwnFallback));
 }
 
+float GetDefaultSize(ThemeFontID inID)
+{
+    return VelmoraGetFontSize(inID, GetAppTextEncoding());
+}
+
+float GetCurrentPortFontSize()
+{
+    const SInt16 size = GetPortTextSize(GetSkGlobalsThePort());
+    return size > 0 ? size : LMGetSysFontSize();
+}
+
+UInt32 GetIdentifierFromFontFace(SInt16 inFamily, Style inFace)
+{
+    constexpr int kFaceShift = 16;
+    return UInt32 { inFace } << kFaceShift | static_cast<UInt16>(inFamily);
+}
+
+UInt32 CreateCurrentPortIdentifier()
+{
+    const GrafPtr port = GetSkGlobalsThePort();
+    return GetIdentifierFromFontFace(GetPortTextFont(port), GetPortTextFace(port));
+}
+
 class TThemeMetaFont final : public TThemeFont {
 public:
-    TThemeMetaFont(ThemeFontID inID, float inSize)
-        : TThemeFont(inSize)
-        , fID(inID)
+    explicit TThemeMetaFont(const FontKey& inKey)
+        : TThemeFont(inKey, GetDefaultSize(inKey.id))
+        , fID(inKey.id)
     {
-        const bool hasOwnFace = inID == kThemeMenuItemCmdKeyFont;
+        const bool hasOwnFace = fID == kThemeMenuItemCmdKeyFont;
         const RunaFontID face =
-            hasOwnFace ? VelmoraGetIndFontFallbackAsRunaFontID(inID, GetAppTextEncoding(), kOwnFallback) : 0;
-        fDwFont = DrawingFontOf(inID);
-        fLxFont = Adopted(LxFontCreateWithPlatformFont(face, inSize, nullptr, nullptr));
-        PX_CHECK(AdoptTraits(VelmoraGetFontTraits(inID, GetAppTextEncoding())));
+            hasOwnFace ? VelmoraGetIndFontFallbackAsRunaFontID(fID, GetAppTextEncoding(), kOwnFallback) : 0;
+        fDwFont = DrawingFontOf(fID);
+        fLxFont = Adopted(LxFontCreateWithPlatformFont(face, fSize, nullptr, nullptr));
+        PX_CHECK(AdoptTraits(VelmoraGetFontTraits(fID, GetAppTextEncoding())));
     }
 
     DwStyleRef GetStyle(VelmoraStyleState inState) const override
@@ -68,15 +90,16 @@ private:
     const ThemeFontID fID;
 };
 
+/// Always standard: its size is the one that the request asked for.
 class TThemeCurrentPortFont final : public TThemeFont {
 public:
-    TThemeCurrentPortFont(SInt16 inFamily, Style inFace, float inSize)
-        : TThemeFont(inSize)
+    explicit TThemeCurrentPortFont(const FontKey& inKey)
+        : TThemeFont(inKey, inKey.size)
     {
         FMFontStyle intrinsic = kFacePlain;
-        if (CreateDwFontRefWithFontFace(inFamily, inFace, &intrinsic) != noErr || fDwFont == nullptr)
+        if (CreateDwFontRefWithFontFace(inKey.family, inKey.face, &intrinsic) != noErr || fDwFont == nullptr)
             fDwFont = DrawingFontOf(kThemeSystemFont);
-        fLxFont = Adopted(LxFontCreateWithGraphicsFont(fDwFont, inSize, nullptr, nullptr));
+        fLxFont = Adopted(LxFontCreateWithGraphicsFont(fDwFont, fSize, nullptr, nullptr));
 
         constexpr std::pair<Style, LxFontSymbolicTraits> kTraits[] = {
             { kFaceBold, kLxFontBoldTrait },
@@ -84,7 +107,7 @@ public:
             { kFaceCondense, kLxFontCondensedTrait },
             { kFaceExtend, kLxFontExpandedTrait },
         };
-        fSynthesized = static_cast<Style>(inFace & ~intrinsic);
+        fSynthesized = static_cast<Style>(inKey.face & ~intrinsic);
         LxFontSymbolicTraits traits = 0;
         for (const auto& [face, trait] : kTraits)
             SetBits(traits, trait, fSynthesized & face);
@@ -110,15 +133,6 @@ private:
     }
 };
 
-struct FontKey {
-    ThemeFontID id;
-    float size;
-    SInt16 family = 0;
-    Style face = kFacePlain;
-
-    auto operator<=>(const FontKey&) const = default;
-};
-
 FontKey KeyOf(const _PxThemeTextInfo& inInfo)
 {
     FontKey key { inInfo.fontID, 0 };
@@ -126,9 +140,9 @@ FontKey KeyOf(const _PxThemeTextInfo& inInfo)
         const GrafPtr port = GetSkGlobalsThePort();
         key.family = GetPortTextFont(port);
         key.face = GetPortTextFace(port);
-        key.size = GetPortTextSize(port) > 0 ? GetPortTextSize(port) : LMGetSysFontSize();
+        key.size = GetCurrentPortFontSize();
     } else {
-        key.size = VelmoraGetFontSize(inInfo.fontID, GetAppTextEncoding());
+        key.size = GetDefaultSize(inInfo.fontID);
     }
     const bool mayHaveCustomSize =
         inInfo.version == kPxThemeTextInfoTilloVersionZero || inInfo.version == kPxThemeTextInfoPrivateVersion;
@@ -168,6 +182,74 @@ SInt16 RoundUp(float inValue)
     return ToCoordinate(std::ceil(inValue));
 }
 
+/// The appearance's fonts by id, and the port's fonts by font and face: one font for each key, kept for the process.
+template<typename Key>
+using FontCache = std::map<Key, ThemeFontPtr>;
+constexpr size_t kPortFontCacheCapacity = 2;
+
+FontCache<ThemeFontID>& GetThemeFontCache()
+{
+    static auto* const gThemeFontCache = new FontCache<ThemeFontID>;
+    return *gThemeFontCache;
+}
+
+FontCache<UInt32>& GetCurrentPortFontCache()
+{
+    static auto* const gCurrentPortFontCache = new FontCache<UInt32>;
+    return *gCurrentPortFontCache;
+}
+
+bool AreFontCachesEnabled()
+{
+    static const bool sIsEnabled = ThemeCacheEnabled(kThemeFontCache);
+    return sIsEnabled;
+}
+
+template<typename Key>
+ThemeFontPtr FindCompatible(const FontCache<Key>& inCache, const Key& inKey, const _PxThemeTextInfo& inInfo)
+{
+    const auto found = inCache.find(inKey);
+    return found != inCache.end() && found->second->IsCompatible(inInfo) ? found->second : nullptr;
+}
+
+ThemeFontPtr ThemeFontCreateFromStandardMetaFontID(const _PxThemeTextInfo& inInfo)
+{
+    if (ThemeFontPtr font = FindCompatible(GetThemeFontCache(), inInfo.fontID, inInfo))
+        return font;
+    const auto font = std::make_shared<TThemeMetaFont>(KeyOf(inInfo));
+    PX_REQUIRE(font->GetLxFontRef() != NULL, "CantCreateFont", ThemeFontPtr {});
+    // Kept whatever the cache switch says; the switch stops only what the releases would keep.
+    GetThemeFontCache().try_emplace(inInfo.fontID, font);
+    return font;
+}
+
+ThemeFontPtr ThemeFontCreateFromCurrentPortFont(const _PxThemeTextInfo& inInfo)
+{
+    if (ThemeFontPtr font = FindCompatible(GetCurrentPortFontCache(), CreateCurrentPortIdentifier(), inInfo))
+        return font;
+    const auto font = std::make_shared<TThemeCurrentPortFont>(KeyOf(inInfo));
+    PX_REQUIRE(font->GetLxFontRef() != NULL, "CantCreateFont", ThemeFontPtr {});
+    return font;
+}
+
+void ThemeFontReleaseMetaFont(ThemeFontPtr inFont)
+{
+    if (inFont->IsStandard() && AreFontCachesEnabled())
+        GetThemeFontCache().try_emplace(inFont->GetThemeFontID(), std::move(inFont));
+}
+
+/// Kept under the font of the port that is current now; a third font and face empties the cache first.
+void ThemeFontReleasePortFont(ThemeFontPtr inFont)
+{
+    const UInt32 identifier = CreateCurrentPortIdentifier();
+    FontCache<UInt32>& cache = GetCurrentPortFontCache();
+    if (!AreFontCachesEnabled() || cache.contains(identifier))
+        return;
+    if (cache.size() >= kPortFontCacheCapacity)
+        cache.clear();
+    cache.emplace(identifier, std::move(inFont));
+}
+
 }
 
 bool ThemeCacheEnabled(ThemeCacheType inType)
@@ -187,28 +269,22 @@ KyStringRef GetEllipsisString()
 
 ThemeFontPtr ThemeFontCreate(const _PxThemeTextInfo& inInfo)
 {
-    constexpr size_t kCapacity = 64;
-    static const bool sIsCached = ThemeCacheEnabled(kThemeFontCache);
-    static auto* const sFonts = new std::map<FontKey, ThemeFontPtr>;
-    const FontKey key = KeyOf(inInfo);
-    if (const auto found = sFonts->find(key); found != sFonts->end())
-        return found->second;
+    return inInfo.fontID == kThemeCurrentPortFont ? ThemeFontCreateFromCurrentPortFont(inInfo)
+                                                  : ThemeFontCreateFromStandardMetaFontID(inInfo);
+}
 
-    ThemeFontPtr font;
-    if (key.id == kThemeCurrentPortFont)
-        font = std::make_shared<TThemeCurrentPortFont>(key.family, key.face, key.size);
+void ThemeFontRelease(ThemeFontPtr inFont)
+{
+    PX_REQUIRE(inFont != NULL, "inFont != NULL");
+    if (inFont->GetThemeFontID() == kThemeCurrentPortFont)
+        ThemeFontReleasePortFont(std::move(inFont));
     else
-        font = std::make_shared<TThemeMetaFont>(key.id, key.size);
-    PX_REQUIRE(font->GetLxFontRef() != NULL, "CantCreateFont", ThemeFontPtr {});
-    if (sFonts->size() >= kCapacity)
-        sFonts->clear();
-    // Without the font caches, the first font made for an appearance's id is kept all the same; only what would be
-    // kept when its users let it go is not.
-    const bool isFirstOfItsID = key.id != kThemeCurrentPortFont
-        && std::ranges::none_of(*sFonts, [&](const auto& inEntry) { return inEntry.first.id == key.id; });
-    if (sIsCached || isFirstOfItsID)
-        sFonts->emplace(key, font);
-    return font;
+        ThemeFontReleaseMetaFont(std::move(inFont));
+}
+
+bool TThemeFont::IsCompatible(const _PxThemeTextInfo& inInfo) const
+{
+    return KeyOf(inInfo) == fKey;
 }
 
 bool TThemeFont::AdoptTraits(LxFontSymbolicTraits inTraits)

@@ -15,10 +15,27 @@ enum ThemeCacheType : UInt8 {
 };
 bool ThemeCacheEnabled(ThemeCacheType inType);
 
+/// What a request asks of a font: an appearance's font at a size, or the current port's font, face and size.
+struct FontKey {
+    ThemeFontID id;
+    float size;
+    SInt16 family = 0;
+    Style face = kFacePlain;
+
+    auto operator<=>(const FontKey&) const = default;
+};
+
 class TThemeFont {
 public:
     TThemeFont(const TThemeFont&) = delete;
     virtual ~TThemeFont() = default;
+
+    const FontKey& GetKey() const { return fKey; }
+    ThemeFontID GetThemeFontID() const { return fKey.id; }
+    /// Whether the font serves the request as it is, in the current port.
+    bool IsCompatible(const _PxThemeTextInfo& inInfo) const;
+    /// Made at its font's own size.
+    bool IsStandard() const { return !fIsCustomSize; }
 
     float GetSize() const { return fSize; }
     LxFontRef GetLxFontRef() const { return fLxFont; }
@@ -40,15 +57,19 @@ public:
     virtual Rect GetStyleShadowOutset(VelmoraStyleState) const { return {}; }
 
 protected:
-    explicit TThemeFont(float inSize)
-        : fSize(inSize)
+    TThemeFont(const FontKey& inKey, float inDefaultSize)
+        : fKey(inKey)
+        , fSize(inKey.size)
+        , fIsCustomSize(inKey.size != inDefaultSize)
     {
     }
 
     /// False, and no change, when the family has no such face.
     bool AdoptTraits(LxFontSymbolicTraits inTraits);
 
+    const FontKey fKey;
     const float fSize;
+    const bool fIsCustomSize;
     Ref<LxFontRef> fLxFont;
     Ref<DwFontRef> fDwFont;
     Style fSynthesized = kFacePlain;
@@ -62,7 +83,12 @@ private:
 
 using ThemeFontPtr = std::shared_ptr<TThemeFont>;
 
-/// Equal requests share one font. Null when none can be made.
+/// A font for the request, one that the caches kept if it serves, else a new one; null when none can be made. The
+/// caller hands it back with ThemeFontRelease.
 ThemeFontPtr ThemeFontCreate(const _PxThemeTextInfo& inInfo);
+
+/// Gives a font back. An appearance's font at its own size, or the font of the port that is now current, may be kept
+/// for later requests.
+void ThemeFontRelease(ThemeFontPtr inFont);
 
 KyStringRef GetEllipsisString();

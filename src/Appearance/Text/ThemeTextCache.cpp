@@ -17,10 +17,10 @@ constexpr size_t kThemeTextCacheCapacity = 1024;
 /// The most that the cache grows to, and the most flushed texts that it remembers.
 constexpr size_t kMostThemeTexts = 1 << 16;
 
-/// Borrows both from the text that it stands for.
+/// Borrows the string from the text that it stands for. Two fonts of one key set text alike.
 struct TextKey {
     KyStringRef string;
-    const TThemeFont* font;
+    FontKey font;
 
     bool operator==(const TextKey& inOther) const { return font == inOther.font && KyEqual(string, inOther.string); }
 };
@@ -28,7 +28,10 @@ struct TextKey {
 struct TextHash {
     size_t operator()(const TextKey& inKey) const
     {
-        return KyHash(inKey.string) ^ std::hash<const void*>()(inKey.font);
+        const FontKey& font = inKey.font;
+        const size_t fontHash = std::hash<UInt32>()(UInt32 { font.id } << 16 ^ static_cast<UInt16>(font.family))
+            ^ std::hash<float>()(font.size) ^ std::hash<UInt8>()(font.face);
+        return KyHash(inKey.string) ^ fontHash;
     }
 };
 
@@ -39,10 +42,12 @@ class TThemeTextCache {
 public:
     std::shared_ptr<TLexorEngine> Create(KyStringRef inString, const ThemeFontPtr& inFont)
     {
-        const TextKey key { inString, inFont.get() };
+        const TextKey key { inString, inFont->GetKey() };
         const size_t hash = TextHash()(key);
-        if (const auto found = fTexts.find(key); found != fTexts.end())
+        if (const auto found = fTexts.find(key); found != fTexts.end()) {
+            ThemeFontRelease(inFont);
             return found->second;
+        }
         auto text = std::make_shared<TLexorEngine>(inString, inFont);
         if (!fIsEnabled)
             return text;
@@ -50,7 +55,7 @@ public:
             ++fAskedAgain;
         if (fTexts.size() >= fCapacity)
             Flush();
-        fTexts.emplace(TextKey { text->GetThemeTextString(), inFont.get() }, text);
+        fTexts.emplace(TextKey { text->GetThemeTextString(), inFont->GetKey() }, text);
         return text;
     }
 
@@ -99,8 +104,11 @@ ThemeFontPtr FontFor(KyStringRef inString, const _PxThemeTextInfo& inInfo)
     if (inInfo.fontID == kThemeCurrentPortMenuFont) {
         _PxThemeTextInfo inPortFont = inInfo;
         inPortFont.fontID = kThemeCurrentPortFont;
-        if (ThemeFontPtr font = ThemeFontCreate(inPortFont); font != nullptr && font->CanRender(inString))
-            return font;
+        if (ThemeFontPtr font = ThemeFontCreate(inPortFont); font != nullptr) {
+            if (font->CanRender(inString))
+                return font;
+            ThemeFontRelease(std::move(font));
+        }
     }
     return ThemeFontCreate(inInfo);
 }
