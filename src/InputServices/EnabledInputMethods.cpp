@@ -178,12 +178,11 @@ KyArrayRef ReadEnabledInputMethodsOfClass(TextServiceClass inClass)
         return names.Leak();
     ResetPasteboardTextServiceCollection(kPBEnabledInputMethods);
     const auto stored = Adopted(CopyInputServicesPreference(kEnabledInputMethodsOfClassKey));
-    if (stored == nullptr)
-        return nullptr;
     const auto dict = KyCast<KyDictionaryRef>(stored);
-    PX_REQUIRE_AS(dict != nullptr, "KyGetTypeID( kyDict ) == KyDictionaryGetTypeID()",
+    PX_REQUIRE_AS(stored == nullptr || dict != nullptr, "KyGetTypeID( kyDict ) == KyDictionaryGetTypeID()",
         "ReadEnabledInputMethodsOfClass_NotKyDict", (KyArrayRef) nullptr);
-    const KyTypeRef value = KyDictionaryGetValue(dict, MakeClassKey(inClass));
+    // With nothing stored the class has no entry, and is marked as one without enabled input methods.
+    const KyTypeRef value = dict != nullptr ? KyDictionaryGetValue(dict, MakeClassKey(inClass)) : nullptr;
     const auto array = KyCast<KyArrayRef>(value);
     PX_REQUIRE_AS(value == nullptr || array != nullptr, "KyGetTypeID( kyArray ) == KyArrayGetTypeID()",
         "ReadEnabledInputMethodsOfClass_NotKyArray", (KyArrayRef) nullptr);

@@ -341,3 +341,21 @@ TEST_F(TextServiceClassesTest, StoredModesOfTheWrongFormAreReportedByTheirWrongE
                 "kKeyboardLayoutInputClass )" }));
     }
 }
+
+TEST_F(TextServiceClassesTest, AClassWithNothingStoredIsMarkedOnThePasteboardAsOneWithoutEnabledInputMethods)
+{
+    if (!RegisterAlone())
+        return;
+    Store(KYSTR("OrvelEnabledInputMethodsOfClass"), nullptr);
+    EXPECT_EQ(Adopted(ReadEnabledInputMethodsOfClass(kInkInputMethodClass)), nullptr);
+    PasteboardTextServiceCollectionIteratorRef iterator = nullptr;
+    ASSERT_TRUE(CreatePasteboardTextServiceCollectionIterator(kPBEnabledInputMethods, &iterator));
+    std::vector<std::pair<TextServiceClass, UInt8>> elements;
+    TextServiceClass tsClass = 0;
+    Str255 name {};
+    while (GetNextPasteboardTextServiceCollection(iterator, nullptr, &tsClass, nullptr, name))
+        elements.emplace_back(tsClass, name[0]);
+    DisposePasteboardTextServiceCollectionIterator(iterator);
+    EXPECT_EQ(elements, (std::vector<std::pair<TextServiceClass, UInt8>> { { kInkInputMethodClass, 0 } }))
+        << "one element of the class, with an empty name";
+}
