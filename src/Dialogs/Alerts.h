@@ -8,6 +8,14 @@
 
 #include <optional>
 
+/// The icons of an alert icon id, each retained for the caller: the icon itself, and the badge drawn over a quarter
+/// of it, if any.
+struct AlertIcons {
+    IconRef main = nullptr;
+    IconRef badge = nullptr;
+};
+/// The stop and note icons are the application's own where it has one; false when the id has no icon.
+bool GetIconRefForAlertIcon(SInt16 inIconID, AlertIcons& outIcons);
 /// Draws the stop, note or caution icon of an alert icon id, with the application's icon as its badge where it has
 /// one; false when the id has no icon. The context may be null for the current port.
 bool PlotIconRefForAlertIcon(SInt16 inIconID, const Rect* inRect, IconAlignmentType inAlign,

@@ -10,6 +10,7 @@
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -622,6 +623,57 @@ TEST_P(ButtonTest, IconViewShowsAlertIconsForTheirIdsAndIsHitOnItsMask)
         EXPECT_EQ(TestControl(fControl, corner), kControlNoPart) << id;
         DisposeControl(fControl);
     }
+}
+
+TEST_P(ButtonTest, IconViewShowsAnAlertIconAsAlertsShowIt)
+{
+    // The stop and note icons are the application's own; the caution icon wears it as a badge on its right half.
+    IconRef application = nullptr;
+    ASSERT_EQ(GetCurrentAppIcon(&application), noErr);
+    const Rect left { 20, 20, 84, 84 }, right { 20, 100, 84, 164 };
+    const auto look = [&](Rect inArea, bool inLeftHalfOnly = false) {
+        OffsetRect(&inArea, kContent.left, kContent.top);
+        if (inLeftHalfOnly)
+            inArea.right = SInt16((inArea.left + inArea.right) / 2);
+        return Desk::Pixels(inArea);
+    };
+    const auto show = [&](const Rect& inArea, const ControlButtonContentInfo& inContent) {
+        ControlRef view = nullptr;
+        EXPECT_EQ(CreateIconControl(fWindow, &inArea, &inContent, true, &view), noErr);
+        return view;
+    };
+    const auto alert = [](SInt16 inID) {
+        return ControlButtonContentInfo { kControlContentAlertIconRes, { .resID = inID } };
+    };
+    const auto icon = [](IconRef inIcon) {
+        return ControlButtonContentInfo { kControlContentIconRef, { .iconRef = inIcon } };
+    };
+
+    ControlRef plain = show(right, icon(application));
+    for (const SInt16 id : { kStopIcon, kNoteIcon }) {
+        const ControlRef shown = show(left, alert(id));
+        DrawControls(fWindow);
+        Settle();
+        EXPECT_EQ(look(left), look(right)) << id;
+        DisposeControl(shown);
+    }
+    DisposeControl(plain);
+
+    const Ref<IconRef> caution = SystemIcon(kAlertCautionIcon);
+    plain = show(right, icon(caution));
+    ControlRef shown = show(left, alert(kCautionIcon));
+    DrawControls(fWindow);
+    Settle();
+    EXPECT_EQ(look(left, true), look(right, true));
+    EXPECT_NE(look(left), look(right));
+    DisposeControl(shown);
+
+    // An id that names no alert icon shows nothing.
+    shown = show(left, alert(-3822));
+    DrawControls(fWindow);
+    Settle();
+    const auto nothing = look(left);
+    EXPECT_EQ(std::set(nothing.begin(), nothing.end()).size(), 1u);
 }
 
 TEST_P(ButtonTest, PopupInAGroupBoxIsAsTallAsOneInARow)

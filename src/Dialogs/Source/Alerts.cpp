@@ -124,10 +124,7 @@ void InstallAlertIcons()
     }
 }
 
-struct AlertIcons {
-    IconRef main = nullptr;
-    IconRef badge = nullptr;
-};
+}
 
 bool GetIconRefForAlertIcon(SInt16 inIconID, AlertIcons& outIcons)
 {
@@ -154,6 +151,8 @@ bool GetIconRefForAlertIcon(SInt16 inIconID, AlertIcons& outIcons)
         outIcons.badge = application;
     return true;
 }
+
+namespace {
 
 void PlotAnIcon(IconRef inIcon, const Rect& inRect, IconAlignmentType inAlign, IconTransformType inTransform,
     DwContextRef inContext)

@@ -1,11 +1,23 @@
 // The view that shows an icon, and stands the system's icons in for the ids that once named them.
 
+#include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Controls/Definitions/Buttons/PxImageButton.h"
+#include "Dialogs/Alerts.h"
 
 #include <Plexa/IconView.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 
 namespace {
+
+/// The icon that an alert icon id shows, without the badge that may be drawn over it.
+LoadedContent AlertIcon(SInt16 inID)
+{
+    AlertIcons icons;
+    if (!GetIconRefForAlertIcon(inID, icons))
+        return {};
+    const Ref<IconRef> main = Adopted(icons.main), badge = Adopted(icons.badge);
+    return LoadedContent({ kControlContentIconRef, { .iconRef = main } });
+}
 
 class PxIconView : public PxImageButton {
 public:
@@ -135,7 +147,13 @@ public:
         EraseBehindPortBasedView(*this, GetBounds());
         const SInt32 transform = fTransform | CalculateTransformForControl(GetControlRef(), kViewPartIcon)
             | (ShowsFocus() ? kTransformShadow : kTransformNone);
-        (fSubstitute ? fSubstitute : fLoaded).Draw(*this, GetBounds(), fAlignment, LowHalf(transform), context);
+        if (fSpec.contentType != kControlContentAlertIconRes)
+            return (fSubstitute ? fSubstitute : fLoaded)
+                .Draw(*this, GetBounds(), fAlignment, LowHalf(transform), context);
+        // As the alerts of dialogs show it, with the application's icon standing in or worn as a badge.
+        const Flipped flipped = Flipped::Upward(context, kPxThemeOrientationNormal, GetBounds());
+        const Rect bounds = GetSkBounds();
+        PlotIconRefForAlertIcon(fSpec.u.resID, &bounds, fAlignment, LowHalf(transform), context);
     }
 
 private:
@@ -166,9 +184,9 @@ private:
         PX_REQUIRE(loaded || !IsResourceContent(type), "cantLoadIconData", resNotFound);
         fLoaded = std::move(loaded);
         fSpec = inSpec;
-        if (type == kControlContentAlertIconRes)
-            inSpec.contentType = kControlContentICONRes;
-        fSubstitute = LoadedContent::Substitute(inSpec);
+        // What an alert icon shows is what it is hit on.
+        fSubstitute =
+            type == kControlContentAlertIconRes ? AlertIcon(inSpec.u.resID) : LoadedContent::Substitute(inSpec);
         return noErr;
     }
 
