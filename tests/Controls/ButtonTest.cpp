@@ -1205,6 +1205,196 @@ TEST_P(ButtonTest, BevelButtonIconTakesTheLargestTierThatFitsAndTitlesAddTheirPa
 
 // The one application that gives its pop-up buttons upside-down bounds, singled out by its signature, read once per
 // process.
+TEST_P(ButtonTest, BevelButtonOptionsKeepToTheirRules)
+{
+    const auto create = [&](ControlBevelThickness inThickness, ControlBevelButtonBehavior inBehavior) {
+        EXPECT_EQ(CreateBevelButtonControl(
+                      fWindow, &fBounds, KYSTR("Pen"), inThickness, inBehavior, nullptr, 0, 0, 0, &fControl),
+            noErr);
+        return fControl;
+    };
+    const auto get = [&](OSType inTag) {
+        SInt16 value = -99;
+        EXPECT_EQ(GetViewData(fControl, inTag, &value), noErr) << FourCharString(inTag);
+        return value;
+    };
+
+    // Each thickness has its kind of bevel, and any other the middle one; a held menu waits only on a button that
+    // holds a value.
+    const struct {
+        ControlBevelThickness thickness;
+        ControlBevelButtonBehavior behavior;
+        ThemeButtonKind kind;
+        SInt32 menuDelay;
+    } made[] = {
+        { kControlBevelButtonSmallBevel, kControlBehaviorPushbutton, kThemeSmallBevelButton, 0 },
+        { kControlBevelButtonNormalBevel, kControlBehaviorToggles, kThemeBevelButton, 20 },
+        { kControlBevelButtonLargeBevel, kControlBehaviorSticky, kThemeLargeBevelButton, 20 },
+        { 7, kControlBehaviorSticky | kControlBehaviorOffsetContents, kThemeBevelButton, 20 },
+    };
+    for (const auto& row : made) {
+        create(row.thickness, row.behavior);
+        EXPECT_EQ(get(kControlBevelButtonKindTag), SInt16(row.kind)) << row.thickness;
+        SInt32 delay = -1;
+        GetViewData(fControl, kControlBevelButtonMenuDelayTag, &delay);
+        EXPECT_EQ(delay, row.menuDelay) << row.thickness;
+        DisposeControl(fControl);
+    }
+
+    // Offsets are never negative, and a placement beside the graphic or around it aligns the title to suit.
+    create(kControlBevelButtonNormalBevel, kControlBehaviorPushbutton);
+    SetViewData(fControl, kControlBevelButtonTextOffsetTag, SInt16 { -4 });
+    EXPECT_EQ(get(kControlBevelButtonTextOffsetTag), 0);
+    SetBevelButtonGraphicAlignment(fControl, kControlBevelButtonAlignLeft, 7, 3);
+    SetViewData(fControl, kControlBevelButtonGraphicOffsetTag, MakePoint(7, -1));
+    Point offset {};
+    GetViewData(fControl, kControlBevelButtonGraphicOffsetTag, &offset);
+    EXPECT_EQ(offset.h, 7);
+    EXPECT_EQ(offset.v, 0);
+    const struct {
+        ControlButtonTextPlacement placement;
+        ControlButtonTextAlignment alignment;
+    } placements[] = {
+        { kControlBevelButtonPlaceToRightOfGraphic, kControlBevelButtonAlignTextFlushLeft },
+        { kControlBevelButtonPlaceToLeftOfGraphic, kControlBevelButtonAlignTextFlushRight },
+        { kControlBevelButtonPlaceSysDirection, kControlBevelButtonAlignTextSysDirection },
+        { kControlBevelButtonPlaceBelowGraphic, kControlBevelButtonAlignTextCenter },
+        { kControlBevelButtonPlaceAboveGraphic, kControlBevelButtonAlignTextCenter },
+        { kControlBevelButtonPlaceNormally, kControlBevelButtonAlignTextFlushRight },
+    };
+    for (const auto& row : placements) {
+        SetBevelButtonTextAlignment(fControl, kControlBevelButtonAlignTextFlushRight, 9);
+        EXPECT_EQ(SetBevelButtonTextPlacement(fControl, row.placement), noErr);
+        EXPECT_EQ(get(kControlBevelButtonTextAlignTag), row.alignment) << row.placement;
+        EXPECT_EQ(get(kControlBevelButtonTextOffsetTag), 0) << row.placement;
+    }
+
+    // The menu value needs a menu, and stays among its items.
+    EXPECT_EQ(SetBevelButtonMenuValue(fControl, 2), kDataNotSupportedErr);
+    EXPECT_EQ(get(kControlBevelButtonMenuValueTag), 0);
+    MenuRef menu = nullptr;
+    CreateNewMenu(400, 0, &menu);
+    for (int item = 0; item < 5; ++item)
+        AppendMenuItemTextWithKyString(menu, KYSTR("Item"), 0, 0, nullptr);
+    SetViewData(fControl, kControlBevelButtonOwnedMenuRefTag, menu);
+    for (const auto& [given, kept] : { std::pair<SInt16, SInt16> { 0, 1 }, { 99, 5 }, { 3, 3 }, { -7, 1 } }) {
+        EXPECT_EQ(SetBevelButtonMenuValue(fControl, given), noErr) << given;
+        EXPECT_EQ(get(kControlBevelButtonMenuValueTag), kept) << given;
+    }
+
+    // A menu that becomes one of a single value loses its marks; a set without a buffer changes nothing.
+    SetViewData(fControl, kControlBevelButtonIsMultiValueMenuTag, Boolean { true });
+    for (MenuItemIndex item = 1; item <= 5; ++item)
+        CheckMenuItem(menu, item, true);
+    EXPECT_EQ(SetControlData(fControl, 0, kControlBevelButtonIsMultiValueMenuTag, sizeof(Boolean), nullptr), noErr);
+    CharParameter mark = 0;
+    GetItemMark(menu, 4, &mark);
+    EXPECT_NE(mark, 0);
+    SetViewData(fControl, kControlBevelButtonIsMultiValueMenuTag, Boolean { false });
+    for (MenuItemIndex item = 1; item <= 5; ++item) {
+        GetItemMark(menu, item, &mark);
+        EXPECT_EQ(mark, 0) << item;
+    }
+}
+
+TEST_P(ButtonTest, BevelButtonGraphicIsOffsetFromTheEdgesThatItIsAlignedTo)
+{
+    const Ref<DwImageRef> image = MakeImage();
+    const ControlButtonContentInfo content { kControlContentDwImageRef, { .imageRef = image.Get() } };
+    const Rect bounds { 20, 20, 100, 100 };
+    ASSERT_EQ(CreateBevelButtonControl(fWindow, &bounds, nullptr, kControlBevelButtonNormalBevel,
+                  kControlBehaviorPushbutton, &content, 0, 0, 0, &fControl),
+        noErr);
+    // The top left corner of the image's red square on the screen.
+    const auto place = [&](ControlButtonGraphicAlignment inAlignment, SInt16 inH, SInt16 inV) {
+        SetBevelButtonGraphicAlignment(fControl, inAlignment, inH, inV);
+        Draw1Control(fControl);
+        Settle();
+        Rect area = bounds;
+        OffsetRect(&area, kContent.left, kContent.top);
+        const auto pixels = Desk::Pixels(area);
+        const int width = area.right - area.left;
+        std::pair corner { width, width };
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            const UInt32 red = (pixels[i] >> 16) & 0xFF, green = (pixels[i] >> 8) & 0xFF;
+            if (red > 0xB0 && green < 0x60)
+                corner = { std::min<int>(corner.first, int(i) % width), std::min<int>(corner.second, int(i) / width) };
+        }
+        return corner;
+    };
+    const struct {
+        ControlButtonGraphicAlignment alignment;
+        int dx, dy;
+    } cases[] = {
+        { kControlBevelButtonAlignCenter, 0, 0 },
+        { kControlBevelButtonAlignLeft, 4, 0 },
+        { kControlBevelButtonAlignRight, -4, 0 },
+        { kControlBevelButtonAlignTop, 0, 2 },
+        { kControlBevelButtonAlignBottom, 0, -2 },
+        { kControlBevelButtonAlignTopLeft, 4, 2 },
+        { kControlBevelButtonAlignBottomRight, -4, -2 },
+    };
+    for (const auto& c : cases) {
+        const auto [x, y] = place(c.alignment, 0, 0);
+        const auto [offsetX, offsetY] = place(c.alignment, 4, 2);
+        EXPECT_LT(x, 80) << c.alignment;
+        EXPECT_EQ(offsetX - x, c.dx) << c.alignment;
+        EXPECT_EQ(offsetY - y, c.dy) << c.alignment;
+    }
+    // The edges that the graphic is aligned to are those of the same room on each side.
+    const auto [left, top] = place(kControlBevelButtonAlignTopLeft, 0, 0);
+    const auto [right, bottom] = place(kControlBevelButtonAlignBottomRight, 0, 0);
+    const auto [middleX, middleY] = place(kControlBevelButtonAlignCenter, 0, 0);
+    EXPECT_NEAR(middleX, (left + right) / 2, 1);
+    EXPECT_NEAR(middleY, (top + bottom) / 2, 1);
+}
+
+TEST_P(ButtonTest, ButtonClassesTakeOnlyTheirSizesAndAnswerOnlyTheirParts)
+{
+    ControlRef push = nullptr, check = nullptr, popup = nullptr, group = nullptr;
+    const Rect groupBounds { 20, 200, 180, 380 };
+    CreatePushButtonControl(fWindow, &fBounds, KYSTR("Save"), &push);
+    CreateCheckBoxControl(fWindow, &fBounds, KYSTR("Check"), 0, true, &check);
+    CreatePopupButtonControl(fWindow, &fBounds, KYSTR("Size:"), kControlPopupButtonNoMenuID, false, 0, 0, 0, &popup);
+    CreatePopupGroupBoxControl(
+        fWindow, &groupBounds, KYSTR("Group"), true, kControlPopupButtonNoMenuID, false, 0, 0, 0, &group);
+
+    // The push button sizes itself but has no large size; the check box has neither.
+    const struct {
+        ControlRef control;
+        ControlSize size;
+        OSStatus status;
+    } sizes[] = {
+        { push, kControlSizeAuto, noErr },
+        { push, kControlSizeLarge, kDataNotSupportedErr },
+        { check, kControlSizeSmall, noErr },
+        { check, kControlSizeAuto, kDataNotSupportedErr },
+        { check, kControlSizeLarge, kDataNotSupportedErr },
+    };
+    for (const auto& row : sizes) {
+        ControlSize before = 0, after = 0;
+        GetViewData(row.control, kControlSizeTag, &before);
+        EXPECT_EQ(SetViewData(row.control, kControlSizeTag, row.size), row.status) << row.size;
+        GetViewData(row.control, kControlSizeTag, &after);
+        EXPECT_EQ(after, row.status == noErr ? row.size : before) << row.size;
+    }
+
+    // Only a group has a content part, and a pop-up group's structure reaches above its bounds to its title.
+    const OwnedRegion area;
+    EXPECT_EQ(GetControlRegion(check, kControlContentMetaPart, area), kInvalidPartCodeErr);
+    EXPECT_EQ(GetControlRegion(popup, kControlContentMetaPart, area), kInvalidPartCodeErr);
+    ASSERT_EQ(GetControlRegion(group, kControlStructureMetaPart, area), noErr);
+    Rect structure {};
+    GetRegionBounds(area, &structure);
+    Rect bounds {};
+    GetControlBounds(group, &bounds);
+    // A composited view answers in its own coordinates.
+    if (GetParam())
+        OffsetRect(&bounds, SInt16(-bounds.left), SInt16(-bounds.top));
+    EXPECT_EQ(structure.top, bounds.top - 3);
+    EXPECT_EQ(structure.bottom, bounds.bottom);
+}
+
 TEST(PopupCompatibilityTest, UpsideDownBoundsDrawNothingAndStillTakeTheClick)
 {
     if (RanInFreshProcess())
