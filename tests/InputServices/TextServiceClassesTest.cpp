@@ -359,3 +359,33 @@ TEST_F(TextServiceClassesTest, AClassWithNothingStoredIsMarkedOnThePasteboardAsO
     EXPECT_EQ(elements, (std::vector<std::pair<TextServiceClass, UInt8>> { { kInkInputMethodClass, 0 } }))
         << "one element of the class, with an empty name";
 }
+
+TEST(TextServiceModesTest, ABundleThatDeclaresModesWithoutAnIdentifierHasNoneAndIsReported)
+{
+    // The text services and their numbers are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const Component nameless = RegisterFakeInputMethod(
+        "Nameless", kKeyboardInputMethodClass, smJapanese, "orvel.test.nameless", { { "orvel.a" } });
+    // The bundle's information, written again before anything reads it, declares the mode without an identifier.
+    auto mode = MakeMutableDictionary();
+    KyDictionarySetValue(mode, KYSTR("tsInputModeIsVisibleKey"), BooleanObject(true));
+    auto list = MakeMutableDictionary();
+    KyDictionarySetValue(list, KYSTR("orvel.a"), mode);
+    auto declaration = MakeMutableDictionary();
+    KyDictionarySetValue(declaration, KYSTR("tsInputModeListKey"), list);
+    auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, KYSTR("ComponentInputModeDict"), declaration);
+    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
+    std::ofstream(MakeFakeBundle("orvel.test.nameless", {}) / "Info.xml", std::ios::binary)
+        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+    GetTextServiceClasses();
+
+    const ReportLog log;
+    KyDictionaryRef modes = nullptr;
+    EXPECT_FALSE(GetComponentInputModeDict(ConvertToTSMID(nameless), &modes));
+    EXPECT_EQ(modes, nullptr);
+    ASSERT_EQ(log.Reports().size(), 1u);
+    EXPECT_EQ(log.Reports().front().text, "Plexa: compBundleID != NULL");
+    EXPECT_EQ(log.Reports().front().label, "GetComponentInputModeDict_BadComponent");
+}
