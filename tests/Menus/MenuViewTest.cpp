@@ -158,6 +158,39 @@ TEST_F(MenuViewTest, AnOpenMenuWindowThatShrinksOrGrowsIsDrawnAsWhenDrawnWhole)
     TrackPopUp(menu, kSpot, 2);
 }
 
+TEST_F(MenuViewTest, EachRowIsDrawnInTheStatesAndTypeOfItsItem)
+{
+    using Row = std::tuple<ThemeMenuState, ThemeMenuItemType, ThemeDrawState, ThemeTextColor>;
+    const MenuRef menu = MakeCustom("One;(Two;Three;Four");
+    SetMenuItemHierarchicalMenu(menu, 3, fSubmenu);
+    std::map<MenuItemIndex, Row> drawn;
+    fAnswer = [&](UInt32 inKind, EventRef inEvent) {
+        if (inKind == kEventMenuDrawItem)
+            drawn[GetParamOrZero<MenuItemIndex>(inEvent, kEventParamMenuItemIndex)] =
+                Row { GetParamOrZero<ThemeMenuState>(inEvent, kEventParamMenuDrawState),
+                    GetParamOrZero<ThemeMenuItemType>(inEvent, kEventParamMenuItemType),
+                    GetParamOrZero<ThemeDrawState>(inEvent, kEventParamThemeDrawState),
+                    GetParamOrZero<ThemeTextColor>(inEvent, kEventParamThemeTextColor) };
+        return OSStatus { eventNotHandledErr };
+    };
+    fDesk.Wait(0.2).Key(kVirtualKeyEscape);
+    TrackPopUp(menu, kSpot, 1);
+    constexpr auto kPopUpRow = ThemeMenuItemType(kThemeMenuItemNoBackground | kThemeMenuItemPopUpBackground);
+    const std::map<MenuItemIndex, Row> expected {
+        { 1,
+            { kThemeMenuSelected, kPopUpRow | kThemeMenuItemAtTop, kThemeStatePressed,
+                kThemeTextColorMenuItemSelected } },
+        { 2, { kThemeMenuDisabled, kPopUpRow, kThemeStateUnavailable, kThemeTextColorMenuItemDisabled } },
+        { 3,
+            { kThemeMenuActive, kPopUpRow | kThemeMenuItemHierarchical, kThemeStateActive,
+                kThemeTextColorMenuItemActive } },
+        { 4,
+            { kThemeMenuActive, kPopUpRow | kThemeMenuItemAtBottom, kThemeStateActive,
+                kThemeTextColorMenuItemActive } },
+    };
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(MenuViewTest, HiddenItemsTakeNoHeightButCountForWidth)
 {
     const MenuRef menu = Make("Short;A much longer item than the first");
