@@ -191,6 +191,30 @@ TEST_F(MenuViewTest, EachRowIsDrawnInTheStatesAndTypeOfItsItem)
     EXPECT_EQ(drawn, expected);
 }
 
+TEST_F(MenuViewTest, ARedrawOfTheBottomRowDrawsOnlyItsItem)
+{
+    const MenuRef menu = MakeCustom("One;Two;Three;Four");
+    std::vector<MenuItemIndex> drawn, redrawn;
+    fAnswer = [&](UInt32 inKind, EventRef inEvent) {
+        if (inKind == kEventMenuDrawItem)
+            drawn.push_back(GetParamOrZero<MenuItemIndex>(inEvent, kEventParamMenuItemIndex));
+        return OSStatus { eventNotHandledErr };
+    };
+    fDesk.Wait(0.2)
+        .Then([&] {
+            drawn.clear();
+            const PxViewRef view = GetMenuData(menu)->GetPrimaryView();
+            PxRect row {};
+            ASSERT_EQ(_PxViewGetPartBounds(view, 4, &row), noErr);
+            PxViewSetNeedsDisplayInRect(view, &row, true);
+        })
+        .Wait(0.2)
+        .Then([&] { redrawn = drawn; })
+        .Key(kVirtualKeyEscape);
+    TrackPopUp(menu);
+    EXPECT_EQ(redrawn, (std::vector<MenuItemIndex> { 4 }));
+}
+
 TEST_F(MenuViewTest, HiddenItemsTakeNoHeightButCountForWidth)
 {
     const MenuRef menu = Make("Short;A much longer item than the first");
