@@ -205,6 +205,10 @@ TEST_P(ClockTest, TaggedDataKeepsToTheTypeAndTheSize)
     EXPECT_EQ(stored.hour * 10000 + stored.minute * 100 + stored.second, 30405);
     EXPECT_EQ(stored.pm, 0) << "this type does not take the marker";
 
+    const Boolean on = true;
+    for (const Size size : { Size(0), Size(sizeof on), Size(sizeof on + 1) })
+        EXPECT_EQ(SetControlData(clock, 0, kControlClockAnimatingTag, size, &on), kDataNotSupportedErr) << size;
+
     ControlFontStyleRec style {};
     style.flags = -1;
     for (const Size wrong : { sizeof style - 1, sizeof style + 1 })
@@ -424,6 +428,37 @@ TEST_P(ClockTest, ClientsSeeTheFieldsAndTheIncrementor)
     EXPECT_TRUE(KyEqual(Attribute(ElementOf(date), KYSTR("AXRole")), KYSTR("AXStaticText")));
     EXPECT_EQ(ChildrenOf(ElementOf(date)), std::vector<UInt64> {});
     EXPECT_TRUE(KyEqual(Attribute(ElementOf(date), KYSTR("AXValue")), KYSTR("15/06/2008"))) << "in index order";
+
+    // Without the century in the short date, a client reads two digits of the year, though four are drawn.
+    Intl0Rec shortYear = Formats(kDateOrderMDY, timeCycle12);
+    shortYear.shrtDateFmt &= ~kDateShowsCentury;
+    UseFormats(shortYear);
+    EXPECT_TRUE(KyEqual(Attribute(ElementOf(date), KYSTR("AXValue")), KYSTR("15/06/08")));
+}
+
+TEST_P(ClockTest, LiveDateClockTurnsAtMidnightAndThenDaily)
+{
+    SetClockTo(2008, 6, 15, 23, 58, 30);
+    const ControlRef clock = MakeClock(kControlClockTypeMonthDayYear, kControlClockFlagLive);
+    Settle();
+    std::vector<SInt16> days;
+    // The first wait lands before midnight; the next fires are at half a minute past it, once a day.
+    for (const double wait : { 60.0, 70.0, 86300.0, 120.0 })
+        fDesk.Wait(wait).Then([&] { days.push_back(DateOf(clock).day); });
+    fDesk.Run();
+    EXPECT_EQ(days, (std::vector<SInt16> { 15, 16, 16, 17 }));
+}
+
+TEST_P(ClockTest, ReturnSetsTheTimeOnlyWhenTheClockWasChanged)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeHourMinute, kControlClockFlagLive);
+    SetKeyboardFocus(fWindow, clock, kControlClockHourDayPart);
+    SetClockTo(2008, 6, 15, 14, 0, 0);
+    fDesk.Key(kVirtualKeyReturn).Run();
+    EXPECT_EQ(Now().hour, 14) << "an unchanged clock leaves the system clock alone";
+    fDesk.Key(kVirtualKeyDownArrow).Key(kVirtualKeyReturn).Run();
+    EXPECT_EQ(Now().hour, 9);
+    EXPECT_EQ(Focus(), clock) << "Return does not end the editing";
 }
 
 TEST_P(ClockTest, LiveClockRestsWhileHiddenOrStopped)
