@@ -382,11 +382,12 @@ TEST_P(ButtonTest, ArchivesKeepTheIconsThatTheyName)
     const Ref<IconRef> cautionIcon = SystemIcon(kAlertCautionIcon);
     ControlButtonContentInfo content { kControlContentIconRef, { .iconRef = cautionIcon.Get() } };
     const Rect second = Row(1);
-    ControlRef round = nullptr, well = nullptr, bare = nullptr;
+    ControlRef round = nullptr, well = nullptr, icon = nullptr, bare = nullptr;
     CreateRoundButtonControl(fWindow, &fBounds, kControlSizeLarge, &content, &round);
     CreateImageWellControl(fWindow, &second, &content, &well);
+    CreateIconControl(fWindow, &second, &content, false, &icon);
     CreateRoundButtonControl(fWindow, &fBounds, kControlSizeNormal, nullptr, &bare);
-    for (const ControlRef control : { round, well }) {
+    for (const ControlRef control : { round, well, icon }) {
         ASSERT_EQ(SetViewData(control, kControlIconTypeAndCreatorTag, caution), noErr);
         const Ref<KyTypeRef> once = RoundTrip(control);
         ASSERT_NE(once.Get(), nullptr);
@@ -402,6 +403,36 @@ TEST_P(ButtonTest, ArchivesKeepTheIconsThatTheyName)
     ControlKind kind {};
     GetControlKind(AsControl(bareCopy), &kind);
     EXPECT_EQ(kind.kind, kControlKindRoundButton);
+}
+
+TEST_P(ButtonTest, PictureViewArchiveKeepsItsSettingsButNotAPictureHandedToIt)
+{
+    Rect frame { 0, 0, 40, 40 };
+    PicHandle picture = OpenPicture(&frame);
+    PaintRect(&frame);
+    ClosePicture();
+    const ControlButtonContentInfo content { kControlContentPictHandle, { .picture = picture } };
+    ASSERT_EQ(CreatePictureControl(fWindow, &fBounds, &content, false, &fControl), noErr);
+    ASSERT_EQ(
+        SetViewData(fControl, kControlPictureInterpolationQualityTag, DwInterpolationQuality { kDwInterpolationNone }),
+        noErr);
+
+    const Ref<KyTypeRef> decoded = RoundTrip(fControl);
+    ASSERT_NE(decoded.Get(), nullptr);
+    const ControlRef copy = AsControl(decoded);
+    PicHandle kept = picture;
+    DwInterpolationQuality quality = kDwInterpolationHigh;
+    EXPECT_EQ(GetViewData(copy, kControlPictureHandleTag, &kept), noErr);
+    EXPECT_EQ(kept, nullptr);
+    EXPECT_EQ(GetViewData(copy, kControlPictureInterpolationQualityTag, &quality), noErr);
+    EXPECT_EQ(quality, kDwInterpolationNone);
+    // It still tracks clicks.
+    UInt32 features = 0;
+    GetControlFeatures(copy, &features);
+    EXPECT_NE(features & kControlHandlesTracking, 0u);
+    EXPECT_EQ(features & kControlInvertsUpDownMeaning, 0u);
+    DisposeControl(fControl);
+    KillPicture(picture);
 }
 
 TEST_P(ButtonTest, PopupGroupBoxFrameLiesBelowTheTitle)
