@@ -273,6 +273,44 @@ TEST_F(MenuBarTest, TitlesAreHitFromTheLeftEdgeAndTheFocusStopsAtEitherEnd)
     HiliteMenu(0);
 }
 
+TEST_F(MenuBarTest, BarCallsRefuseWhatIsNotAMenuOrABarView)
+{
+    const MenuRef file = Install(1, "File");
+    fDesk.Run();
+    static int sNotAMenu = 0;
+    const auto bogus = reinterpret_cast<MenuRef>(&sNotAMenu);
+    const MenuRef notARoot = Make("Plain", 7);
+    Rect title {};
+    const OSStatus answers[][2] = {
+        { HiliteMenuTitle(bogus, file, false), menuInvalidErr },
+        { HiliteMenuTitle(notARoot, file, false), menuInvalidErr },
+        { HiliteMenuTitle(nullptr, bogus, false), menuInvalidErr },
+        { _GetMenuTitleBounds(bogus, file, &title), menuInvalidErr },
+        { _GetMenuTitleBounds(nullptr, bogus, &title), menuInvalidErr },
+        { _GetMenuTitleBounds(nullptr, notARoot, &title), paramErr },
+    };
+    for (const auto& [answer, expected] : answers)
+        EXPECT_EQ(answer, expected);
+    EXPECT_EQ(GetHilitedMenu(nullptr), nullptr);
+
+    const PxViewRef bar = GetMenuBarView(nullptr, false);
+    const PxViewRef frame = PxViewGetRoot(PxViewGetWindow(bar));
+    ASSERT_NE(frame, bar);
+    MenuRef menu = nullptr;
+    PxRect space {};
+    EXPECT_EQ(_PxMenuBarViewInvalidateLayout(frame), kInvalidViewErr);
+    EXPECT_EQ(_PxMenuBarViewGetAvailableSpace(frame, &space), kInvalidViewErr);
+    EXPECT_EQ(_PxMenuBarViewGetMenuAtIndex(frame, 1, &menu), kInvalidViewErr);
+    const auto count = static_cast<SInt32>(BarMenuIDs().size());
+    EXPECT_EQ(_PxMenuBarViewGetMenuAtIndex(bar, 0, &menu), paramErr);
+    EXPECT_EQ(_PxMenuBarViewGetMenuAtIndex(bar, count + 1, &menu), paramErr);
+    ASSERT_EQ(_PxMenuBarViewGetMenuAtIndex(bar, count, &menu), noErr);
+    EXPECT_EQ(menu, BarMenu(ItemCount(count)));
+    // The room that is left starts right after the last title.
+    ASSERT_EQ(_PxMenuBarViewGetAvailableSpace(bar, &space), noErr);
+    EXPECT_EQ(space.origin.x, TitleOf(menu).right);
+}
+
 TEST_F(MenuBarTest, TheDesktopLeavesOutTheBarOnlyWhileItShows)
 {
     const Rect screen = (*GetMainDevice())->gdRect;
