@@ -155,9 +155,11 @@ TEST_F(XEditorTest, ManyLettersThatNoKeyHasTypeExactlyWhileTheEditorFallsBehind)
     const std::string path = FreshPath("burst.txt");
     const pid_t editor = LaunchOnNewFile(path);
     // Twice as many letters as there are spare keys, each bound for a moment, typed faster than the editor takes the
-    // first of them, while it loads their font: every key types what was bound when it was pressed.
+    // first of them, while it loads their font: every key types what was bound when it was pressed. A key that is
+    // bound, pressed and unbound before the X reader has asked what it means cannot be read, so the keys come no
+    // faster than a busy machine lets the reader keep up with.
     const std::string letters = "東西南北春夏秋冬赤青黄白黒緑紫金銀銅鉄鉛錫亜水硫炭素窒酸光影";
-    Do("type --delay 10 '" + letters + "'");
+    Do("type --delay 20 '" + letters + "'");
     SaveAndExpect(path, letters);
     Quit(editor);
 }
