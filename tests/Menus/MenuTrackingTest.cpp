@@ -328,6 +328,39 @@ TEST_P(MenuTrackingTest, AKeyboardStartFocusesTheSystemMenuTitleWithNoMenuOpen)
     EXPECT_EQ(fReason, kPxMenuDismissedByUserCancel);
 }
 
+TEST_P(MenuTrackingTest, APositioningBoundsHandlerMayRefuseTheSessionOrNarrowIt)
+{
+    struct Answer {
+        OSStatus status;
+        Rect room;
+    } answer { userCanceledErr, {} };
+    const auto give = [](EventHandlerCallRef, EventRef inEvent, void* inAnswer) -> OSStatus {
+        const auto& [status, room] = *static_cast<const Answer*>(inAnswer);
+        if (status == noErr)
+            SetEventParameter(inEvent, kEventParamAvailableBounds, typeSkRectangle, sizeof(room), &room);
+        return status;
+    };
+    const EventTypeSpec ask { kEventClassMenu, kEventMenuGetPositioningBounds };
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetMenuEventTarget(fPopUp), give, 1, &ask, &answer, handler.Out());
+    fLog.clear();
+    EXPECT_EQ(PopUpMenuSelect(fPopUp, kSpot.v, kSpot.h, 0), 0);
+    EXPECT_TRUE(fLog.empty()) << "a refused session begins nothing";
+
+    // A menu that its view draws keeps inside the bounds given; a definition places its pop-up itself.
+    if (fDrawn == Drawn::kByProcedure)
+        return;
+
+    answer = { noErr, { SInt16(kSpot.v - 3 * kRowHeight), kSpot.h, SInt16(kSpot.v + 3 * kRowHeight), 700 } };
+    Rect shown {};
+    fDesk.Wait(0.2).Then([&] { shown = Bounds(fPopUp); }).Key(kVirtualKeyEscape);
+    TrackPopUp(fPopUp);
+    Rect inside {};
+    SectRect(&shown, &answer.room, &inside);
+    EXPECT_FALSE(EmptyRect(&shown));
+    EXPECT_TRUE(EqualRect(&inside, &shown)) << shown.top << " to " << shown.bottom;
+}
+
 TEST_P(MenuTrackingTest, ActivatingAnotherWindowCancels)
 {
     WindowRef window = nullptr;
