@@ -489,3 +489,29 @@ TEST_P(ClockTest, OptimalSizeMakesRoomForTheFrameAndTheArrows)
     EXPECT_GE(editable.bottom - editable.top, 22);
     EXPECT_EQ((editable.right - editable.left) - (displayOnly.right - displayOnly.left), 20);
 }
+
+TEST_P(ClockTest, SelectionAndRingShowOnlyInTheWindowThatTakesTheKeys)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeHourMinute);
+    // The edit area and the ring around it; the arrows stay live while a field is selected.
+    Rect edit = kClockBounds;
+    edit.right -= 16;
+    OffsetRect(&edit, kContent.left, kContent.top);
+    const auto look = [&] {
+        Draw1Control(clock);
+        Settle();
+        return Desk::Pixels(edit);
+    };
+    const auto atRest = look();
+    SetKeyboardFocus(fWindow, clock, kControlClockMinuteMonthPart);
+    EXPECT_NE(look(), atRest);
+
+    WindowRef other = nullptr;
+    const Rect elsewhere { 400, 500, 500, 700 };
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &elsewhere, &other), noErr);
+    // The keys go to a window that is not shown: this one stays active and only loses the keyboard.
+    SetUserFocusWindow(other);
+    ASSERT_EQ(GetUserFocusWindow(), other);
+    EXPECT_EQ(look(), atRest);
+    DisposeWindow(other);
+}

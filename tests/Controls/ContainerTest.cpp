@@ -679,3 +679,31 @@ TEST_P(ContainerTest, ATabThatIsChosenAndLeftLeavesNoTrace)
                                          << first / (row.right - row.left) << ", column "
                                          << first % (row.right - row.left);
 }
+
+TEST_P(ContainerTest, TheFocusRingOfATabShowsOnlyInTheWindowThatTakesTheKeys)
+{
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two"), KYSTR("Three") });
+    Show();
+    Rect row {};
+    OffsetRect(GetControlBounds(tabs, &row), kContent.left, kContent.top);
+    row.bottom = row.top + 40;
+    const auto redraw = [&] {
+        Draw1Control(tabs);
+        fDesk.Run();
+        return Desk::Pixels(row);
+    };
+    const auto unfocused = redraw();
+    SetKeyboardFocus(fWindow, tabs, kControlFocusNextPart);
+    ASSERT_EQ(FocusPartOf(tabs), 1);
+    EXPECT_NE(redraw(), unfocused) << "the ring shows";
+
+    WindowRef other = nullptr;
+    const Rect elsewhere { 400, 500, 500, 700 };
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &elsewhere, &other), noErr);
+    // The keys go to a window that is not shown: this one stays active and only loses the keyboard.
+    SetUserFocusWindow(other);
+    ASSERT_EQ(GetUserFocusWindow(), other);
+    ASSERT_TRUE(IsControlActive(tabs));
+    EXPECT_EQ(redraw(), unfocused);
+    DisposeWindow(other);
+}
