@@ -103,7 +103,10 @@ TEST(PreviewTest, RecentDatesAreTodayOrYesterdayByWholeDaysSinceTheReference)
 
 TEST(ChecksumTest, ReadsWordsHighByteFirstAndNoticesTheirOrder)
 {
+    EXPECT_EQ(CheckSumDataPtr("abc", 0), 0u);
     EXPECT_EQ(CheckSumDataPtr("abc", 3), 0x61626300u);
+    // Even bits from the plain sum 0xD8DADCDE, odd ones from the rotated sum 0xF4081C2F.
+    EXPECT_EQ(CheckSumDataPtr("abcdwxyz", 8), 0xF0585C7Eu);
     EXPECT_NE(CheckSumDataPtr("abcdwxyz", 8), CheckSumDataPtr("wxyzabcd", 8));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
+#include "Support/Ref.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/DefinitionRegistry.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
@@ -11,8 +12,10 @@
 
 #include <Platform/Collections.h>
 #include <Platform/KyPreferences.h>
+#include <Platform/Memory.h>
 #include <Platform/OvEvents.h>
 #include <Platform/Processes.h>
+#include <Platform/Resources.h>
 #include <Plexa/SearchWindow.h>
 #include <Plexa/Translation.h>
 
@@ -20,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -171,4 +175,79 @@ TEST(FileHelperTest, ADraggedFileCarriesItsOwnTypeAndAFolderOrAVolumeTheSystemsC
     ASSERT_EQ(BuildDragFileFlavor(&note, &flavor), noErr);
     EXPECT_EQ(flavor.fdFlags, kNoteFlags);
     EXPECT_EQ(flavor.fileSpec.name[0], 4);
+}
+
+TEST(FileHelperTest, AFolderSearchWantsTypeAndCreatorBothAndAnEmptyFolderHasNoFile)
+{
+    const std::filesystem::path root = std::filesystem::path(TestFolder()) / "Search";
+    std::filesystem::create_directories(root / "Empty");
+    const auto make = [&](const char* inName, OSType inType, OSType inCreator) {
+        std::ofstream(root / inName) << "x";
+        FSRef ref {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((root / inName).c_str()), &ref, nullptr), noErr);
+        FSCatalogInfo info {};
+        info.fileInfo.fileType = inType;
+        info.fileInfo.fileCreator = inCreator;
+        EXPECT_EQ(FSSetCatalogInfo(&ref, kFSCatInfoFileInfo, &info), noErr);
+    };
+    make("a-other-creator", 'TEXT', 'Othr');
+    make("b-other-type", 'PICT', 'Edit');
+    make("c-wanted", 'TEXT', 'Edit');
+    const auto folderOf = [&](const std::filesystem::path& inPath) {
+        FSRef ref {};
+        FSCatalogInfo info {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath.c_str()), &ref, nullptr), noErr);
+        EXPECT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoVolume | kFSCatInfoNodeID, &info, nullptr, nullptr, nullptr), noErr);
+        return std::pair { info.volume, static_cast<SInt32>(info.nodeID) };
+    };
+
+    const auto [volume, folder] = folderOf(root);
+    FSSpec found {};
+    ASSERT_EQ(FindFileInFolderByTypeAndCreator(volume, folder, 'TEXT', 'Edit', &found), noErr);
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(found.name + 1), found.name[0]), "c-wanted");
+    EXPECT_EQ(found.parID, folder);
+    EXPECT_EQ(FindFileInFolderByTypeAndCreator(volume, folder, 'TEXT', 'None', &found), fnfErr);
+    const auto [emptyVolume, empty] = folderOf(root / "Empty");
+    EXPECT_EQ(FindFileInFolderByTypeAndCreator(emptyVolume, empty, 'TEXT', 'Edit', &found), fnfErr);
+
+    FSSpec shouted = found;
+    std::ranges::transform(shouted.name + 1, shouted.name + 1 + shouted.name[0], shouted.name + 1, ::toupper);
+    EXPECT_TRUE(FSpEqual(&found, &shouted));
+    ++shouted.parID;
+    EXPECT_FALSE(FSpEqual(&found, &shouted));
+}
+
+TEST(StoredCollectionTest, IsFoundInOlderFilesOnlyWhenAskedAndDamagedBytesGiveNone)
+{
+    const Owned<Collection, DisposeCollection> original(NewCollection());
+    constexpr SInt32 kValue = 42;
+    AddCollectionItem(original, 'size', 1, sizeof(kValue), &kValue);
+    const Owned<Handle, DisposeHandle> flat(NewHandle(0));
+    ASSERT_EQ(FlattenCollectionToHdl(original, flat), noErr);
+    const std::string damaged = "not a collection";
+    const RMResourceEntry stored[] = {
+        { 'tbdf', 5, nullptr, *flat, GetHandleSize(flat) },
+        { 'tbdf', 6, nullptr, damaged.data(), static_cast<Size>(damaged.size()) },
+    };
+    const RMResourceEntry other[] = { { 'note', 1, nullptr, "x", 1 } };
+    const auto open = [](const char* inName, std::span<const RMResourceEntry> inEntries) {
+        const std::string path = std::string(TestFolder()) + "/" + inName;
+        EXPECT_EQ(RMWriteResourceFile(path.c_str(), inEntries.data(), inEntries.size()), noErr);
+        FSRef ref {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+        return FSOpenResFile(&ref, fsRdPerm);
+    };
+    const ResFileRefNum older = open("stored", stored);
+    const ResFileRefNum newer = open("other", other);
+
+    EXPECT_EQ(TBGetStoredCollection('tbdf', 5, false), nullptr);
+    const Owned<Collection, DisposeCollection> found(TBGetStoredCollection('tbdf', 5, true));
+    ASSERT_NE(found, nullptr);
+    SInt32 value = 0;
+    EXPECT_EQ(GetCollectionItem(found, 'size', 1, nullptr, &value), noErr);
+    EXPECT_EQ(value, kValue);
+    EXPECT_EQ(TBGetStoredCollection('tbdf', 6, true), nullptr);
+    EXPECT_EQ(TBGetStoredCollection('tbdf', 7, true), nullptr);
+    CloseResFile(newer);
+    CloseResFile(older);
 }

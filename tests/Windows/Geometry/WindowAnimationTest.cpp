@@ -92,6 +92,47 @@ TEST_F(WindowAnimationTest, ASheetMayBeRefusedOrDetachedAsItUnrolls)
     EXPECT_FALSE(PxWindowIsDocumentModalTarget(parent, nullptr));
 }
 
+TEST_F(WindowAnimationTest, ASheetIsRefusedWhereItCannotHangAndClosingItFreesItsParent)
+{
+    const WindowRef parent = Open(), other = Open(), second = MakeSheet(), plain = Make();
+    const Rect content { 0, 0, 200, 200 };
+    WindowRef sheet = nullptr;
+    ASSERT_EQ(CreateNewWindow(kSheetWindowClass, kAttached, &content, &sheet), noErr);
+    WindowRef found = parent;
+    EXPECT_EQ(GetSheetWindowParent(sheet, &found), noErr);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(GetSheetWindowParent(plain, &found), paramErr);
+
+    ASSERT_EQ(ShowSheetWindow(sheet, parent), noErr);
+    EXPECT_EQ(GetSheetWindowParent(sheet, &found), noErr);
+    EXPECT_EQ(found, parent);
+    for (const auto& [attached, target] :
+        { std::pair { second, parent }, { second, sheet }, { sheet, other }, { plain, other }, { second, second } }) {
+        EXPECT_EQ(ShowSheetWindow(attached, target), paramErr);
+    }
+    EXPECT_FALSE(IsWindowVisible(second));
+    EXPECT_EQ(GetSheetWindowParent(second, &found), noErr);
+    EXPECT_EQ(found, nullptr);
+
+    On(sheet, kEventWindowSheetClosing, [](EventRef) { return userCanceledErr; });
+    EXPECT_EQ(HideSheetWindow(sheet), userCanceledErr);
+    EXPECT_TRUE(IsWindowVisible(sheet));
+    DisposeWindow(sheet);
+    fDesk.Run();
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(parent, &attributes);
+    EXPECT_EQ(attributes & kWindowNoActivatesAttribute, 0u);
+    EXPECT_FALSE(PxWindowIsDocumentModalTarget(parent, nullptr));
+    EXPECT_EQ(GetWindowGroup(parent), GetWindowGroupOfClass(kDocumentWindowClass));
+
+    // A parent that the application keeps from activating keeps that after its sheet.
+    ChangeWindowAttributes(other, kWindowNoActivatesAttribute, kWindowNoAttributes);
+    ASSERT_EQ(ShowSheetWindow(second, other), noErr);
+    EXPECT_EQ(HideSheetWindow(second), noErr);
+    GetWindowAttributes(other, &attributes);
+    EXPECT_NE(attributes & kWindowNoActivatesAttribute, 0u);
+}
+
 TEST_F(WindowAnimationTest, ADrawerFlipsItsEdgeAndReversesInMidSlide)
 {
     const WindowRef parent = Open(kStandard, { 200, 20, 500, 420 }), drawer = MakeDrawer(parent);
@@ -105,6 +146,48 @@ TEST_F(WindowAnimationTest, ADrawerFlipsItsEdgeAndReversesInMidSlide)
     fDesk.Wait(0.05).Then([&] { ToggleDrawer(drawer); }).Wait(1).Run();
     EXPECT_EQ(Content(drawer), open);
     EXPECT_EQ(fKinds, (std::vector<UInt32> { 220, 221, 222, 223, 220, 221 }));
+}
+
+TEST_F(WindowAnimationTest, AnOpenDrawerGoesAndComesWithItsParentAndIsBlockedByItsSheet)
+{
+    const WindowRef parent = Open(), drawer = MakeDrawer(parent), other = Open(), sheet = MakeSheet();
+    ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeRight, false), noErr);
+    HideWindow(parent);
+    EXPECT_FALSE(IsWindowVisible(drawer));
+    ShowWindow(parent);
+    EXPECT_TRUE(IsWindowVisible(drawer));
+
+    const auto clickModality = [&] {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassWindow, kEventWindowGetClickModality, 0, 0, &event);
+        SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof(drawer), &drawer);
+        PxModalClickResult result = 0;
+        SetEventParameter(event, kEventParamModalClickResult, typeModalClickResult, sizeof(result), &result);
+        SendEventToEventTarget(event, GetWindowEventTarget(drawer));
+        WindowRef blocker = nullptr;
+        GetEventParameter(
+            event, kEventParamModalClickResult, typeModalClickResult, nullptr, sizeof(result), nullptr, &result);
+        GetEventParameter(event, kEventParamModalWindow, typeWindowRef, nullptr, sizeof(blocker), nullptr, &blocker);
+        ReleaseEvent(event);
+        return std::pair { result & kPxModalClickIsModal, blocker };
+    };
+    EXPECT_EQ(clickModality().first, 0u);
+    ASSERT_EQ(ShowSheetWindow(sheet, parent), noErr);
+    EXPECT_EQ(clickModality(), std::pair(PxModalClickResult { kPxModalClickIsModal }, sheet));
+    WindowAttributes attributes = 0;
+    GetWindowAttributes(drawer, &attributes);
+    EXPECT_NE(attributes & kWindowNoActivatesAttribute, 0u);
+    ASSERT_EQ(HideSheetWindow(sheet), noErr);
+    GetWindowAttributes(drawer, &attributes);
+    EXPECT_EQ(attributes & kWindowNoActivatesAttribute, 0u);
+
+    SelectWindow(other);
+    fDesk.Run();
+    PxCommand select { kPxCommandFromWindow, kPxCommandSelectWindow, {} };
+    select.window = drawer;
+    EXPECT_EQ(SendPxCommandToTarget(&select, 0, GetWindowEventTarget(drawer)), noErr);
+    fDesk.Run();
+    EXPECT_EQ(FrontNonFloatingWindow(), parent);
 }
 
 TEST_F(WindowAnimationTest, ADrawerLimitsItsParentAndClosesWhenPushedIn)
