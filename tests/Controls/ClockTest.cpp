@@ -515,3 +515,15 @@ TEST_P(ClockTest, SelectionAndRingShowOnlyInTheWindowThatTakesTheKeys)
     EXPECT_EQ(look(), atRest);
     DisposeWindow(other);
 }
+
+TEST_P(ClockTest, TabAndEscapeAreLeftToTheWindow)
+{
+    const ControlRef clock = MakeClock(kControlClockTypeHourMinute);
+    SetKeyboardFocus(fWindow, clock, kControlClockHourDayPart);
+    const UInt32 beeps = GetSysBeepCount();
+    fDesk.Key(kVirtualKeyEscape).Run();
+    EXPECT_EQ(DateOf(clock).hour, 10);
+    fDesk.Key(kVirtualKeyTab).Run();
+    EXPECT_EQ(FocusPart(), kControlClockMinuteMonthPart) << "Tab moves the focus on, as in any view";
+    EXPECT_EQ(GetSysBeepCount(), beeps) << "neither is typed into the field";
+}
