@@ -422,9 +422,11 @@ TEST_F(TwoWindowsFixture, StyledTextDraggedToAnotherObjectIsLaidOutByIt)
     ASSERT_EQ(RUVDataSize(fOther), (2 + kBetaEnd - kBetaStart) * sizeof(UniChar));
 
     const CObjectsRanges* runs = fOther->fDozazirudu->GetRunsRanges();
-    for (SInt32 index = 0; index < runs->CountRanges(); ++index)
-        if (const auto* run = dynamic_cast<const CUnicodeTextRun*>(runs->RangeIndexToObject(index)))
+    for (SInt32 index = 0; index < runs->CountRanges(); ++index) {
+        if (const auto* run = dynamic_cast<const CUnicodeTextRun*>(runs->RangeIndexToObject(index))) {
             EXPECT_EQ(static_cast<const CDozazirudu*>(run->GetOwner()), fOther->fDozazirudu) << "run " << index;
+        }
+    }
     // Every caret of the dropped word stands to the right of the one before it.
     Point previous {};
     EXPECT_EQ(RUVOffsetToPoint(fOther, 1, &previous), noErr);
