@@ -603,6 +603,33 @@ TEST_F(BottomLineTextObjectTest, TheDocumentStaysActiveWhenTheWindowMakesItsText
     EXPECT_EQ(TSMGetActiveDocument(), fDocument);
 }
 
+TEST_F(BottomLineTextObjectTest, TheWindowsTextObjectLeavesTheTypingDocumentsInputMethodsAlone)
+{
+    if (RanInFreshProcess())
+        return;
+    // As in the front application, where activating a document activates its services.
+    SetTSMContextActiveState(true);
+    SetTSMSimulatedFrontMostState(true);
+    ASSERT_EQ(ActivateTSMDocument(fDocument), noErr);
+    TestTextService service(kInkInputMethodClass, smRoman);
+    ComponentInstance instance = nullptr;
+    ASSERT_EQ(OpenTextService(fDocument, service.GetComponent(), &instance), noErr);
+    ASSERT_EQ(std::ranges::count(service.fRequests, kCMActivateTextService), 1);
+    service.fRequests.clear();
+    // The first update makes the window's text object; the service that sent it goes on typing undisturbed.
+    ASSERT_EQ(
+        Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText }, { 2 * kBytes, 2 * kBytes, 1 } })), noErr);
+    ASSERT_NE(Context().ruvObj, nullptr);
+    EXPECT_EQ(std::ranges::count(service.fRequests, kCMDeactivateTextService), 0);
+    EXPECT_EQ(std::ranges::count(service.fRequests, kCMActivateTextService), 0);
+    EXPECT_EQ(TSMGetActiveDocument(), fDocument);
+    EXPECT_TRUE(IsWindowVisible(Context().swmWindow));
+    EXPECT_EQ(ObjectText(), u"ka");
+    ASSERT_EQ(Update(u"kan", -1, {}), noErr);
+    EXPECT_EQ(fTyped, u"kan");
+    EXPECT_EQ(CloseTextService(fDocument, instance), noErr);
+}
+
 TEST_F(BottomLineTextObjectTest, ResizingTheWindowResizesItsTextObject)
 {
     if (RanInFreshProcess())

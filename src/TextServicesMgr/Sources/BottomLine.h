@@ -59,6 +59,9 @@ struct SWMContextXRec {
     RUVObject ruvObj = nullptr; ///< the text of text-object mode
     RUVFrameID ruvFrameID = 0;
     DwContextRef ruvDwContext = nullptr; ///< the drawing context that the text object lays its lines out in
+    /// The reference value of the text object's own document: requests that carry it are answered by the object
+    /// without its taking the focus.
+    PxRefCon ruvRefCon = 0;
 };
 
 inline SWMContextXRec* ContextOf(void* inContext)

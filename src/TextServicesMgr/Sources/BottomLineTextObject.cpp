@@ -6,6 +6,7 @@
 
 #include "Events/EventParameters.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/InlineSessions.h"
 
 #include <Platform/Memory.h>
@@ -38,8 +39,13 @@ OSStatus MakeTextObject(SWMContextXRec& ioContext)
     const Rect frame = GetTERect(ioContext.swmWindow);
     RUVObject object = nullptr;
     RUVFrameID frameID = 0;
-    const OSStatus made = RUVNewObject(nullptr, ioContext.swmWindow, &frame, kNoFrameOptions, kDefaultFrameType,
-        kUnicodeTextData, kRUVTextEncodingUnicode, &object, &frameID, nullptr);
+    PxRefCon refCon = 0;
+    OSStatus made = noErr;
+    {
+        const ScopedValue asking(gSWMRefConRequest, &refCon);
+        made = RUVNewObject(nullptr, ioContext.swmWindow, &frame, kNoFrameOptions, kDefaultFrameType, kUnicodeTextData,
+            kRUVTextEncodingUnicode, &object, &frameID, nullptr);
+    }
     if (made != noErr || object == nullptr) {
         PX_REPORT("err == noErr", "HandleTalvinUpdateActive_CantMakeTextObject", made);
         if (drawing != nullptr)
@@ -52,13 +58,10 @@ OSStatus MakeTextObject(SWMContextXRec& ioContext)
     values[1].uValue = kFontSubstitutionOn;
     PX_VERIFY(RUVSetRUVObjectControls(object, false, std::size(tags), tags, values),
         "HandleTalvinUpdateActive_CantSetControls");
-    // The window floats and never becomes the active window, so its object takes the focus at once: it answers
-    // the requests handed to it without a sender's reference constant only while it has the focus. Taking the focus
-    // activates the object's own document; the document that types through the window is made active again.
-    const TSMDocumentID typing = gActiveDocID;
-    RUVFocus(object, true);
-    if (typing != nullptr && gActiveDocID != typing)
-        PX_VERIFY(ActivateTSMDocument(typing), "HandleTalvinUpdateActive_CantReactivate");
+    // The object never takes the focus: that would activate its own document in place of the one that types
+    // through the window, whose input methods would be deactivated in the middle of their input. The requests
+    // handed to the object carry its document's reference value instead, which an unfocused object answers.
+    ioContext.ruvRefCon = refCon;
     ioContext.ruvObj = object;
     ioContext.ruvFrameID = frameID;
     ioContext.ruvDwContext = drawing;
@@ -71,7 +74,7 @@ OSStatus MakeTextObject(SWMContextXRec& ioContext)
 /// Hands a request to the window's event target, where the text object's handlers answer it.
 OSStatus SendToTextObject(const SWMContextXRec& inContext, EventRef inEvent)
 {
-    PX_PROPAGATE(SetRequestRefCon(inEvent, 0));
+    PX_PROPAGATE(SetRequestRefCon(inEvent, inContext.ruvRefCon));
     return SendEventToEventTarget(inEvent, GetWindowEventTarget(inContext.swmWindow));
 }
 

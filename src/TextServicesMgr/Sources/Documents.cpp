@@ -394,6 +394,8 @@ OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, 
         }
         RecordOf(document).iDocSWMContext = gSWMContext;
     }
+    if (result == noErr && gSWMRefConRequest != nullptr)
+        *gSWMRefConRequest = refCon;
     gCreatingNewDocID = nullptr;
     return result;
 }

@@ -18,6 +18,7 @@
 #include <Plexa/Private/EventLoopPrivate.h>
 
 void* gSWMContext = nullptr;
+PxRefCon* gSWMRefConRequest = nullptr;
 
 namespace {
 

@@ -532,3 +532,5 @@ void swmDoClose(void* inContext);
 OSStatus swmDoEvent(void* inContext, EventRef inEvent);
 void utCloseSWMWindow(TSMDocumentID inDocument, Boolean inFlush);
 extern void* gSWMContext;
+/// While the bottom-line window makes its text object, where the reference value of the object's own document goes.
+extern PxRefCon* gSWMRefConRequest;
