@@ -354,6 +354,25 @@ TEST(LayoutDrawingTest, ABackgroundThatIsNoBrushOrPatternIsRefusedWithItsOwnMess
     }
 }
 
+TEST(LayoutDrawingTest, ABackgroundNeedsAKnownAnchorAndAPatternThatExistsAndWithoutOneNothingIsApplied)
+{
+    constexpr UInt32 kBackground = 1u << kLayoutRegionBackground;
+    constexpr SInt16 kNoSuchPattern = 32000;
+    const struct {
+        UInt32 regions;
+        Fill fill;
+        OSStatus status;
+    } cases[] = {
+        { kStructure, { 0, kTypePixMapList, 1 }, noErr },
+        { kBackground, { 0, kTypePatternManager, 1, 5 }, kLayoutBadAnchorErr },
+        { kBackground, { 0, kTypePixelPattern, kNoSuchPattern }, resNotFound },
+    };
+    for (const auto& c : cases) {
+        const LayoutBytes bytes({}, { { c.regions, kTop, kLeft, kBottom, kRight, c.fill } });
+        EXPECT_EQ(LayoutEngine::ApplyLayoutBackground({ bytes.Layout(), kRect }, nullptr), c.status) << c.fill.type;
+    }
+}
+
 TEST(LayoutRegionsTest, TheStructureOfAWindowIsKeptForTheSameRequest)
 {
     constexpr SInt16 kDocumentLayout = 128;

@@ -372,6 +372,37 @@ TEST_F(FrameViewTest, ADrawerIsMetalExactlyWhileItsParentIs)
     }
 }
 
+TEST_F(FrameViewTest, AResizableDrawerShowsAShortLineCentredNextToItsFreeEdge)
+{
+    constexpr int kLineLength = 12;
+    const WindowRef parent = ShowDocument();
+    WindowRef drawer = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDrawerWindowClass, kModern, &kContent, &drawer), noErr);
+    fWindows.push_back(drawer);
+    ASSERT_EQ(SetDrawerParent(drawer, parent), noErr);
+    ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeBottom, false), noErr);
+    fDesk.Run();
+
+    const Rect frame = Bounds(drawer, kWindowStructureRgn);
+    const SInt16 left = frame.left + (frame.right - frame.left - kLineLength) / 2;
+    const SInt16 row = frame.bottom - 2;
+    const Rect line { row, left, SInt16(row + 1), SInt16(left + kLineLength) };
+    const Rect around[] = { { SInt16(row - 1), left, row, line.right }, { row, SInt16(left - 2), line.bottom, left },
+        { row, line.right, line.bottom, SInt16(line.right + 2) } };
+    const auto before = Desk::Pixels(line);
+    std::vector<std::vector<UInt32>> aroundBefore;
+    for (const Rect& area : around)
+        aroundBefore.push_back(Desk::Pixels(area));
+
+    ChangeWindowAttributes(drawer, kWindowResizableAttribute, 0);
+    fDesk.Run();
+    const auto after = Desk::Pixels(line);
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_NE(after[i], before[i]) << i;
+    for (size_t i = 0; i < std::size(around); ++i)
+        EXPECT_EQ(Desk::Pixels(around[i]), aroundBefore[i]) << i;
+}
+
 TEST_F(FrameViewTest, TheContentFillDecidesWhetherTheContentIsOpaqueAndDrawn)
 {
     constexpr PxViewFeatures kUnfilled = kPxViewDoesNotDraw | kPxViewIgnoresClicks;
