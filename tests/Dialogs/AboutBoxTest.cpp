@@ -141,6 +141,19 @@ TEST_F(AboutBoxTest, TheOptionsFillTheBoxAndASecondCallReusesItsWindow)
     EXPECT_EQ(Text(kNameView), "Sketchpad Pro");
 }
 
+TEST_F(AboutBoxTest, TheBoxShowsTheApplicationsIconWithoutTakingItFromItsHolders)
+{
+    // The icon view takes a reference of its own while the box is open, and gives it back with the window.
+    const int holders = ApplicationIconHolders();
+    ASSERT_GT(holders, 0);
+    ASSERT_EQ(PxAboutBox(nullptr), noErr);
+    EXPECT_EQ(ApplicationIconHolders(), holders + 1);
+    ASSERT_EQ(PxAboutBox(nullptr), noErr);
+    EXPECT_EQ(ApplicationIconHolders(), holders + 1);
+    DisposeWindow(AboutWindow());
+    EXPECT_EQ(ApplicationIconHolders(), holders);
+}
+
 TEST_F(AboutBoxTest, WithoutDescriptionOrRightsBothHideAndTheWindowEndsBelowTheVersion)
 {
     const Ref<KyDictionaryRef> options =

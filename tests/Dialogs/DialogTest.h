@@ -4,6 +4,7 @@
 #include "Support/Desk.h"
 #include "Support/ItemLists.h"
 #include "Support/ReportLog.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -19,6 +20,21 @@ inline void AddResource(ResType inType, SInt16 inID, const std::vector<UInt8>& i
 {
     const RMResourceEntry entry { inType, inID, nullptr, inBytes.data(), static_cast<Size>(inBytes.size()) };
     RMAddSystemResource(&entry);
+}
+
+/// How many references the holders of the application's icon have, counted by giving them all back and taking them
+/// again. The icon is one of the system's, which keeps a last reference of its own that cannot be given back.
+inline int ApplicationIconHolders()
+{
+    IconRef application = nullptr;
+    if (GetCurrentAppIcon(&application) != noErr)
+        return -1;
+    int held = 0;
+    while (ReleaseIconRef(application) == noErr)
+        ++held;
+    for (int i = 0; i < held; ++i)
+        AcquireIconRef(application);
+    return IsValidIconRef(application) ? held : -1;
 }
 
 class DialogTest : public ::testing::Test {

@@ -217,6 +217,18 @@ TEST_F(TemplatesTest, AShownAlertMakesItsFirstItemTheDefaultAndASecondButtonTheC
     EXPECT_EQ(hit, 2);
 }
 
+TEST_F(TemplatesTest, AlertIconsShowTheApplicationsIconWithoutTakingItFromItsHolders)
+{
+    AddResource('ALRT', 550, AlertTemplate(500, 0x4444));
+    const int holders = ApplicationIconHolders();
+    ASSERT_GT(holders, 0);
+    for (const auto call : { StopAlert, NoteAlert, CautionAlert }) {
+        ResetAlertStage();
+        EXPECT_EQ(RunAlert(550, call), 1);
+        EXPECT_EQ(ApplicationIconHolders(), holders);
+    }
+}
+
 TEST_F(TemplatesTest, AnAlertWithAnIconHasTheIconViewWhileItRuns)
 {
     AddResource('ALRT', 540, AlertTemplate(500, 0x4444));

@@ -219,7 +219,6 @@ void FillInIcon(WindowRef inWindow)
     content.contentType = kControlContentIconRef;
     content.u.iconRef = icon;
     SetControlData(view, kControlNoPart, kControlContentTag, sizeof(content), &content);
-    ReleaseIconRef(icon);
     Draw1Control(view);
 }
 

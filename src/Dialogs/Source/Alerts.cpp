@@ -5,6 +5,7 @@
 
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Source/WindowSystemProperties.h"
@@ -134,21 +135,19 @@ bool GetIconRefForAlertIcon(SInt16 inIconID, AlertIcons& outIcons)
         return false;
     IconRef application = nullptr;
     const bool hasApplicationIcon = GetCurrentAppIcon(&application) == noErr && application != nullptr;
+    // The application's icon is only lent by the process helpers: the caller gets a reference of its own.
     if (hasApplicationIcon && (name == kAlertNoteIcon || name == kAlertStopIcon)) {
-        outIcons.main = application;
+        outIcons.main = Ref<IconRef>::Retain(application).Leak();
         return true;
     }
     InstallAlertIcons();
     IconRef outIconRef = nullptr;
     if (!PX_CHECK_AS(GetIconRef(kOnSystemDisk, kSystemIconsCreator, name, &outIconRef) == noErr,
-            "GetIconRef( kOnSystemDisk, kSystemIconsCreator, iconName, outIconRef ) == 0 ", "CantGetIconRef")) {
-        if (hasApplicationIcon)
-            ReleaseIconRef(application);
+            "GetIconRef( kOnSystemDisk, kSystemIconsCreator, iconName, outIconRef ) == 0 ", "CantGetIconRef"))
         return false;
-    }
     outIcons.main = outIconRef;
     if (hasApplicationIcon)
-        outIcons.badge = application;
+        outIcons.badge = Ref<IconRef>::Retain(application).Leak();
     return true;
 }
 
