@@ -70,6 +70,17 @@ TEST(ThemeTextTest, AMeasureAnswersTheSameWhateverWasAskedOfTheTextBefore)
     const float unwrapped = Measure(spaced, 0).width;
     EXPECT_GT(unwrapped, wrapped) << "the wrapped layout was reused for an unwrapped request";
     EXPECT_EQ(Measure(spaced, 0).width, unwrapped);
+
+    // A label cut on one line leaves the uncut requests after it their whole width.
+    const KyStringRef label = KYSTR("a label that is cut short");
+    const float whole = Measure(label).width;
+    const Measure cut(label, whole / 2, Limited(1));
+    EXPECT_TRUE(cut.info.truncationHappened);
+    EXPECT_LT(cut.width, whole);
+    EXPECT_EQ(Measure(label).width, whole) << "the cut line served an uncut request";
+    const Measure roomy(label, whole + 10, Limited(1));
+    EXPECT_FALSE(roomy.info.truncationHappened);
+    EXPECT_EQ(roomy.width, whole);
 }
 
 TEST(ThemeTextTest, FontIDsAreCheckedAndMenuMarksAreImages)

@@ -169,8 +169,15 @@ void TLexorEngine::Layout(TLayoutState inWanted, float inHeight)
 
 void TLexorEngine::LayoutSingleLine()
 {
-    AddLine(Truncated(Adopted(LxLineCreateWithAttributedString(fString))));
+    AddLine(Truncated(WholeLine()));
     fIsComplete = true;
+}
+
+const Ref<LxLineRef>& TLexorEngine::WholeLine()
+{
+    if (fWholeLine == nullptr)
+        fWholeLine = Adopted(LxLineCreateWithAttributedString(fString));
+    return fWholeLine;
 }
 
 void TLexorEngine::LayoutLines(float inHeight)
@@ -346,9 +353,8 @@ Ref<KyStringRef> TLexorEngine::TruncateThemeText(SInt16 inWidth, PxThemeTextTrun
             *static_cast<KyRange*>(outRange) = inRange;
             return nullptr;
         };
-        const auto line = Adopted(LxLineCreateWithAttributedString(fString));
-        Adopted(
-            LxLineCreateTruncatedLineWithTokenCallback(line, room, TruncationType(inPosition), noteRange, &replaced));
+        Adopted(LxLineCreateTruncatedLineWithTokenCallback(
+            WholeLine(), room, TruncationType(inPosition), noteRange, &replaced));
     }
     if (replaced.length == 0)
         return nullptr;

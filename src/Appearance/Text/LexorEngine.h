@@ -69,6 +69,8 @@ private:
     bool GetRequestCompatibility(const TLayoutState& inWanted, float inHeight, LayoutIntent inIntent) const;
     void Layout(TLayoutState inWanted, float inHeight);
     void LayoutSingleLine();
+    /// All of the string set on one line, shaped once: every single-line layout starts from it.
+    const Ref<LxLineRef>& WholeLine();
     void LayoutLines(float inHeight);
     Ref<LxLineRef> NextLine(LxTypesetterRef inTypesetter, KyIndex& ioStart);
     Ref<LxLineRef> Truncated(Ref<LxLineRef> inLine);
@@ -80,6 +82,7 @@ private:
     const Ref<KyAttributedStringRef> fString;
     const bool fHasLF;
     const bool fDebug;
+    Ref<LxLineRef> fWholeLine;
 
     /// What the lines were laid out for, which a later request may differ from.
     std::optional<TLayoutState> fLayoutState;
