@@ -164,6 +164,7 @@ TEST(InputSourceDumpFileTest, TheDataComesBackFromAFileOfItsOwnerAloneThatIsNeve
     ASSERT_EQ(truncate(path.c_str(), off_t(sizeof(UInt32) + data.size() - 1)), 0);
     EXPECT_EQ(ReadInputSourceDumpFile(folder.c_str()), std::nullopt);
     ASSERT_TRUE(WriteInputSourceDumpFile(data, folder.c_str()));
-    if (geteuid() == 0 && chown(path.c_str(), kSomeOtherUser, kSomeOtherUser) == 0)
+    if (geteuid() == 0 && chown(path.c_str(), kSomeOtherUser, kSomeOtherUser) == 0) {
         EXPECT_EQ(ReadInputSourceDumpFile(folder.c_str()), std::nullopt);
+    }
 }

@@ -274,8 +274,9 @@ TEST_F(MenuSuppliersTest, ABundleIsSafeOnlyWhenNobodyButTheSuperuserCanChangeAny
                     | fs::perms::others_exec);
         fs::permissions(top, inFolder);
         fs::permissions(folder + "/Plugin", inFile);
-        if (!inOwnedByRoot)
+        if (!inOwnedByRoot) {
             EXPECT_EQ(chown((folder + "/Plugin").c_str(), 4321, 4321), 0);
+        }
         return top;
     };
     constexpr fs::perms kFolder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
