@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "InputServices/InputServices.h"
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
@@ -236,6 +237,31 @@ TEST_F(TextServicesTest, ADocumentIsSwitchedToTheInputWindowAndBack)
     const UInt32 value = 0;
     EXPECT_EQ(TSMSetDocumentProperty(nullptr, kTSMDocumentUseInputWindowPropertyTag, sizeof(value), &value), paramErr);
     EXPECT_EQ(UseInputWindow(reinterpret_cast<TSMDocumentID>(UINTPTR_MAX), true), paramErr);
+}
+
+TEST_F(TextServicesTest, SwitchingToTheInputWindowAdjustsTheActiveDocumentsUnicodeInput)
+{
+    if (RanInFreshProcess())
+        return;
+    UInt8 state = 0;
+    UInt32 scripts = 0;
+    UInt32 unicode = 0;
+    const auto unicodeFlags = [&] {
+        GetAppEnabledKeyScriptsInfo(&state, &scripts, &unicode);
+        return unicode;
+    };
+    SetTSMContextActiveState(true);
+    // A document that cannot take Unicode has the Unicode input turned off, which leaves all its flags set.
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    KeyScript(kKeyScriptDisableType4Input);
+    const UInt32 off = unicodeFlags();
+    constexpr UInt32 kOtherFlags = 0;
+    ASSERT_NE(off, kOtherFlags);
+    SetAppEnabledKeyScriptsInfo(state, scripts, kOtherFlags);
+    ASSERT_EQ(UseInputWindow(document, true), noErr);
+    EXPECT_EQ(unicodeFlags(), off);
+    SetTSMContextActiveState(false);
 }
 
 TEST(InstanceTableTest, AnInstanceOpenedTwiceNeedsTwoRemovalsAndAFreedSlotIsUsedAgain)

@@ -255,6 +255,9 @@ OSErr UseInputWindow(TSMDocumentID inDocument, Boolean inUseWindow)
             }
         }
     }
+    // The window changes whether the active document takes Unicode, and so its type-4 input.
+    if (gActiveDocID != nullptr)
+        utAdjustType4InputState(gActiveDocID, utGetCurrentScript());
     return result == tsmDocNotActiveErr ? OSErr { noErr } : result;
 }
 
