@@ -115,6 +115,60 @@ TEST_F(MenuKeysTest, CacheFollowsChanges)
     EXPECT_EQ(MenuKey('p'), Result(kLeft, 1));
 }
 
+namespace {
+
+constexpr OptionBits kDropTheCache = 1;
+
+std::string PrintedCache()
+{
+    testing::internal::CaptureStderr();
+    DebugPrintMenuKeyCache();
+    return testing::internal::GetCapturedStderr();
+}
+
+/// Whether the printed cache holds the entry of a command character with command alone, among the others.
+bool HasEntry(const std::string& inPrinted, MenuRef inMenu, MenuItemIndex inItem, char inCharacter)
+{
+    char entry[256];
+    std::snprintf(entry, sizeof(entry),
+        "   menu:      0x%08lX  \n      item:      %d\n      char:      %d ('%c')\n      modifiers: 0x00000100\n",
+        reinterpret_cast<unsigned long>(inMenu), inItem, inCharacter, inCharacter);
+    const size_t characters = inPrinted.find("-- Character-code cache --\n");
+    const size_t keys = inPrinted.find("-- Virtual-keycode cache --\n");
+    const size_t found = inPrinted.find(entry);
+    return characters == 0 && keys != std::string::npos && found > characters && found < keys;
+}
+
+}
+
+TEST_F(MenuKeysTest, TheCacheIsRenumberedOrDroppedOnlyForAMenuAndItemThatExist)
+{
+    const MenuRef menu = Install("One/A;Two", kLeft);
+    static int sNotAMenu = 0;
+    const OSStatus answers[][2] = {
+        { InvalidateMenuKeyCache(reinterpret_cast<MenuRef>(&sNotAMenu), 1, 1, kDropTheCache), menuInvalidErr },
+        { InvalidateMenuKeyCache(menu, 0, 1, kDropTheCache), paramErr },
+        { InvalidateMenuKeyCache(menu, 3, 1, kDropTheCache), paramErr },
+    };
+    for (const auto& [answer, expected] : answers)
+        EXPECT_EQ(answer, expected);
+
+    FillCache();
+    FillCache();
+    EXPECT_TRUE(HasEntry(PrintedCache(), menu, 1, 'a'));
+    // An item without a key above the cached one moves its entry and keeps the cache; deleting it moves it back.
+    InsertMenuItem(menu, Counted("Plain"), 0);
+    EXPECT_TRUE(HasEntry(PrintedCache(), menu, 2, 'a'));
+    DeleteMenuItem(menu, 1);
+    EXPECT_TRUE(HasEntry(PrintedCache(), menu, 1, 'a'));
+
+    EXPECT_EQ(InvalidateMenuKeyCache(menu, 2, 1, kDropTheCache), noErr);
+    EXPECT_EQ(PrintedCache(), "Command key cache is invalid\n");
+    SetMenuKeyCacheEnabled(false);
+    EXPECT_EQ(PrintedCache(), "Command key cache is disabled\n");
+    SetMenuKeyCacheEnabled(true);
+}
+
 TEST_F(MenuKeysTest, OnlyTheLaterDuplicateLosesItsKey)
 {
     const MenuRef menu = Install("One/A;Two/A", kLeft);
