@@ -37,6 +37,9 @@ constexpr SInt32 kFirstGroupID = 16384;
 constexpr SInt32 kGroupIDRange = 512;
 constexpr SInt32 kLastRomanID = 16383;
 constexpr int kGroupIDShift = 9;
+// An icon file lies in a folder that any user can write to, and its bytes are copied whole into the cache that
+// every process maps, with a 32-bit size. A menu's icon family takes a few kilobytes; a larger file takes the
+// built-in icon, so that a huge or endless file neither swells the cache nor wraps its size.
 constexpr size_t kMaxIconFileSize = 1 << 20;
 constexpr size_t kIconElementHeader = 8;
 constexpr std::string_view kLayoutBundlePrefix = "orvel.keyboardlayout";

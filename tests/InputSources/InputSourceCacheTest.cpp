@@ -212,6 +212,32 @@ TEST(InputSourceCacheTest, ALayoutWithABadIconFileOrAnEmptyNameIsKept)
     EXPECT_TRUE(std::ranges::equal(icon, GetDefaultIconFamily()));
 }
 
+TEST(InputSourceCacheTest, ALayoutWithAnIconFileOverAMebibyteIsKeptWithTheBuiltInIcon)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    using KeyboardTests::kAccentLayout;
+    constexpr UInt32 kHugeIconSize = (1 << 20) + 1;
+    WriteXMLLayout("Huge.keylayout", std::string(kAccentLayout), "", "");
+    // A well-formed family header whose length covers the whole file: only its size is at fault.
+    const fs::path iconFile = UserLayouts() / "Huge.icns";
+    {
+        std::ofstream out(iconFile, std::ios::binary);
+        const char header[] = { 'i', 'c', 'n', 's', char(kHugeIconSize >> 24), char(kHugeIconSize >> 16),
+            char(kHugeIconSize >> 8), char(kHugeIconSize) };
+        out.write(header, sizeof(header));
+    }
+    fs::resize_file(iconFile, kHugeIconSize);
+
+    const auto layouts = CachedLayouts();
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(layouts[0].name, "Accent Keys");
+    const auto table = KeyboardLayoutTable(GetInputSourceCacheHeader());
+    const ByteSpan icon = ResourceBlockPiece(GetInputSourceCacheHeader(), table[0].iconOffset, table[0].iconSize);
+    EXPECT_TRUE(std::ranges::equal(icon, GetDefaultIconFamily()));
+}
+
 TEST(InputSourceCacheTest, ALayoutBundleWithoutResourcesGivesItsXMLLayouts)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
