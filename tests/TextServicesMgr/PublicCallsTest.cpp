@@ -5,9 +5,12 @@
 
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <cstdlib>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -199,4 +202,34 @@ TEST_F(PublicCallsTest, ARequestHandsItsArgumentsToTheServiceLastFirst)
     }
     CloseComponent(instance);
     UnregisterComponent(component);
+}
+
+TEST_F(PublicCallsTest, ReReadingThePreferencesSeesWhatAnotherProcessStored)
+{
+    const KyStringRef domain = PlexkitGetBundleIDName();
+    const KyStringRef key = KYSTR("TestValueOfAnotherProcess");
+    const auto store = [&](KyStringRef inValue) {
+        KyPreferencesSetValue(key, inValue, domain, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+        return KyPreferencesSynchronize(domain, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+    };
+    const auto storedHere = [&] {
+        const KyTypeRef value = KyPreferencesCopyValue(key, domain, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+        const bool isStored = value != nullptr && KyEqual(value, KYSTR("stored"));
+        if (value != nullptr)
+            KyRelease(value);
+        return isStored;
+    };
+    ASSERT_FALSE(storedHere());
+    const pid_t writer = fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0)
+        _exit(store(KYSTR("stored")) ? EXIT_SUCCESS : EXIT_FAILURE);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS);
+    ASSERT_FALSE(storedHere());
+
+    SynchronizeAppTSMContextWithPrefs();
+    EXPECT_TRUE(storedHere());
+    EXPECT_TRUE(store(nullptr));
 }

@@ -113,6 +113,9 @@ OSStatus InitKeybdMenu();
 UInt32 GetInputMethodScripts();
 void SetInputMethodScripts(UInt32 inScripts);
 ScriptCode ValidKeyScript(ScriptCode inScript);
+/// Reads again the script services' stored preferences, which another process may have changed; with the flag, the
+/// international values are reloaded too.
+OSStatus SyncAllScriptMgrPrefs(Boolean inReloadIntlPrefs);
 
 // Building the menu.
 

@@ -128,19 +128,6 @@ OSStatus InitializeScriptHL()
     return LNGGetProcessScript(nullptr, nullptr, nullptr);
 }
 
-OSStatus SyncAllScriptMgrPrefs(Boolean inReloadIntlPrefs)
-{
-    const KyStringRef bundleIDName = PlexkitGetBundleIDName();
-    if (bundleIDName != nullptr) {
-        KyPreferencesSynchronize(bundleIDName, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
-        KyPreferencesSynchronize(bundleIDName, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
-        KyPreferencesAppSynchronize(bundleIDName);
-    }
-    if (inReloadIntlPrefs)
-        PX_TRY_AS(InitIntlValue(), "status == 0 ", "SyncAllScriptMgrPrefs_InitIntlValue");
-    return noErr;
-}
-
 void ReadAndSetSelectedInputMethods(Boolean inSave)
 {
     if (inSave)
@@ -162,6 +149,19 @@ void DoKeyboardMenuStuff()
     }
 }
 
+}
+
+OSStatus SyncAllScriptMgrPrefs(Boolean inReloadIntlPrefs)
+{
+    const KyStringRef bundleIDName = PlexkitGetBundleIDName();
+    if (bundleIDName != nullptr) {
+        KyPreferencesSynchronize(bundleIDName, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+        KyPreferencesSynchronize(bundleIDName, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+        KyPreferencesAppSynchronize(bundleIDName);
+    }
+    if (inReloadIntlPrefs)
+        PX_TRY_AS(InitIntlValue(), "status == 0 ", "SyncAllScriptMgrPrefs_InitIntlValue");
+    return noErr;
 }
 
 void SMHandleAppDeactivatedEvent()

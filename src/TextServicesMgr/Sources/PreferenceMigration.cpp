@@ -7,6 +7,7 @@
 #include "InputServices/InputServicesPasteboard.h"
 #include "InputSources/InputSources.h"
 #include "Keyboards/Source/InternationalPrefs.h"
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "TextServicesMgr/Sources/Messages.h"
@@ -189,6 +190,7 @@ OSStatus SynchronizeAppTSMContextWithPrefsWithOptions(UInt32 inOptions)
     InvalidateAllEnabledInputSourceState();
     InvalidateAllSelectedInputSourceState();
     ResetKeyboardMenuState();
+    SyncAllScriptMgrPrefs(false);
     if (IsSystemSetupApplication())
         UpdatePrefsFromZephra();
     if ((inOptions & kKeepKeyboardMenu) == 0)
