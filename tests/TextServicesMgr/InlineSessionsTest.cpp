@@ -4,6 +4,8 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "InputServices/InputServices.h"
+#include "InputServices/TextServicesLinks.h"
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/InlineSessions.h"
@@ -103,4 +105,29 @@ TEST_F(InlineSessionsTest, TheEndOfAMarkedSessionWritesThePrimaryScriptsModeBack
     // An element that is not marked is left alone.
     TSMInlineHoleCleanupResetPrefs(fElement, true);
     EXPECT_EQ(fElement->lastInputModeScript, kNoScript);
+}
+
+TEST_F(InlineSessionsTest, TheNextSynchronisationSwitchesTheKeyboardMenuToTheLastModesScript)
+{
+    if (fHandedOver)
+        return;
+    const TSMComponentID method = ConvertToTSMID(fMethod.GetComponent());
+    // The keyboard menu lists the enabled input method.
+    ASSERT_EQ(EnableTextService(fMethod.GetComponent()), noErr);
+    ASSERT_EQ(RebuildKeybdMenu(), noErr);
+    UseKeyScript(kPrimary);
+    TSMInlineHoleMarkForPrefsCleanup(OpenSession(), kPrimary, nullptr, kPrimary);
+    TSMInlineHoleCleanupResetPrefs(fElement, true);
+    UseKeyScript(smRoman);
+
+    TSMInlineHoleCleanupSyncWithPrefs();
+    EXPECT_EQ(GetScriptManagerVariable(smKeyScript), kPrimary);
+    SInt16 item = 0;
+    ASSERT_TRUE(MapInputIDToInputItemIndex(kPrimary, kKeyboardInputMethodClass, method, &item, nullptr));
+    EXPECT_EQ(LMGetIntlSpec()->smgrEntry[kPrimary].scriptKeysItemNum, item) << "the method's item is the current one";
+
+    // The saved copy is used up: a second synchronisation switches nothing.
+    UseKeyScript(smRoman);
+    TSMInlineHoleCleanupSyncWithPrefs();
+    EXPECT_EQ(GetScriptManagerVariable(smKeyScript), smRoman);
 }

@@ -6,6 +6,7 @@
 
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/Report.h"
 
 #include <Platform/KyBase.h>
@@ -22,6 +23,25 @@ ComponentInstanceXElem* sInlineSessionNeedsPrefsCleanup = nullptr;
 void FreeContext(InlineHolePrefsCleanupContext* inContext)
 {
     std::free(inContext);
+}
+
+/// Makes the input method's keyboard-menu item of the script current, in the script's own language; a failed
+/// language switch puts the keyboard menu back as it was.
+void SwitchToInputMethodOfScript(ScriptCode inScript, TSMComponentID inMethod)
+{
+    if (!gKeybdMenuInitialized)
+        InitKeybdMenu();
+    SInt16 item = 0;
+    if (!MapInputIDToInputItemIndex(inScript, kKeyboardInputMethodClass, inMethod, &item, nullptr))
+        return;
+    ActivateNewInputContext* context = nullptr;
+    if (ActivateNewInput_Prepare(item, false, &context) != noErr)
+        return;
+    const ScriptLanguageRecord record { inScript, static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)) };
+    if (PX_VERIFY(MySetTextServiceLanguage(record), "TSMInlineHoleCleanupSyncWithPrefs_CantSwitch") == noErr)
+        ActivateNewInput_Commit(context);
+    else
+        ActivateNewInput_BackOut(context);
 }
 
 }
@@ -134,8 +154,7 @@ void TSMInlineHoleCleanupSyncWithPrefs()
         if (gActiveDocID != nullptr && utDocNeedsInputWindow(gActiveDocID)
             && !GetTSMDocumentTypeProperty(gActiveDocID, kTSMDocumentUnicodePublishedPropertyTag))
             target = utGetCurrentScript();
-        const ScriptLanguageRecord record { target, static_cast<LangCode>(GetScriptVariable(target, smScriptLang)) };
-        PX_VERIFY(SetTextServiceLanguage(&record), "TSMInlineHoleCleanupSyncWithPrefs_CantSwitch");
+        SwitchToInputMethodOfScript(target, ConvertToTSMID(saved->compComponent));
     }
     delete saved;
 }
