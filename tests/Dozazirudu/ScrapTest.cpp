@@ -7,6 +7,7 @@
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "IOSuiteFixture.h"
 #include "SampleRuns.h"
+#include "Support/ReportLog.h"
 
 #include <Plexa/ApplicationEvents.h>
 #include <Plexa/Events.h>
@@ -210,6 +211,28 @@ TEST_F(ScrapFixture, CopyingTextPromisesItsFlavoursInOrderAndMakesThemOnlyWhenAs
     EXPECT_EQ(Text(fTarget), u"bold text");
     EXPECT_EQ(fTargetRuns.CountRanges(), 2);
     suite.Free();
+}
+
+TEST_F(ScrapFixture, ARunThatGivesTheClassicTextNoBytesGetsNoStyleEntryAndIsReported)
+{
+    // A family number past the last script's: the classic encoding has nothing for the middle run's text.
+    constexpr SInt16 kFontOfNoClassicScript = -0x7000;
+    MakeText(u"ab-cd", { 2, 1, 2 });
+    CAttrObject* middle = fRuns.RangeIndexToObject(1);
+    SetAttribute<SInt16>(middle, kAttrFont, kFontOfNoClassicScript);
+    ASSERT_EQ(fScrap.Output(0, 5, &fRuns, &fRulers, &fChars, kIOFlagsAll, true), noErr);
+    const ReportLog reports;
+    const auto styles = DataOf('styl');
+    ASSERT_NE(styles.Get(), nullptr);
+    const auto entries =
+        ParseStyleScrap(KyDataGetBytePtr(styles.Get()), static_cast<SInt32>(KyDataGetLength(styles.Get())));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(
+        std::make_pair(entries[0].scrpStartChar, entries[0].scrpSize), std::make_pair(SInt32 { 0 }, SInt16 { 10 }));
+    EXPECT_EQ(
+        std::make_pair(entries[1].scrpStartChar, entries[1].scrpSize), std::make_pair(SInt32 { 2 }, SInt16 { 12 }));
+    ASSERT_EQ(reports.Reports().size(), 1u);
+    EXPECT_EQ(reports.Reports()[0].text, "Plexa: oLength > 0 && aRun != NULL");
 }
 
 TEST_F(ScrapFixture, APastePrefersTheOwnFlavourOverUnicodeText)

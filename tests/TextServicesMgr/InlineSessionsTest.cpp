@@ -1,5 +1,6 @@
 // An inline session across input modes of other scripts: the mark that the switch leaves on the input method's
-// instance, what it tells others, and the primary script's mode written back when the session ends.
+// instance, what it tells others, the primary script's mode written back when the session ends, and the switch to
+// the session's last script that the next key completes.
 
 #include "TextServicesMgr/Fixtures.h"
 
@@ -9,6 +10,7 @@
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/InlineSessions.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
 
 namespace {
 
@@ -130,4 +132,34 @@ TEST_F(InlineSessionsTest, TheNextSynchronisationSwitchesTheKeyboardMenuToTheLas
     UseKeyScript(smRoman);
     TSMInlineHoleCleanupSyncWithPrefs();
     EXPECT_EQ(GetScriptManagerVariable(smKeyScript), smRoman);
+}
+
+TEST_F(InlineSessionsTest, TheNextKeyEndsTheSessionsCleanUpInItsLastScriptWhetherOrNotAServiceTakesIt)
+{
+    if (fHandedOver)
+        return;
+    constexpr UInt16 kKeyA = 0;
+    // The primary script types with the built-in layout.
+    SetScriptVariable(kPrimary, smScriptKeys, 0);
+    for (const bool taken : { true, false }) {
+        SCOPED_TRACE(taken ? "the input method takes the key" : "no service takes the key");
+        const ScriptLanguageRecord primary { kPrimary,
+            static_cast<LangCode>(GetScriptVariable(kPrimary, smScriptLang)) };
+        ASSERT_EQ(SetTextServiceLanguage(&primary), noErr);
+        TSMInlineHoleMarkForPrefsCleanup(OpenSession(), smRoman, KYSTR("hiragana"), kPrimary);
+        // The session is confirmed from inside its input method: the switch to its last script waits for the
+        // next key.
+        TSMInlineHoleCleanupResetPrefs(fElement, true);
+        ScriptLanguageRecord current {};
+        ASSERT_EQ(GetTextServiceLanguage(&current), noErr);
+        ASSERT_EQ(current.fScript, kPrimary);
+
+        fMethod.fOnEvent = [taken](EventRef) -> ComponentResult { return taken ? 1 : 0; };
+        EventRef key = nullptr;
+        ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, 'a', kKeyA, 0, &key), noErr);
+        EXPECT_TRUE(TSMKeyEvent(key, fDocument));
+        ReleaseEvent(key);
+        ASSERT_EQ(GetTextServiceLanguage(&current), noErr);
+        EXPECT_EQ(current.fScript, smRoman);
+    }
 }

@@ -50,6 +50,27 @@ private:
     std::vector<RunaStyle> fStyles;
 };
 
+/// The classic style entries of runs whose ends are bytes of the converted text. A run of a script that the
+/// classic encoding cannot carry gave the text no bytes: it is reported and takes no entry, so that the runs after
+/// it keep their styles.
+std::vector<ScrpSTElement> ClassicStyleEntries(const CObjectsRanges& inRuns)
+{
+    std::vector<ScrpSTElement> entries;
+    entries.reserve(static_cast<size_t>(inRuns.CountRanges()));
+    for (SInt32 index = 0; index < inRuns.CountRanges(); ++index) {
+        auto* run = static_cast<CRunObject*>(inRuns.RangeIndexToObject(index));
+        const SInt32 length = inRuns.GetRangeLen(index);
+        if (!PX_CHECK_AS(length > 0 && run != nullptr, "oLength > 0 && aRun != NULL") && length < 1)
+            continue;
+        ScrpSTElement entry = DefaultStyleEntry();
+        if (run != nullptr && run->IsTextRun())
+            TextObjectToTEScrapStyle(run, &entry);
+        entry.scrpStartChar = inRuns.GetRangeStart(index);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 }
 
 // Putting the text flavours.
@@ -74,17 +95,7 @@ OSStatus CDozaziruduTEScrap::ExportAllText_new(OSType inFlavor, UInt8* /*outFlag
         if (status == noErr && (all || inFlavor == kScrapTextFlavor))
             status = PutPublicScrapData(kScrapTextFlavor, text.data(), static_cast<SInt32>(text.size()));
         if (status == noErr && (all || inFlavor == kScrapStyleFlavor) && copy->CountRanges() <= kMaxStyleEntries) {
-            std::vector<ScrpSTElement> entries;
-            entries.reserve(static_cast<size_t>(copy->CountRanges()));
-            for (SInt32 index = 0; index < copy->CountRanges(); ++index) {
-                auto* run = static_cast<CRunObject*>(copy->RangeIndexToObject(index));
-                ScrpSTElement entry = DefaultStyleEntry();
-                if (run != nullptr && run->IsTextRun())
-                    TextObjectToTEScrapStyle(run, &entry);
-                entry.scrpStartChar = copy->GetRangeStart(index);
-                entries.push_back(entry);
-            }
-            const std::vector<UInt8> stored = StoreStyleScrap(entries);
+            const std::vector<UInt8> stored = StoreStyleScrap(ClassicStyleEntries(*copy));
             status = PutPublicScrapData(kScrapStyleFlavor, stored.data(), static_cast<SInt32>(stored.size()));
         }
         DisposeContainer(copy);
