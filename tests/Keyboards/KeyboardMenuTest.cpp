@@ -5,7 +5,9 @@
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "../InputServices/FakeInputMethods.h"
 #include "../InputSources/LayoutFiles.h"
+#include "InputServices/InputServicesPasteboard.h"
 #include "Keyboards/Source/InputItems.h"
+#include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/Source/KeyboardMenuConfig.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
@@ -19,6 +21,7 @@
 #include <Plexa/MenuItems.h>
 #include <Plexa/MenuList.h>
 #include <Plexa/Menus.h>
+#include <Plexa/Private/ListenersPrivate.h>
 #include <Plexa/TextServices.h>
 
 #include <Platform/Icons.h>
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -491,6 +495,53 @@ TEST(ScriptServicesTest, TheScriptLayerIsGivenTheFontCallbacks)
     EXPECT_FALSE(procs->scriptFontValidator(-12345));
     EXPECT_EQ(procs->getFontScript(100), smRoman);
     EXPECT_GT(GetScriptManagerVariable(smEnabled), 0);
+}
+
+}
+
+namespace {
+
+/// What a toolbox message carries: the id of the process that sent it, this one or another.
+void* SenderData(bool inElsewhere)
+{
+    return reinterpret_cast<void*>(intptr_t(getpid() + (inElsewhere ? 1 : 0)));
+}
+
+struct SenderCase {
+    const char* sender;
+    bool elsewhere;
+};
+
+constexpr SenderCase kSenders[] = { { "this process", false }, { "another process", true } };
+
+TEST(ScriptServicesTest, KeyboardChangesFromOtherProcessesAreAppliedAndOwnOnesAreNot)
+{
+    // The keyboard menu, the listeners and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    MenuWithTwoLayouts();
+    InstallScriptMgrEventHandler();
+    ASSERT_EQ(InitKeybdMenu(), noErr);
+    SMgrRecord* record = LMGetIntlSpec();
+    const MenuRef menu = record->smgrInputMenuHandle;
+    ASSERT_NE(menu, nullptr);
+    const std::string firstItem = ItemText(menu, 1);
+
+    for (const auto& [sender, elsewhere] : kSenders) {
+        SCOPED_TRACE(sender);
+        // The keyboard menu changed: the caches go either way, the menu is rebuilt on activation only for others.
+        SetMenuItemTextWithKyString(menu, 1, MakeString("stale"));
+        BroadcastToolboxMessage(kToolboxMessageKeyboardMenuPreferencesChanged, SenderData(elsewhere));
+        SMHandleAppDeactivatedEvent();
+        SMHandleAppActivatedEvent();
+        EXPECT_EQ(ItemText(record->smgrInputMenuHandle, 1), elsewhere ? firstItem : "stale");
+
+        // The key script changed: the packed one on the pasteboard names the script and its layout.
+        SetScriptVariable(smRoman, smScriptKeys, 0);
+        ASSERT_TRUE(SetPasteboardKeyScript(SInt32(UInt32(kSecondLayoutID) << 16 | UInt32(smRoman))));
+        BroadcastToolboxMessage(kToolboxMessageKeyboardPreferencesChanged, SenderData(elsewhere));
+        EXPECT_EQ(CurrentLayout(), elsewhere ? kSecondLayoutID : 0);
+    }
 }
 
 }
