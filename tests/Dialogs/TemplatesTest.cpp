@@ -105,6 +105,25 @@ TEST_F(TemplatesTest, AnExtendedAlertOfVersionZeroThatIsTooShortIsReadAsVersionO
     EXPECT_EQ(shortOne->title[1], 'S');
 }
 
+TEST_F(TemplatesTest, AnExtendedAlertOfAnotherVersionIsPresentAndGivesNothingWhateverItsLength)
+{
+    SInt16 id = 560;
+    for (const size_t length : { 2u, 11u, 40u }) {
+        BigEndianWriter extension;
+        extension.Write<SInt16>(2).Write<UInt32>(kDialogFlagsUseThemeBackground).WriteZeros(34);
+        std::vector<UInt8> bytes = extension.Take();
+        bytes.resize(length);
+        AddResource('ALRT', id, AlertTemplate(500, 0x4444));
+        AddResource('alrx', id, bytes);
+        AlertInfo info {};
+        ASSERT_EQ(GetAlertTemplateAndColors(id++, info), noErr) << length;
+        DisposeDialogParts(info.parts);
+        EXPECT_TRUE(info.hasExtData) << length << " bytes";
+        EXPECT_EQ(info.extension.flags, 0u) << length << " bytes";
+        EXPECT_EQ(info.extension.title[0], 0) << length << " bytes";
+    }
+}
+
 TEST_F(TemplatesTest, TheContentColourIsTheLastEntryOfValueZeroElseTheFirst)
 {
     BigEndianWriter one;

@@ -77,6 +77,11 @@ std::optional<ExtendedAlertRecord> ReadExtendedAlert(ByteSpan inResource)
 {
     BigEndianReader reader(inResource);
     SInt16 version = reader.Read<SInt16>();
+    if (!reader.Ok())
+        return std::nullopt;
+    // A version that this reader does not know counts as present, however short it is.
+    if (version != 0 && version != 1)
+        return ExtendedAlertRecord {};
     ExtendedAlertRecord alert;
     alert.flags = reader.Read<UInt32>();
     alert.refCon = reader.Read<UInt32>();
@@ -89,8 +94,6 @@ std::optional<ExtendedAlertRecord> ReadExtendedAlert(ByteSpan inResource)
         if (!fits)
             version = 1;
     }
-    if (version != 0 && version != 1)
-        return ExtendedAlertRecord {};
     reader.Seek(version == 0 ? kAlertExtensionV0TitleOffset : kAlertExtensionV1TitleOffset);
     if (!ReadWholeTitle(reader, alert.title))
         alert.title[0] = 0;
