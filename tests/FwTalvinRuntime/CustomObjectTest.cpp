@@ -114,7 +114,8 @@ TEST_F(CustomObjectTest, AClassBasedViewTakesSubviewsOnlyWhenTheFileAllowsThem)
     RegisterPlainClass();
     for (const bool allows : { false, true }) {
         const ControlRef view = Single(Custom(std::string(R"(<string name="classID">)") + kPlainClass
-                + R"(</string><int name="value">3</int><int name="maximum">9</int><boolean name="allowsSubviews">)"
+                + R"(</string><int name="value">3</int><int name="maximum">9</int><string name="title">Stars ★</string>
+                <boolean name="allowsSubviews">)"
                 + (allows ? "true" : "false") + "</boolean>",
             R"(<object class="FwTalvinPxView"><int name="controlID">4</int></object>)"));
         ASSERT_TRUE(PxObjectIsOfClass(reinterpret_cast<PxObjectRef>(view), KYSTR("test.custom.plain")));
@@ -123,5 +124,8 @@ TEST_F(CustomObjectTest, AClassBasedViewTakesSubviewsOnlyWhenTheFileAllowsThem)
         EXPECT_EQ(GetControl32BitValue(view), 3);
         EXPECT_EQ(GetControl32BitMaximum(view), 9);
         EXPECT_EQ(BoundsOf(view), (Rect { 10, 20, 110, 220 }));
+        Ref<KyStringRef> title;
+        CopyControlTitleAsKyString(view, title.Out());
+        EXPECT_EQ(ToStdString(title), "Stars ★") << "the title reaches the class whole";
     }
 }

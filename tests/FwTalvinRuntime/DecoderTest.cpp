@@ -136,6 +136,10 @@ TEST(DecoderTest, ScalarReadsConvertTheTextOfAnyScalarElement)
     EXPECT_EQ(StringOf(R"(<string name="v">  kept  </string>)"), "  kept  ");
     EXPECT_EQ(StringOf(R"(<string name="v"><![CDATA[hidden]]></string>)"), "<default>");
     EXPECT_EQ(StringOf(R"(<string name="v">   </string>)"), "<default>");
+    EXPECT_EQ(StringOf(R"(<string name="v"></string>)"), "<default>");
+    EXPECT_EQ(StringOf(R"(<string name="v"/>)"), "<default>");
+    EXPECT_EQ(StringOf(R"(<null name="v"/>)"), "<default>");
+    EXPECT_EQ(StringOf(R"(<array name="v" count="1"><int>1</int></array>)"), "<default>");
     EXPECT_EQ(StringOf(""), "<default>");
 
     const struct {
