@@ -235,6 +235,57 @@ TEST_F(ScrapFixture, ARunThatGivesTheClassicTextNoBytesGetsNoStyleEntryAndIsRepo
     EXPECT_EQ(reports.Reports()[0].text, "Plexa: oLength > 0 && aRun != NULL");
 }
 
+TEST_F(ScrapFixture, TheTextFlavoursPutAtOnceGiveTheStylesThatTheStyleFlavourGivesAlone)
+{
+    // A family of the Japanese script: its two characters take two bytes each in the classic text.
+    constexpr SInt16 kJapaneseFont = 0x4000;
+    MakeText(u"ab\u65E5\u672Ccd", { 2, 2, 2 });
+    SetAttribute<SInt16>(fRuns.RangeIndexToObject(1), kAttrFont, kJapaneseFont);
+    ASSERT_EQ(fScrap.Output(0, 6, &fRuns, &fRulers, &fChars, kIOFlagsAll, true), noErr);
+    const auto stylesOf = [&](OSType inFlavor) {
+        EXPECT_EQ(fScrap.EmptyPublicScrap(), noErr);
+        UInt8 flags = 0;
+        EXPECT_EQ(fScrap.ExportAllText_new(inFlavor, &flags), noErr);
+        const auto styles = DataOf('styl');
+        return styles == nullptr ? std::vector<UInt8> {}
+                                 : std::vector<UInt8>(KyDataGetBytePtr(styles.Get()),
+                                       KyDataGetBytePtr(styles.Get()) + KyDataGetLength(styles.Get()));
+    };
+    const std::vector<UInt8> alone = stylesOf('styl');
+    EXPECT_EQ(Flavors(), std::vector<OSType> { 'styl' });
+    const auto entries = ParseStyleScrap(alone.data(), static_cast<SInt32>(alone.size()));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ((std::vector<SInt32> { entries[0].scrpStartChar, entries[1].scrpStartChar, entries[2].scrpStartChar }),
+        (std::vector<SInt32> { 0, 2, 6 }));
+    EXPECT_EQ(stylesOf(kScrapAllTextFlavors), alone);
+    EXPECT_EQ(Flavors(), (std::vector<OSType> { 'TEXT', 'styl', 'utxt', 'ustl' }));
+    const auto text = DataOf('TEXT');
+    ASSERT_NE(text.Get(), nullptr);
+    EXPECT_EQ(KyDataGetLength(text.Get()), 8);
+}
+
+TEST_F(ScrapFixture, MoreRunsThanAStyleScrapHoldsPutEveryTextFlavourButTheStyles)
+{
+    constexpr SInt32 kRuns = kMaxStyleEntries + 1;
+    fChars.ReplaceElements(0, kRuns, 0, std::u16string(kRuns, u'x').data());
+    for (SInt32 index = 0; index < kRuns; ++index) {
+        PlainUnicodeRun* run = PlainUnicodeRun::Make();
+        SetAttribute<SInt16>(run, kAttrSize, static_cast<SInt16>(10 + index % 2));
+        fRuns.InsertObjectRange(index, index + 1, run, false);
+    }
+    CBasicRuler* ruler = CBasicRuler::Make();
+    ruler->SetDefaults(0, nullptr);
+    fRulers.InsertObjectRange(0, kRuns, ruler, false);
+    ASSERT_EQ(fScrap.Output(0, kRuns, &fRuns, &fRulers, &fChars, kIOFlagsAll, true), noErr);
+    ASSERT_EQ(fScrap.EmptyPublicScrap(), noErr);
+    UInt8 flags = 0;
+    EXPECT_EQ(fScrap.ExportAllText_new(kScrapAllTextFlavors, &flags), noErr);
+    EXPECT_EQ(Flavors(), (std::vector<OSType> { 'TEXT', 'utxt', 'ustl' }));
+    const auto text = DataOf('TEXT');
+    ASSERT_NE(text.Get(), nullptr);
+    EXPECT_EQ(KyDataGetLength(text.Get()), kRuns);
+}
+
 TEST_F(ScrapFixture, APastePrefersTheOwnFlavourOverUnicodeText)
 {
     MakeText(u"own", { 3 });

@@ -300,6 +300,27 @@ TEST_F(UndoFixture, TheStringFormNamesTheActionAndItsFailures)
     EXPECT_EQ(KyStringCompare(key, KYSTR("kRUVClearAction"), 0), kKyCompareEqualTo);
 }
 
+TEST_F(UndoFixture, WhileInlineInputIsOpenUndoIsOfferedUnderTheUndoLastKeyInBothForms)
+{
+    ASSERT_EQ(Set(u"abc"), noErr);
+    RUVSetSelection(fObject, 0, 1);
+    ASSERT_EQ(RUVClear(fObject), noErr);
+    RUVSetSelection(fObject, 2, 2);
+    auto* engine = static_cast<CUnicodeDozazirudu*>(fObject->fDozazirudu);
+    const std::u16string composing = u"q";
+    ASSERT_EQ(
+        engine->UpdateActiveInputEvent(reinterpret_cast<const UniChar*>(composing.data()), 1, 0, nullptr, nullptr),
+        noErr);
+    ASSERT_TRUE(engine->IsInlineInputActive());
+    UInt32 number = 0;
+    ASSERT_TRUE(RUVCanUndo(fObject, &number));
+    EXPECT_EQ(number, UInt32 { kRUVUndoLastActionKey });
+    KyStringRef name = nullptr;
+    ASSERT_TRUE(RUVCanUndoAction(fObject, &name));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(KyStringCompare(name, KYSTR("kRUVUndoLastActionKey"), 0), kKyCompareEqualTo);
+}
+
 TEST_F(UndoFixture, ConfirmedInlineInputIsOneCommandThatUndoesToTheReplacedSelection)
 {
     ASSERT_EQ(Set(u"a-b"), noErr);

@@ -546,6 +546,9 @@ private:
     Boolean FixInlineInput();
     /// The command whose action an undo or a redo names.
     const CDozaziruduEditCommand* KeyTarget(Boolean inUndo) const;
+    /// Whether the undo or redo can be made, and the command whose action names it: none where the key keeps the
+    /// undo-last action, as in single-level undo and while inline input is open.
+    Boolean CanUndoStep(Boolean inUndo, const CDozaziruduEditCommand** outKeyCommand) const;
     void PerformKey(TKeyDownParams& ioParams, const EventRecord& inEvent);
     void ShowKeyResult(const TKeyDownParams& inParams, const EventRecord& inEvent);
     CDozaziruduIOSuite* MakeReadingSuite(OSType inType, const FSSpec& inSpec, CStream* inStream, Boolean inDataInMemory,

@@ -361,10 +361,9 @@ void OpaqueRUVObject::Undo(Boolean inUndo)
     ExecuteCurrCommand();
 }
 
-Boolean OpaqueRUVObject::CanUndo(Boolean inUndo, UInt32* outActionKey) const
+Boolean OpaqueRUVObject::CanUndoStep(Boolean inUndo, const CDozaziruduEditCommand** outKeyCommand) const
 {
-    if (outActionKey != nullptr)
-        *outActionKey = kUndoLastKey;
+    *outKeyCommand = nullptr;
     const CDozaziruduEditCommand* last = fLastCommand;
     if (fDozazirudu->GetSingleLevelUndoState())
         return last != nullptr && last->CanUndo();
@@ -372,8 +371,7 @@ Boolean OpaqueRUVObject::CanUndo(Boolean inUndo, UInt32* outActionKey) const
         if (last == nullptr || !last->CanUndo()
             || (last->GetCommandState() == kCommandDone && last->fNextCmd == nullptr))
             return false;
-        if (outActionKey != nullptr)
-            *outActionKey = GetCommandStatus(KeyTarget(false), false);
+        *outKeyCommand = KeyTarget(false);
         return true;
     }
     if (const auto* engine = dynamic_cast<const CTSMDozazirudu*>(fDozazirudu);
@@ -382,22 +380,26 @@ Boolean OpaqueRUVObject::CanUndo(Boolean inUndo, UInt32* outActionKey) const
     if (fGAState || last == nullptr || !last->CanUndo()
         || (last->GetCommandState() != kCommandDone && last->fPreviousCmd == nullptr))
         return false;
-    if (outActionKey != nullptr)
-        *outActionKey = GetCommandStatus(KeyTarget(true), true);
+    *outKeyCommand = KeyTarget(true);
     return true;
+}
+
+Boolean OpaqueRUVObject::CanUndo(Boolean inUndo, UInt32* outActionKey) const
+{
+    const CDozaziruduEditCommand* keyCommand = nullptr;
+    const Boolean can = CanUndoStep(inUndo, &keyCommand);
+    if (outActionKey != nullptr)
+        *outActionKey = keyCommand != nullptr ? GetCommandStatus(keyCommand, inUndo) : kUndoLastKey;
+    return can;
 }
 
 Boolean OpaqueRUVObject::CanUndo(Boolean inUndo, KyStringRef* outActionKey) const
 {
-    UInt32 key = kUndoLastKey;
-    const Boolean can = CanUndo(inUndo, &key);
-    if (outActionKey == nullptr)
-        return can;
-    *outActionKey = KeyString("kRUVUndoLastActionKey");
-    if (can && !fDozazirudu->GetSingleLevelUndoState() && fLastCommand != nullptr) {
-        if (const CDozaziruduEditCommand* target = KeyTarget(inUndo); target != nullptr)
-            *outActionKey = GetCommandActionStatus(target, inUndo);
-    }
+    const CDozaziruduEditCommand* keyCommand = nullptr;
+    const Boolean can = CanUndoStep(inUndo, &keyCommand);
+    if (outActionKey != nullptr)
+        *outActionKey = keyCommand != nullptr ? GetCommandActionStatus(keyCommand, inUndo)
+                                              : KeyString("kRUVUndoLastActionKey");
     return can;
 }
 
