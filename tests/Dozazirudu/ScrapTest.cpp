@@ -249,7 +249,7 @@ TEST_F(ScrapFixture, TheTextFlavoursPutAtOnceGiveTheStylesThatTheStyleFlavourGiv
         const auto styles = DataOf('styl');
         return styles == nullptr ? std::vector<UInt8> {}
                                  : std::vector<UInt8>(KyDataGetBytePtr(styles.Get()),
-                                       KyDataGetBytePtr(styles.Get()) + KyDataGetLength(styles.Get()));
+                                     KyDataGetBytePtr(styles.Get()) + KyDataGetLength(styles.Get()));
     };
     const std::vector<UInt8> alone = stylesOf('styl');
     EXPECT_EQ(Flavors(), std::vector<OSType> { 'styl' });

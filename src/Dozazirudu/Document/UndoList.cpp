@@ -398,8 +398,8 @@ Boolean OpaqueRUVObject::CanUndo(Boolean inUndo, KyStringRef* outActionKey) cons
     const CDozaziruduEditCommand* keyCommand = nullptr;
     const Boolean can = CanUndoStep(inUndo, &keyCommand);
     if (outActionKey != nullptr)
-        *outActionKey = keyCommand != nullptr ? GetCommandActionStatus(keyCommand, inUndo)
-                                              : KeyString("kRUVUndoLastActionKey");
+        *outActionKey =
+            keyCommand != nullptr ? GetCommandActionStatus(keyCommand, inUndo) : KeyString("kRUVUndoLastActionKey");
     return can;
 }
 
