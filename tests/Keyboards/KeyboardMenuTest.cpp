@@ -30,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -542,6 +544,77 @@ TEST(ScriptServicesTest, KeyboardChangesFromOtherProcessesAreAppliedAndOwnOnesAr
         BroadcastToolboxMessage(kToolboxMessageKeyboardPreferencesChanged, SenderData(elsewhere));
         EXPECT_EQ(CurrentLayout(), elsewhere ? kSecondLayoutID : 0);
     }
+}
+
+/// Runs the work in a child process, as another application of the session would, and waits for it.
+void InAnotherProcess(const std::function<bool()>& inWork)
+{
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        _exit(inWork() ? EXIT_SUCCESS : EXIT_FAILURE);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS);
+}
+
+TEST(ScriptServicesTest, HandwritingAndSelectionChangesSynchroniseThePreferencesWithoutReloadingTheValues)
+{
+    // The listeners, the preferences and the international values are the process's own.
+    if (RanInFreshProcess())
+        return;
+    InstallScriptMgrEventHandler();
+    const KyStringRef domain = PlexkitGetBundleIDName();
+    const KyStringRef marker = KYSTR("TestValueOfAnotherProcess");
+    const KyStringRef separator = KYSTR("OrvelDecimalSeparator");
+    const auto storedHere = [&] {
+        return NumberValue<SInt32>(Adopted(KyPreferencesCopyAppValue(marker, domain))).value_or(0);
+    };
+    const auto decimalSeparator = [&] {
+        return ToStdString(KyCast<KyStringRef>(Adopted(IntlGetValue(smRoman, separator)).Get()));
+    };
+    ASSERT_EQ(decimalSeparator(), ".");
+    ASSERT_EQ(storedHere(), 0);
+    SMHandleAppActivatedEvent();
+
+    // Another application publishes international values of its own, and keeps no customisation of them.
+    InAnotherProcess([&] {
+        return IntlSetValue(smRoman, separator, KYSTR(",")) == noErr
+            && IntlSetValue(smRoman, separator, nullptr) == noErr;
+    });
+    const struct {
+        const char* change;
+        std::optional<ToolboxMessage> message;
+        bool elsewhere;
+        bool activate;
+        bool synchronised;
+    } cases[] = {
+        { "an activation with nothing changed", std::nullopt, true, true, false },
+        { "the handwriting services", kToolboxMessageScrivaEnabledListChanged, true, true, true },
+        { "the handwriting switch", kToolboxMessageScrivaMasterSwitchChanged, true, true, true },
+        { "this process's own selections", kToolboxMessageKeyboardSelectedItemsChanged, false, false, false },
+        { "the selections, in front", kToolboxMessageKeyboardSelectedItemsChanged, true, false, true },
+    };
+    SInt32 stored = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const SInt32 value = ++stored;
+        InAnotherProcess([&] {
+            KyPreferencesSetAppValue(marker, MakeNumber(value), domain);
+            return KyPreferencesAppSynchronize(domain) != 0;
+        });
+        const SInt32 before = storedHere();
+        if (c.message)
+            BroadcastToolboxMessage(*c.message, SenderData(c.elsewhere));
+        if (c.activate) {
+            SMHandleAppDeactivatedEvent();
+            SMHandleAppActivatedEvent();
+        }
+        EXPECT_EQ(storedHere(), c.synchronised ? value : before);
+        EXPECT_EQ(decimalSeparator(), ".") << "the international values are not reloaded";
+    }
+    KyPreferencesSetAppValue(marker, nullptr, domain);
+    KyPreferencesAppSynchronize(domain);
 }
 
 }
