@@ -119,6 +119,9 @@ void RunAlert(const AlertSpec& inAlert, PxViewRef inAnswer)
 /// The sheet's buttons send their commands to the answer, which tells them.
 void ShowSheet(const AlertSpec& inAlert, WindowRef inParent, PxViewRef inAnswer)
 {
+    // A window takes one sheet at a time.
+    if (PxWindowIsDocumentModalTarget(inParent, nullptr))
+        return;
     const AlertTitles titles(inAlert);
     DialogRef sheet = nullptr;
     if (CreateStandardSheet(inAlert.type, Text(inAlert.error).Get(), Text(inAlert.explanation).Get(), titles.Params(),

@@ -275,7 +275,8 @@ void Gallery::ShowSheet()
     // A sheet hides while its window is collapsed, and stays attached: the window comes back with it.
     if (IsWindowCollapsed(fMain))
         CollapseWindow(fMain, false);
-    if (!IsAttached(fSheet))
+    // A window takes one sheet at a time: while the standard sheet is up, this one waits for it to be answered.
+    if (!IsAttached(fSheet) && !PxWindowIsDocumentModalTarget(fMain, nullptr))
         ShowSheetWindow(fSheet, fMain);
 }
 

@@ -184,6 +184,26 @@ TEST_F(DialogsPageTest, TheSheetAnswersOnTheMainWindow)
     }
 }
 
+TEST_F(DialogsPageTest, ASecondSheetWaitsUntilTheFirstIsAnswered)
+{
+    // The palette's and the menu's sheet is asked for with the standard sheet up, and the other way round.
+    for (const auto& [first, second] :
+        { std::pair { kShowStandardSheet, kShowSheet }, std::pair { kShowSheet, kShowStandardSheet } }) {
+        fGallery.Perform(first);
+        fDesk.Wait(1).Run();
+        const WindowRef shown = FrontOf(kSheetWindowClass);
+        ASSERT_NE(shown, nullptr);
+        fGallery.Perform(second);
+        fDesk.Wait(1).Run();
+        EXPECT_EQ(FrontOf(kSheetWindowClass), shown) << first;
+        WindowRef blocking = nullptr;
+        EXPECT_TRUE(PxWindowIsDocumentModalTarget(fGallery.MainWindow(), &blocking));
+        EXPECT_EQ(blocking, shown) << first;
+        fDesk.Key(kVirtualKeyEscape).Key(kVirtualKeyReturn).Wait(1).Run();
+        EXPECT_EQ(FrontOf(kSheetWindowClass), nullptr) << first;
+    }
+}
+
 TEST_F(DialogsPageTest, TheModalDialogKeepsWhatWasClicked)
 {
     // The dialog's content lies where its bounds put it, and its items where the item list puts them.
