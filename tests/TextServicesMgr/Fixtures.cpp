@@ -88,7 +88,11 @@ ComponentResult TestTextService::Entry(ComponentParameters* inParams, Handle)
     case kCMTextServiceEvent:
         service.fRequests.push_back(inParams->what);
         return service.fOnEvent ? service.fOnEvent(reinterpret_cast<EventRef>(inParams->params[0])) : 0;
-    default: service.fRequests.push_back(inParams->what); return noErr;
+    default:
+        service.fRequests.push_back(inParams->what);
+        if (service.fOnRequest)
+            service.fOnRequest(*inParams);
+        return noErr;
     }
 }
 

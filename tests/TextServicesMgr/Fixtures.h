@@ -29,6 +29,8 @@ public:
     std::vector<SInt16> fRequests;
     /// Answers the offered events; takes none when unset.
     std::function<ComponentResult(EventRef)> fOnEvent;
+    /// Sees each other request as it arrives, before it is answered with noErr.
+    std::function<void(const ComponentParameters&)> fOnRequest;
     std::vector<ComponentInstance> fOpen;
     /// The menu that the service hands out; none when unset.
     MenuRef fMenu = nullptr;

@@ -1,0 +1,161 @@
+// A document's own instances of the input methods of a script: what the keyboard menu records of their activation,
+// the script's input mode that an instance is given, the instance that scripts share, and which classes are given a
+// default at all.
+
+#include "TextServicesMgr/Fixtures.h"
+
+#include "InputServices/FakeInputMethods.h"
+#include "InputServices/InputServices.h"
+#include "InputServices/InputServicesPasteboard.h"
+#include "InputServices/KeyboardMenuServices.h"
+#include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
+
+#include <Platform/KyURL.h>
+
+namespace {
+
+constexpr OSType kOtherClass = 'tsv4';
+
+/// Gives the component a bundle that declares one input mode, as an input method with modes has.
+void GiveInputModes(Component inComponent, const std::string& inBundleID)
+{
+    const auto folder = MakeFakeBundle(inBundleID, { { inBundleID + ".mode" } });
+    const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(folder.c_str()), KyIndex(folder.string().size()), true));
+    ASSERT_EQ(SetComponentBundleURL(inComponent, url), noErr);
+}
+
+/// A Japanese input method, enabled, with Japanese as the key script; the process's state is the test's own.
+class InputMethodsTest : public TextServicesTest {
+protected:
+    void SetUp() override
+    {
+        if ((fHandedOver = RanInFreshProcess()))
+            return;
+        GiveInputModes(fWithModes.GetComponent(), "orvel.test.shared");
+        // The text services are published once, with all of the test's.
+        GetTextServiceClasses();
+        UseKeyScript(smJapanese);
+        fMethod.Enable();
+    }
+
+    /// The keyboard menu's record of the script's method is written when its key script is.
+    void ForgetPasteboardDefault()
+    {
+        SetPasteboardDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, 0);
+        RecordKeyScriptOnPasteboard(smJapanese);
+        ASSERT_EQ(PasteboardDefault(), 0);
+    }
+
+    TSMComponentID PasteboardDefault()
+    {
+        TSMComponentID recorded = 0;
+        GetPasteboardDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, &recorded);
+        return recorded;
+    }
+
+    TestTextService fMethod { kKeyboardInputMethodClass, smJapanese };
+    TestTextService fAnother { kKeyboardInputMethodClass, smJapanese };
+    TestTextService fWithModes { kKeyboardInputMethodClass, smJapanese };
+    // Not on Roman: the keyboard menu's record of the Roman layout stands in for a class that has none of its own.
+    TestTextService fOfClass { kOtherClass, smGreek };
+    TestTextService fOfDisabledClass { kOtherClass, smCyrillic };
+    bool fHandedOver = false;
+};
+
+}
+
+TEST_F(InputMethodsTest, ActivationKeepsTheKeyboardMenuFromWritingAndThenRecordsTheMethodUnlessItIsSuspended)
+{
+    if (fHandedOver)
+        return;
+    std::vector<SInt32> counters;
+    fMethod.fOnRequest = [&](const ComponentParameters& inParams) {
+        if (inParams.what == kCMActivateTextService)
+            counters.push_back(gKeyboardMenuDontWrite);
+    };
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    ForgetPasteboardDefault();
+    ASSERT_EQ(utOpenActivateAllIMForScriptInDoc(document, smJapanese, true), noErr);
+    ASSERT_EQ(counters.size(), 1u);
+    EXPECT_GT(counters[0], 0) << "the method's own key-script changes are not written";
+    EXPECT_EQ(gKeyboardMenuDontWrite, 0);
+    EXPECT_EQ(PasteboardDefault(), ConvertToTSMID(fMethod.GetComponent()));
+    SInt32 keyScript = -1;
+    ASSERT_TRUE(GetPasteboardKeyScript(&keyScript));
+    EXPECT_EQ(keyScript & 0xFFFF, smJapanese);
+
+    // An activation made while the keyboard menu is not to be written records nothing.
+    utDeactivateAllIM4Document(document, smJapanese, false);
+    ForgetPasteboardDefault();
+    {
+        const KeyboardMenuWriteSuspension suspended;
+        ASSERT_EQ(utOpenActivateAllIMForScriptInDoc(document, smJapanese, true), noErr);
+    }
+    EXPECT_EQ(counters.size(), 2u);
+    EXPECT_EQ(PasteboardDefault(), 0);
+}
+
+TEST_F(InputMethodsTest, TheScriptsDefaultInputModeGoesToTheInstanceWhenItIsTheMethodsOwn)
+{
+    if (fHandedOver)
+        return;
+    for (const Component owner : { fMethod.GetComponent(), fAnother.GetComponent() }) {
+        const bool own = owner == fMethod.GetComponent();
+        SCOPED_TRACE(own ? "the method's mode" : "another method's mode");
+        ASSERT_EQ(
+            WriteDefaultInputMode(smJapanese, KYSTR("orvel.test.katakana"), smJapanese, ConvertToTSMID(owner)), noErr);
+        std::vector<std::string> given;
+        fMethod.fOnRequest = [&](const ComponentParameters& inParams) {
+            // The arguments come last first: the tag, then its value.
+            if (inParams.what == kCMSetTextServiceProperty && inParams.params[1] == kTextServiceInputModePropertyTag)
+                given.push_back(ToStdString(reinterpret_cast<KyStringRef>(inParams.params[0])));
+        };
+        NewDocument({ kTextServiceDocumentInterfaceType });
+        EXPECT_EQ(given, own ? std::vector<std::string> { "orvel.test.katakana" } : std::vector<std::string> {});
+        fMethod.fOnRequest = nullptr;
+    }
+}
+
+TEST_F(InputMethodsTest, OnlyAnInputMethodWithInputModesServesTwoScriptsOfADocumentFromOneInstance)
+{
+    if (fHandedOver)
+        return;
+    for (TestTextService* method : { &fAnother, &fWithModes }) {
+        const bool modes = method == &fWithModes;
+        SCOPED_TRACE(modes ? "with input modes" : "without input modes");
+        const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+        const size_t before = method->fOpen.size();
+        for (const ScriptCode script : { smJapanese, smKorean })
+            ASSERT_EQ(
+                utOpenIM4Document(document, method->GetComponent(), script, kKeyboardInputMethodClass, false, false),
+                noErr);
+        EXPECT_EQ(method->fOpen.size() - before, modes ? 1u : 2u);
+        // Closed for one script, a shared instance goes on serving the other.
+        utCloseIM4Document(document, smKorean, kKeyboardInputMethodClass, false);
+        EXPECT_EQ(method->fOpen.size() - before, 1u);
+        utCloseAllIMForDoc(document);
+    }
+}
+
+TEST_F(InputMethodsTest, AnotherClassIsGivenADefaultOnlyWhileTheClassIsEnabled)
+{
+    if (fHandedOver)
+        return;
+    for (const TestTextService* service : { &fOfClass, &fOfDisabledClass }) {
+        const bool enabled = service == &fOfClass;
+        SCOPED_TRACE(enabled ? "class enabled" : "class disabled");
+        service->Enable();
+        const ScriptCode script = enabled ? smGreek : smCyrillic;
+        ASSERT_EQ(enabled ? EnableTextServiceClass(kOtherClass, kTSClassEnablingForceLevelNormal)
+                          : DisableTextServiceClass(kOtherClass, kTSClassEnablingForceLevelNormal),
+            noErr);
+        const ScriptLanguageRecord record { script, static_cast<LangCode>(GetScriptVariable(script, smScriptLang)) };
+        Component found = nullptr;
+        EXPECT_EQ(GetDefaultInputMethodOfClass(&found, &record, kOtherClass),
+            enabled ? noErr : tsmDefaultIsNotInputMethodErr);
+        EXPECT_EQ(found, enabled ? service->GetComponent() : nullptr);
+    }
+}
