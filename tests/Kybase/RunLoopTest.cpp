@@ -2,11 +2,14 @@
 
 #include "Kybase/Fixtures.h"
 #include "Support/FreshProcess.h"
+#include "Support/ScopeGuard.h"
 
 #include <atomic>
 #include <cfloat>
 #include <functional>
 #include <list>
+#include <sched.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -98,8 +101,40 @@ protected:
     int fStalls = 0;
 };
 
-using RunLoopThreadTest = RunLoopFixture;
 using RunLoopPassTest = RunLoopFixture;
+
+class RunLoopThreadTest : public RunLoopFixture {
+protected:
+    /// Another thread hands the loop a source to handle, round after round, and waits each time until it is handled.
+    void HandOver(int inRounds)
+    {
+        AddPlaceholder();
+        std::atomic<int> answered = 0;
+        std::thread poster([&] {
+            EXPECT_FALSE(IsMainThread());
+            EXPECT_NE(KyRunLoopGetCurrent(), fLoop);
+            for (int round = 0; round < inRounds; ++round) {
+                KyRunLoopSourceSignal(fSource);
+                KyRunLoopWakeUp(KyRunLoopGetMain());
+                answered.wait(round);
+            }
+        });
+        for (int round = 0; round < inRounds; ++round) {
+            EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, FLT_MAX, true), kKyRunLoopRunHandledSource);
+            ++answered;
+            answered.notify_one();
+        }
+        poster.join();
+    }
+
+    /// How often this thread has given up its processor to wait.
+    static long Waits()
+    {
+        rusage usage {};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    }
+};
 
 /// These tests need the real clock: once an earlier test of the process has started the simulated one, they run in a
 /// process of their own.
@@ -382,22 +417,25 @@ TEST_F(RunLoopThreadTest, NoWakeUpFromAnotherThreadIsLost)
 {
     if (RanOnTheSimulatedClock())
         return;
-    constexpr int kRounds = 2000;
-    AddPlaceholder();
-    std::atomic<int> answered = 0;
-    std::thread poster([&] {
-        EXPECT_FALSE(IsMainThread());
-        EXPECT_NE(KyRunLoopGetCurrent(), fLoop);
-        for (int round = 0; round < kRounds; ++round) {
-            KyRunLoopSourceSignal(fSource);
-            KyRunLoopWakeUp(KyRunLoopGetMain());
-            answered.wait(round);
-        }
-    });
-    for (int round = 0; round < kRounds; ++round) {
-        EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, FLT_MAX, true), kKyRunLoopRunHandledSource);
-        ++answered;
-        answered.notify_one();
-    }
-    poster.join();
+    HandOver(2000);
+}
+
+// The loop looks out for the next hand-over before it sleeps; a thread that shares its processor must get to run
+// meanwhile, or every round costs a sleep and a wake-up.
+TEST_F(RunLoopThreadTest, WorkHandedOverOnTheSameProcessorIsTakenWithoutSleeping)
+{
+    if (RanOnTheSimulatedClock())
+        return;
+    constexpr int kRounds = 1000;
+    cpu_set_t processors;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(processors), &processors), 0);
+    cpu_set_t current;
+    CPU_ZERO(&current);
+    CPU_SET(sched_getcpu(), &current);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(current), &current), 0);
+    const ScopeExit restore([&] { sched_setaffinity(0, sizeof(processors), &processors); });
+
+    const long waitsBefore = Waits();
+    HandOver(kRounds);
+    EXPECT_LT(Waits() - waitsBefore, kRounds / 2);
 }

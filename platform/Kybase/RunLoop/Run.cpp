@@ -11,6 +11,7 @@
 #include <limits>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <thread>
 
 using namespace Kybase;
 
@@ -23,7 +24,8 @@ using Sleep = OpaqueKyRunLoop::Sleep;
 
 constexpr KyTimeInterval kForever = std::numeric_limits<float>::max();
 /// How long a loop that is about to sleep first looks out for a wake-up. Another thread that hands it work and waits
-/// for the answer then finds it awake, and neither pays for being woken; an idle loop still sleeps right after.
+/// for the answer then finds it awake, and neither pays for being woken; an idle loop still sleeps right after. The
+/// look-out yields the processor between its pauses, so that such a thread, when it shares the processor, can run.
 constexpr std::chrono::microseconds kLookBeforeSleeping { 50 };
 constexpr int kPausesPerLook = 16;
 /// After this many look-outs in a row that came to nothing, the loop looks out only once in so many sleeps. Work that
@@ -268,6 +270,7 @@ private:
         const auto end =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         do {
+            std::this_thread::yield();
             for (int pause = 0; pause < kPausesPerLook; ++pause)
                 PauseBriefly();
             if (fLoop->fSleep.load(std::memory_order_acquire) == Sleep::Woken) {
