@@ -238,6 +238,75 @@ TEST(InputSourceCacheTest, ALayoutWithAnIconFileOverAMebibyteIsKeptWithTheBuiltI
     EXPECT_TRUE(std::ranges::equal(icon, GetDefaultIconFamily()));
 }
 
+namespace {
+
+/// The icon family that the block holds for the layout of that identifier.
+std::vector<UInt8> CachedIcon(SInt32 inIdentifier)
+{
+    const InputSourceDataCacheHeader* header = GetInputSourceCacheHeader();
+    for (const KeyboardLayoutDataInfo& entry : KeyboardLayoutTable(header)) {
+        if (entry.identifier == inIdentifier) {
+            const ByteSpan icon = ResourceBlockPiece(header, entry.iconOffset, entry.iconSize);
+            return { icon.begin(), icon.end() };
+        }
+    }
+    return {};
+}
+
+/// An icon family element, or a family of the elements: the type, the length with these eight bytes, the data.
+std::vector<UInt8> IconElement(OSType inType, const std::vector<UInt8>& inData)
+{
+    BigEndianWriter writer;
+    writer.Write<OSType>(inType).Write<UInt32>(inData.size() + 8).WriteBytes(inData);
+    return writer.Bytes();
+}
+
+std::vector<UInt8> Joined(std::initializer_list<std::vector<UInt8>> inParts)
+{
+    std::vector<UInt8> joined;
+    for (const auto& part : inParts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+}
+
+TEST(InputSourceCacheTest, AResourceLayoutsIconIsItsFamilyElseOneMadeOfItsSmallIcons)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const std::vector<UInt8>& kchr = Layout();
+    const std::vector<UInt8> family = IconElement('icns', IconElement('ics#', std::vector<UInt8>(64, 0x5A)));
+    const std::vector<UInt8> mask(64, 0xAA);
+    const std::vector<UInt8> eightBit(256, 0x11);
+    const std::vector<UInt8> odd(100, 0x22);
+    WriteLayoutFile("icons.rsrc",
+        { { 'KCHR', 1, "Family", kchr.data(), Size(kchr.size()) },
+            { 'kcns', 1, nullptr, family.data(), Size(family.size()) },
+            { 'KCHR', 2, "Small", kchr.data(), Size(kchr.size()) },
+            { 'kcs#', 2, nullptr, mask.data(), Size(mask.size()) },
+            { 'kcs8', 2, nullptr, eightBit.data(), Size(eightBit.size()) },
+            { 'KCHR', 3, "Odd", kchr.data(), Size(kchr.size()) }, { 'kcs4', 3, nullptr, odd.data(), Size(odd.size()) },
+            { 'KCHR', 4, "Plain", kchr.data(), Size(kchr.size()) } });
+
+    const ReportLog log;
+    ASSERT_EQ(CachedLayouts().size(), 5u);
+    EXPECT_EQ(CachedIcon(1), family);
+    // The small icons present, in the order 'ics#', 'ics4', 'ics8'.
+    const std::vector<UInt8> made =
+        IconElement('icns', Joined({ IconElement('ics#', mask), IconElement('ics8', eightBit) }));
+    EXPECT_EQ(made.size(), 8u + 72u + 264u);
+    EXPECT_EQ(CachedIcon(2), made);
+    // A small icon of another size is reported and used as it is.
+    EXPECT_EQ(CachedIcon(3), IconElement('icns', IconElement('ics4', odd)));
+    EXPECT_TRUE(std::ranges::any_of(
+        log.Reports(), [](const ReportLog::Report& inReport) { return inReport.text == "Plexa: kcs4Size == 0x80"; }));
+    // With none of them, the built-in family.
+    const ByteSpan builtIn = GetDefaultIconFamily();
+    EXPECT_EQ(CachedIcon(4), std::vector<UInt8>(builtIn.begin(), builtIn.end()));
+}
+
 TEST(InputSourceCacheTest, ALayoutBundleWithoutResourcesGivesItsXMLLayouts)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
