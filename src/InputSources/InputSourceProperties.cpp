@@ -65,8 +65,15 @@ const IconRow kInputModeIcons[] = {
 constexpr UInt32 kComponentScriptMask = 0x7F00;
 constexpr int kComponentScriptShift = 8;
 constexpr RegionCode kAnyRegion = -128;
-constexpr OSType kInputMethodIconCreator = 'isiM';
-constexpr OSType kInputModeIconCreator = 'isim';
+/// Who registers the icons of bundle files, and how many it has registered: each takes the next count as its icon
+/// type, so that no two registrations collide.
+struct IconFileOwner {
+    OSType creator;
+    OSType registered = 0;
+};
+
+IconFileOwner sInputMethodIconFiles { 'isiM' };
+IconFileOwner sInputModeIconFiles { 'isim' };
 constexpr std::string_view kIconFileExtension = ".icns";
 
 /// A keyboard-layout property and how its value travels: an object, or a number (icon references as well).
@@ -236,14 +243,13 @@ Ref<KyTypeRef> InputMethodLocalizedName(KyMutableDictionaryRef inDict, KyDiction
 }
 
 /// The icon that a bundle's file gives: an icon reference, as a number, for an existing "icns" file; the file's
-/// address for any other.
-Ref<KyTypeRef> IconFromBundleFile(KyBundleRef inBundle, KyStringRef inFileName, OSType inCreator)
+/// address in the bundle's resources for any other.
+Ref<KyTypeRef> IconFromBundleFile(KyBundleRef inBundle, KyStringRef inFileName, IconFileOwner& ioOwner)
 {
-    static OSType sIconTypeCounter = 0;
     auto url = Adopted(KyBundleCopyResourceURL(inBundle, inFileName, nullptr, nullptr));
     const bool exists = url != nullptr;
     if (!exists) {
-        const auto folder = Adopted(KyBundleCopyBundleURL(inBundle));
+        const auto folder = Adopted(KyBundleCopyResourcesDirectoryURL(inBundle));
         url = Adopted(
             folder != nullptr ? KyURLCreateCopyAppendingPathComponent(nullptr, folder, inFileName, false) : nullptr);
     }
@@ -251,7 +257,7 @@ Ref<KyTypeRef> IconFromBundleFile(KyBundleRef inBundle, KyStringRef inFileName, 
     FSRef file {};
     IconRef icon = nullptr;
     if (exists && ToStdString(inFileName).ends_with(kIconFileExtension) && KyURLGetFSRef(url, &file)
-        && RegisterIconRefFromFSRef(inCreator, ++sIconTypeCounter, &file, &icon) == noErr && icon != nullptr) {
+        && RegisterIconRefFromFSRef(ioOwner.creator, ++ioOwner.registered, &file, &icon) == noErr && icon != nullptr) {
         AcquireIconRef(icon);
         // An icon reference is an address: it keeps its whole width.
         return Ref<KyTypeRef>(MakeNumber<SInt64>(reinterpret_cast<intptr_t>(icon)));
@@ -281,7 +287,7 @@ Ref<KyTypeRef> InputMethodIcon(KyMutableDictionaryRef inDict, KyStringRef inFile
     const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict);
     PX_REQUIRE_AS(bundle != nullptr, "bundleRef != NULL", nullptr, Ref<KyTypeRef>());
     if (const auto file = DictionaryValue<KyStringRef>(KyBundleGetInfoDictionary(bundle), inFileKey)) {
-        if (auto icon = IconFromBundleFile(bundle, file, kInputMethodIconCreator))
+        if (auto icon = IconFromBundleFile(bundle, file, sInputMethodIconFiles))
             return icon;
     }
     if (!KyEqual(inFileKey, kInputMethodIconFileKey))
@@ -301,7 +307,7 @@ Ref<KyTypeRef> InputModeIcon(KyMutableDictionaryRef inDict, KyDictionaryRef inMo
     for (const KyStringRef fileKey : { inRow.fileKey, kInputModeMenuIconFileKey }) {
         const auto file = DictionaryValue<KyStringRef>(inModeDict, fileKey);
         if (file != nullptr && bundle != nullptr) {
-            if (auto icon = IconFromBundleFile(bundle, file, kInputModeIconCreator))
+            if (auto icon = IconFromBundleFile(bundle, file, sInputModeIconFiles))
                 return icon;
         }
     }

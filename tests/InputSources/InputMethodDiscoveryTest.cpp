@@ -12,6 +12,7 @@
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
+#include <Platform/Icons.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/KyURL.h>
 #include <Platform/Scripts.h>
@@ -238,6 +239,76 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAnswerTheirScriptLanguage
         << "a file that is not an icon family is given by its address";
     const auto path = Adopted(KyURLCopyFileSystemPath(static_cast<KyURLRef>(icon), kKyURLPOSIXPathStyle));
     EXPECT_TRUE(ToStdString(path).ends_with("mode.png"));
+}
+
+TEST(InputMethodDiscoveryTest, BundleIconFilesAreIconsWhenTheyAreFamiliesAndAddressesInTheResourcesOtherwise)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    RegisterFakeInputMethod("Iconic", kKeyboardInputMethodClass, smRoman, "orvel.test.iconic");
+    // Its bundle's information, written again before anything reads it, names the icon files: a family in the
+    // resources, a file that is missing, and a mode whose own icon is a family.
+    const auto bundle = MakeFakeBundle("orvel.test.iconic", {});
+    const auto resources = bundle / "Resources";
+    std::filesystem::create_directories(resources);
+    for (const char* name : { "method.icns", "mode.icns" }) {
+        const ByteSpan family = GetDefaultIconFamily();
+        std::ofstream(resources / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(family.data()), std::streamsize(family.size()));
+    }
+    auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, KYSTR("KyBundleIdentifier"), KYSTR("orvel.test.iconic"));
+    KyDictionarySetValue(info, KYSTR("tsInputMethodIconFileKey"), KYSTR("method.icns"));
+    KyDictionarySetValue(info, KYSTR("tsInputMethodAlternateIconFileKey"), KYSTR("gone.png"));
+    auto mode = MakeMutableDictionary();
+    KyDictionarySetValue(mode, KYSTR("tsInputModeIsVisibleKey"), kKyBooleanTrue);
+    KyDictionarySetValue(mode, KYSTR("tsInputModeMenuIconFileKey"), KYSTR("mode.icns"));
+    auto bare = MakeMutableDictionary();
+    KyDictionarySetValue(bare, KYSTR("tsInputModeIsVisibleKey"), kKyBooleanTrue);
+    auto list = MakeMutableDictionary();
+    KyDictionarySetValue(list, KYSTR("orvel.iconic.mode"), mode);
+    KyDictionarySetValue(list, KYSTR("orvel.iconic.bare"), bare);
+    auto declaration = MakeMutableDictionary();
+    KyDictionarySetValue(declaration, KYSTR("tsInputModeListKey"), list);
+    KyDictionarySetValue(info, KYSTR("ComponentInputModeDict"), declaration);
+    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
+    std::ofstream(bundle / "Info.xml", std::ios::binary)
+        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+
+    const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
+    ASSERT_FALSE(methods.empty());
+    ASSERT_TRUE(
+        KyEqual(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyBundleID), KYSTR("orvel.test.iconic")));
+    const auto iconOf = [](TSMInputSourceRef inSource, KyStringRef inKey) {
+        return reinterpret_cast<IconRef>(NumberValue<SInt64>(TSMGetInputSourceProperty(inSource, inKey)).value_or(0));
+    };
+    EXPECT_TRUE(IsValidIconRef(iconOf(methods[0], kTSMInputSourcePropertyIcon)));
+    // A file that is not there is given by its address in the bundle's resources.
+    const KyTypeRef gone = TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyAlternateIcon);
+    ASSERT_TRUE(gone != nullptr && KyGetTypeID(gone) != KyNumberGetTypeID());
+    EXPECT_EQ(ToStdString(Adopted(KyURLCopyFileSystemPath(static_cast<KyURLRef>(gone), kKyURLPOSIXPathStyle))),
+        (resources / "gone.png").string());
+    // Without a file of its own the button icon is the icon, made again.
+    EXPECT_TRUE(IsValidIconRef(iconOf(methods[0], kTSMInputSourcePropertyButtonIcon)));
+
+    // The mode's icon file is the first that input modes register, and its alternate icon is made of it too; a mode
+    // without files has its input method's icons.
+    const auto modes = SourcesOfKind(kTSMInputSourceKindKeyboardInputMode);
+    ASSERT_EQ(modes.size(), 2u);
+    const bool modeFirst =
+        KyEqual(TSMGetInputSourceProperty(modes[0], kTSMInputSourcePropertyInputMode), KYSTR("orvel.iconic.mode"));
+    const TSMInputSourceRef withFile = modes[modeFirst ? 0 : 1];
+    const TSMInputSourceRef without = modes[modeFirst ? 1 : 0];
+    const IconRef modeIcon = iconOf(withFile, kTSMInputSourcePropertyIcon);
+    ASSERT_TRUE(IsValidIconRef(modeIcon));
+    IconRef registered = nullptr;
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, 'isim', 1, &registered), noErr);
+    EXPECT_EQ(registered, modeIcon);
+    ReleaseIconRef(registered);
+    EXPECT_TRUE(IsValidIconRef(iconOf(withFile, kTSMInputSourcePropertyAlternateIcon)));
+    EXPECT_EQ(iconOf(without, kTSMInputSourcePropertyIcon), iconOf(methods[0], kTSMInputSourcePropertyIcon));
+    EXPECT_TRUE(KyEqual(TSMGetInputSourceProperty(without, kTSMInputSourcePropertyAlternateIcon), gone));
 }
 
 TEST(InputMethodDiscoveryTest, AnInvisibilityThatIsNoBooleanIsReportedAndTheMethodStaysVisible)

@@ -177,6 +177,11 @@ KyURLRef KyBundleCopyBundleURL(KyBundleRef inBundle)
     return inBundle != nullptr ? MakeFileURL(inBundle->fFolder, true).Leak() : nullptr;
 }
 
+KyURLRef KyBundleCopyResourcesDirectoryURL(KyBundleRef inBundle)
+{
+    return inBundle != nullptr ? MakeFileURL(inBundle->fResourceFolders.front(), true).Leak() : nullptr;
+}
+
 Boolean KyBundleLoadExecutable(KyBundleRef inBundle)
 {
     if (const auto path = ExecutablePath(inBundle); path && !KyBundleIsExecutableLoaded(inBundle))

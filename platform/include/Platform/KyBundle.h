@@ -34,6 +34,8 @@ PLEXA_EXPORT KyStringRef KyBundleGetIdentifier(KyBundleRef inBundle);
 PLEXA_EXPORT void KyBundleGetPackageInfo(KyBundleRef inBundle, UInt32* outType, UInt32* outCreator);
 /// Places in the bundle; the executable's is NULL when there is none.
 PLEXA_EXPORT KyURLRef KyBundleCopyBundleURL(KyBundleRef inBundle);
+/// The folder of the bundle's resources: its "Resources" folder when it has one, else the bundle's own.
+PLEXA_EXPORT KyURLRef KyBundleCopyResourcesDirectoryURL(KyBundleRef inBundle);
 
 /// Finds a resource outside the localisations, then in them in the user's order; NULL when absent. Type and
 /// subdirectory may be NULL.
