@@ -33,6 +33,14 @@ struct FakeMode {
     std::string iconFile = {};
 };
 
+/// Writes a bundle folder's information dictionary.
+inline void WriteBundleInfo(const std::filesystem::path& inFolder, KyDictionaryRef inInfo)
+{
+    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, inInfo));
+    std::ofstream(inFolder / "Info.xml", std::ios::binary)
+        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+}
+
 /// A bundle folder with the identifier and, when modes are given, their declaration.
 inline std::filesystem::path MakeFakeBundle(const std::string& inBundleID, const std::vector<FakeMode>& inModes)
 {
@@ -56,9 +64,7 @@ inline std::filesystem::path MakeFakeBundle(const std::string& inBundleID, const
         KyDictionarySetValue(declaration, KYSTR("tsInputModeListKey"), list);
         KyDictionarySetValue(info, KYSTR("ComponentInputModeDict"), declaration);
     }
-    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
-    std::ofstream(folder / "Info.xml", std::ios::binary)
-        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+    WriteBundleInfo(folder, info);
     return folder;
 }
 

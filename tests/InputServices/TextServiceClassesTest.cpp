@@ -376,9 +376,7 @@ TEST(TextServiceModesTest, ABundleThatDeclaresModesWithoutAnIdentifierHasNoneAnd
     KyDictionarySetValue(declaration, KYSTR("tsInputModeListKey"), list);
     auto info = MakeMutableDictionary();
     KyDictionarySetValue(info, KYSTR("ComponentInputModeDict"), declaration);
-    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
-    std::ofstream(MakeFakeBundle("orvel.test.nameless", {}) / "Info.xml", std::ios::binary)
-        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+    WriteBundleInfo(MakeFakeBundle("orvel.test.nameless", {}), info);
     GetTextServiceClasses();
 
     const ReportLog log;

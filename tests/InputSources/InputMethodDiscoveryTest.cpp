@@ -272,9 +272,7 @@ TEST(InputMethodDiscoveryTest, BundleIconFilesAreIconsWhenTheyAreFamiliesAndAddr
     auto declaration = MakeMutableDictionary();
     KyDictionarySetValue(declaration, KYSTR("tsInputModeListKey"), list);
     KyDictionarySetValue(info, KYSTR("ComponentInputModeDict"), declaration);
-    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
-    std::ofstream(bundle / "Info.xml", std::ios::binary)
-        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+    WriteBundleInfo(bundle, info);
 
     const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
     ASSERT_FALSE(methods.empty());
@@ -322,9 +320,7 @@ TEST(InputMethodDiscoveryTest, AnInvisibilityThatIsNoBooleanIsReportedAndTheMeth
     auto info = MakeMutableDictionary();
     KyDictionarySetValue(info, KYSTR("KyBundleIdentifier"), KYSTR("orvel.test.odd"));
     KyDictionarySetValue(info, KYSTR("ComponentInvisibleInSystemUI"), KYSTR("yes"));
-    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
-    std::ofstream(bundle / "Info.xml", std::ios::binary)
-        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+    WriteBundleInfo(bundle, info);
 
     const ReportLog log;
     const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
@@ -357,9 +353,7 @@ TEST(InputMethodDiscoveryTest, AModesVisibilityThatIsNoBooleanIsReportedAndTheMo
     auto info = MakeMutableDictionary();
     KyDictionarySetValue(info, KYSTR("KyBundleIdentifier"), KYSTR("orvel.test.oddmodes"));
     KyDictionarySetValue(info, KYSTR("ComponentInputModeDict"), declaration);
-    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
-    std::ofstream(bundle / "Info.xml", std::ios::binary)
-        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+    WriteBundleInfo(bundle, info);
 
     const ReportLog log;
     const auto modes = SourcesOfKind(kTSMInputSourceKindKeyboardInputMode);

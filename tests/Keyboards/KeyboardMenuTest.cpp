@@ -649,9 +649,7 @@ Component InputMethodWithModes(
     auto info = MakeMutableDictionary();
     KyDictionarySetValue(info, KYSTR("KyBundleIdentifier"), MakeString(inBundleID));
     KyDictionarySetValue(info, KYSTR("ComponentInputModeDict"), declaration);
-    const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
-    std::ofstream(folder / "Info.xml", std::ios::binary)
-        .write(reinterpret_cast<const char*>(KyDataGetBytePtr(xml)), KyDataGetLength(xml));
+    WriteBundleInfo(folder, info);
     const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
         nullptr, reinterpret_cast<const UInt8*>(folder.c_str()), KyIndex(folder.string().size()), true));
     EXPECT_EQ(SetComponentBundleURL(component, url), noErr);
