@@ -1,6 +1,8 @@
-// What other processes announce about input sources reaches this one's caches; its own announcements do not.
+// What other processes announce about input sources reaches this one's caches, and what this process installed is
+// enabled on the next pass of its event loop; its own announcements of enabling and selecting change nothing.
 
 #include "InputSources/InputSourceListeners.h"
+#include "InputServices/FakeInputMethods.h"
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSources.h"
@@ -8,6 +10,7 @@
 #include "LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/Platform.h>
@@ -33,6 +36,23 @@ void EnableInPreferencesOnly(TSMInputSourceRef inSource)
     KyArrayAppendValue(enabled, flat);
     KyPreferencesSetValue(kOrvelEnabledInputSourcesKey, enabled, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser,
         kKyPreferencesCurrentHost);
+}
+
+/// Whether the input method of the bundle is enabled; the list holds only the enabled sources until unrestricted.
+bool InputMethodEnabled(const char* inBundleID)
+{
+    TSMUnrestrictInputSourceAccess();
+    const auto source = Adopted(CreateInputMethodRefFromBundleID(MakeString(inBundleID)));
+    EXPECT_NE(source, nullptr) << inBundleID;
+    return source != nullptr && TSMGetInputSourceProperty(source, kTSMInputSourcePropertyIsEnabled) == kKyBooleanTrue;
+}
+
+/// Installs an input method after the cache was built; the next look at the cache finds it new and announces it.
+void InstallInputMethod(const std::string& inName, const std::string& inBundleID)
+{
+    RegisterFakeInputMethod(inName, kKeyboardInputMethodClass, smRoman, inBundleID);
+    InvalidateInputSourceCacheArray();
+    ASSERT_NE(GetInputSourceCacheArray(nullptr), nullptr);
 }
 
 }
@@ -80,4 +100,37 @@ TEST(InputSourceListenersTest, AnotherProcesssInstallationReopensTheCache)
     InputSourceToolboxListener(kToolboxMessageInstalledInputSourcesChanged, FromProcess(getpid() + 1), nullptr);
     EXPECT_NE(GetInputSourceCacheHeader(), nullptr);
     EXPECT_EQ(before->magicCookie, kInputSourceCacheMagicCookie);
+}
+
+TEST(InputSourceListenersTest, WhatThisProcessInstalledIsEnabledOnTheNextPassOfTheLoop)
+{
+    // The input-source table, the components and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    ASSERT_NE(GetInputSourceCacheHeader(), nullptr);
+    InstallInputSourceMgrHandlers();
+    for (const char* bundleID : { "orvel.test.first", "orvel.test.second" }) {
+        InstallInputMethod(bundleID, bundleID);
+        EXPECT_EQ(GetNewComponentArray(), nullptr) << "the announcement handed the batch to the timer";
+        EXPECT_FALSE(InputMethodEnabled(bundleID)) << "not before the loop runs";
+        {
+            const ReportLog log;
+            InputSourceToolboxListener(kToolboxMessageInstalledInputSourcesChanged, FromProcess(getpid()), nullptr);
+            EXPECT_TRUE(log.HasLabel("InstallNewComponentsInstalled_Timer_Pending")) << "one batch waits at a time";
+        }
+        RunCurrentEventLoop(kEventDurationNoWait);
+        EXPECT_TRUE(InputMethodEnabled(bundleID));
+    }
+}
+
+TEST(InputSourceListenersTest, WhatAnotherProcessInstalledIsReadButNotEnabled)
+{
+    // The input-source table, the components and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    ASSERT_NE(GetInputSourceCacheHeader(), nullptr);
+    RegisterFakeInputMethod("Elsewhere", kKeyboardInputMethodClass, smRoman, "orvel.test.elsewhere");
+    InputSourceToolboxListener(kToolboxMessageInstalledInputSourcesChanged, FromProcess(getpid() + 1), nullptr);
+    RunCurrentEventLoop(kEventDurationNoWait);
+    EXPECT_FALSE(InputMethodEnabled("orvel.test.elsewhere")) << "the cache knows it, but it stays disabled";
 }

@@ -1,6 +1,8 @@
 // Enabling, disabling and selecting under the rules, and the current, previous, ASCII-capable and saved sources.
 
+#include "InputServices/FakeInputMethods.h"
 #include "InputSources/DescriptorPasteboard.h"
+#include "InputSources/InputSourceListeners.h"
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
@@ -32,6 +34,27 @@ Ref<KyDictionaryRef> Published(const char* inName, const char* inFlavor)
 {
     DescriptorPasteboard reader(inName, inFlavor, false);
     return Retained(reader.Read());
+}
+
+/// The installed source of a kind from the bundle, with that input mode when one is named.
+Ref<TSMInputSourceRef> InstalledSource(KyStringRef inKind, const char* inBundleID, const char* inMode = nullptr)
+{
+    TSMUnrestrictInputSourceAccess();
+    KyIndex count = 0;
+    EXPECT_EQ(TSMGetInputSourceCount(&count), noErr);
+    for (KyIndex i = 0; i < count; ++i) {
+        TSMInputSourceRef found = nullptr;
+        if (TSMCreateInputSourceRefForIndex(i, &found) != noErr)
+            continue;
+        auto source = Adopted(found);
+        const KyTypeRef mode = TSMGetInputSourceProperty(source, kTSMInputSourcePropertyInputMode);
+        if (KyEqual(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyKind), inKind)
+            && KyEqual(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyBundleID), MakeString(inBundleID))
+            && (inMode == nullptr ? mode == nullptr : KyEqual(mode, MakeString(inMode))))
+            return source;
+    }
+    ADD_FAILURE() << "no source of " << inBundleID << " " << (inMode != nullptr ? inMode : "");
+    return nullptr;
 }
 
 class InputSourceRulesTest : public testing::Test {
@@ -137,6 +160,70 @@ TEST_F(InputSourceRulesTest, TheLastAsciiCapableSelectableSourceStaysEnabled)
     EXPECT_FALSE(TSMCanDisableInputSource(fBuiltIn));
     EXPECT_EQ(TSMDisableInputSource(fBuiltIn), noErr);
     EXPECT_TRUE(IsTrue(fBuiltIn, kTSMInputSourcePropertyIsEnabled));
+}
+
+TEST_F(InputSourceRulesTest, AModeFollowsItsInputMethodAndAMethodKeepsAVisibleModeEnabled)
+{
+    if (fHandedOver)
+        return;
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.a" }, { "orvel.b" }, { "orvel.hidden", true, false }, { "orvel.off", false } });
+    RebuildInputMethodCache();
+    const auto method = InstalledSource(kTSMInputSourceKindKeyboardInputMethod, "orvel.test.kana");
+    const auto mode = [](const char* inName) {
+        return InstalledSource(kTSMInputSourceKindKeyboardInputMode, "orvel.test.kana", inName);
+    };
+    const auto a = mode("orvel.a");
+    const auto b = mode("orvel.b");
+    const auto off = mode("orvel.off");
+    ASSERT_NE(method, nullptr);
+    ASSERT_NE(off, nullptr);
+    // With none of its modes stored, those on by default count as enabled, the invisible one too.
+    for (const char* name : { "orvel.a", "orvel.b", "orvel.hidden" })
+        ASSERT_TRUE(IsTrue(mode(name), kTSMInputSourcePropertyIsEnabled)) << name;
+
+    EXPECT_FALSE(TSMCanEnableInputSource(off)) << "its input method is disabled";
+    EXPECT_FALSE(TSMCanDisableInputSource(b)) << "its input method is disabled";
+    EXPECT_EQ(TSMEnableInputSource_Internal(off), noErr);
+    EXPECT_FALSE(IsTrue(off, kTSMInputSourcePropertyIsEnabled));
+    ASSERT_EQ(TSMEnableInputSource_Internal(method), noErr);
+    EXPECT_TRUE(TSMCanEnableInputSource(off));
+    ASSERT_EQ(TSMEnableInputSource_Internal(off), noErr);
+    ASSERT_EQ(TSMDisableInputSource_Internal(off), noErr);
+    EXPECT_FALSE(IsTrue(off, kTSMInputSourcePropertyIsEnabled));
+
+    EXPECT_TRUE(TSMCanChangeInputSourceEnabledState(b));
+    ASSERT_EQ(TSMDisableInputSource_Internal(b), noErr);
+    EXPECT_FALSE(IsTrue(b, kTSMInputSourcePropertyIsEnabled));
+    // The last visible mode stays, although an invisible sibling is enabled.
+    EXPECT_FALSE(TSMCanDisableInputSource(a));
+    EXPECT_FALSE(TSMCanChangeInputSourceEnabledState(a));
+    EXPECT_EQ(TSMDisableInputSource_Internal(a), noErr);
+    EXPECT_TRUE(IsTrue(a, kTSMInputSourcePropertyIsEnabled));
+}
+
+TEST_F(InputSourceRulesTest, AnInputMethodStaysWhenOneOfItsModesIsTheLastAsciiCapableSource)
+{
+    if (fHandedOver)
+        return;
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.kana" }, { "orvel.roman", true, true, "smRoman" } });
+    RebuildInputMethodCache();
+    const auto method = InstalledSource(kTSMInputSourceKindKeyboardInputMethod, "orvel.test.kana");
+    const auto roman = InstalledSource(kTSMInputSourceKindKeyboardInputMode, "orvel.test.kana", "orvel.roman");
+    ASSERT_NE(roman, nullptr);
+    ASSERT_TRUE(TSMIsInputSourceAsciiCapable(roman));
+    ASSERT_FALSE(TSMIsInputSourceAsciiCapable(method));
+    ASSERT_EQ(TSMEnableInputSource_Internal(method), noErr);
+    ASSERT_TRUE(IsTrue(roman, kTSMInputSourcePropertyIsSelectable));
+
+    EXPECT_TRUE(TSMCanDisableInputSource(method)) << "the built-in layout types ASCII too";
+    ASSERT_EQ(TSMDisableInputSource_Internal(fBuiltIn), noErr);
+    ASSERT_FALSE(IsTrue(fBuiltIn, kTSMInputSourcePropertyIsEnabled));
+    EXPECT_FALSE(TSMCanDisableInputSource(method));
+    EXPECT_FALSE(TSMCanDisableInputSource(roman));
+    EXPECT_EQ(TSMDisableInputSource_Internal(method), noErr);
+    EXPECT_TRUE(IsTrue(method, kTSMInputSourcePropertyIsEnabled));
 }
 
 TEST_F(InputSourceRulesTest, TheSavedSourceIsWrittenOnlyWhenItChanges)
