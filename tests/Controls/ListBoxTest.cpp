@@ -275,4 +275,34 @@ TEST_P(ListBoxTest, TheWheelScrollsRows)
     EXPECT_GT(Visible(box).top, 0);
 }
 
+TEST_P(ListBoxTest, AResizedListBoxKeepsItsScrollBarsAlongTheEdgesOfItsList)
+{
+    ControlRef box = nullptr;
+    ASSERT_EQ(
+        CreateListBoxControl(fWindow, &kBox, false, kRows, 1, true, true, kCellHeight, 0, false, nullptr, &box), noErr);
+    const ListHandle list = List(box);
+    const auto boundsOf = [](ControlRef inControl) {
+        Rect bounds {};
+        GetControlBounds(inControl, &bounds);
+        return bounds;
+    };
+    const Rect vertical = boundsOf(GetListVerticalScrollBar(list));
+    const Rect horizontal = boundsOf(GetListHorizontalScrollBar(list));
+    for (const auto& [width, height] : { std::pair<SInt16, SInt16> { 300, 150 }, { 120, 60 } }) {
+        SizeControl(box, width, height);
+        Rect view {};
+        GetListViewBounds(list, &view);
+        EXPECT_EQ(view.right - view.left, width - 15);
+        EXPECT_EQ(view.bottom - view.top, height - 15);
+        const Rect bar = boundsOf(GetListVerticalScrollBar(list));
+        EXPECT_EQ(bar.left, view.right) << width;
+        EXPECT_EQ(bar.right - bar.left, vertical.right - vertical.left);
+        EXPECT_EQ(bar.bottom - bar.top, view.bottom - view.top);
+        const Rect across = boundsOf(GetListHorizontalScrollBar(list));
+        EXPECT_EQ(across.top, view.bottom) << height;
+        EXPECT_EQ(across.bottom - across.top, horizontal.bottom - horizontal.top);
+        EXPECT_EQ(across.right - across.left, view.right - view.left);
+    }
+}
+
 }

@@ -603,15 +603,19 @@ void SyncListBounds(const CDEFGlobals& inGlobals)
     const ControlRef vertical = GetListVerticalScrollBar(list), horizontal = GetListHorizontalScrollBar(list);
     const Rect view = ListViewOf(bounds, vertical != nullptr, horizontal != nullptr);
     SetListViewBounds(list, &view);
+    // Each bar takes the new length of the list's side and also moves with that side, which a change of size
+    // alone does not carry the bars along: left in place they would lie over the cells.
     if (vertical != nullptr) {
         Rect bar {};
         GetControlBounds(vertical, &bar);
+        OffsetRect(&bar, static_cast<SInt16>(view.right - bar.left), 0);
         bar.bottom = static_cast<SInt16>(bar.top + view.bottom - view.top);
         SetControlBounds(vertical, &bar);
     }
     if (horizontal != nullptr) {
         Rect bar {};
         GetControlBounds(horizontal, &bar);
+        OffsetRect(&bar, 0, static_cast<SInt16>(view.bottom - bar.top));
         bar.right = static_cast<SInt16>(bar.left + view.right - view.left);
         SetControlBounds(horizontal, &bar);
     }
