@@ -227,3 +227,25 @@ TEST_F(ItemColorsTest, AnItemTableGivesTheFontFaceAndSizeOfEachTextItem)
     EXPECT_NE(pixels(kNumbered), pixels(kPlain)) << familyName;
     EXPECT_EQ(pixels(kNamed), pixels(kNumbered)) << familyName;
 }
+
+TEST_F(ItemColorsTest, TheContentTakesTheDialogColourTableUnlessTheDialogIsThemeSavvy)
+{
+    constexpr RGBColor kGreen { 0, 0xFFFF, 0 };
+    const struct {
+        SInt16 id;
+        UInt32 flags;
+        bool green;
+    } cases[] = { { 620, 0, true }, { 621, kDialogFlagsUseControlHierarchy, true },
+        { 622, kDialogFlagsUseThemeBackground, false } };
+    for (const auto& c : cases) {
+        AddResource('dctb', c.id, DialogColors({ kGreen }));
+        if (c.flags != 0) {
+            BigEndianWriter extension;
+            extension.Write<SInt16>(0).Write<UInt32>(c.flags);
+            AddResource('dlgx', c.id, extension.Take());
+        }
+        RGBColor content {};
+        GetWindowContentColor(GetDialogWindow(Open(c.id)), &content);
+        EXPECT_EQ(content.red == 0 && content.green == 0xFFFF && content.blue == 0, c.green) << "flags " << c.flags;
+    }
+}

@@ -85,6 +85,30 @@ TEST_F(TemplatesTest, ThePositionWordFollowsTheTitleOnAnEvenOffsetAndCountsOnlyW
     EXPECT_FALSE(ReadDialogTemplate(cut).has_value());
 }
 
+TEST_F(TemplatesTest, AVisibleTemplateIsPlacedAsItIsMadeAndAnInvisibleOneRightAfter)
+{
+    constexpr UInt16 kAlertPositionOnMainScreen = 0x300A;
+    std::vector<Rect> placed;
+    for (const bool visible : { true, false }) {
+        const SInt16 id = visible ? 512 : 513;
+        AddResource('DLOG', id, DialogTemplate("Placed", 1, visible, 500, kAlertPositionOnMainScreen));
+        const DialogRef dialog = GetNewDialog(id, nullptr, kInFront);
+        ASSERT_NE(dialog, nullptr);
+        fDialogs.push_back(dialog);
+        EXPECT_EQ(IsWindowVisible(GetDialogWindow(dialog)), visible);
+        Rect content {};
+        GetWindowBounds(GetDialogWindow(dialog), kWindowContentRgn, &content);
+        placed.push_back(content);
+    }
+    EXPECT_EQ(placed[0].left, placed[1].left);
+    EXPECT_EQ(placed[0].top, placed[1].top);
+    EXPECT_EQ(placed[0].right - placed[0].left, kTemplateBounds.right - kTemplateBounds.left);
+    Rect screen {};
+    GetAvailableWindowPositioningBounds(GetMainDevice(), &screen);
+    EXPECT_LE(std::abs((placed[0].left + placed[0].right) - (screen.left + screen.right)), 2)
+        << "centred across the main screen";
+}
+
 TEST_F(TemplatesTest, AnExtendedAlertOfVersionZeroThatIsTooShortIsReadAsVersionOne)
 {
     BigEndianWriter v0;

@@ -28,6 +28,36 @@ void RegisterPlainClass()
     EXPECT_EQ(registered, noErr);
 }
 
+/// What the last view of the recording class found in the event that initialised it.
+struct Initialised {
+    SInt32 count = 0;
+    OSType code = 0;
+    PxRect bounds {};
+};
+Initialised gInitialised;
+
+/// A plain view class that records the parameters of its initialisation before the plain view takes it.
+OSStatus HandleRecordingEvent(EventHandlerCallRef inNext, EventRef inEvent, void*)
+{
+    if (GetEventKind(inEvent) == kEventPxObjectInitialize) {
+        gInitialised.count = GetParamOrZero<SInt32>(inEvent, 'cnt ');
+        GetEventParameter(inEvent, 'code', 'osst', nullptr, sizeof(OSType), nullptr, &gInitialised.code);
+        GetEventParameter(
+            inEvent, kEventParamBounds, typePxRect, nullptr, sizeof(PxRect), nullptr, &gInitialised.bounds);
+        return CallNextEventHandler(inNext, inEvent);
+    }
+    return HandlePlainEvent(inNext, inEvent, nullptr);
+}
+
+void RegisterRecordingClass()
+{
+    static constexpr EventTypeSpec kEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
+        { kEventClassPxObject, kEventPxObjectInitialize }, { kEventClassPxObject, kEventPxObjectDestruct } };
+    static const OSStatus registered = PxObjectRegisterSubclass(KYSTR("test.custom.recording"), kPxViewClassID, 0,
+        NewEventHandlerUPP(HandleRecordingEvent), std::size(kEvents), kEvents, nullptr, nullptr);
+    EXPECT_EQ(registered, noErr);
+}
+
 std::string Custom(const std::string& inKeys, const std::string& inSubviews = "")
 {
     return R"(<object class="FwTalvinCustom"><string name="bounds">10 20 110 220</string>)" + inKeys
@@ -128,4 +158,21 @@ TEST_F(CustomObjectTest, AClassBasedViewTakesSubviewsOnlyWhenTheFileAllowsThem)
         CopyControlTitleAsKyString(view, title.Out());
         EXPECT_EQ(ToStdString(title), "Stars ★") << "the title reaches the class whole";
     }
+}
+
+TEST_F(CustomObjectTest, AViewObjectsClassIsInitialisedWithItsFrameAndTheFilesParameters)
+{
+    RegisterRecordingClass();
+    gInitialised = {};
+    const ControlRef view =
+        Single(R"(<object class="FwTalvinPxView"><string name="classID">test.custom.recording</string>
+        <string name="viewFrame">5 6 70 80</string><dictionary name="parameters" count="3">
+        <string>names</string><array count="2"><string>cnt </string><string>code</string></array>
+        <string>types</string><array count="2"><string>long</string><string>osst</string></array>
+        <string>values</string><array count="2"><string>-4</string><string>abcd</string></array></dictionary></object>)");
+    ASSERT_TRUE(PxObjectIsOfClass(reinterpret_cast<PxObjectRef>(view), KYSTR("test.custom.recording")));
+    EXPECT_EQ(gInitialised.count, -4);
+    EXPECT_EQ(gInitialised.code, OSType('abcd'));
+    EXPECT_EQ(gInitialised.bounds.origin.x, 5);
+    EXPECT_EQ(gInitialised.bounds.size.height, 80);
 }
