@@ -350,6 +350,32 @@ TEST_F(DialogItemsTest, ItemsAsViewsAreFoundThroughTheViewUnderThePoint)
     EXPECT_EQ(FindDialogItem(dialog, { static_cast<SInt16>(kText.top + 2), static_cast<SInt16>(kText.left + 2) }), 1);
 }
 
+TEST_F(DialogItemsTest, SettingAnItemAsAViewKeepsItsViewAndTakesTheRectangleTheDisabledBitAndAUserProcedure)
+{
+    constexpr Rect kMoved { 120, 200, 150, 290 };
+    const DialogRef dialog = Make(ItemListWriter().Add(kButtonItemKind, kButton, "OK").Add(kUserItemKind, kText),
+        kDialogFlagsUseControlHierarchy);
+    const Handle button = ItemHandle(dialog, 1);
+    const Handle other = NewHandle(4);
+    SetDialogItem(dialog, 1, kStaticTextItemKind | kItemDisableBit, other, &kButton);
+    DialogItemType type = 0;
+    EXPECT_EQ(ItemHandle(dialog, 1, &type), button);
+    EXPECT_EQ(type, kButtonItemKind | kItemDisableBit) << "only the disabled bit is taken";
+
+    SetDialogItem(dialog, 1, kButtonItemKind, other, &kMoved);
+    EXPECT_EQ(ItemHandle(dialog, 1, &type), button);
+    EXPECT_EQ(type, kButtonItemKind);
+    Rect bounds {};
+    GetControlBounds(reinterpret_cast<ControlRef>(button), &bounds);
+    EXPECT_EQ(bounds.left, kMoved.left);
+    EXPECT_EQ(bounds.bottom, kMoved.bottom);
+    DisposeHandle(other);
+
+    const UserItemUPP draw = [](DialogRef, SInt16) {};
+    SetDialogItem(dialog, 2, kUserItemKind, reinterpret_cast<Handle>(draw), &kText);
+    EXPECT_EQ(ItemHandle(dialog, 2), reinterpret_cast<Handle>(draw)) << "the pane holds the procedure";
+}
+
 TEST_F(DialogItemsTest, EditItemsAsViewsKeepTheirOwnTextsOverTheSharedRecord)
 {
     constexpr Rect kSecond { 70, 60, 86, 300 };

@@ -121,6 +121,27 @@ TEST_F(ModalDialogTest, KeysAreTypedIntoTheOpenFieldAndTabMovesToTheNextOne)
     EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 5);
 }
 
+TEST_F(ModalDialogTest, TabGoesRoundFromTheLastFieldToTheFirstAndLeavesALoneFieldOpen)
+{
+    const DialogRef dialog = MakeForm();
+    SelectDialogItemText(dialog, 5, 0, 0);
+    fDesk.Key(kVirtualKeyTab).Type("z").Key(kVirtualKeyEscape);
+    EXPECT_EQ(RunModal(), 2);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(dialog), 3);
+    EXPECT_EQ(FieldText(dialog, 3), "z") << "the whole text of the field that Tab opens is selected";
+
+    const DialogRef lone = Make(ItemListWriter()
+                                    .Add(kButtonItemKind, kOK, "OK")
+                                    .Add(kButtonItemKind, kCancel, "Cancel")
+                                    .Add(kEditTextItemKind, kField, "a"));
+    SetDialogCancelItem(lone, 2);
+    SelectDialogItemText(lone, 3, 1, 1);
+    fDesk.Key(kVirtualKeyTab).Type("b").Key(kVirtualKeyEscape);
+    EXPECT_EQ(RunModal(), 2);
+    EXPECT_EQ(GetDialogKeyboardFocusItem(lone), 3);
+    EXPECT_EQ(FieldText(lone, 3), "ab") << "Tab leaves a lone field as it was";
+}
+
 TEST_F(ModalDialogTest, CommandAllSelectsTheFieldAndTheFunctionKeysEdit)
 {
     const DialogRef dialog = MakeForm();
