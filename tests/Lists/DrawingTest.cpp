@@ -300,3 +300,43 @@ TEST_F(DrawingTest, AutoScrollBringsTheFirstSelectedCellToTheTop)
 }
 
 } // namespace
+
+TEST_F(DrawingTest, TextStartsFourPixelsInOnTheSideOfTheScriptsDirectionAndIsCutAtItsEnd)
+{
+    const ListHandle list = Make(2, 1, Rect { 10, 10, 110, 110 }, Point { 16, 100 });
+    Set(list, Cell { 0, 0 }, "Mm");
+    Set(list, Cell { 1, 0 }, std::string(200, 'W'));
+    // The first and the last column of a cell that hold ink.
+    const auto inked = [&](SInt16 inRow) {
+        Rect cell;
+        LRect(&cell, Cell { inRow, 0 }, list);
+        std::pair<int, int> columns { cell.right, cell.left - 1 };
+        for (int h = cell.left; h < cell.right; ++h) {
+            for (int v = cell.top; v < cell.bottom; ++v) {
+                if (PortTest::ColorAt(h, v) != PortTest::kWhite) {
+                    columns = { std::min(columns.first, h), std::max(columns.second, h) };
+                    break;
+                }
+            }
+        }
+        return std::pair { columns.first - cell.left, cell.right - 1 - columns.second };
+    };
+    const SInt16 direction = GetSysDirection();
+    for (const SInt16 system : { SInt16 { 0 }, SInt16 { -1 } }) {
+        SetSysDirection(system);
+        SetPortWindowPort(fWindow);
+        EraseRect(&(**list).rView);
+        LDraw(Cell { 0, 0 }, list);
+        LDraw(Cell { 1, 0 }, list);
+        const auto [before, after] = inked(0);
+        if (system == 0) {
+            EXPECT_GE(before, 4);
+            EXPECT_LE(before, 6) << "left to right, the text starts at the inset";
+        } else {
+            EXPECT_GE(after, 4);
+            EXPECT_LE(after, 6) << "right to left, the text ends at the inset";
+        }
+        EXPECT_GE(inked(1).second, 1) << "a long text is cut before the cell's right edge";
+    }
+    SetSysDirection(direction);
+}
