@@ -1,19 +1,36 @@
-// What a document's activation and deactivation carry out: the menus of its services and the input sources it may
-// choose.
+// What a document's activation and deactivation carry out: the menus of its services, the input sources it may
+// choose and goes back to, the keyboard-layout override, the preferred script and the Unicode input.
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "InputServices/InputServicesPasteboard.h"
+#include "InputSources/LayoutFiles.h"
+#include "InputSources/TextInputGlobals.h"
+#include "Keyboards/Source/KeyboardMenu.h"
+#include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/Messages.h"
 #include "TextServicesMgr/Sources/SelectedInputMethods.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
 
 namespace {
 
 constexpr MenuID kServiceMenuID = 500;
 
-void RunLoopBriefly()
+constexpr ResID kSecondLayoutID = 300;
+
+SInt32 CurrentSourceID()
 {
-    for (int turn = 0; turn < 5; ++turn)
-        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true);
+    return NumberValue<SInt32>(
+        TSMGetInputSourceProperty(Adopted(TSMCurrentKeyboardInputSourceRefCreate()), kTSMInputSourcePropertyIdentifier))
+        .value_or(-1);
+}
+
+UInt32 UnicodeInputFlags()
+{
+    UInt32 flags = 0;
+    GetAppEnabledKeyScriptsInfo(nullptr, nullptr, &flags);
+    return flags;
 }
 
 /// The application is active as far as text input goes once the desk has run a little.
@@ -80,4 +97,116 @@ TEST_F(ActivationTest, ANewDocumentOpensTheSelectedInputMethodsWithoutActivating
     // The document goes before its input method does.
     ASSERT_EQ(DeleteTSMDocument(document), noErr);
     fDocuments.clear();
+}
+
+TEST_F(ActivationTest, AnOverrideThatNobodySetAgainGoesWithTheActivationAndOtherwiseTheViewerHearsTheLayout)
+{
+    if (RanInFreshProcess())
+        return;
+    std::vector<Received> received;
+    const LocalPort viewer("orvel.tsm.keyboardviewer", Record, &received);
+    ASSERT_TRUE(viewer.IsOpen());
+    const KeyboardLayoutRef layout = BuiltInLayout();
+    ASSERT_NE(layout, nullptr);
+    TestTextService service('tsv1', smRoman);
+    const TSMDocumentID first = NewDocument({ kTextServiceDocumentInterfaceType });
+    const TSMDocumentID second = NewDocument({ kTextServiceDocumentInterfaceType });
+    ComponentInstance instance = nullptr;
+    ASSERT_EQ(OpenTextService(second, service.GetComponent(), &instance), noErr);
+    ActivateApplication();
+
+    ASSERT_EQ(TSMSetKeyboardLayoutOverride(layout), noErr);
+    RunLoopBriefly();
+    TakeMessageIds(received);
+    ASSERT_EQ(ActivateTSMDocument(first), noErr);
+    EXPECT_EQ(TSMGetKeyboardLayoutOverride(), nullptr);
+    RunLoopBriefly();
+    EXPECT_EQ(TakeMessageIds(received), std::vector<SInt32> { kViewerOverrideRemoved });
+
+    // Without an override the viewer is told the layout; one that a service sets while it activates stays.
+    service.fOnRequest = [layout](const ComponentParameters& inParams) {
+        if (inParams.what == kCMActivateTextService)
+            TSMSetKeyboardLayoutOverride(layout);
+    };
+    ASSERT_EQ(ActivateTSMDocument(second), noErr);
+    EXPECT_EQ(TSMGetKeyboardLayoutOverride(), layout);
+    RunLoopBriefly();
+    EXPECT_EQ(TakeMessageIds(received), std::vector<SInt32> { kViewerOverrideSpecified });
+    service.fOnRequest = nullptr;
+    ASSERT_EQ(ActivateTSMDocument(first), noErr);
+    ASSERT_EQ(TSMSetKeyboardLayoutOverride(nullptr), noErr);
+    RunLoopBriefly();
+    TakeMessageIds(received);
+    ASSERT_EQ(ActivateTSMDocument(second), noErr);
+    RunLoopBriefly();
+    EXPECT_EQ(TakeMessageIds(received), std::vector<SInt32> { kViewerCurrentLayout });
+    CloseTextService(second, instance);
+}
+
+TEST_F(ActivationTest, WithSourcesKeptPerDocumentEachDocumentGetsBackTheSourceLastUsedInIt)
+{
+    // The layout folders and the input-source table are the process's own.
+    if (RanInFreshProcess())
+        return;
+    InstallLayoutCopy("second.rsrc", kSecondLayoutID, "Second");
+    const auto second = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondLayoutID));
+    const auto builtIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
+    ASSERT_TRUE(second != nullptr && builtIn != nullptr);
+    ASSERT_EQ(TSMEnableInputSource(second), noErr);
+    TSMSetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput, kKyBooleanTrue);
+    const TSMDocumentID first = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    const TSMDocumentID other = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ActivateApplication();
+    ASSERT_EQ(ActivateTSMDocument(first), noErr);
+    ASSERT_EQ(TSMSelectInputSource(second), noErr);
+    ASSERT_EQ(ActivateTSMDocument(other), noErr);
+    ASSERT_EQ(TSMSelectInputSource(builtIn), noErr);
+
+    // The script of the source becomes the document's.
+    RecordOf(first).iDocUseThisScript = smJapanese;
+    ASSERT_EQ(ActivateTSMDocument(first), noErr);
+    EXPECT_EQ(CurrentSourceID(), kSecondLayoutID);
+    EXPECT_EQ(RecordOf(first).iDocUseThisScript, smRoman);
+    ASSERT_EQ(ActivateTSMDocument(other), noErr);
+    EXPECT_EQ(CurrentSourceID(), 0);
+}
+
+TEST_F(ActivationTest, ActivationLeavesThePreferredScriptThatTheKeyboardMenuRecordedAlone)
+{
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smJapanese);
+    UseKeyScript(smJapanese);
+    method.Enable();
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    ActivateApplication();
+    // The method's activation records its script, which the user did not prefer.
+    SetPasteboardPreferredKeyScript(smRoman);
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    ASSERT_GT(std::ranges::count(method.fRequests, kCMActivateTextService), 0);
+    EXPECT_EQ(GetPasteboardPreferredKeyScript(), smRoman);
+}
+
+TEST_F(ActivationTest, ActivationTurnsUnicodeInputOffOnlyForADocumentThatCannotTakeIt)
+{
+    if (RanInFreshProcess())
+        return;
+    ActivateApplication();
+    UInt8 state = 0;
+    UInt32 scripts = 0;
+    GetAppEnabledKeyScriptsInfo(&state, &scripts, nullptr);
+    const struct {
+        OSType type;
+        UInt32 after;
+    } cases[] = {
+        { kTextServiceDocumentInterfaceType, kUnicodeScriptEnabledMask | kUnicodeScriptASCIIOnlyMask },
+        { kTSMDocumentUnicodePropertyTag, kUnicodeScriptEnabledMask },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type == kTSMDocumentUnicodePropertyTag ? "a Unicode document" : "a plain document");
+        const TSMDocumentID document = NewDocument({ c.type });
+        SetAppEnabledKeyScriptsInfo(state, scripts, kUnicodeScriptEnabledMask);
+        ASSERT_EQ(ActivateTSMDocument(document), noErr);
+        EXPECT_EQ(UnicodeInputFlags(), c.after);
+    }
 }

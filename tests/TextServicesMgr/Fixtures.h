@@ -14,6 +14,8 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// A text service registered for the test: it records the requests it is sent and answers events as told.
 class TestTextService {
@@ -122,6 +124,13 @@ void UseKeyScript(ScriptCode inScript);
 /// when it cannot be installed.
 KeyboardLayoutRef InstallSwappedLayout(ResID inLayoutID, UInt16 inKeyCode, UInt8 inCharacter);
 
+/// The library's own keyboard layout, which every test process has.
+inline KeyboardLayoutRef BuiltInLayout()
+{
+    KeyboardLayoutRef layout = nullptr;
+    return KLGetKeyboardLayoutWithIdentifier(0, &layout) == noErr ? layout : nullptr;
+}
+
 /// The Unicode text that a text input event carries.
 std::u16string SentText(EventRef inEvent);
 
@@ -136,6 +145,25 @@ inline KyDataRef Record(KyMessagePortRef, SInt32 inMessageID, KyDataRef inData, 
     auto& received = *static_cast<std::vector<Received>*>(inInfo);
     received.push_back({ inMessageID, inData != nullptr ? static_cast<KyDataRef>(KyRetain(inData)) : nullptr });
     return nullptr;
+}
+
+/// The ids of the messages received since the last call, their data released.
+inline std::vector<SInt32> TakeMessageIds(std::vector<Received>& ioReceived)
+{
+    std::vector<SInt32> ids;
+    for (const Received& message : std::exchange(ioReceived, {})) {
+        ids.push_back(message.id);
+        if (message.data != nullptr)
+            KyRelease(message.data);
+    }
+    return ids;
+}
+
+/// Lets the run loop deliver what the ports received.
+inline void RunLoopBriefly()
+{
+    for (int turn = 0; turn < 5; ++turn)
+        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true);
 }
 
 /// A port of the test's own under a name, answered by the test's run loop.

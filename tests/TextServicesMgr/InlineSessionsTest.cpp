@@ -163,3 +163,41 @@ TEST_F(InlineSessionsTest, TheNextKeyEndsTheSessionsCleanUpInItsLastScriptWhethe
         EXPECT_EQ(current.fScript, smRoman);
     }
 }
+
+TEST_F(InlineSessionsTest, LeavingTheDocumentDuringAMarkedSessionWritesThePrimaryScriptsModeBack)
+{
+    if (fHandedOver)
+        return;
+    const TSMComponentID method = ConvertToTSMID(fMethod.GetComponent());
+    TSMInlineHoleMarkForPrefsCleanup(OpenSession(), smRoman, KYSTR("hiragana"), kPrimary);
+    ASSERT_EQ(WriteDefaultInputMode(kPrimary, KYSTR("roman"), kPrimary, method), noErr);
+
+    ASSERT_EQ(DeactivateTSMDocument(fDocument), noErr);
+    KyStringRef mode = nullptr;
+    TSMComponentID component = 0;
+    ASSERT_EQ(CopyDefaultInputMode(kPrimary, &mode, &component), noErr);
+    EXPECT_EQ(ToStdString(Adopted(mode)), "hiragana");
+    // Its state is kept, not discarded: no switch waits for the next key.
+    EXPECT_TRUE(fElement->inlineSessionNeedsPrefsCleanup);
+}
+
+TEST_F(InlineSessionsTest, FixingTheDocumentCompletesTheCleanUpOfASessionConfirmedFromItsInputMethod)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(EnableTextService(fMethod.GetComponent()), noErr);
+    ASSERT_EQ(RebuildKeybdMenu(), noErr);
+    UseKeyScript(kPrimary);
+    // Only an active input method is asked to fix.
+    ASSERT_EQ(utOpenActivateAllIMForScriptInDoc(fDocument, kPrimary, true), noErr);
+    TSMInlineHoleMarkForPrefsCleanup(OpenSession(), kPrimary, nullptr, kPrimary);
+    TSMInlineHoleCleanupResetPrefs(fElement, true);
+
+    const auto fixes = std::ranges::count(fMethod.fRequests, kCMFixTextService);
+    ASSERT_EQ(FixTSMDocument(fDocument), noErr);
+    ASSERT_EQ(std::ranges::count(fMethod.fRequests, kCMFixTextService), fixes + 1);
+    // The switch was made by the fix: a later synchronisation has nothing left to switch.
+    UseKeyScript(smRoman);
+    TSMInlineHoleCleanupSyncWithPrefs();
+    EXPECT_EQ(GetScriptManagerVariable(smKeyScript), smRoman);
+}

@@ -1,6 +1,6 @@
 // A document's own instances of the input methods of a script: what the keyboard menu records of their activation,
-// the script's input mode that an instance is given, the instance that scripts share, and which classes are given a
-// default at all.
+// the script's input mode that an instance is given, the instance that scripts share, which classes are given a
+// default at all, and what a change of the default or of the language does to the document and the keyboard viewer.
 
 #include "TextServicesMgr/Fixtures.h"
 
@@ -10,6 +10,7 @@
 #include "InputServices/KeyboardMenuServices.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "TextServicesMgr/Sources/Messages.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include <Platform/KyURL.h>
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr OSType kOtherClass = 'tsv4';
+const ScriptLanguageRecord kJapanese { smJapanese, langJapanese };
+const ScriptLanguageRecord kKorean { smKorean, langKorean };
 
 /// Gives the component a bundle that declares one input mode, as an input method with modes has.
 void GiveInputModes(Component inComponent, const std::string& inBundleID)
@@ -157,5 +160,54 @@ TEST_F(InputMethodsTest, AnotherClassIsGivenADefaultOnlyWhileTheClassIsEnabled)
         EXPECT_EQ(GetDefaultInputMethodOfClass(&found, &record, kOtherClass),
             enabled ? noErr : tsmDefaultIsNotInputMethodErr);
         EXPECT_EQ(found, enabled ? service->GetComponent() : nullptr);
+    }
+}
+
+TEST_F(InputMethodsTest, ANewDefaultTellsTheViewerTheLayoutOrRemovesTheOverrideAndNoChangeTellsNothing)
+{
+    if (fHandedOver)
+        return;
+    std::vector<Received> received;
+    const LocalPort viewer("orvel.tsm.keyboardviewer", Record, &received);
+    ASSERT_TRUE(viewer.IsOpen());
+    const KeyboardLayoutRef layout = BuiltInLayout();
+    ASSERT_NE(layout, nullptr);
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    RunLoopBriefly();
+    TakeMessageIds(received);
+
+    ASSERT_EQ(MySetDefaultInputMethodOfClass(fAnother.GetComponent(), kJapanese, kKeyboardInputMethodClass), noErr);
+    RunLoopBriefly();
+    EXPECT_EQ(TakeMessageIds(received), std::vector<SInt32> { kViewerCurrentLayout });
+
+    ASSERT_EQ(TSMSetKeyboardLayoutOverride(layout), noErr);
+    ASSERT_EQ(MySetDefaultInputMethodOfClass(fMethod.GetComponent(), kJapanese, kKeyboardInputMethodClass), noErr);
+    EXPECT_EQ(TSMGetKeyboardLayoutOverride(), nullptr);
+    RunLoopBriefly();
+    EXPECT_EQ(TakeMessageIds(received), (std::vector<SInt32> { kViewerOverrideSpecified, kViewerOverrideRemoved }));
+
+    ASSERT_EQ(MySetDefaultInputMethodOfClass(fMethod.GetComponent(), kJapanese, kKeyboardInputMethodClass), noErr);
+    RunLoopBriefly();
+    EXPECT_EQ(TakeMessageIds(received), std::vector<SInt32> {});
+}
+
+TEST_F(InputMethodsTest, ALanguageSwitchBetweenScriptsOfOneMethodFixesTheDocumentUnlessTheMethodHasInputModes)
+{
+    if (fHandedOver)
+        return;
+    for (TestTextService* method : { &fAnother, &fWithModes }) {
+        const bool modes = method == &fWithModes;
+        SCOPED_TRACE(modes ? "with input modes" : "without input modes");
+        ASSERT_EQ(SetTextServiceLanguage(&kJapanese), noErr);
+        for (const ScriptCode script : { smJapanese, smKorean })
+            SetDefIMInfoComponent(script, kKeyboardInputMethodClass, method->GetComponent());
+        const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+        ASSERT_EQ(ActivateTSMDocument(document), noErr);
+        ASSERT_EQ(utOpenActivateAllIMForScriptInDoc(document, smJapanese, true), noErr);
+        const auto fixes = std::ranges::count(method->fRequests, kCMFixTextService);
+        ASSERT_EQ(SetTextServiceLanguage(&kKorean), noErr);
+        EXPECT_EQ(std::ranges::count(method->fRequests, kCMFixTextService) - fixes, modes ? 0 : 1);
+        utCloseAllIMForDoc(document);
     }
 }

@@ -36,12 +36,6 @@ std::vector<SInt32> IdsOf(const std::vector<Received>& inReceived)
     return ids;
 }
 
-void RunLoopBriefly()
-{
-    for (int turn = 0; turn < 5; ++turn)
-        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true);
-}
-
 class InputSourceSelectionTest : public TextServicesTest {
 protected:
     void SetUp() override

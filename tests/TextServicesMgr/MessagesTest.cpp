@@ -38,12 +38,6 @@ std::string TextOf(KyStringRef inString)
     return buffer;
 }
 
-void RunLoopBriefly()
-{
-    for (int turn = 0; turn < 5; ++turn)
-        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true);
-}
-
 }
 
 TEST(MessagesTest, AProcessPortIsNamedAfterItsSerialNumber)
