@@ -2,11 +2,13 @@
 
 #include "Accessibility/AccessibilityInternal.h"
 #include "Events/EventParameters.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "Windows/Animation/AttachedWindows.h"
 #include "Windows/Animation/Drawers.h"
 #include "Windows/Geometry/MoveTogether.h"
 #include "Windows/Geometry/ScreenConstraints.h"
 #include "Windows/Geometry/WindowRects.h"
+#include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowSystemProperties.h"
 #include "Windows/Source/WindowWatch.h"
 
@@ -120,7 +122,13 @@ OSStatus LeaveRoomWhenZoomed(EventHandlerCallRef inCall, EventRef ioEvent, Drawe
 
     Rect ideal = WithFrame(content, parentFrame);
     way.SetOuter(ideal, std::min(way.Outer(ideal), way.Outer(GetScreenWithMostOf(content)) - shown));
-    SetParam(ioEvent, kEventParamBounds, WithoutFrame(ideal, parentFrame));
+    // A drawer too deep for the room on the screen hangs off it rather than take the parent below its least size.
+    Rect roomy = WithoutFrame(ideal, parentFrame);
+    PxPoint limit {};
+    GetResizeLimit(inDrawer->GetParent(), kEventWindowGetMinimumSize, &limit);
+    const Point least = ToSkPoint(limit);
+    way.SetOuter(roomy, std::max(way.Outer(roomy), way.Inner(roomy) + least.*way.axis));
+    SetParam(ioEvent, kEventParamBounds, roomy);
     return noErr;
 }
 

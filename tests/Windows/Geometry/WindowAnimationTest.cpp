@@ -430,6 +430,30 @@ TEST_F(WindowAnimationTest, AParentZoomedWithAnOpenDrawerLeavesTheDrawerRoomOnTh
     }
 }
 
+TEST_F(WindowAnimationTest, AParentZoomedWithADrawerTooWideForTheRoomKeepsItsLeastSize)
+{
+    constexpr SInt16 kLeastWidth = 400;
+    for (const OptionBits edge : { kWindowEdgeLeft, kWindowEdgeRight }) {
+        const WindowRef parent = Open();
+        const PxSize least { kLeastWidth, 200 };
+        SetWindowResizeLimits(parent, &least, nullptr);
+        const WindowRef drawer = Make(kAttached | kWindowResizableAttribute, { 0, 0, 200, 1000 }, kDrawerWindowClass);
+        ASSERT_EQ(SetDrawerParent(drawer, parent), noErr);
+        OpenDrawer(drawer, edge, false);
+        fDesk.Wait(1).Run();
+        ASSERT_EQ(GetDrawerState(drawer), kWindowDrawerOpen) << edge;
+
+        Point ideal = At(20000, 20000);
+        ASSERT_EQ(ZoomWindowIdeal(parent, inZoomOut, &ideal), noErr) << edge;
+        const Edges zoomed = Content(parent);
+        EXPECT_EQ(zoomed[3] - zoomed[1], kLeastWidth) << edge;
+        EXPECT_EQ(edge == kWindowEdgeLeft ? Bounds(parent).right : Bounds(parent).left,
+            edge == kWindowEdgeLeft ? Screen().right : Screen().left);
+        DisposeWindow(drawer);
+        DisposeWindow(parent);
+    }
+}
+
 TEST_F(WindowAnimationTest, AClosedDrawerStillKeepsItsParentLongEnoughForItAndItsOffsets)
 {
     const WindowRef parent = Open(), drawer = MakeDrawer(parent);
