@@ -7,6 +7,7 @@
 #include "InputSources/InputSourceISOScripts.h"
 #include "InputSources/InputSourcePrefs.h"
 #include "Keyboards/Source/InternationalPrefs.h"
+#include "Keyboards/Source/KeyboardMenuIcons.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -265,6 +266,14 @@ Ref<KyTypeRef> IconFromBundleFile(KyBundleRef inBundle, KyStringRef inFileName, 
     return Adopted(static_cast<KyTypeRef>(url.Leak()));
 }
 
+/// A text service's icon from its component's resources, registered as the input sources' own icon families.
+OSStatus islGetInputIconRefFromResource(Component inComponent, SInt16 inResID, IconRef* outIconRef)
+{
+    static UInt32 sIconFamilies = 0;
+    InputIconOwner inputSources { 'isfm', 1, sIconFamilies };
+    return MakeInputIconRef(inputSources, inComponent, inResID, outIconRef);
+}
+
 /// The icon that a text service's component resources give for its script, as a number: the system's input-method
 /// icon when the component has no resource file, as no component here has.
 Ref<KyTypeRef> InputMethodIconFromResource(KyMutableDictionaryRef inDict)
@@ -274,7 +283,8 @@ Ref<KyTypeRef> InputMethodIconFromResource(KyMutableDictionaryRef inDict)
         return nullptr;
     const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
     IconRef icon = nullptr;
-    const OSStatus status = GetInputIconRef(GetComponentFromID(static_cast<UInt32>(*component)), *script, &icon);
+    const OSStatus status =
+        islGetInputIconRefFromResource(GetComponentFromID(static_cast<UInt32>(*component)), *script, &icon);
     PX_REQUIRE_AS(
         status == noErr && icon != nullptr, "(status == noErr) && (iconRef != NULL)", nullptr, Ref<KyTypeRef>());
     return Ref<KyTypeRef>(MakeNumber<SInt64>(reinterpret_cast<intptr_t>(icon)));

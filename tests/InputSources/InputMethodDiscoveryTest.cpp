@@ -219,6 +219,12 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAnswerTheirScriptLanguage
     for (const KyStringRef key :
         { kTSMInputSourcePropertyIcon, kTSMInputSourcePropertyAlternateIcon, kTSMInputSourcePropertyButtonIcon })
         EXPECT_NE(NumberValue<SInt64>(property(methods[0], key)).value_or(0), 0) << ToStdString(key);
+    // Icons made of component resources are registered as the input sources' own, the first one as type 1.
+    IconRef registered = nullptr;
+    ASSERT_EQ(GetIconRef(kOnSystemDisk, 'isfm', 1, &registered), noErr);
+    EXPECT_EQ(registered,
+        reinterpret_cast<IconRef>(NumberValue<SInt64>(property(methods[0], kTSMInputSourcePropertyIcon)).value_or(0)));
+    ReleaseIconRef(registered);
 
     const auto modes = SourcesOfKind(kTSMInputSourceKindKeyboardInputMode);
     ASSERT_EQ(modes.size(), 2u);

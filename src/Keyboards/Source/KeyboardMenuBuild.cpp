@@ -60,30 +60,31 @@ OSStatus InputMenuHandler(EventHandlerCallRef, EventRef inEvent, void*)
     return noErr;
 }
 
-OSStatus CreateInputIconRefFromIconFamily(IconFamilyHandle inFamily, IconRef* outIcon)
+OSStatus CreateInputIconRefFromIconFamily(IconFamilyHandle inFamily, const InputIconOwner& inOwner, IconRef* outIcon)
 {
-    PX_TRY_AS(RegisterIconRefFromIconFamily('kbdm', gInputIconCount, inFamily, outIcon), "status == 0 ",
-        "CreateInputIconRefFromIconFamily_RegisterIconRefFailed");
+    PX_TRY_AS(RegisterIconRefFromIconFamily(inOwner.creator, inOwner.firstType + inOwner.made, inFamily, outIcon),
+        "status == 0 ", "CreateInputIconRefFromIconFamily_RegisterIconRefFailed");
     AcquireIconRef(*outIcon);
     return noErr;
 }
 
-OSStatus CreateInputIconRefFromIconSuite(IconSuiteRef inSuite, IconRef* outIcon)
+OSStatus CreateInputIconRefFromIconSuite(IconSuiteRef inSuite, const InputIconOwner& inOwner, IconRef* outIcon)
 {
     IconFamilyHandle family = nullptr;
     PX_TRY_AS(IconSuiteToIconFamily(inSuite, kSelectorAllAvailableData, &family), "status == 0 ",
         "CreateInputIconRefFromIconSuite_IconFamilyFailed");
-    const OSStatus status = CreateInputIconRefFromIconFamily(family, outIcon);
+    const OSStatus status = CreateInputIconRefFromIconFamily(family, inOwner, outIcon);
     DisposeHandle(reinterpret_cast<Handle>(family));
     return status;
 }
 
-OSStatus CreateInputIconRef(SInt16 inID, IconRef* outIcon)
+OSStatus CreateInputIconRef(SInt16 inID, const InputIconOwner& inOwner, IconRef* outIcon)
 {
     const Handle family = Get1Resource('kcns', inID);
     if (family == nullptr)
         return resNotFound;
-    const OSStatus status = CreateInputIconRefFromIconFamily(reinterpret_cast<IconFamilyHandle>(family), outIcon);
+    const OSStatus status =
+        CreateInputIconRefFromIconFamily(reinterpret_cast<IconFamilyHandle>(family), inOwner, outIcon);
     ReleaseResource(family);
     return status;
 }
@@ -319,6 +320,13 @@ void ReleaseInputIconRef(InputItemInfo& ioElement)
 
 OSStatus GetInputIconRef(Component inComponent, SInt16 inScriptOrResourceID, IconRef* outIconRef)
 {
+    InputIconOwner keyboardMenu { 'kbdm', 0, gInputIconCount };
+    return MakeInputIconRef(keyboardMenu, inComponent, inScriptOrResourceID, outIconRef);
+}
+
+OSStatus MakeInputIconRef(
+    InputIconOwner& ioOwner, Component inComponent, SInt16 inScriptOrResourceID, IconRef* outIconRef)
+{
     PX_REQUIRE_AS(outIconRef != nullptr, "outIconRef != NULL", "GetInputIconRef_NULL", OSStatus(paramErr));
     *outIconRef = nullptr;
     InstallKeyboardMenuIcons();
@@ -338,17 +346,17 @@ OSStatus GetInputIconRef(Component inComponent, SInt16 inScriptOrResourceID, Ico
         }
     }
     UseResFile(hasComponent ? componentFile : kSystemFile);
-    OSStatus status = CreateInputIconRef(id, outIconRef);
+    OSStatus status = CreateInputIconRef(id, ioOwner, outIconRef);
     IconSuiteRef suite = nullptr;
     if (status != noErr) {
         status =
             PX_VERIFY_AS(CreateInputIconSuite(hasComponent, id, &suite), "status == 0 ", "GetInputIconRef_IconSuite");
         if (status == noErr)
             status = PX_VERIFY_AS(
-                CreateInputIconRefFromIconSuite(suite, outIconRef), "status == 0 ", "GetInputIconRef_IconRef");
+                CreateInputIconRefFromIconSuite(suite, ioOwner, outIconRef), "status == 0 ", "GetInputIconRef_IconRef");
     }
     if (status == noErr)
-        ++gInputIconCount;
+        ++ioOwner.made;
     if (suite != nullptr)
         DisposeIconSuite(suite, true);
     if (hasComponent)
