@@ -232,8 +232,10 @@ constexpr BadSourceReport kBadSavedSource { PX_REPORT_PREFIX
 
 /// The stored source of the current user, else (with no report) of any user; a source that only the current user
 /// keeps is reported when what is stored is not one.
-Ref<KyDictionaryRef> CopySingleSource(KyStringRef inKey, const BadSourceReport* inCurrentUserOnly)
+Ref<KyDictionaryRef> CopySingleSource(
+    KyStringRef inKey, const BadSourceReport* inCurrentUserOnly, const char* inNoDomainLabel)
 {
+    PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", inNoDomainLabel, nullptr);
     for (const KyStringRef user : { kKyPreferencesCurrentUser, kKyPreferencesAnyUser }) {
         const auto value = CopyPreference(inKey, user);
         const auto dict = KyCast<KyDictionaryRef>(value);
@@ -247,6 +249,13 @@ Ref<KyDictionaryRef> CopySingleSource(KyStringRef inKey, const BadSourceReport* 
         }
     }
     return nullptr;
+}
+
+/// Stores a source, or removes it for none; nothing is written without the library's domain.
+void WriteSingleSource(KyStringRef inKey, KyDictionaryRef inPrefsDescriptor, const char* inNoDomainLabel)
+{
+    PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", inNoDomainLabel);
+    WritePreference(inKey, inPrefsDescriptor);
 }
 
 Ref<KyDictionaryRef> ReadGlobalProperties(bool inAnyUserToo)
@@ -446,52 +455,55 @@ KyArrayRef isPrefsCreateCacheFromEnabledInputSources()
 
 KyDictionaryRef isPrefsCopyCurrentInputSource()
 {
-    return CopySingleSource(kOrvelCurrentInputSourceKey, nullptr).Leak();
+    return CopySingleSource(kOrvelCurrentInputSourceKey, nullptr, "isPrefsCopyCurrentInputSource_Fatal").Leak();
 }
 
 KyDictionaryRef isPrefsCopyPreviousInputSource()
 {
-    return CopySingleSource(kOrvelPreviousInputSourceKey, &kBadPreviousSource).Leak();
+    return CopySingleSource(kOrvelPreviousInputSourceKey, &kBadPreviousSource, nullptr).Leak();
 }
 
 KyDictionaryRef isPrefsCopyCurrentAsciiInputSource()
 {
-    return CopySingleSource(kOrvelCurrentAsciiInputSourceKey, nullptr).Leak();
+    return CopySingleSource(kOrvelCurrentAsciiInputSourceKey, nullptr, "isPrefsCopyCurrentAsciiInputSource_Fatal")
+        .Leak();
 }
 
 KyDictionaryRef isPrefsCopyDefaultAsciiKeyboardLayout()
 {
-    return CopySingleSource(kOrvelDefaultAsciiInputSourceKey, nullptr).Leak();
+    return CopySingleSource(kOrvelDefaultAsciiInputSourceKey, nullptr, "isPrefsGetDefaultAsciiInputSource_Fatal")
+        .Leak();
 }
 
 KyDictionaryRef isPrefsCopySavedCurrentInputSource()
 {
-    return CopySingleSource(kOrvelSavedCurrentInputSourceKey, &kBadSavedSource).Leak();
+    return CopySingleSource(kOrvelSavedCurrentInputSourceKey, &kBadSavedSource, nullptr).Leak();
 }
 
 void isPrefsSetCurrentInputSource(KyDictionaryRef inPrefsDescriptor)
 {
-    WritePreference(kOrvelCurrentInputSourceKey, inPrefsDescriptor);
+    WriteSingleSource(kOrvelCurrentInputSourceKey, inPrefsDescriptor, "isPrefsSetCurrentInputSource_Fatal");
 }
 
 void isPrefsSetPreviousInputSource(KyDictionaryRef inPrefsDescriptor)
 {
-    WritePreference(kOrvelPreviousInputSourceKey, inPrefsDescriptor);
+    WriteSingleSource(kOrvelPreviousInputSourceKey, inPrefsDescriptor, "isPrefsSetPreviousInputSource_Fatal");
 }
 
 void isPrefsSetCurrentAsciiInputSource(KyDictionaryRef inPrefsDescriptor)
 {
-    WritePreference(kOrvelCurrentAsciiInputSourceKey, inPrefsDescriptor);
+    WriteSingleSource(kOrvelCurrentAsciiInputSourceKey, inPrefsDescriptor, "isPrefsSetCurrentAsciiInputSource_Fatal");
 }
 
 void isPrefsSetDefaultAsciiKeyboardLayout(KyDictionaryRef inPrefsDescriptor)
 {
-    WritePreference(kOrvelDefaultAsciiInputSourceKey, inPrefsDescriptor);
+    WriteSingleSource(
+        kOrvelDefaultAsciiInputSourceKey, inPrefsDescriptor, "isPrefsSetDefaultAsciiKeyboardLayout_Fatal");
 }
 
 void isPrefsSetSavedCurrentInputSource(KyDictionaryRef inPrefsDescriptor)
 {
-    WritePreference(kOrvelSavedCurrentInputSourceKey, inPrefsDescriptor);
+    WriteSingleSource(kOrvelSavedCurrentInputSourceKey, inPrefsDescriptor, "isPrefsSetSavedCurrentInputSource_Fatal");
 }
 
 KyTypeRef isPrefsCopyGlobalTextInputProperty(KyStringRef inPropertyKey)
