@@ -176,6 +176,8 @@ void CreateIconFamily(MappedResourceFileRef inFile, ResID inID, LayoutIcon& ioIc
     outIcon = ioIcon.made;
 }
 
+/// The layout's 'kcns' family, else one made of its small icons, else the built-in one. A 'kcns' that is not a whole
+/// family is passed over like a missing one, since the icon services read the family in place.
 void CreateKeyboardLayoutIconFamily(MappedResourceFileRef inFile, ResID inID, LayoutIcon& ioIcon, ByteSpan& outIcon)
 {
     ioIcon.origin = kIconInFileOrBuiltIn;
@@ -527,7 +529,8 @@ bool AddKeyboardLayoutDataInfo(KeyboardLayoutInitData& ioInit, KeyboardLayoutRaw
     const auto withNul = [](const std::string& inText) {
         return ByteSpan(reinterpret_cast<const UInt8*>(inText.c_str()), inText.size() + 1);
     };
-    // A name is kept with its NUL, so an empty one is a byte long; a layout without a bundle keeps no path.
+    // A name is kept whole with its NUL, so an empty one is a byte long and a long one is not cut or refused; a
+    // layout without a bundle keeps no path.
     const bool stored = name != nullptr && AddDataToCache(ioRaw.kchr, resources, entry.kchrOffset, entry.kchrSize)
         && AddDataToCache(ioRaw.uchr, resources, entry.uchrOffset, entry.uchrSize)
         && AddDataToCache(ioRaw.itlk, resources, entry.itlkOffset, entry.itlkSize)

@@ -212,6 +212,19 @@ TEST(InputSourceCacheTest, ALayoutWithABadIconFileOrAnEmptyNameIsKept)
     EXPECT_TRUE(std::ranges::equal(icon, GetDefaultIconFamily()));
 }
 
+TEST(InputSourceCacheTest, ALayoutsNameOfAnyLengthIsKeptWhole)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    using KeyboardTests::kAccentLayout;
+    const std::string longName(2000, 'n');
+    WriteXMLLayout("Long.keylayout", std::string(kAccentLayout), R"(name="Accent Keys")", "name=\"" + longName + "\"");
+    const auto layouts = CachedLayouts();
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(layouts[0].name, longName);
+}
+
 TEST(InputSourceCacheTest, ALayoutWithAnIconFileOverAMebibyteIsKeptWithTheBuiltInIcon)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
