@@ -27,6 +27,7 @@
 #include <Platform/Icons.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/Scripts.h>
+#include <Platform/TextEncodings.h>
 
 #include <gtest/gtest.h>
 
@@ -497,6 +498,31 @@ TEST(ScriptServicesTest, TheScriptLayerIsGivenTheFontCallbacks)
     EXPECT_FALSE(procs->scriptFontValidator(-12345));
     EXPECT_EQ(procs->getFontScript(100), smRoman);
     EXPECT_GT(GetScriptManagerVariable(smEnabled), 0);
+    // A family that is not installed is given its script by its number: 512 families to a script from 16384 on.
+    const struct {
+        SInt16 family;
+        ScriptCode script;
+    } guesses[] = { { 16384, smJapanese }, { 16895, smJapanese }, { 16896, smTradChinese }, { 17408, smKorean } };
+    for (const auto& guess : guesses)
+        EXPECT_EQ(procs->getFontScript(guess.family), guess.script) << guess.family;
+}
+
+TEST(ScriptServicesTest, ASystemScriptThatIsNotEnabledGivesWayToRoman)
+{
+    // The script states are the process's own.
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(SetScriptVariable(smThai, smScriptEnabled, 0), noErr);
+    SetScriptManagerVariable(smSysScript, smThai);
+    EXPECT_EQ(SMGetHighLevelProcs()->initialize(), noErr);
+    EXPECT_EQ(GetScriptManagerVariable(smSysScript), smRoman);
+    EXPECT_EQ(GetUnicodeConverterInstalledScripts() >> smThai & 1, 0u)
+        << "a script that is not enabled is not installed";
+
+    ASSERT_EQ(SetScriptVariable(smThai, smScriptEnabled, 1), noErr);
+    SetScriptManagerVariable(smSysScript, smThai);
+    EXPECT_EQ(SMGetHighLevelProcs()->initialize(), noErr);
+    EXPECT_EQ(GetScriptManagerVariable(smSysScript), smThai);
 }
 
 }
