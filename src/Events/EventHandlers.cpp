@@ -50,8 +50,10 @@ void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTy
         if (ioTarget.handlerInstalledHook != nullptr && !ioTarget.IsInterestedIn(type))
             CallHook(ioTarget.handlerInstalledHook, ioTarget, type);
     }
+    // A new handler's own list holds just these types, sorted.
+    const bool isNew = ioHandler.fIndex.Types().empty();
     ioHandler.fIndex.AddTypes(static_cast<UInt32>(inTypes.size()), inTypes.data());
-    ioTarget.CountListings(inTypes, 1);
+    ioTarget.CountListings(isNew ? ioHandler.fIndex.Types() : inTypes, 1);
 }
 
 void AddHandlersToIndex(HandlerRec& ioHandler, EventTypes inTypes)

@@ -86,7 +86,11 @@ void EventTargetRec::CountListings(std::span<const EventTypeSpec> inTypes, SInt3
     keys.reserve(inTypes.size());
     for (const EventTypeSpec type : inTypes)
         keys.push_back(MakeKey(type));
-    std::ranges::sort(keys);
+    // A handler's own list, as when the handler goes whole, comes sorted the other way.
+    if (std::ranges::is_sorted(keys, std::greater()))
+        std::ranges::reverse(keys);
+    else
+        std::ranges::sort(keys);
     std::vector<std::pair<IndexKey, UInt32>> merged;
     merged.reserve(listedTypes.size() + keys.size());
     auto listed = listedTypes.begin();

@@ -182,9 +182,12 @@ std::vector<IndexKey> KeysFromLast(HandlerKindIndex* inIndex)
 }
 
 /// Sorts a run of types as the index sorts its keys, a type listed twice kept twice.
+/// The key of a type, as a projection that the sorts can inline.
+constexpr auto kKeyOf = [](EventTypeSpec inType) { return MakeKey(inType); };
+
 void SortTypes(std::span<EventTypeSpec> ioTypes)
 {
-    std::ranges::stable_sort(ioTypes, std::greater(), MakeKey);
+    std::ranges::stable_sort(ioTypes, std::greater(), kKeyOf);
 }
 
 }
@@ -208,9 +211,8 @@ void TEventTypeIndex::AddTypes(UInt32 inCount, const EventTypeSpec* inList)
     const auto oldCount = static_cast<std::ptrdiff_t>(fIndex.size());
     fIndex.insert(fIndex.end(), added.begin(), added.end());
     SortTypes({ fIndex.begin() + oldCount, fIndex.end() });
-    std::ranges::inplace_merge(fIndex, fIndex.begin() + oldCount, std::greater(), MakeKey);
-    for (const EventTypeSpec type : added)
-        GlobalRegistryEventRegistered(type);
+    std::ranges::inplace_merge(fIndex, fIndex.begin() + oldCount, std::greater(), kKeyOf);
+    GlobalRegistryEventsRegistered(added);
 }
 
 // A type to remove that the handler does not have stops nothing: the walk passes it.

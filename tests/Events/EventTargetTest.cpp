@@ -187,6 +187,40 @@ TEST_P(EventTargetTest, AClassHearsOfTheFirstAndLastHandler)
     EXPECT_EQ(UnregisterEventClass(registered), noErr);
 }
 
+// A view's handler brings scores of types at once, most of them of classes that watch none. The class here watches
+// the highest type there can be.
+TEST_P(EventTargetTest, AClassHearsOfItsWatchedTypesAmongManyInstalledAtOnce)
+{
+    static std::string sChanges;
+    sChanges.clear();
+    const auto changed = [](UInt32 inKind, EventClassHandlerAction inAction) {
+        sChanges += std::to_string(inKind) + ':' + std::to_string(inAction) + ' ';
+    };
+    constexpr OSType kClass = std::numeric_limits<OSType>::max();
+    constexpr UInt32 kLastKind = std::numeric_limits<UInt32>::max();
+    const EventTypeSpec watched[] = { { kClass, 0 }, { kClass, 5 }, { kClass, kLastKind } };
+    const EventClassInfo info { kEventClassVersionOne, kClass, changed, watched, std::size(watched) };
+    EventClassRef registered = nullptr;
+    ASSERT_EQ(RegisterEventClass(&info, &registered), noErr);
+    const ScopeExit unregister([&] { UnregisterEventClass(registered); });
+
+    std::vector<EventTypeSpec> types { { kClass - 1, 5 }, { kClass, kLastKind }, { kClass, kLastKind - 1 } };
+    for (UInt32 kind = 1; kind < 9; ++kind)
+        types.push_back({ kClass, kind });
+    for (UInt32 kind = 0; kind < 40; ++kind)
+        types.push_back({ kEventClassControl, kind % 20 });
+    const auto handle = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; };
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(
+        InstallEventHandler(fChild, handle, static_cast<UInt32>(types.size()), types.data(), nullptr, &handler), noErr);
+    EXPECT_EQ(sChanges, "4294967295:1 5:1 ");
+
+    sChanges.clear();
+    RemoveEventTypesFromHandler(handler, static_cast<UInt32>(types.size()), types.data());
+    InstallFunction(fParent, Logs('P'), { kClass, 0 });
+    EXPECT_EQ(sChanges, "4294967295:2 5:2 0:1 ");
+}
+
 TEST(EventTraceTest, EventDebugPrintsPostsAndIndentedSends)
 {
     // The setting is read only before the first trace, so a test that runs later switches it itself.

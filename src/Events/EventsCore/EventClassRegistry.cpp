@@ -148,10 +148,9 @@ OSStatus UnregisterEventsWithEventRegistry(const EventTypeSpec* inEvents, UInt32
     return noErr;
 }
 
-/// Whether this is the first installation of a watched type, or the removal of its last.
+/// Whether this is the first installation of a watched type, or the removal of its last. The lock is held.
 bool CountInstallation(EventTypeSpec inType, EventClassHandlerAction inAction)
 {
-    const std::lock_guard lock(sLock);
     RegistryEntry* entry = FindRegistryEntry(inType);
     if (entry == nullptr)
         return false;
@@ -160,13 +159,34 @@ bool CountInstallation(EventTypeSpec inType, EventClassHandlerAction inAction)
     return entry->count != 0 && --entry->count == 0;
 }
 
-void TellClassOfInstallation(EventTypeSpec inType, EventClassHandlerAction inAction)
+/// The types whose first installation or last removal this is, in the order given. The registry holds a few types,
+/// sorted by decreasing key: one outside its first and last key is not in it, which spares most of a view's types
+/// the search.
+std::vector<EventTypeSpec> CountInstallations(EventTypes inTypes, EventClassHandlerAction inAction)
 {
-    if (!CountInstallation(inType, inAction))
-        return;
-    const EventClassInfo info = InfoOfClass(inType.eventClass);
-    if (info.version != 0 && PX_CHECK_AS(info.installChanged != nullptr, "classPtr->eventClass.installChanged != NULL"))
-        info.installChanged(inType.eventKind, inAction);
+    std::vector<EventTypeSpec> changed;
+    const std::lock_guard lock(sLock);
+    const std::span<RegistryEntry> entries = FPListEntries<RegistryEntry>(TheRegistry().sGlobalRegistry);
+    if (entries.empty())
+        return changed;
+    const IndexKey highest = entries.front().key;
+    const IndexKey lowest = entries.back().key;
+    for (const EventTypeSpec type : inTypes) {
+        const IndexKey key = MakeKey(type);
+        if (key <= highest && key >= lowest && CountInstallation(type, inAction))
+            changed.push_back(type);
+    }
+    return changed;
+}
+
+void TellClassesOfInstallations(EventTypes inTypes, EventClassHandlerAction inAction)
+{
+    for (const EventTypeSpec type : CountInstallations(inTypes, inAction)) {
+        const EventClassInfo info = InfoOfClass(type.eventClass);
+        if (info.version != 0
+            && PX_CHECK_AS(info.installChanged != nullptr, "classPtr->eventClass.installChanged != NULL"))
+            info.installChanged(type.eventKind, inAction);
+    }
 }
 
 std::recursive_mutex& MainQueueLock()
@@ -294,17 +314,27 @@ Ref<KyStringRef> CopyClassDescription(EventRef inEvent)
     return describe != nullptr ? Adopted(describe(inEvent, kEventClassDescribeEvent)) : nullptr;
 }
 
-void GlobalRegistryEventRegistered(EventTypeSpec inType)
+void GlobalRegistryEventsRegistered(EventTypes inTypes)
 {
     static bool sLoadedStandardClasses = false;
     if (!std::exchange(sLoadedStandardClasses, true))
         _RegisterStandardEventClasses();
-    TellClassOfInstallation(inType, kEventClassFirstHandlerInstalled);
+    TellClassesOfInstallations(inTypes, kEventClassFirstHandlerInstalled);
+}
+
+void GlobalRegistryEventsUnregistered(EventTypes inTypes)
+{
+    TellClassesOfInstallations(inTypes, kEventClassLastHandlerRemoved);
+}
+
+void GlobalRegistryEventRegistered(EventTypeSpec inType)
+{
+    GlobalRegistryEventsRegistered({ &inType, 1 });
 }
 
 void GlobalRegistryEventUnregistered(EventTypeSpec inType)
 {
-    TellClassOfInstallation(inType, kEventClassLastHandlerRemoved);
+    GlobalRegistryEventsUnregistered({ &inType, 1 });
 }
 
 OSStatus RegisterStandardEventClass(const StandardEventClass& inClass)

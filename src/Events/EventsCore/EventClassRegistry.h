@@ -5,6 +5,7 @@
 
 #include <Plexa/Private/EventsPrivate.h>
 
+#include <span>
 #include <string>
 
 /// An event type as one number, which sorts by class and then by kind.
@@ -31,6 +32,9 @@ Ref<KyStringRef> CopyClassDescription(EventRef inEvent);
 /// Count one installation of a type up or down. A class that watches the type hears of the first and the last.
 void GlobalRegistryEventRegistered(EventTypeSpec inType);
 void GlobalRegistryEventUnregistered(EventTypeSpec inType);
+/// The same for each of many types, in the order given, taking the registry's lock once.
+void GlobalRegistryEventsRegistered(std::span<const EventTypeSpec> inTypes);
+void GlobalRegistryEventsUnregistered(std::span<const EventTypeSpec> inTypes);
 
 /// Unregisters every class, for a process that is ending. Nothing in the library calls it.
 void TerminateEventClassRegistry();
