@@ -9,6 +9,7 @@
 #include "LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "TextServicesMgr/Sources/PreferenceMigration.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -144,6 +145,26 @@ TEST_F(InputSourceRulesTest, AfterAResetTheCallerTooReadsItsCurrentSourcesFromTh
     EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), 0);
     EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentAsciiCapableInputSourceRefCreate())), 0);
     EXPECT_TRUE(KyEqual(Published("OrvelCurrentInputSourcePasteboard", "OrvelCurrentInputSourceFlavor"), builtIn));
+}
+
+TEST_F(InputSourceRulesTest, ReadingThePreferencesAgainRebuildsTheCurrentSourcesFromThem)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    ASSERT_EQ(TSMSelectInputSource(fSecond), noErr);
+    // The preferences name another current source than the one this process published.
+    KyDictionaryRef flat = nullptr;
+    ASSERT_TRUE(_CreateFlattenedInputSource(fBuiltIn, &flat));
+    const auto builtIn = Adopted(flat);
+    isPrefsSetCurrentInputSource(builtIn);
+    isPrefsSetCurrentAsciiInputSource(builtIn);
+
+    constexpr UInt32 kNoMenuNoMessages = 7;
+    ASSERT_EQ(SynchronizeAppTSMContextWithPrefsWithOptions(kNoMenuNoMessages), noErr);
+    EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), 0);
+    EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentAsciiCapableInputSourceRefCreate())), 0);
 }
 
 TEST_F(InputSourceRulesTest, TheLastAsciiCapableSelectableSourceStaysEnabled)

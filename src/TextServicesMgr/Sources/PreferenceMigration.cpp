@@ -187,8 +187,9 @@ void SynchronizeAppTSMContextWithPrefs()
 OSStatus SynchronizeAppTSMContextWithPrefsWithOptions(UInt32 inOptions)
 {
     _BumpCompatibilityPrefsReadLevel();
-    InvalidateAllEnabledInputSourceState();
-    InvalidateAllSelectedInputSourceState();
+    ResetAllEnabledInputSources();
+    // The mirrors of the current sources are reset too, so that every process rebuilds them from the preferences.
+    ResetAllSelectedInputSources();
     ResetKeyboardMenuState();
     SyncAllScriptMgrPrefs(false);
     if (IsSystemSetupApplication())
