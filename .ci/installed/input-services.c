@@ -145,6 +145,28 @@ static OSStatus SelectedHook(TextServiceClass inClass, TSMComponentID inComponen
     return inCore(inClass, inComponent, inSelect, inContext);
 }
 
+// The input source of a kind that the bundle gives; the caller releases it.
+static TSMInputSourceRef FindSource(KyStringRef inKind, const char* inBundleID)
+{
+    TSMUnrestrictInputSourceAccess();
+    KyStringRef bundleID = String(inBundleID);
+    KyIndex count = 0;
+    TSMInputSourceRef found = NULL;
+    TSMGetInputSourceCount(&count);
+    for (KyIndex i = 0; i < count && found == NULL; ++i) {
+        TSMInputSourceRef source = NULL;
+        if (TSMCreateInputSourceRefForIndex(i, &source) != noErr)
+            continue;
+        if (KyEqual(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyKind), inKind)
+            && KyEqual(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyBundleID), bundleID))
+            found = source;
+        else
+            KyRelease(source);
+    }
+    KyRelease(bundleID);
+    return found;
+}
+
 // A deselection waits for the event loop: the events that wait are handled now.
 static void DispatchWaitingEvents(void)
 {
@@ -179,6 +201,15 @@ int main(void)
     Check(modes != NULL && KyArrayGetCount(modes) == 1, "the enabled mode is not found once");
     if (modes != NULL)
         KyRelease(modes);
+    // Its two visible modes, enabled or not, in its own order.
+    TSMInputSourceRef writerSource = FindSource(kTSMInputSourceKindKeyboardInputMethod, "orvel.probe.writer");
+    KyArrayRef writerModes = writerSource != NULL ? _CreateInputModeArrayForInputMethodInUIOrder(writerSource) : NULL;
+    Check(writerModes != NULL && KyArrayGetCount(writerModes) == 2, "the input method's modes are not given in order");
+    if (writerModes != NULL)
+        KyRelease(writerModes);
+    Check(writerSource != NULL && !TSMCanEnableInputSource(writerSource), "an enabled input method can be enabled");
+    if (writerSource != NULL)
+        KyRelease(writerSource);
     Check(DisableInputMode(mode, writer) == noErr, "DisableInputMode failed");
     Check(!IsInputModeEnabled(mode, writer), "the input mode is still enabled");
     KyRelease(mode);
@@ -198,6 +229,12 @@ int main(void)
 
     // A palette is one of many that can show at once: its selection is kept with its class.
     Check(EnableTextService(palette) == noErr && IsTextServiceEnabled(palette), "the palette is not enabled");
+    TSMInputSourceRef paletteSource = FindSource(kTSMInputSourceKindNonKeyboardInputMethod, "orvel.probe.palette");
+    Check(paletteSource != NULL && TSMCanDisableInputSource(paletteSource)
+            && TSMCanChangeInputSourceEnabledState(paletteSource),
+        "an enabled palette cannot be disabled");
+    if (paletteSource != NULL)
+        KyRelease(paletteSource);
     Check(SelectTextService(palette) == noErr && IsTextServiceSelected(palette), "the palette is not selected");
     Check(DeselectTextService(palette) == noErr, "DeselectTextService failed");
     DispatchWaitingEvents();

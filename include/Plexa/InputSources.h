@@ -57,6 +57,14 @@ PLEXA_EXPORT Boolean TSMIsInputSourceAsciiCapable(TSMInputSourceRef inInputSourc
 PLEXA_EXPORT Boolean TSMIsInputSourceAccessUnrestricted(void);
 PLEXA_EXPORT void TSMUnrestrictInputSourceAccess(void);
 
+/// Whether the rules let the input source be enabled now: an input mode only while its input method is enabled.
+PLEXA_EXPORT Boolean TSMCanEnableInputSource(TSMInputSourceRef inInputSource);
+/// Whether they let it be disabled: an enabled input method keeps a visible input mode, and some ASCII-capable
+/// keyboard source stays selectable. A source that is not a keyboard source can always be disabled.
+PLEXA_EXPORT Boolean TSMCanDisableInputSource(TSMInputSourceRef inInputSource);
+/// For an enabled source whether it may be disabled, else whether it may be enabled; false for an invalid one.
+PLEXA_EXPORT Boolean TSMCanChangeInputSourceEnabledState(TSMInputSourceRef inInputSource);
+
 /// The keyboard source that typing uses now, repaired from the ASCII-capable one, the first enabled and selected
 /// keyboard source, or the key script's layout when none is recorded; a new reference, or NULL.
 PLEXA_EXPORT TSMInputSourceRef TSMCurrentKeyboardInputSourceRefCreate(void);

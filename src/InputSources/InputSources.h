@@ -24,9 +24,6 @@ OSStatus TSMEnableInputSource_Internal(TSMInputSourceRef inInputSource);
 OSStatus TSMDisableInputSource_Internal(TSMInputSourceRef inInputSource);
 OSStatus TSMSelectInputSource_Internal(TSMInputSourceRef inInputSource);
 OSStatus TSMDeselectInputSource_Internal(TSMInputSourceRef inInputSource);
-Boolean TSMCanEnableInputSource(TSMInputSourceRef inInputSource);
-Boolean TSMCanDisableInputSource(TSMInputSourceRef inInputSource);
-Boolean TSMCanChangeInputSourceEnabledState(TSMInputSourceRef inInputSource);
 OSStatus isSetInputSourceSelected(TSMInputSourceRef inInputSource, Boolean inSelect, Boolean inNotify);
 void InvalidateAllEnabledInputSourceState();
 void CheckIfEnabledStateInvalidated();
@@ -48,5 +45,3 @@ void ResetAllSelectedInputSources();
 KyArrayRef UpdatePBInputSourcesInUIOrder();
 KyArrayRef ReadPBInputSourcesInUIOrder();
 void InvalidateInputSourcesInUIOrder();
-/// A new array of a keyboard input method's visible modes, enabled or not, in the method's order; null when none.
-KyArrayRef _CreateInputModeArrayForInputMethodInUIOrder(TSMInputSourceRef inInputSource);

@@ -24,4 +24,8 @@ PLEXA_EXPORT KyArrayRef _TSMCreateInputSourcesForInputMode(KyStringRef inInputMo
 /// process; NULL when none is selectable.
 PLEXA_EXPORT KyArrayRef _TSMCopySelectableInputSourcesInUIOrder(void);
 
+/// A new array of the visible input modes of a keyboard input method, enabled or not, in the order that the input
+/// method gives them; NULL for a source that is not a keyboard input method, or when it has none.
+PLEXA_EXPORT KyArrayRef _CreateInputModeArrayForInputMethodInUIOrder(TSMInputSourceRef inInputSource);
+
 PX_END_C
