@@ -298,6 +298,32 @@ TEST_F(InputSourceSelectionTest, ADocumentsSubsetKeepsOnlyUsableSourcesAndItsOve
     DeactivateTSMDocument(document);
 }
 
+TEST_F(InputSourceSelectionTest, WithSourcesKeptPerDocumentADocumentReturnsToTheSourceItWasActivatedWith)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr);
+    TSMSetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput, kKyBooleanTrue);
+    const TSMDocumentID first = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    const TSMDocumentID second = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    SInt32 current = -1;
+    Desk desk;
+    desk.Wait(0.5)
+        .Then([&] {
+            // The first document takes the source that is current, and keeps it while the user types elsewhere.
+            ASSERT_EQ(ActivateTSMDocument(first), noErr);
+            ASSERT_EQ(ActivateTSMDocument(second), noErr);
+            ASSERT_EQ(TSMSelectInputSource(fSecond), noErr);
+            ASSERT_EQ(ActivateTSMDocument(first), noErr);
+            current = IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate()));
+        })
+        .Run();
+    TSMSetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput, kKyBooleanFalse);
+    DeactivateTSMDocument(first);
+    EXPECT_EQ(current, 0);
+}
+
 TEST_F(InputSourceSelectionTest, WithSourcesKeptPerDocumentALimitedDocumentReturnsToTheSourceLastUsedInIt)
 {
     if (fHandedOver)

@@ -203,9 +203,10 @@ void TakeActivationScript(TSMDocumentID inDocument, bool inPerDocument)
     if (record.iDocUseThisScript == kUnicodeScript)
         KeyScript(kKeyScriptEnableType4Input);
     if (inPerDocument && candidate != nullptr) {
-        // Selecting the source that is already current would change nothing but wake the keyboard menu.
-        if (!IsCurrentInputSource(candidate))
-            TSMSelectInputSource(candidate);
+        // The source is selected even when it is current, so that the document records it as the one it uses; the
+        // keyboard menu, which would only hear of the same source again, is not written then.
+        const KeyboardMenuWriteSuspension suspended(IsCurrentInputSource(candidate));
+        TSMSelectInputSource(candidate);
         return;
     }
     const KeyboardMenuWriteSuspension suspended;
