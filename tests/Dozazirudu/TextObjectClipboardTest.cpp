@@ -2,6 +2,7 @@
 // when it asks, and the object pastes what the other process put on the clipboard.
 
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/IO/Scrap.h"
 #include "Services/Peer.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
@@ -12,10 +13,12 @@
 #include <Platform/KyRunLoop.h>
 #include <Platform/Memory.h>
 #include <Platform/Pasteboard.h>
+#include <Platform/Runa.h>
 #include <Platform/TypeIdentifiers.h>
 #include <Plexa/Windows.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,4 +115,55 @@ TEST(TextObjectClipboardTest, AnotherProcessPastesWhatTheObjectCopiedAndCopiesWh
     EXPECT_EQ(TextOf(object), kAnswer);
     RUVDeleteObject(object);
     DisposeWindow(window);
+}
+
+namespace {
+
+int gClaimedPastes = 0;
+
+Boolean ClaimPaste(
+    RUVDataType, RUVOffset, RUVOffset, RUVObject, UInt32, RUVDataSource inSource, const EventRecord*, RUVObjectRefcon)
+{
+    gClaimedPastes += inSource == kRUVInputClipboardSource;
+    return true;
+}
+
+}
+
+TEST(TextObjectClipboardTest, AFilterSeesAPasteOfWhatAnotherProcessCopiedAndMayClaimIt)
+{
+    if (RanInFreshProcess())
+        return;
+    // Unicode text with its styles, as another program's text object copies it: the pasted text has runs of its own
+    // to give back to the clipboard.
+    const Peer peer([](Peer&) {
+        const auto clipboard = Clipboard();
+        PutUnicodeText(clipboard, kAnswer);
+        RunaStyle style = nullptr;
+        ASSERT_EQ(RunaCreateStyle(&style), noErr);
+        const RunaStyleRunInfo run { kAnswer.size(), 0 };
+        ByteCount size = 0;
+        ASSERT_EQ(RunaFlattenStyleRunsToStream(kRunaFlattenedStyleRunsFormat, 0, 1, &run, 1, &style, 0, nullptr, &size),
+            noErr);
+        std::vector<UInt8> styles(size);
+        ASSERT_EQ(RunaFlattenStyleRunsToStream(
+                      kRunaFlattenedStyleRunsFormat, 0, 1, &run, 1, &style, size, styles.data(), &size),
+            noErr);
+        RunaDisposeStyle(style);
+        const auto data = Adopted(KyDataCreate(nullptr, styles.data(), static_cast<KyIndex>(size)));
+        const auto identifier = Adopted(MapTypeToFileTypeString('ustl'));
+        ASSERT_EQ(
+            PasteboardPutItemFlavor(clipboard, reinterpret_cast<PasteboardItemID>(1), identifier.Get(), data.Get(), 0),
+            noErr);
+    });
+    peer.PassTurn();
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    ASSERT_EQ(RUVSetData(object, 'utxt', kCopied.data(), kCopied.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVSetDataFilter(object, ClaimPaste, kRUVFilterClipboardMask), noErr);
+    RUVSelectAll(object);
+    EXPECT_EQ(RUVPaste(object), noErr);
+    EXPECT_EQ(gClaimedPastes, 1);
+    EXPECT_EQ(TextOf(object), kCopied);
+    RUVDeleteObject(object);
 }

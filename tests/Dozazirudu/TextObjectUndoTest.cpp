@@ -2,6 +2,7 @@
 // action keys of the undo queries and the change counts.
 
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Support/Ref.h"
 #include "Support/ReportLog.h"
 #include "TextObjectFixture.h"
 
@@ -9,12 +10,30 @@
 
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
+#include <Platform/Pasteboard.h>
+#include <Platform/TypeIdentifiers.h>
 
+#include <functional>
 #include <string>
 
 namespace {
 
 constexpr char kBackspace = 8;
+
+/// What the clipboard filter of a test was shown.
+struct PasteClaims {
+    int calls = 0;
+    RUVDataSource source = 0;
+};
+PasteClaims gPasteClaims;
+
+Boolean ClaimPastes(
+    RUVDataType, RUVOffset, RUVOffset, RUVObject, UInt32, RUVDataSource inSource, const EventRecord*, RUVObjectRefcon)
+{
+    ++gPasteClaims.calls;
+    gPasteClaims.source = inSource;
+    return true;
+}
 
 struct UndoFixture : TextObjectFixtureBase {
     void Type(std::string_view inKeys)
@@ -361,6 +380,48 @@ TEST_F(UndoFixture, AnInlineSessionThatConfirmsNothingLeavesNoCommand)
         noErr);
     engine->CleanUpActiveHole();
     EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+}
+
+TEST_F(UndoFixture, APasteThatTheFilterClaimsLeavesTheTextAndTheUndoListAsTheyWere)
+{
+    // The clipboard as this object's copy leaves it, and as another program fills it.
+    const auto copyHere = [this] {
+        RUVSetSelection(fObject, 0, 1);
+        ASSERT_EQ(RUVCopy(fObject), noErr);
+    };
+    const auto copyElsewhere = [] {
+        Ref<PasteboardRef> clipboard;
+        ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, clipboard.Out()), noErr);
+        ASSERT_EQ(PasteboardClear(clipboard), noErr);
+        const std::u16string text = u"a";
+        const auto data = Adopted(KyDataCreate(
+            nullptr, reinterpret_cast<const UInt8*>(text.data()), static_cast<KyIndex>(text.size() * sizeof(UniChar))));
+        ASSERT_EQ(PasteboardPutItemFlavor(
+                      clipboard, reinterpret_cast<PasteboardItemID>(1), kUTTypeUTF16PlainText, data.Get(), 0),
+            noErr);
+    };
+    for (const auto& fill : { std::function<void()>(copyHere), std::function<void()>(copyElsewhere) }) {
+        ASSERT_EQ(Set(u"abc"), noErr);
+        fill();
+        RUVSetSelection(fObject, 0, 1);
+        ASSERT_EQ(RUVClear(fObject), noErr);
+        ASSERT_EQ(RUVSetDataFilter(fObject, ClaimPastes, kRUVFilterClipboardMask), noErr);
+        gPasteClaims = {};
+        RUVSetSelection(fObject, 2, 2);
+        EXPECT_EQ(RUVPaste(fObject), noErr);
+        EXPECT_EQ(Text(), u"bc");
+        EXPECT_EQ(gPasteClaims.calls, 1);
+        EXPECT_EQ(gPasteClaims.source, RUVDataSource { kRUVInputClipboardSource });
+        UInt32 key = 0;
+        ASSERT_TRUE(RUVCanUndo(fObject, &key));
+        EXPECT_EQ(key, UInt32 { kRUVClearActionKey });
+
+        ASSERT_EQ(RUVSetDataFilter(fObject, nullptr, kRUVFilterClipboardMask), noErr);
+        EXPECT_EQ(RUVPaste(fObject), noErr);
+        EXPECT_EQ(Text(), u"bca");
+        ASSERT_TRUE(RUVCanUndo(fObject, &key));
+        EXPECT_EQ(key, UInt32 { kRUVPasteActionKey });
+    }
 }
 
 TEST_F(UndoFixture, TextCopiedFromOneObjectPastesIntoAnotherAndThePasteUndoes)

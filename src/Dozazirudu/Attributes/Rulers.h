@@ -14,6 +14,7 @@ enum : UInt32 {
     kAttrJustification = 'just',
     kAttrDefaultTab = 'dtab',
     kAttrLineWidth = 1,
+    kAttrLineRotation = 2,
     kAttrJustificationFactor = 4,
     kAttrFlushFactor = 5,
     kAttrLineLayoutOptions = 7,

@@ -10,6 +10,7 @@
 
 #include <Platform/Clock.h>
 #include <Platform/KyArray.h>
+#include <Platform/Pasteboard.h>
 #include <Platform/Scripts.h>
 #include <Platform/TypeIdentifiers.h>
 
@@ -32,6 +33,40 @@ OSStatus TranslateToKeyboardScript(
     delete translator;
     PX_REQUIRE_AS(status == noErr, "status == 0 ", inFailureLabel, status);
     return noErr;
+}
+
+/// Putting the suite's flavours back fails when the clipboard holds them already, as after a copy in this process,
+/// or when another program owns it. The clipboard then keeps what it has, which the filter reads as well: refusing the
+/// filter there would let every such paste past it.
+bool IsClipboardKeptAsItIs(OSStatus inStatus)
+{
+    return inStatus == duplicatePasteboardFlavorErr || inStatus == notPasteboardOwnerErr;
+}
+
+/// The local scrap takes the clipboard and gives it back in its own flavours, for the filter to read; the type of
+/// what it holds.
+bool ClipboardTypeForFilter(RUVDataType* outType)
+{
+    CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
+    if (scrap == nullptr)
+        return false;
+    UInt8 flags = 0;
+    if (const OSStatus status = scrap->ConvertFromPublicScrap(&flags); status != noErr) {
+        PX_REPORT("err == noErr", "ConvertFromPublicScrap_failed", status);
+        return false;
+    }
+    if (scrap->GetScrapType(outType) != noErr)
+        return false;
+    if (const OSStatus status = scrap->ConvertToPublicScrap(&flags);
+        status != noErr && !IsClipboardKeptAsItIs(status)) {
+        PX_REPORT("err == noErr", "ConvertToPublicScrap_failed", status);
+        return false;
+    }
+    if (const OSStatus status = scrap->GetScrapType(outType); status != noErr) {
+        PX_REPORT("err == noErr", "lastGetScrapType_failed", status);
+        return false;
+    }
+    return true;
 }
 
 }
@@ -71,10 +106,7 @@ Boolean OpaqueRUVObject::CallDataFilter(SInt16 inCommand, CDozaziruduIOSuite* in
     case kFilterPasteCommand: {
         if ((fCallBack.fFilterFlags & kRUVFilterClipboardMask) == 0)
             return false;
-        CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
-        UInt8 flags = 0;
-        if (scrap == nullptr || scrap->ConvertFromPublicScrap(&flags) != noErr || scrap->GetScrapType(&type) != noErr
-            || scrap->ConvertToPublicScrap(&flags) != noErr || scrap->GetScrapType(&type) != noErr)
+        if (!ClipboardTypeForFilter(&type))
             return false;
         source = kRUVInputClipboardSource;
         inEvent = nullptr;

@@ -615,7 +615,7 @@ void CUnicodeDozazirudu::RestoreLayoutAttributes(CRulerObject* inRuler, RunaText
         controls.Add(kRunaLineWidthTag, sizeof(Fixed), &width);
     if (fromRuler(kAttrFlushFactor, &flush))
         controls.Add(kRunaLineFlushFactorTag, sizeof(Fract), &flush);
-    if (fromRuler(kRunaLineRotationTag, &rotation))
+    if (fromRuler(kAttrLineRotation, &rotation))
         controls.Add(kRunaLineRotationTag, sizeof(Fixed), &rotation);
     SInt8 direction = kDirectionNotSet;
     UInt8 lineDirection = kRunaLeftToRight;
