@@ -278,6 +278,74 @@ TEST_F(BottomLineWindowTest, ACaretAtTheStartOfAWrappedLineStandsAtTheEndOfTheLi
     EXPECT_NE(Context().oldCursorBottom.h, lineStart.h - 1);
 }
 
+TEST_F(BottomLineWindowTest, RawTextOverTwoLinesIsUnderlinedInGrayUnderEachOfThemAsFarAsItGoes)
+{
+    if (RanInFreshProcess())
+        return;
+    std::string text;
+    while (text.size() < 400)
+        text += "word ";
+    ASSERT_EQ(Update(text, 0), noErr);
+    // A window of a few lines shows the second one too.
+    constexpr SInt16 kWidth = 300;
+    constexpr SInt16 kHeight = 80;
+    SizeWindow(Context().swmWindow, kWidth, kHeight, true);
+    const TEHandle te = Context().te;
+    ASSERT_GT((**te).nLines, 2);
+    const SInt16 second = (**te).lineStarts[1];
+    const auto start = static_cast<SInt16>(second - 10);
+    const auto end = static_cast<SInt16>(second + 10);
+    ASSERT_EQ(Update(text, 0, RangeArray({ { start, end, kTSMHiliteRawText }, { end, end, 1 } })), noErr);
+    DrawWindow(Context(), nullptr);
+    SetPortWindowPort(Context().swmWindow);
+    // A gray line is every other pixel: of two neighbours, one is black and the other is not.
+    const auto grayAt = [](SInt16 inH, SInt16 inV) {
+        return (PortTest::ColorAt(inH, inV) == PortTest::kBlack)
+            != (PortTest::ColorAt(inH + 1, inV) == PortTest::kBlack);
+    };
+    constexpr SInt16 kUnderlineRise = 3;
+    Rect first {};
+    Rect next {};
+    GetLineRect(0, &first, Context());
+    GetLineRect(1, &next, Context());
+    const auto firstV = static_cast<SInt16>(first.bottom - kUnderlineRise);
+    const auto nextV = static_cast<SInt16>(next.bottom - kUnderlineRise);
+    const SInt16 startH = TEGetPoint(start, te).h;
+    const SInt16 endH = TEGetPoint(end, te).h;
+    EXPECT_FALSE(grayAt(static_cast<SInt16>(startH - 4), firstV));
+    EXPECT_TRUE(grayAt(static_cast<SInt16>(startH + 1), firstV));
+    EXPECT_TRUE(grayAt(static_cast<SInt16>(first.right - 4), firstV));
+    EXPECT_TRUE(grayAt(next.left, nextV));
+    EXPECT_TRUE(grayAt(static_cast<SInt16>(endH - 4), nextV));
+    EXPECT_FALSE(grayAt(static_cast<SInt16>(endH + 2), nextV));
+}
+
+TEST_F(BottomLineWindowTest, TextConfirmedWholeLeavesAHiddenWindowHiddenAndALoneRangeThatIsNoCaretChangesNothing)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("ab", 0, RangeArray({ { 0, 2, kTSMHiliteRawText }, { 2, 2, 1 } })), noErr);
+    const WindowRef window = Context().swmWindow;
+    ASSERT_TRUE(IsWindowVisible(window));
+    // A single range that is not a caret neither draws nor replaces the kept ranges.
+    ASSERT_EQ(Update("ab", 0, RangeArray({ { 0, 1, kTSMHiliteConvertedText } })), noErr);
+    ASSERT_NE(Context().hiliteArrayHandle, nullptr);
+    const auto* kept = reinterpret_cast<const TextRangeArray*>(*Context().hiliteArrayHandle);
+    EXPECT_EQ(kept->fNumOfRanges, 2);
+    EXPECT_EQ(kept->fRange[0].fHiliteStyle, kTSMHiliteRawText);
+
+    ASSERT_EQ(Update("ab", -1), noErr);
+    EXPECT_EQ(fTyped, u"ab");
+    HideWindow(window);
+    // Text confirmed as it comes never shows the window; text left unconfirmed does.
+    ASSERT_EQ(Update("cd", 2), noErr);
+    EXPECT_EQ(fTyped, u"abcd");
+    EXPECT_EQ(WindowText(), "");
+    EXPECT_FALSE(IsWindowVisible(window));
+    ASSERT_EQ(Update("e", 0), noErr);
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
 TEST_F(BottomLineWindowTest, UpdatesThatDoNotFitTheirDataAreRefusedWithTheWindowUnchanged)
 {
     if (RanInFreshProcess())

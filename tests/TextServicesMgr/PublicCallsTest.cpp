@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Support/FreshProcess.h"
+#include "TextServicesMgr/Sources/InlineHoles.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -107,6 +108,52 @@ TEST_F(PublicCallsTest, TheActiveDocumentSaysWhetherItTakesUnicodeAndHasNoInline
     EXPECT_EQ(TSMIsEventInsideWindowInlineRegion(mouse, nullptr, &inside), noErr);
     EXPECT_FALSE(inside);
     ReleaseEvent(mouse);
+}
+
+TEST_F(PublicCallsTest, AClickIsInTheInlineRegionThatTheApplicationSetOrElseInTheWindowsContent)
+{
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese });
+    method.Enable();
+    UseKeyScript(smJapanese);
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ASSERT_EQ(utOpenActivateAllIMForScriptInDoc(document, smJapanese, true), noErr);
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    const DefaultIMInstanceElem* opened = FindDefIMInstanceElem(document, smJapanese, kKeyboardInputMethodClass);
+    ASSERT_TRUE(opened != nullptr && opened->openedDefIMCInstance != nullptr);
+    const Rect content { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &content, &window), noErr);
+    const auto inside = [](WindowRef inWindow, float inH, float inV) {
+        EventRef mouse = NewMouseDown();
+        const PxPoint where { inH, inV };
+        SetEventParameter(mouse, kEventParamMouseLocation, typePxPoint, sizeof(where), &where);
+        Boolean answer = true;
+        EXPECT_EQ(TSMIsEventInsideWindowInlineRegion(mouse, inWindow, &answer), noErr);
+        ReleaseEvent(mouse);
+        return static_cast<bool>(answer);
+    };
+    ASSERT_EQ(TSMSetInlineInputRegion(document, window, nullptr), noErr);
+    // Without inline input there is no region to click in.
+    EXPECT_FALSE(inside(window, 150, 150));
+    InlineHoleRec* hole = nullptr;
+    ASSERT_EQ(NewInlineHole(opened->openedDefIMCInstance, 1, HoleKind::InputArea, &hole), noErr);
+    // The application set no region: the window's content decides, in screen coordinates.
+    EXPECT_TRUE(inside(window, 150, 150));
+    EXPECT_FALSE(inside(window, 50, 150));
+    EXPECT_FALSE(inside(nullptr, 150, 150));
+    // The application's region is in the window's own coordinates.
+    RgnHandle region = NewRgn();
+    SetRectRgn(region, 0, 0, 20, 20);
+    ASSERT_EQ(TSMSetInlineInputRegion(document, window, region), noErr);
+    EXPECT_TRUE(inside(window, 110, 110));
+    EXPECT_FALSE(inside(window, 150, 150));
+    RemoveInlineHole(hole);
+    EXPECT_FALSE(inside(window, 110, 110));
+    ASSERT_EQ(TSMSetInlineInputRegion(document, nullptr, nullptr), noErr);
+    DisposeRgn(region);
+    DisposeWindow(window);
 }
 
 TEST_F(PublicCallsTest, WithNoActiveDocumentTheInlineRegionQueryIsRefused)
