@@ -94,6 +94,15 @@ protected:
 
     SWMContextXRec& Context() { return *ContextOf(gSWMContext); }
 
+    /// So many words that the window breaks them into lines.
+    static std::string ManyWords()
+    {
+        std::string text;
+        while (text.size() < 400)
+            text += "word ";
+        return text;
+    }
+
     std::string WindowText()
     {
         const TEHandle te = Context().te;
@@ -258,9 +267,7 @@ TEST_F(BottomLineWindowTest, ACaretAtTheStartOfAWrappedLineStandsAtTheEndOfTheLi
 {
     if (RanInFreshProcess())
         return;
-    std::string text;
-    while (text.size() < 400)
-        text += "word ";
+    const std::string text = ManyWords();
     ASSERT_EQ(Update(text, 0), noErr);
     const TEHandle te = Context().te;
     ASSERT_GT((**te).nLines, 1);
@@ -282,9 +289,7 @@ TEST_F(BottomLineWindowTest, RawTextOverTwoLinesIsUnderlinedInGrayUnderEachOfThe
 {
     if (RanInFreshProcess())
         return;
-    std::string text;
-    while (text.size() < 400)
-        text += "word ";
+    const std::string text = ManyWords();
     ASSERT_EQ(Update(text, 0), noErr);
     // A window of a few lines shows the second one too.
     constexpr SInt16 kWidth = 300;
