@@ -3,6 +3,7 @@
 
 #include "InputSources/InputSourcesPrivate.h"
 
+#include "InputSources/InputMethodDiscovery.h"
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSourceISOScripts.h"
 #include "InputSources/InputSourcePrefs.h"
@@ -13,6 +14,7 @@
 #include "Support/ScopeGuard.h"
 
 #include <Platform/Components.h>
+#include <Platform/Files.h>
 #include <Platform/Icons.h>
 #include <Platform/KyBundle.h>
 #include <Platform/KyDate.h>
@@ -26,6 +28,7 @@
 #include <Plexa/KeyScripts.h>
 #include <Plexa/KeyboardLayouts.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -527,4 +530,33 @@ KyDictionaryRef islCopyInputModeDict(KyMutableDictionaryRef inDict)
     const KyDictionaryRef modeDict = mode != nullptr ? DictionaryValue<KyDictionaryRef>(modes, mode) : nullptr;
     PX_REQUIRE_AS(modeDict != nullptr, "gotDict", nullptr, (KyDictionaryRef) nullptr);
     return Retained(modeDict).Leak();
+}
+
+KyDictionaryRef islCopyInputModeDictForParentInputMethod(KyMutableDictionaryRef inDict)
+{
+    const KyStringRef kind = islGetInputSourceInputKind(inDict);
+    PX_REQUIRE_AS(kind != nullptr && KyEqual(kind, kTSMInputSourceKindKeyboardInputMethod),
+        "KyEqual( inputSourceKind, kTSMInputSourceKindKeyboardInputMethod )", nullptr, (KyDictionaryRef) nullptr);
+    const KyStringRef bundleID = islGetComponentInputSourceBundleID(inDict);
+    PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr, (KyDictionaryRef) nullptr);
+    const KyArrayRef list = islGetInputSourceList();
+    const auto values = list != nullptr ? ValuesOfArray(list) : std::vector<KyTypeRef>();
+    const bool isModeSavvyIM = std::ranges::any_of(values, [&](KyTypeRef inValue) {
+        const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(inValue));
+        const KyStringRef elementKind = islGetInputSourceInputKind(element);
+        const KyStringRef elementBundleID = islGetComponentInputSourceBundleID(element);
+        return elementKind != nullptr && KyEqual(elementKind, kTSMInputSourceKindKeyboardInputMode)
+            && elementBundleID != nullptr && KyEqual(elementBundleID, bundleID);
+    });
+    PX_REQUIRE_AS(
+        isModeSavvyIM, "isModeSavvyIM", "islCopyInputModesForParentInputMethod_Exit", (KyDictionaryRef) nullptr);
+    FSRef file {};
+    const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
+    const OSStatus status = component.has_value()
+        ? _GetComponentFSRef(GetComponentFromID(static_cast<UInt32>(*component)), &file)
+        : OSStatus(paramErr);
+    PX_REQUIRE_AS(status == noErr, "status == 0 ", nullptr, (KyDictionaryRef) nullptr);
+    const auto url = Adopted(KyURLCreateFromFSRef(nullptr, &file));
+    PX_REQUIRE_AS(url != nullptr, "url != NULL", nullptr, (KyDictionaryRef) nullptr);
+    return islcCopyInputModeInfo_NoLoad(url, bundleID);
 }

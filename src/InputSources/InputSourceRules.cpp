@@ -16,7 +16,6 @@
 #include <vector>
 
 #define kInputModeDefaultStateKey KYSTR("tsInputModeDefaultStateKey")
-#define kInputModeListKey KYSTR("tsInputModeListKey")
 
 namespace {
 
@@ -86,8 +85,7 @@ void CheckEnableDefaultEnabledInputModes(TSMInputSourceRef inInputSource, bool i
     if (modes.empty() || anyEnabled)
         return;
     const KyMutableDictionaryRef method = inEnable ? source : islFindParentInputMethodForInputMode(source);
-    const auto info = Adopted(method != nullptr ? islCopyInputMethodModeInfo(method) : nullptr);
-    const auto list = DictionaryValue<KyDictionaryRef>(info, kInputModeListKey);
+    const auto list = Adopted(method != nullptr ? islCopyInputModeDictForParentInputMethod(method) : nullptr);
     PX_REQUIRE_AS(list != nullptr, "list != NULL", nullptr);
     for (const KyTypeRef key : KeysOfDictionary(list)) {
         const auto name = KyCast<KyStringRef>(key);

@@ -88,3 +88,6 @@ KyTypeRef islCopyInputSourceHypotheticalProperty(KyMutableDictionaryRef inDict, 
 KyMutableDictionaryRef islFindParentInputMethodForInputMode(KyMutableDictionaryRef inDict);
 KyDictionaryRef islCopyInputMethodModeInfo(KyMutableDictionaryRef inDict);
 KyDictionaryRef islCopyInputModeDict(KyMutableDictionaryRef inDict);
+/// The input-mode list (name to input-mode dictionary) of a keyboard input method that has modes in the list, read
+/// from its bundle without loading it; a new reference, or none.
+KyDictionaryRef islCopyInputModeDictForParentInputMethod(KyMutableDictionaryRef inDict);

@@ -315,6 +315,39 @@ TEST(InputMethodDiscoveryTest, BundleIconFilesAreIconsWhenTheyAreFamiliesAndAddr
     EXPECT_TRUE(KyEqual(TSMGetInputSourceProperty(without, kTSMInputSourcePropertyAlternateIcon), gone));
 }
 
+TEST(InputMethodDiscoveryTest, AnInputMethodsModeListComesFromItsBundleOnlyWhenItHasModes)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    RegisterFakeInputMethod("Savvy", kKeyboardInputMethodClass, smRoman, "orvel.test.savvy",
+        { { "orvel.savvy.one", true }, { "orvel.savvy.two", false } });
+    RegisterFakeInputMethod("Plain", kKeyboardInputMethodClass, smRoman, "orvel.test.plain");
+    const auto elementOf = [](KyStringRef inKind, KyStringRef inBundleID) -> KyMutableDictionaryRef {
+        for (const auto& source : SourcesOfKind(inKind)) {
+            if (KyEqual(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyBundleID), inBundleID))
+                return InputSourceElement(source);
+        }
+        return nullptr;
+    };
+    const auto savvy = elementOf(kTSMInputSourceKindKeyboardInputMethod, KYSTR("orvel.test.savvy"));
+    const auto plain = elementOf(kTSMInputSourceKindKeyboardInputMethod, KYSTR("orvel.test.plain"));
+    const auto mode = elementOf(kTSMInputSourceKindKeyboardInputMode, KYSTR("orvel.test.savvy"));
+    ASSERT_TRUE(savvy != nullptr && plain != nullptr && mode != nullptr);
+
+    const auto list = Adopted(islCopyInputModeDictForParentInputMethod(savvy));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(KyDictionaryGetCount(list), 2);
+    EXPECT_NE(DictionaryValue<KyDictionaryRef>(list, KYSTR("orvel.savvy.two")), nullptr);
+
+    const ReportLog log;
+    EXPECT_EQ(Adopted(islCopyInputModeDictForParentInputMethod(plain)), nullptr);
+    EXPECT_TRUE(log.HasLabel("islCopyInputModesForParentInputMethod_Exit"));
+    EXPECT_TRUE(std::ranges::any_of(
+        log.Reports(), [](const ReportLog::Report& inReport) { return inReport.text == "Plexa: isModeSavvyIM"; }));
+    EXPECT_EQ(Adopted(islCopyInputModeDictForParentInputMethod(mode)), nullptr) << "a mode is no input method";
+}
+
 TEST(InputMethodDiscoveryTest, AnInvisibilityThatIsNoBooleanIsReportedAndTheMethodStaysVisible)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
