@@ -1,10 +1,13 @@
 // The mended faults of the engine: a replace that cannot have its characters changes nothing, streamed text counts
 // two bytes a character, glyph records are read no further than the last, the override scan stops at the text's
-// end, a one-paragraph list tells its layout what was removed, a failed suite leaves the paragraphs over the text,
-// a word that begins its line is broken inside, a click past a line's end stays on the line, and a line that holds
-// all of a shortening edit keeps a place within the text.
+// end, a one-paragraph list tells its layout what was removed, a failed suite leaves the paragraphs over the text
+// and the caret where its range began, a word whose bounds cannot be found says which step failed, a word that
+// begins its line is broken inside, a click past a line's end stays on the line, and a line that holds all of a
+// shortening edit keeps a place within the text.
 
 #include "UnicodeEngineFixture.h"
+
+#include "Support/ReportLog.h"
 
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Storage/Stream.h"
@@ -108,9 +111,10 @@ TEST_F(FaultsTest, AOneParagraphListTellsItsLayoutTheCountRemoved)
     EXPECT_EQ(LayoutLength(layout), 2u);
 }
 
-TEST_F(FaultsTest, AFailedSuiteLeavesTheParagraphsOverTheTextAsItStands)
+TEST_F(FaultsTest, AFailedSuiteLeavesTheParagraphsOverTheTextAndTheCaretWhereItsRangeBegan)
 {
     ASSERT_EQ(SetText(u"one\rtwo\rthree"), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(10, 13), false, false, false);
     CHandleStream stream;
     stream.IHandleStream();
     const UInt8 junk[] = { 0, 0, 0, 40, 'j', 'u', 'n', 'k', 0xFF, 0xFF, 0xFF, 0xFF };
@@ -121,8 +125,27 @@ TEST_F(FaultsTest, AFailedSuiteLeavesTheParagraphsOverTheTextAsItStands)
     EXPECT_NE(status, noErr);
     EXPECT_EQ(Paragraphs().GetLastRangeEnd(), fEngine->CountCharsBytes());
     EXPECT_EQ(fEngine->GetRunsRanges()->GetLastRangeEnd(), fEngine->CountCharsBytes());
+    TCharOffsetRange selection {};
+    fEngine->GetSelectionRange(&selection);
+    EXPECT_EQ(std::pair(selection.Start(), selection.End()), std::pair(2, 2));
     suite.Free();
     stream.Free();
+}
+
+TEST_F(FaultsTest, AWordWhoseBoundsCannotBeFoundIsReportedByTheStepThatFailed)
+{
+    ASSERT_EQ(SetText(u"one two"), noErr);
+    for (const bool trailing : { true, false }) {
+        SCOPED_TRACE(trailing ? "trailing edge" : "leading edge");
+        const ReportLog log;
+        TCharOffsetRange word {};
+        fEngine->CharToWord(TCharOffset(40, trailing), &word);
+        ASSERT_EQ(log.Reports().size(), 1u);
+        EXPECT_EQ(
+            log.Reports()[0].label, trailing ? "RunaPreviousCursorPosition_Failed" : "RunaNextCursorPosition_Failed");
+        EXPECT_EQ(word.Start(), 40);
+        EXPECT_TRUE(word.IsEmpty());
+    }
 }
 
 TEST_F(FaultsTest, AWordThatBeginsItsLineIsBrokenInsideItself)

@@ -1,5 +1,6 @@
 // The Unicode engine's edit pipeline: paragraphs that follow the text, lines broken through the paragraph layouts
-// and kept in step with every edit, the single-line mode, the engine-wide line settings and the speed of big texts.
+// and kept in step with every edit, the single-line mode, the engine-wide line settings, the speed of big texts and
+// the font that typing takes from a run of the key script.
 
 #include "UnicodeEngineFixture.h"
 
@@ -814,4 +815,60 @@ TEST_F(EngineTest, BreakingALineDropsTheWidthThatAnEarlierLayoutLeftOnIt)
     SInt32 length = 0;
     run->BreakLine(fEngine->GetCharPtr(0), fEngine->CountCharsBytes(), 0, &available, true, &length);
     EXPECT_EQ(lineWidth(), 0);
+}
+
+namespace {
+
+/// "abcdef" whose last three characters are in a font of Japanese, a run of that script.
+class ScriptRunsTest : public UnicodeEngineFixture {
+protected:
+    void SetUp() override
+    {
+        UnicodeEngineFixture::SetUp();
+        ASSERT_EQ(SetText(u"abcdef"), noErr);
+        ASSERT_EQ(fEngine->UpdateRangeRuns(TCharOffsetRange(3, 6),
+                      AttrObjModifier(kAttrFont, &fJapaneseFont, sizeof fJapaneseFont, 0), false),
+            noErr);
+        ASSERT_EQ(JapaneseRun()->GetRunScript(), smJapanese);
+    }
+    void TearDown() override
+    {
+        SetScriptManagerVariable(smKeyScript, fKeyScript);
+        UnicodeEngineFixture::TearDown();
+    }
+
+    CRunObject* JapaneseRun() const { return fEngine->CharToRun(TCharOffset(4, false)); }
+    static RunaFontID RunaFontOf(const CRunObject* inRun)
+    {
+        RunaStyle style = nullptr;
+        RunaFontID font = 0;
+        ByteCount size = 0;
+        if (!inRun->GetAttributeValue(kAttrRunaStyle, &style) || style == nullptr
+            || RunaGetAttribute(style, kRunaFontTag, sizeof font, &font, &size) != noErr)
+            return 0;
+        return font;
+    }
+
+    /// The first of the font families that the script owns.
+    SInt16 fJapaneseFont = 0x4000;
+    const intptr_t fKeyScript = GetScriptManagerVariable(smKeyScript);
+};
+
+TEST_F(ScriptRunsTest, TheCaretInAnotherScriptsRunTakesTheFontOfTheNearestRunOfTheKeyScript)
+{
+    SetScriptManagerVariable(smKeyScript, smJapanese);
+    fEngine->SetSelectionRange(TCharOffsetRange(1, 1), false, false, false);
+    fEngine->GetPendingRun()->Invalid();
+    const CRunObject* pending = fEngine->UpdatePendingRun();
+    SInt16 font = 0;
+    ASSERT_TRUE(pending->GetAttributeValue(kAttrFont, &font));
+    EXPECT_EQ(font, fJapaneseFont);
+    EXPECT_EQ(RunaFontOf(pending), RunaFontOf(JapaneseRun()));
+    // A caret in a run of the key script keeps its run's font.
+    SetScriptManagerVariable(smKeyScript, smRoman);
+    fEngine->GetPendingRun()->Invalid();
+    ASSERT_TRUE(fEngine->UpdatePendingRun()->GetAttributeValue(kAttrFont, &font));
+    EXPECT_NE(font, fJapaneseFont);
+}
+
 }

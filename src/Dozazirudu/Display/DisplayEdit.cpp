@@ -71,8 +71,10 @@ void CDozaziruduDisplay::EndEdit(
 {
     fLastEditAction = static_cast<SInt16>(fLastEditAction | kLastEditAdjustScrollBars | kLastEditShowSelection);
     bool restoreSel = true;
-    if (selOffset != nullptr && editInfo.editSuccess && fSelection != nullptr) {
-        restoreSel = editInfo.oldSelState == kSelectionInactive;
+    // A failed edit still puts the caret where its caller asks, and the selection keeps the state it had.
+    if (selOffset != nullptr && fSelection != nullptr) {
+        if (editInfo.editSuccess)
+            restoreSel = editInfo.oldSelState == kSelectionInactive;
         fSelection->AdjustCharOffset(selOffset);
         const TCharOffsetRange caret(*selOffset, *selOffset);
         fSelection->SetSelectionRange(caret, false, true);
