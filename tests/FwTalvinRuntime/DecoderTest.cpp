@@ -157,14 +157,25 @@ TEST(DecoderTest, ScalarReadsConvertTheTextOfAnyScalarElement)
     Boolean absent = 0;
     Rect rect { 9, 9, 9, 9 };
     RGBColor color {};
+    Point point {};
+    PxRect frame {};
     ReadProperties(R"(<string name="days">7 days</string><string name="rect">10 20</string>
-        <string name="color">1 2 3</string>)",
+        <string name="color">1 2 3</string><string name="point">3 4 5</string>
+        <string name="frame">1 2 70000 -4</string>)",
         [&](FwXDecoderRef inDecoder) {
             days = FwXDecoderDecodeInt(inDecoder, KYSTR("days"), -1);
             absent = FwXDecoderDecodeBoolean(inDecoder, KYSTR("none"), 255);
             rect = FwXDecoderDecodeRectangle(inDecoder, KYSTR("rect"), rect);
             color = FwXDecoderDecodeRGBColor(inDecoder, KYSTR("color"), color);
+            point = FwXDecoderDecodePoint(inDecoder, KYSTR("point"), point);
+            frame = FwXDecoderDecodePxRect(inDecoder, KYSTR("frame"), frame);
         });
+    EXPECT_EQ(point.v, 3);
+    EXPECT_EQ(point.h, 4);
+    EXPECT_EQ(frame.origin.x, 1);
+    EXPECT_EQ(frame.origin.y, 2);
+    EXPECT_EQ(frame.size.width, static_cast<SInt16>(70000)) << "each number is taken as 16 bits";
+    EXPECT_EQ(frame.size.height, -4);
     EXPECT_EQ(days, 7);
     EXPECT_EQ(absent, 255);
     EXPECT_EQ(
@@ -175,6 +186,7 @@ TEST(DecoderTest, ScalarReadsConvertTheTextOfAnyScalarElement)
 
     EXPECT_EQ(FwOSTypeFromString(KYSTR("ab")), OSType('ab  '));
     EXPECT_EQ(FwOSTypeFromString(KYSTR("abcdef")), OSType('abcd'));
+    EXPECT_EQ(FwOSTypeFromString(KYSTR("ab\u2605d")), OSType('ab\0\0')) << "the code ends where the Roman text does";
     EXPECT_EQ(FwOSTypeFromString(KYSTR("")), 0u);
     EXPECT_EQ(FwOSTypeFromString(nullptr), 0u);
 }

@@ -368,8 +368,14 @@ OSType FwOSTypeFromString(KyStringRef inString)
 {
     if (IsNullOrEmpty(inString))
         return 0;
-    std::string bytes = ToStdString(inString, kKyStringEncodingRoman);
-    bytes.resize(sizeof(OSType), ' ');
+    constexpr KyIndex kCodeLength = sizeof(OSType);
+    const auto padded = Adopted(KyStringCreateMutableCopy(nullptr, 0, inString));
+    while (KyStringGetLength(padded) < kCodeLength)
+        KyStringAppend(padded, KYSTR(" "));
+    // Without a loss byte the conversion stops at the first character that the Roman encoding lacks, and the rest
+    // of the code stays 0.
+    std::array<UInt8, sizeof(OSType)> bytes {};
+    KyStringGetBytes(padded, { 0, kCodeLength }, kKyStringEncodingRoman, 0, false, bytes.data(), kCodeLength, nullptr);
     return BigEndianReader(bytes.data(), bytes.size()).Read<OSType>();
 }
 
