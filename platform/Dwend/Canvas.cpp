@@ -162,18 +162,26 @@ __m128i OverLanes(__m128i inPixels, __m128i inCoverages, __m128i inInk)
 void BlendRow(UInt32* ioRow, const UInt8* inCoverage, int inWidth, const InkTable& inTable)
 {
     constexpr int kStep = 4;
+    constexpr int kAllBytes = 0xFFFF;
     const __m128i zero = _mm_setzero_si128();
     const __m128i ink = _mm_unpacklo_epi8(_mm_set1_epi32(int(inTable.ink)), zero);
+    const __m128i background = _mm_set1_epi32(int(inTable.under));
     int x = 0;
     for (; x + kStep <= inWidth; x += kStep) {
         UInt32 coverages;
         std::memcpy(&coverages, inCoverage + x, sizeof(coverages));
         if (coverages == 0)
             continue;
-        const __m128i bytes = _mm_cvtsi32_si128(int(coverages));
-        const __m128i spread = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, bytes), _mm_unpacklo_epi8(bytes, bytes));
         auto* pixels = reinterpret_cast<__m128i*>(ioRow + x);
         const __m128i under = _mm_loadu_si128(pixels);
+        // On the table's own background, as most of a glyph is, the blends are whole in the table.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(under, background)) == kAllBytes) {
+            for (int i = x; i < x + kStep; ++i)
+                ioRow[i] = inTable.overUnder[inCoverage[i]];
+            continue;
+        }
+        const __m128i bytes = _mm_cvtsi32_si128(int(coverages));
+        const __m128i spread = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, bytes), _mm_unpacklo_epi8(bytes, bytes));
         const __m128i first = OverLanes(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi8(spread, zero), ink);
         const __m128i second = OverLanes(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi8(spread, zero), ink);
         // Each result holds the ink's part and the pixel's part of its two pixels, in its low and high halves.

@@ -346,6 +346,37 @@ TEST(RunaLayoutTest, AContextAndAPortShowTheSamePixelsAndNothingOutsideTheInk)
     EXPECT_EQ(ColorsIn(world.bounds), byPort);
 }
 
+// However the pixels around it differ, each pixel of a glyph blends with the one beneath it alone.
+TEST(RunaLayoutTest, AGlyphsPixelsBlendEachWithThePixelBeneathIt)
+{
+    const Paragraph paragraph = TheParagraph();
+    const World world(260, 40);
+    const auto draw = [&] {
+        RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, 28 * kOne);
+    };
+    draw();
+    const std::vector<UInt32> overWhite = ColorsIn(world.bounds);
+
+    // Grey in every third column, so that some glyphs begin on grey and some on white.
+    constexpr int kStripe = 3;
+    constexpr RGBColor kGrey { 0xC000, 0xC000, 0xC000 };
+    world.Clear();
+    RGBForeColor(&kGrey);
+    for (SInt16 h = 0; h < world.bounds.right; h += kStripe) {
+        const Rect column = MakeRect(h, 0, h + 1, world.bounds.bottom);
+        PaintRect(&column);
+    }
+    ForeColor(blackColor);
+    draw();
+    const std::vector<UInt32> overStripes = ColorsIn(world.bounds);
+    const auto width = static_cast<size_t>(world.bounds.right);
+    int differing = 0;
+    for (size_t index = 0; index < overWhite.size(); ++index)
+        differing += index % width % kStripe != 0 && overStripes[index] != overWhite[index];
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(overStripes, overWhite);
+}
+
 TEST(RunaLayoutTest, TextOnAWorldWithATextTargetReachesItAsGlyphsWhereThePixelsWouldBe)
 {
     const Paragraph paragraph = TheParagraph();
