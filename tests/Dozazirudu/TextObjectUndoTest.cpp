@@ -252,6 +252,30 @@ TEST_F(UndoFixture, AnActionGroupUndoesAndRedoesAsOne)
     EXPECT_EQ(Text(), u"");
 }
 
+TEST_F(UndoFixture, EachGroupUndoesAndRedoesByItsOwnCountOfEdits)
+{
+    ASSERT_EQ(Set(u"a"), noErr);
+    ASSERT_EQ(Set(u"b", kRUVEndOffset, kRUVEndOffset), noErr);
+    const auto group = [this](KyStringRef inKey, std::initializer_list<const char16_t*> inPieces) {
+        ASSERT_EQ(RUVBeginActionGroup(fObject, inKey), noErr);
+        for (const char16_t* piece : inPieces)
+            ASSERT_EQ(Set(piece, kRUVEndOffset, kRUVEndOffset), noErr);
+        ASSERT_EQ(RUVEndActionGroup(fObject), noErr);
+    };
+    group(KYSTR("one"), { u"c" });
+    group(KYSTR("three"), { u"d", u"e", u"f" });
+    group(KYSTR("two"), { u"g", u"h" });
+    const std::u16string steps[] = { u"abcdefgh", u"abcdef", u"abc", u"ab" };
+    for (size_t step = 1; step < std::size(steps); ++step) {
+        RUVUndo(fObject);
+        EXPECT_EQ(Text(), steps[step]) << "undo " << step;
+    }
+    for (size_t step = std::size(steps) - 1; step > 0; --step) {
+        RUVRedo(fObject);
+        EXPECT_EQ(Text(), steps[step - 1]) << "redo " << step;
+    }
+}
+
 TEST_F(UndoFixture, AGroupStillOpenUndoesOneStep)
 {
     ASSERT_EQ(Set(u"a"), noErr);

@@ -33,6 +33,8 @@ public:
 
 protected:
     Boolean fIsGrouping = false;
+    /// The record of the action group the command was added in; -1 outside a group.
+    SInt32 fGroupRecord = -1;
     CDozazirudu* fDozazirudu = nullptr;
     SInt16 fCmdId = 0;
     Boolean fCanUndo = true;

@@ -55,7 +55,12 @@ public:
     SInt8 GetOldJustification() const { return fOldJustification; }
     Boolean HasExplicitRange() const { return (fAttrObjModifier.fMessage & kExplicitRangeMessage) != 0; }
     Boolean IsGrouping() const { return fIsGrouping; }
-    void SetGrouping() { fIsGrouping = true; }
+    void SetGrouping(SInt32 inRecord)
+    {
+        fIsGrouping = true;
+        fGroupRecord = inRecord;
+    }
+    SInt32 GetGroupRecord() const { return fGroupRecord; }
     Boolean PleaseKillMe() const { return fPleaseKillMe; }
     Boolean IsTypingCommand() const { return fCmdId == 1; }
 

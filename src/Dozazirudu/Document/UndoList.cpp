@@ -198,7 +198,7 @@ void OpaqueRUVObject::BuildListCommands(CDozaziruduEditCommand* inCommand)
         } else {
             record.UpdatetheGroupingUndo(inCommand);
         }
-        inCommand->SetGrouping();
+        inCommand->SetGrouping(index);
     }
 }
 
@@ -544,10 +544,11 @@ void UndoOrRedo(RUVObject inObject, Boolean inUndo, const char* inLabel)
     else if (!inUndo && last->GetCommandState() == kCommandDone && last->fNextCmd != nullptr)
         target = last->fNextCmd;
     UInt32 repeat = 1;
-    if (target->IsGrouping() && inObject->groupingActionRecordCount > 0) {
-        const SInt32 index = std::min(inObject->groupingActionRecordCount, kMaxGroupingActionRecords) - 1;
-        repeat = std::max<UInt32>(1, inObject->fGroupingActionRecordList[index].actionCount);
-    }
+    // A closed group undoes and redoes by its own count of edits: the most recently closed group's count would
+    // take an earlier group of another size only partly back, or take edits from outside it with it.
+    if (const SInt32 record = target->GetGroupRecord();
+        target->IsGrouping() && record >= 0 && record < inObject->groupingActionRecordCount)
+        repeat = std::max<UInt32>(1, inObject->fGroupingActionRecordList[record].actionCount);
     for (UInt32 step = 0; step < repeat; ++step)
         inObject->Undo(inUndo);
     inObject->UpdateTFP();
