@@ -176,6 +176,34 @@ TEST_F(InputSourceObjectsTest, EnablingAndSelectingAreKeptInThePreferences)
         Stored(kOrvelSelectedInputSourcesKey), ArrayOf({ methodDescriptor, LayoutDescriptor(kSecondID, "Second") })));
 }
 
+TEST_F(InputSourceObjectsTest, StoredSetsAreRepairedWhenReadAndAnEmptyEnabledSetIsRemoved)
+{
+    if (fHandedOver)
+        return;
+    // A value that is no array is removed from the current user's preferences when it is first read.
+    Store(kOrvelEnabledInputSourcesKey, KYSTR("not a set"));
+    isPrefsInvalidateEnabledInputSources();
+    ASSERT_NE(GetInputSourceEnabledPrefs(), nullptr);
+    EXPECT_EQ(Stored(kOrvelEnabledInputSourcesKey), nullptr);
+
+    // Of the keyboard sources stored as selected only the last stays; the other kinds all stay.
+    const auto method =
+        Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('scrv', KYSTR("orvel.hand"), nullptr));
+    const auto builtIn = LayoutDescriptor(0, "Plexa Standard");
+    const auto second = LayoutDescriptor(kSecondID, "Second");
+    Store(kOrvelSelectedInputSourcesKey, ArrayOf({ builtIn, method, second }));
+    isPrefsInvalidateSelectedInputSources();
+    EXPECT_TRUE(KyEqual(GetInputSourceSelectedPrefs(), ArrayOf({ method, second })));
+
+    // Disabling the last enabled source removes the set instead of storing it empty.
+    Store(kOrvelEnabledInputSourcesKey, ArrayOf({ builtIn }));
+    isPrefsInvalidateEnabledInputSources();
+    ASSERT_TRUE(isPrefsGetInputSourceIsEnabled(builtIn));
+    isPrefsSetInputSourceEnabled(builtIn, false);
+    EXPECT_EQ(Stored(kOrvelEnabledInputSourcesKey), nullptr);
+    EXPECT_FALSE(isPrefsGetInputSourceIsEnabled(builtIn));
+}
+
 TEST_F(InputSourceObjectsTest, StoredDescriptorsMustBeWellFormed)
 {
     if (fHandedOver)
