@@ -717,6 +717,69 @@ TEST(EnabledInputSourcesTest, AModeThatIsNoDictionaryIsReportedInTheWordsOfItsTe
     EXPECT_TRUE(reported("KyGetTypeID( inputModeDict) == KyDictionaryGetTypeID()"));
 }
 
+TEST(EnabledInputSourcesTest, TheOrderedArrayGoesByScriptThenLayoutsInputMethodsAndModes)
+{
+    // The keyboard menu, the enabled text services and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    InstallLayoutCopy("Second.rsrc", kSecondLayoutID, "Second");
+    const auto mode = [](const char* inScript, bool inVisible) {
+        auto info = MakeMutableDictionary();
+        KyDictionarySetValue(info, KYSTR("tsInputModeDefaultStateKey"), kKyBooleanTrue);
+        KyDictionarySetValue(info, KYSTR("tsInputModeIsVisibleKey"), inVisible ? kKyBooleanTrue : kKyBooleanFalse);
+        KyDictionarySetValue(info, KYSTR("tsInputModeScriptKey"), MakeString(inScript));
+        return info;
+    };
+    auto list = MakeMutableDictionary();
+    KyDictionarySetValue(list, KYSTR("orvel.kana"), mode("smJapanese", true));
+    KyDictionarySetValue(list, KYSTR("orvel.wide"), mode("smRoman", true));
+    KyDictionarySetValue(list, KYSTR("orvel.narrow"), mode("smRoman", true));
+    KyDictionarySetValue(list, KYSTR("orvel.hidden"), mode("smRoman", false));
+    auto order = MakeMutableArray();
+    for (const KyStringRef id :
+        { KYSTR("orvel.kana"), KYSTR("orvel.wide"), KYSTR("orvel.hidden"), KYSTR("orvel.narrow") })
+        KyArrayAppendValue(order, id);
+    // Names that sort the input methods before the layouts in the menu's own order.
+    const Component modes = InputMethodWithModes("Beta Modes", "orvel.test.modes", list, order);
+    const Component plain =
+        RegisterFakeInputMethod("Alpha Plain", kKeyboardInputMethodClass, smRoman, "orvel.test.plain");
+    const Component palette =
+        RegisterFakeInputMethod("Aardvark Palette", kCharacterPaletteClass, smRoman, "orvel.test.palette");
+    for (const Component component : { modes, plain, palette })
+        ASSERT_EQ(EnableTextService(component), noErr);
+    for (const SInt32 layout : { 0, kSecondLayoutID })
+        ASSERT_EQ(TSMEnableInputSource(Adopted(TSMCreateInputSourceForKeyboardLayoutID(layout))), noErr) << layout;
+
+    KyDictionaryRef result = nullptr;
+    ASSERT_EQ(CopyEnabledInputSourcesAndInputModes(&result), noErr);
+    const auto owned = Adopted(result);
+    std::vector<std::string> elements;
+    for (const KyTypeRef value :
+        ValuesOfArray(DictionaryValue<KyArrayRef>(result, KYSTR("orvel.tsm.inputSourceArrayKey")))) {
+        const auto element = KyCast<KyDictionaryRef>(value);
+        const auto text = [&](const char* inKey) {
+            return ToStdString(DictionaryValue<KyStringRef>(element, MakeString(inKey)));
+        };
+        elements.push_back(text("orvel.tsm.inputSourceItemScriptKey") + " " + text("orvel.tsm.inputSourceItemClassKey")
+            + " " + text("orvel.tsm.inputSourceItemNameKey"));
+    }
+    EXPECT_EQ(elements,
+        (std::vector<std::string> { "smRoman kybl Plexa Standard", "smRoman kybl Second", "smRoman inpm Alpha Plain",
+            "smRoman inpm orvel.wide", "smRoman inpm orvel.narrow", "smJapanese inpm orvel.kana" }));
+
+    // The palette and the input method with modes are listed by class, with the modes enabled per script.
+    const auto byClass = DictionaryValue<KyDictionaryRef>(result, KYSTR("orvel.tsm.inputSourceDictKey"));
+    EXPECT_NE(DictionaryValue<KyDictionaryRef>(
+                  DictionaryValue<KyDictionaryRef>(byClass, KYSTR("cplt")), KYSTR("Aardvark Palette")),
+        nullptr);
+    const auto withModes =
+        DictionaryValue<KyDictionaryRef>(DictionaryValue<KyDictionaryRef>(byClass, KYSTR("inpm")), KYSTR("Beta Modes"));
+    ASSERT_NE(withModes, nullptr);
+    const auto perScript = DictionaryValue<KyDictionaryRef>(withModes, KYSTR("orvel.tsm.component.inputModesDictKey"));
+    EXPECT_EQ(KyArrayGetCount(DictionaryValue<KyArrayRef>(perScript, KYSTR("smRoman"))), 2);
+    EXPECT_EQ(KyArrayGetCount(DictionaryValue<KyArrayRef>(perScript, KYSTR("smJapanese"))), 1);
+}
+
 TEST(KeyboardMenuTest, AnInputMethodIsItsScriptsDefaultForTheLanguageThatItsComponentNames)
 {
     // The keyboard menu, the enabled text services and the preferences are the process's own.

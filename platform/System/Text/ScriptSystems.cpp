@@ -7,6 +7,7 @@
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
@@ -26,6 +27,8 @@ constexpr UInt16 kFirstScriptFamily = 0x4000;
 constexpr UInt16 kLastScriptFamily = 0xBFFF;
 constexpr UInt16 kFamiliesPerScript = 512;
 
+constexpr ScriptCode kTwoByteScripts[] = { smJapanese, smTradChinese, smKorean, smSimpChinese };
+
 constexpr UInt32 kEncodingBaseMask = 0xFFFF;
 constexpr int kEncodingVariantShift = 16;
 constexpr int kEncodingFormatShift = 26;
@@ -43,6 +46,11 @@ constexpr std::pair<ScriptCode, LangCode> kScriptLanguages[] = {
     { smCyrillic, langRussian },
     { smSimpChinese, langSimpChinese },
 };
+
+constexpr bool IsTwoByteScript(ScriptCode inScript)
+{
+    return std::ranges::find(kTwoByteScripts, inScript) != std::end(kTwoByteScripts);
+}
 
 constexpr SInt32 FamilyAndSize(SInt32 inFamily, SInt32 inSize)
 {
@@ -79,7 +87,7 @@ struct Variables {
             { smScriptNumber, firstID },
             { smScriptDate, firstID },
             { smScriptSort, firstID },
-            { smScriptFlags, 0 },
+            { smScriptFlags, IsTwoByteScript(inScript) ? 0 : kScriptFlagSingleByte },
             { smScriptToken, firstID },
             { smScriptEncoding, firstID },
             { smScriptLang, inLanguage },

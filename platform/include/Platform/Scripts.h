@@ -116,6 +116,11 @@ enum PX_TYPED(SInt16) {
     smScriptHelpFondSize = 88,
 };
 
+/// The bits of a script's flags (smScriptFlags).
+enum PX_TYPED(SInt32) {
+    kScriptFlagSingleByte = 2 ///< every character of the script is one byte
+};
+
 /// A variable's value (smKCHRCache holds a pointer); 0 for an unknown selector or script.
 PLEXA_EXPORT intptr_t GetScriptManagerVariable(SInt16 inSelector);
 PLEXA_EXPORT OSErr SetScriptManagerVariable(SInt16 inSelector, intptr_t inValue);

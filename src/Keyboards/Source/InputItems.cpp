@@ -25,7 +25,6 @@ constexpr OSStatus kNoDefaultInputMethodErr = -2524;
 constexpr UInt32 kComponentScriptMask = 0x7F00;
 constexpr int kComponentScriptShift = 8;
 constexpr UInt32 kComponentLanguageMask = 0xFF;
-constexpr UInt32 kSingleByteScriptFlag = 2;
 constexpr ScriptCode kLastFlagScript = 31;
 
 /// Layout kind to input type.
@@ -181,7 +180,7 @@ void GetKCHRAndUchrInfo(std::vector<InputItemTempInfo>& ioItems, PerScriptFlags&
     for (ScriptCode script = smRoman; script <= highest; ++script) {
         if (!ScriptOffered(script) || !ScriptInCache(script, cache))
             continue;
-        const bool singleByte = (GetScriptVariable(script, smScriptFlags) & kSingleByteScriptFlag) != 0;
+        const bool singleByte = (GetScriptVariable(script, smScriptFlags) & kScriptFlagSingleByte) != 0;
         const UInt8 flag = *FlagOf(ioFlags, script);
         const bool hasInputMethod = (flag & kScriptHasInputMethod) != 0;
         const bool hasUchrOnly = (flag & kScriptHasUchrOnlyLayout) != 0;

@@ -42,7 +42,6 @@ constexpr size_t kUnicodeStateIndex = 33;
 constexpr UInt32 kComponentScriptMask = 0x7F00;
 constexpr int kComponentScriptShift = 8;
 constexpr UInt32 kRegisterSystemComponentsMask = 0x8000;
-constexpr UInt32 kSingleByteScriptFlag = 2;
 constexpr int kLayoutIDShift = 16;
 constexpr UInt32 kLowHalf = 0xFFFF;
 
@@ -292,7 +291,7 @@ std::optional<std::pair<LayoutFacts, bool>> ChangeableLayout(SInt32 inLayoutID, 
         hasInputMethods = !GetInputMethodListOfClassForScript(kKeyboardInputMethodClass, facts.script).empty();
     if (!IsScriptEnabledInTables(facts.script))
         return std::nullopt;
-    const bool singleByte = (GetScriptVariable(facts.script, smScriptFlags) & kSingleByteScriptFlag) != 0;
+    const bool singleByte = (GetScriptVariable(facts.script, smScriptFlags) & kScriptFlagSingleByte) != 0;
     const bool canChange =
         facts.script == smUnicodeScript || singleByte || !hasInputMethods || facts.kind == kKLuchrKind;
     if (!canChange) {

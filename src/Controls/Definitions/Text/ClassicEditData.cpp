@@ -33,7 +33,6 @@ constexpr OSType kTextFlavor = 'TEXT';
 constexpr UInt16 kBulletToken = 78;
 constexpr UInt8 kDefaultBullet = 0x80;
 constexpr size_t kLongestBullet = 2;
-constexpr SInt32 kSingleByteScriptFlag = 2;
 constexpr UInt8 kLossByte = 1;
 constexpr LangCode kAnyLanguage = -128;
 constexpr RegionCode kAnyRegion = -128;
@@ -151,7 +150,7 @@ ScriptCode ScriptOf(TEHandle inRecord)
 
 bool IsSingleByteScript(ScriptCode inScript)
 {
-    return (GetScriptVariable(inScript, smScriptFlags) & kSingleByteScriptFlag) != 0;
+    return (GetScriptVariable(inScript, smScriptFlags) & kScriptFlagSingleByte) != 0;
 }
 
 bool EndsCharacter(const UInt8* inBytes, SInt16 inOffset, ScriptCode inScript)
