@@ -34,9 +34,9 @@ protected:
         Settle();
     }
 
-    PxViewRef MakeEditor()
+    PxViewRef MakeEditor(float inHeight = kEditorHeight)
     {
-        const PxRect bounds { { 0, 0 }, { kEditorWidth, kEditorHeight } };
+        const PxRect bounds { { 0, 0 }, { kEditorWidth, inHeight } };
         PxViewRef editor = nullptr;
         EXPECT_EQ(_PxKeywordEditorCreate(&bounds, 0, nullptr, &editor), noErr);
         EXPECT_EQ(PxViewAddSubview(fRoot, editor), noErr);
@@ -151,6 +151,31 @@ TEST_P(KeywordEditorTest, AtomsFillRowsAndTheEditorGrowsForANewRow)
     EXPECT_EQ(KyArrayGetCount(copy), 4);
     EXPECT_EQ(KyArrayGetValueAtIndex(copy, 3), atoms[3]);
     KyRelease(copy);
+}
+
+TEST_P(KeywordEditorTest, ARowThatWouldHangBelowTheEditorGrowsItByAllOfTheRow)
+{
+    // Two rows of 18 and the gap between them fit in 44; the third row starts inside and ends 16 below.
+    const PxViewRef editor = MakeEditor(44);
+    std::vector<PxViewRef> atoms;
+    for (int index = 0; index < 8; ++index)
+        atoms.push_back(MakeAtom());
+    AddAtoms(editor, { atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], atoms[6], atoms[7] });
+    const PxRect grown = FrameOf(editor);
+    EXPECT_EQ(grown.size.height, 60);
+    // A window that does not composite gives the atoms' frames in its own coordinates.
+    const float top = GetParam() ? 0 : grown.origin.y;
+    for (const PxViewRef atom : atoms)
+        EXPECT_LE(DwRectGetMaxY(FrameOf(atom)) - top, grown.size.height);
+
+    // The text typed between the first two atoms of that row is placed in the editor too.
+    Focus(editor);
+    for (int index = 0; index < 7; ++index)
+        fDesk.Key(kVirtualKeyRightArrow);
+    fDesk.Type("do").Run();
+    PxKeywordEditor& keywords = Editor(editor);
+    ASSERT_EQ(keywords.GetLocation(), 14);
+    EXPECT_LE(keywords.GetTextObject().GetBounds().bottom, DwRectGetMaxY(keywords.GetBounds()));
 }
 
 TEST_P(KeywordEditorTest, APauseAsksForCandidatesOnceAndCompletesTheWord)

@@ -244,9 +244,6 @@ bool PxKeywordEditor::LayoutChildrenSelf()
         if (x + size.width > frame.right) {
             x = frame.left + kAtomInsetFromLeftOfField;
             y += size.height + kAtomInsetFromTopOfField;
-            // The row's top counts from the top of the bounds, so that both kinds of window grow alike.
-            if (y - bounds.origin.y > needed)
-                needed += size.height + kAtomInsetFromTopOfField;
         }
         if (index == rightOfText) {
             PxRect text {};
@@ -256,6 +253,9 @@ bool PxKeywordEditor::LayoutChildrenSelf()
         const PxRect atomFrame { { x, y }, size };
         PxViewSetFrame(atom, &atomFrame);
         x += size.width + kPadBetweenAtoms;
+        // The editor grows to hold the whole of every row, which may start inside it and end below. The row counts
+        // from the top of the bounds, so that both kinds of window grow alike.
+        needed = std::max(needed, y + size.height - bounds.origin.y);
     }
     if (needed != bounds.size.height) {
         PxRect grown = GetFrame();
