@@ -16,6 +16,7 @@
 #include <Plexa/EventLoop.h>
 #include <Plexa/Events.h>
 #include <Plexa/InputSources.h>
+#include <Plexa/KeyScripts.h>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,19 @@ TEST_F(TextServiceClassesTest, TheFirstJapaneseInputMethodEnabledKeepsTheRomanOn
     EXPECT_EQ(names, (std::vector<std::string> { "Kana", "Roman Writer" }));
     EXPECT_TRUE(IsTextServiceEnabled(fRoman));
     EXPECT_TRUE(IsTextServiceEnabled(fKana));
+}
+
+TEST_F(TextServiceClassesTest, AScriptHasKeyboardInputWhileOneOfItsInputMethodsIsEnabled)
+{
+    if (!RegisterAlone())
+        return;
+    ASSERT_FALSE(GetKeyScriptState(smJapanese));
+    ASSERT_EQ(EnableTextService(fKana), noErr);
+    EXPECT_TRUE(GetKeyScriptState(smJapanese));
+    ASSERT_EQ(DisableTextService(fKana), noErr);
+    EXPECT_FALSE(IsTextServiceEnabled(fKana));
+    EXPECT_FALSE(GetKeyScriptState(smJapanese)) << "its last keyboard input is gone";
+    EXPECT_TRUE(GetKeyScriptState(smRoman)) << "the built-in layout is still enabled";
 }
 
 TEST_F(TextServiceClassesTest, ClassDefaultsAreWrittenOnceAndTheOlderKeyConverted)

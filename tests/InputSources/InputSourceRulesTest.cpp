@@ -270,6 +270,34 @@ TEST_F(InputSourceRulesTest, TheSavedSourceIsWrittenOnlyWhenItChanges)
     EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsEnabled));
 }
 
+TEST_F(InputSourceRulesTest, MenuOrderPutsTheUsersPreferredLanguagesFirst)
+{
+    if (fHandedOver)
+        return;
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana");
+    RegisterFakeInputMethod("Writer", kKeyboardInputMethodClass, smRoman, "orvel.test.writer");
+    RebuildInputMethodCache();
+    const auto kana = InstalledSource(kTSMInputSourceKindKeyboardInputMethod, "orvel.test.kana");
+    const auto writer = InstalledSource(kTSMInputSourceKindKeyboardInputMethod, "orvel.test.writer");
+    ASSERT_NE(kana, nullptr);
+    ASSERT_NE(writer, nullptr);
+    const auto placeOf = [](KyArrayRef inOrder, TSMInputSourceRef inSource) {
+        return KyArrayGetFirstIndexOfValue(inOrder, WholeRange(inOrder), inSource);
+    };
+    // By their names "English" would come before "Japanese"; the user puts Japanese first.
+    auto preferred = MakeMutableArray();
+    for (const char* language : { "ja", "en" })
+        KyArrayAppendValue(preferred, MakeString(language));
+    KyPreferencesSetValue(KYSTR("OrvelLanguages"), preferred, kKyPreferencesAnyApplication, kKyPreferencesCurrentUser,
+        kKyPreferencesAnyHost);
+    ASSERT_EQ(TSMEnableInputSource_Internal(kana), noErr);
+    ASSERT_EQ(TSMEnableInputSource_Internal(writer), noErr);
+    const auto order = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(placeOf(order, kana), 0);
+    EXPECT_GT(placeOf(order, writer), 0);
+}
+
 TEST_F(InputSourceRulesTest, MenuOrderPutsAsciiCapableLayoutsByNameAndLeavesOutTheDisabled)
 {
     if (fHandedOver)

@@ -124,6 +124,24 @@ TEST_F(TextInputGlobalsTest, TheFrontProcessPublishesItsOverrideAndAClearedOneIs
     SetTSMSimulatedFrontMostState(false);
 }
 
+TEST_F(TextInputGlobalsTest, SettingTheCurrentValueWritesNothingYetRealignsTheScriptManager)
+{
+    if (fHandedOver)
+        return;
+    const auto key = kTSMTextInputGlobalPropertyPerContextInput;
+    ASSERT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanTrue);
+    KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, KYSTR("OrvelPerContextInputPasteboard"));
+    const KyIndex generation = KyPasteboardGetGenerationCount(pasteboard);
+    SetScriptManagerVariable(smGenFlags, GetScriptManagerVariable(smGenFlags) | kDisableKeyboardSyncFlag);
+    IntlSetValue(static_cast<ScriptCode>(GetScriptManagerVariable(smSysScript)), KYSTR("OrvelItlcGenFlags"),
+        MakeNumber<SInt8>(SInt8(SystemScriptGenFlags() | kDisableKeyboardSyncBit)));
+
+    TSMSetTextInputGlobalProperty(key, kKyBooleanTrue);
+    EXPECT_EQ(KyPasteboardGetGenerationCount(pasteboard), generation);
+    EXPECT_EQ(isPrefsGetGlobalTextInputProperty(key), nullptr);
+    EXPECT_EQ(SystemScriptGenFlags() & kDisableKeyboardSyncBit, 0) << "per-context input is on, so the bit is clear";
+}
+
 TEST_F(TextInputGlobalsTest, ALayoutWithOnlyByteDataSendsNoUnicodeTable)
 {
     if (fHandedOver)
