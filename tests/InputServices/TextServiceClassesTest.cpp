@@ -17,6 +17,7 @@
 #include <Plexa/Events.h>
 #include <Plexa/InputSources.h>
 #include <Plexa/KeyScripts.h>
+#include <Plexa/Private/ListenersPrivate.h>
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,43 @@ TEST_F(TextServiceClassesTest, EnablingAModeAsksTheInputMethodForItsDefaultModes
     EXPECT_TRUE(KyEqual(Adopted(mode), KYSTR("orvel.inputmethod.Japanese.Hiragana")));
     EXPECT_EQ(id, 2);
     EXPECT_EQ(CopyDefaultInputMode(smKorean, &mode, &id), -43);
+}
+
+TEST_F(TextServiceClassesTest, AModeIsEnabledWithItsInputMethodAndOnlyARealChangeIsAnnounced)
+{
+    if (!RegisterAlone())
+        return;
+    static int sAnnounced = 0;
+    RegisterSystemToolboxListener(
+        [](ToolboxMessage, void*, void*) { ++sAnnounced; }, kToolboxMessageKeyboardMenuPreferencesChanged, nullptr);
+    const auto hidden = KYSTR("orvel.inputmethod.Japanese.Hidden");
+    const auto storedItems = [] {
+        return KyArrayGetCount(AdoptedAs<KyArrayRef>(Stored(KYSTR("OrvelEnabledInputModes"))));
+    };
+
+    // Nothing is recorded yet: asking records the modes that are on by default and visible.
+    EXPECT_TRUE(IsInputModeEnabled(KYSTR("orvel.inputmethod.Japanese.Hiragana"), fKana));
+    EXPECT_FALSE(IsInputModeEnabled(hidden, fKana));
+    EXPECT_EQ(storedItems(), 1);
+
+    // Without a list every input method counts as enabled; the first change makes one.
+    ASSERT_EQ(EnableTextService(fKana), noErr);
+    ASSERT_EQ(DisableTextService(fKana), noErr);
+    ASSERT_FALSE(IsTextServiceEnabled(fKana));
+    sAnnounced = 0;
+    ASSERT_EQ(EnableInputMode(hidden, fKana), noErr);
+    EXPECT_TRUE(IsTextServiceEnabled(fKana)) << "its input method first";
+    EXPECT_TRUE(IsInputModeEnabled(hidden, fKana));
+    EXPECT_EQ(storedItems(), 2);
+    EXPECT_EQ(sAnnounced, 1) << "the mode's change alone, not its input method's";
+    ASSERT_EQ(EnableInputMode(hidden, fKana), noErr);
+    EXPECT_EQ(storedItems(), 2);
+    EXPECT_EQ(sAnnounced, 1) << "a mode already enabled is no change";
+
+    // Without a mode the component stands for a keyboard layout, whose change is always announced.
+    ASSERT_EQ(EnableInputMode(nullptr, nullptr), noErr);
+    EXPECT_EQ(sAnnounced, 2);
+    EXPECT_EQ(EnableInputMode(hidden, fPalette), paramErr) << "a palette has no modes";
 }
 
 TEST(TextServiceClassSwitchTest, AForcedClassStateTakesOnlyAForcingOrUnforcingChange)
