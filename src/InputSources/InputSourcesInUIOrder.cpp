@@ -187,8 +187,9 @@ KyArrayRef ReadPBInputSourcesInUIOrder()
     if (copied.error != noErr || data == nullptr)
         return nullptr;
     sGeneration = copied.generation;
-    sDescriptors =
-        AdoptedAs<KyArrayRef>(KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr));
+    const auto list = Adopted(KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr));
+    PX_CHECK_AS(list != nullptr, "list != NULL", "ReadPBInputSourcesInUIOrder_BadData");
+    sDescriptors = Retained(KyCast<KyArrayRef>(list));
     return sDescriptors;
 }
 

@@ -116,6 +116,7 @@ KyBooleanRef CurrentPerContextInput()
     if (s.perContextValue != nullptr && !s.perContext.HasNewGeneration())
         return s.perContextValue;
     if (const auto published = s.perContext.ReadNew()) {
+        PX_CHECK_AS(*published != nullptr, "list != NULL", "TSMGetTextInputGlobalProperty_BadData");
         if (const auto boolean = KyCast<KyBooleanRef>(*published)) {
             s.perContextValue = Retained(boolean);
             return boolean;

@@ -9,6 +9,7 @@
 #include "LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/PreferenceMigration.h"
 
 #include <Platform/Platform.h>
@@ -268,6 +269,29 @@ TEST_F(InputSourceRulesTest, TheSavedSourceIsWrittenOnlyWhenItChanges)
     EXPECT_EQ(TSMSetDefaultAsciiCapableKeyboardLayout(second), noErr);
     EXPECT_EQ(TSMGetDefaultAsciiCapableKeyboardLayout(), second);
     EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsEnabled));
+}
+
+TEST_F(InputSourceRulesTest, AMenuOrderThatCannotBeReadIsReportedAndSortedAgain)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    ASSERT_NE(Adopted(_TSMCopySelectableInputSourcesInUIOrder()), nullptr);
+    // Another process publishes what is no property list, and announces a change of the enabled sources.
+    const KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, KYSTR("OrvelInputSourcesInUIOrderPasteboard"));
+    KyPasteboardBeginGenerationReturn begun {};
+    KyPasteboardBeginGeneration(&begun, pasteboard);
+    static constexpr UInt8 kNoList[] = { 'n', 'o', 'n', 'e' };
+    KyPasteboardSetData(pasteboard, begun.generation, kInputSourcePasteboardItem,
+        KYSTR("OrvelInputSourcesInUIOrderFlavor"), Adopted(KyDataCreate(nullptr, kNoList, sizeof(kNoList))), 0);
+    InvalidateAllEnabledInputSourceState();
+
+    const ReportLog log;
+    const auto order = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    EXPECT_TRUE(log.HasLabel("ReadPBInputSourcesInUIOrder_BadData"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(KyArrayGetCount(order), 2);
+    EXPECT_NE(KyPasteboardGetGenerationCount(pasteboard), begun.generation) << "the order is published again";
 }
 
 TEST_F(InputSourceRulesTest, MenuOrderPutsTheUsersPreferredLanguagesFirst)

@@ -4,6 +4,7 @@
 #include "InputSources/InputSourcePrefs.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include <Platform/DwSConnection.h>
@@ -173,4 +174,14 @@ TEST_F(TextInputGlobalsTest, ANewGenerationWithoutDataFallsBackToThePreferences)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(Adopted(KyPropertyListCreateFromXMLData(nullptr, data, kKyPropertyListImmutable, nullptr)).Get(),
         kKyBooleanFalse);
+
+    // Data that is no property list is reported, and the preferences decide again.
+    isPrefsSetGlobalTextInputProperty(key, kKyBooleanTrue);
+    KyPasteboardBeginGeneration(&begun, pasteboard);
+    static constexpr UInt8 kNoList[] = { 'n', 'o', 'n', 'e' };
+    KyPasteboardSetData(pasteboard, begun.generation, 'KbdM', KYSTR("OrvelPerContextInputFlavor"),
+        Adopted(KyDataCreate(nullptr, kNoList, sizeof(kNoList))), 0);
+    const ReportLog log;
+    EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanTrue);
+    EXPECT_TRUE(log.HasLabel("TSMGetTextInputGlobalProperty_BadData"));
 }
