@@ -4,6 +4,7 @@
 
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "Support/Ref.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,23 @@ TEST(RichTextBundle, WithoutTheBundleEveryCallFailsAndLeavesItsOutputs)
     EXPECT_EQ(CallFlattenRTFDoc(KYSTR("x"), nullptr, nullptr, &flattened), kRichTextBundleUnavailableErr);
     SetRTFBundlePath(nullptr);
     EXPECT_EQ(CallReadRTFData(data.Get(), nullptr, nullptr, nullptr), noErr);
+}
+
+TEST(RichTextBundle, ABundleWhoseCodeDidNotLoadIsNotLookedForAgainAndItsCallsFailAtTheirEntries)
+{
+    const auto folder = std::filesystem::path(testing::TempDir()) / "Codeless.bundle";
+    std::filesystem::create_directories(folder);
+    SetRTFBundlePath(folder.c_str());
+    const auto data = DataOf("{\\rtf1 x}");
+    for (const std::string expected : { "Plexa: LoadRTFBundle()", "Plexa: entry point" }) {
+        SCOPED_TRACE(expected);
+        const ReportLog log;
+        EXPECT_EQ(CallReadRTFData(data.Get(), nullptr, nullptr, nullptr), kRichTextBundleUnavailableErr);
+        ASSERT_EQ(log.Reports().size(), 1u);
+        EXPECT_EQ(log.Reports()[0].text, expected);
+        EXPECT_EQ(log.Reports()[0].label, "CallReadRTFData_Err");
+    }
+    SetRTFBundlePath(nullptr);
 }
 
 }

@@ -6,6 +6,7 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Events/EventParameters.h"
 #include "Support/Desk.h"
+#include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,33 @@ TEST_F(SpellingFixture, ChangeAndLearnReplaceOrKeepTheWord)
     EXPECT_EQ(Command(kEventCommandProcess, 'lrwd'), noErr);
     EXPECT_TRUE(Marks().empty());
     EXPECT_TRUE(std::filesystem::exists(fConfig / "Plexa/LearnedWords"));
+}
+
+TEST(SpellCheckerTest, AMissingPlugInIsLookedForOnceAndToldOnce)
+{
+    // The plug-in is looked for once in the life of a process.
+    if (RanInFreshProcess())
+        return;
+    SetSpellingPlugInPath("/nonexistent/Spelling.plugin");
+    testing::internal::CaptureStderr();
+    const Rect bounds { 100, 100, 200, 300 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    for (int made = 0; made < 2; ++made) {
+        const CSpellChecker checker(object->fDozazirudu);
+        EXPECT_FALSE(checker.CanCallPlugIn());
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string message = "Could not create KyPluginRef.\n";
+    size_t count = 0;
+    for (size_t at = told.find(message); at != std::string::npos; at = told.find(message, at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << told;
+    RUVDeleteObject(object);
+    DisposeWindow(window);
+    SetSpellingPlugInPath(nullptr);
 }
 
 TEST(SpellCheckerTest, AGoneCheckerIsNoLongerCalledBack)

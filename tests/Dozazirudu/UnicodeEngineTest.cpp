@@ -872,3 +872,37 @@ TEST_F(ScriptRunsTest, TheCaretInAnotherScriptsRunTakesTheFontOfTheNearestRunOfT
 }
 
 }
+
+namespace {
+
+TEST_F(ScriptRunsTest, ASuiteWithItsOwnRunsKeepsThemWhenScriptRunsAreAskedFor)
+{
+    const SInt16 large = 30;
+    ASSERT_EQ(
+        fEngine->UpdateRangeRuns(TCharOffsetRange(3, 6), AttrObjModifier(kAttrSize, &large, sizeof large, 0), false),
+        noErr);
+    CDozaziruduIOSuite suite;
+    ASSERT_EQ(suite.IDozaziruduIOSuite(1, nullptr, true, 'utxt', 0), noErr);
+    TCharOffsetRange range(0, 6);
+    ASSERT_EQ(fEngine->OutputRangeIOSuite(&range, &suite, kIOFlagsAll), noErr);
+    // An engine without paragraph formats takes the suite's with its text and runs.
+    for (const bool empty : { true, false }) {
+        SCOPED_TRACE(empty ? "text, runs and rulers" : "text and runs");
+        Dispose();
+        Make(kWideFrame);
+        if (!empty)
+            ASSERT_EQ(SetText(u"x"), noErr);
+        TReplaceParams params(&suite);
+        params.fCalcScriptRuns = true;
+        ASSERT_EQ(fEngine->ReplaceRange(0, 0, params, false, false), noErr);
+        // The copied Japanese run is still the suite's, not one remade from the run before it.
+        const CRunObject* copied = fEngine->CharToRun(TCharOffset(4, false));
+        SInt16 size = 0;
+        ASSERT_TRUE(copied->GetAttributeValue(kAttrSize, &size));
+        EXPECT_EQ(size, large);
+        EXPECT_EQ(copied->GetRunScript(), smJapanese);
+    }
+    suite.Free();
+}
+
+}

@@ -51,6 +51,12 @@ CSCSpellCheckerStruct** gSpellingInterface = nullptr;
 
 bool gPlugInLoadTried = false;
 
+std::string& PlugInPathSetting()
+{
+    static auto* const sPath = new std::string;
+    return *sPath;
+}
+
 /// The spelling plug-in's interface, loaded the first time a spell checker is made; null when it cannot be. The
 /// load is tried once per process, so that its failure is told once.
 CSCSpellCheckerStruct** LoadPlugIn()
@@ -58,7 +64,8 @@ CSCSpellCheckerStruct** LoadPlugIn()
     if (std::exchange(gPlugInLoadTried, true))
         return gSpellingInterface;
     if (gSpellingPlugIn == nullptr) {
-        const std::string path = PlugInPath(kSpellCheckerBundleName);
+        const std::string path =
+            PlugInPathSetting().empty() ? PlugInPath(kSpellCheckerBundleName) : PlugInPathSetting();
         const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
             nullptr, reinterpret_cast<const UInt8*>(path.data()), static_cast<KyIndex>(path.size()), true));
         gSpellingPlugIn = url != nullptr ? KyPlugInCreate(nullptr, url) : nullptr;
@@ -124,6 +131,11 @@ KyStringRef NoGuessesText()
     return sText;
 }
 
+}
+
+void SetSpellingPlugInPath(const char* inPath)
+{
+    PlugInPathSetting() = inPath != nullptr ? inPath : "";
 }
 
 std::string DescribeMark(const KyRange* inMark)

@@ -16,6 +16,10 @@ class CDozazirudu;
 /// How a mark shows in a dump of the marks: "< location, length >", or "<NULL>" for none.
 std::string DescribeMark(const KyRange* inMark);
 
+/// A spelling plug-in in place of the library's own, or the library's again for null. It counts only before the
+/// process makes its first spell checker, which looks for the plug-in once.
+void SetSpellingPlugInPath(const char* inPath);
+
 class CSpellChecker {
 public:
     explicit CSpellChecker(CDozazirudu* inEngine);
