@@ -127,6 +127,18 @@ protected:
         poster.join();
     }
 
+    /// Keeps this thread, and those it starts, on the processor that it runs on, until the scope ends.
+    [[nodiscard]] static auto OnOneProcessor()
+    {
+        cpu_set_t processors;
+        EXPECT_EQ(sched_getaffinity(0, sizeof(processors), &processors), 0);
+        cpu_set_t current;
+        CPU_ZERO(&current);
+        CPU_SET(sched_getcpu(), &current);
+        EXPECT_EQ(sched_setaffinity(0, sizeof(current), &current), 0);
+        return ScopeExit([processors] { sched_setaffinity(0, sizeof(processors), &processors); });
+    }
+
     /// How often this thread has given up its processor to wait.
     static long Waits()
     {
@@ -427,15 +439,37 @@ TEST_F(RunLoopThreadTest, WorkHandedOverOnTheSameProcessorIsTakenWithoutSleeping
     if (RanOnTheSimulatedClock())
         return;
     constexpr int kRounds = 1000;
-    cpu_set_t processors;
-    ASSERT_EQ(sched_getaffinity(0, sizeof(processors), &processors), 0);
-    cpu_set_t current;
-    CPU_ZERO(&current);
-    CPU_SET(sched_getcpu(), &current);
-    ASSERT_EQ(sched_setaffinity(0, sizeof(current), &current), 0);
-    const ScopeExit restore([&] { sched_setaffinity(0, sizeof(processors), &processors); });
-
+    const auto restore = OnOneProcessor();
     const long waitsBefore = Waits();
     HandOver(kRounds);
     EXPECT_LT(Waits() - waitsBefore, kRounds / 2);
+}
+
+// A loop that hand-overs keep from sleeping still reads its file descriptors now and then.
+TEST_F(RunLoopThreadTest, AStreamOfHandOversKeepsNoDescriptorWaiting)
+{
+    if (RanOnTheSimulatedClock())
+        return;
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    struct Pipe {
+        int end;
+        bool wasRead = false;
+    } readable { ends[0] };
+    const KyRunLoopSourceContext context = { .info = &readable, .perform = [](void* inPipe) {
+                                                auto* pipe = static_cast<Pipe*>(inPipe);
+                                                char byte;
+                                                pipe->wasRead = read(pipe->end, &byte, 1) == 1;
+                                            } };
+    const auto source = Adopted(KyRunLoopSourceCreateWithFileDescriptor(nullptr, 0, ends[0], &context));
+    Add(source, kKyRunLoopDefaultMode);
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+    {
+        const auto restore = OnOneProcessor();
+        HandOver(200);
+    }
+    EXPECT_TRUE(readable.wasRead);
+    KyRunLoopSourceInvalidate(source);
+    close(ends[0]);
+    close(ends[1]);
 }

@@ -33,6 +33,9 @@ constexpr int kPausesPerLook = 16;
 /// processor that the two share.
 constexpr int kMostFruitlessLookOuts = 4;
 constexpr int kSleepsBetweenTrials = 64;
+/// A wake-up that a look-out saw reads the file descriptors only once in so many: a stream of hand-overs then costs
+/// no poll each, and still cannot keep them waiting for long.
+constexpr int kLookOutsBetweenReadings = 64;
 
 void PauseBriefly()
 {
@@ -295,7 +298,10 @@ private:
     void SleepUntil(double inTime)
     {
         if (IsWokenSoon(inTime)) {
-            CheckDescriptors();
+            if (++fLoop->fLookOutsWithoutReading == kLookOutsBetweenReadings) {
+                fLoop->fLookOutsWithoutReading = 0;
+                CheckDescriptors();
+            }
             return;
         }
         Sleep expected = Sleep::Awake;

@@ -153,4 +153,6 @@ struct OpaqueKyRunLoop : KyRuntimeBase {
     /// have gone by since the last look-out.
     int fFruitlessLookOuts = 0;
     int fSleepsWithoutLookOut = 0;
+    /// How many wake-ups that a look-out saw have gone by without reading the file descriptors.
+    int fLookOutsWithoutReading = 0;
 };
