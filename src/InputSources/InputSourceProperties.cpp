@@ -126,7 +126,7 @@ Ref<KyTypeRef> Boolean(bool inValue)
     return Retained(static_cast<KyTypeRef>(BooleanObject(inValue)));
 }
 
-Ref<KyTypeRef> CreateKLPropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
+Ref<KyTypeRef> islCreateKLPropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
 {
     const KyNumberRef kyLayoutID = islGetInputSourceIdentifier(inDict);
     PX_REQUIRE_AS(kyLayoutID != nullptr, "kyLayoutID != NULL", nullptr, Ref<KyTypeRef>());
@@ -161,7 +161,7 @@ KyDictionaryRef InfoDictionary(KyMutableDictionaryRef inDict)
 }
 
 /// An input method that works through modes is never selected itself; its modes are.
-bool InputMethodIsSelectable(KyMutableDictionaryRef inDict, bool inPretendEnabled)
+bool islCreateInputMethodIsSelectable_Common(KyMutableDictionaryRef inDict, bool inPretendEnabled)
 {
     if (!InCache(inDict) || (!inPretendEnabled && !BooleanProperty(inDict, kTSMInputSourcePropertyIsEnabled)))
         return false;
@@ -169,7 +169,7 @@ bool InputMethodIsSelectable(KyMutableDictionaryRef inDict, bool inPretendEnable
     return info != nullptr && KyDictionaryGetValue(info, kComponentInputModeDictKey) == nullptr;
 }
 
-bool InputModeIsSelectable(KyMutableDictionaryRef inDict, bool inPretendEnabled)
+bool islCreateInputModeIsSelectable_Common(KyMutableDictionaryRef inDict, bool inPretendEnabled)
 {
     if (!InCache(inDict) || (!inPretendEnabled && !BooleanProperty(inDict, kTSMInputSourcePropertyIsEnabled)))
         return false;
@@ -223,7 +223,7 @@ Ref<KyTypeRef> RepertoireOfScript(std::optional<ScriptCode> inScript)
 }
 
 /// The bundle's name of an input method, else its component's name in the encoding of its script.
-Ref<KyTypeRef> InputMethodLocalizedName(KyMutableDictionaryRef inDict, KyDictionaryRef inInfo)
+Ref<KyTypeRef> islCreateInputMethodLocalizedName(KyMutableDictionaryRef inDict, KyDictionaryRef inInfo)
 {
     if (const auto name = DictionaryValue<KyStringRef>(inInfo, kKyBundleNameKey))
         return Retained(static_cast<KyTypeRef>(name));
@@ -279,7 +279,7 @@ OSStatus islGetInputIconRefFromResource(Component inComponent, SInt16 inResID, I
 
 /// The icon that a text service's component resources give for its script, as a number: the system's input-method
 /// icon when the component has no resource file, as no component here has.
-Ref<KyTypeRef> InputMethodIconFromResource(KyMutableDictionaryRef inDict)
+Ref<KyTypeRef> islCreateInputMethodIconFromResource(KyMutableDictionaryRef inDict)
 {
     const auto script = InputMethodScript(inDict);
     if (!script)
@@ -305,7 +305,7 @@ Ref<KyTypeRef> InputMethodIcon(KyMutableDictionaryRef inDict, KyStringRef inFile
     }
     if (!KyEqual(inFileKey, kInputMethodIconFileKey))
         return InputMethodIcon(inDict, kInputMethodIconFileKey);
-    return InputMethodIconFromResource(inDict);
+    return islCreateInputMethodIconFromResource(inDict);
 }
 
 /// An icon of an input mode, from the files its dictionary names in turn, else its input method's.
@@ -328,12 +328,12 @@ Ref<KyTypeRef> InputModeIcon(KyMutableDictionaryRef inDict, KyDictionaryRef inMo
     return parent != nullptr ? Retained(islGetInputSourceProperty(parent, inRow.key)) : nullptr;
 }
 
-Ref<KyTypeRef> CreateInputMethodPropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
+Ref<KyTypeRef> islCreateInputMethodPropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
 {
     if (IsKey(inProperty, kTSMInputSourcePropertyIsSelectable))
-        return Boolean(InputMethodIsSelectable(inDict, false));
+        return Boolean(islCreateInputMethodIsSelectable_Common(inDict, false));
     if (IsKey(inProperty, kTSMInputSourcePropertyWouldBeSelectable))
-        return Boolean(InputMethodIsSelectable(inDict, true));
+        return Boolean(islCreateInputMethodIsSelectable_Common(inDict, true));
     const KyDictionaryRef info = InfoDictionary(inDict);
     if (IsKey(inProperty, kTSMInputSourcePropertyIsInvisible)) {
         const KyTypeRef invisRef =
@@ -345,7 +345,7 @@ Ref<KyTypeRef> CreateInputMethodPropertyForInputSource(KyStringRef inProperty, K
         return Boolean(KyBooleanGetValue(KyCast<KyBooleanRef>(invisRef)));
     }
     if (IsKey(inProperty, kTSMInputSourcePropertyLocalizedName))
-        return InputMethodLocalizedName(inDict, info);
+        return islCreateInputMethodLocalizedName(inDict, info);
     if (IsKey(inProperty, kTSMInputSourcePropertyScriptCode)) {
         const auto script = InputMethodScript(inDict);
         return script ? Ref<KyTypeRef>(MakeNumber<SInt16>(*script)) : nullptr;
@@ -363,7 +363,7 @@ Ref<KyTypeRef> CreateInputMethodPropertyForInputSource(KyStringRef inProperty, K
 
 /// The name that the bundle gives the mode, else the mode's own default, else the mode's identifier; none for a mode
 /// that its bundle does not describe.
-Ref<KyTypeRef> InputModeLocalizedName(KyMutableDictionaryRef inDict, KyDictionaryRef inModeDict)
+Ref<KyTypeRef> islCreateInputModeLocalizedName(KyMutableDictionaryRef inDict, KyDictionaryRef inModeDict)
 {
     const KyDictionaryRef info = InfoDictionary(inDict);
     PX_REQUIRE_AS(info != nullptr, "bundleRef != NULL", nullptr, Ref<KyTypeRef>());
@@ -375,12 +375,12 @@ Ref<KyTypeRef> InputModeLocalizedName(KyMutableDictionaryRef inDict, KyDictionar
     return Retained(static_cast<KyTypeRef>(localized != nullptr ? localized : fallback != nullptr ? fallback : mode));
 }
 
-Ref<KyTypeRef> CreateInputModePropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
+Ref<KyTypeRef> islCreateInputModePropertyForInputSource(KyStringRef inProperty, KyMutableDictionaryRef inDict)
 {
     if (IsKey(inProperty, kTSMInputSourcePropertyIsSelectable))
-        return Boolean(InputModeIsSelectable(inDict, false));
+        return Boolean(islCreateInputModeIsSelectable_Common(inDict, false));
     if (IsKey(inProperty, kTSMInputSourcePropertyWouldBeSelectable))
-        return Boolean(InputModeIsSelectable(inDict, true));
+        return Boolean(islCreateInputModeIsSelectable_Common(inDict, true));
     const auto modeDict = Adopted(islCopyInputModeDict(inDict));
     if (IsKey(inProperty, kTSMInputSourcePropertyDictionary))
         return Retained(static_cast<KyTypeRef>(modeDict.Get()));
@@ -405,7 +405,7 @@ Ref<KyTypeRef> CreateInputModePropertyForInputSource(KyStringRef inProperty, KyM
         return Boolean(!KyBooleanGetValue(visible));
     }
     if (IsKey(inProperty, kTSMInputSourcePropertyLocalizedName))
-        return InputModeLocalizedName(inDict, modeDict);
+        return islCreateInputModeLocalizedName(inDict, modeDict);
     return nullptr;
 }
 
@@ -413,11 +413,11 @@ Ref<KyTypeRef> CreatePropertyForKind(KyStringRef inKind, KyStringRef inKey, KyMu
 {
     if (KyEqual(inKind, kTSMInputSourceKindKeyboardLayout))
         return IsKey(inKey, kTSMInputSourcePropertyDictionary) ? nullptr
-                                                               : CreateKLPropertyForInputSource(inKey, inDict);
+                                                               : islCreateKLPropertyForInputSource(inKey, inDict);
     if (KyEqual(inKind, kTSMInputSourceKindKeyboardInputMode))
-        return CreateInputModePropertyForInputSource(inKey, inDict);
+        return islCreateInputModePropertyForInputSource(inKey, inDict);
     return IsKey(inKey, kTSMInputSourcePropertyDictionary) ? nullptr
-                                                           : CreateInputMethodPropertyForInputSource(inKey, inDict);
+                                                           : islCreateInputMethodPropertyForInputSource(inKey, inDict);
 }
 
 /// The identity keys, answered and kept by the list's accessors.
