@@ -285,6 +285,25 @@ TEST_F(BottomLineWindowTest, ACaretAtTheStartOfAWrappedLineStandsAtTheEndOfTheLi
     EXPECT_NE(Context().oldCursorBottom.h, lineStart.h - 1);
 }
 
+TEST_F(BottomLineWindowTest, TheCaretIsDrawnAsALineBeforeItsCharacterAtTheEndAndInsideTheText)
+{
+    if (RanInFreshProcess())
+        return;
+    for (const SInt16 caret : { 3, 1 }) {
+        ASSERT_EQ(Update("nih", 0, RangeArray({ { 0, 3, kTSMHiliteRawText }, { caret, caret, 1 } })), noErr);
+        DrawWindow(Context(), nullptr);
+        SetPortWindowPort(Context().swmWindow);
+        const Point at = TEGetPoint(caret, Context().te);
+        const auto column = static_cast<SInt16>(at.h - 1);
+        FontInfo info {};
+        GetFontInfo(&info);
+        // From 4 pixels above the line's bottom up through the font's height, and nowhere else in that column.
+        for (SInt16 v = static_cast<SInt16>(at.v - 3 - (info.ascent + info.descent + info.leading)); v <= at.v - 4; ++v)
+            EXPECT_EQ(PortTest::ColorAt(column, v), PortTest::kBlack) << caret << " " << v;
+        EXPECT_EQ(PortTest::ColorAt(column, at.v - 2), PortTest::kWhite) << caret;
+    }
+}
+
 TEST_F(BottomLineWindowTest, RawTextOverTwoLinesIsUnderlinedInGrayUnderEachOfThemAsFarAsItGoes)
 {
     if (RanInFreshProcess())
@@ -631,6 +650,8 @@ protected:
 };
 
 constexpr SInt32 kBytes = sizeof(UniChar);
+/// How many pixels of its line's height a caret may lack at its ends.
+constexpr int kCaretSlack = 2;
 
 }
 
@@ -701,6 +722,59 @@ TEST_F(BottomLineTextObjectTest, TheWindowsTextObjectLeavesTheTypingDocumentsInp
     ASSERT_EQ(Update(u"kan", -1, {}), noErr);
     EXPECT_EQ(fTyped, u"kan");
     EXPECT_EQ(CloseTextService(fDocument, instance), noErr);
+}
+
+TEST_F(BottomLineTextObjectTest, TheInputMethodsCaretIsDrawnAsALineWhereTheUpdatePutsIt)
+{
+    if (RanInFreshProcess())
+        return;
+    struct Case {
+        const char* what;
+        std::u16string_view text;
+        SInt32 caret;
+    };
+    const Case cases[] = {
+        { "at the end", u"nih", 3 },
+        { "inside the text", u"nihon", 2 },
+    };
+    for (const Case& c : cases) {
+        const auto length = static_cast<SInt32>(c.text.size());
+        ASSERT_EQ(
+            Update(c.text, 0,
+                RangeArray({ { 0, length * kBytes, kTSMHiliteRawText }, { c.caret * kBytes, c.caret * kBytes, 1 } })),
+            noErr)
+            << c.what;
+        const RUVObject object = Context().ruvObj;
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(object, &start, &end);
+        EXPECT_EQ(start, static_cast<RUVOffset>(c.caret)) << c.what;
+        EXPECT_EQ(end, static_cast<RUVOffset>(c.caret)) << c.what;
+        Point at {};
+        ASSERT_EQ(RUVOffsetToPoint(object, static_cast<RUVOffset>(c.caret), &at), noErr);
+        Fixed width = 0, height = 0;
+        ASSERT_EQ(RUVGetLineMetrics(object, 0, &width, &height), noErr);
+        // The caret is the one column that is black from the top of its line to the bottom; no glyph is.
+        const auto carets = [&] {
+            SetPortWindowPort(Context().swmWindow);
+            const Rect frame = GetTERect(Context().swmWindow);
+            std::vector<int> found;
+            for (int h = frame.left; h < frame.right; ++h) {
+                int black = 0;
+                for (int v = at.v; v < at.v + FixRound(height); ++v)
+                    black += PortTest::ColorAt(h, v) == PortTest::kBlack ? 1 : 0;
+                if (black >= FixRound(height) - kCaretSlack)
+                    found.push_back(h);
+            }
+            return found;
+        };
+        // Shown by the update itself, where the last one's caret is gone, and again by the window's drawing.
+        EXPECT_EQ(carets(), std::vector<int> { at.h }) << c.what;
+        DrawWindow(Context(), nullptr);
+        EXPECT_EQ(carets(), std::vector<int> { at.h }) << c.what;
+    }
+    // Once all is confirmed the window holds no text and draws no caret.
+    ASSERT_EQ(Update(u"nihon", -1, {}), noErr);
+    EXPECT_TRUE(ObjectText().empty());
 }
 
 TEST_F(BottomLineTextObjectTest, ResizingTheWindowResizesItsTextObject)

@@ -8,6 +8,7 @@
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/RangeArrays.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
@@ -93,6 +94,46 @@ void DrawCursor(SInt16 inLeft, SInt16 inBottom, SWMContextXRec& ioContext)
     Line(inLeft, static_cast<SInt16>(inBottom - kCaretRise), inLeft, top);
     ioContext.oldCursorBottom = { static_cast<SInt16>(inBottom - kCaretRise), inLeft };
     ioContext.oldCursorTop = top;
+}
+
+/// The height of the text object's line whose top is the given one; 0 when no line starts there.
+SInt16 TextObjectLineHeight(RUVObject inObject, SInt16 inTop)
+{
+    ItemCount lines = 0;
+    Point first {};
+    if (RUVGetLineCount(inObject, &lines) != noErr || RUVOffsetToPoint(inObject, 0, &first) != noErr)
+        return 0;
+    SInt32 top = first.v;
+    for (UInt32 line = 0; line < lines && top <= inTop; ++line) {
+        Fixed width = 0, height = 0;
+        if (RUVGetLineMetrics(inObject, line, &width, &height) != noErr)
+            return 0;
+        if (top == inTop)
+            return static_cast<SInt16>(FixRound(height));
+        top += FixRound(height);
+    }
+    return 0;
+}
+
+/// The caret of the text object's open inline text, in the current port. The object never has the focus, so it
+/// draws no caret of its own: this one stands where a focused object's would, at the character's left edge over the
+/// height of its line.
+void DrawTextObjectCaret(const SWMContextXRec& inContext)
+{
+    const RUVObject object = inContext.ruvObj;
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(object, &start, &end);
+    Point at {};
+    if (RUVDataSize(object) == 0 || start != end || RUVOffsetToPoint(object, start, &at) != noErr)
+        return;
+    const SInt16 height = TextObjectLineHeight(object, at.v);
+    if (height <= 0)
+        return;
+    const Rect frame = GetTERect(inContext.swmWindow);
+    const PenScope pen;
+    const SavedClip clip(frame);
+    UsePen(kBlackPattern, 1);
+    Line(at.h, at.v, at.h, static_cast<SInt16>(at.v + height - 1));
 }
 
 SInt16 OffsetToLineNumber(SInt32 inOffset, bool* outEdge, const SWMContextXRec& inContext)
@@ -585,8 +626,10 @@ void DrawWindow(SWMContextXRec& ioContext, RgnHandle inUpdate)
         if (ioContext.hiliteArrayHandle != nullptr)
             DrawHilite(false, ioContext, false, false, true);
     }
-    if (!editRecordMode && ioContext.ruvObj != nullptr)
+    if (!editRecordMode && ioContext.ruvObj != nullptr) {
         RUVDraw(ioContext.ruvObj, GetWindowPort(window));
+        DrawTextObjectCaret(ioContext);
+    }
     UpdateControls(window, inUpdate);
 }
 

@@ -153,6 +153,9 @@ OSStatus HandleTalvinUpdateActive(TSMDocumentID inDocument, EventRef inEvent)
     PX_CHECK_AS(shown == noErr, "err == noErr", "HandleTalvinUpdateActive_NotShown");
     if (fixLength > 0 && static_cast<UInt32>(fixLength) <= size)
         PostConfirmedText(inDocument, *context, text, static_cast<UInt32>(fixLength));
+    // The object has drawn its new text; the window draws it again with the caret where the update put it.
+    if (IsWindowVisible(context->swmWindow))
+        DrawWindow(*context, nullptr);
     return noErr;
 }
 
