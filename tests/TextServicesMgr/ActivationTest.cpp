@@ -3,10 +3,12 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "InputServices/FakeInputMethods.h"
 #include "InputServices/InputServicesPasteboard.h"
 #include "InputSources/LayoutFiles.h"
 #include "InputSources/TextInputGlobals.h"
 #include "Keyboards/Source/KeyboardMenu.h"
+#include "Keyboards/Source/TextServicesCalls.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/Messages.h"
@@ -31,6 +33,35 @@ UInt32 UnicodeInputFlags()
     UInt32 flags = 0;
     GetAppEnabledKeyScriptsInfo(nullptr, nullptr, &flags);
     return flags;
+}
+
+/// An installed keyboard input source that types no ASCII; none when there is none.
+Ref<TSMInputSourceRef> FirstSourceThatTypesNoAscii()
+{
+    TSMUnrestrictInputSourceAccess();
+    KyIndex count = 0;
+    TSMGetInputSourceCount(&count);
+    for (KyIndex index = 0; index < count; ++index) {
+        TSMInputSourceRef source = nullptr;
+        if (TSMCreateInputSourceRefForIndex(index, &source) != noErr)
+            continue;
+        auto owned = Adopted(source);
+        const auto kind = KyCast<KyStringRef>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyKind));
+        if (kind != nullptr && KyEqual(kind, kTSMInputSourceKindKeyboardInputMethod)
+            && !TSMIsInputSourceAsciiCapable(source))
+            return owned;
+    }
+    return {};
+}
+
+/// Makes the source the one that the document used last.
+void UseLastSource(TSMDocumentID inDocument, TSMInputSourceRef inSource)
+{
+    TSMInputSourceRef& last = RecordOf(inDocument).iDocLastUsedInputSource;
+    KyRetain(inSource);
+    if (last != nullptr)
+        KyRelease(last);
+    last = inSource;
 }
 
 /// The application is active as far as text input goes once the desk has run a little.
@@ -209,4 +240,40 @@ TEST_F(ActivationTest, ActivationTurnsUnicodeInputOffOnlyForADocumentThatCannotT
         ASSERT_EQ(ActivateTSMDocument(document), noErr);
         EXPECT_EQ(UnicodeInputFlags(), c.after);
     }
+}
+
+TEST_F(ActivationTest, ADocumentThatCannotTakeUnicodeLeavesTheUnicodeScriptForTheSystemScriptUnlessItTypesAscii)
+{
+    // The input sources and the script variables are the process's own.
+    if (RanInFreshProcess())
+        return;
+    RegisterFakeInputMethod("Probe Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana");
+    const auto kana = FirstSourceThatTypesNoAscii();
+    ASSERT_NE(kana, nullptr);
+    const auto builtIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
+    // The document's own source is the one that counts.
+    TSMSetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput, kKyBooleanTrue);
+    ActivateApplication();
+    const struct {
+        OSType type;
+        ScriptCode system;
+        bool ascii;
+        ScriptCode after;
+    } cases[] = {
+        { kTextServiceDocumentInterfaceType, smRoman, false, smRoman },
+        { kTextServiceDocumentInterfaceType, smUnicodeScript, false, smRoman },
+        { kTextServiceDocumentInterfaceType, smRoman, true, smJapanese },
+        { kTSMDocumentUnicodePropertyTag, smRoman, false, smJapanese },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.type == kTSMDocumentUnicodePropertyTag ? "Unicode" : "plain")
+                                        << " document, system script " << c.system << (c.ascii ? ", ASCII" : ""));
+        const TSMDocumentID document = NewDocument({ c.type });
+        UseLastSource(document, c.ascii ? builtIn.Get() : kana.Get());
+        SetScriptManagerVariable(smSysScript, c.system);
+        SetScriptManagerVariable(smKeyScript, smJapanese);
+        utAdjustType4InputState(document, smUnicodeScript);
+        EXPECT_EQ(GetScriptManagerVariable(smKeyScript), c.after);
+    }
+    SetScriptManagerVariable(smSysScript, smRoman);
 }
