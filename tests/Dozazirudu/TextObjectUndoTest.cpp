@@ -52,6 +52,14 @@ struct UndoFixture : TextObjectFixtureBase {
         RUVGetSelection(fObject, &start, &end);
         return { start, end };
     }
+    /// One action group that appends each piece in turn.
+    void Group(KyStringRef inKey, std::initializer_list<const char16_t*> inPieces)
+    {
+        ASSERT_EQ(RUVBeginActionGroup(fObject, inKey), noErr);
+        for (const char16_t* piece : inPieces)
+            ASSERT_EQ(Set(piece, kRUVEndOffset, kRUVEndOffset), noErr);
+        ASSERT_EQ(RUVEndActionGroup(fObject), noErr);
+    }
     ItemCount Count(UInt32 inMask)
     {
         ItemCount count = 0;
@@ -256,15 +264,9 @@ TEST_F(UndoFixture, EachGroupUndoesAndRedoesByItsOwnCountOfEdits)
 {
     ASSERT_EQ(Set(u"a"), noErr);
     ASSERT_EQ(Set(u"b", kRUVEndOffset, kRUVEndOffset), noErr);
-    const auto group = [this](KyStringRef inKey, std::initializer_list<const char16_t*> inPieces) {
-        ASSERT_EQ(RUVBeginActionGroup(fObject, inKey), noErr);
-        for (const char16_t* piece : inPieces)
-            ASSERT_EQ(Set(piece, kRUVEndOffset, kRUVEndOffset), noErr);
-        ASSERT_EQ(RUVEndActionGroup(fObject), noErr);
-    };
-    group(KYSTR("one"), { u"c" });
-    group(KYSTR("three"), { u"d", u"e", u"f" });
-    group(KYSTR("two"), { u"g", u"h" });
+    Group(KYSTR("one"), { u"c" });
+    Group(KYSTR("three"), { u"d", u"e", u"f" });
+    Group(KYSTR("two"), { u"g", u"h" });
     const std::u16string steps[] = { u"abcdefgh", u"abcdef", u"abc", u"ab" };
     for (size_t step = 1; step < std::size(steps); ++step) {
         RUVUndo(fObject);
@@ -274,6 +276,22 @@ TEST_F(UndoFixture, EachGroupUndoesAndRedoesByItsOwnCountOfEdits)
         RUVRedo(fObject);
         EXPECT_EQ(Text(), steps[step - 1]) << "redo " << step;
     }
+}
+
+TEST_F(UndoFixture, GroupsKeepTheirOwnCountsAfterAHundredGroupsWereClosed)
+{
+    ASSERT_EQ(Set(u"a"), noErr);
+    constexpr int kEarlierGroups = 120;
+    for (int group = 0; group < kEarlierGroups; ++group)
+        Group(KYSTR("empty"), {});
+    Group(KYSTR("three"), { u"b", u"c", u"d" });
+    Group(KYSTR("one"), { u"e" });
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"abcd");
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"a");
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"abcd");
 }
 
 TEST_F(UndoFixture, AGroupStillOpenUndoesOneStep)

@@ -33,8 +33,9 @@ public:
 
 protected:
     Boolean fIsGrouping = false;
-    /// The record of the action group the command was added in; -1 outside a group.
-    SInt32 fGroupRecord = -1;
+    /// The number of the action group the command was added in, counting the object's groups from 0; -1 outside
+    /// a group.
+    SInt32 fGroupNumber = -1;
     CDozazirudu* fDozazirudu = nullptr;
     SInt16 fCmdId = 0;
     Boolean fCanUndo = true;

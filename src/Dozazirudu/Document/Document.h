@@ -91,6 +91,13 @@ enum : SInt16 {
 constexpr SInt16 kMaxUndoLevels = 32;
 /// The most action groups that keep a record of their own.
 constexpr SInt32 kMaxGroupingActionRecords = 100;
+// The records are used in turn, which loses none that undo can still reach: every group is an undo level.
+static_assert(kMaxUndoLevels < kMaxGroupingActionRecords);
+/// The record that the action group of this number fills.
+constexpr SInt32 GroupingRecordSlot(SInt32 inGroup)
+{
+    return inGroup % kMaxGroupingActionRecords;
+}
 /// The kinds of data a document accepts for insertion.
 constexpr SInt16 kMaxSupportedFileTypes = 7;
 

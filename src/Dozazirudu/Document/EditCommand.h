@@ -55,12 +55,12 @@ public:
     SInt8 GetOldJustification() const { return fOldJustification; }
     Boolean HasExplicitRange() const { return (fAttrObjModifier.fMessage & kExplicitRangeMessage) != 0; }
     Boolean IsGrouping() const { return fIsGrouping; }
-    void SetGrouping(SInt32 inRecord)
+    void SetGrouping(SInt32 inGroup)
     {
         fIsGrouping = true;
-        fGroupRecord = inRecord;
+        fGroupNumber = inGroup;
     }
-    SInt32 GetGroupRecord() const { return fGroupRecord; }
+    SInt32 GetGroupNumber() const { return fGroupNumber; }
     Boolean PleaseKillMe() const { return fPleaseKillMe; }
     Boolean IsTypingCommand() const { return fCmdId == 1; }
 

@@ -189,16 +189,14 @@ void OpaqueRUVObject::BuildListCommands(CDozaziruduEditCommand* inCommand)
         --fNumberOfUndos;
     }
     if (fGAState) {
-        // Past the last record the groups share it: only the latest group is ever read back.
-        const SInt32 index = std::min(groupingActionRecordCount, kMaxGroupingActionRecords - 1);
-        CGroupingActionRecord& record = fGroupingActionRecordList[index];
+        CGroupingActionRecord& record = fGroupingActionRecordList[GroupingRecordSlot(groupingActionRecordCount)];
         if (isTheFirstCommandInGrouping) {
             record.SetNewGroupingAction(fCurrentGAKey, inCommand);
             isTheFirstCommandInGrouping = false;
         } else {
             record.UpdatetheGroupingUndo(inCommand);
         }
-        inCommand->SetGrouping(index);
+        inCommand->SetGrouping(groupingActionRecordCount);
     }
 }
 
@@ -546,9 +544,10 @@ void UndoOrRedo(RUVObject inObject, Boolean inUndo, const char* inLabel)
     UInt32 repeat = 1;
     // A closed group undoes and redoes by its own count of edits: the most recently closed group's count would
     // take an earlier group of another size only partly back, or take edits from outside it with it.
-    if (const SInt32 record = target->GetGroupRecord();
-        target->IsGrouping() && record >= 0 && record < inObject->groupingActionRecordCount)
-        repeat = std::max<UInt32>(1, inObject->fGroupingActionRecordList[record].actionCount);
+    if (const SInt32 group = target->GetGroupNumber(); target->IsGrouping() && group >= 0
+        && group < inObject->groupingActionRecordCount
+        && inObject->groupingActionRecordCount - group <= kMaxGroupingActionRecords)
+        repeat = std::max<UInt32>(1, inObject->fGroupingActionRecordList[GroupingRecordSlot(group)].actionCount);
     for (UInt32 step = 0; step < repeat; ++step)
         inObject->Undo(inUndo);
     inObject->UpdateTFP();
