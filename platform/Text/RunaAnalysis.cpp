@@ -8,6 +8,7 @@
 #include "Text/RunaLayout.h"
 
 #include <hb.h>
+#include <optional>
 #include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
@@ -127,6 +128,44 @@ UInt32 ClusterStartFrom(std::u16string_view inParagraph, UInt32 inOffset)
         return false;
     });
     return found;
+}
+
+bool IsFractionPart(UTF32Char inCharacter)
+{
+    return inCharacter == kFractionSlash || u_charType(inCharacter) == U_DECIMAL_DIGIT_NUMBER;
+}
+
+/// Where the fraction that an offset lies inside ends, if it ends soon: the digits on either side of a fraction slash
+/// are shaped together. Elsewhere, the offset itself.
+UInt32 FractionEndFrom(std::u16string_view inParagraph, UInt32 inOffset)
+{
+    const auto isPartAt = [&](size_t inAt) {
+        size_t next = inAt;
+        return inAt < inParagraph.size() && IsFractionPart(Kybase::NextCharacter(inParagraph, next));
+    };
+    const auto partStartBefore = [&](size_t inAt) {
+        UInt32 before = inAt;
+        UChar32 character = 0;
+        U16_PREV(inParagraph.data(), 0, before, character);
+        return IsFractionPart(character) ? std::optional<size_t>(before) : std::nullopt;
+    };
+    if (inOffset == 0 || !isPartAt(inOffset) || !partStartBefore(inOffset))
+        return inOffset;
+    bool holdsSlash = false;
+    size_t start = inOffset;
+    for (size_t looked = 0; looked < kLongestChunkUnits; ++looked) {
+        const auto before = start > 0 ? partStartBefore(start) : std::nullopt;
+        if (!before)
+            break;
+        start = *before;
+        holdsSlash |= inParagraph[start] == kFractionSlash;
+    }
+    size_t end = inOffset;
+    for (size_t looked = 0; looked < kLongestChunkUnits && isPartAt(end); ++looked) {
+        holdsSlash |= inParagraph[end] == kFractionSlash;
+        Kybase::NextCharacter(inParagraph, end);
+    }
+    return holdsSlash && !isPartAt(end) ? UInt32(end) : inOffset;
 }
 
 /// Each cluster of characters starts a cluster of units, but for a CR before an LF; below the combining marks the
@@ -341,7 +380,7 @@ bool Analysis::IsChunkStart(UInt32 inOffset) const
     const bool isRightToLeft = LevelAt(inOffset) % 2 == 1;
     constexpr char16_t kFirstGraphic = 0x21, kLastGraphic = 0x7E;
     if (!isRightToLeft && character >= kFirstGraphic && character <= kLastGraphic)
-        return ShapesWordByWord(style.font);
+        return ShapesWordByWord(style.font, fHoldsFractions);
     // Otherwise a word of a script after a space after a letter of that script, in a font that shapes the script
     // without looking at spaces: the run before the space keeps its script when shaped apart.
     const UInt32 script = ScriptOf(character);
@@ -351,22 +390,21 @@ bool Analysis::IsChunkStart(UInt32 inOffset) const
     UChar32 previous = 0;
     U16_PREV(fUnits, 0, before, previous);
     return ScriptOf(previous) == script && style.font->GlyphFor(previous) != 0 && LevelAt(before) == LevelAt(inOffset)
-        && StyleIndexAt(before) == StyleIndexAt(inOffset) && ShapesApartAtSpaces(style.font, script, isRightToLeft);
+        && StyleIndexAt(before) == StyleIndexAt(inOffset)
+        && ShapesApartAtSpaces(style.font, script, isRightToLeft, fHoldsFractions);
 }
 
 void Analysis::FindChunks()
 {
     fChunkStarts = { 0 };
-    // Fractions are shaped across words: a paragraph with a fraction slash is one chunk.
     const std::u16string_view text = Units();
-    if (text.find(kFractionSlash) != text.npos)
-        return;
+    fHoldsFractions = text.find(kFractionSlash) != text.npos;
     for (UInt32 last = 0; fLength - last > kChunkUnits;) {
         UInt32 start = last + kChunkUnits;
         while (start < fLength && start < last + kLongestChunkUnits && !IsChunkStart(start))
             ++start;
         if (start < fLength && start >= last + kLongestChunkUnits)
-            start = ClusterStartFrom(text, start);
+            start = ClusterStartFrom(text, FractionEndFrom(text, start));
         if (start >= fLength)
             return;
         fChunkStarts.push_back(start);

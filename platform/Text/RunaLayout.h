@@ -167,6 +167,9 @@ private:
     const char16_t* fUnits = nullptr;
     UInt32 fLength;
     bool fIsRightToLeft = false;
+    /// A paragraph with a fraction slash is shaped across words around it: the fraction features must not look at a
+    /// space at the start of a chunk.
+    bool fHoldsFractions = false;
     /// Only a paragraph that holds right-to-left text keeps the embedding level of each unit, and the base level of
     /// each stretch that the bidirectional algorithm takes for a paragraph (a separator such as U+001C ends one),
     /// with the stretch's end.

@@ -211,9 +211,9 @@ private:
 constexpr hb_tag_t kFractionFeatures[] = { HB_TAG('f', 'r', 'a', 'c'), HB_TAG('n', 'u', 'm', 'r'),
     HB_TAG('d', 'n', 'o', 'm'), HB_TAG_NONE };
 
-/// Whether a lookup that shaping in a script and direction applies, but for the fraction features, looks at a space:
-/// only a font without one shapes the words of a run apart with the result of the whole run.
-bool LooksAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft)
+/// Whether a lookup that shaping in a script and direction applies looks at a space, the fraction features' lookups
+/// only when asked: only a font without one shapes the words of a run apart with the result of the whole run.
+bool LooksAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft, bool inCountsFractions)
 {
     hb_face_t* face = hb_font_get_face(inFont->shaper);
     hb_codepoint_t space = 0;
@@ -239,7 +239,10 @@ bool LooksAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft)
         const Owned<hb_set_t*, hb_set_destroy> fractions(hb_set_create());
         hb_ot_shape_plan_collect_lookups(plan, table, planned);
         hb_ot_layout_collect_lookups(face, table, nullptr, nullptr, kFractionFeatures, fractions);
-        hb_set_subtract(planned, fractions);
+        if (inCountsFractions)
+            hb_set_union(planned, fractions);
+        else
+            hb_set_subtract(planned, fractions);
         for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(planned, &lookup);) {
             const Owned<hb_set_t*, hb_set_destroy> glyphs(hb_set_create());
             hb_ot_layout_lookup_collect_glyphs(face, table, lookup, glyphs, glyphs, glyphs, glyphs);
@@ -277,28 +280,28 @@ void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText&
 
 }
 
-bool ShapesApartAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft)
+bool ShapesApartAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft, bool inNearFractions)
 {
-    using Question = std::tuple<DwFontRef, UInt32, bool>;
+    using Question = std::tuple<DwFontRef, UInt32, bool, bool>;
     struct QuestionHash {
         size_t operator()(const Question& inQuestion) const
         {
-            const auto& [font, script, isRightToLeft] = inQuestion;
-            return std::hash<DwFontRef>()(font) ^ (size_t(script) << 1 | size_t(isRightToLeft));
+            const auto& [font, script, isRightToLeft, nearFractions] = inQuestion;
+            return std::hash<DwFontRef>()(font) ^ (size_t(script) << 2 | size_t(isRightToLeft) << 1 | nearFractions);
         }
     };
     static std::mutex sMutex;
     static Immortal<std::unordered_map<Question, bool, QuestionHash>> sAnswers;
     const std::lock_guard lock(sMutex);
-    const auto [answer, isNew] = sAnswers->try_emplace({ inFont, inScript, inIsRightToLeft }, false);
+    const auto [answer, isNew] = sAnswers->try_emplace({ inFont, inScript, inIsRightToLeft, inNearFractions }, false);
     if (isNew)
-        answer->second = !LooksAtSpaces(inFont, inScript, inIsRightToLeft);
+        answer->second = !LooksAtSpaces(inFont, inScript, inIsRightToLeft, inNearFractions);
     return answer->second;
 }
 
-bool ShapesWordByWord(DwFontRef inFont)
+bool ShapesWordByWord(DwFontRef inFont, bool inNearFractions)
 {
-    return ShapesApartAtSpaces(inFont, HB_SCRIPT_LATIN, false);
+    return ShapesApartAtSpaces(inFont, HB_SCRIPT_LATIN, false, inNearFractions);
 }
 
 void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
@@ -306,7 +309,7 @@ void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRig
 {
     const std::u16string_view item = inText.substr(inItem.start, inItem.end - inItem.start);
     if (!inIsRightToLeft && inFeatures.empty() && IsPlain(inItem) && item.find(kFractionSlash) == item.npos
-        && ShapesWordByWord(inItem.font))
+        && ShapesWordByWord(inItem.font, false))
         ShapeWords(inText, inItem, ioGlyphs);
     else
         ShapeWhole(inText, inItem, inIsRightToLeft, inFeatures, ioGlyphs);

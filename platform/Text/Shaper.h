@@ -61,11 +61,13 @@ void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRig
 constexpr char16_t kFractionSlash = 0x2044;
 
 /// Whether plain left-to-right text in the font, without features, is shaped word by word: a word that follows a space
-/// then has the glyphs that shaping the whole run gives it.
-bool ShapesWordByWord(DwFontRef inFont);
+/// then has the glyphs that shaping the whole run gives it. Near fractions, neither may the fraction features' lookups
+/// look at a space.
+bool ShapesWordByWord(DwFontRef inFont, bool inNearFractions);
 /// Whether text in the font, of a script other than the common one and in a direction, shaped apart after a space has
-/// the glyphs of shaping it whole: no lookup of the script's shaping looks at a space.
-bool ShapesApartAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft);
+/// the glyphs of shaping it whole: no lookup of the script's shaping looks at a space (nor, near fractions, one of the
+/// fraction features).
+bool ShapesApartAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft, bool inNearFractions);
 /// The script of a character as items are divided by it: HarfBuzz's tag, common for inherited and unknown ones.
 UInt32 ScriptOf(UTF32Char inCharacter);
 

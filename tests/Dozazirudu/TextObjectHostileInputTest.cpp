@@ -381,6 +381,19 @@ TEST_F(HostileInputFixture, OneLongParagraphOfEachKindCostsAtMostFiveTimesItsByt
         ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
         ASSERT_EQ(RUVSetData(fObject, 'utxt', inBytes.data(), inBytes.size(), 0, kRUVEndOffset), noErr);
     };
+    // Words with a fraction after every few, whose digits are shaped across the fraction slash.
+    const auto fractions = [&](const std::string& inText) {
+        constexpr size_t kWordsPerFraction = 5;
+        std::u16string text;
+        text.reserve(inText.size());
+        size_t words = 0;
+        for (const char character : inText) {
+            text += char16_t(character);
+            if (character == ' ' && ++words % kWordsPerFraction == 0)
+                text += u"12\u204425 ";
+        }
+        return bytesOf(text);
+    };
     const struct {
         const char* reader;
         size_t bytesPerCharacter;
@@ -393,6 +406,7 @@ TEST_F(HostileInputFixture, OneLongParagraphOfEachKindCostsAtMostFiveTimesItsByt
             readDocument(kRUVRTFDocumentType) },
         { "own format", 2, ownDocument, readDocument(kRUVZOREDocumentType) },
         { "right-to-left text", 2, hebrew, setRightToLeft },
+        { "words and fractions", 2, fractions, setData('utxt') },
     };
     for (const auto& reader : readers) {
         // One paragraph of words: no line ends at all.

@@ -755,6 +755,29 @@ TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphOfBothDirectionsIsSetAsThatLine
     ExpectEachLineSetAsThatLineAlone(words, kRunaRightToLeft);
 }
 
+TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphWithFractionsIsSetAsThatLineAlone)
+{
+    // Fractions, whose digits take other glyphs on either side of the slash, among words and numbers.
+    const std::u16string words[] = { u"office", u"1\u20442", u"Tea", u"AVATAR", u"3\u20444", u"1984", u"wave,",
+        u"12\u2044345", u"fifty" };
+    ExpectEachLineSetAsThatLineAlone(words);
+}
+
+TEST(RunaLayoutTest, AFractionInAWordTooLongForOneStretchKeepsItsDigitsTogether)
+{
+    // A word far longer than the stretch that a layout shapes at once, with a fraction where the stretch must end.
+    const std::u16string fraction = u"123\u2044456";
+    constexpr size_t kStretchEnd = 4 * 4096;
+    for (const size_t slash : { kStretchEnd - 1, kStretchEnd, kStretchEnd + 2 }) {
+        const size_t start = slash - 3;
+        const std::u16string text = std::u16string(start, u'x') + fraction + std::u16string(100, u'x');
+        const Paragraph paragraph(text);
+        const Paragraph alone(u"x" + fraction + u"x");
+        for (size_t length = 1; length <= fraction.size(); ++length)
+            EXPECT_EQ(paragraph.Width(start, length), alone.Width(1, length)) << slash << ", " << length;
+    }
+}
+
 TEST(RunaLayoutTest, CaretsStandOnTheirOwnLineAndRangesStackFromTheirFirst)
 {
     const Paragraph paragraph(u"one\rtwo\r");
