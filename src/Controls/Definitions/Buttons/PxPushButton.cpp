@@ -377,7 +377,8 @@ void PxPushButton::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
     text.info.horizontalFlushness = kPxThemeTextHorizontalFlushCenter;
     text.info.verticalFlushness = kPxThemeTextVerticalFlushCenter;
 
-    // A repaint of a button that looks as it did over the same pixels is a copy of what its last drawing left.
+    // A repaint of a button that looks as it did over the same pixels is a copy of what its last drawing left. Only
+    // a look drawn a second time is recorded: a button drawn once, as most are, keeps no pixels.
     const std::optional<Look> look = inContext != nullptr ? CurrentLook(info, text.info) : std::nullopt;
     const PxRect area = look ? StructureArea() : PxRect {};
     const bool looksAsDrawn = look && fDrawnLook && IsSameLook(*look, *fDrawnLook) && fDrawnTitle
@@ -385,10 +386,13 @@ void PxPushButton::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
     if (looksAsDrawn && DwContextReplayPixelMemo(context, fDrawing, area))
         return;
     fDrawnLook.reset();
-    if (look) {
+    if (looksAsDrawn) {
         if (!fDrawing)
             fDrawing.Reset(DwPixelMemoCreate());
         DwContextBeginPixelMemo(context, fDrawing, area);
+    } else {
+        // What was recorded of another look must never stand for this one.
+        fDrawing.Reset();
     }
 
     if (const auto label = DrawBody(info, context); label && label->size.width > 0)
