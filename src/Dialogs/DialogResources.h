@@ -39,8 +39,9 @@ struct ExtendedAlertRecord {
     bool useThemeWindow = false;
     Str255 title {};
 };
-/// An 'alrx' of a version that contributes nothing gives an empty record.
-std::optional<ExtendedAlertRecord> ReadExtendedAlert(ByteSpan inResource);
+/// An 'alrx' of a version that contributes nothing gives an empty record; one that ends early gives 0 for the fields
+/// it lacks.
+ExtendedAlertRecord ReadExtendedAlert(ByteSpan inResource);
 
 /// The colour a colour table gives a dialog's content: that of the last entry of value 0, else entry 0's.
 /// Nothing for a table without entries (a size of -1) or one that is too short.

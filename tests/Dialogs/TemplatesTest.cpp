@@ -114,19 +114,17 @@ TEST_F(TemplatesTest, AnExtendedAlertOfVersionZeroThatIsTooShortIsReadAsVersionO
     BigEndianWriter v0;
     v0.Write<SInt16>(0).Write<UInt32>(0x03).Write<UInt32>(9).Write<UInt8>(1).Write<UInt8>(0).WriteZeros(16);
     v0.WriteCountedString(CountedString("Title"));
-    const auto full = ReadExtendedAlert(v0.Bytes());
-    ASSERT_TRUE(full.has_value());
-    EXPECT_EQ(full->flags, 0x03u);
-    EXPECT_EQ(full->refCon, 9u);
-    EXPECT_EQ(full->title[0], 5);
+    const ExtendedAlertRecord full = ReadExtendedAlert(v0.Bytes());
+    EXPECT_EQ(full.flags, 0x03u);
+    EXPECT_EQ(full.refCon, 9u);
+    EXPECT_EQ(full.title[0], 5);
 
     BigEndianWriter v1;
     v1.Write<SInt16>(0).Write<UInt32>(0).Write<UInt32>(0).Write<UInt8>(0).Write<UInt8>(0);
     v1.WriteCountedString(CountedString("Short"));
-    const auto shortOne = ReadExtendedAlert(v1.Bytes());
-    ASSERT_TRUE(shortOne.has_value());
-    EXPECT_EQ(shortOne->title[0], 5);
-    EXPECT_EQ(shortOne->title[1], 'S');
+    const ExtendedAlertRecord shortOne = ReadExtendedAlert(v1.Bytes());
+    EXPECT_EQ(shortOne.title[0], 5);
+    EXPECT_EQ(shortOne.title[1], 'S');
 }
 
 TEST_F(TemplatesTest, AnExtendedAlertOfAnotherVersionIsPresentAndGivesNothingWhateverItsLength)
@@ -145,6 +143,32 @@ TEST_F(TemplatesTest, AnExtendedAlertOfAnotherVersionIsPresentAndGivesNothingWha
         EXPECT_TRUE(info.hasExtData) << length << " bytes";
         EXPECT_EQ(info.extension.flags, 0u) << length << " bytes";
         EXPECT_EQ(info.extension.title[0], 0) << length << " bytes";
+    }
+}
+
+TEST_F(TemplatesTest, AnExtendedAlertTooShortForItsFieldsIsPresentWithWhatItHolds)
+{
+    struct Case {
+        size_t length;
+        UInt32 flags;
+        UInt32 refCon;
+    };
+    BigEndianWriter extension;
+    extension.Write<SInt16>(1).Write<UInt32>(kDialogFlagsHandleMovableModal).Write<UInt32>(77).Write<UInt8>(1);
+    const std::vector<UInt8> whole = extension.Take();
+    SInt16 id = 580;
+    for (const Case& row : { Case { 1, 0, 0 }, Case { 4, 0, 0 }, Case { 6, 0x04, 0 }, Case { 10, 0x04, 77 } }) {
+        const std::vector<UInt8> bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(row.length));
+        AddResource('ALRT', id, AlertTemplate(500, 0x4444));
+        AddResource('alrx', id, bytes);
+        AlertInfo info {};
+        ASSERT_EQ(GetAlertTemplateAndColors(id++, info), noErr) << row.length;
+        DisposeDialogParts(info.parts);
+        EXPECT_TRUE(info.hasExtData) << row.length << " bytes";
+        EXPECT_EQ(info.extension.flags, row.flags) << row.length << " bytes";
+        EXPECT_EQ(info.extension.refCon, row.refCon) << row.length << " bytes";
+        EXPECT_FALSE(info.extension.useThemeWindow) << row.length << " bytes";
+        EXPECT_EQ(info.extension.title[0], 0) << row.length << " bytes";
     }
 }
 

@@ -73,21 +73,20 @@ std::optional<UInt32> ReadExtendedDialogFlags(ByteSpan inResource)
     return reader.Ok() ? std::optional(flags) : std::nullopt;
 }
 
-std::optional<ExtendedAlertRecord> ReadExtendedAlert(ByteSpan inResource)
+ExtendedAlertRecord ReadExtendedAlert(ByteSpan inResource)
 {
     BigEndianReader reader(inResource);
     SInt16 version = reader.Read<SInt16>();
-    if (!reader.Ok())
-        return std::nullopt;
     // A version that this reader does not know counts as present, however short it is.
-    if (version != 0 && version != 1)
-        return ExtendedAlertRecord {};
+    if (!reader.Ok() || (version != 0 && version != 1))
+        return {};
+    // A record that ends early is still present: the fields it lacks are 0.
     ExtendedAlertRecord alert;
     alert.flags = reader.Read<UInt32>();
     alert.refCon = reader.Read<UInt32>();
     alert.useThemeWindow = reader.Read<UInt8>() != 0;
     if (!reader.Ok())
-        return std::nullopt;
+        return alert;
     if (version == 0) {
         const bool fits = inResource.size() > kAlertExtensionV0TitleOffset
             && inResource[kAlertExtensionV0TitleOffset] + kAlertExtensionV0TitleOffset + 1 <= inResource.size();

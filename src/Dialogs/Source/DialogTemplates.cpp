@@ -291,10 +291,8 @@ OSStatus GetAlertTemplateAndColors(SInt16 inResID, AlertInfo& outInfo)
     outInfo = {};
     outInfo.alert = *alert;
     if (Handle extension = LoadedResource(kAlertExtensionType, inResID)) {
-        if (const auto extended = ReadExtendedAlert(BytesOf(extension))) {
-            outInfo.hasExtData = true;
-            outInfo.extension = *extended;
-        }
+        outInfo.hasExtData = true;
+        outInfo.extension = ReadExtendedAlert(BytesOf(extension));
     }
     return GetCommonDialogParts(alert->itemsID, kAlertColorTableType, inResID, outInfo.parts);
 }
