@@ -19,6 +19,8 @@ constexpr char32_t kLatin1Limit = 0x100;
 constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr char16_t kSwappedByteOrderMark = 0xFFFE;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+// The encodings below this are those of the scripts, and agree with ASCII in their lower half.
+constexpr KyStringEncoding kFirstEncodingAfterScripts = 33;
 constexpr bool kHostIsBigEndian = std::endian::native == std::endian::big;
 
 constexpr std::u16string_view kRomanUpperHalf = u"ÄÅÇÉÑÖÜáàâäãåçéè"
@@ -204,10 +206,19 @@ std::u16string DecodeRoman(std::span<const UInt8> inBytes, bool inWithKeyGlyphs)
     return text;
 }
 
-std::optional<std::u16string> DecodeWithConverter(std::span<const UInt8> inBytes, UConverter* inConverter)
+std::optional<std::u16string> DecodeASCII(std::span<const UInt8> inBytes)
+{
+    if (std::ranges::any_of(inBytes, [](UInt8 inByte) { return inByte >= kASCIILimit; }))
+        return std::nullopt;
+    return std::u16string(inBytes.begin(), inBytes.end());
+}
+
+// A script's encoding that has no table here still reads text in its ASCII half, which means the same in each.
+std::optional<std::u16string> DecodeWithConverter(
+    std::span<const UInt8> inBytes, KyStringEncoding inEncoding, UConverter* inConverter)
 {
     if (inConverter == nullptr)
-        return std::nullopt;
+        return inEncoding < kFirstEncodingAfterScripts ? DecodeASCII(inBytes) : std::nullopt;
     std::u16string text(inBytes.size(), 0);
     UErrorCode error = U_ZERO_ERROR;
     const auto* bytes = reinterpret_cast<const char*>(inBytes.data());
@@ -301,10 +312,7 @@ std::optional<std::u16string> Decode(std::span<const UInt8> inBytes, KyStringEnc
     switch (inEncoding) {
     case kKyStringEncodingRoman: return DecodeRoman(inBytes, false);
     case kKyStringEncodingKeyboardGlyphs: return DecodeRoman(inBytes, true);
-    case kKyStringEncodingASCII:
-        if (std::ranges::any_of(inBytes, [](UInt8 inByte) { return inByte >= kASCIILimit; }))
-            return std::nullopt;
-        return std::u16string(inBytes.begin(), inBytes.end());
+    case kKyStringEncodingASCII: return DecodeASCII(inBytes);
     case kKyStringEncodingISOLatin1: return std::u16string(inBytes.begin(), inBytes.end());
     case kKyStringEncodingUTF16BE: return DecodeUTF16(inBytes, true);
     case kKyStringEncodingUTF16LE: return DecodeUTF16(inBytes, false);
@@ -318,7 +326,7 @@ std::optional<std::u16string> Decode(std::span<const UInt8> inBytes, KyStringEnc
             text.erase(0, 1);
         return text;
     }
-    default: return DecodeWithConverter(inBytes, ConverterFor(inEncoding));
+    default: return DecodeWithConverter(inBytes, inEncoding, ConverterFor(inEncoding));
     }
 }
 

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,8 @@ constexpr SInt32 kFirstGroupID = 16384;
 constexpr SInt32 kGroupIDRange = 512;
 constexpr SInt32 kLastRomanID = 16383;
 constexpr int kGroupIDShift = 9;
+constexpr UniChar kFirstNonASCIIByte = 0x80;
+constexpr UniChar kReplacementCharacter = 0xFFFD;
 // An icon file lies in a folder that any user can write to, and its bytes are copied whole into the cache that
 // every process maps, with a 32-bit size. A menu's icon family takes a few kilobytes; a larger file takes the
 // built-in icon, so that a huge or endless file neither swells the cache nor wraps its size.
@@ -245,6 +248,19 @@ bool IsWholeItlk(ByteSpan inData)
     return inData.empty() || (reader.Ok() && inData.size() >= sizeof(UInt16) + count * kItemSize);
 }
 
+/// A layout's name is in its group's encoding, or in UTF-8 for the Unicode group. One that its encoding cannot read
+/// still names the layout: its ASCII bytes stand, and each other byte becomes the replacement character.
+Ref<KyStringRef> LayoutName(ConstStr255Param inName, SInt32 inGroup)
+{
+    const KyStringEncoding encoding = inGroup == kUnicodeGroup ? kKyStringEncodingUTF8 : KyStringEncoding(inGroup);
+    if (auto name = Adopted(KyStringCreateWithPascalString(nullptr, inName, encoding)))
+        return name;
+    std::vector<UniChar> text(inName + 1, inName + 1 + inName[0]);
+    std::ranges::replace_if(
+        text, [](UniChar inUnit) { return inUnit >= kFirstNonASCIIByte; }, kReplacementCharacter);
+    return Adopted(KyStringCreateWithCharacters(nullptr, text.data(), KyIndex(text.size())));
+}
+
 /// One pass over a type of layout resource. The first pass takes the 'KCHR' layouts with the 'uchr' and 'itlk' of
 /// the same ID; the second the 'uchr' layouts that no 'KCHR' claimed.
 bool LoadLayoutsOfType(ResType inType, KyStringRef inBundlePath, MappedResourceFileRef inFile,
@@ -279,8 +295,7 @@ bool LoadLayoutsOfType(ResType inType, KyStringRef inBundlePath, MappedResourceF
             raw.uchr = bytes;
             raw.kind = kKLuchrKind;
         }
-        const auto encoding = isKCHR ? KyStringEncoding(raw.groupIdentifier) : kKyStringEncodingUTF8;
-        raw.name = Adopted(KyStringCreateWithPascalString(nullptr, name, encoding));
+        raw.name = LayoutName(name, isKCHR ? raw.groupIdentifier : kUnicodeGroup);
         raw.bundlePath = Retained(inBundlePath);
         LayoutIcon icon;
         CreateKeyboardLayoutIconFamily(inFile, id, icon, raw.icon);

@@ -162,6 +162,42 @@ TEST(InputSourceCacheTest, ConflictingIdentifiersAreRenumberedAndBadGroupsDroppe
         messages.find("Keyboard Layouts: out of range keyboard layout group identifier 32.\n"), std::string::npos);
 }
 
+TEST(InputSourceCacheTest, ALayoutOfAnyScriptIsListedWithItsName)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const std::vector<UInt8>& kchr = Layout();
+    const auto entry = [&](ResID inID, const char* inName) {
+        return RMResourceEntry { 'KCHR', inID, inName, kchr.data(), Size(kchr.size()) };
+    };
+    // Groups 8 and 126 have no table of their own; the Unicode group's names are UTF-8.
+    WriteLayoutFile("scripts.rsrc",
+        { entry(-4, "Bad \xC3"), entry(-3, "Unicod\xC3\xA9"), entry(16896, "Second"), entry(19968, "Eighth"),
+            entry(19969, "Caf\x8E") });
+
+    const struct {
+        SInt32 identifier;
+        SInt32 group;
+        const char* name;
+    } expected[] = {
+        // A byte that the group's encoding cannot read stands as the replacement character.
+        { -4, 126, "Bad \uFFFD" },
+        { -3, 126, "Unicodé" },
+        { 16896, 2, "Second" },
+        { 19968, 8, "Eighth" },
+        { 19969, 8, "Caf\uFFFD" },
+        { 0, 0, kBuiltInKeyboardLayoutName },
+    };
+    const auto layouts = CachedLayouts();
+    ASSERT_EQ(layouts.size(), std::size(expected));
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        EXPECT_EQ(layouts[i].identifier, expected[i].identifier) << i;
+        EXPECT_EQ(layouts[i].group, expected[i].group) << i;
+        EXPECT_EQ(layouts[i].name, expected[i].name) << i;
+    }
+}
+
 TEST(InputSourceCacheTest, XMLLayoutsAreCompiledAndKeepTheirGroupUnlessOutOfRange)
 {
     // The input-source table, the layout folders and the preferences are the process's own.

@@ -49,6 +49,44 @@ TEST(StringTest, DecodesEachEncodingAndRefusesMalformedBytes)
         EXPECT_EQ(Taken(KyStringCreateFromExternalRepresentation(nullptr, Data(c.bytes), c.encoding)), c.text);
 }
 
+TEST(StringTest, AScriptsEncodingWithoutATableReadsOnlyItsASCIIHalf)
+{
+    constexpr KyStringEncoding kArmenian = 8;
+    constexpr KyStringEncoding kUninterpreted = 32;
+    constexpr KyStringEncoding kFirstAfterScripts = 33;
+    const struct {
+        std::string_view counted;
+        KyStringEncoding encoding;
+        const char* text;
+    } cases[] = {
+        { "\x06Layout", kArmenian, "Layout" },
+        { "\x03"
+          "a-z",
+            kUninterpreted, "a-z" },
+        { "\x00", kArmenian, "" },
+        { "\x04"
+          "Caf\x8E",
+            kArmenian, "(null)" },
+        { "\x06Layout", kFirstAfterScripts, "(null)" },
+        { "\x06Layout", kKyStringEncodingUnicode + 1, "(null)" },
+        // Encodings with a table read both halves as before.
+        { "\x04"
+          "Caf\x8E",
+            kKyStringEncodingRoman, "Café" },
+        { "\x02\xB0"
+          "b",
+            kKyStringEncodingCyrillic, "Аb" },
+        { "\x02\xE1"
+          "b",
+            kKyStringEncodingGreek, "αb" },
+        { "\x01\x82", kKyStringEncodingJapanese, "(null)" },
+    };
+    for (const auto& c : cases) {
+        const auto* counted = reinterpret_cast<const UInt8*>(c.counted.data());
+        EXPECT_EQ(Taken(KyStringCreateWithPascalString(nullptr, counted, c.encoding)), c.text) << c.encoding;
+    }
+}
+
 TEST(StringTest, ConversionStopsAtWhatHasNoCodeOrDoesNotFit)
 {
     UInt8 bytes[8];
