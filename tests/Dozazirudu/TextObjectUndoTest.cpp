@@ -19,6 +19,7 @@
 namespace {
 
 constexpr char kBackspace = 8;
+constexpr int kUndoLevels = 32;
 
 /// What the clipboard filter of a test was shown.
 struct PasteClaims {
@@ -290,6 +291,21 @@ TEST_F(UndoFixture, GroupsKeepTheirOwnCountsAfterAHundredGroupsWereClosed)
     EXPECT_EQ(Text(), u"abcd");
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"a");
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"abcd");
+}
+
+TEST_F(UndoFixture, AGroupWhoseOldestEditWasTrimmedRedoesNoEditAfterIt)
+{
+    ASSERT_EQ(Set(u"a"), noErr);
+    Group(KYSTR("three"), { u"b", u"c", u"d" });
+    // Two edits more than the list keeps: the first edit and then the group's oldest one are trimmed away.
+    constexpr int kLaterEdits = kUndoLevels;
+    for (int edit = 0; edit < kLaterEdits; ++edit)
+        ASSERT_EQ(Set(u"x", kRUVEndOffset, kRUVEndOffset), noErr);
+    for (int edit = 0; edit <= kLaterEdits; ++edit)
+        RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"ab");
     RUVRedo(fObject);
     EXPECT_EQ(Text(), u"abcd");
 }

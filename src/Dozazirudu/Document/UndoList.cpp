@@ -530,25 +530,40 @@ Boolean CanUndoOrRedo(RUVObject inObject, Boolean inUndo, UInt32* outActionKey, 
     return inObject->CanUndo(inUndo, outActionKey);
 }
 
+/// The command that the next undo or redo step runs; null with an empty list.
+const CDozaziruduEditCommand* StepTarget(RUVObject inObject, Boolean inUndo)
+{
+    const CDozaziruduEditCommand* last = inObject->GetTheLastCommand();
+    if (last == nullptr)
+        return nullptr;
+    if (inUndo && last->GetCommandState() == kCommandUndone && last->fPreviousCmd != nullptr)
+        return last->fPreviousCmd;
+    if (!inUndo && last->GetCommandState() == kCommandDone && last->fNextCmd != nullptr)
+        return last->fNextCmd;
+    return last;
+}
+
+bool InGroup(const CDozaziruduEditCommand* inCommand, SInt32 inGroup)
+{
+    return inCommand != nullptr && inCommand->IsGrouping() && inCommand->GetGroupNumber() == inGroup;
+}
+
 void UndoOrRedo(RUVObject inObject, Boolean inUndo, const char* inLabel)
 {
     PX_REQUIRE_AS(IsValid(inObject) && inObject->UserCanModify(), "iRUVObject != NULL", inLabel);
-    const CDozaziruduEditCommand* last = inObject->GetTheLastCommand();
-    if (last == nullptr)
+    const CDozaziruduEditCommand* target = StepTarget(inObject, inUndo);
+    if (target == nullptr)
         return;
-    const CDozaziruduEditCommand* target = last;
-    if (inUndo && last->GetCommandState() == kCommandUndone && last->fPreviousCmd != nullptr)
-        target = last->fPreviousCmd;
-    else if (!inUndo && last->GetCommandState() == kCommandDone && last->fNextCmd != nullptr)
-        target = last->fNextCmd;
     UInt32 repeat = 1;
     // A closed group undoes and redoes by its own count of edits: the most recently closed group's count would
     // take an earlier group of another size only partly back, or take edits from outside it with it.
-    if (const SInt32 group = target->GetGroupNumber(); target->IsGrouping() && group >= 0
-        && group < inObject->groupingActionRecordCount
+    const SInt32 group = target->GetGroupNumber();
+    if (target->IsGrouping() && group >= 0 && group < inObject->groupingActionRecordCount
         && inObject->groupingActionRecordCount - group <= kMaxGroupingActionRecords)
         repeat = std::max<UInt32>(1, inObject->fGroupingActionRecordList[GroupingRecordSlot(group)].actionCount);
-    for (UInt32 step = 0; step < repeat; ++step)
+    // A group whose oldest edits the level limit trimmed away holds fewer edits than its count: the steps stop at
+    // the group's end, so that a redo does not run the edit after it.
+    for (UInt32 step = 0; step < repeat && (step == 0 || InGroup(StepTarget(inObject, inUndo), group)); ++step)
         inObject->Undo(inUndo);
     inObject->UpdateTFP();
 }
