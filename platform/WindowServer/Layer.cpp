@@ -2,8 +2,10 @@
 
 #include "WindowServer/Layer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <ranges>
 
 namespace WindowServer {
 
@@ -42,6 +44,28 @@ void DrawTriangle(
     cairo_pattern_set_matrix(inPicture, &matrix);
     cairo_set_source(inCanvas, inPicture);
     cairo_paint_with_alpha(inCanvas, inAlpha);
+    cairo_restore(inCanvas);
+}
+
+/// Whether the canvas puts each pixel of the layer on one of its own, so that parts of a picture drawn apart meet
+/// exactly.
+bool MapsPixelToPixel(cairo_t* inCanvas)
+{
+    cairo_matrix_t matrix {};
+    cairo_get_matrix(inCanvas, &matrix);
+    return matrix.xx == 1 && matrix.yx == 0 && matrix.xy == 0 && matrix.yy == 1 && matrix.x0 == std::round(matrix.x0)
+        && matrix.y0 == std::round(matrix.y0);
+}
+
+/// Draws the part of a picture placed at a point that falls in an area of the layer.
+void PaintPart(const Canvas& inCanvas, const Surface& inPicture, int inX, int inY, const Region& inArea)
+{
+    if (inArea.IsEmpty())
+        return;
+    cairo_save(inCanvas);
+    inCanvas.Clip(inArea);
+    cairo_set_source_surface(inCanvas, WrapForCairo(inPicture), inX, inY);
+    cairo_paint(inCanvas);
     cairo_restore(inCanvas);
 }
 
@@ -118,11 +142,9 @@ bool Layer::IsSolidAt(DwPoint inLocal) const
     if (!image || !BoxContains(image->Bounds(), inLocal))
         return false;
     const int x = int(inLocal.x), y = int(inLocal.y);
-    UInt32 pixel = image->Row(y)[x];
-    for (const Kept& keep : kept) {
-        if (BoxContains(keep.box, inLocal))
-            pixel = keep.pixels->Row(y - keep.box.top)[x - keep.box.left];
-    }
+    const auto keep = std::ranges::find_if(kept, [&](const Kept& inKeep) { return BoxContains(inKeep.box, inLocal); });
+    const UInt32 pixel =
+        keep != kept.end() ? keep->pixels->Row(y - keep->box.top)[x - keep->box.left] : image->Row(y)[x];
     return pixel >> kAlphaShift != 0;
 }
 
@@ -132,7 +154,8 @@ std::shared_ptr<Surface> Layer::ShownImage() const
         return image;
     auto shown = Duplicate(*image);
     if (shown) {
-        for (const Kept& keep : kept)
+        // A box kept later may hold drawing that an earlier one hides.
+        for (const Kept& keep : kept | std::views::reverse)
             CopyPixels(*keep.pixels, *shown, keep.pixels->Bounds(), keep.box.left, keep.box.top);
     }
     return shown;
@@ -161,7 +184,9 @@ void Layer::DrawBody(const Canvas& inCanvas, double inAlpha) const
     if (inAlpha < 1)
         cairo_push_group(inCanvas);
     inCanvas.Fill(backed, backing);
-    if (const auto shown = ShownImage()) {
+    if (image && !kept.empty() && MapsPixelToPixel(inCanvas)) {
+        DrawImageAndKept(inCanvas);
+    } else if (const auto shown = ShownImage()) {
         cairo_set_source_surface(inCanvas, WrapForCairo(*shown), 0, 0);
         cairo_paint(inCanvas);
     }
@@ -169,6 +194,20 @@ void Layer::DrawBody(const Canvas& inCanvas, double inAlpha) const
         cairo_pop_group_to_source(inCanvas);
         cairo_paint_with_alpha(inCanvas, inAlpha);
     }
+}
+
+// The same pixels as the shown image, without a copy of the whole image: each kept box shows where no box kept before
+// it lies, and the image shows elsewhere.
+void Layer::DrawImageAndKept(const Canvas& inCanvas) const
+{
+    Region covered;
+    for (const Kept& keep : kept) {
+        const Region own =
+            Region(keep.pixels->Bounds().Offset(keep.box.left, keep.box.top).Intersection(image->Bounds())) - covered;
+        PaintPart(inCanvas, *keep.pixels, keep.box.left, keep.box.top, own);
+        covered |= own;
+    }
+    PaintPart(inCanvas, *image, 0, 0, Region(image->Bounds()) - covered);
 }
 
 void Layer::DrawShadow(const Canvas& inCanvas, double inAlpha)

@@ -70,6 +70,7 @@ private:
     bool IsOnPixelGrid() const;
     std::optional<cairo_matrix_t> ToScreen() const;
     void DrawBody(const Canvas& inCanvas, double inAlpha) const;
+    void DrawImageAndKept(const Canvas& inCanvas) const;
     void DrawShadow(const Canvas& inCanvas, double inAlpha);
     void DrawWarped(const Canvas& inCanvas, double inAlpha) const;
 };

@@ -66,6 +66,24 @@ TEST_F(CompositorTest, UnflushedDrawingStaysHiddenWhileTheScreenIsRedrawnThere)
     }
 }
 
+/// A box kept while another kept box holds unflushed drawing takes that drawing, which the earlier box hides.
+TEST_F(CompositorTest, OverlappingUnflushedDrawingStaysHiddenWhereverTheWindowIsRedrawn)
+{
+    const DwSWindowID window = Show(Box(100, 100, 100, 100), kRed);
+    Paint(window, Box(0, 0, 60, 60), kBlue);
+    Paint(window, Box(30, 30, 60, 60), kGreen);
+    const DwPoint aside = At(101, 100);
+    DwSMoveWindow(fConnection, window, &aside);
+    for (const int at : { 110, 145, 180 })
+        EXPECT_EQ(Desk::Pixel(At(at + 1, at)), kRed) << at;
+
+    // Drawn scaled, the window shows the same.
+    DwSSetWindowTransform(fConnection, window, { 0.5f, 0, 0, 0.5f, 0, 0 });
+    DwSMoveWindow(fConnection, window, &aside);
+    for (const int at : { 105, 122, 140 })
+        EXPECT_EQ(Desk::Pixel(At(at + 1, at)), kRed) << at << " scaled";
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 /// Shown windows that keep nothing unflushed hold one copy of their pixels, and give it all back when they go.
 TEST_F(CompositorTest, AShownWindowCostsOneCopyOfItsPixels)
