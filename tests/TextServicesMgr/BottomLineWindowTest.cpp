@@ -777,6 +777,67 @@ TEST_F(BottomLineTextObjectTest, TheInputMethodsCaretIsDrawnAsALineWhereTheUpdat
     EXPECT_TRUE(ObjectText().empty());
 }
 
+TEST_F(BottomLineTextObjectTest, AfterAResizeAWrappedTextIsDrawnWithOneCaretOnTheLineTheUpdatePutsIt)
+{
+    if (RanInFreshProcess())
+        return;
+    // Made with the window's first size, then given a text area 80 pixels wide and 36 high: two lines of this text.
+    constexpr SInt16 kWidth = 126;
+    constexpr SInt16 kHeight = 40;
+    const std::u16string_view text = u"nihongo no nyuuryoku";
+    const auto length = static_cast<SInt32>(text.size());
+    ASSERT_EQ(Update(text, 0, RangeArray({ { 0, length * kBytes, kTSMHiliteRawText } })), noErr);
+    SizeWindow(Context().swmWindow, kWidth, kHeight, true);
+    const RUVObject object = Context().ruvObj;
+    ItemCount lines = 0;
+    ASSERT_EQ(RUVGetLineCount(object, &lines), noErr);
+    ASSERT_EQ(lines, 2U);
+    Point first {};
+    ASSERT_EQ(RUVOffsetToPoint(object, 0, &first), noErr);
+    Fixed width = 0, height = 0;
+    ASSERT_EQ(RUVGetLineMetrics(object, 0, &width, &height), noErr);
+    const auto lineHeight = static_cast<int>(FixRound(height));
+    const int tops[] = { first.v, first.v + lineHeight };
+    // The columns of the text area that are black over the line's whole height, and how many black pixels lie
+    // on the line outside them.
+    struct Line {
+        std::vector<int> carets;
+        int glyphPixels = 0;
+    };
+    const auto lineAt = [&](int inTop) {
+        SetPortWindowPort(Context().swmWindow);
+        const Rect frame = GetTERect(Context().swmWindow);
+        Line found;
+        for (int h = frame.left; h < frame.right; ++h) {
+            int black = 0;
+            for (int v = inTop; v < inTop + lineHeight; ++v)
+                black += PortTest::ColorAt(h, v) == PortTest::kBlack ? 1 : 0;
+            if (black >= lineHeight - kCaretSlack)
+                found.carets.push_back(h);
+            else
+                found.glyphPixels += black;
+        }
+        return found;
+    };
+    // On the second line, back on the first, and at the end: each update leaves one caret, and both lines' text.
+    for (const SInt32 caret : { length - 2, 2, length }) {
+        ASSERT_EQ(Update(text, 0,
+                      RangeArray({ { 0, length * kBytes, kTSMHiliteRawText }, { caret * kBytes, caret * kBytes, 1 } })),
+            noErr)
+            << caret;
+        Point at {};
+        ASSERT_EQ(RUVOffsetToPoint(object, static_cast<RUVOffset>(caret), &at), noErr);
+        const int line = at.v == tops[0] ? 0 : 1;
+        ASSERT_EQ(at.v, tops[line]) << caret;
+        const Line withCaret = lineAt(tops[line]);
+        const Line other = lineAt(tops[1 - line]);
+        EXPECT_EQ(withCaret.carets, std::vector<int> { at.h }) << caret;
+        EXPECT_EQ(other.carets, std::vector<int> {}) << caret;
+        EXPECT_GT(withCaret.glyphPixels, 0) << caret;
+        EXPECT_GT(other.glyphPixels, 0) << caret;
+    }
+}
+
 TEST_F(BottomLineTextObjectTest, ResizingTheWindowResizesItsTextObject)
 {
     if (RanInFreshProcess())

@@ -131,6 +131,8 @@ OSErr HandleShowHideInputWindow(SWMContextXRec* inContext, const OrvelEvent* inE
 // Text-object mode: the window's text object answers the requests of a document that takes Unicode.
 
 OSStatus HandleTalvinUpdateActive(TSMDocumentID inDocument, EventRef inEvent);
+/// Makes the text object draw through a new drawing context of the window's port, as after a change of size.
+void RenewTextObjectDrawingContext(SWMContextXRec& ioContext);
 OSStatus HandleTalvinPos2Offset(SWMContextXRec* inContext, EventRef inEvent);
 OSStatus HandleTalvinOffset2Pos(SWMContextXRec* inContext, EventRef inEvent);
 OSStatus HandleTalvinShowHideInputWindow(SWMContextXRec* inContext, EventRef inEvent);

@@ -119,6 +119,28 @@ void ClearTextObject(RUVObject inObject)
     RUVClear(inObject);
 }
 
+/// Gives the text object a drawing context made for the window's port as it is now. A context keeps the pixels
+/// of the port it was made for, so after the window changes size the old one would draw into the old pixels.
+void RenewTextObjectDrawingContext(SWMContextXRec& ioContext)
+{
+    DwContextRef drawing = nullptr;
+    if (PX_VERIFY(CreateDwContextForPort(GetWindowPort(ioContext.swmWindow), &drawing), "ResizeTERect_NoDrawingContext")
+        != noErr)
+        return;
+    const RUVControlTag tags[] = { kRUVLayoutDrawingContextTag };
+    RUVControlData values[std::size(tags)] {};
+    values[0].pointerValue = drawing;
+    if (PX_VERIFY(RUVSetRUVObjectControls(ioContext.ruvObj, false, std::size(tags), tags, values),
+            "ResizeTERect_CantSetDrawingContext")
+        != noErr) {
+        DwContextRelease(drawing);
+        return;
+    }
+    if (ioContext.ruvDwContext != nullptr)
+        DwContextRelease(ioContext.ruvDwContext);
+    ioContext.ruvDwContext = drawing;
+}
+
 OSStatus HandleTalvinUpdateActive(TSMDocumentID inDocument, EventRef inEvent)
 {
     TSMDocumentRecord& record = RecordOf(inDocument);

@@ -228,6 +228,7 @@ void ResizeTERect(SWMContextXRec& ioContext, WindowRef inWindow)
     if (IsUnicodeInputWindowEnabled(gActiveDocID)) {
         if (ioContext.ruvObj == nullptr)
             return;
+        RenewTextObjectDrawingContext(ioContext);
         RUVSetViewRect(ioContext.ruvObj, &text);
         RUVResizeFrame(ioContext.ruvObj, static_cast<UInt32>(text.right - text.left),
             static_cast<UInt32>(text.bottom - text.top), ioContext.ruvFrameID);
