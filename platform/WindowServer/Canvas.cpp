@@ -2,6 +2,7 @@
 
 #include "WindowServer/Canvas.h"
 
+#include <cmath>
 #include <cstring>
 #include <numbers>
 
@@ -29,6 +30,14 @@ std::shared_ptr<Surface> Duplicate(const Surface& inSurface)
     if (copy)
         CopyPixels(inSurface, *copy, inSurface.Bounds());
     return copy;
+}
+
+bool MapsPixelToPixel(cairo_t* inContext)
+{
+    cairo_matrix_t matrix {};
+    cairo_get_matrix(inContext, &matrix);
+    return matrix.xx == 1 && matrix.yx == 0 && matrix.xy == 0 && matrix.yy == 1 && matrix.x0 == std::round(matrix.x0)
+        && matrix.y0 == std::round(matrix.y0);
 }
 
 void AddColorStop(cairo_pattern_t* ioGradient, double inOffset, const Color& inColor)

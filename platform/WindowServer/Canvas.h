@@ -32,6 +32,9 @@ inline void CopyPixels(const Surface& inSource, const Surface& ioDestination, co
     CopyPixels(inSource, ioDestination, inBox, inBox.left, inBox.top);
 }
 std::shared_ptr<Surface> Duplicate(const Surface& inSurface);
+/// Whether a cairo context puts each pixel of its user space on one of its target's, so that parts of a picture drawn
+/// apart meet exactly.
+bool MapsPixelToPixel(cairo_t* inContext);
 
 /// A cairo context for as long as a scope lasts. An error in one stays out of the next.
 class Canvas {

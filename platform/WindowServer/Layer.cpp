@@ -47,16 +47,6 @@ void DrawTriangle(
     cairo_restore(inCanvas);
 }
 
-/// Whether the canvas puts each pixel of the layer on one of its own, so that parts of a picture drawn apart meet
-/// exactly.
-bool MapsPixelToPixel(cairo_t* inCanvas)
-{
-    cairo_matrix_t matrix {};
-    cairo_get_matrix(inCanvas, &matrix);
-    return matrix.xx == 1 && matrix.yx == 0 && matrix.xy == 0 && matrix.yy == 1 && matrix.x0 == std::round(matrix.x0)
-        && matrix.y0 == std::round(matrix.y0);
-}
-
 /// Draws the part of a picture placed at a point that falls in an area of the layer.
 void PaintPart(const Canvas& inCanvas, const Surface& inPicture, int inX, int inY, const Region& inArea)
 {
@@ -223,9 +213,9 @@ void Layer::DrawShadow(const Canvas& inCanvas, double inAlpha)
         canvas.Fill(backed, backing);
         canvas.Clip(shape - backed);
         DrawBody(canvas, 1);
-        shadow = std::make_shared<CairoSurface>(CreateShadowMask(coverage, shadowStyle));
+        shadow = CreateShadowMask(coverage, shadowStyle);
     }
-    if (shadow->Get() == nullptr)
+    if (!shadow)
         return;
 
     const PixelBox extent = bounds.Outset(shadowStyle.Margin());
@@ -233,7 +223,7 @@ void Layer::DrawShadow(const Canvas& inCanvas, double inAlpha)
     if (IsOnPixelGrid())
         inCanvas.Clip(Region(extent) - backed);
     inCanvas.SetColor({ .alpha = inAlpha });
-    cairo_mask_surface(inCanvas, *shadow, extent.left, extent.top);
+    shadow->Draw(inCanvas, extent.left, extent.top);
     cairo_restore(inCanvas);
 }
 

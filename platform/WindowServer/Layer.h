@@ -49,7 +49,7 @@ struct Layer {
     bool isHidden = false;
     ShadowStyle shadowStyle;
     /// Made when it is first drawn; reset it when the coverage changes.
-    std::shared_ptr<CairoSurface> shadow;
+    std::shared_ptr<const ShadowMask> shadow;
 
     /// Moves the layer's origin to a point of the screen, keeping its scale and rotation.
     void PlaceAt(int inX, int inY);

@@ -3,6 +3,7 @@
 
 #include "WindowServer/Shadow.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -112,24 +113,93 @@ Plane ShadowOf(const Plane& inCoverage, const ShadowStyle& inStyle)
     return shadow;
 }
 
-/// Repeats the row and the column at which the cuts were made.
-CairoSurface Stretched(Plane inPlane, const Cut& inRows, const Cut& inColumns)
+CairoSurface SurfaceOf(const Plane& inPlane)
 {
-    const int height = inPlane.height + inRows.count;
-    CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, inPlane.width + inColumns.count, height));
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, inPlane.width, inPlane.height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+        return {};
+    UInt8* row = cairo_image_surface_get_data(surface);
+    for (int y = 0; y < inPlane.height; ++y, row += cairo_image_surface_get_stride(surface))
+        std::memcpy(row, inPlane.values.data() + size_t(y) * inPlane.width, inPlane.width);
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+/// The whole mask's pixels from `inTo` on, and the small mask's from `inFrom` on, along one side of a part.
+struct Span {
+    int from = 0;
+    int to = 0;
+    int size = 0;
+    /// Whether the span repeats its one small row or column.
+    bool isRepeat = false;
+};
+
+/// Before the stretch, the stretch, and after it.
+std::array<Span, 3> SpansOf(const ShadowMask::Stretch& inStretch, int inSmallSize)
+{
+    return { { { 0, 0, inStretch.start, false }, { inStretch.start, inStretch.start, inStretch.count, true },
+        { inStretch.start, inStretch.start + inStretch.count, inSmallSize - inStretch.start, false } } };
+}
+
+}
+
+ShadowMask::ShadowMask(CairoSurface inSmall, Stretch inRows, Stretch inColumns)
+    : fSmall(std::move(inSmall))
+    , fRows(inRows)
+    , fColumns(inColumns)
+{
+}
+
+// Each part is the small mask moved, or one of its rows or columns scaled up without filtering, so that the parts
+// meet exactly as long as the canvas puts each pixel on one of its own.
+void ShadowMask::Draw(cairo_t* inCanvas, int inX, int inY) const
+{
+    if (!MapsPixelToPixel(inCanvas)) {
+        cairo_mask_surface(inCanvas, Whole(), inX, inY);
+        return;
+    }
+    const int width = cairo_image_surface_get_width(fSmall), height = cairo_image_surface_get_height(fSmall);
+    for (const Span& rows : SpansOf(fRows, height)) {
+        for (const Span& columns : SpansOf(fColumns, width)) {
+            if (rows.size <= 0 || columns.size <= 0)
+                continue;
+            cairo_save(inCanvas);
+            cairo_rectangle(inCanvas, inX + columns.to, inY + rows.to, columns.size, rows.size);
+            cairo_clip(inCanvas);
+            const CairoPattern pattern(cairo_pattern_create_for_surface(fSmall));
+            cairo_matrix_t toSmall {};
+            cairo_matrix_init_translate(&toSmall, columns.from, rows.from);
+            cairo_matrix_scale(
+                &toSmall, columns.isRepeat ? 1.0 / columns.size : 1, rows.isRepeat ? 1.0 / rows.size : 1);
+            cairo_matrix_translate(&toSmall, -(inX + columns.to), -(inY + rows.to));
+            cairo_pattern_set_matrix(pattern, &toSmall);
+            cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+            cairo_mask(inCanvas, pattern);
+            cairo_restore(inCanvas);
+        }
+    }
+}
+
+CairoSurface ShadowMask::Whole() const
+{
+    const int width = cairo_image_surface_get_width(fSmall), height = cairo_image_surface_get_height(fSmall);
+    CairoSurface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, width + fColumns.count, height + fRows.count));
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS)
         return {};
+    cairo_surface_flush(fSmall);
+    const UInt8* const small = cairo_image_surface_get_data(fSmall);
+    const int smallStride = cairo_image_surface_get_stride(fSmall);
     UInt8* row = cairo_image_surface_get_data(mask);
-    for (int y = 0; y < height; ++y, row += cairo_image_surface_get_stride(mask)) {
-        const UInt8* source = inPlane.Row(y < inRows.start ? y : std::max(y - inRows.count, inRows.start));
-        std::memcpy(row, source, inColumns.start);
-        std::memset(row + inColumns.start, source[inColumns.start], inColumns.count);
-        std::memcpy(row + inColumns.start + inColumns.count, source + inColumns.start, inPlane.width - inColumns.start);
+    for (int y = 0; y < height + fRows.count; ++y, row += cairo_image_surface_get_stride(mask)) {
+        const UInt8* source =
+            small + size_t(y < fRows.start ? y : std::max(y - fRows.count, fRows.start)) * smallStride;
+        std::memcpy(row, source, fColumns.start);
+        std::memset(row + fColumns.start, source[fColumns.start], fColumns.count);
+        std::memcpy(row + fColumns.start + fColumns.count, source + fColumns.start, width - fColumns.start);
     }
     cairo_surface_mark_dirty(mask);
     return mask;
-}
-
 }
 
 int ShadowStyle::Margin() const
@@ -137,12 +207,12 @@ int ShadowStyle::Margin() const
     return IsVisible() ? kBlurPasses * BlurRadius(spread) + std::max(std::abs(offsetX), std::abs(offsetY)) + 1 : 0;
 }
 
-CairoSurface CreateShadowMask(cairo_surface_t* inCoverage, const ShadowStyle& inStyle)
+std::shared_ptr<const ShadowMask> CreateShadowMask(cairo_surface_t* inCoverage, const ShadowStyle& inStyle)
 {
     cairo_surface_flush(inCoverage);
     const UInt8* const data = cairo_image_surface_get_data(inCoverage);
     if (data == nullptr)
-        return {};
+        return nullptr;
     const size_t stride = cairo_image_surface_get_stride(inCoverage);
     const int width = cairo_image_surface_get_width(inCoverage);
     const int margin = inStyle.Margin();
@@ -165,8 +235,11 @@ CairoSurface CreateShadowMask(cairo_surface_t* inCoverage, const ShadowStyle& in
         std::memcpy(row, source, columns.start);
         std::memcpy(row + columns.start, source + columns.start + columns.count, width - columns.start - columns.count);
     }
-    return Stretched(
-        ShadowOf(coverage, inStyle), { rows.start + margin, rows.count }, { columns.start + margin, columns.count });
+    CairoSurface small = SurfaceOf(ShadowOf(coverage, inStyle));
+    if (small == nullptr)
+        return nullptr;
+    return std::make_shared<const ShadowMask>(std::move(small), ShadowMask::Stretch { rows.start + margin, rows.count },
+        ShadowMask::Stretch { columns.start + margin, columns.count });
 }
 
 }

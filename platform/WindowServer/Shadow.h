@@ -3,6 +3,8 @@
 
 #include "WindowServer/Canvas.h"
 
+#include <memory>
+
 namespace WindowServer {
 
 struct ShadowStyle {
@@ -21,7 +23,32 @@ struct ShadowStyle {
     bool operator==(const ShadowStyle&) const = default;
 };
 
-/// An alpha mask that is larger than the 8-bit `inCoverage` by the style's margin, and clear where that is solid.
-CairoSurface CreateShadowMask(cairo_surface_t* inCoverage, const ShadowStyle& inStyle);
+/// A shadow's alpha mask, kept small: one row and one column stand for the many alike ones of the window's middle.
+class ShadowMask {
+public:
+    /// A row or column of the small mask that repeats to fill a stretch of the whole one.
+    struct Stretch {
+        int start = 0;
+        int count = 0;
+    };
+
+    ShadowMask(CairoSurface inSmall, Stretch inRows, Stretch inColumns);
+
+    /// Masks the canvas's source with the whole mask, its top left corner at a point.
+    void Draw(cairo_t* inCanvas, int inX, int inY) const;
+    /// The whole mask, made afresh.
+    CairoSurface Whole() const;
+
+private:
+    void DrawPart(cairo_t* inCanvas, int inX, int inY, const Stretch& inRows, const Stretch& inColumns) const;
+
+    CairoSurface fSmall;
+    Stretch fRows;
+    Stretch fColumns;
+};
+
+/// An alpha mask that is larger than the 8-bit `inCoverage` by the style's margin, and clear where that is solid;
+/// none when there is no memory for it.
+std::shared_ptr<const ShadowMask> CreateShadowMask(cairo_surface_t* inCoverage, const ShadowStyle& inStyle);
 
 }

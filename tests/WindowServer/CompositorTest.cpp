@@ -2,6 +2,7 @@
 
 #include "Support/TestFolder.h"
 #include "WindowServer/ServerTest.h"
+#include "WindowServer/Shadow.h"
 
 #include <filesystem>
 #include <malloc.h>
@@ -294,6 +295,38 @@ TEST_F(CompositorTest, ShadowFadesOutwardAndIsTheSameForEverySize)
     EXPECT_EQ(Desk::Pixel(At(300, 440)), kWhite);
     EXPECT_TRUE(Desk::Pixels({ 380, 480, 440, 540 }) == Desk::Pixels({ 150, 650, 210, 710 }));
     EXPECT_EQ(WindowAt(At(300, 402)), FrontToBack().back());
+}
+
+/// The shadow is kept small and drawn in parts; they make the same pixels as the whole mask, wherever it is placed.
+TEST(ShadowMaskTest, ThePartsDrawTheWholeMask)
+{
+    using namespace WindowServer;
+    constexpr int kWidth = 300, kHeight = 200, kRadius = 9;
+    const CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight));
+    {
+        const Canvas canvas(coverage.Get());
+        canvas.AddRoundedBox({ 0, 0, kWidth, kHeight - 20 }, kRadius);
+        cairo_fill(canvas);
+    }
+    const ShadowStyle style { .spread = 6, .density = 0.8f, .offsetX = 3, .offsetY = 8, .hasRim = true };
+    const auto mask = CreateShadowMask(coverage, style);
+    ASSERT_TRUE(mask);
+    const auto drawn = [](const std::function<void(cairo_t*)>& inDraw) {
+        constexpr int kSide = 400;
+        const CairoSurface target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide));
+        const Canvas canvas(target.Get());
+        cairo_translate(canvas, 7, -5);
+        inDraw(canvas);
+        cairo_surface_flush(target);
+        const UInt8* data = cairo_image_surface_get_data(target);
+        return std::vector<UInt8>(data, data + size_t(cairo_image_surface_get_stride(target)) * kSide);
+    };
+    for (const int at : { 0, 13 }) {
+        const auto parts = drawn([&](cairo_t* inCanvas) { mask->Draw(inCanvas, at, at + 20); });
+        const auto whole = drawn([&](cairo_t* inCanvas) { cairo_mask_surface(inCanvas, mask->Whole(), at, at + 20); });
+        EXPECT_TRUE(parts == whole) << at;
+        EXPECT_NE(std::ranges::count(parts, 0), std::ssize(parts)) << at;
+    }
 }
 
 TEST_F(CompositorTest, ReshapeKeepsTheWeightedCornerAndFillsTheRest)
