@@ -130,7 +130,16 @@ protected:
     {
         std::vector<const char*> expected(std::begin(kExpectedReports), std::end(kExpectedReports));
         expected.insert(expected.end(), std::begin(kRandomInputReports), std::end(kRandomInputReports));
-        fReports.ExpectOnly(expected, [this](std::size_t inIndex) { return IsRefusedPasswordCut(inIndex); });
+        fReports.ExpectOnly(expected,
+            [this](std::size_t inIndex) { return IsRefusedPasswordCut(inIndex) || IsPasteWithoutText(inIndex); });
+    }
+
+    /// A paste in the shrink-to-fit field when the scrap holds no text: the field finds no plain text either, says
+    /// so, and leaves its text as it was. Its other scrap failures are not expected.
+    bool IsPasteWithoutText(std::size_t inIndex) const
+    {
+        const ReportLog::Report& report = fReports.Reports()[inIndex];
+        return report.label == "Scrap_Failure" && report.status == noTypeErr;
     }
 
     /// Cut in the password field: the text refuses to copy what it echoes, and the failed command and then the cut
