@@ -858,6 +858,34 @@ TEST_F(BottomLineTextObjectTest, ResizingTheWindowResizesItsTextObject)
     EXPECT_EQ(frame.size.height, kHeight - 4);
 }
 
+TEST_F(BottomLineTextObjectTest, AResizeWhileAnotherModesDocumentIsActiveResizesTheTextObjectToo)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(
+        Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText }, { 2 * kBytes, 2 * kBytes, 1 } })), noErr);
+    ASSERT_NE(Context().ruvObj, nullptr);
+    // A document without Unicode input takes over the window, which the user resizes meanwhile.
+    const TSMDocumentID other = NewDocument({ kTextServiceDocumentInterfaceType });
+    ASSERT_EQ(UseInputWindow(other, true), noErr);
+    ASSERT_EQ(ActivateTSMDocument(other), noErr);
+    constexpr SInt16 kWidth = 126;
+    constexpr SInt16 kHeight = 40;
+    SizeWindow(Context().swmWindow, kWidth, kHeight, true);
+    ASSERT_EQ(ActivateTSMDocument(fDocument), noErr);
+    // Back in the Unicode document, a text too long for one line of the new width wraps onto two.
+    const std::u16string_view text = u"nihongo no nyuuryoku";
+    const auto length = static_cast<SInt32>(text.size());
+    ASSERT_EQ(Update(text, 0, RangeArray({ { 0, length * kBytes, kTSMHiliteRawText } })), noErr);
+    Rect view {};
+    RUVGetViewRect(Context().ruvObj, &view);
+    EXPECT_EQ(std::make_tuple(view.top, view.left, view.bottom, view.right),
+        std::make_tuple(SInt16(2), SInt16(2), SInt16(kHeight - 2), SInt16(kWidth - 46)));
+    ItemCount lines = 0;
+    ASSERT_EQ(RUVGetLineCount(Context().ruvObj, &lines), noErr);
+    EXPECT_EQ(lines, 2U);
+}
+
 TEST_F(BottomLineTextObjectTest, AFontPickedFromThePopUpIsTheFontOfTheWholeText)
 {
     if (RanInFreshProcess())

@@ -221,24 +221,24 @@ void ComputePopupControlBounds(SWMContextXRec& ioContext)
     box.left = static_cast<SInt16>(box.right - kPopupSize);
 }
 
+/// Fits the window's text to its text area. Both the text object and the edit record follow, whichever mode the
+/// active document is in: the window is shared, and text kept at the old size would be drawn at it once a document
+/// of the other mode types into the window again.
 void ResizeTERect(SWMContextXRec& ioContext, WindowRef inWindow)
 {
     const WindowPortScope port(inWindow);
     const Rect text = GetTERect(inWindow);
-    if (IsUnicodeInputWindowEnabled(gActiveDocID)) {
-        if (ioContext.ruvObj == nullptr)
-            return;
+    if (ioContext.ruvObj != nullptr) {
         RenewTextObjectDrawingContext(ioContext);
         RUVSetViewRect(ioContext.ruvObj, &text);
         RUVResizeFrame(ioContext.ruvObj, static_cast<UInt32>(text.right - text.left),
             static_cast<UInt32>(text.bottom - text.top), ioContext.ruvFrameID);
-        return;
     }
-    if (ioContext.te == nullptr)
-        return;
-    (**ioContext.te).viewRect = text;
-    (**ioContext.te).destRect = text;
-    TECalText(ioContext.te);
+    if (ioContext.te != nullptr) {
+        (**ioContext.te).viewRect = text;
+        (**ioContext.te).destRect = text;
+        TECalText(ioContext.te);
+    }
 }
 
 void InvalidateWindow(WindowRef inWindow)
