@@ -890,8 +890,9 @@ TEST_F(ScriptRunsTest, ASuiteWithItsOwnRunsKeepsThemWhenScriptRunsAreAskedFor)
         SCOPED_TRACE(empty ? "text, runs and rulers" : "text and runs");
         Dispose();
         Make(kWideFrame);
-        if (!empty)
+        if (!empty) {
             ASSERT_EQ(SetText(u"x"), noErr);
+        }
         TReplaceParams params(&suite);
         params.fCalcScriptRuns = true;
         ASSERT_EQ(fEngine->ReplaceRange(0, 0, params, false, false), noErr);
