@@ -74,6 +74,24 @@ protected:
         ASSERT_NE(fSecond, nullptr);
     }
 
+    /// Selects the second layout in this process while the preferences name the built-in one as both current
+    /// sources; answers the flattened built-in source that they name.
+    Ref<KyDictionaryRef> SelectTheSecondWhileThePreferencesNameTheBuiltIn()
+    {
+        EXPECT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
+        EXPECT_EQ(TSMEnableInputSource(fSecond), noErr);
+        EXPECT_EQ(TSMSelectInputSource(fSecond), noErr);
+        KyDictionaryRef flat = nullptr;
+        if (!_CreateFlattenedInputSource(fBuiltIn, &flat)) {
+            ADD_FAILURE() << "the built-in source cannot be flattened";
+            return {};
+        }
+        Ref<KyDictionaryRef> builtIn = Adopted(flat);
+        isPrefsSetCurrentInputSource(builtIn);
+        isPrefsSetCurrentAsciiInputSource(builtIn);
+        return builtIn;
+    }
+
     Ref<TSMInputSourceRef> fBuiltIn;
     Ref<TSMInputSourceRef> fSecond;
     bool fHandedOver = false;
@@ -132,14 +150,8 @@ TEST_F(InputSourceRulesTest, AfterAResetTheCallerTooReadsItsCurrentSourcesFromTh
 {
     if (fHandedOver)
         return;
-    ASSERT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
-    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
-    ASSERT_EQ(TSMSelectInputSource(fSecond), noErr);
-    KyDictionaryRef flat = nullptr;
-    ASSERT_TRUE(_CreateFlattenedInputSource(fBuiltIn, &flat));
-    const auto builtIn = Adopted(flat);
-    isPrefsSetCurrentInputSource(builtIn);
-    isPrefsSetCurrentAsciiInputSource(builtIn);
+    const auto builtIn = SelectTheSecondWhileThePreferencesNameTheBuiltIn();
+    ASSERT_NE(builtIn, nullptr);
     EXPECT_EQ(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), kSecondID) << "its own objects hold";
 
     ResetAllSelectedInputSources();
@@ -152,15 +164,9 @@ TEST_F(InputSourceRulesTest, ReadingThePreferencesAgainRebuildsTheCurrentSources
 {
     if (fHandedOver)
         return;
-    ASSERT_EQ(TSMEnableInputSource(fBuiltIn), noErr);
-    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
-    ASSERT_EQ(TSMSelectInputSource(fSecond), noErr);
     // The preferences name another current source than the one this process published.
-    KyDictionaryRef flat = nullptr;
-    ASSERT_TRUE(_CreateFlattenedInputSource(fBuiltIn, &flat));
-    const auto builtIn = Adopted(flat);
-    isPrefsSetCurrentInputSource(builtIn);
-    isPrefsSetCurrentAsciiInputSource(builtIn);
+    const auto builtIn = SelectTheSecondWhileThePreferencesNameTheBuiltIn();
+    ASSERT_NE(builtIn, nullptr);
 
     constexpr UInt32 kNoMenuNoMessages = 7;
     ASSERT_EQ(SynchronizeAppTSMContextWithPrefsWithOptions(kNoMenuNoMessages), noErr);
