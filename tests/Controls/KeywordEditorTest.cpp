@@ -178,6 +178,24 @@ TEST_P(KeywordEditorTest, ARowThatWouldHangBelowTheEditorGrowsItByAllOfTheRow)
     EXPECT_LE(keywords.GetTextObject().GetBounds().bottom, DwRectGetMaxY(keywords.GetBounds()));
 }
 
+TEST_P(KeywordEditorTest, EachRowThatStartsBelowTheHeightAddsARowAndItsGap)
+{
+    // Rows of 18 start 21 apart, at 0, 21 and 42; a row whose top passes the height needs its own 18 and the 3 above.
+    struct Case {
+        float height;
+        int atoms;
+        float grown;
+    };
+    for (const Case& c : { Case { 20, 4, 41 }, Case { 20, 7, 62 }, Case { 30, 4, 39 }, Case { 30, 7, 60 } }) {
+        const PxViewRef editor = MakeEditor(c.height);
+        const auto array = MakeMutableArray();
+        for (int index = 0; index < c.atoms; ++index)
+            KyArrayAppendValue(array, MakeAtom());
+        ASSERT_EQ(_PxKeywordEditorAddAtoms(editor, array), noErr);
+        EXPECT_EQ(FrameOf(editor).size.height, c.grown) << c.height << " high with " << c.atoms << " atoms";
+    }
+}
+
 TEST_P(KeywordEditorTest, APauseAsksForCandidatesOnceAndCompletesTheWord)
 {
     const PxViewRef editor = MakeEditor();

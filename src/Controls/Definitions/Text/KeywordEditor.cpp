@@ -241,9 +241,12 @@ bool PxKeywordEditor::LayoutChildrenSelf()
         PxRect atomBounds {};
         PxViewGetBounds(atom, &atomBounds);
         const PxSize size = atomBounds.size;
+        // Rows count from the top of the bounds, so that both kinds of window grow alike.
         if (x + size.width > frame.right) {
             x = frame.left + kAtomInsetFromLeftOfField;
             y += size.height + kAtomInsetFromTopOfField;
+            if (y - bounds.origin.y > needed)
+                needed += size.height + kAtomInsetFromTopOfField;
         }
         if (index == rightOfText) {
             PxRect text {};
@@ -253,8 +256,8 @@ bool PxKeywordEditor::LayoutChildrenSelf()
         const PxRect atomFrame { { x, y }, size };
         PxViewSetFrame(atom, &atomFrame);
         x += size.width + kPadBetweenAtoms;
-        // The editor grows to hold the whole of every row, which may start inside it and end below. The row counts
-        // from the top of the bounds, so that both kinds of window grow alike.
+        // A row that starts inside a height that holds no whole number of rows would end below it, clipped: the
+        // editor holds the whole of it too.
         needed = std::max(needed, y + size.height - bounds.origin.y);
     }
     if (needed != bounds.size.height) {
