@@ -12,6 +12,7 @@ namespace {
 constexpr Rect kFirst { 10, 10, 26, 200 };
 constexpr Rect kSecond { 40, 10, 56, 200 };
 constexpr Rect kThird { 70, 10, 86, 200 };
+constexpr SInt16 kOneMoreItemID = 700, kFarItemID = 701;
 
 class ItemChangesTest : public DialogTest {
 protected:
@@ -256,13 +257,13 @@ TEST_F(ItemChangesTest, ListsThatWouldPassTheLargestItemCountAreRefusedAndTheDia
         << "a stored count of 32,767 means one item too many, and the list is unreadable";
 
     const ItemListWriter one = ItemListWriter().Add(kStaticTextItemKind, kSecond, "more");
-    AddResource('DITL', 600, one.Bytes());
+    AddResource('DITL', kOneMoreItemID, one.Bytes());
     const Handle more = one.MakeHandle();
     {
         const ReportLog log;
         AppendDITL(dialog, more, kDITLAppendBottom);
         EXPECT_TRUE(log.HasLabel("TooManyItems"));
-        EXPECT_EQ(AppendDialogItemList(dialog, 600, kDITLAppendBottom), paramErr);
+        EXPECT_EQ(AppendDialogItemList(dialog, kOneMoreItemID, kDITLAppendBottom), paramErr);
         EXPECT_EQ(InsertDialogItem(dialog, 0, kStaticTextItemKind, nullptr, &kThird), paramErr);
     }
     DisposeHandle(more);
@@ -271,7 +272,7 @@ TEST_F(ItemChangesTest, ListsThatWouldPassTheLargestItemCountAreRefusedAndTheDia
 
     ShortenDITL(dialog, 3);
     EXPECT_EQ(CountDITL(dialog), kLargestCount - 3);
-    EXPECT_EQ(AppendDialogItemList(dialog, 600, kDITLOverlay), noErr) << "a list that fits is appended";
+    EXPECT_EQ(AppendDialogItemList(dialog, kOneMoreItemID, kDITLOverlay), noErr) << "a list that fits is appended";
     EXPECT_EQ(CountDITL(dialog), kLargestCount - 2);
     EXPECT_EQ(ItemText(dialog, kLargestCount - 2), "more");
 }
@@ -280,7 +281,7 @@ TEST_F(ItemChangesTest, ListsThatWouldGrowTheWindowPastItsBufferLimitAreRefusedA
 {
     // An item at 29,000 by 25,000 would grow the dialog to 2.9 GB of pixels.
     const ItemListWriter far = ItemListWriter().Add(kStaticTextItemKind, { 29000, 25000, 29016, 25100 }, "far");
-    AddResource('DITL', 601, far.Bytes());
+    AddResource('DITL', kFarItemID, far.Bytes());
     const DialogRef dialog = Make(ItemListWriter().Add(kStaticTextItemKind, kFirst, "one"), 0, 1, false);
     const Rect port = BoundsOf(GetDialogPort(dialog));
     const Handle more = far.MakeHandle();
@@ -288,7 +289,7 @@ TEST_F(ItemChangesTest, ListsThatWouldGrowTheWindowPastItsBufferLimitAreRefusedA
         const ReportLog log;
         AppendDITL(dialog, more, kDITLOverlay);
         EXPECT_TRUE(log.HasLabel("DialogTooLarge"));
-        EXPECT_EQ(AppendDialogItemList(dialog, 601, kDITLAppendBottom), memFullErr);
+        EXPECT_EQ(AppendDialogItemList(dialog, kFarItemID, kDITLAppendBottom), memFullErr);
     });
     DisposeHandle(more);
     EXPECT_LT(peak, kMostBytesOfARefusal);

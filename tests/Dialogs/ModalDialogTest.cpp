@@ -242,21 +242,24 @@ TEST_F(ModalDialogTest, AMovableModalDialogThatHandlesItsMovesTakesEveryEvent)
 TEST_F(ModalDialogTest, TheStandardFilterTurnsOnlyAKeyDownReturnIntoTheDefaultItem)
 {
     const DialogRef dialog = MakeForm();
-    const auto event = [&](EventKind inWhat, UInt8 inCharacter, EventModifiers inModifiers = 0) {
-        return EventRecord { inWhat, inCharacter, 0, {}, inModifiers };
+    // A record carries the key's code as well as its character: once a keyboard layout is cached, the cancel test
+    // reads the code alone.
+    const auto event = [&](EventKind inWhat, UInt16 inKey, UInt8 inCharacter, EventModifiers inModifiers = 0) {
+        const uintptr_t message = static_cast<uintptr_t>(inKey) << kKeyCodeShift | inCharacter;
+        return EventRecord { inWhat, message, 0, {}, inModifiers };
     };
     const struct {
         EventRecord event;
         bool hit;
         DialogItemIndex item;
     } cases[] = {
-        { event(keyDown, 13), true, 1 },
-        { event(keyDown, 3), true, 1 },
-        { event(autoKey, 13), false, 0 },
-        { event(keyDown, 27), true, 2 },
-        { event(keyDown, '.', cmdKey), true, 2 },
-        { event(keyDown, 27, cmdKey), true, 2 },
-        { event(keyDown, '.'), false, 0 },
+        { event(keyDown, kVirtualKeyReturn, 13), true, 1 },
+        { event(keyDown, kVirtualKeyKeypadEnter, 3), true, 1 },
+        { event(autoKey, kVirtualKeyReturn, 13), false, 0 },
+        { event(keyDown, kVirtualKeyEscape, 27), true, 2 },
+        { event(keyDown, kVirtualKeyPeriod, '.', cmdKey), true, 2 },
+        { event(keyDown, kVirtualKeyEscape, 27, cmdKey), true, 2 },
+        { event(keyDown, kVirtualKeyPeriod, '.'), false, 0 },
     };
     for (const auto& c : cases) {
         EventRecord record = c.event;
@@ -264,7 +267,7 @@ TEST_F(ModalDialogTest, TheStandardFilterTurnsOnlyAKeyDownReturnIntoTheDefaultIt
         EXPECT_EQ(StdFilterProc(dialog, &record, &item), c.hit) << record.what << " " << record.message;
         EXPECT_EQ(item, c.item) << record.what << " " << record.message;
     }
-    EventRecord record = event(autoKey, 27);
+    EventRecord record = event(autoKey, kVirtualKeyEscape, 27);
     EXPECT_TRUE(IsUserCancelEvent(&record));
 }
 
