@@ -55,6 +55,13 @@ struct Mirror {
             generation = published;
     }
 
+    /// What is published now counts as read, so that only a later generation replaces this process's value.
+    void MarkSeen()
+    {
+        if (const KyPasteboardRef board = Pasteboard())
+            generation = KyPasteboardGetGenerationCount(board);
+    }
+
     /// Whether a generation has begun since the last look.
     bool HasNewGeneration()
     {
@@ -199,6 +206,9 @@ OSStatus TSMSetKeyboardLayoutOverride_Internal(KeyboardLayoutRef inKeyLayout)
 {
     auto& s = TheState();
     s.overrideLayout = inKeyLayout;
+    // An override published before this one, which this process never read, must not take its place at the next
+    // get: a process in the back keeps its own until the front process publishes anew.
+    s.override.MarkSeen();
     IsSendWindowServerKeyboardLayoutUpdate(true);
     auto dict = MakeMutableDictionary();
     if (inKeyLayout != nullptr) {

@@ -142,6 +142,12 @@ TEST_F(InputSourceRulesTest, SelectingMakesTheOldCurrentSourceThePreviousOne)
     // Deselecting a keyboard source is refused: another must be selected in its place.
     EXPECT_EQ(TSMDeselectInputSource(fSecond), paramErr);
     EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsSelected));
+    {
+        const ReportLog log;
+        EXPECT_EQ(TSMDeselectInputSource_Internal(fSecond), noErr);
+        EXPECT_TRUE(log.HasLabel("isSetInputSourceSelected_Keyboard"));
+    }
+    EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsSelected));
     EXPECT_EQ(TSMSelectInputSource(fSecond), noErr);
     EXPECT_EQ(IdentifierOf(Adopted(TSMPreviousKeyboardInputSourceRefCreate())), 0);
 }
@@ -275,6 +281,64 @@ TEST_F(InputSourceRulesTest, TheSavedSourceIsWrittenOnlyWhenItChanges)
     EXPECT_EQ(TSMSetDefaultAsciiCapableKeyboardLayout(second), noErr);
     EXPECT_EQ(TSMGetDefaultAsciiCapableKeyboardLayout(), second);
     EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsEnabled));
+}
+
+TEST_F(InputSourceRulesTest, ANewAsciiCapableSourceIsSelectedOnlyWhileTheKeyboardTypesASCII)
+{
+    if (fHandedOver)
+        return;
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana");
+    RebuildInputMethodCache();
+    const auto kana = InstalledSource(kTSMInputSourceKindKeyboardInputMethod, "orvel.test.kana");
+    ASSERT_NE(kana, nullptr);
+    ASSERT_FALSE(TSMIsInputSourceAsciiCapable(kana));
+    for (const TSMInputSourceRef source : { fBuiltIn.Get(), fSecond.Get(), kana.Get() })
+        ASSERT_EQ(TSMEnableInputSource(source), noErr);
+    ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr);
+    const auto current = [] { return Adopted(TSMCurrentKeyboardInputSourceRefCreate()); };
+    const auto ascii = [] { return Adopted(TSMCurrentAsciiCapableInputSourceRefCreate()); };
+
+    // The keyboard types ASCII: the new source is selected, and so becomes both current sources.
+    ASSERT_EQ(TSMSetCurrentAsciiCapableInputSource(fSecond), noErr);
+    EXPECT_EQ(IdentifierOf(current()), kSecondID);
+    EXPECT_EQ(IdentifierOf(ascii()), kSecondID);
+    EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsSelected));
+
+    // It does not: only the record changes, and the keyboard keeps typing with the current source.
+    ASSERT_EQ(TSMSelectInputSource(kana), noErr);
+    ASSERT_TRUE(KyEqual(current(), kana));
+    ASSERT_EQ(TSMSetCurrentAsciiCapableInputSource(fBuiltIn), noErr);
+    EXPECT_TRUE(KyEqual(current(), kana));
+    EXPECT_EQ(IdentifierOf(ascii()), 0);
+    EXPECT_FALSE(IsTrue(fBuiltIn, kTSMInputSourcePropertyIsSelected));
+    const auto stored = Adopted(isPrefsCopyCurrentAsciiInputSource());
+    EXPECT_EQ(NumberValue<SInt32>(KyDictionaryGetValue(stored, kInpSrcPrefsLayoutIDKey)), 0);
+    EXPECT_EQ(TSMSetCurrentAsciiCapableInputSource(kana), paramErr);
+}
+
+TEST_F(InputSourceRulesTest, ARecordThatNamesNothingIsRepairedOrNone)
+{
+    if (fHandedOver)
+        return;
+    // The preferences and the pasteboard name a layout that is no longer installed.
+    KyDictionaryRef flat = nullptr;
+    ASSERT_TRUE(_CreateFlattenedInputSource(fSecond, &flat));
+    const auto gone = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, flat));
+    KyRelease(flat);
+    KyDictionarySetValue(gone, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(9999));
+    KyDictionarySetValue(gone, kInpSrcPrefsLayoutNameKey, MakeString("Gone"));
+    isPrefsSetPreviousInputSource(gone);
+    isPrefsSetCurrentInputSource(gone);
+    DescriptorPasteboard("OrvelCurrentInputSourcePasteboard", "OrvelCurrentInputSourceFlavor", true).Update(gone);
+
+    EXPECT_EQ(TSMPreviousKeyboardInputSourceRefCreate(), nullptr) << "the previous source is not repaired";
+    const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(IdentifierOf(current), 0);
+    KyDictionaryRef repaired = nullptr;
+    ASSERT_TRUE(_CreateFlattenedInputSource(current, &repaired));
+    EXPECT_TRUE(KyEqual(Published("OrvelCurrentInputSourcePasteboard", "OrvelCurrentInputSourceFlavor"), repaired));
+    KyRelease(repaired);
 }
 
 TEST_F(InputSourceRulesTest, AMenuOrderThatCannotBeReadIsReportedAndSortedAgain)

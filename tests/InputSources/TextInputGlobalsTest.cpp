@@ -8,6 +8,7 @@
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include <Platform/DwSConnection.h>
+#include <Platform/DwSInjection.h>
 #include <Platform/KyPasteboard.h>
 #include <Platform/KyPropertyList.h>
 #include <Platform/Scripts.h>
@@ -123,6 +124,32 @@ TEST_F(TextInputGlobalsTest, TheFrontProcessPublishesItsOverrideAndAClearedOneIs
         Adopted(KyPropertyListCreateXMLData(nullptr, published)), 0);
     EXPECT_EQ(TSMGetKeyboardLayoutOverride_Internal(), layout);
     SetTSMSimulatedFrontMostState(false);
+}
+
+TEST_F(TextInputGlobalsTest, ABackgroundProcessKeepsItsOverrideUntilTheFrontOnePublishesAnother)
+{
+    if (fHandedOver)
+        return;
+    // The front process published "no override" before this process, in the back, ever looked.
+    const auto publishNone = [] {
+        KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, KYSTR("OrvelKeyboardLayoutOverridePasteboard"));
+        KyPasteboardBeginGenerationReturn begun {};
+        KyPasteboardBeginGeneration(&begun, pasteboard);
+        KyPasteboardSetData(pasteboard, begun.generation, 'KbdM', KYSTR("OrvelKeyboardLayoutOverrideFlavor"),
+            Adopted(KyPropertyListCreateXMLData(nullptr, MakeMutableDictionary())), 0);
+    };
+    publishNone();
+    DwSInjectFocus(false);
+    ASSERT_FALSE(IsTSMFrontProcess());
+    const KeyboardLayoutRef layout = BuiltInLayout();
+    ASSERT_EQ(TSMSetKeyboardLayoutOverride_Internal(layout), noErr);
+    EXPECT_EQ(KyDictionaryGetCount(KyCast<KyDictionaryRef>(PublishedOverride())), 0) << "kept private";
+    EXPECT_EQ(TSMGetKeyboardLayoutOverride_Internal(), layout);
+    EXPECT_EQ(TSMGetKeyboardLayoutOverride_Internal(), layout);
+
+    publishNone();
+    EXPECT_EQ(TSMGetKeyboardLayoutOverride_Internal(), nullptr);
+    DwSInjectFocus(true);
 }
 
 TEST_F(TextInputGlobalsTest, SettingTheCurrentValueWritesNothingYetRealignsTheScriptManager)
