@@ -2,14 +2,17 @@
 // two bytes a character, glyph records are read no further than the last, the override scan stops at the text's
 // end, a one-paragraph list tells its layout what was removed, a failed suite leaves the paragraphs over the text
 // and the caret where its range began, a word whose bounds cannot be found says which step failed, a word that
-// begins its line is broken inside, a click past a line's end stays on the line, and a line that holds all of a
-// shortening edit keeps a place within the text.
+// begins its line is broken inside, a click past a line's end stays on the line, a line that holds all of a
+// shortening edit keeps a place within the text, and a suite's restyling that is no edit ends no edit.
 
+#include "IOSuiteFixture.h"
 #include "UnicodeEngineFixture.h"
 
+#include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/GlyphInfo.h"
 
@@ -204,4 +207,47 @@ TEST_F(FaultsTest, ShorteningTextInsideOneLineKeepsEveryLineWithinTheText)
         }
         EXPECT_EQ(start, static_cast<SInt32>(expected.size()));
     }
+}
+
+namespace {
+
+/// The engine's data for a range with its text chunk taken out: the runs alone, as data from outside may hold them.
+std::vector<UInt8> RunsWithoutText(CDozazirudu& inEngine, TCharOffsetRange inRange)
+{
+    CDozaziruduIOSuite writer;
+    writer.IDozaziruduIOSuite(false, nullptr, true, 0, 0);
+    EXPECT_EQ(inEngine.OutputRangeIOSuite(&inRange, &writer, kIOFlagText | kIOFlagRuns), noErr);
+    const std::vector<UInt8> bytes = StreamBytes(writer.GetStream());
+    writer.Free();
+    // The text is the first chunk, after the end mark.
+    EXPECT_EQ(BigEndianLong(bytes, 4), static_cast<SInt32>(kIOUnicodeTextType));
+    const auto runsAt = static_cast<std::ptrdiff_t>(4 + kDataHeaderSize + BigEndianLong(bytes, 8));
+    return StreamBuilder().Long(0).Bytes(std::vector<UInt8>(bytes.begin() + runsAt, bytes.end())).Suite();
+}
+
+}
+
+TEST_F(FaultsTest, ASuitesRestylingThatIsNoEditLeavesTheSelectionAndTheDrawingAsTheyWere)
+{
+    const PortTest::World world(200, 40);
+    fEngine->SetTextPort(world.port);
+    // A one-style text takes a suite's runs without text: the suite restyles and inserts nothing.
+    fEngine->SetMonostyledTextState(true);
+    ASSERT_EQ(SetText(u"abc"), noErr);
+    BytesStream stream(RunsWithoutText(*fEngine, TCharOffsetRange(0, 3)));
+    CDozaziruduIOSuite suite;
+    ASSERT_EQ(suite.IDozaziruduIOSuite(false, &stream, true, 0, 0), noErr);
+    CSelection* selection = fEngine->GetSelectionHandler();
+    ASSERT_NE(selection, nullptr);
+    selection->SetSelStat(kSelectionActive, true);
+
+    const ReportLog log;
+    ASSERT_EQ(fEngine->ReplaceRange(1, 1, TReplaceParams(&suite), false, true), noErr);
+    EXPECT_EQ(Text(), u"abc");
+    EXPECT_EQ(selection->GetSelStat(), kSelectionActive);
+    // The edits that follow save and restore the drawing environment as ever.
+    ASSERT_EQ(Replace(3, 3, u"d"), noErr);
+    EXPECT_EQ(Text(), u"abcd");
+    EXPECT_TRUE(log.Reports().empty()) << log.Reports().front().text;
+    suite.Free();
 }

@@ -217,7 +217,9 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
         if (suiteKind == 2 || suiteKind == 4) {
             SInt32 first = -1, last = -1;
             const OSStatus formatStatus = fFormatter->Format(rangeStart, rangeEnd, &first, &last);
-            if (!invisible)
+            // Only an edit begun above is ended: ending one that is no edit would restore a selection state and
+            // a drawing environment that were never saved.
+            if (bracket)
                 EndEdit(editInfo, first, last, nullptr, updateKeyScript);
             Compact();
             fPendingRun->Invalid();
