@@ -639,6 +639,26 @@ protected:
 
     SWMContextXRec& Context() { return *ContextOf(gSWMContext); }
 
+    /// Leaves in the script's entry the highlight and pin range that an edit record's text kept there earlier.
+    void KeepEditRecordsHiliteAndPin(ScriptCode inScript)
+    {
+        const std::vector<UInt8> older = RangeArray({ { 0, 1, kTSMHiliteConvertedText } });
+        Handle hilite = nullptr;
+        ASSERT_EQ(PtrToHand(older.data(), &hilite, static_cast<Size>(older.size())), noErr);
+        ASSERT_EQ(SetSWMScriptTextHiliteData(Context(), inScript, hilite), noErr);
+        const TextRange pin { 0, 1, 0 };
+        ASSERT_EQ(SetSWMScriptTextPinRange(Context(), inScript, &pin), noErr);
+    }
+
+    /// The text object has no highlight or pin range of the window's, so none is kept with its text.
+    void ExpectNoHiliteOrPinKept(ScriptCode inScript)
+    {
+        EXPECT_EQ(GetSWMScriptTextHiliteData(Context(), inScript), nullptr);
+        TextRange pin {};
+        GetSWMScriptTextPinRange(Context(), inScript, &pin);
+        EXPECT_EQ(std::make_pair(pin.fStart, pin.fEnd), std::make_pair(kNoPinRange, kNoPinRange));
+    }
+
     std::u16string ObjectText()
     {
         const std::vector<UInt8> bytes = TextObjectText(Context().ruvObj);
@@ -952,4 +972,42 @@ TEST_F(BottomLineTextObjectTest, AnInlineSessionAcrossScriptsIsKeptUnderTheScrip
     element->inlineSessionNeedsPrefsCleanup = false;
     element->compIsVistraEnabled = true;
     utCloseAllIMForDoc(fDocument);
+}
+
+TEST_F(BottomLineTextObjectTest, AFlushingCloseKeepsTheObjectsTextForItsScriptAndEmptiesTheWindow)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(
+        Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText }, { 2 * kBytes, 2 * kBytes, 1 } })), noErr);
+    SWMContextXRec& context = Context();
+    ASSERT_EQ(context.sl.fScript, smRoman);
+    KeepEditRecordsHiliteAndPin(smRoman);
+
+    // The text-service script has moved on, so the text is kept for the script that it was typed in.
+    UseKeyScript(smJapanese);
+    utCloseSWMWindow(fDocument, true);
+    EXPECT_FALSE(IsWindowVisible(context.swmWindow));
+    EXPECT_EQ(ObjectText(), u"");
+    const Handle kept = GetSWMScriptTextData(context, smRoman);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(*kept),
+                  static_cast<size_t>(GetSWMScriptTextLength(context, smRoman) / kBytes)),
+        u"ka");
+    ExpectNoHiliteOrPinKept(smRoman);
+}
+
+TEST_F(BottomLineTextObjectTest, TextKeptAcrossAChangeOfScriptTakesTheWindowsHiliteAndPinRange)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(
+        Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText }, { 2 * kBytes, 2 * kBytes, 1 } })), noErr);
+    SWMContextXRec& context = Context();
+    KeepEditRecordsHiliteAndPin(smRoman);
+
+    UseKeyScript(smJapanese);
+    swmHandleScriptChange(smJapanese);
+    EXPECT_EQ(GetSWMScriptTextLength(context, smRoman), 2 * kBytes);
+    ExpectNoHiliteOrPinKept(smRoman);
 }

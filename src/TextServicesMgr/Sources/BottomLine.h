@@ -117,8 +117,10 @@ void ChangeScript(SWMContextXRec& ioContext, ScriptCode inScript, Boolean inIsIn
 /// Line height ascent + descent + leading + 3 and the ascent of the port's font.
 void ApplyLineMetrics(TEHandle inTE);
 void GetLineRect(SInt16 inLine, Rect* outRect, const SWMContextXRec& inContext);
+/// A copy of the window's text: the text object's in text-object mode, else the edit record's.
+std::vector<UInt8> WindowText(const SWMContextXRec& inContext, Boolean inTextObjectMode);
 /// Keeps the window's text, highlight and pin range aside for the script.
-void KeepTextForScript(SWMContextXRec& ioContext, ScriptCode inScript);
+void KeepTextForScript(SWMContextXRec& ioContext, ScriptCode inScript, Boolean inTextObjectMode);
 /// Tells the window that the text-service script changed.
 void swmHandleScriptChange(ScriptCode inNewScript);
 

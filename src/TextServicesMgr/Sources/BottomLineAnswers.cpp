@@ -159,16 +159,9 @@ OSErr HandleShowHideInputWindow(SWMContextXRec* inContext, const OrvelEvent* inE
 
 void PostAllText(SWMContextXRec& ioContext, TSMDocumentID inDocument)
 {
-    if (IsUnicodeInputWindowEnabled(gActiveDocID)) {
-        const std::vector<UInt8> text = TextObjectText(ioContext.ruvObj);
-        TSMPostText(inDocument, text.data(), text.size(), true);
-        return;
-    }
-    if (ioContext.te == nullptr)
-        return;
-    const TERec& te = **ioContext.te;
-    const std::vector<UInt8> text(*te.hText, *te.hText + te.teLength);
-    TSMPostText(inDocument, text.data(), text.size(), false);
+    const Boolean unicode = IsUnicodeInputWindowEnabled(gActiveDocID);
+    const std::vector<UInt8> text = WindowText(ioContext, unicode);
+    TSMPostText(inDocument, text.data(), text.size(), unicode);
 }
 
 void TSMPostText(TSMDocumentID inDocument, const void* inText, ByteCount inLength, Boolean inIsUnicode)

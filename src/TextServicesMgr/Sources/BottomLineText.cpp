@@ -532,8 +532,8 @@ void IfScriptIsChanged(SWMContextXRec& ioContext)
     const ScriptCode oldScript = ioContext.sl.fScript;
     if (current.fScript == oldScript)
         return;
-    KeepTextForScript(ioContext, oldScript);
     const bool editRecordMode = !IsUnicodeInputWindowEnabled(gActiveDocID);
+    KeepTextForScript(ioContext, oldScript, !editRecordMode);
     if (editRecordMode && ioContext.te != nullptr)
         TESetText("", 0, ioContext.te);
     DisposeHandle(ioContext.hiliteArrayHandle);
@@ -667,29 +667,28 @@ void swmHandleScriptChange(ScriptCode inNewScript)
     context->scriptJustChanged = true;
 }
 
-void KeepTextForScript(SWMContextXRec& ioContext, ScriptCode inScript)
+std::vector<UInt8> WindowText(const SWMContextXRec& inContext, Boolean inTextObjectMode)
 {
-    if (IsUnicodeInputWindowEnabled(gActiveDocID)) {
-        const std::vector<UInt8> text = TextObjectText(ioContext.ruvObj);
-        if (text.empty() || SetSWMScriptTextLength(ioContext, inScript, static_cast<SInt16>(text.size())) != noErr)
-            return;
-        Handle copy = nullptr;
-        if (PtrToHand(text.data(), &copy, static_cast<Size>(text.size())) == noErr)
-            SetSWMScriptTextData(ioContext, inScript, copy);
+    if (inTextObjectMode)
+        return TextObjectText(inContext.ruvObj);
+    if (inContext.te == nullptr)
+        return {};
+    const TERec& te = **inContext.te;
+    return std::vector<UInt8>(*te.hText, *te.hText + te.teLength);
+}
+
+void KeepTextForScript(SWMContextXRec& ioContext, ScriptCode inScript, Boolean inTextObjectMode)
+{
+    const std::vector<UInt8> text = WindowText(ioContext, inTextObjectMode);
+    if (text.empty() || SetSWMScriptTextLength(ioContext, inScript, static_cast<SInt16>(text.size())) != noErr)
         return;
-    }
-    const TEHandle hTE = ioContext.te;
-    if (hTE == nullptr || (**hTE).teLength == 0)
-        return;
-    if (SetSWMScriptTextLength(ioContext, inScript, (**hTE).teLength) != noErr)
-        return;
-    Handle text = (**hTE).hText;
-    if (HandToHand(&text) == noErr) {
-        SetHandleSize(text, (**hTE).teLength);
-        SetSWMScriptTextData(ioContext, inScript, text);
-    }
+    Handle copy = nullptr;
+    if (PtrToHand(text.data(), &copy, static_cast<Size>(text.size())) == noErr)
+        SetSWMScriptTextData(ioContext, inScript, copy);
+    // Without a highlight of the window's, none that the entry kept earlier may stay with the new text.
     Handle hilite = ioContext.hiliteArrayHandle;
-    if (hilite != nullptr && HandToHand(&hilite) == noErr)
-        SetSWMScriptTextHiliteData(ioContext, inScript, hilite);
+    if (hilite != nullptr && HandToHand(&hilite) != noErr)
+        hilite = nullptr;
+    SetSWMScriptTextHiliteData(ioContext, inScript, hilite);
     SetSWMScriptTextPinRange(ioContext, inScript, &ioContext.thePinRange);
 }

@@ -380,15 +380,16 @@ void ReleaseScriptTexts(SWMContextXRec& ioContext)
 }
 
 /// Keeps the window's text for its script when the text-service script is another one, then empties the window.
-void FlushWindowText(SWMContextXRec& ioContext)
+/// The mode is the one in which the window was typed into, chosen before its document was deactivated.
+void FlushWindowText(SWMContextXRec& ioContext, Boolean inTextObjectMode)
 {
     ScriptLanguageRecord current {};
     GetTextServiceLanguage(&current);
     if (current.fScript != ioContext.sl.fScript)
-        KeepTextForScript(ioContext, ioContext.sl.fScript);
-    if (IsUnicodeInputWindowEnabled(gActiveDocID))
-        ClearTextObject(ioContext.ruvObj);
-    else if (ioContext.te != nullptr)
+        KeepTextForScript(ioContext, ioContext.sl.fScript, inTextObjectMode);
+    // Documents of both kinds share the window: whichever holder it has is emptied.
+    ClearTextObject(ioContext.ruvObj);
+    if (ioContext.te != nullptr)
         TESetText("", 0, ioContext.te);
     DisposeHandle(ioContext.hiliteArrayHandle);
     ioContext.hiliteArrayHandle = nullptr;
@@ -408,6 +409,7 @@ OSErr DoCloseSWMWindow(TSMDocumentID inDocument, Boolean inFlush)
     if (!PX_CHECK_AS(found != nullptr, "swmContext != NULL", "DoCloseSWMWindow_NoContext"))
         return noErr;
     SWMContextXRec& context = *ContextOf(found);
+    const Boolean textObjectMode = IsUnicodeInputWindowEnabled(gActiveDocID);
     OSErr result = noErr;
     if (context.swmWindow != nullptr) {
         if (IsWindowVisible(context.swmWindow))
@@ -418,7 +420,7 @@ OSErr DoCloseSWMWindow(TSMDocumentID inDocument, Boolean inFlush)
         }
     }
     if (inFlush)
-        FlushWindowText(context);
+        FlushWindowText(context, textObjectMode);
     return result;
 }
 
