@@ -5,6 +5,7 @@
 
 #include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
+#include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/BottomLine.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
@@ -1010,4 +1011,16 @@ TEST_F(BottomLineTextObjectTest, TextKeptAcrossAChangeOfScriptTakesTheWindowsHil
     swmHandleScriptChange(smJapanese);
     EXPECT_EQ(GetSWMScriptTextLength(context, smRoman), 2 * kBytes);
     ExpectNoHiliteOrPinKept(smRoman);
+}
+
+TEST_F(BottomLineTextObjectTest, ConfirmedTextWithNoLegacyFormIsReportedAndStillTyped)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText } })), noErr);
+    const ReportLog log;
+    // Characters that the Roman script's encoding lacks.
+    ASSERT_EQ(Update(u"\u6F22\u5B57", -1, {}), noErr);
+    EXPECT_EQ(fTyped, u"\u6F22\u5B57");
+    EXPECT_TRUE(log.HasLabel("TSMPostText_CantConvert"));
 }

@@ -181,10 +181,13 @@ void TSMPostText(TSMDocumentID inDocument, const void* inText, ByteCount inLengt
         unicode.assign(characters, characters + inLength / sizeof(UniChar));
         legacy.resize(inLength);
         UInt32 count = 0;
-        if (GetCharCodesFromUnicode(script.fScript, script.fLanguage, 0, static_cast<UInt32>(inLength), unicode.data(),
-                static_cast<UInt32>(legacy.size()), &count, legacy.data())
-            != noErr)
+        // The window has already given the text up, so it is posted all the same, with no legacy form.
+        if (const OSStatus err = GetCharCodesFromUnicode(script.fScript, script.fLanguage, 0,
+                static_cast<UInt32>(inLength), unicode.data(), static_cast<UInt32>(legacy.size()), &count, legacy.data());
+            err != noErr) {
+            PX_REPORT("err == noErr", "TSMPostText_CantConvert", err);
             count = 0;
+        }
         legacy.resize(count);
     } else {
         const auto* bytes = static_cast<const UInt8*>(inText);
