@@ -8,6 +8,7 @@
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/EditRecordDocuments.h"
 
+#include <Platform/Memory.h>
 #include <Platform/ScriptLayout.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaGeometry.h>
@@ -66,8 +67,11 @@ Boolean LeadingEdgeAt(const SWMContextXRec& inContext, SInt16 inLine, Point inLo
     Boolean leading = true;
     Fixed remaining = 0;
     const Point one { 1, 1 };
+    const SInt8 state = HGetState(te.hText);
+    HLock(te.hText);
     PixelToChar(*te.hText + start, end - start, 0, static_cast<Fixed>(inLocal.h) << 16, &leading, &remaining, kWholeRun,
         one, one);
+    HSetState(te.hText, state);
     return leading;
 }
 
