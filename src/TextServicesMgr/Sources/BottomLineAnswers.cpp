@@ -186,8 +186,9 @@ void TSMPostText(TSMDocumentID inDocument, const void* inText, ByteCount inLengt
         legacy.resize(inLength);
         UInt32 count = 0;
         // The window has already given the text up, so it is posted all the same, with no legacy form.
-        if (const OSStatus err = GetCharCodesFromUnicode(script.fScript, script.fLanguage, 0,
-                static_cast<UInt32>(inLength), unicode.data(), static_cast<UInt32>(legacy.size()), &count, legacy.data());
+        if (const OSStatus err =
+                GetCharCodesFromUnicode(script.fScript, script.fLanguage, 0, static_cast<UInt32>(inLength),
+                    unicode.data(), static_cast<UInt32>(legacy.size()), &count, legacy.data());
             err != noErr) {
             PX_REPORT("err == noErr", "TSMPostText_CantConvert", err);
             count = 0;
