@@ -81,6 +81,9 @@ void SkNativeWindowDisposed(UInt32 inWindow)
 
 Boolean SkIsPortBufferDirty(CGrafPtr inPort)
 {
+    // Most of the time no window has anything to flush, and then no port need be looked up.
+    if (!WindowServer::AnyUnflushed())
+        return false;
     const Port& port = Port::Of(inPort);
     return port.kind == Port::Kind::Window && WindowServer::HasUnflushed(port.window);
 }

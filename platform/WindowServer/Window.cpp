@@ -5,6 +5,7 @@
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
 
+#include <atomic>
 #include <cstring>
 #include <numeric>
 
@@ -14,6 +15,9 @@ namespace {
 
 constexpr size_t kMostUnflushedBoxes = 8;
 constexpr double kDefaultFadeSeconds = 0.25;
+
+/// How many windows hold drawing that is not shown yet. While none does, a look for such drawing needs no lock.
+std::atomic<int> gWindowsWithUnflushed = 0;
 
 /// Where the old top left pixel goes when the given corner of the contents stays in its corner.
 std::pair<int, int> ContentShift(_DwSWindowSaveWeighting inWeighting, const PixelBox& inOld, const PixelBox& inNew)
@@ -79,6 +83,7 @@ Window::~Window()
     fBuffer->SetWillDamageHandler({});
     fBuffer->SetDamageHandler({});
     fBuffer->SetFlushHandler({});
+    ForgetUnflushed();
     fScreen.Remove(*fLayer);
     RemoveStandIn();
 }
@@ -170,10 +175,29 @@ void Window::ShowFlushedPixels(const Region& inArea)
     }
 }
 
+bool Window::AnyHasUnflushed()
+{
+    return gWindowsWithUnflushed.load() != 0;
+}
+
+void Window::ForgetUnflushed()
+{
+    const bool hadUnflushed = !fUnflushed.empty();
+    fUnflushed.clear();
+    CountUnflushed(hadUnflushed);
+}
+
+void Window::CountUnflushed(bool inHadUnflushed)
+{
+    if (const bool hasUnflushed = !fUnflushed.empty(); hasUnflushed != inHadUnflushed)
+        gWindowsWithUnflushed += hasUnflushed ? 1 : -1;
+}
+
 void Window::NoteDrawing(const PixelBox& inBox)
 {
     // A writer that gave no warning has already changed what shows; the rest of its drawing waits for the flush.
     KeepShownPixels(inBox, false);
+    const bool hadUnflushed = !fUnflushed.empty();
     const auto touching = std::ranges::find_if(
         fUnflushed, [&](const PixelBox& inOld) { return !inOld.Outset(1).Intersection(inBox).IsEmpty(); });
     if (touching != fUnflushed.end())
@@ -182,6 +206,7 @@ void Window::NoteDrawing(const PixelBox& inBox)
         fUnflushed.back() = fUnflushed.back().Union(inBox);
     else
         fUnflushed.push_back(inBox);
+    CountUnflushed(hadUnflushed);
 
     if (fBacking != kDwSBufferedBackingType) {
         const LockedServer lock;
@@ -194,7 +219,9 @@ void Window::Flush(const Region* inRegion)
     const Region area = inRegion ? *inRegion & fBuffer->Bounds() : Region(fUnflushed);
     if (area.IsEmpty())
         return;
+    const bool hadUnflushed = !fUnflushed.empty();
     std::erase_if(fUnflushed, [&](const PixelBox& inBox) { return area.Contains(inBox); });
+    CountUnflushed(hadUnflushed);
 
     if (!std::exchange(fHasContents, true))
         UpdateShapes();

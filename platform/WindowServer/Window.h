@@ -76,7 +76,9 @@ public:
     /// Shows a region, or all that was drawn.
     void Flush(const Region* inRegion = nullptr);
     const std::vector<PixelBox>& Unflushed() const { return fUnflushed; }
-    void ForgetUnflushed() { fUnflushed.clear(); }
+    void ForgetUnflushed();
+    /// Whether any window of the server has drawing that is not shown yet.
+    static bool AnyHasUnflushed();
     bool TakesClickAt(DwPoint inScreenPoint) const;
 
     KyTypeRef Property(KyStringRef inKey) const;
@@ -105,6 +107,8 @@ private:
     bool TakeShownCopy(const PixelBox& inBox, bool inIsBeforeDrawing);
     void ShowFlushedPixels(const Region& inArea);
     void NoteDrawing(const PixelBox& inBox);
+    /// Keeps the count of windows with unflushed drawing after a change to this one's.
+    void CountUnflushed(bool inHadUnflushed);
     void UpdateShapes();
     void OrderIn(DwSOrderOp inOp, const Window* inOther);
     void OrderOut();

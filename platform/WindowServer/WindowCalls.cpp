@@ -61,9 +61,16 @@ std::vector<PixelBox> WindowServer::UnflushedBoxes(DwSWindowID inWindow)
 
 bool WindowServer::HasUnflushed(DwSWindowID inWindow)
 {
+    if (!AnyUnflushed())
+        return false;
     const LockedServer server;
     const Window* window = server->windows.Find(inWindow);
     return window != nullptr && !window->Unflushed().empty();
+}
+
+bool WindowServer::AnyUnflushed()
+{
+    return Window::AnyHasUnflushed();
 }
 
 void WindowServer::ForgetUnflushed(DwSWindowID inWindow)

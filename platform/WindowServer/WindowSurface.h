@@ -22,6 +22,8 @@ std::shared_ptr<Dwend::Surface> ScreenSurface();
 std::vector<Dwend::PixelBox> UnflushedBoxes(DwSWindowID inWindow);
 /// Whether it has any of them, which is quicker to know.
 bool HasUnflushed(DwSWindowID inWindow);
+/// Whether any window has any, which takes no lock.
+bool AnyUnflushed();
 /// Leaves that drawing out of the next flush.
 void ForgetUnflushed(DwSWindowID inWindow);
 

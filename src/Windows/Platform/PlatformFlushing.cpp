@@ -181,16 +181,29 @@ bool NeedsAttention(const WindowData* inWindow)
             || HasUnflushedDrawing(inWindow));
 }
 
+/// A look that calls nothing, so that the pass over windows that handlers may dispose of is made only when needed.
+bool AnyWindowNeedsAttention()
+{
+    for (const WindowData* data = GetCurrentWindowContext()->GetWindowListHead(); data != nullptr;
+         data = data->GetNextWindow()) {
+        if (NeedsAttention(data))
+            return true;
+    }
+    return false;
+}
+
 /// A pass with nothing to draw counts as a flush too: the drawing that follows it waits for the interval.
 void FlushAllWindows()
 {
     const EventTime now = GetCurrentEventTime();
     const bool flushNow = sFlushImmediately || TakeImmediateFlush() || now >= sNextFlush;
     LazyPool pool;
-    ForEachSurvivingWindow([&](WindowData* ioWindow) {
-        if (NeedsAttention(ioWindow))
-            FlushWindowObject(ioWindow, pool, flushNow);
-    });
+    if (AnyWindowNeedsAttention()) {
+        ForEachSurvivingWindow([&](WindowData* ioWindow) {
+            if (NeedsAttention(ioWindow))
+                FlushWindowObject(ioWindow, pool, flushNow);
+        });
+    }
 
     if (flushNow) {
         sNextFlush = now + sFlushTimeout;

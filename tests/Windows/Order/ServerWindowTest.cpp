@@ -4,6 +4,8 @@
 #include "Windows/Platform/PlatformWindow.h"
 #include "Windows/Source/WindowData.h"
 
+#include <thread>
+
 namespace {
 
 constexpr UInt32 kBlack = 0xFF000000;
@@ -51,6 +53,22 @@ TEST_F(ServerWindowTest, AnIdlePassPutsTheNextFlushOffToo)
     EXPECT_EQ(Desk::Pixel(kInside), kWhite);
     RunOnePass(0.1);
     EXPECT_EQ(Desk::Pixel(kInside), kBlack);
+}
+
+TEST_F(ServerWindowTest, ThePassFlushesEachWindowThatWasDrawnIn)
+{
+    Open("AB");
+    fDesk.Wait(1).Run();
+    const CGrafPtr front = GetWindowPort(Window('A'));
+    const CGrafPtr back = GetWindowPort(Window('B'));
+    const Rect box { 10, 10, 20, 20 };
+    std::thread([&] { SkAddRectToDirtyRegion(back, &box); }).join();
+    SkAddRectToDirtyRegion(front, &box);
+    SkFlushPortBuffer(front, nullptr);
+    ASSERT_TRUE(SkIsPortBufferDirty(back));
+
+    RunOnePass(0.001);
+    EXPECT_FALSE(SkIsPortBufferDirty(back));
 }
 
 TEST_F(ServerWindowTest, HandlerCanHoldRenderingBack)
