@@ -3,6 +3,7 @@
 
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSourcesPrivate.h"
+#include "StoredSources.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -13,26 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Ref<KyDictionaryRef> LayoutDescriptor(SInt32 inID, const char* inName)
-{
-    auto descriptor = MakeMutableDictionary();
-    KyDictionarySetValue(descriptor, kInpSrcPrefsKindKey, kInpSrcPrefsKeyboardLayoutKind);
-    KyDictionarySetValue(descriptor, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(inID));
-    KyDictionarySetValue(descriptor, kInpSrcPrefsLayoutNameKey, MakeString(inName));
-    return Adopted(KyDictionaryCreateCopy(nullptr, descriptor));
-}
-
-void Store(KyStringRef inKey, KyTypeRef inValue, KyStringRef inUser = kKyPreferencesCurrentUser)
-{
-    KyPreferencesSetValue(inKey, inValue, PlexkitGetBundleIDName(), inUser, kKyPreferencesCurrentHost);
-}
-
-Ref<KyTypeRef> Stored(KyStringRef inKey)
-{
-    return Adopted(
-        KyPreferencesCopyValue(inKey, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesCurrentHost));
-}
 
 Ref<KyDictionaryRef> DictionaryOf(KyStringRef inKey, KyTypeRef inValue)
 {
