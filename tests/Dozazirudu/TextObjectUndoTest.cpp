@@ -61,6 +61,14 @@ struct UndoFixture : TextObjectFixtureBase {
             ASSERT_EQ(Set(piece, kRUVEndOffset, kRUVEndOffset), noErr);
         ASSERT_EQ(RUVEndActionGroup(fObject), noErr);
     }
+    /// Undoes while an undo is offered; the steps taken, at most a hundred.
+    int UndoAll()
+    {
+        int undone = 0;
+        for (; RUVCanUndo(fObject, nullptr) && undone < 100; ++undone)
+            RUVUndo(fObject);
+        return undone;
+    }
     ItemCount Count(UInt32 inMask)
     {
         ItemCount count = 0;
@@ -144,12 +152,7 @@ TEST_F(UndoFixture, ThirtyTwoLevelsAreKeptAndTheThirtyThirdDropsTheOldest)
     for (int i = 0; i < kMaxUndoLevels + 1; ++i)
         ASSERT_EQ(Set(u"x", kRUVEndOffset, kRUVEndOffset), noErr);
     EXPECT_EQ(fObject->fNumberOfUndos, kMaxUndoLevels);
-    int undone = 0;
-    while (RUVCanUndo(fObject, nullptr) && undone < 100) {
-        RUVUndo(fObject);
-        ++undone;
-    }
-    EXPECT_EQ(undone, kMaxUndoLevels);
+    EXPECT_EQ(UndoAll(), kMaxUndoLevels);
     EXPECT_EQ(Text(), u"x");
 }
 
@@ -321,12 +324,7 @@ TEST_F(UndoFixture, AnUndoneGroupThatANewEditDropsGivesBackOneLevelOnly)
     // Past the limit the list keeps the newest levels only, however many groups were dropped before.
     for (int edit = 0; edit < kUndoLevels; ++edit)
         ASSERT_EQ(Set(u"y", kRUVEndOffset, kRUVEndOffset), noErr);
-    int undone = 0;
-    while (RUVCanUndo(fObject, nullptr) && undone < 100) {
-        RUVUndo(fObject);
-        ++undone;
-    }
-    EXPECT_EQ(undone, kUndoLevels);
+    EXPECT_EQ(UndoAll(), kUndoLevels);
     EXPECT_EQ(Text(), u"ax");
 }
 
