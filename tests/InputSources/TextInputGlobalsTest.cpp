@@ -11,6 +11,7 @@
 #include <Platform/DwSInjection.h>
 #include <Platform/KyPasteboard.h>
 #include <Platform/KyPropertyList.h>
+#include <Platform/Memory.h>
 #include <Platform/Scripts.h>
 #include <Plexa/International.h>
 
@@ -211,4 +212,30 @@ TEST_F(TextInputGlobalsTest, ANewGenerationWithoutDataFallsBackToThePreferences)
     const ReportLog log;
     EXPECT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanTrue);
     EXPECT_TRUE(log.HasLabel("TSMGetTextInputGlobalProperty_BadData"));
+}
+
+TEST_F(TextInputGlobalsTest, SwitchingPerContextInputOffAndOnAgainTurnsTheScriptManagersFlag)
+{
+    if (fHandedOver)
+        return;
+    const auto key = kTSMTextInputGlobalPropertyPerContextInput;
+    const auto syncDisabled = [] { return (GetScriptManagerVariable(smGenFlags) & kDisableKeyboardSyncFlag) != 0; };
+    ASSERT_EQ(TSMGetTextInputGlobalProperty(key), kKyBooleanTrue);
+    ASSERT_FALSE(syncDisabled());
+
+    TSMSetTextInputGlobalProperty(key, kKyBooleanFalse);
+    EXPECT_EQ(SystemScriptGenFlags() & kDisableKeyboardSyncBit, kDisableKeyboardSyncBit);
+    EXPECT_TRUE(syncDisabled()) << "the general flags carry the byte as their high byte";
+    Ptr block = nullptr;
+    Size size = 0;
+    IntlGetInitValues(&block, &size);
+    ASSERT_NE(block, nullptr);
+    TSMSetTextInputGlobalProperty(key, kKyBooleanTrue);
+    EXPECT_EQ(SystemScriptGenFlags() & kDisableKeyboardSyncBit, 0);
+    EXPECT_FALSE(syncDisabled());
+
+    // The cache that another process hands over brings its byte to the flags too.
+    EXPECT_EQ(IntlSetInitValues(block, size), noErr);
+    DisposePtr(block);
+    EXPECT_TRUE(syncDisabled());
 }

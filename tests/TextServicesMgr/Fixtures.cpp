@@ -111,7 +111,11 @@ KeyboardLayoutRef InstallSwappedLayout(ResID inLayoutID, UInt16 inKeyCode, UInt8
 void UseKeyScript(ScriptCode inScript)
 {
     // Input sources kept per document would bring back the current one, which the key script does not change.
+    // Shared input also turns off the keyboard's synchronisation, which would force the user's stored key script
+    // over the one set here at the next activation: it stays on.
+    constexpr intptr_t kKeyboardSyncDisabledFlag = intptr_t { 1 } << 27;
     TSMSetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput, kKyBooleanFalse);
+    SetScriptManagerVariable(smGenFlags, GetScriptManagerVariable(smGenFlags) & ~kKeyboardSyncDisabledFlag);
     SetScriptVariable(inScript, smScriptEnabled, 1);
     SetScriptManagerVariable(smKeyScript, inScript);
     utSetCurrentScriptInfo(inScript, static_cast<LangCode>(GetScriptVariable(inScript, smScriptLang)));

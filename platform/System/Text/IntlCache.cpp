@@ -28,6 +28,10 @@ constexpr size_t kLargestCopy = 4096;
 constexpr size_t kMostEntries = (smUninterp + 2) * std::size(kCachedTypes);
 constexpr size_t kNumberIDOffset = 0;
 constexpr size_t kDateIDOffset = 2;
+/// The general-flags byte of an 'itlc', which the script manager's general flags carry as their high byte.
+constexpr size_t kGeneralFlagsOffset = 7;
+constexpr unsigned kGeneralFlagsShift = 24;
+constexpr UInt32 kGeneralFlagsLowBits = (UInt32 { 1 } << kGeneralFlagsShift) - 1;
 
 #pragma pack(push, 2)
 struct BlockHeader {
@@ -130,6 +134,26 @@ bool Within(const ByteVector& inCopy, SInt32 inOffset, Size inSize)
         && static_cast<size_t>(inSize) <= inCopy.size() - static_cast<size_t>(inOffset);
 }
 
+/// The system script's general-flags byte as the cache holds it, once the cache has a copy of its 'itlc'.
+std::optional<UInt8> SystemGeneralFlags(const Cache& inCache)
+{
+    const auto found = inCache.copies.find({ ExplicitScript(smSystemScript), 'itlc' });
+    if (found == inCache.copies.end() || found->second.size() <= kGeneralFlagsOffset)
+        return std::nullopt;
+    return found->second[kGeneralFlagsOffset];
+}
+
+/// The script manager's general flags take the system script's general-flags byte as their high byte, so that a
+/// change of the byte (the keyboard-synchronisation switch among them) reaches whoever reads the flags.
+void CarryGeneralFlags(std::optional<UInt8> inByte)
+{
+    if (!inByte)
+        return;
+    const auto flags = static_cast<UInt32>(GetScriptManagerVariable(smGenFlags));
+    SetScriptManagerVariable(
+        smGenFlags, static_cast<intptr_t>((flags & kGeneralFlagsLowBits) | (UInt32 { *inByte } << kGeneralFlagsShift)));
+}
+
 template<typename Record>
 std::optional<Record> ReadRecord(ByteSpan inBlock, size_t& ioPosition)
 {
@@ -191,13 +215,19 @@ OSStatus IntlSetCache(ScriptCode inScript, ResType inType, SInt32 inOffset, Size
 {
     if (inBytes == nullptr && inSize != 0)
         return paramErr;
-    const std::lock_guard guard(TheCache().lock);
-    ByteVector* copy = nullptr;
-    if (const OSStatus status = FindCopy(inScript, inType, &copy); status != noErr)
-        return status;
-    if (!Within(*copy, inOffset, inSize))
-        return paramErr;
-    std::memcpy(copy->data() + inOffset, inBytes, static_cast<size_t>(inSize));
+    std::optional<UInt8> generalFlags;
+    {
+        const std::lock_guard guard(TheCache().lock);
+        ByteVector* copy = nullptr;
+        if (const OSStatus status = FindCopy(inScript, inType, &copy); status != noErr)
+            return status;
+        if (!Within(*copy, inOffset, inSize))
+            return paramErr;
+        std::memcpy(copy->data() + inOffset, inBytes, static_cast<size_t>(inSize));
+        if (inType == 'itlc' && ExplicitScript(inScript) == ExplicitScript(smSystemScript))
+            generalFlags = SystemGeneralFlags(TheCache());
+    }
+    CarryGeneralFlags(generalFlags);
     return noErr;
 }
 
@@ -256,11 +286,16 @@ OSStatus IntlSetInitValues(const void* inBlock, Size inSize)
     if (!copies)
         return paramErr;
     Cache& cache = TheCache();
-    const std::lock_guard guard(cache.lock);
-    cache.copies = std::move(*copies);
-    for (const ScriptCode script : kInstalledScripts)
-        cache.filled[script] = true;
-    cache.filled[smUnicodeScript] = true;
+    std::optional<UInt8> generalFlags;
+    {
+        const std::lock_guard guard(cache.lock);
+        cache.copies = std::move(*copies);
+        for (const ScriptCode script : kInstalledScripts)
+            cache.filled[script] = true;
+        cache.filled[smUnicodeScript] = true;
+        generalFlags = SystemGeneralFlags(cache);
+    }
+    CarryGeneralFlags(generalFlags);
     return noErr;
 }
 
