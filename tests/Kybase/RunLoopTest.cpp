@@ -278,6 +278,27 @@ TEST_F(RunLoopTest, ASignalSentJustBeforeTheWaitIsNotLost)
     EXPECT_EQ(sSeen, (std::vector<KyRunLoopActivity> { kKyRunLoopEntry, kKyRunLoopBeforeWaiting, kKyRunLoopExit }));
 }
 
+TEST_F(RunLoopTest, EachSignalledSourceIsHandledOnceInTurn)
+{
+    static std::string sLog;
+    const auto log = [](void* inLetter) { sLog += *static_cast<const char*>(inLetter); };
+    static constexpr char kLetters[] = "ab";
+    std::vector<Ref<KyRunLoopSourceRef>> sources;
+    for (const char& letter : std::string_view(kLetters)) {
+        const KyRunLoopSourceContext context = { .info = const_cast<char*>(&letter), .perform = log };
+        Add(sources.emplace_back(Adopted(KyRunLoopSourceCreate(nullptr, 0, &context))), kKyRunLoopDefaultMode);
+    }
+    KyRunLoopSourceSignal(sources[0]);
+    KyRunLoopSourceSignal(sources[1]);
+    KyRunLoopSourceSignal(sources[0]);
+    EXPECT_EQ(RunFor(0), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(RunFor(0), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(RunFor(0), kKyRunLoopRunTimedOut);
+    KyRunLoopSourceSignal(sources[1]);
+    EXPECT_EQ(RunFor(0), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(sLog, "abb");
+}
+
 TEST_F(RunLoopTest, ScriptedActionsRunInWaitsAndAWaitWithNothingToComeStalls)
 {
     const auto signal = [](void* inSource) { KyRunLoopSourceSignal(static_cast<KyRunLoopSourceRef>(inSource)); };

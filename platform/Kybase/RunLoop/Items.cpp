@@ -9,6 +9,10 @@ using namespace Kybase;
 
 namespace {
 
+/// How many sources are signalled and not yet handled, in all loops. It may count one too many for a moment, never
+/// one too few once a signal has returned.
+std::atomic<int> gSignalledSources = 0;
+
 KyAbsoluteTime UsableDate(KyAbsoluteTime inDate)
 {
     constexpr double kLimit = std::numeric_limits<float>::max();
@@ -49,6 +53,30 @@ OpaqueKyRunLoopSource::OpaqueKyRunLoopSource(KyIndex inOrder, int inDescriptor, 
     fInfo = HoldInfo(&context);
 }
 
+OpaqueKyRunLoopSource::~OpaqueKyRunLoopSource()
+{
+    TakeSignal();
+}
+
+void OpaqueKyRunLoopSource::Signal()
+{
+    if (!fIsSignalled.load() && !fIsSignalled.exchange(true))
+        ++gSignalledSources;
+}
+
+bool OpaqueKyRunLoopSource::TakeSignal()
+{
+    if (!fIsSignalled.exchange(false))
+        return false;
+    --gSignalledSources;
+    return true;
+}
+
+bool OpaqueKyRunLoopSource::AnyIsSignalled()
+{
+    return gSignalledSources.load() != 0;
+}
+
 KyRunLoopSourceRef KyRunLoopSourceCreate(
     KyAllocatorRef inAllocator, KyIndex inOrder, const KyRunLoopSourceContext* inContext)
 {
@@ -65,8 +93,8 @@ KyRunLoopSourceRef KyRunLoopSourceCreateWithFileDescriptor(
 
 void KyRunLoopSourceSignal(KyRunLoopSourceRef inSource)
 {
-    if (inSource != nullptr && !inSource->fIsSignalled)
-        inSource->fIsSignalled = true;
+    if (inSource != nullptr)
+        inSource->Signal();
 }
 
 KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef, KyAbsoluteTime inFireDate, KyTimeInterval inInterval,

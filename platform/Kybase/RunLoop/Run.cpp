@@ -176,11 +176,13 @@ private:
 
     bool HandleSignalledSources() const
     {
+        if (!Source::AnyIsSignalled())
+            return false;
         bool handled = false;
         for (const auto& source :
             Collect<Source>([](const Source& inSource) { return inSource.fIsSignalled.load(); })) {
             std::unique_lock lock(gRunLoopLock);
-            if (!MayCall(*source) || !source->fIsSignalled.exchange(false))
+            if (!MayCall(*source) || !source->TakeSignal())
                 continue;
             if (source->fContext.perform != nullptr)
                 CallOut(*source, lock, source->fContext.perform);

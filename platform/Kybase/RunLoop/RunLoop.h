@@ -94,6 +94,13 @@ struct OpaqueKyRunLoopSource : Kybase::Item {
     static constexpr int kNoDescriptor = -1;
 
     OpaqueKyRunLoopSource(KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext& inContext);
+    ~OpaqueKyRunLoopSource();
+
+    void Signal();
+    /// Whether it was signalled; it is not any more.
+    bool TakeSignal();
+    /// Whether any source of any loop may be signalled. While none is, a pass has no source to look for.
+    static bool AnyIsSignalled();
 
     const KyRunLoopSourceContext fContext;
     const int fDescriptor;
