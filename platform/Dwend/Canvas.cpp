@@ -138,6 +138,11 @@ const InkTable& InkTableFor(UInt32 inInk, UInt32 inUnder)
     return replaced.emplace(inInk, inUnder);
 }
 
+bool AllAre(const UInt32* inRow, int inWidth, UInt32 inPixel)
+{
+    return std::all_of(inRow, inRow + inWidth, [&](UInt32 inOther) { return inOther == inPixel; });
+}
+
 #if defined(__SSE2__)
 /// ScalePixel of the eight components of two pixels, one in each 16-bit lane, by the factors in the same lanes.
 __m128i ScaleLanes(__m128i inComponents, __m128i inFactors)
@@ -157,15 +162,26 @@ __m128i OverLanes(__m128i inPixels, __m128i inCoverages, __m128i inInk)
     return _mm_packus_epi16(source, ScaleLanes(inPixels, _mm_sub_epi16(_mm_set1_epi16(kOpaque), alpha)));
 }
 
+/// The table's ink and background in vector lanes, worked out once for a glyph's rows.
+struct Lanes {
+    explicit Lanes(const InkTable& inTable)
+        : ink(_mm_unpacklo_epi8(_mm_set1_epi32(int(inTable.ink)), _mm_setzero_si128()))
+        , background(_mm_set1_epi32(int(inTable.under)))
+    {
+    }
+
+    __m128i ink;
+    __m128i background;
+};
+
+constexpr int kStep = 4;
+constexpr int kAllBytes = 0xFFFF;
+
 /// Blends four pixels at a time with the table's own arithmetic, and the rest through the table. The two halves of
 /// the blend are added as whole words, as the table adds them.
-void BlendRow(UInt32* ioRow, const UInt8* inCoverage, int inWidth, const InkTable& inTable)
+void BlendRow(UInt32* ioRow, const UInt8* inCoverage, int inWidth, const InkTable& inTable, const Lanes& inLanes)
 {
-    constexpr int kStep = 4;
-    constexpr int kAllBytes = 0xFFFF;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i ink = _mm_unpacklo_epi8(_mm_set1_epi32(int(inTable.ink)), zero);
-    const __m128i background = _mm_set1_epi32(int(inTable.under));
     int x = 0;
     for (; x + kStep <= inWidth; x += kStep) {
         UInt32 coverages;
@@ -175,48 +191,153 @@ void BlendRow(UInt32* ioRow, const UInt8* inCoverage, int inWidth, const InkTabl
         auto* pixels = reinterpret_cast<__m128i*>(ioRow + x);
         const __m128i under = _mm_loadu_si128(pixels);
         // On the table's own background, as most of a glyph is, the blends are whole in the table.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(under, background)) == kAllBytes) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(under, inLanes.background)) == kAllBytes) {
             for (int i = x; i < x + kStep; ++i)
                 ioRow[i] = inTable.overUnder[inCoverage[i]];
             continue;
         }
         const __m128i bytes = _mm_cvtsi32_si128(int(coverages));
         const __m128i spread = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, bytes), _mm_unpacklo_epi8(bytes, bytes));
-        const __m128i first = OverLanes(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi8(spread, zero), ink);
-        const __m128i second = OverLanes(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi8(spread, zero), ink);
+        const __m128i first = OverLanes(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi8(spread, zero), inLanes.ink);
+        const __m128i second = OverLanes(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi8(spread, zero), inLanes.ink);
         // Each result holds the ink's part and the pixel's part of its two pixels, in its low and high halves.
         const __m128i inks = _mm_unpacklo_epi64(first, second);
         const __m128i rests = _mm_unpackhi_epi64(first, second);
         _mm_storeu_si128(pixels, _mm_add_epi32(inks, rests));
     }
-    for (; x < inWidth; ++x) {
-        if (inCoverage[x] != 0)
-            ioRow[x] = inTable.Over(ioRow[x], inCoverage[x]);
+    // No coverage gives the pixel back, so the few pixels of the tail need no test that the processor cannot foresee.
+    for (; x < inWidth; ++x)
+        ioRow[x] = inTable.Over(ioRow[x], inCoverage[x]);
+}
+
+/// Whether a row's pixels all are the table's background. A row of four or more is read four at a time, the last
+/// four overlapping those before them.
+bool IsBackground(const UInt32* inRow, int inWidth, const InkTable& inTable, const Lanes& inLanes)
+{
+    if (inWidth < kStep)
+        return AllAre(inRow, inWidth, inTable.under);
+    const auto same = [&](int inX) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inRow + inX));
+        return _mm_cmpeq_epi32(pixels, inLanes.background);
+    };
+    __m128i all = same(inWidth - kStep);
+    for (int x = 0; x + kStep < inWidth; x += kStep)
+        all = _mm_and_si128(all, same(x));
+    return _mm_movemask_epi8(all) == kAllBytes;
+}
+
+/// Copies a row of pixels, as IsBackground reads them.
+void CopyRow(UInt32* ioRow, const UInt32* inPixels, int inWidth)
+{
+    if (inWidth < kStep) {
+        // A call to copy a pixel or two would cost more than the copy.
+        for (int x = 0; x < inWidth; ++x)
+            ioRow[x] = inPixels[x];
+        return;
     }
+    const auto copy = [&](int inX) {
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(ioRow + inX), _mm_loadu_si128(reinterpret_cast<const __m128i*>(inPixels + inX)));
+    };
+    for (int x = 0; x + kStep < inWidth; x += kStep)
+        copy(x);
+    copy(inWidth - kStep);
 }
 #else
-void BlendRow(UInt32* ioRow, const UInt8* inCoverage, int inWidth, const InkTable& inTable)
+struct Lanes {
+    explicit Lanes(const InkTable&) { }
+};
+
+void BlendRow(UInt32* ioRow, const UInt8* inCoverage, int inWidth, const InkTable& inTable, const Lanes&)
 {
-    for (int x = 0; x < inWidth; ++x) {
-        if (inCoverage[x] != 0)
-            ioRow[x] = inTable.Over(ioRow[x], inCoverage[x]);
-    }
+    for (int x = 0; x < inWidth; ++x)
+        ioRow[x] = inTable.Over(ioRow[x], inCoverage[x]);
+}
+
+bool IsBackground(const UInt32* inRow, int inWidth, const InkTable& inTable, const Lanes&)
+{
+    return AllAre(inRow, inWidth, inTable.under);
+}
+
+void CopyRow(UInt32* ioRow, const UInt32* inPixels, int inWidth)
+{
+    std::copy_n(inPixels, inWidth, ioRow);
 }
 #endif
 
+/// Rows of pixels and the coverage that falls on them, stepped through together.
+struct BlendRows {
+    UInt32* pixels;
+    size_t rowWords;
+    const UInt8* coverage;
+    size_t coverageRowBytes;
+    int width;
+    int height;
+};
+
+void Blend(const BlendRows& inRows, const InkTable& inTable)
+{
+    const Lanes lanes(inTable);
+    UInt32* row = inRows.pixels;
+    const UInt8* coverage = inRows.coverage;
+    for (int y = 0; y < inRows.height; ++y, row += inRows.rowWords, coverage += inRows.coverageRowBytes)
+        BlendRow(row, coverage, inRows.width, inTable, lanes);
 }
 
-void Canvas::BlendThrough(const Clip& inClip, const Coverage& inCoverage, int inShiftX, int inShiftY, UInt32 inPixel)
+/// Makes a tint's pixels anew for a table, or forgets them when it is the first time the table is asked of it.
+void Retint(Tint& ioTint, const Coverage& inCoverage, const InkTable& inTable)
+{
+    if (ioTint.ink != inTable.ink || ioTint.under != inTable.under) {
+        ioTint = { inTable.ink, inTable.under, {} };
+        return;
+    }
+    const PixelBox& box = inCoverage.box;
+    ioTint.pixels.resize(size_t(box.Width()) * size_t(box.Height()));
+    auto* pixel = ioTint.pixels.data();
+    for (int y = box.top; y < box.bottom; ++y, pixel += box.Width())
+        std::transform(inCoverage.At(box.left, y), inCoverage.At(box.right, y), pixel,
+            [&](UInt8 inCover) { return inTable.overUnder[inCover]; });
+}
+
+/// Where a row lies on the tint's background alone, each pixel is the tint's; elsewhere the row is blended.
+void BlendTinted(const BlendRows& inRows, const UInt32* inTinted, size_t inTintWords, const InkTable& inTable)
+{
+    const Lanes lanes(inTable);
+    UInt32* row = inRows.pixels;
+    const UInt8* coverage = inRows.coverage;
+    for (int y = 0; y < inRows.height;
+         ++y, row += inRows.rowWords, coverage += inRows.coverageRowBytes, inTinted += inTintWords) {
+        if (IsBackground(row, inRows.width, inTable, lanes))
+            CopyRow(row, inTinted, inRows.width);
+        else
+            BlendRow(row, coverage, inRows.width, inTable, lanes);
+    }
+}
+
+}
+
+void Canvas::BlendThrough(
+    const Clip& inClip, const Coverage& inCoverage, int inShiftX, int inShiftY, UInt32 inPixel, Tint* ioTint)
 {
     const PixelBox area = inCoverage.box.Offset(inShiftX, inShiftY).Intersection(Bounds());
     if (area.IsEmpty())
         return;
     // A glyph's corner is where its background most likely shows.
     const InkTable& table = InkTableFor(inPixel, *At(area.left, area.top));
+    if (ioTint != nullptr && (ioTint->ink != table.ink || ioTint->under != table.under || ioTint->pixels.empty()))
+        Retint(*ioTint, inCoverage, table);
+    const bool isTinted = ioTint != nullptr && !ioTint->pixels.empty();
     inClip.ForEachBox(area, [&](const PixelBox& inBox) {
-        const int width = inBox.Width();
-        for (int y = inBox.top; y < inBox.bottom; ++y)
-            BlendRow(At(inBox.left, y), inCoverage.At(inBox.left - inShiftX, y - inShiftY), width, table);
+        const BlendRows rows { At(inBox.left, inBox.top), fSurface->RowBytes() / sizeof(UInt32),
+            inCoverage.At(inBox.left - inShiftX, inBox.top - inShiftY), size_t(inCoverage.rowBytes), inBox.Width(),
+            inBox.Height() };
+        if (!isTinted)
+            return Blend(rows, table);
+        const PixelBox& box = inCoverage.box;
+        const size_t tintWords = size_t(box.Width());
+        const UInt32* tinted = ioTint->pixels.data() + size_t(inBox.top - inShiftY - box.top) * tintWords
+            + size_t(inBox.left - inShiftX - box.left);
+        BlendTinted(rows, tinted, tintWords, table);
     });
 }
 }

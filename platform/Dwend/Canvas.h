@@ -23,6 +23,16 @@ struct Coverage {
     std::vector<UInt8> bytes;
 };
 
+/// A glyph's coverage blended in one ink over one background, kept beside the coverage: text stamps the same glyphs
+/// on the same background frame after frame, and copying a blend costs less than working it out again.
+struct Tint {
+    UInt32 ink = 0;
+    UInt32 under = 0;
+    /// A pixel for each of the coverage box's, row after row; made the second time that the same ink is blended over
+    /// the same background, so that text in ever-changing inks costs no more than before.
+    std::vector<UInt32> pixels;
+};
+
 class Canvas {
 public:
     /// A surface whose bottom left is the origin.
@@ -54,7 +64,9 @@ public:
 
     /// These two write the pixels directly, so the clip must have no paths.
     void Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel);
-    void BlendThrough(const Clip& inClip, const Coverage& inCoverage, int inShiftX, int inShiftY, UInt32 inPixel);
+    /// With a tint that is kept with the coverage, rows that lie on one background are copied from it.
+    void BlendThrough(const Clip& inClip, const Coverage& inCoverage, int inShiftX, int inShiftY, UInt32 inPixel,
+        Tint* ioTint = nullptr);
 
 private:
     std::shared_ptr<Surface> fSurface;

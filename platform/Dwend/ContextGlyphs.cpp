@@ -15,6 +15,7 @@ struct Stamp {
     const Coverage* coverage;
     int x;
     int y;
+    Tint* tint;
 };
 
 bool CanStamp(std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas)
@@ -29,7 +30,7 @@ bool CanStamp(std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas)
 Coverage Merge(std::span<const Stamp> inStamps, const PixelBox& inArea)
 {
     Coverage merged(inArea);
-    for (const auto& [coverage, x, y] : inStamps) {
+    for (const auto& [coverage, x, y, tint] : inStamps) {
         const PixelBox part = coverage->box.Offset(x, y).Intersection(inArea);
         for (int row = part.top; row < part.bottom && !part.IsEmpty(); ++row) {
             UInt8* target = merged.At(part.left, row);
@@ -55,8 +56,10 @@ void StampGlyphs(DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, co
             continue;
         const int parts = antialias ? Box::Round(origin.x * DwFont::kPhases) : Box::Round(origin.x) * DwFont::kPhases;
         const int phase = parts & (DwFont::kPhases - 1);
-        const Stamp stamp { &renderer.Render(*glyph.font, glyph.glyph, glyph.size * inToCanvas.xx, phase, antialias),
-            (parts - phase) / DwFont::kPhases, Box::Round(origin.y) };
+        DwFont::Rendered& rendered =
+            renderer.Render(*glyph.font, glyph.glyph, glyph.size * inToCanvas.xx, phase, antialias);
+        const Stamp stamp { &rendered.coverage, (parts - phase) / DwFont::kPhases, Box::Round(origin.y),
+            rendered.tint ? &*rendered.tint : nullptr };
         bounds = bounds.Union(stamp.coverage->box.Offset(stamp.x, stamp.y));
         stamps.push_back(stamp);
     }
@@ -64,8 +67,8 @@ void StampGlyphs(DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, co
         if (!inPainter.BlendsDirectly(ink))
             return inPainter.FillCoverage(Merge(stamps, inPainter.area), 0, 0, ink);
         const UInt32 pixel = ink.color.Faded(inPainter.alpha).Pixel();
-        for (const auto& [coverage, x, y] : stamps)
-            inPainter.canvas.BlendThrough(inPainter.clip, *coverage, x, y, pixel);
+        for (const auto& [coverage, x, y, tint] : stamps)
+            inPainter.canvas.BlendThrough(inPainter.clip, *coverage, x, y, pixel, tint);
     });
 }
 

@@ -20,6 +20,8 @@ namespace {
 /// FreeType counts in 64ths of a pixel.
 constexpr int kSubpixels = 64;
 constexpr size_t kRenderedByteLimit = 4 << 20;
+/// Text glyphs, whose rows are short, gain from a tint; larger glyphs blend quickly enough row by row.
+constexpr int kLargestTintedPixels = 32 * 32;
 
 /// FreeType's objects serve one thread at a time, so one lock covers them all.
 struct Library {
@@ -310,15 +312,21 @@ DwFont::Renderer::Renderer()
     library.renderedBytes = 0;
 }
 
-const Coverage& DwFont::Renderer::Render(
+DwFont::Rendered& DwFont::Renderer::Render(
     DwFont& ioFont, DwGlyph inGlyph, double inPixelSize, int inPhase, bool inAntialias)
 {
     const int size = std::max(1, Box::Round(inPixelSize * kSubpixels));
     const UInt64 key = UInt64(size) << 32 | PackHalves(inPhase * 2 + inAntialias, inGlyph);
     const auto [entry, isNew] = ioFont.fRendered.try_emplace(key);
     if (isNew) {
-        entry->second = ioFont.Rasterize(inGlyph, size, inPhase, inAntialias);
-        SharedLibrary().renderedBytes += sizeof *entry + entry->second.bytes.size();
+        Rendered& rendered = entry->second;
+        rendered.coverage = ioFont.Rasterize(inGlyph, size, inPhase, inAntialias);
+        // A tint is counted from the start, as it is made while the glyphs are drawn.
+        const auto pixels = size_t(rendered.coverage.box.Width()) * size_t(rendered.coverage.box.Height());
+        if (pixels <= size_t(kLargestTintedPixels))
+            rendered.tint.emplace();
+        SharedLibrary().renderedBytes +=
+            sizeof *entry + rendered.coverage.bytes.size() + (rendered.tint ? pixels * sizeof(UInt32) : 0);
     }
     return entry->second;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -39,13 +40,18 @@ struct DwFont : KyRuntimeBase {
     /// The same face for cairo, which reads the file itself; null when it cannot. Made once and never freed.
     cairo_font_face_t* CairoFace();
 
+    /// A rendered glyph, with its tint when it is small enough for one to be kept.
+    struct Rendered {
+        Dwend::Coverage coverage;
+        std::optional<Dwend::Tint> tint;
+    };
+
     /// Gives rendered glyphs of any font, which stay valid as long as it lives.
     class Renderer {
     public:
         Renderer();
         /// The coverage is placed for an origin at (0, 0), moved right by inPhase parts of a pixel.
-        const Dwend::Coverage& Render(
-            DwFont& ioFont, DwGlyph inGlyph, double inPixelSize, int inPhase, bool inAntialias);
+        Rendered& Render(DwFont& ioFont, DwGlyph inGlyph, double inPixelSize, int inPhase, bool inAntialias);
 
     private:
         std::lock_guard<std::mutex> fLock;
@@ -74,5 +80,5 @@ private:
     mutable std::once_flag fBasicLatinOnce;
     mutable std::atomic<bool> fBasicLatinFound = false;
     mutable std::array<DwGlyph, kBasicLatinEnd> fBasicLatin {};
-    std::unordered_map<UInt64, Dwend::Coverage> fRendered;
+    std::unordered_map<UInt64, Rendered> fRendered;
 };

@@ -513,6 +513,28 @@ TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
     }
 }
 
+// The same text drawn again and again over one background may be drawn from what was worked out before; a new ink
+// or a new background must show at once, on its first drawing and after.
+TEST(RunaLayoutTest, TextDrawnAgainShowsTheInkAndTheBackgroundOfEachDrawing)
+{
+    const std::vector<DwRect> white;
+    const std::vector<DwRect> blue { DwRectMake(0, 0, kStripedWidth, kStripedHeight) };
+    const struct {
+        float alpha;
+        const std::vector<DwRect>& background;
+    } cases[] = { { 1, white }, { 0.5f, white }, { 0.5f, blue }, { 1, white } };
+    constexpr int kDrawings = 3;
+    const DwRect all = DwRectMake(0, 0, kStripedWidth, kStripedHeight);
+    std::vector<UInt32> previous;
+    for (const auto& c : cases) {
+        const std::vector<UInt32> first = DrawOverStripes(c.alpha, c.background, all);
+        EXPECT_NE(first, previous) << "alpha " << c.alpha << ", " << c.background.size() << " stripes";
+        for (int drawing = 1; drawing < kDrawings; ++drawing)
+            EXPECT_EQ(DrawOverStripes(c.alpha, c.background, all), first) << "alpha " << c.alpha;
+        previous = first;
+    }
+}
+
 // Glyphs are blended several pixels at a time from the left of what each draws; a clip that starts a column later
 // moves those groups along, and must leave every pixel inside it as it was.
 TEST(RunaLayoutTest, AClipThatCutsThroughTheGlyphsKeepsThePixelsInsideIt)
