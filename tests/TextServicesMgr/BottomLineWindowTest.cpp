@@ -95,6 +95,16 @@ protected:
 
     SWMContextXRec& Context() { return *ContextOf(gSWMContext); }
 
+    /// Types "abc" unconfirmed and answers where its second character is, in global coordinates.
+    Point TypeAbcAndFindItsSecondCharacter()
+    {
+        EXPECT_EQ(Update("abc", 0), noErr);
+        ScopedDesc reply;
+        EXPECT_EQ(Ask('st2p', 'ofst', typeLongInteger, SInt32 { 1 }, reply), noErr);
+        EXPECT_EQ(Answer<Fixed>(reply, 'kang', typeFixed), Fixed { 0x005A0000 });
+        return Answer<Point>(reply, 'gpos', kPointType);
+    }
+
     /// So many words that the window breaks them into lines.
     static std::string ManyWords()
     {
@@ -214,13 +224,9 @@ TEST_F(BottomLineWindowTest, TheWindowAnswersWhereItsTextIsAndWhetherItShows)
 {
     if (RanInFreshProcess())
         return;
-    ASSERT_EQ(Update("abc", 0), noErr);
-    ScopedDesc reply;
-    EXPECT_EQ(Ask('st2p', 'ofst', typeLongInteger, SInt32 { 1 }, reply), noErr);
-    const Point second = Answer<Point>(reply, 'gpos', kPointType);
+    const Point second = TypeAbcAndFindItsSecondCharacter();
     const Rect content = ContentOf(Context().swmWindow);
     EXPECT_TRUE(PtInRect(second, &content));
-    EXPECT_EQ(Answer<Fixed>(reply, 'kang', typeFixed), Fixed { 0x005A0000 });
     // An offset past the text is refused, and a position is given all the same.
     ScopedDesc past;
     EXPECT_EQ(Ask('st2p', 'ofst', typeLongInteger, SInt32 { 9 }, past), -1800);
@@ -571,6 +577,160 @@ TEST_F(BottomLineWindowTest, TheFontMenuIsNotRebuiltForTheSameScriptAndThePortsF
     CharParameter mark = 0;
     GetItemMark(context.swmPopupMenu, same, &mark);
     EXPECT_NE(mark, 0);
+}
+
+TEST_F(BottomLineWindowTest, TheCloseBoxTypesTheWholeTextConfirmedOrNotAndHidesTheEmptiedWindow)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("nih", 0, RangeArray({ { 0, 3, kTSMHiliteRawText }, { 3, 3, 1 } })), noErr);
+    const WindowRef window = Context().swmWindow;
+    ASSERT_TRUE(IsWindowVisible(window));
+    ASSERT_NE(Context().hiliteArrayHandle, nullptr);
+    const auto closeBox = [window] {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassWindow, kEventWindowClose, 0, 0, &event);
+        SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof(window), &window);
+        const OSStatus status = SendEventToEventTarget(event, GetWindowEventTarget(window));
+        ReleaseEvent(event);
+        return status;
+    };
+    EXPECT_EQ(closeBox(), noErr);
+    EXPECT_EQ(fTyped, u"nih");
+    EXPECT_EQ(WindowText(), "");
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(Context().hiliteArrayHandle, nullptr);
+    // The window is only hidden, and an empty one types nothing.
+    ASSERT_EQ(Context().swmWindow, window);
+    ShowWindow(window);
+    EXPECT_EQ(closeBox(), noErr);
+    EXPECT_EQ(fTyped, u"nih");
+}
+
+TEST_F(BottomLineWindowTest, ClosingForADocumentHidesTheWindowAndOnlyAFlushEmptiesIt)
+{
+    if (RanInFreshProcess())
+        return;
+    const std::vector<UInt8> hilite = RangeArray({ { 0, 2, kTSMHiliteRawText }, { 1, 1, 1 } });
+    ASSERT_EQ(Update("ka", 0, hilite), noErr);
+    SWMContextXRec& context = Context();
+    ASSERT_EQ(context.sl.fScript, smRoman);
+    utCloseSWMWindow(fDocument, false);
+    EXPECT_FALSE(IsWindowVisible(context.swmWindow));
+    EXPECT_FALSE(RecordOf(fDocument).iDocActiveP);
+    EXPECT_EQ(WindowText(), "ka");
+    ASSERT_NE(context.hiliteArrayHandle, nullptr);
+
+    // With the text-service script moved on, a flush keeps the text for the window's script and throws away what
+    // the current script had kept.
+    ASSERT_EQ(ActivateTSMDocument(fDocument), noErr);
+    context.thePinRange = { 0, 2, 0 };
+    Handle older = nullptr;
+    ASSERT_EQ(PtrToHand("xy", &older, 2), noErr);
+    ASSERT_EQ(SetSWMScriptTextLength(context, smJapanese, 2), noErr);
+    ASSERT_EQ(SetSWMScriptTextData(context, smJapanese, older), noErr);
+    const TextRange olderPin { 0, 1, 0 };
+    ASSERT_EQ(SetSWMScriptTextPinRange(context, smJapanese, &olderPin), noErr);
+    UseKeyScript(smJapanese);
+    utCloseSWMWindow(fDocument, true);
+    EXPECT_FALSE(IsWindowVisible(context.swmWindow));
+    EXPECT_EQ(WindowText(), "");
+    EXPECT_EQ(context.hiliteArrayHandle, nullptr);
+    EXPECT_EQ(context.thePinRange.fStart, kNoPinRange);
+
+    const Handle kept = GetSWMScriptTextData(context, smRoman);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(std::string(*kept, static_cast<size_t>(GetSWMScriptTextLength(context, smRoman))), "ka");
+    const Handle keptHilite = GetSWMScriptTextHiliteData(context, smRoman);
+    ASSERT_NE(keptHilite, nullptr);
+    EXPECT_EQ(std::vector<UInt8>(*keptHilite, *keptHilite + hilite.size()), hilite);
+    TextRange pin {};
+    GetSWMScriptTextPinRange(context, smRoman, &pin);
+    EXPECT_EQ(std::make_pair(pin.fStart, pin.fEnd), std::make_pair(SInt32 { 0 }, SInt32 { 2 }));
+
+    EXPECT_EQ(GetSWMScriptTextData(context, smJapanese), nullptr);
+    EXPECT_EQ(GetSWMScriptTextLength(context, smJapanese), 0);
+    GetSWMScriptTextPinRange(context, smJapanese, &pin);
+    EXPECT_EQ(std::make_pair(pin.fStart, pin.fEnd), std::make_pair(kNoPinRange, kNoPinRange));
+}
+
+TEST_F(BottomLineWindowTest, APointFindsItsOffsetOnlyOverTheWindowsTextAndAnOffsetOnlyInsideTheText)
+{
+    if (RanInFreshProcess())
+        return;
+    const Point second = TypeAbcAndFindItsSecondCharacter();
+    const Rect content = ContentOf(Context().swmWindow);
+    const SInt16 v = static_cast<SInt16>(second.v - 2);
+    const struct {
+        const char* what;
+        Point where;
+        SInt16 region;
+        SInt32 offset;
+        bool leadingEdge;
+    } points[] = {
+        { "on the text", { v, static_cast<SInt16>(second.h + 1) }, 3, 1, true },
+        { "in the window past the text's end", { v, static_cast<SInt16>(content.right - 60) }, 1, 3, false },
+        { "outside the window", { static_cast<SInt16>(content.top - 40), content.left }, 1, 0, false },
+    };
+    for (const auto& p : points) {
+        ScopedDesc reply;
+        EXPECT_EQ(Ask('p2st', 'cpos', kPointType, p.where, reply), noErr) << p.what;
+        EXPECT_EQ(Answer<SInt16>(reply, 'rgnc', typeShortInteger), p.region) << p.what;
+        EXPECT_EQ(Answer<SInt32>(reply, 'ofst', typeLongInteger), p.offset) << p.what;
+        Boolean leading = false;
+        EXPECT_EQ(OvGetParamPtr(&reply, 'klef', typeBoolean, nullptr, &leading, sizeof(leading), nullptr) == noErr,
+            p.leadingEdge)
+            << p.what;
+    }
+
+    const TERec& te = **Context().te;
+    const struct {
+        SInt32 offset;
+        OSErr result;
+    } offsets[] = { { 0, noErr }, { 3, noErr }, { 4, -1800 }, { -1, -1800 } };
+    for (const auto& o : offsets) {
+        ScopedDesc reply;
+        EXPECT_EQ(Ask('st2p', 'ofst', typeLongInteger, o.offset, reply), o.result) << o.offset;
+        EXPECT_EQ(Answer<SInt16>(reply, 'errn', typeShortInteger), o.result) << o.offset;
+        Answer<Point>(reply, 'gpos', kPointType);
+        EXPECT_EQ(Answer<SInt32>(reply, 'ktxf', typeLongInteger), te.txFont) << o.offset;
+        EXPECT_EQ(Answer<Fixed>(reply, 'ktps', typeFixed), Fixed { te.txSize } << 16) << o.offset;
+        EXPECT_EQ(Answer<SInt16>(reply, 'ktlh', typeShortInteger), te.lineHeight) << o.offset;
+        EXPECT_EQ(Answer<SInt16>(reply, 'ktas', typeShortInteger), te.fontAscent) << o.offset;
+    }
+}
+
+TEST_F(BottomLineWindowTest, AShowRequestLeavesAShownWindowAndOneTheApplicationUsesOnlyClearsItsFlag)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("ab", 0), noErr);
+    SWMContextXRec& context = Context();
+    const struct {
+        bool visible;
+        bool appUses;
+        Boolean show;
+        bool visibleAfter;
+        bool appUsesAfter;
+    } cases[] = {
+        { true, false, true, true, false },
+        { false, false, false, false, false },
+        { false, true, true, false, false },
+        { true, true, true, true, true },
+        { false, false, true, true, false },
+    };
+    for (const auto& c : cases) {
+        if (c.visible)
+            ShowWindow(context.swmWindow);
+        else
+            HideWindow(context.swmWindow);
+        context.appUsesInputWindowP = c.appUses;
+        ScopedDesc reply;
+        EXPECT_EQ(Ask('shiw', 'shiw', typeBoolean, c.show, reply), noErr);
+        EXPECT_EQ(Answer<Boolean>(reply, 'shiw', typeBoolean), c.visibleAfter);
+        EXPECT_EQ(IsWindowVisible(context.swmWindow), c.visibleAfter);
+        EXPECT_EQ(context.appUsesInputWindowP, c.appUsesAfter);
+    }
 }
 
 TEST_F(TextServicesTest, TheTextServiceLanguageIsCheckedAndAKeyboardLayoutIsNoInputMethod)

@@ -128,9 +128,13 @@ OSStatus CDozaziruduEditCommand::SaveOldSelRangeIOSuite(UInt8 ioFlags)
 {
     PX_CHECK_AS(ioFlags != 0, "ioSuiteFlags != kNoIOFlags");
     PX_CHECK_AS(fOldIOSuite == nullptr, "fOldIOSuite == nil");
-    fNoOldIOSuiteData = ioFlags != kIOFlagRulers && fOldSelRange.IsEmpty();
-    if (!fNoOldIOSuiteData)
-        fOldIOSuite = SaveIOSuite(fOldSelRange, ioFlags);
+    if (ioFlags != kIOFlagRulers && fOldSelRange.IsEmpty()) {
+        fNoOldIOSuiteData = true;
+        return noErr;
+    }
+    TCharOffsetRange saved = fOldSelRange;
+    fOldIOSuite = SaveIOSuite(saved, ioFlags);
+    fNoOldIOSuiteData = false;
     if (fCmdId & kRulerCommandBit) {
         // Saving the rulers alone widens the range to whole paragraphs.
         TCharOffset start = fOldSelRange.rangeStart;
@@ -139,10 +143,9 @@ OSStatus CDozaziruduEditCommand::SaveOldSelRangeIOSuite(UInt8 ioFlags)
             fDozazirudu->GetRulersRanges()->CharRangeToParagRange(&start, &end);
         fRulersRange = TCharOffsetRange(start, end);
     }
-    // A change of the styles alone that kept no styles, over no characters too, has nothing to undo.
     if (ioFlags != kIOFlagsAll && (fOldIOSuite == nullptr || fOldIOSuite->IsEmpty()))
         fCanUndo = false;
-    return !fNoOldIOSuiteData && fOldIOSuite == nullptr ? OSStatus { memFullErr } : OSStatus { noErr };
+    return fOldIOSuite == nullptr ? OSStatus { memFullErr } : OSStatus { noErr };
 }
 
 void CDozaziruduEditCommand::Free()
