@@ -204,6 +204,21 @@ TEST_F(UndoFixture, ClearAndCutUndoAndAReadOnlyObjectRefusesThem)
     EXPECT_EQ(key, UInt32 { kRUVUndoLastActionKey });
 }
 
+TEST_F(UndoFixture, ARedoneClearOrCutTakesTheSameCharactersOutAgain)
+{
+    for (const auto& edit : { &RUVClear, &RUVCut }) {
+        ASSERT_EQ(Set(u"keep cut"), noErr);
+        RUVSetSelection(fObject, 4, 8);
+        ASSERT_EQ(edit(fObject), noErr);
+        RUVUndo(fObject);
+        // The redo acts on the range it took, wherever the selection went meanwhile.
+        RUVSetSelection(fObject, 0, 0);
+        RUVRedo(fObject);
+        EXPECT_EQ(Text(), u"keep");
+        EXPECT_FALSE(RUVCanRedo(fObject, nullptr));
+    }
+}
+
 TEST_F(UndoFixture, AnInvisibleObjectRefusesToClearItsUndoListYetCanStillEmptyIt)
 {
     const auto setVisible = [this](bool inVisible) {

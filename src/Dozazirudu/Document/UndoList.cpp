@@ -277,17 +277,20 @@ OSStatus OpaqueRUVObject::NewCommand(
         CommitLastCommand();
     if (!UserCanModify() && IsUndoableEdit(commandId))
         return kRUVErrReadOnlyText;
+    const bool inlineTyping =
+        commandId == kTypingAction && CTSMDozazirudu::CanUseTSM() && (keyParams->flags & kKeyDownUnicodeInput) == 0;
     CDozaziruduEditCommand* command = nullptr;
-    if (commandId == kTypingAction) {
-        const bool inlineCapable = CTSMDozazirudu::CanUseTSM() && (keyParams->flags & kKeyDownUnicodeInput) == 0;
-        command =
-            inlineCapable ? new (std::nothrow) CTSMDozaziruduKeyCommand : new (std::nothrow) CDozaziruduKeyCommand;
-    } else if (commandId == kReplaceTextAction) {
+    if (inlineTyping)
+        command = new (std::nothrow) CTSMDozaziruduKeyCommand;
+    else if (commandId == kTypingAction)
+        command = new (std::nothrow) CDozaziruduKeyCommand;
+    else if (commandId == kReplaceTextAction)
         command = new (std::nothrow) CReplaceTextCommand;
-    } else {
+    else
         command = new (std::nothrow) CDozaziruduEditCommand;
-    }
-    PX_REQUIRE(command != nullptr, "newCmd != NULL", OSStatus { memFullErr });
+    // The inline-capable typing command is reported under a name of its own.
+    PX_REQUIRE_AS(command != nullptr || inlineTyping, "newCmd != NULL", nullptr, OSStatus { memFullErr });
+    PX_REQUIRE_AS(command != nullptr, "theNewCommand != NULL", nullptr, OSStatus { memFullErr });
     Boolean noMemory = false;
     OSStatus status = noErr;
     if (singleLevel) {
