@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -150,14 +151,31 @@ Ref<KyTypeRef> islCreateKLPropertyForInputSource(KyStringRef inProperty, KyMutab
     return Retained(value);
 }
 
-/// The bundle's information dictionary; for a text service that lives in the library, the one it was given.
-KyDictionaryRef InfoDictionary(KyMutableDictionaryRef inDict)
+/// The information that a text service that lives in the library was given in place of a bundle.
+KyDictionaryRef BuiltInInfo(KyMutableDictionaryRef inDict)
 {
-    if (const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict))
-        return KyBundleGetInfoDictionary(bundle);
     const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
     return component.has_value() ? GetComponentBuiltInInfo(GetComponentFromID(static_cast<UInt32>(*component)))
                                  : nullptr;
+}
+
+bool HasInfo(KyMutableDictionaryRef inDict)
+{
+    return islGetComponentInputSourceBundleRef(inDict) != nullptr || BuiltInInfo(inDict) != nullptr;
+}
+
+/// An entry of the text service's bundle information, as the bundle's localisation gives it where it does; for a
+/// text service that lives in the library, of the information it was given.
+template<typename Reference = KyTypeRef>
+Reference InfoValue(KyMutableDictionaryRef inDict, KyStringRef inKey)
+{
+    const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict);
+    const KyTypeRef value = bundle != nullptr ? KyBundleGetValueForInfoDictionaryKey(bundle, inKey)
+                                              : KyDictionaryGetValue(BuiltInInfo(inDict), inKey);
+    if constexpr (std::is_same_v<Reference, KyTypeRef>)
+        return value;
+    else
+        return KyCast<Reference>(value);
 }
 
 /// An input method that works through modes is never selected itself; its modes are.
@@ -165,8 +183,14 @@ bool islCreateInputMethodIsSelectable_Common(KyMutableDictionaryRef inDict, bool
 {
     if (!InCache(inDict) || (!inPretendEnabled && !BooleanProperty(inDict, kTSMInputSourcePropertyIsEnabled)))
         return false;
-    const KyDictionaryRef info = InfoDictionary(inDict);
-    return info != nullptr && KyDictionaryGetValue(info, kComponentInputModeDictKey) == nullptr;
+    if (!HasInfo(inDict))
+        return false;
+    const KyTypeRef modeDictRef = InfoValue(inDict, kComponentInputModeDictKey);
+    if (modeDictRef == nullptr)
+        return true;
+    PX_CHECK_AS(
+        KyCast<KyDictionaryRef>(modeDictRef) != nullptr, "KyDictionaryGetTypeID() == KyGetTypeID( modeDictRef )");
+    return false;
 }
 
 bool islCreateInputModeIsSelectable_Common(KyMutableDictionaryRef inDict, bool inPretendEnabled)
@@ -223,9 +247,9 @@ Ref<KyTypeRef> RepertoireOfScript(std::optional<ScriptCode> inScript)
 }
 
 /// The bundle's name of an input method, else its component's name in the encoding of its script.
-Ref<KyTypeRef> islCreateInputMethodLocalizedName(KyMutableDictionaryRef inDict, KyDictionaryRef inInfo)
+Ref<KyTypeRef> islCreateInputMethodLocalizedName(KyMutableDictionaryRef inDict)
 {
-    if (const auto name = DictionaryValue<KyStringRef>(inInfo, kKyBundleNameKey))
+    if (const auto name = InfoValue<KyStringRef>(inDict, kKyBundleNameKey))
         return Retained(static_cast<KyTypeRef>(name));
     const auto component = NumberValue<SInt32>(islGetInputSourceIdentifier(inDict));
     PX_REQUIRE_AS(component.has_value(), "kyCompId != NULL", nullptr, Ref<KyTypeRef>());
@@ -299,7 +323,7 @@ Ref<KyTypeRef> InputMethodIcon(KyMutableDictionaryRef inDict, KyStringRef inFile
 {
     const KyBundleRef bundle = islGetComponentInputSourceBundleRef(inDict);
     PX_REQUIRE_AS(bundle != nullptr, "bundleRef != NULL", nullptr, Ref<KyTypeRef>());
-    if (const auto file = DictionaryValue<KyStringRef>(KyBundleGetInfoDictionary(bundle), inFileKey)) {
+    if (const auto file = InfoValue<KyStringRef>(inDict, inFileKey)) {
         if (auto icon = IconFromBundleFile(bundle, file, sInputMethodIconFiles))
             return icon;
     }
@@ -334,10 +358,8 @@ Ref<KyTypeRef> islCreateInputMethodPropertyForInputSource(KyStringRef inProperty
         return Boolean(islCreateInputMethodIsSelectable_Common(inDict, false));
     if (IsKey(inProperty, kTSMInputSourcePropertyWouldBeSelectable))
         return Boolean(islCreateInputMethodIsSelectable_Common(inDict, true));
-    const KyDictionaryRef info = InfoDictionary(inDict);
     if (IsKey(inProperty, kTSMInputSourcePropertyIsInvisible)) {
-        const KyTypeRef invisRef =
-            info != nullptr ? KyDictionaryGetValue(info, kComponentInvisibleInSystemUIKey) : nullptr;
+        const KyTypeRef invisRef = InfoValue(inDict, kComponentInvisibleInSystemUIKey);
         if (invisRef == nullptr)
             return Boolean(false);
         PX_REQUIRE_AS(KyCast<KyBooleanRef>(invisRef) != nullptr, "KyBooleanGetTypeID() == KyGetTypeID( invisRef )",
@@ -345,7 +367,7 @@ Ref<KyTypeRef> islCreateInputMethodPropertyForInputSource(KyStringRef inProperty
         return Boolean(KyBooleanGetValue(KyCast<KyBooleanRef>(invisRef)));
     }
     if (IsKey(inProperty, kTSMInputSourcePropertyLocalizedName))
-        return islCreateInputMethodLocalizedName(inDict, info);
+        return islCreateInputMethodLocalizedName(inDict);
     if (IsKey(inProperty, kTSMInputSourcePropertyScriptCode)) {
         const auto script = InputMethodScript(inDict);
         return script ? Ref<KyTypeRef>(MakeNumber<SInt16>(*script)) : nullptr;
@@ -365,12 +387,11 @@ Ref<KyTypeRef> islCreateInputMethodPropertyForInputSource(KyStringRef inProperty
 /// that its bundle does not describe.
 Ref<KyTypeRef> islCreateInputModeLocalizedName(KyMutableDictionaryRef inDict, KyDictionaryRef inModeDict)
 {
-    const KyDictionaryRef info = InfoDictionary(inDict);
-    PX_REQUIRE_AS(info != nullptr, "bundleRef != NULL", nullptr, Ref<KyTypeRef>());
+    PX_REQUIRE_AS(HasInfo(inDict), "bundleRef != NULL", nullptr, Ref<KyTypeRef>());
     const KyStringRef mode = islGetInputSourceInputMode(inDict);
     PX_REQUIRE_AS(mode != nullptr, "inputMode != NULL", nullptr, Ref<KyTypeRef>());
     PX_REQUIRE_AS(inModeDict != nullptr, "inputModeDict != NULL", nullptr, Ref<KyTypeRef>());
-    const KyStringRef localized = DictionaryValue<KyStringRef>(info, mode);
+    const KyStringRef localized = InfoValue<KyStringRef>(inDict, mode);
     const KyStringRef fallback = DictionaryValue<KyStringRef>(inModeDict, kInputModeDefaultUINameKey);
     return Retained(static_cast<KyTypeRef>(localized != nullptr ? localized : fallback != nullptr ? fallback : mode));
 }
@@ -509,8 +530,7 @@ KyMutableDictionaryRef islFindParentInputMethodForInputMode(KyMutableDictionaryR
 /// The bundle's declaration, unless the input method's own preferences hold one of their own.
 KyDictionaryRef islCopyInputMethodModeInfo(KyMutableDictionaryRef inDict)
 {
-    const KyDictionaryRef info = InfoDictionary(inDict);
-    const auto declared = DictionaryValue<KyDictionaryRef>(info, kComponentInputModeDictKey);
+    const auto declared = InfoValue<KyDictionaryRef>(inDict, kComponentInputModeDictKey);
     if (declared == nullptr)
         return nullptr;
     if (const KyStringRef bundleID = islGetComponentInputSourceBundleID(inDict)) {

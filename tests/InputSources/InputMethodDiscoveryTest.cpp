@@ -348,7 +348,7 @@ TEST(InputMethodDiscoveryTest, AnInputMethodsModeListComesFromItsBundleOnlyWhenI
     EXPECT_EQ(Adopted(islCopyInputModeDictForParentInputMethod(mode)), nullptr) << "a mode is no input method";
 }
 
-TEST(InputMethodDiscoveryTest, AnInvisibilityThatIsNoBooleanIsReportedAndTheMethodStaysVisible)
+TEST(InputMethodDiscoveryTest, AnInvisibilityOrModeDeclarationOfTheWrongTypeIsReportedAndTheMethodStaysPlain)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
     if (RanInFreshProcess())
@@ -359,6 +359,7 @@ TEST(InputMethodDiscoveryTest, AnInvisibilityThatIsNoBooleanIsReportedAndTheMeth
     auto info = MakeMutableDictionary();
     KyDictionarySetValue(info, KYSTR("KyBundleIdentifier"), KYSTR("orvel.test.odd"));
     KyDictionarySetValue(info, KYSTR("ComponentInvisibleInSystemUI"), KYSTR("yes"));
+    KyDictionarySetValue(info, KYSTR("ComponentInputModeDict"), KYSTR("modes"));
     WriteBundleInfo(bundle, info);
 
     const ReportLog log;
@@ -372,6 +373,11 @@ TEST(InputMethodDiscoveryTest, AnInvisibilityThatIsNoBooleanIsReportedAndTheMeth
     EXPECT_FALSE(KyBooleanGetValue(invisible));
     EXPECT_TRUE(std::ranges::any_of(log.Reports(), [](const ReportLog::Report& inReport) {
         return inReport.text == "Plexa: KyBooleanGetTypeID() == KyGetTypeID( invisRef )";
+    }));
+    // A declaration of modes, even one that is no dictionary, keeps the input method itself from being selected.
+    EXPECT_EQ(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyWouldBeSelectable), kKyBooleanFalse);
+    EXPECT_TRUE(std::ranges::any_of(log.Reports(), [](const ReportLog::Report& inReport) {
+        return inReport.text == "Plexa: KyDictionaryGetTypeID() == KyGetTypeID( modeDictRef )";
     }));
 }
 
@@ -469,5 +475,30 @@ TEST(InputMethodDiscoveryTest, AnInputModesNameComesFromItsBundleAndAModeItsBund
         } else {
             EXPECT_TRUE(KyEqual(name, MakeString(c.name))) << c.mode;
         }
+    }
+}
+
+TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAreNamedAsTheBundlesLocalisationSays)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    // The information names neither; the localisation names the input method and one of its modes.
+    const auto bundle = MakeFakeBundle("orvel.test.kana", { { "orvel.local" }, { "orvel.plain" } });
+    std::filesystem::create_directories(bundle / "en.lang");
+    std::ofstream(bundle / "en.lang" / "InfoPlist.strings") << "\"KyBundleName\" = \"Kana Input\";\n"
+                                                               "\"orvel.local\" = \"Katakana\";\n";
+    RegisterFakeInputMethod("Component Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana",
+        { { "orvel.local" }, { "orvel.plain" } });
+
+    const auto methods = SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod);
+    ASSERT_EQ(methods.size(), 2u) << "the test's and the library's own";
+    EXPECT_TRUE(
+        KyEqual(TSMGetInputSourceProperty(methods[0], kTSMInputSourcePropertyLocalizedName), KYSTR("Kana Input")));
+    for (const auto& mode : SourcesOfKind(kTSMInputSourceKindKeyboardInputMode)) {
+        const KyTypeRef name = TSMGetInputSourceProperty(mode, kTSMInputSourcePropertyInputMode);
+        const KyStringRef expected = KyEqual(name, KYSTR("orvel.local")) ? KYSTR("Katakana") : KYSTR("orvel.plain");
+        EXPECT_TRUE(KyEqual(TSMGetInputSourceProperty(mode, kTSMInputSourcePropertyLocalizedName), expected))
+            << ToStdString(KyCast<KyStringRef>(name));
     }
 }

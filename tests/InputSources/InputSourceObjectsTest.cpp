@@ -5,6 +5,7 @@
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
 #include "LayoutFiles.h"
+#include "StoredSources.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -18,27 +19,6 @@
 namespace {
 
 constexpr SInt32 kSecondID = 300;
-
-Ref<KyDictionaryRef> LayoutDescriptor(SInt32 inID, const char* inName)
-{
-    auto descriptor = MakeMutableDictionary();
-    KyDictionarySetValue(descriptor, kInpSrcPrefsKindKey, kInpSrcPrefsKeyboardLayoutKind);
-    KyDictionarySetValue(descriptor, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(inID));
-    KyDictionarySetValue(descriptor, kInpSrcPrefsLayoutNameKey, MakeString(inName));
-    return Adopted(KyDictionaryCreateCopy(nullptr, descriptor));
-}
-
-void Store(KyStringRef inKey, KyTypeRef inValue)
-{
-    KyPreferencesSetValue(
-        inKey, inValue, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
-}
-
-Ref<KyTypeRef> Stored(KyStringRef inKey)
-{
-    return Adopted(
-        KyPreferencesCopyValue(inKey, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser, kKyPreferencesCurrentHost));
-}
 
 Ref<KyArrayRef> ArrayOf(std::initializer_list<KyTypeRef> inValues)
 {

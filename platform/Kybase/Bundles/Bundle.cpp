@@ -78,9 +78,10 @@ fs::path ToolboxBundleFolder()
     return Canonical(library.dli_fname != nullptr ? library.dli_fname : "").parent_path() / kToolboxBundleFromLibrary;
 }
 
+/// An entry that names the bundle's code or kind, which no localisation changes.
 KyStringRef InfoString(KyBundleRef inBundle, KyStringRef inKey)
 {
-    return AsString(KyBundleGetValueForInfoDictionaryKey(inBundle, inKey));
+    return AsString(KyDictionaryGetValue(KyBundleGetInfoDictionary(inBundle), inKey));
 }
 
 OSType InfoCode(KyBundleRef inBundle, KyStringRef inKey)
@@ -158,6 +159,8 @@ KyDictionaryRef KyBundleGetInfoDictionary(KyBundleRef inBundle)
 
 KyTypeRef KyBundleGetValueForInfoDictionaryKey(KyBundleRef inBundle, KyStringRef inKey)
 {
+    if (const KyTypeRef localized = LocalizedInfoValue(inBundle, inKey))
+        return localized;
     return KyDictionaryGetValue(KyBundleGetInfoDictionary(inBundle), inKey);
 }
 

@@ -33,4 +33,8 @@ namespace Kybase {
 /// Reads a table of localised strings in either of its forms; null when it is malformed.
 Ref<KyDictionaryRef> ParseStringTable(std::span<const UInt8> inBytes);
 
+/// The text that the bundle's localisation gives an entry of its information ("InfoPlist.strings"), borrowed from
+/// the bundle; null when it gives none.
+KyTypeRef LocalizedInfoValue(KyBundleRef inBundle, KyStringRef inKey);
+
 }

@@ -83,7 +83,9 @@ void AppendMatches(KyArrayRef inLocalizations, const std::string& inWanted, KyMu
 Ref<KyArrayRef> LocalizationsInOrder(KyBundleRef inBundle)
 {
     const auto preferences = Adopted(KyArrayCreateMutableCopy(nullptr, 0, Adopted(KyLocaleCopyPreferredLanguages())));
-    if (const KyTypeRef original = KyBundleGetValueForInfoDictionaryKey(inBundle, kKyBundleDevelopmentRegionKey))
+    // The stored region itself: its localised value would be looked up in a localisation chosen by it.
+    if (const KyTypeRef original =
+            KyDictionaryGetValue(KyBundleGetInfoDictionary(inBundle), kKyBundleDevelopmentRegionKey))
         KyArrayAppendValue(preferences, original);
     return Adopted(
         KyBundleCopyLocalizationsForPreferences(Adopted(KyBundleCopyBundleLocalizations(inBundle)), preferences));
@@ -128,6 +130,13 @@ KyDictionaryRef StringTable(KyBundleRef inBundle, KyStringRef inTable)
     return entry->second;
 }
 
+}
+
+KyTypeRef Kybase::LocalizedInfoValue(KyBundleRef inBundle, KyStringRef inKey)
+{
+    return inBundle != nullptr && inKey != nullptr
+        ? AsString(KyDictionaryGetValue(StringTable(inBundle, KYSTR("InfoPlist")), inKey))
+        : nullptr;
 }
 
 KyURLRef KyBundleCopyResourceURL(

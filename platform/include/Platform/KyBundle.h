@@ -26,7 +26,8 @@ PLEXA_EXPORT KyBundleRef KyBundleGetBundleWithIdentifier(KyStringRef inIdentifie
 /// The one bundle object of a folder; NULL when there is no such folder.
 PLEXA_EXPORT KyBundleRef KyBundleCreate(KyAllocatorRef inAllocator, KyURLRef inURL);
 
-/// The information dictionary (empty when the file is missing) and its entries (NULL when absent).
+/// The information dictionary (empty when the file is missing) and its entries (NULL when absent). An entry's value
+/// is the text that the bundle's localisation gives it in "InfoPlist.strings", when it gives one.
 PLEXA_EXPORT KyDictionaryRef KyBundleGetInfoDictionary(KyBundleRef inBundle);
 PLEXA_EXPORT KyTypeRef KyBundleGetValueForInfoDictionaryKey(KyBundleRef inBundle, KyStringRef inKey);
 PLEXA_EXPORT KyStringRef KyBundleGetIdentifier(KyBundleRef inBundle);
