@@ -15,6 +15,8 @@
 #include <Platform/Icons.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/KyURL.h>
+#include <Platform/Memory.h>
+#include <Platform/Resources.h>
 #include <Platform/Scripts.h>
 #include <Plexa/InputSources.h>
 
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -501,4 +504,78 @@ TEST(InputMethodDiscoveryTest, AnInputMethodAndItsModesAreNamedAsTheBundlesLocal
         EXPECT_TRUE(KyEqual(TSMGetInputSourceProperty(mode, kTSMInputSourcePropertyLocalizedName), expected))
             << ToStdString(KyCast<KyStringRef>(name));
     }
+}
+
+namespace {
+
+/// A bundle of an input method whose resource file, named after the bundle, holds the given resources.
+void GiveResourceFile(
+    const std::string& inBundleID, const std::string& inName, const std::vector<RMResourceEntry>& inEntries)
+{
+    const auto bundle = MakeFakeBundle(inBundleID, {});
+    auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, KYSTR("KyBundleIdentifier"), MakeString(inBundleID));
+    KyDictionarySetValue(info, kKyBundleNameKey, MakeString(inName));
+    WriteBundleInfo(bundle, info);
+    ASSERT_EQ(RMWriteResourceFile((bundle / (inName + ".rsrc")).c_str(), inEntries.data(), inEntries.size()), noErr);
+}
+
+/// The data of one member of an icon's family, or none.
+std::vector<UInt8> IconMember(IconRef inIcon, OSType inType)
+{
+    IconFamilyHandle family = nullptr;
+    if (inIcon == nullptr || IconRefToIconFamily(inIcon, kSelectorAllAvailableData, &family) != noErr)
+        return {};
+    const ByteSpan bytes(reinterpret_cast<const UInt8*>(*family), size_t(GetHandleSize(Handle(family))));
+    std::vector<UInt8> member;
+    BigEndianReader reader(bytes);
+    reader.Read<OSType>();
+    reader.Read<UInt32>();
+    while (reader.Ok() && member.empty()) {
+        const auto type = reader.Read<OSType>();
+        const auto length = reader.Read<UInt32>();
+        if (!reader.Ok() || length < 8)
+            break;
+        const ByteSpan data = reader.ReadBytes(length - 8);
+        if (reader.Ok() && type == inType)
+            member.assign(data.begin(), data.end());
+    }
+    DisposeHandle(Handle(family));
+    return member;
+}
+
+}
+
+TEST(InputMethodDiscoveryTest, AnInputMethodsResourceIconsLieInItsBundlesResourceFileUnderItsScriptsID)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    // Script 1 looks under 16384 ('kcns' first); the Unicode script under -1, here as small icons alone.
+    const std::vector<UInt8> kana(64, 0x5A);
+    const std::vector<UInt8> roman(64, 0x0F);
+    const std::vector<UInt8> unicode(64, 0xA5);
+    BigEndianWriter kanaFamily;
+    kanaFamily.Write<OSType>('icns').Write<UInt32>(8 + 72).Write<OSType>('ics#').Write<UInt32>(72).WriteBytes(kana);
+    BigEndianWriter romanFamily;
+    romanFamily.Write<OSType>('icns').Write<UInt32>(8 + 72).Write<OSType>('ics#').Write<UInt32>(72).WriteBytes(roman);
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kanaicons");
+    RegisterFakeInputMethod("Uni", kKeyboardInputMethodClass, smUnicodeScript, "orvel.test.uniicons");
+    GiveResourceFile("orvel.test.kanaicons", "KanaIcons",
+        { { 'kcns', 16384, nullptr, kanaFamily.Bytes().data(), Size(kanaFamily.Bytes().size()) },
+            { 'kcns', 15872, nullptr, romanFamily.Bytes().data(), Size(romanFamily.Bytes().size()) } });
+    GiveResourceFile(
+        "orvel.test.uniicons", "UniIcons", { { 'kcs#', -1, nullptr, unicode.data(), Size(unicode.size()) } });
+
+    const ResFileRefNum current = CurResFile();
+    std::map<std::string, std::vector<UInt8>> masks;
+    for (const auto& method : SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod)) {
+        const auto icon = reinterpret_cast<IconRef>(
+            NumberValue<SInt64>(TSMGetInputSourceProperty(method, kTSMInputSourcePropertyIcon)).value_or(0));
+        masks[ToStdString(KyCast<KyStringRef>(TSMGetInputSourceProperty(method, kTSMInputSourcePropertyBundleID)))] =
+            IconMember(icon, 'ics#');
+    }
+    EXPECT_EQ(masks["orvel.test.kanaicons"], kana);
+    EXPECT_EQ(masks["orvel.test.uniicons"], unicode);
+    EXPECT_EQ(CurResFile(), current) << "the resource file in use is restored";
 }

@@ -25,7 +25,10 @@
 #include <Plexa/TextServices.h>
 
 #include <Platform/Icons.h>
+#include <Platform/KyBundle.h>
 #include <Platform/KyPreferences.h>
+#include <Platform/KyURL.h>
+#include <Platform/Resources.h>
 #include <Platform/Scripts.h>
 #include <Platform/TextEncodings.h>
 
@@ -484,6 +487,42 @@ TEST(KeyboardMenuTest, WithOneLayoutAndAPaletteTheMenuShowsThePaletteAlone)
     EXPECT_FALSE(items[2].isSelectedInput);
     EXPECT_EQ(ItemText(menu, 1), "Show Palette");
     EXPECT_EQ(CurrentLayout(), 0) << "the layout stays the input";
+}
+
+TEST(KeyboardMenuTest, ATextServiceGoesByTheNameOfTheBundleThatItsResourcesName)
+{
+    // The keyboard menu, the enabled text services and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const Component palette = RegisterFakeInputMethod("Palette", 'cplt', smRoman, "orvel.test.palette");
+    // The palette's resource file names another bundle, which the program has opened.
+    const auto named = MakeFakeBundle("orvel.test.named", {});
+    auto namedInfo = MakeMutableDictionary();
+    KyDictionarySetValue(namedInfo, kKyBundleIdentifierKey, KYSTR("orvel.test.named"));
+    KyDictionarySetValue(namedInfo, kKyBundleNameKey, KYSTR("Deluxe"));
+    WriteBundleInfo(named, namedInfo);
+    const auto namedURL = Adopted(KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(named.c_str()), KyIndex(named.string().size()), true));
+    const auto namedBundle = Adopted(KyBundleCreate(nullptr, namedURL));
+    const auto folder = MakeFakeBundle("orvel.test.palette", {});
+    auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, kKyBundleIdentifierKey, KYSTR("orvel.test.palette"));
+    KyDictionarySetValue(info, kKyBundleExecutableKey, KYSTR("PaletteCode"));
+    WriteBundleInfo(folder, info);
+    const PName identifier("orvel.test.named");
+    const RMResourceEntry entry { 'cbnm', 0, nullptr, identifier.bytes, Size(identifier.bytes[0] + 1) };
+    ASSERT_EQ(RMWriteResourceFile((folder / "PaletteCode.rsrc").c_str(), &entry, 1), noErr);
+
+    ASSERT_EQ(EnableTextService(palette), noErr);
+    ASSERT_EQ(RebuildKeybdMenu(), noErr);
+    SMgrRecord* record = LMGetIntlSpec();
+    const MenuRef menu = record->smgrInputMenuHandle;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(ItemText(menu, 1), "Palette");
+    const ResFileRefNum current = CurResFile();
+    KeyboardMenuOpeningHandler(record, menu);
+    EXPECT_EQ(ItemText(menu, 1), "Show Deluxe");
+    EXPECT_EQ(CurResFile(), current);
 }
 
 TEST(ScriptServicesTest, TheScriptLayerIsGivenTheFontCallbacks)

@@ -7,6 +7,7 @@
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
 #include <Platform/Memory.h>
+#include <Platform/Resources.h>
 
 #include <algorithm>
 #include <memory>
@@ -322,6 +323,47 @@ OSStatus _GetComponentFSRef(Component inComponent, FSRef* outRef)
     if (outRef == nullptr || inComponent->bundleURL == nullptr || !KyURLGetFSRef(inComponent->bundleURL, outRef))
         return fnfErr;
     return noErr;
+}
+
+OSErr OpenAComponentResFile(Component inComponent, SInt16* outRefNum)
+{
+    if (outRefNum == nullptr)
+        return paramErr;
+    *outRefNum = kResFileNotOpened;
+    if (!IsRegistered(inComponent))
+        return invalidComponentID;
+    const KyBundleRef bundle =
+        inComponent->bundleURL != nullptr ? KyBundleCreate(nullptr, inComponent->bundleURL) : nullptr;
+    if (bundle == nullptr)
+        return resFNotFound;
+    const KyDictionaryRef info = KyBundleGetInfoDictionary(bundle);
+    const KyTypeRef executable = KyDictionaryGetValue(info, kKyBundleExecutableKey);
+    const KyTypeRef name = executable != nullptr ? executable : KyDictionaryGetValue(info, kKyBundleNameKey);
+    KyURLRef url = name != nullptr && KyGetTypeID(name) == KyStringGetTypeID()
+        ? KyBundleCopyResourceURL(bundle, static_cast<KyStringRef>(name), KYSTR("rsrc"), nullptr)
+        : nullptr;
+    KyRelease(bundle);
+    FSRef file;
+    const bool found = url != nullptr && KyURLGetFSRef(url, &file);
+    if (url != nullptr)
+        KyRelease(url);
+    if (!found)
+        return resFNotFound;
+    *outRefNum = FSOpenResFile(&file, fsRdPerm);
+    return *outRefNum != kResFileNotOpened ? OSErr(noErr) : ResError();
+}
+
+SInt16 OpenComponentResFile(Component inComponent)
+{
+    SInt16 refNum = kResFileNotOpened;
+    OpenAComponentResFile(inComponent, &refNum);
+    return refNum;
+}
+
+OSErr CloseComponentResFile(SInt16 inRefNum)
+{
+    CloseResFile(inRefNum);
+    return ResError();
 }
 
 KyStringRef _CopyComponentBundleIdentifier(Component inComponent)

@@ -125,6 +125,15 @@ PLEXA_EXPORT KyDictionaryRef GetComponentBuiltInInfo(Component inComponent);
 /// The file (the bundle folder) of a component; fnfErr when it has none or the folder is gone.
 PLEXA_EXPORT OSStatus _GetComponentFSRef(Component inComponent, struct FSRef* outRef);
 
+/// Opens the resource file of a component's bundle folder, "<executable name>.rsrc" or, for a bundle without code,
+/// "<bundle name>.rsrc" among its resources, and makes it the current resource file. resFNotFound for a component
+/// without such a file, invalidComponentID for one that is not registered; the number is kResFileNotOpened then.
+PLEXA_EXPORT OSErr OpenAComponentResFile(Component inComponent, SInt16* outRefNum);
+/// As above, answering the file's number, or kResFileNotOpened.
+PLEXA_EXPORT SInt16 OpenComponentResFile(Component inComponent);
+/// Closes a file that one of the two above opened.
+PLEXA_EXPORT OSErr CloseComponentResFile(SInt16 inRefNum);
+
 /// The identifier of the bundle that holds a component, or that of the information given to a component that lives
 /// in the process, which the caller releases; NULL when it has none.
 PLEXA_EXPORT KyStringRef _CopyComponentBundleIdentifier(Component inComponent);

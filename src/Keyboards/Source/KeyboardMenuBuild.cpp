@@ -31,12 +31,6 @@ constexpr UInt8 kIconRefKind = 6;
 Boolean sRebuildKeybdMenuNoReset = false;
 UInt32 gInputIconCount = 0;
 
-/// The components of this platform are registered inside the process and carry no resource file of their own.
-ResFileRefNum OpenComponentResFile(Component)
-{
-    return kResFileNotOpened;
-}
-
 bool IsKeyboardClass(OSType inClass)
 {
     return inClass == kKeyboardLayoutClass || inClass == kKeyboardInputMethodClass;
@@ -360,7 +354,7 @@ OSStatus MakeInputIconRef(
     if (suite != nullptr)
         DisposeIconSuite(suite, true);
     if (hasComponent)
-        CloseResFile(componentFile);
+        CloseComponentResFile(componentFile);
     UseResFile(saved);
     return status;
 }

@@ -20,6 +20,9 @@
 #include <Plexa/MenuItems.h>
 #include <Plexa/Private/EventRoutingPrivate.h>
 
+#include <Platform/Components.h>
+#include <Platform/KyBundle.h>
+#include <Platform/Memory.h>
 #include <Platform/Resources.h>
 
 Boolean gKeyboardMenuOpeningDone = false;
@@ -184,6 +187,35 @@ OSStatus KeyboardMenuItemHandler(SMgrRecord* inRecord, MenuItemIndex inMenuItem)
     return ActivateNewInput(static_cast<SInt16>(element), true);
 }
 
+namespace {
+
+/// A text service's resources may name, in 'cbnm' 0, the bundle whose name it goes by in the menu.
+void TakeNameOfNamedBundle(InputItemInfo& ioItem, MenuRef inMenuRef, MenuItemIndex inIndex)
+{
+    constexpr ResType kBundleNameResource = 'cbnm';
+    const ResFileRefNum file = OpenComponentResFile(ConvertToComponentID(ioItem.inputId));
+    if (file < 1)
+        return;
+    if (const Handle resource = Get1Resource(kBundleNameResource, 0)) {
+        DetachResource(resource);
+        const auto* bytes = reinterpret_cast<const UInt8*>(*resource);
+        const Size size = GetHandleSize(resource);
+        const auto identifier = size > 0 && size > Size(bytes[0])
+            ? Adopted(KyStringCreateWithPascalString(nullptr, bytes, kKyStringEncodingRoman))
+            : Ref<KyStringRef>();
+        const KyBundleRef bundle = identifier != nullptr ? KyBundleGetBundleWithIdentifier(identifier) : nullptr;
+        if (const auto name = KyCast<KyStringRef>(KyBundleGetValueForInfoDictionaryKey(bundle, kKyBundleNameKey))) {
+            ioItem.name = Retained(name);
+            if (ioItem.inputClass != kCharacterPaletteClass)
+                SetMenuItemTextWithKyString(inMenuRef, inIndex, name);
+        }
+        DisposeHandle(resource);
+    }
+    CloseComponentResFile(file);
+}
+
+}
+
 void KeyboardMenuOpeningHandler(SMgrRecord* inRecord, MenuRef inMenuRef)
 {
     if (gKeyboardMenuOpeningDone)
@@ -206,8 +238,11 @@ void KeyboardMenuOpeningHandler(SMgrRecord* inRecord, MenuRef inMenuRef)
             SetInputItemIconRef(item);
         if (item.iconRef != nullptr)
             SetMenuItemIconHandle(inMenuRef, index, kMenuIconRefType, reinterpret_cast<Handle>(item.iconRef));
-        // Text services here carry no resource file, so their names are the ones they were built with.
-        item.inputBundleDone = true;
+        if (!item.inputBundleDone) {
+            item.inputBundleDone = true;
+            if (item.inputType == kInputTypeTextService)
+                TakeNameOfNamedBundle(item, inMenuRef, index);
+        }
         if (item.inputClass == kCharacterPaletteClass)
             UpdateShowHideMenuItem(item, inMenuRef, index, item.isSelectedInput);
     }
