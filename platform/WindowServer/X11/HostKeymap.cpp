@@ -298,10 +298,10 @@ std::optional<UInt16> HostKeymap::KeyFor(xcb_keycode_t inCode, bool inIsPress)
         const auto pressed = std::exchange(fPressed[inCode], std::nullopt);
         return pressed ? pressed : fKeys[inCode];
     }
-    std::deque<UInt16>& bindings = fBindings[inCode];
+    std::vector<UInt16>& bindings = fBindings[inCode];
     fPressed[inCode] = bindings.empty() ? fKeys[inCode] : std::optional(bindings.front());
     if (!bindings.empty())
-        bindings.pop_front();
+        bindings.erase(bindings.begin());
     return fPressed[inCode];
 }
 

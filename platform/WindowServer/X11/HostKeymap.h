@@ -8,7 +8,6 @@
 #include <Platform/DwSEventRecord.h>
 
 #include <array>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,8 +70,9 @@ private:
     xkb_layout_index_t fLayout = 0;
     std::array<std::optional<UInt16>, 256> fKeys;
     /// The spare keys that a key code was bound to and that no press has taken yet, oldest first, and the key of the
-    /// last press of each code, which its release takes.
-    std::array<std::deque<UInt16>, 256> fBindings;
+    /// last press of each code, which its release takes. A code holds a few at most, and most codes none, so a vector
+    /// that takes no memory while it is empty serves as the queue.
+    std::array<std::vector<UInt16>, 256> fBindings;
     std::array<std::optional<UInt16>, 256> fPressed;
     /// The keymap's own, then a program's, the least recently bound first. They stay in the document after their
     /// binding has gone.
