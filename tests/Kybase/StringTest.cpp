@@ -183,6 +183,27 @@ TEST(StringTest, EditsInPlace)
     EXPECT_EQ(Taken(KyStringCreateArrayBySeparatingStrings(nullptr, string, KYSTR("--"))), "(FIX, A, B)");
 }
 
+TEST(StringTest, LowercasesByTheLocaleGiven)
+{
+    const struct {
+        const char* text;
+        const char* locale;
+        const char* lowered;
+    } cases[] = {
+        { "EN-gb_Z@[`{", nullptr, "en-gb_z@[`{" },
+        { "ÉCOLE Ω", nullptr, "école ω" },
+        { "TITLE", nullptr, "title" },
+        { "TITLE", "tr", "tıtle" },
+        { "", nullptr, "" },
+    };
+    for (const auto& c : cases) {
+        const auto string = Adopted(KyStringCreateMutableCopy(nullptr, 0, String(c.text)));
+        const auto locale = c.locale != nullptr ? Adopted(KyLocaleCreate(nullptr, String(c.locale))) : nullptr;
+        KyStringLowercase(string, locale);
+        EXPECT_EQ(Text(string), c.lowered) << c.text << " in " << (c.locale != nullptr ? c.locale : "no language");
+    }
+}
+
 TEST(AttributedStringTest, RunsSplitAndJoinAsAttributesAndTextChange)
 {
     const auto string = Adopted(KyAttributedStringCreateMutable(nullptr, 0));

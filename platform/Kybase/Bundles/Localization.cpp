@@ -82,13 +82,17 @@ void AppendMatches(KyArrayRef inLocalizations, const std::string& inWanted, KyMu
 
 Ref<KyArrayRef> LocalizationsInOrder(KyBundleRef inBundle)
 {
+    auto localizations = Adopted(KyBundleCopyBundleLocalizations(inBundle));
+    // A bundle of one localization or none has no choice to make, and the user's languages, which ICU reads from the
+    // environment, are not looked at.
+    if (KyArrayGetCount(localizations) <= 1)
+        return localizations;
     const auto preferences = Adopted(KyArrayCreateMutableCopy(nullptr, 0, Adopted(KyLocaleCopyPreferredLanguages())));
     // The stored region itself: its localised value would be looked up in a localisation chosen by it.
     if (const KyTypeRef original =
             KyDictionaryGetValue(KyBundleGetInfoDictionary(inBundle), kKyBundleDevelopmentRegionKey))
         KyArrayAppendValue(preferences, original);
-    return Adopted(
-        KyBundleCopyLocalizationsForPreferences(Adopted(KyBundleCopyBundleLocalizations(inBundle)), preferences));
+    return Adopted(KyBundleCopyLocalizationsForPreferences(localizations, preferences));
 }
 
 bool StaysInside(const fs::path& inPath)

@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace Kybase;
@@ -25,6 +26,21 @@ void Replace(KyMutableStringRef ioString, KyRange inRange, std::u16string_view i
         return;
     const KyRange range = Clamped(inRange, ioString->fText.size());
     ioString->fText.replace(range.location, range.length, inText);
+}
+
+// In no particular language, ASCII lowercases letter by letter: a program's start, which lowercases the tags of its
+// localizations, need not read ICU's case tables.
+std::optional<std::u16string> LowercasedASCII(std::u16string_view inText)
+{
+    constexpr char16_t kLastASCII = 0x7F;
+    std::u16string lowered(inText);
+    for (char16_t& unit : lowered) {
+        if (unit > kLastASCII)
+            return std::nullopt;
+        if (unit >= u'A' && unit <= u'Z')
+            unit += u'a' - u'A';
+    }
+    return lowered;
 }
 
 icu::UnicodeString ToICU(std::u16string_view inText)
@@ -117,6 +133,10 @@ KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStringRef inSought
 
 void KyStringLowercase(KyMutableStringRef ioString, KyLocaleRef inLocale)
 {
+    if (inLocale == nullptr) {
+        if (const auto lowered = LowercasedASCII(View(ioString)))
+            return Replace(ioString, kEverything, *lowered);
+    }
     Replace(ioString, kEverything, FromICU(ToICU(View(ioString)).toLower(ToICU(inLocale))));
 }
 
