@@ -77,11 +77,19 @@ function(plexa_add_library name)
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Standard.h)
     if(CMAKE_BUILD_TYPE STREQUAL Release)
         set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-        target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+        target_compile_options(${name} PRIVATE -fno-semantic-interposition -ffunction-sections)
         # The system's linker keeps start-up, hot and cold code each together, so that a program's first window maps
         # fewer of its pages, and puts the read-only data after the code: a first segment of two megabytes or more
         # lines up with a large page of the file's cache and is mapped whole. Relative relocations are packed.
         target_link_options(${name} PRIVATE -fuse-ld=bfd LINKER:--no-undefined LINKER:-Bsymbolic-functions
             LINKER:--as-needed LINKER:-z,pack-relative-relocs)
+        # The functions that a program's start runs come first, each in a section of its own, so that the start maps
+        # a few pages of the code rather than most of them; `./dev order` writes their list. They lie outside .text,
+        # where valgrind does not name them.
+        set(order ${PROJECT_SOURCE_DIR}/cmake/StartupOrder/${name}.ld)
+        if(PLEXA_STARTUP_ORDER AND EXISTS ${order})
+            target_link_options(${name} PRIVATE LINKER:-T,${order})
+            set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${order})
+        endif()
     endif()
 endfunction()
