@@ -206,14 +206,15 @@ void Layer::DrawShadow(const Canvas& inCanvas, double inAlpha)
         return;
     const PixelBox bounds = shape.Bounds();
     if (!shadow) {
-        const CairoSurface coverage(cairo_image_surface_create(CAIRO_FORMAT_A8, bounds.Width(), bounds.Height()));
-        const Canvas canvas(coverage.Get());
-        cairo_translate(canvas, -bounds.left, -bounds.top);
-        // Only what is not backed needs its pixels looked at.
-        canvas.Fill(backed, backing);
-        canvas.Clip(shape - backed);
-        DrawBody(canvas, 1);
-        shadow = CreateShadowMask(coverage, shadowStyle);
+        const auto coverage = Coverage::Drawn(bounds.Width(), bounds.Height(), [&](const Canvas& inCoverage) {
+            cairo_translate(inCoverage, -bounds.left, -bounds.top);
+            // Only what is not backed needs its pixels looked at.
+            inCoverage.Fill(backed, backing);
+            inCoverage.Clip(shape - backed);
+            DrawBody(inCoverage, 1);
+        });
+        if (coverage)
+            shadow = CreateShadowMask(*coverage, shadowStyle);
     }
     if (!shadow)
         return;

@@ -3,6 +3,7 @@
 
 #include "WindowServer/Shadow.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -207,30 +208,83 @@ int ShadowStyle::Margin() const
     return IsVisible() ? kBlurPasses * BlurRadius(spread) + std::max(std::abs(offsetX), std::abs(offsetY)) + 1 : 0;
 }
 
-std::shared_ptr<const ShadowMask> CreateShadowMask(cairo_surface_t* inCoverage, const ShadowStyle& inStyle)
+Coverage::Coverage(int inWidth)
+    : fWidth(inWidth)
 {
-    cairo_surface_flush(inCoverage);
-    const UInt8* const data = cairo_image_surface_get_data(inCoverage);
-    if (data == nullptr)
-        return nullptr;
-    const size_t stride = cairo_image_surface_get_stride(inCoverage);
-    const int width = cairo_image_surface_get_width(inCoverage);
-    const int margin = inStyle.Margin();
+}
 
-    const Cut rows = FindCut(cairo_image_surface_get_height(inCoverage), margin,
-        [&](int inY) { return std::memcmp(data + inY * stride, data + (inY - 1) * stride, width) == 0; });
-    const int keptRows = cairo_image_surface_get_height(inCoverage) - rows.count;
-    const Cut columns = FindCut(width, margin, [&](int inX) {
-        for (int y = 0; y < keptRows; ++y) {
-            if (const UInt8* value = data + rows.Original(y) * stride + inX; value[0] != value[-1])
-                return false;
+std::optional<Coverage> Coverage::Drawn(int inWidth, int inHeight, const std::function<void(const Canvas&)>& inDraw)
+{
+    constexpr int kRowsAtOnce = 32;
+    const CairoSurface rows(cairo_image_surface_create(CAIRO_FORMAT_A8, inWidth, std::min(inHeight, kRowsAtOnce)));
+    if (cairo_surface_status(rows) != CAIRO_STATUS_SUCCESS)
+        return std::nullopt;
+    const UInt8* const data = cairo_image_surface_get_data(rows);
+    const size_t stride = cairo_image_surface_get_stride(rows);
+    Coverage coverage(inWidth);
+    for (int top = 0; top < inHeight; top += kRowsAtOnce) {
+        {
+            const Canvas canvas(rows.Get());
+            canvas.Clear();
+            cairo_translate(canvas, 0, -top);
+            inDraw(canvas);
         }
-        return true;
+        cairo_surface_flush(rows);
+        for (int y = 0; y < std::min(kRowsAtOnce, inHeight - top); ++y)
+            coverage.Append(data + y * stride);
+    }
+    return coverage;
+}
+
+Coverage Coverage::Of(cairo_surface_t* inSurface)
+{
+    cairo_surface_flush(inSurface);
+    Coverage coverage(cairo_image_surface_get_width(inSurface));
+    const UInt8* const data = cairo_image_surface_get_data(inSurface);
+    const size_t stride = cairo_image_surface_get_stride(inSurface);
+    for (int y = 0; data != nullptr && y < cairo_image_surface_get_height(inSurface); ++y)
+        coverage.Append(data + y * stride);
+    return coverage;
+}
+
+void Coverage::Append(const UInt8* inRow)
+{
+    if (fHeight == 0 || std::memcmp(inRow, Row(fHeight - 1), fWidth) != 0) {
+        fRunStarts.push_back(fHeight);
+        fRunRows.insert(fRunRows.end(), inRow, inRow + fWidth);
+    }
+    ++fHeight;
+}
+
+const UInt8* Coverage::Row(int inY) const
+{
+    const auto run = std::ranges::upper_bound(fRunStarts, inY) - fRunStarts.begin() - 1;
+    return fRunRows.data() + size_t(run) * fWidth;
+}
+
+bool Coverage::RepeatsRowAbove(int inY) const
+{
+    return inY > 0 && !std::ranges::binary_search(fRunStarts, inY);
+}
+
+std::shared_ptr<const ShadowMask> CreateShadowMask(const Coverage& inCoverage, const ShadowStyle& inStyle)
+{
+    const int width = inCoverage.Width();
+    const int margin = inStyle.Margin();
+    if (width <= 0 || inCoverage.Height() <= 0)
+        return nullptr;
+
+    const Cut rows = FindCut(inCoverage.Height(), margin, [&](int inY) { return inCoverage.RepeatsRowAbove(inY); });
+    std::vector<const UInt8*> kept(inCoverage.Height() - rows.count);
+    for (int y = 0; y < std::ssize(kept); ++y)
+        kept[y] = inCoverage.Row(rows.Original(y));
+    const Cut columns = FindCut(width, margin, [&](int inX) {
+        return std::ranges::all_of(kept, [=](const UInt8* inRow) { return inRow[inX] == inRow[inX - 1]; });
     });
 
-    Plane coverage(width - columns.count + 2 * margin, keptRows + 2 * margin);
-    for (int y = 0; y < keptRows; ++y) {
-        const UInt8* source = data + rows.Original(y) * stride;
+    Plane coverage(width - columns.count + 2 * margin, int(kept.size()) + 2 * margin);
+    for (int y = 0; y < std::ssize(kept); ++y) {
+        const UInt8* source = kept[y];
         UInt8* const row = coverage.Row(y + margin) + margin;
         std::memcpy(row, source, columns.start);
         std::memcpy(row + columns.start, source + columns.start + columns.count, width - columns.start - columns.count);

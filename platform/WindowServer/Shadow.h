@@ -3,7 +3,10 @@
 
 #include "WindowServer/Canvas.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace WindowServer {
 
@@ -47,8 +50,35 @@ private:
     Stretch fColumns;
 };
 
-/// An alpha mask that is larger than the 8-bit `inCoverage` by the style's margin, and clear where that is solid;
-/// none when there is no memory for it.
-std::shared_ptr<const ShadowMask> CreateShadowMask(cairo_surface_t* inCoverage, const ShadowStyle& inStyle);
+/// How much of each pixel a window covers, row by row. A window's rows are mostly alike, and each run of equal rows is
+/// kept once.
+class Coverage {
+public:
+    /// The coverage of what `inDraw` draws in 8 bits on a canvas of this size, a few rows at a time, so that the
+    /// whole never takes memory at once. None when there is no memory for those rows.
+    static std::optional<Coverage> Drawn(int inWidth, int inHeight, const std::function<void(const Canvas&)>& inDraw);
+    /// The coverage of an 8-bit surface.
+    static Coverage Of(cairo_surface_t* inSurface);
+
+    int Width() const { return fWidth; }
+    int Height() const { return fHeight; }
+    const UInt8* Row(int inY) const;
+    /// Whether a row equals the one above it.
+    bool RepeatsRowAbove(int inY) const;
+
+private:
+    explicit Coverage(int inWidth);
+    void Append(const UInt8* inRow);
+
+    int fWidth;
+    int fHeight = 0;
+    /// Where each run of equal rows starts, and its row.
+    std::vector<int> fRunStarts;
+    std::vector<UInt8> fRunRows;
+};
+
+/// An alpha mask that is larger than `inCoverage` by the style's margin, and clear where that is solid; none when
+/// there is no memory for it.
+std::shared_ptr<const ShadowMask> CreateShadowMask(const Coverage& inCoverage, const ShadowStyle& inStyle);
 
 }

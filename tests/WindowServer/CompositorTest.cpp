@@ -4,6 +4,7 @@
 #include "WindowServer/ServerTest.h"
 #include "WindowServer/Shadow.h"
 
+#include <cstring>
 #include <filesystem>
 #include <malloc.h>
 
@@ -309,7 +310,7 @@ TEST(ShadowMaskTest, ThePartsDrawTheWholeMask)
         cairo_fill(canvas);
     }
     const ShadowStyle style { .spread = 6, .density = 0.8f, .offsetX = 3, .offsetY = 8, .hasRim = true };
-    const auto mask = CreateShadowMask(coverage, style);
+    const auto mask = CreateShadowMask(Coverage::Of(coverage), style);
     ASSERT_TRUE(mask);
     const auto drawn = [](const std::function<void(cairo_t*)>& inDraw) {
         constexpr int kSide = 400;
@@ -326,6 +327,38 @@ TEST(ShadowMaskTest, ThePartsDrawTheWholeMask)
         const auto whole = drawn([&](cairo_t* inCanvas) { cairo_mask_surface(inCanvas, mask->Whole(), at, at + 20); });
         EXPECT_TRUE(parts == whole) << at;
         EXPECT_NE(std::ranges::count(parts, 0), std::ssize(parts)) << at;
+    }
+}
+
+/// A shadow's coverage is drawn a few rows at a time; it holds what one drawing of the whole gives, row for row.
+TEST(ShadowMaskTest, CoverageDrawnInRowsIsTheWholeDrawing)
+{
+    using namespace WindowServer;
+    constexpr int kWidth = 120, kHeight = 203;
+    // A rounded box, and bands that begin and end inside and across the rows drawn at once: one half covered, one
+    // a hole, one only in the last column, one a quarter covered that reaches the last row.
+    const auto draw = [](const Canvas& inCanvas) {
+        inCanvas.AddRoundedBox({ 10, 0, kWidth - 10, 180 }, 11);
+        cairo_fill(inCanvas);
+        inCanvas.Fill(Region(PixelBox { 0, 31, kWidth, 33 }), { .alpha = 0.5 });
+        cairo_set_operator(inCanvas, CAIRO_OPERATOR_CLEAR);
+        inCanvas.Fill(Region(PixelBox { 40, 60, 80, 97 }), {});
+        cairo_set_operator(inCanvas, CAIRO_OPERATOR_OVER);
+        inCanvas.Fill(Region(PixelBox { kWidth - 1, 100, kWidth, 110 }), { .alpha = 0.5 });
+        inCanvas.Fill(Region(PixelBox { 0, 150, 5, kHeight }), { .alpha = 0.25 });
+    };
+    const CairoSurface whole(cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight));
+    draw(Canvas(whole.Get()));
+    cairo_surface_flush(whole);
+    const auto row = [&](int inY) {
+        return cairo_image_surface_get_data(whole) + inY * cairo_image_surface_get_stride(whole);
+    };
+    const auto drawn = Coverage::Drawn(kWidth, kHeight, draw);
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->Height(), kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        EXPECT_EQ(std::memcmp(drawn->Row(y), row(y), kWidth), 0) << "row " << y;
+        EXPECT_EQ(drawn->RepeatsRowAbove(y), y > 0 && std::memcmp(row(y), row(y - 1), kWidth) == 0) << "row " << y;
     }
 }
 
