@@ -61,6 +61,14 @@ struct UndoFixture : TextObjectFixtureBase {
             ASSERT_EQ(Set(piece, kRUVEndOffset, kRUVEndOffset), noErr);
         ASSERT_EQ(RUVEndActionGroup(fObject), noErr);
     }
+    /// Undoes while an undo is offered; the steps taken, at most a hundred.
+    int UndoAll()
+    {
+        int undone = 0;
+        for (; RUVCanUndo(fObject, nullptr) && undone < 100; ++undone)
+            RUVUndo(fObject);
+        return undone;
+    }
     ItemCount Count(UInt32 inMask)
     {
         ItemCount count = 0;
@@ -144,12 +152,7 @@ TEST_F(UndoFixture, ThirtyTwoLevelsAreKeptAndTheThirtyThirdDropsTheOldest)
     for (int i = 0; i < kMaxUndoLevels + 1; ++i)
         ASSERT_EQ(Set(u"x", kRUVEndOffset, kRUVEndOffset), noErr);
     EXPECT_EQ(fObject->fNumberOfUndos, kMaxUndoLevels);
-    int undone = 0;
-    while (RUVCanUndo(fObject, nullptr) && undone < 100) {
-        RUVUndo(fObject);
-        ++undone;
-    }
-    EXPECT_EQ(undone, kMaxUndoLevels);
+    EXPECT_EQ(UndoAll(), kMaxUndoLevels);
     EXPECT_EQ(Text(), u"x");
 }
 
@@ -323,6 +326,53 @@ TEST_F(UndoFixture, AGroupWhoseOldestEditWasTrimmedRedoesNoEditAfterIt)
     EXPECT_EQ(Text(), u"ab");
     RUVRedo(fObject);
     EXPECT_EQ(Text(), u"abcd");
+}
+
+TEST_F(UndoFixture, AnUndoneGroupThatANewEditDropsGivesBackOneLevelOnly)
+{
+    ASSERT_EQ(Set(u"a"), noErr);
+    Group(KYSTR("three"), { u"b", u"c", u"d" });
+    RUVUndo(fObject);
+    ASSERT_EQ(Text(), u"a");
+    ASSERT_EQ(Set(u"x", kRUVEndOffset, kRUVEndOffset), noErr);
+    EXPECT_EQ(fObject->fNumberOfUndos, 2);
+    // Past the limit the list keeps the newest levels only, however many groups were dropped before.
+    for (int edit = 0; edit < kUndoLevels; ++edit)
+        ASSERT_EQ(Set(u"y", kRUVEndOffset, kRUVEndOffset), noErr);
+    EXPECT_EQ(UndoAll(), kUndoLevels);
+    EXPECT_EQ(Text(), u"ax");
+}
+
+TEST_F(UndoFixture, AStyleChangeOverNoCharactersIsDoneButLeavesNothingToUndo)
+{
+    ASSERT_EQ(Set(u"ab"), noErr);
+    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+    size.data.dataValue = UInt32 { 24 } << 16;
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &size, 1, 1), noErr);
+    EXPECT_EQ(fObject->fNumberOfUndos, 1);
+    UInt32 key = 99;
+    ASSERT_TRUE(RUVCanUndo(fObject, &key));
+    EXPECT_EQ(key, UInt32 { kRUVTypingActionKey });
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"");
+}
+
+TEST_F(UndoFixture, AGroupWhoseFirstEditLeftTheListStillCountsAsOneLevel)
+{
+    ASSERT_EQ(Set(u"a"), noErr);
+    ASSERT_EQ(RUVBeginActionGroup(fObject, KYSTR("two")), noErr);
+    // A style change over no characters has nothing to undo: it is done and leaves the list at once.
+    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+    size.data.dataValue = UInt32 { 24 } << 16;
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &size, 1, 1), noErr);
+    ASSERT_EQ(Set(u"b", kRUVEndOffset, kRUVEndOffset), noErr);
+    ASSERT_EQ(Set(u"c", kRUVEndOffset, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVEndActionGroup(fObject), noErr);
+    EXPECT_EQ(fObject->fNumberOfUndos, 2);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"a");
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"abc");
 }
 
 TEST_F(UndoFixture, AGroupStillOpenUndoesOneStep)

@@ -128,13 +128,9 @@ OSStatus CDozaziruduEditCommand::SaveOldSelRangeIOSuite(UInt8 ioFlags)
 {
     PX_CHECK_AS(ioFlags != 0, "ioSuiteFlags != kNoIOFlags");
     PX_CHECK_AS(fOldIOSuite == nullptr, "fOldIOSuite == nil");
-    if (ioFlags != kIOFlagRulers && fOldSelRange.IsEmpty()) {
-        fNoOldIOSuiteData = true;
-        return noErr;
-    }
-    TCharOffsetRange saved = fOldSelRange;
-    fOldIOSuite = SaveIOSuite(saved, ioFlags);
-    fNoOldIOSuiteData = false;
+    fNoOldIOSuiteData = ioFlags != kIOFlagRulers && fOldSelRange.IsEmpty();
+    if (!fNoOldIOSuiteData)
+        fOldIOSuite = SaveIOSuite(fOldSelRange, ioFlags);
     if (fCmdId & kRulerCommandBit) {
         // Saving the rulers alone widens the range to whole paragraphs.
         TCharOffset start = fOldSelRange.rangeStart;
@@ -143,9 +139,10 @@ OSStatus CDozaziruduEditCommand::SaveOldSelRangeIOSuite(UInt8 ioFlags)
             fDozazirudu->GetRulersRanges()->CharRangeToParagRange(&start, &end);
         fRulersRange = TCharOffsetRange(start, end);
     }
+    // A change of the styles alone that kept no styles, over no characters too, has nothing to undo.
     if (ioFlags != kIOFlagsAll && (fOldIOSuite == nullptr || fOldIOSuite->IsEmpty()))
         fCanUndo = false;
-    return fOldIOSuite == nullptr ? OSStatus { memFullErr } : OSStatus { noErr };
+    return !fNoOldIOSuiteData && fOldIOSuite == nullptr ? OSStatus { memFullErr } : OSStatus { noErr };
 }
 
 void CDozaziruduEditCommand::Free()

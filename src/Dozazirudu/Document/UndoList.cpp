@@ -23,6 +23,33 @@ bool IsUndoableEdit(SInt16 inCommandId)
     return inCommandId == kCutAction || inCommandId == kPasteAction || inCommandId == kClearAction;
 }
 
+bool InGroup(const CDozaziruduEditCommand* inCommand, SInt32 inGroup)
+{
+    return inCommand != nullptr && inCommand->IsGrouping() && inCommand->GetGroupNumber() == inGroup;
+}
+
+/// An undo level begins with a command added outside a group and with the first command of a group.
+bool StartsLevel(const CDozaziruduEditCommand* inCommand)
+{
+    return !inCommand->IsGrouping() || !InGroup(inCommand->fPreviousCmd, inCommand->GetGroupNumber());
+}
+
+/// Whether the command takes its level out of the list with it: not when the next command of its group carries it on.
+bool TakesLevel(const CDozaziruduEditCommand* inCommand)
+{
+    return StartsLevel(inCommand)
+        && !(inCommand->IsGrouping() && InGroup(inCommand->fNextCmd, inCommand->GetGroupNumber()));
+}
+
+/// The undo levels of the commands from this one to the newest.
+SInt16 LevelsFrom(const CDozaziruduEditCommand* inFirst)
+{
+    SInt16 levels = 0;
+    for (const CDozaziruduEditCommand* command = inFirst; command != nullptr; command = command->fNextCmd)
+        levels = static_cast<SInt16>(levels + (StartsLevel(command) ? 1 : 0));
+    return levels;
+}
+
 SInt16 CounterKind(SInt16 inCommandId)
 {
     if (inCommandId == kTypingAction)
@@ -128,12 +155,18 @@ void OpaqueRUVObject::CommitLastCommand()
     if (fDozazirudu != nullptr && fDozazirudu->GetSingleLevelUndoState()) {
         fLastCommand = nullptr;
     } else {
+        // A group's first command that leaves the list takes the group's level with it: its next command begins
+        // the group and the level again.
+        if (TakesLevel(last)) {
+            --fNumberOfUndos;
+            if (fGAState && !isTheFirstCommandInGrouping && InGroup(last, groupingActionRecordCount))
+                isTheFirstCommandInGrouping = true;
+        }
         fLastCommand = last->fPreviousCmd;
         if (fLastCommand != nullptr)
             fLastCommand->fNextCmd = last->fNextCmd;
         if (last->fNextCmd != nullptr)
             last->fNextCmd->fPreviousCmd = fLastCommand;
-        --fNumberOfUndos;
         // With no command left before it, nothing reaches the commands after the committed one: they go with it.
         if (fLastCommand == nullptr) {
             for (CDozaziruduEditCommand* next = last->fNextCmd; next != nullptr;) {
@@ -156,20 +189,22 @@ void OpaqueRUVObject::BeginNewInlineSession()
 void OpaqueRUVObject::BuildListCommands(CDozaziruduEditCommand* inCommand)
 {
     if (fLastCommand != nullptr) {
+        // The redo tail gives back its levels, a group's commands one level for them all.
+        fNumberOfUndos = static_cast<SInt16>(fNumberOfUndos - LevelsFrom(fLastCommand->fNextCmd));
         for (CDozaziruduEditCommand* next = fLastCommand->fNextCmd; next != nullptr;) {
             CDozaziruduEditCommand* following = next->fNextCmd;
             FreeCommand(next);
-            --fNumberOfUndos;
             next = following;
         }
         fLastCommand->fNextCmd = nullptr;
         if (fLastCommand->GetCommandState() == kCommandUndone) {
             CDozaziruduEditCommand* undone = fLastCommand;
+            if (StartsLevel(undone))
+                --fNumberOfUndos;
             fLastCommand = undone->fPreviousCmd;
             if (fLastCommand != nullptr)
                 fLastCommand->fNextCmd = nullptr;
             FreeCommand(undone);
-            --fNumberOfUndos;
         }
     }
     inCommand->fNextCmd = nullptr;
@@ -544,11 +579,6 @@ const CDozaziruduEditCommand* StepTarget(RUVObject inObject, Boolean inUndo)
     if (!inUndo && last->GetCommandState() == kCommandDone && last->fNextCmd != nullptr)
         return last->fNextCmd;
     return last;
-}
-
-bool InGroup(const CDozaziruduEditCommand* inCommand, SInt32 inGroup)
-{
-    return inCommand != nullptr && inCommand->IsGrouping() && inCommand->GetGroupNumber() == inGroup;
 }
 
 void UndoOrRedo(RUVObject inObject, Boolean inUndo, const char* inLabel)
