@@ -471,3 +471,52 @@ TEST_F(DragFixture, ADragFilterReadsTheDroppedTextInTheMachinesOrderAndMayClaimI
     EXPECT_EQ(gDraggedText, u"new ");
     EXPECT_EQ(Text(), u"one two") << "the filter claimed the text";
 }
+
+namespace {
+
+/// What the did-change callback was last told of the inline area: the text's presence, its count and its ends.
+struct ChangeTold {
+    int calls = 0;
+    bool text = true;
+    SInt32 count = -1;
+    SInt32 start = -1;
+    SInt32 end = -1;
+};
+
+/// Answers every change with other units, in a buffer of malloc that the engine takes over.
+const UniChar* AnswerOtherUnits(SInt32, SInt32, const UniChar*, SInt32, void*, SInt32* outCount, Boolean* outCancel)
+{
+    static constexpr std::u16string_view kOther = u"ONE";
+    auto* units = static_cast<UniChar*>(std::malloc(kOther.size() * sizeof(UniChar)));
+    std::copy(kOther.begin(), kOther.end(), units);
+    *outCount = static_cast<SInt32>(kOther.size());
+    *outCancel = false;
+    return units;
+}
+
+void TellChange(const UniChar* inText, SInt32 inCount, SInt32 inStart, SInt32 inEnd, void* inRefcon)
+{
+    auto* told = static_cast<ChangeTold*>(inRefcon);
+    *told = { told->calls + 1, inText != nullptr, inCount, inStart, inEnd };
+}
+
+}
+
+TEST_F(DragFixture, UnitsThatTheShouldChangeCallbackAnswersArePastedAndToldWithNoInlineArea)
+{
+    ChangeTold told;
+    ASSERT_EQ(_RUVSetShouldChangeInRangeProc(fObject, AnswerOtherUnits, nullptr), noErr);
+    ASSERT_EQ(_RUVSetDidChangeProc(fObject, TellChange, &told), noErr);
+    RUVSetSelection(fObject, 0, 4);
+    ASSERT_EQ(RUVCopy(fObject), noErr);
+    RUVSetSelection(fObject, 7, 7);
+    RUVPaste(fObject);
+    EXPECT_EQ(Text(), u"one twoONE");
+    EXPECT_GE(told.calls, 1);
+    EXPECT_FALSE(told.text);
+    EXPECT_EQ(std::make_tuple(told.count, told.start, told.end), std::make_tuple(0, 0, 0));
+    // The caret follows the answered units, not the clipboard's.
+    UInt32 start = 0, end = 0;
+    RUVGetSelection(fObject, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(10U, 10U));
+}

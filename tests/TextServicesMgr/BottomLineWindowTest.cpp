@@ -190,6 +190,7 @@ TEST_F(BottomLineWindowTest, TheWindowOpensAlongTheBottomOfTheScreenWithItsTextA
     EXPECT_EQ(ContentOf(window).top, expected.top);
     EXPECT_EQ(Context().zoomMode, 1);
     MoveWindow(window, 40, 60, false);
+    EXPECT_EQ(Context().zoomMode, 1) << "a move alone leaves the placement the default one";
     SizeWindow(window, 300, 40, true);
     const Rect user = ContentOf(window);
     zoom();
@@ -417,9 +418,14 @@ TEST_F(BottomLineWindowTest, AStoredPlaceIsUsedOnlyWhenItIsWhole)
     }();
     const Rect onScreen { static_cast<SInt16>(available.top + 100), static_cast<SInt16>(available.left + 100),
         static_cast<SInt16>(available.top + 130), static_cast<SInt16>(available.left + 400) };
-    // A count of one with no rectangle after it is no place at all, and neither is an empty rectangle.
+    // A count of one with no rectangle after it is no place at all, and neither is an empty rectangle, nor one
+    // that comes within a few pixels of the screens' edge.
     const Rect inverted { onScreen.bottom, onScreen.right, onScreen.top, onScreen.left };
-    for (const std::vector<UInt8>& bad : { BigEndianRects(1, {}), BigEndianRects(1, { inverted }) }) {
+    Rect screens {};
+    GetRegionBounds(GetGrayRgn(), &screens);
+    const Rect nearTheEdge { onScreen.top, onScreen.left, onScreen.bottom, static_cast<SInt16>(screens.right - 2) };
+    for (const std::vector<UInt8>& bad :
+        { BigEndianRects(1, {}), BigEndianRects(1, { inverted }), BigEndianRects(1, { nearTheEdge }) }) {
         TBSetToolboxPreference(
             kKyPreferencesAnyHost, "Text Services Manager", 'nrct', 500, static_cast<UInt32>(bad.size()), bad.data());
         ASSERT_EQ(Update("a", 0), noErr);
@@ -1183,4 +1189,74 @@ TEST_F(BottomLineTextObjectTest, ConfirmedTextWithNoLegacyFormIsReportedAndStill
     ASSERT_EQ(Update(u"\u6F22\u5B57", -1, {}), noErr);
     EXPECT_EQ(fTyped, u"\u6F22\u5B57");
     EXPECT_TRUE(log.HasLabel("TSMPostText_CantConvert"));
+}
+
+TEST_F(BottomLineTextObjectTest, TheWindowsTextObjectAnswersWhereItsTextIsAndTheWindowWhetherItShows)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(
+        Update(u"nih", 0, RangeArray({ { 0, 3 * kBytes, kTSMHiliteRawText }, { 3 * kBytes, 3 * kBytes, 1 } })), noErr);
+    const WindowRef window = Context().swmWindow;
+    const auto request = [this](UInt32 inKind, auto inFill, auto inRead) {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassTextInput, inKind, 0, kEventAttributeNone, &event);
+        inFill(event);
+        const OSStatus status = doTextInputEvents(fDocument, event);
+        inRead(event);
+        ReleaseEvent(event);
+        return status;
+    };
+    Point second {};
+    EXPECT_EQ(request(
+                  kEventTextInputOffsetToPos,
+                  [](EventRef inEvent) {
+                      const SInt32 offset = 1 * kBytes;
+                      SetEventParameter(
+                          inEvent, kEventParamTextInputSendTextOffset, typeLongInteger, sizeof(offset), &offset);
+                  },
+                  [&second](EventRef inEvent) {
+                      EXPECT_EQ(GetEventParameter(inEvent, kEventParamTextInputReplyPoint, typeSkPoint, nullptr,
+                                    sizeof(second), nullptr, &second),
+                          noErr);
+                  }),
+        noErr);
+    Rect content {};
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    EXPECT_TRUE(PtInRect(second, &content));
+
+    for (const Boolean show : { false, false, true, true }) {
+        Boolean answered = !show;
+        EXPECT_EQ(request(
+                      kEventTextInputShowHideBottomWindow,
+                      [show](EventRef inEvent) {
+                          SetEventParameter(
+                              inEvent, kEventParamTextInputSendShowHide, typeBoolean, sizeof(show), &show);
+                      },
+                      [&answered](EventRef inEvent) {
+                          GetEventParameter(inEvent, kEventParamTextInputReplyShowHide, typeBoolean, nullptr,
+                              sizeof(answered), nullptr, &answered);
+                      }),
+            noErr);
+        EXPECT_EQ(answered, show);
+        EXPECT_EQ(IsWindowVisible(window), show);
+    }
+}
+
+TEST_F(BottomLineTextObjectTest, TheCloseBoxTypesTheObjectsWholeTextAndHidesTheEmptiedWindow)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(
+        Update(u"nih", 0, RangeArray({ { 0, 3 * kBytes, kTSMHiliteRawText }, { 3 * kBytes, 3 * kBytes, 1 } })), noErr);
+    const WindowRef window = Context().swmWindow;
+    EventRef event = nullptr;
+    CreateEvent(nullptr, kEventClassWindow, kEventWindowClose, 0, 0, &event);
+    SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof(window), &window);
+    EXPECT_EQ(SendEventToEventTarget(event, GetWindowEventTarget(window)), noErr);
+    ReleaseEvent(event);
+    EXPECT_EQ(fTyped, u"nih");
+    EXPECT_EQ(ObjectText(), u"");
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_EQ(Context().swmWindow, window);
 }
