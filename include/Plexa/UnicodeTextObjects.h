@@ -527,6 +527,8 @@ typedef void (*RUVMouseLocationProcPtr)(Boolean isGlobalToLocal, Point* ioPoint,
 typedef void (*RUVScrollProcPtr)(float iHPix, float iVPix, const Rect* iScrollRect, PxRefCon iRefCon);
 typedef void (*RUVScrollInfoProcPtr)(
     SInt32 iValue, SInt32 iMaximumValue, UInt32 iScrollBarOrientation, PxRefCon iRefCon);
+/// Asked before the text changes: answers the units to insert and writes their count, or sets the cancel flag to
+/// refuse the change. An answer other than the candidate must be a buffer of malloc, which the object takes over.
 typedef const UniChar* (*RUVShouldChangeInRangeProcPtr)(SInt32 inStart, SInt32 inEnd, const UniChar* inCandidateText,
     SInt32 inCharCount, void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit);
 typedef void (*RUVDidChangeProcPtr)(

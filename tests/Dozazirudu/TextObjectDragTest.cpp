@@ -1,6 +1,7 @@
 // Drags over and onto a text object in a window: text dropped at the caret goes on the undo list as one change, a
 // read-only object refuses every item, the text scrolls only while the mouse stays in the band just outside it, and
-// the should-change callback is asked about a drop, a paste, an undo and a redo.
+// the should-change callback is asked about a drop, a paste, an undo and a redo, and what it answers is pasted,
+// no more units than it gives.
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/DrawingSetUp.h"
@@ -519,4 +520,47 @@ TEST_F(DragFixture, UnitsThatTheShouldChangeCallbackAnswersArePastedAndToldWithN
     UInt32 start = 0, end = 0;
     RUVGetSelection(fObject, &start, &end);
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(10U, 10U));
+}
+
+namespace {
+
+/// Answers no units at all, but a count of three.
+const UniChar* AnswerNoUnits(SInt32, SInt32, const UniChar*, SInt32, void*, SInt32* outCount, Boolean* outCancel)
+{
+    *outCount = 3;
+    *outCancel = false;
+    return nullptr;
+}
+
+/// Answers the candidate, with a count three units longer.
+const UniChar* AnswerTheCandidateLonger(
+    SInt32, SInt32, const UniChar* inText, SInt32 inCount, void*, SInt32* outCount, Boolean* outCancel)
+{
+    *outCount = inCount + 3;
+    *outCancel = false;
+    return inText;
+}
+
+}
+
+TEST_F(DragFixture, AShouldChangeAnswerCountsNoMoreUnitsThanItGives)
+{
+    const struct {
+        const char* what;
+        RUVShouldChangeInRangeProcPtr answer;
+        std::u16string text;
+    } cases[] = {
+        { "no units", AnswerNoUnits, u"two" },
+        { "the candidate", AnswerTheCandidateLonger, u"one two" },
+    };
+    for (const auto& c : cases) {
+        const std::u16string_view text = u"one two";
+        ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        ASSERT_EQ(_RUVSetShouldChangeInRangeProc(fObject, c.answer, nullptr), noErr);
+        RUVSetSelection(fObject, 0, 4);
+        ASSERT_EQ(RUVCopy(fObject), noErr);
+        RUVPaste(fObject);
+        EXPECT_EQ(Text(), c.text) << c.what;
+        ASSERT_EQ(_RUVSetShouldChangeInRangeProc(fObject, nullptr, nullptr), noErr);
+    }
 }

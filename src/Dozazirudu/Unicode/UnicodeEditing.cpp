@@ -83,6 +83,11 @@ TReplaceParams* CUnicodeDozazirudu::ShouldChangeInRange(SInt32 inStart, SInt32 i
         void operator()(const UniChar* inAnswer) const { std::free(const_cast<UniChar*>(inAnswer)); }
     };
     const std::unique_ptr<const UniChar, FreeAnswer> answered(text != inText ? text : nullptr);
+    // No units are no text, and the candidate holds no more than its own count, whatever count came with them.
+    if (text == nullptr)
+        newCount = 0;
+    else if (text == inText)
+        newCount = std::min(newCount, inCount);
     *outNewCount = newCount;
     if (cancel)
         return nullptr;
@@ -92,8 +97,7 @@ TReplaceParams* CUnicodeDozazirudu::ShouldChangeInRange(SInt32 inStart, SInt32 i
     auto* units = new (std::nothrow) UniChar[static_cast<size_t>(newCount) + 1];
     if (units == nullptr)
         return nullptr;
-    if (text != nullptr)
-        std::copy_n(text, newCount, units);
+    std::copy_n(text, newCount, units);
     auto* params = new (std::nothrow) TReplaceParams(TTextDescriptor(units, newCount));
     if (params == nullptr) {
         delete[] units;
