@@ -24,18 +24,6 @@ namespace {
 constexpr float kInactiveGray = 0.85f;
 constexpr float kComponentMaximum = 65535;
 
-/// A glyph of a line where it is drawn, from the line's origin, y growing upward.
-struct LineGlyph {
-    DwFontRef font;
-    float size;
-    DwGlyph glyph;
-    DwPoint position;
-    UInt32 cluster;
-    UInt32 style;
-    /// The cluster's characters, for its first glyph.
-    std::u16string_view text;
-};
-
 /// A stretch of a line that a range covers, in layout coordinates.
 struct Stretch {
     float left;
@@ -124,7 +112,7 @@ private:
     std::vector<UInt32> fSorted;
 };
 
-std::vector<LineGlyph> GlyphsOf(const PlacedLine& inLine)
+std::vector<LineGlyph> PlaceGlyphs(const PlacedLine& inLine)
 {
     const LaidLine& line = inLine.line;
     std::vector<const Cell*> cellOf(line.end - line.start, nullptr);
@@ -152,16 +140,24 @@ std::vector<LineGlyph> GlyphsOf(const PlacedLine& inLine)
                 if (const Cell* cell = cellOf[unit - line.start])
                     left = std::min(left, cell->left);
             }
-            std::u16string_view text = inLine.analysis.Units().substr(cluster, std::min(unitEnd, line.end) - cluster);
+            UInt32 textLength = std::min(unitEnd, line.end) - cluster;
             for (float pen = left; index < clusterEnd; ++index) {
                 const ShapedGlyph& glyph = item.glyphs[index];
                 glyphs.push_back({ glyph.font, style.size, glyph.glyph, { pen + glyph.offset.x, glyph.offset.y },
-                    cluster, item.style, std::exchange(text, {}) });
+                    cluster, item.style, std::exchange(textLength, 0) });
                 pen += glyph.advance;
             }
         }
     });
     return glyphs;
+}
+
+/// The line's glyphs, placed on first asking.
+const std::vector<LineGlyph>& GlyphsOf(const PlacedLine& inLine)
+{
+    if (!inLine.line.glyphs)
+        inLine.line.glyphs = PlaceGlyphs(inLine);
+    return *inLine.line.glyphs;
 }
 
 /// The stretches of a range, line by line, where its cells lie together on the screen.
@@ -260,16 +256,18 @@ void SetFill(DwContextRef inContext, const RGBColor& inColor, float inAlpha = 1)
 /// Draws a line's glyphs with the baseline at a height, in layout coordinates: the glyphs are set upright again.
 void DrawLine(DwContextRef inContext, const PlacedLine& inLine, UInt32 inStart, UInt32 inEnd)
 {
-    const std::vector<LineGlyph> glyphs = GlyphsOf(inLine);
+    const std::vector<LineGlyph>& glyphs = GlyphsOf(inLine);
     const Analysis& analysis = inLine.analysis;
+    std::vector<Dwend::PlacedGlyph> stretch;
     for (size_t index = 0; index < glyphs.size();) {
         const UInt32 style = glyphs[index].style;
         const ResolvedStyle& resolved = analysis.Style(style);
-        std::vector<Dwend::PlacedGlyph> stretch;
+        stretch.clear();
         for (; index < glyphs.size() && glyphs[index].style == style; ++index) {
             const LineGlyph& glyph = glyphs[index];
             if (glyph.cluster >= inStart && glyph.cluster < inEnd)
-                stretch.push_back({ glyph.font, glyph.size, glyph.glyph, glyph.position, glyph.text });
+                stretch.push_back({ glyph.font, glyph.size, glyph.glyph, glyph.position,
+                    analysis.Units().substr(glyph.cluster, glyph.textLength) });
         }
         DwContextSaveGState(inContext);
         SetFill(inContext, resolved.color);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 
 struct OpaqueRunaFontFallbacks {
@@ -30,6 +31,19 @@ struct Cell {
     bool hangs;
 };
 
+/// A glyph of a line where it is drawn, from the line's origin, y growing upward.
+struct LineGlyph {
+    DwFontRef font;
+    float size;
+    DwGlyph glyph;
+    DwPoint position;
+    /// A paragraph offset.
+    UInt32 cluster;
+    UInt32 style;
+    /// How many of the cluster's units begin at the cluster, for its first glyph; 0 for the others.
+    UInt32 textLength;
+};
+
 /// A line of a paragraph, set at its width with its tabs, justification and flush.
 struct LaidLine {
     UInt32 start = 0;
@@ -45,6 +59,9 @@ struct LaidLine {
     std::vector<Cell> cells;
     /// For each unit of the line: room added after it by tabs and justification.
     std::vector<float> extra;
+    /// The glyphs, placed when the line is first drawn and kept with it: whatever changes them (the text, a style,
+    /// the width, a setting of the layout) lays the line out anew.
+    mutable std::optional<std::vector<LineGlyph>> glyphs;
 
     float Height() const { return ascent + descent + leading; }
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -532,6 +533,49 @@ TEST(RunaLayoutTest, TextDrawnAgainShowsTheInkAndTheBackgroundOfEachDrawing)
         for (int drawing = 1; drawing < kDrawings; ++drawing)
             EXPECT_EQ(DrawOverStripes(c.alpha, c.background, all), first) << "alpha " << c.alpha;
         previous = first;
+    }
+}
+
+// A line keeps its glyphs where it last drew them; a change to its style, its font, its width or its flush must
+// place them anew, as if the line were drawn for the first time.
+TEST(RunaLayoutTest, ALineDrawnAgainAfterAChangeShowsItAsANewLayoutWould)
+{
+    const auto drawn = [](Paragraph& ioParagraph) {
+        Bitmap bitmap(kStripedWidth, kStripedHeight);
+        DwContextSetRGBFillColor(bitmap, 1, 1, 1, 1);
+        DwContextFillRect(bitmap, DwRectMake(0, 0, kStripedWidth, kStripedHeight));
+        ioParagraph.SetControl<DwContextRef>(kRunaDwContextTag, bitmap);
+        EXPECT_EQ(RunaDrawText(ioParagraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 0, 20 * kOne), noErr);
+        return bitmap.Pixels();
+    };
+    const auto setStyle = [](RunaAttributeTag inTag, auto inValue) {
+        return [=](Paragraph& ioParagraph) {
+            const ByteCount size = sizeof inValue;
+            const ConstRunaAttributeValuePtr value = &inValue;
+            EXPECT_EQ(RunaSetAttributes(ioParagraph.owned.back(), 1, &inTag, &size, &value), noErr);
+        };
+    };
+    const struct {
+        const char* change;
+        std::function<void(Paragraph&)> make;
+    } cases[] = {
+        { "a larger size", setStyle(kRunaSizeTag, Fixed(14 * kOne)) },
+        { "bold", setStyle(kRunaSkBoldfaceTag, Boolean(true)) },
+        { "a width and right flush",
+            [](Paragraph& ioParagraph) {
+                ioParagraph.SetControl<Fixed>(kRunaLineWidthTag, 250 * kOne);
+                ioParagraph.SetControl<Fract>(kRunaLineFlushFactorTag, kFractOne);
+            } },
+    };
+    for (const auto& c : cases) {
+        Paragraph changed = TheParagraph();
+        const std::vector<UInt32> before = drawn(changed);
+        c.make(changed);
+        Paragraph fresh = TheParagraph();
+        c.make(fresh);
+        const std::vector<UInt32> after = drawn(changed);
+        EXPECT_NE(after, before) << c.change;
+        EXPECT_EQ(after, drawn(fresh)) << c.change;
     }
 }
 
