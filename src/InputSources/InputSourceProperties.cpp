@@ -530,14 +530,15 @@ KyMutableDictionaryRef islFindParentInputMethodForInputMode(KyMutableDictionaryR
 /// The bundle's declaration, unless the input method's own preferences hold one of their own.
 KyDictionaryRef islCopyInputMethodModeInfo(KyMutableDictionaryRef inDict)
 {
+    const KyStringRef bundleID = islGetComponentInputSourceBundleID(inDict);
+    PX_REQUIRE_AS(bundleID != nullptr, "bundleID != NULL", nullptr, (KyDictionaryRef) nullptr);
+    PX_REQUIRE_AS(HasInfo(inDict), "bundleRef != NULL", nullptr, (KyDictionaryRef) nullptr);
     const auto declared = InfoValue<KyDictionaryRef>(inDict, kComponentInputModeDictKey);
     if (declared == nullptr)
         return nullptr;
-    if (const KyStringRef bundleID = islGetComponentInputSourceBundleID(inDict)) {
-        if (auto own = AdoptedAs<KyDictionaryRef>(myKyPreferencesCopyValue(
-                kComponentInputModeDictKey, bundleID, kKyPreferencesAnyUser, kKyPreferencesCurrentHost)))
-            return own.Leak();
-    }
+    if (auto own = AdoptedAs<KyDictionaryRef>(myKyPreferencesCopyValue(
+            kComponentInputModeDictKey, bundleID, kKyPreferencesAnyUser, kKyPreferencesCurrentHost)))
+        return own.Leak();
     return Retained(declared).Leak();
 }
 

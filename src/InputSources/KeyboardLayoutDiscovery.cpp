@@ -7,6 +7,7 @@
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyArray.h>
 #include <Platform/KyBundle.h>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -201,7 +203,8 @@ std::optional<std::filesystem::path> PathOf(KyURLRef inURL)
     return std::filesystem::path(reinterpret_cast<const char*>(path));
 }
 
-/// The icon beside an XML layout: the file of the same name with the extension "icns", mapped whole.
+/// The icon beside an XML layout: the file of the same name with the extension "icns", mapped whole. A layout
+/// without one is the ordinary case and is not reported; a file that is there and cannot be read is.
 void CreateIconFromURL(KyURLRef inURL, LayoutIcon& ioIcon, ByteSpan& outIcon)
 {
     ioIcon.origin = kIconNone;
@@ -209,24 +212,23 @@ void CreateIconFromURL(KyURLRef inURL, LayoutIcon& ioIcon, ByteSpan& outIcon)
     PX_REQUIRE(path.has_value(), "CreateIconFromURLGetFSRef_err");
     path->replace_extension("icns");
     const int file = open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
+    if (file < 0) {
+        PX_CHECK_AS(errno == ENOENT, "err == noErr", "CreateIconFromURL_FSOpenForkFailed");
         return;
-    struct stat info { };
-    const bool sized = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
-    if (sized && info.st_size > 0 && size_t(info.st_size) <= kMaxIconFileSize) {
-        void* mapping = mmap(nullptr, info.st_size, PROT_READ, MAP_PRIVATE, file, 0);
-        if (mapping != MAP_FAILED) {
-            ioIcon.mapping = mapping;
-            ioIcon.mappedSize = info.st_size;
-            ioIcon.origin = kIconInFileOrBuiltIn;
-            outIcon = ByteSpan(static_cast<const UInt8*>(mapping), info.st_size);
-        } else {
-            PX_REPORT("err == noErr", "CreateIconFromURL_FileMapFailed", noErr);
-        }
-    } else {
-        PX_CHECK_AS(!sized || info.st_size != 0, "forkSize != 0", "CreateIconFromURL_ZeroSizedFile");
     }
-    close(file);
+    const ScopeExit closeFile([&] { close(file); });
+    struct stat info { };
+    PX_REQUIRE_AS(fstat(file, &info) == 0, "err == noErr", "CreateIconFromURL_GetForkPhysInfoFailed");
+    PX_REQUIRE_AS(S_ISREG(info.st_mode), "err == noErr", "CreateIconFromURL_FSOpenForkFailed");
+    PX_REQUIRE_AS(info.st_size != 0, "forkSize != 0", "CreateIconFromURL_ZeroSizedFile");
+    if (size_t(info.st_size) > kMaxIconFileSize)
+        return;
+    void* mapping = mmap(nullptr, info.st_size, PROT_READ, MAP_PRIVATE, file, 0);
+    PX_REQUIRE_AS(mapping != MAP_FAILED, "err == noErr", "CreateIconFromURL_FileMapFailed");
+    ioIcon.mapping = mapping;
+    ioIcon.mappedSize = info.st_size;
+    ioIcon.origin = kIconInFileOrBuiltIn;
+    outIcon = ByteSpan(static_cast<const UInt8*>(mapping), info.st_size);
 }
 
 Ref<KyStringRef> URLString(KyURLRef inURL)

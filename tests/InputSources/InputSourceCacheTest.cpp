@@ -236,16 +236,26 @@ TEST(InputSourceCacheTest, ALayoutWithABadIconFileOrAnEmptyNameIsKept)
     std::ofstream(UserLayouts() / "BadIcon.icns") << "not an icon family";
     WriteXMLLayout("Nameless.keylayout", std::string(kAccentLayout), R"(group="0" id="5000" name="Accent Keys")",
         R"(group="0" id="5001" name="")");
+    // An icon "file" that is a folder cannot be read, and is reported; a missing one is not.
+    WriteXMLLayout("Folder.keylayout", std::string(kAccentLayout), R"(id="5000")", R"(id="5002")");
+    fs::create_directories(UserLayouts() / "Folder.icns");
 
+    const ReportLog log;
     const auto layouts = CachedLayouts();
-    ASSERT_EQ(layouts.size(), 3u);
+    ASSERT_EQ(layouts.size(), 4u);
     EXPECT_EQ(layouts[0].identifier, 5000);
-    EXPECT_EQ(layouts[1].identifier, 5001);
-    EXPECT_EQ(layouts[1].name, "");
-    // The icon that is not a family gives way to the built-in one.
+    const auto nameless = std::ranges::find(layouts, 5001, &LayoutSeen::identifier);
+    ASSERT_NE(nameless, layouts.end());
+    EXPECT_EQ(nameless->name, "");
+    // The icon that is not a family, and the one that cannot be read, give way to the built-in one.
     const auto table = KeyboardLayoutTable(GetInputSourceCacheHeader());
-    const ByteSpan icon = ResourceBlockPiece(GetInputSourceCacheHeader(), table[0].iconOffset, table[0].iconSize);
-    EXPECT_TRUE(std::ranges::equal(icon, GetDefaultIconFamily()));
+    for (const KeyboardLayoutDataInfo& entry : table.first(3)) {
+        const ByteSpan icon = ResourceBlockPiece(GetInputSourceCacheHeader(), entry.iconOffset, entry.iconSize);
+        EXPECT_TRUE(std::ranges::equal(icon, GetDefaultIconFamily())) << entry.identifier;
+    }
+    EXPECT_EQ(
+        std::ranges::count(log.Reports(), std::string("CreateIconFromURL_FSOpenForkFailed"), &ReportLog::Report::label),
+        1);
 }
 
 TEST(InputSourceCacheTest, ALayoutsNameOfAnyLengthIsKeptWhole)
