@@ -243,6 +243,48 @@ TEST_F(RunLoopTest, ObserversAreToldWhileTheirModeIsServedAndFromTheirArrival)
     EXPECT_EQ(runAndLog(), "");
 }
 
+TEST_F(RunLoopTest, ManyObserversAreToldInTheirOrderButNotOnceInvalidatedByAnEarlierOne)
+{
+    constexpr int kObservers = 12;
+    constexpr int kInvalidator = 2;
+    constexpr int kInvalidated = 9;
+    struct Watch {
+        int index;
+        std::string* log;
+        KyRunLoopObserverRef later;
+    };
+    std::vector<Watch> watches(kObservers);
+    std::vector<Ref<KyRunLoopObserverRef>> observers(kObservers);
+    for (int index = kObservers - 1; index >= 0; --index) {
+        watches[index] = { index, &fLog, index == kInvalidator ? observers[kInvalidated].Get() : nullptr };
+        const KyRunLoopObserverContext context = { .info = &watches[index] };
+        observers[index] = Adopted(KyRunLoopObserverCreate(
+            nullptr, kKyRunLoopEntry, true, index,
+            [](KyRunLoopObserverRef, KyRunLoopActivity, void* inWatch) {
+                const auto* watch = static_cast<Watch*>(inWatch);
+                *watch->log += std::to_string(watch->index) + ' ';
+                if (watch->later != nullptr)
+                    KyRunLoopObserverInvalidate(watch->later);
+            },
+            &context));
+        Observe(observers[index], kKyRunLoopDefaultMode);
+    }
+    RunFor(0);
+    EXPECT_EQ(fLog, "0 1 2 3 4 5 6 7 8 10 11 ");
+}
+
+TEST_F(RunLoopTest, ATimerThatFallsDueDuringAPassFiresInIt)
+{
+    const KyRunLoopObserverContext context = { .info = this };
+    const auto slow = Adopted(KyRunLoopObserverCreate(
+        nullptr, kKyRunLoopEntry, true, 0, [](KyRunLoopObserverRef, KyRunLoopActivity, void*) { DelaySeconds(2); },
+        &context));
+    Observe(slow, kKyRunLoopDefaultMode);
+    AddTimer(1, 0, [&](auto) { Log("fired"); });
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+    EXPECT_EQ(fLog, "fired@2 ");
+}
+
 TEST_F(RunLoopTest, RunsNestAndStoppingAModeLeavesTheOthersRunning)
 {
     const KyStringRef inner = KYSTR("inner");

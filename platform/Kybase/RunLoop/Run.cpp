@@ -6,6 +6,7 @@
 #include <Platform/KyDate.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -21,6 +22,7 @@ using Source = OpaqueKyRunLoopSource;
 using Timer = OpaqueKyRunLoopTimer;
 using Observer = OpaqueKyRunLoopObserver;
 using Sleep = OpaqueKyRunLoop::Sleep;
+using Lock = std::unique_lock<std::mutex>;
 
 constexpr KyTimeInterval kForever = std::numeric_limits<float>::max();
 /// How long a loop that is about to sleep first looks out for a wake-up. Another thread that hands it work and waits
@@ -52,14 +54,47 @@ KyAbsoluteTime NextInSeries(const Timer& inTimer, KyAbsoluteTime inNow)
     return inNow + inTimer.fInterval - std::fmod(inNow - inTimer.fFireDate, inTimer.fInterval);
 }
 
+/// The items that a pass is about to call, each held. A few fit inside, so that a pass mostly allocates nothing.
+template<typename T>
+class Collected {
+public:
+    Collected() = default;
+    Collected(const Collected&) = delete;
+
+    Ref<T*>* begin() { return fMore.empty() ? fRoom.data() : fMore.data(); }
+    Ref<T*>* end() { return begin() + fCount; }
+    size_t size() const { return fCount; }
+
+    void push_back(Ref<T*> inItem)
+    {
+        if (fCount < kRoom) {
+            fRoom[fCount++] = std::move(inItem);
+            return;
+        }
+        if (fMore.empty())
+            fMore.assign(std::make_move_iterator(fRoom.begin()), std::make_move_iterator(fRoom.end()));
+        fMore.push_back(std::move(inItem));
+        ++fCount;
+    }
+
+private:
+    static constexpr size_t kRoom = 8;
+    std::array<Ref<T*>, kRoom> fRoom;
+    std::vector<Ref<T*>> fMore;
+    size_t fCount = 0;
+};
+
 enum class Descriptors {
     Read,
     /// A pass that does not wait leaves them for a later one.
     Unread,
 };
 
+// A run's steps take the lock that they are given when it is not held yet, and let it go before they return: what
+// they collected may be released only without it.
 class Run : private RunState {
 public:
+    /// The lock is held.
     Run(KyRunLoopRef inLoop, const Mode& inMode, KyTimeInterval inSeconds, bool inReturnAfterSource,
         Descriptors inDescriptors = Descriptors::Read)
         : RunState { inMode }
@@ -69,7 +104,6 @@ public:
         , fReturnsAfterSource(inReturnAfterSource)
         , fReadsDescriptors(inDescriptors == Descriptors::Read)
     {
-        const std::lock_guard lock(gRunLoopLock);
         fLoop->fRuns.push_back(this);
     }
 
@@ -79,9 +113,10 @@ public:
         std::erase(fLoop->fRuns, static_cast<RunState*>(this));
     }
 
-    SInt32 UntilDone()
+    /// Goes on with the lock that was held for the run's start.
+    SInt32 UntilDone(Lock inLock)
     {
-        Notify(kKyRunLoopEntry);
+        Notify(kKyRunLoopEntry, inLock);
         std::optional<SInt32> result;
         while (!result)
             result = Outcome(Pass());
@@ -128,17 +163,21 @@ private:
         return fMode.HasNothingToWaitFor() ? std::optional<SInt32>(kKyRunLoopRunFinished) : std::nullopt;
     }
 
-    template<typename T, typename Predicate>
-    std::vector<Ref<T*>> Collect(Predicate inIsWanted) const
+    /// The lock is held.
+    template<typename T, typename List, typename Predicate>
+    void Collect(List& ioItems, Predicate inIsWanted) const
     {
-        std::vector<Ref<T*>> items;
-        const std::lock_guard lock(gRunLoopLock);
         fMode.ForEach<T>([&](T& inItem) {
             if (inIsWanted(inItem)
-                && (fMode.fCarried.empty() || std::ranges::count(items, &inItem, &Ref<T*>::Get) == 0))
-                items.push_back(Retained(&inItem));
+                && (fMode.fCarried.empty() || std::ranges::count(ioItems, &inItem, &Ref<T*>::Get) == 0))
+                ioItems.push_back(Retained(&inItem));
         });
-        return items;
+    }
+
+    static void Take(Lock& ioLock)
+    {
+        if (!ioLock.owns_lock())
+            ioLock.lock();
     }
 
     // An earlier callback of the same pass may have removed the item. The lock is held.
@@ -146,24 +185,36 @@ private:
 
     void Notify(KyRunLoopActivity inActivity) const
     {
-        if (!fMode.IsObserved(inActivity))
+        Lock lock(gRunLoopLock, std::defer_lock);
+        Notify(inActivity, lock);
+    }
+
+    void Notify(KyRunLoopActivity inActivity, Lock& ioLock) const
+    {
+        if (!fMode.IsObserved(inActivity)) {
+            if (ioLock.owns_lock())
+                ioLock.unlock();
             return;
-        for (const auto& observer :
-            Collect<Observer>([&](const Observer& inObserver) { return inObserver.fActivities & inActivity; })) {
-            std::unique_lock lock(gRunLoopLock);
+        }
+        Collected<Observer> observers;
+        Take(ioLock);
+        Collect<Observer>(observers, [&](const Observer& inObserver) { return inObserver.fActivities & inActivity; });
+        for (const auto& observer : observers) {
+            Take(ioLock);
             if (!MayCall(*observer))
                 continue;
-            CallOut(*observer, lock, [&](void* inInfo) {
+            CallOut(*observer, ioLock, [&](void* inInfo) {
                 if (observer->fCallBack != nullptr)
                     observer->fCallBack(observer, inActivity, inInfo);
                 if (!observer->fRepeats)
                     observer->Invalidate();
             });
         }
+        ioLock.unlock();
     }
 
     template<typename Call>
-    static void CallOut(Item& ioItem, std::unique_lock<std::mutex>& ioLock, Call inCall)
+    static void CallOut(Item& ioItem, Lock& ioLock, Call inCall)
     {
         ioItem.fIsCallingOut = ioItem.fKind != Item::kSource;
         Info info = ioItem.fInfo;
@@ -179,9 +230,11 @@ private:
         if (!Source::AnyIsSignalled())
             return false;
         bool handled = false;
-        for (const auto& source :
-            Collect<Source>([](const Source& inSource) { return inSource.fIsSignalled.load(); })) {
-            std::unique_lock lock(gRunLoopLock);
+        Collected<Source> sources;
+        Lock lock(gRunLoopLock);
+        Collect<Source>(sources, [](const Source& inSource) { return inSource.fIsSignalled.load(); });
+        for (const auto& source : sources) {
+            Take(lock);
             if (!MayCall(*source) || !source->TakeSignal())
                 continue;
             if (source->fContext.perform != nullptr)
@@ -190,6 +243,7 @@ private:
             if (fReturnsAfterSource && source->fContext.perform != nullptr)
                 break;
         }
+        lock.unlock();
         return handled;
     }
 
@@ -201,19 +255,21 @@ private:
                 now = KyAbsoluteTimeGetCurrent();
             return inTimer.fFireDate <= *now;
         };
-        auto timers = Collect<Timer>(isDue);
-        if (timers.size() > 1) {
-            const std::lock_guard lock(gRunLoopLock);
+        Collected<Timer> timers;
+        Lock lock(gRunLoopLock);
+        Collect<Timer>(timers, isDue);
+        if (timers.size() > 1)
             std::ranges::stable_sort(timers, {}, [](const auto& inTimer) { return inTimer->fFireDate; });
-        }
         for (const auto& timer : timers) {
-            std::unique_lock lock(gRunLoopLock);
+            Take(lock);
             if (MayCall(*timer) && isDue(*timer))
                 Fire(*timer, lock);
         }
+        if (lock.owns_lock())
+            lock.unlock();
     }
 
-    static void Fire(Timer& ioTimer, std::unique_lock<std::mutex>& ioLock)
+    static void Fire(Timer& ioTimer, Lock& ioLock)
     {
         ioTimer.fWasRearmed = false;
         CallOut(ioTimer, ioLock, [&](void* inInfo) {
@@ -326,8 +382,12 @@ private:
 
     void WatchDescriptors()
     {
-        fWatched =
-            Collect<Source>([](const Source& inSource) { return inSource.fDescriptor != Source::kNoDescriptor; });
+        fWatched.clear();
+        {
+            const std::lock_guard lock(gRunLoopLock);
+            Collect<Source>(
+                fWatched, [](const Source& inSource) { return inSource.fDescriptor != Source::kNoDescriptor; });
+        }
         fDescriptors.clear();
         for (const auto& source : fWatched)
             fDescriptors.push_back({ source->fDescriptor, POLLIN });
@@ -382,12 +442,12 @@ bool IsQuiet(const Mode& inMode)
 SInt32 KyRunLoopRunInMode(KyStringRef inMode, KyTimeInterval inSeconds, Boolean inReturnAfterSource)
 {
     const KyRunLoopRef loop = KyRunLoopGetCurrent();
-    std::unique_lock lock(gRunLoopLock);
+    Lock lock(gRunLoopLock);
     const Mode* mode = RunnableMode(loop, inMode);
-    lock.unlock();
     if (mode == nullptr)
         return kKyRunLoopRunFinished;
-    return Run(loop, *mode, inSeconds, inReturnAfterSource).UntilDone();
+    Run run(loop, *mode, inSeconds, inReturnAfterSource);
+    return run.UntilDone(std::move(lock));
 }
 
 // Under the simulated clock the pass is a whole one: there it also lets time go by, for a program that polls.
@@ -397,14 +457,14 @@ SInt32 _KyRunLoopRunPendingInMode(KyStringRef inMode)
         return KyRunLoopRunInMode(inMode, 0, true);
 
     const KyRunLoopRef loop = KyRunLoopGetCurrent();
-    std::unique_lock lock(gRunLoopLock);
+    Lock lock(gRunLoopLock);
     const Mode* mode = RunnableMode(loop, inMode);
     if (mode == nullptr)
         return kKyRunLoopRunFinished;
     if (IsQuiet(*mode))
         return kKyRunLoopRunTimedOut;
-    lock.unlock();
-    return Run(loop, *mode, 0, true, Descriptors::Unread).UntilDone();
+    Run run(loop, *mode, 0, true, Descriptors::Unread);
+    return run.UntilDone(std::move(lock));
 }
 
 void KyRunLoopRun()
