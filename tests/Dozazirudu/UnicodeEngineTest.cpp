@@ -6,21 +6,25 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
+#include "Support/ReportLog.h"
 #include "Support/Timing.h"
 
 #include <Plexa/Windows.h>
 
 #include <Platform/DwColor.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -768,10 +772,17 @@ TEST_F(EngineTest, EachJustificationCodeGivesTheParagraphsLayoutsItsControls)
         fEngine->SetDirection(c.direction, nullptr);
         const AttrObjModifier modifier(kAttrJustification, &c.code, sizeof(c.code), 0);
         ASSERT_EQ(fEngine->UpdateRangeRulers(TCharOffsetRange(0, 2), modifier, true), noErr);
-        EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag), c.flush);
-        EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineJustificationFactorTag), c.justification);
-        if (c.options != kNoOptions) {
-            EXPECT_EQ(FirstLayoutControl<UInt32>(fEngine, kRunaLineLayoutOptionsTag) & c.options, c.options);
+        // The paragraph's ruler keeps the settings, so a layout built again from it has the same controls. Its
+        // flush for the default and full justifications follows the system's line direction, not the engine's.
+        const int layouts = c.direction == kDirectionLeftToRight ? 2 : 1;
+        for (int layout = 0; layout < layouts; ++layout) {
+            SCOPED_TRACE(layout == 0 ? "built" : "built again");
+            EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag), c.flush);
+            EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineJustificationFactorTag), c.justification);
+            if (c.options != kNoOptions) {
+                EXPECT_EQ(FirstLayoutControl<UInt32>(fEngine, kRunaLineLayoutOptionsTag) & c.options, c.options);
+            }
+            Paragraphs().MakeRoom(-1);
         }
     }
 }
@@ -795,6 +806,71 @@ TEST_F(EngineTest, TurningTheDirectionSetsTheJustificationControlsAndAnUnsetJust
     fEngine->SetDirection(kDirectionRightToLeft, nullptr);
     EXPECT_EQ(FirstLayoutControl<UInt8>(fEngine, kRunaLineDirectionTag), before);
     EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag), flushBefore);
+}
+
+TEST_F(EngineTest, AFreshLayoutTakesItsRulersDirectionWidthAndOptionsAndTheEnginesBaselines)
+{
+    ASSERT_EQ(SetText(u"one two"), noErr);
+    const auto setRuler = [&](UInt32 inTag, const void* inValue, UInt32 inSize) {
+        fEngine->GetRulersRanges()->UpdateRangeObjects(
+            0, fEngine->CountCharsBytes(), AttrObjModifier(inTag, inValue, inSize, 0));
+    };
+    const SInt32 width = 300 << 16;
+    const UInt32 options = 4;
+    setRuler(kAttrLineWidth, &width, sizeof width);
+    setRuler(kAttrLineLayoutOptions, &options, sizeof options);
+    Fixed baselines[kRunaBaselineCount] {};
+    baselines[3] = 5 << 16;
+    fEngine->SetBaseLines(baselines, nullptr);
+    const auto freshLayout = [&] {
+        Paragraphs().MakeRoom(-1);
+        return fEngine->GetIndexedTextLayout(0, true, false);
+    };
+    const auto control = [](RunaTextLayout inLayout, RunaAttributeTag inTag, auto* outValue) {
+        ByteCount size = 0;
+        return RunaGetLayoutControl(inLayout, inTag, sizeof *outValue, outValue, &size) == noErr;
+    };
+    const UInt8 preferred = GetLineDirectionPreference() ? kRunaRightToLeft : kRunaLeftToRight;
+    const struct {
+        char direction;
+        bool set;
+        UInt8 control;
+        bool illegal;
+    } cases[] = {
+        { kDirectionRightToLeft, true, kRunaRightToLeft, false },
+        { kDirectionLeftToRight, true, kRunaLeftToRight, false },
+        { 1, true, preferred, false },
+        { kDirectionNotSet, false, 0, false },
+        { 7, false, 0, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.direction));
+        setRuler(kAttrBaseDirection, &c.direction, sizeof c.direction);
+        const ReportLog reports;
+        RunaTextLayout layout = freshLayout();
+        ASSERT_NE(layout, nullptr);
+        UInt8 direction = 0;
+        EXPECT_EQ(control(layout, kRunaLineDirectionTag, &direction), c.set);
+        if (c.set)
+            EXPECT_EQ(direction, c.control);
+        EXPECT_EQ(
+            std::ranges::count(reports.Reports(), std::string("Illegal Direction setting"), &ReportLog::Report::message)
+                > 0,
+            c.illegal);
+        Fixed lineWidth = 0;
+        EXPECT_TRUE(control(layout, kRunaLineWidthTag, &lineWidth));
+        EXPECT_EQ(lineWidth, width);
+        UInt32 layoutOptions = 0;
+        EXPECT_TRUE(control(layout, kRunaLineLayoutOptionsTag, &layoutOptions));
+        EXPECT_EQ(layoutOptions, options | 2);
+        Fixed layoutBaselines[kRunaBaselineCount] {};
+        EXPECT_TRUE(control(layout, kRunaLineBaselineValuesTag, &layoutBaselines));
+        EXPECT_EQ(layoutBaselines[3], baselines[3]);
+    }
+    // A single line that keeps a width of its own takes none from the ruler.
+    fEngine->SetSingleLineWithWidth(true);
+    Fixed lineWidth = 0;
+    EXPECT_FALSE(control(freshLayout(), kRunaLineWidthTag, &lineWidth));
 }
 
 TEST_F(EngineTest, BreakingALineDropsTheWidthThatAnEarlierLayoutLeftOnIt)
