@@ -1179,16 +1179,36 @@ TEST_F(BottomLineTextObjectTest, TextKeptAcrossAChangeOfScriptTakesTheWindowsHil
     ExpectNoHiliteOrPinKept(smRoman);
 }
 
-TEST_F(BottomLineTextObjectTest, ConfirmedTextWithNoLegacyFormIsReportedAndStillTyped)
+TEST_F(BottomLineTextObjectTest, ConfirmedTextKeysCarryItsLegacyFormAndTextWithoutOneIsReportedAndTypedWithNone)
 {
     if (RanInFreshProcess())
         return;
+    // The keyboard event that comes with the text carries its legacy form, and none when it has none: a
+    // placeholder would be typed by whatever takes the key's characters.
+    std::vector<std::string> keyTexts;
+    InstallHandler(GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
+        [&keyTexts](EventRef inEvent) {
+            EventRef key = nullptr;
+            GetEventParameter(
+                inEvent, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof(key), nullptr, &key);
+            UInt32 count = 0;
+            std::string codes;
+            if (key != nullptr && GetKeyboardEventKivCharCodes(key, 0, &count, nullptr) == noErr) {
+                codes.resize(count);
+                GetKeyboardEventKivCharCodes(key, count, &count, codes.data());
+            }
+            keyTexts.push_back(codes);
+            return OSStatus { eventNotHandledErr };
+        });
+    ASSERT_EQ(Update(u"ka", -1, {}), noErr);
+    EXPECT_EQ(fTyped, u"ka");
     ASSERT_EQ(Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText } })), noErr);
     const ReportLog log;
     // Characters that the Roman script's encoding lacks.
     ASSERT_EQ(Update(u"\u6F22\u5B57", -1, {}), noErr);
-    EXPECT_EQ(fTyped, u"\u6F22\u5B57");
+    EXPECT_EQ(fTyped, u"ka\u6F22\u5B57");
     EXPECT_TRUE(log.HasLabel("TSMPostText_CantConvert"));
+    EXPECT_EQ(keyTexts, (std::vector<std::string> { "ka", "" }));
 }
 
 TEST_F(BottomLineTextObjectTest, TheWindowsTextObjectAnswersWhereItsTextIsAndTheWindowWhetherItShows)

@@ -217,8 +217,11 @@ void TSMPostText(TSMDocumentID inDocument, const void* inText, ByteCount inLengt
     }
     const auto unicodeBytes = static_cast<UInt32>(unicode.size() * sizeof(UniChar));
     OSStatus err = SetKeyboardEventUnicodes(key, unicode.data(), unicodeBytes);
-    if (err == noErr && !legacy.empty())
-        err = SetKeyboardEventKivCharCodes(key, legacy.data(), static_cast<UInt32>(legacy.size()));
+    // Text without a legacy form leaves the key no legacy characters: the placeholder would be typed in its place by
+    // whatever takes the key's characters.
+    if (err == noErr)
+        err = legacy.empty() ? RemoveEventParameter(key, kEventParamKeyKivCharCodes)
+                             : SetKeyboardEventKivCharCodes(key, legacy.data(), static_cast<UInt32>(legacy.size()));
     if (err != noErr) {
         PX_REPORT("err == noErr", "TSMPostText_CantSetKeyText", err);
         return;
