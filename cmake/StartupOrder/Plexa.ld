@@ -2,6 +2,8 @@
 SECTIONS
 {
     .text.start : {
+        *crtbeginS.o(.text)
+        *(.text.startup .text.startup.*)
         *(.text.AXNotificationPxObjectNotify)
         *(.text.unlikely.AXNotificationPxObjectNotify)
         *(.text.AXUIElementCreateWithPxObjectAndIdentifier)

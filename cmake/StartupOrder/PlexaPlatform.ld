@@ -2,6 +2,8 @@
 SECTIONS
 {
     .text.start : {
+        *crtbeginS.o(.text)
+        *(.text.startup .text.startup.*)
         *(.text.AXUIElementGetTypeID)
         *(.text.unlikely.AXUIElementGetTypeID)
         *(.text.AddCollectionItem)
@@ -1446,6 +1448,8 @@ SECTIONS
         *(.text.unlikely._ZNK12WindowServer6Region8ContainsE7DwPoint)
         *(.text._ZNK12WindowServer6RegioneqERKS0_)
         *(.text.unlikely._ZNK12WindowServer6RegioneqERKS0_)
+        *(.text._ZNK12WindowServer6Screen11IsAnimatingEv)
+        *(.text.unlikely._ZNK12WindowServer6Screen11IsAnimatingEv)
         *(.text._ZNK12WindowServer6Screen7IndexOfEPKNS_5LayerE)
         *(.text.unlikely._ZNK12WindowServer6Screen7IndexOfEPKNS_5LayerE)
         *(.text._ZNK12WindowServer6Screen8IsInBaseERKNS_5LayerE)
