@@ -10,6 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include <bit>
 #include <hb.h>
 #include <map>
 
@@ -306,8 +307,10 @@ DwFont::Renderer::Renderer()
     if (library.renderedBytes < kRenderedByteLimit)
         return;
     for (const auto& [file, font] : library.fonts) {
-        if (font != nullptr)
+        if (font != nullptr) {
             font->fRendered.clear();
+            font->fRecent.fill({});
+        }
     }
     library.renderedBytes = 0;
 }
@@ -317,7 +320,14 @@ DwFont::Rendered& DwFont::Renderer::Render(
 {
     const int size = std::max(1, Box::Round(inPixelSize * kSubpixels));
     const UInt64 key = UInt64(size) << 32 | PackHalves(inPhase * 2 + inAntialias, inGlyph);
+    // A multiplication spreads the keys of one size over the places, whose number is a power of two.
+    static_assert(std::has_single_bit(kRecentRendered));
+    constexpr UInt64 kSpread = 0x9E3779B97F4A7C15;
+    auto& recent = ioFont.fRecent[(key * kSpread) >> (64 - std::countr_zero(kRecentRendered))];
+    if (recent.second != nullptr && recent.first == key)
+        return *recent.second;
     const auto [entry, isNew] = ioFont.fRendered.try_emplace(key);
+    recent = { key, &entry->second };
     if (isNew) {
         Rendered& rendered = entry->second;
         rendered.coverage = ioFont.Rasterize(inGlyph, size, inPhase, inAntialias);

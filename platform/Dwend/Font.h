@@ -81,4 +81,8 @@ private:
     mutable std::atomic<bool> fBasicLatinFound = false;
     mutable std::array<DwGlyph, kBasicLatinEnd> fBasicLatin {};
     std::unordered_map<UInt64, Rendered> fRendered;
+    /// The glyphs rendered lately, by their keys, in front of the map: text asks for the same few glyphs again and
+    /// again, and the map's nodes lie far apart. An entry lives as long as its glyph in the map.
+    static constexpr size_t kRecentRendered = 256;
+    std::array<std::pair<UInt64, Rendered*>, kRecentRendered> fRecent {};
 };

@@ -474,6 +474,25 @@ constexpr int kStripedWidth = 260;
 constexpr int kStripedHeight = 40;
 
 /// The paragraph drawn in an ink of that alpha over white with stripes of a second background, inside a clip.
+/// The paragraph drawn on white, from the left, with its baseline at a height.
+std::vector<UInt32> DrawnOnWhite(Paragraph& ioParagraph, int inWidth, int inHeight, Fixed inBaseline)
+{
+    Bitmap bitmap(inWidth, inHeight);
+    DwContextSetRGBFillColor(bitmap, 1, 1, 1, 1);
+    DwContextFillRect(bitmap, DwRectMake(0, 0, inWidth, inHeight));
+    ioParagraph.SetControl<DwContextRef>(kRunaDwContextTag, bitmap);
+    EXPECT_EQ(RunaDrawText(ioParagraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 0, inBaseline), noErr);
+    return bitmap.Pixels();
+}
+
+template<typename T>
+void SetStyleValue(RunaStyle inStyle, RunaAttributeTag inTag, T inValue)
+{
+    const ByteCount size = sizeof inValue;
+    const ConstRunaAttributeValuePtr value = &inValue;
+    EXPECT_EQ(RunaSetAttributes(inStyle, 1, &inTag, &size, &value), noErr);
+}
+
 std::vector<UInt32> DrawOverStripes(float inAlpha, const std::vector<DwRect>& inStripes, DwRect inClip)
 {
     Bitmap bitmap(kStripedWidth, kStripedHeight);
@@ -541,19 +560,10 @@ TEST(RunaLayoutTest, TextDrawnAgainShowsTheInkAndTheBackgroundOfEachDrawing)
 TEST(RunaLayoutTest, ALineDrawnAgainAfterAChangeShowsItAsANewLayoutWould)
 {
     const auto drawn = [](Paragraph& ioParagraph) {
-        Bitmap bitmap(kStripedWidth, kStripedHeight);
-        DwContextSetRGBFillColor(bitmap, 1, 1, 1, 1);
-        DwContextFillRect(bitmap, DwRectMake(0, 0, kStripedWidth, kStripedHeight));
-        ioParagraph.SetControl<DwContextRef>(kRunaDwContextTag, bitmap);
-        EXPECT_EQ(RunaDrawText(ioParagraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 0, 20 * kOne), noErr);
-        return bitmap.Pixels();
+        return DrawnOnWhite(ioParagraph, kStripedWidth, kStripedHeight, 20 * kOne);
     };
     const auto setStyle = [](RunaAttributeTag inTag, auto inValue) {
-        return [=](Paragraph& ioParagraph) {
-            const ByteCount size = sizeof inValue;
-            const ConstRunaAttributeValuePtr value = &inValue;
-            EXPECT_EQ(RunaSetAttributes(ioParagraph.owned.back(), 1, &inTag, &size, &value), noErr);
-        };
+        return [=](Paragraph& ioParagraph) { SetStyleValue(ioParagraph.owned.back(), inTag, inValue); };
     };
     const struct {
         const char* change;
@@ -577,6 +587,25 @@ TEST(RunaLayoutTest, ALineDrawnAgainAfterAChangeShowsItAsANewLayoutWould)
         EXPECT_NE(after, before) << c.change;
         EXPECT_EQ(after, drawn(fresh)) << c.change;
     }
+}
+
+// Rendered glyphs are kept up to a number of bytes, then let go all at once; text drawn after that draws as before.
+TEST(RunaLayoutTest, TextDrawnAfterLargeTextPushedTheRenderedGlyphsOutDrawsAsBefore)
+{
+    constexpr int kSmall = 20;
+    constexpr int kWide = 2000;
+    constexpr int kTall = 140;
+    const auto draw = [&](Fixed inSize) {
+        Paragraph paragraph = TheParagraph();
+        for (const OwnedStyle& style : paragraph.owned)
+            SetStyleValue<Fixed>(style, kRunaSizeTag, inSize);
+        return DrawnOnWhite(paragraph, kWide, kTall, 30 * kOne);
+    };
+    const std::vector<UInt32> before = draw(kSmall * kOne);
+    // Each size renders the paragraph's glyphs anew: more than the bytes that are kept, over all these sizes.
+    for (int size = 60; size <= 128; ++size)
+        draw(size * kOne);
+    EXPECT_EQ(draw(kSmall * kOne), before);
 }
 
 // Glyphs are blended several pixels at a time from the left of what each draws; a clip that starts a column later
