@@ -330,11 +330,13 @@ private:
         const double seconds = std::clamp(inTime - SecondsSinceStartup(), 0.0, lookOut.count());
         const auto end =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        const auto isWoken = [&] { return fLoop->fSleep.load(std::memory_order_acquire) == Sleep::Woken; };
         do {
             std::this_thread::yield();
-            for (int pause = 0; pause < kPausesPerLook; ++pause)
+            // A thread that shares the processor has had its turn in the yield: its wake-up is seen at once.
+            for (int pause = 0; pause < kPausesPerLook && !isWoken(); ++pause)
                 PauseBriefly();
-            if (fLoop->fSleep.load(std::memory_order_acquire) == Sleep::Woken) {
+            if (isWoken()) {
                 fLoop->fFruitlessLookOuts = 0;
                 return true;
             }
