@@ -808,6 +808,27 @@ TEST_F(EngineTest, TurningTheDirectionSetsTheJustificationControlsAndAnUnsetJust
     EXPECT_EQ(FirstLayoutControl<Fract>(fEngine, kRunaLineFlushFactorTag), flushBefore);
 }
 
+TEST_F(EngineTest, AnIllegalDirectionIsReportedLeavesTheLayoutsDirectionAndFreesTheParagraphList)
+{
+    ASSERT_EQ(SetText(u"one\rtwo"), noErr);
+    fEngine->SetDirection(kDirectionRightToLeft, nullptr);
+    ASSERT_EQ(FirstLayoutControl<UInt8>(fEngine, kRunaLineDirectionTag), UInt8 { kRunaRightToLeft });
+    {
+        const ReportLog reports;
+        fEngine->SetDirection(7, nullptr);
+        EXPECT_EQ(std::ranges::count(
+                      reports.Reports(), std::string("Illegal Direction setting"), &ReportLog::Report::message),
+            1);
+    }
+    EXPECT_EQ(FirstLayoutControl<UInt8>(fEngine, kRunaLineDirectionTag), UInt8 { kRunaRightToLeft });
+    // The list's storage is no longer held: it still grows with new paragraphs.
+    std::u16string many;
+    for (int paragraph = 0; paragraph < 500; ++paragraph)
+        many += u"p\r";
+    ASSERT_EQ(Replace(0, 0, many), noErr);
+    EXPECT_EQ(Paragraphs().CountRanges(), 502);
+}
+
 TEST_F(EngineTest, AFreshLayoutTakesItsRulersDirectionWidthAndOptionsAndTheEnginesBaselines)
 {
     ASSERT_EQ(SetText(u"one two"), noErr);
