@@ -10,6 +10,8 @@
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 
+#include <Platform/Compatibility.h>
+
 #include <cstring>
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 const auto kInputMethod = reinterpret_cast<ComponentInstance>(uintptr_t { 0x6160 });
 constexpr ScriptLanguageRecord kRoman { smRoman, 0 };
 constexpr DescType kPointType = 'Skpt';
+constexpr Rect kDocumentBounds { 100, 100, 200, 300 };
 
 std::vector<UInt8> RangeArray(std::initializer_list<TextRange> inRanges, SInt16 inCount = -1)
 {
@@ -155,6 +158,9 @@ TEST_F(BottomLineWindowTest, TheWindowOpensAlongTheBottomOfTheScreenWithItsTextA
     GetWindowAttributes(window, &attributes);
     EXPECT_EQ(attributes & 0x02000037u, 0x02000037u);
     EXPECT_EQ(attributes & kWindowHideOnFullScreenAttribute, 0u);
+    SInt32 systemValue = 0;
+    EXPECT_EQ(Gestalt('swex', &systemValue), noErr);
+    EXPECT_EQ(systemValue, 1) << "the context says it exists";
     EXPECT_TRUE(IsWindowVisible(window));
     const Rect content = ContentOf(window);
     const Rect expected = DefaultContent();
@@ -169,15 +175,34 @@ TEST_F(BottomLineWindowTest, TheWindowOpensAlongTheBottomOfTheScreenWithItsTextA
     EXPECT_EQ(popup.bottom - popup.top, 22);
     EXPECT_EQ(popup.right, width - 19);
 
-    EventRef limit = nullptr;
-    CreateEvent(nullptr, kEventClassWindow, kEventWindowGetMinimumSize, 0, 0, &limit);
-    SetEventParameter(limit, kEventParamDirectObject, typeWindowRef, sizeof(window), &window);
-    EXPECT_EQ(SendEventToEventTarget(limit, GetWindowEventTarget(window)), noErr);
-    Point minimum {};
-    GetEventParameter(limit, kEventParamDimensions, typeSkPoint, nullptr, sizeof(minimum), nullptr, &minimum);
-    EXPECT_EQ(minimum.h, 70);
-    EXPECT_EQ(minimum.v, 24);
-    ReleaseEvent(limit);
+    // Only the window's own minimum size is answered: at least 70 by 24, and no maximum.
+    WindowRef other = nullptr;
+    ASSERT_EQ(
+        CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kDocumentBounds, &other), noErr);
+    const struct {
+        UInt32 kind;
+        WindowRef asked;
+        std::optional<Point> size;
+    } limits[] = {
+        { kEventWindowGetMinimumSize, window, Point { 24, 70 } },
+        { kEventWindowGetMaximumSize, window, std::nullopt },
+        { kEventWindowGetMinimumSize, other, std::nullopt },
+    };
+    for (const auto& l : limits) {
+        EventRef limit = nullptr;
+        CreateEvent(nullptr, kEventClassWindow, l.kind, 0, 0, &limit);
+        SetEventParameter(limit, kEventParamDirectObject, typeWindowRef, sizeof(l.asked), &l.asked);
+        EXPECT_EQ(SendEventToEventTarget(limit, GetWindowEventTarget(window)), noErr);
+        Point size {};
+        const bool answered =
+            GetEventParameter(limit, kEventParamDimensions, typeSkPoint, nullptr, sizeof(size), nullptr, &size)
+            == noErr;
+        EXPECT_EQ(answered, l.size.has_value()) << l.kind;
+        if (answered && l.size)
+            EXPECT_EQ(std::make_pair(size.v, size.h), std::make_pair(l.size->v, l.size->h));
+        ReleaseEvent(limit);
+    }
+    DisposeWindow(other);
 
     // The default placement does not zoom; once the user resizes it, two zooms come back to the user's place.
     const auto zoom = [window] {
@@ -1244,6 +1269,24 @@ TEST_F(BottomLineTextObjectTest, TheWindowsTextObjectAnswersWhereItsTextIsAndThe
     Rect content {};
     GetWindowBounds(window, kWindowContentRgn, &content);
     EXPECT_TRUE(PtInRect(second, &content));
+    SInt32 region = 0;
+    SInt32 offset = -1;
+    EXPECT_EQ(request(
+                  kEventTextInputPosToOffset,
+                  [&second](EventRef inEvent) {
+                      const Point inside { static_cast<SInt16>(second.v - 2), static_cast<SInt16>(second.h + 1) };
+                      SetEventParameter(
+                          inEvent, kEventParamTextInputSendCurrentPoint, typeSkPoint, sizeof(inside), &inside);
+                  },
+                  [&](EventRef inEvent) {
+                      GetEventParameter(inEvent, kEventParamTextInputReplyRegionClass, typeLongInteger, nullptr,
+                          sizeof(region), nullptr, &region);
+                      GetEventParameter(inEvent, kEventParamTextInputReplyTextOffset, typeLongInteger, nullptr,
+                          sizeof(offset), nullptr, &offset);
+                  }),
+        noErr);
+    EXPECT_EQ(region, 3);
+    EXPECT_EQ(offset, 1 * kBytes);
 
     for (const Boolean show : { false, false, true, true }) {
         Boolean answered = !show;
@@ -1279,4 +1322,39 @@ TEST_F(BottomLineTextObjectTest, TheCloseBoxTypesTheObjectsWholeTextAndHidesTheE
     EXPECT_EQ(ObjectText(), u"");
     EXPECT_FALSE(IsWindowVisible(window));
     EXPECT_EQ(Context().swmWindow, window);
+}
+
+TEST_F(BottomLineTextObjectTest, TextConfirmedInASharedSessionIsSentInTheSessionsScript)
+{
+    if (RanInFreshProcess())
+        return;
+    std::vector<ScriptLanguageRecord> scripts;
+    std::vector<size_t> legacyLengths;
+    InstallHandler(
+        GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent }, [&](EventRef inEvent) {
+            ScriptLanguageRecord script { -1, -1 };
+            GetEventParameter(
+                inEvent, kEventParamTextInputSendSLRec, typeIntlWritingCode, nullptr, sizeof(script), nullptr, &script);
+            scripts.push_back(script);
+            EventRef key = nullptr;
+            GetEventParameter(
+                inEvent, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof(key), nullptr, &key);
+            UInt32 count = 0;
+            GetKeyboardEventKivCharCodes(key, 0, &count, nullptr);
+            legacyLengths.push_back(count);
+            return OSStatus { eventNotHandledErr };
+        });
+    ASSERT_EQ(Update(u"ka", 0, RangeArray({ { 0, 2 * kBytes, kTSMHiliteRawText } })), noErr);
+    Context().mixedInputModeSessionScript = smJapanese;
+    const ReportLog log;
+    ASSERT_EQ(Update(u"\u6F22\u5B57", -1, {}), noErr);
+    EXPECT_EQ(fTyped, u"\u6F22\u5B57");
+    ASSERT_EQ(scripts.size(), 1U);
+    const auto japanese = static_cast<LangCode>(GetScriptVariable(smJapanese, smScriptLang));
+    EXPECT_EQ(
+        std::make_pair(scripts[0].fScript, scripts[0].fLanguage), std::make_pair(ScriptCode { smJapanese }, japanese));
+    // In the session's encoding the characters have their legacy form.
+    EXPECT_EQ(legacyLengths, (std::vector<size_t> { 4 }));
+    EXPECT_FALSE(log.HasLabel("TSMPostText_CantConvert"));
+    EXPECT_EQ(Context().mixedInputModeSessionScript, kNoScript);
 }
