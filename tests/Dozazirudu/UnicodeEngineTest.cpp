@@ -228,6 +228,20 @@ TEST_F(EngineTest, SingleLineTextStoresTerminatorsAsSpaces)
     ASSERT_EQ(SetText(u"a\rb\nc\r\nd\u2028e\u2029f"), noErr);
     EXPECT_EQ(Text(), u"a b c  d e f");
     EXPECT_EQ(Lines().CountLines(), 1);
+
+    // Text that comes through a suite, as a paste does, is stored the same way.
+    fEngine->SetSingleLineOnlyState(false);
+    ASSERT_EQ(SetText(u"one\ntwo\r\nthree"), noErr);
+    CDozaziruduIOSuite suite;
+    ASSERT_EQ(suite.IDozaziruduIOSuite(1, nullptr, true, 'utxt', 0), noErr);
+    TCharOffsetRange range(0, fEngine->CountCharsBytes());
+    ASSERT_EQ(fEngine->OutputRangeIOSuite(&range, &suite, 7), noErr);
+    fEngine->SetSingleLineOnlyState(true);
+    ASSERT_EQ(fEngine->ReplaceRange(0, fEngine->CountCharsBytes(), TReplaceParams(&suite), false, false), noErr);
+    EXPECT_EQ(Text(), u"one two  three");
+    EXPECT_EQ(Paragraphs().CountRanges(), 1);
+    EXPECT_EQ(Lines().CountLines(), 1);
+    suite.Free();
 }
 
 TEST_F(EngineTest, AppendingPastTheEndClampsToTheText)
