@@ -30,6 +30,9 @@ constexpr OSStatus kNoBundleIDErr = -43;
 constexpr size_t kClassKeyLength = sizeof(OSType);
 
 Ref<KyMutableArrayRef> sEnabledInputSourcesArray;
+/// What the conversion of the older per-class preferences gave while nothing was stored. The conversion runs once
+/// in a process, so an invalidation before the first change would otherwise leave no enabled source at all.
+Ref<KyArrayRef> sUnstoredCompatibilityArray;
 Ref<KyArrayRef> sSelectedInputSourcesArray;
 Ref<KyArrayRef> sCompatibilitySelectedInputSourcesArray;
 bool sCompatibilitySelectedRead = false;
@@ -161,6 +164,19 @@ Ref<KyArrayRef> CreateCompatibilityEnabledInputSources(KyArrayRef inPrefsArray)
     if (std::ranges::all_of(values, [&](KyTypeRef inValue) { return Contains(inPrefsArray, inValue); }))
         return nullptr;
     return converted;
+}
+
+/// The conversion's result, or the one kept from an earlier read while nothing is stored yet. Once a set is stored
+/// it is the truth, and the conversion is merged into it only when it runs.
+Ref<KyArrayRef> CompatibilityForStoredSet(KyArrayRef inStored, Ref<KyArrayRef> inConverted)
+{
+    if (inStored != nullptr && KyArrayGetCount(inStored) > 0)
+        sUnstoredCompatibilityArray = nullptr;
+    else if (inConverted != nullptr)
+        sUnstoredCompatibilityArray = inConverted;
+    else
+        return sUnstoredCompatibilityArray;
+    return inConverted;
 }
 
 bool ReadLayoutID(KyDictionaryRef inDescriptor, SInt32& outID)
@@ -299,7 +315,7 @@ KyArrayRef GetInputSourceEnabledPrefs()
     PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "GetInputSourceEnabledPrefs_Fatal",
         (KyArrayRef) nullptr);
     const auto stored = ReadDescriptorArray(kOrvelEnabledInputSourcesKey, false);
-    const auto compatibility = CreateCompatibilityEnabledInputSources(stored);
+    const auto compatibility = CompatibilityForStoredSet(stored, CreateCompatibilityEnabledInputSources(stored));
     auto merged = Adopted(CreateMergedPrefsDescriptorArrays(stored, compatibility, 0));
     if (merged == nullptr)
         merged = MakeMutableArray();
@@ -337,6 +353,8 @@ void isPrefsSetInputSourceEnabled(KyDictionaryRef inPrefsDescriptor, Boolean inE
     PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "isPrefsSetInputSourceEnabled_Fatal");
     // An empty set is removed, not stored, so that the next reader starts from the defaults.
     WritePreference(kOrvelEnabledInputSourcesKey, KyArrayGetCount(changed) > 0 ? KyTypeRef(changed.Get()) : nullptr);
+    // The converted sources were written with the rest, or left out on purpose.
+    sUnstoredCompatibilityArray = nullptr;
     isPrefsInvalidateEnabledInputSources();
 }
 

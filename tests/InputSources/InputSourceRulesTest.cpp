@@ -11,11 +11,16 @@
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/PreferenceMigration.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <utility>
 
 namespace {
 
@@ -427,4 +432,45 @@ TEST_F(InputSourceRulesTest, MenuOrderPutsAsciiCapableLayoutsByNameAndLeavesOutT
     ASSERT_EQ(TSMDisableInputSource(third), noErr);
     const auto fewer = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
     EXPECT_EQ(KyArrayGetCount(fewer), 2);
+}
+
+TEST_F(InputSourceRulesTest, AnInvalidationBeforeTheFirstChangeKeepsTheConvertedSources)
+{
+    if (fHandedOver)
+        return;
+    // Nothing is stored: the built-in layout is enabled by the conversion of the older preferences alone, which runs
+    // once in a process. Each way of dropping the enabled state must find it enabled again.
+    const std::pair<const char*, void (*)()> invalidations[] = {
+        { "_InvalidateAllEnabledInputSourceState", _InvalidateAllEnabledInputSourceState },
+        { "ResetAllEnabledInputSources", ResetAllEnabledInputSources },
+        { "another process's announcement",
+            [] {
+                InputSourceToolboxListener(kToolboxMessageEnabledInputSourcesChanged,
+                    reinterpret_cast<void*>(intptr_t(getpid() + 1)), nullptr);
+            } },
+    };
+    for (const auto& [name, invalidate] : invalidations) {
+        const auto before = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+        ASSERT_NE(before, nullptr) << name;
+        invalidate();
+        const auto after = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+        ASSERT_NE(after, nullptr) << name;
+        EXPECT_EQ(KyArrayGetCount(after), 1) << name;
+        EXPECT_TRUE(IsTrue(fBuiltIn, kTSMInputSourcePropertyIsEnabled)) << name;
+    }
+    EXPECT_EQ(KyPreferencesCopyValue(kOrvelEnabledInputSourcesKey, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser,
+                  kKyPreferencesCurrentHost),
+        nullptr)
+        << "reading stores nothing";
+
+    // Once a set is stored, that set is the truth: the conversion is not merged into it again.
+    KyDictionaryRef flat = nullptr;
+    ASSERT_TRUE(_CreateFlattenedInputSource(fSecond, &flat));
+    auto stored = MakeMutableArray();
+    KyArrayAppendValue(stored, Adopted(flat));
+    KyPreferencesSetValue(kOrvelEnabledInputSourcesKey, stored, PlexkitGetBundleIDName(), kKyPreferencesCurrentUser,
+        kKyPreferencesCurrentHost);
+    _InvalidateAllEnabledInputSourceState();
+    EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsEnabled));
+    EXPECT_FALSE(IsTrue(fBuiltIn, kTSMInputSourcePropertyIsEnabled));
 }
