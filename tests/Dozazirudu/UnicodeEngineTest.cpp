@@ -886,8 +886,9 @@ TEST_F(EngineTest, AFreshLayoutTakesItsRulersDirectionWidthAndOptionsAndTheEngin
         ASSERT_NE(layout, nullptr);
         UInt8 direction = 0;
         EXPECT_EQ(control(layout, kRunaLineDirectionTag, &direction), c.set);
-        if (c.set)
+        if (c.set) {
             EXPECT_EQ(direction, c.control);
+        }
         EXPECT_EQ(
             std::ranges::count(reports.Reports(), std::string("Illegal Direction setting"), &ReportLog::Report::message)
                 > 0,
