@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <set>
+#include <unordered_set>
 
 using namespace Text;
 
@@ -20,7 +20,8 @@ namespace {
 /// The layouts that exist, so that a stale or foreign reference is refused rather than followed.
 struct Registry {
     std::mutex mutex;
-    std::set<RunaTextLayout> layouts;
+    /// Hashed: a text engine holds a layout for each paragraph, and every call looks its layout up.
+    std::unordered_set<RunaTextLayout> layouts;
 };
 
 Registry& Layouts()

@@ -928,6 +928,31 @@ TEST(RunaLayoutTest, LoneSurrogatesAndDirectionControlsAreLaidOutLikeAnyText)
     EXPECT_FALSE(EmptyRgn(Marked()));
 }
 
+// Layouts are looked up among all that exist: among many, each disposed of is refused and each other one is served.
+TEST(RunaLayoutTest, ADisposedLayoutIsRefusedAmongManyThatAreServed)
+{
+    constexpr int kLayouts = 200;
+    // Each layout reads its paragraph's text in place, so the paragraphs never move.
+    std::vector<Paragraph> paragraphs;
+    paragraphs.reserve(kLayouts);
+    for (int index = 0; index < kLayouts; ++index)
+        paragraphs.emplace_back(u"line " + std::u16string(size_t(index % 7), u'x'));
+    std::vector<RunaTextLayout> disposed;
+    for (int index = 0; index < kLayouts; index += 2)
+        disposed.push_back(paragraphs[size_t(index)].layout.Leak());
+    for (const RunaTextLayout layout : disposed)
+        EXPECT_EQ(RunaDisposeTextLayout(layout), noErr);
+    RunaCaret caret {};
+    for (const RunaTextLayout layout : disposed) {
+        EXPECT_EQ(RunaOffsetToPosition(layout, 0, true, &caret, nullptr, nullptr), kRunaInvalidTextLayoutErr);
+        EXPECT_EQ(RunaDisposeTextLayout(layout), kRunaInvalidTextLayoutErr);
+    }
+    for (int index = 1; index < kLayouts; index += 2) {
+        EXPECT_EQ(RunaOffsetToPosition(paragraphs[size_t(index)].layout, 0, true, &caret, nullptr, nullptr), noErr)
+            << index;
+    }
+}
+
 TEST(RunaLayoutTest, BadLayoutsAndRangesAreRefused)
 {
     const Paragraph paragraph(u"short");
