@@ -259,6 +259,7 @@ void DrawLine(DwContextRef inContext, const PlacedLine& inLine, UInt32 inStart, 
     const std::vector<LineGlyph>& glyphs = GlyphsOf(inLine);
     const Analysis& analysis = inLine.analysis;
     std::vector<Dwend::PlacedGlyph> stretch;
+    stretch.reserve(glyphs.size());
     for (size_t index = 0; index < glyphs.size();) {
         const UInt32 style = glyphs[index].style;
         const ResolvedStyle& resolved = analysis.Style(style);
