@@ -731,6 +731,33 @@ TEST_F(BottomLineWindowTest, APointFindsItsOffsetOnlyOverTheWindowsTextAndAnOffs
     }
 }
 
+TEST_F(BottomLineWindowTest, ARequestWithoutAContextOrItsParameterIsRefusedAndSaysWhy)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Update("abc", 0), noErr);
+    // A request that lacks its required parameter.
+    for (const OvEventID id : { 'p2st', 'st2p' }) {
+        ScopedDesc reply;
+        EXPECT_EQ(Ask(id, 'none', typeLongInteger, SInt32 { 0 }, reply), errOvDescNotFound);
+        EXPECT_EQ(Answer<SInt16>(reply, 'errn', typeShortInteger), errOvDescNotFound);
+    }
+    // A document whose requests the window does not serve has no context.
+    RecordOf(fDocument).iDocSWMContext = nullptr;
+    ScopedDesc place;
+    EXPECT_EQ(Ask('p2st', 'cpos', kPointType, Point { 5, 5 }, place), tsmDocNotActiveErr);
+    EXPECT_EQ(Answer<SInt16>(place, 'errn', typeShortInteger), tsmDocNotActiveErr);
+    EXPECT_EQ(Answer<SInt16>(place, 'rgnc', typeShortInteger), 1);
+    ScopedDesc position;
+    EXPECT_EQ(Ask('st2p', 'ofst', typeLongInteger, SInt32 { 0 }, position), tsmDocNotActiveErr);
+    EXPECT_EQ(Answer<SInt16>(position, 'errn', typeShortInteger), tsmDocNotActiveErr);
+    ScopedDesc shown;
+    EXPECT_EQ(Ask('shiw', 'shiw', typeBoolean, Boolean { true }, shown), tsmDocNotActiveErr);
+    SInt16 error = 0;
+    EXPECT_NE(OvGetParamPtr(&shown, 'errn', typeShortInteger, nullptr, &error, sizeof(error), nullptr), noErr);
+    RecordOf(fDocument).iDocSWMContext = gSWMContext;
+}
+
 TEST_F(BottomLineWindowTest, AShowRequestLeavesAShownWindowAndOneTheApplicationUsesOnlyClearsItsFlag)
 {
     if (RanInFreshProcess())
