@@ -7,6 +7,7 @@
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventTargetRec.h"
 #include "Support/KyValues.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -194,6 +195,40 @@ TEST_P(KeywordEditorTest, EachRowThatStartsBelowTheHeightAddsARowAndItsGap)
         ASSERT_EQ(_PxKeywordEditorAddAtoms(editor, array), noErr);
         EXPECT_EQ(FrameOf(editor).size.height, c.grown) << c.height << " high with " << c.atoms << " atoms";
     }
+}
+
+TEST_P(KeywordEditorTest, TheTextEntryFillsItsGapAndTypingWidensTheGap)
+{
+    const PxViewRef editor = MakeEditor();
+    Focus(editor);
+    PxKeywordEditor& keywords = Editor(editor);
+    const auto textBounds = [&] { return ToPxRect(keywords.GetTextObject().GetBounds()); };
+    EXPECT_TRUE(DwRectEqualToRect(textBounds(), keywords.GetBounds())) << "with no atoms the text has the whole editor";
+
+    const PxViewRef first = MakeAtom(), second = MakeAtom();
+    AddAtoms(editor, { first, second });
+    fDesk.Key(kVirtualKeyRightArrow).Run();
+    ASSERT_EQ(keywords.GetLocation(), 2);
+    const float emptyGap = FrameOf(second).origin.x;
+    const auto spansTheGap = [&] {
+        EXPECT_EQ(DwRectGetMinX(textBounds()), DwRectGetMaxX(FrameOf(first)) + 5);
+        EXPECT_EQ(DwRectGetMinY(textBounds()), DwRectGetMinY(FrameOf(first)));
+        EXPECT_EQ(DwRectGetMaxX(textBounds()), DwRectGetMinX(FrameOf(second)));
+        EXPECT_EQ(DwRectGetMaxY(textBounds()), DwRectGetMaxY(FrameOf(second)));
+    };
+    spansTheGap();
+
+    fDesk.Type("do").Run();
+    ASSERT_EQ(TextOf(editor), "do");
+    PxRect typed {};
+    ASSERT_EQ(keywords.GetTextObject().GetRectBounds(nullptr, nullptr, &typed, false), noErr);
+    EXPECT_GT(typed.size.width, 0);
+    EXPECT_EQ(FrameOf(second).origin.x, emptyGap + typed.size.width);
+    spansTheGap();
+
+    // Asking again for the text part while the editor has it takes the focus away.
+    ASSERT_EQ(SetKeyboardFocus(fWindow, editor, kControlEditTextPart), noErr);
+    EXPECT_EQ(keywords.GetFocusPart(), kControlNoPart);
 }
 
 TEST_P(KeywordEditorTest, APauseAsksForCandidatesOnceAndCompletesTheWord)
