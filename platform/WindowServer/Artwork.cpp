@@ -34,7 +34,8 @@ void SelectLabelFont(const Canvas& inCanvas)
 }
 
 Backdrop::Backdrop(int inWidth, int inHeight)
-    : fRows(inHeight)
+    : fWidth(inWidth)
+    , fRows(inHeight)
 {
     // Painted a band at a time, so that the whole picture is never held as pixels.
     constexpr int kBandHeight = 32;

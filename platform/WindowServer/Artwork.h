@@ -14,6 +14,7 @@ namespace WindowServer {
 class Backdrop {
 public:
     Backdrop(int inWidth, int inHeight);
+    bool IsForSize(int inWidth, int inHeight) const { return inWidth == fWidth && inHeight == std::ssize(fRows); }
     /// Puts the picture's pixels in a box of the screen, on a surface that holds the screen from a point of it on.
     void CopyTo(const Surface& ioScreen, const PixelBox& inBox, int inLeft = 0, int inTop = 0) const;
 
@@ -26,6 +27,7 @@ private:
     static void Paint(const Surface& ioBand, int inTop, double inWidth, double inHeight);
     static std::vector<Run> Encode(std::span<const UInt32> inRow);
 
+    int fWidth;
     std::vector<std::vector<Run>> fRows;
 };
 /// Replaces a surface's pixels with the tile of an application that has set none.

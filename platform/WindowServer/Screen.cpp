@@ -220,6 +220,12 @@ Region Screen::TakeDamage(double inNow)
     return area;
 }
 
+void Screen::KeepBackdrop(Backdrop&& inPicture)
+{
+    if (!fBackdrop && inPicture.IsForSize(fBounds.Width(), fBounds.Height()))
+        fBackdrop.emplace(std::move(inPicture));
+}
+
 const Backdrop& Screen::BackdropPicture()
 {
     if (!fBackdrop)

@@ -24,6 +24,8 @@ public:
 
     PixelBox Bounds() const { return fBounds; }
     bool Resize(int inWidth, int inHeight);
+    /// Takes the desktop's picture made ahead, without the lock, if it is still of the screen's size and none is kept.
+    void KeepBackdrop(Backdrop&& inPicture);
 
     /// Back to front.
     const std::vector<LayerRef>& Layers() const { return fLayers; }

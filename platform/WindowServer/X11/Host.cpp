@@ -130,6 +130,9 @@ private:
     std::string CurrentTitle() const;
     void SetTitle(const std::string& inTitle);
     void Present();
+    /// The first frame needs the desktop's picture: made while the program builds its first window, it does not
+    /// hold up that frame, nor the server's lock.
+    void PaintBackdropAhead();
     /// Has the presenter draw what changed. Called with the server locked.
     void Stage(const Region& inChanged);
     void ReadInput();
@@ -227,6 +230,7 @@ void XHost::Present()
         const std::lock_guard presenting(fPresenterMutex);
         fPresenter.Prepare();
     }
+    PaintBackdropAhead();
     for (std::unique_lock lock(fServer.mutex);; lock.lock()) {
         fWakeUp.wait(lock, [&] { return fNeedsRefresh || fServer.screen.HasNews(); });
         lock.unlock();
@@ -235,6 +239,16 @@ void XHost::Present()
         ShowFrame();
         std::this_thread::sleep_until(frameStart + kFrameInterval);
     }
+}
+
+void XHost::PaintBackdropAhead()
+{
+    std::unique_lock lock(fServer.mutex);
+    const PixelBox bounds = fServer.screen.Bounds();
+    lock.unlock();
+    Backdrop picture(bounds.Width(), bounds.Height());
+    lock.lock();
+    fServer.screen.KeepBackdrop(std::move(picture));
 }
 
 void XHost::ShowFrame()
