@@ -198,8 +198,9 @@ TEST_F(BottomLineWindowTest, TheWindowOpensAlongTheBottomOfTheScreenWithItsTextA
             GetEventParameter(limit, kEventParamDimensions, typeSkPoint, nullptr, sizeof(size), nullptr, &size)
             == noErr;
         EXPECT_EQ(answered, l.size.has_value()) << l.kind;
-        if (answered && l.size)
+        if (answered && l.size) {
             EXPECT_EQ(std::make_pair(size.v, size.h), std::make_pair(l.size->v, l.size->h));
+        }
         ReleaseEvent(limit);
     }
     DisposeWindow(other);
