@@ -302,7 +302,7 @@ OSStatus islGetInputIconRefFromResource(Component inComponent, SInt16 inResID, I
 }
 
 /// The icon that a text service's component resources give for its script, as a number: the system's input-method
-/// icon when the component has no resource file, as no component here has.
+/// icon when the component has no resource file.
 Ref<KyTypeRef> islCreateInputMethodIconFromResource(KyMutableDictionaryRef inDict)
 {
     const auto script = InputMethodScript(inDict);

@@ -579,3 +579,35 @@ TEST(InputMethodDiscoveryTest, AnInputMethodsResourceIconsLieInItsBundlesResourc
     EXPECT_EQ(masks["orvel.test.uniicons"], unicode);
     EXPECT_EQ(CurResFile(), current) << "the resource file in use is restored";
 }
+
+TEST(InputMethodDiscoveryTest, AnInputMethodsDamagedResourceIconsGiveNoIconOfTheirBytes)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    // A family that claims more than it holds, a mask cut short and a colour member of one byte.
+    BigEndianWriter lyingFamily;
+    lyingFamily.Write<OSType>('icns').Write<UInt32>(0x7FFFFFF0).Write<OSType>('ics#').Write<UInt32>(0x7FFFFFE8);
+    const std::vector<UInt8> shortMask(3, 0xFF);
+    const std::vector<UInt8> oneByte(1, 0x11);
+    RegisterFakeInputMethod("Damaged", kKeyboardInputMethodClass, smJapanese, "orvel.test.damagedicons");
+    GiveResourceFile("orvel.test.damagedicons", "DamagedIcons",
+        { { 'kcns', 16384, nullptr, lyingFamily.Bytes().data(), Size(lyingFamily.Bytes().size()) },
+            { 'kcs#', 16384, nullptr, shortMask.data(), Size(shortMask.size()) },
+            { 'kcs4', 16384, nullptr, oneByte.data(), Size(oneByte.size()) } });
+
+    const ResFileRefNum current = CurResFile();
+    bool found = false;
+    for (const auto& method : SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod)) {
+        if (!KyEqual(TSMGetInputSourceProperty(method, kTSMInputSourcePropertyBundleID),
+                KYSTR("orvel.test.damagedicons")))
+            continue;
+        found = true;
+        const auto icon = reinterpret_cast<IconRef>(
+            NumberValue<SInt64>(TSMGetInputSourceProperty(method, kTSMInputSourcePropertyIcon)).value_or(0));
+        EXPECT_NE(IconMember(icon, 'ics#'), shortMask);
+        EXPECT_TRUE(IconMember(icon, 'ics4').empty());
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(CurResFile(), current) << "the resource file in use is restored";
+}

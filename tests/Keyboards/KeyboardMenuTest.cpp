@@ -525,6 +525,42 @@ TEST(KeyboardMenuTest, ATextServiceGoesByTheNameOfTheBundleThatItsResourcesName)
     EXPECT_EQ(CurResFile(), current);
 }
 
+TEST(KeyboardMenuTest, ATextServiceKeepsItsNameWhenItsResourcesNameNoBundleThatCanBeRead)
+{
+    // The keyboard menu, the enabled text services and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const Component palette = RegisterFakeInputMethod("Palette", 'cplt', smRoman, "orvel.test.palette");
+    const auto folder = MakeFakeBundle("orvel.test.palette", {});
+    auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, kKyBundleIdentifierKey, KYSTR("orvel.test.palette"));
+    KyDictionarySetValue(info, kKyBundleExecutableKey, KYSTR("PaletteCode"));
+    WriteBundleInfo(folder, info);
+    ASSERT_EQ(EnableTextService(palette), noErr);
+    const PName unopened("orvel.test.unopened");
+    const UInt8 overlong[] = { 200, 'o', 'r', 'v' };
+    const struct {
+        const char* what;
+        std::vector<UInt8> bytes;
+    } kCases[] = {
+        { "a length beyond the resource", { std::begin(overlong), std::end(overlong) } },
+        { "an empty resource", {} },
+        { "a bundle that nothing opened", { unopened.bytes, unopened.bytes + unopened.bytes[0] + 1 } },
+    };
+    for (const auto& testCase : kCases) {
+        const RMResourceEntry entry { 'cbnm', 0, nullptr, testCase.bytes.data(), Size(testCase.bytes.size()) };
+        ASSERT_EQ(RMWriteResourceFile((folder / "PaletteCode.rsrc").c_str(), &entry, 1), noErr);
+        ASSERT_EQ(RebuildKeybdMenu(), noErr);
+        SMgrRecord* record = LMGetIntlSpec();
+        const MenuRef menu = record->smgrInputMenuHandle;
+        ASSERT_NE(menu, nullptr);
+        const ResFileRefNum current = CurResFile();
+        KeyboardMenuOpeningHandler(record, menu);
+        EXPECT_EQ(ItemText(menu, 1), "Show Palette") << testCase.what;
+        EXPECT_EQ(CurResFile(), current) << testCase.what;
+    }
+}
+
 TEST(ScriptServicesTest, TheScriptLayerIsGivenTheFontCallbacks)
 {
     const ScriptHLProcs* procs = SMGetHighLevelProcs();
