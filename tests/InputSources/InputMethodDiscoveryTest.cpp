@@ -599,8 +599,8 @@ TEST(InputMethodDiscoveryTest, AnInputMethodsDamagedResourceIconsGiveNoIconOfThe
     const ResFileRefNum current = CurResFile();
     bool found = false;
     for (const auto& method : SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod)) {
-        if (!KyEqual(TSMGetInputSourceProperty(method, kTSMInputSourcePropertyBundleID),
-                KYSTR("orvel.test.damagedicons")))
+        if (!KyEqual(
+                TSMGetInputSourceProperty(method, kTSMInputSourcePropertyBundleID), KYSTR("orvel.test.damagedicons")))
             continue;
         found = true;
         const auto icon = reinterpret_cast<IconRef>(

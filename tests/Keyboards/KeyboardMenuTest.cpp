@@ -489,6 +489,17 @@ TEST(KeyboardMenuTest, WithOneLayoutAndAPaletteTheMenuShowsThePaletteAlone)
     EXPECT_EQ(CurrentLayout(), 0) << "the layout stays the input";
 }
 
+/// The bundle of the test palette, whose code is "PaletteCode", so that its resource file is "PaletteCode.rsrc".
+std::filesystem::path MakePaletteBundleWithCode()
+{
+    const auto folder = MakeFakeBundle("orvel.test.palette", {});
+    auto info = MakeMutableDictionary();
+    KyDictionarySetValue(info, kKyBundleIdentifierKey, KYSTR("orvel.test.palette"));
+    KyDictionarySetValue(info, kKyBundleExecutableKey, KYSTR("PaletteCode"));
+    WriteBundleInfo(folder, info);
+    return folder;
+}
+
 TEST(KeyboardMenuTest, ATextServiceGoesByTheNameOfTheBundleThatItsResourcesName)
 {
     // The keyboard menu, the enabled text services and the preferences are the process's own.
@@ -504,11 +515,7 @@ TEST(KeyboardMenuTest, ATextServiceGoesByTheNameOfTheBundleThatItsResourcesName)
     const auto namedURL = Adopted(KyURLCreateFromFileSystemRepresentation(
         nullptr, reinterpret_cast<const UInt8*>(named.c_str()), KyIndex(named.string().size()), true));
     const auto namedBundle = Adopted(KyBundleCreate(nullptr, namedURL));
-    const auto folder = MakeFakeBundle("orvel.test.palette", {});
-    auto info = MakeMutableDictionary();
-    KyDictionarySetValue(info, kKyBundleIdentifierKey, KYSTR("orvel.test.palette"));
-    KyDictionarySetValue(info, kKyBundleExecutableKey, KYSTR("PaletteCode"));
-    WriteBundleInfo(folder, info);
+    const auto folder = MakePaletteBundleWithCode();
     const PName identifier("orvel.test.named");
     const RMResourceEntry entry { 'cbnm', 0, nullptr, identifier.bytes, Size(identifier.bytes[0] + 1) };
     ASSERT_EQ(RMWriteResourceFile((folder / "PaletteCode.rsrc").c_str(), &entry, 1), noErr);
@@ -531,11 +538,7 @@ TEST(KeyboardMenuTest, ATextServiceKeepsItsNameWhenItsResourcesNameNoBundleThatC
     if (RanInFreshProcess())
         return;
     const Component palette = RegisterFakeInputMethod("Palette", 'cplt', smRoman, "orvel.test.palette");
-    const auto folder = MakeFakeBundle("orvel.test.palette", {});
-    auto info = MakeMutableDictionary();
-    KyDictionarySetValue(info, kKyBundleIdentifierKey, KYSTR("orvel.test.palette"));
-    KyDictionarySetValue(info, kKyBundleExecutableKey, KYSTR("PaletteCode"));
-    WriteBundleInfo(folder, info);
+    const auto folder = MakePaletteBundleWithCode();
     ASSERT_EQ(EnableTextService(palette), noErr);
     const PName unopened("orvel.test.unopened");
     const UInt8 overlong[] = { 200, 'o', 'r', 'v' };
