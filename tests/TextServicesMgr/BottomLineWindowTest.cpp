@@ -732,6 +732,51 @@ TEST_F(BottomLineWindowTest, APointFindsItsOffsetOnlyOverTheWindowsTextAndAnOffs
     }
 }
 
+TEST_F(BottomLineWindowTest, AnInputMethodsTextInputRequestForAPositionGetsItsAnswerWhateverTheResult)
+{
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smRoman);
+    const ComponentInstance instance = OpenComponent(method.GetComponent());
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(SetComponentInstanceElemInfo(instance, method.GetComponent(), kRoman, TextServiceTextType::UnicodePrimary,
+                  fDocument, kKeyboardInputMethodClass),
+        noErr);
+    ASSERT_EQ(Update("abc", 0), noErr);
+    const TERec& te = **Context().te;
+    const struct {
+        SInt32 offset;
+        OSStatus result;
+    } offsets[] = { { 1, noErr }, { 4, -1800 }, { -1, -1800 } };
+    for (const auto& o : offsets) {
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateTextInputEvent(kEventTextInputOffsetToPos, 0, &event), noErr);
+        SetEventParameter(
+            event, kEventParamTextInputSendComponentInstance, typeComponentInstance, sizeof(instance), &instance);
+        SetEventParameter(event, kEventParamTextInputSendTextOffset, typeLongInteger, sizeof(o.offset), &o.offset);
+        EXPECT_EQ(SendTextInputEvent(event), o.result) << o.offset;
+        Point point {};
+        EXPECT_EQ(GetEventParameter(
+                      event, kEventParamTextInputReplyPoint, kPointType, nullptr, sizeof(point), nullptr, &point),
+            noErr)
+            << o.offset;
+        const auto reply = [&]<typename T>(EventParamName inName, EventParamType inType, T inExpected) {
+            T value {};
+            EXPECT_EQ(GetEventParameter(event, inName, inType, nullptr, sizeof(value), nullptr, &value), noErr)
+                << o.offset;
+            EXPECT_EQ(value, inExpected) << o.offset;
+        };
+        reply(kEventParamTextInputReplyFont, typeLongInteger, SInt32 { te.txFont });
+        reply(kEventParamTextInputReplyPointSize, typeFixed, Fixed { te.txSize } << 16);
+        reply(kEventParamTextInputReplyLineHeight, typeShortInteger, te.lineHeight);
+        reply(kEventParamTextInputReplyLineAscent, typeShortInteger, te.fontAscent);
+        reply(kEventParamTextInputReplyTextAngle, typeFixed, Fixed { 0x005A0000 });
+        ReleaseEvent(event);
+    }
+    RemoveComponentInstanceElem(instance);
+    CloseComponent(instance);
+}
+
 TEST_F(BottomLineWindowTest, ARequestWithoutAContextOrItsParameterIsRefusedAndSaysWhy)
 {
     if (RanInFreshProcess())

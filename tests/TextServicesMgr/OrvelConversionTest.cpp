@@ -108,3 +108,31 @@ TEST_F(TextServicesTest, TextThatADocumentOfInterApplicationEventsDoesNotTakeIsN
         SendUnicodeTextOvToUnicodeDoc(document, smRoman, sizeof(text), text, 0, nullptr, key), eventNotHandledErr);
     ReleaseEvent(key);
 }
+
+TEST_F(TextServicesTest, ADocumentOfInterApplicationEventsThatRefusesAnOffsetStillGivesItsPositionBack)
+{
+    static constexpr Point kFound { 40, 70 };
+    static constexpr OSErr kInvalidOffset = -1800;
+    const auto answer = [](const OrvelEvent*, OrvelEvent* ioReply, PxRefCon) -> OSErr {
+        OvPutParamPtr(ioReply, 'gpos', 'Skpt', &kFound, sizeof(kFound));
+        return kInvalidOffset;
+    };
+    ASSERT_EQ(OvInstallEventHandler('tsvc', 'st2p', answer, 0, false), noErr);
+    const TSMDocumentID document = NewDocument({ kTSMDocumentInterAppUnicodePropertyTag });
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateTextInputEvent(kEventTextInputOffsetToPos, 0, &event), noErr);
+    const ComponentInstance instance = nullptr;
+    const PxRefCon refCon = 5;
+    const SInt32 offset = 9;
+    SetEventParameter(
+        event, kEventParamTextInputSendComponentInstance, typeComponentInstance, sizeof(instance), &instance);
+    SetEventParameter(event, kEventParamTextInputSendRefCon, typeLongInteger, sizeof(refCon), &refCon);
+    SetEventParameter(event, kEventParamTextInputSendTextOffset, typeLongInteger, sizeof(offset), &offset);
+    EXPECT_EQ(SendTSMEvent(document, event, true, false), kInvalidOffset);
+    Point point {};
+    EXPECT_EQ(GetEventParameter(event, kEventParamTextInputReplyPoint, 'Skpt', nullptr, sizeof(point), nullptr, &point),
+        noErr);
+    EXPECT_EQ(std::make_pair(point.v, point.h), std::make_pair(kFound.v, kFound.h));
+    ReleaseEvent(event);
+    OvRemoveEventHandler('tsvc', 'st2p', nullptr, false);
+}

@@ -57,6 +57,17 @@ OSStatus AttachKeyEvent(EventRef ioEvent, EventRef inKeyEvent)
         ioEvent, kEventParamTextInputSendKeyboardEventRecord, typeEventRecord, sizeof(record), &record);
 }
 
+/// The answer of a document that took the request in its inter-application form goes back into the text-input
+/// event whatever its result: a refused offset still comes with the position that the document found for it.
+OSStatus TakeReply(const OrvelEvent& inRequest, const OrvelEvent& inReply, EventRef ioEvent, OSStatus inResult)
+{
+    if (inResult == errOvEventNotHandled)
+        return eventNotHandledErr;
+    EventRef event = ioEvent;
+    const OSStatus copied = ConvertOvToTextInputEvent(&inRequest, &inReply, &event, true);
+    return inResult != noErr ? inResult : copied;
+}
+
 /// A request of a document that the bottom-line window serves: the window answers it, and its reply is copied back.
 OSStatus SendToBottomLineWindow(TSMDocumentID inDocument, EventRef inEvent)
 {
@@ -67,13 +78,7 @@ OSStatus SendToBottomLineWindow(TSMDocumentID inDocument, EventRef inEvent)
     ScopedDesc request;
     ScopedDesc reply;
     PX_TRY(ConvertTextInputEventToOv(inEvent, &request, nullptr, true), "SendTSMEvent_CantConvert");
-    const OSErr err = doOrvelEvents(inDocument, &request, &reply);
-    if (err == errOvEventNotHandled)
-        return eventNotHandledErr;
-    if (err != noErr)
-        return err;
-    EventRef event = inEvent;
-    return ConvertOvToTextInputEvent(&request, &reply, &event, true);
+    return TakeReply(request, reply, inEvent, doOrvelEvents(inDocument, &request, &reply));
 }
 
 }
@@ -87,19 +92,14 @@ OSStatus SendTSMEvent(TSMDocumentID inDocument, EventRef inEvent, Boolean inFrom
     // A document that takes only inter-application events gets the request in that form, and its reply back.
     ScopedDesc request;
     ScopedDesc reply;
-    PX_TRY(ConvertTextInputEventToOv(inEvent, &request, &reply, false), "SendTSMEvent_CantConvert");
-    OSStatus status = OvSendMessage(&request, &reply, kTSMOvSendMode, kOvDefaultTimeout);
+    PX_TRY(ConvertTextInputEventToOv(inEvent, &request, nullptr, true), "SendTSMEvent_CantConvert");
+    const OSStatus sent = OvSendMessage(&request, &reply, kTSMOvSendMode, kOvDefaultTimeout);
+    // The reply's error is the document's answer; a failure without one is the send's own, and nothing answered.
     SInt16 error = noErr;
-    if (status == noErr
-        && OvGetParamPtr(&reply, keyErrorNumber, typeSInt16, nullptr, &error, sizeof(error), nullptr) == noErr)
-        status = error;
-    // A document without a handler for the request did not take it.
-    if (status == errOvEventNotHandled)
-        return eventNotHandledErr;
-    if (status != noErr)
-        return status;
-    EventRef event = inEvent;
-    return ConvertOvToTextInputEvent(&request, &reply, &event, true);
+    if (OvGetParamPtr(&reply, keyErrorNumber, typeSInt16, nullptr, &error, sizeof(error), nullptr) != noErr
+        && sent != noErr)
+        return sent;
+    return TakeReply(request, reply, inEvent, error);
 }
 
 OSStatus SendTSMOv(
