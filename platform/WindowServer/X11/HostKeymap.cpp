@@ -12,9 +12,11 @@
 #include "WindowServer/X11/Xkb.h"
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <xkbcommon/xkbcommon-x11.h>
 
 namespace WindowServer::X11 {
@@ -119,6 +121,18 @@ bool TakesPart(xkb_keysym_t inSymbol)
         || (inSymbol >= XKB_KEY_dead_grave && inSymbol <= XKB_KEY_dead_longsolidusoverlay);
 }
 
+/// Runs a function on a thread that takes none of the process's signals, and gives its result when asked.
+template<typename Function>
+auto RunAside(Function inFunction)
+{
+    sigset_t all, saved;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &saved);
+    auto result = std::async(std::launch::async, std::move(inFunction));
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    return result;
+}
+
 /// The sequences of the user's language, or of English where the language has none.
 xkb_compose_table* OpenComposeTable(xkb_context* inContext)
 {
@@ -144,11 +158,17 @@ bool SetUpExtension(xcb_connection_t* inConnection, uint8_t* outFirstEvent)
 }
 
 // The keymap is read through a connection of its own, which no large picture on its way to the server holds up.
+// Reading the compose sequences takes longer than all the rest, which mostly waits for the server: it is done aside
+// meanwhile, with a context of its own, since a context serves one thread at a time.
 HostKeymap::HostKeymap(xcb_connection_t* inConnection, const char* inDisplay)
     : fConnection(inConnection)
     , fQueries(xcb_connect(inDisplay, nullptr))
     , fContext(xkb_context_new(XKB_CONTEXT_NO_FLAGS))
 {
+    std::future<ComposeTable> sequences = RunAside([] {
+        const Context context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+        return ComposeTable(context != nullptr ? OpenComposeTable(context) : nullptr);
+    });
     uint8_t firstEvent = 0;
     if (fContext == nullptr || !SetUpExtension(fConnection, &firstEvent))
         return;
@@ -158,9 +178,9 @@ HostKeymap::HostKeymap(xcb_connection_t* inConnection, const char* inDisplay)
     if (fDevice < 0)
         return;
     fEventType = firstEvent;
-    fCompose.Reset(OpenComposeTable(fContext));
     xcb_xkb_select_events(fConnection, fDevice, kNotices, 0, kNotices, kMapParts, kMapParts, nullptr);
     Reload();
+    fCompose = sequences.get();
 }
 
 xcb_connection_t* HostKeymap::Queries() const
