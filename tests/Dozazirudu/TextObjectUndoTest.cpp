@@ -328,6 +328,21 @@ TEST_F(UndoFixture, AGroupWhoseOldestEditWasTrimmedRedoesNoEditAfterIt)
     EXPECT_EQ(Text(), u"abcd");
 }
 
+TEST_F(UndoFixture, GroupsTrimmedByTheLimitKeepTheListAtItsLevels)
+{
+    constexpr int kGroups = kUndoLevels + 8;
+    for (int group = 0; group < kGroups; ++group)
+        Group(KYSTR("three"), { u"x", u"y", u"z" });
+    // The limit trims the oldest group's first edit alone; the rest of that group stays as one more step, and the
+    // groups before it are gone whole.
+    EXPECT_EQ(fObject->fNumberOfUndos, kUndoLevels);
+    EXPECT_EQ(UndoAll(), kUndoLevels + 1);
+    std::u16string kept;
+    for (int group = 0; group < kGroups - kUndoLevels - 1; ++group)
+        kept += u"xyz";
+    EXPECT_EQ(Text(), kept + u"x");
+}
+
 TEST_F(UndoFixture, AnUndoneGroupThatANewEditDropsGivesBackOneLevelOnly)
 {
     ASSERT_EQ(Set(u"a"), noErr);

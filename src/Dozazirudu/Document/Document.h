@@ -89,6 +89,8 @@ enum : SInt16 {
 };
 /// The most undo levels a document keeps.
 constexpr SInt16 kMaxUndoLevels = 32;
+/// The group number of a command added outside every action group.
+constexpr SInt32 kNoActionGroup = -1;
 /// The most action groups that keep a record of their own.
 constexpr SInt32 kMaxGroupingActionRecords = 100;
 // The records are used in turn, which loses none that undo can still reach: every group is an undo level.
@@ -507,6 +509,8 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     Boolean fShowSelectionEnd = false;
     UInt32 fAutoScrollBehaviorValue = 0;
     SInt16 fNumberOfUndos = 0;
+    /// The group whose first command the level limit trimmed while the rest of it stays in the list.
+    SInt32 fTrimmedGroup = kNoActionGroup;
     UInt32 fDocumentPermanentEncoding = 0;
     OSType fSaveResType = 'KWSR';
     UInt32 fFrameType = 0;
@@ -546,6 +550,8 @@ private:
     void ForgetTheReading();
     void BuildListCommands(CDozaziruduEditCommand* inCommand);
     void MakeRoomForNewCommand(CDozaziruduEditCommand* inCommand);
+    /// Frees the oldest command of the list for the level limit.
+    void TrimOldestCommand();
     OSStatus ExecuteCurrCommand();
     void FreeCommand(CDozaziruduEditCommand* inCommand);
     OSStatus InitCommand(CDozaziruduEditCommand* inCommand, SInt16 inCommandId, const AttrObjModifier* inModifier,

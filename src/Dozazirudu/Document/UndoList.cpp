@@ -28,25 +28,29 @@ bool InGroup(const CDozaziruduEditCommand* inCommand, SInt32 inGroup)
     return inCommand != nullptr && inCommand->IsGrouping() && inCommand->GetGroupNumber() == inGroup;
 }
 
-/// An undo level begins with a command added outside a group and with the first command of a group.
-bool StartsLevel(const CDozaziruduEditCommand* inCommand)
+/// An undo level begins with a command added outside a group and with the first command of a group. The rest of a
+/// group whose first command the level limit trimmed begins none: its level was given back with that command.
+bool StartsLevel(const CDozaziruduEditCommand* inCommand, SInt32 inTrimmedGroup)
 {
-    return !inCommand->IsGrouping() || !InGroup(inCommand->fPreviousCmd, inCommand->GetGroupNumber());
+    if (!inCommand->IsGrouping())
+        return true;
+    const SInt32 group = inCommand->GetGroupNumber();
+    return !InGroup(inCommand->fPreviousCmd, group) && group != inTrimmedGroup;
 }
 
 /// Whether the command takes its level out of the list with it: not when the next command of its group carries it on.
-bool TakesLevel(const CDozaziruduEditCommand* inCommand)
+bool TakesLevel(const CDozaziruduEditCommand* inCommand, SInt32 inTrimmedGroup)
 {
-    return StartsLevel(inCommand)
+    return StartsLevel(inCommand, inTrimmedGroup)
         && !(inCommand->IsGrouping() && InGroup(inCommand->fNextCmd, inCommand->GetGroupNumber()));
 }
 
 /// The undo levels of the commands from this one to the newest.
-SInt16 LevelsFrom(const CDozaziruduEditCommand* inFirst)
+SInt16 LevelsFrom(const CDozaziruduEditCommand* inFirst, SInt32 inTrimmedGroup)
 {
     SInt16 levels = 0;
     for (const CDozaziruduEditCommand* command = inFirst; command != nullptr; command = command->fNextCmd)
-        levels = static_cast<SInt16>(levels + (StartsLevel(command) ? 1 : 0));
+        levels = static_cast<SInt16>(levels + (StartsLevel(command, inTrimmedGroup) ? 1 : 0));
     return levels;
 }
 
@@ -145,6 +149,7 @@ void OpaqueRUVObject::EmptyUndoStack()
     }
     fLastCommand = nullptr;
     fNumberOfUndos = 0;
+    fTrimmedGroup = kNoActionGroup;
 }
 
 void OpaqueRUVObject::CommitLastCommand()
@@ -157,7 +162,7 @@ void OpaqueRUVObject::CommitLastCommand()
     } else {
         // A group's first command that leaves the list takes the group's level with it: its next command begins
         // the group and the level again.
-        if (TakesLevel(last)) {
+        if (TakesLevel(last, fTrimmedGroup)) {
             --fNumberOfUndos;
             if (fGAState && !isTheFirstCommandInGrouping && InGroup(last, groupingActionRecordCount))
                 isTheFirstCommandInGrouping = true;
@@ -190,7 +195,7 @@ void OpaqueRUVObject::BuildListCommands(CDozaziruduEditCommand* inCommand)
 {
     if (fLastCommand != nullptr) {
         // The redo tail gives back its levels, a group's commands one level for them all.
-        fNumberOfUndos = static_cast<SInt16>(fNumberOfUndos - LevelsFrom(fLastCommand->fNextCmd));
+        fNumberOfUndos = static_cast<SInt16>(fNumberOfUndos - LevelsFrom(fLastCommand->fNextCmd, fTrimmedGroup));
         for (CDozaziruduEditCommand* next = fLastCommand->fNextCmd; next != nullptr;) {
             CDozaziruduEditCommand* following = next->fNextCmd;
             FreeCommand(next);
@@ -199,7 +204,7 @@ void OpaqueRUVObject::BuildListCommands(CDozaziruduEditCommand* inCommand)
         fLastCommand->fNextCmd = nullptr;
         if (fLastCommand->GetCommandState() == kCommandUndone) {
             CDozaziruduEditCommand* undone = fLastCommand;
-            if (StartsLevel(undone))
+            if (StartsLevel(undone, fTrimmedGroup))
                 --fNumberOfUndos;
             fLastCommand = undone->fPreviousCmd;
             if (fLastCommand != nullptr)
@@ -214,15 +219,8 @@ void OpaqueRUVObject::BuildListCommands(CDozaziruduEditCommand* inCommand)
     fLastCommand = inCommand;
     if (!fGAState || isTheFirstCommandInGrouping)
         ++fNumberOfUndos;
-    if (fNumberOfUndos > kMaxUndoLevels) {
-        CDozaziruduEditCommand* oldest = fLastCommand;
-        while (oldest->fPreviousCmd != nullptr)
-            oldest = oldest->fPreviousCmd;
-        if (oldest->fNextCmd != nullptr)
-            oldest->fNextCmd->fPreviousCmd = nullptr;
-        FreeCommand(oldest);
-        --fNumberOfUndos;
-    }
+    while (fNumberOfUndos > kMaxUndoLevels)
+        TrimOldestCommand();
     if (fGAState) {
         CGroupingActionRecord& record = fGroupingActionRecordList[GroupingRecordSlot(groupingActionRecordCount)];
         if (isTheFirstCommandInGrouping) {
@@ -233,6 +231,23 @@ void OpaqueRUVObject::BuildListCommands(CDozaziruduEditCommand* inCommand)
         }
         inCommand->SetGrouping(groupingActionRecordCount);
     }
+}
+
+void OpaqueRUVObject::TrimOldestCommand()
+{
+    CDozaziruduEditCommand* oldest = fLastCommand;
+    while (oldest->fPreviousCmd != nullptr)
+        oldest = oldest->fPreviousCmd;
+    // The oldest command of a group goes alone and gives back the group's level; the rest of the group, which no
+    // longer counts, goes before the next level is given back.
+    if (StartsLevel(oldest, fTrimmedGroup)) {
+        --fNumberOfUndos;
+        if (oldest->IsGrouping())
+            fTrimmedGroup = oldest->GetGroupNumber();
+    }
+    if (oldest->fNextCmd != nullptr)
+        oldest->fNextCmd->fPreviousCmd = nullptr;
+    FreeCommand(oldest);
 }
 
 void OpaqueRUVObject::MakeRoomForNewCommand(CDozaziruduEditCommand* inCommand)
