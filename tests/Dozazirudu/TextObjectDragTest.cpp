@@ -303,9 +303,44 @@ TEST_F(DragFixture, TheShouldChangeCallbackSeesAndMayRefuseADropAPasteAnUndoAndA
     ASSERT_EQ(asked.candidates.size(), 4U);
     EXPECT_EQ(asked.candidates.back(), u"");
     EXPECT_EQ(Text(), u"one twoone ");
+    asked.refuse = false;
+    RUVUndo(fObject);
+    ASSERT_EQ(Text(), u"one two");
+    asked.refuse = true;
     RUVRedo(fObject);
-    ASSERT_EQ(asked.candidates.size(), 5U);
+    ASSERT_EQ(asked.candidates.size(), 6U);
     EXPECT_EQ(asked.candidates.back(), u"one ");
+    EXPECT_EQ(Text(), u"one two");
+}
+
+TEST_F(DragFixture, ARefusedUndoOrRedoLeavesTheEditWhereItWas)
+{
+    ChangeAsked asked;
+    ASSERT_EQ(_RUVSetShouldChangeInRangeProc(fObject, RecordChange, &asked), noErr);
+    RUVSetSelection(fObject, 0, 4);
+    ASSERT_EQ(RUVCopy(fObject), noErr);
+    RUVSetSelection(fObject, 7, 7);
+    RUVPaste(fObject);
+    ASSERT_EQ(Text(), u"one twoone ");
+    const ItemCount changes = RUVGetChangeCount(fObject);
+    asked.refuse = true;
+    RUVUndo(fObject);
+    ASSERT_EQ(Text(), u"one twoone ");
+    // The paste is still done: there is nothing to redo, its undo is offered again and the text counts as changed.
+    asked.refuse = false;
+    EXPECT_FALSE(RUVCanRedo(fObject, nullptr));
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"one twoone ");
+    EXPECT_EQ(RUVGetChangeCount(fObject), changes);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"one two");
+    // A refused redo leaves it undone in the same way.
+    asked.refuse = true;
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"one two");
+    asked.refuse = false;
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+    RUVRedo(fObject);
     EXPECT_EQ(Text(), u"one twoone ");
 }
 

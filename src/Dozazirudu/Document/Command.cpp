@@ -1,11 +1,25 @@
 #include "Dozazirudu/Document/Command.h"
 
+#include "Dozazirudu/Engine/Dozazirudu.h"
+
 void CDozaziruduCommand::IDozaziruduCommand(CDozazirudu* inEngine, SInt16 inCommandId)
 {
     fDozazirudu = inEngine;
     fCmdId = inCommandId;
     fState = kCommandNew;
     fCanUndo = true;
+}
+
+OSStatus CDozaziruduCommand::StepUnlessRefused(
+    OSStatus (CDozaziruduCommand::*inStep)(SInt16*), SInt16* outUserAction, SInt8 inNewState)
+{
+    // An undo or redo that the should-change callback refuses changes nothing, so the command stays as it was.
+    fDozazirudu->SetChangeRefusedState(false);
+    const OSStatus status = (this->*inStep)(outUserAction);
+    if (!fDozazirudu->GetChangeRefusedState())
+        fState = inNewState;
+    fDozazirudu->SetChangeRefusedState(false);
+    return status;
 }
 
 OSStatus CDozaziruduCommand::Execute(SInt16* outUserAction)
@@ -19,14 +33,8 @@ OSStatus CDozaziruduCommand::Execute(SInt16* outUserAction)
         status = DoIt(outUserAction);
         fState = fCanUndo ? kCommandDone : kCommandFinished;
         break;
-    case kCommandDone:
-        status = UndoIt(outUserAction);
-        fState = kCommandUndone;
-        break;
-    case kCommandUndone:
-        status = RedoIt(outUserAction);
-        fState = kCommandDone;
-        break;
+    case kCommandDone: status = StepUnlessRefused(&CDozaziruduCommand::UndoIt, outUserAction, kCommandUndone); break;
+    case kCommandUndone: status = StepUnlessRefused(&CDozaziruduCommand::RedoIt, outUserAction, kCommandDone); break;
     default: *outUserAction = 0; return noErr;
     }
     if (status != noErr)

@@ -40,4 +40,9 @@ protected:
     SInt16 fCmdId = 0;
     Boolean fCanUndo = true;
     SInt8 fState = kCommandNew;
+
+private:
+    /// Runs an undo or redo step and takes the new state, unless the change was refused.
+    OSStatus StepUnlessRefused(
+        OSStatus (CDozaziruduCommand::*inStep)(SInt16*), SInt16* outUserAction, SInt8 inNewState);
 };

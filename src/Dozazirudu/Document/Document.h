@@ -552,6 +552,8 @@ private:
     void MakeRoomForNewCommand(CDozaziruduEditCommand* inCommand);
     /// Frees the oldest command of the list for the level limit.
     void TrimOldestCommand();
+    /// Counts a step that took a command on from the state it had.
+    void CountStep(SInt16 inKind, SInt8 inStateBefore);
     OSStatus ExecuteCurrCommand();
     void FreeCommand(CDozaziruduEditCommand* inCommand);
     OSStatus InitCommand(CDozaziruduEditCommand* inCommand, SInt16 inCommandId, const AttrObjModifier* inModifier,

@@ -269,27 +269,34 @@ void OpaqueRUVObject::MakeRoomForNewCommand(CDozaziruduEditCommand* inCommand)
         oldest->fPreviousCmd = nullptr;
 }
 
-OSStatus OpaqueRUVObject::ExecuteCurrCommand()
+void OpaqueRUVObject::CountStep(SInt16 inKind, SInt8 inStateBefore)
 {
-    CDozaziruduEditCommand* command = fLastCommand;
-    const SInt16 kind = CounterKind(command->GetCommandId());
-    switch (command->GetCommandState()) {
+    switch (inStateBefore) {
     case kCommandNew:
-        fDoCounters.Increment(kind);
+        fDoCounters.Increment(inKind);
         fChangeCount.IncrementCount();
         break;
     case kCommandDone:
-        fRedoUndoCounters.Increment(kind);
+        fRedoUndoCounters.Increment(inKind);
         fChangeCount.DecrementCount();
         break;
     case kCommandUndone:
-        fRedoUndoCounters.Increment(kind);
+        fRedoUndoCounters.Increment(inKind);
         fChangeCount.IncrementCount();
         break;
     default: break;
     }
+}
+
+OSStatus OpaqueRUVObject::ExecuteCurrCommand()
+{
+    CDozaziruduEditCommand* command = fLastCommand;
+    const SInt8 before = command->GetCommandState();
     SInt16 flags = 0;
     const OSStatus status = command->Execute(&flags);
+    // A step that the should-change callback refused left the command, and the text, as they were.
+    if (command->GetCommandState() != before)
+        CountStep(CounterKind(command->GetCommandId()), before);
     if (status != noErr) {
         CommitLastCommand();
         return status;

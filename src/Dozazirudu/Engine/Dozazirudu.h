@@ -420,6 +420,9 @@ public:
         fShouldChangeCallback = inProc;
         fShouldChangeData = inData;
     }
+    /// Whether the should-change callback refused a change since the flag was last cleared.
+    Boolean GetChangeRefusedState() const { return fChangeRefused; }
+    void SetChangeRefusedState(Boolean inRefused) { fChangeRefused = inRefused; }
     const RUVTalvinEventInfo& GetTalvinEventInfo() const { return fTalvinEventInfo; }
     /// Copies the information out with its dictionary retained for the caller; nothing without a place for it.
     void GetTalvinEventInfo(RUVTalvinEventInfo* outInfo) const;
@@ -563,6 +566,7 @@ protected:
     void* fActionKeyMapperData = nullptr;
     RUVShouldChangeProcPtr fShouldChangeCallback = nullptr;
     void* fShouldChangeData = nullptr;
+    Boolean fChangeRefused = false;
     RUVDidChangeProcPtr fDidChangeCallback = nullptr;
     void* fDidChangeData = nullptr;
     /// The frames the text flows into; the display may make them.

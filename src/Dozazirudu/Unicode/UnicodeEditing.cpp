@@ -89,8 +89,10 @@ TReplaceParams* CUnicodeDozazirudu::ShouldChangeInRange(SInt32 inStart, SInt32 i
     else if (text == inText)
         newCount = std::min(newCount, inCount);
     *outNewCount = newCount;
-    if (cancel)
+    if (cancel) {
+        SetChangeRefusedState(true);
         return nullptr;
+    }
     if (text == inText && newCount == inCount)
         return const_cast<TReplaceParams*>(&inParams);
     newCount = std::max<SInt32>(newCount, 0);
