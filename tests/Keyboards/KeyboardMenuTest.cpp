@@ -487,6 +487,14 @@ TEST(KeyboardMenuTest, WithOneLayoutAndAPaletteTheMenuShowsThePaletteAlone)
     EXPECT_FALSE(items[2].isSelectedInput);
     EXPECT_EQ(ItemText(menu, 1), "Show Palette");
     EXPECT_EQ(CurrentLayout(), 0) << "the layout stays the input";
+
+    // A menu that no longer matches its items is told of when a palette's selection changes.
+    const UInt8 stray[] = "\x05stray";
+    AppendMenu(menu, stray);
+    const ReportLog log;
+    ASSERT_EQ(KeyboardMenuItemHandler(record, 1), noErr);
+    EXPECT_TRUE(std::ranges::any_of(log.Reports(),
+        [](const ReportLog::Report& inReport) { return inReport.text.find("CountMenuItems") != std::string::npos; }));
 }
 
 /// The bundle of the test palette, whose code is "PaletteCode", so that its resource file is "PaletteCode.rsrc".

@@ -75,6 +75,14 @@ KyStringRef InputTitle()
     return LocalizedString(KYSTR("Input"), sString);
 }
 
+/// The count of input elements, which should match the menu's items (and one more with the palettes alone).
+SInt32 CheckedInputCount(SMgrRecord* inRecord, MenuRef inMenu)
+{
+    const SInt32 count = ItemArrayCount(inRecord) - 1;
+    PX_CHECK(count == CountMenuItems(inMenu) + (gCharacterPalettesOnly ? 1 : 0));
+    return count;
+}
+
 SInt32 ElementOfMenuItem(SInt32 inMenuItem)
 {
     return gCharacterPalettesOnly ? inMenuItem + 1 : inMenuItem;
@@ -82,7 +90,10 @@ SInt32 ElementOfMenuItem(SInt32 inMenuItem)
 
 void UpdateShowHideMenuItem(const InputItemInfo& inItem, MenuRef inMenu, MenuItemIndex inIndex, Boolean inSelect)
 {
-    const KyStringRef format = inSelect ? HidePaletteFormat() : ShowPaletteFormat();
+    // Both formats are loaded at once, so that a missing one is told of at the first update.
+    const KyStringRef hide = HidePaletteFormat();
+    const KyStringRef show = ShowPaletteFormat();
+    const KyStringRef format = inSelect ? hide : show;
     if (format == nullptr)
         return;
     const auto text = FormatString(format, inItem.name != nullptr ? inItem.name.Get() : KYSTR(""));
@@ -131,7 +142,7 @@ OSStatus KBMenuSetTextServiceSelected(TextServiceClass inClass, TSMComponentID i
 {
     SMgrRecord* record = LMGetIntlSpec();
     if (record->smgrKeyboardMenuPtr != nullptr && record->smgrInputMenuHandle != nullptr) {
-        const SInt32 count = ItemArrayCount(record) - 1;
+        const SInt32 count = CheckedInputCount(record, record->smgrInputMenuHandle);
         for (SInt32 i = 1; i < count; ++i) {
             InputItemInfo& item = *ItemAt(record, i);
             if (item.inputClass != kCharacterPaletteClass || item.inputId != inComponent)
@@ -224,8 +235,7 @@ void KeyboardMenuOpeningHandler(SMgrRecord* inRecord, MenuRef inMenuRef)
     CallRegisterSystemComponents();
     if (inRecord->smgrKeyboardMenuPtr == nullptr || inMenuRef == nullptr)
         return;
-    const SInt32 count = ItemArrayCount(inRecord) - 1;
-    PX_CHECK(count == CountMenuItems(inMenuRef) + (gCharacterPalettesOnly ? 1 : 0));
+    const SInt32 count = CheckedInputCount(inRecord, inMenuRef);
     const ResFileRefNum saved = CurResFile();
     SInt32 lastInput = 0;
     MenuItemIndex index = 1;
