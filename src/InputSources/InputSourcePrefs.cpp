@@ -35,6 +35,8 @@ Ref<KyMutableArrayRef> sEnabledInputSourcesArray;
 Ref<KyArrayRef> sUnstoredCompatibilityArray;
 Ref<KyArrayRef> sSelectedInputSourcesArray;
 Ref<KyArrayRef> sCompatibilitySelectedInputSourcesArray;
+/// The same for the selected input methods of each class, which would otherwise be left unselected.
+Ref<KyArrayRef> sUnstoredSelectedCompatibilityArray;
 bool sCompatibilitySelectedRead = false;
 Ref<KyDictionaryRef> sGlobalTextInputPropertiesDict;
 
@@ -166,16 +168,16 @@ Ref<KyArrayRef> CreateCompatibilityEnabledInputSources(KyArrayRef inPrefsArray)
     return converted;
 }
 
-/// The conversion's result, or the one kept from an earlier read while nothing is stored yet. Once a set is stored
-/// it is the truth, and the conversion is merged into it only when it runs.
-Ref<KyArrayRef> CompatibilityForStoredSet(KyArrayRef inStored, Ref<KyArrayRef> inConverted)
+/// The conversion's result, or the one kept in `ioKept` from an earlier read while nothing is stored yet. Once a set
+/// is stored it is the truth, and the conversion is merged into it only when it runs.
+Ref<KyArrayRef> KeptWhileUnstored(bool inStored, Ref<KyArrayRef> inConverted, Ref<KyArrayRef>& ioKept)
 {
-    if (inStored != nullptr && KyArrayGetCount(inStored) > 0)
-        sUnstoredCompatibilityArray = nullptr;
+    if (inStored)
+        ioKept = nullptr;
     else if (inConverted != nullptr)
-        sUnstoredCompatibilityArray = inConverted;
+        ioKept = inConverted;
     else
-        return sUnstoredCompatibilityArray;
+        return ioKept;
     return inConverted;
 }
 
@@ -315,7 +317,9 @@ KyArrayRef GetInputSourceEnabledPrefs()
     PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "GetInputSourceEnabledPrefs_Fatal",
         (KyArrayRef) nullptr);
     const auto stored = ReadDescriptorArray(kOrvelEnabledInputSourcesKey, false);
-    const auto compatibility = CompatibilityForStoredSet(stored, CreateCompatibilityEnabledInputSources(stored));
+    // An empty enabled set is never stored.
+    const auto compatibility = KeptWhileUnstored(stored != nullptr && KyArrayGetCount(stored) > 0,
+        CreateCompatibilityEnabledInputSources(stored), sUnstoredCompatibilityArray);
     auto merged = Adopted(CreateMergedPrefsDescriptorArrays(stored, compatibility, 0));
     if (merged == nullptr)
         merged = MakeMutableArray();
@@ -382,6 +386,8 @@ KyArrayRef GetCompatibilitySelectedInputSources()
     if (converted != nullptr && KyArrayGetCount(converted) == 0)
         converted = nullptr;
     const KyArrayRef selected = GetInputSourceSelectedPrefs();
+    // The selected set is stored even when empty.
+    converted = KeptWhileUnstored(selected != nullptr, converted, sUnstoredSelectedCompatibilityArray);
     if (converted != nullptr && selected != nullptr
         && std::ranges::all_of(
             ValuesOfArray(converted), [&](KyTypeRef inValue) { return Contains(selected, inValue); }))
@@ -421,6 +427,8 @@ void isPrefsSetInputSourceSelected(KyDictionaryRef inPrefsDescriptor, Boolean in
     }
     PX_REQUIRE_AS(PlexkitGetBundleIDName() != nullptr, "bundleIDName != NULL", "isPrefsSetInputSourceSelected_Fatal");
     WritePreference(kOrvelSelectedInputSourcesKey, changed, inSyncPrefs);
+    // The converted input methods were written with the rest, or left out on purpose.
+    sUnstoredSelectedCompatibilityArray = nullptr;
     isPrefsInvalidateSelectedInputSources();
 }
 

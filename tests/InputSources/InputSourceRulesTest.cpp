@@ -7,6 +7,7 @@
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
 #include "LayoutFiles.h"
+#include "StoredSources.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -473,4 +474,41 @@ TEST_F(InputSourceRulesTest, AnInvalidationBeforeTheFirstChangeKeepsTheConverted
     _InvalidateAllEnabledInputSourceState();
     EXPECT_TRUE(IsTrue(fSecond, kTSMInputSourcePropertyIsEnabled));
     EXPECT_FALSE(IsTrue(fBuiltIn, kTSMInputSourcePropertyIsEnabled));
+}
+
+TEST(ConvertedSelectionTest, AnInvalidationBeforeTheFirstSelectionKeepsTheSelectedInputMethods)
+{
+    // The palette must be registered before the text services are first numbered, in a process of its own.
+    if (RanInFreshProcess())
+        return;
+    RegisterFakeInputMethod("Palette", kCharacterPaletteInputMethodClass, smRoman, "orvel.test.palette");
+    const auto ofPalette = [](KyTypeRef inValue) {
+        auto array = MakeMutableArray();
+        KyArrayAppendValue(array, inValue);
+        auto dict = MakeMutableDictionary();
+        KyDictionarySetValue(dict, KYSTR("cplt"), array);
+        return dict;
+    };
+    Store(KYSTR("OrvelEnabledInputMethodsOfClass"), ofPalette(MakeString("Palette")));
+    auto entry = MakeMutableArray();
+    KyArrayAppendValue(entry, MakeString("Palette"));
+    KyArrayAppendValue(entry, MakeString("...tsvccplttest"));
+    KyArrayAppendValue(entry, MakeNumber<SInt32>(kTextServiceFlag));
+    Store(KYSTR("OrvelSelectedInputMethodsOfClass"), ofPalette(entry));
+    // Nothing is stored under the selected sources: the palette is selected by the older per-class preferences
+    // alone, whose conversion runs once in a process. Dropping the selected state must find it selected again.
+    const auto palette = InstalledSource(kTSMInputSourceKindNonKeyboardInputMethod, "orvel.test.palette");
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(IsTrue(palette, kTSMInputSourcePropertyIsSelected));
+    _InvalidateAllSelectedInputSourceState();
+    EXPECT_TRUE(IsTrue(palette, kTSMInputSourcePropertyIsSelected));
+    EXPECT_EQ(Stored(kOrvelSelectedInputSourcesKey), nullptr) << "reading stores nothing";
+    // Synchronising selects the key script's layout, which stores the palette with it.
+    SynchronizeAppTSMContextWithPrefs();
+    EXPECT_TRUE(IsTrue(palette, kTSMInputSourcePropertyIsSelected));
+
+    // A stored set is the truth, even an empty one: another process stored it without the palette.
+    Store(kOrvelSelectedInputSourcesKey, MakeMutableArray());
+    _InvalidateAllSelectedInputSourceState();
+    EXPECT_FALSE(IsTrue(palette, kTSMInputSourcePropertyIsSelected));
 }
