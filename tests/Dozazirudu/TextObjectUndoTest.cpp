@@ -1,6 +1,7 @@
 // The undo list of text objects: typing runs, the limit of levels, redo, single-level undo, action groups, the
-// action keys of the undo queries and the change counts.
+// action keys of the undo queries, the change counts and a command whose old text cannot be kept.
 
+#include "Dozazirudu/Attributes/AttrObject.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
@@ -609,4 +610,48 @@ TEST_F(UndoFixture, DataBesideACompositionGoesInAtOnceAndDataOverItConfirmsItFir
     EXPECT_EQ(Text(), u"QaxZ");
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"Qaxyb");
+}
+
+namespace {
+
+/// An attribute object that notes when its last reference goes.
+class WatchedObject final : public CAttrObject {
+public:
+    explicit WatchedObject(bool* outGone)
+        : fGone(outGone)
+    {
+        IAttrObject();
+    }
+    CAttrObject* CreateNew() const override { return new WatchedObject(fGone); }
+    OSType GetClassId() const override { return 'wtch'; }
+
+protected:
+    ~WatchedObject() override { *fGone = true; }
+
+private:
+    bool* fGone;
+};
+
+}
+
+TEST_F(UndoFixture, ACommandWhoseOldTextCannotBeKeptReleasesItsModifiersObjectOnce)
+{
+    ASSERT_EQ(Set(u"hello world"), noErr);
+    RUVSetSelection(fObject, 0, 5);
+    const SInt16 undos = fObject->fNumberOfUndos;
+    bool gone = false;
+    auto* object = new WatchedObject(&gone);
+    // One reference stays with the test; the command takes the other.
+    object->Reference();
+    const AttrObjModifier modifier(object, 0);
+    _RefuseAllHandleGrowth(true);
+    const OSStatus status = fObject->NewCommand(kStyleChangeAction, &modifier, nullptr, nullptr);
+    _RefuseAllHandleGrowth(false);
+    EXPECT_EQ(status, memFullErr);
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(object->GetCountReferences(), 1);
+    EXPECT_LE(fObject->fNumberOfUndos, undos);
+    EXPECT_EQ(Text(), u"hello world");
+    object->Free();
+    EXPECT_TRUE(gone);
 }

@@ -3,7 +3,8 @@
 // end, a one-paragraph list tells its layout what was removed, a failed suite leaves the paragraphs over the text
 // and the caret where its range began, a word whose bounds cannot be found says which step failed, a word that
 // begins its line is broken inside, a click past a line's end stays on the line, a line that holds all of a
-// shortening edit keeps a place within the text, and a suite's restyling that is no edit ends no edit.
+// shortening edit keeps a place within the text, a suite's restyling that is no edit ends no edit, and an echoed
+// paragraph whose echo characters cannot be had is not laid out over its own.
 
 #include "IOSuiteFixture.h"
 #include "UnicodeEngineFixture.h"
@@ -11,6 +12,8 @@
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Display/Line.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
@@ -250,4 +253,38 @@ TEST_F(FaultsTest, ASuitesRestylingThatIsNoEditLeavesTheSelectionAndTheDrawingAs
     EXPECT_EQ(Text(), u"abcd");
     EXPECT_TRUE(log.Reports().empty()) << log.Reports().front().text;
     suite.Free();
+}
+
+TEST_F(FaultsTest, AnEchoedParagraphWhoseEchoCharactersCannotBeHadIsNotLaidOutOverItsOwn)
+{
+    constexpr UniChar kBullet = 0x2022;
+    ASSERT_EQ(SetText(u"pin"), noErr);
+    fEngine->SetEchoChar(kBullet, kUnicodeScript, true);
+    ASSERT_NE(fEngine->GetTextLayout(TCharOffset(0, false), true, false), nullptr);
+    EchoCharInfo* echo = fEngine->GetDisplayHandler()->GetEchoText();
+    ASSERT_TRUE(echo != nullptr && echo->buffer != nullptr);
+    const std::u16string secret = u"a secret that the echo buffer has no room for";
+    ASSERT_GT(static_cast<Size>(secret.size() * sizeof(UniChar)), GetHandleSize(echo->buffer));
+    _RefuseHandleGrowth(echo->buffer, true);
+    {
+        const ReportLog log;
+        EXPECT_NE(SetText(secret), noErr);
+        EXPECT_TRUE(log.HasLabel("getTextLayout_echoBuffer"));
+    }
+    if (echo->buffer != nullptr)
+        _RefuseHandleGrowth(echo->buffer, false);
+    EXPECT_EQ(Text(), secret);
+
+    // Once the echo characters can be had again, they are all that the layout reads.
+    const std::u16string typed = secret + u"!";
+    ASSERT_EQ(Replace(static_cast<SInt32>(secret.size()), static_cast<SInt32>(secret.size()), u"!"), noErr);
+    EXPECT_EQ(Lines().GetLineEnd(Lines().CountLines() - 1), static_cast<SInt32>(typed.size()));
+    const RunaTextLayout layout = fEngine->GetTextLayout(TCharOffset(0, false), true, false);
+    ASSERT_NE(layout, nullptr);
+    void* text = nullptr;
+    UniCharArrayOffset offset = 0;
+    UniCharCount length = 0;
+    ASSERT_EQ(RunaGetTextLocation(layout, &text, nullptr, &offset, &length, nullptr), noErr);
+    ASSERT_EQ(length, typed.size());
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(text) + offset, length), std::u16string(length, kBullet));
 }

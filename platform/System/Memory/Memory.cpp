@@ -16,6 +16,7 @@
 namespace {
 
 thread_local OSErr sLastError = noErr;
+thread_local bool sAllGrowthRefused = false;
 
 // Addresses are kept inverted, so that a leak detector does not take these tables for owners.
 struct LiveBlocks {
@@ -58,7 +59,7 @@ HandleRecord* RecordWithBlock(Handle inHandle)
 
 OSErr Resize(HandleRecord& ioRecord, SInt64 inSize)
 {
-    if (inSize < 0 || inSize > INT32_MAX || (ioRecord.growthRefused && inSize > ioRecord.size))
+    if (inSize < 0 || inSize > INT32_MAX || ((ioRecord.growthRefused || sAllGrowthRefused) && inSize > ioRecord.size))
         return Report(memFullErr);
     const bool fits = ioRecord.block != nullptr && inSize <= ioRecord.capacity;
     const bool isPinned = ioRecord.block != nullptr && (ioRecord.state & kHandleLockedMask) != 0;
@@ -186,6 +187,11 @@ void _RefuseHandleGrowth(Handle inHandle, Boolean inRefuse)
 {
     if (HandleRecord* record = CheckedRecord(inHandle))
         record->growthRefused = inRefuse;
+}
+
+void _RefuseAllHandleGrowth(Boolean inRefuse)
+{
+    sAllGrowthRefused = inRefuse;
 }
 
 void SetHandleSize(Handle inHandle, Size inSize)

@@ -47,6 +47,9 @@ PLEXA_EXPORT void SetHandleSize(Handle inHandle, Size inSize);
 /// Lets a handle grow no more (memFullErr) until undone, as when memory has run out: for trying what callers do then.
 PLEXA_EXPORT void _RefuseHandleGrowth(Handle inHandle, Boolean inRefuse);
 
+/// Lets no handle of this thread grow (memFullErr) until undone, as when all memory has run out.
+PLEXA_EXPORT void _RefuseAllHandleGrowth(Boolean inRefuse);
+
 /// Set, clear, read and restore the bits of the state. No block is ever purged.
 PLEXA_EXPORT void HLock(Handle inHandle);
 PLEXA_EXPORT void HPurge(Handle inHandle);

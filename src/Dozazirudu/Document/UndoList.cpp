@@ -359,6 +359,9 @@ OSStatus OpaqueRUVObject::NewCommand(
         PX_CHECK_AS(status == noErr, "err == noErr");
         if (status == noErr && noMemory) {
             MakeRoomForNewCommand(command);
+            // The command's release of the modifier's object is made up for, since the retry takes it again.
+            if (modifier != nullptr && modifier->fObj != nullptr)
+                modifier->fObj->Reference();
             command->Free();
             status = InitCommand(command, commandId, modifier, keyParams, replaceParams, &noMemory);
             PX_CHECK_AS(status == noErr, "err == noErr");

@@ -502,8 +502,14 @@ RunaTextLayout CUnicodeDozazirudu::GetTextLayout(TCharOffset inOffset, Boolean i
     CTextLayoutObject* object = ParagraphObject(inOffset, &index, &start, &length);
     if (object == nullptr)
         return nullptr;
-    // While the text is echoed, the layout shows the echo characters instead.
-    const UniChar* echo = fDisplay != nullptr ? fDisplay->GetEchoBuffer(length) : nullptr;
+    // While the text is echoed, the layout shows the echo characters instead; without them it is not laid out,
+    // since its own characters would show.
+    const bool echoed = fDisplay != nullptr && fDisplay->GetEchoText() != nullptr;
+    const UniChar* echo = echoed ? fDisplay->GetEchoBuffer(length) : nullptr;
+    if (echoed && echo == nullptr) {
+        PX_REPORT("echoBuffer != NULL", "getTextLayout_echoBuffer", memFullErr);
+        return nullptr;
+    }
     const UniChar* chars = echo != nullptr ? echo : fBufferPtr + start;
     RunaTextLayout layout = object->GetTextLayout();
     bool restyle = object->ResyncOccured();
