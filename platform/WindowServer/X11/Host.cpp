@@ -8,6 +8,7 @@
 #include "WindowServer/X11/Keys.h"
 #include "WindowServer/X11/Presenter.h"
 #include "WindowServer/X11/Reply.h"
+#include "WindowServer/X11/SignalsBlocked.h"
 
 #include "WindowServer/X11/Xkb.h"
 #include <bit>
@@ -88,11 +89,8 @@ struct TakenEvent {
 /// Starts a thread that takes none of the process's signals and runs until the process ends.
 void StartThread(std::function<void()> inBody)
 {
-    sigset_t all, saved;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &saved);
+    const SignalsBlocked blocked;
     std::thread(std::move(inBody)).detach();
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 class XHost final : public Host {

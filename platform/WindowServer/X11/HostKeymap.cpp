@@ -6,13 +6,13 @@
 #include "WindowServer/X11/KeyboardDocument.h"
 #include "WindowServer/X11/Keys.h"
 #include "WindowServer/X11/Reply.h"
+#include "WindowServer/X11/SignalsBlocked.h"
 
 #include <Platform/VirtualKeys.h>
 
 #include "WindowServer/X11/Xkb.h"
 #include <algorithm>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,12 +125,8 @@ bool TakesPart(xkb_keysym_t inSymbol)
 template<typename Function>
 auto RunAside(Function inFunction)
 {
-    sigset_t all, saved;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &saved);
-    auto result = std::async(std::launch::async, std::move(inFunction));
-    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
-    return result;
+    const SignalsBlocked blocked;
+    return std::async(std::launch::async, std::move(inFunction));
 }
 
 /// The sequences of the user's language, or of English where the language has none.
