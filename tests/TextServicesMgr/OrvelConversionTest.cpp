@@ -3,7 +3,12 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Events/EventParameters.h"
+#include "Support/Ref.h"
+#include "Support/ReportLog.h"
+#include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
+#include "ToolboxUtils/Data/DescriptorHelpers.h"
 
 namespace {
 
@@ -135,4 +140,116 @@ TEST_F(TextServicesTest, ADocumentOfInterApplicationEventsThatRefusesAnOffsetSti
     EXPECT_EQ(std::make_pair(point.v, point.h), std::make_pair(kFound.v, kFound.h));
     ReleaseEvent(event);
     OvRemoveEventHandler('tsvc', 'st2p', nullptr, false);
+}
+
+namespace {
+
+/// A text input event of the kind with the sender and the document set, as a text service sends it.
+Ref<EventRef> Request(UInt32 inKind)
+{
+    Ref<EventRef> event;
+    EXPECT_EQ(CreateEvent(nullptr, kEventClassTextInput, inKind, 0, kEventAttributeNone, event.Out()), noErr);
+    const ComponentInstance instance = nullptr;
+    const PxRefCon refCon = 5;
+    SetEventParameter(
+        event, kEventParamTextInputSendComponentInstance, typeComponentInstance, sizeof(instance), &instance);
+    SetEventParameter(event, kEventParamTextInputSendRefCon, typeLongInteger, sizeof(refCon), &refCon);
+    return event;
+}
+
+OvEventID EventIDOf(const OrvelEvent& inEvent)
+{
+    OvEventID id = 0;
+    OvGetAttributePtr(&inEvent, keyEventIDAttr, typeType, nullptr, &id, sizeof(id), nullptr);
+    return id;
+}
+
+}
+
+TEST(OrvelConversion, TextGoesOverInEitherEncodingAndOnlyKindsWithAnInterApplicationFormConvert)
+{
+    const struct {
+        UInt32 kind;
+        DescType textType;
+        OSStatus result;
+        OvEventID id;
+    } cases[] = {
+        { kEventTextInputUnicodeForKeyEvent, typeUnicodeText, noErr, 'unim' },
+        { kEventTextInputUnicodeForKeyEvent, typeChar, noErr, 'unim' },
+        { kEventTextInputUnicodeForKeyEvent, 'styl', eventParameterNotFoundErr, 0 },
+        { kEventTextInputControlTextRegion, typeUnicodeText, noErr, 'crgn' },
+        { kEventTextInputUnicodeText, typeUnicodeText, eventKindIncorrectErr, 0 },
+        { kEventTextInputFilterText, typeUnicodeText, eventKindIncorrectErr, 0 },
+    };
+    for (const auto& c : cases) {
+        Ref<EventRef> event = Request(c.kind);
+        const ScriptLanguageRecord script { smRoman, 0 };
+        SetEventParameter(event, kEventParamTextInputSendSLRec, typeIntlWritingCode, sizeof(script), &script);
+        SetEventParameter(event, kEventParamTextInputSendText, c.textType, 2, "hi");
+        EventRef key = nullptr;
+        CreateKeyboardEvent(kEventRawKeyDown, 0, 'h', 0, 0, &key);
+        SetEventParameter(event, kEventParamTextInputSendKeyboardEvent, typeEventRef, sizeof(key), &key);
+        const EventRecord record {};
+        SetEventParameter(event, kEventParamTextInputSendKeyboardEventRecord, typeEventRecord, sizeof(record), &record);
+        ScopedDesc request;
+        EXPECT_EQ(ConvertTextInputEventToOv(event, &request, nullptr, true), c.result) << c.kind;
+        ReleaseEvent(key);
+        if (c.result != noErr)
+            continue;
+        EXPECT_EQ(EventIDOf(request), c.id);
+        DescType type = 0;
+        Size size = 0;
+        if (c.kind == kEventTextInputUnicodeForKeyEvent) {
+            EXPECT_EQ(OvSizeOfParam(&request, 'kdat', &type, &size), noErr);
+            EXPECT_EQ(type, c.textType);
+        }
+    }
+}
+
+TEST(OrvelConversion, OnlyTheReplySideOfAnAnswerIsCopiedBack)
+{
+    Ref<EventRef> event = Request(kEventTextInputGetSelectedText);
+    ScopedDesc request;
+    ASSERT_EQ(ConvertTextInputEventToOv(event, &request, nullptr, true), noErr);
+    ScopedDesc reply;
+    ScopedDesc none;
+    ASSERT_EQ(OvCreateOrvelEvent('aevt', 'ansr', &none, kAutoGenerateReturnID, kAnyTransactionID, &reply), noErr);
+    const ScriptLanguageRecord script { smRoman, 0 };
+    const UInt32 holeID = 7;
+    const TextRange range { 0, 2, 0 };
+    const ComponentInstance owner = nullptr;
+    const UInt8 glyphs[4] {};
+    OvPutParamPtr(&reply, 'sclg', typeIntlWritingCode, &script, sizeof(script));
+    OvPutParamPtr(&reply, 'kdat', typeUnicodeText, u"hi", 4);
+    OvPutParamPtr(&reply, 'ihid', typeUInt32, &holeID, sizeof(holeID));
+    OvPutParamPtr(&reply, 'grrg', typeTextRange, &range, sizeof(range));
+    OvPutParamPtr(&reply, 'srvi', typeComponentInstance, &owner, sizeof(owner));
+    OvPutParamPtr(&reply, 'tgia', 'glia', glyphs, sizeof(glyphs));
+
+    Ref<EventRef> answer;
+    EventRef made = nullptr;
+    ASSERT_EQ(ConvertOvToTextInputEvent(&request, &reply, &made, true), noErr);
+    answer = Adopted(made);
+    for (const EventParamName name : { 'trsl', 'trtx', 'trid', 'trtr', 'trci', 'glph' })
+        EXPECT_TRUE(HasParam(answer, name)) << std::string(reinterpret_cast<const char*>(&name), 4);
+    for (const EventParamName name : { 'tsci', 'tsrc' })
+        EXPECT_FALSE(HasParam(answer, name)) << std::string(reinterpret_cast<const char*>(&name), 4);
+}
+
+TEST(OrvelConversion, APinRangeOfAnotherSizeIsDroppedAndSaidSo)
+{
+    Ref<EventRef> event = Request(kEventTextInputUpdateActiveInputArea);
+    const ScriptLanguageRecord script { smRoman, 0 };
+    const SInt32 fixLength = 0;
+    SetEventParameter(event, kEventParamTextInputSendSLRec, typeIntlWritingCode, sizeof(script), &script);
+    SetEventParameter(event, kEventParamTextInputSendFixLen, typeLongInteger, sizeof(fixLength), &fixLength);
+    SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, 4, u"hi");
+    const UInt8 shortPin[4] {};
+    SetEventParameter(event, kEventParamTextInputSendPinRng, typeTextRange, sizeof(shortPin), shortPin);
+    ReportLog log;
+    ScopedDesc request;
+    EXPECT_EQ(ConvertTextInputEventToOv(event, &request, nullptr, true), noErr);
+    EXPECT_NE(OvSizeOfParam(&request, 'pnrg', nullptr, nullptr), noErr);
+    EXPECT_EQ(OvSizeOfParam(&request, 'kdat', nullptr, nullptr), noErr);
+    EXPECT_TRUE(log.HasLabel("ConvertTextInputEventToOv_WrongSize"));
 }

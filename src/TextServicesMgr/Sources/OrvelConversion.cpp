@@ -191,19 +191,26 @@ OSStatus CopyToOrvel(EventRef inEvent, const Row& inRow, const Element& inElemen
     EventParamType actual = 0;
     UInt32 size = 0;
     const OSStatus present = GetEventParameter(inEvent, inElement.name, typeWildCard, &actual, 0, &size, nullptr);
-    if (present != noErr)
-        return inElement.required ? present : OSStatus { noErr };
+    if (present != noErr) {
+        if (!inElement.required)
+            return noErr;
+        PX_REPORT("err == noErr", "ConvertTextInputEventToOv_Missing", present);
+        return present;
+    }
     if (inElement.type == typeWildCard) {
         const std::span<const DescType> allowed = GetSpecialDataTypeArray(inRow.ovID, inElement.keyword);
-        if (allowed.empty())
+        if (!PX_CHECK_AS(!allowed.empty(), "allowed types", "ConvertTextInputEventToOv_NoTypes"))
             return noErr;
         PX_REQUIRE(std::ranges::count(allowed, actual) > 0, "ConvertTextInputEventToOv_WrongTextType",
             +eventParameterNotFoundErr);
     }
     std::vector<UInt8> data(size);
-    if (GetEventParameter(inEvent, inElement.name, actual, nullptr, size, nullptr, data.data()) != noErr)
+    if (PX_VERIFY(GetEventParameter(inEvent, inElement.name, actual, nullptr, size, nullptr, data.data()),
+            "ConvertTextInputEventToOv_CantRead")
+        != noErr)
         return noErr;
-    if (actual == inElement.type && inElement.size != kAnySize && size != inElement.size)
+    if (!PX_CHECK_AS(actual != inElement.type || inElement.size == kAnySize || size == inElement.size,
+            "size == expected", "ConvertTextInputEventToOv_WrongSize"))
         return noErr;
     return OvPutParamPtr(ioTarget, inElement.keyword, actual, data.data(), static_cast<Size>(size));
 }
@@ -212,11 +219,15 @@ OSStatus CopyToTextInput(const OrvelEvent* inSource, const Row& inRow, const Ele
 {
     ScopedDesc desc;
     const OSErr found = OvGetParamDesc(inSource, inElement.keyword, inElement.type, &desc);
-    if (found != noErr)
-        return inElement.required ? found : OSErr { noErr };
+    if (found != noErr) {
+        if (!inElement.required)
+            return noErr;
+        PX_REPORT("err == noErr", "ConvertOvToTextInputEvent_Missing", found);
+        return found;
+    }
     if (inElement.type == typeWildCard) {
         const std::span<const DescType> allowed = GetSpecialDataTypeArray(inRow.ovID, inElement.keyword);
-        if (allowed.empty())
+        if (!PX_CHECK_AS(!allowed.empty(), "allowed types", "ConvertOvToTextInputEvent_NoTypes"))
             return noErr;
         PX_REQUIRE(std::ranges::count(allowed, desc.descriptorType) > 0, "ConvertOvToTextInputEvent_WrongTextType",
             OSStatus { errOvDescNotFound });
