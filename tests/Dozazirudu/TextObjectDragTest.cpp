@@ -313,13 +313,19 @@ TEST_F(DragFixture, TheShouldChangeCallbackSeesAndMayRefuseADropAPasteAnUndoAndA
     EXPECT_EQ(Text(), u"one two");
 }
 
-TEST_F(DragFixture, ARefusedUndoOrRedoLeavesTheEditWhereItWas)
+TEST_F(DragFixture, ARefusedPasteUndoOrRedoLeavesTheUndoListAndTheCountAsTheyWere)
 {
     ChangeAsked asked;
     ASSERT_EQ(_RUVSetShouldChangeInRangeProc(fObject, RecordChange, &asked), noErr);
     RUVSetSelection(fObject, 0, 4);
     ASSERT_EQ(RUVCopy(fObject), noErr);
     RUVSetSelection(fObject, 7, 7);
+    const ItemCount unchanged = RUVGetChangeCount(fObject);
+    asked.refuse = true;
+    RUVPaste(fObject);
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+    EXPECT_EQ(RUVGetChangeCount(fObject), unchanged);
+    asked.refuse = false;
     RUVPaste(fObject);
     ASSERT_EQ(Text(), u"one twoone ");
     const ItemCount changes = RUVGetChangeCount(fObject);

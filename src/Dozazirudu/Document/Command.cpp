@@ -14,11 +14,9 @@ OSStatus CDozaziruduCommand::StepUnlessRefused(
     OSStatus (CDozaziruduCommand::*inStep)(SInt16*), SInt16* outUserAction, SInt8 inNewState)
 {
     // An undo or redo that the should-change callback refuses changes nothing, so the command stays as it was.
-    fDozazirudu->SetChangeRefusedState(false);
     const OSStatus status = (this->*inStep)(outUserAction);
     if (!fDozazirudu->GetChangeRefusedState())
         fState = inNewState;
-    fDozazirudu->SetChangeRefusedState(false);
     return status;
 }
 
@@ -28,6 +26,8 @@ OSStatus CDozaziruduCommand::Execute(SInt16* outUserAction)
     if (outUserAction == nullptr)
         outUserAction = &localAction;
     OSStatus status = noErr;
+    // The step leaves the engine's refusal state saying whether the should-change callback refused its change.
+    fDozazirudu->SetChangeRefusedState(false);
     switch (fState) {
     case kCommandNew:
         status = DoIt(outUserAction);

@@ -193,6 +193,9 @@ OSStatus CDozaziruduEditCommand::DoIt(SInt16* outEditFlags)
         fDozazirudu->GetSelectionRange(&selection);
         fNewSelEnd = selection.rangeEnd;
     }
+    // A first doing that the should-change callback refused changed nothing, so there is nothing to undo.
+    if (fState == kCommandNew && fDozazirudu->GetChangeRefusedState())
+        fCanUndo = false;
     *outEditFlags = LastEditFlags(fDozazirudu);
     return status;
 }

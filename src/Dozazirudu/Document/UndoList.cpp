@@ -294,9 +294,12 @@ OSStatus OpaqueRUVObject::ExecuteCurrCommand()
     const SInt8 before = command->GetCommandState();
     SInt16 flags = 0;
     const OSStatus status = command->Execute(&flags);
-    // A step that the should-change callback refused left the command, and the text, as they were.
-    if (command->GetCommandState() != before)
+    // A step that the should-change callback refused left the text as it was: the command stayed as it was or, new,
+    // has nothing to undo.
+    const SInt8 after = command->GetCommandState();
+    if (!fDozazirudu->GetChangeRefusedState() || (after != before && after != kCommandFinished))
         CountStep(CounterKind(command->GetCommandId()), before);
+    fDozazirudu->SetChangeRefusedState(false);
     if (status != noErr) {
         CommitLastCommand();
         return status;
