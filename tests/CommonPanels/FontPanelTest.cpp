@@ -1,9 +1,13 @@
-// The font panel on the in-memory screen: shown beside a document, it follows the text object's selection, its
-// family, size list and size field restyle that selection, and closing it tells the selection's window.
+// The font panel on the in-memory screen: shown beside a document, it follows the text object's selection (echoed
+// text too, whose echo characters move as they grow), its family, size list and size field restyle that selection,
+// and closing it tells the selection's window.
 
 #include "Support/Desk.h"
 
 #include "CommonPanels/FontPanel.h"
+#include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Display/Line.h"
+#include "Dozazirudu/Document/Document.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +320,46 @@ TEST_F(FontPanelTest, ANameInAnyScriptShowsAsItIs)
     EXPECT_NE(greek.pixels, unknown.pixels);
     // Drawn as eight letters, not as sixteen bytes taken one by one.
     EXPECT_LT(greek.width, latin.width * 2);
+}
+
+TEST_F(FontPanelTest, ThePanelMatchesFontsOverTheEchoOfAParagraphAfterAnotherParagraphMovedIt)
+{
+    const RUVControlTag tag = kRUVDoFontSubstitutionTag;
+    RUVControlData on {};
+    on.uValue = 1;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &on), noErr);
+    const std::u16string_view text = u"pin\rcode";
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVEchoMode(fObject, u'*', 0, true), noErr);
+    RUVSetSelection(fObject, 0, 3);
+    ShowPanel();
+    const Style before = SelectionStyle();
+    // A long secret typed into the second paragraph grows the echo characters, which move; the panel is then told
+    // of the selection in the first paragraph, whose fonts are matched over its echo where the echo now is.
+    const std::u16string secret(200, u's');
+    ASSERT_EQ(
+        RUVSetData(fObject, 'utxt', secret.data(), secret.size() * sizeof(char16_t), kRUVEndOffset, kRUVEndOffset),
+        noErr);
+    fDesk.Run();
+    RUVSetSelection(fObject, 0, 3);
+    fDesk.Run();
+    EXPECT_TRUE(FPIsFontPanelVisible());
+    EXPECT_EQ(SelectionStyle().font, before.font);
+
+    // Echo characters that cannot grow are let go; the failed edit still tells the panel of the selection.
+    EchoCharInfo* echo = fObject->fDozazirudu->GetDisplayHandler()->GetEchoText();
+    ASSERT_TRUE(echo != nullptr && echo->buffer != nullptr);
+    _RefuseHandleGrowth(echo->buffer, true);
+    const std::u16string longer(400, u's');
+    EXPECT_NE(
+        RUVSetData(fObject, 'utxt', longer.data(), longer.size() * sizeof(char16_t), kRUVEndOffset, kRUVEndOffset),
+        noErr);
+    if (echo->buffer != nullptr) {
+        _RefuseHandleGrowth(echo->buffer, false);
+    }
+    RUVSetSelection(fObject, 0, 3);
+    fDesk.Run();
+    EXPECT_EQ(SelectionStyle().font, before.font);
 }
 
 }
