@@ -2,8 +2,8 @@
 
 #include "Kybase/Encodings.h"
 #include "Kybase/Strings.h"
+#include "Kybase/UnicodeLibrary.h"
 
-#include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -119,16 +119,18 @@ constexpr struct {
 // A converter has state, so each thread keeps its own.
 UConverter* ConverterFor(KyStringEncoding inEncoding)
 {
-    thread_local std::map<KyStringEncoding, Owned<UConverter*, ucnv_close>> sConverters;
+    thread_local std::map<KyStringEncoding, Owned<UConverter*, Unicode::Disposer<Unicode::ucnv_close>>> sConverters;
     for (const auto& [encoding, name] : kConverterNames) {
         if (encoding != inEncoding)
             continue;
         auto& converter = sConverters[encoding];
         if (converter == nullptr) {
             UErrorCode error = U_ZERO_ERROR;
-            converter.Reset(ucnv_open(name, &error));
-            ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-            ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+            converter.Reset(Unicode::ucnv_open(name, &error));
+            Unicode::ucnv_setToUCallBack(
+                converter, Unicode::UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+            Unicode::ucnv_setFromUCallBack(
+                converter, Unicode::UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
         }
         return converter;
     }
@@ -222,7 +224,7 @@ std::optional<std::u16string> DecodeWithConverter(
     std::u16string text(inBytes.size(), 0);
     UErrorCode error = U_ZERO_ERROR;
     const auto* bytes = reinterpret_cast<const char*>(inBytes.data());
-    const int32_t length = ucnv_toUChars(inConverter, text.data(), text.size(), bytes, inBytes.size(), &error);
+    const int32_t length = Unicode::ucnv_toUChars(inConverter, text.data(), text.size(), bytes, inBytes.size(), &error);
     if (U_FAILURE(error))
         return std::nullopt;
     text.resize(length);
@@ -276,7 +278,8 @@ bool EncodeWithConverter(char32_t inCharacter, UConverter* inConverter, std::str
     AppendUTF16(inCharacter, units);
     char bytes[U8_MAX_LENGTH];
     UErrorCode error = U_ZERO_ERROR;
-    const int32_t count = ucnv_fromUChars(inConverter, bytes, sizeof(bytes), units.data(), units.size(), &error);
+    const int32_t count =
+        Unicode::ucnv_fromUChars(inConverter, bytes, sizeof(bytes), units.data(), units.size(), &error);
     if (U_FAILURE(error) || count == 0)
         return false;
     ioBytes.append(bytes, count);
@@ -299,11 +302,11 @@ bool IsEncodingAvailable(KyStringEncoding inEncoding)
 bool IsLeadByte(UInt8 inByte, KyStringEncoding inEncoding)
 {
     UConverter* converter = inByte >= kASCIILimit ? ConverterFor(inEncoding) : nullptr;
-    if (converter == nullptr || ucnv_getType(converter) != UCNV_MBCS)
+    if (converter == nullptr || Unicode::ucnv_getType(converter) != UCNV_MBCS)
         return false;
     UBool starters[kLatin1Limit] = {};
     UErrorCode error = U_ZERO_ERROR;
-    ucnv_getStarters(converter, starters, &error);
+    Unicode::ucnv_getStarters(converter, starters, &error);
     return starters[inByte];
 }
 

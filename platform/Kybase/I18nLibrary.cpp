@@ -2,6 +2,8 @@
 
 #include "Kybase/I18nLibrary.h"
 
+#include "Kybase/UnicodeLibrary.h"
+
 #include <dlfcn.h>
 
 #include <string>
@@ -19,17 +21,12 @@ void* Library()
     return sLibrary;
 }
 
-/// A call of the library by its name, which the library's version follows unless ICU was built without renaming.
+/// A call of the library by its name.
 template<typename Function>
 Function* Find(const char* inName)
 {
     void* const library = Library();
-    if (library == nullptr)
-        return nullptr;
-    std::string name(inName);
-    if (!U_DISABLE_RENAMING)
-        name += "_" U_ICU_VERSION_SHORT;
-    return reinterpret_cast<Function*>(dlsym(library, name.c_str()));
+    return library != nullptr ? reinterpret_cast<Function*>(Unicode::FindCall(library, inName)) : nullptr;
 }
 
 // Looked up once each, by the name of the call that it stands for.

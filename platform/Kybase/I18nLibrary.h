@@ -3,6 +3,8 @@
 // start.
 #pragma once
 
+#include "Kybase/UnicodeLibrary.h"
+
 #include <unicode/ucal.h>
 #include <unicode/ucol.h>
 #include <unicode/udat.h>
@@ -41,24 +43,12 @@ int32_t unum_formatInt64(const UNumberFormat* inFormat, int64_t inNumber, UChar*
 int32_t unum_formatDouble(const UNumberFormat* inFormat, double inNumber, UChar* outText, int32_t inCapacity,
     UFieldPosition* ioPosition, UErrorCode* ioStatus);
 
-/// The text that a formatting call writes, given a buffer and its capacity: a first try that is short is made again
-/// with the length that it answered. Empty when the call fails.
+/// The text that a formatting call writes, given a buffer and its capacity; empty when the call fails.
 template<typename Format>
 std::u16string FormattedText(Format inFormat)
 {
     constexpr size_t kLikelyLength = 64;
-    std::u16string text(kLikelyLength, u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = inFormat(text.data(), static_cast<int32_t>(text.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR && length > 0) {
-        text.assign(static_cast<size_t>(length), u'\0');
-        status = U_ZERO_ERROR;
-        length = inFormat(text.data(), static_cast<int32_t>(text.size()), &status);
-    }
-    if (U_FAILURE(status) || length < 0)
-        return {};
-    text.resize(std::min(text.size(), static_cast<size_t>(length)));
-    return text;
+    return Unicode::Written(inFormat, kLikelyLength).value_or(u"");
 }
 
 }

@@ -1,11 +1,10 @@
 // Locales and the user's languages.
 
 #include "Kybase/Objects.h"
+#include "Kybase/UnicodeLibrary.h"
 
 #include <Platform/KyDate.h>
 #include <Platform/KyPreferences.h>
-
-#include <unicode/uloc.h>
 
 #include <iterator>
 
@@ -30,7 +29,7 @@ namespace {
 // The C locale sorts by code point, which nobody expects of a menu.
 Ref<KyStringRef> EnvironmentLocale()
 {
-    const std::string_view identifier = uloc_getDefault();
+    const std::string_view identifier = Unicode::uloc_getDefault();
     return MakeString(identifier == "en_US_POSIX" || identifier == "c" ? "en_US" : identifier);
 }
 
@@ -59,7 +58,7 @@ KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromString(KyAllocatorRef, Ky
         return nullptr;
     char canonical[kLongestIdentifier];
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = uloc_canonicalize(identifier.c_str(), canonical, sizeof canonical, &status);
+    const int32_t length = Unicode::uloc_canonicalize(identifier.c_str(), canonical, sizeof canonical, &status);
     if (U_FAILURE(status) || length <= 0 || length >= static_cast<int32_t>(sizeof canonical))
         return nullptr;
     return KyStringCreateWithCString(nullptr, canonical, kKyStringEncodingUTF8);
@@ -106,7 +105,8 @@ KyStringRef KyLocaleCopyLanguageDisplayName(KyLocaleRef inDisplayLocale, KyStrin
     const std::string display = ToUTF8(inDisplayLocale->fIdentifier);
     UChar name[ULOC_FULLNAME_CAPACITY];
     UErrorCode error = U_ZERO_ERROR;
-    const int32_t length = uloc_getDisplayName(language.c_str(), display.c_str(), name, ULOC_FULLNAME_CAPACITY, &error);
+    const int32_t length =
+        Unicode::uloc_getDisplayName(language.c_str(), display.c_str(), name, ULOC_FULLNAME_CAPACITY, &error);
     if (U_FAILURE(error) || length <= 0 || length > ULOC_FULLNAME_CAPACITY)
         return nullptr;
     return KyStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(name), length);

@@ -1,9 +1,11 @@
 // Lexor typesetters: where the lines of a text should end.
 
+#include "Kybase/UnicodeLibrary.h"
 #include "Text/LexorLine.h"
 
 #include <mutex>
-#include <unicode/ubrk.h>
+
+namespace Unicode = Kybase::Unicode;
 
 using namespace Text;
 
@@ -45,15 +47,15 @@ private:
         const std::lock_guard lock(fMutex);
         UErrorCode status = U_ZERO_ERROR;
         if (!fBreaks)
-            fBreaks.Reset(ubrk_open(UBRK_LINE, "", text.Characters().data(), Length(), &status));
-        if (!fBreaks || ubrk_isBoundary(fBreaks, inLimit))
+            fBreaks.Reset(Unicode::ubrk_open(UBRK_LINE, "", text.Characters().data(), Length(), &status));
+        if (!fBreaks || Unicode::ubrk_isBoundary(fBreaks, inLimit))
             return inLimit;
-        const KyIndex found = ubrk_preceding(fBreaks, inLimit);
+        const KyIndex found = Unicode::ubrk_preceding(fBreaks, inLimit);
         return found > inStart ? found : inLimit;
     }
 
     mutable std::mutex fMutex;
-    mutable Owned<UBreakIterator*, ubrk_close> fBreaks;
+    mutable Owned<UBreakIterator*, Unicode::Disposer<Unicode::ubrk_close>> fBreaks;
 };
 
 LxTypesetterRef LxTypesetterCreateWithAttributedString(KyAttributedStringRef inString)

@@ -4,14 +4,14 @@
 
 #include "Dwend/Font.h"
 #include "Kybase/Strings.h"
+#include "Kybase/UnicodeLibrary.h"
 #include "Text/FontCatalog.h"
 #include "Text/RunaLayout.h"
 
 #include <hb.h>
 #include <optional>
-#include <unicode/ubidi.h>
-#include <unicode/ubrk.h>
-#include <unicode/uchar.h>
+
+namespace Unicode = Kybase::Unicode;
 
 using namespace Text;
 
@@ -65,7 +65,7 @@ UBreakIterator* IteratorOf(UBreakIteratorType inType)
         {
             for (UBreakIterator* iterator : byType) {
                 if (iterator != nullptr)
-                    ubrk_close(iterator);
+                    Unicode::ubrk_close(iterator);
             }
         }
         UBreakIterator* byType[UBRK_SENTENCE + 1] {};
@@ -74,7 +74,7 @@ UBreakIterator* IteratorOf(UBreakIteratorType inType)
     UBreakIterator*& iterator = sIterators.byType[inType];
     if (iterator == nullptr) {
         UErrorCode status = U_ZERO_ERROR;
-        iterator = ubrk_open(inType, "", nullptr, 0, &status);
+        iterator = Unicode::ubrk_open(inType, "", nullptr, 0, &status);
         if (U_FAILURE(status))
             iterator = nullptr;
     }
@@ -97,16 +97,17 @@ void ForEachBoundary(
         return;
     const UInt32 from = inStart > kBreakContextUnits ? inStart - kBreakContextUnits : 0;
     const UInt32 to = std::min<size_t>(inParagraph.size(), inEnd + kBreakContextUnits);
-    ubrk_setText(iterator, reinterpret_cast<const UChar*>(inParagraph.data() + from), to - from, &status);
+    Unicode::ubrk_setText(iterator, reinterpret_cast<const UChar*>(inParagraph.data() + from), to - from, &status);
     if (U_FAILURE(status))
         return;
-    for (SInt32 boundary = ubrk_first(iterator); boundary != UBRK_DONE; boundary = ubrk_next(iterator)) {
+    for (SInt32 boundary = Unicode::ubrk_first(iterator); boundary != UBRK_DONE;
+         boundary = Unicode::ubrk_next(iterator)) {
         const UInt32 offset = from + boundary;
         if (offset > inEnd || (offset >= inStart && !inFunction(offset)))
             break;
     }
     // The iterator must not keep looking at text that goes away.
-    ubrk_setText(iterator, nullptr, 0, &status);
+    Unicode::ubrk_setText(iterator, nullptr, 0, &status);
 }
 
 /// Marks the boundaries of a kind from one offset of a paragraph to another, both included.
@@ -132,7 +133,7 @@ UInt32 ClusterStartFrom(std::u16string_view inParagraph, UInt32 inOffset)
 
 bool IsFractionPart(UTF32Char inCharacter)
 {
-    return inCharacter == kFractionSlash || u_charType(inCharacter) == U_DECIMAL_DIGIT_NUMBER;
+    return inCharacter == kFractionSlash || Unicode::u_charType(inCharacter) == U_DECIMAL_DIGIT_NUMBER;
 }
 
 /// Where the fraction that an offset lies inside ends, if it ends soon: the digits on either side of a fraction slash
@@ -301,19 +302,19 @@ void Analysis::FindLevels(bool inIsDirectionSet, bool inSetsRightToLeft)
 {
     // The levels are resolved over the whole paragraph, from the caller's text in place; only they are kept.
     UErrorCode status = U_ZERO_ERROR;
-    const Owned<UBiDi*, ubidi_close> bidi(ubidi_open());
+    const Owned<UBiDi*, Unicode::Disposer<Unicode::ubidi_close>> bidi(Unicode::ubidi_open());
     const UBiDiLevel baseLevel = inIsDirectionSet ? UBiDiLevel(inSetsRightToLeft) : UBIDI_DEFAULT_LTR;
-    ubidi_setPara(bidi, reinterpret_cast<const UChar*>(fUnits), SInt32(fLength), baseLevel, nullptr, &status);
-    fIsRightToLeft = U_SUCCESS(status) ? ubidi_getParaLevel(bidi) % 2 == 1 : inSetsRightToLeft;
-    const UBiDiLevel* levels = U_SUCCESS(status) && fLength > 0 ? ubidi_getLevels(bidi, &status) : nullptr;
+    Unicode::ubidi_setPara(bidi, reinterpret_cast<const UChar*>(fUnits), SInt32(fLength), baseLevel, nullptr, &status);
+    fIsRightToLeft = U_SUCCESS(status) ? Unicode::ubidi_getParaLevel(bidi) % 2 == 1 : inSetsRightToLeft;
+    const UBiDiLevel* levels = U_SUCCESS(status) && fLength > 0 ? Unicode::ubidi_getLevels(bidi, &status) : nullptr;
     if (levels == nullptr || U_FAILURE(status))
         return;
     fLevels.assign(levels, levels + fLength);
-    const SInt32 count = ubidi_countParagraphs(bidi);
+    const SInt32 count = Unicode::ubidi_countParagraphs(bidi);
     for (SInt32 index = 0; index < count; ++index) {
         SInt32 start = 0, limit = 0;
         UBiDiLevel level = 0;
-        ubidi_getParagraphByIndex(bidi, index, &start, &limit, &level, &status);
+        Unicode::ubidi_getParagraphByIndex(bidi, index, &start, &limit, &level, &status);
         if (!fBaseLevels.empty() && fBaseLevels.back().second == level)
             fBaseLevels.back().first = UInt32(limit);
         else
@@ -340,7 +341,7 @@ UInt32 Analysis::TrailingWhiteSpaceStart(UInt32 inStart, UInt32 inEnd) const
         UInt32 before = start;
         UChar32 character = 0;
         U16_PREV(fUnits, inStart, before, character);
-        const UCharDirection direction = u_charDirection(character);
+        const UCharDirection direction = Unicode::u_charDirection(character);
         if ((isLast && direction == U_BLOCK_SEPARATOR) || (U_MASK(direction) & kTrailing) == 0)
             break;
         start = before;
@@ -367,8 +368,8 @@ bool Analysis::IsChunkStart(UInt32 inOffset) const
     const UTF32Char character = Kybase::NextCharacter(Units(), next);
     // A character that begins a cluster of its own and is shaped as text.
     constexpr UInt32 kJoinsOrIsNoText = U_GC_M_MASK | U_GC_C_MASK | U_GC_Z_MASK;
-    if ((U_GET_GC_MASK(character) & kJoinsOrIsNoText) != 0
-        || u_hasBinaryProperty(character, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+    if ((Unicode::CategoryMask(character) & kJoinsOrIsNoText) != 0
+        || Unicode::u_hasBinaryProperty(character, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
         return false;
     if (ItemsDivideAt(inOffset, character))
         return true;

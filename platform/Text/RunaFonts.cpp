@@ -2,6 +2,7 @@
 
 #include "Dwend/Font.h"
 #include "Kybase/Strings.h"
+#include "Kybase/UnicodeLibrary.h"
 #include "Support/Numeric.h"
 #include "Text/FontCatalog.h"
 #include "Text/LegacyNames.h"
@@ -12,7 +13,8 @@
 #include <hb-ot.h>
 
 #include <set>
-#include <unicode/uchar.h>
+
+namespace Unicode = Kybase::Unicode;
 
 using namespace Text;
 
@@ -360,8 +362,8 @@ DwFontRef SubstituteFor(const OpaqueRunaTextLayout& inLayout, UTF32Char inCharac
 bool NeedsNoGlyph(UTF32Char inCharacter)
 {
     return inCharacter < u' ' || IsLineEnd(char16_t(inCharacter))
-        || u_hasBinaryProperty(inCharacter, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)
-        || (U_GET_GC_MASK(inCharacter) & U_GC_M_MASK) != 0;
+        || Unicode::u_hasBinaryProperty(inCharacter, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)
+        || (Unicode::CategoryMask(inCharacter) & U_GC_M_MASK) != 0;
 }
 
 }

@@ -1,6 +1,7 @@
 // Dividing text into runs of one direction, script and font, shaping each, and remembering the result.
 
 #include "Text/Shaper.h"
+#include "Kybase/UnicodeLibrary.h"
 
 #include "Kybase/Strings.h"
 #include "Support/ScopeGuard.h"
@@ -9,8 +10,8 @@
 #include <hb-ot.h>
 #include <hb.h>
 #include <tuple>
-#include <unicode/ubidi.h>
-#include <unicode/uchar.h>
+
+namespace Unicode = Kybase::Unicode;
 
 namespace Text {
 
@@ -40,9 +41,9 @@ DwFontRef ChooseFont(
 {
     constexpr UTF32Char kFirstSpecial = 0xA0;
     if (inCharacter >= kFirstSpecial) {
-        const bool isMark = (U_GET_GC_MASK(inCharacter) & U_GC_M_MASK) != 0;
+        const bool isMark = (Unicode::CategoryMask(inCharacter) & U_GC_M_MASK) != 0;
         if ((isMark && inPrevious->GlyphFor(inCharacter) != 0)
-            || u_hasBinaryProperty(inCharacter, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+            || Unicode::u_hasBinaryProperty(inCharacter, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
             return inPrevious;
     }
     if (inFont->GlyphFor(inCharacter) != 0 || inChooser == nullptr)
@@ -147,13 +148,13 @@ ShapedText ShapeAfresh(DwFontRef inFont, std::u16string_view inText)
     }
 
     UErrorCode status = U_ZERO_ERROR;
-    const Owned<UBiDi*, ubidi_close> directions(ubidi_open());
-    ubidi_setPara(directions, text.data(), text.size(), UBIDI_DEFAULT_LTR, nullptr, &status);
-    const int count = ubidi_countRuns(directions, &status);
+    const Owned<UBiDi*, Unicode::Disposer<Unicode::ubidi_close>> directions(Unicode::ubidi_open());
+    Unicode::ubidi_setPara(directions, text.data(), text.size(), UBIDI_DEFAULT_LTR, nullptr, &status);
+    const int count = Unicode::ubidi_countRuns(directions, &status);
     for (int index = 0; index < count; ++index) {
         int start = 0;
         int length = 0;
-        const bool isRightToLeft = ubidi_getVisualRun(directions, index, &start, &length) == UBIDI_RTL;
+        const bool isRightToLeft = Unicode::ubidi_getVisualRun(directions, index, &start, &length) == UBIDI_RTL;
         shapeStretch(start, length, isRightToLeft);
     }
     return glyphs;
@@ -350,7 +351,7 @@ bool RunsOnlyLeftToRight(std::u16string_view inText)
         }
         UChar32 character = 0;
         U16_NEXT(inText.data(), index, inText.size(), character);
-        if ((U_MASK(u_charDirection(character)) & kDirectional) != 0)
+        if ((U_MASK(Unicode::u_charDirection(character)) & kDirectional) != 0)
             return false;
     }
     return true;

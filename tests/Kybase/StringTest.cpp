@@ -2,7 +2,13 @@
 
 #include "Kybase/Fixtures.h"
 
+#include <link.h>
+
+#include <atomic>
+#include <cstring>
 #include <numeric>
+#include <thread>
+#include <vector>
 
 TEST(StringTest, CopySharesOnlyWhatCannotChange)
 {
@@ -220,4 +226,73 @@ TEST(AttributedStringTest, RunsSplitAndJoinAsAttributesAndTextChange)
     EXPECT_EQ(std::pair(run.location, run.length), (std::pair<KyIndex, KyIndex>(1, 5)));
     EXPECT_EQ(KyDictionaryGetValue(KyAttributedStringGetAttributes(string, 6, nullptr), KYSTR("bold")), nullptr);
     EXPECT_EQ(Text(KyAttributedStringGetString(string)), "abxyzef");
+}
+
+namespace {
+
+bool IsUnicodeLibraryLoaded()
+{
+    const auto isIt = [](dl_phdr_info* inInfo, size_t, void*) {
+        return std::strstr(inInfo->dlpi_name, "libicuuc.so") != nullptr ? 1 : 0;
+    };
+    return dl_iterate_phdr(isIt, nullptr) != 0;
+}
+
+/// What this thread found wrong of text that needs Unicode's tables; empty when all was right.
+std::string UnicodeAnswersWrong()
+{
+    std::string wrong;
+    const auto expect = [&](bool inIsRight, const char* inWhat) {
+        if (!inIsRight)
+            wrong += std::string(inWhat) + "; ";
+    };
+    const auto upper = Adopted(KyStringCreateMutableCopy(nullptr, 0, String("straße ı")));
+    KyStringUppercase(upper, Adopted(KyLocaleCreate(nullptr, String("tr"))));
+    expect(Text(upper) == "STRASSE I", "uppercase in Turkish");
+    const auto composed = Adopted(KyStringCreateMutableCopy(nullptr, 0, String("e\u0301")));
+    KyStringNormalize(composed, kKyStringNormalizationFormC);
+    expect(Text(composed) == "\u00E9", "composed");
+    expect(KyStringCompare(String("ÉCOLE"), String("école"), kKyCompareCaseInsensitive) == kKyCompareEqualTo, "folded");
+    const KyCharacterSetRef letters = KyCharacterSetGetPredefined(kKyCharacterSetLetter);
+    expect(KyCharacterSetIsCharacterMember(letters, u'\u0436') && !KyCharacterSetIsCharacterMember(letters, u'7'),
+        "letters");
+    const auto fromText = Adopted(KyCharacterSetCreateWithCharactersInString(nullptr, String("cab\U0001F600")));
+    const auto fromRanges = Adopted(KyCharacterSetCreateMutable(nullptr));
+    KyCharacterSetAddCharactersInRange(fromRanges, { 'a', 3 });
+    KyCharacterSetAddCharactersInRange(fromRanges, { 0x1F600, 1 });
+    expect(KyEqual(fromText, fromRanges) && KyHash(fromText) == KyHash(fromRanges), "equal sets");
+    KyCharacterSetAddCharactersInString(fromRanges, String("d"));
+    expect(!KyEqual(fromText, fromRanges) && KyCharacterSetIsSupersetOfSet(fromRanges, fromText), "a larger set");
+    return wrong;
+}
+
+}
+
+// Unicode's tables are read when text first needs them, however many threads need them at once.
+TEST(StringTest, TextThatNeedsUnicodesTablesGetsTheSameAnswersFromEveryThreadThatFirstAsks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (IsUnicodeLibraryLoaded()) {
+                std::fputs("loaded before any text needed it\n", stderr);
+                std::exit(EXIT_FAILURE);
+            }
+            constexpr int kThreads = 8;
+            std::atomic<int> waiting = kThreads;
+            std::vector<std::string> answers(kThreads);
+            std::vector<std::thread> threads;
+            for (int index = 0; index < kThreads; ++index) {
+                threads.emplace_back([&, index] {
+                    for (--waiting; waiting > 0;) { }
+                    answers[index] = UnicodeAnswersWrong();
+                });
+            }
+            for (std::thread& thread : threads)
+                thread.join();
+            const std::string wrong = std::accumulate(answers.begin(), answers.end(), std::string());
+            std::fputs(wrong.empty() ? "all right\n" : ("wrong: " + wrong + "\n").c_str(), stderr);
+            std::exit(wrong.empty() && IsUnicodeLibraryLoaded() ? EXIT_SUCCESS : EXIT_FAILURE);
+        },
+        testing::ExitedWithCode(EXIT_SUCCESS), "all right");
 }

@@ -3,13 +3,37 @@
 #include "Kybase/Bundles/Bundle.h"
 #include "Kybase/Encodings.h"
 #include "Kybase/PropertyLists/PropertyList.h"
-
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include "Kybase/UnicodeLibrary.h"
 
 namespace Kybase {
 
 namespace {
+
+/// The text with its backslash escapes (C's, and `\uXXXX`, `\UXXXXXXXX`, `\x{...}`) replaced by what they stand for;
+/// nothing when one of them is malformed.
+std::optional<std::u16string> Unescaped(std::u16string_view inText)
+{
+    const auto unitAt = [](int32_t inOffset, void* inContext) -> UChar {
+        return (*static_cast<std::u16string_view*>(inContext))[static_cast<size_t>(inOffset)];
+    };
+    std::u16string text;
+    for (size_t index = 0; index < inText.size();) {
+        if (inText[index] != u'\\') {
+            text += inText[index++];
+            continue;
+        }
+        auto offset = static_cast<int32_t>(index + 1);
+        const UChar32 character = Unicode::u_unescapeAt(unitAt, &offset, Unicode::LengthOf(inText), &inText);
+        if (character < 0)
+            return std::nullopt;
+        UChar units[U16_MAX_LENGTH];
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(units, length, character);
+        text.append(units, static_cast<size_t>(length));
+        index = static_cast<size_t>(offset);
+    }
+    return text;
+}
 
 class Scanner {
 public:
@@ -41,9 +65,9 @@ public:
             length += fRest[length] == u'\\' ? 2 : 1;
         if (length >= fRest.size())
             return nullptr;
-        const icu::UnicodeString text = icu::UnicodeString(fRest.data(), length).unescape();
+        const auto text = Unescaped(fRest.substr(0, length));
         fRest.remove_prefix(length + 1);
-        return MakeString(std::u16string(text.getBuffer(), text.length()));
+        return MakeString(text.value_or(u""));
     }
 
 private:
@@ -60,7 +84,7 @@ private:
                 SkipPast(u"*/");
             else if (fRest.starts_with(u"//"))
                 SkipPast(u"\n");
-            else if (u_isUWhiteSpace(fRest.front()))
+            else if (Unicode::u_isUWhiteSpace(fRest.front()))
                 fRest.remove_prefix(1);
             else
                 return;

@@ -1,10 +1,9 @@
 // Character sets, held as ICU's sets.
 
 #include "Kybase/Strings.h"
+#include "Kybase/UnicodeLibrary.h"
 
 #include <Platform/KyCharacterSet.h>
-
-#include <unicode/uniset.h>
 
 #include <array>
 
@@ -13,10 +12,25 @@ using namespace Kybase;
 struct OpaqueKyCharacterSet : KyRuntimeBase {
     static constexpr const char* kName = "KyCharacterSet";
 
-    bool Equals(const OpaqueKyCharacterSet& inOther) const { return fSet == inOther.fSet; }
-    KyHashCode Hash() const { return fSet.hashCode(); }
+    bool Equals(const OpaqueKyCharacterSet& inOther) const { return Unicode::uset_equals(fSet, inOther.fSet); }
 
-    icu::UnicodeSet fSet;
+    // Of the set's ranges of characters, in order.
+    KyHashCode Hash() const
+    {
+        constexpr KyHashCode kMultiplier = 31;
+        KyHashCode hash = 0;
+        const int32_t count = Unicode::uset_getItemCount(fSet);
+        for (int32_t item = 0; item < count; ++item) {
+            UChar32 first = 0;
+            UChar32 last = 0;
+            UErrorCode error = U_ZERO_ERROR;
+            if (Unicode::uset_getItem(fSet, item, &first, &last, nullptr, 0, &error) == 0)
+                hash = (hash * kMultiplier + KyHashCode(first)) * kMultiplier + KyHashCode(last);
+        }
+        return hash;
+    }
+
+    Owned<USet*, Unicode::Disposer<Unicode::uset_close>> fSet { Unicode::uset_openEmpty() };
 };
 
 namespace {
@@ -45,7 +59,7 @@ KyCharacterSetRef KyCharacterSetGetPredefined(KyCharacterSetPredefinedSet inWhic
         std::ranges::transform(kPredefinedPatterns, sets.begin(), [](const char16_t* inPattern) {
             auto* set = New<OpaqueKyCharacterSet>();
             UErrorCode error = U_ZERO_ERROR;
-            set->fSet.applyPattern(inPattern, error);
+            Unicode::uset_applyPattern(set->fSet, inPattern, -1, 0, &error);
             set->runtimeFlags |= kConstantFlag;
             return set;
         });
@@ -69,15 +83,15 @@ KyCharacterSetRef KyCharacterSetCreateWithCharactersInString(KyAllocatorRef inAl
 
 void KyCharacterSetAddCharactersInRange(KyMutableCharacterSetRef ioSet, KyRange inRange)
 {
-    if (const KyRange range = Clamped(inRange, icu::UnicodeSet::MAX_VALUE + 1); range.length > 0)
-        ioSet->fSet.add(range.location, range.location + range.length - 1);
+    if (const KyRange range = Clamped(inRange, UCHAR_MAX_VALUE + 1); range.length > 0)
+        Unicode::uset_addRange(ioSet->fSet, UChar32(range.location), UChar32(range.location + range.length - 1));
 }
 
 void KyCharacterSetAddCharactersInString(KyMutableCharacterSetRef ioSet, KyStringRef inString)
 {
     const std::u16string_view text = View(inString);
     for (size_t index = 0; index < text.size();)
-        ioSet->fSet.add(static_cast<UChar32>(NextCharacter(text, index)));
+        Unicode::uset_add(ioSet->fSet, static_cast<UChar32>(NextCharacter(text, index)));
 }
 
 Boolean KyCharacterSetIsCharacterMember(KyCharacterSetRef inSet, UniChar inCharacter)
@@ -87,11 +101,11 @@ Boolean KyCharacterSetIsCharacterMember(KyCharacterSetRef inSet, UniChar inChara
 
 Boolean KyCharacterSetIsLongCharacterMember(KyCharacterSetRef inSet, UInt32 inCharacter)
 {
-    return inSet != nullptr && inCharacter <= icu::UnicodeSet::MAX_VALUE
-        && inSet->fSet.contains(static_cast<UChar32>(inCharacter));
+    return inSet != nullptr && inCharacter <= UCHAR_MAX_VALUE
+        && Unicode::uset_contains(inSet->fSet, static_cast<UChar32>(inCharacter));
 }
 
 Boolean KyCharacterSetIsSupersetOfSet(KyCharacterSetRef inSet, KyCharacterSetRef inOther)
 {
-    return inSet != nullptr && inOther != nullptr && inSet->fSet.containsAll(inOther->fSet);
+    return inSet != nullptr && inOther != nullptr && Unicode::uset_containsAll(inSet->fSet, inOther->fSet);
 }

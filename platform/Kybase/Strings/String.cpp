@@ -1,11 +1,11 @@
 // Making strings and reading their characters.
 
 #include "Kybase/Strings/String.h"
+#include "Kybase/UnicodeLibrary.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/KyArray.h>
 
-#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <charconv>
@@ -23,7 +23,7 @@ namespace {
 std::string NumberText(KyStringRef inString)
 {
     std::u16string_view text = View(inString);
-    while (!text.empty() && u_isUWhiteSpace(text.front()))
+    while (!text.empty() && Unicode::u_isUWhiteSpace(text.front()))
         text.remove_prefix(1);
     if (text.starts_with(u'+'))
         text.remove_prefix(1);
@@ -32,7 +32,7 @@ std::string NumberText(KyStringRef inString)
 
 bool ContinuesCharacter(std::u16string_view inText, size_t inIndex)
 {
-    return U16_IS_TRAIL(inText[inIndex]) || (U_GET_GC_MASK(NextCharacter(inText, inIndex)) & U_GC_M_MASK) != 0;
+    return U16_IS_TRAIL(inText[inIndex]) || (Unicode::CategoryMask(NextCharacter(inText, inIndex)) & U_GC_M_MASK) != 0;
 }
 
 }

@@ -1,12 +1,9 @@
 // Mutable strings.
 
 #include "Kybase/Strings/String.h"
+#include "Kybase/UnicodeLibrary.h"
 
 #include <Platform/KyDate.h>
-
-#include <unicode/locid.h>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 #include <limits>
 #include <optional>
@@ -43,30 +40,36 @@ std::optional<std::u16string> LowercasedASCII(std::u16string_view inText)
     return lowered;
 }
 
-icu::UnicodeString ToICU(std::u16string_view inText)
+// ICU's locale identifier: the empty one is the root locale, in no particular language.
+std::string LocaleIdentifier(KyLocaleRef inLocale)
 {
-    return { inText.data(), static_cast<int32_t>(inText.size()) };
+    return inLocale != nullptr ? ToUTF8(KyLocaleGetIdentifier(inLocale)) : std::string();
 }
 
-std::u16string_view FromICU(const icu::UnicodeString& inText)
-{
-    return { inText.getBuffer(), static_cast<size_t>(inText.length()) };
-}
-
-icu::Locale ToICU(KyLocaleRef inLocale)
-{
-    return inLocale != nullptr ? icu::Locale(ToUTF8(KyLocaleGetIdentifier(inLocale)).c_str()) : icu::Locale::getRoot();
-}
-
-const icu::Normalizer2* NormalizerFor(KyStringNormalizationForm inForm, UErrorCode& ioError)
+const UNormalizer2* NormalizerFor(KyStringNormalizationForm inForm, UErrorCode& ioError)
 {
     switch (inForm) {
-    case kKyStringNormalizationFormD: return icu::Normalizer2::getNFDInstance(ioError);
-    case kKyStringNormalizationFormKD: return icu::Normalizer2::getNFKDInstance(ioError);
-    case kKyStringNormalizationFormC: return icu::Normalizer2::getNFCInstance(ioError);
-    case kKyStringNormalizationFormKC: return icu::Normalizer2::getNFKCInstance(ioError);
+    case kKyStringNormalizationFormD: return Unicode::unorm2_getNFDInstance(&ioError);
+    case kKyStringNormalizationFormKD: return Unicode::unorm2_getNFKDInstance(&ioError);
+    case kKyStringNormalizationFormC: return Unicode::unorm2_getNFCInstance(&ioError);
+    case kKyStringNormalizationFormKC: return Unicode::unorm2_getNFKCInstance(&ioError);
     default: return nullptr;
     }
+}
+
+// A case mapping of the whole string in a language, as `u_strToLower` takes it; a failure leaves the string.
+template<typename Mapping>
+void MapCase(KyMutableStringRef ioString, KyLocaleRef inLocale, const Mapping& inMapping)
+{
+    const std::u16string_view text = View(ioString);
+    const std::string locale = LocaleIdentifier(inLocale);
+    const auto mapped = Unicode::Written(
+        [&](UChar* outText, int32_t inCapacity, UErrorCode* ioStatus) {
+            return inMapping(outText, inCapacity, text.data(), Unicode::LengthOf(text), locale.c_str(), ioStatus);
+        },
+        text.size());
+    if (mapped)
+        Replace(ioString, kEverything, *mapped);
 }
 
 }
@@ -74,10 +77,16 @@ const icu::Normalizer2* NormalizerFor(KyStringNormalizationForm inForm, UErrorCo
 std::u16string Kybase::Normalized(std::u16string_view inText, KyStringNormalizationForm inForm)
 {
     UErrorCode error = U_ZERO_ERROR;
-    const icu::Normalizer2* normalizer = NormalizerFor(inForm, error);
+    const UNormalizer2* normalizer = NormalizerFor(inForm, error);
     if (normalizer == nullptr)
         return std::u16string(inText);
-    return std::u16string(FromICU(normalizer->normalize(ToICU(inText), error)));
+    const auto normalized = Unicode::Written(
+        [&](UChar* outText, int32_t inCapacity, UErrorCode* ioStatus) {
+            return Unicode::unorm2_normalize(
+                normalizer, inText.data(), Unicode::LengthOf(inText), outText, inCapacity, ioStatus);
+        },
+        inText.size());
+    return normalized.value_or(std::u16string(inText));
 }
 
 KyMutableStringRef KyStringCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity)
@@ -137,12 +146,12 @@ void KyStringLowercase(KyMutableStringRef ioString, KyLocaleRef inLocale)
         if (const auto lowered = LowercasedASCII(View(ioString)))
             return Replace(ioString, kEverything, *lowered);
     }
-    Replace(ioString, kEverything, FromICU(ToICU(View(ioString)).toLower(ToICU(inLocale))));
+    MapCase(ioString, inLocale, Unicode::u_strToLower);
 }
 
 void KyStringUppercase(KyMutableStringRef ioString, KyLocaleRef inLocale)
 {
-    Replace(ioString, kEverything, FromICU(ToICU(View(ioString)).toUpper(ToICU(inLocale))));
+    MapCase(ioString, inLocale, Unicode::u_strToUpper);
 }
 
 void KyStringNormalize(KyMutableStringRef ioString, KyStringNormalizationForm inForm)

@@ -2,12 +2,11 @@
 
 #include "Kybase/I18nLibrary.h"
 #include "Kybase/Strings/String.h"
+#include "Kybase/UnicodeLibrary.h"
 
 #include <Platform/KyCharacterSet.h>
 #include <Platform/KyDate.h>
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
 #include <optional>
@@ -25,13 +24,16 @@ std::u16string Folded(std::u16string_view inText, KyStringCompareFlags inOptions
     std::u16string text =
         inOptions & kDecomposingOptions ? Normalized(inText, kKyStringNormalizationFormD) : std::u16string(inText);
     if (inOptions & kKyCompareDiacriticInsensitive)
-        std::erase_if(text, [](char16_t inUnit) { return u_charType(inUnit) == U_NON_SPACING_MARK; });
-    if (inOptions & kKyCompareCaseInsensitive) {
-        icu::UnicodeString folded(text.data(), text.size());
-        folded.foldCase();
-        text.assign(folded.getBuffer(), folded.length());
-    }
-    return text;
+        std::erase_if(text, [](char16_t inUnit) { return Unicode::u_charType(inUnit) == U_NON_SPACING_MARK; });
+    if (!(inOptions & kKyCompareCaseInsensitive))
+        return text;
+    const auto folded = Unicode::Written(
+        [&](UChar* outText, int32_t inCapacity, UErrorCode* ioStatus) {
+            return Unicode::u_strFoldCase(
+                outText, inCapacity, text.data(), Unicode::LengthOf(text), U_FOLD_CASE_DEFAULT, ioStatus);
+        },
+        text.size());
+    return folded.value_or(text);
 }
 
 // Removes the digits that a text begins with, and returns them without leading zeroes.

@@ -12,7 +12,8 @@ public:
     Collator(const char* inLocale, UColAttributeValue inStrength)
     {
         // The "C" locale would sort by code point.
-        const bool isPlain = inLocale == nullptr && std::string_view(uloc_getDefault()).ends_with("POSIX");
+        const bool isPlain =
+            inLocale == nullptr && std::string_view(Kybase::Unicode::uloc_getDefault()).ends_with("POSIX");
         UErrorCode status = U_ZERO_ERROR;
         fCollator.Reset(Kybase::I18n::ucol_open(isPlain ? "" : inLocale, &status));
         Set(UCOL_STRENGTH, inStrength);

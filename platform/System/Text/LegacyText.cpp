@@ -3,14 +3,15 @@
 #include <Platform/Scripts.h>
 #include <Platform/TextEncodings.h>
 
+#include "Kybase/UnicodeLibrary.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/Collator.h"
 #include "System/Text/ScriptSystems.h"
 
-#include <unicode/uchar.h>
-
 #include <cstring>
+
+namespace Unicode = Kybase::Unicode;
 
 namespace {
 
@@ -49,13 +50,13 @@ void ChangeCase(void* ioText, SInt16 inLength, ScriptCode inScript, UChar32 (*in
 
 SInt16 TypeAndClass(UChar32 inCharacter)
 {
-    if (u_isalpha(inCharacter))
+    if (Unicode::u_isalpha(inCharacter))
         return inCharacter <= kLastASCII ? smCharAscii : smCharExtAscii;
-    if (u_isdigit(inCharacter))
+    if (Unicode::u_isdigit(inCharacter))
         return smPunctNumber;
-    if (inCharacter == 0 || u_isUWhiteSpace(inCharacter))
+    if (inCharacter == 0 || Unicode::u_isUWhiteSpace(inCharacter))
         return smPunctBlank;
-    return u_ispunct(inCharacter) ? smPunctNormal : smPunctSymbol;
+    return Unicode::u_ispunct(inCharacter) ? smPunctNormal : smPunctSymbol;
 }
 
 LangCode ExplicitLanguage(LangCode inLanguage, ScriptCode inScript)
@@ -91,19 +92,20 @@ SInt16 CharacterType(const void* inText, SInt16 inOffset, ScriptCode inScript)
     const SInt16 byteType = CharacterByteType(inText, inOffset, inScript);
     const UInt8* start = static_cast<const UInt8*>(inText) + inOffset - (byteType == smLastByte);
     const UChar32 character = Decoded({ start, byteType == smSingleByte ? 1u : 2u }, EncodingOfScript(inScript))[0];
-    const UCharDirection direction = u_charDirection(character);
+    const UCharDirection direction = Unicode::u_charDirection(character);
     const bool isRightToLeft = direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC;
-    return TypeAndClass(character) | (isRightToLeft ? smCharRight : 0) | (u_isupper(character) ? smCharUpper : 0);
+    return TypeAndClass(character) | (isRightToLeft ? smCharRight : 0)
+        | (Unicode::u_isupper(character) ? smCharUpper : 0);
 }
 
 void LowercaseText(void* ioText, SInt16 inLength, ScriptCode inScript)
 {
-    ChangeCase(ioText, inLength, inScript, u_tolower);
+    ChangeCase(ioText, inLength, inScript, Unicode::u_tolower);
 }
 
 void UppercaseText(void* ioText, SInt16 inLength, ScriptCode inScript)
 {
-    ChangeCase(ioText, inLength, inScript, u_toupper);
+    ChangeCase(ioText, inLength, inScript, Unicode::u_toupper);
 }
 
 SInt16 RelString(

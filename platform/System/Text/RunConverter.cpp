@@ -2,15 +2,15 @@
 
 #include <Platform/TextEncodings.h>
 
+#include "Kybase/UnicodeLibrary.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/ScriptSystems.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-
 #include <array>
 #include <atomic>
+
+namespace Unicode = Kybase::Unicode;
 
 namespace {
 
@@ -25,12 +25,12 @@ struct Element {
 Element FirstElement(std::u16string_view inText)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* composer = icu::Normalizer2::getNFCInstance(status);
+    const UNormalizer2* composer = Unicode::unorm2_getNFCInstance(&status);
     size_t length = 0;
     UChar32 character = 0;
     U16_NEXT(inText, length, inText.size(), character);
     for (; composer != nullptr && length < inText.size(); ++length) {
-        const UChar32 composed = composer->composePair(character, inText[length]);
+        const UChar32 composed = Unicode::unorm2_composePair(composer, character, inText[length]);
         if (composed < 0)
             break;
         character = composed;
@@ -43,12 +43,18 @@ Element FirstElement(std::u16string_view inText)
 std::string LookAlike(char32_t inCharacter, TextEncoding inEncoding)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* decomposer = icu::Normalizer2::getNFKDInstance(status);
-    icu::UnicodeString parts;
-    if (decomposer == nullptr || !decomposer->getDecomposition(static_cast<UChar32>(inCharacter), parts))
+    const UNormalizer2* decomposer = Unicode::unorm2_getNFKDInstance(&status);
+    if (decomposer == nullptr)
         return {};
-    std::u16string plain(parts.getBuffer(), parts.length());
-    std::erase_if(plain, [](char16_t inUnit) { return u_charType(inUnit) == U_NON_SPACING_MARK; });
+    constexpr size_t kLikelyLength = 8;
+    std::u16string plain = Unicode::Written(
+        [&](UChar* outParts, int32_t inCapacity, UErrorCode* ioStatus) {
+            return Unicode::unorm2_getDecomposition(
+                decomposer, static_cast<UChar32>(inCharacter), outParts, inCapacity, ioStatus);
+        },
+        kLikelyLength)
+                               .value_or(u"");
+    std::erase_if(plain, [](char16_t inUnit) { return Unicode::u_charType(inUnit) == U_NON_SPACING_MARK; });
     return EncodeText(plain, inEncoding).value_or("");
 }
 

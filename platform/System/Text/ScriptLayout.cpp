@@ -5,14 +5,15 @@
 #include <Platform/SketchaText.h>
 #include <Platform/TextEncodings.h>
 
+#include "Kybase/UnicodeLibrary.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/ScriptSystems.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <vector>
+
+namespace Unicode = Kybase::Unicode;
 
 namespace {
 
@@ -74,10 +75,10 @@ enum class WordKind {
 
 WordKind KindOf(char32_t inCharacter, BreakTablePtr inBreaks)
 {
-    if (inCharacter <= ' ' || u_isUWhiteSpace(inCharacter))
+    if (inCharacter <= ' ' || Unicode::u_isUWhiteSpace(inCharacter))
         return WordKind::Blanks;
-    if (inBreaks == kLineWrapBreaks || u_isalnum(inCharacter) || inCharacter == '_'
-        || u_charType(inCharacter) == U_NON_SPACING_MARK)
+    if (inBreaks == kLineWrapBreaks || Unicode::u_isalnum(inCharacter) || inCharacter == '_'
+        || Unicode::u_charType(inCharacter) == U_NON_SPACING_MARK)
         return WordKind::Letters;
     return WordKind::Mark;
 }
@@ -338,10 +339,10 @@ OSStatus UCGetCharProperty(const UniChar* inText, UniCharCount inLength, UInt32 
             kCharCategoryInitialQuote,
             kCharCategoryFinalQuote,
         };
-        *outValue = kCategories[u_charType(character)];
+        *outValue = kCategories[Unicode::u_charType(character)];
         return noErr;
     }
-    case kCharPropertyCombiningClass: *outValue = u_getCombiningClass(character); return noErr;
+    case kCharPropertyCombiningClass: *outValue = Unicode::u_getCombiningClass(character); return noErr;
     default: return paramErr;
     }
 }
