@@ -950,11 +950,14 @@ bool TContainer::ListItemRef::FlaggedForRemoval() const
 UInt32 TContainer::ListItemRef::PreflightRemoval(
     const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree)
 {
-    PX_CHECK(!ItemSelected());
-    DropCache();
+    // One look at the record serves the usual item, which has no cache, no open container and no selection.
+    const ItemData& data = Data();
+    PX_CHECK_AS((data.state & kItemSelectedBit) == 0, "!ItemSelected()");
+    if (data.cache != nullptr)
+        DropCache();
     UInt32 removed = 0;
-    const BrowserItemID itemID = ItemID();
-    if (inContainers != nullptr && ItemDisclosed()) {
+    const BrowserItemID itemID = data.ID;
+    if (inContainers != nullptr && (data.state & kItemDisclosedBit) != 0) {
         removed = inContainers->CloseChildContainer(*this, inClient, inFlattenedTree);
         PX_CHECK(inContainers->GetContainer(itemID, false, false) == nullptr);
         PX_CHECK(!ItemDisclosed());

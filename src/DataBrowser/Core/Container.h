@@ -117,6 +117,8 @@ public:
     /// The stack indexes in display order.
     TypeSafeArray_StackIndex& ClientOrder() { return fClientOrderArray; }
     ItemData* Record(UInt32 inStackIndex) { return fItemStack[inStackIndex]; }
+    /// The number of records in the stack, those reserved or flagged during an operation included.
+    UInt32 NumRecords() const { return fItemStack.NumElements(); }
 
     static void DebugDump(TContainer* inContainer, ItemRefArray* inFlattenedTree);
     static void DebugValidate(TContainer* inContainer, const char* inTitleString, ItemRefArray* inFlattenedTree);

@@ -400,17 +400,27 @@ UInt32 TListData::FlattenItems(TListContainer& inContainer, UInt32 inFirst, UInt
     // Without open containers below the root, no row has rows of its own to follow it.
     const bool anyOpen = HasOpenContainers();
     TContainer::TypeSafeArray_StackIndex& order = inContainer.ClientOrder();
+    if (!PX_CHECK(inFirst <= inEnd && inEnd <= order.NumElements()) || inFirst == inEnd)
+        return 0;
+    // Every row is written, so the arrays are reached directly; only the indexes they hold are checked.
+    const UInt32* positions = order.Elements();
+    const UInt32 stackCount = inContainer.NumRecords();
+    TContainer::ItemData* records = inContainer.Record(0);
+    TContainer::ListItemRef* rows = fFlattenedTree.Elements();
+    const UInt32 rowCount = fFlattenedTree.TrueNumElements();
     UInt32 written = 0;
     for (UInt32 i = inFirst; i < inEnd; ++i) {
-        const UInt32 stackIndex = *order[ascending ? i : inEnd - 1 - (i - inFirst)];
+        const UInt32 stackIndex = positions[ascending ? i : inEnd - 1 - (i - inFirst)];
+        if (!PX_CHECK(stackIndex < stackCount && ioRow < rowCount)) [[unlikely]]
+            break;
         ++written;
-        TContainer::ItemData* record = inContainer.Record(stackIndex);
-        record->index = ioRow;
-        *fFlattenedTree[ioRow] = TContainer::ListItemRef(&inContainer, stackIndex);
+        TContainer::ItemData& record = records[stackIndex];
+        record.index = ioRow;
+        rows[ioRow] = TContainer::ListItemRef(&inContainer, stackIndex);
         ++ioRow;
         if (!anyOpen)
             continue;
-        if (TListContainer* open = ListContainer(record->ID); open != nullptr && open != &fRootContainer)
+        if (TListContainer* open = ListContainer(record.ID); open != nullptr && open != &fRootContainer)
             written += FlattenTree(*open, ioRow, inContainer.Depth() + 1);
     }
     return written;
