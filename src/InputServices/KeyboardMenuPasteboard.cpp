@@ -329,10 +329,12 @@ Boolean SetPasteboardKeyScript(SInt32 inScript)
     pending.deactivate = 0;
     GetPasteboardKeyboardMenuState();
     if (!s.state) {
-        // The first commit on an empty pasteboard creates the state below; only a state that is there and cannot
-        // be read is a fault.
-        if (const KyPasteboardRef pasteboard = KeyboardMenuGetPasteboard();
-            pasteboard != nullptr && CopyFlavor(pasteboard, -1, kKeyboardMenuStateFlavor, nullptr) != nullptr)
+        // The first commit on an empty pasteboard, or on one that a reset emptied, creates the state below; only a
+        // state that is there and cannot be read is a fault.
+        const KyPasteboardRef pasteboard = KeyboardMenuGetPasteboard();
+        const auto unread =
+            pasteboard != nullptr ? CopyFlavor(pasteboard, -1, kKeyboardMenuStateFlavor, nullptr) : Ref<KyDataRef>();
+        if (unread != nullptr && KyDataGetLength(unread) > 0)
             PX_REPORT("gPasteboardBuffer != NULL", "SetPasteboardKeyScript_Err", noErr);
     } else if (!s.classDefaults) {
         PX_REPORT("gClassDefaultBuffer != NULL", "SetPasteboardKeyScript_Err", noErr);

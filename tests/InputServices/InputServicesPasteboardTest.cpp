@@ -4,6 +4,7 @@
 #include "InputServices/InputServicesPasteboard.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include <Platform/KyString.h>
@@ -127,6 +128,36 @@ TEST_F(KeyboardMenuPasteboardTest, TheFirstCommitMakesOneRecordAndTheClassDefaul
     EXPECT_TRUE(GetPasteboardDefaultInputMethodOfClass(1, 'inpm', &component));
     EXPECT_EQ(component, 7);
     EXPECT_FALSE(GetPasteboardDefaultInputMethodOfClass(0, 'inpm', &component));
+}
+
+TEST_F(KeyboardMenuPasteboardTest, ACommitAfterAResetStartsAgainAndOnlyAStateThatCannotBeReadIsReported)
+{
+    // The menu records are kept for the process.
+    if (RanInFreshProcess())
+        return;
+    const struct {
+        const char* what;
+        std::vector<UInt8> stateBefore; ///< Empty: what a reset leaves.
+        bool reported;
+    } cases[] = {
+        { "after a reset", {}, false },
+        { "over a state too short to read", { 0, 1, 0 }, true },
+    };
+    for (const auto& c : cases) {
+        SetPasteboardDefaultInputMethodOfClass(1, 'inpm', 7);
+        SetPasteboardKeyScript(1);
+        ResetKeyboardMenuState();
+        if (!c.stateBefore.empty())
+            Publish(kMenuPasteboard, kMenuStateFlavor, c.stateBefore);
+        const ReportLog log;
+        SetPasteboardDefaultInputMethodOfClass(0, 'inpm', 0);
+        ASSERT_TRUE(SetPasteboardKeyScript(0)) << c.what;
+        EXPECT_EQ(log.HasLabel("SetPasteboardKeyScript_Err"), c.reported) << c.what;
+        // Either way the commit publishes the one record that it was given.
+        const auto state = Published(kMenuPasteboard, kMenuStateFlavor);
+        ASSERT_EQ(KyDataGetLength(state), 10 + 14) << c.what;
+        EXPECT_EQ(ReadPackedField<UInt16>(KyDataGetBytePtr(state), 0), 1) << c.what;
+    }
 }
 
 TEST_F(KeyboardMenuPasteboardTest, RecordsAreReplacedAndMarkedOnesOtherThanTheDefaultDropped)
