@@ -24,6 +24,18 @@ protected:
         TestFolder() + "/My App " + testing::UnitTest::GetInstance()->current_test_info()->name() + ".bundle";
 };
 
+/// The bytes of a text in UTF-16 of one byte order, perhaps after a byte-order mark.
+std::string UTF16File(std::u16string_view inText, bool inIsBigEndian, bool inWithMark = true)
+{
+    std::string bytes;
+    for (const char16_t unit : std::u16string(inWithMark ? 1 : 0, 0xFEFF) + std::u16string(inText)) {
+        const char high = static_cast<char>(unit >> CHAR_BIT);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += inIsBigEndian ? std::string { high, low } : std::string { low, high };
+    }
+    return bytes;
+}
+
 }
 
 TEST(URLTest, PathsAreEscapedAndComeBackWhole)
@@ -105,6 +117,39 @@ TEST_F(BundleTest, LocalisationsAreTriedInTheUsersOrder)
         Taken(KyBundleCopyResourceURL(bundle, KYSTR("Only"), KYSTR("txt"), nullptr)).ends_with("/en.lang/Only.txt"));
     EXPECT_EQ(
         KyBundleCopyResourceURLForLocalization(bundle, KYSTR("Only"), KYSTR("txt"), nullptr, KYSTR("fr")), nullptr);
+}
+
+// Each case is a table of its own, since the bundle keeps each table it has read; a malformed one gives the key.
+TEST_F(BundleTest, AStringsFileIsReadInEachOfItsFormsAndAMalformedOneGivesTheKey)
+{
+    const struct {
+        std::string contents;
+        std::string expected;
+    } cases[] = {
+        { "\xEF\xBB\xBF/* A menu item. */ \"Quit\" = \"Arr\\u00EAt\\x21\\101\"; // Short.", "Arrêt!A" },
+        { UTF16File(u"\"Quit\" = \"Arr\u00EAt\";", true), "Arrêt" },
+        { UTF16File(u"\"Quit\" = \"Arr\u00EAt\";", false), "Arrêt" },
+        // Without a mark, UTF-16 is big-endian, even where its bytes would be valid UTF-8.
+        { UTF16File(u"\"Quit\" = \"Beenden\";", true, false), "Beenden" },
+        { "<dict><key>Quit</key><string>Beenden</string></dict>", "Beenden" },
+        { R"("Quit" = "Beenden")", "Quit" },
+        { R"("Quit" = "Beenden"; "Hide")", "Quit" },
+        // Escapes that stand for no character, which the text would otherwise lose whole.
+        { R"("Quit" = "Arr\u00E";)", "Quit" },
+        { R"("Quit" = "Arr\x";)", "Quit" },
+        { R"("Quit" = "Arr\U0001F6";)", "Quit" },
+        { R"("Quit" = "\x{110000}";)", "Quit" },
+        { R"("Quit" = "";)", "" },
+    };
+    for (size_t index = 0; index < std::size(cases); ++index)
+        WriteFile(fFolder / ("Table" + std::to_string(index) + ".strings"), cases[index].contents);
+    const auto bundle = Open();
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const std::string table = "Table" + std::to_string(index);
+        EXPECT_EQ(
+            Taken(KyBundleCopyLocalizedString(bundle, KYSTR("Quit"), nullptr, String(table))), cases[index].expected)
+            << cases[index].contents;
+    }
 }
 
 TEST_F(BundleTest, ResourcesOfATypeAreListedOutsideTheLocalisationsFirst)

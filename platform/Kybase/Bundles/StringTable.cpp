@@ -66,8 +66,10 @@ public:
         if (length >= fRest.size())
             return nullptr;
         const auto text = Unescaped(fRest.substr(0, length));
+        if (!text)
+            return nullptr;
         fRest.remove_prefix(length + 1);
-        return MakeString(text.value_or(u""));
+        return MakeString(*text);
     }
 
 private:
@@ -94,19 +96,10 @@ private:
     std::u16string_view fRest;
 };
 
-}
-
-Ref<KyDictionaryRef> ParseStringTable(std::span<const UInt8> inBytes)
+Ref<KyDictionaryRef> ParseText(std::u16string_view inText)
 {
-    if (auto table = ParseDictionary(inBytes))
-        return table;
-    // A byte-order mark of UTF-16 is not valid UTF-8.
-    auto text = Decode(inBytes, kKyStringEncodingUTF8, true);
-    if (!text)
-        text = Decode(inBytes, kKyStringEncodingUnicode, true);
-
     const auto table = MakeDictionary();
-    for (Scanner scanner(*text); !scanner.IsAtEnd();) {
+    for (Scanner scanner(inText); !scanner.IsAtEnd();) {
         const auto key = scanner.TakeString();
         const auto value = key != nullptr && scanner.Take(u"=") ? scanner.TakeString() : nullptr;
         if (value == nullptr || !scanner.Take(u";"))
@@ -114,6 +107,22 @@ Ref<KyDictionaryRef> ParseStringTable(std::span<const UInt8> inBytes)
         KyDictionarySetValue(table, key, value);
     }
     return table;
+}
+
+}
+
+Ref<KyDictionaryRef> ParseStringTable(std::span<const UInt8> inBytes)
+{
+    if (auto table = ParseDictionary(inBytes))
+        return table;
+    // A byte-order mark of UTF-16 is not valid UTF-8, but text of UTF-16 without one may be: its characters below 256
+    // have a zero byte, which text in UTF-8 never holds.
+    if (const auto text = Decode(inBytes, kKyStringEncodingUTF8, true)) {
+        auto table = ParseText(*text);
+        if (table != nullptr || std::ranges::find(inBytes, 0) == inBytes.end())
+            return table;
+    }
+    return ParseText(*Decode(inBytes, kKyStringEncodingUnicode, true));
 }
 
 }

@@ -49,8 +49,9 @@ PLEXA_EXPORT KyURLRef KyBundleCopyResourceURLForLocalization(KyBundleRef inBundl
 /// them in the user's order; a name that is found twice counts once, where it is first found. Never NULL.
 PLEXA_EXPORT KyArrayRef KyBundleCopyResourceURLsOfType(
     KyBundleRef inBundle, KyStringRef inType, KyStringRef inSubdirectory);
-/// Looks a key up in "<table>.strings" ("Localizable" for NULL), a property list or lines of "key" = "text"; falls back
-/// on inValue, then on the key.
+/// Looks a key up in "<table>.strings" ("Localizable" for NULL), a property list or lines of "key" = "text" in UTF-8 or
+/// UTF-16 (big-endian unless a byte-order mark says otherwise); falls back on inValue, then on the key, also where the
+/// table is malformed.
 PLEXA_EXPORT KyStringRef KyBundleCopyLocalizedString(
     KyBundleRef inBundle, KyStringRef inKey, KyStringRef inValue, KyStringRef inTable);
 /// The names of the bundle's localisations.
