@@ -161,15 +161,33 @@ std::string UntitledName()
     return ++sCount == 1 ? "Untitled" : "Untitled " + std::to_string(sCount);
 }
 
+/// Whether the event is the font panel's choice of a typeface.
+bool ChoosesTypeface(EventRef inEvent)
+{
+    UInt32 font = 0;
+    return GetEventClass(inEvent) == kEventClassFont && GetEventKind(inEvent) == kEventFontSelection
+        && GetEventParameter(inEvent, kEventParamFontPanelFont, typeUInt32, nullptr, sizeof(font), nullptr, &font)
+        == noErr;
+}
+
 /// After the text object has taken an event, the window shows whether the document has changes. The event may have
 /// closed the document, so it is looked up again by its window.
 OSStatus FollowChanges(EventHandlerCallRef inCall, EventRef inEvent, void* inWindow)
 {
+    // A typeface chosen in the font panel has its own weight and slant: the bold and italic styles would draw
+    // another face over it, so they go in the same change.
+    const Document* chooser = ChoosesTypeface(inEvent) ? Document::Of(static_cast<WindowRef>(inWindow)) : nullptr;
+    if (chooser != nullptr)
+        RUVBeginActionGroup(chooser->Object(), kRUVActionChangeFont);
     OSStatus status = CallNextEventHandler(inCall, inEvent);
     // The font panel's choices are taken by the text object's handler on the application, which is the window's
     // next target: it is handed the event here, so that the change is seen.
     if (status == eventNotHandledErr && GetEventClass(inEvent) == kEventClassFont)
         status = SendEventToEventTarget(inEvent, GetApplicationEventTarget());
+    if (chooser != nullptr && Document::Of(static_cast<WindowRef>(inWindow)) == chooser) {
+        RemoveStyles(chooser->Object(), kFaceBold | kFaceItalic);
+        RUVEndActionGroup(chooser->Object());
+    }
     if (const Document* document = Document::Of(static_cast<WindowRef>(inWindow)))
         SetWindowModified(document->Window(), document->HasChanges());
     return status;

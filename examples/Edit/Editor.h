@@ -201,6 +201,8 @@ bool DoFindCommand(UInt32 inCommand, Document* inDocument);
 void InstallMenus();
 /// Plain text: each run of the selection loses the styles it has, as one change.
 void MakePlain(RUVObject inObject);
+/// Each run of the selection loses those of the styles that it has, the selection kept.
+void RemoveStyles(RUVObject inObject, UInt32 inStyles);
 /// The name of the Undo or the Redo item for the action that it would take back or do again.
 KyStringRef NameUndoItem(KyStringRef inActionKey, UInt32 inCommand, void* inUnused);
 /// Fills a document with the sample: several scripts, right-to-left text, styles and a picture.

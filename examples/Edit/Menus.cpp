@@ -288,6 +288,13 @@ RUVTypeAttributes Attribute(RUVTypeRunAttributes inTag, UInt32 inValue)
 
 void MakePlain(RUVObject inObject)
 {
+    RUVBeginActionGroup(inObject, kRUVActionChangeStyle);
+    RemoveStyles(inObject, ~UInt32(0));
+    RUVEndActionGroup(inObject);
+}
+
+void RemoveStyles(RUVObject inObject, UInt32 inStyles)
+{
     RUVOffset start = 0, end = 0;
     RUVGetSelection(inObject, &start, &end);
     ItemCount count = 0;
@@ -302,17 +309,16 @@ void MakePlain(RUVObject inObject)
         RUVDataType type = 0;
         RUVTypeAttributes face = Attribute(kRUVStyleAttribute, 0);
         if (RUVGetIndexedRunInfoFromRange(inObject, index, start, end, &run.start, &run.end, &type, 1, &face) == noErr
-            && SInt32(face.data.dataValue) != kRUVTagNotForRunValue && face.data.dataValue != 0) {
-            run.style = face.data.dataValue;
+            && SInt32(face.data.dataValue) != kRUVTagNotForRunValue && (face.data.dataValue & inStyles) != 0) {
+            run.style = face.data.dataValue & inStyles;
             runs.push_back(run);
         }
     }
-    RUVBeginActionGroup(inObject, kRUVActionChangeStyle);
+    // A style that a run has over its whole range toggles off there.
     for (const Run& run : runs) {
         const RUVTypeAttributes toggle = Attribute(kRUVStyleAttribute, run.style);
         RUVSetTypeAttributes(inObject, 1, &toggle, std::max(run.start, start), std::min(run.end, end));
     }
-    RUVEndActionGroup(inObject);
     RUVSetSelection(inObject, start, end);
 }
 

@@ -26,6 +26,53 @@ protected:
         return { SInt16(content.top + local.v + kIntoCharacter.v), SInt16(content.left + local.h + kIntoCharacter.h) };
     }
 
+    /// The font panel's list of the ID, as it stands in the panel.
+    static ListHandle PanelList(const ControlID& inID)
+    {
+        ControlRef box = nullptr;
+        GetControlByID(GetFrontWindowOfClass(kFloatingWindowClass, true), &inID, &box);
+        ListHandle list = nullptr;
+        GetControlData(box, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
+        return list;
+    }
+
+    static std::string CellText(ListHandle inList, Cell inCell)
+    {
+        char name[64] {};
+        SInt16 length = sizeof(name) - 1;
+        LGetCell(name, &length, inCell, inList);
+        return { name, size_t(length) };
+    }
+
+    /// The row of the list that shows the text: -1 when none does.
+    static SInt16 RowNamed(ListHandle inList, const std::string& inText)
+    {
+        for (SInt16 row = 0; row < (**inList).dataBounds.bottom; ++row)
+            if (CellText(inList, Cell { row, 0 }) == inText)
+                return row;
+        return -1;
+    }
+
+    /// Clicks the row of the font panel's list, scrolled into view.
+    void ClickPanelRow(ListHandle inList, SInt16 inRow)
+    {
+        const WindowRef panel = GetFrontWindowOfClass(kFloatingWindowClass, true);
+        LScroll(0, -SInt16(kSizeListScrollAll), inList);
+        LScroll(0, inRow, inList);
+        Rect cell {}, content {};
+        LRect(&cell, Cell { inRow, 0 }, inList);
+        GetWindowBounds(panel, kWindowContentRgn, &content);
+        fDesk.Click(Point { SInt16(content.top + cell.top + 4), SInt16(content.left + cell.left + 4) }).Run();
+    }
+
+    /// How far the text reaches on its line: the left of the offset's character.
+    SInt16 ReachOf(RUVOffset inOffset) const
+    {
+        Point point {};
+        RUVOffsetToPoint(Object(), inOffset, &point);
+        return point.h;
+    }
+
     /// From the point of a character's offset, at the top of its line, down and across into the character.
     static constexpr Point kIntoCharacter { 6, 2 };
     /// How long the user takes to see a dialog, and to see it go.
@@ -267,6 +314,45 @@ TEST_F(DocumentTest, TheFontPanelShowsTheTypefaceOfABoldSelection)
     LGetCell(name, &length, chosen, list);
     EXPECT_EQ(std::string(name, size_t(length)), "Bold");
     fDesk.Then([] { Command(kPxCommandShowHideFontPanel); }).Run();
+}
+
+TEST_F(DocumentTest, ATypefaceChosenInTheFontPanelIsTheOneTheTextTakesEvenOverABoldStyle)
+{
+    const std::u16string_view text = u"heavy";
+    const auto end = RUVOffset(text.size());
+    Set(text);
+    RUVSelectAll(Object());
+    Command(kStyleCommand | kFaceBold);
+    Command(kPxCommandShowHideFontPanel);
+    fDesk.Run();
+    ASSERT_TRUE(FPIsFontPanelVisible());
+    ListHandle families = PanelList(FontPanel::kFamilyListID);
+    ListHandle faces = PanelList(FontPanel::kFaceListID);
+    ASSERT_NE(families, nullptr);
+    ASSERT_NE(faces, nullptr);
+
+    // Another family: its face of the style shown, bold, is what the text takes, and the style goes.
+    const SInt16 family = RowNamed(families, "DejaVu Sans");
+    ASSERT_GE(family, 0) << "the family is installed with the build's packages";
+    ClickPanelRow(families, family);
+    Cell chosen { 0, 0 };
+    ASSERT_TRUE(LGetSelect(true, &chosen, faces));
+    ASSERT_EQ(CellText(faces, chosen), "Bold");
+    EXPECT_EQ(StyleAt(0) & kFaceBold, 0u) << "the bold style is left over the face chosen";
+    const SInt16 boldFace = ReachOf(end);
+    // The family's regular face draws lighter, and narrower, than its bold one.
+    const SInt16 book = RowNamed(faces, "Book");
+    ASSERT_GE(book, 0);
+    ClickPanelRow(faces, book);
+    EXPECT_EQ(StyleAt(0) & kFaceBold, 0u);
+    EXPECT_LT(ReachOf(end), boldFace) << "the text is still drawn in the bold face";
+    EXPECT_TRUE(IsWindowModified(fDocument->Window()));
+
+    // The panel goes, and one undo takes back the face and the style that went with it.
+    fDesk.Then([] { Command(kPxCommandShowHideFontPanel); }).Run();
+    ASSERT_TRUE(Choose(kUndoCommand));
+    EXPECT_EQ(ReachOf(end), boldFace);
+    EXPECT_EQ(StyleAt(0) & kFaceBold, 0u);
 }
 
 TEST_F(DocumentTest, AChangedWindowAsksBeforeItClosesAndCancelKeepsIt)
