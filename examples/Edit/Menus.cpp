@@ -24,7 +24,8 @@ constexpr MenuID kFirstFontSubmenuID = 1000;
 /// What the size attribute takes to make the text one size larger or smaller.
 constexpr UInt32 kOneSizeLarger = 1;
 constexpr UInt32 kOneSizeSmaller = 0x80000000;
-constexpr UInt8 kSizes[] = { 9, 10, 11, 12, 14, 18, 24, 36, 48 };
+/// The sizes offered, the size of a new document's text among them.
+constexpr UInt8 kSizes[] = { 9, 10, 11, 12, 13, 14, 18, 24, 36, 48 };
 
 struct Item {
     KyStringRef title = nullptr; ///< none: a separator

@@ -124,10 +124,17 @@ TEST_F(MenusTest, CutCopyPasteAndSelectAllAreEnabledForTheSelection)
 namespace {
 
 /// The sizes that the Size menu offers, in points.
-constexpr UInt32 kSizeItems[] = { 9, 10, 11, 12, 14, 18, 24, 36, 48 };
+constexpr UInt32 kSizeItems[] = { 9, 10, 11, 12, 13, 14, 18, 24, 36, 48 };
 
 TEST_F(MenusTest, EachSizeItemSetsTheSelectionsSizeAndIsTheOneChecked)
 {
+    // A new document's text is of a size that the menu offers, and the menu says which.
+    fDesk.Type("typed").Run();
+    const UInt32 typed = SizeAt(0);
+    ASSERT_NE(std::ranges::find(kSizeItems, typed), std::end(kSizeItems)) << typed;
+    for (const UInt32 size : kSizeItems)
+        EXPECT_EQ(Look(kSizeCommand | size).checked, size == typed) << size;
+
     Set(u"sized text");
     Do(kSelectAllCommand, true);
     for (const UInt32 size : kSizeItems) {
