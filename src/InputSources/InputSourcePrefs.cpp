@@ -125,6 +125,9 @@ KyArrayRef CheckCreateDefaultEnabledInputModes(KyArrayRef inPrefsArray, KyDictio
     }
     Component component = nullptr;
     PX_REQUIRE_AS(islcGetComponentFromBundleID(bundleID, &component), "gotComponent", nullptr, (KyArrayRef) nullptr);
+    // The library's own text services declare no input modes, and have no bundle on disk to read them from.
+    if (GetComponentBuiltInInfo(component) != nullptr)
+        return nullptr;
     FSRef file {};
     PX_REQUIRE_AS(_GetComponentFSRef(component, &file) == noErr, "status == 0 ", nullptr, (KyArrayRef) nullptr);
     const auto url = Adopted(KyURLCreateFromFSRef(nullptr, &file));

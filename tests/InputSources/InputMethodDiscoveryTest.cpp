@@ -440,6 +440,21 @@ TEST(InputMethodDiscoveryTest, AnEnabledInputMethodThatCannotLoadLeavesTheEnable
     EXPECT_FALSE(isPrefsGetInputSourceIsEnabled(descriptors[1])) << "an input method that cannot load";
 }
 
+TEST(InputMethodDiscoveryTest, TheLibrarysOwnInputMethodHasNoDefaultModesToEnableAndNoFileToAskFor)
+{
+    // The input-source table and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    // Asking whether a source is enabled looks for the default modes of an input method not yet enabled; the
+    // library's own declares none, and has no bundle on disk to read them from.
+    ASSERT_EQ(SourcesOfKind(kTSMInputSourceKindKeyboardInputMethod).size(), 1u);
+    const auto own = Adopted(islCreateInputSourcePrefsDescriptor_Compatibility('inpm', kOwnInputMethodID, nullptr));
+    ASSERT_NE(own, nullptr);
+    const ReportLog log;
+    EXPECT_FALSE(isPrefsGetInputSourceIsEnabled(own));
+    log.ExpectOnly({});
+}
+
 TEST(InputMethodDiscoveryTest, AnInputModesNameComesFromItsBundleAndAModeItsBundleNoLongerDescribesHasNone)
 {
     // The input-source table, the layout folders and the preferences are the process's own.
