@@ -1,4 +1,4 @@
-/* What a program's start runs and reads, first in the text and the read-only data. Written by ./dev order. */
+/* What a program's start runs and reads, before the rest of the text. Written by ./dev order. */
 SECTIONS
 {
     .text.start : {
@@ -2467,6 +2467,8 @@ SECTIONS
         */Plexa.dir/Windows/Source/WindowVisibility.cpp.o(.rodata .rodata.*)
         */Plexa.dir/Windows/Source/WorkRegions.cpp.o(.rodata .rodata.*)
         */Plexa.dir/__/base/Support/KyValues.cpp.o(.rodata .rodata.*)
+        */ThemeImageMap.dir/ThemeImageMap.cpp.o(.rodata .rodata.*)
+        *(.rodata._ZZNSt* .rodata._ZTS*)
     }
 }
-INSERT BEFORE .rodata;
+INSERT BEFORE .text;
