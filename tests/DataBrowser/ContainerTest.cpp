@@ -458,6 +458,13 @@ TEST(ItemRefTest, CachedContentLastsUntilTheContainerDeclaresItStale)
     item.ItemProperty(7, new FakeContent(removedDestroyed));
     tree.RemoveItems(0, 1, one, FakeSorter(client));
     EXPECT_TRUE(removedDestroyed) << "removing the item releases its cache";
+
+    // Emptying the container releases the cache of each item that has one, among many that have none.
+    tree.AddItems(0, 100, nullptr, FakeSorter(client));
+    bool emptiedDestroyed = false;
+    tree.RootContainer()->FindItem(40).ItemProperty(7, new FakeContent(emptiedDestroyed));
+    tree.RemoveItems(0, 0, nullptr, FakeSorter(client));
+    EXPECT_TRUE(emptiedDestroyed) << "emptying the container releases the caches";
 }
 
 TEST(ContainerDebugTest, TheDumpShowsEveryItemAndAValidContainerNoFault)

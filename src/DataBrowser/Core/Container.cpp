@@ -475,6 +475,16 @@ UInt32 TContainer::RemoveItems(
     const UInt32 numItems = NumItems();
     UInt32 removed = 0;
     for (UInt32 s = fItemStack.NumElements(); s-- > 0;) {
+        // An item without a selection, an open container, a cache or a row to give up has only to be announced.
+        // The record is read anew each time, as a client may add items while it hears of a removal.
+        const ItemData& record = *fItemStack[s];
+        if (inFlattenedTree == nullptr && record.cache == nullptr
+            && (record.state & (kItemSelectedBit | kItemDisclosedBit)) == 0) {
+            ++fInvalidItems;
+            inClient.NotifyItemEvent(record.ID, kItemRemovedNotification, nullptr);
+            ++removed;
+            continue;
+        }
         ListItemRef item(this, s);
         // Only a selected item has anything to undo; a client may select one while it hears of a removal.
         if (fSelectedItems.Count() > 0)
