@@ -9,6 +9,7 @@
 
 #include <hb-ot.h>
 #include <hb.h>
+#include <optional>
 #include <tuple>
 
 namespace Unicode = Kybase::Unicode;
@@ -101,8 +102,10 @@ bool IsPlain(const ShapeItem& inItem)
     return inItem.script == HB_SCRIPT_LATIN || inItem.script == HB_SCRIPT_COMMON;
 }
 
+/// Appends the glyphs of an item shaped in one piece; with a list for them, also whether each glyph's cluster is one
+/// where the text may not be cut and its sides shaped apart (HarfBuzz's unsafe-to-break).
 void ShapeWhole(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
-    std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs)
+    std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs, std::vector<bool>* ioUncuttable = nullptr)
 {
     const bool isPlain = IsPlain(inItem);
     std::vector<hb_feature_t> features;
@@ -126,8 +129,99 @@ void ShapeWhole(std::u16string_view inText, const ShapeItem& inItem, bool inIsRi
         const hb_glyph_position_t& position = positions[index];
         ioGlyphs.push_back({ inItem.font, DwGlyph(infos[index].codepoint), infos[index].cluster,
             position.x_advance / em, { position.x_offset / em, position.y_offset / em } });
+        if (ioUncuttable != nullptr)
+            ioUncuttable->push_back(
+                (hb_glyph_info_get_glyph_flags(&infos[index]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0);
     }
 }
+
+/// A word this long is not shaped whole again after an edit: the glyphs of its last shaping are kept up to a cluster
+/// before the edit, and only the rest is shaped, so that typing into a long word costs what typing a short one does.
+constexpr size_t kLongWordUnits = 64;
+/// How far before an edit the rest of a word is shaped from. A cut is taken only where both the last shaping and that
+/// of the rest could be cut; a lookup of the font could then change the glyphs at it only by reading from before
+/// where the rest starts to the edit, which no font's lookups of plain text reach.
+constexpr UInt32 kReshapedUnits = 32;
+
+/// Where a cluster starts that its glyphs could be cut at.
+bool IsCut(const ShapedText& inGlyphs, const std::vector<bool>& inUncuttable, size_t inIndex)
+{
+    return !inUncuttable[inIndex] && (inIndex == 0 || inGlyphs[inIndex - 1].cluster != inGlyphs[inIndex].cluster);
+}
+
+/// The last glyph that starts a cluster at or before an offset where its glyphs could be cut, or none.
+std::optional<size_t> LastCutAtOrBefore(
+    const ShapedText& inGlyphs, const std::vector<bool>& inUncuttable, UInt32 inOffset)
+{
+    for (auto index =
+             size_t(std::ranges::upper_bound(inGlyphs, inOffset, {}, &ShapedGlyph::cluster) - inGlyphs.begin());
+         index > 0;) {
+        if (IsCut(inGlyphs, inUncuttable, --index))
+            return index;
+    }
+    return std::nullopt;
+}
+
+/// The long word shaped last, with the glyphs at which its text could be cut.
+class LastLongWord {
+public:
+    ShapedText Shape(std::u16string_view inWord, DwFontRef inFont, UInt32 inScript)
+    {
+        const std::lock_guard lock(fMutex);
+        ShapedText glyphs;
+        std::vector<bool> uncuttable;
+        if (!Reshape(inWord, inFont, inScript, glyphs, uncuttable))
+            ShapeWhole(inWord, { 0, inWord.size(), inFont, inScript }, false, {}, glyphs, &uncuttable);
+        fFont = inFont;
+        fScript = inScript;
+        fText = inWord;
+        fGlyphs = glyphs;
+        fUncuttable = std::move(uncuttable);
+        return glyphs;
+    }
+
+private:
+    /// Shapes the word from a cut of the last shaping well before the edit, and joins the last shaping up to a later
+    /// cut, at or before the edit, that both shapings have to the new one from there.
+    bool Reshape(std::u16string_view inWord, DwFontRef inFont, UInt32 inScript, ShapedText& outGlyphs,
+        std::vector<bool>& outUncuttable) const
+    {
+        const auto same = UInt32(std::ranges::mismatch(fText, inWord).in1 - fText.begin());
+        if (inFont != fFont || inScript != fScript || same <= kReshapedUnits)
+            return false;
+        const std::optional<size_t> from = LastCutAtOrBefore(fGlyphs, fUncuttable, same - kReshapedUnits);
+        if (!from || *from == 0)
+            return false;
+        const UInt32 start = fGlyphs[*from].cluster;
+        ShapedText rest;
+        std::vector<bool> restUncuttable;
+        ShapeWhole(inWord, { start, inWord.size(), inFont, inScript }, false, {}, rest, &restUncuttable);
+        for (UInt32 before = same;;) {
+            const std::optional<size_t> restCut = LastCutAtOrBefore(rest, restUncuttable, before);
+            if (!restCut || rest[*restCut].cluster <= start)
+                return false;
+            const UInt32 cut = rest[*restCut].cluster;
+            const auto kept =
+                size_t(std::ranges::lower_bound(fGlyphs, cut, {}, &ShapedGlyph::cluster) - fGlyphs.begin());
+            if (kept < fGlyphs.size() && fGlyphs[kept].cluster == cut && IsCut(fGlyphs, fUncuttable, kept)) {
+                outGlyphs.assign(fGlyphs.begin(), fGlyphs.begin() + ptrdiff_t(kept));
+                outGlyphs.insert(outGlyphs.end(), rest.begin() + ptrdiff_t(*restCut), rest.end());
+                outUncuttable.assign(fUncuttable.begin(), fUncuttable.begin() + ptrdiff_t(kept));
+                outUncuttable.insert(
+                    outUncuttable.end(), restUncuttable.begin() + ptrdiff_t(*restCut), restUncuttable.end());
+                return true;
+            }
+            before = cut - 1;
+        }
+    }
+
+    std::mutex fMutex;
+    DwFontRef fFont = nullptr;
+    UInt32 fScript = 0;
+    std::u16string fText;
+    ShapedText fGlyphs;
+    std::vector<bool> fUncuttable;
+};
 
 ShapedText ShapeAfresh(DwFontRef inFont, std::u16string_view inText)
 {
@@ -258,6 +352,7 @@ bool LooksAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft, bool
 void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText& ioGlyphs)
 {
     static Immortal<ShapeCache> sWords;
+    static Immortal<LastLongWord> sLongWord;
     // The search for a space stops at the item's end: a paragraph of many short items must not be read to its end
     // for each of them.
     const std::u16string_view upToEnd = inText.substr(0, inItem.end);
@@ -267,6 +362,8 @@ void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText&
             ++end;
         const std::u16string_view word = inText.substr(start, end - start);
         const auto glyphs = sWords->Get(inItem.font, word, [&] {
+            if (word.size() >= kLongWordUnits)
+                return sLongWord->Shape(word, inItem.font, inItem.script);
             ShapedText shaped;
             ShapeWhole(word, { 0, word.size(), inItem.font, inItem.script }, false, {}, shaped);
             return shaped;

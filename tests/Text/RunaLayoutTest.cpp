@@ -157,6 +157,34 @@ TEST(RunaLayoutTest, RepeatedWordsAreSetAsTheWholeRunWouldSetThem)
     EXPECT_GT(plain.Width(0, text.size()), 0.0f);
 }
 
+TEST(RunaLayoutTest, ALongWordEditedAgainAndAgainIsSetAsTheWholeRunWouldSetIt)
+{
+    // Each text is a new layout of the last one's word with one edit, taken in turn; "Te" is a kerned pair and "Th"
+    // is not, so that a word set anew only from the edit would keep the "T" of the word before.
+    const std::u16string stem = u"Incomprehensibilities"
+                                u"Incomprehensibilities"
+                                u"Incomprehensibilities"
+                                u"T";
+    const std::u16string tail = u"oAVATAR";
+    const std::u16string texts[] = { stem + u"h" + tail, stem + u"e" + tail, stem + u"h" + tail + u"s",
+        stem + u"h" + tail + u"sTe", stem + u"h" + tail + u"sT", stem + u"h" + tail + u"sTo", stem + u"e" };
+    const RunaAttributeTag bold = kRunaSkBoldfaceTag;
+    const ByteCount size = sizeof(Boolean);
+    const Boolean off = false;
+    const ConstRunaAttributeValuePtr value = &off;
+    const RunaFontFeatureType type = 1;
+    const RunaFontFeatureSelector ligaturesOn = 2;
+    for (const std::u16string& text : texts) {
+        Paragraph plain(text, { kRunaToTextEnd });
+        Paragraph whole(text, { kRunaToTextEnd });
+        for (Paragraph* each : { &plain, &whole })
+            ASSERT_EQ(RunaSetAttributes(each->owned[0], 1, &bold, &size, &value), noErr);
+        ASSERT_EQ(RunaSetFontFeatures(whole.owned[0], 1, &type, &ligaturesOn), noErr);
+        for (UniCharArrayOffset offset = 0; offset <= text.size(); ++offset)
+            ASSERT_EQ(plain.Caret(offset).fX, whole.Caret(offset).fX) << offset << " of " << text.size();
+    }
+}
+
 TEST(RunaLayoutTest, AWordWiderThanTheLineIsBrokenInsideAndSaidToBe)
 {
     Paragraph paragraph(u"Incomprehensibilities");
