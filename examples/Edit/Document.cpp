@@ -311,6 +311,11 @@ Document::~Document()
 
 Document* Document::New()
 {
+    return Make(UntitledName());
+}
+
+Document* Document::Make(const std::string& inTitle)
+{
     const WindowRef window = NewWindow();
     if (window == nullptr)
         return nullptr;
@@ -324,7 +329,7 @@ Document* Document::New()
         return nullptr;
     }
     auto* document = new Document(window, object);
-    SetWindowTitleWithKyString(window, Text(UntitledName()).Get());
+    SetWindowTitleWithKyString(window, Text(inTitle).Get());
     ShowWindow(window);
     RUVFocus(object, true);
     return document;
@@ -342,7 +347,7 @@ Document* Document::Open(const std::string& inPath)
     Document* blank = Front();
     if (blank != nullptr && !blank->IsBlank())
         blank = nullptr;
-    Document* document = New();
+    Document* document = Make(std::filesystem::path(inPath).filename().string());
     if (document == nullptr)
         return nullptr;
     if (const OSStatus status = document->Read(inPath); status != noErr) {
@@ -365,7 +370,7 @@ Document* Document::OpenOrCreate(const std::string& inPath)
     std::error_code error;
     if (std::filesystem::exists(inPath, error))
         return Open(inPath);
-    Document* document = New();
+    Document* document = Make(std::filesystem::path(inPath).filename().string());
     if (document != nullptr)
         document->Named(inPath);
     return document;

@@ -132,6 +132,8 @@ public:
     void Close(const std::function<void(bool)>& inDone = nullptr);
 
 private:
+    /// A new window with the title, in front; only a new document takes a number among the untitled ones.
+    static Document* Make(const std::string& inTitle);
     Document(WindowRef inWindow, RUVObject inObject);
     ~Document();
     OSStatus Read(const std::string& inPath);

@@ -376,6 +376,31 @@ TEST_F(FilesTest, AFileTakesThePlaceOfTheBlankWindowInFrontAndLeavesAnyOtherWind
     EXPECT_EQ(TextOf(third->Object()), u"third.txt");
 }
 
+TEST_F(FilesTest, UntitledWindowsAreNumberedInTurnWhateverFilesWereOpenedBetweenThem)
+{
+    // "Untitled" is the first, "Untitled 2" the second, and so on.
+    const auto numberOf = [](const Document* inDocument) {
+        const std::string title = TitleOf(inDocument->Window());
+        constexpr std::string_view kUntitled = "Untitled";
+        EXPECT_TRUE(title.starts_with(kUntitled)) << title;
+        return title == kUntitled ? 1 : std::stoi(title.substr(kUntitled.size()));
+    };
+    Set(u"kept");
+    ASSERT_TRUE(Choose(kNewCommand));
+    const int before = numberOf(Document::Front());
+    const std::string path = PathOf("between.txt");
+    std::ofstream(path, std::ios::binary) << "between";
+    ASSERT_NE(OpenByMenu(path), nullptr);
+    // A file that is not there is refused, and a new one named on the command line has its name.
+    std::filesystem::remove(PathOf("missing.txt"));
+    Shortcut(kVirtualKeyO);
+    EXPECT_NE(ReadAlertAfter(fDesk.Type(PathOf("missing.txt")).Key(kVirtualKeyReturn)), "");
+    std::filesystem::remove(PathOf("later.txt"));
+    ASSERT_NE(Document::OpenOrCreate(PathOf("later.txt")), nullptr);
+    ASSERT_TRUE(Choose(kNewCommand));
+    EXPECT_EQ(numberOf(Document::Front()), before + 1);
+}
+
 TEST_F(FilesTest, StyledTextSavedAsPlainTextAsksFirstAndThenShowsWhatTheFileKeeps)
 {
     const std::string path = PathOf("styled.txt");
