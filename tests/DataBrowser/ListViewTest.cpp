@@ -561,6 +561,28 @@ TEST_F(ListViewTest, EveryArrowThatChangesTheSelectionTellsTheClient)
     }
 }
 
+TEST_F(ListViewTest, AClientHearsOfEachItemAddedAndRemovedOnceItHasANotificationProcedure)
+{
+    using Notice = std::pair<DataBrowserItemID, DataBrowserItemNotification>;
+    gNotices.clear();
+    AddNames(3);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerName, &RecordNotice), noErr);
+    const DataBrowserItemID more[] = { 5, 4 };
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 2, more, 0), noErr);
+    const DataBrowserItemID selected = 2;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &selected, kDataBrowserItemsAssign), noErr);
+    ASSERT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserRootContainer, 0, nullptr, 0), noErr);
+    std::vector<Notice> items;
+    std::ranges::copy_if(gNotices, std::back_inserter(items), [](const Notice& inNotice) {
+        return inNotice.second == kItemAddedNotification || inNotice.second == kItemRemovedNotification
+            || inNotice.second == kItemDeselectedNotification;
+    });
+    const std::vector<Notice> expected { { 5, kItemAddedNotification }, { 4, kItemAddedNotification },
+        { 4, kItemRemovedNotification }, { 5, kItemRemovedNotification }, { 3, kItemRemovedNotification },
+        { 2, kItemDeselectedNotification }, { 2, kItemRemovedNotification }, { 1, kItemRemovedNotification } };
+    EXPECT_EQ(items, expected) << "the items added before the procedure was given are not told of";
+}
+
 namespace {
 
 /// Records every notification and fills a container as it opens.

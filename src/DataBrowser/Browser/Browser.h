@@ -334,6 +334,7 @@ public:
         Boolean& ioShrinkToFit) const override;
     void NotifyDragCompleted(DragRef inDrag, SInt32 inResult) const override;
     void NotifyItemEvent(BrowserItemID inItem, UInt32 inMessage, TItemData* inData) const override;
+    bool HearsItemEvents() const override;
     OSStatus GetClientData(BrowserItemID inItem, BrowserPropertyID inProperty, void* ioData, bool inSet) const override;
     void GetHelpContent(
         BrowserItemID inItem, BrowserPropertyID inProperty, HelpContentRequest& ioRequest) const override;

@@ -291,6 +291,11 @@ void TBrowser::NotifyItemEvent(BrowserItemID inItem, UInt32 inMessage, TItemData
     CheckOrigin("ItemNotification");
 }
 
+bool TBrowser::HearsItemEvents() const
+{
+    return fStandardCallbacks.u.v1.itemNotificationCallback != nullptr;
+}
+
 OSStatus TBrowser::GetClientData(BrowserItemID inItem, BrowserPropertyID inProperty, void* ioData, bool inSet) const
 {
     if (inProperty == kDataBrowserReservedProperty) {

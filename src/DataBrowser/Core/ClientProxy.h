@@ -36,6 +36,8 @@ public:
         Boolean& ioShrinkToFit) const = 0;
     virtual void NotifyDragCompleted(DragRef inDrag, SInt32 inResult) const = 0;
     virtual void NotifyItemEvent(BrowserItemID inItem, UInt32 inMessage, TItemData* inData) const = 0;
+    /// False when no item notification can reach the client, so that a change of many items may skip the calls.
+    virtual bool HearsItemEvents() const { return true; }
     virtual OSStatus GetClientData(
         BrowserItemID inItem, BrowserPropertyID inProperty, void* ioData, bool inSet) const = 0;
     virtual void GetHelpContent(

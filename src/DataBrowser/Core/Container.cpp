@@ -231,14 +231,19 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
     fInvalidItems -= std::min(fInvalidItems, extraElements);
     MergeIntoIDOrder(oldNumItems, added);
 
-    fPendingFrom = oldNumItems;
-    for (UInt32 s = oldNumItems; s < oldNumItems + added; ++s) {
-        fPendingFrom = s + 1;
-        PX_CHECK(fInvalidItems > 0);
-        --fInvalidItems;
-        inClient.NotifyItemEvent(fItemStack[s]->ID, kItemAddedNotification, nullptr);
+    if (inClient.HearsItemEvents()) {
+        fPendingFrom = oldNumItems;
+        for (UInt32 s = oldNumItems; s < oldNumItems + added; ++s) {
+            fPendingFrom = s + 1;
+            PX_CHECK(fInvalidItems > 0);
+            --fInvalidItems;
+            inClient.NotifyItemEvent(fItemStack[s]->ID, kItemAddedNotification, nullptr);
+        }
+        fPendingFrom = kNoStackIndex;
+    } else {
+        PX_CHECK(fInvalidItems >= added);
+        fInvalidItems -= std::min(fInvalidItems, added);
     }
-    fPendingFrom = kNoStackIndex;
     PX_CHECK(added + oldNumItems == NumItems());
 
     return OrderAddedItems(inContainerID, oldNumItems, added, skipped, inSorter, inClient);
@@ -474,6 +479,8 @@ UInt32 TContainer::RemoveItems(
 {
     const UInt32 numItems = NumItems();
     UInt32 removed = 0;
+    // Nothing that the loop calls can give the client a notification callback that it has not got.
+    const bool told = inClient.HearsItemEvents();
     for (UInt32 s = fItemStack.NumElements(); s-- > 0;) {
         // An item without a selection, an open container, a cache or a row to give up has only to be announced.
         // The record is read anew each time, as a client may add items while it hears of a removal.
@@ -481,7 +488,8 @@ UInt32 TContainer::RemoveItems(
         if (inFlattenedTree == nullptr && record.cache == nullptr
             && (record.state & (kItemSelectedBit | kItemDisclosedBit)) == 0) {
             ++fInvalidItems;
-            inClient.NotifyItemEvent(record.ID, kItemRemovedNotification, nullptr);
+            if (told)
+                inClient.NotifyItemEvent(record.ID, kItemRemovedNotification, nullptr);
             ++removed;
             continue;
         }
