@@ -111,8 +111,8 @@ TEST(ThemeDataTest, VariantTablesOverrideTheirOwnSlotsAndASharedRowEverySlot)
 
     const auto idsOf = [&](SInt16 inLocalID) {
         std::vector<SInt16> ids;
-        for (const ThemeDataVariantData& slot : table.Find(kTypePixMapList, inLocalID)->variants)
-            ids.push_back(slot.physicalID);
+        for (SInt16 variant = 0; variant < table.VariantCount(); ++variant)
+            ids.push_back(ThemeDataTable::VariantOf(*table.Find(kTypePixMapList, inLocalID), variant).physicalID);
         return ids;
     };
     EXPECT_EQ(idsOf(200), (std::vector<SInt16> { 5200, 5200, 5200, 5200 }));
@@ -125,22 +125,23 @@ TEST(ThemeDataTest, VariantTablesOverrideTheirOwnSlotsAndASharedRowEverySlot)
     for (const SInt16 variant : { 0, 1, 2, 3 }) {
         const ThemeData data = table.DataOf(each, variant);
         EXPECT_EQ(std::string(data.bytes.begin(), data.bytes.end()),
-            ThemeVariantFile::ImageOf(each.variants[variant].physicalID))
+            ThemeVariantFile::ImageOf(ThemeDataTable::VariantOf(each, variant).physicalID))
             << variant;
     }
 
     ThemeDataTableEntry& shared = *table.Find(kTypePixMapList, 200);
     const ThemeData first = table.DataOf(shared, 1);
     ASSERT_TRUE(first);
-    for (const ThemeDataVariantData& slot : shared.variants) {
+    for (SInt16 variant = 0; variant < table.VariantCount(); ++variant) {
+        const ThemeDataVariantData slot = ThemeDataTable::VariantOf(shared, variant);
         EXPECT_TRUE(slot.loadAttempted);
         EXPECT_EQ(slot.data.bytes.data(), first.bytes.data());
     }
 
     ThemeDataTableEntry& missing = *table.Find(kTypePixMapList, 210);
     EXPECT_FALSE(table.DataOf(missing, 2));
-    EXPECT_TRUE(missing.variants[2].loadAttempted);
-    EXPECT_FALSE(missing.variants[1].loadAttempted);
+    EXPECT_TRUE(ThemeDataTable::VariantOf(missing, 2).loadAttempted);
+    EXPECT_FALSE(ThemeDataTable::VariantOf(missing, 1).loadAttempted);
 }
 
 TEST(ThemeDataTest, WithOneVariantOrNoOverridingTableOnlyTheBaseIDsAreUsed)
@@ -156,8 +157,8 @@ TEST(ThemeDataTest, WithOneVariantOrNoOverridingTableOnlyTheBaseIDsAreUsed)
     for (const size_t count : { size_t(0), list.Bytes().size() }) {
         ThemeDataTable table(file.File(), DirectThemeDataEntries(), ByteSpan(list.Bytes().data(), count));
         EXPECT_EQ(table.HasVariant(1), count != 0);
-        for (const ThemeDataVariantData& slot : table.Find(kTypePixMapList, 201)->variants)
-            EXPECT_EQ(slot.physicalID, 201);
+        for (SInt16 variant = 0; variant < table.VariantCount(); ++variant)
+            EXPECT_EQ(ThemeDataTable::VariantOf(*table.Find(kTypePixMapList, 201), variant).physicalID, 201);
     }
 }
 

@@ -141,10 +141,13 @@ ThemeDataTable::ThemeDataTable(
     : fFile(inFile)
     , fVariantCount(static_cast<SInt16>(std::max<size_t>(1, ReadThemeVariants(inVariantList).size())))
 {
+    const auto variants = static_cast<size_t>(fVariantCount);
+    fPhysicalIDs.reserve(inRows.size() * variants);
     fEntries.reserve(inRows.size());
     for (const ThemeDataTableRsrc& row : inRows) {
-        const std::vector<ThemeDataVariantData> slots(fVariantCount, { .physicalID = row.physicalID });
-        fEntries.push_back({ row.dataType, row.localID, row.flags, nullptr, slots });
+        fPhysicalIDs.insert(fPhysicalIDs.end(), variants, row.physicalID);
+        const std::span<SInt16> ids = std::span(fPhysicalIDs).last(variants);
+        fEntries.push_back({ row.dataType, row.localID, row.flags, nullptr, ids, nullptr });
         fSorted.push_back(&fEntries.back());
     }
     std::ranges::stable_sort(fSorted, {}, KeyOf);
@@ -166,9 +169,14 @@ ThemeDataTableEntry* ThemeDataTable::Find(ResType inType, SInt16 inLocalID)
 
 ThemeData ThemeDataTable::DataOf(ThemeDataTableEntry& ioEntry, SInt16 inVariant)
 {
-    if (!ioEntry.variants[inVariant].loadAttempted)
+    if (!VariantOf(ioEntry, inVariant).loadAttempted)
         LoadDataTableEntry(ioEntry, inVariant);
-    return ioEntry.variants[inVariant].data;
+    return ioEntry.loaded[inVariant].data;
+}
+
+ThemeDataVariantData ThemeDataTable::VariantOf(const ThemeDataTableEntry& inEntry, SInt16 inVariant)
+{
+    return inEntry.loaded ? inEntry.loaded[inVariant] : ThemeDataVariantData { inEntry.physicalIDs[inVariant] };
 }
 
 OSStatus ThemeDataTable::InsertVariantIDs(ByteSpan inVariantList)
@@ -184,9 +192,9 @@ OSStatus ThemeDataTable::InsertVariantIDs(ByteSpan inVariantList)
             if (entry == nullptr)
                 continue;
             entry->flags |= row.flags & ThemeDataTableRsrc::kShared;
-            entry->variants[variant].physicalID = row.physicalID;
+            entry->physicalIDs[variant] = row.physicalID;
             if (entry->flags & ThemeDataTableRsrc::kShared)
-                std::ranges::fill(entry->variants, entry->variants[variant]);
+                std::ranges::fill(entry->physicalIDs, row.physicalID);
         }
     }
     return noErr;
@@ -196,18 +204,24 @@ void ThemeDataTable::LoadDataTableEntry(ThemeDataTableEntry& ioEntry, SInt16 inV
 {
     if (ioEntry.dataType == kTypeLayout && ioEntry.dataCache == nullptr)
         ioEntry.dataCache = std::make_unique<LayoutDataCache>();
+    if (!ioEntry.loaded) {
+        ioEntry.loaded = std::make_unique<ThemeDataVariantData[]>(ioEntry.physicalIDs.size());
+        for (size_t variant = 0; variant < ioEntry.physicalIDs.size(); ++variant)
+            ioEntry.loaded[variant].physicalID = ioEntry.physicalIDs[variant];
+    }
 
-    ThemeDataVariantData& slot = ioEntry.variants[inVariant];
+    ThemeDataVariantData& slot = ioEntry.loaded[inVariant];
     if (const ByteSpan bytes = MappedResource(fFile, ioEntry.dataType, slot.physicalID); !bytes.empty())
         slot.data = MakeThemeData(ioEntry.dataType, bytes);
     slot.loadAttempted = true;
     if (ioEntry.flags & ThemeDataTableRsrc::kShared)
-        std::ranges::fill(ioEntry.variants, slot);
+        std::fill_n(ioEntry.loaded.get(), ioEntry.physicalIDs.size(), slot);
 }
 
 void ThemeDataTable::UnloadDataTableEntry(ThemeDataTableEntry& ioEntry)
 {
-    for (const ThemeDataVariantData& slot : ioEntry.variants) {
+    for (size_t variant = 0; ioEntry.loaded && variant < ioEntry.physicalIDs.size(); ++variant) {
+        const ThemeDataVariantData& slot = ioEntry.loaded[variant];
         if (slot.data.handle != nullptr)
             DisposeHandleOf(ioEntry.dataType, slot.data);
         if (ioEntry.flags & ThemeDataTableRsrc::kShared)

@@ -7,6 +7,7 @@
 #include <Platform/Resources.h>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 enum : ResType {
@@ -65,18 +66,22 @@ std::vector<ThemeDataTableRsrc> ReadDataTableRows(ByteSpan inResource);
 /// The index by which TTheme::GetIndexedData finds a layout of the built-in table.
 SInt16 IndexOfLayout(SInt16 inLayoutID);
 
+/// What the table holds for one variant of an entry: where it lies in the file, and what was made of it once asked for.
 struct ThemeDataVariantData {
     SInt16 physicalID = 0;
     bool loadAttempted = false;
     ThemeData data;
 };
 
+/// Most entries are never loaded: an entry keeps the IDs of its variants, and what was loaded only once it is asked
+/// for.
 struct ThemeDataTableEntry {
     ResType dataType;
     SInt16 localID;
     UInt16 flags;
     std::unique_ptr<LayoutDataCache> dataCache;
-    std::vector<ThemeDataVariantData> variants;
+    std::span<SInt16> physicalIDs; ///< One for each variant, in the table's list of them.
+    std::unique_ptr<ThemeDataVariantData[]> loaded;
 };
 
 class ThemeDataTable {
@@ -86,12 +91,15 @@ public:
     ~ThemeDataTable();
 
     size_t EntryCount() const { return fEntries.size(); }
+    SInt16 VariantCount() const { return fVariantCount; }
     bool HasVariant(SInt32 inVariant) const { return inVariant >= 0 && inVariant < fVariantCount; }
     ThemeDataTableEntry& EntryAt(size_t inPosition) { return fEntries[inPosition]; }
     ThemeDataTableEntry* Find(ResType inType, SInt16 inLocalID);
 
     /// The file is asked once for each variant of an entry, whatever it answers.
     ThemeData DataOf(ThemeDataTableEntry& ioEntry, SInt16 inVariant);
+    /// What is held for a variant of an entry, without asking the file.
+    static ThemeDataVariantData VariantOf(const ThemeDataTableEntry& inEntry, SInt16 inVariant);
 
 private:
     OSStatus InsertVariantIDs(ByteSpan inVariantList);
@@ -100,6 +108,7 @@ private:
 
     MappedResourceFileRef fFile;
     SInt16 fVariantCount;
+    std::vector<SInt16> fPhysicalIDs; ///< The entries' variants in turn.
     std::vector<ThemeDataTableEntry> fEntries;
     std::vector<ThemeDataTableEntry*> fSorted;
 };
