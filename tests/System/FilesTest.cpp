@@ -198,6 +198,9 @@ TEST(ResourceTest, AnIndexLongerThanItsFirstReadingIsReadWhole)
     EXPECT_NE(RMGetResource(opened, 'note', 0, &size, 0), nullptr);
     EXPECT_EQ(size, 0);
     EXPECT_EQ(ResError(), noErr);
+    Str255 name {};
+    EXPECT_NE(RMGetIndexedResource(opened, 'note', kCount, nullptr, nullptr, name), nullptr);
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(name + 1), name[0]), names.back());
     RMCloseResourceFile(opened);
 
     const ResFileRefNum refNum = FSOpenResFile(&file, fsRdPerm);
@@ -217,6 +220,11 @@ TEST(ResourceTest, AFileIsReadOnRequestAndADamagedOneIsRefused)
     EXPECT_EQ(std::string_view(bytes, size), "defgh");
     EXPECT_EQ(RMGetResource(mapped, 'aaaa', 1, nullptr, 0), nullptr);
     EXPECT_EQ(ResError(), resNotFound);
+    Str255 name {};
+    ResID id = 0;
+    EXPECT_NE(RMGetIndexedResource(mapped, 'zzzz', 1, nullptr, &id, name), nullptr);
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(name + 1), name[0]), "odd");
+    EXPECT_EQ(id, 1);
     RMCloseResourceFile(mapped);
 
     const std::string whole = ContentsOf(TestPath("whole"));

@@ -74,20 +74,26 @@ bool ResourceFile::ReadIndex()
         fIndex.resize(std::min<size_t>(piece, fLength));
         if (pread(fFile.Get(), fIndex.data(), fIndex.size(), 0) != static_cast<ssize_t>(fIndex.size()))
             return false;
-        if (ReadIndexFrom(fIndex))
-            return true;
+        if (const auto length = ReadIndexFrom(fIndex)) {
+            if (*length == fIndex.size())
+                return true;
+            // Only the index is kept, and the names point into it.
+            fIndex.resize(*length);
+            fIndex.shrink_to_fit();
+            return ReadIndexFrom(fIndex).has_value();
+        }
         if (fIndex.size() == fLength)
             return false;
     }
 }
 
-bool ResourceFile::ReadIndexFrom(ByteSpan inStart)
+std::optional<size_t> ResourceFile::ReadIndexFrom(ByteSpan inStart)
 {
     BigEndianReader index(inStart);
     const bool isSigned = index.Read<FourCharCode>() == kFileSignature;
     const UInt32 count = index.Read<UInt32>();
     if (!index.Ok() || !isSigned || count > fLength / kSmallestIndexEntry)
-        return false;
+        return std::nullopt;
 
     fResources.resize(count);
     for (StoredResource& resource : fResources) {
@@ -97,10 +103,12 @@ bool ResourceFile::ReadIndexFrom(ByteSpan inStart)
         resource.size = index.Read<UInt32>();
         resource.name = TextOf(index.ReadBytes(index.Read<UInt8>()));
         if (resource.offset % kDataAlignment != 0 || UInt64(resource.offset) + resource.size > fLength)
-            return false;
+            return std::nullopt;
     }
     std::ranges::sort(fResources, {}, KeyOf);
-    return index.Ok() && std::ranges::adjacent_find(fResources, {}, KeyOf) == fResources.end();
+    if (!index.Ok() || std::ranges::adjacent_find(fResources, {}, KeyOf) != fResources.end())
+        return std::nullopt;
+    return index.Position();
 }
 
 const StoredResource* ResourceFile::Find(ResType inType, ResID inID) const

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 /// The status that ResError answers on this thread.
@@ -51,7 +52,8 @@ public:
 
 private:
     bool ReadIndex();
-    bool ReadIndexFrom(ByteSpan inStart);
+    /// The length of the index, which the start of the file holds whole; nothing when it does not.
+    std::optional<size_t> ReadIndexFrom(ByteSpan inStart);
 
     FileDescriptor fFile;
     UInt32 fLength;
