@@ -84,19 +84,33 @@ void TListData::SetLayoutRowCount(UInt32 inRows)
 
 // Rows and items
 
+TContainer::ListItemRef TListData::RowRef(UInt32 inRow) const
+{
+    // With no container open below the root, laying the rows out writes the root's display order, which runs the
+    // root's order backwards when decreasing. The count leaves out slots that an operation holds at the end.
+    if (fRowsStale && !HasOpenContainers()) {
+        auto& root = const_cast<TListContainer&>(fRootContainer);
+        const UInt32 count = root.NumItems(kBrowserItemAnyState);
+        if (inRow >= count)
+            return {};
+        return TContainer::ListItemRef(&root, *root.ClientOrder()[Ascending() ? inRow : count - 1 - inRow]);
+    }
+    SettleRows();
+    if (inRow >= fFlattenedTree.NumElements())
+        return {};
+    return *fFlattenedTree[inRow];
+}
+
 TContainer::ListItemRef TListData::ItemRef(UInt32 inRow) const
 {
-    SettleRows();
-    PX_REQUIRE(inRow < fFlattenedTree.NumElements(), nullptr, TContainer::ListItemRef());
-    return *fFlattenedTree[inRow];
+    const TContainer::ListItemRef ref = RowRef(inRow);
+    PX_REQUIRE_AS(ref.Valid(), "inRow < fFlattenedTree.NumElements()", nullptr, TContainer::ListItemRef());
+    return ref;
 }
 
 BrowserItemID TListData::RowID(UInt32 inRow) const
 {
-    SettleRows();
-    if (inRow >= fFlattenedTree.NumElements())
-        return kDataBrowserNoItem;
-    const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
+    const TContainer::ListItemRef ref = RowRef(inRow);
     return ref.Valid() ? ref.ItemID() : BrowserItemID(kDataBrowserNoItem);
 }
 
@@ -161,29 +175,20 @@ TContainer* TListData::CreateContainer(TContainer::ListItemRef& inItemRef)
 
 void TListData::CachedData(const Cell32& inCell, BrowserObj* inObject)
 {
-    SettleRows();
-    if (inCell.row >= fFlattenedTree.NumElements())
-        return;
-    TContainer::ListItemRef ref = *fFlattenedTree[inCell.row];
+    TContainer::ListItemRef ref = RowRef(inCell.row);
     if (ref.Valid())
         ref.ItemProperty(ColumnID(inCell.column), inObject);
 }
 
 BrowserObjPtr TListData::CachedData(const Cell32& inCell) const
 {
-    SettleRows();
-    if (inCell.row >= fFlattenedTree.NumElements())
-        return nullptr;
-    const TContainer::ListItemRef ref = *fFlattenedTree[inCell.row];
+    const TContainer::ListItemRef ref = RowRef(inCell.row);
     return ref.Valid() ? ref.ItemProperty(ColumnID(inCell.column)) : nullptr;
 }
 
 bool TListData::RowIsSelected(UInt32 inRow) const
 {
-    SettleRows();
-    if (inRow >= fFlattenedTree.NumElements())
-        return false;
-    const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
+    const TContainer::ListItemRef ref = RowRef(inRow);
     return ref.Valid() && ref.ItemSelected();
 }
 
@@ -331,12 +336,8 @@ bool TListData::CustomHeightRuleHolds(const TContainer::ListItemRef& inItemRef) 
 
 UInt16 TListData::RowHeight(UInt32 inRow) const
 {
-    SettleRows();
-    if (inRow < fFlattenedTree.NumElements()) {
-        const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
-        if (CustomHeightRuleHolds(ref))
-            return ref.ItemHeight();
-    }
+    if (const TContainer::ListItemRef ref = RowRef(inRow); ref.Valid() && CustomHeightRuleHolds(ref))
+        return ref.ItemHeight();
     return View().GetDefaultRowHeight();
 }
 
@@ -355,10 +356,7 @@ void TListData::RowHeight(UInt32 inRow, UInt16 inHeight)
 
 bool TListData::RowHasCustomHeight(UInt32 inRow) const
 {
-    SettleRows();
-    if (inRow >= fFlattenedTree.NumElements())
-        return false;
-    const TContainer::ListItemRef ref = *fFlattenedTree[inRow];
+    const TContainer::ListItemRef ref = RowRef(inRow);
     return ref.Valid() && ref.ItemHasCustomHeight();
 }
 

@@ -81,6 +81,9 @@ public:
 
     // Rows.
     TContainer::ListItemRef ItemRef(UInt32 inRow) const;
+    /// Lays the rows out again when a change left them stale; every reader of rows or stored rows calls it first,
+    /// or finds its row as RowRef does.
+    void SettleRows() const;
     UInt16 RowDepth(UInt32 inRow) const;
     TableViewRowIndex ParentRow(UInt32 inRow) const;
     BrowserItemID ParentID(UInt32 inRow) const;
@@ -134,8 +137,9 @@ private:
     void SetLayoutRowCount(UInt32 inRows);
     const IClientProxy& Client() const;
 
-    /// Lays the rows out again when a change left them stale; every reader of rows or stored rows calls it first.
-    void SettleRows() const;
+    /// The item shown in a row, or an invalid reference past the last row. While only the root's items are shown,
+    /// stale rows are found in the root's display order, so that a reader of a few rows lays none out.
+    TContainer::ListItemRef RowRef(UInt32 inRow) const;
 
     mutable UInt32 fTreeDepth = 0;
     UInt8 fFlags = 0;

@@ -1053,6 +1053,8 @@ void TListView::DiscloseSelection(bool inDisclose, bool inRecurse)
 {
     if (fDisclosureColumn == kNoDisclosureColumn)
         return;
+    // The walk reads the items' stored rows.
+    fListData.SettleRows();
     const ListIndenter indenter(*this);
     Discloser discloser(*this, inDisclose, inRecurse);
     const BrowserItemState state =
