@@ -2134,6 +2134,8 @@ SECTIONS
         *(.text.unlikely._ZNSt6vectorIjSaIjEEC1ESt16initializer_listIjERKS0_.isra.0)
         *(.text._ZNSt6vectorIjSaIjEEC2ESt16initializer_listIjERKS0_.isra.0)
         *(.text.unlikely._ZNSt6vectorIjSaIjEEC2ESt16initializer_listIjERKS0_.isra.0)
+        *(.text._ZNSt6vectorIsSaIsEE14_M_fill_insertEN9__gnu_cxx17__normal_iteratorIPsS1_EEmRKs)
+        *(.text.unlikely._ZNSt6vectorIsSaIsEE14_M_fill_insertEN9__gnu_cxx17__normal_iteratorIPsS1_EEmRKs)
         *(.text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
         *(.text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm)
         *(.text._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_iESt10_Select1stIS8_ESt4lessIS5_ESaIS8_EE24_M_get_insert_unique_posERS7_)
