@@ -67,7 +67,18 @@ const ControlKind* ControlKindOf(RunaAttributeTag inTag)
 /// What an unset control reads as; an unset ascent or descent is the line's own, which the caller fills in.
 OpaqueRunaTextLayout::Value DefaultControl(const ControlKind& inKind)
 {
-    return OpaqueRunaTextLayout::Value(inKind.size, 0);
+    return OpaqueRunaTextLayout::Value(inKind.size);
+}
+
+static_assert(std::ranges::all_of(
+    kControlKinds, [](const ControlKind& inKind) { return inKind.size <= OpaqueRunaTextLayout::Value::kLargest; }));
+
+/// A table's control of a tag, or null.
+template<typename Table>
+auto* Find(Table& inTable, RunaAttributeTag inTag)
+{
+    const auto found = std::ranges::find(inTable, inTag, &OpaqueRunaTextLayout::Controls::value_type::first);
+    return found != inTable.end() ? &found->second : nullptr;
 }
 
 template<typename T>
@@ -110,19 +121,20 @@ void Forget(OpaqueRunaTextLayout& ioLayout, Redo inRedo)
 }
 
 /// Sets controls into a table, retaining colours, and tells the layout what it must forget.
-void StoreControls(RunaTextLayout ioLayout, std::map<RunaAttributeTag, OpaqueRunaTextLayout::Value>& ioTable,
-    ItemCount inCount, const RunaAttributeTag inTag[], const ByteCount inSize[],
-    const ConstRunaAttributeValuePtr inValue[])
+void StoreControls(RunaTextLayout ioLayout, OpaqueRunaTextLayout::Controls& ioTable, ItemCount inCount,
+    const RunaAttributeTag inTag[], const ByteCount inSize[], const ConstRunaAttributeValuePtr inValue[])
 {
     Redo redo = Redo::kNothing;
     for (ItemCount index = 0; index < inCount; ++index) {
-        const auto* bytes = static_cast<const UInt8*>(inValue[index]);
-        OpaqueRunaTextLayout::Value value(bytes, bytes + inSize[index]);
-        const auto old = ioTable.find(inTag[index]);
+        const OpaqueRunaTextLayout::Value value(static_cast<const UInt8*>(inValue[index]), inSize[index]);
+        OpaqueRunaTextLayout::Value* old = Find(ioTable, inTag[index]);
         if (inTag[index] == kRunaLineHighlightColorTag)
-            KeepColor(old != ioTable.end() ? &old->second : nullptr, &value);
+            KeepColor(old, &value);
         redo = std::max(redo, ControlKindOf(inTag[index])->redo);
-        ioTable[inTag[index]] = std::move(value);
+        if (old != nullptr)
+            *old = value;
+        else
+            ioTable.emplace_back(inTag[index], value);
     }
     Forget(*ioLayout, redo);
 }
@@ -171,8 +183,8 @@ OpaqueRunaTextLayout::~OpaqueRunaTextLayout()
 {
     for (const Run& run : fRuns)
         ReleaseStyle(run.style);
-    if (const auto color = fControls.find(kRunaLineHighlightColorTag); color != fControls.end())
-        KeepColor(&color->second, nullptr);
+    if (const Value* color = Find(fControls, kRunaLineHighlightColorTag))
+        KeepColor(color, nullptr);
 }
 
 void OpaqueRunaTextLayout::SetText(const UniChar* inPointer, UInt32 inOffset, UInt32 inLength, UInt32 inTotal)
@@ -257,7 +269,7 @@ void OpaqueRunaTextLayout::Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew)
             breaks.push_back(offset + delta);
     }
     fSoftBreaks = std::move(breaks);
-    std::map<UInt32, std::map<RunaAttributeTag, Value>> lineControls;
+    std::map<UInt32, Controls> lineControls;
     for (auto& [offset, controls] : fLineControls) {
         if (offset <= inStart || offset > inStart + inOld)
             lineControls.emplace(offset <= inStart ? offset : offset + delta, std::move(controls));
@@ -395,16 +407,13 @@ UInt32 OpaqueRunaTextLayout::ParagraphAt(UInt32 inOffset)
     return std::max<ptrdiff_t>(after - paragraphs.begin() - 1, 0);
 }
 
-std::optional<OpaqueRunaTextLayout::Value> OpaqueRunaTextLayout::Control(
-    RunaAttributeTag inTag, UInt32 inLineStart) const
+const OpaqueRunaTextLayout::Value* OpaqueRunaTextLayout::Control(RunaAttributeTag inTag, UInt32 inLineStart) const
 {
     if (const auto line = fLineControls.find(inLineStart); line != fLineControls.end()) {
-        if (const auto found = line->second.find(inTag); found != line->second.end())
-            return found->second;
+        if (const Value* found = Find(line->second, inTag))
+            return found;
     }
-    if (const auto found = fControls.find(inTag); found != fControls.end())
-        return found->second;
-    return std::nullopt;
+    return Find(fControls, inTag);
 }
 
 namespace Text {
@@ -581,19 +590,17 @@ OSStatus RunaClearLayoutControls(RunaTextLayout iLayout, ItemCount iTagCount, co
     return WithLayout(iLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (iTagCount != kRunaClearAll && iTagCount != 0 && iTag == nullptr)
             return paramErr;
-        std::vector<RunaAttributeTag> tags;
-        for (const auto& [tag, value] : ioLayout.fControls) {
-            if (iTagCount == kRunaClearAll || std::find(iTag, iTag + iTagCount, tag) != iTag + iTagCount)
-                tags.push_back(tag);
-        }
         Redo redo = Redo::kNothing;
-        for (const RunaAttributeTag tag : tags) {
+        std::erase_if(ioLayout.fControls, [&](const auto& inControl) {
+            const auto& [tag, value] = inControl;
+            if (iTagCount != kRunaClearAll && std::find(iTag, iTag + iTagCount, tag) == iTag + iTagCount)
+                return false;
             if (tag == kRunaLineHighlightColorTag)
-                KeepColor(&ioLayout.fControls[tag], nullptr);
-            ioLayout.fControls.erase(tag);
+                KeepColor(&value, nullptr);
             const ControlKind* kind = ControlKindOf(tag);
             redo = std::max(redo, kind != nullptr ? kind->redo : Redo::kAnalysis);
-        }
+            return true;
+        });
         Forget(ioLayout, redo);
         return noErr;
     });
@@ -627,9 +634,12 @@ OSStatus RunaGetLineControl(RunaTextLayout iTextLayout, UniCharArrayOffset iLine
         const bool isLine = iLineStart != UINT32_MAX;
         if (isLine && !ioLayout.Holds(iLineStart))
             return kRunaInvalidTextRangeErr;
-        std::optional<OpaqueRunaTextLayout::Value> value = ioLayout.Control(iTag, iLineStart);
-        const OSStatus status = value ? noErr : kRunaNotSetErr;
-        if (!value) {
+        const OpaqueRunaTextLayout::Value* set = ioLayout.Control(iTag, iLineStart);
+        const OSStatus status = set != nullptr ? noErr : kRunaNotSetErr;
+        std::optional<OpaqueRunaTextLayout::Value> value;
+        if (set != nullptr) {
+            value = *set;
+        } else {
             value = DefaultControl(*kind);
             if (isLine && (iTag == kRunaLineAscentTag || iTag == kRunaLineDescentTag)) {
                 const auto line = ioLayout.MetricsOf(ioLayout.SlotAt(iLineStart));

@@ -5,6 +5,8 @@
 #include "Support/ScopeGuard.h"
 #include "Text/RunaStyle.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -225,7 +227,32 @@ struct OpaqueRunaTextLayout {
         /// The baseline's distance below the first line's.
         float baseline;
     };
-    using Value = std::vector<UInt8>;
+    /// A control's bytes, held in place, so that setting and clearing a control, as drawing does for each line,
+    /// allocates nothing.
+    class Value {
+    public:
+        static constexpr size_t kLargest = sizeof(RunaBaselineDeltas);
+
+        /// As many zeros.
+        explicit Value(size_t inSize)
+            : fSize(std::min(inSize, kLargest))
+        {
+        }
+        Value(const UInt8* inBytes, size_t inSize)
+            : Value(inSize)
+        {
+            std::copy_n(inBytes, fSize, fBytes.begin());
+        }
+        UInt8* data() { return fBytes.data(); }
+        const UInt8* data() const { return fBytes.data(); }
+        size_t size() const { return fSize; }
+
+    private:
+        std::array<UInt8, kLargest> fBytes {};
+        size_t fSize;
+    };
+    /// Controls with their tags, each tag once.
+    using Controls = std::vector<std::pair<RunaAttributeTag, Value>>;
 
     ~OpaqueRunaTextLayout();
 
@@ -267,12 +294,13 @@ struct OpaqueRunaTextLayout {
     /// What a line's height takes from its styles and the line controls, without laying the line out.
     LineMetrics MetricsOf(const LineSlot& inSlot);
 
-    std::optional<Value> Control(RunaAttributeTag inTag, UInt32 inLineStart = UINT32_MAX) const;
+    /// The control that a line has, its own or the layout's; null when neither is set.
+    const Value* Control(RunaAttributeTag inTag, UInt32 inLineStart = UINT32_MAX) const;
     template<typename T>
     std::optional<T> ControlAs(RunaAttributeTag inTag, UInt32 inLineStart = UINT32_MAX) const
     {
-        const auto value = Control(inTag, inLineStart);
-        if (!value || value->size() != sizeof(T))
+        const Value* value = Control(inTag, inLineStart);
+        if (value == nullptr || value->size() != sizeof(T))
             return std::nullopt;
         T result;
         std::copy_n(value->data(), sizeof result, reinterpret_cast<UInt8*>(&result));
@@ -285,8 +313,8 @@ struct OpaqueRunaTextLayout {
     UInt32 fTotalLength = 0;
     PxRefCon fRefCon = 0;
     std::vector<Run> fRuns;
-    std::map<RunaAttributeTag, Value> fControls;
-    std::map<UInt32, std::map<RunaAttributeTag, Value>> fLineControls;
+    Controls fControls;
+    std::map<UInt32, Controls> fLineControls;
     /// Absolute, in order.
     std::vector<UInt32> fSoftBreaks;
     std::vector<RunaTab> fTabs;

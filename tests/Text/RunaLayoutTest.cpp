@@ -744,6 +744,42 @@ TEST(RunaLayoutTest, ClearedControlsLeaveTheLinesAsThoughTheyHadNeverBeenSet)
     EXPECT_FLOAT_EQ(X(paragraph.Caret(paragraph.text.size(), false)), end);
 }
 
+TEST(RunaLayoutTest, AControlSetAgainReadsAsTheLastAndAClearedColourIsLetGo)
+{
+    Paragraph paragraph(u"controls");
+    const auto read = [&](RunaAttributeTag inTag, Fixed* outValue) {
+        return RunaGetLayoutControl(paragraph.layout, inTag, sizeof *outValue, outValue, nullptr);
+    };
+    paragraph.SetControl<Fixed>(kRunaLineWidthTag, 100 * kOne);
+    const RunaAttributeTag tags[] = { kRunaLineFlushFactorTag, kRunaLineWidthTag };
+    const ByteCount sizes[] = { sizeof(Fract), sizeof(Fixed) };
+    const Fract flush = kFractOne;
+    const Fixed width = 200 * kOne;
+    const ConstRunaAttributeValuePtr values[] = { &flush, &width };
+    ASSERT_EQ(RunaSetLayoutControls(paragraph.layout, 2, tags, sizes, values), noErr);
+    Fixed value = 0;
+    EXPECT_EQ(read(kRunaLineWidthTag, &value), noErr);
+    EXPECT_EQ(value, width);
+    EXPECT_NEAR(X(paragraph.Caret(paragraph.text.size(), false)), 200, 0.01);
+    const RunaAttributeTag widthTag = kRunaLineWidthTag;
+    ASSERT_EQ(RunaClearLayoutControls(paragraph.layout, 1, &widthTag), noErr);
+    EXPECT_EQ(read(kRunaLineWidthTag, &value), kRunaNotSetErr);
+    EXPECT_EQ(read(kRunaLineFlushFactorTag, &value), noErr);
+    EXPECT_EQ(value, flush);
+
+    // The layout holds its highlight colour while it is set, once however often, and lets it go when it is cleared.
+    const auto space = Adopted(DwColorSpaceCreateDeviceRGB());
+    const float components[] = { 1, 0, 0, 1 };
+    const auto color = Adopted(DwColorCreate(space, components));
+    const KyIndex before = KyGetRetainCount(color);
+    for (int time = 0; time < 2; ++time)
+        paragraph.SetControl<DwColorRef>(kRunaLineHighlightColorTag, color);
+    EXPECT_EQ(KyGetRetainCount(color), before + 1);
+    ASSERT_EQ(RunaClearLayoutControls(paragraph.layout, kRunaClearAll, nullptr), noErr);
+    EXPECT_EQ(KyGetRetainCount(color), before);
+    EXPECT_EQ(read(kRunaLineFlushFactorTag, &value), kRunaNotSetErr);
+}
+
 TEST(RunaLayoutTest, TabsStopAtTheirPositionsByKind)
 {
     Paragraph paragraph(u"a\tbb\tcc");
