@@ -483,8 +483,9 @@ public:
         : fDocument(inDocument)
     {
         for (const Run& run : inDocument.runs) {
-            if (!run.style.fontName.empty() && std::ranges::find(fFonts, run.style.fontName) == fFonts.end())
-                fFonts.push_back(run.style.fontName);
+            if (!run.style.fontName.empty()
+                && std::ranges::find(fFonts, run.style.fontName, &Font::name) == fFonts.end())
+                fFonts.push_back({ run.style.fontName, run.style.fontKind });
             for (const auto& color : { run.style.foreground, run.style.background })
                 if (color && std::ranges::find(fColors, *color) == fColors.end())
                     fColors.push_back(*color);
@@ -528,8 +529,8 @@ private:
         if (fFonts.empty())
             fOut += "{\\f0\\fnil ;}";
         for (size_t index = 0; index < fFonts.size(); ++index) {
-            fOut += "{\\f" + std::to_string(index) + "\\fnil ";
-            Escaped(fFonts[index]);
+            fOut += "{\\f" + std::to_string(index) + "\\" + std::string(FamilyWord(fFonts[index].kind)) + " ";
+            Escaped(fFonts[index].name);
             fOut += ";}";
         }
         fOut += "}\n{\\colortbl;";
@@ -555,6 +556,14 @@ private:
         }
         if (any)
             fOut += "}\n";
+    }
+
+    /// The font table's word for a kind of font; "fnil" for a font of no known kind.
+    static std::string_view FamilyWord(const std::string& inKind)
+    {
+        const auto found =
+            std::ranges::find(kFontKinds, inKind, &std::pair<std::string_view, std::string_view>::second);
+        return found != kFontKinds.end() ? found->first : "fnil";
     }
 
     static std::string Channel(double inValue)
@@ -583,7 +592,7 @@ private:
     void CharacterFormat(const Style& inStyle)
     {
         fOut += "\\plain";
-        const auto font = std::ranges::find(fFonts, inStyle.fontName);
+        const auto font = std::ranges::find(fFonts, inStyle.fontName, &Font::name);
         if (font != fFonts.end())
             fOut += "\\f" + std::to_string(font - fFonts.begin());
         fOut += "\\fs" + std::to_string(std::lround(std::clamp(inStyle.pointSize, 0.5, 32767.0) * 2));
@@ -636,7 +645,11 @@ private:
     }
 
     const Document& fDocument;
-    std::vector<std::string> fFonts;
+    struct Font {
+        std::string name;
+        std::string kind;
+    };
+    std::vector<Font> fFonts;
     std::vector<Color> fColors;
     std::string fOut;
 };

@@ -237,6 +237,7 @@ RichText::Style StyleOf(KyDictionaryRef inRun)
 {
     RichText::Style style;
     style.fontName = UTF8Of(static_cast<KyStringRef>(GetValue(inRun, "FontName")));
+    style.fontKind = UTF8Of(static_cast<KyStringRef>(GetValue(inRun, "FontKind")));
     if (double size = 0; GetNumber(inRun, "PointSize", &size) && size > 0)
         style.pointSize = size;
     if (double traits = 0; GetNumber(inRun, "FontTraits", &traits)) {

@@ -585,3 +585,52 @@ TEST_F(FilesFixture, RichTextFromOtherProgramsKeepsEachParagraphsAlignmentItsLin
     EXPECT_EQ(AlignmentBefore(saved, "Again centred"), 'c') << saved;
     EXPECT_NE(saved.find("Right\\line broken"), std::string::npos) << saved;
 }
+
+namespace {
+
+/// The font table of rich text, as written.
+std::string FontTableOf(const std::string& inRich)
+{
+    const size_t start = inRich.find("{\\fonttbl");
+    const size_t end = start == std::string::npos ? start : inRich.find("}\n", start);
+    return end == std::string::npos ? std::string {} : inRich.substr(start, end - start);
+}
+
+}
+
+// A font that is not installed keeps its name and family in what is written back while a stand-in of its family
+// draws it; a run given another font is written in that font, and an installed font carries its family too.
+TEST_F(FilesFixture, RichTextSavedAgainNamesTheFontsThatItWasReadWith)
+{
+    const std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fmodern Courier New;}"
+                             "{\\f2\\fswiss Arial;}{\\f3\\froman DejaVu Serif;}}"
+                             "\\f0 Serif words\\par\\f1 Fixed words\\par\\f2 Changed\\par\\f3 Installed}";
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, File("fonts.rtf", rich)), noErr);
+    RUVDeleteObject(fObject);
+    fObject = read;
+    const FMFontFamily serif = FMGetFontFamilyFromName(reinterpret_cast<ConstStr255Param>("\x0c"
+                                                                                          "DejaVu Serif"));
+    ASSERT_NE(serif, kInvalidFontFamily);
+    RUVTypeAttributes font { kRUVFontAttribute, sizeof(UInt32), {} };
+    font.data.dataValue = static_cast<UInt16>(serif);
+    const SInt32 changed = static_cast<SInt32>(TextOf(fObject).find(u"Changed"));
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &font, changed, changed + 7), noErr);
+
+    for (const char* name : { "again.rtf", "twice.rtf" }) {
+        ASSERT_EQ(SaveAs(name, 'RTF '), noErr);
+        const std::string table = FontTableOf(Contents(name));
+        EXPECT_NE(table.find("\\froman Times New Roman;"), std::string::npos) << table;
+        EXPECT_NE(table.find("\\fmodern Courier New;"), std::string::npos) << table;
+        EXPECT_NE(table.find("\\froman DejaVuSerif;"), std::string::npos) << table;
+        EXPECT_EQ(table.find("Arial"), std::string::npos) << "the changed run is in its new font: " << table;
+        EXPECT_EQ(table.find("\\fnil DejaVu"), std::string::npos) << "no stand-in is named: " << table;
+
+        RUVObject again = nullptr;
+        ASSERT_EQ(ReadInto(&again, fURLs.back()), noErr);
+        EXPECT_EQ(FontNameAt(again, 0), "DejaVu Serif") << name;
+        EXPECT_EQ(FontNameAt(again, 12), "DejaVu Sans Mono") << name;
+        RUVDeleteObject(fObject);
+        fObject = again;
+    }
+}

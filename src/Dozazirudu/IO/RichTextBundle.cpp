@@ -5,6 +5,7 @@
 
 #include "Dozazirudu/Media/MediaLibrary.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -281,6 +282,25 @@ Boolean SetRTFRunFontID(KyMutableDictionaryRef ioRun, RunaFontID inValue)
     if (text == nullptr || KyStringGetLength(text.Get()) == 0)
         return false;
     return SetValue(ioRun, "FontName", text.Get());
+}
+
+Boolean GetRTFRunFontNameAndKind(KyDictionaryRef inRun, std::string* outName, std::string* outKind)
+{
+    KyStringRef name = nullptr;
+    KyStringRef kind = nullptr;
+    if (!GetObject(inRun, "FontName", KyStringGetTypeID(), &name))
+        return false;
+    *outName = ToStdString(name);
+    *outKind = GetObject(inRun, "FontKind", KyStringGetTypeID(), &kind) ? ToStdString(kind) : std::string {};
+    return !outName->empty();
+}
+
+Boolean SetRTFRunFontNameAndKind(KyMutableDictionaryRef ioRun, KyStringRef inName, KyStringRef inKind)
+{
+    PX_REQUIRE_AS(ioRun != nullptr, "runAttrsDic != NULL", "Bail", Boolean { false });
+    if (inName != nullptr)
+        SetValue(ioRun, "FontName", inName);
+    return inKind != nullptr && SetValue(ioRun, "FontKind", inKind);
 }
 
 Boolean GetRTFRunPointSize(KyDictionaryRef inRun, Fixed* outValue)

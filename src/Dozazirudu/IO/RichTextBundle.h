@@ -9,6 +9,8 @@
 #include <Platform/RunaFonts.h>
 #include <Platform/SketchaTypes.h>
 
+#include <string>
+
 /// The bundle cannot be loaded or lacks the entry point.
 constexpr OSStatus kRichTextBundleUnavailableErr = -4960;
 /// The bundle, in the PlugIns folder of the toolbox's bundle.
@@ -42,6 +44,10 @@ Boolean GetRTFRunFontID(KyDictionaryRef inRun, RunaFontID* outValue);
 /// it ("serif", "monospace" and the like); kInvalidFontFamily when it gave none.
 FMFontFamily GetRTFRunStandInFamily(KyDictionaryRef inRun);
 Boolean SetRTFRunFontID(KyMutableDictionaryRef ioRun, RunaFontID inValue);
+/// The "FontName" and the "FontKind" (empty when there is none) as the rich text gave them; false without a name.
+Boolean GetRTFRunFontNameAndKind(KyDictionaryRef inRun, std::string* outName, std::string* outKind);
+/// Sets the "FontName", unless none is given, and the "FontKind" of a font, which need not be installed.
+Boolean SetRTFRunFontNameAndKind(KyMutableDictionaryRef ioRun, KyStringRef inName, KyStringRef inKind);
 Boolean GetRTFRunPointSize(KyDictionaryRef inRun, Fixed* outValue);
 Boolean SetRTFRunPointSize(KyMutableDictionaryRef ioRun, Fixed inValue);
 Boolean GetRTFRunForegroundColor(KyDictionaryRef inRun, RGBColor* ioValue);

@@ -199,6 +199,79 @@ RunaFontID FontOfRun(const CRunObject* inRun)
     return font;
 }
 
+/// The name and kind of a font that rich text named and that is not installed, kept on the style of the run that a
+/// stand-in of its kind draws, so that the text is written back in the font that it was read in: the kind, a NUL,
+/// then the name. Runa keeps the value with the style and gives it no meaning.
+constexpr RunaAttributeTag kNamedFontTag = 'rtfn';
+/// The kinds of font that rich text gives its fonts, in the words of the font configuration.
+constexpr std::array<const char*, 5> kFontKinds { "serif", "sans-serif", "monospace", "cursive", "fantasy" };
+
+struct NamedFont {
+    std::string name;
+    std::string kind;
+};
+
+std::optional<NamedFont> NamedFontOf(RunaStyle inStyle)
+{
+    ByteCount size = 0;
+    if (inStyle == nullptr || RunaGetAttribute(inStyle, kNamedFontTag, 0, nullptr, &size) != noErr || size == 0)
+        return std::nullopt;
+    std::string value(size, '\0');
+    RunaGetAttribute(inStyle, kNamedFontTag, size, value.data(), nullptr);
+    const size_t split = value.find('\0');
+    if (split == std::string::npos || split + 1 == value.size())
+        return std::nullopt;
+    return NamedFont { value.substr(split + 1), value.substr(0, split) };
+}
+
+void SetNamedFont(RunaStyle ioStyle, const std::string& inName, const std::string& inKind)
+{
+    const std::string value = inKind + '\0' + inName;
+    const ByteCount size = value.size();
+    const ConstRunaAttributeValuePtr bytes = value.data();
+    PX_CHECK(RunaSetAttributes(ioStyle, 1, &kNamedFontTag, &size, &bytes) == noErr);
+}
+
+/// The kind of font for which the font configuration chooses the family; none when it chooses it for none.
+const char* KindOfFamily(FMFontFamily inFamily)
+{
+    struct Chosen {
+        FMGeneration generation = 0;
+        std::array<FMFontFamily, kFontKinds.size()> families {};
+    };
+    static Chosen chosen;
+    if (const FMGeneration generation = FMGetGeneration(); chosen.generation != generation) {
+        std::ranges::transform(kFontKinds, chosen.families.begin(), FMGetFontFamilyForKind);
+        chosen.generation = generation;
+    }
+    const auto found = std::ranges::find(chosen.families, inFamily);
+    return inFamily != kInvalidFontFamily && found != chosen.families.end()
+        ? kFontKinds[static_cast<size_t>(found - chosen.families.begin())]
+        : nullptr;
+}
+
+/// Names the run's font in its description: the font that rich text named when a stand-in of its kind still draws
+/// the run, else the installed font, with its kind where that is known.
+void DescribeFont(KyMutableDictionaryRef ioDescription, const CRunObject* inRun)
+{
+    const RunaFontID font = FontOfRun(inRun);
+    if (font == kInvalidFont)
+        return;
+    SInt16 family = kInvalidFontFamily;
+    Style style = 0;
+    if (RunaFontIDtoFONDWrapper(font, &family, &style) != noErr)
+        family = kInvalidFontFamily;
+    const auto* run = dynamic_cast<const CUnicodeTextRun*>(inRun);
+    if (const auto named = NamedFontOf(run != nullptr ? run->GetRunaiStyle() : nullptr);
+        named && family != kInvalidFontFamily && FMGetFontFamilyForKind(named->kind.c_str()) == family) {
+        SetRTFRunFontNameAndKind(ioDescription, MakeString(named->name), MakeString(named->kind));
+        return;
+    }
+    SetRTFRunFontID(ioDescription, font);
+    if (const char* kind = KindOfFamily(family))
+        SetRTFRunFontNameAndKind(ioDescription, nullptr, MakeString(kind));
+}
+
 /// Whether the file is a regular file that lies, with every link resolved, inside the package.
 bool IsFileInsidePackage(KyURLRef inFile, KyURLRef inPackage)
 {
@@ -237,8 +310,7 @@ OSStatus CDozaziruduIOSuite::SetTextRunInfo(
         if ((face & kFaceUnderline) != 0)
             SetRTFRunUnderline(description.Get(), 1);
     }
-    if (const RunaFontID font = FontOfRun(inRun); font != kInvalidFont)
-        SetRTFRunFontID(description.Get(), font);
+    DescribeFont(description.Get(), inRun);
     if (RGBColor color; GetObjectValue(inRun, kAttrColor, &color))
         SetRTFRunForegroundColor(description.Get(), color);
     if (RGBColor color; GetObjectValue(inRun, kAttrBackColor, &color))
@@ -402,6 +474,7 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
     run->SetDefaults(0, nullptr);
     RunaFontID hint = 0;
     bool hasHint = false;
+    bool standsIn = false;
     if (const void* name = KyDictionaryGetValue(inDescription, KYSTR("FontName"));
         name != nullptr && KyGetTypeID(name) == KyStringGetTypeID()) {
         if (GetRTFRunFontID(inDescription, &hint) && hint != kInvalidFont) {
@@ -413,6 +486,7 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
             SetObjectValue<SInt16>(run, kAttrFont, font);
         } else if (const FMFontFamily standIn = GetRTFRunStandInFamily(inDescription); standIn != kInvalidFontFamily) {
             SetObjectValue<SInt16>(run, kAttrFont, standIn);
+            standsIn = true;
         }
     }
     if (Fixed size = 0; GetRTFRunPointSize(inDescription, &size)) {
@@ -437,6 +511,9 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
     if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run)) {
         unicode->MapSkAttributesToRunoAttributes(hasHint ? &hint : nullptr);
         SetKerningAndLigatures(unicode->GetRunaiStyle(), inDescription);
+        if (std::string name, kind;
+            standsIn && unicode->GetRunaiStyle() != nullptr && GetRTFRunFontNameAndKind(inDescription, &name, &kind))
+            SetNamedFont(unicode->GetRunaiStyle(), name, kind);
     }
     return run;
 }
