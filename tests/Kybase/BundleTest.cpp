@@ -2,6 +2,7 @@
 
 #include "Kybase/Fixtures.h"
 #include "Support/FreshProcess.h"
+#include "Support/Growth.h"
 #include "Support/TestFolder.h"
 
 #include <dlfcn.h>
@@ -150,6 +151,34 @@ TEST_F(BundleTest, AStringsFileIsReadInEachOfItsFormsAndAMalformedOneGivesTheKey
             Taken(KyBundleCopyLocalizedString(bundle, KYSTR("Quit"), nullptr, String(table))), cases[index].expected)
             << cases[index].contents;
     }
+}
+
+// Each lookup reads a table of its own name, a link to the file, since the bundle keeps each table it has read.
+TEST_F(BundleTest, AStringsFileIsReadInTimeAndMemoryLinearInItsLength)
+{
+    constexpr int kEntries = 2'000;
+    const auto tableOf = [](int inEntries) {
+        std::string text;
+        for (int entry = 0; entry < inEntries; ++entry)
+            text += "/* Item " + std::to_string(entry) + ". */ \"Key " + std::to_string(entry) + "\" = \"Text\\u2026 "
+                + std::to_string(entry) + "\";\n";
+        return text;
+    };
+    WriteFile(fFolder / "Tables/Small", tableOf(kEntries));
+    WriteFile(fFolder / "Tables/Large", tableOf(kEntries * int(kTenTimes)));
+    const auto bundle = Open();
+    int lookups = 0;
+    const auto lookUp = [&](const char* inFile, int inEntries) {
+        return [&, inFile, inEntries] {
+            const std::string table = "Table" + std::to_string(++lookups);
+            std::filesystem::create_symlink(fFolder / "Tables" / inFile, fFolder / (table + ".strings"));
+            const std::string last = "Key " + std::to_string(inEntries - 1);
+            ASSERT_EQ(Taken(KyBundleCopyLocalizedString(bundle, String(last), nullptr, String(table))),
+                "Text… " + std::to_string(inEntries - 1));
+        };
+    };
+    ExpectLinearGrowth(
+        GrowthOf(lookUp("Small", kEntries), lookUp("Large", kEntries * int(kTenTimes))), "a strings file");
 }
 
 TEST_F(BundleTest, ResourcesOfATypeAreListedOutsideTheLocalisationsFirst)
