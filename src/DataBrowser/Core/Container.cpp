@@ -215,12 +215,16 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
         return OrderAddedItems(inContainerID, oldNumItems, 0, 0, inSorter, inClient);
 
     // The whole batch is reserved at the end of the three arrays and worked on there, so that it needs no other room.
-    fItemStack.AddElements(inNumItems, ItemData {});
-    fClientOrderArray.AddElements(inNumItems, kNoStackIndex);
-    fItemIDOrderArray.AddElements(inNumItems, kNoStackIndex);
+    // Each reserved slot is written once before it is read: the stack's by the candidates, the orders' below.
+    fItemStack.AddUnwrittenElements(inNumItems);
+    UInt32* const clientOrder = fClientOrderArray.AddUnwrittenElements(inNumItems);
+    UInt32* const idOrder = fItemIDOrderArray.AddUnwrittenElements(inNumItems);
     fInvalidItems += inNumItems;
-    const UInt32 candidates = TakeCandidates(inNumItems, inItems, inContainers);
-    const UInt32 repeated = DropRepeatedCandidates(oldNumItems, candidates);
+    bool rising = false;
+    const UInt32 candidates = TakeCandidates(inNumItems, inItems, inContainers, rising);
+    std::fill(clientOrder + candidates, clientOrder + inNumItems, kNoStackIndex);
+    std::fill(idOrder + candidates, idOrder + inNumItems, kNoStackIndex);
+    const UInt32 repeated = DropRepeatedCandidates(oldNumItems, candidates, rising);
     const UInt32 added = candidates - repeated;
     const UInt32 skipped = inSorter.preSorted ? repeated : 0;
     const UInt32 extraElements = inNumItems - added;
@@ -249,7 +253,8 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
     return OrderAddedItems(inContainerID, oldNumItems, added, skipped, inSorter, inClient);
 }
 
-UInt32 TContainer::TakeCandidates(UInt32 inNumItems, const BrowserItemID* inItems, TContainerTree* inContainers)
+UInt32 TContainer::TakeCandidates(
+    UInt32 inNumItems, const BrowserItemID* inItems, TContainerTree* inContainers, bool& outRising)
 {
     const UInt32 first = fItemStack.NumElements() - inNumItems;
     ItemData* stack = fItemStack.Elements() + first;
@@ -259,6 +264,7 @@ UInt32 TContainer::TakeCandidates(UInt32 inNumItems, const BrowserItemID* inItem
         return anyOpen ? inContainers->GetContainer(inID, false, false) != nullptr : inID == root;
     };
     UInt32 taken = 0;
+    outRising = true;
     for (UInt32 i = 0; i < inNumItems; ++i) {
         const BrowserItemID id = inItems != nullptr ? inItems[i] : i + 1;
         if (id == kBrowserNoItem) {
@@ -269,12 +275,15 @@ UInt32 TContainer::TakeCandidates(UInt32 inNumItems, const BrowserItemID* inItem
             PX_REPORT("Cannot duplicate open container DataBrowserItemID", nullptr, paramErr);
             continue;
         }
-        stack[taken++].ID = id;
+        if (taken > 0 && id <= stack[taken - 1].ID)
+            outRising = false;
+        stack[taken++] = ItemData { id, 0, nullptr, 0 };
     }
+    std::fill(stack + taken, stack + inNumItems, ItemData {});
     return taken;
 }
 
-UInt32 TContainer::DropRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandidates)
+UInt32 TContainer::DropRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandidates, bool inRising)
 {
     if (inCandidates == 0)
         return 0;
@@ -283,8 +292,7 @@ UInt32 TContainer::DropRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandida
     // The candidates in ID order, the earlier of a repeated ID in the list first. A list whose IDs rise strictly, as
     // a null list's do, needs no sort and repeats none of its own; starting above every item here, it repeats none.
     std::iota(byID, byID + inCandidates, inOldNumItems);
-    const auto notBelow = [&](UInt32 inA, UInt32 inB) { return stack[inA].ID >= stack[inB].ID; };
-    const bool rising = std::adjacent_find(byID, byID + inCandidates, notBelow) == byID + inCandidates;
+    const bool rising = inRising;
     if (!rising) {
         const auto lessByID = [&](UInt32 inA, UInt32 inB) { return stack[inA].ID < stack[inB].ID; };
         std::stable_sort(byID, byID + inCandidates, lessByID);

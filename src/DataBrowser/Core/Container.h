@@ -193,11 +193,13 @@ private:
     /// Moves each run of kept records after a flagged index down to the next free slot, and drops the rest.
     void CompactStack(const std::vector<UInt32>& inFlagged);
 
-    /// Writes the listed IDs that may be added into the reserved stack slots, in list order; returns their count.
-    UInt32 TakeCandidates(UInt32 inNumItems, const BrowserItemID* inItems, TContainerTree* inContainers);
+    /// Writes the listed IDs that may be added into the reserved stack slots, in list order, as new records, and
+    /// blank records into the slots left over; returns their count, and whether their IDs rise strictly.
+    UInt32 TakeCandidates(
+        UInt32 inNumItems, const BrowserItemID* inItems, TContainerTree* inContainers, bool& outRising);
     /// Leaves each ID once and only the IDs not here yet, in list order in the stack and in ID order in the ID
     /// order's reserved slots; returns how many were given up.
-    UInt32 DropRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandidates);
+    UInt32 DropRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandidates, bool inRising);
     /// Gives up each candidate whose ID comes before it in the list or is here already; returns how many.
     UInt32 MarkRepeatedCandidates(UInt32 inOldNumItems, UInt32 inCandidates);
     /// Closes the gaps of given-up candidates in the stack and renumbers their ID-ordered slots to match.

@@ -41,6 +41,13 @@ UInt32 PxArrayDBAdapter::AddElements(UInt32 inCount, UInt32 inIndex, const void*
     return inCount;
 }
 
+void* PxArrayDBAdapter::AddUnwrittenElements(UInt32 inCount)
+{
+    const UInt32 first = NumElements();
+    AppendUnwrittenValues(inCount);
+    return inCount == 0 ? nullptr : GetValuePtr(first);
+}
+
 UInt32 PxArrayDBAdapter::RemoveElements(UInt32 inCount, UInt32 inIndex)
 {
     if (!PX_CHECK(inIndex < GetCount() || (inIndex == GetCount() && inCount == 0)))

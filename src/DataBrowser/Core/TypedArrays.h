@@ -33,6 +33,8 @@ public:
     UInt32 AddElements(UInt32 inCount, const void* inData);
     /// Inserts copies of the one element at inData; an index past the end appends.
     UInt32 AddElements(UInt32 inCount, UInt32 inIndex, const void* inData);
+    /// Appends elements that the caller writes before any is read; returns a pointer to the first.
+    void* AddUnwrittenElements(UInt32 inCount);
     /// Returns how many were removed.
     UInt32 RemoveElements(UInt32 inCount, UInt32 inIndex);
     /// Empties the array and keeps its storage.
@@ -67,6 +69,10 @@ public:
         return static_cast<const Element*>(PxArrayDBAdapter::operator[](inIndex));
     }
     Element* Elements() { return static_cast<Element*>(PxArrayDBAdapter::Elements()); }
+    Element* AddUnwrittenElements(UInt32 inCount)
+    {
+        return static_cast<Element*>(PxArrayDBAdapter::AddUnwrittenElements(inCount));
+    }
 };
 
 using TypeSafeArray_BrowserItemID = TypeSafeArray<BrowserItemID>;

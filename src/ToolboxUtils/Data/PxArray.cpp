@@ -91,6 +91,12 @@ void PxArray::ReplaceValuesByPtr(KyRange inRange, const void* inItemsPtr, UInt32
         Repeat(first, inItemsPtr, inItemsCount);
 }
 
+void PxArray::AppendUnwrittenValues(UInt32 inItemsCount)
+{
+    Reserve(size_t { fStartItem } + fCurrentCount + inItemsCount);
+    fCurrentCount += inItemsCount;
+}
+
 void PxArray::Repeat(UInt32 inFirst, const void* inItemPtr, UInt32 inCount)
 {
     Store(inFirst, inItemPtr);

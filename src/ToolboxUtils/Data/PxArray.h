@@ -35,6 +35,9 @@ public:
     /// Replaces a range with items from outside the array, or with as many copies of a single one.
     void ReplaceValuesByPtr(KyRange inRange, const void* inItemsPtr, UInt32 inItemsCount, bool inSingleSourceItem);
 
+    /// Appends items whose bytes are whatever the storage held: for a caller that writes each before any is read.
+    void AppendUnwrittenValues(UInt32 inItemsCount);
+
     void RemoveValue(UInt32 inIndex);
     void RemoveAllValues();
 
