@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -247,6 +248,9 @@ void XHost::PaintBackdropAhead()
     Backdrop picture(bounds.Width(), bounds.Height());
     lock.lock();
     fServer.screen.KeepBackdrop(std::move(picture));
+    lock.unlock();
+    // The painting's scratch memory lies in this thread's own pool, which it hardly draws on again: it goes back.
+    malloc_trim(0);
 }
 
 void XHost::ShowFrame()
