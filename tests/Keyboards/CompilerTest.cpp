@@ -115,7 +115,9 @@ TEST(CompilerTest, DeadKeyStateLastsUntilTheNextKeyDown)
     EXPECT_EQ(Type(compiled.data, kKeyE, kOption, state), u"");
     const UInt32 pending = state;
     EXPECT_NE(pending, 0u);
-    EXPECT_EQ(Type(compiled.data, kKeyE, kOption, state, 0, kUCKeyActionUp), u"");
+    // A key going up gives its own characters, and a dead key its accent, without using or changing the state.
+    EXPECT_EQ(Type(compiled.data, kKeyE, kOption, state, 0, kUCKeyActionUp), u"\u00B4");
+    EXPECT_EQ(Type(compiled.data, kKeyA, 0, state, 0, kUCKeyActionUp), u"a");
     EXPECT_EQ(Type(compiled.data, kKeyA, 0, state, kUCKeyTranslateNoDeadKeysMask), u"a");
     EXPECT_EQ(Type(compiled.data, kKeyE, kOption, state, 0, kUCKeyActionDisplay), u"\u00B4");
     EXPECT_EQ(state, pending);

@@ -424,12 +424,11 @@ OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, size_t inLayoutSize, U
     const size_t size = UCKeyboardLayoutGetSize(inLayout, inLayoutSize);
     if (size == 0)
         return kUCInvalidKeyLayoutErr;
-    if (inKeyAction == kUCKeyActionUp)
-        return noErr;
-
-    // Without dead-key processing the key is seen alone, and the pending state is neither used nor changed.
-    const bool deadKeys =
-        (inKeyTranslateOptions & kUCKeyTranslateNoDeadKeysMask) == 0 && inKeyAction != kUCKeyActionDisplay;
+    // Without dead-key processing the key is seen alone, and the pending state is neither used nor changed. A key
+    // going up is seen so too: it carries its own characters, as a key of a layout of codes does, and leaves a
+    // pending dead key for the next key that goes down.
+    const bool deadKeys = (inKeyTranslateOptions & kUCKeyTranslateNoDeadKeysMask) == 0
+        && inKeyAction != kUCKeyActionDisplay && inKeyAction != kUCKeyActionUp;
     const LayoutBytes bytes({ reinterpret_cast<const UInt8*>(inLayout), size });
     const KeyLayout layout(bytes, inKeyboardType);
     Output output(outUnicodeString, inMaxStringLength);
