@@ -35,6 +35,36 @@ bool CanHoldPixels(const PixelBox& inBox)
         <= kDwSWindowLargestPixelBytes;
 }
 
+/// Rows are searched for their first and last differing pixel a block at a time, then pixel by pixel.
+constexpr size_t kComparedBlock = 16;
+
+/// How many pixels at the start of two rows are the same; the rows differ somewhere.
+size_t SameAtStart(const UInt32* inBefore, const UInt32* inAfter, size_t inWidth)
+{
+    size_t same = 0;
+    while (same + kComparedBlock <= inWidth
+        && std::memcmp(inBefore + same, inAfter + same, kComparedBlock * sizeof(UInt32)) == 0)
+        same += kComparedBlock;
+    return size_t(std::mismatch(inBefore + same, inBefore + inWidth, inAfter + same).first - inBefore);
+}
+
+/// How many pixels at the end of two rows are the same; the rows differ somewhere.
+size_t SameAtEnd(const UInt32* inBefore, const UInt32* inAfter, size_t inWidth)
+{
+    size_t same = 0;
+    while (same + kComparedBlock <= inWidth
+        && std::memcmp(inBefore + inWidth - same - kComparedBlock, inAfter + inWidth - same - kComparedBlock,
+               kComparedBlock * sizeof(UInt32))
+            == 0)
+        same += kComparedBlock;
+    const auto rest = inWidth - same;
+    return same
+        + size_t(std::mismatch(std::reverse_iterator(inBefore + rest), std::reverse_iterator(inBefore),
+                     std::reverse_iterator(inAfter + rest))
+                     .first
+            - std::reverse_iterator(inBefore + rest));
+}
+
 /// Where a buffer differs from a copy of one of its boxes: runs of rows, each as wide as the differences in it.
 Region DifferingRows(const Surface& inCopy, const Surface& inBuffer, const PixelBox& inBox)
 {
@@ -45,11 +75,8 @@ Region DifferingRows(const Surface& inCopy, const Surface& inBuffer, const Pixel
         const UInt32* after = inBuffer.Row(y) + inBox.left;
         if (std::memcmp(before, after, width * sizeof(UInt32)) == 0)
             continue;
-        const auto first = std::mismatch(before, before + width, after).first - before;
-        const auto fromEnd = std::mismatch(std::reverse_iterator(before + width), std::reverse_iterator(before),
-                                 std::reverse_iterator(after + width))
-                                 .first
-            - std::reverse_iterator(before + width);
+        const size_t first = SameAtStart(before, after, width);
+        const size_t fromEnd = SameAtEnd(before, after, width);
         const PixelBox row { inBox.left + int(first), y, inBox.left + int(width - fromEnd), y + 1 };
         if (!runs.empty() && runs.back().bottom == y)
             runs.back() = runs.back().Union(row);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <malloc.h>
+#include <optional>
 
 namespace {
 
@@ -148,6 +149,30 @@ TEST_F(CompositorTest, AFlushCompositesOnlyThePixelsThatTheDrawingChanged)
     EXPECT_NEAR(PixelsPerUpdate(), 100, 50);
     EXPECT_EQ(Desk::Pixel(At(155, 125)), kBlue);
     EXPECT_EQ(Desk::Pixel(At(145, 125)), kRed);
+}
+
+TEST_F(CompositorTest, AOnePixelChangeAnywhereInARepaintedRowShowsAndCompositesThatPixel)
+{
+    constexpr float kWidth = 200;
+    const DwSWindowID window = Show(Box(100, 100, kWidth, 100), kRed);
+    const auto repaint = [&](std::optional<float> inSpotX) {
+        Paint(window, Box(0, 0, kWidth, 100), kRed);
+        if (inSpotX)
+            Paint(window, Box(*inSpotX, 20, 1, 1), kBlue);
+        DwSFlushWindow(fConnection, window, nullptr);
+    };
+    repaint(std::nullopt);
+    repaint(std::nullopt);
+    PixelsPerUpdate();
+    // Each flush changes one pixel: at either end of the row, and on either side of where its blocks meet.
+    for (const float x : { 0.0f, 15.0f, 16.0f, 17.0f, 100.0f, 183.0f, 184.0f, kWidth - 1 }) {
+        repaint(x);
+        EXPECT_EQ(Desk::Pixel(At(100 + x, 120)), kBlue) << x;
+        EXPECT_EQ(Desk::Pixel(At(100 + x + (x > 0 ? -1 : 1), 120)), kRed) << x;
+        repaint(std::nullopt);
+        EXPECT_EQ(Desk::Pixel(At(100 + x, 120)), kRed) << x;
+    }
+    EXPECT_LE(PixelsPerUpdate(), 2);
 }
 
 TEST_F(CompositorTest, AWindowThatRepaintsTheSameBoxShowsEachRepaintAndCompositesOnlyItsChanges)
