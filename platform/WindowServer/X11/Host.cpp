@@ -103,10 +103,12 @@ public:
         , fPresenter(inConnection, inScreen, fWindow)
         , fHostKeymap(inConnection, std::getenv("DISPLAY"))
     {
-        if (fHostKeymap.IsUsable())
-            AnnounceLayout(fDocument = MakeKeyboardDocument(*fHostKeymap.Source()));
-        else
+        if (fHostKeymap.IsUsable()) {
+            fAnnounced = fHostKeymap.Source();
+            AnnounceLayout(MakeKeyboardDocument(*fAnnounced));
+        } else {
             fKeys.Load(fConnection);
+        }
         SetTitle(fServer.process.Name());
         xcb_map_window(fConnection, fWindow);
         xcb_flush(fConnection);
@@ -167,8 +169,9 @@ private:
     std::mutex fTakenMutex;
     std::deque<TakenEvent> fTaken;
     std::condition_variable fTakenReady;
-    /// The document of the layout that the application was told of last.
-    std::string fDocument;
+    /// The layout that the application was told of last. Its document is made again to tell a new one from it: the
+    /// source is a small part of the document's size.
+    std::shared_ptr<const KeyboardSource> fAnnounced;
     std::string fTitle;
     bool fNeedsRefresh = true;
     std::condition_variable_any fWakeUp;
@@ -345,8 +348,9 @@ void XHost::PrepareLayouts(std::deque<TakenEvent>& ioBatch)
         if (!taken.layout || (index + 1 < ioBatch.size() && ioBatch[index + 1].layout))
             continue;
         std::string document = MakeKeyboardDocument(*taken.layout);
-        if (document != fDocument)
-            taken.document = fDocument = std::move(document);
+        if (!fAnnounced || document != MakeKeyboardDocument(*fAnnounced))
+            taken.document = std::move(document);
+        fAnnounced = taken.layout;
     }
 }
 
