@@ -23,6 +23,9 @@ IconTransformType CalculateTransformForControl(ControlRef inControl, ControlPart
 /// Gives the current port the font for a control's text. The style and the last two results may be null.
 OSStatus CalculateControlFont(ControlRef inControl, GrafPtr inCurrentPort, const ControlFontStyleRec* inStyle,
     bool inConsiderWindowFont, ThemeFontID* outThemeFont, SInt16* outJustification, FontState* outSavedState);
+/// The theme font that CalculateControlFont gives for a style with no control and no window font, found without
+/// touching the port. The style may be null.
+ThemeFontID CalculateControlThemeFont(const ControlFontStyleRec* inStyle);
 /// The same, and fills a request for the theme. See ControlText, which also puts the port's font back.
 OSStatus CalculateControlTextInfo(ControlRef inControl, GrafPtr inCurrentPort, const ControlFontStyleRec* inStyle,
     bool inConsiderWindowFont, ControlPartCode inPressablePart, PxThemeTextInfo* outTextInfo, FontState* outSavedState);

@@ -91,6 +91,11 @@ bool IsScaledByApplication(WindowRef inWindow)
 
 }
 
+ThemeFontID CalculateControlThemeFont(const ControlFontStyleRec* inStyle)
+{
+    return inStyle != nullptr && inStyle->flags != 0 ? ThemeFontOfStyle(*inStyle) : ThemeFontID(kThemeSystemFont);
+}
+
 OSStatus CalculateControlFont(ControlRef inControl, GrafPtr inCurrentPort, const ControlFontStyleRec* inStyle,
     bool inConsiderWindowFont, ThemeFontID* outThemeFont, SInt16* outJustification, FontState* outSavedState)
 {
@@ -101,10 +106,9 @@ OSStatus CalculateControlFont(ControlRef inControl, GrafPtr inCurrentPort, const
     if (outSavedState != nullptr && inCurrentPort != nullptr)
         SavePortFontState(inCurrentPort, outSavedState);
 
-    ThemeFontID font = kThemeSystemFont;
+    ThemeFontID font = CalculateControlThemeFont(inStyle);
     SInt16 justification = kThemeTextFlushDefault;
     if (inStyle != nullptr && inStyle->flags != 0) {
-        font = ThemeFontOfStyle(*inStyle);
         ApplyStyle(inControl, *inStyle);
         if (Uses(*inStyle, kControlUseJustMask))
             justification = inStyle->just;

@@ -97,16 +97,8 @@ ControlFontStyleRec ParseFontStyle(const ControlFontStyleRec* inFontStyle)
 
 ThemeFontID ThemeFont(const ControlFontStyleRec* inFontStyle)
 {
-    if (inFontStyle == nullptr)
-        return kThemeCurrentPortFont;
-    // The calculation applies the style to the current port: its font is put back as it was.
-    FontState saved {};
-    SaveFontState(&saved);
-    ThemeFontID font = kThemeCurrentPortFont;
-    const OSStatus status =
-        PX_VERIFY(CalculateControlFont(nullptr, nullptr, inFontStyle, false, &font, nullptr, nullptr));
-    RestoreFontState(&saved);
-    return status == noErr ? font : ThemeFontID(kThemeCurrentPortFont);
+    // Asked for every cell that is drawn: the answer is found without applying the style to the port.
+    return inFontStyle == nullptr ? ThemeFontID(kThemeCurrentPortFont) : CalculateControlThemeFont(inFontStyle);
 }
 
 void Update() { }
