@@ -230,6 +230,14 @@ TEST(AttributedStringTest, RunsSplitAndJoinAsAttributesAndTextChange)
 
 namespace {
 
+// The address sanitizer's leak checker cannot follow a library opened while the program runs, so a build under it
+// links ICU's libraries with the program and they are there from the start.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnicodeLibraryComesWithTheProgram = true;
+#else
+constexpr bool kUnicodeLibraryComesWithTheProgram = false;
+#endif
+
 bool IsUnicodeLibraryLoaded()
 {
     const auto isIt = [](dl_phdr_info* inInfo, size_t, void*) {
@@ -274,7 +282,7 @@ TEST(StringTest, TextThatNeedsUnicodesTablesGetsTheSameAnswersFromEveryThreadTha
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            if (IsUnicodeLibraryLoaded()) {
+            if (IsUnicodeLibraryLoaded() && !kUnicodeLibraryComesWithTheProgram) {
                 std::fputs("loaded before any text needed it\n", stderr);
                 std::exit(EXIT_FAILURE);
             }
