@@ -220,6 +220,32 @@ TEST_F(ListSortTest, AnOpenContainerMovesWithItsItemsAndItsOwnItemsMoveWithinIt)
     EXPECT_EQ(row, UInt32(std::ranges::find(rows, kChildren[3]) - rows.begin()));
 }
 
+TEST_F(ListSortTest, RowsReadBeforeAndAfterTheyAreLaidOutAgainAgreeInEitherOrder)
+{
+    // Reading a few rows right after a change finds them without laying the rows out; a later reader that lays them
+    // out must see the same order, after adding and after removing, increasing and decreasing.
+    for (const DataBrowserSortOrder order : { kIncreasingOrder, kDecreasingOrder }) {
+        ASSERT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserNoItem, 0, nullptr, kDataBrowserNoProperty), noErr);
+        ASSERT_EQ(SetDataBrowserSortOrder(fBrowser, order), noErr);
+        AddKeyed(30, 5);
+        const DataBrowserItemID removed[] { 4, 17, 29 };
+        for (const bool remove : { false, true }) {
+            if (remove) {
+                ASSERT_EQ(RemoveDataBrowserItems(fBrowser, kDataBrowserNoItem, UInt32(std::size(removed)), removed,
+                              kDataBrowserNoProperty),
+                    noErr);
+            }
+            const std::vector<DataBrowserItemID> before = Rows();
+            DataBrowserTableViewRowIndex row = 0;
+            ASSERT_EQ(GetDataBrowserTableViewItemRow(fBrowser, before.front(), &row), noErr);
+            EXPECT_EQ(row, 0u);
+            EXPECT_EQ(Rows(), before) << order << remove;
+            EXPECT_EQ(StablySorted(before, order == kDecreasingOrder), before) << order << remove;
+            EXPECT_EQ(before.size(), remove ? 27u : 30u);
+        }
+    }
+}
+
 TEST_F(ListSortTest, AnUpdateOfAnotherPropertyOrOfTheWholeListKeepsItsWay)
 {
     AddKeyed(30, 5);
