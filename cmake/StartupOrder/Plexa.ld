@@ -866,6 +866,8 @@ SECTIONS
         *(.text.unlikely._Z24SortWindowIntoGlobalListjP10WindowData)
         *(.text._Z24_PxThemeUnflipIfRequiredP9DwContextbRK6DwRect)
         *(.text.unlikely._Z24_PxThemeUnflipIfRequiredP9DwContextbRK6DwRect)
+        *(.text._Z25CalculateControlThemeFontPK19ControlFontStyleRec)
+        *(.text.unlikely._Z25CalculateControlThemeFontPK19ControlFontStyleRec)
         *(.text._Z25CleanupAfterItemInsertionP8MenuDatatjj)
         *(.text.unlikely._Z25CleanupAfterItemInsertionP8MenuDatatjj)
         *(.text._Z25CreateRootIfNotCompositedP15OpaqueWindowRef)
