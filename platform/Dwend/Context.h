@@ -4,6 +4,7 @@
 #include "Dwend/Painter.h"
 #include "Dwend/Style.h"
 
+#include <optional>
 #include <string_view>
 
 namespace Dwend {
@@ -91,6 +92,12 @@ struct DwContext : KyRuntimeBase {
     void DrawPath(const Dwend::Path& inPath, DwPathDrawingMode inMode);
     /// Draws glyphs through the text matrix.
     void DrawGlyphs(std::span<const Dwend::PlacedGlyph> inGlyphs);
+    /// Adds to the glyph ink gathered, if it is.
+    void AddGlyphInk(const Dwend::PixelBox& inInk)
+    {
+        if (glyphInk)
+            glyphInk = glyphInk->Union(inInk);
+    }
     /// Fills a rectangle of text space, as part of the text.
     void FillTextRect(const DwRect& inRect);
     /// Moves the text position along the baseline.
@@ -109,6 +116,8 @@ struct DwContext : KyRuntimeBase {
     Dwend::Matrix baseToCanvas = Dwend::kDeviceToCanvas;
     DwAffineTransform textMatrix = DwAffineTransformIdentity;
     bool allowsDithering = true;
+    /// While it is gathered, the box around the glyphs' ink in canvas pixels.
+    std::optional<Dwend::PixelBox> glyphInk;
 
 private:
     struct Layer {

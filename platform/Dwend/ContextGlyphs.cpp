@@ -63,6 +63,7 @@ void StampGlyphs(DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, co
         bounds = bounds.Union(stamp.coverage->box.Offset(stamp.x, stamp.y));
         stamps.push_back(stamp);
     }
+    ioContext.AddGlyphInk(bounds);
     ioContext.Render(bounds, [&](const Painter& inPainter) {
         if (!inPainter.BlendsDirectly(ink))
             return inPainter.FillCoverage(Merge(stamps, inPainter.area), 0, 0, ink);
@@ -175,6 +176,7 @@ void DwContext::DrawGlyphs(std::span<const PlacedGlyph> inGlyphs)
     for (const PlacedGlyph& glyph : inGlyphs)
         glyph.font->AddOutline(glyph.glyph,
             Matrix { glyph.size, 0, 0, glyph.size, glyph.position.x, glyph.position.y } * toCanvas, outlines);
+    AddGlyphInk(outlines.Bounds().Enclosing());
     DrawPath(outlines,
         state.textMode == kDwTextStroke           ? kDwPathStroke
             : state.textMode == kDwTextFillStroke ? kDwPathFillStroke

@@ -219,3 +219,17 @@ DwRect DwContextGetClipBoundingBox(DwContextRef inContext)
         return DwRectNull;
     return ToUserRect(*inContext, Box::Of(inContext->Visible()));
 }
+
+void DwContextBeginGlyphInk(DwContextRef inContext)
+{
+    if (inContext != nullptr)
+        inContext->glyphInk = PixelBox {};
+}
+
+DwRect DwContextEndGlyphInk(DwContextRef inContext)
+{
+    if (inContext == nullptr || !inContext->glyphInk)
+        return DwRectNull;
+    const PixelBox ink = *std::exchange(inContext->glyphInk, std::nullopt);
+    return ink.IsEmpty() ? DwRectNull : ToUserRect(*inContext, Box::Of(ink));
+}

@@ -13,6 +13,9 @@ namespace {
 
 /// More rows than any list has.
 constexpr int kSizeListScrollAll = 1000;
+/// A size at which a face's ink may rise above its line, and how far right of the text's end its ink may reach.
+constexpr int kInkingSize = 24;
+constexpr SInt16 kPastTheInk = 4;
 
 class DocumentTest : public EditorFixture {
 protected:
@@ -353,6 +356,45 @@ TEST_F(DocumentTest, ATypefaceChosenInTheFontPanelIsTheOneTheTextTakesEvenOverAB
     ASSERT_TRUE(Choose(kUndoCommand));
     EXPECT_EQ(ReachOf(end), boldFace);
     EXPECT_EQ(StyleAt(0) & kFaceBold, 0u);
+}
+
+// A face whose glyphs ink above their line: when the line is drawn again narrower, nothing of the old ink is left
+// right of where the text now ends, above the line as on it.
+TEST_F(DocumentTest, InkAboveALineGoesWhenTheLineIsDrawnAgainNarrower)
+{
+    const std::u16string_view text = u"Bookman Light wanted";
+    const auto end = RUVOffset(text.size());
+    Set(text);
+    RUVSelectAll(Object());
+    Command(kSizeCommand | kInkingSize);
+    Command(kPxCommandShowHideFontPanel);
+    fDesk.Run();
+    ListHandle families = PanelList(FontPanel::kFamilyListID);
+    ListHandle faces = PanelList(FontPanel::kFaceListID);
+    ASSERT_NE(families, nullptr);
+    ASSERT_NE(faces, nullptr);
+    const SInt16 family = RowNamed(families, "URW Bookman");
+    ASSERT_GE(family, 0) << "the family is installed with the build's packages";
+    ClickPanelRow(families, family);
+    ClickPanelRow(faces, RowNamed(faces, "Demi"));
+    const SInt16 demi = ReachOf(end);
+    ClickPanelRow(faces, RowNamed(faces, "Light"));
+    fDesk.Then([] { Command(kPxCommandShowHideFontPanel); }).Run();
+    const SInt16 light = ReachOf(end);
+    ASSERT_LT(light, demi) << "the light face is the narrower";
+
+    Rect view {}, content {};
+    RUVGetViewRect(Object(), &view);
+    GetWindowBounds(fDocument->Window(), kWindowContentRgn, &content);
+    Point lineTop {};
+    RUVOffsetToPoint(Object(), 0, &lineTop);
+    const Rect left { SInt16(content.top + view.top), SInt16(content.left + light + kPastTheInk),
+        SInt16(content.top + lineTop.v + kInkingSize), SInt16(content.left + demi + kPastTheInk) };
+    const UInt32 paper = fDesk.Pixel(Point { SInt16(left.bottom + kInkingSize), left.left });
+    const std::vector<UInt32> pixels = fDesk.Pixels(left);
+    EXPECT_EQ(std::ranges::count_if(pixels, [&](UInt32 inPixel) { return inPixel != paper; }), 0)
+        << "pixels of the demi face's ink are left right of the light text, from " << left.left << "," << left.top
+        << " to " << left.right << "," << left.bottom;
 }
 
 TEST_F(DocumentTest, AChangedWindowAsksBeforeItClosesAndCancelKeepsIt)

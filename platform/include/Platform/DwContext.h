@@ -171,6 +171,11 @@ PLEXA_EXPORT void DwContextClipToRects(DwContextRef inContext, const DwRect* inR
 PLEXA_EXPORT void DwContextResetClip(DwContextRef inContext);
 /// The box around the clip in user space; the null rectangle when nothing can be drawn.
 PLEXA_EXPORT DwRect DwContextGetClipBoundingBox(DwContextRef inContext);
+/// Starts gathering the box around the ink of the glyphs drawn into pixels, clip or not; a second begin starts again.
+PLEXA_EXPORT void DwContextBeginGlyphInk(DwContextRef inContext);
+/// The box around the ink gathered since the begin, in user space, and ends the gathering; the null rectangle when
+/// no glyph inked.
+PLEXA_EXPORT DwRect DwContextEndGlyphInk(DwContextRef inContext);
 
 /// Scales an image into a rectangle, its top row at the rectangle's greatest y.
 PLEXA_EXPORT void DwContextDrawImage(DwContextRef inContext, DwRect inRect, DwImageRef inImage);

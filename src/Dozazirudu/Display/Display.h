@@ -190,6 +190,17 @@ private:
         SInt32 line, TLongPoint thePt, TLongPoint linePt, Point mouse, TCharOffsetRange* charRange);
     Boolean FrameTextInRect(SInt32 frameNo, Rect* ioRect, const Rect* rectToDraw) const;
     void PaintUserBackground(const Rect& inRect) const;
+    /// A rectangle in the drawing context's space, where the text's glyphs are drawn.
+    DwRect ToContextArea(const Rect& inRect) const;
+    /// Draws a line, remembering how far its glyphs' ink reaches out of its rectangle.
+    void DrawLineInking(const Rect& inLineRect, SInt16 inAscent);
+    /// A rectangle grown by how far any line's ink has reached out of its own, on each side or (mirrored) the
+    /// opposite one: the area a line's old ink may cover, or that of the lines whose ink may reach into an area.
+    Rect ReachOfInk(const Rect& inRect, bool inMirrored) const;
+    bool ReachesOutOfLines() const;
+    /// Clips the drawing of glyphs to an area within the clip, erased first if asked; false when nothing of it shows.
+    /// A true answer leaves the context's state saved for the caller to restore.
+    bool NarrowToInk(Rect* ioArea, bool inErase);
     Rect PortOrViewBounds() const;
     void RemovePendingUpdateFromClip();
     /// The layouts fill the background behind text whose highlight goes.
@@ -218,6 +229,8 @@ private:
     SInt8 fInvalidRunsBounds = false;
     Boolean fUpdateOnScroll = false;
     Rect fInvalidatedArea {};
+    /// How far the glyphs' ink of any line drawn has reached out of the line's rectangle, on each side.
+    Rect fInkOverhang {};
     Boolean fRedraw = false;
     Point fCurrentMouseLocation {};
     RgnHandle fClipRgn = nullptr;

@@ -174,6 +174,18 @@ Boolean CDozaziruduDisplay::FrameTextInRect(SInt32 frameNo, Rect* ioRect, const 
     return rectToDraw == nullptr || SectRect(ioRect, rectToDraw, ioRect);
 }
 
+DwRect CDozaziruduDisplay::ToContextArea(const Rect& inRect) const
+{
+    // The text is drawn turned over within the port, or the view without one.
+    Rect bounds {};
+    if (GrafPtr port = fStyledText->GetTextPort(); port != nullptr)
+        GetPortBounds(port, &bounds);
+    else
+        GetViewRect(&bounds);
+    return DwRect { { static_cast<float>(inRect.left), static_cast<float>(bounds.bottom - bounds.top - inRect.bottom) },
+        { static_cast<float>(inRect.right - inRect.left), static_cast<float>(inRect.bottom - inRect.top) } };
+}
+
 void CDozaziruduDisplay::PaintUserBackground(const Rect& inRect) const
 {
     if (fUserSetBackgroundColorRef == nullptr || fDwContext == nullptr)
@@ -194,15 +206,24 @@ Boolean CDozaziruduDisplay::DrawFrameText(SInt32 frameNo, UInt16 drawFlags, cons
     if (!FrameTextInRect(frameNo, &r, rectToDraw))
         return false;
     const bool compositing = fStyledText->IsCompositing();
+    const bool inkReachesOut = ReachesOutOfLines();
+    // Ink may lie outside its line: a line drawn again takes its old ink's area with it, and the lines whose ink
+    // reaches into an area are drawn with it, within it.
+    const bool erases = !compositing && (drawFlags & (kDrawEraseLines | kDrawFrameOffscreen));
+    Rect inkArea = r;
+    if (inkReachesOut && (compositing || erases))
+        inkArea = ReachOfInk(r, false);
     if (compositing) {
-        AddToInvalidatedArea(&r);
+        AddToInvalidatedArea(&inkArea);
         if (fDwContext == nullptr)
             return false;
     }
+    Rect linesArea = inkReachesOut ? ReachOfInk(inkArea, true) : r;
     BorrowedLines runs;
     SInt16 count = 0;
-    if (!fFrames->SectLines(&r, frameNo, &count, runs) || count == 0)
+    if (!fFrames->SectLines(&linesArea, frameNo, &count, runs) || count == 0)
         return false;
+    SectRect(&r, &linesArea, &r);
     runs->LockArray(false);
     auto addToRedrawn = [redrawnRect](const Rect& inLine) {
         if (redrawnRect != nullptr && !IsEmpty(inLine))
@@ -228,6 +249,11 @@ Boolean CDozaziruduDisplay::DrawFrameText(SInt32 frameNo, UInt16 drawFlags, cons
                 EraseRgnWithBackground(outside);
         }
         ClipForDw();
+        const bool narrowed = inkReachesOut && NarrowToInk(&inkArea, erases);
+        if (narrowed) {
+            r = inkArea;
+            drawFlags &= static_cast<UInt16>(~(kDrawEraseLines | kDrawFirstLineOffscreen | kDrawFrameOffscreen));
+        }
         TempRegion clip;
         GetCurrentClipRgn(clip, nullptr);
         const bool rectangularClip = IsRegionRectangular(clip);
@@ -253,6 +279,8 @@ Boolean CDozaziruduDisplay::DrawFrameText(SInt32 frameNo, UInt16 drawFlags, cons
         }
         if (wholeFrameOffscreen)
             gOffScreen.EndOffScreen(fDwContext == nullptr);
+        if (narrowed)
+            DwContextRestoreGState(fDwContext);
         RestoreDwendState();
     }
     runs->UnlockArray();
@@ -285,13 +313,57 @@ void CDozaziruduDisplay::DrawLineGroup(const TSectLines& group, RgnHandle drawCl
         Rect drawRect = lineRect;
         drawRect.left = static_cast<SInt16>(drawRect.left + margins.left);
         drawRect.right = static_cast<SInt16>(drawRect.right - margins.right);
-        fLine->Draw(drawRect, group.lineAscent);
+        DrawLineInking(drawRect, group.lineAscent);
         if (offscreenFirst && fDwContext == nullptr)
             gOffScreen.EndOffScreen(true);
         else if (offscreenFirst)
             gOffScreen.EndOffScreen(false);
         offscreenFirst = false;
     }
+}
+
+void CDozaziruduDisplay::DrawLineInking(const Rect& inLineRect, SInt16 inAscent)
+{
+    if (fDwContext == nullptr)
+        return fLine->Draw(inLineRect, inAscent);
+    DwContextBeginGlyphInk(fDwContext);
+    fLine->Draw(inLineRect, inAscent);
+    const DwRect ink = DwContextEndGlyphInk(fDwContext);
+    if (DwRectIsNull(ink))
+        return;
+    // The context's y grows upward: its top is the line's bottom side.
+    const DwRect line = ToContextArea(inLineRect);
+    auto reach = [](float inBeyond) { return static_cast<SInt16>(std::clamp(std::ceil(inBeyond), 0.0f, 32767.0f)); };
+    fInkOverhang.left = std::max(fInkOverhang.left, reach(DwRectGetMinX(line) - DwRectGetMinX(ink)));
+    fInkOverhang.right = std::max(fInkOverhang.right, reach(DwRectGetMaxX(ink) - DwRectGetMaxX(line)));
+    fInkOverhang.top = std::max(fInkOverhang.top, reach(DwRectGetMaxY(ink) - DwRectGetMaxY(line)));
+    fInkOverhang.bottom = std::max(fInkOverhang.bottom, reach(DwRectGetMinY(line) - DwRectGetMinY(ink)));
+}
+
+bool CDozaziruduDisplay::ReachesOutOfLines() const
+{
+    return fInkOverhang.top > 0 || fInkOverhang.left > 0 || fInkOverhang.bottom > 0 || fInkOverhang.right > 0;
+}
+
+bool CDozaziruduDisplay::NarrowToInk(Rect* ioArea, bool inErase)
+{
+    if (fDwContext == nullptr || !CalcClipRect(ioArea))
+        return false;
+    if (inErase)
+        EraseRectWithBackground(ioArea);
+    DwContextSaveGState(fDwContext);
+    DwContextClipToRect(fDwContext, ToContextArea(*ioArea));
+    return true;
+}
+
+Rect CDozaziruduDisplay::ReachOfInk(const Rect& inRect, bool inMirrored) const
+{
+    const Rect& beyond = fInkOverhang;
+    auto grown = [](SInt16 inSide, SInt16 inBy) { return static_cast<SInt16>(std::clamp(inSide + inBy, -32767, 32767)); };
+    return Rect { grown(inRect.top, SInt16(-(inMirrored ? beyond.bottom : beyond.top))),
+        grown(inRect.left, SInt16(-(inMirrored ? beyond.right : beyond.left))),
+        grown(inRect.bottom, inMirrored ? beyond.top : beyond.bottom),
+        grown(inRect.right, inMirrored ? beyond.left : beyond.right) };
 }
 
 void CDozaziruduDisplay::DoLineLayout(SInt32 lineNo, Boolean isDrawing)
