@@ -359,7 +359,9 @@ bool CDozaziruduDisplay::NarrowToInk(Rect* ioArea, bool inErase)
 Rect CDozaziruduDisplay::ReachOfInk(const Rect& inRect, bool inMirrored) const
 {
     const Rect& beyond = fInkOverhang;
-    auto grown = [](SInt16 inSide, SInt16 inBy) { return static_cast<SInt16>(std::clamp(inSide + inBy, -32767, 32767)); };
+    auto grown = [](SInt16 inSide, SInt16 inBy) {
+        return static_cast<SInt16>(std::clamp(inSide + inBy, -32767, 32767));
+    };
     return Rect { grown(inRect.top, SInt16(-(inMirrored ? beyond.bottom : beyond.top))),
         grown(inRect.left, SInt16(-(inMirrored ? beyond.right : beyond.left))),
         grown(inRect.bottom, inMirrored ? beyond.top : beyond.bottom),
