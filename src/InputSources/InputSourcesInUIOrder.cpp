@@ -205,11 +205,18 @@ KyArrayRef _TSMCopySelectableInputSourcesInUIOrder()
         return nullptr;
     if (sResolved == nullptr) {
         auto resolved = MakeMutableArray();
+        bool whole = true;
         for (const KyTypeRef value : ValuesOfArray(descriptors)) {
             PX_REQUIRE_AS(value != nullptr, "value != NULL", nullptr, (KyArrayRef) nullptr);
             if (const auto source = Adopted(_CreateUnflattenedInputSource(value)))
                 KyArrayAppendValue(resolved, source);
+            else
+                whole = false;
         }
+        // The list is shared by every program of the user, and one on another screen may have sources that this one
+        // lacks (a layout made from that display's keymap): this program's own order replaces it.
+        if (!whole && UpdatePBInputSourcesInUIOrder() != nullptr)
+            return Retained(sResolved.Get()).Leak();
         if (KyArrayGetCount(resolved) > 0)
             sResolved = Adopted(KyArrayCreateCopy(nullptr, resolved));
     }

@@ -370,6 +370,34 @@ TEST_F(InputSourceRulesTest, AMenuOrderThatCannotBeReadIsReportedAndSortedAgain)
     EXPECT_NE(KyPasteboardGetGenerationCount(pasteboard), begun.generation) << "the order is published again";
 }
 
+TEST_F(InputSourceRulesTest, AMenuOrderNamingALayoutThatThisProgramLacksIsSortedAgainQuietly)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    // A program on the X screen publishes its order: the host's layout, which this program does not have, and ours.
+    KyDictionaryRef flat = nullptr;
+    ASSERT_TRUE(_CreateFlattenedInputSource(fSecond, &flat));
+    const auto host = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, flat));
+    KyDictionarySetValue(host, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(kDwSHostKeyboardLayoutID));
+    auto published = MakeMutableArray();
+    KyArrayAppendValue(published, host);
+    KyArrayAppendValue(published, Adopted(flat));
+    const KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, KYSTR("OrvelInputSourcesInUIOrderPasteboard"));
+    KyPasteboardBeginGenerationReturn begun {};
+    KyPasteboardBeginGeneration(&begun, pasteboard);
+    KyPasteboardSetData(pasteboard, begun.generation, kInputSourcePasteboardItem,
+        KYSTR("OrvelInputSourcesInUIOrderFlavor"), Adopted(KyPropertyListCreateXMLData(nullptr, published)), 0);
+    InvalidateAllEnabledInputSourceState();
+
+    const ReportLog log;
+    const auto order = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+    EXPECT_TRUE(log.Reports().empty());
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(KyArrayGetCount(order), 2) << "this program's own two enabled layouts";
+    EXPECT_NE(KyPasteboardGetGenerationCount(pasteboard), begun.generation) << "its own order is published";
+}
+
 TEST_F(InputSourceRulesTest, MenuOrderPutsTheUsersPreferredLanguagesFirst)
 {
     if (fHandedOver)

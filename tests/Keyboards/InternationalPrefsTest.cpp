@@ -7,6 +7,7 @@
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
+#include <Platform/DwSEventRecord.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
@@ -222,8 +223,15 @@ TEST(InternationalPrefsTest, BuildInformationIsCheckedWhenRead)
     EXPECT_FALSE(UnflattenInputItems(badName, nullptr));
     // Zero items are the 14-byte header alone: no build information.
     EXPECT_FALSE(UnflattenInputItems(FlattenInputItems({}, 0), nullptr));
-    SetPasteboardInputItemTempInfo(items, 0x6);
+    // Published items are taken only while every layout that they name is one of this program's: the second is not.
     InputItems published;
+    SetPasteboardInputItemTempInfo(items, 0x6);
+    EXPECT_FALSE(GetPasteboardInputItemTempInfo(published, &scripts));
+    items.items[1].inputId = kDwSHostKeyboardLayoutID;
+    SetPasteboardInputItemTempInfo(items, 0x6);
+    EXPECT_FALSE(GetPasteboardInputItemTempInfo(published, &scripts)) << "a host layout of another program";
+    items.items[1] = { 7, kInputTypeTextService, kKeyboardInputMethodClass, false, false, false, smRoman, nullptr };
+    SetPasteboardInputItemTempInfo(items, 0x6);
     EXPECT_TRUE(GetPasteboardInputItemTempInfo(published, &scripts));
     EXPECT_EQ(published.inputItemsCount, 2u);
     ResetPasteboardInputItemTempInfo();

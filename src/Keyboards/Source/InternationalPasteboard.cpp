@@ -9,7 +9,9 @@
 
 #include <Platform/Memory.h>
 #include <Platform/Scripts.h>
+#include <Plexa/KeyboardLayouts.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -167,14 +169,31 @@ void SetPasteboardInputItemTempInfo(const InputItems& inItems, UInt32 inInputMet
     Publish(pasteboard, kBuildInfoItem, kBuildInfoFlavor, MakeData(bytes.data(), bytes.size()));
 }
 
+namespace {
+
+/// Whether every keyboard layout that the items name is one that this process has. The items are shared by every
+/// process of the user, and a layout made from one display's keymap is not there for a program on another screen.
+bool NamesOnlyLayoutsOfThisProcess(const InputItems& inItems)
+{
+    return std::ranges::all_of(inItems.items, [](const InputItemTempInfo& inItem) {
+        KeyboardLayoutRef layout = nullptr;
+        return inItem.inputClass != kKeyboardLayoutClass
+            || (KLGetKeyboardLayoutWithIdentifier(inItem.inputId, &layout) == noErr && layout != nullptr);
+    });
+}
+
+}
+
 Boolean GetPasteboardInputItemTempInfo(InputItems& outItems, UInt32* outInputMethodScripts)
 {
     const Ref<KyDataRef> data = CopyCurrent(KeyboardMenuGetBuildInfoPasteboard(), kBuildInfoItem, kBuildInfoFlavor);
     if (data == nullptr)
         return false;
-    auto items = UnflattenInputItems(BytesOfData(data), outInputMethodScripts);
-    if (!items)
+    UInt32 scripts = 0;
+    auto items = UnflattenInputItems(BytesOfData(data), &scripts);
+    if (!items || !NamesOnlyLayoutsOfThisProcess(*items))
         return false;
+    StoreIfWanted(outInputMethodScripts, scripts);
     outItems = std::move(*items);
     return true;
 }
