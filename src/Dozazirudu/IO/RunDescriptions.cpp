@@ -239,7 +239,8 @@ const char* KindOfFamily(FMFontFamily inFamily)
         FMGeneration generation = 0;
         std::array<FMFontFamily, kFontKinds.size()> families {};
     };
-    static Chosen chosen;
+    // Each thread that writes rich text keeps its own choices, so that two writing at once share nothing.
+    thread_local Chosen chosen;
     if (const FMGeneration generation = FMGetGeneration(); chosen.generation != generation) {
         std::ranges::transform(kFontKinds, chosen.families.begin(), FMGetFontFamilyForKind);
         chosen.generation = generation;
