@@ -3,6 +3,9 @@
 
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuData.h"
+#include "Support/ReportLog.h"
+
+#include <Plexa/Private/MenuBarPrivate.h>
 
 namespace {
 
@@ -603,4 +606,17 @@ TEST_P(MenuTrackingTest, AnImageIsRedrawnOnlyWhileTheMenuIsAsItWasCached)
     fDesk.Key(kVirtualKeyEscape);
     EXPECT_EQ(TrackPopUp(fPopUp), 0);
     EXPECT_TRUE(checked);
+}
+
+// The two old forms without tracking data are retired: each refuses, and its report says so and names its successor.
+TEST(RetiredMenuCacheTest, TheOldFormsRefuseAndNameTheirSuccessors)
+{
+    const ReportLog log;
+    const Rect menuRect { 0, 0, 100, 100 };
+    EXPECT_EQ(CacheMenuPixels(nullptr, &menuRect), paramErr);
+    EXPECT_FALSE(RedrawCachedMenuPixels(nullptr, &menuRect));
+    ASSERT_EQ(log.Reports().size(), 2u);
+    EXPECT_EQ(log.Reports()[0].message, "CacheMenuPixels is retired.\nUse CacheMenuPixelsWithTrackingData instead.\n");
+    EXPECT_EQ(log.Reports()[1].message,
+        "RedrawCachedMenuPixels is retired.\nUse RedrawCachedMenuPixelsWithTrackingData instead.\n");
 }

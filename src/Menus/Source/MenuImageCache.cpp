@@ -86,15 +86,14 @@ Boolean RedrawCachedMenuPixelsWithTrackingData(MenuRef inMenu, const Rect* inMen
 // The two old forms without tracking data are retired: each only reports its successor and refuses.
 OSStatus CacheMenuPixels(MenuRef, const Rect*)
 {
-    PX_CHECK_MESSAGE(false, "false",
-        "CacheMenuPixels is not implemented in Talvin.\nUse CacheMenuPixelsWithTrackingData instead.\n");
+    PX_CHECK_MESSAGE(false, "false", "CacheMenuPixels is retired.\nUse CacheMenuPixelsWithTrackingData instead.\n");
     return paramErr;
 }
 
 Boolean RedrawCachedMenuPixels(MenuRef, const Rect*)
 {
-    return PX_CHECK_MESSAGE(false, "false",
-        "RedrawCachedMenuPixels is not implemented in Talvin.\nUse RedrawCachedMenuPixelsWithTrackingData instead.\n");
+    return PX_CHECK_MESSAGE(
+        false, "false", "RedrawCachedMenuPixels is retired.\nUse RedrawCachedMenuPixelsWithTrackingData instead.\n");
 }
 
 void DisposeCachedPixels(MenuData* inMenu)
