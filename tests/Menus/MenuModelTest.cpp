@@ -224,6 +224,26 @@ TEST_F(MenuModelTest, FlatteningRoundTripsNestedMenus)
     EXPECT_EQ(Shown(Read(GetMenuItemHierarchicalMenu, copy, 3)), Texts { "inner" });
 }
 
+TEST_F(MenuModelTest, FlattenedMarksComeBackAsTheyWentAfterEachRoundTrip)
+{
+    // A check travels as a number and comes back as the radical sign, which then travels as itself.
+    const struct {
+        UInt8 mark, first, second;
+    } cases[] = { { 0x12, 0xC3, 0xC3 }, { '*', '*', '*' }, { 0xC3, 0xC3, 0xC3 }, { 0x8E, 0x8E, 0x8E },
+        { 0xD7, 0xD7, 0xD7 }, { 0xA5, 0xA5, 0xA5 } };
+    for (const auto& c : cases) {
+        MenuRef menu = Make("a");
+        SetItemMark(menu, 1, c.mark);
+        for (const UInt8 expected : { c.first, c.second }) {
+            Ref<KyArrayRef> flat;
+            ASSERT_EQ(_FlattenMenuItems(menu, false, kFlatMenuVersionOne, flat.Out()), noErr);
+            menu = Make("");
+            ASSERT_EQ(_UnflattenMenuItems(flat, menu, 0, nullptr), noErr);
+            EXPECT_EQ(Read(GetItemMark, menu, 1), expected) << "mark " << int { c.mark };
+        }
+    }
+}
+
 TEST_F(MenuModelTest, UnflatteningRefusesSubmenusNestedBeyondItsDepth)
 {
     // Each level is one item named "x" whose "sub" is the level below.

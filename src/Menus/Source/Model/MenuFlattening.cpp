@@ -149,6 +149,20 @@ void UnflattenIcon(const FlatReader& inEntry, MenuData* inMenu, MenuItemIndex in
     }
 }
 
+/// A mark string's first character as the byte that stands for it in the item's text encoding, as it was written.
+/// None when the string is empty or its first character has no byte in that encoding.
+std::optional<UInt8> MarkFromString(KyStringRef inString, MenuData* inMenu, MenuItemIndex inItem)
+{
+    if (IsNullOrEmpty(inString))
+        return std::nullopt;
+    UInt8 mark = 0;
+    const KyRange first { 0, 1 };
+    if (KyStringGetBytes(inString, first, GetMenuItemEncoding(inMenu, inItem), 0, false, &mark, sizeof(mark), nullptr)
+        != first.length)
+        return std::nullopt;
+    return mark;
+}
+
 OSStatus UnflattenItems(KyArrayRef inArray, MenuData* inMenu, MenuItemIndex inAfterItem, int inDepth);
 
 void UnflattenDetails(const FlatReader& inEntry, MenuData* inMenu, MenuItemIndex inItem, int inDepth)
@@ -161,9 +175,9 @@ void UnflattenDetails(const FlatReader& inEntry, MenuData* inMenu, MenuItemIndex
     _SetMenuItemModifiers(inMenu, inItem, static_cast<UInt8>(inEntry.Short("modifiers")));
     if (const SInt32 mark = inEntry.Number("mark").value_or(0); mark >= 1 && mark <= std::ssize(kMarksRead))
         _SetItemMark(inMenu, inItem, kMarksRead[mark - 1]);
-    else if (const auto string = KyCast<KyStringRef>(inEntry.Value("mark")); !IsNullOrEmpty(string))
-        _SetItemMark(inMenu, inItem, static_cast<SInt16>(KyStringGetCharacterAtIndex(string, 0)));
-    _SetMenuItemIndent(inMenu, inItem, static_cast<UInt16>(inEntry.Short("indent")));
+    else if (const auto mark = MarkFromString(KyCast<KyStringRef>(inEntry.Value("mark")), inMenu, inItem))
+        _SetItemMark(inMenu, inItem, *mark);
+    _SetMenuItemIndent(inMenu, inItem, static_cast<UInt32>(inEntry.Number("indent").value_or(0)));
     _SetItemStyle(inMenu, inItem, inEntry.Short("style"));
     UnflattenIcon(inEntry, inMenu, inItem);
 
