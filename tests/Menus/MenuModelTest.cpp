@@ -179,33 +179,41 @@ void MenuModelTest::ApplyUserKeys()
     EXPECT_EQ(Read(GetItemCmd, optedOut, 1), 'X');
 }
 
-TEST_F(MenuModelTest, AWideIconStyleOrMarkIsComparedWholeAndStoredAsItsLowByte)
+TEST_F(MenuModelTest, AWideIconStyleMarkOrIndentIsComparedWholeAndStoredAsItsLowBits)
 {
     const MenuRef menu = Make("a");
-    const std::function<void(SInt32)> setters[] = {
-        [&](SInt32 inValue) { SetItemIcon(menu, 1, static_cast<SInt16>(inValue)); },
-        [&](SInt32 inValue) { SetItemStyle(menu, 1, static_cast<SInt16>(inValue)); },
-        [&](SInt32 inValue) {
-            MenuItemDataRec data {};
-            data.whichData = kMenuItemDataMark;
-            data.mark = static_cast<UniChar>(inValue);
-            SetMenuItemData(menu, 1, false, &data);
-        },
+    const auto setBulk = [&](MenuItemDataFlags inField, UInt32 inValue) {
+        MenuItemDataRec data {};
+        data.whichData = inField;
+        data.mark = static_cast<UniChar>(inValue);
+        data.indent = inValue;
+        SetMenuItemData(menu, 1, false, &data);
     };
-    const std::function<SInt32()> getters[] = {
-        [&] { return SInt32 { Read(GetItemIcon, menu, 1) }; },
-        [&] { return SInt32 { Read(GetItemStyle, menu, 1) }; },
-        [&] { return SInt32 { Read(GetItemMark, menu, 1) }; },
+    const struct {
+        std::function<void(UInt32)> set;
+        std::function<UInt32()> get;
+        UInt32 wide;
+    } fields[] = {
+        { [&](UInt32 inValue) { SetItemIcon(menu, 1, static_cast<SInt16>(inValue)); },
+            [&] { return UInt32(Read(GetItemIcon, menu, 1)); }, 0x105 },
+        { [&](UInt32 inValue) { SetItemStyle(menu, 1, static_cast<SInt16>(inValue)); },
+            [&] { return UInt32(Read(GetItemStyle, menu, 1)); }, 0x105 },
+        { [&](UInt32 inValue) { setBulk(kMenuItemDataMark, inValue); },
+            [&] { return UInt32(Read(GetItemMark, menu, 1)); }, 0x105 },
+        { [&](UInt32 inValue) { SetMenuItemIndent(menu, 1, inValue); },
+            [&] { return Read(GetMenuItemIndent, menu, 1); }, 0x10005 },
+        { [&](UInt32 inValue) { setBulk(kMenuItemDataIndent, inValue); },
+            [&] { return Read(GetMenuItemIndent, menu, 1); }, 0x10005 },
     };
-    for (size_t which = 0; which < std::size(setters); ++which) {
-        setters[which](5);
+    for (size_t which = 0; which < std::size(fields); ++which) {
+        fields[which].set(5);
         CalcMenuSize(menu);
-        setters[which](5);
+        fields[which].set(5);
         EXPECT_FALSE(IsMenuSizeInvalid(menu)) << which;
-        setters[which](0x105);
+        fields[which].set(fields[which].wide);
         EXPECT_TRUE(IsMenuSizeInvalid(menu)) << which;
-        EXPECT_EQ(getters[which](), 5) << which;
-        setters[which](0);
+        EXPECT_EQ(fields[which].get(), 5u) << which;
+        fields[which].set(0);
     }
 }
 

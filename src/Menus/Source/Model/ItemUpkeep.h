@@ -55,13 +55,13 @@ bool UpdateItem(MenuData* inMenu, MenuItemIndex inItem, const MenuDatum<T>& inDa
     return true;
 }
 
-/// Stores the low byte of a wider argument. Whether it changes is asked of the whole argument, so that 0x105 over a
+/// Stores the low bits of a wider argument. Whether it changes is asked of the whole argument, so that 0x105 over a
 /// stored 5 is stored and redrawn.
 template<typename T>
-bool UpdateItemWithWhole(MenuData* inMenu, MenuItemIndex inItem, const MenuDatum<T>& inDatum, SInt32 inValue)
+bool UpdateItemWithWhole(MenuData* inMenu, MenuItemIndex inItem, const MenuDatum<T>& inDatum, SInt64 inValue)
 {
     const MenuItemData item = inMenu->Item(inItem);
-    if (static_cast<SInt32>(item.Get(inDatum)) == inValue)
+    if (static_cast<SInt64>(item.Get(inDatum)) == inValue)
         return false;
     item.Set(inDatum, static_cast<T>(inValue));
     InvalidateItem(inMenu, inItem);

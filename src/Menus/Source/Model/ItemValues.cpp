@@ -264,6 +264,6 @@ OSStatus _SetMenuItemIconHandle(MenuData* inMenu, MenuItemIndex inItem, UInt8 in
 
 OSStatus _SetMenuItemIndent(MenuData* inMenu, MenuItemIndex inItem, UInt32 inIndent)
 {
-    UpdateItem(inMenu, inItem, MenuItemData::kIndent, static_cast<UInt16>(inIndent));
+    UpdateItemWithWhole(inMenu, inItem, MenuItemData::kIndent, inIndent);
     return noErr;
 }
