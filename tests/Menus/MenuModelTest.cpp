@@ -313,6 +313,17 @@ TEST_F(MenuModelTest, BulkDataReportsOnlyWhatTheItemHas)
     EXPECT_EQ(data.attr, kMenuItemAttrUseVirtualKey);
 }
 
+TEST_F(MenuModelTest, BulkDataWithANullCollectionGivesTheItemNoProperties)
+{
+    const MenuRef menu = Make("a");
+    MenuItemDataRec data {};
+    data.whichData = kMenuItemDataProperties;
+    EXPECT_EQ(SetMenuItemData(menu, 1, false, &data), noErr);
+    ASSERT_EQ(CopyMenuItemData(menu, 1, false, &data), noErr);
+    EXPECT_EQ(data.whichData, 0u);
+    EXPECT_EQ(data.properties, nullptr);
+}
+
 TEST_F(MenuModelTest, FontMenuListsFamiliesAfterTheOwnItems)
 {
     for (const OptionBits options : { 0u, OptionBits { kHierarchicalFontMenuOption } }) {

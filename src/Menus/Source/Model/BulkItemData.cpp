@@ -212,7 +212,7 @@ OSStatus SetMenuItemData(MenuRef inMenu, UInt32 inItem, Boolean inIsCommandID, c
     SetBehaviour(menuData, item, fields, *inData);
     if ((fields & kMenuItemDataKyString) && PX_CHECK(inData->kyText != nullptr))
         SetTexts(menuData, item, nullptr, inData->kyText);
-    if (fields & kMenuItemDataProperties) {
+    if ((fields & kMenuItemDataProperties) && PX_CHECK(inData->properties != nullptr)) {
         Collection properties = nullptr;
         PX_TRY(_GetMenuItemPropertyCollection(menuData, item, true, &properties),
             "exception_SetMenuItemData_CouldntGetItemCollection");
