@@ -130,6 +130,21 @@ TEST_F(TextObjectFixture, PointsMapToClusterBoundariesAndBelowTheTextToItsEnd)
     EXPECT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(text.size() + 1), &point), paramErr);
 }
 
+TEST_F(TextObjectFixture, TheCaretAtTheEndOfALineCutByControlCharactersSitsAfterItsLastCharacter)
+{
+    // Each cut line ends in three equal letters: the last step is as wide as the one before.
+    for (const std::u16string text : { u"ab\vccc", u"ab\tccc", u"a\vb\vccc" }) {
+        ASSERT_EQ(Set(text), noErr);
+        const auto at = [&](size_t inOffset) {
+            Point point {};
+            EXPECT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(inOffset), &point), noErr);
+            return point.h;
+        };
+        const size_t end = text.size();
+        EXPECT_NEAR(at(end) - at(end - 1), at(end - 1) - at(end - 2), 1) << end;
+    }
+}
+
 TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine)
 {
     ASSERT_EQ(Set(u"first line\rsecond line\rthird line"), noErr);

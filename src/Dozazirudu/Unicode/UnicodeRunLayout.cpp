@@ -165,10 +165,11 @@ Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16
         for (SInt32 index = 0; index < line.count; ++index) {
             const RunaRunInfo& piece = line.pieces[index];
             const SInt32 end = piece.runaAbsRunOffset + static_cast<SInt32>(piece.runaRunLen);
-            if (end > offset)
+            // The last piece holds the end of the line: its own caret already counts its width.
+            if (end > offset || (end == offset && index == line.count - 1))
                 break;
             preceding += piece.runaRunWidth + piece.runaCtrlWidth;
-            if (end == offset && index < line.count - 1)
+            if (end == offset)
                 leading = true;
         }
     }
