@@ -8,7 +8,9 @@
 #include <Platform/Runa.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
+#include <Plexa/UnicodeTextObjects.h>
 
+#include <array>
 #include <set>
 
 namespace {
@@ -77,6 +79,33 @@ TEST(DrawingRoutinesTest, TheRegionPoolLendsFiveAndDisposesOfASixth)
         pool.DoneWithRegion(region);
     EXPECT_EQ(pool.GetRegion(), lent[0]);
     pool.Free();
+}
+
+TEST(DrawingRoutinesTest, APooledObjectHandedBackTwiceStaysInThePool)
+{
+    struct CountingPool : CTempReferences {
+        void* CreateNewReference() override { return &fObjects.at(fMade++); }
+        void FreeReference(void* /*inReference*/) override { ++fFreed; }
+        std::array<int, kTempReferenceCount + 1> fObjects {};
+        int fMade = 0, fFreed = 0;
+    } pool;
+    pool.ITempReferences();
+    void* const first = pool.Get();
+    pool.Done(first);
+    pool.Done(first);
+    EXPECT_EQ(pool.fFreed, 0);
+    EXPECT_EQ(pool.Get(), first);
+    EXPECT_EQ(pool.fMade, 1);
+}
+
+TEST(DrawingRoutinesTest, TheRegionPoolIsMadeWhenTheEngineStarts)
+{
+    ASSERT_EQ(gTempRegions, nullptr);
+    const PxRect frame { { 0, 0 }, { 100, 50 } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &object), noErr);
+    EXPECT_NE(gTempRegions, nullptr);
+    RUVDeleteObject(object);
 }
 
 TEST_F(PortFixture, ClipFurtherNarrowsTheClipOrLeavesItWhenNothingShows)

@@ -9,9 +9,7 @@
 
 CTempRegions* gTempRegions = nullptr;
 
-namespace {
-
-CTempRegions& Pool()
+CTempRegions& TempRegions()
 {
     static CTempRegions sPool;
     if (gTempRegions == nullptr) {
@@ -20,6 +18,8 @@ CTempRegions& Pool()
     }
     return *gTempRegions;
 }
+
+namespace {
 
 bool IsEmptyRect(const Rect& inRect)
 {
@@ -60,8 +60,9 @@ void* CTempReferences::Get()
 
 void CTempReferences::Done(void* inReference)
 {
+    // A pooled object handed back twice stays pooled: destroying it would leave its slot lending a dead object.
     for (TTempReference& slot : fReferences)
-        if (slot.reference == inReference && slot.used) {
+        if (slot.reference != nullptr && slot.reference == inReference) {
             slot.used = false;
             return;
         }
@@ -88,13 +89,13 @@ void CTempRegions::FreeReference(void* inReference)
 }
 
 TempRegion::TempRegion()
-    : fRegion(Pool().GetRegion())
+    : fRegion(TempRegions().GetRegion())
 {
 }
 
 TempRegion::~TempRegion()
 {
-    Pool().DoneWithRegion(fRegion);
+    TempRegions().DoneWithRegion(fRegion);
 }
 
 RgnHandle SafeNewRgn()
@@ -164,12 +165,12 @@ RgnHandle GetCurrUpdateRgn()
     if (window == nullptr)
         return nullptr;
     // While updating, the visible region is the area that waits to be painted.
-    RgnHandle pending = Pool().GetRegion();
+    RgnHandle pending = TempRegions().GetRegion();
     BeginUpdate(window);
     GetPortVisibleRegion(port, pending);
     EndUpdate(window);
     if (EmptyRgn(pending)) {
-        Pool().DoneWithRegion(pending);
+        TempRegions().DoneWithRegion(pending);
         return nullptr;
     }
     // The update still has to come.

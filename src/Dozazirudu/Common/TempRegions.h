@@ -42,8 +42,10 @@ protected:
     void FreeReference(void* inReference) override;
 };
 
-/// The engine's one pool, made at start-up.
+/// The engine's one pool, made at start-up; null before.
 extern CTempRegions* gTempRegions;
+/// The engine's one pool. Start-up makes it; a road that runs before start-up makes it here.
+CTempRegions& TempRegions();
 
 /// A pooled region for one scope.
 class TempRegion {

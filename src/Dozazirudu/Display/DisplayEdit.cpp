@@ -25,7 +25,7 @@ void CDozaziruduDisplay::RemovePendingUpdateFromClip()
     if (pending == nullptr)
         return;
     RemoveUpdateRgnFromClipRgn(pending);
-    gTempRegions->DoneWithRegion(pending);
+    TempRegions().DoneWithRegion(pending);
 }
 
 void CDozaziruduDisplay::RemoveUpdateRgnFromClipRgn(RgnHandle /*theRgn*/)

@@ -160,7 +160,7 @@ PrepareToDraw::PrepareToDraw(OpaqueRUVObject* inDocument)
         return;
     GetPort(&fSavedPort);
     SetPort(port);
-    fSavedClip = gTempRegions != nullptr ? gTempRegions->GetRegion() : nullptr;
+    fSavedClip = TempRegions().GetRegion();
     if (fSavedClip == nullptr)
         return;
     Rect frame {};
@@ -177,7 +177,7 @@ PrepareToDraw::~PrepareToDraw()
         return;
     if (fClipNarrowed)
         SetClip(fSavedClip);
-    gTempRegions->DoneWithRegion(fSavedClip);
+    TempRegions().DoneWithRegion(fSavedClip);
     SetPort(fSavedPort);
 }
 

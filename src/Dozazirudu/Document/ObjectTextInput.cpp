@@ -94,7 +94,7 @@ public:
         CDozaziruduDisplay* display = inEngine->GetDisplayHandler();
         if (!inWithClip || display == nullptr)
             return;
-        fSavedClip = gTempRegions->GetRegion();
+        fSavedClip = TempRegions().GetRegion();
         RgnHandle current = NewRgn();
         display->GetCurrentClipRgn(current, fSavedClip);
         OffsetRgn(current, static_cast<SInt16>(-fOrigin.h), static_cast<SInt16>(-fOrigin.v));
@@ -108,7 +108,7 @@ public:
         if (fSavedClip != nullptr) {
             if (CDozaziruduDisplay* display = fEngine->GetDisplayHandler(); display != nullptr)
                 display->SetPortClipRgn(fSavedClip);
-            gTempRegions->DoneWithRegion(fSavedClip);
+            TempRegions().DoneWithRegion(fSavedClip);
         }
         SetPort(fSaved);
     }

@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
+#include "Dozazirudu/Common/TempRegions.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
@@ -78,6 +79,7 @@ OSStatus CDozazirudu::DozaziruduStart(unsigned char inUseOffscreen)
     gHasColor = true;
     gDefaultTab = { 30, kTabLeft, 0 };
     PX_PROPAGATE(InitObjects());
+    TempRegions();
     if (gParagCtrlChars == nullptr)
         gParagCtrlChars = new CParagCtrlChars;
     SInt32 enabled = 0;

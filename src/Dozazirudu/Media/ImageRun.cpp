@@ -418,7 +418,7 @@ void CMvGraphicImportRun::DrawInRect(const Rect& inRect)
         KyRelease(image);
         return restore();
     }
-    RgnHandle clip = gTempRegions != nullptr ? gTempRegions->GetRegion() : nullptr;
+    RgnHandle clip = TempRegions().GetRegion();
     if (clip != nullptr) {
         GetClip(clip);
         PX_VERIFY(Media::GraphicsImportSetClip(fComponentInstance, clip));
@@ -426,7 +426,7 @@ void CMvGraphicImportRun::DrawInRect(const Rect& inRect)
     PX_VERIFY(Media::GraphicsImportDraw(fComponentInstance));
     if (clip != nullptr) {
         Media::GraphicsImportSetClip(fComponentInstance, nullptr);
-        gTempRegions->DoneWithRegion(clip);
+        TempRegions().DoneWithRegion(clip);
     }
     restore();
 }

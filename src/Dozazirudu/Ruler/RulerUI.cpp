@@ -178,7 +178,7 @@ void CRulerUI::Focus(RulerUIFocusInfo* outSavedInfo)
 {
     GetPort(&outSavedInfo->savedPort);
     SetPort(fDozazirudu->GetObjectGrafPort());
-    outSavedInfo->savedClip = gTempRegions->GetRegion();
+    outSavedInfo->savedClip = TempRegions().GetRegion();
     GetClip(outSavedInfo->savedClip);
     ClipRect(&fBounds);
 }
@@ -186,7 +186,7 @@ void CRulerUI::Focus(RulerUIFocusInfo* outSavedInfo)
 void CRulerUI::Unfocus(const RulerUIFocusInfo& inSavedInfo)
 {
     SetClip(inSavedInfo.savedClip);
-    gTempRegions->DoneWithRegion(inSavedInfo.savedClip);
+    TempRegions().DoneWithRegion(inSavedInfo.savedClip);
     SetPort(inSavedInfo.savedPort);
 }
 

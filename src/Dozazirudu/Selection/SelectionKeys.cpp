@@ -677,9 +677,9 @@ void CSelection::DrawGraphicsInRange(SInt32 inOffset, SInt32 inLength, Fixed inX
 
 void CSelection::PreSelection()
 {
-    if (fSelStat != kSelectionInactive || gTempRegions == nullptr)
+    if (fSelStat != kSelectionInactive)
         return;
-    fSelectRgn = gTempRegions->GetRegion();
+    fSelectRgn = TempRegions().GetRegion();
     if (fSelectRgn != nullptr)
         SetEmptyRgn(fSelectRgn);
 }
@@ -689,7 +689,7 @@ void CSelection::PostSelection()
     if (fSelStat != kSelectionInactive || fSelectRgn == nullptr)
         return;
     DrawInactivSelection(nullptr);
-    gTempRegions->DoneWithRegion(fSelectRgn);
+    TempRegions().DoneWithRegion(fSelectRgn);
     fSelectRgn = nullptr;
 }
 
