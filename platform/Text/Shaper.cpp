@@ -21,6 +21,8 @@ namespace {
 constexpr char16_t kFirstRightToLeft = 0x0590;
 constexpr char16_t kZeroWidthSpace = 0x200B;
 constexpr char16_t kDelete = 0x7F;
+/// Holds the place of an embedded object, which its owner draws in the room that the character's style imposes.
+constexpr char16_t kObjectReplacement = 0xFFFC;
 /// Legacy text has these symbols among its control characters.
 constexpr std::pair<char16_t, char16_t> kControlSymbols[] = { { 0x11, u'⌘' }, { 0x12, u'✓' }, { 0x13, u'◆' } };
 
@@ -422,7 +424,7 @@ std::shared_ptr<const ShapedText> Shape(DwFontRef inFont, std::u16string_view in
 
 char16_t Displayed(char16_t inCharacter)
 {
-    if (inCharacter == u'\t' || IsLineEnd(inCharacter))
+    if (inCharacter == u'\t' || IsLineEnd(inCharacter) || inCharacter == kObjectReplacement)
         return u' ';
     if (inCharacter >= u' ' && inCharacter != kDelete)
         return inCharacter;

@@ -23,10 +23,11 @@ struct ShapedGlyph {
 /// From left to right.
 using ShapedText = std::vector<ShapedGlyph>;
 
-/// Tabs and line ends are set as spaces; other control characters take no room.
+/// Tabs, line ends and the object replacement character are set as spaces; other control characters take no room.
 std::shared_ptr<const ShapedText> Shape(DwFontRef inFont, std::u16string_view inText);
 
-/// What the shaper sets in place of a character: tabs and line ends as spaces, control characters as nothing.
+/// What the shaper sets in place of a character: tabs, line ends and the object replacement character as spaces,
+/// control characters as nothing.
 char16_t Displayed(char16_t inCharacter);
 
 /// A stretch of one font and script, shaped in one direction.

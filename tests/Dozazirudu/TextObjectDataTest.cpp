@@ -13,6 +13,7 @@
 #include "Support/WindowResizing.h"
 #include "TextObjectFixture.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -34,6 +35,13 @@
 namespace {
 
 struct DataFixture : TextObjectFixtureBase { };
+
+/// A sound resource: format 1, one modifier, one buffer command pointing at a standard header of seven 8-bit samples
+/// at 22 kHz. Copy it before use: reading a sound may turn its samples over for a while.
+constexpr UInt8 kSoundHeaderOffset = 20;
+constexpr std::array<UInt8, 49> kSoundResource { 0x00, 0x01, 0x00, 0x01, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x01, 0x80, 0x51, 0x00, 0x00, 0x00, 0x00, 0x00, kSoundHeaderOffset, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07,
+    0x56, 0x22, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3C, 1, 2, 3, 4, 5, 6, 7 };
 
 /// A red image, three pixels wide and two high.
 constexpr UInt8 kRedPNG[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
@@ -107,19 +115,17 @@ TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)
 
 TEST_F(DataFixture, ASoundResourceBecomesOneObjectThatGivesTheSoundBack)
 {
-    // Format 1, one modifier, one buffer command pointing at a standard header of seven 8-bit samples at 22 kHz.
-    constexpr UInt8 kHeaderOffset = 20;
-    constexpr UInt8 kSound[] = { 0x00, 0x01, 0x00, 0x01, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x80, 0x51,
-        0x00, 0x00, 0x00, 0x00, 0x00, kHeaderOffset, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x56, 0x22, 0x00,
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3C, 1, 2, 3, 4, 5, 6, 7 };
+    const auto kSound = kSoundResource;
     ASSERT_EQ(Set(u"ab"), noErr);
-    ASSERT_EQ(RUVSetData(fObject, 'snd ', kSound, sizeof kSound, 1, 1), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'snd ', kSound.data(), sizeof kSound, 1, 1), noErr);
     EXPECT_EQ(RUVDataSize(fObject), 3 * sizeof(UniChar));
     Handle data = nullptr;
     ASSERT_EQ(RUVGetData(fObject, 1, 2, &data), noErr);
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(GetHandleSize(data), Size { sizeof kSound });
-    EXPECT_EQ(std::memcmp(*data + kHeaderOffset, kSound + kHeaderOffset, sizeof kSound - kHeaderOffset), 0);
+    EXPECT_EQ(std::memcmp(*data + kSoundHeaderOffset, kSound.data() + kSoundHeaderOffset,
+                  sizeof kSound - kSoundHeaderOffset),
+        0);
     DisposeHandle(data);
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"ab");
@@ -479,6 +485,47 @@ TEST(TextObjectInAWindowThatChangesSize, TheFrameFollowsTheGrowBoxAndTheZoomBoxA
     }
     RUVDeleteObject(object);
     DisposeWindow(window);
+}
+
+TEST_F(DataFixture, ALineThatStartsWithAnObjectDrawsTheObjectInItsRoomAndTheTextAfterIt)
+{
+    constexpr SInt16 kSoundPictureWidth = 100;
+    const auto sound = kSoundResource;
+    const struct {
+        RUVDataType type;
+        const UInt8* data;
+        size_t size;
+        SInt16 width;
+    } objects[] = { { 'PNGf', kRedPNG, sizeof kRedPNG, 3 }, { 'snd ', sound.data(), sound.size(), kSoundPictureWidth } };
+    for (const auto& object : objects) {
+        const std::u16string_view text = u"Mmmmm";
+        ASSERT_EQ(Set(text), noErr);
+        ASSERT_EQ(RUVSetData(fObject, object.type, object.data, object.size, 0, 0), noErr);
+        Point afterObject {};
+        Point end {};
+        ASSERT_EQ(RUVOffsetToPoint(fObject, 1, &afterObject), noErr);
+        ASSERT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(text.size() + 1), &end), noErr);
+        EXPECT_GE(afterObject.h, object.width) << "the text after the object lies under it";
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextTranslateCTM(bitmap, 0, kHeight);
+        DwContextScaleCTM(bitmap, 1, -1);
+        const Rect all { 0, 0, kHeight, kWidth };
+        RUVRedraw(fObject, bitmap, &all);
+        const DwRect ink = bitmap.Inked();
+        ASSERT_FALSE(DwRectIsNull(ink)) << "nothing of the line is drawn";
+        EXPECT_GE(ink.origin.x + ink.size.width, end.h - 2) << "the text after the object is not drawn";
+        // The object's picture stands in its room, alone: the character that holds its place shows nothing.
+        int inked = 0, foreign = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < afterObject.h; ++x) {
+                const UInt32 pixel = bitmap.At(x, y);
+                inked += pixel != 0;
+                foreign += object.type == 'PNGf' && pixel != 0 && !((pixel >> 16 & 0xFF) > 200 && (pixel >> 8 & 0xFF) < 50);
+            }
+        }
+        EXPECT_GT(inked, 0) << "the object is not drawn";
+        EXPECT_EQ(foreign, 0);
+    }
 }
 
 TEST_F(DataFixture, AnImageIsDrawnBetweenTheCaretsAroundItInEitherDirection)

@@ -118,6 +118,8 @@ void AddWindowArt(Artwork& ioArt);
 bool WriteToolbarPictures(const std::string& inFolder);
 /// Writes the data browser's label strips and popup arrows into a folder; false when one cannot be written.
 bool WriteBrowserPictures(const std::string& inFolder);
+/// Writes the picture of an embedded sound into a folder; false when it cannot be written.
+bool WriteMediaPictures(const std::string& inFolder);
 
 /// The parts of a progress bar, for the layouts that draw it.
 Painter ProgressTrough(const ProgressGeometry& inGeometry);

@@ -1,5 +1,5 @@
 // plexa-theme THEME_FILE IMAGE_MAP: draws the theme, and writes its file, the source of its image map and, beside
-// the file, the toolbar's pictures.
+// the file, the pictures of the toolbar, the data browser and embedded sounds.
 
 #include "Layout.h"
 
@@ -32,6 +32,10 @@ int main(int argc, char** argv)
     }
     if (!WriteBrowserPictures(folder.empty() ? "." : folder)) {
         std::fprintf(stderr, "plexa-theme: cannot write the data browser's pictures beside %s\n", argv[1]);
+        return 1;
+    }
+    if (!WriteMediaPictures(folder.empty() ? "." : folder)) {
+        std::fprintf(stderr, "plexa-theme: cannot write the embedded sound's picture beside %s\n", argv[1]);
         return 1;
     }
     if (file.Write(argv[1]) != noErr || !(std::ofstream(argv[2]) << art.MapSource() << std::flush)) {

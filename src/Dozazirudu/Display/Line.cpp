@@ -2,6 +2,7 @@
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Common/FixedPoint.h"
+#include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
@@ -715,10 +716,18 @@ void CLine::DrawUnicodeTextInLine(
     GetRunDisplayInfo(inRun, &info);
     info.runLen = inLength;
     MoveTo(WholePixels(inX), inY);
-    if (inRun.runObj == nullptr || !inRun.runObj->IsTextRun())
+    if (inRun.runObj == nullptr)
         return;
-    SetRunEnv(inRun.runObj, true);
-    inRun.runObj->Draw(info, inX, inLineRect, inAscent);
+    if (inRun.runObj->IsTextRun()) {
+        SetRunEnv(inRun.runObj, true);
+        inRun.runObj->Draw(info, inX, inLineRect, inAscent);
+        return;
+    }
+    // An embedded object holds a placeholder in the layout; the text that follows it in the record is drawn with
+    // it. The object itself is drawn over the placeholder with the adornments.
+    auto* owner = static_cast<CUnicodeDozazirudu*>(info.runaLayoutOwner);
+    if (owner != nullptr && LayoutStyleOf(inRun.runObj) != nullptr)
+        DrawLayoutStretch(*owner, fStart + inRun.runOffset, inLength, inX, inLineRect.top + inAscent);
 }
 
 void CLine::AdornRunaLine(const Rect& inLineRect, SInt16 inAscent)

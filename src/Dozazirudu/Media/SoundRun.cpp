@@ -348,6 +348,9 @@ OSStatus CResourceSoundRun::ReadSndFormat(Ptr inSound, Size inSize)
         return fail(written, "WriteDataPortion");
     fFile->Close();
     SetAttributeON(kAttrResourceSound);
+    // A sound taken in the 'snd ' form reserves its picture's room in the layout, as one read from a file does: else
+    // the text after it is set under the picture.
+    UpdateRunaiBounds();
     return noErr;
 }
 

@@ -137,19 +137,26 @@ Fixed CUnicodeTextRun::MeasureWidth(const LineRunDisplayInfo& inInfo)
     return after;
 }
 
+void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLength, Fixed inX, SInt32 inBaseline)
+{
+    const TCharOffset start(inOffset, false);
+    RunaTextLayout layout = inOwner.GetTextLayout(start, true, true);
+    if (layout == nullptr)
+        return;
+    const auto relative = static_cast<UniCharArrayOffset>(inOwner.AbsOffsetToRelativeOffset(start));
+    // A line far down the text, or one of a very tall font, passes what a fixed coordinate can hold.
+    const Fixed y = FlipY(PixelsToFixed(inBaseline), DrawingBounds(inOwner));
+    PX_VERIFY_AS(RunaDrawTextWrapper(layout, relative, static_cast<UniCharCount>(inLength), inX, y, &inOwner),
+        "status == noErr");
+}
+
 void CUnicodeTextRun::Draw(const LineRunDisplayInfo& inInfo, Fixed inLeftEdge, const Rect& inLineRect, SInt16 inAscent)
 {
     if (!PX_CHECK_AS(fOwner != nullptr, "fOwner != NULL"))
         return;
     UInt32 relative = 0;
-    SInt32 start = 0;
-    RunaTextLayout layout = StretchLayout(inInfo.runChars, &start, &relative);
-    if (layout == nullptr)
-        return;
-    // A line far down the text, or one of a very tall font, passes what a fixed coordinate can hold.
-    const Fixed y = FlipY(PixelsToFixed(inLineRect.top + inAscent), DrawingBounds(*fOwner));
-    PX_VERIFY_AS(RunaDrawTextWrapper(layout, relative, static_cast<UniCharCount>(inInfo.runLen), inLeftEdge, y, fOwner),
-        "status == noErr");
+    const SInt32 start = CalcUniCharOffset(inInfo.runChars, &relative);
+    DrawLayoutStretch(*fOwner, start, inInfo.runLen, inLeftEdge, inLineRect.top + inAscent);
 }
 
 Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOffset, void* ioCaretInfo)

@@ -15,6 +15,10 @@ class CUnicodeDozazirudu;
 SInt16 SystemScriptFont();
 SInt16 SystemScriptFontSize();
 
+/// Draws a stretch of the engine's text as its paragraph layout sets it, starting at x (16.16) on the baseline y of
+/// legacy drawing. Text runs draw their characters so, and an embedded object its placeholder in the layout.
+void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLength, Fixed inX, SInt32 inBaseline);
+
 /// The attributes of the Unicode run besides the classic ones.
 enum : UInt32 {
     kAttrRunaStyle = 'astl',
