@@ -39,9 +39,9 @@ struct DataFixture : TextObjectFixtureBase { };
 /// A sound resource: format 1, one modifier, one buffer command pointing at a standard header of seven 8-bit samples
 /// at 22 kHz. Copy it before use: reading a sound may turn its samples over for a while.
 constexpr UInt8 kSoundHeaderOffset = 20;
-constexpr std::array<UInt8, 49> kSoundResource { 0x00, 0x01, 0x00, 0x01, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x01, 0x80, 0x51, 0x00, 0x00, 0x00, 0x00, 0x00, kSoundHeaderOffset, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07,
-    0x56, 0x22, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3C, 1, 2, 3, 4, 5, 6, 7 };
+constexpr std::array<UInt8, 49> kSoundResource { 0x00, 0x01, 0x00, 0x01, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+    0x80, 0x51, 0x00, 0x00, 0x00, 0x00, 0x00, kSoundHeaderOffset, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x56,
+    0x22, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3C, 1, 2, 3, 4, 5, 6, 7 };
 
 /// A red image, three pixels wide and two high.
 constexpr UInt8 kRedPNG[] = { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44,
@@ -123,8 +123,8 @@ TEST_F(DataFixture, ASoundResourceBecomesOneObjectThatGivesTheSoundBack)
     ASSERT_EQ(RUVGetData(fObject, 1, 2, &data), noErr);
     ASSERT_NE(data, nullptr);
     ASSERT_EQ(GetHandleSize(data), Size { sizeof kSound });
-    EXPECT_EQ(std::memcmp(*data + kSoundHeaderOffset, kSound.data() + kSoundHeaderOffset,
-                  sizeof kSound - kSoundHeaderOffset),
+    EXPECT_EQ(
+        std::memcmp(*data + kSoundHeaderOffset, kSound.data() + kSoundHeaderOffset, sizeof kSound - kSoundHeaderOffset),
         0);
     DisposeHandle(data);
     RUVUndo(fObject);
@@ -496,7 +496,8 @@ TEST_F(DataFixture, ALineThatStartsWithAnObjectDrawsTheObjectInItsRoomAndTheText
         const UInt8* data;
         size_t size;
         SInt16 width;
-    } objects[] = { { 'PNGf', kRedPNG, sizeof kRedPNG, 3 }, { 'snd ', sound.data(), sound.size(), kSoundPictureWidth } };
+    } objects[] = { { 'PNGf', kRedPNG, sizeof kRedPNG, 3 },
+        { 'snd ', sound.data(), sound.size(), kSoundPictureWidth } };
     for (const auto& object : objects) {
         const std::u16string_view text = u"Mmmmm";
         ASSERT_EQ(Set(text), noErr);
@@ -520,7 +521,8 @@ TEST_F(DataFixture, ALineThatStartsWithAnObjectDrawsTheObjectInItsRoomAndTheText
             for (int x = 0; x < afterObject.h; ++x) {
                 const UInt32 pixel = bitmap.At(x, y);
                 inked += pixel != 0;
-                foreign += object.type == 'PNGf' && pixel != 0 && !((pixel >> 16 & 0xFF) > 200 && (pixel >> 8 & 0xFF) < 50);
+                foreign +=
+                    object.type == 'PNGf' && pixel != 0 && !((pixel >> 16 & 0xFF) > 200 && (pixel >> 8 & 0xFF) < 50);
             }
         }
         EXPECT_GT(inked, 0) << "the object is not drawn";

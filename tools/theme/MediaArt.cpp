@@ -19,8 +19,8 @@ void DrawSoundPlayer(Canvas& ioCanvas)
     ioCanvas.FillGradient(bounds.Inset(0.5), kPaneSurface, kMetalSurface);
     ioCanvas.Outline(bounds.Inset(0.5), kEdge, 3);
     const double middle = bounds.Center().y;
-    ioCanvas.Polygon({ { kPlayLeft + 7, middle - 4.5 }, { kPlayLeft + 14, middle }, { kPlayLeft + 7, middle + 4.5 } },
-        kGlyph);
+    ioCanvas.Polygon(
+        { { kPlayLeft + 7, middle - 4.5 }, { kPlayLeft + 14, middle }, { kPlayLeft + 7, middle + 4.5 } }, kGlyph);
     ioCanvas.Line({ { kPlayRight + 6, middle }, { bounds.Right() - 8, middle } }, kDimInk, 2);
     ioCanvas.Dot({ kPlayRight + 6, middle }, 3, kBlue.strong);
     ioCanvas.Line({ { 6, middle - 3 }, { 6, middle + 3 } }, kDimInk, 1.5);
