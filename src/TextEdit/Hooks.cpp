@@ -224,6 +224,8 @@ void CallTERecalc(TEHandle inTE, SInt16 inChangeLength, SInt16* outFirst, SInt16
     const TERecalcHook hook = TEGetRecalcHook() != nullptr ? TEGetRecalcHook() : DefaultTERecalc;
     SInt16 lineStart = 0;
     hook(*inTE, static_cast<UInt16>(inChangeLength), &lineStart, outFirst, outLast);
+    // An application's hook sets the line heights as it likes: the tops known from before no longer hold.
+    LineHeightsChanged();
 }
 
 void CallTEFindWord(SInt16 inPos, SInt16 inCaller, TEHandle inTE, SInt16* outStart, SInt16* outEnd)

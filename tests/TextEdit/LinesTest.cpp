@@ -249,6 +249,39 @@ TEST_F(TextEditTest, StyledLinesTakeTheirTallestStyle)
     EXPECT_EQ(TEGetOffset({ static_cast<SInt16>(third.v - 2), third.h }, record), 21);
 }
 
+namespace {
+
+constexpr SInt16 kHookLineHeight = 30;
+
+/// An application's line spacing: the lines stay as they were, every one a fixed height.
+void SpacingRecalc(TEPtr inTE, UInt16, SInt16*, SInt16* outFirst, SInt16* outLast)
+{
+    LHElement* heights = *(**reinterpret_cast<TEStyleHandle>(inTE->txStyle)).lhTab;
+    for (SInt16 line = 0; line < inTE->nLines; ++line)
+        heights[line].lhHeight = kHookLineHeight;
+    *outFirst = 0;
+    *outLast = inTE->teLength;
+}
+
+}
+
+TEST_F(TextEditTest, LinesArePlacedByTheHeightsThatAnApplicationsRecalcHookSets)
+{
+    const OwnedTE record = Make("one\rtwo\rthree", true);
+    ASSERT_EQ((**record).nLines, 3);
+    // The tops of the lines as they were are known before the hook runs.
+    EXPECT_LT(TEGetPoint(8, record).v, kDest.top + 3 * kHookLineHeight);
+    TESetRecalcHook(SpacingRecalc);
+    TECalText(record);
+    TESetRecalcHook(nullptr);
+    for (const SInt16 line : { 1, 2, 3 }) {
+        const SInt16 offset = (**record).lineStarts[line - 1];
+        EXPECT_EQ(TEGetPoint(offset, record).v, kDest.top + line * kHookLineHeight) << line;
+        EXPECT_EQ(TEGetOffset({ static_cast<SInt16>(kDest.top + line * kHookLineHeight - 2), 2 }, record), offset)
+            << line;
+    }
+}
+
 TEST_F(TextEditTest, ACaretPlacedAtAWrappedLineStartStaysOnThatLine)
 {
     constexpr Rect kNarrow { 10, 10, 110, 70 };
