@@ -7,8 +7,10 @@
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "TextObjectFixture.h"
 
+#include "Support/KyValues.h"
 #include "Support/TestFolder.h"
 
+#include <Platform/Fonts.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
@@ -550,6 +552,15 @@ std::string FontNameAt(RUVObject inObject, RUVOffset inOffset)
     return std::string(reinterpret_cast<const char*>(name.data() + 1), name[0]);
 }
 
+/// The family that the host's font configuration stands in for a kind of font: which one depends on the fonts
+/// installed, so the tests ask rather than assume.
+std::string FamilyOfKind(const char* inKind)
+{
+    Str255 name {};
+    EXPECT_EQ(FMGetFontFamilyName(FMGetFontFamilyForKind(inKind), name), noErr) << "no family for " << inKind;
+    return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
+}
+
 /// What follows the paragraph's last alignment word before its text.
 char AlignmentBefore(const std::string& inRich, const std::string& inText)
 {
@@ -571,8 +582,8 @@ TEST_F(FilesFixture, RichTextFromOtherProgramsKeepsEachParagraphsAlignmentItsLin
     RUVObject read = nullptr;
     ASSERT_EQ(ReadInto(&read, File("other.rtf", rich)), noErr);
     EXPECT_EQ(TextOf(read), u"Centred\nRight\u2028broken\nLeft\nAgain centred");
-    EXPECT_EQ(FontNameAt(read, 0), "DejaVu Serif") << "a serif for a serif that is not installed";
-    EXPECT_EQ(FontNameAt(read, 8), "DejaVu Sans Mono") << "a monospace for a monospace that is not installed";
+    EXPECT_EQ(FontNameAt(read, 0), FamilyOfKind("serif")) << "a serif for a serif that is not installed";
+    EXPECT_EQ(FontNameAt(read, 8), FamilyOfKind("monospace")) << "a monospace for a monospace that is not installed";
     EXPECT_EQ(FontNameAt(read, 28), "DejaVu Serif") << "an installed font found by its family name";
 
     RUVDeleteObject(fObject);
@@ -599,19 +610,26 @@ std::string FontTableOf(const std::string& inRich)
 }
 
 // A font that is not installed keeps its name and family in what is written back while a stand-in of its family
-// draws it; a run given another font is written in that font, and an installed font carries its family too.
+// draws it; a run given another font is written in that font, and an installed font carries its family too. The
+// installed font is the one that the font configuration stands in for serifs, the one whose family is known.
 TEST_F(FilesFixture, RichTextSavedAgainNamesTheFontsThatItWasReadWith)
 {
+    const std::string serifName = FamilyOfKind("serif");
     const std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fmodern Courier New;}"
-                             "{\\f2\\fswiss Arial;}{\\f3\\froman DejaVu Serif;}}"
-                             "\\f0 Serif words\\par\\f1 Fixed words\\par\\f2 Changed\\par\\f3 Installed}";
+                             "{\\f2\\fswiss Arial;}{\\f3\\froman "
+        + serifName + ";}}\\f0 Serif words\\par\\f1 Fixed words\\par\\f2 Changed\\par\\f3 Installed}";
     RUVObject read = nullptr;
     ASSERT_EQ(ReadInto(&read, File("fonts.rtf", rich)), noErr);
     RUVDeleteObject(fObject);
     fObject = read;
-    const FMFontFamily serif = FMGetFontFamilyFromName(reinterpret_cast<ConstStr255Param>("\x0c"
-                                                                                          "DejaVu Serif"));
-    ASSERT_NE(serif, kInvalidFontFamily);
+    const FMFontFamily serif = FMGetFontFamilyForKind("serif");
+    constexpr FMFontStyle kPlain = 0;
+    FMFont face = kInvalidFont;
+    ASSERT_EQ(FMGetFontFromFontFamilyInstance(serif, kPlain, &face, nullptr), noErr);
+    KyStringRef faceName = nullptr;
+    ASSERT_EQ(RunoFontGetPostScriptName(face, 0, &faceName), noErr);
+    const std::string installedEntry = "\\froman " + ToStdString(faceName) + ";";
+    KyRelease(faceName);
     RUVTypeAttributes font { kRUVFontAttribute, sizeof(UInt32), {} };
     font.data.dataValue = static_cast<UInt16>(serif);
     const SInt32 changed = static_cast<SInt32>(TextOf(fObject).find(u"Changed"));
@@ -622,14 +640,14 @@ TEST_F(FilesFixture, RichTextSavedAgainNamesTheFontsThatItWasReadWith)
         const std::string table = FontTableOf(Contents(name));
         EXPECT_NE(table.find("\\froman Times New Roman;"), std::string::npos) << table;
         EXPECT_NE(table.find("\\fmodern Courier New;"), std::string::npos) << table;
-        EXPECT_NE(table.find("\\froman DejaVuSerif;"), std::string::npos) << table;
+        EXPECT_NE(table.find(installedEntry), std::string::npos) << installedEntry << " in " << table;
         EXPECT_EQ(table.find("Arial"), std::string::npos) << "the changed run is in its new font: " << table;
-        EXPECT_EQ(table.find("\\fnil DejaVu"), std::string::npos) << "no stand-in is named: " << table;
+        EXPECT_EQ(table.find("\\fnil"), std::string::npos) << "no stand-in is named: " << table;
 
         RUVObject again = nullptr;
         ASSERT_EQ(ReadInto(&again, fURLs.back()), noErr);
-        EXPECT_EQ(FontNameAt(again, 0), "DejaVu Serif") << name;
-        EXPECT_EQ(FontNameAt(again, 12), "DejaVu Sans Mono") << name;
+        EXPECT_EQ(FontNameAt(again, 0), FamilyOfKind("serif")) << name;
+        EXPECT_EQ(FontNameAt(again, 12), FamilyOfKind("monospace")) << name;
         RUVDeleteObject(fObject);
         fObject = again;
     }

@@ -50,8 +50,10 @@ TEST_F(FontMenuTest, AChosenFamilySetsTheSelectionsFontAndIsTheOneChecked)
     std::vector<Family> families = PlainFamilies();
     std::erase_if(families, [&](const Family& inFamily) { return inFamily.family == first; });
     ASSERT_GE(families.size(), 2u) << "the menu offers too few families";
-    const Family& chosen = families.front();
-    const Family& other = families.back();
+    // Two families near the top: with many fonts installed the menu passes the screen's bottom edge, and an item
+    // below it cannot be pressed.
+    const Family& chosen = families[0];
+    const Family& other = families[1];
 
     Select(0, 5);
     ASSERT_TRUE(Choose(FontMenu(), chosen.item));
