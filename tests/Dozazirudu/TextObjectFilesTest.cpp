@@ -441,6 +441,18 @@ TEST_F(FilesFixture, PlainTextReadsInTheEncodingTheOptionsName)
 
 }
 
+TEST_F(FilesFixture, AFileSaidToHoldPlainTextIsReadAsTextWhateverItsName)
+{
+    for (const char* name : { "f.sh", "f.py", "f.md", "f.json", "f.conf", "f.csv", "f.ini", "f.js", "f.log", "f.xml",
+             "f.yaml", "f.pl", "f.png" }) {
+        KyDictionaryRef options = PlainTextOptions(SInt32(kKyStringEncodingUTF8));
+        EXPECT_EQ(RUVReadFromKyURL(fObject, 0, kRUVEndOffset, options, File(name, "hello world"), nullptr), noErr)
+            << name;
+        KyRelease(options);
+        EXPECT_EQ(Text(), u"hello world") << name;
+    }
+}
+
 TEST_F(FilesFixture, RichTextReadHandsItsDocumentAttributesToTheObjectAndASaveKeepsThem)
 {
     const std::string rich = "{\\rtf1{\\info{\\title Field notes}{\\author Ada}}body}";

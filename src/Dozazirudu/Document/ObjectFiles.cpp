@@ -428,9 +428,14 @@ OSStatus OpaqueRUVObject::ResolveFileType(const FSSpec& inSpec, SInt16 inFileRef
             *ioType = info.fileType;
     }
     if (*ioType == 0 || *ioType == kIOClassicTextType) {
+        const OSType given = *ioType;
         const OSType named = TypeFromName(inSpec, inFileRef);
         PX_TRY_AS(ValidateDataTypeOrZeroType(named, ioType), "status == 0 ", "insertFromFile_unsupportedType");
-        // A name that no reader takes leaves the file to be tried as a picture.
+        // A file said to hold plain text under a name that no reader takes, as scripts and settings files have, is
+        // what its content says: a picture that an importer opens, or else text. A file of no kind at all is tried
+        // as a picture.
+        if (*ioType == 0 && given == kIOClassicTextType)
+            *ioType = HeuristicFileType(inSpec, inFileRef);
         if (*ioType == 0)
             *ioType = named;
     }
