@@ -114,6 +114,7 @@ constexpr struct {
     { kKyStringEncodingThai, "TIS-620" },
     { kKyStringEncodingChineseSimp, "GB2312" },
     { kKyStringEncodingCentralEurRoman, "ISO-8859-2" },
+    { kKyStringEncodingWindowsLatin1, "windows-1252" },
 };
 
 // A converter has state, so each thread keeps its own.

@@ -23,16 +23,22 @@ TEST(StringTest, CopySharesOnlyWhatCannotChange)
     EXPECT_EQ(KyHash(changing), KyHash(KYSTR("texttext")));
 }
 
-TEST(StringTest, EveryRomanByteRoundTrips)
+TEST(StringTest, EveryRomanAndWesternByteRoundTrips)
 {
-    std::vector<UInt8> bytes(256);
-    std::iota(bytes.begin(), bytes.end(), 0);
-    const auto string =
-        Adopted(KyStringCreateWithBytes(nullptr, bytes.data(), bytes.size(), kKyStringEncodingRoman, false));
-    std::vector<UInt8> back(256);
-    EXPECT_EQ(
-        KyStringGetBytes(string, { 0, 256 }, kKyStringEncodingRoman, 0, false, back.data(), back.size(), nullptr), 256);
-    EXPECT_EQ(back, bytes);
+    for (const KyStringEncoding encoding : { kKyStringEncodingRoman, kKyStringEncodingWindowsLatin1 }) {
+        std::vector<UInt8> bytes(256);
+        std::iota(bytes.begin(), bytes.end(), 0);
+        const auto string = Adopted(KyStringCreateWithBytes(nullptr, bytes.data(), bytes.size(), encoding, false));
+        std::vector<UInt8> back(256);
+        EXPECT_EQ(KyStringGetBytes(string, { 0, 256 }, encoding, 0, false, back.data(), back.size(), nullptr), 256)
+            << encoding;
+        EXPECT_EQ(back, bytes) << encoding;
+    }
+    EXPECT_EQ(Taken(KyStringCreateWithBytes(nullptr,
+                  reinterpret_cast<const UInt8*>("\x93"
+                                                 "caf\xE9\x94 \x80"),
+                  8, kKyStringEncodingWindowsLatin1, false)),
+        "“café” €");
 }
 
 TEST(StringTest, DecodesEachEncodingAndRefusesMalformedBytes)

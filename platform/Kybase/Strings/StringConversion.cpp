@@ -169,7 +169,8 @@ KyIndex KyStringGetMaximumSizeForEncoding(KyIndex inLength, KyStringEncoding inE
     switch (inEncoding) {
     case kKyStringEncodingRoman:
     case kKyStringEncodingASCII:
-    case kKyStringEncodingISOLatin1: return inLength;
+    case kKyStringEncodingISOLatin1:
+    case kKyStringEncodingWindowsLatin1: return inLength;
     default: return inLength * (IsUTF16(inEncoding) ? KyIndex { sizeof(UniChar) } : kMostUTF8BytesPerUnit);
     }
 }

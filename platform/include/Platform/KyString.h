@@ -24,6 +24,8 @@ enum PX_TYPED(KyStringEncoding) {
     kKyStringEncodingUnicode = 0x100,
     kKyStringEncodingUTF16 = 0x100,
     kKyStringEncodingISOLatin1 = 0x201,
+    /// Western, as Windows has it: a character for every byte, those of ISO Latin 1 from 0xA0 on.
+    kKyStringEncodingWindowsLatin1 = 0x500,
     kKyStringEncodingASCII = 0x600,
     kKyStringEncodingUTF8 = 0x08000100,
     kKyStringEncodingUTF16BE = 0x10000100,

@@ -22,6 +22,7 @@ enum PX_TYPED(TextEncoding) {
     kTextEncodingKivUnicode = 126,
     kTextEncodingUnicodeDefault = 0x100,
     kTextEncodingISOLatin1 = 0x201,
+    kTextEncodingWindowsLatin1 = 0x500,
     kTextEncodingASCII = 0x600,
     kTextEncodingUTF8 = 0x08000100,
     kTextEncodingUnknown = 0xFFFF,
