@@ -1,6 +1,6 @@
 // The Find panel: it finds text in the frontmost document, forwards or backwards from the selection and round past
-// either end, with or without regard to case, and replaces what it found, once or everywhere as one change, saying how
-// many places it replaced.
+// either end, with or without regard to case and whatever the composition of its letters, and replaces what it found,
+// once or everywhere as one change, saying how many places it replaced.
 
 #include "Editor.h"
 
@@ -117,9 +117,12 @@ KyStringRef NewString(const std::u16string& inText)
         nullptr, reinterpret_cast<const UniChar*>(inText.data()), KyIndex(inText.size()));
 }
 
+/// Text that differs only in how its letters are composed is the same text: "é" is also "e" and a combining acute.
 KyStringCompareFlags SearchFlags()
 {
-    return GetControl32BitValue(Panel().ignoreCase) != 0 ? KyStringCompareFlags(kKyCompareCaseInsensitive) : 0;
+    const KyStringCompareFlags caseFlag =
+        GetControl32BitValue(Panel().ignoreCase) != 0 ? KyStringCompareFlags(kKyCompareCaseInsensitive) : 0;
+    return caseFlag | kKyCompareNonliteral;
 }
 
 /// The next place of the text after the offset (or before it, backwards), round past the end of the document.

@@ -107,6 +107,25 @@ TEST_F(DocumentTest, FindGoesRoundTheEndsAndReplaceAllIsOneChange)
     EXPECT_EQ(TextOf(), u"Cat, cat and concatenate");
 }
 
+TEST_F(DocumentTest, FindTakesALetterWithAnAccentAndTheLetterFollowedByTheCombiningAccentAsTheSame)
+{
+    // "café" with a composed é, with an e and a combining acute, and with a plain e, which is another word.
+    Set(u"caf\u00E9, cafe\u0301, cafe");
+    const std::pair<RUVOffset, RUVOffset> composed { 0, 4 }, combined { 6, 11 };
+    for (const auto& sought : { composed, combined }) {
+        SCOPED_TRACE(sought.first);
+        RUVSetSelection(Object(), sought.first, sought.second);
+        ASSERT_TRUE(DoFindCommand(kUseSelectionForFindCommand, fDocument));
+        RUVSetSelection(Object(), 0, 0);
+        DoFindCommand(kFindNextCommand, fDocument);
+        EXPECT_EQ(Selection(), composed);
+        DoFindCommand(kFindNextCommand, fDocument);
+        EXPECT_EQ(Selection(), combined);
+        DoFindCommand(kFindNextCommand, fDocument);
+        EXPECT_EQ(Selection(), composed) << "a plain e was found";
+    }
+}
+
 /// What the Find panel says, on its line of reports.
 std::string FindReport(WindowRef inPanel)
 {
