@@ -29,7 +29,7 @@ std::vector<Document*>& Documents()
 }
 
 /// The form a file is read and written in, from the end of its name: rich text, the engine's own form with every
-/// style and picture, UTF-16 or, for any other name, plain text in UTF-8.
+/// style and picture, UTF-16 or, for any other name, plain text in UTF-8 or the fallback encoding.
 struct Form {
     const char* extension;
     KyStringRef documentType;
@@ -51,7 +51,7 @@ Form FormOfName(const std::string& inPath)
     for (const Form& form : kForms)
         if (extension == form.extension)
             return form;
-    return { ".txt", kRUVPlainTextDocumentType, kKyStringEncodingUTF8, "UTF-8 text" };
+    return { ".txt", kRUVPlainTextDocumentType, kKyStringEncodingUTF8, "text" };
 }
 
 bool IsUTF16(const Form& inForm)
@@ -59,10 +59,17 @@ bool IsUTF16(const Form& inForm)
     return inForm.encoding == kKyStringEncodingUnicode;
 }
 
-/// The options that select a form for the text object's readers and writers; the caller releases them.
-KyDictionaryRef OptionsFor(const Form& inForm)
+/// Plain text of 8-bit units, whose encoding is the document's.
+bool IsPlain8(const Form& inForm)
 {
-    const SInt32 encoding = SInt32(inForm.encoding);
+    return inForm.documentType == kRUVPlainTextDocumentType && !IsUTF16(inForm);
+}
+
+/// The options that select a form for the text object's readers and writers, plain text of 8-bit units in the
+/// encoding given; the caller releases them.
+KyDictionaryRef OptionsFor(const Form& inForm, KyStringEncoding inEncoding)
+{
+    const SInt32 encoding = SInt32(IsPlain8(inForm) ? inEncoding : inForm.encoding);
     KyNumberRef number = KyNumberCreate(nullptr, kKyNumberSInt32Type, &encoding);
     const void* keys[] = { kRUVDataOptionDocumentTypeKey, kRUVDataOptionCharacterEncodingKey };
     const void* values[] = { inForm.documentType, number };
@@ -140,7 +147,8 @@ KyURLRef NewURL(const std::string& inPath, bool inIsFolder)
         nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()), KyIndex(inPath.size()), inIsFolder);
 }
 
-/// Why a file could not be read: it is not there, it is a folder, or what it holds is not what its name says.
+/// Why a file could not be read: it is not there, it is a folder, it holds no text, or what it holds is not what its
+/// name says.
 Outcome ReadFailure(const std::string& inPath, OSStatus inStatus)
 {
     const Form form = FormOfName(inPath);
@@ -149,6 +157,11 @@ Outcome ReadFailure(const std::string& inPath, OSStatus inStatus)
         return FailedStatus(fnfErr);
     if (form.documentType != kRUVRTFDDocumentType && std::filesystem::is_directory(inPath, error))
         return FailedCall(EISDIR, inPath);
+    if (IsPlain8(form)) {
+        const std::string bytes = FileBytes(inPath);
+        if (!IsUTF8(bytes) && LooksBinary(bytes))
+            return { "It holds binary data, not text." };
+    }
     constexpr OSStatus kNotOfTheForm[] = { paramErr, eofErr, kRUVUnsupportedDataTypeErr };
     if (std::ranges::find(kNotOfTheForm, inStatus) != std::end(kNotOfTheForm))
         return { std::string("It does not hold ") + form.contents + ", as its name says.", inStatus };
@@ -400,7 +413,7 @@ const std::vector<Document*>& Document::All()
 
 bool Document::HasChanges() const
 {
-    return RUVGetChangeCount(Object()) != fSavedChanges;
+    return RUVGetChangeCount(Object()) != fSavedChanges || fEncoding != fSavedEncoding;
 }
 
 bool Document::IsBlank() const
@@ -408,26 +421,34 @@ bool Document::IsBlank() const
     return fPath.empty() && RUVGetChangeCount(Object()) == 0 && !fAsking;
 }
 
-OSStatus Document::Read(const std::string& inPath)
+OSStatus Document::Read(const std::string& inPath, bool inKeepEncoding)
 {
     const Form form = FormOfName(inPath);
     std::error_code error;
     if (!std::filesystem::exists(inPath, error))
         return fnfErr;
+    const bool isPlain = form.documentType == kRUVPlainTextDocumentType;
+    const bool isFile = std::filesystem::is_regular_file(inPath, error);
+    const std::string bytes = isPlain && isFile ? FileBytes(inPath) : std::string();
+    // Bytes that are no text at all are read as UTF-8 too, which refuses them unless their name makes them a
+    // picture.
+    if (IsPlain8(form) && !inKeepEncoding)
+        fEncoding = IsUTF8(bytes) || LooksBinary(bytes) ? kKyStringEncodingUTF8 : kFallbackEncoding;
     // An empty file is an empty document, which none of the readers takes.
-    const bool isEmpty =
-        std::filesystem::is_regular_file(inPath, error) && std::filesystem::file_size(inPath, error) == 0;
+    const bool isEmpty = isFile && std::filesystem::file_size(inPath, error) == 0;
     if (!isEmpty) {
         KyURLRef url = NewURL(inPath, form.documentType == kRUVRTFDDocumentType);
-        KyDictionaryRef options = OptionsFor(form);
+        KyDictionaryRef options = OptionsFor(form, fEncoding);
         const OSStatus status = RUVReadFromKyURL(Object(), 0, kRUVEndOffset, options, url, nullptr);
         KyRelease(options);
         KyRelease(url);
         if (status != noErr)
             return status;
     }
-    if (form.documentType == kRUVPlainTextDocumentType)
-        fLineEnd = LineEndOf(FileBytes(inPath), IsUTF16(form));
+    if (isPlain) {
+        fLineEnds = LineEnds::Of(bytes, IsUTF16(form));
+        fHasMark = IsPlain8(form) && fEncoding == kKyStringEncodingUTF8 && bytes.starts_with(kUTF8Mark);
+    }
     RUVSetSelection(Object(), 0, 0);
     RUVClearUndo(Object());
     Named(inPath);
@@ -437,14 +458,37 @@ OSStatus Document::Read(const std::string& inPath)
 void Document::Named(const std::string& inPath)
 {
     fPath = inPath;
-    SetWindowTitleWithKyString(fWindow, Text(std::filesystem::path(inPath).filename().string()).Get());
+    ShowTitle();
     MarkSaved();
+}
+
+void Document::ShowTitle()
+{
+    std::string title = std::filesystem::path(fPath).filename().string();
+    if (IsPlain8(FormOfName(fPath)) && fEncoding != kKyStringEncodingUTF8)
+        title += " — " + EncodingName(fEncoding);
+    SetWindowTitleWithKyString(fWindow, Text(title).Get());
+}
+
+void Document::SetEncoding(KyStringEncoding inEncoding)
+{
+    fEncoding = inEncoding;
+    if (!fPath.empty())
+        ShowTitle();
+    SetWindowModified(fWindow, HasChanges());
 }
 
 void Document::MarkSaved()
 {
     fSavedChanges = RUVGetChangeCount(Object());
+    fSavedEncoding = fEncoding;
     SetWindowModified(fWindow, false);
+}
+
+std::string Document::PlainBytes(const std::string& inWritten, bool inIsUTF16) const
+{
+    const std::string bytes = fLineEnds.Apply(inWritten, inIsUTF16);
+    return !inIsUTF16 && fHasMark && fEncoding == kKyStringEncodingUTF8 ? kUTF8Mark + bytes : bytes;
 }
 
 Outcome Document::SaveTo(const std::string& inPath)
@@ -461,17 +505,23 @@ Outcome Document::SaveTo(const std::string& inPath)
         target = (std::filesystem::path(inPath) / kPackageTextName).string();
     }
     const Form form = FormOfName(target);
+    std::string written;
     const Outcome outcome = ReplaceFile(target, isBundle, [&](const std::string& inDraft) {
         KyURLRef url = NewURL(inDraft, isBundle);
-        KyDictionaryRef options = OptionsFor(form);
+        KyDictionaryRef options = OptionsFor(form, fEncoding);
         OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
         KyRelease(options);
         KyRelease(url);
         // The engine ends its paragraphs with returns, and the file's lines end as they did when it was read.
-        if (status == noErr && form.documentType == kRUVPlainTextDocumentType)
-            status = WriteBytes(inDraft, WithLineEnds(FileBytes(inDraft), IsUTF16(form), fLineEnd));
+        if (status == noErr && form.documentType == kRUVPlainTextDocumentType) {
+            written = PlainBytes(FileBytes(inDraft), IsUTF16(form));
+            status = WriteBytes(inDraft, written);
+        }
         return status;
     });
+    // The file now holds the lines as written, which the next save compares its lines with.
+    if (!outcome.Failed() && form.documentType == kRUVPlainTextDocumentType)
+        fLineEnds = LineEnds::Of(written, IsUTF16(form));
     if (!outcome.Failed())
         Named(inPath);
     return outcome;
@@ -498,14 +548,36 @@ void Document::SaveAsked(
         if (inDone)
             inDone(!outcome.Failed());
     };
+    const auto saveAsPlain = [this, inPath, inDone, save] { SaveInAnEncodingThatHoldsTheText(inPath, inDone, save); };
     if (!isPlain || !HoldsStyles(Object()))
-        return save();
-    AskToDropStyles(fWindow, std::filesystem::path(inPath).filename().string(), [save, inDone](bool inDrop) {
+        return isPlain ? saveAsPlain() : save();
+    AskToDropStyles(fWindow, std::filesystem::path(inPath).filename().string(), [saveAsPlain, inDone](bool inDrop) {
         if (inDrop)
-            save();
+            saveAsPlain();
         else if (inDone)
             inDone(false);
     });
+}
+
+void Document::SaveInAnEncodingThatHoldsTheText(
+    const std::string& inPath, const std::function<void(bool)>& inDone, const std::function<void()>& inSave)
+{
+    Handle data = nullptr;
+    std::u16string text;
+    if (RUVGetData(Object(), 0, kRUVEndOffset, &data) == noErr && data != nullptr) {
+        text.assign(reinterpret_cast<const char16_t*>(*data), size_t(GetHandleSize(data)) / sizeof(char16_t));
+        DisposeHandle(data);
+    }
+    if (!IsPlain8(FormOfName(inPath)) || CanEncode(text, fEncoding))
+        return inSave();
+    AskToSaveInUTF8(fWindow, std::filesystem::path(inPath).filename().string(), EncodingName(fEncoding),
+        [this, inDone, inSave](bool inAgreed) {
+            if (inAgreed) {
+                SetEncoding(kKyStringEncodingUTF8);
+                inSave();
+            } else if (inDone)
+                inDone(false);
+        });
 }
 
 void Document::ShowAsSaved()
@@ -517,7 +589,7 @@ void Document::ShowAsSaved()
     RUVSetSelection(Object(), 0, kRUVEndOffset);
     MakePlain(Object());
     RUVSetTypeAttributes(Object(), std::size(fPlainLooks), fPlainLooks, 0, kRUVEndOffset);
-    if (Read(fPath) == noErr)
+    if (Read(fPath, true) == noErr)
         RUVSetSelection(Object(), start, end);
 }
 

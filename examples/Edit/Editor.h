@@ -23,6 +23,9 @@ enum : UInt32 {
     kUseSelectionForFindCommand = 'fsel',
     kReplaceCommand = 'frpl',
     kReplaceAllCommand = 'fral',
+    /// The encodings that a plain-text file is saved in.
+    kUTF8Command = 'eut8',
+    kWesternCommand = 'ewin',
     /// The text object's own Edit commands that have no name in the library.
     kUndoCommand = 'undo',
     kRedoCommand = 'redo',
@@ -95,6 +98,54 @@ LineEnd LineEndOf(const std::string& inBytes, bool inIsUTF16);
 /// The bytes with each line end (a return, a line feed or both) made one of the kind given.
 std::string WithLineEnds(const std::string& inBytes, bool inIsUTF16, LineEnd inKind);
 
+/// The line ends of a plain text as it was read, so that the same text is written with the same ones: of one kind,
+/// or, in a text that mixes them, each line's own.
+class LineEnds {
+public:
+    explicit LineEnds(LineEnd inKind = LineEnd::kLF)
+        : fKind(inKind)
+    {
+    }
+    /// Those of the bytes, in UTF-8 or UTF-16; a text without any ends its lines with line feeds.
+    static LineEnds Of(const std::string& inBytes, bool inIsUTF16);
+
+    /// The kind of the first line end, which new lines take.
+    LineEnd Kind() const { return fKind; }
+    /// The bytes, in the same form as those read, with each line end (a return, a line feed or both) made as it was
+    /// read: the lines that the text still begins and ends with keep their own, a line between them takes the end of
+    /// the line read at its place when as many lines lie between as were read there, and any other new lines' end
+    /// is the first kind.
+    std::string Apply(const std::string& inBytes, bool inIsUTF16) const;
+
+private:
+    /// A line of the text read, in units: where it starts, how long it is without its end, and its end.
+    struct Line {
+        size_t start = 0;
+        size_t length = 0;
+        LineEnd end = LineEnd::kLF;
+    };
+
+    LineEnd fKind;
+    /// Only for a text that mixes its line ends: the bytes read and their lines that have an end.
+    std::string fBytes;
+    bool fIsUTF16 = false;
+    std::vector<Line> fLines;
+};
+
+/// Plain text is read in UTF-8, and bytes that are not UTF-8 in the Western encoding of Windows, which has a
+/// character for every byte, so that a file of text in another encoding opens and is saved as it was.
+constexpr KyStringEncoding kFallbackEncoding = kKyStringEncodingWindowsLatin1;
+/// The byte-order mark that some UTF-8 files begin with.
+constexpr char kUTF8Mark[] = "\xEF\xBB\xBF";
+/// The name of one of the editor's encodings, as the user is told.
+std::string EncodingName(KyStringEncoding inEncoding);
+bool IsUTF8(const std::string& inBytes);
+/// Whether bytes that are not UTF-8 are data rather than text in some other encoding: they hold a zero byte, or
+/// more control characters than text does.
+bool LooksBinary(const std::string& inBytes);
+/// Whether each of the characters has a code in the encoding.
+bool CanEncode(const std::u16string& inText, KyStringEncoding inEncoding);
+
 /// Starts the text engine as the editor wants it, with pictures embedded as images: once, before any document.
 void StartTextEngine();
 
@@ -123,6 +174,10 @@ public:
     void Save(const std::function<void(bool)>& inDone = nullptr);
     void SaveAs(const std::function<void(bool)>& inDone = nullptr);
     Outcome SaveTo(const std::string& inPath);
+    /// The encoding that its plain-text file is read and saved in.
+    KyStringEncoding Encoding() const { return fEncoding; }
+    /// Saves its plain text in the encoding from now on, which is a change to save.
+    void SetEncoding(KyStringEncoding inEncoding);
     /// Asks for the paper that the document is printed on.
     void PageSetup();
     /// Prints the document into a PDF file beside its own (the printing library's setting PLEXA_PRINT_FILE, when
@@ -136,7 +191,12 @@ private:
     static Document* Make(const std::string& inTitle);
     Document(WindowRef inWindow, RUVObject inObject);
     ~Document();
-    OSStatus Read(const std::string& inPath);
+    /// Reads the file, in UTF-8 or the fallback encoding as its bytes say, or in the document's own encoding
+    /// when asked to keep it.
+    OSStatus Read(const std::string& inPath, bool inKeepEncoding = false);
+    /// Asks first whether to save in UTF-8 when the document's encoding cannot hold its characters; then saves.
+    void SaveInAnEncodingThatHoldsTheText(
+        const std::string& inPath, const std::function<void(bool)>& inDone, const std::function<void()>& inSave);
     void SaveAsAnswered(const std::string& inPath, const std::function<void(bool)>& inDone);
     /// Saves into the file, first asking whether to drop the styles that a plain-text file cannot keep, and says in
     /// an alert what failed.
@@ -144,6 +204,11 @@ private:
     /// Reads again the plain text just saved.
     void ShowAsSaved();
     void Named(const std::string& inPath);
+    /// The window's title: the file's name, and the encoding of its plain text when that is not UTF-8.
+    void ShowTitle();
+    /// The bytes of a plain-text file from those that the text object wrote, with the line ends and the mark that
+    /// the file was read with.
+    std::string PlainBytes(const std::string& inWritten, bool inIsUTF16) const;
     void Dispose();
     void MarkSaved();
     void TakeTypingAgain();
@@ -155,8 +220,12 @@ private:
     RUVTypeAttributes fPlainLooks[3] {};
     RGBColor fPlainColor {};
     /// The line ends of its plain-text file, as read; a new document's are those of Linux.
-    LineEnd fLineEnd = LineEnd::kLF;
+    LineEnds fLineEnds;
+    KyStringEncoding fEncoding = kKyStringEncodingUTF8;
+    /// Whether its UTF-8 file began with a byte-order mark, which a save keeps.
+    bool fHasMark = false;
     ItemCount fSavedChanges = 0;
+    KyStringEncoding fSavedEncoding = kKyStringEncodingUTF8;
     bool fAsking = false;
 };
 
@@ -176,6 +245,10 @@ void AskToReplace(WindowRef inWindow, const std::string& inName, const std::func
 /// Asks in a sheet whether the document is to be saved as plain text, without its styles: the function hears whether
 /// it is.
 void AskToDropStyles(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer);
+/// Asks in a sheet whether the document is to be saved in UTF-8, since its encoding cannot hold all its characters:
+/// the function hears whether it is.
+void AskToSaveInUTF8(WindowRef inWindow, const std::string& inName, const std::string& inEncodingName,
+    const std::function<void(bool)>& inAnswer);
 /// Tells the user in an alert what failed and why.
 void Complain(const std::string& inWhat, const Outcome& inWhy);
 

@@ -1,9 +1,11 @@
-// Plain text's line ends: the kind that a file was read with, and the same text with every line ending in one kind,
-// in UTF-8 or in UTF-16 of either byte order.
+// Plain text's line ends: the kind that a file was read with, the same text with every line ending in one kind, and
+// a text that mixes them written with each line's own, in UTF-8 or in UTF-16 of either byte order.
 
 #include "Editor.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -52,6 +54,53 @@ private:
     bool fLittleEndian;
 };
 
+/// A line of a text, in units: where it starts, how long it is without its end, and its end, if it has one.
+struct Piece {
+    size_t start = 0;
+    size_t length = 0;
+    std::optional<LineEnd> end;
+};
+
+/// The lines of a text; the last one may have no end.
+std::vector<Piece> PiecesOf(const Units& inUnits)
+{
+    std::vector<Piece> pieces;
+    size_t start = 0;
+    for (size_t index = 0; index < inUnits.Count(); ++index) {
+        const char16_t unit = inUnits.At(index);
+        if (unit != kReturn && unit != kLineFeed)
+            continue;
+        const bool isPair = unit == kReturn && index + 1 < inUnits.Count() && inUnits.At(index + 1) == kLineFeed;
+        pieces.push_back({ start, index - start,
+            isPair                ? LineEnd::kCRLF
+                : unit == kReturn ? LineEnd::kCR
+                                  : LineEnd::kLF });
+        index += isPair ? 1 : 0;
+        start = index + 1;
+    }
+    if (start < inUnits.Count())
+        pieces.push_back({ start, inUnits.Count() - start, std::nullopt });
+    return pieces;
+}
+
+bool SameUnits(const Units& inLeft, size_t inLeftStart, const Units& inRight, size_t inRightStart, size_t inLength)
+{
+    for (size_t index = 0; index < inLength; ++index)
+        if (inLeft.At(inLeftStart + index) != inRight.At(inRightStart + index))
+            return false;
+    return true;
+}
+
+std::string EndBytes(const Units& inUnits, LineEnd inKind)
+{
+    switch (inKind) {
+    case LineEnd::kLF: return inUnits.Bytes(kLineFeed);
+    case LineEnd::kCR: return inUnits.Bytes(kReturn);
+    case LineEnd::kCRLF: return inUnits.Bytes(kReturn) + inUnits.Bytes(kLineFeed);
+    }
+    return {};
+}
+
 }
 
 LineEnd LineEndOf(const std::string& inBytes, bool inIsUTF16)
@@ -84,6 +133,64 @@ std::string WithLineEnds(const std::string& inBytes, bool inIsUTF16, LineEnd inK
         if (unit == kReturn && index + 1 < units.Count() && units.At(index + 1) == kLineFeed)
             ++index;
         result += lineEnd;
+    }
+    // A last odd byte is not a unit, and stays.
+    result.append(inBytes, units.Count() * width);
+    return result;
+}
+
+LineEnds LineEnds::Of(const std::string& inBytes, bool inIsUTF16)
+{
+    LineEnds ends(LineEndOf(inBytes, inIsUTF16));
+    const Units units(inBytes, inIsUTF16);
+    const std::vector<Piece> pieces = PiecesOf(units);
+    const bool mixed = std::ranges::any_of(
+        pieces, [&](const Piece& inPiece) { return inPiece.end.has_value() && *inPiece.end != ends.fKind; });
+    if (!mixed)
+        return ends;
+    ends.fBytes = inBytes;
+    ends.fIsUTF16 = inIsUTF16;
+    for (const Piece& piece : pieces)
+        if (piece.end)
+            ends.fLines.push_back({ piece.start, piece.length, *piece.end });
+    return ends;
+}
+
+std::string LineEnds::Apply(const std::string& inBytes, bool inIsUTF16) const
+{
+    if (fLines.empty())
+        return WithLineEnds(inBytes, inIsUTF16, fKind);
+    const Units read(fBytes, fIsUTF16);
+    const Units units(inBytes, inIsUTF16);
+    const std::vector<Piece> pieces = PiecesOf(units);
+    const size_t ended =
+        size_t(std::ranges::count_if(pieces, [](const Piece& inPiece) { return inPiece.end.has_value(); }));
+    const auto same = [&](size_t inPiece, size_t inLine) {
+        return pieces[inPiece].length == fLines[inLine].length
+            && SameUnits(units, pieces[inPiece].start, read, fLines[inLine].start, pieces[inPiece].length);
+    };
+    const size_t shared = std::min(ended, fLines.size());
+    size_t first = 0;
+    while (first < shared && same(first, first))
+        ++first;
+    size_t last = 0;
+    while (first + last < shared && same(ended - 1 - last, fLines.size() - 1 - last))
+        ++last;
+    const bool sameCountBetween = ended == fLines.size();
+    const auto endOf = [&](size_t inPiece) {
+        if (inPiece < first)
+            return fLines[inPiece].end;
+        if (inPiece >= ended - last)
+            return fLines[fLines.size() - (ended - inPiece)].end;
+        return sameCountBetween ? fLines[inPiece].end : fKind;
+    };
+    const size_t width = inIsUTF16 ? 2 : 1;
+    std::string result;
+    result.reserve(inBytes.size());
+    for (size_t index = 0; index < pieces.size(); ++index) {
+        result.append(inBytes, pieces[index].start * width, pieces[index].length * width);
+        if (pieces[index].end)
+            result += EndBytes(units, endOf(index));
     }
     // A last odd byte is not a unit, and stays.
     result.append(inBytes, units.Count() * width);

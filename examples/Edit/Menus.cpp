@@ -17,6 +17,7 @@ constexpr MenuID kStyleMenuID = 204;
 constexpr MenuID kViewMenuID = 205;
 constexpr MenuID kFindMenuID = 206;
 constexpr MenuID kSpellingMenuID = 207;
+constexpr MenuID kEncodingMenuID = 208;
 /// The text object's spelling commands, which it answers and enables by itself.
 constexpr UInt32 kCheckSpellingCommand = 'cksp';
 constexpr UInt32 kCheckAsYouTypeCommand = 'aspc';
@@ -146,6 +147,9 @@ OSStatus MarkMenu(EventHandlerCallRef, EventRef inEvent, void*)
             checked = shared.hasStyle && (shared.style & (command & kCommandValueMask)) != 0;
         else if (command == kPlainCommand)
             checked = shared.hasStyle && shared.style == 0;
+        else if (command == kUTF8Command || command == kWesternCommand)
+            checked = document != nullptr
+                && document->Encoding() == (command == kUTF8Command ? kKyStringEncodingUTF8 : kFallbackEncoding);
         else if (command == kPxCommandShowToolbar || command == kPxCommandHideToolbar)
             NameToolbarItem(menu, item, document);
         CheckMenuItem(menu, item, checked);
@@ -202,6 +206,11 @@ bool DoFileCommand(UInt32 inCommand, Document* inDocument)
     case kPxCommandPrint:
         if (inDocument != nullptr)
             inDocument->Print();
+        return inDocument != nullptr;
+    case kUTF8Command:
+    case kWesternCommand:
+        if (inDocument != nullptr)
+            inDocument->SetEncoding(inCommand == kUTF8Command ? kKyStringEncodingUTF8 : kFallbackEncoding);
         return inDocument != nullptr;
     default: return false;
     }
@@ -328,12 +337,23 @@ void InstallMenus()
     // A menu whose title is this one character is the application's own: the bar shows the program's name for it,
     // and the standard items follow its own.
     AddToMenuBar(MakeMenu(kApplicationMenuID, KYSTR("\x14"), { { KYSTR("About Plexa Edit"), kPxCommandAbout }, {} }));
-    AddToMenuBar(MakeMenu(kFileMenuID, KYSTR("File"),
+    MenuRef file = MakeMenu(kFileMenuID, KYSTR("File"),
         { { KYSTR("New"), kNewCommand, 'N' }, { KYSTR("Open…"), kOpenCommand, 'O' }, {},
             { KYSTR("Close"), kPxCommandClose, 'W' }, { KYSTR("Save"), kSaveCommand, 'S' },
-            { KYSTR("Save As…"), kSaveAsCommand, 'S', kMenuShiftModifier }, {},
+            { KYSTR("Save As…"), kSaveAsCommand, 'S', kMenuShiftModifier }, { KYSTR("Text Encoding") }, {},
             { KYSTR("Page Setup…"), kPageSetupCommand, 'P', kMenuShiftModifier },
-            { KYSTR("Print…"), kPxCommandPrint, 'P' } }));
+            { KYSTR("Print…"), kPxCommandPrint, 'P' } });
+    // The encoding that a plain-text file is saved in.
+    MenuRef encodings = MakeMenu(kEncodingMenuID, KYSTR("Text Encoding"),
+        { { Text(EncodingName(kKyStringEncodingUTF8)).Get(), kUTF8Command },
+            { Text(EncodingName(kFallbackEncoding)).Get(), kWesternCommand } });
+    MenuItemIndex encodingItem = 0;
+    GetIndMenuItemWithCommandID(file, kSaveAsCommand, 1, nullptr, &encodingItem);
+    SetMenuItemHierarchicalMenu(file, encodingItem + 1, encodings);
+    static const EventTypeSpec kEncodingOpening[] = { { kEventClassMenu, kEventMenuOpening } };
+    InstallEventHandler(GetMenuEventTarget(encodings), MarkMenu, 1, kEncodingOpening, nullptr, nullptr);
+    ReleaseMenu(encodings);
+    AddToMenuBar(file);
     MenuRef edit = MakeMenu(kEditMenuID, KYSTR("Edit"),
         { { KYSTR("Undo"), kUndoCommand, 'Z' }, { KYSTR("Redo"), kRedoCommand, 'Z', kMenuShiftModifier }, {},
             { KYSTR("Cut"), kPxCommandCut, 'X' }, { KYSTR("Copy"), kPxCommandCopy, 'C' },

@@ -172,6 +172,15 @@ void AskToDropStyles(WindowRef inWindow, const std::string& inName, const std::f
         [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
 }
 
+void AskToSaveInUTF8(WindowRef inWindow, const std::string& inName, const std::string& inEncodingName,
+    const std::function<void(bool)>& inAnswer)
+{
+    AskInSheet(inWindow, "Do you want to save “" + inName + "” in UTF-8?",
+        "Its text holds characters that " + inEncodingName
+            + ", the encoding it was opened in, cannot hold. UTF-8 holds every character.",
+        KYSTR("Save in UTF-8"), nullptr, [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
+}
+
 void Complain(const std::string& inWhat, const Outcome& inWhy)
 {
     DialogRef alert = nullptr;

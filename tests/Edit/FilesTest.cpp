@@ -92,6 +92,32 @@ protected:
 
     static std::string PathOf(const std::string& inName) { return TestFolder() + "/" + inName; }
 
+    /// Types in the front document, a return as the Return key, and saves it by its key.
+    void TypeAndSave(const std::string& inText)
+    {
+        for (const char character : inText) {
+            if (character == '\r')
+                fDesk.Key(kVirtualKeyReturn);
+            else
+                fDesk.Type(std::string(1, character));
+        }
+        fDesk.Key(kVirtualKeyS, kDwSFlagCommand).Run();
+    }
+
+    /// Opens the file of those bytes, types at the offset and saves: what the file then holds.
+    std::string TypedAndSaved(
+        const std::string& inPath, const std::string& inBytes, RUVOffset inWhere, const std::string& inTyped)
+    {
+        std::ofstream(inPath, std::ios::binary) << inBytes;
+        Document* opened = OpenByMenu(inPath);
+        if (opened == nullptr)
+            return "<not opened>";
+        RUVSetSelection(opened->Object(), inWhere, inWhere);
+        TypeAndSave(inTyped);
+        Close(opened);
+        return Contents(inPath);
+    }
+
     static bool FrontIsAlert()
     {
         WindowClass kind = 0;
@@ -327,6 +353,94 @@ TEST_F(FilesTest, PlainTextKeepsTheLineEndsItWasReadWithAndANewDocumentEndsItsLi
     EXPECT_EQ(utf16.size(), sizeof(char16_t) * (1 + std::string_view("first\nsecond").size()));
     EXPECT_EQ(utf16.find('\r'), std::string::npos);
     EXPECT_NE(utf16.find('\n'), std::string::npos);
+}
+
+TEST_F(FilesTest, AFileOfTextOpensAsTextWhateverItsName)
+{
+    for (const char* name :
+        { "f.sh", "f.py", "f.md", "f.json", "f.conf", "f.csv", "f.ini", "f.js", "f.log", "f.xml", "f.yaml", "f.pl" }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(TypedAndSaved(PathOf(name), "hello world\n", 0, "X"), "Xhello world\n");
+    }
+}
+
+TEST_F(FilesTest, MixedLineEndsAndAByteOrderMarkAreSavedAsTheyWereRead)
+{
+    const std::string mixed = "one\r\ntwo\r\nthree\nfour\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        RUVOffset where;
+        const char* typed;
+        std::string saved;
+    } cases[] = {
+        { "mixed, typed at the start", mixed, 0, "X", "Xone\r\ntwo\r\nthree\nfour\r\n" },
+        // The text keeps each line end as read: "two" ends at 8.
+        { "mixed, a line added", mixed, 8, "\r2", "one\r\ntwo\r\n2\r\nthree\nfour\r\n" },
+        { "a mark", std::string(kUTF8Mark) + "marked", kRUVEndOffset, "X", std::string(kUTF8Mark) + "markedX" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TypedAndSaved(PathOf("kept.txt"), c.bytes, c.where, c.typed), c.saved);
+    }
+}
+
+TEST_F(FilesTest, BytesThatAreNotUTF8OpenInWesternAndAreSavedBackInIt)
+{
+    const std::string path = PathOf("latin1.txt");
+    std::ofstream(path, std::ios::binary) << "\x93"
+                                             "caf\xE9\x94 \x80";
+    Document* opened = OpenByMenu(path);
+    ASSERT_NE(opened, nullptr) << "the file did not open";
+    EXPECT_EQ(TextOf(opened->Object()), u"“café” €");
+    EXPECT_EQ(TitleOf(opened->Window()), "latin1.txt — Western (Windows-1252)");
+    RUVSetSelection(opened->Object(), kRUVEndOffset, kRUVEndOffset);
+    TypeAndSave("X");
+    EXPECT_EQ(Contents(path),
+        "\x93"
+        "caf\xE9\x94 \x80X");
+
+    // A character that the encoding lacks: the save asks first, and in UTF-8 the title says no more than the name.
+    const std::u16string alpha = u"α";
+    RUVSetData(opened->Object(), 'utxt', alpha.data(), sizeof(char16_t), kRUVEndOffset, kRUVEndOffset);
+    Shortcut(kVirtualKeyS);
+    AnswerSheet(kPxCommandCancel);
+    EXPECT_EQ(Contents(path),
+        "\x93"
+        "caf\xE9\x94 \x80X");
+    EXPECT_TRUE(opened->HasChanges());
+    Shortcut(kVirtualKeyS);
+    AnswerSheet(kPxCommandOK);
+    EXPECT_EQ(Contents(path), "“café” €Xα");
+    EXPECT_EQ(TitleOf(opened->Window()), "latin1.txt");
+
+    // The user may choose the encoding: it is a change, which the next save writes.
+    Command(kWesternCommand);
+    EXPECT_TRUE(opened->HasChanges());
+    EXPECT_EQ(TitleOf(opened->Window()), "latin1.txt — Western (Windows-1252)");
+    RUVSetData(opened->Object(), 'utxt', u"", 0, 9, kRUVEndOffset);
+    Shortcut(kVirtualKeyS);
+    EXPECT_EQ(Contents(path),
+        "\x93"
+        "caf\xE9\x94 \x80X");
+    EXPECT_FALSE(opened->HasChanges());
+}
+
+TEST_F(FilesTest, AFileOfBinaryDataIsRefusedInWords)
+{
+    // What the reader reports of bytes that are not UTF-8.
+    AlsoExpect({ "Translation_Error", "IOSuiteInput", "LAST_EXIT", "readFromKyURLRef_insertFromFile" });
+    std::string bytes;
+    for (int index = 0; index < 512; ++index)
+        bytes += char(index * 37 % 256);
+    const std::string path = PathOf("binary.txt");
+    std::ofstream(path, std::ios::binary) << bytes;
+    Shortcut(kVirtualKeyO);
+    const std::string alert = ReadAlertAfter(fDesk.Type(path).Key(kVirtualKeyReturn));
+    EXPECT_NE(alert.find("The document “binary.txt” could not be opened."), std::string::npos) << alert;
+    EXPECT_NE(alert.find("It holds binary data, not text."), std::string::npos) << alert;
+    EXPECT_EQ(alert.find("status"), std::string::npos) << alert;
+    EXPECT_EQ(Document::All().size(), 1u) << "a window for the file";
 }
 
 TEST_F(FilesTest, AnEmptyFileOpensAsAnEmptyDocument)
