@@ -85,11 +85,35 @@ KyComparisonResult Compare(std::u16string_view inLeft, std::u16string_view inRig
     return inOptions & kKyCompareNumerically ? CompareNumerically(inLeft, inRight) : Order(inLeft.compare(inRight), 0);
 }
 
+constexpr char16_t kASCIILimit = 0x80;
+constexpr char16_t kFirstCombiningMark = 0x300;
+
+// An ASCII character that no mark follows is a character of its own, which folds to itself or, without regard to
+// case, to its small letter: most of a text is matched thus without decomposing it.
+std::optional<char16_t> FoldedAlone(std::u16string_view inText, size_t inIndex, KyStringCompareFlags inOptions)
+{
+    const char16_t unit = inText[inIndex];
+    if (unit >= kASCIILimit || (inIndex + 1 < inText.size() && inText[inIndex + 1] >= kFirstCombiningMark))
+        return std::nullopt;
+    const bool toSmall = (inOptions & kKyCompareCaseInsensitive) != 0 && unit >= u'A' && unit <= u'Z';
+    return toSmall ? char16_t(unit - u'A' + u'a') : unit;
+}
+
 // The length of the start of a text that folds to inSought; 0 when there is none.
 KyIndex MatchFolded(KyStringRef inString, KyRange inRange, std::u16string_view inSought, KyStringCompareFlags inOptions)
 {
+    const std::u16string_view text = View(inString);
     KyIndex length = 0;
     while (!inSought.empty()) {
+        if (length >= inRange.length)
+            return 0;
+        if (const auto alone = FoldedAlone(text, inRange.location + length, inOptions)) {
+            if (inSought.front() != *alone)
+                return 0;
+            inSought.remove_prefix(1);
+            ++length;
+            continue;
+        }
         const KyRange cluster = KyStringGetRangeOfComposedCharactersAtIndex(inString, inRange.location + length);
         if (cluster.location != inRange.location + length || length + cluster.length > inRange.length)
             return 0;
