@@ -188,3 +188,27 @@ TEST_F(RangesFixture, AnotherTableReplacesASpanByPluggingOrRangeByRange)
     fTable.ConvertOffsets(offsets, 4);
     EXPECT_EQ(fTable.GetLastRangeEnd(), 4);
 }
+
+TEST_F(RangesFixture, PluggingFewerRangesOverMoreReleasesEachCoveredObjectOnce)
+{
+    Build({ { 3, 1 }, { 6, 2 }, { 9, 3 }, { 12, 4 } });
+    constexpr SInt32 kHeldElsewhere = 2;
+    std::vector<CAttrObject*> covered;
+    for (SInt32 index = 0; index < 3; ++index) {
+        covered.push_back(fTable.RangeIndexToObject(index));
+        for (SInt32 hold = 0; hold < kHeldElsewhere; ++hold)
+            covered.back()->Reference();
+    }
+    CObjectsRanges one;
+    one.IObjectsRanges(nullptr, kGrowth);
+    one.ReplaceRange(0, 0, 5, SampleStyle::Make(7), false);
+    one.SetFreeObjects(false);
+    EXPECT_EQ(fTable.ReplaceRange(0, 9, &one, true), noErr);
+    one.Free();
+    EXPECT_EQ(Ranges(), (Layout { { 5, 7 }, { 8, 4 } }));
+    for (CAttrObject* object : covered) {
+        EXPECT_EQ(object->GetCountReferences(), kHeldElsewhere);
+        for (SInt32 hold = 0; hold < kHeldElsewhere; ++hold)
+            object->Free();
+    }
+}

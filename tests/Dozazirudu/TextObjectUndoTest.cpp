@@ -5,15 +5,20 @@
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
+#include "Support/TestFolder.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
+#include <Platform/KyURL.h>
 #include <Platform/Memory.h>
 #include <Platform/Pasteboard.h>
 #include <Platform/TypeIdentifiers.h>
+#include <Plexa/TextDocumentKeys.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -654,4 +659,115 @@ TEST_F(UndoFixture, ACommandWhoseOldTextCannotBeKeptReleasesItsModifiersObjectOn
     EXPECT_EQ(Text(), u"hello world");
     object->Free();
     EXPECT_TRUE(gone);
+}
+
+namespace {
+
+constexpr UInt32 kBold = 1;
+constexpr UInt32 kItalic = 2;
+constexpr UInt32 kUnderline = 4;
+constexpr int kSteps = 20;
+
+/// A user's first hour: typing, styles over all and over single characters, deletions, a cut and two pastes, as
+/// many undos and as many redos, and saves in the engine's own form between them.
+struct LongEditFixture : UndoFixture {
+    void Style(UInt32 inFace)
+    {
+        RUVTypeAttributes face {};
+        face.tag = kRUVStyleAttribute;
+        face.size = sizeof(UInt32);
+        face.data.dataValue = inFace;
+        ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &face, kRUVUseCurrentSelection, kRUVUseCurrentSelection), noErr);
+    }
+    void SelectAll() { RUVSetSelection(fObject, 0, kRUVEndOffset); }
+    void ToEnd() { RUVSetSelection(fObject, kRUVEndOffset, kRUVEndOffset); }
+    void Edit()
+    {
+        Type("The quick brown fox jumps over the lazy dog.");
+        SelectAll();
+        Style(kBold);
+        ToEnd();
+        Type(" More words here.");
+        SelectAll();
+        Style(kItalic);
+        ToEnd();
+        Type(std::string(3, kBackspace));
+        Type("XYZ");
+        SelectAll();
+        ASSERT_EQ(RUVCut(fObject), noErr);
+        ASSERT_EQ(RUVPaste(fObject), noErr);
+        Type("\r");
+        ASSERT_EQ(RUVPaste(fObject), noErr);
+        SelectAll();
+        Style(kUnderline);
+        RUVSetSelection(fObject, 0, 0);
+        Type("Start: ");
+        for (RUVOffset at = 7; at < 15; ++at) {
+            RUVSetSelection(fObject, at, at + 1);
+            Style(kBold);
+            RUVSetSelection(fObject, at + 1, at + 1);
+        }
+    }
+    void Steps(bool inUndo, int inCount)
+    {
+        for (int step = 0; step < inCount; ++step)
+            inUndo ? RUVUndo(fObject) : RUVRedo(fObject);
+    }
+    OSStatus SaveOwnForm(const std::string& inName)
+    {
+        const std::string path = TestFolder() + "/" + inName;
+        std::ofstream(path, std::ios::binary).flush();
+        const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
+            nullptr, reinterpret_cast<const UInt8*>(path.c_str()), static_cast<KyIndex>(path.size()), false));
+        const void* keys[] = { kRUVDataOptionDocumentTypeKey };
+        const void* values[] = { kRUVZOREDocumentType };
+        const auto options = Adopted(KyDictionaryCreate(
+            nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+        return RUVWriteRangeToKyURL(fObject, 0, kRUVEndOffset, options.Get(), nullptr, url.Get());
+    }
+    std::u16string ReadBack(const std::string& inName)
+    {
+        const std::string path = TestFolder() + "/" + inName;
+        const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
+            nullptr, reinterpret_cast<const UInt8*>(path.c_str()), static_cast<KyIndex>(path.size()), false));
+        RUVObject read = nullptr;
+        const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+        EXPECT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &read), noErr);
+        EXPECT_EQ(RUVSetDataFromKyURLRef(read, url.Get(), 0, 0), noErr);
+        std::swap(read, fObject);
+        std::u16string text = Text();
+        std::swap(read, fObject);
+        RUVDeleteObject(read);
+        return text;
+    }
+
+    static constexpr char16_t kLine[] = u"The quick brown fox jumps over the lazy dog. More words heXYZ";
+    const std::u16string fEdited = std::u16string(u"Start: ") + kLine + u"\r" + kLine;
+};
+
+}
+
+TEST_F(LongEditFixture, UndoneAndRedoneEditsSaveInTheOwnFormAndReadBack)
+{
+    Edit();
+    ASSERT_EQ(Text(), fEdited);
+    Steps(true, kSteps);
+    Steps(false, kSteps);
+    EXPECT_EQ(Text(), fEdited);
+    ASSERT_EQ(SaveOwnForm("redone.rozo"), noErr);
+    EXPECT_EQ(ReadBack("redone.rozo"), fEdited);
+    Steps(true, kSteps);
+    Steps(false, kSteps);
+    EXPECT_EQ(Text(), fEdited);
+}
+
+TEST_F(LongEditFixture, EditsSavedAndThenUndoneAndRedoneKeepTheText)
+{
+    Edit();
+    ASSERT_EQ(SaveOwnForm("first.rozo"), noErr);
+    Steps(true, kSteps);
+    Steps(false, kSteps);
+    EXPECT_EQ(Text(), fEdited);
+    ASSERT_EQ(SaveOwnForm("second.rozo"), noErr);
+    EXPECT_EQ(ReadBack("second.rozo"), fEdited);
 }

@@ -442,8 +442,13 @@ OSStatus CObjectsRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObje
     PX_PROPAGATE(Reserve(countNewRanges - covered));
     const SInt32 newLength = newRanges->GetLastRangeEnd();
     FreeObjects(sectInfo.leadIndex, sectInfo.trailIndex);
-    // Reserved above, so this cannot fail.
-    ReplaceElements(covered, countNewRanges, sectInfo.leadIndex, newRanges->GetElementPtr(0));
+    // The covered ranges' objects are released once, above: the slots that the new ranges do not take go without
+    // releasing them again. Reserved above, so nothing here can fail.
+    if (countNewRanges < covered)
+        CRanges::RemoveElements(sectInfo.leadIndex, covered - countNewRanges);
+    else if (countNewRanges > covered)
+        InsertElements(countNewRanges - covered, nullptr, sectInfo.leadIndex);
+    SetElementsVal(sectInfo.leadIndex, newRanges->GetElementPtr(0), countNewRanges);
     AddToArrayElements(
         inOffset, static_cast<char*>(GetElementPtr(sectInfo.leadIndex)), countNewRanges, GetElementSize());
     OffsetRanges(newLength - inOldLength, sectInfo.leadIndex + countNewRanges, -1);
