@@ -277,6 +277,26 @@ TEST_F(FilesFixture, RevertReadsTheSavedFileAgainAndWithoutOneEmptiesTheText)
     EXPECT_EQ(RUVGetChangeCount(fObject), 0U);
 }
 
+TEST_F(FilesFixture, AfterARevertEachCommandLeftUndoesOverTheTextItRecorded)
+{
+    ASSERT_EQ(Set(u"one"), noErr);
+    ASSERT_EQ(Set(u" two", kRUVEndOffset, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVRevert(fObject), noErr);
+    EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"");
+
+    ASSERT_EQ(Set(u"first version"), noErr);
+    ASSERT_EQ(SaveAs("reverted.txt", 'TEXT'), noErr);
+    ASSERT_EQ(Set(u" changed", kRUVEndOffset, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVRevert(fObject), noErr);
+    ASSERT_EQ(Text(), u"first version");
+    for (const char16_t* expected : { u"first version changed", u"first version", u"" }) {
+        RUVUndo(fObject);
+        EXPECT_EQ(Text(), expected);
+    }
+}
+
 /// A new plain-text file with an empty resource fork, open for writing in both forks.
 struct OpenPlainFile {
     explicit OpenPlainFile(const std::string& inName)
@@ -390,7 +410,7 @@ TEST(TextObjectFileTest, AnObjectMadeWithAFileReadsIt)
     RUVDeleteObject(object);
 }
 
-TEST_F(FilesFixture, ASaveAfterAGroupWasUndoneLeavesNothingToRedoAndLosesNoCommand)
+TEST_F(FilesFixture, AGroupUndoneBeforeASaveRedoesAfterItAndLosesNoCommand)
 {
     // Under the leak checker a command cut off from the undo list shows as lost.
     RUVBeginActionGroup(fObject, KYSTR("typing"));
@@ -400,10 +420,14 @@ TEST_F(FilesFixture, ASaveAfterAGroupWasUndoneLeavesNothingToRedoAndLosesNoComma
     RUVUndo(fObject);
     ASSERT_EQ(TextOf(fObject), u"");
     ASSERT_EQ(SaveAs("undone.rozo", 'rozo'), noErr);
-    EXPECT_FALSE(RUVCanRedo(fObject, nullptr));
     EXPECT_FALSE(RUVCanUndo(fObject, nullptr));
+    ASSERT_TRUE(RUVCanRedo(fObject, nullptr));
+    RUVRedo(fObject);
+    EXPECT_EQ(TextOf(fObject), u"abcd");
+    RUVUndo(fObject);
     ASSERT_EQ(RUVSetData(fObject, 'utxt', u"ef", 4, 0, 0), noErr);
     EXPECT_EQ(TextOf(fObject), u"ef");
+    EXPECT_FALSE(RUVCanRedo(fObject, nullptr));
     EXPECT_TRUE(RUVCanUndo(fObject, nullptr));
 }
 

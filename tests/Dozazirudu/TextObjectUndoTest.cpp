@@ -75,6 +75,21 @@ struct UndoFixture : TextObjectFixtureBase {
             RUVUndo(fObject);
         return undone;
     }
+    /// One undo (or redo) step for each text, each step to leave that text.
+    void ExpectSteps(bool inUndo, std::initializer_list<const char16_t*> inTexts)
+    {
+        for (const char16_t* expected : inTexts) {
+            inUndo ? RUVUndo(fObject) : RUVRedo(fObject);
+            EXPECT_EQ(Text(), expected) << (inUndo ? "undo" : "redo");
+        }
+    }
+    /// A save of the whole document into data, in the engine's own form.
+    void SaveToData()
+    {
+        KyDataRef saved = nullptr;
+        ASSERT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'rozo', &saved), noErr);
+        KyRelease(saved);
+    }
     ItemCount Count(UInt32 inMask)
     {
         ItemCount count = 0;
@@ -770,4 +785,29 @@ TEST_F(LongEditFixture, EditsSavedAndThenUndoneAndRedoneKeepTheText)
     EXPECT_EQ(Text(), fEdited);
     ASSERT_EQ(SaveOwnForm("second.rozo"), noErr);
     EXPECT_EQ(ReadBack("second.rozo"), fEdited);
+}
+
+TEST_F(UndoFixture, EditsUndoneBeforeASaveRedoOverTheTextAsSaved)
+{
+    for (const char16_t* piece : { u"one", u" two", u" three" })
+        ASSERT_EQ(Set(piece, kRUVEndOffset, kRUVEndOffset), noErr);
+    ExpectSteps(true, { u"one two", u"one" });
+    SaveToData();
+    ExpectSteps(false, { u"one two", u"one two three" });
+    EXPECT_EQ(UndoAll(), 3);
+    EXPECT_EQ(Text(), u"");
+}
+
+TEST_F(UndoFixture, EditsMadeBeforeASaveUndoAndRedoOverTheTextAsSaved)
+{
+    ASSERT_EQ(Set(u"abc", kRUVEndOffset, kRUVEndOffset), noErr);
+    RUVSetSelection(fObject, 0, 0);
+    Type("XY");
+    ASSERT_EQ(Text(), u"XYabc");
+    SaveToData();
+    EXPECT_EQ(RUVGetChangeCount(fObject), 0U);
+    // The typing run ends at the save: a key after it begins another.
+    Type("Z");
+    ExpectSteps(true, { u"XYabc", u"abc", u"" });
+    ExpectSteps(false, { u"abc", u"XYabc", u"XYZabc" });
 }

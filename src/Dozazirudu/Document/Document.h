@@ -229,8 +229,13 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
         SInt16 commandId, const AttrObjModifier* modifier, TKeyDownParams* keyParams, TReplaceParams* replaceParams);
     /// Adds and performs a command that its caller built.
     OSStatus NewCommand(CDozaziruduEditCommand* inCommand);
+    /// Drops the last command and keeps its change: for a command whose change moved no text that an older one
+    /// recorded (a typing run deleted again, a command that never ran).
     void CommitLastCommand();
     void ReleaseLastCommand() { CommitLastCommand(); }
+    /// Marks where the document was saved or reverted: a typing run ends there, and the list stays whole, so that
+    /// every command in it still undoes over the text that it recorded.
+    void CloseLastCommand();
     void BeginNewInlineSession();
     void EmptyUndoStack();
     void Undo(Boolean inUndo);
@@ -578,7 +583,7 @@ private:
     OSStatus OpenURLFile(KyURLRef inURL, OSType* ioType, FSSpec* outSpec, SInt16* outFileRef, SInt32* outLength) const;
     OSStatus SaveToFileOfURL(KyURLRef inURL, OSType inFileType, KyDictionaryRef inOptions, const char* inLabel);
     void ConfirmInlineInput();
-    /// After a save: the last command committed, no change left.
+    /// After a save: the last command closed, no change left.
     void SavedNow();
     /// Every paragraph flush with the side the default line direction starts from.
     void SetWholeTextJustification();

@@ -118,6 +118,8 @@ public:
 
     /// Performs the key when it continues the run.
     UInt8 NewKey(const EventRecord& inEvent, TKeyDownParams* ioKeyParams);
+    /// No key joins the run any more.
+    void EndRun() { fCantAcceptOtherKeys = true; }
 
 protected:
     Boolean BeganByDeleting() const { return fMinBackSpaceOffset.offset != kInsertingRun; }

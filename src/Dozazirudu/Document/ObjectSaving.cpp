@@ -246,7 +246,8 @@ void OpaqueRUVObject::SetWholeTextJustification()
 
 void OpaqueRUVObject::SavedNow()
 {
-    CommitLastCommand();
+    // Dropping the last command, its change kept, would leave the older commands to undo over text that has moved.
+    CloseLastCommand();
     fChangeCount.ZeroCount();
 }
 
@@ -324,10 +325,12 @@ OSStatus OpaqueRUVObject::Save(KyURLRef inURL, RUVOffset /*inStart*/, RUVOffset 
 
 OSStatus OpaqueRUVObject::Revert()
 {
-    CommitLastCommand();
+    CloseLastCommand();
     if (fFileURL == nullptr && fFileSpec.name[0] == 0) {
         const OSStatus status =
             fDozazirudu->ReplaceRange(0, fDozazirudu->CountCharsBytes(), TReplaceParams(), false, false);
+        // The text went without a command, so no command fits what is left.
+        EmptyUndoStack();
         fChangeCount.ZeroCount();
         return status;
     }

@@ -185,6 +185,17 @@ void OpaqueRUVObject::CommitLastCommand()
     FreeCommand(last);
 }
 
+void OpaqueRUVObject::CloseLastCommand()
+{
+    // A single command is all the list holds: dropping it leaves nothing that could be undone out of place.
+    if (fDozazirudu != nullptr && fDozazirudu->GetSingleLevelUndoState()) {
+        CommitLastCommand();
+        return;
+    }
+    if (fLastCommand != nullptr && fLastCommand->IsTypingCommand())
+        static_cast<CDozaziruduKeyCommand*>(fLastCommand)->EndRun();
+}
+
 void OpaqueRUVObject::BeginNewInlineSession()
 {
     if (fDozazirudu->GetSingleLevelUndoState())
