@@ -4,6 +4,7 @@
 #include "InputTest.h"
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Support/Blinking.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 
@@ -290,6 +291,19 @@ TEST_P(UnicodeTextFieldTest, TheCaretBlinksAtTheCaretTimeUntilTheFocusGoes)
     draws = 0;
     fDesk.Wait(3 * period).Run();
     EXPECT_EQ(draws, 0) << "the timer waits for the focus";
+}
+
+TEST_P(UnicodeTextFieldTest, TheCaretShowsAfterTheTypedTextAndBlinksOnlyWhileFocused)
+{
+    const ControlRef field = Make(KYSTR(""));
+    Focus(field);
+    fDesk.Type("abc").Run();
+    Rect onScreen = kField;
+    OffsetRect(&onScreen, kContent.left, kContent.top);
+    EXPECT_EQ(PicturesWhileTheCaretBlinks(fDesk, onScreen).size(), 2u) << "no caret blinks in the field";
+    ClearKeyboardFocus(fWindow);
+    Settle();
+    EXPECT_EQ(PicturesWhileTheCaretBlinks(fDesk, onScreen).size(), 1u) << "a caret blinks without the focus";
 }
 
 TEST_P(UnicodeTextFieldTest, InactiveTextDrawsAtAboutSixTenthsOfItsInk)

@@ -2,6 +2,7 @@
 // event when the focus leaves.
 
 #include "InputTest.h"
+#include "Support/Blinking.h"
 #include "Support/EventCounter.h"
 
 #include "Controls/Source/ViewClassSupport.h"
@@ -320,6 +321,19 @@ TEST_F(UnicodeTextViewTest, AClickPutsTheCaretWhereTheMouseIsInAWindowAwayFromTh
     EXPECT_EQ(start, end);
     EXPECT_GT(start, 0u);
     EXPECT_LT(start, 16u);
+}
+
+
+TEST_F(UnicodeTextViewTest, TypingGoesWhereAClickPutTheCaretAndTheCaretBlinksThere)
+{
+    const PxViewRef view = MakeTextView();
+    EXPECT_EQ(SetViewData(view, kControlEditTextKyStringTag, KyStringRef(KYSTR("abcdefghijklmnop"))), noErr);
+    // The first click focuses the view, the second puts the caret.
+    fDesk.Click(At(20 + 200, 28)).Wait(1).Click(At(20 + 1, 28)).Wait(1).Type("X").Run();
+    EXPECT_EQ(TextOf(view), "Xabcdefghijklmnop");
+    const Rect firstLine { SInt16(kContent.top + 20), SInt16(kContent.left + 20), SInt16(kContent.top + 36),
+        SInt16(kContent.left + 260) };
+    EXPECT_EQ(PicturesWhileTheCaretBlinks(fDesk, firstLine).size(), 2u) << "no caret blinks in the view";
 }
 
 }

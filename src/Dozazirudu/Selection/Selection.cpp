@@ -734,13 +734,19 @@ Boolean CSelection::IsPointInHilite(Point inWhere)
     return PtInRect(inWhere, &drawn);
 }
 
-void CSelection::SendSelectedTextChangedNotification(const TCharOffsetRange& inFirst, const TCharOffsetRange& inSecond)
+const OpaqueRUVObject* CSelection::OwningTextObject() const
 {
     // The text object that owns a Unicode engine is known to its inline-input layer.
     const auto* inputEngine = dynamic_cast<const CTSMDozazirudu*>(fDozazirudu);
     const OpaqueRUVObject* owner = inputEngine != nullptr ? inputEngine->GetOwnerObject() : nullptr;
     if (owner == nullptr && fDozazirudu != nullptr)
         owner = fDozazirudu->GetDocumentObject();
+    return owner;
+}
+
+void CSelection::SendSelectedTextChangedNotification(const TCharOffsetRange& inFirst, const TCharOffsetRange& inSecond)
+{
+    const OpaqueRUVObject* owner = OwningTextObject();
     if (owner == nullptr || owner->GetPxObjectRef() == nullptr)
         return;
     if (inFirst.Start() == inSecond.Start() && inFirst.End() == inSecond.End())

@@ -150,6 +150,8 @@ protected:
     SInt8 GetCaretDirection() const { return fSelRange.IsEmpty() ? fCaretDir : 1; }
     /// The graphics object that the range holds alone, or none.
     CRunObject* GraphicsObjectOf(const TCharOffsetRange& inRange) const;
+    /// The text object that owns the engine, or none.
+    const OpaqueRUVObject* OwningTextObject() const;
     void ParagraphAt(SInt32 inOffset, TCharOffsetRange* outRange) const;
 
     // Arrow keys.

@@ -541,7 +541,7 @@ void CSelection::DrawRunaHighlight(
 
 void CSelection::DrawCaret(const TLongRect& inRect)
 {
-    if (fDozazirudu->GetDocumentObject() == nullptr || fDozazirudu->UserCannotModify() || CDozazirudu::IsImaging())
+    if (OwningTextObject() == nullptr || fDozazirudu->UserCannotModify() || CDozazirudu::IsImaging())
         return;
     const DwContextRef context = fDozazirudu->GetDwContextRef();
     if (context == nullptr || !fDozazirudu->IsDwContextAvailable())
