@@ -5,6 +5,7 @@
 #include "CommonPanels/FontPanel.h"
 #include "EditorFixture.h"
 #include "Printing/PageSetupDialog.h"
+#include "Support/Blinking.h"
 #include "Support/WindowResizing.h"
 
 #include <Platform/VirtualKeys.h>
@@ -239,6 +240,16 @@ TEST_F(DocumentTest, AfterTheGrowBoxOrTheZoomBoxTheTextFillsTheWindowAndShowsWha
         EXPECT_TRUE(Desk::Pixels(line) != empty) << "the typed text is not drawn";
         EXPECT_EQ(TextOf(), u"WWWW");
     }
+}
+
+TEST_F(DocumentTest, TheCaretBlinksAfterWhatIsTypedInANewDocument)
+{
+    fDesk.Type("abc").Run();
+    const Point third = PointOf(fDocument, 3);
+    constexpr SInt16 kLineHeight = 16, kCaretReach = 3;
+    const SInt16 top = SInt16(third.v - kIntoCharacter.v), caret = SInt16(third.h - kIntoCharacter.h);
+    const Rect around { top, SInt16(caret - kCaretReach), SInt16(top + kLineHeight), SInt16(caret + kCaretReach) };
+    EXPECT_EQ(PicturesWhileTheCaretBlinks(fDesk, around).size(), 2u) << "the caret does not blink there";
 }
 
 TEST_F(DocumentTest, PageSetupShowsItsDialogAndAfterItOrPrintingTheDocumentTakesTyping)

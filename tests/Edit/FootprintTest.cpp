@@ -20,6 +20,9 @@ constexpr double kSettlingTime = 2;
 constexpr double kIdleTime = 10;
 /// The wakes of the desk's own steps during a wait: the one that ends the wait and the one that quits the loop.
 constexpr int kDeskWakes = 2;
+/// A blink draws the caret and wakes the program three times: for the blink, for the screen's notice that the flush of
+/// its drawing was shown, and for the flush that the notice's pass puts off to the end of the flush interval.
+constexpr int kWakesPerBlink = 3;
 
 constexpr int kWarmUpWindows = 100;
 constexpr int kWindows = 1000;
@@ -132,7 +135,7 @@ TEST_F(FootprintTest, ADocumentAtRestWakesTheProgramOnlyForItsCaretsBlink)
     const double blink = double(GetCaretTime()) / kTicksPerSecond;
     const double blinks = kIdleTime / blink;
     const int wakes = WakesWhileWaiting(kIdleTime);
-    EXPECT_LE(wakes, std::ceil(blinks) + kDeskWakes)
+    EXPECT_LE(wakes, kWakesPerBlink * std::ceil(blinks) + kDeskWakes)
         << "in " << kIdleTime << " s, with the caret blinking every " << blink << " s";
     // Each blink wakes the program, or the count has missed its wakes.
     EXPECT_GE(wakes, std::floor(blinks));

@@ -135,14 +135,19 @@ void DwFillRectWrapper(DwContextRef inContext, Rect inRect)
 
 void DwStrokeLineWrapper(DwContextRef inContext, Point inStart, Point inEnd, Rect inBounds, float inGray)
 {
+    // A legacy pen hangs right of a line that runs down and below one that runs across: the line covers whole pixels
+    // on that side of its points, where a stroke along them would cover half of the pixels on each side.
+    const float hang = DwContextGetLineWidth(inContext) / 2;
+    const bool steep = std::abs(inEnd.v - inStart.v) > std::abs(inEnd.h - inStart.h);
+    const float across = steep ? hang : 0, down = steep ? 0 : -hang;
     SkToDwCoordinates(&inStart.h, &inStart.v, inBounds);
     SkToDwCoordinates(&inEnd.h, &inEnd.v, inBounds);
     DwContextSaveGState(inContext);
     DwContextBeginPath(inContext);
-    DwContextMoveToPoint(inContext, inStart.h, inStart.v);
+    DwContextMoveToPoint(inContext, inStart.h + across, inStart.v + down);
     DwContextSetStyle(inContext, nullptr);
     PxDwContextSetGrayStrokeColor(inContext, inGray, 1.0f);
-    DwContextAddLineToPoint(inContext, inEnd.h, inEnd.v);
+    DwContextAddLineToPoint(inContext, inEnd.h + across, inEnd.v + down);
     DwContextStrokePath(inContext);
     DwContextSynchronize(inContext);
     DwContextRestoreGState(inContext);
