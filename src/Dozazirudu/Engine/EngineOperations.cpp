@@ -398,7 +398,7 @@ void CDozazirudu::Idle()
         fSelection->Idle();
     if (fDisplay != nullptr) {
         fDisplay->UpdateActiveGraphic();
-        fDisplay->SetLastEditAction(0);
+        fDisplay->ForgetLastEditAction();
     }
 }
 

@@ -1,0 +1,145 @@
+// The editor's text from the first moment after Open or New, before any click in it: the wheel, the scroll bar's
+// arrows and thumb scroll it, and it stays where they took it while the caret blinks.
+
+#include "EditorFixture.h"
+
+#include <Plexa/InputState.h>
+
+#include <fstream>
+
+namespace {
+
+constexpr int kLines = 300;
+/// How long the user looks: past two blinks of the caret, when the text could be taken back to it.
+constexpr double kLookTime = 2.5 * 34 / 60.0;
+
+class ScrollingTest : public EditorFixture {
+protected:
+    /// A document of many lines, opened as the user opens a file.
+    Document* OpenLines()
+    {
+        const std::string path = TestFolder() + "/lines.txt";
+        {
+            std::ofstream file(path);
+            for (int line = 0; line < kLines; ++line)
+                file << "line " << line << " of the text\n";
+        }
+        Document* opened = Document::Open(path);
+        fDesk.Run();
+        return opened;
+    }
+
+    /// Where the text's first line stands in the window: above the view once the text has scrolled.
+    static SInt16 TopOfText(const Document* inDocument)
+    {
+        Point where {};
+        RUVOffsetToPoint(inDocument->Object(), 0, &where);
+        return where.v;
+    }
+
+    static Rect Content(const Document* inDocument)
+    {
+        Rect content {};
+        GetWindowBounds(inDocument->Window(), kWindowContentRgn, &content);
+        return content;
+    }
+
+    /// What the screen shows of the text's first lines.
+    static std::vector<UInt32> ShownText(const Document* inDocument)
+    {
+        const Rect content = Content(inDocument);
+        constexpr SInt16 kBand = 60, kWidth = 200;
+        return Desk::Pixels({ content.top, content.left, SInt16(content.top + kBand), SInt16(content.left + kWidth) });
+    }
+
+    /// The document's vertical scroll bar.
+    static ControlRef ScrollBar(const Document* inDocument)
+    {
+        ControlRef root = nullptr;
+        GetRootControl(inDocument->Window(), &root);
+        UInt16 count = 0;
+        CountSubControls(root, &count);
+        for (UInt16 index = 1; index <= count; ++index) {
+            ControlRef bar = nullptr;
+            GetIndexedSubControl(root, index, &bar);
+            ControlKind kind {};
+            if (GetControlKind(bar, &kind) == noErr && kind.kind == kControlKindScrollBar)
+                return bar;
+        }
+        ADD_FAILURE() << "the document has no scroll bar";
+        return nullptr;
+    }
+
+    /// A point of the window's port, on the screen.
+    static Point OnScreen(const Document* inDocument, Point inLocal)
+    {
+        GrafPtr saved = nullptr;
+        GetPort(&saved);
+        SetPortWindowPort(inDocument->Window());
+        LocalToGlobal(&inLocal);
+        SetPort(saved);
+        return inLocal;
+    }
+
+    /// The middle of the scroll bar's thumb, on the screen.
+    static Point Thumb(const Document* inDocument)
+    {
+        RgnHandle region = NewRgn();
+        GetControlRegion(ScrollBar(inDocument), kViewPartIndicator, region);
+        Rect thumb {};
+        GetRegionBounds(region, &thumb);
+        DisposeRgn(region);
+        return OnScreen(inDocument, { SInt16((thumb.top + thumb.bottom) / 2), SInt16((thumb.left + thumb.right) / 2) });
+    }
+
+    /// The down arrow, the last of the two at the bar's foot.
+    static Point DownArrow(const Document* inDocument)
+    {
+        constexpr SInt16 kIntoTheArrow = 7;
+        Rect bar {};
+        GetControlBounds(ScrollBar(inDocument), &bar);
+        return OnScreen(inDocument, { SInt16(bar.bottom - kIntoTheArrow), SInt16((bar.left + bar.right) / 2) });
+    }
+};
+
+TEST_F(ScrollingTest, TheWheelTheArrowsAndTheThumbScrollTheTextBeforeAnyClickInIt)
+{
+    const struct {
+        const char* how;
+        std::function<void(Desk&, const Document*)> scroll;
+    } cases[] = {
+        { "the wheel",
+            [](Desk& ioDesk, const Document* inDocument) {
+                const Rect content = Content(inDocument);
+                ioDesk.MoveTo(Point { SInt16((content.top + content.bottom) / 2), SInt16(content.left + 100) })
+                    .Scroll(-3);
+            } },
+        { "the down arrow",
+            [](Desk& ioDesk, const Document* inDocument) {
+                ioDesk.Click(DownArrow(inDocument));
+            } },
+        { "the thumb",
+            [](Desk& ioDesk, const Document* inDocument) {
+                const Point thumb = Thumb(inDocument);
+                ioDesk.Drag(thumb, Point { SInt16(thumb.v + 100), thumb.h });
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const Document* opened = OpenLines();
+        ASSERT_NE(opened, nullptr);
+        const SInt16 top = TopOfText(opened);
+        const std::vector<UInt32> shown = ShownText(opened);
+        c.scroll(fDesk, opened);
+        fDesk.Run();
+        const SInt16 scrolled = TopOfText(opened);
+        EXPECT_LT(scrolled, top) << "the text did not scroll";
+        fDesk.Wait(kLookTime).Run();
+        EXPECT_EQ(TopOfText(opened), scrolled) << "the text went back towards the caret";
+        EXPECT_NE(ShownText(opened), shown) << "the screen shows the text where it was";
+        const_cast<Document*>(opened)->Close();
+        fDesk.Run();
+    }
+}
+
+}
