@@ -323,7 +323,6 @@ TEST_F(UnicodeTextViewTest, AClickPutsTheCaretWhereTheMouseIsInAWindowAwayFromTh
     EXPECT_LT(start, 16u);
 }
 
-
 TEST_F(UnicodeTextViewTest, TypingGoesWhereAClickPutTheCaretAndTheCaretBlinksThere)
 {
     const PxViewRef view = MakeTextView();

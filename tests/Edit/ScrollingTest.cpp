@@ -114,10 +114,7 @@ TEST_F(ScrollingTest, TheWheelTheArrowsAndTheThumbScrollTheTextBeforeAnyClickInI
                 ioDesk.MoveTo(Point { SInt16((content.top + content.bottom) / 2), SInt16(content.left + 100) })
                     .Scroll(-3);
             } },
-        { "the down arrow",
-            [](Desk& ioDesk, const Document* inDocument) {
-                ioDesk.Click(DownArrow(inDocument));
-            } },
+        { "the down arrow", [](Desk& ioDesk, const Document* inDocument) { ioDesk.Click(DownArrow(inDocument)); } },
         { "the thumb",
             [](Desk& ioDesk, const Document* inDocument) {
                 const Point thumb = Thumb(inDocument);
