@@ -697,8 +697,16 @@ PLEXA_EXPORT OSStatus SetDataBrowserCustomCallbacks(
     ControlRef inBrowser, const DataBrowserCustomCallbacks* inCallbacks);
 PLEXA_EXPORT OSStatus GetDataBrowserCustomCallbacks(ControlRef inBrowser, DataBrowserCustomCallbacks* outCallbacks);
 
-// Edit commands.
+// Edit commands. A focused browser takes the Edit menu's commands (kPxCommandCut, kPxCommandCopy, kPxCommandPaste,
+// kPxCommandClear, 'sall', 'undo', 'redo') only when it can carry them out: Cut, Copy, Paste and Clear while an item
+// is edited in place, Select All while every item may be selected, Undo and Redo never. Every other time the command
+// goes on to the window and the application, as if the browser were not there: their kEventCommandUpdateStatus
+// handler enables the item (the browser has disabled it) and their kEventCommandProcess handler copies the selected
+// rows or undoes the last change. With no such handler the item stays disabled.
+/// Whether the browser can carry out the command now.
 PLEXA_EXPORT Boolean EnableDataBrowserEditCommand(ControlRef inBrowser, DataBrowserEditCommand inCommand);
+/// Carries out the command. One that the browser cannot carry out now does nothing and still answers noErr (only an
+/// unknown command answers kMessageNotSupportedErr): ask EnableDataBrowserEditCommand first.
 PLEXA_EXPORT OSStatus ExecuteDataBrowserEditCommand(ControlRef inBrowser, DataBrowserEditCommand inCommand);
 
 // Items. A null list names the items 1 to inNumItems, so that a client whose rows are numbered needs no list; to

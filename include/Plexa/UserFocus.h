@@ -29,6 +29,8 @@ enum PX_TYPED(UInt32) {
     kPxCommandCopy = 'copy',
     kPxCommandPaste = 'past',
     kPxCommandClear = 'clea',
+    // Undo, Redo and Select All have no names of their own: their command IDs are 'undo', 'redo' and 'sall', which
+    // text fields and the data browser answer.
     kPxCommandSelectWindow = 'swin',
     kPxCommandMinimizeWindow = 'mini',
     kPxCommandMinimizeAll = 'mina',

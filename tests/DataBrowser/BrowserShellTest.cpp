@@ -893,7 +893,7 @@ TEST_F(BrowserEventsTest, TheSelectAllCommandFollowsTheSelectionFlags)
     EXPECT_TRUE(IsMenuItemEnabled(menu, 1));
 
     SetDataBrowserSelectionFlags(fBrowser, kBrowserSelectOnlyOne);
-    EXPECT_EQ(Send(update), noErr);
+    EXPECT_EQ(Send(update), eventNotHandledErr) << "the next handler may enable it for a Select All of its own";
     EXPECT_FALSE(IsMenuItemEnabled(menu, 1));
     ReleaseMenu(menu);
 }

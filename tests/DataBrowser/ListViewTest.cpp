@@ -378,6 +378,80 @@ TEST_F(ListViewTest, AlternatingRowsAreStripedBeyondTheColumns)
 
 namespace {
 
+/// What the application's own command handlers heard, and whether they enable what they carry out.
+struct ApplicationCommands {
+    std::vector<UInt32> processed;
+    bool enables = false;
+};
+
+OSStatus HearCommand(EventHandlerCallRef, EventRef inEvent, void* inCommands)
+{
+    auto& commands = *static_cast<ApplicationCommands*>(inCommands);
+    PxCommand command {};
+    GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+    if (GetEventKind(inEvent) == kEventCommandProcess) {
+        commands.processed.push_back(command.commandID);
+        return noErr;
+    }
+    if (!commands.enables)
+        return eventNotHandledErr;
+    EnableMenuItem(command.menu.menuRef, command.menu.menuItemIndex);
+    return noErr;
+}
+
+} // namespace
+
+TEST_F(ListViewTest, AFocusedListLeavesTheEditCommandsThatItCannotCarryOutToTheApplication)
+{
+    AddNames(3);
+    ApplicationCommands heard;
+    const EventTypeSpec kinds[] = { { kEventClassCommand, kEventCommandProcess },
+        { kEventClassCommand, kEventCommandUpdateStatus } };
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), HearCommand, 2, kinds, &heard, &handler), noErr);
+    MenuRef edit = nullptr;
+    ASSERT_EQ(CreateNewMenu(201, 0, &edit), noErr);
+    const UInt32 commandIDs[] = { 'undo', 'redo', kPxCommandCut, kPxCommandCopy, kPxCommandPaste, kPxCommandClear,
+        'sall' };
+    for (const UInt32 id : commandIDs)
+        AppendMenuItemTextWithKyString(edit, KYSTR("Item"), 0, id, nullptr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fBrowser, kControlFocusNextPart), noErr);
+    const auto send = [&](UInt32 inID) {
+        PxCommand command {};
+        command.commandID = inID;
+        command.attributes = kPxCommandFromMenu;
+        command.menu.menuRef = edit;
+        GetIndMenuItemWithCommandID(edit, inID, 1, nullptr, &command.menu.menuItemIndex);
+        UpdatePxCommandStatus(&command, 0);
+        return std::pair { IsMenuItemEnabled(edit, command.menu.menuItemIndex), ProcessPxCommand(&command) };
+    };
+
+    for (const bool enables : { false, true }) {
+        heard = { {}, enables };
+        for (const UInt32 id : commandIDs) {
+            if (id == 'sall')
+                continue;
+            const auto [enabled, status] = send(id);
+            EXPECT_EQ(enabled, enables) << "nobody carries it out unless the application does";
+            EXPECT_EQ(status, noErr);
+        }
+        EXPECT_EQ(heard.processed, std::vector<UInt32>(std::begin(commandIDs), std::end(commandIDs) - 1));
+    }
+
+    // Select All is the list's own while it may select every row; under the one-item flag the application has it.
+    heard = {};
+    EXPECT_EQ(send('sall'), std::pair(Boolean { true }, OSStatus { noErr }));
+    EXPECT_TRUE(heard.processed.empty());
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 3));
+    ASSERT_EQ(SetDataBrowserSelectionFlags(fBrowser, kBrowserSelectOnlyOne), noErr);
+    EXPECT_EQ(send('sall'), std::pair(Boolean { false }, OSStatus { noErr }));
+    EXPECT_EQ(heard.processed, std::vector<UInt32> { 'sall' });
+    RemoveEventHandler(handler);
+    ReleaseMenu(edit);
+}
+
+namespace {
+
 OSStatus AnswerTree(
     ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
 {

@@ -169,16 +169,23 @@ OSStatus TBrowser::HandleCommand(EventRef inEvent)
     if (ReadParam(inEvent, kEventParamDirectObject, typePxCommand, command) != noErr
         || !IsBrowserCommand(command.commandID))
         return eventNotHandledErr;
+    // A command that the browser cannot carry out now (Undo and Redo always, Cut, Copy, Paste and Clear outside an
+    // edit session) goes on along the chain, so that the application may supply it; its item stays disabled unless a
+    // later handler enables it.
+    const bool possible = SendMessage(kDataBrowserEnableEditCommandMsg, &command.commandID) != 0;
     switch (GetEventKind(inEvent)) {
     case kEventCommandProcess:
+        if (!possible)
+            return eventNotHandledErr;
         return SendMessage(kDataBrowserExecuteEditCommandMsg, &command.commandID) == noErr ? OSStatus { noErr }
                                                                                            : eventNotHandledErr;
     case kEventCommandUpdateStatus:
         PX_CHECK_AS(IsValidMenu(command.menu.menuRef), "::IsValidMenu( command.menu.menuRef )");
-        if (SendMessage(kDataBrowserEnableEditCommandMsg, &command.commandID) != 0)
-            EnableMenuItem(command.menu.menuRef, command.menu.menuItemIndex);
-        else
+        if (!possible) {
             DisableMenuItem(command.menu.menuRef, command.menu.menuItemIndex);
+            return eventNotHandledErr;
+        }
+        EnableMenuItem(command.menu.menuRef, command.menu.menuItemIndex);
         return noErr;
     default: return noErr;
     }
