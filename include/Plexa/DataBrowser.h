@@ -65,6 +65,14 @@ enum PX_TYPED(DataBrowserRevealOptions) {
     kBrowserRevealWithoutSelecting = 0x02,
 };
 
+/// Where MoveDataBrowserSelectionAnchor moves the selection: as the arrow key of that direction would.
+enum PX_TYPED(DataBrowserSelectionAnchorDirection) {
+    kBrowserAnchorUp = 0,
+    kBrowserAnchorDown = 1,
+    kBrowserAnchorLeft = 2,
+    kBrowserAnchorRight = 3,
+};
+
 /// The position that adds a column after the last one.
 enum PX_TYPED(DataBrowserTableViewColumnIndex) {
     kBrowserColumnAtTheEnd = 0xFFFFFFFF,
@@ -744,6 +752,8 @@ PLEXA_EXPORT OSStatus SortDataBrowserContainer(
 // Selection.
 PLEXA_EXPORT OSStatus SetDataBrowserSelectedItems(
     ControlRef inBrowser, UInt32 inNumItems, const DataBrowserItemID* inItems, DataBrowserSetOption inOperation);
+/// The first and the last selected items, 0 for both when nothing is selected; in a column view those of the last
+/// column.
 PLEXA_EXPORT OSStatus GetDataBrowserSelectionAnchor(
     ControlRef inBrowser, DataBrowserItemID* outFirst, DataBrowserItemID* outLast);
 PLEXA_EXPORT OSStatus MoveDataBrowserSelectionAnchor(

@@ -338,6 +338,33 @@ TEST_F(ColumnViewTest, SelectionActsOnTheLastColumn)
     EXPECT_EQ(Path(), (IDs { kRootItem, 50 })) << "two selected items give no preview";
 }
 
+TEST_F(ColumnViewTest, TheSelectionAnchorIsTheLastColumnsAndMovesAsTheArrowKeysDo)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    const auto anchor = [&] {
+        DataBrowserItemID first = 99;
+        DataBrowserItemID last = 99;
+        EXPECT_EQ(GetDataBrowserSelectionAnchor(fBrowser, &first, &last), noErr);
+        return std::pair { first, last };
+    };
+    EXPECT_EQ(anchor(), std::pair(DataBrowserItemID { 0 }, DataBrowserItemID { 0 })) << "nothing selected";
+    const DataBrowserItemID both[] = { 500, 501 };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 2, both, kDataBrowserItemsAssign), noErr);
+    EXPECT_EQ(anchor(), std::pair(both[0], both[1]));
+
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 2, both, kDataBrowserItemsRemove), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, fBrowser, kControlFocusNextPart), noErr);
+    ASSERT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, kBrowserAnchorRight, false), noErr);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 })) << "the column right of the focus opens its first item";
+    EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, kBrowserAnchorRight, false), noErr);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500, 5000 }));
+    EXPECT_EQ(anchor(), std::pair(DataBrowserItemID { 5000 }, DataBrowserItemID { 5000 }));
+    EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, kBrowserAnchorLeft, false), noErr);
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 }));
+    EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, 4, false), paramErr);
+}
+
 TEST_F(ColumnViewTest, RemovingAnOpenContainerClosesItsColumnAndThoseRightOfIt)
 {
     ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);

@@ -212,7 +212,7 @@ TEST_F(ListViewTest, ArrowKeysMoveTheSelectionAndAnchorMessagesAreArrows)
     AddNames(3);
     EXPECT_EQ(List().KeyDown(0, kDownArrowCharCode, 0), kBrowserViewContentHitPart);
     EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 1)) << "a down arrow with nothing selected selects the first row";
-    EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, 1, true), noErr);
+    EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, kBrowserAnchorDown, true), noErr);
     EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 1));
     EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 2));
     EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, 4, false), paramErr);

@@ -2,6 +2,7 @@
 // scrolling, drawing, refreshing and the pane that holds the columns' scroll bars.
 #include "DataBrowser/Column/ColumnView.h"
 
+#include "DataBrowser/Browser/BrowserRecords.h"
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/Table/TableCell.h"
 #include "DataBrowser/Table/TextObj.h"
@@ -84,7 +85,9 @@ TColumnView::~TColumnView()
 OSStatus TColumnView::SendMessage(SInt32 inMessage, void* ioParameters)
 {
     switch (inMessage) {
-    case kDataBrowserMoveSelectionAnchorMsg: return noErr;
+    // The anchor moves as the arrow keys move the focus and the selection among the columns, rather than being
+    // ignored with a success that did nothing.
+    case kDataBrowserMoveSelectionAnchorMsg:
     case kDataBrowserViewInstalledMsg: return static_cast<SInt16>(TTableView::SendMessage(inMessage, ioParameters));
     default: return static_cast<SInt16>(TBrowserView::SendMessage(inMessage, ioParameters));
     }
@@ -200,10 +203,25 @@ OSStatus TColumnView::GetData(ControlPartCode inPart, OSType inTag, Size inSize,
         fColumnData.Path(path);
         return noErr;
     }
-    case kDataBrowserItemPartBoundsTag:
-    case kDataBrowserSelectionAnchorTag: return noErr;
+    case kDataBrowserItemPartBoundsTag: return noErr;
+    // Answered from the last column, rather than with a success that leaves the caller's items unwritten.
+    case kDataBrowserSelectionAnchorTag: return GetSelectionAnchor(inSize, outBuffer);
     default: return TTableView::GetData(inPart, inTag, inSize, outBuffer, outActualSize);
     }
+}
+
+OSStatus TColumnView::GetSelectionAnchor(Size inSize, char* outBuffer) const
+{
+    const auto* record = RecordIn<GetSelectionAnchorRec>(inSize, outBuffer);
+    PX_REQUIRE(
+        record != nullptr && record->p.arg1 != nullptr && record->p.arg2 != nullptr, nullptr, OSStatus(paramErr));
+    const TSingleColumnView* column = fColumnData.GetSingleColumnView(fColumnData.PathLength() - 1);
+    Cell32 first;
+    Cell32 last;
+    const bool any = column != nullptr && column->FirstAndLastSelection(first, last);
+    *record->p.arg1 = any ? column->RowID(first.row) : BrowserItemID(kDataBrowserNoItem);
+    *record->p.arg2 = any ? column->RowID(last.row) : BrowserItemID(kDataBrowserNoItem);
+    return noErr;
 }
 
 // Layout

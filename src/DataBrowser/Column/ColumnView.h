@@ -176,6 +176,8 @@ private:
     OSStatus AnswerColumnFrame(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;
     /// The row part of the elements that a column hands out for its rows.
     UInt32 RowPartOfColumn(UInt32 inColumn) const;
+    /// The first and last selected items of the last column, where the true selection lives; 0 for both without one.
+    OSStatus GetSelectionAnchor(Size inSize, char* outBuffer) const;
     /// Gives every path column its rectangle at the current scroll position.
     void ReboundColumns(UInt32 inFirst = 0);
     /// The column that takes the focus after the path changed: the last, or the one before an unselected last.
