@@ -114,7 +114,11 @@ enum PX_TYPED(DataBrowserPropertyID) {
 
 /// What the item-notification procedure is told, with the item and, for an item's own events, its data. These come
 /// as the user and the calls act; besides them, the procedure hears kSortPropertyChangedNotification for the root
-/// when the sort column changes.
+/// when the sort column changes. kSelectionChangedNotification names the container whose selection changed (the
+/// target), not an item. In a column view a selection names no item at all: kItemSelectedNotification and
+/// kItemDeselectedNotification are not sent, only one kSelectionChangedNotification for the target, the container
+/// of the last column. The items selected there are GetDataBrowserItems (browser, target, false,
+/// kBrowserItemIsSelected, handle), with the target from GetDataBrowserTarget.
 enum PX_TYPED(DataBrowserItemNotification) {
     kItemAddedNotification = 1,
     kItemRemovedNotification = 2,
@@ -155,6 +159,10 @@ enum PX_TYPED(DataBrowserPropertyType) {
     kDataBrowserIconType = 'icnr',
     kDataBrowserIconAndTextType = 'ticn',
     kDataBrowserDateTimeType = 'date',
+    /// The item-data procedure answers with SetDataBrowserItemDataButtonValue (kThemeButtonOff, kThemeButtonOn, or
+    /// kThemeButtonMixed in a column with option 0x100). In a column flagged kPropertyIsEditable a click steps the
+    /// value and hands it over with inSetValue true: read it with GetDataBrowserItemDataButtonValue and keep it, or
+    /// answer an error to leave the box as it was.
     kDataBrowserCheckboxType = 'chbx',
     kDataBrowserPopupMenuType = 'menu',
     kDataBrowserSliderType = 'sldr',
@@ -168,6 +176,9 @@ enum PX_TYPED(DataBrowserPropertyFlags) {
     kPropertyIsEditable = 0x00000001,
     kPropertyFlagsOptionMask = 0x0000FF00,
     kPropertyFlagsOptionShift = 8,
+    /// The column whose cells show the selection under kBrowserHiliteSelectionColumn, and the only one from which
+    /// rows are dragged, whatever the hilite style: without such a column no drag starts and addDragItemCallback is
+    /// never called.
     kPropertyIsSelectionColumn = 0x00010000,
     kListViewMovableColumn = 0x20000,
     kListViewSortableColumn = 0x40000,
@@ -254,6 +265,9 @@ typedef Boolean (*DataBrowserItemCompareProcPtr)(ControlRef inBrowser, DataBrows
     DataBrowserItemID inItemTwo, DataBrowserPropertyID inSortProperty);
 typedef void (*DataBrowserItemNotificationProcPtr)(
     ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void* inItemData);
+/// Asked, when the user drags selected rows, for each of them that has a cell in a column flagged
+/// kPropertyIsSelectionColumn; true, with *outItemRef an item that the procedure gave flavours (AddDragItemFlavor),
+/// puts the row in the drag, which starts when any row was put in it.
 typedef Boolean (*DataBrowserAddDragItemProcPtr)(
     ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem, DragItemRef* outItemRef);
 typedef Boolean (*DataBrowserAcceptDragProcPtr)(ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem);
@@ -692,7 +706,8 @@ typedef struct SetColumnViewPathRec {
     } p;
 } SetColumnViewPathRec;
 
-/// Makes a visible browser that the window owns.
+/// Makes a visible browser that the window owns. It has one focus part, which has no name of its own:
+/// SetKeyboardFocus (window, browser, kControlFocusNextPart) gives it the keyboard focus.
 PLEXA_EXPORT OSStatus CreateDataBrowserControl(
     WindowRef inWindow, const Rect* inBounds, DataBrowserViewStyle inStyle, ControlRef* outControl);
 
@@ -773,6 +788,9 @@ PLEXA_EXPORT OSStatus CopyDataBrowserEditText(ControlRef inBrowser, KyStringRef*
 PLEXA_EXPORT OSStatus GetDataBrowserEditText(ControlRef inBrowser, KyMutableStringRef ioText);
 
 // The browser as a whole.
+/// Replaces the view with a new one of the style: every container is closed and every item and list column goes with
+/// the old view, so the new one starts empty (the client adds its items again, and its columns in a list view) and
+/// keeps only the target. The current style gives paramErr.
 PLEXA_EXPORT OSStatus SetDataBrowserViewStyle(ControlRef inBrowser, DataBrowserViewStyle inStyle);
 PLEXA_EXPORT OSStatus GetDataBrowserViewStyle(ControlRef inBrowser, DataBrowserViewStyle* outStyle);
 PLEXA_EXPORT OSStatus SetDataBrowserTarget(ControlRef inBrowser, DataBrowserItemID inTarget);
@@ -852,6 +870,10 @@ PLEXA_EXPORT OSStatus SetDataBrowserListViewHeaderBtnHeight(ControlRef inBrowser
 PLEXA_EXPORT OSStatus GetDataBrowserListViewHeaderBtnHeight(ControlRef inBrowser, UInt16* outHeight);
 PLEXA_EXPORT OSStatus SetDataBrowserListViewUsePlainBackground(ControlRef inBrowser, Boolean inUsePlainBackground);
 PLEXA_EXPORT OSStatus GetDataBrowserListViewUsePlainBackground(ControlRef inBrowser, Boolean* outUsePlainBackground);
+/// The disclosure column indents each level of open containers by the per-depth gap (kBrowserMetricPerDepthGap, 24
+/// by default) and widens by that gap for each level, so that its cells keep their content width: opening a
+/// container that gives the list a new level moves the columns to its right by the gap, and closing it moves them
+/// back. Its named width is that content width, and reads the same open or closed.
 PLEXA_EXPORT OSStatus SetDataBrowserListViewDisclosureColumn(
     ControlRef inBrowser, DataBrowserTableViewColumnID inColumn, Boolean inExpandableRows);
 PLEXA_EXPORT OSStatus GetDataBrowserListViewDisclosureColumn(
