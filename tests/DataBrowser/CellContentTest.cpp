@@ -88,6 +88,28 @@ TEST_F(CellContentTest, DatesWithoutAValueShowDashesAndOthersTheWidestFormatThat
     EXPECT_EQ(wider, kShortDateOnly);
 }
 
+TEST_F(CellContentTest, ADateWiderThanTheSampleOfItsFormatTakesAShorterFormatRatherThanBeingCut)
+{
+    const FontCache::FontStyle font;
+    for (SInt16 month = 1; month <= 12; ++month) {
+        // Noon of the 26th: a two-digit day, and the hour and half of the day that the widest times have.
+        LongDateRec noon { 0, 2024, month, 26, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0 };
+        LongDateTime date = 0;
+        LongDateToSeconds(&noon, &date);
+        for (SInt16 width = 40; width <= 400; width += 2) {
+            const auto object = Adopted(new DateTimeObj(0));
+            object->DateData()._NoValue(false);
+            object->DateData()._LongDateTime(date);
+            object->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, width }, font, kLayoutInfo, TickCount());
+            EXPECT_GE(object->Format(), DateTimeStringFormat(font, UInt16(width)))
+                << "never wider than the samples say";
+            if (object->Format() != kShortDateOnly)
+                ASSERT_FALSE(object->Truncated())
+                    << Text(object->OriginalString()) << " cut to " << width << " in format " << object->Format();
+        }
+    }
+}
+
 TEST_F(CellContentTest, DateOptionsChooseTheDateTheTimeAndTheWordForToday)
 {
     const LongDateTime now = Now();

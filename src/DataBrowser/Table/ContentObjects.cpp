@@ -46,16 +46,6 @@ PxThemeTextInfo TextInfo(const FontCache::FontStyle& inFontStyle)
     return info;
 }
 
-/// The measured size of a string, each dimension rounded up.
-Point MeasureString(KyStringRef inString, const FontCache::FontStyle& inFontStyle)
-{
-    PxThemeTextInfo info = TextInfo(inFontStyle);
-    float width = 0;
-    float height = 0;
-    PX_VERIFY(PxThemeGetTextDimensions(inString, 0, &info, &width, &height, nullptr));
-    return Point { static_cast<SInt16>(std::ceil(height)), static_cast<SInt16>(std::ceil(width)) };
-}
-
 void CenterRect(Rect* ioRect, UInt16 inSize, bool inVertical)
 {
     SInt16& low = inVertical ? ioRect->top : ioRect->left;
@@ -66,6 +56,15 @@ void CenterRect(Rect* ioRect, UInt16 inSize, bool inVertical)
 }
 
 } // namespace
+
+Point MeasureString(KyStringRef inString, const FontCache::FontStyle& inFontStyle)
+{
+    PxThemeTextInfo info = TextInfo(inFontStyle);
+    float width = 0;
+    float height = 0;
+    PX_VERIFY(PxThemeGetTextDimensions(inString, 0, &info, &width, &height, nullptr));
+    return Point { static_cast<SInt16>(std::ceil(height)), static_cast<SInt16>(std::ceil(width)) };
+}
 
 // Fonts
 

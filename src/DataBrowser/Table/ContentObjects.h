@@ -160,6 +160,8 @@ void VCenteredRect(Rect* ioRect, UInt16 inHeight);
 void HCenteredRect(Rect* ioRect, UInt16 inWidth);
 void AlignRect(const Rect& inEnclosingRect, Rect* ioRect, Alignment inAlignment);
 /// True when it replaced the string by a truncated copy.
+/// The measured size of a string in the font, each dimension rounded up.
+Point MeasureString(KyStringRef inString, const FontCache::FontStyle& inFontStyle);
 bool CalcStringRect(KyStringRef& ioString, Rect inEnclRect, Rect* outStringRect, FontCache::FontStyle& inFontStyle,
     Alignment inAlignment, Truncation inTruncation);
 void CalcStringSelRect(const Rect& inTextRect, Rect* outSelRect);

@@ -270,7 +270,9 @@ bool DateTimeObj::AcceptDataIfNewerThanCache(
         bool formatChanged = false;
         if (!data._NoValue()) {
             PX_CHECK_AS((Font().Style() & kCondenseFace) == 0, "_IsFlagOff(Font().Style(), condense)");
-            formatChanged = DateTimeStringFormat(Font(), width) != format;
+            // A date shown shorter than its sample's format may fit that format at another width.
+            formatChanged =
+                DateTimeStringFormat(Font(), width) != sampleFormat || (format != sampleFormat && width != layoutWidth);
         }
         if (!formatChanged) {
             bool modified = false;
@@ -285,12 +287,28 @@ bool DateTimeObj::AcceptDataIfNewerThanCache(
     TextData()._KyStringRef(nullptr);
     const auto text = Adopted(KyStringCreateMutable(nullptr, 0));
     if (!data._NoValue() && data._LongDateTime() != 0)
-        format = BuildDateTimeString(data._LongDateTime(), Font(), width, dateTimeOptions, text);
+        BuildFittingText(width, text);
     else
         KyStringAppend(text, KYSTR("----"));
     TextData()._KyStringRef(text);
     TextObj::AcceptDataIfNewerThanCache(inBounds, inAlignment, inExtraInfo, inTimeStamp);
     return true;
+}
+
+void DateTimeObj::BuildFittingText(UInt16 inWidth, KyMutableStringRef ioText)
+{
+    sampleFormat = BuildDateTimeString(data._LongDateTime(), Font(), inWidth, dateTimeOptions, ioText);
+    format = sampleFormat;
+    layoutWidth = inWidth;
+    // The samples are one date; another (a longer month or weekday) can be wider in the same format, and is shown in
+    // the next shorter format that holds it rather than cut. The shortest is cut when it must be.
+    Font().ReparseFont();
+    const SaveFontStateAsNeeded font(Font());
+    while (format < kShortDateOnly && MeasureString(ioText, Font()).h > SInt16(inWidth)) {
+        format = static_cast<DateTimeFormat>(format + 1);
+        KyStringReplaceAll(ioText, KYSTR(""));
+        Cache().BuildDateTimeString(data._LongDateTime(), format, dateTimeOptions, ioText);
+    }
 }
 
 DateTimeFormat DateTimeStringFormat(const FontCache::FontStyle& inFontStyle, UInt16 inWidth)

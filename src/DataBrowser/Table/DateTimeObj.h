@@ -34,7 +34,13 @@ public:
     DateTimeFormat Format() const { return format; }
 
 private:
+    /// Appends the date in the format of the samples, or in a shorter one when its own text is wider than the width.
+    void BuildFittingText(UInt16 inWidth, KyMutableStringRef ioText);
+
     DateTimeFormat format = kNumDateFormats;
+    /// The format that the samples chose for the width laid out; a date wider than its sample is shown shorter.
+    DateTimeFormat sampleFormat = kNumDateFormats;
+    UInt16 layoutWidth = 0;
     UInt32 dateTimeOptions;
     BrowserDateTimeData data;
 };
