@@ -376,6 +376,43 @@ TEST_F(ListViewTest, AlternatingRowsAreStripedBeyondTheColumns)
     EXPECT_EQ(pixelOfRow(0), pixelOfRow(2));
 }
 
+TEST_F(ListViewTest, AFilledSelectedRowIsFilledPastTheLastColumnAsItsStripeIs)
+{
+    AddNames(3);
+    ASSERT_EQ(SetDataBrowserTableViewHiliteStyle(fBrowser, kBrowserHiliteFilledRows), noErr);
+    const auto selectRow = [&](DataBrowserTableViewRowIndex inRow) {
+        DataBrowserItemID item = 0;
+        ASSERT_EQ(GetDataBrowserTableViewItemID(fBrowser, inRow, &item), noErr);
+        ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &item, kDataBrowserItemsAssign), noErr);
+    };
+    selectRow(1);
+    UInt16 height = 0;
+    GetDataBrowserTableViewRowHeight(fBrowser, &height);
+    const Rect content = List().ContentBounds();
+    const Rect first = List().RowBounds(0, content, List().GetScrollPosition());
+    const Rect column = List().ColBounds(0, content, List().GetScrollPosition());
+    ASSERT_LT(column.right + 10, content.right) << "the list is wider than its column";
+    const auto pixel = [&](SInt16 inH, UInt32 inRow) {
+        return Desk::Pixel(Point { SInt16(kContent.top + kBrowserBounds.top + first.top + inRow * height + height / 2),
+            SInt16(kContent.left + kBrowserBounds.left + inH) });
+    };
+    fDesk.Run();
+    const SInt16 inCell = SInt16(column.right - 3);
+    const SInt16 beyond = SInt16(content.right - 5);
+    ASSERT_NE(pixel(inCell, 1), pixel(inCell, 0)) << "the selected cell is filled";
+    EXPECT_EQ(pixel(beyond, 1), pixel(inCell, 1));
+    EXPECT_EQ(pixel(beyond, 0), pixel(inCell, 0)) << "an unselected row is not";
+    const UInt32 selected = pixel(beyond, 1);
+    selectRow(2);
+    fDesk.Run();
+    EXPECT_EQ(pixel(beyond, 2), selected) << "a new selection is redrawn past the columns";
+    EXPECT_EQ(pixel(beyond, 1), pixel(beyond, 0)) << "and the old one cleared";
+
+    ASSERT_EQ(SetDataBrowserTableViewHiliteStyle(fBrowser, kBrowserHiliteSelectionColumn), noErr);
+    fDesk.Run();
+    EXPECT_EQ(pixel(beyond, 1), pixel(beyond, 0)) << "only filled rows reach past the columns";
+}
+
 namespace {
 
 /// What the application's own command handlers heard, and whether they enable what they carry out.

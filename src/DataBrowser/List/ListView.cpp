@@ -634,14 +634,10 @@ void TListView::DrawBackgroundSelf(
     const Rect content = ContentBounds();
     DwContextRef context = inContext.dwsContext();
     if (Browser().GetAlternatesRowColors()) {
-        Cell32 first;
-        Cell32 last;
-        PointInCell(first, TopLeftOf(inBounds), content, GetScrollPosition());
-        PointInCell(last, Point { static_cast<SInt16>(inBounds.bottom - 1), static_cast<SInt16>(inBounds.right - 1) },
-            content, GetScrollPosition());
+        const auto [first, last] = RowsUnder(inBounds);
         for (const UInt32 parity : { 1u, 0u }) {
             PX_VERIFY(PxThemeSetFill(RowBrush(parity), nullptr, context, kPxThemeOrientationNormal));
-            for (UInt32 row = first.row + (first.row % 2 != parity); row <= last.row; row += 2) {
+            for (UInt32 row = first + (first % 2 != parity); row <= last; row += 2) {
                 const Rect bounds = RowBounds(row, content, GetScrollPosition());
                 PxRect box;
                 DwContextFillRect(context, *PxRectFromSkRect(&bounds, &box));
@@ -650,6 +646,7 @@ void TListView::DrawBackgroundSelf(
     } else {
         TTableView::DrawBackgroundSelf(inBounds, inContext, inDrawFlags);
     }
+    DrawSelectionPastTheColumns(inBounds, inContext, inDrawFlags);
     if (!Browser().GetDrawsColumnDividers())
         return;
     PX_VERIFY(PxThemeSetStroke(kColumnDividerBrush, nullptr, context, kPxThemeOrientationNormal));
@@ -664,6 +661,41 @@ void TListView::DrawBackgroundSelf(
         DwContextMoveToPoint(context, x, content.top);
         DwContextAddLineToPoint(context, x, content.bottom);
         DwContextStrokePath(context);
+    }
+}
+
+std::pair<UInt32, UInt32> TListView::RowsUnder(const Rect& inBounds) const
+{
+    const Rect content = ContentBounds();
+    Cell32 first;
+    Cell32 last;
+    PointInCell(first, TopLeftOf(inBounds), content, GetScrollPosition());
+    PointInCell(last, Point { static_cast<SInt16>(inBounds.bottom - 1), static_cast<SInt16>(inBounds.right - 1) },
+        content, GetScrollPosition());
+    return { first.row, last.row };
+}
+
+void TListView::DrawSelectionPastTheColumns(
+    const Rect& inBounds, const TDeviceRenderer::Context& inContext, DBDrawFlags inDrawFlags) const
+{
+    const UInt32 numColumns = GetNumColumns();
+    const UInt32 numRows = GetNumRows();
+    if (!fListData.FillHilite() || (inDrawFlags & kDFDontDrawSelected) != 0 || numColumns == 0 || numRows == 0)
+        return;
+    const Rect content = ContentBounds();
+    const SInt16 columnsEnd = RightEdge(numColumns - 1, content, GetScrollPosition());
+    if (columnsEnd >= std::min(inBounds.right, content.right))
+        return;
+    // The cells fill their own selected strips; this is the rest of the row, one pixel short at its bottom as theirs.
+    const HiliteMode mode = Browser().Active() ? GetActiveHiliteMode() : kInactiveFill;
+    const auto [first, last] = RowsUnder(inBounds);
+    for (UInt32 row = first; row <= std::min(last, numRows - 1); ++row) {
+        if (!fListData.CellIsSelected(Cell32(row, 0)))
+            continue;
+        Rect strip = RowBounds(row, content, GetScrollPosition());
+        strip.left = std::max(strip.left, columnsEnd);
+        strip.bottom = static_cast<SInt16>(strip.bottom - 1);
+        HiliteRect(strip, inContext, mode);
     }
 }
 

@@ -209,6 +209,11 @@ public:
     KyDictionaryRef CopyUserState() const;
 
 private:
+    /// The first and last rows under an area of the view, counted on below the last item as the stripes are.
+    std::pair<UInt32, UInt32> RowsUnder(const Rect& inBounds) const;
+    /// With filled rows, fills the part of each selected row past the last column, as its stripe reaches there.
+    void DrawSelectionPastTheColumns(
+        const Rect& inBounds, const TDeviceRenderer::Context& inContext, DBDrawFlags inDrawFlags) const;
     Ref<AXUIElementRef> Element(const AccessibilityID& inID) const;
     void AppendElement(KyMutableArrayRef ioArray, const AccessibilityID& inID) const;
     OSStatus AnswerElement(EventRef ioEvent, const AccessibilityID& inID,
