@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -34,6 +35,8 @@ struct Form {
     const char* extension;
     KyStringRef documentType;
     KyStringEncoding encoding;
+    /// The kind of data that the form's file holds, for the forms that are written whole into data.
+    RUVDataType dataType;
     /// What a file of the form holds, as the user is told.
     const char* contents;
 };
@@ -41,17 +44,17 @@ struct Form {
 Form FormOfName(const std::string& inPath)
 {
     static const Form kForms[] = {
-        { ".rtf", kRUVRTFDocumentType, kKyStringEncodingUTF8, "rich text" },
-        { ".rtfd", kRUVRTFDDocumentType, kKyStringEncodingUTF8, "a rich-text package" },
-        { ".rozo", kRUVZOREDocumentType, kKyStringEncodingUTF8, "a document in the text engine’s own form" },
-        { ".utxt", kRUVPlainTextDocumentType, kKyStringEncodingUnicode, "UTF-16 text" },
+        { ".rtf", kRUVRTFDocumentType, kKyStringEncodingUTF8, 'RTF ', "rich text" },
+        { ".rtfd", kRUVRTFDDocumentType, kKyStringEncodingUTF8, 0, "a rich-text package" },
+        { ".rozo", kRUVZOREDocumentType, kKyStringEncodingUTF8, 'rozo', "a document in the text engine’s own form" },
+        { ".utxt", kRUVPlainTextDocumentType, kKyStringEncodingUnicode, 0, "UTF-16 text" },
     };
     std::string extension = std::filesystem::path(inPath).extension().string();
     std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     for (const Form& form : kForms)
         if (extension == form.extension)
             return form;
-    return { ".txt", kRUVPlainTextDocumentType, kKyStringEncodingUTF8, "text" };
+    return { ".txt", kRUVPlainTextDocumentType, kKyStringEncodingUTF8, 0, "text" };
 }
 
 bool IsUTF16(const Form& inForm)
@@ -110,35 +113,119 @@ struct Looks {
     }
 };
 
+/// The looks of a run of the text: none when it cannot be read.
+std::optional<Looks> LooksOfRun(RUVObject inObject, ItemCount inIndex)
+{
+    Looks looks;
+    RUVTypeAttributes attributes[] = { Attribute(kRUVFontAttribute, 0), Attribute(kRUVSizeAttribute, 0),
+        Attribute(kRUVStyleAttribute, 0), Attribute(kRUVColorAttribute, 0) };
+    attributes[3].size = sizeof(looks.color);
+    attributes[3].data.dataPtr = &looks.color;
+    RUVDataType type = 0;
+    if (RUVGetIndexedRunInfoFromRange(
+            inObject, inIndex, 0, kRUVEndOffset, nullptr, nullptr, &type, std::size(attributes), attributes)
+        != noErr)
+        return std::nullopt;
+    looks.font = attributes[0].data.dataValue & 0xFFFF;
+    looks.size = attributes[1].data.dataValue;
+    looks.style = attributes[2].data.dataValue;
+    return looks;
+}
+
+/// Whether some run of the text has a style, or other looks than those given (none: than the first run).
+bool HoldsOtherLooks(RUVObject inObject, std::optional<Looks> inPlain)
+{
+    ItemCount count = 0;
+    RUVCountRunsInRange(inObject, 0, kRUVEndOffset, &count);
+    for (ItemCount index = 0; index < count; ++index) {
+        const std::optional<Looks> looks = LooksOfRun(inObject, index);
+        if (!looks)
+            continue;
+        if (looks->style != 0 || (inPlain && !(*looks == *inPlain)))
+            return true;
+        if (!inPlain)
+            inPlain = looks;
+    }
+    return false;
+}
+
 /// Whether plain text would lose some of the text's looks: a picture, a style, or runs of other fonts, sizes or
 /// colours than the first.
 bool HoldsStyles(RUVObject inObject)
 {
-    if (HoldsObjects(inObject))
-        return true;
+    return HoldsObjects(inObject) || HoldsOtherLooks(inObject, std::nullopt);
+}
+
+/// What stands for a picture or another embedded object in plain text.
+constexpr char16_t kObjectCharacter = u'\uFFFC';
+
+/// Calls the function with the start and the end of each run of the text that is a picture or another embedded
+/// object, from the last to the first, so that a change to a run leaves the offsets of those still to come.
+void ForEachObjectFromTheEnd(RUVObject inObject, const std::function<void(RUVOffset, RUVOffset)>& inDo)
+{
     ItemCount count = 0;
     RUVCountRunsInRange(inObject, 0, kRUVEndOffset, &count);
-    Looks first;
-    for (ItemCount index = 0; index < count; ++index) {
-        Looks looks;
-        RUVTypeAttributes attributes[] = { Attribute(kRUVFontAttribute, 0), Attribute(kRUVSizeAttribute, 0),
-            Attribute(kRUVStyleAttribute, 0), Attribute(kRUVColorAttribute, 0) };
-        attributes[3].size = sizeof(looks.color);
-        attributes[3].data.dataPtr = &looks.color;
+    for (ItemCount index = count; index-- > 0;) {
+        RUVOffset start = 0, end = 0;
         RUVDataType type = 0;
-        if (RUVGetIndexedRunInfoFromRange(
-                inObject, index, 0, kRUVEndOffset, nullptr, nullptr, &type, std::size(attributes), attributes)
-            != noErr)
-            continue;
-        looks.font = attributes[0].data.dataValue & 0xFFFF;
-        looks.size = attributes[1].data.dataValue;
-        looks.style = attributes[2].data.dataValue;
-        if (looks.style != 0 || (index > 0 && !(looks == first)))
-            return true;
-        if (index == 0)
-            first = looks;
+        if (RUVGetIndexedRunInfoFromRange(inObject, index, 0, kRUVEndOffset, &start, &end, &type, 0, nullptr) == noErr
+            && std::ranges::find(kTextRunTypes, type) == std::end(kTextRunTypes))
+            inDo(start, end);
     }
-    return false;
+}
+
+/// Each picture or other embedded object becomes the character that stands for it in plain text.
+void ReplaceObjectsWithText(RUVObject inObject)
+{
+    ForEachObjectFromTheEnd(inObject, [inObject](RUVOffset inStart, RUVOffset inEnd) {
+        const std::u16string characters(size_t(inEnd - inStart), kObjectCharacter);
+        RUVSetData(inObject, 'utxt', characters.data(), characters.size() * sizeof(char16_t), inStart, inEnd);
+    });
+}
+
+/// The characters of the text as plain text has them, each object's among them.
+std::u16string PlainTextOf(RUVObject inObject)
+{
+    std::u16string text;
+    RUVOffset textEnd = RUVOffset(RUVDataSize(inObject) / sizeof(char16_t));
+    const auto addText = [&](RUVOffset inStart, RUVOffset inEnd) {
+        Handle data = nullptr;
+        if (inStart < inEnd && RUVGetData(inObject, inStart, inEnd, &data) == noErr && data != nullptr) {
+            text.insert(0, reinterpret_cast<const char16_t*>(*data), size_t(GetHandleSize(data)) / sizeof(char16_t));
+            DisposeHandle(data);
+        }
+    };
+    ForEachObjectFromTheEnd(inObject, [&](RUVOffset inStart, RUVOffset inEnd) {
+        addText(inEnd, textEnd);
+        text.insert(0, size_t(inEnd - inStart), kObjectCharacter);
+        textEnd = inStart;
+    });
+    addText(0, textEnd);
+    return text;
+}
+
+/// The text in a form of one file, plain text of 8-bit units in the encoding given, as the engine writes it: noErr,
+/// or the status of the failure.
+OSStatus WriteForm(RUVObject inObject, const Form& inForm, KyStringEncoding inEncoding, std::string* outBytes)
+{
+    KyDataRef data = nullptr;
+    OSStatus status = noErr;
+    if (inForm.documentType != kRUVPlainTextDocumentType)
+        status = RUVFlattenObjectToKyDataRef(inObject, inForm.dataType, &data);
+    else if (RUVDataSize(inObject) > 0) {
+        // Plain text is written as a range, which the form's encoding chooses, and an empty one is refused.
+        KyMutableDataRef range = KyDataCreateMutable(nullptr, 0);
+        KyDictionaryRef options = OptionsFor(inForm, inEncoding);
+        status = RUVWriteRangeToKyData(inObject, 0, kRUVEndOffset, options, nullptr, range, nullptr);
+        KyRelease(options);
+        data = range;
+    }
+    outBytes->clear();
+    if (data != nullptr) {
+        outBytes->assign(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), size_t(KyDataGetLength(data)));
+        KyRelease(data);
+    }
+    return status;
 }
 
 KyURLRef NewURL(const std::string& inPath, bool inIsFolder)
@@ -507,16 +594,18 @@ Outcome Document::SaveTo(const std::string& inPath)
     const Form form = FormOfName(target);
     std::string written;
     const Outcome outcome = ReplaceFile(target, isBundle, [&](const std::string& inDraft) {
-        KyURLRef url = NewURL(inDraft, isBundle);
+        if (!isBundle) {
+            const OSStatus status = WriteForm(Object(), form, fEncoding, &written);
+            // The engine ends its paragraphs with returns, and the file's lines end as they did when it was read.
+            if (form.documentType == kRUVPlainTextDocumentType)
+                written = PlainBytes(written, IsUTF16(form));
+            return status == noErr ? WriteBytes(inDraft, written) : status;
+        }
+        KyURLRef url = NewURL(inDraft, true);
         KyDictionaryRef options = OptionsFor(form, fEncoding);
-        OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
+        const OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
         KyRelease(options);
         KyRelease(url);
-        // The engine ends its paragraphs with returns, and the file's lines end as they did when it was read.
-        if (status == noErr && form.documentType == kRUVPlainTextDocumentType) {
-            written = PlainBytes(FileBytes(inDraft), IsUTF16(form));
-            status = WriteBytes(inDraft, written);
-        }
         return status;
     });
     // The file now holds the lines as written, which the next save compares its lines with.
@@ -562,13 +651,7 @@ void Document::SaveAsked(
 void Document::SaveInAnEncodingThatHoldsTheText(
     const std::string& inPath, const std::function<void(bool)>& inDone, const std::function<void()>& inSave)
 {
-    Handle data = nullptr;
-    std::u16string text;
-    if (RUVGetData(Object(), 0, kRUVEndOffset, &data) == noErr && data != nullptr) {
-        text.assign(reinterpret_cast<const char16_t*>(*data), size_t(GetHandleSize(data)) / sizeof(char16_t));
-        DisposeHandle(data);
-    }
-    if (!IsPlain8(FormOfName(inPath)) || CanEncode(text, fEncoding))
+    if (!IsPlain8(FormOfName(inPath)) || CanEncode(PlainTextOf(Object()), fEncoding))
         return inSave();
     AskToSaveInUTF8(fWindow, std::filesystem::path(inPath).filename().string(), EncodingName(fEncoding),
         [this, inDone, inSave](bool inAgreed) {
@@ -582,15 +665,21 @@ void Document::SaveInAnEncodingThatHoldsTheText(
 
 void Document::ShowAsSaved()
 {
-    // The window shows the text as the file keeps it, in the looks of a new document, which the text read takes on,
-    // with the selection where it was.
+    // The window shows the text as the file keeps it, in the looks of a new document, with the selection where it
+    // was: one change, which Undo takes back.
+    const Looks plain { fPlainLooks[0].data.dataValue & 0xFFFF, fPlainLooks[1].data.dataValue, 0, fPlainColor };
+    if (!HoldsObjects(Object()) && !HoldsOtherLooks(Object(), plain))
+        return;
     RUVOffset start = 0, end = 0;
     RUVGetSelection(Object(), &start, &end);
+    RUVBeginActionGroup(Object(), kRUVActionChangeStyle);
+    ReplaceObjectsWithText(Object());
     RUVSetSelection(Object(), 0, kRUVEndOffset);
-    MakePlain(Object());
+    RemoveStyles(Object(), ~UInt32(0));
     RUVSetTypeAttributes(Object(), std::size(fPlainLooks), fPlainLooks, 0, kRUVEndOffset);
-    if (Read(fPath, true) == noErr)
-        RUVSetSelection(Object(), start, end);
+    RUVEndActionGroup(Object());
+    RUVSetSelection(Object(), start, end);
+    MarkSaved();
 }
 
 void Document::SaveAs(const std::function<void(bool)>& inDone)

@@ -201,7 +201,7 @@ private:
     /// Saves into the file, first asking whether to drop the styles that a plain-text file cannot keep, and says in
     /// an alert what failed.
     void SaveAsked(const std::string& inPath, const std::string& inFailure, const std::function<void(bool)>& inDone);
-    /// Reads again the plain text just saved.
+    /// Shows the text as the plain-text file just saved keeps it, as a change that can be undone.
     void ShowAsSaved();
     void Named(const std::string& inPath);
     /// The window's title: the file's name, and the encoding of its plain text when that is not UTF-8.

@@ -6,6 +6,7 @@
 
 #include <Platform/VirtualKeys.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,17 @@ protected:
                 KyRelease(words);
         }
         return text;
+    }
+
+    /// The font, the style and the size of each character of a text.
+    static std::vector<std::array<UInt32, 3>> LooksOf(RUVObject inObject)
+    {
+        std::vector<std::array<UInt32, 3>> looks;
+        const auto length = RUVOffset(RUVDataSize(inObject) / sizeof(UniChar));
+        for (RUVOffset offset = 0; offset < length; ++offset)
+            looks.push_back({ AttributeAt(inObject, kRUVFontAttribute, offset),
+                AttributeAt(inObject, kRUVStyleAttribute, offset), AttributeAt(inObject, kRUVSizeAttribute, offset) });
+        return looks;
     }
 
     /// Runs the steps, the last of which brings an alert, reads the alert and answers it with Return: its text, or
@@ -635,6 +647,49 @@ TEST_F(FilesTest, APackageKeepsTheSamplesPictureBesideItsText)
     Document* opened = OpenByMenu(path);
     ASSERT_NE(opened, nullptr) << "the package did not open";
     EXPECT_TRUE(RunsOf(opened->Object()) == runs) << "the text or its picture changed";
+}
+
+TEST_F(FilesTest, APlainTextSaveKeepsUndoAndRedoAndTheWindowShowsWhatTheFileKeeps)
+{
+    // Text saved as it stands keeps its changes to take back and do again, as a rich-text save does.
+    const std::string typed = PathOf("typed.txt");
+    std::filesystem::remove(typed);
+    Set(u"kept");
+    RUVSetSelection(Object(), kRUVEndOffset, kRUVEndOffset);
+    fDesk.Type(" words").Run();
+    SaveAs(typed);
+    ASSERT_EQ(Contents(typed), "kept words");
+    EXPECT_TRUE(RUVCanUndo(Object(), nullptr)) << "the save threw Undo away";
+    Shortcut(kVirtualKeyZ);
+    EXPECT_EQ(TextOf(), u"kept");
+    EXPECT_TRUE(fDocument->HasChanges());
+    Shortcut(kVirtualKeyZ, true);
+    EXPECT_EQ(TextOf(), u"kept words");
+    EXPECT_FALSE(fDocument->HasChanges());
+
+    // The sample's styles, sizes and picture go when the user agrees, as one change that Undo takes back; the window
+    // then holds what the file gives when it is opened.
+    const std::string sample = PathOf("sample.txt");
+    std::filesystem::remove(sample);
+    Set(u"");
+    FillWithSample(Object());
+    const auto styled = RunsOf(Object());
+    RUVSetSelection(Object(), 3, 3);
+    SaveAs(sample);
+    AnswerSheet(kPxCommandOK);
+    ASSERT_EQ(fDocument->Path(), sample);
+    EXPECT_FALSE(fDocument->HasChanges());
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset(3), RUVOffset(3)));
+    std::filesystem::copy_file(sample, PathOf("sample copy.txt"), std::filesystem::copy_options::overwrite_existing);
+    const Document* reopened = Document::Open(PathOf("sample copy.txt"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(TextOf(), TextOf(reopened->Object())) << "the window keeps what the file lost";
+    EXPECT_TRUE(LooksOf(Object()) == LooksOf(reopened->Object())) << "the window keeps looks that the file lost";
+    SelectWindow(fDocument->Window());
+    fDesk.Run();
+    Shortcut(kVirtualKeyZ);
+    EXPECT_TRUE(RunsOf(Object()) == styled) << "Undo did not bring the picture back";
+    EXPECT_TRUE(fDocument->HasChanges());
 }
 
 TEST_F(FilesTest, ADamagedFileIsRefusedWithAnAlert)
