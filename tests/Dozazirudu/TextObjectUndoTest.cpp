@@ -811,3 +811,27 @@ TEST_F(UndoFixture, EditsMadeBeforeASaveUndoAndRedoOverTheTextAsSaved)
     ExpectSteps(true, { u"XYabc", u"abc", u"" });
     ExpectSteps(false, { u"abc", u"XYabc", u"XYZabc" });
 }
+
+TEST_F(UndoFixture, AForwardDeletionAwayFromTheLineStartUndoesTheCharacterItTook)
+{
+    constexpr char kForwardDelete = 127;
+    const struct {
+        RUVOffset caret;
+        std::string keys;
+        const char16_t* edited;
+        std::initializer_list<const char16_t*> undone;
+    } cases[] = {
+        { 0, { kForwardDelete }, u"ello world", { u"hello world" } },
+        { 5, { kForwardDelete }, u"helloworld", { u"hello world" } },
+        { 5, std::string("ab") + kForwardDelete, u"helloabworld", { u"helloab world", u"hello world" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "caret " << c.caret << ", " << c.keys.size() << " keys");
+        ASSERT_EQ(Set(u"hello world"), noErr);
+        RUVEmptyUndoStack(fObject);
+        RUVSetSelection(fObject, c.caret, c.caret);
+        Type(c.keys);
+        EXPECT_EQ(Text(), c.edited);
+        ExpectSteps(true, c.undone);
+    }
+}

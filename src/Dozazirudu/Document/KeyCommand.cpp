@@ -40,6 +40,8 @@ OSStatus CDozaziruduKeyCommand::IDozaziruduKeyCommand(
 OSStatus CDozaziruduKeyCommand::SaveOldSelRangeIOSuite(UInt8 ioFlags)
 {
     if (BeganByDeleting()) {
+        // Asked before the start moves back: a forward deletion at a caret takes the character after it.
+        const bool deletesForward = fKeyPressed == kForwardDeleteKey && fOldSelRange.IsEmpty();
         // The run may delete back into the line before, so that much of the old text is kept.
         TCharOffsetRange line {};
         const SInt32 lineNo = fDozazirudu->CharToLine(fOldSelRange.rangeStart, &line);
@@ -50,8 +52,7 @@ OSStatus CDozaziruduKeyCommand::SaveOldSelRangeIOSuite(UInt8 ioFlags)
         }
         if (lineNo >= 0)
             fOldSelRange.rangeStart = TCharOffset(line.Start(), false);
-        if (fKeyPressed == kForwardDeleteKey && fOldSelRange.IsEmpty()
-            && fOldSelRange.End() < fDozazirudu->CountCharsBytes())
+        if (deletesForward && fOldSelRange.End() < fDozazirudu->CountCharsBytes())
             fOldSelRange.rangeEnd.offset += 1;
     }
     return CDozaziruduEditCommand::SaveOldSelRangeIOSuite(ioFlags);
