@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,17 @@ public:
         return tail == std::u16string(static_cast<size_t>(inCount), inCharacter);
     }
     int Paints() const { return fPaints; }
+    RUVObject Object() const { return fText; }
+    std::u16string Contents() const
+    {
+        Handle data = nullptr;
+        if (RUVGetData(fText, 0, kRUVEndOffset, &data) != noErr || data == nullptr)
+            return {};
+        std::u16string contents(
+            reinterpret_cast<const char16_t*>(*data), static_cast<size_t>(GetHandleSize(data)) / sizeof(char16_t));
+        DisposeHandle(data);
+        return contents;
+    }
     ItemCount LineCount() const
     {
         ItemCount count = 0;
@@ -206,5 +218,48 @@ void TypeInField()
 }
 
 const Workload sTypeInField("type-field", TypeInField);
+
+}
+
+namespace {
+
+/// A line of a long document holds the word once, between these.
+constexpr std::u16string_view kLineStart = u"Line of the document, with a ";
+constexpr std::u16string_view kLineEnd = u" in it and more words to fill it up.\n";
+constexpr std::u16string_view kSought = u"caf\u00e9";
+constexpr std::u16string_view kReplacement = u"coffee house";
+constexpr int kPlaces = 60000;
+
+/// Replace All as the editor does it: every place of a word replaced, from the last to the first, as one change; and
+/// that change undone. The figure is for both, in microseconds a place.
+void ReplaceAll()
+{
+    const int places = Scaled(kPlaces);
+    std::u16string document, replaced;
+    std::vector<RUVOffset> starts;
+    for (int line = 0; line < places; ++line) {
+        document.append(kLineStart);
+        replaced.append(kLineStart).append(kReplacement).append(kLineEnd);
+        starts.push_back(static_cast<RUVOffset>(document.size()));
+        document.append(kSought).append(kLineEnd);
+    }
+    TextWindow window;
+    window.Load(document);
+    const RUVObject text = window.Object();
+    Report(places, [&] {
+        RUVBeginActionGroup(text, KYSTR("Replace All"));
+        for (auto start = starts.rbegin(); start != starts.rend(); ++start)
+            RUVSetData(text, 'utxt', kReplacement.data(), kReplacement.size() * sizeof(char16_t), *start,
+                *start + static_cast<RUVOffset>(kSought.size()));
+        RUVEndActionGroup(text);
+        Require(RUVDataSize(text) == replaced.size() * sizeof(char16_t), "not replaced");
+        RUVUndo(text);
+    });
+    Require(window.Contents() == document, "not undone");
+    RUVRedo(text);
+    Require(window.Contents() == replaced, "not redone");
+}
+
+const Workload sReplaceAll("replace-all", ReplaceAll);
 
 }
