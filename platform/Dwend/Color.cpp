@@ -1,6 +1,7 @@
 // Colour spaces and colours.
 
 #include "Dwend/Color.h"
+#include "Support/CallGuard.h"
 
 namespace Dwend {
 
@@ -69,30 +70,35 @@ DWEND_DEFINE_COUNTING(DwColorSpace)
 DWEND_DEFINE_RETAIN(DwColor)
 
 DwColorSpaceRef DwColorSpaceCreateDeviceGray()
-{
+try {
     return DwColorSpaceRetain(DeviceGray());
 }
+PX_CATCH(nullptr)
 DwColorSpaceRef DwColorSpaceCreateDeviceRGB()
-{
+try {
     return DwColorSpaceRetain(DeviceRGB());
 }
+PX_CATCH(nullptr)
 DwColorSpaceRef DwColorSpaceCreateDisplayGray()
-{
+try {
     return DwColorSpaceRetain(Shared(Space::DisplayGray));
 }
+PX_CATCH(nullptr)
 DwColorSpaceRef DwColorSpaceCreateDisplayRGB()
-{
+try {
     return DwColorSpaceRetain(Shared(Space::DisplayRGB));
 }
+PX_CATCH(nullptr)
 
 DwColorSpaceRef DwColorSpaceCreatePattern(DwColorSpaceRef inBaseSpace)
-{
+try {
     switch (DwColorSpaceGetNumberOfComponents(inBaseSpace)) {
     case kRGBComponents: return DwColorSpaceRetain(Shared(Space::RGBPattern));
     case kGrayComponents: return DwColorSpaceRetain(Shared(Space::GrayPattern));
     default: return DwColorSpaceRetain(Shared(Space::Pattern));
     }
 }
+PX_CATCH(nullptr)
 
 size_t DwColorSpaceGetNumberOfComponents(DwColorSpaceRef inSpace)
 {
@@ -106,25 +112,29 @@ bool DwColor::Equals(const DwColor& inOther) const
 }
 
 DwColorRef DwColorCreate(DwColorSpaceRef inSpace, const float* inComponents)
-{
+try {
     if (inSpace == nullptr || inComponents == nullptr)
         return nullptr;
     return Make<DwColor>(Color(inSpace, inComponents)).Leak();
 }
+PX_CATCH(nullptr)
 
 DwColorRef DwColorCreateWithPattern(DwColorSpaceRef inSpace, DwPatternRef inPattern, const float* inComponents)
-{
+try {
     if (inSpace == nullptr || !inSpace->isPattern || inPattern == nullptr || inComponents == nullptr)
         return nullptr;
     return Make<DwColor>(Color(inSpace, inComponents, inPattern)).Leak();
 }
+PX_CATCH(nullptr)
 
 float DwColorGetAlpha(DwColorRef inColor)
-{
+try {
     return inColor != nullptr ? inColor->value.ToRgba().alpha : 0;
 }
+PX_CATCH(float {})
 
 const float* DwColorGetComponents(DwColorRef inColor)
-{
+try {
     return inColor != nullptr ? inColor->value.components.data() : nullptr;
 }
+PX_CATCH(nullptr)

@@ -4,6 +4,7 @@
 
 #include "Dwend/Image.h"
 #include "Dwend/Pattern.h"
+#include "Support/CallGuard.h"
 
 using namespace Dwend;
 
@@ -92,44 +93,50 @@ const std::shared_ptr<Surface>& Dwend::SurfaceOf(DwContextRef inContext)
 DWEND_DEFINE_RELEASE(DwContext)
 
 void DwContextFlush(DwContextRef inContext)
-{
+try {
     if (inContext != nullptr)
         SurfaceOf(inContext)->Flush(true);
 }
+PX_CATCH()
 
 void DwContextSynchronize(DwContextRef inContext)
-{
+try {
     if (inContext != nullptr)
         SurfaceOf(inContext)->Flush(false);
 }
+PX_CATCH()
 
 void DwContextSaveGState(DwContextRef inContext)
-{
+try {
     if (inContext != nullptr)
         inContext->Save();
 }
+PX_CATCH()
 
 void DwContextRestoreGState(DwContextRef inContext)
-{
+try {
     if (inContext != nullptr)
         inContext->Restore();
 }
+PX_CATCH()
 
 void DwContextBeginTransparencyLayer(DwContextRef inContext, KyDictionaryRef)
-{
+try {
     if (inContext != nullptr)
         inContext->BeginLayer();
 }
+PX_CATCH()
 
 void DwContextEndTransparencyLayer(DwContextRef inContext)
-{
+try {
     if (inContext != nullptr)
         inContext->EndLayer();
 }
+PX_CATCH()
 
 DwContextRef DwBitmapContextCreate(void* inData, size_t inWidth, size_t inHeight, size_t inBitsPerComponent,
     size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo)
-{
+try {
     const bool hasAlpha =
         inAlphaInfo == kDwImageAlphaPremultipliedFirst || inAlphaInfo == kDwImageAlphaPremultipliedLast;
     const bool skipsAlpha = inAlphaInfo == kDwImageAlphaNoneSkipFirst || inAlphaInfo == kDwImageAlphaNoneSkipLast;
@@ -147,9 +154,10 @@ DwContextRef DwBitmapContextCreate(void* inData, size_t inWidth, size_t inHeight
         context->root.SetStoresBytes();
     return context;
 }
+PX_CATCH(nullptr)
 
 DwImageRef DwBitmapContextCreateImage(DwContextRef inContext)
-{
+try {
     if (inContext == nullptr)
         return nullptr;
     const Canvas& canvas = inContext->root;
@@ -161,3 +169,4 @@ DwImageRef DwBitmapContextCreateImage(DwContextRef inContext)
     format.alphaInfo = canvas.HasAlpha() ? kDwImageAlphaPremultipliedLast : kDwImageAlphaNoneSkipLast;
     return Make<DwImage>(std::move(format), copy->provider).Leak();
 }
+PX_CATCH(nullptr)

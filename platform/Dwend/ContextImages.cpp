@@ -3,6 +3,7 @@
 #include "Dwend/Context.h"
 #include "Dwend/Image.h"
 #include "Dwend/Shading.h"
+#include "Support/CallGuard.h"
 
 using namespace Dwend;
 
@@ -86,16 +87,18 @@ void DrawImage(DwContextRef inContext, const DwRect& inRect, DwImageRef inImage,
 }
 
 void DwContextDrawImage(DwContextRef inContext, DwRect inRect, DwImageRef inImage)
-{
+try {
     DrawImage(inContext, inRect, inImage, false);
 }
+PX_CATCH()
 void DwContextDrawTiledImage(DwContextRef inContext, DwRect inRect, DwImageRef inImage)
-{
+try {
     DrawImage(inContext, inRect, inImage, true);
 }
+PX_CATCH()
 
 void DwContextDrawShading(DwContextRef inContext, DwShadingRef inShading)
-{
+try {
     if (inContext == nullptr || inShading == nullptr || !Inverse(inContext->state.toCanvas))
         return;
     inContext->Render(kEverywhere, [&](const Painter& inPainter) {
@@ -103,3 +106,4 @@ void DwContextDrawShading(DwContextRef inContext, DwShadingRef inShading)
             Box::Of(inPainter.area), { .pattern = inShading->CreateSource(*Inverse(inContext->state.toCanvas)) });
     });
 }
+PX_CATCH()

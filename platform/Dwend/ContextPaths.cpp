@@ -1,6 +1,7 @@
 // The calls that build a context's path, paint it and clip to it.
 
 #include "Dwend/Context.h"
+#include "Support/CallGuard.h"
 
 using namespace Dwend;
 
@@ -56,108 +57,124 @@ void DwContext::DrawPath(const Path& inPath, DwPathDrawingMode inMode)
 }
 
 void DwContextBeginPath(DwContextRef inContext)
-{
+try {
     if (inContext != nullptr)
         inContext->path.Clear();
 }
+PX_CATCH()
 
 void DwContextMoveToPoint(DwContextRef inContext, float inX, float inY)
-{
+try {
     if (inContext != nullptr)
         inContext->path.MoveTo(inContext->state.toCanvas, { inX, inY });
 }
+PX_CATCH()
 
 void DwContextAddLineToPoint(DwContextRef inContext, float inX, float inY)
-{
+try {
     if (inContext != nullptr)
         inContext->path.LineTo(inContext->state.toCanvas, { inX, inY });
 }
+PX_CATCH()
 
 void DwContextAddCurveToPoint(DwContextRef inContext, float inControl1X, float inControl1Y, float inControl2X,
     float inControl2Y, float inX, float inY)
-{
+try {
     if (inContext != nullptr)
         inContext->path.CurveTo(
             inContext->state.toCanvas, { inControl1X, inControl1Y }, { inControl2X, inControl2Y }, { inX, inY });
 }
+PX_CATCH()
 
 void DwContextAddRect(DwContextRef inContext, DwRect inRect)
-{
+try {
     if (inContext != nullptr)
         inContext->path.AddRect(inContext->state.toCanvas, inRect);
 }
+PX_CATCH()
 
 void DwContextAddArc(DwContextRef inContext, float inX, float inY, float inRadius, float inStartAngle, float inEndAngle,
     bool inClockwise)
-{
+try {
     if (inContext != nullptr)
         inContext->path.AddArc(
             inContext->state.toCanvas, { inX, inY }, inRadius, inStartAngle, inEndAngle, inClockwise);
 }
+PX_CATCH()
 
 void DwContextClosePath(DwContextRef inContext)
-{
+try {
     if (inContext != nullptr)
         inContext->path.Close();
 }
+PX_CATCH()
 
 void DwContextAddLines(DwContextRef inContext, const DwPoint* inPoints, size_t inCount)
-{
+try {
     for (size_t index = 0; inPoints != nullptr && index < inCount; ++index)
         (index == 0 ? DwContextMoveToPoint : DwContextAddLineToPoint)(inContext, inPoints[index].x, inPoints[index].y);
 }
+PX_CATCH()
 
 void DwContextAddRects(DwContextRef inContext, const DwRect* inRects, size_t inCount)
-{
+try {
     for (size_t index = 0; inRects != nullptr && index < inCount; ++index)
         DwContextAddRect(inContext, inRects[index]);
 }
+PX_CATCH()
 
 bool DwContextIsPathEmpty(DwContextRef inContext)
-{
+try {
     return inContext == nullptr || inContext->path.IsEmpty();
 }
+PX_CATCH(false)
 
 void DwContextDrawPath(DwContextRef inContext, DwPathDrawingMode inMode)
-{
+try {
     if (inContext == nullptr)
         return;
     inContext->DrawPath(inContext->path, inMode);
     inContext->path.Clear();
 }
+PX_CATCH()
 
 void DwContextFillPath(DwContextRef inContext)
-{
+try {
     DwContextDrawPath(inContext, kDwPathFill);
 }
+PX_CATCH()
 void DwContextStrokePath(DwContextRef inContext)
-{
+try {
     DwContextDrawPath(inContext, kDwPathStroke);
 }
+PX_CATCH()
 void DwContextStrokeRect(DwContextRef inContext, DwRect inRect)
-{
+try {
     DrawShape(inContext, &Path::AddRect, inRect, kDwPathStroke);
 }
+PX_CATCH()
 
 void DwContextFillRect(DwContextRef inContext, DwRect inRect)
-{
+try {
     if (inContext == nullptr || !KeepsAxes(inContext->state.toCanvas))
         return DrawShape(inContext, &Path::AddRect, inRect, kDwPathFill);
     if (const std::optional<Box> box = MapRect(inContext->state.toCanvas, inRect))
         inContext->Render(box->Enclosing(),
             [&](const Painter& inPainter) { inPainter.FillBox(*box, inContext->InkOf(inContext->state.fill)); });
 }
+PX_CATCH()
 
 void DwContextStrokeRectWithWidth(DwContextRef inContext, DwRect inRect, float inWidth)
-{
+try {
     const float savedWidth = DwContextGetLineWidth(inContext);
     DwContextSetLineWidth(inContext, inWidth);
     DwContextStrokeRect(inContext, inRect);
     DwContextSetLineWidth(inContext, savedWidth);
 }
+PX_CATCH()
 
 void DwContextClearRect(DwContextRef inContext, DwRect inRect)
-{
+try {
     if (inContext == nullptr)
         return;
     const Path& path = PathOfShapes(*inContext, &Path::AddRect, { &inRect, 1 });
@@ -168,18 +185,21 @@ void DwContextClearRect(DwContextRef inContext, DwRect inRect)
         inPainter.Fill(path, CAIRO_FILL_RULE_WINDING, {});
     });
 }
+PX_CATCH()
 
 void DwContextClip(DwContextRef inContext)
-{
+try {
     ClipToPath(inContext, CAIRO_FILL_RULE_WINDING);
 }
+PX_CATCH()
 void DwContextEOClip(DwContextRef inContext)
-{
+try {
     ClipToPath(inContext, CAIRO_FILL_RULE_EVEN_ODD);
 }
+PX_CATCH()
 
 void DwContextClipToRect(DwContextRef inContext, DwRect inRect)
-{
+try {
     if (inContext == nullptr)
         return;
     const std::optional<Box> box = MapRect(inContext->state.toCanvas, inRect);
@@ -188,14 +208,16 @@ void DwContextClipToRect(DwContextRef inContext, DwRect inRect)
     else
         DwContextClipToRects(inContext, &inRect, 1);
 }
+PX_CATCH()
 
 void DwContextClipToRects(DwContextRef inContext, const DwRect* inRects, size_t inCount)
-{
+try {
     if (inContext == nullptr)
         return;
     const Path& path = PathOfShapes(*inContext, &Path::AddRect, { inRects, inRects != nullptr ? inCount : 0 });
     inContext->state.clip.Intersect(path, CAIRO_FILL_RULE_WINDING, inContext->state.antialias);
 }
+PX_CATCH()
 
 void Dwend::ClipToPixels(DwContextRef inContext, std::span<const PixelBox> inBoxes)
 {
@@ -208,28 +230,32 @@ void Dwend::ClipToPixels(DwContextRef inContext, std::span<const PixelBox> inBox
 }
 
 void DwContextResetClip(DwContextRef inContext)
-{
+try {
     if (inContext != nullptr)
         inContext->state.clip = {};
 }
+PX_CATCH()
 
 DwRect DwContextGetClipBoundingBox(DwContextRef inContext)
-{
+try {
     if (inContext == nullptr || inContext->Visible().IsEmpty())
         return DwRectNull;
     return ToUserRect(*inContext, Box::Of(inContext->Visible()));
 }
+PX_CATCH(DwRect {})
 
 void DwContextBeginGlyphInk(DwContextRef inContext)
-{
+try {
     if (inContext != nullptr)
         inContext->glyphInk = PixelBox {};
 }
+PX_CATCH()
 
 DwRect DwContextEndGlyphInk(DwContextRef inContext)
-{
+try {
     if (inContext == nullptr || !inContext->glyphInk)
         return DwRectNull;
     const PixelBox ink = *std::exchange(inContext->glyphInk, std::nullopt);
     return ink.IsEmpty() ? DwRectNull : ToUserRect(*inContext, Box::Of(ink));
 }
+PX_CATCH(DwRect {})

@@ -3,6 +3,7 @@
 #include "Dwend/Image.h"
 
 #include "Dwend/Path.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyData.h>
 
@@ -182,16 +183,17 @@ DWEND_DEFINE_COUNTING(DwImage)
 DwImageRef DwImageCreate(size_t inWidth, size_t inHeight, size_t inBitsPerComponent, size_t inBitsPerPixel,
     size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo, DwDataProviderRef inProvider,
     const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent)
-{
+try {
     if (inSpace == nullptr || inSpace->isPattern)
         return nullptr;
     return CreateChecked({ inWidth, inHeight, inBitsPerComponent, inBitsPerPixel, inBytesPerRow, inSpace, inAlphaInfo,
                              inShouldInterpolate },
         inProvider, inDecode);
 }
+PX_CATCH(nullptr)
 
 DwImageRef DwImageCreateCopyWithColorSpace(DwImageRef inImage, DwColorSpaceRef inSpace)
-{
+try {
     if (inImage == nullptr || inSpace == nullptr || inSpace->isPattern
         || inSpace->componentCount != DwColorSpaceGetNumberOfComponents(inImage->format.space))
         return nullptr;
@@ -199,6 +201,7 @@ DwImageRef DwImageCreateCopyWithColorSpace(DwImageRef inImage, DwColorSpaceRef i
     format.space = inSpace;
     return Make<DwImage>(std::move(format), inImage->provider).Leak();
 }
+PX_CATCH(nullptr)
 
 size_t DwImageGetWidth(DwImageRef inImage)
 {
@@ -218,12 +221,13 @@ bool DwImageIsMask(DwImageRef inImage)
 }
 
 void DwImageSetSharedIdentifier(DwImageRef inImage, const char* inDomain, UInt64 inIdentifier)
-{
+try {
     if (inImage == nullptr || inDomain == nullptr)
         return;
     inImage->identifierDomain = inDomain;
     inImage->identifier = inIdentifier;
 }
+PX_CATCH()
 
 UInt64 DwImageGetSharedIdentifier(DwImageRef inImage, const char* inDomain)
 {

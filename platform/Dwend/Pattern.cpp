@@ -1,6 +1,7 @@
 // Drawing a pattern's cell and laying it over a canvas.
 
 #include "Dwend/Pattern.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/DwContext.h>
 
@@ -77,7 +78,7 @@ CairoPattern DwPattern::CreateSource(const Matrix& inBaseToCanvas, const Rgba& i
 // Cells are always whole pixels at exact steps, which satisfies every kind of tiling.
 DwPatternRef DwPatternCreate(void* inInfo, DwRect inBounds, DwAffineTransform inMatrix, float inXStep, float inYStep,
     DwPatternTiling, bool inIsColored, const DwPatternCallbacks* inCallbacks)
-{
+try {
     const DwSize step { inXStep != 0 ? std::abs(inXStep) : inBounds.size.width,
         inYStep != 0 ? std::abs(inYStep) : inBounds.size.height };
     if (inCallbacks == nullptr || inCallbacks->drawPattern == nullptr || !IsDrawable(inBounds)
@@ -85,6 +86,7 @@ DwPatternRef DwPatternCreate(void* inInfo, DwRect inBounds, DwAffineTransform in
         return nullptr;
     return Make<DwPattern>(inInfo, inBounds, ToMatrix(inMatrix), step, inIsColored, *inCallbacks).Leak();
 }
+PX_CATCH(nullptr)
 
 static DwRect BoundsOf(DwImageRef inImage)
 {
@@ -92,7 +94,7 @@ static DwRect BoundsOf(DwImageRef inImage)
 }
 
 DwPatternRef DwPatternCreateWithImage(DwImageRef inImage, DwPatternTiling inTiling)
-{
+try {
     static constexpr DwPatternCallbacks kCallbacks {
         .drawPattern =
             [](void* inInfo, DwContextRef inContext) {
@@ -106,3 +108,4 @@ DwPatternRef DwPatternCreateWithImage(DwImageRef inImage, DwPatternTiling inTili
     return DwPatternCreate(DwImageRetain(inImage), BoundsOf(inImage), DwAffineTransformIdentity, 0, 0, inTiling,
         !DwImageIsMask(inImage), &kCallbacks);
 }
+PX_CATCH(nullptr)

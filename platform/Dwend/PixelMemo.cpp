@@ -1,6 +1,7 @@
 // Memos of drawing: the pixels of a box before and after, and the state that the drawing started from.
 
 #include "Dwend/Context.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/DwPixelMemo.h>
 
@@ -111,17 +112,19 @@ struct DwPixelMemo {
 };
 
 DwPixelMemoRef DwPixelMemoCreate()
-{
+try {
     return std::make_unique<DwPixelMemo>().release();
 }
+PX_CATCH(nullptr)
 
 void DwPixelMemoRelease(DwPixelMemoRef inMemo)
-{
+try {
     std::unique_ptr<DwPixelMemo> owned(inMemo);
 }
+PX_CATCH()
 
 Boolean DwContextReplayPixelMemo(DwContextRef inContext, DwPixelMemoRef inMemo, DwRect inRect)
-{
+try {
     if (inContext == nullptr || inMemo == nullptr || inMemo->phase != DwPixelMemo::Phase::Kept)
         return false;
     const std::optional<PixelBox> box = DwPixelMemo::BoxFor(*inContext, inRect);
@@ -136,9 +139,10 @@ Boolean DwContextReplayPixelMemo(DwContextRef inContext, DwPixelMemoRef inMemo, 
     inContext->textMatrix = inMemo->textMatrixAfter;
     return true;
 }
+PX_CATCH(false)
 
 void DwContextBeginPixelMemo(DwContextRef inContext, DwPixelMemoRef inMemo, DwRect inRect)
-{
+try {
     if (inContext == nullptr || inMemo == nullptr)
         return;
     DwPixelMemo& memo = *inMemo;
@@ -157,9 +161,10 @@ void DwContextBeginPixelMemo(DwContextRef inContext, DwPixelMemoRef inMemo, DwRe
     memo.before = PixelsOf(inContext->root, *box);
     memo.drawnBefore = inContext->root.ExchangeDrawn({});
 }
+PX_CATCH()
 
 void DwContextEndPixelMemo(DwContextRef inContext, DwPixelMemoRef inMemo)
-{
+try {
     if (inContext == nullptr || inMemo == nullptr || inMemo->phase != DwPixelMemo::Phase::Recording)
         return;
     DwPixelMemo& memo = *inMemo;
@@ -180,3 +185,4 @@ void DwContextEndPixelMemo(DwContextRef inContext, DwPixelMemoRef inMemo)
     memo.after = PixelsOf(canvas, memo.box);
     memo.phase = DwPixelMemo::Phase::Kept;
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // Reading and writing images as PNG.
 
 #include "Dwend/Image.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/KyData.h>
@@ -14,7 +15,7 @@ using namespace Dwend;
 
 DwImageRef DwImageCreateWithPNGDataProvider(
     DwDataProviderRef inProvider, const float* inDecode, bool inShouldInterpolate, DwColorRenderingIntent inIntent)
-{
+try {
     png_image png { .version = PNG_IMAGE_VERSION };
     const ScopeExit freePng([&] { png_image_free(&png); });
     if (inProvider == nullptr
@@ -39,9 +40,11 @@ DwImageRef DwImageCreateWithPNGDataProvider(
     return DwImageCreate(png.width, png.height, kByteBits, kWordBits, pixels->RowBytes(), DeviceRGB(),
         kDwImageAlphaPremultipliedFirst, provider, inDecode, inShouldInterpolate, inIntent);
 }
+PX_CATCH(nullptr)
 
 bool DwImageWriteToPNGFile(DwImageRef inImage, const char* inPath)
-{
+try {
     return inImage != nullptr && inPath != nullptr && inImage->View() != nullptr
         && cairo_surface_write_to_png(inImage->View(), inPath) == CAIRO_STATUS_SUCCESS;
 }
+PX_CATCH(false)

@@ -1,6 +1,7 @@
 // Functions, and the sampling of one into a shading's colour stops.
 
 #include "Dwend/Shading.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/DwShading.h>
 
@@ -87,7 +88,7 @@ DWEND_DEFINE_RELEASE(DwFunction)
 
 DwFunctionRef DwFunctionCreate(void* inInfo, size_t inDomainDimension, const float* inDomain, size_t inRangeDimension,
     const float* inRange, const DwFunctionCallbacks* inCallbacks)
-{
+try {
     if (inCallbacks == nullptr || inCallbacks->evaluate == nullptr || inDomainDimension != 1
         || inRangeDimension > DwFunction::kMaximumOutputs)
         return nullptr;
@@ -100,10 +101,11 @@ DwFunctionRef DwFunctionCreate(void* inInfo, size_t inDomainDimension, const flo
         function->range.assign(inRange, inRange + 2 * inRangeDimension);
     return function.Leak();
 }
+PX_CATCH(nullptr)
 
 DwShadingRef DwShadingCreateAxial(DwColorSpaceRef inSpace, DwPoint inStart, DwPoint inEnd, DwFunctionRef inFunction,
     bool inExtendStart, bool inExtendEnd)
-{
+try {
     if (inSpace == nullptr || inSpace->isPattern || inFunction == nullptr || !IsWithinLimit({ inStart.x, inStart.y })
         || !IsWithinLimit({ inEnd.x, inEnd.y }))
         return nullptr;
@@ -113,3 +115,4 @@ DwShadingRef DwShadingCreateAxial(DwColorSpaceRef inSpace, DwPoint inStart, DwPo
     shading->stops = Sample(inSpace, *inFunction, inExtendStart, inExtendEnd);
     return shading.Leak();
 }
+PX_CATCH(nullptr)

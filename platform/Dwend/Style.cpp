@@ -1,6 +1,7 @@
 // Computing shadows and focus rings.
 
 #include "Dwend/Style.h"
+#include "Support/CallGuard.h"
 
 #include <numeric>
 
@@ -135,7 +136,7 @@ Coverage DwStyle::Derive(const Canvas& inDrawing, const Matrix& inBaseToCanvas) 
 }
 
 DwStyleRef DwStyleCreateFocusRingWithColor(const DwFocusRingStyle* inStyle, DwColorRef inColor)
-{
+try {
     if (inStyle == nullptr)
         return nullptr;
     auto style = Make<DwStyle>();
@@ -148,9 +149,10 @@ DwStyleRef DwStyleCreateFocusRingWithColor(const DwFocusRingStyle* inStyle, DwCo
     style->threshold = Unit(inStyle->threshold);
     return style.Leak();
 }
+PX_CATCH(nullptr)
 
 DwStyleRef DwStyleCreateShadow(DwSize inOffset, float inBlur, DwColorRef inColor)
-{
+try {
     if (inColor == nullptr)
         return nullptr;
     auto style = Make<DwStyle>();
@@ -159,3 +161,4 @@ DwStyleRef DwStyleCreateShadow(DwSize inOffset, float inBlur, DwColorRef inColor
     style->radius = inBlur;
     return style.Leak();
 }
+PX_CATCH(nullptr)

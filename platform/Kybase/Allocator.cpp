@@ -1,6 +1,7 @@
 // The two allocators: the C heap, and the one that does nothing.
 
 #include "Kybase/Runtime.h"
+#include "Support/CallGuard.h"
 
 using namespace Kybase;
 
@@ -26,12 +27,14 @@ KyAllocatorRef KyAllocatorGetDefault()
 }
 
 void* KyAllocatorAllocate(KyAllocatorRef inAllocator, KyIndex inSize, KyOptionFlags)
-{
+try {
     return inAllocator != &kInert && inSize > 0 ? std::malloc(inSize) : nullptr;
 }
+PX_CATCH(nullptr)
 
 void KyAllocatorDeallocate(KyAllocatorRef inAllocator, void* inBlock)
-{
+try {
     if (inAllocator != &kInert)
         std::free(inBlock);
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // Byte buffers.
 
 #include "Kybase/Runtime.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyData.h>
 
@@ -56,56 +57,65 @@ bool AreBytes(const UInt8* inBytes, KyIndex inLength)
 }
 
 KyTypeID KyDataGetTypeID()
-{
+try {
     return TypeIDOf<OpaqueKyData>();
 }
+PX_CATCH(KyTypeID {})
 
 KyDataRef KyDataCreate(KyAllocatorRef, const UInt8* inBytes, KyIndex inLength)
-{
+try {
     return AreBytes(inBytes, inLength) ? New<OpaqueKyData>(Bytes(inBytes, inLength)) : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyDataRef KyDataCreateWithBytesNoCopy(
     KyAllocatorRef, const UInt8* inBytes, KyIndex inLength, KyAllocatorRef inBytesDeallocator)
-{
+try {
     // Empty data borrows nothing, so that its contents are its own, empty, bytes.
     if (!AreBytes(inBytes, inLength) || inLength == 0)
         return KyDataCreate(nullptr, inBytes, inLength);
     return New<OpaqueKyData>(Bytes(inBytes, inLength), inBytesDeallocator);
 }
+PX_CATCH(nullptr)
 
 KyMutableDataRef KyDataCreateMutable(KyAllocatorRef, KyIndex)
-{
+try {
     return New<OpaqueKyData>(Bytes());
 }
+PX_CATCH(nullptr)
 
 KyMutableDataRef KyDataCreateMutableCopy(KyAllocatorRef, KyIndex, KyDataRef inData)
-{
+try {
     return New<OpaqueKyData>(BytesOf(inData));
 }
+PX_CATCH(nullptr)
 
 KyIndex KyDataGetLength(KyDataRef inData)
-{
+try {
     return BytesOf(inData).size();
 }
+PX_CATCH(KyIndex {})
 
 const UInt8* KyDataGetBytePtr(KyDataRef inData)
-{
+try {
     return BytesOf(inData).data();
 }
+PX_CATCH(nullptr)
 
 UInt8* KyDataGetMutableBytePtr(KyMutableDataRef ioData)
-{
+try {
     return ioData != nullptr ? ioData->fOwn.data() : nullptr;
 }
+PX_CATCH(nullptr)
 
 void KyDataAppendBytes(KyMutableDataRef ioData, const UInt8* inBytes, KyIndex inLength)
-{
+try {
     KyDataReplaceBytes(ioData, { KyDataGetLength(ioData), 0 }, inBytes, inLength);
 }
+PX_CATCH()
 
 void KyDataReplaceBytes(KyMutableDataRef ioData, KyRange inRange, const UInt8* inBytes, KyIndex inLength)
-{
+try {
     if (ioData == nullptr || !AreBytes(inBytes, inLength))
         return;
     // The new bytes may be part of the old.
@@ -115,3 +125,4 @@ void KyDataReplaceBytes(KyMutableDataRef ioData, KyRange inRange, const UInt8* i
     const auto first = bytes.begin() + range.location;
     bytes.insert(bytes.erase(first, first + range.length), added.begin(), added.end());
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include "Kybase/I18nLibrary.h"
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 
 #include <Platform/KyDate.h>
@@ -111,7 +112,7 @@ struct OpaqueKyDateFormatter : KyRuntimeBase {
 };
 
 KyGregorianDate KyAbsoluteTimeGetGregorianDate(KyAbsoluteTime inTime, KyTimeZoneRef inZone)
-{
+try {
     const double local = WithinCalendar(inTime) + KyTimeZoneGetSecondsFromGMT(inZone, inTime);
     const double days = std::floor(local / kSecondsPerDay);
     const chrono::year_month_day day = kReferenceDay + chrono::days(static_cast<SInt32>(days));
@@ -123,9 +124,10 @@ KyGregorianDate KyAbsoluteTimeGetGregorianDate(KyAbsoluteTime inTime, KyTimeZone
     date.minute = TakeUnits(date.second, kSecondsPerMinute);
     return date;
 }
+PX_CATCH(KyGregorianDate {})
 
 KyAbsoluteTime KyGregorianDateGetAbsoluteTime(KyGregorianDate inDate, KyTimeZoneRef inZone)
-{
+try {
     const auto month = chrono::year(inDate.year) / chrono::January + chrono::months(inDate.month - 1);
     const double days = (chrono::sys_days(month / 1) - kReferenceDay).count() + inDate.day - 1;
     const double local =
@@ -133,10 +135,11 @@ KyAbsoluteTime KyGregorianDateGetAbsoluteTime(KyGregorianDate inDate, KyTimeZone
     const KyAbsoluteTime estimate = local - KyTimeZoneGetSecondsFromGMT(inZone, local);
     return local - KyTimeZoneGetSecondsFromGMT(inZone, estimate);
 }
+PX_CATCH(KyAbsoluteTime {})
 
 KyGregorianUnits KyAbsoluteTimeGetDifferenceAsGregorianUnits(
     KyAbsoluteTime inLater, KyAbsoluteTime inEarlier, KyTimeZoneRef inZone, KyOptionFlags inUnits)
-{
+try {
     KyGregorianUnits units = {};
     const SInt32 months = WholeMonthsBetween(inEarlier, inLater, inZone);
     if (inUnits & kKyGregorianUnitsYears)
@@ -157,16 +160,19 @@ KyGregorianUnits KyAbsoluteTimeGetDifferenceAsGregorianUnits(
         units.seconds = rest;
     return units;
 }
+PX_CATCH(KyGregorianUnits {})
 
 KyTypeID KyDateGetTypeID()
-{
+try {
     return TypeIDOf<OpaqueKyDate>();
 }
+PX_CATCH(KyTypeID {})
 
 KyDateRef KyDateCreate(KyAllocatorRef, KyAbsoluteTime inTime)
-{
+try {
     return New<OpaqueKyDate>(inTime);
 }
+PX_CATCH(nullptr)
 
 KyAbsoluteTime KyDateGetAbsoluteTime(KyDateRef inDate)
 {
@@ -174,13 +180,14 @@ KyAbsoluteTime KyDateGetAbsoluteTime(KyDateRef inDate)
 }
 
 KyTimeZoneRef KyTimeZoneCopySystem()
-{
+try {
     UErrorCode error = U_ZERO_ERROR;
     return New<OpaqueKyTimeZone>(I18n::ucal_open(nullptr, -1, nullptr, UCAL_GREGORIAN, &error));
 }
+PX_CATCH(nullptr)
 
 KyTimeInterval KyTimeZoneGetSecondsFromGMT(KyTimeZoneRef inZone, KyAbsoluteTime inTime)
-{
+try {
     if (inZone == nullptr || inZone->fCalendar == nullptr)
         return 0;
     const std::lock_guard lock(inZone->fMutex);
@@ -190,10 +197,11 @@ KyTimeInterval KyTimeZoneGetSecondsFromGMT(KyTimeZoneRef inZone, KyAbsoluteTime 
     const int32_t summer = I18n::ucal_get(inZone->fCalendar, UCAL_DST_OFFSET, &error);
     return U_SUCCESS(error) ? (standard + summer) / kMillisecondsPerSecond : 0;
 }
+PX_CATCH(KyTimeInterval {})
 
 KyDateFormatterRef KyDateFormatterCreate(
     KyAllocatorRef, KyLocaleRef inLocale, KyDateFormatterStyle inDateStyle, KyDateFormatterStyle inTimeStyle)
-{
+try {
     constexpr UDateFormatStyle kStyles[] = { UDAT_NONE, UDAT_SHORT, UDAT_MEDIUM, UDAT_LONG, UDAT_FULL };
     if (static_cast<size_t>(inDateStyle) >= std::size(kStyles)
         || static_cast<size_t>(inTimeStyle) >= std::size(kStyles))
@@ -206,10 +214,11 @@ KyDateFormatterRef KyDateFormatterCreate(
     }
     return formatter;
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyDateFormatterCreateStringWithAbsoluteTime(
     KyAllocatorRef, KyDateFormatterRef inFormatter, KyAbsoluteTime inTime)
-{
+try {
     if (inFormatter == nullptr)
         return nullptr;
     std::u16string text;
@@ -220,3 +229,4 @@ KyStringRef KyDateFormatterCreateStringWithAbsoluteTime(
     }
     return MakeString(text).Leak();
 }
+PX_CATCH(nullptr)

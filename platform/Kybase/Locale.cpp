@@ -2,6 +2,7 @@
 
 #include "Kybase/Objects.h"
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyDate.h>
 #include <Platform/KyPreferences.h>
@@ -36,22 +37,25 @@ Ref<KyStringRef> EnvironmentLocale()
 }
 
 KyLocaleRef KyLocaleCopyCurrent()
-{
+try {
     return KyLocaleCreate(nullptr, EnvironmentLocale());
 }
+PX_CATCH(nullptr)
 
 KyLocaleRef KyLocaleCreate(KyAllocatorRef, KyStringRef inIdentifier)
-{
+try {
     return inIdentifier != nullptr ? New<OpaqueKyLocale>(inIdentifier) : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyLocaleGetIdentifier(KyLocaleRef inLocale)
-{
+try {
     return inLocale != nullptr ? inLocale->fIdentifier.Get() : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromString(KyAllocatorRef, KyStringRef inLocaleIdentifier)
-{
+try {
     constexpr size_t kLongestIdentifier = ULOC_FULLNAME_CAPACITY;
     const std::string identifier = ToUTF8(inLocaleIdentifier);
     if (identifier.empty() || identifier.size() >= kLongestIdentifier)
@@ -63,6 +67,7 @@ KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromString(KyAllocatorRef, Ky
         return nullptr;
     return KyStringCreateWithCString(nullptr, canonical, kKyStringEncodingUTF8);
 }
+PX_CATCH(nullptr)
 
 namespace {
 
@@ -76,14 +81,15 @@ constexpr const char* kLanguageIdentifiers[] = { "en", "fr", "de", "it", "nl", "
 
 KyStringRef KyLocaleCreateCanonicalLocaleIdentifierFromScriptManagerCodes(
     KyAllocatorRef, LangCode inLanguage, RegionCode)
-{
+try {
     if (inLanguage < 0 || static_cast<size_t>(inLanguage) >= std::size(kLanguageIdentifiers))
         return nullptr;
     return KyStringCreateWithCString(nullptr, kLanguageIdentifiers[inLanguage], kKyStringEncodingUTF8);
 }
+PX_CATCH(nullptr)
 
 KyArrayRef KyLocaleCopyPreferredLanguages()
-{
+try {
     auto chosen = Adopted(KyPreferencesCopyAppValue(KYSTR("OrvelLanguages"), kKyPreferencesCurrentApplication));
     if (KyArrayGetCount(AsArray(chosen)) > 0)
         return AsArray(chosen.Leak());
@@ -96,9 +102,10 @@ KyArrayRef KyLocaleCopyPreferredLanguages()
     KyArrayAppendValue(languages, EnvironmentLocale());
     return languages.Leak();
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyLocaleCopyLanguageDisplayName(KyLocaleRef inDisplayLocale, KyStringRef inLanguage)
-{
+try {
     if (inDisplayLocale == nullptr || inLanguage == nullptr)
         return nullptr;
     const std::string language = ToUTF8(inLanguage);
@@ -111,3 +118,4 @@ KyStringRef KyLocaleCopyLanguageDisplayName(KyLocaleRef inDisplayLocale, KyStrin
         return nullptr;
     return KyStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(name), length);
 }
+PX_CATCH(nullptr)

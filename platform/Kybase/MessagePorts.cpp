@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "Support/CallGuard.h"
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -199,7 +200,7 @@ void Perform(void* inInfo)
 
 KyMessagePortRef KyMessagePortCreateLocal(
     KyAllocatorRef, KyStringRef inName, KyMessagePortCallBack inCallBack, void* inInfo)
-{
+try {
     const std::optional<std::string> name = NameOf(inName);
     const std::optional<std::string> folder = FolderPath();
     if (!name || !folder)
@@ -241,9 +242,10 @@ KyMessagePortRef KyMessagePortCreateLocal(
     port->info = inInfo;
     return port;
 }
+PX_CATCH(nullptr)
 
 KyMessagePortRef KyMessagePortCreateRemote(KyAllocatorRef, KyStringRef inName)
-{
+try {
     const std::optional<std::string> name = NameOf(inName);
     const std::optional<std::string> folder = FolderPath();
     if (!name || !folder)
@@ -264,10 +266,11 @@ KyMessagePortRef KyMessagePortCreateRemote(KyAllocatorRef, KyStringRef inName)
     port->fd = fd;
     return port;
 }
+PX_CATCH(nullptr)
 
 SInt32 KyMessagePortSendRequest(KyMessagePortRef inRemote, SInt32 inMessageID, KyDataRef inData,
     KyTimeInterval inSendTimeout, KyTimeInterval inReceiveTimeout, KyStringRef inReplyMode, KyDataRef* outReply)
-{
+try {
     if (outReply != nullptr)
         *outReply = nullptr;
     if (inRemote == nullptr || inRemote->local || inRemote->fd < 0)
@@ -293,10 +296,11 @@ SInt32 KyMessagePortSendRequest(KyMessagePortRef inRemote, SInt32 inMessageID, K
         Release(reply->second);
     return kKyMessagePortSuccess;
 }
+PX_CATCH(SInt32 { kKyMessagePortTransportError })
 
 KyRunLoopSourceRef KyMessagePortCreateRunLoopSource(
     KyAllocatorRef inAllocator, KyMessagePortRef inLocal, KyIndex inOrder)
-{
+try {
     if (inLocal == nullptr || !inLocal->local || inLocal->fd < 0)
         return nullptr;
     KyRunLoopSourceContext context {};
@@ -305,9 +309,10 @@ KyRunLoopSourceRef KyMessagePortCreateRunLoopSource(
     inLocal->source = KyRunLoopSourceCreateWithFileDescriptor(inAllocator, inOrder, inLocal->fd, &context);
     return inLocal->source;
 }
+PX_CATCH(nullptr)
 
 void KyMessagePortInvalidate(KyMessagePortRef inPort)
-{
+try {
     if (inPort == nullptr || inPort->fd < 0)
         return;
     if (inPort->source != nullptr)
@@ -318,9 +323,11 @@ void KyMessagePortInvalidate(KyMessagePortRef inPort)
     if (inPort->local)
         unlink(inPort->path.c_str());
 }
+PX_CATCH()
 
 void KyMessagePortRelease(KyMessagePortRef inPort)
-{
+try {
     KyMessagePortInvalidate(inPort);
     delete inPort;
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // Numbers and Booleans.
 
 #include "Kybase/Runtime.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyNumber.h>
 
@@ -107,9 +108,10 @@ const KyBooleanRef kKyBooleanTrue = &kTrue;
 const KyBooleanRef kKyBooleanFalse = &kFalse;
 
 KyTypeID KyBooleanGetTypeID()
-{
+try {
     return TypeIDOf<OpaqueKyBoolean>();
 }
+PX_CATCH(KyTypeID {})
 
 Boolean KyBooleanGetValue(KyBooleanRef inBoolean)
 {
@@ -117,12 +119,13 @@ Boolean KyBooleanGetValue(KyBooleanRef inBoolean)
 }
 
 KyTypeID KyNumberGetTypeID()
-{
+try {
     return TypeIDOf<OpaqueKyNumber>();
 }
+PX_CATCH(KyTypeID {})
 
 KyNumberRef KyNumberCreate(KyAllocatorRef, KyNumberType inType, const void* inValue)
-{
+try {
     if (inValue == nullptr)
         return nullptr;
     KyNumberRef number = nullptr;
@@ -133,9 +136,10 @@ KyNumberRef KyNumberCreate(KyAllocatorRef, KyNumberType inType, const void* inVa
     });
     return number;
 }
+PX_CATCH(nullptr)
 
 Boolean KyNumberGetValue(KyNumberRef inNumber, KyNumberType inType, void* outValue)
-{
+try {
     if (KyGetTypeID(inNumber) != KyNumberGetTypeID() || outValue == nullptr)
         return false;
     return WithType(inType, [&]<typename T>(T, KyNumberType) {
@@ -144,6 +148,7 @@ Boolean KyNumberGetValue(KyNumberRef inNumber, KyNumberType inType, void* outVal
         return Compare(value, inNumber->fValue) == kKyCompareEqualTo;
     });
 }
+PX_CATCH(false)
 
 KyNumberType KyNumberGetType(KyNumberRef inNumber)
 {

@@ -2,6 +2,7 @@
 
 #include "Kybase/I18nLibrary.h"
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 
 #include <Platform/KyDate.h>
@@ -39,7 +40,7 @@ std::optional<std::variant<int64_t, double>> ValueOf(KyNumberType inType, const 
 }
 
 KyNumberFormatterRef KyNumberFormatterCreate(KyAllocatorRef, KyLocaleRef inLocale, KyNumberFormatterStyle inStyle)
-{
+try {
     if (inLocale == nullptr || inStyle != kKyNumberFormatterDecimalStyle)
         return nullptr;
     UErrorCode error = U_ZERO_ERROR;
@@ -51,10 +52,11 @@ KyNumberFormatterRef KyNumberFormatterCreate(KyAllocatorRef, KyLocaleRef inLocal
     formatter->fFormat = std::move(format);
     return formatter;
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyNumberFormatterCreateStringWithValue(
     KyAllocatorRef, KyNumberFormatterRef inFormatter, KyNumberType inType, const void* inValue)
-{
+try {
     if (inFormatter == nullptr || inValue == nullptr)
         return nullptr;
     const auto value = ValueOf(inType, inValue);
@@ -73,3 +75,4 @@ KyStringRef KyNumberFormatterCreateStringWithValue(
         *value);
     return text.empty() ? nullptr : MakeString(text).Leak();
 }
+PX_CATCH(nullptr)

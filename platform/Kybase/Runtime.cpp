@@ -2,6 +2,7 @@
 
 #include "Kybase/Runtime.h"
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <atomic>
@@ -54,32 +55,36 @@ void Destroy(KyRuntimeBase& ioObject)
 const KyNullRef kKyNull = &kNull;
 
 KyTypeRef KyRetain(KyTypeRef inObject)
-{
+try {
     if (IsCounted(inObject))
         std::atomic_ref(Header(inObject).runtimeCount).fetch_add(1, std::memory_order_relaxed);
     return inObject;
 }
+PX_CATCH(nullptr)
 
 void KyRelease(KyTypeRef inObject)
-{
+try {
     if (IsCounted(inObject) && DropReference(Header(inObject)))
         Destroy(Header(inObject));
 }
+PX_CATCH()
 
 KyIndex KyGetRetainCount(KyTypeRef inObject)
-{
+try {
     if (IsCounted(inObject))
         return std::atomic_ref(Header(inObject).runtimeCount).load(std::memory_order_relaxed);
     return inObject != nullptr ? std::numeric_limits<SInt32>::max() : 0;
 }
+PX_CATCH(KyIndex {})
 
 KyTypeID KyGetTypeID(KyTypeRef inObject)
-{
+try {
     return inObject != nullptr ? reinterpret_cast<KyTypeID>(Header(inObject).runtimeClass) : 0;
 }
+PX_CATCH(KyTypeID {})
 
 Boolean KyEqual(KyTypeRef inLeft, KyTypeRef inRight)
-{
+try {
     if (inLeft == inRight)
         return true;
     if (inLeft == nullptr || inRight == nullptr)
@@ -87,15 +92,17 @@ Boolean KyEqual(KyTypeRef inLeft, KyTypeRef inRight)
     const KyRuntimeClass* type = Header(inLeft).runtimeClass;
     return type == Header(inRight).runtimeClass && type->equal != nullptr && type->equal(inLeft, inRight);
 }
+PX_CATCH(false)
 
 KyHashCode KyHash(KyTypeRef inObject)
-{
+try {
     const auto hash = inObject != nullptr ? Header(inObject).runtimeClass->hash : nullptr;
     return hash != nullptr ? hash(inObject) : reinterpret_cast<KyHashCode>(inObject);
 }
+PX_CATCH(KyHashCode {})
 
 KyStringRef KyCopyDescription(KyTypeRef inObject)
-{
+try {
     if (inObject == nullptr)
         return KYSTR("(null)");
     if (KyGetTypeID(inObject) == KyStringGetTypeID())
@@ -105,6 +112,7 @@ KyStringRef KyCopyDescription(KyTypeRef inObject)
         return description;
     return KyStringCreateWithFormat(nullptr, nullptr, KYSTR("<%s %p>"), type->className, inObject);
 }
+PX_CATCH(nullptr)
 
 std::string Kybase::Describe(KyTypeRef inObject)
 {
@@ -112,12 +120,13 @@ std::string Kybase::Describe(KyTypeRef inObject)
 }
 
 void KyShow(KyTypeRef inObject)
-{
+try {
     std::fprintf(stderr, "%s\n", Describe(inObject).c_str());
 }
+PX_CATCH()
 
 KyTypeID _KyRuntimeRegisterClass(const KyRuntimeClass* inClass)
-{
+try {
     static std::mutex sLock;
     static Immortal<std::forward_list<KyRuntimeClass>> sClasses;
     if (inClass == nullptr)
@@ -125,9 +134,10 @@ KyTypeID _KyRuntimeRegisterClass(const KyRuntimeClass* inClass)
     const std::lock_guard lock(sLock);
     return reinterpret_cast<KyTypeID>(&sClasses->emplace_front(*inClass));
 }
+PX_CATCH(KyTypeID {})
 
 KyTypeRef _KyRuntimeCreateInstance(KyAllocatorRef, KyTypeID inType, KyIndex inExtraBytes, const char*)
-{
+try {
     const auto* type = reinterpret_cast<const KyRuntimeClass*>(inType);
     if (type == nullptr)
         return nullptr;
@@ -139,3 +149,4 @@ KyTypeRef _KyRuntimeCreateInstance(KyAllocatorRef, KyTypeID inType, KyIndex inEx
         type->init(object);
     return object;
 }
+PX_CATCH(nullptr)

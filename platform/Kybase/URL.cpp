@@ -2,6 +2,7 @@
 
 #include "Kybase/URL.h"
 #include "Kybase/Objects.h"
+#include "Support/CallGuard.h"
 #include "System/Files/HostFiles.h"
 
 #include <Platform/Files.h>
@@ -186,7 +187,7 @@ std::optional<fs::path> Kybase::FilePath(KyURLRef inURL)
 }
 
 KyURLRef KyURLCreateWithString(KyAllocatorRef, KyStringRef inText, KyURLRef inBase)
-{
+try {
     const std::string text = ToUTF8(inText);
     const auto isAllowed = [](char inByte) {
         return IsAlphanumericOr(inByte, kComponentPunctuation) || IsAlphanumericOr(inByte, kOtherPunctuation);
@@ -198,22 +199,25 @@ KyURLRef KyURLCreateWithString(KyAllocatorRef, KyStringRef inText, KyURLRef inBa
         pieces.ResolveAgainst(inBase->fPieces);
     return New<OpaqueKyURL>(std::move(pieces));
 }
+PX_CATCH(nullptr)
 
 KyURLRef KyURLCreateWithFileSystemPath(
     KyAllocatorRef, KyStringRef inPath, KyURLPathStyle inStyle, Boolean inIsDirectory)
-{
+try {
     return inStyle == kKyURLPOSIXPathStyle ? MakeFileURL(ToUTF8(inPath), inIsDirectory).Leak() : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyURLRef KyURLCreateFromFileSystemRepresentation(
     KyAllocatorRef, const UInt8* inPath, KyIndex inLength, Boolean inIsDirectory)
-{
+try {
     return MakeFileURL(TextOf(BytesOf(inPath, inLength)), inIsDirectory).Leak();
 }
+PX_CATCH(nullptr)
 
 KyURLRef KyURLCreateCopyAppendingPathComponent(
     KyAllocatorRef, KyURLRef inURL, KyStringRef inComponent, Boolean inIsDirectory)
-{
+try {
     if (inURL == nullptr || inComponent == nullptr)
         return nullptr;
     Pieces pieces = inURL->fPieces;
@@ -224,44 +228,50 @@ KyURLRef KyURLCreateCopyAppendingPathComponent(
         pieces.path += '/';
     return New<OpaqueKyURL>(std::move(pieces));
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyURLGetString(KyURLRef inURL)
-{
+try {
     return inURL != nullptr ? inURL->fText.Get() : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyURLCopyFileSystemPath(KyURLRef inURL, KyURLPathStyle inStyle)
-{
+try {
     return inStyle == kKyURLPOSIXPathStyle ? CopyUnlessEmpty(PlainPath(inURL).native()) : nullptr;
 }
+PX_CATCH(nullptr)
 
 Boolean KyURLGetFileSystemRepresentation(KyURLRef inURL, Boolean, UInt8* outBuffer, KyIndex inBufferSize)
-{
+try {
     const auto path = FilePath(inURL);
     if (!path || outBuffer == nullptr || path->native().size() >= ToSize(inBufferSize))
         return false;
     std::memcpy(outBuffer, path->c_str(), path->native().size() + 1);
     return true;
 }
+PX_CATCH(false)
 
 KyURLRef KyURLCreateFromFSRef(KyAllocatorRef, const FSRef* inRef)
-{
+try {
     char path[PATH_MAX];
     if (FSRefMakePath(inRef, reinterpret_cast<UInt8*>(path), sizeof(path)) != noErr)
         return nullptr;
     std::error_code error;
     return MakeFileURL(path, fs::is_directory(path, error)).Leak();
 }
+PX_CATCH(nullptr)
 
 Boolean KyURLGetFSRef(KyURLRef inURL, FSRef* outRef)
-{
+try {
     const auto path = FilePath(inURL);
     return path && FSPathMakeRef(reinterpret_cast<const UInt8*>(path->c_str()), outRef, nullptr) == noErr;
 }
+PX_CATCH(false)
 
 Boolean KyURLCreateDataAndPropertiesFromResource(
     KyAllocatorRef, KyURLRef inURL, KyDataRef* outData, KyDictionaryRef* outProperties, KyArrayRef, SInt32* outError)
-{
+try {
     StoreIfWanted(outData, nullptr);
     const SInt32 status = ReadResource(inURL, outData);
     if (outProperties != nullptr)
@@ -269,3 +279,4 @@ Boolean KyURLCreateDataAndPropertiesFromResource(
     StoreIfWanted(outError, status);
     return status == noErr;
 }
+PX_CATCH(false)

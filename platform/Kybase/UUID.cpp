@@ -1,6 +1,7 @@
 // Universally unique identifiers.
 
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KySet.h>
 #include <Platform/KyUUID.h>
@@ -57,7 +58,7 @@ KyUUIDBytes KyUUIDGetUUIDBytes(KyUUIDRef inUUID)
 }
 
 KyUUIDRef KyUUIDCreate(KyAllocatorRef)
-{
+try {
     constexpr UInt8 kVersionRandom = 0x40, kVariantStandard = 0x80;
     thread_local std::mt19937_64 sGenerator(std::random_device {}());
     KyUUIDBytes value;
@@ -67,9 +68,10 @@ KyUUIDRef KyUUIDCreate(KyAllocatorRef)
     value.bytes[8] = (value.bytes[8] & 0x3F) | kVariantStandard;
     return New<OpaqueKyUUID>(value);
 }
+PX_CATCH(nullptr)
 
 KyUUIDRef KyUUIDCreateFromString(KyAllocatorRef, KyStringRef inText)
-{
+try {
     const std::string text = ToUTF8(inText);
     if (text.size() != kLayout.size())
         return nullptr;
@@ -84,16 +86,18 @@ KyUUIDRef KyUUIDCreateFromString(KyAllocatorRef, KyStringRef inText)
     }
     return New<OpaqueKyUUID>(value);
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyUUIDCreateString(KyAllocatorRef, KyUUIDRef inUUID)
-{
+try {
     return inUUID != nullptr ? KyCopyDescription(inUUID) : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyUUIDRef KyUUIDGetConstantUUIDWithBytes(KyAllocatorRef, UInt8 in0, UInt8 in1, UInt8 in2, UInt8 in3, UInt8 in4,
     UInt8 in5, UInt8 in6, UInt8 in7, UInt8 in8, UInt8 in9, UInt8 in10, UInt8 in11, UInt8 in12, UInt8 in13, UInt8 in14,
     UInt8 in15)
-{
+try {
     static std::mutex sLock;
     static const KyMutableSetRef sConstants = KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks);
     const auto uuid = Adopted(New<OpaqueKyUUID>(
@@ -105,3 +109,4 @@ KyUUIDRef KyUUIDGetConstantUUIDWithBytes(KyAllocatorRef, UInt8 in0, UInt8 in1, U
     }
     return static_cast<KyUUIDRef>(KySetGetValue(sConstants, uuid));
 }
+PX_CATCH(nullptr)

@@ -8,6 +8,7 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 
 #include <cstdio>
@@ -437,7 +438,7 @@ void Describe(std::string_view inText, size_t inPosition, const ParseFailure& in
 }
 
 KyXMLNodeRef KyXMLTreeCreateWithData(KyDataRef inData, KyXMLTreeOptions inOptions, KyXMLParseError* outError)
-{
+try {
     if (outError != nullptr)
         *outError = {};
     if (inData == nullptr)
@@ -455,6 +456,7 @@ KyXMLNodeRef KyXMLTreeCreateWithData(KyDataRef inData, KyXMLTreeOptions inOption
         Describe(text, reader.Position(), *reader.Failure(), *outError);
     return document.release();
 }
+PX_CATCH(nullptr)
 
 void KyXMLTreeRelease(KyXMLNodeRef inTree)
 {
@@ -467,9 +469,10 @@ KyXMLNodeTypeCode KyXMLNodeGetTypeCode(KyXMLNodeRef inNode)
 }
 
 KyStringRef KyXMLNodeGetString(KyXMLNodeRef inNode)
-{
+try {
     return inNode != nullptr ? inNode->string.Get() : nullptr;
 }
+PX_CATCH(nullptr)
 
 const KyXMLElementInfo* KyXMLNodeGetElementInfo(KyXMLNodeRef inNode)
 {
@@ -477,13 +480,15 @@ const KyXMLElementInfo* KyXMLNodeGetElementInfo(KyXMLNodeRef inNode)
 }
 
 KyIndex KyXMLNodeGetChildCount(KyXMLNodeRef inNode)
-{
+try {
     return inNode != nullptr ? static_cast<KyIndex>(inNode->children.size()) : 0;
 }
+PX_CATCH(KyIndex {})
 
 KyXMLNodeRef KyXMLNodeGetChildAtIndex(KyXMLNodeRef inNode, KyIndex inIndex)
-{
+try {
     if (inNode == nullptr || inIndex < 0 || static_cast<size_t>(inIndex) >= inNode->children.size())
         return nullptr;
     return inNode->children[inIndex].get();
 }
+PX_CATCH(nullptr)

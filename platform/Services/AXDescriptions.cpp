@@ -4,6 +4,7 @@
 
 #include <Platform/KyString.h>
 
+#include "Support/CallGuard.h"
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -51,18 +52,21 @@ KyStringRef CopyInWords(std::string_view inName)
 }
 
 KyStringRef _AXCopyRoleDescription(KyStringRef inRole)
-{
+try {
     return CopyInWords(NameOf(inRole));
 }
+PX_CATCH(nullptr)
 
 KyStringRef _AXCopyRoleDescriptionWithSubrole(KyStringRef inRole, KyStringRef inSubrole)
-{
+try {
     const std::string subrole = NameOf(inSubrole);
     return CopyInWords(subrole.starts_with(kPrefix) && subrole != "AXUnknown" ? subrole : NameOf(inRole));
 }
+PX_CATCH(nullptr)
 
 KyStringRef _AXCopyActionDescription(KyStringRef inAction)
-{
+try {
     const std::string name = NameOf(inAction);
     return std::ranges::find(kActions, name) != std::end(kActions) ? CopyInWords(name) : nullptr;
 }
+PX_CATCH(nullptr)

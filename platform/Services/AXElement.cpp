@@ -2,6 +2,7 @@
 
 #include <Platform/AXElement.h>
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 
 #include <Platform/KyData.h>
@@ -115,104 +116,121 @@ using Server = AXUIElementServerCallbacks;
 }
 
 KyTypeID AXUIElementGetTypeID()
-{
+try {
     static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kElementClass);
     return sTypeID;
 }
+PX_CATCH(KyTypeID {})
 
 AXUIElementRef AXUIElementCreateApplication()
-{
+try {
     return _AXUIElementCreateWithPtr(nullptr, 0, kAXApplicationElementType);
 }
+PX_CATCH(nullptr)
 
 AXUIElementRef _AXUIElementCreateWithPtr(const void* inBytes, KyIndex inLength, OSType inType)
-{
+try {
     auto* element = CreateInstance<__AXUIElement>(AXUIElementGetTypeID());
     element->type = inType;
     element->data = inBytes != nullptr ? KyDataCreate(nullptr, static_cast<const UInt8*>(inBytes), inLength) : nullptr;
     return element;
 }
+PX_CATCH(nullptr)
 
 AXError _AXUIElementGetData(AXUIElementRef inElement, KyDataRef* outData, OSType* outType)
-{
+try {
     if (KyGetTypeID(inElement) != AXUIElementGetTypeID())
         return kAXErrorIllegalArgument;
     *outData = inElement->data;
     *outType = inElement->type;
     return noErr;
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 AXError _AXUIElementRegisterServerWithRunLoop(const AXUIElementServerCallbacks* inCallbacks, KyRunLoopRef, KyStringRef)
-{
+try {
     gServer = inCallbacks;
     return inCallbacks != nullptr ? AXError(noErr) : AXError(kAXErrorIllegalArgument);
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 AXError AXUIElementCopyAttributeNames(AXUIElementRef inElement, KyArrayRef* outNames)
-{
+try {
     return Ask(&Server::copyAttributeNames, inElement, outNames);
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 AXError AXUIElementCopyAttributeValue(AXUIElementRef inElement, KyStringRef inAttribute, KyTypeRef* outValue)
-{
+try {
     return Ask(&Server::copyAttributeValue, inElement, inAttribute, outValue);
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 AXError AXUIElementCopyAttributeValues(
     AXUIElementRef inElement, KyStringRef inAttribute, SInt32 inIndex, SInt32 inMaxValues, KyArrayRef* outValues)
-{
+try {
     return Ask(&Server::copyAttributeValues, inElement, inAttribute, inIndex, inMaxValues, outValues);
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 AXError AXUIElementCopyMultipleAttributeValues(
     AXUIElementRef inElement, KyArrayRef inAttributes, UInt32 inOptions, KyArrayRef* outValues)
-{
+try {
     return Ask(&Server::copyMultipleAttributeValues, inElement, inAttributes, inOptions, outValues);
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 AXError AXUIElementSetAttributeValue(AXUIElementRef inElement, KyStringRef inAttribute, KyTypeRef inValue)
-{
+try {
     return Ask(&Server::setAttributeValue, inElement, inAttribute, inValue);
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 AXError AXUIElementPerformAction(AXUIElementRef inElement, KyStringRef inAction)
-{
+try {
     return Ask(&Server::performAction, inElement, inAction);
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 AXError AXUIElementCopyElementAtPosition(AXUIElementRef inRoot, float inX, float inY, AXUIElementRef* outElement)
-{
+try {
     return Ask(&Server::copyElementAtPosition, inRoot, inX, inY, outElement);
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 AXObserverRef AXObserverCreate(AXObserverCallback inCallback, void* inRefCon)
-{
+try {
     auto* observer = CreateInstance<__AXObserver>(ObserverTypeID());
     observer->callback = inCallback;
     observer->refCon = inRefCon;
     return observer;
 }
+PX_CATCH(nullptr)
 
 AXError AXObserverAddNotification(AXObserverRef inObserver, AXUIElementRef inElement, KyStringRef inNotification)
-{
+try {
     return Ask(&Server::addObserver, inElement, inObserver, inNotification);
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 AXError AXObserverRemoveNotification(AXObserverRef inObserver, AXUIElementRef inElement, KyStringRef inNotification)
-{
+try {
     return Ask(&Server::removeObserver, inElement, inObserver, inNotification);
 }
+PX_CATCH(kAXErrorCannotComplete)
 
 void AXObserverInvalidate(AXObserverRef inObserver)
-{
+try {
     const_cast<__AXObserver*>(inObserver)->callback = nullptr;
     if (gServer != nullptr)
         gServer->observerClientDied(inObserver, nullptr);
 }
+PX_CATCH()
 
 AXError _AXUIElementPostNotification(KyTypeRef inClientID, KyStringRef inNotification, AXUIElementRef inElement)
-{
+try {
     if (KyGetTypeID(inClientID) == ObserverTypeID())
         Mailbox::Get().Post(static_cast<AXObserverRef>(inClientID), inNotification, inElement);
     return noErr;
 }
+PX_CATCH(kAXErrorCannotComplete)

@@ -4,6 +4,7 @@
 #include <Platform/AXValue.h>
 #include <Platform/DwGeometry.h>
 
+#include "Support/CallGuard.h"
 #include <algorithm>
 #include <cstring>
 
@@ -43,13 +44,14 @@ constexpr KyRuntimeClass kValueClass {
 }
 
 KyTypeID AXValueGetTypeID()
-{
+try {
     static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kValueClass);
     return sTypeID;
 }
+PX_CATCH(KyTypeID {})
 
 AXValueRef AXValueCreate(AXValueType inType, const void* inValue)
-{
+try {
     if (SizeOf(inType) == 0 || inValue == nullptr)
         return nullptr;
     auto* value = static_cast<__AXValue*>(const_cast<void*>(
@@ -58,16 +60,19 @@ AXValueRef AXValueCreate(AXValueType inType, const void* inValue)
     std::memcpy(value->bytes, inValue, SizeOf(inType));
     return value;
 }
+PX_CATCH(nullptr)
 
 AXValueType AXValueGetType(AXValueRef inValue)
-{
+try {
     return KyGetTypeID(inValue) == AXValueGetTypeID() ? inValue->type : kAXValueIllegalType;
 }
+PX_CATCH(AXValueType {})
 
 Boolean AXValueGetValue(AXValueRef inValue, AXValueType inType, void* outValue)
-{
+try {
     if (inType == kAXValueIllegalType || AXValueGetType(inValue) != inType)
         return false;
     std::memcpy(outValue, inValue->bytes, SizeOf(inType));
     return true;
 }
+PX_CATCH(false)

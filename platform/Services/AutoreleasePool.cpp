@@ -2,6 +2,7 @@
 
 #include <Platform/AutoreleasePool.h>
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 
 #include <algorithm>
@@ -23,13 +24,14 @@ thread_local uintptr_t sLastPool = 0;
 }
 
 void* BzPushAutoreleasePool()
-{
+try {
     sEntries.push_back({ nullptr, ++sLastPool });
     return reinterpret_cast<void*>(sLastPool);
 }
+PX_CATCH(nullptr)
 
 void BzPopAutoreleasePool(void* inPool)
-{
+try {
     const auto start = std::ranges::find(sEntries, reinterpret_cast<uintptr_t>(inPool), &Entry::pool);
     if (inPool == nullptr || start == sEntries.end())
         return;
@@ -40,9 +42,11 @@ void BzPopAutoreleasePool(void* inPool)
         sEntries.pop_back();
     }
 }
+PX_CATCH()
 
 KyTypeRef BzAutorelease(KyTypeRef inObject)
-{
+try {
     sEntries.push_back({ Ref<KyTypeRef>::Adopt(inObject) });
     return inObject;
 }
+PX_CATCH(nullptr)

@@ -8,6 +8,7 @@
 
 #include "Kybase/Strings.h"
 #include "Services/Mailbox.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 
@@ -195,21 +196,23 @@ KyNotificationCenterRef KyNotificationCenterGetDistributedCenter()
 void KyNotificationCenterAddObserver(KyNotificationCenterRef inCenter, const void* inObserver,
     KyNotificationCallback inCallback, KyStringRef inName, const void* inObject,
     KyNotificationSuspensionBehavior inBehavior)
-{
+try {
     if (inCenter != nullptr && inCallback != nullptr)
         inCenter->Add({ inObserver, inCallback, CopyOfString(inName), CopyOfString(inObject), inBehavior });
 }
+PX_CATCH()
 
 void KyNotificationCenterRemoveObserver(
     KyNotificationCenterRef inCenter, const void* inObserver, KyStringRef inName, const void* inObject)
-{
+try {
     if (inCenter != nullptr)
         inCenter->Remove(inObserver, inName, inObject);
 }
+PX_CATCH()
 
 void KyNotificationCenterPostNotification(KyNotificationCenterRef inCenter, KyStringRef inName, const void* inObject,
     KyDictionaryRef inUserInfo, Boolean inDeliverImmediately)
-{
+try {
     if (inCenter == nullptr || inName == nullptr)
         return;
     if (const auto message =
@@ -218,9 +221,11 @@ void KyNotificationCenterPostNotification(KyNotificationCenterRef inCenter, KySt
         inCenter->Receive(*message);
     }
 }
+PX_CATCH()
 
 void KyNotificationCenterSetSuspended(KyNotificationCenterRef inCenter, Boolean inSuspended)
-{
+try {
     if (inCenter != nullptr)
         inCenter->SetSuspended(inSuspended);
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include "Services/Mailbox.h"
 #include "Services/SessionFolder.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
@@ -143,7 +144,7 @@ std::string SendAndWait(const std::string& inProcess, KyMutableDictionaryRef ioR
 }
 
 KyArrayRef KyServiceControllerCopyServicesEntries()
-{
+try {
     const auto folder = SessionSubfolder("services");
     if (!folder)
         return nullptr;
@@ -156,9 +157,10 @@ KyArrayRef KyServiceControllerCopyServicesEntries()
     }
     return entries.Leak();
 }
+PX_CATCH(nullptr)
 
 void KyServiceControllerRegisterProvider(KyStringRef, KyServiceProviderCallBack inCallBack)
-{
+try {
     sProvider = inCallBack;
     const KyBundleRef bundle = KyBundleGetMainBundle();
     const KyStringRef bundleID = KyBundleGetIdentifier(bundle);
@@ -184,6 +186,7 @@ void KyServiceControllerRegisterProvider(KyStringRef, KyServiceProviderCallBack 
         KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
             kKyServiceControllerServicesChangedNotification, nullptr, nullptr, false);
 }
+PX_CATCH()
 
 KyServiceProviderCallBack KyServiceControllerGetRegisteredProvider(KyStringRef)
 {
@@ -191,15 +194,16 @@ KyServiceProviderCallBack KyServiceControllerGetRegisteredProvider(KyStringRef)
 }
 
 Boolean KyServiceControllerCanConnect(KyStringRef inBundleID)
-{
+try {
     const std::string process = ProcessOfProvider(inBundleID);
     return !process.empty() && IsListening(process);
 }
+PX_CATCH(false)
 
 Boolean KyServiceControllerPerformService(KyStringRef inBundleID, KyStringRef, KyStringRef inMessage,
     KyStringRef inPasteboardName, KyStringRef inUserData, double, Boolean inWaitForReply, Boolean inNoReply,
     double inReplyTimeout, KyStringRef* outError)
-{
+try {
     const auto request = MakeMutableDictionary();
     for (const auto& [key, value] : { std::pair { kKyServiceMessageKey, inMessage },
              { kPasteboardKey, inPasteboardName }, { kKyServiceUserDataKey, inUserData } }) {
@@ -223,3 +227,4 @@ Boolean KyServiceControllerPerformService(KyStringRef inBundleID, KyStringRef, K
         *outError = reply.size() > 1 ? MakeString(reply.substr(1)).Leak() : nullptr;
     return reply.front() == kSucceeded;
 }
+PX_CATCH(false)

@@ -5,6 +5,7 @@
 #include <Platform/KyUserNotification.h>
 
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 
 #include <cstdio>
@@ -65,7 +66,7 @@ struct OpaqueKyUserNotification : KyRuntimeBase {
 
 KyUserNotificationRef KyUserNotificationCreate(
     KyAllocatorRef, double inTimeout, OptionBits inFlags, SInt32* outError, KyDictionaryRef inContents)
-{
+try {
     const auto text = [&](KyStringRef inKey) {
         return inContents != nullptr ? Kybase::AsString(KyDictionaryGetValue(inContents, inKey)) : nullptr;
     };
@@ -87,10 +88,11 @@ KyUserNotificationRef KyUserNotificationCreate(
     }
     return notification;
 }
+PX_CATCH(nullptr)
 
 KyRunLoopSourceRef KyUserNotificationCreateRunLoopSource(
     KyAllocatorRef, KyUserNotificationRef inNotification, KyUserNotificationCallBack inCallback, SInt32 inOrder)
-{
+try {
     if (inNotification == nullptr || inCallback == nullptr)
         return nullptr;
     const std::lock_guard guard(sLock);
@@ -104,9 +106,10 @@ KyRunLoopSourceRef KyUserNotificationCreateRunLoopSource(
     }
     return Ref(inNotification->source).Leak();
 }
+PX_CATCH(nullptr)
 
 SInt32 KyUserNotificationCancel(KyUserNotificationRef inNotification)
-{
+try {
     if (inNotification == nullptr)
         return paramErr;
     using State = OpaqueKyUserNotification::State;
@@ -116,15 +119,17 @@ SInt32 KyUserNotificationCancel(KyUserNotificationRef inNotification)
         presenter.proc(inNotification, nullptr, 0, 0, presenter.userData);
     return noErr;
 }
+PX_CATCH(SInt32 {})
 
 void KyUserNotificationSetPresenter(KyUserNotificationPresenter inPresenter, void* inUserData)
-{
+try {
     const std::lock_guard guard(sLock);
     sPresenter = { inPresenter, inUserData };
 }
+PX_CATCH()
 
 void KyUserNotificationRespond(KyUserNotificationRef inNotification, OptionBits inResponse)
-{
+try {
     using State = OpaqueKyUserNotification::State;
     const std::lock_guard guard(sLock);
     if (inNotification == nullptr || inNotification->state != State::Shown)
@@ -133,3 +138,4 @@ void KyUserNotificationRespond(KyUserNotificationRef inNotification, OptionBits 
     inNotification->response = inResponse;
     inNotification->SignalIfAnswered();
 }
+PX_CATCH()

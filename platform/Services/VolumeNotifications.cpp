@@ -1,5 +1,6 @@
 // Watching the kernel's table of mounts.
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/ScopeGuard.h"
 
@@ -93,7 +94,7 @@ std::map<std::pair<VNUPP, UInt32>, MountWatcher>& Watchers()
 }
 
 OSErr RequestVolumeNotification(VNUPP inProc, UInt32 inRefCon)
-{
+try {
     if (inProc == nullptr)
         return paramErr;
     const auto watcher = Watchers().try_emplace({ inProc, inRefCon }, inProc, inRefCon).first;
@@ -102,8 +103,10 @@ OSErr RequestVolumeNotification(VNUPP inProc, UInt32 inRefCon)
     Watchers().erase(watcher);
     return ioErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr DeclineVolumeNotification(VNUPP inProc, UInt32 inRefCon)
-{
+try {
     return Watchers().erase({ inProc, inRefCon }) != 0 ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)

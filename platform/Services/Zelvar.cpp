@@ -1,6 +1,7 @@
 // The catalog services, over the file system and its change notifications.
 
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -180,7 +181,7 @@ OSStatus InitializeCatalog(const char*)
 }
 
 OSStatus NodeCreateWithPath(const char* inPath, NodeRef* outNode)
-{
+try {
     std::error_code error;
     const fs::path path = fs::canonical(inPath, error);
     if (error)
@@ -188,11 +189,13 @@ OSStatus NodeCreateWithPath(const char* inPath, NodeRef* outNode)
     *outNode = new OpaqueNode { path };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 NodeRef CopyNodeRef(NodeRef inNode)
-{
+try {
     return new OpaqueNode { inNode->path };
 }
+PX_CATCH(nullptr)
 
 void DisposeNode(NodeRef inNode)
 {
@@ -200,14 +203,15 @@ void DisposeNode(NodeRef inNode)
 }
 
 Boolean NodeIsPackage(NodeRef inNode)
-{
+try {
     const fs::path extension = inNode->path.extension();
     return IsFolder(inNode) && (extension == ".app" || extension == ".bundle" || extension == ".prefPane");
 }
+PX_CATCH(false)
 
 OSStatus GetNodePropertyAsStringNew(
     NodeRef inNode, NodeProperty inProperty, UniCharCount inRoom, UniCharCount* outLength, UniChar* outText)
-{
+try {
     Ref<KyStringRef> text;
     switch (inProperty) {
     case prDisplayName: text = StringOf(inNode->path.has_filename() ? inNode->path.filename() : inNode->path); break;
@@ -221,9 +225,10 @@ OSStatus GetNodePropertyAsStringNew(
     KyStringGetCharacters(text, { 0, *outLength }, outText);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetNodePropertyAsInt64(NodeRef inNode, NodeProperty inProperty, SInt64* outValue)
-{
+try {
     struct stat status;
     if (inProperty != prLogicalSize && inProperty != prPhysicalSize)
         return paramErr;
@@ -236,9 +241,10 @@ OSStatus GetNodePropertyAsInt64(NodeRef inNode, NodeProperty inProperty, SInt64*
         *outValue = inProperty == prLogicalSize ? status.st_size : status.st_blocks * kBytesPerBlock;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetNodePropertyAsUTCDateTime(NodeRef inNode, NodeProperty inProperty, UTCDateTime* outValue)
-{
+try {
     if (inProperty != prCreationDate && inProperty != prModificationDate)
         return paramErr;
     FSRef file {};
@@ -249,9 +255,10 @@ OSStatus GetNodePropertyAsUTCDateTime(NodeRef inNode, NodeProperty inProperty, U
     *outValue = inProperty == prCreationDate ? info.createDate : info.contentModDate;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus NodeGetMDAttributes(NodeRef inNode, KyArrayRef inNames)
-{
+try {
     struct stat status;
     if (stat(inNode->path.c_str(), &status) != 0)
         return fnfErr;
@@ -266,9 +273,10 @@ OSStatus NodeGetMDAttributes(NodeRef inNode, KyArrayRef inNames)
         registration->notifier.queue->Post({ kNodeEventMetadataArrived, registration->notifier.listener, values });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus NodeRegisterPropertyChangedNotification(NodeRef inNode, const NodeNotifier* inNotifier)
-{
+try {
     auto registration = std::make_unique<Registration>();
     registration->notifier = *inNotifier;
     if (inotify_add_watch(registration->changes, inNode->path.c_str(), IN_ATTRIB | IN_MODIFY | IN_MOVE_SELF) < 0)
@@ -281,37 +289,42 @@ OSStatus NodeRegisterPropertyChangedNotification(NodeRef inNode, const NodeNotif
     inNode->registrations.push_back(std::move(registration));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus NodeUnRegisterPropertyChangedNotification(NodeRef inNode, const NodeNotifier* inNotifier)
-{
+try {
     const auto isListeners = [&](const auto& inEntry) { return inEntry->notifier.listener == inNotifier->listener; };
     return std::erase_if(inNode->registrations, isListeners) > 0 ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus NodeEventNewEventQueue(NodeEventTickleProcPtr inTickleProc, NodeEventQueueRef* outQueue)
-{
+try {
     const NodeEventQueueRef queue = *outQueue = new OpaqueNodeEventQueue { inTickleProc };
     const KyRunLoopSourceContext context = { .info = queue, .perform = Tickle };
     queue->source = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
     KyRunLoopAddSource(queue->runLoop, queue->source, kKyRunLoopCommonModes);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus NodeEventDisposeEventQueue(NodeEventQueueRef inQueue)
-{
+try {
     KyRunLoopSourceInvalidate(inQueue->source);
     delete inQueue;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean NodeEventBlockUntilNextEventNew(NodeEventRef* outEvent, NodeEventQueueRef inQueue)
-{
+try {
     if (inQueue->events.empty())
         return false;
     *outEvent = new OpaqueNodeEvent(std::move(inQueue->events.front()));
     inQueue->events.pop_front();
     return true;
 }
+PX_CATCH(false)
 
 NodeEventKind NodeEventGetKind(NodeEventRef inEvent)
 {
@@ -334,7 +347,7 @@ void NodeEventRelease(NodeEventRef inEvent)
 }
 
 KyDictionaryRef MDSchemaCopyAttributesForContentType(KyStringRef inContentType)
-{
+try {
     const KyTypeRef names[] = { kMDItemLastUsedDate, kMDItemPixelHeight, kMDItemPixelWidth };
     const KyIndex count = UTTypeConformsTo(inContentType, kUTTypePNG) ? std::size(names) : 1;
     auto attributes = NewDictionary();
@@ -342,10 +355,12 @@ KyDictionaryRef MDSchemaCopyAttributesForContentType(KyStringRef inContentType)
         attributes, kMDAttributePreviewValues, Adopted(KyArrayCreate(nullptr, names, count, &kKyTypeArrayCallBacks)));
     return attributes.Leak();
 }
+PX_CATCH(nullptr)
 
 KyStringRef MDSchemaCopyDisplayNameForAttribute(KyStringRef inName)
-{
+try {
     if (KyEqual(inName, kMDItemLastUsedDate))
         return KYSTR("Last opened");
     return KyEqual(inName, kMDItemDurationSeconds) ? KYSTR("Duration") : Retained(inName).Leak();
 }
+PX_CATCH(nullptr)

@@ -1,5 +1,6 @@
 // The colours of ports, the highlight colour, and colour tables.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Platform/Resources.h>
@@ -120,22 +121,24 @@ CTabHandle Sketcha::ReadColorTable(BigEndianReader& ioReader)
 }
 
 SInt32 GetCTSeed()
-{
+try {
     static std::atomic<SInt32> sNextSeed = kFirstSeed;
     return sNextSeed++;
 }
+PX_CATCH(SInt32 {})
 
 OSStatus SkUnflattenCTable(const void* inBytes, Size inSize, CTabHandle* outTable)
-{
+try {
     if (outTable == nullptr)
         return paramErr;
     BigEndianReader reader(inBytes, std::max(inSize, 0));
     *outTable = ReadColorTable(reader);
     return *outTable != nullptr ? noErr : OSStatus { kSkCorruptDataErr };
 }
+PX_CATCH(memFullErr)
 
 CTabHandle GetCTable(SInt16 inID)
-{
+try {
     // A table that is there but damaged is none: it stands in for no standard one.
     if (const Handle resource = GetResource(kColorTableResourceType, inID)) {
         BigEndianReader reader(BytesOf(resource));
@@ -151,71 +154,85 @@ CTabHandle GetCTable(SInt16 inID)
     }
     return table;
 }
+PX_CATCH(nullptr)
 
 void DisposeCTable(CTabHandle inTable)
-{
+try {
     DisposeHandle(reinterpret_cast<Handle>(inTable));
 }
+PX_CATCH()
 
 void ForeColor(SInt32 inClassicColor)
-{
+try {
     Port::Current().state.foreColor = ClassicColor(inClassicColor);
 }
+PX_CATCH()
 
 void BackColor(SInt32 inClassicColor)
-{
+try {
     Port::Current().state.backColor = ClassicColor(inClassicColor);
 }
+PX_CATCH()
 
 void RGBForeColor(const RGBColor* inColor)
-{
+try {
     Port::Current().state.foreColor = *inColor;
 }
+PX_CATCH()
 
 void RGBBackColor(const RGBColor* inColor)
-{
+try {
     Port::Current().state.backColor = *inColor;
 }
+PX_CATCH()
 
 void OpColor(const RGBColor* inColor)
-{
+try {
     Port::Current().state.opColor = *inColor;
 }
+PX_CATCH()
 
 void HiliteColor(const RGBColor* inColor)
-{
+try {
     Port::Current().state.hiliteColor = *inColor;
 }
+PX_CATCH()
 
 void GetForeColor(RGBColor* outColor)
-{
+try {
     Give(Port::Current().state.foreColor, outColor);
 }
+PX_CATCH()
 
 void GetBackColor(RGBColor* outColor)
-{
+try {
     Give(Port::Current().state.backColor, outColor);
 }
+PX_CATCH()
 
 RGBColor* GetPortForeColor(CGrafPtr inPort, RGBColor* outColor)
-{
+try {
     return Give(Port::Of(inPort).state.foreColor, outColor);
 }
+PX_CATCH(nullptr)
 
 RGBColor* GetPortOpColor(CGrafPtr inPort, RGBColor* outColor)
-{
+try {
     return Give(Port::Of(inPort).state.opColor, outColor);
 }
+PX_CATCH(nullptr)
 
 RGBColor* GetPortHiliteColor(CGrafPtr inPort, RGBColor* outColor)
-{
+try {
     return Give(Port::Of(inPort).state.hiliteColor, outColor);
 }
+PX_CATCH(nullptr)
 
 void LMGetHiliteRGB(RGBColor* outColor)
-{
+try {
     Give(sHiliteColor, outColor);
 }
+PX_CATCH()
 
 void LMSetHiliteRGB(const RGBColor* inColor)
 {
@@ -223,9 +240,10 @@ void LMSetHiliteRGB(const RGBColor* inColor)
 }
 
 void NewHiliteColor()
-{
+try {
     (**(**(**GetMainDevice()).gdPMap).pmTable).ctSeed = GetCTSeed();
 }
+PX_CATCH()
 
 UInt8 LMGetHiliteMode()
 {

@@ -1,5 +1,6 @@
 // Contexts on the pixels of ports, and regions in the terms of Dwend and of the window server.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 #include "WindowServer/WindowSurface.h"
 
 #include <Platform/DwContext.h>
@@ -51,68 +52,76 @@ std::vector<DwRect> RectsOf(RgnHandle inRegion, const Rect* inFlipWithin)
 }
 
 OSStatus SkSetPortTextTarget(CGrafPtr inPort, cairo_t* inTarget)
-{
+try {
     if (!Port::Exists(inPort) || !IsPortOffscreen(inPort) || inPort->Surface() == nullptr)
         return kSkInvalidPortErr;
     inPort->Surface()->SetTextTarget(inTarget);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateDwContextForPort(CGrafPtr inPort, DwContextRef* outContext)
-{
+try {
     if (const OSStatus status = CreateUnclippedContext(inPort, outContext); status != noErr)
         return status;
     PutOriginAt(*outContext, *inPort, inPort->bounds.left, inPort->bounds.bottom);
     ClipTo(*outContext, *inPort, inPort->shape.value_or(ToBox(inPort->bounds)));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus BeginDwSContextForPort(CGrafPtr inPort, DwContextRef* outContext)
-{
+try {
     if (const OSStatus status = CreateUnclippedContext(inPort, outContext); status != noErr)
         return status;
     SyncDwContextOriginWithPort(*outContext, inPort);
     return ClipDwSContextToSkClip(*outContext, inPort);
 }
+PX_CATCH(memFullErr)
 
 // The pixels of a port always have alpha.
 OSStatus BeginDwSContextForPortWithAlpha(CGrafPtr inPort, DwContextRef* outContext)
-{
+try {
     return BeginDwSContextForPort(inPort, outContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SkBeginDwContext(CGrafPtr inPort, DwContextRef* outContext)
-{
+try {
     return BeginDwSContextForPort(inPort, outContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SkEndDwContext(CGrafPtr inPort, DwContextRef* ioContext)
-{
+try {
     if (ioContext == nullptr || *ioContext == nullptr || !Port::Exists(inPort))
         return paramErr;
     DwContextFlush(*ioContext);
     DwContextRelease(std::exchange(*ioContext, nullptr));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SyncDwContextOriginWithPort(DwContextRef inContext, CGrafPtr inPort)
-{
+try {
     if (inContext == nullptr || !Port::Exists(inPort))
         return paramErr;
     PutOriginAt(inContext, *inPort, 0, ToBox(inPort->bounds).Height());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ClipDwSContextToSkClip(DwContextRef inContext, CGrafPtr inPort)
-{
+try {
     if (inContext == nullptr || !Port::Exists(inPort))
         return paramErr;
     ClipTo(inContext, *inPort, inPort->DrawableArea());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ClipDwContextToRegion(DwContextRef inContext, const Rect* inPortBounds, RgnHandle inRegion)
-{
+try {
     if (inContext == nullptr || inPortBounds == nullptr || inRegion == nullptr)
         return paramErr;
     std::vector<DwRect> rects = RectsOf(inRegion, inPortBounds);
@@ -121,9 +130,10 @@ OSStatus ClipDwContextToRegion(DwContextRef inContext, const Rect* inPortBounds,
     DwContextClipToRects(inContext, rects.data(), rects.size());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SkNewDwPathFromSkRegion(DwContextRef inContext, const Rect* inPortBounds, RgnHandle inRegion, UInt32 inOptions)
-{
+try {
     if (inContext == nullptr || inRegion == nullptr)
         return paramErr;
     if (inOptions & kSkPathReplacesCurrent)
@@ -132,16 +142,19 @@ OSStatus SkNewDwPathFromSkRegion(DwContextRef inContext, const Rect* inPortBound
     DwContextAddRects(inContext, rects.data(), rects.size());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 DwSRegionObj KivRegionToNativeRegion(RgnHandle inRegion)
-{
+try {
     return inRegion != nullptr ? WindowServer::CreateRegion(AreaOf(inRegion).Boxes()) : nullptr;
 }
+PX_CATCH(DwSRegionObj {})
 
 OSStatus NativeRegionToKivRegion(DwSRegionObj inRegion, RgnHandle outRegion)
-{
+try {
     if (inRegion == nullptr)
         return paramErr;
     Store(outRegion, Area(WindowServer::BoxesOfRegion(inRegion)));
     return SkError();
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // Copying pixels. The source is always read into an image first, so it may overlap the destination.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/SketchaPixels.h>
 
@@ -57,7 +58,7 @@ void ApplyMask(Image& ioImage, const Raster& inMask, const PixelBox& inMaskBox)
 
 void CopyBits(const BitMap* inSource, const BitMap* inDest, const Rect* inSourceRect, const Rect* inDestRect,
     SInt16 inMode, RgnHandle inMask)
-{
+try {
     Ink ink = Lift(Raster::Of(inSource), ToBox(inSourceRect), ToBox(inDestRect));
     ink.transfer = Port::Current().TransferFor(inMode);
     // Callers need not fill in the alpha of their own pixels, so it must not make holes in a window.
@@ -67,10 +68,11 @@ void CopyBits(const BitMap* inSource, const BitMap* inDest, const Rect* inSource
     }
     Drop(ink, inDest, inMask);
 }
+PX_CATCH()
 
 void CopyMask(const BitMap* inSource, const BitMap* inMask, const BitMap* inDest, const Rect* inSourceRect,
     const Rect* inMaskRect, const Rect* inDestRect)
-{
+try {
     Ink ink = Lift(Raster::Of(inSource), ToBox(inSourceRect), ToBox(inDestRect));
     const Transfer tint = Port::Current().TransferFor(srcCopy);
     for (Pixel& pixel : ink.image.pixels)
@@ -79,9 +81,10 @@ void CopyMask(const BitMap* inSource, const BitMap* inMask, const BitMap* inDest
     ink.transfer.mode = kModeOver;
     Drop(ink, inDest, nullptr);
 }
+PX_CATCH()
 
 void ScrollRect(const Rect* inRect, SInt16 inDH, SInt16 inDV, RgnHandle outUpdate)
-{
+try {
     Port& port = Port::Current();
     const Raster pixels = port.Pixels();
     const Area area = port.DrawableArea() & ToBox(inRect).Intersection(pixels.bounds);
@@ -92,9 +95,10 @@ void ScrollRect(const Rect* inRect, SInt16 inDH, SInt16 inDV, RgnHandle outUpdat
     if (outUpdate != nullptr)
         Store(outUpdate, area - filled);
 }
+PX_CATCH()
 
 OSStatus CreateRGBA32FromPixMaps(PixMapHandle inSource, PixMapHandle inMask, RGBA32Image* outImage)
-{
+try {
     const Raster source = Raster::Of(AsBitMap(inSource));
     const Raster mask = Raster::Of(AsBitMap(inMask));
     if (source.bounds.IsEmpty() || mask.bounds.IsEmpty() || outImage == nullptr)
@@ -114,8 +118,10 @@ OSStatus CreateRGBA32FromPixMaps(PixMapHandle inSource, PixMapHandle inMask, RGB
     *outImage = { bytes, width, static_cast<UInt32>(image.height), static_cast<UInt32>(width * sizeof(Pixel)) };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void DisposeRGBA32ImageData(Ptr inPixels)
-{
+try {
     DisposePtr(inPixels);
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // Cursors in black and white and in colour.
 #include "Sketcha/Raster.h"
 #include "Sketcha/SystemCursors.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 
@@ -55,14 +56,15 @@ void ShowBits(const Bits16& inData, const Bits16& inMask, Point inHotSpot)
 }
 
 void InitCursor()
-{
+try {
     DwSSetSystemDefinedCursor(GetDwSConnectionID(), kDwSCursorArrow);
     while (sHideCount > 0)
         ShowCursor();
 }
+PX_CATCH()
 
 void SetCursor(const Cursor* inCursor)
-{
+try {
     if (inCursor == nullptr)
         return;
     if (Cursor arrow; std::memcmp(inCursor, GetSkGlobalsArrow(&arrow), sizeof arrow) == 0)
@@ -70,9 +72,10 @@ void SetCursor(const Cursor* inCursor)
     else
         ShowBits(inCursor->data, inCursor->mask, inCursor->hotSpot);
 }
+PX_CATCH()
 
 void SetCCursor(CCrsrHandle inCursor)
-{
+try {
     if (inCursor == nullptr)
         return;
     const CCrsr& cursor = **inCursor;
@@ -82,35 +85,40 @@ void SetCCursor(CCrsrHandle inCursor)
     else
         ShowImage(colors.Copy(colors.bounds), cursor.crsrHotSpot);
 }
+PX_CATCH()
 
 void HideCursor()
-{
+try {
     ++sHideCount;
     DwSHideCursor(GetDwSConnectionID());
 }
+PX_CATCH()
 
 void ShowCursor()
-{
+try {
     if (sHideCount == 0)
         return;
     --sHideCount;
     DwSShowCursor(GetDwSConnectionID());
 }
+PX_CATCH()
 
 void ObscureCursor()
-{
+try {
     DwSObscureCursor(GetDwSConnectionID());
 }
+PX_CATCH()
 
 Cursor* GetSkGlobalsArrow(Cursor* outCursor)
-{
+try {
     static const Cursor sArrow = ArrowCursor();
     StoreIfWanted(outCursor, sArrow);
     return outCursor;
 }
+PX_CATCH(nullptr)
 
 CursHandle GetCursor(SInt16 inID)
-{
+try {
     static Immortal<std::map<SInt16, CursHandle>> sCursors;
     const auto fromResource = ResourceCursor(inID);
     const auto cursor = fromResource ? fromResource : SystemCursor(inID);
@@ -123,9 +131,10 @@ CursHandle GetCursor(SInt16 inID)
         **handle = *cursor;
     return handle;
 }
+PX_CATCH(nullptr)
 
 CCrsrHandle GetCCursor(SInt16 inID)
-{
+try {
     const ByteSpan bytes = BytesOf(GetResource(kColorCursorResourceType, inID));
     CCrsrHandle cursor = nullptr;
     if (SkUnflattenCCursor(bytes.data(), bytes.size(), &cursor) == noErr)
@@ -139,9 +148,10 @@ CCrsrHandle GetCCursor(SInt16 inID)
     }
     return cursor;
 }
+PX_CATCH(nullptr)
 
 OSStatus SkUnflattenCCursor(const void* inBytes, Size inSize, CCrsrHandle* outCursor)
-{
+try {
     if (outCursor == nullptr)
         return paramErr;
     *outCursor = nullptr;
@@ -166,18 +176,20 @@ OSStatus SkUnflattenCCursor(const void* inBytes, Size inSize, CCrsrHandle* outCu
         cursor.crsr1Data, mask & Area::Where(cell, [&](int inX, int inY) { return IsDark(image.At(inX, inY)); }));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void DisposeCCursor(CCrsrHandle inCursor)
-{
+try {
     if (inCursor == nullptr)
         return;
     DisposePixMap((**inCursor).crsrMap);
     DisposeHandle((**inCursor).crsrData);
     DisposeHandle(reinterpret_cast<Handle>(inCursor));
 }
+PX_CATCH()
 
 OSStatus TessidSet(TessidCursor inCursor)
-{
+try {
     constexpr std::pair<TessidCursor, DwSCursorID> kServerCursors[] = { { kTessidAlias, kDwSCursorAlias },
         { kTessidCopy, kDwSCursorCopy }, { kTessidContextualMenu, kDwSCursorContextualMenu } };
     for (const auto& [number, serverCursor] : kServerCursors) {
@@ -190,3 +202,4 @@ OSStatus TessidSet(TessidCursor inCursor)
     SetCursor(&*cursor);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // The screen's device, the device loop, and telling the toolbox that the display changed.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 
@@ -98,32 +99,37 @@ PixelBox Sketcha::ScreenBounds()
 }
 
 GDHandle GetMainDevice()
-{
+try {
     return Screen::Get().Device();
 }
+PX_CATCH(nullptr)
 
 GDHandle GetDeviceList()
-{
+try {
     return GetMainDevice();
 }
+PX_CATCH(nullptr)
 
 GDHandle GetNextDevice(GDHandle inDevice)
-{
+try {
     return inDevice != nullptr ? (**inDevice).gdNextGD : nullptr;
 }
+PX_CATCH(nullptr)
 
 GDHandle DMGetFirstScreenDevice(Boolean)
-{
+try {
     return GetDeviceList();
 }
+PX_CATCH(nullptr)
 
 GDHandle DMGetNextScreenDevice(GDHandle inDevice, Boolean)
-{
+try {
     return GetNextDevice(inDevice);
 }
+PX_CATCH(nullptr)
 
 GDHandle GetMaxDevice(const Rect* inGlobalRect)
-{
+try {
     if (inGlobalRect == nullptr)
         return nullptr;
     GDHandle deepest = nullptr;
@@ -136,17 +142,20 @@ GDHandle GetMaxDevice(const Rect* inGlobalRect)
     }
     return deepest;
 }
+PX_CATCH(nullptr)
 
 Boolean TestDeviceAttribute(GDHandle inDevice, SInt16 inAttribute)
-{
+try {
     return inDevice != nullptr && inAttribute >= 0 && inAttribute < kAttributeCount
         && ((**inDevice).gdFlags >> inAttribute & 1);
 }
+PX_CATCH(false)
 
 GDHandle GetGDevice()
-{
+try {
     return sCurrentDevice != nullptr ? sCurrentDevice : GetMainDevice();
 }
+PX_CATCH(nullptr)
 
 void SetGDevice(GDHandle inDevice)
 {
@@ -154,26 +163,29 @@ void SetGDevice(GDHandle inDevice)
 }
 
 UInt32 SkGetDwDirectDisplayID(GDHandle inDevice)
-{
+try {
     return inDevice == GetMainDevice() ? DwMainDisplayID() : UInt32 { kDwNullDirectDisplay };
 }
+PX_CATCH(UInt32 {})
 
 OSErr DMGetGDeviceByDisplayID(UInt32 inDisplay, GDHandle* outDevice, Boolean inFailToMain)
-{
+try {
     const bool isFound = inFailToMain || inDisplay == DwMainDisplayID();
     StoreIfWanted(outDevice, isFound ? GetMainDevice() : nullptr);
     return isFound ? noErr : OSStatus { kSkNoSuchDisplayErr };
 }
+PX_CATCH(memFullErr)
 
 BitMap* GetSkGlobalsScreenBits(BitMap* outBits)
-{
+try {
     const PixMap& map = **(**GetMainDevice()).gdPMap;
     StoreIfWanted(outBits, { map.baseAddr, static_cast<SInt16>(map.rowBytes & kSkRowBytesMask), map.bounds });
     return outBits;
 }
+PX_CATCH(nullptr)
 
 void DeviceLoop(RgnHandle inRegion, DeviceLoopDrawingUPP inProc, PxRefCon inUserData, DeviceLoopFlags inFlags)
-{
+try {
     Port* port = &Port::Current();
     const Area visible = port->visible;
     const Area narrowed = inFlags & allDevices ? visible : visible & AreaOf(inRegion);
@@ -188,11 +200,13 @@ void DeviceLoop(RgnHandle inRegion, DeviceLoopDrawingUPP inProc, PxRefCon inUser
     if (Port::Exists(port))
         port->visible = visible.Offset(port->bounds.left - bounds.left, port->bounds.top - bounds.top);
 }
+PX_CATCH()
 
 OSStatus SkRegisterPlexkitCallback(UInt32 inMessages, SkDisplayNotifyProcPtr inProc, void* inUserData)
-{
+try {
     if (inProc == nullptr)
         return paramErr;
     Screen::Get().AddListener({ inMessages, inProc, inUserData });
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // Pixel maps, and offscreen worlds: ports with pixels of their own.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Platform/SketchaDevices.h>
@@ -86,73 +87,83 @@ SkErr CreateWorld(GWorldPtr* outWorld, const WorldRequest& inRequest, GDHandle i
 }
 
 PixMapHandle NewPixMap()
-{
+try {
     const auto map = NewRecord<PixMap>();
     if (map != nullptr)
         DescribePixels(**map, {}, kDirectDepth, 0);
     return map;
 }
+PX_CATCH(nullptr)
 
 void DisposePixMap(PixMapHandle inPixMap)
-{
+try {
     if (!IsHandleValid(reinterpret_cast<Handle>(inPixMap)))
         return;
     DisposeCTable((**inPixMap).pmTable);
     DisposeHandle(reinterpret_cast<Handle>(inPixMap));
 }
+PX_CATCH()
 
 Ptr GetPixBaseAddr(PixMapHandle inPixMap)
-{
+try {
     return reinterpret_cast<Ptr>(Raster::Of(AsBitMap(inPixMap)).base);
 }
+PX_CATCH(nullptr)
 
 SInt32 GetPixRowBytes(PixMapHandle inPixMap)
-{
+try {
     return static_cast<SInt32>(Raster::Of(AsBitMap(inPixMap)).rowBytes);
 }
+PX_CATCH(SInt32 {})
 
 Rect* GetPixBounds(PixMapHandle inPixMap, Rect* outBounds)
-{
+try {
     StoreIfWanted(outBounds, inPixMap != nullptr ? (**inPixMap).bounds : Rect {});
     return outBounds;
 }
+PX_CATCH(nullptr)
 
 SInt16 GetPixDepth(PixMapHandle inPixMap)
-{
+try {
     return inPixMap != nullptr ? (**inPixMap).pixelSize : 0;
 }
+PX_CATCH(SInt16 {})
 
 Boolean LockPixels(PixMapHandle inPixMap)
-{
+try {
     return inPixMap != nullptr && (**inPixMap).baseAddr != nullptr;
 }
+PX_CATCH(false)
 
 void UnlockPixels(PixMapHandle) { }
 
 GWorldFlags GetPixelsState(PixMapHandle inPixMap)
-{
+try {
     return LockPixels(inPixMap) ? GWorldFlags { pixelsLocked } : 0;
 }
+PX_CATCH(GWorldFlags {})
 
 SkErr NewGWorld(GWorldPtr* outWorld, SInt16 inDepth, const Rect* inBounds, CTabHandle inTable, GDHandle inDevice,
     GWorldFlags inFlags)
-{
+try {
     return CreateWorld(outWorld, MakeRequest(inDepth, inBounds, inTable), inDevice, inFlags);
 }
+PX_CATCH(memFullErr)
 
 SkErr NewGWorldFromPtr(GWorldPtr* outWorld, UInt32 inDepth, const Rect* inBounds, CTabHandle inTable, GDHandle inDevice,
     GWorldFlags inFlags, Ptr inPixels, SInt32 inRowBytes)
-{
+try {
     if (inPixels == nullptr)
         return NoteStatus(paramErr);
     const WorldRequest request { static_cast<int>(inDepth), ToBox(inBounds), inTable, inPixels,
         static_cast<size_t>(inRowBytes) };
     return CreateWorld(outWorld, request, inDevice, inFlags);
 }
+PX_CATCH(memFullErr)
 
 GWorldFlags UpdateGWorld(
     GWorldPtr* ioWorld, SInt16 inDepth, const Rect* inBounds, CTabHandle inTable, GDHandle, GWorldFlags)
-{
+try {
     if (ioWorld == nullptr || !IsPortOffscreen(*ioWorld) || &Port::Of(*ioWorld) == &Port::Nowhere()) {
         NoteStatus(kSkInvalidPortErr);
         return gwFlagErr;
@@ -166,31 +177,37 @@ GWorldFlags UpdateGWorld(
     kept.Paint(world.Pixels(), kept.place);
     return reallocPix;
 }
+PX_CATCH(GWorldFlags {})
 
 void DisposeGWorld(GWorldPtr inWorld)
-{
+try {
     DisposePort(inWorld);
 }
+PX_CATCH()
 
 void GetGWorld(CGrafPtr* outPort, GDHandle* outDevice)
-{
+try {
     GetPort(outPort);
     StoreIfWanted(outDevice, GetGDevice());
 }
+PX_CATCH()
 
 void SetGWorld(CGrafPtr inPort, GDHandle inDevice)
-{
+try {
     SetPort(inPort);
     SetGDevice(IsPortOffscreen(inPort) ? Port::Current().device : inDevice);
 }
+PX_CATCH()
 
 PixMapHandle GetGWorldPixMap(GWorldPtr inWorld)
-{
+try {
     return Port::Exists(inWorld) ? GetPortPixMap(inWorld) : nullptr;
 }
+PX_CATCH(nullptr)
 
 GDHandle GetGWorldDevice(GWorldPtr inWorld)
-{
+try {
     const GDHandle device = Port::Of(inWorld).device;
     return device != nullptr ? device : GetMainDevice();
 }
+PX_CATCH(nullptr)

@@ -1,5 +1,6 @@
 // Palettes.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Platform/Resources.h>
@@ -43,7 +44,7 @@ void UseEntry(SInt16 inEntry, void (*inSetColor)(const RGBColor*))
 }
 
 PaletteHandle NewPalette(SInt16 inEntries, CTabHandle inColors, SInt16 inUsage, SInt16 inTolerance)
-{
+try {
     const auto palette = inEntries >= 0 ? NewRecord<Palette>(inEntries * sizeof(ColorInfo)) : nullptr;
     if (palette == nullptr)
         return nullptr;
@@ -53,9 +54,10 @@ PaletteHandle NewPalette(SInt16 inEntries, CTabHandle inColors, SInt16 inUsage, 
         *EntryOf(palette, i) = { i < std::ssize(colors) ? colors[i].rgb : RGBColor {}, inUsage, inTolerance, {} };
     return palette;
 }
+PX_CATCH(nullptr)
 
 PaletteHandle GetNewPalette(SInt16 inResourceID)
-{
+try {
     BigEndianReader reader(BytesOf(GetResource(kPaletteResourceType, inResourceID)));
     const auto count = reader.Read<SInt16>();
     BigEndianReader fields(reader.ReadBytes(sizeof(Palette::pmDataFields)));
@@ -70,9 +72,10 @@ PaletteHandle GetNewPalette(SInt16 inResourceID)
     }
     return palette;
 }
+PX_CATCH(nullptr)
 
 void SkPredisposePalette(PaletteHandle inPalette)
-{
+try {
     for (Port* port : Port::All()) {
         if (port->state.palette == inPalette)
             port->state.palette = nullptr;
@@ -80,39 +83,45 @@ void SkPredisposePalette(PaletteHandle inPalette)
     if (sDefaultPalette == inPalette)
         sDefaultPalette = nullptr;
 }
+PX_CATCH()
 
 void SkDisposePalette(PaletteHandle inPalette)
-{
+try {
     SkPredisposePalette(inPalette);
     DisposeHandle(reinterpret_cast<Handle>(inPalette));
 }
+PX_CATCH()
 
 void SetEntryColor(PaletteHandle ioPalette, SInt16 inEntry, const RGBColor* inColor)
-{
+try {
     if (ColorInfo* entry = EntryOf(ioPalette, inEntry); entry != nullptr && inColor != nullptr) {
         entry->ciRGB = *inColor;
         (**ioPalette).pmDataFields[kChangedField] = true;
     }
 }
+PX_CATCH()
 
 PaletteHandle GetPortPalette(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).state.palette;
 }
+PX_CATCH(nullptr)
 
 void SetPortPalette(CGrafPtr inPort, PaletteHandle inPalette)
-{
+try {
     Port::Of(inPort).state.palette = inPalette;
 }
+PX_CATCH()
 
 Boolean SkSetPalette(PaletteHandle inOld, PaletteHandle inNew, SInt16 inUpdates)
-{
+try {
     if (inNew != nullptr) {
         (**inNew).pmDataFields[kUpdatesField] = inUpdates;
         (**inNew).pmDataFields[kChangedField] |= inNew != inOld;
     }
     return inNew != inOld;
 }
+PX_CATCH(false)
 
 PaletteHandle LMGetLayerPalette()
 {
@@ -120,24 +129,27 @@ PaletteHandle LMGetLayerPalette()
 }
 
 void SkSetDefaultPalette(PaletteHandle inPalette, SInt16 inUpdates)
-{
+try {
     SkSetPalette(std::exchange(sDefaultPalette, inPalette), inPalette, inUpdates);
 }
+PX_CATCH()
 
 PaletteHandle SkDetachPalette(PaletteHandle inPalette)
-{
+try {
     if (inPalette != nullptr)
         SetBits((**inPalette).pmDataFields[kPaletteFlagsField], kPaletteDisposeWithWindowFlag, false);
     return inPalette;
 }
+PX_CATCH(nullptr)
 
 PaletteHandle SkDetachDefaultPalette()
-{
+try {
     return SkDetachPalette(sDefaultPalette);
 }
+PX_CATCH(nullptr)
 
 Boolean SkActivatePalette(PaletteHandle inPalette)
-{
+try {
     const PaletteHandle palette = OrDefault(inPalette);
     if (palette == nullptr)
         return false;
@@ -145,23 +157,27 @@ Boolean SkActivatePalette(PaletteHandle inPalette)
     return std::exchange(fields[kChangedField], false)
         && (static_cast<UInt16>(fields[kUpdatesField]) & ~pmNoUpdates) != 0;
 }
+PX_CATCH(false)
 
 void SkAnimateEntry(Boolean inHasWindow, PaletteHandle inPalette, SInt16 inEntry, const RGBColor* inColor)
-{
+try {
     const PaletteHandle palette = inHasWindow ? inPalette : sDefaultPalette;
     if (const ColorInfo* entry = EntryOf(palette, inEntry); entry != nullptr && (entry->ciUsage & pmAnimated))
         SetEntryColor(palette, inEntry, inColor);
 }
+PX_CATCH()
 
 void SkAnimatePalette(Boolean inHasWindow, PaletteHandle inPalette, CTabHandle inColors, SInt16 inSourceIndex,
     SInt16 inEntry, SInt16 inLength)
-{
+try {
     const auto colors = Sketcha::EntriesOf(inColors);
     for (int i = 0; inSourceIndex >= 0 && i < inLength && inSourceIndex + i < std::ssize(colors); ++i)
         SkAnimateEntry(inHasWindow, inPalette, inEntry + i, &colors[inSourceIndex + i].rgb);
 }
+PX_CATCH()
 
 void PmForeColor(SInt16 inEntry)
-{
+try {
     UseEntry(inEntry, RGBForeColor);
 }
+PX_CATCH()

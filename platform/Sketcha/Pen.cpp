@@ -1,5 +1,6 @@
 // The pen and the patterns of ports.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Platform/Resources.h>
@@ -72,120 +73,140 @@ Brush Sketcha::BrushOf(PixPatHandle inPattern)
 }
 
 void PenNormal()
-{
+try {
     PenSize(1, 1);
     PenMode(patCopy);
     PenPat(&kAllSet);
 }
+PX_CATCH()
 
 void PenSize(SInt16 inWidth, SInt16 inHeight)
-{
+try {
     State().penSize = { inHeight, inWidth };
 }
+PX_CATCH()
 
 void PenMode(SInt16 inMode)
-{
+try {
     State().penMode = inMode;
 }
+PX_CATCH()
 
 void PenPat(const Pattern* inPattern)
-{
+try {
     State().pen = { *inPattern };
 }
+PX_CATCH()
 
 void BackPat(const Pattern* inPattern)
-{
+try {
     State().background = { *inPattern };
 }
+PX_CATCH()
 
 void PenPixPat(PixPatHandle inPattern)
-{
+try {
     if (inPattern != nullptr)
         State().pen = BrushOf(inPattern);
 }
+PX_CATCH()
 
 void BackPixPat(PixPatHandle inPattern)
-{
+try {
     if (inPattern != nullptr)
         State().background = BrushOf(inPattern);
 }
+PX_CATCH()
 
 void GetPen(Point* outLocation)
-{
+try {
     *outLocation = State().penLocation;
 }
+PX_CATCH()
 
 void GetPenState(PenState* outState)
-{
+try {
     const DrawingState& state = State();
     *outState = { state.penLocation, state.penSize, state.penMode, state.pen.plain };
 }
+PX_CATCH()
 
 void SetPenState(const PenState* inState)
-{
+try {
     State().penLocation = inState->pnLoc;
     State().penSize = inState->pnSize;
     PenMode(inState->pnMode);
     PenPat(&inState->pnPat);
 }
+PX_CATCH()
 
 void HidePen()
-{
+try {
     --Port::Current().penVisibility;
 }
+PX_CATCH()
 
 void ShowPen()
-{
+try {
     ++Port::Current().penVisibility;
 }
+PX_CATCH()
 
 SInt16 GetPortPenVisibility(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).penVisibility;
 }
+PX_CATCH(SInt16 {})
 
 SInt32 GetPortPenMode(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).state.penMode;
 }
+PX_CATCH(SInt32 {})
 
 PixPatHandle SkPeekPortPenPixPat(CGrafPtr inPort)
-{
+try {
     Port& port = Port::Of(inPort);
     return Peek(port.state.pen, port.plainPen);
 }
+PX_CATCH(nullptr)
 
 PixPatHandle SkPeekPortBackPixPat(CGrafPtr inPort)
-{
+try {
     Port& port = Port::Of(inPort);
     return Peek(port.state.background, port.plainBackground);
 }
+PX_CATCH(nullptr)
 
 void SkSetPatternOrigin(Point inOrigin)
-{
+try {
     State().patternOrigin = inOrigin;
 }
+PX_CATCH()
 
 void SkGetPatternOrigin(Point* outOrigin)
-{
+try {
     *outOrigin = State().patternOrigin;
 }
+PX_CATCH()
 
 Pattern* GetSkGlobalsGray(Pattern* outPattern)
-{
+try {
     return Give(kHalfSet, outPattern);
 }
+PX_CATCH(nullptr)
 
 PixPatHandle NewPixPat()
-{
+try {
     const auto pattern = NewRecord<PixPat>();
     if (NoteStatus(pattern != nullptr ? noErr : memFullErr) == noErr)
         Replace(pattern, PlainContents(kHalfSet));
     return pattern;
 }
+PX_CATCH(nullptr)
 
 void DisposePixPat(PixPatHandle inPattern)
-{
+try {
     if (!IsHandleValid(reinterpret_cast<Handle>(inPattern)))
         return;
     for (Port* port : Port::All()) {
@@ -197,9 +218,10 @@ void DisposePixPat(PixPatHandle inPattern)
     Replace(inPattern, {});
     DisposeHandle(reinterpret_cast<Handle>(inPattern));
 }
+PX_CATCH()
 
 void CopyPixPat(PixPatHandle inSource, PixPatHandle outPattern)
-{
+try {
     if (NoteStatus(inSource != nullptr && outPattern != nullptr ? noErr : paramErr) != noErr)
         return;
     const PixPat source = **inSource;
@@ -210,18 +232,20 @@ void CopyPixPat(PixPatHandle inSource, PixPatHandle outPattern)
     const Raster raster = Raster::Of(**source.patMap, source.patData);
     Replace(outPattern, ColorContents(source.patType, raster.Copy(raster.bounds), source.pat1Data));
 }
+PX_CATCH()
 
 void MakeRGBPat(PixPatHandle outPattern, const RGBColor* inColor)
-{
+try {
     if (NoteStatus(outPattern != nullptr && inColor != nullptr ? noErr : paramErr) != noErr)
         return;
     Image tile(1, 1);
     tile.At(0, 0) = ToPixel(*inColor);
     Replace(outPattern, ColorContents(kSkRGBPattern, tile, IsDark(tile.At(0, 0)) ? kAllSet : Pattern {}));
 }
+PX_CATCH()
 
 OSStatus SkUnflattenPixPat(const void* inBytes, Size inSize, PixPatHandle* outPattern)
-{
+try {
     if (outPattern == nullptr)
         return paramErr;
     *outPattern = nullptr;
@@ -239,3 +263,4 @@ OSStatus SkUnflattenPixPat(const void* inBytes, Size inSize, PixPatHandle* outPa
         Replace(*outPattern, ColorContents(kSkColorPattern, tile, plain));
     return SkError();
 }
+PX_CATCH(memFullErr)

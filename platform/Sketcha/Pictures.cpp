@@ -1,5 +1,6 @@
 // Pictures. One is stored as a signature and a frame, then an area and an ink for each thing that was drawn.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Platform/DwImage.h>
@@ -86,7 +87,7 @@ void Sketcha::Record(PictureRecording& ioRecording, const Area& inArea, const In
 }
 
 PicHandle OpenPicture(const Rect* inFrame)
-{
+try {
     auto& recording = Port::Current().openPicture;
     if (NoteStatus(inFrame != nullptr && !recording ? noErr : paramErr) != noErr)
         return nullptr;
@@ -99,42 +100,48 @@ PicHandle OpenPicture(const Rect* inFrame)
     HidePen();
     return picture;
 }
+PX_CATCH(nullptr)
 
 void ClosePicture()
-{
+try {
     if (const auto recording = std::exchange(Port::Current().openPicture, std::nullopt)) {
         StoreRecording(*recording);
         ShowPen();
     }
 }
+PX_CATCH()
 
 void KillPicture(PicHandle inPicture)
-{
+try {
     if (const auto& recording = Port::Current().openPicture; recording && recording->picture == inPicture)
         ClosePicture();
     DisposeHandle(reinterpret_cast<Handle>(inPicture));
 }
+PX_CATCH()
 
 PicHandle GetPicture(SInt16 inResourceID)
-{
+try {
     return reinterpret_cast<PicHandle>(GetResource(kPictureResourceType, inResourceID));
 }
+PX_CATCH(nullptr)
 
 Rect* SkGetPictureBounds(PicHandle inPicture, Rect* outBounds)
-{
+try {
     BigEndianReader reader(BytesOf(inPicture));
     StoreIfWanted(outBounds, ToRect(ReadFrame(reader)));
     return outBounds;
 }
+PX_CATCH(nullptr)
 
 void DrawPicture(PicHandle inPicture, const Rect* inRect)
-{
+try {
     Play(BytesOf(inPicture), ToBox(inRect),
         [](const Area& inArea, const Ink& inInk) { Port::Current().Draw(inArea, inInk); });
 }
+PX_CATCH()
 
 SkPictRef SkPictCreateWithProvider(DwDataProviderRef inProvider)
-{
+try {
     if (inProvider == nullptr)
         return nullptr;
     const ByteSpan bytes(
@@ -143,6 +150,7 @@ SkPictRef SkPictCreateWithProvider(DwDataProviderRef inProvider)
     ReadFrame(reader);
     return reader.Ok() ? new OpaquePict { { bytes.begin(), bytes.end() } } : nullptr;
 }
+PX_CATCH(nullptr)
 
 void SkPictRelease(SkPictRef inPicture)
 {
@@ -150,7 +158,7 @@ void SkPictRelease(SkPictRef inPicture)
 }
 
 OSStatus SkPictDrawToDwContext(DwContextRef inContext, DwRect inRect, SkPictRef inPicture)
-{
+try {
     if (inContext == nullptr || inPicture == nullptr)
         return paramErr;
     const auto pixelsFor = [](float inExtent) {
@@ -164,3 +172,4 @@ OSStatus SkPictDrawToDwContext(DwContextRef inContext, DwRect inRect, SkPictRef 
     raster.Copy(raster.bounds).Draw(inContext, inRect);
     return noErr;
 }
+PX_CATCH(memFullErr)

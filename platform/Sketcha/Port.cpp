@@ -1,6 +1,7 @@
 // The life of ports, the current port, and the one path by which a port draws.
 #include "Sketcha/Port.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 #include "WindowServer/WindowSurface.h"
@@ -188,30 +189,34 @@ void Port::Draw(const Area& inArea, const Ink& inInk)
 }
 
 void SetPort(GrafPtr inPort)
-{
+try {
     sCurrentPort = Port::Exists(inPort) ? inPort : nullptr;
 }
+PX_CATCH()
 
 void GetPort(GrafPtr* outPort)
-{
+try {
     StoreIfWanted(outPort, &Port::Current());
 }
+PX_CATCH()
 
 GrafPtr GetSkGlobalsThePort()
-{
+try {
     return &Port::Current();
 }
+PX_CATCH(nullptr)
 
 Boolean SkSwapPort(CGrafPtr inPort, CGrafPtr* outOldPort)
-{
+try {
     Port* previous = &Port::Current();
     StoreIfWanted(outOldPort, previous);
     SetPort(inPort);
     return previous != &Port::Current();
 }
+PX_CATCH(false)
 
 CGrafPtr CreateNewPort()
-{
+try {
     auto* port = new Port(Port::Kind::Screen);
     port->bounds = ToRect(ScreenBounds());
     port->visible = ScreenBounds();
@@ -219,9 +224,10 @@ CGrafPtr CreateNewPort()
     NoteStatus(noErr);
     return sCurrentPort = port;
 }
+PX_CATCH(nullptr)
 
 CGrafPtr CreateSubPort(CGrafPtr inParent)
-{
+try {
     // An offscreen world's pixels can be shared only when a surface keeps them.
     if (NoteStatus(Port::Exists(inParent) && inParent->Surface() ? noErr : OSStatus { kSkInvalidPortErr }) != noErr)
         return nullptr;
@@ -236,20 +242,23 @@ CGrafPtr CreateSubPort(CGrafPtr inParent)
     port->PlacePixels(inParent->Map().bounds.left, inParent->Map().bounds.top);
     return port;
 }
+PX_CATCH(nullptr)
 
 void DisposePort(CGrafPtr inPort)
-{
+try {
     if (Port::Exists(inPort) && inPort != &Port::Nowhere())
         delete inPort;
 }
+PX_CATCH()
 
 Boolean IsValidPort(CGrafPtr inPort)
-{
+try {
     return Port::Exists(inPort);
 }
+PX_CATCH(false)
 
 SkPortList** LMGetPortList()
-{
+try {
     static SkPortList** sList = nullptr;
     std::vector<Port*> ports = Port::All();
     ports.resize(std::min<size_t>(ports.size(), INT16_MAX));
@@ -261,3 +270,4 @@ SkPortList** LMGetPortList()
     }
     return sList;
 }
+PX_CATCH(nullptr)

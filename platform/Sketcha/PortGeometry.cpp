@@ -1,5 +1,6 @@
 // Where a port lies on its pixels and on the screen, and the regions that limit its drawing.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Platform/DwSConnection.h>
@@ -25,7 +26,7 @@ Point GlobalOrigin(CGrafPtr inPort)
 }
 
 void SetOrigin(SInt16 inH, SInt16 inV)
-{
+try {
     Port& port = Port::Current();
     const int dh = inH - port.bounds.left;
     const int dv = inV - port.bounds.top;
@@ -37,155 +38,183 @@ void SetOrigin(SInt16 inH, SInt16 inV)
     if (port.shape)
         port.shape = port.shape->Offset(dh, dv);
 }
+PX_CATCH()
 
 void MovePortTo(SInt16 inLeft, SInt16 inTop)
-{
+try {
     Port& port = Port::Current();
     port.PlacePixels(port.bounds.left - inLeft, port.bounds.top - inTop);
 }
+PX_CATCH()
 
 void PortSize(SInt16 inWidth, SInt16 inHeight)
-{
+try {
     Rect& bounds = Port::Current().bounds;
     bounds = ToRect(PixelBox { 0, 0, inWidth, inHeight }.Offset(bounds.left, bounds.top));
 }
+PX_CATCH()
 
 Rect* GetPortBounds(CGrafPtr inPort, Rect* outBounds)
-{
+try {
     StoreIfWanted(outBounds, Port::Of(inPort).bounds);
     return outBounds;
 }
+PX_CATCH(nullptr)
 
 CQDProcsPtr GetPortGrafProcs(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).grafProcs;
 }
+PX_CATCH(nullptr)
 
 void SetPortGrafProcs(CGrafPtr inPort, CQDProcsPtr inProcs)
-{
+try {
     if (Port::Exists(inPort))
         Port::Of(inPort).grafProcs = inProcs;
 }
+PX_CATCH()
 
 PixMapHandle GetPortPixMap(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).map.Handle();
 }
+PX_CATCH(nullptr)
 
 const BitMap* GetPortBitMapForCopyBits(CGrafPtr inPort)
-{
+try {
     return AsBitMap(GetPortPixMap(inPort));
 }
+PX_CATCH(nullptr)
 
 Boolean IsPortOffscreen(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).kind == Port::Kind::Offscreen;
 }
+PX_CATCH(false)
 
 Boolean IsPortPictureBeingDefined(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).openPicture.has_value();
 }
+PX_CATCH(false)
 
 void LocalToGlobal(Point* ioPoint)
-{
+try {
     SkLocalToGlobalPoint(&Port::Current(), ioPoint);
 }
+PX_CATCH()
 
 void GlobalToLocal(Point* ioPoint)
-{
+try {
     SkGlobalToLocalPoint(&Port::Current(), ioPoint);
 }
+PX_CATCH()
 
 Point* SkLocalToGlobalPoint(CGrafPtr inPort, Point* ioPoint)
-{
+try {
     AddPt(GlobalOrigin(inPort), ioPoint);
     return ioPoint;
 }
+PX_CATCH(nullptr)
 
 Point* SkGlobalToLocalPoint(CGrafPtr inPort, Point* ioPoint)
-{
+try {
     SubPt(GlobalOrigin(inPort), ioPoint);
     return ioPoint;
 }
+PX_CATCH(nullptr)
 
 Rect* SkLocalToGlobalRect(CGrafPtr inPort, Rect* ioRect)
-{
+try {
     const Point origin = GlobalOrigin(inPort);
     OffsetRect(ioRect, origin.h, origin.v);
     return ioRect;
 }
+PX_CATCH(nullptr)
 
 Rect* SkGlobalToLocalRect(CGrafPtr inPort, Rect* ioRect)
-{
+try {
     const Point origin = GlobalOrigin(inPort);
     OffsetRect(ioRect, -origin.h, -origin.v);
     return ioRect;
 }
+PX_CATCH(nullptr)
 
 RgnHandle SkLocalToGlobalRegion(CGrafPtr inPort, RgnHandle ioRegion)
-{
+try {
     const Point origin = GlobalOrigin(inPort);
     OffsetRgn(ioRegion, origin.h, origin.v);
     return ioRegion;
 }
+PX_CATCH(nullptr)
 
 RgnHandle SkGlobalToLocalRegion(CGrafPtr inPort, RgnHandle ioRegion)
-{
+try {
     const Point origin = GlobalOrigin(inPort);
     OffsetRgn(ioRegion, -origin.h, -origin.v);
     return ioRegion;
 }
+PX_CATCH(nullptr)
 
 void SetClip(RgnHandle inRegion)
-{
+try {
     Port::Current().clip = AreaOf(inRegion);
 }
+PX_CATCH()
 
 void GetClip(RgnHandle outRegion)
-{
+try {
     Store(outRegion, Port::Current().clip);
 }
+PX_CATCH()
 
 void ClipRect(const Rect* inRect)
-{
+try {
     Port::Current().clip = ToBox(inRect);
 }
+PX_CATCH()
 
 RgnHandle GetPortClipRegion(CGrafPtr inPort, RgnHandle outRegion)
-{
+try {
     return Store(outRegion, Port::Of(inPort).clip);
 }
+PX_CATCH(nullptr)
 
 void SetPortClipRegion(CGrafPtr inPort, RgnHandle inRegion)
-{
+try {
     Port::Of(inPort).clip = AreaOf(inRegion);
 }
+PX_CATCH()
 
 RgnHandle GetPortVisibleRegion(CGrafPtr inPort, RgnHandle outRegion)
-{
+try {
     return Store(outRegion, Port::Of(inPort).visible);
 }
+PX_CATCH(nullptr)
 
 void SetPortVisibleRegion(CGrafPtr inPort, RgnHandle inRegion)
-{
+try {
     Port::Of(inPort).visible = AreaOf(inRegion);
 }
+PX_CATCH()
 
 Boolean IsPortClipRegionEmpty(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).clip.IsEmpty();
 }
+PX_CATCH(false)
 
 Boolean IsPortVisibleRegionEmpty(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).visible.IsEmpty();
 }
+PX_CATCH(false)
 
 OSStatus SkSetPortShape(CGrafPtr inPort, RgnHandle inShape)
-{
+try {
     if (!Port::Exists(inPort))
         return kSkInvalidPortErr;
     inPort->shape = inShape != nullptr ? std::optional(AreaOf(inShape)) : std::nullopt;
     return noErr;
 }
+PX_CATCH(memFullErr)

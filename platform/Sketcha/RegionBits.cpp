@@ -4,6 +4,7 @@
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 
+#include "Support/CallGuard.h"
 #include <new>
 
 struct OpaqueSkRegionBits {
@@ -23,7 +24,7 @@ CGrafPtr CurrentPort()
 } // namespace
 
 SkRegionBitsRef SkSaveRegionBits(RgnHandle inRegion)
-{
+try {
     const CGrafPtr port = CurrentPort();
     if (inRegion == nullptr || EmptyRgn(inRegion) || port == nullptr)
         return nullptr;
@@ -41,9 +42,10 @@ SkRegionBitsRef SkSaveRegionBits(RgnHandle inRegion)
         &bounds, srcCopy, nullptr);
     return bits;
 }
+PX_CATCH(nullptr)
 
 OSStatus SkRestoreRegionBits(RgnHandle inRegion, SkRegionBitsRef inBits)
-{
+try {
     if (inBits == nullptr)
         return paramErr;
     const CGrafPtr port = CurrentPort();
@@ -53,11 +55,13 @@ OSStatus SkRestoreRegionBits(RgnHandle inRegion, SkRegionBitsRef inBits)
     SkDisposeRegionBits(inBits);
     return port != nullptr ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)
 
 void SkDisposeRegionBits(SkRegionBitsRef inBits)
-{
+try {
     if (inBits == nullptr)
         return;
     DisposeGWorld(inBits->world);
     delete inBits;
 }
+PX_CATCH()

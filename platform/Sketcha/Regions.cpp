@@ -1,5 +1,6 @@
 // Regions: the handles through which callers hold areas.
 #include "Sketcha/Raster.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 
@@ -65,10 +66,11 @@ SkErr SkError()
 }
 
 RgnHandle NewRgn()
-{
+try {
     NoteStatus(noErr);
     return new OpaqueRgnHandle;
 }
+PX_CATCH(nullptr)
 
 void DisposeRgn(RgnHandle inRegion)
 {
@@ -76,98 +78,115 @@ void DisposeRgn(RgnHandle inRegion)
 }
 
 void CopyRgn(RgnHandle inSource, RgnHandle outRegion)
-{
+try {
     if (NoteStatus(outRegion != nullptr ? noErr : paramErr) == noErr)
         *outRegion = inSource != nullptr ? *inSource : OpaqueRgnHandle {};
 }
+PX_CATCH()
 
 void SetEmptyRgn(RgnHandle outRegion)
-{
+try {
     Store(outRegion, {});
 }
+PX_CATCH()
 
 void SetRectRgn(RgnHandle outRegion, SInt16 inLeft, SInt16 inTop, SInt16 inRight, SInt16 inBottom)
-{
+try {
     Store(outRegion, PixelBox { inLeft, inTop, inRight, inBottom });
 }
+PX_CATCH()
 
 void RectRgn(RgnHandle outRegion, const Rect* inRect)
-{
+try {
     Store(outRegion, ToBox(inRect));
 }
+PX_CATCH()
 
 void OffsetRgn(RgnHandle ioRegion, SInt16 inDH, SInt16 inDV)
-{
+try {
     if (ioRegion != nullptr && EmptyRgn(ioRegion))
         AddPt({ inDV, inDH }, &ioRegion->placeWhenEmpty);
     else
         Store(ioRegion, AreaOf(ioRegion).Offset(inDH, inDV));
 }
+PX_CATCH()
 
 void InsetRgn(RgnHandle ioRegion, SInt16 inDH, SInt16 inDV)
-{
+try {
     Store(ioRegion, AreaOf(ioRegion).Inset(inDH, inDV));
 }
+PX_CATCH()
 
 void MapRgn(RgnHandle ioRegion, const Rect* inFrom, const Rect* inTo)
-{
+try {
     Store(ioRegion, AreaOf(ioRegion).Mapped(ToBox(inFrom), ToBox(inTo)));
 }
+PX_CATCH()
 
 void SectRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
-{
+try {
     Store(outRegion, AreaOf(inFirst) & AreaOf(inSecond));
 }
+PX_CATCH()
 
 void UnionRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
-{
+try {
     Store(outRegion, AreaOf(inFirst) | AreaOf(inSecond));
 }
+PX_CATCH()
 
 void DiffRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
-{
+try {
     Store(outRegion, AreaOf(inFirst) - AreaOf(inSecond));
 }
+PX_CATCH()
 
 void XorRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
-{
+try {
     Store(outRegion, AreaOf(inFirst) ^ AreaOf(inSecond));
 }
+PX_CATCH()
 
 Boolean EmptyRgn(RgnHandle inRegion)
-{
+try {
     return AreaOf(inRegion).IsEmpty();
 }
+PX_CATCH(false)
 
 Boolean EqualRgn(RgnHandle inFirst, RgnHandle inSecond)
-{
+try {
     return AreaOf(inFirst) == AreaOf(inSecond);
 }
+PX_CATCH(false)
 
 Boolean PtInRgn(Point inPoint, RgnHandle inRegion)
-{
+try {
     return AreaOf(inRegion).Contains(inPoint.h, inPoint.v);
 }
+PX_CATCH(false)
 
 Boolean RectInRgn(const Rect* inRect, RgnHandle inRegion)
-{
+try {
     return !(AreaOf(inRegion) & ToBox(inRect)).IsEmpty();
 }
+PX_CATCH(false)
 
 Boolean IsRegionRectangular(RgnHandle inRegion)
-{
+try {
     return AreaOf(inRegion).IsRectangle();
 }
+PX_CATCH(false)
 
 Rect* GetRegionBounds(RgnHandle inRegion, Rect* outBounds)
-{
+try {
     const Point place = inRegion != nullptr ? inRegion->placeWhenEmpty : Point {};
     StoreIfWanted(outBounds, ToRect(AreaOf(inRegion).Bounds().Offset(place.h, place.v)));
     return outBounds;
 }
+PX_CATCH(nullptr)
 
 OSErr BitMapToRegion(RgnHandle outRegion, const BitMap* inBitMap)
-{
+try {
     if (outRegion == nullptr || inBitMap == nullptr)
         return paramErr;
     const Raster bits = Raster::Of(inBitMap);
@@ -176,9 +195,10 @@ OSErr BitMapToRegion(RgnHandle outRegion, const BitMap* inBitMap)
     Store(outRegion, bits.MarkedArea(bits.bounds));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SkStencilListToRegion(UInt32 inCount, const SkStencil* inStencils, RgnHandle outRegion)
-{
+try {
     if (outRegion == nullptr || (inStencils == nullptr && inCount != 0))
         return paramErr;
     std::vector<PixelBox> boxes;
@@ -187,10 +207,11 @@ OSStatus SkStencilListToRegion(UInt32 inCount, const SkStencil* inStencils, RgnH
     Store(outRegion, Area(boxes));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SkRegionToRects(
     RgnHandle inRegion, SkRegionParseDirection inDirection, RegionToRectsUPP inProc, void* inRefCon)
-{
+try {
     if (inRegion == nullptr || inProc == nullptr)
         return paramErr;
     const int down = inDirection & kSkParseRegionFromBottom ? -1 : 1;
@@ -208,3 +229,4 @@ OSStatus SkRegionToRects(
     const OSStatus endStatus = inProc(kSkRegionToRectsMsgTerminate, inRegion, &bounds, inRefCon);
     return status != noErr ? status : endStatus;
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // Port text. Glyphs are drawn into a gray image, which then goes through the text mode like any other source.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Text/PortText.h"
 
@@ -108,14 +109,16 @@ SInt16 ToWidth(float inValue)
 }
 
 void TextFont(SInt16 inFamily)
-{
+try {
     Port::Current().state.textFont = inFamily;
 }
+PX_CATCH()
 
 void TextSize(SInt16 inSize)
-{
+try {
     Port::Current().state.textSize = inSize;
 }
+PX_CATCH()
 
 SInt16 GetDefFontSize()
 {
@@ -123,64 +126,75 @@ SInt16 GetDefFontSize()
 }
 
 void TextFace(SInt16 inFace)
-{
+try {
     Port::Current().state.textFace = static_cast<Style>(inFace);
 }
+PX_CATCH()
 
 void TextMode(SInt16 inMode)
-{
+try {
     Port::Current().state.textMode = inMode;
 }
+PX_CATCH()
 
 SInt16 GetPortTextFont(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).state.textFont;
 }
+PX_CATCH(SInt16 {})
 
 SInt16 GetPortTextSize(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).state.textSize;
 }
+PX_CATCH(SInt16 {})
 
 Style GetPortTextFace(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).state.textFace;
 }
+PX_CATCH(Style {})
 
 SInt16 GetPortTextMode(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).state.textMode;
 }
+PX_CATCH(SInt16 {})
 
 void SetFractEnable(Boolean inEnable)
-{
+try {
     Port::Current().state.hasFractionalWidths = inEnable;
 }
+PX_CATCH()
 
 Boolean GetFractEnable()
-{
+try {
     return Port::Current().state.hasFractionalWidths;
 }
+PX_CATCH(false)
 
 void SetPreserveGlyph(Boolean inPreserve)
-{
+try {
     Port::Current().state.preservesGlyphs = inPreserve;
 }
+PX_CATCH()
 
 Boolean GetPreserveGlyph()
-{
+try {
     return Port::Current().state.preservesGlyphs;
 }
+PX_CATCH(false)
 
 void GetFontInfo(FontInfo* outInfo)
-{
+try {
     const Text::PortFontMetrics metrics = Text::MetricsOf(CurrentFont());
     *outInfo = { ToWidth(std::round(metrics.ascent)), ToWidth(std::round(metrics.descent)),
         ToWidth(std::ceil(metrics.maximumWidth)), ToWidth(std::round(metrics.leading)) };
 }
+PX_CATCH()
 
 void DrawText(const void* inText, SInt16 inOffset, SInt16 inLength)
-{
+try {
     Port& port = Port::Current();
     const std::u16string text = Decode(inText, inOffset, inLength);
     const int width = WidthOf(text);
@@ -195,19 +209,23 @@ void DrawText(const void* inText, SInt16 inOffset, SInt16 inLength)
     }
     Move(ToWidth(width), 0);
 }
+PX_CATCH()
 
 SInt16 TextWidth(const void* inText, SInt16 inOffset, SInt16 inLength)
-{
+try {
     return ToWidth(WidthOf(Decode(inText, inOffset, inLength)));
 }
+PX_CATCH(SInt16 {})
 
 SInt16 StringWidth(ConstStringPtr inString)
-{
+try {
     return inString != nullptr ? TextWidth(inString, 1, inString[0]) : 0;
 }
+PX_CATCH(SInt16 {})
 
 SInt16 CharWidth(SInt16 inCharacter)
-{
+try {
     const auto byte = static_cast<UInt8>(inCharacter);
     return TextWidth(&byte, 0, 1);
 }
+PX_CATCH(SInt16 {})

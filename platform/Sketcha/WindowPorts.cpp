@@ -1,5 +1,6 @@
 // Ports that draw into the buffer of a server window, and the flushing of what they drew.
 #include "Sketcha/Port.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "WindowServer/WindowSurface.h"
 
@@ -23,7 +24,7 @@ OSStatus AddToDirtyArea(CGrafPtr inPort, const Area& inArea)
 }
 
 OSStatus SkBindPortToNativeWindow(CGrafPtr inPort, UInt32 inWindow)
-{
+try {
     if (IsPortOffscreen(inPort))
         return kSkInvalidPortErr;
     auto surface = WindowServer::WindowSurface(inWindow);
@@ -35,9 +36,10 @@ OSStatus SkBindPortToNativeWindow(CGrafPtr inPort, UInt32 inWindow)
     inPort->PlacePixels(inPort->bounds.left, inPort->bounds.top);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SkUnbindPortFromNativeWindow(CGrafPtr inPort, UInt32* outWindow)
-{
+try {
     if (IsPortOffscreen(inPort))
         return kSkInvalidPortErr;
     StoreIfWanted(outWindow, inPort->window);
@@ -49,27 +51,31 @@ OSStatus SkUnbindPortFromNativeWindow(CGrafPtr inPort, UInt32* outWindow)
     inPort->SyncPixelMap();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 UInt32 SkGetNativeWindowFromPort(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).window;
 }
+PX_CATCH(UInt32 {})
 
 Boolean SkIsPortBuffered(CGrafPtr inPort)
-{
+try {
     return Port::Of(inPort).kind == Port::Kind::Window;
 }
+PX_CATCH(false)
 
 void SkNativeWindowResized(UInt32 inWindow)
-{
+try {
     for (Port* port : Port::All()) {
         if (port->window == inWindow)
             port->SyncPixelMap();
     }
 }
+PX_CATCH()
 
 void SkNativeWindowDisposed(UInt32 inWindow)
-{
+try {
     for (Port* port : Port::All()) {
         if (port->kind != Port::Kind::Window || port->window != inWindow)
             continue;
@@ -78,45 +84,52 @@ void SkNativeWindowDisposed(UInt32 inWindow)
         port->SyncPixelMap();
     }
 }
+PX_CATCH()
 
 Boolean SkIsPortBufferDirty(CGrafPtr inPort)
-{
+try {
     // Most of the time no window has anything to flush, and then no port need be looked up.
     if (!WindowServer::AnyUnflushed())
         return false;
     const Port& port = Port::Of(inPort);
     return port.kind == Port::Kind::Window && WindowServer::HasUnflushed(port.window);
 }
+PX_CATCH(false)
 
 OSStatus SkGetDirtyRegion(CGrafPtr inPort, RgnHandle outRegion)
-{
+try {
     if (!Port::Exists(inPort))
         return kSkInvalidPortErr;
     const Rect& pixels = inPort->Map().bounds;
     Store(outRegion, Area(WindowServer::UnflushedBoxes(inPort->window)).Offset(pixels.left, pixels.top));
     return SkError();
 }
+PX_CATCH(memFullErr)
 
 OSStatus SkSetDirtyRegion(CGrafPtr inPort, RgnHandle inRegion)
-{
+try {
     WindowServer::ForgetUnflushed(Port::Of(inPort).window);
     return SkAddRegionToDirtyRegion(inPort, inRegion);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SkAddRectToDirtyRegion(CGrafPtr inPort, const Rect* inRect)
-{
+try {
     return AddToDirtyArea(inPort, ToBox(inRect));
 }
+PX_CATCH(memFullErr)
 
 OSStatus SkAddRegionToDirtyRegion(CGrafPtr inPort, RgnHandle inRegion)
-{
+try {
     return AddToDirtyArea(inPort, AreaOf(inRegion));
 }
+PX_CATCH(memFullErr)
 
 void SkFlushPortBuffer(CGrafPtr inPort, RgnHandle inRegion)
-{
+try {
     if (!SkIsPortBuffered(inPort))
         return;
     SkAddRegionToDirtyRegion(inPort, inRegion);
     inPort->surface->Flush(true);
 }
+PX_CATCH()

@@ -3,6 +3,7 @@
 #include <Platform/Compatibility.h>
 #include <Platform/KyString.h>
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 
@@ -27,38 +28,43 @@ std::map<OSType, SInt32>& Answers()
 }
 
 OSErr Gestalt(OSType inSelector, SInt32* outResponse)
-{
+try {
     const std::lock_guard guard(sLock);
     const auto found = Answers().find(inSelector);
     const bool isKnown = found != Answers().end();
     StoreIfWanted(outResponse, isKnown ? found->second : 0);
     return isKnown ? OSErr(noErr) : OSErr(gestaltUndefSelectorErr);
 }
+PX_CATCH(memFullErr)
 
 OSErr SetGestaltValue(OSType inSelector, SInt32 inNewValue)
-{
+try {
     const std::lock_guard guard(sLock);
     Answers()[inSelector] = inNewValue;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean CompatibilityFixIsInForce(KyStringRef inFixNumber)
-{
+try {
     const char* withdrawn = getenv("PLEXA_WITHDRAWN_FIXES");
     if (withdrawn == nullptr || inFixNumber == nullptr)
         return true;
     const std::string entry = "," + std::to_string(KyStringGetIntValue(inFixNumber)) + ",";
     return ("," + std::string(withdrawn) + ",").find(entry) == std::string::npos;
 }
+PX_CATCH(false)
 
 Boolean _KyExecutableLinkedOnOrAfter(SInt32 inRelease)
-{
+try {
     const char* release = getenv("PLEXA_LINKED_RELEASE");
     return release == nullptr || *release == '\0' || atoi(release) >= inRelease;
 }
+PX_CATCH(false)
 
 Boolean CompatibilityIsRunningTestSuite()
-{
+try {
     const char* setting = getenv("PLEXA_TEST_SUITE");
     return setting != nullptr && atoi(setting) != 0;
 }
+PX_CATCH(false)

@@ -3,6 +3,7 @@
 #include <Platform/DateTime.h>
 #include <Platform/KyDate.h>
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "System/Bytes.h"
 #include "System/Calendar.h"
@@ -145,36 +146,41 @@ ToggleResults ChangeField(
 }
 
 void GetDateTime(UInt32* outSeconds)
-{
+try {
     StoreIfWanted(outSeconds, HostLocalSeconds() + sClockOffset);
 }
+PX_CATCH()
 
 void GetLongDateTime(LongDateTime* outSeconds)
-{
+try {
     StoreIfWanted(outSeconds, HostLocalSeconds() + sClockOffset);
 }
+PX_CATCH()
 
 OSErr SetLongDateTime(LongDateTime inSeconds)
-{
+try {
     if (inSeconds < -kFarthestSeconds || inSeconds > kFarthestSeconds)
         return paramErr;
     sClockOffset = inSeconds - HostLocalSeconds();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr ReadDateTime(UInt32* outSeconds)
-{
+try {
     GetDateTime(outSeconds);
     return outSeconds != nullptr ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr SetDateTime(UInt32 inSeconds)
-{
+try {
     return SetLongDateTime(inSeconds);
 }
+PX_CATCH(memFullErr)
 
 void SetTime(const DateTimeRec* inDate)
-{
+try {
     if (inDate == nullptr)
         return;
     const LongDateRec date { 0, inDate->year, inDate->month, inDate->day, inDate->hour, inDate->minute,
@@ -183,9 +189,10 @@ void SetTime(const DateTimeRec* inDate)
     LongDateToSeconds(&date, &seconds);
     SetDateTime(std::clamp<LongDateTime>(seconds, 0, UINT32_MAX));
 }
+PX_CATCH()
 
 void LongSecondsToDate(const LongDateTime* inSeconds, LongDateRec* outDate)
-{
+try {
     if (inSeconds == nullptr || outDate == nullptr)
         return;
     const chrono::sys_seconds moment(
@@ -209,27 +216,30 @@ void LongSecondsToDate(const LongDateTime* inSeconds, LongDateRec* outDate)
     outDate->weekOfYear = (outDate->dayOfYear - 1 + chrono::weekday(newYear).c_encoding()) / kDaysPerWeek + 1;
     outDate->pm = outDate->hour >= kHoursPerHalfDay;
 }
+PX_CATCH()
 
 void LongDateToSeconds(const LongDateRec* inDate, LongDateTime* outSeconds)
-{
+try {
     if (inDate == nullptr)
         return;
     const chrono::sys_seconds moment = chrono::sys_days(MonthOf(*inDate) / 1) + chrono::days(inDate->day - 1)
         + chrono::hours(inDate->hour) + chrono::minutes(inDate->minute) + chrono::seconds(inDate->second);
     StoreIfWanted(outSeconds, moment.time_since_epoch().count() + kSecondsFrom1904To1970);
 }
+PX_CATCH()
 
 OSStatus UCConvertUTCDateTimeToKyAbsoluteTime(const UTCDateTime* inDate, double* outTime)
-{
+try {
     if (inDate == nullptr || outTime == nullptr)
         return paramErr;
     const SInt64 seconds = SInt64(inDate->highSeconds) << UINT32_WIDTH | inDate->lowSeconds;
     *outTime = static_cast<double>(seconds - kSecondsFrom1904To2001) + inDate->fraction / kFractionsPerSecond;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus UCConvertLongDateTimeToKyAbsoluteTime(LongDateTime inLocalSeconds, double* outTime)
-{
+try {
     if (outTime == nullptr)
         return paramErr;
     // In floating point, so that no date of the whole 64-bit range overflows on its way to 2001.
@@ -239,10 +249,11 @@ OSStatus UCConvertLongDateTimeToKyAbsoluteTime(LongDateTime inLocalSeconds, doub
     *outTime = local - KyTimeZoneGetSecondsFromGMT(zone, estimate);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 ToggleResults ToggleDate(
     LongDateTime* ioSeconds, LongDateField inField, SInt8 inDelta, SInt16 inCharacter, const TogglePB* inParameters)
-{
+try {
     if (ioSeconds == nullptr || inParameters == nullptr)
         return toggleUnknown;
     LongDateRec date;
@@ -260,3 +271,4 @@ ToggleResults ToggleDate(
     *ioSeconds = seconds;
     return toggleOK;
 }
+PX_CATCH(ToggleResults {})

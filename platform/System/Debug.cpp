@@ -2,6 +2,7 @@
 
 #include <Platform/Debug.h>
 
+#include "Support/CallGuard.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,7 @@ bool PrintsReports()
 }
 
 void DebugAssert(const DebugAssertInfo* inInfo)
-{
+try {
     if (const Handler handler = CurrentHandler(); handler.proc != nullptr) {
         handler.proc(inInfo, handler.userData);
         return;
@@ -42,9 +43,11 @@ void DebugAssert(const DebugAssertInfo* inInfo)
             inInfo->label ? inInfo->label : "", inInfo->message ? inInfo->message : "", inInfo->status);
     }
 }
+PX_CATCH()
 
 void InstallDebugAssertOutputHandler(DebugAssertOutputHandlerProcPtr inHandler, void* inUserData)
-{
+try {
     const std::lock_guard lock(sLock);
     sHandler = { inHandler, inUserData };
 }
+PX_CATCH()

@@ -1,5 +1,6 @@
 // The settings of the keyboard and the mouse.
 
+#include "Support/CallGuard.h"
 #include "WindowServer/DeviceParameters.h"
 
 #include <Platform/EventStatus.h>
@@ -38,10 +39,11 @@ double HxClickTime(HxEventHandle)
 }
 
 void HxSetClickTime(HxEventHandle, double inSeconds)
-{
+try {
     sSettings.clickTime = inSeconds;
     WindowServer::AnnounceDeviceParameters();
 }
+PX_CATCH()
 
 double HxKeyRepeatThreshold(HxEventHandle)
 {
@@ -54,20 +56,22 @@ double HxKeyRepeatInterval(HxEventHandle)
 }
 
 void HxSetKeyRepeatThreshold(HxEventHandle, double inSeconds)
-{
+try {
     sSettings.repeatThreshold = inSeconds;
     WindowServer::AnnounceDeviceParameters();
 }
+PX_CATCH()
 
 void HxSetKeyRepeatInterval(HxEventHandle, double inSeconds)
-{
+try {
     sSettings.repeatInterval = inSeconds;
     WindowServer::AnnounceDeviceParameters();
 }
+PX_CATCH()
 
 HxEventSystemDevice* HxEventSystemInfo(
     HxEventHandle, const char* inFlavor, HxEventSystemDevice* outDevices, UInt32* ioCount)
-{
+try {
     if (inFlavor == nullptr || std::string_view(inFlavor) != kHxEventDeviceInfo || outDevices == nullptr
         || ioCount == nullptr)
         return nullptr;
@@ -75,3 +79,4 @@ HxEventSystemDevice* HxEventSystemInfo(
     std::copy_n(kDevices, *ioCount, outDevices);
     return outDevices;
 }
+PX_CATCH(nullptr)

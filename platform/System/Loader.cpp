@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include "Support/CallGuard.h"
 #include <map>
 #include <mutex>
 #include <string>
@@ -34,7 +35,7 @@ void* LoadedLibrary(const char* inPath)
 }
 
 OSErr GetLoaderEntryPoint(const char* inLibraryPath, const char* inSymbolName, void** outAddress)
-{
+try {
     if (inLibraryPath == nullptr || inSymbolName == nullptr || outAddress == nullptr)
         return paramErr;
     *outAddress = nullptr;
@@ -44,3 +45,4 @@ OSErr GetLoaderEntryPoint(const char* inLibraryPath, const char* inSymbolName, v
     *outAddress = dlsym(library, inSymbolName);
     return *outAddress != nullptr ? OSErr { noErr } : OSErr { cfragNoSymbolErr };
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include <Platform/Sound.h>
 
+#include "Support/CallGuard.h"
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -32,11 +33,12 @@ BeepHandler CurrentHandler()
 }
 
 void SysBeep(SInt16 inDuration)
-{
+try {
     ++sBeepCount;
     if (const BeepHandler handler = CurrentHandler(); handler.proc != nullptr)
         handler.proc(inDuration, handler.userData);
 }
+PX_CATCH()
 
 UInt32 GetSysBeepCount()
 {
@@ -44,17 +46,19 @@ UInt32 GetSysBeepCount()
 }
 
 void PlaySystemSound(UInt32 inSoundID)
-{
+try {
     const std::lock_guard guard(sLock);
     ++SystemSoundCounts()[inSoundID];
 }
+PX_CATCH()
 
 UInt32 GetSystemSoundCount(UInt32 inSoundID)
-{
+try {
     const std::lock_guard guard(sLock);
     const auto found = SystemSoundCounts().find(inSoundID);
     return found != SystemSoundCounts().end() ? found->second : 0;
 }
+PX_CATCH(UInt32 {})
 
 Boolean SpokenNotificationIsEnabled(OSType)
 {

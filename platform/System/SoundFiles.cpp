@@ -5,6 +5,7 @@
 #include <Platform/Memory.h>
 #include <Platform/Sound.h>
 
+#include "Support/CallGuard.h"
 #include "Support/SoundResource.h"
 
 namespace {
@@ -42,7 +43,7 @@ void WriteCommon(BigEndianWriter& ioWriter, bool inCompressed, SInt16 inChannels
 
 OSErr SetupAIFFHeader(SInt16 inFileRefNum, SInt16 inNumChannels, UnsignedFixed inSampleRate, SInt16 inSampleSize,
     OSType inCompressionType, UInt32 inNumBytes, UInt32 inNumFrames)
-{
+try {
     const bool compressed = inCompressionType != SoundResource::kNoneType || inNumFrames != 0;
     // A compressed sound's frames are counted in packets, for all its channels at once.
     const bool packed = inCompressionType != SoundResource::kNoneType;
@@ -64,12 +65,14 @@ OSErr SetupAIFFHeader(SInt16 inFileRefNum, SInt16 inNumChannels, UnsignedFixed i
     SInt32 count = static_cast<SInt32>(writer.Position());
     return FSWrite(inFileRefNum, &count, writer.Bytes().data());
 }
+PX_CATCH(memFullErr)
 
 OSErr SndPlay(SndChannelPtr, SndListHandle inSound, Boolean)
-{
+try {
     if (inSound == nullptr || *inSound == nullptr)
         return nilHandleErr;
     SoundResource::Sound sound;
     const ByteSpan bytes(reinterpret_cast<const UInt8*>(*inSound), static_cast<size_t>(GetHandleSize(inSound)));
     return SoundResource::ReadSound(bytes, &sound) == noErr ? noErr : badFormat;
 }
+PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 #include <Platform/KyPreferences.h>
 #include <Platform/TalkingAlerts.h>
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 
 #include <algorithm>
@@ -119,13 +120,14 @@ void WaitAndSpeak(TalkingAlertReference inReference, Clock::time_point inDue)
 }
 
 Boolean TalkingAlertsEnabled(void)
-{
+try {
     KyPreferencesSynchronize(kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
     return Preference(kTalkingAlertsKey, 0) != 0;
 }
+PX_CATCH(false)
 
 TalkingAlertReference RegisterTalkingAlertWithProperties(KyDictionaryRef inProperties)
-{
+try {
     if (inProperties == nullptr || !TalkingAlertsEnabled())
         return 0;
     std::string text = TextOf(inProperties);
@@ -142,9 +144,10 @@ TalkingAlertReference RegisterTalkingAlertWithProperties(KyDictionaryRef inPrope
     alert.waiter = std::thread(WaitAndSpeak, reference, Clock::now() + delay);
     return reference;
 }
+PX_CATCH(TalkingAlertReference {})
 
 void CancelTalkingAlert(TalkingAlertReference inAlert)
-{
+try {
     Service& service = TheService();
     std::thread waiter;
     {
@@ -165,3 +168,4 @@ void CancelTalkingAlert(TalkingAlertReference inAlert)
     const std::lock_guard guard(service.lock);
     service.alerts.erase(inAlert);
 }
+PX_CATCH()

@@ -3,13 +3,14 @@
 #include <Platform/User.h>
 
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 
 #include <array>
 #include <pwd.h>
 #include <unistd.h>
 
 KyStringRef CSCopyUserName(Boolean inUseShortName)
-{
+try {
     constexpr size_t kAccountRoom = 4096;
     std::array<char, kAccountRoom> storage;
     passwd account;
@@ -23,3 +24,4 @@ KyStringRef CSCopyUserName(Boolean inUseShortName)
     const std::string_view fullName = comment.substr(0, comment.find(','));
     return Kybase::MakeString(inUseShortName || fullName.empty() ? std::string_view(account.pw_name) : fullName).Leak();
 }
+PX_CATCH(nullptr)

@@ -2,6 +2,7 @@
 
 #include "Kybase/Encodings.h"
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Text/FontCatalog.h"
 #include "Text/LegacyNames.h"
@@ -32,20 +33,22 @@ FMGeneration FMGetGeneration()
 }
 
 OSStatus FMCreateFontFamilyIterator(FMFontFamilyIterator* outIterator)
-{
+try {
     return FMResetFontFamilyIterator(outIterator);
 }
+PX_CATCH(memFullErr)
 
 OSStatus FMResetFontFamilyIterator(FMFontFamilyIterator* ioIterator)
-{
+try {
     if (ioIterator == nullptr)
         return paramErr;
     *ioIterator = {};
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus FMGetNextFontFamily(FMFontFamilyIterator* ioIterator, FMFontFamily* outFamily)
-{
+try {
     if (ioIterator == nullptr || outFamily == nullptr)
         return paramErr;
     if (ioIterator->next >= AllFamilies().size())
@@ -53,31 +56,35 @@ OSStatus FMGetNextFontFamily(FMFontFamilyIterator* ioIterator, FMFontFamily* out
     *outFamily = AllFamilies()[ioIterator->next++].id;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus FMDisposeFontFamilyIterator(FMFontFamilyIterator* ioIterator)
-{
+try {
     return FMResetFontFamilyIterator(ioIterator);
 }
+PX_CATCH(memFullErr)
 
 FMFontFamily FMGetFontFamilyFromName(ConstStr255Param inName)
-{
+try {
     if (inName == nullptr)
         return kInvalidFontFamily;
     std::u16string name(inName[0], 0);
     std::transform(inName + 1, inName + 1 + name.size(), name.begin(), Kybase::RomanToUnicode);
     return FamilyNamed(Kybase::ToUTF8(name));
 }
+PX_CATCH(FMFontFamily {})
 
 FMFontFamily FMGetFontFamilyForKind(const char* inKind)
-{
+try {
     static constexpr std::string_view kKinds[] = { "serif", "sans-serif", "monospace", "cursive", "fantasy" };
     if (inKind == nullptr || std::ranges::find(kKinds, std::string_view(inKind)) == std::end(kKinds))
         return kInvalidFontFamily;
     return FamilyForKind(inKind);
 }
+PX_CATCH(FMFontFamily {})
 
 OSStatus FMGetFontFamilyName(FMFontFamily inFamily, Str255 outName)
-{
+try {
     if (outName == nullptr)
         return paramErr;
     outName[0] = 0;
@@ -87,23 +94,26 @@ OSStatus FMGetFontFamilyName(FMFontFamily inFamily, Str255 outName)
     outName[0] = UInt8(ToLegacyName(face->familyName).copy(reinterpret_cast<char*>(outName + 1), sizeof(Str255) - 1));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus FMGetFontFamilyTextEncoding(FMFontFamily inFamily, TextEncoding* outEncoding)
-{
+try {
     if (NearestFace(inFamily, kFacePlain) == nullptr)
         return kFMInvalidFontFamilyErr;
     StoreIfWanted(outEncoding, kTextEncodingKivRoman);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus FOGetFontFamilyTextEncoding(FMFontFamily inFamily, TextEncoding* outEncoding)
-{
+try {
     return FMGetFontFamilyTextEncoding(inFamily, outEncoding);
 }
+PX_CATCH(memFullErr)
 
 OSStatus FMGetFontFromFontFamilyInstance(
     FMFontFamily inFamily, FMFontStyle inStyle, FMFont* outFont, FMFontStyle* outIntrinsicStyle)
-{
+try {
     const Face* face = NearestFace(inFamily, Style(inStyle));
     if (face == nullptr)
         return kFMInvalidFontFamilyErr;
@@ -111,9 +121,10 @@ OSStatus FMGetFontFromFontFamilyInstance(
     StoreIfWanted(outIntrinsicStyle, face->style);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus FMGetFontFamilyInstanceFromFont(FMFont inFont, FMFontFamily* outFamily, FMFontStyle* outStyle)
-{
+try {
     const Face* face = FaceWithID(inFont);
     if (face == nullptr)
         return kFMInvalidFontErr;
@@ -121,29 +132,34 @@ OSStatus FMGetFontFamilyInstanceFromFont(FMFont inFont, FMFontFamily* outFamily,
     StoreIfWanted(outStyle, face->style);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunoFontGetPostScriptName(RunoFontRef inFont, OptionBits, KyStringRef* outName)
-{
+try {
     if (outName == nullptr)
         return paramErr;
     const Face* face = FaceWithID(inFont);
     *outName = face != nullptr ? Kybase::MakeString(face->postScriptName).Leak() : nullptr;
     return face != nullptr ? noErr : kFMInvalidFontErr;
 }
+PX_CATCH(memFullErr)
 
 void GetFNum(ConstStr255Param inName, SInt16* outFamily)
-{
+try {
     const FMFontFamily family = FMGetFontFamilyFromName(inName);
     StoreIfWanted(outFamily, family != kInvalidFontFamily ? family : FMFontFamily(kSystemFontFamily));
 }
+PX_CATCH()
 
 void GetFontName(SInt16 inFamily, Str255 outName)
-{
+try {
     FMGetFontFamilyName(inFamily, outName);
 }
+PX_CATCH()
 
 DwFontRef DwFontCreateWithName(const char* inName)
-{
+try {
     const Face* face = inName != nullptr ? FaceWithPostScriptName(inName) : nullptr;
     return face != nullptr ? DwFontRetain(face->Font()) : nullptr;
 }
+PX_CATCH(nullptr)

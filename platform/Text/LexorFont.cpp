@@ -2,6 +2,7 @@
 
 #include "Text/LexorFont.h"
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/KyCharacterSet.h>
@@ -53,27 +54,30 @@ LxFontSymbolicTraits Text::TraitsOfStyle(Style inStyle)
 }
 
 LxFontRef LxFontCreateWithPlatformFont(RunoFontRef inFont, float inSize, const DwAffineTransform*, KyTypeRef)
-{
+try {
     return CreateFont(inFont == kInvalidFont ? &SystemFace() : FaceWithID(inFont), inSize);
 }
+PX_CATCH(nullptr)
 
 LxFontRef LxFontCreateWithGraphicsFont(DwFontRef inFont, float inSize, const DwAffineTransform*, KyTypeRef)
-{
+try {
     return CreateFont(FaceOf(inFont), inSize);
 }
+PX_CATCH(nullptr)
 
 LxFontRef LxFontCreateVariantWithMatchingSymbolicTraits(LxFontRef inFont, float inSize, const DwAffineTransform*,
     LxFontSymbolicTraits inTraits, LxFontSymbolicTraits inMask)
-{
+try {
     if (inFont == nullptr)
         return nullptr;
     const Style wanted = (inFont->face.style & ~StyleOfTraits(inMask)) | StyleOfTraits(inTraits & inMask);
     const Face* face = wanted == inFont->face.style ? &inFont->face : NearestFace(inFont->face.family, wanted);
     return face->style == wanted ? CreateFont(face, inSize > 0 ? inSize : inFont->size) : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyCharacterSetRef LxFontCopyCharacterSet(LxFontRef inFont)
-{
+try {
     if (inFont == nullptr)
         return nullptr;
     static std::mutex sMutex;
@@ -84,3 +88,4 @@ KyCharacterSetRef LxFontCopyCharacterSet(LxFontRef inFont)
         set = ReadCharacterSet(inFont->face.Font());
     return Retained(set.Get()).Leak();
 }
+PX_CATCH(nullptr)

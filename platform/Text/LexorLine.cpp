@@ -4,6 +4,7 @@
 
 #include "Dwend/Context.h"
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Text/LexorFont.h"
 
@@ -110,24 +111,26 @@ Line StyledText::LayOut(KyIndex inStart, KyIndex inEnd) const
 }
 
 LxLineRef LxLineCreateWithAttributedString(KyAttributedStringRef inString)
-{
+try {
     if (inString == nullptr)
         return nullptr;
     const StyledText text(inString);
     return Kybase::New<LxLine>(text.LayOut(0, text.Characters().size()));
 }
+PX_CATCH(nullptr)
 
 LxLineRef LxLineCreateTruncatedLine(LxLineRef inLine, double inWidth, LxLineTruncationType inType, LxLineRef inToken)
-{
+try {
     if (inLine == nullptr || Fits(inLine, inWidth))
         return Retained(inLine).Leak();
     const double room = inWidth - WidthOf(inToken);
     return room >= 0 ? CreateReplacing(inLine, RangeToCut(inLine->line, room, inType), inToken) : nullptr;
 }
+PX_CATCH(nullptr)
 
 LxLineRef LxLineCreateTruncatedLineWithTokenCallback(
     LxLineRef inLine, double inWidth, LxLineTruncationType inType, LxLineTokenCallback inCallback, void* inInfo)
-{
+try {
     if (inLine == nullptr || inCallback == nullptr || Fits(inLine, inWidth))
         return LxLineCreateTruncatedLine(inLine, inWidth, inType, nullptr);
     KyRange cut = RangeToCut(inLine->line, inWidth, inType);
@@ -138,9 +141,10 @@ LxLineRef LxLineCreateTruncatedLineWithTokenCallback(
     }
     return WidthOf(token) <= inWidth ? CreateReplacing(inLine, cut, token) : nullptr;
 }
+PX_CATCH(nullptr)
 
 LxLineRef LxLineCreateJustifiedLine(LxLineRef inLine, float inFactor, double inWidth)
-{
+try {
     if (inLine == nullptr || !std::isfinite(inWidth) || inWidth <= 0)
         return nullptr;
     Line line = inLine->line;
@@ -149,33 +153,38 @@ LxLineRef LxLineCreateJustifiedLine(LxLineRef inLine, float inFactor, double inW
     line.Justify(extra < 0 ? extra : extra * Dwend::Unit(inFactor));
     return Kybase::New<LxLine>(std::move(line));
 }
+PX_CATCH(nullptr)
 
 double LxLineGetTypographicBounds(
     LxLineRef inLine, KyRange inRange, float* outAscent, float* outDescent, float* outLeading)
-{
+try {
     const LineMetrics metrics = inLine != nullptr ? inLine->line.Metrics() : LineMetrics();
     StoreIfWanted(outAscent, metrics.ascent);
     StoreIfWanted(outDescent, metrics.descent);
     StoreIfWanted(outLeading, metrics.leading);
     return inLine != nullptr && inRange.length > 0 ? inLine->line.Width(inRange) : WidthOf(inLine);
 }
+PX_CATCH(double {})
 
 double LxLineGetPenOffsetForFlush(LxLineRef inLine, float inFactor, double inWidth)
-{
+try {
     return inLine != nullptr && inFactor > 0
         ? (inWidth - inLine->line.WidthWithoutTrailingSpace()) * Dwend::Unit(inFactor)
         : 0;
 }
+PX_CATCH(double {})
 
 KyRange LxLineGetStringRange(LxLineRef inLine)
-{
+try {
     return inLine != nullptr ? inLine->line.Range() : KyRange {};
 }
+PX_CATCH(KyRange {})
 
 void LxLineDraw(LxLineRef inLine, DwContextRef inContext)
-{
+try {
     if (inLine == nullptr || inContext == nullptr)
         return;
     inLine->line.Draw(inContext);
     inContext->AdvanceText(float(inLine->line.Width()));
 }
+PX_CATCH()

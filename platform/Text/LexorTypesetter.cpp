@@ -1,6 +1,7 @@
 // Lexor typesetters: where the lines of a text should end.
 
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/CallGuard.h"
 #include "Text/LexorLine.h"
 
 #include <mutex>
@@ -59,19 +60,21 @@ private:
 };
 
 LxTypesetterRef LxTypesetterCreateWithAttributedString(KyAttributedStringRef inString)
-{
+try {
     return inString != nullptr ? Kybase::New<LxTypesetter>(inString) : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyIndex LxTypesetterSuggestLineBreak(LxTypesetterRef inTypesetter, KyIndex inStart, double inWidth)
-{
+try {
     if (inTypesetter == nullptr || inStart < 0 || inStart >= inTypesetter->Length())
         return 0;
     return inTypesetter->FindLineEnd(inStart, inWidth) - inStart;
 }
+PX_CATCH(KyIndex {})
 
 LxLineRef LxTypesetterCreateLine(LxTypesetterRef inTypesetter, KyRange inRange)
-{
+try {
     if (inTypesetter == nullptr || inRange.location < 0 || inRange.length < 0
         || inRange.length > inTypesetter->Length() - inRange.location)
         return nullptr;
@@ -80,3 +83,4 @@ LxLineRef LxTypesetterCreateLine(LxTypesetterRef inTypesetter, KyRange inRange)
     line.HangTrailingSpace();
     return Kybase::New<LxLine>(std::move(line));
 }
+PX_CATCH(nullptr)

@@ -3,6 +3,7 @@
 #include "Text/PortText.h"
 
 #include "Dwend/Context.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 #include "Text/FontCatalog.h"
@@ -107,16 +108,18 @@ float DrawRun(DwContextRef inContext, const PortFont& inFont, std::u16string_vie
 }
 
 Boolean IsAntiAliasedTextEnabled(SInt16* outMinimumSize)
-{
+try {
     StoreIfWanted(outMinimumSize, Text::gSmallestSmoothedSize);
     return Text::gSmoothsText;
 }
+PX_CATCH(false)
 
 OSStatus SetAntiAliasedTextEnabled(Boolean inEnable, SInt16 inMinimumSize)
-{
+try {
     if (inMinimumSize < 0)
         return paramErr;
     Text::gSmoothsText = inEnable;
     Text::gSmallestSmoothedSize = inMinimumSize;
     return noErr;
 }
+PX_CATCH(memFullErr)

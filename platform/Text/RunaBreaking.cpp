@@ -2,6 +2,7 @@
 
 #include "Text/RunaLayout.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 using namespace Text;
@@ -121,7 +122,7 @@ OSStatus BreakRange(
 
 OSStatus RunaBreakLine(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart, RunaTextMeasurement iLineWidth,
     Boolean iUseAsSoftLineBreak, UniCharArrayOffset* oLineBreak)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     if (!iTextLayout->Holds(iLineStart))
@@ -138,10 +139,11 @@ OSStatus RunaBreakLine(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart
     StoreIfWanted(oLineBreak, found.offset);
     return found.isInWord ? kRunaLineBreakInWord : noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaBatchBreakLines(RunaTextLayout iTextLayout, UniCharArrayOffset iRangeStart, UniCharCount iRangeLength,
     RunaTextMeasurement iLineWidth, ItemCount* oBreakCount)
-{
+try {
     ItemCount breaks = 0;
     const OSStatus status =
         BreakRange(iTextLayout, iRangeStart, iRangeLength, iLineWidth, [&](UInt32, const Break& inBreak) {
@@ -152,10 +154,11 @@ OSStatus RunaBatchBreakLines(RunaTextLayout iTextLayout, UniCharArrayOffset iRan
     StoreIfWanted(oBreakCount, breaks);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaLineBreakEngine(RunaTextLayout iTextLayout, UniCharArrayOffset iRangeStart, UniCharCount iRangeLength,
     RunaLineBreakPB* ioParams, RunaLineBreakProcPtr iCallback, void* iRefCon)
-{
+try {
     if (ioParams == nullptr || iCallback == nullptr)
         return paramErr;
     ItemCount count = 0;
@@ -179,9 +182,10 @@ OSStatus RunaLineBreakEngine(RunaTextLayout iTextLayout, UniCharArrayOffset iRan
         });
     return stopped ? kRunaLineBreakStoppedErr : status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetSoftLineBreak(RunaTextLayout iTextLayout, UniCharArrayOffset iLineBreak)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     if (!iTextLayout->Holds(iLineBreak))
@@ -190,10 +194,11 @@ OSStatus RunaSetSoftLineBreak(RunaTextLayout iTextLayout, UniCharArrayOffset iLi
         KeepBreak(*iTextLayout, iLineBreak);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetSoftLineBreaks(RunaTextLayout iTextLayout, UniCharArrayOffset iRangeStart, UniCharCount iRangeLength,
     ItemCount iMaximumBreaks, UniCharArrayOffset oBreaks[], ItemCount* oBreakCount)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     const auto [start, length] = RangeOf(*iTextLayout, iRangeStart, iRangeLength);
@@ -210,9 +215,10 @@ OSStatus RunaGetSoftLineBreaks(RunaTextLayout iTextLayout, UniCharArrayOffset iR
     StoreIfWanted(oBreakCount, oBreaks != nullptr ? std::min(count, iMaximumBreaks) : count);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaClearSoftLineBreaks(RunaTextLayout iTextLayout, UniCharArrayOffset iRangeStart, UniCharCount iRangeLength)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     const auto [start, length] = RangeOf(*iTextLayout, iRangeStart, iRangeLength);
@@ -221,3 +227,4 @@ OSStatus RunaClearSoftLineBreaks(RunaTextLayout iTextLayout, UniCharArrayOffset 
     ClearBreaks(*iTextLayout, start, start + length + 1);
     return noErr;
 }
+PX_CATCH(memFullErr)

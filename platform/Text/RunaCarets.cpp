@@ -2,6 +2,7 @@
 
 #include "Text/RunaCarets.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 using namespace Text;
@@ -174,7 +175,7 @@ PlacedLine PlaceLine(OpaqueRunaTextLayout& ioLayout, UInt32 inLine, std::optiona
 
 OSStatus RunaOffsetToPosition(RunaTextLayout iTextLayout, UniCharArrayOffset iOffset, Boolean iIsLeading,
     RunaCaret* oMainCaret, RunaCaret* oSecondCaret, Boolean* oCaretIsSplit)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     if (!iTextLayout->Holds(iOffset))
@@ -208,11 +209,12 @@ OSStatus RunaOffsetToPosition(RunaTextLayout iTextLayout, UniCharArrayOffset iOf
     StoreIfWanted(oCaretIsSplit, main.fX != second.fX);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaPositionToCursorOffset(RunaTextLayout iTextLayout, RunaTextMeasurement iLocationX, RunaTextMeasurement,
     RunaCursorMovementType iMovementType, UniCharArrayOffset* ioPrimaryOffset, Boolean* oIsLeading,
     UniCharArrayOffset* oSecondaryOffset)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     if (ioPrimaryOffset == nullptr || !IsMovementType(iMovementType))
@@ -243,33 +245,38 @@ OSStatus RunaPositionToCursorOffset(RunaTextLayout iTextLayout, RunaTextMeasurem
     StoreIfWanted(oSecondaryOffset, placed.start + secondary);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaNextCursorPosition(RunaTextLayout iTextLayout, UniCharArrayOffset iOldOffset,
     RunaCursorMovementType iMovementType, UniCharArrayOffset* oNewOffset)
-{
+try {
     return MoveCursor(iTextLayout, iOldOffset, iMovementType, oNewOffset, false, NextPosition);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaPreviousCursorPosition(RunaTextLayout iTextLayout, UniCharArrayOffset iOldOffset,
     RunaCursorMovementType iMovementType, UniCharArrayOffset* oNewOffset)
-{
+try {
     return MoveCursor(iTextLayout, iOldOffset, iMovementType, oNewOffset, false, PreviousPosition);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaRightwardCursorPosition(RunaTextLayout iTextLayout, UniCharArrayOffset iOldOffset,
     RunaCursorMovementType iMovementType, UniCharArrayOffset* oNewOffset)
-{
+try {
     return MoveCursor(iTextLayout, iOldOffset, iMovementType, oNewOffset, true,
         [](OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCursorMovementType inType) {
             return VisualPosition(ioLayout, inOffset, inType, true);
         });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaLeftwardCursorPosition(RunaTextLayout iTextLayout, UniCharArrayOffset iOldOffset,
     RunaCursorMovementType iMovementType, UniCharArrayOffset* oNewOffset)
-{
+try {
     return MoveCursor(iTextLayout, iOldOffset, iMovementType, oNewOffset, true,
         [](OpaqueRunaTextLayout& ioLayout, UInt32 inOffset, RunaCursorMovementType inType) {
             return VisualPosition(ioLayout, inOffset, inType, false);
         });
 }
+PX_CATCH(memFullErr)

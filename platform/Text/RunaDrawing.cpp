@@ -2,6 +2,7 @@
 
 #include "Dwend/Context.h"
 #include "Dwend/Font.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Text/RunaCarets.h"
 
@@ -397,7 +398,7 @@ void AddInk(const PlacedLine& inLine, UInt32 inStart, UInt32 inEnd, float& ioLef
 OSStatus RunaGetUnjustifiedBounds(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart, UniCharCount iLineLength,
     RunaTextMeasurement* oTextBefore, RunaTextMeasurement* oTextAfter, RunaTextMeasurement* oAscent,
     RunaTextMeasurement* oDescent)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     const UInt32 length =
@@ -420,10 +421,11 @@ OSStatus RunaGetUnjustifiedBounds(RunaTextLayout iTextLayout, UniCharArrayOffset
     StoreIfWanted(oDescent, ToFixed(descent));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaMeasureTextImage(RunaTextLayout iTextLayout, UniCharArrayOffset iLineOffset, UniCharCount iLineLength,
     RunaTextMeasurement iLocationX, RunaTextMeasurement iLocationY, Rect* oTextImageRect)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     if (oTextImageRect == nullptr)
@@ -448,12 +450,13 @@ OSStatus RunaMeasureTextImage(RunaTextLayout iTextLayout, UniCharArrayOffset iLi
         ToCoordinate(std::ceil(bottom + y)), ToCoordinate(std::ceil(right + x)) };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetGlyphBounds(RunaTextLayout iTextLayout, RunaTextMeasurement iTextBasePointX,
     RunaTextMeasurement iTextBasePointY, UniCharArrayOffset iBoundsCharStart, UniCharCount iBoundsCharLength,
     RunaGlyphBoundsType iTypeOfBounds, ItemCount iMaxNumberOfBounds, RunoTrapezoid oGlyphBounds[],
     ItemCount* oActualNumberOfBounds)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     if (iTypeOfBounds > kRunaUseFractionalOrigins || (oGlyphBounds == nullptr && iMaxNumberOfBounds != 0))
@@ -469,10 +472,11 @@ OSStatus RunaGetGlyphBounds(RunaTextLayout iTextLayout, RunaTextMeasurement iTex
     StoreIfWanted(oActualNumberOfBounds, count);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaDrawText(RunaTextLayout iTextLayout, UniCharArrayOffset iLineOffset, UniCharCount iLineLength,
     RunaTextMeasurement iLocationX, RunaTextMeasurement iLocationY)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     const UInt32 start = iLineOffset == kRunaFromTextBeginning ? iTextLayout->Start() : iLineOffset;
@@ -504,32 +508,36 @@ OSStatus RunaDrawText(RunaTextLayout iTextLayout, UniCharArrayOffset iLineOffset
     DwContextRestoreGState(canvas.Context());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaHighlightText(RunaTextLayout iTextLayout, RunaTextMeasurement iTextBasePointX,
     RunaTextMeasurement iTextBasePointY, UniCharArrayOffset iHighlightStart, UniCharCount iHighlightLength)
-{
+try {
     return Highlight(
         iTextLayout, iTextBasePointX, iTextBasePointY, iHighlightStart, iHighlightLength, Highlight::kActive);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaHighlightInactiveText(RunaTextLayout iTextLayout, RunaTextMeasurement iTextBasePointX,
     RunaTextMeasurement iTextBasePointY, UniCharArrayOffset iHighlightStart, UniCharCount iHighlightLength)
-{
+try {
     return Highlight(
         iTextLayout, iTextBasePointX, iTextBasePointY, iHighlightStart, iHighlightLength, Highlight::kInactive);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaUnhighlightText(RunaTextLayout iTextLayout, RunaTextMeasurement iTextBasePointX,
     RunaTextMeasurement iTextBasePointY, UniCharArrayOffset iHighlightStart, UniCharCount iHighlightLength)
-{
+try {
     return Highlight(
         iTextLayout, iTextBasePointX, iTextBasePointY, iHighlightStart, iHighlightLength, Highlight::kNone);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetTextHighlight(RunaTextLayout iTextLayout, RunaTextMeasurement iTextBasePointX,
     RunaTextMeasurement iTextBasePointY, UniCharArrayOffset iHighlightStart, UniCharCount iHighlightLength,
     RgnHandle oHighlightRegion)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     if (oHighlightRegion == nullptr)
@@ -550,3 +558,4 @@ OSStatus RunaGetTextHighlight(RunaTextLayout iTextLayout, RunaTextMeasurement iT
     DisposeRgn(piece);
     return noErr;
 }
+PX_CATCH(memFullErr)

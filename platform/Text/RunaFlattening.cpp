@@ -3,6 +3,7 @@
 // variations. A font is stored by its PostScript name, so that the stream means the same face on another machine.
 
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Text/FontCatalog.h"
 #include "Text/RunaStyle.h"
@@ -202,7 +203,7 @@ std::optional<Unflattened> Unflatten(RunaFlattenedDataStreamFormat inFormat, Byt
 OSStatus RunaFlattenStyleRunsToStream(RunaFlattenedDataStreamFormat iStreamFormat, RunaFlattenStyleRunOptions,
     ItemCount iNumberOfRunInfo, const RunaStyleRunInfo iRunInfoArray[], ItemCount iNumberOfStyleObjects,
     const RunaStyle iStyleArray[], ByteCount iStreamBufferSize, void* oStreamBuffer, ByteCount* oActualStreamBufferSize)
-{
+try {
     if (!IsFormat(iStreamFormat) || (iNumberOfRunInfo != 0 && iRunInfoArray == nullptr)
         || (iNumberOfStyleObjects != 0 && iStyleArray == nullptr)
         || (iStreamFormat == kRunaFlattenedStylesFormat && iNumberOfRunInfo != 0))
@@ -223,12 +224,13 @@ OSStatus RunaFlattenStyleRunsToStream(RunaFlattenedDataStreamFormat iStreamForma
     StoreIfWanted(oActualStreamBufferSize, bytes.size());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaUnflattenStyleRunsFromStream(RunaFlattenedDataStreamFormat iStreamFormat, RunaUnflattenStyleRunOptions,
     ByteCount iStreamBufferSize, const void* iStreamBuffer, ItemCount iNumberOfRunsInArray,
     ItemCount iNumberOfStylesInArray, RunaStyleRunInfo oRunInfoArray[], RunaStyle oStyleArray[],
     ItemCount* oNumberOfRunInfo, ItemCount* oNumberOfStyles)
-{
+try {
     if (!IsFormat(iStreamFormat) || iStreamBuffer == nullptr)
         return paramErr;
     auto result = Unflatten(iStreamFormat, { static_cast<const UInt8*>(iStreamBuffer), iStreamBufferSize });
@@ -244,9 +246,10 @@ OSStatus RunaUnflattenStyleRunsFromStream(RunaFlattenedDataStreamFormat iStreamF
     StoreIfWanted(oNumberOfStyles, result->styles.size());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaCopyToHandle(RunaStyle iStyle, Handle oStyleHandle)
-{
+try {
     if (!IsStyle(iStyle))
         return kRunaInvalidStyleErr;
     if (oStyleHandle == nullptr)
@@ -258,9 +261,10 @@ OSStatus RunaCopyToHandle(RunaStyle iStyle, Handle oStyleHandle)
     std::ranges::copy(bytes, reinterpret_cast<UInt8*>(*oStyleHandle));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaPasteFromHandle(RunaStyle iStyle, Handle iStyleHandle)
-{
+try {
     if (!IsStyle(iStyle))
         return kRunaInvalidStyleErr;
     if (iStyleHandle == nullptr || *iStyleHandle == nullptr)
@@ -272,3 +276,4 @@ OSStatus RunaPasteFromHandle(RunaStyle iStyle, Handle iStyleHandle)
     result->styles.front()->references = 1;
     return RunaCopyAttributes(result->styles.front().get(), iStyle);
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Dwend/Font.h"
 #include "Kybase/Strings.h"
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Text/FontCatalog.h"
 #include "Text/LegacyNames.h"
@@ -99,12 +100,13 @@ OSStatus WithFace(RunaFontID inFont, Function inFunction)
 }
 
 OSStatus RunaFontCount(ItemCount* outCount)
-{
+try {
     return RunaGetFontIDs(nullptr, 0, outCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetFontIDs(RunaFontID* outFonts, ItemCount inCapacity, ItemCount* outCount)
-{
+try {
     std::vector<RunaFontID> fonts;
     for (const Family& family : AllFamilies()) {
         for (const Face* face : family.faces)
@@ -113,16 +115,18 @@ OSStatus RunaGetFontIDs(RunaFontID* outFonts, ItemCount inCapacity, ItemCount* o
     CopyOut<RunaFontID>(fonts, outFonts, inCapacity, outCount);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaCountFontNames(RunaFontID inFont, ItemCount* outCount)
-{
+try {
     return WithFace(inFont, [&](const Face& inFace) { StoreIfWanted(outCount, NamesOf(inFace).size()); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetIndFontName(RunaFontID inFont, ItemCount inIndex, ByteCount inCapacity, Ptr outName,
     ByteCount* outLength, FontNameCode* outCode, FontPlatformCode* outPlatform, FontScriptCode* outScript,
     FontLanguageCode* outLanguage)
-{
+try {
     return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
         const std::vector<Name> names = NamesOf(inFace);
         if (inIndex >= names.size())
@@ -135,10 +139,11 @@ OSStatus RunaGetIndFontName(RunaFontID inFont, ItemCount inIndex, ByteCount inCa
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaFindFontName(RunaFontID inFont, FontNameCode inCode, FontPlatformCode inPlatform, FontScriptCode inScript,
     FontLanguageCode inLanguage, ByteCount inCapacity, Ptr outName, ByteCount* outLength, ItemCount* outIndex)
-{
+try {
     return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
         const bool languageFits = (inScript == kFontNoScriptCode || inScript == kFontRomanScript)
             && (inLanguage == kFontNoLanguageCode || inLanguage == kFontEnglishLanguage);
@@ -153,11 +158,12 @@ OSStatus RunaFindFontName(RunaFontID inFont, FontNameCode inCode, FontPlatformCo
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaFindFontFromName(const char* iName, ByteCount iNameLength, FontNameCode iFontNameCode,
     FontPlatformCode iFontNamePlatform, FontScriptCode iFontNameScript, FontLanguageCode iFontNameLanguage,
     RunaFontID* oFontID)
-{
+try {
     if (iName == nullptr)
         return paramErr;
     const bool languageFits = (iFontNameScript == kFontNoScriptCode || iFontNameScript == kFontRomanScript)
@@ -179,6 +185,7 @@ OSStatus RunaFindFontFromName(const char* iName, ByteCount iNameLength, FontName
     }
     return kRunaInvalidFontErr;
 }
+PX_CATCH(memFullErr)
 
 namespace {
 
@@ -221,40 +228,45 @@ std::vector<RunaFontFeatureSelector> SelectorsOf(const Face& inFace, RunaFontFea
 }
 
 OSStatus RunaCountFontFeatureTypes(RunaFontID iFont, ItemCount* oTypeCount)
-{
+try {
     return RunaGetFontFeatureTypes(iFont, 0, nullptr, oTypeCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetFontFeatureTypes(
     RunaFontID iFont, ItemCount iMaximumTypes, RunaFontFeatureType oTypes[], ItemCount* oActualTypeCount)
-{
+try {
     return WithFace(iFont, [&](const Face& inFace) {
         CopyOut<RunaFontFeatureType>(TypesOf(inFace), oTypes, iMaximumTypes, oActualTypeCount);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaCountFontFeatureSelectors(RunaFontID iFont, RunaFontFeatureType iType, ItemCount* oSelectorCount)
-{
+try {
     return RunaGetFontFeatureSelectors(iFont, iType, 0, nullptr, oSelectorCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetFontFeatureSelectors(RunaFontID iFont, RunaFontFeatureType iType, ItemCount iMaximumSelectors,
     RunaFontFeatureSelector oSelectors[], ItemCount* oActualSelectorCount)
-{
+try {
     return WithFace(iFont, [&](const Face& inFace) {
         CopyOut<RunaFontFeatureSelector>(
             SelectorsOf(inFace, iType), oSelectors, iMaximumSelectors, oActualSelectorCount);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaCountFontVariations(RunaFontID inFont, ItemCount* outCount)
-{
+try {
     return WithFace(inFont, [&](const Face& inFace) { StoreIfWanted(outCount, AxesOf(inFace).size()); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetIndFontVariation(RunaFontID inFont, ItemCount inIndex, RunaFontVariationAxis* outAxis,
     RunaFontVariationValue* outMinimum, RunaFontVariationValue* outMaximum, RunaFontVariationValue* outDefault)
-{
+try {
     return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
         const auto axes = AxesOf(inFace);
         if (inIndex >= axes.size())
@@ -266,15 +278,17 @@ OSStatus RunaGetIndFontVariation(RunaFontID inFont, ItemCount inIndex, RunaFontV
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaCountFontInstances(RunaFontID inFont, ItemCount* outCount)
-{
+try {
     return WithFace(inFont, [&](const Face& inFace) { StoreIfWanted(outCount, InstanceCount(inFace)); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetFontInstance(RunaFontID inFont, ItemCount inIndex, ItemCount inCapacity, RunaFontVariationAxis* outAxes,
     RunaFontVariationValue* outValues, ItemCount* outCount)
-{
+try {
     return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
         if (inIndex >= InstanceCount(inFace))
             return paramErr;
@@ -292,9 +306,10 @@ OSStatus RunaGetFontInstance(RunaFontID inFont, ItemCount inIndex, ItemCount inC
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetFontInstanceNameCode(RunaFontID inFont, ItemCount inIndex, FontNameCode* outCode)
-{
+try {
     return WithFace(inFont, [&](const Face& inFace) -> OSStatus {
         if (inIndex >= InstanceCount(inFace))
             return paramErr;
@@ -302,24 +317,27 @@ OSStatus RunaGetFontInstanceNameCode(RunaFontID inFont, ItemCount inIndex, FontN
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaCreateFontFallbacks(RunaFontFallbacks* outFallbacks)
-{
+try {
     if (outFallbacks == nullptr)
         return paramErr;
     *outFallbacks = std::make_unique<OpaqueRunaFontFallbacks>().release();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaDisposeFontFallbacks(RunaFontFallbacks inFallbacks)
-{
+try {
     const std::unique_ptr<OpaqueRunaFontFallbacks> fallbacks(inFallbacks);
     return fallbacks ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetObjFontFallbacks(
     RunaFontFallbacks inFallbacks, ItemCount inCount, const RunaFontID* inFonts, RunaFontFallbackMethod inMethod)
-{
+try {
     if (inFallbacks == nullptr || (inFonts == nullptr && inCount != 0) || inMethod > kRunaSequentialFallbacksExclusive)
         return paramErr;
     if (!std::all_of(inFonts, inFonts + inCount, FaceWithID))
@@ -327,23 +345,26 @@ OSStatus RunaSetObjFontFallbacks(
     *inFallbacks = { { inFonts, inFonts + inCount }, inMethod };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaFONDtoFontID(SInt16 iFONDNumber, Style iFONDStyle, RunaFontID* oFontID)
-{
+try {
     FMFont font = kInvalidFont;
     if (FMGetFontFromFontFamilyInstance(iFONDNumber, iFONDStyle, &font, nullptr) != noErr)
         return kRunaInvalidFontErr;
     StoreIfWanted(oFontID, font);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaFontIDtoFOND(RunaFontID iFontID, SInt16* oFONDNumber, Style* oFONDStyle)
-{
+try {
     return WithFace(iFontID, [&](const Face& inFace) {
         StoreIfWanted(oFONDNumber, inFace.family);
         StoreIfWanted(oFONDStyle, inFace.style);
     });
 }
+PX_CATCH(memFullErr)
 
 namespace {
 
@@ -370,7 +391,7 @@ bool NeedsNoGlyph(UTF32Char inCharacter)
 
 OSStatus RunaMatchFontsToText(RunaTextLayout iTextLayout, UniCharArrayOffset iTextStart, UniCharCount iTextLength,
     RunaFontID* oFontID, UniCharArrayOffset* oChangedOffset, UniCharCount* oChangedLength)
-{
+try {
     if (!IsLayout(iTextLayout))
         return kRunaInvalidTextLayoutErr;
     const UInt32 length =
@@ -404,3 +425,4 @@ OSStatus RunaMatchFontsToText(RunaTextLayout iTextLayout, UniCharArrayOffset iTe
     StoreIfWanted(oChangedOffset, stretchStart);
     return kRunaFontSubstitutionErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 
 #include "Text/RunaLayout.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Platform/DwColor.h>
@@ -444,15 +445,16 @@ bool HoldsRange(RunaTextLayout inLayout, UniCharArrayOffset inStart, UniCharCoun
 OSStatus RunaCreateTextLayoutWithTextPtr(ConstUniCharArrayPtr iText, UniCharArrayOffset iTextOffset,
     UniCharCount iTextLength, UniCharCount iTextTotalLength, ItemCount iNumberOfRuns, const UniCharCount iRunLengths[],
     RunaStyle iStyles[], RunaTextLayout* oTextLayout)
-{
+try {
     if (const OSStatus status = CheckText(iText, iTextOffset, iTextLength, iTextTotalLength); status != noErr)
         return status;
     return CreateLayout(
         iText, iTextOffset, iTextLength, iTextTotalLength, iNumberOfRuns, iRunLengths, iStyles, oTextLayout);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaDisposeTextLayout(RunaTextLayout iTextLayout)
-{
+try {
     {
         const std::lock_guard lock(Layouts().mutex);
         if (iTextLayout == nullptr || Layouts().layouts.erase(iTextLayout) == 0)
@@ -461,9 +463,10 @@ OSStatus RunaDisposeTextLayout(RunaTextLayout iTextLayout)
     delete iTextLayout;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetTextLayoutRefCon(RunaTextLayout iTextLayout, PxRefCon* oRefCon)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& inLayout) -> OSStatus {
         if (oRefCon == nullptr)
             return paramErr;
@@ -471,18 +474,20 @@ OSStatus RunaGetTextLayoutRefCon(RunaTextLayout iTextLayout, PxRefCon* oRefCon)
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetTextLayoutRefCon(RunaTextLayout iTextLayout, PxRefCon iRefCon)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         ioLayout.fRefCon = iRefCon;
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetTextPointerLocation(RunaTextLayout iTextLayout, ConstUniCharArrayPtr iText,
     UniCharArrayOffset iTextOffset, UniCharCount iTextLength, UniCharCount iTextTotalLength)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         const OSStatus status = CheckText(iText, iTextOffset, iTextLength, iTextTotalLength);
         if (status == noErr)
@@ -490,10 +495,11 @@ OSStatus RunaSetTextPointerLocation(RunaTextLayout iTextLayout, ConstUniCharArra
         return status;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetTextLocation(RunaTextLayout iTextLayout, void** oText, Boolean* oTextIsStoredInHandle,
     UniCharArrayOffset* oOffset, UniCharCount* oTextLength, UniCharCount* oTextTotalLength)
-{
+try {
     return WithLayout(iTextLayout, [&](const OpaqueRunaTextLayout& inLayout) -> OSStatus {
         if (oText != nullptr)
             *oText = const_cast<UniChar*>(inLayout.fPointer);
@@ -504,9 +510,10 @@ OSStatus RunaGetTextLocation(RunaTextLayout iTextLayout, void** oText, Boolean* 
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaTextMoved(RunaTextLayout iTextLayout, ConstUniCharArrayPtr iNewLocation)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (iNewLocation == nullptr)
             return paramErr;
@@ -514,10 +521,11 @@ OSStatus RunaTextMoved(RunaTextLayout iTextLayout, ConstUniCharArrayPtr iNewLoca
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaTextInserted(
     RunaTextLayout iTextLayout, UniCharArrayOffset iInsertionLocation, UniCharCount iInsertionLength)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (!ioLayout.Holds(iInsertionLocation) || iInsertionLength > UINT32_MAX - ioLayout.fTotalLength)
             return kRunaInvalidTextRangeErr;
@@ -525,10 +533,11 @@ OSStatus RunaTextInserted(
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaTextDeleted(
     RunaTextLayout iTextLayout, UniCharArrayOffset iDeletedRangeStart, UniCharCount iDeletedRangeLength)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (!HoldsRange(&ioLayout, iDeletedRangeStart, iDeletedRangeLength))
             return kRunaInvalidTextRangeErr;
@@ -536,10 +545,11 @@ OSStatus RunaTextDeleted(
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetRunStyle(
     RunaTextLayout iTextLayout, RunaStyle iStyle, UniCharArrayOffset iRunStart, UniCharCount iRunLength)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         const RunaStyle style = iStyle != nullptr ? iStyle : DefaultStyle();
         if (!IsStyle(style))
@@ -552,10 +562,11 @@ OSStatus RunaSetRunStyle(
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetRunStyle(RunaTextLayout iTextLayout, UniCharArrayOffset iOffset, RunaStyle* oStyle,
     UniCharArrayOffset* oRunStart, UniCharCount* oRunLength)
-{
+try {
     return WithLayout(iTextLayout, [&](const OpaqueRunaTextLayout& inLayout) -> OSStatus {
         if (!inLayout.Holds(iOffset))
             return kRunaInvalidTextRangeErr;
@@ -567,10 +578,11 @@ OSStatus RunaGetRunStyle(RunaTextLayout iTextLayout, UniCharArrayOffset iOffset,
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetLayoutControls(RunaTextLayout iLayout, ItemCount iAttributeCount, const RunaAttributeTag iTag[],
     const ByteCount iValueSize[], const ConstRunaAttributeValuePtr iValue[])
-{
+try {
     return WithLayout(iLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         const OSStatus status = CheckControls(iAttributeCount, iTag, iValueSize, iValue);
         if (status == noErr)
@@ -578,15 +590,17 @@ OSStatus RunaSetLayoutControls(RunaTextLayout iLayout, ItemCount iAttributeCount
         return status;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetLayoutControl(RunaTextLayout iLayout, RunaAttributeTag iTag, ByteCount iExpectedValueSize,
     RunaAttributeValuePtr oValue, ByteCount* oActualValueSize)
-{
+try {
     return RunaGetLineControl(iLayout, UINT32_MAX, iTag, iExpectedValueSize, oValue, oActualValueSize);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaClearLayoutControls(RunaTextLayout iLayout, ItemCount iTagCount, const RunaAttributeTag iTag[])
-{
+try {
     return WithLayout(iLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (iTagCount != kRunaClearAll && iTagCount != 0 && iTag == nullptr)
             return paramErr;
@@ -605,10 +619,11 @@ OSStatus RunaClearLayoutControls(RunaTextLayout iLayout, ItemCount iTagCount, co
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetLineControls(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart, ItemCount iAttributeCount,
     const RunaAttributeTag iTag[], const ByteCount iValueSize[], const ConstRunaAttributeValuePtr iValue[])
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (!ioLayout.Holds(iLineStart))
             return kRunaInvalidTextRangeErr;
@@ -623,10 +638,11 @@ OSStatus RunaSetLineControls(RunaTextLayout iTextLayout, UniCharArrayOffset iLin
         return status;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetLineControl(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart, RunaAttributeTag iTag,
     ByteCount iExpectedValueSize, RunaAttributeValuePtr oValue, ByteCount* oActualValueSize)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         const ControlKind* kind = ControlKindOf(iTag);
         if (kind == nullptr)
@@ -653,9 +669,10 @@ OSStatus RunaGetLineControl(RunaTextLayout iTextLayout, UniCharArrayOffset iLine
         return status;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetTabArray(RunaTextLayout iTextLayout, const RunaTab iTabs[], ItemCount iTabCount)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (iTabCount > kRunaMaximumTabs || (iTabCount != 0 && iTabs == nullptr))
             return paramErr;
@@ -669,9 +686,10 @@ OSStatus RunaSetTabArray(RunaTextLayout iTextLayout, const RunaTab iTabs[], Item
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetTransientFontMatching(RunaTextLayout iTextLayout, Boolean iTransientFontMatching)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (ioLayout.fTransientFontMatching != (iTransientFontMatching != 0)) {
             ioLayout.fTransientFontMatching = iTransientFontMatching != 0;
@@ -680,10 +698,11 @@ OSStatus RunaSetTransientFontMatching(RunaTextLayout iTextLayout, Boolean iTrans
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetHighlightingMethod(
     RunaTextLayout iTextLayout, RunaHighlightMethod iMethod, const RunaUnhighlightData* iUnhighlightData)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (iMethod > kRunaUseUnhighlightBackground
             || (iMethod == kRunaUseUnhighlightBackground
@@ -694,9 +713,10 @@ OSStatus RunaSetHighlightingMethod(
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaClearLayoutCache(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart)
-{
+try {
     return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
         if (iLineStart != kRunaFromTextBeginning && !ioLayout.Holds(iLineStart))
             return kRunaInvalidTextRangeErr;
@@ -704,3 +724,4 @@ OSStatus RunaClearLayoutCache(RunaTextLayout iTextLayout, UniCharArrayOffset iLi
         return noErr;
     });
 }
+PX_CATCH(memFullErr)

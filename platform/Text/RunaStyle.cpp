@@ -3,6 +3,7 @@
 #include "Text/RunaStyle.h"
 
 #include "Dwend/Font.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 #include "Text/FontCatalog.h"
@@ -297,40 +298,44 @@ void ReleaseStyle(RunaStyle inStyle)
 }
 
 OSStatus RunaCreateStyle(RunaStyle* oStyle)
-{
+try {
     if (oStyle == nullptr)
         return paramErr;
     *oStyle = std::make_unique<OpaqueRunaStyle>().release();
     (*oStyle)->Changed();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaCreateAndCopyStyle(RunaStyle iStyle, RunaStyle* oStyle)
-{
+try {
     if (!IsStyle(iStyle))
         return kRunaInvalidStyleErr;
     const OSStatus status = RunaCreateStyle(oStyle);
     return status == noErr ? RunaCopyAttributes(iStyle, *oStyle) : status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaRetainStyle(RunaStyle iStyle)
-{
+try {
     if (!IsStyle(iStyle))
         return kRunaInvalidStyleErr;
     RetainStyle(iStyle);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaDisposeStyle(RunaStyle iStyle)
-{
+try {
     if (!IsStyle(iStyle) || iStyle == DefaultStyle())
         return kRunaInvalidStyleErr;
     ReleaseStyle(iStyle);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaCopyAttributes(RunaStyle iSourceStyle, RunaStyle iDestinationStyle)
-{
+try {
     if (!IsStyle(iSourceStyle))
         return kRunaInvalidStyleErr;
     return Change(iDestinationStyle, [&](OpaqueRunaStyle& ioStyle) -> OSStatus {
@@ -340,9 +345,10 @@ OSStatus RunaCopyAttributes(RunaStyle iSourceStyle, RunaStyle iDestinationStyle)
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaOverwriteAttributes(RunaStyle iSourceStyle, RunaStyle iDestinationStyle)
-{
+try {
     if (!IsStyle(iSourceStyle))
         return kRunaInvalidStyleErr;
     return Change(iDestinationStyle, [&](OpaqueRunaStyle& ioStyle) -> OSStatus {
@@ -355,9 +361,10 @@ OSStatus RunaOverwriteAttributes(RunaStyle iSourceStyle, RunaStyle iDestinationS
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaClearStyle(RunaStyle iStyle)
-{
+try {
     return Change(iStyle, [](OpaqueRunaStyle& ioStyle) -> OSStatus {
         ioStyle.attributes.clear();
         ioStyle.features.clear();
@@ -365,10 +372,11 @@ OSStatus RunaClearStyle(RunaStyle iStyle)
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetAttributes(RunaStyle iStyle, ItemCount iAttributeCount, const RunaAttributeTag iTag[],
     const ByteCount iValueSize[], const ConstRunaAttributeValuePtr iValue[])
-{
+try {
     if (iAttributeCount != 0 && (iTag == nullptr || iValueSize == nullptr || iValue == nullptr))
         return paramErr;
     return Change(iStyle, [&](OpaqueRunaStyle& ioStyle) -> OSStatus {
@@ -383,10 +391,11 @@ OSStatus RunaSetAttributes(RunaStyle iStyle, ItemCount iAttributeCount, const Ru
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetAttribute(RunaStyle iStyle, RunaAttributeTag iTag, ByteCount iExpectedValueSize,
     RunaAttributeValuePtr oValue, ByteCount* oActualValueSize)
-{
+try {
     if (!IsStyle(iStyle))
         return kRunaInvalidStyleErr;
     if (const auto found = iStyle->attributes.find(iTag); found != iStyle->attributes.end()) {
@@ -414,10 +423,11 @@ OSStatus RunaGetAttribute(RunaStyle iStyle, RunaAttributeTag iTag, ByteCount iEx
     StoreIfWanted(oActualValueSize, value.size());
     return kRunaNotSetErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetAllAttributes(RunaStyle iStyle, RunaAttributeInfo oAttributeInfoArray[],
     ItemCount iTagValuePairArraySize, ItemCount* oTagValuePairCount)
-{
+try {
     if (!IsStyle(iStyle))
         return kRunaInvalidStyleErr;
     ItemCount index = 0;
@@ -429,9 +439,10 @@ OSStatus RunaGetAllAttributes(RunaStyle iStyle, RunaAttributeInfo oAttributeInfo
     StoreIfWanted(oTagValuePairCount, index);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaClearAttributes(RunaStyle iStyle, ItemCount iTagCount, const RunaAttributeTag iTag[])
-{
+try {
     if (iTagCount != kRunaClearAll && iTagCount != 0 && iTag == nullptr)
         return paramErr;
     return Change(iStyle, [&](OpaqueRunaStyle& ioStyle) -> OSStatus {
@@ -442,9 +453,10 @@ OSStatus RunaClearAttributes(RunaStyle iStyle, ItemCount iTagCount, const RunaAt
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaStyleIsEmpty(RunaStyle iStyle, Boolean* isClear)
-{
+try {
     if (!IsStyle(iStyle))
         return kRunaInvalidStyleErr;
     if (isClear == nullptr)
@@ -452,9 +464,10 @@ OSStatus RunaStyleIsEmpty(RunaStyle iStyle, Boolean* isClear)
     *isClear = SettingCount(*iStyle) == 0;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaCompareStyles(RunaStyle iFirstStyle, RunaStyle iSecondStyle, RunaStyleComparison* oComparison)
-{
+try {
     if (!IsStyle(iFirstStyle) || !IsStyle(iSecondStyle))
         return kRunaInvalidStyleErr;
     if (oComparison == nullptr)
@@ -467,10 +480,11 @@ OSStatus RunaCompareStyles(RunaStyle iFirstStyle, RunaStyle iSecondStyle, RunaSt
                                                : kRunaStyleUnequal;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetFontFeatures(RunaStyle iStyle, ItemCount iFeatureCount, const RunaFontFeatureType iType[],
     const RunaFontFeatureSelector iSelector[])
-{
+try {
     if (iFeatureCount != 0 && (iType == nullptr || iSelector == nullptr))
         return paramErr;
     return Change(iStyle, [&](OpaqueRunaStyle& ioStyle) -> OSStatus {
@@ -478,10 +492,11 @@ OSStatus RunaSetFontFeatures(RunaStyle iStyle, ItemCount iFeatureCount, const Ru
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaClearFontFeatures(RunaStyle iStyle, ItemCount iFeatureCount, const RunaFontFeatureType iType[],
     const RunaFontFeatureSelector iSelector[])
-{
+try {
     if (iFeatureCount != kRunaClearAll && iFeatureCount != 0 && (iType == nullptr || iSelector == nullptr))
         return paramErr;
     return Change(iStyle, [&](OpaqueRunaStyle& ioStyle) -> OSStatus {
@@ -492,20 +507,22 @@ OSStatus RunaClearFontFeatures(RunaStyle iStyle, ItemCount iFeatureCount, const 
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetAllFontFeatures(RunaStyle iStyle, ItemCount iMaximumFeatureCount, RunaFontFeatureType oFeatureType[],
     RunaFontFeatureSelector oFeatureSelector[], ItemCount* oActualFeatureCount)
-{
+try {
     if (!IsStyle(iStyle))
         return kRunaInvalidStyleErr;
     CopyPairsOut(iStyle->features, iMaximumFeatureCount, oFeatureType, oFeatureSelector);
     StoreIfWanted(oActualFeatureCount, iStyle->features.size());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaSetVariations(RunaStyle iStyle, ItemCount iVariationCount, const RunaFontVariationAxis iAxes[],
     const RunaFontVariationValue iValue[])
-{
+try {
     if (iVariationCount != 0 && (iAxes == nullptr || iValue == nullptr))
         return paramErr;
     return Change(iStyle, [&](OpaqueRunaStyle& ioStyle) -> OSStatus {
@@ -513,9 +530,10 @@ OSStatus RunaSetVariations(RunaStyle iStyle, ItemCount iVariationCount, const Ru
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaClearVariations(RunaStyle iStyle, ItemCount iVariationCount, const RunaFontVariationAxis iAxes[])
-{
+try {
     if (iVariationCount != kRunaClearAll && iVariationCount != 0 && iAxes == nullptr)
         return paramErr;
     return Change(iStyle, [&](OpaqueRunaStyle& ioStyle) -> OSStatus {
@@ -526,13 +544,15 @@ OSStatus RunaClearVariations(RunaStyle iStyle, ItemCount iVariationCount, const 
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunaGetAllFontVariations(RunaStyle iStyle, ItemCount iVariationCount, RunaFontVariationAxis oVariationAxes[],
     RunaFontVariationValue oRunaFontVariationValues[], ItemCount* oActualVariationCount)
-{
+try {
     if (!IsStyle(iStyle))
         return kRunaInvalidStyleErr;
     CopyPairsOut(iStyle->variations, iVariationCount, oVariationAxes, oRunaFontVariationValues);
     StoreIfWanted(oActualVariationCount, iStyle->variations.size());
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // The table of theme fonts.
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Text/LexorFont.h"
 
@@ -66,16 +67,18 @@ const Face* FallbackAt(UInt32 inID, ItemCount inIndex)
 }
 
 float VelmoraGetFontSize(UInt32 inFontID, TextEncoding)
-{
+try {
     return Lookup(inFontID).size;
 }
+PX_CATCH(float {})
 LxFontSymbolicTraits VelmoraGetFontTraits(UInt32 inFontID, TextEncoding)
-{
+try {
     return TraitsOfStyle(Lookup(inFontID).style);
 }
+PX_CATCH(LxFontSymbolicTraits {})
 
 DwStyleRef VelmoraGetFontDwStyleRef(UInt32 inFontID, TextEncoding, VelmoraStyleState inState)
-{
+try {
     if (!Lookup(inFontID).isEtched || inState == kVelmoraStyleInactive)
         return nullptr;
     static constexpr float kEtchGray[] = { 1, 0.5f };
@@ -83,37 +86,42 @@ DwStyleRef VelmoraGetFontDwStyleRef(UInt32 inFontID, TextEncoding, VelmoraStyleS
         { 0, -kEtchDepth }, 0, Adopted(DwColorCreate(Adopted(DwColorSpaceCreateDeviceGray()), kEtchGray)));
     return sEtched;
 }
+PX_CATCH(nullptr)
 
 void VelmoraGetFontShadowOutsets(UInt32 inFontID, TextEncoding inEncoding, VelmoraStyleState inState, Rect* outOutsets)
-{
+try {
     // Callers differ on which way is up, so there is room on both sides.
     const bool hasStyle = VelmoraGetFontDwStyleRef(inFontID, inEncoding, inState) != nullptr;
     StoreIfWanted(outOutsets, hasStyle ? Rect { kEtchDepth, 0, kEtchDepth, 0 } : Rect {});
 }
+PX_CATCH()
 
 ItemCount VelmoraCountFontFallbacks(UInt32, TextEncoding)
-{
+try {
     return kOwnFontIndex + std::size(kFallbackFamilyNames);
 }
+PX_CATCH(ItemCount {})
 RunaFontFallbackMethod VelmoraGetFontFallbackMethod(UInt32, TextEncoding)
 {
     return kRunaSequentialFallbacksPreferred;
 }
 
 RunaFontID VelmoraGetIndFontFallbackAsRunaFontID(UInt32 inFontID, TextEncoding, ItemCount inIndex)
-{
+try {
     const Face* face = FallbackAt(inFontID, inIndex);
     return face != nullptr ? face->id : FMFont(kInvalidFont);
 }
+PX_CATCH(RunaFontID {})
 
 DwFontRef VelmoraGetIndFontFallbackAsDwFontRef(UInt32 inFontID, TextEncoding, ItemCount inIndex)
-{
+try {
     const Face* face = FallbackAt(inFontID, inIndex);
     return face != nullptr ? face->Font() : nullptr;
 }
+PX_CATCH(nullptr)
 
 ConstStringPtr OstrelGetSkFontForScript(UInt32 inFontID, ScriptCode inScript, SInt16* outSize, Style* outStyle)
-{
+try {
     static constexpr auto kName = [] {
         std::array<UInt8, sizeof kSystemFamilyName> name { sizeof kSystemFamilyName - 1 };
         std::copy_n(kSystemFamilyName, name[0], name.begin() + 1);
@@ -125,3 +133,4 @@ ConstStringPtr OstrelGetSkFontForScript(UInt32 inFontID, ScriptCode inScript, SI
     StoreIfWanted(outStyle, Lookup(inFontID).style);
     return kName.data();
 }
+PX_CATCH(nullptr)

@@ -1,5 +1,6 @@
 // The calls on connections, notifications and update holds.
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
@@ -26,7 +27,7 @@ DwSConnectionID DwSMainConnectionID()
 }
 
 DwSError DwSNewConnection(const void*, DwSConnectionID* outConnection)
-{
+try {
     static DwSConnectionID sLastID = kMainConnection;
     if (outConnection == nullptr)
         return kDwSErrorIllegalArgument;
@@ -34,9 +35,10 @@ DwSError DwSNewConnection(const void*, DwSConnectionID* outConnection)
     *outConnection = server->connections.try_emplace(++sLastID).first->first;
     return kDwSErrorSuccess;
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSReleaseConnection(DwSConnectionID inConnection)
-{
+try {
     if (inConnection == kMainConnection)
         return kDwSErrorInvalidOperation;
     return WithServer(inConnection, [&](Server& ioServer) {
@@ -46,42 +48,48 @@ DwSError DwSReleaseConnection(DwSConnectionID inConnection)
         ioServer.connections.erase(inConnection);
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 KyKernelPortRef DwWindowServerKyKernelPort()
-{
+try {
     static const KyKernelPortRef sPort = KyKernelPortCreate(
         nullptr, [](KyKernelPortRef, void*, KyIndex, void*) {}, nullptr, nullptr);
     return sPort;
 }
+PX_CATCH(nullptr)
 
 DwSError DwSDisableUpdate(DwSConnectionID inConnection)
-{
+try {
     return WithServer(inConnection, [](Server& ioServer) { ioServer.screen.Hold(); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSReenableUpdate(DwSConnectionID inConnection)
-{
+try {
     return WithServer(inConnection,
         [](Server& ioServer) { return SuccessIf(ioServer.screen.ReleaseHold(), kDwSErrorInvalidOperation); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetDeferredUpdateNotificationPort(DwSConnectionID inConnection, KernelPort inPort, UInt32)
-{
+try {
     return WithConnection(inConnection, [&](Server&, Connection& ioConnection) {
         ioConnection.SetUpdatePort(inPort);
         ioConnection.AcknowledgeUpdate();
         ioConnection.EnableUpdateMessages(true);
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSEnableDeferredUpdateNotifications(DwSConnectionID inConnection, Boolean inEnable)
-{
+try {
     return WithConnection(
         inConnection, [&](Server&, Connection& ioConnection) { ioConnection.EnableUpdateMessages(inEnable); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSUnpackDeferredUpdateNotification(const void* inMessage, KyIndex inSize, double* outNextUpdate)
-{
+try {
     UpdateMessage message;
     if (inMessage == nullptr || inSize != sizeof message)
         return kDwSErrorIllegalArgument;
@@ -94,10 +102,11 @@ DwSError DwSUnpackDeferredUpdateNotification(const void* inMessage, KyIndex inSi
     }
     return Answer(outNextUpdate, message.nextRefresh);
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetPerformanceData(
     DwSConnectionID inConnection, float* outUpdateRate, float* outPixelRate, float* outContextSwitches, float* outCalls)
-{
+try {
     return WithServer(inConnection, [&](Server& ioServer) {
         static double sLastTime = ioServer.process.LaunchTime();
         const double now = Now();
@@ -111,24 +120,28 @@ DwSError DwSGetPerformanceData(
         StoreIfWanted(outCalls, rate(std::exchange(ioServer.callCount, 0)));
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSRegisterNotifyProc(DwSNotifyProcPtr inProc, DwSNotificationType inType, void* inUserData)
-{
+try {
     if (inProc == nullptr)
         return kDwSErrorIllegalArgument;
     LockedServer()->listeners.push_back({ inProc, inType, inUserData });
     return kDwSErrorSuccess;
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSRemoveNotifyProc(DwSNotifyProcPtr inProc, DwSNotificationType inType, void* inUserData)
-{
+try {
     return SuccessIf(std::erase(LockedServer()->listeners, Server::Listener { inProc, inType, inUserData }) > 0);
 }
+PX_CATCH(kDwSErrorFailure)
 
 KyDictionaryRef DwSCopyCurrentSessionDictionary()
-{
+try {
     return MakeDictionary({ { kDwSSessionOnConsoleKey, kKyBooleanTrue } }).Leak();
 }
+PX_CATCH(nullptr)
 
 void* DwSSharedFontCache()
 {
@@ -136,13 +149,14 @@ void* DwSSharedFontCache()
 }
 
 DwSError DwSCacheCommit(void* inCache, UInt32)
-{
+try {
     return SuccessIf(inCache == DwSSharedFontCache());
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetKeyTranslationTableFromPtr(
     DwSConnectionID inConnection, UInt32 inType, const void* inData, UInt32 inSize, UInt32 inScope)
-{
+try {
     if (inScope != kDwSKeyTranslationTableGlobal && inScope != kDwSKeyTranslationTableConnection)
         return kDwSErrorIllegalArgument;
     return WithConnection(inConnection, [&](Server& ioServer, Connection& ioConnection) {
@@ -157,9 +171,10 @@ DwSError DwSSetKeyTranslationTableFromPtr(
         return kDwSErrorSuccess;
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 KyDataRef DwSCopyKeyTranslationTable(DwSConnectionID inConnection, UInt32 inType)
-{
+try {
     KyDataRef copy = nullptr;
     WithConnection(inConnection, [&](Server& ioServer, Connection& ioConnection) {
         auto found = ioConnection.keyTranslationTables.find(inType);
@@ -173,3 +188,4 @@ KyDataRef DwSCopyKeyTranslationTable(DwSConnectionID inConnection, UInt32 inType
     });
     return copy;
 }
+PX_CATCH(nullptr)

@@ -1,5 +1,6 @@
 // The calls on the display, its picture and the standard window levels.
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
@@ -58,12 +59,13 @@ DwDirectDisplayID DwMainDisplayID()
 }
 
 DwRect DwDisplayBounds(DwDirectDisplayID inDisplay)
-{
+try {
     return ToRect(inDisplay == kMainDisplay ? DisplayBox() : PixelBox {});
 }
+PX_CATCH(DwRect {})
 
 KyDictionaryRef DwDisplayCurrentMode(DwDirectDisplayID inDisplay)
-{
+try {
     static Immortal<std::pair<PixelBox, Ref<KyDictionaryRef>>> sMode;
     if (inDisplay != kMainDisplay)
         return nullptr;
@@ -76,6 +78,7 @@ KyDictionaryRef DwDisplayCurrentMode(DwDirectDisplayID inDisplay)
     }
     return sMode->second;
 }
+PX_CATCH(nullptr)
 
 Boolean DwDisplayIsCaptured(DwDirectDisplayID)
 {
@@ -83,7 +86,7 @@ Boolean DwDisplayIsCaptured(DwDirectDisplayID)
 }
 
 void DwDisplayDefaultVisualBell()
-{
+try {
     constexpr double kSeconds = 0.3;
     constexpr float kBrightness = 0.6f;
     const LockedServer server;
@@ -95,17 +98,19 @@ void DwDisplayDefaultVisualBell()
         .fade = Fade { Now(), kSeconds } };
     server->screen.Insert(std::make_shared<Layer>(flash), kDwSOrderAbove);
 }
+PX_CATCH()
 
 DwSError DwDisplayRegisterReconfigurationCallback(DwDisplayReconfigurationCallBack inCallback, void* inUserData)
-{
+try {
     if (inCallback == nullptr)
         return kDwSErrorIllegalArgument;
     LockedServer()->displayListeners.emplace_back(inCallback, inUserData);
     return kDwSErrorSuccess;
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSReadScreenPixels(SInt32 inLeft, SInt32 inTop, SInt32 inWidth, SInt32 inHeight, UInt32* outPixels)
-{
+try {
     if (outPixels == nullptr || std::min(inWidth, inHeight) < 0 || std::max(inWidth, inHeight) > Surface::kMaximumSide)
         return kDwSErrorIllegalArgument;
     std::fill_n(outPixels, size_t(inWidth) * inHeight, 0);
@@ -119,26 +124,30 @@ DwSError DwSReadScreenPixels(SInt32 inLeft, SInt32 inTop, SInt32 inWidth, SInt32
             outPixels + size_t(y - wanted.top) * inWidth + (box.left - wanted.left));
     return kDwSErrorSuccess;
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSWriteScreenToPNG(const char* inPath)
-{
+try {
     if (inPath == nullptr)
         return kDwSErrorIllegalArgument;
     const LockedServer lock;
     return SuccessIf(
         cairo_surface_write_to_png(WrapForCairo(*ScreenSurface()), inPath) == CAIRO_STATUS_SUCCESS, kDwSErrorFailure);
 }
+PX_CATCH(kDwSErrorFailure)
 
 void DwSSynchronizeDisplay()
-{
+try {
     Host* const host = LockedServer()->host.get();
     if (host != nullptr)
         host->ShowFrame();
     else
         LockedServer()->screen.Picture();
 }
+PX_CATCH()
 
 DwWindowLevel DwWindowLevelForKey(DwWindowLevelKey inKey)
-{
+try {
     return kLevels[inKey >= 0 && inKey < std::ssize(kLevels) ? inKey : kDwNormalWindowLevelKey];
 }
+PX_CATCH(DwWindowLevel {})

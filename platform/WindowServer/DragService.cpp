@@ -14,6 +14,7 @@
 #include <Platform/KyString.h>
 #include <Platform/Vantor.h>
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/ScopeGuard.h"
@@ -462,20 +463,22 @@ OSStatus AddDrag(Ref<PasteboardRef> inPasteboard, VantorRef* outDrag)
 } // namespace
 
 OSStatus VantorRegisterClientWithOptions(DwSConnectionID inConnection, KyRunLoopRef, UInt32)
-{
+try {
     TheService().connection = inConnection;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetEventProc(VantorEventProcPtr inProc, void* inRefCon)
-{
+try {
     TheService().eventProc = inProc;
     TheService().eventRefCon = inRefCon;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorCreate(VantorRef* outDrag)
-{
+try {
     if (outDrag == nullptr)
         return paramErr;
     Ref<PasteboardRef> pasteboard;
@@ -485,14 +488,16 @@ OSStatus VantorCreate(VantorRef* outDrag)
         return status;
     return AddDrag(std::move(pasteboard), outDrag);
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorCreateWithPasteboardRef(PasteboardRef inPasteboard, VantorRef* outDrag)
-{
+try {
     return AddDrag(Retained(inPasteboard), outDrag);
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorDispose(VantorRef inDrag)
-{
+try {
     Drag* drag = Find(inDrag);
     if (drag == nullptr)
         return kVantorBadDragErr;
@@ -502,16 +507,18 @@ OSStatus VantorDispose(VantorRef inDrag)
         TheService().drags.erase(inDrag);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorGetPasteboardRef(VantorRef inDrag, PasteboardRef* outPasteboard)
-{
+try {
     if (outPasteboard == nullptr)
         return paramErr;
     return WithDrag(inDrag, [&](Drag& inFound) { *outPasteboard = inFound.pasteboard; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetDragRegion(VantorRef inDrag, DwSRegionObj inRegion, float inOffsetX, float inOffsetY)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) {
         ioDrag.region.Reset();
         ioDrag.regionOffset = {};
@@ -523,23 +530,26 @@ OSStatus VantorSetDragRegion(VantorRef inDrag, DwSRegionObj inRegion, float inOf
         ioDrag.regionOffset = { inOffsetX, inOffsetY };
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetDwImage(VantorRef inDrag, DwPoint inOffset, DwImageRef inImage, DwSRegionObj, float inAlpha)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) {
         ioDrag.image.Reset(inImage != nullptr ? DwImageRetain(inImage) : nullptr);
         ioDrag.imageOffset = inOffset;
         ioDrag.imageAlpha = inAlpha;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetImageOptions(VantorRef inDrag, UInt32 inOptions)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) { ioDrag.imageOptions = inOptions; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorStartDragging(VantorRef inDrag, float inX, float inY, UInt32 inModifiers, UInt32 inOptions)
-{
+try {
     Drag* drag = Find(inDrag);
     if (drag == nullptr)
         return kVantorBadDragErr;
@@ -565,37 +575,43 @@ OSStatus VantorStartDragging(VantorRef inDrag, float inX, float inY, UInt32 inMo
         TheService().drags.erase(entry);
     return result;
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorCancelDrag(VantorRef inDrag)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) { ioDrag.cancelled = ioDrag.running; });
 }
+PX_CATCH(memFullErr)
 
 DwSWindowID VantorGetImageWindow()
-{
+try {
     return TheService().imageWindow;
 }
+PX_CATCH(DwSWindowID {})
 
 OSStatus VantorGetAttributes(VantorRef inDrag, UInt32* outAttributes)
-{
+try {
     if (outAttributes == nullptr)
         return paramErr;
     return WithDrag(inDrag, [&](const Drag& inFound) { *outAttributes = inFound.attributes; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorChangeBehaviors(VantorRef inDrag, UInt32 inSet, UInt32 inClear)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) { ioDrag.behaviors = (ioDrag.behaviors | inSet) & ~inClear; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetAllowableActions(VantorRef inDrag, UInt32 inActions, Boolean inIsLocal)
-{
+try {
     return WithDrag(
         inDrag, [&](Drag& ioDrag) { (inIsLocal ? ioDrag.localActions : ioDrag.remoteActions) = inActions; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorGetAllowableActions(VantorRef inDrag, UInt32* outActions)
-{
+try {
     if (outActions == nullptr)
         return paramErr;
     return WithDrag(inDrag, [&](const Drag& inFound) {
@@ -603,56 +619,64 @@ OSStatus VantorGetAllowableActions(VantorRef inDrag, UInt32* outActions)
         *outActions = isLocal ? inFound.localActions : inFound.remoteActions;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetDropActions(VantorRef inDrag, UInt32 inActions)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) { ioDrag.dropActions = inActions; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorGetDropActions(VantorRef inDrag, UInt32* outActions)
-{
+try {
     if (outActions == nullptr)
         return paramErr;
     return WithDrag(inDrag, [&](const Drag& inFound) { *outActions = inFound.dropActions; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorGetModifiers(
     VantorRef inDrag, UInt32* outModifiers, UInt32* outMouseDownModifiers, UInt32* outMouseUpModifiers)
-{
+try {
     return WithDrag(inDrag, [&](const Drag& inFound) {
         StoreIfWanted(outModifiers, inFound.modifiers);
         StoreIfWanted(outMouseDownModifiers, inFound.downModifiers);
         StoreIfWanted(outMouseUpModifiers, inFound.upModifiers);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorGetMouseLocation(VantorRef inDrag, DwPoint* outMouse, DwPoint* outPinnedMouse)
-{
+try {
     return WithDrag(inDrag, [&](const Drag& inFound) {
         StoreIfWanted(outMouse, inFound.mouse);
         StoreIfWanted(outPinnedMouse, inFound.pinnedMouse);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetMouseLocation(VantorRef inDrag, DwPoint inPinnedMouse)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) { ioDrag.pinnedMouse = inPinnedMouse; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorGetOrigin(VantorRef inDrag, DwPoint* outOrigin)
-{
+try {
     if (outOrigin == nullptr)
         return paramErr;
     return WithDrag(inDrag, [&](const Drag& inFound) { *outOrigin = inFound.origin; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetItemBounds(VantorRef inDrag, PasteboardItemID inItem, DwRect inBounds)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) { ioDrag.itemBounds[inItem] = inBounds; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorGetItemBounds(VantorRef inDrag, PasteboardItemID inItem, DwRect* outBounds)
-{
+try {
     if (outBounds == nullptr)
         return paramErr;
     return WithDrag(inDrag, [&](const Drag& inFound) {
@@ -660,9 +684,10 @@ OSStatus VantorGetItemBounds(VantorRef inDrag, PasteboardItemID inItem, DwRect* 
         *outBounds = found != inFound.itemBounds.end() ? found->second : DwRect {};
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetDropLocation(VantorRef inDrag, const OvDesc* inLocation)
-{
+try {
     if (inLocation == nullptr)
         return paramErr;
     return WithDrag(inDrag, [&](Drag& ioDrag) -> OSStatus {
@@ -674,71 +699,82 @@ OSStatus VantorSetDropLocation(VantorRef inDrag, const OvDesc* inLocation)
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorGetDropLocation(VantorRef inDrag, OvDesc* outLocation)
-{
+try {
     if (outLocation == nullptr)
         return paramErr;
     return WithDrag(
         inDrag, [&](const Drag& inFound) -> OSStatus { return OvDuplicateDesc(&inFound.dropLocation, outLocation); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetStandardDropLocation(VantorRef inDrag, UInt32 inLocation)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) { ioDrag.standardDropLocation = inLocation; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorGetStandardDropLocation(VantorRef inDrag, UInt32* outLocation)
-{
+try {
     if (outLocation == nullptr)
         return paramErr;
     return WithDrag(inDrag, [&](const Drag& inFound) { *outLocation = inFound.standardDropLocation; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetTrashLabel(VantorRef inDrag, KyStringRef, UInt32)
-{
+try {
     // The desktop here shows no trash to label, so only the drag is checked.
     return WithDrag(inDrag, [](Drag&) {});
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetTrashDrawProc(VantorRef inDrag, VantorTrashDrawProcPtr inProc, void* inRefCon)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) {
         ioDrag.trashProc = inProc;
         ioDrag.trashRefCon = inRefCon;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorSetInputProc(VantorRef inDrag, VantorInputProcPtr inProc, void* inRefCon)
-{
+try {
     return WithDrag(inDrag, [&](Drag& ioDrag) {
         ioDrag.inputProc = inProc;
         ioDrag.inputRefCon = inProc != nullptr ? inRefCon : nullptr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorInstallTrackingHandler(
     VantorTrackingHandlerProcPtr inProc, DwSWindowID inWindow, void* inRefCon, VantorHandlerRef* outHandler)
-{
+try {
     if (inProc == nullptr)
         return paramErr;
     return AddHandler({ nullptr, inWindow, inRefCon, inProc, nullptr }, outHandler);
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorRemoveTrackingHandler(DwSWindowID inWindow, VantorHandlerRef inHandler)
-{
+try {
     return RemoveHandler(inWindow, inHandler, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorInstallReceiveHandler(
     VantorReceiveHandlerProcPtr inProc, DwSWindowID inWindow, void* inRefCon, VantorHandlerRef* outHandler)
-{
+try {
     if (inProc == nullptr)
         return paramErr;
     return AddHandler({ nullptr, inWindow, inRefCon, nullptr, inProc }, outHandler);
 }
+PX_CATCH(memFullErr)
 
 OSStatus VantorRemoveReceiveHandler(DwSWindowID inWindow, VantorHandlerRef inHandler)
-{
+try {
     return RemoveHandler(inWindow, inHandler, true);
 }
+PX_CATCH(memFullErr)

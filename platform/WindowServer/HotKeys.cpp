@@ -1,5 +1,6 @@
 // Registered and symbolic hot keys.
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "WindowServer/Server.h"
 
@@ -49,7 +50,7 @@ HotKeys::HotKeys()
 
 DwSError DwSSetHotKeyWithExclusion(DwSConnectionID inConnection, void* inIdentifier, UInt16, UInt16 inKeyCode,
     DwSEventFlags inModifiers, Boolean inExclusive)
-{
+try {
     const HotKey key { inConnection, inIdentifier, inKeyCode, inModifiers & kHotKeyModifiers, inExclusive != 0 };
     const auto clashes = [&](const HotKey& inOther) {
         return inOther.keyCode == key.keyCode && inOther.modifiers == key.modifiers
@@ -64,23 +65,26 @@ DwSError DwSSetHotKeyWithExclusion(DwSConnectionID inConnection, void* inIdentif
         return kDwSErrorSuccess;
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSRemoveHotKey(DwSConnectionID inConnection, void* inIdentifier)
-{
+try {
     const auto matches = [&](const HotKey& inKey) {
         return inKey.connection == inConnection && inKey.identifier == inIdentifier;
     };
     return WithServer(inConnection,
         [&](Server& ioServer) { return SuccessIf(std::erase_if(ioServer.hotKeys.registered, matches) > 0); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetGlobalHotKeyOperatingMode(DwSConnectionID inConnection, DwSGlobalHotKeyOperatingMode* outMode)
-{
+try {
     return WithServer(inConnection, [&](Server& inServer) { return Answer(outMode, inServer.hotKeys.mode); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetGlobalHotKeyOperatingMode(DwSConnectionID inConnection, DwSGlobalHotKeyOperatingMode inMode)
-{
+try {
     DwSGlobalHotKeyOperatingMode old = inMode;
     const DwSError status =
         WithServer(inConnection, [&](Server& ioServer) { old = std::exchange(ioServer.hotKeys.mode, inMode); });
@@ -88,10 +92,11 @@ DwSError DwSSetGlobalHotKeyOperatingMode(DwSConnectionID inConnection, DwSGlobal
         Notify(NotificationForModeChange(old, inMode));
     return status;
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetSymbolicHotKeyValue(
     DwSSymbolicHotKey inHotKey, UInt16* outCharacter, UInt16* outKeyCode, DwSEventFlags* outModifiers)
-{
+try {
     const auto value = ReadSymbolic(inHotKey).value;
     if (!value)
         return kDwSErrorNoneAvailable;
@@ -100,10 +105,11 @@ DwSError DwSGetSymbolicHotKeyValue(
     StoreIfWanted(outModifiers, value->modifiers);
     return kDwSErrorSuccess;
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetSymbolicHotKeyValue(
     DwSSymbolicHotKey inHotKey, UInt16 inCharacter, UInt16 inKeyCode, DwSEventFlags inModifiers)
-{
+try {
     if (inHotKey > kDwSLastSymbolicHotKey)
         return kDwSErrorRangeCheck;
     DwSSymbolicHotKeyNotice notice { inHotKey, inCharacter, inKeyCode, inModifiers };
@@ -111,14 +117,16 @@ DwSError DwSSetSymbolicHotKeyValue(
     Notify(kDwSEventNotificationSymbolicHotKeyChanged, &notice, sizeof notice);
     return kDwSErrorSuccess;
 }
+PX_CATCH(kDwSErrorFailure)
 
 Boolean DwSIsSymbolicHotKeyEnabled(DwSSymbolicHotKey inHotKey)
-{
+try {
     return ReadSymbolic(inHotKey).isEnabled;
 }
+PX_CATCH(false)
 
 DwSError DwSSetSymbolicHotKeyEnabled(DwSSymbolicHotKey inHotKey, Boolean inEnabled)
-{
+try {
     if (inHotKey > kDwSLastSymbolicHotKey)
         return kDwSErrorRangeCheck;
     const bool enabled = inEnabled;
@@ -129,3 +137,4 @@ DwSError DwSSetSymbolicHotKeyEnabled(DwSSymbolicHotKey inHotKey, Boolean inEnabl
         sizeof notice);
     return kDwSErrorSuccess;
 }
+PX_CATCH(kDwSErrorFailure)

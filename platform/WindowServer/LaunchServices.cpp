@@ -1,5 +1,6 @@
 // Launch services, which find no other application to open, and the display path of a file.
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 
@@ -27,35 +28,41 @@ OSStatus CheckKind(LqRecentItemKind inKind)
 
 OSStatus LqFindApplicationForInfo(
     OSType inCreator, KyStringRef inBundleID, KyStringRef inName, FSRef*, KyURLRef* outURL)
-{
+try {
     return NoApplication(inCreator != kLqUnknownCreator || inBundleID != nullptr || inName != nullptr, outURL);
 }
+PX_CATCH(memFullErr)
 
 OSStatus LqOpenFromURLSpec(const LqLaunchURLSpec* inSpec, KyURLRef* outLaunched)
-{
+try {
     return NoApplication(inSpec != nullptr, outLaunched);
 }
+PX_CATCH(memFullErr)
 
 OSStatus LqOpenFromRefSpec(const LqLaunchFSRefSpec* inSpec, FSRef*)
-{
+try {
     return NoApplication(inSpec != nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus LqOpenKyURLRef(KyURLRef inURL, KyURLRef* outLaunched)
-{
+try {
     return NoApplication(inURL != nullptr, outLaunched);
 }
+PX_CATCH(memFullErr)
 
 OSErr LaunchApplication(LaunchParamBlockRec* ioParameters)
-{
+try {
     return OSErr(NoApplication(ioParameters != nullptr));
 }
+PX_CATCH(memFullErr)
 
 Boolean _LqRecentItemsChanged()
-{
+try {
     static std::atomic<bool> sHasBeenAsked;
     return !sHasBeenAsked.exchange(true);
 }
+PX_CATCH(false)
 
 ItemCount _LqGetRecentItemCount(LqRecentItemKind)
 {
@@ -63,21 +70,23 @@ ItemCount _LqGetRecentItemCount(LqRecentItemKind)
 }
 
 OSStatus _LqCopyRecentItems(LqRecentItemKind inKind, KyArrayRef* outItems)
-{
+try {
     if (outItems == nullptr || CheckKind(inKind) != noErr)
         return paramErr;
     *outItems = KyArrayCreate(nullptr, nullptr, 0, &kKyTypeArrayCallBacks);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _LqRemoveRecentItems(LqRecentItemKind inKind)
-{
+try {
     return CheckKind(inKind);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _LqEnumerateDisplayPathComponentsForRef(
     const FSRef* inFile, OptionBits, UInt32 inWhichInfo, LqPathComponentProcPtr inProc, void* inUserData)
-{
+try {
     if (inFile == nullptr || inProc == nullptr)
         return paramErr;
     for (FSRef item = *inFile, parent {};; item = parent) {
@@ -95,3 +104,4 @@ OSStatus _LqEnumerateDisplayPathComponentsForRef(
             return noErr;
     }
 }
+PX_CATCH(memFullErr)

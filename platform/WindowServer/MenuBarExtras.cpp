@@ -2,6 +2,7 @@
 
 #include <Platform/MenuBarExtras.h>
 
+#include "Support/CallGuard.h"
 #include <algorithm>
 #include <mutex>
 #include <utility>
@@ -35,13 +36,14 @@ std::vector<Extra>::iterator Find(KyURLRef inBundleURL)
 }
 
 Boolean MenuBarExtraIsPresent(KyURLRef inBundleURL)
-{
+try {
     const std::scoped_lock lock(ExtrasLock());
     return inBundleURL != nullptr && Find(inBundleURL) != Extras().end();
 }
+PX_CATCH(false)
 
 OSStatus MenuBarExtraAdd(KyURLRef inBundleURL, MenuBarExtraPosition inPosition)
-{
+try {
     if (inBundleURL == nullptr)
         return paramErr;
     const std::scoped_lock lock(ExtrasLock());
@@ -49,9 +51,10 @@ OSStatus MenuBarExtraAdd(KyURLRef inBundleURL, MenuBarExtraPosition inPosition)
         Extras().push_back({ static_cast<KyURLRef>(KyRetain(inBundleURL)), inPosition });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus MenuBarExtraRemove(KyURLRef inBundleURL)
-{
+try {
     if (inBundleURL == nullptr)
         return paramErr;
     const std::scoped_lock lock(ExtrasLock());
@@ -62,10 +65,12 @@ OSStatus MenuBarExtraRemove(KyURLRef inBundleURL)
     Extras().erase(found);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 MenuBarExtraPosition MenuBarExtraGetPosition(KyURLRef inBundleURL)
-{
+try {
     const std::scoped_lock lock(ExtrasLock());
     const auto found = inBundleURL != nullptr ? Find(inBundleURL) : Extras().end();
     return found != Extras().end() ? found->position : 0;
 }
+PX_CATCH(MenuBarExtraPosition {})

@@ -1,5 +1,6 @@
 // The process manager and the private process services.
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
@@ -75,22 +76,25 @@ std::string_view Fitted(std::string_view inText, size_t inRoom)
 }
 
 OSErr GetCurrentProcess(ProcessSerialNumber* outProcess)
-{
+try {
     return AnswerWho(true, outProcess);
 }
+PX_CATCH(memFullErr)
 
 OSErr GetFrontProcess(ProcessSerialNumber* outProcess)
-{
+try {
     return AnswerWho(LockedServer()->process.IsFront(), outProcess);
 }
+PX_CATCH(memFullErr)
 
 OSErr _GetFrontUIProcess(ProcessSerialNumber* outProcess)
-{
+try {
     return AnswerWho(LockedServer()->process.OwnsMenuBar(), outProcess);
 }
+PX_CATCH(memFullErr)
 
 OSErr GetNextProcess(ProcessSerialNumber* ioProcess)
-{
+try {
     if (ioProcess == nullptr)
         return paramErr;
     if (ioProcess->highLongOfPSN == 0 && ioProcess->lowLongOfPSN == kNoProcess)
@@ -98,9 +102,10 @@ OSErr GetNextProcess(ProcessSerialNumber* ioProcess)
     *ioProcess = { 0, kNoProcess };
     return procNotFound;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetProcessForPID(pid_t inPID, ProcessSerialNumber* outProcess)
-{
+try {
     if (outProcess == nullptr)
         return paramErr;
     ProcessSerialNumber process { 0, kNoProcess };
@@ -114,26 +119,29 @@ OSStatus GetProcessForPID(pid_t inPID, ProcessSerialNumber* outProcess)
     *outProcess = { 0, kNoProcess };
     return procNotFound;
 }
+PX_CATCH(memFullErr)
 
 OSErr SameProcess(const ProcessSerialNumber* inFirst, const ProcessSerialNumber* inSecond, Boolean* outSame)
-{
+try {
     if (inFirst == nullptr || inSecond == nullptr || outSame == nullptr)
         return paramErr;
     *outSame = TPSEqualProcess(inFirst, inSecond);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean TPSEqualProcess(const ProcessSerialNumber* inFirst, const ProcessSerialNumber* inSecond)
-{
+try {
     if (IsThisProcess(inFirst))
         return IsThisProcess(inSecond);
     return inFirst && inSecond && inFirst->highLongOfPSN == inSecond->highLongOfPSN
         && inFirst->lowLongOfPSN == inSecond->lowLongOfPSN;
 }
+PX_CATCH(false)
 
 OSStatus TPSGetProcessInfo(
     const ProcessSerialNumber* inProcess, TPSProcessInfoRec* outInfo, char* outName, size_t inNameSize)
-{
+try {
     TPSProcessInfoRec info { .type = kApplicationFileType, .creator = kUnknownSignature };
     std::string name = "System";
     const OSStatus status = WithProcess(inProcess, [&](Process& inFound) {
@@ -153,9 +161,10 @@ OSStatus TPSGetProcessInfo(
         outName[Fitted(name, inNameSize - 1).copy(outName, inNameSize)] = '\0';
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetProcessInformation(const ProcessSerialNumber* inProcess, ProcessInfoRec* ioInfo)
-{
+try {
     TPSProcessInfoRec info;
     char name[sizeof(Str31)];
     if (ioInfo == nullptr)
@@ -183,9 +192,10 @@ OSErr GetProcessInformation(const ProcessSerialNumber* inProcess, ProcessInfoRec
         return OSErr(status);
     return FSGetCatalogInfo(&location, kFSCatInfoNone, nullptr, nullptr, ioInfo->processAppSpec, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetProcessBundleLocation(const ProcessSerialNumber* inProcess, FSRef* outLocation)
-{
+try {
     if (!IsThisProcess(inProcess))
         return procNotFound;
     const KyBundleRef bundle = KyBundleGetMainBundle();
@@ -196,9 +206,10 @@ OSStatus GetProcessBundleLocation(const ProcessSerialNumber* inProcess, FSRef* o
     const Owned<char*, std::free> executable(realpath("/proc/self/exe", nullptr));
     return executable ? FSPathMakeRef(reinterpret_cast<const UInt8*>(executable.Get()), outLocation, nullptr) : fnfErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CopyProcessName(const ProcessSerialNumber* inProcess, KyStringRef* outName)
-{
+try {
     if (outName == nullptr)
         return paramErr;
     return WithProcess(inProcess, [&](Process& inFound) -> OSStatus {
@@ -206,9 +217,10 @@ OSStatus CopyProcessName(const ProcessSerialNumber* inProcess, KyStringRef* outN
         return *outName != nullptr ? noErr : memFullErr;
     });
 }
+PX_CATCH(memFullErr)
 
 KyDictionaryRef ProcessInformationCopyDictionary(const ProcessSerialNumber* inProcess, UInt32)
-{
+try {
     Ref<KyStringRef> name;
     if (CopyProcessName(inProcess, name.Out()) != noErr)
         return nullptr;
@@ -218,38 +230,44 @@ KyDictionaryRef ProcessInformationCopyDictionary(const ProcessSerialNumber* inPr
         { { KYSTR("pid"), MakeNumber(getpid()) }, { KYSTR("Name"), name }, { kLqLaunchTimeKey, launchDate } })
         .Leak();
 }
+PX_CATCH(nullptr)
 
 OSErr SetFrontProcess(const ProcessSerialNumber* inProcess)
-{
+try {
     return WithProcess(inProcess, [](Process& ioProcess) {
         if (!ioProcess.IsFront())
             ioProcess.BringToFront();
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSSetFrontProcess(const ProcessSerialNumber* inProcess)
-{
+try {
     return WithProcess(inProcess, [](Process& ioProcess) { ioProcess.BringToFront(); });
 }
+PX_CATCH(memFullErr)
 
 Boolean IsProcessVisible(const ProcessSerialNumber* inProcess)
-{
+try {
     return IsThisProcess(inProcess) && !LockedServer()->process.IsHidden();
 }
+PX_CATCH(false)
 
 OSErr ShowHideProcess(const ProcessSerialNumber* inProcess, Boolean inVisible)
-{
+try {
     return WithProcess(inProcess, [&](Process& ioProcess) { ioProcess.RequestVisibility(inVisible); });
 }
+PX_CATCH(memFullErr)
 
 OSErr WakeUpProcess(const ProcessSerialNumber* inProcess)
-{
+try {
     if (!IsThisProcess(inProcess))
         return procNotFound;
     if (const auto hook = sWakeUpHook.load())
         hook();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void _SetPlexkitWakeUpHook(void (*inHook)(void))
 {
@@ -257,118 +275,138 @@ void _SetPlexkitWakeUpHook(void (*inHook)(void))
 }
 
 OSErr KillProcess(const ProcessSerialNumber* inProcess)
-{
+try {
     if (!IsThisProcess(inProcess))
         return procNotFound;
     std::fflush(nullptr);
     std::_Exit(EXIT_SUCCESS);
 }
+PX_CATCH(memFullErr)
 
 void ExitToShell()
-{
+try {
     std::exit(EXIT_SUCCESS);
 }
+PX_CATCH()
 
 UInt32 ApplicationTypeGet()
-{
+try {
     return GetApplicationIsDaemon() ? kApplicationTypeDaemon : kApplicationTypeForeground;
 }
+PX_CATCH(UInt32 {})
 
 Boolean GetApplicationIsDaemon()
-{
+try {
     static const bool sIsDaemon = BundleFlag(KYSTR("LqDaemon"));
     return sIsDaemon;
 }
+PX_CATCH(false)
 
 OSStatus TPSSetNotifications(UInt32 inMask)
-{
+try {
     LockedServer()->process.wantedNotifications |= inMask;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSClearNotifications(UInt32 inMask)
-{
+try {
     LockedServer()->process.wantedNotifications &= ~inMask;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSSignalAppReady(const ProcessSerialNumber* inProcess)
-{
+try {
     return WithProcess(inProcess, [](Process& ioProcess) { ioProcess.SignalReady(); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSSetProcessAttributes(const ProcessSerialNumber* inProcess, UInt32 inAttributes, UInt32 inMask, UInt32)
-{
+try {
     return WithProcess(inProcess, [&](Process& ioProcess) {
         ioProcess.SetAttributes((ioProcess.Attributes() & ~inMask) | (inAttributes & inMask));
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSGetKeyFocusProcess(ProcessSerialNumber* outProcess)
-{
+try {
     return AnswerWho(LockedServer()->process.HasKeyFocus(), outProcess);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSStealKeyFocus(const ProcessSerialNumber* inProcess, UInt32)
-{
+try {
     return WithProcess(inProcess, [](Process& ioProcess) { ioProcess.SetKeyFocusStolen(true); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSReleaseKeyFocus(const ProcessSerialNumber* inProcess)
-{
+try {
     return WithProcess(inProcess, [](Process& ioProcess) { ioProcess.SetKeyFocusStolen(false); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSOverrideKeyRegistration(const ProcessSerialNumber* inProcess, UInt32 inClass)
-{
+try {
     return OverrideKeyClass(inProcess, inClass, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSUnoverrideKeyRegistration(const ProcessSerialNumber* inProcess, UInt32 inClass)
-{
+try {
     return OverrideKeyClass(inProcess, inClass, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSPostHideReq(const ProcessSerialNumber* inProcess)
-{
+try {
     return ShowHideProcess(inProcess, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSPostShowReq(const ProcessSerialNumber* inProcess)
-{
+try {
     return ShowHideProcess(inProcess, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSPostHideMostReq(const ProcessSerialNumber* inProcess)
-{
+try {
     return IsSystemProcess(inProcess) ? TPSPostHideReq(&Process::SerialNumber())
                                       : WithProcess(inProcess, [](Process&) {});
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSPostShowAllReq()
-{
+try {
     return TPSPostShowReq(&Process::SerialNumber());
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSDequeueServiceReq(TPSServiceRequest* outRequest)
-{
+try {
     const auto request = LockedServer()->process.TakeRequest();
     if (!request)
         return procNotFound;
     StoreIfWanted(outRequest, *request);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSCompleteServiceReq(UInt32 inID, OSStatus inResult)
-{
+try {
     return LockedServer()->process.CompleteRequest(inID, inResult == noErr) ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TPSGetHiddenProcessCount(UInt32 inAttributes, UInt32 inMask, UInt32* outVisible, UInt32* outHidden)
-{
+try {
     return WithProcess(&Process::SerialNumber(), [&](Process& inProcess) {
         const bool counts = (inProcess.Attributes() & inMask) == inAttributes;
         StoreIfWanted(outVisible, counts && !inProcess.IsHidden());
         StoreIfWanted(outHidden, counts && inProcess.IsHidden());
     });
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // The region calls of the window server's interface: areas with edges anywhere, and the pixels that they touch.
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "WindowServer/FloatRegion.h"
 #include "WindowServer/WindowSurface.h"
@@ -106,113 +107,132 @@ const FloatRegion& AreaOf(DwSRegionObj inRegion)
 }
 
 DwSError DwSNewEmptyRegion(DwSRegionObj* outRegion)
-{
+try {
     return StoreArea({}, outRegion);
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSNewRegionWithRect(const DwRect* inRect, DwSRegionObj* outRegion)
-{
+try {
     return inRect != nullptr ? StoreArea(FloatRegion(*inRect), outRegion) : Refuse(outRegion);
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSNewRegionWithRectList(const DwRect* inRects, SInt32 inCount, DwSRegionObj* outRegion)
-{
+try {
     if (inCount < 0 || (inCount > 0 && inRects == nullptr))
         return Refuse(outRegion);
     return StoreArea(FloatRegion(std::span(inRects, size_t(inCount))), outRegion);
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSCopyRegion(DwSRegionObj inRegion, DwSRegionObj* outRegion)
-{
+try {
     if (inRegion == nullptr || outRegion == nullptr)
         return Refuse(outRegion);
     ++inRegion->references;
     *outRegion = inRegion;
     return kDwSErrorSuccess;
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSReleaseRegion(DwSRegionObj inRegion)
-{
+try {
     if (inRegion != nullptr && --inRegion->references == 0)
         delete inRegion;
     return kDwSErrorSuccess;
 }
+PX_CATCH(kDwSErrorFailure)
 
 void DwSReleaseObj(DwSRegionObj inRegion)
-{
+try {
     DwSReleaseRegion(inRegion);
 }
+PX_CATCH()
 
 DwSError DwSOffsetRegion(DwSRegionObj inRegion, float inDX, float inDY, DwSRegionObj* outRegion)
-{
+try {
     if (inRegion == nullptr)
         return Refuse(outRegion);
     return StoreArea(inRegion->area.Offset(inDX, inDY), outRegion);
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSUnionRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj* outRegion)
-{
+try {
     return inFirst && inSecond ? StoreArea(inFirst->area | inSecond->area, outRegion) : Refuse(outRegion);
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSIntersectRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj* outRegion)
-{
+try {
     return inFirst && inSecond ? StoreArea(inFirst->area & inSecond->area, outRegion) : Refuse(outRegion);
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSDiffRegion(DwSRegionObj inFirst, DwSRegionObj inSecond, DwSRegionObj* outRegion)
-{
+try {
     return inFirst && inSecond ? StoreArea(inFirst->area - inSecond->area, outRegion) : Refuse(outRegion);
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetRegionBounds(DwSRegionObj inRegion, DwRect* outBounds)
-{
+try {
     if (outBounds != nullptr)
         *outBounds = AreaOf(inRegion).Bounds();
     return inRegion && outBounds ? kDwSErrorSuccess : kDwSErrorIllegalArgument;
 }
+PX_CATCH(kDwSErrorFailure)
 
 Boolean DwSRegionIsEmpty(DwSRegionObj inRegion)
-{
+try {
     return AreaOf(inRegion).IsEmpty();
 }
+PX_CATCH(false)
 
 Boolean DwSRegionIsRectangular(DwSRegionObj inRegion)
-{
+try {
     return AreaOf(inRegion).IsRectangular();
 }
+PX_CATCH(false)
 
 Boolean DwSRegionsEqual(DwSRegionObj inFirst, DwSRegionObj inSecond)
-{
+try {
     return AreaOf(inFirst) == AreaOf(inSecond);
 }
+PX_CATCH(false)
 
 Boolean DwSPointInRegion(DwSRegionObj inRegion, const DwPoint* inPoint)
-{
+try {
     return inPoint != nullptr && AreaOf(inRegion).Contains(*inPoint);
 }
+PX_CATCH(false)
 
 Boolean DwSRectInRegion(DwSRegionObj inRegion, const DwRect* inRect)
-{
+try {
     return inRect != nullptr && AreaOf(inRegion).Contains(*inRect);
 }
+PX_CATCH(false)
 
 Boolean DwSRegionIntersectsRect(DwSRegionObj inRegion, const DwRect* inRect)
-{
+try {
     return inRect != nullptr && AreaOf(inRegion).Intersects(*inRect);
 }
+PX_CATCH(false)
 
 DwSRegionEnumeratorObj DwSRegionEnumerator(DwSRegionObj inRegion)
-{
+try {
     return new DwSRegionEnumeratorState { AreaOf(inRegion).Rects() };
 }
+PX_CATCH(DwSRegionEnumeratorObj {})
 
 const DwRect* DwSNextRect(DwSRegionEnumeratorObj inEnumerator)
-{
+try {
     if (inEnumerator == nullptr || inEnumerator->next >= inEnumerator->rects.size())
         return nullptr;
     return &inEnumerator->rects[inEnumerator->next++];
 }
+PX_CATCH(nullptr)
 
 void DwSReleaseRegionEnumerator(DwSRegionEnumeratorObj inEnumerator)
 {
@@ -220,8 +240,9 @@ void DwSReleaseRegionEnumerator(DwSRegionEnumeratorObj inEnumerator)
 }
 
 void DwContextReplacePathWithShapePath(DwContextRef inContext, DwSRegionObj inRegion)
-{
+try {
     DwContextBeginPath(inContext);
     for (const DwRect& rect : AreaOf(inRegion).Rects())
         DwContextAddRect(inContext, rect);
 }
+PX_CATCH()

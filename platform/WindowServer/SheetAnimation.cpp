@@ -1,5 +1,6 @@
 // The effect of a sheet that slides out from under an edge: a likeness of its window, clipped to the slot.
 
+#include "Support/CallGuard.h"
 #include "WindowServer/Server.h"
 
 using namespace WindowServer;
@@ -56,23 +57,25 @@ DwSError Update(DwSWindowAnimation inAnimation, Function inChange)
 
 DwSError DwSCreateSheetWindowAnimation(DwSConnectionID inConnection, DwSWindowID inSheet, float inLeftEdge,
     float inRightEdge, DwSWindowAnimation* outAnimation)
-{
+try {
     return DwSCreateMetalSheetWindowAnimationWithParent(
         inConnection, inSheet, inLeftEdge, inRightEdge, false, kDwSNullWindowID, outAnimation);
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSCreateMetalSheetWindowAnimationWithParent(DwSConnectionID inConnection, DwSWindowID inSheet,
     float inLeftEdge, float inRightEdge, Boolean, DwSWindowID inParent, DwSWindowAnimation* outAnimation)
-{
+try {
     if (outAnimation == nullptr)
         return kDwSErrorIllegalArgument;
     return WithWindow(inConnection, inSheet, [&](Window&) {
         *outAnimation = new DwSSheetAnimation { inSheet, inParent, inLeftEdge, inRightEdge };
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowAnimationProgress(DwSWindowAnimation inAnimation, float inProgress)
-{
+try {
     return Update(inAnimation, [&] {
         // A sheet that starts to roll up gives way to its likeness.
         const LockedServer server;
@@ -81,27 +84,32 @@ DwSError DwSSetWindowAnimationProgress(DwSWindowAnimation inAnimation, float inP
         inAnimation->progress = inProgress;
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSUpdateWindowAnimationEdges(DwSWindowAnimation inAnimation, float inLeftEdge, float inRightEdge)
-{
+try {
     return Update(inAnimation, [&] {
         inAnimation->leftEdge = inLeftEdge;
         inAnimation->rightEdge = inRightEdge;
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSUpdateWindowAnimationOrigin(DwSWindowAnimation inAnimation, float inX, float inY)
-{
+try {
     return Update(inAnimation, [&] { inAnimation->origin = DwPoint { inX, inY }; });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSWindowAnimationHideSlot(DwSWindowAnimation inAnimation, Boolean inHide)
-{
+try {
     return Update(inAnimation, [&] { inAnimation->isHidden = inHide; });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSReleaseWindowAnimation(DwSWindowAnimation inAnimation)
-{
+try {
     const std::unique_ptr<DwSSheetAnimation> animation(inAnimation);
     return DwSWindowAnimationHideSlot(inAnimation, true);
 }
+PX_CATCH(kDwSErrorFailure)

@@ -1,5 +1,6 @@
 // The calls that make, shape, draw and describe one window.
 
+#include "Support/CallGuard.h"
 #include "WindowServer/Server.h"
 #include "WindowServer/WindowSurface.h"
 
@@ -83,7 +84,7 @@ void WindowServer::ForgetUnflushed(DwSWindowID inWindow)
 DwSError DwSNewWindowWithOpaqueShape(DwSConnectionID inConnection, DwSBackingType inBacking, float inX, float inY,
     DwSRegionObj inShape, DwSRegionObj inOpaqueShape, DwSWindowFlags, const UInt32* inTags, SInt32 inTagBits,
     DwSWindowID* outWindow)
-{
+try {
     if (inShape == nullptr || outWindow == nullptr || inBacking > kDwSBufferedBackingType)
         return kDwSErrorIllegalArgument;
     return WithServer(inConnection, [&](Server& ioServer) -> DwSError {
@@ -96,9 +97,10 @@ DwSError DwSNewWindowWithOpaqueShape(DwSConnectionID inConnection, DwSBackingTyp
         return Answer(outWindow, window->ID());
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSReleaseWindow(DwSConnectionID inConnection, DwSWindowID inWindow)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Server& ioServer, Window& inFound) -> DwSError {
         if (inFound.Owner() == kDwSNullConnectionID)
             return kDwSErrorInvalidOperation;
@@ -106,25 +108,29 @@ DwSError DwSReleaseWindow(DwSConnectionID inConnection, DwSWindowID inWindow)
         return kDwSErrorSuccess;
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetWindowType(DwSConnectionID inConnection, DwSWindowID inWindow, DwSBackingType* outBacking)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& inFound) { return Answer(outBacking, inFound.Backing()); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetWindowDepth(DwSConnectionID inConnection, DwSWindowID inWindow, DwSDepth* outDepth)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window&) { return Answer(outDepth, kDwSDepth32Bit); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetWindowBounds(DwSConnectionID inConnection, DwSWindowID inWindow, DwRect* outBounds)
-{
+try {
     return WithWindow(
         inConnection, inWindow, [&](Window& inFound) { return Answer(outBounds, ToRect(inFound.Bounds())); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetScreenRectForWindow(DwSConnectionID inConnection, DwSWindowID inWindow, DwRect* outRect)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& inFound) {
         const DwRect local = ToRect(inFound.Buffer()->Bounds());
         if (inFound.Look().warp.points.empty())
@@ -133,79 +139,90 @@ DwSError DwSGetScreenRectForWindow(DwSConnectionID inConnection, DwSWindowID inW
         return Answer(outRect, ToRect(inFound.Look().Extent().Outset(-1)));
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSMoveWindow(DwSConnectionID inConnection, DwSWindowID inWindow, const DwPoint* inTopLeft)
-{
+try {
     if (inTopLeft == nullptr)
         return kDwSErrorIllegalArgument;
     return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) {
         ioWindow.MoveBy(ToPixel(inTopLeft->x) - ioWindow.Bounds().left, ToPixel(inTopLeft->y) - ioWindow.Bounds().top);
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSMoveWindowWithGroup(DwSConnectionID inConnection, DwSWindowID inWindow, const DwPoint* inTopLeft)
-{
+try {
     if (inTopLeft == nullptr)
         return kDwSErrorIllegalArgument;
     return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) {
         LockedServer()->windows.MoveWithGroup(ioWindow, ToPixel(inTopLeft->x), ToPixel(inTopLeft->y));
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowShapeWithWeighting(DwSConnectionID inConnection, DwSWindowID inWindow, float inX, float inY,
     DwSRegionObj inShape, _DwSWindowSaveWeighting inWeighting)
-{
+try {
     if (inShape == nullptr)
         return kDwSErrorIllegalArgument;
     return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) {
         return SuccessIf(ioWindow.Reshape(OutlineAt(inShape, inX, inY), inWeighting), kDwSErrorRangeCheck);
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowShape(
     DwSConnectionID inConnection, DwSWindowID inWindow, float inX, float inY, DwSRegionObj inShape)
-{
+try {
     return DwSSetWindowShapeWithWeighting(inConnection, inWindow, inX, inY, inShape, kDwSWindowUpperLeftWeighting);
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetWindowShape(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj* outShape)
-{
+try {
     return WithWindow(
         inConnection, inWindow, [&](Window& inFound) { return StoreRegion(inFound.Outline(), outShape); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowOpaqueShape(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inShape)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetOpaqueShape(RegionOf(inShape)); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowClipShape(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inShape)
-{
+try {
     return ChangeGeometry(inConnection, inWindow,
         [&](Window& ioWindow) { ioWindow.SetClip(inShape ? std::optional(RegionOf(inShape)) : std::nullopt); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetWindowClipShape(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj* outShape)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& inFound) { return StoreRegion(inFound.Clip(), outShape); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowTransform(DwSConnectionID inConnection, DwSWindowID inWindow, DwAffineTransform inTransform)
-{
+try {
     if (const auto [a, b, c, d, tx, ty] = inTransform; !AreFinite({ a, b, c, d, tx, ty }))
         return kDwSErrorIllegalArgument;
     return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetTransform(inTransform); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetWindowTransform(DwSConnectionID inConnection, DwSWindowID inWindow, DwAffineTransform* outTransform)
-{
+try {
     return WithWindow(
         inConnection, inWindow, [&](Window& inFound) { return Answer(outTransform, inFound.Look().fromScreen); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowWarp(
     DwSConnectionID inConnection, DwSWindowID inWindow, SInt32 inColumns, SInt32 inRows, const DwSWarpPoint* inMesh)
-{
+try {
     Warp warp;
     if (inMesh != nullptr && (inColumns != 0 || inRows != 0)) {
         if (inColumns < 2 || inRows < 2 || inColumns > kMostWarpPoints / inRows)
@@ -218,30 +235,35 @@ DwSError DwSSetWindowWarp(
     }
     return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetWarp(std::move(warp)); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowAlpha(DwSConnectionID inConnection, DwSWindowID inWindow, float inAlpha)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetAlpha(Clamped(inAlpha, 1)); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetWindowAlpha(DwSConnectionID inConnection, DwSWindowID inWindow, float* outAlpha)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& inFound) { return Answer(outAlpha, inFound.Look().alpha); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowOpacity(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean inOpaque)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetOpaque(inOpaque); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetWindowOpacity(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean* outOpaque)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& inFound) { return Answer(outOpaque, inFound.IsOpaque()); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowShadowAndRimParameters(DwSConnectionID inConnection, DwSWindowID inWindow, float inSpread,
     float inDensity, SInt32 inDX, SInt32 inDY, DwSShadowFlags inFlags)
-{
+try {
     const auto offset = [](SInt32 inValue) {
         return std::clamp(inValue, -ShadowStyle::kMaximumOffset, ShadowStyle::kMaximumOffset);
     };
@@ -251,33 +273,38 @@ DwSError DwSSetWindowShadowAndRimParameters(DwSConnectionID inConnection, DwSWin
             (inFlags & kDwSShadowRim) != 0 };
     return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetShadowStyle(style); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSInvalidateWindowShadow(DwSConnectionID inConnection, DwSWindowID inWindow)
-{
+try {
     return WithWindow(inConnection, inWindow, [](Window& ioWindow) { ioWindow.InvalidateShadow(); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowAutofill(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean inAutofill)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetAutofill(inAutofill); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowAutofillColor(
     DwSConnectionID inConnection, DwSWindowID inWindow, float inRed, float inGreen, float inBlue)
-{
+try {
     const Color color { Clamped(inRed, 1), Clamped(inGreen, 1), Clamped(inBlue, 1) };
     return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetAutofillColor(color); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwContextRef DwWindowContextCreate(DwSConnectionID, DwSWindowID inWindow, KyDictionaryRef)
-{
+try {
     auto surface = WindowSurface(inWindow);
     return surface ? Dwend::CreateContext(std::move(surface)) : nullptr;
 }
+PX_CATCH(nullptr)
 
 void DwContextCopyWindowContentsToRect(
     DwContextRef inContext, DwRect inDestination, DwSConnectionID, DwSWindowID inWindow, DwRect inSource)
-{
+try {
     const auto surface = WindowSurface(inWindow);
     const PixelBox wanted = EnclosingBox(inSource);
     const PixelBox box = surface ? wanted.Intersection(surface->Bounds()) : PixelBox {};
@@ -292,99 +319,114 @@ void DwContextCopyWindowContentsToRect(
         { box.Width() * scaleX, box.Height() * scaleY } };
     DwContextDrawImage(inContext, destination, Adopted(Dwend::CreateImage(*surface, box)));
 }
+PX_CATCH()
 
 DwSError DwSFlushWindow(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inRegion)
-{
+try {
     return WithWindow(
         inConnection, inWindow, [&](Window& ioWindow) { ioWindow.Flush(inRegion ? &RegionOf(inRegion) : nullptr); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 // Nothing is locked for real: a window draws into a buffer of its own, whatever comes to cover it meanwhile.
 DwSError DwSLockWindowVisibleRegion(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj* outVisible)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& inFound) {
         if (outVisible != nullptr)
             StoreRegion(inFound.Outline(), outVisible);
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSUnlockWindowVisibleRegion(DwSConnectionID inConnection, DwSWindowID inWindow)
-{
+try {
     return WithWindow(inConnection, inWindow, [](Window&) {});
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetWindowDirtyRegion(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj* outDirty)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& inFound) {
         return StoreRegion(inFound.dirty.Offset(inFound.Bounds().left, inFound.Bounds().top), outDirty);
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSClearWindowDirtyRegion(DwSConnectionID inConnection, DwSWindowID inWindow)
-{
+try {
     return WithWindow(inConnection, inWindow, [](Window& ioWindow) { ioWindow.dirty = {}; });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowToReleaseBackingOnOrderOut(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean inRelease)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.options.releasesBacking = inRelease; });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowTags(DwSConnectionID inConnection, DwSWindowID inWindow, const UInt32* inTags, SInt32 inTagBits)
-{
+try {
     if (inTags == nullptr || inTagBits != kDwSNumBitsInMask)
         return kDwSErrorIllegalArgument;
     return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.options.tags |= *inTags; });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSClearWindowTags(DwSConnectionID inConnection, DwSWindowID inWindow, const UInt32* inTags, SInt32 inTagBits)
-{
+try {
     if (inTags == nullptr || inTagBits != kDwSNumBitsInMask)
         return kDwSErrorIllegalArgument;
     return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.options.tags &= ~*inTags; });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowTitle(DwSConnectionID inConnection, DwSWindowID inWindow, KyStringRef inTitle)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Server& ioServer, Window& ioWindow) {
         ioWindow.SetProperty(kDwSWindowTitleKey, Adopted(inTitle ? KyStringCreateCopy(nullptr, inTitle) : nullptr));
         ioServer.RefreshHost();
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSSetWindowProperty(DwSConnectionID inConnection, DwSWindowID inWindow, KyStringRef inKey, KyTypeRef inValue)
-{
+try {
     if (inKey == nullptr)
         return kDwSErrorIllegalArgument;
     return WithWindow(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.SetProperty(inKey, inValue); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSGetWindowProperty(
     DwSConnectionID inConnection, DwSWindowID inWindow, KyStringRef inKey, KyTypeRef* outValue)
-{
+try {
     if (inKey == nullptr)
         return kDwSErrorIllegalArgument;
     return WithWindow(
         inConnection, inWindow, [&](Window& inFound) { return Answer(outValue, inFound.Property(inKey)); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSAddDragRegion(DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inRegion)
-{
+try {
     return WithWindow(inConnection, inWindow, [&](Window& ioWindow) {
         ioWindow.options.dragRegion |= RegionOf(inRegion);
         ioWindow.options.tags |= 1u << kDwSTagServerDrags;
     });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSRemoveDragSubregionForCommandModifier(
     DwSConnectionID inConnection, DwSWindowID inWindow, DwSRegionObj inRegion)
-{
+try {
     return WithWindow(
         inConnection, inWindow, [&](Window& ioWindow) { ioWindow.options.commandExclusion |= RegionOf(inRegion); });
 }
+PX_CATCH(kDwSErrorFailure)
 
 DwSError DwSClearDragRegion(DwSConnectionID inConnection, DwSWindowID inWindow)
-{
+try {
     return WithWindow(inConnection, inWindow,
         [](Window& ioWindow) { ioWindow.options.dragRegion = ioWindow.options.commandExclusion = {}; });
 }
+PX_CATCH(kDwSErrorFailure)

@@ -2,6 +2,7 @@
 
 #include "Accessibility/AccessibilityInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 
 #include <unordered_map>
@@ -132,11 +133,13 @@ UInt32 GetAccessibilityActionID(KyStringRef inAction)
 }
 
 KyStringRef PxCopyAccessibilityRoleDescription(KyStringRef inRole, KyStringRef inSubrole)
-{
+try {
     return inSubrole != nullptr ? _AXCopyRoleDescriptionWithSubrole(inRole, inSubrole) : _AXCopyRoleDescription(inRole);
 }
+PX_CATCH(nullptr)
 
 KyStringRef PxCopyAccessibilityActionDescription(KyStringRef inAction)
-{
+try {
     return _AXCopyActionDescription(inAction);
 }
+PX_CATCH(nullptr)

@@ -4,6 +4,7 @@
 
 #include "Events/Application/PxApplication.h"
 #include "Events/EventsCore/ParameterConversion.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
@@ -314,7 +315,7 @@ OSStatus Accessible::GetDwWindow(void** outWindowID) const
 }
 
 PxObjectRef _AXUIElementCopyParentPxObject(AXUIElementRef inElement)
-{
+try {
     const Accessible accessible(inElement);
     NewEvent event = accessible.CreateAccessibilityEvent(kEventAccessibleGetNamedAttribute);
     if (accessible.SendEvent(event.With(kEventParamAccessibleAttributeName, KYSTR("AXParent"))) != noErr)
@@ -323,3 +324,4 @@ PxObjectRef _AXUIElementCopyParentPxObject(AXUIElementRef inElement)
     PxObject* object = IsAXUIElement(parent) ? ObjectOf(static_cast<AXUIElementRef>(parent)) : nullptr;
     return object != nullptr ? object->Retain()->GetEncodedRef() : nullptr;
 }
+PX_CATCH(nullptr)

@@ -3,6 +3,7 @@
 #include "Accessibility/Elements.h"
 
 #include "Events/Application/PxApplication.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -20,9 +21,10 @@ AXUIElementRef AXUIElementCreateWithPxObjectAndTwoIdentifiers(
 }
 
 AXUIElementRef AXUIElementCreateWithPxObjectAndIdentifier(PxObjectRef inPxObject, UInt64 inIdentifier)
-{
+try {
     return AXUIElementCreateWithPxObjectAndTwoIdentifiers(inPxObject, inIdentifier, 0);
 }
+PX_CATCH(nullptr)
 
 OSStatus AXUIElementDataGetPxObjectAndIdentifiers(KyDataRef inElementData, AccessibleRecord* outRecord)
 {
@@ -63,15 +65,17 @@ AccessibleRecord RecordOfElement(AXUIElementRef inUIElement)
 }
 
 PxObjectRef AXUIElementGetPxObject(AXUIElementRef inUIElement)
-{
+try {
     return RecordOfElement(inUIElement).object;
 }
+PX_CATCH(nullptr)
 
 void AXUIElementGetIdentifier(AXUIElementRef inUIElement, UInt64* outIdentifier)
-{
+try {
     PX_REQUIRE(inUIElement != NULL && outIdentifier != NULL, "BadParam");
     *outIdentifier = RecordOfElement(inUIElement).identifier;
 }
+PX_CATCH()
 
 void AXUIElementGetAdditionalIdentifier(AXUIElementRef inUIElement, UInt64* outAdditionalIdentifier)
 {
@@ -80,21 +84,25 @@ void AXUIElementGetAdditionalIdentifier(AXUIElementRef inUIElement, UInt64* outA
 }
 
 PxAccessibleObjectRef _PxAccessibleObjectCreateWithPxObjectAndIdentifier(PxObjectRef inPxObject, UInt64 inIdentifier)
-{
+try {
     return AXUIElementCreateWithPxObjectAndIdentifier(inPxObject, inIdentifier);
 }
+PX_CATCH(nullptr)
 
 PxObjectRef _PxAccessibleObjectGetPxObject(PxAccessibleObjectRef inPxAccObj)
-{
+try {
     return AXUIElementGetPxObject(inPxAccObj);
 }
+PX_CATCH(nullptr)
 
 void _PxAccessibleObjectGetIdentifier(PxAccessibleObjectRef inPxAccObj, UInt64* outIdentifier)
-{
+try {
     AXUIElementGetIdentifier(inPxAccObj, outIdentifier);
 }
+PX_CATCH()
 
 KyTypeID _PxAccessibleObjectGetTypeID()
-{
+try {
     return AXUIElementGetTypeID();
 }
+PX_CATCH(KyTypeID {})

@@ -4,6 +4,7 @@
 
 #include "Accessibility/Elements.h"
 #include "Events/Application/PxApplication.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -143,9 +144,10 @@ void AXNotificationPxObjectDied(PxObjectRef inDeadPxObject)
 }
 
 void AXNotificationPxObjectNotify(KyStringRef inNotification, PxObjectRef inSource, UInt64 inIdentifier)
-{
+try {
     Notify(inNotification, { inSource, inIdentifier }, { inSource, inIdentifier });
 }
+PX_CATCH()
 
 void AXNotificationPxObjectNotifyForObject(KyStringRef inNotification, PxObjectRef inSource, UInt64 inSourceIdentifier,
     PxObjectRef inTarget, UInt64 inTargetIdentifier)

@@ -1,5 +1,6 @@
 // Preparing the records of procedures that a client gives a browser.
 
+#include "Support/CallGuard.h"
 #include <Plexa/DataBrowser.h>
 
 namespace {
@@ -17,11 +18,13 @@ OSStatus ClearProcedures(Callbacks* ioCallbacks)
 }
 
 OSStatus InitDataBrowserCallbacks(DataBrowserCallbacks* ioCallbacks)
-{
+try {
     return ClearProcedures(ioCallbacks);
 }
+PX_CATCH(memFullErr)
 
 OSStatus InitDataBrowserCustomCallbacks(DataBrowserCustomCallbacks* ioCallbacks)
-{
+try {
     return ClearProcedures(ioCallbacks);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 // four-character type; promised data is asked of the sender's send procedure.
 
 #include "Drag/DragInfo.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -112,7 +113,7 @@ OSErr PutReplacing(PasteboardRef inPasteboard, DragItemRef inItem, KyStringRef i
 
 OSErr AddDragItemFlavor(
     DragRef inDrag, DragItemRef inItem, FlavorType inType, const void* inData, Size inSize, FlavorFlags inFlags)
-{
+try {
     PX_REQUIRE((inFlags & ~kDragUserFlagsMask) == 0, "AddDragItemFlavor_BadFlags", OSErr { paramErr });
     PX_REQUIRE(inData == nullptr || inSize >= 0, "AddDragItemFlavor_NegativeSize", OSErr { paramErr });
     PasteboardRef pasteboard = nullptr;
@@ -136,10 +137,11 @@ OSErr AddDragItemFlavor(
     }
     return MapPasteboardError(status);
 }
+PX_CATCH(memFullErr)
 
 OSErr SetDragItemFlavorData(
     DragRef inDrag, DragItemRef inItem, FlavorType inType, const void* inData, Size inSize, UInt32 inOffset)
-{
+try {
     PX_REQUIRE(inData != nullptr, "SetDragItemFlavorData_NullData", OSErr { paramErr });
     PX_REQUIRE(inSize >= 0, "SetDragItemFlavorData_NegativeSize", OSErr { paramErr });
     PasteboardRef pasteboard = nullptr;
@@ -161,9 +163,10 @@ OSErr SetDragItemFlavorData(
     bytes.insert(bytes.end(), given, given + inSize);
     return PutReplacing(pasteboard, inItem, flavor, bytes, flags & kDragUserFlagsMask);
 }
+PX_CATCH(memFullErr)
 
 OSErr SetDragSendProc(DragRef inDrag, DragSendDataUPP inProc, void* inRefCon)
-{
+try {
     DragInfo* info = nullptr;
     if (!GetDragInfo(inDrag, &info))
         return badDragRefErr;
@@ -175,9 +178,10 @@ OSErr SetDragSendProc(DragRef inDrag, DragSendDataUPP inProc, void* inRefCon)
     info->sendProcRefCon = inRefCon;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr CountDragItems(DragRef inDrag, UInt16* outCount)
-{
+try {
     if (outCount == nullptr)
         return paramErr;
     PasteboardRef pasteboard = nullptr;
@@ -187,9 +191,10 @@ OSErr CountDragItems(DragRef inDrag, UInt16* outCount)
     *outCount = UInt16(count);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetDragItemReferenceNumber(DragRef inDrag, UInt16 inIndex, DragItemRef* outItem)
-{
+try {
     if (outItem == nullptr)
         return paramErr;
     PasteboardRef pasteboard = nullptr;
@@ -202,9 +207,10 @@ OSErr GetDragItemReferenceNumber(DragRef inDrag, UInt16 inIndex, DragItemRef* ou
     *outItem = reinterpret_cast<DragItemRef>(item);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr CountDragItemFlavors(DragRef inDrag, DragItemRef inItem, UInt16* outCount)
-{
+try {
     if (outCount == nullptr)
         return paramErr;
     PasteboardRef pasteboard = nullptr;
@@ -217,9 +223,10 @@ OSErr CountDragItemFlavors(DragRef inDrag, DragItemRef inItem, UInt16* outCount)
     *outCount = count;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetFlavorType(DragRef inDrag, DragItemRef inItem, UInt16 inIndex, FlavorType* outType)
-{
+try {
     if (outType == nullptr)
         return paramErr;
     *outType = 0;
@@ -240,9 +247,10 @@ OSErr GetFlavorType(DragRef inDrag, DragItemRef inItem, UInt16 inIndex, FlavorTy
     // Past the flavours that have a four-character type.
     return badDragFlavorErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetFlavorFlags(DragRef inDrag, DragItemRef inItem, FlavorType inType, FlavorFlags* outFlags)
-{
+try {
     if (outFlags == nullptr)
         return paramErr;
     PasteboardRef pasteboard = nullptr;
@@ -253,9 +261,10 @@ OSErr GetFlavorFlags(DragRef inDrag, DragItemRef inItem, FlavorType inType, Flav
     *outFlags = flags;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetFlavorDataSize(DragRef inDrag, DragItemRef inItem, FlavorType inType, Size* outSize)
-{
+try {
     if (outSize == nullptr)
         return paramErr;
     Ref<KyDataRef> data;
@@ -263,9 +272,10 @@ OSErr GetFlavorDataSize(DragRef inDrag, DragItemRef inItem, FlavorType inType, S
     *outSize = KyDataGetLength(data);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetFlavorData(DragRef inDrag, DragItemRef inItem, FlavorType inType, void* outData, Size* ioSize, UInt32 inOffset)
-{
+try {
     if (ioSize == nullptr || *ioSize < 0)
         return paramErr;
     Ref<KyDataRef> data;
@@ -278,18 +288,20 @@ OSErr GetFlavorData(DragRef inDrag, DragItemRef inItem, FlavorType inType, void*
     *ioSize = count;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr SetDragItemBounds(DragRef inDrag, DragItemRef inItem, const Rect* inBounds)
-{
+try {
     if (inBounds == nullptr)
         return paramErr;
     const DwRect bounds { { float(inBounds->left), float(inBounds->top) },
         { float(inBounds->right - inBounds->left), float(inBounds->bottom - inBounds->top) } };
     return OSErr(VantorSetItemBounds(inDrag, ItemID(inItem), bounds));
 }
+PX_CATCH(memFullErr)
 
 OSErr GetDragItemBounds(DragRef inDrag, DragItemRef inItem, Rect* outBounds)
-{
+try {
     DwRect bounds {};
     const OSStatus status = VantorGetItemBounds(inDrag, ItemID(inItem), &bounds);
     if (status != noErr || outBounds == nullptr)
@@ -300,3 +312,4 @@ OSErr GetDragItemBounds(DragRef inDrag, DragItemRef inItem, Rect* outBounds)
     outBounds->right = ToCoordinate(std::trunc(outBounds->left + bounds.size.width));
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 // over this one.
 
 #include "Drag/DragInfo.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -181,48 +182,56 @@ void* ProcOf(DragReceiveHandlerUPP inProc)
 } // namespace
 
 OSErr InstallTrackingHandler(DragTrackingHandlerUPP inHandler, WindowRef inWindow, void* inRefCon)
-{
+try {
     return OSErr(InstallHandlerMapper(HandlerType::kTracking, ProcOf(inHandler), inWindow, inRefCon, true));
 }
+PX_CATCH(memFullErr)
 
 OSErr InstallReceiveHandler(DragReceiveHandlerUPP inHandler, WindowRef inWindow, void* inRefCon)
-{
+try {
     return OSErr(InstallHandlerMapper(HandlerType::kReceive, ProcOf(inHandler), inWindow, inRefCon, true));
 }
+PX_CATCH(memFullErr)
 
 OSErr RemoveTrackingHandler(DragTrackingHandlerUPP inHandler, WindowRef inWindow)
-{
+try {
     return OSErr(DisposeHandlerMapper(HandlerType::kTracking, ProcOf(inHandler), inWindow, nullptr, true));
 }
+PX_CATCH(memFullErr)
 
 OSErr RemoveReceiveHandler(DragReceiveHandlerUPP inHandler, WindowRef inWindow)
-{
+try {
     return OSErr(DisposeHandlerMapper(HandlerType::kReceive, ProcOf(inHandler), inWindow, nullptr, true));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _InstallTrackingHandlerUsingRefCon(DragTrackingHandlerUPP inHandler, WindowRef inWindow, void* inRefCon)
-{
+try {
     return InstallHandlerMapper(HandlerType::kTracking, ProcOf(inHandler), inWindow, inRefCon, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _InstallReceiveHandlerUsingRefCon(DragReceiveHandlerUPP inHandler, WindowRef inWindow, void* inRefCon)
-{
+try {
     return InstallHandlerMapper(HandlerType::kReceive, ProcOf(inHandler), inWindow, inRefCon, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _RemoveTrackingHandlerUsingRefCon(DragTrackingHandlerUPP inHandler, WindowRef inWindow, void* inRefCon)
-{
+try {
     return DisposeHandlerMapper(HandlerType::kTracking, ProcOf(inHandler), inWindow, inRefCon, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _RemoveReceiveHandlerUsingRefCon(DragReceiveHandlerUPP inHandler, WindowRef inWindow, void* inRefCon)
-{
+try {
     return DisposeHandlerMapper(HandlerType::kReceive, ProcOf(inHandler), inWindow, inRefCon, false);
 }
+PX_CATCH(memFullErr)
 
 // The service's handlers go too, so that nothing calls into the freed records.
 void _RemoveDragHandlersFromWindow(WindowRef inWindow)
-{
+try {
     if (sMappers == nullptr || inWindow == nullptr)
         return;
     for (auto entry = sMappers->begin(); entry != sMappers->end();) {
@@ -234,9 +243,10 @@ void _RemoveDragHandlersFromWindow(WindowRef inWindow)
         entry = next;
     }
 }
+PX_CATCH()
 
 OSStatus SetDragInputProc(DragRef inDrag, DragInputUPP inProc, void* inRefCon)
-{
+try {
     DragInfo* info = nullptr;
     if (!GetDragInfo(inDrag, &info))
         return badDragRefErr;
@@ -248,6 +258,7 @@ OSStatus SetDragInputProc(DragRef inDrag, DragInputUPP inProc, void* inRefCon)
         VantorSetInputProc(inDrag, nullptr, nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 bool IsDragOfThisProcess(DragRef inDrag)
 {

@@ -2,6 +2,7 @@
 // remembers which pixels are inverted, so that every change inverts only what differs.
 
 #include "Drag/DragInfo.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -154,7 +155,7 @@ OSStatus WhileHiliting(DragRef inDrag, Step inStep)
 } // namespace
 
 OSStatus ShowDragHilite(DragRef inDrag, RgnHandle inFrame, Boolean inInside)
-{
+try {
     DragInfo* info = nullptr;
     PX_PROPAGATE(TrackedInfo(inDrag, &info));
     if (inFrame == nullptr || EmptyRgn(inFrame))
@@ -177,9 +178,10 @@ OSStatus ShowDragHilite(DragRef inDrag, RgnHandle inFrame, Boolean inInside)
     FlushIfBuffered(port);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus HideDragHilite(DragRef inDrag)
-{
+try {
     DragInfo* info = nullptr;
     PX_PROPAGATE(TrackedInfo(inDrag, &info));
     const CGrafPtr port = CurrentPort();
@@ -191,9 +193,10 @@ OSStatus HideDragHilite(DragRef inDrag)
     FlushIfBuffered(port);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DragPreScroll(DragRef inDrag, SInt16 inDH, SInt16 inDV)
-{
+try {
     return WhileHiliting(inDrag, [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
         OffsetRgn(ioInfo.onScreenHilite, inDH, inDV);
         DiffRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
@@ -205,17 +208,19 @@ OSStatus DragPreScroll(DragRef inDrag, SInt16 inDH, SInt16 inDV)
             ioInfo.flags ^= kDragInfoPatternPhase;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus DragPostScroll(DragRef inDrag)
-{
+try {
     return WhileHiliting(inDrag, [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
         XorRgn(ioInfo.onScreenHilite, ioInfo.idealHilite, ioDifference);
         InvertAndRecord(ioInfo, ioDifference, inPort);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus UpdateDragHilite(DragRef inDrag, RgnHandle inUpdateRgn)
-{
+try {
     return WhileHiliting(inDrag, [&](DragInfo& ioInfo, RgnHandle ioDifference, CGrafPtr inPort) {
         CopyRgn(ioInfo.idealHilite, ioDifference);
         if (inUpdateRgn != nullptr)
@@ -227,15 +232,17 @@ OSStatus UpdateDragHilite(DragRef inDrag, RgnHandle inUpdateRgn)
         UnionRgn(ioInfo.onScreenHilite, ioDifference, ioInfo.onScreenHilite);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDragHiliteColor(WindowRef inWindow, RGBColor* outColor)
-{
+try {
     if (inWindow == nullptr || outColor == nullptr)
         return paramErr;
     SetUpHiliteColors();
     *outColor = gWindowRGB;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDragRegion(DragRef, RgnHandle, Point*)
 {

@@ -2,6 +2,7 @@
 // service's pixel space and the toolbox's device space here.
 
 #include "Drag/DragInfo.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -184,7 +185,7 @@ UInt32 VantorFlagsFromImageFlags(DragImageFlags inFlags)
 }
 
 OSErr SetDragImage(DragRef inDrag, PixMapHandle inImage, RgnHandle inImageRgn, Point inOffset, DragImageFlags inFlags)
-{
+try {
     DragInfo* info = nullptr;
     PX_PROPAGATE(PrepareForImage(inDrag, inFlags, &info));
     OwnedWorld regionImage;
@@ -220,10 +221,11 @@ OSErr SetDragImage(DragRef inDrag, PixMapHandle inImage, RgnHandle inImageRgn, P
     info->dragImageFlags = inFlags;
     return OSErr(GiveImageToService(*info, region));
 }
+PX_CATCH(memFullErr)
 
 OSErr SetDragImageWithAlpha(
     DragRef inDrag, PixMapHandle inImage, PixMapHandle inMask, Point inOffset, DragImageFlags inFlags)
-{
+try {
     DragInfo* info = nullptr;
     PX_REQUIRE(GetDragInfo(inDrag, &info), "SetDragImageWithAlpha_NoRecord", OSErr { badDragRefErr });
     PX_REQUIRE(inImage != nullptr && inMask != nullptr, "SetDragImageWithAlpha_NoPixMap", OSErr { paramErr });
@@ -237,9 +239,10 @@ OSErr SetDragImageWithAlpha(
     info->dragImageFlags = inFlags;
     return OSErr(GiveImageToService(*info, nullptr));
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDragImageWithRGBA32(DragRef inDrag, const RGBA32Image* inImage, Point inOffset, OptionBits inFlags)
-{
+try {
     DragInfo* info = nullptr;
     PX_REQUIRE(GetDragInfo(inDrag, &info), "SetDragImageWithRGBA32_NoRecord", OSStatus { badDragRefErr });
     PX_REQUIRE(inImage != nullptr, "SetDragImageWithRGBA32_NoImage", OSStatus { paramErr });
@@ -255,9 +258,10 @@ OSStatus SetDragImageWithRGBA32(DragRef inDrag, const RGBA32Image* inImage, Poin
     info->dragImageFlags = inFlags;
     return GiveImageToService(*info, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDragImageWithDwImage(DragRef inDrag, DwImageRef inImage, const PxPoint* inOffset, OptionBits inFlags)
-{
+try {
     DragInfo* info = nullptr;
     PX_REQUIRE(GetDragInfo(inDrag, &info), "SetDragImageWithDwImage_NoRecord", OSStatus { badDragRefErr });
     PX_REQUIRE(inImage != nullptr && inOffset != nullptr, "SetDragImageWithDwImage_NoImage", OSStatus { paramErr });
@@ -275,23 +279,26 @@ OSStatus SetDragImageWithDwImage(DragRef inDrag, DwImageRef inImage, const PxPoi
     VantorSetDwImage(inDrag, info->dragImagePt, inImage, nullptr, info->dragImageAlpha);
     return VantorSetImageOptions(inDrag, VantorFlagsFromImageFlags(inFlags));
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDragDrawingProc(DragRef, DragDrawingUPP, void*)
-{
+try {
     return ShouldReturnNoErrFromSetDragDrawingProc() ? OSStatus(noErr) : OSStatus(unimpErr);
 }
+PX_CATCH(memFullErr)
 
 OSErr GetDragMouse(DragRef inDrag, Point* outMouse, Point* outPinnedMouse)
-{
+try {
     DwPoint mouse {}, pinned {};
     const OSStatus status = VantorGetMouseLocation(inDrag, &mouse, &pinned);
     StoreIfWanted(outMouse, ToDevicePoint(mouse));
     StoreIfWanted(outPinnedMouse, ToDevicePoint(pinned));
     return OSErr(status);
 }
+PX_CATCH(memFullErr)
 
 OSErr SetDragMouse(DragRef inDrag, Point inPinnedMouse)
-{
+try {
     if (PxGetScaleFactor() != 1.0f) {
         DwPoint pinned {};
         if (VantorGetMouseLocation(inDrag, nullptr, &pinned) == noErr && ToDevicePoint(pinned) == inPinnedMouse)
@@ -301,9 +308,10 @@ OSErr SetDragMouse(DragRef inDrag, Point inPinnedMouse)
     PlexkitDeviceToPixelPxPoint(&where);
     return OSErr(VantorSetMouseLocation(inDrag, where));
 }
+PX_CATCH(memFullErr)
 
 OSErr GetDragOrigin(DragRef inDrag, Point* outInitialMouse)
-{
+try {
     if (outInitialMouse == nullptr)
         return paramErr;
     DwPoint origin {};
@@ -311,9 +319,10 @@ OSErr GetDragOrigin(DragRef inDrag, Point* outInitialMouse)
     *outInitialMouse = ToDevicePoint(origin);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetDragModifiers(DragRef inDrag, SInt16* outModifiers, SInt16* outMouseDownModifiers, SInt16* outMouseUpModifiers)
-{
+try {
     UInt32 now = 0, down = 0, up = 0;
     PX_PROPAGATE(VantorGetModifiers(inDrag, &now, &down, &up));
     StoreIfWanted(outModifiers, SInt16(VantorModifiersToKivModifiers(now)));
@@ -321,34 +330,40 @@ OSErr GetDragModifiers(DragRef inDrag, SInt16* outModifiers, SInt16* outMouseDow
     StoreIfWanted(outMouseUpModifiers, SInt16(VantorModifiersToKivModifiers(up)));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetDropLocation(DragRef inDrag, OvDesc* outLocation)
-{
+try {
     return OSErr(VantorGetDropLocation(inDrag, outLocation));
 }
+PX_CATCH(memFullErr)
 
 OSErr SetDropLocation(DragRef inDrag, const OvDesc* inLocation)
-{
+try {
     return OSErr(VantorSetDropLocation(inDrag, inLocation));
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetStandardDropLocation(DragRef inDrag, StandardDropLocation* outLocation)
-{
+try {
     return VantorGetStandardDropLocation(inDrag, outLocation);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetStandardDropLocation(DragRef inDrag, StandardDropLocation inLocation)
-{
+try {
     return VantorSetStandardDropLocation(inDrag, inLocation);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDragTrashLabel(DragRef inDrag, KyStringRef inLabel)
-{
+try {
     return VantorSetTrashLabel(inDrag, inLabel, 0);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDragTrashIcon(DragRef inDrag, IconRef inIcon)
-{
+try {
     DragInfo* info = nullptr;
     if (!GetDragInfo(inDrag, &info))
         return badDragRefErr;
@@ -361,3 +376,4 @@ OSStatus SetDragTrashIcon(DragRef inDrag, IconRef inIcon)
     VantorSetTrashDrawProc(inDrag, DragTrashDrawCallback, nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)

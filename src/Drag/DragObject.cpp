@@ -4,6 +4,7 @@
 #include "Drag/CurrentDrag.h"
 #include "Drag/DragInfo.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -251,7 +252,7 @@ DwSWindowID GetCurrentDragImageWindow()
 }
 
 OSErr NewDrag(DragRef* outDrag)
-{
+try {
     PX_REQUIRE(outDrag != nullptr, "NewDrag_NullReference", OSErr { paramErr });
     InitializeVantor();
     VantorRef drag = nullptr;
@@ -263,9 +264,10 @@ OSErr NewDrag(DragRef* outDrag)
     *outDrag = drag;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus NewDragWithPasteboard(PasteboardRef inPasteboard, DragRef* outDrag)
-{
+try {
     if (inPasteboard == nullptr || outDrag == nullptr)
         return paramErr;
     InitializeVantor();
@@ -278,16 +280,18 @@ OSStatus NewDragWithPasteboard(PasteboardRef inPasteboard, DragRef* outDrag)
     *outDrag = drag;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDragPasteboard(DragRef inDrag, PasteboardRef* outPasteboard)
-{
+try {
     PX_REQUIRE(inDrag != nullptr, "GetDragPasteboard_NullDrag", OSStatus { badDragRefErr });
     PX_REQUIRE(outPasteboard != nullptr, "GetDragPasteboard_NullOutput", OSStatus { paramErr });
     return VantorGetPasteboardRef(inDrag, outPasteboard);
 }
+PX_CATCH(memFullErr)
 
 OSErr DisposeDrag(DragRef inDrag)
-{
+try {
     DragInfo* info = nullptr;
     if (!GetDragInfo(inDrag, &info))
         return badDragRefErr;
@@ -298,9 +302,10 @@ OSErr DisposeDrag(DragRef inDrag)
     DisposeDragWrapper(info);
     return OSErr(PX_VERIFY(VantorDispose(inDrag)));
 }
+PX_CATCH(memFullErr)
 
 OSErr TrackDrag(DragRef inDrag, const EventRecord* inEvent, RgnHandle inRegion)
-{
+try {
     DragInfo* info = nullptr;
     PX_REQUIRE(GetDragInfo(inDrag, &info), "TrackDrag_NoRecord", OSErr { badDragRefErr });
     if (inEvent == nullptr)
@@ -328,33 +333,40 @@ OSErr TrackDrag(DragRef inDrag, const EventRecord* inEvent, RgnHandle inRegion)
         DisposeDragRegion(info);
     return OSErr(result);
 }
+PX_CATCH(memFullErr)
 
 OSErr GetDragAttributes(DragRef inDrag, DragAttributes* outFlags)
-{
+try {
     return OSErr(VantorGetAttributes(inDrag, outFlags));
 }
+PX_CATCH(memFullErr)
 
 OSErr ChangeDragBehaviors(DragRef inDrag, DragBehaviors inBehaviorsToSet, DragBehaviors inBehaviorsToClear)
-{
+try {
     return OSErr(VantorChangeBehaviors(inDrag, inBehaviorsToSet, inBehaviorsToClear));
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDragAllowableActions(DragRef inDrag, DragActions inActions, Boolean inIsLocal)
-{
+try {
     return VantorSetAllowableActions(inDrag, inActions, inIsLocal);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDragAllowableActions(DragRef inDrag, DragActions* outActions)
-{
+try {
     return VantorGetAllowableActions(inDrag, outActions);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDragDropAction(DragRef inDrag, DragActions inAction)
-{
+try {
     return VantorSetDropActions(inDrag, inAction);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDragDropAction(DragRef inDrag, DragActions* outAction)
-{
+try {
     return VantorGetDropActions(inDrag, outAction);
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // Whether the mouse moves far enough from a press to start a drag before the button is released.
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/Drag.h>
@@ -21,7 +22,7 @@ constexpr EventTimeout kWaitForever = -1.0;
 } // namespace
 
 Boolean WaitMouseMoved(Point inStart)
-{
+try {
     static constexpr EventTypeSpec kTypes[] = { { kEventClassMouse, kEventMouseUp },
         { kEventClassMouse, kEventMouseDragged } };
     bool moved = false;
@@ -42,3 +43,4 @@ Boolean WaitMouseMoved(Point inStart)
     }
     return moved;
 }
+PX_CATCH(false)

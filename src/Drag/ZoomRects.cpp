@@ -1,6 +1,7 @@
 // Zoom rectangles: a trail of one-pixel outlines from one rectangle to another, in a grey window of their own above
 // every other, on the caller's thread or on a detached thread of their own. They touch no toolbox object.
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -250,14 +251,15 @@ ThreadArgs* NewThreadArgs(SInt16 inType, SInt16 inSteps, ZoomAcceleration inAcce
 } // namespace
 
 OSStatus ZoomRects(const Rect* inStartRect, const Rect* inEndRect, SInt16 inZoomSteps, ZoomAcceleration inAcceleration)
-{
+try {
     if (inStartRect == nullptr || inEndRect == nullptr)
         return paramErr;
     return ZoomEngine(inStartRect, inEndRect, nullptr, inZoomSteps, inAcceleration);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ZoomRegion(RgnHandle inRegion, Point inZoomDistance, SInt16 inZoomSteps, ZoomAcceleration inAcceleration)
-{
+try {
     if (inRegion == nullptr)
         return paramErr;
     Rect start {};
@@ -266,10 +268,11 @@ OSStatus ZoomRegion(RgnHandle inRegion, Point inZoomDistance, SInt16 inZoomSteps
     OffsetRect(&end, inZoomDistance.h, inZoomDistance.v);
     return ZoomEngine(&start, &end, inRegion, inZoomSteps, inAcceleration);
 }
+PX_CATCH(memFullErr)
 
 OSErr ZoomRectsAsync(
     const Rect* inStartRect, const Rect* inEndRect, SInt16 inZoomSteps, ZoomAcceleration inAcceleration)
-{
+try {
     if (inStartRect == nullptr || inEndRect == nullptr)
         return paramErr;
     ThreadArgs* args = NewThreadArgs(kZoomTypeRects, inZoomSteps, inAcceleration);
@@ -279,9 +282,10 @@ OSErr ZoomRectsAsync(
     args->zoomData.rect.endRect = *inEndRect;
     return StartZoomThread(args);
 }
+PX_CATCH(memFullErr)
 
 OSErr ZoomRegionAsync(RgnHandle inRegion, Point inZoomDistance, SInt16 inZoomSteps, ZoomAcceleration inAcceleration)
-{
+try {
     if (inRegion == nullptr)
         return paramErr;
     ThreadArgs* args = NewThreadArgs(kZoomTypeRegion, inZoomSteps, inAcceleration);
@@ -291,3 +295,4 @@ OSErr ZoomRegionAsync(RgnHandle inRegion, Point inZoomDistance, SInt16 inZoomSte
     args->zoomData.region.distance = inZoomDistance;
     return StartZoomThread(args);
 }
+PX_CATCH(memFullErr)

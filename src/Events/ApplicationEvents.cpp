@@ -3,6 +3,7 @@
 #include "Events/EventParameters.h"
 #include "Events/StandardEventClasses.h"
 #include "Menus/Source/SystemUIMode.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
@@ -94,7 +95,7 @@ void InitializeApplicationEvents()
 }
 
 OSStatus CreateApplicationEvent(UInt32 inKind, EventTime inWhen, EventRef* outEvent)
-{
+try {
     PX_REQUIRE_AS(
         IsCreatableKind(inKind), "VALID_EVENT_KIND( kind )", "CreateApplicationEvent_InvalidKindParam", paramErr);
     PX_REQUIRE_AS(inWhen >= 0, "when >=0", "CreateApplicationEvent_InvalidTimeParam", paramErr);
@@ -102,20 +103,22 @@ OSStatus CreateApplicationEvent(UInt32 inKind, EventTime inWhen, EventRef* outEv
     const EventAttributes attributes = IsNotification(inKind) ? kEventAttributeSendToAllHandlers : kEventAttributeNone;
     return CreateEvent(nullptr, kEventClassApplication, inKind, inWhen, attributes, outEvent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateApplicationAsyncLaunchEvent(
     OSStatus inLaunchErr, const ProcessSerialNumber* inProcess, void* inLaunchRefCon, EventRef* outEvent)
-{
+try {
     PX_PROPAGATE(CreateApplicationEvent(kEventAppLaunchNotification, 0, outEvent));
     SetEventParameter(*outEvent, kEventParamProcessID, typeProcessSerialNumber, sizeof(*inProcess), inProcess);
     SetParam(*outEvent, kEventParamLaunchRefCon, typeUInt32, inLaunchRefCon);
     SetParam(*outEvent, kEventParamLaunchErr, typeOSStatus, inLaunchErr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetApplicationEventLaunchData(
     EventRef inEvent, OSStatus* outLaunchErr, ProcessSerialNumber* outProcess, void** outRefCon)
-{
+try {
     PX_REQUIRE_AS(inEvent != nullptr, "event != NULL", "GetApplicationEventLaunchData_InvalidEvent", paramErr);
     if (GetEventClass(inEvent) != kEventClassApplication)
         return eventClassIncorrectErr;
@@ -130,27 +133,31 @@ OSStatus GetApplicationEventLaunchData(
         ReadParam(inEvent, kEventParamLaunchRefCon, typeUInt32, *outRefCon);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ConfirmAppShowHideEvent(EventRef inEvent, Boolean inShow)
-{
+try {
     PX_PROPAGATE(CompleteServiceRequest(inEvent, noErr));
     Ref<EventRef> event;
     PX_TRY(CreateApplicationEvent(inShow ? kEventAppShown : kEventAppHidden, 0, event.Out()),
         "CantCreateApplicationEvent");
     return SendEventToEventTargetWithOptions(event, GetApplicationEventTarget(), kEventTargetSendToAllHandlers);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RejectAppShowHideEvent(EventRef inEvent)
-{
+try {
     return CompleteServiceRequest(inEvent, eventNotHandledErr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateSystemUIModeChangedEvent(EventTime inTime, UInt32 inMode, EventRef* outEvent)
-{
+try {
     _SetActiveSystemUIMode(inMode);
     PX_PROPAGATE(CreateApplicationEvent(kEventAppSystemUIModeChanged, inTime, outEvent));
     return SetParam(*outEvent, kEventParamSystemUIMode, inMode);
 }
+PX_CATCH(memFullErr)
 
 void ConvertApplicationEventToEventRecord(EventRef inEvent, EventRecord* ioRecord)
 {

@@ -2,6 +2,7 @@
 
 #include "Events/EventParameters.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -34,7 +35,7 @@ void TerminateCommandEvents()
 }
 
 OSStatus CreateCommandEvent(UInt32 inKind, EventTime inWhen, const PxCommand* inCommand, EventRef* outEvent)
-{
+try {
     PX_REQUIRE_AS(
         inKind == kEventCommandProcess, "VALID_EVENT_KIND( kind )", "CreateCommandEvent_InvalidKindParam", paramErr);
     PX_REQUIRE_AS(inWhen >= 0, "when >= 0", "CreateCommandEvent_InvalidTimeParam", paramErr);
@@ -44,3 +45,4 @@ OSStatus CreateCommandEvent(UInt32 inKind, EventTime inWhen, const PxCommand* in
         .With(kEventParamDirectObject, *inCommand)
         .HandOver(outEvent);
 }
+PX_CATCH(memFullErr)

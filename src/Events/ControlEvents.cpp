@@ -2,6 +2,7 @@
 
 #include "Events/EventParameters.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
@@ -84,7 +85,7 @@ void TerminateControlEvents()
 }
 
 OSStatus CreateControlEvent(UInt32 inKind, EventTime inWhen, ControlRef inControl, EventRef* outEvent)
-{
+try {
     PX_REQUIRE_AS(IsValidControlHandle(inControl), "IsValidControlHandle( control )",
         "CreateControlEvent_InvalidControl", paramErr);
     PX_REQUIRE_AS(inWhen >= 0, "when >= 0", "CreateControlEvent_InvalidTimeParam", paramErr);
@@ -93,6 +94,7 @@ OSStatus CreateControlEvent(UInt32 inKind, EventTime inWhen, ControlRef inContro
         .With(kEventParamDirectObject, inControl)
         .HandOver(outEvent);
 }
+PX_CATCH(memFullErr)
 
 void ConvertControlEventToEventRecord(EventRef inEvent, EventRecord* ioRecord)
 {

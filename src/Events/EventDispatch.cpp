@@ -4,6 +4,7 @@
 #include "Events/EventsCore/EventPriv.h"
 #include "Events/EventsCore/EventStatistics.h"
 #include "Events/EventsCore/EventTrace.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Compatibility.h>
@@ -252,27 +253,31 @@ OSStatus SendEventToEventTargetInternal(EventRef inEvent, EventTargetRef inTarge
 }
 
 OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget)
-{
+try {
     return SendEventToEventTargetInternal(inEvent, inTarget, {});
 }
+PX_CATCH(memFullErr)
 
 OSStatus SendEventToEventTargetWithOptions(EventRef inEvent, EventTargetRef inTarget, EventTargetOptions inOptions)
-{
+try {
     return SendEventToEventTargetInternal(inEvent, inTarget, { .options = inOptions });
 }
+PX_CATCH(memFullErr)
 
 OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent)
-{
+try {
     PX_REQUIRE(inCallRef != NULL, "CallNextEventHandler_NilCallRefPassed", eventNotHandledErr);
     inCallRef->calledThru = true;
     return SendEventToEventTargetInternal(
         inEvent, inCallRef->currTarget, { .options = inCallRef->options, .currHandler = inCallRef->currHandler });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetEventHandlerFromCallRef(EventHandlerCallRef inRef, EventHandlerRef* outHandler)
-{
+try {
     PX_REQUIRE(inRef != NULL, nullptr, paramErr);
     PX_REQUIRE(outHandler != NULL, nullptr, paramErr);
     *outHandler = GetHandlerExternalRef(*inRef->currHandler);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "Events/EventParameters.h"
 #include "Events/EventTargetRec.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
@@ -169,20 +170,22 @@ void RetireHandler(HandlerRec& ioHandler)
 
 OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UInt32 inNumTypes,
     const EventTypeSpec* inList, void* inUserData, EventHandlerRef* outRef)
-{
+try {
     PX_REQUIRE_AS(inHandler != AllOnes<EventHandlerUPP>(), "inHandler != (EventHandlerUPP)-1L",
         "InstallEventHandler_InvalidHandlerPassed", paramErr);
     return PushEventHandler(inTarget, inHandler, inNumTypes, inList, inUserData, EventHandlerKind::Application, outRef);
 }
+PX_CATCH(memFullErr)
 
 OSStatus InstallToolboxEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UInt32 inNumTypes,
     const EventTypeSpec* inList, void* inUserData, EventHandlerRef* outRef)
-{
+try {
     return PushEventHandler(inTarget, inHandler, inNumTypes, inList, inUserData, EventHandlerKind::Toolbox, outRef);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveEventHandler(EventHandlerRef inRef)
-{
+try {
     PX_REQUIRE(inRef != NULL, nullptr, paramErr);
     const Ref<HandlerRec> item = Retained(FindEventHandler(inRef));
     PX_REQUIRE(item != NULL, nullptr, paramErr);
@@ -198,19 +201,22 @@ OSStatus RemoveEventHandler(EventHandlerRef inRef)
     FinishChange(target, kEventTargetHandlersRemoved);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus AddEventTypesToHandler(EventHandlerRef inHandler, UInt32 inNumTypes, const EventTypeSpec* inList)
-{
+try {
     return ChangeHandlerTypes(inHandler, inNumTypes, inList, AddHandlersToIndex);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveEventTypesFromHandler(EventHandlerRef inHandler, UInt32 inNumTypes, const EventTypeSpec* inList)
-{
+try {
     return ChangeHandlerTypes(inHandler, inNumTypes, inList, RemoveHandlersFromIndex);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetEventHandlerUserData(EventHandlerRef inRef, void* inUserData)
-{
+try {
     PX_REQUIRE(inRef != NULL, nullptr, paramErr);
     HandlerRec* item = FindEventHandler(inRef);
     PX_REQUIRE(item != NULL, nullptr, paramErr);
@@ -222,9 +228,10 @@ OSStatus SetEventHandlerUserData(EventHandlerRef inRef, void* inUserData)
     keys.erase(KeyOf(item->proc, std::exchange(item->userData, inUserData)));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsHandlerOverridden(EventHandlerRef inRef, OSType inEventClass, UInt32 inEventKind)
-{
+try {
     PX_REQUIRE(inRef != NULL, nullptr, false);
     const HandlerRec* item = FindEventHandler(inRef);
     PX_REQUIRE(item != NULL, nullptr, false);
@@ -240,3 +247,4 @@ Boolean IsHandlerOverridden(EventHandlerRef inRef, OSType inEventClass, UInt32 i
     }
     return false;
 }
+PX_CATCH(false)

@@ -3,6 +3,7 @@
 #include "Events/EventParameters.h"
 #include "Events/EventTargetRec.h"
 #include "Events/EventsCore/EventTrace.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
@@ -128,7 +129,7 @@ void EventTargetRec::Modified()
 }
 
 EventTargetRef CreateEventTarget()
-{
+try {
     auto target = std::make_unique<EventTargetRec>();
     if (UsesHandlerIndexMode()) {
         target->index = NewHandlerIndex();
@@ -139,41 +140,47 @@ EventTargetRef CreateEventTarget()
     Targets().Add(target.get(), target.get());
     return target.release();
 }
+PX_CATCH(nullptr)
 
 EventTargetRef RetainEventTarget(EventTargetRef inTarget)
-{
+try {
     if (!CheckEventTarget(inTarget, "RetainEventTarget_NilTargetPassed"))
         return nullptr;
     inTarget->Retain();
     return inTarget;
 }
+PX_CATCH(nullptr)
 
 OSStatus ReleaseEventTarget(EventTargetRef inTarget)
-{
+try {
     if (!CheckEventTarget(inTarget, "ReleaseEventTarget_NilTargetPassed"))
         return paramErr;
     inTarget->Release();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 UInt32 GetEventTargetRetainCount(EventTargetRef inTarget)
-{
+try {
     return IsEventTargetValid(inTarget) ? inTarget->refCount : 0;
 }
+PX_CATCH(UInt32 {})
 
 Boolean IsEventTargetValid(EventTargetRef inTarget)
-{
+try {
     return FindEventTarget(inTarget) != nullptr;
 }
+PX_CATCH(false)
 
 UInt32 GetEventTargetModificationCount(EventTargetRef inTarget)
-{
+try {
     return IsEventTargetValid(inTarget) ? inTarget->modificationCount : 0;
 }
+PX_CATCH(UInt32 {})
 
 OSStatus SetEventTargetHandlerHooks(EventTargetRef inTarget, EventTargetHandlerHook inInstallHook,
     EventTargetHandlerHook inRemoveHook, EventTargetNextTargetHook inNextTargetHook, void* inRefCon)
-{
+try {
     if (!CheckEventTarget(inTarget, "SetEventTargetHandlerHooks_NilTargetPassed"))
         return paramErr;
     inTarget->handlerInstalledHook = inInstallHook;
@@ -182,9 +189,10 @@ OSStatus SetEventTargetHandlerHooks(EventTargetRef inTarget, EventTargetHandlerH
     inTarget->hookRefcon = inRefCon;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetEventTargetDefaultHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, void* inData)
-{
+try {
     if (!CheckEventTarget(inTarget, "SetEventTargetDefaultHandler_NilTargetPassed"))
         return paramErr;
     inTarget->defaultHandler = inHandler;
@@ -192,24 +200,28 @@ OSStatus SetEventTargetDefaultHandler(EventTargetRef inTarget, EventHandlerUPP i
     inTarget->Modified();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus InstallStandardEventHandler(EventTargetRef inTarget)
-{
+try {
     if (!CheckEventTarget(inTarget, "InstallStandardEventHandler_NilTargetPassed"))
         return paramErr;
     const OSStatus status = SendSimpleTargetEvent(inTarget, kEventTargetInstallStandardHandler);
     return status == eventNotHandledErr ? noErr : status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveStandardEventHandler(EventTargetRef inTarget)
-{
+try {
     if (!CheckEventTarget(inTarget, "RemoveStandardEventHandler_NilTargetPassed"))
         return paramErr;
     return SendSimpleTargetEvent(inTarget, kEventTargetRemoveStandardHandler);
 }
+PX_CATCH(memFullErr)
 
 Boolean IsTargetInterestedInEventType(EventTargetRef inTarget, OSType inEventClass, UInt32 inEventKind)
-{
+try {
     return CheckEventTarget(inTarget, "IsTargetInterestedInEventType_NullTargetPassed")
         && inTarget->IsInterestedIn({ inEventClass, inEventKind });
 }
+PX_CATCH(false)

@@ -2,6 +2,7 @@
 
 #include "Events/EventParameters.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -60,7 +61,7 @@ void TerminateHighLevelEvents()
 }
 
 OSStatus CreateHighLevelEvent(const EventRecord* inRecord, UInt32 inMsgData, EventRef* outEvent)
-{
+try {
     const HighLevelEventData data { static_cast<OSType>(inRecord->message), PackPoint(inRecord->where),
         inRecord->modifiers, inMsgData };
     const EventTime when = static_cast<EventTime>(inRecord->when) / kTicksPerSecond;
@@ -70,9 +71,10 @@ OSStatus CreateHighLevelEvent(const EventRecord* inRecord, UInt32 inMsgData, Eve
         .With(kEventParamOvEventClass, typeType, data.msgClass)
         .HandOver(outEvent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetHighLevelEventData(EventRef inEvent, UInt32* outData)
-{
+try {
     if (GetEventClass(inEvent) != kEventClassOrvelEvent)
         return eventClassIncorrectErr;
     HighLevelEventData data {};
@@ -80,6 +82,7 @@ OSStatus GetHighLevelEventData(EventRef inEvent, UInt32* outData)
     *outData = data.msgData;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ProcessHighLevelEvent(EventRef inEvent)
 {

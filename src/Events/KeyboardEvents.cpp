@@ -2,6 +2,7 @@
 
 #include "Events/EventParameters.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
@@ -81,7 +82,7 @@ void TerminateKeyboardEvents()
 
 OSStatus CreateKeyboardEvent(
     UInt32 inKind, EventTime inWhen, UInt32 inKeyChar, UInt32 inKeyCode, UInt32 inKeyModifiers, EventRef* outEvent)
-{
+try {
     PX_REQUIRE_AS((inKeyModifiers & ~kValidModifiers) == 0, "ValidMods( keyModifiers )",
         "CreateKeyboardEvent_InvalidModifiers", paramErr);
     PX_REQUIRE_AS(inKind >= kEventRawKeyDown && inKind <= kEventRawKeyModifiersChanged, "ValidEventKind( kind )",
@@ -97,9 +98,10 @@ OSStatus CreateKeyboardEvent(
         .With(kEventParamKeyModifiers, inKeyModifiers)
         .HandOver(outEvent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetKeyboardEventKeyChar(EventRef inEvent, UInt32* outChar)
-{
+try {
     PX_REQUIRE(outChar != NULL, "GetEventKeyChar_InvalidKeyChar", paramErr);
     PX_PROPAGATE(CheckKeyboardEvent(inEvent, "GetEventKeyChar_InvalidEvent"));
     UInt8 character = 0;
@@ -107,80 +109,92 @@ OSStatus GetKeyboardEventKeyChar(EventRef inEvent, UInt32* outChar)
     *outChar = character;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetKeyboardEventKeyChar(EventRef inEvent, UInt32 inChar)
-{
+try {
     PX_PROPAGATE(CheckKeyboardEvent(inEvent, "SetEventKeyChar_InvalidEvent"));
     SetParam(inEvent, kEventParamKeyKivCharCodes, static_cast<char>(inChar));
     return SetParam(inEvent, kEventParamKeyUnicodes, typeUnicodeText, static_cast<UniChar>(inChar));
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetKeyboardEventKeyCode(EventRef inEvent, UInt32* outCode)
-{
+try {
     PX_REQUIRE(inEvent != NULL, "GetEventKeyCode_InvalidEvent", paramErr);
     PX_REQUIRE(outCode != NULL, "GetEventKeyCode_InvalidKeyCode", paramErr);
     return ReadParam(inEvent, kEventParamKeyCode, *outCode);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetKeyboardEventKeyCode(EventRef inEvent, UInt32 inCode)
-{
+try {
     PX_REQUIRE(inEvent != NULL, "SetEventKeyCode_InvalidEvent", paramErr);
     return SetParam(inEvent, kEventParamKeyCode, inCode);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetKeyboardEventKeyModifiers(EventRef inEvent, UInt32* outMods)
-{
+try {
     return GetEventParameter(inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(*outMods), nullptr, outMods);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetKeyboardEventKeyModifiers(EventRef inEvent, UInt32 inMods)
-{
+try {
     return SetParam(inEvent, kEventParamKeyModifiers, inMods);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetKeyboardEventUnicodes(
     EventRef inEvent, UInt32 inUnicodeByteCount, UInt32* outUnicodeByteCount, UniChar* outUniCharBuf)
-{
+try {
     PX_PROPAGATE(CheckKeyboardEvent(inEvent, "GetKeyboardEventUniChars_InvalidEvent"));
     PX_REQUIRE(outUnicodeByteCount != NULL, "GetKeyboardEventUniChars_InvalidParams", paramErr);
     return GetEventParameter(inEvent, kEventParamKeyUnicodes, typeUnicodeText, nullptr, inUnicodeByteCount,
         outUnicodeByteCount, outUniCharBuf);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetKeyboardEventUnicodes(EventRef inEvent, const UniChar* inUniCharBuf, UInt32 inUnicodeByteCount)
-{
+try {
     PX_PROPAGATE(CheckKeyboardEvent(inEvent, "SetKeyboardEventUnicodes_InvalidEvent"));
     PX_REQUIRE(inUnicodeByteCount == 0 || inUniCharBuf != NULL, "SetKeyboardEventUnicodes_InvalidParams", paramErr);
     return SetEventParameter(inEvent, kEventParamKeyUnicodes, typeUnicodeText, inUnicodeByteCount, inUniCharBuf);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetKeyboardEventKivCharCodes(
     EventRef inEvent, UInt32 inCharCodeCount, UInt32* outCharCodeCount, void* outCharCodeBuf)
-{
+try {
     PX_PROPAGATE(CheckKeyboardEvent(inEvent, "GetKeyboardEventKivCharCodes_InvalidEvent"));
     PX_REQUIRE(outCharCodeCount != NULL, "GetKeyboardEventKivCharCodes_InvalidParams", paramErr);
     return GetEventParameter(
         inEvent, kEventParamKeyKivCharCodes, typeChar, nullptr, inCharCodeCount, outCharCodeCount, outCharCodeBuf);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetKeyboardEventKivCharCodes(EventRef inEvent, const void* inCharCodeBuf, UInt32 inCharCodeCount)
-{
+try {
     PX_PROPAGATE(CheckKeyboardEvent(inEvent, "SetKeyboardEventKivCharCodes_InvalidEvent"));
     return SetEventParameter(inEvent, kEventParamKeyKivCharCodes, typeChar, inCharCodeCount, inCharCodeBuf);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetKeyboardEventDeadKeyState(EventRef inEvent, UInt32* outDeadKeyState)
-{
+try {
     PX_REQUIRE(outDeadKeyState != NULL, "GetKeyboardEventDeadKeyState_InvalidDeadKeyState", paramErr);
     PX_PROPAGATE(CheckKeyboardEvent(inEvent, "GetKeyboardEventDeadKeyState_InvalidEvent"));
     return ReadParam(inEvent, kEventParamDeadKeyState, *outDeadKeyState);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetKeyboardEventDeadKeyState(EventRef inEvent, UInt32 inDeadKeyState)
-{
+try {
     PX_PROPAGATE(CheckKeyboardEvent(inEvent, "SetKeyboardEventDeadKeyState_InvalidEvent"));
     return SetParam(inEvent, kEventParamDeadKeyState, inDeadKeyState);
 }
+PX_CATCH(memFullErr)
 
 void ConvertKeyboardEventToEventRecord(EventRef inEvent, EventRecord* ioRecord)
 {
@@ -189,9 +203,10 @@ void ConvertKeyboardEventToEventRecord(EventRef inEvent, EventRecord* ioRecord)
 }
 
 Boolean ConvertRawKeyToEventRecord(EventRef inEvent, EventRecord* ioRecord)
-{
+try {
     if (GetEventClass(inEvent) != kEventClassKeyboard)
         return false;
     FillKeyRecord(inEvent, SingleCharacterOf(inEvent).value_or(kSubstituteCharacter), *ioRecord);
     return ioRecord->what != nullEvent;
 }
+PX_CATCH(false)

@@ -2,6 +2,7 @@
 
 #include "Events/EventParameters.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -51,7 +52,7 @@ void TerminateMouseEvents()
 }
 
 OSStatus CreateMouseEvent(UInt32 inKind, EventTime inWhen, PxPoint inWhere, UInt32 inKeyModifiers, EventRef* outEvent)
-{
+try {
     PX_REQUIRE_AS(inKind >= kEventMouseDown && inKind <= kEventMouseScroll, "VALID_EVENT_KIND( kind )",
         "CreateMouseEvent_InvalidKindParam", paramErr);
     PX_REQUIRE_AS(inWhen >= 0, "when >= 0", "CreateMouseEvent_InvalidTimeParam", paramErr);
@@ -61,6 +62,7 @@ OSStatus CreateMouseEvent(UInt32 inKind, EventTime inWhen, PxPoint inWhere, UInt
         .With(kEventParamKeyModifiers, inKeyModifiers)
         .HandOver(outEvent);
 }
+PX_CATCH(memFullErr)
 
 EventMouseButton MouseButtonOf(EventRef inEvent)
 {

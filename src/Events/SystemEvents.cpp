@@ -3,6 +3,7 @@
 #include "Events/EventParameters.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -106,15 +107,17 @@ void InitializeSystemEvents()
 }
 
 OSStatus CreatePowerOffEvent(UInt32 inModifiers, EventRef* outEvent)
-{
+try {
     PX_PROPAGATE(CreateEvent(nullptr, kEventClassSystem, kEventSystemPowerOff, 0, kEventAttributeNone, outEvent));
     return SetParam(*outEvent, kEventParamKeyModifiers, inModifiers);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateSystemNotificationEvent(UInt32 inEventKind, EventRef* outEvent)
-{
+try {
     return CreateEvent(nullptr, kEventClassSystem, inEventKind, 0, kEventAttributeSendToAllHandlers, outEvent);
 }
+PX_CATCH(memFullErr)
 
 EventRef CopyDisplayUpdateEvent(EventTime inNextUpdate)
 {

@@ -3,6 +3,7 @@
 #include "Events/EventParameters.h"
 #include "Events/EventTargetRec.h"
 #include "Events/EventsCore/EventTrace.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -105,29 +106,32 @@ void PrintStacks(const EventTargetRec& inTarget)
 }
 
 OSStatus SetEventHandlerDebugName(EventHandlerRef inRef, KyStringRef inName)
-{
+try {
     PX_REQUIRE(inRef != NULL, "SetEventHandlerDebugName_NilHandlerPassed", paramErr);
     HandlerRec* item = FindEventHandler(inRef);
     PX_REQUIRE(item != NULL, "SetEventHandlerDebugName_EventHandlerNotFound", paramErr);
     item->debugName = CopyOfName(inName);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetEventTargetDebugName(EventTargetRef inTarget, KyStringRef inName)
-{
+try {
     if (!CheckEventTarget(inTarget, "SetEventTargetDebugName_NilTargetPassed"))
         return paramErr;
     inTarget->debugName = CopyOfName(inName);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetEventTargetTraceEnabled(EventTargetRef inTarget, Boolean inEnabled)
-{
+try {
     if (!CheckEventTarget(inTarget, "SetEventTargetTraceEnabled_NilTargetPassed"))
         return paramErr;
     inTarget->traceEvents = inEnabled;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void TraceTargetEntered(const EventTargetRec& inTarget, EventRef inEvent)
 {
@@ -178,7 +182,7 @@ void CheckBreakOnHandled(const HandlerRec& inHandler, EventRef inEvent)
 }
 
 void PrintEventHandlers(EventTargetRef inTarget, Boolean inShowDetail)
-{
+try {
     if (!IsEventTargetValid(inTarget))
         return;
     std::printf("Displaying handlers for target %s\n", NameOf(*inTarget).c_str());
@@ -197,8 +201,10 @@ void PrintEventHandlers(EventTargetRef inTarget, Boolean inShowDetail)
     for (const HandlerRec* handler : handlers)
         PrintTypesOfHandler(*handler);
 }
+PX_CATCH()
 
 void PrintEventTarget(EventTargetRef inTarget)
-{
+try {
     PrintEventHandlers(inTarget, false);
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include "Events/EventParameters.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/CurrentDocument.h"
@@ -228,365 +229,435 @@ OSStatus Write(EventRef inEvent, const Field& inField, const T* inValue)
 }
 
 OSStatus GetTextInputEventComponentInstance(EventRef inEvent, ComponentInstance* outValue)
-{
+try {
     return Read(inEvent, kComponentInstance, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventComponentInstance(EventRef inEvent, ComponentInstance inValue)
-{
+try {
     return Write(inEvent, kComponentInstance, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyComponentInstance(EventRef inEvent, ComponentInstance* outValue)
-{
+try {
     return Read(inEvent, kReplyComponentInstance, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyComponentInstance(EventRef inEvent, ComponentInstance inValue)
-{
+try {
     return Write(inEvent, kReplyComponentInstance, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventTSMRefCon(EventRef inEvent, PxRefCon* outValue)
-{
+try {
     return Read(inEvent, kTSMRefCon, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventTSMRefCon(EventRef inEvent, PxRefCon inValue)
-{
+try {
     return Write(inEvent, kTSMRefCon, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventScriptLanguageRec(EventRef inEvent, ScriptLanguageRecord* outValue)
-{
+try {
     return Read(inEvent, kScriptLanguageRec, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventScriptLanguageRec(EventRef inEvent, const ScriptLanguageRecord* inValue)
-{
+try {
     return Write(inEvent, kScriptLanguageRec, inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyScriptLanguageRec(EventRef inEvent, ScriptLanguageRecord* outValue)
-{
+try {
     return Read(inEvent, kReplyScriptLanguageRec, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyScriptLanguageRec(EventRef inEvent, const ScriptLanguageRecord* inValue)
-{
+try {
     return Write(inEvent, kReplyScriptLanguageRec, inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventInlineHoleID(EventRef inEvent, UInt32* outValue)
-{
+try {
     return Read(inEvent, kInlineHoleID, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventInlineHoleID(EventRef inEvent, UInt32 inValue)
-{
+try {
     return Write(inEvent, kInlineHoleID, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyInlineHoleID(EventRef inEvent, UInt32* outValue)
-{
+try {
     return Read(inEvent, kReplyInlineHoleID, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyInlineHoleID(EventRef inEvent, UInt32 inValue)
-{
+try {
     return Write(inEvent, kReplyInlineHoleID, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventText(EventRef inEvent, void* outData, UInt32* ioByteCount)
-{
+try {
     return ReadBytes(inEvent, kText, outData, ioByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventText(EventRef inEvent, const void* inData, UInt32 inByteCount)
-{
+try {
     return Write(inEvent, kText, inData, inByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyText(EventRef inEvent, void* outData, UInt32* ioByteCount)
-{
+try {
     return ReadBytes(inEvent, kReplyText, outData, ioByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyText(EventRef inEvent, const void* inData, UInt32 inByteCount)
-{
+try {
     return Write(inEvent, kReplyText, inData, inByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventFixLength(EventRef inEvent, SInt32* outValue)
-{
+try {
     return Read(inEvent, kFixLength, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventFixLength(EventRef inEvent, SInt32 inValue)
-{
+try {
     return Write(inEvent, kFixLength, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventTextUpdateRange(EventRef inEvent, void* outData, UInt32* ioByteCount)
-{
+try {
     return ReadBytes(inEvent, kTextUpdateRange, outData, ioByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventTextUpdateRange(EventRef inEvent, const void* inData, UInt32 inByteCount)
-{
+try {
     return Write(inEvent, kTextUpdateRange, inData, inByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventTextHiliteRange(EventRef inEvent, void* outData, UInt32* ioByteCount)
-{
+try {
     return ReadBytes(inEvent, kTextHiliteRange, outData, ioByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventTextHiliteRange(EventRef inEvent, const void* inData, UInt32 inByteCount)
-{
+try {
     return Write(inEvent, kTextHiliteRange, inData, inByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventClauseOffsets(EventRef inEvent, void* outData, UInt32* ioByteCount)
-{
+try {
     return ReadBytes(inEvent, kClauseOffsets, outData, ioByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventClauseOffsets(EventRef inEvent, const void* inData, UInt32 inByteCount)
-{
+try {
     return Write(inEvent, kClauseOffsets, inData, inByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventPinRange(EventRef inEvent, TextRange* outValue)
-{
+try {
     return Read(inEvent, kPinRange, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventPinRange(EventRef inEvent, const TextRange* inValue)
-{
+try {
     return Write(inEvent, kPinRange, inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventLeadingEdge(EventRef inEvent, Boolean* outValue)
-{
+try {
     return Read(inEvent, kLeadingEdge, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventLeadingEdge(EventRef inEvent, Boolean inValue)
-{
+try {
     return Write(inEvent, kLeadingEdge, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyLeadingEdge(EventRef inEvent, Boolean* outValue)
-{
+try {
     return Read(inEvent, kReplyLeadingEdge, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyLeadingEdge(EventRef inEvent, Boolean inValue)
-{
+try {
     return Write(inEvent, kReplyLeadingEdge, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventTextOffset(EventRef inEvent, SInt32* outValue)
-{
+try {
     return Read(inEvent, kTextOffset, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventTextOffset(EventRef inEvent, SInt32 inValue)
-{
+try {
     return Write(inEvent, kTextOffset, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyTextOffset(EventRef inEvent, SInt32* outValue)
-{
+try {
     return Read(inEvent, kReplyTextOffset, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyTextOffset(EventRef inEvent, SInt32 inValue)
-{
+try {
     return Write(inEvent, kReplyTextOffset, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyRegionClass(EventRef inEvent, SInt32* outValue)
-{
+try {
     return Read(inEvent, kReplyRegionClass, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyRegionClass(EventRef inEvent, SInt32 inValue)
-{
+try {
     return Write(inEvent, kReplyRegionClass, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventCurrentPoint(EventRef inEvent, Point* outValue)
-{
+try {
     return Read(inEvent, kCurrentPoint, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventCurrentPoint(EventRef inEvent, Point inValue)
-{
+try {
     return Write(inEvent, kCurrentPoint, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventDraggingMode(EventRef inEvent, Boolean* outValue)
-{
+try {
     return Read(inEvent, kDraggingMode, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventDraggingMode(EventRef inEvent, Boolean inValue)
-{
+try {
     return Write(inEvent, kDraggingMode, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyPoint(EventRef inEvent, Point* outValue)
-{
+try {
     return Read(inEvent, kReplyPoint, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyPoint(EventRef inEvent, Point inValue)
-{
+try {
     return Write(inEvent, kReplyPoint, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyTextFont(EventRef inEvent, SInt32* outValue)
-{
+try {
     return Read(inEvent, kReplyTextFont, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyTextFont(EventRef inEvent, SInt32 inValue)
-{
+try {
     return Write(inEvent, kReplyTextFont, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyTextPointSize(EventRef inEvent, Fixed* outValue)
-{
+try {
     return Read(inEvent, kReplyTextPointSize, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyTextPointSize(EventRef inEvent, Fixed inValue)
-{
+try {
     return Write(inEvent, kReplyTextPointSize, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyTextLineHeight(EventRef inEvent, SInt16* outValue)
-{
+try {
     return Read(inEvent, kReplyTextLineHeight, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyTextLineHeight(EventRef inEvent, SInt16 inValue)
-{
+try {
     return Write(inEvent, kReplyTextLineHeight, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyTextLineAscent(EventRef inEvent, SInt16* outValue)
-{
+try {
     return Read(inEvent, kReplyTextLineAscent, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyTextLineAscent(EventRef inEvent, SInt16 inValue)
-{
+try {
     return Write(inEvent, kReplyTextLineAscent, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyTextAngle(EventRef inEvent, Fixed* outValue)
-{
+try {
     return Read(inEvent, kReplyTextAngle, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyTextAngle(EventRef inEvent, Fixed inValue)
-{
+try {
     return Write(inEvent, kReplyTextAngle, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventTextRegionRange(EventRef inEvent, TextRange* outValue)
-{
+try {
     return Read(inEvent, kTextRegionRange, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventTextRegionRange(EventRef inEvent, const TextRange* inValue)
-{
+try {
     return Write(inEvent, kTextRegionRange, inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyTextRegionRange(EventRef inEvent, TextRange* outValue)
-{
+try {
     return Read(inEvent, kReplyTextRegionRange, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventReplyTextRegionRange(EventRef inEvent, const TextRange* inValue)
-{
+try {
     return Write(inEvent, kReplyTextRegionRange, inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventControlTextRegionRequest(EventRef inEvent, UInt32* outValue)
-{
+try {
     return Read(inEvent, kControlTextRegionRequest, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventControlTextRegionRequest(EventRef inEvent, UInt32 inValue)
-{
+try {
     return Write(inEvent, kControlTextRegionRequest, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventShowHideInputWindow(EventRef inEvent, Boolean* outValue)
-{
+try {
     return Read(inEvent, kShowHideInputWindow, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventShowHideInputWindow(EventRef inEvent, Boolean inValue)
-{
+try {
     return Write(inEvent, kShowHideInputWindow, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventReplyShowHideInputWindow(EventRef inEvent, Boolean* outValue)
-{
+try {
     return Read(inEvent, kReplyShowHideInputWindow, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEvenReplyShowHideInputWindow(EventRef inEvent, Boolean inValue)
-{
+try {
     return Write(inEvent, kReplyShowHideInputWindow, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventKeyboardEvent(EventRef inEvent, EventRef* outValue)
-{
+try {
     return Read(inEvent, kKeyboardEvent, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventKeyboardEvent(EventRef inEvent, EventRef inValue)
-{
+try {
     return Write(inEvent, kKeyboardEvent, &inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventKeyboardEventRecord(EventRef inEvent, EventRecord* outValue)
-{
+try {
     return Read(inEvent, kKeyboardEventRecord, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextInputEventKeyboardEventRecord(EventRef inEvent, const EventRecord* inValue)
-{
+try {
     return Write(inEvent, kKeyboardEventRecord, inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetUnicodeTextInputEventSendText(EventRef inEvent, const void* inData, UInt32 inByteCount)
-{
+try {
     Field unicodeText = kText;
     unicodeText.type = typeUnicodeText;
     return Write(inEvent, unicodeText, inData, inByteCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventOriginalOrvelEvents(
     EventRef inEvent, OrvelEvent** outSendOrvelEvent, OrvelEvent** outReplyOrvelEvent)
-{
+try {
     PX_PROPAGATE(CheckTextInputEvent(inEvent, "GetTextInputEventOriginalOrvelEvents"));
     PX_REQUIRE((outSendOrvelEvent != NULL) && (outReplyOrvelEvent != NULL),
         "GetTextInputEventOriginalOrvelEvents_InvalidOvParams", paramErr);
     PX_PROPAGATE(ReadParam(inEvent, kSend, typeOrvelEvent, *outSendOrvelEvent));
     return ReadParam(inEvent, kReply, typeOrvelEvent, *outReplyOrvelEvent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetTextInputEventOvSendInfo(EventRef inEvent, OvSendMode* outSendMode, OvSendPriority* outSendPriority,
     SInt32* outTimeOutInTicks, OvIdleUPP* outIdleProc, OvFilterUPP* outFilterProc)
-{
+try {
     PX_PROPAGATE(CheckTextInputEvent(inEvent, "GetTextInputEventOrvelEventSendInfo"));
     PX_REQUIRE(outSendMode && outSendPriority && outTimeOutInTicks && outIdleProc && outFilterProc,
         "GetTextInputEventOrvelEventSendInfo_InvalidParams", paramErr);
@@ -596,3 +667,4 @@ OSStatus GetTextInputEventOvSendInfo(EventRef inEvent, OvSendMode* outSendMode, 
     PX_VERIFY(ReadParam(inEvent, kEventParamTextInputOvSendIdleProc, typeUInt32, *outIdleProc));
     return ReadParam(inEvent, kEventParamTextInputOvSendFilterProc, typeUInt32, *outFilterProc);
 }
+PX_CATCH(memFullErr)

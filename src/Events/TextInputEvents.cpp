@@ -2,6 +2,7 @@
 
 #include "Events/EventParameters.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Plexa/TextInputEvents.h>
@@ -39,10 +40,11 @@ void TerminateTextInputEvents()
 }
 
 OSStatus CreateTextInputEvent(UInt32 inKind, EventTime inWhen, EventRef* outEvent)
-{
+try {
     PX_REQUIRE_AS(IsCreatableKind(inKind), "ValidEventKind( kind )", "CreateTextInputEvent_InvalidEventKind", paramErr);
     PX_REQUIRE(outEvent != NULL, "CreateTextInputEvent_NullEventPtr", paramErr);
     PX_REQUIRE_AS(inWhen >= 0, "when >= 0", "CreateTextInputEvent_InvalidEventTime", paramErr);
     return CreateEvent(
         nullptr, kEventClassTextInput, inKind, inWhen, kEventAttributeUserEvent | kEventAttributeFocusEvent, outEvent);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "FwTalvinRuntime/FwTalvinMenu.h"
 #include "FwTalvinRuntime/FwTalvinWindow.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/KyBundle.h>
@@ -115,19 +116,21 @@ Ref<KyMutableArrayRef> CopyTopLevelNames(FwBrev& ioBrev, std::optional<FwObjectT
 }
 
 OSStatus CreateBrevReference(KyStringRef inBrevName, FwBrevRef* outBrevRef)
-{
+try {
     return CreateBrevReferenceWithKyBundle(KyBundleGetMainBundle(), inBrevName, outBrevRef);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateBrevReferenceWithKyBundle(KyBundleRef inBundle, KyStringRef inBrevName, FwBrevRef* outBrevRef)
-{
+try {
     const auto url = Adopted(KyBundleCopyResourceURL(inBundle, inBrevName, KYSTR("brev"), nullptr));
     return url != nullptr ? CreateBrevReferenceFromURLInSimulator(url, outBrevRef, false)
                           : kFwRuntimeBrevFileMissingErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateBrevReferenceFromURLInSimulator(KyURLRef inURL, FwBrevRef* outBrevRef, Boolean inSimulator)
-{
+try {
     *outBrevRef = nullptr;
     if (inURL == nullptr)
         return kFwRuntimeBrevFileMissingErr;
@@ -146,6 +149,7 @@ OSStatus CreateBrevReferenceFromURLInSimulator(KyURLRef inURL, FwBrevRef* outBre
     *outBrevRef = brev.release();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void DisposeBrevReference(FwBrevRef inBrevRef)
 {
@@ -153,7 +157,7 @@ void DisposeBrevReference(FwBrevRef inBrevRef)
 }
 
 OSStatus CreateWindowFromBrev(FwBrevRef inBrevRef, KyStringRef inName, WindowRef* outWindow)
-{
+try {
     *outWindow = nullptr;
     if (inBrevRef->decoder != nullptr)
         return CopyDecodedOfKind(inBrevRef->decoder, inName, IsValidWindowPtr, outWindow);
@@ -163,9 +167,10 @@ OSStatus CreateWindowFromBrev(FwBrevRef inBrevRef, KyStringRef inName, WindowRef
         *outWindow = window->instantiate().Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateMenuFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuRef* outMenuRef)
-{
+try {
     *outMenuRef = nullptr;
     if (inBrevRef->decoder != nullptr)
         return CopyDecodedOfKind(inBrevRef->decoder, inName, IsValidMenu, outMenuRef);
@@ -175,9 +180,10 @@ OSStatus CreateMenuFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuRef* ou
         *outMenuRef = menu->instantiate().Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateMenuBarFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuBarHandle* outMenuBar)
-{
+try {
     *outMenuBar = nullptr;
     const Owned<MenuBarHandle, DisposeMenuBar> saved(GetMenuBar());
     bool changed = false;
@@ -189,31 +195,36 @@ OSStatus CreateMenuBarFromBrev(FwBrevRef inBrevRef, KyStringRef inName, MenuBarH
     }
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetMenuBarFromBrev(FwBrevRef inBrevRef, KyStringRef inName)
-{
+try {
     bool changed = false;
     const OSStatus status = InstallMenuBar(*inBrevRef, inName, changed);
     if (changed && status == noErr)
         DrawMenuBar();
     return status;
 }
+PX_CATCH(memFullErr)
 
 KyArrayRef GetTopLevelObjectsFromBrevRef(FwBrevRef inBrevRef)
-{
+try {
     Ref<KyMutableArrayRef> names = CopyTopLevelNames(*inBrevRef, std::nullopt);
     if (!inBrevRef->isRunningInSimulator)
         PX_DEBUG_MESSAGE("GetTopLevelObjectsFromBrevRef not available outside of simulator");
     return names.Leak();
 }
+PX_CATCH(nullptr)
 
 KyArrayRef GetWindowNamesFromBrevRef(FwBrevRef inBrevRef)
-{
+try {
     return CopyTopLevelNames(*inBrevRef, FwTalvinWindowType).Leak();
 }
+PX_CATCH(nullptr)
 
 KyStringRef GetMainMenuNameFromBrevRef(FwBrevRef inBrevRef)
-{
+try {
     const auto names = CopyTopLevelNames(*inBrevRef, FwTalvinMenuType);
     return names != nullptr ? Retained(KyCast<KyStringRef>(KyArrayGetValueAtIndex(names, 0))).Leak() : nullptr;
 }
+PX_CATCH(nullptr)

@@ -3,6 +3,7 @@
 
 #include "FwTalvinRuntime/FwTalvinAuxiliaryValues.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Platform/KyArray.h>
@@ -418,12 +419,13 @@ void FwTalvinControlApplyAuxiliaryValuesToControl(const FwDictionary& inDictiona
 }
 
 void FwSetEventParametersFromDictionary(EventRef ioEvent, const FwDictionary& inDictionary)
-{
+try {
     SetEventParameters(ioEvent, TextLists(inDictionary, { "names", "types", "values" }));
 }
+PX_CATCH()
 
 void FwSetEventParametersFromDictionary(EventRef ioEvent, KyDictionaryRef inDictionary, Boolean inIsFwDictionary)
-{
+try {
     if (inIsFwDictionary)
         SetEventParameters(
             ioEvent, TextLists(inDictionary, { kParameterNamesKey, kParameterTypesKey, kParameterValuesKey }));
@@ -433,15 +435,17 @@ void FwSetEventParametersFromDictionary(EventRef ioEvent, KyDictionaryRef inDict
                 { kPxObjectCustomDataParameterNamesKey, kPxObjectCustomDataParameterTypesKey,
                     kPxObjectCustomDataParameterValuesKey }));
 }
+PX_CATCH()
 
 Boolean FwTalvinControlIsValidAuxiliaryValueForType(KyStringRef inText, UInt32 inType)
-{
+try {
     const auto trimmed = MakeString(Trimmed(inText));
     return RowOfIndex(inType).convertFunction(trimmed).has_value();
 }
+PX_CATCH(false)
 
 void FwTalvinControlPrepareAuxiliaryValuesForFw(KyMutableDictionaryRef ioDictionary)
-{
+try {
     const KyArrayRef creators = DictionaryValue<KyArrayRef>(ioDictionary, _FwTalvinControlAuxiliaryCreatorsKey);
     if (creators != nullptr) {
         const KyArrayRef tags = DictionaryValue<KyArrayRef>(ioDictionary, _FwTalvinControlAuxiliaryTagsKey);
@@ -459,15 +463,17 @@ void FwTalvinControlPrepareAuxiliaryValuesForFw(KyMutableDictionaryRef ioDiction
         { _FwTalvinControlAuxiliaryCreatorsKey, _FwTalvinControlAuxiliaryTagsKey, _FwTalvinControlAuxiliaryTypesKey,
             _FwTalvinControlAuxiliaryValuesKey });
 }
+PX_CATCH()
 
 void FwTalvinControlPrepareAuxiliaryValuesForSave(KyMutableDictionaryRef ioDictionary)
-{
+try {
     KyDictionaryRemoveValue(ioDictionary, _FwTalvinControlAuxiliaryKeysKey);
 }
+PX_CATCH()
 
 void FwTalvinControlSetAuxiliaryValue(KyMutableDictionaryRef ioDictionary, KyStringRef inKey, KyStringRef inCreator,
     KyStringRef inTag, UInt32 inType, KyStringRef inValue)
-{
+try {
     const auto type = FormatString(KYSTR("%d"), static_cast<int>(RowOfIndex(inType).code));
     const auto value = MakeString(Trimmed(inValue));
     SetEntries(ioDictionary,
@@ -475,10 +481,11 @@ void FwTalvinControlSetAuxiliaryValue(KyMutableDictionaryRef ioDictionary, KyStr
             { _FwTalvinControlAuxiliaryTagsKey, inTag }, { _FwTalvinControlAuxiliaryTypesKey, type },
             { _FwTalvinControlAuxiliaryValuesKey, value } });
 }
+PX_CATCH()
 
 void FwTalvinControlGetAuxiliaryValue(KyDictionaryRef inDictionary, KyStringRef inKey, KyStringRef* outCreator,
     KyStringRef* outTag, UInt32* outType, KyStringRef* outValue)
-{
+try {
     *outCreator = *outTag = *outValue = nullptr;
     const KyIndex index =
         IndexOfText(DictionaryValue<KyArrayRef>(inDictionary, _FwTalvinControlAuxiliaryKeysKey), inKey);
@@ -490,9 +497,10 @@ void FwTalvinControlGetAuxiliaryValue(KyDictionaryRef inDictionary, KyStringRef 
     *outType = static_cast<UInt32>(KyStringGetIntValue(TextAt(list(_FwTalvinControlAuxiliaryTypesKey), index)));
     *outValue = TextAt(list(_FwTalvinControlAuxiliaryValuesKey), index);
 }
+PX_CATCH()
 
 void FwTalvinControlRemoveAuxiliaryValue(KyMutableDictionaryRef ioDictionary, KyStringRef inKey)
-{
+try {
     const KyArrayRef keys = DictionaryValue<KyArrayRef>(ioDictionary, _FwTalvinControlAuxiliaryKeysKey);
     const KyIndex index = IndexOfText(keys, inKey);
     if (index < 0)
@@ -504,22 +512,25 @@ void FwTalvinControlRemoveAuxiliaryValue(KyMutableDictionaryRef ioDictionary, Ky
     if (KyArrayGetCount(keys) == 0)
         KyDictionaryRemoveAllValues(ioDictionary);
 }
+PX_CATCH()
 
 KyArrayRef FwTalvinControlCreateOrderedAuxiliaryDataTypeNames(void)
-{
+try {
     auto names = MakeMutableArray();
     for (const auto& type : _FwTalvinControlOrderedAuxiliaryDataTypes)
         KyArrayAppendValue(names, MakeString(type.name));
     return names.Leak();
 }
+PX_CATCH(nullptr)
 
 KyArrayRef FwTalvinControlGetAuxiliaryKeys(KyDictionaryRef inDictionary)
-{
+try {
     return DictionaryValue<KyArrayRef>(inDictionary, _FwTalvinControlAuxiliaryKeysKey);
 }
+PX_CATCH(nullptr)
 
 KyStringRef FwTalvinControlGetFormatForAuxiliaryDataType(UInt32 inType)
-{
+try {
     static auto* const formats = new std::vector<Ref<KyStringRef>>;
     if (formats->empty()) {
         for (const auto& type : _FwTalvinControlOrderedAuxiliaryDataTypes)
@@ -527,9 +538,10 @@ KyStringRef FwTalvinControlGetFormatForAuxiliaryDataType(UInt32 inType)
     }
     return (*formats)[RowOfIndex(inType).code];
 }
+PX_CATCH(nullptr)
 
 KyStringRef FwTalvinControlGetDefaultValueForAuxiliaryDataType(UInt32 inType)
-{
+try {
     static auto* const defaults = new std::vector<Ref<KyStringRef>>;
     if (defaults->empty()) {
         for (const auto& type : _FwTalvinControlOrderedAuxiliaryDataTypes)
@@ -537,29 +549,33 @@ KyStringRef FwTalvinControlGetDefaultValueForAuxiliaryDataType(UInt32 inType)
     }
     return (*defaults)[RowOfIndex(inType).code];
 }
+PX_CATCH(nullptr)
 
 void FwTalvinPxViewPrepareParameterValuesForFw(KyMutableDictionaryRef ioDictionary)
-{
+try {
     MakeListsMutable(ioDictionary, { kParameterNamesKey, kParameterTypesKey, kParameterValuesKey });
 }
+PX_CATCH()
 
 KyArrayRef FwTalvinPxViewGetParameterNames(KyDictionaryRef inDictionary)
-{
+try {
     return DictionaryValue<KyArrayRef>(inDictionary, kParameterNamesKey);
 }
+PX_CATCH(nullptr)
 
 void FwTalvinPxViewSetParameterValue(
     KyMutableDictionaryRef ioDictionary, KyStringRef inName, UInt32 inType, KyStringRef inValue)
-{
+try {
     const auto type = _FwTypeCodeFromTypeIndex(inType);
     const auto value = MakeString(Trimmed(inValue));
     SetEntries(
         ioDictionary, { { kParameterNamesKey, inName }, { kParameterTypesKey, type }, { kParameterValuesKey, value } });
 }
+PX_CATCH()
 
 void FwTalvinPxViewGetParameterValue(
     KyDictionaryRef inDictionary, KyStringRef inName, UInt32* outType, KyStringRef* outValue)
-{
+try {
     *outValue = nullptr;
     const KyIndex index = IndexOfText(DictionaryValue<KyArrayRef>(inDictionary, kParameterNamesKey), inName);
     if (index < 0)
@@ -567,9 +583,10 @@ void FwTalvinPxViewGetParameterValue(
     *outType = _FwTypeIndexFromTypeCode(TextAt(DictionaryValue<KyArrayRef>(inDictionary, kParameterTypesKey), index));
     *outValue = TextAt(DictionaryValue<KyArrayRef>(inDictionary, kParameterValuesKey), index);
 }
+PX_CATCH()
 
 void FwTalvinPxViewRemoveParameterValue(KyMutableDictionaryRef ioDictionary, KyStringRef inName)
-{
+try {
     const KyArrayRef names = DictionaryValue<KyArrayRef>(ioDictionary, kParameterNamesKey);
     const KyIndex index = IndexOfText(names, inName);
     if (index < 0)
@@ -578,3 +595,4 @@ void FwTalvinPxViewRemoveParameterValue(KyMutableDictionaryRef ioDictionary, KyS
     if (KyArrayGetCount(names) == 0)
         KyDictionaryRemoveAllValues(ioDictionary);
 }
+PX_CATCH()

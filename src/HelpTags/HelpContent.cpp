@@ -5,6 +5,7 @@
 #include "Events/EventParameters.h"
 #include "HelpTags/HelpTagEngine.h"
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -596,84 +597,98 @@ KyStringRef CreateHelpText(const HMHelpContentRec* inContent, UInt32 inSlot)
 }
 
 OSStatus HMSetControlHelpContent(ControlRef inControl, const HMHelpContentRec* inContent)
-{
+try {
     PX_REQUIRE(inControl != nullptr, "HMSetControlHelpContent_NullView", OSStatus { paramErr });
     return SetContent(HelpObject::Control(inControl), inContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMGetControlHelpContent(ControlRef inControl, HMHelpContentRec* outContent)
-{
+try {
     if (outContent == nullptr || inControl == nullptr)
         return paramErr;
     return GetContent(HelpObject::Control(inControl), outContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMSetWindowHelpContent(WindowRef inWindow, const HMHelpContentRec* inContent)
-{
+try {
     PX_REQUIRE(inWindow != nullptr, "HMSetWindowHelpContent_NullWindow", OSStatus { paramErr });
     return SetContent(HelpObject::Window(inWindow), inContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMGetWindowHelpContent(WindowRef inWindow, HMHelpContentRec* outContent)
-{
+try {
     if (inWindow == nullptr)
         return paramErr;
     return GetContent(HelpObject::Window(inWindow), outContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMSetMenuItemHelpContent(MenuRef inMenu, MenuItemIndex inItem, const HMHelpContentRec* inContent)
-{
+try {
     if (inMenu == nullptr)
         return menuInvalidErr;
     return SetContent(HelpObject::MenuItem(inMenu, inItem), inContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMGetMenuItemHelpContent(MenuRef inMenu, MenuItemIndex inItem, HMHelpContentRec* outContent)
-{
+try {
     if (inMenu == nullptr)
         return menuInvalidErr;
     return GetContent(HelpObject::MenuItem(inMenu, inItem), outContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMInstallControlContentCallback(ControlRef inControl, HMControlContentUPP inProc)
-{
+try {
     return InstallCallback(HelpObject::Control(inControl), kHelpCallbackTag, inProc);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMInstallWindowContentCallback(WindowRef inWindow, HMWindowContentUPP inProc)
-{
+try {
     return InstallCallback(HelpObject::Window(inWindow), kHelpCallbackTag, inProc);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMInstallMenuItemContentCallback(MenuRef inMenu, HMMenuItemContentUPP inProc)
-{
+try {
     return InstallCallback(HelpObject::MenuItem(inMenu, kTitleItem), kHelpMenuItemCallbackTag, inProc);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMInstallMenuTitleContentCallback(MenuRef inMenu, HMMenuTitleContentUPP inProc)
-{
+try {
     return InstallCallback(HelpObject::MenuItem(inMenu, kTitleItem), kHelpCallbackTag, inProc);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMGetControlContentCallback(ControlRef inControl, HMControlContentUPP* outProc)
-{
+try {
     return GetCallback(HelpObject::Control(inControl), kHelpCallbackTag, outProc);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMGetWindowContentCallback(WindowRef inWindow, HMWindowContentUPP* outProc)
-{
+try {
     return GetCallback(HelpObject::Window(inWindow), kHelpCallbackTag, outProc);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMGetMenuItemContentCallback(MenuRef inMenu, HMMenuItemContentUPP* outProc)
-{
+try {
     return GetCallback(HelpObject::MenuItem(inMenu, kTitleItem), kHelpMenuItemCallbackTag, outProc);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMGetMenuTitleContentCallback(MenuRef inMenu, HMMenuTitleContentUPP* outProc)
-{
+try {
     return GetCallback(HelpObject::MenuItem(inMenu, kTitleItem), kHelpCallbackTag, outProc);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMSetMenuHelpFromBalloonRsrc(MenuRef, SInt16)
 {
@@ -687,7 +702,7 @@ OSStatus HMSetDialogHelpFromBalloonRsrc(DialogRef, SInt16, SInt16)
 
 OSStatus _HMRequestControlHelpContent(ControlRef inControl, Point inGlobalMouse, HMContentProviderRef* outProvider,
     HMContentProvidedType* outProvided, HMHelpContentRec* outContent)
-{
+try {
     const HelpObject object = HelpObject::Control(inControl);
     const auto callback = object.GetPointer<HMControlContentUPP>(kHelpCallbackTag);
     return Request(
@@ -699,10 +714,11 @@ OSStatus _HMRequestControlHelpContent(ControlRef inControl, Point inGlobalMouse,
         },
         outProvider, outProvided, outContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HMRequestWindowHelpContent(WindowRef inWindow, Point inGlobalMouse, HMContentProviderRef* outProvider,
     HMContentProvidedType* outProvided, HMHelpContentRec* outContent)
-{
+try {
     const HelpObject object = HelpObject::Window(inWindow);
     const auto callback = object.GetPointer<HMWindowContentUPP>(kHelpCallbackTag);
     return Request(
@@ -711,10 +727,11 @@ OSStatus _HMRequestWindowHelpContent(WindowRef inWindow, Point inGlobalMouse, HM
         [&](Rect& ioHot) { return GetWindowBounds(inWindow, kWindowContentRgn, &ioHot); }, outProvider, outProvided,
         outContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HMRequestMenuTitleHelpContent(
     MenuRef inMenu, HMContentProviderRef* outProvider, HMContentProvidedType* outProvided, HMHelpContentRec* outContent)
-{
+try {
     const HelpObject object { kHelpProviderMenuTitle, nullptr, nullptr, inMenu, kTitleItem };
     const auto callback = object.GetPointer<HMMenuTitleContentUPP>(kHelpCallbackTag);
     return Request(
@@ -727,10 +744,11 @@ OSStatus _HMRequestMenuTitleHelpContent(
         },
         outProvider, outProvided, outContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HMRequestMenuItemHelpContent(const MenuTrackingData* inItem, HMContentProviderRef* outProvider,
     HMContentProvidedType* outProvided, HMHelpContentRec* outContent)
-{
+try {
     if (inItem == nullptr)
         return paramErr;
     const HelpObject menu = HelpObject::MenuItem(inItem->menu, kTitleItem);
@@ -745,31 +763,35 @@ OSStatus _HMRequestMenuItemHelpContent(const MenuTrackingData* inItem, HMContent
         },
         outProvider, outProvided, outContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HMReleaseHelpContent(HMContentProviderRef inProvider, HMHelpContentRec* ioContent)
-{
+try {
     if (inProvider == nullptr || ioContent == nullptr)
         return paramErr;
     GiveContentBack(inProvider, ioContent);
     _HMReleaseProvider(inProvider);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 HMContentProviderRef _HMRetainProvider(HMContentProviderRef inProvider)
-{
+try {
     if (inProvider != nullptr)
         ++inProvider->refcount;
     return inProvider;
 }
+PX_CATCH(nullptr)
 
 void _HMReleaseProvider(HMContentProviderRef inProvider)
-{
+try {
     if (inProvider != nullptr && --inProvider->refcount == 0)
         free(inProvider);
 }
+PX_CATCH()
 
 Boolean _HMAreProvidersEqual(HMContentProviderRef inFirst, HMContentProviderRef inSecond)
-{
+try {
     PX_REQUIRE(inFirst != nullptr && inSecond != nullptr, "_HMAreProvidersEqual_NullProvider", Boolean { false });
     const UInt32 kind = ProviderBaseKind(inFirst);
     if (kind != ProviderBaseKind(inSecond))
@@ -784,3 +806,4 @@ Boolean _HMAreProvidersEqual(HMContentProviderRef inFirst, HMContentProviderRef 
     default: return false;
     }
 }
+PX_CATCH(false)

@@ -3,6 +3,7 @@
 
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
@@ -159,7 +160,7 @@ OSStatus MakeApplicationHelpMenu(MenuRef* outMenu)
 } // namespace
 
 OSStatus HMGetHelpMenu(MenuRef* outHelpMenu, MenuItemIndex* outFirstCustomItem)
-{
+try {
     if (sHelpMenu == nullptr)
         PX_PROPAGATE(MakeSystemHelpMenu());
     MenuRef menu = GetNextMenu(sHelpMenu);
@@ -173,6 +174,7 @@ OSStatus HMGetHelpMenu(MenuRef* outHelpMenu, MenuItemIndex* outFirstCustomItem)
         *outFirstCustomItem = PX_CHECK_AS(menu != nullptr, "menu != NULL") ? GetFirstCustomItem(menu) : kFirstItem;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 // No help viewer is installed with this system.
 OSStatus PlexkitGotoApplicationHelp()

@@ -5,6 +5,7 @@
 #include "Events/EventParameters.h"
 #include "HelpTags/HelpTagWindow.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -555,7 +556,7 @@ OSStatus DisposeCurrentHelpTag(bool inImmediately, OptionBits inOptions)
 }
 
 OSStatus HMSetHelpTagsDisplayed(Boolean inDisplayTags)
-{
+try {
     OSStatus status = noErr;
     if (inDisplayTags) {
         ClearTargetedMenuItem();
@@ -566,6 +567,7 @@ OSStatus HMSetHelpTagsDisplayed(Boolean inDisplayTags)
     gAreTagsOn = inDisplayTags;
     return status;
 }
+PX_CATCH(memFullErr)
 
 Boolean HMAreHelpTagsDisplayed()
 {
@@ -573,23 +575,25 @@ Boolean HMAreHelpTagsDisplayed()
 }
 
 OSStatus HMSetTagDelay(Duration inDelay)
-{
+try {
     gTagDelay = inDelay;
     if (gAreTagsOn)
         ResetTimer(nullptr, nullptr, 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMGetTagDelay(Duration* outDelay)
-{
+try {
     if (outDelay == nullptr)
         return paramErr;
     *outDelay = gTagDelay;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMDisplayTag(const HMHelpContentRec* inContent)
-{
+try {
     if (inContent == nullptr)
         return paramErr;
     HMHelpContentRec copy {};
@@ -606,20 +610,23 @@ OSStatus HMDisplayTag(const HMHelpContentRec* inContent)
         _HMReleaseHelpContent(provider, &copy);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMHideTag()
-{
+try {
     return DisposeCurrentHelpTag(true, 0);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMHideTagWithOptions(OptionBits inOptions)
-{
+try {
     PX_REQUIRE((inOptions & ~kHideOptions) == 0, "HMHideTagWithOptions_BadOptions", OSStatus { paramErr });
     return DisposeCurrentHelpTag((inOptions & kHMHideTagOptionImmediate) != 0, inOptions & kHMHideTagOptionFade);
 }
+PX_CATCH(memFullErr)
 
 OSStatus HMSetMenuItem(const MenuTrackingData* inItem)
-{
+try {
     if (inItem == nullptr)
         return paramErr;
     if (inItem->itemUnderMouse == gCurrentMenuTrackingData.itemUnderMouse)
@@ -629,3 +636,4 @@ OSStatus HMSetMenuItem(const MenuTrackingData* inItem)
     ResetTimer(nullptr, nullptr, 0);
     return noErr;
 }
+PX_CATCH(memFullErr)

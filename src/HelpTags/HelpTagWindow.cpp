@@ -5,6 +5,7 @@
 #include "HelpTags/HelpTagWindow.h"
 #include "Accessibility/AccessibilityInternal.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/ScreenDevices.h"
@@ -327,9 +328,10 @@ constexpr Horizontal kHorizontal[] = { Horizontal::kCentred, Horizontal::kLeadin
     Horizontal::kCentred };
 
 void MoveTo(Rect& ioRect, SInt16 inLeft, SInt16 inTop)
-{
+try {
     OffsetRect(&ioRect, SInt16(inLeft - ioRect.left), SInt16(inTop - ioRect.top));
 }
+PX_CATCH()
 
 void PlaceVertically(Rect& ioT, const Rect& inH, SInt16 inSide, SInt16 inHeight)
 {

@@ -6,6 +6,7 @@
 #include "InputServices/KeyboardMenuServices.h"
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSourcesPrivate.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -113,15 +114,17 @@ InvalidateEnabledInputMethodsOfClassHookPtr FindInvalidateEnabledInputMethodsHoo
 }
 
 void RegisterIsInputMethodOfClassEnabledHook(TextServiceClass inClass, IsInputMethodOfClassEnabledHookPtr inHook)
-{
+try {
     TheState().isEnabledHooks[inClass] = inHook;
 }
+PX_CATCH()
 
 void RegisterInvalidateInputMethodsOfClassHook(
     TextServiceClass inClass, InvalidateEnabledInputMethodsOfClassHookPtr inHook)
-{
+try {
     TheState().invalidateHooks[inClass] = inHook;
 }
+PX_CATCH()
 
 Boolean IsInputMethodOfClassEnabled(TextServiceClass inClass, ConstStringPtr inComponentName)
 {

@@ -7,6 +7,7 @@
 #include "InputServices/KeyboardMenuServices.h"
 #include "InputServices/TextServicesLinks.h"
 #include "InputSources/InputSourcesPrivate.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -244,7 +245,7 @@ Boolean IsInputModeEnabled_Internal(
 }
 
 Boolean IsInputModeEnabled(KyStringRef inInputMode, Component inComponent)
-{
+try {
     CallRegisterSystemComponents();
     ComponentDescription description {};
     Str255 name;
@@ -258,6 +259,7 @@ Boolean IsInputModeEnabled(KyStringRef inInputMode, Component inComponent)
     return IsInputModeEnabled_Internal(
         inInputMode, ScriptOfComponentFlags(description.componentFlags), name, inComponent);
 }
+PX_CATCH(false)
 
 Boolean CopyEnabledInputModesForComponent(TSMComponentID inComponent, KyArrayRef* outModes)
 {
@@ -319,14 +321,16 @@ void AdjustEnabledInputModes(
 }
 
 OSStatus EnableInputMode(KyStringRef inInputMode, Component inComponent)
-{
+try {
     return SetInputModeEnabled(inInputMode, inComponent, true, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DisableInputMode(KyStringRef inInputMode, Component inComponent)
-{
+try {
     return SetInputModeEnabled(inInputMode, inComponent, false, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetInputModeEnabled(KyStringRef inInputMode, Component inComponent, Boolean inEnable, Boolean inNotify)
 {

@@ -8,6 +8,7 @@
 #include "InputServices/TextServicesLinks.h"
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSourcesPrivate.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -258,25 +259,27 @@ OSStatus SelectOrDeselect(Component inComponent, Boolean inSelect, const char* i
 }
 
 OSStatus SelectTextService(Component inComponent)
-{
+try {
     auto& level = TheState().selectLevel;
     if (level > 0)
         return noErr;
     ScopedValue<SInt32> raised(level, level + 1);
     return SelectOrDeselect(inComponent, true, "SelectTextService_Err");
 }
+PX_CATCH(memFullErr)
 
 OSStatus DeselectTextService(Component inComponent)
-{
+try {
     auto& level = TheState().deselectLevel;
     if (level > 0)
         return noErr;
     ScopedValue<SInt32> raised(level, level + 1);
     return SelectOrDeselect(inComponent, false, "DeselectTextService_Err");
 }
+PX_CATCH(memFullErr)
 
 Boolean IsTextServiceSelected(Component inComponent)
-{
+try {
     ComponentDescription description {};
     Str255 name;
     if (ReadComponentDescriptionAndName(inComponent, &description, name) != noErr)
@@ -286,6 +289,7 @@ Boolean IsTextServiceSelected(Component inComponent)
         return false;
     return _TSM_IsTextServiceSelected(ConvertToTSMID(inComponent), tsClass);
 }
+PX_CATCH(false)
 
 Boolean IsTextServiceClassOrvelSelectable(TextServiceClass inClass)
 {
@@ -300,9 +304,10 @@ SetTextServiceSelectedHookPtr FindSetTextServiceSelectedHook(TextServiceClass)
 }
 
 void RegisterSetTextServiceSelectedHook(TextServiceClass inClass, SetTextServiceSelectedHookPtr inHook)
-{
+try {
     TheState().hooks[inClass] = inHook;
 }
+PX_CATCH()
 
 OSStatus SetTextServiceSelected(TextServiceClass inClass, TSMComponentID inComponent, Boolean inSelect)
 {

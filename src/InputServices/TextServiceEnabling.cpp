@@ -6,6 +6,7 @@
 
 #include "InputServices/KeyboardMenuServices.h"
 #include "InputServices/TextServicesLinks.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -181,14 +182,16 @@ Boolean IsTextServiceClassEnabledCore()
 }
 
 OSStatus EnableTextService(Component inComponent)
-{
+try {
     return SetTextServiceEnabled(inComponent, true, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DisableTextService(Component inComponent)
-{
+try {
     return SetTextServiceEnabled(inComponent, false, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextServiceEnabled(Component inComponent, Boolean inEnable, Boolean inNotify)
 {
@@ -241,7 +244,7 @@ OSStatus SetTextServiceEnabled(Component inComponent, Boolean inEnable, Boolean 
 }
 
 Boolean IsTextServiceEnabled(Component inComponent)
-{
+try {
     CallRegisterSystemComponents();
     ComponentDescription description {};
     Str255 name;
@@ -251,16 +254,19 @@ Boolean IsTextServiceEnabled(Component inComponent)
         return false;
     return IsInputMethodOfClassEnabled(description.componentSubType, name);
 }
+PX_CATCH(false)
 
 OSStatus EnableTextServiceClass(TextServiceClass inClass, UInt32 inForceLevel)
-{
+try {
     return SetClassEnabledInProcess(inClass, true, inForceLevel);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DisableTextServiceClass(TextServiceClass inClass, UInt32 inForceLevel)
-{
+try {
     return SetClassEnabledInProcess(inClass, false, inForceLevel);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetClassEnabledInProcess(TextServiceClass inClass, Boolean inEnabled, UInt32 inForceLevel)
 {
@@ -299,7 +305,7 @@ void RegisterIsTextServiceClassEnabledHook(TextServiceClass inClass, IsTextServi
 }
 
 Boolean IsTextServiceClassEnabled(TextServiceClass inClass, UInt32* outForceLevel)
-{
+try {
     UInt32 level = kTSClassEnablingForceLevelNormal;
     const bool hasRecord = TheState().classEnabled.contains(inClass);
     if (!IsClassEnabledInProcess(inClass, &level)) {
@@ -316,6 +322,7 @@ Boolean IsTextServiceClassEnabled(TextServiceClass inClass, UInt32* outForceLeve
         cached = hooks.emplace(inClass, FindIsTextServiceClassEnabledHook(inClass)).first;
     return cached->second != nullptr ? cached->second(IsTextServiceClassEnabledCore) : IsTextServiceClassEnabledCore();
 }
+PX_CATCH(false)
 
 void SyncKeyScriptState(Boolean inEnable, SInt32 inIdentifier, TextServiceClass inClass, ScriptCode inScript)
 {

@@ -5,6 +5,7 @@
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -114,7 +115,7 @@ void PublishRepaired(TSMInputSourceRef inSource, DescriptorPasteboard& ioPastebo
 }
 
 TSMInputSourceRef TSMCurrentKeyboardInputSourceRefCreate()
-{
+try {
     CheckIfSelectedStateInvalidated();
     if (sCurrentKeyboardInputSource != nullptr)
         return Retained(sCurrentKeyboardInputSource.Get()).Leak();
@@ -131,17 +132,19 @@ TSMInputSourceRef TSMCurrentKeyboardInputSourceRefCreate()
     PublishRepaired(repaired, CurrentPasteboard(), sCurrentKeyboardInputSource);
     return repaired.Leak();
 }
+PX_CATCH(nullptr)
 
 TSMInputSourceRef TSMPreviousKeyboardInputSourceRefCreate()
-{
+try {
     CheckIfSelectedStateInvalidated();
     if (sPreviousKeyboardInputSource == nullptr)
         sPreviousKeyboardInputSource = SourceFor(Adopted(isPrefsCopyPreviousInputSource()));
     return Retained(sPreviousKeyboardInputSource.Get()).Leak();
 }
+PX_CATCH(nullptr)
 
 TSMInputSourceRef TSMCurrentAsciiCapableInputSourceRefCreate()
-{
+try {
     CheckIfSelectedStateInvalidated();
     if (sCurrentAsciiInputSource != nullptr)
         return Retained(sCurrentAsciiInputSource.Get()).Leak();
@@ -157,6 +160,7 @@ TSMInputSourceRef TSMCurrentAsciiCapableInputSourceRefCreate()
     PublishRepaired(repaired, CurrentAsciiPasteboard(), sCurrentAsciiInputSource);
     return repaired.Leak();
 }
+PX_CATCH(nullptr)
 
 OSStatus isSetCurrentAsciiCapableInputSource(TSMInputSourceRef inInputSource, Boolean inNotify)
 {
@@ -169,7 +173,7 @@ OSStatus isSetCurrentAsciiCapableInputSource(TSMInputSourceRef inInputSource, Bo
 }
 
 OSStatus TSMSetCurrentAsciiCapableInputSource(TSMInputSourceRef inInputSource)
-{
+try {
     if (InputSourceElement(inInputSource) == nullptr || !TSMIsInputSourceAsciiCapable(inInputSource))
         return paramErr;
     const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
@@ -177,6 +181,7 @@ OSStatus TSMSetCurrentAsciiCapableInputSource(TSMInputSourceRef inInputSource)
         return TSMSelectInputSource(inInputSource);
     return isSetCurrentAsciiCapableInputSource(inInputSource, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus isSetPreviousInputSource(TSMInputSourceRef inInputSource, Boolean inNotify)
 {
@@ -203,7 +208,7 @@ void ReleaseCurrentKeyboardInputSourceCache()
 }
 
 KeyboardLayoutRef TSMGetDefaultAsciiCapableKeyboardLayout()
-{
+try {
     CheckIfSelectedStateInvalidated();
     const auto source = SourceFor(Adopted(isPrefsCopyDefaultAsciiKeyboardLayout()));
     const auto identifier = NumberValue<SInt32>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyIdentifier));
@@ -212,9 +217,10 @@ KeyboardLayoutRef TSMGetDefaultAsciiCapableKeyboardLayout()
         return nullptr;
     return layout;
 }
+PX_CATCH(nullptr)
 
 OSStatus TSMSetDefaultAsciiCapableKeyboardLayout(KeyboardLayoutRef inKeyboardLayout)
-{
+try {
     const auto source = Adopted(TSMCreateInputSourceForKeyboardLayoutRef(inKeyboardLayout));
     const KyMutableDictionaryRef element = InputSourceElement(source);
     if (element == nullptr)
@@ -223,15 +229,17 @@ OSStatus TSMSetDefaultAsciiCapableKeyboardLayout(KeyboardLayoutRef inKeyboardLay
     TSMEnableInputSource(source);
     return status;
 }
+PX_CATCH(memFullErr)
 
 TSMInputSourceRef TSMSavedCurrentInputSourceRefCreate()
-{
+try {
     CheckIfSelectedStateInvalidated();
     return RecordedSource(SavedPasteboard(), isPrefsCopySavedCurrentInputSource).Leak();
 }
+PX_CATCH(nullptr)
 
 OSStatus TSMSetSavedCurrentInputSource(TSMInputSourceRef inInputSource)
-{
+try {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
     if (inInputSource != nullptr && element == nullptr)
         return paramErr;
@@ -246,6 +254,7 @@ OSStatus TSMSetSavedCurrentInputSource(TSMInputSourceRef inInputSource)
     SavedPasteboard().Update(descriptor);
     return status;
 }
+PX_CATCH(memFullErr)
 
 void InvalidateAllSelectedInputSourceState()
 {
@@ -254,9 +263,10 @@ void InvalidateAllSelectedInputSourceState()
 }
 
 void _InvalidateAllSelectedInputSourceState()
-{
+try {
     InvalidateAllSelectedInputSourceState();
 }
+PX_CATCH()
 
 void CheckIfSelectedStateInvalidated()
 {

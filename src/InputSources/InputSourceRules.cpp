@@ -5,6 +5,7 @@
 #include "InputSources/InputSources.h"
 
 #include "InputSources/InputSourcesPrivate.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -149,7 +150,7 @@ OSStatus TSMDisableInputSource_Internal(TSMInputSourceRef inInputSource)
 }
 
 Boolean TSMCanEnableInputSource(TSMInputSourceRef inInputSource)
-{
+try {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
     if (element == nullptr)
         return false;
@@ -165,9 +166,10 @@ Boolean TSMCanEnableInputSource(TSMInputSourceRef inInputSource)
     }
     return false;
 }
+PX_CATCH(false)
 
 Boolean TSMCanDisableInputSource(TSMInputSourceRef inInputSource)
-{
+try {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
     if (element == nullptr)
         return false;
@@ -212,15 +214,17 @@ Boolean TSMCanDisableInputSource(TSMInputSourceRef inInputSource)
         return false;
     return true;
 }
+PX_CATCH(false)
 
 Boolean TSMCanChangeInputSourceEnabledState(TSMInputSourceRef inInputSource)
-{
+try {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
     if (element == nullptr)
         return false;
     return IsTrue(element, kTSMInputSourcePropertyIsEnabled) ? TSMCanDisableInputSource(inInputSource)
                                                              : TSMCanEnableInputSource(inInputSource);
 }
+PX_CATCH(false)
 
 OSStatus TSMSelectInputSource_Internal(TSMInputSourceRef inInputSource)
 {
@@ -278,14 +282,16 @@ void InvalidateAllEnabledInputSourceState()
 }
 
 void _InvalidateAllEnabledInputSourceState()
-{
+try {
     InvalidateAllEnabledInputSourceState();
 }
+PX_CATCH()
 
 void ResetAllEnabledInputSources()
-{
+try {
     InvalidateAllEnabledInputSourceState();
 }
+PX_CATCH()
 
 void CheckIfEnabledStateInvalidated()
 {

@@ -5,6 +5,7 @@
 
 #include "InputSources/InputSourceISOScripts.h"
 #include "InputSources/InputSourcesPrivate.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -88,12 +89,13 @@ void ScanWidening(Match inMatch)
 }
 
 KyTypeID TSMInputSourceGetTypeID()
-{
+try {
     static const KyRuntimeClass kClass = { 0, "TSMInputSource", nullptr, nullptr, InputSourceFinalize, InputSourceEqual,
         InputSourceHash, nullptr, InputSourceDebugDescription };
     static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
     return sTypeID;
 }
+PX_CATCH(KyTypeID {})
 
 KyMutableDictionaryRef InputSourceElement(TSMInputSourceRef inInputSource)
 {
@@ -117,7 +119,7 @@ TSMInputSourceRef CreateInputSourceForElement(KyMutableDictionaryRef inDict)
 }
 
 OSStatus TSMGetInputSourceCount(KyIndex* outCount)
-{
+try {
     PX_REQUIRE_AS(outCount != nullptr, "outCount != NULL", nullptr, +paramErr);
     *outCount = 0;
     const KyArrayRef list = islGetInputSourceList();
@@ -126,9 +128,10 @@ OSStatus TSMGetInputSourceCount(KyIndex* outCount)
     *outCount = KyArrayGetCount(list);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMCreateInputSourceRefForIndex(KyIndex inIndex, TSMInputSourceRef* outInputSource)
-{
+try {
     PX_REQUIRE_AS(outInputSource != nullptr, "outInputSource != NULL", nullptr, +paramErr);
     *outInputSource = nullptr;
     const KyArrayRef list = islGetInputSourceList();
@@ -138,23 +141,26 @@ OSStatus TSMCreateInputSourceRefForIndex(KyIndex inIndex, TSMInputSourceRef* out
     *outInputSource = CreateForIndex(static_cast<SInt32>(inIndex));
     return *outInputSource != nullptr ? noErr : +memFullErr;
 }
+PX_CATCH(memFullErr)
 
 KyTypeRef TSMGetInputSourceProperty(TSMInputSourceRef inInputSource, KyStringRef inPropertyTag)
-{
+try {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
     return element != nullptr && inPropertyTag != nullptr ? islGetInputSourceProperty(element, inPropertyTag) : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyTypeRef _TSMCopyInputSourceHypotheticalProperty(TSMInputSourceRef inInputSource, KyStringRef inPropertyTag)
-{
+try {
     const KyMutableDictionaryRef element = InputSourceElement(inInputSource);
     return element != nullptr && inPropertyTag != nullptr
         ? islCopyInputSourceHypotheticalProperty(element, inPropertyTag)
         : nullptr;
 }
+PX_CATCH(nullptr)
 
 TSMInputSourceRef TSMCreateInputSourceForKeyboardLayoutRef(KeyboardLayoutRef inKeyboardLayout)
-{
+try {
     const void* identifier = nullptr;
     PX_REQUIRE_AS(inKeyboardLayout != nullptr
             && KLGetKeyboardLayoutProperty(inKeyboardLayout, kKLIdentifier, &identifier) == noErr,
@@ -163,9 +169,10 @@ TSMInputSourceRef TSMCreateInputSourceForKeyboardLayoutRef(KeyboardLayoutRef inK
         nullptr, (TSMInputSourceRef) nullptr);
     return TSMCreateInputSourceForKeyboardLayoutID(static_cast<SInt32>(reinterpret_cast<intptr_t>(identifier)));
 }
+PX_CATCH(nullptr)
 
 TSMInputSourceRef TSMCreateInputSourceForKeyboardLayoutID(SInt32 inKeyboardLayoutID)
-{
+try {
     KyMutableDictionaryRef found = nullptr;
     ScanWidening([&](KyMutableDictionaryRef inElement) {
         if (!KindIs(inElement, kTSMInputSourceKindKeyboardLayout))
@@ -179,6 +186,7 @@ TSMInputSourceRef TSMCreateInputSourceForKeyboardLayoutID(SInt32 inKeyboardLayou
     });
     return CreateInputSourceForElement(found);
 }
+PX_CATCH(nullptr)
 
 TSMInputSourceRef CreateInputMethodRefFromBundleID(KyStringRef inBundleID)
 {
@@ -202,7 +210,7 @@ TSMInputSourceRef CreateInputMethodRefFromBundleID(KyStringRef inBundleID)
 }
 
 KyArrayRef _TSMCreateInputSourcesForInputMode(KyStringRef inInputMode)
-{
+try {
     std::vector<KyMutableDictionaryRef> found;
     bool ended = false;
     ScanWidening(
@@ -231,6 +239,7 @@ KyArrayRef _TSMCreateInputSourcesForInputMode(KyStringRef inInputMode)
         KyArrayAppendValue(array, Adopted(CreateInputSourceForElement(element)));
     return Adopted(KyArrayCreateCopy(nullptr, array)).Leak();
 }
+PX_CATCH(nullptr)
 
 TSMInputSourceRef _TSMParentInputMethodInputSourceForInputModeCreate(TSMInputSourceRef inInputSource)
 {
@@ -239,11 +248,12 @@ TSMInputSourceRef _TSMParentInputMethodInputSourceForInputModeCreate(TSMInputSou
 }
 
 Boolean TSMIsInputSourceAsciiCapable(TSMInputSourceRef inInputSource)
-{
+try {
     const auto repertoire =
         KyCast<KyArrayRef>(TSMGetInputSourceProperty(inInputSource, kTSMInputSourcePropertyCharacterRepertoire));
     return isscContainsLatinScript(repertoire);
 }
+PX_CATCH(false)
 
 Boolean _CreateFlattenedInputSource(TSMInputSourceRef inInputSource, KyDictionaryRef* outFlatInputSource)
 {
@@ -265,11 +275,13 @@ TSMInputSourceRef _CreateUnflattenedInputSource(KyTypeRef inFlatInputSource)
 }
 
 Boolean TSMIsInputSourceAccessUnrestricted()
-{
+try {
     return !islInputSourceListRestricted();
 }
+PX_CATCH(false)
 
 void TSMUnrestrictInputSourceAccess()
-{
+try {
     islUnrestrictInputSourceAccess(true);
 }
+PX_CATCH()

@@ -6,6 +6,7 @@
 #include "InputSources/InputSourceUIOrderKey.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -194,7 +195,7 @@ KyArrayRef ReadPBInputSourcesInUIOrder()
 }
 
 KyArrayRef _TSMCopySelectableInputSourcesInUIOrder()
-{
+try {
     CheckIfEnabledStateInvalidated();
     if (sResolved != nullptr)
         return Retained(sResolved.Get()).Leak();
@@ -222,9 +223,10 @@ KyArrayRef _TSMCopySelectableInputSourcesInUIOrder()
     }
     return Retained(sResolved.Get()).Leak();
 }
+PX_CATCH(nullptr)
 
 KyArrayRef _CreateInputModeArrayForInputMethodInUIOrder(TSMInputSourceRef inInputSource)
-{
+try {
     const KyMutableDictionaryRef method = InputSourceElement(inInputSource);
     PX_REQUIRE_AS(method != nullptr && KindIs(method, kTSMInputSourceKindKeyboardInputMethod),
         "method != NULL && KindIs(method, kTSMInputSourceKindKeyboardInputMethod)", nullptr, (KyArrayRef) nullptr);
@@ -253,6 +255,7 @@ KyArrayRef _CreateInputModeArrayForInputMethodInUIOrder(TSMInputSourceRef inInpu
     std::ranges::sort(keys, InputModeComesBefore);
     return SourcesOf(keys).Leak();
 }
+PX_CATCH(nullptr)
 
 Ref<KyStringRef> InputSourceLanguageOfLocale(KyStringRef inLocale)
 {

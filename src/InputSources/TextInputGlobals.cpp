@@ -6,6 +6,7 @@
 #include "InputServices/InputServicesPasteboard.h"
 #include "InputServices/KeyboardMenuServices.h"
 #include "InputSources/InputSourcePrefs.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -176,19 +177,21 @@ Boolean IsValidGlobalTextInputProperty(KyStringRef inPropertyTag)
 }
 
 KyTypeRef TSMGetTextInputGlobalProperty(KyStringRef inPropertyTag)
-{
+try {
     PX_REQUIRE_AS(IsValidGlobalTextInputProperty(inPropertyTag), "IsValidGlobalTextInputProperty( inPropertyTag )",
         nullptr, (KyTypeRef) nullptr);
     return CurrentPerContextInput();
 }
+PX_CATCH(nullptr)
 
 KyTypeRef TSMCopyTextInputGlobalProperty(KyStringRef inPropertyTag)
-{
+try {
     return Retained(TSMGetTextInputGlobalProperty(inPropertyTag)).Leak();
 }
+PX_CATCH(nullptr)
 
 void TSMSetTextInputGlobalProperty(KyStringRef inPropertyTag, KyTypeRef inPropertyValue)
-{
+try {
     PX_REQUIRE_AS(
         IsValidGlobalTextInputProperty(inPropertyTag), "IsValidGlobalTextInputProperty( inPropertyTag )", nullptr);
     const auto value = KyCast<KyBooleanRef>(inPropertyValue);
@@ -201,6 +204,7 @@ void TSMSetTextInputGlobalProperty(KyStringRef inPropertyTag, KyTypeRef inProper
     }
     AlignKeyboardSyncFlag(KyBooleanGetValue(value));
 }
+PX_CATCH()
 
 OSStatus TSMSetKeyboardLayoutOverride_Internal(KeyboardLayoutRef inKeyLayout)
 {

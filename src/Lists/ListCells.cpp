@@ -2,6 +2,7 @@
 
 #include "Lists/ListInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -212,7 +213,7 @@ void AddDeleteUpdate(ListHandle inList, Cell inCell)
 }
 
 void LSetCell(const void* inData, SInt16 inLength, Cell inCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LSetCell_nilTheList");
     PX_REQUIRE_AS(inLength >= 0, "(dataLength >= 0)", "exception_LSetCell_DataLengthInvalid");
     SInt32 index = 0, offset = 0, length = 0;
@@ -223,9 +224,10 @@ void LSetCell(const void* inData, SInt16 inLength, Cell inCell, ListHandle inLis
     AdjustCellArray(inList, inCell, inLength - length, true);
     LDraw(inCell, inList);
 }
+PX_CATCH()
 
 void LAddToCell(const void* inData, SInt16 inLength, Cell inCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inData != nullptr, "dataPtr != NULL", "exception_LAddToCell_nilDataPtr");
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LAddToCell_nilTheList");
     PX_REQUIRE_AS(inLength >= 0, "(dataLen >= 0)", "exception_LAddToCell_DataLengthInvalid");
@@ -237,15 +239,17 @@ void LAddToCell(const void* inData, SInt16 inLength, Cell inCell, ListHandle inL
     AdjustCellArray(inList, inCell, inLength, true);
     LDraw(inCell, inList);
 }
+PX_CATCH()
 
 void LClrCell(Cell inCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LClrCell_nilTheList");
     LSetCell(nullptr, 0, inCell, inList);
 }
+PX_CATCH()
 
 void LGetCell(void* outData, SInt16* ioLength, Cell inCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(ioLength != nullptr, "dataLen != NULL", "exception_LGetCell_nilDataLen");
     const auto fail = [ioLength] { *ioLength = 0; };
     if (!PX_CHECK_AS(outData != nullptr, "dataPtr != NULL", "exception_LGetCell_nilDataPtr"))
@@ -260,18 +264,20 @@ void LGetCell(void* outData, SInt16* ioLength, Cell inCell, ListHandle inList)
     if (*ioLength >= 1)
         std::memcpy(outData, *(**inList).cells + offset, *ioLength);
 }
+PX_CATCH()
 
 void LGetCellDataLocation(SInt16* outOffset, SInt16* outLength, Cell inCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LGetCellDataLocation_nilTheList");
     SInt32 offset = 0, length = 0;
     GetListCellDataLocation(inList, inCell, &offset, &length);
     *outOffset = static_cast<SInt16>(offset);
     *outLength = ClampedLength(length);
 }
+PX_CATCH()
 
 void LGetCellDataLength(ListHandle inList, const Cell* inCell, SInt16* outLength)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LGetCellDataLength_nilTheList");
     PX_REQUIRE_AS(inCell != nullptr, "theCell != NULL", "exception_LGetCellDataLength_nilTheCell");
     PX_REQUIRE_AS(outLength != nullptr, "length != NULL", "exception_LGetCellDataLength_nilLength");
@@ -279,9 +285,10 @@ void LGetCellDataLength(ListHandle inList, const Cell* inCell, SInt16* outLength
     GetListCellDataLocation(inList, *inCell, &offset, &length);
     *outLength = ClampedLength(length);
 }
+PX_CATCH()
 
 SInt16 LAddRow(SInt16 inCount, SInt16 inRow, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LAddRow_nilTheList", SInt16 { -1 });
     if (!CheckCount(inCount, nullptr) && inCount < 0)
         return -1;
@@ -305,9 +312,10 @@ SInt16 LAddRow(SInt16 inCount, SInt16 inRow, ListHandle inList)
         AddDeleteUpdate(inList, Cell { inRow, 0 });
     return inRow;
 }
+PX_CATCH(SInt16 {})
 
 SInt16 LAddColumn(SInt16 inCount, SInt16 inColumn, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LAddColumn_nilTheList", SInt16 { -1 });
     if (!CheckCount(inCount, "exception_LAddColumn_InvalidCountParam"))
         return -1;
@@ -325,9 +333,10 @@ SInt16 LAddColumn(SInt16 inCount, SInt16 inColumn, ListHandle inList)
     AddDeleteUpdate(inList, Cell { (**inList).dataBounds.top, inColumn });
     return inColumn;
 }
+PX_CATCH(SInt16 {})
 
 void LDelRow(SInt16 inCount, SInt16 inRow, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LDelRow_nilTheList");
     const ListBounds bounds = (**inList).dataBounds;
     const SInt32 rows = ListRows(inList), columns = ListColumns(inList);
@@ -355,9 +364,10 @@ void LDelRow(SInt16 inCount, SInt16 inRow, ListHandle inList)
     (**inList).dataBounds.bottom = static_cast<SInt16>((**inList).dataBounds.bottom - inCount);
     AddDeleteUpdate(inList, Cell { inRow, 0 });
 }
+PX_CATCH()
 
 void LDelColumn(SInt16 inCount, SInt16 inColumn, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LDelColumn_nilTheList");
     const ListBounds bounds = (**inList).dataBounds;
     const SInt32 rows = ListRows(inList), columns = ListColumns(inList);
@@ -385,9 +395,10 @@ void LDelColumn(SInt16 inCount, SInt16 inColumn, ListHandle inList)
     PX_REQUIRE_AS(ResizeCellArray(inList, cells), "err == 0 ", "exception_LDelColumn_ListSetSizeFailed");
     AddDeleteUpdate(inList, Cell { bounds.top, inColumn });
 }
+PX_CATCH()
 
 void LCellSize(Point inCellSize, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LCellSize_nilTheList");
     PX_REQUIRE_AS(inCellSize.h >= 1, "cellSize.h >= 1", "SetCellSizeWidthFailed");
     PX_REQUIRE_AS(inCellSize.v >= 1, "cellSize.v >= 1", "SetCellSizeHeightFailed");
@@ -402,9 +413,10 @@ void LCellSize(Point inCellSize, ListHandle inList)
     if (width % inCellSize.h != 0)
         record.listFlags |= kListPartialColumn;
 }
+PX_CATCH()
 
 void LSize(SInt16 inWidth, SInt16 inHeight, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LSize_nilTheList");
     PX_REQUIRE_AS(inWidth >= 0, "listWidth >= 0", "SizeListWidthFailed");
     PX_REQUIRE_AS(inHeight >= 0, "listHeight >= 0", "SizeListHeightFailed");
@@ -454,9 +466,10 @@ void LSize(SInt16 inWidth, SInt16 inHeight, ListHandle inList)
     }
     DrawScrollBars(inList);
 }
+PX_CATCH()
 
 void LRect(Rect* outCellRect, Cell inCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(outCellRect != nullptr, "cellRect != NULL", "exception_LRect_nilCellRect");
     if (!PX_CHECK_AS(inList != nullptr, "theList != NULL", "exception_LRect_theList")) {
         *outCellRect = Rect {};
@@ -468,9 +481,10 @@ void LRect(Rect* outCellRect, Cell inCell, ListHandle inList)
     outCellRect->left = static_cast<SInt16>(record.rView.left + (inCell.h - record.visible.left) * record.cellSize.h);
     outCellRect->right = static_cast<SInt16>(outCellRect->left + record.cellSize.h);
 }
+PX_CATCH()
 
 Boolean LNextCell(Boolean inHNext, Boolean inVNext, Cell* ioCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(ioCell != nullptr, "theCell != NULL", "exception_LNextCell_nilTheCell", Boolean { false });
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LNextCell_nilTheList", Boolean { false });
     SInt32 index = 0;
@@ -490,9 +504,10 @@ Boolean LNextCell(Boolean inHNext, Boolean inVNext, Cell* ioCell, ListHandle inL
     }
     return found;
 }
+PX_CATCH(false)
 
 Boolean LSearch(const void* inPattern, SInt16 inLength, ListSearchUPP inSearch, Cell* ioCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inPattern != nullptr, "dataPtr != NULL", "exception_LSearch_nilDataPtr", Boolean { false });
     PX_REQUIRE_AS(ioCell != nullptr, "theCell != NULL", "exception_LSearch_nilTheCell", Boolean { false });
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LSearch_nilTheList", Boolean { false });
@@ -515,3 +530,4 @@ Boolean LSearch(const void* inPattern, SInt16 inLength, ListSearchUPP inSearch, 
     } while (LNextCell(true, true, ioCell, inList));
     return false;
 }
+PX_CATCH(false)

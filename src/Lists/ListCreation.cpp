@@ -9,6 +9,7 @@
 #include <Plexa/ScrollBar.h>
 #include <Plexa/Windows.h>
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Memory.h>
@@ -219,7 +220,7 @@ OSStatus CreateListCommon(const Creation& inCreation, ListHandle* outList)
 
 ListHandle LNew(const Rect* inView, const ListBounds* inDataBounds, Point inCellSize, SInt16 inDefinitionID,
     WindowRef inWindow, Boolean inDrawIt, Boolean inHasGrow, Boolean inScrollHoriz, Boolean inScrollVert)
-{
+try {
     ListDefUPP procedure = nullptr;
     Handle definition = nullptr;
     LoadListDefinition(inDefinitionID, &procedure, &definition);
@@ -229,11 +230,12 @@ ListHandle LNew(const Rect* inView, const ListBounds* inDataBounds, Point inCell
         &list);
     return list;
 }
+PX_CATCH(nullptr)
 
 OSStatus CreateCustomList(const Rect* inView, const ListBounds* inDataBounds, Point inCellSize,
     const ListDefSpec* inDefinition, WindowRef inWindow, Boolean inDrawIt, Boolean inHasGrow, Boolean inScrollHoriz,
     Boolean inScrollVert, ListHandle* outList)
-{
+try {
     ListDefUPP procedure = nullptr;
     Handle definition = nullptr;
     switch (inDefinition->defType) {
@@ -246,18 +248,20 @@ OSStatus CreateCustomList(const Rect* inView, const ListBounds* inDataBounds, Po
                                 inHasGrow != 0, inScrollHoriz != 0, inScrollVert != 0, false, 0 },
         outList);
 }
+PX_CATCH(memFullErr)
 
 OSStatus NewListRef(const Rect* inView, const ListBounds* inDataBounds, const Point* inCellSize,
     ListDefUPP inDefinition, WindowRef inWindow, Boolean inDrawIt, Boolean inHasGrow, Boolean inScrollHoriz,
     Boolean inScrollVert, UInt16 inOrientation, ListHandle* outList)
-{
+try {
     return CreateListCommon({ *inView, *inDataBounds, *inCellSize, inDefinition, nullptr, inWindow, inDrawIt != 0,
                                 inHasGrow != 0, inScrollHoriz != 0, inScrollVert != 0, true, inOrientation },
         outList);
 }
+PX_CATCH(memFullErr)
 
 void LDispose(ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LDispose_nilTheList");
     ListDefinitionDispose(inList);
     if ((**inList).hScroll != nullptr)
@@ -273,6 +277,7 @@ void LDispose(ListHandle inList)
     DisposeHandle(reinterpret_cast<Handle>(inList));
     PX_CHECK_AS(MemError() == noErr, "MemError()==noErr");
 }
+PX_CATCH()
 
 OSErr INIT_Lists(void*)
 {
@@ -282,7 +287,7 @@ OSErr INIT_Lists(void*)
 void TERM_Lists() { }
 
 ListHandle _eGetNthListInWindow(WindowRef inWindow, UInt32 inIndex)
-{
+try {
     const Handle tracker = GetListTracker();
     if (tracker == nullptr || inIndex == 0)
         return nullptr;
@@ -294,3 +299,4 @@ ListHandle _eGetNthListInWindow(WindowRef inWindow, UInt32 inIndex)
     }
     return nullptr;
 }
+PX_CATCH(nullptr)

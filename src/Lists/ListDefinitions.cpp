@@ -3,6 +3,7 @@
 #include "Lists/ListInternal.h"
 
 #include "Dialogs/LibraryResources.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/DefinitionRegistry.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
@@ -337,7 +338,7 @@ OSStatus ListDefinitionHiliteItem(
 }
 
 OSStatus GetListDefSpecFromLDEFID(SInt16 inID, ListDefSpec* outDefinition)
-{
+try {
     ProcPtr registered = nullptr;
     if (TBFindStdDefSpec(GetListDefRegistry(), inID, &registered)) {
         *outDefinition = ListDefSpec { kListDefUserProcType, { reinterpret_cast<ListDefUPP>(registered) } };
@@ -351,9 +352,10 @@ OSStatus GetListDefSpecFromLDEFID(SInt16 inID, ListDefSpec* outDefinition)
     *outDefinition = ListDefSpec { kListDefUserProcType, { nullptr } };
     return paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RegisterListDefinition(SInt16 inID, const ListDefSpec* inDefinition)
-{
+try {
     PX_PROPAGATE(RefuseSystemID(inID, "exception_RegisterListDefinition_CantRegisterSystemID"));
     const GenericDefSpec spec = inDefinition == nullptr
         ? GenericDefSpec {}
@@ -361,10 +363,12 @@ OSStatus RegisterListDefinition(SInt16 inID, const ListDefSpec* inDefinition)
     return TBRegisterStdDefSpec(
         GetListDefRegistry(), kListDefUserProcType, inID, inDefinition == nullptr ? nullptr : &spec);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetListDefinitionProc(SInt16 inID, ListDefProcPtr inProc)
-{
+try {
     PX_PROPAGATE(RefuseSystemID(inID, "exception_SetListDefinitionProc_CantRegisterSystemID"));
     const GenericDefSpec spec { kListDefUserProcType, { reinterpret_cast<ProcPtr>(inProc) } };
     return TBRegisterStdDefSpec(GetListDefRegistry(), kListDefUserProcType, inID, &spec);
 }
+PX_CATCH(memFullErr)

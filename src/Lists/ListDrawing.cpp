@@ -2,6 +2,7 @@
 
 #include "Lists/ListInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -79,13 +80,14 @@ void DrawOrHiliteCell(ListHandle inList, Cell inCell, SInt16 inMessage)
 }
 
 void LDraw(Cell inCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LDraw_nilTheList");
     DrawOrHiliteCell(inList, inCell, lDrawMsg);
 }
+PX_CATCH()
 
 void LUpdate(RgnHandle inRegion, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LUpdate_nilTheList");
     if (!ListDrawingIsOn(inList))
         return;
@@ -101,9 +103,10 @@ void LUpdate(RgnHandle inRegion, ListHandle inList)
     }
     DrawScrollBars(inList);
 }
+PX_CATCH()
 
 void LSetDrawingMode(Boolean inDrawIt, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LSetDrawingMode_nilListHandle");
     if (!inDrawIt) {
         (**inList).listFlags |= kListDrawingOff;
@@ -112,9 +115,10 @@ void LSetDrawingMode(Boolean inDrawIt, ListHandle inList)
     (**inList).listFlags = static_cast<SInt8>((**inList).listFlags & ~kListDrawingOff);
     DrawScrollBars(inList);
 }
+PX_CATCH()
 
 void LActivate(Boolean inActive, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LActivate_nilTheList");
     if (!ListDrawingIsOn(inList))
         return;
@@ -122,6 +126,7 @@ void LActivate(Boolean inActive, ListHandle inList)
     ForEachSelectedCell(inList, DrawCellProc);
     DrawScrollBars(inList);
 }
+PX_CATCH()
 
 void DrawCellProc(ListHandle inList, SInt32 inIndex)
 {
@@ -192,13 +197,14 @@ void LScrollCore(SInt16 inColumns, SInt16 inRows, ListHandle inList, bool inAdju
 }
 
 void LScroll(SInt16 inColumns, SInt16 inRows, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LScroll_nilTheList");
     LScrollCore(inColumns, inRows, inList, true);
 }
+PX_CATCH()
 
 void LAutoScroll(ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LAutoScroll_nilTheList");
     Cell cell { 0, 0 };
     if (!LGetSelect(true, &cell, inList) || CellIsVisible(cell, inList))
@@ -206,6 +212,7 @@ void LAutoScroll(ListHandle inList)
     const ListBounds& visible = (**inList).visible;
     LScroll(static_cast<SInt16>(cell.h - visible.left), static_cast<SInt16>(cell.v - visible.top), inList);
 }
+PX_CATCH()
 
 void GetVerticalScrollRect(ListHandle inList, Rect* outRect)
 {

@@ -3,6 +3,7 @@
 #include "Lists/ListInternal.h"
 
 #include "Events/Tracking/MouseTracking.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -357,7 +358,7 @@ void DeselectCellProc(ListHandle inList, SInt32 inIndex)
 }
 
 void LSetSelect(Boolean inSetIt, Cell inCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList", "exception_LSetSelect_nilTheList");
     SInt32 index = 0;
     if (!ValidCellToIndex(inList, inCell, &index))
@@ -372,9 +373,10 @@ void LSetSelect(Boolean inSetIt, Cell inCell, ListHandle inList)
     if (SetCellSelectedBit(inList, index, inSetIt) && CellIsVisible(inCell, inList))
         DrawOrHiliteCell(inList, inCell, lHiliteMsg);
 }
+PX_CATCH()
 
 Boolean LGetSelect(Boolean inNext, Cell* ioCell, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(ioCell != nullptr, "theCell != NULL", "exception_LGetSelect_nilTheCell", Boolean { false });
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LGetSelect_nilTheList", Boolean { false });
     if (!inNext)
@@ -392,9 +394,10 @@ Boolean LGetSelect(Boolean inNext, Cell* ioCell, ListHandle inList)
     }
     return false;
 }
+PX_CATCH(false)
 
 Boolean LClick(Point inPoint, UInt16 inModifiers, ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LClick_nilTheList", Boolean { false });
     const SavedPort savedPort((**inList).port);
     if (ClickScrollBars(inList, inPoint) || !PtInRect(inPoint, &(**inList).rView))
@@ -411,14 +414,17 @@ Boolean LClick(Point inPoint, UInt16 inModifiers, ListHandle inList)
     TrackClick(inList, inPoint, click);
     return doubleClick;
 }
+PX_CATCH(false)
 
 Cell LLastClick(ListHandle inList)
-{
+try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LLastClick_nilTheList", Cell(kNoCell));
     return (**inList).lastClick;
 }
+PX_CATCH(Cell {})
 
 SInt32 LLastClick_Hack(ListHandle inList)
-{
+try {
     return static_cast<SInt32>(PackPoint(LLastClick(inList)));
 }
+PX_CATCH(SInt32 {})

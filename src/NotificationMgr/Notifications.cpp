@@ -3,6 +3,7 @@
 #define PX_REPORT_PREFIX "Notification Manager: "
 
 #include "Events/EventOwners.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -51,10 +52,13 @@ public:
         return *sShared;
     }
 
-    void Add(std::unique_ptr<NMPrivateData> inData)
+    /// The alert as listed, or null when the list cannot grow; the alert then ends with its owner.
+    NMPrivateData* Add(std::unique_ptr<NMPrivateData>&& inData)
     {
         const std::lock_guard lock(fLock);
-        fAlerts.push_back(std::move(inData));
+        return CallGuarded(
+            "Alerts::Add", [&] { return fAlerts.emplace_back(std::move(inData)).get(); },
+            static_cast<NMPrivateData*>(nullptr));
     }
 
     NMPrivateData* Find(KyUserNotificationRef inRef)
@@ -128,7 +132,8 @@ OSErr ShowAlert(NMRec& ioRec)
     if (const KyStringRef header = GetCurrentAppNameAsKyString(); PX_CHECK_AS(header != nullptr, "values[1] != NULL"))
         KyDictionarySetValue(dict, kKyUserNotificationAlertHeaderKey, header);
 
-    auto data = std::make_unique<NMPrivateData>();
+    auto data = MakeUniqueOrNull<NMPrivateData>();
+    PX_REQUIRE(data != NULL, "exception_NMInstall_CouldntAllocateData", memFullErr);
     data->nmRec = &ioRec;
     SInt32 error = 0;
     data->ref = Adopted(KyUserNotificationCreate(nullptr, 0, kKyUserNotificationNoteAlertLevel, &error, dict));
@@ -136,10 +141,12 @@ OSErr ShowAlert(NMRec& ioRec)
         "exception_NMInstall_CouldntCreateNotification", memFullErr);
     data->source = Adopted(KyUserNotificationCreateRunLoopSource(nullptr, data->ref, NMSourceCallback, 0));
     PX_REQUIRE(data->source != NULL, "exception_NMInstall_CouldntCreateSource", memFullErr);
+    // The list grows before anything is committed, so that a list that cannot grow leaves no alert behind.
+    NMPrivateData* const alert = Alerts::Shared().Add(std::move(data));
+    PX_REQUIRE_AS(alert != nullptr, "data != NULL", "exception_NMInstall_CouldntAllocateData", memFullErr);
 
-    KyRunLoopAddSource(GetKyRunLoopFromEventLoop(data->eventLoop), data->source, kKyRunLoopCommonModes);
-    ioRec.nmPrivate = reinterpret_cast<PxRefCon>(data.get());
-    Alerts::Shared().Add(std::move(data));
+    KyRunLoopAddSource(GetKyRunLoopFromEventLoop(alert->eventLoop), alert->source, kKyRunLoopCommonModes);
+    ioRec.nmPrivate = reinterpret_cast<PxRefCon>(alert);
     return noErr;
 }
 
@@ -158,7 +165,7 @@ void InvokeNMUPP(NMRecPtr inRequest, NMUPP inUPP)
 void DisposeNMUPP(NMUPP) { }
 
 OSErr NMInstall(NMRecPtr inRec)
-{
+try {
     PX_REQUIRE(inRec != NULL, "exception_NMInstall_InvalidNMRecPtr", paramErr);
     PX_REQUIRE(inRec->qType == nmType, "exception_NMInstall_InvalidNMRecType", paramErr);
 
@@ -180,9 +187,10 @@ OSErr NMInstall(NMRecPtr inRec)
         inRec->nmResp(inRec);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr NMRemove(NMRecPtr inRec)
-{
+try {
     PX_REQUIRE(inRec != NULL, "exception_NMRemove_InvalidNMRecPtr", paramErr);
     PX_REQUIRE(inRec->qType == nmType, "exception_NMRemove_InvalidNMRecType", paramErr);
 
@@ -192,3 +200,4 @@ OSErr NMRemove(NMRecPtr inRec)
         SetWantsAttention(false);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // The scrap: a view of a pasteboard's first item, with four-character codes in place of type identifiers.
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -220,7 +221,7 @@ OSStatus InvokeScrapPromiseKeeperUPP(
 void DisposeScrapPromiseKeeperUPP(ScrapPromiseKeeperUPP) { }
 
 OSStatus GetScrapByName(KyStringRef name, OptionBits options, ScrapRef* scrap)
-{
+try {
     PX_REQUIRE(name != NULL, "GetScrapByName_NullScrapName", paramErr);
     PX_REQUIRE((options & ~kValidOptions) == 0, "GetScrapByName_BadOptions", paramErr);
     PX_REQUIRE(scrap != NULL, "GetScrapByName_NullScrapRef", paramErr);
@@ -232,14 +233,16 @@ OSStatus GetScrapByName(KyStringRef name, OptionBits options, ScrapRef* scrap)
     *scrap = info->scrap;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetCurrentScrap(ScrapRef* outScrap)
-{
+try {
     return GetScrapByName(kScrapClipboardScrap, kScrapGetNamedScrap, outScrap);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ClearCurrentScrap()
-{
+try {
     ScrapRef scrap = nullptr;
     PX_PROPAGATE(GetScrapByName(kScrapClipboardScrap, kScrapClearNamedScrap, &scrap));
 
@@ -248,9 +251,10 @@ OSStatus ClearCurrentScrap()
         StopObserving();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ClearScrap(ScrapRef* scrap)
-{
+try {
     PX_REQUIRE(scrap != NULL, "ScrapClear_NullScrapRef", paramErr);
     ScrapInfo* info = nullptr;
     PX_TRY_AS(GetScrapInfoFromRef(*scrap, info), "err == 0 ", "ClearScrap_CantClearScrapInfo");
@@ -258,18 +262,20 @@ OSStatus ClearScrap(ScrapRef* scrap)
     *scrap = info->scrap;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetScrapFlavorCount(ScrapRef inScrap, UInt32* infoCount)
-{
+try {
     PX_REQUIRE(infoCount != NULL, "GetScrapFlavorCount_NullInfoCount", paramErr);
     std::vector<ScrapFlavorInfo> flavors;
     PX_PROPAGATE(ListFlavors(inScrap, "GetScrapFlavorCount_CantGetScrapInfo", flavors));
     *infoCount = static_cast<UInt32>(flavors.size());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetScrapFlavorInfoList(ScrapRef inScrap, UInt32* infoCount, ScrapFlavorInfo flavorInfo[])
-{
+try {
     PX_REQUIRE(infoCount != NULL, "GetScrapFlavorInfoList_NullInfoCount", paramErr);
     PX_REQUIRE(flavorInfo != NULL, "GetScrapFlavorInfoList_NullInfoList", paramErr);
     std::vector<ScrapFlavorInfo> flavors;
@@ -278,9 +284,10 @@ OSStatus GetScrapFlavorInfoList(ScrapRef inScrap, UInt32* infoCount, ScrapFlavor
     std::copy_n(flavors.begin(), *infoCount, flavorInfo);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetScrapFlavorFlags(ScrapRef inScrap, ScrapFlavorType flavorType, ScrapFlavorFlags* flavorFlags)
-{
+try {
     PX_REQUIRE(flavorFlags != 0, "GetScrapFlavorFlags_BadFlavorFlags", paramErr);
     PX_REQUIRE(
         flavorType != kScrapReservedFlavorType, "GetScrapFlavorFlags_IllegalFlavorType", illegalScrapFlavorTypeErr);
@@ -289,9 +296,10 @@ OSStatus GetScrapFlavorFlags(ScrapRef inScrap, ScrapFlavorType flavorType, Scrap
     *flavorFlags = flags & kScrapFlavorMaskSenderOnly;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetScrapFlavorSize(ScrapRef inScrap, ScrapFlavorType inFlavorType, Size* flavorSize)
-{
+try {
     PX_REQUIRE(flavorSize != NULL, "GetFlavorDataAndOrSize_NullFlavorSize", paramErr);
     if (ShouldInitializeScrapFlavorSizeToZero())
         *flavorSize = 0;
@@ -300,9 +308,10 @@ OSStatus GetScrapFlavorSize(ScrapRef inScrap, ScrapFlavorType inFlavorType, Size
     *flavorSize = static_cast<Size>(KyDataGetLength(data));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetScrapFlavorData(ScrapRef inScrap, ScrapFlavorType flavorType, Size* byteCount, void* destination)
-{
+try {
     PX_REQUIRE(byteCount != NULL, "GetScrapFlavorData_NullByteCount", paramErr);
     PX_REQUIRE(destination != NULL, "GetScrapFlavorData_NullDestination", paramErr);
     PX_REQUIRE(flavorType != kScrapReservedFlavorType, "GetScrapFlavorData_BadFlavorType", illegalScrapFlavorTypeErr);
@@ -314,10 +323,11 @@ OSStatus GetScrapFlavorData(ScrapRef inScrap, ScrapFlavorType flavorType, Size* 
     *byteCount = length;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PutScrapFlavor(
     ScrapRef inScrap, ScrapFlavorType flavorType, ScrapFlavorFlags flavorFlags, Size flavorSize, const void* inData)
-{
+try {
     PX_REQUIRE(flavorType != kScrapReservedFlavorType, nullptr, illegalScrapFlavorTypeErr);
     PX_REQUIRE(flavorSize >= kScrapFlavorSizeUnknown, "PutScrapFlavor_BadFlavorSize", illegalScrapFlavorSizeErr);
     PX_REQUIRE(flavorSize >= 0 || inData == NULL, "PutScrapFlavor_BadFlavorSize", illegalScrapFlavorSizeErr);
@@ -344,9 +354,10 @@ OSStatus PutScrapFlavor(
         StartObserving();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetScrapPromiseKeeper(ScrapRef inScrap, ScrapPromiseKeeperUPP inKeeper, const void* inUserData)
-{
+try {
     ScrapInfo* info = nullptr;
     PX_PROPAGATE(GetScrapInfoFromRef(inScrap, info));
     gScrapPromiseKeeper = inKeeper;
@@ -355,14 +366,16 @@ OSStatus SetScrapPromiseKeeper(ScrapRef inScrap, ScrapPromiseKeeperUPP inKeeper,
         "SetScrapPromiseKeeper_CantSetPromsieKeeper");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CallInScrapPromises()
-{
+try {
     for (const ScrapInfo& info : Scraps())
         PasteboardResolvePromises(info.pboard);
     StopObserving();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus LoadScrap()
 {
@@ -375,7 +388,7 @@ OSStatus UnloadScrap()
 }
 
 SInt32 GetScrap(Handle ioDestination, ScrapFlavorType inFlavorType, SInt32* outOffset)
-{
+try {
     ScrapRef scrap = nullptr;
     PX_PROPAGATE(GetCurrentScrap(&scrap));
     Ref<KyDataRef> data;
@@ -388,15 +401,18 @@ SInt32 GetScrap(Handle ioDestination, ScrapFlavorType inFlavorType, SInt32* outO
         *outOffset = 0;
     return length;
 }
+PX_CATCH(SInt32 {})
 
 OSStatus PutScrap(SInt32 inByteCount, ScrapFlavorType inFlavorType, const void* inSource)
-{
+try {
     ScrapRef scrap = nullptr;
     PX_PROPAGATE(GetCurrentScrap(&scrap));
     return PutScrapFlavor(scrap, inFlavorType, kScrapFlavorMaskNone, inByteCount, inSource);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ZeroScrap()
-{
+try {
     return ClearCurrentScrap();
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // The request to show the system's search window.
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
@@ -26,7 +27,7 @@ bool IsSystemUIServer(const ProcessSerialNumber& inProcess)
 }
 
 OSStatus PxSearchWindowShow(KyStringRef inSearchString)
-{
+try {
     ProcessSerialNumber server = { 0, kNoProcess };
     do {
         PX_PROPAGATE(GetNextProcess(&server));
@@ -38,3 +39,4 @@ OSStatus PxSearchWindowShow(KyStringRef inSearchString)
     PX_PROPAGATE(OvPutParamPtr(&event, keyDirectObject, typeUTF8Text, text.data(), static_cast<Size>(text.size())));
     return OvSend(&event, &reply, kOvNoReply, kOvNormalPriority, kOvDefaultTimeout, nullptr, nullptr);
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // Keyed archives: the platform's keyed archiver, and how an object is written into it and made again.
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -208,7 +209,7 @@ OSStatus CopyDecoded(PxArchiveRef inDecoder, KyStringRef inKey, KyTypeRef* outVa
 }
 
 KyTypeID PxArchiveGetTypeID()
-{
+try {
     static constexpr KyRuntimeClass kClass = {
         .className = "PxArchive",
         .finalize = [](KyTypeRef inArchive) { std::destroy_at(&AsArchive(inArchive)->state); },
@@ -216,9 +217,10 @@ KyTypeID PxArchiveGetTypeID()
     static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
     return sTypeID;
 }
+PX_CATCH(KyTypeID {})
 
 OSStatus PxArchiveCreateForEncoding(PxArchiveRef* outEncoder)
-{
+try {
     PX_REQUIRE(outEncoder != NULL, "PxArchiveCreateForEncoding_NullParam", paramErr);
     auto archive = NewArchive();
     PX_REQUIRE(archive != NULL, "PxArchiveCreateForEncoding_CantCreatePxArchivePtr", kybaseUnknownErr);
@@ -232,17 +234,19 @@ OSStatus PxArchiveCreateForEncoding(PxArchiveRef* outEncoder)
     *outEncoder = archive.Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxArchiveEncodeBoolean(PxArchiveRef inEncoder, KyStringRef inKey, Boolean inBoolean)
-{
+try {
     PX_REQUIRE(inEncoder != NULL && inKey != NULL, "PxArchiveEncodeBoolean_NullParam", paramErr);
     PX_PROPAGATE(CallCheck(__func__).CanEncode(inEncoder));
     return PxArchiveEncodeKyType(inEncoder, inKey, BooleanObject(inBoolean));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxArchiveEncodeNumber(
     PxArchiveRef inEncoder, KyStringRef inKey, KyNumberType inNumberType, const void* inNumberValue)
-{
+try {
     PX_REQUIRE(
         inEncoder != NULL && inKey != NULL && inNumberValue != NULL, "PxArchiveEncodeNumber_NullParam", paramErr);
     const CallCheck check(__func__);
@@ -253,9 +257,10 @@ OSStatus PxArchiveEncodeNumber(
     PX_REQUIRE(number != NULL, "PxArchiveEncodeNumber_CantCreateKyNumber", kybaseUnknownErr);
     return PxArchiveEncodeKyType(inEncoder, inKey, number);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxArchiveEncodeKyType(PxArchiveRef inEncoder, KyStringRef inKey, KyTypeRef inKyType)
-{
+try {
     PX_REQUIRE(inEncoder != NULL && inKey != NULL && inKyType != NULL, "PxArchiveEncodeKyType_NullParam", paramErr);
     PX_PROPAGATE(CallCheck(__func__).CanEncode(inEncoder));
 
@@ -264,9 +269,10 @@ OSStatus PxArchiveEncodeKyType(PxArchiveRef inEncoder, KyStringRef inKey, KyType
     PX_REQUIRE(isArchivable, "PxArchiveEncodeKyType_CantEncodeKyType", paramErr);
     return state.refusals.empty() ? noErr : FirstRefusalIn(inKyType, state.refusals);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxArchiveCopyEncodedData(PxArchiveRef inEncoder, KyDataRef* outData)
-{
+try {
     PX_REQUIRE(inEncoder != NULL && outData != NULL, "PxArchiveCopyEncodedData_NullParam", paramErr);
     PX_PROPAGATE(CallCheck(__func__).CanEncode(inEncoder));
 
@@ -275,9 +281,10 @@ OSStatus PxArchiveCopyEncodedData(PxArchiveRef inEncoder, KyDataRef* outData)
     *outData = Ref(inEncoder->state.encodeData).Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxArchiveCreateForDecoding(KyDataRef inData, OptionBits inOptions, PxArchiveRef* outDecoder)
-{
+try {
     PX_REQUIRE(inOptions <= kPxArchiveDecodeSuperclassForUnregisteredObjects,
         "PxArchiveCreateForDecoding_InvalidOption", paramErr);
     PX_REQUIRE(inData != NULL && outDecoder != NULL, "PxArchiveCreateForDecoding_NullParam", paramErr);
@@ -294,9 +301,10 @@ OSStatus PxArchiveCreateForDecoding(KyDataRef inData, OptionBits inOptions, PxAr
     *outDecoder = archive.Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxArchiveDecodeBoolean(PxArchiveRef inDecoder, KyStringRef inKey, Boolean* outBoolean)
-{
+try {
     PX_REQUIRE(inDecoder != NULL && inKey != NULL && outBoolean != NULL, "PxArchiveDecodeBoolean_NullParam", paramErr);
     PX_PROPAGATE(CallCheck(__func__).CanDecode(inDecoder));
 
@@ -308,10 +316,11 @@ OSStatus PxArchiveDecodeBoolean(PxArchiveRef inDecoder, KyStringRef inKey, Boole
     *outBoolean = KyBooleanGetValue(boolean);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxArchiveDecodeNumber(
     PxArchiveRef inDecoder, KyStringRef inKey, KyNumberType inNumberType, void* outNumberValue)
-{
+try {
     PX_REQUIRE(
         inDecoder != NULL && inKey != NULL && outNumberValue != NULL, "PxArchiveDecodeNumber_NullParam", paramErr);
     const CallCheck check(__func__);
@@ -329,11 +338,13 @@ OSStatus PxArchiveDecodeNumber(
     KyNumberGetValue(number, inNumberType, outNumberValue);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxArchiveCopyDecodedKyType(PxArchiveRef inDecoder, KyStringRef inKey, KyTypeRef* outKyType)
-{
+try {
     PX_REQUIRE(
         inDecoder != NULL && inKey != NULL && outKyType != NULL, "PxArchiveCopyDecodedKyType_NullParam", paramErr);
     PX_PROPAGATE(CallCheck(__func__).CanDecode(inDecoder));
     return CopyDecoded(inDecoder, inKey, outKyType, "PxArchiveCopyDecodedKyType_CantDecodeKyType");
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "TBObjects/PxObjectClass.h"
 
 #include "Events/EventOwners.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
@@ -184,33 +185,38 @@ void PxObjectClass::SetBaseClass(PxObjectClass* inBaseClass)
 OSStatus PxObjectRegisterSubclass(KyStringRef inClassID, KyStringRef inBaseClassID, OptionBits inOptions,
     EventHandlerUPP inConstructProc, ItemCount inNumEvents, const EventTypeSpec* inEventList, void* inConstructData,
     PxObjectClassRef* outClassRef)
-{
+try {
     return RegisterForCaller(inClassID, inBaseClassID, inOptions, 0, inConstructProc, inNumEvents, inEventList,
         inConstructData, outClassRef);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxObjectRegisterSubclass(KyStringRef inClassID, KyStringRef inBaseClassID, OptionBits inOptions,
     EventHandlerUPP inConstructProc, ItemCount inNumEvents, const EventTypeSpec* inEventList, void* inConstructData,
     PxObjectClassRef* outClassRef)
-{
+try {
     return PxObjectRegisterSubclass(
         inClassID, inBaseClassID, inOptions, inConstructProc, inNumEvents, inEventList, inConstructData, outClassRef);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxObjectRegisterDirectSubclass(KyStringRef inClassID, KyStringRef inBaseClassID, OptionBits inOptions,
     EventHandlerUPP inConstructProc, void* inConstructData, PxObjectClassRef* outClassRef)
-{
+try {
     return RegisterForCaller(inClassID, inBaseClassID, inOptions, kPxObjectClassIsDirect, inConstructProc, 0, nullptr,
         inConstructData, outClassRef);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxObjectUnregisterClass(PxObjectClassRef inClassRef)
-{
+try {
     PX_REQUIRE(inClassRef != NULL, "InvalidClassRef", paramErr);
     return PxObjectClass::GetPxObjectClassFromRef(inClassRef)->Unregister();
 }
+PX_CATCH(memFullErr)
 
 void _PxObjectClassPrintRegistry()
-{
+try {
     PxObjectClass::PrintRegistry();
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // The exported calls that work on any object.
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectClass.h"
@@ -54,16 +55,17 @@ const KyDictionaryKeyCallBacks kPxObjectKyDictKeyCallbacks = { 0, RetainObject, 
 const KyDictionaryValueCallBacks kPxObjectKyDictValueCallbacks = { 0, RetainObject, ReleaseObject, KyCopyDescription };
 
 OSStatus PxObjectCreate(KyStringRef inClassID, EventRef inEvent, PxObjectRef* outObject)
-{
+try {
     PX_REQUIRE(outObject != NULL, "InvalidOutputParam", paramErr);
     PxObject* object = nullptr;
     PX_TRY_AS(PxObject::Create(inClassID, inEvent, &object), "err == 0 ", "CantCreateObject");
     *outObject = object->GetEncodedRef();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxObjectCreateFromBundle(KyBundleRef inBundle, PxObjectRef* outObject)
-{
+try {
     PX_REQUIRE(inBundle != NULL, "param_PxObjectCreateFromBundle_NoBundle", paramErr);
     PX_REQUIRE_AS(KyGetTypeID(inBundle) == KyBundleGetTypeID(), "KyGetTypeID( inBundle ) == KyBundleGetTypeID()",
         "param_PxObjectCreateFromBundle_NotABundle", paramErr);
@@ -77,57 +79,66 @@ OSStatus PxObjectCreateFromBundle(KyBundleRef inBundle, PxObjectRef* outObject)
     PX_TRY_AS(funcPtr(outObject), "err == 0 ", "err_PxObjectCreateFromBundle_CantInitializeBundlePxObject");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 EventTargetRef PxObjectGetEventTarget(PxObjectRef inObject)
-{
+try {
     PxObject* const object = ObjectOf(inObject);
     return object != nullptr ? object->GetEventTarget() : nullptr;
 }
+PX_CATCH(nullptr)
 
 Boolean PxObjectIsOfClass(PxObjectRef inObject, KyStringRef inClassID)
-{
+try {
     const PxObject* const object = ObjectOf(inObject);
     return object != nullptr && object->IsOfClass(ClassOf(inClassID));
 }
+PX_CATCH(false)
 
 void* PxObjectDynamicCast(PxObjectRef inObject, KyStringRef inClassID)
-{
+try {
     const PxObject* const object = ObjectOf(inObject);
     return object != nullptr ? object->DynamicCast(ClassOf(inClassID)) : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyStringRef PxObjectCopyClassID(PxObjectRef inObject)
-{
+try {
     const PxObject* const object = ObjectOf(inObject);
     if (object == nullptr || object->GetClass() == nullptr)
         return nullptr;
     return KyStringCreateCopy(nullptr, object->GetClass()->GetClassID());
 }
+PX_CATCH(nullptr)
 
 void PxObjectPrintDebugInfo(PxObjectRef inObject)
-{
+try {
     if (PxObject* object = ObjectOf(inObject))
         NewEvent(kEventClassPxObject, kEventPxObjectPrintDebugInfo).Notify(object->GetEventTarget());
 }
+PX_CATCH()
 
 OSStatus PxObjectSetArchivingIgnored(PxObjectRef inObject, Boolean inIgnored)
-{
+try {
     return SetOnObject<&PxObject::SetArchivingIgnored>(inObject, inIgnored);
 }
+PX_CATCH(memFullErr)
 
 Boolean PxObjectIsArchivingIgnored(PxObjectRef inObject)
-{
+try {
     const PxObject* const object = ObjectOf(inObject);
     return object != nullptr && object->IsArchivingIgnored();
 }
+PX_CATCH(false)
 
 OSStatus PxObjectSetCustomArchiveData(PxObjectRef inObject, KyDictionaryRef inCustomData)
-{
+try {
     return SetOnObject<&PxObject::SetCustomArchiveData>(inObject, inCustomData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxObjectCopyCustomArchiveData(PxObjectRef inObject, KyDictionaryRef* outCustomData)
-{
+try {
     PX_REQUIRE(outCustomData != NULL, "PxObjectCopyCustomArchiveData_NullParam", paramErr);
     const PxObject* const object = ObjectOf(inObject);
     if (object == nullptr)
@@ -135,9 +146,10 @@ OSStatus PxObjectCopyCustomArchiveData(PxObjectRef inObject, KyDictionaryRef* ou
     *outCustomData = object->CopyCustomArchiveData();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean _PxObjectIsEqual(PxObjectRef inObject1, PxObjectRef inObject2)
-{
+try {
     PxObject* const first = PxObject::Find(inObject1);
     const PxObject* const second = PxObject::Find(inObject2);
     if (first == nullptr || second == nullptr || first->GetClass() != second->GetClass())
@@ -150,27 +162,31 @@ Boolean _PxObjectIsEqual(PxObjectRef inObject1, PxObjectRef inObject2)
     return question.Send(first->GetEventTarget(), kEventTargetDontPropagate) == noErr
         && GetParamOrZero<bool>(question, kEventParamResult);
 }
+PX_CATCH(false)
 
 KyStringRef _PxObjectCopyDescription(PxObjectRef inObject)
-{
+try {
     PxObject* const object = ObjectOf(inObject);
     return object != nullptr ? object->CopyDescription() : nullptr;
 }
+PX_CATCH(nullptr)
 
 OSStatus PxObjectSetAccessibilityIgnored(PxObjectRef inObject, Boolean inIgnored)
-{
+try {
     return SetOnObject<&PxObject::SetAccessibilityIgnored>(inObject, inIgnored);
 }
+PX_CATCH(memFullErr)
 
 Boolean PxObjectIsAccessibilityIgnored(PxObjectRef inObject)
-{
+try {
     const PxObject* const object = ObjectOf(inObject);
     return object != nullptr && object->IsAccessibilityIgnored();
 }
+PX_CATCH(false)
 
 OSStatus PxObjectSetAuxiliaryAccessibilityAttribute(
     PxObjectRef inObject, UInt64 inIdentifier, KyStringRef inAttributeName, KyTypeRef inAttributeData)
-{
+try {
     PxObject* const object = PxObject::Find(inObject);
     PX_REQUIRE(object != NULL, "InvalidPxObject", paramErr);
     PX_REQUIRE(inAttributeName != NULL, "InvalidAttributeName", paramErr);
@@ -180,22 +196,25 @@ OSStatus PxObjectSetAuxiliaryAccessibilityAttribute(
         object->RemoveAuxiliaryAccessibilityAttribute(inIdentifier, inAttributeName);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxObjectOverrideAccessibilityContainment(PxObjectRef inObject, AXUIElementRef inDesiredParent,
     AXUIElementRef inDesiredWindow, AXUIElementRef inDesiredTopLevelUIElement)
-{
+try {
     PxObject* const object = PxObject::Find(inObject);
     PX_REQUIRE(object != NULL, "InvalidPxObject", paramErr);
     object->OverrideAccessibilityContainment(inDesiredParent, inDesiredWindow, inDesiredTopLevelUIElement);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxObjectOverrideAccessibilityContainment(PxObjectRef inObject, AXUIElementRef inDesiredParent,
     AXUIElementRef inDesiredWindow, AXUIElementRef inDesiredTopLevelUIElement)
-{
+try {
     return PxObjectOverrideAccessibilityContainment(
         inObject, inDesiredParent, inDesiredWindow, inDesiredTopLevelUIElement);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxObjectSetAutomaticAccessibilityAttributes()
 {

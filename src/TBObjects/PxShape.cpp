@@ -1,5 +1,6 @@
 // Shapes: the Kybase object around a window-server region.
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "TBObjects/Shape.h"
@@ -123,7 +124,7 @@ KyStringRef DescribeShape(KyTypeRef inShape)
 }
 
 KyTypeID PxShapeGetTypeID()
-{
+try {
     static constexpr KyRuntimeClass kClass = {
         .className = "PxShape",
         .finalize = FinalizeShape,
@@ -133,158 +134,185 @@ KyTypeID PxShapeGetTypeID()
     static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
     return sTypeID;
 }
+PX_CATCH(KyTypeID {})
 
 PxShapeRef PxShapeCreateEmpty()
-{
+try {
     return NewShape(NewRegion(DwSNewEmptyRegion));
 }
+PX_CATCH(nullptr)
 
 PxMutableShapeRef PxShapeCreateMutable()
-{
+try {
     return NewShape(NewRegion(DwSNewEmptyRegion), true);
 }
+PX_CATCH(nullptr)
 
 PxShapeRef PxShapeCreateWithRect(const PxRect* inRect)
-{
+try {
     return NewShape(inRect != nullptr ? NewRegion(DwSNewRegionWithRect, inRect) : NewRegion(DwSNewEmptyRegion));
 }
+PX_CATCH(nullptr)
 
 PxShapeRef PxShapeCreateWithSkRgn(RgnHandle inRgn)
-{
+try {
     return NewShape(NewRegionFromLegacy(inRgn));
 }
+PX_CATCH(nullptr)
 
 PxShapeRef _PxShapeCreateWithDwSRegionObj(DwSRegionObj inRegion, Boolean inCopy)
-{
+try {
     return NewShape(inCopy ? NewRegion(DwSCopyRegion, inRegion) : inRegion);
 }
+PX_CATCH(nullptr)
 
 PxShapeRef PxShapeCreateCopy(PxShapeRef inShape)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", nullptr);
     return inShape->isMutable ? NewShape(NewRegion(DwSCopyRegion, inShape->region)) : Retained(inShape).Leak();
 }
+PX_CATCH(nullptr)
 
 PxMutableShapeRef PxShapeCreateMutableCopy(PxShapeRef inShape)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", nullptr);
     return NewShape(NewRegion(DwSCopyRegion, inShape->region), true);
 }
+PX_CATCH(nullptr)
 
 PxShapeRef PxShapeCreateIntersection(PxShapeRef inShape1, PxShapeRef inShape2)
-{
+try {
     return CreateCombined(DwSIntersectRegion, inShape1, inShape2);
 }
+PX_CATCH(nullptr)
 
 PxShapeRef PxShapeCreateUnion(PxShapeRef inShape1, PxShapeRef inShape2)
-{
+try {
     return CreateCombined(DwSUnionRegion, inShape1, inShape2);
 }
+PX_CATCH(nullptr)
 
 PxShapeRef PxShapeCreateDifference(PxShapeRef inShape1, PxShapeRef inShape2)
-{
+try {
     return CreateCombined(DwSDiffRegion, inShape1, inShape2);
 }
+PX_CATCH(nullptr)
 
 Boolean PxShapeIsEmpty(PxShapeRef inShape)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", false);
     return DwSRegionIsEmpty(inShape->region);
 }
+PX_CATCH(false)
 
 Boolean PxShapeIsRectangular(PxShapeRef inShape)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", false);
     return DwSRegionIsRectangular(inShape->region);
 }
+PX_CATCH(false)
 
 Boolean PxShapeContainsPoint(PxShapeRef inShape, const PxPoint* inPoint)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", false);
     return inPoint != nullptr && DwSPointInRegion(inShape->region, inPoint);
 }
+PX_CATCH(false)
 
 Boolean PxShapeIntersectsRect(PxShapeRef inShape, const PxRect* inRect)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", false);
     return inRect != nullptr && DwSRegionIntersectsRect(inShape->region, inRect);
 }
+PX_CATCH(false)
 
 Boolean _PxShapeContainsRect(PxShapeRef inShape, const PxRect* inRect)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", false);
     return inRect != nullptr && DwSRectInRegion(inShape->region, inRect);
 }
+PX_CATCH(false)
 
 PxRect* PxShapeGetBounds(PxShapeRef inShape, PxRect* outRect)
-{
+try {
     PX_REQUIRE(inShape != NULL, "InvalidShape", outRect);
     DwSGetRegionBounds(inShape->region, outRect);
     return outRect;
 }
+PX_CATCH(nullptr)
 
 DwSRegionObj _PxShapeGetNative(PxShapeRef inShape)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", nullptr);
     return inShape->region;
 }
+PX_CATCH(DwSRegionObj {})
 
 OSStatus PxShapeIntersect(PxShapeRef inShape1, PxShapeRef inShape2, PxMutableShapeRef inResult)
-{
+try {
     return Combine(DwSIntersectRegion, inShape1, inShape2, inResult);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxShapeDifference(PxShapeRef inShape1, PxShapeRef inShape2, PxMutableShapeRef inResult)
-{
+try {
     return Combine(DwSDiffRegion, inShape1, inShape2, inResult);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxShapeUnion(PxShapeRef inShape1, PxShapeRef inShape2, PxMutableShapeRef inResult)
-{
+try {
     return Combine(DwSUnionRegion, inShape1, inShape2, inResult);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxShapeOffset(PxMutableShapeRef inShape, float inDX, float inDY)
-{
+try {
     if (!CheckMutable(inShape, "NotMutable"))
         return paramErr;
     return inDX == 0 && inDY == 0 ? noErr : ReplaceRegion(inShape, NewOffsetRegion(inShape, inDX, inDY));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxShapeSetEmpty(PxMutableShapeRef inShape)
-{
+try {
     return CheckMutable(inShape, "NotMutable") ? ReplaceRegion(inShape, NewRegion(DwSNewEmptyRegion)) : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxShapeSetWithSkRgn(PxMutableShapeRef inShape, RgnHandle inRgn)
-{
+try {
     return CheckMutable(inShape, "ShapeMustBeMutable") ? ReplaceRegion(inShape, NewRegionFromLegacy(inRgn)) : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxShapeSetShapeWithShape(PxMutableShapeRef inShape, PxShapeRef withShape)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", paramErr);
     PX_REQUIRE(withShape != NULL, "NoShape", paramErr);
     return ReplaceRegion(inShape, NewRegion(DwSCopyRegion, withShape->region));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxShapeSetShapeWithOffset(PxShapeRef inShape, float inDX, float inDY, PxMutableShapeRef outShape)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", paramErr);
     PX_REQUIRE(outShape != NULL, "NoShape", paramErr);
     PX_REQUIRE(inShape != outShape, "CantSetShape", paramErr);
     return ReplaceRegion(outShape, NewOffsetRegion(inShape, inDX, inDY));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxShapeSetImmutable(PxMutableShapeRef inShape)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", paramErr);
     inShape->isMutable = false;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxShapeOutsetToPixelBoundary(PxMutableShapeRef inShape, DwContextRef inContext)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", paramErr);
     PX_REQUIRE(inContext != NULL, "NoContext", paramErr);
 
@@ -300,21 +328,24 @@ OSStatus _PxShapeOutsetToPixelBoundary(PxMutableShapeRef inShape, DwContextRef i
         return noErr;
     return ReplaceRegion(inShape, NewRegion(DwSNewRegionWithRectList, rects.data(), static_cast<SInt32>(rects.size())));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxShapeGetAsSkRgn(PxShapeRef inShape, RgnHandle outRgn)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", paramErr);
     return NativeRegionToKivRegion(inShape->region, outRgn);
 }
+PX_CATCH(memFullErr)
 
 RgnHandle PxShapeCreateCopyAsSkRgn(PxShapeRef inShape)
-{
+try {
     Owned<RgnHandle, DisposeRgn> region(NewRgn());
     return PxShapeGetAsSkRgn(inShape, region) == noErr ? region.Leak() : nullptr;
 }
+PX_CATCH(nullptr)
 
 OSStatus PxShapeSetSkClip(PxShapeRef inShape, CGrafPtr inPort)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", paramErr);
     PX_REQUIRE(inPort != NULL, "NoPort", paramErr);
     const Owned<RgnHandle, DisposeRgn> skRgn(PxShapeCreateCopyAsSkRgn(inShape));
@@ -322,11 +353,13 @@ OSStatus PxShapeSetSkClip(PxShapeRef inShape, CGrafPtr inPort)
     SetPortClipRegion(inPort, skRgn);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxShapeReplacePathInDwContext(PxShapeRef inShape, DwContextRef inContext)
-{
+try {
     PX_REQUIRE(inShape != NULL, "NoShape", paramErr);
     PX_REQUIRE(inContext != NULL, "NoContext", paramErr);
     DwContextReplacePathWithShapePath(inContext, inShape->region);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // Toolbox object classes: the older kind of class, whose instances simply get one event handler.
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectClass.h"
 
@@ -47,7 +48,7 @@ OSStatus ConstructToolboxObject(EventHandlerCallRef, EventRef inEvent, void* inR
 OSStatus RegisterToolboxObjectClass(KyStringRef inClassID, ToolboxObjectClassRef inBaseClass, ItemCount inNumEvents,
     const EventTypeSpec* inEventList, EventHandlerUPP inEventHandler, void* inEventHandlerData,
     ToolboxObjectClassRef* outClassRef)
-{
+try {
     PX_REQUIRE(inClassID != NULL, "RegisterToolboxObjectClass_InvalidClassID", paramErr);
     PX_REQUIRE(inNumEvents > 0 && inEventList != NULL, "RegisterToolboxObjectClass_InvalidEventParams", paramErr);
     PX_REQUIRE(outClassRef != NULL, "RegisterToolboxObjectClass_InvalidOutputParam", paramErr);
@@ -69,18 +70,20 @@ OSStatus RegisterToolboxObjectClass(KyStringRef inClassID, ToolboxObjectClassRef
     *outClassRef = theClass->GetEncodedRef();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus FindToolboxObjectClass(KyStringRef inClassID, ToolboxObjectClassRef* outClassRef)
-{
+try {
     PX_REQUIRE(inClassID != NULL, "NilClassID", paramErr);
     const PxObjectClass* const found = PxObjectClass::Lookup(inClassID, true);
     if (outClassRef != nullptr)
         *outClassRef = found != nullptr ? found->GetEncodedRef() : nullptr;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus UnregisterToolboxObjectClass(ToolboxObjectClassRef inClass)
-{
+try {
     PX_REQUIRE(inClass != NULL, "UnregisterToolboxObjectClass_InvalidClassParam", paramErr);
     PxObjectClass* const theClass = PxObjectClass::GetPxObjectClassFromRef(inClass);
     const PlexkitObjectClass* const record = ToolboxRecordOf(theClass);
@@ -90,3 +93,4 @@ OSStatus UnregisterToolboxObjectClass(ToolboxObjectClassRef inClass)
         delete record;
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // The typed-data registry, and the procedures of the types that the library knows itself.
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -163,7 +164,7 @@ OSStatus CopyValue(bool inDeep, OSType inType, UInt32 inSize, void* ioData)
 }
 
 OSStatus _PxTypeRegister(ItemCount inCount, const OSType* inDataTypes, const PxTypeCallBacks* inCallbacks)
-{
+try {
     PX_REQUIRE(inCount > 0, "exception_PxTypeRegister_NoTypes", paramErr);
     PX_REQUIRE(inDataTypes != NULL, "exception_PxTypeRegister_InvalidType", paramErr);
     PX_REQUIRE(inCallbacks != NULL, "exception_PxTypeRegister_InvalidCallbacks", paramErr);
@@ -174,9 +175,10 @@ OSStatus _PxTypeRegister(ItemCount inCount, const OSType* inDataTypes, const PxT
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxTypeUnregister(ItemCount inCount, const OSType* inDataTypes, const PxTypeCallBacks* inCallbacks)
-{
+try {
     PX_REQUIRE(inCount > 0, "exception_PxTypeUnregister_NoTypes", paramErr);
     PX_REQUIRE_AS(inDataTypes != nullptr, "inDataTypes != 0", "exception_PxTypeUnregister_InvalidType", paramErr);
     PX_REQUIRE(inCallbacks != NULL, "exception_PxTypeUnregister_InvalidCallbacks", paramErr);
@@ -185,31 +187,37 @@ OSStatus _PxTypeUnregister(ItemCount inCount, const OSType* inDataTypes, const P
         PX_PROPAGATE(TypeManager::Shared().RemoveCallbacks(inDataTypes[inCount], *inCallbacks));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxTypeRetain(OSType inType, UInt32 inSize, const void* inData)
-{
+try {
     return CountValue("Retain", true, inType, inSize, inData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxTypeRelease(OSType inType, UInt32 inSize, const void* inData)
-{
+try {
     return CountValue("Release", false, inType, inSize, inData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxTypeCreateCopy(OSType inType, UInt32 inSize, void* inData)
-{
+try {
     return CopyValue(false, inType, inSize, inData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxTypeCreateDeepCopy(OSType inType, UInt32 inSize, void* inData)
-{
+try {
     return CopyValue(true, inType, inSize, inData);
 }
+PX_CATCH(memFullErr)
 
 KyStringRef _PxTypeCopyDescription(OSType inType, UInt32 inSize, const void* inData)
-{
+try {
     if (!CheckValue("CopyDescription", inType, inSize, inData))
         return nullptr;
     const PxTypeCallBacks type = TypeManager::Shared().FindCallbacks(inType);
     return type.copyDescription != nullptr ? type.copyDescription(inType, inSize, inData, type.refcon) : nullptr;
 }
+PX_CATCH(nullptr)

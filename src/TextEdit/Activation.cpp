@@ -2,6 +2,7 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Plexa/Application.h>
@@ -116,7 +117,7 @@ void PushCaretTimer(TEHandle inTE)
 }
 
 void TEActivate(TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEActivate_NoRecord");
     if (Rec(inTE).active != 0)
         return;
@@ -148,13 +149,15 @@ void TEActivate(TEHandle inTE)
             ActivateTSMDocument(document);
     }
 }
+PX_CATCH()
 
 void TEDeactivate(TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEDeactivate_NoRecord");
     if (Rec(inTE).active != 0)
         DeactivateTE(inTE, false);
 }
+PX_CATCH()
 
 void DeactivateTE(TEHandle inTE, bool inFromDispose)
 {
@@ -186,13 +189,14 @@ void DeactivateTE(TEHandle inTE, bool inFromDispose)
 }
 
 void TEIdle(TEHandle inTE)
-{
+try {
     if (inTE != nullptr && !GetFeatureFlag(inTE, teFeatureIdleTimer))
         DoTEIdle(inTE);
 }
+PX_CATCH()
 
 void TEShowHideCaret(Boolean inTurnOn, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEShowHideCaret_NoRecord");
     const TERec& te = Rec(inTE);
     if (te.active == 0 || te.selStart != te.selEnd || IsCaretOn(te) == static_cast<bool>(inTurnOn))
@@ -203,17 +207,20 @@ void TEShowHideCaret(Boolean inTurnOn, TEHandle inTE)
     else
         HideCaret(inTE);
 }
+PX_CATCH()
 
 void TEUpdate(const Rect* inUpdate, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr && inUpdate != nullptr, "TEUpdate_NoRecord");
     const TEEntry entry(inTE);
     DoUpdateRect(*inUpdate, inTE);
 }
+PX_CATCH()
 
 void TEConfirmInlineInput(TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEConfirmInlineInput_NoRecord");
     if (Dispatch(inTE).fTSMDocument != nullptr)
         FixTSMDocument(Dispatch(inTE).fTSMDocument);
 }
+PX_CATCH()

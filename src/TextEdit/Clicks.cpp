@@ -3,6 +3,7 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Plexa/Application.h>
@@ -178,7 +179,7 @@ bool IsTrackingTEClick()
 }
 
 void TEClick(Point inPoint, Boolean inExtend, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEClick_NoRecord");
     const TEEntry entry(inTE);
     const bool buffered = SkIsPortBuffered(Rec(inTE).inPort);
@@ -205,9 +206,11 @@ void TEClick(Point inPoint, Boolean inExtend, TEHandle inTE)
     ClickMouseUp(released, inTE, context);
     PushCaretTimer(inTE);
 }
+PX_CATCH()
 
 void _eteclick(const Point* inPoint, Boolean inExtend, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inPoint != nullptr, "_eteclick_NoPoint");
     TEClick(*inPoint, inExtend, inTE);
 }
+PX_CATCH()

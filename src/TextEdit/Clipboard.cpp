@@ -5,6 +5,7 @@
 #include "TextEdit/TextEditInternal.h"
 
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Plexa/Scrap.h>
@@ -456,32 +457,37 @@ SInt32 DoStyleInsert(const void* inText, SInt32 inLength, StScrpHandle inStyles,
 }
 
 void TECut(TEHandle inTE)
-{
+try {
     TECutCopyDelete(true, true, inTE);
 }
+PX_CATCH()
 
 void TECopy(TEHandle inTE)
-{
+try {
     TECutCopyDelete(true, false, inTE);
 }
+PX_CATCH()
 
 void TEDelete(TEHandle inTE)
-{
+try {
     TECutCopyDelete(false, true, inTE);
 }
+PX_CATCH()
 
 void TEPaste(TEHandle inTE)
-{
+try {
     Paste(inTE, false);
 }
+PX_CATCH()
 
 void TEStylePaste(TEHandle inTE)
-{
+try {
     Paste(inTE, true);
 }
+PX_CATCH()
 
 StScrpHandle TEGetStyleScrapHandle(TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEGetStyleScrapHandle_NoRecord", StScrpHandle {});
     if (!IsStyledText(Rec(inTE)))
         return nullptr;
@@ -495,9 +501,10 @@ StScrpHandle TEGetStyleScrapHandle(TEHandle inTE)
     }
     return styles;
 }
+PX_CATCH(nullptr)
 
 void TEUseStyleScrap(SInt32 inRangeStart, SInt32 inRangeEnd, StScrpHandle inStyles, Boolean inRedraw, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEUseStyleScrap_NoRecord");
     if (!IsStyledText(Rec(inTE)) || inStyles == nullptr)
         return;
@@ -540,9 +547,10 @@ void TEUseStyleScrap(SInt32 inRangeStart, SInt32 inRangeEnd, StScrpHandle inStyl
         EndShiftInlineHoles(inTE, Rec(inTE).selEnd);
     DisposeHandle(copy);
 }
+PX_CATCH()
 
 OSErr TEFromScrap()
-{
+try {
     const Handle scrap = TEScrapHandle();
     SInt32 offset = 0;
     SInt32 size = GetScrap(nullptr, kTextFlavor, &offset);
@@ -559,8 +567,10 @@ OSErr TEFromScrap()
     TESetScrapLength(err == noErr ? size : 0);
     return err;
 }
+PX_CATCH(memFullErr)
 
 OSErr TEToScrap()
-{
+try {
     return HasTEScrapHandle() ? OSErr(noErr) : OSErr(nilHandleErr);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <cstdio>
@@ -75,7 +76,7 @@ void PrintStyle(const TEStyleRec& inStyles, SInt32 inIndex)
 }
 
 void GDBShowTEStyles(TEPtr inTE, SInt32 inWantStyle)
-{
+try {
     if (!CheckRecord(inTE, "GDBShowTEStyles( TEPtr pTE, SInt32 wantStyle )", "wantStyle", "style elements")
         || !CheckStyled(inTE, "the Zen of styles."))
         return;
@@ -97,9 +98,10 @@ void GDBShowTEStyles(TEPtr inTE, SInt32 inWantStyle)
     for (SInt32 index = 0; index < styles->nStyles; ++index)
         PrintStyle(*styles, index);
 }
+PX_CATCH()
 
 void GDBShowTEStyleRuns(TEPtr inTE, SInt32 inWantRun)
-{
+try {
     if (!CheckRecord(inTE, "GDBShowTEStyleRuns( TEPtr pTE, SInt32 wantRun )", "wantRun", "style runs")
         || !CheckStyled(inTE, "the Zen of style runs."))
         return;
@@ -130,9 +132,10 @@ void GDBShowTEStyleRuns(TEPtr inTE, SInt32 inWantRun)
     fprintf(stderr, "Last Style Run, startChar= %5hd, styleIndex= %5hd\n", styles->runs[styles->nRuns].startChar,
         styles->runs[styles->nRuns].styleIndex);
 }
+PX_CATCH()
 
 void GDBShowTELines(TEPtr inTE, SInt32 inWantLine)
-{
+try {
     if (!CheckRecord(inTE, "GDBShowTELines( TEPtr pTE, SInt32 wantLine )", "wantLine", "lines"))
         return;
     if (inTE->nLines < 0) {
@@ -176,9 +179,10 @@ void GDBShowTELines(TEPtr inTE, SInt32 inWantLine)
         printLine(line);
     fprintf(stderr, "Last Line,  Offset=%5hd\n", inTE->lineStarts[inTE->nLines]);
 }
+PX_CATCH()
 
 void GDBShowTENullScrap(TEPtr inTE)
-{
+try {
     if (!CheckRecord(inTE, "GDBShowTENullScrap( TEPtr pTE )", nullptr, nullptr) || !CheckStyled(inTE, "no Null scrap."))
         return;
     const TEStyleRec* styles = StylesOf(inTE);
@@ -200,3 +204,4 @@ void GDBShowTENullScrap(TEPtr inTE)
         PrintFace("    Scrap Face:  ", element.scrpFace);
     }
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
@@ -171,7 +172,7 @@ SInt32 LineCapacity(TEHandle inTE)
 }
 
 TEHandle TENew(const Rect* inDestRect, const Rect* inViewRect)
-{
+try {
     PX_REQUIRE(inDestRect != nullptr && inViewRect != nullptr, "TENew_NoRectangles", TEHandle {});
     const TEHandle hTE = CommonNew(inDestRect, inViewRect);
     if (hTE == nullptr)
@@ -189,9 +190,10 @@ TEHandle TENew(const Rect* inDestRect, const Rect* inViewRect)
     UnlockHandle(reinterpret_cast<Handle>(hTE));
     return hTE;
 }
+PX_CATCH(nullptr)
 
 TEHandle TEStyleNew(const Rect* inDestRect, const Rect* inViewRect)
-{
+try {
     PX_REQUIRE(inDestRect != nullptr && inViewRect != nullptr, "TEStyleNew_NoRectangles", TEHandle {});
     const TEHandle hTE = CommonNew(inDestRect, inViewRect);
     if (hTE == nullptr)
@@ -227,9 +229,10 @@ TEHandle TEStyleNew(const Rect* inDestRect, const Rect* inViewRect)
     UnlockHandle(reinterpret_cast<Handle>(hTE));
     return hTE;
 }
+PX_CATCH(nullptr)
 
 void TEDispose(TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEDispose_NoRecord");
     if (Rec(inTE).active != 0)
         DeactivateTE(inTE, true);
@@ -259,6 +262,7 @@ void TEDispose(TEHandle inTE)
     ForgetTEHandle(inTE);
     DisposeHandle(reinterpret_cast<Handle>(inTE));
 }
+PX_CATCH()
 
 bool IsLiveTEHandle(TEHandle inTE)
 {
@@ -273,18 +277,20 @@ OSErr INIT_TextEditing(void*)
 }
 
 void TERM_TextEditing()
-{
+try {
     DiscardTextBuffer();
 }
+PX_CATCH()
 
 SInt16 TEFeatureFlag(SInt16 inFeature, SInt16 inAction, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr && inFeature >= 0 && inFeature < 32, "TEFeatureFlag_BadArgument", SInt16 {});
     const bool before = GetFeatureFlag(inTE, inFeature);
     if (inAction == kTEFeatureSet || inAction == kTEFeatureClear)
         SetFeatureFlag(inTE, inFeature, inAction == kTEFeatureSet);
     return before;
 }
+PX_CATCH(SInt16 {})
 
 bool GetFeatureFlag(TEHandle inTE, SInt16 inFeature)
 {
@@ -475,9 +481,10 @@ bool IsBidiSystem()
 }
 
 Handle TEScrapHandle()
-{
+try {
     return State().scrap.Get([] { return NewHandle(0); });
 }
+PX_CATCH(nullptr)
 
 bool HasTEScrapHandle()
 {
@@ -485,61 +492,73 @@ bool HasTEScrapHandle()
 }
 
 Handle TEGetScrapHandle()
-{
+try {
     return TEScrapHandle();
 }
+PX_CATCH(nullptr)
 
 void TESetScrapHandle(Handle inHandle)
-{
+try {
     State().scrap.Set(inHandle);
 }
+PX_CATCH()
 
 SInt32 TEGetScrapLength()
-{
+try {
     return State().scrapLength;
 }
+PX_CATCH(SInt32 {})
 
 void TESetScrapLength(SInt32 inLength)
-{
+try {
     State().scrapLength = inLength;
 }
+PX_CATCH()
 
 TERecalcHook TEGetRecalcHook()
-{
+try {
     return State().recalc.Get([] { return TERecalcHook { DefaultTERecalc }; });
 }
+PX_CATCH(nullptr)
 
 void TESetRecalcHook(TERecalcHook inHook)
-{
+try {
     State().recalc.Set(inHook);
 }
+PX_CATCH()
 
 TEDoTextHook TEGetDoTextHook()
-{
+try {
     return State().doText.Get([] { return TEDoTextHook { DefaultTEDoText }; });
 }
+PX_CATCH(nullptr)
 
 void TESetDoTextHook(TEDoTextHook inHook)
-{
+try {
     State().doText.Set(inHook);
 }
+PX_CATCH()
 
 TEFindWordHook TEGetFindWordHook()
-{
+try {
     return State().findWord.Get([] { return TEFindWordHook { DefaultTEFindWord }; });
 }
+PX_CATCH(nullptr)
 
 void TESetFindWordHook(TEFindWordHook inHook)
-{
+try {
     State().findWord.Set(inHook);
 }
+PX_CATCH()
 
 UInt8 LMGetWordRedraw()
-{
+try {
     return State().wordRedraw;
 }
+PX_CATCH(UInt8 {})
 
 void LMSetWordRedraw(UInt8 inValue)
-{
+try {
     State().wordRedraw = inValue;
 }
+PX_CATCH()

@@ -3,6 +3,7 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Plexa/InputState.h>
@@ -480,7 +481,7 @@ void AdjustHiliteFromAnchor(SInt16 inStart, SInt16 inEnd, TEHandle inTE)
 }
 
 void TEKey(SInt16 inKey, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEKey_NoRecord");
     const auto character = static_cast<UInt8>(inKey & 0xFF);
     const bool shift = IsKeyDown(kShiftKeyCode);
@@ -510,8 +511,10 @@ void TEKey(SInt16 inKey, TEHandle inTE)
     ShowCaret(inTE);
     PushCaretTimer(inTE);
 }
+PX_CATCH()
 
 void TEInsert(const void* inText, SInt32 inLength, TEHandle inTE)
-{
+try {
     TEStyleInsert(inText, inLength, nullptr, inTE);
 }
+PX_CATCH()

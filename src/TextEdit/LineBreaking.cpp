@@ -3,6 +3,7 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Memory.h>
@@ -615,7 +616,7 @@ void DefaultTERecalc(TEPtr inTE, UInt16 inChangeLength, SInt16* outLineStart, SI
 }
 
 void TECalText(TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TECalText_NoRecord");
     const TEEntry entry(inTE);
     const SInt16 saved = Rec(inTE).selStart;
@@ -626,3 +627,4 @@ void TECalText(TEHandle inTE)
     Rec(inTE).selStart = saved;
     CalcGrowPointIndent(saved, inTE);
 }
+PX_CATCH()

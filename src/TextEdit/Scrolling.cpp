@@ -2,6 +2,7 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Memory.h>
@@ -24,20 +25,23 @@ void ScrollCall(SInt16 inDH, SInt16 inDV, bool inPin, TEHandle inTE)
 }
 
 void TEScroll(SInt16 inDH, SInt16 inDV, TEHandle inTE)
-{
+try {
     ScrollCall(inDH, inDV, false, inTE);
 }
+PX_CATCH()
 
 void TEPinScroll(SInt16 inDH, SInt16 inDV, TEHandle inTE)
-{
+try {
     ScrollCall(inDH, inDV, true, inTE);
 }
+PX_CATCH()
 
 void TEAutoView(Boolean inAuto, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEAutoView_NoRecord");
     SetFeatureFlag(inTE, teFeatureAutoScroll, inAuto);
 }
+PX_CATCH()
 
 void DoScroll(SInt16 inDH, SInt16 inDV, bool inPin, TEHandle inTE)
 {
@@ -112,7 +116,7 @@ void DoSelView(SInt16 inOffset, bool inLeadingEdge, TEHandle inTE)
 }
 
 void TESelView(TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TESelView_NoRecord");
     if (!GetFeatureFlag(inTE, teFeatureAutoScroll))
         return;
@@ -141,6 +145,7 @@ void TESelView(TEHandle inTE)
     if (offset == 0)
         DoSelView(Rec(inTE).selStart, false, inTE);
 }
+PX_CATCH()
 
 namespace {
 

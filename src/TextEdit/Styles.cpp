@@ -3,6 +3,7 @@
 #include "TextEdit/StyleScrap.h"
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Memory.h>
@@ -123,13 +124,14 @@ void SetRangeStyle(SInt16 inMode, const TextStyle* inOldStyle, const TextStyle& 
 }
 
 void TESetStyle(SInt16 inMode, const TextStyle* inStyle, Boolean inRedraw, TEHandle inTE)
-{
+try {
     TEReplaceStyle(inMode, nullptr, inStyle, inRedraw, inTE);
 }
+PX_CATCH()
 
 void TEReplaceStyle(
     SInt16 inMode, const TextStyle* inOldStyle, const TextStyle* inNewStyle, Boolean inRedraw, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr && inNewStyle != nullptr, "TEReplaceStyle_BadArgument");
     if (!IsStyledText(Rec(inTE)))
         return;
@@ -150,9 +152,10 @@ void TEReplaceStyle(
     if (GetFeatureFlag(inTE, teFeatureAutoScroll))
         DoSelView(Rec(inTE).selStart, true, inTE);
 }
+PX_CATCH()
 
 void TEGetStyle(SInt16 inOffset, TextStyle* outStyle, SInt16* outLineHeight, SInt16* outFontAscent, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr && outStyle != nullptr, "TEGetStyle_BadArgument");
     const TERec& te = Rec(inTE);
     if (!IsStyledText(te)) {
@@ -170,9 +173,10 @@ void TEGetStyle(SInt16 inOffset, TextStyle* outStyle, SInt16* outLineHeight, SIn
     if (outFontAscent != nullptr)
         *outFontAscent = style.stAscent;
 }
+PX_CATCH()
 
 Boolean TEContinuousStyle(SInt16* ioMode, TextStyle* outStyle, TEHandle inTE)
-{
+try {
     PX_REQUIRE(
         inTE != nullptr && ioMode != nullptr && outStyle != nullptr, "TEContinuousStyle_BadArgument", Boolean {});
     const TERec& te = Rec(inTE);
@@ -214,9 +218,10 @@ Boolean TEContinuousStyle(SInt16* ioMode, TextStyle* outStyle, TEHandle inTE)
     *ioMode = continuous;
     return *ioMode == asked;
 }
+PX_CATCH(false)
 
 SInt32 TENumStyles(SInt32 inRangeStart, SInt32 inRangeEnd, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TENumStyles_NoRecord", SInt32 {});
     if (!IsStyledText(Rec(inTE)))
         return 1;
@@ -224,9 +229,10 @@ SInt32 TENumStyles(SInt32 inRangeStart, SInt32 inRangeEnd, TEHandle inTE)
     const auto start = static_cast<SInt16>(std::max<SInt32>(0, inRangeStart));
     return GetStyleForOffset(end, inTE) - GetStyleForOffset(start, inTE) + 1;
 }
+PX_CATCH(SInt32 {})
 
 void TEStyleInsert(const void* inText, SInt32 inLength, StScrpHandle inStyles, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEStyleInsert_NoRecord");
     if (inText == nullptr || inLength <= 0 || !RoomForInsertion(inTE, 0, inLength))
         return;
@@ -242,15 +248,17 @@ void TEStyleInsert(const void* inText, SInt32 inLength, StScrpHandle inStyles, T
         EndShiftInlineHoles(inTE, Rec(inTE).selEnd);
     TurnSelectionOnOff(true, inTE);
 }
+PX_CATCH()
 
 TEStyleHandle TEGetStyleHandle(TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEGetStyleHandle_NoRecord", TEStyleHandle {});
     return IsStyledText(Rec(inTE)) ? Rec(inTE).txStyle : nullptr;
 }
+PX_CATCH(nullptr)
 
 void TESetStyleHandle(TEStyleHandle inHandle, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TESetStyleHandle_NoRecord");
     if (!IsStyledText(Rec(inTE)))
         return;
@@ -258,3 +266,4 @@ void TESetStyleHandle(TEStyleHandle inHandle, TEHandle inTE)
     Rec(inTE).txStyle = inHandle;
     LineHeightsChanged();
 }
+PX_CATCH()

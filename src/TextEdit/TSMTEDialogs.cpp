@@ -3,6 +3,7 @@
 
 #include "TextEdit/TSMTEDialogs.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "TextEdit/TextEditInternal.h"
 #include "TextServicesMgr/Sources/EditRecordDocuments.h"
@@ -217,38 +218,43 @@ OSErr RegisterNonTSMTEDialog(DialogRef inDialog)
 }
 
 Boolean IsTSMTEDialog(DialogRef inDialog)
-{
+try {
     return IsTSMTEDialogValid(inDialog) != nullptr;
 }
+PX_CATCH(false)
 
 TSMDocumentID GetTSMTEDialogDocumentID(DialogRef inDialog)
-{
+try {
     const TSMTEDialogInfo* info = FindTSMTEDialogInfo(inDialog);
     return PX_CHECK_AS(info != nullptr, "dialogExpPtr != NULL", "GetTSMDialogDocumentID_BadDialog") ? info->fDocID
                                                                                                     : nullptr;
 }
+PX_CATCH(nullptr)
 
 void SetTSMTEDialogDocumentID(DialogRef inDialog, TSMDocumentID inDocument)
-{
+try {
     if (TSMTEDialogInfo* info = FindTSMTEDialogInfo(inDialog);
         PX_CHECK_AS(info != nullptr, "dialogExpPtr != NULL", "SetTSMTEDialogDocumentID_BadDialog"))
         info->fDocID = inDocument;
 }
+PX_CATCH()
 
 TSMTERecHandle GetTSMTEDialogTSMTERecHandle(DialogRef inDialog)
-{
+try {
     const TSMTEDialogInfo* info = FindTSMTEDialogInfo(inDialog);
     return PX_CHECK_AS(info != nullptr, "dialogExpPtr != NULL", "GetTSMTEDialogTSMTERecHandle_BadDialog")
         ? info->fTSMTERecH
         : nullptr;
 }
+PX_CATCH(nullptr)
 
 void SetTSMTEDialogTSMTERecHandle(DialogRef inDialog, TSMTERecHandle inRecord)
-{
+try {
     if (TSMTEDialogInfo* info = FindTSMTEDialogInfo(inDialog);
         PX_CHECK_AS(info != nullptr, "dialogExpPtr != NULL", "SetTSMTEDialogTSMTERecHandle_BadDialog"))
         info->fTSMTERecH = inRecord;
 }
+PX_CATCH()
 
 OSErr PrepareNewDialogForTSMTE(DialogRef inDialog)
 {

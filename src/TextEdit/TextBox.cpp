@@ -2,6 +2,7 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Platform.h>
@@ -31,7 +32,7 @@ SInt32 LineEndIn(const UInt8* inText, SInt32 inLength, SInt32 inStart, SInt16 in
 }
 
 void TETextBox(const void* inText, SInt32 inLength, const Rect* inBox, SInt16 inJust)
-{
+try {
     PX_REQUIRE(inBox != nullptr, "TETextBox_NoBox");
     const RgnHandle saved = NewRgn();
     PX_REQUIRE(saved != nullptr, "TETextBox_Exit");
@@ -76,3 +77,4 @@ void TETextBox(const void* inText, SInt32 inLength, const Rect* inBox, SInt16 in
     DisposeRgn(saved);
     DisposeRgn(clip);
 }
+PX_CATCH()

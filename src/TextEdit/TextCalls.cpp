@@ -2,6 +2,7 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Memory.h>
@@ -11,7 +12,7 @@
 #include <climits>
 
 void TESetText(const void* inText, SInt32 inLength, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TESetText_NoRecord");
     PX_CHECK((inLength >= 0) && (inLength <= SHRT_MAX));
     const auto length = static_cast<SInt16>(std::clamp<SInt32>(inLength, 0, kTEMaxLength));
@@ -32,15 +33,17 @@ void TESetText(const void* inText, SInt32 inLength, TEHandle inTE)
     }
     TECalText(inTE);
 }
+PX_CATCH()
 
 Handle TEGetText(TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEGetText_NoRecord", Handle {});
     return Rec(inTE).hText;
 }
+PX_CATCH(nullptr)
 
 void TESetSelect(SInt32 inSelStart, SInt32 inSelEnd, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TESetSelect_NoRecord");
     if (FindInlineInputHole(inTE) != nullptr)
         return;
@@ -59,16 +62,18 @@ void TESetSelect(SInt32 inSelStart, SInt32 inSelEnd, TEHandle inTE)
         std::clamp<SInt32>(inSelStart, -1, kTEMaxLength), std::clamp<SInt32>(inSelEnd, -1, kTEMaxLength), inTE);
     TurnSelectionOnOff(true, inTE);
 }
+PX_CATCH()
 
 void TESetAlignment(SInt16 inJust, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TESetAlignment_NoRecord");
     PX_CHECK(inJust == teFlushDefault || inJust == teCenter || inJust == teFlushRight || inJust == teFlushLeft);
     Rec(inTE).just = inJust;
 }
+PX_CATCH()
 
 void TECustomHook(SInt16 inWhich, void** ioHook, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr && ioHook != nullptr, "TECustomHook_NoRecord");
     TEDispatchRec& dispatch = Dispatch(inTE);
     const auto exchange = [ioHook](auto& ioSlot) {
@@ -88,43 +93,49 @@ void TECustomHook(SInt16 inWhich, void** ioHook, TEHandle inTE)
     default: PX_CHECK_AS(false, "false"); break;
     }
 }
+PX_CATCH()
 
 void TESetWordBreak(TEWordBreakHook inHook, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TESetWordBreak_NoRecord");
     Rec(inTE).wordBreak = inHook;
 }
+PX_CATCH()
 
 void TESetClickLoop(TEClickLoopHook inHook, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TESetClickLoop_NoRecord");
     Rec(inTE).clickLoop = inHook;
 }
+PX_CATCH()
 
 void TESetInlineInputContextPtr(TEHandle inTE, PxRefCon inContext)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TESetInlineInputContextPtr_NoRecord");
     Dispatch(inTE).fInlineRefCon = inContext;
 }
+PX_CATCH()
 
 SInt16 TEGetOffset(Point inPoint, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEGetOffset_NoRecord", SInt16 {});
     const TEEntry entry(inTE);
     return CallTEDoFind(inTE, inPoint, nullptr);
 }
+PX_CATCH(SInt16 {})
 
 Point TEGetPoint(SInt16 inOffset, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEGetPoint_NoRecord", Point {});
     const TEEntry entry(inTE);
     Point point;
     Offset2Point(inOffset, 1, true, &point, inTE);
     return point;
 }
+PX_CATCH(Point {})
 
 SInt32 TEGetHeight(SInt32 inEndLine, SInt32 inStartLine, TEHandle inTE)
-{
+try {
     PX_REQUIRE(inTE != nullptr, "TEGetHeight_NoRecord", SInt32 {});
     SInt32 end = std::max<SInt32>(inEndLine - 1, 0);
     SInt32 start = std::max<SInt32>(inStartLine - 1, 0);
@@ -139,6 +150,7 @@ SInt32 TEGetHeight(SInt32 inEndLine, SInt32 inStartLine, TEHandle inTE)
             &ascent, inTE);
     return rect.bottom - top;
 }
+PX_CATCH(SInt32 {})
 
 namespace {
 
@@ -150,7 +162,7 @@ void TEGetHiliteRgnHook(const Rect* inRect, TEPtr)
 }
 
 OSStatus TEGetHiliteRgn(RgnHandle ioRegion, TEHandle inTE)
-{
+try {
     PX_REQUIRE_AS((ioRegion != nullptr) && (inTE != nullptr), "(region != NULL) && (hTE != NULL)",
         "TEGetHiliteRgn_BadArgument", OSStatus(paramErr));
     if (Rec(inTE).selStart >= Rec(inTE).selEnd) {
@@ -178,3 +190,4 @@ OSStatus TEGetHiliteRgn(RgnHandle ioRegion, TEHandle inTE)
     Rec(inTE).highHook = savedHook;
     return noErr;
 }
+PX_CATCH(memFullErr)

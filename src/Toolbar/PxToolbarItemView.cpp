@@ -5,6 +5,7 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Toolbar/PxToolbar.h"
@@ -1060,7 +1061,8 @@ OSStatus PxToolbarItemView::PerformAccessibleActionSelf(
 }
 
 OSStatus _PxToolbarItemViewCreate(PxToolbarItemRef inItem, ControlRef* outView)
-{
+try {
     return CreateToolbarView(
         PxToolbarItemView::GetClassID(), kEventParamToolbarItem, typePxToolbarItemRef, &inItem, outView);
 }
+PX_CATCH(memFullErr)

@@ -6,6 +6,7 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Toolbar/PxToolbar.h"
@@ -81,9 +82,10 @@ KyStringRef PxToolbarView::GetClassID()
 }
 
 KyStringRef _PxToolbarViewRegisterClass()
-{
+try {
     return PxToolbarView::GetClassID();
 }
+PX_CATCH(nullptr)
 
 OSStatus PxToolbarView::Create(WindowRef inWindow, PxToolbarRef inToolbar, ControlRef* outView)
 {
@@ -704,58 +706,66 @@ OSStatus PxToolbarView::GetAccessibleChildAtPointSelf(UInt64, const PxPoint& inG
     PX_REQUIRE_AS(name != nullptr, "view is a toolbar view", "InvalidToolbarView", paramErr)
 
 OSStatus _PxToolbarViewCreate(WindowRef inWindow, PxToolbarRef inToolbar, ControlRef* outView)
-{
+try {
     return PxToolbarView::Create(inWindow, inToolbar, outView);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxToolbarViewSetToolbar(ControlRef inView, PxToolbarRef inToolbar)
-{
+try {
     PX_REQUIRE_TOOLBAR_VIEW(view, inView);
     view->SetToolbar(inToolbar);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxToolbarViewGetToolbar(ControlRef inView, PxToolbarRef* outToolbar)
-{
+try {
     PX_REQUIRE_TOOLBAR_VIEW(view, inView);
     PX_REQUIRE(outToolbar != nullptr, "NullOutToolbar", paramErr);
     *outToolbar = view->GetToolbar();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxToolbarViewSetUseWindowColor(ControlRef inView, Boolean inUseWindowColor)
-{
+try {
     PX_REQUIRE_TOOLBAR_VIEW(view, inView);
     view->SetUseWindowColor(inUseWindowColor != 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxToolbarViewSetSelectedItem(ControlRef inView, PxToolbarItemRef inItem)
-{
+try {
     PX_REQUIRE_TOOLBAR_VIEW(view, inView);
     view->SetSelectedItem(inItem);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxToolbarViewSetSelectedIdentifier(ControlRef inView, KyStringRef inIdentifier)
-{
+try {
     PX_REQUIRE_TOOLBAR_VIEW(view, inView);
     view->SetSelectedIdentifier(inIdentifier);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxToolbarViewGetSelectedItem(ControlRef inView, PxToolbarItemRef* outItem)
-{
+try {
     PX_REQUIRE_TOOLBAR_VIEW(view, inView);
     PX_REQUIRE(outItem != nullptr, "NullOutItem", paramErr);
     *outItem = view->GetSelectedItem();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxToolbarViewCopySelectedIdentifier(ControlRef inView, KyStringRef* outIdentifier)
-{
+try {
     PX_REQUIRE_TOOLBAR_VIEW(view, inView);
     PX_REQUIRE(outIdentifier != nullptr, "NullOutIdentifier", paramErr);
     *outIdentifier = view->CopySelectedIdentifier();
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -5,6 +5,7 @@
 #include "Controls/Definitions/General/PxFocusableView.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Toolbar/PxToolbarItemView.h"
 #include "Toolbar/ToolbarViewMaking.h"
@@ -238,6 +239,7 @@ private:
 }
 
 OSStatus _PxToolbarClippedItemsViewCreate(ControlRef* outView)
-{
+try {
     return CreateToolbarView<void*>(PxToolbarClippedItemsView::GetClassID(), 0, 0, nullptr, outView);
 }
+PX_CATCH(memFullErr)

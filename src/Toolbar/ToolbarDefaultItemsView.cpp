@@ -3,6 +3,7 @@
 
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Toolbar/ToolbarViewMaking.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
@@ -191,10 +192,11 @@ OSStatus PxToolbarDefaultItemsView::TrackSelf(EventRef inEvent, ControlPartCode*
 }
 
 OSStatus _PxToolbarDefaultItemsViewCreate(PxToolbarRef inToolbar, ControlRef* outView)
-{
+try {
     const OSStatus status = CreateToolbarView(
         PxToolbarDefaultItemsView::GetClassID(), kEventParamToolbar, typePxToolbarRef, &inToolbar, outView);
     if (status == noErr)
         SetControlVisibility(*outView, false, false);
     return status;
 }
+PX_CATCH(memFullErr)

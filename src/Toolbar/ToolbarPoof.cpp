@@ -1,6 +1,7 @@
 // The puff of smoke where an item dragged out of a toolbar vanishes: the five frames of a strip, one after the
 // other, in a small window of its own.
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
@@ -28,7 +29,7 @@ UInt32 EventTimeToTicks(EventTime inTime)
 }
 
 void _PxToolbarPoof(Point inCenter)
-{
+try {
     const auto image = Adopted(PlexkitGetFrameworkImage(KYSTR("ToolbarPoof"), KYSTR("png")));
     PX_REQUIRE(image != nullptr, "NoPoofImage");
     const auto width = static_cast<SInt16>(DwImageGetWidth(image));
@@ -57,3 +58,4 @@ void _PxToolbarPoof(Point inCenter)
     }
     DisposeWindow(window);
 }
+PX_CATCH()

@@ -3,6 +3,7 @@
 
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Toolbar/PxToolbarItemView.h"
 #include "Toolbar/ToolbarViewMaking.h"
@@ -291,17 +292,20 @@ OSStatus CreateSpaceView(KyStringRef inClassID, PxToolbarItemRef inItem, Control
 }
 
 OSStatus _PxToolbarSpaceViewCreate(PxToolbarItemRef inItem, ControlRef* outView)
-{
+try {
     return CreateSpaceView(PxToolbarSpaceView::GetClassID(), inItem, outView);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxToolbarFlexibleSpaceViewCreate(PxToolbarItemRef inItem, ControlRef* outView)
-{
+try {
     return CreateSpaceView(PxToolbarFlexibleSpaceView::GetClassID(), inItem, outView);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxToolbarSeparatorViewCreate(PxToolbarItemRef inItem, ControlRef* outView)
-{
+try {
     return CreateToolbarView(
         PxToolbarSeparatorItemView::GetClassID(), kEventParamToolbarItem, typePxToolbarItemRef, &inItem, outView);
 }
+PX_CATCH(memFullErr)

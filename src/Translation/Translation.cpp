@@ -1,5 +1,6 @@
 // Document translation, for which there is nothing that can be translated.
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Plexa/Translation.h>
@@ -20,23 +21,26 @@ OSErr InvokeGetScrapDataUPP(ScrapType inFormat, Handle ioData, void* inRefCon, G
 void DisposeGetScrapDataUPP(GetScrapDataUPP) { }
 
 OSErr GetFileTypesThatAppCanNativelyOpen(SInt16, OSType, FileType* outTypes)
-{
+try {
     StoreIfWanted(outTypes, 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr ExtendFileTypeList(const FileType*, SInt16, FileType*, SInt16* outExtendedCount)
-{
+try {
     StoreIfWanted(outExtendedCount, 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr CanDocBeOpened(
     const FSSpec*, SInt16, OSType, const FileType*, Boolean, DocOpenMethod* outHowToOpen, FileTranslationSpec*)
-{
+try {
     StoreIfWanted(outHowToOpen, kDocCannotBeOpened);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 SInt16 GetFileTranslationPaths(const FSSpec*, FileType, UInt16, FileTranslationSpec*)
 {
@@ -45,10 +49,11 @@ SInt16 GetFileTranslationPaths(const FSSpec*, FileType, UInt16, FileTranslationS
 
 OSErr GetPathFromTranslationDialog(
     const FSSpec*, const FSSpec*, const FileType*, DocOpenMethod* outHowToOpen, FileTranslationSpec*)
-{
+try {
     StoreIfWanted(outHowToOpen, kDocCannotBeOpened);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr TranslateFile(const FSSpec*, const FSSpec*, const FileTranslationSpec*)
 {
@@ -56,18 +61,20 @@ OSErr TranslateFile(const FSSpec*, const FSSpec*, const FileTranslationSpec*)
 }
 
 OSErr GetDocumentKindString(SInt16, OSType, OSType, Str63 outKind)
-{
+try {
     constexpr std::string_view kKind = "Document";
     outKind[0] = kKind.size();
     std::ranges::copy(kKind, outKind + 1);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetTranslationExtensionName(const FileTranslationSpec*, Str31 outName)
-{
+try {
     StoreIfWanted(outName, 0);
     return paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr TranslateScrap(GetScrapDataUPP, void*, ScrapType, Handle, SInt16)
 {
@@ -80,7 +87,8 @@ OSErr SetTranslationAdvertisement(TranslationRefNum, const void*)
 }
 
 OSErr UpdateTranslationProgress(TranslationRefNum, SInt16, Boolean* outCanceled)
-{
+try {
     StoreIfWanted(outCanceled, false);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Kybase/Bundles/Bundle.h"
 #include "Kybase/PropertyLists/PropertyList.h"
 #include "Kybase/URL.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Files/HostFiles.h"
 
@@ -118,18 +119,20 @@ OpaqueKyBundle::OpaqueKyBundle(const fs::path& inFolder)
 }
 
 KyTypeID KyBundleGetTypeID()
-{
+try {
     return TypeIDOf<OpaqueKyBundle>();
 }
+PX_CATCH(KyTypeID {})
 
 KyBundleRef KyBundleGetMainBundle()
-{
+try {
     static const KyBundleRef sBundle = WithOwnCode(FindMainBundle());
     return sBundle;
 }
+PX_CATCH(nullptr)
 
 KyBundleRef KyBundleGetBundleWithIdentifier(KyStringRef inIdentifier)
-{
+try {
     if (inIdentifier == nullptr)
         return nullptr;
     if (KyEqual(inIdentifier, KYSTR("orvel.Plexa"))) {
@@ -145,52 +148,61 @@ KyBundleRef KyBundleGetBundleWithIdentifier(KyStringRef inIdentifier)
     }
     return nullptr;
 }
+PX_CATCH(nullptr)
 
 KyBundleRef KyBundleCreate(KyAllocatorRef, KyURLRef inURL)
-{
+try {
     const auto folder = FilePath(inURL);
     return folder ? Retained(BundleAt(*folder)).Leak() : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyDictionaryRef KyBundleGetInfoDictionary(KyBundleRef inBundle)
-{
+try {
     return inBundle != nullptr ? inBundle->fInfo.Get() : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyTypeRef KyBundleGetValueForInfoDictionaryKey(KyBundleRef inBundle, KyStringRef inKey)
-{
+try {
     if (const KyTypeRef localized = LocalizedInfoValue(inBundle, inKey))
         return localized;
     return KyDictionaryGetValue(KyBundleGetInfoDictionary(inBundle), inKey);
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyBundleGetIdentifier(KyBundleRef inBundle)
-{
+try {
     return InfoString(inBundle, kKyBundleIdentifierKey);
 }
+PX_CATCH(nullptr)
 
 void KyBundleGetPackageInfo(KyBundleRef inBundle, UInt32* outType, UInt32* outCreator)
-{
+try {
     StoreIfWanted(outType, InfoCode(inBundle, kKyBundlePackageTypeKey));
     StoreIfWanted(outCreator, InfoCode(inBundle, kKyBundleSignatureKey));
 }
+PX_CATCH()
 
 KyURLRef KyBundleCopyBundleURL(KyBundleRef inBundle)
-{
+try {
     return inBundle != nullptr ? MakeFileURL(inBundle->fFolder, true).Leak() : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyURLRef KyBundleCopyResourcesDirectoryURL(KyBundleRef inBundle)
-{
+try {
     return inBundle != nullptr ? MakeFileURL(inBundle->fResourceFolders.front(), true).Leak() : nullptr;
 }
+PX_CATCH(nullptr)
 
 Boolean KyBundleLoadExecutable(KyBundleRef inBundle)
-{
+try {
     if (const auto path = ExecutablePath(inBundle); path && !KyBundleIsExecutableLoaded(inBundle))
         inBundle->fCode = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     return KyBundleIsExecutableLoaded(inBundle);
 }
+PX_CATCH(false)
 
 Boolean KyBundleIsExecutableLoaded(KyBundleRef inBundle)
 {
@@ -198,12 +210,14 @@ Boolean KyBundleIsExecutableLoaded(KyBundleRef inBundle)
 }
 
 void* KyBundleGetFunctionPointerForName(KyBundleRef inBundle, KyStringRef inName)
-{
+try {
     return KyBundleGetDataPointerForName(inBundle, inName);
 }
+PX_CATCH(nullptr)
 
 void* KyBundleGetDataPointerForName(KyBundleRef inBundle, KyStringRef inName)
-{
+try {
     return inName != nullptr && KyBundleLoadExecutable(inBundle) ? dlsym(inBundle->fCode, ToUTF8(inName).c_str())
                                                                  : nullptr;
 }
+PX_CATCH(nullptr)

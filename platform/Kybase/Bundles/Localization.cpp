@@ -2,6 +2,7 @@
 
 #include "Kybase/Bundles/Bundle.h"
 #include "Kybase/URL.h"
+#include "Support/CallGuard.h"
 #include "System/Files/HostFiles.h"
 
 #include <Platform/KyDate.h>
@@ -145,13 +146,14 @@ KyTypeRef Kybase::LocalizedInfoValue(KyBundleRef inBundle, KyStringRef inKey)
 
 KyURLRef KyBundleCopyResourceURL(
     KyBundleRef inBundle, KyStringRef inName, KyStringRef inType, KyStringRef inSubdirectory)
-{
+try {
     return KyBundleCopyResourceURLForLocalization(inBundle, inName, inType, inSubdirectory, nullptr);
 }
+PX_CATCH(nullptr)
 
 KyURLRef KyBundleCopyResourceURLForLocalization(KyBundleRef inBundle, KyStringRef inName, KyStringRef inType,
     KyStringRef inSubdirectory, KyStringRef inLocalization)
-{
+try {
     if (inBundle == nullptr || View(inName).empty())
         return nullptr;
     const std::string type = ToUTF8(inType);
@@ -168,9 +170,10 @@ KyURLRef KyBundleCopyResourceURLForLocalization(KyBundleRef inBundle, KyStringRe
     }
     return nullptr;
 }
+PX_CATCH(nullptr)
 
 KyArrayRef KyBundleCopyResourceURLsOfType(KyBundleRef inBundle, KyStringRef inType, KyStringRef inSubdirectory)
-{
+try {
     auto urls = MakeArray();
     if (inBundle == nullptr)
         return urls.Leak();
@@ -197,19 +200,21 @@ KyArrayRef KyBundleCopyResourceURLsOfType(KyBundleRef inBundle, KyStringRef inTy
     }
     return urls.Leak();
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyBundleCopyLocalizedString(
     KyBundleRef inBundle, KyStringRef inKey, KyStringRef inValue, KyStringRef inTable)
-{
+try {
     const KyDictionaryRef table =
         inBundle != nullptr ? StringTable(inBundle, View(inTable).empty() ? KYSTR("Localizable") : inTable) : nullptr;
     if (const KyStringRef text = AsString(KyDictionaryGetValue(table, inKey)))
         return KyStringCreateCopy(nullptr, text);
     return KyStringCreateCopy(nullptr, View(inValue).empty() && inKey != nullptr ? inKey : inValue);
 }
+PX_CATCH(nullptr)
 
 KyArrayRef KyBundleCopyBundleLocalizations(KyBundleRef inBundle)
-{
+try {
     if (inBundle == nullptr)
         return nullptr;
     auto names = MakeArray();
@@ -223,9 +228,10 @@ KyArrayRef KyBundleCopyBundleLocalizations(KyBundleRef inBundle)
     }
     return names.Leak();
 }
+PX_CATCH(nullptr)
 
 KyArrayRef KyBundleCopyLocalizationsForPreferences(KyArrayRef inLocalizations, KyArrayRef inPreferences)
-{
+try {
     const auto preferences =
         inPreferences != nullptr ? Retained(inPreferences) : Adopted(KyLocaleCopyPreferredLanguages());
     auto chosen = MakeArray();
@@ -236,14 +242,16 @@ KyArrayRef KyBundleCopyLocalizationsForPreferences(KyArrayRef inLocalizations, K
         KyArrayAppendArray(chosen, inLocalizations, { 0, 1 });
     return chosen.Leak();
 }
+PX_CATCH(nullptr)
 
 KyArrayRef KyBundleCopyPreferredLocalizationsFromArray(KyArrayRef inLocalizations)
-{
+try {
     return KyBundleCopyLocalizationsForPreferences(inLocalizations, nullptr);
 }
+PX_CATCH(nullptr)
 
 void _KyBundleGetLanguageAndRegionCodes(SInt32* outLanguage, SInt32* outRegion)
-{
+try {
     const std::string tag = TagOf(KyArrayGetValueAtIndex(LocalizationsInOrder(KyBundleGetMainBundle()), 0));
     const auto* language = std::ranges::find_if(
         kLanguages, [&](const Language& inRow) { return inRow.tag == tag || inRow.tag == LanguageOf(tag); });
@@ -251,3 +259,4 @@ void _KyBundleGetLanguageAndRegionCodes(SInt32* outLanguage, SInt32* outRegion)
     StoreIfWanted(outLanguage, isKnown ? language->languageCode : -1);
     StoreIfWanted(outRegion, isKnown ? language->regionCode : -1);
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // Plug-ins and their factories.
 
 #include "Kybase/Bundles/Bundle.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyPlugIn.h>
 
@@ -46,7 +47,7 @@ KyPlugInRef PlugInOf(KyUUIDRef inFactory)
 }
 
 KyPlugInRef KyPlugInCreate(KyAllocatorRef inAllocator, KyURLRef inURL)
-{
+try {
     auto plugIn = Adopted(KyBundleCreate(inAllocator, inURL));
     if (FactoryTable(plugIn) == nullptr)
         return nullptr;
@@ -57,9 +58,10 @@ KyPlugInRef KyPlugInCreate(KyAllocatorRef inAllocator, KyURLRef inURL)
     }
     return plugIn.Leak();
 }
+PX_CATCH(nullptr)
 
 KyArrayRef KyPlugInFindFactoriesForPlugInTypeInPlugIn(KyUUIDRef inType, KyPlugInRef inPlugIn)
-{
+try {
     const KyDictionaryRef types = AsDictionary(KyBundleGetValueForInfoDictionaryKey(inPlugIn, KYSTR("KyPlugInTypes")));
     auto factories = MakeArray();
     for (const KyTypeRef text : ValuesOf(AsArray(ValueFor(types, inType)))) {
@@ -68,11 +70,13 @@ KyArrayRef KyPlugInFindFactoriesForPlugInTypeInPlugIn(KyUUIDRef inType, KyPlugIn
     }
     return factories.Leak();
 }
+PX_CATCH(nullptr)
 
 void* KyPlugInInstanceCreate(KyAllocatorRef inAllocator, KyUUIDRef inFactory, KyUUIDRef inType)
-{
+try {
     const KyPlugInRef plugIn = PlugInOf(inFactory);
     const KyStringRef name = AsString(ValueFor(FactoryTable(plugIn), inFactory));
     const auto factory = reinterpret_cast<KyPlugInFactoryFunction>(KyBundleGetFunctionPointerForName(plugIn, name));
     return factory != nullptr ? factory(inAllocator, inType) : nullptr;
 }
+PX_CATCH(nullptr)

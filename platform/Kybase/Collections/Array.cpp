@@ -1,6 +1,7 @@
 // Arrays.
 
 #include "Kybase/Collections/CallBacks.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyArray.h>
 
@@ -80,53 +81,62 @@ bool HasIndex(KyArrayRef inArray, KyIndex inIndex)
 const KyArrayCallBacks kKyTypeArrayCallBacks = kObjectValueCallBacks;
 
 KyTypeID KyArrayGetTypeID()
-{
+try {
     return TypeIDOf<OpaqueKyArray>();
 }
+PX_CATCH(KyTypeID {})
 
 KyArrayRef KyArrayCreate(
     KyAllocatorRef, const void* const* inValues, KyIndex inCount, const KyArrayCallBacks* inCallBacks)
-{
+try {
     return New<OpaqueKyArray>(inCallBacks, Values(inValues, ToSize(inCount)));
 }
+PX_CATCH(nullptr)
 
 KyMutableArrayRef KyArrayCreateMutable(KyAllocatorRef, KyIndex, const KyArrayCallBacks* inCallBacks)
-{
+try {
     return New<OpaqueKyArray>(inCallBacks, Values());
 }
+PX_CATCH(nullptr)
 
 KyArrayRef KyArrayCreateCopy(KyAllocatorRef inAllocator, KyArrayRef inArray)
-{
+try {
     return KyArrayCreateMutableCopy(inAllocator, 0, inArray);
 }
+PX_CATCH(nullptr)
 
 KyMutableArrayRef KyArrayCreateMutableCopy(KyAllocatorRef, KyIndex, KyArrayRef inArray)
-{
+try {
     return inArray != nullptr ? New<OpaqueKyArray>(inArray->fCallBacks, inArray->fValues) : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyIndex KyArrayGetCount(KyArrayRef inArray)
-{
+try {
     return inArray != nullptr ? inArray->fValues.size() : 0;
 }
+PX_CATCH(KyIndex {})
 
 const void* KyArrayGetValueAtIndex(KyArrayRef inArray, KyIndex inIndex)
-{
+try {
     return HasIndex(inArray, inIndex) ? inArray->fValues[inIndex] : nullptr;
 }
+PX_CATCH(nullptr)
 
 void KyArrayGetValues(KyArrayRef inArray, KyRange inRange, const void** outValues)
-{
+try {
     std::ranges::copy(ValuesIn(inArray, inRange), outValues);
 }
+PX_CATCH()
 
 Boolean KyArrayContainsValue(KyArrayRef inArray, KyRange inRange, const void* inValue)
-{
+try {
     return KyArrayGetFirstIndexOfValue(inArray, inRange, inValue) != kKyNotFound;
 }
+PX_CATCH(false)
 
 KyIndex KyArrayGetFirstIndexOfValue(KyArrayRef inArray, KyRange inRange, const void* inValue)
-{
+try {
     const KyRange range = ClampedTo(inArray, inRange);
     for (KyIndex index = range.location; index < range.location + range.length; ++index) {
         if (inArray->fCallBacks.Equal(inValue, inArray->fValues[index]))
@@ -134,38 +144,43 @@ KyIndex KyArrayGetFirstIndexOfValue(KyArrayRef inArray, KyRange inRange, const v
     }
     return kKyNotFound;
 }
+PX_CATCH(KyIndex {})
 
 void KyArrayAppendValue(KyMutableArrayRef ioArray, const void* inValue)
-{
+try {
     if (ioArray != nullptr)
         ioArray->fValues.push_back(ioArray->fCallBacks.Retain(inValue));
 }
+PX_CATCH()
 
 void KyArrayAppendArray(KyMutableArrayRef ioArray, KyArrayRef inOther, KyRange inRange)
-{
+try {
     const Values values = ValuesIn(inOther, inRange);
     KyArrayReplaceValues(ioArray, { KyArrayGetCount(ioArray), 0 }, values.data(), values.size());
 }
+PX_CATCH()
 
 void KyArrayInsertValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex, const void* inValue)
-{
+try {
     if (ioArray == nullptr || inIndex < 0 || inIndex > KyArrayGetCount(ioArray))
         return;
     const void* value = ioArray->fCallBacks.Retain(inValue);
     ioArray->fValues.insert(ioArray->fValues.begin() + inIndex, value);
 }
+PX_CATCH()
 
 void KyArrayRemoveValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex)
-{
+try {
     if (!HasIndex(ioArray, inIndex))
         return;
     const void* value = ioArray->fValues[inIndex];
     ioArray->fValues.erase(ioArray->fValues.begin() + inIndex);
     ioArray->fCallBacks.Release(value);
 }
+PX_CATCH()
 
 void KyArrayReplaceValues(KyMutableArrayRef ioArray, KyRange inRange, const void* const* inValues, KyIndex inCount)
-{
+try {
     const auto array = Retained(ioArray);
     if (!array)
         return;
@@ -176,3 +191,4 @@ void KyArrayReplaceValues(KyMutableArrayRef ioArray, KyRange inRange, const void
     array->fValues.insert(array->fValues.erase(first, first + range.length), added.begin(), added.end());
     array->ReleaseAll(removed);
 }
+PX_CATCH()

@@ -3,6 +3,7 @@
 #include "Kybase/Objects.h"
 #include "Kybase/PropertyLists/PropertyList.h"
 #include "Kybase/URL.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Files/HostFiles.h"
 
@@ -197,62 +198,70 @@ std::optional<bool> BooleanOf(KyPropertyListRef inValue)
 
 KyPropertyListRef KyPreferencesCopyValue(
     KyStringRef inKey, KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost)
-{
+try {
     const DomainName name = NameOf(inApplication, inUser, inHost);
     return KyRetain(LockedDomains()[name].Get(inKey));
 }
+PX_CATCH(nullptr)
 
 void KyPreferencesSetValue(
     KyStringRef inKey, KyPropertyListRef inValue, KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost)
-{
+try {
     const auto value = Adopted(KyPropertyListCreateDeepCopy(nullptr, inValue, kKyPropertyListImmutable));
     if (inKey == nullptr || (inValue != nullptr && value == nullptr))
         return;
     const DomainName name = NameOf(inApplication, inUser, inHost);
     LockedDomains()[name].Set(Adopted(KyStringCreateCopy(nullptr, inKey)), value);
 }
+PX_CATCH()
 
 Boolean KyPreferencesSynchronize(KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost)
-{
+try {
     const DomainName name = NameOf(inApplication, inUser, inHost);
     return LockedDomains()[name].Synchronize();
 }
+PX_CATCH(false)
 
 KyPropertyListRef KyPreferencesCopyAppValue(KyStringRef inKey, KyStringRef inApplication)
-{
+try {
     for (const DomainName& name : SearchList(inApplication)) {
         if (const KyPropertyListRef value = KyRetain(LockedDomains()[name].Get(inKey)))
             return value;
     }
     return nullptr;
 }
+PX_CATCH(nullptr)
 
 KyIndex KyPreferencesGetAppIntegerValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid)
-{
+try {
     const auto value = IntegerOf(Adopted(KyPreferencesCopyAppValue(inKey, inApplication)));
     StoreIfWanted(outValid, value.has_value());
     return value.value_or(0);
 }
+PX_CATCH(KyIndex {})
 
 Boolean KyPreferencesGetAppBooleanValue(KyStringRef inKey, KyStringRef inApplication, Boolean* outValid)
-{
+try {
     const auto value = BooleanOf(Adopted(KyPreferencesCopyAppValue(inKey, inApplication)));
     StoreIfWanted(outValid, value.has_value());
     return value.value_or(false);
 }
+PX_CATCH(false)
 
 void KyPreferencesSetAppValue(KyStringRef inKey, KyPropertyListRef inValue, KyStringRef inApplication)
-{
+try {
     KyPreferencesSetValue(inKey, inValue, inApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
 }
+PX_CATCH()
 
 Boolean KyPreferencesAppSynchronize(KyStringRef inApplication)
-{
+try {
     bool succeeded = true;
     for (const DomainName& name : SearchList(inApplication))
         succeeded = LockedDomains()[name].Synchronize() && succeeded;
     return succeeded;
 }
+PX_CATCH(false)
 
 Boolean _KyPreferencesIsManaged()
 {

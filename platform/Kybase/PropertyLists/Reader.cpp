@@ -3,6 +3,7 @@
 #include "Kybase/Objects.h"
 #include "Kybase/PropertyLists/PropertyList.h"
 #include "Kybase/PropertyLists/XMLElements.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyDate.h>
 #include <Platform/KyNumber.h>
@@ -253,7 +254,7 @@ Ref<KyDictionaryRef> Kybase::ParseDictionary(std::span<const UInt8> inBytes)
 
 KyPropertyListRef KyPropertyListCreateFromXMLData(
     KyAllocatorRef, KyDataRef inData, KyOptionFlags inMutability, KyStringRef* outError)
-{
+try {
     std::string error;
     Value list = Parse(DataBytes(inData), error);
     if (outError != nullptr)
@@ -262,8 +263,10 @@ KyPropertyListRef KyPropertyListCreateFromXMLData(
         list = Copy(list, true, 0);
     return list.Leak();
 }
+PX_CATCH(nullptr)
 
 KyPropertyListRef KyPropertyListCreateDeepCopy(KyAllocatorRef, KyPropertyListRef inList, KyOptionFlags inMutability)
-{
+try {
     return Copy(inList, inMutability == kKyPropertyListMutableContainersAndLeaves, 0).Leak();
 }
+PX_CATCH(nullptr)

@@ -2,6 +2,7 @@
 
 #include "Kybase/Objects.h"
 #include "Kybase/PropertyLists/PropertyList.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyDate.h>
 #include <Platform/KyNumber.h>
@@ -123,7 +124,7 @@ void Write(KyPropertyListRef inList, size_t inDepth, std::string& ioText)
 }
 
 KyDataRef KyPropertyListCreateXMLData(KyAllocatorRef inAllocator, KyPropertyListRef inList)
-{
+try {
     // Only a property list can be copied, so what follows has nothing to check.
     const auto list = Adopted(KyPropertyListCreateDeepCopy(inAllocator, inList, kKyPropertyListImmutable));
     if (list == nullptr)
@@ -133,3 +134,4 @@ KyDataRef KyPropertyListCreateXMLData(KyAllocatorRef inAllocator, KyPropertyList
     text += "</properties>\n";
     return KyDataCreate(inAllocator, reinterpret_cast<const UInt8*>(text.data()), text.size());
 }
+PX_CATCH(nullptr)

@@ -1,6 +1,7 @@
 // Reading an XML document, element by element.
 
 #include "Kybase/PropertyLists/XMLElements.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 
 #include <Platform/KyXML.h>
@@ -118,7 +119,7 @@ void AddText(void* inUserData, const XML_Char* inCharacters, int inLength)
 }
 
 Boolean KyXMLParseData(KyDataRef inData, const KyXMLCallBacks* inCallBacks, void* inInfo)
-{
+try {
     const Owned<XML_Parser, XML_ParserFree> parser(XML_ParserCreate(nullptr));
     if (inData == nullptr || parser == nullptr)
         return false;
@@ -152,3 +153,4 @@ Boolean KyXMLParseData(KyDataRef inData, const KyXMLCallBacks* inCallBacks, void
         EndElement(&reading, nullptr);
     return isWhole;
 }
+PX_CATCH(false)

@@ -1,6 +1,7 @@
 // The real clock and the simulated one.
 
 #include "Kybase/RunLoop/Clock.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/KyDate.h>
@@ -144,9 +145,10 @@ void Kybase::NoteWaitedUntil(double inTime)
 }
 
 UInt64 KernelAbsoluteTime()
-{
+try {
     return SimulatedClockIsRunning() ? gSimulatedTime += kReadingStep : ReadKernelClock(CLOCK_BOOTTIME);
 }
+PX_CATCH(UInt64 {})
 
 KernelTimebase KernelGetTimebase()
 {
@@ -154,27 +156,31 @@ KernelTimebase KernelGetTimebase()
 }
 
 UInt64 Microseconds()
-{
+try {
     return KernelAbsoluteTime() / kNanosecondsPerMicrosecond;
 }
+PX_CATCH(UInt64 {})
 
 UInt32 TickCount()
-{
+try {
     return Microseconds() * kTicksPerSecond / (kNanosecondsPerSecond / kNanosecondsPerMicrosecond);
 }
+PX_CATCH(UInt32 {})
 
 double SecondsSinceStartup()
-{
+try {
     return ToSeconds(KernelAbsoluteTime());
 }
+PX_CATCH(double {})
 
 KyAbsoluteTime KyAbsoluteTimeGetCurrent()
-{
+try {
     return StartupTime() + SecondsSinceStartup();
 }
+PX_CATCH(KyAbsoluteTime {})
 
 void DelaySeconds(double inSeconds)
-{
+try {
     const double end = SecondsSinceStartup() + inSeconds;
     if (!WaitsAreSimulated()) {
         SleepFor(inSeconds);
@@ -186,16 +192,18 @@ void DelaySeconds(double inSeconds)
             NoteWaitedUntil(end);
     }
 }
+PX_CATCH()
 
 void Delay(UInt32 inTicks, UInt32* outFinalTicks)
-{
+try {
     DelaySeconds(static_cast<double>(inTicks) / kTicksPerSecond);
     if (outFinalTicks != nullptr)
         *outFinalTicks = TickCount();
 }
+PX_CATCH()
 
 void SimulatedClockStart()
-{
+try {
     if (SimulatedClockIsRunning())
         return;
     // Starting on a whole second puts the ticks in the same places in every run.
@@ -204,38 +212,44 @@ void SimulatedClockStart()
     const std::lock_guard lock(TheScript().lock);
     TheScript().lastActivity = SimulatedClockPeek();
 }
+PX_CATCH()
 
 Boolean SimulatedClockIsRunning()
-{
+try {
     return gIsSimulated.load(std::memory_order_acquire);
 }
+PX_CATCH(false)
 
 double SimulatedClockPeek()
-{
+try {
     return SimulatedClockIsRunning() ? ToSeconds(gSimulatedTime) : SecondsSinceStartup();
 }
+PX_CATCH(double {})
 
 void SimulatedClockSchedule(double inTime, SimulatedClockAction inAction, void* inContext)
-{
+try {
     const std::lock_guard lock(TheScript().lock);
     if (inAction != nullptr && !std::isnan(inTime))
         TheScript().actions.emplace(inTime, Action { inAction, inContext });
 }
+PX_CATCH()
 
 void SimulatedClockCancelActions()
-{
+try {
     const std::lock_guard lock(TheScript().lock);
     TheScript().actions.clear();
 }
+PX_CATCH()
 
 void SimulatedClockPoll()
-{
+try {
     if (WaitsAreSimulated())
         DelaySeconds(kPollStep);
 }
+PX_CATCH()
 
 void SimulatedClockSetStallHandler(SimulatedClockStallProc inProc, void* inContext, double inPatience)
-{
+try {
     Script& script = TheScript();
     const std::lock_guard lock(script.lock);
     script.stallProc = inProc;
@@ -243,3 +257,4 @@ void SimulatedClockSetStallHandler(SimulatedClockStallProc inProc, void* inConte
     script.patience = inProc != nullptr ? inPatience : kNever;
     script.lastActivity = SimulatedClockPeek();
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // Sources, timers and observers.
 
 #include "Kybase/RunLoop/RunLoop.h"
+#include "Support/CallGuard.h"
 
 #include <cmath>
 #include <limits>
@@ -79,27 +80,30 @@ bool OpaqueKyRunLoopSource::AnyIsSignalled()
 
 KyRunLoopSourceRef KyRunLoopSourceCreate(
     KyAllocatorRef inAllocator, KyIndex inOrder, const KyRunLoopSourceContext* inContext)
-{
+try {
     return KyRunLoopSourceCreateWithFileDescriptor(
         inAllocator, inOrder, OpaqueKyRunLoopSource::kNoDescriptor, inContext);
 }
+PX_CATCH(nullptr)
 
 KyRunLoopSourceRef KyRunLoopSourceCreateWithFileDescriptor(
     KyAllocatorRef, KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext* inContext)
-{
+try {
     return New<OpaqueKyRunLoopSource>(
         inOrder, inDescriptor, inContext != nullptr ? *inContext : KyRunLoopSourceContext {});
 }
+PX_CATCH(nullptr)
 
 void KyRunLoopSourceSignal(KyRunLoopSourceRef inSource)
-{
+try {
     if (inSource != nullptr)
         inSource->Signal();
 }
+PX_CATCH()
 
 KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef, KyAbsoluteTime inFireDate, KyTimeInterval inInterval,
     KyOptionFlags, KyIndex inOrder, KyRunLoopTimerCallBack inCallBack, const KyRunLoopTimerContext* inContext)
-{
+try {
     auto* timer = New<OpaqueKyRunLoopTimer>(Item::kTimer, inOrder, inContext);
     if (inContext != nullptr)
         timer->fContext = *inContext;
@@ -108,9 +112,10 @@ KyRunLoopTimerRef KyRunLoopTimerCreate(KyAllocatorRef, KyAbsoluteTime inFireDate
     timer->fInterval = inInterval > 0 ? UsableDate(inInterval) : 0;
     return timer;
 }
+PX_CATCH(nullptr)
 
 void KyRunLoopTimerSetNextFireDate(KyRunLoopTimerRef inTimer, KyAbsoluteTime inFireDate)
-{
+try {
     if (inTimer == nullptr)
         return;
     const std::lock_guard lock(gRunLoopLock);
@@ -118,31 +123,36 @@ void KyRunLoopTimerSetNextFireDate(KyRunLoopTimerRef inTimer, KyAbsoluteTime inF
     inTimer->fWasRearmed = true;
     inTimer->WakeLoops();
 }
+PX_CATCH()
 
 KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef, KyOptionFlags inActivities, Boolean inRepeats,
     KyIndex inOrder, KyRunLoopObserverCallBack inCallBack, const KyRunLoopObserverContext* inContext)
-{
+try {
     auto* observer = New<OpaqueKyRunLoopObserver>(Item::kObserver, inOrder, inContext);
     observer->fCallBack = inCallBack;
     observer->fActivities = inActivities;
     observer->fRepeats = inRepeats;
     return observer;
 }
+PX_CATCH(nullptr)
 
 void KyRunLoopSourceInvalidate(KyRunLoopSourceRef inSource)
-{
+try {
     if (inSource != nullptr)
         inSource->Invalidate();
 }
+PX_CATCH()
 
 void KyRunLoopTimerInvalidate(KyRunLoopTimerRef inTimer)
-{
+try {
     if (inTimer != nullptr)
         inTimer->Invalidate();
 }
+PX_CATCH()
 
 void KyRunLoopObserverInvalidate(KyRunLoopObserverRef inObserver)
-{
+try {
     if (inObserver != nullptr)
         inObserver->Invalidate();
 }
+PX_CATCH()

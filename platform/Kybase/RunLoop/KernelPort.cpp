@@ -1,6 +1,7 @@
 // Kernel ports and their receivers.
 
 #include "Kybase/RunLoop/RunLoop.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/KyKernelPort.h>
@@ -119,44 +120,49 @@ void DetachSource(const void* inReceiver)
 }
 
 KernelPort KernelPortAllocate()
-{
+try {
     Ports& ports = ThePorts();
     const std::lock_guard lock(ports.lock);
     return ports.queues.try_emplace(++ports.lastName).first->first;
 }
+PX_CATCH(KernelPort {})
 
 void KernelPortDeallocate(KernelPort inPort)
-{
+try {
     const std::lock_guard lock(ThePorts().lock);
     ThePorts().queues.erase(inPort);
 }
+PX_CATCH()
 
 Boolean KernelPortSend(KernelPort inPort, const void* inMessage, KyIndex inSize)
-{
+try {
     const auto* bytes = static_cast<const UInt8*>(inMessage);
     return WithQueue(inPort, [&](Queue& ioQueue) {
         ioQueue.messages.emplace_back(bytes, bytes + (bytes != nullptr ? ToSize(inSize) : 0));
         ioQueue.WakeReceiver();
     });
 }
+PX_CATCH(false)
 
 KyKernelPortRef KyKernelPortCreate(KyAllocatorRef inAllocator, KyKernelPortCallBack inCallBack,
     const KyKernelPortContext* inContext, Boolean* outShouldFreeInfo)
-{
+try {
     const KyKernelPortRef receiver =
         KyKernelPortCreateWithPort(inAllocator, KernelPortAllocate(), inCallBack, inContext, outShouldFreeInfo);
     receiver->fOwnsPort = true;
     return receiver;
 }
+PX_CATCH(nullptr)
 
 KyKernelPortRef KyKernelPortCreateWithPort(KyAllocatorRef, KernelPort inPort, KyKernelPortCallBack inCallBack,
     const KyKernelPortContext* inContext, Boolean* outShouldFreeInfo)
-{
+try {
     const bool exists = WithQueue(inPort, [](Queue&) {});
     if (outShouldFreeInfo != nullptr)
         *outShouldFreeInfo = !exists;
     return exists ? New<OpaqueKyKernelPort>(inPort, inCallBack, inContext) : nullptr;
 }
+PX_CATCH(nullptr)
 
 KernelPort KyKernelPortGetPort(KyKernelPortRef inPort)
 {
@@ -164,7 +170,7 @@ KernelPort KyKernelPortGetPort(KyKernelPortRef inPort)
 }
 
 KyRunLoopSourceRef KyKernelPortCreateRunLoopSource(KyAllocatorRef inAllocator, KyKernelPortRef inPort, KyIndex inOrder)
-{
+try {
     if (inPort == nullptr)
         return nullptr;
     if (inPort->fSource == nullptr) {
@@ -179,9 +185,10 @@ KyRunLoopSourceRef KyKernelPortCreateRunLoopSource(KyAllocatorRef inAllocator, K
     }
     return Ref(inPort->fSource).Leak();
 }
+PX_CATCH(nullptr)
 
 void KyKernelPortInvalidate(KyKernelPortRef inPort)
-{
+try {
     if (inPort == nullptr || !std::exchange(inPort->fIsValid, false))
         return;
     // The callback may release the receiver's last other reference.
@@ -190,6 +197,7 @@ void KyKernelPortInvalidate(KyKernelPortRef inPort)
     if (inPort->fInvalidation != nullptr)
         inPort->fInvalidation(inPort, inPort->fInfo.get());
 }
+PX_CATCH()
 
 Boolean KyKernelPortIsValid(KyKernelPortRef inPort)
 {
@@ -197,10 +205,11 @@ Boolean KyKernelPortIsValid(KyKernelPortRef inPort)
 }
 
 void KyKernelPortSetInvalidationCallBack(KyKernelPortRef inPort, KyKernelPortInvalidationCallBack inCallBack)
-{
+try {
     if (inPort == nullptr)
         return;
     inPort->fInvalidation = inCallBack;
     if (!inPort->fIsValid && inCallBack != nullptr)
         inCallBack(inPort, inPort->fInfo.get());
 }
+PX_CATCH()

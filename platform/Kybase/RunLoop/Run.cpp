@@ -2,6 +2,7 @@
 
 #include "Kybase/RunLoop/Clock.h"
 #include "Kybase/RunLoop/RunLoop.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyDate.h>
 
@@ -442,7 +443,7 @@ bool IsQuiet(const Mode& inMode)
 }
 
 SInt32 KyRunLoopRunInMode(KyStringRef inMode, KyTimeInterval inSeconds, Boolean inReturnAfterSource)
-{
+try {
     const KyRunLoopRef loop = KyRunLoopGetCurrent();
     Lock lock(gRunLoopLock);
     const Mode* mode = RunnableMode(loop, inMode);
@@ -451,10 +452,11 @@ SInt32 KyRunLoopRunInMode(KyStringRef inMode, KyTimeInterval inSeconds, Boolean 
     Run run(loop, *mode, inSeconds, inReturnAfterSource);
     return run.UntilDone(std::move(lock));
 }
+PX_CATCH(SInt32 {})
 
 // Under the simulated clock the pass is a whole one: there it also lets time go by, for a program that polls.
 SInt32 _KyRunLoopRunPendingInMode(KyStringRef inMode)
-{
+try {
     if (SimulatedClockIsRunning())
         return KyRunLoopRunInMode(inMode, 0, true);
 
@@ -468,8 +470,10 @@ SInt32 _KyRunLoopRunPendingInMode(KyStringRef inMode)
     Run run(loop, *mode, 0, true, Descriptors::Unread);
     return run.UntilDone(std::move(lock));
 }
+PX_CATCH(SInt32 {})
 
 void KyRunLoopRun()
-{
+try {
     KyRunLoopRunInMode(kKyRunLoopDefaultMode, kForever, false);
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // Run loops and their modes: which thread has which loop, what is in a mode, stopping and waking.
 
 #include "Kybase/RunLoop/RunLoop.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyString.h>
 #include <Platform/Threads.h>
@@ -229,48 +230,55 @@ bool OpaqueKyRunLoop::IsCurrent() const
 }
 
 KyRunLoopRef KyRunLoopGetMain()
-{
+try {
     static const KyRunLoopRef sMainLoop = New<OpaqueKyRunLoop>();
     return sMainLoop;
 }
+PX_CATCH(nullptr)
 
 KyRunLoopRef TalvinCoreGetMainRunLoop()
-{
+try {
     return KyRunLoopGetMain();
 }
+PX_CATCH(nullptr)
 
 KyRunLoopRef KyRunLoopGetCurrent()
-{
+try {
     if (gCurrentLoop == nullptr)
         _KyRunLoopSetCurrent(IsMainThread() ? Retained(KyRunLoopGetMain()) : Adopted(New<OpaqueKyRunLoop>()));
     return gCurrentLoop;
 }
+PX_CATCH(nullptr)
 
 void _KyRunLoopSetCurrent(KyRunLoopRef inLoop)
-{
+try {
     if (inLoop == gCurrentLoop)
         return;
     pthread_setspecific(LoopKey(), KyRetain(inLoop));
     KyRelease(std::exchange(gCurrentLoop, inLoop));
 }
+PX_CATCH()
 
 void KyRunLoopStop(KyRunLoopRef inLoop)
-{
+try {
     StopRun(inLoop, nullptr);
 }
+PX_CATCH()
 
 void _KyRunLoopStopMode(KyRunLoopRef inLoop, KyStringRef inMode)
-{
+try {
     if (inMode != nullptr)
         StopRun(inLoop, inMode);
 }
+PX_CATCH()
 
 void KyRunLoopWakeUp(KyRunLoopRef inLoop)
-{
+try {
     using enum OpaqueKyRunLoop::Sleep;
     if (inLoop != nullptr && inLoop->fSleep != Woken && inLoop->fSleep.exchange(Woken) == Asleep)
         eventfd_write(inLoop->fWakeDescriptor, 1);
 }
+PX_CATCH()
 
 Boolean KyRunLoopIsWaiting(KyRunLoopRef inLoop)
 {
@@ -278,7 +286,7 @@ Boolean KyRunLoopIsWaiting(KyRunLoopRef inLoop)
 }
 
 void KyRunLoopAddCommonMode(KyRunLoopRef inLoop, KyStringRef inMode)
-{
+try {
     if (inLoop == nullptr || inMode == nullptr)
         return;
     std::unique_lock lock(gRunLoopLock);
@@ -290,18 +298,20 @@ void KyRunLoopAddCommonMode(KyRunLoopRef inLoop, KyStringRef inMode)
     for (const auto& item : ItemsOf(common))
         AddToMode(*item, mode);
 }
+PX_CATCH()
 
 void _KyRunLoopAddModeToMode(KyRunLoopRef inLoop, KyStringRef inMode, KyStringRef inCarrier)
-{
+try {
     const std::lock_guard lock(gRunLoopLock);
     if (inLoop == nullptr || inMode == nullptr || inCarrier == nullptr)
         return;
     inLoop->MakeMode(inCarrier).fCarried.push_back(&inLoop->MakeMode(inMode));
     RecountObservers(*inLoop);
 }
+PX_CATCH()
 
 void _KyRunLoopRemoveModeFromMode(KyRunLoopRef inLoop, KyStringRef inMode, KyStringRef inCarrier)
-{
+try {
     const std::lock_guard lock(gRunLoopLock);
     Mode* carrier = inLoop != nullptr ? inLoop->FindMode(inCarrier) : nullptr;
     if (carrier == nullptr)
@@ -313,23 +323,28 @@ void _KyRunLoopRemoveModeFromMode(KyRunLoopRef inLoop, KyStringRef inMode, KyStr
         RecountObservers(*inLoop);
     }
 }
+PX_CATCH()
 
 void KyRunLoopAddSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode)
-{
+try {
     Add(inLoop, inSource, inMode);
 }
+PX_CATCH()
 
 void KyRunLoopRemoveSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode)
-{
+try {
     Remove(inLoop, inSource, inMode);
 }
+PX_CATCH()
 
 void KyRunLoopAddTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode)
-{
+try {
     Add(inLoop, inTimer, inMode);
 }
+PX_CATCH()
 
 void KyRunLoopAddObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode)
-{
+try {
     Add(inLoop, inObserver, inMode);
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include <Platform/Threads.h>
 
+#include "Support/CallGuard.h"
 #include <unistd.h>
 
 namespace {
@@ -15,12 +16,14 @@ TaskID ToTask(pid_t inThread)
 }
 
 Boolean IsMainThread()
-{
+try {
     thread_local const bool sIsMain = gettid() == getpid();
     return sIsMain;
 }
+PX_CATCH(false)
 
 TaskID CurrentTaskID()
-{
+try {
     return ToTask(gettid());
 }
+PX_CATCH(TaskID {})

@@ -1,6 +1,7 @@
 // Attributed strings.
 
 #include "Kybase/Objects.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyAttributedString.h>
 
@@ -68,30 +69,34 @@ struct OpaqueKyAttributedString : KyRuntimeBase {
 
 KyAttributedStringRef KyAttributedStringCreate(
     KyAllocatorRef inAllocator, KyStringRef inString, KyDictionaryRef inAttributes)
-{
+try {
     const KyMutableAttributedStringRef string = KyAttributedStringCreateMutable(inAllocator, 0);
     KyAttributedStringReplaceString(string, {}, inString);
     KyAttributedStringSetAttributes(string, { 0, KyStringGetLength(inString) }, inAttributes, true);
     return string;
 }
+PX_CATCH(nullptr)
 
 KyMutableAttributedStringRef KyAttributedStringCreateMutable(KyAllocatorRef, KyIndex)
-{
+try {
     return New<OpaqueKyAttributedString>();
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyAttributedStringGetString(KyAttributedStringRef inString)
-{
+try {
     return inString != nullptr ? inString->fText.Get() : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyIndex KyAttributedStringGetLength(KyAttributedStringRef inString)
-{
+try {
     return KyStringGetLength(KyAttributedStringGetString(inString));
 }
+PX_CATCH(KyIndex {})
 
 KyDictionaryRef KyAttributedStringGetAttributes(KyAttributedStringRef inString, KyIndex inIndex, KyRange* outRun)
-{
+try {
     if (inIndex < 0 || inIndex >= KyAttributedStringGetLength(inString))
         return nullptr;
     KyIndex start = 0;
@@ -102,9 +107,10 @@ KyDictionaryRef KyAttributedStringGetAttributes(KyAttributedStringRef inString, 
         *outRun = { start, run->length };
     return run->attributes;
 }
+PX_CATCH(nullptr)
 
 void KyAttributedStringReplaceString(KyMutableAttributedStringRef ioString, KyRange inRange, KyStringRef inText)
-{
+try {
     const KyRange range = Clamped(inRange, KyAttributedStringGetLength(ioString));
     const KyIndex model = range.length > 0 ? range.location : std::max<KyIndex>(range.location - 1, 0);
     AttributeRun added = { KyStringGetLength(inText),
@@ -119,10 +125,11 @@ void KyAttributedStringReplaceString(KyMutableAttributedStringRef ioString, KyRa
     ioString->Tidy();
     KyStringReplace(ioString->fText, range, inText);
 }
+PX_CATCH()
 
 void KyAttributedStringSetAttributes(
     KyMutableAttributedStringRef ioString, KyRange inRange, KyDictionaryRef inAttributes, Boolean inClearOthers)
-{
+try {
     // The dictionary may be that of a run which is about to be replaced.
     const auto added = Retained(inAttributes);
     for (AttributeRun& run : ioString->Isolate(Clamped(inRange, KyAttributedStringGetLength(ioString)))) {
@@ -134,3 +141,4 @@ void KyAttributedStringSetAttributes(
     }
     ioString->Tidy();
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include "Kybase/Strings.h"
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyCharacterSet.h>
 
@@ -53,7 +54,7 @@ constexpr std::array kPredefinedPatterns = {
 }
 
 KyCharacterSetRef KyCharacterSetGetPredefined(KyCharacterSetPredefinedSet inWhich)
-{
+try {
     static const auto sSets = [] {
         std::array<KyCharacterSetRef, kPredefinedPatterns.size()> sets;
         std::ranges::transform(kPredefinedPatterns, sets.begin(), [](const char16_t* inPattern) {
@@ -68,44 +69,52 @@ KyCharacterSetRef KyCharacterSetGetPredefined(KyCharacterSetPredefinedSet inWhic
     const size_t index = inWhich - kKyCharacterSetControl;
     return index < sSets.size() ? sSets[index] : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyMutableCharacterSetRef KyCharacterSetCreateMutable(KyAllocatorRef)
-{
+try {
     return New<OpaqueKyCharacterSet>();
 }
+PX_CATCH(nullptr)
 
 KyCharacterSetRef KyCharacterSetCreateWithCharactersInString(KyAllocatorRef inAllocator, KyStringRef inString)
-{
+try {
     const KyMutableCharacterSetRef set = KyCharacterSetCreateMutable(inAllocator);
     KyCharacterSetAddCharactersInString(set, inString);
     return set;
 }
+PX_CATCH(nullptr)
 
 void KyCharacterSetAddCharactersInRange(KyMutableCharacterSetRef ioSet, KyRange inRange)
-{
+try {
     if (const KyRange range = Clamped(inRange, UCHAR_MAX_VALUE + 1); range.length > 0)
         Unicode::uset_addRange(ioSet->fSet, UChar32(range.location), UChar32(range.location + range.length - 1));
 }
+PX_CATCH()
 
 void KyCharacterSetAddCharactersInString(KyMutableCharacterSetRef ioSet, KyStringRef inString)
-{
+try {
     const std::u16string_view text = View(inString);
     for (size_t index = 0; index < text.size();)
         Unicode::uset_add(ioSet->fSet, static_cast<UChar32>(NextCharacter(text, index)));
 }
+PX_CATCH()
 
 Boolean KyCharacterSetIsCharacterMember(KyCharacterSetRef inSet, UniChar inCharacter)
-{
+try {
     return KyCharacterSetIsLongCharacterMember(inSet, inCharacter);
 }
+PX_CATCH(false)
 
 Boolean KyCharacterSetIsLongCharacterMember(KyCharacterSetRef inSet, UInt32 inCharacter)
-{
+try {
     return inSet != nullptr && inCharacter <= UCHAR_MAX_VALUE
         && Unicode::uset_contains(inSet->fSet, static_cast<UChar32>(inCharacter));
 }
+PX_CATCH(false)
 
 Boolean KyCharacterSetIsSupersetOfSet(KyCharacterSetRef inSet, KyCharacterSetRef inOther)
-{
+try {
     return inSet != nullptr && inOther != nullptr && Unicode::uset_containsAll(inSet->fSet, inOther->fSet);
 }
+PX_CATCH(false)

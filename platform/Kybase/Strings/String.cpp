@@ -2,6 +2,7 @@
 
 #include "Kybase/Strings/String.h"
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/KyArray.h>
@@ -76,12 +77,13 @@ std::string Kybase::ToUTF8(KyStringRef inString)
 }
 
 KyTypeID KyStringGetTypeID()
-{
+try {
     return TypeIDOf<OpaqueKyString>();
 }
+PX_CATCH(KyTypeID {})
 
 KyStringRef _KyStringMakeConstant(const char* inText)
-{
+try {
     static std::mutex sLock;
     static Immortal<std::map<std::string, KyStringRef, std::less<>>> sConstants;
     const std::lock_guard lock(sLock);
@@ -92,21 +94,24 @@ KyStringRef _KyStringMakeConstant(const char* inText)
     sConstants->emplace(inText, string);
     return string;
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyStringCreateWithCharacters(KyAllocatorRef, const UniChar* inCharacters, KyIndex inCount)
-{
+try {
     return New<OpaqueKyString>(std::u16string(View(inCharacters, inCount)), false);
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyStringCreateCopy(KyAllocatorRef, KyStringRef inString)
-{
+try {
     if (inString == nullptr || !inString->fIsMutable)
         return static_cast<KyStringRef>(KyRetain(inString));
     return New<OpaqueKyString>(inString->fText, false);
 }
+PX_CATCH(nullptr)
 
 KyArrayRef KyStringCreateArrayBySeparatingStrings(KyAllocatorRef, KyStringRef inString, KyStringRef inSeparator)
-{
+try {
     const KyMutableArrayRef pieces = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
     const std::u16string_view separator = View(inSeparator);
     for (std::u16string_view rest = View(inString);;) {
@@ -117,31 +122,36 @@ KyArrayRef KyStringCreateArrayBySeparatingStrings(KyAllocatorRef, KyStringRef in
         rest.remove_prefix(end + separator.size());
     }
 }
+PX_CATCH(nullptr)
 
 KyIndex KyStringGetLength(KyStringRef inString)
-{
+try {
     return View(inString).size();
 }
+PX_CATCH(KyIndex {})
 
 UniChar KyStringGetCharacterAtIndex(KyStringRef inString, KyIndex inIndex)
-{
+try {
     const std::u16string_view text = View(inString);
     return static_cast<size_t>(inIndex) < text.size() ? text[inIndex] : 0;
 }
+PX_CATCH(UniChar {})
 
 void KyStringGetCharacters(KyStringRef inString, KyRange inRange, UniChar* outCharacters)
-{
+try {
     if (const std::u16string_view text = View(inString, inRange); !text.empty())
         std::memcpy(outCharacters, text.data(), text.size() * sizeof(UniChar));
 }
+PX_CATCH()
 
 const UniChar* KyStringGetCharactersPtr(KyStringRef inString)
-{
+try {
     return reinterpret_cast<const UniChar*>(View(inString).data());
 }
+PX_CATCH(nullptr)
 
 KyRange KyStringGetRangeOfComposedCharactersAtIndex(KyStringRef inString, KyIndex inIndex)
-{
+try {
     const std::u16string_view text = View(inString);
     if (static_cast<size_t>(inIndex) >= text.size())
         return { kKyNotFound, 0 };
@@ -153,9 +163,10 @@ KyRange KyStringGetRangeOfComposedCharactersAtIndex(KyStringRef inString, KyInde
         ++end;
     return KyRangeMake(start, end - start);
 }
+PX_CATCH(KyRange {})
 
 SInt32 KyStringGetIntValue(KyStringRef inString)
-{
+try {
     using Limits = std::numeric_limits<SInt32>;
     const std::string text = NumberText(inString);
     SInt32 value = 0;
@@ -163,11 +174,13 @@ SInt32 KyStringGetIntValue(KyStringRef inString)
         return text.starts_with('-') ? Limits::min() : Limits::max();
     return value;
 }
+PX_CATCH(SInt32 {})
 
 double KyStringGetDoubleValue(KyStringRef inString)
-{
+try {
     const std::string text = NumberText(inString);
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return std::isfinite(value) ? value : 0;
 }
+PX_CATCH(double {})

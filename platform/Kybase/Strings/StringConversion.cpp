@@ -2,6 +2,7 @@
 
 #include "Kybase/Encodings.h"
 #include "Kybase/Strings/String.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyData.h>
 
@@ -87,55 +88,61 @@ bool IsWhole(const Encoded& inEncoded, KyStringRef inString)
 
 KyStringRef KyStringCreateWithBytes(
     KyAllocatorRef, const UInt8* inBytes, KyIndex inCount, KyStringEncoding inEncoding, Boolean inIsExternal)
-{
+try {
     if (inCount < 0 || (inBytes == nullptr && inCount > 0))
         return nullptr;
     auto text = Decode({ inBytes, ToSize(inCount) }, inEncoding, inIsExternal);
     return text ? MakeString(std::move(*text)).Leak() : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyStringCreateWithCString(KyAllocatorRef inAllocator, const char* inText, KyStringEncoding inEncoding)
-{
+try {
     if (inText == nullptr)
         return nullptr;
     return KyStringCreateWithBytes(
         inAllocator, reinterpret_cast<const UInt8*>(inText), std::strlen(inText), inEncoding, false);
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyStringCreateWithPascalString(KyAllocatorRef inAllocator, const UInt8* inText, KyStringEncoding inEncoding)
-{
+try {
     return inText != nullptr ? KyStringCreateWithBytes(inAllocator, inText + 1, inText[0], inEncoding, false) : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyStringCreateFromExternalRepresentation(
     KyAllocatorRef inAllocator, KyDataRef inData, KyStringEncoding inEncoding)
-{
+try {
     if (inData == nullptr)
         return nullptr;
     return KyStringCreateWithBytes(inAllocator, KyDataGetBytePtr(inData), KyDataGetLength(inData), inEncoding, true);
 }
+PX_CATCH(nullptr)
 
 KyDataRef KyStringCreateExternalRepresentation(
     KyAllocatorRef inAllocator, KyStringRef inString, KyStringEncoding inEncoding, UInt8 inLossByte)
-{
+try {
     const Encoded encoded = Encode(inString, Whole(inString), inEncoding, inLossByte, true, kUnlimited);
     if (!IsWhole(encoded, inString) || !IsEncodingAvailable(inEncoding))
         return nullptr;
     return KyDataCreate(inAllocator, reinterpret_cast<const UInt8*>(encoded.bytes.data()), encoded.bytes.size());
 }
+PX_CATCH(nullptr)
 
 Boolean KyStringGetCString(KyStringRef inString, char* outBuffer, KyIndex inBufferSize, KyStringEncoding inEncoding)
-{
+try {
     if (outBuffer == nullptr || inBufferSize < 1)
         return false;
     const Encoded encoded = Encode(inString, Whole(inString), inEncoding, 0, false, inBufferSize - 1);
     std::memcpy(outBuffer, encoded.bytes.c_str(), encoded.bytes.size() + 1);
     return IsWhole(encoded, inString);
 }
+PX_CATCH(false)
 
 Boolean KyStringGetPascalString(
     KyStringRef inString, UInt8* outBuffer, KyIndex inBufferSize, KyStringEncoding inEncoding)
-{
+try {
     if (outBuffer == nullptr || inBufferSize < 1)
         return false;
     const size_t limit = std::min<size_t>(inBufferSize - 1, kLongestCountedString);
@@ -144,6 +151,7 @@ Boolean KyStringGetPascalString(
     std::ranges::copy(encoded.bytes, outBuffer + 1);
     return IsWhole(encoded, inString);
 }
+PX_CATCH(false)
 
 const char* KyStringGetCStringPtr(KyStringRef, KyStringEncoding)
 {
@@ -152,7 +160,7 @@ const char* KyStringGetCStringPtr(KyStringRef, KyStringEncoding)
 
 KyIndex KyStringGetBytes(KyStringRef inString, KyRange inRange, KyStringEncoding inEncoding, UInt8 inLossByte,
     Boolean inIsExternal, UInt8* outBuffer, KyIndex inBufferSize, KyIndex* outUsed)
-{
+try {
     const size_t limit = outBuffer != nullptr ? ToSize(inBufferSize) : kUnlimited;
     Encoded encoded;
     if (IsEncodingAvailable(inEncoding))
@@ -163,9 +171,10 @@ KyIndex KyStringGetBytes(KyStringRef inString, KyRange inRange, KyStringEncoding
         *outUsed = encoded.bytes.size();
     return encoded.units;
 }
+PX_CATCH(KyIndex {})
 
 KyIndex KyStringGetMaximumSizeForEncoding(KyIndex inLength, KyStringEncoding inEncoding)
-{
+try {
     switch (inEncoding) {
     case kKyStringEncodingRoman:
     case kKyStringEncodingASCII:
@@ -174,6 +183,7 @@ KyIndex KyStringGetMaximumSizeForEncoding(KyIndex inLength, KyStringEncoding inE
     default: return inLength * (IsUTF16(inEncoding) ? KyIndex { sizeof(UniChar) } : kMostUTF8BytesPerUnit);
     }
 }
+PX_CATCH(KyIndex {})
 
 KyStringEncoding KyStringGetSystemEncoding()
 {

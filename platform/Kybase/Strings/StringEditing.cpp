@@ -2,6 +2,7 @@
 
 #include "Kybase/Strings/String.h"
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyDate.h>
 
@@ -90,38 +91,44 @@ std::u16string Kybase::Normalized(std::u16string_view inText, KyStringNormalizat
 }
 
 KyMutableStringRef KyStringCreateMutable(KyAllocatorRef inAllocator, KyIndex inCapacity)
-{
+try {
     return KyStringCreateMutableCopy(inAllocator, inCapacity, nullptr);
 }
+PX_CATCH(nullptr)
 
 KyMutableStringRef KyStringCreateMutableCopy(KyAllocatorRef, KyIndex, KyStringRef inString)
-{
+try {
     return New<OpaqueKyString>(std::u16string(View(inString)), true);
 }
+PX_CATCH(nullptr)
 
 void KyStringAppend(KyMutableStringRef ioString, KyStringRef inText)
-{
+try {
     Replace(ioString, kEnd, View(inText));
 }
+PX_CATCH()
 
 void KyStringAppendPascalString(KyMutableStringRef ioString, const UInt8* inText, KyStringEncoding inEncoding)
-{
+try {
     KyStringAppend(ioString, Adopted(KyStringCreateWithPascalString(nullptr, inText, inEncoding)));
 }
+PX_CATCH()
 
 void KyStringReplace(KyMutableStringRef ioString, KyRange inRange, KyStringRef inText)
-{
+try {
     Replace(ioString, inRange, View(inText));
 }
+PX_CATCH()
 
 void KyStringReplaceAll(KyMutableStringRef ioString, KyStringRef inText)
-{
+try {
     Replace(ioString, kEverything, View(inText));
 }
+PX_CATCH()
 
 KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStringRef inSought, KyStringRef inText, KyRange inRange,
     KyStringCompareFlags inOptions)
-{
+try {
     std::vector<KyRange> matches;
     KyRange rest = Clamped(inRange, View(ioString).size());
     const bool isBackwards = (inOptions & kKyCompareBackwards) != 0;
@@ -139,22 +146,26 @@ KyIndex KyStringFindAndReplace(KyMutableStringRef ioString, KyStringRef inSought
         Replace(ioString, match, text);
     return matches.size();
 }
+PX_CATCH(KyIndex {})
 
 void KyStringLowercase(KyMutableStringRef ioString, KyLocaleRef inLocale)
-{
+try {
     if (inLocale == nullptr) {
         if (const auto lowered = LowercasedASCII(View(ioString)))
             return Replace(ioString, kEverything, *lowered);
     }
     MapCase(ioString, inLocale, Unicode::u_strToLower);
 }
+PX_CATCH()
 
 void KyStringUppercase(KyMutableStringRef ioString, KyLocaleRef inLocale)
-{
+try {
     MapCase(ioString, inLocale, Unicode::u_strToUpper);
 }
+PX_CATCH()
 
 void KyStringNormalize(KyMutableStringRef ioString, KyStringNormalizationForm inForm)
-{
+try {
     Replace(ioString, kEverything, Normalized(View(ioString), inForm));
 }
+PX_CATCH()

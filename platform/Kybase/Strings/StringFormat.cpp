@@ -1,6 +1,7 @@
 // Formatted strings. The format is parsed first, since positions let it name its arguments in any order.
 
 #include "Kybase/Strings/String.h"
+#include "Support/CallGuard.h"
 
 #include <clocale>
 #include <cstdio>
@@ -250,15 +251,17 @@ private:
 
 KyStringRef KyStringCreateWithFormatAndArguments(
     KyAllocatorRef, KyDictionaryRef, KyStringRef inFormat, va_list inArguments)
-{
+try {
     return inFormat != nullptr ? MakeString(Formatter(View(inFormat)).Format(inArguments)).Leak() : nullptr;
 }
+PX_CATCH(nullptr)
 
 KyStringRef KyStringCreateWithFormat(KyAllocatorRef inAllocator, KyDictionaryRef inOptions, KyStringRef inFormat, ...)
-{
+try {
     va_list arguments;
     va_start(arguments, inFormat);
     const KyStringRef string = KyStringCreateWithFormatAndArguments(inAllocator, inOptions, inFormat, arguments);
     va_end(arguments);
     return string;
 }
+PX_CATCH(nullptr)

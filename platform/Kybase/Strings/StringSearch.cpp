@@ -3,6 +3,7 @@
 #include "Kybase/I18nLibrary.h"
 #include "Kybase/Strings/String.h"
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyCharacterSet.h>
 #include <Platform/KyDate.h>
@@ -151,13 +152,14 @@ bool Search(KyStringRef inString, KyRange inRange, KyStringCompareFlags inOption
 }
 
 KyComparisonResult KyStringCompare(KyStringRef inLeft, KyStringRef inRight, KyStringCompareFlags inOptions)
-{
+try {
     return Compare(View(inLeft), View(inRight), inOptions);
 }
+PX_CATCH(KyComparisonResult {})
 
 Boolean KyStringFindWithOptions(
     KyStringRef inString, KyStringRef inSought, KyRange inRange, KyStringCompareFlags inOptions, KyRange* outFound)
-{
+try {
     const std::u16string sought = Folded(View(inSought), inOptions);
     return Search(inString, inRange, inOptions, outFound, [&](KyRange inTail) -> KyIndex {
         if (inOptions & kFoldingOptions)
@@ -165,15 +167,18 @@ Boolean KyStringFindWithOptions(
         return View(inString, inTail).starts_with(sought) ? sought.size() : 0;
     });
 }
+PX_CATCH(false)
 
 KyRange KyStringFind(KyStringRef inString, KyStringRef inSought, KyStringCompareFlags inOptions)
-{
+try {
     KyRange found = { kKyNotFound, 0 };
     KyStringFindWithOptions(inString, inSought, { 0, KyStringGetLength(inString) }, inOptions, &found);
     return found;
 }
+PX_CATCH(KyRange {})
 
 Boolean KyStringHasPrefix(KyStringRef inString, KyStringRef inPrefix)
-{
+try {
     return !View(inPrefix).empty() && View(inString).starts_with(View(inPrefix));
 }
+PX_CATCH(false)

@@ -9,6 +9,7 @@
 
 #include "Kybase/Strings.h"
 #include "Services/Archiver/ArchiveFormat.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 
@@ -158,9 +159,10 @@ private:
 };
 
 BzKeyedArchiverRef BzKeyedArchiverCreate(KyMutableDataRef ioData, BzEncodeObjectProcPtr inEncodeObject, void* inInfo)
-{
+try {
     return ioData != nullptr ? new OpaqueBzKeyedArchiver(ioData, inEncodeObject, inInfo) : nullptr;
 }
+PX_CATCH(nullptr)
 
 void BzKeyedArchiverDispose(BzKeyedArchiverRef inArchiver)
 {
@@ -168,12 +170,14 @@ void BzKeyedArchiverDispose(BzKeyedArchiverRef inArchiver)
 }
 
 OSStatus BzKeyedArchiverEncode(BzKeyedArchiverRef inArchiver, KyStringRef inKey, KyTypeRef inValue)
-{
+try {
     return inArchiver != nullptr && inKey != nullptr ? inArchiver->Encode(inKey, inValue) : paramErr;
 }
+PX_CATCH(memFullErr)
 
 void BzKeyedArchiverFinish(BzKeyedArchiverRef inArchiver)
-{
+try {
     if (inArchiver != nullptr)
         inArchiver->Finish();
 }
+PX_CATCH()

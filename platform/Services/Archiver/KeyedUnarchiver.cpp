@@ -9,6 +9,7 @@
 
 #include "Kybase/Strings.h"
 #include "Services/Archiver/ArchiveFormat.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 
@@ -190,13 +191,14 @@ private:
 };
 
 BzKeyedUnarchiverRef BzKeyedUnarchiverCreate(KyDataRef inData, const BzObjectDecoder* inDecoder)
-{
+try {
     if (inData == nullptr)
         return nullptr;
     auto unarchiver =
         std::make_unique<OpaqueBzKeyedUnarchiver>(inData, inDecoder != nullptr ? *inDecoder : BzObjectDecoder {});
     return unarchiver->ReadScopes() ? unarchiver.release() : nullptr;
 }
+PX_CATCH(nullptr)
 
 void BzKeyedUnarchiverDispose(BzKeyedUnarchiverRef inUnarchiver)
 {
@@ -204,9 +206,10 @@ void BzKeyedUnarchiverDispose(BzKeyedUnarchiverRef inUnarchiver)
 }
 
 OSStatus BzKeyedUnarchiverCopyValue(BzKeyedUnarchiverRef inUnarchiver, KyStringRef inKey, KyTypeRef* outValue)
-{
+try {
     if (inUnarchiver == nullptr || inKey == nullptr || outValue == nullptr)
         return paramErr;
     *outValue = nullptr;
     return inUnarchiver->CopyValue(inKey, *outValue);
 }
+PX_CATCH(memFullErr)

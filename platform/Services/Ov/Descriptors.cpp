@@ -3,6 +3,7 @@
 #include <Platform/OvDescriptors.h>
 
 #include "Services/Ov/OvValue.h"
+#include "Support/CallGuard.h"
 
 namespace {
 
@@ -116,108 +117,127 @@ OSErr PutItem(OvDescList* ioList, SInt32 inIndex, Lookup inNew)
 }
 
 void OvInitializeDesc(OvDesc* outDesc)
-{
+try {
     StoreIfWanted(outDesc, OvDesc { typeNull, nullptr });
 }
+PX_CATCH()
 
 OSErr OvCreateDesc(DescType inType, const void* inData, Size inSize, OvDesc* outDesc)
-{
+try {
     return FromData(inType, inData, inSize).Into(outDesc);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvDuplicateDesc(const OvDesc* inDesc, OvDesc* outDesc)
-{
+try {
     return FromDescriptor(inDesc).Into(outDesc);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvDisposeDesc(OvDesc* ioDesc)
-{
+try {
     if (ioDesc == nullptr)
         return paramErr;
     delete ioDesc->dataHandle;
     OvInitializeDesc(ioDesc);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Size OvGetDescDataSize(const OvDesc* inDesc)
-{
+try {
     return inDesc != nullptr && inDesc->dataHandle != nullptr ? inDesc->dataHandle->Data().size() : 0;
 }
+PX_CATCH(Size {})
 
 OSErr OvGetDescData(const OvDesc* inDesc, void* outData, Size inRoom)
-{
+try {
     return FromDescriptor(inDesc).Into(nullptr, outData, inRoom, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvCoercePtr(DescType inType, const void* inData, Size inSize, DescType inToType, OvDesc* outDesc)
-{
+try {
     return FromData(inType, inData, inSize).As(inToType).Into(outDesc);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvCoerceDesc(const OvDesc* inDesc, DescType inToType, OvDesc* outDesc)
-{
+try {
     Lookup result = FromDescriptor(inDesc).As(inToType);
     if (outDesc == inDesc)
         OvDisposeDesc(outDesc);
     return std::move(result).Into(outDesc);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvCreateList(const void*, Size, Boolean inIsRecord, OvDescList* outList)
-{
+try {
     return OvCreateDesc(inIsRecord ? typeOvRecord : typeOvList, nullptr, 0, outList);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvCountItems(const OvDescList* inList, SInt32* outCount)
-{
+try {
     const OvValue* list = Container(inList);
     StoreIfWanted(outCount, list != nullptr ? list->items.size() : 0);
     return list != nullptr ? OSErr(noErr) : OSErr(errOvWrongDataType);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvPutDesc(OvDescList* ioList, SInt32 inIndex, const OvDesc* inDesc)
-{
+try {
     return PutItem(ioList, inIndex, FromDescriptor(inDesc));
 }
+PX_CATCH(memFullErr)
 
 OSErr OvGetNthDesc(
     const OvDescList* inList, SInt32 inIndex, DescType inDesiredType, OvKeyword* outKeyword, OvDesc* outDesc)
-{
+try {
     return NthItem(inList, inIndex, outKeyword).As(inDesiredType).Into(outDesc);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvPutParamPtr(OvRecord* ioRecord, OvKeyword inKeyword, DescType inType, const void* inData, Size inSize)
-{
+try {
     return PutKeyed(Parameters(ioRecord), inKeyword, FromData(inType, inData, inSize));
 }
+PX_CATCH(memFullErr)
 
 OSErr OvPutParamDesc(OvRecord* ioRecord, OvKeyword inKeyword, const OvDesc* inDesc)
-{
+try {
     return PutKeyed(Parameters(ioRecord), inKeyword, FromDescriptor(inDesc));
 }
+PX_CATCH(memFullErr)
 
 OSErr OvGetParamPtr(const OvRecord* inRecord, OvKeyword inKeyword, DescType inDesiredType, DescType* outType,
     void* outData, Size inRoom, Size* outSize)
-{
+try {
     return Member(Parameters(inRecord), inKeyword).As(inDesiredType).Into(outType, outData, inRoom, outSize);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvGetParamDesc(const OvRecord* inRecord, OvKeyword inKeyword, DescType inDesiredType, OvDesc* outDesc)
-{
+try {
     return Member(Parameters(inRecord), inKeyword).As(inDesiredType).Into(outDesc);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvSizeOfParam(const OvRecord* inRecord, OvKeyword inKeyword, DescType* outType, Size* outSize)
-{
+try {
     return Member(Parameters(inRecord), inKeyword).Into(outType, nullptr, 0, outSize);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvPutAttributePtr(OrvelEvent* ioEvent, OvKeyword inKeyword, DescType inType, const void* inData, Size inSize)
-{
+try {
     return PutKeyed(Attributes(ioEvent), inKeyword, FromData(inType, inData, inSize));
 }
+PX_CATCH(memFullErr)
 
 OSErr OvGetAttributePtr(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inDesiredType, DescType* outType,
     void* outData, Size inRoom, Size* outSize)
-{
+try {
     return Member(Attributes(inEvent), inKeyword).As(inDesiredType).Into(outType, outData, inRoom, outSize);
 }
+PX_CATCH(memFullErr)

@@ -5,6 +5,7 @@
 #include <Platform/Processes.h>
 
 #include "Services/Ov/OvValue.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <atomic>
@@ -207,7 +208,7 @@ MessageRef TakeSuspended(const OrvelEvent& inEvent)
 
 OSErr OvCreateOrvelEvent(OvEventClass inClass, OvEventID inID, const OvAddressDesc* inTarget, SInt16 inReturnID,
     SInt32 inTransactionID, OrvelEvent* outEvent)
-{
+try {
     static std::atomic<UInt16> sLastReturnID;
     if (outEvent == nullptr)
         return paramErr;
@@ -223,19 +224,21 @@ OSErr OvCreateOrvelEvent(OvEventClass inClass, OvEventID inID, const OvAddressDe
     *outEvent = MakeDescriptor(std::move(event));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr OvInstallEventHandler(
     OvEventClass inClass, OvEventID inID, OvEventHandlerUPP inHandler, PxRefCon inRefCon, Boolean inIsSystemHandler)
-{
+try {
     if (inHandler == nullptr)
         return paramErr;
     const std::lock_guard guard(State().lock);
     State().handlers[{ inIsSystemHandler, inClass, inID }] = { inHandler, inRefCon };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr OvRemoveEventHandler(OvEventClass inClass, OvEventID inID, OvEventHandlerUPP inHandler, Boolean inIsSystemHandler)
-{
+try {
     const std::lock_guard guard(State().lock);
     const auto found = State().handlers.find({ inIsSystemHandler, inClass, inID });
     if (found == State().handlers.end() || (inHandler != nullptr && found->second.proc != inHandler))
@@ -243,10 +246,11 @@ OSErr OvRemoveEventHandler(OvEventClass inClass, OvEventID inID, OvEventHandlerU
     State().handlers.erase(found);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr OvGetEventHandler(
     OvEventClass inClass, OvEventID inID, OvEventHandlerUPP* outHandler, PxRefCon* outRefCon, Boolean inIsSystemHandler)
-{
+try {
     const std::lock_guard guard(State().lock);
     const auto found = State().handlers.find({ inIsSystemHandler, inClass, inID });
     if (found == State().handlers.end())
@@ -255,15 +259,17 @@ OSErr OvGetEventHandler(
     StoreIfWanted(outRefCon, found->second.refCon);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus OvSendMessage(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMode inMode, SInt32 inTimeoutTicks)
-{
+try {
     return ovSend(inEvent, outReply, inMode, kOvNormalPriority, inTimeoutTicks, nullptr, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSErr ovSend(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMode inMode, OvSendPriority inPriority, SInt32,
     OvIdleUPP, OvFilterUPP)
-{
+try {
     OvInitializeDesc(outReply);
     const OvSendMode replyMode = inMode & kReplyModeMask;
     if (!IsEvent(inEvent))
@@ -288,22 +294,25 @@ OSErr ovSend(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMode inMode,
         OvDuplicateDesc(&message->reply, outReply);
     return status;
 }
+PX_CATCH(memFullErr)
 
 void ovInitializeFromPlexa(const OvFrameworkHelpers* inHelpers)
-{
+try {
     const std::lock_guard guard(State().lock);
     State().toolbox = inHelpers != nullptr ? *inHelpers : OvFrameworkHelpers {};
 }
+PX_CATCH()
 
 void pushHighLevelEvent(UInt32 inMessageData)
-{
+try {
     const std::lock_guard guard(State().lock);
     if (auto entry = State().queued.extract(inMessageData))
         State().handedBack = std::move(entry.mapped());
 }
+PX_CATCH()
 
 OSErr ovProcessOrvelEvent(const struct EventRecord* inRecord)
-{
+try {
     if (inRecord == nullptr)
         return paramErr;
     std::unique_lock guard(State().lock);
@@ -311,9 +320,10 @@ OSErr ovProcessOrvelEvent(const struct EventRecord* inRecord)
     guard.unlock();
     return message != nullptr ? Dispatch(message) : OSErr(noOutstandingHLE);
 }
+PX_CATCH(memFullErr)
 
 OSErr ovSuspendTheCurrentEvent(const OrvelEvent* inEvent)
-{
+try {
     if (inEvent == nullptr || sCurrentMessage == nullptr || sCurrentMessage->event.dataHandle != inEvent->dataHandle)
         return errOvNotOrvelEvent;
     const std::lock_guard guard(State().lock);
@@ -321,10 +331,11 @@ OSErr ovSuspendTheCurrentEvent(const OrvelEvent* inEvent)
         State().suspended.push_back(sCurrentMessage);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr ovResumeTheCurrentEvent(
     const OrvelEvent* inEvent, const OrvelEvent*, OvEventHandlerUPP inDispatcher, PxRefCon inRefCon)
-{
+try {
     const MessageRef message = inEvent != nullptr ? TakeSuspended(*inEvent) : nullptr;
     if (message == nullptr)
         return errOvNotOrvelEvent;
@@ -332,44 +343,51 @@ OSErr ovResumeTheCurrentEvent(
     const Handler handler { inDispatcher == kOvNoDispatch ? done : inDispatcher, inRefCon };
     return Dispatch(message, inDispatcher == kOvUseStandardDispatch ? nullptr : &handler);
 }
+PX_CATCH(memFullErr)
 
 OSErr ovInteractWithUser(SInt32, struct NMRec*, OvIdleUPP)
-{
+try {
     if (sCurrentMessage != nullptr && (sCurrentMessage->mode & kInteractModeMask) == kOvNeverInteract)
         return errOvNoUserInteraction;
     return SetFrontProcess(&kThisProcess);
 }
+PX_CATCH(memFullErr)
 
 // No sender here is ever kept waiting, so there is no time-out to put off.
 OSErr ovResetTimer(const OrvelEvent* inReply)
-{
+try {
     return IsEvent(inReply) ? OSErr(noErr) : OSErr(errOvNotOrvelEvent);
 }
+PX_CATCH(memFullErr)
 
 OSErr ovGetInteractionAllowed(OvInteractAllowed* outLevel)
-{
+try {
     StoreIfWanted(outLevel, State().interaction.load());
     return outLevel != nullptr ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr ovSetInteractionAllowed(OvInteractAllowed inLevel)
-{
+try {
     if (inLevel < kOvInteractWithSelf || inLevel > kOvInteractWithAll)
         return paramErr;
     State().interaction = inLevel;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr ovSetTheCurrentEvent(const OrvelEvent* inEvent)
-{
+try {
     if (inEvent == nullptr)
         return paramErr;
     sCurrentEvent = *inEvent;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr ovGetTheCurrentEvent(OrvelEvent* outEvent)
-{
+try {
     StoreIfWanted(outEvent, sCurrentEvent);
     return outEvent != nullptr ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)

@@ -10,6 +10,7 @@
 #include <Platform/KyString.h>
 
 #include "Services/SessionFolder.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "System/Files/HostFiles.h"
 
@@ -87,7 +88,7 @@ std::unique_ptr<OpaqueKyPasteboard> OpenPasteboard(const std::string& inName)
 }
 
 KyPasteboardRef KyPasteboardCreate(KyAllocatorRef, KyStringRef inName)
-{
+try {
     static std::mutex sLock;
     static auto* sPasteboards = new std::map<std::string, std::unique_ptr<OpaqueKyPasteboard>>;
     const std::string name = Text(inName);
@@ -97,9 +98,10 @@ KyPasteboardRef KyPasteboardCreate(KyAllocatorRef, KyStringRef inName)
         pasteboard = OpenPasteboard(name);
     return pasteboard.get();
 }
+PX_CATCH(nullptr)
 
 void KyPasteboardBeginGeneration(KyPasteboardBeginGenerationReturn* outResult, KyPasteboardRef inPasteboard)
-{
+try {
     if (outResult == nullptr)
         return;
     *outResult = { kKyPasteboardUnavailableErr, 0 };
@@ -109,15 +111,17 @@ void KyPasteboardBeginGeneration(KyPasteboardBeginGenerationReturn* outResult, K
     flock(inPasteboard->counterFile.Get(), LOCK_UN);
     *outResult = { noErr, static_cast<KyIndex>(generation) };
 }
+PX_CATCH()
 
 KyIndex KyPasteboardGetGenerationCount(KyPasteboardRef inPasteboard)
-{
+try {
     return inPasteboard != nullptr ? static_cast<KyIndex>(inPasteboard->counter->load(std::memory_order_acquire)) : 0;
 }
+PX_CATCH(KyIndex {})
 
 SInt32 KyPasteboardSetData(KyPasteboardRef inPasteboard, KyIndex inGeneration, UInt32 inItemCode, KyStringRef inFlavor,
     KyDataRef inData, UInt32)
-{
+try {
     if (inPasteboard == nullptr)
         return kKyPasteboardUnavailableErr;
     if (inData == nullptr || inFlavor == nullptr)
@@ -130,10 +134,11 @@ SInt32 KyPasteboardSetData(KyPasteboardRef inPasteboard, KyIndex inGeneration, U
     return ReplaceFileBytes(
         inPasteboard->folder / inPasteboard->DataFileName(inItemCode, Text(inFlavor)), writer.Bytes());
 }
+PX_CATCH(SInt32 {})
 
 void KyPasteboardCopyData(KyPasteboardCopyDataReturn* outResult, KyPasteboardRef inPasteboard, KyIndex inGeneration,
     UInt32 inItemCode, KyStringRef inFlavor)
-{
+try {
     if (outResult == nullptr)
         return;
     *outResult = { kKyPasteboardUnavailableErr, 0, nullptr, 0 };
@@ -155,3 +160,4 @@ void KyPasteboardCopyData(KyPasteboardCopyDataReturn* outResult, KyPasteboardRef
     outResult->generation = generation;
     outResult->error = outResult->data != nullptr ? noErr : +memFullErr;
 }
+PX_CATCH()

@@ -7,6 +7,7 @@
 #include "Kybase/Strings.h"
 #include "Services/Mailbox.h"
 #include "Services/Pasteboard/PasteboardStore.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <map>
@@ -189,7 +190,7 @@ OSStatus AddFlavor(PasteboardContents& ioContents, PasteboardItemID inItem, Past
 }
 
 OSStatus PasteboardCreate(KyStringRef inName, PasteboardRef* outPasteboard)
-{
+try {
     if (outPasteboard == nullptr)
         return paramErr;
     const std::string name =
@@ -205,9 +206,10 @@ OSStatus PasteboardCreate(KyStringRef inName, PasteboardRef* outPasteboard)
     *outPasteboard = pasteboard;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 PasteboardSyncFlags PasteboardSynchronize(PasteboardRef inPasteboard)
-{
+try {
     if (inPasteboard == nullptr)
         return 0;
     const std::lock_guard guard(sLock);
@@ -215,9 +217,10 @@ PasteboardSyncFlags PasteboardSynchronize(PasteboardRef inPasteboard)
     return (inPasteboard->See(contents) ? kPasteboardModified : 0u)
         | (contents.owner == SessionProcessName() ? kPasteboardClientIsOwner : 0u);
 }
+PX_CATCH(PasteboardSyncFlags {})
 
 OSStatus PasteboardClear(PasteboardRef inPasteboard)
-{
+try {
     if (inPasteboard == nullptr)
         return paramErr;
     const std::lock_guard guard(sLock);
@@ -227,17 +230,19 @@ OSStatus PasteboardClear(PasteboardRef inPasteboard)
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PasteboardGetItemCount(PasteboardRef inPasteboard, KyIndex* outCount)
-{
+try {
     return WithContents(inPasteboard, outCount, [&](const PasteboardContents& inContents) {
         *outCount = KyIndex(inContents.items.size());
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PasteboardGetItemIdentifier(PasteboardRef inPasteboard, SInt32 inIndex, PasteboardItemID* outItem)
-{
+try {
     return WithContents(inPasteboard, outItem, [&](const PasteboardContents& inContents) -> OSStatus {
         if (inIndex < 1 || std::cmp_greater(inIndex, inContents.items.size()))
             return badPasteboardIndexErr;
@@ -245,9 +250,10 @@ OSStatus PasteboardGetItemIdentifier(PasteboardRef inPasteboard, SInt32 inIndex,
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PasteboardCopyItemFlavors(PasteboardRef inPasteboard, PasteboardItemID inItem, KyArrayRef* outFlavors)
-{
+try {
     return WithContents(inPasteboard, outFlavors, [&](PasteboardContents& inContents) -> OSStatus {
         const PasteboardItem* item = inContents.FindItem(inItem);
         if (item == nullptr)
@@ -259,19 +265,21 @@ OSStatus PasteboardCopyItemFlavors(PasteboardRef inPasteboard, PasteboardItemID 
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PasteboardGetItemFlavorFlags(
     PasteboardRef inPasteboard, PasteboardItemID inItem, KyStringRef inFlavor, PasteboardFlavorFlags* outFlags)
-{
+try {
     return WithFlavor(inPasteboard, inItem, inFlavor, outFlags, [&](const PasteboardFlavor& inFound) {
         *outFlags = inFound.flags;
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PasteboardCopyItemFlavorData(
     PasteboardRef inPasteboard, PasteboardItemID inItem, KyStringRef inFlavor, KyDataRef* outData)
-{
+try {
     const auto held = Retained(inPasteboard);
     const OSStatus status =
         WithFlavor(inPasteboard, inItem, inFlavor, outData, [&](const PasteboardFlavor& inFound) -> OSStatus {
@@ -291,10 +299,11 @@ OSStatus PasteboardCopyItemFlavorData(
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PasteboardPutItemFlavor(PasteboardRef inPasteboard, PasteboardItemID inItem, KyStringRef inFlavor,
     KyDataRef inData, PasteboardFlavorFlags inFlags)
-{
+try {
     if (inPasteboard == nullptr || inFlavor == nullptr)
         return paramErr;
     PasteboardFlavor flavor { Kybase::ToUTF8(inFlavor), inFlags & ~kPasteboardFlavorPromised };
@@ -318,16 +327,18 @@ OSStatus PasteboardPutItemFlavor(PasteboardRef inPasteboard, PasteboardItemID in
         return status;
     });
 }
+PX_CATCH(memFullErr)
 
 void PasteboardToggleDuplicateFlavorCheck(Boolean inCheck)
-{
+try {
     const std::lock_guard guard(sLock);
     sChecksDuplicateFlavors = inCheck;
 }
+PX_CATCH()
 
 OSStatus PasteboardSetPromiseKeeper(
     PasteboardRef inPasteboard, PasteboardPromiseKeeperProcPtr inKeeper, void* inContext)
-{
+try {
     if (inPasteboard == nullptr)
         return paramErr;
     const std::lock_guard guard(sLock);
@@ -337,9 +348,10 @@ OSStatus PasteboardSetPromiseKeeper(
     board.keeperContext = inContext;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PasteboardResolvePromises(PasteboardRef inPasteboard)
-{
+try {
     if (inPasteboard == nullptr)
         return paramErr;
     const std::lock_guard guard(sLock);
@@ -358,3 +370,4 @@ OSStatus PasteboardResolvePromises(PasteboardRef inPasteboard)
     }
     return firstFailure;
 }
+PX_CATCH(memFullErr)

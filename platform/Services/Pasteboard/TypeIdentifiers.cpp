@@ -3,6 +3,7 @@
 #include <Platform/TypeIdentifiers.h>
 
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 
@@ -83,7 +84,7 @@ std::optional<std::string> BytesFromDigits(std::string_view inDigits)
 }
 
 KyStringRef UTTypeCreatePreferredIdentifierForTag(KyStringRef inTagClass, KyStringRef inTag, KyStringRef inConformingTo)
-{
+try {
     const std::string tag =
         UTTypeEqual(inTagClass, kUTTagClassFilenameExtension) ? Lowercased(inTag) : Kybase::ToUTF8(inTag);
     if (inTagClass == nullptr || tag.empty())
@@ -95,9 +96,10 @@ KyStringRef UTTypeCreatePreferredIdentifierForTag(KyStringRef inTagClass, KyStri
     }
     return Kybase::MakeString(MadeUpPrefix(inTagClass) + HexadecimalDigits(BytesOf(tag))).Leak();
 }
+PX_CATCH(nullptr)
 
 KyStringRef UTTypeCopyPreferredTagWithClass(KyStringRef inType, KyStringRef inTagClass)
-{
+try {
     const std::string identifier = Lowercased(inType);
     const std::string prefix = MadeUpPrefix(inTagClass);
     std::string tag;
@@ -107,15 +109,17 @@ KyStringRef UTTypeCopyPreferredTagWithClass(KyStringRef inType, KyStringRef inTa
         tag = BytesFromDigits(identifier.substr(prefix.size())).value_or("");
     return tag.empty() ? nullptr : Kybase::MakeString(tag).Leak();
 }
+PX_CATCH(nullptr)
 
 Boolean UTTypeEqual(KyStringRef inFirst, KyStringRef inSecond)
-{
+try {
     return inFirst != nullptr && inSecond != nullptr
         && (inFirst == inSecond || Lowercased(inFirst) == Lowercased(inSecond));
 }
+PX_CATCH(false)
 
 Boolean UTTypeConformsTo(KyStringRef inType, KyStringRef inConformsTo)
-{
+try {
     for (KyStringRef type = inType; type != nullptr;) {
         if (UTTypeEqual(type, inConformsTo))
             return true;
@@ -124,15 +128,18 @@ Boolean UTTypeConformsTo(KyStringRef inType, KyStringRef inConformsTo)
     }
     return false;
 }
+PX_CATCH(false)
 
 KyStringRef UTCreateStringForOSType(OSType inCode)
-{
+try {
     return KyStringCreateWithBytes(
         nullptr, BigEndianWriter().Write<OSType>(inCode).Bytes().data(), sizeof inCode, kKyStringEncodingRoman, false);
 }
+PX_CATCH(nullptr)
 
 OSType UTGetOSTypeFromString(KyStringRef inTag)
-{
+try {
     const auto bytes = EncodeText(Kybase::View(inTag), kKyStringEncodingRoman);
     return bytes && bytes->size() == sizeof(OSType) ? BigEndianReader(BytesOf(*bytes)).Read<OSType>() : 0;
 }
+PX_CATCH(OSType {})

@@ -1,5 +1,6 @@
 // Icon references: counted icons, shared by creator and type.
 #include "Sketcha/Icons/Plotting.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/ScopeGuard.h"
@@ -112,7 +113,7 @@ Area AreaOfIcon(const Rect* inRect, IconAlignmentType inAlign, IconRef inIcon)
 }
 
 OSErr GetIconRef(SInt16, OSType inCreator, OSType inType, IconRef* outIcon)
-{
+try {
     IconRef icon = FindIcon({ inCreator, inType });
     if (icon == nullptr && inCreator != kSystemIconsCreator) {
         icon = FindIcon({ kSystemIconsCreator, inType });
@@ -120,10 +121,11 @@ OSErr GetIconRef(SInt16, OSType inCreator, OSType inType, IconRef* outIcon)
     }
     return HandOver(icon, outIcon);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetIconRefFromFileInfo(const FSRef* inFile, UniCharCount, const UniChar*, UInt32, const void*,
     IconServicesUsageFlags, IconRef* outIcon, SInt16* outLabel)
-{
+try {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status file = fs::status(PathOf(inFile), error);
@@ -136,35 +138,40 @@ OSStatus GetIconRefFromFileInfo(const FSRef* inFile, UniCharCount, const UniChar
                                                : kGenericDocumentIcon;
     return GetIconRef(0, kSystemIconsCreator, type, outIcon);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetIconRefFromIconFamilyPtr(const IconFamilyResource* inFamily, Size inSize, IconRef* outIcon)
-{
+try {
     if (inFamily == nullptr || inSize < 0)
         return paramErr;
     return HandOverNew(
         Family::Parse({ reinterpret_cast<const UInt8*>(inFamily), static_cast<size_t>(inSize) }), outIcon);
 }
+PX_CATCH(memFullErr)
 
 OSErr RegisterIconRefFromIconFamily(OSType inCreator, OSType inType, IconFamilyHandle inFamily, IconRef* outIcon)
-{
+try {
     return Register({ inCreator, inType }, Family::Parse(BytesOf(inFamily)), outIcon);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RegisterIconRefFromFSRef(OSType inCreator, OSType inType, const FSRef* inFile, IconRef* outIcon)
-{
+try {
     return Register({ inCreator, inType }, ReadIconFile(inFile), outIcon);
 }
+PX_CATCH(memFullErr)
 
 OSErr AcquireIconRef(IconRef inIcon)
-{
+try {
     if (!IsValidIconRef(inIcon))
         return invalidIconRefErr;
     ++inIcon->owners;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr ReleaseIconRef(IconRef inIcon)
-{
+try {
     if (!IsValidIconRef(inIcon) || (inIcon->systemType != 0 && inIcon->owners == 1))
         return invalidIconRefErr;
     if (--inIcon->owners == 0) {
@@ -173,14 +180,16 @@ OSErr ReleaseIconRef(IconRef inIcon)
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsValidIconRef(IconRef inIcon)
-{
+try {
     return sRegistry->icons.contains(inIcon);
 }
+PX_CATCH(false)
 
 OSErr OverrideIconRefFromResource(IconRef inIcon, const FSRef* inFile, SInt16 inResourceID)
-{
+try {
     if (!IsValidIconRef(inIcon))
         return invalidIconRefErr;
     Owned<MappedResourceFileRef, RMCloseResourceFile> file;
@@ -196,18 +205,20 @@ OSErr OverrideIconRefFromResource(IconRef inIcon, const FSRef* inFile, SInt16 in
     inIcon->replacement = std::make_shared<const Family>(std::move(*family));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr RemoveIconRefOverride(IconRef inIcon)
-{
+try {
     if (!IsValidIconRef(inIcon))
         return invalidIconRefErr;
     inIcon->replacement = nullptr;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetIconSizesFromIconRef(
     IconSelectorValue inSelector, IconSelectorValue* outSelector, IconServicesUsageFlags, IconRef inIcon)
-{
+try {
     if (!IsValidIconRef(inIcon))
         return invalidIconRefErr;
     IconSelectorValue present = 0;
@@ -218,14 +229,16 @@ OSErr GetIconSizesFromIconRef(
     StoreIfWanted(outSelector, present & inSelector);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsDataAvailableInIconRef(OSType inMemberType, IconRef inIcon)
-{
+try {
     return IsValidIconRef(inIcon) && !inIcon->Shown().Member(inMemberType).empty();
 }
+PX_CATCH(false)
 
 OSErr IconRefToIconFamily(IconRef inIcon, IconSelectorValue inSelector, IconFamilyHandle* outFamily)
-{
+try {
     if (!IsValidIconRef(inIcon))
         return invalidIconRefErr;
     if (outFamily == nullptr)
@@ -233,73 +246,82 @@ OSErr IconRefToIconFamily(IconRef inIcon, IconSelectorValue inSelector, IconFami
     *outFamily = reinterpret_cast<IconFamilyHandle>(inIcon->Shown().Flatten(inSelector));
     return *outFamily != nullptr ? noErr : memFullErr;
 }
+PX_CATCH(memFullErr)
 
 // A system icon is stored as its creator and type, any other as its family.
 OSStatus _FlattenIconRef(IconRef inIcon, Handle* outBytes)
-{
+try {
     if (!IsValidIconRef(inIcon) || inIcon->systemType == 0 || outBytes == nullptr)
         return IconRefToIconFamily(inIcon, kSelectorAllAvailableData, reinterpret_cast<IconFamilyHandle*>(outBytes));
     *outBytes =
         CopyToHandle(BigEndianWriter().Write<OSType>(kSystemIconsCreator).Write<OSType>(inIcon->systemType).Bytes());
     return *outBytes != nullptr ? noErr : memFullErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _UnlattenIconRef(Handle inBytes, IconRef* outIcon)
-{
+try {
     BigEndianReader reader(BytesOf(inBytes));
     if (reader.Read<OSType>() == kSystemIconsCreator)
         return GetIconRef(0, kSystemIconsCreator, reader.Read<OSType>(), outIcon);
     return HandOverNew(Family::Parse(BytesOf(inBytes)), outIcon);
 }
+PX_CATCH(memFullErr)
 
 OSErr PlotIconRef(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, IconServicesUsageFlags,
     IconRef inIcon)
-{
+try {
     if (!IsValidIconRef(inIcon))
         return invalidIconRefErr;
     return PlotInPort(inRect, inIcon->Shown().ImageFor(SizeOf(inRect)), { inAlign, inTransform });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PlotIconRefInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, const RGBColor* inLabelColor, PlotIconRefFlags, IconRef inIcon)
-{
+try {
     if (!IsValidIconRef(inIcon))
         return invalidIconRefErr;
     return PlotInContext(
         inContext, inRect, inIcon->Shown().ImageFor(SizeOf(inRect)), { inAlign, inTransform, inLabelColor });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PlotIconRefInDwContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, const RGBColor* inLabelColor, PlotIconRefFlags inFlags, IconRef inIcon)
-{
+try {
     return PlotIconRefInContext(inContext, inRect, inAlign, inTransform, inLabelColor, inFlags, inIcon);
 }
+PX_CATCH(memFullErr)
 
 OSErr IconRefToRgn(
     RgnHandle outRegion, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags, IconRef inIcon)
-{
+try {
     if (!IsValidIconRef(inIcon))
         return invalidIconRefErr;
     Store(outRegion, AreaOfIcon(inRect, inAlign, inIcon));
     return SkError();
 }
+PX_CATCH(memFullErr)
 
 Boolean PtInIconRef(
     const Point* inPoint, const Rect* inRect, IconAlignmentType inAlign, IconServicesUsageFlags, IconRef inIcon)
-{
+try {
     return inPoint != nullptr && AreaOfIcon(inRect, inAlign, inIcon).Contains(inPoint->h, inPoint->v);
 }
+PX_CATCH(false)
 
 Boolean RectInIconRef(
     const Rect* inTestRect, const Rect* inIconRect, IconAlignmentType inAlign, IconServicesUsageFlags, IconRef inIcon)
-{
+try {
     if (inTestRect == nullptr)
         return false;
     return !(AreaOfIcon(inIconRect, inAlign, inIcon) & Area(ToBox(inTestRect))).IsEmpty();
 }
+PX_CATCH(false)
 
 IconRef GetIconRefVariant(IconRef inIcon, OSType inVariant, IconTransformType* outTransform)
-{
+try {
     if (!IsValidIconRef(inIcon))
         return nullptr;
     IconRef look = inIcon;
@@ -317,3 +339,4 @@ IconRef GetIconRefVariant(IconRef inIcon, OSType inVariant, IconTransformType* o
     AcquireIconRef(look);
     return look;
 }
+PX_CATCH(nullptr)

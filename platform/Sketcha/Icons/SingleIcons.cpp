@@ -1,5 +1,6 @@
 // Icons of one size: colour icons, and the black-and-white 'ICON' and 'SICN'.
 #include "Sketcha/Icons/Plotting.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 
 #include <Platform/Resources.h>
@@ -98,7 +99,7 @@ Image PlainImageOf(Handle inIcon)
 }
 
 CIconHandle GetCIcon(SInt16 inResourceID)
-{
+try {
     BigEndianReader reader(BytesOf(GetResource(kColorIconResourceType, inResourceID)));
     const BitMap colors = ReadBitMap(reader);
     reader.Skip(kStoredBytesBeforeDepth);
@@ -129,34 +130,39 @@ CIconHandle GetCIcon(SInt16 inResourceID)
     std::ranges::copy(bits, reinterpret_cast<UInt8*>(*icon) + offsetof(CIcon, iconMaskData));
     return icon;
 }
+PX_CATCH(nullptr)
 
 void DisposeCIcon(CIconHandle inIcon)
-{
+try {
     if (!IsColorIconRecord(inIcon))
         return;
     DisposeCTable((**inIcon).iconPMap.pmTable);
     DisposeHandle((**inIcon).iconData);
     DisposeHandle(reinterpret_cast<Handle>(inIcon));
 }
+PX_CATCH()
 
 void PlotCIcon(const Rect* inRect, CIconHandle inIcon)
-{
+try {
     PlotCIconHandle(inRect, kAlignNone, kTransformNone, inIcon);
 }
+PX_CATCH()
 
 OSErr PlotCIconHandle(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, CIconHandle inIcon)
-{
+try {
     return PlotInPort(inRect, ImageOf(inIcon), { inAlign, inTransform });
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PlotCIconHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, CIconHandle inIcon)
-{
+try {
     return PlotInContext(inContext, inRect, ImageOf(inIcon), { inAlign, inTransform });
 }
+PX_CATCH(memFullErr)
 
 Handle GetIcon(SInt16 inResourceID)
-{
+try {
     const Handle resource = GetResource(kPlainIconResourceType, inResourceID);
     if (resource != nullptr || inResourceID < 0 || inResourceID >= std::ssize(kAlertIcons))
         return resource;
@@ -166,25 +172,30 @@ Handle GetIcon(SInt16 inResourceID)
         icon = CopyToHandle(BitsOf(RenderIcon(SystemIconDrawing(kAlertIcons[inResourceID]), kPlainSide), true));
     return icon;
 }
+PX_CATCH(nullptr)
 
 void PlotIcon(const Rect* inRect, Handle inIcon)
-{
+try {
     PlotIconHandle(inRect, kAlignNone, kTransformNone, inIcon);
 }
+PX_CATCH()
 
 OSErr PlotIconHandle(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, Handle inIcon)
-{
+try {
     return PlotInPort(inRect, PlainImageOf(inIcon), { inAlign, inTransform });
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PlotIconHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, Handle inIcon)
-{
+try {
     return PlotInContext(inContext, inRect, PlainImageOf(inIcon), { inAlign, inTransform });
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PlotSICNHandleInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, Handle inIcon)
-{
+try {
     return PlotInContext(inContext, inRect, SmallImageOf(inIcon), { inAlign, inTransform });
 }
+PX_CATCH(memFullErr)

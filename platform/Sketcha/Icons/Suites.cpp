@@ -5,6 +5,7 @@
 #include <Platform/Resources.h>
 
 using namespace Sketcha;
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <unordered_map>
@@ -72,7 +73,7 @@ OSErr CreateSuite(const Family& inFamily, IconSelectorValue inSelector, IconSuit
 }
 
 OSErr NewIconSuite(IconSuiteRef* outSuite)
-{
+try {
     if (outSuite == nullptr)
         return paramErr;
     *outSuite = NewHandleClear(static_cast<Size>(MemberTypes().size() * sizeof(Handle)));
@@ -81,20 +82,23 @@ OSErr NewIconSuite(IconSuiteRef* outSuite)
     SuitesByToken()[TokenOf(*outSuite)] = *outSuite;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 IconSuiteRef _FindIconSuite(UInt32 inToken)
-{
+try {
     const auto found = SuitesByToken().find(inToken);
     return found != SuitesByToken().end() && !SlotsOf(found->second).empty() ? found->second : nullptr;
 }
+PX_CATCH(nullptr)
 
 OSErr GetIconSuite(IconSuiteRef* outSuite, SInt16 inResourceID, IconSelectorValue inSelector)
-{
+try {
     return CreateSuite(FamilyOfResources(inResourceID), inSelector, outSuite);
 }
+PX_CATCH(memFullErr)
 
 OSErr DisposeIconSuite(IconSuiteRef inSuite, Boolean inDisposeMembers)
-{
+try {
     const auto slots = SlotsOf(inSuite);
     if (slots.empty())
         return paramErr;
@@ -106,47 +110,55 @@ OSErr DisposeIconSuite(IconSuiteRef inSuite, Boolean inDisposeMembers)
     DisposeHandle(inSuite);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr AddIconToSuite(Handle inMember, IconSuiteRef inSuite, ResType inType)
-{
+try {
     Handle* slot = SlotOf(inSuite, inType);
     StoreIfWanted(slot, inMember);
     return slot != nullptr ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetIconFromSuite(Handle* outMember, IconSuiteRef inSuite, ResType inType)
-{
+try {
     const Handle* slot = SlotOf(inSuite, inType);
     StoreIfWanted(outMember, slot != nullptr ? *slot : nullptr);
     return slot != nullptr ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr IconSuiteToIconFamily(IconSuiteRef inSuite, IconSelectorValue inSelector, IconFamilyHandle* outFamily)
-{
+try {
     if (SlotsOf(inSuite).empty() || outFamily == nullptr)
         return paramErr;
     *outFamily = reinterpret_cast<IconFamilyHandle>(FamilyOfSuite(inSuite).Flatten(inSelector));
     return *outFamily != nullptr ? noErr : memFullErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr IconFamilyToIconSuite(IconFamilyHandle inFamily, IconSelectorValue inSelector, IconSuiteRef* outSuite)
-{
+try {
     const auto family = Family::Parse(BytesOf(inFamily));
     return family ? CreateSuite(*family, inSelector, outSuite) : OSErr { noIconDataAvailableErr };
 }
+PX_CATCH(memFullErr)
 
 OSErr PlotIconSuite(const Rect* inRect, IconAlignmentType inAlign, IconTransformType inTransform, IconSuiteRef inSuite)
-{
+try {
     return PlotInPort(inRect, FamilyOfSuite(inSuite).ImageFor(SizeOf(inRect)), { inAlign, inTransform });
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PlotIconSuiteInContext(DwContextRef inContext, const DwRect* inRect, IconAlignmentType inAlign,
     IconTransformType inTransform, IconSuiteRef inSuite)
-{
+try {
     return PlotInContext(inContext, inRect, FamilyOfSuite(inSuite).ImageFor(SizeOf(inRect)), { inAlign, inTransform });
 }
+PX_CATCH(memFullErr)
 
 Boolean PtInIconSuite(Point inPoint, const Rect* inRect, IconAlignmentType inAlign, IconSuiteRef inSuite)
-{
+try {
     return IconArea(inRect, FamilyOfSuite(inSuite).ImageFor(SizeOf(inRect)), inAlign).Contains(inPoint.h, inPoint.v);
 }
+PX_CATCH(false)

@@ -9,6 +9,7 @@
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
 
+#include "Support/CallGuard.h"
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -125,7 +126,7 @@ ComponentResult Send(ComponentInstanceRecord* inInstance, SInt16 inSelector, std
 
 Component RegisterComponent(const ComponentDescription* inDescription, ComponentRoutineProcPtr inEntry, SInt16,
     Handle inName, Handle inInfo, Handle inIcon)
-{
+try {
     if (inDescription == nullptr || inEntry == nullptr)
         return nullptr;
     auto& registry = TheRegistry();
@@ -135,9 +136,10 @@ Component RegisterComponent(const ComponentDescription* inDescription, Component
     registry.components.back()->identifier = ++registry.lastIdentifier;
     return registry.components.back().get();
 }
+PX_CATCH(nullptr)
 
 OSErr UnregisterComponent(Component inComponent)
-{
+try {
     if (!IsRegistered(inComponent))
         return invalidComponentID;
     if (inComponent->instanceCount > 0)
@@ -147,9 +149,10 @@ OSErr UnregisterComponent(Component inComponent)
     ++registry.seed;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Component FindNextComponent(Component inAfter, const ComponentDescription* inLookingFor)
-{
+try {
     const auto& all = TheRegistry().components;
     auto from = all.begin();
     if (inAfter != nullptr) {
@@ -162,17 +165,19 @@ Component FindNextComponent(Component inAfter, const ComponentDescription* inLoo
         std::find_if(from, all.end(), [&](const auto& c) { return Matches(inLookingFor, c->description); });
     return found != all.end() ? found->get() : nullptr;
 }
+PX_CATCH(nullptr)
 
 SInt32 CountComponents(const ComponentDescription* inLookingFor)
-{
+try {
     const auto& all = TheRegistry().components;
     return static_cast<SInt32>(
         std::ranges::count_if(all, [&](const auto& c) { return Matches(inLookingFor, c->description); }));
 }
+PX_CATCH(SInt32 {})
 
 OSErr GetComponentInfo(
     Component inComponent, ComponentDescription* outDescription, Handle outName, Handle outInfo, Handle outIcon)
-{
+try {
     if (!IsRegistered(inComponent)) {
         const auto instance = reinterpret_cast<ComponentInstance>(inComponent);
         if (!IsOpen(instance))
@@ -187,14 +192,16 @@ OSErr GetComponentInfo(
         PtrToXHand(inComponent->icon.data(), outIcon, static_cast<Size>(inComponent->icon.size()));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 SInt32 GetComponentListModSeed()
-{
+try {
     return TheRegistry().seed;
 }
+PX_CATCH(SInt32 {})
 
 OSErr OpenAComponent(Component inComponent, ComponentInstance* outInstance)
-{
+try {
     if (outInstance == nullptr)
         return paramErr;
     *outInstance = nullptr;
@@ -215,16 +222,18 @@ OSErr OpenAComponent(Component inComponent, ComponentInstance* outInstance)
     *outInstance = instance;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 ComponentInstance OpenComponent(Component inComponent)
-{
+try {
     ComponentInstance instance = nullptr;
     OpenAComponent(inComponent, &instance);
     return instance;
 }
+PX_CATCH(nullptr)
 
 OSErr CloseComponent(ComponentInstance inInstance)
-{
+try {
     if (!IsOpen(inInstance))
         return invalidComponentID;
     const ComponentResult result = Send(inInstance, kComponentCloseSelect, { reinterpret_cast<intptr_t>(inInstance) });
@@ -232,41 +241,47 @@ OSErr CloseComponent(ComponentInstance inInstance)
     std::erase_if(TheRegistry().instances, [&](const auto& i) { return i.get() == inInstance; });
     return static_cast<OSErr>(result);
 }
+PX_CATCH(memFullErr)
 
 SInt32 CountComponentInstances(Component inComponent)
-{
+try {
     return IsRegistered(inComponent) ? inComponent->instanceCount : invalidComponentID;
 }
+PX_CATCH(SInt32 {})
 
 Component GetComponentFromInstance(ComponentInstance inInstance)
-{
+try {
     return IsOpen(inInstance) ? inInstance->component : nullptr;
 }
+PX_CATCH(nullptr)
 
 SInt32 ComponentFunctionImplemented(ComponentInstance inInstance, SInt16 inSelector)
-{
+try {
     if (!IsOpen(inInstance))
         return 0;
     return Send(inInstance, kComponentCanDoSelect, { inSelector });
 }
+PX_CATCH(SInt32 {})
 
 SInt32 GetComponentVersion(ComponentInstance inInstance)
-{
+try {
     if (!IsOpen(inInstance))
         return badComponentInstance;
     return static_cast<SInt32>(Send(inInstance, kComponentVersionSelect, {}));
 }
+PX_CATCH(SInt32 {})
 
 ComponentInstance GetComponentParametersInstance(const ComponentParameters* inParams)
-{
+try {
     const size_t words = inParams->paramSize / sizeof(intptr_t);
     if (words >= kComponentParameterWordCount)
         return nullptr;
     return reinterpret_cast<ComponentInstance>(inParams->params[words]);
 }
+PX_CATCH(nullptr)
 
 ComponentResult CallComponentDispatch(ComponentParameters* ioParams)
-{
+try {
     if (ioParams == nullptr)
         return paramErr;
     ComponentInstance instance = GetComponentParametersInstance(ioParams);
@@ -274,21 +289,24 @@ ComponentResult CallComponentDispatch(ComponentParameters* ioParams)
         return badComponentInstance;
     return instance->component->entry(ioParams, kNoStorage);
 }
+PX_CATCH(memFullErr)
 
 UInt32 GetComponentID(Component inComponent)
-{
+try {
     return IsRegistered(inComponent) ? inComponent->identifier : 0;
 }
+PX_CATCH(UInt32 {})
 
 Component GetComponentFromID(UInt32 inID)
-{
+try {
     const auto& all = TheRegistry().components;
     const auto found = std::ranges::find_if(all, [&](const auto& c) { return inID != 0 && c->identifier == inID; });
     return found != all.end() ? found->get() : nullptr;
 }
+PX_CATCH(nullptr)
 
 OSErr SetComponentBundleURL(Component inComponent, KyURLRef inBundleURL)
-{
+try {
     if (!IsRegistered(inComponent))
         return invalidComponentID;
     if (inBundleURL != nullptr)
@@ -298,9 +316,10 @@ OSErr SetComponentBundleURL(Component inComponent, KyURLRef inBundleURL)
     inComponent->bundleURL = inBundleURL;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr SetComponentBuiltInInfo(Component inComponent, KyDictionaryRef inInfo)
-{
+try {
     if (!IsRegistered(inComponent))
         return invalidComponentID;
     if (inInfo != nullptr)
@@ -310,23 +329,26 @@ OSErr SetComponentBuiltInInfo(Component inComponent, KyDictionaryRef inInfo)
     inComponent->builtInInfo = inInfo;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 KyDictionaryRef GetComponentBuiltInInfo(Component inComponent)
-{
+try {
     return IsRegistered(inComponent) && inComponent->bundleURL == nullptr ? inComponent->builtInInfo : nullptr;
 }
+PX_CATCH(nullptr)
 
 OSStatus _GetComponentFSRef(Component inComponent, FSRef* outRef)
-{
+try {
     if (!IsRegistered(inComponent))
         return invalidComponentID;
     if (outRef == nullptr || inComponent->bundleURL == nullptr || !KyURLGetFSRef(inComponent->bundleURL, outRef))
         return fnfErr;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr OpenAComponentResFile(Component inComponent, SInt16* outRefNum)
-{
+try {
     if (outRefNum == nullptr)
         return paramErr;
     *outRefNum = kResFileNotOpened;
@@ -352,22 +374,25 @@ OSErr OpenAComponentResFile(Component inComponent, SInt16* outRefNum)
     *outRefNum = FSOpenResFile(&file, fsRdPerm);
     return *outRefNum != kResFileNotOpened ? OSErr(noErr) : ResError();
 }
+PX_CATCH(memFullErr)
 
 SInt16 OpenComponentResFile(Component inComponent)
-{
+try {
     SInt16 refNum = kResFileNotOpened;
     OpenAComponentResFile(inComponent, &refNum);
     return refNum;
 }
+PX_CATCH(SInt16 { kResFileNotOpened })
 
 OSErr CloseComponentResFile(SInt16 inRefNum)
-{
+try {
     CloseResFile(inRefNum);
     return ResError();
 }
+PX_CATCH(memFullErr)
 
 KyStringRef _CopyComponentBundleIdentifier(Component inComponent)
-{
+try {
     if (!IsRegistered(inComponent))
         return nullptr;
     if (inComponent->bundleURL == nullptr) {
@@ -388,3 +413,4 @@ KyStringRef _CopyComponentBundleIdentifier(Component inComponent)
     KyRelease(bundle);
     return identifier;
 }
+PX_CATCH(nullptr)

@@ -2,6 +2,7 @@
 
 #include <Platform/Aliases.h>
 
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Files/FileNodes.h"
 
@@ -33,7 +34,7 @@ std::optional<FileLocation> ReadAlias(ByteSpan inRecord)
 }
 
 OSErr FSNewAlias(const FSRef*, const FSRef* inTarget, AliasHandle* outAlias)
-{
+try {
     if (inTarget == nullptr || outAlias == nullptr)
         return paramErr;
     *outAlias = nullptr;
@@ -46,10 +47,11 @@ OSErr FSNewAlias(const FSRef*, const FSRef* inTarget, AliasHandle* outAlias)
     *outAlias = reinterpret_cast<AliasHandle>(alias);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSErr FSMatchAliasNoUI(
     const FSRef*, UInt32 inRules, AliasHandle ioAlias, SInt16* ioCount, FSRef* outTargets, Boolean* outWasChanged)
-{
+try {
     const auto alias = reinterpret_cast<Handle>(ioAlias);
     const auto lastSeen = ReadAlias(HandleBytes(alias));
     StoreIfWanted(outWasChanged, false);
@@ -66,9 +68,11 @@ OSErr FSMatchAliasNoUI(
         StoreIfWanted(outWasChanged, PtrToXHand(record.data(), alias, record.size()) == noErr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr FSResolveAlias(const FSRef* inFrom, AliasHandle ioAlias, FSRef* outTarget, Boolean* outWasChanged)
-{
+try {
     SInt16 count = 1;
     return FSMatchAliasNoUI(inFrom, kARMSearch, ioAlias, &count, outTarget, outWasChanged);
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include <Platform/Files.h>
 
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 #include "System/Calendar.h"
 #include "System/Files/FileNodes.h"
 #include "System/Files/HostFiles.h"
@@ -93,7 +94,7 @@ T* ElementIfWanted(T* inArray, size_t inIndex)
 }
 
 OSStatus FSPathMakeRef(const UInt8* inPath, FSRef* outRef, Boolean* outIsDirectory)
-{
+try {
     if (inPath == nullptr || outRef == nullptr)
         return paramErr;
     const fs::path path = reinterpret_cast<const char*>(inPath);
@@ -101,9 +102,10 @@ OSStatus FSPathMakeRef(const UInt8* inPath, FSRef* outRef, Boolean* outIsDirecto
     StoreIfWanted(outIsDirectory, fs::is_directory(path, ignored));
     return MakeRefForPath(path, outRef);
 }
+PX_CATCH(memFullErr)
 
 OSStatus FSRefMakePath(const FSRef* inRef, UInt8* outPath, UInt32 inMaxPathSize)
-{
+try {
     if (inRef == nullptr || outPath == nullptr)
         return paramErr;
     const auto item = LocateFileRef(inRef);
@@ -114,19 +116,21 @@ OSStatus FSRefMakePath(const FSRef* inRef, UInt8* outPath, UInt32 inMaxPathSize)
     outPath[CopyWhatFits(BytesOf(item->path.native()), outPath, inMaxPathSize)] = '\0';
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr FSCompareFSRefs(const FSRef* inFirst, const FSRef* inSecond)
-{
+try {
     const auto first = LocateFileRef(inFirst);
     const auto second = LocateFileRef(inSecond);
     if (!first || !second)
         return errFSBadFSRef;
     return first->identity == second->identity ? OSErr(noErr) : OSErr(errFSRefsDifferent);
 }
+PX_CATCH(memFullErr)
 
 OSErr FSGetCatalogInfo(const FSRef* inRef, FSCatalogInfoBitmap inWhich, FSCatalogInfo* outInfo, FSUniStr255* outName,
     FSSpec* outSpec, FSRef* outParent)
-{
+try {
     const auto item = LocateFileRef(inRef);
     if (!item)
         return fnfErr;
@@ -140,9 +144,10 @@ OSErr FSGetCatalogInfo(const FSRef* inRef, FSCatalogInfoBitmap inWhich, FSCatalo
     }
     return outInfo != nullptr ? Describe(*item, inWhich, *outInfo) : OSErr(noErr);
 }
+PX_CATCH(memFullErr)
 
 OSErr FSSetCatalogInfo(const FSRef* inRef, FSCatalogInfoBitmap inWhich, const FSCatalogInfo* inInfo)
-{
+try {
     if (inInfo == nullptr || inWhich != kFSCatInfoFileInfo)
         return paramErr;
     const auto item = LocateFileRef(inRef);
@@ -156,10 +161,11 @@ OSErr FSSetCatalogInfo(const FSRef* inRef, FSCatalogInfoBitmap inWhich, const FS
         return StatusFromErrno();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr FSGetVolumeInfo(FSVolumeRefNum inVolume, ItemCount inIndex, FSVolumeRefNum* outVolume, FSVolumeInfoBitmap,
     FSVolumeInfo* outInfo, FSUniStr255* outName, FSRef* outRoot)
-{
+try {
     const auto root = inIndex == 0 ? LocateVolume(inVolume) : std::nullopt;
     struct statvfs status;
     if (!root || statvfs(root->path.c_str(), &status) != 0)
@@ -171,9 +177,10 @@ OSErr FSGetVolumeInfo(FSVolumeRefNum inVolume, ItemCount inIndex, FSVolumeRefNum
     StoreIfWanted(outRoot, MakeFileRef(*root));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus FSGetVolumeParms(FSVolumeRefNum inVolume, GetVolParmsInfoBuffer* outParameters, ByteCount inSize)
-{
+try {
     if (outParameters == nullptr || inSize < sizeof *outParameters)
         return paramErr;
     const auto root = LocateVolume(inVolume);
@@ -183,9 +190,10 @@ OSStatus FSGetVolumeParms(FSVolumeRefNum inVolume, GetVolParmsInfoBuffer* outPar
     outParameters->vMServerAdr = std::ranges::count(kNetworkFileSystems, static_cast<UInt32>(status.f_type));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr FSMakeFSSpec(FSVolumeRefNum inVolume, SInt32 inFolderID, ConstStr255Param inName, FSSpec* outSpec)
-{
+try {
     if (outSpec == nullptr)
         return paramErr;
     FSSpec spec { inVolume, inFolderID, {} };
@@ -199,16 +207,18 @@ OSErr FSMakeFSSpec(FSVolumeRefNum inVolume, SInt32 inFolderID, ConstStr255Param 
     *outSpec = item && spec.name[0] == 0 ? MakeFileSpec(*item) : spec;
     return item ? noErr : fnfErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr FSpMakeFSRef(const FSSpec* inSpec, FSRef* outRef)
-{
+try {
     fs::path path;
     const OSErr status = outRef != nullptr ? PathOfFileSpec(inSpec, path) : OSErr(paramErr);
     return status == noErr ? MakeRefForPath(path, outRef) : status;
 }
+PX_CATCH(memFullErr)
 
 OSErr FSOpenIterator(const FSRef* inFolder, OptionBits inFlags, FSIterator* outIterator)
-{
+try {
     if (outIterator == nullptr || inFlags != kFSIterateFlat)
         return paramErr;
     const auto folder = LocateFileRef(inFolder);
@@ -222,6 +232,7 @@ OSErr FSOpenIterator(const FSRef* inFolder, OptionBits inFlags, FSIterator* outI
     *outIterator = new OpaqueFSIterator { ListFolder(folder->path) };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr FSCloseIterator(FSIterator inIterator)
 {
@@ -230,7 +241,7 @@ OSErr FSCloseIterator(FSIterator inIterator)
 }
 
 OSErr PBGetCatalogInfoBulkSync(FSCatalogBulkParam* ioParameters)
-{
+try {
     if (ioParameters == nullptr || ioParameters->iterator == nullptr || ioParameters->maximumItems == 0)
         return paramErr;
     OpaqueFSIterator& iterator = *ioParameters->iterator;
@@ -249,3 +260,4 @@ OSErr PBGetCatalogInfoBulkSync(FSCatalogBulkParam* ioParameters)
     }
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include <Platform/Files.h>
 
 #include "Kybase/Bundles/Bundle.h"
+#include "Support/CallGuard.h"
 #include "System/Files/FileNodes.h"
 #include "System/Files/HostFiles.h"
 #include "WindowServer/HostKeyboard.h"
@@ -88,7 +89,7 @@ std::optional<fs::path> FolderPath(SInt16 inDomain, OSType inFolderType, Boolean
 }
 
 OSErr FSFindFolder(SInt16 inDomain, OSType inFolderType, Boolean inCreate, FSRef* outRef)
-{
+try {
     if (outRef == nullptr)
         return paramErr;
     const auto path = FolderPath(inDomain, inFolderType, inCreate);
@@ -101,9 +102,10 @@ OSErr FSFindFolder(SInt16 inDomain, OSType inFolderType, Boolean inCreate, FSRef
         return fnfErr;
     return FSPathMakeRef(BytesOf(path->native()).data(), outRef, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSErr FindFolder(SInt16 inVolume, OSType inFolderType, Boolean inCreate, SInt16* outVolume, SInt32* outFolderID)
-{
+try {
     if (outVolume == nullptr || outFolderID == nullptr)
         return paramErr;
     FSRef folder {};
@@ -117,3 +119,4 @@ OSErr FindFolder(SInt16 inVolume, OSType inFolderType, Boolean inCreate, SInt16*
     *outFolderID = static_cast<SInt32>(info.nodeID);
     return noErr;
 }
+PX_CATCH(memFullErr)

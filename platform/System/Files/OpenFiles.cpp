@@ -2,6 +2,7 @@
 
 #include "System/Files/OpenFiles.h"
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Files/FileNodes.h"
 #include "System/Files/HostFiles.h"
@@ -96,56 +97,64 @@ OSErr CreateWithMode(const FSSpec* inSpec, OSType inCreator, OSType inType, mode
 }
 
 OSErr FSpCreate(const FSSpec* inSpec, OSType inCreator, OSType inType, ScriptCode)
-{
+try {
     return CreateWithMode(inSpec, inCreator, inType, DEFFILEMODE);
 }
+PX_CATCH(memFullErr)
 
 OSErr FSpCreatePrivate(const FSSpec* inSpec, OSType inCreator, OSType inType, ScriptCode)
-{
+try {
     return CreateWithMode(inSpec, inCreator, inType, S_IRUSR | S_IWUSR);
 }
+PX_CATCH(memFullErr)
 
 OSErr FSpDelete(const FSSpec* inSpec)
-{
+try {
     std::filesystem::path path;
     if (const OSErr status = PathOfFileSpec(inSpec, path))
         return status;
     return remove(path.c_str()) == 0 ? OSErr(noErr) : StatusFromErrno();
 }
+PX_CATCH(memFullErr)
 
 OSErr FSpOpenDF(const FSSpec* inSpec, SInt8 inPermission, SInt16* outRefNum)
-{
+try {
     FSRef ref;
     const OSErr status = outRefNum != nullptr ? FSpMakeFSRef(inSpec, &ref) : OSErr(paramErr);
     return status == noErr ? OpenFileRef(&ref, inPermission, *outRefNum) : status;
 }
+PX_CATCH(memFullErr)
 
 OSErr FSRead(SInt16 inRefNum, SInt32* ioCount, void* outBuffer)
-{
+try {
     return TransferData(inRefNum, ioCount, outBuffer, [&](int inDescriptor, size_t inCount) {
         return ReadFully(inDescriptor, { static_cast<UInt8*>(outBuffer), inCount });
     });
 }
+PX_CATCH(memFullErr)
 
 OSErr FSWrite(SInt16 inRefNum, SInt32* ioCount, const void* inBuffer)
-{
+try {
     return TransferData(inRefNum, ioCount, inBuffer,
         [&](int inDescriptor, size_t inCount) { return WriteFully(inDescriptor, BytesOf(inBuffer, inCount)); });
 }
+PX_CATCH(memFullErr)
 
 OSErr FSClose(SInt16 inRefNum)
-{
+try {
     const std::lock_guard guard(sLock);
     return OpenFiles().erase(inRefNum) != 0 ? OSErr(noErr) : OSErr(rfNumErr);
 }
+PX_CATCH(memFullErr)
 
 OSErr FSGetOpenFileRef(SInt16 inRefNum, FSRef* outRef)
-{
+try {
     return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
         StoreIfWanted(outRef, inFile.ref);
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 namespace {
 
@@ -159,7 +168,7 @@ off_t LengthOf(int inDescriptor)
 }
 
 OSErr GetEOF(SInt16 inRefNum, SInt32* outLength)
-{
+try {
     if (outLength == nullptr)
         return paramErr;
     return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
@@ -170,9 +179,10 @@ OSErr GetEOF(SInt16 inRefNum, SInt32* outLength)
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSErr SetEOF(SInt16 inRefNum, SInt32 inLength)
-{
+try {
     if (inLength < 0)
         return paramErr;
     return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
@@ -185,9 +195,10 @@ OSErr SetEOF(SInt16 inRefNum, SInt32 inLength)
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSErr GetFPos(SInt16 inRefNum, SInt32* outMark)
-{
+try {
     if (outMark == nullptr)
         return paramErr;
     return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
@@ -198,9 +209,10 @@ OSErr GetFPos(SInt16 inRefNum, SInt32* outMark)
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSErr SetFPos(SInt16 inRefNum, SInt16 inMode, SInt32 inOffset)
-{
+try {
     return WithOpenFile(inRefNum, [&](const OpenFile& inFile) -> OSErr {
         const int descriptor = inFile.descriptor.Get();
         const off_t length = LengthOf(descriptor);
@@ -221,3 +233,4 @@ OSErr SetFPos(SInt16 inRefNum, SInt16 inMode, SInt32 inOffset)
         return mark > length ? OSErr(eofErr) : OSErr(noErr);
     });
 }
+PX_CATCH(memFullErr)

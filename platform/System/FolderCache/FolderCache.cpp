@@ -12,6 +12,7 @@
 #include <Platform/KyURL.h>
 #include <Platform/TextEncodings.h>
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "System/Files/HostFiles.h"
 
@@ -325,7 +326,7 @@ void DisposeFileInterrogatorUPP(FileInterrogatorUPP) { }
 
 OSStatus IntlFCOpenComponentData(OSType inComponentType, FileInterrogatorUPP inInterrogator, void* inRefCon,
     UInt32 inOpenOptions, IntlFCCachedData** outData)
-{
+try {
     if (outData == nullptr)
         return paramErr;
     *outData = nullptr;
@@ -351,18 +352,20 @@ OSStatus IntlFCOpenComponentData(OSType inComponentType, FileInterrogatorUPP inI
     *outData = &opened.release()->record;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus IntlFCCloseComponentData(IntlFCCachedData** ioData)
-{
+try {
     if (ioData == nullptr || *ioData == nullptr)
         return paramErr;
     delete static_cast<OpenedData*>((*ioData)->reserved);
     *ioData = nullptr;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus IntlFCDeleteComponent(OSType inComponentType)
-{
+try {
     std::error_code error;
     for (const char* suffix : { ".component", ".cache" }) {
         if (const auto path = ComponentPath(inComponentType, suffix))
@@ -370,26 +373,29 @@ OSStatus IntlFCDeleteComponent(OSType inComponentType)
     }
     return error ? StatusFromErrno(error.value()) : OSStatus(noErr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus IntlFCCreateNewComponentObject(OSType inComponentType, IntlFCComponentObject* outObject)
-{
+try {
     if (outObject == nullptr)
         return paramErr;
     *outObject = new OpaqueIntlFCComponentObject { { inComponentType, {}, {} } };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus IntlFCAddSearchDirectory(UInt32 inAccessMethod, const void* inDirectory, IntlFCComponentObject inObject)
-{
+try {
     if (inAccessMethod != kIntlFCFolderManagerAccess || inDirectory == nullptr || inObject == nullptr
         || inObject->component.folders.size() >= kMaxSearchItems)
         return paramErr;
     inObject->component.folders.push_back(*static_cast<const IntlFCFolderManagerAccessMethod*>(inDirectory));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus IntlFCAddSearchCriteria(UInt16 inCriteriaType, const void* inCriteria, IntlFCComponentObject inObject)
-{
+try {
     if (inCriteria == nullptr || inObject == nullptr || inObject->component.criteria.size() >= kMaxSearchItems)
         return paramErr;
     std::string text;
@@ -405,9 +411,10 @@ OSStatus IntlFCAddSearchCriteria(UInt16 inCriteriaType, const void* inCriteria, 
     inObject->component.criteria.push_back(MakeCriterion(inCriteriaType, std::move(text)));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus IntlFCWriteComponentObject(IntlFCComponentObject inObject)
-{
+try {
     if (inObject == nullptr)
         return paramErr;
     const auto folder = CacheFolder();
@@ -418,11 +425,13 @@ OSStatus IntlFCWriteComponentObject(IntlFCComponentObject inObject)
     fs::permissions(*folder, fs::perms::owner_all, error);
     return ReplaceFileBytes(*path, WriteComponent(inObject->component));
 }
+PX_CATCH(memFullErr)
 
 void IntlFCDisposeComponentObject(IntlFCComponentObject* ioObject)
-{
+try {
     if (ioObject == nullptr)
         return;
     delete *ioObject;
     *ioObject = nullptr;
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include <Platform/Collections.h>
 
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 
 #include <algorithm>
@@ -116,25 +117,28 @@ void ChangeBits(SInt32& ioBits, SInt32 inMask, SInt32 inBits)
 }
 
 Collection NewCollection()
-{
+try {
     return new OpaqueCollection;
 }
+PX_CATCH(nullptr)
 
 Collection CloneCollection(Collection inCollection)
-{
+try {
     if (inCollection != nullptr)
         ++inCollection->owners;
     return inCollection;
 }
+PX_CATCH(nullptr)
 
 void DisposeCollection(Collection inCollection)
-{
+try {
     if (inCollection != nullptr && --inCollection->owners == 0)
         delete inCollection;
 }
+PX_CATCH()
 
 Collection CopyCollection(Collection inSource, Collection inTarget)
-{
+try {
     if (inSource == nullptr)
         return nullptr;
     const Collection copy = inTarget != nullptr ? inTarget : NewCollection();
@@ -142,20 +146,23 @@ Collection CopyCollection(Collection inSource, Collection inTarget)
     copy->defaultAttributes = inSource->defaultAttributes;
     return copy;
 }
+PX_CATCH(nullptr)
 
 void SetCollectionDefaultAttributes(Collection inCollection, SInt32 inMask, SInt32 inAttributes)
-{
+try {
     if (inCollection != nullptr)
         ChangeBits(inCollection->defaultAttributes, inMask, inAttributes);
 }
+PX_CATCH()
 
 SInt32 CountCollectionItems(Collection inCollection)
-{
+try {
     return AllItems(inCollection).size();
 }
+PX_CATCH(SInt32 {})
 
 OSErr AddCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32 inSize, const void* inData)
-{
+try {
     if (inCollection == nullptr || inSize < 0)
         return paramErr;
     const Item* present = FindItem(inCollection, inTag, inID);
@@ -165,26 +172,30 @@ OSErr AddCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inI
     FindOrInsertItem(inCollection, inTag, inID).data = std::move(data);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32* ioSize, void* outData)
-{
+try {
     return CopyOut(FindItem(inCollection, inTag, inID), collectionItemNotFoundErr, ioSize, outData);
 }
+PX_CATCH(memFullErr)
 
 OSErr GetIndexedCollectionItem(Collection inCollection, SInt32 inIndex, SInt32* ioSize, void* outData)
-{
+try {
     return CopyOut(NthItem(AllItems(inCollection), inIndex), collectionIndexRangeErr, ioSize, outData);
 }
+PX_CATCH(memFullErr)
 
 OSErr GetTaggedCollectionItem(
     Collection inCollection, CollectionTag inTag, SInt32 inWhich, SInt32* ioSize, void* outData)
-{
+try {
     return CopyOut(NthItem(TaggedItems(inCollection, inTag), inWhich), collectionIndexRangeErr, ioSize, outData);
 }
+PX_CATCH(memFullErr)
 
 OSErr GetIndexedCollectionItemInfo(Collection inCollection, SInt32 inIndex, CollectionTag* outTag, SInt32* outID,
     SInt32* outSize, SInt32* outAttributes)
-{
+try {
     const Item* item = NthItem(AllItems(inCollection), inIndex);
     if (item == nullptr)
         return collectionIndexRangeErr;
@@ -194,10 +205,11 @@ OSErr GetIndexedCollectionItemInfo(Collection inCollection, SInt32 inIndex, Coll
     StoreIfWanted(outAttributes, item->attributes);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr GetCollectionItemInfo(
     Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32* outIndex, SInt32* outSize, SInt32* outAttributes)
-{
+try {
     const Item* item = FindItem(inCollection, inTag, inID);
     if (item == nullptr)
         return collectionItemNotFoundErr;
@@ -205,10 +217,11 @@ OSErr GetCollectionItemInfo(
     return GetIndexedCollectionItemInfo(
         inCollection, IndexOf(inCollection, *item), nullptr, nullptr, outSize, outAttributes);
 }
+PX_CATCH(memFullErr)
 
 OSErr GetTaggedCollectionItemInfo(Collection inCollection, CollectionTag inTag, SInt32 inWhich, SInt32* outID,
     SInt32* outIndex, SInt32* outSize, SInt32* outAttributes)
-{
+try {
     const Item* item = NthItem(TaggedItems(inCollection, inTag), inWhich);
     if (item == nullptr)
         return collectionIndexRangeErr;
@@ -216,35 +229,40 @@ OSErr GetTaggedCollectionItemInfo(Collection inCollection, CollectionTag inTag, 
     return GetIndexedCollectionItemInfo(
         inCollection, IndexOf(inCollection, *item), nullptr, outID, outSize, outAttributes);
 }
+PX_CATCH(memFullErr)
 
 OSErr SetCollectionItemInfo(
     Collection inCollection, CollectionTag inTag, SInt32 inID, SInt32 inMask, SInt32 inAttributes)
-{
+try {
     Item* item = FindItem(inCollection, inTag, inID);
     if (item == nullptr)
         return collectionItemNotFoundErr;
     ChangeBits(item->attributes, inMask, inAttributes);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr RemoveCollectionItem(Collection inCollection, CollectionTag inTag, SInt32 inID)
-{
+try {
     return Remove(inCollection, FindItem(inCollection, inTag, inID), collectionItemNotFoundErr);
 }
+PX_CATCH(memFullErr)
 
 OSErr RemoveIndexedCollectionItem(Collection inCollection, SInt32 inIndex)
-{
+try {
     return Remove(inCollection, NthItem(AllItems(inCollection), inIndex), collectionIndexRangeErr);
 }
+PX_CATCH(memFullErr)
 
 void EmptyCollection(Collection inCollection)
-{
+try {
     if (inCollection != nullptr)
         inCollection->items.clear();
 }
+PX_CATCH()
 
 OSErr FlattenCollectionToHdl(Collection inCollection, Handle ioFlattened)
-{
+try {
     if (inCollection == nullptr)
         return paramErr;
     const auto persists = [](const Item& inItem) { return (inItem.attributes & kCollectionPersistenceMask) != 0; };
@@ -257,9 +275,10 @@ OSErr FlattenCollectionToHdl(Collection inCollection, Handle ioFlattened)
     }
     return PtrToXHand(writer.Bytes().data(), ioFlattened, writer.Position());
 }
+PX_CATCH(memFullErr)
 
 OSErr UnflattenCollectionFromHdl(Collection inCollection, Handle inFlattened)
-{
+try {
     if (inCollection == nullptr || inFlattened == nullptr)
         return paramErr;
     BigEndianReader reader(HandleBytes(inFlattened));
@@ -277,3 +296,4 @@ OSErr UnflattenCollectionFromHdl(Collection inCollection, Handle inFlattened)
     MergeItems(inCollection, std::move(items));
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include <Platform/Memory.h>
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 #include "System/Memory/HandleRecord.h"
@@ -113,7 +114,7 @@ OSErr MemError()
 }
 
 Ptr NewPtr(Size inSize)
-{
+try {
     const auto block = inSize >= 0 ? static_cast<Ptr>(calloc(std::max(inSize, 1), 1)) : nullptr;
     if (Report(block != nullptr ? noErr : memFullErr) == noErr) {
         const std::lock_guard guard(Live().lock);
@@ -121,46 +122,58 @@ Ptr NewPtr(Size inSize)
     }
     return block;
 }
+PX_CATCH(nullptr)
 
 Ptr NewPtrClear(Size inSize)
-{
+try {
     return NewPtr(inSize);
 }
+PX_CATCH(nullptr)
 
 void DisposePtr(Ptr inPointer)
-{
+try {
     const std::lock_guard guard(Live().lock);
     if (Report(inPointer == nullptr || Live().pointers.erase(KeyOf(inPointer)) != 0 ? OSErr(noErr) : OSErr(memWZErr))
         == noErr)
         free(inPointer);
 }
+PX_CATCH()
 
 Handle NewEmptyHandle()
-{
-    const Handle handle = &(new HandleRecord)->block;
+try {
+    // Reported first, so that a record or a list entry that cannot be made leaves the failure to MemError.
+    Report(memFullErr);
+    auto record = std::make_unique<HandleRecord>();
+    const Handle handle = &record->block;
     const std::lock_guard guard(Live().lock);
     Live().handles.insert(KeyOf(handle));
+    record.release();
     Report(noErr);
     return handle;
 }
+PX_CATCH(nullptr)
 
 Handle NewHandle(Size inSize)
-{
+try {
     const Handle handle = NewEmptyHandle();
+    if (handle == nullptr)
+        return nullptr;
     if (Resize(*FindHandleRecord(handle), inSize) == noErr)
         return handle;
     DisposeHandle(handle);
     Report(memFullErr);
     return nullptr;
 }
+PX_CATCH(nullptr)
 
 Handle NewHandleClear(Size inSize)
-{
+try {
     return NewHandle(inSize);
 }
+PX_CATCH(nullptr)
 
 void DisposeHandle(Handle inHandle)
-{
+try {
     Report(noErr);
     HandleRecord* record = inHandle != nullptr ? CheckedRecord(inHandle) : nullptr;
     if (record == nullptr)
@@ -171,23 +184,27 @@ void DisposeHandle(Handle inHandle)
     free(record->block);
     delete record;
 }
+PX_CATCH()
 
 Boolean IsHandleValid(Handle inHandle)
-{
+try {
     return FindHandleRecord(inHandle) != nullptr;
 }
+PX_CATCH(false)
 
 Size GetHandleSize(Handle inHandle)
-{
+try {
     const HandleRecord* record = RecordWithBlock(inHandle);
     return record != nullptr ? record->size : 0;
 }
+PX_CATCH(Size {})
 
 void _RefuseHandleGrowth(Handle inHandle, Boolean inRefuse)
-{
+try {
     if (HandleRecord* record = CheckedRecord(inHandle))
         record->growthRefused = inRefuse;
 }
+PX_CATCH()
 
 void _RefuseAllHandleGrowth(Boolean inRefuse)
 {
@@ -195,49 +212,56 @@ void _RefuseAllHandleGrowth(Boolean inRefuse)
 }
 
 void SetHandleSize(Handle inHandle, Size inSize)
-{
+try {
     if (HandleRecord* record = RecordWithBlock(inHandle))
         Resize(*record, inSize);
 }
+PX_CATCH()
 
 void HLock(Handle inHandle)
-{
+try {
     ChangeState(inHandle, kHandleLockedMask, kHandleLockedMask);
 }
+PX_CATCH()
 
 void HPurge(Handle inHandle)
-{
+try {
     ChangeState(inHandle, kHandlePurgeableMask, kHandlePurgeableMask);
 }
+PX_CATCH()
 
 void MoveHHi(Handle inHandle)
-{
+try {
     if (const HandleRecord* record = RecordWithBlock(inHandle);
         record != nullptr && (record->state & kHandleLockedMask) != 0)
         Report(memLockedErr);
 }
+PX_CATCH()
 
 SInt8 HGetState(Handle inHandle)
-{
+try {
     const HandleRecord* record = CheckedRecord(inHandle);
     if (record == nullptr)
         return 0;
     return static_cast<SInt8>(record->state | (record->resourceSlot != nullptr ? kHandleIsResourceMask : 0));
 }
+PX_CATCH(SInt8 {})
 
 void HSetState(Handle inHandle, SInt8 inState)
-{
+try {
     ChangeState(inHandle, kHandleLockedMask | kHandlePurgeableMask, inState);
 }
+PX_CATCH()
 
 OSErr HandToHand(Handle* ioHandle)
-{
+try {
     const HandleRecord* source = RecordWithBlock(ioHandle != nullptr ? *ioHandle : nullptr);
     return source != nullptr ? PtrToHand(source->block, ioHandle, source->size) : sLastError;
 }
+PX_CATCH(memFullErr)
 
 OSErr PtrToHand(const void* inBytes, Handle* outHandle, Size inSize)
-{
+try {
     if (outHandle == nullptr)
         return Report(paramErr);
     *outHandle = NewHandle(inSize);
@@ -245,22 +269,25 @@ OSErr PtrToHand(const void* inBytes, Handle* outHandle, Size inSize)
         CopyWhatFits(BytesOf(inBytes, inSize), **outHandle, inSize);
     return sLastError;
 }
+PX_CATCH(memFullErr)
 
 OSErr PtrToXHand(const void* inBytes, Handle ioHandle, Size inSize)
-{
+try {
     HandleRecord* record = CheckedRecord(ioHandle);
     return record != nullptr ? ReplaceTail(*record, 0, inBytes, inSize) : sLastError;
 }
+PX_CATCH(memFullErr)
 
 OSErr PtrAndHand(const void* inBytes, Handle ioHandle, Size inSize)
-{
+try {
     HandleRecord* record = RecordWithBlock(ioHandle);
     return record != nullptr ? ReplaceTail(*record, record->size, inBytes, inSize) : Report(nilHandleErr);
 }
+PX_CATCH(memFullErr)
 
 SInt32 Munger(Handle ioHandle, SInt32 inOffset, const void* inFind, SInt32 inFindLength, const void* inReplace,
     SInt32 inReplaceLength)
-{
+try {
     HandleRecord* record = RecordWithBlock(ioHandle);
     if (record == nullptr || inOffset < 0 || inOffset > record->size || inReplaceLength < 0)
         return -1;
@@ -287,18 +314,20 @@ SInt32 Munger(Handle ioHandle, SInt32 inOffset, const void* inFind, SInt32 inFin
         return -1;
     return static_cast<SInt32>(start + inReplaceLength);
 }
+PX_CATCH(SInt32 { -1 })
 
 StringHandle NewString(ConstStr255Param inString)
-{
+try {
     Handle copy = nullptr;
     const Size length = inString != nullptr ? inString[0] + 1 : 0;
     if (PtrToHand(inString, &copy, length) != noErr)
         return nullptr;
     return reinterpret_cast<StringHandle>(copy);
 }
+PX_CATCH(nullptr)
 
 Handle RecoverHandle(Ptr inBlock)
-{
+try {
     if (inBlock != nullptr) {
         const std::lock_guard guard(Live().lock);
         for (const uintptr_t key : Live().handles) {
@@ -312,3 +341,4 @@ Handle RecoverHandle(Ptr inBlock)
     Report(memWZErr);
     return nullptr;
 }
+PX_CATCH(nullptr)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
@@ -347,63 +348,73 @@ OSErr ResError()
 }
 
 ResFileRefNum FSOpenResFile(const FSRef* inFile, SInt8 inPermission)
-{
+try {
     const LockedChain chain;
     gResourceError = chain->Open(inFile, inPermission == fsWrPerm || inPermission == fsRdWrPerm);
     return gResourceError == noErr ? chain->Current() : ResFileRefNum(kResFileNotOpened);
 }
+PX_CATCH(ResFileRefNum {})
 
 ResFileRefNum FSpOpenResFile(const FSSpec* inFile, SInt8 inPermission)
-{
+try {
     FSRef ref;
     gResourceError = FSpMakeFSRef(inFile, &ref);
     return gResourceError == noErr ? FSOpenResFile(&ref, inPermission) : ResFileRefNum(kResFileNotOpened);
 }
+PX_CATCH(ResFileRefNum {})
 
 void CloseResFile(ResFileRefNum inFile)
-{
+try {
     gResourceError = LockedChain()->Close(inFile);
 }
+PX_CATCH()
 
 ResFileRefNum CurResFile()
-{
+try {
     return LockedChain()->Current();
 }
+PX_CATCH(ResFileRefNum {})
 
 void UseResFile(ResFileRefNum inFile)
-{
+try {
     gResourceError = LockedChain()->Use(inFile);
 }
+PX_CATCH()
 
 void SetResLoad(Boolean inLoad)
-{
+try {
     LockedChain()->SetLoads(inLoad);
 }
+PX_CATCH()
 
 Boolean LMGetResLoad()
-{
+try {
     return LockedChain()->Loads();
 }
+PX_CATCH(false)
 
 Handle GetResource(ResType inType, ResID inID)
-{
+try {
     return GetByID(Scope::FromCurrentFile, inType, inID);
 }
+PX_CATCH(nullptr)
 
 Handle Get1Resource(ResType inType, ResID inID)
-{
+try {
     return GetByID(Scope::CurrentFile, inType, inID);
 }
+PX_CATCH(nullptr)
 
 Handle GetNamedResource(ResType inType, ConstStr255Param inName)
-{
+try {
     const std::string_view name = TextOf(CountedBytes(inName));
     return GetFirst(Scope::FromCurrentFile, inType,
         [&](const StoredResource& inStored) { return !name.empty() && inStored.name == name; });
 }
+PX_CATCH(nullptr)
 
 ResID UniqueID(ResType inType)
-{
+try {
     // Any id not in use: the lowest free one from a point that moves with each call, so that ids asked for one after
     // another without being added differ.
     static std::atomic<UInt16> sNext { 0 };
@@ -424,59 +435,69 @@ ResID UniqueID(ResType inType)
     }
     return 0;
 }
+PX_CATCH(ResID {})
 
 SInt16 CountResources(ResType inType)
-{
+try {
     return Count(Scope::AllFiles, inType);
 }
+PX_CATCH(SInt16 {})
 
 SInt16 Count1Resources(ResType inType)
-{
+try {
     return Count(Scope::CurrentFile, inType);
 }
+PX_CATCH(SInt16 {})
 
 Handle GetIndResource(ResType inType, SInt16 inIndex)
-{
+try {
     return GetByIndex(Scope::AllFiles, inType, inIndex);
 }
+PX_CATCH(nullptr)
 
 Handle Get1IndResource(ResType inType, SInt16 inIndex)
-{
+try {
     return GetByIndex(Scope::CurrentFile, inType, inIndex);
 }
+PX_CATCH(nullptr)
 
 void GetResInfo(Handle inResource, ResID* outID, ResType* outType, StringPtr outName)
-{
+try {
     WithResource(inResource, [&](const Resource& inFound) {
         StoreIfWanted(outID, inFound.stored.id);
         StoreIfWanted(outType, inFound.stored.type);
         StoreCounted(inFound.stored.name, outName);
     });
 }
+PX_CATCH()
 
 void LoadResource(Handle inResource)
-{
+try {
     WithResource(inResource, [](const Resource& inFound) { gResourceError = ResourceChain::Load(inFound); });
 }
+PX_CATCH()
 
 void ReleaseResource(Handle inResource)
-{
+try {
     WithResource(inResource, [](const Resource& inFound) { DisposeHandle(inFound.handle); });
 }
+PX_CATCH()
 
 void DetachResource(Handle inResource)
-{
+try {
     WithResource(inResource,
         [](Resource& ioFound) { FindHandleRecord(std::exchange(ioFound.handle, nullptr))->resourceSlot = nullptr; });
 }
+PX_CATCH()
 
 OSStatus RMAddSystemResource(const RMResourceEntry* inEntry)
-{
+try {
     return inEntry != nullptr ? LockedChain()->AddToSystemFile(*inEntry) : OSErr(paramErr);
 }
+PX_CATCH(memFullErr)
 
 void FSpCreateResFile(const FSSpec* inFile, OSType inCreator, OSType inType, ScriptCode inScript)
-{
+try {
     gResourceError = FSpCreate(inFile, inCreator, inType, inScript);
     if (gResourceError == dupFNErr)
         gResourceError = noErr;
@@ -489,15 +510,17 @@ void FSpCreateResFile(const FSSpec* inFile, OSType inCreator, OSType inType, Scr
     if (std::error_code error; !std::filesystem::exists(fork, error))
         gResourceError = RMWriteResourceFile(fork.c_str(), nullptr, 0);
 }
+PX_CATCH()
 
 void AddResource(Handle inData, ResType inType, ResID inID, ConstStr255Param inName)
-{
+try {
     const std::string_view name = inName != nullptr ? TextOf(CountedBytes(inName)) : std::string_view();
     gResourceError = inData != nullptr ? LockedChain()->AddToCurrentFile(inData, inType, inID, name) : OSErr(paramErr);
 }
+PX_CATCH()
 
 void ChangedResource(Handle inResource)
-{
+try {
     WithLockedResource(inResource, [](const LockedChain& chain, Resource& ioFound) {
         const ChainedFile* file = chain->FileOf(ioFound.home);
         if (file != nullptr && file->writable)
@@ -506,12 +529,14 @@ void ChangedResource(Handle inResource)
             gResourceError = wrPermErr;
     });
 }
+PX_CATCH()
 
 void WriteResource(Handle inResource)
-{
+try {
     WithLockedResource(inResource, [](const LockedChain& chain, Resource& ioFound) {
         ChainedFile* file = chain->FileOf(ioFound.home);
         if (ioFound.changed && file != nullptr)
             gResourceError = chain->WriteFile(*file);
     });
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include "System/Resources/ResourceFile.h"
 
+#include "Support/CallGuard.h"
 #include "System/Files/FileNodes.h"
 #include "System/Files/HostFiles.h"
 
@@ -140,7 +141,7 @@ const UInt8* ResourceFile::Data(const StoredResource& inResource) const
 }
 
 OSStatus RMOpenResourceFileRef(const FSRef* inFile, UInt32, UInt32, MappedResourceFileRef* outFile)
-{
+try {
     if (outFile == nullptr)
         return gResourceError = paramErr;
     std::unique_ptr<ResourceFile> file;
@@ -148,6 +149,7 @@ OSStatus RMOpenResourceFileRef(const FSRef* inFile, UInt32, UInt32, MappedResour
     *outFile = file.release();
     return gResourceError;
 }
+PX_CATCH(memFullErr)
 
 void RMCloseResourceFile(MappedResourceFileRef inFile)
 {
@@ -155,13 +157,14 @@ void RMCloseResourceFile(MappedResourceFileRef inFile)
 }
 
 const void* RMGetResource(MappedResourceFileRef inFile, ResType inType, ResID inID, Size* outSize, UInt32)
-{
+try {
     const StoredResource* resource = inFile != nullptr ? inFile->Find(inType, inID) : nullptr;
     const UInt8* data = resource != nullptr ? inFile->Data(*resource) : nullptr;
     gResourceError = resource == nullptr ? resNotFound : data == nullptr ? mapReadErr : noErr;
     StoreIfWanted(outSize, data != nullptr ? resource->size : 0);
     return data;
 }
+PX_CATCH(nullptr)
 
 namespace {
 
@@ -177,13 +180,14 @@ std::span<const StoredResource> ResourcesOfType(MappedResourceFileRef inFile, Re
 }
 
 ItemCount RMGetResourceCount(MappedResourceFileRef inFile, ResType inType)
-{
+try {
     return ResourcesOfType(inFile, inType).size();
 }
+PX_CATCH(ItemCount {})
 
 const void* RMGetIndexedResource(
     MappedResourceFileRef inFile, ResType inType, ItemCount inIndex, Size* outSize, ResID* outID, StringPtr outName)
-{
+try {
     const auto resources = ResourcesOfType(inFile, inType);
     StoreIfWanted(outSize, 0);
     if (inIndex < 1 || inIndex > resources.size()) {
@@ -196,9 +200,10 @@ const void* RMGetIndexedResource(
         StoreCounted(resource.name, outName);
     return RMGetResource(inFile, inType, resource.id, outSize, 0);
 }
+PX_CATCH(nullptr)
 
 OSStatus RMWriteResourceFile(const char* inPath, const RMResourceEntry* inEntries, ItemCount inCount)
-{
+try {
     if (inPath == nullptr || (inEntries == nullptr && inCount != 0))
         return paramErr;
     const std::span entries(inEntries, inCount);
@@ -220,3 +225,4 @@ OSStatus RMWriteResourceFile(const char* inPath, const RMResourceEntry* inEntrie
     }
     return ReplaceFileBytes(inPath, writer.Bytes());
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include <Platform/Resources.h>
 
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 
 namespace {
@@ -11,7 +12,7 @@ constexpr ResType kStringListType = 'STR#';
 }
 
 void GetIndString(Str255 outString, ResID inListID, SInt16 inIndex)
-{
+try {
     if (outString == nullptr)
         return;
     outString[0] = 0;
@@ -28,3 +29,4 @@ void GetIndString(Str255 outString, ResID inListID, SInt16 inIndex)
     if (reader.Ok())
         std::copy_n(found, found[0] + 1, outString);
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include <Platform/TextEncodings.h>
 
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 
@@ -133,7 +134,7 @@ struct OpaqueTECObjectRef {
 };
 
 OSStatus TECCreateConverter(TECObjectRef* outConverter, TextEncoding inInput, TextEncoding inOutput)
-{
+try {
     if (outConverter == nullptr)
         return paramErr;
     *outConverter = nullptr;
@@ -142,18 +143,20 @@ OSStatus TECCreateConverter(TECObjectRef* outConverter, TextEncoding inInput, Te
     *outConverter = new OpaqueTECObjectRef { inInput, inOutput };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TECDisposeConverter(TECObjectRef inConverter)
-{
+try {
     if (inConverter == nullptr)
         return paramErr;
     delete inConverter;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TECConvertText(TECObjectRef inConverter, const void* inInput, ByteCount inInputLength, ByteCount* outInputRead,
     void* outOutput, ByteCount inOutputRoom, ByteCount* outOutputLength)
-{
+try {
     if (inConverter == nullptr || (inInput == nullptr && inInputLength > 0)
         || (outOutput == nullptr && inOutputRoom > 0))
         return paramErr;
@@ -185,3 +188,4 @@ OSStatus TECConvertText(TECObjectRef inConverter, const void* inInput, ByteCount
     StoreIfWanted(outOutputLength, written);
     return status;
 }
+PX_CATCH(memFullErr)

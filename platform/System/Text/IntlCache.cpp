@@ -9,6 +9,7 @@
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/ScriptSystems.h"
@@ -198,7 +199,7 @@ void Append(ByteVector& ioBlock, const Record& inRecord)
 }
 
 OSStatus IntlGetCache(ScriptCode inScript, ResType inType, SInt32 inOffset, Size* ioSize, void* outBuffer)
-{
+try {
     if (ioSize == nullptr || outBuffer == nullptr)
         return paramErr;
     const std::lock_guard guard(TheCache().lock);
@@ -210,9 +211,10 @@ OSStatus IntlGetCache(ScriptCode inScript, ResType inType, SInt32 inOffset, Size
     std::memcpy(outBuffer, copy->data() + inOffset, static_cast<size_t>(*ioSize));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus IntlSetCache(ScriptCode inScript, ResType inType, SInt32 inOffset, Size inSize, const void* inBytes)
-{
+try {
     if (inBytes == nullptr && inSize != 0)
         return paramErr;
     std::optional<UInt8> generalFlags;
@@ -230,9 +232,10 @@ OSStatus IntlSetCache(ScriptCode inScript, ResType inType, SInt32 inOffset, Size
     CarryGeneralFlags(generalFlags);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IntlIsInitIntlValueDone()
-{
+try {
     Cache& cache = TheCache();
     OSStatus (*initializeHighLevel)() = nullptr;
     OSStatus (*initialize)() = nullptr;
@@ -253,9 +256,10 @@ Boolean IntlIsInitIntlValueDone()
         initialize();
     return false;
 }
+PX_CATCH(false)
 
 void IntlGetInitValues(Ptr* outBlock, Size* outSize)
-{
+try {
     StoreIfWanted(outBlock, nullptr);
     StoreIfWanted(outSize, 0);
     if (outBlock == nullptr || outSize == nullptr)
@@ -279,9 +283,10 @@ void IntlGetInitValues(Ptr* outBlock, Size* outSize)
     *outBlock = pointer;
     *outSize = static_cast<Size>(block.size());
 }
+PX_CATCH()
 
 OSStatus IntlSetInitValues(const void* inBlock, Size inSize)
-{
+try {
     auto copies = ParseBlock(BytesOf(inBlock, inSize));
     if (!copies)
         return paramErr;
@@ -298,27 +303,31 @@ OSStatus IntlSetInitValues(const void* inBlock, Size inSize)
     CarryGeneralFlags(generalFlags);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void SMRegisterHighLevelProcs(const ScriptHLProcs* inProcs)
-{
+try {
     if (inProcs == nullptr)
         return;
     Cache& cache = TheCache();
     const std::lock_guard guard(cache.lock);
     cache.procs = *inProcs;
 }
+PX_CATCH()
 
 const ScriptHLProcs* SMGetHighLevelProcs()
-{
+try {
     const std::lock_guard guard(TheCache().lock);
     return TheCache().procs ? &*TheCache().procs : nullptr;
 }
+PX_CATCH(nullptr)
 
 UInt32 FOGetFontFamilyScriptFlags()
-{
+try {
     // Every family falls back on the others for what it lacks, so each installed script has a font.
     UInt32 flags = 0;
     for (const ScriptCode script : kInstalledScripts)
         flags |= UInt32 { 1 } << script;
     return flags;
 }
+PX_CATCH(UInt32 {})

@@ -6,6 +6,7 @@
 #include <Platform/Scripts.h>
 
 #include "Kybase/I18nLibrary.h"
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/ScriptSystems.h"
@@ -114,10 +115,11 @@ void FillTimeFormat(Intl0Rec& ioFormats)
 }
 
 void AddResource(ResType inType, ResID inID, ByteSpan inBytes)
-{
+try {
     const RMResourceEntry entry { inType, inID, nullptr, inBytes.data(), static_cast<Size>(inBytes.size()) };
     RMAddSystemResource(&entry);
 }
+PX_CATCH()
 
 void AddFormats(ResID inID, const Intl0Rec& inFormats)
 {
@@ -284,7 +286,7 @@ void EnsureSystemResources()
 }
 
 Handle GetIntlResource(SInt16 inNumber)
-{
+try {
     EnsureSystemResources();
     if (inNumber < 0 || inNumber > kLastIntlResource)
         return nullptr;
@@ -292,9 +294,10 @@ Handle GetIntlResource(SInt16 inNumber)
     LoadResource(resource);
     return inNumber != 0 || HandleBytes(resource).size() >= sizeof(Intl0Rec) ? resource : nullptr;
 }
+PX_CATCH(nullptr)
 
 void GetIntlResourceTable(ScriptCode inScript, SInt16 inTable, Handle* outHandle, SInt32* outOffset, SInt32* outLength)
-{
+try {
     StoreIfWanted(outHandle, nullptr);
     StoreIfWanted(outOffset, 0);
     StoreIfWanted(outLength, 0);
@@ -316,3 +319,4 @@ void GetIntlResourceTable(ScriptCode inScript, SInt16 inTable, Handle* outHandle
         StoreIfWanted(outLength, length);
     }
 }
+PX_CATCH()

@@ -7,6 +7,7 @@
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 
@@ -180,11 +181,13 @@ const Maps& TheMaps()
 }
 
 const SInt16* LMGetLangMapPtr()
-{
+try {
     return TheMaps().languages.data();
 }
+PX_CATCH(nullptr)
 
 const SInt16* LMGetScriptMapPtr()
-{
+try {
     return TheMaps().scripts.data();
 }
+PX_CATCH(nullptr)

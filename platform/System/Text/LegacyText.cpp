@@ -4,6 +4,7 @@
 #include <Platform/TextEncodings.h>
 
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/Collator.h"
@@ -67,7 +68,7 @@ LangCode ExplicitLanguage(LangCode inLanguage, ScriptCode inScript)
 }
 
 Boolean FillParseTable(CharByteTable outTable, ScriptCode inScript)
-{
+try {
     if (outTable == nullptr)
         return false;
     const TextEncoding encoding = EncodingOfScript(inScript);
@@ -75,18 +76,20 @@ Boolean FillParseTable(CharByteTable outTable, ScriptCode inScript)
         outTable[byte] = Kybase::IsLeadByte(static_cast<UInt8>(byte), encoding) ? 1 : 0;
     return true;
 }
+PX_CATCH(false)
 
 SInt16 CharacterByteType(const void* inText, SInt16 inOffset, ScriptCode inScript)
-{
+try {
     const TextEncoding encoding = EncodingOfScript(inScript);
     SInt16 type = smSingleByte;
     for (const UInt8 byte : BytesOf(inText, inOffset + 1))
         type = type == smFirstByte ? smLastByte : Kybase::IsLeadByte(byte, encoding) ? smFirstByte : smSingleByte;
     return type;
 }
+PX_CATCH(SInt16 {})
 
 SInt16 CharacterType(const void* inText, SInt16 inOffset, ScriptCode inScript)
-{
+try {
     if (inText == nullptr || inOffset < 0)
         return smPunctNormal;
     const SInt16 byteType = CharacterByteType(inText, inOffset, inScript);
@@ -97,20 +100,23 @@ SInt16 CharacterType(const void* inText, SInt16 inOffset, ScriptCode inScript)
     return TypeAndClass(character) | (isRightToLeft ? smCharRight : 0)
         | (Unicode::u_isupper(character) ? smCharUpper : 0);
 }
+PX_CATCH(SInt16 {})
 
 void LowercaseText(void* ioText, SInt16 inLength, ScriptCode inScript)
-{
+try {
     ChangeCase(ioText, inLength, inScript, Unicode::u_tolower);
 }
+PX_CATCH()
 
 void UppercaseText(void* ioText, SInt16 inLength, ScriptCode inScript)
-{
+try {
     ChangeCase(ioText, inLength, inScript, Unicode::u_toupper);
 }
+PX_CATCH()
 
 SInt16 RelString(
     ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive)
-{
+try {
     Collator collator("", inDiacriticSensitive ? UCOL_SECONDARY : UCOL_PRIMARY);
     collator.Set(UCOL_CASE_LEVEL, inCaseSensitive ? UCOL_ON : UCOL_OFF);
     collator.Set(UCOL_CASE_FIRST, UCOL_UPPER_FIRST);
@@ -119,37 +125,42 @@ SInt16 RelString(
     const int order = collator.Compare(first, second);
     return order == 0 && inCaseSensitive && inDiacriticSensitive ? Order(first, second) : order;
 }
+PX_CATCH(SInt16 {})
 
 Boolean EqualString(
     ConstStr255Param inFirst, ConstStr255Param inSecond, Boolean inCaseSensitive, Boolean inDiacriticSensitive)
-{
+try {
     return RelString(inFirst, inSecond, inCaseSensitive, inDiacriticSensitive) == 0;
 }
+PX_CATCH(false)
 
 SInt16 IdenticalText(const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength, Handle)
-{
+try {
     if (inFirstLength != inSecondLength || inFirstLength < 0)
         return 1;
     return inFirstLength == 0 || std::memcmp(inFirst, inSecond, inFirstLength) == 0 ? 0 : 1;
 }
+PX_CATCH(SInt16 {})
 
 SInt16 ScriptOrder(ScriptCode inFirst, ScriptCode inSecond)
-{
+try {
     const auto rank = [](ScriptCode inScript) {
         const ScriptCode script = ExplicitScript(inScript);
         return std::pair(script != ExplicitScript(smSystemScript), script);
     };
     return Order(rank(inFirst), rank(inSecond));
 }
+PX_CATCH(SInt16 {})
 
 SInt16 LanguageOrder(LangCode inFirst, LangCode inSecond)
-{
+try {
     return Order(ExplicitLanguage(inFirst, smSystemScript), ExplicitLanguage(inSecond, smSystemScript));
 }
+PX_CATCH(SInt16 {})
 
 SInt16 TextOrder(const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength,
     ScriptCode inFirstScript, ScriptCode inSecondScript, LangCode inFirstLanguage, LangCode inSecondLanguage)
-{
+try {
     if (const SInt16 order = ScriptOrder(inFirstScript, inSecondScript))
         return order;
     if (const SInt16 order = LanguageOrder(
@@ -160,21 +171,24 @@ SInt16 TextOrder(const void* inFirst, const void* inSecond, SInt16 inFirstLength
     return sCollator.Compare(
         Decoded(BytesOf(inFirst, inFirstLength), encoding), Decoded(BytesOf(inSecond, inSecondLength), encoding));
 }
+PX_CATCH(SInt16 {})
 
 SInt16 IUTextOrderSys(const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength,
     ScriptCode inFirstScript, ScriptCode inSecondScript, LangCode inFirstLanguage, LangCode inSecondLanguage)
-{
+try {
     return TextOrder(inFirst, inSecond, inFirstLength, inSecondLength, inFirstScript, inSecondScript, inFirstLanguage,
         inSecondLanguage);
 }
+PX_CATCH(SInt16 {})
 
 void NumToString(SInt32 inNumber, StringPtr outString)
-{
+try {
     StoreCounted(std::to_string(inNumber), outString);
 }
+PX_CATCH()
 
 void StringToNum(ConstStr255Param inString, SInt32* outNumber)
-{
+try {
     std::string_view digits = TextOf(CountedBytes(inString));
     const bool isNegative = digits.starts_with('-');
     if (isNegative || digits.starts_with('+'))
@@ -184,3 +198,4 @@ void StringToNum(ConstStr255Param inString, SInt32* outNumber)
         value = value * kDecimalBase + (digit & kDigitValueMask);
     StoreIfWanted(outNumber, isNegative ? 0 - value : value);
 }
+PX_CATCH()

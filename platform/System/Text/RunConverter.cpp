@@ -3,6 +3,7 @@
 #include <Platform/TextEncodings.h>
 
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/ScriptSystems.h"
@@ -213,7 +214,7 @@ UInt32 GetUnicodeConverterInstalledScripts()
 
 OSStatus CreateUnicodeToTextRunInfoByEncoding(
     ItemCount inCount, const TextEncoding* inEncodings, UnicodeToTextRunInfo* outConverter)
-{
+try {
     if (outConverter == nullptr || (inCount != 0 && inEncodings == nullptr))
         return paramErr;
     *outConverter = nullptr;
@@ -228,26 +229,29 @@ OSStatus CreateUnicodeToTextRunInfoByEncoding(
     *outConverter = new OpaqueUnicodeToTextRunInfo { std::move(candidates) };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DisposeUnicodeToTextRunInfo(UnicodeToTextRunInfo* ioConverter)
-{
+try {
     if (ioConverter == nullptr)
         return paramErr;
     delete std::exchange(*ioConverter, nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ResetUnicodeToTextRunInfo(UnicodeToTextRunInfo ioConverter)
-{
+try {
     if (ioConverter == nullptr)
         return paramErr;
     ioConverter->lastUsed.reset();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetFallbackUnicodeToTextRun(
     UnicodeToTextRunInfo ioConverter, UnicodeToTextFallbackUPP inFallback, OptionBits inSequence, void* inInfo)
-{
+try {
     if (ioConverter == nullptr || inSequence > kUnicodeFallbackCustomFirst)
         return paramErr;
     ioConverter->fallback = inFallback;
@@ -255,12 +259,13 @@ OSStatus SetFallbackUnicodeToTextRun(
     ioConverter->fallbackInfo = inInfo;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ConvertFromUnicodeToTextRun(UnicodeToTextRunInfo ioConverter, ByteCount inSourceLength,
     const UniChar* inSource, OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets,
     ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inTextRoom, ByteCount* outSourceUsed,
     ByteCount* outTextLength, void* outText, ItemCount inRunRoom, ItemCount* outRunCount, TextEncodingRun* outRuns)
-{
+try {
     const bool lacksOffsets = inOffsetCount != 0 && (inOffsets == nullptr || outOffsets == nullptr);
     if (ioConverter == nullptr || (inSource == nullptr && inSourceLength != 0) || outText == nullptr
         || outRuns == nullptr || lacksOffsets)
@@ -276,10 +281,11 @@ OSStatus ConvertFromUnicodeToTextRun(UnicodeToTextRunInfo ioConverter, ByteCount
     std::ranges::copy(conversion.offsets, outOffsets);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateUnicodeToTextRunInfo(
     ItemCount inCount, const UnicodeMapping* inMappings, UnicodeToTextRunInfo* outConverter)
-{
+try {
     if (inCount != 0 && inMappings == nullptr)
         return paramErr;
     std::vector<TextEncoding> encodings;
@@ -287,12 +293,13 @@ OSStatus CreateUnicodeToTextRunInfo(
         encodings.push_back(mapping.otherEncoding);
     return CreateUnicodeToTextRunInfoByEncoding(inCount, encodings.data(), outConverter);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ConvertFromUnicodeToScriptCodeRun(UnicodeToTextRunInfo ioConverter, ByteCount inSourceLength,
     const UniChar* inSource, OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets,
     ItemCount* outOffsetCount, ByteOffset* outOffsets, ByteCount inTextRoom, ByteCount* outSourceUsed,
     ByteCount* outTextLength, void* outText, ItemCount inRunRoom, ItemCount* outRunCount, ScriptCodeRun* outRuns)
-{
+try {
     if (outRuns == nullptr)
         return paramErr;
     std::vector<TextEncodingRun> runs(inRunRoom);
@@ -308,3 +315,4 @@ OSStatus ConvertFromUnicodeToScriptCodeRun(UnicodeToTextRunInfo ioConverter, Byt
     StoreIfWanted(outRunCount, count);
     return status;
 }
+PX_CATCH(memFullErr)

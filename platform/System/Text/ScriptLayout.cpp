@@ -6,6 +6,7 @@
 #include <Platform/TextEncodings.h>
 
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/ScriptSystems.h"
@@ -136,7 +137,7 @@ private:
 
 SInt16 StyledLineBreak(const void* inText, SInt32 inTextLength, SInt32 inRunStart, SInt32 inRunEnd, SInt32,
     Fixed* ioWidth, SInt32* ioOffset)
-{
+try {
     const auto* text = static_cast<const UInt8*>(inText);
     const SInt32 runStart = std::clamp<SInt32>(inRunStart, 0, std::max<SInt32>(inTextLength, 0));
     const SInt32 runEnd = std::clamp<SInt32>(inRunEnd, runStart, std::max<SInt32>(inTextLength, 0));
@@ -186,18 +187,20 @@ SInt16 StyledLineBreak(const void* inText, SInt32 inTextLength, SInt32 inRunStar
     *ioOffset = runStart + std::max<SInt32>(starts[low], starts.size() > 1 ? starts[1] : length);
     return smBreakChar;
 }
+PX_CATCH(SInt16 {})
 
 SInt16 CharToPixel(const void* inText, SInt32 inLength, Fixed inSlop, SInt32 inOffset, SInt16, SInt16, Point, Point)
-{
+try {
     const SInt32 offset = std::clamp<SInt32>(inOffset, 0, std::max<SInt32>(inLength, 0));
     const SInt32 pixel =
         PrefixWidth(inText, offset) + SlopBefore(static_cast<const UInt8*>(inText), inLength, inSlop, offset);
     return static_cast<SInt16>(std::clamp<SInt32>(pixel, INT16_MIN, INT16_MAX));
 }
+PX_CATCH(SInt16 {})
 
 SInt16 PixelToChar(const void* inText, SInt32 inLength, Fixed inSlop, Fixed inPixel, Boolean* outLeadingEdge,
     Fixed* outWidthRemaining, SInt16, Point, Point)
-{
+try {
     const auto* text = static_cast<const UInt8*>(inText);
     const SInt32 length = std::max<SInt32>(inLength, 0);
     const auto positionOf = [&](SInt32 inOffset) {
@@ -222,10 +225,11 @@ SInt16 PixelToChar(const void* inText, SInt32 inLength, Fixed inSlop, Fixed inPi
     *outLeadingEdge = isLeftHalf;
     return static_cast<SInt16>(isLeftHalf ? starts[low] : starts[high]);
 }
+PX_CATCH(SInt16 {})
 
 void FindWordBreaks(const void* inText, SInt16 inLength, SInt16 inOffset, Boolean inLeadingEdge, BreakTablePtr inBreaks,
     OffsetTable outOffsets, ScriptCode inScript)
-{
+try {
     for (int pair = 0; pair < 3; ++pair)
         outOffsets[pair] = { 0, 0 };
     if (inText == nullptr || inLength <= 0)
@@ -253,19 +257,21 @@ void FindWordBreaks(const void* inText, SInt16 inLength, SInt16 inOffset, Boolea
     }
     outOffsets[0] = { static_cast<SInt16>(characters.Start(first)), static_cast<SInt16>(characters.Start(last + 1)) };
 }
+PX_CATCH()
 
 void HiliteText(const void*, SInt16 inLength, SInt16 inFirst, SInt16 inSecond, OffsetTable outOffsets)
-{
+try {
     const SInt16 first = std::clamp<SInt16>(std::min(inFirst, inSecond), 0, std::max<SInt16>(inLength, 0));
     const SInt16 second = std::clamp<SInt16>(std::max(inFirst, inSecond), 0, std::max<SInt16>(inLength, 0));
     outOffsets[0] = { first, second };
     outOffsets[1] = { 0, 0 };
     outOffsets[2] = { 0, 0 };
 }
+PX_CATCH()
 
 void GetFormatOrder(SInt16* ioOrder, SInt16 inFirst, SInt16 inLast, Boolean inLineRightToLeft,
     StyleRunDirectionProcPtr inDirection, void* inParameter)
-{
+try {
     if (ioOrder == nullptr || inLast < inFirst)
         return;
     const SInt32 count = inLast - inFirst + 1;
@@ -288,18 +294,20 @@ void GetFormatOrder(SInt16* ioOrder, SInt16 inFirst, SInt16 inLast, Boolean inLi
         std::ranges::reverse(order);
     std::ranges::copy(order, ioOrder);
 }
+PX_CATCH()
 
 SInt32 VisibleLength(const void* inText, SInt32 inLength)
-{
+try {
     const auto* text = static_cast<const UInt8*>(inText);
     SInt32 length = std::max<SInt32>(inLength, 0);
     while (length > 0 && IsBlankByte(text[length - 1]))
         --length;
     return length;
 }
+PX_CATCH(SInt32 {})
 
 OSStatus UCGetCharProperty(const UniChar* inText, UniCharCount inLength, UInt32 inProperty, UInt32* outValue)
-{
+try {
     if (inText == nullptr || inLength == 0 || outValue == nullptr)
         return paramErr;
     char32_t character = inText[0];
@@ -346,3 +354,4 @@ OSStatus UCGetCharProperty(const UniChar* inText, UniCharCount inLength, UInt32 
     default: return paramErr;
     }
 }
+PX_CATCH(memFullErr)

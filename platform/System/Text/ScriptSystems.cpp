@@ -4,6 +4,7 @@
 
 #include <Platform/TextEncodings.h>
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 
@@ -155,25 +156,29 @@ TextEncoding EncodingOfScript(ScriptCode inScript)
 }
 
 intptr_t GetScriptManagerVariable(SInt16 inSelector)
-{
+try {
     return ReadVariable(State().manager, inSelector);
 }
+PX_CATCH(intptr_t {})
 
 OSErr SetScriptManagerVariable(SInt16 inSelector, intptr_t inValue)
-{
+try {
     return WriteVariable(State().manager, inSelector, inValue);
 }
+PX_CATCH(memFullErr)
 
 SInt32 GetScriptVariable(ScriptCode inScript, SInt16 inSelector)
-{
+try {
     return ReadVariable(State().scripts, { ExplicitScript(inScript), inSelector });
 }
+PX_CATCH(SInt32 {})
 
 OSErr SetScriptVariable(ScriptCode inScript, SInt16 inSelector, SInt32 inValue)
-{
+try {
     const ScriptCode script = ExplicitScript(inScript);
     return IsInstalled(script) ? WriteVariable(State().scripts, { script, inSelector }, inValue) : OSErr(smBadScript);
 }
+PX_CATCH(memFullErr)
 
 static std::optional<SInt16>& SystemDirection()
 {
@@ -182,19 +187,21 @@ static std::optional<SInt16>& SystemDirection()
 }
 
 SInt16 GetSysDirection()
-{
+try {
     if (SystemDirection())
         return *SystemDirection();
     return GetScriptVariable(smSystemScript, smScriptRight) != 0 ? kRightToLeft : 0;
 }
+PX_CATCH(SInt16 {})
 
 void SetSysDirection(SInt16 inDirection)
-{
+try {
     SystemDirection() = inDirection;
 }
+PX_CATCH()
 
 ScriptCode Font2RealScript(SInt16 inFamily)
-{
+try {
     const auto family = static_cast<UInt16>(inFamily);
     if (family == kSystemFamily || family == kApplicationFamily)
         return ExplicitScript(smSystemScript);
@@ -202,22 +209,26 @@ ScriptCode Font2RealScript(SInt16 inFamily)
         return smRoman;
     return (family - kFirstScriptFamily) / kFamiliesPerScript + 1;
 }
+PX_CATCH(ScriptCode {})
 
 ScriptCode FontToScript(SInt16 inFamily)
-{
+try {
     const ScriptCode script = Font2RealScript(inFamily);
     return IsInstalled(script) ? script : ExplicitScript(smSystemScript);
 }
+PX_CATCH(ScriptCode {})
 
 ScriptCode FontScript()
-{
+try {
     return ExplicitScript(smCurrentScript);
 }
+PX_CATCH(ScriptCode {})
 
 TextEncoding CreateTextEncoding(UInt32 inBase, UInt32 inVariant, UInt32 inFormat)
-{
+try {
     return (inBase & kEncodingBaseMask) | (inVariant << kEncodingVariantShift) | (inFormat << kEncodingFormatShift);
 }
+PX_CATCH(TextEncoding {})
 
 UInt32 GetTextEncodingBase(TextEncoding inEncoding)
 {
@@ -226,7 +237,7 @@ UInt32 GetTextEncodingBase(TextEncoding inEncoding)
 
 OSStatus UpgradeScriptInfoToTextEncoding(
     ScriptCode inScript, LangCode inLanguage, RegionCode, ConstStr255Param, TextEncoding* outEncoding)
-{
+try {
     ScriptCode script = ExplicitScript(inScript);
     for (const auto& [candidate, language] : kScriptLanguages) {
         if (inScript == kTextScriptDontCare && language == inLanguage)
@@ -237,10 +248,11 @@ OSStatus UpgradeScriptInfoToTextEncoding(
     *outEncoding = script;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RevertTextEncodingToScriptInfo(
     TextEncoding inEncoding, ScriptCode* outScript, LangCode* outLanguage, StringPtr outFontName)
-{
+try {
     const UInt32 base = GetTextEncodingBase(inEncoding);
     const bool isRoman = base == kTextEncodingKivKeyboardGlyphs || base == kTextEncodingASCII;
     if (outScript == nullptr || (base > smUninterp && base != kTextEncodingKivUnicode && !isRoman))
@@ -250,9 +262,10 @@ OSStatus RevertTextEncodingToScriptInfo(
     StoreCounted("", outFontName);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 const SInt16* LMGetItlSysCachePtr()
-{
+try {
     static const auto sList = [] {
         std::array<SInt16, std::size(kInstalledScripts) + 1> list {};
         list[0] = std::size(kInstalledScripts);
@@ -261,9 +274,11 @@ const SInt16* LMGetItlSysCachePtr()
     }();
     return sList.data();
 }
+PX_CATCH(nullptr)
 
 void LMSetKeyboardSwitchingState(UInt8 inState, UInt32, UInt32)
-{
+try {
     // The allowed scripts and the Unicode flags are kept by the keyboard menu, which is their only reader.
     SetScriptManagerVariable(smKeyDisableState, inState);
 }
+PX_CATCH()

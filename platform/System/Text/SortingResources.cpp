@@ -7,6 +7,7 @@
 #include <Platform/Scripts.h>
 #include <Platform/TextEncodings.h>
 
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/Collator.h"
@@ -94,7 +95,7 @@ std::u16string Decoded(ByteSpan inBytes, ScriptCode inScript)
 }
 
 Handle IUGetItlScript(SInt16 inNumber, ScriptCode inScript, SInt16 inID)
-{
+try {
     constexpr std::pair<SInt16, SInt16> kIDVariables[] = { { 0, smScriptNumber }, { 1, smScriptDate },
         { 2, smScriptSort }, { 4, smScriptToken } };
     static std::once_flag sOnce;
@@ -113,21 +114,24 @@ Handle IUGetItlScript(SInt16 inNumber, ScriptCode inScript, SInt16 inID)
     LoadResource(resource);
     return resource;
 }
+PX_CATCH(nullptr)
 
 SInt16 IUMagWPString(
     const void* inFirst, const void* inSecond, SInt16 inFirstLength, SInt16 inSecondLength, Handle inItl2)
-{
+try {
     const Sorting sorting = ReadSorting(inItl2).value_or(Sorting {});
     const std::u16string first = Decoded(BytesOf(inFirst, inFirstLength), sorting.script);
     const std::u16string second = Decoded(BytesOf(inSecond, inSecondLength), sorting.script);
     const int order = WeakCollator(sorting.locale).Compare(first, second);
     return static_cast<SInt16>((order > 0) - (order < 0));
 }
+PX_CATCH(SInt16 {})
 
 SInt16 StringOrder(ConstStr255Param inFirst, ConstStr255Param inSecond, ScriptCode inFirstScript,
     ScriptCode inSecondScript, LangCode inFirstLanguage, LangCode inSecondLanguage)
-{
+try {
     const ByteSpan first = CountedBytes(inFirst), second = CountedBytes(inSecond);
     return TextOrder(first.data(), second.data(), static_cast<SInt16>(first.size()), static_cast<SInt16>(second.size()),
         inFirstScript, inSecondScript, inFirstLanguage, inSecondLanguage);
 }
+PX_CATCH(SInt16 {})

@@ -2,6 +2,7 @@
 
 #include <Platform/TextEncodings.h>
 
+#include "Support/CallGuard.h"
 #include "System/Text/Codec.h"
 
 #include <memory>
@@ -141,46 +142,54 @@ OSStatus Change(Info* ioConverter, const UnicodeMapping* inMapping)
 }
 
 OSStatus CreateTextToUnicodeInfo(const UnicodeMapping* inMapping, TextToUnicodeInfo* outConverter)
-{
+try {
     return Create(inMapping, outConverter);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateTextToUnicodeInfoByEncoding(TextEncoding inEncoding, TextToUnicodeInfo* outConverter)
-{
+try {
     const UnicodeMapping mapping = MappingFor(inEncoding);
     return Create(&mapping, outConverter);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateUnicodeToTextInfo(const UnicodeMapping* inMapping, UnicodeToTextInfo* outConverter)
-{
+try {
     return Create(inMapping, outConverter);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateUnicodeToTextInfoByEncoding(TextEncoding inEncoding, UnicodeToTextInfo* outConverter)
-{
+try {
     const UnicodeMapping mapping = MappingFor(inEncoding);
     return Create(&mapping, outConverter);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DisposeTextToUnicodeInfo(TextToUnicodeInfo* ioConverter)
-{
+try {
     return Dispose(ioConverter);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DisposeUnicodeToTextInfo(UnicodeToTextInfo* ioConverter)
-{
+try {
     return Dispose(ioConverter);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ChangeTextToUnicodeInfo(TextToUnicodeInfo ioConverter, const UnicodeMapping* inMapping)
-{
+try {
     return Change(ioConverter, inMapping);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ChangeUnicodeToTextInfo(UnicodeToTextInfo ioConverter, const UnicodeMapping* inMapping)
-{
+try {
     return Change(ioConverter, inMapping);
 }
+PX_CATCH(memFullErr)
 
 // Each conversion ends on a whole character, so there is never a state to forget.
 OSStatus ResetUnicodeToTextInfo(UnicodeToTextInfo ioConverter)
@@ -191,7 +200,7 @@ OSStatus ResetUnicodeToTextInfo(UnicodeToTextInfo ioConverter)
 OSStatus ConvertFromTextToUnicode(TextToUnicodeInfo ioConverter, ByteCount inSourceLength, const void* inSource,
     OptionBits, ItemCount inOffsetCount, const ByteOffset* inOffsets, ItemCount* outOffsetCount, ByteOffset* outOffsets,
     ByteCount inOutputRoom, ByteCount* outSourceRead, ByteCount* outUnicodeLength, UniChar* outUnicode)
-{
+try {
     if (ioConverter == nullptr || (inSource == nullptr && inSourceLength > 0) || outUnicode == nullptr)
         return paramErr;
     const std::span source(static_cast<const UInt8*>(inSource), inSourceLength);
@@ -225,11 +234,12 @@ OSStatus ConvertFromTextToUnicode(TextToUnicodeInfo ioConverter, ByteCount inSou
     Report(outOffsetCount, offsets, outSourceRead, read, outUnicodeLength, written * sizeof(UniChar));
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ConvertFromUnicodeToText(UnicodeToTextInfo ioConverter, ByteCount inSourceLength, const UniChar* inSource,
     OptionBits inFlags, ItemCount inOffsetCount, const ByteOffset* inOffsets, ItemCount* outOffsetCount,
     ByteOffset* outOffsets, ByteCount inOutputRoom, ByteCount* outSourceRead, ByteCount* outTextLength, void* outText)
-{
+try {
     if (ioConverter == nullptr || (inSource == nullptr && inSourceLength > 0) || outText == nullptr)
         return paramErr;
     const std::u16string_view source(reinterpret_cast<const char16_t*>(inSource), inSourceLength / sizeof(UniChar));
@@ -260,3 +270,4 @@ OSStatus ConvertFromUnicodeToText(UnicodeToTextInfo ioConverter, ByteCount inSou
     Report(outOffsetCount, offsets, outSourceRead, read * sizeof(UniChar), outTextLength, written);
     return status == noErr && fellBack ? kTECUsedFallbacksStatus : status;
 }
+PX_CATCH(memFullErr)

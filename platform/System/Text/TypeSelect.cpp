@@ -3,6 +3,7 @@
 #include <Platform/TypeSelect.h>
 
 #include "Kybase/Strings.h"
+#include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Collator.h"
 
@@ -58,7 +59,7 @@ bool IsBetter(const Collator& inCollator, const Candidate& inNew, const Candidat
 }
 
 OSStatus UCTypeSelectCreateSelector(const char* inLocale, UCCollateOptions inOptions, UCTypeSelectRef* outSelector)
-{
+try {
     if (outSelector == nullptr)
         return paramErr;
     Collator collator(inLocale, UCOL_PRIMARY);
@@ -68,32 +69,36 @@ OSStatus UCTypeSelectCreateSelector(const char* inLocale, UCCollateOptions inOpt
     *outSelector = new OpaqueUCTypeSelectRef { std::move(collator) };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus UCTypeSelectReleaseSelector(UCTypeSelectRef* ioSelector)
-{
+try {
     if (ioSelector == nullptr)
         return paramErr;
     delete std::exchange(*ioSelector, nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus UCTypeSelectFlushSelectorData(UCTypeSelectRef inSelector)
-{
+try {
     if (inSelector == nullptr)
         return paramErr;
     inSelector->typed.clear();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean UCTypeSelectWouldResetBuffer(UCTypeSelectRef inSelector, KyStringRef inText, double inEventTime)
-{
+try {
     return inSelector == nullptr || inSelector->typed.empty()
         || inEventTime - inSelector->lastKeyTime > kSecondsBetweenWords || IsControlKey(Kybase::View(inText));
 }
+PX_CATCH(false)
 
 OSStatus UCTypeSelectAddKeyToSelector(
     UCTypeSelectRef inSelector, KyStringRef inText, double inEventTime, Boolean* outUpdate)
-{
+try {
     if (inSelector == nullptr || inText == nullptr)
         return paramErr;
     if (UCTypeSelectWouldResetBuffer(inSelector, inText, inEventTime))
@@ -107,10 +112,11 @@ OSStatus UCTypeSelectAddKeyToSelector(
     StoreIfWanted(outUpdate, counts);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus UCTypeSelectFindItem(UCTypeSelectRef inSelector, UInt32 inListSize, void* inListData, void* inRefCon,
     IndexToUCStringUPP inNamer, UInt32* outIndex)
-{
+try {
     if (inSelector == nullptr || inNamer == nullptr || outIndex == nullptr)
         return paramErr;
     if (inSelector->typed.empty())
@@ -135,3 +141,4 @@ OSStatus UCTypeSelectFindItem(UCTypeSelectRef inSelector, UInt32 inListSize, voi
     *outIndex = best->index;
     return noErr;
 }
+PX_CATCH(memFullErr)

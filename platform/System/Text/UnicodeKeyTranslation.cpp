@@ -2,6 +2,7 @@
 
 #include <Platform/UnicodeKeyTranslation.h>
 
+#include "Support/CallGuard.h"
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -379,17 +380,19 @@ UInt32 Translate(
 }
 
 OSStatus UCKeyboardLayoutCheck(const void* inData, size_t inSize)
-{
+try {
     return inSize <= kLargestLayout && ExtentOf(inData, inSize) ? noErr : kUCInvalidKeyLayoutErr;
 }
+PX_CATCH(memFullErr)
 
 size_t UCKeyboardLayoutGetSize(const UCKeyboardLayout* inLayout, size_t inLayoutSize)
-{
+try {
     return ExtentOf(inLayout, inLayoutSize).value_or(0);
 }
+PX_CATCH(size_t {})
 
 OSStatus UCKeyboardLayoutStringMax(const UCKeyboardLayout* inLayout, size_t inLayoutSize, UniCharCount* outMaxLength)
-{
+try {
     if (inLayout == nullptr || outMaxLength == nullptr)
         return paramErr;
     const size_t size = UCKeyboardLayoutGetSize(inLayout, inLayoutSize);
@@ -411,12 +414,13 @@ OSStatus UCKeyboardLayoutStringMax(const UCKeyboardLayout* inLayout, size_t inLa
     *outMaxLength = longest;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, size_t inLayoutSize, UInt16 inVirtualKeyCode,
     UInt16 inKeyAction, UInt32 inModifierKeyState, UInt32 inKeyboardType, OptionBits inKeyTranslateOptions,
     UInt32* ioDeadKeyState, UniCharCount inMaxStringLength, UniCharCount* outActualStringLength,
     UniChar outUnicodeString[])
-{
+try {
     if (inLayout == nullptr || ioDeadKeyState == nullptr || outActualStringLength == nullptr
         || (outUnicodeString == nullptr && inMaxStringLength != 0) || inKeyAction > kUCKeyActionDisplay)
         return paramErr;
@@ -441,3 +445,4 @@ OSStatus UCKeyTranslate(const UCKeyboardLayout* inLayout, size_t inLayoutSize, U
         *ioDeadKeyState = next;
     return noErr;
 }
+PX_CATCH(memFullErr)

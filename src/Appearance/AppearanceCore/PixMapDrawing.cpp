@@ -3,6 +3,7 @@
 #include "Appearance/AppearanceCore/PixMapDrawing.h"
 
 #include "Appearance/AppearanceCore/ThemeContext.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OffscreenDrawing.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -158,26 +159,29 @@ OSStatus CreateDwImageFromPixMapList(SInt16 inListID, SInt32 inIndex, SInt16 inV
 }
 
 OSStatus _PxThemeCreateImage(const PxThemeImageInfo* inInfo, DwImageRef* outImage)
-{
+try {
     PX_REQUIRE(inInfo != NULL && outImage != NULL, "BadParam", paramErr);
     if (inInfo->version != 0)
         return paramErr;
     return CreateDwImageFromPixMapList(static_cast<SInt16>(inInfo->id), inInfo->index, inInfo->themeVariant, outImage);
 }
+PX_CATCH(memFullErr)
 
 void _PxThemeInvalidateImageCache()
-{
+try {
     _PxThemeGetImageCache().clear();
 }
+PX_CATCH()
 
 void _PxThemeDumpImageCache()
-{
+try {
     for (const auto& [pixels, image] : _PxThemeGetImageCache()) {
         const auto identifier = static_cast<UInt32>(DwImageGetSharedIdentifier(image, kPlexkitDomain));
         std::fprintf(stderr, "list %d image %d: %zu x %zu at %p\n", HighHalf(identifier), LowHalf(identifier),
             DwImageGetWidth(image), DwImageGetHeight(image), pixels);
     }
 }
+PX_CATCH()
 
 DwColorSpaceRef GetPatternColorSpace()
 {

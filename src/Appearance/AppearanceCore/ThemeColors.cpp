@@ -6,6 +6,7 @@
 #include "Appearance/AppearanceCore/PixMapDrawing.h"
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/DataEngine/DataEngine.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
@@ -132,17 +133,19 @@ Boolean _IsValidThemeBrush(ThemeBrush inBrush)
 }
 
 OSStatus SetThemePen(ThemeBrush inBrush, SInt16, Boolean)
-{
+try {
     return SetPortBrush(inBrush, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetThemeBackground(ThemeBrush inBrush, SInt16, Boolean)
-{
+try {
     return SetPortBrush(inBrush, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeBrushAsColor(ThemeBrush inBrush, SInt16, Boolean, RGBColor* outColor)
-{
+try {
     PX_REQUIRE(outColor != NULL, "InvalidColorPtr", paramErr);
     PX_REQUIRE_BRUSH(inBrush);
     const auto special = ColorOfSpecialBrush(inBrush);
@@ -151,21 +154,24 @@ OSStatus GetThemeBrushAsColor(ThemeBrush inBrush, SInt16, Boolean, RGBColor* out
     *outColor = special->rgb;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeSetFill(ThemeBrush inBrush, void* inInfo, DwContextRef inContext, PxThemeOrientation)
-{
+try {
     PX_REQUIRE(inInfo == NULL, "InvalidInfo", paramErr);
     return _PxThemeSetColor(inBrush, false, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeSetStroke(ThemeBrush inBrush, void* inInfo, DwContextRef inContext, PxThemeOrientation)
-{
+try {
     PX_REQUIRE(inInfo == NULL, "InvalidInfo", paramErr);
     return _PxThemeSetColor(inBrush, true, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeBrushCreateDwColor(ThemeBrush inBrush, DwColorRef* outColor)
-{
+try {
     PX_REQUIRE(outColor != NULL, "InvalidColorPtr", paramErr);
     if (const auto special = ColorOfSpecialBrush(inBrush))
         return CreatePlainColor(special->rgba, outColor);
@@ -176,41 +182,47 @@ OSStatus PxThemeBrushCreateDwColor(ThemeBrush inBrush, DwColorRef* outColor)
         return CreateDwColorFromPixMap({ brush.pixmapListP, brush.pixmapID, brush.pixmapIndex }, outColor);
     return CreatePlainColor(RGBToRGBAColor(brush.rgb), outColor);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetThemeTextColor(ThemeTextColor inColor, SInt16 inDepth, Boolean inIsColorDevice)
-{
+try {
     return _SetThemeTextColorWithContext(inColor, inDepth, inIsColorDevice, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SetThemeTextColorWithContext(ThemeTextColor inColor, SInt16, Boolean, DwContextRef inContext)
-{
+try {
     PX_REQUIRE_TEXT_COLOR(inColor);
     return DataEngine::SetTextColor(inColor, TextColorBehavior::kPortAndFill, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeTextColor(ThemeTextColor inColor, SInt16, Boolean, RGBColor* outColor)
-{
+try {
     PX_REQUIRE(outColor != NULL, "InvalidColorPtr", paramErr);
     PX_REQUIRE_TEXT_COLOR(inColor);
     return DataEngine::GetTextColor(inColor, outColor);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeSetTextFill(ThemeTextColor inColor, void* inInfo, DwContextRef inContext, PxThemeOrientation)
-{
+try {
     PX_REQUIRE(inInfo == NULL, "InvalidInfo", paramErr);
     PX_REQUIRE_TEXT_COLOR(inColor);
     return DataEngine::SetTextColor(inColor, TextColorBehavior::kFill, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeSetTextStroke(ThemeTextColor inColor, void* inInfo, DwContextRef inContext, PxThemeOrientation)
-{
+try {
     PX_REQUIRE_TEXT_COLOR(inColor);
     PX_REQUIRE(inInfo == NULL, "InvalidInfo", paramErr);
     return DataEngine::SetTextColor(inColor, TextColorBehavior::kStroke, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetThemeTextColorForThemeBrush(ThemeBrush inBrush, Boolean inActive, ThemeTextColor* outTextColor)
-{
+try {
     PX_REQUIRE(_IsValidThemeBrush(inBrush), "InvalidBrush", themeNoAppropriateBrushErr);
     PX_REQUIRE(outTextColor != NULL, "InvalidTextColorPtr", paramErr);
     const auto answer = [=](ThemeTextColor inWhenActive, ThemeTextColor inWhenInactive) {
@@ -231,6 +243,7 @@ OSStatus _GetThemeTextColorForThemeBrush(ThemeBrush inBrush, Boolean inActive, T
     *outTextColor = 0;
     return themeNoAppropriateBrushErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsThemeInColor(SInt16, Boolean)
 {
@@ -238,14 +251,15 @@ Boolean IsThemeInColor(SInt16, Boolean)
 }
 
 OSStatus ApplyThemeBackground(ThemeBackgroundKind inKind, const Rect* inBounds, ThemeDrawState inState, SInt16, Boolean)
-{
+try {
     const PxThemeBackgroundDrawInfo info { 0, inState, inKind };
     return PxThemeApplyBackground(RectToDwRect(inBounds), &info, nullptr, kPxThemeOrientationNormal);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeApplyBackground(const PxRect* inBounds, const PxThemeBackgroundDrawInfo* inDrawInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE(IsAppliedBackground(inDrawInfo->kind), "InvalidBackground", paramErr);
     PX_REQUIRE_RECT(inBounds);
@@ -256,3 +270,4 @@ OSStatus PxThemeApplyBackground(const PxRect* inBounds, const PxThemeBackgroundD
     const auto flipped = Flipped::Downward(inContext, inOrientation, *inBounds);
     return DataEngine::ApplyBackground(inDrawInfo->kind, *inBounds, state, inContext);
 }
+PX_CATCH(memFullErr)

@@ -5,6 +5,7 @@
 #include "Appearance/AppearanceCore/ColorArithmetic.h"
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/DataEngine/DataEngine.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
@@ -89,29 +90,33 @@ OSStatus _PxThemeReleaseContext(DwContextRef inContext)
 }
 
 OSStatus CreateThemeDrawingContextForPort(GrafPtr inPort, DwContextRef* outContext)
-{
+try {
     PX_REQUIRE(inPort != NULL, "CreateThemeDrawingContextForPort_NilPortPassed", paramErr);
     PX_REQUIRE(outContext != NULL, "CreateThemeDrawingContextForPort_NilContextPtrPassed", paramErr);
     return _PxThemeCreatePortContext(inPort, kPortContextUsualOptions, outContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DisposeThemeDrawingContext(DwContextRef inContext)
-{
+try {
     PX_REQUIRE(inContext != NULL, "DisposeThemeDrawingContext_NilContextPassed", paramErr);
     return _PxThemeReleaseContext(inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemePrepareContext(GrafPtr inPort, DwContextRef inContext)
-{
+try {
     PX_REQUIRE_CONTEXT(inContext);
     return _PxThemeFlipContext(inContext, HeightOfPort(inPort));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeRestoreContext(DwContextRef inContext, GrafPtr inPort)
-{
+try {
     PX_REQUIRE_CONTEXT(inContext);
     return _PxThemeUnflipContext(inContext, HeightOfPort(inPort));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeFlipContext(DwContextRef inContext, float inFlipHeight)
 {
@@ -141,7 +146,7 @@ void _PxThemeUnflipIfRequired(DwContextRef inContext, bool inRequired, const DwR
 
 void _PxThemeBeginFocus(
     DwContextRef inContext, DwFocusRingOrdering inOrdering, UInt32 inDrawCallsToAccumulate, float inThresholdOverride)
-{
+try {
     constexpr RGBAColor kFocusRingColor[] = { { 0.49f, 0.68f, 0.85f, 1 }, { 0.61f, 0.67f, 0.74f, 1 } };
     constexpr float kAlpha = 0.8f;
     constexpr float kRadius = 2;
@@ -162,12 +167,14 @@ void _PxThemeBeginFocus(
     if (inDrawCallsToAccumulate != kNoAccumulate)
         DwContextBeginTransparencyLayer(inContext, nullptr);
 }
+PX_CATCH()
 
 void _PxThemeEndFocus(DwContextRef inContext, UInt32 inDrawCallsToAccumulate)
-{
+try {
     if (inDrawCallsToAccumulate != kNoAccumulate)
         DwContextEndTransparencyLayer(inContext);
 }
+PX_CATCH()
 
 FocusRing::FocusRing(DwContextRef inContext, bool inWanted, DwFocusRingOrdering inOrdering, UInt32 inDrawCalls)
     : fContext(inWanted ? inContext : nullptr)
@@ -186,7 +193,7 @@ FocusRing::~FocusRing()
 }
 
 OSStatus DrawThemeFocusRegion(RgnHandle inRegion, Boolean inHasFocus)
-{
+try {
     PX_REQUIRE(inRegion != NULL, "InvalidRegion", paramErr);
     const auto region = OwnedRegion::CopyOf(inRegion);
     InsetRgn(region, DataEngine::GetFocusInset(), DataEngine::GetFocusInset());
@@ -196,6 +203,7 @@ OSStatus DrawThemeFocusRegion(RgnHandle inRegion, Boolean inHasFocus)
     EraseRgn(region);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void ThemeEraseXUPP::operator()(const DwRect& inArea, SInt16 inDepth, bool inIsColorDevice) const
 {
@@ -206,32 +214,36 @@ void ThemeEraseXUPP::operator()(const DwRect& inArea, SInt16 inDepth, bool inIsC
 }
 
 OSStatus GetThemeDrawingState(ThemeDrawingState* outState)
-{
+try {
     PX_REQUIRE(outState != NULL, "exception_GetThemeDrawingState_nullState", paramErr);
     *outState = std::make_unique<OpaqueThemeDrawingState>().release();
     GetColorAndPenState(*outState);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetThemeDrawingState(ThemeDrawingState inState, Boolean inDisposeNow)
-{
+try {
     PX_REQUIRE(inState != NULL, "exception_SetThemeDrawingState_nullState", paramErr);
     SetColorAndPenState(inState);
     return inDisposeNow ? DisposeThemeDrawingState(inState) : noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DisposeThemeDrawingState(ThemeDrawingState inState)
-{
+try {
     PX_REQUIRE(inState != NULL, "exception_DisposeThemeDrawingState_nullState", paramErr);
     delete inState;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus NormalizeThemeDrawingState()
-{
+try {
     NormalizeColorAndPen();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void SetupPatternOrigin(CGrafPtr inPort, Point inOrigin)
 {
@@ -252,23 +264,25 @@ void ClipToRegion(DwContextRef inContext, RgnHandle inRegion)
 }
 
 OSStatus _PxThemeThreadLock(PxThemeThreadLockID inLock)
-{
+try {
     if (inLock >= std::size(gMutex))
         return paramErr;
     gMutex[inLock].lock();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeThreadUnlock(PxThemeThreadLockID inLock)
-{
+try {
     if (inLock >= std::size(gMutex))
         return paramErr;
     gMutex[inLock].unlock();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeSetDrawingCallback(PxThemeDrawingCallbackID inID, PxThemeDrawingCallback inCallback)
-{
+try {
     if (inID == kPxThemeMetalBackgroundDrawCallback) {
         const std::scoped_lock lock(gMutex[kPxThemeThreadLockMetalDrawing]);
         gMetalBackgroundDrawCallback = inCallback;
@@ -281,6 +295,7 @@ OSStatus _PxThemeSetDrawingCallback(PxThemeDrawingCallbackID inID, PxThemeDrawin
     NoteDrawingChanged();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void _PxThemeShowBounds(
     const char* inDescription, DwContextRef inContext, const RGBAColor& inColor, const DwRect& inRect)
@@ -304,6 +319,7 @@ void DebugDumpCTM(DwContextRef inContext, const char* inPrefix)
 }
 
 Boolean _IsInFakeLumo2BackgroundMode()
-{
+try {
     return drawUserWidget();
 }
+PX_CATCH(false)

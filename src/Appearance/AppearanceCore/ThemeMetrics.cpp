@@ -2,6 +2,7 @@
 
 #include "Appearance/AppearanceCore/ThemeMetricValues.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <iterator>
@@ -39,7 +40,7 @@ constexpr SInt32 kThemeMetricsPrivate[] = {
 }
 
 OSStatus GetThemeMetric(ThemeMetric inMetric, SInt32* outMetric)
-{
+try {
     PX_REQUIRE(outMetric != NULL, "BadParam", paramErr);
     *outMetric = 0;
     if (inMetric < std::size(kThemeMetrics))
@@ -50,6 +51,7 @@ OSStatus GetThemeMetric(ThemeMetric inMetric, SInt32* outMetric)
         return paramErr;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 SInt32 MetricValue(ThemeMetric inMetric)
 {

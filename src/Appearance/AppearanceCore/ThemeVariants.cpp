@@ -4,6 +4,7 @@
 
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/DataEngine/DataEngine.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Memory.h>
@@ -41,15 +42,16 @@ OSStatus FindVariantList(ByteSpan* outList)
 }
 
 OSStatus CopyThemeIdentifier(KyStringRef* outIdentifier)
-{
+try {
     PX_REQUIRE(outIdentifier != NULL, "NilOutput", paramErr);
     *outIdentifier = TTheme::GetCurrent()->CopyIdentifier();
     PX_REQUIRE(*outIdentifier != NULL, "CantGetID", memFullErr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeVariantList(ConstStr255Param, ThemeVariantList** outList)
-{
+try {
     if (!PX_CHECK(outList != NULL))
         return paramErr;
     ByteSpan list;
@@ -60,9 +62,10 @@ OSStatus GetThemeVariantList(ConstStr255Param, ThemeVariantList** outList)
     *outList = static_cast<ThemeVariantList*>(std::memcpy(copy, list.data(), list.size()));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus IterateThemeVariants(ConstStr255Param, ThemeVariantIteratorProcPtr inProc, void* inUserData)
-{
+try {
     if (!PX_CHECK(inProc != NULL))
         return paramErr;
     ByteSpan list;
@@ -71,17 +74,19 @@ OSStatus IterateThemeVariants(ConstStr255Param, ThemeVariantIteratorProcPtr inPr
         inProc(&variant, inUserData);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CountThemeVariants(const ThemeVariantList* inList, SInt16* outCount)
-{
+try {
     if (!PX_CHECK(inList != NULL && outCount != NULL))
         return paramErr;
     *outCount = static_cast<SInt16>(VariantsOf(inList).size());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetIndThemeVariant(const ThemeVariantList* inList, SInt16 inIndex, ThemeVariant* outVariant)
-{
+try {
     PX_REQUIRE(inList != NULL, "GetIndThemeVariant_NilListHandle", paramErr);
     PX_REQUIRE(outVariant != NULL, "GetIndThemeVariant_NilVariantPtr", paramErr);
     const std::vector<ThemeVariant> variants = VariantsOf(inList);
@@ -90,9 +95,10 @@ OSStatus GetIndThemeVariant(const ThemeVariantList* inList, SInt16 inIndex, Them
     *outVariant = variants[inIndex - 1];
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeVariantByName(const ThemeVariantList* inList, ConstStr255Param inName, ThemeVariant* outVariant)
-{
+try {
     if (!PX_CHECK(inList != NULL && inName != NULL && outVariant != NULL))
         return paramErr;
     for (const ThemeVariant& variant : VariantsOf(inList)) {
@@ -103,24 +109,28 @@ OSStatus GetThemeVariantByName(const ThemeVariantList* inList, ConstStr255Param 
     }
     return themeNoSuchVariantErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeCurrentVariant(ThemeVariantIndex* outIndex)
-{
+try {
     if (!PX_CHECK(outIndex != NULL))
         return paramErr;
     *outIndex = TTheme::GetCurrent()->GetCurrentVariant();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetThemeCurrentVariant(ThemeVariantIndex inIndex)
-{
+try {
     return TTheme::GetCurrent()->SetCurrentVariant(inIndex);
 }
+PX_CATCH(memFullErr)
 
 void _PxThemeRefreshPreferences()
-{
+try {
     TTheme::ToolboxListener(kToolboxMessageColorVariantChanged, nullptr, nullptr);
 }
+PX_CATCH()
 
 Boolean IsValidThemeFileType(OSType)
 {

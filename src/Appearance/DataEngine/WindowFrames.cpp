@@ -3,6 +3,7 @@
 #include "Appearance/DataEngine/DataEngine.h"
 
 #include "Appearance/AppearanceCore/ThemeDataTable.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -145,7 +146,7 @@ namespace DataEngine {
 
 OSStatus GetWindowRegion(const DwRect& inContent, const PxThemeWindowDrawInfo& inInfo, bool inActive,
     WindowRegionCode inCode, RgnHandle outRegion)
-{
+try {
     const SInt16 index = MapWindowTypeToLayout(inInfo.windowType);
     if (index == 0)
         return paramErr;
@@ -169,6 +170,7 @@ OSStatus GetWindowRegion(const DwRect& inContent, const PxThemeWindowDrawInfo& i
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawWindowFrame(const DwRect& inContent, const PxThemeWindowDrawInfo& inInfo, bool inActive,
     const WindowTitleDrawingXUPP& inTitleProc, PxRefCon inTitleData, DwContextRef inContext, DwRect* outTitleRect)

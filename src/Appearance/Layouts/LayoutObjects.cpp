@@ -2,6 +2,7 @@
 
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Layouts/LayoutResolution.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
 #define PX_REQUIRE_LAYOUT(layout, ref)                                                                                 \
@@ -55,7 +56,7 @@ OSStatus RefusePart(LayoutRef inLayout, OSType inPart)
 }
 
 OSStatus _GetLayout(UInt32 inLayoutID, PxRect inBaseRect, LayoutRef* outLayout)
-{
+try {
     PX_REQUIRE(outLayout != NULL, "InvalidLayout", paramErr);
     SInt16 index = 0;
     LayoutAttributes attributes = 0;
@@ -65,46 +66,52 @@ OSStatus _GetLayout(UInt32 inLayoutID, PxRect inBaseRect, LayoutRef* outLayout)
     *outLayout = RecodeRef<LayoutRef>(new Layout { { layout, inBaseRect, attributes } });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _LayoutRetain(LayoutRef inLayout)
-{
+try {
     PX_REQUIRE_LAYOUT(layout, inLayout);
     ++layout->retainCount;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _LayoutRelease(LayoutRef inLayout)
-{
+try {
     PX_REQUIRE_LAYOUT(layout, inLayout);
     if (layout->retainCount-- == 0)
         delete layout;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _LayoutSetBaseRect(LayoutRef inLayout, PxRect inBaseRect)
-{
+try {
     PX_REQUIRE_LAYOUT(layout, inLayout);
     layout->request.rect = inBaseRect;
     return gLayoutCache.ResolveEverything(layout->request);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetLayoutAttributes(LayoutRef inLayout, UInt32* outAttributes)
-{
+try {
     PX_REQUIRE_LAYOUT(layout, inLayout);
     PX_REQUIRE(outAttributes != NULL, "InvalidOutributes", paramErr);
     *outAttributes = layout->request.attributes;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SetLayoutAttributes(LayoutRef inLayout, UInt32 inAttributes)
-{
+try {
     PX_REQUIRE_LAYOUT(layout, inLayout);
     layout->request.attributes = inAttributes;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetLayoutPartBounds(LayoutRef inLayout, OSType inPart, PxRect* outBounds)
-{
+try {
     PX_REQUIRE_LAYOUT(layout, inLayout);
     PX_REQUIRE(outBounds != NULL, "InvalidBounds", paramErr);
     PX_TRY(gLayoutCache.ResolveEverything(layout->request), "CantResolveEverything");
@@ -114,18 +121,22 @@ OSStatus _GetLayoutPartBounds(LayoutRef inLayout, OSType inPart, PxRect* outBoun
     PX_TRY(gLayoutCache.CalculatePartRectDw(*part, outBounds), "CantGetPartBounds");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetLayoutPartImage(LayoutRef inLayout, OSType inPart, ThemeDrawState, DwImageRef*)
-{
+try {
     return RefusePart(inLayout, inPart);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ShowLayoutPart(LayoutRef inLayout, OSType inPart)
-{
+try {
     return RefusePart(inLayout, inPart);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HideLayoutPart(LayoutRef inLayout, OSType inPart)
-{
+try {
     return RefusePart(inLayout, inPart);
 }
+PX_CATCH(memFullErr)

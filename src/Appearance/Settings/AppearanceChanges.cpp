@@ -5,6 +5,7 @@
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuCaches.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -114,7 +115,7 @@ OSStatus INIT_Appearance()
 }
 
 OSStatus SetHighlightColor(const RGBColor* inColor, Boolean inRefreshScreen)
-{
+try {
     constexpr OSType kHighlightPreference = 'hili';
     if (!PX_CHECK(inColor != NULL))
         return paramErr;
@@ -128,6 +129,7 @@ OSStatus SetHighlightColor(const RGBColor* inColor, Boolean inRefreshScreen)
     BroadcastToolboxMessage(kToolboxMessageColorPreferencesChanged, nullptr);
     return SetAppearancePref(kAppearancePrefsGeneral, kHighlightPreference, 0, sizeof(*inColor), inColor);
 }
+PX_CATCH(memFullErr)
 
 void AppearanceToolboxListener(ToolboxMessage inMessage, void*, void*)
 {

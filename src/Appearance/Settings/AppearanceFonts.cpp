@@ -5,6 +5,7 @@
 #include "LowMem/FontInput.h"
 #include "Menus/Source/MenuCaches.h"
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
@@ -172,23 +173,26 @@ OSStatus InternalSetFont(ThemeFontID inFont, const FontEntry& inEntry, ScriptCod
 }
 
 OSStatus GetSystemFont(ScriptCode inScript, Str255 outName)
-{
+try {
     PX_REQUIRE(outName != NULL, "GetSystemFont_NilStringPtrPassed", paramErr);
     return GetThemeFont(kThemeSystemFont, inScript, outName, nullptr, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetSmallSystemFont(ScriptCode inScript, Str255 outName)
-{
+try {
     PX_REQUIRE(outName != NULL, "GetSystemFont_NilStringPtrPassed", paramErr);
     return GetThemeFont(kThemeSmallSystemFont, inScript, outName, nullptr, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetViewsFont(ScriptCode inScript, Str255 outName, SInt16* outSize)
-{
+try {
     PX_REQUIRE(outName != NULL, "GetSystemFont_NilStringPtrPassed", paramErr);
     PX_REQUIRE(outSize != NULL, "GetSystemFont_NilSizePtrPassed", paramErr);
     return GetThemeFont(kThemeViewsFont, inScript, outName, outSize, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetSystemFont(ScriptCode, ConstStr255Param, Boolean)
 {
@@ -218,7 +222,7 @@ OSStatus SetThemeFontSmoothingInternal(bool inEnable, UInt16 inMinSize)
 }
 
 OSStatus SetThemeFontSmoothing(Boolean inEnable, UInt16 inMinSize, Boolean inRefreshScreen)
-{
+try {
     INIT_Appearance();
     PX_VERIFY(SetThemeFontSmoothingInternal(inEnable, inMinSize));
     SavePreference(kSmoothingPreference, 0, inEnable);
@@ -229,9 +233,10 @@ OSStatus SetThemeFontSmoothing(Boolean inEnable, UInt16 inMinSize, Boolean inRef
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeFontSmoothing(Boolean* outEnabled, UInt16* outMinSize)
-{
+try {
     if (outEnabled == nullptr && outMinSize == nullptr)
         return paramErr;
     INIT_Appearance();
@@ -240,3 +245,4 @@ OSStatus GetThemeFontSmoothing(Boolean* outEnabled, UInt16* outMinSize)
     StoreIfWanted(outMinSize, static_cast<UInt16>(size));
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -5,6 +5,7 @@
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Appearance/AppearanceCore/ThemeAnimationTimeout.h"
 #include "Appearance/DataEngine/DataEngine.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 
@@ -98,20 +99,23 @@ OSStatus SetThemeCheckBoxStyleInternal(ThemeCheckBoxStyle inStyle)
 }
 
 OSStatus GetThemeScrollBarThumbStyle(ThemeScrollBarThumbStyle* outStyle)
-{
+try {
     return StoreStyle(gScrollBarThumbStyle, kThemeScrollBarThumbProportional, outStyle);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeScrollBarArrowStyle(ThemeScrollBarArrowStyle* outStyle)
-{
+try {
     [[maybe_unused]] static const auto sFirstStyle = SetScrollBarVariantFromPrefs();
     return StoreStyle(gScrollBarArrowStyle, kThemeScrollBarArrowsDoubleMin, outStyle);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeCheckBoxStyle(ThemeCheckBoxStyle* outStyle)
-{
+try {
     return StoreStyle(gCheckBoxStyle, kThemeCheckBoxCheckMark, outStyle);
 }
+PX_CATCH(memFullErr)
 
 ThemeScrollBarArrowStyle SetScrollBarVariantFromPrefs()
 {
@@ -135,7 +139,7 @@ ThemeScrollBarArrowStyle SetScrollBarVariantFromPrefs()
 }
 
 OSStatus GetTheme(Collection ioCollection)
-{
+try {
     EmptyCollection(ioCollection);
     const auto addBytes = [=](CollectionTag inTag, const void* inData, size_t inSize) {
         PX_VERIFY(AddCollectionItem(ioCollection, inTag, 0, static_cast<SInt32>(inSize), inData));
@@ -160,14 +164,16 @@ OSStatus GetTheme(Collection ioCollection)
     add(kThemeTintTag, color);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetAppearance(Str255 outTheme, Str255 outVariant)
-{
+try {
     if (outTheme == nullptr && outVariant == nullptr)
         return paramErr;
     TTheme::GetCurrent()->GetNameAndVariant(outTheme, outVariant);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetAppearance(ConstStr255Param, ConstStr255Param, Boolean)
 {
@@ -190,19 +196,22 @@ OSStatus SetThemeCheckBoxStyle(ThemeCheckBoxStyle, Boolean)
 }
 
 ThemeMenuBarShape GetThemeMenuBarShape()
-{
+try {
     return DataEngine::GetMenuBarShape();
 }
+PX_CATCH(ThemeMenuBarShape {})
 
 SInt16 GetThemeMinimumDepth()
-{
+try {
     return static_cast<SInt16>(TTheme::GetCurrent()->GetMinimumDepth());
 }
+PX_CATCH(SInt16 {})
 
 SInt16 GetThemeRecommendedDepth()
-{
+try {
     return static_cast<SInt16>(TTheme::GetCurrent()->GetRecommendedDepth());
 }
+PX_CATCH(SInt16 {})
 
 Boolean CanThemeDrawOnAllMonitors()
 {
@@ -210,9 +219,10 @@ Boolean CanThemeDrawOnAllMonitors()
 }
 
 OSStatus GetThemeAccentColors(CTabHandle* outColors)
-{
+try {
     return outColors != nullptr ? OSStatus(themeHasNoAccentsErr) : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PlayThemeSound(ThemeSoundKind)
 {
@@ -220,16 +230,17 @@ OSStatus PlayThemeSound(ThemeSoundKind)
 }
 
 OSStatus GetAppearancePrefString(AppearancePrefKind inKind, char* outName)
-{
+try {
     const char* name = NameOfKind(inKind);
     if (name == nullptr || outName == nullptr)
         return paramErr;
     std::strcpy(outName, name);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetAppearancePref(AppearancePrefKind inKind, OSType inTag, SInt32 inID, SInt32* ioSize, void* outData)
-{
+try {
     const char* name = NameOfKind(inKind);
     if (name == nullptr)
         return paramErr;
@@ -240,29 +251,33 @@ OSStatus GetAppearancePref(AppearancePrefKind inKind, OSType inTag, SInt32 inID,
     StoreIfWanted(ioSize, static_cast<SInt32>(size));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetAppearancePref(AppearancePrefKind inKind, OSType inTag, SInt32 inID, SInt32 inSize, const void* inData)
-{
+try {
     const char* name = NameOfKind(inKind);
     if (name == nullptr || inSize < 0)
         return paramErr;
     return TBSetToolboxPreference(kKyPreferencesAnyHost, name, inTag, inID, static_cast<UInt32>(inSize), inData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetAppearancePrefHandle(AppearancePrefKind inKind, OSType inTag, SInt32 inID, Handle ioData)
-{
+try {
     const char* name = NameOfKind(inKind);
     return name != nullptr ? TBGetToolboxPrefHandle(kKyPreferencesAnyHost, name, inTag, inID, ioData) : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetAppearancePrefHandle(AppearancePrefKind inKind, OSType inTag, SInt32 inID, Handle inData)
-{
+try {
     const char* name = NameOfKind(inKind);
     return name != nullptr ? TBSetToolboxPrefHandle(kKyPreferencesAnyHost, name, inTag, inID, inData) : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetAppearanceString(SInt16 inID, Str255 outString)
-{
+try {
     constexpr ResType kTypeString = 'STR ';
     PX_REQUIRE(outString != nullptr, "GetAppearanceString_BadParam", paramErr);
     outString[0] = 0;
@@ -272,3 +287,4 @@ OSStatus GetAppearanceString(SInt16 inID, Str255 outString)
     BigEndianReader(BytesOfResource(resource)).ReadCountedString(outString);
     return noErr;
 }
+PX_CATCH(memFullErr)

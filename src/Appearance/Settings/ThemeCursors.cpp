@@ -3,6 +3,7 @@
 #include "Appearance/Settings/ClassicCursors.h"
 
 #include "Appearance/AppearanceCore/Theme.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/DwSConnection.h>
@@ -171,17 +172,19 @@ std::vector<ClassicCursorInfo> ClassicCursors()
 }
 
 OSStatus SetThemeCursor(ThemeCursor inCursor)
-{
+try {
     return SetThemeCursorWithOptions(inCursor, 0, 0);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetAnimatedThemeCursor(ThemeCursor inCursor, UInt32 inAnimationStep)
-{
+try {
     return SetThemeCursorWithOptions(inCursor, kThemeCursorAnimate, inAnimationStep);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetThemeCursorWithOptions(ThemeCursor inCursor, OptionBits inOptions, UInt32 inAnimationStep)
-{
+try {
     if (inCursor >= std::size(gThemeCursor))
         return themeBadCursorIndexErr;
     const ThemeCursorInfo& info = gThemeCursor[inCursor];
@@ -196,6 +199,7 @@ OSStatus SetThemeCursorWithOptions(ThemeCursor inCursor, OptionBits inOptions, U
             : SetAnimatedClassicCursorOnly(inCursor, inAnimationStep);
     return SetThemeCursorOnly(info.staticResID) == noErr ? noErr : SetClassicCursorOnly(info);
 }
+PX_CATCH(memFullErr)
 
 bool IsStandardCursor(const Cursor& inCursor, ThemeCursor* outCursor, UInt32* outFrame)
 {

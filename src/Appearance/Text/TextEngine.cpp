@@ -5,6 +5,7 @@
 #include "Appearance/AppearanceCore/PixMapDrawing.h"
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Appearance/AppearanceCore/ThemeDrawState.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 
@@ -98,7 +99,7 @@ OSStatus DrawTextBox(KyStringRef inString, const DwRect& inBox, _PxThemeTextInfo
 }
 
 OSStatus DrawText(KyStringRef inString, const _PxThemeTextInfo& inInfo, float inRotation, DwContextRef inContext)
-{
+try {
     if (IsNullOrEmpty(inString))
         return noErr;
     const auto text = ThemeTextCreate(inString, inInfo);
@@ -106,6 +107,7 @@ OSStatus DrawText(KyStringRef inString, const _PxThemeTextInfo& inInfo, float in
     text->DrawThemeText(inContext, GetThemeAppearanceStyle(inInfo.state), inRotation);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Ref<KyStringRef> TruncateText(KyStringRef inString, const _PxThemeTextInfo& inInfo, SInt16 inWidth)
 {
@@ -117,7 +119,7 @@ Ref<KyStringRef> TruncateText(KyStringRef inString, const _PxThemeTextInfo& inIn
 }
 
 OSStatus GetFontInfo(const _PxThemeTextInfo& inInfo, FontInfo* outInfo, Rect* outShadowOutset, Boolean* outIsStyled)
-{
+try {
     const ThemeFontPtr font = ThemeFontCreate(inInfo);
     PX_REQUIRE(font != NULL, "exception_NoThemeFont", memFullErr);
     const ScopeExit giveBack([&] { ThemeFontRelease(font); });
@@ -126,5 +128,6 @@ OSStatus GetFontInfo(const _PxThemeTextInfo& inInfo, FontInfo* outInfo, Rect* ou
     StoreIfWanted(outIsStyled, font->GetStyle(style) != nullptr);
     return outInfo != nullptr ? font->GetFontMetricsForThemeFont(outInfo) : noErr;
 }
+PX_CATCH(memFullErr)
 
 }

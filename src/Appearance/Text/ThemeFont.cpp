@@ -3,6 +3,7 @@
 #include "Appearance/Text/ThemeFont.h"
 
 #include "LowMem/FontInput.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -360,7 +361,7 @@ float TThemeFont::GetEllipsisWidth()
 }
 
 OSStatus _CreateThemeRunaFontFallbacks(ThemeFontID inFontID, RunaFontFallbacks* outFallbacks)
-{
+try {
     constexpr RunaFontFallbackMethod kSequentialFallbacksPreferred = 2;
     PX_REQUIRE(outFallbacks != NULL, "NoOutFallbacks", paramErr);
     const bool isPortFont = inFontID == kThemeCurrentPortFont;
@@ -387,3 +388,4 @@ OSStatus _CreateThemeRunaFontFallbacks(ThemeFontID inFontID, RunaFontFallbacks* 
     *outFallbacks = fallbacks.Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Appearance/Text/TextEngine.h"
 
 #include "Appearance/AppearanceCore/ColorArithmetic.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -140,7 +141,7 @@ void SyncDwContextFillColorWithPortTextColor(DwContextRef inContext, GrafPtr inP
 
 OSStatus PxThemeDrawTextBox(KyStringRef inString, const PxRect* inTextRect, PxThemeTextInfo* inTextInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE(inString != NULL, "InvalidString", paramErr);
     PX_REQUIRE(inTextInfo != NULL, "InvalidTextInfo", paramErr);
     PX_REQUIRE_AS(IsValidDwRect(inTextRect), "VALID_DwRECT( inTextRect )", "InvalidBoundingBox", paramErr);
@@ -152,10 +153,11 @@ OSStatus PxThemeDrawTextBox(KyStringRef inString, const PxRect* inTextRect, PxTh
     const auto flipped = Flipped::Upward(inContext, inOrientation, *inTextRect);
     return DataEngine::DrawTextBox(inString, *inTextRect, info, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeGetTextDimensions(KyStringRef inString, float inWidth, PxThemeTextInfo* inTextInfo, float* outWidth,
     float* outHeight, float* outBaseline)
-{
+try {
     PX_REQUIRE(inString != NULL, "InvalidString", paramErr);
     PX_REQUIRE(inTextInfo != NULL, "InvalidTextInfo", paramErr);
     CallersTextInfo info(inTextInfo);
@@ -173,10 +175,11 @@ OSStatus PxThemeGetTextDimensions(KyStringRef inString, float inWidth, PxThemeTe
     StoreIfWanted(outBaseline, size.baseline);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeTextDimensions(KyStringRef inString, ThemeFontID inFontID, ThemeDrawState inState,
     Boolean inWrapToWidth, Point* ioBounds, SInt16* outBaseline)
-{
+try {
     PX_REQUIRE(ioBounds != NULL, "InvalidBounds", paramErr);
     if (inWrapToWidth)
         PX_REQUIRE(ioBounds->h > 0, "CantWrapZeroWidth", paramErr);
@@ -189,10 +192,11 @@ OSStatus GetThemeTextDimensions(KyStringRef inString, ThemeFontID inFontID, Them
     StoreIfWanted(outBaseline, static_cast<SInt16>(RoundedUp(size.baseline) - ioBounds->v));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetThemeTextDimensionsWithOptions(KyStringRef inString, ThemeFontID inFontID, ThemeDrawState inState,
     DwPoint* ioBounds, SInt16* outBaseline, OptionBits inOptions, Collection inCollection)
-{
+try {
     PX_REQUIRE(ioBounds != NULL, "InvalidBounds", paramErr);
     _PxThemeTextInfo info =
         TextBoxCollectionToTextInfo(inFontID, inState, kThemeTextFlushDefault, inOptions, inCollection);
@@ -208,9 +212,10 @@ OSStatus _GetThemeTextDimensionsWithOptions(KyStringRef inString, ThemeFontID in
     StoreIfWanted(outBaseline, static_cast<SInt16>(ToCoordinate(size.baseline) - height));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeTextLength(KyStringRef inString, ThemeFontID inFontID, ThemeDrawState inState, SInt16* outTextLength)
-{
+try {
     PX_REQUIRE(VALID_FONT_ID(inFontID), "GetThemeTextLength_InvalidThemeFontID", paramErr);
     PX_REQUIRE(outTextLength != NULL, "GetThemeTextLength_InvalidTextLength", paramErr);
     PX_REQUIRE(inString != NULL, "GetThemeTextLength_InvalidString", paramErr);
@@ -220,16 +225,18 @@ OSStatus GetThemeTextLength(KyStringRef inString, ThemeFontID inFontID, ThemeDra
     *outTextLength = ToCoordinate(size.width);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTextBox(KyStringRef inString, ThemeFontID inFontID, ThemeDrawState inState, Boolean inWrapToWidth,
     const Rect* inBoundingBox, SInt16 inJust, DwContextRef inContext)
-{
+try {
     return _DrawThemeTextBox(inString, inFontID, inState, inWrapToWidth, inBoundingBox, inJust, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DrawThemeTextBox(KyStringRef inString, ThemeFontID inFontID, ThemeDrawState inState, Boolean inWrapToWidth,
     const Rect* inBoundingBox, SInt16 inJust, DwContextRef inContext)
-{
+try {
     PX_REQUIRE(inBoundingBox != NULL, "InvalidBoundingBox", paramErr);
     _PxThemeTextInfo info = MakeTextInfo(inFontID, inState);
     info.horizontalFlushness = GetFlushnessFlushFromHorizJust(inJust);
@@ -250,42 +257,47 @@ OSStatus _DrawThemeTextBox(KyStringRef inString, ThemeFontID inFontID, ThemeDraw
         return status;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DrawThemeTextBoxWithOptions(KyStringRef inString, ThemeFontID inFontID, ThemeDrawState inState,
     const DwRect* inTextRect, SInt16 inJust, DwContextRef inContext, OptionBits inOptions, Collection inCollection)
-{
+try {
     PX_REQUIRE_CONTEXT(inContext);
     return DrawTextInPortRect(inString, inTextRect,
         TextBoxCollectionToTextInfo(inFontID, inState, inJust, inOptions, inCollection), inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeText(
     KyStringRef inString, ThemeFontID inFontID, ThemeDrawState inState, float inRotation, DwContextRef inContext)
-{
+try {
     PX_REQUIRE(inString != NULL, "DrawThemeText_InvalidString", paramErr);
     PX_REQUIRE(VALID_FONT_ID(inFontID), "DrawThemeText_InvalidThemeFontID", paramErr);
     return DrawAsPort(inContext, "DrawThemeText_CantCreateDwContext", [&](DwContextRef inPortContext) {
         return DataEngine::DrawText(inString, MakeTextInfo(inFontID, inState), inRotation, inPortContext);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTruncatedText(KyStringRef, ThemeFontID, ThemeDrawState, const Rect*, SInt16, float, KyStringRef,
     TruncCode, GrafPtr, Boolean, DwContextRef, Rect*)
-{
+try {
     PX_CHECK_MESSAGE(false, "", "Someone is calling DrawThemeTruncatedText!");
     return unimpErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DrawThemeTruncatedText(KyStringRef, ThemeFontID, ThemeDrawState, const Rect*, SInt16, float, KyStringRef,
     TruncCode, GrafPtr, Boolean, DwContextRef, Rect*)
-{
+try {
     PX_CHECK_MESSAGE(false, "", "Someone is calling _DrawThemeTruncatedText!");
     return unimpErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _TruncateThemeText(KyStringRef inString, ThemeFontID inFontID, ThemeDrawState inState,
     SInt16 inPixelWidthLimit, TruncCode inTruncWhere, KyStringRef* outTruncatedString, Boolean* outTruncated)
-{
+try {
     PX_REQUIRE(VALID_FONT_ID(inFontID), "TruncateThemeText_InvalidThemeFontID", paramErr);
     PX_REQUIRE(inString != NULL, "TruncateThemeText_InvalidString", paramErr);
     PX_REQUIRE(outTruncatedString != NULL, "TruncateThemeText_InvalidTruncatedString", paramErr);
@@ -296,10 +308,11 @@ OSStatus _TruncateThemeText(KyStringRef inString, ThemeFontID inFontID, ThemeDra
     *outTruncatedString = Retained(truncated != nullptr ? truncated.Get() : inString).Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TruncateThemeText(KyMutableStringRef ioString, ThemeFontID inFontID, ThemeDrawState inState,
     SInt16 inPixelWidthLimit, TruncCode inTruncWhere, Boolean* outTruncated)
-{
+try {
     Ref<KyStringRef> truncated;
     PX_TRY_AS(
         _TruncateThemeText(ioString, inFontID, inState, inPixelWidthLimit, inTruncWhere, truncated.Out(), outTruncated),
@@ -308,21 +321,24 @@ OSStatus TruncateThemeText(KyMutableStringRef ioString, ThemeFontID inFontID, Th
         KyStringReplace(ioString, WholeRange(ioString), truncated);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeTextShadowOutset(ThemeFontID inFontID, ThemeDrawState inState, Rect* outOutset)
-{
+try {
     PX_REQUIRE(outOutset != NULL, "InvalidRect", paramErr);
     PX_TRY(
         DataEngine::GetFontInfo(MakeTextInfo(inFontID, inState), nullptr, outOutset), "CantGetThemeTextShadowOutsetDw");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeFontInfo(ThemeFontID inFontID, TextEncoding, ThemeDrawState inState, FontInfo* outFontInfo)
-{
+try {
     PX_REQUIRE(VALID_FONT_ID(inFontID), "GetThemeFontInfo_InvalidThemeFontID", paramErr);
     PX_REQUIRE(outFontInfo != NULL, "GetThemeFontInfo_InvalidFontInfo", paramErr);
     return DataEngine::GetFontInfo(MakeTextInfo(inFontID, inState), outFontInfo, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeFontCore(ThemeFontID inThemeFontID, ScriptCode inScriptID, Str255 outName, SInt16* outFamily,
     SInt16* outSize, Style* outStyle)
@@ -349,7 +365,7 @@ OSStatus GetThemeFontCore(ThemeFontID inThemeFontID, ScriptCode inScriptID, Str2
 
 OSStatus GetThemeFont(
     ThemeFontID inThemeFontID, ScriptCode inScriptID, Str255 outName, SInt16* outSize, Style* outStyle)
-{
+try {
     if (inThemeFontID != kThemeCurrentPortFont)
         return GetThemeFontCore(inThemeFontID, inScriptID, outName, nullptr, outSize, outStyle);
     const GrafPtr port = GetSkGlobalsThePort();
@@ -359,9 +375,10 @@ OSStatus GetThemeFont(
     StoreIfWanted(outStyle, GetPortTextFace(port));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus UseThemeFont(ThemeFontID inThemeFontID, ScriptCode inScriptID)
-{
+try {
     if (inThemeFontID == kThemeCurrentPortFont)
         return noErr;
     SInt16 family = 0, size = 0;
@@ -372,3 +389,4 @@ OSStatus UseThemeFont(ThemeFontID inThemeFontID, ScriptCode inScriptID)
     TextFace(style);
     return noErr;
 }
+PX_CATCH(memFullErr)

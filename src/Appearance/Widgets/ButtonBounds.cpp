@@ -1,6 +1,7 @@
 // What a button covers, what it leaves for its content, and its shape.
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Widgets/ThemeButtonsInternal.h"
+#include "Support/CallGuard.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::optional<Box> ContentWithoutLayout(ThemeButtonKind inKind, const Box& b)
 
 OSStatus PxThemeGetButtonBackgroundBounds(
     const PxRect* inBounds, const PxThemeButtonDrawInfo* inDrawInfo, PxRect* outBounds)
-{
+try {
     constexpr float kFocusOutset = 3;
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE(outBounds != NULL, "InvalidOutRectPtr", paramErr);
@@ -30,10 +31,11 @@ OSStatus PxThemeGetButtonBackgroundBounds(
     return DataEngine::GetButtonBackgroundBounds(
         *inBounds, inDrawInfo->kind, TThemeButtonDrawInfo(inDrawInfo), outBounds);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeGetButtonContentBounds(
     const PxRect* inBounds, const PxThemeButtonDrawInfo* inDrawInfo, PxRect* outBounds)
-{
+try {
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE(outBounds != NULL, "InvalidOutRectPtr", paramErr);
     PX_REQUIRE(inBounds != NULL, "InvalidRect", paramErr);
@@ -43,6 +45,7 @@ OSStatus PxThemeGetButtonContentBounds(
     }
     return DataEngine::GetButtonContentBounds(*inBounds, inDrawInfo->kind, TThemeButtonDrawInfo(inDrawInfo), outBounds);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeGetButtonShapeInternal(
     const DwRect* inBounds, const PxThemeButtonDrawInfo* inDrawInfo, RgnHandle outRegion)
@@ -54,14 +57,15 @@ OSStatus _PxThemeGetButtonShapeInternal(
 }
 
 OSStatus PxThemeGetButtonShape(const PxRect* inBounds, const PxThemeButtonDrawInfo* inInfo, PxShapeRef* outShape)
-{
+try {
     return CreateShapeFromRegion(
         outShape, [&](RgnHandle inRegion) { return _PxThemeGetButtonShapeInternal(inBounds, inInfo, inRegion); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeButtonBackgroundBounds(
     const Rect* inBounds, ThemeButtonKind inKind, const ThemeButtonDrawInfo* inInfo, Rect* outRect)
-{
+try {
     PX_REQUIRE(outRect != NULL, "InvalidOutRectPtr", paramErr);
     DwRect bounds;
     PX_TRY_THEME(PxThemeGetButtonBackgroundBounds(RectToDwRect(inBounds), ConvertedButtonInfo(inKind, inInfo), &bounds),
@@ -69,10 +73,11 @@ OSStatus GetThemeButtonBackgroundBounds(
     *outRect = DwRectToRect(bounds);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeButtonContentBounds(
     const Rect* inBounds, ThemeButtonKind inKind, const ThemeButtonDrawInfo* inInfo, Rect* outRect)
-{
+try {
     PX_REQUIRE(outRect != NULL, "InvalidOutRectPtr", paramErr);
     DwRect bounds;
     PX_TRY_THEME(PxThemeGetButtonContentBounds(RectToDwRect(inBounds), ConvertedButtonInfo(inKind, inInfo), &bounds),
@@ -80,9 +85,11 @@ OSStatus GetThemeButtonContentBounds(
     *outRect = DwRectToRect(bounds);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeButtonRegion(
     const Rect* inBounds, ThemeButtonKind inKind, const ThemeButtonDrawInfo* inInfo, RgnHandle outRegion)
-{
+try {
     return _PxThemeGetButtonShapeInternal(RectToDwRect(inBounds), ConvertedButtonInfo(inKind, inInfo), outRegion);
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // Joined buttons, and the segments that are drawn as such.
 #include "Appearance/Widgets/JoinedButton.h"
+#include "Support/CallGuard.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void JoinedButton::Draw(
 
 OSStatus _PxThemeDrawSegment(const PxRect* inRect, const PxThemeSegmentDrawInfo* inDrawInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE_RECT(inRect);
 
@@ -98,9 +99,11 @@ OSStatus _PxThemeDrawSegment(const PxRect* inRect, const PxThemeSegmentDrawInfo*
     segment.Draw(*inRect, inDrawInfo->adornment, segment.SeparatorLength(), inContext);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawSegment(const PxRect* inBounds, const PxThemeSegmentDrawInfo* inInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     return _PxThemeDrawSegment(inBounds, inInfo, inContext, inOrientation);
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // Drawing sliders and their tick marks.
 #include "Appearance/Widgets/ThemeTracksInternal.h"
+#include "Support/CallGuard.h"
 
 #include <cmath>
 
@@ -220,39 +221,45 @@ OSStatus _PxThemeDrawSlider(const PxThemeTrackDrawInfo& inInfo, const DwRect* in
 
 OSStatus PxThemeDrawTrackTickMarks(
     const PxThemeTrackDrawInfo* inInfo, ItemCount inNumTicks, DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     return _PxThemeDrawTrackTickMarksInternal(inInfo, inNumTicks, {}, inContext, inOrientation);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTrackTickMarks(
     const ThemeTrackDrawInfo* inInfo, ItemCount inNumTicks, ThemeEraseUPP inEraseProc, PxRefCon inEraseData)
-{
+try {
     return DrawInPort(TickMarksDrawing(inInfo, inNumTicks, { inEraseProc, inEraseData }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTrackTickMarksWithContext(const ThemeTrackDrawInfo* inInfo, ItemCount inNumTicks,
     ThemeEraseUPP inEraseProc, PxRefCon inEraseData, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(inContext, TickMarksDrawing(inInfo, inNumTicks, { inEraseProc, inEraseData }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawTickMark(const PxRect* inBounds, const PxThemeTickMarkDrawInfo* inInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     return _PxThemeDrawTickMarkInternal(inBounds, inInfo, {}, inContext, inOrientation);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTickMark(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     return DrawInPort(Forwarding(PxThemeDrawTickMark, inRect, { 0, inState }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTickMarkWithContext(
     const Rect* inRect, ThemeDrawState inState, ThemeEraseUPP inEraseProc, PxRefCon inEraseData, DwContextRef inContext)
-{
+try {
     const PxThemeTickMarkDrawInfo info { 0, inState };
     return DrawInPortContext(inContext, [&](DwContextRef) {
         return _PxThemeDrawTickMarkInternal(
             RectToDwRect(inRect), &info, { inEraseProc, inEraseData }, inContext, kPxThemeOrientationNormal);
     });
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // The widgets of one image or one fill: grow boxes, arrows, splitters, grabbers and the selection marquee.
 #include "Appearance/Widgets/WidgetSupport.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/Controls.h>
 
@@ -69,7 +70,7 @@ OSStatus _PxThemeDrawChasingArrowsInternal(const DwRect* inBounds, const PxTheme
 }
 
 OSStatus PxThemeGetGrowBoxBounds(const PxPoint* inOrigin, const PxThemeGrowBoxDrawInfo* inInfo, PxRect* outGrowBounds)
-{
+try {
     PX_REQUIRE(outGrowBounds != NULL, "InvalidRect", paramErr);
     ThemeImageSize size;
     ThemeImageID image;
@@ -79,10 +80,11 @@ OSStatus PxThemeGetGrowBoxBounds(const PxPoint* inOrigin, const PxThemeGrowBoxDr
     outGrowBounds->origin = *inOrigin;
     return _ThemeImageGetSize(image, size, inInfo->state, &outGrowBounds->size);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawGrowBox(const PxPoint* inOrigin, const PxThemeGrowBoxDrawInfo* inInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     ThemeImageSize size;
     ThemeImageID image;
     DwRect bounds;
@@ -91,22 +93,25 @@ OSStatus PxThemeDrawGrowBox(const PxPoint* inOrigin, const PxThemeGrowBoxDrawInf
     const auto flipped = Flipped::Upward(inContext, inOrientation, bounds);
     return DrawThemeImage(image, size, inInfo->state, kImageAtEnd, kImageAtEnd, bounds, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeStandaloneGrowBox(
     Point inOrigin, ThemeGrowDirection inDirection, Boolean inIsSmall, ThemeDrawState inState)
-{
+try {
     return DrawGrowBoxInPort(inOrigin, GrowBoxInfo(inState, kPxThemeGrowBoxKindNormal, inDirection, inIsSmall));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeStandaloneNoGrowBox(
     Point inOrigin, ThemeGrowDirection inDirection, Boolean inIsSmall, ThemeDrawState inState)
-{
+try {
     return DrawGrowBoxInPort(inOrigin, GrowBoxInfo(inState, kPxThemeGrowBoxKindNone, inDirection, inIsSmall));
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeStandaloneGrowBoxBounds(
     Point inOrigin, ThemeGrowDirection inDirection, Boolean inIsSmall, Rect* growBounds)
-{
+try {
     PX_REQUIRE(growBounds != NULL, "InvalidRect", paramErr);
     const PxPoint origin = ToPxPoint(inOrigin);
     const auto info = GrowBoxInfo(kThemeStateActive, kPxThemeGrowBoxKindNormal, inDirection, inIsSmall);
@@ -115,16 +120,18 @@ OSStatus GetThemeStandaloneGrowBoxBounds(
     *growBounds = DwRectToRect(bounds);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawPopupArrow(const PxRect* inBounds, const PxThemePopupArrowDrawInfo* inInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     return _PxThemeDrawPopupArrow(inBounds, inInfo, {}, inContext, inOrientation);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemePopupArrow(const Rect* inArrowRect, ThemeArrowOrientation inOrientation, ThemePopupArrowSize inSize,
     ThemeDrawState inState, ThemeEraseUPP inEraseProc, PxRefCon inEraseData)
-{
+try {
     PX_REQUIRE(inArrowRect != NULL, "InvalidRect", paramErr);
     const PxThemePopupArrowDrawInfo info { 0, inState, inOrientation, inSize };
     return DrawInPort([&](DwContextRef inContext) {
@@ -133,16 +140,18 @@ OSStatus DrawThemePopupArrow(const Rect* inArrowRect, ThemeArrowOrientation inOr
             "err == 0 ", "CantDrawThemePopupArrowDw");
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawChasingArrows(const PxRect* inBounds, const PxThemeChasingArrowsDrawInfo* inInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     return _PxThemeDrawChasingArrowsInternal(inBounds, inInfo, {}, inContext, inOrientation);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeChasingArrows(
     const Rect* inArrowsRect, UInt32 inIndex, ThemeDrawState inState, ThemeEraseUPP inEraseProc, PxRefCon inEraseData)
-{
+try {
     PX_REQUIRE(inArrowsRect != NULL, "InvalidRect", paramErr);
     const PxThemeChasingArrowsDrawInfo info { 0, inState, inIndex };
     return DrawInPort([&](DwContextRef inContext) {
@@ -151,19 +160,21 @@ OSStatus DrawThemeChasingArrows(
             "err == 0 ", "CantDrawThemeChasingArrowsDw");
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeGetChasingArrowDimensions(UInt16 inControlSize, const PxThemeChasingArrowsDrawInfo*, PxSize* outSize)
-{
+try {
     static MeasuredImage sNormal(kThemeImageChasingArrows, kThemeImageSizeNormal);
     static MeasuredImage sLarge(kThemeImageChasingArrows, kThemeImageSizeLarge);
     if (inControlSize == kControlSizeNormal)
         return sNormal.GetSize(outSize);
     return inControlSize == kControlSizeLarge ? sLarge.GetSize(outSize) : paramErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawPaneSplitter(const PxRect* inBounds, const PxThemeSplitterDrawInfo* inDrawInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE_RECT(inBounds);
     PX_REQUIRE_CONTEXT(inContext);
     PX_REQUIRE_INFO(inDrawInfo);
@@ -175,16 +186,18 @@ OSStatus PxThemeDrawPaneSplitter(const PxRect* inBounds, const PxThemeSplitterDr
         wide ? kThemeImageSizeNormal : kThemeImageSizeSmall, inDrawInfo->state, kImageCentered, kImageCentered,
         *inBounds, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemePaneSplitterWithContext(const Rect* inRect, ThemeDrawState inState, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(
         inContext, Forwarding(PxThemeDrawPaneSplitter, inRect, { 0, inState, kPxThemeSplitterAdornmentNone }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawGrabber(const PxRect* inRect, const PxThemeGrabberDrawInfo* inDrawInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE_RECT(inRect);
     PX_REQUIRE_CONTEXT(inContext);
@@ -192,14 +205,16 @@ OSStatus PxThemeDrawGrabber(const PxRect* inRect, const PxThemeGrabberDrawInfo* 
     return DrawThemeImage(
         kThemeImageGrabber, kThemeImageSizeNormal, inDrawInfo->state, kImageAtStart, kImageAtStart, *inRect, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeGrabberWithContext(const Rect* inRect, ThemeDrawState inState, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(inContext, Forwarding(PxThemeDrawGrabber, inRect, { 0, inState }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeDrawSelectionMarquee(const PxRect* inRect, DwContextRef inContext, PxThemeOrientation)
-{
+try {
     constexpr float kFillGray = 0.53f, kFillAlpha = 0.25f, kEdgeGray = 0.86f, kEdgeWidth = 2;
     const Box b = inRect != nullptr ? *inRect : DwRectZero;
     const float thickness = std::min(b.w, b.h);
@@ -214,9 +229,10 @@ OSStatus _PxThemeDrawSelectionMarquee(const PxRect* inRect, DwContextRef inConte
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DrawThemeSelectionMarqueeWithContext(const Rect* inRect, DwContextRef inContext)
-{
+try {
     const auto draw = [&](DwContextRef inTarget) {
         return _PxThemeDrawSelectionMarquee(RectToDwRect(inRect), inTarget, kPxThemeOrientationNormal);
     };
@@ -227,3 +243,4 @@ OSStatus _DrawThemeSelectionMarqueeWithContext(const Rect* inRect, DwContextRef 
     SkAddRectToDirtyRegion(port, &portBounds);
     return noErr;
 }
+PX_CATCH(memFullErr)

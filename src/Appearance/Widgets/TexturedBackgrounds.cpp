@@ -3,6 +3,7 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Appearance/Widgets/ThemeWindowsInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -63,7 +64,7 @@ OSStatus DrawMetal(const PxRect& inRect, DwContextRef inContext)
 
 OSStatus PxThemeDrawBackground(const PxRect* inBounds, const PxThemeBackgroundDrawInfo* inInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE_CONTEXT(inContext);
     PX_REQUIRE_INFO(inInfo);
     PX_REQUIRE(inBounds != NULL, "InvalidRect", paramErr);
@@ -77,3 +78,4 @@ OSStatus PxThemeDrawBackground(const PxRect* inBounds, const PxThemeBackgroundDr
     default: return noErr;
     }
 }
+PX_CATCH(memFullErr)

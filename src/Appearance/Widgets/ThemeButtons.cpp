@@ -1,5 +1,6 @@
 // Drawing a button of any kind, and the pulse of the default button.
 #include "Appearance/Widgets/ThemeButtonsInternal.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/SketchaDrawing.h>
 
@@ -150,13 +151,14 @@ OSStatus _PxThemeDrawButtonInternal(const DwRect* inBounds, const PxThemeButtonD
 
 OSStatus PxThemeDrawButton(const PxRect* inBounds, const PxThemeButtonDrawInfo* inInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation, PxRect* outLabelRect)
-{
+try {
     return _PxThemeDrawButtonInternal(inBounds, inInfo, {}, {}, {}, inContext, inOrientation, outLabelRect);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeButton(const Rect* inBounds, ThemeButtonKind inKind, const ThemeButtonDrawInfo* inNewInfo,
     const ThemeButtonDrawInfo*, ThemeEraseUPP inEraseProc, ThemeButtonDrawUPP inLabelProc, PxRefCon inUserData)
-{
+try {
     PX_REQUIRE_INFO(inNewInfo);
     if (inEraseProc == nullptr && inKind == kThemeDisclosureButton)
         inEraseProc = DisclosureEraseProc;
@@ -170,11 +172,12 @@ OSStatus DrawThemeButton(const Rect* inBounds, ThemeButtonKind inKind, const The
             inUserData, inContext, kPxThemeOrientationNormal, nullptr);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeButtonWithContext(const Rect* inBounds, ThemeButtonKind inKind, const ThemeButtonDrawInfo* inNewInfo,
     const ThemeButtonDrawInfo*, ThemeEraseUPP inEraseProc, ThemeButtonDrawWithContextUPP inLabelProc,
     PxRefCon inUserData, KyAbsoluteTime inAnimStartTime, KyAbsoluteTime inAnimCurrentTime, DwContextRef inContext)
-{
+try {
     PX_REQUIRE_INFO(inNewInfo);
     PxThemeButtonDrawInfo info = ButtonDrawInfoToPxTheme(inKind, *inNewInfo);
     info.animation.time = { inAnimStartTime, inAnimCurrentTime };
@@ -183,3 +186,4 @@ OSStatus DrawThemeButtonWithContext(const Rect* inBounds, ThemeButtonKind inKind
             { .withContext = inLabelProc }, inUserData, inContext, kPxThemeOrientationNormal, nullptr);
     });
 }
+PX_CATCH(memFullErr)

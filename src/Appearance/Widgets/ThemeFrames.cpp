@@ -1,5 +1,6 @@
 // The frames of text fields and lists, wells, and the focus ring around a rectangle.
 #include "Appearance/Widgets/WidgetSupport.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/SketchaDrawing.h>
 
@@ -95,7 +96,7 @@ auto FrameDrawing(const Rect* inRect, PxThemeFrameKind inKind, ThemeDrawState in
 
 OSStatus PxThemeDrawFrame(const PxRect* inBounds, const PxThemeFrameDrawInfo* inDrawInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE_RECT(inBounds);
     PX_REQUIRE_CONTEXT(inContext);
@@ -113,38 +114,44 @@ OSStatus PxThemeDrawFrame(const PxRect* inBounds, const PxThemeFrameDrawInfo* in
     return PxThemeDrawFocusRect(
         inBounds, ShouldDrawFocus(inDrawInfo->isFocused, inDrawInfo->state), inContext, kPxThemeOrientationInverted);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeEditTextFrame(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     return DrawInPort(FrameDrawing(inRect, kPxThemeFrameTextFieldSquare, inState, false));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeEditTextFrameWithContext(
     const Rect* inRect, ThemeDrawState inState, Boolean inFocused, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(inContext, FrameDrawing(inRect, kPxThemeFrameTextFieldSquare, inState, inFocused));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeListBoxFrame(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     return DrawInPort(FrameDrawing(inRect, kPxThemeFrameListBox, inState, false));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeListBoxFrameWithContext(
     const Rect* inRect, ThemeDrawState inState, Boolean inFocused, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(inContext, FrameDrawing(inRect, kPxThemeFrameListBox, inState, inFocused));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DrawThemeRoundTextFieldWithContext(
     const Rect* inRect, PxThemeFrameKind inKind, ThemeDrawState inState, Boolean inFocused, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(inContext, FrameDrawing(inRect, inKind, inState, inFocused));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawGenericWell(const PxRect* inBounds, const PxThemeButtonDrawInfo* inDrawInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     constexpr float kOutset = 3;
     constexpr Draw9PieceInfo kPieces { kThemeImageGenericWellTopLeft, kThemeImageGenericWellTop,
         kThemeImageGenericWellTopRight, kThemeImageGenericWellLeft, kThemeImageGenericWellCenter,
@@ -158,25 +165,28 @@ OSStatus PxThemeDrawGenericWell(const PxRect* inBounds, const PxThemeButtonDrawI
     return _ThemeImageDraw9Piece(kPieces, kThemeImageSizeNormal, inDrawInfo->state, Box(*inBounds).Inset(-kOutset),
         (inDrawInfo->adornment & kThemeAdornmentIndicatorOnly) != 0, false, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeGenericWell(const Rect* inRect, ThemeDrawState inState, Boolean inFillCenter)
-{
+try {
     const ThemeButtonDrawInfo info { inState, kThemeButtonOff,
         inFillCenter ? kThemeAdornmentIndicatorOnly : kThemeAdornmentNone };
     return DrawInPort(Forwarding(PxThemeDrawGenericWell, inRect, ButtonDrawInfoToPxTheme(kThemePushButton, info)));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeGenericWellWithContext(const Rect* inRect, const ThemeButtonDrawInfo* inInfo, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(inContext, [&](DwContextRef) {
         return PxThemeDrawGenericWell(
             RectToDwRect(inRect), ConvertedButtonInfo(kThemePushButton, inInfo), inContext, kPxThemeOrientationNormal);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeDrawWell(const PxRect* inBounds, const PxThemeWellDrawInfo* inDrawInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE(inBounds != NULL, "InvalidRect", paramErr);
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE_CONTEXT(inContext);
@@ -187,10 +197,11 @@ OSStatus _PxThemeDrawWell(const PxRect* inBounds, const PxThemeWellDrawInfo* inD
         DrawPlainWell(*inBounds, inContext);
     return inDrawInfo->kind == kPxThemeWellKindFramed ? DrawFramedWell(*inBounds, inDrawInfo->state, inContext) : noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawFocusRect(
     const PxRect* inRect, Boolean inHasFocus, DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     if (!inHasFocus)
         return noErr;
     PX_REQUIRE_RECT(inRect);
@@ -203,9 +214,10 @@ OSStatus PxThemeDrawFocusRect(
     FillBoxes(inContext, 1, 1, { Box(*inRect).Inset(-1) });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeFocusRect(const Rect* inRect, Boolean inHasFocus)
-{
+try {
     if (inHasFocus) {
         return DrawInPort([&](DwContextRef inContext) {
             return PxThemeDrawFocusRect(RectToDwRect(inRect), true, inContext, kPxThemeOrientationNormal);
@@ -221,3 +233,4 @@ OSStatus DrawThemeFocusRect(const Rect* inRect, Boolean inHasFocus)
     EraseRgn(band);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // Drawing and measuring menus: their background, items and separators.
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Widgets/ThemeMenusInternal.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 
 #include <Platform/DwSRegions.h>
@@ -146,7 +147,7 @@ void DrawMenuContent(const MenuItemDrawingXUPP& inDrawProc, PxRefCon inUserData,
 
 OSStatus PxThemeDrawMenuBackground(const PxRect* inMenuRect, const PxThemeMenuDrawInfo* inMenuDrawInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE_INFO(inMenuDrawInfo);
     PX_REQUIRE_MENU_TYPE(inMenuDrawInfo->menuType);
     PX_REQUIRE_RECT(inMenuRect);
@@ -164,55 +165,63 @@ OSStatus PxThemeDrawMenuBackground(const PxRect* inMenuRect, const PxThemeMenuDr
     DwContextFillPath(inContext);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeMenuBackground(const Rect* inMenuRect, ThemeMenuType inType)
-{
+try {
     return DrawThemeMenuBackgroundWithContext(inMenuRect, inType, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeMenuBackgroundWithContext(const Rect* inMenuRect, ThemeMenuType inType, DwContextRef inContext)
-{
+try {
     return _DrawThemeMenuBackgroundWithCallout(inMenuRect, inType, inContext, kMenuCalloutNone, 0);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DrawThemeMenuBackgroundWithCallout(const Rect* inMenuRect, ThemeMenuType inType, DwContextRef inContext,
     MenuCalloutLocation inCalloutLocation, SInt16 inCalloutOffset)
-{
+try {
     const CalloutRequest request(inType, inCalloutLocation, inCalloutOffset);
     return DrawInPortOrContext(inContext, [&](DwContextRef inTarget) {
         return PxThemeDrawMenuBackground(RectToDwRect(inMenuRect), request, inTarget, kPxThemeOrientationNormal);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeGetMenuBackgroundShape(
     const PxRect* inMenuRect, const PxThemeMenuDrawInfo* inMenuDrawInfo, PxShapeRef* outShape)
-{
+try {
     PX_REQUIRE_INFO(inMenuDrawInfo);
     return CreateShapeFromRegion(outShape, [&](RgnHandle inRegion) {
         return _PxThemeGetMenuBackgroundShapeInternal(inMenuRect, inMenuDrawInfo, inRegion);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeMenuBackgroundRegion(const Rect* inMenuRect, ThemeMenuType inType, RgnHandle outRegion)
-{
+try {
     return _GetThemeMenuBackgroundRegionWithCallout(inMenuRect, inType, outRegion, kMenuCalloutNone, 0);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetThemeMenuBackgroundRegionWithCallout(const Rect* inMenuRect, ThemeMenuType inType, RgnHandle outRegion,
     MenuCalloutLocation inCalloutLocation, SInt16 inCalloutOffset)
-{
+try {
     return _PxThemeGetMenuBackgroundShapeInternal(
         RectToDwRect(inMenuRect), CalloutRequest(inType, inCalloutLocation, inCalloutOffset), outRegion);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeGetMenuCalloutDimensions(PxSize* outSize)
-{
+try {
     static MeasuredImage sCallout(kThemeImageMenuCallout, kThemeImageSizeNormal);
     return sCallout.GetSize(outSize);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeGetMenuItemInsets(ThemeMenuItemType inItemType, FloatRect* outExtras)
-{
+try {
     const float forIcon = (inItemType & kThemeMenuItemHasIcon) != 0 ? 1 : 0;
     FloatRect extras { forIcon, 0, kContentBottomInset + forIcon, 0 };
     if ((inItemType & kItemKindMask) == kThemeMenuItemHierarchical)
@@ -220,46 +229,52 @@ OSStatus _PxThemeGetMenuItemInsets(ThemeMenuItemType inItemType, FloatRect* outE
     StoreIfWanted(outExtras, extras);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawMenuItem(const PxRect* inMenuRect, const PxRect* inItemRect, const PxThemeMenuItemDrawInfo* inInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation, PxRect* outContentRect)
-{
+try {
     return _PxThemeDrawMenuItemInternal(
         inMenuRect, inItemRect, inInfo, {}, {}, inContext, inOrientation, outContentRect);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeMenuItem(const Rect* inMenuRect, const Rect* inItemRect, SInt16, SInt16, ThemeMenuState inState,
     ThemeMenuItemType inItemType, MenuItemDrawingUPP inDrawProc, PxRefCon inDrawData)
-{
+try {
     return DrawClassicItem(inMenuRect, inItemRect, inState, inItemType, { .classic = inDrawProc }, inDrawData, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeMenuItemWithContext(const Rect* inMenuRect, const Rect* inItemRect, SInt16, SInt16,
     ThemeMenuState inState, ThemeMenuItemType inItemType, MenuItemDrawingWithContextUPP inDrawProc, PxRefCon inDrawData,
     DwContextRef inContext)
-{
+try {
     return DrawClassicItem(
         inMenuRect, inItemRect, inState, inItemType, { .withContext = inDrawProc }, inDrawData, inContext);
 }
+PX_CATCH(memFullErr)
 
 // A callout changes a menu's background, never an item or a separator.
 OSStatus _DrawThemeMenuItemWithCallout(const Rect* inMenuRect, const Rect* inItemRect, SInt16 inVirtualTop,
     SInt16 inVirtualBottom, ThemeMenuState inState, ThemeMenuItemType inItemType,
     MenuItemDrawingWithContextUPP inDrawProc, PxRefCon inDrawData, DwContextRef inContext, MenuCalloutLocation, SInt16)
-{
+try {
     return DrawThemeMenuItemWithContext(
         inMenuRect, inItemRect, inVirtualTop, inVirtualBottom, inState, inItemType, inDrawProc, inDrawData, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DrawThemeMenuSeparatorWithCallout(const Rect* inItemRect, const Rect* inMenuRect,
     ThemeMenuItemType inItemType, DwContextRef inContext, MenuCalloutLocation, SInt16)
-{
+try {
     return DrawThemeMenuSeparatorWithContext(inItemRect, inMenuRect, inItemType, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawMenuSeparator(const PxRect* inMenuRect, const PxRect* inItemRect,
     const PxThemeMenuItemDrawInfo* inDrawInfo, DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE_RECT(inItemRect);
 
@@ -270,39 +285,45 @@ OSStatus PxThemeDrawMenuSeparator(const PxRect* inMenuRect, const PxRect* inItem
     return DrawThemeImage(kThemeImageMenuSeparator, kThemeImageSizeNormal, kThemeStateActive, kImageTiled,
         kImageCentered, Box(*inItemRect).Inset(1, 0), inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeMenuSeparator(const Rect* inItemRect)
-{
+try {
     return DrawThemeMenuSeparatorWithContext(inItemRect, nullptr, kThemeMenuItemPlain, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeMenuSeparatorWithContext(
     const Rect* inItemRect, const Rect* inMenuRect, ThemeMenuItemType inItemType, DwContextRef inContext)
-{
+try {
     const PxThemeMenuItemDrawInfo info { 0, inItemType, kThemeMenuActive };
     return DrawInPortOrContext(inContext, [&](DwContextRef inTarget) {
         return PxThemeDrawMenuSeparator(RectToDwRect(inMenuRect),
             RectToDwRect(inItemRect != nullptr ? inItemRect : inMenuRect), &info, inTarget, kPxThemeOrientationNormal);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeMenuSeparatorHeight(SInt16* height)
-{
+try {
     PX_REQUIRE_AS(height != nullptr, "height != nil", "GetThemeMenuSeparatorHeight_NilHeightPtrPassed", paramErr);
     *height = DataEngine::GetMenuSeparatorHeight();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeMenuItemExtra(ThemeMenuItemType inItemType, SInt16* outHeight, SInt16* outWidth)
-{
+try {
     PX_REQUIRE_AS(outHeight != nullptr, "outHeight != nil", "GetThemeMenuItemExtra_NilHeightPtrPassed", paramErr);
     PX_REQUIRE_AS(outWidth != nullptr, "outWidth != nil", "GetThemeMenuItemExtra_NilWidthPtrPassed", paramErr);
     PX_REQUIRE_AS(
         IsValidMenuItemType_(inItemType), "valid", "GetThemeMenuItemExtra_InvalidMenuItemTypePassed", paramErr);
     return DataEngine::GetMenuItemExtra(inItemType, outHeight, outWidth);
 }
+PX_CATCH(memFullErr)
 
 SInt16 GetThemeMenuTopOffset(void)
-{
+try {
     return DataEngine::GetMenuTopOffset();
 }
+PX_CATCH(SInt16 {})

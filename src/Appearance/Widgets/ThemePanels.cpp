@@ -1,5 +1,6 @@
 // What sets off the areas of a window: group boxes, separators, headers and placards.
 #include "Appearance/Widgets/WidgetSupport.h"
+#include "Support/CallGuard.h"
 
 #include <cmath>
 
@@ -69,7 +70,7 @@ OSStatus DrawGroupBox(ThemeImageID inFirstImage, const Box& inBounds, bool inHas
 
 OSStatus PxThemeDrawGroupBox(const PxRect* inRect, const PxThemeGroupBoxDrawInfo* inDrawInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE_RECT(inRect);
     PX_REQUIRE_CONTEXT(inContext);
@@ -80,32 +81,37 @@ OSStatus PxThemeDrawGroupBox(const PxRect* inRect, const PxThemeGroupBoxDrawInfo
     const auto flipped = Flipped::Upward(inContext, inOrientation, *inRect);
     return DrawGroupBox(*firstImage, *inRect, inDrawInfo->kind < kPxThemeGroupBoxKindTabPaneWithoutSides, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemePrimaryGroup(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     return DrawInPort(Forwarding(PxThemeDrawGroupBox, inRect, { 0, inState, kPxThemeGroupBoxKindPrimary }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemePrimaryGroupWithContext(const Rect* inRect, ThemeDrawState inState, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(
         inContext, Forwarding(PxThemeDrawGroupBox, inRect, { 0, inState, kPxThemeGroupBoxKindPrimary }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeSecondaryGroup(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     return DrawInPort(Forwarding(PxThemeDrawGroupBox, inRect, { 0, inState, kPxThemeGroupBoxKindSecondary }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeSecondaryGroupWithContext(const Rect* inRect, ThemeDrawState inState, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(
         inContext, Forwarding(PxThemeDrawGroupBox, inRect, { 0, inState, kPxThemeGroupBoxKindSecondary }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawSeparator(const PxRect* inRect, const PxThemeSeparatorDrawInfo* inDrawInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     constexpr float kAlpha = 0.42f, kDimmedAlpha = 0.22f;
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE_RECT(inRect);
@@ -121,15 +127,17 @@ OSStatus PxThemeDrawSeparator(const PxRect* inRect, const PxThemeSeparatorDrawIn
     FillBoxes(inContext, 0, dimmed ? kDimmedAlpha : kAlpha, { line });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeSeparator(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     return DrawInPort(Forwarding(PxThemeDrawSeparator, inRect, { 0, inState }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawHeader(const PxRect* inBounds, const PxThemeHeaderDrawInfo* inDrawInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     constexpr float kLineGray = 191 / kFullGrayLevel, kCap = 3;
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE_RECT(inBounds);
@@ -146,20 +154,23 @@ OSStatus PxThemeDrawHeader(const PxRect* inBounds, const PxThemeHeaderDrawInfo* 
     PX_TRY_THEME(Tile(kThemeImageHeaderRight, state, { r.Right() - kCap, r.y, kCap, r.h }, inContext), "DrawingError");
     return Tile(kThemeImageHeaderCenter, state, r.Inset(kCap, 0), inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeWindowHeader(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     return DrawInPort(Forwarding(PxThemeDrawHeader, inRect, { 0, inState, kPxThemeHeaderKindWindow }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeWindowListViewHeader(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     return DrawInPort(Forwarding(PxThemeDrawHeader, inRect, { 0, inState, kPxThemeHeaderKindList }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawPlacard(
     const PxRect* inBounds, const PxThemePlacardDrawInfo* inDrawInfo, DwContextRef inContext, PxThemeOrientation)
-{
+try {
     constexpr float kEdgeGray = 0.8f, kPressedEdgeGray = 178 / kFullGrayLevel;
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE_RECT(inBounds);
@@ -173,13 +184,16 @@ OSStatus PxThemeDrawPlacard(
             { face.Right(), face.y, 1, face.h } });
     return Tile(kThemeImagePlacard, inDrawInfo->state, face, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemePlacard(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     return DrawInPort(Forwarding(PxThemeDrawPlacard, inRect, { 0, inState }));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemePlacardWithContext(const Rect* inRect, ThemeDrawState inState, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(inContext, Forwarding(PxThemeDrawPlacard, inRect, { 0, inState }));
 }
+PX_CATCH(memFullErr)

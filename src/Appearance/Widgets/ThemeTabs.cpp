@@ -1,6 +1,7 @@
 // Drawing and measuring tabs and their panes. The classic kind, and all geometry, come from the theme's layouts.
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Widgets/JoinedButton.h"
+#include "Support/CallGuard.h"
 
 #define PX_REQUIRE_CLASSIC_RECT() PX_REQUIRE(inRect != NULL, "InvalidRect", paramErr)
 
@@ -108,13 +109,14 @@ OSStatus GetPaneArea(
 
 OSStatus PxThemeDrawTab(const PxRect* inRect, const PxThemeTabDrawInfo* inInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation, PxRect* outLabelRect)
-{
+try {
     return _PxThemeDrawTab(inRect, inInfo, {}, {}, inContext, inOrientation, outLabelRect);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTab(const Rect* inRect, ThemeTabStyle inStyle, ThemeTabDirection inDirection,
     ThemeTabTitleDrawUPP inTitleProc, PxRefCon inTitleData)
-{
+try {
     PX_REQUIRE_CLASSIC_RECT();
     const PxThemeTabDrawInfo info = ClassicTab(inStyle, inDirection);
     return DrawInPort([&](DwContextRef inContext) {
@@ -122,20 +124,22 @@ OSStatus DrawThemeTab(const Rect* inRect, ThemeTabStyle inStyle, ThemeTabDirecti
             kPxThemeOrientationNormal, nullptr);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTabWithContext(const Rect* inRect, const PxThemeTabDrawInfo* inInfo,
     ThemeTabTitleDrawWithContextUPP inTitleProc, PxRefCon inTitleData, DwContextRef inContext)
-{
+try {
     PX_REQUIRE_CLASSIC_RECT();
     return DrawInPortContext(inContext, [&](DwContextRef) {
         return _PxThemeDrawTab(RectToDwRect(inRect), inInfo, { .withContext = inTitleProc }, inTitleData, inContext,
             kPxThemeOrientationNormal, nullptr);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawTabPane(const PxRect* inRect, const PxThemeTabPaneDrawInfo* inDrawInfo, DwContextRef inContext,
     PxThemeOrientation inOrientation)
-{
+try {
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE_RECT(inRect);
     PX_REQUIRE_CONTEXT(inContext);
@@ -156,89 +160,104 @@ OSStatus PxThemeDrawTabPane(const PxRect* inRect, const PxThemeTabPaneDrawInfo* 
     const PxThemeGroupBoxDrawInfo box { 0, inDrawInfo->state, plain + inDrawInfo->kind };
     return PxThemeDrawGroupBox(inRect, &box, inContext, inOrientation);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTabPane(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     PX_REQUIRE_CLASSIC_RECT();
     return DrawInPort(ClassicPaneDrawing(inRect, inState, kThemeTabNorth, false));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTabPaneWithContext(const Rect* inRect, ThemeDrawState inState, DwContextRef inContext)
-{
+try {
     return _DrawThemeTabPaneWithContext(inRect, inState, kThemeTabNorth, false, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DrawThemeTabPaneWithContext(const Rect* inRect, ThemeDrawState inState, ThemeTabDirection inDirection,
     Boolean inIsSmall, DwContextRef inContext)
-{
+try {
     PX_REQUIRE_CLASSIC_RECT();
     return DrawInPortContext(inContext, ClassicPaneDrawing(inRect, inState, inDirection, inIsSmall));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeGetTabShape(const PxRect* inRect, const PxThemeTabDrawInfo* inInfo, PxShapeRef* outShape)
-{
+try {
     return CreateShapeFromRegion(
         outShape, [&](RgnHandle inRegion) { return GetTabArea(inRect, inInfo, Area::kInner, inRegion); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeGetTabDrawShape(const PxRect* inRect, const PxThemeTabDrawInfo* inInfo, PxShapeRef* outShape)
-{
+try {
     return CreateShapeFromRegion(
         outShape, [&](RgnHandle inRegion) { return GetTabArea(inRect, inInfo, Area::kDrawn, inRegion); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeTabRegion(const Rect* inRect, ThemeTabStyle inStyle, ThemeTabDirection inDirection, RgnHandle ioRegion)
-{
+try {
     const PxThemeTabDrawInfo info = ClassicTab(inStyle, inDirection);
     return GetThemeTabDrawRegionWithDrawInfo(inRect, &info, ioRegion);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeTabDrawRegion(
     const Rect* inRect, ThemeTabStyle inStyle, ThemeTabDirection inDirection, RgnHandle ioRegion)
-{
+try {
     return GetThemeTabRegion(inRect, inStyle, inDirection, ioRegion);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeTabDrawRegionWithDrawInfo(const Rect* inRect, const PxThemeTabDrawInfo* inInfo, RgnHandle ioRegion)
-{
+try {
     PX_REQUIRE_CLASSIC_RECT();
     return GetTabArea(RectToDwRect(inRect), inInfo, Area::kInner, ioRegion);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeGetTabPaneContentShape(
     const PxRect* inRect, ThemeTabDirection inDirection, PxThemeTabSize inTabSize, PxShapeRef* outShape)
-{
+try {
     return CreateShapeFromRegion(outShape,
         [&](RgnHandle inRegion) { return GetPaneArea(inRect, inDirection, inTabSize, Area::kInner, inRegion); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeGetTabPaneDrawShape(
     const PxRect* inRect, ThemeTabDirection inDirection, PxThemeTabSize inTabSize, PxShapeRef* outShape)
-{
+try {
     return CreateShapeFromRegion(outShape,
         [&](RgnHandle inRegion) { return GetPaneArea(inRect, inDirection, inTabSize, Area::kDrawn, inRegion); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeTabPaneContentRegion(const Rect* inRect, RgnHandle ioRegion)
-{
+try {
     return GetPaneArea(RectToDwRect(inRect), kThemeTabNorth, kPxThemeTabSizeNormal, Area::kInner, ioRegion);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetThemeTabPaneContentRegion(
     const Rect* inRect, ThemeTabDirection inDirection, Boolean inIsSmall, RgnHandle ioRegion)
-{
+try {
     PX_REQUIRE_CLASSIC_RECT();
     return GetPaneArea(RectToDwRect(inRect), inDirection, SizeFor(inIsSmall), Area::kInner, ioRegion);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeTabPaneDrawRegion(const Rect* inRect, RgnHandle ioRegion)
-{
+try {
     return _GetThemeTabPaneDrawRegion(inRect, kThemeTabNorth, false, ioRegion);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetThemeTabPaneDrawRegion(
     const Rect* inRect, ThemeTabDirection inDirection, Boolean inIsSmall, RgnHandle ioRegion)
-{
+try {
     PX_REQUIRE_CLASSIC_RECT();
     return GetPaneArea(RectToDwRect(inRect), inDirection, SizeFor(inIsSmall), Area::kDrawn, ioRegion);
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // Drawing, measuring and hit-testing window frames.
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Appearance/Widgets/ThemeWindowsInternal.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 
 #include <Platform/KyString.h>
@@ -122,55 +123,61 @@ auto FrameDrawing(
 
 OSStatus PxThemeDrawWindowFrame(const PxRect* inContentRect, const PxThemeWindowDrawInfo* inInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation, PxRect* outTitleRect)
-{
+try {
     return _PxThemeDrawWindowFrameInternal(inContentRect, inInfo, {}, {}, inContext, inOrientation, outTitleRect);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeWindowFrame(ThemeWindowType inFlavor, const Rect* inContentRect, ThemeDrawState inState,
     const ThemeWindowMetrics* inMetrics, ThemeWindowAttributes inAttributes, WindowTitleDrawingUPP inTitleProc,
     PxRefCon inTitleData)
-{
+try {
     PX_REQUIRE_METRICS(paramErr);
     return DrawInPort(FrameDrawing(inContentRect, WindowInfo(inFlavor, inState, *inMetrics, inAttributes),
         { .classic = inTitleProc }, inTitleData));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DrawThemeWindowFrameWithContext(ThemeWindowType inFlavor, const Rect* inContentRect, ThemeDrawState inState,
     const ThemeWindowMetrics* inMetrics, ThemeWindowAttributes inAttributes,
     WindowTitleDrawingWithContextUPP inTitleProc, PxRefCon inTitleData, DwContextRef inContext)
-{
+try {
     PX_REQUIRE_METRICS(paramErr);
     return DrawInPortContext(inContext,
         FrameDrawing(inContentRect, WindowInfo(inFlavor, inState, *inMetrics, inAttributes),
             { .withContext = inTitleProc }, inTitleData));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeModelessDialogFrame(const Rect* inRect, ThemeDrawState inState)
-{
+try {
     return DrawInPort(FrameDrawing(inRect, WindowInfo(kThemeMovableDialogWindow, inState, {}, 0), {}, {}));
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeGetWindowShape(const PxRect* inContentRect, const PxThemeWindowDrawInfo* inDrawInfo,
     WindowRegionCode inRegionCode, PxShapeRef* outShape)
-{
+try {
     PX_REQUIRE_INFO(inDrawInfo);
     return CreateShapeFromRegion(outShape, [&](RgnHandle inRegion) {
         return _PxThemeGetWindowShapeInternal(inContentRect, inDrawInfo, inRegionCode, inRegion);
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeWindowRegion(ThemeWindowType inFlavor, const Rect* inContentRect, ThemeDrawState inState,
     const ThemeWindowMetrics* inMetrics, ThemeWindowAttributes inAttributes, WindowRegionCode inRegionCode,
     RgnHandle outRegion)
-{
+try {
     PX_REQUIRE_METRICS(paramErr);
     const auto info = WindowInfo(inFlavor, inState, *inMetrics, inAttributes);
     return _PxThemeGetWindowShapeInternal(RectToDwRect(inContentRect), &info, inRegionCode, outRegion);
 }
+PX_CATCH(memFullErr)
 
 Boolean PxThemeGetWindowRegionHit(const PxRect* inContRect, const PxThemeWindowDrawInfo* inDrawInfo,
     const PxPoint* inPoint, WindowRegionCode* outRegionHit)
-{
+try {
     PX_REQUIRE(inDrawInfo != NULL, "InvalidDrawInfo", false);
     PX_REQUIRE_AS(IsValidDwRect(inContRect), "VALID_DwRECT( inContRect )", "InvalidRect", false);
     PX_REQUIRE(inPoint != NULL && outRegionHit != NULL, "InvalidPtr", false);
@@ -186,20 +193,22 @@ Boolean PxThemeGetWindowRegionHit(const PxRect* inContRect, const PxThemeWindowD
     *outRegionHit = RegionCodeOfHit(regions, inDrawInfo->attributes, state.IsActive());
     return true;
 }
+PX_CATCH(false)
 
 Boolean GetThemeWindowRegionHit(ThemeWindowType inFlavor, const Rect* inContentRect, ThemeDrawState inState,
     const ThemeWindowMetrics* inMetrics, ThemeWindowAttributes inAttributes, Point inPoint,
     WindowRegionCode* outRegionCode)
-{
+try {
     PX_REQUIRE_METRICS(false);
     const auto info = WindowInfo(inFlavor, inState, *inMetrics, inAttributes);
     const PxPoint point = ToPxPoint(inPoint);
     return PxThemeGetWindowRegionHit(RectToDwRect(inContentRect), &info, &point, outRegionCode);
 }
+PX_CATCH(false)
 
 OSStatus _PxThemeGetWindowGrowSides(const PxRect* inContRect, const PxThemeWindowDrawInfo* inDrawInfo,
     const PxPoint* inPoint, ThemeWindowGrowSides* outSides)
-{
+try {
     constexpr std::pair<LayoutRegion, ThemeWindowGrowSides> kSides[] = {
         { kLayoutWindowGrowTop, kThemeWindowGrowsTop },
         { kLayoutWindowGrowBottom, kThemeWindowGrowsBottom },
@@ -222,27 +231,30 @@ OSStatus _PxThemeGetWindowGrowSides(const PxRect* inContRect, const PxThemeWindo
         SetBits(*outSides, side, (regions & RegionMask(region)) != 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeWindowGrowSides(ThemeWindowType inFlavor, const Rect* inContentRect, ThemeDrawState inState,
     const ThemeWindowMetrics* inMetrics, ThemeWindowAttributes inAttributes, Point inPoint,
     ThemeWindowGrowSides* outSides)
-{
+try {
     PX_REQUIRE_METRICS(paramErr);
     const auto info = WindowInfo(inFlavor, inState, *inMetrics, inAttributes);
     const PxPoint point = ToPxPoint(inPoint);
     return _PxThemeGetWindowGrowSides(RectToDwRect(inContentRect), &info, &point, outSides);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeGetWindowTitleBaselineOffset(
     const PxThemeWindowDrawInfo* inDrawInfo, Boolean* outFound, float* outOffset)
-{
+try {
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE(outFound != NULL && outOffset != NULL, "InvalidPtr", paramErr);
     return DataEngine::GetWindowTitleBaselineOffset(inDrawInfo->windowType, outFound, outOffset);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetThemeWindowTitleBaselineOffset(ThemeWindowType inFlavor, Boolean* outFound, SInt16* outBaseline)
-{
+try {
     PX_REQUIRE(outBaseline != NULL, "InvalidPtr", paramErr);
     const auto info = WindowInfo(inFlavor, kThemeStateActive, {}, 0);
     float offset = 0;
@@ -250,10 +262,11 @@ OSStatus GetThemeWindowTitleBaselineOffset(ThemeWindowType inFlavor, Boolean* ou
     *outBaseline = ToCoordinate(offset);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxThemeDrawScrollBarDelimiters(const PxRect* inContRect, const PxThemeScrollBarDelimitersDrawInfo* inDrawInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     constexpr float kScrollBarThickness = 16, kHalfLine = 0.5f;
     PX_REQUIRE_INFO(inDrawInfo);
     PX_REQUIRE(inContRect != NULL, "InvalidRect", paramErr);
@@ -278,16 +291,18 @@ OSStatus PxThemeDrawScrollBarDelimiters(const PxRect* inContRect, const PxThemeS
     DwContextStrokePath(inContext);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeScrollBarDelimiters(
     ThemeWindowType inFlavor, const Rect* inContentRect, ThemeDrawState inState, ThemeWindowAttributes inAttributes)
-{
+try {
     return DrawInPort(
         Forwarding(PxThemeDrawScrollBarDelimiters, inContentRect, { 0, inState, inFlavor, inAttributes }));
 }
+PX_CATCH(memFullErr)
 
 Boolean __GetThemeWindowHeaderContentBounds(const Rect* inHeader, Rect* outContent)
-{
+try {
     constexpr SInt16 kHeaderInset = 2;
     if (inHeader == nullptr || outContent == nullptr)
         return false;
@@ -295,3 +310,4 @@ Boolean __GetThemeWindowHeaderContentBounds(const Rect* inHeader, Rect* outConte
     InsetRect(outContent, kHeaderInset, kHeaderInset);
     return !EmptyRect(outContent);
 }
+PX_CATCH(false)

@@ -1,5 +1,6 @@
 // Drawing one widget of a title bar, in its place or in a rectangle of its own.
 #include "Appearance/Widgets/ThemeWindowsInternal.h"
+#include "Support/CallGuard.h"
 
 namespace {
 
@@ -117,37 +118,42 @@ auto WidgetDrawing(ThemeWindowType inFlavor, const Rect* inContentRect, ThemeDra
 
 OSStatus PxThemeDrawTitleBarWidget(const PxRect* inContentRect, const PxThemeWindowWidgetDrawInfo* inInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     return DrawWidget(inContentRect, Placing::kAroundContent, inInfo, inContext, inOrientation);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxThemeDrawTitleBarWidgetInRect(const PxRect* inBounds, const PxThemeWindowWidgetDrawInfo* inInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation)
-{
+try {
     return DrawWidget(inBounds, Placing::kInRect, inInfo, inContext, inOrientation);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTitleBarWidget(ThemeWindowType inFlavor, const Rect* inContentRect, ThemeDrawState inState,
     const ThemeWindowMetrics* inMetrics, ThemeWindowAttributes inAttributes, ThemeTitleBarWidget inWidget)
-{
+try {
     PX_REQUIRE(inMetrics != NULL, "InvalidMetrics", paramErr);
     return DrawInPort(
         WidgetDrawing(inFlavor, inContentRect, inState, *inMetrics, inAttributes, inWidget, kThemeDrawStateBitField));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTitleBarWidgetWithContext(ThemeWindowType inFlavor, const Rect* inContentRect, ThemeDrawState inState,
     const ThemeWindowMetrics* inMetrics, ThemeWindowAttributes inAttributes, ThemeTitleBarWidget inWidget,
     ThemeDrawState inWindowState, DwContextRef inContext)
-{
+try {
     PX_REQUIRE(inMetrics != NULL, "InvalidMetrics", paramErr);
     return DrawInPortContext(
         inContext, WidgetDrawing(inFlavor, inContentRect, inState, *inMetrics, inAttributes, inWidget, inWindowState));
 }
+PX_CATCH(memFullErr)
 
 OSStatus DrawThemeTitleBarWidgetInRectWithContext(
     ThemeTitleBarWidget inWidget, const Rect* inRect, ThemeDrawState inState, DwContextRef inContext)
-{
+try {
     return DrawInPortContext(inContext,
         Forwarding(_PxThemeDrawTitleBarWidgetInRect, inRect,
             { 0, inState, inWidget, inState, kThemeDocumentWindow, 0, 0, 0 }));
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Controls/Definitions/StandardControl.h"
 
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/Scripts.h>
 #include <Plexa/PxObject.h>
@@ -102,7 +103,7 @@ void RedrawView(PxView& ioView)
 
 bool ApplyThemeBackground(PxView& inView, const PxRect& inArea, ThemeBackgroundKind inCompositedKind,
     ThemeBackgroundKind inPortKind, DwContextRef inContext)
-{
+try {
     PxThemeBackgroundDrawInfo info { 0, inView.GetThemeDrawState(kControlNoPart), inPortKind };
     std::optional<ViewDrawContext> context;
     if (inView.IsCompositingEnabled()) {
@@ -115,6 +116,7 @@ bool ApplyThemeBackground(PxView& inView, const PxRect& inArea, ThemeBackgroundK
                "CantApplyBackground")
         == noErr;
 }
+PX_CATCH(false)
 
 bool ApplySecondaryGroupBackground(PxView& inView, const PxRect& inArea, DwContextRef inContext)
 {

@@ -3,6 +3,7 @@
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
@@ -126,27 +127,31 @@ OSStatus SetupControlContextTextColorWithColorProc(
 
 OSStatus _SetUpControlTextColorWithContext(
     ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice, DwContextRef inContext)
-{
+try {
     return SetupControlContextTextColorWithColorProc(inControl, inContext, true, inDepth, inIsColorDevice);
 }
+PX_CATCH(memFullErr)
 
 OSErr SetUpControlTextColor(ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice)
-{
+try {
     return static_cast<OSErr>(_SetUpControlTextColorWithContext(inControl, inDepth, inIsColorDevice, nullptr));
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetUpControlBackground(ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice)
-{
+try {
     if (IsValidControlHandle(inControl)
         && GetAndCallControlColorProc(inControl, kControlMsgSetUpBackground, inDepth, inIsColorDevice) == noErr)
         return noErr;
     PX_REQUIRE_VIEW(view, inControl, "badControl", kInvalidViewErr);
     return view->ApplyBackColorForDepthAndDevice(inDepth, inIsColorDevice, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetControlColorProc(ControlRef inControl, ControlColorUPP inProc)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControl", paramErr);
     view->SetColorProc(inProc);
     return noErr;
 }
+PX_CATCH(memFullErr)

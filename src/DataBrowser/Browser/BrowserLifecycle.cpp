@@ -5,6 +5,7 @@
 #include "Controls/Source/Classic/ClassicCDEFAdapter.h"
 #include "DataBrowser/View/BrowserView.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -81,9 +82,10 @@ KyStringRef TBrowser::GetClassID()
 }
 
 KyStringRef _PxDataBrowserRegisterClass()
-{
+try {
     return TBrowser::GetClassID();
 }
+PX_CATCH(nullptr)
 
 IBrowser::IBrowser(ControlRef inControl, Collection inCollection, SInt16 inVariant)
     : Plexkit_CDEF(inControl, inCollection, inVariant)

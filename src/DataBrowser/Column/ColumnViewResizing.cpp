@@ -2,6 +2,7 @@
 // key all columns alike; a browser that resizes its window widens the window to keep the column in view.
 #include "DataBrowser/Column/ColumnView.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "Windows/Source/WindowBounds.h"
 
@@ -32,7 +33,7 @@ struct WindowFollow {
 };
 
 void GrowWindow(WindowFollow& ioFollow, SInt16 inRightEdge, const Rect& inViewRect)
-{
+try {
     if (inRightEdge <= inViewRect.right)
         return;
     Rect bounds {};
@@ -45,6 +46,7 @@ void GrowWindow(WindowFollow& ioFollow, SInt16 inRightEdge, const Rect& inViewRe
     }
     SetWindowBounds(ioFollow.window, kWindowContentRgn, &bounds);
 }
+PX_CATCH()
 
 void ShrinkWindow(WindowFollow& ioFollow, SInt16 inDelta)
 {

@@ -2,6 +2,7 @@
 
 #include "DataBrowser/Core/Geometry32.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -123,7 +124,7 @@ void Pt2Rect(const UPoint32& inP1, const UPoint32& inP2, URect32& outDst)
 }
 
 bool SectRect(const URect32& inSrc1, const URect32& inSrc2, URect32* outDst)
-{
+try {
     const URect32 section { std::max(inSrc1.top, inSrc2.top), std::max(inSrc1.left, inSrc2.left),
         std::min(inSrc1.bottom, inSrc2.bottom), std::min(inSrc1.right, inSrc2.right) };
     const bool valid = section.left <= section.right && section.top <= section.bottom;
@@ -131,40 +132,46 @@ bool SectRect(const URect32& inSrc1, const URect32& inSrc2, URect32* outDst)
         *outDst = valid ? section : URect32 {};
     return valid;
 }
+PX_CATCH(false)
 
 bool SectRect(const URect32& inSrc1, const URect32& inSrc2, URect32& outDst)
-{
+try {
     return SectRect(inSrc1, inSrc2, &outDst);
 }
+PX_CATCH(false)
 
 bool SectRect(const URect32& inSrc1, const Rect& inSrc2, Rect& outDst)
-{
+try {
     const Rect clamped = inSrc1;
     return SectRectEmptyIsValid(&clamped, &inSrc2, &outDst);
 }
+PX_CATCH(false)
 
 void UnionRect(const URect32& inSrc1, const URect32& inSrc2, URect32& outDst)
-{
+try {
     outDst = { std::min(inSrc1.top, inSrc2.top), std::min(inSrc1.left, inSrc2.left),
         std::max(inSrc1.bottom, inSrc2.bottom), std::max(inSrc1.right, inSrc2.right) };
 }
+PX_CATCH()
 
 void OffsetRect(URect32& ioDst, SInt32 inH, SInt32 inV)
-{
+try {
     ioDst.left = SaturatedOffset(ioDst.left, inH);
     ioDst.right = SaturatedOffset(ioDst.right, inH);
     ioDst.top = SaturatedOffset(ioDst.top, inV);
     ioDst.bottom = SaturatedOffset(ioDst.bottom, inV);
 }
+PX_CATCH()
 
 void OffsetRect(Rect& ioDst, const UPoint32& inDelta, SInt16 inSign)
-{
+try {
     const bool backward = inSign < 0;
     if (inDelta.h != 0)
         Offset16(ioDst.left, ioDst.right, inDelta.h, backward);
     if (inDelta.v != 0)
         Offset16(ioDst.top, ioDst.bottom, inDelta.v, backward);
 }
+PX_CATCH()
 
 void OffsetPt(Point* ioPt, SInt16 inDH, SInt16 inDV)
 {

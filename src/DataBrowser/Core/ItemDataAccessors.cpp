@@ -2,6 +2,7 @@
 
 #include "DataBrowser/Core/ItemData.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Plexa/Menus.h>
@@ -82,27 +83,30 @@ OSStatus SetMenu(DataBrowserItemDataRef inItemData, MenuRef inMenu)
 }
 
 OSStatus GetMenu(DataBrowserItemDataRef inItemData, MenuRef* outMenu)
-{
+try {
     return WithRecord<BrowserPopupMenuData>(inItemData, [&](BrowserPopupMenuData& inRecord) -> OSStatus {
         PX_PROPAGATE(Store(outMenu, inRecord._MenuRef()));
         return IsValidMenu(inRecord._MenuRef()) ? RetainMenu(inRecord._MenuRef()) : noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 } // namespace
 
 DataBrowserPropertyType GetDataBrowserItemDataType(DataBrowserItemDataRef inItemData)
-{
+try {
     return TItemData::Type(inItemData);
 }
+PX_CATCH(DataBrowserPropertyType {})
 
 OSStatus SetDataBrowserItemDataText(DataBrowserItemDataRef inItemData, KyStringRef inText)
-{
+try {
     return SetText(inItemData, inText);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataText(DataBrowserItemDataRef inItemData, KyStringRef* outText)
-{
+try {
     const auto give = [&](KyStringRef inText) -> OSStatus {
         PX_PROPAGATE(Store(outText, inText));
         AcquireKyTypeRef(inText);
@@ -112,17 +116,19 @@ OSStatus GetDataBrowserItemDataText(DataBrowserItemDataRef inItemData, KyStringR
         inItemData, [&](BrowserTextData& inRecord) -> OSStatus { return give(inRecord._KyStringRef()); },
         [&](BrowserIconAndTextData& inRecord) -> OSStatus { return give(inRecord._KyStringRef()); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataIcon(DataBrowserItemDataRef inItemData, IconRef inIcon)
-{
+try {
     return WithIconRecord(inItemData, [&](auto& inRecord) -> OSStatus {
         inRecord._IconRef(inIcon);
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataIcon(DataBrowserItemDataRef inItemData, IconRef* outIcon)
-{
+try {
     return WithIconRecord(inItemData, [&](auto& inRecord) -> OSStatus {
         PX_PROPAGATE(Store(outIcon, inRecord._IconRef()));
         if (inRecord._IconRef() != nullptr)
@@ -130,17 +136,19 @@ OSStatus GetDataBrowserItemDataIcon(DataBrowserItemDataRef inItemData, IconRef* 
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SetDataBrowserItemDataImage(DataBrowserItemDataRef inItemData, DwImageRef inImage)
-{
+try {
     return WithIconRecord(inItemData, [&](auto& inRecord) -> OSStatus {
         inRecord._DwImageRef(inImage);
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus _CopyDataBrowserItemDataImage(DataBrowserItemDataRef inItemData, DwImageRef* outImage)
-{
+try {
     return WithIconRecord(inItemData, [&](auto& inRecord) -> OSStatus {
         PX_PROPAGATE(Store(outImage, inRecord._DwImageRef()));
         if (inRecord._DwImageRef() != nullptr)
@@ -148,38 +156,43 @@ OSStatus _CopyDataBrowserItemDataImage(DataBrowserItemDataRef inItemData, DwImag
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataRGBColor(DataBrowserItemDataRef inItemData, const RGBColor* inColor)
-{
+try {
     return WithIconRecord(inItemData, [&](auto& inRecord) -> OSStatus {
         PX_REQUIRE(inColor != NULL, "SetDataBrowserItemDataRGBColor_NoColor", paramErr);
         inRecord._RGBColor(*inColor);
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataRGBColor(DataBrowserItemDataRef inItemData, RGBColor* outColor)
-{
+try {
     return WithIconRecord(
         inItemData, [&](auto& inRecord) -> OSStatus { return Store(outColor, inRecord._RGBColor()); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataIconTransform(DataBrowserItemDataRef inItemData, IconTransformType inTransform)
-{
+try {
     return WithIconRecord(inItemData, [&](auto& inRecord) -> OSStatus {
         inRecord._IconTransformType(inTransform);
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataIconTransform(DataBrowserItemDataRef inItemData, IconTransformType* outTransform)
-{
+try {
     return WithIconRecord(
         inItemData, [&](auto& inRecord) -> OSStatus { return Store(outTransform, inRecord._IconTransformType()); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataValue(DataBrowserItemDataRef inItemData, SInt32 inValue)
-{
+try {
     return WithRecord<BrowserPopupMenuData, BrowserSInt32Data, BrowserTrackData>(
         inItemData,
         [&](BrowserPopupMenuData& inRecord) -> OSStatus {
@@ -197,9 +210,10 @@ OSStatus SetDataBrowserItemDataValue(DataBrowserItemDataRef inItemData, SInt32 i
             return noErr;
         });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataValue(DataBrowserItemDataRef inItemData, SInt32* outValue)
-{
+try {
     return WithRecord<BrowserPopupMenuData, BrowserTrackData>(
         inItemData,
         [&](BrowserPopupMenuData& inRecord) -> OSStatus {
@@ -207,78 +221,90 @@ OSStatus GetDataBrowserItemDataValue(DataBrowserItemDataRef inItemData, SInt32* 
         },
         [&](BrowserTrackData& inRecord) -> OSStatus { return Store(outValue, inRecord._ThemeTrackDrawInfo().value); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataMinimum(DataBrowserItemDataRef inItemData, SInt32 inMinimum)
-{
+try {
     return WithTrack(inItemData, [&](ThemeTrackDrawInfo& ioTrack) -> OSStatus {
         ioTrack.min = inMinimum;
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataMinimum(DataBrowserItemDataRef inItemData, SInt32* outMinimum)
-{
+try {
     return WithTrack(
         inItemData, [&](ThemeTrackDrawInfo& inTrack) -> OSStatus { return Store(outMinimum, inTrack.min); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataMaximum(DataBrowserItemDataRef inItemData, SInt32 inMaximum)
-{
+try {
     return WithTrack(inItemData, [&](ThemeTrackDrawInfo& ioTrack) -> OSStatus {
         ioTrack.max = inMaximum;
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataMaximum(DataBrowserItemDataRef inItemData, SInt32* outMaximum)
-{
+try {
     return WithTrack(
         inItemData, [&](ThemeTrackDrawInfo& inTrack) -> OSStatus { return Store(outMaximum, inTrack.max); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataMenu(DataBrowserItemDataRef inItemData, MenuRef inMenu)
-{
+try {
     return SetMenu(inItemData, inMenu);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataMenu(DataBrowserItemDataRef inItemData, MenuRef* outMenu)
-{
+try {
     return GetMenu(inItemData, outMenu);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataMenuRef(DataBrowserItemDataRef inItemData, MenuRef inMenu)
-{
+try {
     return SetMenu(inItemData, inMenu);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataMenuRef(DataBrowserItemDataRef inItemData, MenuRef* outMenu)
-{
+try {
     return GetMenu(inItemData, outMenu);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataItemID(DataBrowserItemDataRef inItemData, DataBrowserItemID inItemID)
-{
+try {
     return WithRecord<BrowserItemIDData>(inItemData, [&](BrowserItemIDData& inRecord) -> OSStatus {
         inRecord._BrowserItemID(inItemID);
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataItemID(DataBrowserItemDataRef inItemData, DataBrowserItemID* outItemID)
-{
+try {
     return WithRecord<BrowserItemIDData>(inItemData,
         [&](BrowserItemIDData& inRecord) -> OSStatus { return Store(outItemID, inRecord._BrowserItemID()); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataProperty(DataBrowserItemDataRef inItemData, DataBrowserPropertyID* outProperty)
-{
+try {
     return WithRecord<BrowserItemIsEditableData>(inItemData, [&](BrowserItemIsEditableData& inRecord) -> OSStatus {
         return Store(outProperty, inRecord._BrowserPropertyID());
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataBooleanValue(DataBrowserItemDataRef inItemData, Boolean inValue)
-{
+try {
     return WithRecord<BrowserButtonDrawInfoData, BrowserItemIsEditableData, BrowserBooleanData>(
         inItemData,
         [&](BrowserButtonDrawInfoData& inRecord) -> OSStatus {
@@ -294,9 +320,10 @@ OSStatus SetDataBrowserItemDataBooleanValue(DataBrowserItemDataRef inItemData, B
             return noErr;
         });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataBooleanValue(DataBrowserItemDataRef inItemData, Boolean* outValue)
-{
+try {
     return WithRecord<BrowserButtonDrawInfoData, BrowserItemIsEditableData, BrowserBooleanData>(
         inItemData,
         [&](BrowserButtonDrawInfoData& inRecord) -> OSStatus {
@@ -305,23 +332,26 @@ OSStatus GetDataBrowserItemDataBooleanValue(DataBrowserItemDataRef inItemData, B
         [&](BrowserItemIsEditableData& inRecord) -> OSStatus { return Store(outValue, inRecord._Boolean()); },
         [&](BrowserBooleanData& inRecord) -> OSStatus { return Store(outValue, inRecord._Boolean()); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataButtonValue(DataBrowserItemDataRef inItemData, ThemeButtonValue inValue)
-{
+try {
     return WithButton(inItemData, [&](ThemeButtonDrawInfo& ioButton) -> OSStatus {
         ioButton.value = inValue;
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataButtonValue(DataBrowserItemDataRef inItemData, ThemeButtonValue* outValue)
-{
+try {
     return WithButton(
         inItemData, [&](ThemeButtonDrawInfo& inButton) -> OSStatus { return Store(outValue, inButton.value); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataDrawState(DataBrowserItemDataRef inItemData, ThemeDrawState inState)
-{
+try {
     if (inState != kInactiveDrawState && inState != kActiveDrawState)
         return kDataNotSupportedErr;
     // The browser may mark a cell inactive; a client cannot make an inactive one active.
@@ -332,15 +362,17 @@ OSStatus SetDataBrowserItemDataDrawState(DataBrowserItemDataRef inItemData, Them
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataDrawState(DataBrowserItemDataRef inItemData, ThemeDrawState* outState)
-{
+try {
     return WithButton(
         inItemData, [&](ThemeButtonDrawInfo& inButton) -> OSStatus { return Store(outState, inButton.state); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataLongDateTime(DataBrowserItemDataRef inItemData, const LongDateTime* inDate)
-{
+try {
     return WithRecord<BrowserDateTimeData>(inItemData, [&](BrowserDateTimeData& inRecord) -> OSStatus {
         PX_REQUIRE(inDate != NULL, "SetDataBrowserItemDataLongDateTime_NoDate", paramErr);
         inRecord._LongDateTime(*inDate);
@@ -348,24 +380,28 @@ OSStatus SetDataBrowserItemDataLongDateTime(DataBrowserItemDataRef inItemData, c
         return noErr;
     });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataLongDateTime(DataBrowserItemDataRef inItemData, LongDateTime* outDate)
-{
+try {
     return WithRecord<BrowserDateTimeData>(inItemData,
         [&](BrowserDateTimeData& inRecord) -> OSStatus { return Store(outDate, inRecord._LongDateTime()); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDataBrowserItemDataDateTime(DataBrowserItemDataRef inItemData, UInt32 inSeconds)
-{
+try {
     const LongDateTime date = inSeconds;
     return SetDataBrowserItemDataLongDateTime(inItemData, &date);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDataBrowserItemDataDateTime(DataBrowserItemDataRef inItemData, UInt32* outSeconds)
-{
+try {
     return WithRecord<BrowserDateTimeData>(inItemData, [&](BrowserDateTimeData& inRecord) -> OSStatus {
         const auto date = static_cast<UInt64>(inRecord._LongDateTime());
         PX_PROPAGATE(Store(outSeconds, static_cast<UInt32>(date)));
         return (date >> 32) != 0 ? OSStatus { kDataBrowserDateTimeTruncated } : OSStatus { noErr };
     });
 }
+PX_CATCH(memFullErr)

@@ -5,6 +5,7 @@
 #include "Dialogs/LibraryResources.h"
 
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -311,7 +312,7 @@ OSStatus MakeAboutBox()
 }
 
 OSStatus PxAboutBox(KyDictionaryRef inOptions)
-{
+try {
     ProvideLibraryResources();
     if (sAboutBox == nullptr)
         PX_PROPAGATE(MakeAboutBox());
@@ -322,6 +323,7 @@ OSStatus PxAboutBox(KyDictionaryRef inOptions)
         SelectWindow(sAboutBox);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 namespace {
 
@@ -349,7 +351,7 @@ void SetItemViewData(DialogRef inDialog, DialogItemIndex inItem, ResType inTag, 
 
 OSStatus StandardInternalAboutBox(
     SInt16 inStringListResID, SInt16 inIconSuiteResID, SInt16 inCreditsResID, ModalFilterUPP inEventFilter)
-{
+try {
     ProvideLibraryResources();
     const WindowRef parent = ActiveNonFloatingWindow();
     DialogInfo info {};
@@ -391,3 +393,4 @@ OSStatus StandardInternalAboutBox(
     }
     return noErr;
 }
+PX_CATCH(memFullErr)

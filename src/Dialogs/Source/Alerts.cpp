@@ -4,6 +4,7 @@
 #include "Dialogs/DialogGlobals.h"
 
 #include "Appearance/AppearanceCore/ThemeContext.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -287,31 +288,37 @@ DialogItemIndex AlertWithIcon(SInt16 inAlertID, ModalFilterUPP inFilter, SInt16 
 }
 
 DialogItemIndex Alert(SInt16 inAlertID, ModalFilterUPP inFilter)
-{
+try {
     return AlertWithIcon(inAlertID, inFilter, -1);
 }
+PX_CATCH(DialogItemIndex {})
 
 DialogItemIndex StopAlert(SInt16 inAlertID, ModalFilterUPP inFilter)
-{
+try {
     return AlertWithIcon(inAlertID, inFilter, kStopIcon);
 }
+PX_CATCH(DialogItemIndex {})
 
 DialogItemIndex NoteAlert(SInt16 inAlertID, ModalFilterUPP inFilter)
-{
+try {
     return AlertWithIcon(inAlertID, inFilter, kNoteIcon);
 }
+PX_CATCH(DialogItemIndex {})
 
 DialogItemIndex CautionAlert(SInt16 inAlertID, ModalFilterUPP inFilter)
-{
+try {
     return AlertWithIcon(inAlertID, inFilter, kCautionIcon);
 }
+PX_CATCH(DialogItemIndex {})
 
 SInt16 GetAlertStage()
-{
+try {
     return Globals().alertCount;
 }
+PX_CATCH(SInt16 {})
 
 void ResetAlertStage()
-{
+try {
     Globals().alertCount = 0;
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // The dialog record, its bindings to its window and its reference, the accessors and the small predicates.
 #include "Dialogs/DialogRecord.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
@@ -142,7 +143,7 @@ _DialogRec* GetPrivateDialogRefFromPublicDialogRef(DialogRef inDialog)
 }
 
 OSStatus _CreatePrivateDialogRefAndBindToWindowRef(WindowRef inWindow, UInt32 inFeatures)
-{
+try {
     _DialogRec* privDialogRef = NewDialogRecord(inFeatures);
     PX_REQUIRE(privDialogRef != NULL, "CantCreateDialog", OSStatus { memFullErr });
     BindPrivateDialogRefToWindowRef(privDialogRef, inWindow);
@@ -152,6 +153,7 @@ OSStatus _CreatePrivateDialogRefAndBindToWindowRef(WindowRef inWindow, UInt32 in
     kAlwaysPostsUpdatesProperty.Set(inWindow, 1);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 namespace {
 
@@ -168,49 +170,55 @@ _DialogRec* AccessorRecord(DialogRef inDialog, const char* inLabel)
 }
 
 WindowRef GetDialogWindow(DialogRef inDialog)
-{
+try {
     static const bool sWorkaround = ShouldApplySetPortDialogPortWorkaround();
     if (TakesWindowAsDialog(inDialog, sWorkaround))
         return reinterpret_cast<WindowRef>(inDialog);
     const _DialogRec* dialog = AccessorRecord(inDialog, "GetDialogWindow_BadDialog");
     return dialog != nullptr ? dialog->GetWindow() : nullptr;
 }
+PX_CATCH(nullptr)
 
 TEHandle GetDialogTextEditHandle(DialogRef inDialog)
-{
+try {
     const _DialogRec* dialog = AccessorRecord(inDialog, "GetDialogTextEditHandle_BadDialog");
     return dialog != nullptr ? dialog->GetTEHandle() : nullptr;
 }
+PX_CATCH(nullptr)
 
 DialogItemIndex GetDialogDefaultItem(DialogRef inDialog)
-{
+try {
     const _DialogRec* dialog = AccessorRecord(inDialog, "GetDialogDefaultItem_BadDialog");
     return dialog != nullptr ? dialog->GetDefaultItem() : DialogItemIndex { 0 };
 }
+PX_CATCH(DialogItemIndex {})
 
 DialogItemIndex GetDialogCancelItem(DialogRef inDialog)
-{
+try {
     const _DialogRec* dialog = AccessorRecord(inDialog, "GetDialogCancelItem_BadDialog");
     return dialog != nullptr ? dialog->GetCancelItem() : DialogItemIndex { -1 };
 }
+PX_CATCH(DialogItemIndex {})
 
 DialogItemIndex GetDialogKeyboardFocusItem(DialogRef inDialog)
-{
+try {
     const _DialogRec* dialog = AccessorRecord(inDialog, "GetDialogKeyboardFocusItem_BadDialog");
     if (dialog == nullptr)
         return -1;
     return dialog->GetEditField() < 0 ? DialogItemIndex { 0 }
                                       : static_cast<DialogItemIndex>(dialog->GetEditField() + 1);
 }
+PX_CATCH(DialogItemIndex {})
 
 CGrafPtr GetDialogPort(DialogRef inDialog)
-{
+try {
     const _DialogRec* dialog = AccessorRecord(inDialog, "GetDialogPort_BadDialog");
     return dialog != nullptr ? dialog->GetPort() : nullptr;
 }
+PX_CATCH(nullptr)
 
 void SetPortDialogPort(DialogRef inDialog)
-{
+try {
     static const bool sWorkaround = ShouldApplySetPortDialogPortWorkaround();
     if (TakesWindowAsDialog(inDialog, sWorkaround)) {
         SetPortWindowPort(reinterpret_cast<WindowRef>(inDialog));
@@ -219,17 +227,19 @@ void SetPortDialogPort(DialogRef inDialog)
     if (const _DialogRec* dialog = AccessorRecord(inDialog, "SetPortDialogPort_BadDialog"))
         SetPort(dialog->GetPort());
 }
+PX_CATCH()
 
 DialogRef GetDialogFromWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_AS(inWindow != nullptr, "WindowPtrIsValid(window)", "GetDialogFromWindow_BadWindow", DialogRef {});
     const _DialogRec* dRef = GetPrivateDialogRefFromWindowRef(inWindow);
     PX_REQUIRE(dRef != NULL, "GetDialogFromWindow_WindowNotADialog", DialogRef {});
     return dRef->GetDialogPtr();
 }
+PX_CATCH(nullptr)
 
 OSStatus __GetDialogFlags(DialogRef inDialog, UInt32* outFlags)
-{
+try {
     PX_REQUIRE_AS(inDialog != nullptr, "dialog != nil", "GetDialogFlags_nilDialogPtr", OSStatus { paramErr });
     PX_REQUIRE_AS(outFlags != nullptr, "flags != nil", "GetDialogFlags_nilFlagsPtr", OSStatus { paramErr });
     const _DialogRec* dRef = GetPrivateDialogRefFromPublicDialogRef(inDialog);
@@ -237,15 +247,17 @@ OSStatus __GetDialogFlags(DialogRef inDialog, UInt32* outFlags)
     *outFlags = dRef->GetModalFlags();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus __SetDialogFlags(DialogRef inDialog, UInt32 inFlags)
-{
+try {
     PX_REQUIRE_AS(inDialog != nullptr, "dialog != nil", "SetDialogFlags_nilDialogPtr", OSStatus { paramErr });
     _DialogRec* dRef = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     PX_REQUIRE(dRef != NULL, "SetDialogFlags_BadDialog", OSStatus { paramErr });
     dRef->SetModalFlags(inFlags & kModalFlagsKept);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 bool IsDialog(WindowRef inWindow)
 {

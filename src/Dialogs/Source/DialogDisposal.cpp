@@ -2,6 +2,7 @@
 #include "Dialogs/DialogGlobals.h"
 #include "Dialogs/DialogText.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "TBObjects/PxDebugLog.h"
 #include "TextEdit/TSMTEDialogs.h"
@@ -94,7 +95,7 @@ void CloseDialog(DialogRef inDialog)
 }
 
 void DisposeDialog(DialogRef inDialog)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     if (!PX_CHECK_AS(dialog != nullptr, "inDialogPtr != nil", "noDialogPtr", "Passed nil dialog into DisposeDialog"))
         return;
@@ -111,9 +112,10 @@ void DisposeDialog(DialogRef inDialog)
     DisposeWindow(window);
     FreeDialogRecord(dialog);
 }
+PX_CATCH()
 
 OSStatus AutoSizeDialog(DialogRef inDialog)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     if (!PX_CHECK(dialog != nullptr))
         return noErr;
@@ -130,6 +132,7 @@ OSStatus AutoSizeDialog(DialogRef inDialog)
     InvalWindowRect(dialog->GetWindow(), &bounds);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void InitDialogs()
 {
@@ -172,7 +175,7 @@ void StopSpeech(_DialogRec* inDialog)
 }
 
 void GDBShowDialogInfo(DialogRef inDialog)
-{
+try {
     PxDebugLog log;
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     if (!PX_CHECK_AS(dialog != nullptr, "inDialog != nil", "noDialogPtr")) {
@@ -198,3 +201,4 @@ void GDBShowDialogInfo(DialogRef inDialog)
     log.DecrementIndent();
     log.DecrementIndent();
 }
+PX_CATCH()

@@ -5,6 +5,7 @@
 #include "Appearance/Text/TextEngine.h"
 #include "Dialogs/Alerts.h"
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
@@ -219,14 +220,16 @@ void DrawDialogCommon(DialogRef inDialog, RgnHandle inRegion, const char* inMess
 }
 
 void DrawDialog(DialogRef inDialog)
-{
+try {
     DrawDialogCommon(inDialog, nullptr, "Passed nil dialog into DrawDialog");
 }
+PX_CATCH()
 
 void UpdateDialog(DialogRef inDialog, RgnHandle inUpdateRegion)
-{
+try {
     DrawDialogCommon(inDialog, inUpdateRegion, "Passed nil dialog into UpdateDialog");
 }
+PX_CATCH()
 
 void SetDialogFont(SInt16) { }
 

@@ -1,6 +1,7 @@
 // Growing and shrinking a dialog's item list: appending a list, cutting items from the end, inserting and removing.
 #include "Dialogs/DialogRecord.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -137,13 +138,14 @@ void DisposeRange(_DialogRec* inDialog, SInt16 inFirst, SInt16 inLast)
 }
 
 void AppendDITL(DialogRef inDialog, Handle inItems, DITLMethod inMethod)
-{
+try {
     if (_DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog))
         AppendDITLCommon(dialog, inItems, nullptr, inMethod);
 }
+PX_CATCH()
 
 OSErr AppendDialogItemList(DialogRef inDialog, SInt16 inItemsID, DITLMethod inMethod)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     PX_REQUIRE(dialog != NULL, "invalidDialog", OSErr { paramErr });
     Handle items = GetResource(kItemListType, inItemsID);
@@ -153,9 +155,10 @@ OSErr AppendDialogItemList(DialogRef inDialog, SInt16 inItemsID, DITLMethod inMe
         LoadResource(items);
     return AppendDITLCommon(dialog, items, GetResource(kFontTableType, inItemsID), inMethod);
 }
+PX_CATCH(memFullErr)
 
 void ShortenDITL(DialogRef inDialog, DialogItemIndex inNumberItems)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     if (dialog == nullptr || inNumberItems <= 0 || dialog->GetItems() == nullptr)
         return;
@@ -168,10 +171,11 @@ void ShortenDITL(DialogRef inDialog, DialogItemIndex inNumberItems)
     if (closed)
         ReopenField(dialog);
 }
+PX_CATCH()
 
 OSStatus InsertDialogItem(
     DialogRef inDialog, DialogItemIndex inAfterItem, DialogItemType inType, Handle inHandle, const Rect* inBox)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     PX_REQUIRE(dialog != NULL, "invalidDialog", OSStatus { paramErr });
     PX_REQUIRE_AS(inAfterItem >= 0, "afterItem >= 0", "invalidAfterItem", OSStatus { paramErr });
@@ -192,10 +196,11 @@ OSStatus InsertDialogItem(
         dialog->SetEditField(static_cast<SInt16>(dialog->GetEditField() + 1));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveDialogItems(
     DialogRef inDialog, DialogItemIndex inItemNo, DialogItemIndex inAmountToRemove, Boolean inDisposeItemData)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     PX_REQUIRE(dialog != NULL, "noDialogPtr", OSStatus { paramErr });
     PX_REQUIRE_AS(inItemNo > 0, "firstItemToRemove > 0", "invalidItemNo", OSStatus { paramErr });
@@ -217,3 +222,4 @@ OSStatus RemoveDialogItems(
         ReopenField(dialog);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 #include "Dialogs/DialogRecord.h"
 
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
@@ -312,13 +313,14 @@ bool DisposeItem(_DialogRec* inDialog, SInt16 inIndex, DialogItem& ioItem, PxRef
 }
 
 DialogItemIndex CountDITL(DialogRef inDialog)
-{
+try {
     const _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     return dialog != nullptr ? dialog->CountItems() : DialogItemIndex { 0 };
 }
+PX_CATCH(DialogItemIndex {})
 
 void GetDialogItem(DialogRef inDialog, DialogItemIndex inItem, DialogItemType* outType, Handle* outItem, Rect* outBox)
-{
+try {
     _DialogRec* dialog = ItemCallRecord(inDialog);
     if (!PX_CHECK_AS(dialog != nullptr, "inDialogPtr != nil", "nilDialogPtr", "Passed nil dialog into GetDialogItem"))
         return;
@@ -348,10 +350,11 @@ void GetDialogItem(DialogRef inDialog, DialogItemIndex inItem, DialogItemType* o
     if (outBox != nullptr)
         *outBox = item->rect;
 }
+PX_CATCH()
 
 void SetDialogItem(
     DialogRef inDialog, DialogItemIndex inItem, DialogItemType inType, Handle inHandle, const Rect* inBox)
-{
+try {
     _DialogRec* dialog = ItemCallRecord(inDialog);
     if (!PX_CHECK_AS(dialog != nullptr, "inDialogPtr != nil", "nilDialogPtr", "Passed nil dialog into SetDialogItem")
         || !PX_CHECK_AS(inItem > 0, "itemNo > 0", "invalidItemNo", "Passed invalid item number into SetDialogItem")
@@ -382,9 +385,10 @@ void SetDialogItem(
     item->type = static_cast<UInt8>((item->type & ~kDialogItemDisabled) | (inType & kDialogItemDisabled));
     item->rect = box;
 }
+PX_CATCH()
 
 OSErr GetDialogItemAsControl(DialogRef inDialog, SInt16 inItem, ControlRef* outControl)
-{
+try {
     _DialogRec* dialog = ItemCallRecord(inDialog);
     PX_REQUIRE_AS(dialog != nullptr, "inDialogPtr != nil", "exception_GetDialogItemAsControl_InvalidDialogPtr",
         OSErr { paramErr });
@@ -403,9 +407,10 @@ OSErr GetDialogItemAsControl(DialogRef inDialog, SInt16 inItem, ControlRef* outC
     *outControl = item->View();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 DialogItemIndex FindDialogItem(DialogRef inDialog, Point inPoint)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     PX_REQUIRE_AS(dialog != nullptr, "inDialog != nil", "noDialogPtr", DialogItemIndex { -1 });
     StandardSetup(dialog);
@@ -421,9 +426,10 @@ DialogItemIndex FindDialogItem(DialogRef inDialog, Point inPoint)
     }
     return -1;
 }
+PX_CATCH(DialogItemIndex {})
 
 void HideDialogItem(DialogRef inDialog, DialogItemIndex inItem)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     if (!PX_CHECK_AS(dialog != nullptr, "inDialogPtr != nil", "noDialogPtr", "Passed nil dialog into HideDialogItem")
         || !PX_CHECK_AS(inItem > 0, "itemNo > 0", "invalidItemNo", "Passed invalid item number into HideDialogItem"))
@@ -445,9 +451,10 @@ void HideDialogItem(DialogRef inDialog, DialogItemIndex inItem)
         MoveItemView(item->View(), { item->rect.top, item->rect.left }, false);
     InvalidateInWindow(dialog, area);
 }
+PX_CATCH()
 
 void ShowDialogItem(DialogRef inDialog, DialogItemIndex inItem)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     if (!PX_CHECK_AS(dialog != nullptr, "inDialogPtr != nil", "noDialogPtr", "Passed nil dialog into ShowDialogItem")
         || !PX_CHECK_AS(inItem > 0, "itemNo > 0", "invalidItemNo", "Passed invalid item number into ShowDialogItem"))
@@ -468,6 +475,7 @@ void ShowDialogItem(DialogRef inDialog, DialogItemIndex inItem)
         MoveItemView(item->View(), { item->rect.top, item->rect.left }, !dialog->GetNavCompositing());
     InvalidateInWindow(dialog, area);
 }
+PX_CATCH()
 
 namespace {
 
@@ -501,7 +509,7 @@ OSErr ChangeItemRect(
 }
 
 OSErr MoveDialogItem(DialogRef inDialog, SInt16 inItem, SInt16 inHoriz, SInt16 inVert)
-{
+try {
     return ChangeItemRect(inDialog, inItem, "Passed nil dialog into MoveDialogItem",
         "Passed invalid item number into MoveDialogItem",
         [&](DialogItem& ioItem, const Rect& inBefore, bool inHidePen) {
@@ -510,9 +518,10 @@ OSErr MoveDialogItem(DialogRef inDialog, SInt16 inItem, SInt16 inHoriz, SInt16 i
             MoveItemView(ioItem.View(), { ioItem.rect.top, ioItem.rect.left }, inHidePen);
         });
 }
+PX_CATCH(memFullErr)
 
 OSErr SizeDialogItem(DialogRef inDialog, SInt16 inItem, SInt16 inWidth, SInt16 inHeight)
-{
+try {
     return ChangeItemRect(inDialog, inItem, "Passed nil dialog into SizeDialogItem",
         "Passed invalid item number into SizeDialogItem", [&](DialogItem& ioItem, const Rect&, bool inHidePen) {
             ioItem.rect.bottom = static_cast<SInt16>(ioItem.rect.top + inHeight);
@@ -526,9 +535,10 @@ OSErr SizeDialogItem(DialogRef inDialog, SInt16 inItem, SInt16 inWidth, SInt16 i
                 ShowPen();
         });
 }
+PX_CATCH(memFullErr)
 
 void GetDITLItemRectangle(Handle inItems, DialogItemIndex inItem, Rect* outRect)
-{
+try {
     if (!PX_CHECK_AS(inItems != NULL, "inDITLHandle != NULL") || !PX_CHECK(inItem > 0) || !PX_CHECK(outRect != NULL))
         return;
     BigEndianReader reader(*inItems, static_cast<size_t>(GetHandleSize(inItems)));
@@ -543,9 +553,10 @@ void GetDITLItemRectangle(Handle inItems, DialogItemIndex inItem, Rect* outRect)
     if (reader.Ok())
         *outRect = rect;
 }
+PX_CATCH()
 
 OSStatus SetDialogItemRectangle(DialogRef inDialog, DialogItemIndex inItem, const Rect* inRect)
-{
+try {
     PX_REQUIRE_AS(inDialog != NULL, "inDialog != NULL", "InvalidDialog", OSStatus { paramErr });
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     PX_REQUIRE(dialog != NULL, "InvalidDialog", OSStatus { paramErr });
@@ -556,3 +567,4 @@ OSStatus SetDialogItemRectangle(DialogRef inDialog, DialogItemIndex inItem, cons
     dialog->GetItemPtr(static_cast<SInt16>(inItem - 1))->rect = *inRect;
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Dialogs/DialogResources.h"
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "TextEdit/TSMTEDialogs.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -215,21 +216,23 @@ void NewDialogCommon(_DialogRec* inDialog, std::unique_ptr<DialogItemList> inIte
 
 DialogRef NewDialog(void*, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible, SInt16 inProcID,
     WindowRef inBehind, Boolean inGoAway, PxRefCon inRefCon, Handle inItems)
-{
+try {
     return NewPlainDialog(
         "NewDialog_CantCreateDialog", inBounds, inTitle, inVisible, inProcID, inBehind, inGoAway, inRefCon, inItems);
 }
+PX_CATCH(nullptr)
 
 DialogRef NewColorDialog(void*, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible, SInt16 inProcID,
     WindowRef inBehind, Boolean inGoAway, PxRefCon inRefCon, Handle inItems)
-{
+try {
     return NewPlainDialog("NewColorDialog_CantCreateDialog", inBounds, inTitle, inVisible, inProcID, inBehind, inGoAway,
         inRefCon, inItems);
 }
+PX_CATCH(nullptr)
 
 DialogRef NewFeaturesDialog(void*, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible, SInt16 inProcID,
     WindowRef inBehind, Boolean inGoAway, PxRefCon inRefCon, Handle inItems, UInt32 inFlags)
-{
+try {
     // The window shows once it has its background, which a window that does not composite paints only on showing.
     _DialogRec* dialog = CreateDialogRef(inBounds, inTitle, false, inProcID, inBehind, inGoAway, inRefCon, inFlags);
     PX_REQUIRE(dialog != NULL, "NewFeaturesDialog_CantCreateDialog", DialogRef {});
@@ -246,6 +249,7 @@ DialogRef NewFeaturesDialog(void*, const Rect* inBounds, ConstStr255Param inTitl
     TakeItemHandle(inItems);
     return dialog->GetDialogPtr();
 }
+PX_CATCH(nullptr)
 
 OSStatus GetCommonDialogParts(SInt16 inItemsID, ResType inColorType, SInt16 inResID, DialogParts& outParts)
 {
@@ -377,7 +381,7 @@ void DisposeDialogParts(DialogParts& ioParts)
 }
 
 DialogRef GetNewDialog(SInt16 inResID, void* inStorage, WindowRef inBehind)
-{
+try {
     PX_REQUIRE_AS(inStorage == nullptr, "wStorage == NULL", "GetNewDialog_StoragePassed", DialogRef {});
     DialogInfo info {};
     if (GetDialogTemplateAndColors(inResID, info) != noErr) {
@@ -391,3 +395,4 @@ DialogRef GetNewDialog(SInt16 inResID, void* inStorage, WindowRef inBehind)
     DisposeDialogParts(info.parts);
     return made != nullptr ? made->GetDialogPtr() : nullptr;
 }
+PX_CATCH(nullptr)

@@ -2,6 +2,7 @@
 #include "Dialogs/DialogText.h"
 
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -215,7 +216,7 @@ bool FindDialogForHandle(const void* inHandle, _DialogRec** outDialog, SInt16* o
 }
 
 void GetDialogItemText(Handle inItem, Str255 outText)
-{
+try {
     if (!PX_CHECK_AS(inItem != nullptr, "item != nil", "nilHandle", "Passed nil handle into GetDialogItemText")
         || !PX_CHECK_AS(outText != nullptr, "text != nil", "nilText", "Passed nil text pointer into GetDialogItemText"))
         return;
@@ -232,9 +233,10 @@ void GetDialogItemText(Handle inItem, Str255 outText)
     if (GetControlData(item->View(), kControlNoPart, kTextDataTag, kLargestItemText, outText + 1, &size) == noErr)
         outText[0] = static_cast<UInt8>(std::clamp<Size>(size, 0, kLargestItemText));
 }
+PX_CATCH()
 
 void SetDialogItemText(Handle inItem, ConstStr255Param inText)
-{
+try {
     if (!PX_CHECK_AS(inItem != nullptr, "item != nil", "nilHandle", "Passed nil handle into SetDialogItemText")
         || !PX_CHECK_AS(inText != nullptr, "text != nil", "nilText", "Passed nil text pointer into SetDialogItemText"))
         return;
@@ -266,9 +268,10 @@ void SetDialogItemText(Handle inItem, ConstStr255Param inText)
         ValidWindowRect(dialog->GetWindow(), &item->rect);
     }
 }
+PX_CATCH()
 
 void SelectDialogItemText(DialogRef inDialog, DialogItemIndex inItem, SInt16 inStart, SInt16 inEnd)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     if (!PX_CHECK_AS(
             dialog != nullptr, "inDialogPtr != nil", "nilDialogPtr", "Passed nil dialog into SelectDialogItemText")
@@ -289,6 +292,7 @@ void SelectDialogItemText(DialogRef inDialog, DialogItemIndex inItem, SInt16 inS
         | (static_cast<UInt32>(static_cast<UInt16>(inEnd)) & kSelectionEndKept);
     ChangeField(dialog, selection, index, itemPtr);
 }
+PX_CATCH()
 
 std::optional<ItemStyleEntry> ReadItemStyleEntry(Handle inTable, SInt16 inIndex)
 {

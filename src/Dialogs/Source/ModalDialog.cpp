@@ -2,6 +2,7 @@
 #include "Dialogs/DialogGlobals.h"
 #include "Dialogs/DialogText.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "TextEdit/TSMTEDialogs.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -509,7 +510,7 @@ bool IsDialogEventCore(const EventRecord* inEvent, bool inAnyWindowKind)
 }
 
 void ModalDialog(ModalFilterUPP inFilter, DialogItemIndex* outItemHit)
-{
+try {
     const WindowRef dialogWindow = CurrentDialogWindow();
     PX_REQUIRE(dialogWindow != NULL, "exception_ModalDialog_FrontWindowIsNULL");
     _DialogRec* dialog = GetPrivateDialogRefFromWindowRef(dialogWindow);
@@ -538,14 +539,16 @@ void ModalDialog(ModalFilterUPP inFilter, DialogItemIndex* outItemHit)
     StopSpeakingUnlessOff(dialog);
     RestoreGlyphState(&glyphs);
 }
+PX_CATCH()
 
 Boolean IsDialogEvent(const EventRecord* inEvent)
-{
+try {
     return IsDialogEventCore(inEvent, false);
 }
+PX_CATCH(false)
 
 Boolean DialogSelect(const EventRecord* inEvent, DialogRef* outDialog, DialogItemIndex* outItemHit)
-{
+try {
     if (!PX_CHECK_AS(inEvent != nullptr, "event != nil", "noEventPtr", "Passed nil event into DialogSelect")
         || !PX_CHECK_AS(outDialog != nullptr, "dialog != nil", "noDialogPtr", "Passed nil dialog into DialogSelect")
         || !PX_CHECK_AS(
@@ -584,18 +587,20 @@ Boolean DialogSelect(const EventRecord* inEvent, DialogRef* outDialog, DialogIte
     *outItemHit = static_cast<DialogItemIndex>(item + 1);
     return true;
 }
+PX_CATCH(false)
 
 OSStatus SetModalDialogEventMask(DialogRef inDialog, EventMask inMask)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     PX_REQUIRE_AS(
         dialog != nullptr, "inDialog != nil", "SetModalDialogEventMask_NilDialogPtrPassedIn", OSStatus { paramErr });
     dialog->SetModalEventMask(inMask);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetModalDialogEventMask(DialogRef inDialog, EventMask* outMask)
-{
+try {
     const _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     if (dialog == nullptr || outMask == nullptr)
         return paramErr;
@@ -607,9 +612,10 @@ OSStatus GetModalDialogEventMask(DialogRef inDialog, EventMask* outMask)
         *outMask = kDefaultModalEventMask;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDialogTimeout(DialogRef inDialog, SInt16 inButtonToPress, UInt32 inSecondsToWait)
-{
+try {
     const _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     if (dialog == nullptr)
         return paramErr;
@@ -621,10 +627,11 @@ OSStatus SetDialogTimeout(DialogRef inDialog, SInt16 inButtonToPress, UInt32 inS
     PX_CHECK_AS(outResult == 0, "outResult == 0 ");
     return outResult;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDialogTimeout(
     DialogRef inDialog, SInt16* outButtonToPress, UInt32* outSecondsToWait, UInt32* outSecondsRemaining)
-{
+try {
     const _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     if (dialog == nullptr)
         return paramErr;
@@ -641,6 +648,7 @@ OSStatus GetDialogTimeout(
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 namespace {
 
@@ -667,21 +675,25 @@ void DialogEditCommand(DialogRef inDialog, EditAction inAction, UInt32 inCommand
 }
 
 void DialogCut(DialogRef inDialog)
-{
+try {
     DialogEditCommand(inDialog, EditAction::kCut, kPxCommandCut);
 }
+PX_CATCH()
 
 void DialogCopy(DialogRef inDialog)
-{
+try {
     DialogEditCommand(inDialog, EditAction::kCopy, kPxCommandCopy);
 }
+PX_CATCH()
 
 void DialogPaste(DialogRef inDialog)
-{
+try {
     DialogEditCommand(inDialog, EditAction::kPaste, kPxCommandPaste);
 }
+PX_CATCH()
 
 void DialogDelete(DialogRef inDialog)
-{
+try {
     DialogEditCommand(inDialog, EditAction::kDelete, kPxCommandClear);
 }
+PX_CATCH()

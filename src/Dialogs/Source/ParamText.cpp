@@ -2,6 +2,7 @@
 
 #include "Dialogs/Source/ParamText.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Memory.h>
@@ -31,7 +32,7 @@ StringHandle NewStringHandle(ConstStr255Param inText)
 
 void ParamText(
     ConstStr255Param inParam0, ConstStr255Param inParam1, ConstStr255Param inParam2, ConstStr255Param inParam3)
-{
+try {
     const std::array<ConstStr255Param, kParamTextCount> params { inParam0, inParam1, inParam2, inParam3 };
     for (size_t index = 0; index < params.size(); ++index) {
         if (params[index] == nullptr)
@@ -42,9 +43,10 @@ void ParamText(
         PX_CHECK_AS(stored != nullptr, "LMGetDAStrings( index )");
     }
 }
+PX_CATCH()
 
 void GetParamText(StringPtr outParam0, StringPtr outParam1, StringPtr outParam2, StringPtr outParam3)
-{
+try {
     const std::array<StringPtr, kParamTextCount> buffers { outParam0, outParam1, outParam2, outParam3 };
     for (size_t index = 0; index < buffers.size(); ++index) {
         if (buffers[index] == nullptr)
@@ -54,6 +56,7 @@ void GetParamText(StringPtr outParam0, StringPtr outParam1, StringPtr outParam2,
             std::memcpy(buffers[index], *stored, Size { (*stored)[0] } + 1);
     }
 }
+PX_CATCH()
 
 StringHandle GetParamTextString(SInt16 inIndex)
 {

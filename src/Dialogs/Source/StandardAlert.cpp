@@ -4,6 +4,7 @@
 #include "Dialogs/DialogCreation.h"
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -611,7 +612,7 @@ void SetDialogControlItemCommandID(_DialogRec* inDialog, SInt16 inItem, UInt32 i
 }
 
 OSStatus GetStandardAlertDefaultParams(AlertStdKyStringAlertParamRec* outParams, UInt32 inVersion)
-{
+try {
     PX_REQUIRE_AS(outParams != NULL, "param != NULL", "exception_GetStandardAlertDefaultParams_InvalidParamBlock",
         OSStatus { paramErr });
     PX_REQUIRE_AS(inVersion == kStdKyStringAlertVersionOne, "version == kStdKyStringAlertVersionOne",
@@ -619,10 +620,11 @@ OSStatus GetStandardAlertDefaultParams(AlertStdKyStringAlertParamRec* outParams,
     *outParams = DefaultParams();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateStandardAlert(AlertType inType, KyStringRef inError, KyStringRef inExplanation,
     const AlertStdKyStringAlertParamRec* inParams, DialogRef* outAlert)
-{
+try {
     PX_REQUIRE(outAlert != NULL, nullptr, OSStatus { paramErr });
     const AlertStdKyStringAlertParamRec& params = NormalizeAlertParams(inParams);
     OSStatus err = noErr;
@@ -644,9 +646,10 @@ OSStatus CreateStandardAlert(AlertType inType, KyStringRef inError, KyStringRef 
         "GetPrivateDialogRefFromPublicDialogRef( *outAlert ), NULL ) == 0 ");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP inFilter, DialogItemIndex* outItemHit)
-{
+try {
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inAlert);
     PX_REQUIRE_AS(
         dialog != NULL, "inAlert != NULL", "exception_ShowStandardAlert_AlertIsInvalid", OSStatus { paramErr });
@@ -669,10 +672,11 @@ OSStatus RunStandardAlert(DialogRef inAlert, ModalFilterUPP inFilter, DialogItem
         DisposeDialog(inAlert);
     return flags ? noErr : OSStatus { errWindowPropertyNotFound };
 }
+PX_CATCH(memFullErr)
 
 OSErr StandardAlert(AlertType inType, ConstStr255Param inError, ConstStr255Param inExplanation,
     const AlertStdAlertParamRec* inParams, SInt16* outItemHit)
-{
+try {
     const AlertStdKyStringAlertParamRec params = FromOlderParams(inParams);
     const auto textOf = [](ConstStr255Param inText) {
         return inText != nullptr && inText[0] > 0
@@ -687,10 +691,11 @@ OSErr StandardAlert(AlertType inType, ConstStr255Param inError, ConstStr255Param
     ReleaseAlertParams(params);
     return static_cast<OSErr>(err);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateStandardSheet(AlertType inType, KyStringRef inError, KyStringRef inExplanation,
     const AlertStdKyStringAlertParamRec* inParams, EventTargetRef inNotifyTarget, DialogRef* outSheet)
-{
+try {
     PX_REQUIRE(outSheet != NULL, nullptr, OSStatus { paramErr });
     const AlertStdKyStringAlertParamRec& params = NormalizeAlertParams(inParams);
     OSStatus err = noErr;
@@ -723,9 +728,10 @@ OSStatus CreateStandardSheet(AlertType inType, KyStringRef inError, KyStringRef 
     InstallEventHandler(GetWindowEventTarget(window), GetSheetHandler(), std::size(kEvents), kEvents, dialog, nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CloseStandardSheet(DialogRef inSheet, UInt32 inResultCommand)
-{
+try {
     PX_REQUIRE(inSheet != NULL, "exception_CloseStandardSheet_InvalidSheet", OSStatus { kDialogSheetInvalidErr });
     _DialogRec* dialog = GetPrivateDialogRefFromPublicDialogRef(inSheet);
     if (dialog == nullptr || !IsValidWindowPtr(dialog->GetWindow()))
@@ -747,3 +753,4 @@ OSStatus CloseStandardSheet(DialogRef inSheet, UInt32 inResultCommand)
     SendEventToEventTarget(event, *target);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // The standard filter of the modal loop, the default and cancel items, and the cursor over edit fields.
 #include "Dialogs/DialogRecord.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -210,7 +211,7 @@ Boolean GetNextUserCancelEvent(EventRecord*)
 }
 
 Boolean StdFilterProc(DialogRef inDialog, EventRecord* ioEvent, DialogItemIndex* ioItemHit)
-{
+try {
     PX_REQUIRE_AS(inDialog != nullptr, "dialog != nil", "StdFilter_nilDialogPtr", Boolean { false });
     PX_REQUIRE_AS(ioEvent != nullptr, "event != nil", "StdFilter_nilEventPtr", Boolean { false });
     PX_REQUIRE_AS(ioItemHit != nullptr, "itemHit != nil", "StdFilter_nilItemHit", Boolean { false });
@@ -240,16 +241,18 @@ Boolean StdFilterProc(DialogRef inDialog, EventRecord* ioEvent, DialogItemIndex*
     *ioItemHit = hit;
     return true;
 }
+PX_CATCH(false)
 
 OSStatus GetStdFilterProc(ModalFilterUPP* outProc)
-{
+try {
     PX_REQUIRE_AS(outProc != nullptr, "proc != nil", "GetStdFilterProc_nilProcPtr", OSStatus { paramErr });
     *outProc = StdFilterProc;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDialogDefaultItem(DialogRef inDialog, DialogItemIndex inItem)
-{
+try {
     _DialogRec* dRef = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     PX_REQUIRE(dRef != NULL, "SetDialogDefaultItem_BadDialog", OSStatus { paramErr });
     if (inItem > 0) {
@@ -265,9 +268,10 @@ OSStatus SetDialogDefaultItem(DialogRef inDialog, DialogItemIndex inItem)
     dRef->SetDefaultItem(current);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDialogCancelItem(DialogRef inDialog, DialogItemIndex inItem)
-{
+try {
     _DialogRec* dRef = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     PX_REQUIRE(dRef != NULL, "SetDialogCancelItem_BadDialog", OSStatus { paramErr });
     if (inItem > 0) {
@@ -283,9 +287,10 @@ OSStatus SetDialogCancelItem(DialogRef inDialog, DialogItemIndex inItem)
     dRef->SetCancelItem(current);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDialogTracksCursor(DialogRef inDialog, Boolean inTracks)
-{
+try {
     PX_REQUIRE_AS(inDialog != nullptr, "dialog != nil", "SetDialogTracksCursor_nilDialogPtr", OSStatus { paramErr });
     _DialogRec* dRef = GetPrivateDialogRefFromPublicDialogRef(inDialog);
     PX_REQUIRE(dRef != NULL, "SetDialogTracksCursor_NotADialog", OSStatus { paramErr });
@@ -293,9 +298,10 @@ OSStatus SetDialogTracksCursor(DialogRef inDialog, Boolean inTracks)
     dRef->SetModalFlags(inTracks ? flags | kModalFlagTracksCursor : flags & ~kModalFlagTracksCursor);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsUserCancelEvent(const EventRecord* inEvent)
-{
+try {
     PX_REQUIRE_AS(inEvent != nullptr, "event != nil", "IsUserCancelEvent_nilEventPtr", Boolean { false });
     if (inEvent->what != keyDown && inEvent->what != autoKey)
         return false;
@@ -314,3 +320,4 @@ Boolean IsUserCancelEvent(const EventRecord* inEvent)
     };
     return cancels(first) || cancels(second);
 }
+PX_CATCH(false)

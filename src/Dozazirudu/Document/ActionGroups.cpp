@@ -2,6 +2,7 @@
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/KyString.h>
@@ -128,7 +129,7 @@ bool IsVisible(RUVObject inObject)
 }
 
 OSStatus RUVBeginActionGroup(RUVObject iRUVObject, KyStringRef iActionKey)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL",
         "ruvBeginActionGroup_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->GetGroupingActionState() != true, "iRUVObject->GetGroupingActionState() != true",
@@ -136,9 +137,10 @@ OSStatus RUVBeginActionGroup(RUVObject iRUVObject, KyStringRef iActionKey)
     iRUVObject->StartGroupingAction(true, true, iActionKey);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVEndActionGroup(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL",
         "ruvEndActionGroup_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->GetGroupingActionState() == true, "iRUVObject->GetGroupingActionState() == true",
@@ -147,6 +149,7 @@ OSStatus RUVEndActionGroup(RUVObject iRUVObject)
     ++iRUVObject->groupingActionRecordCount;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 namespace {
 
@@ -166,56 +169,64 @@ Boolean CanUndoActionOrRedo(RUVObject inObject, Boolean inUndo, KyStringRef* out
 }
 
 Boolean RUVCanUndoAction(RUVObject iRUVObject, KyStringRef* oActionKey)
-{
+try {
     return CanUndoActionOrRedo(iRUVObject, true, oActionKey, "ruvCanUndoAction_paramErr");
 }
+PX_CATCH(false)
 
 Boolean RUVCanRedoAction(RUVObject iRUVObject, KyStringRef* oActionKey)
-{
+try {
     return CanUndoActionOrRedo(iRUVObject, false, oActionKey, "ruvCanRedoAction_paramErr");
 }
+PX_CATCH(false)
 
 ItemCount RUVGetChangeCount(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject->fDozazirudu->GetVisibilityState()", "ruvGetChangeCount_paramErr",
         ItemCount { 0 });
     return iRUVObject->ChangeCount();
 }
+PX_CATCH(ItemCount {})
 
 OSStatus RUVGetActionChangeCount(RUVObject iRUVObject, UInt32 iCountMask, ItemCount* oCount)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject) && oCount != nullptr, "oCount != NULL", "ruvGetActionChangeCount_paramErr",
         OSStatus { paramErr });
     PX_TRY_AS(iRUVObject->GetActionChangeCount(iCountMask, oCount), "status == 0 ", "ruvGetActionChangeCount_getCount");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVClearActionChangeCount(RUVObject iRUVObject, UInt32 iCountMask)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject->fDozazirudu->GetVisibilityState()",
         "ruvClearActionChangeCount_paramErr", OSStatus { paramErr });
     PX_TRY_AS(iRUVObject->ClearActionChangeCount(iCountMask), "status == 0 ", "ruvClearActionChangeCount_getCount");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetCountForActionType(RUVObject iRUVObject, KyStringRef iActionKey, ItemCount* oCount)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject) && oCount != nullptr, "oCount != NULL", "ruvGetGroupActionChangeCount_paramErr",
         OSStatus { paramErr });
     return iRUVObject->GetGroupActionChangeCount(iActionKey, oCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVClearCountForActionType(RUVObject iRUVObject, KyStringRef iActionKey)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject->fDozazirudu->GetVisibilityState()",
         "ruvClearTheGroupActionChangeCount_paramErr", OSStatus { paramErr });
     return iRUVObject->ClearGroupActionChangeCount(iActionKey);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVSetActionNameMapper(RUVObject iRUVObject, RUVActionKeyMapperProcPtr iMapper, void* iUserData)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "ruvObject != NULL", "EXIT",
         OSStatus { paramErr });
     iRUVObject->fDozazirudu->SetActionNameMapperCallBack(iMapper, iUserData);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -6,6 +6,7 @@
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Clock.h>
@@ -177,7 +178,7 @@ OSStatus OpaqueRUVObject::GetReferencedData(UInt32 inReference, UInt32 inSource,
 // The calls.
 
 OSStatus RUVSetDataFilter(RUVObject iRUVObject, RUVIncomingDataFilterProcPtr iFilter, UInt32 iFlags)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL",
         "ruvSetDataFilter_paramErr", OSStatus { paramErr });
     if (iFilter != nullptr && iFlags == 0)
@@ -185,28 +186,31 @@ OSStatus RUVSetDataFilter(RUVObject iRUVObject, RUVIncomingDataFilterProcPtr iFi
     iRUVObject->SetDataFilter(iFilter, iFlags);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetDataFilter(RUVObject iRUVObject, RUVIncomingDataFilterProcPtr* oFilter, UInt32* oFlags)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && oFilter != nullptr && oFlags != nullptr, "iRUVObject != NULL",
         "ruvGetDataFilter_paramErr", OSStatus { paramErr });
     *oFilter = iRUVObject->GetDataFilter(oFlags);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetReferencedData(
     RUVObject iRUVObject, UInt32 iDataReference, RUVDataSource iDataSource, Handle* oBufferHandle)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && oBufferHandle != nullptr && iDataSource <= kRUVInputKeyboardSource,
         "iDataSource <= kRUVInputKeyboardSource", "ruvGetReferencedData_paramErr", OSStatus { paramErr });
     PX_TRY_AS(iRUVObject->GetReferencedData(iDataReference, iDataSource, oBufferHandle), "status == 0 ",
         "ruvGetReferencedData_getReferencedData");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetDataEncoded(
     RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, Handle* oDataHandle, OSType iEncoding)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr && oDataHandle != nullptr,
         "oDataHandle != NULL", "ruvGetDataEncoded_paramErr", OSStatus { paramErr });
     PX_TRY_AS(
@@ -226,6 +230,7 @@ OSStatus RUVGetDataEncoded(
     *oDataHandle = encoded;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVConvertToPublicScrap()
 {
@@ -233,23 +238,25 @@ OSStatus RUVConvertToPublicScrap()
 }
 
 OSStatus RUVConvertFromPublicScrap()
-{
+try {
     CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
     PX_REQUIRE(scrap != nullptr, "ruvConvertFromPublicScrap_convert", OSStatus { memFullErr });
     UInt8 flags = 0;
     PX_TRY_AS(scrap->ConvertFromPublicScrap(&flags), "status == 0 ", "ruvConvertFromPublicScrap_convert");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean RUVIsScrapPastable()
-{
+try {
     CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
     return scrap != nullptr && scrap->CanPaste();
 }
+PX_CATCH(false)
 
 OSStatus RUVCopyTypeIdentifiersForRange(
     RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, KyArrayRef* oTypeIdentifiersForRange)
-{
+try {
     PX_REQUIRE(oTypeIdentifiersForRange != nullptr, "EXIT", OSStatus { paramErr });
     *oTypeIdentifiersForRange = nullptr;
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL", "EXIT",
@@ -286,3 +293,4 @@ OSStatus RUVCopyTypeIdentifiersForRange(
     *oTypeIdentifiersForRange = identifiers;
     return noErr;
 }
+PX_CATCH(memFullErr)

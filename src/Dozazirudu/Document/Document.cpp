@@ -17,6 +17,7 @@
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
@@ -434,7 +435,7 @@ void OpaqueRUVObject::Free()
 
 OSStatus RUVInitDozazirudu(
     const RUVKivOSPreferredFontDescription* iDefaultFonts, ItemCount iCountDefaultFonts, RUVInitOptions iUsageFlags)
-{
+try {
     PX_REQUIRE_AS(gZORENeedsInitializing, "gZORENeedsInitializing", "ruvInitDozazirudu_notFirstTime",
         OSStatus { kRUVNotFirstInitErr });
     gInitOptions = iUsageFlags;
@@ -450,15 +451,17 @@ OSStatus RUVInitDozazirudu(
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RUVTerminateDozazirudu() { }
 
 RUVVersionValue RUVVersionInformation(RUVFeatureBits* oFeatureBits)
-{
+try {
     if (oFeatureBits != nullptr)
         *oFeatureBits = kRUVFeatures;
     return kRUVVersion;
 }
+PX_CATCH(RUVVersionValue {})
 
 namespace {
 
@@ -483,7 +486,7 @@ OSStatus SetUpNewObject(OpaqueRUVObject* inObject, RUVFrameOptions inOptions, Wi
 }
 
 OSStatus RUVCreateObject(const PxRect* iFrameRect, RUVFrameOptions iFrameOptions, RUVObject* oRUVObject)
-{
+try {
     PX_REQUIRE(oRUVObject != nullptr, "ruvCreateObject_paramErr", OSStatus { paramErr });
     if (gZORENeedsInitializing)
         PX_TRY_AS(ReallyInitDozazirudu(HasOption(iFrameOptions, kRUVSystemClientMask)), "status == 0 ",
@@ -499,11 +502,12 @@ OSStatus RUVCreateObject(const PxRect* iFrameRect, RUVFrameOptions iFrameOptions
     return SetUpNewObject(object, iFrameOptions, nullptr, iFrameRect != nullptr ? &frame : nullptr,
         kRUVTextEditStyleFrameType, 0, nullptr, 0, nullptr, "ruvCreateObject_iDozaziruduDoc", oRUVObject);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVNewObject(const FSSpec* iFileSpec, WindowRef iWindow, const Rect* iFrame, RUVFrameOptions iFrameOptions,
     RUVFrameType iFrameType, RUVFileType iFileType, RUVPermanentTextEncodingType iPermanentEncoding,
     RUVObject* oRUVObject, RUVFrameID* oRUVFrameID, RUVObjectRefcon iRefCon)
-{
+try {
     PX_REQUIRE(oRUVObject != nullptr, "ruvNewObject_paramErr", OSStatus { paramErr });
     if (gZORENeedsInitializing)
         PX_TRY_AS(
@@ -526,10 +530,12 @@ OSStatus RUVNewObject(const FSSpec* iFileSpec, WindowRef iWindow, const Rect* iF
         object->InitDragging(object->fSupportDragAndDrop);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RUVDeleteObject(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE(iRUVObject != nullptr, "ruvDeleteObject_paramErr");
     iRUVObject->Free();
     delete iRUVObject;
 }
+PX_CATCH()

@@ -8,6 +8,7 @@
 #include "Dozazirudu/Document/DrawingSetUp.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
@@ -452,14 +453,15 @@ void OpaqueRUVObject::StopAndDetachMovies(WindowRef /*inWindow*/)
 // The calls.
 
 void RUVUpdate(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvUpdate_paramErr");
     PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvUpdate_Disabled");
     iRUVObject->UpdateEvent();
 }
+PX_CATCH()
 
 void RUVDraw(RUVObject iRUVObject, GWorldPtr iDrawPort)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvDraw_paramErr");
     PX_REQUIRE_AS(iRUVObject->IsWindowPresent(), "iRUVObject->IsWindowPresent()", "ruvDraw_paramErr");
     PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvDraw_Disabled");
@@ -476,9 +478,10 @@ void RUVDraw(RUVObject iRUVObject, GWorldPtr iDrawPort)
     iRUVObject->fDozazirudu->Draw(view, kDrawIntoCurrentPort);
     SetPort(saved);
 }
+PX_CATCH()
 
 OSStatus RUVDrawObject(RUVObject iRUVObject, const PxRect* iClipRect, UInt32 iDrawItems)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvDrawObject_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->fDozazirudu->GetVisibilityState() && iRUVObject->IsWindowPresent(),
         "iRUVObject->IsWindowPresent()", "ruvDrawObject_paramErr", OSStatus { paramErr });
@@ -506,9 +509,10 @@ OSStatus RUVDrawObject(RUVObject iRUVObject, const PxRect* iClipRect, UInt32 iDr
         iRUVObject->DrawEachControl();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRedrawRect)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "EXIT");
     PX_REQUIRE(iDwContextRef != nullptr, "EXIT");
     PX_REQUIRE_AS(iRedrawRect != nullptr && !EmptyRect(iRedrawRect), "!EmptyRect( iRedrawRect )", "EXIT");
@@ -532,9 +536,10 @@ void RUVRedraw(RUVObject iRUVObject, DwContextRef iDwContextRef, const Rect* iRe
     display.ClearInvalidatedArea();
     engine->SetDwContextRef(nullptr, &changes, true);
 }
+PX_CATCH()
 
 void RUVDrawInRectangle(RUVObject iRUVObject, const Rect* iRect)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvDrawInRectangle_paramErr");
     CDozazirudu* engine = iRUVObject->fDozazirudu;
     Rect area {};
@@ -554,17 +559,19 @@ void RUVDrawInRectangle(RUVObject iRUVObject, const Rect* iRect)
     CDisplayChanges ignored;
     engine->SetTextBoundsSize(size, &ignored, 0);
 }
+PX_CATCH()
 
 void RUVForceUpdate(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvForceUpdate_paramErr");
     PX_REQUIRE_AS(
         IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvForceUpdate_Disabled");
     iRUVObject->ForceUpdate();
 }
+PX_CATCH()
 
 OSStatus RUVSetBackground(RUVObject iRUVObject, const RUVBackground* iBackgroundInfo)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject) && iBackgroundInfo != nullptr, "iRUVObject != NULL", "ruvSetBackground_paramErr",
         OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->ClientCanModify(), "iRUVObject->ClientCanModify()", "ruvSetBackground_readOnly",
@@ -572,9 +579,10 @@ OSStatus RUVSetBackground(RUVObject iRUVObject, const RUVBackground* iBackground
     PX_TRY_AS(iRUVObject->SetBackground(iBackgroundInfo), "status == 0 ", "ruvSetBackground_setBackground");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RUVFocus(RUVObject iRUVObject, Boolean iBecomingFocused)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvFocus_paramErr");
     PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvFocus_Disabled");
     if (iBecomingFocused && iRUVObject->GetPxObjectRef() != nullptr)
@@ -582,22 +590,26 @@ void RUVFocus(RUVObject iRUVObject, Boolean iBecomingFocused)
     iRUVObject->Focus(iBecomingFocused);
     iRUVObject->UpdateTFP();
 }
+PX_CATCH()
 
 OSStatus RUVActivate(RUVObject iRUVObject, RUVFrameID /*iRUVFrameID*/, Boolean iActivationState)
-{
+try {
     return RUVSetScrollbarState(iRUVObject, iActivationState);
 }
+PX_CATCH(memFullErr)
 
 void RUVIdle(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvIdle_paramErr");
     PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvIdle_Disabled");
     if (iRUVObject->IsCompositing() || iRUVObject->fDozazirudu->IsPxTextViewAdm())
         IdleStep(iRUVObject);
 }
+PX_CATCH()
 
 UInt32 RUVGetSleepTicks(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", "ruvGetSleepTicks_paramErr", UInt32 { 0x7FFFFFFF });
     return iRUVObject->GetSleepTicks();
 }
+PX_CATCH(UInt32 {})

@@ -5,6 +5,7 @@
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -659,7 +660,7 @@ OSStatus runaFindBestFontName(RunaFontID inFont, FontNameCode inCode, FontPlatfo
 
 OSStatus RUVNewFontMenuObject(
     MenuRef iFontMenuHandle, SInt16 iMenuID, SInt16 iStartHierMenuID, RUVFontMenuObject* oRUVFontMenuObject)
-{
+try {
     PX_REQUIRE_AS(iFontMenuHandle != nullptr && oRUVFontMenuObject != nullptr, "iFontMenuHandle != NULL",
         "ruvNewFontMenuObject_paramErr", OSStatus { paramErr });
     *oRUVFontMenuObject = nullptr;
@@ -673,13 +674,15 @@ OSStatus RUVNewFontMenuObject(
     *oRUVFontMenuObject = object;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetFontMenuHandle(RUVFontMenuObject iFontMenuObject, MenuRef* oFontMenuHandle)
-{
+try {
     PX_REQUIRE_AS(iFontMenuObject != nullptr && oFontMenuHandle != nullptr, "iFontMenuObject != NULL",
         "ruvGetFontMenuHandle_paramErr", OSStatus { paramErr });
     return iFontMenuObject->GetFontMenuHandle(oFontMenuHandle, nullptr);
 }
+PX_CATCH(memFullErr)
 
 Boolean RUVFontMenuObjectIsFontMenu(RUVFontMenuObject iFontMenuObject, MenuID iMenuID)
 {
@@ -687,16 +690,17 @@ Boolean RUVFontMenuObjectIsFontMenu(RUVFontMenuObject iFontMenuObject, MenuID iM
 }
 
 OSStatus RUVPrepareFontMenu(RUVObject iRUVObject, RUVFontMenuObject iFontMenuObject)
-{
+try {
     PX_REQUIRE_AS(
         iFontMenuObject != nullptr, "iFontMenuObject != NULL", "ruvPrepareFontMenu_paramErr", OSStatus { paramErr });
     iFontMenuObject->PrepareFontMenu(iRUVObject);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVDoFontMenuSelection(
     RUVObject iRUVObject, RUVFontMenuObject iFontMenuObject, SInt16 iMenuID, SInt16 iMenuItem)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr
             && iRUVObject->fDozazirudu->GetVisibilityState() && iFontMenuObject != nullptr,
         "iRUVObject != NULL", "ruvDoFontMenuSelection_paramErr", OSStatus { paramErr });
@@ -710,11 +714,13 @@ OSStatus RUVDoFontMenuSelection(
     engine->SetSelectedFontSupportedTag(noErr);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVDisposeFontMenuObject(RUVFontMenuObject iFontMenuObject)
-{
+try {
     PX_REQUIRE_AS(iFontMenuObject != nullptr, "iFontMenuObject != NULL", "ruvDisposeFontMenuObject_paramErr",
         OSStatus { paramErr });
     delete iFontMenuObject;
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/SketchaPorts.h>
@@ -89,7 +90,7 @@ OSStatus HiddenCall(RUVObject inObject, GrafPtr inPort, Call inCall)
 }
 
 OSStatus RUVLLScroll(RUVObject iRUVObject, GrafPtr iPort, SInt32 idv, SInt32 idh)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr, "itxn != NULL", kParamErrLabel, OSStatus { paramErr });
     PX_REQUIRE_AS(iPort != nullptr, "iPort != NULL", kParamErrLabel, OSStatus { paramErr });
     OSStatus status = noErr;
@@ -99,27 +100,31 @@ OSStatus RUVLLScroll(RUVObject iRUVObject, GrafPtr iPort, SInt32 idv, SInt32 idh
     iRUVObject->DrawEachControl();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RUVLLClick(RUVObject iRUVObject, GrafPtr iPort, const EventRecord* iEvent)
-{
+try {
     if (Bound(iRUVObject, iPort, kParmErrLabel))
         RUVClick(iRUVObject, iEvent);
 }
+PX_CATCH()
 
 void RUVLLSelectAll(RUVObject iRUVObject, GrafPtr iPort)
-{
+try {
     if (Bound(iRUVObject, iPort, kParamErrLabel))
         RUVSelectAll(iRUVObject);
 }
+PX_CATCH()
 
 void RUVLLFocus(RUVObject iRUVObject, GrafPtr iPort, Boolean iBecomingFocused)
-{
+try {
     if (Bound(iRUVObject, iPort, kParmErrLabel))
         RUVFocus(iRUVObject, iBecomingFocused);
 }
+PX_CATCH()
 
 void RUVLLDraw(RUVObject iRUVObject, GrafPtr iPort)
-{
+try {
     if (!PX_CHECK_AS(iRUVObject != nullptr, "iRUVObject != NULL", kParmErrLabel))
         return;
     if (Printing(iPort)) {
@@ -129,97 +134,113 @@ void RUVLLDraw(RUVObject iRUVObject, GrafPtr iPort)
     if (Bound(iRUVObject, iPort, kParmErrLabel))
         RUVDraw(iRUVObject, nullptr);
 }
+PX_CATCH()
 
 void RUVLLIdle(RUVObject iRUVObject, GrafPtr iPort)
-{
+try {
     if (Bound(iRUVObject, iPort, kParmErrLabel))
         RUVIdle(iRUVObject);
 }
+PX_CATCH()
 
 void RUVLLUndo(RUVObject iRUVObject, GrafPtr iPort)
-{
+try {
     if (Bound(iRUVObject, iPort, kParmErrLabel))
         RUVUndo(iRUVObject);
 }
+PX_CATCH()
 
 void RUVLLRedo(RUVObject iRUVObject, GrafPtr iPort)
-{
+try {
     if (Bound(iRUVObject, iPort, kParmErrLabel))
         RUVRedo(iRUVObject);
 }
+PX_CATCH()
 
 OSStatus RUVLLCut(RUVObject iRUVObject, GrafPtr iPort)
-{
+try {
     return BoundCall(iRUVObject, iPort, [&] { return RUVCut(iRUVObject); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVLLCopy(RUVObject iRUVObject, GrafPtr iPort)
-{
+try {
     return BoundCall(iRUVObject, iPort, [&] { return RUVCopy(iRUVObject); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVLLPaste(RUVObject iRUVObject, GrafPtr iPort)
-{
+try {
     return BoundCall(iRUVObject, iPort, [&] { return RUVPaste(iRUVObject); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVLLClear(RUVObject iRUVObject, GrafPtr iPort)
-{
+try {
     return BoundCall(iRUVObject, iPort, [&] { return RUVClear(iRUVObject); });
 }
+PX_CATCH(memFullErr)
 
 void RUVLLGetSelection(RUVObject iRUVObject, GrafPtr iPort, RUVOffset* oStartOffset, RUVOffset* oEndOffset)
-{
+try {
     if (Bound(iRUVObject, iPort, kParmErrLabel))
         RUVGetSelection(iRUVObject, oStartOffset, oEndOffset);
 }
+PX_CATCH()
 
 void RUVLLShowSelection(RUVObject iRUVObject, GrafPtr iPort, Boolean iShowEnd)
-{
+try {
     if (Bound(iRUVObject, iPort, kParmErrLabel))
         RUVShowSelection(iRUVObject, iShowEnd);
 }
+PX_CATCH()
 
 OSStatus RUVLLSetSelection(RUVObject iRUVObject, GrafPtr iPort, RUVOffset iStartOffset, RUVOffset iEndOffset)
-{
+try {
     return BoundCall(iRUVObject, iPort, [&] { return RUVSetSelection(iRUVObject, iStartOffset, iEndOffset); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVLLSetTypeAttributes(RUVObject iRUVObject, GrafPtr iPort, ItemCount iAttrCount,
     const RUVTypeAttributes iAttributes[], RUVOffset iStartOffset, RUVOffset iEndOffset)
-{
+try {
     return HiddenCall(iRUVObject, iPort,
         [&] { return RUVSetTypeAttributes(iRUVObject, iAttrCount, iAttributes, iStartOffset, iEndOffset); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVLLSetData(RUVObject iRUVObject, GrafPtr iPort, RUVDataType iDataType, const void* iDataPtr,
     ByteCount iDataSize, RUVOffset iStartOffset, RUVOffset iEndOffset)
-{
+try {
     return HiddenCall(iRUVObject, iPort,
         [&] { return RUVSetData(iRUVObject, iDataType, iDataPtr, iDataSize, iStartOffset, iEndOffset); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVLLActivate(RUVObject iRUVObject, GrafPtr iPort, RUVFrameID iRUVFrameID, RUVScrollBarState iActiveState)
-{
+try {
     return BoundCall(iRUVObject, iPort, [&] { return RUVActivate(iRUVObject, iRUVFrameID, iActiveState); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVLLSetBackground(RUVObject iRUVObject, GrafPtr iPort, const RUVBackground* iBackgroundInfo)
-{
+try {
     return BoundCall(iRUVObject, iPort, [&] { return RUVSetBackground(iRUVObject, iBackgroundInfo); });
 }
+PX_CATCH(memFullErr)
 
 Boolean RUVLLGetAttachedWindow(RUVObject iRUVObject, WindowRef* attachedWindow)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", kParmErrLabel, Boolean { false });
     if (attachedWindow != nullptr)
         *attachedWindow = iRUVObject->fWindow;
     const CDozaziruduDisplay* display = iRUVObject->fDozazirudu->GetDisplayHandler();
     return display != nullptr && display->GetDisplayIsWindow();
 }
+PX_CATCH(false)
 
 OSStatus RUVLLDetachRUVObject(RUVObject iRUVObject, GrafPtr* oDetachedPort)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", kParamErrLabel, OSStatus { paramErr });
     GrafPtr old = nullptr;
     Boolean isWindow = false;
@@ -228,9 +249,10 @@ OSStatus RUVLLDetachRUVObject(RUVObject iRUVObject, GrafPtr* oDetachedPort)
         *oDetachedPort = old;
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVIsObjectAttachedToSpecificWindow(RUVObject iRUVObject, WindowRef iWindow, Boolean* oAttached)
-{
+try {
     if (oAttached != nullptr)
         *oAttached = false;
     if (iRUVObject == nullptr || oAttached == nullptr)
@@ -239,3 +261,4 @@ OSStatus RUVIsObjectAttachedToSpecificWindow(RUVObject iRUVObject, WindowRef iWi
     *oAttached = display != nullptr && display->GetDisplayIsWindow() && iRUVObject->fWindow == iWindow;
     return noErr;
 }
+PX_CATCH(memFullErr)

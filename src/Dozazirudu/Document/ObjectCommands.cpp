@@ -10,6 +10,7 @@
 #include "Dozazirudu/Document/SpellChecker.h"
 #include "Dozazirudu/Document/TalvinEventHandler.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -167,8 +168,9 @@ Boolean CDozazirudu::DisplayContextualMenu(Point inGlobalWhere)
 }
 
 OSStatus RUVSetContextualMenuSetup(RUVObject iRUVObject, RUVContextualMenuSetupProcPtr iMenuSetupProc, void* iUserData)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr, "ruvObject != NULL", "EXIT", OSStatus { paramErr });
     iRUVObject->fDozazirudu->SetContextualMenuCallback(iMenuSetupProc, iRUVObject, iUserData);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -13,6 +13,7 @@
 #include "Dozazirudu/Media/ImageRun.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/TextLayoutRanges.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/KyDictionary.h>
@@ -585,7 +586,7 @@ Boolean OpaqueRUVObject::ContainsEmbeddedMedia()
 
 OSStatus RUVSetRUVObjectControls(RUVObject iRUVObject, Boolean iClearAll, ItemCount iControlCount,
     const RUVControlTag iControlTags[], const RUVControlData iControlData[])
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL",
         "ruvSetRUVObjectControls_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iClearAll || iControlCount > 0, "iClearAll || iControlCount > 0", "ruvSetRUVObjectControls_paramErr",
@@ -604,10 +605,11 @@ OSStatus RUVSetRUVObjectControls(RUVObject iRUVObject, Boolean iClearAll, ItemCo
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetRUVObjectControls(
     RUVObject iRUVObject, ItemCount iControlCount, const RUVControlTag iControlTags[], RUVControlData oControlData[])
-{
+try {
     PX_REQUIRE_AS(
         iControlTags != nullptr, "iControlTags != NULL", "ruvGetRUVObjectControls_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(
@@ -617,9 +619,10 @@ OSStatus RUVGetRUVObjectControls(
         PX_PROPAGATE(ReadValue(object, iControlTags[index], &oControlData[index]));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVEchoMode(RUVObject iRUVObject, UniChar iEchoCharacter, TextEncoding iEncoding, Boolean iTurnEchoOn)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL",
         "ruvEchoMode_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->fDozazirudu->GetVisibilityState(), "iRUVObject->fDozazirudu->GetVisibilityState()",
@@ -631,13 +634,15 @@ OSStatus RUVEchoMode(RUVObject iRUVObject, UniChar iEchoCharacter, TextEncoding 
     RUVForceUpdate(iRUVObject);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RUVSetPxTextViewAdminMode(RUVObject iRUVObject, Boolean iEnable)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr,
         "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL", "EXIT");
     iRUVObject->fDozazirudu->SetPxTextViewAdminMode(iEnable);
 }
+PX_CATCH()
 
 namespace {
 
@@ -653,58 +658,66 @@ bool CanRegister(RUVObject inObject)
 }
 
 void RUVRegisterInvalidationProc(RUVObject iRUVObject, RUVInvalidationProcPtr iProc, PxRefCon iRefCon)
-{
+try {
     if (CanRegister(iRUVObject))
         iRUVObject->fDozazirudu->SetInvalidationProc(iProc, iRefCon);
 }
+PX_CATCH()
 
 void RUVRegisterMouseLocationProc(RUVObject iRUVObject, RUVMouseLocationProcPtr iProc, PxRefCon iRefCon)
-{
+try {
     if (CanRegister(iRUVObject))
         iRUVObject->fDozazirudu->SetMouseLocationProc(iProc, iRefCon);
 }
+PX_CATCH()
 
 void RUVRegisterScrollProc(RUVObject iRUVObject, RUVScrollProcPtr iProc, PxRefCon iRefCon)
-{
+try {
     if (CanRegister(iRUVObject))
         iRUVObject->fDozazirudu->SetScrollProc(iProc, iRefCon);
 }
+PX_CATCH()
 
 void RUVRegisterScrollInfoProc(RUVObject iRUVObject, RUVScrollInfoProcPtr iProc, PxRefCon iRefCon)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", "EXIT");
     PX_REQUIRE_AS(iRUVObject->fDozazirudu != nullptr && iRUVObject->fDozazirudu->GetVisibilityState(),
         "iRUVObject->fDozazirudu->GetVisibilityState()", "EXIT");
     iRUVObject->SetScrollInfoProc(iProc, iRefCon);
 }
+PX_CATCH()
 
 OSStatus _RUVSetShouldChangeInRangeProc(
     RUVObject iRUVObject, RUVShouldChangeInRangeProcPtr iShouldChangeProc, const void* iRefcon)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr,
         "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL", "EXIT", OSStatus { paramErr });
     iRUVObject->fDozazirudu->SetShouldChangeInRangeCallBack(iShouldChangeProc, const_cast<void*>(iRefcon));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _RUVSetDidChangeProc(RUVObject iRUVObject, RUVDidChangeProcPtr iDidChangeProc, const void* iRefcon)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr,
         "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL", "EXIT", OSStatus { paramErr });
     iRUVObject->fDozazirudu->SetDidChangeCallBack(iDidChangeProc, const_cast<void*>(iRefcon));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean RUVIsObjectAttachedToWindow(RUVObject iRUVObject)
-{
+try {
     return iRUVObject != nullptr && iRUVObject->IsWindowPresent();
 }
+PX_CATCH(false)
 
 WindowRef RUVGetWindowRef(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL",
         "ruvGetWindowRef_paramErr", WindowRef { nullptr });
     PX_REQUIRE_AS(iRUVObject->fDozazirudu->IsFunctionEnabled(), "iRUVObject->fDozazirudu->IsFunctionEnabled()",
         "ruvGetWindowRef_Disabled", WindowRef { nullptr });
     return iRUVObject->GetDocumentWindowRef();
 }
+PX_CATCH(nullptr)

@@ -12,6 +12,7 @@
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Media/ImageRun.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
 #include <Platform/Clock.h>
@@ -340,19 +341,21 @@ OSStatus CheckDragObject(RUVObject inObject, const char* inLabel)
 
 OSErr RUVDragTracker(RUVObject iRUVObject, RUVFrameID /*iRUVFrameID*/, DragTrackingMessage iMessage, WindowRef iWindow,
     DragRef iDragReference, Boolean iDifferentObjectSameWindow)
-{
+try {
     PX_PROPAGATE(CheckDragObject(iRUVObject, "ruvDragTracker_paramErr"));
     PX_TRY_AS(DragTrackingForDragFilter(
                   iMessage, iWindow, iRUVObject->GetDragObject(), iDragReference, iDifferentObjectSameWindow),
         "status == 0 ", "ruvDragTracker_dragTrackingForDragFilter");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr RUVDragReceiver(RUVObject iRUVObject, RUVFrameID /*iRUVFrameID*/, WindowRef iWindow, DragRef iDragReference,
     Boolean iDifferentObjectSameWindow)
-{
+try {
     PX_PROPAGATE(CheckDragObject(iRUVObject, "ruvDragReceiver_paramErr"));
     PX_TRY_AS(DragReceiveContinuation(iWindow, iRUVObject->GetDragObject(), iDragReference, iDifferentObjectSameWindow),
         "status == 0 ", "ruvDragReceiver_dragReceiveContinuation");
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -9,6 +9,7 @@
 #include "Dozazirudu/Document/ObjectHandlerSupport.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include <Platform/Scripts.h>
 #include <Platform/SketchaGeometry.h>
@@ -194,7 +195,7 @@ OSStatus OpaqueRUVObject::DoKeyDown(const EventRecord& inEvent)
 }
 
 void RUVKeyDown(RUVObject iRUVObject, const EventRecord* iEvent)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr,
         "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL", "ruvKeyDown_paramErr");
     PX_REQUIRE_AS(iRUVObject->fDozazirudu->GetVisibilityState(), "iRUVObject->fDozazirudu->GetVisibilityState()",
@@ -207,9 +208,10 @@ void RUVKeyDown(RUVObject iRUVObject, const EventRecord* iEvent)
         return;
     iRUVObject->DoKeyDown(event);
 }
+PX_CATCH()
 
 OSStatus RUVPsuedoUnicodeKeyDown(RUVObject ruvObj, const EventRecord* event, const UniChar* chars, ByteCount byteCount)
-{
+try {
     PX_REQUIRE_AS(IsVisibleObject(ruvObj),
         "ruvObj != NULL && ruvObj->fDozazirudu != NULL && ruvObj->fDozazirudu->GetVisibilityState()", "EXIT",
         OSStatus { paramErr });
@@ -250,6 +252,7 @@ OSStatus RUVPsuedoUnicodeKeyDown(RUVObject ruvObj, const EventRecord* event, con
     ruvObj->UnicodeKeyDown(params, record);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 // Clicks.
 
@@ -284,7 +287,7 @@ void OpaqueRUVObject::Click(const EventRecord& inEvent)
 }
 
 void RUVClick(RUVObject iRUVObject, const EventRecord* iEvent)
-{
+try {
     PX_REQUIRE_AS(iEvent != nullptr, "iEvent != NULL", "ruvClick_paramErr");
     PX_REQUIRE_AS(IsVisibleObject(iRUVObject),
         "iRUVObject != NULL && iRUVObject->fDozazirudu!= NULL && iRUVObject->fDozazirudu->GetVisibilityState()",
@@ -292,6 +295,7 @@ void RUVClick(RUVObject iRUVObject, const EventRecord* iEvent)
     iRUVObject->Click(*iEvent);
     iRUVObject->UpdateTFP();
 }
+PX_CATCH()
 
 void OpaqueRUVObject::SetCurrentMouseLocation(Point inPoint)
 {
@@ -300,11 +304,12 @@ void OpaqueRUVObject::SetCurrentMouseLocation(Point inPoint)
 }
 
 void RUVSetMouseLocation(RUVObject iRUVObject, Point currentPt)
-{
+try {
     PX_REQUIRE_AS(IsVisibleObject(iRUVObject),
         "iRUVObject != NULL && iRUVObject->fDozazirudu && iRUVObject->fDozazirudu->GetVisibilityState()", "EXIT");
     iRUVObject->SetCurrentMouseLocation(currentPt);
 }
+PX_CATCH()
 
 // The cursor.
 
@@ -320,7 +325,7 @@ Boolean OpaqueRUVObject::AdjustCursor(Point inLocalPoint)
 }
 
 void RUVAdjustCursor(RUVObject iRUVObject, RgnHandle iCursorRgn)
-{
+try {
     PX_REQUIRE_AS(IsVisibleObject(iRUVObject),
         "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL && iRUVObject->fDozazirudu->GetVisibilityState()",
         "ruvAdjustCursor_paramErr");
@@ -360,3 +365,4 @@ void RUVAdjustCursor(RUVObject iRUVObject, RgnHandle iCursorRgn)
     DiffRgn(iCursorRgn, text, iCursorRgn);
     DisposeRgn(text);
 }
+PX_CATCH()

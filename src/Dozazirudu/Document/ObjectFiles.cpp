@@ -13,6 +13,7 @@
 #include "Dozazirudu/Media/MediaLibrary.h"
 #include "Dozazirudu/Media/TempFile.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -692,7 +693,7 @@ bool IsValid(RUVObject inObject)
 
 OSStatus RUVSetDataFromFile(RUVObject iRUVObject, SInt16 iFileRefNum, OSType iFileType, ByteCount iBytesToRead,
     RUVOffset iStartOffset, RUVOffset iEndOffset)
-{
+try {
     PX_REQUIRE(
         IsValid(iRUVObject) && !(iEndOffset < iStartOffset), "ruvSetDataFromFile_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvSetDataFromFile_readOnly",
@@ -716,9 +717,10 @@ OSStatus RUVSetDataFromFile(RUVObject iRUVObject, SInt16 iFileRefNum, OSType iFi
         "status == 0 ", "ruvSetDataFromFile_insertFromFile");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVSetDataFromKyURLRef(RUVObject iRUVObject, KyURLRef iURL, RUVOffset iStartOffset, RUVOffset iEndOffset)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && iURL != nullptr, "ruvSetDataFromKyURLRef_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvSetDataFromKyURLRef_readOnly",
         OSStatus { kRUVErrReadOnlyText });
@@ -731,10 +733,11 @@ OSStatus RUVSetDataFromKyURLRef(RUVObject iRUVObject, KyURLRef iURL, RUVOffset i
         iRUVObject->ReadFromKyURLRef(iURL, start, end), "status == 0 ", "ruvSetDataFromKyURLRef_readFromKyURLRef");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVReadFromKyURL(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset,
     KyDictionaryRef iDataOptions, KyURLRef iKyURL, KyDictionaryRef* oDocumentAttributes)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && iKyURL != nullptr, "ruvReadFromKyURL_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvReadFromKyURL_readOnly",
         OSStatus { kRUVErrReadOnlyText });
@@ -748,10 +751,11 @@ OSStatus RUVReadFromKyURL(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffse
     return iRUVObject->ReadFromKyURLRef(
         iKyURL, start, end, DocumentTypeOfOptions(iDataOptions), oDocumentAttributes, iDataOptions);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVReadFromKyData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset,
     KyDictionaryRef iDataOptions, KyDataRef iData, KyDictionaryRef* oDocumentAttributes)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && iData != nullptr, "ruvReadFromKyData_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvReadFromKyData_readOnly",
         OSStatus { kRUVErrReadOnlyText });
@@ -767,3 +771,4 @@ OSStatus RUVReadFromKyData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffs
         TCharOffsetRange(static_cast<SInt32>(start), static_cast<SInt32>(end)), false, OpaqueRUVObject::kAllBytes,
         false, oDocumentAttributes);
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -71,7 +72,7 @@ OSStatus DefaultUnicodeFindProc(const void* iMatchTextPtr, UInt32 iMatchTextLeng
     RUVDataType iDataType, const UniChar* iSearchTextPtr, TextEncoding /*iSearchEncoding*/, RUVOffset iAbsStartOffset,
     UniCharCount iSearchTextLength, RUVOffset* oStartMatchOffset, RUVOffset* oEndMatchOffset, Boolean* /*oFound*/,
     PxRefCon iRefCon, RUVMatchOptions iMatchOptions)
-{
+try {
     OSStatus status = kRUVNoMatchFoundErr;
     if (!IsTextType(iDataType))
         return status;
@@ -103,11 +104,12 @@ OSStatus DefaultUnicodeFindProc(const void* iMatchTextPtr, UInt32 iMatchTextLeng
     }
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVFind(RUVObject iRUVObject, const RUVMatchTextRecord* iMatchTextDataPtr, RUVDataType iDataType,
     RUVMatchOptions iMatchOptions, RUVOffset iStartSearchOffset, RUVOffset iEndSearchOffset, RUVFindUPP iFindProc,
     PxRefCon iRefCon, RUVOffset* oStartMatchOffset, RUVOffset* oEndMatchOffset)
-{
+try {
     const bool text = IsTextType(iDataType);
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL", "ruvFind_paramErr",
         OSStatus { paramErr });
@@ -151,3 +153,4 @@ OSStatus RUVFind(RUVObject iRUVObject, const RUVMatchTextRecord* iMatchTextDataP
     *oEndMatchOffset = offset + static_cast<RUVOffset>(runLength);
     return noErr;
 }
+PX_CATCH(memFullErr)

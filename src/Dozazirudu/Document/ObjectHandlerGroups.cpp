@@ -10,6 +10,7 @@
 #include "Dozazirudu/Document/SpellChecker.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
@@ -479,7 +480,7 @@ OSStatus SetTalvinCallBackState(OpaqueRUVObject* inDocument, RUVTalvinEventInfo*
 // Entries.
 
 OSStatus RUVSetEventTarget(RUVObject iRUVObject, PxObjectRef iTarget)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr, "ruvObject != NULL", "EXIT", OSStatus { paramErr });
     RUVTalvinEventInfo none {};
     const RUVControlTag iControlTags[] = { kRUVTalvinEventHandlersTag };
@@ -492,26 +493,30 @@ OSStatus RUVSetEventTarget(RUVObject iRUVObject, PxObjectRef iTarget)
     return iRUVObject->fDozazirudu->InstallCommandHandler(
         iTarget, iRUVObject->fDozazirudu->GetCommandOptions(), iRUVObject);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetEventTarget(RUVObject iRUVObject, PxObjectRef* oEventTarget)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && oEventTarget != nullptr, "ruvObject != NULL && oEventTarget != NULL", "EXIT",
         OSStatus { paramErr });
     *oEventTarget = iRUVObject->fDozazirudu->GetStandardObject();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVSetCommandEventSupport(RUVObject iRUVObject, RUVCommandEventSupportOptions iOptions)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", "EXIT", OSStatus { paramErr });
     iRUVObject->fDozazirudu->SetCommandOptions(iOptions, iRUVObject);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetCommandEventSupport(RUVObject iRUVObject, RUVCommandEventSupportOptions* oOptions)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && oOptions != nullptr, "iRUVObject != NULL && oOptions != NULL", "EXIT",
         OSStatus { paramErr });
     *oOptions = iRUVObject->fDozazirudu->GetCommandOptions();
     return noErr;
 }
+PX_CATCH(memFullErr)

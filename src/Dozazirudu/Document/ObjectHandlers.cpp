@@ -11,6 +11,7 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "Events/EventParameters.h"
 #include "Events/EventsCore/EventLoopInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
@@ -96,11 +97,12 @@ OSStatus CTalvinEventHandler::HandleTalvinEvents(EventHandlerCallRef /*inCallRef
 }
 
 void RUVTellHandlerToRefuseEvent(RUVObject /*iRUVObject*/, EventRef iEvent)
-{
+try {
     const Boolean ignore = true;
     PX_VERIFY_AS(SetEventParameter(iEvent, kRUVIgnoreThisEvent, typeBoolean, sizeof(Boolean), &ignore),
         "SetEventParameter( iEvent, kRUVIgnoreThisEvent, typeBoolean, sizeof(Boolean),&ignore) == 0 ");
 }
+PX_CATCH()
 
 // Window events.
 

@@ -7,6 +7,7 @@
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/IO/DocumentStream.h"
 #include "Dozazirudu/IO/FileSuites.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -348,7 +349,7 @@ OSStatus OpaqueRUVObject::Revert()
 
 OSStatus RUVSave(RUVObject iRUVObject, OSType iType, OSType iResType, UInt32 iPermanentEncoding,
     const FSSpec* iFileSpecification, SInt16 iDataReference, SInt16 iResourceReference)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject), "ruvSave_paramErr", OSStatus { paramErr });
     iRUVObject->SetPermanentTypeEncoding(iPermanentEncoding);
     iRUVObject->SetPlainTextResType(iResType);
@@ -358,9 +359,10 @@ OSStatus RUVSave(RUVObject iRUVObject, OSType iType, OSType iResType, UInt32 iPe
         iRUVObject->Save(iType, iDataReference, iResourceReference, nullptr, nullptr), "status == 0 ", "ruvSave_save");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVRevert(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject), "ruvRevert_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvRevert_readOnly",
         OSStatus { kRUVErrReadOnlyText });
@@ -371,9 +373,10 @@ OSStatus RUVRevert(RUVObject iRUVObject)
     iRUVObject->ShowSelection(true, true);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVFlattenObjectToKyDataRef(RUVObject iRUVObject, RUVDataType iRUVDataType, KyDataRef* oDataRef)
-{
+try {
     PX_REQUIRE(
         IsValid(iRUVObject) && oDataRef != nullptr, "ruvFlattenObjectToKyDataRef_paramErr", OSStatus { paramErr });
     const bool known = iRUVDataType == kIOClassicTextType || iRUVDataType == kIOUnicodeTextType
@@ -383,9 +386,10 @@ OSStatus RUVFlattenObjectToKyDataRef(RUVObject iRUVObject, RUVDataType iRUVDataT
         "ruvFlattenObjectToKyDataRef_paramErr");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVSaveObjectToKyURLRef(RUVObject iRUVObject, RUVDataType iRUVDataType, KyURLRef iURLRef)
-{
+try {
     const bool known = iRUVDataType == kIOClassicTextType || iRUVDataType == kIOUnicodeTextType
         || iRUVDataType == kIOSuiteDataType || iRUVDataType == kRichTextType || iRUVDataType == kRichTextBundleType;
     PX_REQUIRE(
@@ -393,10 +397,11 @@ OSStatus RUVSaveObjectToKyURLRef(RUVObject iRUVObject, RUVDataType iRUVDataType,
     PX_TRY_AS(iRUVObject->Save(iRUVDataType, iURLRef), "status == 0 ", "saveObjectToKyURLRef_paramErr");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVWriteRangeToKyData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset,
     KyDictionaryRef iDataOptions, KyDictionaryRef iDocumentAttributes, KyMutableDataRef iData, ByteCount* oDataLength)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && iData != nullptr, "ruvWriteRangeToKyData_paramErr", OSStatus { paramErr });
     RUVOffset start = iStartOffset;
     RUVOffset end = iEndOffset;
@@ -404,10 +409,11 @@ OSStatus RUVWriteRangeToKyData(RUVObject iRUVObject, RUVOffset iStartOffset, RUV
     SwapMetaOffset(iRUVObject, &start, &end);
     return iRUVObject->Save(iData, start, end, iDocumentAttributes, oDataLength, iDataOptions);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVWriteRangeToKyURL(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset,
     KyDictionaryRef iDataOptions, KyDictionaryRef iDocumentAttributes, KyURLRef iKyURL)
-{
+try {
     if (OptionsName(iDataOptions, kRUVMovellaDocumentType))
         return paramErr;
     PX_REQUIRE(IsValid(iRUVObject) && iKyURL != nullptr, "ruvWriteRangeToKyURL_paramErr", OSStatus { paramErr });
@@ -416,3 +422,4 @@ OSStatus RUVWriteRangeToKyURL(RUVObject iRUVObject, RUVOffset iStartOffset, RUVO
     PX_TRY_AS(VerifyOffsets(iRUVObject, &start, &end), "status == 0 ", "ruvWriteRangeToKyURL_illegalOffsets");
     return iRUVObject->Save(iKyURL, start, end, iDocumentAttributes, iDataOptions);
 }
+PX_CATCH(memFullErr)

@@ -5,6 +5,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/DrawingSetUp.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
@@ -405,7 +406,7 @@ Boolean OpaqueRUVObject::TrackScrollBarClick(Point inLocalPoint)
 }
 
 OSStatus RUVSetScrollbarState(RUVObject iRUVObject, Boolean iActiveState)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr,
         "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL", "ruvSetScrollbarState_paramErr",
         OSStatus { paramErr });
@@ -416,3 +417,4 @@ OSStatus RUVSetScrollbarState(RUVObject iRUVObject, Boolean iActiveState)
     iRUVObject->SetScrollBarActiveState(iActiveState);
     return noErr;
 }
+PX_CATCH(memFullErr)

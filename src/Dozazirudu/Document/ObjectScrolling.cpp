@@ -8,6 +8,7 @@
 #include "Dozazirudu/Document/ObjectHandlerSupport.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/SketchaGeometry.h>
@@ -264,7 +265,7 @@ Boolean OpaqueRUVObject::DoPageScroll(UInt16 inKey)
 
 OSStatus RUVScroll(RUVObject iRUVObject, RUVScrollUnit iVerticalScrollUnit, RUVScrollUnit iHorizontalScrollUnit,
     SInt32* ioVerticalDelta, SInt32* ioHorizontalDelta)
-{
+try {
     PX_REQUIRE_AS(
         IsValid(iRUVObject), "itxn != NULL && itxn->fDozazirudu != NULL", "EXIT_PARAM_ERR", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->fDozazirudu->GetVisibilityState(), "itxn->fDozazirudu->GetVisibilityState()",
@@ -296,6 +297,7 @@ OSStatus RUVScroll(RUVObject iRUVObject, RUVScrollUnit iVerticalScrollUnit, RUVS
         *ioHorizontalDelta = after.h - before.h;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ScrollObjectByLines(RUVObject inObject, SInt32* ioVertical, SInt32* ioHorizontal)
 {
@@ -303,13 +305,14 @@ OSStatus ScrollObjectByLines(RUVObject inObject, SInt32* ioVertical, SInt32* ioH
 }
 
 void RUVShowOffset(RUVObject iRUVObject, RUVOffset inOffset)
-{
+try {
     if (IsVisible(iRUVObject))
         iRUVObject->ShowOffset(inOffset);
 }
+PX_CATCH()
 
 void RUVSelectAll(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject),
         "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL && iRUVObject->fDozazirudu->GetVisibilityState()",
         "ruvSelectAll_paramErr");
@@ -318,18 +321,20 @@ void RUVSelectAll(RUVObject iRUVObject)
     engine->SetSelectionRange(all, true, true, true);
     iRUVObject->UpdateTFP();
 }
+PX_CATCH()
 
 Boolean RUVIsSelectionEmpty(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL",
         "ruvIsSelectionEmpty_paramErr", Boolean { true });
     TCharOffsetRange selection {};
     iRUVObject->fDozazirudu->GetSelectionRange(&selection);
     return selection.IsEmpty();
 }
+PX_CATCH(false)
 
 void RUVShowSelection(RUVObject iRUVObject, Boolean iShowEnd)
-{
+try {
     PX_REQUIRE_AS(
         IsValid(iRUVObject), "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL", "ruvShowSelection_paramErr");
     if (!iRUVObject->fDozazirudu->GetVisibilityState()) {
@@ -340,6 +345,7 @@ void RUVShowSelection(RUVObject iRUVObject, Boolean iShowEnd)
     iRUVObject->ShowSelection(true, iShowEnd);
     iRUVObject->UpdateTFP();
 }
+PX_CATCH()
 
 namespace {
 
@@ -362,24 +368,26 @@ OSStatus LineMetrics(RUVObject inObject, UInt32 inLine, Fixed* outWidth, Fixed* 
 }
 
 OSStatus RUVGetLineMetrics(RUVObject iRUVObject, UInt32 iLineNumber, Fixed* oLineWidth, Fixed* oLineHeight)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && oLineWidth != nullptr && oLineHeight != nullptr, "ruvGetLineMetrics_paramErr",
         OSStatus { paramErr });
     return LineMetrics(iRUVObject, iLineNumber, oLineWidth, oLineHeight, nullptr, nullptr, nullptr,
         "ruvGetLineMetrics_getLineMetrics");
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetAllLineMetrics(RUVObject iRUVObject, UInt32 iLineNumber, Fixed* oLineWidth, Fixed* oLineHeight,
     SInt16* oAscent, SInt16* oDescent, SInt16* oLeading)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && oLineWidth != nullptr && oLineHeight != nullptr, "ruvGetAllLineMetrics_paramErr",
         OSStatus { paramErr });
     return LineMetrics(iRUVObject, iLineNumber, oLineWidth, oLineHeight, oAscent, oDescent, oLeading,
         "ruvGetAllLineMetrics_getLineMetrics");
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVPxPointToOffset(RUVObject iRUVObject, const PxPoint* iPxPoint, RUVOffset* oOffset)
-{
+try {
     PX_REQUIRE(IsVisible(iRUVObject) && iPxPoint != nullptr && oOffset != nullptr, "ruvPxPointToOffset_paramErr",
         OSStatus { paramErr });
     const TLongPoint point(static_cast<SInt32>(std::trunc(iPxPoint->y)), static_cast<SInt32>(std::trunc(iPxPoint->x)));
@@ -392,9 +400,10 @@ OSStatus RUVPxPointToOffset(RUVObject iRUVObject, const PxPoint* iPxPoint, RUVOf
     PX_REQUIRE(outsideLine == false, "ruvPxPointToOffset_outsideLine", OSStatus { kRUVPointOutsideLineErr });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVOffsetToPxPoint(RUVObject iRUVObject, RUVOffset iOffset, PxPoint* oPxPoint)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject) && iOffset <= static_cast<UInt32>(iRUVObject->fDozazirudu->CountCharsBytes())
             && oPxPoint != nullptr,
         "oPxPoint != NULL", "ruvOffsetToPxPoint_paramErr", OSStatus { paramErr });
@@ -403,11 +412,13 @@ OSStatus RUVOffsetToPxPoint(RUVObject iRUVObject, RUVOffset iOffset, PxPoint* oP
     *oPxPoint = PxPoint { static_cast<float>(point.h), static_cast<float>(point.v) };
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RUVRecalcTextLayout(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE(IsVisible(iRUVObject), "ruvRecalcTextLayout_paramErr");
     iRUVObject->fDozazirudu->GetFormatter()->Format(0, -1, nullptr, nullptr);
     iRUVObject->ForceUpdate();
     iRUVObject->AdjustControls(true, true);
 }
+PX_CATCH()

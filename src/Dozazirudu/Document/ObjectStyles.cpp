@@ -12,6 +12,7 @@
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
@@ -281,7 +282,7 @@ void OpaqueRUVObject::ReleaseStyleLinks()
 
 OSStatus RUVSetTypeAttributes(RUVObject iRUVObject, ItemCount iAttrCount, const RUVTypeAttributes iAttributes[],
     RUVOffset iStartOffset, RUVOffset iEndOffset)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && iAttrCount > 0 && iAttributes != nullptr, "ruvSetTypeAttributes_paramErr",
         OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->ClientCanModify() && !iRUVObject->SetViaRUVNewObject(false),
@@ -322,6 +323,7 @@ OSStatus RUVSetTypeAttributes(RUVObject iRUVObject, ItemCount iAttrCount, const 
     engine->SetSelectedFontSupportedTag(0);
     return status;
 }
+PX_CATCH(memFullErr)
 
 // Reading attributes.
 
@@ -571,7 +573,7 @@ OSStatus AttributesFromRun(const CAttrObject* inRun, ItemCount inCount, RUVTypeA
 
 OSStatus RUVGetContinuousTypeAttributes(
     RUVObject iRUVObject, RUVContinuousFlags* oContinuousFlags, ItemCount iCount, RUVTypeAttributes ioTypeAttributes[])
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && oContinuousFlags != nullptr, "ruvGetContinuousTypeAttributes_paramErr",
         OSStatus { paramErr });
     *oContinuousFlags = 0;
@@ -583,6 +585,7 @@ OSStatus RUVGetContinuousTypeAttributes(
     *oContinuousFlags = flags;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 // Runs.
 
@@ -772,7 +775,7 @@ OSStatus GetRunAttributes(const CRunObject* inRun, ItemCount inCount, RUVTypeAtt
 }
 
 OSStatus RUVCountRunsInRange(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, ItemCount* oRunCount)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && RangeIsOrdered(iStartOffset, iEndOffset) && oRunCount != nullptr,
         "ruvCountRunsInRange_paramErr", OSStatus { paramErr });
     RUVOffset start = iStartOffset;
@@ -788,11 +791,12 @@ OSStatus RUVCountRunsInRange(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOf
     *oRunCount = static_cast<ItemCount>(last - first + 1);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetIndexedRunInfoFromRange(RUVObject iRUVObject, ItemCount iIndex, RUVOffset iStartOffset,
     RUVOffset iEndOffset, RUVOffset* oRunStartOffset, RUVOffset* oRunEndOffset, RUVDataType* oRunDataType,
     ItemCount iTypeAttributeCount, RUVTypeAttributes ioTypeAttributes[])
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && RangeIsOrdered(iStartOffset, iEndOffset)
             && !(iTypeAttributeCount != 0 && ioTypeAttributes == nullptr),
         "ruvGetIndexedRunInfoFromRange_paramErr", OSStatus { paramErr });
@@ -812,12 +816,13 @@ OSStatus RUVGetIndexedRunInfoFromRange(RUVObject iRUVObject, ItemCount iIndex, R
         "ruvGetIndexedRunInfoFromRange_getRunAttributes");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 // Default fonts.
 
 OSStatus RUVSetFontDefaults(
     RUVObject iRUVObject, ItemCount iCount, const RUVKivOSPreferredFontDescription iFontDefaults[])
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && iCount > 0 && iFontDefaults != nullptr, "ruvSetFontDefaults_paramErr",
         OSStatus { paramErr });
     CScriptFontMappingArray* table = iRUVObject->fDozazirudu->GetFontDefaults();
@@ -826,9 +831,10 @@ OSStatus RUVSetFontDefaults(
         table->AddFontDescriptions(iFontDefaults, iCount), "status == 0 ", "ruvSetFontDefaults_addFontDescriptions");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetFontDefaults(RUVObject iRUVObject, ItemCount* ioCount, RUVKivOSPreferredFontDescription ioFontDefaults[])
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && ioCount != nullptr, "ruvGetFontDefaults_paramErr", OSStatus { paramErr });
     CScriptFontMappingArray* table = iRUVObject->fDozazirudu->GetFontDefaults();
     *ioCount = table != nullptr ? static_cast<ItemCount>(table->CountElements()) : 0;
@@ -836,11 +842,13 @@ OSStatus RUVGetFontDefaults(RUVObject iRUVObject, ItemCount* ioCount, RUVKivOSPr
         table->CopyFontDescriptions(ioFontDefaults, *ioCount);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVSetSmallSystemDefaultFontSize(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject), "ruvSetSmallSystemDefaultFontSize_paramErr", OSStatus { paramErr });
     if (CScriptFontMappingArray* table = iRUVObject->fDozazirudu->GetFontDefaults(); table != nullptr)
         return table->SetSmallSystemFontDescriptionsSize();
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -9,6 +9,7 @@
 #include "Dozazirudu/Frames/Frames.h"
 #include "Dozazirudu/Media/MediaLibrary.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/SketchaCursors.h>
@@ -74,11 +75,12 @@ TPrintPageInfo* PageEntry(CRanges* inPages, SInt32 inIndex)
 
 /// The engine's text width, or the width it is to have, in the first frame.
 SInt32 TextWidth(CDozazirudu* inEngine)
-{
+try {
     TLongPoint size {};
     inEngine->GetTextBoundsSize(&size, false, 0);
     return size.h;
 }
+PX_CATCH(SInt32 {})
 
 void SetTextWidth(CDozazirudu* inEngine, SInt32 inWidth)
 {
@@ -544,7 +546,7 @@ OSStatus PMSessionEndPage(PMPrintSession inSession)
 // The entries.
 
 OSStatus RUVPageSetup(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvPageSetup_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->fDozazirudu->IsFunctionEnabled(), "iRUVObject->fDozazirudu->IsFunctionEnabled()",
         "ruvPageSetup_paramErr", OSStatus { kRUVFunctionDisabledErr });
@@ -555,9 +557,10 @@ OSStatus RUVPageSetup(RUVObject iRUVObject)
     iRUVObject->PageSetupChanged(true, -1);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVPrint(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvPrint_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->fDozazirudu->IsFunctionEnabled(), "iRUVObject->fDozazirudu->IsFunctionEnabled()",
         "ruvPrint_paramErr", OSStatus { kRUVFunctionDisabledErr });
@@ -572,24 +575,27 @@ OSStatus RUVPrint(RUVObject iRUVObject)
     PX_REQUIRE_AS(status == noErr, "status == noErr", "ruvPrint_print", OSStatus { status });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVBeginPrinting(RUVObject iRUVObject, RUVPrintJob* iPrintJob, SInt16 iPageWidth, SInt16 iPageHeight,
     UInt32 iFirstPage, UInt32 iLastPage)
-{
+try {
     if (!IsVisible(iRUVObject) || iPrintJob == nullptr)
         return paramErr;
     return BeginJob(iRUVObject->fDozazirudu, iPrintJob, iPageWidth, iPageHeight, PaginateShort, iFirstPage, iLastPage);
 }
+PX_CATCH(memFullErr)
 
 UInt32 RUVCountLinesToPrint(RUVPrintJob* iPrintJob)
-{
+try {
     if (iPrintJob == nullptr || iPrintJob->pagesInfo == nullptr)
         return 0;
     return static_cast<UInt32>(static_cast<CRanges*>(iPrintJob->pagesInfo)->CountElements());
 }
+PX_CATCH(UInt32 {})
 
 void RUVPrintPage(RUVObject iRUVObject, RUVPrintJob* iPrintJob, UInt32 iPageNo, SInt16 iPageWidth)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvPrintPage_paramErr");
     PX_REQUIRE_AS(iPrintJob != nullptr, "iPrintJob != NULL", "ruvPrintPage_paramErr");
     auto* pages = static_cast<CRanges*>(iPrintJob->pagesInfo);
@@ -599,9 +605,10 @@ void RUVPrintPage(RUVObject iRUVObject, RUVPrintJob* iPrintJob, UInt32 iPageNo, 
     DrawPage(
         iRUVObject->fDozazirudu, *PageEntry(pages, static_cast<SInt32>(iPageNo)), iPageWidth, kDrawIntoClientPortFlags);
 }
+PX_CATCH()
 
 void RUVEndPrinting(RUVObject iRUVObject, RUVPrintJob* iPrintJob)
-{
+try {
     PX_REQUIRE_AS(IsVisible(iRUVObject), "iRUVObject != NULL", "ruvEndPrinting_paramErr");
     PX_REQUIRE_AS(iPrintJob != nullptr, "iPrintJob != NULL", "ruvEndPrinting_paramErr");
     CDozazirudu* engine = iRUVObject->fDozazirudu;
@@ -613,3 +620,4 @@ void RUVEndPrinting(RUVObject iRUVObject, RUVPrintJob* iPrintJob)
     if (paginated)
         LeavePrintGeometry(engine, *iPrintJob);
 }
+PX_CATCH()

@@ -10,6 +10,7 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -616,13 +617,15 @@ void CSpellChecker::PrepareContextualMenuForSelection(const TCharOffsetRange& in
 // The entries.
 
 OSStatus RUVSetSpellCheckAsYouType(RUVObject iRUVObject, Boolean iCheckAsYouType)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", "EXIT", OSStatus { paramErr });
     iRUVObject->fDozazirudu->SetCheckAsYouType(iCheckAsYouType);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean RUVGetSpellCheckAsYouType(RUVObject iRUVObject)
-{
+try {
     return iRUVObject != nullptr && iRUVObject->fDozazirudu->GetCheckAsYouType();
 }
+PX_CATCH(false)

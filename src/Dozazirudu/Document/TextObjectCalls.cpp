@@ -12,6 +12,7 @@
 #include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Scripts.h>
@@ -150,7 +151,7 @@ OSStatus DoSetDataCommand(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd
 
 OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDataPtr, ByteCount iDataSize,
     RUVOffset iReplaceStartOffset, RUVOffset iReplaceEndOffset)
-{
+try {
     PX_REQUIRE(
         IsValid(iRUVObject) && !(iDataSize != 0 && iDataPtr == nullptr), "ruvSetData_paramErr", OSStatus { paramErr });
     // No bytes of an embedded kind are no image, sound or movie, and no call to empty the range.
@@ -216,9 +217,10 @@ OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDa
     iRUVObject->UpdateTFP();
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVGetData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, Handle* oDataHandle)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && oDataHandle != nullptr
             && !(iEndOffset < iStartOffset && iStartOffset != kRUVUseCurrentSelection),
         "ruvGetData_paramErr", OSStatus { paramErr });
@@ -264,17 +266,19 @@ OSStatus RUVGetData(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEnd
     *oDataHandle = data;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 ByteCount RUVDataSize(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject), "ruvDataSize_paramErr", ByteCount { 0 });
     return static_cast<ByteCount>(iRUVObject->fDozazirudu->CountCharsBytes()) * sizeof(UniChar);
 }
+PX_CATCH(ByteCount {})
 
 // The selection.
 
 OSStatus RUVSetSelection(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject) && iEndOffset >= iStartOffset, "iEndOffset >= iStartOffset",
         "ruvSetSelection_paramErr", OSStatus { paramErr });
     const UInt32 length = TextLength(iRUVObject);
@@ -289,20 +293,22 @@ OSStatus RUVSetSelection(RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset
     iRUVObject->UpdateTFP();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RUVGetSelection(RUVObject iRUVObject, RUVOffset* oStartOffset, RUVOffset* oEndOffset)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && oStartOffset != nullptr && oEndOffset != nullptr, "ruvGetSelection_paramErr");
     TCharOffsetRange range {};
     iRUVObject->fDozazirudu->GetSelectionRange(&range);
     *oStartOffset = static_cast<RUVOffset>(range.Start());
     *oEndOffset = static_cast<RUVOffset>(range.End());
 }
+PX_CATCH()
 
 // Lines, points and offsets.
 
 OSStatus RUVGetLineCount(RUVObject iRUVObject, ItemCount* oLineTotal)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject) && oLineTotal != nullptr,
         "iRUVObject != NULL && iRUVObject->fDozazirudu != NULL && oLineTotal != NULL", "ruvGetLineCount_paramErr",
         OSStatus { paramErr });
@@ -312,9 +318,10 @@ OSStatus RUVGetLineCount(RUVObject iRUVObject, ItemCount* oLineTotal)
     *oLineTotal = static_cast<ItemCount>(engine->GetFormatter()->CountLines());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVOffsetToPoint(RUVObject iRUVObject, RUVOffset iOffset, Point* oPoint)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject) && iRUVObject->fDozazirudu->GetVisibilityState()
             && iOffset <= TextLength(iRUVObject) && oPoint != nullptr,
         "iOffset >= 0 && iOffset <= (UInt32) iRUVObject->fDozazirudu->CountCharsBytes()", "ruvOffsetToPoint_paramErr",
@@ -322,9 +329,10 @@ OSStatus RUVOffsetToPoint(RUVObject iRUVObject, RUVOffset iOffset, Point* oPoint
     *oPoint = DisplayOf(iRUVObject).CharToPoint(TCharOffset(static_cast<SInt32>(iOffset), false), nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVPointToOffset(RUVObject iRUVObject, Point iPoint, RUVOffset* oOffset)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && iRUVObject->fDozazirudu->GetVisibilityState() && oOffset != nullptr,
         "ruvPointToOffset_paramErr", OSStatus { paramErr });
     TCharOffsetRange range {};
@@ -336,6 +344,7 @@ OSStatus RUVPointToOffset(RUVObject iRUVObject, Point iPoint, RUVOffset* oOffset
     PX_REQUIRE(outsideLine == false, "ruvPointToOffset_outsideLine", OSStatus { kRUVPointOutsideLineErr });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 // Elements.
 
@@ -381,7 +390,7 @@ TCharOffsetRange ElementAt(RUVObject inObject, RUVElementType inType, SInt32 inO
 
 OSStatus RUVCountElements(RUVObject iRUVObject, RUVOffset iContainerStart, RUVOffset iContainerEnd,
     RUVElementType iDesiredType, ItemCount* oCount)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && oCount != nullptr && iContainerStart <= iContainerEnd,
         "ruvCountElements_paramErr", OSStatus { paramErr });
     CDozazirudu* engine = iRUVObject->fDozazirudu;
@@ -416,10 +425,11 @@ OSStatus RUVCountElements(RUVObject iRUVObject, RUVOffset iContainerStart, RUVOf
     *oCount = count;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVFindElementByIndex(RUVObject iRUVObject, RUVOffset iContainerStart, RUVOffset iContainerEnd,
     RUVElementType iDesiredType, SInt32 iIndex, RUVOffset* oElementStart, RUVOffset* oElementEnd)
-{
+try {
     PX_REQUIRE(IsValid(iRUVObject) && oElementStart != nullptr && oElementEnd != nullptr
             && iContainerStart <= iContainerEnd && iRUVObject->fDozazirudu->GetVisibilityState() && iIndex >= 0,
         "ruvFindElementByIndex_paramErr", OSStatus { paramErr });
@@ -450,6 +460,7 @@ OSStatus RUVFindElementByIndex(RUVObject iRUVObject, RUVOffset iContainerStart, 
     *oElementEnd = static_cast<RUVOffset>(element.End());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus MakeImageRun(
     CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun)

@@ -7,6 +7,7 @@
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/IO/Scrap.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/KyString.h>
@@ -550,7 +551,7 @@ bool IsValid(RUVObject inObject)
 }
 
 OSStatus RUVCut(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvCut_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvCut_readOnly",
         OSStatus { kRUVErrReadOnlyText });
@@ -561,17 +562,19 @@ OSStatus RUVCut(RUVObject iRUVObject)
     iRUVObject->UpdateTFP();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVCopy(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvCopy_copy", OSStatus { paramErr });
     PX_REQUIRE_AS(!iRUVObject->GetEchoState(), "!iRUVObject->GetEchoState()", "ruvCopy_copy", OSStatus { paramErr });
     PX_TRY_AS(iRUVObject->CopySelection(), "status == 0 ", "ruvCopy_copy");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVPaste(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvPaste_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvPaste_readOnly",
         OSStatus { kRUVErrReadOnlyText });
@@ -586,9 +589,10 @@ OSStatus RUVPaste(RUVObject iRUVObject)
     iRUVObject->UpdateTFP();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVClear(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvClear_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(iRUVObject->UserCanModify(), "iRUVObject->UserCanModify()", "ruvClear_readOnly",
         OSStatus { kRUVErrReadOnlyText });
@@ -596,6 +600,7 @@ OSStatus RUVClear(RUVObject iRUVObject)
     iRUVObject->UpdateTFP();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 namespace {
 
@@ -643,34 +648,40 @@ void UndoOrRedo(RUVObject inObject, Boolean inUndo, const char* inLabel)
 }
 
 Boolean RUVCanUndo(RUVObject iRUVObject, UInt32* oActionKey)
-{
+try {
     return CanUndoOrRedo(iRUVObject, true, oActionKey, "ruvCanUndo_paramErr");
 }
+PX_CATCH(false)
 
 Boolean RUVCanRedo(RUVObject iRUVObject, UInt32* oActionKey)
-{
+try {
     return CanUndoOrRedo(iRUVObject, false, oActionKey, "ruvCanRedo_paramErr");
 }
+PX_CATCH(false)
 
 void RUVUndo(RUVObject iRUVObject)
-{
+try {
     UndoOrRedo(iRUVObject, true, "ruvUndo_paramErr");
 }
+PX_CATCH()
 
 void RUVRedo(RUVObject iRUVObject)
-{
+try {
     UndoOrRedo(iRUVObject, false, "ruvRedo_paramErr");
 }
+PX_CATCH()
 
 OSStatus RUVClearUndo(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvClearUndo_paramErr", OSStatus { paramErr });
     iRUVObject->EmptyUndoStack();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RUVEmptyUndoStack(RUVObject iRUVObject)
-{
+try {
     PX_REQUIRE(iRUVObject != nullptr, "ruvEmptyUndoStack_paramErr");
     iRUVObject->EmptyUndoStack();
 }
+PX_CATCH()

@@ -9,6 +9,7 @@
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -420,7 +421,7 @@ OSStatus OpaqueRUVObject::GetTextRectBounds(TLongRect* outTextRect)
 // The calls.
 
 OSStatus RUVAttachObjectToWindow(RUVObject iRUVObject, GrafPtr iWindow, Boolean iIsActualWindow)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvAttachObjectToWindow_paramErr", OSStatus { paramErr });
     PX_REQUIRE_AS(IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()",
         "ruvAttachObjectToWindow_Disabled", OSStatus { kRUVFunctionDisabledErr });
@@ -428,6 +429,7 @@ OSStatus RUVAttachObjectToWindow(RUVObject iRUVObject, GrafPtr iWindow, Boolean 
         iRUVObject->AttachObjectToWindow(iWindow, iIsActualWindow), "status == 0 ", "ruvAttachObjectToWindow_attach");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 namespace {
 
@@ -445,17 +447,19 @@ OSStatus AttachToWindowRef(RUVObject inObject, WindowRef inWindow, Boolean inCha
 }
 
 OSStatus RUVAttachObjectToWindowRef(RUVObject iRUVObject, WindowRef iWindowRef)
-{
+try {
     return AttachToWindowRef(iRUVObject, iWindowRef, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVBindObjectToWindowRef(RUVObject iRUVObject, WindowRef iWindowRef)
-{
+try {
     return AttachToWindowRef(iRUVObject, iWindowRef, false);
 }
+PX_CATCH(memFullErr)
 
 void RUVSetViewRect(RUVObject iRUVObject, const Rect* iViewRect)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject) && iViewRect != nullptr, "iViewRect != NULL", "ruvSetViewRect_paramErr");
     PX_REQUIRE_AS(
         IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvSetViewRect_Disabled");
@@ -464,16 +468,18 @@ void RUVSetViewRect(RUVObject iRUVObject, const Rect* iViewRect)
     if (iRUVObject->fDozazirudu->GetVisibilityState())
         ShowTextStart(iRUVObject);
 }
+PX_CATCH()
 
 void RUVGetViewRect(RUVObject iRUVObject, Rect* oViewRect)
-{
+try {
     PX_REQUIRE_AS(iRUVObject != nullptr && oViewRect != nullptr, "oViewRect != NULL", "ruvGetViewRect_paramErr");
     iRUVObject->GetFrameRect(oViewRect);
 }
+PX_CATCH()
 
 void RUVSetFrameBounds(
     RUVObject iRUVObject, SInt32 iTop, SInt32 iLeft, SInt32 iBottom, SInt32 iRight, RUVFrameID iRUVFrameID)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvSetFrameBounds_paramErr");
     PX_REQUIRE_AS(
         IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvSetFrameBounds_Disabled");
@@ -514,9 +520,10 @@ void RUVSetFrameBounds(
         engine->SetKbdSyncDisabledState(syncDisabled);
     }
 }
+PX_CATCH()
 
 void RUVResizeFrame(RUVObject iRUVObject, UInt32 iWidth, UInt32 iHeight, RUVFrameID iRUVFrameID)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvResizeFrame_paramErr");
     PX_REQUIRE_AS(
         IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvResizeFrame_Disabled");
@@ -530,6 +537,7 @@ void RUVResizeFrame(RUVObject iRUVObject, UInt32 iWidth, UInt32 iHeight, RUVFram
         engine->UpdateRangeRulers(selection, modifier, false);
     }
 }
+PX_CATCH()
 
 namespace {
 
@@ -580,7 +588,7 @@ void SetRectBounds(RUVObject inObject, const Rect* inView, const TLongRect* inDe
 }
 
 void RUVSetRectBounds(RUVObject iRUVObject, const Rect* iViewRect, const RUVLongRect* iDestinationRect, Boolean iUpdate)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject) && (iViewRect != nullptr || iDestinationRect != nullptr),
         "iViewRect != NULL || iDestinationRect != NULL", "ruvSetRectBounds_paramErr");
     PX_REQUIRE_AS(iViewRect == nullptr || IsFunctionEnabled(iRUVObject), "theDozazirudu->IsFunctionEnabled()",
@@ -591,9 +599,10 @@ void RUVSetRectBounds(RUVObject iRUVObject, const Rect* iViewRect, const RUVLong
             TLongRect(iDestinationRect->top, iDestinationRect->left, iDestinationRect->bottom, iDestinationRect->right);
     SetRectBounds(iRUVObject, iViewRect, iDestinationRect != nullptr ? &destination : nullptr, iUpdate);
 }
+PX_CATCH()
 
 void RUVSetPxRectBounds(RUVObject iRUVObject, const PxRect* iViewRect, const PxRect* iDestinationRect, Boolean iUpdate)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject) && (iViewRect != nullptr || iDestinationRect != nullptr),
         "iViewRect != NULL || iDestinationRect != NULL", "ruvSetPxRectBounds_paramErr");
     PX_REQUIRE_AS(iViewRect == nullptr || IsFunctionEnabled(iRUVObject), "dozazirudu->IsFunctionEnabled()",
@@ -610,9 +619,10 @@ void RUVSetPxRectBounds(RUVObject iRUVObject, const PxRect* iViewRect, const PxR
     SetRectBounds(iRUVObject, iViewRect != nullptr ? &view : nullptr,
         iDestinationRect != nullptr ? &destination : nullptr, iUpdate);
 }
+PX_CATCH()
 
 OSStatus RUVGetRectBounds(RUVObject iRUVObject, Rect* oViewRect, RUVLongRect* oDestinationRect, RUVLongRect* oTextRect)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "BAD_RUVOBJECT", OSStatus { paramErr });
     CDozazirudu* engine = iRUVObject->fDozazirudu;
     if (!engine->GetVisibilityState())
@@ -634,6 +644,7 @@ OSStatus RUVGetRectBounds(RUVObject iRUVObject, Rect* oViewRect, RUVLongRect* oD
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 namespace {
 
@@ -646,7 +657,7 @@ PxRect PxRectOf(const TLongRect& inRect)
 }
 
 OSStatus RUVGetPxRect(RUVObject iRUVObject, RUVRectKey iRUVRectKey, PxRect* oRectangle)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject) && oRectangle != nullptr, "oRectangle != NULL", "ruvGetPxRectBounds_paramErr",
         OSStatus { paramErr });
     *oRectangle = PxRect {};
@@ -687,9 +698,10 @@ OSStatus RUVGetPxRect(RUVObject iRUVObject, RUVRectKey iRUVRectKey, PxRect* oRec
     *oRectangle = PxRectOf(result);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RUVGrowWindow(RUVObject iRUVObject, const EventRecord* iEvent)
-{
+try {
     PX_REQUIRE_AS(IsValid(iRUVObject) && iEvent != nullptr && !iRUVObject->IsPane(), "iRUVObject->IsPane() == false",
         "ruvGrowWindow_paramErr");
     PX_REQUIRE_AS(
@@ -698,9 +710,10 @@ void RUVGrowWindow(RUVObject iRUVObject, const EventRecord* iEvent)
         "ruvGrowWindow_paramErr");
     iRUVObject->GrowWindowEvent(*iEvent);
 }
+PX_CATCH()
 
 void RUVZoomWindow(RUVObject iRUVObject, SInt16 iPart)
-{
+try {
     PX_REQUIRE_AS(
         IsValid(iRUVObject) && !iRUVObject->IsPane(), "iRUVObject->IsPane() == false", "ruvZoomWindow_paramErr");
     PX_REQUIRE_AS(
@@ -709,3 +722,4 @@ void RUVZoomWindow(RUVObject iRUVObject, SInt16 iPart)
         "ruvZoomWindow_paramErr");
     iRUVObject->ZoomWindowEvent(iPart);
 }
+PX_CATCH()

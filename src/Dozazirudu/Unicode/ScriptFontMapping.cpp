@@ -3,6 +3,7 @@
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 
 #include "Dozazirudu/Common/DozaziruduCommon.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Fonts.h>
@@ -41,7 +42,7 @@ SInt16 SearchScript(SInt16 inScript)
 /// A theme font of a script as a font number, size and style; the script's own font variables when the theme has
 /// none. Each output is written only when it is wanted.
 void GetThemeFontInfo(ThemeFontID theThemeID, SInt16 iScript, SInt16* oFontID, SInt16* oFontSize, Style* oStyle)
-{
+try {
     Str255 name {};
     SInt16 size = 0;
     Style style = 0;
@@ -62,6 +63,7 @@ void GetThemeFontInfo(ThemeFontID theThemeID, SInt16 iScript, SInt16* oFontID, S
     if (oStyle != nullptr)
         *oStyle = style;
 }
+PX_CATCH()
 
 }
 

@@ -5,6 +5,7 @@
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Common/FixedPoint.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/DwContext.h>
@@ -787,7 +788,7 @@ OSStatus ZOREDrawUnicodeTextBox(const UniChar* iText, UniCharCount iTextLength, 
 
 OSStatus RUVTextBox(
     KyStringRef iText, Rect* ioBoundingBox, RunaTextLayout ioTextLayout, const RUVTextBoxParams* iParams)
-{
+try {
     PX_REQUIRE(iText != nullptr && ioBoundingBox != nullptr, "ruvTextBox_paramErr", paramErr);
     StringUnits<kTextBoxStringUnits> units;
     PX_TRY(units.Copy(iText), "ruvTextBox_newPtr");
@@ -795,10 +796,11 @@ OSStatus RUVTextBox(
         "ruvTextBox_zoreDrawUnicodeTextBox");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVDrawUnicodeTextBox(const UniChar* iText, UniCharCount iTextLength, Rect* ioBox, RunaStyle iStyle,
     const RUVTextBoxOptionsData* iOptions)
-{
+try {
     RUVTextBoxParamsPriv params;
     const bool hasParams = iOptions != nullptr || iStyle != nullptr;
     if (hasParams)
@@ -807,9 +809,10 @@ OSStatus RUVDrawUnicodeTextBox(const UniChar* iText, UniCharCount iTextLength, R
         "ruvDrawUnicodeTextBox_zoreDrawUnicodeTextBox");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RUVDrawKyStringTextBox(KyStringRef iText, Rect* ioBox, RunaStyle iStyle, const RUVTextBoxOptionsData* iOptions)
-{
+try {
     PX_REQUIRE(iText != NULL, "RUVDrawKyStringTextBox_NoString", paramErr);
     StringUnits<kLocalStringUnits> units;
     PX_REQUIRE(units.Copy(iText) == noErr, "RUVDrawKyStringTextBox_NoMemory", memFullErr);
@@ -817,3 +820,4 @@ OSStatus RUVDrawKyStringTextBox(KyStringRef iText, Rect* ioBox, RunaStyle iStyle
         return noErr;
     return RUVDrawUnicodeTextBox(units.Characters(), units.Length(), ioBox, iStyle, iOptions);
 }
+PX_CATCH(memFullErr)

@@ -7,6 +7,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/StandardEventClasses.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -269,20 +270,23 @@ OSStatus ProcessRAPPEvent(EventRef inEvent)
 }
 
 int DebugTypeChar(char inCharacter)
-{
+try {
     return TypeKey(inCharacter, 0, 0);
 }
+PX_CATCH(int {})
 
 int DebugTypeCommandChar(char inCharacter)
-{
+try {
     return TypeKey(inCharacter, 0, cmdKey);
 }
+PX_CATCH(int {})
 
 int DebugTypeHello()
-{
+try {
     constexpr std::pair<char, UInt32> kKeys[] = { { 'H', kVirtualKeyH }, { 'e', kVirtualKeyE }, { 'l', kVirtualKeyL },
         { 'l', kVirtualKeyL }, { 'o', kVirtualKeyO } };
     for (const auto& [character, keyCode] : kKeys)
         TypeKey(character, keyCode, 0);
     return 0;
 }
+PX_CATCH(int {})

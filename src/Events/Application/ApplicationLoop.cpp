@@ -7,6 +7,7 @@
 #include "Events/HandlerIndex.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 
@@ -76,7 +77,7 @@ OSStatus StandardApplicationEventHandler(EventHandlerCallRef inCall, EventRef in
 }
 
 OSStatus RunApplicationEventLoop()
-{
+try {
     bool running = true;
     EventHandlerRef handler = nullptr;
     InstallToolboxHandler(
@@ -93,11 +94,13 @@ OSStatus RunApplicationEventLoop()
     RemoveStandardMenuBarHandler();
     return RemoveEventHandler(handler);
 }
+PX_CATCH(memFullErr)
 
 OSStatus QuitApplicationEventLoop()
-{
+try {
     Ref<EventRef> event;
     PX_PROPAGATE(CreateApplicationEvent(kEventAppQuit, 0, event.Out()));
     SendEventToEventTarget(event, GetApplicationEventTarget());
     return QuitEventLoop(GetCurrentEventLoop());
 }
+PX_CATCH(memFullErr)

@@ -7,6 +7,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
@@ -213,7 +214,7 @@ SInt32 SyncWithModePrefs()
 }
 
 Boolean _IsSymbolicHotKeyEvent(EventRef inEvent, DwSSymbolicHotKey* outHotKey, Boolean* outEnabled)
-{
+try {
     StoreIfWanted(outHotKey, ~DwSSymbolicHotKey { 0 });
     StoreIfWanted(outEnabled, false);
     const auto keyCode = IsKeyPress(inEvent) ? GetParam<UInt32>(inEvent, kEventParamKeyCode) : std::nullopt;
@@ -232,10 +233,11 @@ Boolean _IsSymbolicHotKeyEvent(EventRef inEvent, DwSSymbolicHotKey* outHotKey, B
     }
     return false;
 }
+PX_CATCH(false)
 
 OSStatus _GetSymbolicHotKeyValue(
     DwSSymbolicHotKey inHotKey, UInt32* outKeyCode, UInt32* outModifiers, Boolean* outEnabled)
-{
+try {
     PX_REQUIRE(IsValidPxHotKey(inHotKey), "exception_GetSymbolicHotKeyValue_InvalidHotKey", paramErr);
     SyncWithKeyPrefs();
     FocusKey key { inHotKey };
@@ -248,9 +250,10 @@ OSStatus _GetSymbolicHotKeyValue(
     StoreIfWanted(outEnabled, key.enabled);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CopySymbolicHotKeys(KyArrayRef* outHotKeys)
-{
+try {
     PX_REQUIRE(outHotKeys != NULL, nullptr, paramErr);
     auto array = MakeMutableArray();
     for (FocusKey key { 0 }; key.hotKey <= kDwSLastSymbolicHotKey; ++key.hotKey) {
@@ -265,6 +268,7 @@ OSStatus CopySymbolicHotKeys(KyArrayRef* outHotKeys)
     *outHotKeys = array.Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus HandlePossibleKeyFocusKey(EventRef inEvent)
 {
@@ -315,18 +319,20 @@ bool HandleKeyFocusHotKey(EventHotKeyRef inHotKey)
 }
 
 Boolean _IsFullTabbingEnabled()
-{
+try {
     return (SyncWithModePrefs() & kFullKeyboardAccess) != 0;
 }
+PX_CATCH(false)
 
 OSStatus _SetFullTabbingEnabled(Boolean inEnabled)
-{
+try {
     const SInt32 mode = (SyncWithModePrefs() & ~kFullKeyboardAccess) | (inEnabled ? kFullKeyboardAccess : 0);
     KyPreferencesSetAppValue(KeyboardModeKey(), MakeNumber(mode), kKyPreferencesAnyApplication);
     KyPreferencesAppSynchronize(kKyPreferencesAnyApplication);
     BroadcastToolboxMessage(kToolboxMessageKeyboardUIModeChanged, nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SwitchControlAccessMode()
 {

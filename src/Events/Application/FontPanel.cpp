@@ -2,6 +2,7 @@
 // entry is looked up once, at its first call.
 
 #include "Dozazirudu/Media/MediaLibrary.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/FontPanel.h>
 #include <Plexa/Types.h>
@@ -20,19 +21,22 @@ Function* PanelsEntry(const char* inName)
 }
 
 OSStatus FPShowHideFontPanel()
-{
+try {
     static const auto sEntry = PanelsEntry<decltype(FPShowHideFontPanel)>(__func__);
     return sEntry != nullptr ? sEntry() : unimpErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean FPIsFontPanelVisible()
-{
+try {
     static const auto sEntry = PanelsEntry<decltype(FPIsFontPanelVisible)>(__func__);
     return sEntry != nullptr && sEntry();
 }
+PX_CATCH(false)
 
 OSStatus SetFontInfoForSelection(OSType inStyleType, UInt32 inNumStyles, void* inStyles, EventTargetRef inEventTarget)
-{
+try {
     static const auto sEntry = PanelsEntry<decltype(SetFontInfoForSelection)>(__func__);
     return sEntry != nullptr ? sEntry(inStyleType, inNumStyles, inStyles, inEventTarget) : unimpErr;
 }
+PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 #include "Events/EventParameters.h"
 #include "Events/EventRouting.h"
 #include "Events/Routing/RoutingInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
@@ -60,7 +61,7 @@ void SyncHotKeyMode()
 
 OSStatus RegisterEventHotKey(UInt32 inKeyCode, UInt32 inModifiers, EventHotKeyID inID, EventTargetRef inTarget,
     OptionBits inOptions, EventHotKeyRef* outRef)
-{
+try {
     PX_REQUIRE(outRef != NULL, "NoOutput", paramErr);
     PX_REQUIRE(inTarget != NULL, "NoTarget", paramErr);
     PX_REQUIRE(inOptions == 0, "InvalidOptions", paramErr);
@@ -78,14 +79,16 @@ OSStatus RegisterEventHotKey(UInt32 inKeyCode, UInt32 inModifiers, EventHotKeyID
     *outRef = ref;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus UnregisterEventHotKey(EventHotKeyRef inHotKey)
-{
+try {
     PX_REQUIRE(IsValidHotKey(inHotKey), "UnregisterEventHotKey_InvalidHotKey", paramErr);
     DwSRemoveHotKey(GetDwSConnectionID(), inHotKey);
     sHotKeys->erase(inHotKey);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 bool IsValidHotKey(EventHotKeyRef inHotKey)
 {
@@ -103,15 +106,16 @@ OSStatus CreateHotKeyEvent(EventHotKeyRef inHotKey, UInt32 inKind, EventRef* out
 }
 
 void* PushSymbolicHotKeyMode(OptionBits inMode)
-{
+try {
     const bool isMarked = inMode != 0 && PlexkitIsCurrentProcessFrontProcess();
     sHotKeyStack->push_back({ isMarked ? inMode | kModeOfFrontProcess : inMode, ++sTokens });
     SyncHotKeyMode();
     return reinterpret_cast<void*>(sTokens ^ kTokenMask);
 }
+PX_CATCH(nullptr)
 
 void PopSymbolicHotKeyMode(void* inToken)
-{
+try {
     PX_REQUIRE(inToken != NULL, "InvalidToken");
     PX_REQUIRE(sTokens != 0, "NoHotKeyStack");
     const uintptr_t serial = reinterpret_cast<uintptr_t>(inToken) ^ kTokenMask;
@@ -120,8 +124,10 @@ void PopSymbolicHotKeyMode(void* inToken)
     if (isTop)
         SyncHotKeyMode();
 }
+PX_CATCH()
 
 OptionBits GetSymbolicHotKeyMode()
-{
+try {
     return sHotKeyStack->empty() ? 0 : sHotKeyStack->back().mode;
 }
+PX_CATCH(OptionBits {})

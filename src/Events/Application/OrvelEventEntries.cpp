@@ -4,6 +4,7 @@
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventQueueInternal.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/OvDescriptors.h>
 #include <Platform/OvEvents.h>
@@ -60,53 +61,63 @@ void INIT_OrvelEvents()
 }
 
 OSErr OvProcessOrvelEvent(const EventRecord* inRecord)
-{
+try {
     return Forward(ovProcessOrvelEvent, inRecord);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvSend(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMode inMode, OvSendPriority inPriority,
     SInt32 inTimeoutTicks, OvIdleUPP inIdleProc, OvFilterUPP inFilterProc)
-{
+try {
     return Forward(ovSend, inEvent, outReply, inMode, inPriority, inTimeoutTicks, inIdleProc, inFilterProc);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvSuspendTheCurrentEvent(const OrvelEvent* inEvent)
-{
+try {
     return Forward(ovSuspendTheCurrentEvent, inEvent);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvResumeTheCurrentEvent(
     const OrvelEvent* inEvent, const OrvelEvent* inReply, OvEventHandlerUPP inDispatcher, PxRefCon inRefCon)
-{
+try {
     return Forward(ovResumeTheCurrentEvent, inEvent, inReply, inDispatcher, inRefCon);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvInteractWithUser(SInt32 inTimeoutTicks, NMRec* inNotification, OvIdleUPP inIdleProc)
-{
+try {
     return Forward(ovInteractWithUser, inTimeoutTicks, inNotification, inIdleProc);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvResetTimer(const OrvelEvent* inReply)
-{
+try {
     return Forward(ovResetTimer, inReply);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvGetInteractionAllowed(OvInteractAllowed* outLevel)
-{
+try {
     return Forward(ovGetInteractionAllowed, outLevel);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvSetInteractionAllowed(OvInteractAllowed inLevel)
-{
+try {
     return Forward(ovSetInteractionAllowed, inLevel);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvSetTheCurrentEvent(const OrvelEvent* inEvent)
-{
+try {
     return Forward(ovSetTheCurrentEvent, inEvent);
 }
+PX_CATCH(memFullErr)
 
 OSErr OvGetTheCurrentEvent(OrvelEvent* outEvent)
-{
+try {
     return Forward(ovGetTheCurrentEvent, outEvent);
 }
+PX_CATCH(memFullErr)

@@ -9,6 +9,7 @@
 #include "Events/HandlerIndex.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
@@ -258,17 +259,19 @@ void PxApplication::PossibleMainWindowChange()
 }
 
 PxObjectRef PxApplicationGetCurrent()
-{
+try {
     return PxApplication::GetApplication();
 }
+PX_CATCH(nullptr)
 
 EventTargetRef GetApplicationEventTarget()
-{
+try {
     return PxApplication::GetAppObject() != nullptr ? sApplication->GetEventTarget() : nullptr;
 }
+PX_CATCH(nullptr)
 
 OSStatus IsEventInInstantMouser(EventRef inEvent, Boolean* outIsInInstantMouser)
-{
+try {
     PX_REQUIRE(inEvent != NULL && outIsInInstantMouser != NULL, nullptr, paramErr);
     NewEvent question(
         kEventClassApplication, kEventAppIsEventInInstantMouser, kEventAttributeNone, GetEventTime(inEvent));
@@ -277,3 +280,4 @@ OSStatus IsEventInInstantMouser(EventRef inEvent, Boolean* outIsInInstantMouser)
     *outIsInInstantMouser = result == noErr && GetParamOrZero<bool>(question, kEventParamIsInInstantMouser);
     return question.Status();
 }
+PX_CATCH(memFullErr)

@@ -6,6 +6,7 @@
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventTrace.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -195,9 +196,10 @@ OSStatus GetNextEventMatchingMask(EventMask inMask, EventMask inDispatchMask, Ev
 }
 
 Boolean WaitNextEvent(EventMask inMask, EventRecord* outEvent, UInt32 inSleep, RgnHandle inMouseRgn)
-{
+try {
     return WNEInternal(inMask, IsAppSuspended() ? inMask : EventMask { everyEvent }, outEvent, inSleep, inMouseRgn);
 }
+PX_CATCH(false)
 
 Boolean _OvWNE(EventMask inMask, EventRecord* outEvent, UInt32 inSleep, RgnHandle inMouseRgn)
 {
@@ -208,19 +210,21 @@ Boolean _OvWNE(EventMask inMask, EventRecord* outEvent, UInt32 inSleep, RgnHandl
 }
 
 Boolean GetNextEvent(EventMask inMask, EventRecord* outEvent)
-{
+try {
     return GetNextEventMatchingMask(inMask, everyEvent, outEvent, nullptr, true, kEventDurationNoWait, nullptr, false)
         == noErr;
 }
+PX_CATCH(false)
 
 Boolean EventAvail(EventMask inMask, EventRecord* outEvent)
-{
+try {
     const ScopedValue peeking(gApplicationIsPeeking, true);
     return GetNextEventMatchingMask(inMask, 0, outEvent, nullptr, false, kEventDurationNoWait, nullptr, false) == noErr;
 }
+PX_CATCH(false)
 
 Boolean StillDown()
-{
+try {
     const ScopedValue peeking(gApplicationIsPeeking, true);
     if (!Button())
         return false;
@@ -231,15 +235,17 @@ Boolean StillDown()
         RunCurrentEventLoopInMode(kEventDurationNoWait, WindowFlushRunLoopMode(), kEventLoopReturnAfterSource);
     return !isChangeWaiting;
 }
+PX_CATCH(false)
 
 Boolean WaitMouseUp()
-{
+try {
     const ScopedValue peeking(gApplicationIsPeeking, true);
     if (StillDown())
         return true;
     FlushEventsMatchingListFromQueueWithOptions(GetMainEventQueue(), 1, &kMouseUpEvent, kEventFlushFirstMatchOnly);
     return false;
 }
+PX_CATCH(false)
 
 Boolean IsSafeToCallApplication()
 {

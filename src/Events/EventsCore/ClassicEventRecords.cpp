@@ -4,6 +4,7 @@
 #include "Events/EventsCore/EventIterator.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Clock.h>
@@ -73,7 +74,7 @@ UInt32 EventTimeToTicks(EventTime inTime)
 }
 
 Boolean IsEventInMask(EventRef inEvent, EventMask inMask)
-{
+try {
     const EventTypeSpec eventType = TypeOfEvent(inEvent);
     for (const auto& [type, mask] : kClassicTypes) {
         if (type == eventType && (mask & inMask) != 0)
@@ -81,9 +82,10 @@ Boolean IsEventInMask(EventRef inEvent, EventMask inMask)
     }
     return false;
 }
+PX_CATCH(false)
 
 Boolean ConvertEventRefToEventRecord(EventRef inEvent, EventRecord* outEvent)
-{
+try {
     PX_REQUIRE(inEvent != NULL, "ConvertEventRefToEventRecord_InvalidEventRef", false);
     PX_REQUIRE(outEvent != NULL, "ConvertEventRefToEventRecord_InvalidEventRecordPtr", false);
     *outEvent = { .what = nullEvent, .when = EventTimeToTicks(GetEventTime(inEvent)) };
@@ -99,9 +101,10 @@ Boolean ConvertEventRefToEventRecord(EventRef inEvent, EventRecord* outEvent)
     }
     return outEvent->what != nullEvent;
 }
+PX_CATCH(false)
 
 OSErr PostEvent(EventKind inKind, UInt32 inMessage)
-{
+try {
     switch (inKind) {
     case mouseDown: return PostMouseEvent(kEventMouseDown);
     case mouseUp: return PostMouseEvent(kEventMouseUp);
@@ -110,9 +113,10 @@ OSErr PostEvent(EventKind inKind, UInt32 inMessage)
     default: return paramErr;
     }
 }
+PX_CATCH(memFullErr)
 
 void FlushEvents(EventMask inMask, EventMask inStopMask)
-{
+try {
     PullPendingInput();
     const EventQueueRef queue = GetMainEventQueue();
     for (EventIterator walk(queue); const EventRef event = walk.Next();) {
@@ -122,6 +126,7 @@ void FlushEvents(EventMask inMask, EventMask inStopMask)
             RemoveEventFromQueue(queue, event);
     }
 }
+PX_CATCH()
 
 // Kept for the application's sake only: nothing in the system reads it.
 void SetEventMask(EventMask inMask)

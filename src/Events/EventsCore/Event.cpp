@@ -2,6 +2,7 @@
 
 #include "Events/EventsCore/EventPriv.h"
 #include "Events/EventsCore/EventStatistics.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
@@ -102,7 +103,7 @@ EventPriv* CloneEvent(KyAllocatorRef inAllocator, EventPriv& inSource)
 
 OSStatus CreateEvent(KyAllocatorRef inAllocator, OSType inClass, UInt32 inKind, EventTime inWhen,
     EventAttributes inAttributes, EventRef* outEvent)
-{
+try {
     PX_REQUIRE(outEvent != NULL, "CreateEvent_NilEventRefPassedIn", paramErr);
     *outEvent = nullptr;
     PX_REQUIRE_AS(
@@ -119,15 +120,17 @@ OSStatus CreateEvent(KyAllocatorRef inAllocator, OSType inClass, UInt32 inKind, 
     *outEvent = event;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 EventRef CopyEvent(EventRef inEvent)
-{
+try {
     REQUIRE_EVENT("CopyEvent_NilEventPassedIn", nullptr);
     return CloneEvent(inEvent->allocator, *inEvent);
 }
+PX_CATCH(nullptr)
 
 EventRef CopyEventAs(KyAllocatorRef inAllocator, EventRef inEvent, OSType inClass, UInt32 inKind)
-{
+try {
     REQUIRE_EVENT("CopyEventAs_NilEventPassedIn", nullptr);
     EventPriv* clone = CloneEvent(inAllocator, *inEvent);
     if (clone == nullptr)
@@ -138,16 +141,18 @@ EventRef CopyEventAs(KyAllocatorRef inAllocator, EventRef inEvent, OSType inClas
     clone->platformEvent.major = 0;
     return clone;
 }
+PX_CATCH(nullptr)
 
 EventRef RetainEvent(EventRef inEvent)
-{
+try {
     PX_REQUIRE(inEvent != NULL, "RetainEvent_NilEventPassedIn", nullptr);
     inEvent->owners.fetch_add(1, std::memory_order_relaxed);
     return inEvent;
 }
+PX_CATCH(nullptr)
 
 void ReleaseEvent(EventRef inEvent)
-{
+try {
     REQUIRE_EVENT("ReleaseEvent_NilEventPassedIn");
     const UInt32 owners = inEvent->owners.load(std::memory_order_acquire);
     PX_REQUIRE_AS(owners != 0, "e->owners != 0", "ReleaseEvent_EventWasDeleted");
@@ -162,109 +167,125 @@ void ReleaseEvent(EventRef inEvent)
     if (inEvent->allocator != nullptr || !sPool.Offer(inEvent))
         FreeEvent(inEvent);
 }
+PX_CATCH()
 
 UInt32 GetEventRetainCount(EventRef inEvent)
-{
+try {
     REQUIRE_EVENT("GetEventRetainCount_NilEventPassedIn", 0);
     return inEvent->owners;
 }
+PX_CATCH(UInt32 {})
 
 OSType GetEventClass(EventRef inEvent)
-{
+try {
     REQUIRE_EVENT("GetEventClass_NilEventPassedIn", 0);
     return inEvent->classID;
 }
+PX_CATCH(OSType {})
 
 UInt32 GetEventKind(EventRef inEvent)
-{
+try {
     REQUIRE_EVENT("GetEventKind_NilEventPassedIn", 0);
     return inEvent->kind;
 }
+PX_CATCH(UInt32 {})
 
 EventAttributes GetEventAttributes(EventRef inEvent)
-{
+try {
     REQUIRE_EVENT("GetEventFlags_NilEventPassedIn", 0);
     return inEvent->flags;
 }
+PX_CATCH(EventAttributes {})
 
 OSStatus ChangeEventAttributes(EventRef inEvent, EventAttributes inSet, EventAttributes inClear)
-{
+try {
     PX_REQUIRE(inEvent != NULL, "InvalidEventRef", paramErr);
     PX_REQUIRE_AS(inSet != inClear, "( inAttrsToSet ^ inAttrsToClear ) != 0", "NoSpecifiedChanges", paramErr);
     inEvent->flags = (inEvent->flags | inSet) & ~inClear;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 UInt32 GetEventPriority(EventRef inEvent)
-{
+try {
     REQUIRE_EVENT("GetEventPriority_NilEventPassedIn", 0);
     return inEvent->priority;
 }
+PX_CATCH(UInt32 {})
 
 // The converted time is not stored: a posting thread may ask for it while another works on the event.
 EventTime GetEventTime(EventRef inEvent)
-{
+try {
     REQUIRE_EVENT("GetEventTime_NilEventPassedIn", 0);
     if (inEvent->time != 0)
         return inEvent->time;
     PX_CHECK_AS(inEvent->kernelTime != 0, "e->kernelTime != 0");
     return KernelTimeToEventTime(inEvent->kernelTime);
 }
+PX_CATCH(EventTime {})
 
 OSStatus SetEventTime(EventRef inEvent, EventTime inTime)
-{
+try {
     REQUIRE_EVENT("SetEventTime_NilEventPassedIn", paramErr);
     inEvent->time = inTime;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 EventTime KernelTimeToEventTime(UInt64 inKernelTime)
-{
+try {
     static const KernelTimebase sTimebase = KernelGetTimebase();
     const UInt64 microseconds = inKernelTime * sTimebase.numer / sTimebase.denom / kNanosecondsPerMicrosecond;
     return static_cast<double>(microseconds) / kMicrosecondsPerSecond;
 }
+PX_CATCH(EventTime {})
 
 EventTime GetCurrentEventTime()
-{
+try {
     return static_cast<double>(Microseconds()) / kMicrosecondsPerSecond;
 }
+PX_CATCH(EventTime {})
 
 void SetEventBusy(EventRef inEvent, Boolean inBusy)
-{
+try {
     REQUIRE_EVENT("SetEventBusy_NilEventPassedIn");
     if (inBusy)
         ++inEvent->busyCount;
     else if (inEvent->busyCount != 0)
         --inEvent->busyCount;
 }
+PX_CATCH()
 
 Boolean IsEventBusy(EventRef inEvent)
-{
+try {
     REQUIRE_EVENT("IsEventBusy_NilEventPassedIn", false);
     return inEvent->busyCount != 0;
 }
+PX_CATCH(false)
 
 Boolean GetEventQueue(EventRef inEvent, EventQueueRef* outQueue)
-{
+try {
     REQUIRE_EVENT("GetEventQueue_NilEventPassedIn", false);
     const EventQueueRef queue = inEvent->queue;
     StoreIfWanted(outQueue, queue);
     return queue != nullptr;
 }
+PX_CATCH(false)
 
 void SetEventPlatformEvent(EventRef inEvent, const DwSEventRecord* inPlatEvent)
-{
+try {
     REQUIRE_EVENT("SetEventPlatformEvent_NilEventPassedIn");
     PX_REQUIRE(inPlatEvent != NULL, "SetEventPlatformEvent_NilPlatformEventPassedIn");
     inEvent->platformEvent = *inPlatEvent;
 }
+PX_CATCH()
 
 Boolean GetEventPlatformEventRecord(EventRef inEvent, DwSEventRecord* outRecord)
-{
+try {
     REQUIRE_EVENT("GetEventPlatformEvent_NilEventPassedIn", false);
     if (inEvent->platformEvent.major == 0)
         return false;
     StoreIfWanted(outRecord, inEvent->platformEvent);
     return true;
 }
+PX_CATCH(false)

@@ -5,6 +5,7 @@
 #include "Events/EventOwners.h"
 #include "Events/EventsCore/FastPointerList.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -198,7 +199,7 @@ std::recursive_mutex& MainQueueLock()
 }
 
 OSStatus RegisterEventClass(const EventClassInfo* inClass, EventClassRef* outRef)
-{
+try {
     PX_REQUIRE(inClass != NULL, "RegisterEventClass_NilClassInfoPassedIn", paramErr);
     PX_REQUIRE(outRef != NULL, "RegisterEventClass_NilRefPtrPassedIn", paramErr);
     *outRef = nullptr;
@@ -218,9 +219,10 @@ OSStatus RegisterEventClass(const EventClassInfo* inClass, EventClassRef* outRef
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus UnregisterEventClass(EventClassRef inToken)
-{
+try {
     PX_REQUIRE_AS(inToken != nullptr, "ptr != NULL", "UnregisterEventClass_NilClassRefPassedIn", eventClassInvalidErr);
 
     const std::lock_guard lock(sLock);
@@ -232,6 +234,7 @@ OSStatus UnregisterEventClass(EventClassRef inToken)
     TheRegistry().classes.remove_if([info](const EventClassRec& inRec) { return &inRec.eventClass == info; });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void TerminateEventClassRegistry()
 {
@@ -248,7 +251,7 @@ void TerminateEventClassRegistry()
 }
 
 OSType DebugOSTypeFromChars(const char* inChars)
-{
+try {
     if (inChars == nullptr)
         return 0;
     OSType code = 0;
@@ -256,25 +259,29 @@ OSType DebugOSTypeFromChars(const char* inChars)
         code = code << CHAR_BIT | static_cast<UInt8>(inChars[i]);
     return code;
 }
+PX_CATCH(OSType {})
 
 EventClassRef GetEventClassRef(OSType inClassID)
-{
+try {
     const std::lock_guard lock(sLock);
     return RefOf(FindClass(inClassID));
 }
+PX_CATCH(nullptr)
 
 OSType GetEventClassID(EventClassRef inRef)
-{
+try {
     const std::lock_guard lock(sLock);
     const EventClassInfo* info = FindClass(inRef);
     return info != nullptr ? info->classID : 0;
 }
+PX_CATCH(OSType {})
 
 Boolean IsValidClassRef(EventClassRef inRef)
-{
+try {
     const std::lock_guard lock(sLock);
     return FindClass(inRef) != nullptr;
 }
+PX_CATCH(false)
 
 std::string EventTypeName(EventTypeSpec inType)
 {
@@ -289,12 +296,13 @@ std::string EventTypeName(EventTypeSpec inType)
 }
 
 void GetEventNameByTypeSpec(const EventTypeSpec* inSpec, char* outName)
-{
+try {
     std::snprintf(outName, kEventNameSize, "%s", EventTypeName(*inSpec).c_str());
 }
+PX_CATCH()
 
 Boolean GetEventTypeSpecByName(const char* inName, EventTypeSpec* outSpec)
-{
+try {
     const std::lock_guard lock(sLock);
     const auto& classes = TheRegistry().classes;
     for (auto rec = classes.rbegin(); rec != classes.rend(); ++rec) {
@@ -307,6 +315,7 @@ Boolean GetEventTypeSpecByName(const char* inName, EventTypeSpec* outSpec)
     }
     return false;
 }
+PX_CATCH(false)
 
 Ref<KyStringRef> CopyClassDescription(EventRef inEvent)
 {
@@ -361,7 +370,7 @@ void UnregisterStandardEventClass(OSType inClassID, bool inOnlyIfRegistered)
 }
 
 OSStatus _RegisterStandardEventClasses()
-{
+try {
     InitializeMouseEvents();
     InitializeKeyboardEvents();
     InitializeTextInputEvents();
@@ -373,19 +382,22 @@ OSStatus _RegisterStandardEventClasses()
     InitializeSystemEvents();
     return RegisterVolumeClass();
 }
+PX_CATCH(memFullErr)
 
 OSStatus _EventThreadLock(EventThreadLockID inLock)
-{
+try {
     if (inLock != kEventThreadLockMainQueue)
         return paramErr;
     MainQueueLock().lock();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _EventThreadUnlock(EventThreadLockID inLock)
-{
+try {
     if (inLock != kEventThreadLockMainQueue)
         return paramErr;
     MainQueueLock().unlock();
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Events/EventOwners.h"
 #include "Events/EventsCore/EventClassRegistry.h"
 #include "Events/EventsCore/EventQueueInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -43,7 +44,7 @@ void PrintParameter(const EventParam& inParameter)
 }
 
 KyStringRef CopyEventDescription(EventRef inEvent, Boolean inShowGenericInfo)
-{
+try {
     PX_REQUIRE(inEvent != NULL, "CopyEventDescription_NilEventPassedIn", nullptr);
     Ref<KyStringRef> text = MakeString(EventTypeName(TypeOfEvent(inEvent)), kKyStringEncodingRoman);
     if (text == nullptr)
@@ -54,9 +55,10 @@ KyStringRef CopyEventDescription(EventRef inEvent, Boolean inShowGenericInfo)
         text = FormatString(inShowGenericInfo ? KYSTR("%@ %@") : KYSTR("%@, %@"), text.Get(), details.Get());
     return text.Leak();
 }
+PX_CATCH(nullptr)
 
 void _DebugPrintEvent(EventRef inEvent)
-{
+try {
     PX_REQUIRE(inEvent != NULL, "DebugPrintEvent_NilEventPassedIn");
     const std::string info = ToStdString(Adopted(CopyEventDescription(inEvent, false)), kKyStringEncodingASCII);
     std::printf("Displaying event %lX...\n", AddressOf(inEvent));
@@ -71,6 +73,7 @@ void _DebugPrintEvent(EventRef inEvent)
     for (const EventParam& parameter : inEvent->parameters)
         PrintParameter(parameter);
 }
+PX_CATCH()
 
 void EventQueue::Print()
 {
@@ -92,13 +95,15 @@ void EventQueue::Print()
 }
 
 void _DebugPrintEventQueue(EventQueueRef inQueue)
-{
+try {
     if (EventQueue* queue = EventQueue::From(inQueue))
         queue->Print();
 }
+PX_CATCH()
 
 int GDBPrintEventQueue()
-{
+try {
     _DebugPrintEventQueue(GetMainEventQueue());
     return 0;
 }
+PX_CATCH(int {})

@@ -3,6 +3,7 @@
 #include "Events/EventRouting.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventThread.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
@@ -141,14 +142,16 @@ void EventLoop::Print() const
 }
 
 OSStatus RunCurrentEventLoopInMode(EventTimeout inTimeout, KyStringRef inMode, OptionBits inOptions)
-{
+try {
     return CurrentLoop().Run(inTimeout, inMode, inOptions);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunCurrentEventLoop(EventTimeout inTimeout)
-{
+try {
     return CurrentLoop().Run(inTimeout, nullptr, kEventLoopFlushWindows);
 }
+PX_CATCH(memFullErr)
 
 OSStatus BlockEventLoop(EventTimeout inTimeout)
 {
@@ -165,19 +168,21 @@ OSStatus RunCurrentEventLoopInSpecialMode(EventTimeout inTimeout, KyStringRef in
 }
 
 OSStatus QuitEventLoop(EventLoopRef inEventLoop)
-{
+try {
     EventLoop* loop = EventLoop::From(inEventLoop);
     PX_REQUIRE(loop != NULL, "QuitEventLoop_InvalidEventLoop", paramErr);
     loop->Quit();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus QuitEventLoopMode(EventLoopRef inEventLoop, KyStringRef inMode)
-{
+try {
     PX_REQUIRE(inEventLoop != NULL, "QuitEventLoopMode_InvalidEventLoop", paramErr);
     _KyRunLoopStopMode(EventLoop::From(inEventLoop)->RunLoop(), inMode);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus QuitEventLoopSpecialMode(EventLoopRef inEventLoop, KyStringRef inMode)
 {
@@ -185,24 +190,27 @@ OSStatus QuitEventLoopSpecialMode(EventLoopRef inEventLoop, KyStringRef inMode)
 }
 
 KyRunLoopRef GetKyRunLoopFromEventLoop(EventLoopRef inEventLoop)
-{
+try {
     const EventLoop* loop = EventLoop::From(inEventLoop);
     PX_REQUIRE(loop, "InvalidEventLoop", nullptr);
     return loop->RunLoop();
 }
+PX_CATCH(nullptr)
 
 OSStatus _GetRunLoopFromEventLoop(EventLoopRef inEventLoop, KyRunLoopRef* outRunLoop)
-{
+try {
     const EventLoop* loop = EventLoop::From(inEventLoop);
     PX_REQUIRE(loop, "InvalidEventLoop", paramErr);
     StoreIfWanted(outRunLoop, loop->RunLoop());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void _PrintEventLoop(EventLoopRef inEventLoop)
-{
+try {
     if (const EventLoop* loop = EventLoop::From(inEventLoop))
         loop->Print();
     else
         std::fprintf(stderr, "invalid event loop\n");
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventThread.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
@@ -55,7 +56,7 @@ std::optional<Visit> ObserverBefore(UInt64 inSerial, EventLoopObserverTime inWhe
 }
 
 OSStatus _InstallEventLoopObserver(EventLoopObserverUPP inObserver, EventLoopObserverTime inWhen, void* inUserData)
-{
+try {
     PX_REQUIRE_AS(inObserver != nullptr, "observer != NULL", "InstallEventLoopObserver_ObserverIsNil", paramErr);
     PX_REQUIRE_AS((inWhen & kAllActivities) != 0, "VALID_OBSERVER_TIME( when )",
         "InstallEventLoopObserver_InvalidObserverTime", paramErr);
@@ -69,9 +70,10 @@ OSStatus _InstallEventLoopObserver(EventLoopObserverUPP inObserver, EventLoopObs
         KyRunLoopWakeUp(GetMainRunLoop());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _RemoveEventLoopObserver(EventLoopObserverUPP inObserver)
-{
+try {
     PX_REQUIRE_AS(inObserver != nullptr, "observer != NULL", "RemoveEventLoopObserver_ObserverIsNil", paramErr);
 
     const std::lock_guard lock(gObserverLock);
@@ -87,9 +89,10 @@ OSStatus _RemoveEventLoopObserver(EventLoopObserverUPP inObserver)
     gObserverTimeBitField = observed;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void _NotifyEventLoopObservers(EventLoopObserverTime inWhen, EventRef inEvent)
-{
+try {
     if ((inWhen & gObserverTimeBitField.load(std::memory_order_relaxed)) == 0 || !IsOnMainLoop())
         return;
 
@@ -102,3 +105,4 @@ void _NotifyEventLoopObservers(EventLoopObserverTime inWhen, EventRef inEvent)
             break;
     }
 }
+PX_CATCH()

@@ -3,6 +3,7 @@
 #include "Events/EventsCore/EventPriv.h"
 #include "Events/EventsCore/EventStatistics.h"
 #include "Events/EventsCore/ParameterConversion.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 EventParam EventParam::Make(EventParamName inName, EventParamType inType, UInt32 inSize, const void* inData)
@@ -85,16 +86,17 @@ void CleanEventParams(EventPriv& ioEvent)
 
 OSStatus SetEventParameter(
     EventRef inEvent, EventParamName inName, EventParamType inType, UInt32 inSize, const void* inDataPtr)
-{
+try {
     PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "SetEventParameter_NilEventPassed", paramErr);
     PX_REQUIRE(inDataPtr != NULL, "SetEventParameter_NilDataPassed", paramErr);
     StoreEventParam(*inEvent, EventParam::Make(inName, inType, inSize, inDataPtr));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetEventParameterWithPromise(
     EventRef inEvent, EventParamName inName, EventParamType inType, EventParamPromiseProc inProc, void* inUserData)
-{
+try {
     PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "SetEventParameter_NilEventPassed", paramErr);
     PX_REQUIRE(inProc != NULL, "SetEventParameter_NilProcPassed", paramErr);
     EventParam parameter { inName, inType, sizeof(EventParam::PromiseInfo), EventParam::Content::Promise, {} };
@@ -102,9 +104,10 @@ OSStatus SetEventParameterWithPromise(
     StoreEventParam(*inEvent, parameter);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveEventParameter(EventRef inEvent, EventParamName inName)
-{
+try {
     PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "RemoveEventParameter_NilEventPassed", paramErr);
     if (EventParam* slot = FindEventParam(*inEvent, inName)) {
         EventParam removed = *slot;
@@ -113,19 +116,21 @@ OSStatus RemoveEventParameter(EventRef inEvent, EventParamName inName)
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CopyEventParameter(EventRef inSource, EventRef inDestination, EventParamName inName)
-{
+try {
     PX_REQUIRE_AS(inSource != nullptr, "src != NULL", "BadSourceEventPassed", paramErr);
     PX_REQUIRE_AS(inDestination != nullptr, "dst != NULL", "BadDestEventPassed", paramErr);
     if (const EventParam* parameter = FindEventParam(*inSource, inName))
         StoreEventParam(*inDestination, parameter->Duplicate());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamType inDesiredType,
     EventParamType* outActualType, UInt32 inBufferSize, UInt32* outActualSize, void* ioBuffer)
-{
+try {
     PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "GetEventParameter_NilEventPassed", paramErr);
     PX_REQUIRE(outActualType != NULL || outActualSize != NULL || ioBuffer != NULL, "GetEventParameter_InvalidParams",
         paramErr);
@@ -144,3 +149,4 @@ OSStatus GetEventParameter(EventRef inEvent, EventParamName inName, EventParamTy
     output.Write(value);
     return noErr;
 }
+PX_CATCH(memFullErr)

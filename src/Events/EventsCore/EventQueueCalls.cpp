@@ -3,6 +3,7 @@
 #include "Events/EventsCore/EventIterator.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventQueueInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #define REQUIRE_QUEUE(label, ...) PX_REQUIRE_AS(inQueue != nullptr, "queue != NULL", label __VA_OPT__(, ) __VA_ARGS__)
@@ -20,9 +21,10 @@ OSStatus PostWithPublicPriority(EventQueueRef inQueue, EventRef inEvent, EventPr
 }
 
 OSStatus PostEventToQueue(EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority)
-{
+try {
     return PostWithPublicPriority(inQueue, inEvent, inPriority, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PostEventToQueueNoSignal(EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority)
 {
@@ -31,7 +33,7 @@ OSStatus PostEventToQueueNoSignal(EventQueueRef inQueue, EventRef inEvent, Event
 
 OSStatus PostEventToQueueInternal(
     EventQueueRef inQueue, EventRef inEvent, EventPriority inPriority, Boolean inSignalSource)
-{
+try {
     if (inQueue == nullptr)
         return paramErr;
     PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "PostEventToQueue_NilEventPassedIn", paramErr);
@@ -39,10 +41,11 @@ OSStatus PostEventToQueueInternal(
         "VALID_PRIVATE_PRIORITY( inPriority )", "PostEventToQueue_InvalidPriority", paramErr);
     return EventQueue::From(inQueue)->Post(inEvent, inPriority, inSignalSource);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PostEventToTarget(EventQueueRef inQueueRef, EventRef inEvent, EventPriority inPriority,
     EventTargetRef inTargetRef, EventTargetOptions inOptions)
-{
+try {
     PX_REQUIRE(inQueueRef != NULL, "PostEventToTarget_NoQueue", paramErr);
     PX_REQUIRE(inTargetRef != NULL || inOptions != 0, "PostEventToTarget_NoQueue", paramErr);
     if (inTargetRef != nullptr)
@@ -51,41 +54,47 @@ OSStatus _PostEventToTarget(EventQueueRef inQueueRef, EventRef inEvent, EventPri
         PX_TRY(SetParam(inEvent, kEventParamPostOptions, inOptions), "PostEventToTarget_CantSetParameter");
     return PostEventToQueue(inQueueRef, inEvent, inPriority);
 }
+PX_CATCH(memFullErr)
 
 EventRef AcquireEventFromQueue(EventQueueRef inQueue, UInt32 inNumTypes, const EventTypeSpec* inList, Boolean inRemove)
-{
+try {
     REQUIRE_QUEUE("NULLQueue", nullptr);
     return EventQueue::From(inQueue)->Acquire(MakeFilter(inNumTypes, inList), inRemove);
 }
+PX_CATCH(nullptr)
 
 EventRef AcquireFirstMatchingEventInQueue(
     EventQueueRef inQueue, UInt32 inNumTypes, const EventTypeSpec* inList, OptionBits inOptions)
-{
+try {
     PX_REQUIRE(
         (inNumTypes == 0 && inList == NULL) || (inNumTypes > 0 && inList != NULL), "InvalidListParameters", nullptr);
     PX_REQUIRE(inOptions == kEventQueueOptionsNone, "InvalidOptions", nullptr);
     PullPendingInput();
     return AcquireEventFromQueue(inQueue, inNumTypes, inList, false);
 }
+PX_CATCH(nullptr)
 
 OSStatus RemoveEventFromQueue(EventQueueRef inQueue, EventRef inEvent)
-{
+try {
     REQUIRE_QUEUE("RemoveEventFromQueue_NilQueuePassedIn", paramErr);
     PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "RemoveEventFromQueue_NilEventPassedIn", paramErr);
     return EventQueue::From(inQueue)->Remove(inEvent);
 }
+PX_CATCH(memFullErr)
 
 Boolean IsEventInQueue(EventQueueRef inQueue, EventRef inEvent)
-{
+try {
     REQUIRE_QUEUE("IsEventInQueue_NilQueuePassedIn", false);
     PX_REQUIRE_AS(inEvent != nullptr, "e != NULL", "IsEventInQueue_NilEventPassedIn", false);
     return inEvent->queue == inQueue;
 }
+PX_CATCH(false)
 
 UInt32 GetNumEventsInQueue(EventQueueRef inQueue)
-{
+try {
     return inQueue != nullptr ? EventQueue::From(inQueue)->Count() : 0;
 }
+PX_CATCH(UInt32 {})
 
 UInt32 GetNumAvailSlotsInEventQueue(EventQueueRef inQueue)
 {
@@ -98,21 +107,24 @@ UInt32 GetNumAvailSlotsInEventQueue(EventQueueRef inQueue)
 }
 
 UInt32 _GetEventQueueHighWaterMark(EventQueueRef inQueue)
-{
+try {
     return inQueue != nullptr ? EventQueue::From(inQueue)->HighWaterMark() : 0;
 }
+PX_CATCH(UInt32 {})
 
 UInt32 _EventQueueGetEventLimit(EventQueueRef inQueue)
-{
+try {
     return inQueue != nullptr ? EventQueue::From(inQueue)->Limit() : 0;
 }
+PX_CATCH(UInt32 {})
 
 OSStatus _EventQueueSetEventLimit(EventQueueRef inQueue, UInt32 inLimit)
-{
+try {
     REQUIRE_QUEUE("InvalidQueue", paramErr);
     EventQueue::From(inQueue)->SetLimit(inLimit);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void SetEventQueueFilterTabletEvents(EventQueueRef inQueue, Boolean inFilter)
 {
@@ -127,7 +139,7 @@ void ResetEventQueueIterators(EventQueueRef inQueue)
 }
 
 EventRef FindSpecificEventInQueue(EventQueueRef inQueue, EventComparatorUPP inComparator, void* inCompareData)
-{
+try {
     if (inComparator == nullptr)
         return nullptr;
     for (EventIterator walk(inQueue); const EventRef event = walk.Next();) {
@@ -136,9 +148,10 @@ EventRef FindSpecificEventInQueue(EventQueueRef inQueue, EventComparatorUPP inCo
     }
     return nullptr;
 }
+PX_CATCH(nullptr)
 
 OSStatus FlushSpecificEventsFromQueue(EventQueueRef inQueue, EventComparatorUPP inComparator, void* inCompareData)
-{
+try {
     if (inQueue == nullptr || inComparator == nullptr)
         return paramErr;
     EventQueue* queue = EventQueue::From(inQueue);
@@ -149,10 +162,11 @@ OSStatus FlushSpecificEventsFromQueue(EventQueueRef inQueue, EventComparatorUPP 
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus FlushEventsMatchingListFromQueueWithOptions(
     EventQueueRef inQueue, UInt32 inNumTypes, const EventTypeSpec* inList, OptionBits inOptions)
-{
+try {
     if (inQueue == nullptr)
         return paramErr;
     PX_REQUIRE(inNumTypes > 0, "FlushEventsMatchingListFromQueue_ZeroNumTypesPassed", paramErr);
@@ -164,17 +178,20 @@ OSStatus FlushEventsMatchingListFromQueueWithOptions(
     queue->Flush(MakeFilter(inNumTypes, inList), (inOptions & kEventFlushFirstMatchOnly) != 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus FlushEventsMatchingListFromQueue(EventQueueRef inQueue, UInt32 inNumTypes, const EventTypeSpec* inList)
-{
+try {
     return FlushEventsMatchingListFromQueueWithOptions(inQueue, inNumTypes, inList, 0);
 }
+PX_CATCH(memFullErr)
 
 OSStatus FlushEventQueue(EventQueueRef inQueue)
-{
+try {
     REQUIRE_QUEUE("FlushEventQueue_InvalidQueue", paramErr);
     EventQueue* queue = EventQueue::From(inQueue);
     queue->PrepareToFlush();
     queue->Flush(std::nullopt, false);
     return noErr;
 }
+PX_CATCH(memFullErr)

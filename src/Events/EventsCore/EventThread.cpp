@@ -4,6 +4,7 @@
 
 #include "Events/EventRouting.h"
 #include "Events/EventsCore/EventLoopInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 namespace {
@@ -89,14 +90,16 @@ void PullPendingInput()
 }
 
 EventLoopRef GetMainEventLoop()
-{
+try {
     return MainLoop().Reference();
 }
+PX_CATCH(nullptr)
 
 EventLoopRef GetCurrentEventLoop()
-{
+try {
     return CurrentLoop().Reference();
 }
+PX_CATCH(nullptr)
 
 KyRunLoopRef GetMainRunLoop()
 {
@@ -109,9 +112,10 @@ KyRunLoopRef GetCurrentRunLoop()
 }
 
 EventQueueRef GetMainEventQueue()
-{
+try {
     return MainQueue().Reference();
 }
+PX_CATCH(nullptr)
 
 EventQueueRef GetMainEventQueueNoCreateThreadUnsafe()
 {
@@ -120,9 +124,10 @@ EventQueueRef GetMainEventQueueNoCreateThreadUnsafe()
 }
 
 EventQueueRef GetCurrentEventQueue()
-{
+try {
     return CurrentQueue().Reference();
 }
+PX_CATCH(nullptr)
 
 void SetCurrentEventQueue(EventQueueRef inQueue)
 {
@@ -142,10 +147,11 @@ void SetCurrentRunLoop(KyRunLoopRef inRunLoop)
 }
 
 void _UseMainRunLoopForCurrentThread()
-{
+try {
     SetCurrentEventQueue(GetMainEventQueue());
     SetCurrentRunLoop(GetMainRunLoop());
 }
+PX_CATCH()
 
 void _SetJavaThreadHook(_JavaThreadHook inHook)
 {

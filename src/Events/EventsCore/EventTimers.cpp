@@ -3,6 +3,7 @@
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventThread.h"
 #include "Menus/Source/MenuTrackingMode.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -155,35 +156,39 @@ Ref<Timer> FirstIdlingTimer()
 
 OSStatus InstallEventLoopTimerInMode(EventLoopRef inEventLoop, KyTypeRef inMode, EventTimerInterval inFirstFireDelay,
     EventTimerInterval inInterval, EventLoopTimerUPP inProc, void* inUserData, EventLoopTimerRef* outTimer)
-{
+try {
     const Ref<Timer> timer = Adopted(new Timer { .timerProc = inProc, .timerData = inUserData });
     return InstallEventLoopTimerInternal(inEventLoop, inMode, inFirstFireDelay, inInterval, timer, outTimer);
 }
+PX_CATCH(memFullErr)
 
 OSStatus InstallEventLoopTimer(EventLoopRef inEventLoop, EventTimerInterval inFirstFireDelay,
     EventTimerInterval inInterval, EventLoopTimerUPP inProc, void* inUserData, EventLoopTimerRef* outTimer)
-{
+try {
     return InstallEventLoopTimerInMode(
         inEventLoop, nullptr, inFirstFireDelay, inInterval, inProc, inUserData, outTimer);
 }
+PX_CATCH(memFullErr)
 
 OSStatus InstallEventLoopIdleTimer(EventLoopRef inEventLoop, EventTimerInterval inDelay, EventTimerInterval inInterval,
     EventLoopIdleTimerUPP inProc, void* inUserData, EventLoopTimerRef* outTimer)
-{
+try {
     PX_REQUIRE(inDelay != kEventDurationForever && inDelay >= 0, "InvalidDelay", paramErr);
     const Ref<Timer> timer = Adopted(new Timer { .idleProc = inProc, .timerData = inUserData, .idleDelay = inDelay });
     return InstallEventLoopTimerInternal(
         inEventLoop, nullptr, DelayUnlessHeldBack(inDelay), inInterval, timer, outTimer);
 }
+PX_CATCH(memFullErr)
 
 OSStatus InstallIdleTimer(EventLoopRef inEventLoop, EventTimerInterval inDelay, EventTimerInterval inInterval,
     EventLoopTimerUPP inProc, void* inUserData, EventLoopTimerRef* outTimer)
-{
+try {
     return InstallEventLoopTimer(inEventLoop, DelayUnlessHeldBack(inDelay), inInterval, inProc, inUserData, outTimer);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveEventLoopTimer(EventLoopTimerRef inTimer)
-{
+try {
     const Ref<Timer> timer = WithdrawTimer(inTimer);
     PX_REQUIRE_AS(timer != nullptr, "IsTimerValid( inTimer )", "RemoveEventLoopTimer_InvalidTimer", paramErr);
     if (timer->idleProc != nullptr)
@@ -191,19 +196,21 @@ OSStatus RemoveEventLoopTimer(EventLoopTimerRef inTimer)
     KyRunLoopTimerInvalidate(timer->kyTimer);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetEventLoopTimerNextFireTime(EventLoopTimerRef inTimer, EventTimerInterval inNextFire)
-{
+try {
     const Ref<Timer> timer = FindTimer(inTimer);
     if (timer == nullptr)
         return paramErr;
     Arm(*timer, inNextFire);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ChangeEventLoopTimerAttributes(
     EventLoopTimerRef inTimer, OptionBits inOptionsToSet, OptionBits inOptionsToClear)
-{
+try {
     const auto isValid = [](OptionBits inOptions) { return (inOptions & ~kEventLoopTimerRunsDuringActivity) == 0; };
     const Ref<Timer> timer = FindTimer(inTimer);
     PX_REQUIRE_AS(timer != nullptr, "IsTimerValid( inTimer )", "InvalidTimer", paramErr);
@@ -218,25 +225,28 @@ OSStatus _ChangeEventLoopTimerAttributes(
         Arm(*timer, kEventDurationForever);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void _IncrementUserActivityLevel()
-{
+try {
     for (Timer* timer : IdleTimers()) {
         if (!timer->runsDuringActivity)
             Arm(*timer, kEventDurationForever);
     }
     ++sIdleLevel;
 }
+PX_CATCH()
 
 void _DecrementUserActivityLevel()
-{
+try {
     if (PX_CHECK(sIdleLevel > 0))
         --sIdleLevel;
     _ResetAllIdleTimers();
 }
+PX_CATCH()
 
 void _ResetAllIdleTimers()
-{
+try {
     // The search starts afresh each time: a procedure may install and remove timers.
     while (const Ref<Timer> timer = FirstIdlingTimer()) {
         timer->isIdling = false;
@@ -247,3 +257,4 @@ void _ResetAllIdleTimers()
             Arm(*timer, timer->idleDelay);
     }
 }
+PX_CATCH()

@@ -4,6 +4,7 @@
 
 #include "Events/EventOwners.h"
 #include "Events/EventsCore/EventClassRegistry.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
@@ -75,19 +76,22 @@ void SetEventTraceEnabled(bool inEnabled)
 }
 
 void _SetEventTraceEnabled(Boolean inEnabled)
-{
+try {
     SetEventTraceEnabled(inEnabled);
 }
+PX_CATCH()
 
 void _SetQueueTraceEnabled(Boolean inEnabled)
-{
+try {
     SetTraceFlag(kTraceQueues, inEnabled);
 }
+PX_CATCH()
 
 Boolean _IsQueueTraceEnabled()
-{
+try {
     return (TraceFlags() & (kTraceAll | kTraceQueues)) != 0;
 }
+PX_CATCH(false)
 
 void TraceEvent(OSType inClass, UInt32 inKind)
 {
@@ -118,21 +122,23 @@ void UntraceEventByName(const char* inName)
 }
 
 void _TraceEvent(OSType inClass, UInt32 inKind, Boolean inTrace)
-{
+try {
     if (inTrace)
         TraceEvent(inClass, inKind);
     else
         UntraceEvent(inClass, inKind);
 }
+PX_CATCH()
 
 void _TraceEventByName(KyStringRef inName, Boolean inTrace)
-{
+try {
     const std::string name = ToStdString(inName, kKyStringEncodingASCII).substr(0, kLongestName);
     if (inTrace)
         TraceEventByName(name.c_str());
     else
         UntraceEventByName(name.c_str());
 }
+PX_CATCH()
 
 void _TraceEventFunctions(UInt32 inMask)
 {
@@ -224,13 +230,14 @@ void PrintEventTraceQueue(const char* inMessage, EventQueueRef inQueue, EventRef
 }
 
 void PrintTracedEvents()
-{
+try {
     const std::lock_guard lock(sTracedEventsLock);
     if (TracedEvents().empty())
         std::printf("There are no events being traced\n");
     for (const IndexKey key : TracedEvents())
         std::printf("%s\n", EventTypeName(TypeOfKey(key)).c_str());
 }
+PX_CATCH()
 
 void OpenEventLog()
 {
@@ -239,10 +246,11 @@ void OpenEventLog()
 
 // The log is standard output, which the rest of the process goes on using: closing only forgets it.
 void CloseEventLog()
-{
+try {
     if (FILE* log = gLog.exchange(nullptr))
         std::fflush(log);
 }
+PX_CATCH()
 
 Boolean IsEventLogOpen()
 {
@@ -250,13 +258,14 @@ Boolean IsEventLogOpen()
 }
 
 void WriteToEventLog(const char* inText)
-{
+try {
     if (FILE* log = gLog; log != nullptr && inText != nullptr)
         std::fputs(inText, log);
 }
+PX_CATCH()
 
 void WriteToEventLogFmt(const char* inFormat, ...)
-{
+try {
     FILE* log = gLog;
     if (log == nullptr || inFormat == nullptr)
         return;
@@ -265,3 +274,4 @@ void WriteToEventLogFmt(const char* inFormat, ...)
     std::vfprintf(log, inFormat, arguments);
     va_end(arguments);
 }
+PX_CATCH()

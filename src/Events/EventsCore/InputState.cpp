@@ -1,6 +1,7 @@
 // The present state of the mouse and the keyboard, their settings, secure input and mouse capture.
 
 #include "Events/EventsCore/EventLoopInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -80,47 +81,53 @@ OSStatus SetCapture(WindowRef inWindow, DwSEventMask inStartMask, DwSEventMask i
 }
 
 void GetGlobalMouse(Point* outLocation)
-{
+try {
     PxPoint location {};
     DwSGetCurrentCursorLocation(GetDwSConnectionID(), &location);
     if (PxGetScaleFactor() != 1)
         PxPointConvert(&location, kPxSpacePixel, nullptr, kPxSpaceDevice, nullptr);
     *outLocation = ToSkPoint(location);
 }
+PX_CATCH()
 
 void GetMouse(Point* outLocation)
-{
+try {
     GetGlobalMouse(outLocation);
     GlobalToLocal(outLocation);
 }
+PX_CATCH()
 
 Boolean Button()
-{
+try {
     UInt32 state = 0;
     DwSGetCurrentMouseButtonState(GetDwSConnectionID(), &state);
     return (state & kDwSLeftButtonStateBit) != 0;
 }
+PX_CATCH(false)
 
 UInt32 GetCurrentButtonState()
-{
+try {
     UInt32 state = 0;
     for (UInt32 button = 0; button < kButtonCount; ++button)
         SetBits(state, 1U << button, DwSInputButtonState(kDwSHardwareInput, button));
     return state;
 }
+PX_CATCH(UInt32 {})
 
 UInt32 GetCurrentKeyModifiers()
-{
+try {
     UInt32 modifiers = 0;
     for (const auto& [key, bit] : kModifierKeys)
         SetBits(modifiers, bit, DwSInputModifierKeyState(kDwSSessionInput, key));
     return modifiers;
 }
+PX_CATCH(UInt32 {})
 
 void GetKeys(KeyMap outKeys)
-{
+try {
     DwSGetKeys(outKeys);
 }
+PX_CATCH()
 
 void GetDoubleClickParameters(double* outTime, SInt16* outDistance)
 {
@@ -131,11 +138,12 @@ void GetDoubleClickParameters(double* outTime, SInt16* outDistance)
 }
 
 UInt32 GetDblTime()
-{
+try {
     double time = 0;
     GetDoubleClickParameters(&time, nullptr);
     return EventTimeToTicks(time);
 }
+PX_CATCH(UInt32 {})
 
 void FlushDoubleClickParameters()
 {
@@ -170,48 +178,55 @@ void FlushKeyboardParameters()
 }
 
 SInt16 LMGetKeyThresh()
-{
+try {
     return LowHalf(EventTimeToTicks(GetKeyRepeatThreshold() + kRepeatRounding));
 }
+PX_CATCH(SInt16 {})
 
 SInt16 LMGetKeyRepThresh()
-{
+try {
     return LowHalf(EventTimeToTicks(GetKeyRepeatInterval() + kRepeatRounding));
 }
+PX_CATCH(SInt16 {})
 
 void LMSetKeyThresh(SInt16 inTicks)
-{
+try {
     SetKeyRepeatThreshold(static_cast<double>(inTicks) / kTicksPerSecond);
 }
+PX_CATCH()
 
 void LMSetKeyRepThresh(SInt16 inTicks)
-{
+try {
     SetKeyRepeatInterval(static_cast<double>(inTicks) / kTicksPerSecond);
 }
+PX_CATCH()
 
 OSStatus EnableSecureEventInput()
-{
+try {
     if (++sSecureInputEnableCount == 1)
         DwSSetSecureEventInput(GetDwSConnectionID(), true);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DisableSecureEventInput()
-{
+try {
     if (sSecureInputEnableCount == 0)
         return paramErr;
     if (--sSecureInputEnableCount == 0)
         DwSSetSecureEventInput(GetDwSConnectionID(), false);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsSecureEventInputEnabled()
-{
+try {
     return DwSIsSecureEventInputSet();
 }
+PX_CATCH(false)
 
 UInt8 GetKeyboardType()
-{
+try {
     const EventStatus status(HxOpenEventStatus());
     PX_REQUIRE_AS(
         status != nullptr, "hdl != (HxEventHandle) NULL", "GetKeyboardType_NoHxEventHandle", kDefaultKeyboardType);
@@ -225,24 +240,29 @@ UInt8 GetKeyboardType()
     }
     return kDefaultKeyboardType;
 }
+PX_CATCH(UInt8 {})
 
 UInt32 GetCaretTime()
-{
+try {
     static const UInt32 sCaretTime = ReadCaretTime();
     return sCaretTime;
 }
+PX_CATCH(UInt32 {})
 
 OSStatus _SetMouseCapture(WindowRef inWindow)
-{
+try {
     return SetCapture(inWindow, DwSEventMaskBit(kDwSEventLeftMouseDown), DwSEventMaskBit(kDwSEventLeftMouseUp));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ReleaseMouseCapture(WindowRef inWindow)
-{
+try {
     return SetCapture(inWindow, 0, 0);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _CancelMouseCapture()
-{
+try {
     return _ReleaseMouseCapture(nullptr);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
@@ -151,7 +152,7 @@ const void* DataOrDefault(const void* inTransData)
 
 UInt32 KeyTranslateWithKeyboardType(
     const void* inTransData, UInt16 inKeyCode, UInt32* ioState, UInt32 inKeyboardType, const void* inItlkData)
-{
+try {
     const void* data = DataOrDefault(inTransData);
     if (data == nullptr) {
         std::fputs("Can't find the default KCHR resource!\n", stderr);
@@ -163,9 +164,10 @@ UInt32 KeyTranslateWithKeyboardType(
     return Translate(
         KeyLayout(data), Remap(inItlkData, inKeyboardType, inKeyCode), ioState != nullptr ? *ioState : noState);
 }
+PX_CATCH(UInt32 {})
 
 UInt32 KeyTranslate(const void* inTransData, UInt16 inKeyCode, UInt32* ioState)
-{
+try {
     const void* data = DataOrDefault(inTransData);
     const void* currentData = nullptr;
     const void* currentItlk = nullptr;
@@ -173,3 +175,4 @@ UInt32 KeyTranslate(const void* inTransData, UInt16 inKeyCode, UInt32* ioState)
     return KeyTranslateWithKeyboardType(
         data, inKeyCode, ioState, LMGetKbdType(), currentData == data ? currentItlk : nullptr);
 }
+PX_CATCH(UInt32 {})

@@ -2,6 +2,7 @@
 
 #include "Events/EventsCore/Deadline.h"
 #include "Events/EventsCore/EventThread.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Plexa/KeyboardEvents.h>
@@ -72,37 +73,41 @@ OSStatus ReceiveNextEventCommon(const Request& inRequest, Ownership inOwnership,
 
 OSStatus ReceiveNextEventInMode(KyStringRef inMode, UInt32 inNumTypes, const EventTypeSpec* inList,
     EventTimeout inTimeout, Boolean inPullEvent, EventRef* outEvent)
-{
+try {
     PX_REQUIRE((inPullEvent == false) || ((inPullEvent == true) && (outEvent != NULL)),
         "ReceiveNextEvent_BadEventParams", paramErr);
     const Request request { inMode, MakeFilter(inNumTypes, inList), inTimeout, inPullEvent != 0 };
     return ReceiveNextEventCommon(request, Ownership::OnlyIfPulled, outEvent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus AcquireNextEventInMode(KyStringRef inMode, UInt32 inNumTypes, const EventTypeSpec* inList,
     EventTimeout inTimeout, Boolean inPullEvent, EventRef* outEvent)
-{
+try {
     PX_REQUIRE((inPullEvent == false) || ((inPullEvent == true) && (outEvent != NULL)),
         "AcquireNextEventInMode_BadEventParams", paramErr);
     const Request request { inMode, MakeFilter(inNumTypes, inList), inTimeout, inPullEvent != 0 };
     return ReceiveNextEventCommon(request, Ownership::Always, outEvent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ReceiveNextEvent(
     UInt32 inNumTypes, const EventTypeSpec* inList, EventTimeout inTimeout, Boolean inPullEvent, EventRef* outEvent)
-{
+try {
     return ReceiveNextEventInMode(nullptr, inNumTypes, inList, inTimeout, inPullEvent, outEvent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _AcquireNextEvent(
     UInt32 inNumTypes, const EventTypeSpec* inList, EventTimeout inTimeout, Boolean inPullEvent, EventRef* outEvent)
-{
+try {
     return AcquireNextEventInMode(nullptr, inNumTypes, inList, inTimeout, inPullEvent, outEvent);
 }
+PX_CATCH(memFullErr)
 
 Boolean BlockUntilNextEventMatchingListInMode(UInt32 inNumTypes, const EventTypeSpec* inList, EventTimeout inTimeout,
     KyStringRef inMode, Boolean inPullEvent, EventRef* outEvent)
-{
+try {
     PX_REQUIRE_AS((inNumTypes == 0) == (inList == nullptr),
         "(numTypes == 0 && list == NULL) || (numTypes > 0 && list != NULL)",
         "BlockUntilNextEventMatchingListInMode_InvalidListParameters", false);
@@ -111,3 +116,4 @@ Boolean BlockUntilNextEventMatchingListInMode(UInt32 inNumTypes, const EventType
         "BlockUntilNextEventMatchingListInMode_BadEventParams", false);
     return ReceiveNextEventInMode(inMode, inNumTypes, inList, inTimeout, inPullEvent, outEvent) == noErr;
 }
+PX_CATCH(false)

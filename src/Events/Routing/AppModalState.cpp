@@ -7,6 +7,7 @@
 #include "Events/HandlerIndex.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -130,7 +131,7 @@ void EndModalState(ModalState& ioState)
 }
 
 OSStatus _BeginAppModalState(WindowRef inWindow, AppModalStateRef* outState)
-{
+try {
     PX_REQUIRE(outState != NULL, nullptr, paramErr);
     const auto state = std::make_shared<ModalState>();
     state->window = inWindow;
@@ -140,9 +141,10 @@ OSStatus _BeginAppModalState(WindowRef inWindow, AppModalStateRef* outState)
     *outState = state.get();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _EndAppModalState(AppModalStateRef inState)
-{
+try {
     const SharedState state = FindState(*sStatesInForce, inState);
     PX_REQUIRE(state != nullptr, "InvalidModalState", paramErr);
     std::erase(*sStatesInForce, state);
@@ -153,9 +155,10 @@ OSStatus _EndAppModalState(AppModalStateRef inState)
     EndModalState(*state);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _RunAppModalLoop(AppModalStateRef inState)
-{
+try {
     const SharedState state = FindState(*sStatesInForce, inState);
     PX_REQUIRE(state != nullptr, "InvalidModalState", paramErr);
     state->eventLoop = GetCurrentEventLoop();
@@ -166,14 +169,16 @@ OSStatus _RunAppModalLoop(AppModalStateRef inState)
     sRunningLoops->pop_back();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _QuitAppModalLoop(AppModalStateRef inState)
-{
+try {
     const bool hasLoop = FindState(*sRunningLoops, inState) != nullptr;
     PX_REQUIRE(hasLoop || FindState(*sStatesInForce, inState) != nullptr, "InvalidModalState", paramErr);
     inState->running = false;
     return hasLoop ? QuitEventLoop(inState->eventLoop) : noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowAppModalState(WindowRef inWindow, bool inRemove, ModalState** outState)
 {
@@ -185,7 +190,7 @@ OSStatus GetWindowAppModalState(WindowRef inWindow, bool inRemove, ModalState** 
 }
 
 OSStatus BeginAppModalStateForWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "BeginAppModalStateForWindow_InvalidWindow", paramErr);
     if (!IsWindowVisibleButFor(inWindow, kWindowLatentVisibleMayBecomeModal))
         return windowWrongStateErr;
@@ -196,18 +201,20 @@ OSStatus BeginAppModalStateForWindow(WindowRef inWindow)
     PX_TRY(_BeginAppModalState(inWindow, &state), "BeginAppModalStateForWindow_CantBeginModalState");
     return kStateProperty.Set(inWindow, state);
 }
+PX_CATCH(memFullErr)
 
 OSStatus EndAppModalStateForWindow(WindowRef inWindow)
-{
+try {
     AppModalStateRef state = nullptr;
     if (PX_VERIFY(GetWindowAppModalState(inWindow, true, &state), "EndAppModalStateForWindow_ModalStateMissing")
         == noErr)
         _EndAppModalState(state);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RunAppModalLoopForWindow(WindowRef inWindow)
-{
+try {
     AppModalStateRef state = nullptr;
     if (const OSStatus status = GetWindowAppModalState(inWindow, false, &state); status != windowNoAppModalStateErr) {
         PX_TRY(status, "RunAppModalLoopForWindow_CantGetModalState");
@@ -224,9 +231,10 @@ OSStatus RunAppModalLoopForWindow(WindowRef inWindow)
     ReleaseWindow(inWindow);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus QuitAppModalLoopForWindow(WindowRef inWindow)
-{
+try {
     // A loop outlasts the end of its state, and even its window.
     const auto loop = std::find_if(sRunningLoops->rbegin(), sRunningLoops->rend(),
         [=](const SharedState& inState) { return inState->window == inWindow; });
@@ -237,3 +245,4 @@ OSStatus QuitAppModalLoopForWindow(WindowRef inWindow)
         _QuitAppModalLoop(state);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // The default and the cancel button of a window. One tag names both the window's property and the button's data.
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
@@ -62,25 +63,29 @@ OSStatus GetButton(WindowRef inWindow, ButtonProperty inProperty, ControlRef* ou
 }
 
 OSStatus SetWindowDefaultButton(WindowRef inWindow, ControlRef inControl)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "SetWindowDefaultButton_InvalidWindow", paramErr);
     PX_REQUIRE(inControl == NULL || IsValidControlHandle(inControl), "SetWindowDefaultButton_InvalidControl", paramErr);
     return SetButton(inWindow, kDefaultButton, inControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowCancelButton(WindowRef inWindow, ControlRef inControl)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "SetWindowCancelButton_InvalidWindow", paramErr);
     PX_REQUIRE(inControl == NULL || IsValidControlHandle(inControl), "SetWindowCancelButton_InvalidControl", paramErr);
     return SetButton(inWindow, kCancelButton, inControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowDefaultButton(WindowRef inWindow, ControlRef* outControl)
-{
+try {
     return GetButton(inWindow, kDefaultButton, outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowCancelButton(WindowRef inWindow, ControlRef* outControl)
-{
+try {
     return GetButton(inWindow, kCancelButton, outControl);
 }
+PX_CATCH(memFullErr)

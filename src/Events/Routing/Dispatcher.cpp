@@ -8,6 +8,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Routing/SoleTarget.h"
 #include "Events/Tracking/MouseTracking.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -209,20 +210,23 @@ struct PxEventDispatcher final : PxObject {
 }
 
 EventTargetRef GetEventDispatcherTarget()
-{
+try {
     return GetSoleTarget<PxEventDispatcher>(KYSTR("dispatcher"));
 }
+PX_CATCH(nullptr)
 
 OSStatus ToolboxEventDispatcher(EventRef inEvent)
-{
+try {
     const ScopedCurrentEvent current(inEvent);
     return SendEventToEventTarget(inEvent, GetEventDispatcherTarget());
 }
+PX_CATCH(memFullErr)
 
 Boolean PlexkitEventDispatcher(EventRef inEvent)
-{
+try {
     return ToolboxEventDispatcher(inEvent) == noErr;
 }
+PX_CATCH(false)
 
 void DispatchEventsWhile(const bool& inRunning)
 {
@@ -258,23 +262,26 @@ EventRef GetCurrentEvent()
 }
 
 UInt32 GetCurrentEventKeyModifiers()
-{
+try {
     if (!sCurrentKeyModifiers)
         sCurrentKeyModifiers = GetCurrentKeyModifiers();
     return *sCurrentKeyModifiers;
 }
+PX_CATCH(UInt32 {})
 
 UInt32 GetCurrentEventButtonState()
-{
+try {
     if (!sCurrentButtonState)
         sCurrentButtonState = GetCurrentButtonState();
     return *sCurrentButtonState;
 }
+PX_CATCH(UInt32 {})
 
 UInt32 _GetCurrentEventButtonState()
-{
+try {
     return GetCurrentEventButtonState();
 }
+PX_CATCH(UInt32 {})
 
 void InvalidateCurrentButtonAndModifiersState()
 {

@@ -5,6 +5,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Routing/SoleTarget.h"
 #include "Events/Server/ServerInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -119,9 +120,10 @@ struct PxEventMonitor final : PxObject {
 }
 
 EventTargetRef GetEventMonitorTarget()
-{
+try {
     return GetSoleTarget<PxEventMonitor>(KYSTR("event monitor"));
 }
+PX_CATCH(nullptr)
 
 DwSConnectionID GetEventMonitorConnection()
 {

@@ -7,6 +7,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Routing/SoleTarget.h"
 #include "Menus/Source/MenuSharedUtils.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
 
@@ -78,9 +79,10 @@ OSStatus StandardMenuBarEventHandler(EventHandlerCallRef, EventRef inEvent, void
 }
 
 EventTargetRef GetMenuBarEventTarget()
-{
+try {
     return GetSoleTarget<PxMenuBar>(KYSTR("menu bar"));
 }
+PX_CATCH(nullptr)
 
 EventHandlerRef InstallCompatibilityMenuBarHandler()
 {

@@ -4,6 +4,7 @@
 #include "Events/EventDispatcher.h"
 #include "Events/EventParameters.h"
 #include "Events/Routing/RoutingInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
@@ -54,7 +55,7 @@ void TellModalTarget(WindowRef inTarget, UInt32 inKind)
 }
 
 OSStatus SetWindowModality(WindowRef inWindow, WindowModality inModality, WindowRef inTarget)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "SetWindowModality_InvalidWindowPassed", errInvalidWindowRef);
     const bool isWindowModal = inModality == kWindowModalityWindowModal;
     PX_REQUIRE(inModality < kWindowModalityWindowModal || (isWindowModal && inTarget != NULL),
@@ -78,9 +79,10 @@ OSStatus SetWindowModality(WindowRef inWindow, WindowModality inModality, Window
     CheckForModalityChange();
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowModality(WindowRef inWindow, WindowModality* outModality, WindowRef* outTarget)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "GetWindowModality_InvalidWindowPassed", errInvalidWindowRef);
     PX_REQUIRE(outModality != NULL, "GetWindowModality_NilModalityPassed", paramErr);
     const Modality modality = ModalityOf(inWindow);
@@ -88,6 +90,7 @@ OSStatus GetWindowModality(WindowRef inWindow, WindowModality* outModality, Wind
     StoreIfWanted(outTarget, modality.target);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsWindowModalTarget(WindowRef inWindow, WindowRef* outModalWindow)
 {
@@ -100,9 +103,10 @@ Boolean IsWindowModalTarget(WindowRef inWindow, WindowRef* outModalWindow)
 }
 
 Boolean PxWindowIsDocumentModalTarget(WindowRef inWindow, WindowRef* outModalWindow)
-{
+try {
     return IsWindowModalTarget(inWindow, outModalWindow);
 }
+PX_CATCH(false)
 
 Boolean IsActiveWindowOfGroup(WindowRef inWindow)
 {

@@ -3,6 +3,7 @@
 #include "Events/EventParameters.h"
 #include "Events/HandlerIndex.h"
 #include "Events/Routing/SoleTarget.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
@@ -89,42 +90,49 @@ OSStatus SendPxCommandEvent(UInt32 inKind, const PxCommand* inCommand, const Com
 }
 
 EventTargetRef GetUserFocusEventTarget()
-{
+try {
     return GetSoleTarget<PxUserFocus>(KYSTR("user focus"));
 }
+PX_CATCH(nullptr)
 
 OSStatus ProcessPxCommand(const PxCommand* inCommand)
-{
+try {
     return SendPxCommandEvent(kEventCommandProcess, inCommand, {});
 }
+PX_CATCH(memFullErr)
 
 OSStatus ProcessPxCommandWithModifiers(const PxCommand* inCommand, UInt32 inModifiers)
-{
+try {
     return SendPxCommandEvent(kEventCommandProcess, inCommand, { .modifiers = inModifiers });
 }
+PX_CATCH(memFullErr)
 
 OSStatus ProcessPxCommandWithContextAndModifiers(const PxCommand* inCommand, UInt32 inContext, UInt32 inModifiers)
-{
+try {
     return SendPxCommandEvent(kEventCommandProcess, inCommand, { .context = inContext, .modifiers = inModifiers });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SendPxCommandToTarget(const PxCommand* inCommand, UInt32 inModifiers, EventTargetRef inTarget)
-{
+try {
     return SendPxCommandEvent(
         kEventCommandProcess, inCommand, { .modifiers = inModifiers, .userFocusTarget = inTarget });
 }
+PX_CATCH(memFullErr)
 
 OSStatus UpdatePxCommandStatus(const PxCommand* inCommand, UInt32 inContext)
-{
+try {
     return SendPxCommandEvent(kEventCommandUpdateStatus, inCommand, { .context = inContext });
 }
+PX_CATCH(memFullErr)
 
 OSStatus UpdatePxCommandStatusWithCachedEvent(const PxCommand* inCommand, UInt32 inContext, EventTargetRef inMenuTarget,
     EventTargetRef inUserFocusTarget, EventRef* ioEvent)
-{
+try {
     return SendPxCommandEvent(kEventCommandUpdateStatus, inCommand,
         { .context = inContext,
             .menuTarget = inMenuTarget,
             .userFocusTarget = inUserFocusTarget,
             .cachedEvent = ioEvent });
 }
+PX_CATCH(memFullErr)

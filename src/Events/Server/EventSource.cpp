@@ -6,6 +6,7 @@
 #include "Events/EventsCore/EventThread.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Server/ServerInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -166,16 +167,18 @@ bool BindDwSToRunLoop()
 }
 
 void _PlexkitAddEventSourceToMode(KyStringRef inMode)
-{
+try {
     if (const KyRunLoopSourceRef source = GetEventLoopSource())
         KyRunLoopAddSource(GetMainRunLoop(), source, inMode);
 }
+PX_CATCH()
 
 void _PlexkitRemoveEventSourceFromMode(KyStringRef inMode)
-{
+try {
     if (const KyRunLoopSourceRef source = GetEventLoopSource())
         KyRunLoopRemoveSource(GetMainRunLoop(), source, inMode);
 }
+PX_CATCH()
 
 Boolean PullEventsFromWindowServerOnConnection(DwSConnectionID inConnection, bool inMonitored)
 {

@@ -10,6 +10,7 @@
 #include "Events/Server/ServerInternal.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -105,7 +106,7 @@ void PlexkitWakeUpHook()
 }
 
 void _FirstEventTime()
-{
+try {
     if (BindDwSToRunLoop()) {
         AnnounceProcess();
         INIT_OrvelEvents();
@@ -130,6 +131,7 @@ void _FirstEventTime()
     LazyInitializeAccessibility();
     DwSSetMenuBarHeight(GetDwSConnectionID(), 0);
 }
+PX_CATCH()
 
 bool IsLiveResizeTestHotKey(EventHotKeyRef inHotKey)
 {
@@ -142,10 +144,11 @@ double GetUserIdleDelay()
 }
 
 OSStatus SetUserIdleDelay(double inDelay)
-{
+try {
     constexpr double kShortestDelay = 0.5;
     if (inDelay != kEventDurationForever && !(inDelay >= kShortestDelay))
         return paramErr;
     sDelay = inDelay;
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 #include "Events/EventsCore/EventQueueInternal.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Server/ServerInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -107,7 +108,7 @@ bool CoalesceMouseEvent(EventRef inEvent)
 }
 
 OSStatus SetMouseCoalescingEnabled(Boolean inState, Boolean* outOldState)
-{
+try {
     // All merging happens here, where a caller can switch it off.
     DwSEventMask mask = 0;
     DwSGetCoalesceEventsMask(GetDwSConnectionID(), &mask);
@@ -119,6 +120,7 @@ OSStatus SetMouseCoalescingEnabled(Boolean inState, Boolean* outOldState)
     StoreIfWanted(outOldState, wasEnabled);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsMouseCoalescingEnabled()
 {
@@ -126,32 +128,37 @@ Boolean IsMouseCoalescingEnabled()
 }
 
 UInt32 _PushMouseCoalescingState(UInt8 inNewState)
-{
+try {
     return _PushMouseCoalescingStateWithPenButtons(inNewState, 0);
 }
+PX_CATCH(UInt32 {})
 
 UInt32 _PushMouseCoalescingStateWithPenButtons(UInt8 inNewState, UInt16 inPenButtons)
-{
+try {
     sCoalescingStack->push_back({ ++sTokens, inPenButtons, inNewState });
     return sTokens ^ kTokenMask;
 }
+PX_CATCH(UInt32 {})
 
 void _RemoveMouseCoalescingState(UInt32 inToken)
-{
+try {
     PX_REQUIRE_AS(sTokens != 0, "sCoalescingStack != NULL", "NoCoalescingStack");
     std::erase_if(
         *sCoalescingStack, [=](const CoalescingState& inState) { return inState.token == (inToken ^ kTokenMask); });
 }
+PX_CATCH()
 
 UInt8 _GetMouseCoalescingState()
-{
+try {
     return _GetMouseCoalescingStateWithPenButtons(nullptr);
 }
+PX_CATCH(UInt8 {})
 
 UInt8 _GetMouseCoalescingStateWithPenButtons(UInt16* outPenButtons)
-{
+try {
     if (sCoalescingStack->empty())
         return sCoalescingEnabled ? 0 : +kMouseCoalescingDisabled;
     StoreIfWanted(outPenButtons, sCoalescingStack->back().penButtons);
     return sCoalescingStack->back().value;
 }
+PX_CATCH(UInt8 {})

@@ -7,6 +7,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Server/ServerInternal.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -128,10 +129,11 @@ void ConvertPlatformEventRecordAndPostWithOptions(
 }
 
 void ConvertPlatformEventRecordAndPost(const DwSEventRecord* inEvent, EventPriority inPriority, Boolean inSignal)
-{
+try {
     PX_REQUIRE(inEvent != NULL, nullptr);
     ConvertPlatformEventRecordAndPostWithOptions(inEvent, inPriority, inSignal, false);
 }
+PX_CATCH()
 
 EventRef CreatePlatformEvent(const DwSEventRecord* inRecord)
 {

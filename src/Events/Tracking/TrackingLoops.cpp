@@ -9,6 +9,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Tracking/MouseTracking.h"
 #include "Menus/Source/Tracking/MenuSelectData.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -166,7 +167,7 @@ bool TranslateWithoutCommand(EventRef inEvent, std::vector<UInt8>& outCharacters
 
 OSStatus _TrackMouseLocationReturningEvent(GrafPtr inPort, OptionBits inOptions, EventTimeout inTimeout,
     Point* outWhere, UInt32* outModifiers, EventRef* outEvent, MouseTrackingResult* outResult)
-{
+try {
     StoreIfWanted(outEvent, nullptr);
     PX_REQUIRE(outWhere != NULL, "TrackMouseLocationWithTimeout_NilPointPassed", paramErr);
     PX_REQUIRE(outResult != NULL, "TrackMouseLocationWithTimeout_NilResultPassed", paramErr);
@@ -200,32 +201,37 @@ OSStatus _TrackMouseLocationReturningEvent(GrafPtr inPort, OptionBits inOptions,
         *outEvent = event.Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TrackMouseLocation(GrafPtr inPort, Point* outWhere, MouseTrackingResult* outResult)
-{
+try {
     return _TrackMouseLocationWithOptions(inPort, 0, kEventDurationForever, outWhere, outResult);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _TrackMouseLocationWithOptions(
     GrafPtr inPort, OptionBits inOptions, EventTimeout inTimeout, Point* outWhere, MouseTrackingResult* outResult)
-{
+try {
     return TrackMouseLocationWithOptions(inPort, inOptions, inTimeout, outWhere, nullptr, outResult);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TrackMouseLocationWithOptions(GrafPtr inPort, OptionBits inOptions, EventTimeout inTimeout, Point* outWhere,
     UInt32* outModifiers, MouseTrackingResult* outResult)
-{
+try {
     return _TrackMouseLocationReturningEvent(inPort, inOptions, inTimeout, outWhere, outModifiers, nullptr, outResult);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _TrackMouseLocationWithOptions2(GrafPtr inPort, OptionBits inOptions, EventTimeout inTimeout, Point* outWhere,
     UInt32* outModifiers, MouseTrackingResult* outResult)
-{
+try {
     return TrackMouseLocationWithOptions(inPort, inOptions, inTimeout, outWhere, outModifiers, outResult);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TrackMouseRegion(GrafPtr inPort, RgnHandle inRegion, Boolean* ioWasInRgn, MouseTrackingResult* outResult)
-{
+try {
     PX_REQUIRE(inRegion != NULL, "TrackMouseRgn_InvalidRgnPassed", paramErr);
     PX_REQUIRE(!EmptyRgn(inRegion), "TrackMouseRgn_EmptyRgnPassed", paramErr);
     PX_REQUIRE(outResult != NULL && ioWasInRgn != NULL, "TrackMouseRgn_NilRegionStatePassed", paramErr);
@@ -247,9 +253,10 @@ OSStatus TrackMouseRegion(GrafPtr inPort, RgnHandle inRegion, Boolean* ioWasInRg
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsUserCancelEventRef(EventRef inEvent)
-{
+try {
     PX_REQUIRE(inEvent != NULL, "IsUserCancelEvent_nilEventPtr", false);
     const auto keyCode = IsKeyPress(inEvent) ? GetParam<UInt32>(inEvent, kEventParamKeyCode) : std::nullopt;
     std::vector<UInt8> characters;
@@ -266,9 +273,10 @@ Boolean IsUserCancelEventRef(EventRef inEvent)
     }
     return false;
 }
+PX_CATCH(false)
 
 Boolean CheckEventQueueForUserCancel()
-{
+try {
     PullPendingInput();
     if (ApplicationNeedsFlushing())
         RunCurrentEventLoopInMode(kEventDurationNoWait, WindowFlushRunLoopMode(), kEventLoopReturnAfterSource);
@@ -286,15 +294,17 @@ Boolean CheckEventQueueForUserCancel()
     }
     return true;
 }
+PX_CATCH(false)
 
 OSStatus PxMouseTrackingGetParameters(OSType inSelector, EventTime* outTime, PxSize* outDistance)
-{
+try {
     constexpr PxSize kStickyDistance { 6, 6 };
     PX_REQUIRE(inSelector == kMouseParamsSticky, nullptr, paramErr);
     StoreIfWanted(outTime, kThirdOfASecond);
     StoreIfWanted(outDistance, kStickyDistance);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 EventTime CalculateDecayedScrollDelay(EventTime inStartTime, EventTime inCurrentTime)
 {

@@ -4,6 +4,7 @@
 #include "Events/EventParameters.h"
 #include "Events/Server/ServerInternal.h"
 #include "Events/Tracking/MouseTracking.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -302,7 +303,7 @@ OSStatus CreateOrUpdateMouseTrackingEvent(const DwSEventRecord& inRecord, Ref<Ev
 OSStatus CreateMouseTrackingRegion(WindowRef inWindow, RgnHandle inRegion, RgnHandle inClip,
     MouseTrackingOptions inOptions, MouseTrackingRegionID inID, PxRefCon inRefCon, EventTargetRef inTargetToNotify,
     MouseTrackingRef* outMouseTrackingRef)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "exception_InvalidWindowRef", paramErr);
     PX_REQUIRE(inRegion != NULL && !EmptyRgn(inRegion), "exception_InvalidRegion", paramErr);
     PX_REQUIRE(inOptions <= kMouseTrackingOptionsWindowClip, "exception_InvalidOptions", paramErr);
@@ -335,66 +336,75 @@ OSStatus CreateMouseTrackingRegion(WindowRef inWindow, RgnHandle inRegion, RgnHa
     *outMouseTrackingRef = owned.Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RetainMouseTrackingRegion(MouseTrackingRef inRef)
-{
+try {
     if (PX_CHECK(IsLive(inRef), "exception_Retain_BadRef"))
         KyRetain(inRef);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ReleaseMouseTrackingRegion(MouseTrackingRef inRef)
-{
+try {
     PX_REQUIRE(IsLive(inRef), "exception_BadMouseRef", paramErr);
     KyRelease(inRef);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ChangeMouseTrackingRegion(MouseTrackingRef inRef, RgnHandle inRegion, RgnHandle inClip)
-{
+try {
     PX_REQUIRE(IsLive(inRef) && inRef->state.theWindow != NULL, "exception_ChangeRegion_BadRef", paramErr);
     PX_REQUIRE(inRegion != NULL, "exception_ChangeRegion_NoRegion", paramErr);
     inRef->state.shape =
         CreateWindowRegionWithMouseTrackingOptions(inRef->state.theWindow, inRegion, inRef->state.theOptions);
     return ResetMouseTrackingRegionWithClientClip(inRef, inClip);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ClipMouseTrackingRegion(MouseTrackingRef inRef, RgnHandle inClip)
-{
+try {
     PX_REQUIRE(IsLive(inRef), "exception_Update_BadRef", paramErr);
     return ResetMouseTrackingRegionWithClientClip(inRef, inClip);
 }
+PX_CATCH(memFullErr)
 
 OSStatus MoveMouseTrackingRegion(MouseTrackingRef inRef, SInt16 inDeltaH, SInt16 inDeltaV, RgnHandle inClip)
-{
+try {
     PX_REQUIRE(IsLive(inRef), "exception_MoveMouseBadRef", paramErr);
     PX_REQUIRE(inDeltaH != 0 || inDeltaV != 0, "MoveMouse_NoMovement", noErr);
     OffsetRgn(inRef->state.shape, inDeltaH, inDeltaV);
     return ResetMouseTrackingRegionWithClientClip(inRef, inClip);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetMouseTrackingRegionEnabled(MouseTrackingRef inRef, Boolean inEnabled)
-{
+try {
     PX_REQUIRE(IsLive(inRef), "exception_BadMouseRef", paramErr);
     return DwSSetTrackingAreaEnabled(GetDwSContext(), inRef->state.dwsWindow, inRef, inEnabled);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetMouseTrackingRegionID(MouseTrackingRef inRef, MouseTrackingRegionID* outID)
-{
+try {
     PX_REQUIRE(outID != NULL, "exception_GetRegionID_BadID", paramErr);
     PX_REQUIRE(IsLive(inRef), "exception_NaughtyRef", paramErr);
     *outID = inRef->state.theID;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetMouseTrackingRegionRefCon(MouseTrackingRef inRef, PxRefCon* outRefCon)
-{
+try {
     PX_REQUIRE(outRefCon != NULL, "exception_GetRefCon_BadRef", paramErr);
     *outRefCon = {};
     PX_REQUIRE(IsLive(inRef), "exception_GetRefConInvalidRef", paramErr);
     *outRefCon = inRef->state.refCon;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetMouseTrackingRegionRefCon(MouseTrackingRef inRef, PxRefCon inRefCon)
 {
@@ -417,37 +427,41 @@ EventTargetRef GetMouseTrackingEventTargetRef(MouseTrackingRef inRef)
 }
 
 OSStatus ClipWindowMouseTrackingRegions(WindowRef inWindow, OSType inSignature, RgnHandle inClip)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "exception_UpdateWindowMouse_InvalidWindow", paramErr);
     return ForSignature(inWindow, inSignature, "exception_UpdateWindowMouse_NoList",
         "exception_UpdateWindowMouse_NoSig",
         [=](MouseTrackingRef inRef) { return ClipMouseTrackingRegion(inRef, inClip); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus MoveWindowMouseTrackingRegions(
     WindowRef inWindow, OSType inSignature, SInt16 inDeltaH, SInt16 inDeltaV, RgnHandle inClip)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "exception_MoveWindowMouse_InvalidWindow", paramErr);
     PX_REQUIRE(inDeltaH != 0 || inDeltaV != 0, "exception_MoveWindowMouse_NoMovement", noErr);
     return ForSignature(inWindow, inSignature, "exception_MoveWindowMouse_CantGetList",
         "exception_MoveWindowMouse_NoSigList",
         [=](MouseTrackingRef inRef) { return MoveMouseTrackingRegion(inRef, inDeltaH, inDeltaV, inClip); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowMouseTrackingRegionsEnabled(WindowRef inWindow, OSType inSignature, Boolean inEnabled)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "exception_SetEnabled_BadWindow", paramErr);
     return ForSignature(inWindow, inSignature, "exception_SetWindowEnabled_CantGetList",
         "exception_SetWindowEnabled_NoSigList",
         [=](MouseTrackingRef inRef) { return SetMouseTrackingRegionEnabled(inRef, inEnabled); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus ReleaseWindowMouseTrackingRegions(WindowRef inWindow, OSType inSignature)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), nullptr, paramErr);
     return ForSignature(
         inWindow, inSignature, nullptr, "exception_ReleaseWindowMouse_NoSigList", ReleaseMouseTrackingRegion);
 }
+PX_CATCH(memFullErr)
 
 void DisposeAllMouseTrackingRegionsInWindow(WindowRef inWindow)
 {

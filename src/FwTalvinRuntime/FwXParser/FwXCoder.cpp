@@ -1,5 +1,6 @@
 // The writer of XML object files: one element a line, two spaces a level, each object with an id in full once.
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 
@@ -137,12 +138,13 @@ std::string CountAndName(SInt32 inCount, KyStringRef inPropertyName)
 }
 
 FwXCoderRef FwXCoderCreate(void* inContext, const FwXCoderCallBacks* inCallBacks)
-{
+try {
     auto* coder = new FwXCoder { inContext, 0, Adopted(KyStringCreateMutable(nullptr, 0)),
         Adopted(KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, nullptr)), inCallBacks };
     Append(*coder, kDeclaration);
     return coder;
 }
+PX_CATCH(nullptr)
 
 void FwXCoderDelete(FwXCoderRef inCoder)
 {
@@ -155,99 +157,116 @@ KyStringRef FwXCoderGetCoding(FwXCoderRef inCoder)
 }
 
 void FwXCoderCodeBoolean(FwXCoderRef inCoder, KyStringRef inPropertyName, Boolean inValue)
-{
+try {
     CodeScalar(*inCoder, "boolean", inPropertyName, inValue ? KYSTR("TRUE") : KYSTR("FALSE"));
 }
+PX_CATCH()
 
 void FwXCoderCodeInt(FwXCoderRef inCoder, KyStringRef inPropertyName, SInt32 inValue)
-{
+try {
     CodeNumber(*inCoder, "int", inPropertyName, "%d", inValue);
 }
+PX_CATCH()
 
 void FwXCoderCodeUnsignedInt(FwXCoderRef inCoder, KyStringRef inPropertyName, UInt32 inValue)
-{
+try {
     CodeNumber(*inCoder, "unsigned_int", inPropertyName, "%u", inValue);
 }
+PX_CATCH()
 
 void FwXCoderCodeFloat(FwXCoderRef inCoder, KyStringRef inPropertyName, float inValue)
-{
+try {
     CodeNumber(*inCoder, "float", inPropertyName, "%f", static_cast<double>(inValue));
 }
+PX_CATCH()
 
 void FwXCoderCodeDouble(FwXCoderRef inCoder, KyStringRef inPropertyName, double inValue)
-{
+try {
     CodeNumber(*inCoder, "double", inPropertyName, "%f", inValue);
 }
+PX_CATCH()
 
 void FwXCoderCodeChar(FwXCoderRef inCoder, KyStringRef inPropertyName, char inValue)
-{
+try {
     CodeCharacter(*inCoder, "char", inPropertyName, static_cast<UInt8>(inValue));
 }
+PX_CATCH()
 
 void FwXCoderCodeUnsignedChar(FwXCoderRef inCoder, KyStringRef inPropertyName, UInt8 inValue)
-{
+try {
     CodeCharacter(*inCoder, "unsigned_char", inPropertyName, inValue);
 }
+PX_CATCH()
 
 void FwXCoderCodeShort(FwXCoderRef inCoder, KyStringRef inPropertyName, SInt16 inValue)
-{
+try {
     CodeNumber(*inCoder, "short", inPropertyName, "%d", inValue);
 }
+PX_CATCH()
 
 void FwXCoderCodeUnsignedShort(FwXCoderRef inCoder, KyStringRef inPropertyName, UInt16 inValue)
-{
+try {
     CodeNumber(*inCoder, "unsigned_short", inPropertyName, "%u", inValue);
 }
+PX_CATCH()
 
 void FwXCoderCodeLong(FwXCoderRef inCoder, KyStringRef inPropertyName, SInt32 inValue)
-{
+try {
     CodeNumber(*inCoder, "long", inPropertyName, "%d", inValue);
 }
+PX_CATCH()
 
 void FwXCoderCodeUnsignedLong(FwXCoderRef inCoder, KyStringRef inPropertyName, UInt32 inValue)
-{
+try {
     CodeNumber(*inCoder, "unsigned_long", inPropertyName, "%u", inValue);
 }
+PX_CATCH()
 
 void FwXCoderCodeString(FwXCoderRef inCoder, KyStringRef inPropertyName, KyStringRef inString)
-{
+try {
     if (inString == nullptr)
         FwXCoderCodeNullWithIndent(*inCoder, inPropertyName);
     else
         CodeScalar(*inCoder, "string", inPropertyName, CreateEncodedEntityReferencesStringFromString(inString));
 }
+PX_CATCH()
 
 void FwXCoderCodeOSType(FwXCoderRef inCoder, KyStringRef inPropertyName, OSType inOSType)
-{
+try {
     if (const auto text = Adopted(FwCreateStringFromOSType(inOSType)))
         CodeScalar(*inCoder, "ostype", inPropertyName, CreateEncodedEntityReferencesStringFromString(text));
     else
         FwXCoderCodeNullWithIndent(*inCoder, inPropertyName);
 }
+PX_CATCH()
 
 void FwXCoderCodeArray(FwXCoderRef inCoder, KyStringRef inPropertyName, const void* inArray, SInt32 inCount)
-{
+try {
     CodeContainer(*inCoder, "array", inPropertyName, inArray, CountAndName(inCount, inPropertyName),
         inCoder->callBacks->codeArray);
 }
+PX_CATCH()
 
 void FwXCoderCodeDictionary(FwXCoderRef inCoder, KyStringRef inPropertyName, const void* inDictionary, SInt32 inCount)
-{
+try {
     CodeContainer(*inCoder, "dictionary", inPropertyName, inDictionary, CountAndName(inCount, inPropertyName),
         inCoder->callBacks->codeDictionary);
 }
+PX_CATCH()
 
 void FwXCoderCodeObject(FwXCoderRef inCoder, KyStringRef inPropertyName, const void* inObject, KyStringRef inClassName)
-{
+try {
     CodeContainer(*inCoder, "object", inPropertyName, inObject,
         Attribute("name", inPropertyName) + Attribute("class", inClassName), inCoder->callBacks->codeObject);
 }
+PX_CATCH()
 
 KyStringRef FwCreateStringFromOSType(OSType inCode)
-{
+try {
     if (inCode == 0)
         return nullptr;
     const FourCharText text(inCode);
     return KyStringCreateWithBytes(
         nullptr, reinterpret_cast<const UInt8*>(text.chars), sizeof(OSType), kKyStringEncodingRoman, false);
 }
+PX_CATCH(nullptr)

@@ -2,6 +2,7 @@
 
 #include "FwTalvinRuntime/FwXParser/FwXDecoder.h"
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -234,9 +235,10 @@ T DecodeShorts(FwXDecoderRef inDecoder, KyStringRef inName, T inDefault, Make in
 }
 
 FwXDecoderRef FwXDecoderCreate(void* inContext, const FwXDecoderCallBacks* inCallBacks)
-{
+try {
     return new FwXDecoder { inContext, inCallBacks };
 }
+PX_CATCH(nullptr)
 
 void FwXDecoderDelete(FwXDecoderRef inDecoder)
 {
@@ -259,7 +261,7 @@ Boolean FwXDecoderIsRunningInSimulator(FwXDecoderRef inDecoder)
 }
 
 OSErr FwXDecoderLoad(FwXDecoderRef inDecoder, KyURLRef inURL, void** outRootObject)
-{
+try {
     *outRootObject = nullptr;
     Ref<KyDataRef> data;
     if (SInt32 error = noErr;
@@ -267,9 +269,10 @@ OSErr FwXDecoderLoad(FwXDecoderRef inDecoder, KyURLRef inURL, void** outRootObje
         return static_cast<OSErr>(error);
     return FwXDecoderLoadFromData(inDecoder, data, inURL, outRootObject);
 }
+PX_CATCH(memFullErr)
 
 OSErr FwXDecoderLoadFromData(FwXDecoderRef inDecoder, KyDataRef inXMLData, KyURLRef, void** outRootObject)
-{
+try {
     static constexpr KyXMLCallBacks kCallBacks { FwXDecoder::BeginElement, FwXDecoder::EndElement };
     inDecoder->elementsByID.clear();
     inDecoder->elements.clear();
@@ -278,67 +281,79 @@ OSErr FwXDecoderLoadFromData(FwXDecoderRef inDecoder, KyDataRef inXMLData, KyURL
     *outRootObject = inDecoder->elements.empty() ? nullptr : inDecoder->Instantiate(inDecoder->elements.front());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean FwXDecoderDecodeBoolean(FwXDecoderRef inDecoder, KyStringRef inName, Boolean inDefault)
-{
+try {
     return DecodeScalar(inDecoder, inName, inDefault, [](KyStringRef inText) {
         return KyStringCompare(inText, KYSTR("TRUE"), kKyCompareCaseInsensitive) == kKyCompareEqualTo;
     });
 }
+PX_CATCH(false)
 
 SInt32 FwXDecoderDecodeInt(FwXDecoderRef inDecoder, KyStringRef inName, SInt32 inDefault)
-{
+try {
     return DecodeScalar(inDecoder, inName, inDefault, KyStringGetIntValue);
 }
+PX_CATCH(SInt32 {})
 
 SInt32 FwXDecoderDecodeLong(FwXDecoderRef inDecoder, KyStringRef inName, SInt32 inDefault)
-{
+try {
     return FwXDecoderDecodeInt(inDecoder, inName, inDefault);
 }
+PX_CATCH(SInt32 {})
 
 UInt32 FwXDecoderDecodeUnsignedInt(FwXDecoderRef inDecoder, KyStringRef inName, UInt32 inDefault)
-{
+try {
     return DecodeScalar(inDecoder, inName, inDefault, KyStringGetIntValue);
 }
+PX_CATCH(UInt32 {})
 
 SInt16 FwXDecoderDecodeShort(FwXDecoderRef inDecoder, KyStringRef inName, SInt16 inDefault)
-{
+try {
     return DecodeScalar(inDecoder, inName, inDefault, KyStringGetIntValue);
 }
+PX_CATCH(SInt16 {})
 
 UInt16 FwXDecoderDecodeUnsignedShort(FwXDecoderRef inDecoder, KyStringRef inName, UInt16 inDefault)
-{
+try {
     return DecodeScalar(inDecoder, inName, inDefault, KyStringGetIntValue);
 }
+PX_CATCH(UInt16 {})
 
 float FwXDecoderDecodeFloat(FwXDecoderRef inDecoder, KyStringRef inName, float inDefault)
-{
+try {
     return DecodeScalar(inDecoder, inName, inDefault, KyStringGetDoubleValue);
 }
+PX_CATCH(float {})
 
 double FwXDecoderDecodeDouble(FwXDecoderRef inDecoder, KyStringRef inName, double inDefault)
-{
+try {
     return DecodeScalar(inDecoder, inName, inDefault, KyStringGetDoubleValue);
 }
+PX_CATCH(double {})
 
 OSType FwXDecoderDecodeOSType(FwXDecoderRef inDecoder, KyStringRef inName, OSType inDefault)
-{
+try {
     return DecodeScalar(inDecoder, inName, inDefault, FwOSTypeFromString);
 }
+PX_CATCH(OSType {})
 
 KyStringRef FwXDecoderDecodeString(FwXDecoderRef inDecoder, KyStringRef inName, KyStringRef inDefault)
-{
+try {
     const KyStringRef text = DecodeScalar(inDecoder, inName, inDefault, std::identity {});
     return text != nullptr ? KyStringCreateCopy(nullptr, text) : nullptr;
 }
+PX_CATCH(nullptr)
 
 void* FwXDecoderDecodeObject(FwXDecoderRef inDecoder, KyStringRef inName)
-{
+try {
     if (inDecoder->currentElement == nullptr)
         return nullptr;
     const auto property = inDecoder->currentElement->properties.extract(ToStdString(inName));
     return property ? inDecoder->Instantiate(*property.mapped()) : nullptr;
 }
+PX_CATCH(nullptr)
 
 Rect FwXDecoderDecodeRectangle(FwXDecoderRef inDecoder, KyStringRef inName, Rect inDefault)
 {
@@ -365,7 +380,7 @@ RGBColor FwXDecoderDecodeRGBColor(FwXDecoderRef inDecoder, KyStringRef inName, R
 }
 
 OSType FwOSTypeFromString(KyStringRef inString)
-{
+try {
     if (IsNullOrEmpty(inString))
         return 0;
     constexpr KyIndex kCodeLength = sizeof(OSType);
@@ -378,6 +393,7 @@ OSType FwOSTypeFromString(KyStringRef inString)
     KyStringGetBytes(padded, { 0, kCodeLength }, kKyStringEncodingRoman, 0, false, bytes.data(), kCodeLength, nullptr);
     return BigEndianReader(bytes.data(), bytes.size()).Read<OSType>();
 }
+PX_CATCH(OSType {})
 
 void FwLog(KyStringRef inMessage)
 {

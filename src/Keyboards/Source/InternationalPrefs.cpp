@@ -6,6 +6,7 @@
 
 #include "InputSources/InputSourcePrefs.h"
 #include "Keyboards/Source/InternationalPasteboard.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -421,7 +422,7 @@ OSStatus SetAllFields(KyStringRef inBundleIDName, ScriptCode inScript, KyStringR
 }
 
 void SetSystemFont(ScriptCode inScript)
-{
+try {
     Str255 name {};
     SInt16 size = 0;
     if (GetThemeFont(kThemeSystemFont, inScript, name, &size, nullptr) != noErr || name[0] == 0)
@@ -431,6 +432,7 @@ void SetSystemFont(ScriptCode inScript)
     SetCachedItlbValueHL(inScript, kSysFondOffset, static_cast<UInt16>(family));
     SetCachedItlbValueHL(inScript, kSysFondSizeOffset, static_cast<UInt16>(size));
 }
+PX_CATCH()
 
 OSStatus SetCustomizedFields(KyStringRef inBundleIDName, ScriptCode inScript)
 {
@@ -494,7 +496,7 @@ ScriptCode GetKeyStringScript(KyStringRef inKeyString)
 }
 
 KyTypeRef IntlGetValue(ScriptCode inScript, KyStringRef inKey)
-{
+try {
     PX_REQUIRE_AS(inKey != nullptr && KyGetTypeID(inKey) == KyStringGetTypeID(),
         "inKey != NULL && KyGetTypeID( inKey ) == KyStringGetTypeID()", "IntlGetValue_ParamErr", KyTypeRef {});
     const KyStringRef bundleIDName = PlexkitGetBundleIDName();
@@ -517,9 +519,10 @@ KyTypeRef IntlGetValue(ScriptCode inScript, KyStringRef inKey)
     }
     return ReadOriginalIntlValue(bundleIDName, inScript, key, true, nullptr).Leak();
 }
+PX_CATCH(nullptr)
 
 OSStatus IntlSetValue(ScriptCode inScript, KyStringRef inKey, KyTypeRef inData)
-{
+try {
     PX_REQUIRE_AS(inKey != nullptr && KyGetTypeID(inKey) == KyStringGetTypeID(),
         "inKey != NULL && KyGetTypeID( inKey ) == KyStringGetTypeID()", "IntlSetValue_ParamErr", OSStatus(paramErr));
     const KyStringRef bundleIDName = PlexkitGetBundleIDName();
@@ -557,9 +560,10 @@ OSStatus IntlSetValue(ScriptCode inScript, KyStringRef inKey, KyTypeRef inData)
     SetPasteboardInternationalCache();
     return status;
 }
+PX_CATCH(memFullErr)
 
 Boolean IntlIsCustom(ScriptCode inScript, KyStringRef inKey)
-{
+try {
     const KyStringRef bundleIDName = PlexkitGetBundleIDName();
     PX_REQUIRE_AS(bundleIDName != nullptr, "bundleIDName != NULL", "IntlIsCustom_NoBundle", Boolean(false));
     if (inKey == nullptr || KyGetTypeID(inKey) != KyStringGetTypeID())
@@ -579,6 +583,7 @@ Boolean IntlIsCustom(ScriptCode inScript, KyStringRef inKey)
     const Ref<KyTypeRef> original = ReadOriginalIntlValue(bundleIDName, inScript, key, false, nullptr);
     return original != nullptr && !KyEqual(original, custom);
 }
+PX_CATCH(false)
 
 OSStatus InitIntlValue()
 {

@@ -3,6 +3,7 @@
 
 #include <Plexa/InternationalResources.h>
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -268,15 +269,16 @@ KyStringRef CreateStringForResID(std::span<const ItlResIDToLocaleString> inMap, 
 }
 
 OSStatus IntlCountResources(OSType inIntlResType, SInt32* outResCount)
-{
+try {
     PX_REQUIRE_AS(outResCount != nullptr, "outResCount != NULL", "IntlCountResources_InvalidParam", paramErr);
     PX_REQUIRE(ValidInternationalResType(inIntlResType), "IntlCountResources_InvalidResType", paramErr);
     *outResCount = CountResources(inIntlResType);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus IntlGetIndexedResInfo(OSType inIntlResType, SInt16 inResIndex, SInt16* outResID, Str255 outResName)
-{
+try {
     PX_REQUIRE(ValidInternationalResType(inIntlResType), "IntlGetIndexedResource_InvalidResType", paramErr);
     const Boolean wasLoading = LMGetResLoad();
     SetResLoad(false);
@@ -293,15 +295,17 @@ OSStatus IntlGetIndexedResInfo(OSType inIntlResType, SInt16 inResIndex, SInt16* 
     SetResLoad(wasLoading);
     return status;
 }
+PX_CATCH(memFullErr)
 
 ScriptCode IntlResourceIDToScriptCode(SInt16 inResID)
-{
+try {
     if (inResID < 0)
         return smUnicodeScript;
     if (inResID < kFirstNonRomanID)
         return smRoman;
     return static_cast<ScriptCode>(((inResID - kFirstNonRomanID) >> 9) + 1);
 }
+PX_CATCH(ScriptCode {})
 
 SInt16 IntlGetScriptCustomResourceID(ScriptCode inScriptCode)
 {
@@ -326,7 +330,7 @@ const LocaleStringsToItlResIDs* FindLocaleEntry(KyStringRef inIdentifier)
 }
 
 OSStatus GetItlResourceIDsForLocale(KyStringRef inLocale, SInt16* outIdItl0Itl1, SInt16* outIdItl2)
-{
+try {
     if (outIdItl0Itl1 == nullptr && outIdItl2 == nullptr)
         return paramErr;
     // The canonical identifier is looked up first, so that "de-AT" finds the region of "de_AT". The table's
@@ -341,13 +345,16 @@ OSStatus GetItlResourceIDsForLocale(KyStringRef inLocale, SInt16* outIdItl0Itl1,
     StoreIfWanted(outIdItl2, found != nullptr ? found->resIdItl2 : SInt16 { -1 });
     return found != nullptr ? noErr : paramErr;
 }
+PX_CATCH(memFullErr)
 
 KyStringRef CreateLocaleIdentifierForItl0Itl1ResID(KyAllocatorRef, SInt16 inIdItl0Itl1)
-{
+try {
     return CreateStringForResID(kRegionIDs, inIdItl0Itl1);
 }
+PX_CATCH(nullptr)
 
 KyStringRef CreateLanguageIdentifierForItl2ResID(KyAllocatorRef, SInt16 inIdItl2)
-{
+try {
     return CreateStringForResID(kSortingIDs, inIdItl2);
 }
+PX_CATCH(nullptr)

@@ -3,6 +3,7 @@
 #include "Keyboards/Source/KeyMatching.h"
 
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
@@ -174,7 +175,7 @@ bool KeyEventMatchesMenuItemInternal(SInt32 inItemEncoding, UInt32 inItemCharact
 
 Boolean KeyEventMatchesMenuItem(SInt32 inMenuItemCmdEncoding, UInt32 inMenuItemCmdCharacter,
     UInt32 inMenuItemCmdModifiers, UInt16 inKeyEventKeycode, UInt32 inKeyEventCharacter, UInt32 inKeyEventModifiers)
-{
+try {
     const TextEncoding encoding = GetApplicationTextEncoding();
     const SInt32 itemEncoding = ItemScript(inMenuItemCmdEncoding);
     ScriptCode itemScript = static_cast<ScriptCode>(itemEncoding & 0xFFFF);
@@ -190,6 +191,7 @@ Boolean KeyEventMatchesMenuItem(SInt32 inMenuItemCmdEncoding, UInt32 inMenuItemC
         TranslateKey(inKeyEventKeycode, inKeyEventModifiers & ~shiftKey, encoding),
         CurrentKeyLayoutRequiresCommandKey(inKeyEventModifiers, inKeyEventKeycode));
 }
+PX_CATCH(false)
 
 UInt32 GetScriptKeysKindInfo(ScriptCode inKeyboardScript)
 {
@@ -214,12 +216,13 @@ UInt32 GetScriptKeysKindInfo(ScriptCode inKeyboardScript)
 }
 
 Boolean IsCmdChar(const EventRecord* inEvent, SInt16 inTest)
-{
+try {
     if (inEvent == nullptr)
         return false;
     const auto keyCode = static_cast<UInt16>((inEvent->message & keyCodeMask) >> kBitsPerByte);
     return KeyValueTypes(static_cast<UInt16>((inEvent->modifiers & kModifierByteMask) | (keyCode & 0xFF)), inTest);
 }
+PX_CATCH(false)
 
 bool TestLetter(SInt16 inTestChar)
 {

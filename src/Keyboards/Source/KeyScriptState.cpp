@@ -9,6 +9,7 @@
 #include "InputSources/InputSourcePrefs.h"
 #include "Keyboards/Source/InternationalPrefs.h"
 #include "Keyboards/Source/KeyboardMenuConfig.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -340,7 +341,7 @@ OSStatus SetShortcut(Boolean& ioState, KyStringRef inKey, Boolean inState)
 }
 
 Boolean GetKeyScriptState(ScriptCode inScript)
-{
+try {
     InitializeEnabledKeyScripts();
     if (inScript == smRoman || inScript == smSystemScript || inScript == SystemScript())
         return true;
@@ -350,9 +351,10 @@ Boolean GetKeyScriptState(ScriptCode inScript)
     PX_REQUIRE_AS(index.has_value(), "index <= smUnicodeScriptIndex", "GetKeyScriptState_OutOfRange", Boolean(false));
     return gEnabledKeyScripts[*index];
 }
+PX_CATCH(false)
 
 OSStatus SetKeyScriptState(ScriptCode inScript, Boolean inState)
-{
+try {
     if (inScript == smRoman || inScript == smSystemScript || inScript == SystemScript())
         return noErr;
     InitializeEnabledKeyScripts();
@@ -365,6 +367,7 @@ OSStatus SetKeyScriptState(ScriptCode inScript, Boolean inState)
     gEnabledKeyScripts[*index] = inState;
     return FlushKeyScriptStates();
 }
+PX_CATCH(memFullErr)
 
 OSStatus FlushKeyScriptStates()
 {
@@ -583,26 +586,30 @@ void CallRegisterSystemComponents()
 }
 
 Boolean GetCommandSpaceState()
-{
+try {
     LoadShortcuts();
     return gCommandSpaceState;
 }
+PX_CATCH(false)
 
 Boolean GetCommandOptionSpaceState()
-{
+try {
     LoadShortcuts();
     return gCommandOptionSpaceState;
 }
+PX_CATCH(false)
 
 OSStatus SetCommandSpaceState(Boolean inState)
-{
+try {
     return SetShortcut(gCommandSpaceState, kOrvelCommandSpaceKey, inState);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetCommandOptionSpaceState(Boolean inState)
-{
+try {
     return SetShortcut(gCommandOptionSpaceState, kOrvelCommandOptionSpaceKey, inState);
 }
+PX_CATCH(memFullErr)
 
 void InvalidateKeyboardMenuShortcuts()
 {

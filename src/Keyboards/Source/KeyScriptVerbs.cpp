@@ -4,6 +4,7 @@
 
 #include "InputServices/InputServices.h"
 #include "Keyboards/Source/TextServicesCalls.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -366,7 +367,7 @@ OSStatus IsKeyScriptHandled(const SMgrRecord* inRecord)
 }
 
 void KeyScript(SInt16 inCode)
-{
+try {
     SMgrRecord* record = LMGetIntlSpec();
     bool unicodeVerbRan = false;
     if (!gKeybdMenuInitialized) {
@@ -386,9 +387,10 @@ void KeyScript(SInt16 inCode)
     if (!unicodeVerbRan)
         gKeyScriptVectorTable[verb](record);
 }
+PX_CATCH()
 
 void KeyScriptEnable(SInt16 inKeyScriptCount, const ScriptCode* inKeyScriptCodes)
-{
+try {
     if (!gKeybdMenuInitialized)
         InitKeybdMenu();
     Restriction restriction;
@@ -406,3 +408,4 @@ void KeyScriptEnable(SInt16 inKeyScriptCount, const ScriptCode* inKeyScriptCodes
     const bool system = IsAllowed(record->SysScript(), restriction);
     SetKeyScript(system ? record->SysScript() : ScriptCode(smRoman), false, true);
 }
+PX_CATCH()

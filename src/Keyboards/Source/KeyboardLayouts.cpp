@@ -10,6 +10,7 @@
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
+#include "Support/CallGuard.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 #include <Platform/DwSEventRecord.h>
@@ -300,7 +301,7 @@ bool IsWholeKeyLayoutData(ByteSpan inData)
 }
 
 OSStatus KLGetKeyboardLayoutCount(SInt32* outCount)
-{
+try {
     PX_REQUIRE_AS(outCount != nullptr, "outCount != NULL", "KLGetKeyboardLayoutCount_NULL", +paramErr);
     const auto* list = GetKeyboardLayoutList();
     if (list == nullptr)
@@ -308,9 +309,10 @@ OSStatus KLGetKeyboardLayoutCount(SInt32* outCount)
     *outCount = static_cast<SInt32>(list->size());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus KLGetKeyboardLayoutAtIndex(SInt32 inIndex, KeyboardLayoutRef* outLayout)
-{
+try {
     PX_REQUIRE_AS(outLayout != nullptr, "outLayout != NULL", "KLGetIndexedKeyboardLayout_NULL", +paramErr);
     const auto* list = GetKeyboardLayoutList();
     if (list == nullptr)
@@ -319,9 +321,10 @@ OSStatus KLGetKeyboardLayoutAtIndex(SInt32 inIndex, KeyboardLayoutRef* outLayout
     PX_REQUIRE_AS(*outLayout != nullptr, "*oKeyboardLayout != NULL", "KLGetIndexedKeyboardLayout_NULL", +paramErr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus KLGetKeyboardLayoutWithIdentifier(SInt32 inIdentifier, KeyboardLayoutRef* outLayout)
-{
+try {
     PX_REQUIRE_AS(outLayout != nullptr, "outLayout != NULL", "KLGetKeyboardLayoutWithIdentifier_NULL", +paramErr);
     return FindLayout<SInt32>(
         gKLIdentifierCache, inIdentifier,
@@ -331,9 +334,10 @@ OSStatus KLGetKeyboardLayoutWithIdentifier(SInt32 inIdentifier, KeyboardLayoutRe
         },
         outLayout);
 }
+PX_CATCH(memFullErr)
 
 OSStatus KLGetKeyboardLayoutWithName(KyStringRef inName, KeyboardLayoutRef* outLayout)
-{
+try {
     PX_REQUIRE_AS(outLayout != nullptr && inName != nullptr, "outLayout != NULL && inName != NULL",
         "KLGetKeyboardLayoutWithName_NULL", +paramErr);
     return FindLayout<std::string>(
@@ -344,9 +348,10 @@ OSStatus KLGetKeyboardLayoutWithName(KyStringRef inName, KeyboardLayoutRef* outL
         },
         outLayout);
 }
+PX_CATCH(memFullErr)
 
 OSStatus KLGetKeyboardLayoutProperty(KeyboardLayoutRef inLayout, KLPropertyTag inPropertyTag, const void** outValue)
-{
+try {
     PX_REQUIRE_AS(inLayout != nullptr && outValue != nullptr, "inLayout != NULL && outValue != NULL",
         "KLGetKeyboardLayoutProperty_NULL", +paramErr);
     PX_REQUIRE_AS(inPropertyTag < kKLPropertyTagCount, "iPropertyTag < GetKLPropertyStringCount()",
@@ -357,17 +362,19 @@ OSStatus KLGetKeyboardLayoutProperty(KeyboardLayoutRef inLayout, KLPropertyTag i
     }
     return GetCachedData(inLayout, inPropertyTag, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus KLGetCurrentKeyboardLayout(KeyboardLayoutRef* outLayout)
-{
+try {
     PX_REQUIRE_AS(outLayout != nullptr, "outLayout != NULL", "KLGetCurrentKeyboardLayout_NULL", +paramErr);
     const auto keyScript = static_cast<ScriptCode>(GetScriptManagerVariable(smKeyScript));
     const auto identifier = static_cast<SInt16>(GetScriptVariable(keyScript, smScriptKeys));
     return KLGetKeyboardLayoutWithIdentifier(identifier, outLayout);
 }
+PX_CATCH(memFullErr)
 
 OSStatus KLSetCurrentKeyboardLayout(KeyboardLayoutRef inLayout)
-{
+try {
     PX_REQUIRE_AS(inLayout != nullptr, "inLayout != NULL", "KLSetCurrentKeyboardLayout_NULL", +paramErr);
     const void* identifier = nullptr;
     PX_TRY(KLGetKeyboardLayoutProperty(inLayout, kKLIdentifier, &identifier), "KLSetCurrentKeyboardLayout_NoID");
@@ -376,21 +383,24 @@ OSStatus KLSetCurrentKeyboardLayout(KeyboardLayoutRef inLayout)
     KeyScript(static_cast<SInt16>(keyScript | kForceKeyScript));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus KLGetCurrentKCHRitlk(const void** outKCHR, const void** outItlk)
-{
+try {
     StoreIfWanted(outKCHR, reinterpret_cast<const void*>(GetScriptManagerVariable(smKCHRCache)));
     StoreIfWanted(outItlk, gKeyboardLayoutDataCacheItlk);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus KLSetCurrentKCHRitlk(const void* inKCHR, const void* inItlk)
-{
+try {
     TSMSetDeadKeyState(0);
     SetScriptManagerVariable(smKCHRCache, reinterpret_cast<intptr_t>(inKCHR));
     gKeyboardLayoutDataCacheItlk = inItlk;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 namespace {
 

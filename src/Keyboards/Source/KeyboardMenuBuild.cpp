@@ -6,6 +6,7 @@
 #include "InputServices/InputServices.h"
 #include "Keyboards/Source/InternationalPasteboard.h"
 #include "Keyboards/Source/KeyboardMenuIcons.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -252,7 +253,7 @@ void MarkCurrentInputItem(SMgrRecord* inRecord)
 }
 
 OSStatus RebuildKeybdMenu()
-{
+try {
     SMgrRecord* record = LMGetIntlSpec();
     record->Munge();
     if (record->smgrKeyboardMenuPtr != nullptr) {
@@ -277,6 +278,7 @@ OSStatus RebuildKeybdMenu()
     CallRegisterSystemComponents();
     return InitKeybdMenu();
 }
+PX_CATCH(memFullErr)
 
 OSStatus RebuildKeybdMenu_NoReset()
 {
@@ -313,10 +315,11 @@ void ReleaseInputIconRef(InputItemInfo& ioElement)
 }
 
 OSStatus GetInputIconRef(Component inComponent, SInt16 inScriptOrResourceID, IconRef* outIconRef)
-{
+try {
     InputIconOwner keyboardMenu { 'kbdm', 0, gInputIconCount };
     return MakeInputIconRef(keyboardMenu, inComponent, inScriptOrResourceID, outIconRef);
 }
+PX_CATCH(memFullErr)
 
 OSStatus MakeInputIconRef(
     InputIconOwner& ioOwner, Component inComponent, SInt16 inScriptOrResourceID, IconRef* outIconRef)

@@ -7,6 +7,7 @@
 #include "Events/EventParameters.h"
 #include "InputServices/InputServices.h"
 #include "Keyboards/Source/TextServicesCalls.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
@@ -299,7 +300,7 @@ OSStatus ProcessKanaEisuKey(UInt32 inEventKind, UInt32 inKeyCode)
 }
 
 void SelectNextInputSource(UInt32 inAction, void** ioContext)
-{
+try {
     SMgrRecord* record = LMGetIntlSpec();
     const auto step = [](DwSSymbolicHotKey inHotKey) {
         UInt32 keyCode = 0, modifiers = 0;
@@ -326,3 +327,4 @@ void SelectNextInputSource(UInt32 inAction, void** ioContext)
     }
     record->smgrKeyScriptResult = true;
 }
+PX_CATCH()

@@ -5,6 +5,7 @@
 
 #include <Platform/Compatibility.h>
 
+#include "Support/CallGuard.h"
 #include <array>
 #include <utility>
 
@@ -100,27 +101,30 @@ PhysicalKeyboardLayoutType GetLayoutType(SInt16 inKeyboardType)
 }
 
 UInt8 LMGetKbdType()
-{
+try {
     if (sKbdType == kNotKnown)
         FillFromHardware();
     return sKbdType;
 }
+PX_CATCH(UInt8 {})
 
 UInt8 LMGetKbdLast()
-{
+try {
     if (sKbdLast == kNotKnown)
         FillFromHardware();
     return sKbdLast;
 }
+PX_CATCH(UInt8 {})
 
 void LMSetKbdType(UInt8 inKbdTypeValue)
-{
+try {
     sKbdLast = sKbdType;
     if (sKbdType == inKbdTypeValue)
         return;
     sKbdType = inKbdTypeValue;
     _GestaltKeyboardTypeSelector();
 }
+PX_CATCH()
 
 void LMSetKbdLast(UInt8 inKbdLastValue)
 {
@@ -128,9 +132,10 @@ void LMSetKbdLast(UInt8 inKbdLastValue)
 }
 
 PhysicalKeyboardLayoutType KBGetLayoutType(SInt16 inKeyboardType)
-{
+try {
     constexpr SInt16 kHighestType = 255;
     if (inKeyboardType < 1 || inKeyboardType > kHighestType)
         return kKeyboardUnknown;
     return GetLayoutType(inKeyboardType);
 }
+PX_CATCH(PhysicalKeyboardLayoutType {})

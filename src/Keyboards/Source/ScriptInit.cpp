@@ -9,6 +9,7 @@
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/Source/KeyboardSwap.h"
 #include "Keyboards/Source/TextServicesCalls.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/Activation.h"
@@ -250,12 +251,13 @@ OSStatus ScriptMgrEventHandler(EventHandlerCallRef, EventRef inEvent, void*)
 }
 
 void INIT_ScriptHL()
-{
+try {
     SetGestaltValue('scrx', 0);
     static const ScriptHLProcs sProcs { GetFontFromPortHL, GetFontScriptHL, InitializeScriptHL, InitIntlValue,
         xSwapKybd, GetScriptFontFlags, ScriptFontValidator };
     SMRegisterHighLevelProcs(&sProcs);
 }
+PX_CATCH()
 
 namespace {
 
@@ -266,11 +268,12 @@ namespace {
 }
 
 void SMInitializeGestaltValues()
-{
+try {
     PX_REPORT("please call GetScriptManagerVariable( smVersion or smEnabled ) instead.", nullptr, noErr);
     SetGestaltValue('scri', static_cast<SInt32>(GetScriptManagerVariable(smVersion)));
     SetGestaltValue('scr#', static_cast<SInt32>(GetScriptManagerVariable(smEnabled)));
 }
+PX_CATCH()
 
 void InstallScriptMgrEventHandler()
 {
@@ -289,7 +292,7 @@ void InstallScriptMgrEventHandler()
 }
 
 void SMHandleAppActivatedEvent()
-{
+try {
     if (sSMHandleAppActivatedEventLevel != 0)
         return;
     ++sSMHandleAppActivatedEventLevel;
@@ -319,3 +322,4 @@ void SMHandleAppActivatedEvent()
     }
     --sSMHandleAppActivatedEventLevel;
 }
+PX_CATCH()

@@ -8,6 +8,7 @@
 
 #include <Platform/Scripts.h>
 
+#include "Support/CallGuard.h"
 #include <algorithm>
 #include <cstring>
 
@@ -75,15 +76,16 @@ Boolean InvokeIndexToStringUPP(SInt16 inItem, ScriptCode* outItemsScript, String
 }
 
 void TypeSelectClear(TypeSelectRecord* ioRecord)
-{
+try {
     if (ioRecord == nullptr)
         return;
     ioRecord->tsrLastKeyTime = 0;
     ioRecord->tsrKeyStrokes[0] = 0;
 }
+PX_CATCH()
 
 Boolean TypeSelectNewKey(const EventRecord* inEvent, TypeSelectRecord* ioRecord)
-{
+try {
     if (inEvent == nullptr || ioRecord == nullptr || inEvent->what != keyDown)
         return false;
     const auto character = static_cast<UInt8>(inEvent->message & charCodeMask);
@@ -110,9 +112,10 @@ Boolean TypeSelectNewKey(const EventRecord* inEvent, TypeSelectRecord* ioRecord)
     ioRecord->tsrLastKeyTime = inEvent->when;
     return true;
 }
+PX_CATCH(false)
 
 SInt16 TypeSelectCompare(const TypeSelectRecord* inRecord, ScriptCode inTestStringScript, StringPtr inTestStringPtr)
-{
+try {
     if (inRecord == nullptr || inTestStringPtr == nullptr)
         return 0;
     if (const SInt16 order = ScriptOrder(inRecord->tsrScript, inTestStringScript))
@@ -125,10 +128,11 @@ SInt16 TypeSelectCompare(const TypeSelectRecord* inRecord, ScriptCode inTestStri
         return 0;
     return IUMagWPString(typed + 1, inTestStringPtr + 1, typed[0], inTestStringPtr[0], sorting);
 }
+PX_CATCH(SInt16 {})
 
 SInt16 TypeSelectFindItem(const TypeSelectRecord* inRecord, SInt16 inListSize, SInt16 inSelectMode,
     IndexToStringUPP inGetStringProc, void* inYourDataPtr)
-{
+try {
     if (inRecord == nullptr)
         return 0;
     SInt16 mode = inSelectMode;
@@ -179,3 +183,4 @@ SInt16 TypeSelectFindItem(const TypeSelectRecord* inRecord, SInt16 inListSize, S
     }
     return best->item;
 }
+PX_CATCH(SInt16 {})

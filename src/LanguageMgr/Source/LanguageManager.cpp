@@ -5,6 +5,7 @@
 
 #include "LowMem/FontInput.h"
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
@@ -214,7 +215,7 @@ OSErr LNGTermLanguages()
 }
 
 OSErr LNGGetProcessScript(const ProcessSerialNumber* inProcess, ScriptCode* outScript, RegionCode* outRegion)
-{
+try {
     PX_REQUIRE_AS(inProcess == nullptr, "LNGGetProcessScript does not take a process serial number",
         "LNGGetProcessScript_PSNNotNULL", paramErr);
     PX_REQUIRE_AS(
@@ -223,18 +224,20 @@ OSErr LNGGetProcessScript(const ProcessSerialNumber* inProcess, ScriptCode* outS
     StoreIfWanted(outRegion, gApplicationRegionCode);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr LNGGetProcessRegion(RegionCode* outRegion)
-{
+try {
     PX_REQUIRE_AS(outRegion != nullptr, "region != NULL", "LNGGetProcessRegion_NULL", paramErr);
     PX_REQUIRE_AS(
         GetLanguageMgrGlobals() != nullptr, "globals != NULL", "LNGGetProcessRegion_LangGlobalNULL", memFullErr);
     *outRegion = gApplicationRegionCode;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr LNGGetProcessLanguage(ScriptCode* outScript, LangCode* outLanguage)
-{
+try {
     RegionCode region = 0;
     const OSErr status = LNGGetProcessRegion(&region);
     if (status != noErr)
@@ -244,9 +247,10 @@ OSErr LNGGetProcessLanguage(ScriptCode* outScript, LangCode* outLanguage)
     StoreIfWanted(outScript, LNGLanguageToScript(language));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 LangCode LNGRegionToLanguage(RegionCode inRegion)
-{
+try {
     LanguagePackGlobalsRecord* globals = GetLanguageMgrGlobals();
     if (globals == nullptr)
         return 0;
@@ -257,24 +261,28 @@ LangCode LNGRegionToLanguage(RegionCode inRegion)
         return map.defaultCode;
     return map.langCode[inRegion];
 }
+PX_CATCH(LangCode {})
 
 ScriptCode LNGRegionToScript(RegionCode inRegion)
-{
+try {
     return LNGLanguageToScript(LNGRegionToLanguage(inRegion));
 }
+PX_CATCH(ScriptCode {})
 
 ScriptCode LNGLanguageToScript(LangCode inLanguage)
-{
+try {
     return MapValue(LMGetLangMapPtr(), inLanguage, true);
 }
+PX_CATCH(ScriptCode {})
 
 LangCode LNGGetDefaultLanguage(ScriptCode inScript)
-{
+try {
     return MapValue(LMGetScriptMapPtr(), inScript, false);
 }
+PX_CATCH(LangCode {})
 
 ScriptCode LNGGetViewsScript()
-{
+try {
     const auto systemScript = static_cast<ScriptCode>(GetScriptManagerVariable(smSysScript));
     LanguagePackGlobalsRecord* globals = GetLanguageMgrGlobals();
     if (globals == nullptr)
@@ -291,3 +299,4 @@ ScriptCode LNGGetViewsScript()
     globals->viewsFontScript = FontToScript(font);
     return globals->viewsFontScript;
 }
+PX_CATCH(ScriptCode {})

@@ -3,6 +3,7 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/MenuWindows.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
@@ -102,7 +103,7 @@ void DrawMenuBackground(MenuRef inMenu, const Rect& inStructure, const Rect& inC
 }
 
 OSStatus EraseMenuBackground(MenuRef inMenu, const Rect* inEraseRect, DwContextRef inContext)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "EraseMenuBackground", menuInvalidErr);
     PX_REQUIRE(inEraseRect != NULL, nullptr, paramErr);
     WithPortContext(inContext, [&](DwContextRef inTarget) {
@@ -113,9 +114,10 @@ OSStatus EraseMenuBackground(MenuRef inMenu, const Rect* inEraseRect, DwContextR
     });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ScrollMenuImage(MenuRef inMenu, const Rect* inScrollRect, SInt16 inHScroll, SInt16 inVScroll, DwContextRef)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "ScrollMenuImage", menuInvalidErr);
     PX_REQUIRE(inScrollRect != NULL, nullptr, paramErr);
     if (const CGrafPtr port = GetSkGlobalsThePort(); SkIsPortBuffered(port))
@@ -124,6 +126,7 @@ OSStatus ScrollMenuImage(MenuRef inMenu, const Rect* inScrollRect, SInt16 inHScr
         ScrollRect(inScrollRect, inHScroll, inVScroll, nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 bool ShouldOverrideThemeMenuDrawing()
 {

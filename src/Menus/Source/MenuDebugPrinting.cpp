@@ -3,6 +3,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuIterator.h"
 #include "Menus/Source/System/StandardMenus.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "TBObjects/PxDebugLog.h"
@@ -110,7 +111,7 @@ void PrintLooks(const MenuItemData& inData)
 }
 
 void DebugPrintMenuList()
-{
+try {
     std::fputs("Index  MenuRef\t   ID\tTitle\n-----  ----------  ------  -----\n", stderr);
     int index = 0;
     for (MenuWalk walk(nullptr, kMenuIterRetain); MenuData* menu = walk.Next();)
@@ -119,12 +120,14 @@ void DebugPrintMenuList()
     bool isFirst = true;
     ForEachInstalledHMenuDo(PrintHMenuInfo, &isFirst);
 }
+PX_CATCH()
 
 void DebugPrintMenu(MenuRef inMenu)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "DebugPrintMenu");
     PxObjectPrintDebugInfo(reinterpret_cast<PxObjectRef>(inMenu));
 }
+PX_CATCH()
 
 void MenuData::PrintDebugInfo(PxDebugLog& ioLog)
 {
@@ -152,7 +155,7 @@ void MenuData::PrintDebugInfo(PxDebugLog& ioLog)
 }
 
 void DebugPrintMenuItem(MenuRef inMenu, MenuItemIndex inItem)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "DebugPrintMenuItem");
     MenuItemIndex item = inItem;
     PX_REQUIRE(item >= 1 && ResolveLinkedMenuItem(&menuData, &item), "exception_DebugPrintMenuItem_ItemOutOfRange");
@@ -179,9 +182,11 @@ void DebugPrintMenuItem(MenuRef inMenu, MenuItemIndex inItem)
     std::fprintf(stderr, " Enabled?:\t\t%s\n", _IsMenuItemEnabled(menuData, item) ? "Yes" : "No");
     std::fprintf(stderr, " Icon Enabled?:   %s\n", _IsMenuItemIconEnabled(menuData, item) ? "Yes" : "No");
 }
+PX_CATCH()
 
 void DebugWaitForGDB(Boolean inReset)
-{
+try {
     while (sWaitForGDB) { }
     sWaitForGDB = inReset;
 }
+PX_CATCH()

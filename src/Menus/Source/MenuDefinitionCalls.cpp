@@ -3,6 +3,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/MenuWindows.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Platform/Memory.h>
@@ -44,10 +45,11 @@ void _CallMenuDef(MenuData* inMenu, SInt16 inMessage, Rect* ioRect, Point inWher
 }
 
 void CallMenuDef(MenuRef inMenu, SInt16 inMessage, Rect* ioRect, Point inWhere, SInt16* ioWhichItem)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "CallMenuDef");
     _CallMenuDef(menuData, inMessage, ioRect, inWhere, ioWhichItem);
 }
+PX_CATCH()
 
 bool IsMenuDefThemeSavvy(MenuData* inMenu)
 {

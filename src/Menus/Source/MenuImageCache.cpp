@@ -4,6 +4,7 @@
 #include "Menus/Source/MenuCaches.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/MenuWindows.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
@@ -51,7 +52,7 @@ bool IsImageCurrent(const MenuData* inMenu, const Rect* inMenuRect, const MenuTr
 }
 
 OSStatus CacheMenuPixelsWithTrackingData(MenuRef inMenu, const Rect* inMenuRect, const MenuTrackingData* inTrackingData)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "CacheMenuPixelsWithTrackingData", menuInvalidErr);
     if (menuData->GetPort() == nullptr)
         return noErr;
@@ -67,9 +68,10 @@ OSStatus CacheMenuPixelsWithTrackingData(MenuRef inMenu, const Rect* inMenuRect,
         RectWidth(*inMenuRect), RectHeight(*inMenuRect), inTrackingData->virtualMenuTop });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean RedrawCachedMenuPixelsWithTrackingData(MenuRef inMenu, const Rect* inMenuRect, MenuTrackingData* ioTrackingData)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "RedrawCachedMenuPixelsWithTrackingData", false);
     const MenuCacheElement* cache = CanMenuBeCached(menuData) ? menuData->GetCacheElement() : nullptr;
     if (cache == nullptr || menuData->GetPort() == nullptr || ioTrackingData == nullptr)
@@ -82,19 +84,22 @@ Boolean RedrawCachedMenuPixelsWithTrackingData(MenuRef inMenu, const Rect* inMen
     ioTrackingData->virtualMenuBottom = cache->atMenuBottom;
     return true;
 }
+PX_CATCH(false)
 
 // The two old forms without tracking data are retired: each only reports its successor and refuses.
 OSStatus CacheMenuPixels(MenuRef, const Rect*)
-{
+try {
     PX_CHECK_MESSAGE(false, "false", "CacheMenuPixels is retired.\nUse CacheMenuPixelsWithTrackingData instead.\n");
     return paramErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean RedrawCachedMenuPixels(MenuRef, const Rect*)
-{
+try {
     return PX_CHECK_MESSAGE(
         false, "false", "RedrawCachedMenuPixels is retired.\nUse RedrawCachedMenuPixelsWithTrackingData instead.\n");
 }
+PX_CATCH(false)
 
 void DisposeCachedPixels(MenuData* inMenu)
 {
@@ -111,10 +116,11 @@ OSStatus _InvalidateCachedMenuPixels(MenuData* inMenu)
 }
 
 OSStatus InvalidateCachedMenuPixels(MenuRef inMenu)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "InvalidateCachedMenuPixels", menuInvalidErr);
     return _InvalidateCachedMenuPixels(menuData);
 }
+PX_CATCH(memFullErr)
 
 void InvalidateAllCachedMenuPixels()
 {

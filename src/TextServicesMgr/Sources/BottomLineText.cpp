@@ -4,6 +4,7 @@
 
 #include "TextServicesMgr/Sources/BottomLine.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/RangeArrays.h"
@@ -67,10 +68,11 @@ void UsePen(const Pattern& inPattern, SInt16 inHeight)
 }
 
 void Line(SInt16 inFromH, SInt16 inFromV, SInt16 inToH, SInt16 inToV)
-{
+try {
     MoveTo(inFromH, inFromV);
     LineTo(inToH, inToV);
 }
+PX_CATCH()
 
 void EraseOldCaret(const SWMContextXRec& inContext)
 {

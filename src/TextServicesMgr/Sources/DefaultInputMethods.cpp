@@ -7,6 +7,7 @@
 #include "InputServices/InputServicesPasteboard.h"
 #include "InputServices/KeyboardMenuServices.h"
 #include "InputServices/TextServicesLinks.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/BottomLine.h"
@@ -190,7 +191,7 @@ OSStatus MySetDefaultInputMethodOfClass(Component inComponent, const ScriptLangu
 }
 
 OSStatus SetDefaultInputMethodOfClass(Component inComponent, const ScriptLanguageRecord* inSLRecord, OSType inClass)
-{
+try {
     PX_REQUIRE(inSLRecord != nullptr, "SetDefaultInputMethodOfClass_NoRecord", OSStatus { paramErr });
     const ScriptCode script = inSLRecord->fScript;
     Ref<KyStringRef> mode;
@@ -204,14 +205,16 @@ OSStatus SetDefaultInputMethodOfClass(Component inComponent, const ScriptLanguag
         : Adopted(_CreateInputSourceRefForParams(static_cast<SInt32>(GetComponentID(inComponent)), inClass, mode));
     return source != nullptr ? TSMSelectInputSource(source) : read;
 }
+PX_CATCH(memFullErr)
 
 OSErr SetDefaultInputMethod(Component inComponent, ScriptLanguageRecord* inSLRecord)
-{
+try {
     return static_cast<OSErr>(SetDefaultInputMethodOfClass(inComponent, inSLRecord, kKeyboardInputMethodClass));
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDefaultInputMethodOfClass(Component* outComponent, const ScriptLanguageRecord* inSLRecord, OSType inClass)
-{
+try {
     PX_REQUIRE(outComponent != nullptr && inSLRecord != nullptr, "GetDefaultInputMethodOfClass_NoRecord",
         OSStatus { paramErr });
     if (utBadSandL(*inSLRecord))
@@ -222,14 +225,17 @@ OSStatus GetDefaultInputMethodOfClass(Component* outComponent, const ScriptLangu
     }
     return utGetTSMDefaultInputMethod(outComponent, inClass, *inSLRecord);
 }
+PX_CATCH(memFullErr)
 
 OSErr GetDefaultInputMethod(Component* outComponent, ScriptLanguageRecord* inSLRecord)
-{
+try {
     return static_cast<OSErr>(GetDefaultInputMethodOfClass(outComponent, inSLRecord, kKeyboardInputMethodClass));
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTextServiceLanguage(const ScriptLanguageRecord* inSLRecord)
-{
+try {
     PX_REQUIRE(inSLRecord != nullptr, "SetTextServiceLanguage_NoRecord", OSStatus { paramErr });
     return MySetTextServiceLanguage(*inSLRecord);
 }
+PX_CATCH(memFullErr)

@@ -5,6 +5,7 @@
 
 #include "InputServices/InputServicesPasteboard.h"
 #include "InputSources/InputSources.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -247,7 +248,7 @@ PxRefCon GetTSMDocumentRefCon(TSMDocumentID inDocument)
 }
 
 OSStatus TSMSetDocumentProperty(TSMDocumentID inDocument, OSType inTag, UInt32 inSize, const void* inData)
-{
+try {
     PX_PROPAGATE(ResolveDocument(inDocument));
     if (IsInterfaceTag(inTag))
         return paramErr;
@@ -275,10 +276,11 @@ OSStatus TSMSetDocumentProperty(TSMDocumentID inDocument, OSType inTag, UInt32 i
     ApplyToActiveDocument(inDocument, inTag);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMGetDocumentProperty(
     TSMDocumentID inDocument, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer)
-{
+try {
     PX_PROPAGATE(ResolveDocument(inDocument));
     if (inTag == kTextServiceInputModePropertyTag) {
         if (inBufferSize != sizeof(KyStringRef) || outBuffer == nullptr)
@@ -298,9 +300,10 @@ OSStatus TSMGetDocumentProperty(
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMRemoveDocumentProperty(TSMDocumentID inDocument, OSType inTag)
-{
+try {
     PX_PROPAGATE(ResolveDocument(inDocument));
     if (IsInterfaceTag(inTag))
         return paramErr;
@@ -319,6 +322,7 @@ OSStatus TSMRemoveDocumentProperty(TSMDocumentID inDocument, OSType inTag)
     ApplyToActiveDocument(inDocument, inTag);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetTSMDocumentKyTypeProperty(TSMDocumentID inDocument, OSType inTag, KyTypeRef inObject)
 {

@@ -13,6 +13,7 @@
 #include "InputServices/InputServicesPasteboard.h"
 #include "InputSources/TextInputGlobals.h"
 #include "Keyboards/Source/KeyboardMenu.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -344,9 +345,10 @@ Boolean utIsTSMDocUnicodeAware(TSMDocumentID inDocument)
 
 OSErr NewTSMDocument(
     SInt16 inInterfaceCount, InterfaceTypeList inInterfaceTypes, TSMDocumentID* outDocument, PxRefCon inRefCon)
-{
+try {
     return utNewTSMDocument(inInterfaceCount, inInterfaceTypes, outDocument, inRefCon, false);
 }
+PX_CATCH(memFullErr)
 
 OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, TSMDocumentID* outDocument,
     PxRefCon inRefCon, Boolean inIsDefault)
@@ -430,9 +432,10 @@ OSErr CompleteActivation(
 }
 
 OSErr ActivateTSMDocument(TSMDocumentID inDocument)
-{
+try {
     return MyActivateTSMDocument(inDocument);
 }
+PX_CATCH(memFullErr)
 
 OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
 {
@@ -494,9 +497,10 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
 }
 
 OSErr DeactivateTSMDocument(TSMDocumentID inDocument)
-{
+try {
     return MyDeactivateTSMDocument(inDocument, IsTSMContextActive());
 }
+PX_CATCH(memFullErr)
 
 OSErr MyDeactivateTSMDocument(TSMDocumentID inDocument, Boolean inReactivateLater)
 {
@@ -538,7 +542,7 @@ OSErr MyDeactivateTSMDocument(TSMDocumentID inDocument, Boolean inReactivateLate
 }
 
 OSErr FixTSMDocument(TSMDocumentID inDocument)
-{
+try {
     if (ShouldSkipFixTSMDocumentInBackground() && !IsTSMFrontProcess())
         return eventNotHandledErr;
     PX_PROPAGATE(utVerifyTSMGlobals());
@@ -549,9 +553,10 @@ OSErr FixTSMDocument(TSMDocumentID inDocument)
     ClearDeadKeyInlineSession(inDocument);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSErr DeleteTSMDocument(TSMDocumentID inDocument)
-{
+try {
     PX_PROPAGATE(utVerifyTSMGlobals());
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
     MyDeactivateTSMDocument(inDocument, inDocument == gActiveDocID);
@@ -589,6 +594,7 @@ OSErr DeleteTSMDocument(TSMDocumentID inDocument)
         MyActivateTSMDocument(gDefaultDocID);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 bool IsLiveTSMTERecord(TSMTERecHandle inRecord)
 {

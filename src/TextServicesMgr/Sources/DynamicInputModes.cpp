@@ -7,6 +7,7 @@
 #include "InputServices/KeyboardMenuServices.h"
 #include "InputServices/TextServicesLinks.h"
 #include "InputSources/InputSourceListeners.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -115,7 +116,7 @@ Boolean DiffNewOldInputModeSets(
 }
 
 void TSMRegisterDynamicInputModes(Component inComponent, KyDictionaryRef inModes)
-{
+try {
     if (!PX_CHECK_AS(inComponent != nullptr && KyCast<KyDictionaryRef>(inModes) != nullptr,
             "component != NULL && inputModeDict is a dictionary", "TSMRegisterDynamicInputModes_BadArgs"))
         return;
@@ -153,9 +154,10 @@ void TSMRegisterDynamicInputModes(Component inComponent, KyDictionaryRef inModes
     RebuildInputModeCache();
     ForEachMode(added, inComponent, InstallingInputModeSetIterator);
 }
+PX_CATCH()
 
 KyDictionaryRef TSMCopyDynamicInputModes(Component inComponent)
-{
+try {
     if (!PX_CHECK_AS(inComponent != nullptr, "component != NULL", "TSMCopyDynamicInputModes_NoComponent"))
         return nullptr;
     KyDictionaryRef modes = nullptr;
@@ -163,9 +165,10 @@ KyDictionaryRef TSMCopyDynamicInputModes(Component inComponent)
         return nullptr;
     return static_cast<KyDictionaryRef>(KyRetain(modes));
 }
+PX_CATCH(nullptr)
 
 Boolean TSMCopyInputMethodEnabledInputModes(Component inComponent, KyArrayRef* outModes)
-{
+try {
     if (!PX_CHECK_AS(outModes != nullptr, "outModes != NULL", "TSMCopyInputMethodEnabledInputModes_NoOutput"))
         return false;
     *outModes = nullptr;
@@ -175,15 +178,17 @@ Boolean TSMCopyInputMethodEnabledInputModes(Component inComponent, KyArrayRef* o
     *outModes = modes;
     return true;
 }
+PX_CATCH(false)
 
 void TSMRegisterTextServiceInstall(KyStringRef)
-{
+try {
     RebuildInputMethodCache();
 }
+PX_CATCH()
 
 Boolean TSMGetComponentFromNameAndClass(
     KyStringRef inName, OSType inClass, ScriptCode inScript, Component* outComponent)
-{
+try {
     if (!PX_CHECK_AS(outComponent != nullptr, "outComponent != NULL", "TSMGetComponentFromNameAndClass_NoOutput"))
         return false;
     *outComponent = nullptr;
@@ -194,9 +199,10 @@ Boolean TSMGetComponentFromNameAndClass(
     *outComponent = ConvertToComponentID(utTSMGetInputMethodComponentByNameAndClass(name, inClass));
     return *outComponent != nullptr;
 }
+PX_CATCH(false)
 
 Component TSMGetComponentForBundle(KyStringRef inBundleID)
-{
+try {
     ComponentDescription wanted { kTextServiceComponentType, 0, 0, kBundledTextServiceFlag, kBundledTextServiceFlag };
     CallRegisterSystemComponents();
     for (Component c = FindNextComponent(nullptr, &wanted); c != nullptr; c = FindNextComponent(c, &wanted)) {
@@ -212,3 +218,4 @@ Component TSMGetComponentForBundle(KyStringRef inBundleID)
     }
     return nullptr;
 }
+PX_CATCH(nullptr)

@@ -1,6 +1,7 @@
 // The settings that input-source switching by key depends on: whether the two switching hot keys are enabled, and
 // where the keyboard menu lives.
 
+#include "Support/CallGuard.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
 
@@ -17,10 +18,11 @@ constexpr DwSSymbolicHotKey kCycleHotKey = 61;
 }
 
 void TSMUpdateHotKeySettings()
-{
+try {
     SetCommandSpaceState(DwSIsSymbolicHotKeyEnabled(kToggleHotKey));
     SetCommandOptionSpaceState(DwSIsSymbolicHotKeyEnabled(kCycleHotKey));
 }
+PX_CATCH()
 
 bool IsOldKeyboardMenuEnabled()
 {

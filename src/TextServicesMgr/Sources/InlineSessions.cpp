@@ -7,6 +7,7 @@
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
 #include "Keyboards/Source/KeyboardMenu.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/KyBase.h>
@@ -47,7 +48,7 @@ void SwitchToInputMethodOfScript(ScriptCode inScript, TSMComponentID inMethod)
 }
 
 Boolean TSMIsInlineHoleOpen(InlineHolePrefsCleanupContext** outContext)
-{
+try {
     if (outContext != nullptr)
         *outContext = nullptr;
     if (gCreatingNewDocID != nullptr || gActiveDocID == nullptr)
@@ -66,6 +67,7 @@ Boolean TSMIsInlineHoleOpen(InlineHolePrefsCleanupContext** outContext)
     }
     return true;
 }
+PX_CATCH(false)
 
 ComponentInstanceXElem* GetInlineHoleCleanupContextCompInstance(InlineHolePrefsCleanupContext* inContext)
 {

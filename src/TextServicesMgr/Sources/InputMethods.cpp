@@ -15,6 +15,7 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/LauncherBar.h>
@@ -481,7 +482,7 @@ OSErr utGetTSMDefaultInputMethod(Component* outComponent, OSType inClass, const 
 }
 
 Component GetDefaultInputMethodOfClass(ScriptCode inScript, OSType inClass)
-{
+try {
     if (HasDefIMInfoElem(inScript, inClass))
         return GetDefIMInfoComponent(inScript, inClass);
     Component component = nullptr;
@@ -489,6 +490,7 @@ Component GetDefaultInputMethodOfClass(ScriptCode inScript, OSType inClass)
     utGetTSMDefaultInputMethod(&component, inClass, record);
     return component;
 }
+PX_CATCH(nullptr)
 
 OSErr utOpenActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inScript, Boolean inActivate)
 {

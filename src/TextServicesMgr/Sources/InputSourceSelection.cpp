@@ -11,6 +11,7 @@
 #include "InputSources/InputSourcesPrivate.h"
 #include "InputSources/TextInputGlobals.h"
 #include "Keyboards/Source/KeyboardMenu.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -435,27 +436,31 @@ OSStatus _TSMSetInputSourceSelected(TSMInputSourceRef inSource, Boolean inSelect
 }
 
 OSStatus TSMEnableInputSource(TSMInputSourceRef inInputSource)
-{
+try {
     return _TSMSetInputSourceEnabled(inInputSource, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMDisableInputSource(TSMInputSourceRef inInputSource)
-{
+try {
     return _TSMSetInputSourceEnabled(inInputSource, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMSelectInputSource(TSMInputSourceRef inInputSource)
-{
+try {
     return _TSMSetInputSourceSelected(inInputSource, true, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMDeselectInputSource(TSMInputSourceRef inInputSource)
-{
+try {
     return _TSMSetInputSourceSelected(inInputSource, false, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMSelectInputMode(Component inComponent, KyStringRef inInputMode)
-{
+try {
     if (inComponent == nullptr || inInputMode == nullptr)
         return paramErr;
     const auto idOf = [](Component inOne) { return static_cast<SInt32>(GetComponentID(inOne)); };
@@ -468,6 +473,7 @@ OSStatus TSMSelectInputMode(Component inComponent, KyStringRef inInputMode)
     }
     return source != nullptr ? TSMSelectInputSource(source) : OSStatus { noErr };
 }
+PX_CATCH(memFullErr)
 
 TSMInputSourceRef _CreateInputSourceRefForParams(SInt32 inIdentifier, OSType inClass, KyStringRef inInputMode)
 {
@@ -559,7 +565,7 @@ ScriptCode CheckSwitchModesInSameParentWithInlineSession(
 }
 
 OSStatus TSMSetKeyboardLayoutOverride(KeyboardLayoutRef inKeyboardLayout)
-{
+try {
     ++sKeyboardLayoutOverrideCallCount;
     const OSStatus status = TSMSetKeyboardLayoutOverride_Internal(inKeyboardLayout);
     if (inKeyboardLayout != nullptr)
@@ -568,11 +574,13 @@ OSStatus TSMSetKeyboardLayoutOverride(KeyboardLayoutRef inKeyboardLayout)
         SendLayoutOverrideRemovedMessageToKeyboardViewer();
     return status;
 }
+PX_CATCH(memFullErr)
 
 KeyboardLayoutRef TSMGetKeyboardLayoutOverride()
-{
+try {
     return TSMGetKeyboardLayoutOverride_Internal();
 }
+PX_CATCH(nullptr)
 
 UInt32 GetKeyboardLayoutOverrideCallCount()
 {
@@ -580,9 +588,10 @@ UInt32 GetKeyboardLayoutOverrideCallCount()
 }
 
 OSStatus TSMSetTextServiceSelected(Component inComponent, OSType inClass, Boolean inSelect)
-{
+try {
     return MySetTextServiceSelected(ConvertToTSMID(inComponent), inClass, inSelect);
 }
+PX_CATCH(memFullErr)
 
 OSStatus MySetTextServiceSelected(TSMComponentID inComponent, OSType inClass, Boolean inSelect)
 {
@@ -611,9 +620,10 @@ void SetTextServiceSelectedNoSaveMode(Boolean inNoSave)
 }
 
 Boolean TSMIsTextServiceSelected(Component inComponent, OSType inClass)
-{
+try {
     return _TSM_IsTextServiceSelected(ConvertToTSMID(inComponent), inClass);
 }
+PX_CATCH(false)
 
 Boolean _TSM_IsTextServiceSelected(TSMComponentID inTSMID, OSType inClass)
 {
@@ -626,7 +636,7 @@ Boolean _TSM_IsTextServiceSelected(TSMComponentID inTSMID, OSType inClass)
 }
 
 Boolean TSMShouldTextInputMenuBeDisplayed()
-{
+try {
     if (const auto selectable = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
         selectable != nullptr && KyArrayGetCount(selectable) >= 2)
         return true;
@@ -647,3 +657,4 @@ Boolean TSMShouldTextInputMenuBeDisplayed()
     }
     return false;
 }
+PX_CATCH(false)

@@ -14,6 +14,7 @@
 #include "TextServicesMgr/Sources/Messages.h"
 
 #include "Keyboards/Source/KeyboardMenu.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSHotKeys.h>
@@ -263,7 +264,7 @@ void InstallCmdSpaceKeyDownHandler()
 }
 
 OSStatus ProcessInputSourceSwitchKeySequenceCandidate(UInt32 inEventKind, UInt32 inModifiers, UInt32 inKeyCode)
-{
+try {
     const UInt32 modifiers = inModifiers & kSwitchModifierMask;
     switch (inEventKind) {
     case kRawKeyDown: return HandleKeyDown(inKeyCode, modifiers);
@@ -275,6 +276,7 @@ OSStatus ProcessInputSourceSwitchKeySequenceCandidate(UInt32 inEventKind, UInt32
     default: return eventNotHandledErr;
     }
 }
+PX_CATCH(memFullErr)
 
 void InitInputSourceSwitchContext(UInt32 inNextState, InputSourceSwitchContext** outContext)
 {

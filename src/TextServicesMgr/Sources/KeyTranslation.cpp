@@ -6,6 +6,7 @@
 #include "Events/EventParameters.h"
 #include "Keyboards/Source/KeyMatching.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Ref.h"
@@ -342,7 +343,7 @@ void SaveMultiDeadKeyState(UInt32 inUnicodeState, UInt32 inLegacyState)
 OSStatus TSMKeyTranslate(KeyboardLayoutRef inKeyboardLayout, UInt16 inVirtualKeyCode, UInt16 inKeyAction,
     UInt32 inModifierKeyState, UInt32 inTranslateOptions, TSMKeyTranslateDeadStateRec* ioDeadState,
     KyStringRef* outString)
-{
+try {
     PX_REQUIRE(outString != nullptr, "TSMKeyTranslate_NoOutString", OSStatus { paramErr });
     *outString = nullptr;
     TSMTempDeadKeyStorageRecord storage;
@@ -376,3 +377,4 @@ OSStatus TSMKeyTranslate(KeyboardLayoutRef inKeyboardLayout, UInt16 inVirtualKey
     gKCHRDeadKeyState = savedLegacy;
     return status;
 }
+PX_CATCH(memFullErr)

@@ -12,6 +12,7 @@
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -439,9 +440,10 @@ OSStatus TSMSendMessageToKeyFocusProcessTSM(SInt32 inMessageID, KyPropertyListRe
 }
 
 OSStatus TSMSendInputModesConfigChangedNotificaton()
-{
+try {
     return TSMSendMessageToUIServer(kUIServerInputModesConfigChanged, nullptr);
 }
+PX_CATCH(memFullErr)
 
 void SendInputSourceSwitchBeginMessageToUIServer(TSMInputSourceRef inSource)
 {
@@ -564,18 +566,20 @@ OSStatus SendInputModeChangedMessageToUIServer(
 }
 
 OSStatus TSMInputModePaletteLoadButtons(KyArrayRef inButtons)
-{
+try {
     if (!PX_CHECK_AS(inButtons != nullptr, "inButtons != NULL", "TSMInputModePaletteLoadButtons_NullArray"))
         return paramErr;
     return SendPaletteButtons(kUIServerPaletteLoad, inButtons, "tsInputModePaletteLoadArrayKey");
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMInputModePaletteUpdateButtons(KyArrayRef inButtons)
-{
+try {
     if (!PX_CHECK_AS(inButtons != nullptr, "inButtons != NULL", "TSMInputModePaletteUpdateButtons_NullArray"))
         return paramErr;
     return SendPaletteButtons(kUIServerPaletteUpdate, inButtons, "tsInputModePaletteUpdateArrayKey");
 }
+PX_CATCH(memFullErr)
 
 KyArrayRef SectEnabledSubsetEnabledArray(KySetRef inSubset, KyArrayRef inSources)
 {

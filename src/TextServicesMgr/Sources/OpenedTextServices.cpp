@@ -8,6 +8,7 @@
 #include "InputServices/InputServices.h"
 #include "InputServices/KeyboardMenuServices.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Memory.h>
@@ -118,7 +119,7 @@ void DisposeServiceMenu(CIListRec& ioEntry)
 
 OSErr GetServiceList(
     SInt16 inInterfaceCount, const OSType* inInterfaceTypes, TextServiceListHandle* ioServiceInfo, SInt32* outSeedValue)
-{
+try {
     if (inInterfaceCount <= 0 || inInterfaceTypes == nullptr || ioServiceInfo == nullptr)
         return paramErr;
     const std::span types(inInterfaceTypes, static_cast<size_t>(inInterfaceCount));
@@ -139,9 +140,10 @@ OSErr GetServiceList(
     DisposeHandle(name);
     return result;
 }
+PX_CATCH(memFullErr)
 
 OSErr OpenTextService(TSMDocumentID inDocument, Component inComponent, ComponentInstance* outInstance)
-{
+try {
     PX_REQUIRE(outInstance != nullptr, "OpenTextService_NoOutInstance", OSErr { paramErr });
     *outInstance = nullptr;
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
@@ -181,9 +183,10 @@ OSErr OpenTextService(TSMDocumentID inDocument, Component inComponent, Component
     const auto activated = static_cast<OSErr>(ActivateTextService(instance));
     return alreadyOpen ? OSErr { tsmComponentAlreadyOpenErr } : activated;
 }
+PX_CATCH(memFullErr)
 
 ComponentResult CloseTextService(TSMDocumentID inDocument, ComponentInstance inInstance)
-{
+try {
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
     TSMDocumentRecord& record = RecordOf(inDocument);
     CIListRec* entry = FindOpenedService(record, [&](const CIListRec& inEntry) { return inEntry.ciTS == inInstance; });
@@ -197,6 +200,7 @@ ComponentResult CloseTextService(TSMDocumentID inDocument, ComponentInstance inI
     RemoveComponentInstanceElem(inInstance);
     return CloseComponent(inInstance);
 }
+PX_CATCH(memFullErr)
 
 OSStatus LaunchOrvelCharacterPalette()
 {

@@ -8,6 +8,7 @@
 #include "InputSources/InputSources.h"
 #include "Keyboards/Source/InternationalPrefs.h"
 #include "Keyboards/Source/KeyboardMenu.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "TextServicesMgr/Sources/Messages.h"
@@ -180,9 +181,10 @@ void UpdatePrefsFromZephra()
 }
 
 void SynchronizeAppTSMContextWithPrefs()
-{
+try {
     SynchronizeAppTSMContextWithPrefsWithOptions(0);
 }
+PX_CATCH()
 
 OSStatus SynchronizeAppTSMContextWithPrefsWithOptions(UInt32 inOptions)
 {

@@ -10,6 +10,7 @@
 
 #include "Events/EventParameters.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 
 #include <Platform/Processes.h>
@@ -270,7 +271,7 @@ void KeyEventDeQueuedObserver(EventLoopObserverTime, EventRef inEvent, void*)
 }
 
 OSStatus TSMProcessRawKeyCode(EventRef ioEvent)
-{
+try {
     PX_REQUIRE(GetEventClass(ioEvent) == kEventClassKeyboard, "TSMProcessRawKeyCode_NotAKey", +eventNotHandledErr);
     const UInt32 kind = GetEventKind(ioEvent);
     if (kind != kEventRawKeyDown && kind != kEventRawKeyRepeat && kind != kEventRawKeyUp)
@@ -291,9 +292,10 @@ OSStatus TSMProcessRawKeyCode(EventRef ioEvent)
     PX_PROPAGATE(SetParam(ioEvent, kEventParamUnicodeDeadKeyState, storage.uchrDeadKeyState));
     return SetParam(ioEvent, kEventParamLegacyDeadKeyState, storage.kchrDeadKeyState);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMProcessRawKeyEvent(EventRef inEvent)
-{
+try {
     PX_REQUIRE(GetEventClass(inEvent) == kEventClassKeyboard, "TSMProcessRawKeyEvent_NotAKey", +eventNotHandledErr);
     if (!EnsureActiveDocument("TSMProcessRawKeyEvent_NoActiveDoc"))
         return eventNotHandledErr;
@@ -314,9 +316,10 @@ OSStatus TSMProcessRawKeyEvent(EventRef inEvent)
     default: return eventNotHandledErr;
     }
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMProcessMouseEvent(EventRef inEvent)
-{
+try {
     const OSType eventClass = GetEventClass(inEvent);
     const UInt32 kind = GetEventKind(inEvent);
     const bool accepted = (eventClass == kEventClassMouse
@@ -331,13 +334,15 @@ OSStatus TSMProcessMouseEvent(EventRef inEvent)
         return OfferToBottomLineWindow(inEvent, "TSMProcessMouseEvent_SWMGlobalsBail");
     return eventNotHandledErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMResetDeadKeyStateFromEvent(EventRef inEvent)
-{
+try {
     SaveDeadKeyState(0);
     ResetEventQueueAndEventDeadKeyState(inEvent);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void ResetEventQueueAndEventDeadKeyState(EventRef inEvent)
 {
@@ -380,7 +385,7 @@ bool OfferToHandwritingInputMethods(EventRef inEvent)
 }
 
 OSStatus TSMProcessTabletEvent(EventRef inEvent)
-{
+try {
     if (!EnsureActiveDocument("TSMProcessTabletEvent_NoActiveDoc"))
         return eventNotHandledErr;
     UInt32 offered = 0;
@@ -390,13 +395,15 @@ OSStatus TSMProcessTabletEvent(EventRef inEvent)
     SetParam(inEvent, kEventParamTabletOffered, UInt32 { 1 });
     return OfferToHandwritingInputMethods(inEvent) ? OSStatus { noErr } : OSStatus { eventNotHandledErr };
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMProcessScrivaEvent(EventRef inEvent)
-{
+try {
     if (!EnsureActiveDocument("TSMProcessScrivaEvent_NoActiveDoc"))
         return eventNotHandledErr;
     return OfferToHandwritingInputMethods(inEvent) ? OSStatus { noErr } : OSStatus { eventNotHandledErr };
 }
+PX_CATCH(memFullErr)
 
 Boolean TSMIsScrivaWithMouseEnabled()
 {

@@ -10,6 +10,7 @@
 #include "Events/Tracking/MouseTracking.h"
 #include "InputServices/InputServices.h"
 #include "InputSources/TextInputGlobals.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -214,12 +215,13 @@ TSMDocumentID TSMGetActiveDocument()
 }
 
 Boolean IsCurrentTSMDocumentUnicode()
-{
+try {
     return gActiveDocID != nullptr && gActiveDocID != gDefaultDocID && utIsTSMDocUnicodeAware(gActiveDocID);
 }
+PX_CATCH(false)
 
 OSErr UseInputWindow(TSMDocumentID inDocument, Boolean inUseWindow)
-{
+try {
     if (reinterpret_cast<uintptr_t>(inDocument) == UINTPTR_MAX)
         return paramErr;
     if (inUseWindow && gSWMContext == nullptr)
@@ -260,16 +262,18 @@ OSErr UseInputWindow(TSMDocumentID inDocument, Boolean inUseWindow)
         utAdjustType4InputState(gActiveDocID, utGetCurrentScript());
     return result == tsmDocNotActiveErr ? OSErr { noErr } : result;
 }
+PX_CATCH(memFullErr)
 
 Boolean GetUseInputWindowState(TSMDocumentID inDocument)
-{
+try {
     if (inDocument != nullptr)
         return utVerifyTSMDocID(inDocument) == noErr && utDocNeedsInputWindow(inDocument);
     return !utTSMAwareApplicationP() || gAppUseInputWindowP;
 }
+PX_CATCH(false)
 
 OSStatus TSMSetInlineInputRegion(TSMDocumentID inDocument, WindowRef inWindow, RgnHandle inRegion)
-{
+try {
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
     TSMDocumentRecord& record = RecordOf(inDocument);
     record.iDocInputFocusWindow = inWindow;
@@ -277,9 +281,10 @@ OSStatus TSMSetInlineInputRegion(TSMDocumentID inDocument, WindowRef inWindow, R
     record.iDocInlineRegionSetByApp = inRegion != nullptr;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TSMIsEventInsideWindowInlineRegion(EventRef inEvent, WindowRef inWindow, Boolean* outIsInside)
-{
+try {
     *outIsInside = false;
     if (gActiveDocID == nullptr)
         return tsmInvalidDocIDErr;
@@ -307,17 +312,20 @@ OSStatus TSMIsEventInsideWindowInlineRegion(EventRef inEvent, WindowRef inWindow
     DisposeRgn(content);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 UInt32 TSMGetDeadKeyState()
-{
+try {
     Boolean hasUnicode = false;
     Boolean hasBytes = false;
     CheckExistsUCHRKCHR(utGetCurrentScript(), &hasUnicode, &hasBytes);
     PX_CHECK(hasUnicode || hasBytes, "TSMGetDeadKeyState_NoLayoutData");
     return hasUnicode || hasBytes ? GetDeadKeyState(hasUnicode) : 0;
 }
+PX_CATCH(UInt32 {})
 
 void TSMSetDeadKeyState(UInt32 inNewState)
-{
+try {
     SaveDeadKeyState(inNewState);
 }
+PX_CATCH()

@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "Keyboards/Source/KeyMatching.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 
@@ -198,7 +199,8 @@ OSStatus GetTextServicesMgrPrefHandle(SInt32 inKind, OSType inTag, SInt32 inID, 
 }
 
 OSStatus GetTextServiceLanguage(ScriptLanguageRecord* outSLRecord)
-{
+try {
     *outSLRecord = utGetCurrentScriptInfo(nullptr, nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
@@ -121,7 +122,7 @@ OSStatus SetRequestRefCon(EventRef ioEvent, PxRefCon inRefCon)
 }
 
 OSStatus SendTextInputEvent(EventRef inEvent)
-{
+try {
     PX_REQUIRE(inEvent != nullptr, "SendTextInputEvent_NoEvent", +paramErr);
     TSMDocumentID document = gActiveDocID;
     ComponentInstance instance = nullptr;
@@ -152,10 +153,11 @@ OSStatus SendTextInputEvent(EventRef inEvent)
         return status;
     return PostFilterTextInputEvent(inEvent, instance);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SendOvFromTSMComponent(const OrvelEvent* inEvent, OrvelEvent* outReply, OvSendMode inSendMode,
     OvSendPriority inSendPriority, SInt32 inTimeOutInTicks, OvIdleUPP inIdleProc, OvFilterUPP inFilterProc)
-{
+try {
     PX_REQUIRE(inEvent != nullptr, "SendOvFromTSMComponent_NoEvent", +paramErr);
     TSMDocumentID document = gActiveDocID;
     ComponentInstance instance = nullptr;
@@ -185,3 +187,4 @@ OSStatus SendOvFromTSMComponent(const OrvelEvent* inEvent, OrvelEvent* outReply,
     PX_PROPAGATE(SendTSMOv(document, parameters, fromTextService, inlineInput));
     return PostFilterTSMOvEvent(&request, outReply, instance);
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "ToolboxUtils/Data/InternationalSupport.h"
 
 #include "LanguageMgr/Source/LanguageManager.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -68,7 +69,7 @@ OSStatus GetProcessScriptAndRegion(ScriptCode* outScript, RegionCode* outRegion)
 }
 
 TextEncoding GetApplicationTextEncoding()
-{
+try {
     static const TextEncoding sEncoding = []() -> TextEncoding {
         ScriptCode script = smRoman;
         RegionCode region = 0;
@@ -79,9 +80,10 @@ TextEncoding GetApplicationTextEncoding()
     }();
     return sEncoding;
 }
+PX_CATCH(TextEncoding {})
 
 ScriptCode GetApplicationScript()
-{
+try {
     static const ScriptCode sScript = [] {
         ScriptCode script = smRoman;
         RegionCode region = 0;
@@ -90,6 +92,7 @@ ScriptCode GetApplicationScript()
     }();
     return sScript;
 }
+PX_CATCH(ScriptCode {})
 
 KyStringRef CopyPreferredLanguage()
 {

@@ -2,6 +2,7 @@
 
 #include "ToolboxUtils/Data/StringUtilities.h"
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -64,7 +65,7 @@ OSStatus PrepareConverter(UnicodeToTextRunInfo& ioConverter)
 
 KyStringRef TBStringCreateWithBytes(
     const UInt8* inBytes, ByteCount inLength, TextEncoding inEncoding, Boolean inAllowSysFontGlyphs)
-{
+try {
     if (!inAllowSysFontGlyphs || inEncoding == kTextEncodingKivKeyboardGlyphs)
         return KyStringCreateWithBytes(nullptr, inBytes, inLength, inEncoding, false);
 
@@ -76,6 +77,7 @@ KyStringRef TBStringCreateWithBytes(
     }
     return string;
 }
+PX_CATCH(nullptr)
 
 KyStringRef TBStringCreateWithPascalString(
     ConstStr255Param inPascalString, TextEncoding inEncoding, bool inAllowSysFontGlyphs)
@@ -96,7 +98,7 @@ void TBStringSetCharacterAtIndex(KyMutableStringRef inString, SInt32 inIndex, Un
 
 OSStatus GetTextAndEncodingFromKyString(KyStringRef inString, UInt8* outText, ByteCount inTextMaxLength,
     ByteCount* outTextLength, TextEncoding* outEncoding)
-{
+try {
     if (inString == nullptr) {
         StoreIfWanted(outTextLength, 0);
         StoreIfWanted(outEncoding, GetApplicationTextEncoding());
@@ -132,6 +134,7 @@ OSStatus GetTextAndEncodingFromKyString(KyStringRef inString, UInt8* outText, By
     StoreIfWanted(outEncoding, run.textEncoding);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 TextEncoding KyStringGetBestEncodingAndString(KyStringRef inString, Str255 outString)
 {

@@ -1,6 +1,7 @@
 // The display scale factor, and conversion between coordinate spaces by way of screen pixels.
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
@@ -187,28 +188,32 @@ void OffsetUnlessWideOpen(RgnHandle ioRegion, Point inDistance)
 }
 
 float PxGetScaleFactor()
-{
+try {
     static const float sFactor = ReadScaleFactor();
     return sFactor;
 }
+PX_CATCH(float {})
 
 void PxPointConvert(PxPoint* ioPoint, PxCoordinateSpace inSourceSpace, void* inSourceObject,
     PxCoordinateSpace inDestSpace, void* inDestObject)
-{
+try {
     Convert(*ioPoint, { inSourceSpace, inSourceObject }, { inDestSpace, inDestObject });
 }
+PX_CATCH()
 
 void PxRectConvert(PxRect* ioRect, PxCoordinateSpace inSourceSpace, void* inSourceObject, PxCoordinateSpace inDestSpace,
     void* inDestObject)
-{
+try {
     Convert(*ioRect, { inSourceSpace, inSourceObject }, { inDestSpace, inDestObject });
 }
+PX_CATCH()
 
 void PxSizeConvert(PxSize* ioSize, PxCoordinateSpace inSourceSpace, void* inSourceObject, PxCoordinateSpace inDestSpace,
     void* inDestObject)
-{
+try {
     Convert(*ioSize, { inSourceSpace, inSourceObject }, { inDestSpace, inDestObject });
 }
+PX_CATCH()
 
 void PlexkitDeviceToPixelPxPoint(PxPoint* ioPt)
 {

@@ -1,6 +1,7 @@
 // Images in memory and their looks, copies of window contents, and colours in the display's spaces.
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -98,13 +99,14 @@ DwImageRef CreateTransformedDwImageCopy(DwImageRef inImage, IconTransformType in
 }
 
 OSStatus PxCreateTransformedDwImage(DwImageRef inImage, OptionBits inTransform, DwImageRef* outImage)
-{
+try {
     if (outImage == nullptr)
         return paramErr;
     const auto transform = static_cast<IconTransformType>(inTransform);
     *outImage = transform == kTransformNone ? DwImageRetain(inImage) : CreateTransformedDwImageCopy(inImage, transform);
     return *outImage != nullptr ? noErr : memFullErr;
 }
+PX_CATCH(memFullErr)
 
 void InitDwImageCacheWithSize(ImageCache* inCache, ItemCount inCacheSize)
 {

@@ -1,6 +1,7 @@
 // An offscreen world that stands in for part of an onscreen port.
 #include "ToolboxUtils/Drawing/OffscreenDrawing.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -25,11 +26,12 @@ OSErr CopyUntinted(CGrafPtr inSource, CGrafPtr inDest, const Rect& inSourceRect,
 }
 
 Boolean IsPortOnscreen(CGrafPtr thePort)
-{
+try {
     BitMap screenBits;
     return !IsPortPictureBeingDefined(thePort)
         && (**GetPortPixMap(thePort)).baseAddr == GetSkGlobalsScreenBits(&screenBits)->baseAddr;
 }
+PX_CATCH(false)
 
 OSErr StartDrawingOffscreen(const Rect* inBounds, OffscreenData* outData)
 {

@@ -1,5 +1,6 @@
 // The attributes of one file, as the open and save panels list them.
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
@@ -214,7 +215,7 @@ void DisposeNavPreviewMetadataUPP(NavPreviewMetadataUPP) { }
 
 OSStatus NavCreatePreviewMDReference(
     NodeRef inNodeRef, NavPreviewMetadataUPP inMetadataCallback, void* context, NavPreviewMDRef* outMDRef)
-{
+try {
     PX_REQUIRE(inNodeRef != 0, "NavCreatePreviewMDReference_NullNodeRef", paramErr);
     PX_REQUIRE(inMetadataCallback != NULL, "NavCreatePreviewMDReference_NullMetadataCallback", paramErr);
     PX_REQUIRE(outMDRef != NULL, "NavCreatePreviewMDReference_NullPreviewMDRef", paramErr);
@@ -222,10 +223,11 @@ OSStatus NavCreatePreviewMDReference(
     *outMDRef = new TPreviewMetadata(inNodeRef, inMetadataCallback, context);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus NavCopyPreviewMetadata(
     NavPreviewMDRef inMDRef, KyArrayRef* outAttributeLabels, KyArrayRef* outFormattedAttributes)
-{
+try {
     PX_REQUIRE(outAttributeLabels != NULL, "NavCopyPreviewMetadata_NullAttributeLabelsArrayPtr", paramErr);
     PX_REQUIRE(outFormattedAttributes != NULL, "NavCopyPreviewMetadata_NullFormattedAttributesArrayPtr", paramErr);
     if (inMDRef == nullptr)
@@ -238,10 +240,12 @@ OSStatus NavCopyPreviewMetadata(
     *outFormattedAttributes = lists.values.Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus NavDisposePreviewMDReference(NavPreviewMDRef inMDRef)
-{
+try {
     PX_REQUIRE(inMDRef != NULL, "NavDisposePreviewMDReference_NullPreviewMDRef", paramErr);
     delete inMDRef;
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // The listeners of toolbox messages, and the notifications that carry a message between processes.
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -198,17 +199,19 @@ OSStatus BroadcastToOthers(ToolboxMessage inMessage, void* inEventData)
 }
 
 OSStatus RegisterToolboxListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage, void* inUserData)
-{
+try {
     return RegisterCallbackInternal({ false, inMessage, inCallback, inUserData });
 }
+PX_CATCH(memFullErr)
 
 OSStatus RegisterSystemToolboxListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage, void* inUserData)
-{
+try {
     return RegisterCallbackInternal({ true, inMessage, inCallback, inUserData });
 }
+PX_CATCH(memFullErr)
 
 OSStatus UnregisterToolboxListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage)
-{
+try {
     if (inCallback == nullptr)
         return paramErr;
     const auto listener = FindListener(inCallback, inMessage);
@@ -223,9 +226,11 @@ OSStatus UnregisterToolboxListener(ToolboxListenerProcPtr inCallback, ToolboxMes
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus BroadcastToolboxMessage(ToolboxMessage inMessage, void* inEventData)
-{
+try {
     BroadcastInternal(inMessage, inEventData);
     return BroadcastToOthers(inMessage, inEventData);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "Windows/Animation/Drawers.h"
 
+#include "Support/CallGuard.h"
 #include "Windows/Animation/AttachedWindows.h"
 #include "Windows/Animation/Transition.h"
 #include "Windows/Geometry/MoveTogether.h"
@@ -225,7 +226,7 @@ void DetachDrawer(DrawerWindowDef* ioDrawer, bool inCancelTransitions, bool inHi
 }
 
 OSStatus SetDrawerParent(WindowRef inDrawer, WindowRef inParent)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "SetDrawerParent", errInvalidWindowRef);
     WindowData* const parent = GetWindowData(inParent);
     PX_REQUIRE(inParent == NULL || parent != NULL, "exception_SetDrawerParent_InvalidWindow", errInvalidWindowRef);
@@ -240,9 +241,10 @@ OSStatus SetDrawerParent(WindowRef inDrawer, WindowRef inParent)
         ReshapeCustomWindow(inDrawer);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus OpenDrawer(WindowRef inDrawer, OptionBits inEdge, Boolean inAsync)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "OpenDrawer", errInvalidWindowRef);
     const WindowRef parent = data->GetParent();
     PX_REQUIRE(ValidEdge(inEdge), "exception_OpenDrawer_InvalidEdge", paramErr);
@@ -283,9 +285,10 @@ OSStatus OpenDrawer(WindowRef inDrawer, OptionBits inEdge, Boolean inAsync)
     Slide(data, open, inAsync);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CloseDrawer(WindowRef inDrawer, Boolean inAsync)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "CloseDrawer", errInvalidWindowRef);
     const WindowRef parent = data->GetParent();
     PX_REQUIRE(parent != NULL, "exception_CloseDrawer_NoParent", paramErr);
@@ -309,73 +312,83 @@ OSStatus CloseDrawer(WindowRef inDrawer, Boolean inAsync)
         Slide(data, GetDrawerClosedPosition(data, data->GetCurrentEdge()), inAsync);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ToggleDrawer(WindowRef inDrawer)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "ToggleDrawer", errInvalidWindowRef);
     if (data->GetDrawerState() == kWindowDrawerOpen)
         return CloseDrawer(inDrawer, true);
     return OpenDrawer(inDrawer, kWindowEdgeDefault, true);
 }
+PX_CATCH(memFullErr)
 
 WindowDrawerState GetDrawerState(WindowRef inDrawer)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "GetDrawerState", 0);
     return data->GetDrawerState();
 }
+PX_CATCH(WindowDrawerState {})
 
 OSStatus _GetDrawerParent(WindowRef inDrawer, WindowRef* outParent)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "GetDrawerParent", errInvalidWindowRef);
     StoreIfWanted(outParent, data->GetParent());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 WindowRef GetDrawerParent(WindowRef inDrawer)
-{
+try {
     WindowRef parent = nullptr;
     _GetDrawerParent(inDrawer, &parent);
     return parent;
 }
+PX_CATCH(nullptr)
 
 OSStatus SetDrawerPreferredEdge(WindowRef inDrawer, OptionBits inEdge)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "SetDrawerPreferredEdge", errInvalidWindowRef);
     data->SetPreferredEdge(inEdge);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetDrawerPreferredEdge(WindowRef inDrawer, OptionBits* outEdge)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "GetDrawerPreferredEdge", errInvalidWindowRef);
     StoreIfWanted(outEdge, data->GetPreferredEdge());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OptionBits GetDrawerPreferredEdge(WindowRef inDrawer)
-{
+try {
     OptionBits edge = kWindowEdgeDefault;
     _GetDrawerPreferredEdge(inDrawer, &edge);
     return edge;
 }
+PX_CATCH(OptionBits {})
 
 OSStatus _GetDrawerCurrentEdge(WindowRef inDrawer, OptionBits* outEdge)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "GetDrawerCurrentEdge", errInvalidWindowRef);
     StoreIfWanted(
         outEdge, data->GetDrawerState() == kWindowDrawerClosed ? DetermineEdge(data) : data->GetCurrentEdge());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OptionBits GetDrawerCurrentEdge(WindowRef inDrawer)
-{
+try {
     OptionBits edge = kWindowEdgeDefault;
     _GetDrawerCurrentEdge(inDrawer, &edge);
     return edge;
 }
+PX_CATCH(OptionBits {})
 
 OSStatus SetDrawerOffsets(WindowRef inDrawer, float inLeading, float inTrailing)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "SetDrawerOffsets", errInvalidWindowRef);
     if (inLeading != kWindowOffsetUnchanged)
         data->SetLeadingOffset(inLeading);
@@ -383,20 +396,23 @@ OSStatus SetDrawerOffsets(WindowRef inDrawer, float inLeading, float inTrailing)
         data->SetTrailingOffset(inTrailing);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetDrawerOffsets(WindowRef inDrawer, float* outLeading, float* outTrailing)
-{
+try {
     PX_REQUIRE_DRAWER(inDrawer, "GetDrawerOffsets", errInvalidWindowRef);
     StoreIfWanted(outLeading, data->GetLeadingOffset());
     StoreIfWanted(outTrailing, data->GetTrailingOffset());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _CopyWindowDrawers(WindowRef inWindow, KySetRef* outDrawers)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_CopyWindowDrawers_InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE(outDrawers != NULL, nullptr, paramErr);
     const KySetRef drawers = data->GetDrawers();
     *outDrawers = drawers != nullptr && KySetGetCount(drawers) > 0 ? KySetCreateCopy(nullptr, drawers) : nullptr;
     return noErr;
 }
+PX_CATCH(memFullErr)

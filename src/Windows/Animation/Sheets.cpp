@@ -3,6 +3,7 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/EventDispatcher.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Animation/AttachedWindows.h"
 #include "Windows/Animation/SheetAnimation.h"
@@ -224,7 +225,7 @@ OSStatus DetachSheetInternal(WindowRef inSheet, bool inWasActive)
 }
 
 OSStatus GetSheetWindowParent(WindowRef inSheet, WindowRef* outParentWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inSheet, "exception_GetSheetParent_InvalidWindowRef", errInvalidWindowRef);
     PX_REQUIRE(outParentWindow != NULL, nullptr, paramErr);
     PX_REQUIRE(IsSheetWindow(data), "exception_GetSheetParent_WindowIsNotASheet", paramErr);
@@ -233,9 +234,10 @@ OSStatus GetSheetWindowParent(WindowRef inSheet, WindowRef* outParentWindow)
     GetWindowModality(inSheet, &modality, outParentWindow);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParent)
-{
+try {
     PX_REQUIRE_WINDOW(data, inSheet, "exception_ShowSheetWindow_InvalidSheetWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(IsSheetWindow(data), "exception_ShowSheetWindow_WindowIsNotASheet", paramErr);
     PX_REQUIRE(inSheet != inParent, "exception_ShowSheetWindow_SheetAndParentAreTheSame", paramErr);
@@ -273,9 +275,10 @@ OSStatus ShowSheetWindow(WindowRef inSheet, WindowRef inParent)
     AnnounceAttachedWindow(inSheet, inParent, KYSTR("AXSheetCreated"));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus HideSheetWindow(WindowRef inSheet)
-{
+try {
     constexpr WindowGroupAttributes kBonds = kWindowGroupAttrSharedActivation | kWindowGroupAttrMoveTogether;
 
     PX_REQUIRE_WINDOW(data, inSheet, "exception_HideSheetWindow_InvalidWindowPtr", errInvalidWindowRef);
@@ -305,19 +308,22 @@ OSStatus HideSheetWindow(WindowRef inSheet)
     DetachSheetInternal(inSheet, wasActive);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DetachSheetWindow(WindowRef inSheet)
-{
+try {
     return DetachSheetInternal(inSheet, IsValidWindowPtr(inSheet) && IsWindowHilited(inSheet));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DetachSheetWindow(WindowRef inSheet)
-{
+try {
     return DetachSheetWindow(inSheet);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _DrawWindowContents(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_DrawWindowContents_InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE(data->GetStructureControl() != NULL, nullptr, windowManagerInternalErr);
     const Ref<WindowData> hold = HoldWindow(data);
@@ -329,3 +335,4 @@ OSStatus _DrawWindowContents(WindowRef inWindow)
     SkFlushPortBuffer(data->GetGrafPort(), nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)

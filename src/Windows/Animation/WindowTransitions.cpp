@@ -1,5 +1,6 @@
 // The calls that animate a window: they check the request and hand it to its effect.
 
+#include "Support/CallGuard.h"
 #include "Windows/Animation/SheetAnimation.h"
 #include "Windows/Animation/TransitionEffects.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -73,28 +74,31 @@ OSStatus Dispatch(WindowRef inWindow, WindowTransitionEffect inEffect, WindowTra
 
 OSStatus TransitionWindowWithOptions(WindowRef inWindow, WindowTransitionEffect inEffect,
     WindowTransitionAction inAction, const PxRect* inBounds, Boolean inAsync, const TransitionWindowOptions* inOptions)
-{
+try {
     Rect bounds {};
     return Dispatch(inWindow, inEffect, inAsync ? inAction | kAsyncTransitionBit : inAction,
         inBounds != nullptr ? PxRectToSkRect(inBounds, &bounds) : nullptr, inOptions);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TransitionWindow(
     WindowRef inWindow, WindowTransitionEffect inEffect, WindowTransitionAction inAction, const Rect* inRect)
-{
+try {
     return Dispatch(inWindow, inEffect, inAction, inRect, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TransitionWindowAndParent(WindowRef inWindow, WindowRef inParent, WindowTransitionEffect inEffect,
     WindowTransitionAction inAction, const Rect* inRect)
-{
+try {
     const TransitionWindowOptions options { 0, 0, inParent, nullptr };
     return Dispatch(inWindow, inEffect, inAction, inRect, &options);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TransitionWindowAndParentCallback(WindowRef inWindow, TransitionWindowProc inWindowProc, void* inParentWindow,
     void* inRefCon, WindowTransitionEffect inEffect, WindowTransitionAction inAction, const Rect* inRect)
-{
+try {
     const TransitionRequest request(inEffect, inAction);
     PX_REQUIRE(IsValidWindowPtr(inWindow), "exception_TransitionWindowAndParent_InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE(inParentWindow != NULL, "exception_TransitionWindowAndParent_InvalidParentWindow", paramErr);
@@ -102,3 +106,4 @@ OSStatus TransitionWindowAndParentCallback(WindowRef inWindow, TransitionWindowP
     PX_REQUIRE(request.ShowsOrHides(), "exception_TransitionWindowAndParent_InvalidAction", paramErr);
     return SheetTransition(inWindow, { inWindowProc, inParentWindow, inRefCon }, request, inRect);
 }
+PX_CATCH(memFullErr)

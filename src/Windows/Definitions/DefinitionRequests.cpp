@@ -3,6 +3,7 @@
 #include "Windows/Definitions/DefinitionRequests.h"
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
@@ -241,7 +242,7 @@ bool ShouldRecalcRegions(WindowData* inWindow, const Rect* inOriginalStructure, 
 }
 
 OSStatus HiliteWindowFrameForDrag(WindowRef inWindow, Boolean inHilited)
-{
+try {
     PX_REQUIRE_WINDOW(window, inWindow, "exception_HiliteWindowFrameForDrag_InvalidWindowPtr", errInvalidWindowRef);
     const bool hilited = inHilited != 0;
     if (hilited != window->GetDragHilite()) {
@@ -250,3 +251,4 @@ OSStatus HiliteWindowFrameForDrag(WindowRef inWindow, Boolean inHilited)
     }
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // The definitions that applications have registered for resource ids.
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/DefinitionRegistry.h"
 #include "Windows/Definitions/DefinitionRequests.h"
@@ -15,12 +16,13 @@ static DefRegistryRef GetWindowDefRegistry()
 }
 
 OSStatus RegisterWindowDefinition(SInt16 inResID, const WindowDefSpec* inSpec)
-{
+try {
     PX_REQUIRE(inResID >= kFirstApplicationResID, "exception_RegisterWindowDefinition_CantRegisterSystemID", paramErr);
     PX_REQUIRE(inSpec == NULL || inSpec->defType == kWindowDefProcPtr || inSpec->defType == kWindowDefObjectClass,
         "exception_RegisterWindowDefinition_InvalidDefType", paramErr);
     return RegisterSystemWindowDefinition(inResID, inSpec);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RegisterSystemWindowDefinition(SInt16 inResID, const WindowDefSpec* inSpec)
 {

@@ -1,6 +1,7 @@
 // A window's structure and content regions: asking the definition for them, passing them on, and handing them out.
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -179,7 +180,7 @@ OSStatus CalculateWindowRegions(WindowData* inWindow, bool inKeepTopLeft)
 }
 
 OSStatus GetWindowRegion(WindowRef inWindow, WindowRegionCode inRegionCode, RgnHandle ioRegion)
-{
+try {
     PX_REQUIRE_WINDOW(window, inWindow, "exception_GetWindowRegion_InvalidWindowRef", errInvalidWindowRef);
     PX_REQUIRE(ioRegion != NULL, "exception_GetWindowRegion_nilWinRgn", paramErr);
 
@@ -201,3 +202,4 @@ OSStatus GetWindowRegion(WindowRef inWindow, WindowRegionCode inRegionCode, RgnH
         PlexkitWindowToGlobalRegion(inWindow, ioRegion);
     return status;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Windows/Geometry/ScreenConstraints.h"
 
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/ScreenDevices.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Launcher/LauncherLink.h"
@@ -167,7 +168,7 @@ bool FitRectOnScreen(
 }
 
 OSStatus GetAvailableWindowPositioningBounds(GDHandle inDevice, Rect* availableRect)
-{
+try {
     PX_REQUIRE(availableRect != NULL, "exception_GetAvailableWindowPositionBounds_InvalidRect", paramErr);
     const GDHandle device = inDevice != nullptr ? inDevice : GetMainDevice();
     *availableRect = DeviceBounds(device);
@@ -180,9 +181,10 @@ OSStatus GetAvailableWindowPositioningBounds(GDHandle inDevice, Rect* availableR
         TakeAwayLauncherBar(*availableRect);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetAvailableWindowPositioningRegion(GDHandle inDevice, RgnHandle ioRgn)
-{
+try {
     PX_REQUIRE(ioRgn != NULL, "exception_GetAvailableWindowPositionRegion_InvalidRegion", paramErr);
     const GDHandle device = inDevice != nullptr ? inDevice : GetMainDevice();
     const Rect bounds = DeviceBounds(device);
@@ -203,29 +205,32 @@ OSStatus GetAvailableWindowPositioningRegion(GDHandle inDevice, RgnHandle ioRgn)
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowGreatestAreaDevice(
     WindowRef inWindow, WindowRegionCode inRegionCode, GDHandle* outDevice, Rect* outDeviceRect)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowGreatestAreaDevice_InvalidWindowPtr", errInvalidWindowRef);
     StoreIfWanted(outDeviceRect, GetScreenWithMostOf(WindowBoundsOf(inWindow, inRegionCode), outDevice));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ConstrainWindowToScreen(WindowRef inWindow, WindowRegionCode inRegionCode, WindowConstrainOptions inOptions,
     const Rect* inScreenRect, Rect* outStructure)
-{
+try {
     const WindowRegionCode codes[] = { inRegionCode, kWindowGrowRgn };
     Rect grow {};
     const bool withGrow = (inOptions & kWindowConstrainIncludeGrowRegion) != 0 && inRegionCode != kWindowGrowRgn
         && GetWindowBounds(inWindow, kWindowGrowRgn, &grow) == noErr && !EmptyRect(&grow);
     return _ConstrainWindowRegionsToScreen(inWindow, withGrow ? 2 : 1, codes, inOptions, inScreenRect, outStructure);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ConstrainWindowRegionsToScreen(WindowRef inWindow, ItemCount inRegionCount,
     const WindowRegionCode* inRegionCodes, WindowConstrainOptions inOptions, const Rect* inScreenRect,
     Rect* outStructure)
-{
+try {
     PX_REQUIRE_WINDOW(
         windowObject, inWindow, "exception_ConstrainWindowRegionsToScreen_InvalidWindowRef", errInvalidWindowRef);
     PX_REQUIRE(inRegionCount > 0, "exception_ConstrainWindowRegionsToScreen_NoRegions", paramErr);
@@ -243,10 +248,11 @@ OSStatus _ConstrainWindowRegionsToScreen(WindowRef inWindow, ItemCount inRegionC
     }
     return _ConstrainWindowRectToScreen(inWindow, &*all, inOptions, inScreenRect, outStructure);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ConstrainWindowRectToScreen(WindowRef inWindow, const Rect* inWindowRect, WindowConstrainOptions inOptions,
     const Rect* inScreenRect, Rect* outStructure)
-{
+try {
     PX_REQUIRE_WINDOW(
         windowObject, inWindow, "exception_ConstrainWindowToScreen_InvalidWindowRef", errInvalidWindowRef);
     if (EmptyRect(inWindowRect))
@@ -273,3 +279,4 @@ OSStatus _ConstrainWindowRectToScreen(WindowRef inWindow, const Rect* inWindowRe
         SetWindowBounds(inWindow, kWindowStructureRgn, &structure);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // Minimising a window to the launcher bar and restoring it, with the activation and the focus kept right.
 
 #include "Menus/Source/SystemUIMode.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Launcher/LauncherLink.h"
 #include "Windows/Platform/DwSPlatform.h"
@@ -81,7 +82,7 @@ OSStatus Restore(WindowData* ioWindow, bool inForSelect)
 }
 
 Boolean IsWindowCollapsable(WindowRef inWindow)
-{
+try {
     WindowAttributes attributes = 0;
     if (GetWindowAttributes(inWindow, &attributes) != noErr)
         return false;
@@ -89,12 +90,14 @@ Boolean IsWindowCollapsable(WindowRef inWindow)
     return (attributes & kWindowCollapseBoxAttribute) != 0
         || (GetWindowFeatures(inWindow, &features) == noErr && (features & kWindowCanCollapse) != 0);
 }
+PX_CATCH(false)
 
 Boolean _PxWindowIsCollapsingAllowed()
-{
+try {
     SystemUIMode mode = kUIModeNormal;
     return _GetActiveSystemUIMode(&mode) != noErr || (mode != kUIModeContentHidden && mode != kUIModeAllHidden);
 }
+PX_CATCH(false)
 
 bool IsWindowCollapsableNow(WindowRef inWindow, bool inCollapse)
 {
@@ -125,12 +128,13 @@ OSStatus CollapseWindowInternal(WindowRef inWindow, bool inCollapse, bool inForS
 }
 
 OSStatus CollapseWindow(WindowRef inWindow, Boolean inCollapse)
-{
+try {
     return CollapseWindowInternal(inWindow, inCollapse, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CollapseAllWindows(Boolean inCollapse)
-{
+try {
     if (inCollapse)
         return MinimizeAllWindowsToQuaylo(true);
 
@@ -145,3 +149,4 @@ OSStatus CollapseAllWindows(Boolean inCollapse)
     }
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -256,18 +257,20 @@ OSStatus SetWindowBoundsInternal(WindowRef inWindow, WindowRegionCode regionCode
 }
 
 OSStatus SetWindowBounds(WindowRef inWindow, WindowRegionCode inRegionCode, const Rect* inBounds)
-{
+try {
     return SetWindowBoundsInternal(inWindow, inRegionCode, inBounds, nullptr, 0);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SetWindowBoundsWithOptions(
     WindowRef inWindow, WindowRegionCode inRegionCode, const Rect* inBounds, UInt32 inAttributes)
-{
+try {
     return SetWindowBoundsInternal(inWindow, inRegionCode, inBounds, nullptr, inAttributes);
 }
+PX_CATCH(memFullErr)
 
 void MoveWindow(WindowRef inWindow, SInt16 inH, SInt16 inV, Boolean inFront)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_MoveWindow_InvalidWindowPtr");
     if (TopLeftOf(GlobalPortBoundsOf(inWindow)) == MakePoint(inH, inV)) {
         if (inFront)
@@ -278,9 +281,10 @@ void MoveWindow(WindowRef inWindow, SInt16 inH, SInt16 inV, Boolean inFront)
     MoveResizeWindowInternal(
         data, { .topLeft = MakePoint(inH - metrics.left, inV - metrics.top), .front = inFront != 0 });
 }
+PX_CATCH()
 
 OSStatus MoveWindowStructure(WindowRef inWindow, SInt16 inH, SInt16 inV)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_MoveWindow_InvalidWindowPtr", errInvalidWindowRef);
     Rect structure {};
     PX_VERIFY_AS(GetWindowBounds(inWindow, kWindowStructureRgn, &structure),
@@ -289,9 +293,10 @@ OSStatus MoveWindowStructure(WindowRef inWindow, SInt16 inH, SInt16 inV)
         MoveResizeWindowInternal(data, { .topLeft = MakePoint(inH, inV) });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void SizeWindow(WindowRef inWindow, SInt16 inWidth, SInt16 inHeight, Boolean inUpdate)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SizeWindow_InvalidWindowPtr");
     const Point size = MakePoint(inWidth, inHeight);
     Rect portBounds {};
@@ -302,6 +307,7 @@ void SizeWindow(WindowRef inWindow, SInt16 inWidth, SInt16 inHeight, Boolean inU
             .size = SizeOf(WithFrame(RectAt({}, size), data->GetFrameMetrics())),
             .postUpdate = inUpdate != 0 });
 }
+PX_CATCH()
 
 bool CanWindowHaveContentSize(WindowRef inWindow, Point inSize)
 {
@@ -333,15 +339,17 @@ OSStatus OffsetWindowContent(WindowRef inWindow, SInt16 inHeight)
 }
 
 OSStatus ShowHideWindowToolbar(WindowRef inWindow, Boolean inShow, Boolean inAnimate)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindow", errInvalidWindowRef);
     if (data->GetToolbar() == nullptr)
         return noErr;
     return inShow ? WindowDefShowToolbar(data, inAnimate) : WindowDefHideToolbar(data, inAnimate);
 }
+PX_CATCH(memFullErr)
 
 Boolean IsWindowToolbarVisible(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindow", false);
     return data->GetToolbar() != nullptr && WindowDefIsToolbarVisible(data);
 }
+PX_CATCH(false)

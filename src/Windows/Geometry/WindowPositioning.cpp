@@ -1,5 +1,6 @@
 // Placing a window: centred, at the alert position or cascaded, on a screen or on a parent.
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/DefinitionRequests.h"
@@ -214,7 +215,7 @@ void AutoPositionWindowCore(WindowData* ioWindow, WindowData* inParent, const Po
 }
 
 OSStatus RepositionWindow(WindowRef window, WindowRef parentWindow, WindowPositionMethod method)
-{
+try {
     PX_REQUIRE((method >= kWindowCenterOnMainScreen) && (method <= kWindowCascadeStartAtParentWindowScreen),
         "exception_RepositionWindow_UnknownWindowPositioningMethod", paramErr);
     const PositioningMethod& row = kMethods[method - kWindowCenterOnMainScreen];
@@ -228,6 +229,7 @@ OSStatus RepositionWindow(WindowRef window, WindowRef parentWindow, WindowPositi
     AutoPositionWindowCore(data, GetWindowDataQuietly(parentWindow), row);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus AutoPositionWindow(WindowRef inWindow, UInt8 inWhere, UInt8 inHorizontalControl, UInt8 inVerticalControl)
 {

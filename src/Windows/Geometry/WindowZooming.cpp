@@ -1,6 +1,7 @@
 // Zooming a window between its user state and its standard state.
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Windows/Geometry/ScreenConstraints.h"
 #include "Windows/Geometry/WindowRects.h"
 #include "Windows/Source/WindowBounds.h"
@@ -84,13 +85,14 @@ OSStatus ZoomWindowOut(WindowRef inWindow, Point* ioIdealSize)
 }
 
 void ZoomWindow(WindowRef inWindow, WindowPartCode inPart, Boolean)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_ZoomWindow_InvalidWindowPtr");
     ZoomWindowIn(inWindow, inPart);
 }
+PX_CATCH()
 
 OSStatus ZoomWindowIdeal(WindowRef inWindow, WindowPartCode inPart, Point* ioIdealSize)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_ZoomWindowIdeal_InvalidWindowPtr", errInvalidWindowRef);
     if (inPart == inZoomOut)
         return ZoomWindowOut(inWindow, ioIdealSize);
@@ -102,6 +104,7 @@ OSStatus ZoomWindowIdeal(WindowRef inWindow, WindowPartCode inPart, Point* ioIde
     SetWindowUserState(inWindow, &userState);
     return ZoomWindowIn(inWindow, inZoomIn);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ComputeIdealStandardState(WindowRef inWindow, Point inIdealSize, Rect* outStandardState)
 {
@@ -124,7 +127,7 @@ OSStatus ComputeIdealStandardState(WindowRef inWindow, Point inIdealSize, Rect* 
 }
 
 Boolean IsWindowInStandardState(WindowRef inWindow, const Point* inIdealSize, Rect* outIdealStandardState)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_IsWindowInStandardState_InvalidWindowPtr", false);
     Rect standardState {};
     if (inIdealSize != nullptr)
@@ -138,19 +141,22 @@ Boolean IsWindowInStandardState(WindowRef inWindow, const Point* inIdealSize, Re
         return true;
     return CornersMatch(standardState, current);
 }
+PX_CATCH(false)
 
 OSStatus GetWindowIdealUserState(WindowRef inWindow, Rect* userState)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowIdealUserState_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(userState != NULL, "exception_GetWindowIdealUserState_InvalidParameter", paramErr);
     *userState = IsZeroRect(data->GetIdealUserState()) ? GlobalPortBoundsOf(inWindow) : data->GetIdealUserState();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowIdealUserState(WindowRef inWindow, const Rect* userState)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowIdealUserState_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(userState != NULL, "exception_SetWindowIdealUserState_InvalidParameter", paramErr);
     data->SetIdealUserState(*userState);
     return noErr;
 }
+PX_CATCH(memFullErr)

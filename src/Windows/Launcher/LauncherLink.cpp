@@ -5,6 +5,7 @@
 #include "Events/Application/PxApplication.h"
 #include "Events/EventDispatcher.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -277,7 +278,7 @@ void GetQuayloRect(DwRect* outRect)
 }
 
 GDHandle _FindDeviceForDwRect(const DwRect* inRect)
-{
+try {
     const Point topLeft = ToSkPoint(inRect->origin);
     const Rect bounds = MakeRect(topLeft.h, topLeft.v, topLeft.h + ToCoordinate(inRect->size.width),
         topLeft.v + ToCoordinate(inRect->size.height));
@@ -285,13 +286,15 @@ GDHandle _FindDeviceForDwRect(const DwRect* inRect)
     PlexkitGetGreatestAreaDevice(&bounds, &device);
     return device;
 }
+PX_CATCH(nullptr)
 
 GDHandle _GetQuayloDevice()
-{
+try {
     DwRect bar {};
     GetQuayloRect(&bar);
     return _FindDeviceForDwRect(&bar);
 }
+PX_CATCH(nullptr)
 
 void AnnounceQuayloRectChange()
 {

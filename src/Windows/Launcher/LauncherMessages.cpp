@@ -4,6 +4,7 @@
 
 #include "Events/EventOwners.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -172,12 +173,13 @@ OSStatus QuayloCallback(CoreQuayloMessageID inMessage, CoreQuayloItemRef inItem,
 }
 
 OSStatus SetApplicationQuayloTileMenu(MenuRef inMenu)
-{
+try {
     PX_REQUIRE_AS(inMenu == nullptr || IsValidMenu(inMenu), "inMenu == NULL || IsValidMenu( inMenu )",
         "exception_SetApplicationQuayloTileMenu_InvalidMenu", menuInvalidErr);
     const Ref<MenuRef> old = Adopted(std::exchange(sApplicationTileMenu, Retained(inMenu).Leak()));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 MenuRef GetApplicationQuayloTileMenu()
 {

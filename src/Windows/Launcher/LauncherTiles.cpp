@@ -1,5 +1,6 @@
 // Drawing into the launcher bar's tiles, and making images for them from pixel maps and patterns.
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -92,50 +93,57 @@ OSStatus CreatePaintedWorld(const Rect& inBounds, SInt16 inDepth, PixPatHandle i
 }
 
 OSStatus SetApplicationQuayloTileImage(DwImageRef inImage)
-{
+try {
     PX_REQUIRE(inImage != NULL, "SetApplicationQuayloTileImage_InvalidImage", paramErr);
     return CoreQuayloSetProcessImage(CreateImageWindow(inImage));
 }
+PX_CATCH(memFullErr)
 
 OSStatus OverlayApplicationQuayloTileImage(DwImageRef inImage)
-{
+try {
     PX_REQUIRE(inImage != NULL, "OverlayApplicationQuayloTileImage_InvalidImage", paramErr);
     return CoreQuayloCompositeProcessImage(CreateImageWindow(inImage), kCoreQuayloCompositeOver, 0);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RestoreApplicationQuayloTileImage()
-{
+try {
     RegisterAsQuayloClient();
     return CoreQuayloRestoreProcessImage();
 }
+PX_CATCH(memFullErr)
 
 CGrafPtr BeginSkContextForApplicationQuayloTile()
-{
+try {
     const DwSWindowID tile = ApplicationTileWindow();
     return tile != kDwSNullWindowID ? CreateTilePort(tile) : nullptr;
 }
+PX_CATCH(nullptr)
 
 void EndSkContextForApplicationQuayloTile(CGrafPtr inPort)
-{
+try {
     if (inPort == nullptr)
         return;
     SkUnbindPortFromNativeWindow(inPort, nullptr);
     DisposePort(inPort);
 }
+PX_CATCH()
 
 DwContextRef BeginDwContextForApplicationQuayloTile()
-{
+try {
     const DwSWindowID tile = ApplicationTileWindow();
     return tile != kDwSNullWindowID ? DwWindowContextCreate(GetDwSConnectionID(), tile, nullptr) : nullptr;
 }
+PX_CATCH(nullptr)
 
 void EndDwContextForApplicationQuayloTile(DwContextRef inContext)
-{
+try {
     Adopted(inContext).Reset();
 }
+PX_CATCH()
 
 OSStatus CreateSkContextForCollapsedWindowQuayloTile(WindowRef inWindow, CGrafPtr* outContext)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE(outContext != NULL, "InvalidOutput", paramErr);
     *outContext = nullptr;
@@ -147,35 +155,41 @@ OSStatus CreateSkContextForCollapsedWindowQuayloTile(WindowRef inWindow, CGrafPt
     *outContext = CreateTilePort(tile);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ReleaseSkContextForCollapsedWindowQuayloTile(WindowRef inWindow, CGrafPtr inContext)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE_AS(inContext != nullptr, "port != NULL", "InvalidPort", paramErr);
     DisposePort(inContext);
     return CoreQuayloReleaseItemQuayloWindow(data->GetPlatformWindow());
 }
+PX_CATCH(memFullErr)
 
 OSStatus UpdateCollapsedWindowQuayloTile(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindow", errInvalidWindowRef);
     return CoreQuayloUpdateWindow(data->GetPlatformWindow());
 }
+PX_CATCH(memFullErr)
 
 OSStatus _CreateSkContextForCollapsedWindowQuayloTile(WindowRef inWindow, CGrafPtr* outContext)
-{
+try {
     return CreateSkContextForCollapsedWindowQuayloTile(inWindow, outContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ReleaseSkContextForCollapsedWindowQuayloTile(WindowRef inWindow, CGrafPtr inContext)
-{
+try {
     return ReleaseSkContextForCollapsedWindowQuayloTile(inWindow, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _UpdateCollapsedWindowQuayloTile(WindowRef inWindow)
-{
+try {
     return UpdateCollapsedWindowQuayloTile(inWindow);
 }
+PX_CATCH(memFullErr)
 
 void ReleaseImageData(void*, const void* inData, size_t)
 {
@@ -183,7 +197,7 @@ void ReleaseImageData(void*, const void* inData, size_t)
 }
 
 OSStatus CreateDwImageFromPixMaps(PixMapHandle inSource, PixMapHandle inMask, DwImageRef* outImage)
-{
+try {
     StoreIfWanted(outImage, nullptr);
     PX_REQUIRE(inSource != NULL, "CreateDwImageFromPixMaps_InvalidSource", paramErr);
     PX_REQUIRE(inMask != NULL, "CreateDwImageFromPixMaps_InvalidMask", paramErr);
@@ -196,6 +210,7 @@ OSStatus CreateDwImageFromPixMaps(PixMapHandle inSource, PixMapHandle inMask, Dw
         GetDisplayRGBColorspace(), kDwImageAlphaPremultipliedLast, provider, nullptr, false, kDwRenderingIntentDefault);
     return *outImage != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateRGBA32ImageFromPixPat(PixPatHandle inPixPat, RGBA32Image* outImage)
 {

@@ -7,6 +7,7 @@
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuSharedUtils.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
@@ -248,7 +249,7 @@ OSStatus StdWindowMenuClass(EventHandlerCallRef inCall, EventRef ioEvent, void*)
 }
 
 OSStatus INIT_WindowMenu()
-{
+try {
     static constexpr EventTypeSpec kEvent { kEventClassToolboxObject, kEventToolboxObjectConstruct };
     static ToolboxObjectClassRef sClass = nullptr;
     if (sClass != nullptr)
@@ -256,9 +257,10 @@ OSStatus INIT_WindowMenu()
     return RegisterToolboxObjectClass(
         KYSTR("orvel.Plexa.Windows.StdWindowMenu"), nullptr, 1, &kEvent, StdWindowMenuClass, nullptr, &sClass);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateStandardWindowMenu(OptionBits inOptions, MenuRef* outMenu)
-{
+try {
     PX_REQUIRE_AS((inOptions & ~kWindowMenuIncludeRotate) == 0, "ValidWindowMenuOptions( inOptions )",
         "CreateStandardWindowMenu_InvalidOptions", paramErr);
     PX_REQUIRE(outMenu != NULL, "CreateStandardWindowMenu_InvalidOutput", paramErr);
@@ -279,13 +281,15 @@ OSStatus CreateStandardWindowMenu(OptionBits inOptions, MenuRef* outMenu)
     SetLiveMenu(menu);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 WindowRef GetWindowFromWindowMenu(MenuRef inMenu, MenuItemIndex inItem)
-{
+try {
     WindowRef window = nullptr;
     GetMenuItemSystemProperty(inMenu, inItem, kItemWindowTag, sizeof(window), nullptr, &window);
     return window;
 }
+PX_CATCH(nullptr)
 
 OSStatus AddWindowToWindowMenu(WindowData* inWindow)
 {

@@ -1,5 +1,6 @@
 // Debugging aids that show a window's regions by inverting them for a moment.
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/DebugPrinters.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
@@ -58,7 +59,7 @@ void FlashPortRegion(RgnHandle inRegion, UInt32 inTicks)
 }
 
 void _FlashWindowRegion(WindowRef inWindow, WindowRegionCode inCode)
-{
+try {
     const WindowData* const data = GetWindowData(inWindow);
     if (data == nullptr)
         return;
@@ -74,17 +75,19 @@ void _FlashWindowRegion(WindowRef inWindow, WindowRegionCode inCode)
     PlexkitPrintRegion(RegionName(inCode).c_str(), region);
     FlashPortRegion(region, kTicksPerSecond);
 }
+PX_CATCH()
 
 void _FlashAllWindowRegions(WindowRef inWindow)
-{
+try {
     for (const auto& region : kRegionNames) {
         if (region.code != kWindowUpdateRgn)
             _FlashWindowRegion(inWindow, region.code);
     }
 }
+PX_CATCH()
 
 void _FlashWindowDirtyRgn(WindowRef inWindow)
-{
+try {
     const WindowData* const data = GetWindowData(inWindow);
     if (data == nullptr) {
         std::printf("invalid window ref\n");
@@ -102,3 +105,4 @@ void _FlashWindowDirtyRgn(WindowRef inWindow)
     FlashPortRegion(dirty, kTicksPerSecond / 2);
     SkSetDirtyRegion(port, dirty);
 }
+PX_CATCH()

@@ -1,5 +1,6 @@
 // A window's visible region, its update region, and the bracket that narrows the one to the other.
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Painting/WindowBackground.h"
 #include "Windows/Source/WindowActivateEvents.h"
@@ -67,21 +68,24 @@ void WindowData::CalculateVisibleRegion()
 }
 
 void CalcVis(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(windowObject, inWindow, "exception_CalcVis_InvalidWindowPtr");
     windowObject->CalculateVisibleRegion();
 }
+PX_CATCH()
 
 void CalcVisBehind(WindowRef inStartWindow, RgnHandle)
-{
+try {
     PX_REQUIRE_WINDOW(windowObject, inStartWindow, "exception_CalcVisBehind_InvalidWindowPtr");
     windowObject->CalculateVisibleRegion();
 }
+PX_CATCH()
 
 void CalcVisBehindAggregate(WindowRef inStartWindow, RgnHandle inClobbered, RgnHandle)
-{
+try {
     CalcVisBehind(inStartWindow, inClobbered);
 }
+PX_CATCH()
 
 void ClipAbove(WindowRef)
 {
@@ -89,27 +93,31 @@ void ClipAbove(WindowRef)
 }
 
 OSStatus InvalWindowRect(WindowRef inWindow, const Rect* inBounds)
-{
+try {
     return ValidateWindowRect(inWindow, inBounds, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus InvalWindowRgn(WindowRef inWindow, RgnHandle inRegion)
-{
+try {
     return ValidateWindowRgn(inWindow, inRegion, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ValidWindowRect(WindowRef inWindow, const Rect* inBounds)
-{
+try {
     return ValidateWindowRect(inWindow, inBounds, true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ValidWindowRgn(WindowRef inWindow, RgnHandle inRegion)
-{
+try {
     return ValidateWindowRgn(inWindow, inRegion, true);
 }
+PX_CATCH(memFullErr)
 
 void BeginUpdate(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_BeginUpdate_InvalidWindowPtr");
     const CGrafPtr port = data->GetGrafPort();
     const WorkRegion realVisRgn;
@@ -132,9 +140,10 @@ void BeginUpdate(WindowRef inWindow)
     ClearUpdateEvent(data, nullptr);
     EraseForLostFocus(data, realVisRgn);
 }
+PX_CATCH()
 
 void EndUpdate(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_EndUpdate_InvalidWindowPtr");
     const Owned<RgnHandle, ReleaseSavedVisRgn> saved(data->GetSavedVisRgn());
     if (!PX_CHECK_MESSAGE(saved != nullptr, "",
@@ -146,3 +155,4 @@ void EndUpdate(WindowRef inWindow)
     WindowToLocalRegion(data, data->GetGrafPort(), saved);
     SetPortVisibleRegion(data->GetGrafPort(), saved);
 }
+PX_CATCH()

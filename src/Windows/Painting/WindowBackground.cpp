@@ -3,6 +3,7 @@
 #include "Windows/Painting/WindowBackground.h"
 
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -53,7 +54,7 @@ RGBColor ContentColorOfTable(Handle inTable)
 }
 
 OSStatus SetThemeWindowBackground(WindowRef inWindow, ThemeBrush inBrush, Boolean inUpdate)
-{
+try {
     PX_REQUIRE_AS(_IsValidThemeBrush(inBrush), "_IsValidThemeBrush( brush )",
         "exception_SetThemeWindowBackground_InvalidBrush", themeInvalidBrushErr);
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetThemeWindowBackground_InvalidWindowPtr", errInvalidWindowRef);
@@ -76,23 +77,26 @@ OSStatus SetThemeWindowBackground(WindowRef inWindow, ThemeBrush inBrush, Boolea
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetWindowThemeBrush(WindowRef inWindow, ThemeBrush* outThemeBrush)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowThemeBrush_InvalidWindowRef", errInvalidWindowRef);
     PX_REQUIRE(outThemeBrush != NULL, "exception_GetWindowThemeBrush_InvalidThemeBrushPtr", paramErr);
     return GetWindowSystemProperty(inWindow, kBrushProperty.tag, sizeof(ThemeBrush), nullptr, outThemeBrush);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetThemeBackgroundForWindow(WindowRef inWindow, SInt16 inDepth, Boolean inIsColorDevice)
-{
+try {
     if (ThemeBrush brush = 0; _GetWindowThemeBrush(inWindow, &brush) == noErr)
         SetThemeBackground(brush, inDepth, inIsColorDevice);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetThemeTextColorForWindow(WindowRef inWindow, Boolean inIsActive, SInt16 inDepth, Boolean inIsColorDevice)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetThemeTextColorForWindow_InvalidWindowRef", errInvalidWindowRef);
     ThemeBrush brush = 0;
     PX_PROPAGATE(_GetWindowThemeBrush(inWindow, &brush));
@@ -100,9 +104,10 @@ OSStatus SetThemeTextColorForWindow(WindowRef inWindow, Boolean inIsActive, SInt
     PX_PROPAGATE(_GetThemeTextColorForThemeBrush(brush, inIsActive, &color));
     return SetThemeTextColor(color, inDepth, inIsColorDevice);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowContentColor(WindowRef inWindow, const RGBColor* inColor)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowContentColor_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(inColor != NULL, "exception_SetWindowContentColor_InvalidColor", paramErr);
     RemoveWindowContentPattern(data, true);
@@ -112,16 +117,18 @@ OSStatus SetWindowContentColor(WindowRef inWindow, const RGBColor* inColor)
     GiveToContentView(inWindow, kContentViewColorTag, *inColor);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowContentColor(WindowRef inWindow, RGBColor* outColor)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowContentColor_InvalidWindowPtr", errInvalidWindowRef);
     StoreIfWanted(outColor, kColorProperty.Get(inWindow).value_or(kWhiteRGB));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxWindowSetContentColor(WindowRef inWindow, DwColorRef inColor)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_PxWindowSetContentColor_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(inColor != NULL, "exception_PxWindowSetContentColor_InvalidColor", paramErr);
     RemoveWindowContentPattern(data, true);
@@ -129,6 +136,7 @@ OSStatus _PxWindowSetContentColor(WindowRef inWindow, DwColorRef inColor)
     GiveToContentView(inWindow, kContentViewDwColorTag, inColor);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void RemoveWindowContentPattern(WindowData* inWindow, bool inRemoveProperty)
 {
@@ -143,7 +151,7 @@ void RemoveWindowContentPattern(WindowData* inWindow, bool inRemoveProperty)
 }
 
 OSStatus SetWindowContentPattern(WindowRef inWindow, PixPatHandle pixPat)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowContentPattern_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(pixPat != NULL, "exception_SetWindowContentPattern_nilPixPat", paramErr);
     Owned<PixPatHandle, DisposePixPat> newPat(NewPixPat());
@@ -159,9 +167,10 @@ OSStatus SetWindowContentPattern(WindowRef inWindow, PixPatHandle pixPat)
     GiveToContentView(inWindow, kContentViewPatternTag, newPat.Leak());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowContentPattern(WindowRef inWindow, PixPatHandle outPixPat)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowContentPattern_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outPixPat != NULL, "exception_GetWindowContentPattern_nilPixPat", paramErr);
     const std::optional<PixPatHandle> pattern = kPatternProperty.Get(inWindow);
@@ -170,6 +179,7 @@ OSStatus GetWindowContentPattern(WindowRef inWindow, PixPatHandle outPixPat)
     CopyPixPat(*pattern, outPixPat);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void SetWinColorFromColorTableResource(WindowRef window, Handle colorTable)
 {

@@ -1,5 +1,6 @@
 // Repainting what a change of a window's shape has touched.
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Platform/DwSPlatform.h"
@@ -44,7 +45,7 @@ void EndWindowReshape(WindowData* inWindow, ReshapeWindowInfo* ioInfo, bool inPo
 }
 
 OSStatus ReshapeCustomWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(windowObject, inWindow, "exception_ReshapeCustomWindow_InvalidWindowPtr", errInvalidWindowRef);
     const SavedPort savedPort(windowObject->GetStructurePort());
     if (!windowObject->IsVisible()) {
@@ -59,9 +60,10 @@ OSStatus ReshapeCustomWindow(WindowRef inWindow)
     EndWindowReshape(windowObject, &info, true);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ReshapeWindowAndPaintAll(WindowRef inWindow, Boolean inKeepTopLeft)
-{
+try {
     PX_REQUIRE_WINDOW(windowObject, inWindow, "exception_ReshapeCustomWindow_InvalidWindowPtr", errInvalidWindowRef);
     const SavedPort savedPort(windowObject->GetStructurePort());
     const bool visible = windowObject->IsVisible();
@@ -71,10 +73,12 @@ OSStatus _ReshapeWindowAndPaintAll(WindowRef inWindow, Boolean inKeepTopLeft)
         PaintWindow(windowObject, nullptr, kPaintReasonJustBecause, true);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _InvalidateWindowStructure(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(windowObject, inWindow, "InvalidWindowPtr", paramErr);
     windowObject->InvalidateStructure();
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // Scrolling the pixels of a window's port, and its pending update with them.
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -87,7 +88,7 @@ void MovePendingUpdate(WindowData* inWindow, RgnHandle inScrolled, Point inDista
 
 OSStatus ScrollWindowRegion(WindowRef inWindow, RgnHandle inRegion, SInt16 inH, SInt16 inV,
     ScrollWindowOptions inOptions, RgnHandle outUncovered)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_ScrollWindowRegion_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(inRegion != NULL, "exception_ScrollWindowRegion_nilBounds", paramErr);
     PX_REQUIRE(inH != 0 || inV != 0, "exception_ScrollWindowRegion_NoScrollDistance", paramErr);
@@ -124,10 +125,11 @@ OSStatus ScrollWindowRegion(WindowRef inWindow, RgnHandle inRegion, SInt16 inH, 
         InvalWindowRgn(inWindow, uncovered);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ScrollWindowRect(WindowRef inWindow, const Rect* inRect, SInt16 inH, SInt16 inV, ScrollWindowOptions inOptions,
     RgnHandle outUncovered)
-{
+try {
     const WorkRegion scrollRegion;
     PX_REQUIRE(scrollRegion != NULL, "exception_ScrollWindowRect_NewRgn_scrollRegion", memFullErr);
     if (inRect != nullptr)
@@ -135,3 +137,4 @@ OSStatus ScrollWindowRect(WindowRef inWindow, const Rect* inRect, SInt16 inH, SI
     return ScrollWindowRegion(
         inWindow, inRect != nullptr ? scrollRegion.Get() : nullptr, inH, inV, inOptions, outUncovered);
 }
+PX_CATCH(memFullErr)

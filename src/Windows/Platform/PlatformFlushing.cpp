@@ -4,6 +4,7 @@
 #include "Events/EventParameters.h"
 #include "Events/EventRouting.h"
 #include "Events/EventsCore/EventLoopInternal.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/AutoreleasePool.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -247,13 +248,14 @@ void FirstWindowTime()
 }
 
 OSStatus _FlushWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_FlushWindow_InvalidWindowRef", errInvalidWindowRef);
     LazyPool pool;
     if (data->IsVisible())
         FlushWindowObject(data, pool, true);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void SetPlatformFlushTimeout(EventTime inTimeout)
 {
@@ -266,11 +268,13 @@ bool SwapPlatformFlushRequired(bool inRequired)
 }
 
 OSStatus DisableScreenUpdates()
-{
+try {
     return AreUpdateHoldsIgnored() ? OSStatus { noErr } : DwSDisableUpdate(GetDwSConnectionID());
 }
+PX_CATCH(memFullErr)
 
 OSStatus EnableScreenUpdates()
-{
+try {
     return AreUpdateHoldsIgnored() ? OSStatus { noErr } : DwSReenableUpdate(GetDwSConnectionID());
 }
+PX_CATCH(memFullErr)

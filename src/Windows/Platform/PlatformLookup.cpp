@@ -1,5 +1,6 @@
 // From server windows to window objects and back: by number, by place, and in a printed list.
 #include "Drag/CurrentDrag.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
@@ -90,15 +91,17 @@ WindowRef GetWindowFromPlatformWindow(UInt32 inServerWindow)
 }
 
 WindowRef GetWindowRefFromNativeWindow(UInt32 inServerWindow)
-{
+try {
     return GetWindowFromPlatformWindow(inServerWindow);
 }
+PX_CATCH(nullptr)
 
 UInt32 GetNativeWindowFromWindowRef(WindowRef inWindow)
-{
+try {
     const WindowData* data = GetWindowData(inWindow);
     return data != nullptr ? data->GetPlatformWindow() : kDwSNullWindowID;
 }
+PX_CATCH(UInt32 {})
 
 void GetPlatformWindowBounds(UInt32 inServerWindow, Rect* outBounds)
 {
@@ -161,7 +164,7 @@ void FindPlatformWindow(Point inGlobalPoint, WindowRef* outWindow, WindowPartCod
 }
 
 void DebugPrintPlatformWindowList()
-{
+try {
     const DwSConnectionID connection = GetDwSConnectionID();
     SInt32 count = 0;
     DwSGetOnScreenWindowCount(connection, connection, &count);
@@ -174,3 +177,4 @@ void DebugPrintPlatformWindowList()
         PrintServerWindow(window);
     std::fflush(stdout);
 }
+PX_CATCH()

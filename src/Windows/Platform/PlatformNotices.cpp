@@ -1,5 +1,6 @@
 // Following what the server does to a window by itself: uncovering it and dragging it.
 #include "Controls/Source/PxViewInternal.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -148,7 +149,8 @@ OSStatus SyncWindowDataWithDwAfterMove(WindowData* inWindow, bool* outDidMove)
 }
 
 OSStatus _SyncWindowWithDwAfterMove(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", errInvalidWindowRef);
     return SyncWindowDataWithDwAfterMove(data, nullptr);
 }
+PX_CATCH(memFullErr)

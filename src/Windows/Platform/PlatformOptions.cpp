@@ -1,4 +1,5 @@
 // The state that a server window carries: level, title, tags, opacity, transform and alpha, and who is in front.
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
@@ -88,19 +89,21 @@ bool SyncPlatformWindowLevel(WindowData* inWindow, WindowGroupRef inGroup, bool 
 }
 
 SInt32 _GetWindowLevel(WindowRef inWindow)
-{
+try {
     return GetWindowLevelFromWindow(GetWindowData(inWindow));
 }
+PX_CATCH(SInt32 {})
 
 OSStatus _SetWindowLevel(WindowRef inWindow, SInt32 inLevel)
-{
+try {
     if (const WindowData* data = GetWindowData(inWindow))
         DwSSetWindowLevel(GetDwSConnectionID(), data->GetPlatformWindow(), inLevel);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 SInt32 _GetWindowDepth(WindowRef inWindow)
-{
+try {
     static constexpr std::pair<DwSDepth, SInt32> kBitsPerPixel[] = { { kDwSDepth8BitGray, 8 },
         { kDwSDepth8BitColor, 8 }, { kDwSDepth16Bit, 16 }, { kDwSDepth32Bit, 32 }, { kDwSDepth64Bit, 64 } };
 
@@ -112,6 +115,7 @@ SInt32 _GetWindowDepth(WindowRef inWindow)
     }
     return 0;
 }
+PX_CATCH(SInt32 {})
 
 void SyncPlatformWindowTitle(WindowData* inWindow, KyStringRef inTitle)
 {
@@ -130,18 +134,20 @@ void ClearPlatformWindowTag(WindowData* inWindow, UInt32 inTag)
 }
 
 OSStatus _PxWindowSetPlatformTag(WindowRef inWindow, UInt32 inTag)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", errInvalidWindowRef);
     SetPlatformWindowTag(data, inTag);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxWindowClearPlatformTag(WindowRef inWindow, UInt32 inTag)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", errInvalidWindowRef);
     ClearPlatformWindowTag(data, inTag);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void SetPlatformWindowAvailability(WindowData* inWindow)
 {
@@ -251,23 +257,25 @@ bool IsPlatformWindowOpaque(WindowData* inWindow)
 }
 
 OSStatus SetWindowTransform(WindowRef inWindow, const DwAffineTransform* inTransform)
-{
+try {
     PX_REQUIRE(inTransform != nullptr, "exception_SetWindowTransform_nilInTransform", paramErr);
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowTransform_InvalidWindowRef", errInvalidWindowRef);
     return PX_VERIFY_AS(
         DwSSetWindowTransform(GetDwSConnectionID(), data->GetPlatformWindow(), *inTransform), "outStatus == 0 ");
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowTransform(WindowRef inWindow, DwAffineTransform* outTransform)
-{
+try {
     PX_REQUIRE(outTransform != nullptr, "exception_GetWindowTransform_nilOutTransform", paramErr);
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowTransform_InvalidWindowRef", errInvalidWindowRef);
     return PX_VERIFY(DwSGetWindowTransform(GetDwSConnectionID(), data->GetPlatformWindow(), outTransform),
         "exception_GetWindowTransform_CannotGetWindowTransform");
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowAlpha(WindowRef inWindow, float inAlpha)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowAlpha_InvalidWindowRef", errInvalidWindowRef);
 
     // The full shadow is only for a window that is wholly opaque.
@@ -281,13 +289,15 @@ OSStatus SetWindowAlpha(WindowRef inWindow, float inAlpha)
         AdjustPlatformWindowShadows(data, data->IsHighlighted());
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowAlpha(WindowRef inWindow, float* outAlpha)
-{
+try {
     PX_REQUIRE(outAlpha != nullptr, "exception_GetWindowAlpha_nilOutAlpha", paramErr);
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowAlpha_InvalidWindowRef", errInvalidWindowRef);
     return DwSGetWindowAlpha(GetDwSConnectionID(), data->GetPlatformWindow(), outAlpha);
 }
+PX_CATCH(memFullErr)
 
 OSStatus FillWindowAlphaChannel(WindowRef inWindow, float inAlpha)
 {

@@ -1,4 +1,5 @@
 // Making the order of the server's windows follow the window list, also when the application is hidden or shown.
+#include "Support/CallGuard.h"
 #include "Windows/Platform/PlatformWindow.h"
 #include "Windows/Source/WindowList.h"
 #include "Windows/Source/WindowWatch.h"
@@ -164,13 +165,14 @@ bool IsDwOrderingEnabledForWindow(WindowData* inWindow)
 }
 
 OSStatus _SetWindowDwOrderingEnabled(WindowRef inWindow, Boolean inEnabled)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", paramErr);
     data->SetDwOrderingEnabled(inEnabled);
     if (inEnabled && data->IsVisible())
         ReorderPlatformWindow(data);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 bool IsWindowOrderedIn(WindowData* inWindow)
 {

@@ -1,4 +1,5 @@
 // Choosing the shadow that the server draws under a window.
+#include "Support/CallGuard.h"
 #include "Windows/Platform/PlatformWindow.h"
 
 #include <Plexa/Private/WindowFramesPrivate.h>
@@ -95,13 +96,15 @@ void SetWindowShadowEnabled(WindowData* inWindow, bool inEnabled)
 }
 
 OSStatus PxWindowInvalidateShadow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_PxWindowInvalidateShadow_InvalidWindowRef", errInvalidWindowRef);
     data->SetShadowNeedsInvalidate(false);
     return DwSInvalidateWindowShadow(GetDwSConnectionID(), data->GetPlatformWindow());
 }
+PX_CATCH(memFullErr)
 
 OSStatus InvalidateWindowShadow(WindowRef inWindow)
-{
+try {
     return PxWindowInvalidateShadow(inWindow);
 }
+PX_CATCH(memFullErr)

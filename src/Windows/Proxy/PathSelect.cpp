@@ -1,6 +1,7 @@
 // The menu of a proxy file's path, which a command-click on the window's title pops up.
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
@@ -170,43 +171,48 @@ OSStatus PopUpFilePathMenu(WindowRef inWindow, float inX, float inY, SInt32& out
 }
 
 Boolean _IsWindowPathSelectClickAtPointWithModifiers(WindowRef inWindow, Point inPoint, UInt32 inModifiers)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_IsWindowPathSelectEvent_InvalidWindow", false);
     if ((inModifiers & (cmdKey | shiftKey | optionKey | controlKey)) != cmdKey)
         return false;
     const OwnedRegion titleText;
     return GetWindowRegion(inWindow, kWindowTitleTextRgn, titleText) == noErr && PtInRgn(inPoint, titleText);
 }
+PX_CATCH(false)
 
 Boolean IsWindowPathSelectClick(WindowRef inWindow, const EventRecord* inEvent)
-{
+try {
     PX_REQUIRE_AS(inEvent != nullptr, "event != NULL", nullptr, false);
     return inEvent->what == mouseDown
         && _IsWindowPathSelectClickAtPointWithModifiers(inWindow, inEvent->where, inEvent->modifiers);
 }
+PX_CATCH(false)
 
 Boolean IsWindowPathSelectEvent(WindowRef inWindow, EventRef inEvent)
-{
+try {
     const auto where = GetParam<Point>(inEvent, kEventParamMouseLocation);
     const auto modifiers = GetParam<UInt32>(inEvent, kEventParamKeyModifiers);
     return where && modifiers && !IsEvent(inEvent, kEventClassMouse, kEventMouseUp)
         && _IsWindowPathSelectClickAtPointWithModifiers(inWindow, *where, *modifiers);
 }
+PX_CATCH(false)
 
 OSStatus _WindowPathSelectAtPoint(WindowRef inWindow, MenuRef inMenu, float inX, float inY, SInt32* outMenuResult)
-{
+try {
     SInt32 result = 0;
     const OSStatus status =
         inMenu != nullptr ? PopUpOverTitle(inMenu, inX, inY, result) : PopUpFilePathMenu(inWindow, inX, inY, result);
     StoreIfWanted(outMenuResult, result);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus WindowPathSelect(WindowRef inWindow, MenuRef inMenu, SInt32* outMenuResult)
-{
+try {
     const OwnedRegion titleTextRegion;
     PX_REQUIRE(titleTextRegion != NULL, "CannotAllocateWorkRgn", memFullErr);
     PX_TRY_AS(GetWindowRegion(inWindow, kWindowTitleTextRgn, titleTextRegion), "err == 0 ", "CannotGetTitleTextRegion");
     const Rect text = BoundsOf(titleTextRegion);
     return _WindowPathSelectAtPoint(inWindow, inMenu, text.left, text.top, outMenuResult);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "Events/EventOwners.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -138,13 +139,14 @@ OSStatus AddFileFlavor(WindowRef inWindow, DragRef ioDrag)
 }
 
 Boolean _CanWindowTrackProxyDrag(WindowRef inWindow)
-{
+try {
     OwnedAlias alias;
     return !IsWindowModified(inWindow) || GetWindowProxyAlias(inWindow, alias.Out()) != noErr;
 }
+PX_CATCH(false)
 
 OSStatus BeginWindowProxyDrag(WindowRef inWindow, DragRef* outNewDrag, RgnHandle outRgn)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_BeginWindowProxyDrag_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outNewDrag != NULL, "exception_BeginWindowProxyDrag_nilOutNewDrag", paramErr);
     *outNewDrag = nullptr;
@@ -167,9 +169,10 @@ OSStatus BeginWindowProxyDrag(WindowRef inWindow, DragRef* outNewDrag, RgnHandle
     *outNewDrag = drag.Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus TrackWindowProxyFromExistingDrag(WindowRef inWindow, Point inStart, DragRef inDrag, RgnHandle inDragRgn)
-{
+try {
     PX_REQUIRE_AS(GetWindowData(inWindow) != nullptr, "GetWindowData(window) != NULL",
         "exception_TrackWindowProxyFromExistingDrag_InvalidWindowPtr", errInvalidWindowRef);
     if (MouseLeavesBefore(TimeOfPress() + kWindowDragDelay))
@@ -184,9 +187,10 @@ OSStatus TrackWindowProxyFromExistingDrag(WindowRef inWindow, Point inStart, Dra
     const EventRecord press { mouseDown, reinterpret_cast<uintptr_t>(inWindow), TickCount(), inStart, 0 };
     return TrackDrag(inDrag, &press, inDragRgn);
 }
+PX_CATCH(memFullErr)
 
 OSStatus EndWindowProxyDrag(WindowRef inWindow, DragRef inDrag)
-{
+try {
     PX_REQUIRE_AS(GetWindowData(inWindow) != nullptr, "GetWindowData(window) != NULL",
         "exception_EndWindowProxyDrag_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE_AS(inDrag != nullptr, "theDrag != NULL", "exception_EndWindowProxyDrag_nilTheDrag", paramErr);
@@ -199,9 +203,10 @@ OSStatus EndWindowProxyDrag(WindowRef inWindow, DragRef inDrag)
     TearDownProxyDragImage(*image);
     return kDragImage.Remove(inWindow);
 }
+PX_CATCH(memFullErr)
 
 OSStatus TrackWindowProxyDrag(WindowRef inWindow, Point inStart)
-{
+try {
     if (!_CanWindowTrackProxyDrag(inWindow))
         return windowWrongStateErr;
     FSRef file {};
@@ -216,3 +221,4 @@ OSStatus TrackWindowProxyDrag(WindowRef inWindow, Point inStart)
     EndWindowProxyDrag(inWindow, drag);
     return status;
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "Windows/Proxy/ProxyIcon.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
@@ -117,25 +118,27 @@ bool ProxyIsOnReadOnlyVolume(WindowRef inWindow)
 }
 
 OSStatus SetWindowProxyIcon(WindowRef inWindow, IconRef inIcon)
-{
+try {
     PX_REQUIRE_AS(inIcon != nullptr, "icon != NULL", "exception_SetWindowProxyIcon_nilIcon", paramErr);
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowProxyIcon_InvalidWindowPtr", errInvalidWindowRef);
     const OSStatus status = StoreIcon(data, Retained(inIcon));
     RedrawWindowAfterModifyingProxy(data);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowProxyCreatorAndType(WindowRef inWindow, OSType inCreator, OSType inType, SInt16 inVolume)
-{
+try {
     PX_REQUIRE_WINDOW(
         data, inWindow, "exception_SetWindowProxyFileCreatorAndType_InvalidWindowPtr", errInvalidWindowRef);
     Ref<IconRef> icon;
     PX_VERIFY_AS(GetIconRef(inVolume, inCreator, inType, icon.Out()), "outStatus == 0 ");
     return PX_VERIFY_AS(SetWindowProxyIcon(inWindow, icon), "outStatus == 0 ");
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowProxyIcon(WindowRef inWindow, IconRef* outIcon)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowFile_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outIcon != NULL, nullptr, paramErr);
     if (!data->GetHasProxyIcon()) {
@@ -146,9 +149,10 @@ OSStatus GetWindowProxyIcon(WindowRef inWindow, IconRef* outIcon)
     *outIcon = kProxyIcon.Get(inWindow).value_or(nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowProxyAlias(WindowRef inWindow, AliasHandle inAlias)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowProxyAlias_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE_AS(inAlias != nullptr, "alias != NULL", "exception_SetWindowProxyAlias_nilAliasHandle", paramErr);
     PX_TRY_AS(
@@ -157,50 +161,57 @@ OSStatus SetWindowProxyAlias(WindowRef inWindow, AliasHandle inAlias)
     RedrawWindowAfterModifyingProxy(data);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxWindowSetProxyFSRef(WindowRef inWindow, const FSRef* inRef)
-{
+try {
     PX_REQUIRE(inRef != NULL, "exception_SetWindowFile_nilFile", paramErr);
     OwnedAlias alias;
     PX_TRY_AS(FSNewAlias(nullptr, inRef, alias.Out()), "outStatus == 0 ", "exception_SetWindowFile_CannotCreateAlias");
     return PX_VERIFY_AS(SetWindowProxyAlias(inWindow, alias), "outStatus == 0 ");
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowProxyFSSpec(WindowRef inWindow, const FSSpec* inFile)
-{
+try {
     PX_REQUIRE(inFile != NULL, "exception_SetWindowFile_nilFile", paramErr);
     FSRef file {};
     PX_TRY_AS(FSpMakeFSRef(inFile, &file), "outStatus == 0 ", "exception_SetWindowFile_CouldntMakeFSRef");
     return PxWindowSetProxyFSRef(inWindow, &file);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowProxyAlias(WindowRef inWindow, AliasHandle* outAlias)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowFile_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE_AS(outAlias != nullptr, "alias != NULL", "exception_SetWindowFile_nilAliasHandle", paramErr);
     return CopyAlias(inWindow, outAlias);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxWindowGetProxyFSRef(WindowRef inWindow, FSRef* outRef)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowFile_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outRef != NULL, "exception_GetWindowFile_nilFile", paramErr);
     return ResolveProxy(inWindow, outRef);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowProxyFSSpec(WindowRef inWindow, FSSpec* outFile)
-{
+try {
     FSRef file {};
     PX_TRY_AS(
         PxWindowGetProxyFSRef(inWindow, &file), "outStatus == 0 ", "exception_GetWindowProxyFSSpec_CouldntGetRef");
     return FSGetCatalogInfo(&file, kFSCatInfoNone, nullptr, nullptr, outFile, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveWindowProxy(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_RemoveWindowProxy_InvalidWindowPtr", errInvalidWindowRef);
     RemoveAnyExistingProxyIcon(data);
     RemoveWindowSystemProperty(inWindow, kProxyAliasTag);
     RedrawWindowAfterModifyingProxy(data);
     return noErr;
 }
+PX_CATCH(memFullErr)

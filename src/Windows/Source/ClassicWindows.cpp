@@ -1,6 +1,7 @@
 // The classic ways to make a window: from a definition id, or from a template in a resource.
 
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "Windows/Source/WindowClasses.h"
@@ -115,29 +116,32 @@ OSStatus NewWindow1984Common(WindowRef* outWindow, const Rect* inBounds, ConstSt
 
 WindowRef _NewCWindowPlusAttributes(const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible, SInt16 inProcID,
     WindowRef inBehind, Boolean inHasCloseBox, PxRefCon inRefCon, WindowAttributes inAttributes)
-{
+try {
     WindowRef window = nullptr;
     NewWindow1984Common(
         &window, inBounds, inTitle, inVisible, inProcID, inBehind, inHasCloseBox, inRefCon, inAttributes);
     return window;
 }
+PX_CATCH(nullptr)
 
 WindowRef NewCWindow(void* inStorage, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible,
     SInt16 inProcID, WindowRef inBehind, Boolean inHasCloseBox, PxRefCon inRefCon)
-{
+try {
     PX_REQUIRE_AS(inStorage == nullptr, "wStorage == NULL", "exception_NewCWindow_StoragePassedIn", nullptr);
     return _NewCWindowPlusAttributes(
         inBounds, inTitle, inVisible, inProcID, inBehind, inHasCloseBox, inRefCon, kWindowNoAttributes);
 }
+PX_CATCH(nullptr)
 
 WindowRef NewWindow(void* inStorage, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible, SInt16 inProcID,
     WindowRef inBehind, Boolean inHasCloseBox, PxRefCon inRefCon)
-{
+try {
     return NewCWindow(inStorage, inBounds, inTitle, inVisible, inProcID, inBehind, inHasCloseBox, inRefCon);
 }
+PX_CATCH(nullptr)
 
 WindowRef GetNewCWindow(SInt16 inResID, void* inStorage, WindowRef inBehind)
-{
+try {
     PX_REQUIRE_AS(inStorage == nullptr, "wStorage == NULL", "exception_GetNewCWindow_StorageSpecified", nullptr);
     Handle resource = nullptr;
     PX_REQUIRE_AS(GetLoadedResource(kWindowTemplateType, inResID, &resource) == noErr, "status == 0 ",
@@ -160,8 +164,10 @@ WindowRef GetNewCWindow(SInt16 inResID, void* inStorage, WindowRef inBehind)
         ShowHide(window, true);
     return window;
 }
+PX_CATCH(nullptr)
 
 WindowRef GetNewWindow(SInt16 inResID, void* inStorage, WindowRef inBehind)
-{
+try {
     return GetNewCWindow(inResID, inStorage, inBehind);
 }
+PX_CATCH(nullptr)

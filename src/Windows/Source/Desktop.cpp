@@ -4,6 +4,7 @@
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
@@ -105,7 +106,7 @@ OSStatus ReadSystemPattern(Handle* outPattern, Str255 outName)
 }
 
 RgnHandle GetGrayRgn()
-{
+try {
     if (sGrayRgn == nullptr) {
         BuildGrayRgn();
         if (IsMenuBarObscured() && !PlexkitIsCurrentProcessBackgroundOnly())
@@ -113,6 +114,7 @@ RgnHandle GetGrayRgn()
     }
     return sGrayRgn;
 }
+PX_CATCH(nullptr)
 
 void BuildGrayRgn()
 {
@@ -141,7 +143,7 @@ void WindowDisplayNotifyProc(UInt32 inMessage, void*)
 }
 
 OSStatus GetDesktopPattern(Handle* outFlattenedPixPat, StringPtr outName)
-{
+try {
     StoreIfWanted(outFlattenedPixPat, nullptr);
     StoreIfWanted(outName, 0);
     Owned<Handle, DisposeHandle> pattern;
@@ -154,9 +156,10 @@ OSStatus GetDesktopPattern(Handle* outFlattenedPixPat, StringPtr outName)
         std::memcpy(outName, name, name[0] + 1u);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDesktopPattern(Handle inFlattenedPixPat, ConstStr255Param inName)
-{
+try {
     PX_REQUIRE_AS(inFlattenedPixPat != nullptr && inName != nullptr, "inFlattenedPixPat != nil && inName != nil",
         "SetDesktopPattern_nilPatternPassedIn", paramErr);
     Owned<PixPatHandle, DisposePixPat> trial;
@@ -164,3 +167,4 @@ OSStatus SetDesktopPattern(Handle inFlattenedPixPat, ConstStr255Param inName)
         "SetDesktopPattern_cantUnflattenPixPat");
     return StorePattern(inFlattenedPixPat, inName);
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // What a double click on a title bar does: the user's choice, unless the application has made its own since.
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -32,16 +33,18 @@ void FollowSystemAction()
 }
 
 void SetWindowDoubleClickAction(WindowDoubleClickAction inAction)
-{
+try {
     PX_REQUIRE_AS(inAction >= kWindowDoubleClickActionNone && inAction <= kWindowDoubleClickActionZoom,
         "(action >= kWindowDoubleClickActionNone) && ( action <= kWindowDoubleClickActionZoom )",
         "exception_SetWindowDoubleClickAction_ParamError");
     FollowSystemAction();
     gWindowDoubleClickAction = inAction;
 }
+PX_CATCH()
 
 WindowDoubleClickAction GetWindowDoubleClickAction()
-{
+try {
     FollowSystemAction();
     return gWindowDoubleClickAction;
 }
+PX_CATCH(WindowDoubleClickAction {})

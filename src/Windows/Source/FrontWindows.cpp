@@ -1,4 +1,5 @@
 // The front window of a class, and showing and hiding windows in a batch for a latent reason.
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowActivation.h"
@@ -49,11 +50,12 @@ bool WindowCountsAsShown(const WindowData* inWindow)
 }
 
 WindowRef FrontWindow()
-{
+try {
     return GetWindowRefOrNULL(FindWindowFrom(GetFirstWindowData(), [](const WindowData* inWindow) {
         return inWindow->GetClass() != kMenuBarWindowClass && WindowCountsAsShown(inWindow);
     }));
 }
+PX_CATCH(nullptr)
 
 WindowData* FrontWindowOfClassIn(WindowClass inClass, WindowContext* inContext, bool inMustBeVisible)
 {
@@ -62,7 +64,7 @@ WindowData* FrontWindowOfClassIn(WindowClass inClass, WindowContext* inContext, 
 }
 
 WindowRef GetFrontWindowOfClass(WindowClass inClass, Boolean inMustBeVisible)
-{
+try {
     if (inClass != kAllWindowClasses)
         return GetWindowRefOrNULL(FrontWindowOfClassIn(inClass, GetCurrentWindowContext(), inMustBeVisible));
 
@@ -72,12 +74,14 @@ WindowRef GetFrontWindowOfClass(WindowClass inClass, Boolean inMustBeVisible)
         return !(skipsMenus && isMenu) && Matches(inWindow, inClass, inMustBeVisible);
     }));
 }
+PX_CATCH(nullptr)
 
 WindowRef GetNextWindowOfClass(WindowRef inWindow, WindowClass inClass, Boolean inMustBeVisible)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetNextWindowOfClass_InvalidWindowPtr", nullptr);
     return GetWindowRefOrNULL(FindWindowOfClassFrom(data->GetNextWindow(), inClass, inMustBeVisible));
 }
+PX_CATCH(nullptr)
 
 OSStatus ShowHideWindows(WindowClass inClass, bool inCurrentVisibility, WindowAttributes inHideAttribute,
     WindowLatentVisibility inReason, bool inShow)
@@ -97,26 +101,29 @@ OSStatus ShowHideWindows(WindowClass inClass, bool inCurrentVisibility, WindowAt
 }
 
 OSStatus ShowFloatingWindows()
-{
+try {
     const bool wereVisible = std::exchange(GetCurrentWindowContext()->floatingWindowsVisible, true);
     ShowHideWindows(kFloatingWindowClass, wereVisible, kWindowNoAttributes, kWindowLatentVisibleFloater, true);
     ActivateFloatingWindows();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus HideFloatingWindows()
-{
+try {
     bool& areVisible = GetCurrentWindowContext()->floatingWindowsVisible;
     ShowHideWindows(kFloatingWindowClass, areVisible, kWindowNoAttributes, kWindowLatentVisibleFloater, false);
     areVisible = false;
     ActivateFloatingWindows();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean AreFloatingWindowsVisible()
-{
+try {
     return GetCurrentWindowContext()->floatingWindowsVisible;
 }
+PX_CATCH(false)
 
 Boolean AreFloatingWindowsActive()
 {

@@ -3,6 +3,7 @@
 #include "Windows/Source/MinimalDefinition.h"
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Windows/Definitions/StandardDefinitions.h"
 #include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowCreation.h"
@@ -120,7 +121,7 @@ ToolboxObjectClassRef GetExternalWindowClass()
 }
 
 ToolboxObjectClassRef GetPlainWindowClass()
-{
+try {
     // Construction is the older class's event when a caller sends it, and the initialisation that carries the new
     // window's class when the window is made.
     static constexpr EventTypeSpec kClassEvents[] = {
@@ -137,6 +138,7 @@ ToolboxObjectClassRef GetPlainWindowClass()
         RegisterDefinitionClass(KYSTR("orvel.plexa.window.plainclass"), kClassEvents, PlainWindowClassHandler);
     return sClass;
 }
+PX_CATCH(nullptr)
 
 OSStatus PlainWindowClassHandler(EventHandlerCallRef inCallRef, EventRef inEvent, void*)
 {

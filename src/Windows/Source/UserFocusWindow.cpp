@@ -5,6 +5,7 @@
 #include "Events/Application/PxApplication.h"
 #include "Windows/Source/WindowActivateEvents.h"
 
+#include "Support/CallGuard.h"
 #include "Windows/Source/WindowWatch.h"
 
 #include <Plexa/Accessibility.h>
@@ -38,7 +39,7 @@ void ForgetUserFocusWindow(WindowRef inWindow)
 }
 
 OSStatus SetUserFocusWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_AS(inWindow == kUserFocusAuto || IsValidWindowPtr(inWindow),
         "inWindow == (WindowRef)-1L || IsValidWindowPtr( inWindow )", "SetUserFocusWindow_InvalidWindow", paramErr);
     const WindowWatch next(GetWindowDataQuietly(DetermineUserFocusWindow(inWindow)));
@@ -53,6 +54,7 @@ OSStatus SetUserFocusWindow(WindowRef inWindow)
     AXNotificationPxObjectNotify(KYSTR("AXFocusedWindowChanged"), PxApplication::GetApplication(), 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 WindowRef GetUserFocusWindow()
 {
@@ -60,22 +62,25 @@ WindowRef GetUserFocusWindow()
 }
 
 OSStatus _SetWindowFullTabbingOverride(WindowRef inWindow, Boolean inEnabled)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowFullTabbingOverride_InvalidWindow", errInvalidWindowRef);
     data->SetFullTabbingOverride(true);
     data->SetFullTabbingEnabled(inEnabled);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ClearWindowFullTabbingOverride(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_ClearWindowFullTabbingOverride_InvalidWindow", errInvalidWindowRef);
     data->SetFullTabbingOverride(false);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean _IsFullTabbingEnabledForWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_IsFullTabbingEnabledForWindow_InvalidWindow", false);
     return data->HasFullTabbingOverride() ? data->IsFullTabbingEnabled() : _IsFullTabbingEnabled();
 }
+PX_CATCH(false)

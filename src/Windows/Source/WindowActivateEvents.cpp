@@ -7,6 +7,7 @@
 #include "Events/EventOwners.h"
 #include "Events/EventParameters.h"
 #include "Events/EventRouting.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupsInternal.h"
@@ -148,7 +149,7 @@ void ClearUpdateEvent(WindowData* inWindow, RgnHandle inValidRegion)
 }
 
 Boolean CheckUpdate(EventRecord* outEvent)
-{
+try {
     WindowContext* const context = GetCurrentWindowContext();
     WindowData* data = context->GetUpdateSearchPosition();
     for (data = data != nullptr ? data : context->GetWindowListHead(); data != nullptr; data = data->GetNextWindow()) {
@@ -165,6 +166,7 @@ Boolean CheckUpdate(EventRecord* outEvent)
     }
     return false;
 }
+PX_CATCH(false)
 
 Boolean CheckForNewUpdates(EventRecord*)
 {
@@ -226,11 +228,12 @@ void HiliteAndActivateWindow(
 }
 
 void PostWindowActivateEvent(WindowRef inWindow, Boolean inActivate)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_PostWindowActivateEvent_PostWindowActivateEvent");
     HiliteAndActivateWindow(data, inActivate, true, true);
     ActivateFloatingWindows();
 }
+PX_CATCH()
 
 EventRef WindowContext::GetActiveWindowChangedEvent(bool inCreate)
 {
@@ -283,7 +286,8 @@ bool NotifyWindow(WindowData* inWindow, UInt32 inKind)
 }
 
 EventTargetRef GetWindowEventTarget(WindowRef inWindow)
-{
+try {
     WindowData* const data = GetWindowData(inWindow);
     return data != nullptr ? data->GetEventTarget() : nullptr;
 }
+PX_CATCH(nullptr)

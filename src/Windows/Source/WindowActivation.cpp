@@ -2,6 +2,7 @@
 #include "Windows/Source/WindowActivation.h"
 
 #include "Events/EventDispatcher.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
@@ -177,17 +178,19 @@ bool SharedActivation(WindowRef inWindow, WindowRef inActiveWindow)
 }
 
 WindowRef FrontNonFloatingWindow()
-{
+try {
     return GetWindowRefOrNULL(FrontNonFloatingWindowStartingAt(GetFirstWindowData()));
 }
+PX_CATCH(nullptr)
 
 WindowRef ActiveNonFloatingWindow()
-{
+try {
     return GetWindowRefOrNULL(GetCurrentWindowContext()->GetActiveWindow());
 }
+PX_CATCH(nullptr)
 
 Boolean IsWindowActive(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_MEMBER(data, inWindow, "exception_IsWindowActive_InvalidWindow", false);
     if (!data->IsVisible())
         return false;
@@ -198,24 +201,27 @@ Boolean IsWindowActive(WindowRef inWindow)
         : data->IsHighlighted() && WindowIsFront(data, GroupOfWindow(data));
     return isActive && !IsWindowModalTarget(inWindow, nullptr);
 }
+PX_CATCH(false)
 
 OSStatus ActivateWindow(WindowRef inWindow, Boolean inActivate)
-{
+try {
     PX_REQUIRE_MEMBER(data, inWindow, "exception_ActivateWindow_InvalidWindow", errInvalidWindowRef);
     PostWindowActivateEvent(inWindow, inActivate);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowActivationScope(WindowRef inWindow, WindowActivationScope* outScope)
-{
+try {
     PX_REQUIRE_MEMBER(data, inWindow, "exception_GetWindowActivationScope_InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE(outScope != nullptr, "exception_GetWindowActivationScope_NullScope", paramErr);
     *outScope = data->GetScope();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowActivationScope(WindowRef inWindow, WindowActivationScope inScope)
-{
+try {
     PX_REQUIRE_MEMBER(data, inWindow, "exception_SetWindowActivationScope_InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE_AS(inScope <= kWindowActivationScopeAll,
         "inScope >= kWindowActivationScopeNone && inScope <= kWindowActivationScopeAll",
@@ -227,3 +233,4 @@ OSStatus SetWindowActivationScope(WindowRef inWindow, WindowActivationScope inSc
     UpdateRotatableWindowList(data, kWindowListScopeChanged, oldScope);
     return noErr;
 }
+PX_CATCH(memFullErr)

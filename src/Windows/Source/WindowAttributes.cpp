@@ -1,6 +1,7 @@
 // Reading a window's attributes, and carrying a change of them to everything that depends on it.
 
 #include "Events/EventOwners.h"
+#include "Support/CallGuard.h"
 #include "Toolbar/ToolbarViewRequests.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Definitions/DefinitionRequests.h"
@@ -122,7 +123,7 @@ OSStatus ReshapeWithAttributes(WindowData* ioWindow, WindowAttributes inAttribut
 }
 
 OSStatus GetWindowAttributes(WindowRef inWindow, WindowAttributes* outAttributes)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowAttributes_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outAttributes != NULL, nullptr, paramErr);
     *outAttributes = data->GetAttributes();
@@ -130,15 +131,17 @@ OSStatus GetWindowAttributes(WindowRef inWindow, WindowAttributes* outAttributes
         *outAttributes &= ~kWindowAsyncDragAttribute;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean _TestWindowAttribute(WindowRef inWindow, WindowAttributes inMask)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_TestWindowAttribute_InvalidWindow", false);
     return data->HasAttribute(inMask);
 }
+PX_CATCH(false)
 
 OSStatus ChangeWindowAttributes(WindowRef inWindow, WindowAttributes inSet, WindowAttributes inClear)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "ChangeWindowAttributes_InvalidWindowPtr", errInvalidWindowRef);
     PX_PROPAGATE(CheckChange(data, inSet, inClear));
     const WindowAttributes attributes = (data->GetAttributes() | inSet) & ~inClear;
@@ -159,3 +162,4 @@ OSStatus ChangeWindowAttributes(WindowRef inWindow, WindowAttributes inSet, Wind
         CalculateWindowRegions(data, false);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Windows/Source/WindowBounds.h"
 
 #include "Controls/Source/PxViewInternal.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -43,7 +44,7 @@ void OffsetRegionBack(RgnHandle ioRegion, Point inOffset)
 }
 
 OSStatus GetWindowBounds(WindowRef inWindow, WindowRegionCode inRegionCode, Rect* outBounds)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", paramErr);
     PX_REQUIRE(outBounds != NULL, "InvalidOutput", paramErr);
 
@@ -64,6 +65,7 @@ OSStatus GetWindowBounds(WindowRef inWindow, WindowRegionCode inRegionCode, Rect
     *outBounds = BoundsOf(workRgn);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void GetWindowGlobalBounds(WindowRef inWindow, Rect* outBounds)
 {
@@ -78,7 +80,7 @@ void GetWindowGlobalBounds(WindowRef inWindow, Rect* outBounds)
 }
 
 OSStatus GetWindowStructureWidths(WindowRef inWindow, Rect* outRect)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowStructureWidths_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outRect != NULL, "exception_GetWindowStructureWidths_InvalidRect", paramErr);
     if (data->IsBackedByView()) {
@@ -96,12 +98,14 @@ OSStatus GetWindowStructureWidths(WindowRef inWindow, Rect* outRect)
         structure.bottom - port.bottom);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsWindowCollapsed(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_IsWindowCollapsed_InvalidWindowPtr", false);
     return data->IsCollapsed();
 }
+PX_CATCH(false)
 
 bool CheckWindowPosition(WindowRef inWindow, SInt16 inCheck, bool inEntirelyOnScreen)
 {

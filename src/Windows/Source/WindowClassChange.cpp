@@ -1,6 +1,7 @@
 // Giving an existing window another class.
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/EventRouting.h"
+#include "Support/CallGuard.h"
 #include "Windows/Definitions/StandardDefinitions.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowActivation.h"
@@ -89,7 +90,7 @@ void AdjustActivation(WindowData* inWindow, WindowData* inPreviouslyActive)
 }
 
 OSStatus PxWindowChangeClass(WindowRef inWindow, WindowClass inClass)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", paramErr);
     PX_REQUIRE(data->IsBackedByView(), "WindowNotCapable", paramErr);
     PX_REQUIRE(data->GetStructureControl()->IsOfClass(KYSTR("orvel.PxWindowFrameView")), "WindowNotCapable", paramErr);
@@ -110,9 +111,10 @@ OSStatus PxWindowChangeClass(WindowRef inWindow, WindowClass inClass)
         AdjustActivation(data, previouslyActive.Get());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowClass(WindowRef inWindow, WindowClass inClass)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "SetWindowClass_InvalidWindowRef", paramErr);
     const WindowWatch previouslyActive(GetCurrentWindowContext()->GetActiveWindow());
     const WindowWatch watch(data);
@@ -122,3 +124,4 @@ OSStatus SetWindowClass(WindowRef inWindow, WindowClass inClass)
         AdjustActivation(data, previouslyActive.Get());
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "Windows/Source/WindowClasses.h"
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Source/WindowData.h"
 
@@ -277,12 +278,13 @@ SInt16 MapClassicToAppearanceDefProc(SInt16 inProcID)
 }
 
 Boolean IsValidWindowClass(WindowClass inClass)
-{
+try {
     return ValidWindowClass(inClass) && GetOptionalAttributes(inClass) != 0;
 }
+PX_CATCH(false)
 
 WindowAttributes GetAvailableWindowAttributes(WindowClass inClass)
-{
+try {
     PX_REQUIRE_AS(IsValidWindowClass(inClass), "IsValidWindowClass( inClass )",
         "exception_GetAvailableWindowAttributes_InvalidClass", kWindowNoAttributes);
     WindowAttributes attributes = GetOptionalAttributes(inClass);
@@ -293,18 +295,20 @@ WindowAttributes GetAvailableWindowAttributes(WindowClass inClass)
     AdjustAttributes(inClass, &attributes);
     return attributes;
 }
+PX_CATCH(WindowAttributes {})
 
 OSStatus GetWindowClass(WindowRef inWindow, WindowClass* outClass)
-{
+try {
     PX_REQUIRE(outClass != NULL, "exception_GetWindowClass_nilOutClass", noErr);
     *outClass = kDocumentWindowClass;
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowClass_InvalidWindowPtr", errInvalidWindowRef);
     *outClass = data->GetClass();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowVisualClass(WindowRef inWindow, WindowClass* outClass)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "paramErr_GetWindowVisualClass_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outClass != NULL, nullptr, paramErr);
     UInt32 features = 0;
@@ -315,3 +319,4 @@ OSStatus GetWindowVisualClass(WindowRef inWindow, WindowClass* outClass)
         *outClass = data->GetWindowKind() == kDialogWindowKind ? kModalWindowClass : kDocumentWindowClass;
     return status;
 }
+PX_CATCH(memFullErr)

@@ -5,6 +5,7 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/ViewWatch.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/PxObjectClass.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -268,13 +269,14 @@ OSStatus NewWindowCommon(const NewWindowRequest& inRequest, WindowData** outWind
 
 OSStatus CreateNewWindow(
     WindowClass inClass, WindowAttributes inAttributes, const Rect* inContentBounds, WindowRef* outWindow)
-{
+try {
     return CreateNewWindowInternal(nullptr, inClass, inAttributes, inContentBounds, outWindow);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateCustomWindow(const WindowDefSpec* inSpec, WindowClass inClass, WindowAttributes inAttributes,
     const Rect* inContentBounds, WindowRef* outWindow)
-{
+try {
     StoreIfWanted(outWindow, nullptr);
     PX_REQUIRE_AS(inSpec != nullptr, "customSpec != NULL", "exception_CreateCustomWindow_nilCustomSpec", paramErr);
     PX_REQUIRE_AS(inSpec->defType <= kWindowDefRootView, "valid_def_type( customSpec )",
@@ -287,10 +289,11 @@ OSStatus CreateCustomWindow(const WindowDefSpec* inSpec, WindowClass inClass, Wi
         inAttributes |= AttributesImpliedByProcID(inSpec->u.procID);
     return CreateNewWindowInternal(inSpec, inClass, inAttributes, inContentBounds, outWindow);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxWindowCreateWithDwWindow(
     WindowClass inClass, WindowAttributes inAttributes, UInt32 inServerWindow, WindowRef* outWindow)
-{
+try {
     PX_REQUIRE_AS(
         outWindow != nullptr, "outWindow != nil", "exception_PxWindowCreateWithDwWindow_nilOutWindow", paramErr);
     *outWindow = nullptr;
@@ -313,10 +316,11 @@ OSStatus _PxWindowCreateWithDwWindow(
     *outWindow = data->GetWindowRef();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateWindowWithDwSWindow(
     WindowClass inClass, WindowAttributes inAttributes, SInt32 inServerWindow, WindowRef* outWindow)
-{
+try {
     PX_REQUIRE_AS(
         outWindow != nullptr, "outWindow != nil", "exception_CreateWindowWithDwSWindow_nilOutWindow", paramErr);
     *outWindow = nullptr;
@@ -333,9 +337,10 @@ OSStatus CreateWindowWithDwSWindow(
     *outWindow = data->GetWindowRef();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SyncWindowToDwSWindow(WindowRef inWindow, SInt32 inServerWindow)
-{
+try {
     PX_REQUIRE_WINDOW(windowData, inWindow, "exception_SyncWindowToDwSWindow_InvalidWindowPtr", errInvalidWindowRef);
     const auto serverWindow = static_cast<PlatformWindowRef>(inServerWindow);
     if (inServerWindow <= 0) {
@@ -353,43 +358,50 @@ OSStatus SyncWindowToDwSWindow(WindowRef inWindow, SInt32 inServerWindow)
     CalculateWindowRegions(windowData, false);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CloneWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowPtr", errInvalidWindowRef);
     data->Retain();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RetainWindow(WindowRef inWindow)
-{
+try {
     return CloneWindow(inWindow);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ReleaseWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_AS(GetWindowData(inWindow) != nullptr, "GetWindowData( window ) != NULL",
         "exception_ReleaseWindow_InvalidWindow", errInvalidWindowRef);
     DisposeWindow(inWindow);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void DisposeWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_DisposeWindow_InvalidWindowPtr");
     data->Release();
 }
+PX_CATCH()
 
 OSStatus GetWindowOwnerCount(WindowRef inWindow, ItemCount* outCount)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowOwnerCount_InvalidWindowPtr", errInvalidWindowRef);
     StoreIfWanted(outCount, static_cast<ItemCount>(data->GetRetainCount()));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 ItemCount GetWindowRetainCount(WindowRef inWindow)
-{
+try {
     ItemCount count = 0;
     GetWindowOwnerCount(inWindow, &count);
     return count;
 }
+PX_CATCH(ItemCount {})

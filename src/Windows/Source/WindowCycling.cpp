@@ -1,6 +1,7 @@
 // Cycling through the document windows or the floating windows.
 //
 // Selecting a window reorders the list, so a cycle works from a snapshot that lasts until something else changes it.
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "Windows/Source/WindowList.h"
 #include "Windows/Source/WindowSelection.h"
@@ -115,7 +116,7 @@ void UpdateRotatableWindowList(WindowData* inWindow, WindowListChange inChange, 
 }
 
 OSStatus _RotateWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_RotateWindow_InvalidWindow", errInvalidWindowRef);
     {
         const ScopedValue ignoring(sRotateIgnoreZOrderCount, sRotateIgnoreZOrderCount + 1);
@@ -125,9 +126,10 @@ OSStatus _RotateWindow(WindowRef inWindow)
         UpdateRotatableWindowList(rotated, kWindowListRotate);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _RotateWindows(WindowRef inActiveWindow, OptionBits inOptions, WindowRef* outRotatedWindow)
-{
+try {
     PX_REQUIRE(inActiveWindow == nullptr || IsValidWindowPtr(inActiveWindow), "exception_RotateWindows_InvalidWindow",
         errInvalidWindowRef);
 
@@ -143,10 +145,12 @@ OSStatus _RotateWindows(WindowRef inActiveWindow, OptionBits inOptions, WindowRe
         *outRotatedWindow = next;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 ItemCount _CountRotatableWindows(OptionBits inOptions)
-{
+try {
     const WindowActivationScope scope = ScopeOfOptions(inOptions);
     const RotatableWindowList& list = *GetRotatableWindowList(scope);
     return static_cast<ItemCount>((list ? *list : CreateRotatableWindowList(nullptr, scope)).windows.size());
 }
+PX_CATCH(ItemCount {})

@@ -7,6 +7,7 @@
 #include "Events/EventParameters.h"
 #include "Events/Tracking/MouseTracking.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -192,9 +193,10 @@ WindowData* GetWindowDataQuietly(WindowRef inWindow)
 }
 
 Boolean IsValidWindowPtr(WindowRef inWindow)
-{
+try {
     return GetWindowDataQuietly(inWindow) != nullptr;
 }
+PX_CATCH(false)
 
 KyStringRef WindowData::GetClassID()
 {

@@ -1,5 +1,6 @@
 // Printing windows, and flashing their regions, for use from a debugger.
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "TBObjects/PxDebugLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -230,15 +231,16 @@ void WindowData::PrintDebugInfo(PxDebugLog& ioLog)
 }
 
 void DebugWindowMessage(WindowRef inWindow, const char* inMessage)
-{
+try {
     std::fputs("WINDOW MANAGER: ", stdout);
     if (const WindowData* data = GetWindowData(inWindow))
         std::printf("Window \"%s\": ", ToStdString(data->GetTitle()).c_str());
     std::puts(inMessage);
 }
+PX_CATCH()
 
 void DebugWindowMessageFmt(WindowRef inWindow, const char* inFormat, ...)
-{
+try {
     char message[kLongestMessage];
     va_list arguments;
     va_start(arguments, inFormat);
@@ -246,15 +248,17 @@ void DebugWindowMessageFmt(WindowRef inWindow, const char* inFormat, ...)
     va_end(arguments);
     DebugWindowMessage(inWindow, message);
 }
+PX_CATCH()
 
 void DebugPrintWindow(WindowRef inWindow)
-{
+try {
     if (WindowToDebug(inWindow) != nullptr)
         PxObjectPrintDebugInfo(AsObjectRef(inWindow));
 }
+PX_CATCH()
 
 void DebugPrintWindowList()
-{
+try {
     const WindowData* data = GetCurrentWindowContext()->GetWindowListHead();
     if (data == nullptr) {
         std::puts("Empty window list.");
@@ -267,18 +271,21 @@ void DebugPrintWindowList()
         PrintListLine(*data);
     std::fflush(stdout);
 }
+PX_CATCH()
 
 void DebugFlashWindowVisRgn(WindowRef inWindow)
-{
+try {
     if (const WindowData* data = WindowToDebug(inWindow))
         FlashRegion(data->GetGrafPort(), GetPortVisibleRegion(data->GetGrafPort(), OwnedRegion()));
 }
+PX_CATCH()
 
 void DebugFlashWindowUpdateRgn(WindowRef inWindow)
-{
+try {
     if (WindowData* const data = WindowToDebug(inWindow)) {
         const OwnedRegion pending = OwnedRegion::CopyOf(data->GetUpdateRegion());
         WindowToLocalRegion(data, data->GetGrafPort(), pending);
         FlashRegion(data->GetGrafPort(), pending);
     }
 }
+PX_CATCH()

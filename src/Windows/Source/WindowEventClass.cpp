@@ -3,6 +3,7 @@
 #include "Events/EventParameters.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -137,7 +138,7 @@ void TerminateWindowEvents()
 }
 
 OSStatus CreateWindowEvent(UInt32 inKind, EventTime inWhen, WindowRef inWindow, EventRef* outEvent)
-{
+try {
     PX_REQUIRE_AS(
         IsValidWindowPtr(inWindow), "IsValidWindowPtr( window )", "CreateWindowEvent_InvalidWindowParam", paramErr);
     PX_REQUIRE_AS(inWhen >= 0, "when >= 0", "CreateWindowEvent_InvalidTimeParam", paramErr);
@@ -146,6 +147,7 @@ OSStatus CreateWindowEvent(UInt32 inKind, EventTime inWhen, WindowRef inWindow, 
         .With(kEventParamDirectObject, inWindow)
         .HandOver(outEvent);
 }
+PX_CATCH(memFullErr)
 
 void ConvertWindowEventToEventRecord(EventRef inEvent, EventRecord* ioRecord)
 {

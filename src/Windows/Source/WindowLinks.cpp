@@ -3,6 +3,7 @@
 #include "Windows/Source/WindowLinks.h"
 
 #include "Controls/Source/PxViewInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Definitions/DefinitionRequests.h"
@@ -52,7 +53,7 @@ WindowData* FindFrom(WindowData* inWindow, Test inTest)
 }
 
 WindowRef GetWindowList()
-{
+try {
     WindowData* const head = GetCurrentWindowContext()->GetWindowListHead();
     WindowData* first = head;
     if (ShouldIgnoreMenuWindowsInGetWindowList())
@@ -63,21 +64,24 @@ WindowRef GetWindowList()
     }
     return GetWindowRefOrNULL(first);
 }
+PX_CATCH(nullptr)
 
 WindowRef GetNextWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetNextWindow_InvalidWindowRef", nullptr);
     return GetWindowRefOrNULL(data->GetNextWindow());
 }
+PX_CATCH(nullptr)
 
 WindowRef GetPreviousWindow(WindowRef inWindow)
-{
+try {
     PX_CHECK_AS(inWindow != nullptr, "window != NULL");
     if (const WindowData* const data = GetWindowData(inWindow))
         return GetWindowRefOrNULL(data->GetPreviousWindow());
     return GetWindowRefOrNULL(FindFrom(GetCurrentWindowContext()->GetWindowListHead(),
         [](const WindowData* inCandidate) { return inCandidate->GetNextWindow() == nullptr; }));
 }
+PX_CATCH(nullptr)
 
 WindowData* GetFirstWindowOnScreen()
 {
@@ -98,10 +102,11 @@ WindowData* GetPreviousWindowOnScreen(WindowData* inWindow)
 }
 
 WindowRef _GetNextWindowOnScreen(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetNextWindowOnScreen_InvalidWindow", nullptr);
     return GetWindowRefOrNULL(GetNextWindowOnScreen(data));
 }
+PX_CATCH(nullptr)
 
 void AddOwnedGroup(WindowData* inWindow, WindowGroupRef inGroup)
 {
@@ -139,14 +144,15 @@ std::vector<WindowGroupRef> OwnedGroupsOf(const WindowData* inWindow)
 }
 
 ItemCount CountWindowOwnedGroups(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_CountWindowOwnedGroups_InvalidWindow", ItemCount {});
     return data->GetOwnedGroups() != nullptr ? static_cast<ItemCount>(KySetGetCount(data->GetOwnedGroups())) : 0;
 }
+PX_CATCH(ItemCount {})
 
 OSStatus GetWindowOwnedGroups(
     WindowRef inWindow, ItemCount inMaxCount, ItemCount* outActualCount, WindowGroupRef* ioGroups)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowOwnedGroups_InvalidWindow", errInvalidWindowRef);
     const std::vector<WindowGroupRef> groups = OwnedGroupsOf(data);
     StoreIfWanted(outActualCount, static_cast<ItemCount>(groups.size()));
@@ -154,23 +160,26 @@ OSStatus GetWindowOwnedGroups(
         std::copy_n(groups.begin(), std::min<size_t>(inMaxCount, groups.size()), ioGroups);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowQuayloTileMenu(WindowRef inWindow, MenuRef inMenu)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowQuayloTileMenu_InvalidWindow", errInvalidWindowRef);
     const Ref<MenuRef> old = Adopted(data->GetQuayloTileMenu());
     data->SetQuayloTileMenu(Retained(inMenu).Leak());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 MenuRef GetWindowQuayloTileMenu(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowQuayloTileMenu_InvalidWindow", nullptr);
     return data->GetQuayloTileMenu();
 }
+PX_CATCH(nullptr)
 
 OSStatus SetWindowToolbar(WindowRef inWindow, PxToolbarRef inToolbar)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", errInvalidWindowRef);
     if (inToolbar == data->GetToolbar())
         return noErr;
@@ -180,33 +189,38 @@ OSStatus SetWindowToolbar(WindowRef inWindow, PxToolbarRef inToolbar)
     data->SetToolbar(inToolbar);
     return WindowDefSetToolbar(data, inToolbar);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowToolbar(WindowRef inWindow, PxToolbarRef* outToolbar)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", errInvalidWindowRef);
     StoreIfWanted(outToolbar, data->GetToolbar());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SetWindowToolbar(WindowRef inWindow, PxToolbarRef inToolbar)
-{
+try {
     return SetWindowToolbar(inWindow, inToolbar);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetWindowToolbar(WindowRef inWindow, PxToolbarRef* outToolbar)
-{
+try {
     return GetWindowToolbar(inWindow, outToolbar);
 }
+PX_CATCH(memFullErr)
 
 ControlRef _PxWindowGetToolbarView(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", nullptr);
     PxView* const root = data->GetStructureControl();
     return root != nullptr ? RefOfView(root->FindByID(kPxViewWindowToolbarID)) : nullptr;
 }
+PX_CATCH(nullptr)
 
 ControlRef _PxWindowGetToolbarItemView(WindowRef inWindow, PxObjectRef inItem)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", nullptr);
     PX_REQUIRE_AS(inItem != nullptr, "inItem != nil", "InvalidItem", nullptr);
     const PxView* const toolbarView = PxView::FindPxView(_PxWindowGetToolbarView(inWindow));
@@ -220,3 +234,4 @@ ControlRef _PxWindowGetToolbarItemView(WindowRef inWindow, PxObjectRef inItem)
     }
     return nullptr;
 }
+PX_CATCH(nullptr)

@@ -1,6 +1,7 @@
 // The window list: inserting and removing windows, and moving each with the windows that belong with it.
 #include "Windows/Source/WindowList.h"
 
+#include "Support/CallGuard.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 
@@ -248,7 +249,7 @@ void ShiftGroupInList(WindowGroupData* inData, WindowData* inBehindWindow)
 }
 
 OSStatus _ReorderWindowsTogether(WindowRef inFirstWindow, WindowRef inLastWindow)
-{
+try {
     const bool fromFront = inFirstWindow == kFirstWindowOfClass;
     WindowData* first = fromFront ? GetFirstWindowData() : GetWindowData(inFirstWindow);
     const WindowData* last = GetWindowData(inLastWindow);
@@ -266,3 +267,4 @@ OSStatus _ReorderWindowsTogether(WindowRef inFirstWindow, WindowRef inLastWindow
     const UpdateHold hold(UpdateHold::kNow);
     return ReorderPlatformWindows(run, first->GetPreviousWindow(), false);
 }
+PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -193,11 +194,12 @@ void PaintWindow(WindowData* inWindow, RgnHandle rgnOrNULL, PaintReason inReason
 }
 
 void PaintOne(WindowRef inWindow, RgnHandle clobberedRgn)
-{
+try {
     PX_REQUIRE_AS(IsValidWindowPtr(inWindow), "IsValidWindowPtr( window )", "PaintOne_InvalidWindowRef");
     PX_REQUIRE(clobberedRgn != NULL, "PaintOne_InvalidRegion");
     PaintGlobalRegion(GetWindowData(inWindow), clobberedRgn, kPaintReasonJustBecause);
 }
+PX_CATCH()
 
 void PaintWindowRange(WindowData* inStartWindow, WindowData* inStopWindow, RgnHandle inClobbered, PaintReason inReason)
 {
@@ -213,13 +215,14 @@ void PaintWindowRange(WindowData* inStartWindow, WindowData* inStopWindow, RgnHa
 }
 
 void PaintBehind(WindowRef inStartWindow, RgnHandle inClobbered)
-{
+try {
     if (WindowData* const start = inStartWindow != nullptr ? GetWindowData(inStartWindow) : GetFirstWindowData())
         PaintWindowRange(start, nullptr, inClobbered, kPaintReasonJustBecause);
 }
+PX_CATCH()
 
 OSStatus InstallWindowContentPaintProc(WindowRef inWindow, WindowPaintUPP inProc, OptionBits options, void* inRefCon)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_InstallPaintWindowProc_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(
         options == kWindowPaintProcOptionsNone, "exception_InstallWindowContentPaintProc_UnsupportedOptions", paramErr);
@@ -227,9 +230,10 @@ OSStatus InstallWindowContentPaintProc(WindowRef inWindow, WindowPaintUPP inProc
     data->SetClientPaintRefCon(inProc != nullptr ? inRefCon : nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus EraseWindowRegion(WindowRef inWindow, RgnHandle inRegion)
-{
+try {
     if (inWindow == nullptr || inRegion == nullptr)
         return paramErr;
     const Ref<WindowData> data = Retained(GetWindowData(inWindow));
@@ -246,6 +250,7 @@ OSStatus EraseWindowRegion(WindowRef inWindow, RgnHandle inRegion)
     DwContextSynchronize(data->GetDwContext());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void DrawWindowPic(WindowRef inWindow)
 {

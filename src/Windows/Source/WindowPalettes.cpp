@@ -1,5 +1,6 @@
 // The palettes of windows.
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Source/WindowData.h"
 
@@ -33,22 +34,24 @@ void SetDefaultPalette(PaletteHandle inPalette, SInt16 inUpdates)
 }
 
 PaletteHandle GetPalette(WindowRef inWindow)
-{
+try {
     PX_REQUIRE(inWindow != NULL, "NoSrcWindowErr", nullptr);
     if (inWindow == kDefaultPaletteWindow)
         return SkDetachDefaultPalette();
     const PaletteHandle palette = PaletteOfWindow(inWindow);
     return palette != nullptr ? SkDetachPalette(palette) : nullptr;
 }
+PX_CATCH(nullptr)
 
 PaletteHandle WhatPal(WindowRef inWindow)
-{
+try {
     const PaletteHandle palette = PaletteOfWindow(inWindow);
     return palette != nullptr ? palette : LMGetLayerPalette();
 }
+PX_CATCH(nullptr)
 
 void NSetPalette(WindowRef inWindow, PaletteHandle inPalette, SInt16 inUpdates)
-{
+try {
     if (inWindow == kDefaultPaletteWindow) {
         SetDefaultPalette(inPalette, inUpdates);
         return;
@@ -62,14 +65,16 @@ void NSetPalette(WindowRef inWindow, PaletteHandle inPalette, SInt16 inUpdates)
         ActivatePalette(inWindow);
     }
 }
+PX_CATCH()
 
 void SetPalette(WindowRef inWindow, PaletteHandle inPalette, Boolean inUpdates)
-{
+try {
     NSetPalette(inWindow, inPalette, static_cast<SInt16>(inUpdates ? pmAllUpdates : pmNoUpdates));
 }
+PX_CATCH()
 
 void ActivatePalette(WindowRef inWindow)
-{
+try {
     PX_REQUIRE(inWindow != NULL, "NoSrcWindowErr");
     if (!SkActivatePalette(PaletteOfWindow(inWindow)))
         return;
@@ -80,22 +85,26 @@ void ActivatePalette(WindowRef inWindow)
             InvalWindowRect(data->GetWindowRef(), &bounds);
     }
 }
+PX_CATCH()
 
 void AnimateEntry(WindowRef inWindow, SInt16 inEntry, const RGBColor* inColor)
-{
+try {
     PX_CHECK(inWindow != NULL, "WindowNilErr");
     SkAnimateEntry(inWindow != nullptr, PaletteOfWindow(inWindow), inEntry, inColor);
 }
+PX_CATCH()
 
 void AnimatePalette(WindowRef inWindow, CTabHandle inColors, SInt16 inSourceIndex, SInt16 inEntry, SInt16 inLength)
-{
+try {
     PX_CHECK(inWindow != NULL, "WindowNilErr");
     SkAnimatePalette(inWindow != nullptr, PaletteOfWindow(inWindow), inColors, inSourceIndex, inEntry, inLength);
 }
+PX_CATCH()
 
 void DisposePalette(PaletteHandle inPalette)
-{
+try {
     PX_REQUIRE(inPalette != NULL, "NoPaletteHandleErr");
     SkPredisposePalette(inPalette);
     SkDisposePalette(inPalette);
 }
+PX_CATCH()

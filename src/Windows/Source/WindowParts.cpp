@@ -4,6 +4,7 @@
 #include "Events/EventDispatcher.h"
 #include "Events/Tracking/MouseTracking.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -70,7 +71,7 @@ SInt16 PinCoordinate(SInt16 inValue, SInt16 inLow, SInt16 inHigh)
 }
 
 OSStatus FindWindowOfClass(const Point* inWhere, WindowClass inClass, WindowRef* outWindow, WindowPartCode* outPart)
-{
+try {
     PX_REQUIRE_AS(inWhere != nullptr, "where != NULL", "exception_FindWindowOfClass_nilWhere", paramErr);
     WindowRef window = nullptr;
     WindowPartCode part = inDesk;
@@ -94,21 +95,24 @@ OSStatus FindWindowOfClass(const Point* inWhere, WindowClass inClass, WindowRef*
     StoreIfWanted(outWindow, window);
     return window != nullptr ? OSStatus { noErr } : OSStatus { errWindowNotFound };
 }
+PX_CATCH(memFullErr)
 
 WindowPartCode FindWindow(Point inPoint, WindowRef* outWindow)
-{
+try {
     WindowPartCode part = inDesk;
     FindWindowOfClass(&inPoint, kAllWindowClasses, outWindow, &part);
     return part;
 }
+PX_CATCH(WindowPartCode {})
 
 WindowPartCode GlobalFindWindow(Point inPoint, WindowRef* outWindow)
-{
+try {
     return FindWindow(inPoint, outWindow);
 }
+PX_CATCH(WindowPartCode {})
 
 OSStatus _FindWindowPartHit(WindowRef inWindow, Point inWindowPoint, WindowPartCode* outPart)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", errInvalidWindowRef);
     PX_REQUIRE(outPart != NULL, "InvalidOutput", paramErr);
     *outPart = inDesk;
@@ -118,9 +122,10 @@ OSStatus _FindWindowPartHit(WindowRef inWindow, Point inWindowPoint, WindowPartC
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean TrackBox(WindowRef inWindow, Point inPoint, WindowPartCode inPart)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_TrackBox_InvalidWindowPtr", false);
     const TMouseCoalescer coalescer;
     if (GetCurrentEventButtonState() == 0 || !TrackButton(data, inPoint, HitCodeOfPart(inPart)))
@@ -129,27 +134,31 @@ Boolean TrackBox(WindowRef inWindow, Point inPoint, WindowPartCode inPart)
         CollapseWindow(inWindow, false);
     return true;
 }
+PX_CATCH(false)
 
 Boolean TrackGoAway(WindowRef inWindow, Point inPoint)
-{
+try {
     return TrackBox(inWindow, inPoint, inGoAway);
 }
+PX_CATCH(false)
 
 OSStatus _HiliteWindowWidget(WindowRef inWindow, WindowPartCode inPart, Boolean inHilite)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_HiliteWindowWidget_InvalidWindow", errInvalidWindowRef);
     data->SetWidgetHilite(inHilite ? HitCodeOfPart(inPart) : 0);
     DrawWindowDefinition(data, HitCodeOfPart(inPart));
     _FlushWindow(inWindow);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowWidgetHilite(WindowRef inWindow, WindowDefPartCode* outHilite)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "GetWindowWidgetHilite_InvalidWindowPtr", errInvalidWindowRef);
     StoreIfWanted(outHilite, static_cast<WindowDefPartCode>(data->GetWidgetHilite()));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void HighlightWindowCore(WindowData* inWindow, bool inHighlight)
 {
@@ -172,7 +181,7 @@ void HighlightWindowCore(WindowData* inWindow, bool inHighlight)
 }
 
 void HiliteWindow(WindowRef inWindow, Boolean inHighlight)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_HiliteWindow_InvalidWindowPtr");
     if (data->IsHighlighted() == (inHighlight != 0))
         return;
@@ -180,23 +189,27 @@ void HiliteWindow(WindowRef inWindow, Boolean inHighlight)
     HighlightWindowCore(data, inHighlight);
     EnableScreenUpdates();
 }
+PX_CATCH()
 
 void DrawGrowIcon(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_DrawGrowIcon_InvalidWindowPtr");
     const SavedPort savedPort(data->GetStructurePort());
     DrawWindowDefinitionGrowBox(data);
 }
+PX_CATCH()
 
 Boolean PinMouseToRect(const Rect* inRect, Point* ioPoint)
-{
+try {
     const Point pinned { PinCoordinate(ioPoint->v, inRect->top, inRect->bottom),
         PinCoordinate(ioPoint->h, inRect->left, inRect->right) };
     return std::exchange(*ioPoint, pinned) != pinned;
 }
+PX_CATCH(false)
 
 SInt32 PinRect(const Rect* inRect, Point inPoint)
-{
+try {
     PinMouseToRect(inRect, &inPoint);
     return static_cast<SInt32>(PackPoint(inPoint));
 }
+PX_CATCH(SInt32 {})

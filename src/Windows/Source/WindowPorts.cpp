@@ -2,6 +2,7 @@
 
 #include "Windows/Source/WindowPorts.h"
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -59,51 +60,58 @@ void GetDeviceBounds(GDHandle inDevice, Rect* ioBounds)
 }
 
 CGrafPtr GetWindowPort(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowPort_InvalidWindowRef", nullptr);
     return data->GetGrafPort();
 }
+PX_CATCH(nullptr)
 
 CGrafPtr GetWindowStructurePort(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "GetWindowStructurePort_InvalidWindow", nullptr);
     return data->GetStructurePort();
 }
+PX_CATCH(nullptr)
 
 void SetPortWindowPort(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetPortWindowPort_InvalidWindowRef");
     SetPort(data->GetGrafPort());
 }
+PX_CATCH()
 
 Rect* GetWindowPortBounds(WindowRef inWindow, Rect* outBounds)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowPortBounds_InvalidWindowRef", outBounds);
     return GetPortBounds(data->GetGrafPort(), outBounds);
 }
+PX_CATCH(nullptr)
 
 WindowRef GetWindowFromPort(CGrafPtr inPort)
-{
+try {
     const UInt32 serverWindow = SkGetNativeWindowFromPort(inPort);
     return serverWindow != 0 ? GetWindowRefFromNativeWindow(serverWindow) : nullptr;
 }
+PX_CATCH(nullptr)
 
 CGrafPtr CreatePortForWindow(WindowRef inWindow)
-{
+try {
     const WindowData* const data = GetWindowDataQuietly(inWindow);
     const SavedPort savedPort;
     return data != nullptr ? CreateSubPort(data->GetGrafPort()) : nullptr;
 }
+PX_CATCH(nullptr)
 
 OSStatus PxWindowFlush(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", errInvalidWindowRef);
     _FlushWindow(inWindow);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 CGrafPtr GetDesktopPort()
-{
+try {
     static CGrafPtr gDesktopPort = nullptr;
     if (gDesktopPort == nullptr) {
         const SavedPort savedPort;
@@ -112,19 +120,23 @@ CGrafPtr GetDesktopPort()
     }
     return gDesktopPort;
 }
+PX_CATCH(nullptr)
 
 void GetWMgrPort(GrafPtr* outPort)
-{
+try {
     StoreIfWanted(outPort, GetDesktopPort());
 }
+PX_CATCH()
 
 void GetCWMgrPort(CGrafPtr* outPort)
-{
+try {
     GetWMgrPort(outPort);
 }
+PX_CATCH()
 
 void WindowsINITIALIZE()
-{
+try {
     SetPort(GetDesktopPort());
     INIT_WindowMenu();
 }
+PX_CATCH()

@@ -1,5 +1,6 @@
 // The data that the application and the library attach to a window. It is kept in a collection, made on first use.
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Windows/Source/WindowData.h"
 #include "Windows/Source/WindowSystemProperties.h"
@@ -139,50 +140,56 @@ bool IsApplicationCreator(OSType inCreator, const char* inLabel)
 }
 
 OSStatus SetWindowProperty(WindowRef inWindow, OSType inCreator, OSType inTag, ByteCount inSize, const void* inData)
-{
+try {
     if (!IsApplicationCreator(inCreator, "exception_SetWindowProperty_InvalidPropertyTag"))
         return errInvalidWindowProperty;
     return SetWindowPropertyCore(inWindow, { inCreator, inTag }, inSize, inData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowProperty(WindowRef inWindow, OSType inCreator, OSType inTag, ByteCount inBufferSize,
     ByteCount* outActualSize, void* outBuffer)
-{
+try {
     if (!IsApplicationCreator(inCreator, "exception_GetWindowProperty_InvalidPropertyTag"))
         return errInvalidWindowProperty;
     PX_REQUIRE_AS(
         outBuffer != nullptr, "propertyBuffer != NULL", "exception_GetWindowProperty_nilPropertyBuffer", paramErr);
     return GetWindowPropertyCore(inWindow, { inCreator, inTag }, inBufferSize, outActualSize, outBuffer);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowPropertySize(WindowRef inWindow, OSType inCreator, OSType inTag, ByteCount* outSize)
-{
+try {
     PX_REQUIRE_AS(inCreator != kWindowSystemCreator, "creator != kWindowSystemCreator",
         "exception_GetWindowProperty_InvalidPropertyTag", errInvalidWindowProperty);
     return GetWindowPropertySizeCore(inWindow, { inCreator, inTag }, outSize);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveWindowProperty(WindowRef inWindow, OSType inCreator, OSType inTag)
-{
+try {
     if (!IsApplicationCreator(inCreator, "exception_RemoveWindowProperty_InvalidPropertyTag"))
         return errInvalidWindowProperty;
     return RemoveWindowPropertyCore(inWindow, { inCreator, inTag });
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowPropertyAttributes(WindowRef inWindow, OSType inCreator, OSType inTag, UInt32* outAttributes)
-{
+try {
     if (!IsApplicationCreator(inCreator, "GetWindowPropertyAttributes_RestrictedCreatorPassed"))
         return errInvalidWindowProperty;
     return GetWindowPropertyAttributesCore(inWindow, { inCreator, inTag }, outAttributes);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ChangeWindowPropertyAttributes(
     WindowRef inWindow, OSType inCreator, OSType inTag, UInt32 inSet, UInt32 inClear)
-{
+try {
     if (!IsApplicationCreator(inCreator, "ChangeWindowPropertyAttributes_RestrictedCreatorPassed"))
         return errInvalidWindowProperty;
     return ChangeWindowPropertyAttributesCore(inWindow, { inCreator, inTag }, inSet, inClear);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowSystemProperty(WindowRef inWindow, OSType inTag, ByteCount inSize, const void* inData)
 {

@@ -3,6 +3,7 @@
 
 #include "Events/Application/PxApplication.h"
 #include "Events/EventDispatcher.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
@@ -162,9 +163,10 @@ void NoteWindowOrderChange()
 }
 
 void CheckForMainWindowChange()
-{
+try {
     PxApplication::PossibleMainWindowChange();
 }
+PX_CATCH()
 
 bool CanClickActivateWindow(WindowRef inWindow)
 {
@@ -202,23 +204,25 @@ OSStatus SelectWindowInGroup(WindowData* inWindow, WindowContext*, WindowGroupRe
 }
 
 OSStatus SelectWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SelectWindow_InvalidWindowPtr", errInvalidWindowRef);
     SelectWindowInGroup(data, data->GetContext(), nullptr);
     NoteWindowOrderChange();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus BringToFront(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_BringToFront_InvalidWindowPtr", errInvalidWindowRef);
     BringWindowToFront(data, GroupOfWindow(data));
     NoteWindowOrderChange();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SendBehind(WindowRef inWindow, WindowRef inBehindWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "SendBehind_WindowRefToWindowData", errInvalidWindowRef);
     PX_REQUIRE(inWindow != inBehindWindow, "SendBehind_SendBehindSelfNotAllowed", paramErr);
     PX_REQUIRE(data->GetGroup() != nullptr, "SendBehind_WindowHasNoGroup", windowWrongStateErr);
@@ -248,9 +252,10 @@ OSStatus SendBehind(WindowRef inWindow, WindowRef inBehindWindow)
         AdjustToNewWindowActivation(previouslyActive.Get(), GetCurrentWindowContext(), nullptr, nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _RequestWindowSelection(WindowRef inWindow, WindowPartCode inPart, UInt32 inModifiers)
-{
+try {
     if (ShouldNotSendSelectWindowCommand()) {
         SelectWindow(inWindow);
         return noErr;
@@ -263,8 +268,10 @@ OSStatus _RequestWindowSelection(WindowRef inWindow, WindowPartCode inPart, UInt
     command.menu = { reinterpret_cast<MenuRef>(inWindow), static_cast<MenuItemIndex>(inPart) };
     return SendPxCommandToTarget(&command, inModifiers, GetWindowEventTarget(inWindow));
 }
+PX_CATCH(memFullErr)
 
 void _SetBestFrontPlatformWindow()
-{
+try {
     SetFrontPlatformWindow(nullptr, false);
 }
+PX_CATCH()

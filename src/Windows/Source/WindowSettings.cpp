@@ -1,5 +1,6 @@
 // The settings of a window that are a field or a flag of its record, and little more.
 
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Platform/DwSPlatform.h"
@@ -56,7 +57,7 @@ void WindowData::AllowAsyncDrag()
 }
 
 OSStatus SetWindowModified(WindowRef inWindow, Boolean inModified)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowModified_InvalidWindowPtr", errInvalidWindowRef);
     const bool modified = inModified;
     if (data->IsModified() == modified && data->IsCloseBoxModified() == modified)
@@ -66,9 +67,10 @@ OSStatus SetWindowModified(WindowRef inWindow, Boolean inModified)
     ModifiedWindowDefinition(data, modified);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SetWindowShadow(WindowRef inWindow, UInt32 inStyle, UInt32 inWeight)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowShadow_InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE_AS(inStyle <= kWindowShadowWithRim, "inStyle >= kWindowNoShadow && inStyle <= kWindowShadowWithRim",
         "exception_SetWindowShadow_InvalidStyle", paramErr);
@@ -79,17 +81,19 @@ OSStatus _SetWindowShadow(WindowRef inWindow, UInt32 inStyle, UInt32 inWeight)
     SetWindowShadowEnabled(data, inStyle != kWindowNoShadow && !data->HasAttribute(kWindowNoShadowAttribute));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetWindowShadow(WindowRef inWindow, UInt32* outStyle, UInt32* outWeight)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowShadow_InvalidWindow", errInvalidWindowRef);
     StoreIfWanted(outStyle, data->GetShadowStyle());
     StoreIfWanted(outWeight, data->GetShadowWeight());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowFeatures(WindowRef inWindow, UInt32* outFeatures)
-{
+try {
     StoreIfWanted(outFeatures, 0);
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowFeatures_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outFeatures != NULL, "exception_GetWindowFeatures_nilFeatures", paramErr);
@@ -98,9 +102,10 @@ OSStatus GetWindowFeatures(WindowRef inWindow, UInt32* outFeatures)
     *outFeatures = data->GetFeatures();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxWindowChangeFeatures(WindowRef inWindow, UInt64 inSet, UInt64 inClear)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", errInvalidWindowRef);
     PX_REQUIRE_AS(inSet != inClear, "( inSetThese ^ inClearThese ) != 0", "NoSpecifiedChanges", noErr);
     const bool wasOpaque = data->HasFeature(kWindowIsOpaque);
@@ -110,14 +115,16 @@ OSStatus PxWindowChangeFeatures(WindowRef inWindow, UInt64 inSet, UInt64 inClear
         SetPlatformWindowOpacity(data, !wasOpaque);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ChangeWindowFeatures(WindowRef inWindow, UInt32 inSet, UInt32 inClear)
-{
+try {
     return PxWindowChangeFeatures(inWindow, inSet, inClear);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxWindowChangeAvailability(WindowRef inWindow, PxWindowAvailability inSet, PxWindowAvailability inClear)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_PxWindowChangeAvailability_InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE_AS(ValidAvailability(inSet), "ValidAvailability( inSetAvailability )",
         "exception_PxWindowChangeAvailability_InvalidAvailToSet", paramErr);
@@ -127,9 +134,10 @@ OSStatus PxWindowChangeAvailability(WindowRef inWindow, PxWindowAvailability inS
     SetPlatformWindowAvailability(data);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxWindowGetScaleMode(WindowRef inWindow, PxWindowScaleMode* outMode, float* outScaleFactor)
-{
+try {
     const WindowData* const data = GetWindowData(inWindow);
     if (data == nullptr)
         return errInvalidWindowRef;
@@ -137,34 +145,38 @@ OSStatus PxWindowGetScaleMode(WindowRef inWindow, PxWindowScaleMode* outMode, fl
     StoreIfWanted(outScaleFactor, PxGetScaleFactor());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowGadgetDropThreshold(WindowRef inWindow, Boolean inZeroThreshold)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowGadgetDropThreshold_InvalidWindowPtr", errInvalidWindowRef);
     PX_CHECK(not data->IsVisible());
     data->SetZeroGadgetDropThreshold(inZeroThreshold);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowLatentPosition(WindowRef inWindow, const PxPoint* inPosition)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowLatentPosition_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(inPosition != NULL, nullptr, paramErr);
     data->SetLatentPosition(*inPosition);
     data->SetHasLatentPosition(true);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean GetWindowLatentPosition(WindowRef inWindow, PxPoint* outPosition)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowLatentPosition_InvalidWindowPtr", false);
     if (data->GetHasLatentPosition())
         StoreIfWanted(outPosition, data->GetLatentPosition());
     return data->GetHasLatentPosition();
 }
+PX_CATCH(false)
 
 OSStatus SetWindowResizeLimits(WindowRef inWindow, const PxSize* inMinLimits, const PxSize* inMaxLimits)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowResizeLimits_InvalidWindowRef", errInvalidWindowRef);
     if (inMinLimits != nullptr)
         data->SetMinResizeLimits(*inMinLimits);
@@ -172,64 +184,75 @@ OSStatus SetWindowResizeLimits(WindowRef inWindow, const PxSize* inMinLimits, co
         data->SetMaxResizeLimits(*inMaxLimits);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowResizeLimits(WindowRef inWindow, PxSize* outMinLimits, PxSize* outMaxLimits)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowResizeLimits_InvalidWindowRef", errInvalidWindowRef);
     StoreIfWanted(outMinLimits, data->GetMinResizeLimits());
     StoreIfWanted(outMaxLimits, data->GetMaxResizeLimits());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SetWindowResizeLimits(WindowRef inWindow, const PxSize* inMinLimits, const PxSize* inMaxLimits)
-{
+try {
     return SetWindowResizeLimits(inWindow, inMinLimits, inMaxLimits);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetWindowResizeLimits(WindowRef inWindow, PxSize* outMinLimits, PxSize* outMaxLimits)
-{
+try {
     return GetWindowResizeLimits(inWindow, outMinLimits, outMaxLimits);
 }
+PX_CATCH(memFullErr)
 
 Rect* GetWindowStandardState(WindowRef inWindow, Rect* outRect)
-{
+try {
     return GetZoomState(inWindow, kStandardState, outRect);
 }
+PX_CATCH(nullptr)
 
 Rect* GetWindowUserState(WindowRef inWindow, Rect* outRect)
-{
+try {
     return GetZoomState(inWindow, kUserState, outRect);
 }
+PX_CATCH(nullptr)
 
 OSStatus SetWindowStandardState(WindowRef inWindow, const Rect* inRect)
-{
+try {
     return SetZoomState(inWindow, kStandardState, inRect);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowUserState(WindowRef inWindow, const Rect* inRect)
-{
+try {
     return SetZoomState(inWindow, kUserState, inRect);
 }
+PX_CATCH(memFullErr)
 
 void _InvalidateWindowOpaqueRegion(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_InvalidateWindowOpaqueRegion_InvalidWindow");
     if (!data->HasFeature(kWindowIsOpaque) && !IsWindowBufferExternal(data))
         data->SetOpaqueRegionInvalid(true);
 }
+PX_CATCH()
 
 void _InvalidateWindowDragRegion(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_InvalidateWindowDragRegion_InvalidWindow");
     if (data->IsAsyncDragEnabled())
         data->SetDragRegionInvalid(true);
 }
+PX_CATCH()
 
 // Nothing depends on the widths of titles that were measured before the system font changed.
 void RecalculateAllWindowTitleWidths() { }
 
 OSStatus _PxWindowSetBackingStoreReleasedOnHide(WindowRef inWindow, Boolean inRelease)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindow", errInvalidWindowRef);
     return ReleasePlatformWindowBackingStoreOnOrderOut(data, inRelease);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "Windows/Source/WindowTitles.h"
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
@@ -84,7 +85,7 @@ void RedrawWindowAfterModifyingTitle(WindowData* inWindow)
 }
 
 OSStatus SetWindowTitleWithKyString(WindowRef inWindow, KyStringRef inTitle)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWindowTitleWithKyString_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(inTitle != NULL, "exception_SetWindowTitleWithKyString_nilInString", paramErr);
     const Ref<KyStringRef> title = ImmutableCopy(inTitle);
@@ -93,18 +94,20 @@ OSStatus SetWindowTitleWithKyString(WindowRef inWindow, KyStringRef inTitle)
     ReplaceTitle(data, title);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CopyWindowTitleAsKyString(WindowRef inWindow, KyStringRef* outTitle)
-{
+try {
     StoreIfWanted(outTitle, nullptr);
     PX_REQUIRE_WINDOW(data, inWindow, "exception_CopyWindowTitleAsKyString_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outTitle != NULL, "exception_CopyWindowTitleAsKyString_nilOutString", paramErr);
     *outTitle = ImmutableCopy(data->GetTitle() != nullptr ? data->GetTitle() : KYSTR("")).Leak();
     return *outTitle != nullptr ? OSStatus { noErr } : OSStatus { kybaseUnknownErr };
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWTitle(WindowRef inWindow, ConstStr255Param inTitle)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_SetWTitle_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(inTitle != NULL, "exception_SetWTitle_nilTitleString", paramErr);
     const auto title = Adopted(TBStringCreateWithPascalString(inTitle, GetApplicationTextEncoding(), true));
@@ -112,37 +115,42 @@ OSStatus SetWTitle(WindowRef inWindow, ConstStr255Param inTitle)
     ReplaceTitle(data, title);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void GetWTitle(WindowRef inWindow, Str255 outTitle)
-{
+try {
     PX_REQUIRE(outTitle != NULL, nullptr);
     outTitle[0] = 0;
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWTitle_InvalidWindowPtr");
     if (data->GetTitle() != nullptr)
         KyStringGetBestEncodingAndString(data->GetTitle(), outTitle);
 }
+PX_CATCH()
 
 OSStatus GetWindowTitleLength(WindowRef inWindow, UInt32* outLength)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowTitleLength_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outLength != NULL, "exception_GetWindowTitleLength_InvalidLengthParam", paramErr);
     *outLength = data->GetTitle() != nullptr ? static_cast<UInt32>(KyStringGetLength(data->GetTitle())) : 0;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowAlternateTitle(WindowRef inWindow, KyStringRef inTitle)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "SetWindowAlternateTitle_InvalidWindowPtr", errInvalidWindowRef);
     data->SetAlternateTitle(ImmutableCopy(inTitle));
     UpdateWindowTitleInWindowMenu(data);
     return UpdateQuayloTitle(data);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CopyWindowAlternateTitle(WindowRef inWindow, KyStringRef* outTitle)
-{
+try {
     StoreIfWanted(outTitle, nullptr);
     PX_REQUIRE_WINDOW(data, inWindow, "CopyWindowAlternateTitle_InvalidWindowPtr", errInvalidWindowRef);
     PX_REQUIRE(outTitle != NULL, "CopyWindowAlternateTitle_InvalidOutput", paramErr);
     *outTitle = ImmutableCopy(data->GetAlternateTitle()).Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // A window's root view, its content view and its drawing context, each made on first use.
 
 #include "Controls/Source/PxViewInternal.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Definitions/StandardDefinitions.h"
@@ -138,25 +139,29 @@ bool WindowData::ShouldRecalcRegionsSelf(const Rect* inOldBounds, const Rect* in
 }
 
 ControlRef _GetWindowStructureControl(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", nullptr);
     return RefOfView(data->GetStructureControl());
 }
+PX_CATCH(nullptr)
 
 ControlRef _GetWindowContentControl(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindowRef", nullptr);
     return RefOfView(data->GetContentControl());
 }
+PX_CATCH(nullptr)
 
 DwContextRef _GetWindowDwContext(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindow", nullptr);
     return data->GetDwContext();
 }
+PX_CATCH(nullptr)
 
 void _PxWindowResetDwContext(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "InvalidWindow");
     data->ResetDwContext();
 }
+PX_CATCH()

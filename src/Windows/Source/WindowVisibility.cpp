@@ -6,6 +6,7 @@
 #include "Events/Application/PxApplication.h"
 #include "Events/EventRouting.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/CallGuard.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Launcher/LauncherLink.h"
 #include "Windows/Menu/WindowMenu.h"
@@ -251,13 +252,14 @@ bool IsWindowInCollapsedGroup(WindowData* inWindow)
 }
 
 Boolean IsWindowVisible(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_IsWindowVisible_InvalidWindowRef", false);
     return data->IsVisible();
 }
+PX_CATCH(false)
 
 Boolean IsWindowLatentVisible(WindowRef inWindow, WindowLatentVisibility* outLatentVisible)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_IsWindowLatentVisible_InvalidWindowRef", false);
     if (outLatentVisible != nullptr) {
         *outLatentVisible = data->GetLatentVisible();
@@ -265,9 +267,10 @@ Boolean IsWindowLatentVisible(WindowRef inWindow, WindowLatentVisibility* outLat
     }
     return data->IsVisible();
 }
+PX_CATCH(false)
 
 OSStatus _ShowHideWindows(ItemCount inCount, const WindowRef* inWindows, const Boolean* inVisibilities)
-{
+try {
     std::vector<VisChangeState> changes;
     for (ItemCount i = 0; i < inCount; ++i)
         changes.push_back({ WindowWatch(GetWindowData(inWindows[i])), inVisibilities[i] != 0 });
@@ -284,14 +287,16 @@ OSStatus _ShowHideWindows(ItemCount inCount, const WindowRef* inWindows, const B
     CheckForMainWindowChange();
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ShowHide(WindowRef inWindow, Boolean inShow)
-{
+try {
     return _ShowHideWindows(1, &inWindow, &inShow);
 }
+PX_CATCH(memFullErr)
 
 void ShowWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_ShowWindow_InvalidWindowPtr");
     const WindowWatch watch(data);
     const WindowWatch previouslyActive(data->GetContext()->GetActiveWindow());
@@ -302,9 +307,10 @@ void ShowWindow(WindowRef inWindow)
     CheckForMainWindowChange();
     EnableScreenUpdates();
 }
+PX_CATCH()
 
 void HideWindow(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_HideWindow_InvalidWindowPtr");
     UpdateLatentWindowVisibility(data, false);
     if (!data->IsVisible())
@@ -322,3 +328,4 @@ void HideWindow(WindowRef inWindow)
     if (affectsOthers)
         AdjustToNewWindowActivation(active.Active(), context, nullptr, newFront.Get());
 }
+PX_CATCH()

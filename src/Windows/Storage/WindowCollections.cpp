@@ -1,5 +1,6 @@
 // Storing a window's description in a collection, and making a window from one or from a resource that holds one.
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Windows/Source/WindowCreation.h"
@@ -144,7 +145,7 @@ OSStatus RestoreTitle(Collection inCollection, WindowRef inWindow)
 }
 
 OSStatus StoreWindowIntoCollection(WindowRef inWindow, Collection ioCollection)
-{
+try {
     constexpr const char* kCannotStore = "exception_StoreWindowIntoCollection_CannotStoreBasicDescription";
     PX_REQUIRE_AS(
         ioCollection != nullptr, "collection != NULL", "paramErr_StoreWindowIntoCollection_CollectionIsNIL", paramErr);
@@ -159,9 +160,10 @@ OSStatus StoreWindowIntoCollection(WindowRef inWindow, Collection ioCollection)
     return PX_VERIFY_AS(
         AddItem(collection, kStoredBasicWindowDescriptionID, Describe(data)), "outStatus == 0 ", kCannotStore);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateWindowFromCollection(Collection inCollection, WindowRef* outWindow)
-{
+try {
     PX_REQUIRE(outWindow != NULL, "paramErr_CreateWindowFromCollection_outWindowIsNIL", paramErr);
     *outWindow = nullptr;
     PX_REQUIRE_AS(
@@ -178,9 +180,10 @@ OSStatus CreateWindowFromCollection(Collection inCollection, WindowRef* outWindo
     *outWindow = window.Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateWindowFromResource(SInt16 inResID, WindowRef* outWindow)
-{
+try {
     StoreIfWanted(outWindow, nullptr);
     const Owned<Handle, ReleaseResource> windHandle(GetResource(kWindowCollectionType, inResID));
     PX_TRY_AS(ResError(), "outStatus == 0 ", "exception_CreateWindowFromResource_GetResourceFailed");
@@ -191,3 +194,4 @@ OSStatus CreateWindowFromResource(SInt16 inResID, WindowRef* outWindow)
         "exception_CreateWindowFromResource_UnflattenCollectionFailed");
     return PX_VERIFY_AS(CreateWindowFromCollection(windCollection, outWindow), "outStatus == 0 ");
 }
+PX_CATCH(memFullErr)

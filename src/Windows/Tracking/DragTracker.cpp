@@ -1,6 +1,7 @@
 // Dragging a window by its title bar, of which a little always stays on the screen.
 
 #include "Events/EventDispatcher.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "Windows/Geometry/ScreenConstraints.h"
@@ -81,7 +82,7 @@ const Rect* CheckForScreenBitsBounds(const Rect* inLimit)
 }
 
 void DragWindow(WindowRef inWindow, Point inStart, const Rect* inLimit)
-{
+try {
     static bool sRunning = false;
     PX_REQUIRE(!sRunning, "exception_DragWindow_ReenteredIncapableRoutine");
     const ScopedValue running(sRunning, true);
@@ -96,3 +97,4 @@ void DragWindow(WindowRef inWindow, Point inStart, const Rect* inLimit)
     if (!watch.IsGone())
         TDragTracker(data, inStart, CheckForScreenBitsBounds(inLimit)).TrackWindow();
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 
 #include "Windows/Tracking/LiveResizeTest.h"
 
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 #include "ToolboxUtils/Process/ToolboxPerformance.h"
@@ -151,7 +152,7 @@ void TestLiveResizePerformance()
 }
 
 OSStatus TestWindowLiveResizePerformance(WindowRef inWindow)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "InvalidWindowRef", errInvalidWindowRef);
     if (!ResizesLive(inWindow))
         return windowWrongStateErr;
@@ -159,10 +160,11 @@ OSStatus TestWindowLiveResizePerformance(WindowRef inWindow)
     LiveResizeTest(inWindow);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxPerfTestLiveResize(
     WindowRef inWindow, const PxPerfInfo* inInfo, const LiveResizeTestValues* inValues, PxPerfResults* outMeasurements)
-{
+try {
     PX_REQUIRE(inInfo != NULL && inValues != NULL && outMeasurements != NULL, "LiveResizeTest_NoTestValues", paramErr);
     const WindowRef window = inWindow != nullptr ? inWindow : ActiveNonFloatingWindow();
     if (!ResizesLive(window))
@@ -170,3 +172,4 @@ OSStatus PxPerfTestLiveResize(
     LiveResizeMetrics metrics;
     return PxPerfTestLiveResizeCore(window, *inInfo, *inValues, metrics, outMeasurements);
 }
+PX_CATCH(memFullErr)

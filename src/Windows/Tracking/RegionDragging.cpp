@@ -1,6 +1,7 @@
 // Dragging the grey outline of a region with the mouse, in the current port.
 
 #include "Events/Tracking/MouseTracking.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "Windows/Geometry/ScreenConstraints.h"
@@ -124,7 +125,7 @@ std::optional<Point> ConstrainedDragRgn(
 
 SInt32 DragGrayRgn(
     RgnHandle inRegion, Point inStart, const Rect* inLimit, const Rect* inSlop, SInt16 inAxis, DragGrayRgnUPP inAction)
-{
+try {
     PX_REQUIRE(inRegion != NULL && inLimit != NULL && inSlop != NULL, "exception_DragGrayRgn_InvalidParameter",
         kMouseUpOutOfSlop);
     // The last drawn outline serves first to cut the region's interior out.
@@ -152,12 +153,14 @@ SInt32 DragGrayRgn(
         ConstrainedDragRgn(inStart, inRegion, { *inLimit, *inSlop, inAction, inAxis }, DrawGrayRegionProc);
     return offset ? static_cast<SInt32>(PackPoint(*offset)) : kMouseUpOutOfSlop;
 }
+PX_CATCH(SInt32 {})
 
 SInt32 DragTheRgn(
     RgnHandle inRegion, Point inStart, const Rect* inLimit, const Rect* inSlop, SInt16 inAxis, DragGrayRgnUPP inAction)
-{
+try {
     return DragGrayRgn(inRegion, inStart, inLimit, inSlop, inAxis, inAction);
 }
+PX_CATCH(SInt32 {})
 
 DragGrayRgnUPP NewDragGrayRgnUPP(DragGrayRgnProcPtr inProc)
 {

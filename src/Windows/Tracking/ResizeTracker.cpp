@@ -3,6 +3,7 @@
 #include "Windows/Tracking/ResizeTracker.h"
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "Windows/Definitions/DefinitionRequests.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -156,7 +157,7 @@ void GetResizeLimit(WindowRef inWindow, UInt32 inEventKind, PxPoint* ioLimit)
 }
 
 Boolean ResizeWindow(WindowRef inWindow, Point inStart, const Rect* inConstraints, Rect* outNewContent)
-{
+try {
     static bool sRunning = false;
     PX_REQUIRE(!sRunning, "exception_ResizeWindow_ReenteredIncapableRoutine", false);
     const ScopedValue running(sRunning, true);
@@ -167,12 +168,14 @@ Boolean ResizeWindow(WindowRef inWindow, Point inStart, const Rect* inConstraint
         StoreIfWanted(outNewContent, *content);
     return content.has_value();
 }
+PX_CATCH(false)
 
 SInt32 GrowWindow(WindowRef inWindow, Point inStart, const Rect* inConstraints)
-{
+try {
     static bool sRunning = false;
     PX_REQUIRE(!sRunning, "exception_GrowWindow_ReenteredIncapableRoutine", 0);
     const ScopedValue running(sRunning, true);
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GrowWindow_InvalidWindowPtr", 0);
     return static_cast<SInt32>(PackPoint(SizeOf(TrackResize(data, inStart, inConstraints, false).value_or(Rect {}))));
 }
+PX_CATCH(SInt32 {})

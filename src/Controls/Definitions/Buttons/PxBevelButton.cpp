@@ -1,6 +1,7 @@
 // The bevel button's life and its data.
 
 #include "Controls/Definitions/Buttons/PxBevelButton.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/MenuList.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -344,7 +345,7 @@ OSStatus CreateBevelButtonControl(WindowRef inWindow, const Rect* inBounds, KySt
     ControlBevelThickness inThickness, ControlBevelButtonBehavior inBehavior, const ControlButtonContentInfo* inContent,
     MenuID inMenuID, ControlBevelButtonMenuBehavior inMenuBehavior, ControlBevelButtonMenuPlacement inMenuPlacement,
     ControlRef* outControl)
-{
+try {
     const ThemeButtonKind kind = inThickness == kControlBevelButtonSmallBevel ? kThemeSmallBevelButton
         : inThickness == kControlBevelButtonLargeBevel                        ? kThemeLargeBevelButton
                                                                               : kThemeBevelButton;
@@ -358,53 +359,63 @@ OSStatus CreateBevelButtonControl(WindowRef inWindow, const Rect* inBounds, KySt
         .With(kParamMenuPlacement, inMenuPlacement)
         .Create(PxBevelButton::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetBevelButtonMenuValue(ControlRef inButton, SInt16* outValue)
-{
+try {
     return GetViewData(inButton, kControlBevelButtonMenuValueTag, outValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetBevelButtonMenuValue(ControlRef inButton, SInt16 inValue)
-{
+try {
     return SetViewData(inButton, kControlBevelButtonMenuValueTag, inValue);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetBevelButtonMenuHandle(ControlRef inButton, MenuRef* outMenu)
-{
+try {
     return GetViewData(inButton, kControlBevelButtonMenuRefTag, outMenu);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetBevelButtonContentInfo(ControlRef inButton, ControlButtonContentInfo* outContent)
-{
+try {
     return GetViewData(inButton, kControlContentTag, outContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetBevelButtonContentInfo(ControlRef inButton, const ControlButtonContentInfo* inContent)
-{
+try {
     return SetControlData(inButton, kControlNoPart, kControlContentTag, sizeof(*inContent), inContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetBevelButtonTransform(ControlRef inButton, IconTransformType inTransform)
-{
+try {
     return SetViewData(inButton, kControlBevelButtonTransformTag, inTransform);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetBevelButtonTextAlignment(ControlRef inButton, ControlButtonTextAlignment inAlignment, SInt16 inHOffset)
-{
+try {
     PX_TRY(SetViewData(inButton, kControlBevelButtonTextAlignTag, inAlignment), "CantSetTextAlign");
     return SetViewData(inButton, kControlBevelButtonTextOffsetTag, inHOffset);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetBevelButtonTextPlacement(ControlRef inButton, ControlButtonTextPlacement inPlacement)
-{
+try {
     return SetViewData(inButton, kControlBevelButtonTextPlaceTag, inPlacement);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetBevelButtonGraphicAlignment(
     ControlRef inButton, ControlButtonGraphicAlignment inAlignment, SInt16 inHOffset, SInt16 inVOffset)
-{
+try {
     PX_CHECK(inAlignment >= kControlBevelButtonAlignSysDirection && inAlignment <= kControlBevelButtonAlignBottomRight);
     PX_CHECK(inHOffset >= 0 && inVOffset >= 0);
     PX_TRY(SetViewData(inButton, kControlBevelButtonGraphicAlignTag, inAlignment), "CantSetGraphicAlign");
     return SetViewData(inButton, kControlBevelButtonGraphicOffsetTag, MakePoint(inHOffset, inVOffset));
 }
+PX_CATCH(memFullErr)

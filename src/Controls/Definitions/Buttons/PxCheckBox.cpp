@@ -1,6 +1,7 @@
 // The check box, on its own or as the title of a group box.
 
 #include "Controls/Definitions/Buttons/PxMarkButton.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/CheckBox.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -211,22 +212,25 @@ void PxCheckBox::DrawBehindButton(ThemeDrawState inState, DwContextRef inContext
 }
 
 KyStringRef _PxCheckBoxRegisterClass()
-{
+try {
     PxCheckBox::GetClassID(PxCheckBox::kAdornmentNone);
     return PxCheckBox::GetClassID(PxCheckBox::kAdornmentGroupBox);
 }
+PX_CATCH(nullptr)
 
 OSStatus CreateCheckBoxControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inTitle, SInt32 inValue,
     Boolean inAutoToggles, ControlRef* outControl)
-{
+try {
     return MarkButtonBuilder(inWindow, inBounds, inTitle, inValue, inAutoToggles)
         .Create(PxCheckBox::GetClassID(PxCheckBox::kAdornmentNone), outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateCheckGroupBoxControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inTitle, SInt32 inValue,
     Boolean inPrimary, Boolean inAutoToggles, ControlRef* outControl)
-{
+try {
     return MarkButtonBuilder(inWindow, inBounds, inTitle, inValue, inAutoToggles)
         .With(kEventParamControlGroupIsPrimary, inPrimary)
         .Create(PxCheckBox::GetClassID(PxCheckBox::kAdornmentGroupBox), outControl);
 }
+PX_CATCH(memFullErr)

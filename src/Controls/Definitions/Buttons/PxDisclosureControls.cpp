@@ -2,6 +2,7 @@
 
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Definitions/Buttons/PxThemeButton.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/Clock.h>
@@ -309,17 +310,18 @@ PX_BUILT_IN_CLASS(_PxDisclosureTriangleRegisterClass, PxDisclosureTriangle)
 
 OSStatus CreateDisclosureButtonControl(
     WindowRef inWindow, const Rect* inBounds, SInt32 inValue, Boolean inAutoToggles, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds, "CantBuildEvent", "CantSetParameter")
         .With(kEventParamControlValue, inValue)
         .With(kEventParamControlAutoToggle, inAutoToggles)
         .Create(PxDisclosureButton::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateDisclosureTriangleControl(WindowRef inWindow, const Rect* inBounds,
     ControlDisclosureTriangleOrientation inOrientation, KyStringRef inTitle, SInt32 inValue, Boolean inDrawTitle,
     Boolean inAutoToggles, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds, "CantBuildEvent", "CantSetParameter")
         .WithTitle(inTitle)
         .With(kEventParamControlOrientation, inOrientation)
@@ -328,8 +330,10 @@ OSStatus CreateDisclosureTriangleControl(WindowRef inWindow, const Rect* inBound
         .With(kEventParamControlAutoToggle, inAutoToggles)
         .Create(PxDisclosureTriangle::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetDisclosureTriangleLastValue(ControlRef inTriangle, UInt16 inValue)
-{
+try {
     return SetViewData(inTriangle, kControlTriangleLastValueTag, inValue);
 }
+PX_CATCH(memFullErr)

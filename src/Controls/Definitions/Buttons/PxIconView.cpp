@@ -3,6 +3,7 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Controls/Definitions/Buttons/PxImageButton.h"
 #include "Dialogs/Alerts.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/IconView.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -203,9 +204,10 @@ PX_BUILT_IN_CLASS(_PxIconViewRegisterClass, PxIconView)
 
 OSStatus CreateIconControl(WindowRef inWindow, const Rect* inBounds, const ControlButtonContentInfo* inContent,
     Boolean inDontTrack, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds, nullptr, "cantSetEventParameter")
         .WithRecord(kEventParamControlIconContent, inContent)
         .With(kEventParamControlDontTrack, inDontTrack)
         .Create(PxIconView::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // The well that shows an icon, a picture or an image.
 
 #include "Controls/Definitions/Buttons/ViewContent.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/ImageWell.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -183,23 +184,27 @@ PX_BUILT_IN_CLASS(_PxImageWellRegisterClass, PxImageWell)
 
 OSStatus CreateImageWellControl(
     WindowRef inWindow, const Rect* inBounds, const ControlButtonContentInfo* inContent, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds)
         .WithRecord(kEventParamControlButtonContent, inContent)
         .Create(PxImageWell::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetImageWellContentInfo(ControlRef inWell, ControlButtonContentInfo* outContent)
-{
+try {
     return GetViewData(inWell, kControlContentTag, outContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetImageWellContentInfo(ControlRef inWell, const ControlButtonContentInfo* inContent)
-{
+try {
     return SetControlData(inWell, kControlNoPart, kControlContentTag, sizeof(*inContent), inContent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetImageWellTransform(ControlRef inWell, IconTransformType inTransform)
-{
+try {
     return SetViewData(inWell, kControlImageWellTransformTag, inTransform);
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // The view that shows a picture scaled into its bounds.
 
 #include "Controls/Definitions/Buttons/PxImageButton.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/PictureView.h>
 #include <Plexa/ThemeElements.h>
@@ -114,12 +115,13 @@ private:
 
 OSStatus CreatePictureControl(WindowRef inWindow, const Rect* inBounds, const ControlButtonContentInfo* inContent,
     Boolean inDontTrack, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds, nullptr, "cantSetEventParameter")
         .WithRecord(kEventParamControlButtonContent, inContent)
         .With(kEventParamControlDontTrack, inDontTrack)
         .Create(PxPictureView::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)
 
 /// Registers the class, which is not among the built-in ones that are found by name: a picture view can be
 /// made from its class id only once the process has made one through CreatePictureControl or this.

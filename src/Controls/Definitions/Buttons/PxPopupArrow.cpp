@@ -1,6 +1,7 @@
 // The view that draws the theme's pop-up arrow and does nothing else.
 
 #include "Controls/Definitions/StandardControl.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyString.h>
 #include <Plexa/PopupArrow.h>
@@ -82,9 +83,10 @@ private:
 
 OSStatus CreatePopupArrowControl(WindowRef inWindow, const Rect* inBounds, ControlPopupArrowOrientation inOrientation,
     ControlPopupArrowSize inSize, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds, nullptr, "cantSetEventParameter")
         .With(kEventParamControlOrientation, inOrientation)
         .WithRecord(kEventParamArrowSize, &inSize)
         .Create(PxPopupArrow::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

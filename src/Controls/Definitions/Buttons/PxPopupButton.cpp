@@ -2,6 +2,7 @@
 
 #include "Controls/Definitions/Buttons/PxPopupButton.h"
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/Memory.h>
@@ -274,40 +275,46 @@ void PxPopupButton::SetMenuRefMember(MenuRef inMenu)
 
 OSStatus CreatePopupButtonControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inTitle, MenuID inMenuID,
     Boolean inVariableWidth, SInt16 inTitleWidth, SInt16 inJustification, Style inTitleStyle, ControlRef* outControl)
-{
+try {
     return CreatePopupButtonControlCommon(inWindow, inBounds, inTitle, PxPopupButton::kNoGroup, inMenuID,
         inVariableWidth, inTitleWidth, inJustification, inTitleStyle, outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreatePopupGroupBoxControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inTitle, Boolean inPrimary,
     MenuID inMenuID, Boolean inVariableWidth, SInt16 inTitleWidth, SInt16 inJustification, Style inTitleStyle,
     ControlRef* outControl)
-{
+try {
     return CreatePopupButtonControlCommon(inWindow, inBounds, inTitle,
         inPrimary ? PxPopupButton::kPrimaryGroup : PxPopupButton::kSecondaryGroup, inMenuID, inVariableWidth,
         inTitleWidth, inJustification, inTitleStyle, outControl);
 }
+PX_CATCH(memFullErr)
 
 MenuRef GetControlPopupMenuHandle(ControlRef inControl)
-{
+try {
     MenuRef menu = nullptr;
     PX_VERIFY(GetViewData(inControl, kControlPopupButtonMenuRefTag, &menu));
     return menu;
 }
+PX_CATCH(nullptr)
 
 void SetControlPopupMenuHandle(ControlRef inControl, MenuRef inMenu)
-{
+try {
     PX_VERIFY(SetViewData(inControl, kControlPopupButtonMenuRefTag, inMenu));
 }
+PX_CATCH()
 
 MenuID GetControlPopupMenuID(ControlRef inControl)
-{
+try {
     MenuID menuID = 0;
     PX_VERIFY(GetViewData(inControl, kControlPopupButtonMenuIDTag, &menuID));
     return menuID;
 }
+PX_CATCH(MenuID {})
 
 void SetControlPopupMenuID(ControlRef inControl, MenuID inMenuID)
-{
+try {
     PX_VERIFY(SetViewData(inControl, kControlPopupButtonMenuIDTag, inMenuID));
 }
+PX_CATCH()

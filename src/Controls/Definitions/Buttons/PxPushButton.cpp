@@ -6,6 +6,7 @@
 #include "Controls/Definitions/PxStandardAnimator.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
 
 #include <Platform/DwPixelMemo.h>
@@ -544,16 +545,18 @@ void PxPushButton::Animate()
 PX_BUILT_IN_CLASS(_PxPushButtonRegisterClass, PxPushButton)
 
 OSStatus CreatePushButtonControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inTitle, ControlRef* outControl)
-{
+try {
     return CreatePushButtonWithIconControl(inWindow, inBounds, inTitle, nullptr, 0, outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreatePushButtonWithIconControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inTitle,
     const ControlButtonContentInfo* inIcon, ControlPushButtonIconAlignment inIconAlignment, ControlRef* outControl)
-{
+try {
     ControlBuilder builder(inWindow, inBounds, "CantCreateEvent", "CantAddParameter");
     builder.WithTitle(inTitle).WithRecord(kEventParamControlIconContent, inIcon);
     if (inIcon != nullptr)
         builder.With(kEventParamIconAlignment, SInt32 { inIconAlignment });
     return builder.Create(PxPushButton::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

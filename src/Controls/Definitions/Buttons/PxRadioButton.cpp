@@ -1,6 +1,7 @@
 // The radio button, which a click turns on and never off.
 
 #include "Controls/Definitions/Buttons/PxMarkButton.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/Collections.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -77,7 +78,8 @@ PX_BUILT_IN_CLASS(_PxRadioButtonRegisterClass, PxRadioButton)
 
 OSStatus CreateRadioButtonControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inTitle, SInt32 inValue,
     Boolean inAutoToggles, ControlRef* outControl)
-{
+try {
     return MarkButtonBuilder(inWindow, inBounds, inTitle, inValue, inAutoToggles)
         .Create(PxRadioButton::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Definitions/StandardControl.h"
 #include "Events/EventOwners.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/RadioButton.h>
@@ -318,8 +319,9 @@ OSStatus PxRadioGroup::IsNamedAccessibleAttributeSettableSelf(
 PX_BUILT_IN_CLASS(_PxRadioGroupRegisterClass, PxRadioGroup)
 
 OSStatus CreateRadioGroupControl(WindowRef inWindow, const Rect* inBounds, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds)
         .With(kEventParamControlMinimum, SInt32 { kRadioGroupValueMixed })
         .Create(PxRadioGroup::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "Controls/Definitions/Buttons/PxThemeButton.h"
 #include "Controls/Definitions/Buttons/ViewContent.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/Files.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -188,9 +189,10 @@ PX_BUILT_IN_CLASS(_PxRoundButtonRegisterClass, PxRoundButton)
 
 OSStatus CreateRoundButtonControl(WindowRef inWindow, const Rect* inBounds, ControlRoundButtonSize inSize,
     const ControlButtonContentInfo* inContent, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds)
         .With(kEventParamRoundButtonSize, typeRoundButtonSize, inSize)
         .WithRecord(kEventParamControlButtonContent, inContent)
         .Create(PxRoundButton::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

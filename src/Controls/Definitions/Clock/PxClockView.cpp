@@ -2,6 +2,7 @@
 
 #include "Controls/Definitions/Clock/PxClockView.h"
 
+#include "Support/CallGuard.h"
 #include "TBObjects/PxObjectClass.h"
 
 #include <Platform/SketchaPorts.h>
@@ -378,9 +379,10 @@ PX_BUILT_IN_CLASS(_PxClockViewRegisterClass, PxClockView)
 
 OSStatus CreateClockControl(WindowRef inWindow, const Rect* inBounds, ControlClockType inType,
     ControlClockFlags inFlags, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds, "CantCreateEvent", "CantAddParameter")
         .With(kEventParamClockType, inType)
         .With(kEventParamClockFlags, inFlags)
         .Create(PxClockView::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <Platform/AXElement.h>
@@ -446,15 +447,17 @@ OSStatus PxGroupBox::IsNamedAccessibleAttributeSettableSelf(
 }
 
 KyStringRef _PxGroupBoxRegisterClass()
-{
+try {
     return PxGroupBox::GetClassID();
 }
+PX_CATCH(nullptr)
 
 OSStatus CreateGroupBoxControl(
     WindowRef inWindow, const Rect* inBounds, KyStringRef inTitle, Boolean inPrimary, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds)
         .WithTitle(inTitle)
         .With(kEventParamGroupBoxPrimary, typeBoolean, inPrimary)
         .Create(PxGroupBox::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

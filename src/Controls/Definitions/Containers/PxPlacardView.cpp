@@ -1,6 +1,7 @@
 // The placard: the theme's panel over the whole bounds, whose content lies 3 points inside its edges.
 
 #include "Controls/Definitions/Containers/PassiveView.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/Placard.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -51,11 +52,13 @@ void PxPlacardView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext
 }
 
 KyStringRef _PxPlacardViewRegisterClass()
-{
+try {
     return PxPlacardView::GetClassID();
 }
+PX_CATCH(nullptr)
 
 OSStatus CreatePlacardControl(WindowRef inWindow, const Rect* inBounds, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds).Create(PxPlacardView::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Controls/Definitions/Containers/PxTabbedView.h"
 
 #include "Accessibility/AccessibilityInternal.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/Collections.h>
 #include <Plexa/International.h>
@@ -939,13 +940,14 @@ void PxTabbedView::SubviewRemovedSelf(PxView* inSubview)
 }
 
 KyStringRef _PxTabbedViewRegisterClass()
-{
+try {
     return PxTabbedView::GetClassID();
 }
+PX_CATCH(nullptr)
 
 OSStatus CreateTabsControl(WindowRef inWindow, const Rect* inBounds, ControlTabSize inSize,
     ControlTabDirection inDirection, UInt16 inTabCount, const ControlTabEntry* inTabs, ControlRef* outControl)
-{
+try {
     const Owned<Collection, DisposeCollection> tabs(NewCollection());
     PX_REQUIRE_AS(tabs != nullptr, "c != NULL", "cantCreateCollection", memFullErr);
     for (SInt32 tab = 1; inTabs != nullptr && tab <= inTabCount; ++tab) {
@@ -965,14 +967,17 @@ OSStatus CreateTabsControl(WindowRef inWindow, const Rect* inBounds, ControlTabS
         .With(kEventParamTabs, typeCollection, Collection { tabs })
         .Create(PxTabbedView::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)
 
 OSErr SetTabEnabled(ControlRef inTabControl, SInt16 inTab, Boolean inEnabled)
-{
+try {
     return SetControlData(inTabControl, inTab, kControlTabEnabledFlagTag, sizeof(inEnabled), &inEnabled);
 }
+PX_CATCH(memFullErr)
 
 OSErr GetTabContentRect(ControlRef inTabControl, Rect* outContentRect)
-{
+try {
     return GetControlData(
         inTabControl, kControlNoPart, kControlTabContentRectTag, sizeof(*outContentRect), outContentRect, nullptr);
 }
+PX_CATCH(memFullErr)

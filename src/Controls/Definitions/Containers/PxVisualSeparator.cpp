@@ -1,6 +1,7 @@
 // The separator: the theme's line through its bounds, drawn again when its state changes.
 
 #include "Controls/Definitions/Containers/PassiveView.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Separator.h>
@@ -42,11 +43,13 @@ void PxVisualSeparator::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inCon
 }
 
 KyStringRef _PxVisualSeparatorRegisterClass()
-{
+try {
     return PxVisualSeparator::GetClassID();
 }
+PX_CATCH(nullptr)
 
 OSStatus CreateSeparatorControl(WindowRef inWindow, const Rect* inBounds, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds).Create(PxVisualSeparator::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // The window header: the theme's header band, plain or as a list's, with its own background for the views on it.
 
 #include "Controls/Definitions/Containers/PassiveView.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/ThemeElements.h>
@@ -86,14 +87,16 @@ void PxWindowHeaderView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inCo
 }
 
 KyStringRef _PxWindowHeaderViewRegisterClass()
-{
+try {
     return PxWindowHeaderView::GetClassID();
 }
+PX_CATCH(nullptr)
 
 OSStatus CreateWindowHeaderControl(
     WindowRef inWindow, const Rect* inBounds, Boolean inIsListHeader, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds)
         .With(kEventParamIsListHeader, typeBoolean, inIsListHeader)
         .Create(PxWindowHeaderView::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Controls/Definitions/Frames/FrameViewSupport.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/PxDebugLog.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
@@ -142,21 +143,24 @@ void PxGrowBoxView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext
 }
 
 OSStatus _PxGrowBoxViewCreate(ControlRef* outControl)
-{
+try {
     return PxGrowBoxView::Create(false, outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxGrowBoxViewSetTransparent(PxViewRef inView, Boolean inTransparent)
-{
+try {
     auto* const growBox = ViewCast<PxGrowBoxView>(inView);
     PX_REQUIRE(growBox != NULL, "InvalidView", paramErr);
     growBox->SetTransparent(inTransparent != 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean PxGrowBoxViewIsTransparent(PxViewRef inView)
-{
+try {
     const auto* const growBox = ViewCast<PxGrowBoxView>(inView);
     PX_REQUIRE(growBox != NULL, "InvalidView", false);
     return growBox->IsTransparent();
 }
+PX_CATCH(false)

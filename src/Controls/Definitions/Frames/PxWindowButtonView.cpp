@@ -5,6 +5,7 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Controls/Definitions/Frames/FrameViewSupport.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/PxDebugLog.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
@@ -77,9 +78,10 @@ OSStatus PxWindowButtonView::Create(UInt32 inKind, ControlRef* outControl)
 }
 
 OSStatus _PxWindowButtonViewCreate(UInt32 inKind, ControlRef* outControl)
-{
+try {
     return PxWindowButtonView::Create(inKind, outControl);
 }
+PX_CATCH(memFullErr)
 
 PxWindowButtonView::PxWindowButtonView(PxObjectRef inRef)
     : PxView(inRef)

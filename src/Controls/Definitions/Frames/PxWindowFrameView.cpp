@@ -2,6 +2,7 @@
 
 #include "Controls/Definitions/Frames/PxWindowFrameView.h"
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Windows/Source/WindowData.h"
@@ -36,21 +37,23 @@ OSStatus FindFrameView(WindowRef inWindow, PxWindowFrameView*& outFrame)
 }
 
 OSStatus SetWindowHasRoundedCorners(WindowRef inWindow, Boolean inHasRoundedCorners)
-{
+try {
     PxWindowFrameView* frame = nullptr;
     PX_PROPAGATE(FindFrameView(inWindow, frame));
     frame->SetSquareBottomCorners(!inHasRoundedCorners);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowHasRoundedCorners(WindowRef inWindow, Boolean* outHasRoundedCorners)
-{
+try {
     PX_REQUIRE(outHasRoundedCorners != NULL, "InvalidOutput", paramErr);
     PxWindowFrameView* frame = nullptr;
     PX_PROPAGATE(FindFrameView(inWindow, frame));
     *outHasRoundedCorners = !frame->GetSquareBottomCorners();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 KyStringRef PxWindowFrameView::GetClassID()
 {

@@ -6,6 +6,7 @@
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Controls/Definitions/Frames/FrameViewSupport.h"
 #include "Events/WindowHandlers/WindowEventHandler.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "TBObjects/PxDebugLog.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
@@ -60,9 +61,10 @@ OSStatus PxWindowTitleView::Create(ControlRef* outControl)
 }
 
 OSStatus _PxWindowTitleViewCreate(ControlRef* outControl)
-{
+try {
     return PxWindowTitleView::Create(outControl);
 }
+PX_CATCH(memFullErr)
 
 PxWindowTitleView::PxWindowTitleView(PxObjectRef inRef)
     : PxView(inRef)

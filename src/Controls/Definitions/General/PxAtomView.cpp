@@ -3,6 +3,7 @@
 
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/KyDictionary.h>
 #include <Plexa/Private/AtomViewPrivate.h>
@@ -195,7 +196,7 @@ void PxAtomView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
 PX_BUILT_IN_CLASS(_PxAtomViewRegisterClass, PxAtomView)
 
 OSStatus _PxAtomViewCreate(KyDictionaryRef inData, PxViewRef* outView)
-{
+try {
     PX_REQUIRE(outView != nullptr, "InvalidParam", OSStatus { paramErr });
     const Rect none {};
     Ref<EventRef> event;
@@ -204,10 +205,12 @@ OSStatus _PxAtomViewCreate(KyDictionaryRef inData, PxViewRef* outView)
         PX_PROPAGATE(SetParam(event, kEventParamAtomData, typeKyDictionaryRef, inData));
     return PxObjectCreate(PxAtomView::GetClassID(), event, reinterpret_cast<PxObjectRef*>(outView));
 }
+PX_CATCH(memFullErr)
 
 KyDictionaryRef _PxAtomViewGetDataDictionary(PxViewRef inView)
-{
+try {
     auto* const atomView = ViewCast<PxAtomView>(inView);
     PX_REQUIRE(atomView != nullptr, "NoView", KyDictionaryRef {});
     return atomView->GetDataDictionary();
 }
+PX_CATCH(nullptr)

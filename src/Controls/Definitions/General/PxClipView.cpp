@@ -4,6 +4,7 @@
 #include "Controls/Definitions/Frames/FrameViewSupport.h"
 #include "Controls/Definitions/Frames/PxContentView.h"
 #include "Controls/Definitions/StandardControl.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Private/ContainerViewPrivate.h>
@@ -91,7 +92,8 @@ private:
 PX_BUILT_IN_CLASS(_PxClipViewRegisterClass, PxClipView)
 
 OSStatus _PxClipViewCreate(ControlRef* outControl)
-{
+try {
     PX_REQUIRE_AS(outControl != nullptr, "outControl != NULL", "InvalidOutput", OSStatus { paramErr });
     return CreateFrameView(PxClipView::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

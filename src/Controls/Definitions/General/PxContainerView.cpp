@@ -2,6 +2,7 @@
 
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/PxDebugLog.h"
 
 #include <Plexa/Private/ContainerViewPrivate.h>
@@ -35,7 +36,7 @@ public:
 }
 
 OSStatus _PxContainerViewCreate(const Rect* inBounds, ControlRef* outView)
-{
+try {
     PX_REQUIRE(outView != NULL, nullptr, paramErr);
     Ref<EventRef> event;
     PX_PROPAGATE(CreateControlConstructEvent(nullptr, inBounds, nullptr, event.Out()));
@@ -44,9 +45,10 @@ OSStatus _PxContainerViewCreate(const Rect* inBounds, ControlRef* outView)
     *outView = reinterpret_cast<ControlRef>(object);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxWindowViewCreate(WindowRef inWindow, ControlRef* outView)
-{
+try {
     const Rect bounds {};
     PX_PROPAGATE(_PxContainerViewCreate(&bounds, outView));
     PxView* const view = PxView::FindPxView(*outView);
@@ -56,3 +58,4 @@ OSStatus _PxWindowViewCreate(WindowRef inWindow, ControlRef* outView)
     view->SetAccessibilityIgnored(true);
     return noErr;
 }
+PX_CATCH(memFullErr)

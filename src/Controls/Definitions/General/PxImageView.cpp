@@ -3,6 +3,7 @@
 
 #include "Controls/Definitions/General/PxColorWell.h"
 #include "Controls/Definitions/StandardControl.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
 #include <Platform/DwSConnection.h>
@@ -340,28 +341,31 @@ PxImageView* RequireImageView(ControlRef inView)
 }
 
 OSStatus PxImageViewCreate(DwImageRef inImage, ControlRef* outView)
-{
+try {
     PX_REQUIRE_AS(outView != nullptr, "outControl != NULL", "InvalidOutput", OSStatus { paramErr });
     return PxImageView::Create(inImage, outView);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxImageViewSetOpaque(ControlRef inView, Boolean inOpaque)
-{
+try {
     PxImageView* const view = RequireImageView(inView);
     if (view == nullptr)
         return paramErr;
     view->SetOpaque(inOpaque != 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean PxImageViewIsOpaque(ControlRef inView)
-{
+try {
     const PxImageView* const view = RequireImageView(inView);
     return view != nullptr && view->IsOpaque();
 }
+PX_CATCH(false)
 
 OSStatus PxImageViewSetAlpha(ControlRef inView, float inAlpha)
-{
+try {
     PxImageView* const view = RequireImageView(inView);
     if (view == nullptr)
         return paramErr;
@@ -370,44 +374,50 @@ OSStatus PxImageViewSetAlpha(ControlRef inView, float inAlpha)
     view->SetAlpha(inAlpha);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 float PxImageViewGetAlpha(ControlRef inView)
-{
+try {
     const PxImageView* const view = RequireImageView(inView);
     return view != nullptr ? view->GetAlpha() : 0.f;
 }
+PX_CATCH(float {})
 
 OSStatus PxImageViewSetScaleToFit(ControlRef inView, Boolean inScaleToFit)
-{
+try {
     PxImageView* const view = RequireImageView(inView);
     if (view == nullptr)
         return paramErr;
     view->SetScaleToFit(inScaleToFit != 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean PxImageViewGetScaleToFit(ControlRef inView)
-{
+try {
     const PxImageView* const view = RequireImageView(inView);
     return view != nullptr && view->GetScaleToFit();
 }
+PX_CATCH(false)
 
 OSStatus PxImageViewSetImage(ControlRef inView, DwImageRef inImage)
-{
+try {
     PxImageView* const view = RequireImageView(inView);
     if (view == nullptr)
         return paramErr;
     view->SetImage(inImage);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 DwImageRef PxImageViewCopyImage(ControlRef inView)
-{
+try {
     const PxImageView* const view = RequireImageView(inView);
     if (view == nullptr || view->GetImage() == nullptr)
         return nullptr;
     return Retained(view->GetImage()).Leak();
 }
+PX_CATCH(nullptr)
 
 // The colour well.
 

@@ -4,6 +4,7 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Definitions/StandardControl.h"
 #include "Events/EventOwners.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/AXElement.h>
 #include <Plexa/Accessibility.h>
@@ -771,53 +772,60 @@ OSStatus PxScrollView::TargetEventHandler(EventHandlerCallRef, EventRef inEvent,
 PX_BUILT_IN_CLASS(_PxScrollViewRegisterClass, PxScrollView)
 
 OSStatus PxScrollViewCreate(OptionBits inOptions, ControlRef* outView)
-{
+try {
     PX_REQUIRE_AS(outView != nullptr, "outControl != NULL", "InvalidOutput", OSStatus { paramErr });
     return PxScrollView::Create(inOptions, outView);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxScrollViewSetScrollBarAutoHide(ControlRef inView, Boolean inAutoHide)
-{
+try {
     auto* const view = ViewCast<PxScrollView>(inView);
     PX_REQUIRE_AS(view != nullptr, "view != NULL", "InvalidView", OSStatus { kInvalidViewErr });
     view->SetScrollBarAutoHide(inAutoHide != 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean PxScrollViewGetScrollBarAutoHide(ControlRef inView)
-{
+try {
     auto* const view = ViewCast<PxScrollView>(inView);
     PX_REQUIRE_AS(view != nullptr, "view != NULL", "InvalidView", Boolean { false });
     return view->GetScrollBarAutoHide();
 }
+PX_CATCH(false)
 
 OSStatus PxScrollViewSetAllowGrow(ControlRef inView, Boolean inAllowGrow)
-{
+try {
     auto* const view = ViewCast<PxScrollView>(inView);
     PX_REQUIRE_AS(view != nullptr, "view != NULL", "InvalidView", OSStatus { kInvalidViewErr });
     view->SetAllowGrowBox(inAllowGrow != 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean PxScrollViewGetAllowGrow(ControlRef inView)
-{
+try {
     auto* const view = ViewCast<PxScrollView>(inView);
     PX_REQUIRE_AS(view != nullptr, "view != NULL", "InvalidView", Boolean { false });
     return view->GetAllowGrowBox();
 }
+PX_CATCH(false)
 
 Boolean PxScrollViewCanNavigate(ControlRef inView, PxScrollViewAction inAction)
-{
+try {
     auto* const view = ViewCast<PxScrollView>(inView);
     PX_REQUIRE_AS(view != nullptr, "view != NULL", "InvalidView", Boolean { false });
     return IsNavActionValid(inAction) && view->CanNavigate(inAction);
 }
+PX_CATCH(false)
 
 OSStatus PxScrollViewNavigate(ControlRef inView, PxScrollViewAction inAction)
-{
+try {
     auto* const view = ViewCast<PxScrollView>(inView);
     PX_REQUIRE_AS(view != nullptr, "view != NULL", "InvalidView", OSStatus { kInvalidViewErr });
     PX_REQUIRE_AS(IsNavActionValid(inAction), "IsNavActionValid( inAction )", "InvalidAction", OSStatus { paramErr });
     view->Navigate(inAction);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 
 #include "Controls/Definitions/Buttons/PxPressableView.h"
 #include "Controls/Definitions/StandardControl.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Private/SegmentViewPrivate.h>
@@ -399,155 +400,175 @@ namespace {
 }
 
 OSStatus PxSegmentedViewCreate(const PxRect* inBounds, ControlRef* outView)
-{
+try {
     PX_REQUIRE_AS(outView != nullptr, "outControl != NULL", "InvalidOutput", OSStatus { paramErr });
     return PxSegmentView::Create(inBounds, outView);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxSegmentedViewSetSegmentCount(ControlRef inView, UInt32 inCount)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     return view->SetSegmentCount(inCount);
 }
+PX_CATCH(memFullErr)
 
 UInt32 PxSegmentedViewGetSegmentCount(ControlRef inView)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, UInt32 { 0 });
     return view->GetSegmentCount();
 }
+PX_CATCH(UInt32 {})
 
 OSStatus PxSegmentedViewSetSegmentBehavior(ControlRef inView, UInt32 inSegment, PxSegmentBehavior inBehavior)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_SEGMENT(view, inSegment, OSStatus { paramErr });
     view->SetSegmentBehavior(inSegment, inBehavior);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 PxSegmentBehavior PxSegmentedViewGetSegmentBehavior(ControlRef inView, UInt32 inSegment)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, PxSegmentBehavior { kPxSegmentBehaviorMomentary });
     PX_REQUIRE_SEGMENT(view, inSegment, PxSegmentBehavior { kPxSegmentBehaviorMomentary });
     return view->GetSegmentBehavior(inSegment);
 }
+PX_CATCH(PxSegmentBehavior {})
 
 OSStatus PxSegmentedViewChangeSegmentAttributes(
     ControlRef inView, UInt32 inSegment, UInt32 inAttributesToSet, UInt32 inAttributesToClear)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_SEGMENT(view, inSegment, OSStatus { paramErr });
     view->ChangeSegmentAttributes(inSegment, inAttributesToSet, inAttributesToClear);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 UInt32 PxSegmentedViewGetSegmentAttributes(ControlRef inView, UInt32 inSegment)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, UInt32 { 0 });
     PX_REQUIRE_SEGMENT(view, inSegment, UInt32 { 0 });
     return view->GetSegmentAttributes(inSegment);
 }
+PX_CATCH(UInt32 {})
 
 OSStatus PxSegmentedViewSetSegmentValue(ControlRef inView, UInt32 inSegment, SInt32 inValue)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_SEGMENT(view, inSegment, OSStatus { paramErr });
     view->SetSegmentValue(inSegment, inValue);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 SInt32 PxSegmentedViewGetSegmentValue(ControlRef inView, UInt32 inSegment)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, SInt32 { 0 });
     PX_REQUIRE_SEGMENT(view, inSegment, SInt32 { 0 });
     return view->GetSegmentValue(inSegment);
 }
+PX_CATCH(SInt32 {})
 
 OSStatus PxSegmentedViewSetSegmentEnabled(ControlRef inView, UInt32 inSegment, Boolean inEnabled)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_SEGMENT(view, inSegment, OSStatus { paramErr });
     view->SetSegmentEnabled(inSegment, inEnabled != 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean PxSegmentedViewIsSegmentEnabled(ControlRef inView, UInt32 inSegment)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, Boolean { false });
     PX_REQUIRE_SEGMENT(view, inSegment, Boolean { false });
     return view->IsSegmentEnabled(inSegment);
 }
+PX_CATCH(false)
 
 OSStatus PxSegmentedViewSetSegmentCommand(ControlRef inView, UInt32 inSegment, UInt32 inCommand)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_SEGMENT(view, inSegment, OSStatus { paramErr });
     view->SetSegmentCommand(inSegment, inCommand);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 UInt32 PxSegmentedViewGetSegmentCommand(ControlRef inView, UInt32 inSegment)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, UInt32 { 0 });
     PX_REQUIRE_SEGMENT(view, inSegment, UInt32 { 0 });
     return view->GetSegmentCommand(inSegment);
 }
+PX_CATCH(UInt32 {})
 
 OSStatus PxSegmentedViewSetSegmentLabel(ControlRef inView, UInt32 inSegment, KyStringRef inLabel)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_SEGMENT(view, inSegment, OSStatus { paramErr });
     return view->SetSegmentLabel(inSegment, inLabel);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxSegmentedViewCopySegmentLabel(ControlRef inView, UInt32 inSegment, KyStringRef* outLabel)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_SEGMENT(view, inSegment, OSStatus { paramErr });
     PX_REQUIRE_AS(outLabel != nullptr, "outLabel != NULL", "InvalidOutput", OSStatus { paramErr });
     return view->CopySegmentLabel(inSegment, outLabel);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxSegmentedViewSetSegmentContentWidth(
     ControlRef inView, UInt32 inSegment, Boolean inAutoCalculateWidth, float inWidth)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_SEGMENT(view, inSegment, OSStatus { paramErr });
     view->SetSegmentContentWidth(inSegment, inAutoCalculateWidth != 0, inWidth);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 float PxSegmentedViewGetSegmentContentWidth(ControlRef inView, UInt32 inSegment, Boolean* outAutoCalculateWidth)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, 0.f);
     PX_REQUIRE_SEGMENT(view, inSegment, 0.f);
     return view->GetSegmentContentWidth(inSegment, outAutoCalculateWidth);
 }
+PX_CATCH(float {})
 
 OSStatus PxSegmentedViewSetSegmentImage(ControlRef inView, UInt32 inSegment, const ControlButtonContentInfo* inImage)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_SEGMENT(view, inSegment, OSStatus { paramErr });
     PX_REQUIRE_AS(inImage != nullptr, "inImage != NULL", nullptr, OSStatus { paramErr });
     return view->SetSegmentImage(inSegment, *inImage);
 }
+PX_CATCH(memFullErr)
 
 ControlContentType PxSegmentedViewGetSegmentImageContentType(ControlRef inView, UInt32 inSegment)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, ControlContentType { kControlNoContent });
     PX_REQUIRE_SEGMENT(view, inSegment, ControlContentType { kControlNoContent });
     return view->GetSegmentImageContentType(inSegment);
 }
+PX_CATCH(ControlContentType {})
 
 OSStatus PxSegmentedViewCopySegmentImage(ControlRef inView, UInt32 inSegment, ControlButtonContentInfo* ioImage)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_SEGMENT(view, inSegment, OSStatus { paramErr });
     PX_REQUIRE_AS(ioImage != nullptr, "ioImage != NULL", nullptr, OSStatus { paramErr });
     return view->CopySegmentImage(inSegment, ioImage);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxSegmentViewSetSegments(ControlRef inView, UInt32 inCount, const PxSegmentEntry* inEntries)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { kInvalidViewErr });
     PX_REQUIRE_AS(inEntries != nullptr || inCount == 0, "inEntries != NULL", nullptr, OSStatus { paramErr });
     PX_TRY(view->SetSegmentCount(inCount), "CantSetSegmentCount");
@@ -562,26 +583,31 @@ OSStatus _PxSegmentViewSetSegments(ControlRef inView, UInt32 inCount, const PxSe
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxSegmentViewSetIsInset(ControlRef inView, Boolean inInset)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, OSStatus { paramErr });
     view->SetIsInset(inInset != 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean _PxSegmentViewGetIsInset(ControlRef inView)
-{
+try {
     PX_REQUIRE_SEGMENT_VIEW(view, inView, Boolean { false });
     return view->IsInset();
 }
+PX_CATCH(false)
 
 OSStatus _PxSegmentViewSetSegmentEnabled(ControlRef inView, UInt32 inSegment, Boolean inEnabled)
-{
+try {
     return PxSegmentedViewSetSegmentEnabled(inView, inSegment, inEnabled);
 }
+PX_CATCH(memFullErr)
 
 Boolean _PxSegmentViewGetSegmentEnabled(ControlRef inView, UInt32 inSegment)
-{
+try {
     return PxSegmentedViewIsSegmentEnabled(inView, inSegment);
 }
+PX_CATCH(false)

@@ -3,6 +3,7 @@
 
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/AutoreleasePool.h"
 
 #include <Plexa/MouseTracking.h>
@@ -364,7 +365,8 @@ PX_BUILT_IN_CLASS(_PxSplitViewTwoRegisterClass, PxSplitViewTwo)
 PX_BUILT_IN_CLASS(_PxSidebarViewRegisterClass, PxSidebarView)
 
 OSStatus _PxSplitViewCreate(WindowRef inWindow, const PxRect* inBounds, PxViewRef* outView)
-{
+try {
     const Rect bounds = inBounds != nullptr ? ToSkRect(*inBounds) : Rect {};
     return ControlBuilder(inWindow, &bounds, "CantCreateConstructEvent").Create(PxSplitView::GetClassID(), outView);
 }
+PX_CATCH(memFullErr)

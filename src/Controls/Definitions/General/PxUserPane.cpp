@@ -4,6 +4,7 @@
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/PxDebugLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -256,9 +257,10 @@ OSStatus CreatePane(ControlRef inParent, const Rect* inBounds, UInt32 inFeatures
 PX_BUILT_IN_CLASS(_PxUserPaneRegisterClass, PxUserPane)
 
 OSStatus CreateUserPaneControl(WindowRef inWindow, const Rect* inBounds, UInt32 inFeatures, ControlRef* outControl)
-{
+try {
     return CreatePane(CreateRootIfNotComposited(inWindow), inBounds, inFeatures, outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxViewCreateCompatibilityRoot(ControlRef* outControl)
 {

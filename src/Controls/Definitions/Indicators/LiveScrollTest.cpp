@@ -2,6 +2,7 @@
 
 #include "Controls/Definitions/Indicators/PxScrollBar.h"
 #include "Controls/Source/Input/ViewTracking.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/ToolboxPerformance.h"
 
 #include <Plexa/Private/EventLoopPrivate.h>
@@ -59,7 +60,7 @@ private:
 
 OSStatus PxPerfTestLiveScroll(ControlRef inScrollBar, const PxPerfInfo* inPerfInfo,
     const LiveScrollTestValues* inValues, PxPerfResults* outResults)
-{
+try {
     PX_REQUIRE(PxObjectIsOfClass(AsObjectRef(inScrollBar), PxScrollBar::GetClassID()) && inPerfInfo != nullptr
             && inValues != nullptr && outResults != nullptr && inPerfInfo->iterationCount >= kFewestSteps,
         "PerfTestLiveScroll_ParamErr", paramErr);
@@ -67,3 +68,4 @@ OSStatus PxPerfTestLiveScroll(ControlRef inScrollBar, const PxPerfInfo* inPerfIn
     PxPerfMedianIterationCalculator tester(iterator.get(), inPerfInfo->tolerance);
     return tester.TestAndCollectData(inPerfInfo->iterationCount, outResults);
 }
+PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Controls/Definitions/Indicators/IndicatorSupport.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Plexa/ChasingArrows.h>
@@ -217,6 +218,7 @@ void PxChasingArrows::UserSessionActiveStateChanged()
 PX_BUILT_IN_CLASS(_PxChasingArrowsRegisterClass, PxChasingArrows)
 
 OSStatus CreateChasingArrowsControl(WindowRef inWindow, const Rect* inBounds, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds).Create(PxChasingArrows::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 
 #include "Controls/Definitions/General/PxFocusableView.h"
 #include "Controls/Definitions/Indicators/IndicatorSupport.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/KeyCodes.h>
 #include <Plexa/LittleArrows.h>
@@ -311,7 +312,7 @@ PX_BUILT_IN_CLASS(_PxLittleArrowsRegisterClass, PxLittleArrows)
 
 OSStatus CreateLittleArrowsControl(WindowRef inWindow, const Rect* inBounds, SInt32 inValue, SInt32 inMinimum,
     SInt32 inMaximum, SInt32 inIncrement, ControlRef* outControl)
-{
+try {
     return ControlBuilder(inWindow, inBounds, "CantBuildEvent", "CantSetParameter")
         .With(kEventParamControlValue, typeSInt32, inValue)
         .With(kEventParamControlMinimum, typeSInt32, inMinimum)
@@ -319,3 +320,4 @@ OSStatus CreateLittleArrowsControl(WindowRef inWindow, const Rect* inBounds, SIn
         .With(kEventParamIncrement, typeUInt32, inIncrement)
         .Create(PxLittleArrows::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Controls/Definitions/Indicators/IndicatorSupport.h"
 #include "Controls/Definitions/PxStandardAnimator.h"
 #include "Events/StandardEventClasses.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/ProgressBar.h>
@@ -315,23 +316,27 @@ OSStatus Create(WindowRef inWindow, const Rect* inBounds, SInt32 inValue, SInt32
 }
 
 extern "C" PLEXA_EXPORT KyStringRef _PxProgressBarRegisterClass()
-{
+try {
     return PxProgressBar::GetClassID(false);
 }
+PX_CATCH(nullptr)
 
 extern "C" PLEXA_EXPORT KyStringRef _PxRelevanceBarRegisterClass()
-{
+try {
     return PxProgressBar::GetClassID(true);
 }
+PX_CATCH(nullptr)
 
 OSStatus CreateProgressBarControl(WindowRef inWindow, const Rect* inBounds, SInt32 inValue, SInt32 inMinimum,
     SInt32 inMaximum, Boolean inIndeterminate, ControlRef* outControl)
-{
+try {
     return Create(inWindow, inBounds, inValue, inMinimum, inMaximum, inIndeterminate, false, outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateRelevanceBarControl(WindowRef inWindow, const Rect* inBounds, SInt32 inValue, SInt32 inMinimum,
     SInt32 inMaximum, ControlRef* outControl)
-{
+try {
     return Create(inWindow, inBounds, inValue, inMinimum, inMaximum, false, true, outControl);
 }
+PX_CATCH(memFullErr)

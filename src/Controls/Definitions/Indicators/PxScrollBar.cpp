@@ -4,6 +4,7 @@
 
 #include "Controls/Source/DefinitionEvent.h"
 #include "Events/EventOwners.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Plexa/KeyCodes.h>
@@ -620,7 +621,7 @@ PX_BUILT_IN_CLASS(_PxScrollBarRegisterClass, PxScrollBar)
 OSStatus CreateScrollBarControl(WindowRef inWindow, const Rect* inBounds, SInt32 inValue, SInt32 inMinimum,
     SInt32 inMaximum, SInt32 inViewSize, Boolean inLiveTracking, ControlActionUPP inLiveTrackingProc,
     ControlRef* outControl)
-{
+try {
     ControlRef control = nullptr;
     PX_PROPAGATE(ControlBuilder(inWindow, inBounds, "CantCreateConstructEvent")
                      .With(kEventParamControlMinimum, typeSInt32, inMinimum)
@@ -634,3 +635,4 @@ OSStatus CreateScrollBarControl(WindowRef inWindow, const Rect* inBounds, SInt32
     StoreIfWanted(outControl, control);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Controls/Definitions/General/PxFocusableView.h"
 #include "Controls/Definitions/Indicators/IndicatorSupport.h"
 #include "Events/EventOwners.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <Plexa/KeyCodes.h>
@@ -715,7 +716,7 @@ PX_BUILT_IN_CLASS(_PxSliderRegisterClass, PxSlider)
 OSStatus CreateSliderControl(WindowRef inWindow, const Rect* inBounds, SInt32 inValue, SInt32 inMinimum,
     SInt32 inMaximum, ControlSliderOrientation inOrientation, UInt16 inTickMarks, Boolean inLiveTracking,
     ControlActionUPP inLiveTrackingProc, ControlRef* outControl)
-{
+try {
     ControlRef control = nullptr;
     PX_PROPAGATE(ControlBuilder(inWindow, inBounds, "CantCreateConstructEvent")
                      .With(kEventParamControlMinimum, typeSInt32, inMinimum)
@@ -730,3 +731,4 @@ OSStatus CreateSliderControl(WindowRef inWindow, const Rect* inBounds, SInt32 in
     StoreIfWanted(outControl, control);
     return noErr;
 }
+PX_CATCH(memFullErr)

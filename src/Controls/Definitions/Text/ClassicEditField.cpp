@@ -8,6 +8,7 @@
 #include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -681,7 +682,7 @@ void DrawOurControl(const EditTextGlobals& inGlobals)
 
 OSStatus CreateEditTextControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inText, Boolean inIsPassword,
     Boolean inUseInlineInput, const ControlFontStyleRec* inStyle, ControlRef* outControl)
-{
+try {
     const Collection collection = NewCollection();
     PX_REQUIRE(collection != nullptr, "cantCreateCollection", OSStatus { memFullErr });
     const ScopeExit dispose([collection] { DisposeCollection(collection); });
@@ -704,9 +705,10 @@ OSStatus CreateEditTextControl(WindowRef inWindow, const Rect* inBounds, KyStrin
     }
     return CreateCustomControl(inWindow, inBounds, &kEditTextDefinition, collection, outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateEditTextDialogControl(WindowRef inWindow, const Rect* inBounds, ControlRef* outControl)
-{
+try {
     const Collection collection = NewCollection();
     PX_REQUIRE(collection != nullptr, "cantCreateCollection", OSStatus { memFullErr });
     const ScopeExit dispose([collection] { DisposeCollection(collection); });
@@ -715,3 +717,4 @@ OSStatus CreateEditTextDialogControl(WindowRef inWindow, const Rect* inBounds, C
         AddCollectionItem(collection, kDialogItem, kCreationItemID, sizeof(dialog), &dialog), "cantAddCollectionItem");
     return CreateCustomControl(inWindow, inBounds, &kEditTextDefinition, collection, outControl);
 }
+PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/Controls.h>
@@ -561,7 +562,7 @@ PX_BUILT_IN_CLASS(_PxComboBoxRegisterClass, PxComboBox)
 
 OSStatus PxComboBoxCreate(const PxRect* inBounds, KyStringRef inText, const ControlFontStyleRec* inStyle,
     KyArrayRef inList, OptionBits inAttributes, PxViewRef* outComboBox)
-{
+try {
     PX_REQUIRE(inBounds != nullptr && outComboBox != nullptr, "PxComboBoxCreate_InvalidParam", OSStatus { paramErr });
     Rect bounds {};
     PxRectToSkRect(inBounds, &bounds);
@@ -580,15 +581,17 @@ OSStatus PxComboBoxCreate(const PxRect* inBounds, KyStringRef inText, const Cont
         *outComboBox = reinterpret_cast<PxViewRef>(object);
     return status;
 }
+PX_CATCH(memFullErr)
 
 ItemCount PxComboBoxGetItemCount(PxViewRef inComboBox)
-{
+try {
     const PxComboBox* const comboBox = RequireComboBox(inComboBox, "paramErr_ComboBoxGetItemCount_NoControl");
     return comboBox != nullptr ? ItemCount(comboBox->GetItemCount()) : 0;
 }
+PX_CATCH(ItemCount {})
 
 OSStatus PxComboBoxInsertTextItemAtIndex(PxViewRef inComboBox, KyIndex inIndex, KyStringRef inText)
-{
+try {
     PxComboBox* const comboBox = RequireComboBox(inComboBox, "paramErr_ComboBoxInsertItemAtIndex_NoControl");
     if (comboBox == nullptr)
         return paramErr;
@@ -596,18 +599,20 @@ OSStatus PxComboBoxInsertTextItemAtIndex(PxViewRef inComboBox, KyIndex inIndex, 
     PX_REQUIRE(inIndex >= 0, "paramErr_ComboBoxInsertItemAtIndex_InvalidIndex", OSStatus { paramErr });
     return comboBox->InsertItemAtIndex(inIndex, inText);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxComboBoxAppendTextItem(PxViewRef inComboBox, KyStringRef inText, KyIndex* outIndex)
-{
+try {
     PxComboBox* const comboBox = RequireComboBox(inComboBox, "paramErr_ComboBoxAppendItem_NoControl");
     if (comboBox == nullptr)
         return paramErr;
     PX_REQUIRE(inText != nullptr, "paramErr_ComboBoxAppendItem_NoElement", OSStatus { paramErr });
     return comboBox->AppendItem(inText, outIndex);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxComboBoxCopyTextItemAtIndex(PxViewRef inComboBox, KyIndex inIndex, KyStringRef* outString)
-{
+try {
     const PxComboBox* const comboBox = RequireComboBox(inComboBox, "paramErr_ComboBoxGetItemAtIndex_NoControl");
     if (comboBox == nullptr)
         return paramErr;
@@ -619,9 +624,10 @@ OSStatus PxComboBoxCopyTextItemAtIndex(PxViewRef inComboBox, KyIndex inIndex, Ky
     *outString = static_cast<KyStringRef>(KyRetain(string));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxComboBoxRemoveItemAtIndex(PxViewRef inComboBox, KyIndex inIndex)
-{
+try {
     PxComboBox* const comboBox = RequireComboBox(inComboBox, "paramErr_ComboBoxRemoveItemAtIndex_NoControl");
     if (comboBox == nullptr)
         return paramErr;
@@ -629,16 +635,18 @@ OSStatus PxComboBoxRemoveItemAtIndex(PxViewRef inComboBox, KyIndex inIndex)
         "paramErr_ComboBoxRemoveItemAtIndex_IndexOutOfBounds", OSStatus { paramErr });
     return comboBox->RemoveItemAtIndex(inIndex);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxComboBoxChangeAttributes(PxViewRef inComboBox, OptionBits inAttributesToSet, OptionBits inAttributesToClear)
-{
+try {
     PxComboBox* const comboBox = RequireComboBox(inComboBox, "paramErr_ComboBoxChangeAttributes_NoControl");
     return comboBox != nullptr ? comboBox->ChangeAttributes(inAttributesToSet, inAttributesToClear)
                                : OSStatus { paramErr };
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxComboBoxGetAttributes(PxViewRef inComboBox, OptionBits* outAttributes)
-{
+try {
     const PxComboBox* const comboBox = RequireComboBox(inComboBox, "paramErr_ComboBoxGetAttributes_NoControl");
     if (comboBox == nullptr)
         return paramErr;
@@ -646,15 +654,18 @@ OSStatus PxComboBoxGetAttributes(PxViewRef inComboBox, OptionBits* outAttributes
     *outAttributes = comboBox->GetAttributes();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean PxComboBoxIsListVisible(PxViewRef inComboBox)
-{
+try {
     const PxComboBox* const comboBox = RequireComboBox(inComboBox, "paramErr_ComboBoxIsListVisible_NoControl");
     return comboBox != nullptr && comboBox->IsListVisible();
 }
+PX_CATCH(false)
 
 OSStatus PxComboBoxSetListVisible(PxViewRef inComboBox, Boolean inVisible)
-{
+try {
     PxComboBox* const comboBox = RequireComboBox(inComboBox, "paramErr_ComboBoxSetListVisible_NoControl");
     return comboBox != nullptr ? comboBox->SetListVisible(inVisible != 0) : OSStatus { paramErr };
 }
+PX_CATCH(memFullErr)

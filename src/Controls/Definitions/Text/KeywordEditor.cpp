@@ -5,6 +5,7 @@
 
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/Controls.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -496,7 +497,7 @@ PxKeywordEditor* RequireEditor(PxViewRef inView, const char* inLabel)
 PX_BUILT_IN_CLASS(_PxKeywordEditorRegisterClass, PxKeywordEditor)
 
 OSStatus _PxKeywordEditorCreate(const PxRect* inBounds, OptionBits, KyArrayRef, PxViewRef* outView)
-{
+try {
     PX_REQUIRE(outView != nullptr, "InvalidParam", OSStatus { paramErr });
     Rect bounds {};
     if (inBounds != nullptr)
@@ -505,18 +506,21 @@ OSStatus _PxKeywordEditorCreate(const PxRect* inBounds, OptionBits, KyArrayRef, 
     PX_TRY(CreateControlConstructEvent(nullptr, &bounds, nullptr, event.Out()), "CantCreateConstructEvent");
     return PxObjectCreate(PxKeywordEditor::GetClassID(), event, reinterpret_cast<PxObjectRef*>(outView));
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxKeywordEditorAddAtoms(PxViewRef inView, KyArrayRef inAtoms)
-{
+try {
     PxKeywordEditor* const editor = RequireEditor(inView, "AddAtoms_InvalidParam");
     PX_REQUIRE(editor != nullptr && inAtoms != nullptr, "AddAtoms_InvalidParam", OSStatus { paramErr });
     return editor->AddAtoms(inAtoms);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxKeywordEditorCreateAtomArray(PxViewRef inView, KyArrayRef* outAtoms)
-{
+try {
     PxKeywordEditor* const editor = RequireEditor(inView, "CreateAtomArray_InvalidParam");
     PX_REQUIRE(editor != nullptr && outAtoms != nullptr, "CreateAtomArray_InvalidParam", OSStatus { paramErr });
     *outAtoms = KyArrayCreateCopy(nullptr, editor->GetAtomList());
     return noErr;
 }
+PX_CATCH(memFullErr)

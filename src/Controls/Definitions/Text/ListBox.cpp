@@ -8,6 +8,7 @@
 #include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
 #include "Events/EventParameters.h"
 #include "Lists/ListInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -862,7 +863,7 @@ PxRefCon ListBoxCDEF(SInt16, ControlRef inControl, ControlDefProcMessage inMessa
 OSStatus CreateListBoxControl(WindowRef inWindow, const Rect* inBounds, Boolean inAutoSize, SInt16 inRows,
     SInt16 inColumns, Boolean inHorizontalScroll, Boolean inVerticalScroll, SInt16 inCellHeight, SInt16 inCellWidth,
     Boolean inHasGrowSpace, const ListDefSpec* inDefinition, ControlRef* outControl)
-{
+try {
     PX_REQUIRE_AS(inBounds != nullptr, "boundsRect != NULL", "BoundsRectNotProvided", OSStatus { paramErr });
     PX_REQUIRE_AS(outControl != nullptr, "outControl != NULL", "ControlRefPointerNotProvided", OSStatus { paramErr });
     const Collection collection = NewCollection();
@@ -886,3 +887,4 @@ OSStatus CreateListBoxControl(WindowRef inWindow, const Rect* inBounds, Boolean 
     PX_TRY(CreateCustomControl(inWindow, inBounds, &definition, collection, outControl), "cantCreateCustomControl");
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -6,6 +6,7 @@
 #include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
 #include "Controls/Definitions/Text/ClassicEditField.h"
 #include "Controls/Source/Input/ViewTracking.h"
+#include "Support/CallGuard.h"
 #include "TextEdit/StyleScrap.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -532,7 +533,7 @@ PxRefCon ScrollTextBoxCDEF(SInt16, ControlRef inControl, ControlDefProcMessage i
 OSStatus CreateScrollingTextBoxControl(WindowRef inWindow, const Rect* inBounds, SInt16 inContentResID,
     Boolean inAutoScroll, UInt32 inDelayBeforeAutoScroll, UInt32 inDelayBetweenAutoScroll, UInt16 inAutoScrollAmount,
     ControlRef* outControl)
-{
+try {
     const Collection collection = NewCollection();
     PX_REQUIRE(collection != nullptr, "cantCreateCollection", OSStatus { memFullErr });
     const ScopeExit dispose([collection] { DisposeCollection(collection); });
@@ -550,3 +551,4 @@ OSStatus CreateScrollingTextBoxControl(WindowRef inWindow, const Rect* inBounds,
     PX_TRY(CreateCustomControl(inWindow, inBounds, &definition, collection, outControl), "cantCreateCustomControl");
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -7,6 +7,7 @@
 #include "Appearance/AppearanceCore/ThemeMetricValues.h"
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Definitions/Text/UnicodeDualIconTextView.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/ArchiveKeys.h"
 
 #include <Platform/AXElement.h>
@@ -516,7 +517,7 @@ PX_BUILT_IN_CLASS(_PxSearchFieldRegisterClass, PxSearchField)
 
 OSStatus PxSearchFieldCreate(const PxRect* inBounds, OptionBits inAttributes, MenuRef inSearchMenu,
     KyStringRef inDescriptiveText, PxViewRef* outSearchField)
-{
+try {
     PX_REQUIRE(outSearchField != nullptr, "PxSearchFieldCreate_InvalidParam", OSStatus { paramErr });
     const Rect bounds = inBounds != nullptr ? ToSkRect(*inBounds) : Rect {};
     Ref<EventRef> event;
@@ -534,10 +535,11 @@ OSStatus PxSearchFieldCreate(const PxRect* inBounds, OptionBits inAttributes, Me
         *outSearchField = reinterpret_cast<PxViewRef>(object);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxSearchFieldChangeAttributes(
     PxViewRef inSearchField, OptionBits inAttributesToSet, OptionBits inAttributesToClear)
-{
+try {
     PxSearchField* const field = RequireSearchField(inSearchField, "PxSFSetAttributes_NoView");
     if (field == nullptr)
         return paramErr;
@@ -547,9 +549,10 @@ OSStatus PxSearchFieldChangeAttributes(
         OSStatus { paramErr });
     return field->SetAttributes(inAttributesToSet, inAttributesToClear);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxSearchFieldGetAttributes(PxViewRef inSearchField, OptionBits* outAttributes)
-{
+try {
     const PxSearchField* const field = RequireSearchField(inSearchField, "PxSFGetAttributes_NoView");
     if (field == nullptr)
         return paramErr;
@@ -557,15 +560,17 @@ OSStatus PxSearchFieldGetAttributes(PxViewRef inSearchField, OptionBits* outAttr
     *outAttributes = field->GetAttributes();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxSearchFieldSetSearchMenu(PxViewRef inSearchField, MenuRef inSearchMenu)
-{
+try {
     PxSearchField* const field = RequireSearchField(inSearchField, "PxSFSetSearchMenu_NoView");
     return field != nullptr ? field->SetSearchMenu(inSearchMenu) : OSStatus { paramErr };
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxSearchFieldGetSearchMenu(PxViewRef inSearchField, MenuRef* outSearchMenu)
-{
+try {
     const PxSearchField* const field = RequireSearchField(inSearchField, "PxSFGetSearchMenu_NoView");
     if (field == nullptr)
         return paramErr;
@@ -573,18 +578,20 @@ OSStatus PxSearchFieldGetSearchMenu(PxViewRef inSearchField, MenuRef* outSearchM
     *outSearchMenu = field->GetSearchMenu();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxSearchFieldSetDescriptiveText(PxViewRef inSearchField, KyStringRef inDescription)
-{
+try {
     PxSearchField* const field = RequireSearchField(inSearchField, "PxSFSetDescriptiveText_NoView");
     if (field == nullptr)
         return paramErr;
     field->SetDescriptiveText(inDescription);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxSearchFieldCopyDescriptiveText(PxViewRef inSearchField, KyStringRef* outDescription)
-{
+try {
     const PxSearchField* const field = RequireSearchField(inSearchField, "PxSFGetDescriptiveText_NoView");
     if (field == nullptr)
         return paramErr;
@@ -594,3 +601,4 @@ OSStatus PxSearchFieldCopyDescriptiveText(PxViewRef inSearchField, KyStringRef* 
         *outDescription = static_cast<KyStringRef>(KyRetain(text));
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -7,6 +7,7 @@
 #include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
 #include "Controls/Source/DefinitionEvents.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
@@ -1107,7 +1108,7 @@ OSStatus CreateField(WindowRef inWindow, const Rect& inBounds, ConstStr255Param 
 
 OSStatus CreateShrinkToFitEditControl(WindowRef inWindow, const Rect* inBounds, ConstStr255Param inText,
     const ControlFontStyleRec* inStyle, ControlRef* outControl)
-{
+try {
     PX_REQUIRE_AS(outControl != nullptr, "outControl != NULL", "ControlRefPointerNotProvided", OSStatus { paramErr });
     *outControl = nullptr;
     PX_REQUIRE_AS(inBounds != nullptr, "boundsRect != NULL", "BoundsRectNotProvided", OSStatus { paramErr });
@@ -1115,3 +1116,4 @@ OSStatus CreateShrinkToFitEditControl(WindowRef inWindow, const Rect* inBounds, 
         IsValidWindowPtr(inWindow), "IsValidWindowPtr(window)", "InvalidWindow", OSStatus { errInvalidWindowRef });
     return CreateField(inWindow, *inBounds, inText, inStyle, outControl);
 }
+PX_CATCH(memFullErr)

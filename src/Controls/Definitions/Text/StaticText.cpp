@@ -5,6 +5,7 @@
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Dialogs/Source/ParamText.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
 
@@ -512,9 +513,10 @@ PX_BUILT_IN_CLASS(_PxStaticTextViewRegisterClass, PxStaticTextView)
 
 OSStatus CreateStaticTextControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inText,
     const ControlFontStyleRec* inStyle, ControlRef* outControl)
-{
+try {
     ControlBuilder builder(inWindow, inBounds);
     if (inText != nullptr)
         builder.With(kEventParamText, inText);
     return builder.WithRecord(kEventParamControlFontStyle, inStyle).Create(PxStaticTextView::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

@@ -8,6 +8,7 @@
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Definitions/Text/UnicodeTextAccessibility.h"
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/AXElement.h>
 #include <Plexa/Accessibility.h>
@@ -624,7 +625,7 @@ PX_BUILT_IN_CLASS(_PxTextFieldRegisterClass, PxTextField)
 
 OSStatus CreateEditUnicodeTextControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inText,
     Boolean inIsPassword, const ControlFontStyleRec* inStyle, ControlRef* outControl)
-{
+try {
     ControlBuilder builder(inWindow, inBounds, "CantCreateConstructEvent");
     if (inText != nullptr)
         builder.With(kEventParamText, inText);
@@ -632,3 +633,4 @@ OSStatus CreateEditUnicodeTextControl(WindowRef inWindow, const Rect* inBounds, 
         .With(kEventParamPasswordField, typeBoolean, inIsPassword)
         .Create(PxTextField::GetClassID(), outControl);
 }
+PX_CATCH(memFullErr)

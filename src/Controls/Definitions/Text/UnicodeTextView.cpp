@@ -4,6 +4,7 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Definitions/Text/UnicodeTextAccessibility.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/AXElement.h>
 #include <Platform/DwColor.h>
@@ -642,7 +643,7 @@ PX_BUILT_IN_CLASS(_PxTextViewRegisterClass, PxTextView)
 
 OSStatus PxTextViewCreate(
     const PxRect* inBounds, OptionBits inOptions, RUVFrameOptions inFrameOptions, PxViewRef* outTextView)
-{
+try {
     PX_REQUIRE(
         IsValidOptionWord(inOptions) && outTextView != nullptr, "PxTextViewCreate_ParamErr", OSStatus { paramErr });
     const Rect bounds = inBounds != nullptr ? ToSkRect(*inBounds) : Rect {};
@@ -657,35 +658,40 @@ OSStatus PxTextViewCreate(
         *outTextView = reinterpret_cast<PxViewRef>(object);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxTextViewSetBackgroundColor(PxViewRef inTextView, DwColorRef inColor)
-{
+try {
     PxTextView* const view = RequireTextView(inTextView, "PxTextViewSetBackNoView_ParamErr");
     if (view == nullptr)
         return paramErr;
     view->SetBackgroundColor(inColor);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxTextViewCopyBackgroundColor(PxViewRef inTextView, DwColorRef* outColor)
-{
+try {
     PxTextView* const view = RequireTextView(inTextView, "PxTextViewCopyBackNoView_ParamErr");
     if (view == nullptr || outColor == nullptr)
         return paramErr;
     *outColor = view->GetBackgroundColor() != nullptr ? DwColorRetain(view->GetBackgroundColor()) : nullptr;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 RUVObject PxTextViewGetRUVObject(PxViewRef inTextView)
-{
+try {
     const PxTextView* const view = RequireTextView(inTextView, "PxTextViewGetRUVObject_ParamErr");
     return view != nullptr ? view->GetRUVObject() : nullptr;
 }
+PX_CATCH(nullptr)
 
 OSStatus PxTextViewChangeAttributes(PxViewRef inTextView, OptionBits inAttributesToSet, OptionBits inAttributesToClear)
-{
+try {
     PxTextView* const view = RequireTextView(inTextView, "InvalidView");
     if (view == nullptr)
         return paramErr;
     return view->ChangeAttributes(inAttributesToSet, inAttributesToClear);
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Controls/Source/ViewMessages.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Events/EventDispatcher.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -58,38 +59,43 @@ OSStatus AskWindowForActivation(
 }
 
 OSStatus PxViewClick(PxViewRef inView, EventRef inEvent)
-{
+try {
     PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
     PX_REQUIRE(inEvent != nullptr, "InvalidEvent", paramErr);
     return view->Click(inEvent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxViewClickSelf(PxViewRef inView, EventRef inEvent)
-{
+try {
     return PxViewClick(inView, inEvent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxViewSimulateClick(
     PxViewRef inView, PxViewPartCode inPart, UInt32 inModifiers, PxViewPartCode* outPartClicked)
-{
+try {
     PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
     return view->SimulateClick(inPart, inModifiers, outPartClicked);
 }
+PX_CATCH(memFullErr)
 
 ControlPartCode TrackControl(ControlRef inControl, Point inStart, ControlActionUPP inAction)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "exception_TrackControl_InvalidControlRef", kControlNoPart);
     return view->ClickInternal(ToPxPoint(inStart), GetCurrentKeyModifiers(), inAction, nullptr, true);
 }
+PX_CATCH(ControlPartCode {})
 
 ControlPartCode HandleControlClick(ControlRef inControl, Point inStart, UInt16 inModifiers, ControlActionUPP inAction)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControlRef", kControlNoPart);
     return view->ClickInternal(ToPxPoint(inStart), inModifiers, inAction, nullptr, true);
 }
+PX_CATCH(ControlPartCode {})
 
 OSStatus HandleControlContextualMenuClick(ControlRef inControl, Point inWhere, Boolean* outMenuDisplayed)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControl", kInvalidViewErr);
     PX_REQUIRE(outMenuDisplayed != nullptr, "InvalidMenuDisplayedPtr", paramErr);
     *outMenuDisplayed = false;
@@ -97,9 +103,10 @@ OSStatus HandleControlContextualMenuClick(ControlRef inControl, Point inWhere, B
     *outMenuDisplayed = status == noErr;
     return status == eventNotHandledErr ? noErr : status;
 }
+PX_CATCH(memFullErr)
 
 ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 inCharCode, UInt16 inModifiers)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControlRef", kControlNoPart);
     if (!view->HasClassicFeature(kControlSupportsFocus))
         return kControlNoPart;
@@ -111,10 +118,11 @@ ControlPartCode HandleControlKey(ControlRef inControl, SInt16 inKeyCode, SInt16 
     SendControlDefArbitraryMessage(view, kControlMsgKeyDown, MessageParam(&key), &part);
     return static_cast<ControlPartCode>(part);
 }
+PX_CATCH(ControlPartCode {})
 
 OSStatus _PxViewGetClickActivation(
     PxViewRef inView, EventRef inEvent, Boolean inWindowIsActive, ClickActivationResult* outResult)
-{
+try {
     PX_REQUIRE(outResult != nullptr, "InvalidActivationResultPtr", paramErr);
     PxView* const view = PxView::FindPxView(inView);
     const bool takesClick = view != nullptr && view->IsEnabled() && (inWindowIsActive || view->GetClickThrough());
@@ -127,10 +135,11 @@ OSStatus _PxViewGetClickActivation(
         status = AskWindowForActivation(inView, inEvent, inWindowIsActive, *outResult);
     return status == eventNotHandledErr ? noErr : status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetControlClickActivation(
     ControlRef inControl, Point inWhere, UInt16 inModifiers, ClickActivationResult* outResult)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControl", paramErr);
     PX_REQUIRE(outResult != nullptr, "InvalidActivationResultPtr", paramErr);
     PxPoint where = ToPxPoint(inWhere);
@@ -144,18 +153,21 @@ OSStatus GetControlClickActivation(
     SetParam(event, kEventParamWindowMouseLocation, where);
     return _PxViewGetClickActivation(inControl, event, false, outResult);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _GetControlClickThrough(ControlRef inControl, Boolean* outClickThrough)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControlRef", kInvalidViewErr);
     PX_REQUIRE(outClickThrough != nullptr, "InvalidParamter", paramErr);
     *outClickThrough = view->GetClickThrough();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SetControlClickThrough(ControlRef inControl, Boolean inClickThrough)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControlRef", kInvalidViewErr);
     view->SetClickThrough(inClickThrough);
     return noErr;
 }
+PX_CATCH(memFullErr)

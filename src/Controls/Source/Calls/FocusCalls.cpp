@@ -1,5 +1,6 @@
 // The calls that read, set and move the keyboard focus.
 #include "Controls/Source/PxViewInternal.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/KeyCodes.h>
@@ -47,7 +48,7 @@ bool HasNecessaryContentRootForWindow(WindowRef inWindow)
 }
 
 OSStatus GetKeyboardFocus(WindowRef inWindow, ControlRef* outControl)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "badWindow", errInvalidWindowRef);
     PX_REQUIRE(outControl != nullptr, "nilControl", paramErr);
     if (!HasNecessaryContentRootForWindow(inWindow))
@@ -55,9 +56,10 @@ OSStatus GetKeyboardFocus(WindowRef inWindow, ControlRef* outControl)
     *outControl = RefOfView(PxView::GetFocusForWindow(inWindow));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocusPart inPart)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "badControlRef", kInvalidViewErr);
     PX_REQUIRE(IsValidWindowPtr(inWindow), "badWindowRef", errInvalidWindowRef);
     if (!HasNecessaryContentRootForWindow(inWindow))
@@ -65,33 +67,38 @@ OSStatus SetKeyboardFocus(WindowRef inWindow, ControlRef inControl, ControlFocus
     PX_REQUIRE(view->GetRoot() != nullptr, "controlIsDetached", paramErr);
     return ChangeFocus(inWindow, [=] { return view->SetFocusPart(inPart, _IsFullTabbingEnabledForWindow(inWindow)); });
 }
+PX_CATCH(memFullErr)
 
 OSStatus ClearKeyboardFocus(WindowRef inWindow)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "badWindowRef", errInvalidWindowRef);
     if (!HasNecessaryContentRootForWindow(inWindow))
         return kNoRootControlErr;
     PxView* const focus = PxView::GetFocusForWindow(inWindow);
     return ChangeFocus(inWindow, [=] { return focus != nullptr ? focus->SetFocusPart(kControlNoPart, false) : noErr; });
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ClearKeyboardFocusWithExtremePrejudice(WindowRef inWindow)
-{
+try {
     return ClearKeyboardFocus(inWindow) == noErr ? noErr : PX_VERIFY(PxView::SetFocusForWindow(inWindow, nullptr));
 }
+PX_CATCH(memFullErr)
 
 OSErr AdvanceKeyboardFocus(WindowRef inWindow)
-{
+try {
     return MoveKeyboardFocus(inWindow, true);
 }
+PX_CATCH(memFullErr)
 
 OSErr ReverseKeyboardFocus(WindowRef inWindow)
-{
+try {
     return MoveKeyboardFocus(inWindow, false);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxViewAdvanceFocus(PxViewRef inRootForFocus, UInt16 inModifiers)
-{
+try {
     PX_REQUIRE_VIEW(rootForFocus, inRootForFocus, "InvalidControl", kInvalidViewErr);
     const WindowRef window = rootForFocus->GetWindowRef();
     PX_REQUIRE_AS(
@@ -102,52 +109,60 @@ OSStatus PxViewAdvanceFocus(PxViewRef inRootForFocus, UInt16 inModifiers)
     NoteFocusChanged(window);
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxViewGetFocusPart(PxViewRef inView, PxViewPartCode* outFocusPart)
-{
+try {
     PX_REQUIRE_VIEW(control, inView, "InvalidControlRef", kUnknownViewErr);
     PX_REQUIRE(outFocusPart != nullptr, "InvalidOutFocusPart", paramErr);
     return control->GetFocusPart(outFocusPart);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxViewSetNextFocus(PxViewRef inView, PxViewRef inNextFocus)
-{
+try {
     PX_REQUIRE_VIEW(control, inView, "InvalidControlRef", kUnknownViewErr);
     if (inNextFocus == nullptr)
         return control->SetNextFocusOverride(nullptr);
     PX_REQUIRE_VIEW(nextFocus, inNextFocus, "InvalidControlRef", kUnknownViewErr);
     return control->SetNextFocusOverride(nextFocus);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxViewSetFirstSubViewFocus(PxViewRef inParent, PxViewRef inSubView)
-{
+try {
     PX_REQUIRE_VIEW(parent, inParent, "InvalidControlRef", kUnknownViewErr);
     if (inSubView == nullptr)
         return parent->SetChildFocusOverride(nullptr);
     PX_REQUIRE_VIEW(subView, inSubView, "InvalidControlRef", kUnknownViewErr);
     return parent->SetChildFocusOverride(subView);
 }
+PX_CATCH(memFullErr)
 
 Boolean PxViewSubtreeContainsFocus(PxViewRef inView)
-{
+try {
     PX_REQUIRE_VIEW(data, inView, "InvalidPxViewRef", false);
     return data->SubtreeContainsKeyboardFocus(false);
 }
+PX_CATCH(false)
 
 OSStatus _PxViewSetIsFocusConstraint(PxViewRef inView, Boolean inIsConstraint)
-{
+try {
     PX_REQUIRE_VIEW(data, inView, "InvalidControlRef", kUnknownViewErr);
     data->SetIsFocusConstraint(inIsConstraint);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean _PxViewIsFocusConstraint(PxViewRef inView)
-{
+try {
     PX_REQUIRE_VIEW(data, inView, "InvalidControlRef", false);
     return data->GetIsFocusConstraint();
 }
+PX_CATCH(false)
 
 OSStatus _PxViewClearFocusConstraintForWindow(WindowRef inWindow)
-{
+try {
     return PxView::SetDefaultFocusConstraintForWindow(inWindow, nullptr);
 }
+PX_CATCH(memFullErr)

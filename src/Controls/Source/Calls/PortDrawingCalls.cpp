@@ -2,6 +2,7 @@
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -26,38 +27,42 @@ static void DrawRootControl(WindowRef inWindow, RgnHandle inRegion)
 }
 
 void DrawControls(WindowRef inWindow)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "invalidWindowPtr");
     DrawRootControl(inWindow, nullptr);
 }
+PX_CATCH()
 
 void UpdateControls(WindowRef inWindow, RgnHandle inUpdateRegion)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "invalidWindowPtr");
     const OwnedRegion visible;
     PX_REQUIRE(visible != nullptr, "invalidUpdateRgn");
     DrawRootControl(
         inWindow, inUpdateRegion != nullptr ? inUpdateRegion : GetPortVisibleRegion(GetWindowPort(inWindow), visible));
 }
+PX_CATCH()
 
 void Draw1Control(ControlRef inControl)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "exception_DrawOneControl_InvalidControlRef");
     const bool isPortBased = PX_CHECK_MESSAGE(!view->IsCompositingEnabled(), "false",
         "Draw1Control is being called in a composited window! You should call PxViewSetNeedsDisplay instead.");
     view->Draw(
         kControlNoPart, view->GetSkPort(), isPortBased ? kDrawControlOptionsNone : kDrawControlOptionsDrawFromRoot);
 }
+PX_CATCH()
 
 void DrawControlInCurrentPort(ControlRef inControl)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "invalidControl");
     if (view->IsVisible())
         view->Draw(kControlNoPart, GetSkGlobalsThePort(), kDrawControlOptionsNone);
 }
+PX_CATCH()
 
 void IdleControls(WindowRef inWindow)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "badWindowRef");
     PxView* const root = PxView::GetNonCompositedRootForWindow(inWindow);
     if (root == nullptr)
@@ -72,9 +77,10 @@ void IdleControls(WindowRef inWindow)
         return true;
     });
 }
+PX_CATCH()
 
 OSStatus _CopyControlAggregateClipRegion(ControlRef inControl, RgnHandle ioRegion, Boolean* outHasClip)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControlRef", kInvalidViewErr);
     PX_REQUIRE(outHasClip != nullptr, "InvalidParameter", paramErr);
     const RgnHandle aggregate = GetControlAggregateClipRegion(view);
@@ -83,3 +89,4 @@ OSStatus _CopyControlAggregateClipRegion(ControlRef inControl, RgnHandle ioRegio
         CopyRgn(aggregate, ioRegion);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // The properties of views. Each is an item of the view's collection, with the creator as its tag and the tag as its id.
 #include "Controls/Source/PxViewInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 
 #include <Platform/Collections.h>
@@ -114,70 +115,82 @@ OSStatus ChangeControlPropertyAttributesCore(
 }
 
 OSStatus SetControlProperty(ControlRef inControl, OSType inCreator, OSType inTag, UInt32 inSize, const void* inData)
-{
+try {
     PX_PROPAGATE(RefuseSystemCreator(inCreator, "SetControlProperty_RestrictedCreatorPassed"));
     return SetControlPropertyCore(inControl, inCreator, inTag, inSize, inData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetControlSystemProperty(ControlRef inControl, OSType inTag, UInt32 inSize, const void* inData)
-{
+try {
     return SetControlPropertyCore(inControl, kControlSystemCreator, inTag, inSize, inData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetControlProperty(
     ControlRef inControl, OSType inCreator, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer)
-{
+try {
     PX_PROPAGATE(RefuseSystemCreator(inCreator, "GetControlProperty_RestrictedCreatorPassed"));
     return GetControlPropertyCore(inControl, inCreator, inTag, inBufferSize, outActualSize, outBuffer);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetControlSystemProperty(
     ControlRef inControl, OSType inTag, UInt32 inBufferSize, UInt32* outActualSize, void* outBuffer)
-{
+try {
     return GetControlPropertyCore(inControl, kControlSystemCreator, inTag, inBufferSize, outActualSize, outBuffer);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetControlPropertySize(ControlRef inControl, OSType inCreator, OSType inTag, UInt32* outSize)
-{
+try {
     PX_PROPAGATE(RefuseSystemCreator(inCreator, "GetControlPropertySize_RestrictedCreatorPassed"));
     return GetControlPropertySizeCore(inControl, inCreator, inTag, outSize);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetControlSystemPropertySize(ControlRef inControl, OSType inTag, UInt32* outSize)
-{
+try {
     return GetControlPropertySizeCore(inControl, kControlSystemCreator, inTag, outSize);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveControlProperty(ControlRef inControl, OSType inCreator, OSType inTag)
-{
+try {
     PX_PROPAGATE(RefuseSystemCreator(inCreator, "RemoveControlProperty_RestrictedCreatorPassed"));
     return RemoveControlPropertyCore(inControl, inCreator, inTag);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveControlSystemProperty(ControlRef inControl, OSType inTag)
-{
+try {
     return RemoveControlPropertyCore(inControl, kControlSystemCreator, inTag);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetControlPropertyAttributes(ControlRef inControl, OSType inCreator, OSType inTag, OptionBits* outAttributes)
-{
+try {
     PX_PROPAGATE(RefuseSystemCreator(inCreator, "GetControlPropertyAttributes_RestrictedCreatorPassed"));
     return GetControlPropertyAttributesCore(inControl, inCreator, inTag, outAttributes);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetControlSystemPropertyAttributes(ControlRef inControl, OSType inTag, OptionBits* outAttributes)
-{
+try {
     return GetControlPropertyAttributesCore(inControl, kControlSystemCreator, inTag, outAttributes);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ChangeControlPropertyAttributes(
     ControlRef inControl, OSType inCreator, OSType inTag, OptionBits inSet, OptionBits inClear)
-{
+try {
     PX_PROPAGATE(RefuseSystemCreator(inCreator, "ChangeControlPropertyAttributes_RestrictedCreatorPassed"));
     return ChangeControlPropertyAttributesCore(inControl, inCreator, inTag, inSet, inClear);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ChangeControlSystemPropertyAttributes(ControlRef inControl, OSType inTag, OptionBits inSet, OptionBits inClear)
-{
+try {
     return ChangeControlPropertyAttributesCore(inControl, kControlSystemCreator, inTag, inSet, inClear);
 }
+PX_CATCH(memFullErr)

@@ -5,6 +5,7 @@
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/ViewMessages.h"
 #include "Controls/Source/ViewPortDrawing.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/ArchiveKeys.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -157,13 +158,14 @@ OSStatus SetFocusPart(PxView& ioView, EventRef ioEvent)
 }
 
 OSStatus SetCursor(PxView& ioView, EventRef ioEvent)
-{
+try {
     REQUIRED(Point, where, kEventParamMouseLocation, "CantGetMouseLocation");
     REQUIRED(UInt32, modifiers, kEventParamKeyModifiers, "CantGetKeyModifiers");
     ControlSetCursorRec cursor { where, static_cast<UInt16>(modifiers), false };
     PX_TRY(DispatchForStatus(ioView, kControlMsgSetCursor, &cursor), "SetCursorMessageFailed");
     return HandledIf(cursor.cursorWasSet);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ContextualMenuClick(PxView& ioView, EventRef ioEvent)
 {

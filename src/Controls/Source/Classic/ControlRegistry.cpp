@@ -4,6 +4,7 @@
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
 #include "Controls/Source/Classic/ClassicCDEFAdapter.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "TBObjects/PxObjectClass.h"
 #include "ToolboxUtils/Data/DefinitionRegistry.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -43,7 +44,7 @@ KyStringRef ViewClassIDOf(void* inClassRef)
 
 OSStatus CreatePxViewConstructEvent(
     PxViewRef inParent, const PxRect* inBounds, Collection inInitData, EventRef* outEvent)
-{
+try {
     PX_REQUIRE(outEvent != nullptr, "InvalidOutput", paramErr);
     NewEvent event(kEventClassPxObject, kEventPxObjectInitialize);
     PX_TRY(event.Status(), "CantCreateEvent");
@@ -53,13 +54,15 @@ OSStatus CreatePxViewConstructEvent(
     event.WithIf(inInitData != nullptr, kEventParamInitCollection, inInitData);
     return PX_VERIFY(event.HandOver(outEvent), "CantSetParameter");
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateControlConstructEvent(
     ControlRef inParent, const Rect* inBounds, Collection inInitData, EventRef* outEvent)
-{
+try {
     const PxRect bounds = inBounds != nullptr ? ToPxRect(*inBounds) : PxRect {};
     return CreatePxViewConstructEvent(inParent, inBounds != nullptr ? &bounds : nullptr, inInitData, outEvent);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateCustomControlInternal(ControlRef inParent, const Rect* inBounds, const ControlDefSpec* inDefinition,
     Collection inInitData, ControlRef* outControl)
@@ -81,20 +84,22 @@ OSStatus CreateCustomControlInternal(ControlRef inParent, const Rect* inBounds, 
 
 OSStatus PxViewCreateCustom(PxViewRef inParent, const Rect* inBounds, const ControlDefSpec* inDefinition,
     Collection inInitData, ControlRef* outControl)
-{
+try {
     PX_REQUIRE(outControl != nullptr, "InvalidOutput", paramErr);
     PX_REQUIRE(IsComplete(inDefinition), "InvalidDefSpec", paramErr);
     *outControl = nullptr;
     return CreateCustomControlInternal(inParent, inBounds, inDefinition, inInitData, outControl);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateCustomControl(WindowRef inWindow, const Rect* inBounds, const ControlDefSpec* inDefinition,
     Collection inInitData, ControlRef* outControl)
-{
+try {
     PX_REQUIRE(outControl != nullptr, "InvalidOutput", paramErr);
     PX_REQUIRE(IsComplete(inDefinition), "InvalidDefSpec", paramErr);
     return PxViewCreateCustom(CreateRootIfNotComposited(inWindow), inBounds, inDefinition, inInitData, outControl);
 }
+PX_CATCH(memFullErr)
 
 std::optional<CustomControlDefinition> FindControlDefinition(SInt16 inID)
 {
@@ -104,7 +109,7 @@ std::optional<CustomControlDefinition> FindControlDefinition(SInt16 inID)
 
 OSStatus RegisterSystemControlDefinition(
     SInt16 inID, const ControlDefSpec* inDefinition, ControlCNTLToCollectionUPP inConversionProc)
-{
+try {
     const DefRegistryRef registry = GetControlDefRegistry();
     PX_REQUIRE(registry != nullptr, "CantCreateRegistry", memFullErr);
     if (inDefinition == nullptr)
@@ -118,11 +123,13 @@ OSStatus RegisterSystemControlDefinition(
     const CustomControlDefinition record { inID, *inDefinition, inConversionProc };
     return TBRegisterDefinition(registry, inID, &record, sizeof(record));
 }
+PX_CATCH(memFullErr)
 
 OSStatus RegisterControlDefinition(
     SInt16 inCDEFResID, const ControlDefSpec* inDefinition, ControlCNTLToCollectionUPP inConversionProc)
-{
+try {
     PX_REQUIRE_AS(inCDEFResID < 0 || inCDEFResID > kLastSystemDefinitionID, "CDEFResID < 0 || CDEFResID > 127",
         "SystemResIDAttempted", paramErr);
     return RegisterSystemControlDefinition(inCDEFResID, inDefinition, inConversionProc);
 }
+PX_CATCH(memFullErr)

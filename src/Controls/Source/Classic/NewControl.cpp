@@ -2,6 +2,7 @@
 #include "Controls/Source/Classic/ControlRegistry.h"
 #include "Controls/Source/Classic/StandardProcIDs.h"
 #include "Support/ByteStream.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
@@ -74,7 +75,7 @@ ControlRef CreateRegisteredControl(const ClassicControlRequest& inRequest, Const
 
 ControlRef NewControl(WindowRef inWindow, const Rect* inBounds, ConstStr255Param inTitle, Boolean inVisible,
     SInt16 inValue, SInt16 inMinimum, SInt16 inMaximum, SInt16 inProcID, PxRefCon inRefCon)
-{
+try {
     Ref<KyStringRef> title;
     if (inTitle != nullptr) {
         title = Adopted(TBStringCreateWithPascalString(inTitle, GetApplicationTextEncoding(), true));
@@ -89,9 +90,10 @@ ControlRef NewControl(WindowRef inWindow, const Rect* inBounds, ConstStr255Param
         FinishStandardControl(*standard, request, inTitle, inVisible);
     return standard->control;
 }
+PX_CATCH(nullptr)
 
 ControlRef GetNewControl(SInt16 inResourceID, WindowRef inWindow)
-{
+try {
     BigEndianReader reader(BytesOfControlResource(kControlTemplateResourceType, inResourceID));
     const Rect bounds = reader.Read<Rect>();
     const SInt16 value = reader.Read<SInt16>();
@@ -109,3 +111,4 @@ ControlRef GetNewControl(SInt16 inResourceID, WindowRef inWindow)
         ShowControl(control);
     return control;
 }
+PX_CATCH(nullptr)

@@ -1,5 +1,6 @@
 // Measuring how long a window takes to draw.
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Process/ToolboxPerformance.h"
 
@@ -66,7 +67,7 @@ private:
 }
 
 OSStatus PxPerfTestDrawWindow(WindowRef inWindow, const PxPerfInfo* inPerfInfo, PxPerfResults* outResults)
-{
+try {
     PX_REQUIRE_AS(inWindow != nullptr, "inWindow != NULL", "PerfTestDrawWindow_ParamErr", paramErr);
     PX_REQUIRE_AS(inPerfInfo != nullptr, "inPerfInfo != NULL", "PerfTestDrawWindow_ParamErr", paramErr);
     PX_REQUIRE_AS(outResults != nullptr, "outResults != NULL", "PerfTestDrawWindow_ParamErr", paramErr);
@@ -74,3 +75,4 @@ OSStatus PxPerfTestDrawWindow(WindowRef inWindow, const PxPerfInfo* inPerfInfo, 
     return PxPerfMedianIterationCalculator(&iterator, inPerfInfo->tolerance)
         .TestAndCollectData(inPerfInfo->iterationCount, outResults);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 #include "Controls/Source/Debug/ViewDescriptions.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -111,7 +112,7 @@ void MouseTrackerObserver(EventLoopObserverTime, EventRef ioEvent, void*)
 }
 
 void _OpenMouseTracker()
-{
+try {
     if (sWindow != nullptr)
         return;
     Owned<FwBrevRef, DisposeBrevReference> file;
@@ -123,3 +124,4 @@ void _OpenMouseTracker()
     ShowWindow(sWindow);
     _InstallEventLoopObserver(MouseTrackerObserver, kEventLoopObserveEventPosted, sWindow);
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // What a developer calls from a debugger: flashing the areas of views, and dumping their trees.
 #include "Controls/Source/Debug/ViewDescriptions.h"
 #include "Controls/Source/PxViewInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 #include "TBObjects/PxDebugLog.h"
@@ -78,12 +79,13 @@ OptionBits _PxViewGetDebugFlags()
 }
 
 void _PxViewChangeDebugFlags(OptionBits inSet, OptionBits inClear)
-{
+try {
     PX_REQUIRE_AS((inSet & ~kAllDebugFlags) == 0, "valid_flags( optionsToSet )", "InvalidOptionsToSet");
     PX_REQUIRE_AS((inClear & ~kAllDebugFlags) == 0, "valid_flags( optionsToClear )", "InvalidOptionsToClear");
     PX_REQUIRE_AS(inSet != inClear, "( optionsToSet ^ optionsToClear ) != 0", "NoSpecifiedChanges");
     sDebugFlags = (sDebugFlags | inSet) & ~inClear;
 }
+PX_CATCH()
 
 void PxView::FlashRegion(RgnHandle inRegion, FlashType inType, UInt32 inTicks)
 {
@@ -137,50 +139,58 @@ void PxView::FlashClickableRgn()
 }
 
 void _PxViewPrintHierarchy(PxViewRef inView)
-{
+try {
     PX_REQUIRE_VIEW(data, inView, "InvalidView");
     PxDebugLog log;
     data->DumpToLog(log);
 }
+PX_CATCH()
 
 void _PxViewPrintLayoutInfo(PxViewRef inView)
-{
+try {
     PX_REQUIRE_AS(inView != nullptr, "inView != NULL", "BadParam");
     PX_REQUIRE_VIEW(view, inView, "BadParam");
     view->PrintLayoutInfo();
 }
+PX_CATCH()
 
 OSStatus DumpControlHierarchy(WindowRef inWindow, const FSSpec* inDumpFile)
-{
+try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "DumpControlHierarchy_InvalidWindowPassed", paramErr);
     PX_REQUIRE(inDumpFile != nullptr, "DumpControlHierarchy_InvalidFileSpecPassed", paramErr);
     return DumpPaneHierarchy(inWindow, inDumpFile);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PrintEntireControlHierarchy(WindowRef inWindow)
-{
+try {
     return DumpPaneHierarchy(inWindow, StandardOutput(), true);
 }
+PX_CATCH(memFullErr)
 
 OSStatus DebugPrintControlHierarchy(WindowRef inWindow)
-{
+try {
     return DumpPaneHierarchy(inWindow, StandardOutput());
 }
+PX_CATCH(memFullErr)
 
 OSStatus GDBShowControlHierarchy(WindowRef inWindow)
-{
+try {
     return DebugPrintControlHierarchy(inWindow);
 }
+PX_CATCH(memFullErr)
 
 void DebugPrintControl(ControlRef inControl)
-{
+try {
     if (PX_CHECK_AS(PxView::FindPxView(inControl) != nullptr, "data != NULL", "invalidControl"))
         PxObjectPrintDebugInfo(AsObjectRef(inControl));
     else
         std::fputs("Passed invalid control to GDBShowControlInfo\n", stdout);
 }
+PX_CATCH()
 
 void GDBShowControlInfo(ControlRef inControl)
-{
+try {
     DebugPrintControl(inControl);
 }
+PX_CATCH()

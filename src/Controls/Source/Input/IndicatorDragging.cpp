@@ -3,6 +3,7 @@
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Controls/Source/PxViewInternal.h"
 #include "Events/Tracking/MouseTracking.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -346,7 +347,7 @@ OSStatus PxView::DrawIndicator(RgnHandle inIndicator, RgnHandle, bool inIsGhosti
 }
 
 void DragControl(ControlRef inControl, Point inStart, const Rect* inLimit, const Rect* inSlop, UInt16 inAxis)
-{
+try {
     PX_REQUIRE_VIEW(control, inControl, "exception_DragControl_InvalidControl");
     const ViewWatch view(control);
     const SavedPort savedPort(view->GetSkPort());
@@ -372,3 +373,4 @@ void DragControl(ControlRef inControl, Point inStart, const Rect* inLimit, const
     const Rect frame = view->GetSkFrame();
     MoveControl(inControl, frame.left + offset.h, frame.top + offset.v);
 }
+PX_CATCH()

@@ -2,6 +2,7 @@
 #include "Controls/Source/Input/TrackingAreas.h"
 
 #include "Controls/Source/PxViewInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 
@@ -184,62 +185,72 @@ void PxView::EnableTrackingAreaUpdates()
 
 OSStatus PxViewNewTrackingArea(
     PxViewRef inView, PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea)
-{
+try {
     PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
     return view->AddTrackingArea(inShape, inID, outArea);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxViewChangeTrackingArea(PxViewTrackingAreaRef inArea, PxShapeRef inShape)
-{
+try {
     REQUIRE_LIVE_AREA(inArea);
     PX_REQUIRE_VIEW(view, inArea->owner, "InvalidControl", kInvalidViewErr);
     return view->ChangeTrackingArea(inArea, inShape);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxViewGetTrackingAreaID(PxViewTrackingAreaRef inArea, PxViewTrackingAreaID* outID)
-{
+try {
     REQUIRE_LIVE_AREA(inArea);
     PX_REQUIRE(outID != nullptr, "InvalidOutputParam", paramErr);
     *outID = inArea->id;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxViewDisposeTrackingArea(PxViewTrackingAreaRef inArea)
-{
+try {
     REQUIRE_LIVE_AREA(inArea);
     PX_REQUIRE_VIEW(view, inArea->owner, "InvalidControl", kInvalidViewErr);
     return view->RemoveTrackingArea(inArea);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxViewNewTrackingArea(
     PxViewRef inView, PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea)
-{
+try {
     return PxViewNewTrackingArea(inView, inShape, inID, outArea);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxViewChangeTrackingArea(PxViewTrackingAreaRef inArea, PxShapeRef inShape)
-{
+try {
     return PxViewChangeTrackingArea(inArea, inShape);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxViewGetTrackingAreaID(PxViewTrackingAreaRef inArea, PxViewTrackingAreaID* outID)
-{
+try {
     return PxViewGetTrackingAreaID(inArea, outID);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxViewDisposeTrackingArea(PxViewTrackingAreaRef inArea)
-{
+try {
     return PxViewDisposeTrackingArea(inArea);
 }
+PX_CATCH(memFullErr)
 
 Boolean _PxViewIsTrackingAreaValid(PxViewTrackingAreaRef inArea)
-{
+try {
     return PxView::IsTrackingAreaValid(inArea);
 }
+PX_CATCH(false)
 
 OSStatus _PxViewSetTrackingAreaUpdatesEnabled(PxViewRef inView, Boolean inEnabled)
-{
+try {
     PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
     inEnabled ? view->EnableTrackingAreaUpdates() : view->DisableTrackingAreaUpdates();
     return noErr;
 }
+PX_CATCH(memFullErr)

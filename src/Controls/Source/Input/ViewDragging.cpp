@@ -3,6 +3,7 @@
 
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/DefinitionEvents.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
@@ -207,48 +208,54 @@ void InstallControlOwningWindowDragHandlersAsNecessary(PxView* inView, WindowRef
 }
 
 OSStatus SetAutomaticControlDragTrackingEnabledForWindow(WindowRef inWindow, Boolean inEnabled)
-{
+try {
     inEnabled ? InstallControlOwningWindowDragHandlers(inWindow) : RemoveControlOwningWindowDragHandlers(inWindow);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus IsAutomaticControlDragTrackingEnabledForWindow(WindowRef inWindow, Boolean* outEnabled)
-{
+try {
     PX_REQUIRE(outEnabled != nullptr, "TracksIsNULL", paramErr);
     return ReadAutomaticTracking(inWindow, outEnabled);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxWindowSetAutomaticViewTracking(WindowRef inWindow, Boolean inEnabled)
-{
+try {
     PX_REQUIRE(inWindow != nullptr, "InvalidWindow", paramErr);
     return SetAutomaticControlDragTrackingEnabledForWindow(inWindow, inEnabled);
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxWindowIsAutomaticViewDragTrackingEnabled(WindowRef inWindow, Boolean* outEnabled)
-{
+try {
     PX_REQUIRE(inWindow != nullptr, "InvalidWindow", paramErr);
     PX_REQUIRE(outEnabled != nullptr, "InvalidTracks", paramErr);
     return ReadAutomaticTracking(inWindow, outEnabled);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetControlDragTrackingEnabled(ControlRef inControl, Boolean inTracks)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControlRef", paramErr);
     view->SetTracksDrags(inTracks);
     InstallControlOwningWindowDragHandlersAsNecessary(view, view->GetWindowRef());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus IsControlDragTrackingEnabled(ControlRef inControl, Boolean* outTracks)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControlRef", paramErr);
     PX_REQUIRE(outTracks != nullptr, "TracksIsNULL", paramErr);
     *outTracks = view->GetTracksDrags();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus HandleControlDragTracking(ControlRef inControl, SInt16 inMessage, DragRef inDrag, Boolean* outLikesDrag)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControlRef", kInvalidViewErr);
     StoreIfWanted(outLikesDrag, false);
     if (!view->GetTracksDrags())
@@ -263,12 +270,14 @@ OSStatus HandleControlDragTracking(ControlRef inControl, SInt16 inMessage, DragR
     }
     return status == eventNotHandledErr ? noErr : PX_VERIFY(status, "SendControlDefDragEventFailed");
 }
+PX_CATCH(memFullErr)
 
 OSStatus HandleControlDragReceive(ControlRef inControl, DragRef inDrag)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "InvalidControlRef", kInvalidViewErr);
     if (!view->GetTracksDrags())
         return noErr;
     const OSStatus status = SendControlDefDragReceive(view, inDrag);
     return PX_VERIFY(status == eventNotHandledErr ? dragNotAcceptedErr : status, "SendControlDefDragReceiveFailed");
 }
+PX_CATCH(memFullErr)

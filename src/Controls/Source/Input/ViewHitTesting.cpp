@@ -2,6 +2,7 @@
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/ViewMessages.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -187,38 +188,42 @@ bool PxView::WantsMouseEventSelf(EventRef inEvent, bool* outIntercept)
 }
 
 OSStatus PxViewGetPartHit(PxViewRef inView, const PxPoint* inPoint, PxViewPartCode* outPart)
-{
+try {
     PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
     PX_REQUIRE(inPoint != nullptr && outPart != nullptr, "InvalidParameter", paramErr);
     *outPart = view->GetPartHit(*inPoint);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxViewGetSubviewHit(PxViewRef inView, const PxPoint* inPoint, Boolean inDeep, PxViewRef* outView)
-{
+try {
     PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
     PX_REQUIRE(inPoint != nullptr && outView != nullptr, "InvalidParameter", paramErr);
     *outView = RefOfView(inDeep ? view->FindDeepSubPaneHit(*inPoint) : view->FindSubPaneHit(*inPoint));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus PxViewGetViewForMouseEvent(PxViewRef inView, EventRef inEvent, PxViewRef* outView)
-{
+try {
     PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
     PX_REQUIRE(inEvent != nullptr, "NoEvent", paramErr);
     PX_REQUIRE(outView != nullptr, "InvalidParameter", paramErr);
     *outView = RefOfView(SupervisorOrSelf(view->GetClickTarget(inEvent)));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 ControlPartCode TestControl(ControlRef inControl, Point inWhere)
-{
+try {
     PX_REQUIRE_VIEW(view, inControl, "exception_TrackControl_InvalidControlRef", kControlNoPart);
     return view->GetPartHit(ToPxPoint(inWhere));
 }
+PX_CATCH(ControlPartCode {})
 
 ControlPartCode FindControl(Point inWhere, WindowRef inWindow, ControlRef* outControl)
-{
+try {
     PX_REQUIRE(outControl != nullptr, "exception_FindControl_outControl_NULL", kControlNoPart);
     *outControl = nullptr;
     PX_REQUIRE(IsValidWindowPtr(inWindow), "exception_FindControl_window_invalid", kControlNoPart);
@@ -229,12 +234,14 @@ ControlPartCode FindControl(Point inWhere, WindowRef inWindow, ControlRef* outCo
     const SavedPort savedPort(GetWindowPort(inWindow));
     return FindControlInContent(inWindow, inWhere, outControl);
 }
+PX_CATCH(ControlPartCode {})
 
 ControlRef FindControlUnderMouse(Point inWhere, WindowRef inWindow, ControlPartCode* outPart)
-{
+try {
     StoreIfWanted(outPart, kControlNoPart);
     PX_REQUIRE(IsValidWindowPtr(inWindow), "badWindowRef", ControlRef {});
     ControlRef control = nullptr;
     StoreIfWanted(outPart, FindControlInContent(inWindow, inWhere, &control));
     return control;
 }
+PX_CATCH(nullptr)

@@ -3,6 +3,7 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuSharedUtils.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
@@ -112,19 +113,21 @@ OSStatus _HiliteMenuTitle(MenuData* inRoot, MenuData* inMenu, bool inAutoUnhilit
 }
 
 OSStatus HiliteMenuTitle(MenuRef inRootMenu, MenuRef inMenu, Boolean inAutoUnhilite)
-{
+try {
     PX_REQUIRE(IsValidBarRoot(inRootMenu), "exception_HiliteMenuTitle_InvalidRootMenu", menuInvalidErr);
     PX_REQUIRE(inMenu == NULL || IsValidMenu(inMenu), "exception_HiliteMenuTitle_InvalidMenu", menuInvalidErr);
     return _HiliteMenuTitle(GetMenuData(inRootMenu), GetMenuData(inMenu), inAutoUnhilite);
 }
+PX_CATCH(memFullErr)
 
 void HiliteMenu(MenuID inMenuID)
-{
+try {
     HiliteMenuTitle(nullptr, inMenuID != 0 ? GetMenuHandle(inMenuID) : nullptr, false);
 }
+PX_CATCH()
 
 void FlashMenuBar(MenuID inMenuID)
-{
+try {
     if (inMenuID == 0) {
         sEntireMenuBarInverted = !sEntireMenuBarInverted;
         if (sEntireMenuBarInverted)
@@ -136,6 +139,7 @@ void FlashMenuBar(MenuID inMenuID)
         HiliteMenu(inMenuID);
     }
 }
+PX_CATCH()
 
 OSStatus MBarTitleRect(MenuData* inRoot, MenuData* inMenu, Rect* outRect)
 {
@@ -153,18 +157,20 @@ OSStatus MBarTitleRect(MenuData* inRoot, MenuData* inMenu, Rect* outRect)
 }
 
 OSStatus _GetMenuTitleBounds(MenuRef inRootMenu, MenuRef inMenu, Rect* outBounds)
-{
+try {
     PX_REQUIRE(IsValidBarRoot(inRootMenu), "exception_GetMenuTitleBounds_InvalidRootMenu", menuInvalidErr);
     PX_REQUIRE_MENU(inMenu, "GetMenuTitleBounds", menuInvalidErr);
     return MBarTitleRect(GetMenuData(inRootMenu), menuData, outBounds);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetMenuTitleRect(MenuID inMenuID, Rect* outRect)
-{
+try {
     const MenuRef menu = GetMenuHandle(inMenuID);
     PX_REQUIRE(menu != NULL, "exception_GetMenuTitleRect_MenuNotInBar", paramErr);
     return _GetMenuTitleBounds(nullptr, menu, outRect);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _MBarHit(MenuData* inRoot, Point inPoint, Boolean* outInBar, MenuData** outMenu)
 {

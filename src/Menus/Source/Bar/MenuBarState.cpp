@@ -5,6 +5,7 @@
 #include "Menus/Source/MenuCaches.h"
 #include "Menus/Source/MenuKeyCache.h"
 #include "Menus/Source/MenuSharedUtils.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
@@ -126,12 +127,13 @@ void AllowRecalc()
 }
 
 void InvalMenuBar()
-{
+try {
     sMenuBarInvalid = true;
     PxView* view = PxView::FindPxView(GetMenuBarView(nullptr, false));
     if (view != nullptr && view->IsVisible())
         view->InvalidateSubtree();
 }
+PX_CATCH()
 
 void InvalMenuBarLayout()
 {
@@ -146,10 +148,11 @@ bool IsValidBarRoot(MenuRef inRootMenu)
 }
 
 Boolean IsMenuBarInvalid(MenuRef inRootMenu)
-{
+try {
     PX_REQUIRE(IsValidBarRoot(inRootMenu), "exception_IsMenuBarInvalid_InvalidRootMenu", false);
     return sMenuBarInvalid;
 }
+PX_CATCH(false)
 
 void _SetMenuBarValid()
 {

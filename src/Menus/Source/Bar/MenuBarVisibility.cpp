@@ -3,6 +3,7 @@
 #include "Events/EventOwners.h"
 #include "Events/StandardEventClasses.h"
 #include "Menus/Source/Bar/BarState.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
@@ -136,11 +137,12 @@ void AnimateBar(DwSWindowID inServerWindow, bool inShow, bool inFast)
 }
 
 Boolean IsMenuBarVisible()
-{
+try {
     if (!gMenuBarVisible)
         gMenuBarVisible = !IsMenuBarHiddenInMode(GetSystemUIMode(nullptr, nullptr));
     return *gMenuBarVisible;
 }
+PX_CATCH(false)
 
 bool IsMenuBarWindowOrderedIn()
 {
@@ -197,19 +199,21 @@ void HideMenuBarWindow(bool inAnimate)
 }
 
 void ShowMenuBar()
-{
+try {
     static const bool sFullScreen =
         KyBundleGetValueForInfoDictionaryKey(KyBundleGetMainBundle(), KYSTR("LqFullScreen")) == kKyBooleanTrue;
     SetSystemUIMode(sFullScreen ? kUIModeContentSuppressed : kUIModeNormal, 0);
 }
+PX_CATCH()
 
 void HideMenuBar()
-{
+try {
     SetSystemUIMode(kUIModeAllHidden, 0);
 }
+PX_CATCH()
 
 void SetMenuBarHeight(SInt16 inHeight)
-{
+try {
     const bool wasVisible = IsMenuBarVisible();
     if (wasVisible)
         HideMenuBar();
@@ -217,3 +221,4 @@ void SetMenuBarHeight(SInt16 inHeight)
     if (wasVisible)
         ShowMenuBar();
 }
+PX_CATCH()

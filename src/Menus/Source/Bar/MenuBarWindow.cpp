@@ -4,6 +4,7 @@
 #include "Events/EventOwners.h"
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuWindows.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/KeyboardMenuMode.h"
@@ -190,7 +191,7 @@ PxViewRef GetMenuBarView(MenuData* inRoot, bool inCreate)
 }
 
 void DrawMenuBar()
-{
+try {
     if (!IsMenuBarVisible() || !IsMenuBarAvailableInProcess()
         || (UseSharedMenuBar() && !IsCurrentProcessMenuBarOwner()))
         return;
@@ -207,6 +208,7 @@ void DrawMenuBar()
     _SetMenuBarValid();
     MBarDraw();
 }
+PX_CATCH()
 
 bool IsMenuBarObscured()
 {

@@ -4,6 +4,7 @@
 #include "Menus/Source/MenuCaches.h"
 #include "Menus/Source/MenuIterator.h"
 #include "Menus/Source/MenuSharedUtils.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 
@@ -104,22 +105,25 @@ MenuData* GetCurrentSystemMenuList_()
 }
 
 MenuRef GetRootMenu()
-{
+try {
     return MenuRefOf(InternalGetRootMenu());
 }
+PX_CATCH(nullptr)
 
 MenuRef GetRootSystemMenu()
-{
+try {
     return MenuRefOf(GetCurrentSystemMenuList_());
 }
+PX_CATCH(nullptr)
 
 MenuRef AcquireRootMenu()
-{
+try {
     return MenuRefOf(Retained(InternalGetRootMenu()).Leak());
 }
+PX_CATCH(nullptr)
 
 OSStatus SetRootMenu(MenuRef inMenu)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "SetRootMenu", menuInvalidErr);
     if (IsRootMenu(menuData))
         return noErr;
@@ -129,6 +133,7 @@ OSStatus SetRootMenu(MenuRef inMenu)
     RecalcBarIfRoot(menuData);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 bool IsRootMenu(MenuData* inMenu)
 {
@@ -146,10 +151,11 @@ bool IsASystemMenu(MenuID inMenuID)
 }
 
 OSStatus IsSystemMenu(MenuID inMenuID, Boolean* outIsIt)
-{
+try {
     StoreIfWanted(outIsIt, IsASystemMenu(inMenuID));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 MenuData* GetHelpMenu()
 {

@@ -3,6 +3,7 @@
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuSharedUtils.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/InputState.h>
 #include <Plexa/MenuEnabling.h>
@@ -110,7 +111,7 @@ UInt32 GetMenuModalLevel(MenuRef inMenu)
 }
 
 OSStatus InvalidateMenuEnabling(MenuRef inMenu)
-{
+try {
     MenuData* menu = inMenu != nullptr ? GetMenuData(inMenu) : InternalGetRootMenu();
     PX_REQUIRE(menu != NULL, "exception_InvalidateMenuEnabling_InvalidMenu", menuInvalidErr);
     ChangeMenuSystemAttributes(menu, kMenuAttrInvalidEnabling, 0);
@@ -118,19 +119,22 @@ OSStatus InvalidateMenuEnabling(MenuRef inMenu)
         ChangeMenuSystemAttributes(InternalGetRootMenu(), kMenuAttrInvalidSubmenuEnabling, 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsMenuEnablingInvalid(MenuRef inRootMenu)
-{
+try {
     MenuData* root = inRootMenu != nullptr ? GetMenuData(inRootMenu) : InternalGetRootMenu();
     PX_REQUIRE(root != NULL, "exception_IsMenuEnablingInvalid_InvalidMenu", false);
     return (root->GetAttributes() & kInvalidEnablingBits) != 0;
 }
+PX_CATCH(false)
 
 void UpdateMenuEnabling()
-{
+try {
     if (GetCurrentButtonState() != 0 || GetMenuTrackingMode() != 0 || !IsSafeToCallApplication())
         return;
     MenuData* root = InternalGetRootMenu();
     if (root->GetAttributes() & kInvalidEnablingBits)
         ChangeMenuSystemAttributes(root, 0, kInvalidEnablingBits);
 }
+PX_CATCH()

@@ -7,6 +7,7 @@
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuExtensions.h"
 #include "Menus/Source/MenuIterator.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "TBObjects/PxDebugLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -376,35 +377,40 @@ void PxMenuBarView::DrawTitle(MenuData* inMenu, const PxRect& inBounds, bool inS
 }
 
 OSStatus _PxMenuBarViewCreate(const PxRect* inBounds, MenuRef inRootMenu, PxViewRef* outView)
-{
+try {
     return PxMenuBarView::Create(inBounds, inRootMenu, outView);
 }
+PX_CATCH(memFullErr)
 
 PxViewRef _PxMenuBarViewFindViewForMenu(MenuRef inRootMenu)
-{
+try {
     MenuData* root = GetMenuData(inRootMenu);
     return root != nullptr ? GetMenuValue<PxViewRef>(root, 0, kMenuBarViewTag).value_or(nullptr) : nullptr;
 }
+PX_CATCH(nullptr)
 
 OSStatus _PxMenuBarViewInvalidateLayout(PxViewRef inView)
-{
+try {
     auto* view = ViewCast<PxMenuBarView>(inView);
     PX_REQUIRE(view != NULL, "exception_PxMenuBarViewInvalidateLayout_InvalidView", kInvalidViewErr);
     view->InvalidateLayout();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxMenuBarViewGetAvailableSpace(PxViewRef inView, PxRect* outBounds)
-{
+try {
     auto* view = ViewCast<PxMenuBarView>(inView);
     PX_REQUIRE(view != NULL, "exception_PxMenuBarViewGetAvailableSpace_InvalidView", kInvalidViewErr);
     StoreIfWanted(outBounds, view->GetAvailableSpace());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxMenuBarViewGetMenuAtIndex(PxViewRef inView, SInt32 inIndex, MenuRef* outMenu)
-{
+try {
     auto* view = ViewCast<PxMenuBarView>(inView);
     PX_REQUIRE(view != NULL, "exception_PxMenuBarViewGetMenuAtIndex_InvalidView", kInvalidViewErr);
     return view->GetMenuAtIndex(inIndex, outMenu);
 }
+PX_CATCH(memFullErr)

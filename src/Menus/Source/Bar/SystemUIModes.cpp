@@ -3,6 +3,7 @@
 #include "Events/EventOwners.h"
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/SystemUIMode.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
 
@@ -134,13 +135,14 @@ SystemUIMode ModeOfProcess(const ProcessSerialNumber& inProcess)
 }
 
 SystemUIMode _SystemUIModeFromProcessAttributes(UInt32 inAttributes)
-{
+try {
     const SystemUIMode mode = (inAttributes & kTPSAttributeUIModeMask) >> kTPSAttributeUIModeShift;
     return mode <= kUIModeAllSuppressed ? mode : kUIModeNormal;
 }
+PX_CATCH(SystemUIMode {})
 
 OSStatus SetSystemUIMode(SystemUIMode inMode, SystemUIOptions inOptions)
-{
+try {
     PX_REQUIRE(inMode <= kUIModeAllSuppressed, "exception_SetSystemUIMode_InvalidMode", paramErr);
     PX_REQUIRE((inOptions & ~kValidOptions) == 0, "exception_SetSystemUIMode_InvalidOptions", paramErr);
     const SystemUIOptions options = inOptions & kOptionsOfMode[inMode];
@@ -161,28 +163,32 @@ OSStatus SetSystemUIMode(SystemUIMode inMode, SystemUIOptions inOptions)
         DisableBarAutoShow();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SetSystemUIMode(SystemUIMode inMode, SystemUIOptions inOptions)
-{
+try {
     return SetSystemUIMode(inMode, inOptions);
 }
+PX_CATCH(memFullErr)
 
 SystemUIMode GetSystemUIMode(SystemUIMode* outMode, SystemUIOptions* outOptions)
-{
+try {
     if (!sUIMode)
         sUIMode = ModeOfProcess(kThisProcess);
     StoreIfWanted(outMode, *sUIMode);
     StoreIfWanted(outOptions, sUIOptions);
     return *sUIMode;
 }
+PX_CATCH(SystemUIMode {})
 
 SystemUIMode _GetSystemUIMode(SystemUIMode* outMode, SystemUIOptions* outOptions)
-{
+try {
     return GetSystemUIMode(outMode, outOptions);
 }
+PX_CATCH(SystemUIMode {})
 
 OSStatus _GetActiveSystemUIMode(SystemUIMode* outMode)
-{
+try {
     if (!sActiveUIMode) {
         ProcessSerialNumber front {};
         PX_TRY(_GetFrontUIProcess(&front), "exception_GetActiveSystemUIMode_NoFrontUIProcess");
@@ -191,6 +197,7 @@ OSStatus _GetActiveSystemUIMode(SystemUIMode* outMode)
     StoreIfWanted(outMode, *sActiveUIMode);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void _SetActiveSystemUIMode(UInt32 inMode)
 {

@@ -1,6 +1,7 @@
 // An item's key equivalent, and whether a key press matches it.
 
 #include "Menus/Source/Keys/KeySearch.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/Scripts.h>
 #include <Platform/VirtualKeys.h>
@@ -69,9 +70,10 @@ ScriptCode CommandCharacterScript()
 }
 
 UInt16 _GetCharFromMenuKeyGlyph(SInt32 inGlyph)
-{
+try {
     return KeyFromGlyph(inGlyph).ch;
 }
+PX_CATCH(UInt16 {})
 
 UInt8 LowercaseForKeyScript(UInt32 inCharacter)
 {

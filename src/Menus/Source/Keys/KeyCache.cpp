@@ -2,6 +2,7 @@
 
 #include "Events/StandardEventClasses.h"
 #include "Menus/Source/Keys/KeySearch.h"
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 
 #include <Plexa/International.h>
@@ -295,7 +296,7 @@ OSStatus _InvalidateMenuKeyCache(MenuData* inMenu, MenuItemIndex inFirstItem, It
 }
 
 OSStatus InvalidateMenuKeyCache(MenuRef inMenu, MenuItemIndex inFirstItem, ItemCount inCount, OptionBits inOptions)
-{
+try {
     if (inMenu == nullptr)
         return _InvalidateMenuKeyCache(nullptr, inFirstItem, inCount, inOptions);
     PX_REQUIRE_MENU(inMenu, "InvalidateMenuKeyCache", menuInvalidErr);
@@ -303,15 +304,17 @@ OSStatus InvalidateMenuKeyCache(MenuRef inMenu, MenuItemIndex inFirstItem, ItemC
         "exception_InvalidateMenuKeyCache_ItemOutOfRange", paramErr);
     return _InvalidateMenuKeyCache(menuData, inFirstItem, inCount, inOptions);
 }
+PX_CATCH(memFullErr)
 
 void SetMenuKeyCacheEnabled(Boolean inEnabled)
-{
+try {
     if (std::exchange(sMenuKeyCacheDisabled, !inEnabled) != !inEnabled)
         InvalCmdKeyCache();
 }
+PX_CATCH()
 
 void DebugPrintMenuKeyCache()
-{
+try {
     if (sMenuKeyCacheDisabled || !IsCmdKeyCacheValid()) {
         std::fputs(
             sMenuKeyCacheDisabled ? "Command key cache is disabled\n" : "Command key cache is invalid\n", stderr);
@@ -320,3 +323,4 @@ void DebugPrintMenuKeyCache()
     DebugPrint1MenuKeyCache("-- Character-code cache --", false);
     DebugPrint1MenuKeyCache("-- Virtual-keycode cache --", true);
 }
+PX_CATCH()

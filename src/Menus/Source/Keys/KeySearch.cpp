@@ -5,6 +5,7 @@
 #include "Events/StandardEventClasses.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuIterator.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/UserFocus.h>
@@ -41,11 +42,12 @@ constexpr MenuAttributes kInstalledMarks = kMenuAttrKeySearchPending | kMenuAttr
 bool Check1MenuForKeyEvent(MenuData* inMenu, CheckMenuData& ioData);
 
 OptionBits GetMenuContext(const CheckMenuData& inData)
-{
+try {
     if (inData.menuDepth == 0)
         return inData.initialContext;
     return (inData.initialContext & ~(kMenuContextPullDown | kMenuContextPopUp)) | kMenuContextSubmenu;
 }
+PX_CATCH(OptionBits {})
 
 OSStatus Check1MenuForMatchKey(MenuData* inMenu, CheckMenuData& ioData, OptionBits inContext)
 {

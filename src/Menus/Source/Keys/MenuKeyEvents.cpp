@@ -3,6 +3,7 @@
 #include "Events/StandardEventClasses.h"
 #include "Menus/Source/Keys/KeySearch.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
@@ -146,7 +147,7 @@ bool _IsMenuKeyEvent(
 
 Boolean IsMenuKeyEvent(
     MenuRef inRootMenu, EventRef inEvent, MenuEventOptions inOptions, MenuRef* outMenu, MenuItemIndex* outItem)
-{
+try {
     MenuData* rootData = GetMenuData(inRootMenu);
     PX_REQUIRE(inRootMenu == NULL || rootData != NULL, "exception_IsMenuKeyEvent_InvalidMenu", false);
     PX_REQUIRE(GetEventClass(inEvent) == kEventClassKeyboard, "exception_IsMenuKeyEvent_InvalidEventClass", false);
@@ -156,25 +157,28 @@ Boolean IsMenuKeyEvent(
     StoreIfWanted(outMenu, MenuRefOf(menu));
     return found;
 }
+PX_CATCH(false)
 
 Boolean CouldBeMenuKeyEvent(MenuRef inRootMenu, EventRef inEvent)
-{
+try {
     PX_CHECK(inRootMenu == NULL);
     return IsKeyPressKind(GetEventKind(inEvent))
         && (GetMatchKeyInstallCount() != 0
             || CouldBeMenuModifiers(GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers)));
 }
+PX_CATCH(false)
 
 SInt32 MenuKey(CharParameter inCharacter)
-{
+try {
     CheckMenuData data;
     data.eventMods = cmdKey;
     data.eventChar = static_cast<UInt8>(inCharacter);
     return static_cast<SInt32>(ComposeMenuSelectionResult(ChooseItem("MenuKey", nullptr, data)));
 }
+PX_CATCH(SInt32 {})
 
 UInt32 MenuEvent(const EventRecord* inEvent)
-{
+try {
     if (inEvent == nullptr)
         return 0;
     WindowRef window = nullptr;
@@ -191,9 +195,10 @@ UInt32 MenuEvent(const EventRecord* inEvent)
     data.eventChar = static_cast<UInt8>(inEvent->message);
     return ComposeMenuSelectionResult(ChooseItem("MenuEvent", nullptr, data));
 }
+PX_CATCH(UInt32 {})
 
 OSStatus _RemoveDuplicateMenuKey(MenuRef inRootMenu, MenuRef inMenu, MenuItemIndex inItem)
-{
+try {
     MenuData* rootData = GetMenuData(inRootMenu);
     PX_REQUIRE(inRootMenu == NULL || rootData != NULL, "exception_RemoveDuplicateMenuKey_InvalidMenu", menuInvalidErr);
     PX_REQUIRE_MENU(inMenu, "RemoveDuplicateMenuKey", menuInvalidErr);
@@ -222,9 +227,10 @@ OSStatus _RemoveDuplicateMenuKey(MenuRef inRootMenu, MenuRef inMenu, MenuItemInd
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void _PrintCommandStatus(const PxCommand* inCommand)
-{
+try {
     if (!PrintKeyMatchingStatus() || inCommand == nullptr || !(inCommand->attributes & kPxCommandFromMenu))
         return;
     Ref<KyStringRef> text;
@@ -232,3 +238,4 @@ void _PrintCommandStatus(const PxCommand* inCommand)
         && text != nullptr)
         std::fprintf(stderr, "%sUpdateStatus for %s\n", TraceIndent().c_str(), ToStdString(text).c_str());
 }
+PX_CATCH()

@@ -1,6 +1,7 @@
 // Reading and writing many values of an item through one record.
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
+#include "Support/CallGuard.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void SetTexts(MenuData* inMenu, MenuItemIndex inItem, ConstStr255Param inText, K
 }
 
 void SetAppearance(MenuData* inMenu, MenuItemIndex inItem, UInt32 inFields, const MenuItemDataRec& inData)
-{
+try {
     if (inFields & kMenuItemDataMark)
         UpdateItemWithWhole(inMenu, inItem, MenuItemData::kItemMark, inData.mark);
     if (inFields & kMenuItemDataCmdKey)
@@ -111,6 +112,7 @@ void SetAppearance(MenuData* inMenu, MenuItemIndex inItem, UInt32 inFields, cons
     if (inFields & kMenuItemDataIndent)
         _SetMenuItemIndent(inMenu, inItem, inData.indent);
 }
+PX_CATCH()
 
 void SetBehaviour(MenuData* inMenu, MenuItemIndex inItem, UInt32 inFields, const MenuItemDataRec& inData)
 {
@@ -189,7 +191,7 @@ OSStatus _CopyMenuItemData(MenuData* inMenu, MenuItemIndex inItem, bool inHideMe
 }
 
 OSStatus CopyMenuItemData(MenuRef inMenu, UInt32 inItem, Boolean inIsCommandID, MenuItemDataRec* ioData)
-{
+try {
     PX_REQUIRE_MENU_OR_BAR("CopyMenuItemData", menuInvalidErr);
     PX_REQUIRE(ioData != nullptr, nullptr, paramErr);
     MenuItemIndex item = 0;
@@ -197,9 +199,10 @@ OSStatus CopyMenuItemData(MenuRef inMenu, UInt32 inItem, Boolean inIsCommandID, 
         "exception_CopyMenuItemData_ItemNotFound");
     return _CopyMenuItemData(menuData, item, true, ioData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetMenuItemData(MenuRef inMenu, UInt32 inItem, Boolean inIsCommandID, const MenuItemDataRec* inData)
-{
+try {
     PX_REQUIRE_MENU_OR_BAR("SetMenuItemData", menuInvalidErr);
     PX_REQUIRE(inData != nullptr, nullptr, paramErr);
     MenuItemIndex item = 0;
@@ -220,3 +223,4 @@ OSStatus SetMenuItemData(MenuRef inMenu, UInt32 inItem, Boolean inIsCommandID, c
     }
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/MenuCommands.h>
 
@@ -173,17 +174,19 @@ OSStatus _GetIndMenuItemWithCommandID(
 
 OSStatus GetIndMenuItemWithCommandID(
     MenuRef inMenu, MenuCommand inCommandID, UInt32 inIndex, MenuRef* outMenu, MenuItemIndex* outItem)
-{
+try {
     PX_REQUIRE(inCommandID != 0, "exception_GetIndMenuItemWithCommandID_InvalidCommandID", paramErr);
     PX_REQUIRE(inIndex != 0, "exception_GetIndMenuItemWithCommandID_InvalidIndex", paramErr);
     PX_REQUIRE_MENU_OR_BAR("GetIndMenuItemWithCommandID", menuInvalidErr);
     PX_PROPAGATE(_GetIndMenuItemWithCommandID(menuData, inCommandID, inIndex, &menuData, outItem));
     return Answer(outMenu, menuData->GetMenuRef());
 }
+PX_CATCH(memFullErr)
 
 ItemCount CountMenuItemsWithCommandID(MenuRef inMenu, MenuCommand inCommandID)
-{
+try {
     PX_REQUIRE(inCommandID != 0, "exception_CountMenuItemsWithCommandID_InvalidCommandID", 0);
     PX_REQUIRE_MENU_OR_BAR("CountMenuItemsWithCommandID", 0);
     return CommandSearch(menuData, inCommandID).Count();
 }
+PX_CATCH(ItemCount {})

@@ -6,6 +6,7 @@
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
 #include "Menus/Source/OpenMenus.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/Application.h>
@@ -191,7 +192,7 @@ void DynamicKeyModifierObserver(UInt32 inModifiers)
 
 Boolean _PxMenuFindDynamicGroup(
     MenuRef inMenu, MenuItemIndex inItem, MenuItemIndex* outFirst, MenuItemIndex* outLast, MenuItemIndex* outPrimary)
-{
+try {
     const MenuItemIndex namedItem = inItem;
     PX_REQUIRE_ITEM_OR("PxMenuFindDynamicGroup", false, false);
     if (!Has(menuData, inItem, kMenuItemAttrDynamic))
@@ -203,6 +204,7 @@ Boolean _PxMenuFindDynamicGroup(
     Answer(outPrimary, PrimaryItem(menuData, group) + offset);
     return true;
 }
+PX_CATCH(false)
 
 OSStatus _PxMenuSetNeedsDisplay(MenuData* inMenu, MenuItemIndex inFirstItem, ItemCount inCount)
 {

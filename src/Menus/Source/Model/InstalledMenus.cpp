@@ -4,6 +4,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuResources.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/PxGeometry.h>
 
@@ -200,18 +201,20 @@ OSStatus ClearMenuBarPriv(bool inCalcBar)
 }
 
 MenuRef GetMenuHandle(MenuID inMenuID)
-{
+try {
     return MenuRefOf(_GetMenuHandle(inMenuID));
 }
+PX_CATCH(nullptr)
 
 void InsertMenu(MenuRef inMenu, MenuID inBeforeID)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "InsertMenu");
     _InsertMenu(menuData, inBeforeID);
 }
+PX_CATCH()
 
 void DeleteMenu(MenuID inMenuID)
-{
+try {
     if (inMenuID == LMGetTheMenu())
         HiliteMenu(0);
     DeleteMCEntries(inMenuID, kMCAnyItem);
@@ -220,17 +223,19 @@ void DeleteMenu(MenuID inMenuID)
     else if (MenuData* list = ListForID(inMenuID))
         DeleteMenuPriv(list, inMenuID, true);
 }
+PX_CATCH()
 
 void ClearMenuBar()
-{
+try {
     // The bar keeps its hilited place, which the next menu there would take over.
     HiliteMenu(0);
     ClearMenuBarPriv(true);
     RecalcBar(true);
 }
+PX_CATCH()
 
 MenuBarHandle GetMenuBar()
-{
+try {
     BarMenus menus;
     MenuData* list = GetCurrentMenuList_();
     PX_REQUIRE(list != nullptr, "exception_GetMenuBar_CouldntAllocateBar", nullptr);
@@ -244,9 +249,10 @@ MenuBarHandle GetMenuBar()
     PX_CHECK(bar != nullptr, "exception_GetMenuBar_CouldntAllocateBar");
     return bar;
 }
+PX_CATCH(nullptr)
 
 void SetMenuBar(MenuBarHandle inMenuList)
-{
+try {
     PX_REQUIRE(inMenuList != nullptr, "exception_SetMenuBar_MenuListIsNull");
     HiliteMenu(0);
     ClearMenuBarPriv(false);
@@ -262,9 +268,10 @@ void SetMenuBar(MenuBarHandle inMenuList)
     }
     RecalcBar(true);
 }
+PX_CATCH()
 
 MenuBarHandle GetNewMBar(SInt16 inResourceID)
-{
+try {
     BigEndianReader reader(BytesOfResource(kMenuBarResType, inResourceID));
     auto count = reader.Read<UInt16>();
     PX_REQUIRE(reader.Ok(), "exception_GetNewMBar_CouldntLoadResource", nullptr);
@@ -285,18 +292,20 @@ MenuBarHandle GetNewMBar(SInt16 inResourceID)
     LMSetResErr(noErr);
     return bar;
 }
+PX_CATCH(nullptr)
 
 OSStatus DuplicateMenuBar(MenuBarHandle inMenuList, MenuBarHandle* outMenuList)
-{
+try {
     PX_REQUIRE(inMenuList != nullptr && outMenuList != nullptr, "exception_DuplicateMenuBar_InvalidMenuBar", paramErr);
     PX_TRY(HandToHand(&inMenuList), "exception_DuplicateMenuBar_CouldntDuplicateHandle");
     CloneBarMenus(ReadBar(inMenuList));
     *outMenuList = inMenuList;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DisposeMenuBar(MenuBarHandle inMenuList)
-{
+try {
     PX_REQUIRE(inMenuList != nullptr, "exception_DisposeMenuBar_InvalidMenuBar", paramErr);
     const BarMenus menus = ReadBar(inMenuList);
     // From the first system menu on, the menus of the bar are the system's to keep.
@@ -305,9 +314,10 @@ OSStatus DisposeMenuBar(MenuBarHandle inMenuList)
     DisposeHandle(inMenuList);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 SInt16 GetMBarHeight()
-{
+try {
     if (!sMenuBarHeight) {
         SInt16 height = 0;
         PX_VERIFY_AS(GetThemeMenuBarHeight(&height), "GetThemeMenuBarHeight( &height ) == 0 ");
@@ -315,6 +325,7 @@ SInt16 GetMBarHeight()
     }
     return *sMenuBarHeight;
 }
+PX_CATCH(SInt16 {})
 
 void LMSetMBarHeight(SInt16 inHeight)
 {
@@ -322,6 +333,7 @@ void LMSetMBarHeight(SInt16 inHeight)
 }
 
 SInt32 GetMBarHeightInPixels()
-{
+try {
     return static_cast<SInt32>(std::ceil(GetMBarHeight() * PxGetScaleFactor()));
 }
+PX_CATCH(SInt32 {})

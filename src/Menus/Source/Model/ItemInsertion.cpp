@@ -2,6 +2,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/Scripts.h>
@@ -142,10 +143,12 @@ void CleanupBeforeItemDeletion(MenuData* inMenu, MenuItemIndex inFirst, ItemCoun
 OSStatus InsertStringItem(MenuData* inMenu, KyStringRef inString, MenuItemIndex inAfterItem,
     MenuItemAttributes inAttributes, MenuCommand inCommandID, MenuItemIndex* outNewItem)
 {
+    const auto text = Adopted(inString != nullptr ? KyStringCreateCopy(nullptr, inString) : nullptr);
+    PX_REQUIRE(inString == nullptr || text != nullptr, "exception_InsertStringItem_CouldntCopyText", memFullErr);
     const MenuItemIndex item = NormalizeInsertionItem(inMenu, inAfterItem) + 1;
     PX_PROPAGATE(inMenu->InsertItem(item - 1, nullptr, nullptr));
-    if (inString != nullptr)
-        inMenu->Item(item).SetItemString(Adopted(KyStringCreateCopy(nullptr, inString)));
+    if (text != nullptr)
+        inMenu->Item(item).SetItemString(text);
     SetMenuItemInitialAttributes(inMenu, item, CleanItemAttributes(inAttributes) | kMenuItemAttrUnicodeText);
     inMenu->Item(item).SetCommandID(inCommandID);
     CleanupAfterItemInsertion(inMenu, item, 1, 0);
@@ -274,67 +277,75 @@ OSStatus _CopyMenuItems(MenuData* inSource, MenuItemIndex inFirstItem, ItemCount
 }
 
 void AppendMenu(MenuRef inMenu, ConstStr255Param inItemString)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "AppendMenu");
     PX_REQUIRE(inItemString != nullptr, "exception_AppendMenu_ItemStringIsNil");
     ParseAndInsertString(menuData, inItemString, kMenuAfterLastItem, false);
 }
+PX_CATCH()
 
 void InsertMenuItem(MenuRef inMenu, ConstStr255Param inItemString, MenuItemIndex inAfterItem)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "InsertMenuItem");
     PX_REQUIRE(inItemString != nullptr, "exception_InsertMenuItem_ItemStringIsNil");
     ParseAndInsertString(menuData, inItemString, inAfterItem, true);
 }
+PX_CATCH()
 
 OSStatus AppendMenuItemText(MenuRef inMenu, ConstStr255Param inText)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "AppendMenuItemText", menuInvalidErr);
     PX_REQUIRE(inText != nullptr, "AppendMenuItemText_NilStringPassed", paramErr);
     return _AppendMenuItemText(menuData, inText);
 }
+PX_CATCH(memFullErr)
 
 OSStatus InsertMenuItemText(MenuRef inMenu, ConstStr255Param inText, MenuItemIndex inAfterItem)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "InsertMenuItemText", menuInvalidErr);
     PX_REQUIRE(inText != nullptr, "InsertMenuItemText_NilStringPassed", paramErr);
     return _InsertMenuItemText(menuData, inText, inAfterItem);
 }
+PX_CATCH(memFullErr)
 
 OSStatus AppendMenuItemTextWithKyString(MenuRef inMenu, KyStringRef inString, MenuItemAttributes inAttributes,
     MenuCommand inCommandID, MenuItemIndex* outNewItem)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "AppendMenuItemTextWithKyString", menuInvalidErr);
     return _AppendMenuItemTextWithKyString(menuData, inString, inAttributes, inCommandID, outNewItem);
 }
+PX_CATCH(memFullErr)
 
 OSStatus InsertMenuItemTextWithKyString(MenuRef inMenu, KyStringRef inString, MenuItemIndex inAfterItem,
     MenuItemAttributes inAttributes, MenuCommand inCommandID)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "InsertMenuItemTextWithKyString", menuInvalidErr);
     PX_TRY(InsertStringItem(menuData, inString, inAfterItem, inAttributes, inCommandID, nullptr),
         "exception_InsertMenuItemTextWithKyString_CouldntInsertItem");
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void DeleteMenuItem(MenuRef inMenu, MenuItemIndex inItem)
-{
+try {
     PX_REQUIRE_ITEM_QUIETLY("DeleteMenuItem");
     _DeleteMenuItems(menuData, inItem, 1);
 }
+PX_CATCH()
 
 OSStatus DeleteMenuItems(MenuRef inMenu, MenuItemIndex inItem, ItemCount inCount)
-{
+try {
     if (inCount == 0 && IsValidMenu(inMenu))
         return noErr;
     PX_REQUIRE_ITEM("DeleteMenuItems");
     PX_REQUIRE(HoldsItems(menuData, inItem, inCount), "exception_DeleteMenuItems_ItemCountIsOutOfRange", paramErr);
     return _DeleteMenuItems(menuData, inItem, inCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus CopyMenuItems(
     MenuRef inMenu, MenuItemIndex inItem, ItemCount inCount, MenuRef inDestination, MenuItemIndex inAfterItem)
-{
+try {
     const MenuData* source = GetMenuData(inMenu);
     MenuData* destination = GetMenuData(inDestination);
     PX_REQUIRE(source != nullptr && destination != nullptr, "exception_CopyMenuItems_InvalidMenu", menuInvalidErr);
@@ -346,3 +357,4 @@ OSStatus CopyMenuItems(
     PX_REQUIRE(inAfterItem <= destination->GetItemCount(), "exception_CopyMenuItems_InsertAfterIsOutOfRange", paramErr);
     return _CopyMenuItems(menuData, inItem, inCount, destination, inAfterItem);
 }
+PX_CATCH(memFullErr)

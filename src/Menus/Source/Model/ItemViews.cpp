@@ -1,6 +1,7 @@
 // Items that are shown by a view of their own.
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/Accessibility.h>
 #include <Plexa/AccessibilityEvents.h>
@@ -39,7 +40,7 @@ bool ItemShows(MenuData* inMenu, MenuItemIndex inItem, PxViewRef inView)
 }
 
 OSStatus _PxMenuSetItemViewClass(MenuRef inMenu, MenuItemIndex inItem, KyStringRef inClassID, EventRef inInitEvent)
-{
+try {
     PX_REQUIRE_ITEM("PxMenuSetItemViewClass");
     PX_REQUIRE(menuData->IsBackedByView(), "exception_PxMenuSetItemViewClass_MenuMustBeViewBased", paramErr);
     if (inInitEvent != nullptr) {
@@ -60,9 +61,10 @@ OSStatus _PxMenuSetItemViewClass(MenuRef inMenu, MenuItemIndex inItem, KyStringR
     item.SetViewInitEvent(inInitEvent);
     return _InvalidateMenuItems(menuData, inItem, 1);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxMenuCopyItemViewClass(MenuRef inMenu, MenuItemIndex inItem, KyStringRef* outClassID, EventRef* outInitEvent)
-{
+try {
     PX_REQUIRE_ITEM("PxMenuCopyItemViewClass");
     if (outClassID != nullptr)
         *outClassID = Retained(menuData->Item(inItem).GetViewClass()).Leak();
@@ -70,6 +72,7 @@ OSStatus _PxMenuCopyItemViewClass(MenuRef inMenu, MenuItemIndex inItem, KyString
         *outInitEvent = Retained(menuData->Item(inItem).GetViewInitEvent()).Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 bool _PxMenuHasItemView(MenuData* inMenu, MenuItemIndex inItem)
 {
@@ -78,7 +81,7 @@ bool _PxMenuHasItemView(MenuData* inMenu, MenuItemIndex inItem)
 
 OSStatus _PxMenuGetItemView(MenuData* inMenu, MenuItemIndex inItem, MenuRef inNamedMenu, MenuItemIndex inNamedItem,
     ThemeMenuType, PxViewRef* outView)
-{
+try {
     const MenuItemData item = inMenu->Item(inItem);
     *outView = item.GetView();
     if (*outView != nullptr || item.GetViewClass() == nullptr)
@@ -97,18 +100,20 @@ OSStatus _PxMenuGetItemView(MenuData* inMenu, MenuItemIndex inItem, MenuRef inNa
             kItemViewEvents, inNamedMenu, nullptr);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _PxMenuGetItemView(MenuRef inMenu, MenuItemIndex inItem, ThemeMenuType inMenuType, PxViewRef* outView)
-{
+try {
     const MenuItemIndex namedItem = inItem;
     PX_REQUIRE_ITEM("PxMenuGetItemView");
     PX_REQUIRE(menuData->IsBackedByView(), "exception_PxMenuSetItemView_MenuMustBeViewBased", paramErr);
     PX_REQUIRE(outView != NULL, nullptr, paramErr);
     return _PxMenuGetItemView(menuData, inItem, inMenu, namedItem, inMenuType, outView);
 }
+PX_CATCH(memFullErr)
 
 Boolean _PxMenuItemViewIsContainedInMenu(PxViewRef inView, MenuRef* outMenu, MenuItemIndex* outItem)
-{
+try {
     MenuRef menu = nullptr;
     if (GetControlSystemProperty(inView, kItemViewMenuTag, sizeof(menu), nullptr, &menu) != noErr)
         return false;
@@ -130,9 +135,10 @@ Boolean _PxMenuItemViewIsContainedInMenu(PxViewRef inView, MenuRef* outMenu, Men
     }
     return true;
 }
+PX_CATCH(false)
 
 OSStatus _PxMenuItemViewCancelMenuTracking(PxViewRef inView, Boolean inImmediate, UInt32 inDismissalReason)
-{
+try {
     MenuRef menu = nullptr;
     if (!_PxMenuItemViewIsContainedInMenu(inView, &menu, nullptr)
         || !TestMenuSystemAttributes(GetMenuData(menu), kMenuAttrMenuIsOpen))
@@ -140,3 +146,4 @@ OSStatus _PxMenuItemViewCancelMenuTracking(PxViewRef inView, Boolean inImmediate
     _CancelMenuTracking2(inImmediate, inDismissalReason);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -3,6 +3,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/Model/MenuResources.h"
+#include "Support/CallGuard.h"
 
 namespace {
 
@@ -73,16 +74,17 @@ MCTableHandle GetMenuColorTable()
 }
 
 MCEntryPtr GetMCEntry(MenuID inMenuID, SInt16 inItem)
-{
+try {
     for (MCEntry& entry : Entries()) {
         if ((inMenuID == kMCAnyMenu || entry.mctID == inMenuID) && (inItem == kMCAnyItem || entry.mctItem == inItem))
             return &entry;
     }
     return nullptr;
 }
+PX_CATCH(nullptr)
 
 void SetMCEntries(SInt16 inCount, const MCEntry* inEntries)
-{
+try {
     // The entries may lie in the table, which moves as it grows.
     const std::vector<MCEntry> entries(inEntries, inEntries + (inEntries != nullptr && inCount > 0 ? inCount : 0));
     InitMenuCInfo();
@@ -95,9 +97,10 @@ void SetMCEntries(SInt16 inCount, const MCEntry* inEntries)
     }
     MenuCTableSanityCheck();
 }
+PX_CATCH()
 
 void DeleteMCEntries(MenuID inMenuID, SInt16 inItem)
-{
+try {
     while (MCEntry* entry = GetMCEntry(inMenuID, inItem)) {
         const std::span entries = Entries();
         std::copy(entry + 1, entries.data() + entries.size(), entry);
@@ -106,27 +109,31 @@ void DeleteMCEntries(MenuID inMenuID, SInt16 inItem)
     }
     MenuCTableSanityCheck();
 }
+PX_CATCH()
 
 MCTableHandle GetMCInfo()
-{
+try {
     InitMenuCInfo();
     return CopyTable(GetMenuColorTable());
 }
+PX_CATCH(nullptr)
 
 void SetMCInfo(MCTableHandle inTable)
-{
+try {
     if (const MCTableHandle copy = CopyTable(inTable)) {
         DisposeMCInfo(GetMenuColorTable());
         sTable = copy;
     }
     MenuCTableSanityCheck();
 }
+PX_CATCH()
 
 void DisposeMCInfo(MCTableHandle inTable)
-{
+try {
     if (inTable != nullptr)
         DisposeHandle(AsHandle(inTable));
 }
+PX_CATCH()
 
 void LoadMenuColorResource(SInt16 inResourceID)
 {

@@ -3,6 +3,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuResources.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Data/DefinitionRegistry.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
 
@@ -241,26 +242,29 @@ OSStatus _DuplicateMenu(MenuData* inSource, MenuData** outMenu)
 }
 
 MenuRef NewMenu(MenuID inMenuID, ConstStr255Param inTitle)
-{
+try {
     return MenuRefOf(_NewMenu(inMenuID, inTitle));
 }
+PX_CATCH(nullptr)
 
 MenuRef GetMenu(SInt16 inResourceID)
-{
+try {
     return MenuRefOf(_GetMenu(inResourceID));
 }
+PX_CATCH(nullptr)
 
 OSStatus CreateNewMenu(MenuID inMenuID, MenuAttributes inAttributes, MenuRef* outMenu)
-{
+try {
     PX_REQUIRE(outMenu != nullptr, nullptr, paramErr);
     MenuData* menu = nullptr;
     PX_TRY(_CreateNewMenu(inMenuID, inAttributes, &menu), "exception_CreateNewMenu_CouldntCreateMenuData");
     *outMenu = menu->GetMenuRef();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CreateCustomMenu(const MenuDefSpec* inDefSpec, MenuID inMenuID, MenuAttributes inAttributes, MenuRef* outMenu)
-{
+try {
     PX_REQUIRE(outMenu != nullptr, nullptr, paramErr);
     *outMenu = nullptr;
     PX_REQUIRE(ValidDefSpecType(inDefSpec), "exception_CreateCustomMenu_InvalidDefSpecType", paramErr);
@@ -271,9 +275,10 @@ OSStatus CreateCustomMenu(const MenuDefSpec* inDefSpec, MenuID inMenuID, MenuAtt
     *outMenu = menu->GetMenuRef();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus DuplicateMenu(MenuRef inSourceMenu, MenuRef* outMenu)
-{
+try {
     PX_REQUIRE_MENU(inSourceMenu, "DuplicateMenu", menuInvalidErr);
     PX_REQUIRE(outMenu != nullptr, nullptr, paramErr);
     MenuData* copy = nullptr;
@@ -281,9 +286,10 @@ OSStatus DuplicateMenu(MenuRef inSourceMenu, MenuRef* outMenu)
     *outMenu = copy->GetMenuRef();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RegisterMenuDefinition(SInt16 inResourceID, const MenuDefSpec* inDefSpec)
-{
+try {
     PX_REQUIRE(inResourceID != textMenuProc && inResourceID != kMenuStdMenuProc,
         "exception_RegisterMenuDefinition_CantRegisterSystemID", paramErr);
     if (inDefSpec == nullptr)
@@ -291,9 +297,10 @@ OSStatus RegisterMenuDefinition(SInt16 inResourceID, const MenuDefSpec* inDefSpe
     const GenericDefSpec spec { inDefSpec->defType, { reinterpret_cast<ProcPtr>(inDefSpec->u.defProc) } };
     return TBRegisterStdDefSpec(GetMenuDefRegistry(), kMenuDefProcPtr, inResourceID, &spec);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetMenuDefinition(MenuRef inMenu, MenuDefSpec* outDefSpec)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "GetMenuDefinition", menuInvalidErr);
     PX_REQUIRE(outDefSpec != nullptr, nullptr, paramErr);
     if (menuData->IsBackedByView() && KyEqual(menuData->GetViewClass(), kPxStandardMenuViewClassID)) {
@@ -303,9 +310,10 @@ OSStatus GetMenuDefinition(MenuRef inMenu, MenuDefSpec* outDefSpec)
     *outDefSpec = menuData->GetDefinition();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetMenuDefinition(MenuRef inMenu, const MenuDefSpec* inDefSpec)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "SetMenuDefinition", menuInvalidErr);
     PX_REQUIRE(
         ValidDefSpecType(inDefSpec) && NamesDefinition(*inDefSpec), "SetMenuDefinition_BadDefSpecParam", paramErr);
@@ -320,6 +328,7 @@ OSStatus SetMenuDefinition(MenuRef inMenu, const MenuDefSpec* inDefSpec)
     PX_TRY(SendMenuInit(menuData), "exception_SetMenuDefinition_DefInitFailed");
     return _InvalidateMenuSize(menuData);
 }
+PX_CATCH(memFullErr)
 
 MenuDefUPP NewMenuDefUPP(MenuDefProcPtr inProc)
 {

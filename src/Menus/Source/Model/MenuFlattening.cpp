@@ -1,6 +1,7 @@
 // A menu's items as a property list that can cross to another process, and back.
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
@@ -225,7 +226,7 @@ OSStatus UnflattenItems(KyArrayRef inArray, MenuData* inMenu, MenuItemIndex inAf
 
 OSStatus _FlattenMenuItems2(MenuRef inMenu, OptionBits inOptions, UInt32 inMenuContext, UInt32 inVersion,
     KyArrayRef* outArray, KyDictionaryRef* outTaggedMenus)
-{
+try {
     Answer(outTaggedMenus, nullptr);
     PX_REQUIRE_MENU(inMenu, "FlattenMenuItems", menuInvalidErr);
     PX_REQUIRE(inVersion == kFlatMenuVersionOne, "exception_FlattenMenuItems_UnknownVersion", paramErr);
@@ -238,15 +239,17 @@ OSStatus _FlattenMenuItems2(MenuRef inMenu, OptionBits inOptions, UInt32 inMenuC
     *outArray = Flatten(menuData, inOptions, inMenuContext, tagged, path).Leak();
     return Answer(outTaggedMenus, tagged);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _FlattenMenuItems(MenuRef inMenu, Boolean inRecursive, UInt32 inVersion, KyArrayRef* outArray)
-{
+try {
     return _FlattenMenuItems2(
         inMenu, inRecursive ? OptionBits { kFlatMenuRecursive } : 0, 0, inVersion, outArray, nullptr);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _FlattenMenuSeparator(KyMutableArrayRef ioArray, UInt32 inVersion)
-{
+try {
     PX_REQUIRE(ioArray != nullptr, "exception_FlattenMenuSeparator_InvalidArray", paramErr);
     PX_REQUIRE(inVersion == kFlatMenuVersionOne, "exception_FlattenMenuSeparator_UnknownVersion", paramErr);
     const FlatEntry entry;
@@ -254,21 +257,25 @@ OSStatus _FlattenMenuSeparator(KyMutableArrayRef ioArray, UInt32 inVersion)
     KyArrayAppendValue(ioArray, entry.dictionary);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _UnflattenMenuItems(KyArrayRef inArray, MenuRef inMenu, MenuItemIndex inAfterItem, KyStringRef inMenuClass)
-{
+try {
     PX_REQUIRE(inArray != nullptr, "exception_UnflattenMenuItems_InvalidArray", paramErr);
     PX_REQUIRE_MENU(inMenu, "UnflattenMenuItems", menuInvalidErr);
     PX_REQUIRE(inMenuClass == nullptr, "exception_UnflattenMenuItems_ClassNotSupportedYet", paramErr);
     return UnflattenItems(inArray, menuData, inAfterItem, 0);
 }
+PX_CATCH(memFullErr)
 
 Boolean _GetUnflattenedMenuTag(MenuRef inMenu, FlatMenuTag* outTag)
-{
+try {
     return GetMenuItemSystemProperty(inMenu, 0, kMenuUnflattenedTag, sizeof(*outTag), nullptr, outTag) == noErr;
 }
+PX_CATCH(false)
 
 OSStatus _SetUnflattenedMenuTag(MenuRef inMenu, FlatMenuTag inTag)
-{
+try {
     return SetMenuItemSystemProperty(inMenu, 0, kMenuUnflattenedTag, sizeof(inTag), &inTag);
 }
+PX_CATCH(memFullErr)

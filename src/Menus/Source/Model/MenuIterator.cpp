@@ -3,6 +3,7 @@
 
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
+#include "Support/CallGuard.h"
 
 /// Positions number the places of all five groups in bar order, from 1. A place may be empty.
 struct MenuIter {
@@ -94,38 +95,43 @@ OSStatus _MenuIterCreateWithOptions(MenuData* inRoot, OptionBits inOptions, Menu
 }
 
 OSStatus _MenuIterCreate(MenuRef inMenu, Boolean inLeftToRight, MenuIteratorRef* outIter)
-{
+try {
     PX_REQUIRE_MENU_OR_BAR("MenuIterCreate", menuInvalidErr);
     return _MenuIterCreateWithOptions(menuData, inLeftToRight ? 0 : OptionBits { kMenuIterRightToLeft }, outIter);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _MenuIterCreateInternal(MenuRef inMenu, OptionBits inOptions, MenuIteratorRef* outIter)
-{
+try {
     PX_REQUIRE_MENU_OR_BAR("MenuIterCreateInternal", menuInvalidErr);
     return _MenuIterCreateWithOptions(menuData, inOptions, outIter);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _MenuIterRelease(MenuIteratorRef inIter)
-{
+try {
     REQUIRE_ITER(noErr);
     delete inIter;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 ItemCount _MenuIterCount(MenuIteratorRef inIter)
-{
+try {
     REQUIRE_ITER(0);
     if (inIter->cItems == 0)
         inIter->cItems = inIter->CountMenus();
     return inIter->cItems;
 }
+PX_CATCH(ItemCount {})
 
 OSStatus _MenuIterReset(MenuIteratorRef inIter)
-{
+try {
     REQUIRE_ITER(noErr);
     inIter->pos = inIter->Origin();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 MenuData* _MenuIterNextData(MenuIteratorRef inIter)
 {
@@ -152,22 +158,26 @@ MenuData* _MenuIterGetDataAtIndex(MenuIteratorRef inIter, ItemCount inIndex)
 }
 
 MenuRef _MenuIterFirst(MenuIteratorRef inIter)
-{
+try {
     _MenuIterReset(inIter);
     return _MenuIterNext(inIter);
 }
+PX_CATCH(nullptr)
 
 MenuRef _MenuIterNext(MenuIteratorRef inIter)
-{
+try {
     return MenuRefOf(_MenuIterNextData(inIter));
 }
+PX_CATCH(nullptr)
 
 MenuRef _MenuIterCurrent(MenuIteratorRef inIter)
-{
+try {
     return MenuRefOf(_MenuIterCurrentData(inIter));
 }
+PX_CATCH(nullptr)
 
 MenuRef _MenuIterGetMenuAtIndex(MenuIteratorRef inIter, ItemCount inIndex)
-{
+try {
     return MenuRefOf(_MenuIterGetDataAtIndex(inIter, inIndex));
 }
+PX_CATCH(nullptr)

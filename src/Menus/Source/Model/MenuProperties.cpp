@@ -1,5 +1,6 @@
 // The properties of menus and items, kept in a collection under their creator and tag.
 #include "Menus/Source/Model/MenuCallChecks.h"
+#include "Support/CallGuard.h"
 
 namespace {
 
@@ -89,105 +90,118 @@ OSStatus _RemoveMenuItemSystemProperty(MenuData* inMenu, MenuItemIndex inItem, O
 
 OSStatus GetMenuItemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag,
     ByteCount inBufferSize, ByteCount* outActualSize, void* outBuffer)
-{
+try {
     PX_REQUIRE_OWN_ITEM("GetMenuItemProperty");
     PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_GetMenuItemProperty_RestrictedCreatorPassed",
         menuPropertyInvalidErr);
     PX_REQUIRE(outBuffer != nullptr, "exception_GetMenuItemProperty_NilPropertyBufferPassed", paramErr);
     return _GetMenuItemProperty(menuData, inItem, inCreator, inTag, inBufferSize, outActualSize, outBuffer);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetMenuItemPropertySize(
     MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, ByteCount* outSize)
-{
+try {
     PX_REQUIRE_OWN_ITEM("GetMenuItemPropertySize");
     PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_GetMenuItemPropertySize_RestrictedCreatorPassed",
         menuPropertyInvalidErr);
     PX_REQUIRE(outSize != nullptr, "exception_GetMenuItemPropertySize_NilSizePtrPassed", paramErr);
     return GetPropertySize(menuData, inItem, inCreator, inTag, outSize);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetMenuItemProperty(
     MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, ByteCount inSize, const void* inData)
-{
+try {
     PX_REQUIRE_OWN_ITEM("SetMenuItemProperty");
     PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_SetMenuItemProperty_RestrictedCreatorPassed",
         menuPropertyInvalidErr);
     PX_REQUIRE(inData != nullptr, "exception_SetMenuItemProperty_NilPropertyDataPtrPassed", paramErr);
     return _SetMenuItemProperty(menuData, inItem, inCreator, inTag, inSize, inData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveMenuItemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag)
-{
+try {
     PX_REQUIRE_OWN_ITEM("RemoveMenuItemProperty");
     PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_RemoveMenuItemProperty_RestrictedCreatorPassed",
         menuPropertyInvalidErr);
     return _RemoveMenuItemProperty(menuData, inItem, inCreator, inTag);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetMenuItemPropertyAttributes(
     MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, OptionBits* outAttributes)
-{
+try {
     PX_REQUIRE_OWN_ITEM("GetMenuItemPropertyAttributes");
     PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_GetMenuItemPropertyAttributes_RestrictedCreatorPassed",
         menuPropertyInvalidErr);
     PX_REQUIRE(outAttributes != nullptr, "exception_GetMenuItemPropertyAttributes_NilAttributesPassed", paramErr);
     return GetPropertyAttributes(menuData, inItem, inCreator, inTag, outAttributes);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ChangeMenuItemPropertyAttributes(
     MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, OptionBits inSet, OptionBits inClear)
-{
+try {
     PX_REQUIRE_OWN_ITEM("ChangeMenuItemPropertyAttributes");
     PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_ChangeMenuItemPropertyAttributes_RestrictedCreatorPassed",
         menuPropertyInvalidErr);
     return ChangePropertyAttributes(menuData, inItem, inCreator, inTag, inSet, inClear);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetMenuItemSystemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType inTag, ByteCount inBufferSize,
     ByteCount* outActualSize, void* outBuffer)
-{
+try {
     PX_REQUIRE_OWN_ITEM("GetMenuItemSystemProperty");
     return _GetMenuItemProperty(menuData, inItem, kMenuSystemCreator, inTag, inBufferSize, outActualSize, outBuffer);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetMenuItemSystemPropertySize(MenuRef inMenu, MenuItemIndex inItem, OSType inTag, ByteCount* outSize)
-{
+try {
     PX_REQUIRE_OWN_ITEM("GetMenuItemSystemPropertySize");
     return GetPropertySize(menuData, inItem, kMenuSystemCreator, inTag, outSize);
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetMenuItemSystemProperty(
     MenuRef inMenu, MenuItemIndex inItem, OSType inTag, ByteCount inSize, const void* inData)
-{
+try {
     PX_REQUIRE_OWN_ITEM("SetMenuItemSystemProperty");
     return _SetMenuItemProperty(menuData, inItem, kMenuSystemCreator, inTag, inSize, inData);
 }
+PX_CATCH(memFullErr)
 
 OSStatus RemoveMenuItemSystemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType inTag)
-{
+try {
     PX_REQUIRE_OWN_ITEM("RemoveMenuItemSystemProperty");
     return _RemoveMenuItemProperty(menuData, inItem, kMenuSystemCreator, inTag);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetMenuItemSystemPropertyAttributes(
     MenuRef inMenu, MenuItemIndex inItem, OSType inTag, OptionBits* outAttributes)
-{
+try {
     PX_REQUIRE_OWN_ITEM("GetMenuItemSystemPropertyAttributes");
     return GetPropertyAttributes(menuData, inItem, kMenuSystemCreator, inTag, outAttributes);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ChangeMenuItemSystemPropertyAttributes(
     MenuRef inMenu, MenuItemIndex inItem, OSType inTag, OptionBits inSet, OptionBits inClear)
-{
+try {
     PX_REQUIRE_OWN_ITEM("ChangeMenuItemSystemPropertyAttributes");
     return ChangePropertyAttributes(menuData, inItem, kMenuSystemCreator, inTag, inSet, inClear);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetMenuItemPropertyCollection(
     MenuRef inMenu, MenuItemIndex inItem, Boolean inCreate, Collection* outCollection)
-{
+try {
     PX_REQUIRE_OWN_ITEM("GetMenuItemPropertyCollection");
     PX_REQUIRE(outCollection != nullptr, nullptr, paramErr);
     return _GetMenuItemPropertyCollection(menuData, inItem, inCreate, outCollection);
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/OpenMenus.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -135,7 +136,7 @@ bool _IsMenuSizeInvalid(const MenuData* inMenu)
 }
 
 bool _IsMenuSizeInvalidOnDevice(MenuData* inMenu, ThemeMenuType inMenuType, GDHandle inDevice, const Rect* inBounds)
-{
+try {
     if (_IsMenuSizeInvalid(inMenu))
         return true;
     const Rect asked = inBounds != nullptr ? *inBounds : Rect {};
@@ -144,6 +145,7 @@ bool _IsMenuSizeInvalidOnDevice(MenuData* inMenu, ThemeMenuType inMenuType, GDHa
         && (inMenuType != inMenu->GetCalcTypeCache() || !EqualRect(&asked, &cached)
             || (inDevice != nullptr ? inDevice : GetMainDevice()) != inMenu->GetCalcDeviceCache());
 }
+PX_CATCH(false)
 
 OSStatus _CalcMenuSize(MenuData* inMenu)
 {
@@ -152,7 +154,7 @@ OSStatus _CalcMenuSize(MenuData* inMenu)
 
 OSStatus _CalcMenuSizeOnDevice(
     MenuData* inMenu, ThemeMenuType inMenuType, GDHandle inDevice, const Rect* inBounds, bool inUpdateItemState)
-{
+try {
     const Ref<MenuData> held = Retained(inMenu);
     const bool wasValid = TestMenuSystemAttributes(inMenu, kMenuAttrSizeValid);
     const SInt32 explicitWidth = wasValid ? 0 : inMenu->GetWidth();
@@ -180,6 +182,7 @@ OSStatus _CalcMenuSizeOnDevice(
         ChangeMenuSystemAttributes(menu, kMenuAttrSizeValid, 0);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus HandleCalculateMenuSize(EventRef inEvent)
 {

@@ -1,5 +1,6 @@
 // Items made from the names of resources or font families.
 #include "Menus/Source/Model/ItemUpkeep.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/Resources.h>
 #include <Platform/Scripts.h>
@@ -133,25 +134,29 @@ void _AppendResMenu(MenuData* inMenu, ResType inType)
 }
 
 void AppendResMenu(MenuRef inMenu, ResType inType)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "AppendResMenu");
     _InsertIntlResMenu(menuData, inType, kMenuAfterLastItem, kResMenuAllScripts);
 }
+PX_CATCH()
 
 void InsertResMenu(MenuRef inMenu, ResType inType, SInt16 inAfterItem)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "InsertResMenu");
     _InsertIntlResMenu(menuData, inType, inAfterItem, kResMenuAllScripts);
 }
+PX_CATCH()
 
 void InsertFontResMenu(MenuRef inMenu, SInt16 inAfterItem, SInt16 inScriptFilter)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "InsertFontResMenu");
     _InsertIntlResMenu(menuData, kFontFamilyResType, inAfterItem, inScriptFilter);
 }
+PX_CATCH()
 
 void InsertIntlResMenu(MenuRef inMenu, ResType inType, SInt16 inAfterItem, SInt16 inScriptFilter)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "InsertIntlResMenu");
     _InsertIntlResMenu(menuData, inType, inAfterItem, inScriptFilter);
 }
+PX_CATCH()

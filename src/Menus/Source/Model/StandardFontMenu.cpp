@@ -2,6 +2,7 @@
 #include "Menus/Source/InstalledMenus.h"
 #include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/Model/MenuCallChecks.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 
 #include <Platform/Resources.h>
@@ -241,13 +242,14 @@ OSStatus _CreateStandardFontMenu(
 
 OSStatus CreateStandardFontMenu(
     MenuRef inMenu, MenuItemIndex, MenuID inFirstHierMenuID, OptionBits inOptions, ItemCount* outHierMenuCount)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "CreateStandardFontMenu", menuInvalidErr);
     return _CreateStandardFontMenu(menuData, inFirstHierMenuID, inOptions, outHierMenuCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus UpdateStandardFontMenu(MenuRef inMenu, ItemCount* outHierMenuCount)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "UpdateStandardFontMenu", menuInvalidErr);
     const auto built = GetMenuValue<FontMenuProperty>(menuData, 0, kFontMenuTag, kFontMenuCreator);
     PX_REQUIRE(built.has_value(), "UpdateStandardFontMenu_GetMenuItemPropertyFailed", menuPropertyNotFoundErr);
@@ -260,10 +262,11 @@ OSStatus UpdateStandardFontMenu(MenuRef inMenu, ItemCount* outHierMenuCount)
             menuData, built->firstItem, std::min<ItemCount>(built->itemCount, count + 1 - built->firstItem));
     return _CreateStandardFontMenu(menuData, built->firstHierMenuID, built->options, outHierMenuCount);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetFontFamilyFromMenuSelection(
     MenuRef inMenu, MenuItemIndex inItem, FMFontFamily* outFamily, FMFontStyle* outStyle)
-{
+try {
     PX_REQUIRE_OWN_ITEM("GetFontFamilyFromMenuSelection");
     PX_REQUIRE(outFamily != nullptr && outStyle != nullptr, "GetFontFromFontMenuSelection_RestrictedParameterPassed",
         paramErr);
@@ -277,3 +280,4 @@ OSStatus GetFontFamilyFromMenuSelection(
     *outStyle = family->fontStyle;
     return noErr;
 }
+PX_CATCH(memFullErr)

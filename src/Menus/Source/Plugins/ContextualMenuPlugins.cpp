@@ -2,6 +2,7 @@
 
 #include "Menus/Source/Plugins/ContextualMenuPlugins.h"
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -283,11 +284,12 @@ void TContextualMenuPluginList::FinishedExamining()
 }
 
 OSStatus ReloadContextualMenuPlugins()
-{
+try {
     TContextualMenuPluginList::GetPluginList()->ReleasePlugins();
     TContextualMenuPluginList::GetPluginList()->GetPlugins();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus InitContextualMenus()
 {

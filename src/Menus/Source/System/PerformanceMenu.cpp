@@ -1,6 +1,7 @@
 // The optional bundle that adds a menu for measuring performance.
 
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -33,11 +34,12 @@ KyBundleRef LoadBundle()
 }
 
 OSStatus _LoadPerformanceMenu(KyBundleRef* outBundle)
-{
+try {
     static const KyBundleRef sBundle = LoadBundle();
     StoreIfWanted(outBundle, sBundle);
     return sBundle != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
 }
+PX_CATCH(memFullErr)
 
 void _InitializePerformanceMenuUI()
 {

@@ -3,6 +3,7 @@
 #include "Events/EventOwners.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/System/Services.h"
+#include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Process/ManagedSession.h"
@@ -266,7 +267,7 @@ Ref<KyDictionaryRef> CreateCommandKeyEntryForServicesEntry(KyDictionaryRef inEnt
 }
 
 MenuRef GetServicesMenu()
-{
+try {
     if (sServicesMenu == nullptr && _CreateNewMenu(0, 0, &sServicesMenu) == noErr) {
         const EventTargetRef target = _GetMenuEventTarget(sServicesMenu);
         EventHandlerRef handler = nullptr;
@@ -277,6 +278,7 @@ MenuRef GetServicesMenu()
     }
     return MenuRefOf(sServicesMenu);
 }
+PX_CATCH(nullptr)
 
 bool IsServicesMenuConstructed()
 {
@@ -306,7 +308,7 @@ bool CompatibleTypes(KyArrayRef inTargetTypes, KyArrayRef inServiceTypes)
 }
 
 OSStatus CopyServicesMenuCommandKeys(KyArrayRef* outCommandKeys)
-{
+try {
     PX_REQUIRE(outCommandKeys != NULL, "InvalidParam", paramErr);
     const auto entries = Adopted(KyServiceControllerCopyServicesEntries());
     PX_REQUIRE(entries != NULL, "CantCopyServicesArray", kNoServicesErr);
@@ -318,8 +320,10 @@ OSStatus CopyServicesMenuCommandKeys(KyArrayRef* outCommandKeys)
     *outCommandKeys = keys.Leak();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 KyStringRef CreateTypeStringWithOSType(OSType inType)
-{
+try {
     return MakeString({ FourCharText(inType).chars, sizeof(inType) }, kKyStringEncodingRoman).Leak();
 }
+PX_CATCH(nullptr)

@@ -4,6 +4,7 @@
 
 #include "Events/EventOwners.h"
 #include "Menus/Source/Bar/BarState.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
@@ -350,9 +351,10 @@ MenuData* _GetOrvelMenu()
 }
 
 MenuRef GetOrvelMenu()
-{
+try {
     return MenuRefOf(_GetOrvelMenu());
 }
+PX_CATCH(nullptr)
 
 OSStatus _SetOrvelMenuEnabled(Boolean inEnabled)
 {
@@ -361,9 +363,10 @@ OSStatus _SetOrvelMenuEnabled(Boolean inEnabled)
 }
 
 OSStatus _SetOrvelMenuInstallerMode(Boolean inInstallerMode)
-{
+try {
     sInstallerMode = inInstallerMode;
     if (sInstallerMode && sOrvelMenu != nullptr && sOrvelMenu->GetItemCount() != 0)
         _DeleteMenuItems(sOrvelMenu, 1, sOrvelMenu->GetItemCount());
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // Noticing, in the middle of slow work on a menu, that the user has cancelled or moved on.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Plexa/ApplicationEvents.h>
@@ -87,7 +88,7 @@ void _PrepareForMenuCancel(MenuRef)
 }
 
 Boolean _CheckForMenuCancelEvent2(MenuRef inMenu, PxViewRef inView)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "CheckForMenuCancelEvent", false);
     const EventTime now = GetCurrentEventTime();
     if (menuData->GetTimeout() != 0 && menuData->GetTimeout() < now)
@@ -115,8 +116,10 @@ Boolean _CheckForMenuCancelEvent2(MenuRef inMenu, PxViewRef inView)
     data->nextCheckForCancel = GetCurrentEventTime() + kCheckInterval;
     return false;
 }
+PX_CATCH(false)
 
 Boolean _CheckForMenuCancelEvent(MenuRef inMenu)
-{
+try {
     return _CheckForMenuCancelEvent2(inMenu, nullptr);
 }
+PX_CATCH(false)

@@ -2,6 +2,7 @@
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
 #include "Menus/Source/Plugins/ContextualMenuPlugins.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -174,17 +175,18 @@ ChosenResult DisplayContextualChoicesInMenu(MenuData* inMenu, Point inClick)
 }
 
 Boolean IsShowContextualMenuClick(const EventRecord* inEvent)
-{
+try {
     WindowRef window = nullptr;
     return inEvent->what == mouseDown
         && (inEvent->modifiers & (cmdKey | shiftKey | optionKey | controlKey)) == controlKey
         && FindWindow(inEvent->where, &window) != inMenuBar;
 }
+PX_CATCH(false)
 
 OSStatus ContextualMenuSelect(MenuRef inMenu, Point inGlobalLocation, Boolean, UInt32 inHelpType,
     ConstStr255Param inHelpItemString, const OvDesc* inSelection, UInt32* outSelectionType, MenuID* outMenuID,
     MenuItemIndex* outMenuItem)
-{
+try {
     Ref<MenuData> menu = Retained(GetMenuData(inMenu));
     PX_REQUIRE(inMenu == nullptr || menu != nullptr, "exception_ContextualMenuSelect_InvalidMenu", menuInvalidErr);
     const auto answer = [&](UInt32 inType, MenuID inMenuID, MenuItemIndex inItem) {
@@ -219,10 +221,11 @@ OSStatus ContextualMenuSelect(MenuRef inMenu, Point inGlobalLocation, Boolean, U
         answer(kCMMenuItemSelected, choice.menu->GetID(), choice.item - (choice.menu == menu ? helpItemCount : 0));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ContextualMenuInsertItems(MenuRef inMenu, MenuItemIndex inAfterItem, const OvDesc* inSelection,
     UInt32* outItemCount, ContextualMenuItemsRef* outItems)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "ContextualMenuInsertItems", menuInvalidErr);
     if (inAfterItem > menuData->GetItemCount())
         return paramErr;
@@ -233,10 +236,12 @@ OSStatus _ContextualMenuInsertItems(MenuRef inMenu, MenuItemIndex inAfterItem, c
         *outItems = items.get();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ContextualMenuReleaseItems(ContextualMenuItemsRef inItems)
-{
+try {
     PX_REQUIRE(FindLiveItems(inItems) != nullptr, "exception_ContextualMenuReleaseItems_InvalidItems", paramErr);
     ReleaseItems(*inItems);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 #include "Menus/Source/Tracking/OpenMenuView.h"
 
 #include "Accessibility/AccessibilityServer.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -173,13 +174,14 @@ OSStatus _GetMenuTrackingData(MenuData* inMenu, MenuTrackingData* outData)
 }
 
 OSStatus GetMenuTrackingData(MenuRef inMenu, MenuTrackingData* outData)
-{
+try {
     PX_REQUIRE_AS(outData != nullptr, "outData != NULL", nullptr, paramErr);
     if (auto* marker = reinterpret_cast<MenuData*>(inMenu); marker == nullptr || marker == kCurrentMenuMarker)
         return _GetMenuTrackingData(marker, outData);
     PX_REQUIRE_MENU(inMenu, "GetMenuTrackingData", menuInvalidErr);
     return _GetMenuTrackingData(menuData, outData);
 }
+PX_CATCH(memFullErr)
 
 MenuTrackingData CallFindItemMenuDef(
     MenuData* inMenu, Rect inMenuRect, Point inPoint, const MenuTrackingData& inTracking)
@@ -286,9 +288,10 @@ void SelectMenuItem(MenuSelectData& ioData, MenuData* inMenu, MenuItemIndex inIt
 }
 
 Boolean _AreDisabledItemsSelectable()
-{
+try {
     return GetMenuTrackingMode() == kMenuTrackingModeKeyboard && PlexkitIsUIEnhanced();
 }
+PX_CATCH(false)
 
 bool IsItemSelectable(MenuData* inMenu, MenuItemIndex inItem)
 {

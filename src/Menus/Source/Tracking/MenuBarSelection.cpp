@@ -1,6 +1,7 @@
 // Tracking the menu bar, and selections that are made for the user and taken by the next tracking call.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Geometry/WindowRects.h"
 
@@ -155,7 +156,7 @@ OSStatus PostFakeMenuSelectionEvent(MenuRef inMenu, MenuItemIndex inItem)
 }
 
 OSStatus _SimulateMenuSelection(MenuRef inRootMenu, MenuRef inMenu, MenuItemIndex inItem, UInt32 inModifiers)
-{
+try {
     MenuData* root = GetMenuData(inRootMenu);
     PX_REQUIRE(inRootMenu == nullptr || root != nullptr, "exception_SimulateMenuSelection_InvalidMenu", menuInvalidErr);
     PX_REQUIRE_MENU(inMenu, "SimulateMenuSelection", menuInvalidErr);
@@ -170,9 +171,10 @@ OSStatus _SimulateMenuSelection(MenuRef inRootMenu, MenuRef inMenu, MenuItemInde
     gNextMenuResultModifiers = inModifiers;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 SInt32 MenuSelect(Point inStartPoint)
-{
+try {
     if (PlexkitIsCurrentProcessBackgroundOnly())
         return 0;
     TrackingRequest request { .startPoint = inStartPoint, .startTime = GetCurrentEventTime() };
@@ -180,10 +182,11 @@ SInt32 MenuSelect(Point inStartPoint)
         return simulated->Packed();
     return MenuSelectCore(request).Packed();
 }
+PX_CATCH(SInt32 {})
 
 OSStatus _HandleMenuSelection2(MenuRef inRootMenu, MenuRef inInitialMenu, EventRef inEvent, OptionBits inOptions,
     MenuRef* outMenu, MenuItemIndex* outItem)
-{
+try {
     TrackingRequest request { .root = GetMenuData(inRootMenu), .options = inOptions };
     PX_REQUIRE(
         inRootMenu == nullptr || request.root != nullptr, "exception_HandleMenuSelection_InvalidMenu", menuInvalidErr);
@@ -202,9 +205,11 @@ OSStatus _HandleMenuSelection2(MenuRef inRootMenu, MenuRef inInitialMenu, EventR
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HandleMenuSelection(
     MenuRef inRootMenu, EventRef inEvent, OptionBits inOptions, MenuRef* outMenu, MenuItemIndex* outItem)
-{
+try {
     return _HandleMenuSelection2(inRootMenu, nullptr, inEvent, inOptions, outMenu, outItem);
 }
+PX_CATCH(memFullErr)

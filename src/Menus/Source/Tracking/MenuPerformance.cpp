@@ -1,6 +1,7 @@
 // The built-in timings of showing a menu and of scanning the bar.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 #include "ToolboxUtils/Process/ToolboxPerformance.h"
 
@@ -145,7 +146,7 @@ void MenuPerfScanBar(MenuSelectData& ioData, bool inWithoutCache)
 }
 
 OSStatus PxPerfTestMenuBarScan(const PxPerfInfo* inPerfInfo, PxPerfResults* outResults)
-{
+try {
     PX_REQUIRE_AS(inPerfInfo != nullptr, "inPerfInfo != NULL", "PerfMenuBarScan_ParamErr", paramErr);
     PX_REQUIRE_AS(outResults != nullptr, "outResults != NULL", "PerfMenuBarScan_ParamErr", paramErr);
     const auto root = Retained(InternalGetRootMenu());
@@ -158,3 +159,4 @@ OSStatus PxPerfTestMenuBarScan(const PxPerfInfo* inPerfInfo, PxPerfResults* outR
     _CancelMenuTracking(true);
     return status;
 }
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 #include "Menus/Source/Tracking/OpenMenuView.h"
 
 #include "Controls/Source/Input/ViewTracking.h"
+#include "Support/CallGuard.h"
 
 MenuSelectData* sCurrentData = nullptr;
 bool gInMenuTracking = false;
@@ -49,9 +50,10 @@ void MenuSelectData::LimitTimeout(UInt32 inTicks)
 }
 
 ItemCount _CountOpenMenus()
-{
+try {
     return sCurrentData != nullptr ? static_cast<ItemCount>(sCurrentData->openMenus.size()) : 0;
 }
+PX_CATCH(ItemCount {})
 
 MBEntryExtended* FindMBEntryAtIndex(ItemCount inIndex)
 {
@@ -80,10 +82,11 @@ MBEntryExtended* FindMBEntry(MenuData* inMenu)
 }
 
 MenuRef _GetIndOpenMenu(ItemCount inIndex)
-{
+try {
     const MBEntryExtended* entry = FindMBEntryAtIndex(inIndex);
     return entry != nullptr ? entry->mbMLHandle : nullptr;
 }
+PX_CATCH(nullptr)
 
 OSStatus _AddOpenMenu(MenuRef inMenu, const Rect& inMenuRect, const Rect& inBackgroundRect, MenuDirection inDirection)
 {
@@ -117,7 +120,7 @@ OSStatus _RemoveOpenMenu(MenuRef inMenu)
 }
 
 OSStatus _FindMenuUnderMouse(Point inPoint, MenuRef* outMenu, PxViewRef*)
-{
+try {
     for (ItemCount depth = _CountOpenMenus(); depth-- > 0;) {
         const MBEntryExtended* entry = FindMBEntryAtIndex(depth);
         if (PtInRect(inPoint, &entry->backgroundBounds)) {
@@ -127,31 +130,36 @@ OSStatus _FindMenuUnderMouse(Point inPoint, MenuRef* outMenu, PxViewRef*)
     }
     return menuNotFoundErr;
 }
+PX_CATCH(memFullErr)
 
 MenuDirection _GetOpenMenuDirection(MenuRef inMenu)
-{
+try {
     const auto depth = DepthOfOpenMenu(GetMenuData(inMenu));
     return depth ? FindMBEntryAtIndex(*depth)->mbMenuDir : MenuDirection { kPxMenuRightDirection };
 }
+PX_CATCH(MenuDirection {})
 
 OSStatus GetMenuType(MenuRef inMenu, UInt16* outType)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "GetMenuType", menuInvalidErr);
     PX_REQUIRE(gInMenuTracking, "exception_GetMenuType_NotTrackingMenus", paramErr);
     *outType = menuData->GetMenuType();
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 UInt32 _GetCurrentMenuContext()
-{
+try {
     if (!gInMenuTracking)
         return 0;
     return sCurrentData != nullptr ? _GetMenuContext(sCurrentData->popUpMenuSelect, nullptr)
                                    : UInt32 { kMenuContextMenuBarTracking };
 }
+PX_CATCH(UInt32 {})
 
 MenuRef _GetFocusedMenuTitle(MenuRef inRootMenu)
-{
+try {
     PX_CHECK_AS(inRootMenu == nullptr, "inRootMenu == NULL");
     return sCurrentData != nullptr ? MenuRefOf(sCurrentData->currMenu) : nullptr;
 }
+PX_CATCH(nullptr)

@@ -2,6 +2,7 @@
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
 #include "Events/Tracking/MouseTracking.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/ScreenDevices.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
@@ -76,7 +77,7 @@ ChosenResult PopUpMenuSelectCore(TrackingRequest inRequest, Point inLocation, Me
 }
 
 SInt32 PopUpMenuSelect(MenuRef inMenu, SInt16 inTop, SInt16 inLeft, SInt16 inItem)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "PopUpMenuSelect", 0);
     TrackingRequest request { .root = menuData };
     if (const auto simulated = SimulateSelection(true, request.options))
@@ -85,11 +86,12 @@ SInt32 PopUpMenuSelect(MenuRef inMenu, SInt16 inTop, SInt16 inLeft, SInt16 inIte
     request.StartFrom(nullptr);
     return PopUpMenuSelectCore(request, { inTop, inLeft }, static_cast<MenuItemIndex>(inItem)).Packed();
 }
+PX_CATCH(SInt32 {})
 
 OSStatus _HandlePopUpMenuSelection5(MenuRef inRootMenu, EventRef inEvent, OptionBits inOptions, Point inLocation,
     GDHandle inDevice, const Rect* inMenuBounds, MenuItemIndex inItem, const Rect* inStickyBounds,
     const Rect* inExclusionBounds, KyStringRef inMode, MenuRef* outMenu, MenuItemIndex* outItem)
-{
+try {
     PX_REQUIRE_MENU(inRootMenu, "HandlePopUpMenuSelection", menuInvalidErr);
     const Ref<MenuData> root = Retained(menuData);
     ChosenResult {}.HandOver(outMenu, outItem);
@@ -112,46 +114,52 @@ OSStatus _HandlePopUpMenuSelection5(MenuRef inRootMenu, EventRef inEvent, Option
     PopUpMenuSelectCore(request, inLocation, inItem).HandOver(outMenu, outItem);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HandlePopUpMenuSelection(MenuRef inRootMenu, EventRef inEvent, OptionBits inOptions, Point inLocation,
     const Rect* inMenuBounds, MenuItemIndex inItem, MenuRef* outMenu, MenuItemIndex* outItem)
-{
+try {
     return _HandlePopUpMenuSelection3(
         inRootMenu, inEvent, inOptions, inLocation, nullptr, inMenuBounds, inItem, nullptr, outMenu, outItem);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HandlePopUpMenuSelection2(MenuRef inRootMenu, EventRef inEvent, OptionBits inOptions, Point inLocation,
     const Rect* inMenuBounds, MenuItemIndex inItem, const Rect* inStickyBounds, MenuRef* outMenu,
     MenuItemIndex* outItem)
-{
+try {
     if (inItem == 0)
         inOptions |= kMenuSelectFirstItemAtPoint;
     return _HandlePopUpMenuSelection3(
         inRootMenu, inEvent, inOptions, inLocation, nullptr, inMenuBounds, inItem, inStickyBounds, outMenu, outItem);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HandlePopUpMenuSelection3(MenuRef inRootMenu, EventRef inEvent, OptionBits inOptions, Point inLocation,
     GDHandle inDevice, const Rect* inMenuBounds, MenuItemIndex inItem, const Rect* inStickyBounds, MenuRef* outMenu,
     MenuItemIndex* outItem)
-{
+try {
     return _HandlePopUpMenuSelection4(inRootMenu, inEvent, inOptions, inLocation, inDevice, inMenuBounds, inItem,
         inStickyBounds, nullptr, outMenu, outItem);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HandlePopUpMenuSelection4(MenuRef inRootMenu, EventRef inEvent, OptionBits inOptions, Point inLocation,
     GDHandle inDevice, const Rect* inMenuBounds, MenuItemIndex inItem, const Rect* inStickyBounds, KyStringRef inMode,
     MenuRef* outMenu, MenuItemIndex* outItem)
-{
+try {
     return _HandlePopUpMenuSelection5(inRootMenu, inEvent, inOptions, inLocation, inDevice, inMenuBounds, inItem,
         inStickyBounds, nullptr, inMode, outMenu, outItem);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _HandlePopUpMenuSelection6(MenuRef inRootMenu, EventRef inEvent, OptionBits inOptions, Point inLocation,
     UInt32 inDisplayID, const Rect* inMenuBounds, MenuItemIndex inItem, const Rect* inStickyBounds,
     const Rect* inExclusionBounds, KyStringRef inMode, MenuRef* outMenu, MenuItemIndex* outItem)
-{
+try {
     GDHandle device = nullptr;
     DMGetGDeviceByDisplayID(inDisplayID, &device, false);
     return _HandlePopUpMenuSelection5(inRootMenu, inEvent, inOptions, inLocation, device, inMenuBounds, inItem,
         inStickyBounds, inExclusionBounds, inMode, outMenu, outItem);
 }
+PX_CATCH(memFullErr)

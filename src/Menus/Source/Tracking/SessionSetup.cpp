@@ -3,6 +3,7 @@
 
 #include "Events/Application/ApplicationInternal.h"
 #include "Menus/Source/MenuTrackingMode.h"
+#include "Support/CallGuard.h"
 #include "TextServicesMgr/Sources/CurrentDocument.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -273,7 +274,7 @@ void TearDownMenuTracking(MenuSelectData& ioData)
 }
 
 OSStatus CancelMenuTracking(MenuRef inRootMenu, Boolean inImmediate, UInt32 inDismissalReason)
-{
+try {
     if (!gInMenuTracking)
         return paramErr;
     MenuSelectData* data = sCurrentData;
@@ -300,14 +301,17 @@ OSStatus CancelMenuTracking(MenuRef inRootMenu, Boolean inImmediate, UInt32 inDi
     }
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _CancelMenuTracking2(Boolean inImmediate, UInt32 inDismissalReason)
-{
+try {
     const MenuRef root = sCurrentData != nullptr ? MenuRefOf(sCurrentData->rootData) : nullptr;
     return CancelMenuTracking(root, inImmediate, inDismissalReason);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _CancelMenuTracking(Boolean inImmediate)
-{
+try {
     return _CancelMenuTracking2(inImmediate, kPxMenuDismissedByCancelMenuTracking);
 }
+PX_CATCH(memFullErr)

@@ -1,5 +1,6 @@
 // Opening a submenu when the mouse rests on its item, keeping it open while the mouse heads for it, and closing it.
 #include "Menus/Source/Tracking/TrackingInternal.h"
+#include "Support/CallGuard.h"
 
 #include <Platform/Clock.h>
 #include <Platform/Displays.h>
@@ -171,20 +172,22 @@ void CloseSubmenu(MenuSelectData& ioData)
 }
 
 OSStatus _OpenAndSelectSubmenu(MenuRef inSubmenu)
-{
+try {
     PX_REQUIRE_MENU(inSubmenu, "OpenAndSelectSubmenu", menuInvalidErr);
     PX_REQUIRE(sCurrentData != nullptr, "exception_OpenAndSelectSubmenu_NotTrackingMenus", paramErr);
     return OpenAndSelectSubmenu(*sCurrentData, menuData);
 }
+PX_CATCH(memFullErr)
 
 void _CloseCurrentSubmenu()
-{
+try {
     if (sCurrentData != nullptr)
         CloseSubmenu(*sCurrentData);
 }
+PX_CATCH()
 
 OSStatus _OpenMenu(MenuRef inRootMenu, MenuRef inMenu, Boolean inOpen)
-{
+try {
     PX_REQUIRE(inRootMenu == nullptr || GetMenuData(inRootMenu), "exception_OpenMenu_InvalidMenu", menuInvalidErr);
     PX_REQUIRE_MENU(inMenu, "OpenMenu", menuInvalidErr);
     PX_REQUIRE(sCurrentData != nullptr, "exception_OpenMenu_NotTrackingMenus", paramErr);
@@ -194,9 +197,10 @@ OSStatus _OpenMenu(MenuRef inRootMenu, MenuRef inMenu, Boolean inOpen)
     QuitEventLoop(GetMainEventLoop());
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus _CloseMenu(MenuRef inRootMenu, MenuRef inMenu)
-{
+try {
     PX_REQUIRE(inRootMenu == nullptr || GetMenuData(inRootMenu), "exception_CloseMenu_InvalidMenu", menuInvalidErr);
     PX_REQUIRE_MENU(inMenu, "CloseMenu", menuInvalidErr);
     PX_REQUIRE(sCurrentData != nullptr, "exception_CloseMenu_NotTrackingMenus", paramErr);
@@ -207,3 +211,4 @@ OSStatus _CloseMenu(MenuRef inRootMenu, MenuRef inMenu)
     QuitEventLoop(GetMainEventLoop());
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,6 +1,7 @@
 // What tracking tells the application, accessibility clients and other processes.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 
 #include <Plexa/Accessibility.h>
@@ -152,16 +153,18 @@ void SendMenuClosed(MenuData* inMenu, UInt32 inContext, bool inNotifyAX)
 }
 
 OSStatus _SimulateMenuOpening(MenuRef inMenu, UInt32 inMenuContext, KyMutableDictionaryRef ioOpenedMenus)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "SimulateMenuOpening", menuInvalidErr);
     bool firstTimeOpen = false;
     return SendMenuOpening(
         nullptr, menuData, GetCurrentEventTime(), inMenuContext, ioOpenedMenus, false, firstTimeOpen);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SimulateMenuClosed(MenuRef inMenu, UInt32 inMenuContext)
-{
+try {
     PX_REQUIRE_MENU(inMenu, "SimulateMenuClosed", menuInvalidErr);
     SendMenuClosed(menuData, inMenuContext, false);
     return noErr;
 }
+PX_CATCH(memFullErr)

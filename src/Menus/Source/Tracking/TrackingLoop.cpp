@@ -1,6 +1,7 @@
 // The loop that all sessions share: following the mouse from menu to menu, and delivering the choice at the end.
 #include "Menus/Source/Tracking/TrackingInternal.h"
 
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 
 #include <Platform/Clock.h>
@@ -134,11 +135,12 @@ void ChosenResult::HandOver(MenuRef* outMenu, MenuItemIndex* outItem)
 }
 
 MenuTrackingMode GetMenuTrackingMode()
-{
+try {
     if (!gInMenuTracking)
         return kMenuTrackingModeNone;
     return GetTrackingMode(sCurrentData != nullptr ? sCurrentData->trackMode : kInitial);
 }
+PX_CATCH(MenuTrackingMode {})
 
 void SetTrackingMode(MenuSelectData& ioData, TrackMode inMode)
 {

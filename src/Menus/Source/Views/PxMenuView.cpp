@@ -10,6 +10,7 @@
 #include "Menus/Source/MenuViewCalls.h"
 #include "Menus/Source/Tracking/PopUpFrame.h"
 #include "Menus/Source/Views/PxMenuWindowView.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
@@ -305,12 +306,13 @@ void PxMenuView::AdjustFrameBoundsForScrollSelf(
 }
 
 MenuRef PxMenuViewGetMenu(PxViewRef inView)
-{
+try {
     PX_REQUIRE_VIEW(view, inView, "exception_PxMenuViewGetMenu_InvalidView", nullptr);
     const auto* const menuView = dynamic_cast<PxMenuView*>(view);
     PX_REQUIRE(menuView != NULL, "exception_PxMenuViewGetMenu_NotPxMenuView", nullptr);
     return menuView->GetMenu();
 }
+PX_CATCH(nullptr)
 
 void AdjustFrameBoundsForScroll(
     PxViewRef inView, const PxPoint& inPreviousOrigin, PxPoint* ioOrigin, const Rect& inAvailableBounds)

@@ -1,4 +1,5 @@
 // Groups that a window owns, windows that hide when another collapses, and who is at the front of a group.
+#include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 #include "Windows/Source/WindowLinks.h"
@@ -70,13 +71,14 @@ auto HoldGroup(WindowGroupRef inGroup)
 }
 
 WindowRef GetWindowGroupOwner(WindowGroupRef inGroup)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupOwner_InvalidGroup", nullptr);
     return data->fOwner;
 }
+PX_CATCH(nullptr)
 
 OSStatus SetWindowGroupOwner(WindowGroupRef inGroup, WindowRef inWindow)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_SetWindowGroupOwner_InvalidGroup", windowGroupInvalidErr);
     WindowData* owner = GetWindowData(inWindow);
     if (inWindow != nullptr) {
@@ -102,6 +104,7 @@ OSStatus SetWindowGroupOwner(WindowGroupRef inGroup, WindowRef inWindow)
         RemoveOwnedGroup(oldOwner, inGroup);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 std::vector<WindowGroupData*> OwnedGroupsInOrder(const WindowData* inWindow)
 {

@@ -1,4 +1,5 @@
 // What a window group contains, and at which index.
+#include "Support/CallGuard.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 #include "Windows/Source/WindowList.h"
 
@@ -119,17 +120,18 @@ WindowData* LastWindowOfGroup(const WindowGroupData* inData)
 }
 
 ItemCount CountWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOptions inOptions)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_CountItemsInWindowGroup_InvalidGroup", 0);
     if (!TestReturnWindows(inOptions))
         return static_cast<ItemCount>(GetSubGroups(data, TestRecurse(inOptions)).size());
     return TestVisible(inOptions) ? CountVisibleWindows(data, TestRecurse(inOptions))
                                   : StoredWindowCount(data, inOptions);
 }
+PX_CATCH(ItemCount {})
 
 OSStatus GetWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOptions inOptions, ItemCount inAllowedItems,
     ItemCount* outNumItems, void** outItems)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupContents_InvalidGroup", windowGroupInvalidErr);
     ItemCount count = 0;
     OSStatus status = noErr;
@@ -149,19 +151,21 @@ OSStatus GetWindowGroupContents(WindowGroupRef inGroup, WindowGroupContentOption
         *outNumItems = count;
     return status;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetIndexedWindow(
     WindowGroupRef inGroup, UInt32 inIndex, WindowGroupContentOptions inOptions, WindowRef* outWindow)
-{
+try {
     PX_REQUIRE(inIndex > 0, "exception_GetIndexedWindow_InvalidIndex", paramErr);
     PX_REQUIRE_AS(outWindow != nullptr, "outWindow != NULL", "exception_GetIndexedWindow_NullWindow", paramErr);
     *outWindow = GetWindowRefOrNULL(WindowAtIndex(GroupOrRoot(inGroup), inIndex, inOptions));
     return *outWindow != nullptr ? OSStatus { noErr } : errWindowNotFound;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowIndex(
     WindowRef inWindow, WindowGroupRef inStartGroup, WindowGroupContentOptions inOptions, UInt32* outIndex)
-{
+try {
     PX_REQUIRE_MEMBER(data, inWindow, "exception_GetWindowIndex_InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE_AS(outIndex != nullptr, "outIndex != NULL", "exception_GetWindowIndex_NullIndex", paramErr);
 
@@ -173,13 +177,15 @@ OSStatus GetWindowIndex(
     *outIndex = found ? index : 0;
     return found ? OSStatus { noErr } : errWindowNotFound;
 }
+PX_CATCH(memFullErr)
 
 Boolean IsWindowContainedInGroup(WindowRef inWindow, WindowGroupRef inGroup)
-{
+try {
     const WindowData* window = GetWindowData(inWindow);
     return PX_CHECK_AS(inGroup != nullptr, "inGroup != NULL") && window != nullptr
         && GroupContainsWindow(GetGroupData(inGroup), window);
 }
+PX_CATCH(false)
 
 bool IsGroupContainedInGroup(WindowGroupRef inGroup, WindowGroupRef inSomeGroup, WindowGroupRef* outTopmostContained)
 {

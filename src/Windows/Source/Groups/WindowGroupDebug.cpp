@@ -1,4 +1,5 @@
 // Printing window groups to the standard error stream.
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 
@@ -76,7 +77,7 @@ void PrintGroupAndName(WindowGroupRef inGroup, const char* inLabel)
 }
 
 void DebugPrintWindowGroup(WindowGroupRef inGroup)
-{
+try {
     const WindowGroupData* data = GetGroupData(inGroup);
     if (data == nullptr) {
         std::fputs("Invalid window group\n", stderr);
@@ -102,12 +103,14 @@ void DebugPrintWindowGroup(WindowGroupRef inGroup)
     PrintWindowTitle(" Dw ordering parent:     ", GetWindowDataQuietly(data->fDwOrderingParent));
     PrintWindowTitle(" Dw movement parent:     ", GetWindowDataQuietly(data->fDwMovementParent));
 }
+PX_CATCH()
 
 void DebugPrintAllWindowGroups()
-{
+try {
     std::fprintf(stderr, "Window group tree\n%s\n", std::string(kRuleLength, '-').c_str());
     if (const WindowGroupData* root = PeekRootGroupData())
         PrintOneGroup(root, 0);
     else
         std::fputs(" <no groups or windows have been created yet>\n", stderr);
 }
+PX_CATCH()

@@ -1,5 +1,6 @@
 // The attributes and the server levels of window groups.
 #include "Events/EventRouting.h"
+#include "Support/CallGuard.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 
@@ -86,28 +87,31 @@ void PromoteWindowGroups(WindowGroupData* inData)
 }
 
 Boolean TestWindowGroupAttributes(WindowGroupRef inGroup, WindowGroupAttributes inAttributes)
-{
+try {
     const WindowGroupData* data = GetGroupData(inGroup);
     return data != nullptr && (data->fAttributes & inAttributes) == inAttributes;
 }
+PX_CATCH(false)
 
 OSStatus GetWindowGroupAttributes(WindowGroupRef inGroup, WindowGroupAttributes* outAttributes)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupAttributes_InvalidGroup", windowGroupInvalidErr);
     PX_REQUIRE(outAttributes != nullptr, "exception_GetWindowGroupAttributes_NullAttributes", paramErr);
     *outAttributes = data->fAttributes & ~kWindowGroupAttrCollapsed;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ChangeWindowGroupAttributes(WindowGroupRef inGroup, WindowGroupAttributes inSet, WindowGroupAttributes inClear)
-{
+try {
     return ChangeWindowGroupSystemAttributes(
         inGroup, inSet & ~kWindowGroupAttrCollapsed, inClear & ~kWindowGroupAttrCollapsed);
 }
+PX_CATCH(memFullErr)
 
 OSStatus ChangeWindowGroupSystemAttributes(
     WindowGroupRef inGroup, WindowGroupAttributes inSet, WindowGroupAttributes inClear)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_ChangeWindowGroupAttributes_InvalidGroup", windowGroupInvalidErr);
     const WindowGroupAttributes attributes = (data->fAttributes | inSet) & ~inClear;
     const WindowGroupAttributes changed = std::exchange(data->fAttributes, attributes) ^ attributes;
@@ -117,16 +121,18 @@ OSStatus ChangeWindowGroupSystemAttributes(
         MoveTogetherChanged(data);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowGroupLevel(WindowGroupRef inGroup, SInt32 inLevel)
-{
+try {
     PX_PROPAGATE(SetWindowGroupLevelOfType(inGroup, kWindowGroupLevelActive, inLevel));
     PX_PROPAGATE(SetWindowGroupLevelOfType(inGroup, kWindowGroupLevelInactive, inLevel));
     return inLevel < 0 ? SetWindowGroupLevelOfType(inGroup, kWindowGroupLevelPromoted, inLevel) : noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SetWindowGroupLevelOfType(WindowGroupRef inGroup, UInt32 inLevelType, SInt32 inLevel)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_SetWindowGroupLevelOfType_InvalidGroup", windowGroupInvalidErr);
     SInt32* level = LevelOfType(data, inLevelType);
     PX_REQUIRE(level != nullptr, "exception_SetWindowGroupLevelOfType_InvalidType", paramErr);
@@ -143,15 +149,17 @@ OSStatus SetWindowGroupLevelOfType(WindowGroupRef inGroup, UInt32 inLevelType, S
     SyncWindowLevelsInGroup(inGroup, false);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowGroupLevel(WindowGroupRef inGroup, SInt32* outLevel)
-{
+try {
     return GetWindowGroupLevelOfType(
         inGroup, IsAppNonForeground() ? kWindowGroupLevelInactive : kWindowGroupLevelPromoted, outLevel);
 }
+PX_CATCH(memFullErr)
 
 OSStatus GetWindowGroupLevelOfType(WindowGroupRef inGroup, UInt32 inLevelType, SInt32* outLevel)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupLevelOfType_InvalidGroup", windowGroupInvalidErr);
     const SInt32* level = LevelOfType(data, inLevelType);
     PX_REQUIRE(level != nullptr, "exception_GetWindowGroupLevelOfType_InvalidType", paramErr);
@@ -159,16 +167,19 @@ OSStatus GetWindowGroupLevelOfType(WindowGroupRef inGroup, UInt32 inLevelType, S
     *outLevel = *level;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void _ActivateWindowGroups()
-{
+try {
     SyncWindowGroupLevelsOnActivationChange();
 }
+PX_CATCH()
 
 void _DeactivateWindowGroups()
-{
+try {
     SyncWindowGroupLevelsOnActivationChange();
 }
+PX_CATCH()
 
 void SyncWindowGroupLevelsOnActivationChange()
 {

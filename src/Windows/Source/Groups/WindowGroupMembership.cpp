@@ -1,4 +1,5 @@
 // Moving a window from one group into another, and finding the place of a group in the window list.
+#include "Support/CallGuard.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 #include "Windows/Source/WindowActivateEvents.h"
@@ -147,10 +148,11 @@ WindowData* FindOwnedGroupPlace(const WindowGroupData* inData, WindowData* inMov
 }
 
 WindowGroupRef GetWindowGroup(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_MEMBER(data, inWindow, "exception_GetWindowGroup_InvalidWindow", nullptr);
     return data->GetGroup();
 }
+PX_CATCH(nullptr)
 
 OSStatus RemoveWindowFromGroup(WindowRef inWindow)
 {
@@ -163,7 +165,7 @@ OSStatus RemoveWindowFromGroup(WindowRef inWindow)
 }
 
 OSStatus SetWindowGroup(WindowRef inWindow, WindowGroupRef inNewGroup)
-{
+try {
     PX_REQUIRE_MEMBER(data, inWindow, "exception_SetWindowGroup_InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE_GROUP(group, inNewGroup, "exception_SetWindowGroup_InvalidGroup", windowGroupInvalidErr);
     PX_REQUIRE(!IsRootGroup(inNewGroup), "exception_SetWindowGroup_CannotPutWindowsInRootGroup", paramErr);
@@ -200,3 +202,4 @@ OSStatus SetWindowGroup(WindowRef inWindow, WindowGroupRef inNewGroup)
         HiliteAndActivateWindow(data, *active, false, true);
     return noErr;
 }
+PX_CATCH(memFullErr)

@@ -1,4 +1,5 @@
 // Making, naming and releasing window groups, and their places in the tree.
+#include "Support/CallGuard.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 #include "Windows/Source/WindowSystemProperties.h"
@@ -121,39 +122,44 @@ void MoveWindowsIntoGroup(const std::vector<WindowRef>& inWindows, WindowGroupRe
 }
 
 UInt32 GetWindowGroupIndex(const WindowGroupData* inData)
-{
+try {
     return IndexInTree(inData, true);
 }
+PX_CATCH(UInt32 {})
 
 UInt32 GetWindowGroupIndex(WindowGroupRef inGroup)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupIndex_InvalidGroup", 0);
     return IndexInTree(data, true);
 }
+PX_CATCH(UInt32 {})
 
 UInt32 GetWindowGroupIndexWithOptions(WindowGroupRef inGroup, Boolean inRecurse)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupIndexWithOptions_InvalidGroup", 0);
     return IndexInTree(data, inRecurse);
 }
+PX_CATCH(UInt32 {})
 
 OSStatus CreateWindowGroup(WindowGroupAttributes inAttributes, WindowGroupRef* outGroup)
-{
+try {
     PX_REQUIRE(outGroup != nullptr, "exception_CreateWindowGroup_NullGroup", paramErr);
     *outGroup = AllocateGroup(inAttributes)->groupRef;
     PX_VERIFY(SetWindowGroupParent(*outGroup, GetRootGroupData()->groupRef));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus RetainWindowGroup(WindowGroupRef inGroup)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_RetainWindowGroup_InvalidGroup", windowGroupInvalidErr);
     ++data->fRefcount;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus ReleaseWindowGroup(WindowGroupRef inGroup)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_ReleaseWindowGroup_InvalidGroup", windowGroupInvalidErr);
     if (!PX_CHECK_AS(data->fRefcount > 0, "data->GetRefcount() > 0"))
         return noErr;
@@ -165,43 +171,49 @@ OSStatus ReleaseWindowGroup(WindowGroupRef inGroup)
         DestroyGroup(data);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 ItemCount GetWindowGroupRetainCount(WindowGroupRef inGroup)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupRetainCount_InvalidGroup", 0);
     return data->fRefcount;
 }
+PX_CATCH(ItemCount {})
 
 OSStatus SetWindowGroupName(WindowGroupRef inGroup, KyStringRef inName)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_SetWindowGroupName_InvalidGroup", windowGroupInvalidErr);
     PX_REQUIRE(inName != nullptr, "exception_SetWindowGroupName_InvalidName", paramErr);
     data->fName = Adopted(KyStringCreateCopy(nullptr, inName));
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus CopyWindowGroupName(WindowGroupRef inGroup, KyStringRef* outName)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_CopyWindowGroupName_InvalidGroup", windowGroupInvalidErr);
     PX_REQUIRE(outName != nullptr, "exception_CopyWindowGroupName_NullName", paramErr);
     *outName = data->fName != nullptr ? KyStringCreateCopy(nullptr, data->fName) : nullptr;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 WindowGroupRef GetWindowGroupParent(WindowGroupRef inGroup)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupParent_InvalidGroup", nullptr);
     return GetGroupRef(data->fParentData);
 }
+PX_CATCH(nullptr)
 
 WindowGroupRef GetWindowGroupSibling(WindowGroupRef inGroup, Boolean inNextGroup)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_GetWindowGroupSibling_InvalidGroup", nullptr);
     return GetGroupRef(inNextGroup ? data->fNextData : data->fPreviousData);
 }
+PX_CATCH(nullptr)
 
 OSStatus SetWindowGroupParent(WindowGroupRef inGroup, WindowGroupRef inNewGroup)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_SetWindowGroupParent_InvalidGroup", windowGroupInvalidErr);
     PX_REQUIRE_GROUP(parent, inNewGroup, "exception_SetWindowGroupParent_InvalidNewGroup", windowGroupInvalidErr);
     if (data->fParentData == parent)
@@ -230,9 +242,10 @@ OSStatus SetWindowGroupParent(WindowGroupRef inGroup, WindowGroupRef inNewGroup)
     MoveWindowsIntoGroup(windows, inGroup);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 OSStatus SendWindowGroupBehind(WindowGroupRef inGroup, WindowGroupRef inBehindGroup)
-{
+try {
     PX_REQUIRE_GROUP(data, inGroup, "exception_SendWindowGroupBehind_InvalidGroup", windowGroupInvalidErr);
     PX_REQUIRE(inGroup != inBehindGroup, "exception_SendWindowGroupBehind_CantSendBehindItself", paramErr);
 
@@ -264,15 +277,17 @@ OSStatus SendWindowGroupBehind(WindowGroupRef inGroup, WindowGroupRef inBehindGr
         PromoteWindowGroups(data->IsFixedLevel() ? nullptr : data);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 WindowGroupRef GetBaseWindowGroup(WindowGroupRef inGroup)
-{
+try {
     const WindowGroupData* data = GetGroupData(inGroup);
     PX_CHECK_AS(!IsRootGroup(data), "!IsRootGroup( inGroup )");
     while (data != nullptr && data->fParentData != nullptr && !IsRootGroup(data->fParentData))
         data = data->fParentData;
     return GetGroupRef(data);
 }
+PX_CATCH(nullptr)
 
 WindowGroupRef FindContainingWindowGroup(
     WindowGroupRef inGroup, KyStringRef inGroupName, WindowGroupAttributes inAttributes)
@@ -289,23 +304,25 @@ WindowGroupRef FindContainingWindowGroup(
 }
 
 WindowGroupRef _FindContainingWindowGroup(WindowRef inWindow, KyStringRef inGroupName, UInt32 inAttributes)
-{
+try {
     PX_REQUIRE_MEMBER(data, inWindow, "exception_FindContainingWindowGroup_InvalidWindow", nullptr);
     PX_REQUIRE(inAttributes != 0, "exception_FindContainingWindowGroup_NullAttributes", nullptr);
     return FindContainingWindowGroup(data->GetGroup(), inGroupName, inAttributes);
 }
+PX_CATCH(nullptr)
 
 OSStatus _SetParentGroupProperty(WindowRef inParentWindow)
-{
+try {
     PX_REQUIRE_MEMBER(data, inParentWindow, "exception_SetParentGroupProperty_InvalidWindow", errInvalidWindowRef);
     if (!kWindowOriginalGroupTag.Get(inParentWindow))
         PX_PROPAGATE(kWindowOriginalGroupTag.Set(inParentWindow, data->GetGroup()));
     const UInt32 count = kWindowCommonGroupCountTag.Get(inParentWindow).value_or(0);
     return kWindowCommonGroupCountTag.Set(inParentWindow, count + 1);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _ReduceWindowGroup(WindowRef inWindow)
-{
+try {
     PX_REQUIRE_MEMBER(data, inWindow, "exception_ReduceWindowGroup_InvalidWindow", errInvalidWindowRef);
     const WindowGroupRef commonGroup = data->GetGroup();
 
@@ -323,3 +340,4 @@ OSStatus _ReduceWindowGroup(WindowRef inWindow)
         ReleaseWindowGroup(commonGroup);
     return noErr;
 }
+PX_CATCH(memFullErr)

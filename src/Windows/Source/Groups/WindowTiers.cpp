@@ -1,4 +1,5 @@
 // Group references, the root group, and the tier groups in which the windows of each class start.
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
@@ -121,7 +122,7 @@ bool IsTierGroup(const WindowGroupData* inData)
 }
 
 WindowGroupRef GetWindowGroupOfClass(WindowClass inClass)
-{
+try {
     if (inClass == kAllWindowClasses)
         return GetRootGroupData()->groupRef;
 
@@ -130,3 +131,4 @@ WindowGroupRef GetWindowGroupOfClass(WindowClass inClass)
     PX_REQUIRE(tier != kInvalidTier, "exception_GetWindowGroupOfClass_ClassDoesNotHaveGroup", nullptr);
     return GetWindowGroupOfTier(tier);
 }
+PX_CATCH(nullptr)

@@ -1,0 +1,200 @@
+// Calls of the C interface while memory is exhausted: each answers its failure, throws nothing, and leaves its state
+// as it was.
+
+#include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
+#include "Support/Ref.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <Plexa/Plexa.h>
+
+#include <Platform/Collections.h>
+#include <Platform/KyArray.h>
+#include <Platform/KyString.h>
+#include <Platform/KyUserNotification.h>
+#include <Platform/Memory.h>
+
+namespace {
+
+/// The most allocations that a road is let make before it is expected to succeed.
+constexpr std::size_t kMostAllowed = 400;
+
+/// A call that changes some state, and a reading of that state.
+struct Road {
+    const char* name;
+    std::function<bool()> call;
+    std::function<std::string()> state;
+};
+
+std::string Text(KyStringRef inString)
+{
+    if (inString == nullptr)
+        return "(none)";
+    char buffer[256] = {};
+    KyStringGetCString(inString, buffer, sizeof buffer, kKyStringEncodingUTF8);
+    return buffer;
+}
+
+/// The text of a string that a call copies out.
+template<typename Object>
+std::string Copied(OSStatus (*inCopy)(Object, KyStringRef*), Object inObject)
+{
+    KyStringRef copy = nullptr;
+    inCopy(inObject, &copy);
+    const auto owned = Adopted(copy);
+    return Text(owned);
+}
+
+/// With allocations failing after 0, 1, 2 ... more, the road fails and leaves its state until it succeeds.
+void ExpectFailsCleanlyUntilItSucceeds(const Road& inRoad)
+{
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        const std::string before = inRoad.state();
+        bool succeeded = false;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            succeeded = inRoad.call();
+            refused = failing.Refused();
+        }
+        if (!refused) {
+            EXPECT_TRUE(succeeded) << inRoad.name << " fails with all the memory it asked for";
+            return;
+        }
+        if (succeeded) {
+            EXPECT_NE(inRoad.state(), before) << inRoad.name << " succeeds without a change";
+            return;
+        }
+        EXPECT_EQ(inRoad.state(), before) << inRoad.name << " fails after " << allowed << " allocations";
+    }
+    ADD_FAILURE() << inRoad.name << " needs more than " << kMostAllowed << " allocations";
+}
+
+class ExhaustedMemoryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const Rect bounds = { 40, 40, 240, 340 };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &fWindow), noErr);
+    }
+    void TearDown() override { DisposeWindow(fWindow); }
+
+    WindowRef fWindow = nullptr;
+};
+
+}
+
+TEST_F(ExhaustedMemoryTest, EachSubsystemAnswersAFailureAndKeepsItsState)
+{
+    Ref<EventRef> event;
+    ASSERT_EQ(
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone, event.Out()), noErr);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(1, 0, &menu), noErr);
+    ControlRef button = nullptr;
+    const Rect buttonBounds = { 10, 10, 30, 90 };
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &buttonBounds, KYSTR("OK"), &button), noErr);
+    ControlRef browser = nullptr;
+    const Rect browserBounds = { 40, 10, 190, 290 };
+    ASSERT_EQ(CreateDataBrowserControl(fWindow, &browserBounds, kDataBrowserListView, &browser), noErr);
+    const PxRect frame = { { 0, 0 }, { 300, 60 } };
+    RUVObject text = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &text), noErr);
+    const Collection collection = NewCollection();
+    ASSERT_NE(collection, nullptr);
+    const auto array = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    const Rect teBounds = { 0, 0, 100, 200 };
+    const TEHandle edit = TENew(&teBounds, &teBounds);
+    ASSERT_NE(edit, nullptr);
+    const ListBounds listBounds = { 0, 0, 0, 1 };
+    const Rect listView = { 0, 0, 100, 100 };
+    const ListHandle list = LNew(&listView, &listBounds, Point { 16, 100 }, 0, fWindow, false, false, false, false);
+    ASSERT_NE(list, nullptr);
+
+    UInt32 value = 7;
+    const DataBrowserItemID items[] = { 1, 2, 3 };
+    // Made before memory runs out, as an application's own strings are.
+    const KyStringRef letters = KYSTR("Letters"), cancel = KYSTR("Cancel"), one = KYSTR("one");
+    const Road roads[] = {
+        { "SetEventParameter",
+            [&] { return SetEventParameter(event, 'valu', typeUInt32, sizeof value, &value) == noErr; },
+            [&] {
+                UInt32 size = 0;
+                return std::to_string(GetEventParameter(event, 'valu', typeUInt32, nullptr, 0, &size, nullptr));
+            } },
+        { "SetWindowTitleWithKyString", [&] { return SetWindowTitleWithKyString(fWindow, letters) == noErr; },
+            [&] { return Copied(CopyWindowTitleAsKyString, fWindow); } },
+        { "SetControlTitleWithKyString", [&] { return SetControlTitleWithKyString(button, cancel) == noErr; },
+            [&] { return Copied(CopyControlTitleAsKyString, button); } },
+        { "AddDataBrowserItems",
+            [&] { return AddDataBrowserItems(browser, kDataBrowserNoItem, 3, items, kDataBrowserNoProperty) == noErr; },
+            [&] {
+                UInt32 count = 0;
+                GetDataBrowserItemCount(browser, kDataBrowserNoItem, kBrowserItemAnyState, true, &count);
+                return std::to_string(count);
+            } },
+        { "AddCollectionItem", [&] { return AddCollectionItem(collection, 'item', 1, sizeof value, &value) == noErr; },
+            [&] { return std::to_string(CountCollectionItems(collection)); } },
+        { "KyArrayAppendValue",
+            [&] {
+                KyArrayAppendValue(array, one);
+                return KyArrayGetCount(array) == 1;
+            },
+            [&] { return std::to_string(KyArrayGetCount(array)); } },
+        { "TEInsert",
+            [&] {
+                TEInsert("words", 5, edit);
+                return (**edit).teLength == 5;
+            },
+            [&] { return std::to_string((**edit).teLength); } },
+        { "LAddRow", [&] { return LAddRow(2, 0, list) == 0; },
+            [&] { return std::to_string((**list).dataBounds.bottom); } },
+    };
+    for (const Road& road : roads)
+        ExpectFailsCleanlyUntilItSucceeds(road);
+
+    LDispose(list);
+    TEDispose(edit);
+    DisposeCollection(collection);
+    DisposeMenu(menu);
+}
+
+TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
+{
+    MenuRef menu = nullptr;
+    DialogRef alert = nullptr;
+    OSStatus menuStatus = noErr, alertStatus = noErr;
+    KyStringRef string = nullptr;
+    bool refused = false;
+    {
+        const FailingAllocations failing;
+        menuStatus = CreateNewMenu(2, 0, &menu);
+        alertStatus = CreateStandardAlert(kAlertNoteAlert, KYSTR("Note"), nullptr, nullptr, &alert);
+        string =
+            KyStringCreateWithCString(nullptr, "a longer text than any string keeps inline", kKyStringEncodingUTF8);
+        refused = failing.Refused();
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_NE(menuStatus, noErr);
+    EXPECT_EQ(menu, nullptr);
+    EXPECT_NE(alertStatus, noErr);
+    EXPECT_EQ(alert, nullptr);
+    EXPECT_EQ(string, nullptr);
+}
+
+TEST_F(ExhaustedMemoryTest, ANotificationThatCannotKeepItsAlertLeavesTheRequestWithout)
+{
+    static int sShown = 0;
+    KyUserNotificationSetPresenter(
+        [](KyUserNotificationRef, KyDictionaryRef, double, OptionBits, void*) { ++sShown; }, nullptr);
+    Str255 text = "\2Hi";
+    NMRec request = { .qType = nmType, .nmStr = text };
+    ExpectFailsCleanlyUntilItSucceeds({ "NMInstall", [&] { return NMInstall(&request) == noErr; },
+        [&] { return std::to_string(request.nmPrivate != 0); } });
+    EXPECT_GT(sShown, 0);
+    EXPECT_EQ(NMRemove(&request), noErr);
+}

@@ -1,0 +1,153 @@
+// The test program's allocation functions, which fail on request on the thread that asked.
+
+#include "Foundation/FailingAllocations.h"
+
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
+
+/// How many more allocations this thread may make; `kNever` when they never fail.
+thread_local std::size_t tAllowed = kNever;
+thread_local bool tRefused = false;
+
+bool MayAllocate()
+{
+    if (tAllowed == kNever)
+        return true;
+    if (tAllowed > 0) {
+        --tAllowed;
+        return true;
+    }
+    tRefused = true;
+    return false;
+}
+
+void* Allocate(std::size_t inSize, std::size_t inAlignment = alignof(std::max_align_t))
+{
+    if (!MayAllocate())
+        return nullptr;
+    const std::size_t size = inSize == 0 ? 1 : inSize;
+    if (inAlignment <= alignof(std::max_align_t))
+        return std::malloc(size);
+    return std::aligned_alloc(inAlignment, (size + inAlignment - 1) / inAlignment * inAlignment);
+}
+
+void* AllocateOrThrow(std::size_t inSize, std::size_t inAlignment = alignof(std::max_align_t))
+{
+    void* const block = Allocate(inSize, inAlignment);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+}
+
+void* operator new(std::size_t inSize)
+{
+    return AllocateOrThrow(inSize);
+}
+
+void* operator new[](std::size_t inSize)
+{
+    return AllocateOrThrow(inSize);
+}
+
+void* operator new(std::size_t inSize, std::align_val_t inAlignment)
+{
+    return AllocateOrThrow(inSize, static_cast<std::size_t>(inAlignment));
+}
+
+void* operator new[](std::size_t inSize, std::align_val_t inAlignment)
+{
+    return AllocateOrThrow(inSize, static_cast<std::size_t>(inAlignment));
+}
+
+void* operator new(std::size_t inSize, const std::nothrow_t&) noexcept
+{
+    return Allocate(inSize);
+}
+
+void* operator new[](std::size_t inSize, const std::nothrow_t&) noexcept
+{
+    return Allocate(inSize);
+}
+
+void* operator new(std::size_t inSize, std::align_val_t inAlignment, const std::nothrow_t&) noexcept
+{
+    return Allocate(inSize, static_cast<std::size_t>(inAlignment));
+}
+
+void* operator new[](std::size_t inSize, std::align_val_t inAlignment, const std::nothrow_t&) noexcept
+{
+    return Allocate(inSize, static_cast<std::size_t>(inAlignment));
+}
+
+void operator delete(void* inBlock) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete[](void* inBlock) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete(void* inBlock, std::size_t) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete[](void* inBlock, std::size_t) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete(void* inBlock, std::align_val_t) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete[](void* inBlock, std::align_val_t) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete(void* inBlock, std::size_t, std::align_val_t) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete[](void* inBlock, std::size_t, std::align_val_t) noexcept
+{
+    std::free(inBlock);
+}
+
+FailingAllocations::FailingAllocations(std::size_t inAllowed)
+{
+    InstallDebugAssertOutputHandler(Record, this);
+    tRefused = false;
+    tAllowed = inAllowed;
+}
+
+FailingAllocations::~FailingAllocations()
+{
+    tAllowed = kNever;
+    InstallDebugAssertOutputHandler(nullptr, nullptr);
+}
+
+bool FailingAllocations::Refused() const
+{
+    return tRefused;
+}
+
+void FailingAllocations::Record(const DebugAssertInfo* inInfo, void* inSelf)
+{
+    auto* const self = static_cast<FailingAllocations*>(inSelf);
+    ++self->fReports;
+    self->fLastLabel = inInfo->label;
+    self->fLastMessage = inInfo->message;
+}

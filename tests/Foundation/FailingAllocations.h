@@ -1,0 +1,40 @@
+// Makes the allocations of the current thread fail, to show that a call of the C interface answers a failure and
+// leaves its state as it was. The global allocation functions of the test program that holds it are replaced; they
+// fail only on the thread that asked, and only while one of these lives.
+#pragma once
+
+#include <Platform/Debug.h>
+
+#include <cstddef>
+#include <optional>
+
+class FailingAllocations {
+public:
+    /// From now on, every allocation of this thread fails once `inAllowed` more have been made.
+    explicit FailingAllocations(std::size_t inAllowed = 0);
+    FailingAllocations(const FailingAllocations&) = delete;
+    ~FailingAllocations();
+
+    /// Whether any allocation was refused.
+    bool Refused() const;
+    /// The reports made while allocations failed, counted without allocating.
+    int Reports() const { return fReports; }
+    /// The label and the message of the last report; both borrowed from the code that reported.
+    const char* LastLabel() const { return fLastLabel; }
+    const char* LastMessage() const { return fLastMessage; }
+
+    /// Runs a call with allocations failing from the `inAllowed`th on, and answers its result.
+    template<typename Function>
+    static auto During(std::size_t inAllowed, Function&& inFunction)
+    {
+        const FailingAllocations failing(inAllowed);
+        return inFunction();
+    }
+
+private:
+    static void Record(const DebugAssertInfo* inInfo, void* inSelf);
+
+    int fReports = 0;
+    const char* fLastLabel = nullptr;
+    const char* fLastMessage = nullptr;
+};
