@@ -4,6 +4,7 @@
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
+#include "ToolboxUtils/Animation/WindowAnimation.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <Plexa/Plexa.h>
 
 #include <Platform/Collections.h>
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSRegions.h>
 #include <Platform/KyArray.h>
 #include <Platform/KyString.h>
 #include <Platform/KyUserNotification.h>
@@ -197,4 +200,28 @@ TEST_F(ExhaustedMemoryTest, ANotificationThatCannotKeepItsAlertLeavesTheRequestW
         [&] { return std::to_string(request.nmPrivate != 0); } });
     EXPECT_GT(sShown, 0);
     EXPECT_EQ(NMRemove(&request), noErr);
+}
+
+TEST_F(ExhaustedMemoryTest, AWindowAnimationThatCannotBeMadeIsNotHandedOut)
+{
+    const DwSConnectionID connection = DwSMainConnectionID();
+    const auto newWindow = [&](float inTop, float inSide) {
+        const DwRect bounds = DwRectMake(0, 0, inSide, inSide);
+        Owned<DwSRegionObj, DwSReleaseObj> shape;
+        DwSNewRegionWithRect(&bounds, shape.Out());
+        DwSWindowID window = kDwSNullWindowID;
+        DwSNewWindowWithOpaqueShape(
+            connection, kDwSBufferedBackingType, 100, inTop, shape, shape, 0, nullptr, 0, &window);
+        return window;
+    };
+    const DwSWindowID full = newWindow(50, 200), icon = newWindow(500, 32);
+    PlexkitWindowAnimation* effect = nullptr;
+    ExpectFailsCleanlyUntilItSucceeds({ "PlexkitCreateSwirlaWindowAnimation",
+        [&] {
+            return PlexkitCreateSwirlaWindowAnimation(
+                       connection, full, kDwSOrderAbove, 0, icon, kDwSOrderAbove, 0, &effect)
+                == noErr;
+        },
+        [&] { return std::to_string(effect != nullptr); } });
+    EXPECT_EQ(PlexkitReleaseWindowAnimation(effect), noErr);
 }

@@ -2,6 +2,7 @@
 
 #include "ToolboxUtils/Animation/WindowAnimation.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Animation/SwirlaMesh.h"
@@ -100,7 +101,10 @@ OSStatus PlexkitCreateSwirlaWindowAnimation(DwSConnectionID inConnection, DwSWin
     PX_PROPAGATE(GetShapeBounds(DwSGetWindowShape, inConnection, inIconWindow, icon.rect));
     PX_PROPAGATE(GetShapeBounds(DwSGetWindowClipShape, inConnection, inIconWindow, icon.clip));
     PX_PROPAGATE(GetShapeBounds(DwSGetWindowShape, inConnection, inFullWindow, windowRect));
-    *outEffect = new SwirlaAnimation(inConnection, inFullWindow, windowRect, inFullOrderOp, inFullOtherWindow, icon);
+    auto effect = MakeUniqueOrNull<SwirlaAnimation>(
+        inConnection, inFullWindow, windowRect, inFullOrderOp, inFullOtherWindow, icon);
+    PX_REQUIRE(effect != nullptr, "PlexkitCreateSwirlaWindowAnimation_CantAllocateEffect", OSStatus { memFullErr });
+    *outEffect = effect.release();
     return noErr;
 }
 
