@@ -5,6 +5,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
 #include "ToolboxUtils/Animation/WindowAnimation.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <Platform/Collections.h>
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSRegions.h>
+#include <Platform/Files.h>
 #include <Platform/KyArray.h>
 #include <Platform/KyString.h>
 #include <Platform/KyUserNotification.h>
@@ -224,4 +226,20 @@ TEST_F(ExhaustedMemoryTest, AWindowAnimationThatCannotBeMadeIsNotHandedOut)
         },
         [&] { return std::to_string(effect != nullptr); } });
     EXPECT_EQ(PlexkitReleaseWindowAnimation(effect), noErr);
+}
+
+TEST_F(ExhaustedMemoryTest, ALaunchWhoseParametersCannotBeKeptAnswersAStatus)
+{
+    FSRef file {};
+    FSSpec spec {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>("/bin/sh"), &file, nullptr), noErr);
+    ASSERT_EQ(FSGetCatalogInfo(&file, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+    const UInt8 parameters[64] = { 1, 2, 3 };
+    OvDesc event {};
+    ASSERT_EQ(OvCreateDesc(typeAppParameters, parameters, sizeof parameters, &event), noErr);
+    for (std::size_t allowed = 0; allowed < 40; ++allowed) {
+        const FailingAllocations failing(allowed);
+        EXPECT_NE(PlexkitLaunchApplication(&spec, nullptr, &event), noErr) << "after " << allowed << " allocations";
+    }
+    OvDisposeDesc(&event);
 }

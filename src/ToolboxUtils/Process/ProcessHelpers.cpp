@@ -18,6 +18,9 @@
 #include <Platform/Processes.h>
 #include <Platform/Resources.h>
 
+#include <memory>
+#include <new>
+
 namespace {
 
 enum class ProcessState {
@@ -79,14 +82,16 @@ std::optional<bool> CompareWithFront(const ProcessSerialNumber* inProcess)
     return GetFrontProcess(&front) == noErr ? Compare(&front, inProcess) : std::nullopt;
 }
 
-OSStatus ReadAppParameters(const OvDesc* inLaunchEvent, std::vector<UInt8>& outParameters)
+OSStatus ReadAppParameters(const OvDesc* inLaunchEvent, std::unique_ptr<UInt8[]>& outParameters)
 {
     ScopedDesc coerced;
     PX_TRY(
         OvCoerceDesc(inLaunchEvent, typeAppParameters, &coerced), "exception_PlexkitLaunchApplication_CantCoerceDesc");
-    outParameters.resize(OvGetDescDataSize(&coerced));
-    PX_TRY(OvGetDescData(&coerced, outParameters.data(), static_cast<Size>(outParameters.size())),
-        "exception_PlexkitLaunchApplication_CantGetAppParameters");
+    const Size size = std::max<Size>(OvGetDescDataSize(&coerced), 0);
+    outParameters.reset(new (std::nothrow) UInt8[static_cast<size_t>(size) + 1]);
+    PX_REQUIRE_AS(outParameters != nullptr, "paramBlock.launchAppParameters != nil", nullptr, OSStatus { memFullErr });
+    PX_TRY(
+        OvGetDescData(&coerced, outParameters.get(), size), "exception_PlexkitLaunchApplication_CantGetAppParameters");
     return noErr;
 }
 
@@ -201,12 +206,12 @@ OSStatus PlexkitLaunchApplication(const FSSpec* inFile, ProcessSerialNumber* out
     PX_REQUIRE_AS((info.fileInfo.fileFlags & kFileIsInvisible) == 0, "(finfo.fdFlags & kIsInvisible) == 0",
         "exception_PlexkitLaunchApplication_DontLaunchInvisibleApps", paramErr);
 
-    std::vector<UInt8> parameters;
+    std::unique_ptr<UInt8[]> parameters;
     if (inLaunchEvent != nullptr)
         PX_PROPAGATE(ReadAppParameters(inLaunchEvent, parameters));
 
     LaunchParamBlockRec launch = { extendedBlock, extendedBlockLen, 0, launchContinue | launchNoFileFlags, inFile };
-    launch.launchAppParameters = parameters.data();
+    launch.launchAppParameters = parameters.get();
     PX_PROPAGATE(LaunchApplication(&launch));
     StoreIfWanted(outProcess, launch.launchProcessSN);
     return noErr;
