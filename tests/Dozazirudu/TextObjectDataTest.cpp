@@ -9,6 +9,7 @@
 #include "Support/Bitmap.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
+#include "Support/ReadOnlyBytes.h"
 #include "Support/Ref.h"
 #include "Support/WindowResizing.h"
 #include "TextObjectFixture.h"
@@ -113,11 +114,12 @@ TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)
     EXPECT_EQ(Text(), u"ab");
 }
 
-TEST_F(DataFixture, ASoundResourceBecomesOneObjectThatGivesTheSoundBack)
+TEST_F(DataFixture, ASoundResourceInReadOnlyMemoryBecomesOneObjectThatGivesTheSoundBack)
 {
     const auto kSound = kSoundResource;
+    const ReadOnlyBytes sound(kSound);
     ASSERT_EQ(Set(u"ab"), noErr);
-    ASSERT_EQ(RUVSetData(fObject, 'snd ', kSound.data(), sizeof kSound, 1, 1), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'snd ', sound.Data(), sound.Size(), 1, 1), noErr);
     EXPECT_EQ(RUVDataSize(fObject), 3 * sizeof(UniChar));
     Handle data = nullptr;
     ASSERT_EQ(RUVGetData(fObject, 1, 2, &data), noErr);

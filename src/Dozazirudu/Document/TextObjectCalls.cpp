@@ -105,9 +105,7 @@ OSStatus MakeSoundRun(CDozazirudu* inEngine, const void* inData, ByteCount inSiz
     PX_REQUIRE(run != nullptr, "MakeSoundRun_NoMemory", OSStatus { memFullErr });
     run->IResourceSoundRun(inEngine);
     run->SetDefaults(0, nullptr);
-    // The reader leaves the caller's bytes as they are.
-    const OSStatus status =
-        run->ReadSndFormat(const_cast<Ptr>(static_cast<const char*>(inData)), static_cast<Size>(inSize));
+    const OSStatus status = run->ReadSndFormat(inData, static_cast<Size>(inSize));
     if (status != noErr) {
         run->Free();
         return status;

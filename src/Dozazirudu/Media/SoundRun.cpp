@@ -18,6 +18,7 @@
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPorts.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -317,9 +318,9 @@ OSStatus CResourceSoundRun::ReadFromSndFormat(Handle inSound)
     return status;
 }
 
-OSStatus CResourceSoundRun::ReadSndFormat(Ptr inSound, Size inSize)
+OSStatus CResourceSoundRun::ReadSndFormat(const void* inSound, Size inSize)
 {
-    auto* bytes = reinterpret_cast<UInt8*>(inSound);
+    const auto* bytes = static_cast<const UInt8*>(inSound);
     Sound sound;
     const OSStatus read = ReadSound(ByteSpan(bytes, static_cast<size_t>(std::max<Size>(inSize, 0))), &sound);
     PX_REQUIRE_AS(read != kNoHeader, "sndHeader", "GetSndHeaderPtr", read);
@@ -337,13 +338,10 @@ OSStatus CResourceSoundRun::ReadSndFormat(Ptr inSound, Size inSize)
             static_cast<UInt32>(sound.dataSize), 0);
         status != noErr)
         return fail(status, "SetupAIFFHeader");
-    UInt8* samples = bytes + sound.dataOffset;
+    const UInt8* samples = bytes + sound.dataOffset;
     const bool flip = sound.compression == kNoneType && sound.encoding != kExtendedEncoding;
-    if (flip)
-        XOrSndCommands(samples, sound.dataSize);
-    const OSStatus written = WriteDataPortion(kAtCurrentMark, samples, static_cast<SInt32>(sound.dataSize));
-    if (flip)
-        XOrSndCommands(samples, sound.dataSize);
+    const OSStatus written = flip ? WriteFlippedSamples(samples, sound.dataSize)
+                                  : WriteDataPortion(kAtCurrentMark, samples, static_cast<SInt32>(sound.dataSize));
     if (written != noErr)
         return fail(written, "WriteDataPortion");
     fFile->Close();
@@ -351,6 +349,22 @@ OSStatus CResourceSoundRun::ReadSndFormat(Ptr inSound, Size inSize)
     // A sound taken in the 'snd ' form reserves its picture's room in the layout, as one read from a file does: else
     // the text after it is set under the picture.
     UpdateRunaiBounds();
+    return noErr;
+}
+
+OSStatus CResourceSoundRun::WriteFlippedSamples(const UInt8* inSamples, size_t inCount)
+{
+    // Through a buffer of its own, a multiple of the four bytes that are flipped at once: the samples are the
+    // caller's, and may lie in memory that cannot be written.
+    constexpr size_t kFlipChunkSize = 4096;
+    UInt8 chunk[kFlipChunkSize];
+    for (size_t done = 0; done < inCount;) {
+        const size_t count = std::min(sizeof chunk, inCount - done);
+        std::memcpy(chunk, inSamples + done, count);
+        XOrSndCommands(chunk, count);
+        PX_PROPAGATE(WriteDataPortion(kAtCurrentMark, chunk, static_cast<SInt32>(count)));
+        done += count;
+    }
     return noErr;
 }
 

@@ -39,8 +39,8 @@ public:
 
     OSStatus GetSoundDataFromFile(const FSSpec* inFile);
     OSStatus ReadFromSndFormat(Handle inSound);
-    /// Converts a 'snd ' resource of `inSize` bytes; its bytes are left as they were.
-    OSStatus ReadSndFormat(Ptr inSound, Size inSize);
+    /// Converts a 'snd ' resource of `inSize` bytes, which are only read.
+    OSStatus ReadSndFormat(const void* inSound, Size inSize);
     OSStatus ConvertToSndFormat(Handle* outSound);
     OSStatus GetFileForm(OSType* outFormType, SInt32* ioFilePos);
     OSStatus ReadChunk(SInt32* ioFilePos, void* outChunk, SInt32 inCount);
@@ -58,6 +58,8 @@ protected:
 private:
     OSStatus CopyFileData(SInt16 inFileRef);
     OSStatus ReadCommonChunk(ByteSpan inChunk, bool inCompressed, UInt8* outHeader);
+    /// Appends samples to the data file with their sign bits flipped.
+    OSStatus WriteFlippedSamples(const UInt8* inSamples, size_t inCount);
 
     Rect fActiveBounds {};
     CDozazirudu* fDozazirudu = nullptr;
