@@ -118,10 +118,12 @@ void KivManagerNotificationProc(KyNotificationCenterRef, void*, KyStringRef, con
     }
     if (KyDictionaryContainsKey(inUserInfo, kKivManagerAppAccessKey))
         CachedAccess().reset();
-    if (isOfInterest)
-        NewEvent(kEventClassKivManager, kEventKivManagerChanged)
-            .With(kEventParamDirectObject, inUserInfo)
-            .Send(GetApplicationEventTarget());
+    if (!isOfInterest)
+        return;
+    NewEvent changed(kEventClassKivManager, kEventKivManagerChanged);
+    PX_VERIFY(
+        changed.With(kEventParamDirectObject, inUserInfo).Status(), "KivManagerNotificationProc_CantSetParameter");
+    changed.Send(GetApplicationEventTarget());
 }
 
 }
