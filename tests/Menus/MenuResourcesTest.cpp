@@ -98,6 +98,10 @@ protected:
         std::vector<RMResourceEntry> entries;
         for (const auto& [type, data] : inResources)
             entries.push_back({ type, inID, nullptr, data.data(), static_cast<Size>(data.size()) });
+        OpenEntries(entries);
+    }
+    void OpenEntries(const std::vector<RMResourceEntry>& entries)
+    {
         const std::string path = TestFolder() + "/menus" + std::to_string(fFiles.size());
         ASSERT_EQ(RMWriteResourceFile(path.c_str(), entries.data(), entries.size()), noErr);
         FSRef file {};
@@ -215,6 +219,71 @@ TEST_F(MenuResourcesTest, SavedBarRestoresOrderSubmenusAndReferences)
     EXPECT_EQ(GetMenuRetainCount(file), references);
     ClearMenuBar();
     EXPECT_EQ(GetMenuRetainCount(file), 1u);
+}
+
+TEST_F(MenuResourcesTest, NamedResourcesBecomeSortedItemsOfTheirScriptOnce)
+{
+    constexpr ResType kSound = 'snd ';
+    constexpr ResID kFirstScriptOneID = 0x4000;
+    static const char kData[] = "x";
+    const auto entry = [](ResID inID, const char* inName) {
+        return RMResourceEntry { kSound, inID, inName, kData, sizeof kData };
+    };
+    // "\x8E" is an e with an acute accent: it sorts among the e's, not after every plain name.
+    OpenEntries(
+        { entry(128, "fig"), entry(129, ".hidden"), entry(130, "%secret"), entry(131, nullptr), entry(132, "dog"),
+            entry(133,
+                "\x8E"
+                "clair"),
+            entry(kFirstScriptOneID, "ichi"), entry(kFirstScriptOneID + 511, "ni"),
+            entry(kFirstScriptOneID + 512, "san") });
+    OpenEntries({ entry(200, "dog"), entry(201, "acorn") });
+    const Texts roman { "acorn", "dog",
+        "\x8E"
+        "clair",
+        "fig" };
+
+    const MenuRef all = Make("first");
+    AppendResMenu(all, kSound);
+    Texts expected { "first" };
+    expected.insert(expected.end(), roman.begin(), roman.end());
+    for (const char* name : { "ichi", "ni", "san" })
+        expected.push_back(name);
+    EXPECT_EQ(Shown(all), expected);
+
+    const struct {
+        SInt16 filter;
+        Texts items;
+    } filters[] = { { smRoman, roman }, { 1, { "ichi", "ni" } }, { 2, { "san" } }, { 3, {} } };
+    for (const auto& c : filters) {
+        const MenuRef menu = Make("");
+        InsertIntlResMenu(menu, kSound, 0, c.filter);
+        EXPECT_EQ(Shown(menu), c.items) << c.filter;
+    }
+
+    const MenuRef placed = Make("a;b");
+    InsertResMenu(placed, kSound, -4);
+    EXPECT_EQ(Shown(placed).front(), "acorn");
+    InsertResMenu(placed, kSound, 500);
+    EXPECT_EQ(Shown(placed).back(), "san");
+    const MenuRef drivers = Make("a");
+    AppendResMenu(drivers, 'DRVR');
+    EXPECT_EQ(CountMenuItems(drivers), 1);
+}
+
+TEST_F(MenuResourcesTest, FontFamiliesBecomeItemsInTheirScriptsEncoding)
+{
+    const MenuRef all = Make("");
+    InsertFontResMenu(all, 0, kResMenuAllScripts);
+    const Texts families = Shown(all);
+    ASSERT_FALSE(families.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(families,
+        [](const std::string& inA, const std::string& inB) { return strcasecmp(inA.c_str(), inB.c_str()) < 0; }));
+    for (MenuItemIndex item = 1; item <= CountMenuItems(all); ++item)
+        EXPECT_EQ(Read(GetMenuItemTextEncoding, all, item), TextEncoding { kTextEncodingKivRoman }) << item;
+    const MenuRef japanese = Make("");
+    InsertFontResMenu(japanese, 0, smJapanese);
+    EXPECT_EQ(CountMenuItems(japanese), 0);
 }
 
 }
