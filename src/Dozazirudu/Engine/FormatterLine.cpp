@@ -107,20 +107,21 @@ SInt32 CFormatter::CalculateAppropriateRunLength(
         return -1;
     SInt32 sum = 0, index = -1;
     CRunObject* textRun = nullptr;
-    for (SInt32 offset = inStart; offset < length && textRun == nullptr;) {
+    for (SInt32 offset = inStart; offset < length;) {
         CRunObject* run = nullptr;
         SInt32 runLength = 0;
-        index = fRunsRanges->GetNextRun(offset, &run, &runLength);
-        if (index < 0 || runLength <= 0)
+        const SInt32 next = fRunsRanges->GetNextRun(offset, &run, &runLength);
+        if (next < 0 || runLength <= 0)
             break;
+        index = next;
         sum += runLength;
         offset += runLength;
-        if (run != nullptr && run->IsTextRun())
+        if (textRun == nullptr && run != nullptr && run->IsTextRun())
             textRun = run;
     }
     if (textRun != nullptr) {
         *outRun = textRun;
-        *outLength = length - inStart;
+        *outLength = sum;
         return index;
     }
     UInt32 relative = 0;
