@@ -189,6 +189,26 @@ TEST(TextObjectStart, AFrameAsLargeAsTheWindowIsNoPane)
     DisposeWindow(window);
 }
 
+TEST(TextObjectStart, ColumnarAndVariableSizeFramesAreReadyBeforeTheEngineTakesThem)
+{
+    // The calls refuse these types; the document's own set-up makes them.
+    const PxRect bounds { { 0, 0 }, { kWidth, kHeight } };
+    RUVObject started = nullptr;
+    ASSERT_EQ(RUVCreateObject(&bounds, kRUVDoCompositingMask, &started), noErr);
+    const Rect frame { 0, 0, kHeight, kWidth };
+    for (const UInt32 type : { UInt32 { kRUVColumnarFrameType }, UInt32 { kRUVVariableSizeFrameType } }) {
+        auto* object = new OpaqueRUVObject;
+        ASSERT_EQ(object->IDozaziruduDoc(false, false, 0, nullptr, &frame, type, 0, nullptr, 0, nullptr), noErr)
+            << type;
+        CFrames* frames = object->fDozazirudu->GetFrames();
+        ASSERT_NE(frames, nullptr) << type;
+        EXPECT_NE(frames->GetFrameFormatter(), nullptr) << type;
+        object->Free();
+        delete object;
+    }
+    RUVDeleteObject(started);
+}
+
 TEST_F(ControlsFixture, EveryPairIsCheckedBeforeAnyIsSet)
 {
     EXPECT_EQ(SetOne(kRUVJustificationTag, 3), paramErr);

@@ -272,6 +272,23 @@ void OpaqueRUVObject::ListSupportedTypes()
         fSupportedFileTypes[fCountSupportedFiles++] = type;
 }
 
+OSStatus OpaqueRUVObject::MakeFrames(UInt32 inFrameType, TDozaziruduHandlers* outHandlers)
+{
+    // The display makes the single frame of the other types itself.
+    if (inFrameType == kRUVColumnarFrameType) {
+        auto* frames = new (std::nothrow) CColumnarFrames;
+        PX_REQUIRE_AS(frames != nullptr, "frames != NULL", "iDozaziruduDoc_cantCreateFrames", OSStatus { memFullErr });
+        frames->IColumnarFrames();
+        outHandlers->framesHandler = frames;
+    } else if (inFrameType == kRUVVariableSizeFrameType) {
+        auto* frames = new (std::nothrow) CVariableSizeFrames;
+        PX_REQUIRE_AS(frames != nullptr, "frames != NULL", "iDozaziruduDoc_cantCreateFrames", OSStatus { memFullErr });
+        frames->IVariableSizeFrames();
+        outHandlers->framesHandler = frames;
+    }
+    return noErr;
+}
+
 OSStatus OpaqueRUVObject::MakeEngine(RUVFrameOptions /*inOptions*/, TDozaziruduHandlers* inHandlers)
 {
     auto* engine = new (std::nothrow) CUnicodeDozazirudu;
@@ -349,10 +366,7 @@ OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RU
     ListSupportedTypes();
 
     TDozaziruduHandlers handlers;
-    if (frameType == kRUVColumnarFrameType)
-        handlers.framesHandler = new (std::nothrow) CColumnarFrames;
-    else if (frameType == kRUVVariableSizeFrameType)
-        handlers.framesHandler = new (std::nothrow) CVariableSizeFrames;
+    PX_PROPAGATE(MakeFrames(frameType, &handlers));
     PX_PROPAGATE(MakeEngine(frameOptions, &handlers));
     SetEngineModes(frameOptions);
     fDragger.IEasyTextDrag(fDozazirudu, this);

@@ -547,6 +547,8 @@ private:
     void SetUpFields(RUVFrameOptions inOptions, WindowRef inWindow, const Rect* inFrame, UInt32 inFrameType,
         UInt32 inPermanentEncoding, Boolean inShowRuler);
     void ListSupportedTypes();
+    /// The frames object of a columnar or variable-size frame type, made and initialised; none for the others.
+    OSStatus MakeFrames(UInt32 inFrameType, TDozaziruduHandlers* outHandlers);
     OSStatus MakeEngine(RUVFrameOptions inOptions, TDozaziruduHandlers* inHandlers);
     void SetEngineModes(RUVFrameOptions inOptions);
     void SetPageWidthAndView(RUVFrameOptions inOptions, const Rect* inFrame);
