@@ -169,6 +169,7 @@ TEST_F(FilesFixture, TheKindOfAFileComesFromItsNameAndThenItsContent)
         { "upper.RTF", "{\\rtf1 rich}", noErr, u"rich" },
         { "noextension", ownFormat, noErr, u"own" },
         { "marked.txt", std::string("\xFE\xFF\0h\0i", 6), noErr, u"hi" },
+        { "swapped.txt", std::string("\xFF\xFEh\0i\0", 6), noErr, u"hi" },
         { "bom.txt",
             "\xEF\xBB\xBF"
             "abc",

@@ -847,7 +847,11 @@ OSType HeuristicFileType(const UInt8* inFirstBytes, SInt32 inCount, SInt32 inFil
 OSType PeekTextType(const UInt8* inFirstBytes, SInt32 inCount)
 {
     constexpr UInt8 kRichTextStart[] = { '{', '\\', 'r', 't', 'f' };
-    if (inCount >= 2 && inFirstBytes[0] == 0xFE && inFirstBytes[1] == 0xFF)
+    // The Unicode reader takes the mark of either byte order; least significant first is how Windows writes it.
+    const bool isMarked = inCount >= 2
+        && ((inFirstBytes[0] == 0xFE && inFirstBytes[1] == 0xFF)
+            || (inFirstBytes[0] == 0xFF && inFirstBytes[1] == 0xFE));
+    if (isMarked)
         return kIOUnicodeTextType;
     if (inCount >= 5 && std::equal(std::begin(kRichTextStart), std::end(kRichTextStart), inFirstBytes))
         return kRichTextType;
