@@ -62,17 +62,25 @@ bool IsUTF16(const Form& inForm)
     return inForm.encoding == kKyStringEncodingUnicode;
 }
 
-/// Plain text of 8-bit units, whose encoding is the document's.
-bool IsPlain8(const Form& inForm)
+/// Plain text whose name says no encoding: its encoding is the document's.
+bool HasOwnEncoding(const Form& inForm)
 {
     return inForm.documentType == kRUVPlainTextDocumentType && !IsUTF16(inForm);
 }
 
-/// The options that select a form for the text object's readers and writers, plain text of 8-bit units in the
-/// encoding given; the caller releases them.
+/// Whether text of the form, in the document's encoding, is UTF-16.
+bool IsUTF16Text(const Form& inForm, KyStringEncoding inEncoding)
+{
+    return IsUTF16(inForm) || (HasOwnEncoding(inForm) && IsUTF16Encoding(inEncoding));
+}
+
+/// The options that select a form for the text object's readers and writers, plain text whose name says no encoding
+/// in the encoding given; the caller releases them.
 KyDictionaryRef OptionsFor(const Form& inForm, KyStringEncoding inEncoding)
 {
-    const SInt32 encoding = SInt32(IsPlain8(inForm) ? inEncoding : inForm.encoding);
+    // The writer of UTF-16 puts its mark first and the units most significant byte first.
+    const KyStringEncoding chosen = IsUTF16Encoding(inEncoding) ? kKyStringEncodingUnicode : inEncoding;
+    const SInt32 encoding = SInt32(HasOwnEncoding(inForm) ? chosen : inForm.encoding);
     KyNumberRef number = KyNumberCreate(nullptr, kKyNumberSInt32Type, &encoding);
     const void* keys[] = { kRUVDataOptionDocumentTypeKey, kRUVDataOptionCharacterEncodingKey };
     const void* values[] = { inForm.documentType, number };
@@ -204,8 +212,8 @@ std::u16string PlainTextOf(RUVObject inObject)
     return text;
 }
 
-/// The text in a form of one file, plain text of 8-bit units in the encoding given, as the engine writes it: noErr,
-/// or the status of the failure.
+/// The text in a form of one file, plain text whose name says no encoding in the encoding given, as the engine
+/// writes it: noErr, or the status of the failure.
 OSStatus WriteForm(RUVObject inObject, const Form& inForm, KyStringEncoding inEncoding, std::string* outBytes)
 {
     KyDataRef data = nullptr;
@@ -244,11 +252,8 @@ Outcome ReadFailure(const std::string& inPath, OSStatus inStatus)
         return FailedStatus(fnfErr);
     if (form.documentType != kRUVRTFDDocumentType && std::filesystem::is_directory(inPath, error))
         return FailedCall(EISDIR, inPath);
-    if (IsPlain8(form)) {
-        const std::string bytes = FileBytes(inPath);
-        if (!IsUTF8(bytes) && LooksBinary(bytes))
-            return { "It holds binary data, not text." };
-    }
+    if (HasOwnEncoding(form) && !EncodingOfBytes(FileBytes(inPath)))
+        return { "It holds binary data, not text." };
     constexpr OSStatus kNotOfTheForm[] = { paramErr, eofErr, kRUVUnsupportedDataTypeErr };
     if (std::ranges::find(kNotOfTheForm, inStatus) != std::end(kNotOfTheForm))
         return { std::string("It does not hold ") + form.contents + ", as its name says.", inStatus };
@@ -508,7 +513,7 @@ bool Document::IsBlank() const
     return fPath.empty() && RUVGetChangeCount(Object()) == 0 && !fAsking;
 }
 
-OSStatus Document::Read(const std::string& inPath, bool inKeepEncoding)
+OSStatus Document::Read(const std::string& inPath)
 {
     const Form form = FormOfName(inPath);
     std::error_code error;
@@ -519,8 +524,8 @@ OSStatus Document::Read(const std::string& inPath, bool inKeepEncoding)
     const std::string bytes = isPlain && isFile ? FileBytes(inPath) : std::string();
     // Bytes that are no text at all are read as UTF-8 too, which refuses them unless their name makes them a
     // picture.
-    if (IsPlain8(form) && !inKeepEncoding)
-        fEncoding = IsUTF8(bytes) || LooksBinary(bytes) ? kKyStringEncodingUTF8 : kFallbackEncoding;
+    if (HasOwnEncoding(form))
+        fEncoding = EncodingOfBytes(bytes).value_or(kKyStringEncodingUTF8);
     // An empty file is an empty document, which none of the readers takes.
     const bool isEmpty = isFile && std::filesystem::file_size(inPath, error) == 0;
     if (!isEmpty) {
@@ -533,8 +538,8 @@ OSStatus Document::Read(const std::string& inPath, bool inKeepEncoding)
             return status;
     }
     if (isPlain) {
-        fLineEnds = LineEnds::Of(bytes, IsUTF16(form));
-        fHasMark = IsPlain8(form) && fEncoding == kKyStringEncodingUTF8 && bytes.starts_with(kUTF8Mark);
+        fLineEnds = LineEnds::Of(bytes, IsUTF16Text(form, fEncoding));
+        fHasMark = HasOwnEncoding(form) && fEncoding == kKyStringEncodingUTF8 && bytes.starts_with(kUTF8Mark);
     }
     RUVSetSelection(Object(), 0, 0);
     RUVClearUndo(Object());
@@ -552,7 +557,7 @@ void Document::Named(const std::string& inPath)
 void Document::ShowTitle()
 {
     std::string title = std::filesystem::path(fPath).filename().string();
-    if (IsPlain8(FormOfName(fPath)) && fEncoding != kKyStringEncodingUTF8)
+    if (HasOwnEncoding(FormOfName(fPath)) && fEncoding != kKyStringEncodingUTF8)
         title += " — " + EncodingName(fEncoding);
     SetWindowTitleWithKyString(fWindow, Text(title).Get());
 }
@@ -575,7 +580,9 @@ void Document::MarkSaved()
 std::string Document::PlainBytes(const std::string& inWritten, bool inIsUTF16) const
 {
     const std::string bytes = fLineEnds.Apply(inWritten, inIsUTF16);
-    return !inIsUTF16 && fHasMark && fEncoding == kKyStringEncodingUTF8 ? kUTF8Mark + bytes : bytes;
+    if (inIsUTF16)
+        return fEncoding == kKyStringEncodingUTF16LE ? SwappedUnits(bytes) : bytes;
+    return fHasMark && fEncoding == kKyStringEncodingUTF8 ? kUTF8Mark + bytes : bytes;
 }
 
 Outcome Document::SaveTo(const std::string& inPath)
@@ -598,7 +605,7 @@ Outcome Document::SaveTo(const std::string& inPath)
             const OSStatus status = WriteForm(Object(), form, fEncoding, &written);
             // The engine ends its paragraphs with returns, and the file's lines end as they did when it was read.
             if (form.documentType == kRUVPlainTextDocumentType)
-                written = PlainBytes(written, IsUTF16(form));
+                written = PlainBytes(written, IsUTF16Text(form, fEncoding));
             return status == noErr ? WriteBytes(inDraft, written) : status;
         }
         KyURLRef url = NewURL(inDraft, true);
@@ -610,7 +617,7 @@ Outcome Document::SaveTo(const std::string& inPath)
     });
     // The file now holds the lines as written, which the next save compares its lines with.
     if (!outcome.Failed() && form.documentType == kRUVPlainTextDocumentType)
-        fLineEnds = LineEnds::Of(written, IsUTF16(form));
+        fLineEnds = LineEnds::Of(written, IsUTF16Text(form, fEncoding));
     if (!outcome.Failed())
         Named(inPath);
     return outcome;
@@ -651,7 +658,7 @@ void Document::SaveAsked(
 void Document::SaveInAnEncodingThatHoldsTheText(
     const std::string& inPath, const std::function<void(bool)>& inDone, const std::function<void()>& inSave)
 {
-    if (!IsPlain8(FormOfName(inPath)) || CanEncode(PlainTextOf(Object()), fEncoding))
+    if (!HasOwnEncoding(FormOfName(inPath)) || CanEncode(PlainTextOf(Object()), fEncoding))
         return inSave();
     AskToSaveInUTF8(fWindow, std::filesystem::path(inPath).filename().string(), EncodingName(fEncoding),
         [this, inDone, inSave](bool inAgreed) {

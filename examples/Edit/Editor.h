@@ -4,6 +4,7 @@
 #include <Plexa/Plexa.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,17 +133,20 @@ private:
     std::vector<Line> fLines;
 };
 
-/// Plain text is read in UTF-8, and bytes that are not UTF-8 in the Western encoding of Windows, which has a
-/// character for every byte, so that a file of text in another encoding opens and is saved as it was.
+/// Plain text is read in UTF-8, in UTF-16 when it begins with the mark of either byte order, and other bytes in the
+/// Western encoding of Windows, which has a character for every byte, so that a file of text in another encoding
+/// opens and is saved as it was.
 constexpr KyStringEncoding kFallbackEncoding = kKyStringEncodingWindowsLatin1;
 /// The byte-order mark that some UTF-8 files begin with.
 constexpr char kUTF8Mark[] = "\xEF\xBB\xBF";
 /// The name of one of the editor's encodings, as the user is told.
 std::string EncodingName(KyStringEncoding inEncoding);
-bool IsUTF8(const std::string& inBytes);
-/// Whether bytes that are not UTF-8 are data rather than text in some other encoding: they hold a zero byte, or
-/// more control characters than text does.
-bool LooksBinary(const std::string& inBytes);
+bool IsUTF16Encoding(KyStringEncoding inEncoding);
+/// The encoding that plain text's bytes are in; none for data that is no text: bytes that are neither UTF-8 nor
+/// UTF-16 with its mark, and hold a zero byte or more control characters than text does.
+std::optional<KyStringEncoding> EncodingOfBytes(const std::string& inBytes);
+/// The units of UTF-16 in the other byte order; a last odd byte stays.
+std::string SwappedUnits(std::string inBytes);
 /// Whether each of the characters has a code in the encoding.
 bool CanEncode(const std::u16string& inText, KyStringEncoding inEncoding);
 
@@ -191,9 +195,8 @@ private:
     static Document* Make(const std::string& inTitle);
     Document(WindowRef inWindow, RUVObject inObject);
     ~Document();
-    /// Reads the file, in UTF-8 or the fallback encoding as its bytes say, or in the document's own encoding
-    /// when asked to keep it.
-    OSStatus Read(const std::string& inPath, bool inKeepEncoding = false);
+    /// Reads the file; plain text in the encoding that its bytes are in.
+    OSStatus Read(const std::string& inPath);
     /// Asks first whether to save in UTF-8 when the document's encoding cannot hold its characters; then saves.
     void SaveInAnEncodingThatHoldsTheText(
         const std::string& inPath, const std::function<void(bool)>& inDone, const std::function<void()>& inSave);

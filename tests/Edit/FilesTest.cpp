@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::string Contents(const std::string& inPath)
 {
     std::ifstream file(inPath, std::ios::binary);
@@ -376,7 +378,7 @@ TEST_F(FilesTest, AFileOfTextOpensAsTextWhateverItsName)
     }
 }
 
-TEST_F(FilesTest, MixedLineEndsAndAByteOrderMarkAreSavedAsTheyWereRead)
+TEST_F(FilesTest, MixedLineEndsAByteOrderMarkAndTheOrderOfUTF16AreSavedAsTheyWereRead)
 {
     const std::string mixed = "one\r\ntwo\r\nthree\nfour\r\n";
     const struct {
@@ -390,6 +392,8 @@ TEST_F(FilesTest, MixedLineEndsAndAByteOrderMarkAreSavedAsTheyWereRead)
         // The text keeps each line end as read: "two" ends at 8.
         { "mixed, a line added", mixed, 8, "\r2", "one\r\ntwo\r\n2\r\nthree\nfour\r\n" },
         { "a mark", std::string(kUTF8Mark) + "marked", kRUVEndOffset, "X", std::string(kUTF8Mark) + "markedX" },
+        { "UTF-16, least significant first", "\xFF\xFEh\0i\0\n\0"s, 0, "X", "\xFF\xFEX\0h\0i\0\n\0"s },
+        { "UTF-16, most significant first", "\xFE\xFF\0h\0i\0\n"s, 0, "X", "\xFE\xFF\0X\0h\0i\0\n"s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
