@@ -62,24 +62,35 @@ struct Piece {
 };
 
 /// The lines of a text; the last one may have no end.
-std::vector<Piece> PiecesOf(const Units& inUnits)
+/// Hands each line that has an end to the function, until it answers false; the result is where the units after
+/// the last line end start.
+template<typename Visit>
+size_t ForEachEndedLine(const Units& inUnits, Visit inVisit)
 {
-    std::vector<Piece> pieces;
     size_t start = 0;
     for (size_t index = 0; index < inUnits.Count(); ++index) {
         const char16_t unit = inUnits.At(index);
         if (unit != kReturn && unit != kLineFeed)
             continue;
         const bool isPair = unit == kReturn && index + 1 < inUnits.Count() && inUnits.At(index + 1) == kLineFeed;
-        pieces.push_back({ start, index - start,
-            isPair                ? LineEnd::kCRLF
-                : unit == kReturn ? LineEnd::kCR
-                                  : LineEnd::kLF });
+        const LineEnd end = isPair ? LineEnd::kCRLF : unit == kReturn ? LineEnd::kCR : LineEnd::kLF;
+        if (!inVisit(Piece { start, index - start, end }))
+            break;
         index += isPair ? 1 : 0;
         start = index + 1;
     }
-    if (start < inUnits.Count())
-        pieces.push_back({ start, inUnits.Count() - start, std::nullopt });
+    return start;
+}
+
+std::vector<Piece> PiecesOf(const Units& inUnits)
+{
+    std::vector<Piece> pieces;
+    const size_t rest = ForEachEndedLine(inUnits, [&](const Piece& inPiece) {
+        pieces.push_back(inPiece);
+        return true;
+    });
+    if (rest < inUnits.Count())
+        pieces.push_back({ rest, inUnits.Count() - rest, std::nullopt });
     return pieces;
 }
 
@@ -143,16 +154,20 @@ LineEnds LineEnds::Of(const std::string& inBytes, bool inIsUTF16)
 {
     LineEnds ends(LineEndOf(inBytes, inIsUTF16));
     const Units units(inBytes, inIsUTF16);
-    const std::vector<Piece> pieces = PiecesOf(units);
-    const bool mixed = std::ranges::any_of(
-        pieces, [&](const Piece& inPiece) { return inPiece.end.has_value() && *inPiece.end != ends.fKind; });
+    // Only a text that mixes its line ends keeps its lines, to compare those written with.
+    bool mixed = false;
+    ForEachEndedLine(units, [&](const Piece& inPiece) {
+        mixed = *inPiece.end != ends.fKind;
+        return !mixed;
+    });
     if (!mixed)
         return ends;
     ends.fBytes = inBytes;
     ends.fIsUTF16 = inIsUTF16;
-    for (const Piece& piece : pieces)
-        if (piece.end)
-            ends.fLines.push_back({ piece.start, piece.length, *piece.end });
+    ForEachEndedLine(units, [&](const Piece& inPiece) {
+        ends.fLines.push_back({ inPiece.start, inPiece.length, *inPiece.end });
+        return true;
+    });
     return ends;
 }
 
