@@ -807,6 +807,8 @@ PLEXA_EXPORT OSStatus SetDataBrowserPropertyFlags(
     ControlRef inBrowser, DataBrowserPropertyID inProperty, DataBrowserPropertyFlags inFlags);
 PLEXA_EXPORT OSStatus GetDataBrowserPropertyFlags(
     ControlRef inBrowser, DataBrowserPropertyID inProperty, DataBrowserPropertyFlags* outFlags);
+/// The bounds of a part of a visible cell, in the browser's coordinates. In a column view the property is
+/// kColumnViewTextProperty, and the cell is the item's row in the column that shows it.
 PLEXA_EXPORT OSStatus GetDataBrowserItemPartBounds(ControlRef inBrowser, DataBrowserItemID inItem,
     DataBrowserPropertyID inProperty, DataBrowserPropertyPart inPart, Rect* outBounds);
 

@@ -365,6 +365,32 @@ TEST_F(ColumnViewTest, TheSelectionAnchorIsTheLastColumnsAndMovesAsTheArrowKeysD
     EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, 4, false), paramErr);
 }
 
+TEST_F(ColumnViewTest, AnItemsPartBoundsAreThoseOfItsRowInTheColumnThatShowsIt)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    const auto bounds = [&](DataBrowserItemID inItem, DataBrowserPropertyID inProperty, Rect& outBounds) {
+        return GetDataBrowserItemPartBounds(fBrowser, inItem, inProperty, kBrowserWholeCellPart, &outBounds);
+    };
+    Rect first { -1, -1, -1, -1 };
+    Rect second { -1, -1, -1, -1 };
+    ASSERT_EQ(bounds(500, kColumnViewTextProperty, first), noErr);
+    ASSERT_EQ(bounds(501, kColumnViewTextProperty, second), noErr);
+    Rect column {};
+    View().ColumnData().GetSingleColumnView(1)->GetBounds(column);
+    EXPECT_GE(first.left, column.left) << "in the second column";
+    EXPECT_LE(first.right, column.right);
+    EXPECT_EQ(second.left, first.left);
+    EXPECT_GT(second.top, first.top) << "the next row";
+    Rect root {};
+    ASSERT_EQ(bounds(50, kColumnViewTextProperty, root), noErr);
+    EXPECT_LT(root.right, first.left) << "the first column's item";
+
+    Rect untouched { -1, -1, -1, -1 };
+    EXPECT_EQ(bounds(777, kColumnViewTextProperty, untouched), errDataBrowserItemNotFound);
+    EXPECT_EQ(bounds(500, 'name', untouched), errDataBrowserPropertyNotFound);
+    EXPECT_EQ(untouched.top, -1) << "a refusal writes nothing";
+}
+
 TEST_F(ColumnViewTest, RemovingAnOpenContainerClosesItsColumnAndThoseRightOfIt)
 {
     ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);

@@ -203,11 +203,27 @@ OSStatus TColumnView::GetData(ControlPartCode inPart, OSType inTag, Size inSize,
         fColumnData.Path(path);
         return noErr;
     }
-    case kDataBrowserItemPartBoundsTag: return noErr;
-    // Answered from the last column, rather than with a success that leaves the caller's items unwritten.
+    // Both are answered from the columns, rather than with a success that leaves the caller's record unwritten.
+    case kDataBrowserItemPartBoundsTag: return GetItemPartBounds(inSize, outBuffer);
     case kDataBrowserSelectionAnchorTag: return GetSelectionAnchor(inSize, outBuffer);
     default: return TTableView::GetData(inPart, inTag, inSize, outBuffer, outActualSize);
     }
+}
+
+OSStatus TColumnView::GetItemPartBounds(Size inSize, char* ioBuffer) const
+{
+    const auto* record = RecordIn<GetItemPartBoundsRec>(inSize, ioBuffer);
+    if (record == nullptr)
+        return paramErr;
+    // A column shows one property of its items, as for revealing and updating them.
+    if (record->p.arg2 != kDataBrowserNoProperty && record->p.arg2 != TSingleColumnView::kColumnProperty)
+        return errDataBrowserPropertyNotFound;
+    for (UInt32 index = 0; index < fColumnData.PathLength(); ++index) {
+        TSingleColumnView* column = fColumnData.GetSingleColumnView(index);
+        if (column->ColumnContainer().FindItem(record->p.arg1).Valid())
+            return column->GetData(kControlNoPart, kDataBrowserItemPartBoundsTag, inSize, ioBuffer, nullptr);
+    }
+    return errDataBrowserItemNotFound;
 }
 
 OSStatus TColumnView::GetSelectionAnchor(Size inSize, char* outBuffer) const
