@@ -6,6 +6,7 @@
 #include "Controls/Definitions/Text/UnicodeDualIconTextView.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -180,6 +181,20 @@ TEST_F(SearchFieldTest, TheDescriptiveTextShowsOnlyWhileEmptyAndUnfocused)
     const auto typed = Look(text);
     PxSearchFieldSetDescriptiveText(field, nullptr);
     EXPECT_EQ(Look(text), typed);
+}
+
+// A toolbar lays a field out at the size that it asks for, which may leave no room between its icons.
+TEST_F(SearchFieldTest, AFieldTooNarrowForItsTextDrawsWithoutAReport)
+{
+    for (const float width : { 0.0f, 30.0f }) {
+        const ReportLog reports;
+        const PxViewRef field = Make(kBoth, nullptr, KYSTR("Search here"));
+        const PxRect frame { { float(kFieldArea.left), float(kFieldArea.top) }, { width, 22 } };
+        PxViewSetFrame(field, &frame);
+        Look(kFieldArea);
+        reports.ExpectOnly({});
+        DisposeControl(field);
+    }
 }
 
 TEST_F(SearchFieldTest, TheAttributeCallsCheckTheirWordsAndTheView)

@@ -411,6 +411,9 @@ void PxSearchField::DrawAdornment(DwContextRef inContext)
         return;
     PxRect area {};
     GetTextFieldBounds(&area);
+    // A field narrower than its insets, as a toolbar may lay it out, has no room for the text.
+    if (area.size.width <= 0 || area.size.height <= 0)
+        return;
     PxThemeTextInfo info { 0, kThemeStateActive, Metrics().font, 0, 0, 0, kTruncateEnd, 1, false };
     DwContextSaveGState(inContext);
     DwContextSetRGBFillColor(inContext, kPlaceholderGrey, kPlaceholderGrey, kPlaceholderGrey, 1.0f);
