@@ -169,6 +169,10 @@ PLEXA_EXPORT OSStatus CreateShrinkToFitEditControl(WindowRef inWindow, const Rec
 PLEXA_EXPORT OSStatus CreateScrollingTextBoxControl(WindowRef inWindow, const Rect* inBounds, SInt16 inContentResID,
     Boolean inAutoScroll, UInt32 inDelayBeforeAutoScroll, UInt32 inDelayBetweenAutoScroll, UInt16 inAutoScrollAmount,
     ControlRef* outControl);
+/// A list box shows a list of the list manager (kControlListBoxListHandleTag) with its scroll bars inside its bounds.
+/// The box keeps the list's own drawing off and draws it itself: in a compositing window a change made through the
+/// list calls (LAddRow, LSetCell, LSetSelect and the rest) shows when the window next draws; in a window that does not
+/// composite, call Draw1Control on the box after the changes.
 PLEXA_EXPORT OSStatus CreateListBoxControl(WindowRef inWindow, const Rect* inBounds, Boolean inAutoSize, SInt16 inRows,
     SInt16 inColumns, Boolean inHorizontalScroll, Boolean inVerticalScroll, SInt16 inCellHeight, SInt16 inCellWidth,
     Boolean inHasGrowSpace, const ListDefSpec* inDefinition, ControlRef* outControl);

@@ -78,6 +78,21 @@ enum PX_TYPED(OSType) {
 };
 
 /// Toolbar events: requests to the delegate (1-4, 10) and notifications on the toolbar's own target.
+///
+/// The delegate is the toolbar itself until PxToolbarSetDelegate names another object, so a program answers the
+/// requests with handlers on PxObjectGetEventTarget(toolbar), or on its delegate's target. Each request goes to that
+/// target alone; the first handler that answers other than eventNotHandledErr ends it. Every request but
+/// kPxToolbarEventCreateItemFromDrag carries the toolbar in kEventParamToolbar (typePxToolbarRef).
+/// - kPxToolbarEventDefaultIdentifiers, kPxToolbarEventAllowedIdentifiers, kPxToolbarEventSelectableIdentifiers:
+///   kEventParamMutableArray (typeKyMutableArrayRef) is an empty array; append the identifiers (KyStringRef) in
+///   order. What the array holds afterwards is the answer, whatever the handler returns. The allowed ones fill the
+///   customisation sheet; a clicked item whose identifier is selectable becomes the window's selected item.
+/// - kPxToolbarEventCreateItem: kEventParamToolbarItemIdentifier (typeKyStringRef) names the item to make, and
+///   kEventParamToolbarItemConfigData (typeKyTypeRef) is its saved data, when it has some. Make the item
+///   (PxToolbarItemCreate), put it in kEventParamToolbarItem (typePxToolbarItemRef) and return noErr: the toolbar
+///   takes over the creation's reference, so do not release it. An identifier nobody makes is tried among the
+///   standard items (kPxToolbarSeparatorIdentifier and the rest).
+/// - kPxToolbarEventCreateItemFromDrag: kEventParamDragRef (typeDragRef) only; answer as for kPxToolbarEventCreateItem.
 enum PX_TYPED(UInt32) {
     kPxToolbarEventDefaultIdentifiers = 1,
     kPxToolbarEventAllowedIdentifiers = 2,
@@ -101,7 +116,16 @@ enum PX_TYPED(UInt32) {
     kEventToolbarEndMultiChange = kPxToolbarEventEndMultiChange,
 };
 
-/// Item events: notifications (1-4, 7, 12) and requests that an item's handlers answer.
+/// Item events: notifications (1-4, 7, 12) and requests that an item's handlers answer, on
+/// PxObjectGetEventTarget(item).
+///
+/// kPxToolbarItemEventCreateCustomView gives an item a view of its own (a search field, a slider) in place of its
+/// image: make the view, put it in kEventParamControlRef (typeControlRef) and return noErr; the item's view takes it
+/// over. The toolbar sizes the view by its size constraints alone and ignores its frame: unless the view answers
+/// kEventControlGetSizeConstraints with kEventParamMinimumSize and kEventParamMaximumSize (typePxSize) on its own
+/// target, its minimum and maximum are 0 by 0 and it is laid out that small. The toolbar gives the view a width
+/// between the two, sharing the free room of the row among the views whose minimum and maximum widths differ.
+/// docs/cookbook.md shows a search field in a toolbar.
 enum PX_TYPED(UInt32) {
     kPxToolbarItemEventImageChanged = 1,
     kPxToolbarItemEventLabelChanged = 2,

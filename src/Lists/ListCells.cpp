@@ -203,13 +203,15 @@ void AddDeleteUpdate(ListHandle inList, Cell inCell)
     ListBounds justified = before;
     if (!JustifyBounds(inList, &justified))
         MoveBounds(inList, justified, true);
-    if (ListDrawingIsOn(inList)) {
-        const Rect area = AreaFrom(inList, inCell, before);
-        EraseRect(&area);
-        const OwnedRegion region(area);
-        LUpdate(region, inList);
-        SetScrollBarHilite(inList);
+    if (!ListDrawingIsOn(inList)) {
+        NoteUndrawnChange(inList);
+        return;
     }
+    const Rect area = AreaFrom(inList, inCell, before);
+    EraseRect(&area);
+    const OwnedRegion region(area);
+    LUpdate(region, inList);
+    SetScrollBarHilite(inList);
 }
 
 void LSetCell(const void* inData, SInt16 inLength, Cell inCell, ListHandle inList)

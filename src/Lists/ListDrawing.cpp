@@ -9,6 +9,7 @@
 
 #include <Plexa/Controls.h>
 #include <Plexa/DrawingUtilities.h>
+#include <Plexa/Private/ViewsPrivate.h>
 #include <Plexa/WindowPainting.h>
 #include <Plexa/Windows.h>
 
@@ -36,6 +37,9 @@ void DrawOneScrollBar(ControlRef inBar)
     if (inBar == nullptr)
         return;
     SetControlVisibility(inBar, true, false);
+    // A compositing window draws the bar as a view of its own, and its new values have asked for that already.
+    if (_IsControlCompositingEnabled(inBar))
+        return;
     Draw1Control(inBar);
     Rect frame;
     GetControlBounds(inBar, &frame);
@@ -64,7 +68,11 @@ void SetPreviousThumbValue(SInt16 inValue)
 void DrawOrHiliteCell(ListHandle inList, Cell inCell, SInt16 inMessage)
 {
     SInt32 index = 0, offset = 0, length = 0;
-    if (!ListDrawingIsOn(inList) || !ValidCellInfo(inList, inCell, &index, &offset, &length))
+    if (!ListDrawingIsOn(inList)) {
+        NoteUndrawnChange(inList);
+        return;
+    }
+    if (!ValidCellInfo(inList, inCell, &index, &offset, &length))
         return;
     const SavedPort savedPort((**inList).port);
     const Rect rect = CellRectInView(inList, inCell);
@@ -89,8 +97,10 @@ PX_CATCH()
 void LUpdate(RgnHandle inRegion, ListHandle inList)
 try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LUpdate_nilTheList");
-    if (!ListDrawingIsOn(inList))
+    if (!ListDrawingIsOn(inList)) {
+        NoteUndrawnChange(inList);
         return;
+    }
     const ListBounds visible = (**inList).visible, data = (**inList).dataBounds;
     const SInt16 bottom = std::min(visible.bottom, data.bottom), right = std::min(visible.right, data.right);
     for (SInt16 row = visible.top; row < bottom; ++row) {

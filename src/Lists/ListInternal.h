@@ -15,6 +15,7 @@ struct AuxiliaryListRecord {
     Boolean isModern;
     SInt32 bigMaxIndex; ///< the end entry's byte position, for every list
     UInt16 orientation;
+    ControlRef hostView; ///< the list box that shows the list, or none
 };
 
 /// The offset array begins here, on a four-byte boundary after the fixed fields.
@@ -43,6 +44,10 @@ bool GetListHasNewDefProc(ListHandle inList);
 void SetListHasNewDefProc(ListHandle inList, bool inHasNewDefProc);
 ListDefUPP GetListCellDrawingProc(ListHandle inList);
 void SetListCellDrawingProc(ListHandle inList, ListDefUPP inProc);
+/// The view that draws the list in its own pass (a list box), which keeps the list's drawing off; none by default.
+void SetListHostView(ListHandle inList, ControlRef inView);
+/// A change that the list did not draw, its drawing being off: a host view in a compositing window is drawn again.
+void NoteUndrawnChange(ListHandle inList);
 
 /// The offset array: entries by index, the offset without the selected bit.
 SInt32 EntryWidth(ListHandle inList);

@@ -8,6 +8,8 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
+#include <Plexa/Private/ViewsPrivate.h>
+#include <Plexa/Views.h>
 
 #include <algorithm>
 #include <cstring>
@@ -115,6 +117,19 @@ ListDefUPP GetListCellDrawingProc(ListHandle inList)
 void SetListCellDrawingProc(ListHandle inList, ListDefUPP inProc)
 {
     Aux(inList).cellDrawProc = inProc;
+}
+
+void SetListHostView(ListHandle inList, ControlRef inView)
+{
+    if (AuxiliaryListRecord* const record = GetAuxiliaryListRecord(inList))
+        record->hostView = inView;
+}
+
+void NoteUndrawnChange(ListHandle inList)
+{
+    const AuxiliaryListRecord* const record = GetAuxiliaryListRecord(inList);
+    if (record != nullptr && record->hostView != nullptr && _IsControlCompositingEnabled(record->hostView))
+        PxViewSetNeedsDisplay(record->hostView, true);
 }
 
 SInt32 EntryWidth(ListHandle inList)

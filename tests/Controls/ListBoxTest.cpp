@@ -172,6 +172,35 @@ TEST_P(ListBoxTest, ADefinitionDrawsOnlyWithinItsCell)
     EXPECT_TRUE(std::ranges::any_of(Look({ 24, 24, 36, 120 }), isBlack)) << "the cells are painted";
 }
 
+// The box keeps its list's own drawing off, so a compositing window draws what the program changed in its next pass;
+// a window that does not composite draws it when the program calls Draw1Control. Neither reports anything.
+TEST_P(ListBoxTest, ARowAddedOrChangedByTheProgramShowsWhenTheWindowDraws)
+{
+    const ReportLog log;
+    const ControlRef box = Make(2);
+    Rect third { SInt16(kBox.top + 2 * kCellHeight + 2), SInt16(kBox.left + 4), SInt16(kBox.top + 3 * kCellHeight - 2),
+        SInt16(kBox.left + 100) };
+    OffsetRect(&third, kContent.left, kContent.top);
+    Rect first = third;
+    OffsetRect(&first, 0, SInt16(-2 * kCellHeight));
+    const auto shown = [&](const Rect& inArea) {
+        if (!GetParam())
+            Draw1Control(box);
+        Settle();
+        return Desk::Pixels(inArea);
+    };
+    const auto emptyRow = shown(third);
+    const auto firstRow = shown(first);
+
+    const ListHandle list = List(box);
+    ASSERT_EQ(LAddRow(1, 2, list), 2);
+    LSetCell("Added", 5, Cell { 2, 0 }, list);
+    EXPECT_NE(shown(third), emptyRow) << "the added row shows";
+    LSetCell("Changed", 7, Cell { 0, 0 }, list);
+    EXPECT_NE(shown(first), firstRow) << "the changed row shows";
+    log.ExpectOnly({});
+}
+
 TEST_P(ListBoxTest, GoesQuietlyWithItsWindow)
 {
     const WindowRef window = NewWindow();

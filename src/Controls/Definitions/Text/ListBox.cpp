@@ -550,7 +550,10 @@ OSStatus HandleSetData(const CDEFGlobals& inGlobals, const ControlDataAccessRec&
         if (!list)
             return kDataSizeMismatchErr;
         PX_REQUIRE(*list != nullptr, "NoListGiven", OSStatus { paramErr });
+        if (data.list != nullptr)
+            SetListHostView(data.list, nullptr);
         data.list = *list;
+        SetListHostView(*list, inGlobals.control);
         const Rect bounds = BoundsOf(inGlobals.control);
         SetListViewBounds(*list, &bounds);
         return noErr;
@@ -745,6 +748,7 @@ OSStatus MakeList(CDEFGlobals& ioGlobals, const CreationSettings& inSettings)
     if (!visible)
         LActivate(false, list);
     SetListRefCon(list, reinterpret_cast<PxRefCon>(ioGlobals.control));
+    SetListHostView(list, ioGlobals.control);
     AdoptScrollBars(ioGlobals, list, visible);
     LSetDrawingMode(false, list);
     return noErr;
