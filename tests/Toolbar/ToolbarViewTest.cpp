@@ -885,6 +885,40 @@ TEST_F(ToolbarSheetTest, ThePaletteHoldsTheAllowedItemsAndTheControlsFollowTheTo
     EXPECT_FALSE(toolbarView->IsConfiguring());
 }
 
+TEST_F(ToolbarSheetTest, TheSheetsCaptionsReadFromTheTopAsWholeSentences)
+{
+    const WindowRef sheet = OpenSheet({ "orvel.plexa.toolbar.print" }, { "orvel.plexa.toolbar.print" });
+    ASSERT_NE(sheet, nullptr);
+    ControlRef root = nullptr;
+    ASSERT_EQ(GetRootControl(sheet, &root), noErr);
+    std::vector<std::pair<Rect, std::string>> captions;
+    UInt16 count = 0;
+    CountSubControls(root, &count);
+    for (UInt16 index = 1; index <= count; ++index) {
+        ControlRef view = nullptr;
+        ControlKind kind {};
+        if (GetIndexedSubControl(root, index, &view) != noErr || GetControlKind(view, &kind) != noErr
+            || kind.kind != kControlKindStaticText)
+            continue;
+        KyStringRef text = nullptr;
+        GetControlData(view, kControlNoPart, kControlStaticTextKyStringTag, sizeof text, &text, nullptr);
+        Rect bounds {};
+        GetControlBounds(view, &bounds);
+        captions.emplace_back(bounds, text != nullptr ? ToStdString(text) : "");
+        if (text != nullptr)
+            KyRelease(text);
+    }
+    std::ranges::sort(captions, [](const auto& inA, const auto& inB) {
+        return std::pair(inA.first.top, inA.first.left) < std::pair(inB.first.top, inB.first.left);
+    });
+    std::vector<std::string> texts;
+    std::ranges::transform(captions, std::back_inserter(texts), [](const auto& inCaption) { return inCaption.second; });
+    const std::vector<std::string> expected { "Drag items into the toolbar \u2026",
+        "\u2026 or drag the default set into the toolbar.", "Show" };
+    EXPECT_EQ(texts, expected);
+    CloseSheet(sheet);
+}
+
 TEST_F(ToolbarSheetTest, AnItemDraggedFromThePaletteJoinsTheToolbar)
 {
     const WindowRef sheet = OpenSheet({ "orvel.plexa.toolbar.fonts" }, { "orvel.plexa.toolbar.print" });
