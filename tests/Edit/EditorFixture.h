@@ -179,9 +179,6 @@ protected:
 
 private:
     std::vector<const char*> fExpectedReports {
-        // The toolbar's customisation sheet measures its pop-up button's menu outside menu tracking, where the
-        // menu's type is refused.
-        "exception_GetMenuType_NotTrackingMenus",
         // No input method of a class is installed on this machine.
         "Plexa: dict != NULL",
         // A plain-text file has no resource fork to look for its styles in.

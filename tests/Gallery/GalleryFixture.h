@@ -20,10 +20,6 @@ protected:
     void TearDown() override { fReports.ExpectOnly(kExpectedReports); }
 
     static constexpr const char* kExpectedReports[] = {
-        // It draws its scroll bars at once, which a compositing window reports.
-        "Draw1Control is being called in a composited window! You should call PxViewSetNeedsDisplay instead.",
-        // A menu is measured outside menu tracking, where its type is refused.
-        "exception_GetMenuType_NotTrackingMenus",
         // No input method of a class is installed.
         "Plexa: dict != NULL",
     };

@@ -885,10 +885,13 @@ TEST_F(ToolbarSheetTest, ThePaletteHoldsTheAllowedItemsAndTheControlsFollowTheTo
     EXPECT_FALSE(toolbarView->IsConfiguring());
 }
 
-TEST_F(ToolbarSheetTest, TheSheetsCaptionsReadFromTheTopAsWholeSentences)
+TEST_F(ToolbarSheetTest, TheSheetOpensWithoutAReportAndItsCaptionsReadFromTheTopAsWholeSentences)
 {
+    // Its pop-up button measures its menu outside any menu tracking, which is no fault of the program's.
+    const ReportLog reports;
     const WindowRef sheet = OpenSheet({ "orvel.plexa.toolbar.print" }, { "orvel.plexa.toolbar.print" });
     ASSERT_NE(sheet, nullptr);
+    reports.ExpectOnly({});
     ControlRef root = nullptr;
     ASSERT_EQ(GetRootControl(sheet, &root), noErr);
     std::vector<std::pair<Rect, std::string>> captions;

@@ -6,6 +6,7 @@
 #include "Events/EventOwners.h"
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuSharedUtils.h"
+#include "Menus/Source/Tracking/MenuSelectData.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
@@ -177,8 +178,7 @@ MenuDirection DirectionOfNewMenu(const Rect& inMenuRect)
 
 ThemeMenuType GetMenuTypeAndActivation(MenuRef inMenu)
 {
-    ThemeMenuType type = kThemeMenuTypePullDown;
-    GetMenuType(inMenu, &type);
+    const ThemeMenuType type = TrackedMenuTypeOrPullDown(inMenu);
     return IsMenuItemEnabled(inMenu, 0) ? type : type | kThemeMenuTypeInactive;
 }
 

@@ -148,6 +148,14 @@ try {
 }
 PX_CATCH(memFullErr)
 
+ThemeMenuType TrackedMenuTypeOrPullDown(MenuRef inMenu)
+{
+    ThemeMenuType type = kThemeMenuTypePullDown;
+    if (!gInMenuTracking || GetMenuType(inMenu, &type) != noErr)
+        return kThemeMenuTypePullDown;
+    return type;
+}
+
 UInt32 _GetCurrentMenuContext()
 try {
     if (!gInMenuTracking)

@@ -126,5 +126,9 @@ extern MenuSelectData* sCurrentData;
 /// Also set during a simulated selection, which has no record.
 extern bool gInMenuTracking;
 
+/// The open menu's type (GetMenuType) while menus are tracked; a pull-down otherwise, where the exported call
+/// refuses, so that the library's own views ask without a report when they draw or measure a menu.
+ThemeMenuType TrackedMenuTypeOrPullDown(MenuRef inMenu);
+
 /// The area in which the session may place a menu.
 const Rect* GetAvailableBoundsForMenu(const MenuSelectData& inData, const MenuData* inMenu);

@@ -8,6 +8,7 @@
 #include "Menus/Source/MenuExtensions.h"
 #include "Menus/Source/MenuIterator.h"
 #include "Menus/Source/MenuViewCalls.h"
+#include "Menus/Source/Tracking/MenuSelectData.h"
 #include "Menus/Source/Tracking/PopUpFrame.h"
 #include "Menus/Source/Views/PxMenuWindowView.h"
 #include "Support/CallGuard.h"
@@ -63,11 +64,9 @@ PxRect GetSubmenuFrame(
 
 _PxThemeMenuDrawInfo MenuDrawInfoOf(MenuRef inMenu)
 {
-    ThemeMenuType type = kThemeMenuTypePullDown;
+    const ThemeMenuType type = TrackedMenuTypeOrPullDown(inMenu);
     UInt32 location = kMenuCalloutNone;
     UInt32 offset = 0;
-    if (GetMenuType(inMenu, &type) != noErr)
-        type = kThemeMenuTypePullDown;
     _GetMenuCallout(inMenu, &location, &offset);
     return { kPxThemeMenuDrawInfoVersionCallout, type, location, static_cast<float>(offset) };
 }

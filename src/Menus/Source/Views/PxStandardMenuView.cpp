@@ -7,6 +7,7 @@
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuSharedUtils.h"
+#include "Menus/Source/Tracking/MenuSelectData.h"
 #include "Support/Numeric.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
@@ -149,9 +150,7 @@ void PxStandardMenuView::Entry(ItemCache* inCache, EntryState*)
         fAttr = fMenuData->GetAttributes();
         fMenuEnabled = _IsMenuItemEnabled(fMenuData, 0);
         fHasSubmenus = MenuHasSubmenus(fMenuData);
-        ThemeMenuType type = kThemeMenuTypePullDown;
-        GetMenuType(fMenu, &type);
-        fMenuType = type;
+        fMenuType = TrackedMenuTypeOrPullDown(fMenu);
         _GetMenuCallout(fMenu, &fCalloutLocation, &fCalloutOffset);
         ResolveMenuFont();
         if (fDefaultItemFont != kThemeMenuItemFont) {
