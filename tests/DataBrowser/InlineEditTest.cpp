@@ -6,6 +6,7 @@
 #include "Support/ReportLog.h"
 
 #include <Platform/KyString.h>
+#include <Platform/VirtualKeys.h>
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,29 @@ TEST_P(InlineEditTest, EnterAndEscapeEndTheSessionToo)
     HandleControlKey(fBrowser, kEscapeKeyCode << 8, kEscapeCharCode, 0);
     EXPECT_EQ(Field(), nullptr) << "and so does its code where a key message holds it";
     EXPECT_EQ(gStored.size(), 3u);
+}
+
+TEST_P(InlineEditTest, EachKeyThatEndsTheSessionLeavesNoReport)
+{
+    for (const auto& [code, character] : { std::pair<SInt16, SInt16> { 0, kReturnCharCode }, { 0, kEnterCharCode },
+             { kEscapeKeyCode, kEscapeCharCode } }) {
+        const ReportLog reports;
+        ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kNameColumn), noErr);
+        Type("x");
+        HandleControlKey(fBrowser, code, character, 0);
+        fDesk.Run();
+        EXPECT_EQ(Field(), nullptr) << character;
+        reports.ExpectOnly({});
+    }
+
+    // As the user ends it: the keys reach the field that holds the focus, by way of the window.
+    for (const UInt16 key : { kVirtualKeyReturn, kVirtualKeyEscape }) {
+        const ReportLog reports;
+        ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kNameColumn), noErr);
+        fDesk.Type("y").Key(key).Run();
+        EXPECT_EQ(Field(), nullptr) << key;
+        reports.ExpectOnly({});
+    }
 }
 
 TEST_P(InlineEditTest, ACellWithoutTextOpensOnAnEmptyString)

@@ -219,7 +219,11 @@ OSStatus CTalvinEventHandler::HandleUnicodeKeyboardInput(EventRef inEvent)
         status = noErr;
     else if (status != noErr)
         status = eventNotHandledErr;
-    RUVShowSelection(fdocObject, true);
+    // A field may hide the object while it takes the input: the selection is then shown once it is visible again.
+    if (fdocObject->fDozazirudu->GetVisibilityState())
+        RUVShowSelection(fdocObject, true);
+    else
+        fdocObject->CacheShowSelectionInfo(true);
     return status;
 }
 

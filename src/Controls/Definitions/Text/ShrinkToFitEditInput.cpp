@@ -162,13 +162,23 @@ void StartCaretTimer(const ShrinkToFitEditFieldGlobals& inGlobals)
 
 // Focus and activation.
 
+/// The text object is hidden while it takes the input, and the key that it takes may end the focus: a hidden object
+/// has no scroll bars to show in either state, and refuses to be asked.
+void SetScrollBarsActive(RUVObject inText, bool inActive)
+{
+    const RUVControlTag tag = kRUVVisibilityTag;
+    RUVControlData visible {};
+    if (RUVGetRUVObjectControls(inText, 1, &tag, &visible) == noErr && visible.uValue != 0)
+        RUVSetScrollbarState(inText, inActive);
+}
+
 void GainFocus(const ShrinkToFitEditFieldGlobals& inGlobals)
 {
     const FocusColors colors(inGlobals);
     const RUVObject text = inGlobals.Data().textObject;
     RUVSelectAll(text);
     RUVFocus(text, true);
-    RUVSetScrollbarState(text, true);
+    SetScrollBarsActive(text, true);
     AdjustKeyboardMenu(inGlobals, true, true);
     StartCaretTimer(inGlobals);
 }
@@ -179,7 +189,7 @@ void LoseFocus(const ShrinkToFitEditFieldGlobals& inGlobals)
     const ShrinkToFitEditFieldPrivateDataRec& data = inGlobals.Data();
     RUVSetSelection(data.textObject, 0, 0);
     RUVFocus(data.textObject, false);
-    RUVSetScrollbarState(data.textObject, false);
+    SetScrollBarsActive(data.textObject, false);
     Rect area = data.maxTextRect;
     InsetRect(&area, -5, -5);
     InvalWindowRect(data.displayWindow, &area);
@@ -228,12 +238,12 @@ void HandleActivate(const ShrinkToFitEditFieldGlobals& inGlobals, bool inActivat
         if (inGlobals.Data().invisibilityCount > 0)
             SetTextVisibility(inGlobals, true);
         RUVFocus(text, true);
-        RUVSetScrollbarState(text, true);
+        SetScrollBarsActive(text, true);
         AdjustKeyboardMenu(inGlobals, true, false);
         StartCaretTimer(inGlobals);
     } else {
         RUVFocus(text, false);
-        RUVSetScrollbarState(text, false);
+        SetScrollBarsActive(text, false);
         AdjustKeyboardMenu(inGlobals, false, false);
     }
 }
