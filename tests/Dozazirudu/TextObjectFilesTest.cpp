@@ -22,6 +22,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -632,6 +633,47 @@ TEST_F(FilesFixture, RichTextFromOtherProgramsKeepsEachParagraphsAlignmentItsLin
     EXPECT_EQ(AlignmentBefore(saved, "Left"), 'l') << saved;
     EXPECT_EQ(AlignmentBefore(saved, "Again centred"), 'c') << saved;
     EXPECT_NE(saved.find("Right\\line broken"), std::string::npos) << saved;
+}
+
+TEST_F(FilesFixture, EditsOverParagraphsOfEachAlignmentSaveUndoAndRedoWithoutTouchingThem)
+{
+    const std::string rich = "{\\rtf1\\ansi\\pard\\qc Centred\\par\\pard\\qr Right\\par\\pard\\ql Left}";
+    const auto alignmentsKept = [this](const char* inStep) {
+        ASSERT_EQ(SaveAs("aligned-again.rtf", 'RTF '), noErr);
+        const std::string saved = Contents("aligned-again.rtf");
+        EXPECT_EQ(AlignmentBefore(saved, "Centred"), 'c') << inStep << saved;
+        EXPECT_EQ(AlignmentBefore(saved, "Right"), 'r') << inStep << saved;
+        EXPECT_EQ(AlignmentBefore(saved, "Left"), 'l') << inStep << saved;
+    };
+    RUVTypeAttributes bold {};
+    bold.tag = kRUVStyleAttribute;
+    bold.size = sizeof(UInt32);
+    bold.data.dataValue = 1;
+    // A style over all of them, and a cut from within the first to within the last.
+    const std::function<OSStatus(RUVObject)> edits[] = {
+        [&](RUVObject inObject) { return RUVSetTypeAttributes(inObject, 1, &bold, 0, kRUVEndOffset); },
+        [](RUVObject inObject) {
+            RUVSetSelection(inObject, 3, 17);
+            return RUVCut(inObject);
+        },
+    };
+    for (const auto& edit : edits) {
+        RUVObject read = nullptr;
+        ASSERT_EQ(ReadInto(&read, File("aligned.rtf", rich)), noErr);
+        RUVDeleteObject(fObject);
+        fObject = read;
+        ASSERT_EQ(edit(fObject), noErr);
+        const std::u16string edited = TextOf(fObject);
+        if (edited == u"Centred\nRight\nLeft")
+            alignmentsKept("styled ");
+        RUVUndo(fObject);
+        EXPECT_EQ(TextOf(fObject), u"Centred\nRight\nLeft");
+        alignmentsKept("undone ");
+        RUVRedo(fObject);
+        EXPECT_EQ(TextOf(fObject), edited);
+        RUVUndo(fObject);
+        alignmentsKept("undone again ");
+    }
 }
 
 namespace {

@@ -212,6 +212,7 @@ OSStatus CDozaziruduEditCommand::ReplaceWithSuite(const TCharOffsetRange& inRang
 {
     TReplaceParams params;
     params.fIOSuite = inSuite;
+    params.fRestoreRulers = true;
     return fDozazirudu->ReplaceRange(inRange.Start(), inRange.End(), params, false, false);
 }
 

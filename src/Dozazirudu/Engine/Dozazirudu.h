@@ -91,6 +91,9 @@ struct TReplaceParams {
     Boolean fTrailEdge;
     Boolean fInvalPendingRun;
     Boolean fFixingText;
+    /// An undo or a redo: the paragraph formats that the suite kept come back with its text, and where it kept none
+    /// for a text of the same length, those of the text stay.
+    Boolean fRestoreRulers;
 
     TReplaceParams() { Init(); }
     explicit TReplaceParams(const TTextDescriptor& inText);

@@ -15,6 +15,7 @@ void TReplaceParams::Init()
     fTrailEdge = true;
     fInvalPendingRun = true;
     fFixingText = false;
+    fRestoreRulers = false;
 }
 
 TReplaceParams::TReplaceParams(const TTextDescriptor& inText)

@@ -89,6 +89,16 @@ SInt32 AlignmentAt(const CObjectsRanges* inRulers, SInt32 inOffset)
                                                                                           : kAlignNatural;
 }
 
+/// Where the ruler that holds the offset ends, at most at the limit.
+SInt32 RulerEndAt(const CObjectsRanges* inRulers, SInt32 inOffset, SInt32 inLimit)
+{
+    if (inRulers == nullptr || inRulers->CountRanges() == 0)
+        return inLimit;
+    const SInt32 index = std::clamp(inRulers->OffsetToRangeIndex(inOffset), SInt32 { 0 }, inRulers->CountRanges() - 1);
+    const SInt32 end = inRulers->GetRangeEnd(index);
+    return end > inOffset ? std::min(end, inLimit) : inLimit;
+}
+
 bool EndsParagraph(UniChar inUnit)
 {
     return inUnit == kLineFeedChar || inUnit == kCarriageReturnChar || inUnit == kParagraphSeparatorChar;
@@ -410,7 +420,8 @@ OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(
 OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
 {
     *outRuns = nullptr;
-    // Each run is described with the alignment of the paragraph that it starts in.
+    // Each run is described with the alignment of its paragraphs: a text run over paragraphs of several rulers is
+    // described piece by piece.
     CObjectsRanges* rulers = nullptr;
     if (ReadChunkRanges(kIORulersType, &rulers) != noErr)
         rulers = nullptr;
@@ -427,11 +438,17 @@ OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
         auto* run = static_cast<CRunObject*>(runs->RangeIndexToObject(index));
         const OSType classID = run != nullptr ? run->GetClassId() : 0;
         const SInt32 offset = runs->GetRangeStart(index);
-        const SInt32 alignment = AlignmentAt(rulers, offset);
-        if (classID == kTSMRunClassID || classID == kSkTextRunClassID || classID == kUnicodeTextRunClassID)
-            SetTextRunInfo(described, run, offset, runs->GetRangeLen(index), alignment);
-        else if (classID == kGraphicImportRunClassID || classID == kMovieRunClassID || classID == kSoundFileRunClassID)
-            SetAttachmentRunInfo(described, run, offset, runs->GetRangeLen(index), alignment);
+        const SInt32 end = runs->GetRangeEnd(index);
+        if (classID == kTSMRunClassID || classID == kSkTextRunClassID || classID == kUnicodeTextRunClassID) {
+            for (SInt32 piece = offset; piece < end;) {
+                const SInt32 pieceEnd = RulerEndAt(rulers, piece, end);
+                SetTextRunInfo(described, run, piece, pieceEnd - piece, AlignmentAt(rulers, piece));
+                piece = pieceEnd;
+            }
+        } else if (classID == kGraphicImportRunClassID || classID == kMovieRunClassID
+            || classID == kSoundFileRunClassID) {
+            SetAttachmentRunInfo(described, run, offset, end - offset, AlignmentAt(rulers, offset));
+        }
     }
     DisposeContainer(runs);
     DisposeContainer(rulers);

@@ -200,9 +200,10 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
             fLayoutRanges->RemoveTextFromLayoutObject(rangeStart, oldLen);
         fTextChars->UnlockArray();
         SInt32 inserted = 0;
+        // Other text keeps the paragraph formats of where it goes; an undone or redone edit brings back its own.
+        const bool takesRulers = fRulersRanges->CountRanges() == 0 || inParams.fRestoreRulers;
         const OSStatus status = InputIOSuite(inParams.fIOSuite, rangeStart, oldLen, fRunsRanges,
-            fRulersRanges->CountRanges() == 0 ? fRulersRanges : nullptr, fTextChars, fFormatter, &suiteKind, &inserted,
-            this);
+            takesRulers ? fRulersRanges : nullptr, fTextChars, fFormatter, &suiteKind, &inserted, this);
         fBufferPtr = static_cast<const UniChar*>(fTextChars->LockArray(false));
         // On every way out, the paragraphs cover the text as it now stands.
         const SInt32 difference = CountCharsBytes() - fLayoutRanges->GetLastRangeEnd();
@@ -260,7 +261,10 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
         }
     }
     if (plainText || suiteKind == 1 || suiteKind == 3) {
-        fRulersRanges->ReplaceRange(rangeStart, oldLen + extra, count + extra, ruler, true);
+        // The same text again, with its styles only: its paragraphs keep their formats.
+        const bool keepsRulers = fromSuite && inParams.fRestoreRulers && count == oldLen;
+        if (!keepsRulers)
+            fRulersRanges->ReplaceRange(rangeStart, oldLen + extra, count + extra, ruler, true);
         if (!skipRuns) {
             if (params->fNewRuns != nullptr) {
                 fRunsRanges->ReplaceRange(rangeStart, oldLen, params->fNewRuns, params->fPlugNewRuns);
