@@ -376,6 +376,20 @@ TEST_F(FilesTest, AFileOfTextOpensAsTextWhateverItsName)
         SCOPED_TRACE(name);
         EXPECT_EQ(TypedAndSaved(PathOf(name), "hello world\n", 0, "X"), "Xhello world\n");
     }
+    // A picture under such a name is what its bytes say: a picture, of two by two red pixels.
+    const std::string path = PathOf("picture.conf");
+    std::ofstream(path, std::ios::binary)
+        << std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0\xFD\xD4\x9A\x73\0\0\0\x10"
+                       "IDAT\x78\x9C\x63\xF8\xCF\xC0\0\x44\x0C\x10\x0A\0\x1F\xEE\x03\xFD\x8B\x5F\x14\xD4\0\0\0\0"
+                       "IEND\xAE\x42\x60\x82",
+               73);
+    Document* picture = OpenByMenu(path);
+    ASSERT_NE(picture, nullptr) << "the picture did not open";
+    RUVDataType type = 0;
+    EXPECT_EQ(
+        RUVGetIndexedRunInfoFromRange(picture->Object(), 0, 0, kRUVEndOffset, nullptr, nullptr, &type, 0, nullptr),
+        noErr);
+    EXPECT_NE(type, RUVDataType('utxt'));
 }
 
 TEST_F(FilesTest, MixedLineEndsAByteOrderMarkAndTheOrderOfUTF16AreSavedAsTheyWereRead)
