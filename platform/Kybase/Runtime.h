@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -57,14 +58,16 @@ KyTypeID TypeIDOf()
     return reinterpret_cast<KyTypeID>(&kClassOf<T>);
 }
 
-/// A new object with one reference.
+/// A new object with one reference. When memory is exhausted it throws, and the call that made it answers its
+/// failure.
 template<typename T, typename... Arguments>
 T* New(Arguments&&... inArguments)
 {
-    void* storage = std::malloc(sizeof(T));
+    std::unique_ptr<void, decltype(&std::free)> storage(std::malloc(sizeof(T)), &std::free);
     if (storage == nullptr)
-        std::abort();
-    T* object = new (storage) T(std::forward<Arguments>(inArguments)...);
+        throw std::bad_alloc();
+    T* object = new (storage.get()) T(std::forward<Arguments>(inArguments)...);
+    storage.release();
     static_cast<KyRuntimeBase&>(*object) = { &kClassOf<T>, 1, 0 };
     return object;
 }

@@ -1,6 +1,7 @@
 // The test program's allocation functions, which fail on request on the thread that asked.
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/Footprint.h"
 
 #include <cstdlib>
 #include <limits>
@@ -26,9 +27,19 @@ bool MayAllocate()
     return false;
 }
 
+// The C allocator is the test program's own, which asks MayAllocate while it is the gate; a sanitiser keeps its own.
+bool Refuses()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return !MayAllocate();
+#else
+    return false;
+#endif
+}
+
 void* Allocate(std::size_t inSize, std::size_t inAlignment = alignof(std::max_align_t))
 {
-    if (!MayAllocate())
+    if (Refuses())
         return nullptr;
     const std::size_t size = inSize == 0 ? 1 : inSize;
     if (inAlignment <= alignof(std::max_align_t))
@@ -129,6 +140,7 @@ void operator delete[](void* inBlock, std::size_t, std::align_val_t) noexcept
 FailingAllocations::FailingAllocations(std::size_t inAllowed)
 {
     InstallDebugAssertOutputHandler(Record, this);
+    footprint_detail::SetAllocationGate(MayAllocate);
     tRefused = false;
     tAllowed = inAllowed;
 }
@@ -136,6 +148,7 @@ FailingAllocations::FailingAllocations(std::size_t inAllowed)
 FailingAllocations::~FailingAllocations()
 {
     tAllowed = kNever;
+    footprint_detail::SetAllocationGate(nullptr);
     InstallDebugAssertOutputHandler(nullptr, nullptr);
 }
 

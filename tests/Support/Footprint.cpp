@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<std::ptrdiff_t> sInUse { 0 };
 std::atomic<std::ptrdiff_t> sPeak { 0 };
+std::atomic<footprint_detail::AllocationGate> sGate { nullptr };
 
 }
 
@@ -32,6 +33,11 @@ void ResetPeak()
     sPeak.store(BytesInUse(), std::memory_order_relaxed);
 }
 
+void SetAllocationGate(AllocationGate inGate)
+{
+    sGate.store(inGate);
+}
+
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -45,6 +51,12 @@ void* __libc_memalign(size_t inAlignment, size_t inSize);
 }
 
 namespace {
+
+bool Admitted()
+{
+    const footprint_detail::AllocationGate gate = sGate.load(std::memory_order_relaxed);
+    return gate == nullptr || gate();
+}
 
 void* Taken(void* inBlock)
 {
@@ -68,16 +80,18 @@ extern "C" {
 
 void* malloc(size_t inSize)
 {
-    return Taken(__libc_malloc(inSize));
+    return Admitted() ? Taken(__libc_malloc(inSize)) : nullptr;
 }
 
 void* calloc(size_t inCount, size_t inSize)
 {
-    return Taken(__libc_calloc(inCount, inSize));
+    return Admitted() ? Taken(__libc_calloc(inCount, inSize)) : nullptr;
 }
 
 void* realloc(void* inBlock, size_t inSize)
 {
+    if (inSize > 0 && !Admitted())
+        return nullptr;
     const size_t old = inBlock != nullptr ? malloc_usable_size(inBlock) : 0;
     void* const moved = __libc_realloc(inBlock, inSize);
     // A failed reallocation keeps the block; one to no bytes frees it.
@@ -96,7 +110,7 @@ void free(void* inBlock)
 
 void* memalign(size_t inAlignment, size_t inSize)
 {
-    return Taken(__libc_memalign(inAlignment, inSize));
+    return Admitted() ? Taken(__libc_memalign(inAlignment, inSize)) : nullptr;
 }
 
 void* aligned_alloc(size_t inAlignment, size_t inSize)

@@ -14,6 +14,10 @@ std::ptrdiff_t PeakBytesInUse();
 /// The most in use becomes what is in use now.
 void ResetPeak();
 
+/// Asked before each allocation of the C allocator, while one is set; an allocation that it refuses fails.
+using AllocationGate = bool (*)();
+void SetAllocationGate(AllocationGate inGate);
+
 }
 
 /// The most that refusing an input may take, when what the input asked for would have taken gigabytes.

@@ -89,9 +89,13 @@ try {
     const std::lock_guard lock(sLock);
     if (const auto found = sConstants->find(inText); found != sConstants->end())
         return found->second;
+    // The entry is made first, so that a string is never made that nothing keeps; without its string it goes again.
+    const auto entry = sConstants->emplace(inText, nullptr).first;
+    ScopeExit forget([&] { sConstants->erase(entry); });
     auto* string = New<OpaqueKyString>(FromUTF8(inText), false);
     string->runtimeFlags |= kConstantFlag;
-    sConstants->emplace(inText, string);
+    entry->second = string;
+    forget.Dismiss();
     return string;
 }
 PX_CATCH(nullptr)
