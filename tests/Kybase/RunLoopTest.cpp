@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <functional>
 #include <list>
+#include <new>
 #include <sched.h>
 #include <sys/resource.h>
 #include <thread>
@@ -191,6 +192,17 @@ TEST_F(RunLoopTest, TimersRepeatSkipMissedFiringsAndAreRearmedOrInvalidatedInThe
     AddTimer(FLT_MAX, FLT_MAX, [&](auto) { Log("never"); });
     RunFor(30);
     EXPECT_EQ(fLog, "once@1 repeat@2 repeat@8 once@9 repeat@10 ");
+}
+
+TEST_F(RunLoopTest, ATimerThatRunsOutOfMemoryFiresAgainAndTheOthersStillFire)
+{
+    AddTimer(1, 2, [&](auto) {
+        Log("failing");
+        throw std::bad_alloc();
+    });
+    AddTimer(2, FLT_MAX, [&](auto) { Log("other"); });
+    EXPECT_EQ(RunFor(3.5), kKyRunLoopRunTimedOut);
+    EXPECT_EQ(fLog, "failing@1 other@2 failing@3 ");
 }
 
 TEST_F(RunLoopTest, ModesServeOnlyWhatTheyHoldShareOrCarry)

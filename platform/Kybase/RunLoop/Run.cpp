@@ -220,7 +220,8 @@ private:
         ioItem.fIsCallingOut = ioItem.fKind != Item::kSource;
         Info info = ioItem.fInfo;
         ioLock.unlock();
-        inCall(info.get());
+        // A callout that runs out of memory ends alone: the loop, its lock and the item go on as after any other.
+        CallGuarded("KyRunLoopRunInMode", [&] { inCall(info.get()); });
         info.reset();
         ioLock.lock();
         ioItem.fIsCallingOut = false;
