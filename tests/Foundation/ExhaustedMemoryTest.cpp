@@ -123,7 +123,7 @@ TEST_F(ExhaustedMemoryTest, EachSubsystemAnswersAFailureAndKeepsItsState)
     UInt32 value = 7;
     const DataBrowserItemID items[] = { 1, 2, 3 };
     // Made before memory runs out, as an application's own strings are.
-    const KyStringRef letters = KYSTR("Letters"), cancel = KYSTR("Cancel"), one = KYSTR("one");
+    const KyStringRef letters = KYSTR("Letters"), open = KYSTR("Open"), cancel = KYSTR("Cancel"), one = KYSTR("one");
     const Road roads[] = {
         { "SetEventParameter",
             [&] { return SetEventParameter(event, 'valu', typeUInt32, sizeof value, &value) == noErr; },
@@ -133,6 +133,9 @@ TEST_F(ExhaustedMemoryTest, EachSubsystemAnswersAFailureAndKeepsItsState)
             } },
         { "SetWindowTitleWithKyString", [&] { return SetWindowTitleWithKyString(fWindow, letters) == noErr; },
             [&] { return Copied(CopyWindowTitleAsKyString, fWindow); } },
+        { "AppendMenuItemTextWithKyString",
+            [&] { return AppendMenuItemTextWithKyString(menu, open, 0, 0, nullptr) == noErr; },
+            [&] { return std::to_string(CountMenuItems(menu)); } },
         { "SetControlTitleWithKyString", [&] { return SetControlTitleWithKyString(button, cancel) == noErr; },
             [&] { return Copied(CopyControlTitleAsKyString, button); } },
         { "AddDataBrowserItems",

@@ -87,9 +87,16 @@ OSStatus RowStore::InsertRows(KyIndex inIndex, ItemCount inCount)
     if (fCallbacks.insertRows != nullptr) {
         PX_TRY(Call(fCallbacks.insertRows, fAllocator.Get(), fElement, inIndex, inCount),
             "exception_InsertRows_CouldntInsert");
-    } else if (inIndex < std::ssize(fRows)) {
-        fRows.resize(fRows.size() + inCount);
-        std::move_backward(fRows.begin() + inIndex, fRows.end() - inCount, fRows.end());
+    } else {
+        // The rows are made before they are counted: a store that cannot make them keeps its count, and a new row
+        // takes its text, attributes and command without asking for memory.
+        std::vector<std::unique_ptr<MenuElementRow>> rows(inCount);
+        for (auto& row : rows)
+            row = std::make_unique<MenuElementRow>();
+        if (inIndex > std::ssize(fRows))
+            fRows.resize(static_cast<size_t>(inIndex));
+        fRows.insert(
+            fRows.begin() + inIndex, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     }
     fCount = oldCount + inCount;
     NeedRow(0);
