@@ -433,6 +433,20 @@ TEST_F(CellActionsTest, ASelectedRowIsDraggedOntoAnotherAndOnlyItsItemIsAdded)
     EXPECT_EQ(TBrowser::FromControl(fBrowser)->GetDragStateFlags(), 0u) << "no drop target is left";
 }
 
+TEST_F(CellActionsTest, RowsAreDraggedOnlyFromASelectionColumnWhateverTheHiliteStyle)
+{
+    ASSERT_EQ(SetDataBrowserTableViewHiliteStyle(fBrowser, kBrowserHiliteFilledRows), noErr);
+    DataBrowserItemID first = 1;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &first, kDataBrowserItemsAssign), noErr);
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    const EventRecord event {};
+    SInt32 result = 1;
+    EXPECT_FALSE(List().DragItem(drag, event, result));
+    EXPECT_TRUE(gAdded.empty()) << "the client is not asked";
+    DisposeDrag(drag);
+}
+
 TEST_F(CellActionsTest, NoDragStartsWhenTheClientAddsNothingAndASelectedCellTakesNoDrop)
 {
     List().ListData().ColumnFlags(kName, kPropertyIsSelectionColumn);
