@@ -600,26 +600,33 @@ Outcome Document::SaveTo(const std::string& inPath)
     }
     const Form form = FormOfName(target);
     std::string written;
-    const Outcome outcome = ReplaceFile(target, isBundle, [&](const std::string& inDraft) {
-        if (!isBundle) {
-            const OSStatus status = WriteForm(Object(), form, fEncoding, &written);
-            // The engine ends its paragraphs with returns, and the file's lines end as they did when it was read.
-            if (form.documentType == kRUVPlainTextDocumentType)
-                written = PlainBytes(written, IsUTF16Text(form, fEncoding));
-            return status == noErr ? WriteBytes(inDraft, written) : status;
-        }
-        KyURLRef url = NewURL(inDraft, true);
-        KyDictionaryRef options = OptionsFor(form, fEncoding);
-        const OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
-        KyRelease(options);
-        KyRelease(url);
-        return status;
-    });
+    Outcome outcome;
+    if (isBundle)
+        outcome = ReplacePackage(target, [&](const std::string& inDraft) {
+            KyURLRef url = NewURL(inDraft, true);
+            KyDictionaryRef options = OptionsFor(form, fEncoding);
+            const OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
+            KyRelease(options);
+            KyRelease(url);
+            return status;
+        });
+    else if (const OSStatus status = WriteForm(Object(), form, fEncoding, &written); status != noErr)
+        return FailedStatus(status);
+    else {
+        // The engine ends its paragraphs with returns, and the file's lines end as they did when it was read.
+        if (form.documentType == kRUVPlainTextDocumentType)
+            written = PlainBytes(written, IsUTF16Text(form, fEncoding));
+        outcome = ReplaceFile(target, written);
+    }
+    if (outcome.Failed()) {
+        // The text object counts the text as saved once it is written, but the file did not take it.
+        fSavedChanges.reset();
+        return outcome;
+    }
     // The file now holds the lines as written, which the next save compares its lines with.
-    if (!outcome.Failed() && form.documentType == kRUVPlainTextDocumentType)
+    if (form.documentType == kRUVPlainTextDocumentType)
         fLineEnds = LineEnds::Of(written, IsUTF16Text(form, fEncoding));
-    if (!outcome.Failed())
-        Named(inPath);
+    Named(inPath);
     return outcome;
 }
 

@@ -81,12 +81,14 @@ Outcome FailedCall(int inError, const std::string& inPath);
 Outcome FailedStatus(OSStatus inStatus, const char* inOtherwise = "Something unexpected went wrong.");
 /// A file's bytes: none when it cannot be read.
 std::string FileBytes(const std::string& inPath);
-/// Writes the file anew with the bytes: noErr, or the status of the failure.
-OSStatus WriteBytes(const std::string& inPath, const std::string& inBytes);
-/// Writes a file, or a package when asked, by way of a draft beside it that the function fills (given the draft's
-/// path) and that then takes its place; a failure removes the draft and leaves the old file as it was.
-Outcome ReplaceFile(
-    const std::string& inPath, bool inIsPackage, const std::function<OSStatus(const std::string&)>& inWrite);
+/// Gives the file the bytes as its new contents, once they are whole: by way of a draft beside it that takes its
+/// place, or, where no draft can stand there or a draft could not have the file's owner, written over the file with
+/// its old contents kept until the new ones are read back whole. A file that the user may not write is left alone,
+/// and a failure leaves the old file as it was.
+Outcome ReplaceFile(const std::string& inPath, const std::string& inBytes);
+/// Writes a package by way of a draft folder beside it that the function fills (given the draft's path) and that then
+/// takes its place; a failure removes the draft and leaves the old package as it was.
+Outcome ReplacePackage(const std::string& inPath, const std::function<OSStatus(const std::string&)>& inWrite);
 
 /// How the lines of a plain-text file end; the text engine ends its paragraphs with a return.
 enum class LineEnd {
@@ -227,7 +229,9 @@ private:
     KyStringEncoding fEncoding = kKyStringEncodingUTF8;
     /// Whether its UTF-8 file began with a byte-order mark, which a save keeps.
     bool fHasMark = false;
-    ItemCount fSavedChanges = 0;
+    /// The text object's count of changes when the file last took the text; none when a save that the object
+    /// counted failed, which leaves the file older than any count.
+    std::optional<ItemCount> fSavedChanges = 0;
     KyStringEncoding fSavedEncoding = kKyStringEncodingUTF8;
     bool fAsking = false;
 };

@@ -1,16 +1,19 @@
-// Files as the editor writes them: a draft beside the file takes its place only once it is whole, so that a full
-// disk or a kill in the middle of a save leaves the old file as it was; and what went wrong, in words.
+// Files as the editor writes them: the new contents are whole before they take the file's place, so that a full disk
+// or a kill in the middle of a save leaves the old file as it was; a file that the user may not write is never
+// changed, and one that they may keeps its owner, its group and its permissions; and what went wrong, in words.
 
 #include "Editor.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,58 +43,265 @@ constexpr StatusReason kStatusReasons[] = {
     { kRUVWriteAbandonedErr, "The writing was abandoned." },
 };
 
-/// The draft of a file or package: hidden, beside it, of this process alone, and with the same extension, which
-/// the writer of packages asks for.
+/// What a draft's name holds between the name of its file and the number of its process.
+constexpr std::string_view kDraftMark = ".draft-";
+
+/// The draft of a file or package with a name: hidden, beside it, of this process alone, and with the same
+/// extension, which the writer of packages asks for.
 fs::path DraftOf(const fs::path& inTarget)
 {
-    const std::string name = "." + inTarget.stem().string() + ".draft-" + std::to_string(getpid());
+    const std::string name = "." + inTarget.stem().string() + std::string(kDraftMark) + std::to_string(getpid());
     return inTarget.parent_path() / (name + inTarget.extension().string());
 }
 
-/// Makes the draft, empty: a file, with the owner and the permissions of the file that it replaces, or a folder.
-/// The result is an error number, or 0.
-int MakeDraft(const fs::path& inDraft, const fs::path& inTarget, bool inIsPackage)
+/// The process whose draft an entry of a folder is: none when its name is not a draft's.
+std::optional<pid_t> DraftOwner(const std::string& inName)
 {
-    std::error_code ignored;
-    fs::remove_all(inDraft, ignored);
-    if (inIsPackage)
-        return mkdir(inDraft.c_str(), ACCESSPERMS) == 0 ? 0 : errno;
-    const int file = open(inDraft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE);
-    if (file < 0)
-        return errno;
-    struct stat old { };
-    int error = 0;
-    if (stat(inTarget.c_str(), &old) == 0) {
-        // Only the superuser may give the file back to its owner; anyone else keeps the file as their own.
-        if (fchown(file, old.st_uid, old.st_gid) != 0 && errno != EPERM)
-            error = errno;
-        if (error == 0 && fchmod(file, old.st_mode & ALLPERMS) != 0)
-            error = errno;
-    }
-    close(file);
-    return error;
+    const size_t mark = inName.rfind(kDraftMark);
+    if (!inName.starts_with('.') || mark == std::string::npos)
+        return std::nullopt;
+    const char* digits = inName.c_str() + mark + kDraftMark.size();
+    char* end = nullptr;
+    errno = 0;
+    const long long process = std::strtoll(digits, &end, 10);
+    if (end == digits || (*end != '\0' && *end != '.') || errno != 0 || process <= 0 || pid_t(process) != process)
+        return std::nullopt;
+    return pid_t(process);
 }
 
-/// Puts what the draft holds on the disk, and then the draft in the file's place: a package changes places with
-/// the old one, which goes. The result is an error number, or 0.
-int Settle(const fs::path& inDraft, const fs::path& inTarget, bool inIsPackage)
+/// Removes from the folder the drafts of processes that were killed in the middle of a save and are gone.
+void RemoveDraftsOfGoneProcesses(const fs::path& inFolder)
 {
-    if (!inIsPackage) {
-        const int file = open(inDraft.c_str(), O_RDONLY | O_CLOEXEC);
-        const int error = file < 0 || fsync(file) != 0 ? errno : 0;
-        if (file >= 0)
-            close(file);
-        if (error != 0)
-            return error;
-    }
     std::error_code error;
-    if (inIsPackage && fs::exists(inTarget, error)) {
-        if (renameat2(AT_FDCWD, inDraft.c_str(), AT_FDCWD, inTarget.c_str(), RENAME_EXCHANGE) != 0)
+    for (fs::directory_iterator entry(inFolder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::optional<pid_t> owner = DraftOwner(entry->path().filename().string());
+        std::error_code ignored;
+        if (owner && *owner != getpid() && kill(*owner, 0) != 0 && errno == ESRCH)
+            fs::remove_all(entry->path(), ignored);
+    }
+}
+
+/// The file that a save of the path replaces: a link stays a link, and the file that it leads to is the one
+/// replaced.
+fs::path TargetOf(const std::string& inPath)
+{
+    std::error_code error;
+    return fs::is_symlink(inPath, error) ? fs::weakly_canonical(inPath, error) : fs::path(inPath);
+}
+
+/// The folder that holds the file.
+fs::path FolderOf(const fs::path& inFile)
+{
+    return inFile.has_parent_path() ? inFile.parent_path() : fs::path(".");
+}
+
+/// Whether the user may change the file that stands at the target, if one does: a failure when they may not.
+Outcome MayChange(const fs::path& inTarget, const std::string& inPath)
+{
+    if (faccessat(AT_FDCWD, inTarget.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
+        return {};
+    if (errno == EACCES || errno == EPERM)
+        return { "You may not change “" + inTarget.filename().string()
+            + "”. Save it under another name with Save As." };
+    return FailedCall(errno, inPath);
+}
+
+/// A descriptor of an open file, closed with the object.
+class OpenFile {
+public:
+    explicit OpenFile(int inFile)
+        : fFile(inFile)
+    {
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile()
+    {
+        if (fFile >= 0)
+            close(fFile);
+    }
+
+    int Get() const { return fFile; }
+
+private:
+    int fFile;
+};
+
+/// Writes all the bytes from the file's start: an error number, or 0.
+int WriteAll(int inFile, const std::string& inBytes)
+{
+    for (size_t done = 0; done < inBytes.size();) {
+        const ssize_t written = pwrite(inFile, inBytes.data() + done, inBytes.size() - done, off_t(done));
+        if (written < 0 && errno != EINTR)
             return errno;
-        fs::remove_all(inDraft, error);
+        done += written > 0 ? size_t(written) : 0;
+    }
+    return 0;
+}
+
+/// Writes all the bytes over the file, which ends where they do, and puts them on the disk: an error number, or 0.
+int Overwrite(int inFile, const std::string& inBytes)
+{
+    if (const int error = WriteAll(inFile, inBytes); error != 0)
+        return error;
+    return ftruncate(inFile, off_t(inBytes.size())) == 0 && fsync(inFile) == 0 ? 0 : errno;
+}
+
+/// All the bytes of the open file, or none when it cannot be read.
+std::optional<std::string> ReadAll(int inFile)
+{
+    std::string bytes;
+    char buffer[1 << 16];
+    for (off_t offset = 0;;) {
+        const ssize_t count = pread(inFile, buffer, sizeof(buffer), offset);
+        if (count == 0)
+            return bytes;
+        if (count < 0 && errno != EINTR)
+            return std::nullopt;
+        if (count > 0) {
+            bytes.append(buffer, size_t(count));
+            offset += count;
+        }
+    }
+}
+
+/// A new file's contents on their way to its place, as a file in the same folder: one without a name where the file
+/// system allows it, so that nothing is left when the process is killed, or else one with a hidden name of this
+/// process, which a later save removes. It goes with the object unless it took the file's place.
+class Draft {
+public:
+    /// Makes the draft beside the target; Error says why when it cannot be made there.
+    explicit Draft(const fs::path& inTarget)
+        : fTarget(inTarget)
+    {
+        fFile = open(FolderOf(inTarget).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, DEFFILEMODE);
+        if (fFile < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+            fName = DraftOf(inTarget);
+            std::error_code ignored;
+            fs::remove(fName, ignored);
+            fFile = open(fName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, DEFFILEMODE);
+        }
+        fError = fFile < 0 ? errno : 0;
+    }
+    Draft(const Draft&) = delete;
+    Draft& operator=(const Draft&) = delete;
+    ~Draft()
+    {
+        if (fFile >= 0)
+            close(fFile);
+        if (!fName.empty())
+            unlink(fName.c_str());
+    }
+
+    /// Why the draft could not be made, or 0.
+    int Error() const { return fError; }
+
+    /// Gives the draft the owner, the group and the permissions of the file that it replaces: false when the owner
+    /// or the group cannot be kept, which only the superuser may give away.
+    bool TakeOwnerOf(const struct stat& inOld) const
+    {
+        if (fchown(fFile, inOld.st_uid, inOld.st_gid) != 0)
+            return false;
+        // A change of owner drops the bits that run a program as its owner, which are now given back.
+        return fchmod(fFile, inOld.st_mode & ALLPERMS) == 0;
+    }
+
+    /// Writes the bytes, puts them on the disk and puts the draft in the target's place: an error number, or 0.
+    int Settle(const std::string& inBytes)
+    {
+        if (const int error = Overwrite(fFile, inBytes); error != 0)
+            return error;
+        if (fName.empty()) {
+            // A file without a name is given one for as long as it takes to move into the target's place.
+            fName = DraftOf(fTarget);
+            std::error_code ignored;
+            fs::remove(fName, ignored);
+            const std::string descriptor = "/proc/self/fd/" + std::to_string(fFile);
+            if (linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, fName.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                fName.clear();
+                return errno;
+            }
+        }
+        if (std::rename(fName.c_str(), fTarget.c_str()) != 0)
+            return errno;
+        fName.clear();
         return 0;
     }
-    return std::rename(inDraft.c_str(), inTarget.c_str()) == 0 ? 0 : errno;
+
+private:
+    fs::path fTarget;
+    fs::path fName;
+    int fFile = -1;
+    int fError = 0;
+};
+
+/// The old contents of a file kept aside in the user's folder for temporary files while new ones are written over
+/// them: they stay there only when the process is killed before the new contents are whole, or when they could not
+/// be put back.
+class KeptAside {
+public:
+    KeptAside(const fs::path& inTarget, const std::string& inBytes)
+    {
+        std::error_code error;
+        fName = fs::temp_directory_path(error)
+            / (inTarget.filename().string() + ".before-saving-" + std::to_string(getpid()));
+        const OpenFile file(
+            open(fName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        fError = file.Get() < 0 ? errno : Overwrite(file.Get(), inBytes);
+        if (fError != 0 && file.Get() >= 0)
+            unlink(fName.c_str());
+    }
+    KeptAside(const KeptAside&) = delete;
+    KeptAside& operator=(const KeptAside&) = delete;
+    ~KeptAside()
+    {
+        if (fError == 0 && !fKept)
+            unlink(fName.c_str());
+    }
+
+    int Error() const { return fError; }
+    const fs::path& Name() const { return fName; }
+    void Keep() { fKept = true; }
+
+private:
+    fs::path fName;
+    int fError = 0;
+    bool fKept = false;
+};
+
+/// Writes the bytes over the file where it stands, for a file whose folder the user may not write or whose owner a
+/// new file could not have: the old contents are kept, and put back unless the new ones are whole in the file and
+/// read back the same.
+Outcome OverwriteInPlace(const fs::path& inTarget, const std::string& inBytes, const std::string& inPath)
+{
+    const OpenFile file(open(inTarget.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat status { };
+    if (file.Get() < 0 || fstat(file.Get(), &status) != 0)
+        return FailedCall(errno, inPath);
+    if (!S_ISREG(status.st_mode))
+        return { "“" + inTarget.filename().string() + "” is not a file that can be written over." };
+    const std::optional<std::string> old = ReadAll(file.Get());
+    if (!old)
+        return FailedCall(errno, inPath);
+    KeptAside aside(inTarget, *old);
+    if (aside.Error() != 0)
+        return { "Its old contents could not be kept aside in “" + aside.Name().parent_path().string()
+            + "” while the new ones are written: " + FailedCall(aside.Error(), aside.Name()).reason };
+    // Room for the new contents is taken first where the file system can, so that a full disk leaves the file alone.
+    if (fallocate(file.Get(), FALLOC_FL_KEEP_SIZE, 0, off_t(inBytes.size())) != 0
+        && (errno == ENOSPC || errno == EDQUOT))
+        return FailedCall(errno, inPath);
+    int error = Overwrite(file.Get(), inBytes);
+    if (error == 0 && ReadAll(file.Get()) != inBytes)
+        error = EIO;
+    if (error == 0)
+        return {};
+    Outcome failed = FailedCall(error, inPath);
+    if (Overwrite(file.Get(), *old) != 0) {
+        aside.Keep();
+        failed.reason += " Its old contents are in “" + aside.Name().string() + "”.";
+    }
+    return failed;
 }
 
 }
@@ -125,32 +335,60 @@ std::string FileBytes(const std::string& inPath)
     return { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
 }
 
-OSStatus WriteBytes(const std::string& inPath, const std::string& inBytes)
+Outcome ReplaceFile(const std::string& inPath, const std::string& inBytes)
 {
-    std::ofstream file(inPath, std::ios::binary | std::ios::trunc);
-    file.write(inBytes.data(), std::streamsize(inBytes.size()));
-    file.close();
-    if (file.good())
-        return noErr;
-    return errno == ENOSPC ? OSStatus(dskFulErr) : errno == EACCES ? OSStatus(permErr) : OSStatus(ioErr);
+    const fs::path target = TargetOf(inPath);
+    RemoveDraftsOfGoneProcesses(FolderOf(target));
+    if (Outcome refused = MayChange(target, inPath); refused.Failed())
+        return refused;
+    struct stat old { };
+    const bool exists = stat(target.c_str(), &old) == 0;
+    Draft draft(target);
+    // Where no new file can stand beside the old one, or a new one would have another owner, the old one takes the
+    // new contents itself.
+    if (exists
+        && (draft.Error() == EACCES || draft.Error() == EPERM || (draft.Error() == 0 && !draft.TakeOwnerOf(old))))
+        return OverwriteInPlace(target, inBytes, inPath);
+    if (draft.Error() != 0)
+        return FailedCall(draft.Error(), inPath);
+    if (const int error = draft.Settle(inBytes); error != 0)
+        return FailedCall(error, inPath);
+    return {};
 }
 
-Outcome ReplaceFile(
-    const std::string& inPath, bool inIsPackage, const std::function<OSStatus(const std::string&)>& inWrite)
+Outcome ReplacePackage(const std::string& inPath, const std::function<OSStatus(const std::string&)>& inWrite)
 {
-    // A link stays a link: the file that it leads to is the one replaced.
-    std::error_code error;
-    const fs::path target = fs::is_symlink(inPath, error) ? fs::weakly_canonical(inPath, error) : fs::path(inPath);
+    const fs::path target = TargetOf(inPath);
+    RemoveDraftsOfGoneProcesses(FolderOf(target));
+    if (Outcome refused = MayChange(target, inPath); refused.Failed())
+        return refused;
     const fs::path draft = DraftOf(target);
-    if (const int made = MakeDraft(draft, target, inIsPackage); made != 0)
-        return FailedCall(made, inPath);
+    std::error_code error;
+    fs::remove_all(draft, error);
+    if (mkdir(draft.c_str(), ACCESSPERMS) != 0)
+        return FailedCall(errno, inPath);
+    struct stat old { };
+    // A package whose owner the draft cannot have is not given away: only the superuser may give a folder to another.
+    if (stat(target.c_str(), &old) == 0
+        && (chown(draft.c_str(), old.st_uid, old.st_gid) != 0 || chmod(draft.c_str(), old.st_mode & ALLPERMS) != 0)) {
+        fs::remove_all(draft, error);
+        return { "You may not change “" + target.filename().string()
+            + "”, which is another user’s. Save it under "
+              "another name with Save As." };
+    }
     if (const OSStatus status = inWrite(draft.string()); status != noErr) {
         fs::remove_all(draft, error);
         return FailedStatus(status);
     }
-    if (const int settled = Settle(draft, target, inIsPackage); settled != 0) {
+    // An old package changes places with the draft, which then goes.
+    const bool replaces = fs::exists(target, error);
+    if (replaces ? renameat2(AT_FDCWD, draft.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0
+                 : std::rename(draft.c_str(), target.c_str()) != 0) {
+        const int failure = errno;
         fs::remove_all(draft, error);
-        return FailedCall(settled, inPath);
+        return FailedCall(failure, inPath);
     }
+    if (replaces)
+        fs::remove_all(draft, error);
     return {};
 }

@@ -3,6 +3,7 @@
 // with an alert.
 
 #include "EditorFixture.h"
+#include "Support/FreshProcess.h"
 
 #include <Platform/VirtualKeys.h>
 
@@ -10,8 +11,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -170,6 +175,23 @@ protected:
         EXPECT_FALSE(FrontIsAlert()) << "the alert stays";
         return text;
     }
+
+    /// Saves by the key while the disk fills up a few bytes into any file, and reads the alert that comes.
+    std::string AlertOfASaveOnAFullDisk()
+    {
+        // No file of this process may grow larger.
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit full = saved;
+        constexpr rlim_t kRoomLeft = 100;
+        full.rlim_cur = kRoomLeft;
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &full);
+        const std::string alert = ReadAlertAfter(fDesk.Key(kVirtualKeyS, kDwSFlagCommand));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldSignal);
+        return alert;
+    }
 };
 
 TEST_F(FilesTest, SaveAsNamesTheWindowAfterTheNewFileAndAsksBeforeReplacingOne)
@@ -299,26 +321,27 @@ TEST_F(FilesTest, AWriteThatStopsHalfwayLeavesTheOldFileWholeAndAFinishedOneKeep
     constexpr size_t kLength = 5000;
     Set(std::u16string(kLength, u'x'));
 
-    // The disk fills up a few bytes into the file: no file of this process may grow larger.
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit full = saved;
-    constexpr rlim_t kRoomLeft = 100;
-    full.rlim_cur = kRoomLeft;
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &full);
-    const std::string alert = ReadAlertAfter(fDesk.Key(kVirtualKeyS, kDwSFlagCommand));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldSignal);
+    const std::string alert = AlertOfASaveOnAFullDisk();
     EXPECT_NE(alert.find("“whole.txt” could not be saved."), std::string::npos) << alert;
     EXPECT_EQ(Contents(path), "the old words");
     EXPECT_TRUE(fDocument->HasChanges());
     EXPECT_TRUE(DraftsIn(TestFolder()).empty());
 
-    // With room again, the new file takes the old one's place and its permissions.
+    // With room again, the new file takes the old one's place, its permissions and, saved by the superuser, the
+    // owner and the group of another user.
+    const passwd* nobody = getpwnam("nobody");
+    const bool givesBack = geteuid() == 0 && nobody != nullptr;
+    if (givesBack) {
+        ASSERT_EQ(chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
     Shortcut(kVirtualKeyS);
     EXPECT_EQ(Contents(path), std::string(kLength, 'x'));
     EXPECT_EQ(std::filesystem::status(path).permissions(), kPermissions);
+    struct stat saved { };
+    ASSERT_EQ(stat(path.c_str(), &saved), 0);
+    if (givesBack) {
+        EXPECT_TRUE(saved.st_uid == nobody->pw_uid && saved.st_gid == nobody->pw_gid) << "the file changed owner";
+    }
     EXPECT_FALSE(fDocument->HasChanges());
     EXPECT_TRUE(DraftsIn(TestFolder()).empty());
 
@@ -334,6 +357,141 @@ TEST_F(FilesTest, AWriteThatStopsHalfwayLeavesTheOldFileWholeAndAFinishedOneKeep
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(Contents(path), "through the link");
     EXPECT_TRUE(DraftsIn(TestFolder()).empty());
+}
+
+/// Where the process that runs a test as nobody finds the files that the superuser made for it.
+constexpr const char* kSharedFolderSetting = "EDIT_TEST_SHARED_FOLDER";
+
+TEST_F(FilesTest, AnotherUserNeverChangesAFileTheyMayNotWriteAndSavesOneTheyMayUnderItsOwner)
+{
+    namespace fs = std::filesystem;
+    constexpr auto kOwnersOnly =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    constexpr auto kEveryones = kOwnersOnly | fs::perms::group_write | fs::perms::others_write;
+    constexpr char kOld[] = "the old words";
+    constexpr char16_t kNew[] = u"the new words";
+    // The superuser's files: one that only they may write, and one that anyone may, in a folder that anyone may
+    // write; and one that anyone may write in a folder that only they may.
+    const struct {
+        const char* folder;
+        const char* name;
+        fs::perms mode;
+        bool changes;
+    } files[] = { { "anyone", "theirs.txt", kOwnersOnly, false }, { "anyone", "shared.txt", kEveryones, true },
+        { "superuser", "shared.txt", kEveryones, true } };
+    if (!RunsAsNobody()) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "only the superuser can make the files of another user";
+        for (const auto& file : files) {
+            const fs::path folder = PathOf(file.folder);
+            fs::create_directories(folder);
+            fs::permissions(folder,
+                std::string_view(file.folder) == "anyone"
+                    ? fs::perms::all
+                    : kOwnersOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+            std::ofstream(folder / file.name, std::ios::binary) << kOld;
+            fs::permissions(folder / file.name, file.mode);
+        }
+        fs::permissions(TestFolder(), fs::perms::others_exec, fs::perm_options::add);
+        setenv(kSharedFolderSetting, TestFolder().c_str(), true);
+        ASSERT_TRUE(RanInFreshProcess(ProcessUser::kNobody));
+        unsetenv(kSharedFolderSetting);
+        for (const auto& file : files) {
+            SCOPED_TRACE(std::string(file.folder) + "/" + file.name);
+            const fs::path path = PathOf(file.folder) + "/" + file.name;
+            struct stat status { };
+            ASSERT_EQ(stat(path.c_str(), &status), 0);
+            EXPECT_EQ(status.st_uid, 0u) << "the file changed owner";
+            EXPECT_EQ(status.st_gid, 0u) << "the file changed group";
+            EXPECT_EQ(fs::status(path).permissions(), file.mode);
+            EXPECT_EQ(Contents(path), file.changes ? "the new words" : kOld);
+            EXPECT_TRUE(DraftsIn(PathOf(file.folder)).empty());
+        }
+        return;
+    }
+
+    const std::string shared = std::getenv(kSharedFolderSetting);
+    for (const auto& file : files) {
+        SCOPED_TRACE(std::string(file.folder) + "/" + file.name);
+        fDocument = Document::Open(shared + "/" + file.folder + "/" + file.name);
+        ASSERT_NE(fDocument, nullptr);
+        if (!file.changes) {
+            Set(kNew);
+            const std::string alert = ReadAlertAfter(fDesk.Key(kVirtualKeyS, kDwSFlagCommand));
+            EXPECT_NE(alert.find("“theirs.txt” could not be saved."), std::string::npos) << alert;
+            EXPECT_NE(alert.find("You may not change “theirs.txt”."), std::string::npos) << alert;
+            EXPECT_TRUE(fDocument->HasChanges());
+            continue;
+        }
+        // A disk that fills up leaves the old words, and then the new ones take their place.
+        Set(std::u16string(5000, u'x'));
+        EXPECT_NE(AlertOfASaveOnAFullDisk().find("could not be saved."), std::string::npos);
+        EXPECT_EQ(Contents(fDocument->Path()), kOld);
+        Set(kNew);
+        Shortcut(kVirtualKeyS);
+        EXPECT_FALSE(FrontIsAlert()) << AlertText();
+        EXPECT_FALSE(fDocument->HasChanges());
+        EXPECT_EQ(Contents(fDocument->Path()), "the new words");
+    }
+}
+
+/// A process of this program that saves as the function says, again and again or once, and is killed in the middle
+/// of the save given by its number: the function tells the test that a save has begun by a byte on the descriptor.
+void KillInTheMiddleOfASave(int inSave, const std::function<void(int)>& inSaves)
+{
+    int signal[2] = { -1, -1 };
+    ASSERT_EQ(pipe(signal), 0);
+    std::fflush(nullptr);
+    const pid_t saver = fork();
+    if (saver == 0) {
+        close(signal[0]);
+        inSaves(signal[1]);
+        _exit(EXIT_SUCCESS);
+    }
+    close(signal[1]);
+    for (int save = 1; save <= inSave; ++save) {
+        char begun = 0;
+        ASSERT_EQ(read(signal[0], &begun, 1), 1) << "save " << save << " did not begin";
+    }
+    kill(saver, SIGKILL);
+    waitpid(saver, nullptr, 0);
+    close(signal[0]);
+}
+
+TEST_F(FilesTest, AKilledSaveLeavesTheFileWholeAndNoDraftAndALaterSaveRemovesTheDraftsOfPackagesLeftSo)
+{
+    const std::string folder = PathOf("killed");
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/notes.txt";
+    constexpr size_t kLength = 8 << 20;
+    constexpr int kThirdSave = 3;
+    KillInTheMiddleOfASave(kThirdSave, [&](int inBegun) {
+        for (char letter = 'a';; letter = letter == 'a' ? 'b' : 'a') {
+            const char begun = 1;
+            write(inBegun, &begun, 1);
+            ReplaceFile(path, std::string(kLength, letter));
+        }
+    });
+    const std::string contents = Contents(path);
+    EXPECT_TRUE(contents == std::string(kLength, 'a') || contents == std::string(kLength, 'b'))
+        << "the file is not whole";
+    EXPECT_TRUE(DraftsIn(folder).empty());
+
+    // A package's draft is a folder of its own, which stays where the process was killed until a save in the same
+    // folder finds that its process is gone.
+    KillInTheMiddleOfASave(1, [&](int inBegun) {
+        ReplacePackage(folder + "/pictures.rtfd", [&](const std::string& inDraft) {
+            std::ofstream(inDraft + "/text.rtf") << "{\\rtf1}";
+            const char begun = 1;
+            write(inBegun, &begun, 1);
+            pause();
+            return noErr;
+        });
+    });
+    ASSERT_EQ(DraftsIn(folder).size(), 1u);
+    EXPECT_FALSE(ReplaceFile(folder + "/other.txt", "other words").Failed());
+    EXPECT_TRUE(DraftsIn(folder).empty());
+    EXPECT_EQ(Contents(folder + "/other.txt"), "other words");
 }
 
 TEST_F(FilesTest, PlainTextKeepsTheLineEndsItWasReadWithAndANewDocumentEndsItsLinesWithLineFeeds)
