@@ -117,6 +117,9 @@ public:
     void SetNavCompositing(bool inNavCompositing) { fNavCompositing = inNavCompositing; }
     bool GetItemsLocked() const { return fItemsLocked; }
     void SetItemsLocked(bool inLocked) { fItemsLocked = inLocked; }
+    /// While held, the text field is not looked for: a call that moves or sizes every item of a list that holds no
+    /// edit field holds it, since each item call would look through the whole list again and find nothing.
+    bool& SetupHeld() { return fSetupHeld; }
 
     DialogRef GetDialogPtr() const;
 
@@ -149,6 +152,7 @@ private:
     bool fTSMTEAware = false;
     bool fNavCompositing = false;
     bool fItemsLocked = false; ///< A locked list keeps its items in place: it cannot grow.
+    bool fSetupHeld = false;
     UInt32 fDebugEnd = 0;
 };
 

@@ -182,6 +182,41 @@ TEST_F(ItemChangesTest, AutoSizingGrowsStaticTextAndMovesWhatLiesBelowAndTheWind
     EXPECT_EQ(ItemRect(dialog, 1).bottom, grown.bottom);
 }
 
+TEST_F(ItemChangesTest, AutoSizingMeasuresEachTextWhereTheGrowthOfThoseAboveItLeftIt)
+{
+    const std::string longText(200, 'w');
+    const DialogRef dialog = Make(ItemListWriter()
+                                      .Add(kStaticTextItemKind, { 10, 10, 26, 200 }, longText)
+                                      .Add(kStaticTextItemKind, { 26, 10, 42, 200 }, longText)
+                                      .Add(kButtonItemKind, { 42, 10, 62, 80 }, "Below both"));
+    const SInt16 before = BoundsOf(GetDialogPort(dialog)).bottom;
+    EXPECT_EQ(AutoSizeDialog(dialog), noErr);
+    const SInt16 first = static_cast<SInt16>(ItemRect(dialog, 1).bottom - 26);
+    const Rect second = ItemRect(dialog, 2);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(second.top, 26 + first);
+    const SInt16 grown = static_cast<SInt16>(second.bottom - second.top - 16);
+    EXPECT_EQ(grown, first) << "the same text in the same width grows alike";
+    EXPECT_EQ(ItemRect(dialog, 3).top, 42 + first + grown);
+    EXPECT_EQ(BoundsOf(GetDialogPort(dialog)).bottom, before + first + grown);
+}
+
+TEST_F(ItemChangesTest, AutoSizingTheLongestItemListReachesItsLastItem)
+{
+    constexpr SInt16 kLongestList = 32767;
+    ItemListWriter items;
+    items.Add(kStaticTextItemKind, { 10, 10, 26, 60 }, std::string(60, 'w'));
+    for (SInt32 item = 2; item <= kLongestList; ++item)
+        items.Add(kStaticTextItemKind, { 30, 10, 46, 60 }, "x");
+    const DialogRef dialog = Make(items);
+    ASSERT_EQ(CountDITL(dialog), kLongestList);
+    EXPECT_EQ(AutoSizeDialog(dialog), noErr);
+    const SInt16 delta = static_cast<SInt16>(ItemRect(dialog, 1).bottom - 26);
+    EXPECT_GT(delta, 0);
+    EXPECT_EQ(ItemRect(dialog, kLongestList).top, 30 + delta);
+    EXPECT_EQ(ItemRect(dialog, kLongestList).bottom, 46 + delta);
+}
+
 TEST_F(ItemChangesTest, CitationsAreReplacedDepthFirstAndUnsetOnesRemoved)
 {
     const struct {

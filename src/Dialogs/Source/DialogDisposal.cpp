@@ -4,6 +4,7 @@
 
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "TBObjects/PxDebugLog.h"
 #include "TextEdit/TSMTEDialogs.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
@@ -16,6 +17,10 @@
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/WindowPainting.h>
 #include <Plexa/Windows.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -40,29 +45,95 @@ OSStatus MeasuredTextHeight(_DialogRec* inDialog, SInt16 inIndex, Handle inText,
     return noErr;
 }
 
-OSStatus AdjustDialogSize(_DialogRec* inDialog, SInt16 inItem, Handle inText, const Rect& inRect)
+// The items' rectangles while a dialog's static texts are sized, in 32 bits so that no growth wraps, and what the
+// window grows by. Sizing works on this copy and changes the dialog once at the end, so that each item moves and the
+// window is sized once however many texts grow.
+struct ItemLayout {
+    std::vector<Rect> before;
+    std::vector<SInt32> tops, bottoms;
+    SInt32 growth = 0;
+};
+
+SInt16 SaturatedCoordinate(SInt32 inValue)
 {
+    using Limits = std::numeric_limits<SInt16>;
+    return static_cast<SInt16>(std::clamp<SInt32>(inValue, Limits::min(), Limits::max()));
+}
+
+ItemLayout LayoutOf(DialogRef inDialog, SInt32 inCount)
+{
+    ItemLayout layout;
+    layout.before.resize(static_cast<size_t>(inCount));
+    for (SInt32 index = 0; index < inCount; ++index) {
+        DialogItemType type = 0;
+        Handle handle = nullptr;
+        GetDialogItem(inDialog, static_cast<DialogItemIndex>(index + 1), &type, &handle, &layout.before[index]);
+        layout.tops.push_back(layout.before[index].top);
+        layout.bottoms.push_back(layout.before[index].bottom);
+    }
+    return layout;
+}
+
+Rect CurrentRect(const ItemLayout& inLayout, size_t inIndex)
+{
+    const Rect& before = inLayout.before[inIndex];
+    return { SaturatedCoordinate(inLayout.tops[inIndex]), before.left, SaturatedCoordinate(inLayout.bottoms[inIndex]),
+        before.right };
+}
+
+OSStatus AdjustDialogSize(_DialogRec* inDialog, SInt16 inItem, Handle inText, ItemLayout& ioLayout)
+{
+    const auto index = static_cast<size_t>(inItem - 1);
+    const Rect rect = CurrentRect(ioLayout, index);
     SInt16 height = 0;
-    PX_PROPAGATE(MeasuredTextHeight(inDialog, static_cast<SInt16>(inItem - 1), inText, inRect, &height));
-    const SInt16 delta = static_cast<SInt16>(height - (inRect.bottom - inRect.top));
+    PX_PROPAGATE(MeasuredTextHeight(inDialog, static_cast<SInt16>(inItem - 1), inText, rect, &height));
+    const SInt32 oldBottom = ioLayout.bottoms[index];
+    const SInt32 delta = height - (oldBottom - ioLayout.tops[index]);
     if (delta < 1)
         return noErr;
-    const DialogRef dialog = inDialog->GetDialogPtr();
-    DialogItemType type = 0;
-    Handle handle = nullptr;
-    Rect box {};
-    GetDialogItem(dialog, inItem, &type, &handle, &box);
-    box.bottom = static_cast<SInt16>(box.top + height);
-    SetDialogItem(dialog, inItem, type, handle, &box);
-    for (SInt16 other = 1; other <= inDialog->CountItems(); ++other) {
-        const DialogItem* item = inDialog->GetItemPtr(static_cast<SInt16>(other - 1));
-        if (other != inItem && item->rect.top >= inRect.bottom)
-            MoveDialogItem(dialog, other, item->rect.left, static_cast<SInt16>(item->rect.top + delta));
+    ioLayout.bottoms[index] = ioLayout.tops[index] + height;
+    for (size_t other = 0; other < ioLayout.tops.size(); ++other) {
+        if (other != index && ioLayout.tops[other] >= oldBottom) {
+            ioLayout.tops[other] += delta;
+            ioLayout.bottoms[other] += delta;
+        }
     }
+    ioLayout.growth += delta;
+    return noErr;
+}
+
+bool HoldsEditField(_DialogRec* inDialog)
+{
+    for (SInt16 index = 0; index < inDialog->CountItems(); ++index) {
+        if ((inDialog->GetItemPtr(index)->type & kDialogItemEditText) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Gives each item that sizing moved or grew its new rectangle, and the window its new height.
+void ApplyLayout(_DialogRec* inDialog, const ItemLayout& inLayout)
+{
+    const DialogRef dialog = inDialog->GetDialogPtr();
+    for (size_t index = 0; index < inLayout.before.size(); ++index) {
+        const Rect& before = inLayout.before[index];
+        const Rect after = CurrentRect(inLayout, index);
+        const auto item = static_cast<DialogItemIndex>(index + 1);
+        if (after.bottom - after.top != before.bottom - before.top) {
+            DialogItemType type = 0;
+            Handle handle = nullptr;
+            Rect box {};
+            GetDialogItem(dialog, item, &type, &handle, &box);
+            SetDialogItem(dialog, item, type, handle, &after);
+        } else if (after.top != before.top) {
+            MoveDialogItem(dialog, static_cast<SInt16>(item), after.left, after.top);
+        }
+    }
+    if (inLayout.growth == 0)
+        return;
     const Rect bounds = BoundsOf(inDialog->GetPort());
     SizeWindow(inDialog->GetWindow(), static_cast<SInt16>(bounds.right - bounds.left),
-        static_cast<SInt16>(bounds.bottom - bounds.top + delta), false);
-    return noErr;
+        SaturatedCoordinate(bounds.bottom - bounds.top + inLayout.growth), false);
 }
 
 }
@@ -120,14 +191,18 @@ try {
     if (!PX_CHECK(dialog != nullptr))
         return noErr;
     const SavedPort port(dialog->GetPort());
-    for (SInt16 item = 1; item <= dialog->CountItems(); ++item) {
+    const ScopedValue setupHeld(dialog->SetupHeld(), !HoldsEditField(dialog));
+    const SInt32 count = dialog->CountItems();
+    ItemLayout layout = LayoutOf(inDialog, count);
+    for (SInt32 item = 1; item <= count; ++item) {
         DialogItemType type = 0;
         Handle handle = nullptr;
         Rect box {};
-        GetDialogItem(inDialog, item, &type, &handle, &box);
+        GetDialogItem(inDialog, static_cast<DialogItemIndex>(item), &type, &handle, &box);
         if ((type & ~kDialogItemDisabled) == kDialogItemStaticText)
-            AdjustDialogSize(dialog, item, handle, box);
+            AdjustDialogSize(dialog, static_cast<SInt16>(item), handle, layout);
     }
+    ApplyLayout(dialog, layout);
     const Rect bounds = BoundsOf(dialog->GetPort());
     InvalWindowRect(dialog->GetWindow(), &bounds);
     return noErr;

@@ -134,7 +134,7 @@ void DrawFocusRing(_DialogRec* inDialog, const Rect& inItemRect, bool inShown)
 
 void SetUpTextField(_DialogRec* inDialog, bool inChangeField)
 {
-    if (inDialog->GetEditField() >= 0 || inDialog->GetItems() == nullptr)
+    if (inDialog->GetEditField() >= 0 || inDialog->GetItems() == nullptr || inDialog->SetupHeld())
         return;
     if (inDialog->ItemsAreControls()) {
         ControlRef focused = nullptr;
