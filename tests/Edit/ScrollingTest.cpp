@@ -1,8 +1,10 @@
 // The editor's text from the first moment after Open or New, before any click in it: the wheel, the scroll bar's
-// arrows and thumb scroll it, and it stays where they took it while the caret blinks.
+// arrows and thumb scroll it, and it stays where they took it while the caret blinks; Page Down and Page Up scroll it
+// by a view's height and leave the caret where it was.
 
 #include "EditorFixture.h"
 
+#include <Platform/VirtualKeys.h>
 #include <Plexa/InputState.h>
 
 #include <fstream>
@@ -137,6 +139,30 @@ TEST_F(ScrollingTest, TheWheelTheArrowsAndTheThumbScrollTheTextBeforeAnyClickInI
         const_cast<Document*>(opened)->Close();
         fDesk.Run();
     }
+}
+
+
+TEST_F(ScrollingTest, PageDownAndPageUpScrollByTheViewAndLeaveTheCaret)
+{
+    const Document* opened = OpenLines();
+    ASSERT_NE(opened, nullptr);
+    RUVSetSelection(opened->Object(), 3, 3);
+    Rect view {};
+    RUVGetViewRect(opened->Object(), &view);
+    const SInt16 height = SInt16(view.bottom - view.top);
+    const SInt16 top = TopOfText(opened);
+    const std::vector<UInt32> shown = ShownText(opened);
+
+    fDesk.Key(kVirtualKeyPageDown).Wait(kLookTime).Run();
+    EXPECT_EQ(TopOfText(opened), top - height) << "a page down";
+    EXPECT_NE(ShownText(opened), shown);
+    fDesk.Key(kVirtualKeyPageDown).Key(kVirtualKeyPageUp).Wait(kLookTime).Run();
+    EXPECT_EQ(TopOfText(opened), top - height) << "a page down and a page up";
+    fDesk.Key(kVirtualKeyPageUp).Wait(kLookTime).Run();
+    EXPECT_EQ(TopOfText(opened), top) << "back at the top";
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(opened->Object(), &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(RUVOffset(3), RUVOffset(3))) << "the caret moved";
 }
 
 }

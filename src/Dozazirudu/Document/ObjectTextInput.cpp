@@ -17,6 +17,7 @@
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 #include <Plexa/ClassicEvents.h>
+#include <Plexa/KeyCodes.h>
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/Private/TextInputEventsPrivate.h>
 #include <Plexa/Windows.h>
@@ -45,6 +46,14 @@ constexpr EventParamName kDocumentRangeParam = 'tdrr';
 constexpr EventParamName kDocumentCharactersParam = 'tdrp';
 constexpr EventParamName kDocumentAskedRangeParam = 'tdsr';
 constexpr EventParamName kDocumentBufferParam = 'tdsp';
+
+/// The keys that scroll the view and leave the selection where it is: showing the selection after them would take the
+/// view straight back.
+bool OnlyScrolls(UInt8 inCharacter)
+{
+    return inCharacter == kHomeCharCode || inCharacter == kEndCharCode || inCharacter == kPageUpCharCode
+        || inCharacter == kPageDownCharCode;
+}
 
 using TKyRange = KyRange;
 
@@ -219,6 +228,8 @@ OSStatus CTalvinEventHandler::HandleUnicodeKeyboardInput(EventRef inEvent)
         status = noErr;
     else if (status != noErr)
         status = eventNotHandledErr;
+    if (OnlyScrolls(character))
+        return status;
     // A field may hide the object while it takes the input: the selection is then shown once it is visible again.
     if (fdocObject->fDozazirudu->GetVisibilityState())
         RUVShowSelection(fdocObject, true);
