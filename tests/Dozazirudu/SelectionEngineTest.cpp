@@ -187,6 +187,20 @@ TEST_F(SelectionEngineFixture, TypedAheadKeysMakeOneReplaceOfAtMostFiftyAndStopA
     FlushEvents(everyEvent, 0);
 }
 
+TEST_F(SelectionEngineFixture, TheLinesEndIsBeforeWhateverEndsItsParagraph)
+{
+    const struct {
+        std::u16string text;
+        SInt32 end;
+    } cases[] = { { u"ab\ncd", 2 }, { u"ab\rcd", 2 }, { u"ab\r\ncd", 2 }, { u"ab\u2029cd", 2 }, { u"abcd", 4 } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetText(c.text), noErr);
+        Select(1, 1);
+        fSelection->ArrowKey(kLRArrowCharacterCode, kSelectionCommandKey);
+        EXPECT_EQ(Selected().Start(), c.end) << "in a text of " << c.text.size() << " characters ending at " << c.end;
+    }
+}
+
 TEST_F(SelectionEngineFixture, TypingHoldsTheCaretsBlink)
 {
     Desk desk;

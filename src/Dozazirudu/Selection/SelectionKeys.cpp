@@ -279,9 +279,15 @@ void CSelection::LineMove(const TCharOffsetRange& inCurrent, TCharOffsetRange* o
     formatter->GetLineRange(fLRLineAnchor, &line);
     const Boolean rightToLeft = LineIsRightToLeft(inCurrent.Start());
     if (inRight == !rightToLeft) {
+        // The line's end goes before whatever ends the paragraph, a return as much as a line feed, and before both
+        // of a return and line feed: after them the caret would stand on the next line.
         SInt32 end = line.End();
-        if (end > line.Start() && MatchChar(fDozazirudu->GetCharPtr(end - 1), kLineFeedChar))
+        if (end > line.Start() && IsLineTerminatorChar(*fDozazirudu->GetCharPtr(end - 1))) {
+            const bool lineFeed = MatchChar(fDozazirudu->GetCharPtr(end - 1), kLineFeedChar);
             --end;
+            if (lineFeed && end > line.Start() && MatchChar(fDozazirudu->GetCharPtr(end - 1), kCarriageReturnChar))
+                --end;
+        }
         *outNew = Caret({ end, true });
     } else {
         *outNew = Caret({ line.Start(), false });
