@@ -298,8 +298,9 @@ OSStatus FollowChanges(EventHandlerCallRef inCall, EventRef inEvent, void* inWin
     return status;
 }
 
-/// Ctrl-Home and Ctrl-End (the command key is the control key here) go to the start and the end of the text, as the
-/// command arrows do, and with the shift key they take the selection there.
+/// Home and End go to the start and the end of the line, as the command arrows do, and Ctrl-Home and Ctrl-End (the
+/// command key is the control key here) to the start and the end of the text; with the shift key they take the
+/// selection there.
 OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
 {
     EventRef key = nullptr;
@@ -312,12 +313,20 @@ OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
             != noErr)
         return eventNotHandledErr;
     const bool toStart = character == kHomeCharCode;
-    if ((modifiers & (cmdKey | controlKey)) == 0 || (!toStart && character != kEndCharCode))
+    if (!toStart && character != kEndCharCode)
         return eventNotHandledErr;
     const RUVObject object = static_cast<Document*>(inDocument)->Object();
+    const bool extends = (modifiers & shiftKey) != 0;
+    if ((modifiers & (cmdKey | controlKey)) == 0) {
+        EventRecord arrow {};
+        arrow.what = keyDown;
+        arrow.message = toStart ? kLeftArrowCharCode : kRightArrowCharCode;
+        arrow.modifiers = EventModifiers(cmdKey | (extends ? shiftKey : 0));
+        RUVKeyDown(object, &arrow);
+        return noErr;
+    }
     RUVOffset start = 0, end = 0;
     RUVGetSelection(object, &start, &end);
-    const bool extends = (modifiers & shiftKey) != 0;
     if (toStart)
         RUVSetSelection(object, 0, extends ? end : 0);
     else

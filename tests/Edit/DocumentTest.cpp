@@ -212,6 +212,30 @@ TEST_F(DocumentTest, ControlHomeAndEndAndTheCommandArrowsGoToTheStartAndTheEndAn
     }
 }
 
+TEST_F(DocumentTest, HomeAndEndGoToTheStartAndTheEndOfTheLineAndWithShiftSelectToThem)
+{
+    // The second line runs from 11 to 27, where its line end stands.
+    Set(u"first line\rsecond line here\rthird");
+    constexpr RUVOffset kInSecond = 15, kSecondStart = 11, kSecondEnd = 27;
+    const struct {
+        UInt16 key;
+        bool shift;
+        RUVOffset start, end;
+    } cases[] = {
+        { kVirtualKeyHome, false, kSecondStart, kSecondStart },
+        { kVirtualKeyEnd, false, kSecondEnd, kSecondEnd },
+        { kVirtualKeyHome, true, kSecondStart, kInSecond },
+        { kVirtualKeyEnd, true, kInSecond, kSecondEnd },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << (c.shift ? " with shift" : ""));
+        // The user comes to the caret with the keys.
+        RUVSetSelection(Object(), kInSecond - 1, kInSecond - 1);
+        fDesk.Key(kVirtualKeyRightArrow).Key(c.key, c.shift ? DwSEventFlags(kDwSFlagShift) : 0).Run();
+        EXPECT_EQ(Selection(), std::make_pair(c.start, c.end));
+    }
+}
+
 TEST_F(DocumentTest, AfterTheGrowBoxOrTheZoomBoxTheTextFillsTheWindowAndShowsWhatIsTyped)
 {
     const WindowRef window = fDocument->Window();
