@@ -79,9 +79,18 @@ OSStatus Apply(RUVObject inObject, const RUVTypeAttributes& inAttribute)
 }
 
 /// The font of a Font menu item (or of one of its submenus' items) for the selection.
+/// Whether the menu is the Font menu or one of the submenus of its families' faces: the items of other menus, a
+/// dialog's pop-up menus among them, name no fonts.
+bool IsFontMenu(MenuRef inMenu)
+{
+    const MenuID id = GetMenuID(inMenu);
+    return id == kFontMenuID || id >= kFirstFontSubmenuID;
+}
+
 bool ApplyFont(RUVObject inObject, const PxCommand& inCommand)
 {
-    if ((inCommand.attributes & kPxCommandFromMenu) == 0 || inCommand.menu.menuRef == nullptr)
+    if ((inCommand.attributes & kPxCommandFromMenu) == 0 || inCommand.menu.menuRef == nullptr
+        || !IsFontMenu(inCommand.menu.menuRef))
         return false;
     FMFontFamily family = 0;
     FMFontStyle style = 0;

@@ -1,6 +1,7 @@
 // The editor's documents on the in-memory screen: finding round the end, replacing everywhere as one change, Plain
 // Text over mixed styles, the question a changed window asks before it closes, text dragged within a window and
-// from one to another, and the Window menu that brings a document to the front.
+// from one to another, the Window menu that brings a document to the front, the caret, the keys to a line's ends,
+// and the paper chosen in Page Setup.
 
 #include "CommonPanels/FontPanel.h"
 #include "EditorFixture.h"
@@ -8,7 +9,15 @@
 #include "Support/Blinking.h"
 #include "Support/WindowResizing.h"
 
+#include <Platform/DwSInjection.h>
 #include <Platform/VirtualKeys.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
 
 namespace {
 
@@ -77,12 +86,73 @@ protected:
         return point.h;
     }
 
+    /// A pop-up button of the dialog that the last step found in front.
+    ControlRef DialogPopup(const ControlID& inID) const
+    {
+        ControlRef popup = nullptr;
+        GetControlByID(fDialog, &inID, &popup);
+        return popup;
+    }
+
+    /// Notes the window in front as the dialog, before a menu of its opens in front of it.
+    void FindTheDialog()
+    {
+        fDesk.Then([this] { fDialog = FrontWindow(); });
+    }
+
+    /// Presses the mouse on the point that the function finds when the step is played.
+    void PressWhere(std::function<Point()> inWhere)
+    {
+        fDesk.Then([inWhere] {
+            const Point where = inWhere();
+            DwSInjectMouseMove({ float(where.h), float(where.v) });
+            DwSInjectMouseButton(Desk::kLeft, true, 1);
+        });
+    }
+
+    /// Chooses an item of a pop-up button of the dialog in front as the user does: a click opens its menu, and a
+    /// click on the item chooses it.
+    void ChooseFromPopup(const ControlID& inID, MenuItemIndex inItem)
+    {
+        PressWhere([this, inID] {
+            Rect bounds {};
+            GetControlBounds(DialogPopup(inID), &bounds);
+            Point middle { SInt16((bounds.top + bounds.bottom) / 2), SInt16((bounds.left + bounds.right) / 2) };
+            GrafPtr saved = nullptr;
+            GetPort(&saved);
+            SetPortWindowPort(fDialog);
+            LocalToGlobal(&middle);
+            SetPort(saved);
+            return middle;
+        });
+        fDesk.Release().Wait(kDialogTime);
+        PressWhere([this, inID, inItem] {
+            Rect item {};
+            GetMenuItemBounds(GetControlPopupMenuHandle(DialogPopup(inID)), inItem, &item);
+            return Point { SInt16((item.top + item.bottom) / 2), SInt16((item.left + item.right) / 2) };
+        });
+        fDesk.Release().Wait(kDialogTime);
+    }
+
+    /// The size of the pages of a PDF file, in points, as its first page's media box gives it.
+    static std::pair<int, int> PageSizeOf(const std::string& inPath)
+    {
+        std::ifstream file(inPath, std::ios::binary);
+        const std::string pdf { std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>() };
+        std::smatch box;
+        if (!std::regex_search(pdf, box, std::regex(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])")))
+            return {};
+        return { int(std::lround(std::stod(box[1]))), int(std::lround(std::stod(box[2]))) };
+    }
+
     /// From the point of a character's offset, at the top of its line, down and across into the character.
     static constexpr Point kIntoCharacter { 6, 2 };
     /// How long the user takes to see a dialog, and to see it go.
     static constexpr double kDialogTime = 0.5;
     /// How far right of the first window the second one stands, and how far down.
     static constexpr SInt16 kBesideFirst = 340, kBelowFirst = 40;
+
+    WindowRef fDialog = nullptr;
 };
 
 TEST_F(DocumentTest, FindGoesRoundTheEndsAndReplaceAllIsOneChange)
@@ -299,6 +369,45 @@ TEST_F(DocumentTest, PageSetupShowsItsDialogAndAfterItOrPrintingTheDocumentTakes
         EXPECT_TRUE(shown) << "no dialog";
         fDesk.Key(kVirtualKeyP, kDwSFlagCommand).Wait(kDialogTime).Type("b").Run();
         EXPECT_EQ(TextOf(), u"ab");
+    }
+    unsetenv("PLEXA_PRINT_FILE");
+}
+
+TEST_F(DocumentTest, ThePaperAndTheOrientationChosenInPageSetupStayAndArePrinted)
+{
+    const std::string printed = TestFolder() + "/paper.pdf";
+    setenv("PLEXA_PRINT_FILE", printed.c_str(), 1);
+    Set(u"a page");
+    constexpr MenuItemIndex kLetter = 1, kA4 = 3, kPortrait = 1, kLandscape = 2;
+    const struct {
+        MenuItemIndex paper, orientation;
+        std::pair<int, int> size;
+    } cases[] = { { kA4, kLandscape, { 842, 595 } }, { kA4, kPortrait, { 595, 842 } },
+        { kLetter, kPortrait, { 612, 792 } } };
+    std::pair<SInt32, SInt32> before { kLetter, kPortrait };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "paper " << c.paper << ", orientation " << c.orientation);
+        SInt32 paper = 0, orientation = 0, shownPaper = 0, shownOrientation = 0;
+        fDesk.Key(kVirtualKeyP, DwSEventFlags(kDwSFlagCommand | kDwSFlagShift)).Wait(kDialogTime);
+        FindTheDialog();
+        fDesk.Then([&] {
+            shownPaper = GetControl32BitValue(DialogPopup(kPaperPopupID));
+            shownOrientation = GetControl32BitValue(DialogPopup(kOrientationPopupID));
+        });
+        ChooseFromPopup(kPaperPopupID, c.paper);
+        ChooseFromPopup(kOrientationPopupID, c.orientation);
+        fDesk.Then([&] {
+            paper = GetControl32BitValue(DialogPopup(kPaperPopupID));
+            orientation = GetControl32BitValue(DialogPopup(kOrientationPopupID));
+        });
+        fDesk.Key(kVirtualKeyReturn).Wait(kDialogTime).Run();
+        EXPECT_EQ(std::make_pair(shownPaper, shownOrientation), before) << "the dialog opens on another choice";
+        before = { c.paper, c.orientation };
+        EXPECT_EQ(paper, c.paper) << "the dialog shows another paper";
+        EXPECT_EQ(orientation, c.orientation) << "the dialog shows another orientation";
+        std::filesystem::remove(printed);
+        fDesk.Key(kVirtualKeyP, kDwSFlagCommand).Wait(kDialogTime).Run();
+        EXPECT_EQ(PageSizeOf(printed), c.size);
     }
     unsetenv("PLEXA_PRINT_FILE");
 }

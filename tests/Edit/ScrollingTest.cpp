@@ -141,7 +141,6 @@ TEST_F(ScrollingTest, TheWheelTheArrowsAndTheThumbScrollTheTextBeforeAnyClickInI
     }
 }
 
-
 TEST_F(ScrollingTest, PageDownAndPageUpScrollByTheViewAndLeaveTheCaret)
 {
     const Document* opened = OpenLines();
