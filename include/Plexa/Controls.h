@@ -32,6 +32,10 @@ PLEXA_EXPORT OSStatus CreateRootControl(WindowRef inWindow, ControlRef* outContr
 /// The content view of a compositing window, else the root made by CreateRootControl, else kNoRootControlErr.
 PLEXA_EXPORT OSStatus GetRootControl(WindowRef inWindow, ControlRef* outControl);
 /// Puts the control in front of the container's other subviews; the container takes over the caller's reference.
+/// The control keeps the numbers of its bounds. In a compositing window a view's bounds are in its container's
+/// coordinates, so a control made with window coordinates moves by the container's origin when it is embedded:
+/// give it bounds measured from the container's top left corner. In a window that does not composite every control's
+/// bounds are in window coordinates, embedded or not.
 PLEXA_EXPORT OSStatus EmbedControl(ControlRef inControl, ControlRef inContainer);
 /// Embeds the control in the deepest container of the window that encloses it.
 PLEXA_EXPORT OSStatus AutoEmbedControl(ControlRef inControl, WindowRef inWindow);
@@ -67,6 +71,9 @@ PLEXA_EXPORT UInt16 GetControlHilite(ControlRef inControl);
 PLEXA_EXPORT Boolean IsControlHilited(ControlRef inControl);
 
 // Values. The value is kept between the minimum and the maximum; the 16-bit getters give 15 bits and the sign.
+// Each change of value, by the user or by these calls, sends kEventControlValueFieldChanged to the control's own
+// target (GetControlEventTarget): the event to handle to follow a tabs view, a radio group, a pop-up button or a
+// slider. Setting the value that the control has already sends nothing.
 
 PLEXA_EXPORT SInt16 GetControlValue(ControlRef inControl);
 PLEXA_EXPORT void SetControlValue(ControlRef inControl, SInt16 inValue);

@@ -17,6 +17,8 @@ PLEXA_EXPORT ItemCount CountMenuItemsWithCommandID(MenuRef inMenu, MenuCommand i
 PLEXA_EXPORT void EnableMenuCommand(MenuRef inMenu, MenuCommand inCommandID);
 PLEXA_EXPORT void DisableMenuCommand(MenuRef inMenu, MenuCommand inCommandID);
 PLEXA_EXPORT Boolean IsMenuCommandEnabled(MenuRef inMenu, MenuCommand inCommandID);
+/// The mark drawn before the item: kCheckCharCode for the check mark, kDiamondCharCode for a diamond (KeyCodes.h), 0
+/// for none. Only the low byte of the mark is kept, as by SetItemMark.
 PLEXA_EXPORT OSStatus SetMenuCommandMark(MenuRef inMenu, MenuCommand inCommandID, UniChar inMark);
 PLEXA_EXPORT OSStatus GetMenuCommandMark(MenuRef inMenu, MenuCommand inCommandID, UniChar* outMark);
 

@@ -1,7 +1,8 @@
 // The tabs view: a row of tabs along one edge and a pane that holds the views of the chosen tab.
 //
 // Its value is the number of the selected tab, counted from 1, and its maximum the number of tabs. The application
-// switches the pane's views itself when the value changes.
+// switches the pane's views itself when the value changes: kEventControlValueFieldChanged comes to the tabs view's
+// own target (GetControlEventTarget), as for every control.
 #pragma once
 
 #include <Plexa/ControlContent.h>
@@ -67,7 +68,8 @@ PLEXA_EXPORT OSStatus CreateTabsControl(WindowRef inWindow, const Rect* inBounds
 
 /// A disabled tab cannot be chosen, takes no focus and looks unavailable. The view is not redrawn.
 PLEXA_EXPORT OSErr SetTabEnabled(ControlRef inTabControl, SInt16 inTab, Boolean inEnabled);
-/// The pane less its frame, where the views of a tab go.
+/// The pane less its frame, where the views of a tab go: in the tabs view's own coordinates in a compositing window
+/// (the frame of a pane embedded in the tabs view), in window coordinates in a window that does not composite.
 PLEXA_EXPORT OSErr GetTabContentRect(ControlRef inTabControl, Rect* outContentRect);
 
 PX_END_C

@@ -156,7 +156,9 @@ enum PX_TYPED(ResType) {
 };
 
 /// Static text shows its text in its bounds, in its style and size variant, with the citations "^0" to "^3" that
-/// were set as its text replaced by the dialog parameter texts (see ParamText).
+/// were set as its text replaced by the dialog parameter texts (see ParamText). The text shown is set and read with
+/// kControlStaticTextKyStringTag; the view's title (SetControlTitleWithKyString) is another string, which it does not
+/// show.
 PLEXA_EXPORT OSStatus CreateStaticTextControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inText,
     const ControlFontStyleRec* inStyle, ControlRef* outControl);
 PLEXA_EXPORT OSStatus CreateEditUnicodeTextControl(WindowRef inWindow, const Rect* inBounds, KyStringRef inText,

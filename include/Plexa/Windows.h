@@ -70,7 +70,10 @@ PLEXA_EXPORT OSStatus PxWindowChangeAvailability(
 /// The scale factor may be left NULL.
 PLEXA_EXPORT OSStatus PxWindowGetScaleMode(WindowRef inWindow, PxWindowScaleMode* outMode, float* outScaleFactor);
 
-/// Show or hide a window and let the activation follow.
+/// Show or hide a window and let the activation follow: the window keeps its place in the window list, where a new
+/// window stands in front of those made before it, and the frontmost shown window becomes the active one. So a
+/// window made first and shown last stays behind the others; SelectWindow brings a window to the front and
+/// activates it.
 PLEXA_EXPORT void ShowWindow(WindowRef inWindow);
 PLEXA_EXPORT void HideWindow(WindowRef inWindow);
 

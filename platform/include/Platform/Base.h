@@ -42,6 +42,8 @@ typedef UInt32 OptionBits;
 typedef UInt32 ItemCount;
 typedef UInt32 ByteCount;
 typedef UInt32 ByteOffset;
+/// A byte count of the memory calls, 32 bits wide. Like Point, Rect, Style and the list manager's Cell, it is a global
+/// type name: a program's own functions and variables need other names.
 typedef SInt32 Size;
 typedef SInt32 Fixed; ///< 16.16 fixed point.
 typedef SInt32 Fract; ///< 2.30 fixed point: 1.0 is 0x40000000.
