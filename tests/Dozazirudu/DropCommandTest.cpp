@@ -3,6 +3,7 @@
 
 #include "UnicodeEngineFixture.h"
 
+#include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Drag/DropCommand.h"
 #include "Dozazirudu/IO/IOSuite.h"
 
@@ -97,6 +98,31 @@ TEST_F(DropCommandTest, CopiesItemsOneAfterAnotherAndUndoRemovesThemAll)
     ASSERT_EQ(command->UndoIt(nullptr), noErr);
     EXPECT_EQ(Text(), u"abc");
     EXPECT_EQ(Selection().Start(), 1);
+    Dispose(command);
+}
+
+TEST_F(DropCommandTest, DroppedTextTakesTheParagraphFormatOfWhereItGoes)
+{
+    const auto justify = [this](SInt8 inJustification) {
+        const AttrObjModifier modifier(kAttrJustification, &inJustification, sizeof(inJustification), 0);
+        ASSERT_EQ(
+            fEngine->UpdateRangeRulers(TCharOffsetRange(0, fEngine->CountCharsBytes(), false, true), modifier, false),
+            noErr);
+    };
+    ASSERT_EQ(SetText(u"XY\r"), noErr);
+    justify(kJustCenter);
+    auto* centred = new CDozaziruduIOSuite;
+    ASSERT_EQ(centred->IDozaziruduIOSuite(true, nullptr, true, 'TEXT', 0), noErr);
+    TCharOffsetRange all(0, 3);
+    ASSERT_EQ(fEngine->OutputRangeIOSuite(&all, centred, kIOFlagsAll), noErr);
+    ASSERT_EQ(SetText(u"abc\rdef"), noErr);
+    justify(kJustRight);
+    Select(1, 1);
+    CDozaziruduDropCommand* command = Make(4, false);
+    ASSERT_EQ(command->AddSuite(centred), noErr);
+    ASSERT_EQ(command->DoIt(nullptr), noErr);
+    EXPECT_EQ(Text(), u"abc\rXY\rdef");
+    EXPECT_EQ(RulerJustificationAt(fEngine, 5), kJustRight);
     Dispose(command);
 }
 

@@ -46,6 +46,15 @@ SInt16 LastEditFlags(CDozazirudu* inEngine)
     return inEngine->GetDisplayHandler() != nullptr ? inEngine->GetDisplayHandler()->GetLastEditAction() : 0;
 }
 
+OSStatus ReplaceRangeWithSuite(
+    CDozazirudu* inEngine, const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite, Boolean inRestoresRulers)
+{
+    TReplaceParams params;
+    params.fIOSuite = inSuite;
+    params.fRestoreRulers = inRestoresRulers;
+    return inEngine->ReplaceRange(inRange.Start(), inRange.End(), params, false, false);
+}
+
 void SetSelectionShown(CDozazirudu* inEngine, SInt8 inState)
 {
     if (CSelection* selection = inEngine->GetSelectionHandler(); selection != nullptr)
@@ -210,10 +219,12 @@ void CDozaziruduEditCommand::SaveNewSelRangeIOSuite()
 
 OSStatus CDozaziruduEditCommand::ReplaceWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const
 {
-    TReplaceParams params;
-    params.fIOSuite = inSuite;
-    params.fRestoreRulers = true;
-    return fDozazirudu->ReplaceRange(inRange.Start(), inRange.End(), params, false, false);
+    return ReplaceRangeWithSuite(fDozazirudu, inRange, inSuite, false);
+}
+
+OSStatus CDozaziruduEditCommand::RestoreWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const
+{
+    return ReplaceRangeWithSuite(fDozazirudu, inRange, inSuite, true);
 }
 
 OSStatus CDozaziruduEditCommand::UndoWholeTextRuler() const
@@ -241,7 +252,7 @@ OSStatus CDozaziruduEditCommand::UndoIt(SInt16* outEditFlags)
         ? fRulersRange
         : TCharOffsetRange(fOldSelRange.rangeStart.offset, fNewSelEnd.offset, false, true);
     const OSStatus status =
-        fCmdId == kWholeTextRulerCommand ? UndoWholeTextRuler() : ReplaceWithSuite(replaced, fOldIOSuite);
+        fCmdId == kWholeTextRulerCommand ? UndoWholeTextRuler() : RestoreWithSuite(replaced, fOldIOSuite);
     if (status == noErr) {
         TCharOffsetRange restored {};
         if (HasExplicitRange())
@@ -270,7 +281,7 @@ OSStatus CDozaziruduEditCommand::RedoIt(SInt16* outEditFlags)
     case kPasteCommand:
     case kReplaceCommand:
         if (fNewIOSuite != nullptr)
-            status = ReplaceWithSuite(fOldSelRange, fNewIOSuite);
+            status = RestoreWithSuite(fOldSelRange, fNewIOSuite);
         else
             ReplaceWithSuite(fOldSelRange, nullptr);
         break;

@@ -70,7 +70,10 @@ public:
 protected:
     TCharOffsetRange GetUndoRange() const;
     void SaveNewSelRangeIOSuite();
+    /// Replaces the range with the suite's text, which takes the paragraph formats of where it goes.
     OSStatus ReplaceWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const;
+    /// Puts back text that this command kept, with the paragraph formats it kept.
+    OSStatus RestoreWithSuite(const TCharOffsetRange& inRange, CDozaziruduIOSuite* inSuite) const;
     OSStatus UndoWholeTextRuler() const;
 
     SInt8 fOldJustification = -1;
