@@ -299,11 +299,22 @@ TEST_F(DocumentTest, HomeAndEndGoToTheStartAndTheEndOfTheLineAndWithShiftSelectT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << (c.shift ? " with shift" : ""));
-        // The user comes to the caret with the keys.
-        RUVSetSelection(Object(), kInSecond - 1, kInSecond - 1);
-        fDesk.Key(kVirtualKeyRightArrow).Key(c.key, c.shift ? DwSEventFlags(kDwSFlagShift) : 0).Run();
+        RUVSetSelection(Object(), kInSecond, kInSecond);
+        fDesk.Key(c.key, c.shift ? DwSEventFlags(kDwSFlagShift) : 0).Run();
         EXPECT_EQ(Selection(), std::make_pair(c.start, c.end));
     }
+}
+
+TEST_F(DocumentTest, ShiftAndAKeyExtendTheSelectionThatTheProgramMadeLast)
+{
+    // The first line runs from 0 to 10, where its line end stands.
+    Set(u"first line\rsecond line here\rthird");
+    constexpr RUVOffset kFirstEnd = 10, kInSecond = 15;
+    // A click leaves its anchor in the second line; Ctrl-Home puts the caret at the start without a click.
+    fDesk.Click(PointOf(fDocument, kInSecond)).Key(kVirtualKeyHome, kDwSFlagCommand).Run();
+    ASSERT_EQ(Selection(), std::make_pair(RUVOffset(0), RUVOffset(0)));
+    fDesk.Key(kVirtualKeyEnd, kDwSFlagShift).Run();
+    EXPECT_EQ(Selection(), std::make_pair(RUVOffset(0), kFirstEnd));
 }
 
 TEST_F(DocumentTest, AfterTheGrowBoxOrTheZoomBoxTheTextFillsTheWindowAndShowsWhatIsTyped)

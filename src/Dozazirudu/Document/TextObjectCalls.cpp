@@ -288,6 +288,12 @@ try {
     TCharOffsetRange current {};
     engine->GetSelectionRange(&current);
     engine->SetSelectionRange(range, !(range == current), !engine->KeyboardSyncDisabled(), true);
+    // A shift-click or a shift-key extends the selection set here, not one that a click or a key made before it.
+    if (CSelection* selection = engine->GetSelectionHandler(); selection != nullptr) {
+        TCharOffsetRange selected {};
+        selection->GetSelectionRange(&selected);
+        selection->UpdateAnchors(selected, true, true);
+    }
     iRUVObject->UpdateTFP();
     return noErr;
 }
