@@ -144,7 +144,6 @@ namespace {
 
 constexpr UInt32 kAllEnabled = 0xFFFFFFFF;
 constexpr SInt16 kExtendedDataEntry = 1;
-constexpr SInt16 kItemColorEntries = 2;
 
 void WriteCounted(BigEndianWriter& ioWriter, std::string_view inText)
 {
@@ -177,12 +176,12 @@ std::vector<UInt8> ExtendedMenuResourceBytes(UInt16 inVersion, UInt16 inItems)
     return writer.Take();
 }
 
-std::vector<UInt8> MenuColorResourceBytes(MenuID inMenuID)
+std::vector<UInt8> MenuColorResourceBytes(MenuID inMenuID, SInt16 inCount)
 {
     BigEndianWriter writer;
-    writer.Write<SInt16>(kItemColorEntries);
-    for (SInt16 item = 0; item < kItemColorEntries; ++item) {
-        writer.Write<MenuID>(inMenuID).Write<SInt16>(item);
+    writer.Write<SInt16>(inCount);
+    for (SInt32 item = 0; item < inCount; ++item) {
+        writer.Write<MenuID>(inMenuID).Write<SInt16>(static_cast<SInt16>(item));
         for (UInt16 color = 0; color < 4; ++color)
             writer.Write<RGBColor>({ static_cast<UInt16>(color * 0x4000), 0, 0xFFFF });
         writer.Write<SInt16>(0);

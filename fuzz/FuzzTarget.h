@@ -86,7 +86,9 @@ std::vector<UInt8> ReadScratchFile(const std::string& inRelativePath);
 std::vector<UInt8> MenuResourceBytes(
     MenuID inMenuID, std::string_view inTitle, const std::vector<std::string>& inItems);
 std::vector<UInt8> ExtendedMenuResourceBytes(UInt16 inVersion, UInt16 inItems);
-std::vector<UInt8> MenuColorResourceBytes(MenuID inMenuID);
+/// The entries of items 0, 1 and on of the menu: two by default.
+constexpr SInt16 kItemColorEntries = 2;
+std::vector<UInt8> MenuColorResourceBytes(MenuID inMenuID, SInt16 inCount = kItemColorEntries);
 std::vector<UInt8> ControlResourceBytes(
     Rect inBounds, SInt16 inValue, SInt16 inMinimum, SInt16 inMaximum, SInt16 inProcID, std::string_view inTitle);
 

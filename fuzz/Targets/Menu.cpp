@@ -29,11 +29,14 @@ void Run(ByteSpan inInput)
 
 std::vector<std::vector<UInt8>> Seeds()
 {
+    // The longest colour table that a resource holds, with an entry for each item that it can name.
+    constexpr SInt16 kLongestTable = 32767;
     const auto menu = MenuResourceBytes(kMenuResourceID, "File", { "New/N", "-", "Quit/Q" });
     return {
         JoinParts({ menu, {}, {} }),
         JoinParts({ menu, ExtendedMenuResourceBytes(0, 3), MenuColorResourceBytes(kMenuResourceID) }),
         JoinParts({ MenuResourceBytes(7, "\x01", { "Only" }), ExtendedMenuResourceBytes(1, 1), {} }),
+        JoinParts({ menu, {}, MenuColorResourceBytes(kMenuResourceID, kLongestTable) }),
     };
 }
 

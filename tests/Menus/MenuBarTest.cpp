@@ -162,6 +162,42 @@ TEST_F(MenuBarTest, OnlyABarColouredOtherThanBlackOnWhiteOverridesTheTheme)
     DisposeMCInfo(saved);
 }
 
+TEST_F(MenuBarTest, MergedColourEntriesOverwriteTheFirstMatchWildcardsApplyingAndTheFirstOfTwoWins)
+{
+    constexpr RGBColor kRed { 0xFFFF, 0, 0 }, kGreen { 0, 0xFFFF, 0 }, kBlue { 0, 0, 0xFFFF };
+    const MCTableHandle saved = GetMCInfo();
+    SetMCInfo(nullptr);
+    const auto entry = [](MenuID inMenu, SInt16 inItem, RGBColor inColor) {
+        return MCEntry { inMenu, inItem, inColor, inColor, inColor, inColor, 0 };
+    };
+    const MCEntry first[] = { entry(7, 1, kRed), entry(8, 1, kRed), entry(7, 1, kGreen), entry(9, 2, kRed) };
+    SetMCEntries(4, first);
+    EXPECT_EQ(GetMCEntry(7, 1)->mctRGB1.green, 0) << "the first of the two for (7, 1) wins";
+    // A wildcard overwrites the first entry of its item, which then answers only to the wildcard.
+    const MCEntry anyMenu = entry(kMCAnyMenu, 1, kBlue);
+    SetMCEntries(1, &anyMenu);
+    EXPECT_EQ(GetMCEntry(7, 1), nullptr);
+    ASSERT_NE(GetMCEntry(8, 1), nullptr);
+    EXPECT_EQ(GetMCEntry(kMCAnyMenu, 1)->mctID, kMCAnyMenu);
+    const MCEntry end = entry(kMCEndOfTable, 0, kBlue);
+    SetMCEntries(1, &end);
+    EXPECT_NE(GetMCEntry(9, 2), nullptr) << "an entry naming the end adds nothing";
+
+    // Every entry of the longest table that a resource holds is taken, each once.
+    constexpr SInt16 kLongest = 32767;
+    std::vector<MCEntry> many;
+    for (SInt32 item = 1; item <= kLongest; ++item)
+        many.push_back(entry(10, static_cast<SInt16>(item), kGreen));
+    SetMCEntries(kLongest, many.data());
+    SetMCEntries(kLongest, many.data());
+    const MCTableHandle table = GetMCInfo();
+    EXPECT_EQ(GetHandleSize(reinterpret_cast<Handle>(table)) / sizeof(MCEntry), 3u + kLongest + 1);
+    EXPECT_EQ(GetMCEntry(10, kLongest)->mctItem, kLongest);
+    DisposeMCInfo(table);
+    SetMCInfo(saved);
+    DisposeMCInfo(saved);
+}
+
 TEST_F(MenuBarTest, SystemRootsMenusFollowHelpInTheBarAndAreSearchedTheLastFirst)
 {
     // The help menu is made and put in the bar once a process: an earlier test's bar may have let it go.

@@ -4,6 +4,13 @@
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Menus/Source/Model/MenuResources.h"
 #include "Support/CallGuard.h"
+#include "Support/Numeric.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -35,13 +42,90 @@ bool ResizeTable(size_t inCount)
     return true;
 }
 
+/// Where the entries of a table lie by menu and item, so that merging many entries into a long table finds each
+/// match at once: the first entry in the table that matches, wildcards applying, as `GetMCEntry` finds it.
+class EntryIndex {
+public:
+    explicit EntryIndex(std::span<const MCEntry> inEntries)
+    {
+        for (size_t index = 0; index < inEntries.size(); ++index)
+            Add(inEntries[index], index);
+    }
+
+    std::optional<size_t> FirstMatch(MenuID inMenuID, SInt16 inItem) const
+    {
+        if (inMenuID == kMCAnyMenu && inItem == kMCAnyItem)
+            return fCount > 0 ? std::optional<size_t>(0) : std::nullopt;
+        if (inMenuID == kMCAnyMenu)
+            return First(fByItem, inItem);
+        if (inItem == kMCAnyItem)
+            return First(fByMenu, inMenuID);
+        return First(fByPair, PackHalves(inMenuID, inItem));
+    }
+
+    void Add(const MCEntry& inEntry, size_t inIndex)
+    {
+        fByPair[PackHalves(inEntry.mctID, inEntry.mctItem)].insert(inIndex);
+        fByMenu[inEntry.mctID].insert(inIndex);
+        fByItem[inEntry.mctItem].insert(inIndex);
+        fCount = std::max(fCount, inIndex + 1);
+    }
+
+    void Remove(const MCEntry& inEntry, size_t inIndex)
+    {
+        fByPair[PackHalves(inEntry.mctID, inEntry.mctItem)].erase(inIndex);
+        fByMenu[inEntry.mctID].erase(inIndex);
+        fByItem[inEntry.mctItem].erase(inIndex);
+    }
+
+private:
+    template<typename Key>
+    static std::optional<size_t> First(const std::map<Key, std::set<size_t>>& inMap, Key inKey)
+    {
+        const auto found = inMap.find(inKey);
+        if (found == inMap.end() || found->second.empty())
+            return std::nullopt;
+        return *found->second.begin();
+    }
+
+    std::map<UInt32, std::set<size_t>> fByPair;
+    std::map<MenuID, std::set<size_t>> fByMenu;
+    std::map<SInt16, std::set<size_t>> fByItem;
+    size_t fCount = 0;
+};
+
+/// Takes the entries from the last to the first: each overwrites the first entry that matches it, or is added at the
+/// end. An entry that names the end of the table would end it where it stands, so it adds nothing.
+void MergeEntries(std::vector<MCEntry>& ioTable, std::span<const MCEntry> inEntries)
+{
+    EntryIndex index(ioTable);
+    for (auto entry = inEntries.rbegin(); entry != inEntries.rend(); ++entry) {
+        if (entry->mctID == kMCEndOfTable)
+            continue;
+        if (const auto match = index.FirstMatch(entry->mctID, entry->mctItem)) {
+            index.Remove(ioTable[*match], *match);
+            ioTable[*match] = *entry;
+            index.Add(*entry, *match);
+        } else {
+            index.Add(*entry, ioTable.size());
+            ioTable.push_back(*entry);
+        }
+    }
+}
+
 void MenuCTableSanityCheck()
 {
     constexpr RGBColor kWhite { 0xFFFF, 0xFFFF, 0xFFFF };
-    MCEntry* bar = GetMCEntry(0, 0);
+    const std::span<MCEntry> entries = Entries();
+    const EntryIndex index(entries);
+    const auto titleOf = [&](MenuID inMenuID) {
+        const auto title = index.FirstMatch(inMenuID, 0);
+        return title ? &entries[*title] : nullptr;
+    };
+    MCEntry* bar = titleOf(0);
     const RGBColor barColor = bar != nullptr ? bar->mctRGB4 : kWhite;
-    for (MCEntry& entry : Entries()) {
-        const MCEntry* title = entry.mctID != 0 ? GetMCEntry(entry.mctID, 0) : nullptr;
+    for (MCEntry& entry : entries) {
+        const MCEntry* title = entry.mctID != 0 ? titleOf(entry.mctID) : nullptr;
         entry.mctReserved = (entry.mctItem == 0 || title != nullptr) + (&entry == bar);
         if (entry.mctItem != 0)
             entry.mctRGB4 = title != nullptr ? title->mctRGB4 : barColor;
@@ -89,12 +173,11 @@ try {
     const std::vector<MCEntry> entries(inEntries, inEntries + (inEntries != nullptr && inCount > 0 ? inCount : 0));
     InitMenuCInfo();
     PX_REQUIRE(GetMenuColorTable() != nullptr, nullptr);
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        if (MCEntry* existing = GetMCEntry(entry->mctID, entry->mctItem))
-            *existing = *entry;
-        else if (const size_t count = Entries().size(); ResizeTable(count + 1))
-            (*sTable)[count] = *entry;
-    }
+    const std::span current = Entries();
+    std::vector<MCEntry> table(current.begin(), current.end());
+    MergeEntries(table, entries);
+    if (ResizeTable(table.size()))
+        std::ranges::copy(table, *sTable);
     MenuCTableSanityCheck();
 }
 PX_CATCH()
