@@ -194,6 +194,27 @@ TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
     EXPECT_EQ(string, nullptr);
 }
 
+namespace {
+
+KyStringRef OnlyHere()
+{
+    return KYSTR("a constant used only here");
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, AConstantStringThatCannotBeMadeIsMadeAtItsNextUse)
+{
+    KyStringRef constant = nullptr;
+    {
+        const FailingAllocations failing;
+        constant = OnlyHere();
+    }
+    EXPECT_EQ(constant, nullptr);
+    EXPECT_NE(OnlyHere(), nullptr);
+    EXPECT_EQ(OnlyHere(), OnlyHere());
+}
+
 TEST_F(ExhaustedMemoryTest, ANotificationThatCannotKeepItsAlertLeavesTheRequestWithout)
 {
     static int sShown = 0;

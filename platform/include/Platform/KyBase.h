@@ -133,12 +133,13 @@ PLEXA_EXPORT KyTypeRef _KyRuntimeCreateInstance(
 /// The one immortal string for a UTF-8 text. Use KYSTR.
 PLEXA_EXPORT KyStringRef _KyStringMakeConstant(const char* inText);
 
-/// A constant string for a literal. It needs no release, and in C++ it is looked up only once.
+/// A constant string for a literal. It needs no release, and in C++ it is looked up only once it is made: while
+/// memory is exhausted it is null, and a later use asks again.
 #ifdef __cplusplus
 #define KYSTR(literal)                                                                                                 \
     ([]() -> KyStringRef {                                                                                             \
         static const KyStringRef sConstant = _KyStringMakeConstant("" literal);                                        \
-        return sConstant;                                                                                              \
+        return sConstant != nullptr ? sConstant : _KyStringMakeConstant("" literal);                                   \
     }())
 #else
 #define KYSTR(literal) _KyStringMakeConstant("" literal)
