@@ -1,6 +1,7 @@
 // The root class of every window, view, menu and toolbar, and how a C++ subclass of it is registered.
 #pragma once
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 
 #include <Platform/AXElement.h>
@@ -261,6 +262,7 @@ KyStringRef RegisteredBuiltInClassID(KyStringRef inClassID, std::string_view inC
 ///     PX_BUILT_IN_CLASS(_PxPlacardViewRegisterClass, PxPlacard)
 #define PX_BUILT_IN_CLASS(entryPoint, Class)                                                                           \
     extern "C" PLEXA_EXPORT KyStringRef entryPoint()                                                                   \
-    {                                                                                                                  \
+    try {                                                                                                              \
         return Class::GetClassID();                                                                                    \
-    }
+    }                                                                                                                  \
+    PX_CATCH(nullptr)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/BuiltInClassesPrivate.h>
 
 #include <Platform/Collections.h>
 #include <Platform/DwSConnection.h>
@@ -213,6 +214,17 @@ TEST_F(ExhaustedMemoryTest, AConstantStringThatCannotBeMadeIsMadeAtItsNextUse)
     EXPECT_EQ(constant, nullptr);
     EXPECT_NE(OnlyHere(), nullptr);
     EXPECT_EQ(OnlyHere(), OnlyHere());
+}
+
+TEST_F(ExhaustedMemoryTest, AClassThatCannotBeRegisteredIsRegisteredAtItsNextUse)
+{
+    KyStringRef identifier = KYSTR("");
+    {
+        const FailingAllocations failing;
+        identifier = _PxClockViewRegisterClass();
+    }
+    EXPECT_EQ(identifier, nullptr);
+    EXPECT_NE(_PxClockViewRegisterClass(), nullptr);
 }
 
 TEST_F(ExhaustedMemoryTest, ANotificationThatCannotKeepItsAlertLeavesTheRequestWithout)
