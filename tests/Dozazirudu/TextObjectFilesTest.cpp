@@ -676,6 +676,21 @@ TEST_F(FilesFixture, EditsOverParagraphsOfEachAlignmentSaveUndoAndRedoWithoutTou
     }
 }
 
+// Other programs name a font by its family; the text is read in the family's plain face, whichever face the font
+// catalogue lists first.
+TEST_F(FilesFixture, RichTextNamingAnInstalledFamilyIsReadInItsPlainFace)
+{
+    const std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman DejaVu Serif;}}\\f0 Plain words}";
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, File("family.rtf", rich)), noErr);
+    RUVDeleteObject(fObject);
+    fObject = read;
+    ASSERT_EQ(SaveAs("again.rtf", 'RTF '), noErr);
+    const std::string saved = Contents("again.rtf");
+    EXPECT_NE(saved.find(" DejaVuSerif;"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("DejaVuSerif-"), std::string::npos) << saved;
+}
+
 namespace {
 
 /// The font table of rich text, as written.

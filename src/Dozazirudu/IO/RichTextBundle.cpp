@@ -53,6 +53,8 @@ Proc EntryPoint(const char* inName, const char* inLabel)
 }
 
 constexpr size_t kTranslatedKeyCount = 9;
+/// The style of a family's plain face.
+constexpr FMFontStyle kPlainFace = 0;
 
 const std::array<std::pair<KyStringRef, KyStringRef>, kTranslatedKeyCount>& TranslatedKeys()
 {
@@ -258,9 +260,18 @@ Boolean GetRTFRunFontID(KyDictionaryRef inRun, RunaFontID* outValue)
     if (!GetObject(inRun, "FontName", KyStringGetTypeID(), &name))
         return false;
     RunaFontID font = kInvalidFont;
-    if (FindRunaFontFromName(name, kFontPostScriptName, &font) != noErr
-        && FindRunaFontFromName(name, kFontFamilyName, &font) != noErr)
+    if (FindRunaFontFromName(name, kFontPostScriptName, &font) == noErr) {
+        *outValue = font;
+        return true;
+    }
+    // A family name, as other programs write it, stands for the family's plain face, not the first that is listed.
+    FMFontFamily family = kInvalidFontFamily;
+    FMFont plain = kInvalidFont;
+    if (FindRunaFontFromName(name, kFontFamilyName, &font) != noErr)
         font = kInvalidFont;
+    else if (FMGetFontFamilyInstanceFromFont(font, &family, nullptr) == noErr
+        && FMGetFontFromFontFamilyInstance(family, kPlainFace, &plain, nullptr) == noErr)
+        font = plain;
     *outValue = font;
     return true;
 }
