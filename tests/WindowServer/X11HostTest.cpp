@@ -4,11 +4,16 @@
 #include "Support/TestFolder.h"
 #include "WindowServer/ServerTest.h"
 
+#include <Platform/Pasteboard.h>
+#include <Platform/TypeIdentifiers.h>
+
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +74,40 @@ bool Eventually(const std::function<bool()>& inCondition)
             return true;
     }
     return false;
+}
+
+/// Runs a command in another thread while the main loop turns, so that the loop can answer it, and gives its output.
+std::string OutputWhileLooping(const std::string& inCommand)
+{
+    std::string output;
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        FILE* pipe = popen(inCommand.c_str(), "r");
+        char buffer[256];
+        for (size_t count; pipe != nullptr && (count = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            output.append(buffer, count);
+        if (pipe != nullptr)
+            pclose(pipe);
+        done = true;
+    });
+    Eventually([&] { return done.load(); });
+    reader.join();
+    return output;
+}
+
+/// The clipboard pasteboard's text, as the toolbox reads it; empty where it has none.
+std::u16string ClipboardText(PasteboardRef inClipboard)
+{
+    PasteboardSynchronize(inClipboard);
+    PasteboardItemID item = nullptr;
+    KyDataRef data = nullptr;
+    if (PasteboardGetItemIdentifier(inClipboard, 1, &item) != noErr
+        || PasteboardCopyItemFlavorData(inClipboard, item, kUTTypeUTF16PlainText, &data) != noErr)
+        return {};
+    std::u16string text(KyDataGetLength(data) / sizeof(char16_t), u'\0');
+    std::memcpy(text.data(), KyDataGetBytePtr(data), text.size() * sizeof(char16_t));
+    KyRelease(data);
+    return text;
 }
 
 /// The server picks its host when it starts, once per process, so each test runs in a process of its own.
@@ -189,6 +228,37 @@ TEST_F(X11HostTest, ADisplayThatCannotBeOpenedLeavesTheScreenInMemory)
     EXPECT_EQ(Desk::Pixel(At(5, 5)), kRed);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
         "Plexa: the X display \"no display\" cannot be opened, so the screen stays in memory.\n");
+}
+
+TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWays)
+{
+    if (RanInFreshProcess())
+        return;
+    if (std::system("command -v xclip >/dev/null") != 0)
+        GTEST_SKIP() << "xclip is needed";
+    StartXServer();
+    ShowScene();
+    PasteboardRef clipboard = nullptr;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, &clipboard), noErr);
+
+    const std::u16string copied = u"h\u00e9llo \u20ac";
+    ASSERT_EQ(PasteboardClear(clipboard), noErr);
+    KyDataRef data =
+        KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(copied.data()), KyIndex(copied.size() * sizeof(char16_t)));
+    ASSERT_EQ(PasteboardPutItemFlavor(clipboard, PasteboardItemID(1), kUTTypeUTF16PlainText, data, 0), noErr);
+    KyRelease(data);
+    EXPECT_EQ(OutputWhileLooping("timeout 5 xclip -o -selection clipboard"), "h\u00e9llo \u20ac");
+    // The euro sign has no place in Latin-1, so the text is not offered as STRING.
+    EXPECT_EQ(OutputWhileLooping("timeout 5 xclip -o -selection clipboard -t TARGETS"),
+        "TARGETS\nTIMESTAMP\nUTF8_STRING\ntext/plain;charset=utf-8\nTEXT\n");
+    EXPECT_EQ(ClipboardText(clipboard), copied) << "what this process copied stays its own";
+
+    ASSERT_EQ(std::system("printf 'w\\303\\266rld' | xclip -i -selection clipboard"), 0);
+    EXPECT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"w\u00f6rld"; }));
+    ASSERT_EQ(std::system("printf 'caf\\351' | xclip -i -selection clipboard -t STRING"), 0);
+    EXPECT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"caf\u00e9"; }));
+    EXPECT_EQ(PasteboardSynchronize(clipboard) & kPasteboardClientIsOwner, 0u);
+    KyRelease(clipboard);
 }
 
 }

@@ -6,8 +6,10 @@
 
 #include "Kybase/Strings.h"
 #include "Services/Mailbox.h"
+#include "Services/Pasteboard/HostClipboard.h"
 #include "Services/Pasteboard/PasteboardStore.h"
 #include "Support/CallGuard.h"
+#include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
 #include <map>
@@ -171,6 +173,39 @@ void AskOwnerToKeepPromise(Board& inBoard, PasteboardItemID inItem, const std::s
         std::this_thread::sleep_for(kPromisePollInterval);
 }
 
+bool IsClipboard(const Board& inBoard)
+{
+    return inBoard.name == Kybase::ToUTF8(kPasteboardClipboard);
+}
+
+/// What another program of the host has copied replaces the clipboard's contents, with nobody as their owner.
+void TakeFromHost(Board& ioBoard)
+{
+    HostClipboard* host = IsClipboard(ioBoard) ? CurrentHostClipboard() : nullptr;
+    if (host == nullptr)
+        return;
+    auto fetched = host->Fetch(ioBoard.store.Contents().clearing);
+    if (!fetched)
+        return;
+    std::vector<PasteboardFlavor> flavors = FlavorsFromHost(*fetched);
+    const auto isHeld = [&](const PasteboardContents& inContents) {
+        const auto isSame = [](const PasteboardFlavor& inOne, const PasteboardFlavor& inOther) {
+            return inOne.type == inOther.type && inOne.data == inOther.data;
+        };
+        if (!inContents.owner.empty() || inContents.items.size() != (flavors.empty() ? 0 : 1))
+            return false;
+        return flavors.empty() || std::ranges::equal(inContents.items.front().flavors, flavors, isSame);
+    };
+    if (isHeld(ioBoard.store.Contents()))
+        return;
+    ioBoard.store.Update([&](PasteboardContents& ioContents) {
+        ioContents = { RandomNumber(), UInt32(flavors.size()) };
+        if (!flavors.empty())
+            ioContents.items.push_back({ HostClipboardItem(), std::move(flavors) });
+        return noErr;
+    });
+}
+
 OSStatus AddFlavor(PasteboardContents& ioContents, PasteboardItemID inItem, PasteboardFlavor inFlavor)
 {
     if (PasteboardFlavor* present = ioContents.FindFlavor(inItem, inFlavor.type)) {
@@ -213,6 +248,7 @@ try {
     if (inPasteboard == nullptr)
         return 0;
     const std::lock_guard guard(sLock);
+    TakeFromHost(*inPasteboard->board);
     const PasteboardContents& contents = inPasteboard->board->store.Contents();
     return (inPasteboard->See(contents) ? kPasteboardModified : 0u)
         | (contents.owner == SessionProcessName() ? kPasteboardClientIsOwner : 0u);
@@ -224,11 +260,17 @@ try {
     if (inPasteboard == nullptr)
         return paramErr;
     const std::lock_guard guard(sLock);
-    return inPasteboard->board->store.Update([&](PasteboardContents& ioContents) {
+    Board& board = *inPasteboard->board;
+    UInt64 clearing = 0;
+    PX_PROPAGATE(board.store.Update([&](PasteboardContents& ioContents) {
         ioContents = { RandomNumber(), 0, SessionProcessName() };
+        clearing = ioContents.clearing;
         inPasteboard->See(ioContents);
         return noErr;
-    });
+    }));
+    if (HostClipboard* host = IsClipboard(board) ? CurrentHostClipboard() : nullptr)
+        host->Claim(clearing);
+    return noErr;
 }
 PX_CATCH(memFullErr)
 

@@ -3,6 +3,7 @@
 
 #include "WindowServer/HostKeyboard.h"
 #include "WindowServer/Server.h"
+#include "WindowServer/X11/Clipboard.h"
 #include "WindowServer/X11/HostKeymap.h"
 #include "WindowServer/X11/KeyboardDocument.h"
 #include "WindowServer/X11/Keys.h"
@@ -315,6 +316,9 @@ void XHost::Take(Owned<xcb_generic_event_t*, std::free> inEvent, const xcb_gener
         taken.key =
             fHostKeymap.IsUsable() ? fHostKeymap.KeyFor(key.detail, type == XCB_KEY_PRESS) : fKeys.KeyFor(key.detail);
         taken.isRepeat = type == XCB_KEY_RELEASE && IsRepeat(key, inNext);
+        gLastInputTime = key.time;
+    } else if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
+        gLastInputTime = As<xcb_button_press_event_t>(*inEvent).time;
     }
     taken.event = std::move(inEvent);
     {
@@ -461,8 +465,10 @@ std::unique_ptr<WindowServer::Host> WindowServer::OpenHost(Server& ioServer)
 
     int screenNumber = 0;
     Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(display, &screenNumber));
-    if (const xcb_screen_t* screen = X11::FindUsableScreen(connection, screenNumber))
+    if (const xcb_screen_t* screen = X11::FindUsableScreen(connection, screenNumber)) {
+        SetHostClipboard(X11::OpenClipboard(display));
         return std::make_unique<X11::XHost>(ioServer, connection.Leak(), *screen);
+    }
 
     const char* problem = xcb_connection_has_error(connection) ? "cannot be opened" : "has no 24-bit colour";
     std::fprintf(stderr, "Plexa: the X display \"%s\" %s, so the screen stays in memory.\n", display, problem);

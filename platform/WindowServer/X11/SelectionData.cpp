@@ -1,0 +1,66 @@
+// The forms in which the clipboard's contents cross to and from the host's other programs.
+
+#include "WindowServer/X11/SelectionData.h"
+
+#include "Kybase/Strings.h"
+
+#include <utility>
+
+namespace WindowServer::X11 {
+
+namespace {
+
+constexpr std::pair<SelectionTarget, std::string_view> kTargetNames[] = {
+    { SelectionTarget::Targets, "TARGETS" },
+    { SelectionTarget::Timestamp, "TIMESTAMP" },
+    { SelectionTarget::UTF8, "UTF8_STRING" },
+    { SelectionTarget::PlainUTF8, "text/plain;charset=utf-8" },
+    { SelectionTarget::Text, "TEXT" },
+    { SelectionTarget::String, "STRING" },
+    { SelectionTarget::RichText, "text/rtf" },
+};
+
+}
+
+std::string_view NameOf(SelectionTarget inTarget)
+{
+    return std::ranges::find(kTargetNames, inTarget, &std::pair<SelectionTarget, std::string_view>::first)->second;
+}
+
+std::vector<SelectionTarget> OfferedTargets(const HostClipboardContents& inContents)
+{
+    std::vector offered { SelectionTarget::Targets, SelectionTarget::Timestamp };
+    if (!inContents.text.empty() || !inContents.richText) {
+        offered.insert(offered.end(), { SelectionTarget::UTF8, SelectionTarget::PlainUTF8, SelectionTarget::Text });
+        if (Latin1FromUTF8(inContents.text))
+            offered.push_back(SelectionTarget::String);
+    }
+    if (inContents.richText)
+        offered.push_back(SelectionTarget::RichText);
+    return offered;
+}
+
+std::optional<SelectionAnswer> AnswerFor(SelectionTarget inTarget, const HostClipboardContents& inContents)
+{
+    if (std::ranges::count(OfferedTargets(inContents), inTarget) == 0)
+        return std::nullopt;
+    switch (inTarget) {
+    case SelectionTarget::UTF8:
+    case SelectionTarget::Text: return SelectionAnswer { SelectionTarget::UTF8, ToVector(BytesOf(inContents.text)) };
+    case SelectionTarget::PlainUTF8: return SelectionAnswer { inTarget, ToVector(BytesOf(inContents.text)) };
+    case SelectionTarget::String: return SelectionAnswer { inTarget, *Latin1FromUTF8(inContents.text) };
+    case SelectionTarget::RichText: return SelectionAnswer { inTarget, *inContents.richText };
+    case SelectionTarget::Targets:
+    case SelectionTarget::Timestamp: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string TextOfAnswer(SelectionTarget inType, ByteSpan inBytes)
+{
+    if (inType == SelectionTarget::String)
+        return UTF8FromLatin1(inBytes);
+    return Kybase::ToUTF8(Kybase::FromUTF8(TextOf(inBytes)));
+}
+
+}
