@@ -110,6 +110,26 @@ std::u16string ClipboardText(PasteboardRef inClipboard)
     return text;
 }
 
+/// Starts xclip holding the text on the clipboard until it is ended.
+pid_t StartClipboardOwner(const std::string& inText)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t owner = fork();
+    if (owner == 0) {
+        dup2(channel[0], STDIN_FILENO);
+        close(channel[1]);
+        execlp("xclip", "xclip", "-i", "-quiet", "-selection", "clipboard", nullptr);
+        _exit(EXIT_FAILURE);
+    }
+    close(channel[0]);
+    if (write(channel[1], inText.data(), inText.size()) != ssize_t(inText.size()))
+        return -1;
+    close(channel[1]);
+    return owner;
+}
+
 /// The server picks its host when it starts, once per process, so each test runs in a process of its own.
 class X11HostTest : public WindowFixture {
 protected:
@@ -258,6 +278,33 @@ TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWays)
     ASSERT_EQ(std::system("printf 'caf\\351' | xclip -i -selection clipboard -t STRING"), 0);
     EXPECT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"caf\u00e9"; }));
     EXPECT_EQ(PasteboardSynchronize(clipboard) & kPasteboardClientIsOwner, 0u);
+    KyRelease(clipboard);
+}
+
+// A program that takes the clipboard and then never answers costs the paste one bounded wait, and is not asked again.
+TEST_F(X11HostTest, AClipboardOwnerThatNeverAnswersLeavesThePasteboardAsItWas)
+{
+    if (RanInFreshProcess())
+        return;
+    if (std::system("command -v xclip >/dev/null") != 0)
+        GTEST_SKIP() << "xclip is needed";
+    StartXServer();
+    ShowScene();
+    PasteboardRef clipboard = nullptr;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, &clipboard), noErr);
+    const pid_t answering = StartClipboardOwner("theirs");
+    ASSERT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"theirs"; }));
+
+    const pid_t silent = StartClipboardOwner("never read");
+    ASSERT_TRUE(
+        Eventually([] { return OutputWhileLooping("timeout 5 xclip -o -selection clipboard") == "never read"; }));
+    kill(silent, SIGSTOP);
+    EXPECT_EQ(ClipboardText(clipboard), u"theirs");
+    EXPECT_EQ(ClipboardText(clipboard), u"theirs");
+    for (const pid_t owner : { answering, silent }) {
+        kill(owner, SIGKILL);
+        waitpid(owner, nullptr, 0);
+    }
     KyRelease(clipboard);
 }
 
