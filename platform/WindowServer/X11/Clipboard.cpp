@@ -30,6 +30,8 @@ constexpr size_t kLargestTransfer = size_t { 16 } << 20;
 constexpr uint8_t kEventTypeMask = 0x7F;
 constexpr uint8_t kByteFormat = 8, kWordFormat = 32;
 constexpr int kClearingWords = 2, kBitsInWord = 32;
+/// The room that a request to change a property takes besides its data.
+constexpr size_t kPropertyRequestHeader = 64;
 
 /// How a request for the selection in a form ended.
 struct Converted {
@@ -178,7 +180,8 @@ void XClipboard::Answer(const xcb_selection_request_event_t& inRequest)
     if (*target == SelectionTarget::Timestamp)
         return put(XCB_ATOM_INTEGER, kWordFormat, 1, &claimed);
     const auto answer = AnswerFor(*target, contents);
-    const size_t largest = std::min(kLargestTransfer, size_t { xcb_get_maximum_request_length(fConnection) } * 4 - 64);
+    const size_t largest = std::min(kLargestTransfer,
+        size_t { xcb_get_maximum_request_length(fConnection) } * sizeof(uint32_t) - kPropertyRequestHeader);
     if (!answer || answer->bytes.size() > largest)
         return Send(inRequest, XCB_NONE);
     put(AtomOf(answer->type), kByteFormat, answer->bytes.size(), answer->bytes.data());
@@ -224,7 +227,8 @@ Converted XClipboard::Convert(SelectionTarget inTarget, std::chrono::steady_cloc
         return {};
 
     const auto reply = Reply(xcb_get_property_reply(fConnection,
-        xcb_get_property(fConnection, true, fWindow, fTransfer, XCB_GET_PROPERTY_TYPE_ANY, 0, kLargestTransfer / 4),
+        xcb_get_property(
+            fConnection, true, fWindow, fTransfer, XCB_GET_PROPERTY_TYPE_ANY, 0, kLargestTransfer / sizeof(uint32_t)),
         nullptr));
     if (!reply || reply->type == fIncrement || reply->bytes_after > 0)
         return {};
