@@ -32,8 +32,11 @@ struct Reading {
 constexpr char32_t kControlStandIn = 0xF0000;
 constexpr std::string_view kStandInLead = "\xF3\xB0\x80"; ///< The first bytes of the stand-ins in UTF-8.
 constexpr UInt8 kStandInTrail = 0x80;
-/// The bytes handed to the parser at a time.
-constexpr size_t kPieceBytes = 64 * 1024;
+/// The bytes handed to the parser first, and the most at a time. Each piece is twice the one before: the parser scans
+/// a token that runs on past a piece again from its start when the next one comes, so a token as long as the whole
+/// document is scanned a few times over in all, not once for each piece.
+constexpr size_t kFirstPieceBytes = 64 * 1024;
+constexpr size_t kLargestPieceBytes = 1 << 30;
 
 bool IsRefusedControl(unsigned long inCharacter)
 {
@@ -141,8 +144,8 @@ try {
     const std::string_view bytes = stoodIn ? std::string_view(*stoodIn) : document;
     // Fed in pieces, the parser keeps no copy of the whole document, and a piece's length always fits its count.
     bool isWhole = true;
-    for (size_t at = 0; isWhole;) {
-        const size_t length = std::min(kPieceBytes, bytes.size() - at);
+    for (size_t at = 0, piece = kFirstPieceBytes; isWhole; piece = std::min(piece * 2, kLargestPieceBytes)) {
+        const size_t length = std::min(piece, bytes.size() - at);
         const bool isFinal = at + length == bytes.size();
         isWhole = XML_Parse(parser, bytes.data() + at, static_cast<int>(length), isFinal) == XML_STATUS_OK;
         if (isFinal)
