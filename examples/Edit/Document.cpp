@@ -321,7 +321,7 @@ OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
         EventRecord arrow {};
         arrow.what = keyDown;
         arrow.message = toStart ? kLeftArrowCharCode : kRightArrowCharCode;
-        arrow.modifiers = EventModifiers(cmdKey | (extends ? shiftKey : 0));
+        arrow.modifiers = extends ? EventModifiers(cmdKey | shiftKey) : EventModifiers(cmdKey);
         RUVKeyDown(object, &arrow);
         return noErr;
     }

@@ -103,9 +103,10 @@ TEST_F(CellContentTest, ADateWiderThanTheSampleOfItsFormatTakesAShorterFormatRat
             object->AcceptDataIfNewerThanCache(Rect { 0, 0, kRowHeight, width }, font, kLayoutInfo, TickCount());
             EXPECT_GE(object->Format(), DateTimeStringFormat(font, UInt16(width)))
                 << "never wider than the samples say";
-            if (object->Format() != kShortDateOnly)
+            if (object->Format() != kShortDateOnly) {
                 ASSERT_FALSE(object->Truncated())
                     << Text(object->OriginalString()) << " cut to " << width << " in format " << object->Format();
+            }
         }
     }
 }
