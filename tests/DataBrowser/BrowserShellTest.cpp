@@ -868,6 +868,8 @@ TEST_F(BrowserEventsTest, TextOfNoCharactersOrAnOddByteCountIsReadSafely)
     view.typeSelects = true;
     const ReportLog reports;
     EXPECT_EQ(TypeText(u""), eventNotHandledErr);
+    ASSERT_EQ(reports.Reports().size(), 1u);
+    EXPECT_EQ(reports.Reports()[0].text, "Plexa: charCount > 0");
     const char16_t oneAndAHalf[] = { u'x', u'y' };
     NewEvent event(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
     SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, 3, oneAndAHalf);

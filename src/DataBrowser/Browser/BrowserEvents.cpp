@@ -118,7 +118,7 @@ OSStatus TBrowser::HandleTextInput(EventRef inEvent)
     PX_VERIFY_AS(GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size, nullptr),
         "GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicode");
     const UInt32 count = size / sizeof(UniChar);
-    if (!PX_CHECK(count > 0))
+    if (!PX_CHECK_AS(count > 0, "charCount > 0"))
         return eventNotHandledErr;
     std::vector<UniChar> characters(count);
     if (PX_VERIFY_AS(GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr,
