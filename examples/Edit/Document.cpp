@@ -13,6 +13,8 @@
 namespace {
 
 constexpr SInt16 kWidth = 620;
+/// The printing library's setting that names the PDF file of a print job.
+constexpr const char* kPrintFileSetting = "PLEXA_PRINT_FILE";
 constexpr SInt16 kHeight = 440;
 constexpr SInt16 kFirstLeft = 60;
 constexpr SInt16 kFirstTop = 60;
@@ -734,27 +736,55 @@ void Document::SaveAsAnswered(const std::string& inPath, const std::function<voi
     SaveAsked(inPath, "The document could not be saved as “" + inPath + "”.", inDone);
 }
 
+std::string Document::PrintFile() const
+{
+    if (const char* chosen = std::getenv(kPrintFileSetting); chosen != nullptr && *chosen != '\0')
+        return chosen;
+    if (!fPath.empty())
+        return std::filesystem::path(fPath).replace_extension(".pdf").string();
+    KyStringRef title = nullptr;
+    CopyWindowTitleAsKyString(fWindow, &title);
+    const std::string name = Utf8(title);
+    if (title != nullptr)
+        KyRelease(title);
+    return (std::filesystem::current_path() / (name + ".pdf")).string();
+}
+
 void Document::Print()
 {
-    constexpr const char* kPrintFileSetting = "PLEXA_PRINT_FILE";
-    const char* chosen = std::getenv(kPrintFileSetting);
-    const bool named = chosen != nullptr && *chosen != '\0';
-    std::filesystem::path file = named ? std::filesystem::path(chosen) : std::filesystem::path(fPath);
-    if (!named) {
-        KyStringRef title = nullptr;
-        CopyWindowTitleAsKyString(fWindow, &title);
-        if (fPath.empty())
-            file = std::filesystem::current_path() / Utf8(title);
-        if (title != nullptr)
-            KyRelease(title);
-        setenv(kPrintFileSetting, file.replace_extension(".pdf").c_str(), 1);
-    }
-    const OSStatus status = RUVPrint(fObject);
-    TakeTypingAgain();
-    if (!named)
-        unsetenv(kPrintFileSetting);
-    if (status == noErr || status == userCanceledErr)
+    if (fPrintSheet)
         return;
+    const std::string file = PrintFile();
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return PrintInto(file);
+    fPrintSheet = true;
+    AskToReplace(fWindow, std::filesystem::path(file).filename().string(), [this, file](bool inReplace) {
+        fPrintSheet = false;
+        if (inReplace)
+            PrintInto(file);
+    });
+}
+
+void Document::PrintInto(const std::string& inFile)
+{
+    const char* given = std::getenv(kPrintFileSetting);
+    const std::optional<std::string> before = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+    setenv(kPrintFileSetting, inFile.c_str(), 1);
+    const OSStatus status = RUVPrint(fObject);
+    if (before)
+        setenv(kPrintFileSetting, before->c_str(), 1);
+    else
+        unsetenv(kPrintFileSetting);
+    TakeTypingAgain();
+    if (status == userCanceledErr)
+        return;
+    if (status == noErr) {
+        fPrintSheet = true;
+        return TellWherePrinted(
+            fWindow, std::filesystem::absolute(inFile).string(), fPath.empty(), [this] { fPrintSheet = false; });
+    }
+    const std::filesystem::path file(inFile);
     std::error_code error;
     Complain("The document could not be printed into “" + file.filename().string() + "”.",
         std::filesystem::is_directory(file.parent_path(), error)

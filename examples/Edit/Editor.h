@@ -186,8 +186,9 @@ public:
     void SetEncoding(KyStringEncoding inEncoding);
     /// Asks for the paper that the document is printed on.
     void PageSetup();
-    /// Prints the document into a PDF file beside its own (the printing library's setting PLEXA_PRINT_FILE, when
-    /// given, names another).
+    /// Prints the document into a PDF file beside its own, or in the current folder for a document never saved (the
+    /// printing library's setting PLEXA_PRINT_FILE, when given, names another), asking first whether to replace a
+    /// file of that name, and says where it went.
     void Print();
     /// Closes the window, asking first in a sheet whether to save its changes; the function hears whether it closed.
     void Close(const std::function<void(bool)>& inDone = nullptr);
@@ -217,6 +218,9 @@ private:
     void Dispose();
     void MarkSaved();
     void TakeTypingAgain();
+    /// The PDF file that the document is printed into.
+    std::string PrintFile() const;
+    void PrintInto(const std::string& inFile);
 
     WindowRef fWindow;
     RUVObject fObject;
@@ -234,6 +238,8 @@ private:
     std::optional<ItemCount> fSavedChanges = 0;
     KyStringEncoding fSavedEncoding = kKyStringEncodingUTF8;
     bool fAsking = false;
+    /// Whether a sheet of printing, its question or its answer, hangs from the window.
+    bool fPrintSheet = false;
 };
 
 /// Asks in a sheet of the window (none: a window of its own) for a file's path; the function gets it unless the
@@ -258,6 +264,10 @@ void AskToSaveInUTF8(WindowRef inWindow, const std::string& inName, const std::s
     const std::function<void(bool)>& inAnswer);
 /// Tells the user in an alert what failed and why.
 void Complain(const std::string& inWhat, const Outcome& inWhy);
+/// Tells the user in a sheet which PDF file the document was printed into, and in which folder: that of its own
+/// file, or for a document never saved the one that the editor started in; the function hears that it was seen.
+void TellWherePrinted(
+    WindowRef inWindow, const std::string& inFile, bool inNeverSaved, const std::function<void()>& inSeen);
 
 /// A window of the editor's own, with the dialog background, and the views it is made of; each view is shown in the
 /// window's content.

@@ -3,6 +3,7 @@
 
 #include "Editor.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -125,22 +126,28 @@ void AskForPath(WindowRef inParent, const std::string& inQuestion, const std::st
 
 namespace {
 
-/// A standard sheet with the buttons given (the other one may be null), whose answer the function hears.
-void AskInSheet(WindowRef inWindow, const std::string& inMessage, const std::string& inExplanation,
-    KyStringRef inDefault, KyStringRef inOther, const std::function<void(SaveAnswer)>& inAnswer)
+/// The buttons of a standard sheet: the default one, and the Cancel and the other one where they are not null.
+struct SheetButtons {
+    KyStringRef defaultText;
+    KyStringRef cancelText;
+    KyStringRef otherText;
+};
+
+/// A standard sheet of the kind with the buttons given, whose answer the function hears.
+void AskInSheet(WindowRef inWindow, AlertType inKind, const std::string& inMessage, const std::string& inExplanation,
+    const SheetButtons& inButtons, const std::function<void(SaveAnswer)>& inAnswer)
 {
     AlertStdKyStringAlertParamRec params {};
     GetStandardAlertDefaultParams(&params, kStdKyStringAlertVersionOne);
-    params.defaultText = inDefault;
-    params.cancelText = KYSTR("Cancel");
-    params.otherText = inOther;
+    params.defaultText = inButtons.defaultText;
+    params.cancelText = inButtons.cancelText;
+    params.otherText = inButtons.otherText;
     params.defaultButton = kStdAlertOKButton;
-    params.cancelButton = kStdAlertCancelButton;
+    params.cancelButton = inButtons.cancelText != nullptr ? kStdAlertCancelButton : 0;
     DialogRef sheet = nullptr;
     const Text message(inMessage);
     const Text explanation(inExplanation);
-    if (CreateStandardSheet(
-            kAlertCautionAlert, message.Get(), explanation.Get(), &params, GetWindowEventTarget(inWindow), &sheet)
+    if (CreateStandardSheet(inKind, message.Get(), explanation.Get(), &params, GetWindowEventTarget(inWindow), &sheet)
         != noErr)
         return inAnswer(SaveAnswer::kCancel);
     auto* question = new SaveQuestion { inAnswer };
@@ -153,32 +160,49 @@ void AskInSheet(WindowRef inWindow, const std::string& inMessage, const std::str
 
 void AskToSave(WindowRef inWindow, const std::string& inName, const std::function<void(SaveAnswer)>& inAnswer)
 {
-    AskInSheet(inWindow, "Do you want to save the changes you made in the document “" + inName + "”?",
-        "Your changes will be lost if you don’t save them.", KYSTR("Save"), KYSTR("Don’t Save"), inAnswer);
+    AskInSheet(inWindow, kAlertCautionAlert,
+        "Do you want to save the changes you made in the document “" + inName + "”?",
+        "Your changes will be lost if you don’t save them.", { KYSTR("Save"), KYSTR("Cancel"), KYSTR("Don’t Save") },
+        inAnswer);
 }
 
 void AskToReplace(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer)
 {
-    AskInSheet(inWindow, "“" + inName + "” already exists. Do you want to replace it?",
-        "A file with the same name already exists. Replacing it will overwrite its current contents.", KYSTR("Replace"),
-        nullptr, [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
+    AskInSheet(inWindow, kAlertCautionAlert, "“" + inName + "” already exists. Do you want to replace it?",
+        "A file with the same name already exists. Replacing it will overwrite its current contents.",
+        { KYSTR("Replace"), KYSTR("Cancel"), nullptr },
+        [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
 }
 
 void AskToDropStyles(WindowRef inWindow, const std::string& inName, const std::function<void(bool)>& inAnswer)
 {
-    AskInSheet(inWindow, "Do you want to save “" + inName + "” as plain text?",
+    AskInSheet(inWindow, kAlertCautionAlert, "Do you want to save “" + inName + "” as plain text?",
         "Plain text keeps only the characters: the fonts, sizes, styles, colours and pictures will be lost.",
-        KYSTR("Save as Plain Text"), nullptr,
+        { KYSTR("Save as Plain Text"), KYSTR("Cancel"), nullptr },
         [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
 }
 
 void AskToSaveInUTF8(WindowRef inWindow, const std::string& inName, const std::string& inEncodingName,
     const std::function<void(bool)>& inAnswer)
 {
-    AskInSheet(inWindow, "Do you want to save “" + inName + "” in UTF-8?",
+    AskInSheet(inWindow, kAlertCautionAlert, "Do you want to save “" + inName + "” in UTF-8?",
         "Its text holds characters that " + inEncodingName
             + ", the encoding it was opened in, cannot hold. UTF-8 holds every character.",
-        KYSTR("Save in UTF-8"), nullptr, [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
+        { KYSTR("Save in UTF-8"), KYSTR("Cancel"), nullptr },
+        [inAnswer](SaveAnswer inChoice) { inAnswer(inChoice == SaveAnswer::kSave); });
+}
+
+void TellWherePrinted(
+    WindowRef inWindow, const std::string& inFile, bool inNeverSaved, const std::function<void()>& inSeen)
+{
+    const std::filesystem::path file(inFile);
+    const std::string folder = "“" + file.parent_path().string() + "”";
+    AskInSheet(inWindow, kAlertNoteAlert, "The document was printed into “" + file.filename().string() + "”.",
+        inNeverSaved
+            ? "The document has never been saved, so its PDF file is in the folder that the editor started in, "
+                + folder + "."
+            : "The PDF file is in the folder " + folder + ".",
+        { KYSTR("OK"), nullptr, nullptr }, [inSeen](SaveAnswer) { inSeen(); });
 }
 
 void Complain(const std::string& inWhat, const Outcome& inWhy)

@@ -378,7 +378,14 @@ TEST_F(DocumentTest, PageSetupShowsItsDialogAndAfterItOrPrintingTheDocumentTakes
             .Type("a")
             .Run();
         EXPECT_TRUE(shown) << "no dialog";
-        fDesk.Key(kVirtualKeyP, kDwSFlagCommand).Wait(kDialogTime).Type("b").Run();
+        // The sheet that says where the document was printed goes with Return.
+        std::filesystem::remove(TestFolder() + "/typed.pdf");
+        fDesk.Key(kVirtualKeyP, kDwSFlagCommand)
+            .Wait(kDialogTime)
+            .Key(kVirtualKeyReturn)
+            .Wait(kDialogTime)
+            .Type("b")
+            .Run();
         EXPECT_EQ(TextOf(), u"ab");
     }
     unsetenv("PLEXA_PRINT_FILE");
@@ -416,8 +423,9 @@ TEST_F(DocumentTest, ThePaperAndTheOrientationChosenInPageSetupStayAndArePrinted
         before = { c.paper, c.orientation };
         EXPECT_EQ(paper, c.paper) << "the dialog shows another paper";
         EXPECT_EQ(orientation, c.orientation) << "the dialog shows another orientation";
+        // Return closes the sheet that says where the document was printed.
         std::filesystem::remove(printed);
-        fDesk.Key(kVirtualKeyP, kDwSFlagCommand).Wait(kDialogTime).Run();
+        fDesk.Key(kVirtualKeyP, kDwSFlagCommand).Wait(kDialogTime).Key(kVirtualKeyReturn).Wait(kDialogTime).Run();
         EXPECT_EQ(PageSizeOf(printed), c.size);
     }
     unsetenv("PLEXA_PRINT_FILE");

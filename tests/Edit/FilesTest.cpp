@@ -132,10 +132,10 @@ protected:
         return GetWindowClass(FrontWindow(), &kind) == noErr && kind == kMovableAlertWindowClass;
     }
 
-    /// The texts of the alert in front, a line each.
-    static std::string AlertText()
+    /// The texts of the alert in front, or of another, a line each.
+    static std::string AlertText(WindowRef inAlert = FrontWindow())
     {
-        const DialogRef alert = GetDialogFromWindow(FrontWindow());
+        const DialogRef alert = GetDialogFromWindow(inAlert);
         std::string text;
         for (DialogItemIndex item = 1; alert != nullptr && item <= CountDITL(alert); ++item) {
             ControlRef view = nullptr;
@@ -298,6 +298,55 @@ TEST_F(FilesTest, PrintingIntoAFolderThatDoesNotExistSaysSo)
     EXPECT_NE(alert.find("could not be printed into “printed.pdf”."), std::string::npos) << alert;
     EXPECT_NE(alert.find("The folder “" + missing + "” does not exist."), std::string::npos) << alert;
     EXPECT_EQ(TextOf(), u"words") << "the key that answered the alert reached the document";
+}
+
+TEST_F(FilesTest, PrintingAsksBeforeReplacingAFileAndSaysWhereItWrote)
+{
+    const std::string path = PathOf("hello.txt");
+    const std::string printed = PathOf("hello.pdf");
+    std::ofstream(path, std::ios::binary) << "hello";
+    std::ofstream(printed, std::ios::binary) << "my own PDF";
+    fDocument = Document::Open(path);
+    ASSERT_NE(fDocument, nullptr);
+    const auto sheetText = [&] {
+        const WindowRef sheet = SheetOf(fDocument->Window());
+        return sheet != nullptr ? AlertText(sheet) : std::string();
+    };
+
+    // A PDF of the same name is kept unless the user agrees to replace it.
+    Shortcut(kVirtualKeyP);
+    EXPECT_NE(sheetText().find("“hello.pdf” already exists. Do you want to replace it?"), std::string::npos)
+        << sheetText();
+    AnswerSheet(kPxCommandCancel);
+    EXPECT_TRUE(Contents(printed) == "my own PDF") << "the file was replaced";
+    EXPECT_EQ(SheetOf(fDocument->Window()), nullptr) << "printing said something after all";
+    Shortcut(kVirtualKeyP);
+    AnswerSheet(kPxCommandOK);
+    EXPECT_TRUE(Contents(printed).starts_with("%PDF"));
+    const std::string told = sheetText();
+    EXPECT_NE(told.find("printed into “hello.pdf”"), std::string::npos) << told;
+    EXPECT_NE(told.find("“" + TestFolder() + "”"), std::string::npos) << told;
+    // Printing again while the sheet hangs from the window does nothing.
+    Shortcut(kVirtualKeyP);
+    AnswerSheet(kPxCommandOK);
+    EXPECT_EQ(SheetOf(fDocument->Window()), nullptr);
+
+    // A document never saved is printed into the folder the editor started in, which it names.
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(TestFolder());
+    fDocument = Document::New();
+    fDesk.Type("new words").Run();
+    Shortcut(kVirtualKeyP);
+    std::filesystem::current_path(started);
+    const std::string newTold = sheetText();
+    EXPECT_NE(newTold.find("never been saved"), std::string::npos) << newTold;
+    EXPECT_NE(newTold.find("“" + TestFolder() + "”"), std::string::npos) << newTold;
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(TestFolder()))
+        found =
+            found || (entry.path().filename().string().starts_with("Untitled") && entry.path().extension() == ".pdf");
+    EXPECT_TRUE(found) << "no PDF in the folder";
+    AnswerSheet(kPxCommandOK);
 }
 
 /// The drafts that saves left in a folder.

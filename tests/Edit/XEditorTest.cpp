@@ -125,9 +125,10 @@ TEST_F(XEditorTest, PlainTextIsReadAndSavedAsUtf8)
     Do("type --delay 20 'ok '");
     Do("key ctrl+s");
     EXPECT_TRUE(XServer::Eventually([&] { return Contents(path) == "ok " + letters; })) << Contents(path);
-    // Printing goes into a PDF file beside the document.
+    // Printing goes into a PDF file beside the document, and a sheet that Return closes says so.
     Do("key ctrl+p");
     EXPECT_TRUE(XServer::Eventually([&] { return Contents(printed).starts_with("%PDF"); }));
+    Do("sleep 0.5 key Return");
     Quit(editor);
 }
 
