@@ -43,8 +43,9 @@ constexpr StatusReason kStatusReasons[] = {
     { kRUVWriteAbandonedErr, "The writing was abandoned." },
 };
 
-/// What a draft's name holds between the name of its file and the number of its process.
-constexpr std::string_view kDraftMark = ".draft-";
+/// What a draft's name holds between the name of its file and the number of its process: a mark that no name of the
+/// user's own is likely to hold, since the drafts of processes that are gone are removed by it.
+constexpr std::string_view kDraftMark = ".plexa-draft-";
 
 /// The draft of a file or package with a name: hidden, beside it, of this process alone, and with the same
 /// extension, which the writer of packages asks for.

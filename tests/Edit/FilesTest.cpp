@@ -354,7 +354,7 @@ std::vector<std::string> DraftsIn(const std::string& inFolder)
 {
     std::vector<std::string> drafts;
     for (const auto& entry : std::filesystem::directory_iterator(inFolder))
-        if (entry.path().filename().string().find(".draft-") != std::string::npos)
+        if (entry.path().filename().string().find(".plexa-draft-") != std::string::npos)
             drafts.push_back(entry.path().filename().string());
     return drafts;
 }
@@ -538,8 +538,12 @@ TEST_F(FilesTest, AKilledSaveLeavesTheFileWholeAndNoDraftAndALaterSaveRemovesThe
         });
     });
     ASSERT_EQ(DraftsIn(folder).size(), 1u);
+    // A file of the user's own whose name only looks like a draft's stays.
+    const std::string usersOwn = folder + "/.plan.draft-2024.txt";
+    std::ofstream(usersOwn) << "the user's plan";
     EXPECT_FALSE(ReplaceFile(folder + "/other.txt", "other words").Failed());
     EXPECT_TRUE(DraftsIn(folder).empty());
+    EXPECT_EQ(Contents(usersOwn), "the user's plan");
     EXPECT_EQ(Contents(folder + "/other.txt"), "other words");
 }
 
