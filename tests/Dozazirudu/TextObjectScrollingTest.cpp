@@ -220,6 +220,24 @@ TEST_F(ScrollingFixture, LinesBackFromTheEndCountOnlyTheLinesThereAre)
     log.ExpectOnly({});
 }
 
+TEST_F(ScrollingFixture, LinesScrollTheirOwnHeightsFromEitherEndOfTheText)
+{
+    Fill(ManyLines(40));
+    Fixed width = 0;
+    Fixed height = 0;
+    ASSERT_EQ(RUVGetLineMetrics(fObject, 0, &width, &height), noErr);
+    const SInt32 line = height >> 16;
+    ASSERT_GT(line, 0);
+    // From the start, the lines that pass the view's top edge.
+    EXPECT_EQ(ScrollLines(3), 3 * line);
+    EXPECT_EQ(ScrollLines(-3), -3 * line);
+    // From the end, the lines that pass its bottom edge.
+    SInt32 toTheEnd = 100000;
+    ASSERT_EQ(RUVScroll(fObject, kRUVScrollByPixels, kRUVScrollByPixels, &toTheEnd, nullptr), noErr);
+    EXPECT_EQ(ScrollLines(-3), -3 * line);
+    EXPECT_EQ(ScrollLines(3), 3 * line);
+}
+
 TEST_F(ScrollingFixture, TheWheelScrollsTheOppositeOfItsDeltaInLinesOverTheViewOnly)
 {
     Fill(ManyLines(60));

@@ -70,19 +70,21 @@ SInt32 Width(const Rect& inRect)
     return inRect.right - inRect.left;
 }
 
-/// The height of lines from the view's edge on, towards the end for a positive count.
+/// The height of the lines that pass the view's edge: towards the end those leaving at its top, from the top line
+/// down; towards the start those leaving at its bottom, from the bottom line up. Walking the other way would count
+/// lines outside the view, of which a text scrolled to an end has none.
 SInt32 VerticalLinesPixels(CDozazirudu* inEngine, SInt32 inLines)
 {
     CDozaziruduDisplay* display = inEngine->GetDisplayHandler();
     Rect view {};
     inEngine->GetViewRect(&view);
-    const SInt32 step = inLines < 0 ? 1 : -1;
+    const SInt32 step = inLines < 0 ? -1 : 1;
     const Point edge { inLines < 0 ? view.bottom : view.top, view.left };
     TCharOffsetRange lineRange {};
     Boolean outsideFrame = false;
     Boolean outsideLine = false;
     SInt32 line = display->PointToLine(edge, &lineRange, &outsideFrame, &outsideLine);
-    // Walking down from the bottom edge of a text scrolled to its end meets no line past the last: it ends there.
+    // Walking down past the last line ends the walk, as walking up past the first does.
     const SInt32 beyondWalk = step > 0 ? inEngine->GetFormatter()->CountLines() : std::numeric_limits<SInt32>::max();
     SInt64 sum = 0;
     for (SInt32 counted = 0; counted < std::abs(inLines) && line >= 0 && line < beyondWalk; ++counted, line += step) {
