@@ -93,11 +93,15 @@ static Boolean IsShown(DataBrowserItemID inPhoto)
 
 // --- The list's client ---------------------------------------------------------------------------------------------
 
+static void Inspect(DataBrowserItemID inItem);
+
 static OSStatus SetKept(DataBrowserItemID inItem, void* inItemData)
 {
     ThemeButtonValue value = kThemeButtonOff;
     GetDataBrowserItemDataButtonValue(inItemData, &value);
     sRows[inItem].kept = value == kThemeButtonOn;
+    if (inItem == sInspected)
+        Inspect(inItem); // the inspector's box follows the list's
     return noErr;
 }
 
@@ -180,8 +184,6 @@ static DataBrowserItemID FirstSelected(void)
     GetDataBrowserSelectionAnchor(sList, &first, &last);
     return first;
 }
-
-static void Inspect(DataBrowserItemID inItem);
 
 static void Noticed(ControlRef inList, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void* inData)
 {
