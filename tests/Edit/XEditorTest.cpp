@@ -151,6 +151,25 @@ TEST_F(XEditorTest, KeysTypeWhatTheServersLayoutSays)
     Quit(editor);
 }
 
+TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyWhileAnotherProgramFollowsTheSameKeymap)
+{
+    // Both programs read each binding of a spare key at the same moment and share the user's caches, but each has
+    // keys of its own for the letters.
+    LaunchOnNewFile(FreshPath("behind.txt"));
+    Do("type --delay 20 'αβγδε'");
+    ASSERT_TRUE(fX.Changes(kEmptyLine, White(kEmptyLine))) << "the typing did not show";
+    const std::string path = FreshPath("front.txt");
+    const pid_t editor = fX.Launch("front", { EDITOR_PATH, path });
+    Do("search --sync --pid " + std::to_string(editor));
+    ASSERT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the second editor's window did not come up";
+    std::string letters;
+    for (int round = 0; round < 4; ++round)
+        letters += "üß€éñ αβγ ";
+    Do("type --delay 12 '" + letters + "'");
+    SaveAndExpect(path, letters);
+    Quit(editor);
+}
+
 TEST_F(XEditorTest, ManyLettersThatNoKeyHasTypeExactlyWhileTheEditorFallsBehind)
 {
     const std::string path = FreshPath("burst.txt");

@@ -1,9 +1,11 @@
 // The folder cache: one file for each component in the user's cache folder, holding a description of the folders
 // that it watches, and one for its data, which is mapped read-only by every process that opens it.
 //
-// The data file begins with a header (big-endian): a signature, a version, the size of the data and a fingerprint of
-// the watched folders: the names, sizes and change times of everything that matches the criteria, bundles walked
-// whole. The data is stale when the folders' fingerprint differs from the one that it was built from.
+// The data file begins with a header (big-endian): a signature, a version, the size of the data, a fingerprint of
+// the watched folders' contents (the names, sizes and change times of everything that matches the criteria, bundles
+// walked whole) and one of where those folders are. The data is stale when the contents' fingerprint differs from the
+// one that it was built from. Processes of one user may watch other folders, as each has a layouts folder of its own
+// for the keyboard of its display: data built from folders elsewhere belongs to another process, and is none of ours.
 
 #include <Platform/FolderCache.h>
 
@@ -31,8 +33,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr FourCharCode kDataSignature = 'IFCD';
-constexpr UInt32 kDataVersion = 1;
-constexpr size_t kDataHeaderSize = 32; ///< Signature, version, size, fingerprint and padding, so the data is aligned.
+constexpr UInt32 kDataVersion = 2;
+constexpr size_t kDataHeaderSize =
+    32; ///< Signature, version, size, two fingerprints and padding, so the data is aligned.
 constexpr FourCharCode kComponentSignature = 'IFCC';
 constexpr size_t kMaxSearchItems = 64;
 constexpr UInt64 kFingerprintBasis = 0xCBF29CE484222325;
@@ -156,6 +159,7 @@ struct FoundEntry {
 };
 
 struct FoundFolder {
+    std::optional<fs::path> path;
     std::vector<FoundEntry> entries;
 };
 
@@ -164,7 +168,8 @@ std::vector<FoundFolder> Scan(const Component& inComponent)
     std::vector<FoundFolder> found;
     for (const auto& folder : inComponent.folders) {
         FoundFolder& here = found.emplace_back();
-        if (const auto path = FolderOf(folder)) {
+        here.path = FolderOf(folder);
+        if (const auto& path = here.path) {
             for (const fs::path& entry : ListFolder(*path)) {
                 if (const Criterion* criterion = Match(inComponent, entry))
                     here.entries.push_back({ entry, criterion });
@@ -208,6 +213,18 @@ UInt64 Fingerprint(const std::vector<FoundFolder>& inFolders)
     return hash;
 }
 
+/// Where the folders are, whatever they hold.
+UInt64 PlaceFingerprint(const std::vector<FoundFolder>& inFolders)
+{
+    UInt64 hash = kFingerprintBasis;
+    for (const FoundFolder& folder : inFolders) {
+        if (folder.path)
+            Mix(hash, BytesOf(folder.path->native()));
+        Mix(hash, BytesOf("/"));
+    }
+    return hash;
+}
+
 /// A mapping of a data file, which lasts until the record that holds it is closed.
 struct Mapping {
     void* base = MAP_FAILED;
@@ -219,11 +236,48 @@ struct Mapping {
     }
 };
 
+/// A component's data, mapped from its file or kept as it was built.
 struct OpenedData {
     IntlFCCachedData record {};
     Mapping mapping;
+    ByteVector built;
     UInt64 fingerprint = 0;
+    UInt64 place = 0;
 };
+
+struct DataHeader {
+    UInt32 size = 0;
+    UInt64 fingerprint = 0;
+    UInt64 place = 0;
+};
+
+/// The header of a data file, if it is one of this version for the size that it has.
+std::optional<DataHeader> ReadDataHeader(const void* inBytes, size_t inSize)
+{
+    if (inSize <= kDataHeaderSize)
+        return std::nullopt;
+    BigEndianReader reader(inBytes, kDataHeaderSize);
+    const auto signature = reader.Read<FourCharCode>();
+    const auto version = reader.Read<UInt32>();
+    DataHeader header;
+    header.size = reader.Read<UInt32>();
+    header.fingerprint = reader.Read<UInt64>();
+    header.place = reader.Read<UInt64>();
+    if (signature != kDataSignature || version != kDataVersion || header.size != inSize - kDataHeaderSize)
+        return std::nullopt;
+    return header;
+}
+
+std::unique_ptr<OpenedData> DataAt(std::unique_ptr<OpenedData> ioOpened, const void* inBytes, size_t inSize)
+{
+    const auto header = ReadDataHeader(inBytes, inSize);
+    if (!header)
+        return nullptr;
+    ioOpened->fingerprint = header->fingerprint;
+    ioOpened->place = header->place;
+    ioOpened->record = { static_cast<const UInt8*>(inBytes) + kDataHeaderSize, header->size, ioOpened.get() };
+    return ioOpened;
+}
 
 std::unique_ptr<OpenedData> MapData(const fs::path& inPath)
 {
@@ -236,15 +290,9 @@ std::unique_ptr<OpenedData> MapData(const fs::path& inPath)
     opened->mapping.base = mmap(nullptr, opened->mapping.length, PROT_READ, MAP_PRIVATE, file.Get(), 0);
     if (opened->mapping.base == MAP_FAILED)
         return nullptr;
-    BigEndianReader header(opened->mapping.base, kDataHeaderSize);
-    const auto signature = header.Read<FourCharCode>();
-    const auto version = header.Read<UInt32>();
-    const auto size = header.Read<UInt32>();
-    opened->fingerprint = header.Read<UInt64>();
-    if (signature != kDataSignature || version != kDataVersion || size != opened->mapping.length - kDataHeaderSize)
-        return nullptr;
-    opened->record = { static_cast<const UInt8*>(opened->mapping.base) + kDataHeaderSize, size, opened.get() };
-    return opened;
+    const void* base = opened->mapping.base;
+    const size_t length = opened->mapping.length;
+    return DataAt(std::move(opened), base, length);
 }
 
 /// The bundles of each folder as one array, then each file on its own, as the interrogator wants them.
@@ -288,8 +336,10 @@ InterrogatorInput MakeInput(const std::vector<FoundFolder>& inFolders)
     return input;
 }
 
-OSStatus Build(const Component& inComponent, const std::vector<FoundFolder>& inFolders, UInt64 inFingerprint,
-    FileInterrogatorUPP inInterrogator, void* inRefCon)
+/// Builds the data and writes it for other processes that watch the same folders. The data is this process's as it
+/// was built, whether or not it could be written: another process may replace the file before it is read again.
+OSStatus Build(const Component& inComponent, const std::vector<FoundFolder>& inFolders,
+    FileInterrogatorUPP inInterrogator, void* inRefCon, std::unique_ptr<OpenedData>& outOpened)
 {
     if (inInterrogator == nullptr)
         return kIntlFCComponentNotFound;
@@ -302,13 +352,18 @@ OSStatus Build(const Component& inComponent, const std::vector<FoundFolder>& inF
 
     BigEndianWriter writer;
     writer.Write<FourCharCode>(kDataSignature).Write<UInt32>(kDataVersion).Write<UInt32>(built.size);
-    writer.Write<UInt64>(inFingerprint);
-    ByteVector bytes = writer.Bytes();
-    bytes.resize(kDataHeaderSize);
+    writer.Write<UInt64>(Fingerprint(inFolders)).Write<UInt64>(PlaceFingerprint(inFolders));
+    auto opened = std::make_unique<OpenedData>();
+    opened->built = writer.Bytes();
+    opened->built.resize(kDataHeaderSize);
     const auto* data = static_cast<const UInt8*>(block.get());
-    bytes.insert(bytes.end(), data, data + built.size);
-    const auto path = ComponentPath(inComponent.type, ".cache");
-    return path ? ReplaceFileBytes(*path, bytes) : OSStatus(fnfErr);
+    opened->built.insert(opened->built.end(), data, data + built.size);
+    if (const auto path = ComponentPath(inComponent.type, ".cache"))
+        ReplaceFileBytes(*path, opened->built);
+    const void* bytes = opened->built.data();
+    const size_t size = opened->built.size();
+    outOpened = DataAt(std::move(opened), bytes, size);
+    return outOpened != nullptr ? noErr : +kIntlFCRetryErr;
 }
 
 }
@@ -336,18 +391,17 @@ try {
         return kIntlFCComponentNotFound;
 
     const auto folders = Scan(*component);
-    const UInt64 fingerprint = Fingerprint(folders);
     auto opened = MapData(*path);
-    const bool stale = opened != nullptr && opened->fingerprint != fingerprint;
+    if (opened != nullptr && opened->place != PlaceFingerprint(folders))
+        opened = nullptr;
+    const bool stale = opened != nullptr && opened->fingerprint != Fingerprint(folders);
     const bool build = opened == nullptr ? (inOpenOptions & kIntlFCBuildIfMissing) != 0
                                          : stale && (inOpenOptions & kIntlFCRebuildIfStale) != 0;
     if (opened == nullptr && !build)
         return kIntlFCComponentNotFound;
     if (build) {
-        if (const OSStatus status = Build(*component, folders, fingerprint, inInterrogator, inRefCon))
+        if (const OSStatus status = Build(*component, folders, inInterrogator, inRefCon, opened))
             return status;
-        if ((opened = MapData(*path)) == nullptr)
-            return kIntlFCRetryErr;
     }
     *outData = &opened.release()->record;
     return noErr;
