@@ -143,11 +143,12 @@ TEST_F(XEditorTest, KeysTypeWhatTheServersLayoutSays)
     Do("key ctrl+s");
     ASSERT_TRUE(XServer::Eventually([&] { return Contents(path) == letters; })) << Contents(path);
     // In the German layout z and y trade places, and ü and ß have keys of their own; its dead keys and the compose
-    // key on AltGr make letters of sequences.
+    // key on AltGr make letters of sequences. A dead key before a blank types its accent, and before a key that it
+    // does not go with, the accent and that key's character.
     ASSERT_TRUE(fX.SetKeyboardLayout("de -option compose:ralt"));
     Do("sleep 0.5 type --delay 20 ' zyüß'");
-    Do("key --delay 20 dead_acute e dead_circumflex o dead_acute space Multi_key o e");
-    SaveAndExpect(path, letters + " zyüßéô'œ");
+    Do("key --delay 20 dead_acute e dead_circumflex o dead_acute space Multi_key o e dead_circumflex x");
+    SaveAndExpect(path, letters + " zyüßéô´œ^x");
     Quit(editor);
 }
 

@@ -85,6 +85,24 @@ constexpr UInt16 kFunctionKeys[] = { kVirtualKeyF1, kVirtualKeyF2, kVirtualKeyF3
     kVirtualKeyF13, kVirtualKeyF14, kVirtualKeyF15, kVirtualKeyF16 };
 constexpr char32_t kFunctionKeyCharacter = U'\x10';
 
+/// What a dead key types on its own: before a blank, or before a key that it does not go with.
+constexpr std::pair<xkb_keysym_t, char32_t> kSpacingAccents[] = {
+    { XKB_KEY_dead_grave, U'`' },
+    { XKB_KEY_dead_acute, U'\u00B4' },
+    { XKB_KEY_dead_circumflex, U'^' },
+    { XKB_KEY_dead_tilde, U'~' },
+    { XKB_KEY_dead_macron, U'\u00AF' },
+    { XKB_KEY_dead_breve, U'\u02D8' },
+    { XKB_KEY_dead_abovedot, U'\u02D9' },
+    { XKB_KEY_dead_diaeresis, U'\u00A8' },
+    { XKB_KEY_dead_abovering, U'\u02DA' },
+    { XKB_KEY_dead_doubleacute, U'\u02DD' },
+    { XKB_KEY_dead_caron, U'\u02C7' },
+    { XKB_KEY_dead_cedilla, U'\u00B8' },
+    { XKB_KEY_dead_ogonek, U'\u02DB' },
+    { XKB_KEY_dead_iota, U'\u037A' },
+};
+
 /// Sequences longer than this, or more states than this, are not followed.
 constexpr size_t kLongestSequence = 6;
 constexpr size_t kMostStates = 8000;
@@ -111,6 +129,30 @@ std::string TextOfSymbol(xkb_keysym_t inSymbol)
 {
     char text[kSymbolTextSize] {};
     return xkb_keysym_to_utf8(inSymbol, text, sizeof text) > 0 ? std::string(text) : std::string();
+}
+
+bool IsDeadKey(xkb_keysym_t inSymbol)
+{
+    return inSymbol >= XKB_KEY_dead_grave && inSymbol <= XKB_KEY_dead_longsolidusoverlay;
+}
+
+/// The accent of a dead key as a character of its own; for a dead key without one, what the sequences give for it
+/// and a blank.
+std::string SpacingAccent(xkb_keysym_t inDeadKey, xkb_compose_state* ioCompose)
+{
+    for (const auto& [symbol, accent] : kSpacingAccents) {
+        if (symbol == inDeadKey)
+            return Utf8(accent);
+    }
+    if (ioCompose == nullptr)
+        return {};
+    xkb_compose_state_reset(ioCompose);
+    xkb_compose_state_feed(ioCompose, inDeadKey);
+    xkb_compose_state_feed(ioCompose, XKB_KEY_space);
+    char text[kSymbolTextSize] {};
+    if (xkb_compose_state_get_status(ioCompose) == XKB_COMPOSE_COMPOSED)
+        xkb_compose_state_get_utf8(ioCompose, text, sizeof text);
+    return text;
 }
 
 /// The length in UTF-16 units of UTF-8 text.
@@ -153,7 +195,20 @@ struct Step {
 struct Sequences {
     std::vector<std::vector<xkb_keysym_t>> states { {} };
     std::map<xkb_keysym_t, std::vector<Step>> steps;
+    /// What each state types when a key that does not go on with it comes, as the keys so far typed on their own.
+    std::map<size_t, std::string> terminators;
 };
+
+/// The text of the keys that led into a state, each dead key as its accent; the compose key types nothing.
+std::string TerminatorOf(const std::vector<xkb_keysym_t>& inPrefix, xkb_compose_state* ioCompose)
+{
+    std::string text;
+    for (const xkb_keysym_t symbol : inPrefix)
+        text += IsDeadKey(symbol)         ? SpacingAccent(symbol, ioCompose)
+            : symbol == XKB_KEY_Multi_key ? std::string()
+                                          : TextOfSymbol(symbol);
+    return text;
+}
 
 /// Takes away the steps into states that lead nowhere, as those that the limits left unwalked.
 void DropDeadEnds(Sequences& ioSequences)
@@ -204,6 +259,12 @@ Sequences WalkCompose(xkb_compose_table* inTable, const std::set<xkb_keysym_t>& 
                 char text[kSymbolTextSize] {};
                 xkb_compose_state_get_utf8(state, text, sizeof text);
                 std::string output = *text != '\0' ? text : TextOfSymbol(xkb_compose_state_get_one_sym(state));
+                // A blank after a dead key types its accent, whatever other sequences of blanks give.
+                const std::vector<xkb_keysym_t>& prefix = sequences.states[from];
+                if (symbol == XKB_KEY_space && prefix.size() == 1 && IsDeadKey(prefix.front())) {
+                    if (std::string accent = SpacingAccent(prefix.front(), nullptr); !accent.empty())
+                        output = std::move(accent);
+                }
                 if (!output.empty())
                     sequences.steps[symbol].push_back({ from, 0, std::move(output) });
                 break;
@@ -213,6 +274,15 @@ Sequences WalkCompose(xkb_compose_table* inTable, const std::set<xkb_keysym_t>& 
         }
     }
     DropDeadEnds(sequences);
+    std::set<size_t> entered;
+    for (const auto& [symbol, steps] : sequences.steps) {
+        for (const Step& step : steps)
+            entered.insert(step.next);
+    }
+    for (const size_t entry : entered) {
+        if (std::string text = TerminatorOf(sequences.states[entry], state); entry != 0 && !text.empty())
+            sequences.terminators[entry] = std::move(text);
+    }
     return sequences;
 }
 
@@ -245,7 +315,7 @@ public:
     {
         ReadTables();
         fSequences = WalkCompose(fSource.compose, fSymbols);
-        return Header() + ModifierMap() + KeyMaps() + Actions() + "</keyboard>\n";
+        return Header() + ModifierMap() + KeyMaps() + Actions() + Terminators() + "</keyboard>\n";
     }
 
 private:
@@ -332,6 +402,11 @@ private:
             for (const Step& step : steps)
                 longest = std::max(longest, Utf16Length(step.output));
         }
+        // A pending state's own text comes before what the key that ends it types.
+        size_t longestTerminator = 0;
+        for (const auto& [state, text] : fSequences.terminators)
+            longestTerminator = std::max(longestTerminator, Utf16Length(text));
+        longest += longestTerminator;
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<keyboard group=\"0\" id=\""
             + std::to_string(kDwSHostKeyboardLayoutID) + "\" name=\"" + Escaped(name != nullptr ? name : "Keyboard")
             + "\" maxout=\"" + std::to_string(longest) + "\">\n"
@@ -390,6 +465,16 @@ private:
             actions += "</action>\n";
         }
         return actions + "  </actions>\n";
+    }
+
+    std::string Terminators() const
+    {
+        if (fSequences.terminators.empty())
+            return {};
+        std::string terminators = "  <terminators>\n";
+        for (const auto& [state, text] : fSequences.terminators)
+            terminators += "    <when state=\"" + StateName(state) + "\" output=\"" + Escaped(text) + "\"/>\n";
+        return terminators + "  </terminators>\n";
     }
 
     const KeyboardSource& fSource;
