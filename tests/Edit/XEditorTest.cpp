@@ -152,6 +152,22 @@ TEST_F(XEditorTest, KeysTypeWhatTheServersLayoutSays)
     Quit(editor);
 }
 
+TEST_F(XEditorTest, TheOptionKeyTypesTheLayoutsThirdLevelOrWhereItHasNoneTheBuiltInAccents)
+{
+    const std::string path = FreshPath("option.txt");
+    ASSERT_TRUE(fX.SetKeyboardLayout("us"));
+    const pid_t editor = LaunchOnNewFile(path);
+    // The US layout gives Alt no level: it types the built-in layout's five accents as dead keys.
+    Do("key --delay 20 alt+u u alt+e e alt+grave a alt+i i alt+n n alt+e space alt+u q alt+s");
+    const std::string accented = "üéàîñ´¨qs";
+    SaveAndExpect(path, accented);
+    // The German layout's own third level stays its own.
+    ASSERT_TRUE(fX.SetKeyboardLayout("de"));
+    Do("sleep 0.5 key --delay 20 ISO_Level3_Shift+q alt+q ISO_Level3_Shift+e");
+    SaveAndExpect(path, accented + "@@€");
+    Quit(editor);
+}
+
 TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyWhileAnotherProgramFollowsTheSameKeymap)
 {
     // Both programs read each binding of a spare key at the same moment and share the user's caches, but each has

@@ -103,6 +103,16 @@ constexpr std::pair<xkb_keysym_t, char32_t> kSpacingAccents[] = {
     { XKB_KEY_dead_iota, U'\u037A' },
 };
 
+/// The option key's dead keys of the built-in layout, by their keys' places, for a host layout that gives those keys
+/// no option level of their own.
+constexpr std::pair<UInt16, xkb_keysym_t> kOptionDeadKeys[] = {
+    { kVirtualKeyE, XKB_KEY_dead_acute },
+    { kVirtualKeyGrave, XKB_KEY_dead_grave },
+    { kVirtualKeyI, XKB_KEY_dead_circumflex },
+    { kVirtualKeyU, XKB_KEY_dead_diaeresis },
+    { kVirtualKeyN, XKB_KEY_dead_tilde },
+};
+
 /// Sequences longer than this, or more states than this, are not followed.
 constexpr size_t kLongestSequence = 6;
 constexpr size_t kMostStates = 8000;
@@ -228,7 +238,10 @@ void DropDeadEnds(Sequences& ioSequences)
     }
 }
 
-Sequences WalkCompose(xkb_compose_table* inTable, const std::set<xkb_keysym_t>& inSymbols)
+/// The sequences of the symbols; those that begin with one of the borrowed symbols are followed for one key only, as
+/// the built-in layout's dead keys take one.
+Sequences WalkCompose(
+    xkb_compose_table* inTable, const std::set<xkb_keysym_t>& inSymbols, const std::set<xkb_keysym_t>& inBorrowed)
 {
     Sequences sequences;
     if (inTable == nullptr)
@@ -248,7 +261,7 @@ Sequences WalkCompose(xkb_compose_table* inTable, const std::set<xkb_keysym_t>& 
             case XKB_COMPOSE_COMPOSING: {
                 std::vector<xkb_keysym_t> prefix = sequences.states[from];
                 prefix.push_back(symbol);
-                if (prefix.size() > kLongestSequence)
+                if (prefix.size() > kLongestSequence || (prefix.size() > 1 && inBorrowed.contains(prefix.front())))
                     break;
                 sequences.steps[symbol].push_back({ from, sequences.states.size(), {} });
                 pending.push_back(sequences.states.size());
@@ -314,7 +327,7 @@ public:
     std::string Write()
     {
         ReadTables();
-        fSequences = WalkCompose(fSource.compose, fSymbols);
+        fSequences = WalkCompose(fSource.compose, fSymbols, fBorrowed);
         return Header() + ModifierMap() + KeyMaps() + Actions() + Terminators() + "</keyboard>\n";
     }
 
@@ -348,6 +361,7 @@ private:
             if (!kTables[table].isCommand)
                 ReadTable(state, table);
         }
+        TakeBuiltInOptionDeadKeys();
         for (const RememberedKey& remembered : fSource.remembered) {
             for (size_t table = 0; table < std::size(kTables); ++table) {
                 if (!kTables[table].isCommand && !fOutputs[table].contains(remembered.key))
@@ -362,6 +376,38 @@ private:
                     fOutputs[table][key].text = CommandText(key, base, isShifted);
             }
         }
+    }
+
+    /// The option key's dead keys of the built-in layout, on those of their keys that the host's layout gives no
+    /// option level of their own, where shift does not choose the key's second level.
+    void TakeBuiltInOptionDeadKeys()
+    {
+        for (size_t table = 0; table < std::size(kTables); ++table) {
+            const UInt8 modifiers = kTables[table].modifiers;
+            if ((modifiers & kThirdLevelBit) == 0 || (modifiers & kShiftBit) != 0 || kTables[table].isCommand)
+                continue;
+            const auto& without = fOutputs[TableOf(modifiers & ~kThirdLevelBit)];
+            for (const auto& [key, deadKey] : kOptionDeadKeys) {
+                const auto own = fOutputs[table].find(key);
+                const auto plain = without.find(key);
+                if (own != fOutputs[table].end() && plain != without.end()
+                    && own->second.symbol != plain->second.symbol)
+                    continue;
+                fOutputs[table][key] = { deadKey, {} };
+                if (!fSymbols.contains(deadKey))
+                    fBorrowed.insert(deadKey);
+            }
+        }
+        fSymbols.insert(fBorrowed.begin(), fBorrowed.end());
+    }
+
+    static size_t TableOf(UInt8 inModifiers)
+    {
+        for (size_t table = 0; table < std::size(kTables); ++table) {
+            if (!kTables[table].isCommand && kTables[table].modifiers == inModifiers)
+                return table;
+        }
+        return kPlainTable;
     }
 
     void ReadTable(xkb_state* ioState, size_t inTable)
@@ -480,6 +526,8 @@ private:
     const KeyboardSource& fSource;
     std::array<std::map<UInt16, KeyOutput>, std::size(kTables)> fOutputs;
     std::set<xkb_keysym_t> fSymbols;
+    /// The built-in layout's dead keys that the host's layout has none of.
+    std::set<xkb_keysym_t> fBorrowed;
     Sequences fSequences;
 };
 
