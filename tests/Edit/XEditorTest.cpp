@@ -168,23 +168,28 @@ TEST_F(XEditorTest, TheOptionKeyTypesTheLayoutsThirdLevelOrWhereItHasNoneTheBuil
     Quit(editor);
 }
 
-TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyWhileAnotherProgramFollowsTheSameKeymap)
+TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyInEachOfTwoProgramsThatFollowTheSameKeymap)
 {
-    // Both programs read each binding of a spare key at the same moment and share the user's caches, but each has
-    // keys of its own for the letters.
-    LaunchOnNewFile(FreshPath("behind.txt"));
+    // Both programs see each binding of a spare key, and share the user's caches, but only the one in front gets the
+    // presses; each has keys of its own for the letters.
+    const std::string first = FreshPath("first.txt");
+    const pid_t behind = LaunchOnNewFile(first);
     Do("type --delay 20 'αβγδε'");
     ASSERT_TRUE(fX.Changes(kEmptyLine, White(kEmptyLine))) << "the typing did not show";
-    const std::string path = FreshPath("front.txt");
-    const pid_t editor = fX.Launch("front", { EDITOR_PATH, path });
-    Do("search --sync --pid " + std::to_string(editor));
+    const std::string second = FreshPath("second.txt");
+    const pid_t front = fX.Launch("front", { EDITOR_PATH, second });
+    Do("search --sync --pid " + std::to_string(front));
     ASSERT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the second editor's window did not come up";
     std::string letters;
-    for (int round = 0; round < 4; ++round)
+    for (int round = 0; round < 3; ++round)
         letters += "üß€éñ αβγ ";
     Do("type --delay 12 '" + letters + "'");
-    SaveAndExpect(path, letters);
-    Quit(editor);
+    SaveAndExpect(second, letters);
+    Do("search --sync --pid " + std::to_string(behind) + " --class plexa windowraise");
+    ClickBelowTheText();
+    Do("type --delay 12 '" + letters + "'");
+    SaveAndExpect(first, "αβγδε" + letters);
+    Quit(behind);
 }
 
 TEST_F(XEditorTest, ManyLettersThatNoKeyHasTypeExactlyWhileTheEditorFallsBehind)

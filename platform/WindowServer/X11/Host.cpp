@@ -313,8 +313,8 @@ void XHost::Take(Owned<xcb_generic_event_t*, std::free> inEvent, const xcb_gener
         taken.layout = fHostKeymap.Source();
     } else if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         const auto& key = As<xcb_key_press_event_t>(*inEvent);
-        taken.key =
-            fHostKeymap.IsUsable() ? fHostKeymap.KeyFor(key.detail, type == XCB_KEY_PRESS) : fKeys.KeyFor(key.detail);
+        taken.key = fHostKeymap.IsUsable() ? fHostKeymap.KeyFor(key.detail, type == XCB_KEY_PRESS, key.time)
+                                           : fKeys.KeyFor(key.detail);
         taken.isRepeat = type == XCB_KEY_RELEASE && IsRepeat(key, inNext);
         gLastInputTime = key.time;
     } else if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {

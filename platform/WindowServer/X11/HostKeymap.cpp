@@ -203,6 +203,7 @@ bool HostKeymap::Follow(const xcb_generic_event_t& inNotice)
     const auto& map = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(inNotice);
     if (map.deviceID != fDevice)
         return false;
+    fNoticeTime = map.time;
     switch (map.xkbType) {
     case XCB_XKB_NEW_KEYBOARD_NOTIFY:
         return (reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(inNotice).changed
@@ -255,8 +256,12 @@ void HostKeymap::Bind(xcb_keycode_t inCode, xkb_keysym_t inSymbol)
     if (TakesPart(inSymbol)) {
         fKeys[inCode] = SpareKeyFor(inCode, inSymbol);
         // Bindings that no press takes, as a program's that binds keys for good, are not kept for ever.
-        if (fKeys[inCode] && fKeys[inCode] != before && fBindings[inCode].size() < std::size(kSpareKeys))
-            fBindings[inCode].push_back(*fKeys[inCode]);
+        std::vector<Binding>& bindings = fBindings[inCode];
+        if (fKeys[inCode] && fKeys[inCode] != before) {
+            if (bindings.size() == std::size(kSpareKeys))
+                bindings.erase(bindings.begin());
+            bindings.push_back({ *fKeys[inCode], fNoticeTime });
+        }
     } else {
         fKeys[inCode] = inSymbol == XKB_KEY_NoSymbol ? LastSpareKeyOf(inCode) : std::nullopt;
     }
@@ -307,15 +312,27 @@ std::optional<UInt16> HostKeymap::LastSpareKeyOf(xcb_keycode_t inCode) const
 }
 
 // A program that types a symbol bound for a moment binds, presses and unbinds in turn, and its presses may reach us
-// after it has bound the key anew: each press takes the oldest binding that no press took.
-std::optional<UInt16> HostKeymap::KeyFor(xcb_keycode_t inCode, bool inIsPress)
+// after it has bound the key anew: each press takes the oldest binding that no press took. Its presses go to the
+// program in front, while every program sees its bindings: a binding that the code was bound anew after, before the
+// press, was pressed for another program.
+std::optional<UInt16> HostKeymap::KeyFor(xcb_keycode_t inCode, bool inIsPress, xcb_timestamp_t inTime)
 {
     if (!inIsPress) {
         const auto pressed = std::exchange(fPressed[inCode], std::nullopt);
         return pressed ? pressed : fKeys[inCode];
     }
-    std::vector<UInt16>& bindings = fBindings[inCode];
-    fPressed[inCode] = bindings.empty() ? fKeys[inCode] : std::optional(bindings.front());
+    std::vector<Binding>& bindings = fBindings[inCode];
+    const auto isBefore = [](xcb_timestamp_t inEarlier, xcb_timestamp_t inLater) {
+        return static_cast<int32_t>(inLater - inEarlier) > 0;
+    };
+    // The binding in force at the press is the last one made by then; those of the same moment stay, in their turn.
+    const auto later =
+        std::ranges::find_if(bindings, [&](const Binding& inBinding) { return isBefore(inTime, inBinding.time); });
+    if (later != bindings.begin()) {
+        const xcb_timestamp_t inForce = std::prev(later)->time;
+        std::erase_if(bindings, [&](const Binding& inBinding) { return isBefore(inBinding.time, inForce); });
+    }
+    fPressed[inCode] = bindings.empty() ? fKeys[inCode] : std::optional(bindings.front().key);
     if (!bindings.empty())
         bindings.erase(bindings.begin());
     return fPressed[inCode];

@@ -31,8 +31,8 @@ public:
     /// came.
     bool Follow(const xcb_generic_event_t& inNotice);
 
-    /// The key that a press or a release of the X key stands for.
-    std::optional<UInt16> KeyFor(xcb_keycode_t inCode, bool inIsPress);
+    /// The key that a press or a release of the X key at the server's time stands for.
+    std::optional<UInt16> KeyFor(xcb_keycode_t inCode, bool inIsPress, xcb_timestamp_t inTime);
     /// The layout in force as it stands, for its document, which takes long enough to make that it is made elsewhere.
     std::shared_ptr<const KeyboardSource> Source() const;
 
@@ -69,10 +69,15 @@ private:
     ComposeTable fCompose;
     xkb_layout_index_t fLayout = 0;
     std::array<std::optional<UInt16>, 256> fKeys;
+    /// A spare key that a key code was bound to, and the server's time of the binding.
+    struct Binding {
+        UInt16 key;
+        xcb_timestamp_t time;
+    };
     /// The spare keys that a key code was bound to and that no press has taken yet, oldest first, and the key of the
     /// last press of each code, which its release takes. A code holds a few at most, and most codes none, so a vector
     /// that takes no memory while it is empty serves as the queue.
-    std::array<std::vector<UInt16>, 256> fBindings;
+    std::array<std::vector<Binding>, 256> fBindings;
     std::array<std::optional<UInt16>, 256> fPressed;
     /// The keymap's own, then a program's, the least recently bound first. They stay in the document after their
     /// binding has gone.
@@ -80,6 +85,8 @@ private:
     /// The keymap's own bindings whose codes went to a program's, which get none again while they stand.
     std::vector<std::pair<xcb_keycode_t, xkb_keysym_t>> fRetired;
     bool fHasRead = false;
+    /// The server's time of the notice being followed.
+    xcb_timestamp_t fNoticeTime = 0;
 };
 
 }
