@@ -183,11 +183,13 @@ TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyInEachOfTwoProgramsThatFollowT
     std::string letters;
     for (int round = 0; round < 3; ++round)
         letters += "üß€éñ αβγ ";
-    Do("type --delay 12 '" + letters + "'");
+    // A spare key is bound only for a moment, so the keys come no faster than a busy machine lets the X reader ask
+    // what each one means (see the test below).
+    Do("type --delay 30 '" + letters + "'");
     SaveAndExpect(second, letters);
     Do("search --sync --pid " + std::to_string(behind) + " --class plexa windowraise");
     ClickBelowTheText();
-    Do("type --delay 12 '" + letters + "'");
+    Do("type --delay 30 '" + letters + "'");
     SaveAndExpect(first, "αβγδε" + letters);
     Quit(behind);
 }
