@@ -78,10 +78,16 @@ bool HashTable::Equals(const HashTable& inOther) const
 
 void HashTable::Append(const void* inKey, const void* inValue, KyHashCode inHash)
 {
+    // Room comes first, so that running out of memory leaves the table, the key and the value as they were.
+    if (fEntries.size() == fEntries.capacity())
+        fEntries.reserve(std::max<size_t>(fEntries.capacity() * 2, 1));
+    decltype(fSlots) grown;
+    if ((fEntries.size() + 1) * 2 > fSlots.size())
+        grown.assign(std::max(fSlots.size() * 2, kFewestSlots), kEmptySlot);
     fEntries.push_back({ fKeys.Retain(inKey), fValues.Retain(inValue), inHash });
     size_t firstUnplaced = fEntries.size() - 1;
-    if (fEntries.size() * 2 > fSlots.size()) {
-        fSlots.assign(std::max(fSlots.size() * 2, kFewestSlots), kEmptySlot);
+    if (!grown.empty()) {
+        fSlots = std::move(grown);
         firstUnplaced = 0;
     }
     for (size_t index = firstUnplaced; index < fEntries.size(); ++index)
