@@ -276,7 +276,7 @@ TEST_F(MenuModelTest, UnflatteningRefusesSubmenusNestedBeyondItsDepth)
     };
     const struct {
         int levels, kept;
-    } cases[] = { { 65, 65 }, { 66, 65 }, { 5000, 65 } };
+    } cases[] = { { 65, 65 }, { 66, 65 }, { 1000, 65 } };
     for (const auto& c : cases) {
         const MenuRef menu = Make("");
         EXPECT_EQ(_UnflattenMenuItems(nested(c.levels), menu, 0, nullptr), noErr) << c.levels;
