@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -170,6 +172,33 @@ TEST_F(ExhaustedMemoryTest, EachSubsystemAnswersAFailureAndKeepsItsState)
     TEDispose(edit);
     DisposeCollection(collection);
     DisposeMenu(menu);
+}
+
+TEST_F(ExhaustedMemoryTest, AThreadsQueueThatCannotMakeItsSourceIsReportedAndStillTakesEvents)
+{
+    Ref<EventRef> event;
+    ASSERT_EQ(CreateEvent(nullptr, 'test', 1, 0, kEventAttributeNone, event.Out()), noErr);
+    bool sourceless = false;
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused && !sourceless; ++allowed) {
+        std::thread([&] {
+            // The thread's loop and run loop come first: the C library aborts when it cannot keep a thread's cleanup.
+            ASSERT_NE(GetCurrentEventLoop(), nullptr);
+            EventQueueRef queue = nullptr;
+            {
+                const FailingAllocations failing(allowed);
+                queue = GetCurrentEventQueue();
+                refused = failing.Refused();
+                sourceless = queue != nullptr && std::strcmp(failing.LastText(), "Plexa: queue->source != NULL") == 0;
+            }
+            if (!sourceless)
+                return;
+            EXPECT_EQ(PostEventToQueue(queue, event, kEventPriorityStandard), noErr);
+            EXPECT_EQ(GetNumEventsInQueue(queue), 1U);
+        }).join();
+    }
+    EXPECT_TRUE(sourceless);
+    EXPECT_EQ(GetEventRetainCount(event), 1U) << "the thread's queue went with its events";
 }
 
 TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)

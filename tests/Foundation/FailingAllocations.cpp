@@ -4,6 +4,7 @@
 #include "Support/Footprint.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -163,4 +164,5 @@ void FailingAllocations::Record(const DebugAssertInfo* inInfo, void* inSelf)
     ++self->fReports;
     self->fLastLabel = inInfo->label;
     self->fLastMessage = inInfo->message;
+    std::strncpy(self->fLastText, inInfo->text != nullptr ? inInfo->text : "", sizeof self->fLastText - 1);
 }

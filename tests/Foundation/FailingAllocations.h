@@ -22,6 +22,8 @@ public:
     /// The label and the message of the last report; both borrowed from the code that reported.
     const char* LastLabel() const { return fLastLabel; }
     const char* LastMessage() const { return fLastMessage; }
+    /// The text of the last report, copied: a text may be made for the report alone. Cut at the buffer's size.
+    const char* LastText() const { return fLastText; }
 
     /// Runs a call with allocations failing from the `inAllowed`th on, and answers its result.
     template<typename Function>
@@ -37,4 +39,5 @@ private:
     int fReports = 0;
     const char* fLastLabel = nullptr;
     const char* fLastMessage = nullptr;
+    char fLastText[128] = {};
 };

@@ -7,6 +7,8 @@
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
+#include <new>
+
 namespace {
 
 constexpr KyIndex kSourceOrder = -5;
@@ -59,7 +61,10 @@ UInt32 StoredPriority(EventPriority inPriority)
 Ref<EventQueue> EventQueue::Create(KyRunLoopRef inRunLoop)
 {
     static const TBObjectClassID sClassID = RegisterTBObjectClass(&kQueueClass);
-    Ref<EventQueue> queue = Adopted(QueueOf(TBObjectAllocate(nullptr, sClassID, true)));
+    const TBObjectRef object = TBObjectAllocate(nullptr, sClassID, true);
+    if (object == nullptr)
+        throw std::bad_alloc();
+    Ref<EventQueue> queue = Adopted(QueueOf(object));
     queue->SetRunLoop(inRunLoop);
     return queue;
 }
@@ -95,6 +100,7 @@ void EventQueue::SetRunLoop(KyRunLoopRef inRunLoop)
         KyRunLoopSourceInvalidate(fSource);
     fRunLoop = Retained(inRunLoop);
     fSource = Adopted(KyRunLoopSourceCreate(nullptr, kSourceOrder, nullptr));
+    PX_REQUIRE_AS(fSource != nullptr, "queue->source != NULL", nullptr);
     KyRunLoopAddSource(fRunLoop, fSource, kKyRunLoopCommonModes);
 }
 

@@ -24,10 +24,17 @@ struct ThreadCleanup {
     }
 };
 
+// One for both: the C library ends the process when it cannot keep a thread's cleanup, so the first need of the
+// thread registers the one that serves the other too.
+void CleanUpWhenThreadEnds()
+{
+    [[maybe_unused]] static thread_local ThreadCleanup sCleanup;
+}
+
 template<typename Object>
 Object& KeepForThread(Object*& ioSlot, Ref<Object> inObject)
 {
-    [[maybe_unused]] static thread_local ThreadCleanup sCleanup;
+    CleanUpWhenThreadEnds();
     Adopted(std::exchange(ioSlot, inObject.Leak()));
     return *ioSlot;
 }
