@@ -106,6 +106,21 @@ TEST_F(EventLoopTest, ASpecialModeServesTheDefaultModeOnlyForItsRun)
     KyRunLoopSourceInvalidate(keepsTheModeWaiting);
 }
 
+TEST_F(EventLoopTest, APostEndsAWaitInAModeThatIsMadeCommon)
+{
+    const Ref<KyStringRef> mode = Adopted(KyStringCreateWithCString(nullptr, "test.common", kKyStringEncodingASCII));
+    KyRunLoopAddCommonMode(GetCurrentRunLoop(), mode);
+    const auto post = [](EventLoopTimerRef, void*) { Post(TestEvent()); };
+    ASSERT_EQ(InstallEventLoopTimerInMode(fLoop, mode, 1, 0, post, nullptr, &fTimer), noErr);
+
+    const EventTime start = GetCurrentEventTime();
+    EventRef event = nullptr;
+    EXPECT_EQ(ReceiveNextEventInMode(mode, 1, &kTestType, 10, true, &event), noErr);
+    EXPECT_LT(GetCurrentEventTime() - start, 2) << "the wait ran to its time-out";
+    ReleaseEvent(event);
+    RemoveEventLoopTimer(fTimer);
+}
+
 TEST_F(EventLoopTest, ObserversAreToldNewestFirstOfWhatTheyWatch)
 {
     static std::string sLog;

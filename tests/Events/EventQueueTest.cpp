@@ -1,6 +1,7 @@
 // The order of a queue, its limit, and its use from several threads.
 
 #include "Events/EventFixtures.h"
+#include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventQueueInternal.h"
 
 #include <atomic>
@@ -82,6 +83,27 @@ TEST_F(EventQueueTest, TheRoomLeftEndsAtTheLimitAndAQuietPostIsQueuedAllTheSame)
     EXPECT_EQ(GetNumAvailSlotsInEventQueue(queue), 0U);
     EXPECT_EQ(GetNumAvailSlotsInEventQueue(nullptr), 0U);
     EXPECT_EQ(TakeAll(), (Kinds { 1, 3, 4, 5 }));
+}
+
+TEST_F(EventQueueTest, TakingPassesOverABusyEventAndAQueueThatFiltersTabletEventsDropsThem)
+{
+    const EventQueueRef queue = GetMainEventQueue();
+    const TestEvent busy(1);
+    Post(busy);
+    Post(TestEvent(2));
+    SetEventBusy(busy, true);
+    EXPECT_EQ(TakeAll(), (Kinds { 2 }));
+    SetEventBusy(busy, false);
+    EXPECT_EQ(TakeAll(), (Kinds { 1 }));
+
+    const TestEvent tablet(kEventTabletPoint, kEventClassTablet);
+    SetEventQueueFilterTabletEvents(queue, true);
+    EXPECT_EQ(Post(tablet), noErr);
+    EXPECT_FALSE(IsEventInQueue(queue, tablet));
+    EXPECT_EQ(GetEventRetainCount(tablet), 1U);
+    SetEventQueueFilterTabletEvents(queue, false);
+    EXPECT_EQ(Post(tablet), noErr);
+    EXPECT_EQ(TakeAll(), (Kinds { kEventTabletPoint }));
 }
 
 TEST(EventQueueThreadTest, AThreadThatTakesTheMainRunLoopAlsoTakesTheMainQueue)

@@ -90,7 +90,9 @@ EventQueue::~EventQueue()
         KyRunLoopSourceInvalidate(fSource);
 }
 
-// The source has no callback: its signal only ends the wait, after which the waiter looks at the queue.
+// The source has no callback: its signal only ends the wait, after which the waiter looks at the queue. It serves
+// every common mode, not the default mode alone: a tracking loop waits in a mode of its own that it makes common, and a
+// wake-up without a signalled source of that mode would leave it waiting for its time-out.
 void EventQueue::SetRunLoop(KyRunLoopRef inRunLoop)
 {
     PX_REQUIRE_AS(inRunLoop != nullptr, "rl != NULL", nullptr);
