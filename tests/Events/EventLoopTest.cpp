@@ -72,6 +72,29 @@ TEST_F(EventLoopTest, AnIdleTimerFollowsTheUserAndIsSilentDuringTracking)
     RemoveEventLoopTimer(fTimer);
 }
 
+TEST_F(EventLoopTest, AnIdleTimerThatRunsDuringActivityFiresWhileTrackingUntilItsOptionIsCleared)
+{
+    std::string log;
+    InstallEventLoopIdleTimer(fLoop, 2, 1, Note, &log, &fTimer);
+    ASSERT_EQ(_ChangeEventLoopTimerAttributes(fTimer, kEventLoopTimerRunsDuringActivity, 0), noErr);
+    _IncrementUserActivityLevel();
+    RunCurrentEventLoop(3.5);
+    EXPECT_EQ(log, "12");
+    _ResetAllIdleTimers();
+    RunCurrentEventLoop(2.5);
+    EXPECT_EQ(log, "1231");
+
+    ASSERT_EQ(_ChangeEventLoopTimerAttributes(fTimer, 0, kEventLoopTimerRunsDuringActivity), noErr);
+    RunCurrentEventLoop(3);
+    EXPECT_EQ(log, "1231");
+    SetEventLoopTimerNextFireTime(fTimer, 0.5);
+    ASSERT_EQ(_ChangeEventLoopTimerAttributes(fTimer, 0, kEventLoopTimerRunsDuringActivity), noErr);
+    RunCurrentEventLoop(1);
+    EXPECT_EQ(log, "12312") << "clearing an option that was clear disarmed the timer";
+    _DecrementUserActivityLevel();
+    RemoveEventLoopTimer(fTimer);
+}
+
 TEST_F(EventLoopTest, AnObserverMayRemoveTheNextOne)
 {
     static constexpr auto kOlder = +[](EventLoopObserverTime, EventRef, void*) { ADD_FAILURE(); };

@@ -10,6 +10,7 @@
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
+#include <utility>
 #include <vector>
 
 /// Its run-loop timer holds it until that is invalidated and has left its callback.
@@ -220,8 +221,9 @@ try {
     if (inOptionsToSet == inOptionsToClear)
         return noErr;
 
-    timer->runsDuringActivity = inOptionsToSet != 0;
-    if (!timer->runsDuringActivity && sIdleLevel > 0)
+    // A bit that is newly set takes effect at the next reset; one that was already clear leaves the timer as it is.
+    const bool wasRunningDuringActivity = std::exchange(timer->runsDuringActivity, inOptionsToSet != 0);
+    if (wasRunningDuringActivity && !timer->runsDuringActivity && sIdleLevel > 0)
         Arm(*timer, kEventDurationForever);
     return noErr;
 }
