@@ -44,6 +44,12 @@ enum class WrappedRead {
     Whole,
 };
 
+/// Whether a Get accessor of a value of fixed size refuses a missing output, or then only asks for the size.
+enum class Output {
+    Required,
+    MayBeMissing,
+};
+
 struct Field {
     const char* title; ///< As it stands in the names of the accessors.
     EventParamName name;
@@ -53,6 +59,8 @@ struct Field {
     EventParamName readsFrom; ///< The wrapped event of each direction.
     EventParamName writesTo;
     WrappedRead wrappedRead = WrappedRead::Fitting;
+    Output output = Output::Required;
+    const char* value = nullptr; ///< The value's name in reports, where it is not the title.
 };
 
 constexpr Field kComponentInstance { "ComponentInstance", kEventParamTextInputSendComponentInstance,
@@ -91,13 +99,13 @@ constexpr Field kClauseOffsets { "ClauseOffsets", kEventParamTextInputSendClause
 constexpr Field kPinRange { "PinRange", kEventParamTextInputSendPinRng, typeTextRange, keyOvPinRange, kForUpdate, kSend,
     kSend };
 constexpr Field kLeadingEdge { "LeadingEdge", kEventParamTextInputSendLeadingEdge, typeBoolean, keyOvLeadingEdge,
-    kForOffsetToPos | kForSelectedText | kForTextRegion, kSend, kSend, WrappedRead::Whole };
+    kForOffsetToPos | kForSelectedText | kForTextRegion, kSend, kSend, WrappedRead::Whole, Output::MayBeMissing };
 constexpr Field kReplyLeadingEdge { "ReplyLeadingEdge", kEventParamTextInputReplyLeadingEdge, typeBoolean,
-    keyOvLeadingEdge, kForPosToOffset, kReply, kReply, WrappedRead::Whole };
+    keyOvLeadingEdge, kForPosToOffset, kReply, kReply, WrappedRead::Whole, Output::MayBeMissing };
 constexpr Field kTextOffset { "TextOffset", kEventParamTextInputSendTextOffset, typeSInt32, keyOvTextOffset,
-    kForOffsetToPos, kSend, kSend, WrappedRead::Whole };
+    kForOffsetToPos, kSend, kSend, WrappedRead::Whole, Output::MayBeMissing };
 constexpr Field kReplyTextOffset { "ReplyTextOffset", kEventParamTextInputReplyTextOffset, typeSInt32, keyOvTextOffset,
-    kForPosToOffset, kReply, kReply, WrappedRead::Whole };
+    kForPosToOffset, kReply, kReply, WrappedRead::Whole, Output::MayBeMissing };
 constexpr Field kReplyRegionClass { "ReplyRegionClass", kEventParamTextInputReplyRegionClass, typeSInt32,
     keyOvRegionClass, kForPosToOffset, kReply, kReply };
 constexpr Field kCurrentPoint { "CurrentPoint", kEventParamTextInputSendCurrentPoint, typeSkPoint, keyOvCurrentPoint,
@@ -123,13 +131,14 @@ constexpr Field kReplyTextRegionRange { "ReplyTextRegionRange", kEventParamTextI
 constexpr Field kControlTextRegionRequest { "ControlTextRegionRequest", kEventParamTextInputSendTextRegionRequest,
     typeUInt32, keyOvControlTextRegionRequest, kForTextRegion, kReply, kSend };
 constexpr Field kShowHideInputWindow { "ShowHideInputWindow", kEventParamTextInputSendShowHide, typeBoolean,
-    keyOvShowHideInputWindow, kForShowHide, kSend, kSend, WrappedRead::Whole };
+    keyOvShowHideInputWindow, kForShowHide, kSend, kSend, WrappedRead::Whole, Output::MayBeMissing };
 constexpr Field kReplyShowHideInputWindow { "ReplyShowHideInputWindow", kEventParamTextInputReplyShowHide, typeBoolean,
-    keyOvShowHideInputWindow, kForShowHide, kReply, kReply, WrappedRead::Whole };
+    keyOvShowHideInputWindow, kForShowHide, kReply, kReply, WrappedRead::Whole, Output::MayBeMissing };
 constexpr Field kKeyboardEvent { "KeyboardEvent", kEventParamTextInputSendKeyboardEvent, typeEventRef,
     keyOvKeyboardEvent, kForUnicodeForKey, kSend, kReply, WrappedRead::Whole };
 constexpr Field kKeyboardEventRecord { "KeyboardEventRecord", kEventParamTextInputSendKeyboardEventRecord,
-    typeEventRecord, keyOvKeyboardEventRecord, kForUnicodeForKey, kSend, kReply, WrappedRead::Whole };
+    typeEventRecord, keyOvKeyboardEventRecord, kForUnicodeForKey, kSend, kReply, WrappedRead::Whole, Output::Required,
+    "EventRecord" };
 
 EventParamType TypeOf(const Field& inField)
 {
@@ -199,15 +208,28 @@ OSStatus ReadBytes(EventRef inEvent, const Field& inField, void* outData, UInt32
     return status == errOvDescNotFound ? eventParameterNotFoundErr : status;
 }
 
+/// Refuses a missing value, naming it as the accessors do: "outFixLength", "inEventRecord".
+OSStatus RequireValue(const void* inValue, const Field& inField, const char* inDirection)
+{
+    if (inValue != nullptr)
+        return noErr;
+    const std::string text = std::string(PX_REPORT_PREFIX) + inDirection
+        + (inField.value != nullptr ? inField.value : inField.title) + " != NULL";
+    ReportFailure(text.c_str(), nullptr, nullptr, __FILE__, __LINE__, paramErr);
+    return paramErr;
+}
+
 template<typename T>
 OSStatus Read(EventRef inEvent, const Field& inField, T* outValue)
 {
     PX_PROPAGATE(CheckAccess(inEvent, inField, "Get"));
-    PX_REQUIRE(outValue != NULL, nullptr, paramErr);
+    if (inField.output == Output::Required)
+        PX_PROPAGATE(RequireValue(outValue, inField, "out"));
     T value {};
     UInt32 size = sizeof(value);
-    PX_PROPAGATE(ReadBytes(inEvent, inField, &value, &size));
-    *outValue = value;
+    PX_PROPAGATE(ReadBytes(inEvent, inField, outValue != nullptr ? &value : nullptr, &size));
+    if (outValue != nullptr)
+        *outValue = value;
     return noErr;
 }
 
@@ -223,6 +245,8 @@ OSStatus Write(EventRef inEvent, const Field& inField, const void* inData, UInt3
 template<typename T>
 OSStatus Write(EventRef inEvent, const Field& inField, const T* inValue)
 {
+    PX_PROPAGATE(CheckAccess(inEvent, inField, "Set"));
+    PX_PROPAGATE(RequireValue(inValue, inField, "in"));
     return Write(inEvent, inField, inValue, sizeof(T));
 }
 

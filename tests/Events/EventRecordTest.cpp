@@ -2,8 +2,10 @@
 
 #include "Events/EventFixtures.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <array>
+#include <functional>
 
 TEST(EventRecordTest, ReferencesAreRetainedByAnEventAndItsCopy)
 {
@@ -144,6 +146,42 @@ TEST(EventRecordTest, TextInputEventsAreOfKnownKindsAndEachSideAsksForItsOwn)
     EXPECT_EQ(GetTextInputEventFixLength(TestEvent(kEventTextInputUnicodeForKeyEvent, kEventClassTextInput), &length),
         paramErr);
     EXPECT_EQ(GetTextInputEventFixLength(TestEvent(), &length), eventClassIncorrectErr);
+}
+
+TEST(EventRecordTest, ATextInputValueThatIsMissingIsReportedByItsNameUnlessItsSizeIsAllThatIsAsked)
+{
+    const TestEvent update(kEventTextInputUpdateActiveInputArea, kEventClassTextInput);
+    const TestEvent posToOffset(kEventTextInputPosToOffset, kEventClassTextInput);
+    const TestEvent forKey(kEventTextInputUnicodeForKeyEvent, kEventClassTextInput);
+    const TestEvent offsetToPos(kEventTextInputOffsetToPos, kEventClassTextInput);
+    SetTextInputEventLeadingEdge(offsetToPos, true);
+    SetTextInputEventTextOffset(offsetToPos, 3);
+    const struct {
+        const char* call;
+        std::function<OSStatus()> run;
+        OSStatus status;
+        const char* text;
+    } cases[] = {
+        { "fix length", [&] { return GetTextInputEventFixLength(update, nullptr); }, paramErr,
+            "Plexa: outFixLength != NULL" },
+        { "reply component instance", [&] { return GetTextInputEventReplyComponentInstance(posToOffset, nullptr); },
+            paramErr, "Plexa: outReplyComponentInstance != NULL" },
+        { "key event", [&] { return GetTextInputEventKeyboardEvent(forKey, nullptr); }, paramErr,
+            "Plexa: outKeyboardEvent != NULL" },
+        { "key event record", [&] { return SetTextInputEventKeyboardEventRecord(forKey, nullptr); }, paramErr,
+            "Plexa: inEventRecord != NULL" },
+        { "pin range", [&] { return SetTextInputEventPinRange(update, nullptr); }, paramErr,
+            "Plexa: inPinRange != NULL" },
+        { "leading edge", [&] { return GetTextInputEventLeadingEdge(offsetToPos, nullptr); }, noErr, nullptr },
+        { "text offset", [&] { return GetTextInputEventTextOffset(offsetToPos, nullptr); }, noErr, nullptr },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        EXPECT_EQ(c.run(), c.status) << c.call;
+        ASSERT_EQ(log.Reports().size(), c.text != nullptr ? 1U : 0U) << c.call;
+        if (c.text != nullptr)
+            EXPECT_EQ(log.Reports()[0].text, c.text) << c.call;
+    }
 }
 
 TEST(EventRecordTest, AttributesAreCheckedAtCreationOnlyAndACopyAsAnotherKindIsOfferedAfresh)
