@@ -179,8 +179,9 @@ TEST(EventRecordTest, ATextInputValueThatIsMissingIsReportedByItsNameUnlessItsSi
         const ReportLog log;
         EXPECT_EQ(c.run(), c.status) << c.call;
         ASSERT_EQ(log.Reports().size(), c.text != nullptr ? 1U : 0U) << c.call;
-        if (c.text != nullptr)
+        if (c.text != nullptr) {
             EXPECT_EQ(log.Reports()[0].text, c.text) << c.call;
+        }
     }
 }
 
