@@ -4,6 +4,7 @@
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
+#include "Support/SquareWindow.h"
 #include "ToolboxUtils/Animation/WindowAnimation.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
@@ -272,16 +273,7 @@ TEST_F(ExhaustedMemoryTest, ANotificationThatCannotKeepItsAlertLeavesTheRequestW
 TEST_F(ExhaustedMemoryTest, AWindowAnimationThatCannotBeMadeIsNotHandedOut)
 {
     const DwSConnectionID connection = DwSMainConnectionID();
-    const auto newWindow = [&](float inTop, float inSide) {
-        const DwRect bounds = DwRectMake(0, 0, inSide, inSide);
-        Owned<DwSRegionObj, DwSReleaseObj> shape;
-        DwSNewRegionWithRect(&bounds, shape.Out());
-        DwSWindowID window = kDwSNullWindowID;
-        DwSNewWindowWithOpaqueShape(
-            connection, kDwSBufferedBackingType, 100, inTop, shape, shape, 0, nullptr, 0, &window);
-        return window;
-    };
-    const DwSWindowID full = newWindow(50, 200), icon = newWindow(500, 32);
+    const DwSWindowID full = NewSquareWindow(connection, 50, 200), icon = NewSquareWindow(connection, 500, 32);
     PlexkitWindowAnimation* effect = nullptr;
     ExpectFailsCleanlyUntilItSucceeds({ "PlexkitCreateSwirlaWindowAnimation",
         [&] {

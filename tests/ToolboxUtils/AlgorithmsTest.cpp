@@ -1,6 +1,7 @@
 // The growable array, legacy text, formatted sizes, checksums, the minimise-to-icon mesh and the timing harness.
 
 #include "Support/KyValues.h"
+#include "Support/SquareWindow.h"
 #include "ToolboxUtils/Animation/SwirlaMesh.h"
 #include "ToolboxUtils/Animation/ToolboxAnimation.h"
 #include "ToolboxUtils/Animation/WindowAnimation.h"
@@ -234,16 +235,7 @@ TEST(SwirlaTest, StartsInPlaceAndEndsInsideTheIcon)
 TEST(SwirlaTest, TheFirstValidFrameOrdersTheWindowIn)
 {
     const DwSConnectionID connection = DwSMainConnectionID();
-    const auto newWindow = [&](float inTop, float inSide) {
-        const DwRect bounds = DwRectMake(0, 0, inSide, inSide);
-        Owned<DwSRegionObj, DwSReleaseObj> shape;
-        DwSNewRegionWithRect(&bounds, shape.Out());
-        DwSWindowID window = kDwSNullWindowID;
-        DwSNewWindowWithOpaqueShape(
-            connection, kDwSBufferedBackingType, 100, inTop, shape, shape, 0, nullptr, 0, &window);
-        return window;
-    };
-    const DwSWindowID full = newWindow(50, 200), icon = newWindow(500, 32);
+    const DwSWindowID full = NewSquareWindow(connection, 50, 200), icon = NewSquareWindow(connection, 500, 32);
     PlexkitWindowAnimation* effect = nullptr;
     ASSERT_EQ(PlexkitCreateSwirlaWindowAnimation(connection, full, kDwSOrderAbove, 0, icon, kDwSOrderAbove, 0, &effect),
         noErr);
