@@ -5,9 +5,18 @@
 
 #include <Platform/Memory.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
+
+ListHandle ListOf(PxViewRef inBox)
+{
+    ListHandle list = nullptr;
+    GetControlData(inBox, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
+    return list;
+}
 
 TEST_F(ListsPageTest, TheBrowserHoldsAHundredThousandRowsSortedByName)
 {
@@ -95,8 +104,7 @@ TEST_F(ListsPageTest, AClickInTheColumnViewOpensThePlaceInTheNextColumn)
 TEST_F(ListsPageTest, TheListManagerSelectsAClickedCellAndMovesWithTheArrows)
 {
     const PxViewRef box = fGallery.View(kListManagerView);
-    ListHandle list = nullptr;
-    GetControlData(box, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
+    const ListHandle list = ListOf(box);
     ASSERT_NE(list, nullptr);
     constexpr float kCellWidth = 56, kCellHeight = 16;
     const DwPoint spot = PointIn(box, 1.5f * kCellWidth, 2.5f * kCellHeight);
@@ -110,8 +118,7 @@ TEST_F(ListsPageTest, TheListManagerSelectsAClickedCellAndMovesWithTheArrows)
 TEST_F(ListsPageTest, TheListManagersScrollBarScrollsItsCells)
 {
     const PxViewRef box = fGallery.View(kListManagerView);
-    ListHandle list = nullptr;
-    GetControlData(box, kControlNoPart, kControlListBoxListHandleTag, sizeof(list), &list, nullptr);
+    const ListHandle list = ListOf(box);
     ASSERT_NE(list, nullptr);
     const PxViewRef bar = GetListVerticalScrollBar(list);
     PxRect bounds {};
@@ -121,6 +128,28 @@ TEST_F(ListsPageTest, TheListManagersScrollBarScrollsItsCells)
     ListBounds visible {};
     GetListVisibleCells(list, &visible);
     EXPECT_EQ(visible.top, 2);
+}
+
+/// The pixels of a view and of a margin around it, row by row, and the width of those rows.
+std::pair<std::vector<UInt32>, int> PixelsAround(PxViewRef inView, int inMargin = 3)
+{
+    PxRect bounds {};
+    PxViewGetBounds(inView, &bounds);
+    PxPoint corner { bounds.origin.x, bounds.origin.y };
+    PxPointConvert(&corner, kPxSpaceView, inView, kPxSpacePixel, nullptr);
+    const int left = int(corner.x) - inMargin, top = int(corner.y) - inMargin;
+    const int width = int(bounds.size.width) + 2 * inMargin, height = int(bounds.size.height) + 2 * inMargin;
+    const Rect area { SInt16(top), SInt16(left), SInt16(top + height), SInt16(left + width) };
+    return { Desk::Pixels(area), width };
+}
+
+TEST_F(ListsPageTest, TheListManagersScrollBarsShowWhenItsPageFirstShows)
+{
+    const auto [bar, width] = PixelsAround(GetListVerticalScrollBar(ListOf(fGallery.View(kListManagerView))), 0);
+    std::set<UInt32> colours;
+    for (size_t pixel = width / 2; pixel < bar.size(); pixel += width)
+        colours.insert(bar[pixel]);
+    EXPECT_GT(colours.size(), 2u) << "the track, the thumb and the arrows are drawn";
 }
 
 class DialogsPageTest : public GalleryTest {

@@ -54,6 +54,9 @@ private:
 
     void PassOver(PxView& ioView) const
     {
+        // A view shown while the pass runs has no shapes yet, and what it asked to have drawn waits for the next.
+        if (!ioView.fExposed)
+            return;
         if (Has(kDrawControlOptionsDrawInvalid))
             ioView.RecursiveValidate(fOptions, fValidateView);
     }
