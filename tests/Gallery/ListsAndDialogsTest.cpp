@@ -152,6 +152,18 @@ TEST_F(ListsPageTest, TheListManagersScrollBarsShowWhenItsPageFirstShows)
     EXPECT_GT(colours.size(), 2u) << "the track, the thumb and the arrows are drawn";
 }
 
+TEST_F(ListsPageTest, TheListManagerLooksTheSameWhenItsPageIsShownAgain)
+{
+    const PxViewRef box = fGallery.View(kListManagerView);
+    fDesk.Click(PointIn(box, 20, 20)).Wait(0.2).Run();
+    const std::vector<UInt32> focused = PixelsAround(box).first;
+    fGallery.Perform(kShowPage + 1);
+    fDesk.Wait(0.3).Run();
+    fGallery.Perform(kShowPage + kListsPage);
+    fDesk.Wait(0.3).Run();
+    EXPECT_TRUE(PixelsAround(box).first == focused) << "the frame, its focus ring and the bars are whole";
+}
+
 class DialogsPageTest : public GalleryTest {
 protected:
     DialogsPageTest()

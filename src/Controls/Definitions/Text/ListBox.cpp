@@ -716,13 +716,16 @@ void AdoptScrollBars(const CDEFGlobals& inGlobals, ListHandle inList, bool inVis
             SetControlVisibility(entry.bar, false, false);
         SetControlSupervisor(entry.bar, inGlobals.control);
         EmbedControl(entry.bar, inGlobals.control);
+        // The list lays its bars over the line that frames its view; here the frame goes round the bars too, so
+        // each bar loses that line at both ends and along its outer side. Lying over the frame, a bar drawn at the
+        // theme's thickness would leave the line under it unpainted.
         Rect bounds {};
         GetControlBounds(entry.bar, &bounds);
         if (entry.vertical)
             bounds = { static_cast<SInt16>(bounds.top + 1), bounds.left, static_cast<SInt16>(bounds.bottom - 1),
-                bounds.right };
+                static_cast<SInt16>(bounds.right - 1) };
         else
-            bounds = { bounds.top, static_cast<SInt16>(bounds.left + 1), bounds.bottom,
+            bounds = { bounds.top, static_cast<SInt16>(bounds.left + 1), static_cast<SInt16>(bounds.bottom - 1),
                 static_cast<SInt16>(bounds.right - 1) };
         SetControlBounds(entry.bar, &bounds);
     }
