@@ -183,6 +183,38 @@ TEST_F(SearchFieldTest, TheDescriptiveTextShowsOnlyWhileEmptyAndUnfocused)
     EXPECT_EQ(Look(text), typed);
 }
 
+// Whatever the magnifying glass and its menu mark draw ends well before the first letter of the text.
+TEST_F(SearchFieldTest, TheSearchIconLeavesRoomBeforeTheText)
+{
+    constexpr float kLeastGap = 4;
+    constexpr int kPastTheFrame = 4; // the round cap's edge lies left of this, in the rows read
+    const auto isInk = [](UInt32 inPixel) {
+        return ((inPixel >> 16) & 0xFF) < 0xC0 || ((inPixel >> 8) & 0xFF) < 0xC0 || (inPixel & 0xFF) < 0xC0;
+    };
+    for (const ControlSize size : { kControlSizeNormal, kControlSizeSmall, kControlSizeMini }) {
+        for (const bool menu : { true, false }) {
+            const PxViewRef field = Make(kBoth, menu ? Menu() : nullptr);
+            EXPECT_EQ(SetViewData(field, kControlSizeTag, size), noErr);
+            PxRect frame {};
+            Dual(field).GetViewFrameBounds(&frame);
+            const PxRect text = TextRect(field);
+            const Rect band { short(kFieldArea.top + text.origin.y), kFieldArea.left,
+                short(kFieldArea.top + text.origin.y + text.size.height), short(kFieldArea.left + text.origin.x) };
+            const auto pixels = Look(band);
+            const int width = band.right - band.left;
+            int lastInk = -1;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                const int x = int(i % width);
+                if (x >= kPastTheFrame && isInk(pixels[i]))
+                    lastInk = std::max(lastInk, x);
+            }
+            EXPECT_GE(lastInk, kPastTheFrame) << "size " << size << (menu ? " with a menu" : "");
+            EXPECT_GE(text.origin.x - (lastInk + 1), kLeastGap) << "size " << size << (menu ? " with a menu" : "");
+            DisposeControl(field);
+        }
+    }
+}
+
 // A toolbar lays a field out at the size that it asks for, which may leave no room between its icons.
 TEST_F(SearchFieldTest, AFieldTooNarrowForItsTextDrawsWithoutAReport)
 {

@@ -42,6 +42,9 @@ constexpr Extent kArrowButtonBody[] = { { 21, 20 }, { 19, 18 }, { 19, 15 } };
 constexpr Extent kLittleArrowsBody[] = { { 13, 21 }, { 12, 17 }, { 11, 14 } };
 constexpr Extent kDisclosureImage { 12, 12 };
 constexpr int kFieldHeight[] = { 22, 19, 15 };
+/// The search field's search icon, as wide as the library measures it; the text begins at its right edge, or a few
+/// points before it when the glass has no menu mark.
+constexpr int kSearchIconWidth[] = { 25, 24, 21 };
 constexpr int kListHeaderHeight = 17;
 
 constexpr int kPaneCorner = 11;

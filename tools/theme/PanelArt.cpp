@@ -100,10 +100,10 @@ void DrawMagnifier(Canvas& ioCanvas, const Shade& inShade, bool inHasMenu)
 {
     const double unit = ioCanvas.Bounds().height / kFieldHeight[kSize];
     const Color color = inShade.look == Look::Pressed ? kInk : kDimInk;
-    ioCanvas.Arc({ 11 * unit, 10 * unit }, 3.8 * unit, 0, 1, color, 1.4);
-    ioCanvas.Line({ { 14 * unit, 13 * unit }, { 16.5 * unit, 15.5 * unit } }, color, 1.4);
+    ioCanvas.Arc({ 9 * unit, 10 * unit }, 3.8 * unit, 0, 1, color, 1.4);
+    ioCanvas.Line({ { 12 * unit, 13 * unit }, { 14.5 * unit, 15.5 * unit } }, color, 1.4);
     if (inHasMenu)
-        ioCanvas.Chevron({ 21 * unit, 11 * unit }, 2 * unit, Direction::Down, color, 1.2);
+        ioCanvas.Chevron({ 17.5 * unit, 11 * unit }, 2 * unit, Direction::Down, color, 1.2);
 }
 
 void DrawCancel(Canvas& ioCanvas, const Shade& inShade)
@@ -119,7 +119,6 @@ void DrawCancel(Canvas& ioCanvas, const Shade& inShade)
 void AddRoundFields(Artwork& ioArt)
 {
     constexpr int kCap[] = { 12, 12, 10 };
-    constexpr int kMenuBadgeWidth[] = { 5, 4, 3 };
     const Painter field = [](Canvas& ioCanvas, const Shade& inShade) {
         DrawFace(ioCanvas, ioCanvas.Bounds(), kRound, { kWhite, inShade.IsDimmed() ? kSoftEdge : kEdge });
     };
@@ -133,9 +132,10 @@ void AddRoundFields(Artwork& ioArt)
                       kThemeImageControlRoundTextRight, kCap[size], kCap[size] },
             size, { field, kActiveOrNot }, height);
         ioArt.Add(kThemeImageControlRoundTextCancel, size, { DrawCancel, kButtonLooks }, { height, height });
-        ioArt.Add(kThemeImageControlRoundTextSearch, size, { magnifier(false), kButtonLooks }, { height - 1, height });
-        ioArt.Add(kThemeImageControlRoundTextSearchMenu, size, { magnifier(true), kButtonLooks },
-            { height - 1 + kMenuBadgeWidth[size], height });
+        // Drawn at the size of the icon's place, so that nothing is stretched.
+        const Extent search { kSearchIconWidth[size], height };
+        ioArt.Add(kThemeImageControlRoundTextSearch, size, { magnifier(false), kButtonLooks }, search);
+        ioArt.Add(kThemeImageControlRoundTextSearchMenu, size, { magnifier(true), kButtonLooks }, search);
     }
 }
 
