@@ -46,6 +46,18 @@ bool ClearSearch(EventRef, PxViewRef inField)
     return true;
 }
 
+/// The search menu marks the scope that was chosen last, and nothing else.
+bool ChooseScope(EventRef inEvent, MenuRef inMenu)
+{
+    PxCommand command {};
+    GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+    if ((command.attributes & kPxCommandFromMenu) == 0 || command.menu.menuRef != inMenu)
+        return false;
+    for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item)
+        CheckMenuItem(inMenu, item, item == command.menu.menuItemIndex);
+    return true;
+}
+
 void AddSearchField(PxViewRef inGroup, int inRow)
 {
     const int top = kFirstRow + inRow * kRowStep;
@@ -53,6 +65,8 @@ void AddSearchField(PxViewRef inGroup, int inRow)
     const PxRect bounds { { float(kFieldLeft), float(top - kSearchLift) },
         { float(kFieldWidth), float(kSearchHeight) } };
     MenuRef menu = MakeMenu(KYSTR("Search"), { { KYSTR("All Fields") }, { KYSTR("Names Only") } });
+    CheckMenuItem(menu, 1, true);
+    Listen<MenuRef, ChooseScope>(GetMenuEventTarget(menu), { kEventClassCommand, kEventCommandProcess }, menu);
     PxViewRef field = nullptr;
     const OSStatus status = PxSearchFieldCreate(&bounds, kPxSearchFieldAttributesCancel, menu, KYSTR("Search"), &field);
     ReleaseMenu(menu);

@@ -150,6 +150,28 @@ TEST_F(TextPageTest, AWordCopiedFromOneFieldIsPastedIntoAnother)
     EXPECT_EQ(TextOf(search), "herehere") << "the clipboard keeps the word";
 }
 
+TEST_F(TextPageTest, TheSearchMenuMarksTheScopeLastChosen)
+{
+    const PxViewRef search = fGallery.View(kSearchFieldView);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(PxSearchFieldGetSearchMenu(search, &menu), noErr);
+    const auto marks = [menu] {
+        std::vector<bool> marked;
+        for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item) {
+            CharParameter mark = 0;
+            GetItemMark(menu, item, &mark);
+            marked.push_back(mark != 0);
+        }
+        return marked;
+    };
+    EXPECT_EQ(marks(), (std::vector<bool> { true, false })) << "all fields, to begin with";
+
+    const DwPoint magnifier = PointIn(search, 8, 11);
+    const DwPoint namesOnly = ItemSpot(menu, 2, { magnifier });
+    fDesk.Press(magnifier).Wait(0.5).MoveTo(namesOnly).Wait(0.5).Release().Wait(0.5).Run();
+    EXPECT_EQ(marks(), (std::vector<bool> { false, true }));
+}
+
 class TextWindowsTest : public GalleryTest {
 protected:
     TextWindowsTest() { fDesk.Key(kVirtualKeyE, kDwSFlagCommand).Wait(0.5).Run(); }
