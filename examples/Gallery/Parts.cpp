@@ -107,6 +107,13 @@ PxViewRef AddGroup(PxViewRef inParent, Rect inBounds, KyStringRef inTitle)
 PxViewRef Sized(PxViewRef inView, ControlSize inSize)
 {
     SetControlData(inView, kControlNoPart, kControlSizeTag, sizeof(inSize), &inSize);
+    // A control's size does not choose its font: a smaller control is given the font of its size.
+    if (inSize == kControlSizeSmall || inSize == kControlSizeMini) {
+        ControlFontStyleRec style { .flags = kControlUseFontMask,
+            .font = inSize == kControlSizeSmall ? SInt16(kControlFontSmallSystemFont)
+                                                : SInt16(kControlFontMiniSystemFont) };
+        SetControlFontStyle(inView, &style);
+    }
     return inView;
 }
 

@@ -1,6 +1,11 @@
 // The controls on the gallery's pages move one another, and only a page that shows animates.
 
 #include "Gallery/GalleryFixture.h"
+#include "Support/Numeric.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -212,6 +217,36 @@ TEST_F(GalleryTest, TheGroupsOfEveryPageKeepApartWhenTheWindowGrows)
             }
         }
     }
+}
+
+// Every button of the small and mini rows is given the font of its size, as the interface files give it.
+TEST_F(GalleryTest, SmallAndMiniButtonsTakeTheFontOfTheirSize)
+{
+    constexpr OSType kTitled[] = { kControlKindPushButton, kControlKindCheckBox, kControlKindRadioButton,
+        kControlKindPopupButton };
+    std::map<ControlSize, int> checked;
+    const std::function<void(PxViewRef)> visit = [&](PxViewRef inParent) {
+        for (PxViewRef view = PxViewGetFirstSubview(inParent); view != nullptr; view = PxViewGetNextView(view)) {
+            visit(view);
+            ControlKind kind {};
+            GetControlKind(view, &kind);
+            if (std::ranges::find(kTitled, kind.kind) == std::end(kTitled))
+                continue;
+            ControlSize size = kControlSizeNormal;
+            GetControlData(view, kControlNoPart, kControlSizeTag, sizeof(size), &size, nullptr);
+            if (size != kControlSizeSmall && size != kControlSizeMini)
+                continue;
+            ControlFontStyleRec style {};
+            GetControlData(view, kControlNoPart, kControlFontStyleTag, sizeof(style), &style, nullptr);
+            EXPECT_TRUE(style.flags & kControlUseFontMask) << FourCharText(kind.kind).chars;
+            EXPECT_EQ(style.font, size == kControlSizeSmall ? kControlFontSmallSystemFont : kControlFontMiniSystemFont)
+                << FourCharText(kind.kind).chars;
+            ++checked[size];
+        }
+    };
+    visit(ContentOf(fGallery.MainWindow()));
+    EXPECT_GE(checked[kControlSizeSmall], 4);
+    EXPECT_GE(checked[kControlSizeMini], 4);
 }
 
 TEST_F(GalleryTest, TheDetailsTriangleRevealsItsDetailsAndHidesThemAgain)
