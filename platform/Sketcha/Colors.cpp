@@ -32,7 +32,8 @@ constexpr std::pair<SInt32, Pixel> kClassicColors[] = {
 constexpr Pixel kSixteenColors[] = { 0xFFFFFF, 0xFFEE00, 0xFF7700, 0xDD1111, 0xEE1188, 0x5500AA, 0x0000DD, 0x00AAEE,
     0x22BB22, 0x006611, 0x553300, 0x997744, 0xC0C0C0, 0x808080, 0x404040, 0x000000 };
 
-RGBColor sHiliteColor = ToColor(0xB3D4FC);
+/// A light blue, whose strong counterpart the theme keeps for the selection of a list that has the focus.
+RGBColor sHiliteColor = ToColor(0xB5D5FF);
 thread_local UInt8 sHiliteMode = 0xFF;
 
 RGBColor ClassicColor(SInt32 inColor)

@@ -73,6 +73,16 @@ TEST(ThemeColorsTest, AlternateHighlightIsPickedOrDarkened)
     }
 }
 
+// The highlight that the system starts with is one of those with an alternate of its own, so that a focused list's
+// selection is the strong blue that goes with it, not a washed-out darkening of it.
+TEST(ThemeColorsTest, TheDefaultHighlightHasAnAlternateOfItsOwn)
+{
+    const RGBColor alternate = ColorOf(kThemeBrushAlternatePrimaryHighlightColor);
+    EXPECT_NEAR(alternate.red / 257.0, 56, 0.5);
+    EXPECT_NEAR(alternate.green / 257.0, 117, 0.5);
+    EXPECT_NEAR(alternate.blue / 257.0, 215, 0.5);
+}
+
 TEST(ThemeColorsTest, BrushesNameTheirTextColoursAndBadRequestsChangeNothing)
 {
     const struct {
