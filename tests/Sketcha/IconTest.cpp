@@ -218,3 +218,33 @@ TEST(IconTest, RectanglesHitTheShapeAndTheOpenLookIsAVariantOrATransform)
     EXPECT_EQ(transform, kTransformOpen);
     EXPECT_EQ(GetIconRefVariant(nullptr, kOpenIconVariant, &transform), nullptr);
 }
+
+// A round button plots its arrow at the button's size, which is no size that the icon is stored in: the straight
+// side of the triangle still ends in a whole pixel, not a half-covered column.
+TEST(IconTest, AnArrowKeepsItsStraightSideSharpAtAnySize)
+{
+    constexpr int kOrigin = 4;
+    const auto isDark = [](UInt32 inColor) { return (inColor >> 16) < 0x60; };
+    const auto isPaper = [](UInt32 inColor) { return inColor == kWhite; };
+    for (const bool backward : { true, false }) {
+        const Ref<IconRef> arrow = SystemIcon(backward ? kBackwardArrowIcon : kForwardArrowIcon);
+        for (const int side : { 16, 22, 26, 32 }) {
+            const World world(kOrigin * 2 + side, kOrigin * 2 + side);
+            Ref<DwContextRef> context;
+            CreateDwContextForPort(world.port, context.Out());
+            const DwRect rect = ToPxRect(MakeRect(kOrigin, kOrigin, kOrigin + side, kOrigin + side));
+            ASSERT_EQ(
+                PlotIconRefInContext(context, &rect, kAlignAbsoluteCenter, kTransformNone, nullptr, 0, arrow), noErr);
+            DwContextSynchronize(context);
+            // The straight side is the last column that the rows across the middle reach, on its side.
+            for (int v = kOrigin + side * 2 / 5; v < kOrigin + side * 3 / 5; ++v) {
+                int edge = backward ? kOrigin + side - 1 : kOrigin;
+                const int step = backward ? -1 : 1;
+                while (isPaper(ColorAt(edge, v)) && edge >= kOrigin && edge < kOrigin + side)
+                    edge += step;
+                EXPECT_TRUE(isDark(ColorAt(edge, v))) << (backward ? "backward" : "forward") << " at " << side
+                                                      << ": row " << v << " ends in " << std::hex << ColorAt(edge, v);
+            }
+        }
+    }
+}

@@ -16,6 +16,8 @@ constexpr size_t kHeaderSize = 8;
 constexpr int kChannels = 3;
 constexpr UInt8 kRepeatFlag = 0x80;
 constexpr int kShortestRepeat = 3;
+/// Beyond this, a drawn icon is scaled from its largest member.
+constexpr int kLargestDrawnSide = 256;
 
 struct Format {
     int width;
@@ -187,6 +189,7 @@ Family Family::FromDrawing(const IconDrawing& inDrawing)
         if (format.bits != 0)
             family.Add(format.bits, bits.WriteBytes(BitsOf(image, true)).WriteBytes(BitsOf(image, false)).Bytes());
     }
+    family.fDrawing = inDrawing;
     return family;
 }
 
@@ -195,6 +198,8 @@ void Family::Add(OSType inType, ByteSpan inBytes)
     if (inType != 0 && !inBytes.empty())
         fMembers[inType].assign(inBytes.begin(), inBytes.end());
     fImages.clear();
+    fDrawing = nullptr;
+    fDrawn.clear();
 }
 
 ByteSpan Family::Member(OSType inType) const
@@ -215,8 +220,25 @@ Handle Family::Flatten(IconSelectorValue inSelector) const
     return CopyToHandle(writer.Bytes());
 }
 
+const Image* Family::DrawnImageFor(DwSize inSize) const
+{
+    const int side = static_cast<int>(inSize.width);
+    if (!fDrawing || inSize.width != inSize.height || side != inSize.width || side <= 0 || side > kLargestDrawnSide)
+        return nullptr;
+    const bool isMember =
+        std::ranges::any_of(kFormats, [side](const Format& inFormat) { return inFormat.width == side; });
+    if (isMember)
+        return nullptr;
+    auto [drawn, isNew] = fDrawn.try_emplace(side);
+    if (isNew)
+        drawn->second = RenderIcon(fDrawing, side);
+    return &drawn->second;
+}
+
 const Image& Family::ImageFor(DwSize inSize) const
 {
+    if (const Image* drawn = DrawnImageFor(inSize))
+        return *drawn;
     if (fImages.empty()) {
         for (const Format& format : kFormats) {
             if (Image image = Decode(*this, format); !image.IsEmpty())

@@ -36,8 +36,13 @@ public:
     const Image& ImageFor(DwSize inSize) const;
 
 private:
+    /// A drawn icon is drawn again at a square size that it has no member of, rather than scaled.
+    const Image* DrawnImageFor(DwSize inSize) const;
+
     std::map<OSType, std::vector<UInt8>> fMembers;
-    mutable std::vector<Image> fImages; ///< Decoded on first use, smallest first.
+    mutable std::vector<Image> fImages;  ///< Decoded on first use, smallest first.
+    IconDrawing fDrawing;                ///< Null unless the family was drawn.
+    mutable std::map<int, Image> fDrawn; ///< By side.
 };
 
 /// The colours, opaque where a 1-bit mask is set.

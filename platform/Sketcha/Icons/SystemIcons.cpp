@@ -3,7 +3,9 @@
 
 #include <Platform/DwContext.h>
 
+#include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace Sketcha {
 
@@ -43,6 +45,22 @@ public:
     Pencil& Polygon(std::initializer_list<DwPoint> inPoints)
     {
         Lines(inPoints);
+        DwContextClosePath(fContext);
+        return *this;
+    }
+
+    /// A polygon whose corners fall on whole pixels at the size that it is drawn, so that a shape filled without
+    /// an edge keeps its straight sides sharp.
+    Pencil& SharpPolygon(std::initializer_list<DwPoint> inPoints)
+    {
+        const DwAffineTransform toPixels = DwContextGetCTM(fContext);
+        const DwAffineTransform fromPixels = DwAffineTransformInvert(toPixels);
+        std::vector<DwPoint> corners;
+        for (const DwPoint point : inPoints) {
+            const DwPoint pixel = DwPointApplyAffineTransform(point, toPixels);
+            corners.push_back(DwPointApplyAffineTransform({ std::round(pixel.x), std::round(pixel.y) }, fromPixels));
+        }
+        DwContextAddLines(fContext, corners.data(), corners.size());
         DwContextClosePath(fContext);
         return *this;
     }
@@ -178,7 +196,7 @@ void DrawToolbarCustomize(Pencil& ioPencil)
 /// The small arrow beside a container, pointing toward its contents; white in its open look, for a selected row.
 void DrawContainerArrow(Pencil& ioPencil, Pixel inColor)
 {
-    ioPencil.Polygon({ { 11, 6 }, { 23, 16 }, { 11, 26 } }).Fill(inColor);
+    ioPencil.SharpPolygon({ { 11, 6 }, { 23, 16 }, { 11, 26 } }).Fill(inColor);
 }
 
 struct Artwork {
@@ -206,11 +224,11 @@ constexpr Artwork kArtwork[] = {
     { kUnlockedIcon, [](Pencil& ioPencil) { DrawLock(ioPencil, true); } },
     { kBackwardArrowIcon,
         [](Pencil& ioPencil) {
-            ioPencil.Polygon({ { 7, 16 }, { 24, 6 }, { 24, 26 } }).Fill(kCharcoal);
+            ioPencil.SharpPolygon({ { 7, 16 }, { 24, 6 }, { 24, 26 } }).Fill(kCharcoal);
         } },
     { kForwardArrowIcon,
         [](Pencil& ioPencil) {
-            ioPencil.Polygon({ { 25, 16 }, { 8, 6 }, { 8, 26 } }).Fill(kCharcoal);
+            ioPencil.SharpPolygon({ { 25, 16 }, { 8, 6 }, { 8, 26 } }).Fill(kCharcoal);
         } },
     { kAlternateBackwardArrowIcon,
         [](Pencil& ioPencil) {
