@@ -791,8 +791,14 @@ PLEXA_EXPORT OSStatus GetDataBrowserEditText(ControlRef inBrowser, KyMutableStri
 /// Replaces the view with a new one of the style: every container is closed and every item and list column goes with
 /// the old view, so the new one starts empty (the client adds its items again, and its columns in a list view) and
 /// keeps only the target. The current style gives paramErr.
+/// A column view's target is the container of its last column, and a list view shows its target as the top of its
+/// tree: after a column view with an album open, the list shows that album's items, kDataBrowserRootContainer names
+/// the album, and adding the album there is refused ("Cannot duplicate open container"). To show the whole tree again,
+/// SetDataBrowserTarget (browser, kDataBrowserRootContainer) before adding the columns and the top-level items.
 PLEXA_EXPORT OSStatus SetDataBrowserViewStyle(ControlRef inBrowser, DataBrowserViewStyle inStyle);
 PLEXA_EXPORT OSStatus GetDataBrowserViewStyle(ControlRef inBrowser, DataBrowserViewStyle* outStyle);
+/// Makes the item the container that the view shows: in a list view the top of the tree, which the client's
+/// kContainerOpenedNotification fills and kDataBrowserRootContainer then names; in a column view the last column.
 PLEXA_EXPORT OSStatus SetDataBrowserTarget(ControlRef inBrowser, DataBrowserItemID inTarget);
 PLEXA_EXPORT OSStatus GetDataBrowserTarget(ControlRef inBrowser, DataBrowserItemID* outTarget);
 PLEXA_EXPORT OSStatus SetDataBrowserSortOrder(ControlRef inBrowser, DataBrowserSortOrder inOrder);
