@@ -12,6 +12,8 @@ constexpr SInt16 kCreditsID = 1280, kFormID = 1281;
 constexpr UInt32 kFormFlags = kDialogFlagsUseThemeBackground | kDialogFlagsUseControlHierarchy;
 /// The form's buttons among its items: Return answers OK, Escape Cancel.
 constexpr DialogItemIndex kFormOK = 1, kFormCancel = 8;
+/// The form's edit items.
+constexpr DialogItemIndex kFormName = 3, kFormCity = 5, kFormNote = 7;
 
 const char kCredits[] = "Classic text boxes show text from the application's resources.\r\r"
                         "Without a scroll bar the text waits a moment, then moves up a few pixels at a time.\r\r"
@@ -75,6 +77,18 @@ void FillBoxes(PxViewRef inPage)
         UInt32 { 3 }, UInt16 { 1 });
 }
 
+std::string FieldText(DialogRef inForm, DialogItemIndex inItem)
+{
+    ControlRef field = nullptr;
+    KyStringRef text = nullptr;
+    if (GetDialogItemAsControl(inForm, inItem, &field) != noErr
+        || GetControlData(field, kControlNoPart, kControlEditTextKyStringTag, sizeof(text), &text, nullptr) != noErr)
+        return {};
+    const std::string utf8 = Utf8Of(text);
+    KyRelease(text);
+    return utf8;
+}
+
 void FillList(PxViewRef inPage)
 {
     const PxViewRef group =
@@ -106,15 +120,19 @@ void FillClassicTextPage(PxViewRef inPage)
     FillList(inPage);
 }
 
-void ShowForm()
+std::string ShowForm()
 {
     const DialogRef form = GetNewDialog(kFormID, nullptr, reinterpret_cast<WindowRef>(-1));
     if (form == nullptr)
-        return;
+        return "The dialog from its templates was not shown.";
     SetDialogDefaultItem(form, kFormOK);
     SetDialogCancelItem(form, kFormCancel);
     DialogItemIndex hit = 0;
     while (hit != kFormOK && hit != kFormCancel)
         ModalDialog(nullptr, &hit);
+    const std::string answer = hit == kFormOK ? "The dialog from its templates: OK, " + FieldText(form, kFormName)
+            + " of " + FieldText(form, kFormCity) + ", “" + FieldText(form, kFormNote) + "”."
+                                              : "The dialog from its templates: Cancel.";
     DisposeDialog(form);
+    return answer;
 }

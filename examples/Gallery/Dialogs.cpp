@@ -328,6 +328,10 @@ bool ShowDialog(UInt32 inCommand, WindowRef inParent, PxViewRef inAnswer)
         RunTemplateAlert(inAnswer);
         return true;
     }
+    if (inCommand == kShowForm) {
+        Say(inAnswer, ShowForm());
+        return true;
+    }
     const AlertSpec* alert = FindAlert(inCommand);
     if (alert == nullptr)
         return false;

@@ -310,7 +310,6 @@ bool Gallery::Perform(UInt32 inCommand)
     case kShowTextured: Raise(fTextured, MakeTexturedWindow); return true;
     case kShowPortWindow: Raise(fPortWindow, MakePortWindow); return true;
     case kShowTextWindows: ShowTextWindows(); return true;
-    case kShowForm: ShowForm(); return true;
     case kShowSheet: ShowSheet(); return true;
     case kToggleDrawer: ToggleTheDrawer(); return true;
     case kShowModal:
@@ -326,6 +325,7 @@ bool Gallery::Perform(UInt32 inCommand)
     case kShowPlainAlert:
     case kShowStandardSheet:
     case kShowModalDialog:
+    case kShowForm:
     case kShowTemplateAlert: return ShowDialog(inCommand, fMain, View(kAnswerView));
     case kUseBlue:
     case kUseGraphite: UseVariant(inCommand); return true;

@@ -3,6 +3,7 @@
 
 #include <Plexa/Plexa.h>
 
+#include <string>
 #include <vector>
 
 enum GalleryCommand : UInt32 {
@@ -133,8 +134,9 @@ void FillClassicTextPage(PxViewRef inPage);
 void FillUnicodeTextPage(PxViewRef inPage);
 void FillListsPage(PxViewRef inPage);
 void FillDialogsPage(PxViewRef inPage);
-/// A modal dialog made from its resources, whose edit items are edit fields.
-void ShowForm();
+/// Runs a modal dialog made from its resources, whose edit items are edit fields, until OK or Cancel, and tells
+/// what it was given.
+std::string ShowForm();
 /// Runs the dialog or alert of the command, or shows the sheet, and says what was chosen on the page; false for
 /// another command.
 bool ShowDialog(UInt32 inCommand, WindowRef inParent, PxViewRef inAnswer);

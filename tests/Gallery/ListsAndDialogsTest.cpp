@@ -295,12 +295,23 @@ TEST_F(DialogsPageTest, TheAlertFromItsTemplateAnswersEachTime)
     }
 }
 
-TEST_F(DialogsPageTest, TheDialogFromResourcesClosesOnReturnAndOnEscape)
+TEST_F(DialogsPageTest, TheDialogFromResourcesClosesOnReturnAndOnEscapeAndTellsWhatItWasGiven)
 {
-    for (const UInt16 key : { kVirtualKeyReturn, kVirtualKeyEscape }) {
-        EXPECT_TRUE(AnswerWithKey(kShowForm, key)) << key;
-        EXPECT_EQ(FrontOf(kMovableModalWindowClass), nullptr) << key;
+    const struct {
+        UInt16 key;
+        const char* answer;
+    } cases[] = {
+        { kVirtualKeyReturn, "The dialog from its templates: OK, Ada of London, “Tab moves”." },
+        { kVirtualKeyEscape, "The dialog from its templates: Cancel." },
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(AnswerWithKey(kShowForm, c.key)) << c.answer;
+        EXPECT_EQ(FrontOf(kMovableModalWindowClass), nullptr) << c.answer;
+        EXPECT_EQ(Answer(), c.answer);
     }
+    // The name field has the focus and its text selected: typing replaces it.
+    fDesk.Then([&] { fGallery.Perform(kShowForm); }).Wait(0.5).Type("Bob").Key(kVirtualKeyReturn).Wait(0.5).Run();
+    EXPECT_EQ(Answer(), "The dialog from its templates: OK, Bob of London, “Tab moves”.");
 }
 
 TEST_F(GalleryTest, EveryPageOpensFromTheViewMenuAndItsTab)
