@@ -18,6 +18,7 @@ const KyStringRef kLxFontAttributeName = KYSTR("LxFont");
 const KyStringRef kLxKernAttributeName = KYSTR("LxKern");
 const KyStringRef kLxUnderlineStyleAttributeName = KYSTR("LxUnderline");
 const KyStringRef kLxForegroundColorFromContextAttributeName = KYSTR("LxForegroundColorFromContext");
+const KyStringRef kLxTabularFiguresAttributeName = KYSTR("LxTabularFigures");
 
 namespace {
 
@@ -41,6 +42,7 @@ TextStyle StyleOf(KyDictionaryRef inAttributes)
         .kern = NumberOf(attribute(kLxKernAttributeName)),
         .isUnderlined = NumberOf(attribute(kLxUnderlineStyleAttributeName)) != 0,
         .usesContextColor = NumberOf(attribute(kLxForegroundColorFromContextAttributeName)) != 0,
+        .hasTabularFigures = NumberOf(attribute(kLxTabularFiguresAttributeName)) != 0,
     };
 }
 

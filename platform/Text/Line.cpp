@@ -66,9 +66,29 @@ void Line::Append(const TextStyle& inStyle, std::u16string_view inText, KyIndex 
     for (const auto& [font, glyph, cluster, advance, offset] : *shaped)
         fGlyphs.push_back({ font, glyph, IsHangingSpace(inText[cluster]), UInt32(fStyles.size()), inLocation + cluster,
             advance * size, { offset.x * size, offset.y * size } });
+    if (inStyle.hasTabularFigures && inStyle.font != nullptr)
+        SpaceDigitsEvenly(inStyle, inText, inLocation, first);
     for (size_t index = first; inStyle.kern != 0 && index < fGlyphs.size(); ++index)
         fGlyphs[index].advance += EndsCluster(index) ? inStyle.kern : 0;
     fStyles.push_back(inStyle);
+}
+
+void Line::SpaceDigitsEvenly(
+    const TextStyle& inStyle, std::u16string_view inText, KyIndex inLocation, size_t inFirstGlyph)
+{
+    float widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        widest = std::max(widest, inStyle.font->Advance(inStyle.font->GlyphFor(digit)) * inStyle.size);
+    for (size_t index = inFirstGlyph; index < fGlyphs.size(); ++index) {
+        Glyph& glyph = fGlyphs[index];
+        const char16_t character = inText[glyph.cluster - inLocation];
+        const bool isAlone =
+            EndsCluster(index) && (index == inFirstGlyph || fGlyphs[index - 1].cluster != glyph.cluster);
+        if (glyph.font != inStyle.font || character < u'0' || character > u'9' || !isAlone)
+            continue;
+        glyph.offset.x += (widest - glyph.advance) / 2;
+        glyph.advance = widest;
+    }
 }
 
 double Line::Width(const KyRange& inRange) const

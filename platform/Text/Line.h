@@ -14,6 +14,8 @@ struct TextStyle {
     float kern = 0;
     bool isUnderlined = false;
     bool usesContextColor = true;
+    /// Each digit of the style's font takes the advance of the widest, centred in it.
+    bool hasTabularFigures = false;
 
     bool operator==(const TextStyle&) const = default;
 };
@@ -69,6 +71,9 @@ private:
 
     KyRange VisibleRange() const;
     bool EndsCluster(size_t inIndex) const;
+    /// Gives the digits appended from that glyph on the advance of the style's widest digit.
+    void SpaceDigitsEvenly(
+        const TextStyle& inStyle, std::u16string_view inText, KyIndex inLocation, size_t inFirstGlyph);
 
     /// From left to right.
     std::vector<Glyph> fGlyphs;

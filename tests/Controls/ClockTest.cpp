@@ -13,6 +13,7 @@
 #include <Platform/Sound.h>
 #include <Plexa/Plexa.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -514,6 +515,41 @@ TEST_P(ClockTest, SelectionAndRingShowOnlyInTheWindowThatTakesTheKeys)
     ASSERT_EQ(GetUserFocusWindow(), other);
     EXPECT_EQ(look(), atRest);
     DisposeWindow(other);
+}
+
+TEST_P(ClockTest, ANumbersFirstDigitStaysPutWhenItsSecondChanges)
+{
+    UseFormats(Formats(kDateOrderMDY, timeCycle24));
+    const ControlRef clock = MakeClock(kControlClockTypeHourMinute);
+    Rect band { kClockBounds.top + 6, kClockBounds.left + 3, kClockBounds.bottom - 6, kClockBounds.right - 20 };
+    OffsetRect(&band, kContent.left, kContent.top);
+    const int width = band.right - band.left;
+    // Which columns of the text band hold ink, for the clock at 10 o'clock and that minute.
+    const auto inkedColumns = [&](SInt16 inMinute) {
+        LongDateRec date = DateOf(clock);
+        date.hour = 10;
+        date.minute = inMinute;
+        SetControlData(clock, 0, kControlClockLongDateTag, sizeof date, &date);
+        Draw1Control(clock);
+        Settle();
+        const std::vector<UInt32> pixels = Desk::Pixels(band);
+        std::vector<bool> inked(width);
+        for (size_t index = 0; index < pixels.size(); ++index)
+            inked[index % width] = inked[index % width] || ((pixels[index] >> 8) & 0xFF) < 128;
+        return inked;
+    };
+    const std::vector<bool> eleven = inkedColumns(11), nineteen = inkedColumns(19);
+
+    std::vector<std::pair<int, int>> glyphs; // "1", "0", ":", "1", "1" from left to right
+    for (int x = 0; x < width; ++x) {
+        if (eleven[x] && (x == 0 || !eleven[x - 1]))
+            glyphs.push_back({ x, x });
+        if (eleven[x])
+            glyphs.back().second = x;
+    }
+    ASSERT_EQ(glyphs.size(), 5u);
+    const auto firstChange = std::ranges::mismatch(eleven, nineteen).in1 - eleven.begin();
+    EXPECT_GT(firstChange, glyphs[3].second) << "the minute's first digit moved from column " << glyphs[3].first;
 }
 
 TEST_P(ClockTest, TabAndEscapeAreLeftToTheWindow)

@@ -110,6 +110,20 @@ TEST(LexorTest, KernJustificationAndFlushChangeTheGeometry)
     EXPECT_NEAR(LxLineGetPenOffsetForFlush(LineOf("HH HH  "), 0.5f, width + 10), 5, 0.01);
 }
 
+TEST(LexorTest, TabularFiguresGiveNumbersOfAsManyDigitsOneWidth)
+{
+    const auto tabular = [](const char* inText) { return WidthOf(LineOf(inText, kLxTabularFiguresAttributeName, 1)); };
+    EXPECT_LT(WidthOf(LineOf("11")), WidthOf(LineOf("99"))) << "the system face's own digits differ in width";
+    EXPECT_NEAR(tabular("11"), tabular("99"), 0.01);
+    EXPECT_NEAR(tabular("12:31"), tabular("98:08"), 0.01);
+    EXPECT_NEAR(tabular("ill"), WidthOf(LineOf("ill")), 0.01) << "letters keep their own advances";
+
+    // The narrow digit sits in the middle of its wider cell.
+    Bitmap bitmap(200, 40);
+    Draw(bitmap, LineOf("1", kLxTabularFiguresAttributeName, 1));
+    EXPECT_NEAR(DwRectGetMidX(bitmap.Inked()), 10 + tabular("1") / 2, 1.5);
+}
+
 TEST(LexorTest, DrawsUprightWithinItsBoundsInTheContextsColour)
 {
     const auto line = LineOf("HL", kLxForegroundColorFromContextAttributeName, 1);

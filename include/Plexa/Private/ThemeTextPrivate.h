@@ -20,6 +20,10 @@ enum PX_TYPED(UInt32) {
     kPxThemeTextInfoPrivateVersion = 1000,
 };
 
+enum PX_TYPED(PxThemeTextBoxOptions) {
+    kPxThemeTextBoxOptionTabularFigures = 1u << 20, ///< Every digit as wide as the widest, for fields of numbers.
+};
+
 typedef struct _PxThemeTextInfo {
     UInt32 version;
     ThemeDrawState state;

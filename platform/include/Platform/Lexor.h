@@ -35,6 +35,8 @@ PLEXA_EXPORT extern const KyStringRef kLxKernAttributeName;
 PLEXA_EXPORT extern const KyStringRef kLxUnderlineStyleAttributeName;
 /// A number: not 0 to draw in the context's colours, where text is otherwise black.
 PLEXA_EXPORT extern const KyStringRef kLxForegroundColorFromContextAttributeName;
+/// A number: not 0 to give every digit 0 to 9 the advance of the widest, so that numbers of as many digits line up.
+PLEXA_EXPORT extern const KyStringRef kLxTabularFiguresAttributeName;
 
 /// Platform font 0 is the system font, and size 0 the system size. inMatrix and inAttributes are reserved.
 PLEXA_EXPORT LxFontRef LxFontCreateWithPlatformFont(

@@ -152,6 +152,7 @@ FontKey KeyOf(const _PxThemeTextInfo& inInfo)
         key.size = inInfo.customSize;
     if (inInfo.options & kPxThemeTextBoxOptionScaled)
         key.size *= PxGetScaleFactor();
+    key.hasTabularFigures = (inInfo.options & kPxThemeTextBoxOptionTabularFigures) != 0;
     return key;
 }
 
@@ -220,7 +221,8 @@ ThemeFontPtr ThemeFontCreateFromStandardMetaFontID(const _PxThemeTextInfo& inInf
     const auto font = std::make_shared<TThemeMetaFont>(KeyOf(inInfo));
     PX_REQUIRE(font->GetLxFontRef() != NULL, "CantCreateFont", ThemeFontPtr {});
     // Kept whatever the cache switch says; the switch stops only what the releases would keep.
-    GetThemeFontCache().try_emplace(inInfo.fontID, font);
+    if (font->IsShared())
+        GetThemeFontCache().try_emplace(inInfo.fontID, font);
     return font;
 }
 
@@ -235,7 +237,7 @@ ThemeFontPtr ThemeFontCreateFromCurrentPortFont(const _PxThemeTextInfo& inInfo)
 
 void ThemeFontReleaseMetaFont(ThemeFontPtr inFont)
 {
-    if (inFont->IsStandard() && AreFontCachesEnabled())
+    if (inFont->IsStandard() && inFont->IsShared() && AreFontCachesEnabled())
         GetThemeFontCache().try_emplace(inFont->GetThemeFontID(), std::move(inFont));
 }
 
@@ -244,7 +246,7 @@ void ThemeFontReleasePortFont(ThemeFontPtr inFont)
 {
     const UInt32 identifier = CreateCurrentPortIdentifier();
     FontCache<UInt32>& cache = GetCurrentPortFontCache();
-    if (!AreFontCachesEnabled() || cache.contains(identifier))
+    if (!AreFontCachesEnabled() || !inFont->IsShared() || cache.contains(identifier))
         return;
     if (cache.size() >= kPortFontCacheCapacity)
         cache.clear();
@@ -334,6 +336,8 @@ KyDictionaryRef TThemeFont::GetAttributeDictionary()
     KyDictionarySetValue(fAttributeDictionary, kLxForegroundColorFromContextAttributeName, one);
     if (IsUnderlined())
         KyDictionarySetValue(fAttributeDictionary, kLxUnderlineStyleAttributeName, one);
+    if (fKey.hasTabularFigures)
+        KyDictionarySetValue(fAttributeDictionary, kLxTabularFiguresAttributeName, one);
     if (fSynthesized & (kFaceCondense | kFaceExtend)) {
         constexpr float kSizesPerKern = 12;
         const float kern = fSize / kSizesPerKern;

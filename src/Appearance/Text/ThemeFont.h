@@ -21,6 +21,7 @@ struct FontKey {
     float size;
     SInt16 family = 0;
     Style face = kFacePlain;
+    bool hasTabularFigures = false;
 
     auto operator<=>(const FontKey&) const = default;
 };
@@ -36,6 +37,8 @@ public:
     bool IsCompatible(const _PxThemeTextInfo& inInfo) const;
     /// Made at its font's own size.
     bool IsStandard() const { return !fIsCustomSize; }
+    /// Whether the caches may keep it for the requests of its font id: one that spaces digits evenly is made apart.
+    bool IsShared() const { return !fKey.hasTabularFigures; }
 
     float GetSize() const { return fSize; }
     LxFontRef GetLxFontRef() const { return fLxFont; }

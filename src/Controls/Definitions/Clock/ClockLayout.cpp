@@ -10,6 +10,7 @@
 #include <Platform/SketchaText.h>
 #include <Plexa/Controls.h>
 #include <Plexa/International.h>
+#include <Plexa/Private/ThemeTextPrivate.h>
 #include <Plexa/ThemeColors.h>
 #include <Plexa/ThemeElements.h>
 #include <Plexa/Windows.h>
@@ -224,7 +225,9 @@ PxThemeTextInfo PxClockViewDrawPrep::GetTextInfo() const
     PxThemeTextInfo info {};
     info.state = kThemeStateActive;
     info.fontID = fThemeFont;
-    info.options = kPxThemeTextBoxOptionAlwaysAntialias;
+    // The fields have the width of their widest number and the numbers stand flush right in them: with digits of
+    // their own widths, "11" would stand apart from its separator and the columns would shift as the value changes.
+    info.options = kPxThemeTextBoxOptionAlwaysAntialias | kPxThemeTextBoxOptionTabularFigures;
     if (fIsScaled)
         info.options |= kPxThemeTextBoxOptionScaled;
     return info;
