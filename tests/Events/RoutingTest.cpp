@@ -1,5 +1,6 @@
 // Input from the window server's records to the application, its windows and its tracking loops.
 
+#include "Events/EventParameters.h"
 #include "Events/Tracking/MouseTracking.h"
 #include "RoutingFixture.h"
 #include "Support/FreshProcess.h"
@@ -12,6 +13,7 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyRunLoop.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,53 @@ TEST_F(RoutingTest, KeysBecomeText)
         [&](EventRef inEvent) { typed += Param<char16_t>(inEvent, kEventParamTextInputSendText, typeUnicodeText); });
     fDesk.Type("Hi 5\t").Run();
     EXPECT_EQ(typed, u"Hi 5\t");
+}
+
+TEST_F(RoutingTest, ATypedKeyIsTheUsersAndIsMarkedAsBeingDispatchedOnlyWhileItIs)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    std::vector<Boolean> dispatching;
+    Ref<EventRef> key;
+    const auto watch = [&](EventRef inEvent) {
+        dispatching.push_back(Param<Boolean>(inEvent, kEventParamKeyIsBeingDispatched, typeBoolean));
+        key = Retained(inEvent);
+    };
+    Watch(GetWindowEventTarget(window), { kEventClassKeyboard, kEventRawKeyDown }, watch);
+    Watch(GetApplicationEventTarget(), { kEventClassKeyboard, kEventRawKeyDown }, watch);
+    fDesk.Type("a").Run();
+    EXPECT_EQ(dispatching, (std::vector<Boolean> { true, true })) << "the user's key came back from its text";
+    ASSERT_NE(key, nullptr);
+    EXPECT_FALSE(Param<Boolean>(key, kEventParamKeyIsBeingDispatched, typeBoolean));
+    EXPECT_TRUE(Param<Boolean>(key, kEventParamRawKeyFromUser, typeBoolean));
+}
+
+TEST_F(RoutingTest, TextThatNobodyTakesComesBackToADocumentThatIsNotUnicodeAsOneKeyPerByte)
+{
+    std::vector<std::array<int, 3>> keys;
+    Watch(GetApplicationEventTarget(), { kEventClassKeyboard, kEventRawKeyDown }, [&](EventRef inEvent) {
+        keys.push_back({ Param<char>(inEvent, kEventParamKeyKivCharCodes, typeChar),
+            Param<Boolean>(inEvent, kEventParamRawKeyFromText, typeBoolean),
+            Param<Boolean>(inEvent, kEventParamRawKeyFromUser, typeBoolean) });
+    });
+    Ref<EventRef> key;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, GetCurrentEventTime(),
+                  kEventAttributeUserEvent, key.Out()),
+        noErr);
+    SetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, 3, "abc");
+    Ref<EventRef> text;
+    ASSERT_EQ(CreateTextInputEvent(kEventTextInputUnicodeForKeyEvent, GetCurrentEventTime(), text.Out()), noErr);
+    SetTextInputEventKeyboardEvent(text, key);
+    EXPECT_EQ(SendEventToEventTarget(text, GetEventDispatcherTarget()), noErr);
+    fDesk.Run();
+    EXPECT_EQ(
+        keys, (std::vector<std::array<int, 3>> { { 'a', true, false }, { 'b', true, false }, { 'c', true, false } }));
+
+    const Boolean fromUser = true;
+    SetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, 1, "d");
+    SetEventParameter(key, kEventParamRawKeyFromUser, typeBoolean, sizeof fromUser, &fromUser);
+    EXPECT_EQ(SendEventToEventTarget(text, GetEventDispatcherTarget()), eventNotHandledErr);
+    fDesk.Run();
+    EXPECT_EQ(keys.size(), 3U) << "the user's own key was posted again";
 }
 
 TEST_F(RoutingTest, MotionMergesUntilAPress)
