@@ -4,9 +4,17 @@
 
 #include "Events/EventParameters.h"
 #include "Events/EventRouting.h"
+#include "Events/EventTargetRec.h"
+#include "Events/Routing/RoutingInternal.h"
+#include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
 
 #include <array>
+
+#include <cstdlib>
+
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +179,63 @@ TEST_F(RoutingTest, EventMonitorHearsInputMeantForOthers)
     EXPECT_TRUE(heard[0] & kEventAttributeMonitored);
     EXPECT_EQ(ownClicks, 0);
     EXPECT_TRUE(IsValidWindowPtr(window));
+}
+
+namespace {
+
+/// Whichever way the targets keep their handlers, the monitor asks for the kinds that they watch, and for other
+/// processes' keys only with the user's leave.
+void ExpectTheMonitorToFollowItsHandlers()
+{
+    const auto mask = [] {
+        DwSEventMask mask = 0;
+        EXPECT_EQ(DwSGetBackgroundEventMask(GetEventMonitorConnection(), &mask), kDwSErrorSuccess);
+        return mask;
+    };
+    // A handler is known by its procedure and its data: each gets data of its own.
+    int data[3] = {};
+    int* nextData = data;
+    const auto install = [&](EventTypeSpec inType) {
+        EventHandlerRef handler = nullptr;
+        const auto pass = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; };
+        EXPECT_EQ(InstallEventHandler(GetEventMonitorTarget(), pass, 1, &inType, nextData++, &handler), noErr);
+        return handler;
+    };
+    ASSERT_EQ(GetEventMonitorConnection(), kDwSNullConnectionID);
+    const EventHandlerRef keys = install({ kEventClassKeyboard, kEventRawKeyDown });
+    ASSERT_NE(GetEventMonitorConnection(), kDwSNullConnectionID);
+    EXPECT_EQ(mask(), 0U) << "another process's keys are heard without access";
+    const EventHandlerRef presses = install({ kEventClassMouse, kEventMouseDown });
+    const EventHandlerRef morePresses = install({ kEventClassMouse, kEventMouseDown });
+    EXPECT_EQ(mask(), DwSEventMask(kDwSAnyMouseDownMask));
+
+    RemoveEventHandler(morePresses);
+    EXPECT_EQ(mask(), DwSEventMask(kDwSAnyMouseDownMask)) << "a kind that a handler still watches was dropped";
+    RemoveEventHandler(keys);
+    EXPECT_NE(GetEventMonitorConnection(), kDwSNullConnectionID);
+    RemoveEventHandler(presses);
+    EXPECT_EQ(GetEventMonitorConnection(), kDwSNullConnectionID) << "the last handler left the connection open";
+}
+
+}
+
+TEST_F(RoutingTest, EventMonitorAsksForTheKindsThatItsHandlersWatchWhileAnyIsInstalled)
+{
+    if (access(kAccessibilityAccessFile, F_OK) == 0)
+        GTEST_SKIP() << "this computer lets every process hear the keys of others";
+    ExpectTheMonitorToFollowItsHandlers();
+}
+
+TEST_F(RoutingTest, EventMonitorFollowsItsHandlersWhereTargetsKeepAnIndexOfThem)
+{
+    if (access(kAccessibilityAccessFile, F_OK) == 0)
+        GTEST_SKIP() << "this computer lets every process hear the keys of others";
+    setenv("PLEXA_WITHDRAWN_FIXES", "3985360", true);
+    const ScopeExit unset([] { unsetenv("PLEXA_WITHDRAWN_FIXES"); });
+    if (RanInFreshProcess())
+        return;
+    ASSERT_TRUE(UsesHandlerIndexMode());
+    ExpectTheMonitorToFollowItsHandlers();
 }
 
 TEST_F(RoutingTest, MotionMergesOnlyWithinOneWindow)

@@ -1,5 +1,6 @@
 // The event monitor: a second connection to the window server, open while a handler wants other processes' input.
 
+#include "Events/EventOwners.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/HandlerIndex.h"
 #include "Events/Routing/RoutingInternal.h"
@@ -108,12 +109,28 @@ void HandlerChanged(EventTargetRef, void*, OSType inClass, UInt32 inKind)
     }
 }
 
+// A handler that is removed whole takes its own list of types with it and tells no hook; the target's notice of the
+// removal then serves, so that the connection still closes when the last handler of a kind goes.
+OSStatus ForgetKindsThatNobodyWatches(EventHandlerCallRef, EventRef, void*)
+{
+    const EventTargetRef target = GetEventMonitorTarget();
+    for (size_t i = 0; i < std::size(kMaskMap); ++i) {
+        const EventTypeSpec type = kMaskMap[i].type;
+        if (sEventMonitored[i] && !IsTargetInterestedInEventType(target, type.eventClass, type.eventKind))
+            HandlerChanged<false>(target, nullptr, type.eventClass, type.eventKind);
+    }
+    return eventNotHandledErr;
+}
+
+constexpr EventTypeSpec kHandlersRemoved[] = { { kEventClassEventTarget, kEventTargetHandlersRemoved } };
+
 struct PxEventMonitor final : PxObject {
     using PxObject::PxObject;
 
     static void SetUp(EventTargetRef inTarget)
     {
         SetEventTargetHandlerHooks(inTarget, HandlerChanged<true>, HandlerChanged<false>, nullptr, nullptr);
+        PX_VERIFY(InstallToolboxHandler(inTarget, ForgetKindsThatNobodyWatches, kHandlersRemoved));
     }
 };
 

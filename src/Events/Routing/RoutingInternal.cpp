@@ -67,7 +67,7 @@ bool IsWindowVisibleButFor(WindowRef inWindow, WindowLatentVisibility inReasons)
 
 bool IsAccessibilityAccessEnabled()
 {
-    return access("/var/db/.AccessibilityAPIEnabled", F_OK) == 0;
+    return access(kAccessibilityAccessFile, F_OK) == 0;
 }
 
 OSStatus AnswerWithMenu(EventRef ioEvent, MenuRef inMenu)

@@ -72,7 +72,10 @@ WindowRef FindWindowFrom(WindowRef inStart, Test inTest)
     return window;
 }
 
-/// Whether the user lets applications watch keys and switch system-wide shortcuts off.
+/// The file whose presence means that the user lets applications watch keys and switch system-wide shortcuts off.
+inline constexpr char kAccessibilityAccessFile[] = "/var/db/.AccessibilityAPIEnabled";
+
+/// Whether that file is there.
 bool IsAccessibilityAccessEnabled();
 
 /// The body of every loop that takes events from the thread's queue and dispatches them.
