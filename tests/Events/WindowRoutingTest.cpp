@@ -10,6 +10,7 @@
 #include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
 
+#include <algorithm>
 #include <array>
 
 #include <cstdlib>
@@ -269,6 +270,77 @@ TEST_F(RoutingTest, WindowsKeepToASmallerScreen)
     EXPECT_LE(right, 800);
     EXPECT_LE(bottom, 600);
     EXPECT_EQ(right - left, 300);
+}
+
+/// What the launcher bar's move tells the application: where it was and is, on which displays, and why it moved.
+struct QuayloChange {
+    PxRect before;
+    PxRect now;
+    UInt32 reason = 1;
+    GDHandle barDevice = GetMainDevice();
+};
+
+void SendQuayloChange(const QuayloChange& inChange)
+{
+    Ref<EventRef> event;
+    ASSERT_EQ(
+        CreateEvent(nullptr, kEventClassApplication, kEventAppAvailableWindowBoundsChanged, 0, 0, event.Out()), noErr);
+    const GDHandle device = GetMainDevice();
+    const UInt32 why = kAvailBoundsChangedForQuaylo;
+    SetEventParameter(event, kEventParamGDevice, typeGDHandle, sizeof device, &device);
+    SetEventParameter(event, kEventParamReason, typeUInt32, sizeof why, &why);
+    SetEventParameter(event, kEventParamPreviousQuayloDevice, typeGDHandle, sizeof device, &inChange.barDevice);
+    SetEventParameter(event, kEventParamCurrentQuayloDevice, typeGDHandle, sizeof device, &inChange.barDevice);
+    SetEventParameter(event, kEventParamPreviousQuayloRect, typePxRect, sizeof(PxRect), &inChange.before);
+    SetEventParameter(event, kEventParamCurrentQuayloRect, typePxRect, sizeof(PxRect), &inChange.now);
+    SetEventParameter(event, kEventParamQuayloChangedReason, typeUInt32, sizeof(UInt32), &inChange.reason);
+    SendEventToEventTarget(event, GetApplicationEventTarget());
+}
+
+TEST_F(RoutingTest, TheLauncherBarMovesOnlyTheWindowsOnItsDisplayAndOnlyWhenItTakesMoreRoom)
+{
+    constexpr WindowConstrainOptions kPartial = kWindowConstrainAllowPartial;
+    const WindowRef onScreen = Open(kDocumentWindowClass, kLeft, kDocument);
+    const WindowRef offScreen = Open(kDocumentWindowClass, { 100, 20000, 300, 20300 }, kDocument);
+    std::vector<WindowConstrainOptions> told;
+    Watch(GetWindowEventTarget(onScreen), { kEventClassWindow, kEventWindowConstrain }, [&](EventRef inEvent) {
+        told.push_back(GetParamOrZero<WindowConstrainOptions>(inEvent, kEventParamAttributes));
+    });
+    Watch(GetWindowEventTarget(offScreen), { kEventClassWindow, kEventWindowConstrain },
+        [&](EventRef) { ADD_FAILURE() << "a window off the bar's display was told"; });
+
+    const PxRect thin { { 0, 720 }, { 800, 40 } }, thick { { 0, 700 }, { 800, 60 } };
+    const struct {
+        const char* change;
+        QuayloChange quaylo;
+        std::vector<WindowConstrainOptions> partial;
+    } cases[] = {
+        { "shrinks", { thick, thin }, {} },
+        { "hides", { thick, { { 0, 760 }, { 800, 4 } } }, {} },
+        { "grows", { thin, thick }, { kPartial } },
+        { "grows over whole windows", { thin, thick, 2 }, { 0 } },
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        SendQuayloChange(c.quaylo);
+        std::vector<WindowConstrainOptions> partial;
+        for (const WindowConstrainOptions options : told)
+            partial.push_back(options & kPartial);
+        EXPECT_EQ(partial, c.partial) << c.change;
+    }
+}
+
+TEST_F(RoutingTest, ALauncherBarChangeThatNamesAnotherDisplayIsReported)
+{
+    Open(kDocumentWindowClass, kLeft, kDocument);
+    const ReportLog log;
+    static int sElsewhere;
+    SendQuayloChange(
+        { { { 0, 720 }, { 800, 40 } }, { { 0, 700 }, { 800, 60 } }, 1, reinterpret_cast<GDHandle>(&sElsewhere) });
+    EXPECT_EQ(
+        std::ranges::count(log.Reports(), std::string("Plexa: inDevice == previousDevice || inDevice == currentDevice"),
+            &ReportLog::Report::text),
+        1);
 }
 
 TEST_F(RoutingTest, UserInterfaceModeChangeIsItsOwnEvent)

@@ -60,18 +60,20 @@ void ConstrainWindowsForDisplayChange(EventRef ioEvent, GDHandle inDevice, const
     });
 }
 
-bool HasQuayloTakenMoreRoom(EventRef inEvent)
+bool HasQuayloTakenMoreRoom(EventRef inEvent, GDHandle inDevice)
 {
     constexpr float kHiddenThickness = 4;
+    const auto previousDevice = ExpectedParam<GDHandle>(inEvent, kEventParamPreviousQuayloDevice, typeGDHandle);
+    const auto currentDevice = ExpectedParam<GDHandle>(inEvent, kEventParamCurrentQuayloDevice, typeGDHandle);
     const auto before = ExpectedParam<PxRect>(inEvent, kEventParamPreviousQuayloRect);
     const auto now = ExpectedParam<PxRect>(inEvent, kEventParamCurrentQuayloRect);
+    PX_CHECK(inDevice == previousDevice || inDevice == currentDevice);
     if (now.size.width <= kHiddenThickness || now.size.height <= kHiddenThickness)
         return false;
-    const bool keptDevice = ExpectedParam<GDHandle>(inEvent, kEventParamPreviousQuayloDevice, typeGDHandle)
-        == ExpectedParam<GDHandle>(inEvent, kEventParamCurrentQuayloDevice, typeGDHandle);
     const bool keptEdge = now.size.width >= now.size.height || now.origin.x == before.origin.x
         || PxRectGetMaxX(&now) == PxRectGetMaxX(&before);
-    return !keptDevice || !keptEdge || now.size.width > before.size.width || now.size.height > before.size.height;
+    return previousDevice != currentDevice || !keptEdge || now.size.width > before.size.width
+        || now.size.height > before.size.height;
 }
 
 bool IsSeenMoving(WindowRef inWindow)
@@ -85,7 +87,7 @@ void ConstrainWindowsForQuayloChange(EventRef ioEvent, GDHandle inDevice, const 
 {
     constexpr UInt32 kReasonThatClearsWholeWindows = 2;
     constexpr SInt32 kLeastHandleLength = 7;
-    if (!HasQuayloTakenMoreRoom(ioEvent))
+    if (!HasQuayloTakenMoreRoom(ioEvent, inDevice))
         return;
     const auto reason = ExpectedParam<UInt32>(ioEvent, kEventParamQuayloChangedReason);
 
