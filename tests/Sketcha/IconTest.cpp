@@ -248,3 +248,23 @@ TEST(IconTest, AnArrowKeepsItsStraightSideSharpAtAnySize)
         }
     }
 }
+
+// The open look of the container arrow is white, for the strong colour of a selected row: drawn selected, it stays
+// as light as it is, where a plain icon darkens.
+TEST(IconTest, TheSelectedLookLeavesTheArrowMadeForASelectionAlone)
+{
+    const Ref<IconRef> arrow = SystemIcon(kRightContainerArrowIcon);
+    const auto open = Adopted(GetIconRefVariant(arrow, kOpenIconVariant, nullptr));
+    ASSERT_NE(open.Get(), nullptr);
+    const auto plotted = [](IconRef inIcon, IconTransformType inTransform) {
+        const World world;
+        RGBColor grey { 0x8000, 0x8000, 0x8000 };
+        RGBForeColor(&grey);
+        PaintRect(&world.bounds);
+        PlotIconRef(&kLarge, kAlignNone, inTransform, 0, inIcon);
+        return ColorsIn(world.bounds);
+    };
+    EXPECT_EQ(plotted(open, kTransformSelected), plotted(open, kTransformNone));
+    EXPECT_NE(plotted(arrow, kTransformSelected), plotted(arrow, kTransformNone));
+    EXPECT_NE(plotted(open, kTransformSelectedDisabled), plotted(open, kTransformNone)) << "it still dims";
+}

@@ -16,11 +16,17 @@ using namespace Sketcha;
 
 struct OpaqueIconRef {
     const Family& Shown() const { return replacement != nullptr ? *replacement : *family; }
+    IconTransformType WithoutNeedlessDarkening(IconTransformType inTransform) const
+    {
+        return isForSelection ? IconTransformType(inTransform & ~kTransformSelected) : inTransform;
+    }
 
     std::shared_ptr<const Family> family;
     std::shared_ptr<const Family> replacement;
     OSType systemType = 0;
     UInt32 owners = 1;
+    /// Drawn in the colours that stand on a selection, which the selected look must not darken.
+    bool isForSelection = false;
 };
 
 namespace {
@@ -273,7 +279,8 @@ OSErr PlotIconRef(const Rect* inRect, IconAlignmentType inAlign, IconTransformTy
 try {
     if (!IsValidIconRef(inIcon))
         return invalidIconRefErr;
-    return PlotInPort(inRect, inIcon->Shown().ImageFor(SizeOf(inRect)), { inAlign, inTransform });
+    return PlotInPort(
+        inRect, inIcon->Shown().ImageFor(SizeOf(inRect)), { inAlign, inIcon->WithoutNeedlessDarkening(inTransform) });
 }
 PX_CATCH(memFullErr)
 
@@ -282,8 +289,8 @@ OSStatus PlotIconRefInContext(DwContextRef inContext, const DwRect* inRect, Icon
 try {
     if (!IsValidIconRef(inIcon))
         return invalidIconRefErr;
-    return PlotInContext(
-        inContext, inRect, inIcon->Shown().ImageFor(SizeOf(inRect)), { inAlign, inTransform, inLabelColor });
+    return PlotInContext(inContext, inRect, inIcon->Shown().ImageFor(SizeOf(inRect)),
+        { inAlign, inIcon->WithoutNeedlessDarkening(inTransform), inLabelColor });
 }
 PX_CATCH(memFullErr)
 
@@ -331,7 +338,9 @@ try {
         look = found->second;
         transform = kTransformNone;
     } else if (const IconDrawing drawing = SystemIconVariantDrawing(inIcon->systemType, inVariant)) {
+        // The system's own looks of an icon are those of a selected row.
         look = sRegistry->variants[key] = NewIcon(Family::FromDrawing(drawing));
+        look->isForSelection = true;
         transform = kTransformNone;
     }
     if (outTransform != nullptr)
