@@ -464,16 +464,17 @@ std::array<UInt8, 216> MakeDefaultIconFamily()
             writer.Write<UInt16>(bits);
         }
     }
-    constexpr UInt8 kBlack = 0xF;
-    constexpr UInt8 kGrey = 0x7;
-    constexpr UInt8 kLight = 0x2;
+    // Indexes of the standard sixteen colours: white keys on a grey body, in a dark edge.
+    constexpr UInt8 kEdge = 0xE;
+    constexpr UInt8 kKeys = 0x0;
+    constexpr UInt8 kBody = 0xD;
     writer.Write<OSType>(kSmall4BitElement).Write<UInt32>(136);
     for (int row = 0; row < kSide; ++row) {
         for (int column = 0; column < kSide; column += 2) {
             const auto pixel = [&](int inColumn) -> UInt8 {
-                return isEdge(row, inColumn)    ? kBlack
-                    : isKey(row, inColumn)      ? kGrey
-                    : inKeyboard(row, inColumn) ? kLight
+                return isEdge(row, inColumn)    ? kEdge
+                    : isKey(row, inColumn)      ? kKeys
+                    : inKeyboard(row, inColumn) ? kBody
                                                 : 0;
             };
             writer.Write<UInt8>(UInt8(pixel(column) << 4 | pixel(column + 1)));

@@ -4,8 +4,10 @@
 #include "InputSources/InputSourceCache.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/TestLayouts.h"
+#include "Support/Bitmap.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,30 @@ TEST(InputSourceCacheTest, TheBuiltInLayoutIsAlwaysTheSystemsLayoutZero)
     ASSERT_NE(sources, nullptr);
     EXPECT_EQ(sources[0].kind, kInputSourceCacheKeyboardLayout);
     EXPECT_EQ(sources[0].nameOffset, KeyboardLayoutTable(GetInputSourceCacheHeader())[0].nameOffset);
+}
+
+// The keyboard menu shows the built-in layout's icon beside its name: a keyboard in greys, not in the colours that
+// the four-bit palette keeps at the neighbouring indexes.
+TEST(InputSourceCacheTest, TheBuiltInLayoutsIconIsAGreyKeyboard)
+{
+    const ByteSpan family = GetDefaultIconFamily();
+    Ref<IconRef> icon;
+    ASSERT_EQ(GetIconRefFromIconFamilyPtr(
+                  reinterpret_cast<const IconFamilyResource*>(family.data()), Size(family.size()), icon.Out()),
+        noErr);
+    constexpr int kSide = 16;
+    Bitmap bitmap(kSide, kSide);
+    const DwRect rect { {}, { kSide, kSide } };
+    ASSERT_EQ(PlotIconRefInContext(bitmap, &rect, kAlignNone, kTransformNone, nullptr, 0, icon), noErr);
+    std::set<UInt32> tones;
+    for (const UInt32 pixel : bitmap.Pixels()) {
+        if ((pixel >> 24) != 0xFF)
+            continue;
+        const int red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+        EXPECT_LE(std::max({ red, green, blue }) - std::min({ red, green, blue }), 8) << std::hex << pixel;
+        tones.insert(pixel);
+    }
+    EXPECT_GE(tones.size(), 3u) << "an edge, a body and keys";
 }
 
 TEST(InputSourceCacheTest, ConflictingIdentifiersAreRenumberedAndBadGroupsDropped)

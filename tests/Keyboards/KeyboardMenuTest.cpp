@@ -9,6 +9,7 @@
 #include "Keyboards/Source/InputItems.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/Source/KeyboardMenuConfig.h"
+#include "Support/Bitmap.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sys/wait.h>
@@ -393,6 +395,20 @@ TEST(KeyboardMenuTest, StoredConfigurationsAreReadByTheirLength)
 
 namespace {
 
+/// Whether every opaque pixel of the icon, plotted small, is a grey.
+bool IsInGreys(IconRef inIcon)
+{
+    constexpr int kSide = 16, kLeastChroma = 8;
+    Bitmap bitmap(kSide, kSide);
+    const DwRect rect { {}, { kSide, kSide } };
+    PlotIconRefInContext(bitmap, &rect, kAlignNone, kTransformNone, nullptr, 0, inIcon);
+    return std::ranges::all_of(bitmap.Pixels(), [](UInt32 inPixel) {
+        const int red = (inPixel >> 16) & 0xFF, green = (inPixel >> 8) & 0xFF, blue = inPixel & 0xFF;
+        return (inPixel >> 24) != 0xFF
+            || std::max({ red, green, blue }) - std::min({ red, green, blue }) <= kLeastChroma;
+    });
+}
+
 TEST(KeyboardMenuIconsTest, TheSystemFileHoldsTheKeyboardMenusIcons)
 {
     // The keyboard menu, the enabled layouts and the preferences are the process's own.
@@ -403,9 +419,11 @@ TEST(KeyboardMenuIconsTest, TheSystemFileHoldsTheKeyboardMenusIcons)
     ASSERT_EQ(GetInputIconRef(nullptr, -16491, &icon), noErr);
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(IsValidIconRef(icon));
+    EXPECT_TRUE(IsInGreys(icon)) << "the keyboard";
     ReleaseIconRef(icon);
     ASSERT_EQ(GetInputIconRef(nullptr, -16492, &icon), noErr);
     EXPECT_TRUE(IsDataAvailableInIconRef('ics4', icon));
+    EXPECT_TRUE(IsInGreys(icon)) << "the input method's framed character";
     ReleaseIconRef(icon);
     // An id without an icon of its own falls back on the keyboard.
     ASSERT_EQ(GetInputIconRef(nullptr, 300, &icon), noErr);

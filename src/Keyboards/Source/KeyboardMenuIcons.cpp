@@ -18,7 +18,8 @@ constexpr int kSide = 16;
 constexpr size_t kFamilyHeaderSize = 8;
 constexpr size_t kElementHeaderSize = 8;
 constexpr size_t kOneBitSize = kSide * kSide / 8;
-constexpr UInt8 kBlack = 0xF, kLight = 0x2;
+/// Indexes of the standard sixteen colours: black, and a light grey.
+constexpr UInt8 kBlack = 0xF, kLight = 0xC;
 
 /// The input method's mark: a frame with a cross stroke in it, the frame filled light.
 bool OnFrame(int inRow, int inColumn)
