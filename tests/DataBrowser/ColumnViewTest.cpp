@@ -1224,3 +1224,20 @@ TEST_F(ColumnViewTest, TheWheelScrollsTheColumnUnderItDownwardsAndTheViewAcross)
     EXPECT_LT(View().GetScrollPosition().h, across) << "sideways over a column";
     EXPECT_EQ(first.GetScrollPosition().v, down);
 }
+
+TEST_F(ColumnViewTest, ARowHeightGoesToEveryPathColumnWithoutAReportAndReadsBack)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    constexpr UInt16 kHeight = 24;
+    const ReportLog reports;
+    ASSERT_EQ(SetDataBrowserTableViewRowHeight(fBrowser, kHeight), noErr);
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+    for (UInt32 index = 0; index < PathLength(); ++index) {
+        TSingleColumnView& column = *View().ColumnData().GetSingleColumnView(index);
+        EXPECT_EQ(column.GetDefaultRowHeight(), kHeight) << "column " << index;
+        EXPECT_EQ(column.Height(), column.GetNumRows() * kHeight) << "column " << index;
+    }
+    UInt16 height = 0;
+    ASSERT_EQ(GetDataBrowserTableViewRowHeight(fBrowser, &height), noErr);
+    EXPECT_EQ(height, kHeight);
+}

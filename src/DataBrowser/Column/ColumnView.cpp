@@ -119,9 +119,11 @@ OSStatus TColumnView::SetData(ControlPartCode inPart, OSType inTag, Size inSize,
         fPreferredRowHeight = height;
         for (UInt32 index = 0; index < fColumnData.PathLength(); ++index) {
             TSingleColumnView& column = *fColumnData.GetSingleColumnView(index);
-            const UInt16 old = column.GetDefaultRowHeight();
+            const SInt32 step = static_cast<SInt32>(height) - column.GetDefaultRowHeight();
             const SInt32 change = column.SetDefaultRowHeight(height);
-            PX_CHECK(change == 0 || change == static_cast<SInt32>(height) - old);
+            // The layout reports the change of the column's whole height: each row of the default height moves by
+            // the step, and a row that has a height of its own does not move.
+            PX_CHECK(column.GetVariableHeightRows() || change == step * static_cast<SInt32>(column.GetNumRows()));
         }
         return noErr;
     }
@@ -203,11 +205,24 @@ OSStatus TColumnView::GetData(ControlPartCode inPart, OSType inTag, Size inSize,
         fColumnData.Path(path);
         return noErr;
     }
+    // The row height that every column takes, not that of the one row of the outer table, which fills the view.
+    case kDataBrowserTableViewRowHeightTag: return GetRowHeight(inSize, outBuffer);
     // Both are answered from the columns, rather than with a success that leaves the caller's record unwritten.
     case kDataBrowserItemPartBoundsTag: return GetItemPartBounds(inSize, outBuffer);
     case kDataBrowserSelectionAnchorTag: return GetSelectionAnchor(inSize, outBuffer);
     default: return TTableView::GetData(inPart, inTag, inSize, outBuffer, outActualSize);
     }
+}
+
+OSStatus TColumnView::GetRowHeight(Size inSize, char* ioBuffer)
+{
+    const auto* record = RecordIn<TableRowHeightRec>(inSize, ioBuffer);
+    if (record == nullptr || record->p.arg2 == nullptr)
+        return paramErr;
+    if (record->p.arg1 != kDataBrowserNoItem)
+        return TTableView::GetData(kControlNoPart, kDataBrowserTableViewRowHeightTag, inSize, ioBuffer, nullptr);
+    *record->p.arg2 = fPreferredRowHeight;
+    return noErr;
 }
 
 OSStatus TColumnView::GetItemPartBounds(Size inSize, char* ioBuffer) const

@@ -176,6 +176,8 @@ private:
     OSStatus AnswerColumnFrame(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const;
     /// The row part of the elements that a column hands out for its rows.
     UInt32 RowPartOfColumn(UInt32 inColumn) const;
+    /// The row height of item 0 is the one that every path column takes.
+    OSStatus GetRowHeight(Size inSize, char* ioBuffer);
     /// The bounds of a part of an item's row in the first column that shows the item.
     OSStatus GetItemPartBounds(Size inSize, char* ioBuffer) const;
     /// The first and last selected items of the last column, where the true selection lives; 0 for both without one.
