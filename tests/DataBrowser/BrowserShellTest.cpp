@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -602,6 +603,50 @@ TEST_F(BrowserShellTest, ItemRecordsThatAreShortOrLackTheirPointersAreRefused)
     EXPECT_EQ(
         GetControlData(fBrowser, kControlNoPart, kDataBrowserItemsTag, sizeof(allItems), &allItems, nullptr), noErr);
     EXPECT_EQ(GetHandleSize(items), static_cast<Size>(3 * sizeof(DataBrowserItemID))) << "a whole record is taken";
+    DisposeHandle(items);
+}
+
+TEST_F(BrowserShellTest, ItemRecordsInLargerBuffersAreTakenFromTheirStart)
+{
+    PlainView& view = InstallView();
+    AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, nullptr, 0);
+    /// A record with room to spare behind it, as a caller may hand in.
+    const auto padded = [](const auto& inRecord) {
+        std::vector<char> buffer(sizeof(inRecord) + 16, '\x55');
+        std::memcpy(buffer.data(), &inRecord, sizeof(inRecord));
+        return buffer;
+    };
+    DataBrowserItemID item = 2;
+    DataBrowserPropertyID property = 1;
+    auto selection = padded(SetSelectedItemsRec { { 1, &item, kDataBrowserItemsAssign } });
+    EXPECT_EQ(SetControlData(
+                  fBrowser, kControlNoPart, kDataBrowserSelectedItemsTag, Size(selection.size()), selection.data()),
+        noErr);
+    EXPECT_EQ(view.fData.fSelected, (std::set<BrowserItemID> { 2 }));
+
+    auto editItem = padded(IDPropertyPairRec { { &item, &property } });
+    EXPECT_EQ(GetControlData(
+                  fBrowser, kControlNoPart, kDataBrowserEditItemTag, Size(editItem.size()), editItem.data(), nullptr),
+        noErr);
+    EXPECT_EQ(item, kDataBrowserNoItem) << "no edit session: both outputs are cleared";
+    EXPECT_EQ(property, kDataBrowserNoProperty);
+
+    DataBrowserItemState state = 0;
+    UInt32 count = 0;
+    Handle items = NewHandle(0);
+    auto itemState = padded(ItemStateRec { { 2, &state } });
+    auto itemCount = padded(GetItemCountRec { { kDataBrowserRootContainer, kBrowserItemAnyState, false, &count } });
+    auto allItems = padded(GetItemsRec { { kDataBrowserRootContainer, kBrowserItemAnyState, items, false } });
+    for (auto* request : { &itemState, &itemCount, &allItems }) {
+        const OSType tag = request == &itemState ? kDataBrowserItemStateTag
+            : request == &itemCount              ? kDataBrowserItemCountTag
+                                                 : kDataBrowserItemsTag;
+        EXPECT_EQ(GetControlData(fBrowser, kControlNoPart, tag, Size(request->size()), request->data(), nullptr), noErr)
+            << tag;
+    }
+    EXPECT_EQ(state, kBrowserItemIsSelected);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(GetHandleSize(items), static_cast<Size>(3 * sizeof(DataBrowserItemID)));
     DisposeHandle(items);
 }
 

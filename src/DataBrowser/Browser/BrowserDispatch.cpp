@@ -112,7 +112,7 @@ OSStatus TBrowser::SetDataSelf(OSType inTag, Size inSize, char* inBuffer, OSStat
     case kDataBrowserTargetTag:
         return SizeIs<DataBrowserItemID>(inSize) ? Target(ValueIn<DataBrowserItemID>(inBuffer)) : paramErr;
     case kDataBrowserEditItemTag: {
-        const auto* pair = RecordIn<IDPropertyPairRec>(inSize, inBuffer);
+        const auto* pair = RecordAtStart<IDPropertyPairRec>(inSize, inBuffer);
         if (pair == nullptr || pair->p.arg1 == nullptr || pair->p.arg2 == nullptr)
             return paramErr;
         return fBrowserView->StartEditSession(*pair->p.arg1, *pair->p.arg2);
@@ -150,7 +150,7 @@ OSStatus TBrowser::SetDataSelf(OSType inTag, Size inSize, char* inBuffer, OSStat
             : paramErr;
     case kDataBrowserItemStateTag: PX_CHECK_MESSAGE(false, "", "Read only property"); return kDataNotSupportedErr;
     case kDataBrowserSelectedItemsTag: {
-        auto* record = RecordIn<SetSelectedItemsRec>(inSize, inBuffer);
+        auto* record = RecordAtStart<SetSelectedItemsRec>(inSize, inBuffer);
         return record != nullptr ? SetSelectedItems(*record) : paramErr;
     }
     case kDataBrowserSortOrderTag:
@@ -224,7 +224,7 @@ OSStatus TBrowser::GetDataSelf(
     switch (inTag) {
     case kDataBrowserTargetTag: return Answer(outBuffer, inSize, outActualSize, Target());
     case kDataBrowserEditItemTag: {
-        const auto* pair = RecordIn<IDPropertyPairRec>(inSize, outBuffer);
+        const auto* pair = RecordAtStart<IDPropertyPairRec>(inSize, outBuffer);
         if (pair == nullptr)
             return paramErr;
         if (!EditingText()) {
@@ -249,7 +249,7 @@ OSStatus TBrowser::GetDataSelf(
     case kDataBrowserCallbacksTag: return Answer(outBuffer, inSize, outActualSize, StdCallbacks());
     case kDataBrowserCustomCallbacksTag: return Answer(outBuffer, inSize, outActualSize, CustomCallbacks());
     case kDataBrowserItemStateTag: {
-        const auto* record = RecordIn<ItemStateRec>(inSize, outBuffer);
+        const auto* record = RecordAtStart<ItemStateRec>(inSize, outBuffer);
         if (record == nullptr || record->p.arg2 == nullptr)
             return paramErr;
         const DataBrowserItemState state = DataProxy().ItemState(record->p.arg1);
@@ -259,7 +259,7 @@ OSStatus TBrowser::GetDataSelf(
         return noErr;
     }
     case kDataBrowserItemCountTag: {
-        const auto* record = RecordIn<GetItemCountRec>(inSize, outBuffer);
+        const auto* record = RecordAtStart<GetItemCountRec>(inSize, outBuffer);
         if (record == nullptr || record->p.arg4 == nullptr)
             return paramErr;
         if (!ItemIsContainer(record->p.arg1))
@@ -268,7 +268,7 @@ OSStatus TBrowser::GetDataSelf(
         return noErr;
     }
     case kDataBrowserItemsTag: {
-        const auto* record = RecordIn<GetItemsRec>(inSize, outBuffer);
+        const auto* record = RecordAtStart<GetItemsRec>(inSize, outBuffer);
         return record != nullptr ? GatherItems(*record) : paramErr;
     }
     case kDataBrowserSortOrderTag: return Answer(outBuffer, inSize, outActualSize, GetSortOrder());

@@ -26,6 +26,16 @@ Record* RecordIn(Size inSize, char* inBuffer)
     return reinterpret_cast<Record*>(inBuffer);
 }
 
+/// The record at the start of the buffer of a tag that takes any size, or null when the buffer is missing or too
+/// short to hold it.
+template<typename Record>
+Record* RecordAtStart(Size inSize, char* inBuffer)
+{
+    if (inBuffer == nullptr || inSize < static_cast<Size>(sizeof(Record)))
+        return nullptr;
+    return reinterpret_cast<Record*>(inBuffer);
+}
+
 struct AddRemoveItemsMsg : AddRemoveItemsRec {
     AddRemoveItemsMsg(DataBrowserItemID inContainer, UInt32 inCount, const DataBrowserItemID* inItems,
         DataBrowserPropertyID inPreSortProperty)
