@@ -9,9 +9,11 @@ constexpr SInt16 kMenuBarMiddle = 11;
 
 TEST_F(GalleryTest, ClickBecomesACommandThatOpensAWindow)
 {
-    const DwPoint button = Within(fGallery.View(kPaletteButtonView), 0.15f);
+    const PxViewRef palette = fGallery.View(kPaletteButtonView);
+    const DwPoint button = Within(palette, 0.15f), beside = PointIn(palette, -6, -6);
+    fDesk.MoveTo(beside).Run();
     const UInt32 resting = Desk::Pixel(button);
-    fDesk.Press(button).Then([&] { EXPECT_NE(Desk::Pixel(button), resting); }).Release().Run();
+    fDesk.Press(button).Then([&] { EXPECT_NE(Desk::Pixel(button), resting); }).Release().MoveTo(beside).Run();
     EXPECT_EQ(Desk::Pixel(button), resting);
     EXPECT_NE(FrontOf(kFloatingWindowClass), nullptr);
 }

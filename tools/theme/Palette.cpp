@@ -5,7 +5,7 @@
 namespace {
 
 constexpr Face kNormalFace { kWhite, kEdge, kGlyph, true };
-constexpr Face kRolloverFace { { 0xF6F7F9 }, { 0x98A0AB }, kInk, true };
+constexpr Face kRolloverFace { { 0xF1F3F6 }, { 0x98A0AB }, kInk, true };
 constexpr Face kPressedFace { { 0xD8DCE2 }, { 0x98A0AB }, kInk };
 constexpr Face kInactiveFace { { 0xFAFBFC }, { 0xCBD0D7 }, { 0x8C939E } };
 constexpr Face kDisabledFace { { 0xEEEFF2 }, { 0xDCDFE4 }, { 0xB7BCC4 } };
@@ -22,8 +22,8 @@ bool Shade::IsDimmed() const
 Shade Shade::TurnedOn() const
 {
     switch (look) {
-    case Look::Normal:
-    case Look::Rollover: return With(Look::On);
+    case Look::Normal: return With(Look::On);
+    case Look::Rollover: return With(Look::OnRollover);
     case Look::Pressed: return With(Look::OnPressed);
     case Look::Inactive: return With(Look::OnInactive);
     case Look::Disabled: return With(Look::OnDisabled);
@@ -41,6 +41,7 @@ Face Shade::ButtonFace() const
     case Look::Disabled: return kDisabledFace;
     case Look::On: return { accent.soft, accent.edge, accent.strongPressed, true };
     case Look::OnPressed: return { accent.softPressed, accent.strong, accent.strongPressed, true };
+    case Look::OnRollover: return { accent.soft, accent.strong, accent.strongPressed, true };
     case Look::OnInactive: return kOnInactiveFace;
     case Look::OnDisabled: return kOnDisabledFace;
     case Look::Ghost: return { kWhite.WithAlpha(0.5), accent.edge.WithAlpha(0.6), kGlyph };
@@ -53,6 +54,7 @@ Face Shade::MarkFace() const
     switch (look) {
     case Look::On: return { accent.strong, accent.strong, kWhite, true };
     case Look::OnPressed: return { accent.strongPressed, accent.strongPressed, accent.soft };
+    case Look::OnRollover: return { accent.edge, accent.edge, kWhite, true };
     default: return ButtonFace();
     }
 }

@@ -39,6 +39,7 @@ enum class Look {
     Disabled,
     On,
     OnPressed,
+    OnRollover,
     OnInactive,
     OnDisabled,
     Ghost,

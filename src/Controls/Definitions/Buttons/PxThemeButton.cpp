@@ -6,6 +6,8 @@
 
 #include <Plexa/PushButton.h>
 
+#include <utility>
+
 namespace {
 
 /// Returns whether the button took the news.
@@ -25,6 +27,22 @@ PxThemeButton::PxThemeButton(PxObjectRef inRef, OSType inKind, ControlPartCode i
 {
     SetAccessibilityActions(kAAPress);
     ChangeAutoInvalidateFlags(kOnAnyState, 0);
+    PX_VERIFY(AddTrackingArea(nullptr, 0, &fHoverArea));
+}
+
+PxThemeButton::~PxThemeButton()
+{
+    if (fHoverArea != nullptr)
+        RemoveTrackingArea(fHoverArea);
+}
+
+bool PxThemeButton::SetHovered(PxViewTrackingAreaRef inArea, bool inHovered)
+{
+    if (inArea != fHoverArea)
+        return false;
+    if (std::exchange(fHovered, inHovered) != inHovered)
+        RedrawView(*this);
+    return true;
 }
 
 UInt32 PxThemeButton::GetBehaviors()
@@ -44,6 +62,10 @@ PxThemeButtonDrawInfo PxThemeButton::MakeDrawInfo(ThemeButtonKind inKind)
 {
     PxThemeButtonDrawInfo info {};
     info.state = GetThemeDrawState(PressablePart());
+    // Only a button that a click would press lights up under the mouse.
+    constexpr ThemeDrawState kNotPressable = kThemeDrawStateBitInactive | kThemeDrawStateBitDisabled
+        | kThemeDrawStateBitPressedDown | kThemeDrawStateBitPressedUp;
+    SetBits(info.state, kThemeDrawStateBitRollover, fHovered && (info.state & kNotPressable) == 0);
     info.kind = inKind;
     info.value = static_cast<ThemeButtonValue>(GetValue());
     SetBits(info.adornment, kThemeAdornmentFocus, HasFocus());
