@@ -59,6 +59,7 @@ enum GalleryView : SInt32 {
     kUnitsGroupView,
     kUnitsWidthView,
     kDetailsView,
+    kComboBoxView,
 };
 
 /// The data browser's columns, and its rows.

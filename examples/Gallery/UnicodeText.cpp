@@ -38,6 +38,17 @@ PxViewRef AddField(PxViewRef inGroup, int inRow, const char* inLabel, const char
         Boolean(inPassword), static_cast<const ControlFontStyleRec*>(nullptr));
 }
 
+/// A row beside the square fields, as wide as their frames, which lie outside the fields' bounds by the theme's white
+/// space and frame outset; the search field and the combo box draw theirs on their bounds.
+PxRect BesideTheFields(int inTop, int inHeight)
+{
+    SInt32 whitespace = 0, outset = 0;
+    GetThemeMetric(kThemeMetricEditTextWhitespace, &whitespace);
+    GetThemeMetric(kThemeMetricEditTextFrameOutset, &outset);
+    const auto widening = float(whitespace + outset);
+    return { { kFieldLeft - widening, float(inTop) }, { kFieldWidth + 2 * widening, float(inHeight) } };
+}
+
 /// The search field clears itself when its cancel icon is clicked.
 bool ClearSearch(EventRef, PxViewRef inField)
 {
@@ -62,8 +73,7 @@ void AddSearchField(PxViewRef inGroup, int inRow)
 {
     const int top = kFirstRow + inRow * kRowStep;
     AddLabel(inGroup, Box(kInset, top, 80, kFieldHeight), Text("Search:").Get());
-    const PxRect bounds { { float(kFieldLeft), float(top - kSearchLift) },
-        { float(kFieldWidth), float(kSearchHeight) } };
+    const PxRect bounds = BesideTheFields(top - kSearchLift, kSearchHeight);
     MenuRef menu = MakeMenu(KYSTR("Search"), { { KYSTR("All Fields") }, { KYSTR("Names Only") } });
     CheckMenuItem(menu, 1, true);
     Listen<MenuRef, ChooseScope>(GetMenuEventTarget(menu), { kEventClassCommand, kEventCommandProcess }, menu);
@@ -84,7 +94,7 @@ void AddComboBox(PxViewRef inGroup, int inRow)
 {
     const int top = kFirstRow + inRow * kRowStep;
     AddLabel(inGroup, Box(kInset, top, 80, kFieldHeight), Text("Colour:").Get());
-    const PxRect bounds { { float(kFieldLeft), float(top - kComboLift) }, { float(kFieldWidth), float(kComboHeight) } };
+    const PxRect bounds = BesideTheFields(top - kComboLift, kComboHeight);
     static const char* const kColours[] = { "Amber", "Azure", "Beige", "Black", "Blue", "Bronze", "Brown", "Crimson",
         "Cyan", "Gold", "Green", "Grey", "Indigo", "Ivory", "Lavender", "Lime", "Magenta", "Maroon", "Navy", "Olive",
         "Orange", "Pink", "Purple", "Red", "Silver", "Teal", "Violet", "White", "Yellow" };
@@ -99,6 +109,7 @@ void AddComboBox(PxViewRef inGroup, int inRow)
         return;
     PxViewAddSubview(inGroup, comboBox);
     PxViewSetVisible(comboBox, true);
+    Named(comboBox, kComboBoxView);
 }
 
 /// The words the keyword editor offers, each of which becomes a bubble; any other word becomes plain text.

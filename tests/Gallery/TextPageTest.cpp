@@ -58,6 +58,23 @@ protected:
         return std::ranges::count_if(pixels, [](UInt32 inPixel) { return inPixel != kWhite; });
     }
 
+    /// The first columns from the outside, at a view's middle height, where a frame darker than the page is drawn.
+    static std::pair<int, int> FrameColumns(PxViewRef inView)
+    {
+        constexpr int kReach = 12;
+        constexpr UInt32 kPageGreen = 230;
+        PxRect bounds {};
+        PxViewGetBounds(inView, &bounds);
+        const DwPoint left = PointIn(inView, -kReach, bounds.size.height / 2);
+        const Rect row { SInt16(left.y), SInt16(left.x), SInt16(left.y + 1),
+            SInt16(left.x + bounds.size.width + 2 * kReach) };
+        const std::vector<UInt32> pixels = Desk::Pixels(row);
+        const auto isFrame = [](UInt32 inPixel) { return ((inPixel >> 8) & 0xFF) < kPageGreen; };
+        const auto first = std::ranges::find_if(pixels, isFrame) - pixels.begin();
+        const auto last = std::ranges::find_if(pixels.rbegin(), pixels.rend(), isFrame) - pixels.rbegin();
+        return { row.left + int(first), row.right - 1 - int(last) };
+    }
+
     float PaneWidth() const
     {
         PxRect frame {};
@@ -94,6 +111,14 @@ TEST_F(TextPageTest, DraggingTheDividerWidensOnePaneAndNarrowsTheOther)
 
 // Where the words of the plain field "Type here" lie, in points from its left edge.
 constexpr float kInHere = 40, kPastTheText = 70, kFarRight = 150;
+
+TEST_F(TextPageTest, TheSearchFieldAndTheComboBoxShareTheFieldsEdges)
+{
+    const std::pair<int, int> fields = FrameColumns(Plain());
+    EXPECT_GT(fields.second - fields.first, 100);
+    EXPECT_EQ(FrameColumns(fGallery.View(kSearchFieldView)), fields);
+    EXPECT_EQ(FrameColumns(fGallery.View(kComboBoxView)), fields);
+}
 
 TEST_F(TextPageTest, TypedKeysAppearInTheFieldAndOnTheScreen)
 {
