@@ -230,28 +230,25 @@ constexpr std::u16string_view kSought = u"caf\u00e9";
 constexpr std::u16string_view kReplacement = u"coffee house";
 constexpr int kPlaces = 60000;
 
-/// Replace All as the editor does it: every place of a word replaced, from the last to the first, as one change; and
-/// that change undone. The figure is for both, in microseconds a place.
+/// Replace All as the editor does it: every place of a word replaced as one change; and that change undone. The
+/// figure is for both, in microseconds a place.
 void ReplaceAll()
 {
     const int places = Scaled(kPlaces);
     std::u16string document, replaced;
-    std::vector<RUVOffset> starts;
+    std::vector<KyRange> ranges;
     for (int line = 0; line < places; ++line) {
         document.append(kLineStart);
         replaced.append(kLineStart).append(kReplacement).append(kLineEnd);
-        starts.push_back(static_cast<RUVOffset>(document.size()));
+        ranges.push_back({ static_cast<KyIndex>(document.size()), static_cast<KyIndex>(kSought.size()) });
         document.append(kSought).append(kLineEnd);
     }
     TextWindow window;
     window.Load(document);
     const RUVObject text = window.Object();
     Report(places, [&] {
-        RUVBeginActionGroup(text, KYSTR("Replace All"));
-        for (auto start = starts.rbegin(); start != starts.rend(); ++start)
-            RUVSetData(text, 'utxt', kReplacement.data(), kReplacement.size() * sizeof(char16_t), *start,
-                *start + static_cast<RUVOffset>(kSought.size()));
-        RUVEndActionGroup(text);
+        RUVSetDataInRanges(text, reinterpret_cast<const UniChar*>(kReplacement.data()), kReplacement.size(),
+            ranges.data(), ranges.size());
         Require(RUVDataSize(text) == replaced.size() * sizeof(char16_t), "not replaced");
         RUVUndo(text);
     });

@@ -194,8 +194,7 @@ void Report(const std::string& inWords)
     SetControlData(Panel().report, kControlNoPart, kControlStaticTextKyStringTag, sizeof(string), &string);
 }
 
-/// Every place of the text, replaced from the last to the first so that the earlier places stay where they are, as
-/// one change; the panel says how many there were.
+/// Every place of the text replaced as one change; the panel says how many there were.
 void ReplaceAll(RUVObject inObject)
 {
     const Text sought(FieldText(Panel().find));
@@ -215,11 +214,8 @@ void ReplaceAll(RUVObject inObject)
         return;
     }
     Report(std::to_string(matches.size()) + (matches.size() == 1 ? " place replaced." : " places replaced."));
-    RUVBeginActionGroup(inObject, KYSTR("Replace All"));
-    for (auto match = matches.rbegin(); match != matches.rend(); ++match)
-        RUVSetData(inObject, 'utxt', replacement.data(), replacement.size() * sizeof(char16_t),
-            RUVOffset(match->location), RUVOffset(match->location + match->length));
-    RUVEndActionGroup(inObject);
+    RUVSetDataInRanges(inObject, reinterpret_cast<const UniChar*>(replacement.data()), replacement.size(),
+        matches.data(), matches.size());
 }
 
 void ShowPanel()

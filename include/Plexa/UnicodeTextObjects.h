@@ -155,6 +155,12 @@ PLEXA_EXPORT void RUVDeleteObject(RUVObject iRUVObject);
 /// Replaces the range with the data, as one change that can be undone; a leading U+FEFF of 'utxt' is dropped.
 PLEXA_EXPORT OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDataPtr, ByteCount iDataSize,
     RUVOffset iReplaceStartOffset, RUVOffset iReplaceEndOffset);
+/// Replaces each of the ranges, which are in order and apart, with the same UTF-16 text, taken as it stands, as one
+/// change that can be undone: the text, its styles, the selection, the undo and the change counts become what
+/// RUVSetData of each range, from the last to the first, in one action group, gives. paramErr for ranges out of
+/// order, overlapping or beyond the text; -5250 when the client may not change the object.
+PLEXA_EXPORT OSStatus RUVSetDataInRanges(RUVObject iRUVObject, const UniChar* iText, UniCharCount iTextLength,
+    const KyRange iRanges[], ItemCount iRangeCount);
 /// The range's UTF-16 units in a new handle, which the caller disposes of.
 PLEXA_EXPORT OSStatus RUVGetData(
     RUVObject iRUVObject, RUVOffset iStartOffset, RUVOffset iEndOffset, Handle* oDataHandle);

@@ -57,10 +57,11 @@ struct TextObjectFixtureBase : ::testing::Test {
         data.uValue = inPrivileges;
         return RUVSetRUVObjectControls(fObject, false, 1, &tag, &data);
     }
-    std::u16string Text()
+    std::u16string Text() { return TextOf(fObject); }
+    static std::u16string TextOf(RUVObject inObject)
     {
         Handle data = nullptr;
-        EXPECT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &data), noErr);
+        EXPECT_EQ(RUVGetData(inObject, 0, kRUVEndOffset, &data), noErr);
         std::u16string text;
         if (data != nullptr)
             text.assign(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));

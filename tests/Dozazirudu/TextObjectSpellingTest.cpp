@@ -2,6 +2,7 @@
 // the text, the spelling commands, the contextual menu's guesses, and a checker that is gone.
 
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Document/SpellChecker.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Events/EventParameters.h"
@@ -132,6 +133,17 @@ TEST_F(SpellingFixture, TypedWordsAreMarkedAndTheMarksFollowTheText)
     Select(5, 5);
     Type(u"c");
     EXPECT_TRUE(Marks().empty());
+}
+
+TEST_F(SpellingFixture, MarksMoveOverAReplaceOfManyPlacesByWhatThePlacesBeforeThemGrew)
+{
+    Type(u"an quik an blorf an glorp ");
+    ASSERT_EQ(Marks(), (std::vector<std::pair<KyIndex, KyIndex>> { { 3, 4 }, { 11, 5 }, { 20, 5 } }));
+    const KyRange places[] = { { 0, 2 }, { 8, 2 }, { 17, 2 } };
+    const UniChar longer[] = { 't', 'h', 'e' };
+    ASSERT_EQ(RUVSetDataInRanges(fObject, longer, std::size(longer), places, std::size(places)), noErr);
+    ASSERT_NE(dynamic_cast<CReplaceRangesCommand*>(fObject->GetTheLastCommand()), nullptr);
+    EXPECT_EQ(Marks(), (std::vector<std::pair<KyIndex, KyIndex>> { { 4, 4 }, { 13, 5 }, { 23, 5 } }));
 }
 
 TEST_F(SpellingFixture, AShorterTextThatReplacesAllBehindTheCaretTakesTheOldMarksWithoutAReport)

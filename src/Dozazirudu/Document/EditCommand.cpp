@@ -7,6 +7,7 @@
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/RunsRanges.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Support/Report.h"
 
 #include <cstring>
@@ -321,6 +322,43 @@ OSStatus CReplaceTextCommand::DoMainAction()
         return paramErr;
     return fDozazirudu->ReplaceRange(fOldSelRange.Start(), fOldSelRange.End(), *fReplaceParams,
         !fDozazirudu->GetDrawingState(), fDozazirudu->IsnotEdit());
+}
+
+OSStatus CReplaceRangesCommand::DoMainAction()
+{
+    auto* engine = dynamic_cast<CUnicodeDozazirudu*>(fDozazirudu);
+    if (fReplaceParams == nullptr || engine == nullptr || fReplaceParams->fRanges.empty())
+        return paramErr;
+    const TReplaceParams& params = *fReplaceParams;
+    fRangeCount = static_cast<UInt32>(params.fRanges.size());
+    fCaretAfter = TCharOffset(params.fRanges.front().firstOffset + params.fTextDesc.fTextSize, true);
+    TCharOffsetRange selection {};
+    fDozazirudu->GetSelectionRange(&selection);
+    fSelectedLastRange =
+        selection.Start() == params.fRanges.back().firstOffset && selection.End() == params.fRanges.back().lastOffset;
+    fSelectionBefore = selection;
+    return engine->ReplaceRanges(params.fRanges, static_cast<const UniChar*>(params.fTextDesc.fTextPtr),
+        params.fTextDesc.fTextSize, !fDozazirudu->GetDrawingState(), fDozazirudu->IsnotEdit());
+}
+
+OSStatus CReplaceRangesCommand::UndoIt(SInt16* outEditFlags)
+{
+    const OSStatus status = CReplaceTextCommand::UndoIt(outEditFlags);
+    if (status == noErr && fSelectedLastRange) {
+        fDozazirudu->SetSelectionRange(fSelectionBefore, true, true, true);
+        *outEditFlags = LastEditFlags(fDozazirudu);
+    }
+    return status;
+}
+
+OSStatus CReplaceRangesCommand::RedoIt(SInt16* outEditFlags)
+{
+    const OSStatus status = CReplaceTextCommand::RedoIt(outEditFlags);
+    if (status == noErr) {
+        fDozazirudu->SetSelectionRange(TCharOffsetRange(fCaretAfter, fCaretAfter), true, true, true);
+        *outEditFlags = LastEditFlags(fDozazirudu);
+    }
+    return status;
 }
 
 // The undo record of inline input.

@@ -42,6 +42,8 @@ public:
     virtual void GetUndoSelectionRange(TCharOffsetRange* outRange) const { *outRange = fOldSelRange; }
     virtual void GetRedoSelectionRange(TCharOffsetRange* outRange) const;
     virtual OSStatus DoMainAction();
+    /// How many changes one doing, undoing or redoing of the command counts for.
+    virtual UInt32 CountedChanges() const { return 1; }
 
     /// The old contents could not be kept for lack of memory when outNoMemory says so.
     OSStatus IDozaziruduEditCommand(
@@ -96,6 +98,24 @@ public:
 
 protected:
     TReplaceParams* fReplaceParams = nullptr;
+};
+
+/// The replace of many ranges by one text as one change: undone and redone over the stretch from the first range to
+/// the last, and counted as one change a range, as the replaces of each range would be.
+class CReplaceRangesCommand : public CReplaceTextCommand {
+public:
+    OSStatus DoMainAction() override;
+    OSStatus UndoIt(SInt16* outEditFlags) override;
+    OSStatus RedoIt(SInt16* outEditFlags) override;
+    UInt32 CountedChanges() const override { return fRangeCount; }
+
+private:
+    UInt32 fRangeCount = 0;
+    /// Where the caret stands after the replace: after the text that the first range took.
+    TCharOffset fCaretAfter {};
+    /// The selection was the last range, which its own replace, done first, would select again when undone.
+    bool fSelectedLastRange = false;
+    TCharOffsetRange fSelectionBefore {};
 };
 
 /// The undo record of one inline input session: the hole it filled and the text confirmed in it.

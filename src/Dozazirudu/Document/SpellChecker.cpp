@@ -350,6 +350,26 @@ void CSpellChecker::Offset(KyRange inChange)
     }
 }
 
+void CSpellChecker::Offset(std::span<const KyRange> inChanges)
+{
+    std::vector<KyIndex> moved(inChanges.size());
+    KyIndex sum = 0;
+    for (size_t index = 0; index < inChanges.size(); ++index)
+        moved[index] = sum += inChanges[index].length;
+    // Only the last change before a mark can take it away; every change before the mark moves it.
+    std::erase_if(fMisspelledWords, [&](KyRange& ioMark) {
+        const auto after = std::ranges::lower_bound(
+            inChanges, ioMark.location, {}, [](const KyRange& inChange) { return inChange.location; });
+        if (after == inChanges.begin())
+            return false;
+        const KyRange& last = *(after - 1);
+        if (ioMark.location + last.length < last.location)
+            return true;
+        ioMark.location += moved[static_cast<size_t>(after - 1 - inChanges.begin())];
+        return false;
+    });
+}
+
 Boolean CSpellChecker::SelectionNeedsMark() const
 {
     TCharOffsetRange selection {};

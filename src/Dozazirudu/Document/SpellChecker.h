@@ -8,6 +8,7 @@
 #include <Plexa/Events.h>
 #include <Plexa/Menus.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     void InvalidateMarkRect(const DwRect& inRect);
     /// Moves the marks after a change of text by the change's length.
     void Offset(KyRange inChange);
+    /// The same for changes in order of their locations, each located as the text stood before any of them, as
+    /// when they are made one by one from the last.
+    void Offset(std::span<const KyRange> inChanges);
     Boolean SelectionNeedsMark() const;
     void RemoveAllMarksForWord(KyStringRef inWord);
     void ShowHidePanel(Boolean inShow);

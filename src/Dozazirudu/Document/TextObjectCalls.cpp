@@ -12,6 +12,7 @@
 #include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
 
@@ -22,6 +23,9 @@
 #include <Platform/SketchaPorts.h>
 
 #include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -127,6 +131,20 @@ OSStatus MakeObjectRun(
 }
 }
 
+namespace {
+
+/// The modifier that makes a command act on the range, whatever the selection.
+AttrObjModifier ExplicitRange(SInt32 inStart, SInt32 inEnd)
+{
+    AttrObjModifier modifier;
+    modifier.fMessage = kExplicitRangeMessage;
+    std::memcpy(modifier.fAttrValue.data() + kExplicitRangeStartByte, &inStart, sizeof(inStart));
+    std::memcpy(modifier.fAttrValue.data() + kExplicitRangeEndByte, &inEnd, sizeof(inEnd));
+    return modifier;
+}
+
+}
+
 OSStatus DoSetDataCommand(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd, TReplaceParams* inParams)
 {
     PX_REQUIRE(inObject != nullptr && inParams != nullptr, "doSetDataCommand_paramErr", OSStatus { paramErr });
@@ -138,12 +156,7 @@ OSStatus DoSetDataCommand(RUVObject inObject, RUVOffset inStart, RUVOffset inEnd
     inObject->fDozazirudu->GetSelectionRange(&selection);
     if (selection.Start() == static_cast<SInt32>(inStart) && selection.End() == static_cast<SInt32>(inEnd))
         return inObject->NewCommand(kReplaceTextAction, nullptr, nullptr, inParams);
-    AttrObjModifier modifier;
-    modifier.fMessage = kExplicitRangeMessage;
-    const auto start = static_cast<SInt32>(inStart);
-    const auto end = static_cast<SInt32>(inEnd);
-    std::memcpy(modifier.fAttrValue.data() + kExplicitRangeStartByte, &start, sizeof(start));
-    std::memcpy(modifier.fAttrValue.data() + kExplicitRangeEndByte, &end, sizeof(end));
+    const AttrObjModifier modifier = ExplicitRange(static_cast<SInt32>(inStart), static_cast<SInt32>(inEnd));
     return inObject->NewCommand(kReplaceTextAction, &modifier, nullptr, inParams);
 }
 
@@ -212,6 +225,96 @@ try {
         objectRun->Free();
     if (status == noErr)
         AfterSetData(iRUVObject, start, inserted);
+    iRUVObject->UpdateTFP();
+    return status;
+}
+PX_CATCH(memFullErr)
+
+namespace {
+
+/// The ranges as offsets of the text, when they are in order, apart and inside it.
+std::optional<std::vector<TCharOffsetPair>> CheckedRanges(const KyRange* inRanges, ItemCount inCount, UInt32 inLength)
+{
+    std::vector<TCharOffsetPair> ranges;
+    ranges.reserve(inCount);
+    KyIndex previousEnd = 0;
+    for (const KyRange& range : std::span(inRanges, inCount)) {
+        if (range.location < previousEnd || range.length < 0 || range.length > KyIndex(inLength) - range.location)
+            return std::nullopt;
+        previousEnd = range.location + range.length;
+        ranges.push_back({ static_cast<SInt32>(range.location), static_cast<SInt32>(previousEnd) });
+    }
+    return ranges;
+}
+
+/// Each range replaced alone, from the last, in one action group unless the client has one open.
+OSStatus ReplaceRangesOneByOne(
+    RUVObject inObject, std::span<const TCharOffsetPair> inRanges, const UniChar* inText, SInt32 inCount)
+{
+    const bool grouping = !inObject->GetGroupingActionState();
+    if (grouping)
+        RUVBeginActionGroup(inObject, kRUVActionTyping);
+    OSStatus status = noErr;
+    for (auto range = inRanges.rbegin(); status == noErr && range != inRanges.rend(); ++range) {
+        const auto start = static_cast<RUVOffset>(range->firstOffset);
+        const auto end = static_cast<RUVOffset>(range->lastOffset);
+        if (inCount == 0 && start == end)
+            continue;
+        TReplaceParams params(TTextDescriptor(inText, inCount));
+        ApplyWholeTextRule(inObject, start, end, &params);
+        status = DoSetDataCommand(inObject, start, end, &params);
+        if (status == noErr)
+            AfterSetData(inObject, start, inCount);
+    }
+    if (grouping)
+        RUVEndActionGroup(inObject);
+    return status;
+}
+
+/// The ranges replaced in one edit of the engine, as one command over the stretch from the first to the last.
+OSStatus ReplaceRangesAtOnce(
+    RUVObject inObject, std::span<const TCharOffsetPair> inRanges, const UniChar* inText, SInt32 inCount)
+{
+    TReplaceParams params(TTextDescriptor(inText, inCount));
+    params.fRanges = inRanges;
+    const SInt32 start = inRanges.front().firstOffset;
+    const AttrObjModifier modifier = ExplicitRange(start, inRanges.back().lastOffset);
+    const OSStatus status = inObject->NewCommand(kReplaceTextAction, &modifier, nullptr, &params);
+    if (status != noErr)
+        return status;
+    // Each single replace marks a shown object changed, beside what its command counts.
+    if (inObject->fDozazirudu->GetVisibilityState())
+        for (size_t range = 1; range < inRanges.size(); ++range)
+            inObject->Dirty();
+    AfterSetData(inObject, static_cast<RUVOffset>(start), inCount);
+    return noErr;
+}
+
+}
+
+OSStatus RUVSetDataInRanges(RUVObject iRUVObject, const UniChar* iText, UniCharCount iTextLength,
+    const KyRange iRanges[], ItemCount iRangeCount)
+try {
+    PX_REQUIRE(IsValid(iRUVObject) && !(iTextLength != 0 && iText == nullptr)
+            && !(iRangeCount != 0 && iRanges == nullptr) && iTextLength <= UniCharCount(INT32_MAX),
+        "ruvSetDataInRanges_paramErr", OSStatus { paramErr });
+    const std::optional<std::vector<TCharOffsetPair>> ranges =
+        CheckedRanges(iRanges, iRangeCount, TextLength(iRUVObject));
+    PX_REQUIRE(ranges.has_value(), "ruvSetDataInRanges_badRanges", OSStatus { paramErr });
+    if (ranges->empty())
+        return noErr;
+    PX_REQUIRE_AS(iRUVObject->ClientCanModify(), "iRUVObject->ClientCanModify()", "ruvSetDataInRanges_readOnly",
+        OSStatus { kRUVErrReadOnlyText });
+    CDozazirudu* engine = iRUVObject->fDozazirudu;
+    if (!engine->GetVisibilityState())
+        iRUVObject->CacheShowSelectionInfo(true);
+    const auto count = static_cast<SInt32>(iTextLength);
+    const auto* unicode = dynamic_cast<const CUnicodeDozazirudu*>(engine);
+    // In single-level undo each replace would keep only itself, so that is done as the single replaces do it.
+    const bool atOnce = ranges->size() > 1 && unicode != nullptr && !engine->GetSingleLevelUndoState()
+        && unicode->CanReplaceRangesAtOnce(*ranges, iText, count);
+    const OSStatus status = atOnce ? ReplaceRangesAtOnce(iRUVObject, *ranges, iText, count)
+                                   : ReplaceRangesOneByOne(iRUVObject, *ranges, iText, count);
     iRUVObject->UpdateTFP();
     return status;
 }

@@ -310,7 +310,8 @@ OSStatus OpaqueRUVObject::ExecuteCurrCommand()
     // has nothing to undo.
     const SInt8 after = command->GetCommandState();
     if (!fDozazirudu->GetChangeRefusedState() || (after != before && after != kCommandFinished))
-        CountStep(CounterKind(command->GetCommandId()), before);
+        for (UInt32 change = 0; change < command->CountedChanges(); ++change)
+            CountStep(CounterKind(command->GetCommandId()), before);
     fDozazirudu->SetChangeRefusedState(false);
     if (status != noErr) {
         CommitLastCommand();
@@ -356,6 +357,8 @@ OSStatus OpaqueRUVObject::NewCommand(
         command = new (std::nothrow) CTSMDozaziruduKeyCommand;
     else if (commandId == kTypingAction)
         command = new (std::nothrow) CDozaziruduKeyCommand;
+    else if (commandId == kReplaceTextAction && replaceParams != nullptr && !replaceParams->fRanges.empty())
+        command = new (std::nothrow) CReplaceRangesCommand;
     else if (commandId == kReplaceTextAction)
         command = new (std::nothrow) CReplaceTextCommand;
     else

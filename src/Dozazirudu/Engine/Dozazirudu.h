@@ -14,6 +14,8 @@
 
 #include <Platform/RunaFonts.h>
 
+#include <span>
+
 class CDozaziruduDisplay;
 class CSelection;
 class CFormatter;
@@ -94,6 +96,8 @@ struct TReplaceParams {
     /// An undo or a redo: the paragraph formats that the suite kept come back with its text, and where it kept none
     /// for a text of the same length, those of the text stay.
     Boolean fRestoreRulers;
+    /// Ranges in order that the text replaces in one edit (none: the range of the call).
+    std::span<const TCharOffsetPair> fRanges;
 
     TReplaceParams() { Init(); }
     explicit TReplaceParams(const TTextDescriptor& inText);
@@ -462,6 +466,8 @@ public:
     void UpdateSpellingMarks(const TCharOffsetRange& inRange);
     /// Moves the marks after a replace; the range's length is the change in length.
     void OffsetSpellingMarks(KyRange inReplaceRange);
+    /// Changes in order of their locations, as the text stood before any of them.
+    void OffsetSpellingMarks(std::span<const KyRange> inChanges);
     /// Checks the words of inserted text while the spell checker checks as the user types.
     void SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsigned char inMustTest);
     Boolean NeedSpellCheckMarkSelection() const;

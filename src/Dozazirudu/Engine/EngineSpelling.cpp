@@ -62,6 +62,12 @@ void CDozazirudu::OffsetSpellingMarks(KyRange inReplaceRange)
         fSpellChecker->Offset(inReplaceRange);
 }
 
+void CDozazirudu::OffsetSpellingMarks(std::span<const KyRange> inChanges)
+{
+    if (SpellCheckingIsOn())
+        fSpellChecker->Offset(inChanges);
+}
+
 void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsigned char /*inMustTest*/)
 {
     if (!SpellCheckingIsOn() || ioInsertedRange.End() <= 0 || !fSpellChecker->CheckWhileTyping()

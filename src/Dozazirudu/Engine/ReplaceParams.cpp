@@ -16,6 +16,7 @@ void TReplaceParams::Init()
     fInvalPendingRun = true;
     fFixingText = false;
     fRestoreRulers = false;
+    fRanges = {};
 }
 
 TReplaceParams::TReplaceParams(const TTextDescriptor& inText)

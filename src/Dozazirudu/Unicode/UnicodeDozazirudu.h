@@ -9,6 +9,8 @@
 
 #include <Platform/Runa.h>
 
+#include <span>
+
 class CTextLayoutObject;
 struct TSMGlyphInfoArray;
 
@@ -91,7 +93,17 @@ public:
     /// The parameters to use after asking the client: the caller's, new ones for other units, or none to cancel.
     TReplaceParams* ShouldChangeInRange(SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams,
         const UniChar* inText, SInt32 inCount, SInt32* outNewCount);
+    /// Whether the ranges (in order, apart, none empty) can be replaced by the text in one edit: none holds the end of
+    /// a paragraph or anything but shared text runs, the text holds neither, and no client callback or input method
+    /// would see the single replaces.
+    bool CanReplaceRangesAtOnce(std::span<const TCharOffsetPair> inRanges, const UniChar* inText, SInt32 inCount) const;
+    /// Replaces each range by the text in one edit, leaving the text, its runs and paragraph formats and the caret as
+    /// replacing them one by one from the last would; paramErr when they cannot be replaced at once.
+    OSStatus ReplaceRanges(std::span<const TCharOffsetPair> inRanges, const UniChar* inText, SInt32 inCount,
+        unsigned char invisible, unsigned char isNotEdit);
     OSStatus NewDataForLayoutRanges(SInt32 inRangeStart, SInt32 inNewLength, Boolean inRestoreStyles);
+    /// Gives the runs of new text this engine and marks the paragraphs of its pictures.
+    void AttachNewText(SInt32 inStart, SInt32 inCount);
     void AttachToNewUniStyleRuns(SInt32 inStart, SInt32 inLength);
     void AttachToNewUniStyleRunsUsingMonostyle(SInt32 inStart, SInt32 inLength);
     void MarkLayoutRangesWithGraphics(SInt32 inStart, SInt32 inLength);
@@ -126,6 +138,10 @@ public:
     Boolean DoFontSubstitutionOptions(CTextLayoutRanges* inList);
 
 protected:
+    /// The runs of the stretch around the ranges once each is replaced by text of the count, in a new table whose
+    /// references the caller takes over; its start in the text through the pointer. None without memory.
+    CObjectsRanges* NewRunsForRanges(std::span<const TCharOffsetPair> inRanges, SInt32 inCount, SInt32* outStart) const;
+    void ShiftRulersForRanges(std::span<const TCharOffsetPair> inRanges, SInt32 inCount);
     /// Pushes the settings that reached no layout yet, now that one is built.
     void ApplyPendingSettings();
     /// The paragraph of an offset and its object: the pending object past a final terminator or in empty text.

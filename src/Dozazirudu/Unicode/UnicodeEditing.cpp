@@ -331,12 +331,7 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
             updateKeyScript = false;
     }
 
-    if (fMonostyledText)
-        AttachToNewUniStyleRunsUsingMonostyle(rangeStart, count);
-    else
-        AttachToNewUniStyleRuns(rangeStart, count);
-    if (count > 0)
-        MarkLayoutRangesWithGraphics(rangeStart, count);
+    AttachNewText(rangeStart, count);
     if (count > 0 && *GetCharPtr(rangeStart) == kObjectReplacementChar)
         GetTextLayout(TCharOffset(0, true), true, true);
     UpdateCaretHeight();
@@ -361,6 +356,16 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
             inline_ ? fActivStart : 0, inline_ ? fActivEnd : 0);
     }
     return status;
+}
+
+void CUnicodeDozazirudu::AttachNewText(SInt32 inStart, SInt32 inCount)
+{
+    if (fMonostyledText)
+        AttachToNewUniStyleRunsUsingMonostyle(inStart, inCount);
+    else
+        AttachToNewUniStyleRuns(inStart, inCount);
+    if (inCount > 0)
+        MarkLayoutRangesWithGraphics(inStart, inCount);
 }
 
 // Paragraph data that follows the text.
