@@ -4,6 +4,7 @@
 #include "Support/Footprint.h"
 #include "Support/KyValues.h"
 #include "WindowObjectFixture.h"
+#include "Windows/Source/WindowClasses.h"
 
 #include <Platform/Platform.h>
 
@@ -34,6 +35,38 @@ TEST_F(WindowObjectTest, ClassDecidesWhichAttributesAWindowGets)
         errUnsupportedWindowAttributesForClass);
     EXPECT_EQ(refused, nullptr);
     EXPECT_EQ(CreateNewWindow(kTearOffMenuWindowClass + 1, 0, &kBounds, &refused), errUnrecognizedWindowClass);
+}
+
+TEST_F(WindowObjectTest, ADefinitionIdThatSeveralClassesShareGivesTheFirstOfThem)
+{
+    // The classic floating definitions are the odd ids from this one on; the last of them has a side title bar.
+    constexpr SInt16 kClassicFloatProc = 1985;
+    constexpr SInt16 kClassicSideFloatProc = kClassicFloatProc + 8;
+    const struct {
+        SInt16 procID;
+        WindowClass windowClass;
+    } cases[] = {
+        { kWindowFloatSideProc, kFloatingWindowClass },
+        { kWindowSimpleProc, kSimpleWindowClass },
+        { kWindowFramelessProc, kDesktopWindowClass },
+        { kClassicSideFloatProc, kFloatingWindowClass },
+    };
+    const UInt8 title[] = { 1, 'x' };
+    for (const auto& c : cases) {
+        const WindowRef window = NewCWindow(nullptr, &kBounds, title, false, c.procID, kFirstWindowOfClass, false, 0);
+        ASSERT_NE(window, nullptr) << c.procID;
+        WindowClass windowClass = 0;
+        GetWindowClass(window, &windowClass);
+        EXPECT_EQ(windowClass, c.windowClass) << c.procID;
+        DisposeWindow(window);
+    }
+
+    SInt16 procID = 0;
+    ASSERT_TRUE(
+        MapClassAndAttributesToDefProc(kUtilityWindowClass, kWindowSideTitlebarAttribute, kUnknownProcID, &procID));
+    EXPECT_EQ(procID, kWindowFloatSideProc);
+    EXPECT_EQ(MapClassicToAppearanceDefProc(kClassicFloatProc + 1), kClassicFloatProc + 1);
+    EXPECT_EQ(MapClassicToAppearanceDefProc(kClassicSideFloatProc), kWindowFloatSideProc);
 }
 
 TEST_F(WindowObjectTest, LastReleaseHidesClosesAndActivatesTheNextWindow)
