@@ -239,6 +239,20 @@ TEST_F(RoutingTest, EventMonitorFollowsItsHandlersWhereTargetsKeepAnIndexOfThem)
     ExpectTheMonitorToFollowItsHandlers();
 }
 
+TEST_F(RoutingTest, AClickThatBringsTheApplicationForwardIsMarkedSoOnceAWindowIsNoLongerAUtilityWindow)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    std::vector<bool> activating;
+    Watch(GetWindowEventTarget(window), { kEventClassMouse, kEventMouseDown }, [&](EventRef inEvent) {
+        activating.push_back(GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers) & activeFlag);
+    });
+    ASSERT_EQ(ChangeWindowAttributes(window, kWindowUtilityAttribute, 0), noErr);
+    fDesk.SwitchAway().Click(kInLeft).Run();
+    ASSERT_EQ(ChangeWindowAttributes(window, 0, kWindowUtilityAttribute), noErr);
+    fDesk.SwitchBack().SwitchAway().Click(kInLeft).Run();
+    EXPECT_EQ(activating, (std::vector<bool> { false, true }));
+}
+
 TEST_F(RoutingTest, MotionMergesOnlyWithinOneWindow)
 {
     Open(kDocumentWindowClass, kLeft);

@@ -177,9 +177,9 @@ void SetWindowUtilityBehavior(WindowData* inWindow, bool inUtility)
 
     const DwSConnectionID connectionID = GetDwSConnectionID();
     const DwSWindowID wid = inWindow->GetPlatformWindow();
-    PX_VERIFY_AS(DwSSetAvoidsActivation(connectionID, wid, inUtility),
-        "DwSSetAvoidsActivation( connectionID, wid, kDwSTrue ) == 0 ");
     if (inUtility) {
+        PX_VERIFY_AS(DwSSetAvoidsActivation(connectionID, wid, true),
+            "DwSSetAvoidsActivation( connectionID, wid, kDwSTrue ) == 0 ");
         PX_VERIFY_AS(
             DwSSetIgnoresOption(connectionID, wid, true), "DwSSetIgnoresOption( connectionID, wid, kDwSTrue ) == 0 ");
     } else {
@@ -187,6 +187,10 @@ void SetWindowUtilityBehavior(WindowData* inWindow, bool inUtility)
             "DwSSetDeferActivation( connectionID, wid, kDwSTrue ) == 0 ");
         PX_VERIFY_AS(
             DwSSetDeferOrdering(connectionID, wid, true), "DwSSetDeferOrdering( connectionID, wid, kDwSTrue ) == 0 ");
+        // A window that was a utility window would otherwise go on avoiding activation: its clicks would never again
+        // be the ones that bring the application forward.
+        PX_VERIFY_AS(DwSSetAvoidsActivation(connectionID, wid, false),
+            "DwSSetAvoidsActivation( connectionID, wid, kDwSFalse ) == 0 ");
     }
     ChangeTag(inWindow, kDwSTagUtility, inUtility);
     PX_VERIFY(DwSSetWindowProperty(connectionID, wid, KYSTR("SetsCursorInBackground"), BooleanObject(inUtility)));
