@@ -1,8 +1,11 @@
 // The views that hold or frame others: tabs, group boxes, placards, separators and window headers, in both kinds
 // of window.
 
+#include "Controls/Definitions/StandardControl.h"
+#include "Events/EventParameters.h"
 #include "InputTest.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
@@ -460,6 +463,34 @@ TEST_P(ContainerTest, PrimaryFrameBreaksUnderTheTitle)
     CreateGroupBoxControl(fWindow, &bounds, nullptr, true, &box);
     Show();
     EXPECT_NE(edge(), ground) << "without a title the edge is whole";
+}
+
+TEST_P(ContainerTest, APlacardThatCannotBeInitializedIsReportedUnderItsOwnName)
+{
+    // A subclass of the application's own that refuses the view's initialisation.
+    static constexpr EventTypeSpec kEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
+        { kEventClassPxObject, kEventPxObjectDestruct }, { kEventClassControl, kEventControlInitialize } };
+    const auto handle = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        switch (GetEventKind(inEvent)) {
+        case kEventPxObjectConstruct: {
+            const auto object = GetParamOrZero<PxObjectRef>(inEvent, kEventParamPxObjectInstance);
+            return ::SetParam(inEvent, kEventParamPxObjectInstance, static_cast<void*>(object));
+        }
+        case kEventPxObjectDestruct: return noErr;
+        case kEventControlInitialize: return paramErr;
+        default: return eventNotHandledErr;
+        }
+    };
+    static const OSStatus registered = PxObjectRegisterSubclass(KYSTR("test.refusingplacard"),
+        _PxPlacardViewRegisterClass(), 0, handle, std::size(kEvents), kEvents, nullptr, nullptr);
+    ASSERT_EQ(registered, noErr);
+
+    const Rect bounds { 20, 20, 40, 120 };
+    const ReportLog log;
+    ControlRef placard = nullptr;
+    EXPECT_EQ(ControlBuilder(fWindow, &bounds).Create(KYSTR("test.refusingplacard"), &placard), paramErr);
+    EXPECT_EQ(placard, nullptr);
+    EXPECT_TRUE(log.HasLabel("PxPlacardViewInitialize_CantInitializeSuperClass"));
 }
 
 TEST_P(ContainerTest, ContentLiesInsideTheSurface)

@@ -109,11 +109,11 @@ try {
     if (inView.IsCompositingEnabled()) {
         info.kind = inCompositedKind;
         context.emplace(inView, inContext);
-        PX_REQUIRE(context->Get() != NULL, "CantCreateDrawContext", false);
+        PX_REQUIRE_AS(context->Get() != NULL, "context != NULL", "CantCreateDrawContext", false);
     }
-    return PX_VERIFY(
+    return PX_VERIFY_AS(
                PxThemeApplyBackground(&inArea, &info, context ? context->Get() : nullptr, kPxThemeOrientationNormal),
-               "CantApplyBackground")
+               "err == 0 ", "CantApplyBackground")
         == noErr;
 }
 PX_CATCH(false)

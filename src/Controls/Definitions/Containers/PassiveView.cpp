@@ -6,22 +6,37 @@
 
 #include <Plexa/Private/ThemePrivate.h>
 
+#include <cstdio>
+
 namespace {
 
 constexpr float kContentInset = 3;
 
 }
 
+// The label is put together without allocating: the step may have failed for want of memory.
+OSStatus PxPassiveView::Reported(OSStatus inStatus, const char* inStep) const
+{
+    constexpr size_t kLongestLabel = 96;
+    if (inStatus == noErr)
+        return noErr;
+    char label[kLongestLabel];
+    std::snprintf(label, sizeof label, "%s%s", fName, inStep);
+    ReportFailure(PX_REPORT_PREFIX "err == 0 ", label, nullptr, __FILE__, __LINE__, inStatus);
+    return inStatus;
+}
+
 OSStatus PxPassiveView::Initialize(EventRef inEvent)
 {
-    PX_TRY(PxView::Initialize(inEvent), "CantInitializeSuperClass");
+    PX_PROPAGATE(Reported(PxView::Initialize(inEvent), "Initialize_CantInitializeSuperClass"));
     SetArchivingIgnored(false);
     return noErr;
 }
 
 OSStatus PxPassiveView::InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive)
 {
-    PX_TRY(PxView::InitializeFromArchive(inEvent, inArchive), "CantInitializeSuperClassFromArchive");
+    PX_PROPAGATE(
+        Reported(PxView::InitializeFromArchive(inEvent, inArchive), "InitializeFromArchive_CantInitializeSuperClass"));
     SetArchivingIgnored(false);
     if ((GetBehaviors() & kControlSupportsEmbedding) == 0)
         return noErr;

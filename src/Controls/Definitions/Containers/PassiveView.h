@@ -6,8 +6,10 @@
 
 class PxPassiveView : public PxView {
 public:
-    explicit PxPassiveView(PxObjectRef inRef)
+    /// The name is the class's, which begins the labels of its reports: "PxPlacardView".
+    PxPassiveView(PxObjectRef inRef, const char* inName)
         : PxView(inRef)
+        , fName(inName)
     {
         SetAccessibilityIgnored(true);
     }
@@ -23,4 +25,10 @@ protected:
         ThemeTextColor inActive, ThemeTextColor inInactive, bool inIsActive, DwContextRef inContext);
     /// The bounds inset on every side, perhaps made taller, for the content part.
     OSStatus AnswerInsetContent(float inExtraHeight, RgnHandle ioRegion, PxShapeRef* outShape);
+
+private:
+    /// Reports a step that failed under a label of the class's name and the step's: "PxPlacardViewInitialize_...".
+    OSStatus Reported(OSStatus inStatus, const char* inStep) const;
+
+    const char* fName;
 };

@@ -11,7 +11,10 @@ namespace {
 
 class PxPlacardView : public PxPassiveView {
 public:
-    using PxPassiveView::PxPassiveView;
+    explicit PxPlacardView(PxObjectRef inRef)
+        : PxPassiveView(inRef, "PxPlacardView")
+    {
+    }
     static KyStringRef GetClassID() { return RegisteredClassID<PxPlacardView, PxView>(KYSTR("orvel.PxPlacardView")); }
 
     void PrintDebugInfo(PxDebugLog& ioLog) override
@@ -44,9 +47,10 @@ void PxPlacardView::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext
 {
     const PxThemePlacardDrawInfo info { 0, GetThemeDrawState(kControlNoPart) };
     const ViewDrawContext context(*this, inContext);
-    PX_REQUIRE(context.Get() != nullptr, "CantCreateDrawContext");
+    PX_REQUIRE_AS(context.Get() != nullptr, "context != NULL", "CantCreateDrawContext");
     const PxRect bounds = GetBounds();
-    PX_VERIFY(PxThemeDrawPlacard(&bounds, &info, context, kPxThemeOrientationNormal));
+    PX_VERIFY_AS(PxThemeDrawPlacard(&bounds, &info, context, kPxThemeOrientationNormal),
+        "PxThemeDrawPlacard( &bounds, &drawInfo, context, kPxThemeOrientationNormal ) == 0 ");
 }
 
 }

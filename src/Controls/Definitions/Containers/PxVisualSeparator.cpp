@@ -12,7 +12,7 @@ namespace {
 class PxVisualSeparator : public PxPassiveView {
 public:
     explicit PxVisualSeparator(PxObjectRef inRef)
-        : PxPassiveView(inRef)
+        : PxPassiveView(inRef, "PxVisualSeparator")
     {
         ChangeAutoInvalidateFlags(kOnActivation | kOnEnabling, 0);
     }

@@ -15,7 +15,10 @@ constexpr float kListHeaderExtraHeight = 1;
 
 class PxWindowHeaderView : public PxPassiveView {
 public:
-    using PxPassiveView::PxPassiveView;
+    explicit PxWindowHeaderView(PxObjectRef inRef)
+        : PxPassiveView(inRef, "PxWindowHeaderView")
+    {
+    }
     static KyStringRef GetClassID()
     {
         return RegisteredClassID<PxWindowHeaderView, PxView>(KYSTR("orvel.PxWindowHeaderView"));
