@@ -418,8 +418,8 @@ TEST_P(ContainerTest, GroupTitleStandsTenPointsInFromTheLeadingSide)
         else
             EXPECT_EQ(title.right, local.right - 10);
         EXPECT_LT(RectWidth(title), RectWidth(local) - 20) << "as wide as the text";
-        EXPECT_GE(frame.top, local.top);
-        EXPECT_LT(frame.top, title.bottom) << "the title stands across the frame's top edge";
+        EXPECT_GT(frame.top, (title.top + title.bottom) / 2) << "the title stands on the frame, not inside it";
+        EXPECT_LE(frame.top, title.bottom) << "the frame's top edge runs just under the title's letters";
         DisposeControl(box);
     }
     SetScriptManagerVariable(smSysScript, smRoman);
@@ -440,7 +440,7 @@ TEST_P(ContainerTest, GroupTitleStandsTenPointsInFromTheLeadingSide)
     EXPECT_EQ(style.flags, kControlUseSizeMask) << "the title keeps no justification of its own";
 }
 
-TEST_P(ContainerTest, PrimaryFrameBreaksUnderTheTitle)
+TEST_P(ContainerTest, PrimaryFrameRunsWholeUnderTheTitle)
 {
     const Rect bounds { 20, 20, 150, 220 };
     ControlRef box = nullptr;
@@ -450,19 +450,19 @@ TEST_P(ContainerTest, PrimaryFrameBreaksUnderTheTitle)
     GetControlData(box, 0, kControlGroupBoxFrameRectTag, sizeof(frame), &frame, nullptr);
     GetControlData(box, 0, kControlGroupBoxTitleRectTag, sizeof(title), &title, nullptr);
     const SInt16 dx = GetParam() ? bounds.left : 0, dy = GetParam() ? bounds.top : 0;
-    // The frame's top edge, where the title begins, above its letters.
-    const auto edge = [&] {
+    // The frame's top edge in one column.
+    const auto edge = [&](SInt16 inX) {
         std::set<UInt32> colors;
         for (SInt16 y = frame.top; y < frame.top + 2; ++y)
-            colors.insert(PixelAt(title.left + 1 + dx, y + dy));
+            colors.insert(PixelAt(inX + dx, y + dy));
         return colors;
     };
     const std::set<UInt32> ground { PixelAt(5, 5) };
-    EXPECT_EQ(edge(), ground) << "the title breaks the frame";
-    DisposeControl(box);
-    CreateGroupBoxControl(fWindow, &bounds, nullptr, true, &box);
-    Show();
-    EXPECT_NE(edge(), ground) << "without a title the edge is whole";
+    const SInt16 beyondTheTitle = title.right + 20;
+    EXPECT_NE(edge(beyondTheTitle), ground);
+    EXPECT_EQ(edge((title.left + title.right) / 2), edge(beyondTheTitle)) << "the edge runs on under the title";
+    for (SInt16 y = title.top; y < title.bottom; ++y)
+        EXPECT_EQ(PixelAt(title.right + 1 + dx, y + dy), *ground.begin()) << "no frame beside the title, row " << y;
 }
 
 TEST_P(ContainerTest, APlacardThatCannotBeInitializedIsReportedUnderItsOwnName)

@@ -232,9 +232,8 @@ PxRect PxGroupBox::CalcTitleRect(TitleOffsets* outOffsets, float* outContentTopT
     if (outOffsets != nullptr) {
         const SInt16 margin = fPrimary ? kPrimaryFrameMargin : 0;
         outOffsets->left = outOffsets->right = margin;
-        // The theme's baseline counts from the top; the frame's offset counts it up from the bottom of the title.
-        const float baselineFromBottom = baseline - size.height;
-        outOffsets->top = static_cast<SInt16>(std::trunc(baselineFromBottom - 1 + kGroupBoxTitleHeightOffsetTweak));
+        // The theme's baseline counts from the top of the title, so the frame's top edge runs just under its letters.
+        outOffsets->top = static_cast<SInt16>(std::trunc(baseline - 1 + kGroupBoxTitleHeightOffsetTweak));
     }
     return titleRect;
 }
