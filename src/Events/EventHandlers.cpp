@@ -51,10 +51,9 @@ void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTy
         if (ioTarget.handlerInstalledHook != nullptr && !ioTarget.IsInterestedIn(type))
             CallHook(ioTarget.handlerInstalledHook, ioTarget, type);
     }
-    // A new handler's own list holds just these types, sorted.
-    const bool isNew = ioHandler.fIndex.Types().empty();
-    ioHandler.fIndex.AddTypes(static_cast<UInt32>(inTypes.size()), inTypes.data());
-    ioTarget.CountListings(isNew ? ioHandler.fIndex.Types() : inTypes, 1);
+    const Ref<const EventTypeList> added = EventTypeList::Sorted(inTypes);
+    ioHandler.fIndex.AddTypes(*added, inTypes);
+    ioTarget.listedTypes = ioTarget.listedTypes->Merged(*added);
 }
 
 void AddHandlersToIndex(HandlerRec& ioHandler, EventTypes inTypes)
@@ -83,7 +82,7 @@ bool RemoveTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, Even
             static_cast<UInt32>(inTypes.size()), inTypes.data(), removed.data(), &removedCount))
         return false;
     removed.resize(removedCount);
-    ioTarget.CountListings(removed, -1);
+    ioTarget.listedTypes = ioTarget.listedTypes->Without(*EventTypeList::Sorted(removed));
     for (const EventTypeSpec type : removed) {
         if (ioTarget.handlerRemovedHook != nullptr && !ioTarget.IsInterestedIn(type))
             CallHook(ioTarget.handlerRemovedHook, ioTarget, type);
@@ -194,7 +193,7 @@ try {
     if (UsesHandlerIndexMode())
         RemoveHandlerFromIndex(&target, item, nullptr, true);
     else
-        target.CountListings(item->fIndex.Types(), -1);
+        target.listedTypes = target.listedTypes->Without(item->fIndex.List());
     target.installedKeys.erase(KeyOf(item->proc, item->userData));
     target.installedHandlers.erase(item->rank);
     RetireHandler(*item);

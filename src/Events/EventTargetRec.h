@@ -26,10 +26,6 @@ struct OpaqueEventTargetRef {
     /// Whether one of its handlers takes the type.
     bool HasHandlerFor(EventTypeSpec inType) const;
 
-    /// In list mode: a handler's list has gained or lost these listings.
-    void CountListings(std::span<const EventTypeSpec> inTypes, SInt32 inChange);
-    void CountListing(IndexKey inKey, UInt32 inChange);
-
     /// Called after every change of its handlers.
     void Modified();
 
@@ -48,9 +44,8 @@ struct OpaqueEventTargetRef {
     Ref<KyStringRef> debugName;
     std::map<HandlerRank, Ref<HandlerRec>, HandlerListOrder> installedHandlers;
     std::set<HandlerKey> installedKeys;
-    /// In list mode: how often its handlers list each type, in the order of the types. A view's handlers list many
-    /// types, and a sorted vector holds them in one block where a tree would allocate each.
-    std::vector<std::pair<IndexKey, UInt32>> listedTypes;
+    /// In list mode: every type of its handlers' lists, as often as they list it. The views of a class share theirs.
+    Ref<const EventTypeList> listedTypes = EventTypeList::Empty();
     /// In list mode: the handlers that take the type that was dispatched last, in the order of the dispatch, as they
     /// were at that modification. Dispatching one type again and again then looks at no handler's list of types.
     struct Listing {

@@ -69,56 +69,8 @@ bool EventTargetRec::HasHandlerFor(EventTypeSpec inType) const
         return stack != nullptr && FPListGetCount(stack) != 0;
     }
     const IndexKey key = MakeKey(inType);
-    const auto found = std::ranges::lower_bound(listedTypes, key, {}, &std::pair<IndexKey, UInt32>::first);
-    return found != listedTypes.end() && found->first == key;
-}
-
-void EventTargetRec::CountListings(std::span<const EventTypeSpec> inTypes, SInt32 inChange)
-{
-    // A few types are put in where they belong. Many, as a view's handler brings, are sorted and merged with the
-    // listing in one pass: put in one at a time, each would move the listing's tail.
-    constexpr size_t kFewTypes = 8;
-    if (inTypes.size() <= kFewTypes) {
-        for (const EventTypeSpec type : inTypes)
-            CountListing(MakeKey(type), static_cast<UInt32>(inChange));
-        return;
-    }
-    std::vector<IndexKey> keys;
-    keys.reserve(inTypes.size());
-    for (const EventTypeSpec type : inTypes)
-        keys.push_back(MakeKey(type));
-    // A handler's own list, as when the handler goes whole, comes sorted the other way.
-    if (std::ranges::is_sorted(keys, std::greater()))
-        std::ranges::reverse(keys);
-    else
-        std::ranges::sort(keys);
-    std::vector<std::pair<IndexKey, UInt32>> merged;
-    merged.reserve(listedTypes.size() + keys.size());
-    auto listed = listedTypes.begin();
-    for (auto key = keys.begin(); key != keys.end();) {
-        const auto next = std::find_if(key, keys.end(), [&](IndexKey inKey) { return inKey != *key; });
-        while (listed != listedTypes.end() && listed->first < *key)
-            merged.push_back(*listed++);
-        UInt32 count = 0;
-        if (listed != listedTypes.end() && listed->first == *key)
-            count = (listed++)->second;
-        count += static_cast<UInt32>(inChange) * static_cast<UInt32>(next - key);
-        if (count != 0)
-            merged.push_back({ *key, count });
-        key = next;
-    }
-    merged.insert(merged.end(), listed, listedTypes.end());
-    listedTypes = std::move(merged);
-}
-
-void EventTargetRec::CountListing(IndexKey inKey, UInt32 inChange)
-{
-    auto place = std::ranges::lower_bound(listedTypes, inKey, {}, &std::pair<IndexKey, UInt32>::first);
-    if (place == listedTypes.end() || place->first != inKey)
-        place = listedTypes.insert(place, { inKey, 0 });
-    place->second += inChange;
-    if (place->second == 0)
-        listedTypes.erase(place);
+    const auto found = std::ranges::lower_bound(listedTypes->Entries(), key, std::greater(), MakeKey);
+    return found != listedTypes->Entries().end() && MakeKey(*found) == key;
 }
 
 void EventTargetRec::Modified()

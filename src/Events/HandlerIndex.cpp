@@ -181,14 +181,8 @@ std::vector<IndexKey> KeysFromLast(HandlerKindIndex* inIndex)
     return keys;
 }
 
-/// Sorts a run of types as the index sorts its keys, a type listed twice kept twice.
-/// The key of a type, as a projection that the sorts can inline.
+/// The key of a type, as a projection that the set operations can inline.
 constexpr auto kKeyOf = [](EventTypeSpec inType) { return MakeKey(inType); };
-
-void SortTypes(std::span<EventTypeSpec> ioTypes)
-{
-    std::ranges::stable_sort(ioTypes, std::greater(), kKeyOf);
-}
 
 }
 
@@ -208,11 +202,13 @@ HandlerRank NextHandlerRank(EventHandlerKind inKind)
 void TEventTypeIndex::AddTypes(UInt32 inCount, const EventTypeSpec* inList)
 {
     const std::span<const EventTypeSpec> added { inList, inCount };
-    const auto oldCount = static_cast<std::ptrdiff_t>(fIndex.size());
-    fIndex.insert(fIndex.end(), added.begin(), added.end());
-    SortTypes({ fIndex.begin() + oldCount, fIndex.end() });
-    std::ranges::inplace_merge(fIndex, fIndex.begin() + oldCount, std::greater(), kKeyOf);
-    GlobalRegistryEventsRegistered(added);
+    AddTypes(*EventTypeList::Sorted(added), added);
+}
+
+void TEventTypeIndex::AddTypes(const EventTypeList& inSorted, std::span<const EventTypeSpec> inGiven)
+{
+    fIndex = fIndex->Merged(inSorted);
+    GlobalRegistryEventsRegistered(inGiven);
 }
 
 // A type to remove that the handler does not have stops nothing: the walk passes it.
@@ -221,36 +217,25 @@ Boolean TEventTypeIndex::RemoveTypes(
 {
     if (outListCount != nullptr)
         *outListCount = 0;
-    std::vector<EventTypeSpec> removals(inList, inList + inCount);
-    SortTypes(removals);
-
-    std::vector<EventTypeSpec> kept;
-    kept.reserve(fIndex.size());
-    auto removal = removals.begin();
-    bool removedAny = false;
-    for (const EventTypeSpec type : fIndex) {
-        while (removal != removals.end() && MakeKey(*removal) > MakeKey(type))
-            ++removal;
-        if (removal == removals.end() || MakeKey(*removal) != MakeKey(type)) {
-            kept.push_back(type);
-            continue;
-        }
-        ++removal;
-        removedAny = true;
+    const Ref<const EventTypeList> removals = EventTypeList::Sorted({ inList, inCount });
+    std::vector<EventTypeSpec> removed;
+    std::ranges::set_intersection(
+        fIndex->Entries(), removals->Entries(), std::back_inserter(removed), std::greater(), kKeyOf, kKeyOf);
+    for (const EventTypeSpec type : removed) {
         GlobalRegistryEventUnregistered(type);
         if (outList != nullptr && outListCount != nullptr)
             outList[(*outListCount)++] = type;
     }
-    std::ranges::copy(kept, fIndex.begin());
-    fIndex.resize(kept.size());
-    return removedAny;
+    fIndex = fIndex->Without(*removals);
+    return !removed.empty();
 }
 
 Boolean TEventTypeIndex::ContainsType(OSType inClass, UInt32 inKind) const
 {
     const EventTypeSpec key { inClass, inKind };
     UInt32 position = 0;
-    return EntrySearch(&key, fIndex.data(), sizeof(EventTypeSpec), static_cast<UInt32>(fIndex.size()), nullptr,
+    const std::span<const EventTypeSpec> types = Types();
+    return EntrySearch(&key, types.data(), sizeof(EventTypeSpec), static_cast<UInt32>(types.size()), nullptr,
         ClassCompareProc, &position);
 }
 

@@ -2,6 +2,7 @@
 // in list mode each handler's own sorted list of types.
 #pragma once
 
+#include "Events/EventTypeList.h"
 #include "Events/EventsCore/EventClassRegistry.h"
 #include "Events/EventsCore/FastPointerList.h"
 
@@ -31,23 +32,28 @@ struct HandlerListOrder {
     bool operator()(HandlerRank inFirst, HandlerRank inSecond) const;
 };
 
-/// A handler's event types in list mode, sorted as the index is; a type added twice is held twice.
+/// A handler's event types in list mode, sorted as the index is; a type added twice is held twice. Handlers with
+/// the same types share one list.
 class TEventTypeIndex {
 public:
     /// Adds the types and counts each with the event-type registry.
     void AddTypes(UInt32 inCount, const EventTypeSpec* inList);
+
+    /// The same, with the types given sorted as well.
+    void AddTypes(const EventTypeList& inSorted, std::span<const EventTypeSpec> inGiven);
 
     /// Removes one listing of each type, uncounts it, and reports the removed ones when asked.
     Boolean RemoveTypes(UInt32 inCount, const EventTypeSpec* inList, EventTypeSpec* outList, UInt32* outListCount);
 
     Boolean ContainsType(OSType inClass, UInt32 inKind) const;
 
-    std::span<const EventTypeSpec> Types() const { return fIndex; }
+    std::span<const EventTypeSpec> Types() const { return fIndex->Entries(); }
+    const EventTypeList& List() const { return *fIndex; }
 
     static SInt32 ClassCompareProc(const void* inKey, const void* inElement, void* inContext);
 
 private:
-    std::vector<EventTypeSpec> fIndex; ///< Its allocation never shrinks.
+    Ref<const EventTypeList> fIndex = EventTypeList::Empty();
 };
 
 /// Its target holds it while it is installed, and each dispatch that is about to call it holds it too.

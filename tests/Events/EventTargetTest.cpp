@@ -111,6 +111,40 @@ TEST_P(EventTargetTest, AHookHearsOfATypesFirstHandlerAndItsLastOnly)
     EXPECT_FALSE(IsTargetInterestedInEventType(fChild, kTestClass, 1));
 }
 
+// Handlers installed with the same types share their lists, as the views of one class do; a change to one handler's
+// types is its own.
+TEST_P(EventTargetTest, HandlersWithTheSameTypesKeepTheirChangesApart)
+{
+    const EventTypeSpec shared[] = { { kTestClass, 3 }, { kTestClass, 2 } };
+    const EventTypeSpec more { kTestClass, 4 };
+    std::vector<EventHandlerRef> handlers;
+    for (const EventTargetRef target : { fChild, fParent, fChild }) {
+        handlers.push_back(InstallFunction(target, Logs(static_cast<char>('A' + handlers.size()))));
+        AddEventTypesToHandler(handlers.back(), std::size(shared), shared);
+    }
+    AddEventTypesToHandler(handlers[0], 1, &more);
+    RemoveEventTypesFromHandler(handlers[1], 1, &kTestType);
+    RemoveEventTypesFromHandler(handlers[2], 1, &shared[0]);
+
+    const struct {
+        EventTargetRef target;
+        UInt32 kind;
+        const char* handled;
+    } cases[] = { { fChild, 1, "CA" }, { fChild, 2, "CA" }, { fChild, 3, "A" }, { fChild, 4, "A" }, { fParent, 1, "" },
+        { fParent, 2, "B" }, { fParent, 3, "B" }, { fParent, 4, "" } };
+    for (const auto& c : cases) {
+        fLog.clear();
+        SendEventToEventTargetWithOptions(TestEvent(c.kind), c.target, kEventTargetDontPropagate);
+        EXPECT_EQ(fLog, c.handled) << (c.target == fChild ? "child" : "parent") << ", kind " << c.kind;
+        EXPECT_EQ(IsTargetInterestedInEventType(c.target, kTestClass, c.kind), *c.handled != 0)
+            << (c.target == fChild ? "child" : "parent") << ", kind " << c.kind;
+    }
+
+    RemoveEventHandler(handlers[0]);
+    EXPECT_FALSE(IsTargetInterestedInEventType(fChild, kTestClass, 3));
+    EXPECT_TRUE(IsTargetInterestedInEventType(fChild, kTestClass, 2));
+}
+
 TEST_P(EventTargetTest, ASendSkipsRemovedHandlersAndIgnoresNewOnes)
 {
     EventHandlerRef victim = InstallFunction(fChild, Logs('A'));
