@@ -33,6 +33,10 @@ inline OSStatus InstallToolboxHandler(EventTargetRef inTarget, EventHandlerUPP i
         inTarget, inHandler, static_cast<UInt32>(inTypes.size()), inTypes.data(), inUserData, outRef);
 }
 
+/// Names the target in traces and printouts by a format with one number in it, which becomes a name only when one of
+/// them asks. The format is a constant string; SetEventTargetDebugName replaces it.
+void SetEventTargetDebugNameFormat(EventTargetRef inTarget, KyStringRef inFormat, uintptr_t inNumber);
+
 /// Holds the idle timers back for as long as a tracking loop runs.
 class [[nodiscard]] ScopedUserActivity {
 public:

@@ -42,6 +42,8 @@ struct OpaqueEventTargetRef {
     void* defaultHandlerData = nullptr;
 
     Ref<KyStringRef> debugName;
+    KyStringRef debugNameFormat = nullptr; ///< Made into the name when it is asked for, with the number.
+    uintptr_t debugNameNumber = 0;
     std::map<HandlerRank, Ref<HandlerRec>, HandlerListOrder> installedHandlers;
     std::set<HandlerKey> installedKeys;
     /// In list mode: every type of its handlers' lists, as often as they list it. The views of a class share theirs.

@@ -35,6 +35,8 @@ std::string NameOrAddress(KyStringRef inName, unsigned long inAddress)
 
 std::string NameOf(const EventTargetRec& inTarget)
 {
+    if (inTarget.debugName == nullptr && inTarget.debugNameFormat != nullptr)
+        return NameText(FormatString(inTarget.debugNameFormat, inTarget.debugNameNumber));
     return NameOrAddress(inTarget.debugName, AddressOf(&inTarget));
 }
 
@@ -120,9 +122,19 @@ try {
     if (!CheckEventTarget(inTarget, "SetEventTargetDebugName_NilTargetPassed"))
         return paramErr;
     inTarget->debugName = CopyOfName(inName);
+    inTarget->debugNameFormat = nullptr;
     return noErr;
 }
 PX_CATCH(memFullErr)
+
+void SetEventTargetDebugNameFormat(EventTargetRef inTarget, KyStringRef inFormat, uintptr_t inNumber)
+{
+    if (!CheckEventTarget(inTarget, "SetEventTargetDebugName_NilTargetPassed"))
+        return;
+    inTarget->debugName = nullptr;
+    inTarget->debugNameFormat = inFormat;
+    inTarget->debugNameNumber = inNumber;
+}
 
 OSStatus SetEventTargetTraceEnabled(EventTargetRef inTarget, Boolean inEnabled)
 try {

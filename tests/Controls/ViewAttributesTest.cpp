@@ -215,3 +215,21 @@ TEST_F(ViewAttributesTest, MessageCarriesAWholePointerAndTakesANarrowResult)
     EXPECT_EQ(SendControlMessage(view, kControlMsgIdle, &touched), -7);
     EXPECT_EQ(touched, 1);
 }
+
+TEST_F(ViewAttributesTest, PrintoutsNameTheViewByItsReferenceUntilItIsRenamed)
+{
+    const PxViewRef view = Make(nullptr);
+    const auto printed = [&] {
+        testing::internal::CaptureStdout();
+        PrintEventHandlers(PxViewGetEventTarget(view), false);
+        const std::string text = testing::internal::GetCapturedStdout();
+        return text.substr(0, text.find('\n'));
+    };
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "Displaying handlers for target control 0x%lX",
+        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(view)));
+    EXPECT_EQ(printed(), expected);
+
+    SetEventTargetDebugName(PxViewGetEventTarget(view), KYSTR("Renamed"));
+    EXPECT_EQ(printed(), "Displaying handlers for target Renamed");
+}

@@ -287,8 +287,8 @@ OSStatus PxView::InitializeCommon(PxView* inParent, Collection inInitData)
     if (fParentPane != nullptr)
         SendControlDefAddedSubControl(fParentPane, GetControlRef());
     InstallControlOwningWindowDragHandlersAsNecessary(this, GetWindowRef());
-    SetEventTargetDebugName(
-        GetEventTarget(), FormatString(KYSTR("control 0x%lX"), reinterpret_cast<uintptr_t>(GetControlRef())));
+    SetEventTargetDebugNameFormat(
+        GetEventTarget(), KYSTR("control 0x%lX"), reinterpret_cast<uintptr_t>(GetControlRef()));
     return noErr;
 }
 
