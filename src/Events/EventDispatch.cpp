@@ -95,11 +95,13 @@ private:
             && last.type.eventKind == inType.eventKind;
         if (isCurrent)
             return last.handlers;
-        last = { inType, inTarget.modificationCount, {} };
-        for (auto installed = inTarget.installedHandlers.rbegin(); installed != inTarget.installedHandlers.rend();
-             ++installed) {
-            if (installed->second->fIndex.ContainsType(inType.eventClass, inType.eventKind))
-                last.handlers.push_back(installed->second);
+        // The vector keeps its room for the next listing.
+        last.type = inType;
+        last.modification = inTarget.modificationCount;
+        last.handlers.clear();
+        for (const Ref<HandlerRec>& handler : inTarget.installedHandlers.LastFirst()) {
+            if (handler->fIndex.ContainsType(inType.eventClass, inType.eventKind))
+                last.handlers.push_back(handler);
         }
         return last.handlers;
     }

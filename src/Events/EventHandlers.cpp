@@ -17,11 +17,6 @@ RefTable<EventHandlerRef, HandlerRec>& Handlers()
     return sHandlers;
 }
 
-EventTargetRec::HandlerKey KeyOf(EventHandlerUPP inProc, void* inUserData)
-{
-    return { reinterpret_cast<uintptr_t>(inProc), reinterpret_cast<uintptr_t>(inUserData) };
-}
-
 void CallHook(EventTargetHandlerHook inHook, EventTargetRec& inTarget, EventTypeSpec inType)
 {
     if (inHook != nullptr)
@@ -107,8 +102,7 @@ OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UI
     if (!CheckEventTarget(inTarget, "InstallEventHandler_NilTargetPassed"))
         return paramErr;
     PX_REQUIRE(inHandler != NULL, "InstallEventHandler_NilHandlerPassed", paramErr);
-    const EventTargetRec::HandlerKey key = KeyOf(inHandler, inUserData);
-    if (inTarget->installedKeys.contains(key))
+    if (inTarget->installedHandlers.Has(inHandler, inUserData))
         return eventHandlerAlreadyInstalledErr;
     StoreIfWanted(outRef, nullptr);
 
@@ -120,8 +114,7 @@ OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UI
         AddHandlersToIndex(*handler, { inList, inNumTypes });
     if (outRef != nullptr)
         *outRef = GetHandlerExternalRef(*handler);
-    inTarget->installedKeys.insert(key);
-    inTarget->installedHandlers.emplace(handler->rank, handler);
+    inTarget->installedHandlers.Add(handler);
     if (inList != nullptr && !UsesHandlerIndexMode())
         AddHandlersToIndex(*handler, { inList, inNumTypes });
     return noErr;
@@ -194,8 +187,7 @@ try {
         RemoveHandlerFromIndex(&target, item, nullptr, true);
     else
         target.listedTypes = target.listedTypes->Without(item->fIndex.List());
-    target.installedKeys.erase(KeyOf(item->proc, item->userData));
-    target.installedHandlers.erase(item->rank);
+    target.installedHandlers.Remove(*item);
     RetireHandler(*item);
     FinishChange(target, kEventTargetHandlersRemoved);
     return noErr;
@@ -220,11 +212,12 @@ try {
     HandlerRec* item = FindEventHandler(inRef);
     PX_REQUIRE(item != NULL, nullptr, paramErr);
 
-    auto& keys = item->owner->installedKeys;
-    PX_REQUIRE_AS(keys.insert(KeyOf(item->proc, inUserData)).second,
+    InstalledHandlers& handlers = item->owner->installedHandlers;
+    PX_REQUIRE_AS(!handlers.Has(item->proc, inUserData),
         "!IsEventHandlerInstalled( HANDLER_TARGET( item ), HANDLER_PROC( item ), inUserData )", nullptr,
         eventHandlerAlreadyInstalledErr);
-    keys.erase(KeyOf(item->proc, std::exchange(item->userData, inUserData)));
+    handlers.ChangeUserData(*item, inUserData);
+    item->userData = inUserData;
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -240,7 +233,7 @@ try {
         return stack != nullptr && FPListGetCount(stack) != 0
             && FPListEntries<HandlerEntry>(stack)[static_cast<size_t>(HandlerStackTop(stack))].handler != item;
     }
-    for (const auto& [rank, handler] : target.installedHandlers) {
+    for (const Ref<HandlerRec>& handler : target.installedHandlers.InListOrder()) {
         if (handler->fIndex.ContainsType(inEventClass, inEventKind))
             return handler != item;
     }

@@ -3,16 +3,12 @@
 
 #include "Events/EventOwners.h"
 #include "Events/HandlerIndex.h"
+#include "Events/InstalledHandlers.h"
 
-#include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 struct OpaqueEventTargetRef {
-    /// A target has one handler for each procedure and user data.
-    using HandlerKey = std::pair<uintptr_t, uintptr_t>;
-
     OpaqueEventTargetRef() = default;
     OpaqueEventTargetRef(const OpaqueEventTargetRef&) = delete;
     ~OpaqueEventTargetRef() { DisposeHandlerIndex(index, stackPool); }
@@ -44,8 +40,7 @@ struct OpaqueEventTargetRef {
     Ref<KyStringRef> debugName;
     KyStringRef debugNameFormat = nullptr; ///< Made into the name when it is asked for, with the number.
     uintptr_t debugNameNumber = 0;
-    std::map<HandlerRank, Ref<HandlerRec>, HandlerListOrder> installedHandlers;
-    std::set<HandlerKey> installedKeys;
+    InstalledHandlers installedHandlers;
     /// In list mode: every type of its handlers' lists, as often as they list it. The views of a class share theirs.
     Ref<const EventTypeList> listedTypes = EventTypeList::Empty();
     /// In list mode: the handlers that take the type that was dispatched last, in the order of the dispatch, as they

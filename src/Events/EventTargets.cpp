@@ -50,7 +50,7 @@ void EventTargetRec::Release()
 {
     if (--refCount != 0)
         return;
-    for (const auto& [key, handler] : installedHandlers)
+    for (const Ref<HandlerRec>& handler : installedHandlers.LastFirst())
         RetireHandler(*handler);
     Targets().Remove(this);
     delete this;

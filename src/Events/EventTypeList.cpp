@@ -3,6 +3,7 @@
 #include "Events/EventTypeList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -46,7 +47,22 @@ std::unordered_multimap<UInt64, KeptSorting>& Sortings()
 
 bool SameTypes(EventTypeList::Types inFirst, EventTypeList::Types inSecond)
 {
-    return std::ranges::equal(inFirst, inSecond, {}, kKeyOf, kKeyOf);
+    return inFirst.size() == inSecond.size() && std::memcmp(inFirst.data(), inSecond.data(), inFirst.size_bytes()) == 0;
+}
+
+/// The sortings last found for the places that types were given from: the library gives its lists from constant
+/// tables, so that most are found by their address, and only compared.
+constexpr size_t kPlacesRemembered = 64;
+
+struct Place {
+    const EventTypeSpec* given = nullptr;
+    const KeptSorting* sorting = nullptr;
+};
+
+Place& PlaceOf(const EventTypeSpec* inGiven)
+{
+    static Place sPlaces[kPlacesRemembered];
+    return sPlaces[reinterpret_cast<uintptr_t>(inGiven) / sizeof(EventTypeSpec) % kPlacesRemembered];
 }
 
 }
@@ -80,11 +96,16 @@ Ref<const EventTypeList> EventTypeList::Sorted(Types inTypes)
 {
     if (inTypes.empty())
         return Empty();
+    Place& place = PlaceOf(inTypes.data());
+    if (place.given == inTypes.data() && SameTypes(place.sorting->given, inTypes))
+        return place.sorting->sorted;
     const UInt64 hash = HashOf(inTypes);
     auto& sortings = Sortings();
     for (auto [kept, end] = sortings.equal_range(hash); kept != end; ++kept) {
-        if (SameTypes(kept->second.given, inTypes))
+        if (SameTypes(kept->second.given, inTypes)) {
+            place = { inTypes.data(), &kept->second };
             return kept->second.sorted;
+        }
     }
 
     std::vector<EventTypeSpec> types(inTypes.begin(), inTypes.end());
@@ -92,7 +113,8 @@ Ref<const EventTypeList> EventTypeList::Sorted(Types inTypes)
     Ref<const EventTypeList> sorted = Made(std::move(types));
     if (sorted->fKept && HasRoomFor(inTypes.size())) {
         sKeptEntries += inTypes.size();
-        sortings.emplace(hash, KeptSorting { { inTypes.begin(), inTypes.end() }, sorted });
+        const auto kept = sortings.emplace(hash, KeptSorting { { inTypes.begin(), inTypes.end() }, sorted });
+        place = { inTypes.data(), &kept->second };
     }
     return sorted;
 }

@@ -53,7 +53,7 @@ const char* HandlerKindAsString(EventHandlerKind inKind)
 std::vector<const HandlerRec*> HandlersInListOrder(const EventTargetRec& inTarget)
 {
     std::vector<const HandlerRec*> handlers;
-    for (const auto& [rank, handler] : inTarget.installedHandlers)
+    for (const Ref<HandlerRec>& handler : inTarget.installedHandlers.InListOrder())
         handlers.push_back(handler);
     return handlers;
 }
