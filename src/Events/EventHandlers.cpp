@@ -48,7 +48,7 @@ void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTy
     }
     const Ref<const EventTypeList> added = EventTypeList::Sorted(inTypes);
     ioHandler.fIndex.AddTypes(*added, inTypes);
-    ioTarget.listedTypes = ioTarget.listedTypes->Merged(*added);
+    ioTarget.listedTypes = ioTarget.listedTypes->Plus(*added);
 }
 
 void AddHandlersToIndex(HandlerRec& ioHandler, EventTypes inTypes)
@@ -77,7 +77,7 @@ bool RemoveTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, Even
             static_cast<UInt32>(inTypes.size()), inTypes.data(), removed.data(), &removedCount))
         return false;
     removed.resize(removedCount);
-    ioTarget.listedTypes = ioTarget.listedTypes->Without(*EventTypeList::Sorted(removed));
+    ioTarget.listedTypes = ioTarget.listedTypes->Minus(*EventTypeList::Sorted(removed));
     for (const EventTypeSpec type : removed) {
         if (ioTarget.handlerRemovedHook != nullptr && !ioTarget.IsInterestedIn(type))
             CallHook(ioTarget.handlerRemovedHook, ioTarget, type);
@@ -186,7 +186,7 @@ try {
     if (UsesHandlerIndexMode())
         RemoveHandlerFromIndex(&target, item, nullptr, true);
     else
-        target.listedTypes = target.listedTypes->Without(item->fIndex.List());
+        target.listedTypes = target.listedTypes->Minus(item->fIndex.List());
     target.installedHandlers.Remove(*item);
     RetireHandler(*item);
     FinishChange(target, kEventTargetHandlersRemoved);

@@ -41,8 +41,8 @@ struct OpaqueEventTargetRef {
     KyStringRef debugNameFormat = nullptr; ///< Made into the name when it is asked for, with the number.
     uintptr_t debugNameNumber = 0;
     InstalledHandlers installedHandlers;
-    /// In list mode: every type of its handlers' lists, as often as they list it. The views of a class share theirs.
-    Ref<const EventTypeList> listedTypes = EventTypeList::Empty();
+    /// In list mode: how often its handlers list each type. The views of a class share theirs.
+    Ref<const EventTypeCounts> listedTypes = EventTypeCounts::None();
     /// In list mode: the handlers that take the type that was dispatched last, in the order of the dispatch, as they
     /// were at that modification. Dispatching one type again and again then looks at no handler's list of types.
     struct Listing {

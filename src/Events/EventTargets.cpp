@@ -68,9 +68,7 @@ bool EventTargetRec::HasHandlerFor(EventTypeSpec inType) const
         const HandlerStack* stack = GetHandlerStackForEventTypeFromTarget(self, inType.eventClass, inType.eventKind);
         return stack != nullptr && FPListGetCount(stack) != 0;
     }
-    const IndexKey key = MakeKey(inType);
-    const auto found = std::ranges::lower_bound(listedTypes->Entries(), key, std::greater(), MakeKey);
-    return found != listedTypes->Entries().end() && MakeKey(*found) == key;
+    return listedTypes->Contains(inType);
 }
 
 void EventTargetRec::Modified()

@@ -11,14 +11,30 @@ namespace {
 /// Lists that are kept for good, so that they can be found again, are bounded in length and in all: a program that
 /// makes ever new lists, as one target that gains thousands of handlers does, makes the rest as lists of their own.
 constexpr size_t kLongestKeptList = 256;
-constexpr size_t kMostKeptEntries = size_t { 1 } << 16;
+constexpr size_t kMostKeptEntries = size_t { 1 } << 15;
 constexpr size_t kMostRememberedChanges = 64;
 
 size_t sKeptEntries = 0;
 
-bool HasRoomFor(size_t inEntries)
+/// A change made from a list before: its result once it has been made twice, null after the first time. Only what
+/// recurs is kept, so that a target whose handlers come and go in an order of its own keeps nothing.
+template<typename Remembered, typename Change>
+Remembered* FindChange(std::vector<Remembered>& ioChanges, Change inChange, const EventTypeList& inOperand)
 {
-    return inEntries <= kLongestKeptList && sKeptEntries + inEntries <= kMostKeptEntries;
+    const auto found = std::ranges::find_if(ioChanges, [&](const Remembered& inRemembered) {
+        return inRemembered.change == inChange && inRemembered.operand == &inOperand;
+    });
+    return found != ioChanges.end() ? &*found : nullptr;
+}
+
+/// Notes a change the first time, and keeps its result the second.
+template<typename Remembered, typename Result>
+void RememberChange(std::vector<Remembered>& ioChanges, Remembered* ioSeen, Remembered inChange, const Result& inResult)
+{
+    if (ioSeen != nullptr && inResult.IsKept())
+        ioSeen->result = &inResult;
+    else if (ioSeen == nullptr && ioChanges.size() < kMostRememberedChanges)
+        ioChanges.push_back(inChange);
 }
 
 constexpr auto kKeyOf = [](EventTypeSpec inType) { return MakeKey(inType); };
@@ -67,28 +83,33 @@ Place& PlaceOf(const EventTypeSpec* inGiven)
 
 }
 
+bool SharedTypeListBase::Keeps(size_t inEntries)
+{
+    if (inEntries > kLongestKeptList || sKeptEntries + inEntries > kMostKeptEntries)
+        return false;
+    sKeptEntries += inEntries;
+    return true;
+}
+
 EventTypeList::EventTypeList(std::vector<EventTypeSpec> inTypes, bool inKept)
-    : fTypes(std::move(inTypes))
-    , fKept(inKept)
+    : SharedTypeListBase(inKept)
+    , fTypes(std::move(inTypes))
 {
 }
 
 Ref<const EventTypeList> EventTypeList::Empty()
 {
-    static const Ref<const EventTypeList> sEmpty = Made({});
+    static const Ref<const EventTypeList> sEmpty = Made({}, true);
     return sEmpty;
 }
 
-Ref<const EventTypeList> EventTypeList::Made(std::vector<EventTypeSpec> inTypes)
+Ref<const EventTypeList> EventTypeList::Made(std::vector<EventTypeSpec> inTypes, bool inKeep)
 {
-    const size_t size = inTypes.size();
-    const bool kept = HasRoomFor(size);
+    const bool kept = inKeep && Keeps(inTypes.size());
     auto list = Ref<const EventTypeList>::Adopt(new EventTypeList(std::move(inTypes), kept));
-    if (kept) {
-        // The one reference that is never released.
-        sKeptEntries += size;
+    // A list that is kept has an owner that never lets go.
+    if (kept)
         list->Retain();
-    }
     return list;
 }
 
@@ -110,9 +131,8 @@ Ref<const EventTypeList> EventTypeList::Sorted(Types inTypes)
 
     std::vector<EventTypeSpec> types(inTypes.begin(), inTypes.end());
     std::ranges::sort(types, std::greater(), kKeyOf);
-    Ref<const EventTypeList> sorted = Made(std::move(types));
-    if (sorted->fKept && HasRoomFor(inTypes.size())) {
-        sKeptEntries += inTypes.size();
+    Ref<const EventTypeList> sorted = Made(std::move(types), true);
+    if (sorted->IsKept() && Keeps(inTypes.size())) {
         const auto kept = sortings.emplace(hash, KeptSorting { { inTypes.begin(), inTypes.end() }, sorted });
         place = { inTypes.data(), &kept->second };
     }
@@ -125,7 +145,7 @@ Ref<const EventTypeList> EventTypeList::Merged(const EventTypeList& inOther) con
         return Ref<const EventTypeList>::Retain(this);
     if (IsEmpty())
         return Ref<const EventTypeList>::Retain(&inOther);
-    return Changed(Change::Merge, inOther);
+    return Changed(Change::Add, inOther);
 }
 
 Ref<const EventTypeList> EventTypeList::Without(const EventTypeList& inOther) const
@@ -139,27 +159,91 @@ Ref<const EventTypeList> EventTypeList::Without(const EventTypeList& inOther) co
 
 Ref<const EventTypeList> EventTypeList::Changed(Change inChange, const EventTypeList& inOperand) const
 {
-    const bool remembers = fKept && inOperand.fKept;
-    if (remembers) {
-        for (const Remembered& change : fChanges) {
-            if (change.change == inChange && change.operand == &inOperand)
-                return Ref<const EventTypeList>::Retain(change.result);
-        }
-    }
+    const bool remembers = IsKept() && inOperand.IsKept();
+    Remembered* const seen = remembers ? FindChange(fChanges, inChange, inOperand) : nullptr;
+    if (seen != nullptr && seen->result != nullptr)
+        return Ref<const EventTypeList>::Retain(seen->result);
 
     std::vector<EventTypeSpec> types;
-    if (inChange == Change::Merge) {
-        types.reserve(fTypes.size() + inOperand.fTypes.size());
+    types.reserve(fTypes.size() + (inChange == Change::Add ? inOperand.fTypes.size() : 0));
+    if (inChange == Change::Add)
         std::ranges::merge(fTypes, inOperand.fTypes, std::back_inserter(types), std::greater(), kKeyOf, kKeyOf);
-    } else {
-        types.reserve(fTypes.size());
+    else
         std::ranges::set_difference(
             fTypes, inOperand.fTypes, std::back_inserter(types), std::greater(), kKeyOf, kKeyOf);
-    }
     if (types.empty())
         return Empty();
-    Ref<const EventTypeList> result = Made(std::move(types));
-    if (remembers && result->fKept && fChanges.size() < kMostRememberedChanges)
-        fChanges.push_back({ inChange, &inOperand, result });
+    Ref<const EventTypeList> result = Made(std::move(types), seen != nullptr);
+    if (remembers)
+        RememberChange(fChanges, seen, { inChange, &inOperand, nullptr }, *result);
+    return result;
+}
+
+EventTypeCounts::EventTypeCounts(std::vector<Count> inCounts, bool inKept)
+    : SharedTypeListBase(inKept)
+    , fCounts(std::move(inCounts))
+{
+}
+
+Ref<const EventTypeCounts> EventTypeCounts::None()
+{
+    static const Ref<const EventTypeCounts> sNone = Made({}, true);
+    return sNone;
+}
+
+Ref<const EventTypeCounts> EventTypeCounts::Made(std::vector<Count> inCounts, bool inKeep)
+{
+    const bool kept = inKeep && Keeps(inCounts.size());
+    auto counts = Ref<const EventTypeCounts>::Adopt(new EventTypeCounts(std::move(inCounts), kept));
+    if (kept)
+        counts->Retain();
+    return counts;
+}
+
+Ref<const EventTypeCounts> EventTypeCounts::Plus(const EventTypeList& inList) const
+{
+    return inList.IsEmpty() ? Ref<const EventTypeCounts>::Retain(this) : Changed(Change::Add, inList);
+}
+
+Ref<const EventTypeCounts> EventTypeCounts::Minus(const EventTypeList& inList) const
+{
+    return inList.IsEmpty() ? Ref<const EventTypeCounts>::Retain(this) : Changed(Change::Remove, inList);
+}
+
+bool EventTypeCounts::Contains(EventTypeSpec inType) const
+{
+    return std::ranges::binary_search(fCounts, MakeKey(inType), std::greater(), &Count::key);
+}
+
+Ref<const EventTypeCounts> EventTypeCounts::Changed(Change inChange, const EventTypeList& inOperand) const
+{
+    const bool remembers = IsKept() && inOperand.IsKept();
+    Remembered* const seen = remembers ? FindChange(fChanges, inChange, inOperand) : nullptr;
+    if (seen != nullptr && seen->result != nullptr)
+        return Ref<const EventTypeCounts>::Retain(seen->result);
+
+    // Both run by decreasing key; each run of one type in the list changes its count by the run's length.
+    std::vector<Count> counts;
+    counts.reserve(fCounts.size() + (inChange == Change::Add ? inOperand.fTypes.size() : 0));
+    auto count = fCounts.begin();
+    const auto types = inOperand.Entries();
+    for (auto type = types.begin(); type != types.end();) {
+        const IndexKey key = MakeKey(*type);
+        const auto next = std::find_if(type, types.end(), [&](EventTypeSpec inType) { return MakeKey(inType) != key; });
+        const auto listings = static_cast<UInt32>(next - type);
+        type = next;
+        while (count != fCounts.end() && count->key > key)
+            counts.push_back(*count++);
+        const UInt32 had = count != fCounts.end() && count->key == key ? (count++)->count : 0;
+        const UInt32 has = inChange == Change::Add ? had + listings : had - std::min(had, listings);
+        if (has != 0)
+            counts.push_back({ key, has });
+    }
+    counts.insert(counts.end(), count, fCounts.end());
+    if (counts.empty())
+        return None();
+    Ref<const EventTypeCounts> result = Made(std::move(counts), seen != nullptr);
+    if (remembers)
+        RememberChange(fChanges, seen, { inChange, &inOperand, nullptr }, *result);
     return result;
 }

@@ -145,6 +145,33 @@ TEST_P(EventTargetTest, HandlersWithTheSameTypesKeepTheirChangesApart)
     EXPECT_TRUE(IsTargetInterestedInEventType(fChild, kTestClass, 2));
 }
 
+// A target with many handlers finds a duplicate as one with a few does.
+TEST_P(EventTargetTest, AProcedureAndUserDataAreInstalledOnceHoweverManyHandlersThereAre)
+{
+    const auto handle = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; };
+    static int sData[40];
+    for (const size_t count : { 2, 17, 40 }) {
+        const EventTargetRef target = CreateEventTarget();
+        std::vector<EventHandlerRef> handlers(count);
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(InstallEventHandler(target, handle, 1, &kTestType, &sData[i], &handlers[i]), noErr);
+        for (const size_t i : { size_t { 0 }, count / 2, count - 1 }) {
+            EXPECT_EQ(
+                InstallEventHandler(target, handle, 1, &kTestType, &sData[i], nullptr), eventHandlerAlreadyInstalledErr)
+                << i << " of " << count;
+        }
+        EXPECT_EQ(SetEventHandlerUserData(handlers[0], &sData[1]), eventHandlerAlreadyInstalledErr) << count;
+
+        RemoveEventHandler(handlers[1]);
+        EXPECT_EQ(SetEventHandlerUserData(handlers[0], &sData[1]), noErr) << count;
+        EXPECT_EQ(InstallEventHandler(target, handle, 1, &kTestType, &sData[0], nullptr), noErr) << count;
+        EXPECT_EQ(
+            InstallEventHandler(target, handle, 1, &kTestType, &sData[1], nullptr), eventHandlerAlreadyInstalledErr)
+            << count;
+        ReleaseEventTarget(target);
+    }
+}
+
 TEST_P(EventTargetTest, ASendSkipsRemovedHandlersAndIgnoresNewOnes)
 {
     EventHandlerRef victim = InstallFunction(fChild, Logs('A'));
