@@ -11,6 +11,8 @@
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
+#include <array>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -36,9 +38,45 @@ struct RegistryEntry {
 
 constexpr UInt16 kInlineRegistryEntries = 32;
 
+/// A bit for each class of the types in the registry, by a hash of the class: a type whose bit is clear is not in
+/// the registry, which is known without its lock.
+class WatchedClassFilter {
+public:
+    void Set(std::span<const RegistryEntry> inEntries)
+    {
+        std::array<UInt64, kWords> bits {};
+        for (const RegistryEntry& entry : inEntries) {
+            const size_t bit = BitOf(TypeOfKey(entry.key).eventClass);
+            bits[bit / kWordBits] |= UInt64 { 1 } << bit % kWordBits;
+        }
+        for (size_t word = 0; word < kWords; ++word)
+            fBits[word].store(bits[word], std::memory_order_release);
+    }
+
+    bool MayHold(OSType inClass) const
+    {
+        const size_t bit = BitOf(inClass);
+        return (fBits[bit / kWordBits].load(std::memory_order_acquire) >> bit % kWordBits & 1) != 0;
+    }
+
+private:
+    static constexpr size_t kWords = 4;
+    static constexpr size_t kWordBits = 64;
+
+    static size_t BitOf(OSType inClass)
+    {
+        constexpr UInt32 kGoldenRatio = 0x9E3779B1;
+        constexpr int kHashShift = 24;
+        return (inClass * kGoldenRatio) >> kHashShift;
+    }
+
+    std::array<std::atomic<UInt64>, kWords> fBits {};
+};
+
 struct Registry {
     std::list<EventClassRec> classes;           ///< In the order of registration.
     FastPointerList* sGlobalRegistry = nullptr; ///< Sorted as the handler index is; made on first use.
+    WatchedClassFilter watchedClasses;
 };
 
 constinit std::mutex sLock;
@@ -130,6 +168,7 @@ OSStatus RegisterEventsWithEventRegistry(const EventTypeSpec* inEvents, UInt32 i
     PX_REQUIRE(inEventCount > 0, nullptr, paramErr);
     FastPointerList* registry = GlobalRegistry();
     PX_REQUIRE(registry != NULL, nullptr, memFullErr);
+    const ScopeExit filter([registry] { TheRegistry().watchedClasses.Set(FPListEntries<RegistryEntry>(registry)); });
     for (const EventTypeSpec type : std::span(inEvents, inEventCount)) {
         UInt32 position = 0;
         if (FPListSearch<RegistryEntry>(registry, MakeKey(type), RegistryEntryComparison, &position))
@@ -146,6 +185,7 @@ OSStatus UnregisterEventsWithEventRegistry(const EventTypeSpec* inEvents, UInt32
         if (FindRegistryEntry(type, &position) != nullptr)
             FPListRemove<RegistryEntry>(TheRegistry().sGlobalRegistry, static_cast<UInt16>(position));
     }
+    TheRegistry().watchedClasses.Set(FPListEntries<RegistryEntry>(TheRegistry().sGlobalRegistry));
     return noErr;
 }
 
@@ -160,21 +200,19 @@ bool CountInstallation(EventTypeSpec inType, EventClassHandlerAction inAction)
     return entry->count != 0 && --entry->count == 0;
 }
 
-/// The types whose first installation or last removal this is, in the order given. The registry holds a few types,
-/// sorted by decreasing key: one outside its first and last key is not in it, which spares most of a view's types
-/// the search.
+/// The types whose first installation or last removal this is, in the order given. The registry holds a few types
+/// of a few classes: a type of another class is not in it, which spares most of a view's types the search, and most
+/// installations the lock.
 std::vector<EventTypeSpec> CountInstallations(EventTypes inTypes, EventClassHandlerAction inAction)
 {
     std::vector<EventTypeSpec> changed;
-    const std::lock_guard lock(sLock);
-    const std::span<RegistryEntry> entries = FPListEntries<RegistryEntry>(TheRegistry().sGlobalRegistry);
-    if (entries.empty())
+    const WatchedClassFilter& filter = TheRegistry().watchedClasses;
+    const auto isWatched = [&](EventTypeSpec inType) { return filter.MayHold(inType.eventClass); };
+    if (std::ranges::none_of(inTypes, isWatched))
         return changed;
-    const IndexKey highest = entries.front().key;
-    const IndexKey lowest = entries.back().key;
+    const std::lock_guard lock(sLock);
     for (const EventTypeSpec type : inTypes) {
-        const IndexKey key = MakeKey(type);
-        if (key <= highest && key >= lowest && CountInstallation(type, inAction))
+        if (isWatched(type) && CountInstallation(type, inAction))
             changed.push_back(type);
     }
     return changed;
