@@ -230,13 +230,10 @@ Boolean TEventTypeIndex::RemoveTypes(
     return !removed.empty();
 }
 
+// The search that ClassCompareProc serves, inline: every dispatch in list mode asks it of each handler.
 Boolean TEventTypeIndex::ContainsType(OSType inClass, UInt32 inKind) const
 {
-    const EventTypeSpec key { inClass, inKind };
-    UInt32 position = 0;
-    const std::span<const EventTypeSpec> types = Types();
-    return EntrySearch(&key, types.data(), sizeof(EventTypeSpec), static_cast<UInt32>(types.size()), nullptr,
-        ClassCompareProc, &position);
+    return std::ranges::binary_search(Types(), MakeKey({ inClass, inKind }), std::greater(), kKeyOf);
 }
 
 SInt32 TEventTypeIndex::ClassCompareProc(const void* inKey, const void* inElement, void*)
