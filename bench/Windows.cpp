@@ -127,6 +127,14 @@ void Views()
     Report(count, [=] { ButtonWindow window(count); });
 }
 
+/// Ten times as many buttons in the one window: a button is to cost no more than among fewer.
+void ManyViews()
+{
+    constexpr int kTenfold = 10;
+    const int count = Scaled(kManyButtons * kTenfold);
+    Report(count, [=] { ButtonWindow window(count); });
+}
+
 /// Many windows at once, each shown and drawn, so that the window list and the screen carry them all.
 void Windows()
 {
@@ -143,6 +151,7 @@ void Windows()
 const Workload sStart("start", Start);
 const Workload sRedraw("redraw", Redraw);
 const Workload sViews("views", Views);
+const Workload sManyViews("views-many", ManyViews);
 const Workload sResize("resize", Resize);
 const Workload sDrag("drag", Drag);
 const Workload sWindows("windows", Windows);
