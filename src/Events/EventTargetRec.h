@@ -42,7 +42,7 @@ struct OpaqueEventTargetRef {
     uintptr_t debugNameNumber = 0;
     InstalledHandlers installedHandlers;
     /// In list mode: how often its handlers list each type. The views of a class share theirs.
-    Ref<const EventTypeCounts> listedTypes = EventTypeCounts::None();
+    Ref<const EventTypeCounts> listedTypes = EventTypeCounts::Empty();
     /// In list mode: the handlers that take the type that was dispatched last, in the order of the dispatch, as they
     /// were at that modification. Dispatching one type again and again then looks at no handler's list of types.
     struct Listing {

@@ -10,14 +10,27 @@
 #include <span>
 #include <vector>
 
-/// What a shared list needs: a count of its owners, and whether it is kept for good. Only lists that are kept are
-/// remembered as the operands and results of changes, since no other list's address stays its own. A change is
-/// remembered once it has been made twice from the same list.
-class SharedTypeListBase {
+class EventTypeList;
+
+/// Whether a list of that many entries can still be kept for good; if so, counts them as kept.
+bool KeepsEventTypeEntries(size_t inEntries);
+
+/// A shared list of entries, sorted by decreasing key. Only lists that are kept for good are remembered as the
+/// operands and results of changes, since no other list's address stays its own; a change is remembered once it has
+/// been made twice from the same list.
+template<typename Self, typename Entry>
+class SharedTypeList {
 public:
-    SharedTypeListBase(const SharedTypeListBase&) = delete;
+    SharedTypeList(const SharedTypeList&) = delete;
 
     bool IsKept() const { return fKept; }
+
+    void Retain() const { ++fRefCount; }
+    void Release() const
+    {
+        if (--fRefCount == 0)
+            delete static_cast<const Self*>(this);
+    }
 
 protected:
     enum class Change : UInt8 {
@@ -25,23 +38,46 @@ protected:
         Remove,
     };
 
-    /// Whether a list of that many entries can still be kept for good; if so, counts them as kept.
-    static bool Keeps(size_t inEntries);
-
-    explicit SharedTypeListBase(bool inKept)
-        : fKept(inKept)
+    SharedTypeList(std::vector<Entry> inEntries, bool inKept)
+        : fEntries(std::move(inEntries))
+        , fKept(inKept)
     {
     }
-    ~SharedTypeListBase() = default;
+    ~SharedTypeList() = default;
 
-    mutable UInt32 fRefCount = 1;
+    /// Kept for good when that is wanted and there is room.
+    static Ref<const Self> Made(std::vector<Entry> inEntries, bool inKeep)
+    {
+        const bool kept = inKeep && KeepsEventTypeEntries(inEntries.size());
+        auto list = Ref<const Self>::Adopt(new Self(std::move(inEntries), kept));
+        // A list that is kept has an owner that never lets go.
+        if (kept)
+            list->Retain();
+        return list;
+    }
+
+    /// The result of the change, which inCompute makes when it has not been remembered.
+    template<typename Compute>
+    Ref<const Self> Changed(Change inChange, const EventTypeList& inOperand, Compute inCompute) const;
+
+    std::vector<Entry> fEntries;
 
 private:
+    struct Remembered {
+        Change change;
+        const EventTypeList* operand;
+        const Self* result; ///< Null until the change is made the second time.
+    };
+
+    static constexpr size_t kMostRememberedChanges = 64;
+
+    mutable UInt32 fRefCount = 1;
     const bool fKept;
+    mutable std::vector<Remembered> fChanges;
 };
 
-/// The types that a handler takes, sorted by decreasing key; a type given twice is held twice.
-class EventTypeList : public SharedTypeListBase {
+/// The types that a handler takes; a type given twice is held twice.
+class EventTypeList : public SharedTypeList<EventTypeList, EventTypeSpec> {
 public:
     using Types = std::span<const EventTypeSpec>;
 
@@ -57,40 +93,25 @@ public:
     /// This list with one listing of each of the other's types taken out; a type that it lacks is passed over.
     Ref<const EventTypeList> Without(const EventTypeList& inOther) const;
 
-    Types Entries() const { return fTypes; }
-    bool IsEmpty() const { return fTypes.empty(); }
-
-    void Retain() const { ++fRefCount; }
-    void Release() const
-    {
-        if (--fRefCount == 0)
-            delete this;
-    }
+    Types Entries() const { return fEntries; }
+    bool IsEmpty() const { return fEntries.empty(); }
 
 private:
-    friend class EventTypeCounts;
-
-    struct Remembered {
-        Change change;
-        const EventTypeList* operand;
-        const EventTypeList* result;
-    };
-
-    EventTypeList(std::vector<EventTypeSpec> inTypes, bool inKept);
-
-    /// Kept for good when that is wanted and there is room.
-    static Ref<const EventTypeList> Made(std::vector<EventTypeSpec> inTypes, bool inKeep);
-    Ref<const EventTypeList> Changed(Change inChange, const EventTypeList& inOperand) const;
-
-    std::vector<EventTypeSpec> fTypes;
-    mutable std::vector<Remembered> fChanges;
+    friend SharedTypeList;
+    using SharedTypeList::SharedTypeList;
 };
 
-/// How many listings of each type a target's handlers have, sorted by decreasing key: a target with thousands of
-/// handlers for one type holds one count.
-class EventTypeCounts : public SharedTypeListBase {
+struct EventTypeCount {
+    IndexKey key;
+    UInt32 count;
+};
+
+/// How many listings of each type a target's handlers have: a target with thousands of handlers for one type holds
+/// one count.
+class EventTypeCounts : public SharedTypeList<EventTypeCounts, EventTypeCount> {
 public:
-    static Ref<const EventTypeCounts> None();
+    /// The counts of no listings.
+    static Ref<const EventTypeCounts> Empty();
 
     /// These counts with the list's types counted in, or out.
     Ref<const EventTypeCounts> Plus(const EventTypeList& inList) const;
@@ -98,30 +119,38 @@ public:
 
     bool Contains(EventTypeSpec inType) const;
 
-    void Retain() const { ++fRefCount; }
-    void Release() const
-    {
-        if (--fRefCount == 0)
-            delete this;
-    }
-
 private:
-    struct Count {
-        IndexKey key;
-        UInt32 count;
-    };
+    friend SharedTypeList;
+    using SharedTypeList::SharedTypeList;
 
-    struct Remembered {
-        Change change;
-        const EventTypeList* operand;
-        const EventTypeCounts* result;
-    };
-
-    EventTypeCounts(std::vector<Count> inCounts, bool inKept);
-
-    static Ref<const EventTypeCounts> Made(std::vector<Count> inCounts, bool inKeep);
-    Ref<const EventTypeCounts> Changed(Change inChange, const EventTypeList& inOperand) const;
-
-    std::vector<Count> fCounts;
-    mutable std::vector<Remembered> fChanges;
+    std::vector<EventTypeCount> Counted(Change inChange, const EventTypeList& inList) const;
 };
+
+template<typename Self, typename Entry>
+template<typename Compute>
+Ref<const Self> SharedTypeList<Self, Entry>::Changed(
+    Change inChange, const EventTypeList& inOperand, Compute inCompute) const
+{
+    const bool remembers = IsKept() && inOperand.IsKept();
+    Remembered* seen = nullptr;
+    if (remembers) {
+        for (Remembered& remembered : fChanges) {
+            if (remembered.change == inChange && remembered.operand == &inOperand) {
+                seen = &remembered;
+                break;
+            }
+        }
+    }
+    if (seen != nullptr && seen->result != nullptr)
+        return Ref<const Self>::Retain(seen->result);
+
+    std::vector<Entry> entries = inCompute();
+    if (entries.empty())
+        return Self::Empty();
+    Ref<const Self> result = Made(std::move(entries), seen != nullptr);
+    if (seen != nullptr && result->IsKept())
+        seen->result = result.Get();
+    else if (remembers && seen == nullptr && fChanges.size() < kMostRememberedChanges)
+        fChanges.push_back({ inChange, &inOperand, nullptr });
+    return result;
+}
