@@ -9,6 +9,8 @@
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
 
+#include <Platform/Resources.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -220,6 +222,27 @@ TEST(ThemeCursorsTest, ClassicCursorsAreKnownByTheirPicturesAndCountTheirSteps)
         { kThemeCountingUpHandCursor, 0, 0 }, { kThemeCountingUpHandCursor, 3, 3 }, { kThemeArrowCursor, 0, 0 } };
     for (const auto& s : steps)
         EXPECT_EQ(AdvanceHookState(s.cursor, s.frame), s.step) << s.cursor << " " << s.frame;
+}
+
+TEST(ThemeCursorsTest, ASubstituteColourCursorIsReadOnceAndKeptEvenWhenThereIsNone)
+{
+    // A one-pixel colour cursor: its hot spot, its size and its pixel.
+    constexpr UInt8 kColorCursor[] = { 0, 0, 0, 0, 0, 1, 0, 1, 0xFF, 0, 0, 0 };
+    const auto add = [&](SInt16 inID) {
+        const RMResourceEntry entry { 'crsr', inID, nullptr, kColorCursor, sizeof kColorCursor };
+        EXPECT_EQ(RMAddSystemResource(&entry), noErr) << inID;
+    };
+    // The substitute ids of the copy and the alias arrows.
+    constexpr SInt16 kCopySubstitute = 5, kAliasSubstitute = 2;
+    EXPECT_EQ(GetSubstituteColorCursor(kThemeAliasArrowCursor), nullptr);
+    add(kCopySubstitute);
+    add(kAliasSubstitute);
+
+    const CCrsrHandle copy = GetSubstituteColorCursor(kThemeCopyArrowCursor);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GetSubstituteColorCursor(kThemeCopyArrowCursor), copy);
+    EXPECT_EQ(GetSubstituteColorCursor(kThemeAliasArrowCursor), nullptr) << "a missing one was looked for again";
+    EXPECT_EQ(GetSubstituteColorCursor(kThemePoofCursor + 1), nullptr);
 }
 
 TEST(AppearanceSettingsTest, PreferenceIsNeverReadPastTheBuffer)

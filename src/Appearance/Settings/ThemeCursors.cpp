@@ -10,6 +10,7 @@
 #include <Platform/DwSEvents.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -19,7 +20,8 @@ enum class Substitute {
     kNone,
     kServer,
     kService,
-    kClassic
+    kClassic,
+    kColor
 };
 
 constexpr struct ThemeCursorInfo {
@@ -104,12 +106,14 @@ OSStatus SetThemeCursorOnly(SInt16 inID)
                          : resNotFound;
 }
 
-OSStatus SetClassicCursorOnly(const ThemeCursorInfo& inInfo)
+OSStatus SetClassicCursorOnly(ThemeCursor inCursor)
 {
-    switch (inInfo.substitute) {
-    case Substitute::kServer: return DwSSetSystemDefinedCursor(GetDwSConnectionID(), inInfo.substituteResID);
-    case Substitute::kService: return TessidSet(inInfo.substituteResID);
-    default: return SetClassicCursor(inInfo.substituteResID);
+    const ThemeCursorInfo& info = gThemeCursor[inCursor];
+    switch (info.substitute) {
+    case Substitute::kServer: return DwSSetSystemDefinedCursor(GetDwSConnectionID(), info.substituteResID);
+    case Substitute::kService: return TessidSet(info.substituteResID);
+    case Substitute::kColor: return SetColorCursor(GetSubstituteColorCursor(inCursor));
+    default: return SetClassicCursor(info.substituteResID);
     }
 }
 
@@ -197,9 +201,21 @@ try {
         return SetAnimatedThemeCursorOnly(inCursor, inAnimationStep) == noErr
             ? noErr
             : SetAnimatedClassicCursorOnly(inCursor, inAnimationStep);
-    return SetThemeCursorOnly(info.staticResID) == noErr ? noErr : SetClassicCursorOnly(info);
+    return SetThemeCursorOnly(info.staticResID) == noErr ? noErr : SetClassicCursorOnly(inCursor);
 }
 PX_CATCH(memFullErr)
+
+CCrsrHandle GetSubstituteColorCursor(ThemeCursor inCursor)
+{
+    // Each entry is read once: one that is not there is not looked for again.
+    static std::optional<CCrsrHandle> sSubstitutes[std::size(gThemeCursor)];
+    if (inCursor >= std::size(sSubstitutes))
+        return nullptr;
+    std::optional<CCrsrHandle>& substitute = sSubstitutes[inCursor];
+    if (!substitute)
+        substitute = GetCCursor(static_cast<SInt16>(gThemeCursor[inCursor].substituteResID));
+    return *substitute;
+}
 
 bool IsStandardCursor(const Cursor& inCursor, ThemeCursor* outCursor, UInt32* outFrame)
 {
