@@ -118,6 +118,23 @@ TEST_F(FilesFixture, EachFormIsSavedAndReadBackAndAShorterSaveLeavesNoTail)
     EXPECT_EQ(Contents("rich.rtf").rfind("{\\rtf", 0), 0U);
 }
 
+TEST_F(FilesFixture, AnEmptyDocumentIsSavedAsRichTextThatReadsBackEmpty)
+{
+    ASSERT_EQ(SaveAs("empty.rtf", 'RTF '), noErr);
+    EXPECT_EQ(Contents("empty.rtf").rfind("{\\rtf", 0), 0U);
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(TextOf(read), u"");
+    RUVDeleteObject(read);
+    // As the editor writes it, into data.
+    KyDataRef data = nullptr;
+    ASSERT_EQ(RUVFlattenObjectToKyDataRef(fObject, 'RTF ', &data), noErr);
+    ASSERT_NE(data, nullptr);
+    const std::string bytes(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), size_t(KyDataGetLength(data)));
+    KyRelease(data);
+    EXPECT_EQ(bytes, Contents("empty.rtf"));
+}
+
 TEST_F(FilesFixture, AnOwnFormatDocumentEndsWithItsSelectionAndKeepsItsLinksOnTheirRuns)
 {
     ASSERT_EQ(Set(u"see the link here"), noErr);

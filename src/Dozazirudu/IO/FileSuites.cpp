@@ -721,6 +721,16 @@ OSStatus CRichTextFormatIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
     const auto ownedRuns = Adopted(runs);
     const auto ownedAttributes = Adopted(attributes);
     PX_TRY_AS(status, "status == noErr", "ReadRTFDocument_CallReadRTFDoc_Err");
+    // Rich text without characters is an empty document: an empty text, which takes no runs.
+    if (text == nullptr || KyStringGetLength(text) == 0) {
+        Empty();
+        SetLocal(true);
+        status = PutStoredUnicode({});
+        SizeChanged();
+        if (status == noErr)
+            *outFlags = kIOFlagText;
+        return status;
+    }
     status = CopyRTFData(runs, text, attributes, fClientDoc, fWithAttachments ? file : nullptr);
     if (status == noErr)
         *outFlags = kIOFlagText;
@@ -730,7 +740,8 @@ OSStatus CRichTextFormatIOSuite::ConvertFromPublicScrap(UInt8* outFlags)
 OSStatus CRichTextFormatIOSuite::Output(
     SInt32 inOffset, SInt32 inLength, CObjectsRanges* inRuns, CObjectsRanges* inRulers, CArray* inChars, UInt8 inFlags)
 {
-    PX_REQUIRE_AS(inLength > 0, "len > 0", "WriteRTFDocument_Err", OSStatus(paramErr));
+    // An empty document is rich text too: one without runs.
+    PX_REQUIRE_AS(inLength >= 0, "len >= 0", "WriteRTFDocument_Err", OSStatus(paramErr));
     PX_REQUIRE_AS(inRuns != nullptr, "runs != NULL", "WriteRTFDocument_Err", OSStatus(paramErr));
     PX_REQUIRE_AS(inChars != nullptr && inOffset >= 0 && inOffset + inLength <= inChars->CountElements(),
         "chars != NULL", "WriteRTFDocument_Err", OSStatus(paramErr));
@@ -745,9 +756,11 @@ OSStatus CRichTextFormatIOSuite::Output(
     PX_PROPAGATE(described.IDozaziruduIOSuite(true, nullptr, true, kIOUnicodeTextType, 0));
     // The rulers go along for the alignment that every run is described with.
     const UInt8 parts = kIOFlagText | kIOFlagRuns | (inRulers != nullptr ? kIOFlagRulers : 0);
-    OSStatus status = described.Output(inOffset, inLength, inRuns, inRulers, inChars, parts);
+    OSStatus status = inLength > 0 ? described.Output(inOffset, inLength, inRuns, inRulers, inChars, parts) : noErr;
     KyMutableArrayRef runs = nullptr;
-    if (status == noErr)
+    if (status == noErr && inLength == 0)
+        runs = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    else if (status == noErr)
         status = described.ConvertRunsToKyArray(&runs);
     described.Free();
     const auto ownedRuns = Adopted(runs);
