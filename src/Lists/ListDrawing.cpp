@@ -252,7 +252,8 @@ void DrawScrollBars(ListHandle inList)
 
 void SetScrollBarHilite(ListHandle inList)
 {
-    if (!ListDrawingIsOn(inList))
+    // In a view that is composited, new values only ask for the bars to be drawn.
+    if (!ListDrawingIsOn(inList) && GetCompositedHostView(inList) == nullptr)
         return;
     const ListBounds limits = GetPartialFitDataBounds(inList), visible = (**inList).visible;
     const bool active = (**inList).lActive;

@@ -46,6 +46,8 @@ ListDefUPP GetListCellDrawingProc(ListHandle inList);
 void SetListCellDrawingProc(ListHandle inList, ListDefUPP inProc);
 /// The view that draws the list in its own pass (a list box), which keeps the list's drawing off; none by default.
 void SetListHostView(ListHandle inList, ControlRef inView);
+/// The host view, when it is composited; none otherwise.
+ControlRef GetCompositedHostView(ListHandle inList);
 /// A change that the list did not draw, its drawing being off: a host view in a compositing window is drawn again.
 void NoteUndrawnChange(ListHandle inList);
 

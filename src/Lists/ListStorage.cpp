@@ -125,11 +125,18 @@ void SetListHostView(ListHandle inList, ControlRef inView)
         record->hostView = inView;
 }
 
-void NoteUndrawnChange(ListHandle inList)
+ControlRef GetCompositedHostView(ListHandle inList)
 {
     const AuxiliaryListRecord* const record = GetAuxiliaryListRecord(inList);
-    if (record != nullptr && record->hostView != nullptr && _IsControlCompositingEnabled(record->hostView))
-        PxViewSetNeedsDisplay(record->hostView, true);
+    return record != nullptr && record->hostView != nullptr && _IsControlCompositingEnabled(record->hostView)
+        ? record->hostView
+        : nullptr;
+}
+
+void NoteUndrawnChange(ListHandle inList)
+{
+    if (const ControlRef host = GetCompositedHostView(inList))
+        PxViewSetNeedsDisplay(host, true);
 }
 
 SInt32 EntryWidth(ListHandle inList)

@@ -130,6 +130,37 @@ TEST_F(ListsPageTest, TheListManagersScrollBarScrollsItsCells)
     EXPECT_EQ(visible.top, 2);
 }
 
+TEST_F(ListsPageTest, TheListManagersCellsFollowItsThumbWhileItIsDragged)
+{
+    const PxViewRef box = fGallery.View(kListManagerView);
+    const ListHandle list = ListOf(box);
+    ASSERT_NE(list, nullptr);
+    const PxViewRef bar = GetListVerticalScrollBar(list);
+    constexpr float kAcross = 7, kOnThumb = 30, kLower = 120;
+    const Rect cells = [&] {
+        const DwPoint corner = PointIn(box, 0, 0);
+        Rect view {};
+        GetListViewBounds(list, &view);
+        return Rect { SInt16(corner.y), SInt16(corner.x), SInt16(corner.y + view.bottom - view.top),
+            SInt16(corner.x + view.right - view.left) };
+    }();
+    const std::vector<UInt32> before = Desk::Pixels(cells);
+    ListBounds visible {};
+    std::vector<UInt32> during;
+    fDesk.Press(PointIn(bar, kAcross, kOnThumb))
+        .MoveTo(PointIn(bar, kAcross, kLower))
+        .Wait(0.3)
+        .Then([&] {
+            GetListVisibleCells(list, &visible);
+            during = Desk::Pixels(cells);
+        })
+        .Release()
+        .Wait(0.3)
+        .Run();
+    EXPECT_GT(visible.top, 0);
+    EXPECT_NE(during, before) << "the cells are drawn anew before the mouse is let go";
+}
+
 /// The pixels of a view and of a margin around it, row by row, and the width of those rows.
 std::pair<std::vector<UInt32>, int> PixelsAround(PxViewRef inView, int inMargin = 3)
 {
@@ -141,6 +172,30 @@ std::pair<std::vector<UInt32>, int> PixelsAround(PxViewRef inView, int inMargin 
     const int width = int(bounds.size.width) + 2 * inMargin, height = int(bounds.size.height) + 2 * inMargin;
     const Rect area { SInt16(top), SInt16(left), SInt16(top + height), SInt16(left + width) };
     return { Desk::Pixels(area), width };
+}
+
+TEST_F(ListsPageTest, TheListManagersScrollBarFollowsTheCellsThatADragScrolls)
+{
+    const PxViewRef box = fGallery.View(kListManagerView);
+    const ListHandle list = ListOf(box);
+    ASSERT_NE(list, nullptr);
+    const PxViewRef bar = GetListVerticalScrollBar(list);
+    constexpr float kIntoCell = 20, kBelowTheList = 330;
+    const std::vector<UInt32> before = PixelsAround(bar, 0).first;
+    std::vector<UInt32> during;
+    ListBounds visible {};
+    fDesk.Press(PointIn(box, kIntoCell, kIntoCell))
+        .MoveTo(PointIn(box, kIntoCell, kBelowTheList))
+        .Wait(0.5)
+        .Then([&] {
+            GetListVisibleCells(list, &visible);
+            during = PixelsAround(bar, 0).first;
+        })
+        .Release()
+        .Wait(0.2)
+        .Run();
+    EXPECT_GT(visible.top, 0) << "the drag scrolls the cells";
+    EXPECT_NE(during, before) << "the thumb moves with them";
 }
 
 TEST_F(ListsPageTest, TheListManagersScrollBarsShowWhenItsPageFirstShows)

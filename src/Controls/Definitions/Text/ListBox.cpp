@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -457,7 +458,11 @@ SInt32 HandleTracking(const CDEFGlobals& inGlobals, const ControlTrackingRec& in
     SetSupervisors(list, nullptr);
     bool doubleClick = false;
     {
-        const ListDrawing drawing(list);
+        // A compositing window shows nothing drawn into its port while the mouse is tracked: there the list only
+        // asks for the view to be drawn, which the window does at each step of a scroll bar's drag.
+        std::optional<ListDrawing> drawing;
+        if (!_IsControlCompositingEnabled(inGlobals.control))
+            drawing.emplace(list);
         doubleClick = LClick(inTracking.startPt, inTracking.modifiers, list);
     }
     SetSupervisors(list, inGlobals.control);
