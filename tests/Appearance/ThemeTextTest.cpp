@@ -83,6 +83,20 @@ TEST(ThemeTextTest, AMeasureAnswersTheSameWhateverWasAskedOfTheTextBefore)
     EXPECT_EQ(roomy.width, whole);
 }
 
+TEST(ThemeTextTest, DigitsOfOneWidthAreAskedForAndNeverLentToOtherRequests)
+{
+    for (const ThemeFontID font : { kThemeSystemFont, kThemeCurrentPortFont }) {
+        const PxThemeTextInfo own { .state = kThemeStateActive, .fontID = font };
+        PxThemeTextInfo tabular = own;
+        tabular.options = kPxThemeTextBoxOptionTabularFigures;
+        const float eleven = Measure(KYSTR("11"), 0, own).width;
+        EXPECT_LT(eleven, Measure(KYSTR("99"), 0, own).width) << font;
+        EXPECT_EQ(Measure(KYSTR("11"), 0, tabular).width, Measure(KYSTR("99"), 0, tabular).width) << font;
+        EXPECT_EQ(Measure(KYSTR("11"), 0, own).width, eleven) << font << ": the caches keep the two apart";
+        EXPECT_GT(Measure(KYSTR("11"), 0, tabular).width, eleven) << font;
+    }
+}
+
 TEST(ThemeTextTest, FontIDsAreCheckedAndMenuMarksAreImages)
 {
     for (const ThemeFontID id : { 9, 99, 110, 199, 201, 1007 })

@@ -189,10 +189,12 @@ template<typename Key>
 using FontCache = std::map<Key, ThemeFontPtr>;
 constexpr size_t kPortFontCacheCapacity = 2;
 
-FontCache<ThemeFontID>& GetThemeFontCache()
+/// The fonts whose digits are spaced evenly are kept apart from those of the same ids.
+FontCache<ThemeFontID>& GetThemeFontCache(bool inHasTabularFigures)
 {
     static auto* const gThemeFontCache = new FontCache<ThemeFontID>;
-    return *gThemeFontCache;
+    static auto* const gTabularFontCache = new FontCache<ThemeFontID>;
+    return inHasTabularFigures ? *gTabularFontCache : *gThemeFontCache;
 }
 
 FontCache<UInt32>& GetCurrentPortFontCache()
@@ -216,13 +218,14 @@ ThemeFontPtr FindCompatible(const FontCache<Key>& inCache, const Key& inKey, con
 
 ThemeFontPtr ThemeFontCreateFromStandardMetaFontID(const _PxThemeTextInfo& inInfo)
 {
-    if (ThemeFontPtr font = FindCompatible(GetThemeFontCache(), inInfo.fontID, inInfo))
+    const FontKey key = KeyOf(inInfo);
+    FontCache<ThemeFontID>& cache = GetThemeFontCache(key.hasTabularFigures);
+    if (ThemeFontPtr font = FindCompatible(cache, inInfo.fontID, inInfo))
         return font;
-    const auto font = std::make_shared<TThemeMetaFont>(KeyOf(inInfo));
+    const auto font = std::make_shared<TThemeMetaFont>(key);
     PX_REQUIRE(font->GetLxFontRef() != NULL, "CantCreateFont", ThemeFontPtr {});
     // Kept whatever the cache switch says; the switch stops only what the releases would keep.
-    if (font->IsShared())
-        GetThemeFontCache().try_emplace(inInfo.fontID, font);
+    cache.try_emplace(inInfo.fontID, font);
     return font;
 }
 
@@ -237,8 +240,8 @@ ThemeFontPtr ThemeFontCreateFromCurrentPortFont(const _PxThemeTextInfo& inInfo)
 
 void ThemeFontReleaseMetaFont(ThemeFontPtr inFont)
 {
-    if (inFont->IsStandard() && inFont->IsShared() && AreFontCachesEnabled())
-        GetThemeFontCache().try_emplace(inFont->GetThemeFontID(), std::move(inFont));
+    if (inFont->IsStandard() && AreFontCachesEnabled())
+        GetThemeFontCache(inFont->GetKey().hasTabularFigures).try_emplace(inFont->GetThemeFontID(), std::move(inFont));
 }
 
 /// Kept under the font of the port that is current now; a third font and face empties the cache first.
@@ -246,7 +249,8 @@ void ThemeFontReleasePortFont(ThemeFontPtr inFont)
 {
     const UInt32 identifier = CreateCurrentPortIdentifier();
     FontCache<UInt32>& cache = GetCurrentPortFontCache();
-    if (!AreFontCachesEnabled() || !inFont->IsShared() || cache.contains(identifier))
+    // The cache holds one font for each font and face, and that is one whose digits keep their own widths.
+    if (!AreFontCachesEnabled() || inFont->GetKey().hasTabularFigures || cache.contains(identifier))
         return;
     if (cache.size() >= kPortFontCacheCapacity)
         cache.clear();

@@ -37,8 +37,6 @@ public:
     bool IsCompatible(const _PxThemeTextInfo& inInfo) const;
     /// Made at its font's own size.
     bool IsStandard() const { return !fIsCustomSize; }
-    /// Whether the caches may keep it for the requests of its font id: one that spaces digits evenly is made apart.
-    bool IsShared() const { return !fKey.hasTabularFigures; }
 
     float GetSize() const { return fSize; }
     LxFontRef GetLxFontRef() const { return fLxFont; }
