@@ -42,11 +42,6 @@ OSType OSTypeFromUTI(KyStringRef inIdentifier)
     return tag != nullptr ? UTGetOSTypeFromString(tag) : 0;
 }
 
-bool HasOSType(KyStringRef inIdentifier)
-{
-    return Adopted(UTTypeCopyPreferredTagWithClass(inIdentifier, kUTTagClassOSType)) != nullptr;
-}
-
 OSErr MapPasteboardError(OSStatus inStatus, bool inFlavorsToo = true)
 {
     if (inStatus == badPasteboardItemErr)
@@ -64,6 +59,36 @@ OSStatus PasteboardOf(DragRef inDrag, PasteboardRef* outPasteboard)
 PasteboardItemID ItemID(DragItemRef inItem)
 {
     return reinterpret_cast<PasteboardItemID>(inItem);
+}
+
+/// The identifiers of all an item's flavours, and the four-character types of those that have one, in the pasteboard's
+/// order.
+struct TypedFlavors {
+    Ref<KyArrayRef> identifiers;
+    std::vector<OSType> types;
+};
+
+/// The types of the item asked last are kept with the identifiers they were mapped from: the pasteboard hands out
+/// the same identifiers for as long as the item's flavours stay as they are, and a receiver asks for its flavours
+/// one index at a time, so that mapping them all on each call would make a walk of them quadratic.
+OSErr CopyTypedFlavors(PasteboardRef inPasteboard, DragItemRef inItem, const TypedFlavors** outFlavors)
+{
+    static auto* const sLastAsked = new TypedFlavors;
+    Ref<KyArrayRef> identifiers;
+    PX_PROPAGATE(MapPasteboardError(PasteboardCopyItemFlavors(inPasteboard, ItemID(inItem), identifiers.Out()), false));
+    if (identifiers != sLastAsked->identifiers) {
+        std::vector<OSType> types;
+        const KyIndex count = KyArrayGetCount(identifiers);
+        types.reserve(size_t(count));
+        for (KyIndex index = 0; index < count; ++index) {
+            const OSType type = OSTypeFromUTI(static_cast<KyStringRef>(KyArrayGetValueAtIndex(identifiers, index)));
+            if (type != 0)
+                types.push_back(type);
+        }
+        *sLastAsked = { std::move(identifiers), std::move(types) };
+    }
+    *outFlavors = sLastAsked;
+    return noErr;
 }
 
 OSStatus DragPasteboardPromiseKeeper(PasteboardRef, PasteboardItemID inItem, KyStringRef inFlavor, void* inContext)
@@ -215,12 +240,9 @@ try {
         return paramErr;
     PasteboardRef pasteboard = nullptr;
     PX_PROPAGATE(PasteboardOf(inDrag, &pasteboard));
-    Ref<KyArrayRef> flavors;
-    PX_PROPAGATE(MapPasteboardError(PasteboardCopyItemFlavors(pasteboard, ItemID(inItem), flavors.Out()), false));
-    UInt16 count = 0;
-    for (KyIndex index = 0; index < KyArrayGetCount(flavors); ++index)
-        count += HasOSType(static_cast<KyStringRef>(KyArrayGetValueAtIndex(flavors, index))) ? 1 : 0;
-    *outCount = count;
+    const TypedFlavors* flavors = nullptr;
+    PX_PROPAGATE(CopyTypedFlavors(pasteboard, inItem, &flavors));
+    *outCount = UInt16(flavors->types.size());
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -232,20 +254,15 @@ try {
     *outType = 0;
     PasteboardRef pasteboard = nullptr;
     PX_PROPAGATE(PasteboardOf(inDrag, &pasteboard));
-    Ref<KyArrayRef> flavors;
-    PX_PROPAGATE(MapPasteboardError(PasteboardCopyItemFlavors(pasteboard, ItemID(inItem), flavors.Out()), false));
-    const KyIndex count = KyArrayGetCount(flavors);
-    PX_REQUIRE(inIndex != 0 && inIndex <= count, "GetFlavorType_BadIndex", OSErr { badDragFlavorErr });
-    UInt16 typed = 0;
-    for (KyIndex index = 0; index < count; ++index) {
-        const OSType type = OSTypeFromUTI(static_cast<KyStringRef>(KyArrayGetValueAtIndex(flavors, index)));
-        if (type != 0 && ++typed == inIndex) {
-            *outType = type;
-            return noErr;
-        }
-    }
+    const TypedFlavors* flavors = nullptr;
+    PX_PROPAGATE(CopyTypedFlavors(pasteboard, inItem, &flavors));
+    PX_REQUIRE(inIndex != 0 && inIndex <= KyArrayGetCount(flavors->identifiers), "GetFlavorType_BadIndex",
+        OSErr { badDragFlavorErr });
     // Past the flavours that have a four-character type.
-    return badDragFlavorErr;
+    if (inIndex > flavors->types.size())
+        return badDragFlavorErr;
+    *outType = flavors->types[inIndex - 1];
+    return noErr;
 }
 PX_CATCH(memFullErr)
 

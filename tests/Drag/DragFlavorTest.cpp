@@ -1,6 +1,7 @@
 // Items and flavours on the drag's pasteboard: indexes, offsets and sizes, promises and item bounds.
 
 #include "Drag/DragFixture.h"
+#include "Support/Growth.h"
 
 #include <Platform/KyData.h>
 #include <Platform/Pasteboard.h>
@@ -97,6 +98,42 @@ TEST_F(DragFlavorTest, FlavoursWithoutAFourCharacterTypeAreNotCounted)
         EXPECT_EQ(type, 0u) << c.index;
     }
     EXPECT_EQ(CountDragItemFlavors(fDrag, 99, &count), badDragItemErr);
+}
+
+TEST_F(DragFlavorTest, AWalkOfAnItemsFlavoursTakesTimeLinearInThemAndSeesAFlavourAddedSince)
+{
+    constexpr UInt16 kFlavors = 150;
+    const auto dragOf = [&](UInt16 inFlavors) {
+        const DragRef drag = MakeDrag();
+        for (UInt16 flavor = 0; flavor < inFlavors; ++flavor)
+            EXPECT_EQ(AddDragItemFlavor(drag, kItem, FlavorType('f\0\0\0' + flavor), fBytes.data(), 1, 0), noErr);
+        return drag;
+    };
+    // Each walk begins after a look at another drag, as a receiver's would after the drag before.
+    const DragRef other = dragOf(1);
+    const auto walk = [other](DragRef inDrag, UInt16 inFlavors) {
+        return [other, inDrag, inFlavors] {
+            UInt16 count = 0;
+            ASSERT_EQ(CountDragItemFlavors(other, kItem, &count), noErr);
+            ASSERT_EQ(CountDragItemFlavors(inDrag, kItem, &count), noErr);
+            ASSERT_EQ(count, inFlavors);
+            for (UInt16 index = 1; index <= count; ++index) {
+                FlavorType type = 0;
+                ASSERT_EQ(GetFlavorType(inDrag, kItem, index, &type), noErr);
+                ASSERT_EQ(type, FlavorType('f\0\0\0' + index - 1));
+            }
+        };
+    };
+    const DragRef small = dragOf(kFlavors), large = dragOf(kFlavors * kTenTimes);
+    ExpectLinearGrowth(GrowthOf(walk(small, kFlavors), walk(large, kFlavors * kTenTimes)), "flavour walk");
+
+    ASSERT_EQ(AddDragItemFlavor(small, kItem, kText, fBytes.data(), 1, 0), noErr);
+    UInt16 count = 0;
+    EXPECT_EQ(CountDragItemFlavors(small, kItem, &count), noErr);
+    EXPECT_EQ(count, kFlavors + 1);
+    FlavorType type = 0;
+    EXPECT_EQ(GetFlavorType(small, kItem, kFlavors + 1, &type), noErr);
+    EXPECT_EQ(type, kText);
 }
 
 TEST_F(DragFlavorTest, ReadsFromAnOffsetAreCutToTheData)

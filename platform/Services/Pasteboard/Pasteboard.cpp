@@ -300,10 +300,10 @@ try {
         const PasteboardItem* item = inContents.FindItem(inItem);
         if (item == nullptr)
             return badPasteboardItemErr;
-        const KyMutableArrayRef types = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
-        for (const PasteboardFlavor& flavor : item->flavors)
-            KyArrayAppendValue(types, Kybase::MakeString(flavor.type));
-        *outFlavors = types;
+        const KyArrayRef types = inPasteboard->board->store.FlavorTypes(*item);
+        if (types == nullptr)
+            return memFullErr;
+        *outFlavors = Retained(types).Leak();
         return noErr;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "Services/Pasteboard/PasteboardStore.h"
 
+#include "Kybase/Strings.h"
 #include "Services/Mailbox.h"
 #include "Services/SessionFolder.h"
 
@@ -97,8 +98,23 @@ PasteboardContents& PasteboardStore::Contents()
     if (InodeOf(present) != InodeOf(fLoadedFile)) {
         fContents = Unflatten(ReadFileBytes(fPath).value_or(ByteVector()));
         fLoadedFile = std::move(present);
+        fFlavorTypes.clear();
     }
     return fContents;
+}
+
+KyArrayRef PasteboardStore::FlavorTypes(const PasteboardItem& inItem)
+{
+    Ref<KyArrayRef>& types = fFlavorTypes[inItem.id];
+    if (types != nullptr)
+        return types;
+    const KyMutableArrayRef made = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    if (made == nullptr)
+        return nullptr;
+    types = Adopted<const OpaqueKyArray>(made);
+    for (const PasteboardFlavor& flavor : inItem.flavors)
+        KyArrayAppendValue(made, Kybase::MakeString(flavor.type));
+    return types;
 }
 
 bool PasteboardStore::IsOwnedHere()
@@ -123,8 +139,10 @@ OSStatus PasteboardStore::Save()
     if (fPath.empty())
         return noErr;
     const OSErr status = ReplaceFileBytes(fPath, Flatten(fContents));
-    if (status != noErr)
+    if (status != noErr) {
         fContents = Unflatten(ReadFileBytes(fPath).value_or(ByteVector()));
+        fFlavorTypes.clear();
+    }
     fLoadedFile = OpenToRead(fPath);
     return status;
 }

@@ -3,7 +3,12 @@
 
 #include <Platform/Pasteboard.h>
 
+#include "Support/Ref.h"
 #include "System/Files/HostFiles.h"
+
+#include <Platform/KyArray.h>
+
+#include <map>
 
 struct PasteboardFlavor {
     std::string type;
@@ -44,10 +49,15 @@ public:
     {
         const FileDescriptor lock = Lock();
         const OSStatus status = inChange(Contents());
+        fFlavorTypes.clear();
         return status == noErr ? Save() : status;
     }
 
     void RemoveFile();
+
+    /// The identifiers of an item's flavors, one array for as long as the contents stay as they are, since a
+    /// receiver asks for them again for each flavor that it looks at. Null when the array cannot be made.
+    KyArrayRef FlavorTypes(const PasteboardItem& inItem);
 
 private:
     FileDescriptor Lock() const;
@@ -56,4 +66,5 @@ private:
     std::filesystem::path fPath;
     PasteboardContents fContents;
     FileDescriptor fLoadedFile; ///< Held open, so that no later file can have its inode.
+    std::map<PasteboardItemID, Ref<KyArrayRef>> fFlavorTypes;
 };
