@@ -6,6 +6,7 @@
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Drag/DropCommand.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Support/Growth.h"
 
 namespace {
 
@@ -42,6 +43,14 @@ struct DropCommandTest : UnicodeEngineFixture {
     {
         inCommand->Free();
         delete inCommand;
+    }
+    /// The ends of the lines and their heights.
+    std::vector<std::pair<SInt32, SInt16>> LineTable() const
+    {
+        std::vector<std::pair<SInt32, SInt16>> lines;
+        for (SInt32 line = 0; line < Lines().CountLines(); ++line)
+            lines.emplace_back(Lines().GetLineEnd(line), Height(line).lineHeight);
+        return lines;
     }
 };
 
@@ -99,6 +108,45 @@ TEST_F(DropCommandTest, CopiesItemsOneAfterAnotherAndUndoRemovesThemAll)
     EXPECT_EQ(Text(), u"abc");
     EXPECT_EQ(Selection().Start(), 1);
     Dispose(command);
+}
+
+TEST_F(DropCommandTest, ManyItemsBreakTheirParagraphsOnceIntoTheLinesOfTheSameText)
+{
+    constexpr size_t kItems = 150, kItemsPerParagraph = 1000;
+    SetWidth(120);
+    const auto commandOf = [&](size_t inItems) {
+        std::u16string text;
+        std::vector<CDozaziruduIOSuite*> suites;
+        for (size_t item = 0; item < inItems; ++item) {
+            const std::u16string word = item % kItemsPerParagraph == kItemsPerParagraph - 1 ? u"end\r" : u"word ";
+            suites.push_back(SuiteOf(word));
+            text += word;
+        }
+        EXPECT_EQ(SetText(u""), noErr);
+        CDozaziruduDropCommand* command = Make(0, false);
+        for (CDozaziruduIOSuite* suite : suites)
+            EXPECT_EQ(command->AddSuite(suite), noErr);
+        return std::pair(command, text);
+    };
+    const auto drop = [this](CDozaziruduDropCommand* inCommand, const std::u16string& inText) {
+        return [this, inCommand, &inText] {
+            ASSERT_EQ(SetText(u""), noErr);
+            ASSERT_EQ(inCommand->DoIt(nullptr), noErr);
+            ASSERT_EQ(inCommand->GetDropLength(), SInt32(inText.size()));
+        };
+    };
+    const auto [small, smallText] = commandOf(kItems);
+    const auto [large, largeText] = commandOf(kItems * kTenTimes);
+    ExpectLinearGrowth(GrowthOf(drop(small, smallText), drop(large, largeText)), "drop of many items");
+
+    drop(large, largeText)();
+    EXPECT_EQ(Text(), largeText);
+    EXPECT_EQ(Selection().End(), SInt32(largeText.size()));
+    const auto dropped = LineTable();
+    ASSERT_EQ(SetText(largeText), noErr);
+    EXPECT_EQ(dropped, LineTable());
+    Dispose(small);
+    Dispose(large);
 }
 
 TEST_F(DropCommandTest, DroppedTextTakesTheParagraphFormatOfWhereItGoes)

@@ -98,14 +98,21 @@ OSStatus CDozaziruduDropCommand::DoIt(SInt16* outUserAction)
     else
         fMovedOffset = TCharOffset(source.Start(), false);
 
+    // The items go in as one edit: a paragraph that they all go into has its lines broken, and the caret placed
+    // in it, once and not once an item, which would take time that grows with the square of their number.
     OSStatus status = noErr;
+    fDozazirudu->SuspendLineBreaks();
     for (CDozaziruduIOSuite* suite : fDropSuites) {
-        status = ReplaceWithSuite(TCharOffsetRange(insertion, insertion), suite);
-        TCharOffsetRange selection {};
-        fDozazirudu->GetSelectionRange(&selection);
-        insertion = selection.rangeEnd;
-        fNewSelEnd = selection.rangeEnd;
+        TReplaceParams params;
+        params.fIOSuite = suite;
+        const SInt32 before = fDozazirudu->CountCharsBytes();
+        status = fDozazirudu->ReplaceRange(insertion.offset, insertion.offset, params, false, true);
+        insertion = TCharOffset(insertion.offset + fDozazirudu->CountCharsBytes() - before, params.fTrailEdge);
+        fNewSelEnd = insertion;
     }
+    const OSStatus broken = fDozazirudu->ResumeLineBreaks(insertion);
+    if (status == noErr)
+        status = broken;
     if (status == noErr) {
         TCharOffsetRange selection {};
         fDozazirudu->GetSelectionRange(&selection);

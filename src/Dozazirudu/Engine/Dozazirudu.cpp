@@ -275,6 +275,26 @@ void CDozazirudu::EndEdit(const TEditInfo& inEditInfo, SInt32 firstFormatLine, S
         fDisplay->EndEdit(inEditInfo, firstFormatLine, lastFormatLine, inSelOffset);
 }
 
+void CDozazirudu::SuspendLineBreaks()
+{
+    if (fFormatter != nullptr)
+        fFormatter->SuspendFormatting();
+}
+
+OSStatus CDozazirudu::ResumeLineBreaks(TCharOffset inCaret)
+{
+    if (fFormatter == nullptr)
+        return noErr;
+    TEditInfo editInfo;
+    BeginEdit(&editInfo);
+    SInt32 first = -1, last = -1;
+    const OSStatus status = fFormatter->ResumeFormatting(&first, &last);
+    EndEdit(editInfo, first, last, &inCaret, true);
+    if (fDisplay != nullptr)
+        fDisplay->BroadcastInvalidatedArea();
+    return status;
+}
+
 CRunObject* CDozazirudu::ReplaceRunFor(SInt32 rangeStart, const TReplaceParams& params, Boolean* outTakeCopy)
 {
     *outTakeCopy = true;

@@ -260,6 +260,10 @@ public:
     virtual void BeginEdit(TEditInfo* ioEditInfo);
     virtual void EndEdit(const TEditInfo& inEditInfo, SInt32 firstFormatLine, SInt32 lastFormatLine,
         TCharOffset* inSelOffset, unsigned char inUpdateKeyScript);
+    /// Lets a series of edits break their lines once: until it resumes, each edit moves the lines' ends and notes
+    /// what it touched, and resuming breaks and draws those lines and puts the caret at the offset.
+    void SuspendLineBreaks();
+    OSStatus ResumeLineBreaks(TCharOffset inCaret);
     virtual void AdjustRangeForOverrideCharacters(
         unsigned char /*inKey*/, TKeyDownParams* /*ioParams*/, SInt32* /*ioLenToClear*/)
     {

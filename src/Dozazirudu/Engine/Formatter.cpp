@@ -88,13 +88,15 @@ OSStatus CFormatter::Format(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, 
         outFirstLine = &scratchFirst;
         outLastLine = &scratchLast;
     }
-    if (fFormatLevel < 0) {
-        *outFirstLine = *outLastLine = -1;
-        return noErr;
-    }
     const SInt32 length = fStyledText->CountCharsBytes();
     if (inEnd < 0)
         inEnd = length;
+    if (fFormatLevel < 0) {
+        fSuspendedStart = fSuspendedStart <= fSuspendedEnd ? std::min(fSuspendedStart, inStart) : inStart;
+        fSuspendedEnd = std::max(fSuspendedEnd, inEnd);
+        *outFirstLine = *outLastLine = -1;
+        return noErr;
+    }
     if (gParagCtrlChars != nullptr)
         gParagCtrlChars->Invalid();
     fParagraphRuler = nullptr;
@@ -116,6 +118,34 @@ OSStatus CFormatter::Format(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, 
     fStyledText->UnlockChars();
     fStyledText->RestoreTextEnv(savedEnv, false);
     return status;
+}
+
+OSStatus CFormatter::ResumeFormatting(SInt32* outFirstLine, SInt32* outLastLine)
+{
+    *outFirstLine = *outLastLine = -1;
+    if (fFormatLevel < 0 && ++fFormatLevel < 0)
+        return noErr;
+    if (fSuspendedStart > fSuspendedEnd)
+        return noErr;
+    const SInt32 length = fStyledText->CountCharsBytes();
+    const SInt32 start = std::clamp<SInt32>(fSuspendedStart, 0, length);
+    const SInt32 end = std::clamp<SInt32>(fSuspendedEnd, start, length);
+    fSuspendedStart = 0;
+    fSuspendedEnd = -1;
+    return Format(start, end, outFirstLine, outLastLine);
+}
+
+void CFormatter::FollowSuspendedSpan(SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen)
+{
+    if (fSuspendedStart > fSuspendedEnd)
+        return;
+    const SInt32 oldEnd = inOffset + inOldLen;
+    const SInt32 diff = inNewLen - inOldLen;
+    // A bound inside the replaced span goes to the edge of the new text that keeps the whole span covered.
+    if (fSuspendedStart > inOffset)
+        fSuspendedStart = fSuspendedStart >= oldEnd ? fSuspendedStart + diff : inOffset;
+    if (fSuspendedEnd > inOffset)
+        fSuspendedEnd = fSuspendedEnd >= oldEnd ? fSuspendedEnd + diff : inOffset + inNewLen;
 }
 
 OSStatus CFormatter::FormatAll()
@@ -168,6 +198,7 @@ OSStatus CFormatter::ReplaceRange(
     }
     const SInt32 diff = inNewLen - inOldLen;
     SInt32 formatEnd = inOffset + inNewLen;
+    FollowSuspendedSpan(inOffset, inOldLen, inNewLen);
     if (diff > 0) {
         const SInt32 line = OffsetToLine(TCharOffset(inOffset, false));
         const SInt32 lineStart = GetLineStart(line) == inOffset ? inOffset : -1;

@@ -116,7 +116,13 @@ public:
     CTextLayoutRanges* GetLayoutRanges() const { return fLayoutRanges; }
     void SetDirection(char inDirection) { fDirection = inDirection; }
     char GetDirection() const { return fDirection; }
-    /// Formatting is suspended while the level is negative.
+    /// Formatting is suspended while the level is negative: the lines' ends still follow each edit, and the spans
+    /// that were to be formatted are joined into one, which is formatted when the last suspension ends. Edits that
+    /// follow one another then break a paragraph that they all touch once, not once each.
+    void SuspendFormatting() { --fFormatLevel; }
+    /// Ends one suspension; at the last, formats what the edits touched and reports its first and last line, which
+    /// are -1 when nothing was.
+    OSStatus ResumeFormatting(SInt32* outFirstLine, SInt32* outLastLine);
 
 protected:
     /// Removes every layout's soft breaks and line width once words no longer wrap.
@@ -135,6 +141,8 @@ protected:
     SInt32 DocumentViewHeight() const;
     /// Records the control characters and the ruler of the paragraph that starts at the offset.
     void LookupParagraphRuler(SInt32 inOffset);
+    /// Moves the span still to format with an edit of the old length at the offset into one of the new length.
+    void FollowSuspendedSpan(SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen);
 
     CStyledText* fStyledText = nullptr;
     CRulersRanges* fRulersRanges = nullptr;
@@ -145,6 +153,9 @@ protected:
     Boolean fWordWrap = true;
     OpaqueRUVObject* fObject = nullptr;
     SInt16 fFormatLevel = 0;
+    /// The span that suspended formatting has still to format, in the text as it now stands; empty when start > end.
+    SInt32 fSuspendedStart = 0;
+    SInt32 fSuspendedEnd = -1;
     CRulerObject* fParagraphRuler = nullptr;
     CTextLayoutRanges* fLayoutRanges = nullptr;
     Fixed fLineFormattingWidth = 0;

@@ -287,9 +287,11 @@ void CTextLayoutRanges::ValidateLayoutRange(SInt32 inOffset, SInt32 inRangeLen)
         if (ValidateLayout(index))
             ++index;
     }
-    // A merge may have joined the halves of a CR LF that an edit brought together.
+    // A merge may have joined the halves of a CR LF that an edit brought together. Every paragraph ended only at its
+    // end before the edit, so such a pair lies at the edit's bounds, and only there is looked for: a scan of the
+    // whole paragraph would make edits that follow one another in a long paragraph quadratic.
     for (SInt32 split = std::max<SInt32>(first - 1, 0); split < CountRanges() && GetRangeStart(split) <= end; ++split)
-        SplitAtTerminator(split);
+        SplitAtTerminator(split, inOffset - kTerminatorReach, end + kTerminatorReach);
 }
 
 bool CTextLayoutRanges::ValidateLayout(SInt32 inLayoutIndex)
@@ -321,11 +323,11 @@ bool CTextLayoutRanges::ValidateLayout(SInt32 inLayoutIndex)
     return false;
 }
 
-void CTextLayoutRanges::SplitAtTerminator(SInt32 inIndex)
+void CTextLayoutRanges::SplitAtTerminator(SInt32 inIndex, SInt32 inFrom, SInt32 inTo)
 {
     const SInt32 start = GetRangeStart(inIndex), end = GetRangeEnd(inIndex), count = CountChars();
     SInt32 cut = -1;
-    for (SInt32 offset = start; offset < end - 1 && cut < 0; ++offset)
+    for (SInt32 offset = std::max(start, inFrom); offset < std::min(end - 1, inTo) && cut < 0; ++offset)
         if (EndsParagraph(CharsAt(0), offset, count))
             cut = offset + 1;
     if (cut < 0)

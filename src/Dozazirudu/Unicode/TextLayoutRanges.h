@@ -29,6 +29,8 @@ constexpr SInt32 kMaxAllocatedLayouts = 128;
 /// As a new length for SyncAddress: clear the layout's whole cache; leave the length alone.
 constexpr UInt32 kSyncClearCache = 0xFFFFFFFE;
 constexpr UInt32 kSyncKeepLength = 0xFFFFFFFF;
+/// How far before and after an edit a terminator that it made may lie: the two units of a CR LF.
+constexpr SInt32 kTerminatorReach = 2;
 /// The line options every layout the list builds starts with.
 constexpr RunaLineLayoutOptions kInitialLayoutOptions = 6;
 
@@ -178,8 +180,8 @@ private:
     OSStatus ForEachLayout(const char* inLabel, Apply inApply);
     void DeleteSpan(SInt32 inOffset, SInt32 inLength);
     OSStatus InsertSpan(SInt32 inOffset, SInt32 inLength, CAttrObject* inObject);
-    /// Cuts a range after the first terminator inside it.
-    void SplitAtTerminator(SInt32 inIndex);
+    /// Cuts a range after the first terminator inside it between the two offsets.
+    void SplitAtTerminator(SInt32 inIndex, SInt32 inFrom, SInt32 inTo);
     /// Adds to the ends of the ranges from the first, with no guard.
     void ShiftEnds(SInt32 inFirst, SInt32 inDelta);
     OSStatus CursorPosition(SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset);
