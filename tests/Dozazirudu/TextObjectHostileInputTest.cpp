@@ -249,6 +249,33 @@ TEST_F(HostileInputFixture, AnOwnDocumentWithABrokenRunTableOrEndMarkIsRefusedAn
     const auto data = Adopted(KyDataCreate(nullptr, unknown.data(), static_cast<KyIndex>(unknown.size())));
     EXPECT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, options, data, nullptr), noErr);
     EXPECT_EQ(Text(), text);
+
+    // A document of text and paragraph formats without any runs is read with the default run, into an empty object
+    // as over a text, and every range of it can be had again.
+    constexpr size_t kChunkHeader = 8;
+    const auto wordAt = [&](size_t inAt) { return BigEndianReader(&document[inAt], sizeof(UInt32)).Read<UInt32>(); };
+    const size_t runsChunk = kChunkHeader + wordAt(runs + sizeof(UInt32));
+    std::vector<UInt8> withoutRuns(document.begin(), document.begin() + runs);
+    withoutRuns.insert(withoutRuns.end(), document.begin() + runs + runsChunk, document.end());
+    const auto sizeWord = BigEndianWriter().Write<UInt32>(UInt32(wordAt(0) - runsChunk)).Take();
+    std::ranges::copy(sizeWord, withoutRuns.begin());
+    ASSERT_NE(std::ranges::search(withoutRuns, std::string_view("rlrs")).begin(), withoutRuns.end());
+    const auto noRuns = Adopted(KyDataCreate(nullptr, withoutRuns.data(), static_cast<KyIndex>(withoutRuns.size())));
+    for (const bool fresh : { true, false }) {
+        if (fresh)
+            MakeObject();
+        else
+            ASSERT_EQ(Set(kept), noErr);
+        EXPECT_EQ(RUVReadFromKyData(fObject, 0, kRUVEndOffset, options, noRuns, nullptr), noErr) << fresh;
+        EXPECT_EQ(Text(), text) << fresh;
+        Handle part = nullptr;
+        EXPECT_EQ(RUVGetData(fObject, 2, 10, &part), noErr) << fresh;
+        EXPECT_EQ(part != nullptr ? GetHandleSize(part) : 0, 8 * Size(sizeof(char16_t))) << fresh;
+        DisposeHandle(part);
+        ItemCount count = 0;
+        EXPECT_EQ(RUVCountRunsInRange(fObject, 0, kRUVEndOffset, &count), noErr) << fresh;
+        EXPECT_EQ(count, 1u) << fresh;
+    }
 }
 
 TEST_F(HostileInputFixture, EachReaderTakesTimeAndMemoryThatGrowNoFasterThanItsInput)

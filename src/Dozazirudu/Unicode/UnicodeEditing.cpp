@@ -181,6 +181,8 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
     bool plainText = inParams.fIOSuite == nullptr;
     bool skipRuns = false;
     bool fromSuite = false;
+    // Characters and paragraph formats that came without runs take a run here, as characters alone do.
+    bool textWithoutRuns = false;
 
     if (inParams.fIOSuite != nullptr && askChange) {
         SInt32 newCount = 0;
@@ -233,7 +235,8 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
             return formatStatus;
         }
         skipRuns = suiteKind == 3;
-        if (suiteKind == 7)
+        textWithoutRuns = suiteKind == (kIOFlagText | kIOFlagRulers);
+        if (suiteKind == 7 || textWithoutRuns)
             fRulersRanges->ValidateRulerRange(rangeStart, count);
     }
 
@@ -260,9 +263,9 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
             }
         }
     }
-    if (plainText || suiteKind == 1 || suiteKind == 3) {
+    if (plainText || suiteKind == 1 || suiteKind == 3 || textWithoutRuns) {
         // The same text again, with its styles only: its paragraphs keep their formats.
-        const bool keepsRulers = fromSuite && inParams.fRestoreRulers && count == oldLen;
+        const bool keepsRulers = (fromSuite && inParams.fRestoreRulers && count == oldLen) || textWithoutRuns;
         if (!keepsRulers)
             fRulersRanges->ReplaceRange(rangeStart, oldLen + extra, count + extra, ruler, true);
         if (!skipRuns) {
@@ -315,7 +318,7 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
         } else {
             fLayoutRanges->ValidateLayoutRange(rangeStart, 0);
         }
-    } else if (suiteKind == 7 || suiteKind == 1 || suiteKind == 3) {
+    } else if (suiteKind == 7 || suiteKind == 1 || suiteKind == 3 || textWithoutRuns) {
         fLayoutRanges->ValidateLayoutRange(rangeStart, count);
         for (SInt32 index = fLayoutRanges->OffsetToRangeIndex(TCharOffset(rangeStart, false)); index >= 0
              && index < fLayoutRanges->CountRanges() && fLayoutRanges->GetRangeStart(index) <= rangeStart + count;
@@ -324,7 +327,7 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
     }
     // Script runs are made for plain text and for a suite's characters with or without runs; a suite of another
     // kind keeps its runs and the keyboard script is still brought up to date.
-    if (plainText || suiteKind == 1 || suiteKind == 3) {
+    if (plainText || suiteKind == 1 || suiteKind == 3 || textWithoutRuns) {
         if (params->fCalcScriptRuns && !skipRuns)
             RunToScriptRuns(rangeStart, count, gDefaultRun);
         else
