@@ -192,8 +192,19 @@ TEST_F(ImageTest, APNGTakesNoMoreMemoryThanItsPixelsAndALargerOneThanTheLimitIsR
         EXPECT_LT(double(peak), kMostOverPixels * kSide * kSide * sizeof(UInt32));
     }
 
-    constexpr UInt32 kLimitSide = 16384;
-    static_assert(size_t(kLimitSide) * kLimitSide * sizeof(UInt32) == kDwImageLargestPixelBytes);
-    const auto past = Provide(TransparentPNG(kLimitSide + 1, kLimitSide));
+    // The limit is the largest window's buffer: an image with more pixels could never be shown whole.
+    static_assert(kDwImageLargestPixelBytes == kDwSWindowLargestPixelBytes);
+    constexpr UInt32 kLimitWidth = 16384, kLimitHeight = 8192;
+    static_assert(size_t(kLimitWidth) * kLimitHeight * sizeof(UInt32) == kDwImageLargestPixelBytes);
+    const auto past = Provide(TransparentPNG(kLimitWidth, kLimitHeight + 1));
     EXPECT_EQ(DwImageCreateWithPNGDataProvider(past, nullptr, false, 0), nullptr);
+
+    // A megabyte that asks for a gigabyte is refused before any pixel is allocated.
+    constexpr UInt32 kHugeSide = 16000;
+    const auto huge = Provide(TransparentPNG(kHugeSide, kHugeSide));
+    const size_t refusal =
+        PeakBytesOf([&] { EXPECT_EQ(DwImageCreateWithPNGDataProvider(huge, nullptr, false, 0), nullptr); });
+    if (CanMeasureFootprint()) {
+        EXPECT_LT(refusal, DwDataProviderGetSize(huge));
+    }
 }

@@ -31,9 +31,11 @@ enum PX_TYPED(DwImageAlphaInfo) {
     kDwImageAlphaNoneSkipFirst = 6,
 };
 
-/// The most bytes that the pixels of an image read from a file may take, four to a pixel; a larger one is refused.
+/// The most bytes that the pixels of an image read from a file may take, four to a pixel; a larger one is refused
+/// before any pixel is allocated. It is the largest window's buffer (kDwSWindowLargestPixelBytes): an image with more
+/// pixels could never be shown whole, and a small file may ask for any number of them.
 enum PX_TYPED(size_t) {
-    kDwImageLargestPixelBytes = 1 << 30
+    kDwImageLargestPixelBytes = 1 << 29
 };
 
 typedef SInt32 DwColorRenderingIntent;
