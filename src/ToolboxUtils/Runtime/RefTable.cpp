@@ -33,10 +33,93 @@ void* GetObjectFromDictionary(const ToolboxRefTable& inTable, const void* inRef)
     if (sCounting && sDictionaryLookups++ == 0)
         std::atexit(PrintDictionaryLookups);
 
-    const auto found = inTable.dict.find(inRef);
-    return found != inTable.dict.end() ? found->second : nullptr;
+    return inTable.dict.Find(inRef);
 }
 
+/// A table grows when it would be more than this share full, so that probes stay short.
+constexpr size_t kFullestNumerator = 3;
+constexpr size_t kFullestDenominator = 4;
+constexpr size_t kFirstSlots = 16;
+
+}
+
+size_t RefDictionary::PlaceOf(const void* inRef) const
+{
+    // References are addresses, or addresses combined with the encoder: their low bits vary least.
+    constexpr UInt64 kGoldenRatio = 0x9E3779B97F4A7C15;
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(inRef) * kGoldenRatio) >> 32) & (fSlots.size() - 1);
+}
+
+void* RefDictionary::Find(const void* inRef) const
+{
+    if (fSlots.empty())
+        return nullptr;
+    for (size_t place = PlaceOf(inRef);; place = (place + 1) & (fSlots.size() - 1)) {
+        const Pair& slot = fSlots[place];
+        if (slot.ref == inRef)
+            return slot.object;
+        if (slot.ref == nullptr)
+            return nullptr;
+    }
+}
+
+void RefDictionary::Add(const void* inRef, void* inObject)
+{
+    if ((fCount + 1) * kFullestDenominator > fSlots.size() * kFullestNumerator)
+        Grow();
+    size_t place = PlaceOf(inRef);
+    for (; fSlots[place].ref != nullptr; place = (place + 1) & (fSlots.size() - 1)) {
+        if (fSlots[place].ref == inRef)
+            return;
+    }
+    fSlots[place] = { inRef, inObject };
+    ++fCount;
+}
+
+// Linear probing without markers: each pair after the removed one that could sit in its slot moves back into it.
+void RefDictionary::Remove(const void* inRef)
+{
+    if (fSlots.empty())
+        return;
+    const size_t mask = fSlots.size() - 1;
+    size_t place = PlaceOf(inRef);
+    while (fSlots[place].ref != inRef) {
+        if (fSlots[place].ref == nullptr)
+            return;
+        place = (place + 1) & mask;
+    }
+    for (size_t next = (place + 1) & mask; fSlots[next].ref != nullptr; next = (next + 1) & mask) {
+        const size_t home = PlaceOf(fSlots[next].ref);
+        // Whether the pair's home lies outside the run from the hole to it, in the ring of slots.
+        if (((next - home) & mask) >= ((next - place) & mask)) {
+            fSlots[place] = fSlots[next];
+            place = next;
+        }
+    }
+    fSlots[place] = {};
+    --fCount;
+}
+
+void RefDictionary::Grow()
+{
+    std::vector<Pair> old(std::max(kFirstSlots, fSlots.size() * 2));
+    old.swap(fSlots);
+    fCount = 0;
+    for (const Pair& pair : old) {
+        if (pair.ref != nullptr)
+            Add(pair.ref, pair.object);
+    }
+}
+
+std::vector<RefDictionary::Pair> RefDictionary::Pairs() const
+{
+    std::vector<Pair> pairs;
+    pairs.reserve(fCount);
+    for (const Pair& slot : fSlots) {
+        if (slot.ref != nullptr)
+            pairs.push_back(slot);
+    }
+    return pairs;
 }
 
 uintptr_t PlexkitGetRefEncoder()
@@ -60,14 +143,14 @@ void PlexkitAddRefToTable(ToolboxRefTable* table, const void* ref, void* object)
     PX_REQUIRE(table != NULL, nullptr);
     PX_REQUIRE(ref != NULL, nullptr);
     PX_REQUIRE(object != NULL, nullptr);
-    table->dict.emplace(ref, object);
+    table->dict.Add(ref, object);
 }
 
 void PlexkitRemoveRefFromTable(ToolboxRefTable* table, const void* ref)
 {
     PX_REQUIRE(table != NULL, nullptr);
     PX_REQUIRE(ref != NULL, nullptr);
-    table->dict.erase(ref);
+    table->dict.Remove(ref);
     const auto cached = std::ranges::find(table->cache, ref, &ToolboxRefTable::RefCacheEntry::ref);
     if (cached != table->cache.end())
         *cached = {};
@@ -99,9 +182,8 @@ void PlexkitForEachRefDo(ToolboxRefTable* table, ToolboxRefApplier applier, void
     PX_REQUIRE(table != NULL, nullptr);
     PX_REQUIRE(applier != NULL, nullptr);
 
-    const auto snapshot = table->dict;
-    for (const auto& [ref, object] : snapshot) {
-        if (const auto live = table->dict.find(ref); live != table->dict.end())
-            applier(ref, live->second, userData);
+    for (const auto& [ref, object] : table->dict.Pairs()) {
+        if (void* const live = table->dict.Find(ref))
+            applier(ref, live, userData);
     }
 }

@@ -3,7 +3,6 @@
 
 #include <Platform/KyBase.h>
 
-#include <unordered_map>
 #include <vector>
 
 /// The value that pointers are combined with to make references. Any thread may ask.
@@ -17,6 +16,33 @@ To RecodeRef(const void* inValue)
     return reinterpret_cast<To>(bits != 0 ? bits ^ PlexkitGetRefEncoder() : 0);
 }
 
+/// References and their objects, in one block that is probed from the reference's place: a reference that comes
+/// and goes costs no allocation of its own.
+class RefDictionary {
+public:
+    /// The object, or null.
+    void* Find(const void* inRef) const;
+
+    /// A reference that is there already keeps its object.
+    void Add(const void* inRef, void* inObject);
+    void Remove(const void* inRef);
+
+    struct Pair {
+        const void* ref;
+        void* object;
+    };
+
+    /// Every pair, in no particular order.
+    std::vector<Pair> Pairs() const;
+
+private:
+    size_t PlaceOf(const void* inRef) const;
+    void Grow();
+
+    std::vector<Pair> fSlots; ///< A null reference marks a free slot; the count is a power of two.
+    size_t fCount = 0;
+};
+
 /// The live references of one kind, with the most used ones cached in front. It is not locked.
 struct ToolboxRefTable {
     struct RefCacheEntry {
@@ -26,7 +52,7 @@ struct ToolboxRefTable {
     };
 
     std::vector<RefCacheEntry> cache;
-    std::unordered_map<const void*, void*> dict;
+    RefDictionary dict;
 };
 
 using ToolboxRefApplier = void (*)(const void* inRef, void* inObject, void* inUserData);

@@ -1,0 +1,83 @@
+// The tables of live references: what is added is found until it is removed, whatever else comes and goes.
+
+#include "ToolboxUtils/Runtime/RefTable.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace {
+
+const void* RefNumber(uintptr_t inNumber)
+{
+    return reinterpret_cast<const void*>(inNumber);
+}
+
+void* ObjectNumber(uintptr_t inNumber)
+{
+    return reinterpret_cast<void*>(inNumber);
+}
+
+}
+
+// Handler references are small serial numbers and object references are addresses: both kinds, in runs that share
+// their slots, added and removed at random and checked against a plain map after every step.
+TEST(RefTableTest, FindsWhatIsAddedUntilItIsRemovedThroughGrowthAndRemovals)
+{
+    ToolboxRefTable* table = PlexkitCreateRefTable(nullptr);
+    std::map<uintptr_t, uintptr_t> expected;
+    std::mt19937 random(7);
+    constexpr uintptr_t kAddressBase = 0x7F3A12340000;
+    constexpr uintptr_t kNumbers = 600;
+    const auto refOf = [&](uintptr_t inIndex) {
+        return inIndex % 2 == 0 ? inIndex / 2 + 1 : kAddressBase + inIndex * 16;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const uintptr_t ref = refOf(random() % kNumbers);
+        if (random() % 3 != 0) {
+            PlexkitAddRefToTable(table, RefNumber(ref), ObjectNumber(step + 1));
+            expected.emplace(ref, step + 1);
+        } else {
+            PlexkitRemoveRefFromTable(table, RefNumber(ref));
+            expected.erase(ref);
+        }
+        if (step % 500 != 0)
+            continue;
+        for (uintptr_t index = 0; index < kNumbers; ++index) {
+            const auto found = expected.find(refOf(index));
+            EXPECT_EQ(PlexkitSearchRefTable(table, RefNumber(refOf(index))),
+                found != expected.end() ? ObjectNumber(found->second) : nullptr)
+                << "reference " << refOf(index) << " at step " << step;
+        }
+    }
+
+    std::map<uintptr_t, uintptr_t> visited;
+    const auto visit = [](const void* inRef, void* inObject, void* ioVisited) {
+        static_cast<std::map<uintptr_t, uintptr_t>*>(ioVisited)->emplace(
+            reinterpret_cast<uintptr_t>(inRef), reinterpret_cast<uintptr_t>(inObject));
+    };
+    PlexkitForEachRefDo(table, visit, &visited);
+    EXPECT_EQ(visited, expected);
+}
+
+TEST(RefTableTest, AReferenceKeepsItsFirstObjectAndAnApplierMeetsOnlyThoseStillThere)
+{
+    ToolboxRefTable* table = PlexkitCreateRefTable(nullptr);
+    PlexkitAddRefToTable(table, RefNumber(1), ObjectNumber(10));
+    PlexkitAddRefToTable(table, RefNumber(1), ObjectNumber(11));
+    PlexkitAddRefToTable(table, RefNumber(2), ObjectNumber(20));
+    EXPECT_EQ(PlexkitSearchRefTable(table, RefNumber(1)), ObjectNumber(10));
+
+    struct Visit {
+        ToolboxRefTable* table;
+        int count = 0;
+    } visit { table };
+    const auto removeTheOther = [](const void* inRef, void*, void* ioVisit) {
+        auto& visit = *static_cast<Visit*>(ioVisit);
+        ++visit.count;
+        PlexkitRemoveRefFromTable(visit.table, RefNumber(inRef == RefNumber(1) ? 2 : 1));
+    };
+    PlexkitForEachRefDo(table, removeTheOther, &visit);
+    EXPECT_EQ(visit.count, 1);
+}
