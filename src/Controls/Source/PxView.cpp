@@ -18,6 +18,7 @@
 #include <Plexa/SystemEvents.h>
 #include <Plexa/TextInputEvents.h>
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <vector>
@@ -41,6 +42,14 @@ constexpr auto& kEvents = kControlEvents<kEventControlInitialize, kEventControlD
 
 constexpr EventTypeSpec kWindowFocusEvents[] = { { kEventClassWindow, kEventWindowFocusRelinquish },
     { kEventClassWindow, kEventWindowFocusAcquired } };
+
+/// What a view's own handler takes from the start: one list, so that every view installs it in one step.
+constexpr auto kViewEvents = [] {
+    std::array<EventTypeSpec, kEvents.size() + std::size(kWindowFocusEvents)> events {};
+    std::ranges::copy(kEvents, events.begin());
+    std::ranges::copy(kWindowFocusEvents, events.begin() + kEvents.size());
+    return events;
+}();
 constexpr EventTypeSpec kCommandEvents[] = { { kEventClassCommand, kEventCommandProcess } };
 constexpr EventTypeSpec kKeyboardFocusEvents[] = { { kEventClassControl, kEventControlSetFocusPart },
     { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent } };
@@ -168,8 +177,7 @@ PxView::PxView(PxObjectRef inRef)
     , fTitle(Retained(KYSTR("")))
 {
     SetEventTargetHandlerHooks(GetEventTarget(), nullptr, nullptr, GetNextTarget, this);
-    InstallEventHandler(GetEventTarget(), EventHandler, kEvents.size(), kEvents.data(), this, &fHandler);
-    AddEvents(fHandler, kWindowFocusEvents);
+    InstallEventHandler(GetEventTarget(), EventHandler, kViewEvents.size(), kViewEvents.data(), this, &fHandler);
 }
 
 PxView::~PxView()

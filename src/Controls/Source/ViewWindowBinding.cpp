@@ -112,7 +112,7 @@ void PxView::NotifySubtreeWindowChanged(WindowRef inFrom, WindowRef inTo, bool i
     }
     fWindow = inTo;
     SendOwningWindowChanged(0, inFrom, inTo);
-    if (self)
+    if (self && fFirstSubPane != nullptr)
         ForEachSubview(
             [&](PxView& ioSubview) { ioSubview.NotifySubtreeWindowChanged(inFrom, inTo, inWindowTearingDown); });
 }
