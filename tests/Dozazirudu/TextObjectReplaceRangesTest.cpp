@@ -279,3 +279,22 @@ TEST_F(ReplaceRangesFixture, ThousandsOfPlacesAreOneEditWhoseUndoKeepsTheStretch
     RUVUndo(fAtOnce);
     EXPECT_EQ(TextOf(fAtOnce), text);
 }
+
+TEST_F(ReplaceRangesFixture, AReplaceThatWouldMakeTheTextTooLongForItsStoreIsRefusedAndChangesNothing)
+{
+    // Sixty-five thousand places each taking sixteen thousand units: past the store's billion units.
+    constexpr int kPlaces = 65536;
+    std::u16string text;
+    std::vector<KyRange> places;
+    for (int index = 0; index < kPlaces; ++index) {
+        places.push_back({ static_cast<KyIndex>(text.size()), 1 });
+        text += u"x\n";
+    }
+    Prepare(text, {}, {});
+    const std::u16string replacement(16384, u'y');
+    EXPECT_EQ(RUVSetDataInRanges(fAtOnce, reinterpret_cast<const UniChar*>(replacement.data()), replacement.size(),
+                  places.data(), places.size()),
+        memFullErr);
+    EXPECT_EQ(TextOf(fAtOnce), text);
+    EXPECT_FALSE(RUVCanUndo(fAtOnce, nullptr));
+}

@@ -11,12 +11,16 @@
 #include "Support/ScopeGuard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
+#include <numeric>
 #include <vector>
 
 namespace {
 
 constexpr SInt16 kPiecesGrowth = 16;
+/// The most units a text holds: their bytes fit a signed 32-bit count.
+constexpr SInt64 kLongestText = INT32_MAX / static_cast<SInt64>(sizeof(UniChar));
 
 /// A stretch of the new text and the style run that it takes.
 struct TRunPiece {
@@ -85,22 +89,36 @@ OSStatus CUnicodeDozazirudu::ReplaceRanges(std::span<const TCharOffsetPair> inRa
     const SInt32 start = inRanges.front().firstOffset;
     const SInt32 end = inRanges.back().lastOffset;
     const SInt32 oldLen = end - start;
+    // The text is held as 16-bit units in one block, whose size in bytes fits a signed 32-bit count.
+    const SInt64 replacedUnits = std::accumulate(inRanges.begin(), inRanges.end(), SInt64 { 0 },
+        [](SInt64 inSum, const TCharOffsetPair& inRange) { return inSum + inRange.lastOffset - inRange.firstOffset; });
+    const SInt64 grown = static_cast<SInt64>(inCount) * static_cast<SInt64>(inRanges.size()) - replacedUnits;
+    PX_REQUIRE(CountCharsBytes() + grown <= kLongestText, "ReplaceRanges_TooLong", OSStatus { memFullErr });
 
+    // Everything the edit needs is made before anything changes, so that a failure leaves the text as it was.
+    std::vector<KyRange> changes;
     std::vector<UniChar> text;
-    text.reserve(static_cast<size_t>(oldLen) + inRanges.size() * static_cast<size_t>(inCount));
-    SInt32 position = start;
-    for (const TCharOffsetPair& range : inRanges) {
-        text.insert(text.end(), GetCharPtr(position), GetCharPtr(position) + (range.firstOffset - position));
-        text.insert(text.end(), inText, inText + inCount);
-        position = range.lastOffset;
-    }
-    const auto count = static_cast<SInt32>(text.size());
-
     SInt32 runsStart = 0;
-    CObjectsRanges* runs = NewRunsForRanges(inRanges, inCount, &runsStart);
-    PX_REQUIRE(runs != nullptr, "ReplaceRanges_NoRuns", OSStatus { memFullErr });
+    CObjectsRanges* runs = nullptr;
+    try {
+        changes.reserve(inRanges.size());
+        for (const TCharOffsetPair& range : inRanges)
+            changes.push_back({ range.firstOffset, inCount - (range.lastOffset - range.firstOffset) });
+        text.reserve(static_cast<size_t>(oldLen + grown));
+        SInt32 position = start;
+        for (const TCharOffsetPair& range : inRanges) {
+            text.insert(text.end(), GetCharPtr(position), GetCharPtr(position) + (range.firstOffset - position));
+            text.insert(text.end(), inText, inText + inCount);
+            position = range.lastOffset;
+        }
+        runs = NewRunsForRanges(inRanges, inCount, &runsStart);
+    } catch (const std::bad_alloc&) {
+        runs = nullptr;
+    }
+    PX_REQUIRE(runs != nullptr, "ReplaceRanges_NoMemory", OSStatus { memFullErr });
+    const auto count = static_cast<SInt32>(text.size());
+    // The table's references go to the runs of the text once it is spliced in, and are released if it is not.
     const ScopeExit freeRuns([&] {
-        runs->SetFreeObjects(false);
         runs->Free();
         delete runs;
     });
@@ -132,6 +150,7 @@ OSStatus CUnicodeDozazirudu::ReplaceRanges(std::span<const TCharOffsetPair> inRa
     }
     if (const OSStatus status = fRunsRanges->ReplaceRange(runsStart, runsOldLen, runs, true); status != noErr)
         return fail(status);
+    runs->SetFreeObjects(false);
     ShiftRulersForRanges(inRanges, inCount);
 
     fLayoutRanges->RemoveTextFromLayoutObject(start, oldLen);
@@ -149,14 +168,11 @@ OSStatus CUnicodeDozazirudu::ReplaceRanges(std::span<const TCharOffsetPair> inRa
         fLayoutRanges->ValidateLayoutRange(start, 0);
     }
 
-    std::vector<KyRange> changes;
-    changes.reserve(inRanges.size());
-    SInt32 moved = 0;
-    for (const TCharOffsetPair& range : inRanges) {
-        changes.push_back({ range.firstOffset, inCount - (range.lastOffset - range.firstOffset) });
+    KyIndex moved = 0;
+    for (const KyRange& change : changes) {
         if (inCount > 0)
-            RunToScriptRuns(range.firstOffset + moved, inCount, gDefaultRun);
-        moved += changes.back().length;
+            RunToScriptRuns(static_cast<SInt32>(change.location + moved), inCount, gDefaultRun);
+        moved += change.length;
     }
     AttachNewText(start, count);
     UpdateCaretHeight();
