@@ -8,7 +8,9 @@
 #include "Text/FontCatalog.h"
 #include "Text/RunaLayout.h"
 
+#include <cmath>
 #include <hb.h>
+#include <limits>
 #include <optional>
 
 namespace Unicode = Kybase::Unicode;
@@ -284,6 +286,7 @@ Analysis::Analysis(const OpaqueRunaTextLayout& inLayout, UInt32 inStart, UInt32 
     if (setsRightToLeft || !RunsOnlyLeftToRight(Units()))
         FindLevels(direction.has_value(), setsRightToLeft);
     FindChunks();
+    fChunkWidths.assign(fChunkStarts.size(), std::numeric_limits<double>::quiet_NaN());
 }
 
 Analysis::~Analysis()
@@ -434,13 +437,20 @@ void Analysis::ForEachStyle(
         inFunction(Style(run->style));
 }
 
+size_t Analysis::ChunkIndexAt(UInt32 inOffset) const
+{
+    return size_t(std::ranges::upper_bound(fChunkStarts, inOffset) - fChunkStarts.begin()) - 1;
+}
+
 const Analysis::Chunk& Analysis::KeepChunkAt(UInt32 inOffset) const
 {
-    const UInt32 start = *std::prev(std::ranges::upper_bound(fChunkStarts, inOffset));
+    const size_t index = ChunkIndexAt(inOffset);
+    const UInt32 start = fChunkStarts[index];
     auto kept = std::ranges::find(fKept, start, &Chunk::start);
     if (kept == fKept.end()) {
-        const auto next = std::ranges::upper_bound(fChunkStarts, start);
-        fKept.insert(fKept.begin(), MakeChunk(start, next != fChunkStarts.end() ? *next : fLength));
+        const UInt32 end = index + 1 < fChunkStarts.size() ? fChunkStarts[index + 1] : fLength;
+        fKept.insert(fKept.begin(), MakeChunk(start, end));
+        fChunkWidths[index] = fKept.front()->prefix.back();
         if (fKept.size() > kKeptChunks)
             fKept.pop_back();
     } else {
@@ -461,6 +471,14 @@ double Analysis::Width(UInt32 inStart, UInt32 inEnd) const
 {
     double width = 0;
     for (UInt32 offset = inStart; offset < inEnd;) {
+        // A whole chunk measured before is not made again.
+        const size_t index = ChunkIndexAt(offset);
+        const UInt32 chunkEnd = index + 1 < fChunkStarts.size() ? fChunkStarts[index + 1] : fLength;
+        if (offset == fChunkStarts[index] && chunkEnd <= inEnd && !std::isnan(fChunkWidths[index])) {
+            width += fChunkWidths[index];
+            offset = chunkEnd;
+            continue;
+        }
         const Chunk& chunk = ChunkAt(offset);
         const UInt32 to = std::min(inEnd, chunk.end);
         width += chunk.prefix[to - chunk.start] - chunk.prefix[offset - chunk.start];
@@ -604,9 +622,13 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
     const UInt32 options = ControlAs<UInt32>(kRunaLineLayoutOptionsTag, absoluteStart).value_or(0);
     const auto text = [&](UInt32 inOffset) { return inAnalysis.Unit(inOffset); };
 
-    // Tabs: the room to the next stop, less what must stand before it for a centre or right stop.
+    // Tabs: the room to the next stop, less what must stand before it for a centre or right stop. Past the last tab
+    // the pen is not needed.
+    const std::u16string_view lineUnits = inAnalysis.Units().substr(inStart, inEnd - inStart);
+    const size_t lastTab = lineUnits.rfind(u'\t');
+    const UInt32 tabsEnd = lastTab == lineUnits.npos ? inStart : inStart + UInt32(lastTab) + 1;
     float x = 0;
-    for (UInt32 index = inStart; index < inEnd; ++index) {
+    for (UInt32 index = inStart; index < tabsEnd; ++index) {
         if (text(index) == u'\t') {
             UInt32 segmentEnd = index + 1;
             while (segmentEnd < inEnd && text(segmentEnd) != u'\t')
@@ -658,27 +680,36 @@ LaidLine OpaqueRunaTextLayout::LayOutLine(
             line.width = widthOf(inStart, visibleEnd);
     }
 
-    // Cells from left to right, as the line's direction runs show them.
+    // Cells from left to right, as the line's direction runs show them. Each run's characters are measured in the
+    // order of the text, in one walk over it, so that a line longer than the chunks kept is analysed once; a cell
+    // holds its width until the run is in order and its place is known.
     float pen = 0;
-    const auto addCell = [&](UInt32 inCellStart, UInt32 inCellEnd, bool inIsRightToLeft) {
-        const float width = widthOf(inCellStart, inCellEnd);
-        line.cells.push_back({ inCellStart, inCellEnd, pen, pen + width, inIsRightToLeft,
-            inAnalysis.Is(inCellStart, Analysis::kClusterStart), inCellStart >= visibleEnd });
-        pen += width;
+    const auto endCell = [&](UInt32 inEnd) {
+        Cell& last = line.cells.back();
+        last.end = inEnd;
+        last.right = widthOf(last.start, inEnd);
     };
     for (const auto& [runStart, runEnd, isRightToLeft] : inAnalysis.VisualRunsOf(inStart, inEnd)) {
-        std::vector<UInt32> starts;
+        const size_t first = line.cells.size();
         for (UInt32 index = runStart; index < runEnd; ++index) {
-            if (inAnalysis.Is(index, Analysis::kCharacterStart))
-                starts.push_back(index);
+            if (!inAnalysis.Is(index, Analysis::kCharacterStart))
+                continue;
+            if (line.cells.size() > first)
+                endCell(index);
+            line.cells.push_back({ index, index, 0, 0, isRightToLeft, inAnalysis.Is(index, Analysis::kClusterStart),
+                index >= visibleEnd });
         }
+        if (line.cells.size() == first)
+            continue;
+        endCell(runEnd);
+        const auto run = line.cells.begin() + ptrdiff_t(first);
         if (isRightToLeft)
-            std::ranges::reverse(starts);
-        for (const UInt32 start : starts) {
-            UInt32 end = start + 1;
-            while (end < runEnd && !inAnalysis.Is(end, Analysis::kCharacterStart))
-                ++end;
-            addCell(start, end, isRightToLeft);
+            std::reverse(run, line.cells.end());
+        for (auto cell = run; cell != line.cells.end(); ++cell) {
+            const float width = cell->right;
+            cell->left = pen;
+            cell->right = pen + width;
+            pen += width;
         }
     }
 

@@ -167,6 +167,8 @@ private:
         return KeepChunkAt(inOffset);
     }
     const Chunk& KeepChunkAt(UInt32 inOffset) const;
+    /// The index of the chunk that holds an offset.
+    size_t ChunkIndexAt(UInt32 inOffset) const;
     std::shared_ptr<const Chunk> MakeChunk(UInt32 inStart, UInt32 inEnd) const;
     /// Marks the word boundaries or the line breaks of a chunk.
     void Find(const Chunk& inChunk, Flag inFlag) const;
@@ -199,6 +201,9 @@ private:
     std::vector<StyleRun> fStyleRuns;
     /// Where each chunk begins: a place where the text may be shaped apart with the glyphs of shaping it whole.
     std::vector<UInt32> fChunkStarts;
+    /// The width of each chunk once it has been made, or NaN: a line that spans chunks is measured without shaping
+    /// them again.
+    mutable std::vector<double> fChunkWidths;
     /// The chunks used last, the latest first.
     mutable std::vector<std::shared_ptr<const Chunk>> fKept;
     mutable const Chunk* fLast = nullptr;

@@ -9,14 +9,33 @@
 #include <Platform/Platform.h>
 
 #include <cairo.h>
+#include <dlfcn.h>
+#include <hb.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <set>
 #include <span>
 #include <thread>
+
+namespace {
+
+/// The units of text that the layout service has given the shaper.
+std::atomic<size_t> gShapedUnits = 0;
+
+}
+
+// The shaper's entry point, taken before the shaping library's own so that the tests count what is shaped.
+extern "C" void hb_shape(hb_font_t* font, hb_buffer_t* buffer, const hb_feature_t* features, unsigned int count)
+{
+    using Shape = void (*)(hb_font_t*, hb_buffer_t*, const hb_feature_t*, unsigned int);
+    static const auto sShape = reinterpret_cast<Shape>(dlsym(RTLD_NEXT, "hb_shape"));
+    gShapedUnits += hb_buffer_get_length(buffer);
+    sShape(font, buffer, features, count);
+}
 
 namespace {
 
@@ -896,6 +915,22 @@ void ExpectEachLineSetAsThatLineAlone(std::span<const std::u16string> inWords, s
             ASSERT_EQ(paragraph.Caret(start + offset).fX, alone.Caret(offset).fX) << "line " << line << " + " << offset;
         EXPECT_EQ(drawn(paragraph, start, length), drawn(alone, 0, length)) << "line " << line;
     }
+}
+
+TEST(RunaLayoutTest, ALineLongerThanTheAnalysisKeepsIsShapedOnceToBreakItAndOnceToMeasureIt)
+{
+    // Right-to-left marks take no room, so that the paragraph is one line over many stretches of analysis.
+    constexpr size_t kLength = 200'000;
+    const Paragraph paragraph(std::u16string(kLength, u'\u200F'));
+    constexpr Fixed kWidth = 300 * kOne;
+    gShapedUnits = 0;
+    ItemCount count = 0;
+    ASSERT_EQ(RunaBatchBreakLines(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, kWidth, &count), noErr);
+    EXPECT_EQ(count, 0U);
+    EXPECT_EQ(paragraph.Width(0, kLength), 0.0f);
+    EXPECT_EQ(paragraph.Width(0, kLength), 0.0f);
+    EXPECT_EQ(paragraph.Caret(kLength / 2).fX, paragraph.Caret(0).fX);
+    EXPECT_LE(gShapedUnits.load(), 2 * kLength);
 }
 
 TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphIsSetAsThatLineAlone)
