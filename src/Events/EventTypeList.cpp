@@ -2,6 +2,8 @@
 
 #include "Events/EventTypeList.h"
 
+#include "Support/ScopeGuard.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -71,8 +73,9 @@ bool KeepsEventTypeEntries(size_t inEntries)
 
 Ref<const EventTypeList> EventTypeList::Empty()
 {
-    static const Ref<const EventTypeList> sEmpty = Made({}, true);
-    return sEmpty;
+    // Never destroyed, so that the list stays held when the process ends.
+    static Immortal<const Ref<const EventTypeList>> sEmpty(Made({}, true));
+    return *sEmpty;
 }
 
 Ref<const EventTypeList> EventTypeList::Sorted(Types inTypes)
@@ -132,8 +135,8 @@ Ref<const EventTypeList> EventTypeList::Without(const EventTypeList& inOther) co
 
 Ref<const EventTypeCounts> EventTypeCounts::Empty()
 {
-    static const Ref<const EventTypeCounts> sEmpty = Made({}, true);
-    return sEmpty;
+    static Immortal<const Ref<const EventTypeCounts>> sEmpty(Made({}, true));
+    return *sEmpty;
 }
 
 Ref<const EventTypeCounts> EventTypeCounts::Plus(const EventTypeList& inList) const
