@@ -239,6 +239,24 @@ TEST_F(TextServicesTest, ADocumentIsSwitchedToTheInputWindowAndBack)
     EXPECT_EQ(UseInputWindow(reinterpret_cast<TSMDocumentID>(UINTPTR_MAX), true), paramErr);
 }
 
+TEST_F(TextServicesTest, TheApplicationsInputWindowAnswersWhyTheDefaultDocumentCouldNotBeMade)
+{
+    if (RanInFreshProcess())
+        return;
+    // The default document opens the key script's input method, which refuses.
+    TestTextService method(kKeyboardInputMethodClass, smJapanese);
+    UseKeyScript(smJapanese);
+    method.Enable();
+    method.fOpenResult = tsmCantOpenComponentErr;
+    ASSERT_EQ(TSMGetActiveDocument(), nullptr);
+    EXPECT_EQ(UseInputWindow(nullptr, false), tsmCantOpenComponentErr);
+    EXPECT_EQ(gDefaultDocID, nullptr);
+
+    method.fOpenResult = noErr;
+    EXPECT_EQ(UseInputWindow(nullptr, false), noErr);
+    EXPECT_NE(gDefaultDocID, nullptr);
+}
+
 TEST_F(TextServicesTest, SwitchingToTheInputWindowAdjustsTheActiveDocumentsUnicodeInput)
 {
     if (RanInFreshProcess())

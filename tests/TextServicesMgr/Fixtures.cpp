@@ -65,7 +65,10 @@ ComponentResult TestTextService::Entry(ComponentParameters* inParams, Handle)
         return badComponentSelector;
     TestTextService& service = **found;
     switch (inParams->what) {
-    case kComponentOpenSelect: service.fOpen.push_back(instance); return noErr;
+    case kComponentOpenSelect:
+        if (service.fOpenResult == noErr)
+            service.fOpen.push_back(instance);
+        return service.fOpenResult;
     case kComponentCloseSelect: std::erase(service.fOpen, instance); return noErr;
     case kCMGetScriptLangSupport: {
         service.fRequests.push_back(inParams->what);

@@ -33,6 +33,8 @@ public:
     std::function<ComponentResult(EventRef)> fOnEvent;
     /// Sees each other request as it arrives, before it is answered with noErr.
     std::function<void(const ComponentParameters&)> fOnRequest;
+    /// What the service answers when it is opened; an instance refused is not kept open.
+    ComponentResult fOpenResult = noErr;
     std::vector<ComponentInstance> fOpen;
     /// The menu that the service hands out; none when unset.
     MenuRef fMenu = nullptr;

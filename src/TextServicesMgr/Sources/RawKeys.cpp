@@ -297,7 +297,7 @@ PX_CATCH(memFullErr)
 OSStatus TSMProcessRawKeyEvent(EventRef inEvent)
 try {
     PX_REQUIRE(GetEventClass(inEvent) == kEventClassKeyboard, "TSMProcessRawKeyEvent_NotAKey", +eventNotHandledErr);
-    if (!EnsureActiveDocument("TSMProcessRawKeyEvent_NoActiveDoc"))
+    if (EnsureActiveDocument("TSMProcessRawKeyEvent_NoActiveDoc") != noErr)
         return eventNotHandledErr;
     switch (GetEventKind(inEvent)) {
     case kEventRawKeyDown:
@@ -326,7 +326,7 @@ try {
                               && (kind == kEventMouseDown || kind == kEventMouseUp || kind == kEventMouseDragged))
         || (eventClass == kEventClassWindow && kind == kEventWindowCursorChange);
     PX_REQUIRE(accepted, "TSMProcessMouseEvent_NotAMouseEvent", +eventNotHandledErr);
-    if (!EnsureActiveDocument("TSMProcessMouseEvent_NoActiveDoc"))
+    if (EnsureActiveDocument("TSMProcessMouseEvent_NoActiveDoc") != noErr)
         return eventNotHandledErr;
     if (OfferToInputMethods(inEvent))
         return noErr;
@@ -386,7 +386,7 @@ bool OfferToHandwritingInputMethods(EventRef inEvent)
 
 OSStatus TSMProcessTabletEvent(EventRef inEvent)
 try {
-    if (!EnsureActiveDocument("TSMProcessTabletEvent_NoActiveDoc"))
+    if (EnsureActiveDocument("TSMProcessTabletEvent_NoActiveDoc") != noErr)
         return eventNotHandledErr;
     UInt32 offered = 0;
     if (GetEventParameter(inEvent, kEventParamTabletOffered, typeUInt32, nullptr, sizeof(offered), nullptr, &offered)
@@ -399,7 +399,7 @@ PX_CATCH(memFullErr)
 
 OSStatus TSMProcessScrivaEvent(EventRef inEvent)
 try {
-    if (!EnsureActiveDocument("TSMProcessScrivaEvent_NoActiveDoc"))
+    if (EnsureActiveDocument("TSMProcessScrivaEvent_NoActiveDoc") != noErr)
         return eventNotHandledErr;
     return OfferToHandwritingInputMethods(inEvent) ? OSStatus { noErr } : OSStatus { eventNotHandledErr };
 }

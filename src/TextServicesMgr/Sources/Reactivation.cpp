@@ -230,8 +230,7 @@ try {
         ClearDeadKeyInlineSession(inDocument != nullptr ? inDocument : gActiveDocID);
     OSErr result = noErr;
     if (inDocument == nullptr) {
-        if (!EnsureActiveDocument("UseInputWindow_NoActiveDoc"))
-            return tsmNeverRegisteredErr;
+        PX_PROPAGATE(EnsureActiveDocument("UseInputWindow_NoActiveDoc"));
         const bool activeUsed = utDocNeedsInputWindow(gActiveDocID);
         if (!utTSMAwareApplicationP())
             return tsmNeverRegisteredErr;

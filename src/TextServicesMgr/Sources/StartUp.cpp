@@ -97,17 +97,20 @@ OSErr InitializeDefaultContext()
     return noErr;
 }
 
-bool EnsureActiveDocument(const char* inLabel)
+OSErr EnsureActiveDocument(const char* inLabel)
 {
     if (gActiveDocID != nullptr)
-        return true;
-    if (gDefaultDocID == nullptr && InitializeDefaultContext() != noErr) {
-        PX_REPORT("err == noErr", inLabel, tsmNeverRegisteredErr);
-        return false;
+        return noErr;
+    if (gDefaultDocID == nullptr) {
+        if (const OSErr err = InitializeDefaultContext(); err != noErr) {
+            PX_REPORT("err == noErr", inLabel, err);
+            return err;
+        }
     }
-    if (ActivateTSMDocument(gDefaultDocID) != noErr || gActiveDocID == nullptr) {
-        PX_REPORT("gActiveDocID != nullptr", inLabel, tsmDocNotActiveErr);
-        return false;
-    }
-    return true;
+    OSErr err = ActivateTSMDocument(gDefaultDocID);
+    if (err == noErr && gActiveDocID == nullptr)
+        err = tsmDocNotActiveErr;
+    if (err != noErr)
+        PX_REPORT("gActiveDocID != nullptr", inLabel, err);
+    return err;
 }

@@ -509,8 +509,8 @@ OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inD
 OSErr InitializeDefaultContext();
 /// Whether the input-source service is in use; always.
 Boolean TSMUseInputSourceManager();
-/// Makes sure that there is an active document, making and activating the default one; false when there is none.
-bool EnsureActiveDocument(const char* inLabel);
+/// Makes sure that there is an active document, making and activating the default one; answers why there is none.
+OSErr EnsureActiveDocument(const char* inLabel);
 
 // Reactivation on application activation.
 
