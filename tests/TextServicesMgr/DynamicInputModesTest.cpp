@@ -4,6 +4,7 @@
 
 #include "InputServices/FakeInputMethods.h"
 #include "InputServices/InputServices.h"
+#include "InputSources/InputSourceListeners.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/DynamicInputModes.h"
 
@@ -52,6 +53,33 @@ Ref<KyTypeRef> StoredModes()
 {
     return Adopted(KyPreferencesCopyValue(
         KYSTR("ComponentInputModeDict"), MakeString(kKanaBundle), kKyPreferencesAnyUser, kKyPreferencesCurrentHost));
+}
+
+/// The input source of one of the bundle's input modes, or of the bundle's input method without a mode; null when
+/// there is none.
+Ref<TSMInputSourceRef> ModeSource(const char* inBundleID, const char* inMode)
+{
+    TSMUnrestrictInputSourceAccess();
+    KyIndex count = 0;
+    TSMGetInputSourceCount(&count);
+    for (KyIndex index = 0; index < count; ++index) {
+        TSMInputSourceRef found = nullptr;
+        if (TSMCreateInputSourceRefForIndex(index, &found) != noErr)
+            continue;
+        auto source = Adopted(found);
+        if (KyEqual(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyBundleID), MakeString(inBundleID))
+            && (inMode == nullptr
+                    ? TSMGetInputSourceProperty(source, kTSMInputSourcePropertyInputMode) == nullptr
+                    : KyEqual(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyInputMode), MakeString(inMode))))
+            return source;
+    }
+    return nullptr;
+}
+
+bool IsEnabled(TSMInputSourceRef inSource)
+{
+    return inSource != nullptr
+        && TSMGetInputSourceProperty(inSource, kTSMInputSourcePropertyIsEnabled) == kKyBooleanTrue;
 }
 
 class DynamicInputModesTest : public testing::Test {
@@ -115,6 +143,23 @@ TEST_F(DynamicInputModesTest, AListOfItsOwnIsStoredAndTheDeclaredListRemovesIt)
 
     TSMRegisterDynamicInputModes(fKana, ModesOf({ kKatakana, kHiragana }));
     EXPECT_EQ(StoredModes(), nullptr);
+}
+
+TEST_F(DynamicInputModesTest, ARemovedModeIsDisabledWhileItsSourceLastsAndAnAddedOneIsEnabledOnceItHasOne)
+{
+    if (fHandedOver)
+        return;
+    RebuildInputMethodCache();
+    // The method's modes can be switched only while the method itself is enabled.
+    ASSERT_EQ(TSMEnableInputSource(ModeSource(kKanaBundle, nullptr)), noErr);
+    const auto katakana = ModeSource(kKanaBundle, kKatakana);
+    ASSERT_TRUE(IsEnabled(katakana));
+    ASSERT_EQ(ModeSource(kKanaBundle, kRoman), nullptr);
+
+    TSMRegisterDynamicInputModes(fKana, ModesOf({ kHiragana, kRoman }));
+    EXPECT_FALSE(IsEnabled(katakana));
+    EXPECT_TRUE(IsEnabled(ModeSource(kKanaBundle, kRoman)));
+    EXPECT_TRUE(IsEnabled(ModeSource(kKanaBundle, kHiragana)));
 }
 
 TEST_F(DynamicInputModesTest, AComponentWithoutModesOrADictionaryOfAnotherTypeChangesNothing)
