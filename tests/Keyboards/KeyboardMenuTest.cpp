@@ -370,6 +370,77 @@ TEST(KeyboardMenuTest, ConfigurationsListTheInstalledLayoutsAndKeepTheirFlags)
     EXPECT_FALSE(AreKBsAvailableInPrefs());
 }
 
+TEST(KeyboardMenuTest, TheOnlyEnabledDefaultLayoutIsHiddenInsteadOfDisabledExceptInTheDoubleByteScripts)
+{
+    // The international values and the script variables are the process's own.
+    if (RanInFreshProcess())
+        return;
+    constexpr SInt16 kLayout = 300, kOther = 301;
+    const struct {
+        ScriptCode script;
+        bool customisedDefault;
+        UInt16 flags;
+    } cases[] = {
+        { smRoman, true, kConfigEnabled | kConfigInvisible },
+        { smGreek, true, kConfigEnabled | kConfigInvisible },
+        { smRoman, false, 0 },
+        { smJapanese, true, 0 },
+        { smTradChinese, true, 0 },
+        { smKorean, true, 0 },
+        { smSimpChinese, true, 0 },
+    };
+    for (const auto& test : cases) {
+        ASSERT_EQ(IntlSetValue(test.script, KYSTR("OrvelItlbKeys"),
+                      MakeNumber<SInt16>(test.customisedDefault ? kLayout : kOther)),
+            noErr);
+        // The layout being disabled is the script's default when it is the customised one.
+        ASSERT_EQ(SetScriptVariable(test.script, smScriptKeys, test.customisedDefault ? kLayout : kOther), noErr);
+        ConfigurationContext context;
+        context.validResource = true;
+        context.newConfigHandle = { { kLayout, kConfigEnabled }, { kOther, 0 } };
+        SInt16 enabled = -1;
+        DisableLayoutInConfig(test.script, kLayout, false, context, &enabled);
+        const ConfigEntry& entry = context.newConfigHandle->front();
+        EXPECT_EQ(entry.flags & kConfigLastingFlags, test.flags) << test.script << " " << test.customisedDefault;
+        EXPECT_TRUE(context.resourceChanged);
+        if (test.customisedDefault) {
+            EXPECT_EQ(enabled, test.flags != 0 ? 1 : 0) << test.script;
+        }
+    }
+}
+
+TEST(KeyboardMenuTest, AJapaneseUserGetsTheRomanDefaultLayoutEnabledAndHiddenInAStoredRecordWithNoneEnabled)
+{
+    // The preferences and the script variables are the process's own.
+    if (RanInFreshProcess())
+        return;
+    constexpr SInt16 kLayout = 300, kOther = 301;
+    const struct {
+        const char* language;
+        ScriptCode script;
+        bool recordWasCreated;
+        UInt16 flags;
+    } cases[] = {
+        { "ja", smRoman, false, kConfigEnabled | kConfigInvisible },
+        { "ja", smRoman, true, kConfigEnabled },
+        { "en", smRoman, false, kConfigEnabled },
+        { "ja", smGreek, false, kConfigEnabled },
+    };
+    for (const auto& test : cases) {
+        const auto languages = MakeMutableArray();
+        KyArrayAppendValue(languages, MakeString(test.language));
+        KyPreferencesSetValue(KYSTR("OrvelLanguages"), languages, kKyPreferencesAnyApplication,
+            kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+        ASSERT_EQ(SetScriptVariable(test.script, smScriptKeys, kLayout), noErr);
+        std::vector<ConfigEntry> entries = { { kOther, 0 }, { kLayout, 0 } };
+        Boolean changed = false;
+        SetDefaultKCHR(test.script, entries, changed, false, test.recordWasCreated, false, false);
+        EXPECT_EQ(entries[1].flags, test.flags | kConfigDefault) << test.language << " " << test.script;
+        EXPECT_EQ(entries[0].flags, 0);
+        EXPECT_EQ(GetScriptVariable(test.script, smScriptKeys), kLayout);
+    }
+}
+
 TEST(KeyboardMenuTest, StoredConfigurationsAreReadByTheirLength)
 {
     // The keyboard menu, the enabled layouts and the preferences are the process's own.
