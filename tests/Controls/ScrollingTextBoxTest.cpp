@@ -191,6 +191,19 @@ TEST_P(ScrollingTextBoxTest, NoDelayOrAStillTextNeverMoves)
     EXPECT_EQ(State(still).animationTimer, nullptr);
 }
 
+TEST_P(ScrollingTextBoxTest, AnInactiveBoxGoesOnScrollingByItself)
+{
+    const ControlRef box = Make(kLongText, true, 3, 1, 6);
+    DeactivateControl(box);
+    Look(kBox);
+    for (int step = 0; step < 30 && Scrolled(box) == 0; ++step) {
+        fDesk.Wait(1.0 / 60);
+        Settle();
+    }
+    EXPECT_GT(Scrolled(box), 0);
+    EXPECT_NE(State(box).animationTimer, nullptr);
+}
+
 TEST_P(ScrollingTextBoxTest, AnInactiveBoxDrawsGreyText)
 {
     const ControlRef box = Make(kShortText, false);

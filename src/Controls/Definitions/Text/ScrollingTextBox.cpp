@@ -326,7 +326,7 @@ void ScrollTextBoxAnimationTimer(EventLoopTimerRef, void* inControl)
         return;
     const WindowRef window = GetControlOwner(globals.control);
     const bool showing = globals.Data().hasDrawnNormally && IsControlVisible(globals.control) && window != nullptr
-        && IsWindowVisible(window) && IsActiveBox(globals.control);
+        && IsWindowVisible(window);
     if (!showing || !StepWhereVisible(globals))
         SyncScrollTextBoxAnimationTimer(globals, false);
 }
