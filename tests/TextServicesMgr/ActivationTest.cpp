@@ -38,20 +38,11 @@ UInt32 UnicodeInputFlags()
 /// An installed keyboard input source that types no ASCII; none when there is none.
 Ref<TSMInputSourceRef> FirstSourceThatTypesNoAscii()
 {
-    TSMUnrestrictInputSourceAccess();
-    KyIndex count = 0;
-    TSMGetInputSourceCount(&count);
-    for (KyIndex index = 0; index < count; ++index) {
-        TSMInputSourceRef source = nullptr;
-        if (TSMCreateInputSourceRefForIndex(index, &source) != noErr)
-            continue;
-        auto owned = Adopted(source);
-        const auto kind = KyCast<KyStringRef>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyKind));
-        if (kind != nullptr && KyEqual(kind, kTSMInputSourceKindKeyboardInputMethod)
-            && !TSMIsInputSourceAsciiCapable(source))
-            return owned;
-    }
-    return {};
+    return FindInputSource([](TSMInputSourceRef inSource) {
+        const auto kind = KyCast<KyStringRef>(TSMGetInputSourceProperty(inSource, kTSMInputSourcePropertyKind));
+        return kind != nullptr && KyEqual(kind, kTSMInputSourceKindKeyboardInputMethod)
+            && !TSMIsInputSourceAsciiCapable(inSource);
+    });
 }
 
 /// Makes the source the one that the document used last.

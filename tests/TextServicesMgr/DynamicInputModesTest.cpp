@@ -59,21 +59,11 @@ Ref<KyTypeRef> StoredModes()
 /// there is none.
 Ref<TSMInputSourceRef> ModeSource(const char* inBundleID, const char* inMode)
 {
-    TSMUnrestrictInputSourceAccess();
-    KyIndex count = 0;
-    TSMGetInputSourceCount(&count);
-    for (KyIndex index = 0; index < count; ++index) {
-        TSMInputSourceRef found = nullptr;
-        if (TSMCreateInputSourceRefForIndex(index, &found) != noErr)
-            continue;
-        auto source = Adopted(found);
-        if (KyEqual(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyBundleID), MakeString(inBundleID))
-            && (inMode == nullptr
-                    ? TSMGetInputSourceProperty(source, kTSMInputSourcePropertyInputMode) == nullptr
-                    : KyEqual(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyInputMode), MakeString(inMode))))
-            return source;
-    }
-    return nullptr;
+    return FindInputSource([&](TSMInputSourceRef inSource) {
+        const KyTypeRef mode = TSMGetInputSourceProperty(inSource, kTSMInputSourcePropertyInputMode);
+        return KyEqual(TSMGetInputSourceProperty(inSource, kTSMInputSourcePropertyBundleID), MakeString(inBundleID))
+            && (inMode == nullptr ? mode == nullptr : KyEqual(mode, MakeString(inMode)));
+    });
 }
 
 bool IsEnabled(TSMInputSourceRef inSource)

@@ -126,6 +126,22 @@ void UseKeyScript(ScriptCode inScript)
     SetPasteboardPreferredKeyScript(inScript);
 }
 
+Ref<TSMInputSourceRef> FindInputSource(const std::function<bool(TSMInputSourceRef)>& inAccepts)
+{
+    TSMUnrestrictInputSourceAccess();
+    KyIndex count = 0;
+    TSMGetInputSourceCount(&count);
+    for (KyIndex index = 0; index < count; ++index) {
+        TSMInputSourceRef source = nullptr;
+        if (TSMCreateInputSourceRefForIndex(index, &source) != noErr)
+            continue;
+        auto owned = Adopted(source);
+        if (inAccepts(source))
+            return owned;
+    }
+    return {};
+}
+
 std::u16string SentText(EventRef inEvent)
 {
     UInt32 size = 0;

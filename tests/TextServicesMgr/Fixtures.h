@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Support/Desk.h"
+#include "Support/Ref.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -135,6 +136,9 @@ inline KeyboardLayoutRef BuiltInLayout()
 
 /// The Unicode text that a text input event carries.
 std::u16string SentText(EventRef inEvent);
+
+/// The first installed input source that the test accepts, looked for with access unrestricted; null when none is.
+Ref<TSMInputSourceRef> FindInputSource(const std::function<bool(TSMInputSourceRef)>& inAccepts);
 
 /// A message that a test port received, its data retained.
 struct Received {
