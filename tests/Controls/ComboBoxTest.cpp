@@ -480,6 +480,61 @@ TEST_P(ComboBoxTest, TheListIsSixRowsAndOpensAboveAFieldNearTheScreensBottom)
     EXPECT_GT(moved.top, kContent.top + 20 + 10) << "it still opens below";
 }
 
+TEST_P(ComboBoxTest, DeletingMovingTheCaretOrTabbingCancelsAPendingCompletion)
+{
+    const PxViewRef comboBox = Make(Strings({ "Abacus", "Abbey" }));
+    const struct {
+        UInt16 key;
+        const char* name;
+    } keys[] = {
+        { kVirtualKeyDelete, "backspace" },
+        { kVirtualKeyForwardDelete, "forward delete" },
+        { kVirtualKeyLeftArrow, "left arrow" },
+        { kVirtualKeyRightArrow, "right arrow" },
+        { kVirtualKeyTab, "tab" },
+    };
+    for (const auto& test : keys) {
+        ASSERT_EQ(SetViewData(comboBox, kControlEditTextKyStringTag, KyStringRef(KYSTR(""))), noErr);
+        Focus(comboBox);
+        fDesk.Type("ab").Key(test.key).Wait(kPastCompletion).Run();
+        EXPECT_FALSE(PxComboBoxIsListVisible(comboBox)) << test.name;
+        EXPECT_NE(TextOf(comboBox), "Abacus") << test.name;
+    }
+}
+
+TEST_P(ComboBoxTest, HomeEndAndThePageKeysScrollTheOpenListAndCommandArrowsPageIt)
+{
+    const PxViewRef comboBox =
+        Make(Strings({ "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p" }));
+    Focus(comboBox);
+    ASSERT_EQ(PxComboBoxSetListVisible(comboBox, true), noErr);
+    const ControlRef browser = Box(comboBox).GetDataBrowserView();
+    const auto top = [&] {
+        UInt32 scrolledTop = 0, left = 0;
+        GetDataBrowserScrollPosition(browser, &scrolledTop, &left);
+        return scrolledTop;
+    };
+    fDesk.Key(kVirtualKeyHome).Run();
+    const UInt32 start = top();
+    fDesk.Key(kVirtualKeyEnd).Run();
+    const UInt32 end = top();
+    EXPECT_GT(end, start);
+    fDesk.Key(kVirtualKeyHome).Run();
+    EXPECT_EQ(top(), start);
+    fDesk.Key(kVirtualKeyPageDown).Run();
+    const UInt32 page = top();
+    EXPECT_GT(page, start);
+    EXPECT_LT(page, end);
+    fDesk.Key(kVirtualKeyPageUp).Run();
+    EXPECT_EQ(top(), start);
+    fDesk.Key(kVirtualKeyDownArrow, kDwSFlagCommand).Run();
+    EXPECT_EQ(top(), page);
+    fDesk.Key(kVirtualKeyUpArrow, kDwSFlagCommand).Run();
+    EXPECT_EQ(top(), start);
+    EXPECT_TRUE(PxComboBoxIsListVisible(comboBox));
+    EXPECT_EQ(TextOf(comboBox), "") << "scrolling the list chooses nothing";
+}
+
 TEST_P(ComboBoxTest, TheWheelScrollsTheOpenListByRowsAndIsTakenAlsoWhileItIsClosed)
 {
     const PxViewRef comboBox = Make(Strings({ "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l" }));
