@@ -445,3 +445,53 @@ TEST(BrowserCellDragTest, OnlyTheViewsOwnFullMarkMakesADragItsOwn)
     DisposeDrag(unmarked);
     DisposeWindow(window);
 }
+
+TEST(BrowserCellDragTest, TheCompositingBandOfContentSixPixelsOrLessAcrossOrDownIsTheWholeContent)
+{
+    const Desk desk;
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kContent, &window), noErr);
+    ControlRef browser = nullptr;
+    ASSERT_EQ(CreateDataBrowserControl(window, &kLeftBounds, kDataBrowserListView, &browser), noErr);
+    ASSERT_EQ(SetDataBrowserHasScrollBars(browser, false, false), noErr);
+    const TBrowserView& view = *TBrowser::FromControl(browser)->View();
+    // What the view's bounds hold besides its content.
+    Rect bounds {};
+    GetControlBounds(browser, &bounds);
+    const Rect whole = view.Bounds(kBrowserViewContentOnlyPart);
+    const SInt16 besidesAcross = SInt16(RectWidth(bounds) - RectWidth(whole));
+    const SInt16 besidesDown = SInt16(RectHeight(bounds) - RectHeight(whole));
+    const struct {
+        SInt16 across, down;
+        bool whole;
+    } cases[] = {
+        { 2, 40, true },
+        { 4, 40, true },
+        { 5, 40, true },
+        { 6, 40, true },
+        { 7, 40, false },
+        { 40, 5, true },
+        { 40, 7, false },
+        { 3, 3, true },
+    };
+    for (const auto& test : cases) {
+        const Rect sized { bounds.top, bounds.left, SInt16(bounds.top + test.down + besidesDown),
+            SInt16(bounds.left + test.across + besidesAcross) };
+        SetControlBounds(browser, &sized);
+        const Rect content = view.Bounds(kBrowserViewContentOnlyPart);
+        ASSERT_EQ(RectWidth(content), test.across);
+        ASSERT_EQ(RectHeight(content), test.down);
+        const auto band = Adopted(view.CopyDragHiliteShape());
+        ASSERT_NE(band, nullptr);
+        int inBand = 0;
+        for (SInt16 v = content.top; v < content.bottom; ++v) {
+            for (SInt16 h = content.left; h < content.right; ++h) {
+                const PxPoint point { h + 0.5f, v + 0.5f };
+                inBand += PxShapeContainsPoint(band, &point) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(inBand == test.across * test.down, test.whole) << test.across << " by " << test.down;
+        EXPECT_GT(inBand, 0);
+    }
+    DisposeWindow(window);
+}

@@ -5,10 +5,12 @@
 #include "DataBrowser/Browser/BrowserRecords.h"
 #include "DataBrowser/Core/Geometry32.h"
 #include "DataBrowser/Core/RenderContext.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
+#include <Platform/DwGeometry.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaRegions.h>
 #include <Plexa/ControlEvents.h>
@@ -555,20 +557,15 @@ void TBrowserView::DrawMarqueeAsNecessary(const TDeviceRenderer::Context& inCont
 
 PxShapeRef TBrowserView::CopyDragHiliteShape() const
 {
-    const Rect content = Bounds(kBrowserViewContentOnlyPart);
-    Rect inner = content;
-    InsetRect(&inner, kDragHiliteInset, kDragHiliteInset);
-    const PxRect outer = ToPxRect(content);
-    const PxRect hole = ToPxRect(inner);
-    PxShapeRef outerShape = PxShapeCreateWithRect(&outer);
-    PxShapeRef holeShape = PxShapeCreateWithRect(&hole);
-    PxShapeRef ring =
-        outerShape != nullptr && holeShape != nullptr ? PxShapeCreateDifference(outerShape, holeShape) : nullptr;
-    if (outerShape != nullptr)
-        KyRelease(outerShape);
-    if (holeShape != nullptr)
-        KyRelease(holeShape);
-    return ring;
+    const PxRect outer = ToPxRect(Bounds(kBrowserViewContentOnlyPart));
+    const PxRect hole = DwRectInset(outer, kDragHiliteInset, kDragHiliteInset);
+    auto outerShape = Adopted(PxShapeCreateWithRect(&outer));
+    const auto holeShape = Adopted(PxShapeCreateWithRect(&hole));
+    if (outerShape == nullptr || holeShape == nullptr)
+        return nullptr;
+    if (PxShapeIsEmpty(holeShape))
+        return outerShape.Leak();
+    return PxShapeCreateDifference(outerShape, holeShape);
 }
 
 void TBrowserView::DrawDragHiliteAsNecessary(const TDeviceRenderer::Context& inContext)
