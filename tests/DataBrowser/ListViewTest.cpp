@@ -1864,6 +1864,21 @@ TEST_F(ListColumnsTest, WithoutAHorizontalScrollBarAColumnGrowsOnlyIntoTheFreeRo
     EXPECT_FALSE(List().ResizeColumn(HeaderPoint(Edge(0))));
 }
 
+TEST_F(ListColumnsTest, TheDisclosureColumnTakesItsAllowanceUnlessItIsTheStretchedLastColumn)
+{
+    const auto stored = [&](UInt32 inColumn) { return List().TTableView::ColumnWidth(inColumn); };
+    const UInt16 middle = stored(1);
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kSizeColumn, false), noErr);
+    EXPECT_GT(stored(1), middle);
+    EXPECT_EQ(List().ColumnWidth(1), middle) << "the client sees the width without the allowance";
+
+    List().StretchLastColumn(true);
+    const UInt16 last = stored(2);
+    ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(fBrowser, kKindColumn, false), noErr);
+    EXPECT_EQ(stored(2), last) << "a stretched last column keeps its width";
+    EXPECT_EQ(stored(1), middle) << "the old disclosure column gives its allowance back";
+}
+
 TEST_F(ListColumnsTest, DraggingAMovableButtonMovesItsColumnPastTheMiddles)
 {
     AddNames(20);

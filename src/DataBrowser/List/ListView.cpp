@@ -565,8 +565,7 @@ void TListView::DisclosureColumn(UInt32 inColumn)
     if (inColumn != kNoDisclosureColumn) {
         const UInt16 width = ColumnWidth(inColumn);
         fDisclosureColumn = inColumn;
-        TTableView::ColumnWidth(
-            inColumn, static_cast<UInt16>(std::min<SInt32>(width + DisclosureAllowance(), kMaxColumnWidth)));
+        ColumnWidth(inColumn, width, false);
     }
     fDisclosureColumnDepth = fListData.TreeDepth();
     RefreshColumns(std::min(old, inColumn), kTableEnd);
