@@ -1879,6 +1879,36 @@ TEST_F(ListColumnsTest, TheDisclosureColumnTakesItsAllowanceUnlessItIsTheStretch
     EXPECT_EQ(stored(1), middle) << "the old disclosure column gives its allowance back";
 }
 
+TEST_F(ListColumnsTest, AutoSizingFillsTheRoomFromTheFirstColumnAndGivesBackFromTheLastWithinTheLimits)
+{
+    const auto widths = [&] {
+        return std::vector<SInt32> { List().ColumnWidth(0), List().ColumnWidth(1), List().ColumnWidth(2) };
+    };
+    const auto extra = [&] { return SInt32(List().Bounds(kListViewHeaderRowPart).right) - Edge(2); };
+    ASSERT_EQ(SetDataBrowserHasScrollBars(fBrowser, true, true), noErr);
+    const std::vector<SInt32> before = widths();
+    ASSERT_EQ(AutoSizeDataBrowserListViewColumns(fBrowser), noErr);
+    EXPECT_EQ(widths(), before) << "with a horizontal scroll bar nothing changes";
+
+    // Name and size reach at most 200; kind is fixed at 80.
+    ASSERT_EQ(SetDataBrowserHasScrollBars(fBrowser, false, true), noErr);
+    const SInt32 room = extra();
+    ASSERT_GT(room, 0);
+    const SInt32 first = std::min(200 - before[0], room);
+    const SInt32 second = std::min(200 - before[1], room - first);
+    ASSERT_EQ(AutoSizeDataBrowserListViewColumns(fBrowser), noErr);
+    EXPECT_EQ(widths(), (std::vector<SInt32> { before[0] + first, before[1] + second, 80 }));
+
+    // Too wide: the last column that can give gives first, down to its minimum of 30.
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kNameColumn, 200), noErr);
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kSizeColumn, 200), noErr);
+    const SInt32 excess = -extra();
+    ASSERT_GT(excess, 170);
+    ASSERT_EQ(AutoSizeDataBrowserListViewColumns(fBrowser), noErr);
+    EXPECT_EQ(widths(), (std::vector<SInt32> { 200 - (excess - 170), 30, 80 }));
+    EXPECT_EQ(extra(), 0);
+}
+
 TEST_F(ListColumnsTest, DraggingAMovableButtonMovesItsColumnPastTheMiddles)
 {
     AddNames(20);
