@@ -2095,6 +2095,19 @@ TEST_F(ListAccessibilityTest, TheOutlineHoldsRowsColumnsAndTheHeader)
     EXPECT_EQ(error, kAXErrorInvalidUIElement) << "a part that a text column does not have";
 }
 
+TEST_F(ListAccessibilityTest, ACellHasNoFocusedChildAndACellThatIsNotThereIsInvalid)
+{
+    const auto ask = [&](const Ref<AXUIElementRef>& inCell) {
+        NewEvent event(kEventClassAccessibility, kEventAccessibleGetFocusedChild);
+        event.With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(inCell.Get()));
+        return List().HandleAccessibilityEvent(nullptr, event);
+    };
+    EXPECT_EQ(ask(Element(ID::kCell, 2, 0, 'text')), eventNotHandledErr);
+    EXPECT_EQ(ask(Element(ID::kCell, 20, 0, 'text')), kAXErrorInvalidUIElement) << "past the rows";
+    EXPECT_EQ(ask(Element(ID::kCell, 2, 3, 'text')), kAXErrorInvalidUIElement) << "past the columns";
+    EXPECT_EQ(ask(Element(ID::kCell, 1, 0, 'chbx')), kAXErrorInvalidUIElement) << "a part a text column lacks";
+}
+
 TEST_F(ListAccessibilityTest, SelectedRowsAreReadAndSetThroughTheOutline)
 {
     const auto outline = Element(ID::kOutline);

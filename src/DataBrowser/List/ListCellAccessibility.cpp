@@ -230,8 +230,10 @@ OSStatus TListView::CellGetSizeOrPositionAttributeInternal(
         ioEvent, kEventParamAccessibleAttributeValue, typePxPoint, PxPoint { float(bounds.left), float(bounds.top) });
 }
 
-OSStatus TListView::CellGetChildAtFocus(const AccessibilityID&, EventRef) const
+OSStatus TListView::CellGetChildAtFocus(const AccessibilityID& inID, EventRef) const
 {
+    if (!CellIsLegalID(inID, nullptr, nullptr))
+        return kAXErrorInvalidUIElement;
     // A cell has no focused child.
     return eventNotHandledErr;
 }
