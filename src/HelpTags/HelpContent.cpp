@@ -793,10 +793,9 @@ PX_CATCH()
 Boolean _HMAreProvidersEqual(HMContentProviderRef inFirst, HMContentProviderRef inSecond)
 try {
     PX_REQUIRE(inFirst != nullptr && inSecond != nullptr, "_HMAreProvidersEqual_NullProvider", Boolean { false });
-    const UInt32 kind = ProviderBaseKind(inFirst);
-    if (kind != ProviderBaseKind(inSecond))
+    if (inFirst->kind != inSecond->kind)
         return false;
-    switch (kind) {
+    switch (ProviderBaseKind(inFirst)) {
     case kHelpProviderMenuTitle: return inFirst->data.menuProvider.menu == inSecond->data.menuProvider.menu;
     case kHelpProviderMenuItem:
         return inFirst->data.menuProvider.menu == inSecond->data.menuProvider.menu

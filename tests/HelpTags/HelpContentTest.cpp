@@ -274,6 +274,26 @@ TEST_F(HelpContentTest, ProvidersAreEqualForTheSameObject)
     EXPECT_EQ(c.absHotRect.top, kWindowBounds.top) << "a window's zero rectangle is its content";
     EXPECT_EQ(_HMRetainProvider(first), first);
     _HMReleaseProvider(first);
+
+    // Content that a callback supplies comes from another provider than the stored content of the same view.
+    const auto callback = [](ControlRef, Point, HMContentRequest inRequest, HMContentProvidedType* outProvided,
+                              HMHelpContentRec* ioContent) -> OSStatus {
+        if (inRequest == kHMSupplyContent) {
+            *outProvided = kHMContentProvided;
+            *ioContent = StringContent(KYSTR("From the callback"));
+        }
+        return noErr;
+    };
+    ASSERT_EQ(HMInstallControlContentCallback(fView, callback), noErr);
+    HMContentProviderRef supplied = nullptr, suppliedAgain = nullptr;
+    HMHelpContentRec d {}, e {};
+    _HMRequestControlHelpContent(fView, Point { 0, 0 }, &supplied, &provided, &d);
+    _HMRequestControlHelpContent(fView, Point { 0, 0 }, &suppliedAgain, &provided, &e);
+    ASSERT_NE(supplied, nullptr);
+    EXPECT_FALSE(_HMAreProvidersEqual(first, supplied));
+    EXPECT_TRUE(_HMAreProvidersEqual(supplied, suppliedAgain));
+    _HMReleaseHelpContent(supplied, &d);
+    _HMReleaseHelpContent(suppliedAgain, &e);
     _HMReleaseHelpContent(first, &a);
     _HMReleaseHelpContent(second, &b);
     _HMReleaseHelpContent(window, &c);
