@@ -136,6 +136,25 @@ void Load()
 
 const Workload sLoad("load", Load);
 
+/// The same load of a document ten times as long, and then of the usual one, each printed after its name: a line
+/// of the one should cost what a line of the other does.
+void LoadLarge()
+{
+    constexpr int kLarger = 10;
+    for (const auto& [name, count] :
+        { std::pair { "large", kLarger * kDocumentLines }, std::pair { "usual", kDocumentLines } }) {
+        const int lines = Scaled(count);
+        const std::u16string document = Lines(lines);
+        TextWindow window;
+        std::printf("%s ", name);
+        Report(lines, [&] { window.Load(document); });
+        Require(window.LineCount() > static_cast<ItemCount>(lines), "lines not laid out");
+        Require(window.EndIsShown(), "end not shown");
+    }
+}
+
+const Workload sLoadLarge("load-large", LoadLarge);
+
 void Type()
 {
     TextWindow window;

@@ -230,15 +230,29 @@ DwGlyph DwFont::GlyphFor(UTF32Char inCharacter) const
 {
     if (inCharacter >= kBasicLatinEnd)
         return LookUpGlyph(inCharacter);
-    // The flag is read first: each call_once sets thread-local state, which costs as much as the lookup saves.
-    if (!fBasicLatinFound.load(std::memory_order_acquire)) {
-        std::call_once(fBasicLatinOnce, [this] {
-            for (UTF32Char character = 0; character < kBasicLatinEnd; ++character)
-                fBasicLatin[character] = LookUpGlyph(character);
-            fBasicLatinFound.store(true, std::memory_order_release);
-        });
-    }
+    FindBasicLatin();
     return fBasicLatin[inCharacter];
+}
+
+float DwFont::WidestBasicLatinAdvance() const
+{
+    FindBasicLatin();
+    return fWidestBasicLatin;
+}
+
+void DwFont::FindBasicLatin() const
+{
+    // The flag is read first: each call_once sets thread-local state, which costs as much as the lookup saves.
+    if (fBasicLatinFound.load(std::memory_order_acquire))
+        return;
+    std::call_once(fBasicLatinOnce, [this] {
+        for (UTF32Char character = 0; character < kBasicLatinEnd; ++character) {
+            fBasicLatin[character] = LookUpGlyph(character);
+            if (IsPrintableBasicLatin(character) && fBasicLatin[character] != 0)
+                fWidestBasicLatin = std::max(fWidestBasicLatin, Advance(fBasicLatin[character]));
+        }
+        fBasicLatinFound.store(true, std::memory_order_release);
+    });
 }
 
 DwGlyph DwFont::LookUpGlyph(UTF32Char inCharacter) const

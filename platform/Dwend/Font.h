@@ -34,6 +34,12 @@ struct DwFont : KyRuntimeBase {
     void CollectCharacters(hb_set_t* ioCharacters) const;
     /// In ems.
     float Advance(DwGlyph inGlyph) const;
+    static bool IsPrintableBasicLatin(UTF32Char inCharacter)
+    {
+        return inCharacter >= kFirstPrintable && inCharacter < kBasicLatinEnd - 1;
+    }
+    /// In ems: the widest advance of the glyphs of printable Basic Latin characters.
+    float WidestBasicLatinAdvance() const;
     /// Adds a glyph's outline, through a matrix from ems.
     void AddOutline(DwGlyph inGlyph, const Dwend::Matrix& inMatrix, Dwend::Path& ioPath);
 
@@ -68,8 +74,10 @@ private:
     Dwend::Coverage Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias);
 
     static constexpr UTF32Char kBasicLatinEnd = 0x80;
+    static constexpr UTF32Char kFirstPrintable = 0x20;
 
     DwGlyph LookUpGlyph(UTF32Char inCharacter) const;
+    void FindBasicLatin() const;
 
     FT_FaceRec_* const fFace;
     const std::string fPath;
@@ -80,6 +88,7 @@ private:
     mutable std::once_flag fBasicLatinOnce;
     mutable std::atomic<bool> fBasicLatinFound = false;
     mutable std::array<DwGlyph, kBasicLatinEnd> fBasicLatin {};
+    mutable float fWidestBasicLatin = 0;
     std::unordered_map<UInt64, Rendered> fRendered;
     /// The glyphs rendered lately, by their keys, in front of the map: text asks for the same few glyphs again and
     /// again, and the map's nodes lie far apart. An entry lives as long as its glyph in the map.

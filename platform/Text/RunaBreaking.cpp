@@ -1,5 +1,6 @@
 // Breaking a layout's paragraphs into lines of a width, from the analysis: each line costs what it holds.
 
+#include "Dwend/Font.h"
 #include "Text/RunaLayout.h"
 
 #include "Support/CallGuard.h"
@@ -46,6 +47,42 @@ Break FindBreak(const OpaqueRunaTextLayout& inLayout, const Analysis& inAnalysis
     return { length, false };
 }
 
+/// Whether a paragraph fits the width without being measured, as its longest line would: the characters are
+/// printable Basic Latin, save the line end, in the one style's font, and each is taken as wide as the font's widest
+/// glyph among those characters, with the room the style adds after it. Such a paragraph is not shaped until it is
+/// drawn or asked about. The characters are read only as far as so many could fit.
+bool SurelyFits(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inEnd, float inWidth)
+{
+    if (inWidth <= 0)
+        return true;
+    UInt32 runStart = 0;
+    UInt32 runLength = 0;
+    const ResolvedStyle& style = ioLayout.StyleAt(inStart, &runStart, &runLength)->Resolved();
+    const bool isOneRun = ioLayout.fRuns.empty() || (runStart <= inStart && inEnd <= runStart + runLength);
+    const auto direction = ioLayout.ControlAs<UInt8>(kRunaLineDirectionTag);
+    if (!isOneRun || style.font == nullptr || !style.features.empty() || (direction && *direction == kRunaRightToLeft))
+        return false;
+    const bool wholePoints =
+        (ioLayout.ControlAs<UInt32>(kRunaLineLayoutOptionsTag).value_or(0) & kRunaLineUseDeviceMetricsMask) != 0;
+    // Rounding to whole points adds at most half a point to each.
+    constexpr float kRoundingRoom = 0.5f;
+    const float glyph =
+        style.imposedWidth > 0 ? style.imposedWidth : style.font->WidestBasicLatinAdvance() * style.size;
+    const double widest = glyph + std::max(0.0f, style.spacing + style.tracking) + (wholePoints ? kRoundingRoom : 0);
+    double width = 0;
+    for (UInt32 offset = inStart; offset < inEnd; ++offset) {
+        const char16_t unit = ioLayout.Characters()[offset];
+        if (DwFont::IsPrintableBasicLatin(unit)) {
+            width += widest;
+            if (width > inWidth || style.font->GlyphFor(unit) == 0)
+                return false;
+        } else if (!IsLineEnd(unit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// Keeps a break, in order, unless it is already kept.
 void KeepBreak(OpaqueRunaTextLayout& ioLayout, UInt32 inOffset)
 {
@@ -70,6 +107,10 @@ Break BreakOne(OpaqueRunaTextLayout& ioLayout, UInt32 inLineStart, float inWidth
 {
     const UInt32 index = ioLayout.ParagraphAt(inLineStart);
     const UInt32 paragraphStart = ioLayout.Paragraphs()[index].start;
+    const UInt32 paragraphEnd = ioLayout.Paragraphs()[index].End();
+    // A paragraph that did not surely fit is measured from its first line on.
+    if (inLineStart == paragraphStart && SurelyFits(ioLayout, inLineStart, paragraphEnd, inWidth))
+        return { paragraphEnd, false };
     const Analysis& analysis = ioLayout.AnalysisOf(index);
     const Break found = FindBreak(ioLayout, analysis, inLineStart - paragraphStart, inWidth);
     return { found.offset + paragraphStart, found.isInWord };

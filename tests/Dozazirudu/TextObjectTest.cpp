@@ -309,3 +309,99 @@ TEST_F(TextObjectFixture, TextDraggedWithinACompositingObjectShowsItsDropCaretWh
     fObject->GetDragObject()->SetDragTrackingMode(false);
     DisposeDrag(drag);
 }
+
+namespace {
+
+/// Short lines that fit the width, in the vowel given, among paragraphs long enough to wrap.
+std::u16string MixedDocument(char16_t inVowel)
+{
+    constexpr int kLines = 60;
+    constexpr int kLongEvery = 10;
+    constexpr int kLongWords = 40;
+    std::u16string text;
+    for (int line = 0; line < kLines; ++line) {
+        const std::string number = std::to_string(line);
+        text.append(u"Line ").append(number.begin(), number.end()).append(u": the quick brown f");
+        text.append(1, inVowel).append(u"x\n");
+        if (line % kLongEvery == kLongEvery - 1) {
+            for (int word = 0; word < kLongWords; ++word)
+                text.append(u"wrapping ");
+            text.append(u"end\n");
+        }
+    }
+    return text;
+}
+
+void SetSize(RUVObject inObject, Fixed inSize, RUVOffset inStart, RUVOffset inEnd)
+{
+    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+    size.data.dataValue = static_cast<UInt32>(inSize);
+    ASSERT_EQ(RUVSetTypeAttributes(inObject, 1, &size, inStart, inEnd), noErr);
+}
+
+}
+
+TEST_F(TextObjectFixture, LinesThatNeedNoMeasureAnswerAsMeasuredLinesDo)
+{
+    // The plain document's short lines are laid out only when asked about; the other's, with a vowel beyond Basic
+    // Latin in each, are measured at once. Either way every answer is the same.
+    const std::u16string plain = MixedDocument(u'o');
+    const std::u16string measured = MixedDocument(u'\u00f6');
+    ASSERT_EQ(plain.size(), measured.size());
+    RUVObject other = nullptr;
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &other), noErr);
+    const std::vector<RUVObject> objects { fObject, other };
+    ASSERT_EQ(Set(plain), noErr);
+    ASSERT_EQ(RUVSetData(other, 'utxt', measured.data(), measured.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    // Larger type over whole lines, and over part of one.
+    const auto third = static_cast<RUVOffset>(plain.find(u"Line 3:"));
+    const auto sixth = static_cast<RUVOffset>(plain.find(u"Line 6:"));
+    for (RUVObject object : objects) {
+        SetSize(object, 14 << 16, third, sixth);
+        SetSize(object, 16 << 16, sixth + 2, sixth + 4);
+    }
+
+    const auto linesOf = [](RUVObject inObject) {
+        ItemCount lines = 0;
+        EXPECT_EQ(RUVGetLineCount(inObject, &lines), noErr);
+        return lines;
+    };
+    const ItemCount lines = linesOf(fObject);
+    EXPECT_EQ(lines, linesOf(other));
+    // Sixty short lines, six paragraphs that wrap, and the empty last line.
+    EXPECT_GT(lines, 60U + 2 * 6);
+
+    for (UInt32 line = 0; line < lines; ++line) {
+        Fixed width = 0, height = 0, otherHeight = 0;
+        ASSERT_EQ(RUVGetLineMetrics(fObject, line, &width, &height), noErr);
+        ASSERT_EQ(RUVGetLineMetrics(other, line, &width, &otherHeight), noErr);
+        EXPECT_EQ(height, otherHeight) << line;
+    }
+    for (size_t start = 0; start < plain.size(); start = plain.find(u'\n', start) + 1) {
+        Point top {}, otherTop {};
+        ASSERT_EQ(RUVOffsetToPoint(fObject, static_cast<RUVOffset>(start), &top), noErr);
+        ASSERT_EQ(RUVOffsetToPoint(other, static_cast<RUVOffset>(start), &otherTop), noErr);
+        EXPECT_EQ(top.v, otherTop.v) << start;
+        EXPECT_EQ(top.h, otherTop.h) << start;
+        if (top.v < 0 || top.v >= kHeight - 2)
+            continue;
+        RUVOffset hit = 0, otherHit = 0;
+        const Point inside { static_cast<SInt16>(top.v + 2), 1 };
+        RUVPointToOffset(fObject, inside, &hit);
+        RUVPointToOffset(other, inside, &otherHit);
+        EXPECT_EQ(hit, start);
+        EXPECT_EQ(otherHit, start);
+    }
+
+    // Shown at its end, the last line stands at the same place in the view.
+    Point ends[2] {};
+    for (size_t index = 0; index < objects.size(); ++index) {
+        ASSERT_EQ(RUVSetSelection(objects[index], kRUVEndOffset, kRUVEndOffset), noErr);
+        ASSERT_EQ(RUVOffsetToPoint(objects[index], static_cast<RUVOffset>(plain.size() - 1), &ends[index]), noErr);
+    }
+    EXPECT_EQ(ends[0].v, ends[1].v);
+    EXPECT_GE(ends[0].v, 0);
+    EXPECT_LT(ends[0].v, kHeight);
+    RUVDeleteObject(other);
+}

@@ -556,6 +556,25 @@ std::vector<UInt32> DrawOverStripes(float inAlpha, const std::vector<DwRect>& in
     return bitmap.Pixels();
 }
 
+TEST(RunaLayoutTest, AParagraphStaysOneLineExactlyWhenItsMeasureFitsWhateverItsStyleAdds)
+{
+    // The widest letters, and room that the style adds after each character or in place of its width.
+    const std::pair<RunaAttributeTag, Fixed> widenings[] = { { kRunaSizeTag, 12 * kOne },
+        { kRunaTrackingTag, 30 * kOne }, { kRunaImposeWidthTag, 40 * kOne }, { kRunaSizeTag, 40 * kOne } };
+    for (const auto& [tag, value] : widenings) {
+        Paragraph paragraph(u"WWWWMMMM@@@@", { kRunaToTextEnd });
+        SetStyleValue(RunaStyle(paragraph.owned[0]), tag, value);
+        const float measured = paragraph.Width(0, paragraph.text.size());
+        for (const float width : { measured - 1, measured + 1, 3 * measured }) {
+            ItemCount breaks = 0;
+            ASSERT_EQ(RunaBatchBreakLines(
+                          paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, Fixed(width * kOne), &breaks),
+                noErr);
+            EXPECT_EQ(breaks == 0, measured <= width) << tag << " " << width;
+        }
+    }
+}
+
 TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
 {
     // More inks than the blends a thread keeps worked out, over stripes of two backgrounds.
