@@ -96,9 +96,16 @@ public:
     Types Entries() const { return fEntries; }
     bool IsEmpty() const { return fEntries.empty(); }
 
+    /// Whether the event-class registry was found to watch none of its types, and has not changed since; a view's
+    /// types are counted with it every time they are installed, to no effect.
+    bool IsUnwatched() const { return fUnwatchedIn != 0 && fUnwatchedIn == GlobalRegistryGeneration(); }
+    void SetUnwatched(UInt32 inGeneration) const { fUnwatchedIn = inGeneration; }
+
 private:
     friend SharedTypeList;
     using SharedTypeList::SharedTypeList;
+
+    mutable UInt32 fUnwatchedIn = 0; ///< The registry's generation then, or 0.
 };
 
 struct EventTypeCount {

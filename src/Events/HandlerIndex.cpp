@@ -208,7 +208,11 @@ void TEventTypeIndex::AddTypes(UInt32 inCount, const EventTypeSpec* inList)
 void TEventTypeIndex::AddTypes(const EventTypeList& inSorted, std::span<const EventTypeSpec> inGiven)
 {
     fIndex = fIndex->Merged(inSorted);
-    GlobalRegistryEventsRegistered(inGiven);
+    if (inSorted.IsUnwatched())
+        return;
+    const UInt32 generation = GlobalRegistryGeneration();
+    if (!GlobalRegistryEventsRegistered(inGiven))
+        inSorted.SetUnwatched(generation);
 }
 
 // A type to remove that the handler does not have stops nothing: the walk passes it.

@@ -248,6 +248,29 @@ TEST_P(EventTargetTest, AClassHearsOfTheFirstAndLastHandler)
     EXPECT_EQ(UnregisterEventClass(registered), noErr);
 }
 
+// The types of a list that no class watched are not counted again, until a class comes to watch one of them.
+TEST_P(EventTargetTest, AClassRegisteredLaterHearsOfAListInstalledBefore)
+{
+    static std::string sChanges;
+    sChanges.clear();
+    constexpr OSType kClass = 'late';
+    static constexpr EventTypeSpec kTypes[] = { { kEventClassControl, 1 }, { kClass, 7 } };
+    const auto handle = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; };
+    static int sData[3];
+    ASSERT_EQ(InstallEventHandler(fChild, handle, std::size(kTypes), kTypes, &sData[0], nullptr), noErr);
+    ASSERT_EQ(InstallEventHandler(fChild, handle, std::size(kTypes), kTypes, &sData[1], nullptr), noErr);
+
+    const auto changed = [](UInt32 inKind, EventClassHandlerAction inAction) {
+        sChanges += std::to_string(inKind) + ':' + std::to_string(inAction) + ' ';
+    };
+    const EventClassInfo info { kEventClassVersionOne, kClass, changed, &kTypes[1], 1 };
+    EventClassRef registered = nullptr;
+    ASSERT_EQ(RegisterEventClass(&info, &registered), noErr);
+    const ScopeExit unregister([&] { UnregisterEventClass(registered); });
+    ASSERT_EQ(InstallEventHandler(fParent, handle, std::size(kTypes), kTypes, &sData[2], nullptr), noErr);
+    EXPECT_EQ(sChanges, "7:1 ");
+}
+
 // A view's handler brings scores of types at once, most of them of classes that watch none. The class here watches
 // the highest type there can be.
 TEST_P(EventTargetTest, AClassHearsOfItsWatchedTypesAmongManyInstalledAtOnce)

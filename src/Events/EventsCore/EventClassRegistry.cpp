@@ -51,7 +51,10 @@ public:
         }
         for (size_t word = 0; word < kWords; ++word)
             fBits[word].store(bits[word], std::memory_order_release);
+        fGeneration.fetch_add(1, std::memory_order_acq_rel);
     }
+
+    UInt32 Generation() const { return fGeneration.load(std::memory_order_acquire); }
 
     bool MayHold(OSType inClass) const
     {
@@ -71,6 +74,7 @@ private:
     }
 
     std::array<std::atomic<UInt64>, kWords> fBits {};
+    std::atomic<UInt32> fGeneration = 1;
 };
 
 struct Registry {
@@ -203,12 +207,15 @@ bool CountInstallation(EventTypeSpec inType, EventClassHandlerAction inAction)
 /// The types whose first installation or last removal this is, in the order given. The registry holds a few types
 /// of a few classes: a type of another class is not in it, which spares most of a view's types the search, and most
 /// installations the lock.
-std::vector<EventTypeSpec> CountInstallations(EventTypes inTypes, EventClassHandlerAction inAction)
+std::vector<EventTypeSpec> CountInstallations(
+    EventTypes inTypes, EventClassHandlerAction inAction, bool* outAnyWatched = nullptr)
 {
     std::vector<EventTypeSpec> changed;
     const WatchedClassFilter& filter = TheRegistry().watchedClasses;
     const auto isWatched = [&](EventTypeSpec inType) { return filter.MayHold(inType.eventClass); };
-    if (std::ranges::none_of(inTypes, isWatched))
+    const bool anyWatched = std::ranges::any_of(inTypes, isWatched);
+    StoreIfWanted(outAnyWatched, anyWatched);
+    if (!anyWatched)
         return changed;
     const std::lock_guard lock(sLock);
     for (const EventTypeSpec type : inTypes) {
@@ -218,14 +225,16 @@ std::vector<EventTypeSpec> CountInstallations(EventTypes inTypes, EventClassHand
     return changed;
 }
 
-void TellClassesOfInstallations(EventTypes inTypes, EventClassHandlerAction inAction)
+bool TellClassesOfInstallations(EventTypes inTypes, EventClassHandlerAction inAction)
 {
-    for (const EventTypeSpec type : CountInstallations(inTypes, inAction)) {
+    bool anyWatched = false;
+    for (const EventTypeSpec type : CountInstallations(inTypes, inAction, &anyWatched)) {
         const EventClassInfo info = InfoOfClass(type.eventClass);
         if (info.version != 0
             && PX_CHECK_AS(info.installChanged != nullptr, "classPtr->eventClass.installChanged != NULL"))
             info.installChanged(type.eventKind, inAction);
     }
+    return anyWatched;
 }
 
 std::recursive_mutex& MainQueueLock()
@@ -361,12 +370,17 @@ Ref<KyStringRef> CopyClassDescription(EventRef inEvent)
     return describe != nullptr ? Adopted(describe(inEvent, kEventClassDescribeEvent)) : nullptr;
 }
 
-void GlobalRegistryEventsRegistered(EventTypes inTypes)
+bool GlobalRegistryEventsRegistered(EventTypes inTypes)
 {
     static bool sLoadedStandardClasses = false;
     if (!std::exchange(sLoadedStandardClasses, true))
         _RegisterStandardEventClasses();
-    TellClassesOfInstallations(inTypes, kEventClassFirstHandlerInstalled);
+    return TellClassesOfInstallations(inTypes, kEventClassFirstHandlerInstalled);
+}
+
+UInt32 GlobalRegistryGeneration()
+{
+    return TheRegistry().watchedClasses.Generation();
 }
 
 void GlobalRegistryEventsUnregistered(EventTypes inTypes)

@@ -32,8 +32,12 @@ Ref<KyStringRef> CopyClassDescription(EventRef inEvent);
 /// Count one installation of a type up or down. A class that watches the type hears of the first and the last.
 void GlobalRegistryEventRegistered(EventTypeSpec inType);
 void GlobalRegistryEventUnregistered(EventTypeSpec inType);
-/// The same for each of many types, in the order given, taking the registry's lock once.
-void GlobalRegistryEventsRegistered(std::span<const EventTypeSpec> inTypes);
+/// The same for each of many types, in the order given, taking the registry's lock once. Whether any of them is of a
+/// class that the registry holds types of.
+bool GlobalRegistryEventsRegistered(std::span<const EventTypeSpec> inTypes);
+
+/// A number that changes whenever the classes that the registry holds types of may have changed.
+UInt32 GlobalRegistryGeneration();
 void GlobalRegistryEventsUnregistered(std::span<const EventTypeSpec> inTypes);
 
 /// Unregisters every class, for a process that is ending. Nothing in the library calls it.
