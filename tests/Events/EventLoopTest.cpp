@@ -161,6 +161,37 @@ TEST_F(EventLoopTest, ObserversAreToldNewestFirstOfWhatTheyWatch)
         EXPECT_EQ(_RemoveEventLoopObserver(observer), noErr);
 }
 
+TEST_F(EventLoopTest, AnEventKeepsTheTimeOfItsCreationThroughTheQueue)
+{
+    constexpr UInt32 kEvents = 3;
+    struct Made {
+        EventTime before, after;
+    };
+    std::vector<Made> made;
+    for (UInt32 kind = 1; kind <= kEvents; ++kind) {
+        const EventTime before = GetCurrentEventTime();
+        const TestEvent event(kind);
+        made.push_back({ before, GetCurrentEventTime() });
+        Post(event);
+    }
+    RunCurrentEventLoop(1);
+
+    const EventTypeSpec types[kEvents] = { { kTestClass, 1 }, { kTestClass, 2 }, { kTestClass, 3 } };
+    EventTime previous = 0;
+    for (UInt32 kind = 1; kind <= kEvents; ++kind) {
+        EventRef taken = nullptr;
+        ASSERT_EQ(ReceiveNextEvent(kEvents, types, kEventDurationNoWait, true, &taken), noErr);
+        const TestEvent event(taken);
+        EXPECT_EQ(GetEventKind(event), kind);
+        const EventTime time = GetEventTime(event);
+        EXPECT_GE(time, made[kind - 1].before) << kind;
+        EXPECT_LE(time, made[kind - 1].after) << kind;
+        EXPECT_GT(time, previous) << kind;
+        EXPECT_EQ(GetEventTime(event), time);
+        previous = time;
+    }
+}
+
 TEST(EventSourceTest, TheProcessEndsWhenItsWindowServerGoesAway)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -148,6 +148,35 @@ TEST(EventQueueThreadTest, APostAndAQuitEachEndAWait)
     EXPECT_EQ(ReceiveNextEvent(1, &kTestType, kEventDurationNoWait, true, &event), eventLoopTimedOutErr);
 }
 
+TEST(EventQueueThreadTest, APostFromAnotherThreadWakesTheWaitingLoopAtOnce)
+{
+    constexpr int kRounds = 40;
+    constexpr EventTimeout kPatience = 60;
+    FlushEventQueue(GetMainEventQueue());
+    const KyRunLoopRef mainLoop = GetKyRunLoopFromEventLoop(GetMainEventLoop());
+    std::atomic<int> taken = 0;
+    const std::jthread poster([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            // Every other time the loop is let fall asleep first; otherwise the post comes while it may still be
+            // looking out for one.
+            while (round % 2 == 0 && !KyRunLoopIsWaiting(mainLoop))
+                std::this_thread::yield();
+            Post(TestEvent());
+            taken.wait(round);
+        }
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        const EventTime start = GetCurrentEventTime();
+        EventRef event = nullptr;
+        EXPECT_EQ(ReceiveNextEvent(1, &kTestType, kPatience, true, &event), noErr) << "round " << round;
+        EXPECT_LT(GetCurrentEventTime() - start, kPatience / 2) << "round " << round;
+        if (event != nullptr)
+            ReleaseEvent(event);
+        ++taken;
+        taken.notify_one();
+    }
+}
+
 TEST(EventQueueThreadTest, EachEventLeavesExactlyOnce)
 {
     constexpr UInt32 kThreads = 8;

@@ -62,6 +62,33 @@ TEST_F(ReceiveTest, EachTakeRendersTheWindowsAndFiresTheDueTimers)
     RemoveEventLoopTimer(timer);
 }
 
+TEST_F(ReceiveTest, EachTakeIsOneRunOfTheLoopForItsObservers)
+{
+    constexpr int kTakes = 3;
+    static std::string sLog;
+    const auto aroundRuns = [](EventLoopObserverTime inWhen, EventRef, void*) {
+        sLog += inWhen == kEventLoopObserveBeforeRun ? '(' : ')';
+    };
+    ASSERT_EQ(
+        _InstallEventLoopObserver(aroundRuns, kEventLoopObserveBeforeRun | kEventLoopObserveAfterRun, nullptr), noErr);
+    const auto observer = Adopted(KyRunLoopObserverCreate(
+        nullptr, kKyRunLoopEntry | kKyRunLoopExit, true, 0,
+        [](KyRunLoopObserverRef, KyRunLoopActivity inActivity, void*) {
+            sLog += inActivity == kKyRunLoopEntry ? 'e' : 'x';
+        },
+        nullptr));
+    KyRunLoopAddObserver(GetKyRunLoopFromEventLoop(GetMainEventLoop()), observer, kKyRunLoopCommonModes);
+    PostNumbered(kTakes);
+    sLog.clear();
+
+    for (int take = 0; take < kTakes; ++take) {
+        EXPECT_EQ(TakeNumber(), take);
+        EXPECT_EQ(std::exchange(sLog, {}), "(ex)") << "take " << take;
+    }
+    KyRunLoopObserverInvalidate(observer);
+    EXPECT_EQ(_RemoveEventLoopObserver(aroundRuns), noErr);
+}
+
 TEST_F(ReceiveTest, InputIsReadWhileEventsKeepComing)
 {
     constexpr int kEvents = 2 * kMostTakesWithoutInput;
