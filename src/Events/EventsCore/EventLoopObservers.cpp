@@ -6,6 +6,7 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
+#include <memory>
 #include <ranges>
 #include <vector>
 
@@ -22,35 +23,51 @@ struct ObserverRec {
     UInt64 serial;
 };
 
+/// Oldest first, so in the order of their serial numbers. A list is never changed once it is published: a change
+/// publishes a new one, and a notification goes on with the list it began with until it sees the change.
+using ObserverList = std::vector<ObserverRec>;
+using SharedList = std::shared_ptr<const ObserverList>;
+
 constinit std::mutex gObserverLock;
 constinit std::atomic<EventLoopObserverTime> gObserverTimeBitField = 0;
+/// Counts the lists published, so that a thread can tell without the lock whether its copy is still the last.
+constinit std::atomic<UInt64> gObserverGeneration = 0;
 constinit UInt64 sLastSerial = 0;
 
-/// Oldest first.
-std::vector<ObserverRec>& Observers()
+/// The lock is held.
+SharedList& Published()
 {
-    static Immortal<std::vector<ObserverRec>> sObservers;
-    return *sObservers;
+    static Immortal<SharedList> sList(std::make_shared<const ObserverList>());
+    return *sList;
 }
 
-struct Visit {
-    ObserverRec observer;
-    /// No older observer watches the activity, and none can come: new ones are newer.
-    bool isLast;
+/// The lock is held.
+void Publish(ObserverList inList)
+{
+    EventLoopObserverTime observed = 0;
+    for (const ObserverRec& observer : inList)
+        observed |= observer.when;
+    Published() = std::make_shared<const ObserverList>(std::move(inList));
+    gObserverTimeBitField = observed;
+    gObserverGeneration.fetch_add(1, std::memory_order_release);
+}
+
+/// The last list published, as the calling thread keeps it between notifications.
+struct SeenList {
+    SharedList list;
+    UInt64 generation = 0;
 };
 
-/// The newest observer of an activity that is older than a serial number. Going by number lets a notification
-/// survive whatever its observers install and remove.
-std::optional<Visit> ObserverBefore(UInt64 inSerial, EventLoopObserverTime inWhen)
+// Kept past the thread's end, for what its last destructors post.
+const SeenList& CurrentObservers()
 {
-    const auto watches = [&](const ObserverRec& inObserver) { return (inObserver.when & inWhen) != 0; };
-    const std::lock_guard lock(gObserverLock);
-    const auto newestFirst = Observers() | std::views::reverse;
-    const auto found = std::ranges::find_if(newestFirst,
-        [&](const ObserverRec& inObserver) { return inObserver.serial < inSerial && watches(inObserver); });
-    if (found == newestFirst.end())
-        return std::nullopt;
-    return Visit { *found, std::ranges::none_of(std::next(found), newestFirst.end(), watches) };
+    thread_local Immortal<SeenList> sSeen;
+    SeenList& seen = *sSeen;
+    if (seen.list == nullptr || seen.generation != gObserverGeneration.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(gObserverLock);
+        seen = { Published(), gObserverGeneration.load(std::memory_order_relaxed) };
+    }
+    return seen;
 }
 
 }
@@ -62,8 +79,9 @@ try {
         "InstallEventLoopObserver_InvalidObserverTime", paramErr);
 
     std::unique_lock lock(gObserverLock);
-    Observers().push_back({ inObserver, inUserData, inWhen, ++sLastSerial });
-    gObserverTimeBitField |= inWhen;
+    ObserverList observers = *Published();
+    observers.push_back({ inObserver, inUserData, inWhen, ++sLastSerial });
+    Publish(std::move(observers));
     lock.unlock();
 
     if ((inWhen & kRunActivities) != 0)
@@ -77,16 +95,12 @@ try {
     PX_REQUIRE_AS(inObserver != nullptr, "observer != NULL", "RemoveEventLoopObserver_ObserverIsNil", paramErr);
 
     const std::lock_guard lock(gObserverLock);
-    std::vector<ObserverRec>& observers = Observers();
+    ObserverList observers = *Published();
     const auto newest = std::ranges::find(observers.rbegin(), observers.rend(), inObserver, &ObserverRec::proc);
     if (newest == observers.rend())
         return paramErr;
     observers.erase(std::prev(newest.base()));
-
-    EventLoopObserverTime observed = 0;
-    for (const ObserverRec& observer : observers)
-        observed |= observer.when;
-    gObserverTimeBitField = observed;
+    Publish(std::move(observers));
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -96,13 +110,20 @@ try {
     if ((inWhen & gObserverTimeBitField.load(std::memory_order_relaxed)) == 0 || !IsOnMainLoop())
         return;
 
+    // Going by serial number lets a notification survive whatever its observers install and remove: one that is
+    // installed meanwhile is newer than all it visits, and one that is removed is in no list published afterwards.
     const Ref<EventRef> event = Retained(inEvent);
-    UInt64 serial = std::numeric_limits<UInt64>::max();
-    while (const auto visit = ObserverBefore(serial, inWhen)) {
-        serial = visit->observer.serial;
-        visit->observer.proc(inWhen, event, visit->observer.data);
-        if (visit->isLast)
-            break;
+    SeenList seen = CurrentObservers();
+    for (size_t index = seen.list->size(); index > 0;) {
+        const ObserverRec observer = (*seen.list)[--index];
+        if ((observer.when & inWhen) == 0)
+            continue;
+        observer.proc(inWhen, event, observer.data);
+        if (seen.generation != gObserverGeneration.load(std::memory_order_acquire)) {
+            seen = CurrentObservers();
+            index = std::ranges::lower_bound(*seen.list, observer.serial, {}, &ObserverRec::serial)
+                - seen.list->begin();
+        }
     }
 }
 PX_CATCH()
