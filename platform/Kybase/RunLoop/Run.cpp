@@ -211,9 +211,11 @@ private:
                     observer->Invalidate();
             });
         }
-        ioLock.unlock();
+        if (ioLock.owns_lock())
+            ioLock.unlock();
     }
 
+    /// Leaves the lock released: a step takes it again only when it has more to look at.
     template<typename Call>
     static void CallOut(Item& ioItem, Lock& ioLock, Call inCall)
     {
@@ -223,7 +225,6 @@ private:
         // A callout that runs out of memory ends alone: the loop, its lock and the item go on as after any other.
         CallGuarded("KyRunLoopRunInMode", [&] { inCall(info.get()); });
         info.reset();
-        ioLock.lock();
         ioItem.fIsCallingOut = false;
     }
 
@@ -245,7 +246,8 @@ private:
             if (fReturnsAfterSource && source->fContext.perform != nullptr)
                 break;
         }
-        lock.unlock();
+        if (lock.owns_lock())
+            lock.unlock();
         return handled;
     }
 
@@ -278,6 +280,7 @@ private:
             if (ioTimer.fCallBack != nullptr)
                 ioTimer.fCallBack(&ioTimer, inInfo);
         });
+        ioLock.lock();
         if (ioTimer.fWasRearmed)
             return;
         if (ioTimer.fInterval > 0) {

@@ -43,8 +43,9 @@ struct Item : KyRuntimeBase {
     Info fInfo;
     std::vector<Mode*> fModes;
     std::atomic<bool> fIsValid = true;
-    /// Keeps a timer or an observer out of the runs that its own callback makes.
-    bool fIsCallingOut = false;
+    /// Keeps a timer or an observer out of the runs that its own callback makes. Set under the lock; cleared without
+    /// it, once the callback has returned.
+    std::atomic<bool> fIsCallingOut = false;
 };
 
 struct Mode {
