@@ -115,14 +115,15 @@ try {
     const Ref<EventRef> event = Retained(inEvent);
     SeenList seen = CurrentObservers();
     for (size_t index = seen.list->size(); index > 0;) {
-        const ObserverRec observer = (*seen.list)[--index];
+        const ObserverRec& observer = (*seen.list)[--index];
         if ((observer.when & inWhen) == 0)
             continue;
+        // The record lives as long as the list that this notification holds, which it may let go of below.
+        const UInt64 serial = observer.serial;
         observer.proc(inWhen, event, observer.data);
         if (seen.generation != gObserverGeneration.load(std::memory_order_acquire)) {
             seen = CurrentObservers();
-            index = std::ranges::lower_bound(*seen.list, observer.serial, {}, &ObserverRec::serial)
-                - seen.list->begin();
+            index = std::ranges::lower_bound(*seen.list, serial, {}, &ObserverRec::serial) - seen.list->begin();
         }
     }
 }
