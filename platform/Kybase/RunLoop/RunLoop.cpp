@@ -210,10 +210,15 @@ OpaqueKyRunLoop::~OpaqueKyRunLoop()
 // constant: so the names' addresses are compared before their texts.
 Mode* OpaqueKyRunLoop::FindMode(KyStringRef inName)
 {
+    if (fLastFound != nullptr && fLastFound->fName == inName)
+        return fLastFound;
     auto found = std::ranges::find_if(fModes, [&](const Mode& inMode) { return inMode.fName == inName; });
     if (found == fModes.end())
         found = std::ranges::find_if(fModes, [&](const Mode& inMode) { return KyEqual(inMode.fName, inName); });
-    return found != fModes.end() ? &*found : nullptr;
+    if (found == fModes.end())
+        return nullptr;
+    fLastFound = &*found;
+    return fLastFound;
 }
 
 Mode& OpaqueKyRunLoop::MakeMode(KyStringRef inName)

@@ -154,6 +154,8 @@ struct OpaqueKyRunLoop : KyRuntimeBase {
 
     /// What was added in the common modes is also kept in a mode of that name, which is never run.
     std::forward_list<Kybase::Mode> fModes;
+    /// The mode that FindMode found last: a loop is mostly run in one mode after another of the same few.
+    Kybase::Mode* fLastFound = nullptr;
     std::vector<Kybase::RunState*> fRuns;
     std::atomic<Sleep> fSleep = Sleep::Awake;
     const int fWakeDescriptor;
