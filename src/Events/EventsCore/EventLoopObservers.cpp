@@ -105,6 +105,11 @@ try {
 }
 PX_CATCH(memFullErr)
 
+bool AreEventLoopRunsObserved()
+{
+    return (gObserverTimeBitField.load(std::memory_order_relaxed) & kRunActivities) != 0;
+}
+
 void _NotifyEventLoopObservers(EventLoopObserverTime inWhen, EventRef inEvent)
 try {
     if ((inWhen & gObserverTimeBitField.load(std::memory_order_relaxed)) == 0 || !IsOnMainLoop())

@@ -67,5 +67,8 @@ void SetCurrentEventQueue(EventQueueRef inQueue);
 /// Makes the run loop that of the calling thread's loop, and the one that its queue wakes.
 void SetCurrentRunLoop(KyRunLoopRef inRunLoop);
 
+/// Whether an event-loop observer watches for the start or the end of a run.
+bool AreEventLoopRunsObserved();
+
 /// Whether the calling thread's loop is the main one. It makes no loop.
 bool IsOnMainLoop();
