@@ -45,6 +45,12 @@ void Item::WakeLoops() const
     }
 }
 
+void OpaqueKyRunLoopTimer::NoteFireDate() const
+{
+    for (Mode* mode : fModes)
+        mode->fLoop->NoteFireDate(fFireDate);
+}
+
 OpaqueKyRunLoopSource::OpaqueKyRunLoopSource(KyIndex inOrder, int inDescriptor, const KyRunLoopSourceContext& inContext)
     : Item(kKind, inOrder, nullptr)
     , fContext(inContext)
@@ -121,6 +127,7 @@ try {
     const std::lock_guard lock(gRunLoopLock);
     inTimer->fFireDate = UsableDate(inFireDate);
     inTimer->fWasRearmed = true;
+    inTimer->NoteFireDate();
     inTimer->WakeLoops();
 }
 PX_CATCH()

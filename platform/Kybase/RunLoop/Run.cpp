@@ -253,6 +253,10 @@ private:
 
     void FireTimers() const
     {
+        // Mostly none is due: then neither the lock nor a look at each timer is needed.
+        const KyAbsoluteTime earliest = fLoop->fEarliestFireDate.load(std::memory_order_acquire);
+        if (earliest >= kForever || earliest > KyAbsoluteTimeGetCurrent())
+            return;
         std::optional<KyAbsoluteTime> now;
         const auto isDue = [&](const Timer& inTimer) {
             if (!now)
@@ -269,8 +273,9 @@ private:
             if (MayCall(*timer) && isDue(*timer))
                 Fire(*timer, lock);
         }
-        if (lock.owns_lock())
-            lock.unlock();
+        Take(lock);
+        fLoop->RecountFireDates();
+        lock.unlock();
     }
 
     static void Fire(Timer& ioTimer, Lock& ioLock)
@@ -285,6 +290,7 @@ private:
             return;
         if (ioTimer.fInterval > 0) {
             ioTimer.fFireDate = NextInSeries(ioTimer, KyAbsoluteTimeGetCurrent());
+            ioTimer.NoteFireDate();
             return;
         }
         ioLock.unlock();
@@ -437,7 +443,9 @@ const Mode* RunnableMode(KyRunLoopRef inLoop, KyStringRef inName)
 bool IsQuiet(const Mode& inMode)
 {
     constexpr KyRunLoopActivity kWaiting = kKyRunLoopBeforeWaiting | kKyRunLoopAfterWaiting;
-    bool hasWork = inMode.IsObserved(~kWaiting);
+    if (inMode.IsObserved(~kWaiting))
+        return false;
+    bool hasWork = false;
     KyAbsoluteTime firstDate = kForever;
     inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
     inMode.ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });

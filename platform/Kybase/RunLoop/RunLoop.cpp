@@ -89,6 +89,8 @@ void AddToMode(Item& ioItem, Mode& ioMode)
     ioItem.fModes.push_back(&ioMode);
     if (ioItem.fKind == Item::kObserver)
         RecountObservers(*ioMode.fLoop);
+    if (ioItem.fKind == Item::kTimer)
+        ioMode.fLoop->NoteFireDate(static_cast<const OpaqueKyRunLoopTimer&>(ioItem).fFireDate);
     ioItem.WakeLoops();
     const Info info = ioItem.fInfo;
     lock.unlock();
@@ -227,6 +229,22 @@ Mode& OpaqueKyRunLoop::MakeMode(KyStringRef inName)
         return *mode;
     fModes.emplace_front(this, Adopted(KyStringCreateCopy(nullptr, inName)));
     return fModes.front();
+}
+
+void OpaqueKyRunLoop::NoteFireDate(KyAbsoluteTime inDate)
+{
+    KyAbsoluteTime earliest = fEarliestFireDate.load(std::memory_order_relaxed);
+    while (inDate < earliest && !fEarliestFireDate.compare_exchange_weak(earliest, inDate)) { }
+}
+
+void OpaqueKyRunLoop::RecountFireDates()
+{
+    KyAbsoluteTime earliest = std::numeric_limits<KyAbsoluteTime>::infinity();
+    for (const Mode& mode : fModes) {
+        for (const auto& timer : mode.fItems[Item::kTimer])
+            earliest = std::min(earliest, static_cast<const OpaqueKyRunLoopTimer&>(*timer).fFireDate);
+    }
+    fEarliestFireDate = earliest;
 }
 
 bool OpaqueKyRunLoop::IsCurrent() const

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <forward_list>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -115,6 +116,9 @@ struct OpaqueKyRunLoopTimer : Kybase::Item {
     using Item::Item;
 
     KyCallBackContext fContext {};
+    /// Tells the loops that hold the timer of its fire date. The lock is held.
+    void NoteFireDate() const;
+
     KyRunLoopTimerCallBack fCallBack = nullptr;
     KyAbsoluteTime fFireDate = 0;
     KyTimeInterval fInterval = 0;
@@ -152,12 +156,18 @@ struct OpaqueKyRunLoop : KyRuntimeBase {
     /// Whether this is the calling thread's loop.
     bool IsCurrent() const;
 
+    /// Both with the lock held: the first lowers the earliest fire date, the second makes it exact again.
+    void NoteFireDate(KyAbsoluteTime inDate);
+    void RecountFireDates();
+
     /// What was added in the common modes is also kept in a mode of that name, which is never run.
     std::forward_list<Kybase::Mode> fModes;
     /// The mode that FindMode found last: a loop is mostly run in one mode after another of the same few.
     Kybase::Mode* fLastFound = nullptr;
     std::vector<Kybase::RunState*> fRuns;
     std::atomic<Sleep> fSleep = Sleep::Awake;
+    /// No timer of the loop falls due before this date, so a pass that comes earlier need not look at its timers.
+    std::atomic<KyAbsoluteTime> fEarliestFireDate = std::numeric_limits<KyAbsoluteTime>::infinity();
     const int fWakeDescriptor;
     /// Touched by the loop's own thread only: how many look-outs in a row ended without a wake-up, and how many sleeps
     /// have gone by since the last look-out.
