@@ -177,6 +177,8 @@ TEST_F(ExhaustedMemoryTest, EachSubsystemAnswersAFailureAndKeepsItsState)
 
 TEST_F(ExhaustedMemoryTest, AThreadsQueueThatCannotMakeItsSourceIsReportedAndStillTakesEvents)
 {
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the queue's source is made by the C allocator, which fails only without a sanitiser";
     Ref<EventRef> event;
     ASSERT_EQ(CreateEvent(nullptr, 'test', 1, 0, kEventAttributeNone, event.Out()), noErr);
     bool sourceless = false;

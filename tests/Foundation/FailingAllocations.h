@@ -3,6 +3,8 @@
 // fail only on the thread that asked, and only while one of these lives.
 #pragma once
 
+#include "Support/Footprint.h"
+
 #include <Platform/Debug.h>
 
 #include <cstddef>
@@ -24,6 +26,9 @@ public:
     const char* LastMessage() const { return fLastMessage; }
     /// The text of the last report, copied: a text may be made for the report alone. Cut at the buffer's size.
     const char* LastText() const { return fLastText; }
+
+    /// Whether the C allocator fails too, or only the C++ one: a sanitiser's C allocator is its own.
+    static constexpr bool FailsTheCAllocator() { return CanMeasureFootprint(); }
 
     /// Runs a call with allocations failing from the `inAllowed`th on, and answers its result.
     template<typename Function>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -25,7 +26,8 @@ void* ObjectNumber(uintptr_t inNumber)
 // their slots, added and removed at random and checked against a plain map after every step.
 TEST(RefTableTest, FindsWhatIsAddedUntilItIsRemovedThroughGrowthAndRemovals)
 {
-    ToolboxRefTable* table = PlexkitCreateRefTable(nullptr);
+    const std::unique_ptr<ToolboxRefTable> owned(PlexkitCreateRefTable(nullptr));
+    ToolboxRefTable* const table = owned.get();
     std::map<uintptr_t, uintptr_t> expected;
     std::mt19937 random(7);
     constexpr uintptr_t kAddressBase = 0x7F3A12340000;
@@ -63,7 +65,8 @@ TEST(RefTableTest, FindsWhatIsAddedUntilItIsRemovedThroughGrowthAndRemovals)
 
 TEST(RefTableTest, AReferenceKeepsItsFirstObjectAndAnApplierMeetsOnlyThoseStillThere)
 {
-    ToolboxRefTable* table = PlexkitCreateRefTable(nullptr);
+    const std::unique_ptr<ToolboxRefTable> owned(PlexkitCreateRefTable(nullptr));
+    ToolboxRefTable* const table = owned.get();
     PlexkitAddRefToTable(table, RefNumber(1), ObjectNumber(10));
     PlexkitAddRefToTable(table, RefNumber(1), ObjectNumber(11));
     PlexkitAddRefToTable(table, RefNumber(2), ObjectNumber(20));
