@@ -136,6 +136,35 @@ TEST_F(DragFlavorTest, AWalkOfAnItemsFlavoursTakesTimeLinearInThemAndSeesAFlavou
     EXPECT_EQ(type, kText);
 }
 
+TEST_F(DragFlavorTest, AWalkOfADragsItemsTakesTimeLinearInTheirNumber)
+{
+    constexpr UInt16 kItems = 200;
+    const auto dragOf = [&](UInt16 inItems) {
+        const DragRef drag = MakeDrag();
+        for (DragItemRef item = 1; item <= inItems; ++item)
+            EXPECT_EQ(AddDragItemFlavor(drag, item, kText, fBytes.data(), 1, 0), noErr);
+        return drag;
+    };
+    const auto walk = [](DragRef inDrag, UInt16 inItems) {
+        return [inDrag, inItems] {
+            UInt16 count = 0;
+            ASSERT_EQ(CountDragItems(inDrag, &count), noErr);
+            ASSERT_EQ(count, inItems);
+            for (UInt16 index = 1; index <= count; ++index) {
+                DragItemRef item = 0;
+                ASSERT_EQ(GetDragItemReferenceNumber(inDrag, index, &item), noErr);
+                FlavorFlags flags = 1;
+                ASSERT_EQ(GetFlavorFlags(inDrag, item, kText, &flags), noErr);
+                Size size = 0;
+                ASSERT_EQ(GetFlavorDataSize(inDrag, item, kText, &size), noErr);
+                ASSERT_EQ(size, 1);
+            }
+        };
+    };
+    const DragRef small = dragOf(kItems), large = dragOf(kItems * kTenTimes);
+    ExpectLinearGrowth(GrowthOf(walk(small, kItems), walk(large, kItems * kTenTimes)), "item walk");
+}
+
 TEST_F(DragFlavorTest, ReadsFromAnOffsetAreCutToTheData)
 {
     ASSERT_EQ(AddDragItemFlavor(fDrag, kItem, kText, fBytes.data(), 20, 0), noErr);

@@ -72,8 +72,10 @@ ino_t InodeOf(const FileDescriptor& inFile)
 
 PasteboardItem* PasteboardContents::FindItem(PasteboardItemID inItem)
 {
-    const auto found = std::ranges::find(items, inItem, &PasteboardItem::id);
-    return found != items.end() ? &*found : nullptr;
+    for (; itemsIndexed < items.size(); ++itemsIndexed)
+        itemIndex.try_emplace(items[itemsIndexed].id, itemsIndexed);
+    const auto found = itemIndex.find(inItem);
+    return found != itemIndex.end() ? &items[found->second] : nullptr;
 }
 
 PasteboardFlavor* PasteboardContents::FindFlavor(PasteboardItemID inItem, std::string_view inType)
@@ -91,16 +93,25 @@ PasteboardStore::PasteboardStore(std::string_view inName)
         fPath = std::filesystem::path(*folder) / EscapedFileName(inName);
 }
 
-// The file is opened before it is read: if it is replaced in between, it is merely read again next time.
+// The file is opened before it is read: if it is replaced in between, it is merely read again next time. Whether it
+// was replaced takes one look at its name, since a receiver asks for the contents many times for each item.
 PasteboardContents& PasteboardStore::Contents()
 {
-    FileDescriptor present = OpenToRead(fPath);
-    if (InodeOf(present) != InodeOf(fLoadedFile)) {
+    struct stat status;
+    const ino_t present = stat(fPath.c_str(), &status) == 0 ? status.st_ino : 0;
+    if (present != fLoadedInode) {
+        FileDescriptor opened = OpenToRead(fPath);
         fContents = Unflatten(ReadFileBytes(fPath).value_or(ByteVector()));
-        fLoadedFile = std::move(present);
+        HoldLoaded(std::move(opened));
         fFlavorTypes.clear();
     }
     return fContents;
+}
+
+void PasteboardStore::HoldLoaded(FileDescriptor inFile)
+{
+    fLoadedFile = std::move(inFile);
+    fLoadedInode = InodeOf(fLoadedFile);
 }
 
 KyArrayRef PasteboardStore::FlavorTypes(const PasteboardItem& inItem)
@@ -143,6 +154,6 @@ OSStatus PasteboardStore::Save()
         fContents = Unflatten(ReadFileBytes(fPath).value_or(ByteVector()));
         fFlavorTypes.clear();
     }
-    fLoadedFile = OpenToRead(fPath);
+    HoldLoaded(OpenToRead(fPath));
     return status;
 }

@@ -9,6 +9,7 @@
 #include <Platform/KyArray.h>
 
 #include <map>
+#include <unordered_map>
 
 struct PasteboardFlavor {
     std::string type;
@@ -27,10 +28,15 @@ struct PasteboardContents {
     UInt64 clearing = 0; ///< Tells one clearing from every other.
     UInt32 revision = 0; ///< Counts the flavors that were added since. Keeping a promise adds none.
     std::string owner;
-    std::vector<PasteboardItem> items;
+    std::vector<PasteboardItem> items; ///< Only ever appended to, or replaced with the whole contents.
 
+    /// The first item of the identifier. A receiver looks up each item of a drag many times, so the items are
+    /// indexed as they are looked for, and a pasteboard of many items is read in time linear in their number.
     PasteboardItem* FindItem(PasteboardItemID inItem);
     PasteboardFlavor* FindFlavor(PasteboardItemID inItem, std::string_view inType);
+
+    std::unordered_map<PasteboardItemID, size_t> itemIndex;
+    size_t itemsIndexed = 0;
 };
 
 /// Flavors for the sender only are never written to the file. Where the session folder is refused, the contents stay
@@ -65,6 +71,9 @@ private:
 
     std::filesystem::path fPath;
     PasteboardContents fContents;
+    void HoldLoaded(FileDescriptor inFile);
+
     FileDescriptor fLoadedFile; ///< Held open, so that no later file can have its inode.
+    ino_t fLoadedInode = 0;
     std::map<PasteboardItemID, Ref<KyArrayRef>> fFlavorTypes;
 };
