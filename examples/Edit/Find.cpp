@@ -20,7 +20,9 @@ constexpr int kFieldHeight = 18;
 // A label sits this much lower than its field, so that their texts share a baseline.
 constexpr int kLabelDrop = 1;
 constexpr int kCheckBoxWidth = 200;
-constexpr int kReportWidth = kFieldWidth - kCheckBoxWidth;
+// The report follows the check box's title by this much and reaches to the fields' right edge.
+constexpr int kReportGap = 8;
+constexpr int kReportRight = kFieldLeft + kFieldWidth;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 20;
 constexpr int kButtonGap = 10;
@@ -43,6 +45,19 @@ PxViewRef AddCheckBox(WindowRef inWindow, const Rect& inBounds, KyStringRef inTi
     return AddToContent(inWindow, box);
 }
 
+/// Narrows the view to what its title needs, so that nothing to its right is hidden under it; gives its right edge.
+int FitToTitle(PxViewRef ioView)
+{
+    Rect bounds {}, best {};
+    GetControlBounds(ioView, &bounds);
+    SInt16 baseline = 0;
+    if (GetBestControlRect(ioView, &best, &baseline) == noErr && best.right - best.left < bounds.right - bounds.left) {
+        bounds.right = SInt16(bounds.left + best.right - best.left);
+        SetControlBounds(ioView, &bounds);
+    }
+    return bounds.right;
+}
+
 OSStatus HideOnClose(EventHandlerCallRef, EventRef, void* inWindow)
 {
     HideWindow(static_cast<WindowRef>(inWindow));
@@ -62,8 +77,9 @@ void MakePanel(FindPanel& ioPanel)
     ioPanel.replace = AddField(window, Box(kFieldLeft, kMargin + kRowHeight, kFieldWidth, kFieldHeight), "");
     ioPanel.ignoreCase = AddCheckBox(
         window, Box(kFieldLeft, kMargin + 2 * kRowHeight, kCheckBoxWidth, kFieldHeight), KYSTR("Ignore case"));
-    ioPanel.report = AddLabel(window,
-        Box(kFieldLeft + kCheckBoxWidth, kMargin + 2 * kRowHeight + kLabelDrop, kReportWidth, kLabelHeight), "");
+    const int reportLeft = FitToTitle(ioPanel.ignoreCase) + kReportGap;
+    ioPanel.report = AddLabel(
+        window, Box(reportLeft, kMargin + 2 * kRowHeight + kLabelDrop, kReportRight - reportLeft, kLabelHeight), "");
     SetControlID(ioPanel.report, &kFindReportID);
     const int top = kHeight - kMargin - kButtonHeight;
     const struct {

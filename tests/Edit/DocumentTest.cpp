@@ -238,6 +238,51 @@ TEST_F(DocumentTest, ReplaceAllInTheFindPanelSaysHowManyPlacesItReplaced)
     EXPECT_EQ(FindReport(panel), "1 place replaced.");
 }
 
+/// Whether two rectangles share any point.
+bool Overlap(const Rect& inOne, const Rect& inOther)
+{
+    return inOne.left < inOther.right && inOther.left < inOne.right && inOne.top < inOther.bottom
+        && inOther.top < inOne.bottom;
+}
+
+TEST_F(DocumentTest, EveryReportOfTheFindPanelFitsWholeOnItsLineInThePanel)
+{
+    // A count of five digits, as a long file gives.
+    constexpr int kPlaces = 62656;
+    std::u16string text;
+    for (int place = 0; place < kPlaces; ++place)
+        text += u"cat ";
+    Set(text);
+    Shortcut(kVirtualKeyF);
+    const WindowRef panel = FrontWindow();
+    ASSERT_NE(panel, fDocument->Window()) << "no Find panel";
+    fDesk.Type("cat").Key(kVirtualKeyTab).Type("dog").Run();
+    ControlRef report = nullptr;
+    ASSERT_EQ(GetControlByID(panel, &kFindReportID, &report), noErr);
+    Rect content {};
+    GetWindowBounds(panel, kWindowContentRgn, &content);
+    for (const char* expected : { "62656 places replaced.", "Not found." }) {
+        SCOPED_TRACE(expected);
+        fDesk.Then([] { Command(kReplaceAllCommand); }).Run();
+        ASSERT_EQ(FindReport(panel), expected);
+        Rect line {};
+        GetControlBounds(report, &line);
+        Point measured {};
+        ASSERT_EQ(GetThemeTextDimensions(
+                      Text(expected).Get(), kThemeSystemFont, kThemeStateActive, false, &measured, nullptr),
+            noErr);
+        EXPECT_GE(line.right - line.left, measured.h) << "the report is cut short";
+        EXPECT_GE(line.left, 0);
+        EXPECT_LE(line.right, content.right - content.left) << "the report runs out of the panel";
+        for (PxViewRef other = PxViewGetFirstSubview(PxViewGetSuperview(report)); other != nullptr;
+             other = PxViewGetNextView(other)) {
+            Rect bounds {};
+            GetControlBounds(other, &bounds);
+            EXPECT_TRUE(other == report || !Overlap(line, bounds)) << "the report lies over another view";
+        }
+    }
+}
+
 TEST_F(DocumentTest, ControlHomeAndEndAndTheCommandArrowsGoToTheStartAndTheEndAndShowThem)
 {
     // More lines than the window shows, the last one empty.
