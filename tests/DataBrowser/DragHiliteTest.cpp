@@ -3,6 +3,7 @@
 #include "DataBrowser/View/BrowserView.h"
 #include "Support/Desk.h"
 #include "Support/PortFixture.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +66,28 @@ TEST(DragHiliteTest, AThinFrameIsAllBandAndOneDragAtATimeHasOne)
         << "under the menu bar, off the desktop, there is no band";
     EXPECT_FALSE(DragHasHilightNonCompositing(FakeDrag(second)));
     EXPECT_EQ(UpdateDragHilightNonCompositing(FakeDrag(second), nullptr), paramErr);
+}
+
+TEST(DragHiliteTest, CallsForADragWhoseBandIsNotShownReportItAndChangeNothing)
+{
+    const Desk desk;
+    const World world(40, 80);
+    int shown = 0;
+    int other = 0;
+    const ReportLog log;
+    EXPECT_EQ(DragHilightPreScrollNonCompositing(FakeDrag(other)), noErr);
+    EXPECT_EQ(DragHilightPostScrollNonCompositing(FakeDrag(other)), noErr);
+    ASSERT_EQ(ShowDragHilightNonCompositing(FakeDrag(shown), OwnedRegion(kFrame), true), noErr);
+    EXPECT_EQ(UpdateDragHilightNonCompositing(FakeDrag(other), OwnedRegion(kFrame)), noErr);
+    EXPECT_EQ(HideDragHilightNonCompositing(FakeDrag(other)), noErr);
+    EXPECT_EQ(ColorAt(1, 60), kWhite) << "the band came off";
+
+    const auto count = [&log](const std::string& inText) {
+        return std::ranges::count(log.Reports(), inText, &ReportLog::Report::text);
+    };
+    EXPECT_EQ(count("Plexa: theDrag == sCurrentDrag"), 3);
+    EXPECT_EQ(count("Plexa: ( (sCurrentDrag == NULL) && (sDragHiliteRgn == NULL) && (sDragRgnBits == NULL) ) || ( "
+                    "(sCurrentDrag == theDrag) && sDragHiliteRgn && sDragRgnBits)"),
+        1);
+    EXPECT_TRUE(log.HasLabel("unable to copy screen bits"));
 }

@@ -38,10 +38,23 @@ bool ShownFor(DragRef inDrag)
     return sCurrentDrag == inDrag && sDragHiliteRgn != nullptr && sDragRgnBits != nullptr;
 }
 
+bool HoldsFor(DragRef inDrag)
+{
+    return NothingShown() || ShownFor(inDrag);
+}
+
 void CheckInvariant(DragRef inDrag)
 {
-    PX_CHECK_AS(NothingShown() || ShownFor(inDrag),
+    PX_CHECK_AS(HoldsFor(inDrag),
         "((sCurrentDrag == NULL) && (sDragHiliteRgn == NULL) && (sDragRgnBits == NULL)) || ((sCurrentDrag == "
+        "theDrag) && sDragHiliteRgn && sDragRgnBits)");
+}
+
+/// The same condition, in the words with which an update reports it.
+void CheckInvariantForUpdate(DragRef inDrag)
+{
+    PX_CHECK_AS(HoldsFor(inDrag),
+        "( (sCurrentDrag == NULL) && (sDragHiliteRgn == NULL) && (sDragRgnBits == NULL) ) || ( (sCurrentDrag == "
         "theDrag) && sDragHiliteRgn && sDragRgnBits)");
 }
 
@@ -145,7 +158,7 @@ OSStatus HideDragHilightNonCompositing(DragRef inDrag)
     OSStatus status = noErr;
     if (sDragRgnBits != nullptr) {
         PX_CHECK(sDragHiliteRgn != NULL);
-        PX_CHECK(inDrag == sCurrentDrag);
+        PX_CHECK_AS(inDrag == sCurrentDrag, "theDrag == sCurrentDrag");
         status = RestoreScreenBits();
         DisposeHiliteState();
     }
@@ -157,7 +170,7 @@ OSStatus HideDragHilightNonCompositing(DragRef inDrag)
 
 OSStatus UpdateDragHilightNonCompositing(DragRef inDrag, RgnHandle inUpdateRgn)
 {
-    CheckInvariant(inDrag);
+    CheckInvariantForUpdate(inDrag);
     if (inUpdateRgn == nullptr)
         return paramErr;
     GrafPtr port = nullptr;
@@ -170,7 +183,7 @@ OSStatus UpdateDragHilightNonCompositing(DragRef inDrag, RgnHandle inUpdateRgn)
 
 OSStatus DragHilightPreScrollNonCompositing(DragRef inDrag)
 {
-    PX_CHECK(inDrag == sCurrentDrag);
+    PX_CHECK_AS(inDrag == sCurrentDrag, "theDrag == sCurrentDrag");
     if (sDragRgnBits == nullptr)
         return noErr;
     PX_CHECK(sDragHiliteRgn != NULL);
@@ -179,7 +192,7 @@ OSStatus DragHilightPreScrollNonCompositing(DragRef inDrag)
 
 OSStatus DragHilightScrollUpdateNonCompositing(DragRef inDrag)
 {
-    PX_CHECK(inDrag == sCurrentDrag);
+    PX_CHECK_AS(inDrag == sCurrentDrag, "theDrag == sCurrentDrag");
     const OSStatus status = CopyScreenBits();
     PX_CHECK_AS(status == noErr, "err == 0 ", "unable to copy screen bits");
     return status;
@@ -187,7 +200,7 @@ OSStatus DragHilightScrollUpdateNonCompositing(DragRef inDrag)
 
 OSStatus DragHilightPostScrollNonCompositing(DragRef inDrag)
 {
-    PX_CHECK(inDrag == sCurrentDrag);
+    PX_CHECK_AS(inDrag == sCurrentDrag, "theDrag == sCurrentDrag");
     if (PX_CHECK_AS(CopyScreenBits() == noErr, "err == 0 ", "unable to copy screen bits"))
         PaintDragHilite();
     return noErr;
