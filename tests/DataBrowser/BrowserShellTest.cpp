@@ -650,6 +650,37 @@ TEST_F(BrowserShellTest, ItemRecordsInLargerBuffersAreTakenFromTheirStart)
     DisposeHandle(items);
 }
 
+TEST_F(BrowserShellTest, AMessageWithoutTheParameterItReadsIsRefusedInEitherStyle)
+{
+    ControlRef columns = nullptr;
+    ASSERT_EQ(CreateDataBrowserControl(fWindow, &kBrowserBounds, kDataBrowserColumnView, &columns), noErr);
+    const struct {
+        SInt32 message;
+        OSStatus list;
+        OSStatus column;
+    } cases[] = {
+        { kDataBrowserEnableEditCommandMsg, paramErr, paramErr },
+        { kDataBrowserExecuteEditCommandMsg, paramErr, paramErr },
+        { kDataBrowserAddItemsMsg, paramErr, paramErr },
+        { kDataBrowserRevealItemMsg, paramErr, paramErr },
+        { kDataBrowserUpdateItemsMsg, paramErr, paramErr },
+        { kDataBrowserForEachItemMsg, paramErr, paramErr },
+        { kDataBrowserRemoveItemsMsg, paramErr, paramErr },
+        { kDataBrowserOpenContainerMsg, paramErr, paramErr },
+        { kDataBrowserSortContainerMsg, paramErr, paramErr },
+        { kDataBrowserCloseContainerMsg, paramErr, paramErr },
+        { kDataBrowserMoveSelectionAnchorMsg, paramErr, paramErr },
+        // The column style has no columns of properties to add or remove.
+        { kDataBrowserAddListViewColumnMsg, paramErr, kMessageNotSupportedErr },
+        { kDataBrowserRemoveColumnMsg, paramErr, kMessageNotSupportedErr },
+    };
+    for (const auto& c : cases) {
+        const auto message = static_cast<ControlDefProcMessage>(c.message);
+        EXPECT_EQ(static_cast<OSStatus>(SendControlMessage(fBrowser, message, nullptr)), c.list) << c.message;
+        EXPECT_EQ(static_cast<OSStatus>(SendControlMessage(columns, message, nullptr)), c.column) << c.message;
+    }
+}
+
 TEST_F(BrowserShellTest, TheScrollBarTagRefusesAMissingPointerOrAShortRecord)
 {
     Boolean off = false;

@@ -58,6 +58,13 @@ bool IsSelectAll(DataBrowserEditCommand inCommand)
     return inCommand == kBrowserEditSelectAll || inCommand == kCommandSelectAll;
 }
 
+/// The messages whose parameter the browser reads: a 32-bit edit command, an item or container record, or a
+/// container's ID.
+bool ReadsParameter(SInt32 inMessage)
+{
+    return inMessage >= kDataBrowserEnableEditCommandMsg && inMessage <= kDataBrowserCloseContainerMsg;
+}
+
 template<typename Value>
 constexpr bool SizeIs(Size inSize)
 {
@@ -331,6 +338,8 @@ OSStatus TBrowser::SendMessage(SInt32 inMessage, void* ioParameters)
     const OSStatus viewStatus = fBrowserView->SendMessage(inMessage, ioParameters);
     if (viewStatus == noErr)
         return noErr;
+    if (ReadsParameter(inMessage))
+        PX_REQUIRE(ioParameters != nullptr, nullptr, OSStatus(paramErr));
     const auto containerChecked = [this](BrowserItemID inContainer) { return ItemIsContainer(inContainer); };
     switch (inMessage) {
     case kDataBrowserEnableEditCommandMsg:
