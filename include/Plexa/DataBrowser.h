@@ -765,6 +765,9 @@ PLEXA_EXPORT OSStatus SortDataBrowserContainer(
     ControlRef inBrowser, DataBrowserItemID inContainer, Boolean inSortChildren);
 
 // Selection.
+/// Without a list of items the operation applies to every item of the open containers (in a column view, of the last
+/// column). Under kBrowserSelectOnlyOne only the first listed item is used, and without a list only a removal is
+/// carried out: the others change nothing and answer noErr.
 PLEXA_EXPORT OSStatus SetDataBrowserSelectedItems(
     ControlRef inBrowser, UInt32 inNumItems, const DataBrowserItemID* inItems, DataBrowserSetOption inOperation);
 /// The first and the last selected items, 0 for both when nothing is selected; in a column view those of the last

@@ -297,6 +297,45 @@ TEST_F(ListViewTest, TheSelectionIsFoundFromTheSelectedItemsAmongManyRows)
     EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, 70001));
 }
 
+TEST_F(ListViewTest, UnderTheOneItemFlagNoSelectionCallLeavesMoreThanOneItemSelected)
+{
+    AddNames(3);
+    ASSERT_EQ(SetDataBrowserSelectionFlags(fBrowser, kBrowserSelectOnlyOne), noErr);
+    const DataBrowserItemID second[] = { 2 };
+    const DataBrowserItemID third[] = { 3 };
+    const auto selected = [&] {
+        std::vector<DataBrowserItemID> items;
+        for (DataBrowserItemID item = 1; item <= 3; ++item) {
+            if (IsDataBrowserItemSelected(fBrowser, item))
+                items.push_back(item);
+        }
+        return items;
+    };
+    using IDs = std::vector<DataBrowserItemID>;
+    const struct {
+        UInt32 count;
+        const DataBrowserItemID* items;
+        DataBrowserSetOption operation;
+        IDs after;
+    } cases[] = {
+        // Without a list every item would be selected or toggled: only a removal is carried out.
+        { 0, nullptr, kDataBrowserItemsAssign, { 2 } },
+        { 0, nullptr, kDataBrowserItemsAdd, { 2 } },
+        { 0, nullptr, kDataBrowserItemsToggle, { 2 } },
+        { 0, nullptr, kDataBrowserItemsRemove, {} },
+        // A count of 0 stays 0: the listed item is not used, and an assignment of no items deselects.
+        { 0, third, kDataBrowserItemsAdd, { 2 } },
+        { 0, third, kDataBrowserItemsAssign, {} },
+        { 2, third, kDataBrowserItemsAssign, { 3 } },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, second, kDataBrowserItemsAssign), noErr);
+        EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, c.count, c.items, c.operation), noErr);
+        EXPECT_EQ(selected(), c.after) << c.count << (c.items == nullptr ? " without a list, " : " listed, ")
+                                       << c.operation;
+    }
+}
+
 TEST_F(ListViewTest, ItemsAddedOneByOneAndRemovedKeepTheirRowsInOrder)
 {
     gNames = { "a", "b", "c", "d", "e" };

@@ -65,6 +65,13 @@ bool ReadsParameter(SInt32 inMessage)
     return inMessage >= kDataBrowserEnableEditCommandMsg && inMessage <= kDataBrowserCloseContainerMsg;
 }
 
+/// Whether a selection change of that operation may select items: an addition, an assignment or a toggle.
+bool MaySelectItems(DataBrowserSetOption inOperation)
+{
+    return inOperation == kDataBrowserItemsAdd || inOperation == kDataBrowserItemsAssign
+        || inOperation == kDataBrowserItemsToggle;
+}
+
 template<typename Value>
 constexpr bool SizeIs(Size inSize)
 {
@@ -207,8 +214,16 @@ OSStatus TBrowser::SetDataSelf(OSType inTag, Size inSize, char* inBuffer, OSStat
 OSStatus TBrowser::SetSelectedItems(SetSelectedItemsRec& ioRecord)
 {
     fBrowserView->CancelEditSession(false);
-    if (DataProxy().SelectionFlags.IsFlagOn(kBrowserSelectOnlyOne) && ioRecord.p.arg1 > 1)
-        ioRecord.p.arg1 = 1;
+    if (DataProxy().SelectionFlags.IsFlagOn(kBrowserSelectOnlyOne)) {
+        // Only the first listed item is used. A count of 0 stays 0: raised to 1 it would have the model read an
+        // item that the caller did not list.
+        if (ioRecord.p.arg1 > 1)
+            ioRecord.p.arg1 = 1;
+        // Without a list the model selects or toggles every item, as select-all would, which this flag refuses;
+        // a removal of them all is still carried out.
+        if (ioRecord.p.arg2 == nullptr && MaySelectItems(ioRecord.p.arg3))
+            return noErr;
+    }
     fBrowserView->SignalRedraw(kRedrawContent);
     return DataProxy().SetSelection(ioRecord.p.arg1, ioRecord.p.arg2, ioRecord.p.arg3);
 }
