@@ -465,6 +465,23 @@ TEST_P(ContainerTest, PrimaryFrameRunsWholeUnderTheTitle)
         EXPECT_EQ(PixelAt(title.right + 1 + dx, y + dy), *ground.begin()) << "no frame beside the title, row " << y;
 }
 
+TEST_P(ContainerTest, ADecodedGroupBoxHasTheFeaturesOfAMadeOne)
+{
+    const Rect bounds { 20, 20, 150, 220 };
+    for (const bool primary : { true, false }) {
+        ControlRef box = nullptr;
+        ASSERT_EQ(CreateGroupBoxControl(fWindow, &bounds, KYSTR("Options"), primary, &box), noErr);
+        UInt32 made = 0, decoded = 0;
+        GetControlFeatures(box, &made);
+        EXPECT_EQ((made & kControlHasSpecialBackground) != 0, !primary) << "only a secondary box has its own ground";
+        const auto copy = RoundTrip(box);
+        ASSERT_NE(copy, nullptr);
+        GetControlFeatures(AsControl(copy), &decoded);
+        EXPECT_EQ(decoded, made) << (primary ? "primary" : "secondary");
+        DisposeControl(box);
+    }
+}
+
 TEST_P(ContainerTest, APlacardThatCannotBeInitializedIsReportedUnderItsOwnName)
 {
     // A subclass of the application's own that refuses the view's initialisation.

@@ -137,10 +137,11 @@ OSStatus PxGroupBox::Initialize(EventRef inEvent)
 
 OSStatus PxGroupBox::InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive)
 {
+    // The base keeps the behaviours that it asks for, and a secondary box has one more.
+    ArchiveReader reader(inArchive);
+    PX_PROPAGATE(reader.Get(kPrimaryKey, fPrimary).Status());
     PX_TRY(PxView::InitializeFromArchive(inEvent, inArchive), "PxGroupBox_CantInitializePxView");
     SetArchivingIgnored(false);
-    ArchiveReader reader(inArchive);
-    reader.Get(kPrimaryKey, fPrimary);
     GetFontStyle(reader, fStyle, "PxGroupBox_CantDecodeFontStyle");
     GetSubviews(reader, *this, "PxGroupBox_CantDecodeEmbeddedSubViews");
     fTitleSizeDirty = true;
