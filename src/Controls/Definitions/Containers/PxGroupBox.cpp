@@ -184,6 +184,7 @@ OSStatus PxGroupBox::SetDataSelf(OSType inTag, ControlPartCode inPart, Size inSi
 Ref<KyStringRef> PxGroupBox::CopyTitleIfAvailable() const
 {
     Ref<KyStringRef> title = CopyTitle();
+    PX_REQUIRE(title != nullptr, "CantCopyControlTitle", Ref<KyStringRef> {});
     return IsNullOrEmpty(title) ? nullptr : title;
 }
 
@@ -213,8 +214,8 @@ PxRect PxGroupBox::CalcTitleRect(TitleOffsets* outOffsets, float* outContentTopT
 
     PxSize size {};
     float baseline = 0;
-    {
-        TitleText text(*this);
+    // Without a font the title is measured as nothing; the request has reported why.
+    if (TitleText text(*this); text.Status() == noErr) {
         if (outContentTopTweak != nullptr && text.wasSystemFont)
             *outContentTopTweak = kSystemFontTweak;
         GetTitleDimensions(title, text, &size, &baseline);
@@ -305,12 +306,14 @@ void PxGroupBox::DrawSelf(ControlPartCode inPart, PxShapeRef, DwContextRef inCon
 void PxGroupBox::DrawTextTitle(DwContextRef inContext, const PxRect& inTitleRect)
 {
     const StSaveColorPenState saved;
-    const Ref<KyStringRef> title = CopyTitleIfAvailable();
-    if (title == nullptr)
-        return;
     TitleText text(*this);
+    if (text.Status() != noErr)
+        return;
     SetUpTextColorForAnything(inContext, true);
-    text.Draw(title, inTitleRect, inContext);
+    const Ref<KyStringRef> title = CopyTitle();
+    PX_REQUIRE(title != nullptr, "CantCopyControlTitle");
+    if (!IsNullOrEmpty(title))
+        text.Draw(title, inTitleRect, inContext);
 }
 
 bool PxGroupBox::ApplyBackgroundSelf(SInt16, bool, DwContextRef inContext)
