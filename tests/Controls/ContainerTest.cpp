@@ -482,6 +482,36 @@ TEST_P(ContainerTest, ADecodedGroupBoxHasTheFeaturesOfAMadeOne)
     }
 }
 
+TEST_P(ContainerTest, GroupContentLiesInsideTheBoxAndBelowItsTitle)
+{
+    const Rect bounds { 20, 20, 150, 220 };
+    const PxRect box = ToPxRect(bounds);
+    for (const bool primary : { true, false }) {
+        SInt32 inset = 0;
+        GetThemeMetric(
+            primary ? kThemeMetricPrimaryGroupBoxContentInset : kThemeMetricSecondaryGroupBoxContentInset, &inset);
+        const float margin = 3.f + static_cast<float>(inset);
+        for (const KyStringRef title : { KyStringRef {}, KYSTR("Options") }) {
+            ControlRef view = nullptr;
+            ASSERT_EQ(CreateGroupBoxControl(fWindow, &bounds, title, primary, &view), noErr);
+            const PxRect content = ContentOf(view);
+            const std::string what = std::string(primary ? "primary" : "secondary") + (title ? ", titled" : "");
+            EXPECT_EQ(DwRectGetMinX(content), DwRectGetMinX(box) + margin) << what;
+            EXPECT_EQ(DwRectGetMaxX(content), DwRectGetMaxX(box) - margin) << what;
+            EXPECT_EQ(DwRectGetMaxY(content), DwRectGetMaxY(box) - margin) << what;
+            if (title == nullptr) {
+                EXPECT_EQ(DwRectGetMinY(content), DwRectGetMinY(box) + margin) << what;
+            } else {
+                Rect titleRect {};
+                GetControlData(view, 0, kControlGroupBoxTitleRectTag, sizeof(titleRect), &titleRect, nullptr);
+                const SInt16 titleBottom = GetParam() ? SInt16(bounds.top + titleRect.bottom) : titleRect.bottom;
+                EXPECT_GE(DwRectGetMinY(content), titleBottom + 2 + inset) << what;
+            }
+            DisposeControl(view);
+        }
+    }
+}
+
 TEST_P(ContainerTest, APlacardThatCannotBeInitializedIsReportedUnderItsOwnName)
 {
     // A subclass of the application's own that refuses the view's initialisation.

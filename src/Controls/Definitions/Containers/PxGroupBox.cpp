@@ -261,6 +261,8 @@ OSStatus PxGroupBox::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHandle 
     PxRect content = DwRectInset(GetBounds(), kContentInset, kContentInset);
     float tweak = 0;
     const PxRect title = CalcTitleRect(nullptr, &tweak);
+    // Only a title pushes the content down: the empty title rectangle of a box without one lies at the origin,
+    // above a box in a window's coordinates, and would otherwise lift the content out of the box.
     const float top = DwRectGetMaxY(title) + kGapBelowTitle + tweak;
     if (top > content.origin.y) {
         content.size.height -= top - content.origin.y;
