@@ -2,8 +2,10 @@
 
 #include "System/Fixtures.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -192,4 +194,100 @@ TEST(ScriptTest, EachScriptsTokensGiveItsBulletAndItsDecimalPoint)
     GetIntlResourceTable(smRoman, 1, &parts, &offset, &length);
     EXPECT_EQ(parts, nullptr);
     EXPECT_EQ(length, 0);
+}
+
+namespace {
+
+/// The system's number parts, with a comma for the decimal point and a point between thousands where asked.
+std::vector<char> NumberParts(bool inContinental)
+{
+    Handle table = nullptr;
+    SInt32 offset = 0, length = 0;
+    GetIntlResourceTable(smSystemScript, smNumberPartsTable, &table, &offset, &length);
+    std::vector<char> parts(*table + offset, *table + offset + length);
+    if (inContinental) {
+        std::swap(parts[29], parts[31]);
+        EXPECT_EQ(parts[29], ',');
+    }
+    return parts;
+}
+
+}
+
+TEST(NumberFormatTest, WritesNumbersByTheirFormatAndTheNumberParts)
+{
+    const struct {
+        const char* format;
+        double value;
+        bool continental;
+        const char* text;
+    } cases[] = {
+        { "00", 5, false, "05" },
+        { "00", 12, false, "12" },
+        { "00", 2026, false, "2026" },
+        { "00", 0, false, "00" },
+        { "00", -3, false, "-03" },
+        { "#", 0, false, "0" },
+        { "#,###", 1234567, false, "1,234,567" },
+        { "0.00", 3.14159, false, "3.14" },
+        { "#.##", 0.5, false, ".5" },
+        { "0.0#", 2.5, false, "2.5" },
+        { "0.##", -0.001, false, "0" },
+        { "#.###,00", 1234.5, true, "1.234,50" },
+    };
+    for (const auto& c : cases) {
+        const std::vector<char> parts = NumberParts(c.continental);
+        NumberFormatRec format {};
+        ASSERT_EQ(StringToFormatRec(Counted(c.format), parts.data(), parts.size(), &format), fFormatOK) << c.format;
+        Str255 text { 9, 'l', 'e', 'f', 't', 'o', 'v', 'e', 'r' };
+        EXPECT_EQ(ExtendedToString(c.value, &format, parts.data(), parts.size(), text), fFormatOK) << c.format;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), c.text) << c.format << " " << c.value;
+    }
+}
+
+TEST(NumberFormatTest, RefusesBadFormatsPartsAndValuesWithAnEmptyText)
+{
+    const std::vector<char> parts = NumberParts(false);
+    const struct {
+        const char* format;
+        NumberFormatStatus status;
+    } formats[] = {
+        { "", fFormatEmpty },
+        { ".", fFormatEmpty },
+        { "0x0", fFormatUnknownSymbol },
+        { "0.0,0", fFormatUnknownSymbol },
+        { "0.0.0", fFormatTwoDecimalPoints },
+        { "000000000000000000", fFormatTooManyDigits },
+    };
+    for (const auto& f : formats) {
+        NumberFormatRec format { 7, 7, 7, 7, true };
+        EXPECT_EQ(StringToFormatRec(Counted(f.format), parts.data(), parts.size(), &format), f.status) << f.format;
+        EXPECT_EQ(format.version, 7) << "the record is left as it was";
+    }
+
+    NumberFormatRec format {};
+    const Counted twoDigits("00");
+    std::vector<char> unversioned = parts;
+    unversioned[0] = unversioned[1] = 0;
+    EXPECT_EQ(StringToFormatRec(twoDigits, parts.data(), parts.size() - 1, &format), fFormatBadNumberParts);
+    EXPECT_EQ(StringToFormatRec(twoDigits, unversioned.data(), unversioned.size(), &format), fFormatBadNumberParts);
+    ASSERT_EQ(StringToFormatRec(twoDigits, parts.data(), parts.size(), &format), fFormatOK);
+
+    const NumberFormatRec uncompiled {};
+    const struct {
+        double value;
+        const NumberFormatRec* format;
+        NumberFormatStatus status;
+    } values[] = {
+        { std::nan(""), &format, fFormatValueNotFinite },
+        { HUGE_VAL, &format, fFormatValueNotFinite },
+        { 1e300, &format, fFormatTextTooLong },
+        { 1, &uncompiled, fFormatNotCompiled },
+        { 1, nullptr, fFormatNotCompiled },
+    };
+    for (const auto& v : values) {
+        Str255 text { 3, 'o', 'l', 'd' };
+        EXPECT_EQ(ExtendedToString(v.value, v.format, parts.data(), parts.size(), text), v.status) << v.value;
+        EXPECT_EQ(text[0], 0) << v.value;
+    }
 }

@@ -9,6 +9,7 @@
 #include "Support/CallGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
+#include "System/Text/NumberParts.h"
 #include "System/Text/ScriptSystems.h"
 
 #include <array>
@@ -33,8 +34,6 @@ constexpr ResID kGermanFormatsID = 3;
 constexpr SInt16 kLastIntlResource = 5;
 constexpr size_t kLongestPattern = 64;
 constexpr size_t kTokensHeaderSize = 64;
-constexpr size_t kNumberPartsSize = 172;
-constexpr size_t kDecimalPointPlace = 29;
 constexpr UInt16 kBulletToken = 78;
 constexpr UInt16 kLastToken = kBulletToken;
 
@@ -237,19 +236,21 @@ ByteVector UntokenTable(ScriptCode inScript)
     return writer.Take();
 }
 
-/// The version, then the symbols of number formats; only the decimal point is filled in.
-ByteVector NumberParts(char inDecimalPoint)
+/// The version, then the symbols of number formats: the decimal point, the thousands separator and the minus sign.
+ByteVector NumberParts(const Intl0Rec& inFormats)
 {
     BigEndianWriter writer;
-    writer.Write<UInt16>(kIntlDataVersion).WriteZeros(kDecimalPointPlace - writer.Position());
-    writer.Write<UInt8>(inDecimalPoint).WriteZeros(kNumberPartsSize - writer.Position());
+    writer.Write<UInt16>(kIntlDataVersion).WriteZeros(kNumberPartsSize - writer.Position());
+    writer.Patch<UInt8>(kDecimalPointPlace, inFormats.decimalPt);
+    writer.Patch<UInt8>(kThousandsSeparatorPlace, inFormats.thousSep);
+    writer.Patch<UInt8>(kMinusSignPlace, '-');
     return writer.Take();
 }
 
 /// A header that gives where each table lies, then the tables.
 ByteVector Tokens(ScriptCode inScript, const Intl0Rec& inFormats)
 {
-    const ByteVector tables[] = { UntokenTable(inScript), NumberParts(inFormats.decimalPt) };
+    const ByteVector tables[] = { UntokenTable(inScript), NumberParts(inFormats) };
     BigEndianWriter writer;
     writer.WriteZeros(kTokensHeaderSize);
     for (size_t index = 0; index < std::size(tables); ++index) {

@@ -275,6 +275,40 @@ PLEXA_EXPORT void LMSetKeyboardSwitchingState(UInt8 inState, UInt32 inScripts, U
 PLEXA_EXPORT void NumToString(SInt32 inNumber, StringPtr outString);
 PLEXA_EXPORT void StringToNum(ConstStr255Param inString, SInt32* outNumber);
 
+/// A number format as StringToFormatRec compiles it: how many digits stand on each side of the decimal point,
+/// always or only where they count, and whether the whole part is grouped by thousands.
+typedef struct NumberFormatRec {
+    UInt8 version;
+    UInt8 integerZeros;
+    UInt8 fractionZeros;
+    UInt8 fractionDigits;
+    Boolean groupsThousands;
+} NumberFormatRec;
+
+typedef SInt16 NumberFormatStatus;
+enum PX_TYPED(SInt16) {
+    fFormatOK = 0,
+    fFormatEmpty,         ///< the format has no digit places
+    fFormatUnknownSymbol, ///< a character that is neither a digit place nor a symbol of the number parts
+    fFormatTwoDecimalPoints,
+    fFormatTooManyDigits,  ///< more places than a double holds digits
+    fFormatBadNumberParts, ///< no table, one too short, or one without its version or its symbols
+    fFormatNotCompiled,    ///< no record, or one that StringToFormatRec did not make
+    fFormatValueNotFinite,
+    fFormatTextTooLong ///< the number needs more than 255 characters
+};
+
+/// Compiles a format of digit places, '0' for one always shown and '#' for one shown where it counts, with the
+/// decimal point and the thousands separator of a number parts table (the 172 bytes that GetIntlResourceTable
+/// finds as smNumberPartsTable). The record is left as it was unless the answer is fFormatOK.
+PLEXA_EXPORT NumberFormatStatus StringToFormatRec(
+    ConstStr255Param inFormat, const void* inParts, SInt32 inPartsLength, NumberFormatRec* outFormat);
+
+/// Writes a number by a compiled format, rounded to its decimal places (a tie to the even digit), with the symbols of
+/// the number parts. On any answer but fFormatOK the string is empty.
+PLEXA_EXPORT NumberFormatStatus ExtendedToString(
+    double inValue, const NumberFormatRec* inFormat, const void* inParts, SInt32 inPartsLength, Str255 outString);
+
 /// The international cache: per script, copies of its 'itl0', 'itl1', 'itlb' and 'itlc' resources as stored
 /// (big-endian), taken from the resources when a script is first asked for. Part of a copy is read or written at
 /// an offset; paramErr when the range lies outside it, resNotFound for a script without that resource.
