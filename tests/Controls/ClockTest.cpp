@@ -77,14 +77,16 @@ protected:
         InputTest::TearDown();
     }
 
-    /// Puts formats of our own in front of the system's.
-    void UseFormats(const Intl0Rec& inFormats)
+    /// Puts formats of our own in front of the system's, and a tokens resource when one is given.
+    void UseFormats(const Intl0Rec& inFormats, const std::string* inTokens = nullptr)
     {
         if (fResourceFile > 0)
             CloseResFile(fResourceFile);
         const std::string path = TestFolder() + "/formats" + std::to_string(++fFileCount) + ".rsrc";
-        const RMResourceEntry entry { 'itl0', 0, nullptr, &inFormats, sizeof inFormats };
-        ASSERT_EQ(RMWriteResourceFile(path.c_str(), &entry, 1), noErr);
+        std::vector<RMResourceEntry> entries { { 'itl0', 0, nullptr, &inFormats, sizeof inFormats } };
+        if (inTokens != nullptr)
+            entries.push_back({ 'itl4', 0, nullptr, inTokens->data(), static_cast<Size>(inTokens->size()) });
+        ASSERT_EQ(RMWriteResourceFile(path.c_str(), entries.data(), entries.size()), noErr);
         FSRef file {};
         ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &file, nullptr), noErr);
         fResourceFile = FSOpenResFile(&file, fsRdPerm);
@@ -435,6 +437,23 @@ TEST_P(ClockTest, ClientsSeeTheFieldsAndTheIncrementor)
     shortYear.shrtDateFmt &= ~kDateShowsCentury;
     UseFormats(shortYear);
     EXPECT_TRUE(KyEqual(Attribute(ElementOf(date), KYSTR("AXValue")), KYSTR("15/06/08")));
+}
+
+TEST_P(ClockTest, NumbersWithALeadingZeroAreWrittenByTheNumberParts)
+{
+    const ControlRef date = MakeClock(kControlClockTypeMonthDayYear, kControlClockFlagDisplayOnly);
+    Settle();
+    const auto drawn = LookOfClock();
+    // Tokens without number parts, in front of the system's.
+    const std::string tokens(4, '\0');
+    UseFormats(Formats(kDateOrderMDY, timeCycle12), &tokens);
+    EXPECT_TRUE(KyEqual(Attribute(ElementOf(date), KYSTR("AXValue")), KYSTR("//2008")))
+        << "the day and the month have a leading zero, the year has none";
+    const ReportLog log;
+    Draw1Control(date);
+    Settle();
+    EXPECT_TRUE(log.HasLabel("CantGetNumberPartsTable"));
+    EXPECT_NE(LookOfClock(), drawn) << "only the year is drawn";
 }
 
 TEST_P(ClockTest, LiveDateClockTurnsAtMidnightAndThenDaily)

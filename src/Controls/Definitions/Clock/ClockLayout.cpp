@@ -2,6 +2,7 @@
 
 #include "Controls/Definitions/Clock/PxClockView.h"
 
+#include "Support/ByteStream.h"
 #include "Support/Ref.h"
 
 #include <Platform/Memory.h>
@@ -38,7 +39,11 @@ constexpr SInt16 kViewDepth = 32;
 constexpr double kColorComponentMax = 65535;
 
 constexpr SInt16 kCharacterClassMask = smcTypeMask << 8 | smcTypeMask;
-constexpr SInt16 kDecimalBase = 10;
+/// The tokens resource, 'itl4', and where its header holds the offset of its default number parts.
+constexpr SInt16 kTokensResource = 4;
+constexpr size_t kDefaultPartsOffsetPlace = 36;
+constexpr SInt32 kNumberPartsLength = 172;
+constexpr UInt8 kTwoDigitFormat[] = { 2, '0', '0' };
 constexpr SInt16 kYearsPerCentury = 100;
 constexpr SInt16 kHalfDay = 12;
 
@@ -82,15 +87,51 @@ void PCStrNCpy(Str255 outString, const char* inSource, SInt16 inCount)
     outString[0] = static_cast<UInt8>(length);
 }
 
-/// Two digits at least when a leading zero is wanted.
-void FormatNumber(SInt32 inValue, bool inLeadingZero, Str255 outString)
+/// The Roman script's number parts, in which the drawn fields are written.
+ClockNumberParts RomanNumberParts()
 {
-    NumToString(inValue, outString);
-    if (!inLeadingZero || inValue < 0 || inValue >= kDecimalBase)
+    Handle table = nullptr;
+    SInt32 offset = 0, length = 0;
+    GetIntlResourceTable(smRoman, smNumberPartsTable, &table, &offset, &length);
+    PX_REQUIRE(table != nullptr && *table != nullptr, "CantGetNumberPartsTable", ClockNumberParts {});
+    return { *table + offset, length };
+}
+
+/// The default number parts of the system's tokens resource, in which accessibility reads the fields; none without
+/// that resource.
+ClockNumberParts DefaultNumberParts()
+{
+    const Handle tokens = GetIntlResource(kTokensResource);
+    if (tokens == nullptr || *tokens == nullptr)
+        return {};
+    const auto size = static_cast<size_t>(GetHandleSize(tokens));
+    BigEndianReader reader(ByteSpan(reinterpret_cast<const UInt8*>(*tokens), size));
+    reader.Seek(kDefaultPartsOffsetPlace);
+    const UInt32 offset = reader.Read<UInt32>();
+    if (!reader.Ok() || offset > size || size - offset < kNumberPartsLength)
+        return {};
+    return { *tokens + offset, kNumberPartsLength };
+}
+
+/// At least two digits, with a leading zero, by the format "00" and the number parts; empty when they fail.
+void FormatWithLeadingZero(SInt32 inValue, const ClockNumberParts& inParts, Str255 outString)
+{
+    outString[0] = 0;
+    if (inParts.bytes == nullptr)
         return;
-    outString[2] = outString[1];
-    outString[1] = '0';
-    outString[0] = 2;
+    NumberFormatRec format {};
+    const NumberFormatStatus status = StringToFormatRec(kTwoDigitFormat, inParts.bytes, inParts.length, &format);
+    PX_REQUIRE(status == fFormatOK, "CantMakeNumberFormat");
+    if (ExtendedToString(inValue, &format, inParts.bytes, inParts.length, outString) != fFormatOK)
+        outString[0] = 0;
+}
+
+void FormatNumber(SInt32 inValue, bool inLeadingZero, const ClockNumberParts& inParts, Str255 outString)
+{
+    if (inLeadingZero)
+        FormatWithLeadingZero(inValue, inParts, outString);
+    else
+        NumToString(inValue, outString);
 }
 
 Ref<KyStringRef> StringFromBytes(const UInt8* inBytes, KyIndex inCount)
@@ -535,27 +576,33 @@ void PxClockView::MarkerText(const Intl0Rec& inFormats, Str255 outString) const
 /// The text of an entry as accessibility reads it: the year has the century only when the short date shows it.
 void PxClockView::GetPartIndexString(SInt16 inIndex, const Intl0Rec& inFormats, Str255 outString) const
 {
+    GetEntryString(inIndex, inFormats, DefaultNumberParts(), outString);
+}
+
+void PxClockView::GetEntryString(
+    SInt16 inIndex, const Intl0Rec& inFormats, const ClockNumberParts& inParts, Str255 outString) const
+{
     outString[0] = 0;
     switch (inIndex) {
     case kHourDayIndex:
         if (IsDate())
-            FormatNumber(fDateTime.day, (inFormats.shrtDateFmt & dayLdingZ) != 0, outString);
+            FormatNumber(fDateTime.day, (inFormats.shrtDateFmt & dayLdingZ) != 0, inParts, outString);
         else
-            FormatNumber(HourInCycle(inFormats), (inFormats.timeFmt & hrLeadingZ) != 0, outString);
+            FormatNumber(HourInCycle(inFormats), (inFormats.timeFmt & hrLeadingZ) != 0, inParts, outString);
         break;
     case kMinuteMonthIndex:
         if (IsDate())
-            FormatNumber(fDateTime.month, (inFormats.shrtDateFmt & mntLdingZ) != 0, outString);
+            FormatNumber(fDateTime.month, (inFormats.shrtDateFmt & mntLdingZ) != 0, inParts, outString);
         else
-            FormatNumber(fDateTime.minute, (inFormats.timeFmt & minLeadingZ) != 0, outString);
+            FormatNumber(fDateTime.minute, (inFormats.timeFmt & minLeadingZ) != 0, inParts, outString);
         break;
     case kSecondYearIndex:
         if (IsDate() && (inFormats.shrtDateFmt & kDateShowsCentury) != 0)
-            FormatNumber(fDateTime.year, false, outString);
+            FormatNumber(fDateTime.year, false, inParts, outString);
         else if (IsDate())
-            FormatNumber(fDateTime.year % kYearsPerCentury, true, outString);
+            FormatNumber(fDateTime.year % kYearsPerCentury, true, inParts, outString);
         else
-            FormatNumber(fDateTime.second, (inFormats.timeFmt & secLeadingZ) != 0, outString);
+            FormatNumber(fDateTime.second, (inFormats.timeFmt & secLeadingZ) != 0, inParts, outString);
         break;
     case kMarkerIndex:
         if (IsTime())
@@ -570,11 +617,12 @@ void PxClockView::GetPartIndexString(SInt16 inIndex, const Intl0Rec& inFormats, 
 }
 
 /// The text of an entry as the clock draws it: the year always in full.
-void PxClockView::GetDrawnString(SInt16 inIndex, const Intl0Rec& inFormats, Str255 outString) const
+void PxClockView::GetDrawnString(
+    SInt16 inIndex, const Intl0Rec& inFormats, const ClockNumberParts& inParts, Str255 outString) const
 {
     if (inIndex == kSecondYearIndex && IsDate())
-        return FormatNumber(fDateTime.year, false, outString);
-    GetPartIndexString(inIndex, inFormats, outString);
+        return NumToString(fDateTime.year, outString);
+    GetEntryString(inIndex, inFormats, inParts, outString);
 }
 
 KyStringRef PxClockView::CopyClockTimeString()
@@ -676,9 +724,10 @@ void PxClockView::DrawFields(
 
     const SInt16 first = fKind == kControlClockTypeMonthYear ? kMinuteMonthIndex : kHourDayIndex;
     const SInt16 last = fKind == kControlClockTypeHourMinute ? kMinuteMonthIndex : kSecondYearIndex;
+    const ClockNumberParts parts = RomanNumberParts();
     Str255 text {};
     for (SInt16 index = first; index <= last; ++index) {
-        GetDrawnString(index, inFormats, text);
+        GetDrawnString(index, inFormats, parts, text);
         Rect area = textRect;
         area.left = inLayout.entries[index].left;
         area.right = inLayout.entries[index].right;

@@ -53,6 +53,12 @@ struct ClockLayout {
     SInt16 width = 0;
 };
 
+/// A number parts table as the number formatter takes it, borrowed from its resource; no bytes where there is none.
+struct ClockNumberParts {
+    const void* bytes = nullptr;
+    SInt32 length = 0;
+};
+
 /// The formats of the current script system, locked for as long as the scope lasts. Null when there are none.
 class [[nodiscard]] PxClockViewIntl0Prep {
 public:
@@ -195,7 +201,10 @@ private:
 
     // The texts.
     void GetPartIndexString(SInt16 inIndex, const Intl0Rec& inFormats, Str255 outString) const;
-    void GetDrawnString(SInt16 inIndex, const Intl0Rec& inFormats, Str255 outString) const;
+    void GetEntryString(
+        SInt16 inIndex, const Intl0Rec& inFormats, const ClockNumberParts& inParts, Str255 outString) const;
+    void GetDrawnString(
+        SInt16 inIndex, const Intl0Rec& inFormats, const ClockNumberParts& inParts, Str255 outString) const;
     KyStringRef CopyClockTimeString();
     KyStringRef CopyClockPartString(ControlPartCode inPart);
     SInt16 HourInCycle(const Intl0Rec& inFormats) const;
