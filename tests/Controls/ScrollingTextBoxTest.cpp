@@ -5,6 +5,7 @@
 #include "Controls/Definitions/Text/ScrollingTextBox.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/ByteStream.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
@@ -191,16 +192,18 @@ TEST_P(ScrollingTextBoxTest, NoDelayOrAStillTextNeverMoves)
     EXPECT_EQ(State(still).animationTimer, nullptr);
 }
 
-TEST_P(ScrollingTextBoxTest, AnInactiveBoxGoesOnScrollingByItself)
+TEST_P(ScrollingTextBoxTest, AnInactiveBoxGoesOnScrollingByItselfWithoutAReport)
 {
     const ControlRef box = Make(kLongText, true, 3, 1, 6);
     DeactivateControl(box);
     Look(kBox);
+    const ReportLog log;
     for (int step = 0; step < 30 && Scrolled(box) == 0; ++step) {
         fDesk.Wait(1.0 / 60);
         Settle();
     }
     EXPECT_GT(Scrolled(box), 0);
+    EXPECT_EQ(log.Reports().size(), 0u) << "a step of an inactive box is no failed condition";
     EXPECT_NE(State(box).animationTimer, nullptr);
 }
 

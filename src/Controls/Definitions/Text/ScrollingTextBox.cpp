@@ -272,8 +272,8 @@ void Step(const ScrollTextBoxGlobals& inGlobals, UInt32 inNow)
 
 void ScrollTextBoxNow(const ScrollTextBoxGlobals& inGlobals)
 {
+    // An inactive box scrolls on as an active one does, only in grey: its activity is no condition of a step.
     PX_CHECK(inGlobals.Data().autoScroll);
-    PX_CHECK(GetControlHilite(inGlobals.control) < kFirstInactiveHilite);
     PX_CHECK(IsControlVisible(inGlobals.control));
     const UInt32 now = TickCount();
     ScrollTextBoxPrivateDataRec& data = inGlobals.Data();
