@@ -3,6 +3,7 @@
 #include "InputTest.h"
 
 #include "Controls/Definitions/Text/ClassicDefinitionSupport.h"
+#include "Controls/Definitions/Text/ListBox.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/ReportLog.h"
 
@@ -114,6 +115,31 @@ TEST_P(ListBoxTest, IsOfItsKindAndAnswersItsTags)
     EXPECT_EQ(SetViewData(box, kControlFontStyleTag, style), noErr);
     EXPECT_EQ(GetViewData(box, kControlFontStyleTag, &style), noErr);
     EXPECT_EQ(style.flags, 0x0387);
+}
+
+// An item of another size is reported in the words of its type and read as missing, never past its bytes.
+TEST_P(ListBoxTest, ACreationItemOfAnotherSizeIsReportedAndTakenAsMissing)
+{
+    const Collection items = NewCollection();
+    const SInt32 rows = kRows;
+    const SInt16 vertical = true;
+    AddCollectionItem(items, 'nrow', kCreationItemID, sizeof(rows), &rows);
+    AddCollectionItem(items, 'vscr', kCreationItemID, sizeof(vertical), &vertical);
+    const ControlDefSpec definition { kControlDefProcPtr, { ListBoxCDEF } };
+    const ReportLog log;
+    ControlRef box = nullptr;
+    ASSERT_EQ(CreateCustomControl(fWindow, &kBox, &definition, items, &box), noErr);
+    DisposeCollection(items);
+
+    std::vector<std::string> texts;
+    for (const ReportLog::Report& report : log.Reports())
+        texts.push_back(report.text);
+    EXPECT_EQ(texts,
+        (std::vector<std::string> { "Plexa: itemSize == sizeof( SInt16 )", "Plexa: itemSize == sizeof( Boolean )" }));
+    ListBounds data {};
+    GetListDataBounds(List(box), &data);
+    EXPECT_EQ(data.bottom, 0) << "no rows";
+    EXPECT_EQ(GetListVerticalScrollBar(List(box)), nullptr);
 }
 
 TEST_P(ListBoxTest, ItsDebugInformationGivesTheListHandleInHexadecimal)

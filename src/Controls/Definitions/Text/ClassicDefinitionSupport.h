@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 /// Its parameter is the region when positive; one with the top bit set asks for nothing.
 constexpr ControlDefProcMessage kCalcRegionsMessage = 2;
@@ -22,21 +23,33 @@ constexpr ControlDefProcMessage kDebugInfoMessage = 46;
 /// The id of every item of a creation collection.
 constexpr SInt32 kCreationItemID = 1;
 
-/// An item of a fixed size; one of another size counts as absent and is never read past.
+/// Reports an item whose size is not its type's, in the words "itemSize == sizeof( Type )".
+inline void ReportCreationItemSize(const char* inTypeName)
+{
+    const std::string text = std::string(PX_REPORT_PREFIX "itemSize == sizeof( ") + inTypeName + " )";
+    ReportFailure(text.c_str(), "CreationItemOfWrongSize", nullptr, __FILE__, __LINE__, noErr);
+}
+
+/// An item of a fixed size; one of another size is reported, counts as absent and is never read past.
 template<typename Value>
-std::optional<Value> ReadCreationItem(Collection inCollection, OSType inTag)
+std::optional<Value> ReadCreationItem(Collection inCollection, OSType inTag, const char* inTypeName)
 {
     SInt32 size = 0;
     if (inCollection == nullptr
         || GetCollectionItemInfo(inCollection, inTag, kCreationItemID, nullptr, &size, nullptr) != noErr)
         return std::nullopt;
-    if (!PX_CHECK_AS(size == SInt32 { sizeof(Value) }, "size == sizeof( item )", "CreationItemOfWrongSize"))
+    if (size != SInt32 { sizeof(Value) }) {
+        ReportCreationItemSize(inTypeName);
         return std::nullopt;
+    }
     Value value {};
     if (GetCollectionItem(inCollection, inTag, kCreationItemID, &size, &value) != noErr)
         return std::nullopt;
     return value;
 }
+
+/// ReadCreationItem of a type that the report names.
+#define READ_CREATION_ITEM(Type, collection, tag) ReadCreationItem<Type>(collection, tag, #Type)
 
 /// A cleared private record, stored as the control's data handle; null when there is no memory for it.
 template<typename Record>

@@ -71,10 +71,10 @@ CreationSettings ReadCreationSettings(Collection inCollection)
             settings.text.clear();
         settings.text.resize(static_cast<size_t>(std::max<SInt32>(0, size)));
     }
-    settings.password = ReadCreationItem<Boolean>(inCollection, kPasswordItem).value_or(false);
-    settings.inlineInput = ReadCreationItem<Boolean>(inCollection, kInlineItem).value_or(false);
-    settings.dialog = ReadCreationItem<Boolean>(inCollection, kDialogItem).value_or(false);
-    settings.style = ReadCreationItem<ControlFontStyleRec>(inCollection, kStyleItem);
+    settings.password = READ_CREATION_ITEM(Boolean, inCollection, kPasswordItem).value_or(false);
+    settings.inlineInput = READ_CREATION_ITEM(Boolean, inCollection, kInlineItem).value_or(false);
+    settings.dialog = READ_CREATION_ITEM(Boolean, inCollection, kDialogItem).value_or(false);
+    settings.style = READ_CREATION_ITEM(ControlFontStyleRec, inCollection, kStyleItem);
     return settings;
 }
 

@@ -666,15 +666,15 @@ OSStatus EventHandler(EventHandlerCallRef, EventRef inEvent, void* inControl)
 CreationSettings ReadCreationSettings(Collection inCollection)
 {
     CreationSettings settings;
-    settings.autoSize = ReadCreationItem<Boolean>(inCollection, kAutoSizeItem).value_or(false);
-    settings.rows = ReadCreationItem<SInt16>(inCollection, kRowsItem).value_or(0);
-    settings.columns = ReadCreationItem<SInt16>(inCollection, kColumnsItem).value_or(0);
-    settings.horizontal = ReadCreationItem<Boolean>(inCollection, kHorizontalItem).value_or(false);
-    settings.vertical = ReadCreationItem<Boolean>(inCollection, kVerticalItem).value_or(false);
-    settings.cellHeight = ReadCreationItem<SInt16>(inCollection, kCellHeightItem).value_or(0);
-    settings.cellWidth = ReadCreationItem<SInt16>(inCollection, kCellWidthItem).value_or(0);
-    settings.grow = ReadCreationItem<Boolean>(inCollection, kGrowItem).value_or(false);
-    if (const auto definition = ReadCreationItem<ListDefSpec>(inCollection, kDefinitionItem))
+    settings.autoSize = READ_CREATION_ITEM(Boolean, inCollection, kAutoSizeItem).value_or(false);
+    settings.rows = READ_CREATION_ITEM(SInt16, inCollection, kRowsItem).value_or(0);
+    settings.columns = READ_CREATION_ITEM(SInt16, inCollection, kColumnsItem).value_or(0);
+    settings.horizontal = READ_CREATION_ITEM(Boolean, inCollection, kHorizontalItem).value_or(false);
+    settings.vertical = READ_CREATION_ITEM(Boolean, inCollection, kVerticalItem).value_or(false);
+    settings.cellHeight = READ_CREATION_ITEM(SInt16, inCollection, kCellHeightItem).value_or(0);
+    settings.cellWidth = READ_CREATION_ITEM(SInt16, inCollection, kCellWidthItem).value_or(0);
+    settings.grow = READ_CREATION_ITEM(Boolean, inCollection, kGrowItem).value_or(false);
+    if (const auto definition = READ_CREATION_ITEM(ListDefSpec, inCollection, kDefinitionItem))
         settings.definition = *definition;
     return settings;
 }

@@ -69,11 +69,11 @@ ScrollTextBoxGlobals GlobalsOf(ControlRef inControl, SInt16 inMessage = 0, PxRef
 CreationSettings ReadCreationSettings(Collection inCollection)
 {
     CreationSettings settings;
-    settings.contentID = ReadCreationItem<SInt16>(inCollection, kContentItem).value_or(0);
-    settings.autoScroll = ReadCreationItem<Boolean>(inCollection, kAutoScrollItem).value_or(false);
-    settings.delayBefore = ReadCreationItem<UInt32>(inCollection, kDelayBeforeItem).value_or(0);
-    settings.delayBetween = ReadCreationItem<UInt32>(inCollection, kDelayBetweenItem).value_or(0);
-    settings.amount = ReadCreationItem<UInt16>(inCollection, kAmountItem).value_or(kDefaultAmount);
+    settings.contentID = READ_CREATION_ITEM(SInt16, inCollection, kContentItem).value_or(0);
+    settings.autoScroll = READ_CREATION_ITEM(Boolean, inCollection, kAutoScrollItem).value_or(false);
+    settings.delayBefore = READ_CREATION_ITEM(UInt32, inCollection, kDelayBeforeItem).value_or(0);
+    settings.delayBetween = READ_CREATION_ITEM(UInt32, inCollection, kDelayBetweenItem).value_or(0);
+    settings.amount = READ_CREATION_ITEM(UInt16, inCollection, kAmountItem).value_or(kDefaultAmount);
     return settings;
 }
 

@@ -744,10 +744,10 @@ struct CreationItems {
 CreationItems ReadCreationItems(Collection inCollection)
 {
     CreationItems items;
-    items.style = ReadCreationItem<ControlFontStyleRec>(inCollection, kStyleItem);
-    items.displayWindow = ReadCreationItem<WindowRef>(inCollection, kDisplayWindowItem).value_or(nullptr);
-    items.originalGroup = ReadCreationItem<WindowGroupRef>(inCollection, kOriginalGroupItem).value_or(nullptr);
-    items.displayGroup = ReadCreationItem<WindowGroupRef>(inCollection, kDisplayGroupItem).value_or(nullptr);
+    items.style = READ_CREATION_ITEM(ControlFontStyleRec, inCollection, kStyleItem);
+    items.displayWindow = READ_CREATION_ITEM(WindowRef, inCollection, kDisplayWindowItem).value_or(nullptr);
+    items.originalGroup = READ_CREATION_ITEM(WindowGroupRef, inCollection, kOriginalGroupItem).value_or(nullptr);
+    items.displayGroup = READ_CREATION_ITEM(WindowGroupRef, inCollection, kDisplayGroupItem).value_or(nullptr);
     return items;
 }
 
