@@ -45,8 +45,8 @@ void InsertDivider(MenuRef inMenu, MenuItemIndex inAfter)
 
 OSStatus InputMenuHandler(EventHandlerCallRef, EventRef inEvent, void*)
 {
-    PX_CHECK(GetEventClass(inEvent) == kEventClassMenu);
-    PX_CHECK(GetEventKind(inEvent) == kEventMenuEnableItems);
+    PX_CHECK_AS(GetEventClass(inEvent) == kEventClassMenu, "GetEventClass( event ) == kEventClassMenu");
+    PX_CHECK_AS(GetEventKind(inEvent) == kEventMenuEnableItems, "GetEventKind( event ) == kEventMenuEnableItems");
     UInt8 state = 0;
     UInt32 bits = 0, flags = 0;
     if (GetAppEnabledKeyScriptsInfo(&state, &bits, &flags) != noErr)
@@ -131,7 +131,7 @@ MenuRef CreateInputMenu()
     static constexpr EventTypeSpec kEnableItems[] = { { kEventClassMenu, kEventMenuEnableItems } };
     InstallEventHandler(
         GetMenuEventTarget(menu), InputMenuHandler, std::size(kEnableItems), kEnableItems, nullptr, nullptr);
-    PX_CHECK(CountMenuItems(menu) == 0, "CountMenuItems( aMenu ) == 0");
+    PX_CHECK_AS(CountMenuItems(menu) == 0, "CountMenuItems( aMenu ) == 0");
     return menu;
 }
 
