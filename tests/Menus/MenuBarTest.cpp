@@ -6,6 +6,7 @@
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
 #include "Support/Numeric.h"
+#include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -75,6 +76,20 @@ TEST_F(MenuBarTest, TitlesAbutInBarOrder)
     EXPECT_EQ(GetMenuID(BarMenu(2)), kDefaultAppMenuID);
     Rect title {};
     EXPECT_EQ(GetMenuTitleRect(3, &title), paramErr);
+}
+
+TEST_F(MenuBarTest, TitleOfAMenuThatTheBarDoesNotShowIsRefusedWithItsReport)
+{
+    Install(1, "File");
+    ChangeMenuAttributes(Install(2, "Edit"), kMenuAttrHidden, 0);
+    InsertMenu(Make("Deep", 9), kInsertHierarchicalMenu);
+    fDesk.Run();
+    for (const MenuID id : { 2, 9, 77 }) {
+        const ReportLog log;
+        Rect title {};
+        EXPECT_EQ(GetMenuTitleRect(id, &title), paramErr) << id;
+        EXPECT_TRUE(log.HasLabel("exception_GetMenuTitleRect_MenuNotInBar")) << id;
+    }
 }
 
 TEST_F(MenuBarTest, SystemIDsAreARangeAndAnotherRootGivesTheBarItsMenus)

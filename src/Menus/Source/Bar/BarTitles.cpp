@@ -166,8 +166,10 @@ PX_CATCH(memFullErr)
 
 OSStatus GetMenuTitleRect(MenuID inMenuID, Rect* outRect)
 try {
+    // An installed menu may still have no title: a hierarchical one, or one that is hidden.
     const MenuRef menu = GetMenuHandle(inMenuID);
-    PX_REQUIRE(menu != NULL, "exception_GetMenuTitleRect_MenuNotInBar", paramErr);
+    PX_REQUIRE(
+        menu != NULL && GetIndex(nullptr, GetMenuData(menu)) != 0, "exception_GetMenuTitleRect_MenuNotInBar", paramErr);
     return _GetMenuTitleBounds(nullptr, menu, outRect);
 }
 PX_CATCH(memFullErr)
