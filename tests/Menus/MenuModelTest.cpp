@@ -360,6 +360,24 @@ TEST_F(MenuModelTest, RefusedCallsChangeNothing)
     EXPECT_EQ(std::pair(type, icon), std::pair(UInt32 { kMenuNoIcon }, static_cast<void*>(nullptr)));
 }
 
+TEST_F(MenuModelTest, ADuplicateOwnsACopyOfItsTitleIconSuite)
+{
+    const MenuRef menu = Make("a");
+    IconSuiteRef suite = nullptr;
+    ASSERT_EQ(NewIconSuite(&suite), noErr);
+    ASSERT_EQ(SetMenuTitleIcon(menu, kMenuIconSuiteType, suite), noErr);
+    MenuRef copy = nullptr;
+    ASSERT_EQ(DuplicateMenu(menu, &copy), noErr);
+    Own(copy);
+
+    UInt32 type = kMenuNoIcon;
+    void* icon = nullptr;
+    EXPECT_EQ(GetMenuTitleIcon(copy, &type, &icon), noErr);
+    EXPECT_EQ(type, UInt32 { kMenuIconSuiteType });
+    EXPECT_NE(icon, nullptr);
+    EXPECT_NE(icon, static_cast<void*>(suite)) << "both menus would dispose of one suite";
+}
+
 TEST_F(MenuModelTest, CommandSearchFindsASubmenuInstalledAfterAFailedSearch)
 {
     constexpr MenuID kLateID = 140;

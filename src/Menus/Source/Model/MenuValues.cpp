@@ -47,6 +47,7 @@ OSStatus MenuCreateCopyProc(Boolean, OSType inType, UInt32, void* ioData, void*)
     void* copy = nullptr;
     switch (inType) {
     case typeMenuData: return _RetainMenu(ValueAt<MenuData*>(ioData));
+    // Each owner disposes of its suite, so a copy that shared it would dispose of it twice.
     case typeOwnedIconSuite: copy = CopyTitleIconSuite(ValueAt<IconSuiteRef>(ioData)); break;
     case typeMenuString:
         copy = NewTextCopy(ValueAt<StringPtr>(ioData));
