@@ -233,7 +233,8 @@ void SetMenuBarObscured(bool inObscured)
 
 OSStatus MBarMenuRgn(SInt16, RgnHandle ioRegion)
 {
-    // The window is not made just to be measured.
+    // The window is not made just to be measured; until it is, the strip that it will cover stands for it, so that
+    // nothing is placed under a bar that has yet to be drawn.
     if (PxView* view = PxView::FindPxView(sMainView)) {
         view->GetPartRegion(kControlStructureMetaPart, ioRegion);
     } else if (!GetApplicationIsDaemon()) {

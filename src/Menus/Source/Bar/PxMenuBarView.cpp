@@ -114,6 +114,7 @@ void DrawIconTitle(MenuData* inMenu, const PxRect& inLabel, DwContextRef inConte
     }
     const PxRect bounds = CalcIconBounds(inLabel);
     const IconTransformType transform = enabled ? kTransformNone : kTransformDisabled;
+    // Icons of both kinds are plotted the right way up, and a view's context is flipped.
     FlipContextOverRect(inContext, bounds);
     if (type == kMenuIconRefType)
         PlotIconRefInContext(inContext, &bounds, kAlignAbsoluteCenter, transform, nullptr, kPlotIconRefNormalFlags,

@@ -91,6 +91,7 @@ MenuData::MenuData(PxObjectRef inRef)
 OSStatus MenuData::Destruct()
 {
     SendMenuDispose(this);
+    // The slot of the application's own application menu holds no reference, so it must not outlive the menu.
     if (GetCustomAppMenu() == this)
         RemoveCustomAppMenu();
     return PxObject::Destruct();
