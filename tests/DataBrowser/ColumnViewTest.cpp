@@ -41,6 +41,11 @@ DataBrowserItemID gLabelledItem = 0;
 std::pair<DataBrowserItemID, DataBrowserItemID> gAlias;
 /// The items whose column data the client was asked for.
 std::vector<DataBrowserItemID> gFetched;
+/// The item whose name goes on far beyond a column's width, and how it goes on.
+DataBrowserItemID gLongNamedItem = 0;
+constexpr const char* kLongNameTail = ", whose name goes on well past the right edge of any column it is shown in";
+/// The date that the client answers for a date record: 16 March 1970, 00:00:50.
+constexpr UInt32 kItemDate = 2089238450;
 constexpr SInt32 kRedLabel = 6;
 
 OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean inSet)
@@ -62,7 +67,9 @@ OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
     if (inProperty != TSingleColumnView::kColumnProperty)
         return errDataBrowserPropertyNotSupported;
     gFetched.push_back(inItem);
-    const std::string name = "item " + std::to_string(inItem);
+    if (SetDataBrowserItemDataDateTime(ioData, kItemDate) == noErr)
+        return noErr;
+    const std::string name = "item " + std::to_string(inItem) + (inItem == gLongNamedItem ? kLongNameTail : "");
     IconRef folder = nullptr;
     if (GetIconRef(kOnSystemDisk, kSystemIconsCreator, kGenericFolderIcon, &folder) == noErr) {
         SetDataBrowserItemDataIcon(ioData, folder);
@@ -115,6 +122,7 @@ protected:
         gLabelledItem = 0;
         gAlias = {};
         gFetched.clear();
+        gLongNamedItem = 0;
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowStandardHandlerAttribute,
                       &kContent, &fWindow),
             noErr);
@@ -1240,4 +1248,51 @@ TEST_F(ColumnViewTest, ARowHeightGoesToEveryPathColumnWithoutAReportAndReadsBack
     UInt16 height = 0;
     ASSERT_EQ(GetDataBrowserTableViewRowHeight(fBrowser, &height), noErr);
     EXPECT_EQ(height, kHeight);
+}
+
+TEST_F(ColumnViewTest, ARowsTitleIsTheClientsWholeStringWhetherItsCellWasDrawnOrNot)
+{
+    gLongNamedItem = 501;
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    const auto title = [&](UInt32 inRow) {
+        const AXID id(AXID::kRow, 1, inRow, kDataBrowserTextType);
+        return AXText(Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(
+                          reinterpret_cast<PxObjectRef>(fBrowser), id.Identifier(), id.AdditionalIdentifier())),
+            "AXValue");
+    };
+    const std::string longName = "item 501" + std::string(kLongNameTail);
+    const ReportLog reports;
+    TSingleColumnView& column = *View().ColumnData().GetSingleColumnView(1);
+    for (const DataBrowserPropertyType type : { kDataBrowserTextType, kDataBrowserIconAndTextType }) {
+        ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, type), noErr);
+        ASSERT_EQ(column.CachedData(Cell32 { 1, 0 }), nullptr) << "a new display type drops what was drawn";
+        EXPECT_EQ(title(1), longName) << type << " before the cell is drawn";
+        EXPECT_EQ(title(0), "item 500") << type;
+        EXPECT_EQ(column.CachedData(Cell32 { 1, 0 }), nullptr) << "reading a title caches nothing";
+        fDesk.Run();
+        ASSERT_NE(column.CachedData(Cell32 { 1, 0 }), nullptr);
+        EXPECT_EQ(title(1), longName) << type << " drawn, and cut to the column's width";
+    }
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
+}
+
+TEST_F(ColumnViewTest, ADateRowsTitleIsTheDateAsItsCellShowsIt)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    TColumnData& data = View().ColumnData();
+    ASSERT_EQ(data.DisplayType(kDataBrowserDateTimeType), noErr);
+    TSingleColumnView& column = *data.GetSingleColumnView(1);
+    const auto title = [&] { return ToStdString(Adopted(View().GetBrowserCellTitle(1, 0))); };
+    const ReportLog reports;
+    const std::string unDrawn = title();
+    EXPECT_NE(unDrawn.find_first_of("0123456789"), std::string::npos) << unDrawn;
+    PxViewSetNeedsDisplay(reinterpret_cast<PxViewRef>(fBrowser), true);
+    fDesk.Run();
+    ASSERT_NE(column.CachedData(Cell32 { 0, 0 }), nullptr);
+    EXPECT_EQ(title(), unDrawn);
+    ASSERT_EQ(data.DisplayType(kDataBrowserIconType), noErr);
+    EXPECT_EQ(View().GetBrowserCellTitle(1, 0), nullptr) << "an icon has no title";
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().text;
 }

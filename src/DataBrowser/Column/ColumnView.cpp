@@ -4,6 +4,8 @@
 
 #include "DataBrowser/Browser/BrowserRecords.h"
 #include "DataBrowser/Core/RenderContext.h"
+#include "DataBrowser/Table/DateTimeObj.h"
+#include "DataBrowser/Table/IconObj.h"
 #include "DataBrowser/Table/TableCell.h"
 #include "DataBrowser/Table/TextObj.h"
 #include "Support/Report.h"
@@ -25,6 +27,8 @@ constexpr ThemeBrush kColumnBackgroundBrush = kThemeBrushListViewBackground;
 constexpr ThemeTrackEnableState kNothingToScroll = 2;
 constexpr ThemeTrackEnableState kTrackInactive = 3;
 constexpr double kAnimatorPi = 3.14159;
+/// The options of the date object that a row's title is read from when the row has none cached.
+constexpr UInt32 kTitleDateTimeOptions = 0x300;
 
 /// The display types that the columns can show.
 bool IsDisplayType(DataBrowserPropertyType inType)
@@ -554,16 +558,58 @@ void TColumnView::DrawPreview(UInt32 inColumn, const Rect& inBounds, const TDevi
     ClientProxy()->Draw(fColumnData.ColumnID(inColumn), kColumnViewPreviewProperty, 0, inBounds, 32, true);
 }
 
+template<typename Object, typename Record, typename Options, typename Finish>
+const LabelObj* TColumnView::TitleObject(const TSingleColumnView& inColumn, UInt32 inRow, BrowserObj* inCached,
+    StackBasedRefCount<BrowserObj>& ioMade, Options inOptions, Finish inFinish) const
+{
+    if (inCached != nullptr && inCached->Data().Type() == Record::kType)
+        return static_cast<const Object*>(inCached);
+    auto* made = new Object(inOptions);
+    ioMade = made;
+    ClientProxy()->GetClientData(
+        inColumn.RowID(inRow), inColumn.ColumnID(0), const_cast<TItemData&>(made->Data()), false);
+    inFinish(*made);
+    return made;
+}
+
+void TColumnView::LayOutTitleDate(DateTimeObj& ioDate, const TSingleColumnView& inColumn, UInt32 inRow) const
+{
+    Rect content {};
+    inColumn.GetCellPartBounds(inRow, 0, kBrowserWholeCellPart, &content);
+    ControlFontStyleRec style = Browser().FontStyle();
+    const FontCache::FontStyle font(&style, true);
+    ExtraUncachedLayoutInfo layoutInfo;
+    layoutInfo.fIconAndTextGap = static_cast<UInt16>(inColumn.GetIconAndTextGap());
+    ioDate.AcceptDataIfNewerThanCache(content, font, layoutInfo, TickCount());
+}
+
 KyStringRef TColumnView::GetBrowserCellTitle(UInt32 inColumn, UInt32 inRow) const
 {
     const TSingleColumnView* column = fColumnData.GetSingleColumnView(inColumn);
     if (column == nullptr || inRow >= column->TTableLayout::GetNumRows())
         return nullptr;
-    const DataBrowserPropertyType type = fColumnData.DisplayType();
-    if (type != kDataBrowserTextType && type != kDataBrowserIconAndTextType)
-        return nullptr;
-    const TTableCell cell(column, Cell32 { inRow, 0 });
-    return cell.CopyText();
+    const StackBasedRefCount_BrowserObj cached(column->CachedData(Cell32 { inRow, 0 }));
+    // A new object is given the client's string as its first layout would, so that a row never drawn has its
+    // title; a date has a text only once it is laid out for its cell.
+    StackBasedRefCount_BrowserObj made;
+    const LabelObj* label = nullptr;
+    switch (fColumnData.DisplayType()) {
+    case kDataBrowserTextType:
+        label = TitleObject<TextObj, BrowserTextData>(*column, inRow, cached.Get(), made, UInt8 { 0 },
+            [](TextObj& ioText) { ioText.OriginalString(ioText.TextData()._KyStringRef()); });
+        break;
+    case kDataBrowserDateTimeType:
+        label = TitleObject<DateTimeObj, BrowserDateTimeData>(*column, inRow, cached.Get(), made, kTitleDateTimeOptions,
+            [&](DateTimeObj& ioDate) { LayOutTitleDate(ioDate, *column, inRow); });
+        break;
+    case kDataBrowserIconAndTextType:
+        label = TitleObject<IconAndTextObj, BrowserIconAndTextData>(*column, inRow, cached.Get(), made, UInt8 { 0 },
+            [](IconAndTextObj& ioPair) { ioPair.Text().OriginalString(ioPair.IconAndTextData()._KyStringRef()); });
+        break;
+    default: return nullptr;
+    }
+    const KyStringRef title = label->OriginalString();
+    return title != nullptr ? static_cast<KyStringRef>(KyRetain(title)) : nullptr;
 }
 
 // The scroll-bar pane

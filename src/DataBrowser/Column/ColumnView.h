@@ -7,6 +7,11 @@
 #include "DataBrowser/Column/SingleColumnView.h"
 #include "DataBrowser/Table/TableView.h"
 
+class DateTimeObj;
+class LabelObj;
+template<typename T>
+class StackBasedRefCount;
+
 /// The vertical scroll bar area inside a column's rectangle.
 inline constexpr UInt16 kColumnViewColumnScrollBarPart = 16;
 /// The property under which the client draws and tracks the preview.
@@ -188,6 +193,13 @@ private:
     UInt32 DefaultFocusColumn() const;
     void DrawEmptyColumn(UInt32 inColumn, const Rect& inBounds, const TDeviceRenderer::Context& inContext) const;
     void DrawPreview(UInt32 inColumn, const Rect& inBounds, const TDeviceRenderer::Context& inContext) const;
+    /// The label object that a row's title is read from: the cached one when it holds the record of the display
+    /// type, else a new one, held by ioMade, filled with the client's value for the row's item and then finished.
+    template<typename Object, typename Record, typename Options, typename Finish>
+    const LabelObj* TitleObject(const TSingleColumnView& inColumn, UInt32 inRow, BrowserObj* inCached,
+        StackBasedRefCount<BrowserObj>& ioMade, Options inOptions, Finish inFinish) const;
+    /// Lays a new date object out in the row's cell, which gives it its text.
+    void LayOutTitleDate(DateTimeObj& ioDate, const TSingleColumnView& inColumn, UInt32 inRow) const;
     /// Whether a point lies in the column resizer at the bottom-right of a column's rectangle.
     static bool InColumnResizer(Point inWhere, const Rect& inColumnBounds);
     bool DoubleClickAfterScroll(UInt32 inColumn, Point inWhere, SInt32 inWhen);
