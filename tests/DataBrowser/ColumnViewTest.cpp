@@ -320,8 +320,6 @@ TEST_F(ColumnViewTest, TheColumnStyleAnswersItsOwnTags)
         TableNamedColumnWidthRec record { { inProperty, &width } };
         return SetControlData(fBrowser, kControlNoPart, kDataBrowserTableViewColumnWidthTag, sizeof(record), &record);
     };
-    EXPECT_EQ(setWidth(0, 0), paramErr) << "a default width of 0";
-    EXPECT_EQ(View().GetDefaultColumnWidth(), kColumnViewDefaultColumnWidth);
     EXPECT_EQ(setWidth('name', 200), kDataNotSupportedErr);
     EXPECT_EQ(setWidth(0, 200), noErr);
     EXPECT_EQ(View().TTableView::ColumnWidth(1), 200u);
@@ -332,6 +330,21 @@ TEST_F(ColumnViewTest, TheColumnStyleAnswersItsOwnTags)
     DataBrowserListViewColumnDesc column {};
     column.propertyDesc = { 'name', kDataBrowserTextType, 0 };
     EXPECT_EQ(AddDataBrowserListViewColumn(fBrowser, &column, 0), paramErr);
+}
+
+TEST_F(ColumnViewTest, ADefaultWidthOfZeroIsReportedAndTheViewGoesOnWithoutDividingByIt)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    const ReportLog reports;
+    ASSERT_EQ(SetDataBrowserTableViewColumnWidth(fBrowser, 0), noErr);
+    EXPECT_EQ(View().GetDefaultColumnWidth(), 0u);
+    EXPECT_EQ(Width(1), 0u);
+    SizeControl(fBrowser, RectWidth(kBrowserBounds) + 100, RectHeight(kBrowserBounds));
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    fDesk.Run();
+    EXPECT_EQ(View().GetNumColumns(), PathLength()) << "no empty columns fill the free space";
+    ASSERT_FALSE(reports.Reports().empty());
+    EXPECT_EQ(reports.Reports().front().text, "Plexa: defaultWidth != 0");
 }
 
 TEST_F(ColumnViewTest, SelectionActsOnTheLastColumn)

@@ -137,10 +137,8 @@ OSStatus TColumnView::SetData(ControlPartCode inPart, OSType inTag, Size inSize,
             return paramErr;
         if (record->p.arg1 != kDataBrowserNoProperty)
             return kDataNotSupportedErr;
+        // A width of 0 is taken too: the layout of the columns reports it and leaves the free space empty.
         const UInt16 width = *record->p.arg2;
-        // A default width of 0 leaves nothing to divide the free space by when the columns are laid out.
-        if (width == 0)
-            return paramErr;
         SetDefaultColumnWidth(width);
         for (UInt32 column = 0; column < GetNumColumns(); ++column)
             TTableView::ColumnWidth(column, width);
