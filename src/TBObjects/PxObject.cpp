@@ -69,6 +69,14 @@ void Abandon(PxObject* inObject, PxObjectRef inSuppliedRef)
 
 OSStatus ConstructDirectly(const PxObjectClass& inClass, PxObject** outObject, PxObjectRef inRef)
 {
+    // The construct procedure is called, never sent to, so for a class of the library's own no one would read the
+    // event but its factory.
+    if (inClass.GetConstructor() == PxObject::ConstructHandler) {
+        const auto factory = reinterpret_cast<PxObject::Factory>(inClass.GetConstructorData());
+        *outObject = factory(inRef);
+        return *outObject != nullptr ? noErr : eventNotHandledErr;
+    }
+
     const NewEvent event(kEventClassPxObject, kEventPxObjectConstruct);
     PX_PROPAGATE(event.Status());
     if (inRef != nullptr) {
