@@ -2,6 +2,9 @@
 
 #include "Events/EventParameters.h"
 #include "Events/EventTargetRec.h"
+#include "Events/EventsCore/EventStatistics.h"
+#include "Events/EventsCore/EventThread.h"
+#include "Events/EventsCore/EventTrace.h"
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -120,6 +123,37 @@ OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UI
     return noErr;
 }
 
+/// Whether anything but the target's handlers would see a send to it.
+bool IsSendObserved(const EventTargetRec& inTarget)
+{
+    return IsEventSendingObserved() || IsEventTraceEnabled() || IsBreakOnHandledSet()
+        || inTarget.defaultHandler != nullptr || AreEventStatisticsOn<StatisticGroup::Sending>()
+        || AreEventStatisticsOn<StatisticGroup::SetWhileSending>()
+        || AreEventStatisticsOn<StatisticGroup::ReadAfterSending>()
+        || AreEventStatisticsOn<StatisticGroup::UnreadAfterSending>();
+}
+
+/// The handlers that take the type, in the order in which a send calls them, until the visitor answers false.
+template<typename Visitor>
+void VisitTakers(EventTargetRec& inTarget, EventTypeSpec inType, Visitor&& inVisit)
+{
+    if (UsesHandlerIndexMode()) {
+        HandlerStack* stack = GetHandlerStackForEventTypeFromTarget(&inTarget, inType.eventClass, inType.eventKind);
+        if (stack == nullptr)
+            return;
+        const auto entries = FPListEntries<HandlerEntry>(stack);
+        for (SInt32 at = HandlerStackTop(stack); !HandlerStackEnd(at); at = HandlerStackNextPosition(at)) {
+            if (!inVisit(*entries[static_cast<size_t>(at)].handler))
+                return;
+        }
+        return;
+    }
+    for (const Ref<HandlerRec>& handler : inTarget.installedHandlers.InListOrder()) {
+        if (handler->fIndex.ContainsType(inType.eventClass, inType.eventKind) && !inVisit(*handler))
+            return;
+    }
+}
+
 OSStatus ChangeHandlerTypes(EventHandlerRef inHandler, UInt32 inNumTypes, const EventTypeSpec* inList,
     void (*inChange)(HandlerRec&, EventTypes))
 {
@@ -221,6 +255,20 @@ try {
     return noErr;
 }
 PX_CATCH(memFullErr)
+
+SendAudience GetSendAudience(EventHandlerRef inHandler, EventTypeSpec inType, bool inToEveryHandler)
+try {
+    HandlerRec* const handler = inHandler != nullptr ? FindEventHandler(inHandler) : nullptr;
+    if (handler == nullptr || handler->owner == nullptr || IsSendObserved(*handler->owner))
+        return SendAudience::Others;
+    SendAudience audience = SendAudience::Nobody;
+    VisitTakers(*handler->owner, inType, [&](const HandlerRec& inTaker) {
+        audience = &inTaker == handler ? SendAudience::HandlerAlone : SendAudience::Others;
+        return inToEveryHandler && audience == SendAudience::HandlerAlone;
+    });
+    return audience;
+}
+PX_CATCH(SendAudience::Others)
 
 Boolean IsHandlerOverridden(EventHandlerRef inRef, OSType inEventClass, UInt32 inEventKind)
 try {

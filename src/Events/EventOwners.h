@@ -37,6 +37,17 @@ inline OSStatus InstallToolboxHandler(EventTargetRef inTarget, EventHandlerUPP i
 /// them asks. The format is a constant string; SetEventTargetDebugName replaces it.
 void SetEventTargetDebugNameFormat(EventTargetRef inTarget, KyStringRef inFormat, uintptr_t inNumber);
 
+/// Who would see an event of the type sent to the handler's target without propagation.
+enum class SendAudience {
+    Others,       ///< Another handler, or an observer of sending, a trace, statistics or the target's default handler.
+    Nobody,       ///< No handler takes the type, and nothing else would see the send.
+    HandlerAlone, ///< The handler takes it first and, in a send to every handler, alone; nothing else sees the send.
+};
+
+/// Lets a caller that would only send an event to one of its own handlers call that handler's code instead, where
+/// no one could tell the difference. An invalid handler has Others.
+SendAudience GetSendAudience(EventHandlerRef inHandler, EventTypeSpec inType, bool inToEveryHandler);
+
 /// Holds the idle timers back for as long as a tracking loop runs.
 class [[nodiscard]] ScopedUserActivity {
 public:

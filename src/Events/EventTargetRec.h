@@ -76,3 +76,4 @@ void TraceTargetLeft(const EventTargetRec& inTarget, OSStatus inResult);
 
 /// Interrupts the process if DebugSetBreakOnHandled has asked for that.
 void CheckBreakOnHandled(const HandlerRec& inHandler, EventRef inEvent);
+bool IsBreakOnHandledSet();

@@ -176,6 +176,11 @@ void DebugSetBreakOnHandled(Boolean inBreak)
     sBreakOnHandled = inBreak;
 }
 
+bool IsBreakOnHandledSet()
+{
+    return sBreakOnHandled;
+}
+
 void CheckBreakOnHandled(const HandlerRec& inHandler, EventRef inEvent)
 {
     if (!sBreakOnHandled || IsEvent(inEvent, kEventClassEventTarget, kEventTargetGetNextTarget))

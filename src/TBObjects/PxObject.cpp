@@ -203,8 +203,7 @@ OSStatus PxObject::Create(KyStringRef inClassID, EventRef inEvent, PxObject** ou
     PX_TRY_AS(Construct(theClass, &object, suppliedRef), "err == 0 ", "NotConstructed");
     object->_SetClass(theClass);
 
-    const OSStatus status =
-        SendEventToEventTargetWithOptions(event, object->GetEventTarget(), kEventTargetDontPropagate);
+    const OSStatus status = object->SendInitialize(event);
     if (status == noErr)
         *outObject = object;
     else
@@ -240,11 +239,26 @@ OSStatus PxObject::Destruct()
 
     // The root handler is the last to see the event, and deletes the object.
     const PxObjectRef ref = fEncodedRef;
-    if (fTarget != nullptr)
+    if (fTarget != nullptr && !IsRootHandlerAlone(kEventPxObjectDestruct))
         NewEvent(kEventClassPxObject, kEventPxObjectDestruct).Notify(fTarget);
     if (ref->object != nullptr)
         delete this;
     return noErr;
+}
+
+bool PxObject::IsRootHandlerAlone(UInt32 inKind) const
+{
+    return GetSendAudience(fHandler, { kEventClassPxObject, inKind }, true) == SendAudience::HandlerAlone;
+}
+
+OSStatus PxObject::SendInitialize(EventRef inEvent)
+{
+    const EventTargetRef target = GetEventTarget();
+    if (!IsRootHandlerAlone(kEventPxObjectInitialize))
+        return SendEventToEventTargetWithOptions(inEvent, target, kEventTargetDontPropagate);
+    // As the dispatch would leave it.
+    const OSStatus status = HandleClassPxObject(inEvent);
+    return status == eventTargetRefusedErr ? eventNotHandledErr : status;
 }
 
 PxObject* PxObject::GetPxObjectFromRef(PxObjectRef inRef)

@@ -194,6 +194,12 @@ private:
         void* data;
     };
 
+    /// Sends the initialize event to the object's own handlers, or hands it to the root handler's code where that is
+    /// the only handler of its type and nothing else would see the send.
+    OSStatus SendInitialize(EventRef inEvent);
+    /// Whether the root handler alone takes the object event, and nothing else would see it sent.
+    bool IsRootHandlerAlone(UInt32 inKind) const;
+
     static OSStatus RootHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inObject);
     EventTargetRef CreateTarget();
     OSStatus HandleClassPxObject(EventRef ioEvent);

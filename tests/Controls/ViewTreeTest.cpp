@@ -62,6 +62,50 @@ TEST_F(ViewTreeTest, ParentReleasesItsSubviewsUnlessTheyOptOut)
     EXPECT_TRUE(PxViewIsValid(removed));
 }
 
+/// The events of a view's life that an observer of sending sees, by name.
+static std::vector<std::string>& SentLifeEvents()
+{
+    static std::vector<std::string> sSent;
+    return sSent;
+}
+
+static void NoteLifeEvent(EventLoopObserverTime, EventRef inEvent, void*)
+{
+    const struct {
+        EventTypeSpec type;
+        const char* word;
+    } kLifeEvents[] = {
+        { { kEventClassPxObject, kEventPxObjectInitialize }, "initialize" },
+        { { kEventClassControl, kEventControlInitialize }, "definition" },
+        { { kEventClassControl, kEventControlAddedSubControl }, "added" },
+        { { kEventClassPxObject, kEventPxObjectDestruct }, "destruct" },
+    };
+    for (const auto& event : kLifeEvents) {
+        if (GetEventClass(inEvent) == event.type.eventClass && GetEventKind(inEvent) == event.type.eventKind)
+            SentLifeEvents().push_back(event.word);
+    }
+}
+
+TEST_F(ViewTreeTest, ObserversAndLaterHandlersSeeTheEventsOfAViewsLife)
+{
+    const PxViewRef parent = Make(nullptr);
+    Make(parent);
+    EXPECT_EQ(TakeLog(), Log {});
+
+    // A handler installed after the parent was made hears of the next subview.
+    Note(parent, kEventControlAddedSubControl, "added");
+    Make(parent);
+    EXPECT_EQ(TakeLog(), Log { "added" });
+
+    SentLifeEvents().clear();
+    ASSERT_EQ(_InstallEventLoopObserver(NoteLifeEvent, kEventLoopObserveEventSending, nullptr), noErr);
+    const PxViewRef child = Make(parent);
+    KyRelease(child);
+    EXPECT_EQ(_RemoveEventLoopObserver(NoteLifeEvent), noErr);
+    EXPECT_EQ(SentLifeEvents(), (Log { "initialize", "definition", "added", "destruct" }));
+    EXPECT_EQ(TakeLog(), Log { "added" });
+}
+
 TEST_F(ViewTreeTest, OrdersSiblings)
 {
     const PxViewRef parent = Make(nullptr), c = Make(parent), b = Make(parent), a = Make(parent);

@@ -172,6 +172,52 @@ TEST_P(EventTargetTest, AProcedureAndUserDataAreInstalledOnceHoweverManyHandlers
     }
 }
 
+TEST_P(EventTargetTest, AHandlerIsAloneInASendOnlyWhereNoOtherHandlerOrWatcherWouldSeeIt)
+{
+    constexpr EventTypeSpec kOther { kTestClass, 2 };
+    const EventHandlerRef older = InstallFunction(fChild, Logs('O'), kOther);
+    const EventHandlerRef handler = InstallFunction(fChild, Logs('A'));
+    const struct {
+        EventTypeSpec type;
+        bool toEveryHandler;
+        SendAudience audience;
+    } cases[] = {
+        { kTestType, false, SendAudience::HandlerAlone },
+        { kTestType, true, SendAudience::HandlerAlone },
+        { { kTestClass, 3 }, true, SendAudience::Nobody },
+        // The older handler would run after this one, and only in a send to every handler.
+        { kOther, false, SendAudience::HandlerAlone },
+        { kOther, true, SendAudience::Others },
+    };
+    AddEventTypesToHandler(handler, 1, &kOther);
+    for (const auto& row : cases)
+        EXPECT_EQ(GetSendAudience(handler, row.type, row.toEveryHandler), row.audience) << row.type.eventKind;
+    EXPECT_EQ(GetSendAudience(older, kOther, false), SendAudience::Others);
+
+    InstallFunction(fChild, Logs('B'));
+    EXPECT_EQ(GetSendAudience(handler, kTestType, false), SendAudience::Others);
+    EXPECT_EQ(GetSendAudience(nullptr, kTestType, false), SendAudience::Others);
+
+    static constexpr EventLoopObserverUPP kWatcher = [](EventLoopObserverTime, EventRef, void*) {};
+    static constexpr EventHandlerUPP kDefault = [](EventHandlerCallRef, EventRef, void*) { return OSStatus { noErr }; };
+    const struct {
+        std::function<void()> watch, end;
+    } watchers[] = {
+        { [] { _InstallEventLoopObserver(kWatcher, kEventLoopObserveEventSending, nullptr); },
+            [] { _RemoveEventLoopObserver(kWatcher); } },
+        { [] { _SetEventTraceEnabled(true); }, [] { _SetEventTraceEnabled(false); } },
+        { [] { DebugSetBreakOnHandled(true); }, [] { DebugSetBreakOnHandled(false); } },
+        { [this] { SetEventTargetDefaultHandler(fChild, kDefault, nullptr); },
+            [this] { SetEventTargetDefaultHandler(fChild, nullptr, nullptr); } },
+    };
+    for (const auto& watcher : watchers) {
+        watcher.watch();
+        EXPECT_EQ(GetSendAudience(older, { kTestClass, 3 }, true), SendAudience::Others) << &watcher - watchers;
+        watcher.end();
+        EXPECT_EQ(GetSendAudience(older, { kTestClass, 3 }, true), SendAudience::Nobody) << &watcher - watchers;
+    }
+}
+
 TEST_P(EventTargetTest, ASendSkipsRemovedHandlersAndIgnoresNewOnes)
 {
     EventHandlerRef victim = InstallFunction(fChild, Logs('A'));

@@ -1,4 +1,4 @@
-// The requests and notifications that always reach a view's definition as events.
+// The requests and notifications that reach a view's definition as events, but where no one else would see one.
 #include "Controls/Source/DefinitionEvents.h"
 
 #include "Controls/Source/DefinitionEvent.h"
@@ -63,6 +63,12 @@ OSStatus ReadMessageWord(EventRef inEvent, EventParamName inName, PxRefCon& outW
 
 OSStatus SendControlDefInitialize(PxView* inView, Collection inInitData, SInt32* outNewMessages, UInt32* outFeatures)
 {
+    // What the view's own handler would answer, when no one else would see the request.
+    if (inView->GetOwnHandlerAudience(kEventControlInitialize, false) == SendAudience::HandlerAlone) {
+        *outNewMessages = kControlSupportsNewMessages;
+        *outFeatures = inView->GetBehaviors();
+        return noErr;
+    }
     DefinitionEvent event(inView, kEventControlInitialize);
     PX_PROPAGATE(event.With("CantStuffInitCollection", kEventParamInitCollection, inInitData).Ask());
     *outNewMessages =
@@ -128,6 +134,15 @@ OSStatus SendControlDefHiliteChanged(PxView* inView, ControlPartCode inOldPart, 
 
 OSStatus SendControlDefAddedSubControl(PxView* inView, ControlRef inSubControl)
 {
+    switch (inView->GetOwnHandlerAudience(kEventControlAddedSubControl, true)) {
+    case SendAudience::Nobody: return eventNotHandledErr;
+    case SendAudience::HandlerAlone:
+        if (PxView* const subview = PxView::FindPxView(inSubControl);
+            PX_CHECK_AS(subview != nullptr, "subview != NULL"))
+            inView->SubviewAddedSelf(subview);
+        return noErr;
+    case SendAudience::Others: break;
+    }
     return DefinitionEvent(inView, kEventControlAddedSubControl)
         .With("CantStuffSubControl", kEventParamControlSubControl, inSubControl)
         .Notify();

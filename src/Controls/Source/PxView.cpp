@@ -342,6 +342,11 @@ OSStatus PxView::UserSessionListener(EventHandlerCallRef, EventRef, void* inView
     return noErr;
 }
 
+SendAudience PxView::GetOwnHandlerAudience(UInt32 inKind, bool inToEveryHandler) const
+{
+    return GetSendAudience(fHandler, { kEventClassControl, inKind }, inToEveryHandler);
+}
+
 bool PxView::IsOurHandlerOverridden(OverrideFlag inFlag, UInt32 inClass, UInt32 inKind)
 {
     // The count stops at its greatest value, after which it says nothing.

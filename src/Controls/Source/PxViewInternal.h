@@ -7,6 +7,7 @@
 
 #include "Controls/Source/ShapeUnion.h"
 #include "Controls/Source/ViewWatch.h"
+#include "Events/EventOwners.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
@@ -139,6 +140,8 @@ public:
     void RequestNotification(Notification inNotification);
     /// Whether a handler newer than the view's own takes the event.
     bool IsOurHandlerOverridden(OverrideFlag inFlag, UInt32 inClass, UInt32 inKind);
+    /// Who would see a control event of the kind that is sent to the view's own handlers.
+    SendAudience GetOwnHandlerAudience(UInt32 inKind, bool inToEveryHandler) const;
 
     // Values, title, features and other plain attributes (ViewAttributes.cpp)
 

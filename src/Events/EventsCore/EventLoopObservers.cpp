@@ -110,6 +110,11 @@ bool AreEventLoopRunsObserved()
     return (gObserverTimeBitField.load(std::memory_order_relaxed) & kRunActivities) != 0;
 }
 
+bool IsEventSendingObserved()
+{
+    return (gObserverTimeBitField.load(std::memory_order_relaxed) & kEventLoopObserveEventSending) != 0;
+}
+
 void _NotifyEventLoopObservers(EventLoopObserverTime inWhen, EventRef inEvent)
 try {
     if ((inWhen & gObserverTimeBitField.load(std::memory_order_relaxed)) == 0 || !IsOnMainLoop())

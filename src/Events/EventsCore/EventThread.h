@@ -70,5 +70,8 @@ void SetCurrentRunLoop(KyRunLoopRef inRunLoop);
 /// Whether an event-loop observer watches for the start or the end of a run.
 bool AreEventLoopRunsObserved();
 
+/// Whether an event-loop observer watches for events being sent.
+bool IsEventSendingObserved();
+
 /// Whether the calling thread's loop is the main one. It makes no loop.
 bool IsOnMainLoop();
