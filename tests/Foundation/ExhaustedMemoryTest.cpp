@@ -210,10 +210,14 @@ TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
     DialogRef alert = nullptr;
     OSStatus menuStatus = noErr, alertStatus = noErr;
     KyStringRef string = nullptr;
+    AXUIElementRef element = nullptr;
+    AXObserverRef observer = nullptr;
     bool refused = false;
     {
         const FailingAllocations failing;
         menuStatus = CreateNewMenu(2, 0, &menu);
+        element = AXUIElementCreateApplication();
+        observer = AXObserverCreate(nullptr, nullptr);
         alertStatus = CreateStandardAlert(kAlertNoteAlert, KYSTR("Note"), nullptr, nullptr, &alert);
         string =
             KyStringCreateWithCString(nullptr, "a longer text than any string keeps inline", kKyStringEncodingUTF8);
@@ -225,6 +229,8 @@ TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
     EXPECT_NE(alertStatus, noErr);
     EXPECT_EQ(alert, nullptr);
     EXPECT_EQ(string, nullptr);
+    EXPECT_EQ(element, nullptr);
+    EXPECT_EQ(observer, nullptr);
 }
 
 namespace {
