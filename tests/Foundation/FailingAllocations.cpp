@@ -15,6 +15,8 @@ constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 /// How many more allocations this thread may make; `kNever` when they never fail.
 thread_local std::size_t tAllowed = kNever;
 thread_local bool tRefused = false;
+/// Whether the allocations go on succeeding after the one that failed.
+thread_local bool tOnce = false;
 
 bool MayAllocate()
 {
@@ -25,6 +27,8 @@ bool MayAllocate()
         return true;
     }
     tRefused = true;
+    if (tOnce)
+        tAllowed = kNever;
     return false;
 }
 
@@ -138,8 +142,9 @@ void operator delete[](void* inBlock, std::size_t, std::align_val_t) noexcept
     std::free(inBlock);
 }
 
-FailingAllocations::FailingAllocations(std::size_t inAllowed)
+FailingAllocations::FailingAllocations(std::size_t inAllowed, Failures inFailures)
 {
+    tOnce = inFailures == Failures::kOne;
     InstallDebugAssertOutputHandler(Record, this);
     footprint_detail::SetAllocationGate(MayAllocate);
     tRefused = false;

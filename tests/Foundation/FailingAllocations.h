@@ -12,8 +12,14 @@
 
 class FailingAllocations {
 public:
-    /// From now on, every allocation of this thread fails once `inAllowed` more have been made.
-    explicit FailingAllocations(std::size_t inAllowed = 0);
+    /// Whether the allocations after the first that fails fail too, or succeed again as after a passing shortage.
+    enum class Failures {
+        kAll,
+        kOne
+    };
+
+    /// From now on, every allocation of this thread fails once `inAllowed` more have been made; or only that one.
+    explicit FailingAllocations(std::size_t inAllowed = 0, Failures inFailures = Failures::kAll);
     FailingAllocations(const FailingAllocations&) = delete;
     ~FailingAllocations();
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Menus/MenuFixture.h"
-#include "Support/Desk.h"
+#include "Support/BarTracking.h"
 
 #include <Platform/Platform.h>
 
@@ -114,21 +114,7 @@ protected:
         });
     }
 
-    /// Plays a script that starts with a press in the bar, as an application with a loop of its own would.
-    SInt32 TrackBar()
-    {
-        SInt32 result = -1;
-        fDesk.Run([&] {
-            const EventTypeSpec press { kEventClassMouse, kEventMouseDown };
-            EventRef event = nullptr;
-            ReceiveNextEvent(1, &press, kEventDurationForever, true, &event);
-            Point where {};
-            GetEventParameter(event, kEventParamMouseLocation, typeSkPoint, nullptr, sizeof(where), nullptr, &where);
-            ReleaseEvent(event);
-            result = MenuSelect(where);
-        });
-        return result;
-    }
+    SInt32 TrackBar() { return TrackBarFromPress(fDesk); }
 
     SInt32 TrackPopUp(MenuRef inMenu, Point inWhere = kSpot, SInt16 inItem = 0)
     {

@@ -35,6 +35,11 @@ enum TrackMode : UInt32 {
 };
 
 struct MenuSelectData {
+    MenuSelectData() = default;
+    MenuSelectData(const MenuSelectData&) = delete;
+    /// Ends the session of a starter that an exception unwinds, as an immediate cancel would.
+    ~MenuSelectData();
+
     bool valid = false;    ///< Set up, and not torn down yet.
     MenuResult menuResult; ///< The selection, with the item counted across the chain of linked menus.
     MenuResult trueResult; ///< The same, in the menu that holds the item.

@@ -4,6 +4,7 @@
 #include "Events/Application/ApplicationInternal.h"
 #include "Menus/Source/MenuTrackingMode.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/CurrentDocument.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 #include "Windows/Geometry/WindowRects.h"
@@ -254,6 +255,11 @@ void TearDownMenuTracking(MenuSelectData& ioData)
 {
     if (!std::exchange(ioData.valid, false))
         return;
+    // Whatever fails below, no global is left naming the record, which its starter is about to lose.
+    const ScopeExit forget([] {
+        gInMenuTracking = false;
+        sCurrentData = nullptr;
+    });
     InitCursor();
     ioData.iter.Reset();
     RemoveSessionHandlers(ioData);
@@ -269,8 +275,19 @@ void TearDownMenuTracking(MenuSelectData& ioData)
     SetPort(IsValidPort(ioData.savePort) ? ioData.savePort : nullptr);
     if (!ioData.mbarSaveVis)
         HideMenuBar();
-    gInMenuTracking = false;
-    sCurrentData = nullptr;
+}
+
+MenuSelectData::~MenuSelectData()
+{
+    if (!valid)
+        return;
+    // A failed allocation unwinds the starter: its handlers and its menus must not outlive this record.
+    try {
+        CancelMenuTracking(MenuRefOf(rootData), true, kPxMenuDismissedByCancelMenuTracking);
+        TearDownMenuTracking(*this);
+    } catch (const std::exception& exception) {
+        ReportCaughtException(PX_REPORT_PREFIX PX_CAUGHT_TEXT, exception, __func__, __FILE__, __LINE__, memFullErr);
+    }
 }
 
 OSStatus CancelMenuTracking(MenuRef inRootMenu, Boolean inImmediate, UInt32 inDismissalReason)

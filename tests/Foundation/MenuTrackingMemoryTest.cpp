@@ -1,0 +1,101 @@
+// Menu tracking when an allocation fails on the way to an open menu: the session ends or goes on, and the next one
+// is tracked as usual.
+
+#include "Foundation/FailingAllocations.h"
+#include "Support/BarTracking.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+namespace {
+
+/// More than a menu's opening asks for, from its first event until the session waits for the user.
+constexpr std::size_t kMostAllowed = 5000;
+constexpr MenuID kMenuID = 300;
+
+/// One allocation fails, the given number after the menu's opening event, unless the session waits before that.
+struct Shortage {
+    std::size_t allowed = 0;
+    std::optional<FailingAllocations> failing;
+    bool refused = false;
+
+    void End()
+    {
+        if (failing)
+            refused |= failing->Refused();
+        failing.reset();
+    }
+
+    static OSStatus Begin(EventHandlerCallRef, EventRef, void* inShortage)
+    {
+        auto& shortage = *static_cast<Shortage*>(inShortage);
+        if (!shortage.failing)
+            shortage.failing.emplace(shortage.allowed, FailingAllocations::Failures::kOne);
+        return eventNotHandledErr;
+    }
+
+    static void EndAtWait(EventLoopObserverTime, EventRef, void* inShortage)
+    {
+        static_cast<Shortage*>(inShortage)->End();
+    }
+};
+
+MenuRef MakeBarMenu()
+{
+    const Str255 title = "\x04"
+                         "File";
+    const Str255 items = "\x0d"
+                         "One;Two;Three";
+    MenuRef menu = NewMenu(kMenuID, title);
+    AppendMenu(menu, items);
+    InsertMenu(menu, 0);
+    DrawMenuBar();
+    return menu;
+}
+
+Point TitleOf(MenuRef inMenu)
+{
+    Rect bounds {};
+    _GetMenuTitleBounds(nullptr, inMenu, &bounds);
+    return { SInt16((bounds.top + bounds.bottom) / 2), SInt16((bounds.left + bounds.right) / 2) };
+}
+
+}
+
+TEST(MenuTrackingMemoryTest, ASessionCutShortByAFailedAllocationLeavesNothingBehind)
+{
+    Desk desk;
+    const MenuRef menu = MakeBarMenu();
+    const Point title = TitleOf(menu);
+    Shortage shortage;
+    const EventTypeSpec opening { kEventClassMenu, kEventMenuOpening };
+    EventHandlerRef handler = nullptr;
+    InstallEventHandler(GetMenuEventTarget(menu), Shortage::Begin, 1, &opening, &shortage, &handler);
+    _InstallEventLoopObserver(Shortage::EndAtWait, kEventLoopObserveBeforeRun, &shortage);
+
+    std::size_t allowed = 0;
+    for (; allowed <= kMostAllowed; ++allowed) {
+        shortage.allowed = allowed;
+        shortage.refused = false;
+        // The keys come after the session has ended, if it has; a handler left behind would then hear them.
+        desk.Click(title).Key(kVirtualKeyDownArrow).Key(kVirtualKeyEscape);
+        TrackBarFromPress(desk);
+        shortage.End();
+        ASSERT_EQ(GetMenuTrackingMode(), kMenuTrackingModeNone) << "after " << allowed << " allocations";
+        ASSERT_EQ(_CountOpenMenus(), 0u) << "after " << allowed << " allocations";
+        if (!shortage.refused)
+            break;
+    }
+    EXPECT_LE(allowed, kMostAllowed);
+
+    _RemoveEventLoopObserver(Shortage::EndAtWait);
+    RemoveEventHandler(handler);
+    desk.Click(title).Key(kVirtualKeyDownArrow).Key(kVirtualKeyReturn);
+    EXPECT_EQ(TrackBarFromPress(desk), kMenuID << 16 | 1);
+    DeleteMenu(kMenuID);
+    DisposeMenu(menu);
+}
