@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <string>
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
@@ -22,9 +24,12 @@ struct Shortage {
     std::size_t allowed = 0;
     std::optional<FailingAllocations> failing;
     bool refused = false;
+    std::set<std::string> labels; ///< Of the last report made while allocations failed, over all the runs.
 
     void End()
     {
+        if (failing && failing->LastLabel() != nullptr)
+            labels.insert(failing->LastLabel());
         if (failing)
             refused |= failing->Refused();
         failing.reset();
@@ -66,7 +71,7 @@ Point TitleOf(MenuRef inMenu)
 
 }
 
-TEST(MenuTrackingMemoryTest, ASessionCutShortByAFailedAllocationLeavesNothingBehind)
+TEST(MenuTrackingMemoryTest, ASessionCutShortByAFailedAllocationReportsItAndLeavesNothingBehind)
 {
     Desk desk;
     const MenuRef menu = MakeBarMenu();
@@ -91,6 +96,7 @@ TEST(MenuTrackingMemoryTest, ASessionCutShortByAFailedAllocationLeavesNothingBeh
             break;
     }
     EXPECT_LE(allowed, kMostAllowed);
+    EXPECT_TRUE(shortage.labels.contains("exception_AddOpenMenu_CouldntAllocateMenuEntry"));
 
     _RemoveEventLoopObserver(Shortage::EndAtWait);
     RemoveEventHandler(handler);

@@ -204,8 +204,7 @@ OSStatus PrepareMenuWindow(MenuData* inMenu, const Rect& inMenuRect, GrafPtr* ou
         if (!inMenu->IsBackedByView())
             DrawMenuBackground(menu, structure, inMenuRect, type, false, inMenu->GetContext());
     }
-    _AddOpenMenu(menu, inMenuRect, structure, DirectionOfNewMenu(inMenuRect));
-    return noErr;
+    return _AddOpenMenu(menu, inMenuRect, structure, DirectionOfNewMenu(inMenuRect));
 }
 
 CGrafPtr GetMenuWindow(MenuData* inMenu, const Rect& inStructure)

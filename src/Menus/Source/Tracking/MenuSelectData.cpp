@@ -4,6 +4,21 @@
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Support/CallGuard.h"
 
+namespace {
+
+/// False, with the list as it was, when there is no memory for one more.
+bool Append(std::vector<std::unique_ptr<MBEntryExtended>>& ioList, std::unique_ptr<MBEntryExtended> inEntry)
+{
+    try {
+        ioList.push_back(std::move(inEntry));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}
+
 MenuSelectData* sCurrentData = nullptr;
 bool gInMenuTracking = false;
 
@@ -92,16 +107,19 @@ OSStatus _AddOpenMenu(MenuRef inMenu, const Rect& inMenuRect, const Rect& inBack
 {
     PX_REQUIRE_MENU(inMenu, "AddOpenMenu", menuInvalidErr);
     PX_REQUIRE_AS(sCurrentData != nullptr, "sCurrentData != NULL", "exception_AddOpenMenus_NotTrackingMenus", paramErr);
-    if (const MBEntryExtended* parent = InnermostMBEntry())
-        menuData->SetOpenParent(parent->menuData);
-    sCurrentData->openMenus.push_back(std::make_unique<MBEntryExtended>(MBEntryExtended {
+    const MBEntryExtended* parent = InnermostMBEntry();
+    auto entry = MakeUniqueOrNull<MBEntryExtended>(MBEntryExtended {
         .mbRectSave = inMenuRect,
         .mbMenuDir = static_cast<SInt16>(inDirection),
         .mbMLHandle = inMenu,
         .menuData = sCurrentData->Hold(menuData),
         .backgroundBounds = inBackgroundRect,
         .levelSave = _GetMenuWindowLevel(inMenu),
-    }));
+    });
+    PX_REQUIRE(entry != nullptr && Append(sCurrentData->openMenus, std::move(entry)),
+        "exception_AddOpenMenu_CouldntAllocateMenuEntry", memFullErr);
+    if (parent != nullptr)
+        menuData->SetOpenParent(parent->menuData);
     if (menuData->IsBackedByView())
         EnsureOpenMenuHandlers(*sCurrentData, menuData, menuData->GetPrimaryView());
     if (const UCTypeSelectRef selector = menuData->GetTypeSelectRef())
