@@ -265,6 +265,8 @@ void TearDownMenuTracking(MenuSelectData& ioData)
     RemoveSessionHandlers(ioData);
     GiveInputBack(ioData);
 
+    // A loop that ended with no reason of its own (an opening refused by a handler, a window that could not be made)
+    // ends as a cancel request does: the end event always names one.
     if (ioData.trueResult.menuData != nullptr)
         ioData.dismissalReason = kPxMenuDismissedBySelection;
     else if (ioData.dismissalReason == 0)
