@@ -281,6 +281,46 @@ TEST_F(FilesFixture, RangesAreAppendedToDataInTheFormTheOptionsSelect)
     KyRelease(data);
 }
 
+TEST_F(FilesFixture, TheEncodingOptionChoosesUnicodeTextAndOneThatIsNoNumberCountsAsUnicode)
+{
+    ASSERT_EQ(Set(u"abc"), noErr);
+    const auto written = [&](KyTypeRef inEncoding) {
+        KyMutableDictionaryRef options =
+            KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+        KyDictionarySetValue(options, kRUVDataOptionDocumentTypeKey, kRUVPlainTextDocumentType);
+        if (inEncoding != nullptr)
+            KyDictionarySetValue(options, kRUVDataOptionCharacterEncodingKey, inEncoding);
+        KyMutableDataRef data = KyDataCreateMutable(nullptr, 0);
+        EXPECT_EQ(RUVWriteRangeToKyData(fObject, 0, 3, options, nullptr, data, nullptr), noErr);
+        std::string bytes(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), KyDataGetLength(data));
+        KyRelease(data);
+        KyRelease(options);
+        return bytes;
+    };
+    const auto number = [](SInt32 inValue) { return KyNumberCreate(nullptr, kKyNumberSInt32Type, &inValue); };
+    const KyNumberRef unicode = number(0x100);
+    const std::string utf16 = written(unicode);
+    EXPECT_GE(utf16.size(), 6U);
+    const struct {
+        KyTypeRef encoding;
+        bool isUnicode;
+    } cases[] = {
+        { nullptr, false },
+        { number(126), true },
+        { number(0x124), true },
+        { number(0x201), false },
+        { number(0), false },
+        { KYSTR("not a number"), true },
+    };
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const auto& c = cases[index];
+        EXPECT_EQ(written(c.encoding), c.isUnicode ? utf16 : "abc") << "case " << index;
+        if (c.encoding != nullptr && KyGetTypeID(c.encoding) == KyNumberGetTypeID())
+            KyRelease(c.encoding);
+    }
+    KyRelease(unicode);
+}
+
 TEST_F(FilesFixture, RevertReadsTheSavedFileAgainAndWithoutOneEmptiesTheText)
 {
     ASSERT_EQ(Set(u"unsaved"), noErr);

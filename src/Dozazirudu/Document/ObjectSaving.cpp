@@ -94,9 +94,10 @@ void OpaqueRUVObject::DataOptionsGetTypeAndEncoding(
     SInt32 encoding = kDefaultTextEncoding;
     const auto* number =
         static_cast<KyNumberRef>(KyDictionaryGetValue(inDataOptions, kRUVDataOptionCharacterEncodingKey));
-    const bool given = number != nullptr && KyGetTypeID(number) == KyNumberGetTypeID()
-        && KyNumberGetValue(number, kKyNumberSInt32Type, &encoding);
-    if (!given)
+    const bool given = number != nullptr;
+    // A value that does not read as a number counts as the default encoding, which is Unicode.
+    if (!given || KyGetTypeID(number) != KyNumberGetTypeID()
+        || !KyNumberGetValue(number, kKyNumberSInt32Type, &encoding))
         encoding = kDefaultTextEncoding;
     *outEncoding = static_cast<UInt32>(encoding);
     if (OptionsName(inDataOptions, kRUVZOREDocumentType))
