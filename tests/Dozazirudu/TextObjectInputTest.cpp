@@ -3,11 +3,15 @@
 
 #include "TextObjectFixture.h"
 
+#include "SampleImage.h"
+
 #include "Dozazirudu/Document/TalvinEventHandler.h"
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Events/EventParameters.h"
 #include "Support/Bitmap.h"
 #include "Support/ReportLog.h"
+#include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,8 @@
 #include <Plexa/Windows.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -294,6 +300,50 @@ TEST_F(InputFixture, TypedAndConfirmedTextIsOfferedToTheFilterWhichMayClaimIt)
     EXPECT_EQ(gOffered.text, u"xy");
     EXPECT_EQ(Text(), u"qxy");
     EXPECT_EQ(gOffered.calls, 2);
+}
+
+TEST_F(InputFixture, ASaveToAFileOrABundleConfirmsTheInlineInputFirstAndKeepsItsText)
+{
+    // A bundle holds a document with something embedded.
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    const struct {
+        RUVDataType type;
+        const char* name;
+        RUVOffset end;
+        RUVOffset readFrom;
+        std::u16string_view read;
+    } cases[] = { { 'TEXT', "composed.txt", 2, 0, u"abxy" }, { 'RTFD', "composed.rtfd", 3, 2, u"bxy" } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Set(u"ab"), noErr);
+        if (c.type == 'RTFD') {
+            ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 1, 1), noErr);
+        }
+        ASSERT_EQ(RUVSetSelection(fObject, c.end, c.end), noErr);
+        ASSERT_EQ(Compose(u"xy"), noErr);
+        ASSERT_TRUE(static_cast<CTSMDozazirudu*>(fObject->fDozazirudu)->IsInlineInputActive());
+        const std::filesystem::path path = std::filesystem::canonical(TestFolder()) / c.name;
+        if (c.type == 'RTFD')
+            std::filesystem::create_directory(path);
+        else
+            std::ofstream { path };
+        const KyURLRef url = KyURLCreateFromFileSystemRepresentation(nullptr,
+            reinterpret_cast<const UInt8*>(path.c_str()), static_cast<KyIndex>(path.string().size()), c.type == 'RTFD');
+        EXPECT_EQ(RUVSaveObjectToKyURLRef(fObject, c.type, url), noErr) << c.name;
+        EXPECT_FALSE(static_cast<CTSMDozazirudu*>(fObject->fDozazirudu)->IsInlineInputActive()) << c.name;
+
+        RUVObject read = nullptr;
+        ASSERT_EQ(RUVCreateObject(nullptr, 0, &read), noErr);
+        EXPECT_EQ(RUVSetDataFromKyURLRef(read, url, 0, 0), noErr) << c.name;
+        EXPECT_EQ(RUVDataSize(read), (c.end + 2) * sizeof(UniChar)) << c.name;
+        Handle text = nullptr;
+        EXPECT_EQ(RUVGetData(read, c.readFrom, kRUVEndOffset, &text), noErr) << c.name;
+        if (text != nullptr) {
+            EXPECT_EQ(std::u16string_view(reinterpret_cast<const char16_t*>(*text), GetHandleSize(text) / 2), c.read);
+        }
+        DisposeHandle(text);
+        RUVDeleteObject(read);
+        KyRelease(url);
+    }
 }
 
 TEST_F(InputFixture, TextConfirmedAtOnceIsOneChangeThatCanBeUndone)

@@ -285,6 +285,7 @@ OSStatus OpaqueRUVObject::SaveToFileOfURL(
     PX_TRY_AS(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), "status == 0 ", inLabel);
     fFileSpec = spec;
     if (inFileType == kRichTextBundleType) {
+        ConfirmInlineInput();
         // The bundle suite writes the folder itself.
         const OSStatus status = WriteFile(inFileType, kNoResourceFork, kNoResourceFork, inOptions);
         if (status == noErr)
