@@ -8,6 +8,7 @@
 #include "TextObjectFixture.h"
 
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 
 #include <Platform/Fonts.h>
@@ -467,6 +468,27 @@ TEST(TextObjectFileTest, AnObjectMadeWithAFileReadsIt)
         EXPECT_EQ(FilesFixture::TextOf(object), u"from the file");
     }
     RUVDeleteObject(object);
+}
+
+TEST(TextObjectFileTest, AFileThatCannotBeReadFailsTheCreationUnderTheReadsOwnReports)
+{
+    FSSpec spec {};
+    const std::string folder = fs::canonical(TestFolder()).string();
+    FSRef folderRef {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(folder.c_str()), &folderRef, nullptr), noErr);
+    FSCatalogInfo info {};
+    ASSERT_EQ(
+        FSGetCatalogInfo(&folderRef, kFSCatInfoNodeID | kFSCatInfoVolume, &info, nullptr, nullptr, nullptr), noErr);
+    const unsigned char name[] = "\x07missing";
+    ASSERT_EQ(FSMakeFSSpec(info.volume, static_cast<SInt32>(info.nodeID), name, &spec), fnfErr);
+    const ReportLog log;
+    RUVObject object = reinterpret_cast<RUVObject>(1);
+    EXPECT_NE(RUVNewObject(&spec, nullptr, nullptr, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_TRUE(log.HasLabel("readFromFile_cantOpenDataFork"));
+    EXPECT_TRUE(log.HasLabel("ruvNewObject_iDozaziruduDoc"));
+    // The set-up hands the read's status on without a report of its own.
+    EXPECT_FALSE(log.HasLabel("iDozaziruduDoc_readFromFile"));
 }
 
 TEST_F(FilesFixture, AGroupUndoneBeforeASaveRedoesAfterItAndLosesNoCommand)

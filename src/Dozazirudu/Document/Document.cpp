@@ -4,6 +4,7 @@
 
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Display/Display.h"
+#include "Dozazirudu/Document/DrawingSetUp.h"
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
@@ -258,10 +259,6 @@ void OpaqueRUVObject::SetUpFields(RUVFrameOptions inOptions, WindowRef inWindow,
     } else if (inWindow != nullptr) {
         GetWindowPortBounds(inWindow, &fDocViewRect);
     }
-    if (HasOption(inOptions, kRUVPxTextViewMask))
-        fHasVScrollBar = fHasHScrollBar = false;
-    else if (inWindow != nullptr)
-        MakeScrollBars();
 }
 
 void OpaqueRUVObject::ListSupportedTypes()
@@ -364,13 +361,18 @@ OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RU
     bool showRequest = HasOption(frameOptions, kRUVShowWindowMask);
     SetUpFields(frameOptions, window, frame, frameType, iPermanentEncoding, showRuler);
     ListSupportedTypes();
+    const PrepareToDraw drawing(this);
+    if (HasOption(frameOptions, kRUVPxTextViewMask))
+        fHasVScrollBar = fHasHScrollBar = false;
+    else if (window != nullptr)
+        MakeScrollBars();
 
     TDozaziruduHandlers handlers;
     PX_PROPAGATE(MakeFrames(frameType, &handlers));
     PX_PROPAGATE(MakeEngine(frameOptions, &handlers));
     SetEngineModes(frameOptions);
     fDragger.IEasyTextDrag(fDozazirudu, this);
-    fPrinter.IPrinter(fDozazirudu);
+    PX_TRY_AS(fPrinter.IPrinter(fDozazirudu), "err == 0 ", "iDozaziruduDoc_cantInitPrinter");
     SetPageWidthAndView(frameOptions, frame);
     if (oRUVFrameID != nullptr) {
         CSectFrames sected;
@@ -387,7 +389,7 @@ OSStatus OpaqueRUVObject::IDozaziruduDoc(Boolean /*show*/, Boolean showRuler, RU
             fDozazirudu->GetFormatter()->SetObject(this);
             showRequest = false;
         }
-        PX_TRY_AS(ReadFromFile(fileSpec, true, fileType), "status == 0 ", "iDozaziruduDoc_readFromFile");
+        PX_PROPAGATE(ReadFromFile(fileSpec, true, fileType));
         fFileSpec = *fileSpec;
         ForgetTheReading();
     } else {
@@ -421,6 +423,7 @@ void OpaqueRUVObject::Free()
     RemoveIdleMenuHandler();
     RemoveIdleProcedure();
     RemoveWindowClosedSafetyNet();
+    // The drag client takes its handlers off the window while the engine that they serve is still whole.
     fDragger.Free();
     fPrinter.Free(true);
     if (fDozazirudu != nullptr) {
