@@ -37,6 +37,12 @@ constexpr Rect MakeRect(SInt32 inLeft, SInt32 inTop, SInt32 inRight, SInt32 inBo
         static_cast<SInt16>(inRight) };
 }
 
+/// Each side moved in by an amount of its own; a negative amount moves that side out.
+constexpr Rect InsetSides(const Rect& inRect, SInt32 inTop, SInt32 inLeft, SInt32 inBottom, SInt32 inRight)
+{
+    return MakeRect(inRect.left + inLeft, inRect.top + inTop, inRect.right - inRight, inRect.bottom - inBottom);
+}
+
 constexpr PxPoint ToPxPoint(Point inPoint)
 {
     return { static_cast<float>(inPoint.h), static_cast<float>(inPoint.v) };

@@ -10,6 +10,7 @@
 #include "Lists/ListInternal.h"
 #include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
@@ -46,6 +47,8 @@ constexpr OSType kDefinitionItem = 'ldef';
 constexpr UInt32 kListBoxFeatures = kControlSupportsFocus | kControlWantsActivate | kControlHandlesTracking
     | kControlSupportsDataAccess | kControlGetsFocusOnClick;
 constexpr SInt16 kScrollBarRoom = 15;
+/// The line of the frame around the list's view, which its scroll bars lie over.
+constexpr SInt16 kFrameLineWidth = 1;
 constexpr UInt16 kFirstInactiveHilite = 254;
 constexpr SInt16 kStyleFlagsKept = 0x0387;
 constexpr RGBColor kInactiveForeColor { 0x8888, 0x8888, 0x8888 };
@@ -726,12 +729,8 @@ void AdoptScrollBars(const CDEFGlobals& inGlobals, ListHandle inList, bool inVis
         // theme's thickness would leave the line under it unpainted.
         Rect bounds {};
         GetControlBounds(entry.bar, &bounds);
-        if (entry.vertical)
-            bounds = { static_cast<SInt16>(bounds.top + 1), bounds.left, static_cast<SInt16>(bounds.bottom - 1),
-                static_cast<SInt16>(bounds.right - 1) };
-        else
-            bounds = { bounds.top, static_cast<SInt16>(bounds.left + 1), static_cast<SInt16>(bounds.bottom - 1),
-                static_cast<SInt16>(bounds.right - 1) };
+        const SInt16 alongTop = entry.vertical ? kFrameLineWidth : 0, alongLeft = entry.vertical ? 0 : kFrameLineWidth;
+        bounds = InsetSides(bounds, alongTop, alongLeft, kFrameLineWidth, kFrameLineWidth);
         SetControlBounds(entry.bar, &bounds);
     }
 }
