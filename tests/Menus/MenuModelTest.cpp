@@ -3,7 +3,9 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Support/Archives.h"
 #include "Support/FreshProcess.h"
+#include "Support/ReportLog.h"
 
+#include <Platform/Displays.h>
 #include <Platform/KyPreferences.h>
 
 #include <functional>
@@ -376,6 +378,104 @@ TEST_F(MenuModelTest, ADuplicateOwnsACopyOfItsTitleIconSuite)
     EXPECT_EQ(type, UInt32 { kMenuIconSuiteType });
     EXPECT_NE(icon, nullptr);
     EXPECT_NE(icon, static_cast<void*>(suite)) << "both menus would dispose of one suite";
+}
+
+TEST_F(MenuModelTest, NewMenuHasItsDefaultsAndARefusedFontChangesNothing)
+{
+    const MenuRef menu = Make("a");
+    SInt16 fontID = -1;
+    UInt16 fontSize = 99;
+    ASSERT_EQ(GetMenuFont(menu, &fontID, &fontSize), noErr);
+    EXPECT_EQ(std::pair(fontID, fontSize), std::pair(SInt16 { 0 }, UInt16 { 0 }));
+    EXPECT_EQ(GetMenuWidth(menu), -1);
+    EXPECT_EQ(GetMenuHeight(menu), -1);
+    EXPECT_EQ(GetMenuRetainCount(menu), 1u);
+    EXPECT_EQ(_GetMenuTitleFont(menu), kThemeMenuTitleFont);
+    EXPECT_EQ(_GetMenuWindowLevel(menu), DwWindowLevelForKey(kDwBaseWindowLevelKey));
+
+    const struct {
+        UInt16 size;
+        OSStatus status;
+    } cases[] = { { 9, noErr }, { 8, paramErr }, { 24, noErr }, { 25, paramErr }, { 0, noErr } };
+    UInt16 stored = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(SetMenuFont(menu, 0, c.size), c.status) << c.size;
+        stored = c.status == noErr ? c.size : stored;
+        GetMenuFont(menu, nullptr, &fontSize);
+        EXPECT_EQ(fontSize, stored) << c.size;
+    }
+    EXPECT_EQ(SetMenuFont(menu, 32000, 12), paramErr) << "a font that has no name";
+    GetMenuFont(menu, &fontID, &fontSize);
+    EXPECT_EQ(std::pair(fontID, fontSize), std::pair(SInt16 { 0 }, UInt16 { 0 }));
+
+    const ReportLog log;
+    EXPECT_EQ(GetMenuRetainCount(reinterpret_cast<MenuRef>(-1)), 0u);
+    EXPECT_TRUE(log.HasLabel("exception_GetMenuData_MenuRefIsNegativeOne"));
+}
+
+TEST_F(MenuModelTest, TheDefaultWindowLevelOnlyRisesAndAMinimumWidthRaisesOnlyAValidWidth)
+{
+    // The default level is the process's.
+    if (RanInFreshProcess())
+        return;
+    const SInt32 level = _GetDefaultMenuWindowLevel();
+    EXPECT_EQ(level, DwWindowLevelForKey(kDwPopUpMenuWindowLevelKey));
+    for (const SInt32 lower : { level, level - 1 }) {
+        _SetDefaultMenuWindowLevel(lower);
+        EXPECT_EQ(_GetDefaultMenuWindowLevel(), level);
+    }
+    _SetDefaultMenuWindowLevel(level + 5);
+    EXPECT_EQ(_GetDefaultMenuWindowLevel(), level + 5);
+
+    const MenuRef menu = Make("One;Two");
+    CalcMenuSize(menu);
+    const SInt16 width = GetMenuWidth(menu);
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(_SetMenuMinimumWidth(menu, UInt32(width - 1)), noErr);
+    EXPECT_EQ(GetMenuWidth(menu), width);
+    EXPECT_EQ(_SetMenuMinimumWidth(menu, UInt32(width + 100)), noErr);
+    EXPECT_EQ(GetMenuWidth(menu), width + 100);
+    InvalidateMenuSize(menu);
+    EXPECT_EQ(_SetMenuMinimumWidth(menu, UInt32(width + 200)), noErr);
+    EXPECT_EQ(GetMenuWidth(menu), -1);
+}
+
+TEST_F(MenuModelTest, ACommandOfASubmenuGoesToItsNextTargetElseToItsFirstParent)
+{
+    const MenuRef first = Make("Sub", 10), second = Make("Sub", 11), submenu = Make("Go", 12), next = Make("x", 13);
+    SetMenuItemHierarchicalMenu(first, 1, submenu);
+    SetMenuItemHierarchicalMenu(second, 1, submenu);
+    std::vector<MenuRef> reached;
+    const EventTypeSpec process = { kEventClassCommand, kEventCommandProcess };
+    struct Catch {
+        MenuRef menu;
+        std::vector<MenuRef>* reached;
+    };
+    Catch catches[] = { { first, &reached }, { second, &reached }, { next, &reached } };
+    for (Catch& c : catches)
+        InstallEventHandler(
+            GetMenuEventTarget(c.menu),
+            [](EventHandlerCallRef, EventRef, void* inCatch) -> OSStatus {
+                const auto* caught = static_cast<Catch*>(inCatch);
+                caught->reached->push_back(caught->menu);
+                return noErr;
+            },
+            1, &process, &c, nullptr);
+
+    const auto send = [&] {
+        PxCommand command {};
+        command.attributes = kPxCommandFromMenu;
+        command.commandID = 'tcmd';
+        command.menu = { submenu, 1 };
+        Owned<EventRef, ReleaseEvent> event;
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0, event.Out());
+        SetEventParameter(event, kEventParamDirectObject, typePxCommand, sizeof(command), &command);
+        EXPECT_EQ(SendEventToEventTarget(event, GetMenuEventTarget(submenu)), noErr);
+        return std::exchange(reached, {});
+    };
+    EXPECT_EQ(send(), std::vector { first });
+    EXPECT_EQ(_SetNextMenuCommandTarget(submenu, reinterpret_cast<PxObjectRef>(next)), noErr);
+    EXPECT_EQ(send(), std::vector { next });
 }
 
 TEST_F(MenuModelTest, CommandSearchFindsASubmenuInstalledAfterAFailedSearch)
