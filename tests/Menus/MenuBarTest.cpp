@@ -537,6 +537,68 @@ TEST_F(MenuBarTest, OwnApplicationMenuGainsTheStandardSectionUntilItGoes)
     EXPECT_EQ(CountMenuItemsWithCommandID(BarMenu(2), kPxCommandQuit), 1u);
 }
 
+TEST_F(MenuBarTest, ASearchForPreferencesShowsItsItem)
+{
+    // The standard section is filled once per process.
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(CountMenuItemsWithCommandID(nullptr, kPxCommandQuit), 1u);
+    MenuRef section = nullptr;
+    MenuItemIndex item = 0;
+    const MenuRef appMenu = BarMenu(2);
+    for (item = 1; item <= CountLinkedMenuItems(appMenu); ++item) {
+        if (Read(GetMenuItemCommandID, appMenu, item) == kPxCommandPreferences)
+            break;
+    }
+    ASSERT_LE(item, CountLinkedMenuItems(appMenu)) << "the standard section has a Preferences item";
+    EXPECT_TRUE(Attributes(appMenu, item) & kMenuItemAttrHidden);
+
+    ASSERT_EQ(GetIndMenuItemWithCommandID(nullptr, kPxCommandPreferences, 1, &section, &item), noErr);
+    EXPECT_EQ(GetMenuID(section), kSystemAppMenuSectionID);
+    EXPECT_FALSE(Attributes(section, item) & kMenuItemAttrHidden);
+}
+
+// The switch holds only before the bar is first used, which the fixture does.
+TEST(MenuBarSectionTest, WithoutTheStandardSectionTheApplicationMenuHasNoItems)
+{
+    if (RanInFreshProcess())
+        return;
+    SetSystemAppMenuSectionAllowed(false);
+    Owned<MenuIteratorRef, _MenuIterRelease> menus;
+    ASSERT_EQ(_MenuIterCreate(nullptr, true, menus.Out()), noErr);
+    const MenuRef appMenu = _MenuIterGetMenuAtIndex(menus, 2);
+    EXPECT_EQ(GetMenuID(appMenu), kDefaultAppMenuID);
+    EXPECT_EQ(GetNextMenu(appMenu), nullptr);
+    EXPECT_EQ(CountMenuItemsWithCommandID(nullptr, kPxCommandQuit), 0u);
+    EXPECT_EQ(CountLinkedMenuItems(appMenu), 0u);
+}
+
+TEST_F(MenuBarTest, ABarViewOfItsOwnRootLaysOutItsMenusAndIsFoundFromTheRoot)
+{
+    const MenuRef root = Make("a;b", 500);
+    const MenuRef first = Make("x", 1), second = Make("y", 2);
+    SetMenuItemHierarchicalMenu(root, 1, first);
+    SetMenuItemHierarchicalMenu(root, 2, second);
+    const PxRect bounds = DwRectMake(0, 0, 400, 22);
+    Ref<PxViewRef> view;
+    ASSERT_EQ(_PxMenuBarViewCreate(&bounds, root, view.Out()), noErr);
+    EXPECT_EQ(_PxMenuBarViewFindViewForMenu(root), view.Get());
+
+    PxRect title {};
+    ASSERT_EQ(_PxViewGetPartBounds(view, 1, &title), noErr);
+    EXPECT_EQ(title.origin.x, 10);
+    const float firstRight = title.origin.x + title.size.width;
+    ASSERT_EQ(_PxViewGetPartBounds(view, 2, &title), noErr);
+    EXPECT_EQ(title.origin.x, firstRight);
+    EXPECT_NE(_PxViewGetPartBounds(view, 3, &title), noErr);
+    MenuRef menu = nullptr;
+    ASSERT_EQ(_PxMenuBarViewGetMenuAtIndex(view, 2, &menu), noErr);
+    EXPECT_EQ(menu, second);
+
+    view.Reset();
+    EXPECT_EQ(_PxMenuBarViewFindViewForMenu(root), nullptr);
+}
+
 TEST_F(MenuBarTest, SystemMenuFillsWhenOpenedAndFollowsTheOptions)
 {
     // The system menu is filled once per process, and installer mode is the process's.
