@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -293,6 +294,58 @@ TEST_P(ButtonTest, EveryClassDrawsInEveryStateAndSizeAndSurvivesAnArchive)
         DisposeControl(control);
     }
     KillPicture(picture);
+}
+
+// The system's arrows, placed as a round button places them, lie clear of its ring and are big enough to see.
+TEST_P(ButtonTest, RoundButtonArrowsLieClearOfTheRing)
+{
+    const auto lightness = [](UInt32 inPixel) {
+        return ((inPixel >> 16 & 0xFF) + (inPixel >> 8 & 0xFF) + (inPixel & 0xFF)) / 3.0;
+    };
+    for (const auto& [size, side] :
+        { std::pair<ControlRoundButtonSize, SInt16> { kControlSizeNormal, 20 }, { kControlSizeLarge, 25 } }) {
+        const Rect bounds { 40, 40, SInt16(40 + side), SInt16(40 + side) };
+        Rect area = bounds;
+        OffsetRect(&area, kContent.left, kContent.top);
+        const auto look = [&](OSType inIcon) {
+            const Ref<IconRef> icon = SystemIcon(inIcon);
+            const ControlButtonContentInfo content { kControlContentIconRef, { .iconRef = icon } };
+            ControlRef button = nullptr;
+            EXPECT_EQ(CreateRoundButtonControl(fWindow, &bounds, size, icon ? &content : nullptr, &button), noErr);
+            DrawControls(fWindow);
+            Settle();
+            const auto pixels = Desk::Pixels(area);
+            DisposeControl(button);
+            return pixels;
+        };
+        // Distances of pixels' centres from the middle of the button, round which the ring is drawn.
+        const auto away = [&](size_t inIndex) {
+            const double middle = side / 2.0;
+            return std::hypot(double(inIndex % side) + 0.5 - middle, double(inIndex / side) + 0.5 - middle);
+        };
+        const auto blank = look(0);
+        double ring = side;
+        for (size_t index = 0; index < blank.size(); ++index) {
+            if (lightness(blank[index]) < 235)
+                ring = std::min(ring, away(index));
+        }
+        for (const OSType arrow : { kBackwardArrowIcon, kForwardArrowIcon, kAlternateBackwardArrowIcon }) {
+            const auto pixels = look(arrow);
+            double farthest = 0;
+            size_t top = pixels.size(), bottom = 0;
+            for (size_t index = 0; index < pixels.size(); ++index) {
+                if (lightness(blank[index]) - lightness(pixels[index]) <= 8)
+                    continue;
+                farthest = std::max(farthest, away(index));
+                top = std::min(top, index / side);
+                bottom = std::max(bottom, index / side);
+            }
+            const std::string name = FourCharString(arrow) + " " + std::to_string(side);
+            ASSERT_LE(top, bottom) << name;
+            EXPECT_LE(farthest, ring - 1.5) << name << ": a gap to the ring";
+            EXPECT_GE(bottom - top + 1, size_t(side / 3)) << name;
+        }
+    }
 }
 
 TEST_P(ButtonTest, StickyBevelButtonStaysOn)

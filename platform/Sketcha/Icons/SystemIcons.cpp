@@ -12,6 +12,7 @@ namespace Sketcha {
 namespace {
 
 constexpr float kGrid = 32;
+constexpr float kMiddle = kGrid / 2;
 constexpr float kHalfTurn = std::numbers::pi_v<float>;
 constexpr float kEdgeWidth = 1;
 
@@ -199,6 +200,30 @@ void DrawContainerArrow(Pencil& ioPencil, Pixel inColor)
     ioPencil.SharpPolygon({ { 11, 6 }, { 23, 16 }, { 11, 26 } }).Fill(inColor);
 }
 
+// The arrows of round buttons. A round button centres what it shows of them and then lowers them a little, so
+// each is small enough to stay clear of the button's ring.
+
+/// A filled triangle pointing left (-1) or right (1).
+void DrawArrow(Pencil& ioPencil, float inPointing)
+{
+    constexpr float kHalfWidth = 7;
+    constexpr float kHalfHeight = 8;
+    const float tip = kMiddle + inPointing * kHalfWidth, base = kMiddle - inPointing * kHalfWidth;
+    ioPencil.SharpPolygon({ { tip, kMiddle }, { base, kMiddle - kHalfHeight }, { base, kMiddle + kHalfHeight } })
+        .Fill(kCharcoal);
+}
+
+/// A chevron pointing left.
+void DrawChevron(Pencil& ioPencil)
+{
+    constexpr float kArm = 5.5;
+    constexpr float kWidth = 3.5;
+    ioPencil
+        .Lines({ { kMiddle + kArm / 2, kMiddle - kArm }, { kMiddle - kArm / 2, kMiddle },
+            { kMiddle + kArm / 2, kMiddle + kArm } })
+        .Stroke(kCharcoal, kWidth);
+}
+
 struct Artwork {
     OSType type;
     void (*draw)(Pencil&);
@@ -222,18 +247,9 @@ constexpr Artwork kArtwork[] = {
     { kQuestionMarkIcon, DrawQuestion },
     { kLockedIcon, [](Pencil& ioPencil) { DrawLock(ioPencil, false); } },
     { kUnlockedIcon, [](Pencil& ioPencil) { DrawLock(ioPencil, true); } },
-    { kBackwardArrowIcon,
-        [](Pencil& ioPencil) {
-            ioPencil.SharpPolygon({ { 7, 16 }, { 24, 6 }, { 24, 26 } }).Fill(kCharcoal);
-        } },
-    { kForwardArrowIcon,
-        [](Pencil& ioPencil) {
-            ioPencil.SharpPolygon({ { 25, 16 }, { 8, 6 }, { 8, 26 } }).Fill(kCharcoal);
-        } },
-    { kAlternateBackwardArrowIcon,
-        [](Pencil& ioPencil) {
-            ioPencil.Lines({ { 20, 7 }, { 11, 16 }, { 20, 25 } }).Stroke(kCharcoal, 4);
-        } },
+    { kBackwardArrowIcon, [](Pencil& ioPencil) { DrawArrow(ioPencil, -1); } },
+    { kForwardArrowIcon, [](Pencil& ioPencil) { DrawArrow(ioPencil, 1); } },
+    { kAlternateBackwardArrowIcon, DrawChevron },
     { kGenericApplicationIcon, DrawApplication },
     { kGenericDocumentIcon, DrawDocument },
     { kGenericFolderIcon, DrawFolder },
