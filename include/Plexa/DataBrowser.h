@@ -766,8 +766,9 @@ PLEXA_EXPORT OSStatus SortDataBrowserContainer(
 
 // Selection.
 /// Without a list of items the operation applies to every item of the open containers (in a column view, of the last
-/// column). Under kBrowserSelectOnlyOne only the first listed item is used, and without a list only a removal is
-/// carried out: the others change nothing and answer noErr.
+/// column). Under kBrowserSelectOnlyOne only the first listed item is used, an item that an addition or a toggle
+/// selects replaces the selection, and without a list only a removal is carried out: the others change nothing and
+/// answer noErr.
 PLEXA_EXPORT OSStatus SetDataBrowserSelectedItems(
     ControlRef inBrowser, UInt32 inNumItems, const DataBrowserItemID* inItems, DataBrowserSetOption inOperation);
 /// The first and the last selected items, 0 for both when nothing is selected; in a column view those of the last

@@ -303,6 +303,7 @@ TEST_F(ListViewTest, UnderTheOneItemFlagNoSelectionCallLeavesMoreThanOneItemSele
     ASSERT_EQ(SetDataBrowserSelectionFlags(fBrowser, kBrowserSelectOnlyOne), noErr);
     const DataBrowserItemID second[] = { 2 };
     const DataBrowserItemID third[] = { 3 };
+    const DataBrowserItemID unknown[] = { 9 };
     const auto selected = [&] {
         std::vector<DataBrowserItemID> items;
         for (DataBrowserItemID item = 1; item <= 3; ++item) {
@@ -317,6 +318,7 @@ TEST_F(ListViewTest, UnderTheOneItemFlagNoSelectionCallLeavesMoreThanOneItemSele
         const DataBrowserItemID* items;
         DataBrowserSetOption operation;
         IDs after;
+        OSStatus status = noErr;
     } cases[] = {
         // Without a list every item would be selected or toggled: only a removal is carried out.
         { 0, nullptr, kDataBrowserItemsAssign, { 2 } },
@@ -327,10 +329,16 @@ TEST_F(ListViewTest, UnderTheOneItemFlagNoSelectionCallLeavesMoreThanOneItemSele
         { 0, third, kDataBrowserItemsAdd, { 2 } },
         { 0, third, kDataBrowserItemsAssign, {} },
         { 2, third, kDataBrowserItemsAssign, { 3 } },
+        // An item that an addition or a toggle selects takes the place of the one selected, as a click would.
+        { 1, third, kDataBrowserItemsAdd, { 3 } },
+        { 1, third, kDataBrowserItemsToggle, { 3 } },
+        { 1, second, kDataBrowserItemsToggle, {} },
+        { 1, second, kDataBrowserItemsAdd, { 2 } },
+        { 1, unknown, kDataBrowserItemsAdd, { 2 }, errDataBrowserItemNotFound },
     };
     for (const auto& c : cases) {
         ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, second, kDataBrowserItemsAssign), noErr);
-        EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, c.count, c.items, c.operation), noErr);
+        EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, c.count, c.items, c.operation), c.status);
         EXPECT_EQ(selected(), c.after) << c.count << (c.items == nullptr ? " without a list, " : " listed, ")
                                        << c.operation;
     }
