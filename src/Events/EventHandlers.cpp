@@ -172,13 +172,16 @@ HandlerRec* FindEventHandler(EventHandlerRef inRef)
     return Handlers().Find(inRef);
 }
 
-// References are serial numbers, so that a stale one does not come to name a newer handler.
+// References are serial numbers, so that a stale one does not come to name a newer handler. Until the count has come
+// round once, every number is new.
 EventHandlerRef GetHandlerExternalRef(HandlerRec& ioHandler)
 {
     static UInt32 sLastExternalRef = 0;
+    static bool sCameRound = false;
     while (ioHandler.externalRef == nullptr) {
         const auto ref = reinterpret_cast<EventHandlerRef>(uintptr_t { ++sLastExternalRef });
-        if (ref != nullptr && FindEventHandler(ref) == nullptr) {
+        sCameRound |= ref == nullptr;
+        if (ref != nullptr && (!sCameRound || FindEventHandler(ref) == nullptr)) {
             ioHandler.externalRef = ref;
             if (ioHandler.owner != nullptr)
                 Handlers().Add(ref, &ioHandler);
