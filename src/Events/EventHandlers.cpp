@@ -264,6 +264,16 @@ try {
     HandlerRec* const handler = inHandler != nullptr ? FindEventHandler(inHandler) : nullptr;
     if (handler == nullptr || handler->owner == nullptr || IsSendObserved(*handler->owner))
         return SendAudience::Others;
+    // In list mode a type listed once has one taker, and the walk is left for the rarer cases.
+    if (!UsesHandlerIndexMode()) {
+        switch (handler->owner->listedTypes->Count(inType)) {
+        case 0: return SendAudience::Nobody;
+        case 1:
+            return handler->fIndex.ContainsType(inType.eventClass, inType.eventKind) ? SendAudience::HandlerAlone
+                                                                                     : SendAudience::Others;
+        default: break;
+        }
+    }
     SendAudience audience = SendAudience::Nobody;
     VisitTakers(*handler->owner, inType, [&](const HandlerRec& inTaker) {
         audience = &inTaker == handler ? SendAudience::HandlerAlone : SendAudience::Others;

@@ -158,6 +158,12 @@ bool EventTypeCounts::Contains(EventTypeSpec inType) const
     return std::ranges::binary_search(fEntries, MakeKey(inType), std::greater(), &EventTypeCount::key);
 }
 
+UInt32 EventTypeCounts::Count(EventTypeSpec inType) const
+{
+    const auto found = std::ranges::lower_bound(fEntries, MakeKey(inType), std::greater(), &EventTypeCount::key);
+    return found != fEntries.end() && found->key == MakeKey(inType) ? found->count : 0;
+}
+
 // Both run by decreasing key; each run of one type in the list changes its count by the run's length.
 std::vector<EventTypeCount> EventTypeCounts::Counted(Change inChange, const EventTypeList& inList) const
 {

@@ -125,6 +125,8 @@ public:
     Ref<const EventTypeCounts> Minus(const EventTypeList& inList) const;
 
     bool Contains(EventTypeSpec inType) const;
+    /// How many listings of the type there are.
+    UInt32 Count(EventTypeSpec inType) const;
 
 private:
     friend SharedTypeList;
