@@ -16,6 +16,13 @@
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
 
+namespace {
+
+/// The room made after a long text for the run and ruler tables that follow it.
+constexpr SInt32 kRoomForTables = 1 << 16;
+
+}
+
 CRegisteredObjects gRegisteredRuns;
 CRegisteredObjects gRegisteredRulers;
 Boolean gFlattenMoviesDuringSave = false;
@@ -194,7 +201,6 @@ OSStatus CDozaziruduIOSuite::PutStoredUnicode(std::span<const UniChar> inUnits)
     PX_PROPAGATE(NewIOSuiteType(kIOUnicodeTextType, byteCount));
     // Room for the text and the tables that mostly follow it is made at once: a long text grows the stream once, and
     // never by half as much again for the few bytes after it.
-    constexpr SInt32 kRoomForTables = 1 << 16;
     PX_PROPAGATE(fStream->Reserve(
         static_cast<SInt32>(std::min<SInt64>(SInt64(byteCount) + kRoomForTables, INT32_MAX - fStream->GetSize()))));
     for (size_t start = 0; start < inUnits.size(); start += kPieceUnits) {
@@ -228,7 +234,11 @@ OSStatus CDozaziruduIOSuite::Output(
         const auto* chars = static_cast<const UniChar*>(inChars->LockArray(false));
         const auto stored = StoredUnicode(chars + inOffset, inLength);
         inChars->UnlockArray();
-        result = PutText(stored.data(), static_cast<SInt32>(stored.size()));
+        // As for stored Unicode: the stream grows once for the text and its tables, not by halves as they come.
+        result = fStream->Reserve(static_cast<SInt32>(
+            std::min<SInt64>(SInt64(stored.size()) + kRoomForTables, INT32_MAX - fStream->GetSize())));
+        if (result == noErr)
+            result = PutText(stored.data(), static_cast<SInt32>(stored.size()));
         if (result == noErr && (inFlags & kIOFlagRuns) != 0 && inRuns != nullptr)
             result = OutputObjects(inOffset, inLength, inRuns, kIORunsType);
         if (result == noErr && (inFlags & kIOFlagRulers) != 0 && inRulers != nullptr)
