@@ -240,16 +240,25 @@ float DwFont::WidestBasicLatinAdvance() const
     return fWidestBasicLatin;
 }
 
+bool DwFont::HasEveryPrintableBasicLatin() const
+{
+    FindBasicLatin();
+    return fHasEveryPrintableBasicLatin;
+}
+
 void DwFont::FindBasicLatin() const
 {
     // The flag is read first: each call_once sets thread-local state, which costs as much as the lookup saves.
     if (fBasicLatinFound.load(std::memory_order_acquire))
         return;
     std::call_once(fBasicLatinOnce, [this] {
+        fHasEveryPrintableBasicLatin = true;
         for (UTF32Char character = 0; character < kBasicLatinEnd; ++character) {
             fBasicLatin[character] = LookUpGlyph(character);
             if (IsPrintableBasicLatin(character) && fBasicLatin[character] != 0)
                 fWidestBasicLatin = std::max(fWidestBasicLatin, Advance(fBasicLatin[character]));
+            else if (IsPrintableBasicLatin(character))
+                fHasEveryPrintableBasicLatin = false;
         }
         fBasicLatinFound.store(true, std::memory_order_release);
     });

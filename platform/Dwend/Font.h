@@ -40,6 +40,8 @@ struct DwFont : KyRuntimeBase {
     }
     /// In ems: the widest advance of the glyphs of printable Basic Latin characters.
     float WidestBasicLatinAdvance() const;
+    /// Whether the face has a glyph for every printable Basic Latin character.
+    bool HasEveryPrintableBasicLatin() const;
     /// Adds a glyph's outline, through a matrix from ems.
     void AddOutline(DwGlyph inGlyph, const Dwend::Matrix& inMatrix, Dwend::Path& ioPath);
 
@@ -89,6 +91,7 @@ private:
     mutable std::atomic<bool> fBasicLatinFound = false;
     mutable std::array<DwGlyph, kBasicLatinEnd> fBasicLatin {};
     mutable float fWidestBasicLatin = 0;
+    mutable bool fHasEveryPrintableBasicLatin = false;
     std::unordered_map<UInt64, Rendered> fRendered;
     /// The glyphs rendered lately, by their keys, in front of the map: text asks for the same few glyphs again and
     /// again, and the map's nodes lie far apart. An entry lives as long as its glyph in the map.

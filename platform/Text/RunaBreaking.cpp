@@ -47,10 +47,38 @@ Break FindBreak(const OpaqueRunaTextLayout& inLayout, const Analysis& inAnalysis
     return { length, false };
 }
 
-/// Whether a paragraph fits the width without being measured, as its longest line would: the characters are
-/// printable Basic Latin, save the line end, in the one style's font, and each is taken as wide as the font's widest
-/// glyph among those characters, with the room the style adds after it. Such a paragraph is not shaped until it is
-/// drawn or asked about. The characters are read only as far as so many could fit.
+/// Whether characters in one style fit the width however they are shaped: they are printable Basic Latin, save the
+/// line ends, in the style's font, and each is taken as wide as the font's widest glyph among those characters, with
+/// the room the style adds after it. The characters are read only as far as so many could fit.
+bool FitsByBound(
+    const ResolvedStyle& inStyle, const UniChar* inText, UInt32 inLength, float inWidth, bool inWholePoints)
+{
+    if (inStyle.font == nullptr || !inStyle.features.empty())
+        return false;
+    // Rounding to whole points adds at most half a point to each.
+    constexpr float kRoundingRoom = 0.5f;
+    const float glyph =
+        inStyle.imposedWidth > 0 ? inStyle.imposedWidth : inStyle.font->WidestBasicLatinAdvance() * inStyle.size;
+    const double widest =
+        glyph + std::max(0.0f, inStyle.spacing + inStyle.tracking) + (inWholePoints ? kRoundingRoom : 0);
+    // However wide each of them is set, this many fit.
+    const double fitting = inWidth / widest;
+    const bool hasEvery = inStyle.font->HasEveryPrintableBasicLatin();
+    UInt32 printable = 0;
+    for (UInt32 offset = 0; offset < inLength; ++offset) {
+        const char16_t unit = inText[offset];
+        if (DwFont::IsPrintableBasicLatin(unit)) {
+            if (++printable > fitting || (!hasEvery && inStyle.font->GlyphFor(unit) == 0))
+                return false;
+        } else if (!IsLineEnd(unit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Whether a paragraph of one style run, laid out left to right, fits the width by the bound above, as its longest
+/// line would. Such a paragraph is not shaped until it is drawn or asked about.
 bool SurelyFits(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inEnd, float inWidth)
 {
     if (inWidth <= 0)
@@ -60,27 +88,11 @@ bool SurelyFits(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inEnd, fl
     const ResolvedStyle& style = ioLayout.StyleAt(inStart, &runStart, &runLength)->Resolved();
     const bool isOneRun = ioLayout.fRuns.empty() || (runStart <= inStart && inEnd <= runStart + runLength);
     const auto direction = ioLayout.ControlAs<UInt8>(kRunaLineDirectionTag);
-    if (!isOneRun || style.font == nullptr || !style.features.empty() || (direction && *direction == kRunaRightToLeft))
+    if (!isOneRun || (direction && *direction == kRunaRightToLeft))
         return false;
     const bool wholePoints =
         (ioLayout.ControlAs<UInt32>(kRunaLineLayoutOptionsTag).value_or(0) & kRunaLineUseDeviceMetricsMask) != 0;
-    // Rounding to whole points adds at most half a point to each.
-    constexpr float kRoundingRoom = 0.5f;
-    const float glyph =
-        style.imposedWidth > 0 ? style.imposedWidth : style.font->WidestBasicLatinAdvance() * style.size;
-    const double widest = glyph + std::max(0.0f, style.spacing + style.tracking) + (wholePoints ? kRoundingRoom : 0);
-    double width = 0;
-    for (UInt32 offset = inStart; offset < inEnd; ++offset) {
-        const char16_t unit = ioLayout.Characters()[offset];
-        if (DwFont::IsPrintableBasicLatin(unit)) {
-            width += widest;
-            if (width > inWidth || style.font->GlyphFor(unit) == 0)
-                return false;
-        } else if (!IsLineEnd(unit)) {
-            return false;
-        }
-    }
-    return true;
+    return FitsByBound(style, ioLayout.Characters() + inStart, inEnd - inStart, inWidth, wholePoints);
 }
 
 /// Keeps a break, in order, unless it is already kept.
@@ -269,3 +281,19 @@ try {
     return noErr;
 }
 PX_CATCH(memFullErr)
+
+Boolean RunaStyleSurelyFitsOneLine(RunaStyle iStyle, const UniChar iText[], UniCharCount iLength,
+    RunaTextMeasurement iLineWidth, RunaLineLayoutOptions iOptions, RunaTextMeasurement* oAscent,
+    RunaTextMeasurement* oDescent)
+try {
+    if (!IsStyle(iStyle) || (iText == nullptr && iLength != 0) || iLineWidth <= 0)
+        return false;
+    const ResolvedStyle& style = iStyle->Resolved();
+    const bool wholePoints = (iOptions & kRunaLineUseDeviceMetricsMask) != 0;
+    if (!FitsByBound(style, iText, UInt32(iLength), FromFixed(iLineWidth), wholePoints))
+        return false;
+    StoreIfWanted(oAscent, ToFixed(style.ascent));
+    StoreIfWanted(oDescent, ToFixed(style.descent));
+    return true;
+}
+PX_CATCH(Boolean { false })

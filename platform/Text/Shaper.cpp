@@ -432,11 +432,6 @@ char16_t Displayed(char16_t inCharacter)
     return symbol != std::end(kControlSymbols) ? symbol->second : kZeroWidthSpace;
 }
 
-bool IsLineEnd(char16_t inCharacter)
-{
-    return inCharacter == u'\n' || inCharacter == u'\r' || inCharacter == u'\u2028' || inCharacter == u'\u2029';
-}
-
 bool RunsOnlyLeftToRight(std::u16string_view inText)
 {
     constexpr UInt32 kDirectional = U_MASK(U_RIGHT_TO_LEFT) | U_MASK(U_RIGHT_TO_LEFT_ARABIC) | U_MASK(U_ARABIC_NUMBER)

@@ -73,7 +73,10 @@ bool ShapesApartAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft
 UInt32 ScriptOf(UTF32Char inCharacter);
 
 /// A character that ends a line wherever it stands.
-bool IsLineEnd(char16_t inCharacter);
+constexpr bool IsLineEnd(char16_t inCharacter)
+{
+    return inCharacter == u'\n' || inCharacter == u'\r' || inCharacter == u'\u2028' || inCharacter == u'\u2029';
+}
 /// Whether no character has a direction of its own (right-to-left letters, Arabic digits, the controls of embeddings
 /// and isolates), so that text of any left-to-right paragraph keeps that direction throughout.
 bool RunsOnlyLeftToRight(std::u16string_view inText);

@@ -312,10 +312,11 @@ TEST_F(TextObjectFixture, TextDraggedWithinACompositingObjectShowsItsDropCaretWh
 
 namespace {
 
-/// Short lines that fit the width, in the vowel given, among paragraphs long enough to wrap.
+/// Short lines that fit the width, in the vowel given, among paragraphs long enough to wrap: more paragraphs than
+/// a text keeps layouts of.
 std::u16string MixedDocument(char16_t inVowel)
 {
-    constexpr int kLines = 60;
+    constexpr int kLines = 300;
     constexpr int kLongEvery = 10;
     constexpr int kLongWords = 40;
     std::u16string text;
@@ -343,8 +344,8 @@ void SetSize(RUVObject inObject, Fixed inSize, RUVOffset inStart, RUVOffset inEn
 
 TEST_F(TextObjectFixture, LinesThatNeedNoMeasureAnswerAsMeasuredLinesDo)
 {
-    // The plain document's short lines are laid out only when asked about; the other's, with a vowel beyond Basic
-    // Latin in each, are measured at once. Either way every answer is the same.
+    // The plain document's short lines past the first are laid out only when asked about; the other's, with a vowel
+    // beyond Basic Latin in each, are measured at once. Either way every answer is the same.
     const std::u16string plain = MixedDocument(u'o');
     const std::u16string measured = MixedDocument(u'\u00f6');
     ASSERT_EQ(plain.size(), measured.size());
@@ -354,12 +355,14 @@ TEST_F(TextObjectFixture, LinesThatNeedNoMeasureAnswerAsMeasuredLinesDo)
     const std::vector<RUVObject> objects { fObject, other };
     ASSERT_EQ(Set(plain), noErr);
     ASSERT_EQ(RUVSetData(other, 'utxt', measured.data(), measured.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
-    // Larger type over whole lines, and over part of one.
-    const auto third = static_cast<RUVOffset>(plain.find(u"Line 3:"));
-    const auto sixth = static_cast<RUVOffset>(plain.find(u"Line 6:"));
-    for (RUVObject object : objects) {
-        SetSize(object, 14 << 16, third, sixth);
-        SetSize(object, 16 << 16, sixth + 2, sixth + 4);
+    // Larger type over whole lines, and over part of one, near the start and far into the text.
+    for (const auto& [from, to] : { std::pair(u"Line 3:", u"Line 6:"), std::pair(u"Line 250:", u"Line 253:") }) {
+        const auto start = static_cast<RUVOffset>(plain.find(from));
+        const auto end = static_cast<RUVOffset>(plain.find(to));
+        for (RUVObject object : objects) {
+            SetSize(object, 14 << 16, start, end);
+            SetSize(object, 16 << 16, end + 2, end + 4);
+        }
     }
 
     const auto linesOf = [](RUVObject inObject) {
@@ -369,8 +372,8 @@ TEST_F(TextObjectFixture, LinesThatNeedNoMeasureAnswerAsMeasuredLinesDo)
     };
     const ItemCount lines = linesOf(fObject);
     EXPECT_EQ(lines, linesOf(other));
-    // Sixty short lines, six paragraphs that wrap, and the empty last line.
-    EXPECT_GT(lines, 60U + 2 * 6);
+    // Three hundred short lines, thirty paragraphs that wrap, and the empty last line.
+    EXPECT_GT(lines, 300U + 2 * 30);
 
     for (UInt32 line = 0; line < lines; ++line) {
         Fixed width = 0, height = 0, otherHeight = 0;

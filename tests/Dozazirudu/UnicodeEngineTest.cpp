@@ -376,6 +376,37 @@ TEST_F(EngineTest, AHundredThousandCharactersInTwoThousandParagraphsAreLaidOutQu
     RecordProperty("seconds", std::to_string(seconds));
 }
 
+TEST_F(EngineTest, ParagraphsPastTheLayoutCacheThatSurelyFitALineAreLaidOutOnlyWhenAskedFor)
+{
+    SetWidth(400);
+    constexpr SInt32 kParagraphs = 3 * kMaxAllocatedLayouts;
+    constexpr SInt32 kAsked = 2 * kMaxAllocatedLayouts;
+    std::u16string text;
+    for (SInt32 index = 0; index < kParagraphs; ++index)
+        text += u"A short paragraph\r";
+    ASSERT_EQ(SetText(text), noErr);
+    ASSERT_EQ(Lines().CountLines(), kParagraphs + 1);
+    for (SInt32 index = kMaxAllocatedLayouts; index < kParagraphs; ++index)
+        ASSERT_EQ(Paragraphs().LayoutAt(index)->GetTextLayout(), nullptr) << index;
+    const TLineHeightInfo first = Height(0);
+    for (SInt32 line = 1; line < kParagraphs; ++line)
+        ASSERT_EQ(
+            std::pair(Height(line).lineHeight, Height(line).lineAscent), std::pair(first.lineHeight, first.lineAscent))
+            << line;
+
+    // Asked for, the paragraph is laid out on the one line that it was given, with the height it was given.
+    RunaTextLayout layout = fEngine->GetIndexedTextLayout(kAsked, true, true);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(Paragraphs().LayoutAt(kAsked)->GetTextLayout(), layout);
+    ItemCount breaks = 1;
+    ASSERT_EQ(RunaGetSoftLineBreaks(layout, kRunaFromTextBeginning, kRunaToTextEnd, 0, nullptr, &breaks), noErr);
+    EXPECT_EQ(breaks, 0U);
+    Fixed ascent = 0;
+    ASSERT_EQ(RunaGetLineControl(layout, 0, kRunaLineAscentTag, sizeof(ascent), &ascent, nullptr), kRunaNotSetErr);
+    EXPECT_EQ(ascent >> 16, first.lineAscent);
+    EXPECT_LE(Paragraphs().CountFilledLayouts(), kMaxAllocatedLayouts);
+}
+
 TEST_F(EngineTest, TenTimesTheTextOrTheParagraphsCostAtMostFifteenTimesTheTime)
 {
     constexpr int kTenTimes = 10;

@@ -167,12 +167,6 @@ Fixed CalculateXIntercept(Fixed inY, Fixed inY1, Fixed inX, Fixed inX1)
     return result < 0 ? 0 : static_cast<Fixed>(static_cast<UInt32>(result) << 16);
 }
 
-bool IsLineTerminatorChar(UniChar inChar)
-{
-    return inChar == kCarriageReturnChar || inChar == kLineFeedChar || inChar == kLineSeparatorChar
-        || inChar == kParagraphSeparatorChar;
-}
-
 bool IsCharSequenceLineTerminator(const void* iChars, Boolean inTestCRLF)
 {
     PX_REQUIRE(iChars != NULL, "isCharSequenceLineTerminator_paramErr", false);

@@ -247,7 +247,11 @@ inline bool MatchChar(const void* inChar, UniChar inMatch)
 bool IsCharSequenceLineTerminator(const void* iChars, Boolean inTestCRLF);
 bool IsLayoutTerminator(const UniChar* inChars);
 /// Whether the character alone ends a line (every CR does).
-bool IsLineTerminatorChar(UniChar inChar);
+constexpr bool IsLineTerminatorChar(UniChar inChar)
+{
+    return inChar == kCarriageReturnChar || inChar == kLineFeedChar || inChar == kLineSeparatorChar
+        || inChar == kParagraphSeparatorChar;
+}
 /// The index of the first control character of at most 32767 characters, and that character; -1 without one.
 SInt16 GetUniCtrlCharOffset(const UniChar* inChars, SInt32 inLength, UniChar* outChar);
 SInt32 SearchUniChar(UniChar inChar, const UniChar* inChars, SInt32 inLength);

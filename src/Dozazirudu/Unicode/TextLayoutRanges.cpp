@@ -282,16 +282,20 @@ void CTextLayoutRanges::ValidateLayoutRange(SInt32 inOffset, SInt32 inRangeLen)
 {
     const SInt32 end = inOffset + inRangeLen;
     SInt32 index = std::max<SInt32>(OffsetToRangeIndex(TCharOffset(inOffset, false)), 0);
-    const SInt32 first = index;
     while (index < CountRanges() && GetRangeStart(index) <= end) {
         if (ValidateLayout(index))
             ++index;
     }
     // A merge may have joined the halves of a CR LF that an edit brought together. Every paragraph ended only at its
-    // end before the edit, so such a pair lies at the edit's bounds, and only there is looked for: a scan of the
-    // whole paragraph would make edits that follow one another in a long paragraph quadratic.
-    for (SInt32 split = std::max<SInt32>(first - 1, 0); split < CountRanges() && GetRangeStart(split) <= end; ++split)
-        SplitAtTerminator(split, inOffset - kTerminatorReach, end + kTerminatorReach);
+    // end before the edit, and the new text's paragraphs end at its terminators, so such a pair lies at the edit's
+    // bounds, and only there is looked for: a scan of whole paragraphs would make edits that follow one another in a
+    // long paragraph quadratic, and a paste cost its length twice.
+    for (const SInt32 bound : { inOffset, end }) {
+        const SInt32 from = bound - kTerminatorReach, to = bound + kTerminatorReach;
+        SInt32 split = std::max<SInt32>(OffsetToRangeIndex(TCharOffset(std::max<SInt32>(from, 0), false)), 0);
+        for (; split < CountRanges() && GetRangeStart(split) < to; ++split)
+            SplitAtTerminator(split, from, to);
+    }
 }
 
 bool CTextLayoutRanges::ValidateLayout(SInt32 inLayoutIndex)
@@ -613,12 +617,22 @@ OSStatus CTextLayoutRanges::SetTabs(const RUVTab& inTab)
 OSStatus CTextLayoutRanges::BatchBreakLines(
     SInt32 inLayoutIndex, SInt32 inLineWidth, RunaLineBreakProcPtr inCallback, void* inRefCon)
 {
+    const SInt32 length = GetRangeLen(inLayoutIndex);
+    RunaLineBreakPB params {};
+    // Most paragraphs of a long text are out of sight: one that surely fits its line is not laid out until it is
+    // drawn or asked about, and its line is reported as the layout would report it.
+    if (fDozazirudu->SurelyOneLine(
+            inLayoutIndex, PixelsToFixed(inLineWidth), &params.oLineAscent, &params.oLineDescent)) {
+        params.oLineCount = 1;
+        params.oLineEnd = static_cast<UniCharArrayOffset>(length);
+        if (inCallback != nullptr)
+            inCallback(&params, inRefCon);
+        return noErr;
+    }
     RunaTextLayout layout = fDozazirudu->GetIndexedTextLayout(inLayoutIndex, false, true);
     if (layout == nullptr)
         return -1;
-    const SInt32 length = GetRangeLen(inLayoutIndex);
     const bool isLast = inLayoutIndex == CountRanges() - 1;
-    RunaLineBreakPB params {};
     if (length < (isLast ? 2 : 3)) {
         if (inCallback == nullptr)
             return noErr;

@@ -155,6 +155,8 @@ public:
     }
     CTextLayoutObject* GetPendingLayoutObject() const { return fPendingLayout; }
     SInt32 CountFilledLayouts() const { return fCountOfFilledLayouts; }
+    /// Whether as many layouts are built as the list keeps.
+    bool IsCacheFull() const { return fCountOfFilledLayouts >= fMaxAllocatedLayouts; }
     /// Called by the list's objects as they come to hold a layout and as they let it go.
     void LayoutHeld(CTextLayoutObject* inObject);
     void LayoutLetGo(CTextLayoutObject* inObject);

@@ -111,6 +111,10 @@ public:
     RunaTextLayout GetTextLayout(TCharOffset inOffset, Boolean inWantBreaks, Boolean inDeletePreviousOne);
     RunaTextLayout GetIndexedTextLayout(SInt32 inIndex, Boolean inWantBreaks, Boolean inDeletePreviousOne);
     SInt32 AbsOffsetToRelativeOffset(const TCharOffset& inOffset) const;
+    /// Whether the paragraph of the index, while no layout of it is built, surely stands on one line of the width,
+    /// and if so that line's ascent and descent, as its layout would report them: known from its one style without
+    /// building the layout. False whenever that cannot be known so.
+    bool SurelyOneLine(SInt32 inIndex, Fixed inLineWidth, Fixed* outAscent, Fixed* outDescent);
     void RestoreLayoutAttributes(CRulerObject* inRuler, RunaTextLayout inLayout);
     /// Takes off a layout the controls that a ruler may set.
     static void ClearRulerControls(RunaTextLayout inLayout);
@@ -147,6 +151,8 @@ protected:
     /// The paragraph of an offset and its object: the pending object past a final terminator or in empty text.
     CTextLayoutObject* ParagraphObject(TCharOffset inOffset, SInt32* outIndex, SInt32* outStart, SInt32* outLength);
     void SetSoftBreaksFromLines(RunaTextLayout inLayout, SInt32 inStart, SInt32 inLength);
+    /// Whether a layout of the paragraph at the offset lays its lines out left to right, as its ruler says.
+    bool LeavesLinesLeftToRight(SInt32 inOffset) const;
     void ClearRunWidthCaches();
     /// Applies a setting to every built layout of the list; whether there was one.
     template<typename Apply>

@@ -573,6 +573,43 @@ RunaTextLayout CUnicodeDozazirudu::GetRunaTextLayout(
     return GetTextLayout(offset, inNeedStyles, true);
 }
 
+bool CUnicodeDozazirudu::LeavesLinesLeftToRight(SInt32 inOffset) const
+{
+    // Without a ruler a layout keeps the controls that it had, and it may be taken over with any of them.
+    const auto* ruler = static_cast<const CRulerObject*>(fRulersRanges->OffsetToObject(TCharOffset(inOffset, false)));
+    if (ruler == nullptr)
+        return false;
+    SInt8 direction = kDirectionNotSet;
+    ruler->GetAttributeValue(kAttrBaseDirection, &direction);
+    if (direction == 1)
+        return LineDirectionPreference() == kRunaLeftToRight;
+    return direction == kDirectionLeftToRight || direction == kDirectionNotSet;
+}
+
+bool CUnicodeDozazirudu::SurelyOneLine(SInt32 inIndex, Fixed inLineWidth, Fixed* outAscent, Fixed* outDescent)
+{
+    // While the cache has room, a paragraph is laid out as it is broken, and its layout is kept; once it is full, a
+    // layout built for breaking would only take over the one before it. A built layout is broken as it stands, which
+    // also keeps its soft breaks true; an echoed text is laid out in other characters.
+    const CTextLayoutObject* object = fLayoutRanges->LayoutAt(inIndex);
+    if (!fLayoutRanges->IsCacheFull() || object == nullptr || object->GetTextLayout() != nullptr || inLineWidth <= 0
+        || (fDisplay != nullptr && fDisplay->GetEchoText() != nullptr))
+        return false;
+    const SInt32 start = fLayoutRanges->GetRangeStart(inIndex);
+    const SInt32 length = fLayoutRanges->GetRangeLen(inIndex);
+    CRunObject* run = nullptr;
+    SInt32 runLength = 0;
+    if (fRunsRanges->GetNextRun(start, &run, &runLength) < 0 || run == nullptr || !run->IsTextRun()
+        || runLength < length)
+        return false;
+    const RunaStyle style = LayoutStyleOf(run);
+    if (style == nullptr || !LeavesLinesLeftToRight(start))
+        return false;
+    constexpr RunaLineLayoutOptions kOptions = kInitialLayoutOptions | kLineOptionsAlwaysSet;
+    return RunaStyleSurelyFitsOneLine(
+        style, fBufferPtr + start, static_cast<UniCharCount>(length), inLineWidth, kOptions, outAscent, outDescent);
+}
+
 void CUnicodeDozazirudu::SetSoftBreaksFromLines(RunaTextLayout inLayout, SInt32 inStart, SInt32 inLength)
 {
     if (inLength <= 0)
