@@ -101,6 +101,7 @@ RGBAColor _HxHSBToRGB(const HSBColor& inColor)
         { rising, least, most, 1 },
         { most, least, falling, 1 },
     };
+    // A hue outside 0 to 1 takes the nearest sector: there is no colour left as it was to fall back on.
     return colors[std::clamp<int>(sector, 0, std::size(colors) - 1)];
 }
 

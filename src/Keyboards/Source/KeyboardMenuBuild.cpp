@@ -228,6 +228,7 @@ void BuildInputMenu(
                 ++i;
             }
         } else {
+            // An input of another class has no place in the menu; staying on it would use up every step left.
             ++next;
             ++i;
         }

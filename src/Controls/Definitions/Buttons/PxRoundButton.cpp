@@ -52,6 +52,7 @@ public:
         PX_TRY(PxView::Initialize(inEvent), nullptr);
         InstallTrackHandler();
         ReadParam(inEvent, kEventParamRoundButtonSize, typeRoundButtonSize, fButtonSize);
+        // A button without content is archived all the same, as every button is.
         const auto content = GetContentParam(inEvent, kEventParamControlButtonContent);
         if (!content || content->contentType == kControlNoContent)
             return noErr;

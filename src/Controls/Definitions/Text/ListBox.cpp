@@ -525,6 +525,8 @@ OSStatus HandleGetData(const CDEFGlobals& inGlobals, ControlDataAccessRec& ioAcc
     }
 }
 
+/// Only a definition registered under the id, or one of the library's own, is taken: the bytes of an 'LDEF'
+/// resource are never run.
 OSStatus SetListDefinitionByID(const CDEFGlobals& inGlobals, SInt16 inID)
 {
     const ListHandle list = inGlobals.List();
@@ -554,6 +556,7 @@ OSStatus HandleSetData(const CDEFGlobals& inGlobals, const ControlDataAccessRec&
         return noErr;
     }
     case kControlListBoxListHandleTag: {
+        // A handle is read only from a buffer of its size, and the box is never left without a list.
         const auto list = GivenValue<ListHandle>(inAccess);
         if (!list)
             return kDataSizeMismatchErr;
@@ -643,6 +646,7 @@ void ScrollByWheel(CDEFGlobals& ioGlobals, EventRef inEvent)
     const auto delta = static_cast<SInt16>(-GetParamOrZero<SInt32>(inEvent, kEventParamMouseWheelDelta));
     const SavedPort port(OwnerPort(ioGlobals.control));
     const FieldOrigin origin(ioGlobals.control);
+    // The font is set up in the port that the list draws in.
     SetUp(ioGlobals);
     {
         const StSaveColorPenState saved;
