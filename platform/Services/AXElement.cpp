@@ -131,7 +131,8 @@ PX_CATCH(nullptr)
 AXUIElementRef _AXUIElementCreateWithPtr(const void* inBytes, KyIndex inLength, OSType inType)
 try {
     auto* element = CreateInstance<__AXUIElement>(AXUIElementGetTypeID());
-    PX_REQUIRE(element != nullptr, nullptr, nullptr);
+    if (element == nullptr)
+        return nullptr;
     element->type = inType;
     element->data = inBytes != nullptr ? KyDataCreate(nullptr, static_cast<const UInt8*>(inBytes), inLength) : nullptr;
     return element;
@@ -202,7 +203,8 @@ PX_CATCH(kAXErrorCannotComplete)
 AXObserverRef AXObserverCreate(AXObserverCallback inCallback, void* inRefCon)
 try {
     auto* observer = CreateInstance<__AXObserver>(ObserverTypeID());
-    PX_REQUIRE(observer != nullptr, nullptr, nullptr);
+    if (observer == nullptr)
+        return nullptr;
     observer->callback = inCallback;
     observer->refCon = inRefCon;
     return observer;
