@@ -45,9 +45,12 @@ void AddTypesInIndexMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventT
 
 void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTypes inTypes)
 {
-    for (const EventTypeSpec type : inTypes) {
-        if (ioTarget.handlerInstalledHook != nullptr && !ioTarget.IsInterestedIn(type))
-            CallHook(ioTarget.handlerInstalledHook, ioTarget, type);
+    // A hook may take itself away.
+    if (ioTarget.handlerInstalledHook != nullptr) {
+        for (const EventTypeSpec type : inTypes) {
+            if (ioTarget.handlerInstalledHook != nullptr && !ioTarget.IsInterestedIn(type))
+                CallHook(ioTarget.handlerInstalledHook, ioTarget, type);
+        }
     }
     const Ref<const EventTypeList> added = EventTypeList::Sorted(inTypes);
     ioHandler.fIndex.AddTypes(*added, inTypes);
