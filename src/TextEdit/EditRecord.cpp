@@ -148,7 +148,7 @@ TEHandle CommonNew(const Rect* inDestRect, const Rect* inViewRect)
     GetPort(&te.inPort);
     te.txMode = static_cast<SInt16>(GetPortPenMode(te.inPort));
     InitializeHooks(hTE);
-    ResetTextBuffer();
+    SettleTextBuffer(nullptr);
     Dispatch(hTE).twoByteCharBuffer = GetScriptManagerVariable(smHasTwoByteScript) != 0 ? 0 : -1;
 
     SInt32 version = 0;
@@ -237,7 +237,7 @@ try {
     if (Rec(inTE).active != 0)
         DeactivateTE(inTE, true);
     if (CheckFlushTextBuffer(inTE))
-        DiscardTextBuffer();
+        SettleTextBuffer(inTE);
     TEDispatchRec& dispatch = Dispatch(inTE);
     if (dispatch.fAllocatedTSMDocument && dispatch.fTSMDocument != nullptr) {
         FixTSMDocument(dispatch.fTSMDocument);

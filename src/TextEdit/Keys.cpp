@@ -28,6 +28,8 @@ struct TETextBufferingStruct {
     SInt32 fTextCount = 0;
     ScriptCode fTextScript = smRoman;
     Handle fText = nullptr;
+    /// The record that the first waiting byte was typed into.
+    TEHandle fOwner = nullptr;
 };
 
 TETextBufferingStruct gTextBuffer;
@@ -96,8 +98,10 @@ bool AppendToTextBuffer(TEHandle inTE, ScriptCode inScript, UInt8 inByte)
         return false;
     if (gTextBuffer.fTextCount > 0 && inScript != gTextBuffer.fTextScript)
         FlushTextBuffer(inTE);
-    if (gTextBuffer.fTextCount == 0)
+    if (gTextBuffer.fTextCount == 0) {
         gTextBuffer.fTextScript = inScript;
+        gTextBuffer.fOwner = inTE;
+    }
     if (DoHandleSize(gTextBuffer.fText, gTextBuffer.fTextCount, 1, kTextSlack, false) != noErr) {
         FlushTextBuffer(inTE);
         gTextBuffer.fTextScript = inScript;
@@ -379,10 +383,16 @@ void InsertKey(TEHandle inTE, UInt8 inByte, bool* ioClearNullScrap)
 
 }
 
-void ResetTextBuffer()
+void SettleTextBuffer(TEHandle inDisposed)
 {
-    gTextBuffer.fTextCount = 0;
-    gTextBuffer.fText = nullptr;
+    const TEHandle owner = gTextBuffer.fOwner;
+    if (CheckFlushTextBuffer(owner) && owner != inDisposed && IsLiveTEHandle(owner)) {
+        const TEEntry entry(owner);
+        HideCaret(owner);
+        FlushTextBuffer(owner);
+        ShowCaret(owner);
+    }
+    DiscardTextBuffer();
 }
 
 void DiscardTextBuffer()
@@ -390,6 +400,7 @@ void DiscardTextBuffer()
     gTextBuffer.fTextCount = 0;
     DisposeHandle(gTextBuffer.fText);
     gTextBuffer.fText = nullptr;
+    gTextBuffer.fOwner = nullptr;
 }
 
 bool CheckFlushTextBuffer(TEHandle)

@@ -308,7 +308,9 @@ bool RoomForInsertion(TEHandle inTE, SInt32 inRemoved, SInt32 inMore);
 // Typing, clicks and the caret.
 void FlushTextBuffer(TEHandle inTE);
 bool CheckFlushTextBuffer(TEHandle inTE);
-void ResetTextBuffer();
+/// Empties the typing buffer when a record is made or disposed of. Bytes that wait for another live record are
+/// inserted into it first, so that they are not lost; those of inDisposed are dropped with it.
+void SettleTextBuffer(TEHandle inDisposed);
 void DiscardTextBuffer();
 void FindWordBoundaries(SInt16 inGrow, SInt16* outStart, SInt16* outEnd, bool inLeadingEdge, TEHandle inTE);
 void CalcAnchor(SInt16 inStart, SInt16 inEnd, TEHandle inTE);

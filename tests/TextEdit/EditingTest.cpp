@@ -460,6 +460,23 @@ TEST_F(TextEditTest, DisposingForgetsWaitingTyping)
     EXPECT_EQ((**other).teLength, 0);
 }
 
+TEST_F(TextEditTest, TypingThatWaitsGoesIntoItsRecordWhenAnotherIsMadeOrDisposed)
+{
+    const OwnedTE record = Make("");
+    TEFeatureFlag(teFeatureTextBuffering, kTEFeatureSet, record);
+    TEActivate(record);
+    Type(record, "abc");
+    OwnedTE other(TENew(&kDest, &kView));
+    EXPECT_EQ(TextOf(record), "abc");
+    EXPECT_EQ((**other).teLength, 0);
+    Type(record, "de");
+    other = OwnedTE();
+    EXPECT_EQ(TextOf(record), "abcde");
+    Type(record, "f");
+    TEIdle(record);
+    EXPECT_EQ(TextOf(record), "abcdef");
+}
+
 TEST_F(TextEditTest, AutomaticScrollingKeepsTheCaretInView)
 {
     const OwnedTE record = Make("");
