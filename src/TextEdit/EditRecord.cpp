@@ -127,7 +127,7 @@ TEHandle CommonNew(const Rect* inDestRect, const Rect* inViewRect)
         NewHandleClear(static_cast<Size>(kLineStartsOffset + kInitialLineStarts * sizeof(SInt16))));
     if (hTE == nullptr)
         return nullptr;
-    if (RecordTEHandle(hTE) != noErr) {
+    if (!PX_CHECK(RecordTEHandle(hTE) == noErr, "CommonNew_CantRecord")) {
         DisposeHandle(reinterpret_cast<Handle>(hTE));
         return nullptr;
     }

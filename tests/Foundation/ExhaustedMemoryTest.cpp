@@ -308,3 +308,32 @@ TEST_F(ExhaustedMemoryTest, ALaunchWhoseParametersCannotBeKeptAnswersAStatus)
     }
     OvDisposeDesc(&event);
 }
+
+TEST_F(ExhaustedMemoryTest, AnEditRecordThatCannotBeMadeIsNotHandedOutAndAFailedRegistrationIsReported)
+{
+    const Rect bounds = { 0, 0, 100, 200 };
+    // The first record installs what every record shares; the later ones meet one failure each, in turn.
+    const TEHandle first = TENew(&bounds, &bounds);
+    ASSERT_NE(first, nullptr);
+    bool registrationReported = false;
+    for (std::size_t allowed = 0; allowed < kMostAllowed; ++allowed) {
+        TEHandle made = nullptr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            made = TENew(&bounds, &bounds);
+            refused = failing.Refused();
+            registrationReported = registrationReported
+                || (failing.LastLabel() != nullptr && std::strcmp(failing.LastLabel(), "CommonNew_CantRecord") == 0);
+        }
+        if (!refused) {
+            EXPECT_NE(made, nullptr);
+            TEDispose(made);
+            break;
+        }
+        if (made != nullptr)
+            TEDispose(made);
+    }
+    EXPECT_TRUE(registrationReported);
+    TEDispose(first);
+}
