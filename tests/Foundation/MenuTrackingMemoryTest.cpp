@@ -1,8 +1,9 @@
 // Menu tracking when an allocation fails on the way to an open menu: the session ends or goes on, and the next one
-// is tracked as usual.
+// is tracked as usual. The same for the items that a contextual menu adds.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/BarTracking.h"
+#include "Support/SamplePlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,48 @@ TEST(MenuTrackingMemoryTest, ASessionCutShortByAFailedAllocationReportsItAndLeav
     RemoveEventHandler(handler);
     desk.Click(title).Key(kVirtualKeyDownArrow).Key(kVirtualKeyReturn);
     EXPECT_EQ(TrackBarFromPress(desk), kMenuID << 16 | 1);
+    DeleteMenu(kMenuID);
+    DisposeMenu(menu);
+}
+
+TEST(MenuTrackingMemoryTest, AContextualInsertionThatRunsOutOfMemoryTakesBackWhatItDid)
+{
+    Desk desk;
+    const InstalledSamplePlugin plugin;
+    const MenuRef menu = MakeBarMenu();
+    const ItemCount ownItems = CountMenuItems(menu);
+    OvDesc selection;
+    OvInitializeDesc(&selection);
+    std::size_t allowed = 0;
+    for (; allowed <= kMostAllowed; ++allowed) {
+        UInt32 count = 0;
+        ContextualMenuItemsRef items = nullptr;
+        std::optional<FailingAllocations> failing(std::in_place, allowed, FailingAllocations::Failures::kOne);
+        const OSStatus status = _ContextualMenuInsertItems(menu, 0, &selection, &count, &items);
+        const bool refused = failing->Refused();
+        failing.reset();
+        if (status == noErr) {
+            EXPECT_EQ(_ContextualMenuReleaseItems(items), noErr) << "after " << allowed << " allocations";
+            RunCurrentEventLoop(0);
+        } else {
+            ASSERT_EQ(status, memFullErr) << "after " << allowed << " allocations";
+        }
+        MenuAttributes attributes = 0;
+        GetMenuAttributes(menu, &attributes);
+        EXPECT_EQ(attributes & kMenuAttrDoNotUseUserCommandKeys, 0u) << "after " << allowed << " allocations";
+        EXPECT_EQ(CountMenuItems(menu), ownItems) << "after " << allowed << " allocations";
+        if (!refused)
+            break;
+    }
+    EXPECT_LE(allowed, kMostAllowed);
+
+    // No half-made record waits for the end of the menu's next session.
+    ASSERT_EQ(_SimulateMenuSelection(menu, menu, 2, 0), noErr);
+    EXPECT_EQ(PopUpMenuSelect(menu, 0, 0, 0), kMenuID << 16 | 2);
+    RunCurrentEventLoop(0);
+    MenuAttributes attributes = 0;
+    GetMenuAttributes(menu, &attributes);
+    EXPECT_EQ(attributes & kMenuAttrDoNotUseUserCommandKeys, 0u);
     DeleteMenu(kMenuID);
     DisposeMenu(menu);
 }

@@ -4,6 +4,7 @@
 #include "Menus/Source/Plugins/ContextualMenuPlugins.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
+#include "Support/SamplePlugin.h"
 #include "Support/TestFolder.h"
 
 #include <Platform/Platform.h>
@@ -299,34 +300,6 @@ TEST_F(MenuSuppliersTest, ABundleIsSafeOnlyWhenNobodyButTheSuperuserCanChangeAny
     for (const auto& row : cases)
         EXPECT_EQ(DirIsRootUnsafe(row.path), row.unsafe || !isSuperuser) << row.path;
 }
-
-/// The sample plug-in, where the application looks for contextual-menu plug-ins. Once a plug-in has been loaded in
-/// the process, the folders are searched again only when the plug-ins are reloaded, so it reloads them both when it
-/// comes and when it goes.
-struct InstalledSamplePlugin {
-    explicit InstalledSamplePlugin(bool inReload = true)
-    {
-        const std::string factory = "0A0A0A0A-0A0A-0A0A-0A0A-0A0A0A0A0A0A";
-        fBundle = WriteFile("data/plexa/Contextual Menu Items/Sample.plugin", "Info.xml",
-            "<plist><dict><key>KyBundleExecutable</key><string>Sample</string><key>KyPlugInFactories</key><dict><key>"
-                + factory
-                + "</key><string>MakeSamplePlugin</string></dict><key>KyPlugInTypes</key><dict>"
-                  "<key>2F6522E9-3E66-11D5-80A7-003065B300BC</key><array><string>"
-                + factory + "</string></array></dict></dict></plist>");
-        std::filesystem::copy_file(
-            SAMPLE_PLUGIN_PATH, fBundle + "/Sample", std::filesystem::copy_options::overwrite_existing);
-        if (inReload)
-            ReloadContextualMenuPlugins();
-    }
-    InstalledSamplePlugin(const InstalledSamplePlugin&) = delete;
-    ~InstalledSamplePlugin()
-    {
-        std::filesystem::remove_all(fBundle);
-        ReloadContextualMenuPlugins();
-    }
-
-    std::string fBundle;
-};
 
 /// The plug-ins' items for an empty selection, after the menu's own first item.
 ContextualMenuItemsRef InsertPluginItems(MenuRef inMenu)

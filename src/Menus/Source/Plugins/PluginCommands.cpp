@@ -1,6 +1,7 @@
 // The items that help and plug-ins add to a contextual menu.
 
 #include "Menus/Source/Plugins/PluginCommands.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/CommandEvents.h>
 #include <Plexa/MenuItems.h>
@@ -39,7 +40,13 @@ TPluginMenuItemHandler::TPluginMenuItemHandler(
     if (!inCommands.empty())
         fSeparator.Add(inMenu, CountMenuItems(inMenu));
     const MenuItemIndex before = CountMenuItems(inMenu);
+    // Commands that went in before a failure come out with it, as the separator does.
+    ScopeExit takeBack([&] {
+        if (const MenuItemIndex now = CountMenuItems(inMenu); now > before)
+            DeleteMenuItems(inMenu, before + 1, now - before);
+    });
     AddCommandsToMenu(inCommands, inMenu, inAllocator);
+    takeBack.Dismiss();
     fFirstInsertedMenuItem = before + 1;
     fItemCount = CountMenuItems(inMenu) - before;
     fItemsInserted = fItemCount != 0;

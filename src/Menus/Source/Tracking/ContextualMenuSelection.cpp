@@ -24,6 +24,7 @@ struct OpaqueContextualMenuItemsRef {
     THelpMenuItems helpItems;
     std::optional<TPluginMenuItemHandler> itemHandler;
     bool allowedUserCommandKeys = false;
+    bool examining = false; ///< The plug-ins have been shown the selection, and are told when it is over.
 };
 
 namespace {
@@ -51,23 +52,40 @@ InsertedItems FindLiveItems(const void* inItems)
     return found != LiveItems().end() ? *found : nullptr;
 }
 
+/// The record goes, and with it the handler and the timer. Examining ends last: it may allocate, and the menu must be
+/// as it was even when that fails.
 void FinalRelease(EventLoopTimerRef, void* inItems)
 {
     const InsertedItems items = FindLiveItems(inItems);
     std::erase(LiveItems(), items);
-    TContextualMenuPluginList::GetPluginList()->FinishedExamining();
     items->handler.Reset();
+    items->timer.Reset();
     if (items->allowedUserCommandKeys)
         ChangeMenuSystemAttributes(items->menu, 0, kMenuAttrDoNotUseUserCommandKeys);
+    if (items->examining)
+        TContextualMenuPluginList::GetPluginList()->FinishedExamining();
+}
+
+void RemoveInsertedItems(OpaqueContextualMenuItemsRef& ioItems)
+{
+    if (ioItems.itemHandler)
+        ioItems.itemHandler->RemoveCommandsFromMenu();
+    ioItems.helpItems.Remove();
 }
 
 void ReleaseItems(OpaqueContextualMenuItemsRef& ioItems)
 {
     if (ioItems.timer != nullptr)
         return;
-    ioItems.itemHandler->RemoveCommandsFromMenu();
-    ioItems.helpItems.Remove();
+    RemoveInsertedItems(ioItems);
     InstallEventLoopTimer(GetMainEventLoop(), 0, 0, FinalRelease, &ioItems, ioItems.timer.Out());
+}
+
+/// For an insertion that failed: no end of tracking will come to release what it did.
+void ReleaseAtOnce(OpaqueContextualMenuItemsRef& ioItems)
+{
+    RemoveInsertedItems(ioItems);
+    FinalRelease(nullptr, &ioItems);
 }
 
 OSStatus ContextualMenuEventHandler(EventHandlerCallRef, EventRef inEvent, void* inItems)
@@ -90,25 +108,46 @@ OSStatus ContextualMenuEventHandler(EventHandlerCallRef, EventRef inEvent, void*
     return noErr;
 }
 
-InsertedItems InsertItems(MenuData* inMenu, const OvDesc* inSelection, const ContextualMenuHelp& inHelp)
+OSStatus FillItems(OpaqueContextualMenuItemsRef& ioItems, MenuData* inMenu, const OvDesc* inSelection,
+    const ContextualMenuHelp& inHelp)
 {
-    const InsertedItems items = LiveItems().emplace_back(std::make_shared<OpaqueContextualMenuItemsRef>());
-    items->menu = Retained(inMenu);
-    items->allowedUserCommandKeys = !TestMenuSystemAttributes(inMenu, kMenuAttrDoNotUseUserCommandKeys);
+    ioItems.menu = Retained(inMenu);
+    ioItems.allowedUserCommandKeys = !TestMenuSystemAttributes(inMenu, kMenuAttrDoNotUseUserCommandKeys);
     ChangeMenuSystemAttributes(inMenu, kMenuAttrDoNotUseUserCommandKeys, 0);
-    InstallEventHandler(_GetMenuEventTarget(inMenu), ContextualMenuEventHandler, std::size(kContextualMenuEvents),
-        kContextualMenuEvents, items.get(), items->handler.Out());
+    PX_PROPAGATE(InstallEventHandler(_GetMenuEventTarget(inMenu), ContextualMenuEventHandler,
+        std::size(kContextualMenuEvents), kContextualMenuEvents, &ioItems, ioItems.handler.Out()));
     if (inSelection != nullptr)
-        OvDuplicateDesc(inSelection, &items->selection);
+        PX_PROPAGATE(OvDuplicateDesc(inSelection, &ioItems.selection));
 
     TContextualMenuPluginList* plugins = TContextualMenuPluginList::GetPluginList();
     plugins->GetPlugins();
-    plugins->ExamineContext(&items->selection, items->commandList);
+    ioItems.examining = true;
+    plugins->ExamineContext(&ioItems.selection, ioItems.commandList);
     if (inHelp.visible)
-        items->helpItems.Add(MenuRefOf(inMenu), true, inHelp);
-    items->itemHandler.emplace(
-        items->commandList, MenuRefOf(inMenu), TMenuAllocator(ContextualMenuEventHandler, items.get()));
-    return items;
+        ioItems.helpItems.Add(MenuRefOf(inMenu), true, inHelp);
+    ioItems.itemHandler.emplace(
+        ioItems.commandList, MenuRefOf(inMenu), TMenuAllocator(ContextualMenuEventHandler, &ioItems));
+    return noErr;
+}
+
+/// A failure on the way takes back at once what was done.
+OSStatus InsertItems(
+    MenuData* inMenu, const OvDesc* inSelection, const ContextualMenuHelp& inHelp, InsertedItems& outItems)
+{
+    const InsertedItems items = LiveItems().emplace_back(std::make_shared<OpaqueContextualMenuItemsRef>());
+    OSStatus status = noErr;
+    try {
+        status = FillItems(*items, inMenu, inSelection, inHelp);
+    } catch (...) {
+        ReleaseAtOnce(*items);
+        throw;
+    }
+    if (status != noErr) {
+        ReleaseAtOnce(*items);
+        return status;
+    }
+    outItems = items;
+    return noErr;
 }
 
 OSStatus DescribeHelp(UInt32 inHelpType, ConstStr255Param inTitle, ContextualMenuHelp& outHelp)
@@ -205,7 +244,8 @@ try {
     ContextualMenuHelp help;
     PX_PROPAGATE(DescribeHelp(inHelpType, inHelpItemString, help));
 
-    const InsertedItems items = InsertItems(menu, inSelection, help);
+    InsertedItems items;
+    PX_PROPAGATE(InsertItems(menu, inSelection, help, items));
     const MenuItemIndex helpItemCount = items->helpItems.GetPrefixItemCount();
     _EnableMenuItem(menu, 0);
     InitCursor();
@@ -229,7 +269,8 @@ try {
     PX_REQUIRE_MENU(inMenu, "ContextualMenuInsertItems", menuInvalidErr);
     if (inAfterItem > menuData->GetItemCount())
         return paramErr;
-    const InsertedItems items = InsertItems(menuData, inSelection, {});
+    InsertedItems items;
+    PX_PROPAGATE(InsertItems(menuData, inSelection, {}, items));
     if (outItemCount != nullptr)
         *outItemCount = items->itemHandler->GetInsertedItemCount();
     if (outItems != nullptr)
