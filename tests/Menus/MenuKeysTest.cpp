@@ -179,6 +179,20 @@ TEST_F(MenuKeysTest, OnlyTheLaterDuplicateLosesItsKey)
     EXPECT_EQ(MenuKey('a'), 0);
 }
 
+TEST_F(MenuKeysTest, AVirtualKeyLosesItsKeyOnlyToAnItemThatThePressWouldChooseFirst)
+{
+    // The grave accent's key is not one that the menus show as a character, so the search goes by the key, and the
+    // first item on that key wins over the earlier item on its character, as it does for a press.
+    const MenuRef menu = Install("Character/`;Key;Again", kLeft);
+    SetMenuItemCommandKey(menu, 2, true, kVirtualKeyGrave);
+    SetMenuItemCommandKey(menu, 3, true, kVirtualKeyGrave);
+    EXPECT_EQ(_RemoveDuplicateMenuKey(nullptr, menu, 2), noErr);
+    EXPECT_EQ(_RemoveDuplicateMenuKey(nullptr, menu, 3), noErr);
+    EXPECT_EQ(Press(kVirtualKeyGrave, '`', cmdKey), Result(kLeft, 2));
+    DeleteMenuItem(menu, 2);
+    EXPECT_EQ(Press(kVirtualKeyGrave, '`', cmdKey), Result(kLeft, 1));
+}
+
 namespace {
 
 constexpr MenuID kInner = 130;

@@ -3,6 +3,7 @@
 #include "Events/StandardEventClasses.h"
 #include "Menus/Source/Keys/KeySearch.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/Views/PxStandardMenuView.h"
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
@@ -208,10 +209,15 @@ try {
     if (!key)
         return noErr;
 
+    // A key that the menus draw as a glyph, or that has no character, is looked for by the key. Its event carries
+    // the character 0 all the same, since the search refuses an event without one.
+    Boolean usesKeyboardFont = false;
+    UInt8 character =
+        key.useVKey ? CharFromVirtualKey(key.vkey, menuData->Item(inItem).GetModifiers(), &usesKeyboardFont) : key.ch;
+    const bool byKeyCode = key.useVKey && (usesKeyboardFont || character == 0);
+    if (byKeyCode)
+        character = 0;
     const UInt32 modifiers = GetItemEventModifiers(menuData, inItem);
-    const UInt32 character =
-        key.useVKey ? TranslateKey(key.vkey, modifiers & cmdKey, GetApplicationTextEncoding()) : key.ch;
-    const bool byKeyCode = key.useVKey && (character <= kSpaceCharCode || character == kDeleteCharCode);
     NewEvent event(kEventClassKeyboard, kEventRawKeyDown);
     event.With(kEventParamKeyModifiers, modifiers)
         .With(kEventParamKeyKivCharCodes, static_cast<char>(character))
