@@ -20,6 +20,8 @@
 
 #include <Platform/DwColor.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -387,7 +389,7 @@ TEST_F(EngineTest, ParagraphsPastTheLayoutCacheThatSurelyFitALineAreLaidOutOnlyW
     ASSERT_EQ(SetText(text), noErr);
     ASSERT_EQ(Lines().CountLines(), kParagraphs + 1);
     for (SInt32 index = kMaxAllocatedLayouts; index < kParagraphs; ++index)
-        ASSERT_EQ(Paragraphs().LayoutAt(index)->GetTextLayout(), nullptr) << index;
+        ASSERT_EQ(Paragraphs().LayoutAt(index), nullptr) << index;
     const TLineHeightInfo first = Height(0);
     for (SInt32 line = 1; line < kParagraphs; ++line)
         ASSERT_EQ(
@@ -405,6 +407,25 @@ TEST_F(EngineTest, ParagraphsPastTheLayoutCacheThatSurelyFitALineAreLaidOutOnlyW
     ASSERT_EQ(RunaGetLineControl(layout, 0, kRunaLineAscentTag, sizeof(ascent), &ascent, nullptr), kRunaNotSetErr);
     EXPECT_EQ(ascent >> 16, first.lineAscent);
     EXPECT_LE(Paragraphs().CountFilledLayouts(), kMaxAllocatedLayouts);
+}
+
+TEST_F(EngineTest, AParagraphThatWasNeverLaidOutCostsOnlyItsPlacesInTheTables)
+{
+    // Its characters, its range, its line and that line's height, with room for the tables to grow: a layout
+    // object for each would cost far more.
+    constexpr size_t kParagraphs = 100000;
+    constexpr size_t kMostBytesEach = 64;
+    SetWidth(400);
+    const std::u16string text(kParagraphs, u'\r');
+    const auto heapInUse = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return heap.uordblks + heap.hblkhd;
+    };
+    const size_t before = heapInUse();
+    ASSERT_EQ(SetText(text), noErr);
+    const size_t after = heapInUse();
+    ASSERT_EQ(Lines().CountLines(), static_cast<SInt32>(kParagraphs + 1));
+    EXPECT_LT((after - std::min(before, after)) / kParagraphs, kMostBytesEach);
 }
 
 TEST_F(EngineTest, TenTimesTheTextOrTheParagraphsCostAtMostFifteenTimesTheTime)
@@ -651,8 +672,8 @@ std::set<RunaTextLayout> HeldLayouts(const CTextLayoutRanges& inList)
 {
     std::set<RunaTextLayout> held;
     for (SInt32 index = 0; index < inList.CountRanges(); ++index)
-        if (RunaTextLayout layout = inList.LayoutAt(index)->GetTextLayout(); layout != nullptr)
-            held.insert(layout);
+        if (const CTextLayoutObject* object = inList.LayoutAt(index); object != nullptr && object->GetTextLayout())
+            held.insert(object->GetTextLayout());
     if (RunaTextLayout pending = inList.GetPendingLayoutObject()->GetTextLayout(); pending != nullptr)
         held.insert(pending);
     return held;

@@ -306,8 +306,6 @@ OSStatus CFormatter::BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFi
     Boolean draw = true;
     SInt32 laidOut = 0;
     for (SInt32 index = firstLayout; index <= lastLayout; ++index) {
-        if (!PX_CHECK_AS(fLayoutRanges->LayoutAt(index) != nullptr, "layoutObject != NULL"))
-            continue;
         context.layoutOffsetStart = fLayoutRanges->GetRangeStart(index);
         laidOut += context.layoutHeight;
         context.layoutHeight = 0;

@@ -69,7 +69,7 @@ void CTextLayoutRanges::Free()
 void CTextLayoutRanges::FreeData(Boolean inCompact)
 {
     if (CountRanges() > 0 && fPendingLayout != nullptr)
-        fPendingLayout->Assign(LayoutAt(0), true);
+        fPendingLayout->Assign(ObjectAt(0), true);
     CObjectsRanges::FreeData(inCompact);
 }
 
@@ -85,6 +85,18 @@ CTextLayoutObject* CTextLayoutRanges::NewLayoutObject()
     return object;
 }
 
+CTextLayoutObject* CTextLayoutRanges::ObjectAt(SInt32 inIndex)
+{
+    if (inIndex < 0 || inIndex >= CountRanges())
+        return nullptr;
+    if (CTextLayoutObject* object = LayoutAt(inIndex); object != nullptr)
+        return object;
+    CTextLayoutObject* made = NewLayoutObject();
+    if (made != nullptr)
+        RangeAt(inIndex)->object = made;
+    return made;
+}
+
 CTextLayoutObject* CTextLayoutRanges::GetPendingLayout(SInt32 inOffset, SInt32 inLength)
 {
     if (inLength != 0)
@@ -94,7 +106,7 @@ CTextLayoutObject* CTextLayoutRanges::GetPendingLayout(SInt32 inOffset, SInt32 i
         return nullptr;
     if (fPendingLayout->IsInvalid()) {
         if (count != 0)
-            fPendingLayout->Assign(LayoutAt(CountRanges() - 1), true);
+            fPendingLayout->Assign(ObjectAt(CountRanges() - 1), true);
         else
             fPendingLayout->SetDefaults(0, nullptr);
     }
@@ -163,9 +175,13 @@ OSStatus CTextLayoutRanges::RestoreLayoutObject(CTextLayoutObject* inObject, con
 void CTextLayoutRanges::MakeRoom(SInt32 inIndex)
 {
     const SInt32 count = CountRanges();
+    const auto emptyAt = [&](SInt32 inAt) {
+        CTextLayoutObject* object = LayoutAt(inAt);
+        return object != nullptr && EmptyLayoutObject(object);
+    };
     if (inIndex == -1) {
         for (SInt32 index = 0; index < count && fCountOfFilledLayouts > 0; ++index)
-            EmptyLayoutObject(LayoutAt(index));
+            emptyAt(index);
         return;
     }
     if (fCountOfFilledLayouts < fMaxAllocatedLayouts)
@@ -176,9 +192,9 @@ void CTextLayoutRanges::MakeRoom(SInt32 inIndex)
     SInt32 quota = std::min((fCountOfFilledLayouts / 3) * 2, fMaxAllocatedLayouts);
     SInt32 forward = 0, backward = count - 1;
     while (quota > 0 && fCountOfFilledLayouts > 0 && (forward < inIndex || backward > inIndex)) {
-        if (forward < inIndex && EmptyLayoutObject(LayoutAt(forward++)))
+        if (forward < inIndex && emptyAt(forward++))
             --quota;
-        if (quota > 0 && backward > inIndex && EmptyLayoutObject(LayoutAt(backward--)))
+        if (quota > 0 && backward > inIndex && emptyAt(backward--))
             --quota;
     }
 }
@@ -246,12 +262,9 @@ OSStatus CTextLayoutRanges::BuildNewLayoutObjectsRanges(
             if (table == nullptr)
                 PX_REQUIRE_AS(makeTable(), "objects != NULL", "NoMemory_For_Objects", memFullErr);
         }
-        CTextLayoutObject* object = NewLayoutObject();
-        if (object == nullptr
-            || table->InsertObjectRange(-1, table->GetLastRangeEnd() + chunk, object, false) != noErr) {
+        // A new paragraph gets its object when it is first laid out.
+        if (table->InsertObjectRange(-1, table->GetLastRangeEnd() + chunk, nullptr, false) != noErr) {
             PX_REPORT("newLayoutObject != NULL", "NoMemory_For_Objects", memFullErr);
-            if (object != nullptr)
-                object->Free();
             table->Free();
             delete table;
             return memFullErr;
@@ -336,12 +349,8 @@ void CTextLayoutRanges::SplitAtTerminator(SInt32 inIndex, SInt32 inFrom, SInt32 
             cut = offset + 1;
     if (cut < 0)
         return;
-    CTextLayoutObject* rest = NewLayoutObject();
-    if (rest == nullptr || InsertObjectRange(inIndex + 1, end, rest, false) != noErr) {
-        if (rest != nullptr)
-            rest->Free();
+    if (InsertObjectRange(inIndex + 1, end, nullptr, false) != noErr)
         return;
-    }
     SetRangeEnd(inIndex, cut);
     TellDeleted(inIndex, cut - start, end - cut);
 }
@@ -399,7 +408,8 @@ OSStatus CTextLayoutRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLen, CObje
     const SInt32 added = inNewRanges->GetLastRangeEnd() - firstLength;
     if (InsertElements(countNew - 1, ranges.data(), insertAt) == nullptr) {
         for (SInt32 index = 1; index < countNew; ++index)
-            inNewRanges->RangeIndexToObject(index)->Free();
+            if (CAttrObject* object = inNewRanges->RangeIndexToObject(index); object != nullptr)
+                object->Free();
         return memFullErr;
     }
     ShiftEnds(insertAt + countNew - 1, added);
@@ -420,7 +430,9 @@ OSStatus CTextLayoutRanges::ReplaceLayoutRange(
             inObject->Free();
         return noErr;
     }
-    PX_REQUIRE_AS(inObject != NULL, "theObject != NULL", "replaceLayoutRange_missingObject", memFullErr);
+    // Without an object to copy, the new paragraph gets one when it is first laid out.
+    PX_REQUIRE_AS(
+        inObject != NULL || !inTakeObjectCopy, "theObject != NULL", "replaceLayoutRange_missingObject", memFullErr);
     CAttrObject* object = inObject;
     if (inTakeObjectCopy) {
         object = inObject->CreateNew();
@@ -475,7 +487,8 @@ OSStatus CTextLayoutRanges::InsertSpan(SInt32 inOffset, SInt32 inLength, CAttrOb
     const SInt32 start = GetRangeStart(index), end = GetRangeEnd(index);
     if (inOffset == start) {
         if (InsertObjectRange(index, inOffset + inLength, inObject, false) != noErr) {
-            inObject->Free();
+            if (inObject != nullptr)
+                inObject->Free();
             return memFullErr;
         }
         ShiftEnds(index + 1, inLength);
@@ -483,17 +496,15 @@ OSStatus CTextLayoutRanges::InsertSpan(SInt32 inOffset, SInt32 inLength, CAttrOb
     }
     // Inside a paragraph: its characters after the new range become a paragraph of their own, to be joined again
     // when no terminator parts them.
-    CTextLayoutObject* rest = NewLayoutObject();
-    if (rest == nullptr || Reserve(2) != noErr) {
-        if (rest != nullptr)
-            rest->Free();
-        inObject->Free();
+    if (Reserve(2) != noErr) {
+        if (inObject != nullptr)
+            inObject->Free();
         return memFullErr;
     }
     TellDeleted(index, inOffset - start, end - inOffset);
     SetRangeEnd(index, inOffset);
     InsertObjectRange(index + 1, inOffset + inLength, inObject, false);
-    InsertObjectRange(index + 2, end + inLength, rest, false);
+    InsertObjectRange(index + 2, end + inLength, nullptr, false);
     ShiftEnds(index + 3, inLength);
     return noErr;
 }

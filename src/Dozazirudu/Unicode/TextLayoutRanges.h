@@ -149,10 +149,14 @@ public:
     OSStatus LeftwardCursorPosition(SInt32 inOffset, RunaCursorMovementType inType, UInt32* outNewOffset);
     OSStatus RightwardCursorPosition(SInt32 inOffset, RunaCursorMovementType inType, UInt32* outNewOffset);
 
+    /// The object of a paragraph, or null for one that was never laid out: such a paragraph has no layout, is to
+    /// be styled when it gets one and holds no picture.
     CTextLayoutObject* LayoutAt(SInt32 inIndex) const
     {
         return static_cast<CTextLayoutObject*>(RangeIndexToObject(inIndex));
     }
+    /// The object of a paragraph, made when it has none; null without memory or outside the paragraphs.
+    CTextLayoutObject* ObjectAt(SInt32 inIndex);
     CTextLayoutObject* GetPendingLayoutObject() const { return fPendingLayout; }
     SInt32 CountFilledLayouts() const { return fCountOfFilledLayouts; }
     /// Whether as many layouts are built as the list keeps.

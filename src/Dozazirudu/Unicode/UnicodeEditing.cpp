@@ -323,7 +323,8 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
         for (SInt32 index = fLayoutRanges->OffsetToRangeIndex(TCharOffset(rangeStart, false)); index >= 0
              && index < fLayoutRanges->CountRanges() && fLayoutRanges->GetRangeStart(index) <= rangeStart + count;
              ++index)
-            fLayoutRanges->LayoutAt(index)->ResyncSet(true);
+            if (CTextLayoutObject* object = fLayoutRanges->LayoutAt(index); object != nullptr)
+                object->ResyncSet(true);
     }
     // Script runs are made for plain text and for a suite's characters with or without runs; a suite of another
     // kind keeps its runs and the keyboard script is still brought up to date.
@@ -391,7 +392,8 @@ OSStatus CUnicodeDozazirudu::NewDataForLayoutRanges(SInt32 inRangeStart, SInt32 
     fLayoutRanges->ValidateLayoutRange(inRangeStart, inNewLength);
     const SInt32 first = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inRangeStart, false));
     const SInt32 last = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inRangeStart + inNewLength, false));
-    if (first != last && fLayoutRanges->LayoutAt(first) == fLayoutRanges->LayoutAt(last)) {
+    if (first != last && fLayoutRanges->LayoutAt(first) != nullptr
+        && fLayoutRanges->LayoutAt(first) == fLayoutRanges->LayoutAt(last)) {
         if (CTextLayoutObject* own = fLayoutRanges->NewLayoutObject(); own != nullptr)
             fLayoutRanges->ReplaceObject(last, own);
     }
@@ -399,9 +401,9 @@ OSStatus CUnicodeDozazirudu::NewDataForLayoutRanges(SInt32 inRangeStart, SInt32 
         && fLayoutRanges->LayoutAt(first)->HasGraphic())
         MarkLayoutRangesWithGraphics(fLayoutRanges->GetRangeStart(last), fLayoutRanges->GetRangeLen(last));
     if (inRestoreStyles) {
+        // A paragraph without an object is styled when it is first laid out anyway.
         for (SInt32 index = std::max<SInt32>(first, 0); index <= last; ++index) {
-            CTextLayoutObject* object = fLayoutRanges->LayoutAt(index);
-            if (PX_CHECK_AS(object != nullptr, "layoutObject != NULL"))
+            if (CTextLayoutObject* object = fLayoutRanges->LayoutAt(index); object != nullptr)
                 object->ResyncSet(true);
         }
     }
@@ -469,7 +471,7 @@ void CUnicodeDozazirudu::MarkLayoutRangesWithGraphics(SInt32 inStart, SInt32 inL
             return;
         offset += found;
         if (CTextLayoutObject* object =
-                fLayoutRanges->LayoutAt(fLayoutRanges->OffsetToRangeIndex(TCharOffset(offset, false)));
+                fLayoutRanges->ObjectAt(fLayoutRanges->OffsetToRangeIndex(TCharOffset(offset, false)));
             object != nullptr)
             object->SetHasGraphic(true);
         ++offset;
@@ -493,7 +495,7 @@ CTextLayoutObject* CUnicodeDozazirudu::ParagraphObject(
     *outIndex = index;
     *outStart = fLayoutRanges->GetRangeStart(index);
     *outLength = fLayoutRanges->GetRangeLen(index);
-    return fLayoutRanges->LayoutAt(index);
+    return fLayoutRanges->ObjectAt(index);
 }
 
 void CUnicodeDozazirudu::ApplyPendingSettings()
@@ -592,7 +594,7 @@ bool CUnicodeDozazirudu::SurelyOneLine(SInt32 inIndex, Fixed inLineWidth, Fixed*
     // layout built for breaking would only take over the one before it. A built layout is broken as it stands, which
     // also keeps its soft breaks true; an echoed text is laid out in other characters.
     const CTextLayoutObject* object = fLayoutRanges->LayoutAt(inIndex);
-    if (!fLayoutRanges->IsCacheFull() || object == nullptr || object->GetTextLayout() != nullptr || inLineWidth <= 0
+    if (!fLayoutRanges->IsCacheFull() || (object != nullptr && object->GetTextLayout() != nullptr) || inLineWidth <= 0
         || (fDisplay != nullptr && fDisplay->GetEchoText() != nullptr))
         return false;
     const SInt32 start = fLayoutRanges->GetRangeStart(inIndex);
