@@ -1,4 +1,5 @@
 // What only menus with a view do: placement at the screen's edges, scrolling and typing.
+#include "Menus/Source/Tracking/OpenMenuView.h"
 #include "Menus/TrackingFixture.h"
 
 #include <Platform/Clock.h>
@@ -117,6 +118,26 @@ TEST_F(MenuScrollingTest, MouseBelowTheItemsScrollsToTheLast)
 }
 
 namespace {
+
+TEST_F(MenuScrollingTest, AMenuThatNoLongerScrollsStopsItsTimer)
+{
+    PxViewRef view = nullptr;
+    const auto timer = [&] { return GetItemViewOpenMenuData(view)->scrollTimer.Get(); };
+    fDesk
+        .Then([&] {
+            ASSERT_EQ(PxMenuGetContentView(fLong, kThemeMenuTypePopUp, &view), noErr);
+            ASSERT_NE(GetItemViewOpenMenuData(view), nullptr);
+            EXPECT_NE(timer(), nullptr);
+            DeleteMenuItems(fLong, 2, kLongCount - 1);
+            CalcMenuSize(fLong);
+            EXPECT_EQ(MenuScrollInfo(view).MaxOrigin(), 0);
+            NewEvent(kEventClassMenu, kEventMenuBecomeScrollable)
+                .Send(GetControlEventTarget(view), kEventTargetDontPropagate);
+            EXPECT_EQ(timer(), nullptr);
+        })
+        .Key(kVirtualKeyEscape);
+    fDesk.Run([&] { _HandlePopUpMenuSelection(fLong, nullptr, 0, { 150, 200 }, &kRoom, 1, nullptr, nullptr); });
+}
 
 TEST_F(MenuScrollingTest, AutoScrollGrowsTheMenuFirstAndThenSpeedsUpTheLongerTheMouseStaysBelow)
 {

@@ -206,13 +206,13 @@ void SendScrollingStatusEvent(MenuSelectData& ioData, MenuData* inMenu, bool inB
 OSStatus AutoScrollHandler(EventHandlerCallRef, EventRef inEvent, void* inState)
 {
     auto& state = *static_cast<OpenMenuHandlerData*>(inState);
-    if (GetEventKind(inEvent) == kEventMenuCeaseToBeScrollable) {
+    // A view whose items have come to fit has nothing to scroll, whatever the event says.
+    const bool ceases = GetEventKind(inEvent) == kEventMenuCeaseToBeScrollable;
+    if (ceases || MenuScrollInfo(state.view).MaxOrigin() == 0) {
         state.scrollTimer.Reset();
         _RemoveEventLoopObserver(AutoScrollObserver);
-        return noErr;
+        return ceases ? OSStatus { noErr } : OSStatus { eventNotHandledErr };
     }
-    if (MenuScrollInfo(state.view).MaxOrigin() == 0)
-        return eventNotHandledErr;
     return InstallEventLoopTimer(
         GetMainEventLoop(), 0, kScrollInterval, AutoScrollTimer, &state, state.scrollTimer.Out());
 }
