@@ -239,3 +239,30 @@ TEST_F(SelectionEngineFixture, TheInactiveOutlineIsDrawnInTheHighlightColour)
     const UInt32 expected = (highlight.red >> 8) << 16 | (highlight.green >> 8) << 8 | highlight.blue >> 8;
     EXPECT_EQ(PortTest::ColorAt(outline.left, 10), expected);
 }
+
+TEST_F(SelectionEngineFixture, VerticalMovesKeepTheColumnWhileTheViewIsScrolledSideways)
+{
+    std::u16string line;
+    for (int index = 0; index < 80; ++index)
+        line += static_cast<char16_t>(u'a' + index % 26);
+    ASSERT_EQ(SetText(line + u"\r" + line + u"\r" + line), noErr);
+    CDozaziruduDisplay* display = fEngine->GetDisplayHandler();
+    display->SetViewRect({ 0, 0, 300, 200 });
+    const auto scrollSideways = [&](SInt32 inPixels) {
+        TLongPoint delta(0, inPixels);
+        display->Scroll(&delta);
+    };
+    // The column is kept whether the view moved before or after the caret was placed.
+    Select(60, 60);
+    scrollSideways(-320);
+    fSelection->ArrowKey(kDownArrowCharacterCode, 0);
+    EXPECT_EQ(Selected().Start(), 141) << "placed before the view moved";
+    fSelection->ArrowKey(kUpArrowCharacterCode, 0);
+    EXPECT_EQ(Selected().Start(), 60);
+    scrollSideways(320);
+    scrollSideways(-100);
+    Select(60, 60);
+    scrollSideways(100);
+    fSelection->ArrowKey(kDownArrowCharacterCode, 0);
+    EXPECT_EQ(Selected().Start(), 141) << "placed while the view was moved";
+}

@@ -531,8 +531,11 @@ void CSelection::UpdateAnchors(const TCharOffsetRange& inRange, Boolean inDoVert
     fAnchorOffset = inRange.rangeStart;
     if (inInvalLineAnchor)
         fLRLineAnchor = -1;
+    // The point is kept where the engine places the text, not where the view shows it: a vertical move compares
+    // it with the lines' own origins, which do not move when the view scrolls.
     if (inDoVertical && fDisplay != nullptr) {
-        const TLongPoint point = fDisplay->CharToLongPoint(fAnchorOffset, nullptr);
+        TLongPoint point {};
+        fDisplay->CharToPoint(fAnchorOffset, &point.v, &point.h, nullptr);
         fVerticalPositionAnchor = { ClipToInt(point.v), ClipToInt(point.h) };
     }
 }
