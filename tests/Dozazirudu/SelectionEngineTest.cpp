@@ -7,6 +7,10 @@
 #include "Support/PortFixture.h"
 #include "UnicodeEngineFixture.h"
 
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSEvents.h>
+#include <Platform/DwSInjection.h>
+#include <Platform/SketchaCursors.h>
 #include <Platform/VirtualKeys.h>
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/InputState.h>
@@ -265,4 +269,33 @@ TEST_F(SelectionEngineFixture, VerticalMovesKeepTheColumnWhileTheViewIsScrolledS
     scrollSideways(100);
     fSelection->ArrowKey(kDownArrowCharacterCode, 0);
     EXPECT_EQ(Selected().Start(), 141) << "placed while the view was moved";
+}
+
+TEST_F(SelectionEngineFixture, AKeyThatDoesSomethingHidesThePointerUntilTheMouseMoves)
+{
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    Select(2, 2);
+    InitCursor();
+    const auto pointerShows = [] {
+        Boolean visible = false;
+        DwSGetCurrentCursor(GetDwSConnectionID(), nullptr, nullptr, &visible);
+        return visible == true;
+    };
+    const struct {
+        char character;
+        UInt16 modifiers;
+        bool hides;
+    } cases[] = { { 'c', 0, true }, { '\b', 0, true }, { 28, 0, true }, { 'x', cmdKey, false } };
+    float x = 10;
+    for (const auto& c : cases) {
+        DwSInjectMouseMove({ x++, 10 });
+        ASSERT_TRUE(pointerShows()) << "a move shows it again";
+        EventRecord key {};
+        key.what = keyDown;
+        key.message = static_cast<UInt8>(c.character);
+        key.modifiers = c.modifiers;
+        fEngine->KeyDown(key, nullptr);
+        EXPECT_EQ(!pointerShows(), c.hides) << "key " << int(c.character);
+    }
+    DwSInjectMouseMove({ x, 10 });
 }

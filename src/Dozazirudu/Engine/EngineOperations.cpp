@@ -27,6 +27,7 @@
 #include <Plexa/KeyCodes.h>
 
 #include <Platform/Scripts.h>
+#include <Platform/SketchaCursors.h>
 #include <Platform/TextEncodings.h>
 
 #include <algorithm>
@@ -157,6 +158,7 @@ TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* i
     }
     if (ioParams->flags == kKeyDownNothing)
         return kKeyDownNothing;
+    ObscureCursor();
     if ((ioParams->flags & kKeyDownArrowBit) != 0) {
         if (fSelection != nullptr && fSelection->ArrowKey(EventCharacter(inEvent), inEvent.modifiers)) {
             if (fDisplay != nullptr)
