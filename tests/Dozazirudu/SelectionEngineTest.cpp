@@ -299,3 +299,37 @@ TEST_F(SelectionEngineFixture, AKeyThatDoesSomethingHidesThePointerUntilTheMouse
     }
     DwSInjectMouseMove({ x, 10 });
 }
+
+TEST_F(SelectionEngineFixture, ARedrawOfPartOfASelectionHighlightsItsEndsAndOnlyTheMiddleLinesThatItCovers)
+{
+    std::u16string text;
+    for (int index = 0; index < 30; ++index)
+        text += u"a line\r";
+    ASSERT_EQ(SetText(text), noErr);
+    CDozaziruduDisplay* display = fEngine->GetDisplayHandler();
+    display->SetViewRect({ 0, 0, 600, 400 });
+    const SInt32 end = fEngine->CountCharsBytes() - 7;
+    Select(0, end);
+    const auto inLine = [&](SInt32 inLine) { return Inside(inLine * 7); };
+    const auto highlighted = [&](const Rect* inArea) {
+        fSelection->ClearRunaiRegion();
+        fSelection->SelectRange(Selected(), 1, inArea);
+        RgnHandle region = fSelection->GetSelectRgn(false, false);
+        fSelection->ClearRunaiRegion();
+        return region;
+    };
+    RgnHandle all = highlighted(nullptr);
+    for (SInt32 line : { 0, 5, 12, 28 })
+        EXPECT_TRUE(PtInRgn(inLine(line), all)) << "line " << line << " of a whole redraw";
+    DisposeRgn(all);
+    const Point twelve = inLine(12);
+    const Rect area { static_cast<SInt16>(twelve.v - 2), 0, static_cast<SInt16>(twelve.v + 2), 400 };
+    RgnHandle part = highlighted(&area);
+    const struct {
+        SInt32 line;
+        bool drawn;
+    } cases[] = { { 0, true }, { 5, false }, { 11, true }, { 12, true }, { 13, true }, { 20, false }, { 28, true } };
+    for (const auto& c : cases)
+        EXPECT_EQ(PtInRgn(inLine(c.line), part) == true, c.drawn) << "line " << c.line;
+    DisposeRgn(part);
+}

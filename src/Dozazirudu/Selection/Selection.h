@@ -170,6 +170,12 @@ protected:
         SInt8 inCaretDir, const Rect* inRect);
     void SelectLine(
         SInt32 inLine, SInt32 inFrame, const TCharOffsetRange& inRange, SInt8 inCaretDir, TLongRect* ioLineRect);
+    /// Moves the running line rectangle down past lines that are not drawn.
+    void SkipLines(SInt32 inFirstLine, SInt32 inLastLine, TLongRect* ioLineRect) const;
+    /// Whether the block of lines starting at the rectangle's top reaches the port's clip; true without a port.
+    Boolean MiddleLinesInClip(const TLongRect& inLineRect, SInt32 inFirstLine, SInt32 inLastLine) const;
+    /// The first and last line of the frame that a drawing area covers; false when it covers none.
+    Boolean LinesInArea(SInt32 inFrame, const Rect& inArea, SInt32* outFirstLine, SInt32* outLastLine) const;
     void SelectRect(const TLongRect& inRect, SInt32 inFrame, SInt32 inLineStart, SInt32 inLineEnd, SInt32 inLine);
     void DrawRunaHighlight(
         const TLongRect& inRect, const Rect& inFrameRect, SInt32 inLineStart, SInt32 inLineEnd, SInt32 inLine);

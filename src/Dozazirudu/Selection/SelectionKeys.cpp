@@ -428,7 +428,7 @@ void CSelection::SelectCaret()
 }
 
 void CSelection::SelectFrame(SInt32 inFrame, const TCharOffsetRange& inRange, SInt32 inFirstLine, SInt32 inLastLine,
-    SInt8 inCaretDir, const Rect* /*inRect*/)
+    SInt8 inCaretDir, const Rect* inRect)
 {
     CFrameFormatter* heights = fDozazirudu->GetFrameFormatter();
     TCharOffsetPair lines {};
@@ -437,13 +437,67 @@ void CSelection::SelectFrame(SInt32 inFrame, const TCharOffsetRange& inRange, SI
         return;
     TLongRect running {};
     fDisplay->GetFramesHandler()->GetAbsTextBounds(inFrame, &running, true);
-    const SInt32 first = std::max(inFirstLine, lines.firstOffset);
+    SInt32 first = std::max(inFirstLine, lines.firstOffset);
     const SInt32 last = std::min(inLastLine, lines.lastOffset);
-    if (first > lines.firstOffset)
-        running.top += heights->GetLinesHeight(lines.firstOffset, first - 1, true);
-    // Each line is highlighted on its own, the frame's first and last as any other.
-    for (SInt32 line = first; line <= last; ++line)
+    const Boolean endsHere = inLastLine <= lines.lastOffset;
+    SkipLines(lines.firstOffset, first - 1, &running);
+    if (inFirstLine >= lines.firstOffset)
+        SelectLine(first++, inFrame, inRange, inCaretDir, &running);
+    // The lines between the first and the last are drawn only where they can show.
+    const SInt32 middleEnd = endsHere ? last - 1 : last;
+    SInt32 drawFrom = first, drawTo = middleEnd;
+    if (!endsHere && first <= middleEnd && !MiddleLinesInClip(running, first, middleEnd))
+        drawTo = first - 1;
+    SInt32 coveredFirst = 0, coveredLast = 0;
+    if (inRect != nullptr && LinesInArea(inFrame, *inRect, &coveredFirst, &coveredLast)) {
+        drawFrom = std::max(drawFrom, coveredFirst - 1);
+        drawTo = std::min(drawTo, coveredLast + 1);
+    }
+    SkipLines(first, std::min(drawFrom, middleEnd + 1) - 1, &running);
+    for (SInt32 line = drawFrom; line <= drawTo; ++line)
         SelectLine(line, inFrame, inRange, inCaretDir, &running);
+    SkipLines(std::max(drawTo + 1, drawFrom), middleEnd, &running);
+    if (endsHere && last >= first)
+        SelectLine(last, inFrame, inRange, inCaretDir, &running);
+}
+
+void CSelection::SkipLines(SInt32 inFirstLine, SInt32 inLastLine, TLongRect* ioLineRect) const
+{
+    if (inFirstLine <= inLastLine)
+        ioLineRect->top += fDozazirudu->GetFrameFormatter()->GetLinesHeight(inFirstLine, inLastLine, true);
+}
+
+Boolean CSelection::MiddleLinesInClip(const TLongRect& inLineRect, SInt32 inFirstLine, SInt32 inLastLine) const
+{
+    GrafPtr port = fDozazirudu->GetTextPort();
+    if (port == nullptr)
+        return true;
+    TLongRect block = inLineRect;
+    block.bottom = block.top + fDozazirudu->GetFrameFormatter()->GetLinesHeight(inFirstLine, inLastLine, true);
+    Rect drawn {};
+    fDisplay->GetFramesHandler()->AbsToDraw(block, &drawn);
+    const TempRegion clip;
+    GetPortClipRegion(port, clip);
+    return RectInRgn(&drawn, clip);
+}
+
+Boolean CSelection::LinesInArea(SInt32 inFrame, const Rect& inArea, SInt32* outFirstLine, SInt32* outLastLine) const
+{
+    CArray covered;
+    covered.IArray(sizeof(TSectLines), 2);
+    Rect area = inArea;
+    SInt16 count = 0;
+    Boolean found = fDisplay->GetFramesHandler()->SectLines(&area, inFrame, &count, &covered);
+    const SInt32 elements = covered.CountElements();
+    found = found && elements > 0;
+    if (found) {
+        const auto& firstGroup = *static_cast<const TSectLines*>(covered.GetElementPtr(0));
+        const auto& lastGroup = *static_cast<const TSectLines*>(covered.GetElementPtr(elements - 1));
+        *outFirstLine = firstGroup.firstLine;
+        *outLastLine = lastGroup.firstLine + lastGroup.countLines - 1;
+    }
+    covered.Free();
+    return found;
 }
 
 void CSelection::SelectLine(
