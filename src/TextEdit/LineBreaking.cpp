@@ -65,14 +65,15 @@ SInt16 DefaultTEFindLine(SInt16 inLineStart, TEHandle inTE)
             return inRun + 1 >= styles.nRuns || next < 0 ? te.teLength : std::min(next, te.teLength);
         };
         SetStyle(StyleTable(inTE)[styles.runs[run].styleIndex]);
-        eolFound = DoLineBreak(text, te.teLength, inLineStart, runEnd(run), &width, &offset, inTE);
-        while (!eolFound && run + 1 < styles.nRuns) {
+        bool broke = DoLineBreak(text, te.teLength, inLineStart, runEnd(run), &width, &offset, &eolFound, inTE);
+        while (!broke && run + 1 < styles.nRuns) {
             offset = 0;
             ++run;
             SetStyle(StyleTable(inTE)[styles.runs[run].styleIndex]);
-            eolFound = DoLineBreak(text, te.teLength, styles.runs[run].startChar, runEnd(run), &width, &offset, inTE);
+            broke = DoLineBreak(
+                text, te.teLength, styles.runs[run].startChar, runEnd(run), &width, &offset, &eolFound, inTE);
         }
-        if (!eolFound)
+        if (!broke)
             offset = te.teLength;
         // A walk that took the last run to the end of the text reached the closing run, which is then repaired.
         if (run + 1 >= styles.nRuns && offset >= te.teLength) {
@@ -82,7 +83,7 @@ SInt16 DefaultTEFindLine(SInt16 inLineStart, TEHandle inTE)
         }
         callFindWord = !eolFound;
     } else {
-        eolFound = DoLineBreak(text, te.teLength, inLineStart, te.teLength, &width, &offset, inTE);
+        DoLineBreak(text, te.teLength, inLineStart, te.teLength, &width, &offset, &eolFound, inTE);
         callFindWord = !eolFound;
     }
     // A line of styled runs that all fit ends with the text; so does the last line of any record.

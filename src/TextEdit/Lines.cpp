@@ -401,7 +401,7 @@ bool myStyledLineBreak(
 }
 
 bool DoLineBreak(const UInt8* inText, SInt16 inTextLength, SInt16 inStart, SInt16 inEnd, Fixed* ioWidth,
-    SInt32* ioOffset, TEHandle inTE)
+    SInt32* ioOffset, bool* outEOLFound, TEHandle inTE)
 {
     bool found = myStyledLineBreak(inText, inTextLength, inStart, inEnd, ioWidth, ioOffset);
     SInt16 eol;
@@ -410,6 +410,7 @@ bool DoLineBreak(const UInt8* inText, SInt16 inTextLength, SInt16 inStart, SInt1
     if (eolFound)
         *ioOffset = std::min<SInt32>(eol + 1, *ioOffset);
     *ioOffset = std::min<SInt32>(std::max<SInt32>(*ioOffset, inStart + 1), Rec(inTE).teLength);
+    *outEOLFound = eolFound;
     return found || eolFound;
 }
 

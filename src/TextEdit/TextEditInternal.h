@@ -214,8 +214,10 @@ SInt16* FormatLine(SInt16* ioBuffer, Handle* outHandle, SInt16 inLineStart, SInt
 SInt16 GetNextStyleIndex(const SInt16* inOrder, SInt16* ioNext, SInt16 inCount);
 void PostFormatLine(Handle inHandle);
 bool scanEOL(const UInt8* inText, SInt16 inStart, SInt16 inEnd, SInt16* outFound, TEHandle inTE);
+/// Breaks a segment of a line: true when the line ends in it, at the width or after an end of line, which
+/// outEOLFound tells apart.
 bool DoLineBreak(const UInt8* inText, SInt16 inTextLength, SInt16 inStart, SInt16 inEnd, Fixed* ioWidth,
-    SInt32* ioOffset, TEHandle inTE);
+    SInt32* ioOffset, bool* outEOLFound, TEHandle inTE);
 SInt16 GetPreviousCharacter(TEHandle inTE, SInt16 inOffset);
 SInt16 GetNextCharacter(TEHandle inTE, SInt16 inOffset);
 /// Where the line breaker says a line that starts at an offset ends.

@@ -135,8 +135,10 @@ void DefaultTEFindWord(UInt16 inPos, SInt16 inCaller, TEPtr, TEHandle inTE, UInt
     SInt16 start = 0, end = 0;
     if (inCaller == teFindWordLineBreak) {
         SInt16 run = 0;
+        // The line breaker reads only where the word starts, which the text after the character at the break
+        // cannot change; reading no further keeps the breaking of a line as long as the line.
         const ScriptCode script = FindScriptRunBounds(
-            pos, true, inTE, Dispatch(inTE).fTEFindLineStart, Rec(inTE).teLength, &run, &start, &end);
+            pos, true, inTE, Dispatch(inTE).fTEFindLineStart, GetNextCharacter(inTE, pos), &run, &start, &end);
         if (IsStyledText(Rec(inTE)))
             SetStyle(StyleTable(inTE)[RunsOf(inTE)[run].styleIndex]);
         DoFindWordBreaks(pos, true, inTE, script, breaks, &start, &end);

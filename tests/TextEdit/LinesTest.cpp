@@ -183,17 +183,23 @@ TEST_F(RecalcTest, TypingInALongParagraphBreaksOnlyTheLinesNearIt)
     for (const bool styled : { false, true }) {
         const OwnedTE record = Make(text, styled);
         ASSERT_GT((**record).nLines, 200);
+        // A key that lengthens a full line, or starts a paragraph, pushes words down until the lines line up
+        // again, which in a paragraph of one repeated pattern may be its end; it never re-breaks the lines above.
         const struct {
             const char* what;
             std::string keys;
-        } cases[] = { { "letter", "x" }, { "space", " " }, { "backspace", "\b" }, { "word", "wonderful " },
-            { "return", "\r" }, { "two backspaces", "\b\b" } };
+            bool pushesWordsDown;
+        } cases[] = { { "letter", "x", false }, { "space", " ", false }, { "backspace", "\b", false },
+            { "word", "wonderful ", true }, { "return", "\r", true }, { "two backspaces", "\b\b", false } };
         for (const auto& c : cases) {
-            const SInt32 middle = (**record).lineStarts[(**record).nLines / 2] + 3;
+            const SInt16 middleLine = static_cast<SInt16>((**record).nLines / 2);
+            const SInt32 middle = (**record).lineStarts[middleLine] + 3;
             TESetSelect(middle, middle, record);
             gLineBreakWords = 0;
             Type(record, c.keys);
-            EXPECT_LE(gLineBreakWords, 6 * static_cast<int>(c.keys.size())) << c.what << (styled ? " styled" : "");
+            const int perKey = c.pushesWordsDown ? (**record).nLines - middleLine + 2 : 6;
+            EXPECT_LE(gLineBreakWords, perKey * static_cast<int>(c.keys.size())) << c.what << (styled ? " styled" : "");
+            EXPECT_GT(gLineBreakWords, 0) << c.what << (styled ? " styled" : "");
             const std::vector<SInt16> incremental = LinesOf(record);
             TECalText(record);
             EXPECT_EQ(incremental, LinesOf(record)) << c.what << (styled ? " styled" : "");
