@@ -25,6 +25,7 @@ struct MenuKeyCacheEntry {
 using CacheEntries = std::vector<MenuKeyCacheEntry>;
 using KeyIndex = std::map<UInt32, CacheEntries>;
 
+/// One state stands for the validity of the entries and of the minimum modifiers, which always change together.
 enum class CacheState {
     Invalid,
     Rebuilding,

@@ -51,6 +51,7 @@ PX_CATCH(OptionBits {})
 
 OSStatus Check1MenuForMatchKey(MenuData* inMenu, CheckMenuData& ioData, OptionBits inContext)
 {
+    // With a handler installed anywhere the event is sent, and a menu without one answers eventNotHandledErr to it.
     if (GetMatchKeyInstallCount() == 0)
         return eventNotHandledErr;
     if (ioData.keyEvent == nullptr) {
