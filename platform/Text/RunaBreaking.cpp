@@ -48,8 +48,8 @@ Break FindBreak(const OpaqueRunaTextLayout& inLayout, const Analysis& inAnalysis
 }
 
 /// Whether characters in one style fit the width however they are shaped: they are printable Basic Latin, save the
-/// line ends, in the style's font, and each is taken as wide as the font's widest glyph among those characters, with
-/// the room the style adds after it. The characters are read only as far as so many could fit.
+/// line end that may close them, in the style's font, and each is taken as wide as the font's widest glyph among those
+/// characters, with the room the style adds after it. Only as many characters are read as could fit.
 bool FitsByBound(
     const ResolvedStyle& inStyle, const UniChar* inText, UInt32 inLength, float inWidth, bool inWholePoints)
 {
@@ -61,18 +61,17 @@ bool FitsByBound(
         inStyle.imposedWidth > 0 ? inStyle.imposedWidth : inStyle.font->WidestBasicLatinAdvance() * inStyle.size;
     const double widest =
         glyph + std::max(0.0f, inStyle.spacing + inStyle.tracking) + (inWholePoints ? kRoundingRoom : 0);
+    UInt32 shown = inLength;
+    if (shown > 0 && IsLineEnd(inText[shown - 1]))
+        shown -= shown > 1 && inText[shown - 2] == u'\r' && inText[shown - 1] == u'\n' ? 2 : 1;
     // However wide each of them is set, this many fit.
-    const double fitting = inWidth / widest;
+    if (shown > inWidth / widest)
+        return false;
     const bool hasEvery = inStyle.font->HasEveryPrintableBasicLatin();
-    UInt32 printable = 0;
-    for (UInt32 offset = 0; offset < inLength; ++offset) {
+    for (UInt32 offset = 0; offset < shown; ++offset) {
         const char16_t unit = inText[offset];
-        if (DwFont::IsPrintableBasicLatin(unit)) {
-            if (++printable > fitting || (!hasEvery && inStyle.font->GlyphFor(unit) == 0))
-                return false;
-        } else if (!IsLineEnd(unit)) {
+        if (!DwFont::IsPrintableBasicLatin(unit) || (!hasEvery && inStyle.font->GlyphFor(unit) == 0))
             return false;
-        }
     }
     return true;
 }

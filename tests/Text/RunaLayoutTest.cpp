@@ -575,6 +575,42 @@ TEST(RunaLayoutTest, AParagraphStaysOneLineExactlyWhenItsMeasureFitsWhateverItsS
     }
 }
 
+TEST(RunaLayoutTest, TextIsKnownToStandOnOneLineWithoutALayoutOnlyWhereItsLayoutSetsItThere)
+{
+    constexpr Fixed kWide = 400 * kOne;
+    const struct {
+        std::u16string_view text;
+        Fixed width;
+        bool isKnown;
+    } cases[] = {
+        { u"A short line", kWide, true },
+        { u"A short line\r\n", kWide, true },
+        { u"\n", kWide, true },
+        { u"A short\nline", kWide, false },
+        { u"A sh\u00f6rt line", kWide, false },
+        { u"A short line", 20 * kOne, false },
+        { u"A short line", 0, false },
+    };
+    for (const auto& c : cases) {
+        Paragraph paragraph(std::u16string(c.text), { kRunaToTextEnd });
+        Fixed ascent = 0, descent = 0;
+        EXPECT_EQ(RunaStyleSurelyFitsOneLine(RunaStyle(paragraph.owned[0]), paragraph.Units(), c.text.size(), c.width,
+                      kRunaLineUseDeviceMetricsMask, &ascent, &descent),
+            c.isKnown)
+            << c.text.size();
+        if (!c.isKnown)
+            continue;
+        ItemCount breaks = 1;
+        ASSERT_EQ(
+            RunaBatchBreakLines(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, c.width, &breaks), noErr);
+        EXPECT_EQ(breaks, 0U);
+        Fixed laidAscent = 0, laidDescent = 0;
+        RunaGetLineControl(paragraph.layout, 0, kRunaLineAscentTag, sizeof(Fixed), &laidAscent, nullptr);
+        RunaGetLineControl(paragraph.layout, 0, kRunaLineDescentTag, sizeof(Fixed), &laidDescent, nullptr);
+        EXPECT_EQ(std::pair(ascent, descent), std::pair(laidAscent, laidDescent)) << c.text.size();
+    }
+}
+
 TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
 {
     // More inks than the blends a thread keeps worked out, over stripes of two backgrounds.

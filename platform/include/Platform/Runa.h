@@ -380,8 +380,8 @@ PLEXA_EXPORT OSStatus RunaLineBreakEngine(RunaTextLayout iTextLayout, UniCharArr
     UniCharCount iRangeLength, RunaLineBreakPB* ioParams, RunaLineBreakProcPtr iCallback, void* iRefCon);
 /// Whether characters set in one style, on a line of the width, surely stand on that one line, by a bound on their
 /// advances and without shaping them: false whenever that cannot be known so (characters other than printable Basic
-/// Latin and line ends, ones the style's font lacks, font features, or too many of them). When true, the line's
-/// ascent and descent are those that a layout of them in that style reports.
+/// Latin and one closing line end, ones the style's font lacks, font features, or too many of them). When true, the
+/// line's ascent and descent are those that a layout of them in that style reports.
 PLEXA_EXPORT Boolean RunaStyleSurelyFitsOneLine(RunaStyle iStyle, const UniChar iText[], UniCharCount iLength,
     RunaTextMeasurement iLineWidth, RunaLineLayoutOptions iOptions, RunaTextMeasurement* oAscent,
     RunaTextMeasurement* oDescent);
