@@ -371,6 +371,7 @@ void CDozazirudu::FreeEventHandlers()
     delete fTalvinEventHandler;
     fTalvinEventHandler = nullptr;
     RemoveCommandHandler();
+    // The spell checker and the contextual menu belong to this engine alone: nothing else would free them.
     FreeSpellChecker();
     if (fContextualMenu != nullptr)
         ReleaseMenu(fContextualMenu);

@@ -116,6 +116,7 @@ void CDozazirudu::CalcKeyDownParams(const EventRecord& inEvent, unsigned char in
         const UInt8 nextCharacter = EventCharacter(next);
         if (nextCharacter == kForwardDeleteKey)
             return;
+        // A queued tab is typed with the rest, as a first key's tab is.
         if (nextCharacter < ' ' && nextCharacter != kTabKey
             && (IsArrow(nextCharacter) || nextCharacter == kBackspaceKey || nextCharacter == kEscapeKey
                 || (fPendingRun != nullptr && fPendingRun->FilterControlChar(nextCharacter))))
@@ -698,6 +699,7 @@ OSStatus CDozazirudu::GetLineMetrics(UInt32 inLine, SInt32* outWidth, SInt32* ou
     if (status == noErr && outWidth != nullptr)
         *outWidth = width;
     if (status != noErr || width != 0) {
+        // A line the display does not have has no stored ascent either.
         if (status == noErr && outAscent != nullptr && ShouldHaveEnoughRoomForDrawingWorkaround()) {
             TLineHeightInfo stored {};
             fFrameFormatter->GetLineHeightInfo(static_cast<SInt32>(inLine), &stored, false);

@@ -177,6 +177,8 @@ OSStatus CFormatter::FormatRange(SInt32 inStart, SInt32 inEnd, SInt32* outFirstL
     const OSStatus status = DoFormatting(inStart, inEnd, outFirstLine, outLastLine);
     if (status != noErr)
         PX_REPORT("err == noErr", "FormatRange_Failure", status);
+    // Whichever line the pass began on, a pass that reached the last line keeps the empty line after a final
+    // terminator.
     if (*outLastLine == fLastLineIndex && AppendEmptyLine())
         ++*outLastLine;
     return status;
