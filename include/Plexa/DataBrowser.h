@@ -767,8 +767,8 @@ PLEXA_EXPORT OSStatus SortDataBrowserContainer(
 // Selection.
 /// Without a list of items the operation applies to every item of the open containers (in a column view, of the last
 /// column). Under kBrowserSelectOnlyOne only the first listed item is used, an item that an addition or a toggle
-/// selects replaces the selection, and without a list only a removal is carried out: the others change nothing and
-/// answer noErr.
+/// selects replaces the selection (one that the client does not let be selected leaves it as it is), and without a
+/// list only a removal is carried out: the others change nothing and answer noErr.
 PLEXA_EXPORT OSStatus SetDataBrowserSelectedItems(
     ControlRef inBrowser, UInt32 inNumItems, const DataBrowserItemID* inItems, DataBrowserSetOption inOperation);
 /// The first and the last selected items, 0 for both when nothing is selected; in a column view those of the last

@@ -359,6 +359,43 @@ TEST_F(ColumnViewTest, SelectionActsOnTheLastColumn)
     EXPECT_EQ(Path(), (IDs { kRootItem, 50 })) << "two selected items give no preview";
 }
 
+TEST_F(ColumnViewTest, UnderTheSelectionFlagsTheLastColumnKeepsOneItemAndAnotherColumnsItemChangesNothing)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    const DataBrowserItemID first[] = { 500 };
+    const DataBrowserItemID second[] = { 501 };
+    const DataBrowserItemID elsewhere[] = { 51 };
+    constexpr DataBrowserSelectionFlags kBoth = kBrowserNeverEmpty | kBrowserSelectOnlyOne;
+    const struct {
+        DataBrowserSelectionFlags flags;
+        const DataBrowserItemID* items;
+        DataBrowserSetOption operation;
+        OSStatus status;
+        IDs after;
+    } cases[] = {
+        { kBoth, second, kDataBrowserItemsAdd, noErr, { 501 } },
+        { kBoth, second, kDataBrowserItemsToggle, noErr, { 501 } },
+        // An item of the first column is not the last column's.
+        { kBrowserSelectOnlyOne, elsewhere, kDataBrowserItemsAdd, errDataBrowserItemNotFound, { 500 } },
+        { kBrowserSelectOnlyOne, elsewhere, kDataBrowserItemsToggle, errDataBrowserItemNotFound, { 500 } },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetDataBrowserSelectionFlags(fBrowser, 0), noErr);
+        ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, first, kDataBrowserItemsAssign), noErr);
+        ASSERT_EQ(SetDataBrowserSelectionFlags(fBrowser, c.flags), noErr);
+        gEvents.clear();
+        EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, c.items, c.operation), c.status) << c.items[0];
+        IDs selected;
+        for (const DataBrowserItemID item : { first[0], second[0] }) {
+            if (IsDataBrowserItemSelected(fBrowser, item))
+                selected.push_back(item);
+        }
+        EXPECT_EQ(selected, c.after) << "flags " << c.flags << ", " << c.items[0] << ", " << c.operation;
+        EXPECT_EQ(Times(50, kSelectionChangedNotification), c.after == IDs { 500 } ? 0 : 1)
+            << "flags " << c.flags << ", " << c.items[0] << ", " << c.operation;
+    }
+}
+
 TEST_F(ColumnViewTest, TheSelectionAnchorIsTheLastColumnsAndMovesAsTheArrowKeysDo)
 {
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,17 @@ constexpr DataBrowserPropertyID kIconNameColumn = 'icnm';
 
 std::vector<std::string> gNames;
 UInt32 gDataCalls = 0;
+/// The items that the client does not let be selected.
+std::set<DataBrowserItemID> gUnselectable;
+
+using IDs = std::vector<DataBrowserItemID>;
+using Notice = std::pair<DataBrowserItemID, DataBrowserItemNotification>;
+std::vector<Notice> gNotices;
+
+void RecordNotice(ControlRef, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    gNotices.emplace_back(inItem, inMessage);
+}
 
 /// Puts the item's name into a text record, or into an icon-and-text record for the icon column.
 template<typename Record>
@@ -60,6 +72,8 @@ OSStatus AnswerName(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
 {
     if (inSet)
         return errDataBrowserPropertyNotSupported;
+    if (inProperty == kItemIsSelectableProperty && gUnselectable.contains(inItem))
+        return SetDataBrowserItemDataBooleanValue(ioData, false);
     if (inProperty == kNameColumn)
         return PutName<BrowserTextData>(ioData, inItem);
     if (inProperty == kIconNameColumn)
@@ -85,6 +99,8 @@ protected:
     {
         gNames = { "kiwi", "Melon", "zebra" };
         gDataCalls = 0;
+        gUnselectable.clear();
+        gNotices.clear();
         ASSERT_EQ(
             CreateNewWindow(kDocumentWindowClass, WindowKind() | kWindowStandardHandlerAttribute, &kContent, &fWindow),
             noErr);
@@ -114,6 +130,17 @@ protected:
     }
 
     TListView& List() { return *static_cast<TListView*>(TBrowser::FromControl(fBrowser)->View()); }
+
+    /// The selected items among the first three.
+    std::vector<DataBrowserItemID> Selected() const
+    {
+        std::vector<DataBrowserItemID> items;
+        for (DataBrowserItemID item = 1; item <= 3; ++item) {
+            if (IsDataBrowserItemSelected(fBrowser, item))
+                items.push_back(item);
+        }
+        return items;
+    }
 
     Desk fDesk;
     WindowRef fWindow = nullptr;
@@ -300,25 +327,20 @@ TEST_F(ListViewTest, TheSelectionIsFoundFromTheSelectedItemsAmongManyRows)
 TEST_F(ListViewTest, UnderTheOneItemFlagNoSelectionCallLeavesMoreThanOneItemSelected)
 {
     AddNames(3);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerName, &RecordNotice), noErr);
     ASSERT_EQ(SetDataBrowserSelectionFlags(fBrowser, kBrowserSelectOnlyOne), noErr);
+    gUnselectable = { 1 };
+    const DataBrowserItemID refused[] = { 1 };
     const DataBrowserItemID second[] = { 2 };
     const DataBrowserItemID third[] = { 3 };
     const DataBrowserItemID unknown[] = { 9 };
-    const auto selected = [&] {
-        std::vector<DataBrowserItemID> items;
-        for (DataBrowserItemID item = 1; item <= 3; ++item) {
-            if (IsDataBrowserItemSelected(fBrowser, item))
-                items.push_back(item);
-        }
-        return items;
-    };
-    using IDs = std::vector<DataBrowserItemID>;
     const struct {
         UInt32 count;
         const DataBrowserItemID* items;
         DataBrowserSetOption operation;
         IDs after;
         OSStatus status = noErr;
+        std::optional<std::vector<Notice>> heard = std::nullopt;
     } cases[] = {
         // Without a list every item would be selected or toggled: only a removal is carried out.
         { 0, nullptr, kDataBrowserItemsAssign, { 2 } },
@@ -329,19 +351,40 @@ TEST_F(ListViewTest, UnderTheOneItemFlagNoSelectionCallLeavesMoreThanOneItemSele
         { 0, third, kDataBrowserItemsAdd, { 2 } },
         { 0, third, kDataBrowserItemsAssign, {} },
         { 2, third, kDataBrowserItemsAssign, { 3 } },
-        // An item that an addition or a toggle selects takes the place of the one selected, as a click would.
-        { 1, third, kDataBrowserItemsAdd, { 3 } },
+        // An item that an addition or a toggle selects takes the place of the one selected, as a click would:
+        // selected first, then the other deselected, and one change told.
+        { 1, third, kDataBrowserItemsAdd, { 3 }, noErr,
+            std::vector<Notice> { { 3, kItemSelectedNotification }, { 2, kItemDeselectedNotification },
+                { kDataBrowserNoItem, kSelectionChangedNotification } } },
         { 1, third, kDataBrowserItemsToggle, { 3 } },
         { 1, second, kDataBrowserItemsToggle, {} },
-        { 1, second, kDataBrowserItemsAdd, { 2 } },
-        { 1, unknown, kDataBrowserItemsAdd, { 2 }, errDataBrowserItemNotFound },
+        { 1, second, kDataBrowserItemsAdd, { 2 }, noErr, std::vector<Notice> {} },
+        // An item that the client refuses, or does not know, leaves the selection as it was.
+        { 1, refused, kDataBrowserItemsAdd, { 2 }, noErr, std::vector<Notice> {} },
+        { 1, refused, kDataBrowserItemsToggle, { 2 }, noErr, std::vector<Notice> {} },
+        { 1, unknown, kDataBrowserItemsAdd, { 2 }, errDataBrowserItemNotFound, std::vector<Notice> {} },
     };
     for (const auto& c : cases) {
         ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, second, kDataBrowserItemsAssign), noErr);
+        gNotices.clear();
         EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, c.count, c.items, c.operation), c.status);
-        EXPECT_EQ(selected(), c.after) << c.count << (c.items == nullptr ? " without a list, " : " listed, ")
-                                       << c.operation;
+        const std::string which = std::to_string(c.count) + (c.items == nullptr ? " without a list, " : " listed, ")
+            + std::to_string(c.operation);
+        EXPECT_EQ(Selected(), c.after) << which;
+        if (c.heard) {
+            EXPECT_EQ(gNotices, *c.heard) << which;
+        }
     }
+
+    const ReportLog reports;
+    EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, unknown, kDataBrowserItemsAdd), errDataBrowserItemNotFound);
+    EXPECT_EQ(std::ranges::count_if(reports.Reports(),
+                  [](const ReportLog::Report& inReport) {
+                      return inReport.text == "errDataBrowserItemNotFound: 9"
+                          || inReport.message == "errDataBrowserItemNotFound: 9";
+                  }),
+        1)
+        << "one look-up, one report";
 }
 
 TEST_F(ListViewTest, ItemsAddedOneByOneAndRemovedKeepTheirRowsInOrder)
@@ -677,17 +720,6 @@ TEST_F(ListViewTest, OpenContainersShowTheirItemsDirectlyBelowThemAndCloseAgain)
     EXPECT_EQ(row, 2u);
 }
 
-namespace {
-
-std::vector<std::pair<DataBrowserItemID, DataBrowserItemNotification>> gNotices;
-
-void RecordNotice(ControlRef, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
-{
-    gNotices.emplace_back(inItem, inMessage);
-}
-
-} // namespace
-
 TEST_F(ListViewTest, EveryArrowThatChangesTheSelectionTellsTheClient)
 {
     ASSERT_EQ(UseClient(fBrowser, &AnswerName, &RecordNotice), noErr);
@@ -721,7 +753,6 @@ TEST_F(ListViewTest, EveryArrowThatChangesTheSelectionTellsTheClient)
 
 TEST_F(ListViewTest, AClientHearsOfEachItemAddedAndRemovedOnceItHasANotificationProcedure)
 {
-    using Notice = std::pair<DataBrowserItemID, DataBrowserItemNotification>;
     gNotices.clear();
     AddNames(3);
     ASSERT_EQ(UseClient(fBrowser, &AnswerName, &RecordNotice), noErr);
@@ -815,7 +846,6 @@ TEST_F(ListViewTest, ACellWithoutAPropertyTypeHasNoPartsAtAll)
 
 TEST_F(ListViewTest, SwitchingTheViewStyleClosesTheOldContainersAndTellsATargetChangeBeforeTheSelection)
 {
-    using Notice = std::pair<DataBrowserItemID, DataBrowserItemNotification>;
     const auto count = [](DataBrowserItemNotification inMessage) {
         return std::ranges::count(gNotices, inMessage, &Notice::second);
     };

@@ -72,17 +72,6 @@ bool MaySelectItems(DataBrowserSetOption inOperation)
         || inOperation == kDataBrowserItemsToggle;
 }
 
-/// Whether an addition or a toggle of the record's first item selects an item that is known and not selected.
-bool SelectsAnUnselectedItem(const IDataProxy& inData, const SetSelectedItemsRec& inRecord)
-{
-    if (inRecord.p.arg1 == 0 || inRecord.p.arg2 == nullptr)
-        return false;
-    if (inRecord.p.arg3 != kDataBrowserItemsAdd && inRecord.p.arg3 != kDataBrowserItemsToggle)
-        return false;
-    const BrowserItemState state = inData.ItemState(inRecord.p.arg2[0]);
-    return static_cast<OSStatus>(state) != errDataBrowserItemNotFound && (state & kBrowserItemIsSelected) == 0;
-}
-
 template<typename Value>
 constexpr bool SizeIs(Size inSize)
 {
@@ -225,7 +214,6 @@ OSStatus TBrowser::SetDataSelf(OSType inTag, Size inSize, char* inBuffer, OSStat
 OSStatus TBrowser::SetSelectedItems(SetSelectedItemsRec& ioRecord)
 {
     fBrowserView->CancelEditSession(false);
-    BrowserSetOption operation = ioRecord.p.arg3;
     if (DataProxy().SelectionFlags.IsFlagOn(kBrowserSelectOnlyOne)) {
         // Only the first listed item is used. A count of 0 stays 0: raised to 1 it would have the model read an
         // item that the caller did not list.
@@ -235,12 +223,11 @@ OSStatus TBrowser::SetSelectedItems(SetSelectedItemsRec& ioRecord)
         // a removal of them all is still carried out.
         if (ioRecord.p.arg2 == nullptr && MaySelectItems(ioRecord.p.arg3))
             return noErr;
-        // An item that an addition or a toggle selects takes the place of the one selected, as a click does.
-        if (SelectsAnUnselectedItem(DataProxy(), ioRecord))
-            operation = kDataBrowserItemsAssign;
+        // The item that an addition or a toggle selects then takes the place of the one selected: the model does
+        // that, once it knows that the client let the item be selected.
     }
     fBrowserView->SignalRedraw(kRedrawContent);
-    return DataProxy().SetSelection(ioRecord.p.arg1, ioRecord.p.arg2, operation);
+    return DataProxy().SetSelection(ioRecord.p.arg1, ioRecord.p.arg2, ioRecord.p.arg3);
 }
 
 OSStatus TBrowser::GetData(ControlPartCode inPart, OSType inTag, Size inSize, char* outBuffer, SInt32* outActualSize)

@@ -557,13 +557,12 @@ OSStatus TColumnData::SetSelection(UInt32 inNumItems, const BrowserItemID* inIte
     } else {
         if (inOperation == kDataBrowserItemsAssign)
             container->SelectAll(kTurnOff, client, true);
-        for (UInt32 index = 0; index < inNumItems; ++index) {
-            TContainer::ListItemRef ref = container->FindItem(inItems[index]);
-            if (ref.Valid())
-                ref.ItemSelected(state, client, false);
-            else
-                status = errDataBrowserItemNotFound;
-        }
+        const std::span<const BrowserItemID> items(inItems, inNumItems);
+        const ListedSelection listed =
+            SelectListed(items, state, client, [container](BrowserItemID inID) { return container->FindItem(inID); });
+        if (DeselectsUnlisted(SelectionFlags, inOperation, listed.selectedAny))
+            container->SelectAll(kTurnOff, client, true, SortedIDs(items));
+        status = listed.status;
     }
     fColumnArray[PathLength() - 1]->SendAccessibilitySelectedChildrenChangedNotification();
     return status;

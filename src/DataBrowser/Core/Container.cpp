@@ -41,16 +41,19 @@ BinaryState Resolve(BinaryState inChange, bool inIsOn)
     return inIsOn ? kTurnOff : kTurnOn;
 }
 
-/// Walks the items of one container for SelectAll.
+/// Walks the items of one container for SelectAll, leaving the excepted ones alone.
 class ItemSelecter : public TContainer::ItemFunction {
 public:
-    ItemSelecter(BinaryState inSelect, const IClientProxy& inClient)
+    ItemSelecter(BinaryState inSelect, const IClientProxy& inClient, std::span<const BrowserItemID> inExcept)
         : select(inSelect)
         , client(inClient)
+        , except(inExcept)
     {
     }
     bool ApplyToItem(TContainer::ListItemRef& inItemRef, UInt32) override
     {
+        if (!except.empty() && std::ranges::binary_search(except, inItemRef.ItemID()))
+            return true;
         if (select == kToggle || (select == kTurnOn) != inItemRef.ItemSelected())
             selectionChanged |= inItemRef.ItemSelected(select, client, false);
         return true;
@@ -61,6 +64,7 @@ public:
 private:
     BinaryState select;
     const IClientProxy& client;
+    std::span<const BrowserItemID> except;
 };
 
 class ItemCounter : public TContainer::ItemFunction {
@@ -684,9 +688,10 @@ void TContainer::LowerRow(ItemRefArray& ioRows, UInt32 inStackIndex, UInt32 inDe
         *entry = ListItemRef(this, inStackIndex - inDecrement);
 }
 
-bool TContainer::SelectAll(BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient)
+bool TContainer::SelectAll(
+    BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient, std::span<const BrowserItemID> inExcept)
 {
-    ItemSelecter selecter(inSelect, inClient);
+    ItemSelecter selecter(inSelect, inClient, inExcept);
     switch (inSelect) {
     case kTurnOff: ForEachItem(kBrowserItemIsSelected, selecter, false); break;
     case kTurnOn: ForEachItem(kBrowserItemAnyState, selecter, true); break;

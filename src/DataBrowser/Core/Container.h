@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <span>
 #include <vector>
 
 class BrowserObj;
@@ -88,7 +89,9 @@ public:
     UInt32 RemoveFlaggedItems(
         const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree);
 
-    bool SelectAll(BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient);
+    /// True when something changed. The excepted IDs, sorted ascending, keep their state.
+    bool SelectAll(BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient,
+        std::span<const BrowserItemID> inExcept = {});
     /// False when the function stopped the walk.
     bool ForEachItem(BrowserItemState inItemState, ItemFunction& inFunction, bool inIterateForward = true);
 

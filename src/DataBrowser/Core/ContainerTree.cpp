@@ -4,6 +4,7 @@
 
 #include "Support/Report.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -92,14 +93,15 @@ public:
 
 class BranchSelecter : public ContainerFunction {
 public:
-    BranchSelecter(BinaryState inSelect, const IClientProxy& inClient)
+    BranchSelecter(BinaryState inSelect, const IClientProxy& inClient, std::span<const BrowserItemID> inExcept)
         : select(inSelect)
         , client(inClient)
+        , except(inExcept)
     {
     }
     bool ApplyToContainer(NonOwningSharedPtr_TContainer& inContainer, UInt32) override
     {
-        selectionChanged |= inContainer->SelectAll(select, client, false);
+        selectionChanged |= inContainer->SelectAll(select, client, false, except);
         return true;
     }
 
@@ -108,6 +110,7 @@ public:
 private:
     BinaryState select;
     const IClientProxy& client;
+    std::span<const BrowserItemID> except;
 };
 
 /// Visits the open containers below the disclosed items that it is given.
@@ -330,9 +333,10 @@ UInt32 TContainerTree::CloseChildContainer(
     return removed;
 }
 
-bool TContainerTree::SelectAll(BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient)
+bool TContainerTree::SelectAll(
+    BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient, std::span<const BrowserItemID> inExcept)
 {
-    BranchSelecter selecter(inSelect, inClient);
+    BranchSelecter selecter(inSelect, inClient, inExcept);
     ApplyToTree(selecter, kDataBrowserNoItem, true);
     if (inNotifyClient && selecter.selectionChanged)
         inClient.NotifySelectionChanged(kDataBrowserNoItem);
@@ -350,6 +354,38 @@ bool SelectionStateOf(BrowserSetOption inOperation, BinaryState& outState)
     }
 }
 
+ListedSelection SelectListed(std::span<const BrowserItemID> inItems, BinaryState inState, const IClientProxy& inClient,
+    const std::function<TContainer::ListItemRef(BrowserItemID)>& inFind)
+{
+    ListedSelection result;
+    for (const BrowserItemID id : inItems) {
+        TContainer::ListItemRef item = inFind(id);
+        if (!item.Valid()) {
+            result.status = errDataBrowserItemNotFound;
+            continue;
+        }
+        const bool wasSelected = item.ItemSelected();
+        if (item.ItemSelected(inState, inClient, false)) {
+            result.changed = true;
+            result.selectedAny |= !wasSelected;
+        }
+    }
+    return result;
+}
+
+bool DeselectsUnlisted(const Flags_BrowserSelectionFlags& inFlags, BrowserSetOption inOperation, bool inSelectedAny)
+{
+    const bool addsOrToggles = inOperation == kDataBrowserItemsAdd || inOperation == kDataBrowserItemsToggle;
+    return inFlags.IsFlagOn(kBrowserSelectOnlyOne) && addsOrToggles && inSelectedAny;
+}
+
+std::vector<BrowserItemID> SortedIDs(std::span<const BrowserItemID> inItems)
+{
+    std::vector<BrowserItemID> sorted(inItems.begin(), inItems.end());
+    std::ranges::sort(sorted);
+    return sorted;
+}
+
 OSStatus TContainerTree::SetSelection(
     UInt32 inNumItems, const BrowserItemID* inItems, BrowserSetOption inOperation, const IClientProxy& inClient)
 {
@@ -363,18 +399,15 @@ OSStatus TContainerTree::SetSelection(
     bool changed = false;
     if (inOperation == kDataBrowserItemsAssign)
         changed = SelectAll(kTurnOff, inClient, false);
-    OSStatus result = noErr;
-    for (UInt32 i = 0; i < inNumItems; ++i) {
-        TContainer::ListItemRef item = FindItem(inItems[i], true);
-        if (!item.Valid()) {
-            result = errDataBrowserItemNotFound;
-            continue;
-        }
-        changed |= item.ItemSelected(state, inClient, false);
-    }
+    const std::span<const BrowserItemID> items(inItems, inNumItems);
+    const ListedSelection listed =
+        SelectListed(items, state, inClient, [this](BrowserItemID inID) { return FindItem(inID, true); });
+    changed |= listed.changed;
+    if (DeselectsUnlisted(SelectionFlags, inOperation, listed.selectedAny))
+        changed |= SelectAll(kTurnOff, inClient, false, SortedIDs(items));
     if (changed)
         inClient.NotifySelectionChanged(kDataBrowserNoItem);
-    return result;
+    return listed.status;
 }
 
 bool TContainerTree::SortItems(BrowserItemID inContainerID, const IDataSorter& inSorter, const IClientProxy& inClient,

@@ -4,7 +4,9 @@
 
 #include "DataBrowser/Core/Container.h"
 
+#include <functional>
 #include <map>
+#include <span>
 #include <vector>
 
 /// Applied to each container of a walk; false stops it.
@@ -55,7 +57,9 @@ public:
     UInt32 CloseChildContainer(
         TContainer::ListItemRef& inItemRef, const IClientProxy& inClient, TContainer::ItemRefArray* inFlattenedTree);
 
-    bool SelectAll(BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient);
+    /// Every open container's items; the excepted IDs, sorted ascending, keep their state.
+    bool SelectAll(BinaryState inSelect, const IClientProxy& inClient, bool inNotifyClient,
+        std::span<const BrowserItemID> inExcept = {});
     /// Operations 0 add, 1 assign, 2 toggle, 3 remove; -4971 when an ID is in no open container.
     OSStatus SetSelection(
         UInt32 inNumItems, const BrowserItemID* inItems, BrowserSetOption inOperation, const IClientProxy& inClient);
@@ -135,6 +139,27 @@ private:
 
 /// The state that a selection operation (0 add, 1 assign, 2 toggle, 3 remove) gives its items; false for another.
 bool SelectionStateOf(BrowserSetOption inOperation, BinaryState& outState);
+
+/// What a selection change did to the items that it lists.
+struct ListedSelection {
+    bool changed = false;
+    /// Some listed item was not selected before and is now.
+    bool selectedAny = false;
+    /// -4971 when some listed ID was not found.
+    OSStatus status = noErr;
+};
+
+/// Gives each listed item that inFind finds the state, as far as the client allows.
+ListedSelection SelectListed(std::span<const BrowserItemID> inItems, BinaryState inState, const IClientProxy& inClient,
+    const std::function<TContainer::ListItemRef(BrowserItemID)>& inFind);
+
+/// Whether the items that a selection change does not list are deselected once the listed ones have their state:
+/// under the one-item flag, after an addition or a toggle that selected an item, which then takes the place of the
+/// others as a click's item does. One that the client refuses leaves the selection as it was.
+bool DeselectsUnlisted(const Flags_BrowserSelectionFlags& inFlags, BrowserSetOption inOperation, bool inSelectedAny);
+
+/// The IDs sorted ascending, as SelectAll takes its exceptions.
+std::vector<BrowserItemID> SortedIDs(std::span<const BrowserItemID> inItems);
 
 /// The open container of an ID in a map of containers, or null.
 TContainer* GetContainer(BrowserItemID inContainerID, const std::map<BrowserItemID, TContainer*>& inContainers);
