@@ -456,6 +456,24 @@ TEST_P(ClockTest, NumbersWithALeadingZeroAreWrittenByTheNumberParts)
     EXPECT_NE(LookOfClock(), drawn) << "only the year is drawn";
 }
 
+TEST_P(ClockTest, NumbersWithoutALeadingZeroNeedNoNumberParts)
+{
+    Intl0Rec plain = Formats(kDateOrderMDY, timeCycle12);
+    plain.shrtDateFmt = kDateShowsCentury;
+    plain.timeFmt = 0;
+    const std::string tokens(4, '\0');
+    UseFormats(plain, &tokens);
+    const ControlRef date = MakeClock(kControlClockTypeMonthDayYear, kControlClockFlagDisplayOnly);
+    const ControlRef time = MakeClock(kControlClockTypeHourMinuteSecond, kControlClockFlagDisplayOnly);
+    Settle();
+    const ReportLog log;
+    Draw1Control(date);
+    Draw1Control(time);
+    Settle();
+    EXPECT_FALSE(log.HasLabel("CantGetNumberPartsTable"));
+    EXPECT_TRUE(KyEqual(Attribute(ElementOf(date), KYSTR("AXValue")), KYSTR("15/6/2008")));
+}
+
 TEST_P(ClockTest, LiveDateClockTurnsAtMidnightAndThenDaily)
 {
     SetClockTo(2008, 6, 15, 23, 58, 30);

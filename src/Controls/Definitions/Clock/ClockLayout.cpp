@@ -126,10 +126,10 @@ void FormatWithLeadingZero(SInt32 inValue, const ClockNumberParts& inParts, Str2
         outString[0] = 0;
 }
 
-void FormatNumber(SInt32 inValue, bool inLeadingZero, const ClockNumberParts& inParts, Str255 outString)
+void FormatNumber(SInt32 inValue, bool inLeadingZero, LazyNumberParts& ioParts, Str255 outString)
 {
     if (inLeadingZero)
-        FormatWithLeadingZero(inValue, inParts, outString);
+        FormatWithLeadingZero(inValue, ioParts.Get(), outString);
     else
         NumToString(inValue, outString);
 }
@@ -576,33 +576,34 @@ void PxClockView::MarkerText(const Intl0Rec& inFormats, Str255 outString) const
 /// The text of an entry as accessibility reads it: the year has the century only when the short date shows it.
 void PxClockView::GetPartIndexString(SInt16 inIndex, const Intl0Rec& inFormats, Str255 outString) const
 {
-    GetEntryString(inIndex, inFormats, DefaultNumberParts(), outString);
+    LazyNumberParts parts(DefaultNumberParts);
+    GetEntryString(inIndex, inFormats, parts, outString);
 }
 
 void PxClockView::GetEntryString(
-    SInt16 inIndex, const Intl0Rec& inFormats, const ClockNumberParts& inParts, Str255 outString) const
+    SInt16 inIndex, const Intl0Rec& inFormats, LazyNumberParts& ioParts, Str255 outString) const
 {
     outString[0] = 0;
     switch (inIndex) {
     case kHourDayIndex:
         if (IsDate())
-            FormatNumber(fDateTime.day, (inFormats.shrtDateFmt & dayLdingZ) != 0, inParts, outString);
+            FormatNumber(fDateTime.day, (inFormats.shrtDateFmt & dayLdingZ) != 0, ioParts, outString);
         else
-            FormatNumber(HourInCycle(inFormats), (inFormats.timeFmt & hrLeadingZ) != 0, inParts, outString);
+            FormatNumber(HourInCycle(inFormats), (inFormats.timeFmt & hrLeadingZ) != 0, ioParts, outString);
         break;
     case kMinuteMonthIndex:
         if (IsDate())
-            FormatNumber(fDateTime.month, (inFormats.shrtDateFmt & mntLdingZ) != 0, inParts, outString);
+            FormatNumber(fDateTime.month, (inFormats.shrtDateFmt & mntLdingZ) != 0, ioParts, outString);
         else
-            FormatNumber(fDateTime.minute, (inFormats.timeFmt & minLeadingZ) != 0, inParts, outString);
+            FormatNumber(fDateTime.minute, (inFormats.timeFmt & minLeadingZ) != 0, ioParts, outString);
         break;
     case kSecondYearIndex:
         if (IsDate() && (inFormats.shrtDateFmt & kDateShowsCentury) != 0)
-            FormatNumber(fDateTime.year, false, inParts, outString);
+            FormatNumber(fDateTime.year, false, ioParts, outString);
         else if (IsDate())
-            FormatNumber(fDateTime.year % kYearsPerCentury, true, inParts, outString);
+            FormatNumber(fDateTime.year % kYearsPerCentury, true, ioParts, outString);
         else
-            FormatNumber(fDateTime.second, (inFormats.timeFmt & secLeadingZ) != 0, inParts, outString);
+            FormatNumber(fDateTime.second, (inFormats.timeFmt & secLeadingZ) != 0, ioParts, outString);
         break;
     case kMarkerIndex:
         if (IsTime())
@@ -618,11 +619,11 @@ void PxClockView::GetEntryString(
 
 /// The text of an entry as the clock draws it: the year always in full.
 void PxClockView::GetDrawnString(
-    SInt16 inIndex, const Intl0Rec& inFormats, const ClockNumberParts& inParts, Str255 outString) const
+    SInt16 inIndex, const Intl0Rec& inFormats, LazyNumberParts& ioParts, Str255 outString) const
 {
     if (inIndex == kSecondYearIndex && IsDate())
         return NumToString(fDateTime.year, outString);
-    GetEntryString(inIndex, inFormats, inParts, outString);
+    GetEntryString(inIndex, inFormats, ioParts, outString);
 }
 
 KyStringRef PxClockView::CopyClockTimeString()
@@ -724,7 +725,7 @@ void PxClockView::DrawFields(
 
     const SInt16 first = fKind == kControlClockTypeMonthYear ? kMinuteMonthIndex : kHourDayIndex;
     const SInt16 last = fKind == kControlClockTypeHourMinute ? kMinuteMonthIndex : kSecondYearIndex;
-    const ClockNumberParts parts = RomanNumberParts();
+    LazyNumberParts parts(RomanNumberParts);
     Str255 text {};
     for (SInt16 index = first; index <= last; ++index) {
         GetDrawnString(index, inFormats, parts, text);

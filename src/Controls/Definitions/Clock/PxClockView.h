@@ -59,6 +59,28 @@ struct ClockNumberParts {
     SInt32 length = 0;
 };
 
+/// A number parts table fetched when a number first needs it: numbers without a leading zero need none, so a missing
+/// table is looked for, and reported, only where it counts.
+class LazyNumberParts {
+public:
+    using Fetch = ClockNumberParts (*)();
+    explicit LazyNumberParts(Fetch inFetch)
+        : fFetch(inFetch)
+    {
+    }
+
+    const ClockNumberParts& Get()
+    {
+        if (!fParts)
+            fParts = fFetch();
+        return *fParts;
+    }
+
+private:
+    Fetch fFetch;
+    std::optional<ClockNumberParts> fParts;
+};
+
 /// The formats of the current script system, locked for as long as the scope lasts. Null when there are none.
 class [[nodiscard]] PxClockViewIntl0Prep {
 public:
@@ -201,10 +223,8 @@ private:
 
     // The texts.
     void GetPartIndexString(SInt16 inIndex, const Intl0Rec& inFormats, Str255 outString) const;
-    void GetEntryString(
-        SInt16 inIndex, const Intl0Rec& inFormats, const ClockNumberParts& inParts, Str255 outString) const;
-    void GetDrawnString(
-        SInt16 inIndex, const Intl0Rec& inFormats, const ClockNumberParts& inParts, Str255 outString) const;
+    void GetEntryString(SInt16 inIndex, const Intl0Rec& inFormats, LazyNumberParts& ioParts, Str255 outString) const;
+    void GetDrawnString(SInt16 inIndex, const Intl0Rec& inFormats, LazyNumberParts& ioParts, Str255 outString) const;
     KyStringRef CopyClockTimeString();
     KyStringRef CopyClockPartString(ControlPartCode inPart);
     SInt16 HourInCycle(const Intl0Rec& inFormats) const;
