@@ -528,6 +528,20 @@ TEST_P(ClockTest, OptimalSizeMakesRoomForTheFrameAndTheArrows)
     EXPECT_EQ((editable.right - editable.left) - (displayOnly.right - displayOnly.left), 20);
 }
 
+TEST_P(ClockTest, TheOptimalBaselineDoesNotDependOnWhereTheClockStands)
+{
+    const ControlRef high = MakeClock(kControlClockTypeHourMinute);
+    const ControlRef low = MakeClock(kControlClockTypeHourMinute);
+    MoveControl(low, kClockBounds.left, kClockBounds.top + 100);
+    Rect best {};
+    SInt16 highBaseline = 0, lowBaseline = 0;
+    ASSERT_EQ(GetBestControlRect(high, &best, &highBaseline), noErr);
+    ASSERT_EQ(GetBestControlRect(low, &best, &lowBaseline), noErr);
+    EXPECT_EQ(lowBaseline, highBaseline);
+    EXPECT_LT(highBaseline, 0) << "the baseline lies above the clock's bottom";
+    EXPECT_GT(highBaseline, kClockBounds.top - kClockBounds.bottom) << "and below its top";
+}
+
 TEST_P(ClockTest, SelectionAndRingShowOnlyInTheWindowThatTakesTheKeys)
 {
     const ControlRef clock = MakeClock(kControlClockTypeHourMinute);

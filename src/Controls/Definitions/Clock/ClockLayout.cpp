@@ -806,6 +806,8 @@ bool PxClockView::GetOptimalSizeSelf(PxSize* outSize, float* outBaseline)
     const float height = std::max<float>(prep.fTxHeight + kOptimalExtraHeight, kMinimumHeight);
     *outSize = { width, height };
     const float top = std::trunc((height - prep.fTxHeight) / 2);
+    // Up from the view's own bottom edge in both kinds of window: a port window's bounds are in window coordinates,
+    // and their bottom would make the baseline depend on where the clock stands.
     StoreIfWanted(outBaseline, top + prep.fAscent - GetBounds().size.height);
     return true;
 }
