@@ -175,6 +175,26 @@ TEST_P(ScrollingTextBoxTest, ScrollsByItselfToTheEndAndSnapsBack)
     EXPECT_TRUE(returned) << "and jumps back to the start";
 }
 
+TEST_P(ScrollingTextBoxTest, NoDelayBetweenStepsStepsOnceATick)
+{
+    const ControlRef box = Make(kLongText, true, 1, 0, 1);
+    Look(kBox);
+    for (int tick = 0; tick < 10 && Scrolled(box) == 0; ++tick) {
+        fDesk.Wait(1.0 / 60);
+        Settle();
+    }
+    ASSERT_GT(Scrolled(box), 0) << "the text moves";
+    const SInt16 first = Scrolled(box);
+    const UInt32 start = TickCount();
+    for (int wait = 0; wait < 5; ++wait) {
+        fDesk.Wait(1.0 / 60);
+        Settle();
+    }
+    const SInt32 ticks = SInt32(TickCount() - start), steps = Scrolled(box) - first;
+    EXPECT_GT(ticks, 1);
+    EXPECT_NEAR(steps, ticks, 1) << "one step a tick";
+}
+
 TEST_P(ScrollingTextBoxTest, NoDelayOrAStillTextNeverMoves)
 {
     const ControlRef still = Make(kLongText, true, 0, 1, 6);

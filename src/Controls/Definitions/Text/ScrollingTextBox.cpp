@@ -40,7 +40,8 @@ constexpr SInt16 kScrollBarInset = 15;
 constexpr SInt32 kArrowStep = 10;
 constexpr UInt16 kDefaultAmount = 1;
 constexpr UInt16 kFirstInactiveHilite = 254;
-/// A between-delay of 0 ticks still waits one tick, so that the timer never spins.
+/// A between-delay of 0 ticks steps once a tick: a timer whose interval is 0 fires only once, and the text would never
+/// move.
 constexpr UInt32 kShortestStepTicks = 1;
 
 struct ScrollTextBoxGlobals {
@@ -480,7 +481,8 @@ void PrintDebugInfo(const ScrollTextBoxGlobals& inGlobals)
     std::fprintf(stderr, " Auto Scroll Amount: %d\n", data.autoScrollAmount);
 }
 
-/// The bounds and the frame drawn around them.
+/// The bounds and the frame drawn around them. The frame lies outside the bounds, and hiding the box erases only its
+/// region: without the frame's outset, a hidden box would leave its frame on the window.
 void ControlRegion(const ScrollTextBoxGlobals& inGlobals, RgnHandle ioRegion)
 {
     Rect bounds = BoundsOf(inGlobals.control);
