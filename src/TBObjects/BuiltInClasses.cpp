@@ -106,6 +106,11 @@ bool PlexkitAssertLazyPxObjectClassPresent(KyStringRef inClassID)
     return FindBuiltInClass(inClassID) != nullptr;
 }
 
+bool IsClassRegistered(KyStringRef inClassID)
+{
+    return PxObjectClass::Lookup(inClassID, false) != nullptr;
+}
+
 void ReportUnlessBuiltIn(KyStringRef inClassID, std::string_view inClassName)
 {
     if (PlexkitAssertLazyPxObjectClassPresent(inClassID))

@@ -252,14 +252,19 @@ KyStringRef RegisteredClassID(KyStringRef inClassID)
 /// message is the class's name followed by " not in lazy values".
 void ReportUnlessBuiltIn(KyStringRef inClassID, std::string_view inClassName);
 
-/// As RegisteredClassID, for a class that has an entry point (PX_BUILT_IN_CLASS). The first call also checks that the
-/// registry knows the identifier; the class is registered either way.
+/// Whether a class is registered under the identifier. A built-in class that is not yet registered is not looked for.
+bool IsClassRegistered(KyStringRef inClassID);
+
+/// As RegisteredClassID, for a class that has an entry point (PX_BUILT_IN_CLASS). The call that registers the class
+/// also checks that the registry knows the identifier; the class is registered either way. The check goes by
+/// identifier, so a class that is registered under two is checked under each.
 template<typename Class, typename Base = PxObject, auto... Arguments>
 KyStringRef RegisteredBuiltInClassID(KyStringRef inClassID, std::string_view inClassName)
 {
+    if (IsClassRegistered(inClassID))
+        return inClassID;
     RegisteredClassID<Class, Base, Arguments...>(inClassID);
-    static const bool sChecked = (ReportUnlessBuiltIn(inClassID, inClassName), true);
-    static_cast<void>(sChecked);
+    ReportUnlessBuiltIn(inClassID, inClassName);
     return inClassID;
 }
 

@@ -91,6 +91,18 @@ public:
     using PxObject::PxObject;
 };
 
+/// One such class under two identifiers, as a view with two kinds may be.
+class StrayTwins : public PxObject {
+public:
+    static KyStringRef GetClassID(bool inSecond)
+    {
+        return inSecond ? RegisteredBuiltInClassID<StrayTwins>(KYSTR("test.stray.second"), "StraySecond")
+                        : RegisteredBuiltInClassID<StrayTwins>(KYSTR("test.stray.first"), "StrayFirst");
+    }
+
+    using PxObject::PxObject;
+};
+
 Ref<PxObjectRef> Create(KyStringRef inClassID)
 {
     Ref<PxObjectRef> object;
@@ -146,6 +158,12 @@ TEST(ObjectTest, ABuiltInClassThatTheRegistryDoesNotKnowIsReportedOnceAndStillMa
     ASSERT_EQ(log.Reports().size(), 1u);
     EXPECT_EQ(log.Reports()[0].message, "Stray not in lazy values");
     EXPECT_TRUE(PxObjectIsOfClass(Create(KYSTR("test.stray")), KYSTR("test.stray")));
+
+    for (const bool second : { false, true, false, true })
+        StrayTwins::GetClassID(second);
+    ASSERT_EQ(log.Reports().size(), 3u) << "each identifier is checked once";
+    EXPECT_EQ(log.Reports()[1].message, "StrayFirst not in lazy values");
+    EXPECT_EQ(log.Reports()[2].message, "StraySecond not in lazy values");
 }
 
 TEST(ObjectTest, AFailedCreationDestroysWhatWasBuiltOnce)

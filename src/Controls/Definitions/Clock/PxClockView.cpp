@@ -58,10 +58,7 @@ PxClockView::~PxClockView()
 
 KyStringRef PxClockView::GetClassID()
 {
-    const KyStringRef classID = RegisteredClassID<PxClockView, PxView>(KYSTR("orvel.PxClock"));
-    PX_CHECK_MESSAGE(PlexkitAssertLazyPxObjectClassPresent(classID), "PlexkitAssertLazyPxObjectClassPresent",
-        "PxClockView not in lazy values");
-    return classID;
+    return RegisteredBuiltInClassID<PxClockView, PxView>(KYSTR("orvel.PxClock"), "PxClockView");
 }
 
 OSStatus PxClockView::Initialize(EventRef inEvent)

@@ -43,7 +43,10 @@ public:
     {
         ChangeAutoInvalidateFlags(kOnActivation | kOnEnabling | kOnTitle, 0);
     }
-    static KyStringRef GetClassID() { return RegisteredClassID<PxGroupBox, PxView>(KYSTR("orvel.PxGroupBox")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxGroupBox, PxView>(KYSTR("orvel.PxGroupBox"), "PxGroupBox");
+    }
 
     void PrintDebugInfo(PxDebugLog& ioLog) override;
     OSStatus Initialize(EventRef inEvent) override;

@@ -15,7 +15,10 @@ public:
         : PxPassiveView(inRef, "PxPlacardView")
     {
     }
-    static KyStringRef GetClassID() { return RegisteredClassID<PxPlacardView, PxView>(KYSTR("orvel.PxPlacardView")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxPlacardView, PxView>(KYSTR("orvel.PxPlacardView"), "PxPlacardView");
+    }
 
     void PrintDebugInfo(PxDebugLog& ioLog) override
     {

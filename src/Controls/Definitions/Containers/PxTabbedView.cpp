@@ -148,7 +148,7 @@ PxTabbedView::PxTabbedView(PxObjectRef inRef)
 
 KyStringRef PxTabbedView::GetClassID()
 {
-    return RegisteredClassID<PxTabbedView, PxView>(KYSTR("orvel.PxTabbedView"));
+    return RegisteredBuiltInClassID<PxTabbedView, PxView>(KYSTR("orvel.PxTabbedView"), "PxTabbedView");
 }
 
 UInt32 PxTabbedView::GetBehaviors()

@@ -18,7 +18,8 @@ public:
     }
     static KyStringRef GetClassID()
     {
-        return RegisteredClassID<PxVisualSeparator, PxView>(KYSTR("orvel.PxVisualSeparator"));
+        return RegisteredBuiltInClassID<PxVisualSeparator, PxView>(
+            KYSTR("orvel.PxVisualSeparator"), "PxVisualSeparator");
     }
 
     void PrintDebugInfo(PxDebugLog& ioLog) override

@@ -21,7 +21,8 @@ public:
     }
     static KyStringRef GetClassID()
     {
-        return RegisteredClassID<PxWindowHeaderView, PxView>(KYSTR("orvel.PxWindowHeaderView"));
+        return RegisteredBuiltInClassID<PxWindowHeaderView, PxView>(
+            KYSTR("orvel.PxWindowHeaderView"), "PxWindowHeaderView");
     }
 
     OSStatus Initialize(EventRef inEvent) override

@@ -27,7 +27,10 @@ public:
     explicit PxUserPane(PxObjectRef inRef);
     ~PxUserPane() override;
 
-    static KyStringRef GetClassID() { return RegisteredClassID<PxUserPane, PxView>(KYSTR("orvel.PxUserPane")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxUserPane, PxView>(KYSTR("orvel.PxUserPane"), "PxUserPane");
+    }
 
     void PrintDebugInfo(PxDebugLog& ioLog) override;
     OSStatus Initialize(EventRef inEvent) override;

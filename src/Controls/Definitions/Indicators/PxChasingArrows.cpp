@@ -26,7 +26,7 @@ public:
     ~PxChasingArrows() override { RemoveTimer(); }
     static KyStringRef GetClassID()
     {
-        return RegisteredClassID<PxChasingArrows, PxView>(KYSTR("orvel.PxChasingArrows"));
+        return RegisteredBuiltInClassID<PxChasingArrows, PxView>(KYSTR("orvel.PxChasingArrows"), "PxChasingArrows");
     }
 
     OSStatus Initialize(EventRef inEvent) override;

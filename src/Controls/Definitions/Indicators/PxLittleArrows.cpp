@@ -37,7 +37,10 @@ bool IsArrow(UInt64 inIdentifier)
 class PxLittleArrows : public PxFocusableView {
 public:
     explicit PxLittleArrows(PxObjectRef inRef);
-    static KyStringRef GetClassID() { return RegisteredClassID<PxLittleArrows, PxView>(KYSTR("orvel.PxLittleArrows")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxLittleArrows, PxView>(KYSTR("orvel.PxLittleArrows"), "PxLittleArrows");
+    }
 
     OSStatus Initialize(EventRef inEvent) override;
     OSStatus InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive) override;

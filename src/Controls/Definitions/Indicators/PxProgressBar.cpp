@@ -84,8 +84,9 @@ PxProgressBar::PxProgressBar(PxObjectRef inRef)
 
 KyStringRef PxProgressBar::GetClassID(bool inRelevance)
 {
-    return inRelevance ? RegisteredClassID<PxProgressBar, PxView>(KYSTR("orvel.PxRelevanceBar"))
-                       : RegisteredClassID<PxProgressBar, PxView>(KYSTR("orvel.PxProgressBar"));
+    return inRelevance
+        ? RegisteredBuiltInClassID<PxProgressBar, PxView>(KYSTR("orvel.PxRelevanceBar"), "PxRelevanceBar")
+        : RegisteredBuiltInClassID<PxProgressBar, PxView>(KYSTR("orvel.PxProgressBar"), "PxProgressBar");
 }
 
 OSStatus PxProgressBar::Initialize(EventRef inEvent)

@@ -6,7 +6,10 @@
 class PxScrollBar : public PxView {
 public:
     explicit PxScrollBar(PxObjectRef inRef);
-    static KyStringRef GetClassID() { return RegisteredClassID<PxScrollBar, PxView>(KYSTR("orvel.PxScrollBar")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxScrollBar, PxView>(KYSTR("orvel.PxScrollBar"), "PxScrollBar");
+    }
 
     OSStatus Initialize(EventRef inEvent) override;
     OSStatus InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive) override;

@@ -67,7 +67,10 @@ UInt32 sKeyRepeatCount = 0;
 class PxSlider : public PxFocusableView {
 public:
     explicit PxSlider(PxObjectRef inRef);
-    static KyStringRef GetClassID() { return RegisteredClassID<PxSlider, PxView>(KYSTR("orvel.PxSlider")); }
+    static KyStringRef GetClassID()
+    {
+        return RegisteredBuiltInClassID<PxSlider, PxView>(KYSTR("orvel.PxSlider"), "PxSlider");
+    }
 
     OSStatus Initialize(EventRef inEvent) override;
     OSStatus InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive) override;
