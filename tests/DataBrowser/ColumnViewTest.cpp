@@ -373,6 +373,7 @@ TEST_F(ColumnViewTest, UnderTheSelectionFlagsTheLastColumnKeepsOneItemAndAnother
         OSStatus status;
         IDs after;
     } cases[] = {
+        { kBrowserNeverEmpty, second, kDataBrowserItemsAssign, noErr, { 501 } },
         { kBoth, second, kDataBrowserItemsAdd, noErr, { 501 } },
         { kBoth, second, kDataBrowserItemsToggle, noErr, { 501 } },
         // An item of the first column is not the last column's.

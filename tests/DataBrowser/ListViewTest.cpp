@@ -387,6 +387,53 @@ TEST_F(ListViewTest, UnderTheOneItemFlagNoSelectionCallLeavesMoreThanOneItemSele
         << "one look-up, one report";
 }
 
+TEST_F(ListViewTest, AnAssignmentSelectsItsItemsBeforeItDeselectsTheOthers)
+{
+    AddNames(3);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerName, &RecordNotice), noErr);
+    gUnselectable = { 3 };
+    const DataBrowserItemID first[] = { 1 };
+    const DataBrowserItemID second[] = { 2 };
+    const DataBrowserItemID refused[] = { 3 };
+    const DataBrowserItemID both[] = { 2, 1 };
+    constexpr DataBrowserSelectionFlags kBoth = kBrowserNeverEmpty | kBrowserSelectOnlyOne;
+    const struct {
+        DataBrowserSelectionFlags flags;
+        UInt32 count;
+        const DataBrowserItemID* items;
+        DataBrowserSetOption operation;
+        IDs after;
+        std::optional<std::vector<Notice>> heard = std::nullopt;
+    } cases[] = {
+        // The never-empty flag lets the last item go once a listed one is selected.
+        { kBrowserNeverEmpty, 1, second, kDataBrowserItemsAssign, { 2 },
+            std::vector<Notice> { { 2, kItemSelectedNotification }, { 1, kItemDeselectedNotification },
+                { kDataBrowserNoItem, kSelectionChangedNotification } } },
+        { kBrowserNeverEmpty, 2, both, kDataBrowserItemsAssign, { 1, 2 } },
+        { kBrowserNeverEmpty, 0, second, kDataBrowserItemsAssign, { 1 } },
+        { kBrowserNeverEmpty, 1, refused, kDataBrowserItemsAssign, { 1 } },
+        { kBrowserNeverEmpty, 1, first, kDataBrowserItemsRemove, { 1 } },
+        { 0, 1, refused, kDataBrowserItemsAssign, {} },
+        // With the one-item flag too, one item stays selected whatever selects another.
+        { kBoth, 1, second, kDataBrowserItemsAdd, { 2 } },
+        { kBoth, 1, second, kDataBrowserItemsAssign, { 2 } },
+        { kBoth, 1, second, kDataBrowserItemsToggle, { 2 } },
+        { kBoth, 1, first, kDataBrowserItemsToggle, { 1 } },
+        { kBoth, 1, refused, kDataBrowserItemsAdd, { 1 } },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetDataBrowserSelectionFlags(fBrowser, 0), noErr);
+        ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, first, kDataBrowserItemsAssign), noErr);
+        ASSERT_EQ(SetDataBrowserSelectionFlags(fBrowser, c.flags), noErr);
+        gNotices.clear();
+        EXPECT_EQ(SetDataBrowserSelectedItems(fBrowser, c.count, c.items, c.operation), noErr);
+        EXPECT_EQ(Selected(), c.after) << "flags " << c.flags << ", " << c.count << " listed, " << c.operation;
+        if (c.heard) {
+            EXPECT_EQ(gNotices, *c.heard) << "flags " << c.flags;
+        }
+    }
+}
+
 TEST_F(ListViewTest, ItemsAddedOneByOneAndRemovedKeepTheirRowsInOrder)
 {
     gNames = { "a", "b", "c", "d", "e" };

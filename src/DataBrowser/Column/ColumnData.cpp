@@ -555,8 +555,6 @@ OSStatus TColumnData::SetSelection(UInt32 inNumItems, const BrowserItemID* inIte
     if (inItems == nullptr) {
         container->SelectAll(state, client, true);
     } else {
-        if (inOperation == kDataBrowserItemsAssign)
-            container->SelectAll(kTurnOff, client, true);
         const std::span<const BrowserItemID> items(inItems, inNumItems);
         const ListedSelection listed =
             SelectListed(items, state, client, [container](BrowserItemID inID) { return container->FindItem(inID); });

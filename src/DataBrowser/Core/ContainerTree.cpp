@@ -375,6 +375,8 @@ ListedSelection SelectListed(std::span<const BrowserItemID> inItems, BinaryState
 
 bool DeselectsUnlisted(const Flags_BrowserSelectionFlags& inFlags, BrowserSetOption inOperation, bool inSelectedAny)
 {
+    if (inOperation == kDataBrowserItemsAssign)
+        return true;
     const bool addsOrToggles = inOperation == kDataBrowserItemsAdd || inOperation == kDataBrowserItemsToggle;
     return inFlags.IsFlagOn(kBrowserSelectOnlyOne) && addsOrToggles && inSelectedAny;
 }
@@ -396,13 +398,10 @@ OSStatus TContainerTree::SetSelection(
         SelectAll(state, inClient, true);
         return noErr;
     }
-    bool changed = false;
-    if (inOperation == kDataBrowserItemsAssign)
-        changed = SelectAll(kTurnOff, inClient, false);
     const std::span<const BrowserItemID> items(inItems, inNumItems);
     const ListedSelection listed =
         SelectListed(items, state, inClient, [this](BrowserItemID inID) { return FindItem(inID, true); });
-    changed |= listed.changed;
+    bool changed = listed.changed;
     if (DeselectsUnlisted(SelectionFlags, inOperation, listed.selectedAny))
         changed |= SelectAll(kTurnOff, inClient, false, SortedIDs(items));
     if (changed)
