@@ -277,3 +277,22 @@ TEST_F(KeyRoadTest, ALayoutOfCodesAloneGivesAnAccentThatDoesNotCombineBeforeTheK
         EXPECT_EQ(std::u16string(unicode, unicode + after.unicodeByteCount / sizeof(UniChar)), c.text);
     }
 }
+
+TEST_F(KeyRoadTest, ACodeThatTheLayoutsScriptCannotTurnIntoUnicodeFailsTheTranslation)
+{
+    if (RanInFreshProcess())
+        return;
+    // A layout of codes alone in the Japanese script's range, whose X key gives a lead byte with nothing after it.
+    constexpr ResID kJapaneseLayoutID = 16384;
+    constexpr UInt8 kLoneLeadByte = 0x81;
+    const KeyboardLayoutRef japanese = InstallSwappedLayout(kJapaneseLayoutID, kKeyX, kLoneLeadByte);
+    ASSERT_NE(japanese, nullptr);
+
+    KyStringRef text = nullptr;
+    ASSERT_EQ(TSMKeyTranslate(japanese, kKeyA, kUCKeyActionDown, 0, 0, nullptr, &text), noErr);
+    EXPECT_EQ(KyStringGetCharacterAtIndex(text, 0), u'a');
+    KyRelease(text);
+    text = nullptr;
+    EXPECT_NE(TSMKeyTranslate(japanese, kKeyX, kUCKeyActionDown, 0, 0, nullptr, &text), noErr);
+    EXPECT_EQ(text, nullptr);
+}

@@ -161,8 +161,9 @@ OSStatus GetDataFromKCHRForEvent(EventRef inEvent, KeyboardLayoutRef inLayout, U
     return noErr;
 }
 
-/// Unicode from legacy codes, for a layout that has only byte data.
-void UnicodeFromCodes(const UInt8* inCodes, UInt32 inCount, ScriptCode inScript, LangCode inLanguage,
+/// Unicode from legacy codes, for a layout that has only byte data. A conversion error is the translation's, unless
+/// the script's input method takes Unicode.
+OSStatus UnicodeFromCodes(const UInt8* inCodes, UInt32 inCount, ScriptCode inScript, LangCode inLanguage,
     UInt32* outByteCount, UniChar* outUnicode)
 {
     Boolean overrideError = false;
@@ -172,11 +173,11 @@ void UnicodeFromCodes(const UInt8* inCodes, UInt32 inCount, ScriptCode inScript,
             element != nullptr ? FindComponentInstanceElem(element->openedDefIMCInstance) : nullptr;
         if (tableElem == nullptr) {
             PX_REPORT("tableElem != nullptr", "TSMKeyTranslateEvent_NoInputMethod", noErr);
-            return;
+            return noErr;
         }
         overrideError = tableElem->compInstanceTSType != TextServiceTextType::Legacy;
     }
-    GetUnicodeFromCharCodes(inCodes, inCount, inScript, inLanguage, 0, outByteCount, outUnicode, overrideError);
+    return GetUnicodeFromCharCodes(inCodes, inCount, inScript, inLanguage, 0, outByteCount, outUnicode, overrideError);
 }
 
 }
@@ -272,8 +273,7 @@ OSStatus TSMKeyTranslateEvent(EventRef inEvent, KeyboardLayoutRef inLayout, TSMT
     }
     if (*byteCount > 0)
         return noErr;
-    UnicodeFromCodes(codes, *codeCount, script, language, byteCount, unicode);
-    return noErr;
+    return UnicodeFromCodes(codes, *codeCount, script, language, byteCount, unicode);
 }
 
 void NoteLayoutData(KeyboardLayoutRef inLayout, TSMTempDeadKeyStorageRecord& ioStorage)
