@@ -359,3 +359,28 @@ TEST_F(TextFiltersTest, ALegacyInputMethodsConfirmedTextGoesThroughTheApplicatio
     ReleaseEvent(event);
     DeactivateTSMDocument(fDocument);
 }
+
+TEST_F(TextFiltersTest, ARequestWithoutASenderIsFilteredForAUnicodeReader)
+{
+    ASSERT_EQ(ActivateTSMDocument(fDocument), noErr);
+    bool hadScript = false;
+    InstallHandler(
+        GetEventDispatcherTarget(), { kEventClassTextInput, kEventTextInputGetSelectedText }, [&](EventRef inEvent) {
+            ScriptLanguageRecord record {};
+            hadScript = GetEventParameter(inEvent, kEventParamTextInputSendSLRec, typeIntlWritingCode, nullptr,
+                            sizeof(record), nullptr, &record)
+                == noErr;
+            SetEventParameter(inEvent, kEventParamTextInputReplyText, typeChar, 4, "caf\x8E");
+            return OSStatus { noErr };
+        });
+    EventRef request = NewRequest(kEventTextInputGetSelectedText);
+    EXPECT_EQ(SendTextInputEvent(request), noErr);
+    EXPECT_TRUE(hadScript);
+    EventParamType type = 0;
+    EXPECT_EQ(
+        GetEventParameter(request, kEventParamTextInputReplyText, typeWildCard, &type, 0, nullptr, nullptr), noErr);
+    EXPECT_EQ(type, typeUnicodeText);
+    EXPECT_EQ(UnicodeReply(request), u"caf\u00E9");
+    ReleaseEvent(request);
+    DeactivateTSMDocument(fDocument);
+}

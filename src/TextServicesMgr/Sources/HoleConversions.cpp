@@ -351,7 +351,13 @@ OSStatus CvtGetRgnFromAppToIMEncodings(std::span<const UInt8> inText, std::vecto
     if (hole != nullptr) {
         PX_PROPAGATE(RetargetInlineHole(*hole, inIMEncoding, inAppEncoding));
     } else {
-        const ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance);
+        // A request that no input method sent is answered for a reader of Unicode in the active document.
+        ComponentInstanceXElem toolbox;
+        toolbox.compInstanceSLRec = utGetCurrentScriptInfo(nullptr, nullptr);
+        toolbox.compInstanceTSType = TextServiceTextType::UnicodePrimary;
+        toolbox.compInstanceTSMDoc = gActiveDocID;
+        const ComponentInstanceXElem* element =
+            inInstance != nullptr ? FindComponentInstanceElem(inInstance) : &toolbox;
         if (element == nullptr) {
             outText.assign(inText.begin(), inText.end());
             return noErr;

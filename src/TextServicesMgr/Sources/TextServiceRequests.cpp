@@ -131,7 +131,7 @@ try {
     if (!hasInstance && (gActiveDocID == nullptr || gActiveDocID == gDefaultDocID))
         return eventNotHandledErr;
     const bool isTextInput = GetEventClass(inEvent) == kEventClassTextInput;
-    if (isTextInput && hasInstance)
+    if (isTextInput)
         PX_PROPAGATE(PreFilterTextInputEvent(inEvent, instance));
     const bool inlineInput = utIsAppTSMAwareAndNotUsingIW() == noErr;
     if (hasInstance) {
@@ -149,7 +149,7 @@ try {
     } else if (document != nullptr) {
         status = SendTSMEvent(document, inEvent, fromTextService, inlineInput);
     }
-    if (status != noErr || !isTextInput || !hasInstance)
+    if (status != noErr || !isTextInput)
         return status;
     return PostFilterTextInputEvent(inEvent, instance);
 }
