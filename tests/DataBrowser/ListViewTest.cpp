@@ -20,6 +20,7 @@
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Platform/KyString.h>
+#include <Platform/Memory.h>
 #include <Plexa/Plexa.h>
 
 #include <gtest/gtest.h>
@@ -729,6 +730,13 @@ TEST_F(ListViewTest, TheBrowsersContainerCallsReportAnItemThatIsNoContainerAsThe
         { "count", [&] { browser.NumItems(plain, kBrowserItemAnyState, false); } },
         { "sort", [&] { browser.SortItems(plain, false); } },
         { "walk", [&] { browser.ForEachItem(plain, kBrowserItemAnyState, nullptr, nullptr, false); } },
+        { "gather",
+            [&] {
+                Handle items = NewHandle(0);
+                EXPECT_EQ(GetDataBrowserItems(fBrowser, plain, false, kBrowserItemAnyState, items), noErr);
+                EXPECT_EQ(GetHandleSize(items), 0);
+                DisposeHandle(items);
+            } },
     };
     for (const auto& c : cases) {
         const ReportLog reports;

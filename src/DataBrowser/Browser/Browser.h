@@ -357,7 +357,8 @@ private:
     OSStatus GetDataSelf(
         OSType inTag, Size inSize, char* outBuffer, SInt32* outActualSize, OSStatus inViewStatus) const;
     OSStatus SetSelectedItems(SetSelectedItemsRec& ioRecord);
-    OSStatus GatherItems(const GetItemsRec& inRecord) const;
+    /// Appends the items of the record's container to its handle.
+    OSStatus GetItems(const GetItemsRec& inRecord) const;
     OSStatus EditCommand(SInt32 inMessage, DataBrowserEditCommand inCommand);
     OSStatus ForwardToEditText(ControlDefProcMessage inMessage, void* inParam) const;
     OSStatus HandleTextInput(EventRef inEvent);

@@ -72,6 +72,19 @@ bool MaySelectItems(DataBrowserSetOption inOperation)
         || inOperation == kDataBrowserItemsToggle;
 }
 
+/// Appends the item to the handle of item IDs that the client data is.
+void GatherItems(DataBrowserItemID inItem, DataBrowserItemState, void* ioItems)
+{
+    const auto items = static_cast<Handle>(ioItems);
+    const Size count = GetHandleSize(items) / static_cast<Size>(sizeof(BrowserItemID));
+    const Size newSize = (count + 1) * static_cast<Size>(sizeof(BrowserItemID));
+    SetHandleSize(items, newSize);
+    if (!PX_CHECK_AS(
+            GetHandleSize(items) == newSize, "GetHandleSize(items) == (Size)((numItems+1) * sizeof(BrowserItemID))"))
+        return;
+    std::memcpy(*items + count * static_cast<Size>(sizeof(BrowserItemID)), &inItem, sizeof(inItem));
+}
+
 template<typename Value>
 constexpr bool SizeIs(Size inSize)
 {
@@ -293,7 +306,7 @@ OSStatus TBrowser::GetDataSelf(
     }
     case kDataBrowserItemsTag: {
         const auto* record = RecordAtStart<GetItemsRec>(inSize, outBuffer);
-        return record != nullptr ? GatherItems(*record) : paramErr;
+        return record != nullptr ? GetItems(*record) : paramErr;
     }
     case kDataBrowserSortOrderTag: return Answer(outBuffer, inSize, outActualSize, GetSortOrder());
     case kDataBrowserSortPropertyTag: return Answer(outBuffer, inSize, outActualSize, GetSortProperty());
@@ -315,7 +328,7 @@ OSStatus TBrowser::GetDataSelf(
     }
 }
 
-OSStatus TBrowser::GatherItems(const GetItemsRec& inRecord) const
+OSStatus TBrowser::GetItems(const GetItemsRec& inRecord) const
 {
     const Handle items = inRecord.p.arg3;
     if (!PX_CHECK_AS(items != nullptr, "handle != NULL")
@@ -325,24 +338,7 @@ OSStatus TBrowser::GatherItems(const GetItemsRec& inRecord) const
     const bool locked = (state & kHandleLockedMask) != 0;
     if (locked)
         HSetState(items, static_cast<SInt8>(state & ~kHandleLockedMask));
-    struct Gatherer : IDataCallback {
-        explicit Gatherer(Handle inItems)
-            : fItems(inItems)
-        {
-        }
-        void operator()(BrowserItemID inItem, BrowserItemState) override
-        {
-            const Size count = GetHandleSize(fItems) / static_cast<Size>(sizeof(BrowserItemID));
-            const Size newSize = (count + 1) * static_cast<Size>(sizeof(BrowserItemID));
-            SetHandleSize(fItems, newSize);
-            if (!PX_CHECK_AS(GetHandleSize(fItems) == newSize,
-                    "GetHandleSize(items) == (Size)((numItems+1) * sizeof(BrowserItemID))"))
-                return;
-            std::memcpy(*fItems + count * static_cast<Size>(sizeof(BrowserItemID)), &inItem, sizeof(inItem));
-        }
-        Handle fItems;
-    } gatherer(items);
-    DataProxy().ForEachItem(inRecord.p.arg1, inRecord.p.arg2, gatherer, inRecord.p.arg4 != 0);
+    ForEachItem(inRecord.p.arg1, inRecord.p.arg2, &GatherItems, items, inRecord.p.arg4 != 0);
     if (locked)
         HSetState(items, state);
     return noErr;
