@@ -15,6 +15,7 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -134,6 +135,27 @@ TEST(TextObjectStart, FrameOptionsSetRightsScrollBarsWrappingAndTheViewOrigin)
     EXPECT_EQ(system.object->fDocViewRect.top, 0);
     EXPECT_EQ(system.object->fDocViewRect.left, 0);
     EXPECT_EQ(system.object->fSaveResType, OSType { 'KWSR' });
+}
+
+TEST(TextObjectStart, OnlyAVerticalScrollBarThatIsMadeNarrowsThePage)
+{
+    constexpr float kNarrow = 107;
+    const auto lines = [&](RUVFrameOptions inOptions) {
+        const PxRect frame { { 0, 0 }, { kNarrow, kHeight } };
+        Made made;
+        EXPECT_EQ(RUVCreateObject(&frame, inOptions, &made.object), noErr);
+        std::u16string text;
+        for (int i = 0; i < 40; ++i)
+            text += u"word ";
+        EXPECT_EQ(
+            RUVSetData(made.object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        ItemCount count = 0;
+        EXPECT_EQ(RUVGetLineCount(made.object, &count), noErr);
+        return count;
+    };
+    // A text view has no scroll bars of its own, so the wish for one leaves its page as wide as the view.
+    EXPECT_EQ(lines(kRUVPxTextViewMask | kRUVWantVScrollBarMask), lines(kRUVPxTextViewMask));
+    EXPECT_GT(lines(kRUVWantVScrollBarMask), lines(0));
 }
 
 TEST(TextObjectStart, ASystemClientsNewObjectAddsTheImagesAndSoundsItAsksFor)

@@ -330,7 +330,7 @@ void OpaqueRUVObject::SetPageWidthAndView(RUVFrameOptions inOptions, const Rect*
     SInt16 width = -1;
     if (fWrapAroundViewRect || fIsAPane) {
         width = ShortAbs(static_cast<SInt16>(fDocViewRect.right - fDocViewRect.left));
-        if (HasOption(inOptions, kRUVWantVScrollBarMask))
+        if (fHasVScrollBar)
             width = static_cast<SInt16>(width - GetScrollbarWidthAdjust());
     }
     PageSetupChanged(false, width);
