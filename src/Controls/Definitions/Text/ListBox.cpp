@@ -204,12 +204,13 @@ void SetSupervisors(ListHandle inList, ControlRef inBoss)
 
 // Drawing.
 
-void DrawWithContext(const CDEFGlobals& inGlobals, const Rect& inBounds, bool inActive)
+/// Draws the white ground and the frame; answers false when no theme context could be made.
+bool DrawWithContext(const CDEFGlobals& inGlobals, const Rect& inBounds, bool inActive)
 {
     PortContext context;
     if (_PxThemeCreateContext(context.Out()) != noErr) {
         PX_REPORT("err == noErr", "CantCreateContext", noErr);
-        return;
+        return false;
     }
     Rect white = inBounds;
     const SInt16 frame = static_cast<SInt16>(Metric(kThemeMetricListBoxFrameOutset));
@@ -223,6 +224,7 @@ void DrawWithContext(const CDEFGlobals& inGlobals, const Rect& inBounds, bool in
         focused };
     const PxRect frameRect = ToPxRect(inBounds);
     PxThemeDrawFrame(&frameRect, &info, context.Get(), kPxThemeOrientationNormal);
+    return true;
 }
 
 void DrawCells(ListHandle inList, bool inActive)
@@ -262,9 +264,10 @@ void MyDrawingProc(const CDEFGlobals& inGlobals, const DeviceLooper::Pass& inPas
     const GrafPtr listPort = list != nullptr ? GetListPort(list) : nullptr;
     if (list != nullptr)
         SetListPort(list, GetSkGlobalsThePort());
-    DrawWithContext(inGlobals, bounds, active);
+    const bool framed = DrawWithContext(inGlobals, bounds, active);
     if (list != nullptr) {
-        DrawCells(list, active);
+        if (framed)
+            DrawCells(list, active);
         SetListPort(list, listPort);
     }
 }
