@@ -573,6 +573,7 @@ OSStatus HandleSetData(const CDEFGlobals& inGlobals, const ControlDataAccessRec&
         return noErr;
     }
     case kControlEditTextKeyFilterTag: {
+        // A buffer of another size is refused, as for the other tags, rather than read as a procedure.
         const auto filter = GivenValue<ControlKeyFilterUPP>(inAccess);
         if (!filter)
             return kDataSizeMismatchErr;

@@ -62,6 +62,7 @@ ChosenResult PerformNotedSelection(const NotedSelection& inNote, bool inFromPopU
     const auto openedMenus = MakeOpenedMenus();
     inNote.menu->SetMenuType(isFirst ? firstType : ThemeMenuType { kThemeMenuTypeHierarchical });
     const ChosenItem chosen(VisitNotedMenu(inNote, inFromPopUp, openedMenus));
+    // The type was for this selection alone; the menu reads as a pull-down again until a session opens it.
     inNote.menu->SetMenuType(kThemeMenuTypePullDown);
     if (chosen.choice.menu != nullptr && !inFromPopUp)
         _HiliteMenuTitle(inNote.root, topLevel, false);
@@ -76,6 +77,7 @@ ChosenResult PerformNotedSelection(const NotedSelection& inNote, bool inFromPopU
 
 ChosenResult MenuSelectCore(TrackingRequest inRequest)
 {
+    // One session at a time: the one under way keeps its title hilited, so this leaves before the unhilite.
     if (gInMenuTracking)
         return {};
     const Ref<MenuData> root = Retained(inRequest.root != nullptr ? inRequest.root : InternalGetRootMenu());

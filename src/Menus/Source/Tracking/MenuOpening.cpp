@@ -307,6 +307,7 @@ void RestoreSomeBits(MenuSelectData& ioData, MenusToHide* ioMenusToHide)
     const MBEntryExtended* entry = InnermostMBEntry();
     ioData.menuResult.itemID = entry->itemSelected;
     ioData.trueResult.itemID = entry->trueItemSelected;
+    // The true item may lie in a linked menu: its menu comes back with it, or the pair would name the closed one.
     if (entry->trueMenuData != nullptr)
         ioData.trueResult.SetMenu(entry->trueMenuData);
     ResetRectScrollData(ioData);

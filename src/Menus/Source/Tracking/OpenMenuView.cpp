@@ -166,6 +166,7 @@ void EnsureOpenMenuHandlers(MenuSelectData& ioData, MenuData* inMenu, PxViewRef 
     state->menuSelectData = &ioData;
     state->ignoreFocusChange = state->scrollAllowed = false;
     state->scrollArrowEntered = state->scrollStart = 0;
+    state->scrollTimer.Reset();
 }
 
 bool SetViewFocusChangeIgnored(PxViewRef inView, bool inIgnore)

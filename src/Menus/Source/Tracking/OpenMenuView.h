@@ -13,6 +13,7 @@ struct OpenMenuHandlerData {
     UInt32 scrollArrowEntered = 0; ///< When the mouse came into the window but not the items, in ticks.
     UInt32 scrollStart = 0;
     OwnedEventTimer scrollTimer;
+    // No tracking area is kept: the scroll timer and an event observer follow the mouse without area events.
     OwnedEventHandler scrollHandler;
     OwnedEventHandler focusHandler;
 };
