@@ -408,3 +408,43 @@ TEST_F(TextObjectFixture, LinesThatNeedNoMeasureAnswerAsMeasuredLinesDo)
     EXPECT_LT(ends[0].v, kHeight);
     RUVDeleteObject(other);
 }
+
+TEST(TextObjectFarParagraphs, TheCaretAndClicksOfAWrappedParagraphPastTheLayoutCacheFollowItsSoftBreaks)
+{
+    const PxRect frame { { 0, 0 }, { 400, 300 } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &object), noErr);
+    // Far more paragraphs than the layout cache holds, so that the far ones are laid out first for drawing.
+    constexpr int kPairs = 200;
+    std::u16string text;
+    std::vector<UInt32> wrapped;
+    for (int i = 0; i < kPairs; ++i) {
+        text += u"Short line one\r";
+        wrapped.push_back(static_cast<UInt32>(text.size()));
+        text += u"A paragraph long enough to wrap over several lines at this width, with plenty of words in it to be "
+                u"sure it wraps twice or more.\r";
+    }
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    const auto secondLineStart = [&](UInt32 inStart) {
+        Point start {}, point {};
+        EXPECT_EQ(RUVOffsetToPoint(object, inStart, &start), noErr);
+        for (UInt32 offset = inStart + 1;; ++offset) {
+            EXPECT_EQ(RUVOffsetToPoint(object, offset, &point), noErr);
+            if (point.v != start.v || offset > inStart + 200)
+                return std::pair { offset - inStart, point };
+        }
+    };
+    const auto [nearBreak, nearPoint] = secondLineStart(wrapped.front());
+    for (const UInt32 start : { wrapped[kPairs / 2], wrapped.back() }) {
+        Point first {};
+        ASSERT_EQ(RUVOffsetToPoint(object, start, &first), noErr);
+        const auto [farBreak, farPoint] = secondLineStart(start);
+        EXPECT_EQ(farBreak, nearBreak);
+        EXPECT_EQ(farPoint.h, nearPoint.h);
+        RUVOffset hit = 0;
+        const Point onSecondLine { static_cast<SInt16>(farPoint.v + 3), static_cast<SInt16>(farPoint.h + 12) };
+        ASSERT_EQ(RUVPointToOffset(object, onSecondLine, &hit), noErr);
+        EXPECT_GE(hit - start, nearBreak);
+    }
+    RUVDeleteObject(object);
+}

@@ -79,6 +79,9 @@ public:
     Boolean HasGraphic() const { return fHasGraphic; }
     void ResyncSet(Boolean inResync) { fResync = inResync; }
     Boolean ResyncOccured() const { return fResync; }
+    /// A layout restyled for drawing alone has no soft breaks yet: the next caller that wants them sets them.
+    void SetBreaksOwed(Boolean inOwed) { fBreaksOwed = inOwed; }
+    Boolean BreaksOwed() const { return fBreaksOwed; }
 
     /// The shared fallbacks of the default method and no fonts, and the empty ones that font matching uses.
     static RunaFontFallbacks DefaultFontFallbacks();
@@ -93,6 +96,7 @@ private:
     const UniChar* fAddress = nullptr;
     Boolean fHasGraphic = false;
     Boolean fResync = true;
+    Boolean fBreaksOwed = false;
 };
 
 class CTextLayoutRanges : public CObjectsRanges {

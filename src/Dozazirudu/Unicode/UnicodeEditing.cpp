@@ -554,12 +554,13 @@ RunaTextLayout CUnicodeDozazirudu::GetTextLayout(TCharOffset inOffset, Boolean i
         }
         restyle = true;
     }
-    if (restyle) {
-        if (!(takenOver && fMonostyledText))
-            RestoreLayoutStyles(layout, start, length);
-        if (inWantBreaks && fFormatter->HasWordWrap())
-            SetSoftBreaksFromLines(layout, start, length);
-    }
+    if (restyle && !(takenOver && fMonostyledText))
+        RestoreLayoutStyles(layout, start, length);
+    // Clearing the restyling mark must not lose the breaks that a restyle for drawing alone did not set.
+    const bool breaksWanted = fFormatter->HasWordWrap() && (restyle || object->BreaksOwed());
+    if (breaksWanted && inWantBreaks)
+        SetSoftBreaksFromLines(layout, start, length);
+    object->SetBreaksOwed(breaksWanted && !inWantBreaks);
     object->ResyncSet(false);
     return layout;
 }
