@@ -135,7 +135,7 @@ try {
         whole.insert(0, inFormat->integerZeros - whole.size(), '0');
     // A number with no places shown at all is still written, as a zero.
     if (whole.empty() && fraction.empty())
-        whole = "0";
+        whole.push_back('0');
     const bool isZero =
         whole.find_first_not_of('0') == std::string::npos && fraction.find_first_not_of('0') == std::string::npos;
 
