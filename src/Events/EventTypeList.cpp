@@ -96,9 +96,14 @@ Ref<const EventTypeList> EventTypeList::Sorted(Types inTypes)
 
     std::vector<EventTypeSpec> types(inTypes.begin(), inTypes.end());
     std::ranges::sort(types, std::greater(), kKeyOf);
+    // The sorting's place is made before the list is kept for good, so that running out of memory never leaves a
+    // kept list that nothing can find.
+    const auto kept = sortings.emplace(hash, KeptSorting { { inTypes.begin(), inTypes.end() }, Empty() });
+    ScopeExit unplace([&] { sortings.erase(kept); });
     Ref<const EventTypeList> sorted = Made(std::move(types), true);
     if (sorted->IsKept() && KeepsEventTypeEntries(inTypes.size())) {
-        const auto kept = sortings.emplace(hash, KeptSorting { { inTypes.begin(), inTypes.end() }, sorted });
+        kept->second.sorted = sorted;
+        unplace.Dismiss();
         place = { inTypes.data(), &kept->second };
     }
     return sorted;
