@@ -477,6 +477,25 @@ TEST_F(ColumnViewTest, ATargetOutsideTheRootRebuildsThePathFromItsTopAncestor)
     EXPECT_EQ(View().ColumnData().Root(), kDataBrowserNoItem);
 }
 
+TEST_F(ColumnViewTest, ATargetOpenInAnEarlierColumnCutsThePathThereAndAddsNothing)
+{
+    const struct {
+        DataBrowserItemID target;
+        IDs path;
+    } cases[] = { { kRootItem, { kRootItem } }, { 50, { kRootItem, 50 } } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+        gEvents.clear();
+        ASSERT_EQ(SetDataBrowserTarget(fBrowser, c.target), noErr);
+        EXPECT_EQ(Path(), c.path) << "target " << c.target;
+        EXPECT_EQ(View().ColumnData().Target(), c.target);
+        UInt32 count = 0;
+        EXPECT_EQ(GetDataBrowserItemCount(fBrowser, c.target, kBrowserItemAnyState, false, &count), noErr);
+        EXPECT_EQ(count, 2u) << "the target holds its own two items and not itself";
+        EXPECT_FALSE(Saw(c.target, kItemAddedNotification)) << "target " << c.target;
+    }
+}
+
 TEST_F(ColumnViewTest, TheEasedMotionReachesItsEnd)
 {
     TColumnView::Animator still(10, 90, 0);

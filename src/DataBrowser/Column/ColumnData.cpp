@@ -503,7 +503,8 @@ OSStatus TColumnData::Target(BrowserItemID inNewTarget)
         start = 1;
     if (forkPt == 0 && list[start] != Root())
         CloseContainer(kDataBrowserNoItem);
-    if (fork != kDataBrowserNoItem && start + 1 < list.size())
+    // The fork's own column already ends the path; appending it again would put the container inside itself.
+    if (fork != kDataBrowserNoItem)
         ++start;
     if (start >= list.size())
         return noErr;
