@@ -115,9 +115,11 @@ enum PX_TYPED(DataBrowserPropertyID) {
 /// What the item-notification procedure is told, with the item and, for an item's own events, its data. These come
 /// as the user and the calls act; besides them, the procedure hears kSortPropertyChangedNotification for the root
 /// when the sort column changes. kSelectionChangedNotification names the container whose selection changed (the
-/// target), not an item. In a column view a selection names no item at all: kItemSelectedNotification and
-/// kItemDeselectedNotification are not sent, only one kSelectionChangedNotification for the target, the container
-/// of the last column. The items selected there are GetDataBrowserItems (browser, target, false,
+/// target), not an item. In a column view, SetDataBrowserSelectedItems, a change of the path or the target, a removal
+/// and the user's clicks and keys name no item: they send no kItemSelectedNotification or
+/// kItemDeselectedNotification, only one kSelectionChangedNotification for the target, the container of the last
+/// column. Select All (kBrowserEditSelectAll) and OpenDataBrowserContainer tell each item that they select or
+/// deselect, as in a list view. The items selected there are GetDataBrowserItems (browser, target, false,
 /// kBrowserItemIsSelected, handle), with the target from GetDataBrowserTarget.
 enum PX_TYPED(DataBrowserItemNotification) {
     kItemAddedNotification = 1,

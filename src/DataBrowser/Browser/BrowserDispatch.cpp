@@ -154,7 +154,7 @@ OSStatus TBrowser::SetDataSelf(OSType inTag, Size inSize, char* inBuffer, OSStat
         if (text == nullptr)
             return paramErr;
         return PX_VERIFY_AS(
-            SetControlData(fTextEditRef, kControlEntireControl, kControlTextStringTag, inSize, inBuffer),
+            SetControlData(fTextEditRef, kControlEntireControl, kControlEditTextKyStringTag, inSize, inBuffer),
             "result == 0 ");
     }
     case kDataBrowserActiveItemsTag: {
@@ -277,7 +277,7 @@ OSStatus TBrowser::GetDataSelf(
     case kDataBrowserEditTextTag:
         if (!EditingText())
             return kDataNotSupportedErr;
-        return PX_VERIFY_AS(GetControlData(fTextEditRef, kControlEntireControl, kControlTextStringTag, inSize,
+        return PX_VERIFY_AS(GetControlData(fTextEditRef, kControlEntireControl, kControlEditTextKyStringTag, inSize,
                                 outBuffer, reinterpret_cast<Size*>(outActualSize)),
             "result == 0 ");
     case kDataBrowserViewStyleTag: return Answer(outBuffer, inSize, outActualSize, ViewStyle());

@@ -156,7 +156,9 @@ ListedSelection SelectListed(std::span<const BrowserItemID> inItems, BinaryState
 /// Whether the items that a selection change does not list are deselected once the listed ones have their state:
 /// after an assignment, and under the one-item flag after an addition or a toggle that selected an item, which then
 /// takes the place of the others as a click's item does; one that the client refuses leaves the selection as it was.
-/// Deselecting last lets the never-empty flag give up the last selected item once a listed one is selected.
+/// Deselecting last lets the never-empty flag give up the last selected item once a listed one is selected. It also
+/// leaves alone a listed item that is selected already: it is not deselected and selected again, and one that the
+/// client now refuses to select stays selected.
 bool DeselectsUnlisted(const Flags_BrowserSelectionFlags& inFlags, BrowserSetOption inOperation, bool inSelectedAny);
 
 /// The IDs sorted ascending, as SelectAll takes its exceptions.
