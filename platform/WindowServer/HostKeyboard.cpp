@@ -33,7 +33,7 @@ std::mutex sFolderMutex;
 std::optional<fs::path> sFolder;
 /// The documents of layouts announced and not yet taken, oldest first.
 std::mutex sQueueMutex;
-std::deque<std::string> sQueued;
+std::deque<HostKeyboardLayoutMaker> sQueued;
 
 std::optional<fs::path> TemporaryFolder()
 {
@@ -124,21 +124,27 @@ bool WriteHostKeyboardLayout(std::string_view inDocument)
 
 void QueueHostKeyboardLayout(std::string inDocument)
 {
+    QueueHostKeyboardLayout([document = std::move(inDocument)] { return std::optional(document); });
+}
+
+void QueueHostKeyboardLayout(HostKeyboardLayoutMaker inMaker)
+{
     const std::lock_guard lock(sQueueMutex);
-    sQueued.push_back(std::move(inDocument));
+    sQueued.push_back(std::move(inMaker));
 }
 
 bool WriteQueuedHostKeyboardLayout()
 {
-    std::string document;
+    HostKeyboardLayoutMaker maker;
     {
         const std::lock_guard lock(sQueueMutex);
         if (sQueued.empty())
             return false;
-        document = std::move(sQueued.front());
+        maker = std::move(sQueued.front());
         sQueued.pop_front();
     }
-    return WriteHostKeyboardLayout(document);
+    const std::optional<std::string> document = maker();
+    return document && WriteHostKeyboardLayout(*document);
 }
 
 }
