@@ -4,10 +4,12 @@
 #include "Dozazirudu/Attributes/HyperLink.h"
 #include "Dozazirudu/Common/DozaziruduCommon.h"
 #include "Dozazirudu/Selection/Selection.h"
+#include "Events/EventDispatcher.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <Platform/DwSInjection.h>
 #include <Platform/Fonts.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
@@ -172,6 +174,26 @@ TEST_F(StylesFixture, WithSeveralScriptsAFontGoesOnlyToTheRunsOfItsScript)
     EXPECT_EQ(fontAt(2), other);
     RUVUndo(fObject);
     EXPECT_EQ(fontAt(2), roman);
+}
+
+TEST_F(StylesFixture, ALayoutFontThatLacksACharacterIsReportedUnlessTheControlKeyIsDown)
+{
+    ASSERT_EQ(Set(u"ab\u2603c"), noErr);
+    RunaFontID font = 0;
+    ASSERT_EQ(RunaFONDtoFontID(kOrvelSansFontFamily, kFacePlain, &font), noErr);
+    const auto applyWith = [&](DwSEventFlags inModifiers) {
+        DwSInjectModifiers(inModifiers);
+        InvalidateCurrentButtonAndModifiersState();
+        const OSStatus status = Apply({ Value(kRunaFontTag, font) }, 0, 4);
+        DwSInjectModifiers(0);
+        InvalidateCurrentButtonAndModifiersState();
+        return status;
+    };
+    // The snowman needs another font: the change is made and the need reported.
+    EXPECT_EQ(applyWith(0), kRunaFontSubstitutionErr);
+    // With the control key down the font is set without looking for what it lacks.
+    EXPECT_EQ(applyWith(kDwSFlagControl), noErr);
+    EXPECT_EQ(RunEntry(2, Value(kRunaFontTag, 0)).data.dataValue, font);
 }
 
 TEST_F(StylesFixture, TheSelectionTellsWhatItsRunsShare)

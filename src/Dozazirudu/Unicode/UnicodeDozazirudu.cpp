@@ -459,16 +459,17 @@ CRunObject* CUnicodeDozazirudu::UpdatePendingRun()
 OSStatus CUnicodeDozazirudu::UpdateRangeRuns(
     const TCharOffsetRange& inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
 {
+    // A font of any script, which the control key asks for, is set without matching fonts to the text.
     AttrObjModifier modifier(inModifier);
     if ((GetCurrentEventKeyModifiers() & kControlKeyBit) != 0)
-        modifier.fMessage |= 1;
+        modifier.fMessage |= kUpdateAnyScriptFont;
     const bool fontChange = modifier.fAttr == kAttrFont || modifier.fAttr == kRunaFontTag;
-    if (inRange.Start() >= CountCharsBytes() || (modifier.fMessage & 2) != 0 || !fontChange)
+    if (inRange.Start() >= CountCharsBytes() || (modifier.fMessage & kUpdateAnyScriptFont) != 0 || !fontChange)
         return CTSMDozazirudu::UpdateRangeRuns(inRange, modifier, inInvisible);
     TEditInfo editInfo;
     if (!inInvisible)
         BeginEdit(&editInfo);
-    modifier.fMessage |= 1;
+    modifier.fMessage |= kUpdateAnyScriptFont;
     OSStatus status = CTSMDozazirudu::UpdateRangeRuns(inRange, modifier, true);
     if (status != noErr) {
         PX_REPORT("err == noErr", "EXIT_REDRAW", status);
