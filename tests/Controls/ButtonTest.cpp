@@ -2,6 +2,7 @@
 
 #include "InputTest.h"
 #include "Support/FreshProcess.h"
+#include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -438,6 +439,29 @@ TEST_P(ButtonTest, ARefusedBufferStillLearnsTheSizeThatTheDataNeeds)
             << FourCharString(c.tag);
         EXPECT_EQ(actual, c.needed) << FourCharString(c.tag);
     }
+}
+
+// The view core draws no view whose shape it cannot have, so the draw request is sent as a composited parent sends it.
+TEST_P(ButtonTest, ARoundButtonWhoseBackgroundTheThemeCannotFindDrawsNothing)
+{
+    const Ref<IconRef> icon = SystemIcon(kLockedIcon);
+    const ControlButtonContentInfo content { kControlContentIconRef, { .iconRef = icon } };
+    ASSERT_EQ(CreateRoundButtonControl(fWindow, &fBounds, kControlSizeNormal, &content, &fControl), noErr);
+    const PxRect upsideDown { { 20, 40 }, { 20, -20 } };
+    ASSERT_EQ(PxViewSetFrame(fControl, &upsideDown), noErr);
+    constexpr PxRect kCanvas { { 0, 0 }, { 60, 60 } };
+    const auto context = Adopted(DwBitmapContextCreate(nullptr, size_t(kCanvas.size.width), size_t(kCanvas.size.height),
+        8, 0, GetDisplayRGBColorspace(), kDwImageAlphaPremultipliedFirst));
+    const auto everywhere = Adopted(PxShapeCreateWithRect(&kCanvas));
+    const ReportLog log;
+    EXPECT_EQ(NewEvent(kEventClassControl, kEventControlDraw)
+                  .With(kEventParamDirectObject, fControl)
+                  .With(kEventParamShape, everywhere.Get())
+                  .With(kEventParamDwContextRef, context.Get())
+                  .Send(GetControlEventTarget(fControl)),
+        noErr);
+    EXPECT_TRUE(log.HasLabel("CantGetButtonBackgroundBounds"));
+    EXPECT_FALSE(log.HasLabel("CantDrawButton")) << "no body is drawn";
 }
 
 TEST_P(ButtonTest, ContentGivenBackIsKept)

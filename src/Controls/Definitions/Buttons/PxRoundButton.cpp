@@ -148,15 +148,22 @@ public:
     {
         if (!IsVisible())
             return;
+        const PxThemeButtonDrawInfo info = GetThemeButtonDrawInfo();
+        const auto background = FindBackgroundBounds(GetBounds(), info);
+        if (!background)
+            return;
         const ViewDrawContext context(*this, inContext);
         PX_REQUIRE(context.Get() != NULL, "CantCreateContext");
-        const auto label = DrawBody(GetThemeButtonDrawInfo(), context);
-        if (!label || !fContent || (HasIcon() && fIsHelpButton))
-            return;
-        const PxRect area = HasIcon() ? AreaForIcon(fContent.Info().u.iconRef, GetBounds())
-                                      : CenteredIn(*label, fContent.NaturalSize());
-        fContent.Draw(
-            *this, area, kAlignAbsoluteCenter, CalculateTransformForControl(GetControlRef(), kViewPartButton), context);
+        const auto label = DrawBody(info, *background, context);
+        const IconTransformType transform = CalculateTransformForControl(GetControlRef(), kViewPartButton);
+        // The icon is placed by the bounds alone, so a body that failed to draw still has it; an image is centred
+        // in the label, which only a drawn body gives.
+        if (HasIcon()) {
+            if (!fIsHelpButton)
+                DrawIcon(transform, context);
+        } else if (fContent && label) {
+            fContent.Draw(*this, CenteredIn(*label, fContent.NaturalSize()), kAlignAbsoluteCenter, transform, context);
+        }
     }
 
 private:
@@ -172,6 +179,13 @@ private:
         return fIsHelpButton ? inHelp : fButtonSize == kControlSizeLarge ? inLarge : inNormal;
     }
     bool HasIcon() const { return fContent.Form() == ContentForm::kIconRef; }
+    void DrawIcon(IconTransformType inTransform, DwContextRef inContext)
+    {
+        const StSaveColorPenState saved;
+        saved.Normalize();
+        fContent.Draw(
+            *this, AreaForIcon(fContent.Info().u.iconRef, GetBounds()), kAlignAbsoluteCenter, inTransform, inContext);
+    }
     void SetContent(const ControlButtonContentInfo& inContent)
     {
         fContent = LoadedContent(inContent);

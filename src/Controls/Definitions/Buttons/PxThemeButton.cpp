@@ -79,11 +79,18 @@ PxThemeButtonDrawInfo PxThemeButton::MakeDirectedDrawInfo(ThemeButtonKind inKind
     return info;
 }
 
-PxRect PxThemeButton::BackgroundBounds(const PxRect& inBounds, const PxThemeButtonDrawInfo& inInfo)
+std::optional<PxRect> PxThemeButton::FindBackgroundBounds(const PxRect& inBounds, const PxThemeButtonDrawInfo& inInfo)
 {
     PxRect area {};
-    PX_VERIFY(PxThemeGetButtonBackgroundBounds(&inBounds, &inInfo, &area), "CantGetButtonBackgroundBounds");
+    if (PX_VERIFY(PxThemeGetButtonBackgroundBounds(&inBounds, &inInfo, &area), "CantGetButtonBackgroundBounds")
+        != noErr)
+        return std::nullopt;
     return area;
+}
+
+PxRect PxThemeButton::BackgroundBounds(const PxRect& inBounds, const PxThemeButtonDrawInfo& inInfo)
+{
+    return FindBackgroundBounds(inBounds, inInfo).value_or(PxRect {});
 }
 
 float PxThemeButton::HorizontalPadding()
@@ -97,9 +104,15 @@ float PxThemeButton::HorizontalPadding()
 
 std::optional<PxRect> PxThemeButton::DrawBody(const PxThemeButtonDrawInfo& inInfo, DwContextRef inContext)
 {
+    return DrawBody(inInfo, IsCompositingEnabled() ? PxRect {} : BackgroundBounds(GetBounds(), inInfo), inContext);
+}
+
+std::optional<PxRect> PxThemeButton::DrawBody(
+    const PxThemeButtonDrawInfo& inInfo, const PxRect& inBackground, DwContextRef inContext)
+{
     const PxRect bounds = GetBounds();
     if (!IsCompositingEnabled())
-        EraseBehindPortBasedView(*this, BackgroundBounds(bounds, inInfo));
+        EraseBehindPortBasedView(*this, inBackground);
     PxRect label {};
     if (PX_VERIFY(PxThemeDrawButton(&bounds, &inInfo, inContext, kPxThemeOrientationNormal, &label), "CantDrawButton")
         != noErr)

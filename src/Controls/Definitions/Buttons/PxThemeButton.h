@@ -28,12 +28,18 @@ protected:
     PxThemeButtonDrawInfo MakeDrawInfo(ThemeButtonKind inKind);
     PxThemeButtonDrawInfo MakeDirectedDrawInfo(ThemeButtonKind inKind);
 
+    /// Nothing when the theme cannot say, which is reported.
+    static std::optional<PxRect> FindBackgroundBounds(const PxRect& inBounds, const PxThemeButtonDrawInfo& inInfo);
+    /// As above, and empty when the theme cannot say.
     static PxRect BackgroundBounds(const PxRect& inBounds, const PxThemeButtonDrawInfo& inInfo);
     /// How much wider the button is than its label.
     float HorizontalPadding();
 
     /// Erases first if the view is port-based. Returns the label's rectangle, or nothing on failure.
     std::optional<PxRect> DrawBody(const PxThemeButtonDrawInfo& inInfo, DwContextRef inContext);
+    /// As above, with the background that a port-based view erases already found.
+    std::optional<PxRect> DrawBody(
+        const PxThemeButtonDrawInfo& inInfo, const PxRect& inBackground, DwContextRef inContext);
 
     /// Has the window's default button look plain while this one is tracked.
     void InstallTrackHandler();
