@@ -153,6 +153,8 @@ SInt16 MeasuredWidth(KyStringRef inText, PxThemeTextInfo inInfo, const char* inL
 
 SInt16 GetTextWidthForBytesViaPxTheme(const char* inBytes, SInt16 inCount, const PxThemeTextInfo& inInfo)
 {
+    // Up to a zero byte, as the marker is drawn: a marker shorter than its four bytes ends in zeros, which are
+    // padding and not characters to measure.
     Str255 text {};
     PCStrNCpy(text, inBytes, inCount);
     const auto string = StringFromPascal(text);
