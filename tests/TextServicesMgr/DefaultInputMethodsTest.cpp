@@ -7,6 +7,8 @@
 #include "InputServices/InputServicesPasteboard.h"
 #include "Support/FreshProcess.h"
 
+#include <memory>
+
 namespace {
 
 const ScriptLanguageRecord kJapanese { smJapanese, langJapanese };
@@ -24,6 +26,8 @@ protected:
 
     TestTextService fFirst { kKeyboardInputMethodClass, smJapanese };
     TestTextService fSecond { kKeyboardInputMethodClass, smJapanese };
+    /// Installed while the process starts, so that it is published, and removable afterwards.
+    std::unique_ptr<TestTextService> fRemovable = std::make_unique<TestTextService>(kKeyboardInputMethodClass, smJapanese);
 };
 
 }
@@ -52,6 +56,28 @@ TEST_F(DefaultInputMethodsTest, ADisabledStoredDefaultGivesWayToTheFirstEnabledI
     TSMComponentID stored = 0;
     EXPECT_EQ(ReadDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, &stored), noErr);
     EXPECT_EQ(ConvertToComponentID(stored), fSecond.GetComponent());
+}
+
+// An input method that is no longer installed leaves the script with its keyboard layout: none is chosen in its
+// place, and what the user stored stays.
+TEST_F(DefaultInputMethodsTest, AStoredDefaultThatIsNoLongerInstalledLeavesTheKeyboardLayout)
+{
+    if (RanInFreshProcess())
+        return;
+    fFirst.Enable();
+    fRemovable->Enable();
+    const TSMComponentID goneID = ConvertToTSMID(fRemovable->GetComponent());
+    ASSERT_NE(goneID, 0);
+    Store(fRemovable->GetComponent());
+    fRemovable.reset();
+    ASSERT_EQ(ConvertToComponentID(goneID), nullptr);
+    Component found = fFirst.GetComponent();
+    EXPECT_EQ(
+        GetDefaultInputMethodOfClass(&found, &kJapanese, kKeyboardInputMethodClass), tsmDefaultIsNotInputMethodErr);
+    EXPECT_EQ(found, nullptr);
+    TSMComponentID stored = 0;
+    EXPECT_EQ(ReadDefaultInputMethodOfClass(smJapanese, kKeyboardInputMethodClass, &stored), noErr);
+    EXPECT_EQ(stored, goneID);
 }
 
 TEST_F(DefaultInputMethodsTest, AScriptWhoseStoredDefaultIsItsKeyboardLayoutHasNoInputMethod)

@@ -77,7 +77,7 @@ OSErr UseStoredDefault(Component* outComponent, OSType inClass, ScriptCode inScr
             return tsmDefaultIsNotInputMethodErr;
         return tsmInputMethodNotFoundErr;
     }
-    if (stored == 0)
+    if (stored == 0 || ConvertToComponentID(stored) == nullptr)
         return tsmDefaultIsNotInputMethodErr;
     const auto name = NameOfInputMethod(stored);
     if (!name || !IsInputMethodOfClassEnabled(inClass, name->data()))
