@@ -193,6 +193,32 @@ TEST_F(ActivationTest, WithSourcesKeptPerDocumentEachDocumentGetsBackTheSourceLa
     EXPECT_EQ(CurrentSourceID(), 0);
 }
 
+// Removing the override of the active document gives back the source that was current before the document's own
+// took its place, also when that own source was its last one rather than a stored override.
+TEST_F(ActivationTest, RemovingTheActiveDocumentsOverrideGivesBackTheSavedSourceWhetherOrNotOneWasStored)
+{
+    if (RanInFreshProcess())
+        return;
+    InstallLayoutCopy("second.rsrc", kSecondLayoutID, "Second");
+    const auto second = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondLayoutID));
+    const auto builtIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
+    ASSERT_TRUE(second != nullptr && builtIn != nullptr);
+    ASSERT_EQ(TSMEnableInputSource(second), noErr);
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ActivateApplication();
+    ASSERT_EQ(ActivateTSMDocument(document), noErr);
+    for (const bool stored : { true, false }) {
+        ASSERT_EQ(TSMSelectInputSource(builtIn), noErr);
+        ASSERT_EQ(TSMSetSavedCurrentInputSource(builtIn), noErr);
+        ASSERT_EQ(TSMSelectInputSource(second), noErr);
+        if (stored)
+            ASSERT_EQ(SetTSMDocumentKyTypeProperty(document, kTSMDocumentInputSourceOverridePropertyTag, second), noErr);
+        EXPECT_EQ(TSMRemoveDocumentProperty(document, kTSMDocumentInputSourceOverridePropertyTag), noErr);
+        EXPECT_EQ(CurrentSourceID(), 0) << "stored " << stored;
+        EXPECT_EQ(Adopted(TSMSavedCurrentInputSourceRefCreate()), nullptr) << "stored " << stored;
+    }
+}
+
 TEST_F(ActivationTest, ActivationLeavesThePreferredScriptThatTheKeyboardMenuRecordedAlone)
 {
     if (RanInFreshProcess())

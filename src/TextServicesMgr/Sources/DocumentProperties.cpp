@@ -314,9 +314,8 @@ try {
             return paramErr;
         return UseInputWindow(inDocument, false);
     }
+    // A missing item is no error, and the active document still takes back what the tag changes.
     const OSStatus status = RemoveTSMDocumentSystemProperty(inDocument, inTag);
-    if (status == tsmDocPropertyNotFoundErr && inTag != kTSMDocumentEnabledInputSourcesPropertyTag)
-        return noErr;
     if (status != noErr && status != tsmDocPropertyNotFoundErr)
         return status;
     ApplyToActiveDocument(inDocument, inTag);
