@@ -304,6 +304,42 @@ TEST_P(ListBoxTest, FocusTogglesAndTheFilterBlocks)
     EXPECT_EQ(Focus(), nullptr) << "the next part of a focused list box is none";
 }
 
+struct FilterSaw {
+    GrafPtr port = nullptr;
+    RGBColor fore {};
+};
+FilterSaw sFilterSaw;
+
+ControlKeyFilterResult NotePortAndPass(ControlRef, SInt16*, SInt16*, EventModifiers*)
+{
+    GetPort(&sFilterSaw.port);
+    GetForeColor(&sFilterSaw.fore);
+    return kControlKeyFilterPassKey;
+}
+
+TEST_P(ListBoxTest, TheFilterSeesTheKeyInTheWindowsPortWithANormalPen)
+{
+    const ControlRef box = Make();
+    FocusOn(box);
+    EXPECT_EQ(SetViewData(box, kControlEditTextKeyFilterTag, ControlKeyFilterUPP { NotePortAndPass }), noErr);
+    WindowRef other = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &kBox, &other), noErr);
+    SetPortWindowPort(other);
+    const RGBColor red { 0xFFFF, 0, 0 };
+    RGBForeColor(&red);
+    sFilterSaw = {};
+    EXPECT_EQ(Key(box, kDownArrowCharCode), kControlListBoxPart);
+    EXPECT_EQ(sFilterSaw.port, GetWindowPort(fWindow));
+    EXPECT_EQ(sFilterSaw.fore.red, 0) << "black, not the caller's red";
+    GrafPtr after = nullptr;
+    GetPort(&after);
+    EXPECT_EQ(after, GetWindowPort(other)) << "the caller's port comes back";
+    RGBColor fore {};
+    GetForeColor(&fore);
+    EXPECT_EQ(fore.red, 0xFFFF) << "and its colour";
+    DisposeWindow(other);
+}
+
 TEST_P(ListBoxTest, ClicksSelectAndADoubleClickIsItsOwnPart)
 {
     const ControlRef box = Make();

@@ -437,16 +437,16 @@ SInt32 HandleKeyDown(const CDEFGlobals& inGlobals, const ControlKeyDownRec& inKe
     if (list == nullptr || !IsActiveBox(inGlobals.control) || !IsControlVisible(inGlobals.control)
         || inGlobals.Data().focus == kControlNoPart)
         return kControlNoPart;
+    const SavedPort port(OwnerPort(inGlobals.control));
+    const FieldOrigin origin(inGlobals.control);
+    const StSaveColorPenState saved;
+    NormalizeColorAndPen();
     SInt16 keyCode = inKey.keyCode, character = inKey.charCode;
     EventModifiers modifiers = inKey.modifiers;
     if (const ControlKeyFilterUPP filter = inGlobals.Data().filter) {
         if (filter(inGlobals.control, &keyCode, &character, &modifiers) == kControlKeyFilterBlockKey)
             return kControlNoPart;
     }
-    const SavedPort port(OwnerPort(inGlobals.control));
-    const FieldOrigin origin(inGlobals.control);
-    const StSaveColorPenState saved;
-    NormalizeColorAndPen();
     const ListDrawing drawing(list);
     ActOnKey(list, keyCode, character);
     return kControlListBoxPart;
