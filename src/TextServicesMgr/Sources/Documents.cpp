@@ -61,12 +61,6 @@ bool IsAllOnes(TSMDocumentID inDocument)
     return reinterpret_cast<uintptr_t>(inDocument) == UINTPTR_MAX;
 }
 
-bool IsInTable(TSMDocumentID inDocument)
-{
-    return gDocsTablePtr != nullptr
-        && std::ranges::find(gDocsTablePtr->docIDStart, inDocument) != gDocsTablePtr->docIDStart.end();
-}
-
 OSErr utRecordDocumentID(TSMDocumentID inDocument)
 {
     if (gDocsTablePtr == nullptr)
@@ -119,7 +113,7 @@ void FreeDocument(TSMDocumentID inDocument)
 OSErr AbandonNewDocument(TSMDocumentID inDocument, TSMDocumentID* outDocument, OSErr inError)
 {
     SInt16 remaining = 0;
-    if (IsInTable(inDocument))
+    if (utFindDocumentInDocumentTable(inDocument))
         utRemoveDocumentID(inDocument, &remaining);
     FreeDocument(inDocument);
     *outDocument = nullptr;
@@ -308,9 +302,16 @@ Boolean utTSMAwareApplicationP()
     return gDocsTablePtr != nullptr;
 }
 
+Boolean utFindDocumentInDocumentTable(TSMDocumentID inDocument)
+{
+    return gDocsTablePtr != nullptr
+        && std::ranges::find(gDocsTablePtr->docIDStart, inDocument) != gDocsTablePtr->docIDStart.end();
+}
+
 OSErr utVerifyTSMDocID(TSMDocumentID inDocument)
 {
-    if (inDocument == nullptr || IsAllOnes(inDocument) || !IsInTable(inDocument) || !IsHandleValid(HandleOf(inDocument))
+    if (inDocument == nullptr || IsAllOnes(inDocument) || !utFindDocumentInDocumentTable(inDocument)
+        || !IsHandleValid(HandleOf(inDocument))
         || GetHandleSize(HandleOf(inDocument)) < static_cast<Size>(sizeof(TSMDocumentRecord))
         || RecordOf(inDocument).iDocSignature != kTSMDocumentSignature)
         return tsmInvalidDocIDErr;
@@ -545,6 +546,12 @@ OSErr FixTSMDocument(TSMDocumentID inDocument)
 try {
     if (ShouldSkipFixTSMDocumentInBackground() && !IsTSMFrontProcess())
         return eventNotHandledErr;
+    return MyFixTSMDocument(inDocument);
+}
+PX_CATCH(memFullErr)
+
+OSErr MyFixTSMDocument(TSMDocumentID inDocument)
+{
     PX_PROPAGATE(utVerifyTSMGlobals());
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
     if (!RecordOf(inDocument).iDocActiveP)
@@ -553,10 +560,15 @@ try {
     ClearDeadKeyInlineSession(inDocument);
     return noErr;
 }
-PX_CATCH(memFullErr)
 
 OSErr DeleteTSMDocument(TSMDocumentID inDocument)
 try {
+    return MyDeleteTSMDocument(inDocument);
+}
+PX_CATCH(memFullErr)
+
+OSErr MyDeleteTSMDocument(TSMDocumentID inDocument)
+{
     PX_PROPAGATE(utVerifyTSMGlobals());
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
     MyDeactivateTSMDocument(inDocument, inDocument == gActiveDocID);
@@ -594,7 +606,6 @@ try {
         MyActivateTSMDocument(gDefaultDocID);
     return noErr;
 }
-PX_CATCH(memFullErr)
 
 bool IsLiveTSMTERecord(TSMTERecHandle inRecord)
 {

@@ -150,9 +150,13 @@ OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, 
     PxRefCon inRefCon, Boolean inIsDefault);
 OSErr MyActivateTSMDocument(TSMDocumentID inDocument);
 OSErr MyDeactivateTSMDocument(TSMDocumentID inDocument, Boolean inReactivateLater);
+OSErr MyFixTSMDocument(TSMDocumentID inDocument);
+OSErr MyDeleteTSMDocument(TSMDocumentID inDocument);
 OSErr utVerifyTSMDocID(TSMDocumentID inDocument);
 OSErr utVerifyTSMGlobals();
 Boolean utTSMAwareApplicationP();
+/// Whether the document is in the process's table.
+Boolean utFindDocumentInDocumentTable(TSMDocumentID inDocument);
 /// Selects an override source, saving the current one first; without one, selects the saved source again.
 void PushPopCurrentInputSource(TSMInputSourceRef inOverride);
 /// A new reference to the subset without the members that are not enabled, selectable input sources; the subset
