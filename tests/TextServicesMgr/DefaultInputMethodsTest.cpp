@@ -27,7 +27,8 @@ protected:
     TestTextService fFirst { kKeyboardInputMethodClass, smJapanese };
     TestTextService fSecond { kKeyboardInputMethodClass, smJapanese };
     /// Installed while the process starts, so that it is published, and removable afterwards.
-    std::unique_ptr<TestTextService> fRemovable = std::make_unique<TestTextService>(kKeyboardInputMethodClass, smJapanese);
+    std::unique_ptr<TestTextService> fRemovable =
+        std::make_unique<TestTextService>(kKeyboardInputMethodClass, smJapanese);
 };
 
 }
