@@ -60,7 +60,20 @@ class ActivationTest : public TextServicesTest {
 protected:
     void ActivateApplication() { fDesk.Wait(0.5).Run(); }
 
+    /// Installs a second keyboard layout and enables its source, beside the built-in one. The layout folders and
+    /// the input-source table are the process's own: the test runs in a fresh process.
+    void InstallSecondLayout()
+    {
+        InstallLayoutCopy("second.rsrc", kSecondLayoutID, "Second");
+        fSecond = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondLayoutID));
+        fBuiltIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
+        ASSERT_TRUE(fSecond != nullptr && fBuiltIn != nullptr);
+        ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    }
+
     Desk fDesk;
+    Ref<TSMInputSourceRef> fSecond;
+    Ref<TSMInputSourceRef> fBuiltIn;
 };
 
 }
@@ -167,14 +180,10 @@ TEST_F(ActivationTest, AnOverrideThatNobodySetAgainGoesWithTheActivationAndOther
 
 TEST_F(ActivationTest, WithSourcesKeptPerDocumentEachDocumentGetsBackTheSourceLastUsedInIt)
 {
-    // The layout folders and the input-source table are the process's own.
     if (RanInFreshProcess())
         return;
-    InstallLayoutCopy("second.rsrc", kSecondLayoutID, "Second");
-    const auto second = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondLayoutID));
-    const auto builtIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
-    ASSERT_TRUE(second != nullptr && builtIn != nullptr);
-    ASSERT_EQ(TSMEnableInputSource(second), noErr);
+    ASSERT_NO_FATAL_FAILURE(InstallSecondLayout());
+    const TSMInputSourceRef second = fSecond, builtIn = fBuiltIn;
     TSMSetTextInputGlobalProperty(kTSMTextInputGlobalPropertyPerContextInput, kKyBooleanTrue);
     const TSMDocumentID first = NewDocument({ kTSMDocumentUnicodePropertyTag });
     const TSMDocumentID other = NewDocument({ kTSMDocumentUnicodePropertyTag });
@@ -199,11 +208,8 @@ TEST_F(ActivationTest, RemovingTheActiveDocumentsOverrideGivesBackTheSavedSource
 {
     if (RanInFreshProcess())
         return;
-    InstallLayoutCopy("second.rsrc", kSecondLayoutID, "Second");
-    const auto second = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondLayoutID));
-    const auto builtIn = Adopted(TSMCreateInputSourceForKeyboardLayoutID(0));
-    ASSERT_TRUE(second != nullptr && builtIn != nullptr);
-    ASSERT_EQ(TSMEnableInputSource(second), noErr);
+    ASSERT_NO_FATAL_FAILURE(InstallSecondLayout());
+    const TSMInputSourceRef second = fSecond, builtIn = fBuiltIn;
     const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
     ActivateApplication();
     ASSERT_EQ(ActivateTSMDocument(document), noErr);
