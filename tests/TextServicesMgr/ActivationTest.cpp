@@ -217,9 +217,10 @@ TEST_F(ActivationTest, RemovingTheActiveDocumentsOverrideGivesBackTheSavedSource
         ASSERT_EQ(TSMSelectInputSource(builtIn), noErr);
         ASSERT_EQ(TSMSetSavedCurrentInputSource(builtIn), noErr);
         ASSERT_EQ(TSMSelectInputSource(second), noErr);
-        if (stored)
+        if (stored) {
             ASSERT_EQ(
                 SetTSMDocumentKyTypeProperty(document, kTSMDocumentInputSourceOverridePropertyTag, second), noErr);
+        }
         EXPECT_EQ(TSMRemoveDocumentProperty(document, kTSMDocumentInputSourceOverridePropertyTag), noErr);
         EXPECT_EQ(CurrentSourceID(), 0) << "stored " << stored;
         EXPECT_EQ(Adopted(TSMSavedCurrentInputSourceRefCreate()), nullptr) << "stored " << stored;
