@@ -448,3 +448,48 @@ TEST(TextObjectFarParagraphs, TheCaretAndClicksOfAWrappedParagraphPastTheLayoutC
     }
     RUVDeleteObject(object);
 }
+
+TEST(TextObjectFarParagraphs, ParagraphsPastTheLayoutCacheStandWhereTheirDirectionAndFlushPutThem)
+{
+    constexpr int kParagraphs = 300;
+    constexpr int kNear = 4;
+    constexpr int kFar = 250;
+    const struct {
+        RUVControlTag tag;
+        SInt32 value;
+        const char* what;
+    } cases[] = {
+        { kRUVLineDirectionTag, kRUVRightToLeft, "right to left" },
+        { kRUVJustificationTag, kRUVFlushRight, "flush right" },
+        { kRUVJustificationTag, kRUVCenter, "centred" },
+    };
+    for (const auto& c : cases) {
+        const PxRect frame { { 0, 0 }, { 400, 300 } };
+        RUVObject object = nullptr;
+        ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &object), noErr);
+        std::u16string text;
+        std::vector<UInt32> starts;
+        for (int i = 0; i < kParagraphs; ++i) {
+            starts.push_back(static_cast<UInt32>(text.size()));
+            text += u"Short line one\r";
+        }
+        ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        RUVControlData data {};
+        data.sValue = c.value;
+        ASSERT_EQ(RUVSetRUVObjectControls(object, false, 1, &c.tag, &data), noErr) << c.what;
+        // The even paragraphs are asked for first, so that the far ones are laid out long after the cache filled;
+        // then the odd ones, each of which takes over the layout of the one before it.
+        std::vector<SInt16> placed(kParagraphs);
+        for (const int first : { 0, 1 }) {
+            for (int i = first; i < kParagraphs; i += 2) {
+                Point point {};
+                ASSERT_EQ(RUVOffsetToPoint(object, starts[i], &point), noErr);
+                placed[i] = point.h;
+            }
+        }
+        EXPECT_GT(placed[kNear], 100) << c.what;
+        for (const int far : { kFar, kFar + 1, kParagraphs - 1 })
+            EXPECT_EQ(placed[far], placed[kNear]) << c.what << ", paragraph " << far;
+        RUVDeleteObject(object);
+    }
+}

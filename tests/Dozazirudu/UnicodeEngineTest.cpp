@@ -955,10 +955,12 @@ TEST_F(EngineTest, AFreshLayoutTakesItsRulersDirectionWidthAndOptionsAndTheEngin
         EXPECT_TRUE(control(layout, kRunaLineBaselineValuesTag, &layoutBaselines));
         EXPECT_EQ(layoutBaselines[3], baselines[3]);
     }
-    // A single line that keeps a width of its own takes none from the ruler.
+    // A single line that keeps a width of its own takes the width of its lines, not the ruler's.
     fEngine->SetSingleLineWithWidth(true);
     Fixed lineWidth = 0;
-    EXPECT_FALSE(control(freshLayout(), kRunaLineWidthTag, &lineWidth));
+    EXPECT_TRUE(control(freshLayout(), kRunaLineWidthTag, &lineWidth));
+    EXPECT_EQ(lineWidth, fEngine->GetFormatter()->LineFormatWidth() << 16);
+    EXPECT_NE(lineWidth, width);
 }
 
 TEST_F(EngineTest, BreakingALineDropsTheWidthThatAnEarlierLayoutLeftOnIt)

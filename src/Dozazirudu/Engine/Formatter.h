@@ -124,11 +124,12 @@ public:
     /// are -1 when nothing was.
     OSStatus ResumeFormatting(SInt32* outFirstLine, SInt32* outLastLine);
 
+    /// The width that the frames give lines, less the margins, in whole pixels.
+    SInt32 LineFormatWidth() const;
+
 protected:
     /// Removes every layout's soft breaks and line width once words no longer wrap.
     void CleanRunaBreaks();
-    /// The width that the frames give lines, less the margins, in whole pixels.
-    SInt32 LineFormatWidth() const;
     bool IsMonostyleWithoutFS() const;
     /// The line height of a layout's first line from its line ascent and descent controls.
     OSStatus LayoutLineHeight(RunaTextLayout inLayout, Boolean inMonostyle, TLineHeightInfo* outHeight) const;

@@ -546,11 +546,15 @@ RunaTextLayout CUnicodeDozazirudu::GetTextLayout(TCharOffset inOffset, Boolean i
         const CAttrObject* previousRuler = takenOver
             ? fRulersRanges->OffsetToObject(TCharOffset(fLayoutRanges->GetRangeStart(index - 1), false))
             : nullptr;
-        if (ruler != nullptr && (!takenOver || previousRuler != ruler)) {
+        if (!takenOver || (ruler != nullptr && previousRuler != ruler)) {
             // What the previous paragraph's ruler set stays on its layout unless this one sets it too.
             if (takenOver)
                 ClearRulerControls(layout);
-            RestoreLayoutAttributes(ruler, layout);
+            // A layout built for drawing or measuring is not broken first: it takes the width that breaking gives
+            // lines, without which flush and right-to-left lines would stand at the left, unless its ruler has one.
+            PX_VERIFY(fLayoutRanges->SetLineWidth(fFormatter->LineFormatWidth(), layout));
+            if (ruler != nullptr)
+                RestoreLayoutAttributes(ruler, layout);
         }
         restyle = true;
     }
