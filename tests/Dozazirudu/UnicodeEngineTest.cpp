@@ -300,6 +300,50 @@ TEST_F(EngineTest, MovingLeftFromAParagraphsStartLandsBeforeTheTerminatorBefore)
     EXPECT_EQ(moved, 3u);
 }
 
+TEST_F(EngineTest, ArrowsGoBackIntoTheParagraphBeforeWhicheverWayTheTextRuns)
+{
+    constexpr int kParagraphs = 300;
+    constexpr SInt32 kLength = 10;
+    const std::u16string hebrew = u"\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd\r";
+    const std::u16string latin = u"Short one\r";
+    constexpr SInt32 kEnd = kParagraphs * kLength;
+    constexpr SInt32 kFar = 250 * kLength;
+    const struct {
+        bool rightToLeft;
+        bool rightward;
+        SInt32 from, to;
+    } cases[] = {
+        { true, true, kLength, kLength - 1 },
+        { true, true, kFar, kFar - 1 },
+        { true, false, kLength - 1, kLength },
+        { true, true, kEnd, kEnd - 1 },
+        { true, false, kEnd, kEnd },
+        { false, false, kLength, kLength - 1 },
+        { false, false, kFar, kFar - 1 },
+        { false, true, kLength - 1, kLength },
+        { false, false, kEnd, kEnd - 1 },
+        { false, true, kEnd, kEnd },
+    };
+    for (const bool rightToLeft : { false, true }) {
+        std::u16string text;
+        for (int i = 0; i < kParagraphs; ++i)
+            text += rightToLeft ? hebrew : latin;
+        ASSERT_EQ(SetText(text), noErr);
+        if (rightToLeft)
+            fEngine->SetDirection(kDirectionRightToLeft, nullptr);
+        for (const auto& c : cases) {
+            if (c.rightToLeft != rightToLeft)
+                continue;
+            UInt32 moved = 0;
+            ASSERT_EQ(c.rightward ? Paragraphs().RightwardCursorPosition(c.from, kRunaByCharacterCluster, &moved)
+                                  : Paragraphs().LeftwardCursorPosition(c.from, kRunaByCharacterCluster, &moved),
+                noErr);
+            EXPECT_EQ(moved, UInt32(c.to)) << (rightToLeft ? "right to left, " : "left to right, ")
+                                           << (c.rightward ? "rightward from " : "leftward from ") << c.from;
+        }
+    }
+}
+
 TEST_F(EngineTest, WordsAreSelectedFromEitherEdge)
 {
     ASSERT_EQ(SetText(u"one two three"), noErr);

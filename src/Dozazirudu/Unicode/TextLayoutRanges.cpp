@@ -664,6 +664,14 @@ OSStatus CTextLayoutRanges::BatchBreakLines(
     return status == kRunaLineBreakStoppedErr || status == kRunaNotSetErr ? noErr : status;
 }
 
+bool CTextLayoutRanges::IsRightToLeft(RunaTextLayout inLayout) const
+{
+    UInt8 direction = kRunaLeftToRight;
+    if (RunaGetLayoutControlWrapper(inLayout, kRunaLineDirectionTag, sizeof(UInt8), &direction, nullptr) != noErr)
+        return fDozazirudu->GetDirection() == kDirectionRightToLeft;
+    return direction == kRunaRightToLeft;
+}
+
 OSStatus CTextLayoutRanges::CursorStep(
     SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset)
 {
@@ -680,7 +688,10 @@ OSStatus CTextLayoutRanges::CursorStep(
     UniCharArrayOffset moved = relative;
     PX_PROPAGATE(step(layout, relative, &moved));
     SInt32 base = paragraphStart;
-    if (moved == relative && relative == 0 && inOffset > 0 && !inRightward) {
+    // The empty paragraph after a final terminator moves neither way; only the move backward in its direction goes
+    // on into the paragraph before, the other stays at the end of the text.
+    const bool backward = inOffset != CountChars() || inRightward == IsRightToLeft(layout);
+    if (moved == relative && relative == 0 && inOffset > 0 && backward) {
         UInt32 previousRelative = 0;
         RunaTextLayout previous = fDozazirudu->GetRunaTextLayout(inOffset, &previousRelative, nullptr, true, true);
         if (previous != nullptr && previous != layout) {

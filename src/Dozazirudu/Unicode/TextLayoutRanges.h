@@ -196,6 +196,8 @@ private:
     void ShiftEnds(SInt32 inFirst, SInt32 inDelta);
     OSStatus CursorPosition(SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset);
     OSStatus CursorStep(SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset);
+    /// Whether the layout's lines run right to left: its own direction control, or else the engine's direction.
+    bool IsRightToLeft(RunaTextLayout inLayout) const;
     const UniChar* CharsAt(SInt32 inOffset) const
     {
         return static_cast<const UniChar*>(fChars->GetElementPtr(inOffset));
