@@ -344,6 +344,29 @@ TEST_F(EngineTest, ArrowsGoBackIntoTheParagraphBeforeWhicheverWayTheTextRuns)
     }
 }
 
+TEST_F(EngineTest, AWordMoveGoesOnOverARunOfWhiteSpaceOfAnyKind)
+{
+    const struct {
+        std::u16string_view text;
+        bool rightward;
+        SInt32 from, to;
+    } cases[] = {
+        { u"foo   bar", false, 6, 0 },
+        { u"a \t b", false, 4, 0 },
+        { u"foo bar", true, 3, 7 },
+        { u"a \t b", true, 1, 5 },
+        { u"one two", false, 7, 4 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetText(std::u16string(c.text)), noErr);
+        UInt32 moved = 0;
+        ASSERT_EQ(c.rightward ? Paragraphs().RightwardCursorPosition(c.from, kRunaByWord, &moved)
+                              : Paragraphs().LeftwardCursorPosition(c.from, kRunaByWord, &moved),
+            noErr);
+        EXPECT_EQ(moved, UInt32(c.to)) << (c.rightward ? "rightward from " : "leftward from ") << c.from;
+    }
+}
+
 TEST_F(EngineTest, WordsAreSelectedFromEitherEdge)
 {
     ASSERT_EQ(SetText(u"one two three"), noErr);

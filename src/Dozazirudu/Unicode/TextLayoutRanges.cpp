@@ -727,11 +727,18 @@ OSStatus CTextLayoutRanges::CursorPosition(
         return noErr;
     const SInt32 count = CountChars();
     const auto isWhiteAt = [&](SInt32 inAt) { return inAt >= 0 && inAt < count && SearchWS(*CharsAt(inAt)); };
-    const bool again = inRightward ? isWhiteAt(inOffset) : isWhiteAt(static_cast<SInt32>(*outNewOffset));
-    if (again) {
+    // A word move goes on over white space, a run of spaces and tabs as much as a single one, until it no longer
+    // moves; the count only bounds a move that would come back to where it was.
+    SInt32 from = inOffset;
+    for (SInt32 moves = 0; moves <= count; ++moves) {
+        const auto reached = static_cast<SInt32>(*outNewOffset);
+        if (!isWhiteAt(inRightward ? from : reached))
+            break;
         UInt32 further = *outNewOffset;
-        if (CursorStep(static_cast<SInt32>(*outNewOffset), inType, inRightward, &further) == noErr)
-            *outNewOffset = further;
+        if (CursorStep(reached, inType, inRightward, &further) != noErr || static_cast<SInt32>(further) == reached)
+            break;
+        from = reached;
+        *outNewOffset = further;
     }
     return noErr;
 }
