@@ -218,14 +218,15 @@ namespace {
 
 /// A single-line object in a shown window, which the mouse clicks and drags across.
 struct SingleLineFixture : ::testing::Test {
+    static constexpr Rect kFrame { 40, 20, 60, 280 };
+
     void SetUp() override
     {
         const Rect bounds { 100, 100, 300, 400 };
         ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fWindow), noErr);
         ShowWindow(fWindow);
-        const Rect frame { 40, 20, 60, 280 };
-        ASSERT_EQ(
-            RUVNewObject(nullptr, fWindow, &frame, kRUVSingleLineOnlyMask, 0, 0, 0, &fObject, nullptr, nullptr), noErr);
+        ASSERT_EQ(RUVNewObject(nullptr, fWindow, &kFrame, kRUVSingleLineOnlyMask, 0, 0, 0, &fObject, nullptr, nullptr),
+            noErr);
         RUVFocus(fObject, true);
         const std::u16string_view text = u"abcdefghijklmnop";
         ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
@@ -365,4 +366,33 @@ TEST_F(SingleLineFixture, TheCaretAndTheHighlightStayInsideTheDisplaysClip)
     RUVSetSelection(fObject, 10, 16);
     fDesk.Run();
     EXPECT_EQ(Desk::Pixels(beyond), before) << "the highlight";
+}
+
+TEST_F(SingleLineFixture, ADragHeldRightOfTheViewScrollsTheWholeLineInAndSelectsToItsEnd)
+{
+    const std::u16string text(120, u'x');
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    RUVSetSelection(fObject, 0, 0);
+    RUVShowSelection(fObject, false);
+    fDesk.Run();
+    Rect content {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &content);
+    const Point press = GlobalPointOf(2);
+    const Point beyond { press.v, static_cast<SInt16>(content.left + kFrame.right + 40) };
+    ASSERT_GT(press.h, content.left + kFrame.left);
+    EventRecord down {};
+    down.what = mouseDown;
+    down.where = press;
+    down.when = TickCount();
+    fDesk.MoveTo(press).Press(press).Then([&] { RUVClick(fObject, &down); }).MoveTo(beyond).Wait(30).Release().Run();
+    RUVOffset start = 0;
+    RUVOffset end = 0;
+    RUVGetSelection(fObject, &start, &end);
+    EXPECT_EQ(start, 2U);
+    EXPECT_EQ(end, text.size());
+    // The end of the line has come in at the right edge of the view, and no further.
+    Point last {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, end, &last), noErr);
+    EXPECT_LE(last.h, kFrame.right);
+    EXPECT_GT(last.h, kFrame.right - 10);
 }

@@ -589,8 +589,9 @@ void CSelection::CalcAutoScrollParams(Point* ioWhere, UInt32 /*inElapsed*/, TLon
         TLongPoint scrolled {};
         fDisplay->GetScrolledValues(&scrolled);
         TCharOffset lineEnd { formatter != nullptr ? formatter->GetLineEnd(0) : 0, true };
-        const TLongPoint endPoint = fDisplay->CharToLongPoint(lineEnd, nullptr);
-        const SInt32 beyond = view.left + endPoint.h + margins.right - scrolled.h - view.right;
+        // The display gives the line's end where it is drawn, already scrolled; the scroll is taken off once.
+        const SInt32 endH = frames->HDrawToAbs(fDisplay->CharToLongPoint(lineEnd, nullptr).h);
+        const SInt32 beyond = view.left + endH + margins.right - scrolled.h - view.right;
         scrollRight = beyond > 0;
         hAmount = std::min(amount, std::max<SInt32>(beyond, 0));
     } else if (ioWhere->v >= view.bottom) {
