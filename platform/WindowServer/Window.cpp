@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <numeric>
+#include <ranges>
 
 namespace WindowServer {
 
@@ -140,7 +141,9 @@ void Window::KeepShownPixels(const PixelBox& inBox, bool inIsBeforeDrawing)
         return;
     CopyPixels(*fBuffer, *keep.pixels, box, 0, 0);
     if (kept.size() >= kMostUnflushedBoxes) {
-        for (const Layer::Kept& old : kept) {
+        // A box kept later may hold drawing where an earlier one lies; the earlier one holds what shows, so it goes
+        // in last, as the layer shows them.
+        for (const Layer::Kept& old : kept | std::views::reverse) {
             CopyPixels(*old.pixels, *keep.pixels, old.pixels->Bounds(), old.box.left - box.left, old.box.top - box.top);
             keep.isBeforeDrawing = keep.isBeforeDrawing && old.isBeforeDrawing;
         }

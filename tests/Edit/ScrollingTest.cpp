@@ -1,9 +1,11 @@
 // The editor's text from the first moment after Open or New, before any click in it: the wheel, the scroll bar's
 // arrows and thumb scroll it, and it stays where they took it while the caret blinks; Page Down and Page Up scroll it
-// by a view's height and leave the caret where it was.
+// by a view's height and leave the caret where it was; a Replace All in text scrolled by part of a line shows every
+// line it changed whole.
 
 #include "EditorFixture.h"
 
+#include <Platform/Displays.h>
 #include <Platform/VirtualKeys.h>
 #include <Plexa/InputState.h>
 
@@ -162,6 +164,43 @@ TEST_F(ScrollingTest, PageDownAndPageUpScrollByTheViewAndLeaveTheCaret)
     RUVOffset start = 0, end = 0;
     RUVGetSelection(opened->Object(), &start, &end);
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(RUVOffset(3), RUVOffset(3))) << "the caret moved";
+}
+
+TEST_F(ScrollingTest, ReplaceAllInATextScrolledByTheWheelShowsEveryChangedLineWhole)
+{
+    // Lines of different words, each shorter once a long one is replaced.
+    const std::string path = TestFolder() + "/words.txt";
+    {
+        constexpr const char* kWords[] = { "alpha", "beta", "gamma", "epsilon", "zeta", "theta" };
+        constexpr int kWordsALine = 12;
+        std::ofstream file(path);
+        for (int line = 0; line < kLines; ++line) {
+            for (int word = 0; word < kWordsALine; ++word)
+                file << (word > 0 ? " " : "") << kWords[(line * 7 + word * word + line * word) % std::size(kWords)];
+            file << "\n";
+        }
+    }
+    Document* opened = Document::Open(path);
+    ASSERT_NE(opened, nullptr);
+    const Rect content = Content(opened);
+    fDesk.MoveTo(Point { SInt16((content.top + content.bottom) / 2), SInt16(content.left + 100) })
+        .Scroll(-3)
+        .Scroll(1)
+        .Run();
+    Shortcut(kVirtualKeyF);
+    fDesk.Type("epsilon").Key(kVirtualKeyTab).Type("EPS").Run();
+    // The screen has shown the text as it was before the change.
+    Desk::Pixels(content);
+    fDesk.Then([] { Command(kReplaceAllCommand); }).Run();
+    ASSERT_EQ(TextOf(opened->Object()).find(u"epsilon"), std::u16string::npos);
+
+    const std::vector<UInt32> shown = Desk::Pixels(content);
+    // A new size of the screen shows every window afresh from its pixels.
+    const DwSize screen = DwDisplayBounds(DwMainDisplayID()).size;
+    fDesk.ResizeScreen(int(screen.width) + 1, int(screen.height) + 1)
+        .ResizeScreen(int(screen.width), int(screen.height))
+        .Run();
+    EXPECT_TRUE(Desk::Pixels(content) == shown) << "the screen still shows some of the text as it was";
 }
 
 }

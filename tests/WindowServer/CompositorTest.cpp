@@ -87,6 +87,31 @@ TEST_F(CompositorTest, OverlappingUnflushedDrawingStaysHiddenWhereverTheWindowIs
         EXPECT_EQ(Desk::Pixel(At(at + 1, at)), kRed) << at << " scaled";
 }
 
+/// A text view's redraw: the view is cleared, then each line, a little wider than the view, is cleared and drawn. The
+/// boxes of the lines come after the view's, so what each holds of the view is drawing; once there are too many to keep
+/// apart they are merged, and the view's box, which holds what showed, must win where they meet.
+TEST_F(CompositorTest, DrawingKeptInManyOverlappingBoxesShowsWholeWhenFlushed)
+{
+    constexpr int kLines = 10, kLineHeight = 15;
+    // Old text fills the view; the margins beside it stay white throughout.
+    const DwSWindowID window = Show(Box(100, 100, 200, kLines * kLineHeight), kWhite);
+    Paint(window, Box(10, 0, 180, kLines * kLineHeight), kRed);
+    DwSFlushWindow(fConnection, window, nullptr);
+    ASSERT_EQ(Desk::Pixel(At(100 + 60, 108)), kRed);
+    Paint(window, Box(10, 0, 180, kLines * kLineHeight), kWhite);
+    for (int line = 0; line < kLines; ++line) {
+        Paint(window, Box(0, line * kLineHeight, 200, kLineHeight), kWhite);
+        Paint(window, Box(10, line * kLineHeight + 4, 40, 8), kBlue);
+    }
+    DwSFlushWindow(fConnection, window, nullptr);
+    for (int line = 0; line < kLines; ++line) {
+        const float y = 100 + line * kLineHeight + 8;
+        EXPECT_EQ(Desk::Pixel(At(100 + 30, y)), kBlue) << line;
+        for (const float x : { 5, 60, 185, 195 })
+            EXPECT_EQ(Desk::Pixel(At(100 + x, y)), kWhite) << line << " at " << x;
+    }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 /// Shown windows that keep nothing unflushed hold one copy of their pixels, and give it all back when they go.
 TEST_F(CompositorTest, AShownWindowCostsOneCopyOfItsPixels)
