@@ -30,6 +30,8 @@ public:
     /// Starts a program on the display, with its standard error thrown away. The program gets folders of its own
     /// under the name, so that it and the test do not share a session.
     pid_t Launch(const std::string& inName, const std::vector<std::string>& inArguments);
+    /// The display's name, as DISPLAY takes it.
+    const std::string& Display() const { return fDisplay; }
     /// Runs xdotool on the display; false when it fails.
     bool Do(const std::string& inCommands) const;
     /// Gives the server's keyboard a layout as setxkbmap takes it, as "de -option compose:ralt"; false when that fails.

@@ -272,16 +272,18 @@ bool HostKeymap::FollowBindings(xcb_keycode_t inFirst, uint8_t inCount)
             || KeyOfPlace(xkb_keymap_key_get_name(fKeymap, code)))
             return false;
     }
-    for (size_t index = 0; index < inCount; ++index)
-        Bind(xcb_keycode_t(inFirst + index), symbols[index * perKey]);
+    for (size_t index = 0; index < inCount; ++index) {
+        const xcb_keysym_t* own = symbols + index * perKey;
+        Bind(xcb_keycode_t(inFirst + index), KeyLevels::Of(own[0], perKey > 1 ? own[1] : XKB_KEY_NoSymbol));
+    }
     return true;
 }
 
-void HostKeymap::Bind(xcb_keycode_t inCode, xkb_keysym_t inSymbol)
+void HostKeymap::Bind(xcb_keycode_t inCode, const KeyLevels& inLevels)
 {
     const auto before = fKeys[inCode];
-    if (TakesPart(inSymbol)) {
-        fKeys[inCode] = SpareKeyFor(inCode, inSymbol);
+    if (TakesPart(inLevels.plain)) {
+        fKeys[inCode] = SpareKeyFor(inCode, inLevels);
         // Bindings that no press takes, as a program's that binds keys for good, are not kept for ever.
         std::vector<Binding>& bindings = fBindings[inCode];
         if (fKeys[inCode] && fKeys[inCode] != before) {
@@ -290,7 +292,7 @@ void HostKeymap::Bind(xcb_keycode_t inCode, xkb_keysym_t inSymbol)
             bindings.push_back({ *fKeys[inCode], fNoticeTime });
         }
     } else {
-        fKeys[inCode] = inSymbol == XKB_KEY_NoSymbol ? LastSpareKeyOf(inCode) : std::nullopt;
+        fKeys[inCode] = inLevels.plain == XKB_KEY_NoSymbol ? LastSpareKeyOf(inCode) : std::nullopt;
     }
 }
 
@@ -298,9 +300,9 @@ std::shared_ptr<const KeyboardSource> HostKeymap::Source() const
 {
     auto source = std::make_shared<KeyboardSource>(KeyboardSource { Keymap(xkb_keymap_ref(fKeymap)), fLayout,
         ComposeTable(fCompose != nullptr ? xkb_compose_table_ref(fCompose) : nullptr), fKeys, {} });
-    // A spare key types its symbol whatever the modifiers, and the keymap may not have its binding yet.
+    // A spare key types its symbols by shift and caps lock alone, and the keymap may not have its binding yet.
     for (const SpareKey& spare : fSpareKeys) {
-        source->remembered.push_back({ spare.key, spare.symbol });
+        source->remembered.push_back({ spare.key, spare.levels });
         for (auto& key : source->keys) {
             if (key == spare.key)
                 key.reset();
@@ -309,21 +311,26 @@ std::shared_ptr<const KeyboardSource> HostKeymap::Source() const
     return source;
 }
 
+xkb_keysym_t HostKeymap::SymbolAtLevel(xkb_keycode_t inCode, xkb_level_index_t inLevel) const
+{
+    const xkb_keysym_t* symbols = nullptr;
+    const int count = xkb_keymap_key_get_syms_by_level(fKeymap, inCode, fLayout, inLevel, &symbols);
+    return count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
+}
+
 void HostKeymap::PlaceKeys()
 {
     const auto before = fKeys;
     fKeys.fill(std::nullopt);
     const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(fKeymap), fKeys.size() - 1);
     for (xkb_keycode_t code = xkb_keymap_min_keycode(fKeymap); code <= last; ++code) {
-        const xkb_keysym_t* symbols = nullptr;
-        const int count = xkb_keymap_key_get_syms_by_level(fKeymap, code, fLayout, 0, &symbols);
-        const xkb_keysym_t first = count > 0 ? symbols[0] : XKB_KEY_NoSymbol;
+        const xkb_keysym_t first = SymbolAtLevel(code, 0);
         fKeys[code] = NamedKeyFor(first);
         if (!fKeys[code])
             fKeys[code] = KeyOfPlace(xkb_keymap_key_get_name(fKeymap, code));
         if (!fKeys[code]) {
             fKeys[code] = before[code];
-            Bind(xcb_keycode_t(code), first);
+            Bind(xcb_keycode_t(code), KeyLevels::Of(first, SymbolAtLevel(code, 1)));
         }
     }
 }
@@ -367,19 +374,19 @@ std::optional<UInt16> HostKeymap::KeyFor(xcb_keycode_t inCode, bool inIsPress, x
     return fPressed[inCode];
 }
 
-std::optional<UInt16> HostKeymap::SpareKeyFor(xcb_keycode_t inCode, xkb_keysym_t inSymbol)
+std::optional<UInt16> HostKeymap::SpareKeyFor(xcb_keycode_t inCode, const KeyLevels& inLevels)
 {
-    // A key bound anew to another symbol takes another code: presses made under the old binding may not have been
+    // A key bound anew to other symbols takes another code: presses made under the old binding may not have been
     // translated yet.
     const auto known = std::ranges::find_if(
-        fSpareKeys, [&](const SpareKey& inKey) { return inKey.code == inCode && inKey.symbol == inSymbol; });
+        fSpareKeys, [&](const SpareKey& inKey) { return inKey.code == inCode && inKey.levels == inLevels; });
     if (known != fSpareKeys.end()) {
         const UInt16 key = known->key;
         if (!known->isLasting)
             std::rotate(known, known + 1, fSpareKeys.end());
         return key;
     }
-    const std::pair binding(inCode, inSymbol);
+    const std::pair binding(inCode, inLevels);
     if (std::ranges::find(fRetired, binding) != fRetired.end())
         return std::nullopt;
     // The keymap's own keys come first, and go first when all codes are taken: such keys are seldom on a keyboard,
@@ -388,15 +395,15 @@ std::optional<UInt16> HostKeymap::SpareKeyFor(xcb_keycode_t inCode, xkb_keysym_t
     const auto place = isLasting ? fSpareKeys.begin() : fSpareKeys.end();
     for (const UInt16 key : kSpareKeys) {
         if (std::ranges::none_of(fSpareKeys, [&](const SpareKey& inKey) { return inKey.key == key; })) {
-            fSpareKeys.insert(place, { inCode, inSymbol, key, isLasting });
+            fSpareKeys.insert(place, { inCode, inLevels, key, isLasting });
             return key;
         }
     }
     const SpareKey oldest = fSpareKeys.front();
     if (oldest.isLasting)
-        fRetired.emplace_back(oldest.code, oldest.symbol);
+        fRetired.emplace_back(oldest.code, oldest.levels);
     fSpareKeys.erase(fSpareKeys.begin());
-    fSpareKeys.insert(isLasting ? fSpareKeys.begin() : fSpareKeys.end(), { inCode, inSymbol, oldest.key, isLasting });
+    fSpareKeys.insert(isLasting ? fSpareKeys.begin() : fSpareKeys.end(), { inCode, inLevels, oldest.key, isLasting });
     return oldest.key;
 }
 

@@ -51,10 +51,10 @@ private:
     using Keymap = Owned<xkb_keymap*, xkb_keymap_unref>;
     using ComposeTable = Owned<xkb_compose_table*, xkb_compose_table_unref>;
 
-    /// A key that types and has no usual place, with the symbol that it types and the spare code that it got.
+    /// A key that types and has no usual place, with the symbols that it types and the spare code that it got.
     struct SpareKey {
         xcb_keycode_t code;
-        xkb_keysym_t symbol;
+        KeyLevels levels;
         UInt16 key;
         /// Bound when the keymap was first read, rather than by a program later.
         bool isLasting;
@@ -65,9 +65,11 @@ private:
     bool Reload();
     bool FollowLayout(xkb_layout_index_t inLayout);
     void PlaceKeys();
+    /// The first symbol of the key at the level of the layout in force; none where it has none.
+    xkb_keysym_t SymbolAtLevel(xkb_keycode_t inCode, xkb_level_index_t inLevel) const;
     bool FollowBindings(xcb_keycode_t inFirst, uint8_t inCount);
-    void Bind(xcb_keycode_t inCode, xkb_keysym_t inSymbol);
-    std::optional<UInt16> SpareKeyFor(xcb_keycode_t inCode, xkb_keysym_t inSymbol);
+    void Bind(xcb_keycode_t inCode, const KeyLevels& inLevels);
+    std::optional<UInt16> SpareKeyFor(xcb_keycode_t inCode, const KeyLevels& inLevels);
     std::optional<UInt16> LastSpareKeyOf(xcb_keycode_t inCode) const;
 
     xcb_connection_t* Queries() const;
@@ -100,7 +102,7 @@ private:
     /// binding has gone.
     std::vector<SpareKey> fSpareKeys;
     /// The keymap's own bindings whose codes went to a program's, which get none again while they stand.
-    std::vector<std::pair<xcb_keycode_t, xkb_keysym_t>> fRetired;
+    std::vector<std::pair<xcb_keycode_t, KeyLevels>> fRetired;
     std::atomic<bool> fHasRead = false;
     /// The server's time of the notice being followed.
     xcb_timestamp_t fNoticeTime = 0;

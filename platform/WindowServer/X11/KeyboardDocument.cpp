@@ -364,10 +364,12 @@ private:
         TakeBuiltInOptionDeadKeys();
         for (const RememberedKey& remembered : fSource.remembered) {
             for (size_t table = 0; table < std::size(kTables); ++table) {
-                if (!kTables[table].isCommand && !fOutputs[table].contains(remembered.key))
-                    fOutputs[table][remembered.key] = { remembered.symbol, TextOfSymbol(remembered.symbol) };
+                if (kTables[table].isCommand || fOutputs[table].contains(remembered.key))
+                    continue;
+                const xkb_keysym_t symbol = SymbolWithModifiers(remembered.levels, kTables[table].modifiers);
+                fOutputs[table][remembered.key] = { symbol, TextOfSymbol(symbol) };
             }
-            fSymbols.insert(remembered.symbol);
+            fSymbols.insert({ remembered.levels.plain, remembered.levels.shifted });
         }
         for (size_t table = 0; table < std::size(kTables); ++table) {
             const bool isShifted = kTables[table].modifiers != 0;
@@ -376,6 +378,16 @@ private:
                     fOutputs[table][key].text = CommandText(key, base, isShifted);
             }
         }
+    }
+
+    /// What a remembered key types with the modifiers, as the host reads a key of two levels: the option key and
+    /// the control key choose no level of their own.
+    static xkb_keysym_t SymbolWithModifiers(const KeyLevels& inLevels, UInt8 inModifiers)
+    {
+        const bool isLetter =
+            inLevels.plain != inLevels.shifted && xkb_keysym_to_upper(inLevels.plain) == inLevels.shifted;
+        const bool isShifted = ((inModifiers & kShiftBit) != 0) != (isLetter && (inModifiers & kCapsBit) != 0);
+        return isShifted ? inLevels.shifted : inLevels.plain;
     }
 
     /// The option key's dead keys of the built-in layout, on those of their keys that the host's layout gives no

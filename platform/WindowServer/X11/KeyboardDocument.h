@@ -14,11 +14,25 @@
 
 namespace WindowServer::X11 {
 
-/// A key that a program bound for a moment to a symbol of its own, and that keeps typing that symbol in the
-/// document after the binding has gone, for the keys that were pressed while it stood.
+/// The symbols of a key's two levels, as the host's keymap binds a key that has no usual place: shift chooses the
+/// second, and so does caps lock where the two are a letter's cases.
+struct KeyLevels {
+    xkb_keysym_t plain = XKB_KEY_NoSymbol;
+    xkb_keysym_t shifted = XKB_KEY_NoSymbol;
+
+    /// The levels of a binding; one with a single level types it with shift as well.
+    static KeyLevels Of(xkb_keysym_t inPlain, xkb_keysym_t inShifted)
+    {
+        return { inPlain, inShifted != XKB_KEY_NoSymbol ? inShifted : inPlain };
+    }
+    bool operator==(const KeyLevels&) const = default;
+};
+
+/// A key that a program bound for a moment to symbols of its own, and that keeps typing them in the document after
+/// the binding has gone, for the keys that were pressed while it stood.
 struct RememberedKey {
     UInt16 key;
-    xkb_keysym_t symbol;
+    KeyLevels levels;
 };
 
 /// One layout of the host's keymap as it stood at a moment.

@@ -1,0 +1,157 @@
+// The host's keymap on a virtual X server of the test's own: what a key that a program binds types in the layout
+// document, by modifiers, as the host's own programs read it. Without Xvfb it is skipped.
+
+#include "WindowServer/X11/HostKeymap.h"
+#include "Support/XServer.h"
+#include "WindowServer/X11/KeyboardDocument.h"
+#include "WindowServer/X11/Reply.h"
+#include "WindowServer/X11/Xkb.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace WindowServer::X11;
+
+namespace {
+
+using Connection = Owned<xcb_connection_t*, xcb_disconnect>;
+
+constexpr auto kTimeLimit = std::chrono::seconds(10);
+/// The tables of the layout document for no modifier, shift, caps lock, and both.
+constexpr size_t kPlain = 0, kShift = 1, kCaps = 2, kShiftCaps = 3;
+
+/// The text of an attribute of the element that begins at the place; empty where it has none.
+std::string AttributeAt(const std::string& inDocument, size_t inElement, const std::string& inName)
+{
+    const size_t end = inDocument.find('>', inElement);
+    const size_t name = inDocument.find(" " + inName + "=\"", inElement);
+    if (name == std::string::npos || name > end)
+        return {};
+    const size_t start = name + inName.size() + 3;
+    return inDocument.substr(start, inDocument.find('"', start) - start);
+}
+
+/// What the key types in one table of the document with no sequence under way; empty where it types nothing there.
+std::string OutputIn(const std::string& inDocument, size_t inTable, UInt16 inKey)
+{
+    const size_t table = inDocument.find("<keyMap index=\"" + std::to_string(inTable) + "\">");
+    const size_t key = inDocument.find("<key code=\"" + std::to_string(inKey) + "\" ", table);
+    if (table == std::string::npos || key == std::string::npos || key > inDocument.find("</keyMap>", table))
+        return {};
+    // A key whose character goes on into sequences types it through its action.
+    const std::string action = AttributeAt(inDocument, key, "action");
+    if (action.empty())
+        return AttributeAt(inDocument, key, "output");
+    const size_t steps = inDocument.find("<action id=\"" + action + "\">");
+    const size_t none = inDocument.find("<when state=\"none\"", steps);
+    if (steps == std::string::npos || none == std::string::npos || none > inDocument.find("</action>", steps))
+        return {};
+    return AttributeAt(inDocument, none, "output");
+}
+
+class HostKeymapTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!XServer::IsAvailable())
+            GTEST_SKIP() << "Xvfb and xdotool are needed";
+        ASSERT_TRUE(fX.Start()) << "the X server did not start";
+        fReader = Connection(xcb_connect(fX.Display().c_str(), nullptr));
+        fProgram = Connection(xcb_connect(fX.Display().c_str(), nullptr));
+        ASSERT_FALSE(xcb_connection_has_error(fReader) || xcb_connection_has_error(fProgram));
+        fSpareCode = FirstUnboundCode();
+        ASSERT_NE(fSpareCode, 0) << "the server's keymap has no unbound key code";
+    }
+
+    /// A key code that the server's keymap binds to nothing, as the programs that type through one take it.
+    xcb_keycode_t FirstUnboundCode() const
+    {
+        const xcb_setup_t* setup = xcb_get_setup(fProgram);
+        const auto mapping = Reply(xcb_get_keyboard_mapping_reply(fProgram,
+            xcb_get_keyboard_mapping(fProgram, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
+            nullptr));
+        if (!mapping)
+            return 0;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+        for (int code = setup->min_keycode; code <= setup->max_keycode; ++code) {
+            const xcb_keysym_t* own = symbols + (code - setup->min_keycode) * mapping->keysyms_per_keycode;
+            if (std::all_of(
+                    own, own + mapping->keysyms_per_keycode, [](xcb_keysym_t inSymbol) { return inSymbol == 0; }))
+                return xcb_keycode_t(code);
+        }
+        return 0;
+    }
+
+    /// Binds the spare code as a program that types through it does, and waits until the server has done so.
+    void Bind(const std::vector<xcb_keysym_t>& inSymbols) const
+    {
+        xcb_change_keyboard_mapping(fProgram, 1, fSpareCode, uint8_t(inSymbols.size()), inSymbols.data());
+        Reply(xcb_get_input_focus_reply(fProgram, xcb_get_input_focus(fProgram), nullptr));
+    }
+
+    /// Follows the server's notices until the keymap takes one, and gives that notice's time; none when none comes.
+    std::optional<xcb_timestamp_t> FollowNotice(HostKeymap& ioKeymap) const
+    {
+        for (const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+             std::chrono::steady_clock::now() < deadline;) {
+            const auto event = Reply(xcb_poll_for_event(fReader));
+            if (event && (event->response_type & 0x7F) == ioKeymap.EventType() && ioKeymap.Follow(*event))
+                return reinterpret_cast<const xcb_xkb_map_notify_event_t*>(event.Get())->time;
+        }
+        return std::nullopt;
+    }
+
+    XServer fX;
+    Connection fReader;
+    Connection fProgram;
+    xcb_keycode_t fSpareCode = 0;
+};
+
+TEST_F(HostKeymapTest, AKeyThatAProgramBindsTypesItsLevelsByShiftAndCapsLockAsTheHostReadsThem)
+{
+    HostKeymap keymap(fReader, fX.Display().c_str());
+    ASSERT_TRUE(keymap.IsUsable());
+    // The keymap asks for the notices through the reader, which the host flushes as it goes.
+    Reply(xcb_get_input_focus_reply(fReader, xcb_get_input_focus(fReader), nullptr));
+    const struct {
+        const char* binding;
+        std::vector<xcb_keysym_t> symbols;
+        std::string plain, shift, caps, shiftCaps;
+    } cases[] = {
+        { "a capital in both columns", { XKB_KEY_Adiaeresis, XKB_KEY_Adiaeresis }, "Ä", "Ä", "Ä", "Ä" },
+        { "a letter's two cases", { XKB_KEY_odiaeresis, XKB_KEY_Odiaeresis }, "ö", "Ö", "Ö", "ö" },
+        // The server makes a capital bound alone a letter's two cases.
+        { "a capital alone", { XKB_KEY_Ntilde }, "ñ", "Ñ", "Ñ", "ñ" },
+        { "a sign alone", { XKB_KEY_EuroSign }, "€", "€", "€", "€" },
+    };
+    for (const auto& c : cases) {
+        Bind(c.symbols);
+        const auto time = FollowNotice(keymap);
+        ASSERT_TRUE(time) << c.binding << ": the keymap followed no notice of the binding";
+        const auto key = keymap.KeyFor(fSpareCode, true, *time);
+        ASSERT_TRUE(key) << c.binding;
+        keymap.KeyFor(fSpareCode, false, *time);
+        const std::string document = MakeKeyboardDocument(*keymap.Source());
+        EXPECT_EQ(OutputIn(document, kPlain, *key), c.plain) << c.binding;
+        EXPECT_EQ(OutputIn(document, kShift, *key), c.shift) << c.binding;
+        EXPECT_EQ(OutputIn(document, kCaps, *key), c.caps) << c.binding;
+        EXPECT_EQ(OutputIn(document, kShiftCaps, *key), c.shiftCaps) << c.binding;
+    }
+}
+
+TEST_F(HostKeymapTest, AKeyBoundBeforeTheKeymapIsReadTypesItsShiftedLevelWithShift)
+{
+    Bind({ XKB_KEY_udiaeresis, XKB_KEY_Udiaeresis });
+    HostKeymap keymap(fReader, fX.Display().c_str());
+    ASSERT_TRUE(keymap.IsUsable());
+    const auto key = keymap.KeyFor(fSpareCode, true, XCB_CURRENT_TIME);
+    ASSERT_TRUE(key);
+    const std::string document = MakeKeyboardDocument(*keymap.Source());
+    EXPECT_EQ(OutputIn(document, kPlain, *key), "ü");
+    EXPECT_EQ(OutputIn(document, kShift, *key), "Ü");
+    EXPECT_EQ(OutputIn(document, kCaps, *key), "Ü");
+}
+
+}
