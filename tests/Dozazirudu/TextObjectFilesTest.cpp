@@ -825,3 +825,33 @@ TEST_F(FilesFixture, RichTextSavedAgainNamesTheFontsThatItWasReadWith)
         fObject = again;
     }
 }
+
+// A font that is not installed and whose rich text gives it no kind, or one that says nothing, is drawn in the
+// default font and keeps its name in what is written back; a run given another font is written in that one.
+TEST_F(FilesFixture, RichTextNamingAFontOfNoKnownKindThatIsNotInstalledKeepsItsNameWhenSavedAgain)
+{
+    const std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Quillmark Grotesk;}{\\f1 Vantablock Serif;}"
+                             "{\\f2\\fnil Plinthwork Mono;}}\\f0 Unknown kind\\par\\f1 No kind\\par\\f2 Changed}";
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, File("unknown.rtf", rich)), noErr);
+    RUVDeleteObject(fObject);
+    fObject = read;
+    RUVTypeAttributes font { kRUVFontAttribute, sizeof(UInt32), {} };
+    font.data.dataValue = static_cast<UInt16>(FMGetFontFamilyForKind("serif"));
+    const SInt32 changed = static_cast<SInt32>(TextOf(fObject).find(u"Changed"));
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &font, changed, changed + 7), noErr);
+
+    for (const char* name : { "unknown-again.rtf", "unknown-twice.rtf" }) {
+        ASSERT_EQ(SaveAs(name, 'RTF '), noErr);
+        const std::string table = FontTableOf(Contents(name));
+        EXPECT_NE(table.find("\\fnil Quillmark Grotesk;"), std::string::npos) << name << ": " << table;
+        EXPECT_NE(table.find("\\fnil Vantablock Serif;"), std::string::npos) << name << ": " << table;
+        EXPECT_EQ(table.find("Plinthwork"), std::string::npos) << "the changed run is in its new font: " << table;
+
+        RUVObject again = nullptr;
+        ASSERT_EQ(ReadInto(&again, fURLs.back()), noErr);
+        EXPECT_EQ(TextOf(again), u"Unknown kind\nNo kind\nChanged") << name;
+        RUVDeleteObject(fObject);
+        fObject = again;
+    }
+}

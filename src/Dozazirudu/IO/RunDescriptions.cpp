@@ -209,9 +209,9 @@ RunaFontID FontOfRun(const CRunObject* inRun)
     return font;
 }
 
-/// The name and kind of a font that rich text named and that is not installed, kept on the style of the run that a
-/// stand-in of its kind draws, so that the text is written back in the font that it was read in: the kind, a NUL,
-/// then the name. Runa keeps the value with the style and gives it no meaning.
+/// The name and kind of a font that rich text named and that is not installed, kept on the style of the run that its
+/// stand-in draws, so that the text is written back in the font that it was read in: the kind (empty where the text
+/// gave none), a NUL, then the name. Runa keeps the value with the style and gives it no meaning.
 constexpr RunaAttributeTag kNamedFontTag = 'rtfn';
 /// The kinds of font that rich text gives its fonts, in the words of the font configuration.
 constexpr std::array<const char*, 5> kFontKinds { "serif", "sans-serif", "monospace", "cursive", "fantasy" };
@@ -242,6 +242,25 @@ void SetNamedFont(RunaStyle ioStyle, const std::string& inName, const std::strin
     PX_CHECK(RunaSetAttributes(ioStyle, 1, &kNamedFontTag, &size, &bytes) == noErr);
 }
 
+/// The family that draws a font that rich text named and that is not installed: the stand-in of its kind, or the
+/// default script's font where the text gave it none that the font configuration knows.
+FMFontFamily StandInFamily(FMFontFamily inFamilyOfKind)
+{
+    return inFamilyOfKind != kInvalidFontFamily ? inFamilyOfKind : SystemScriptFont();
+}
+
+/// The family that draws text set in the family, which may be a number that stands for another, as the script's
+/// font does; none when it draws nothing.
+FMFontFamily DrawingFamily(SInt16 inFamily)
+{
+    RunaFontID font = kInvalidFont;
+    SInt16 family = kInvalidFontFamily;
+    Style style = 0;
+    if (RunaFONDtoFontIDWrapper(inFamily, 0, &font) != noErr || RunaFontIDtoFONDWrapper(font, &family, &style) != noErr)
+        return kInvalidFontFamily;
+    return family;
+}
+
 /// The kind of font for which the font configuration chooses the family; none when it chooses it for none.
 const char* KindOfFamily(FMFontFamily inFamily)
 {
@@ -261,8 +280,8 @@ const char* KindOfFamily(FMFontFamily inFamily)
         : nullptr;
 }
 
-/// Names the run's font in its description: the font that rich text named when a stand-in of its kind still draws
-/// the run, else the installed font, with its kind where that is known.
+/// Names the run's font in its description: the font that rich text named when its stand-in still draws the run, else
+/// the installed font, with its kind where that is known.
 void DescribeFont(KyMutableDictionaryRef ioDescription, const CRunObject* inRun)
 {
     const RunaFontID font = FontOfRun(inRun);
@@ -273,9 +292,11 @@ void DescribeFont(KyMutableDictionaryRef ioDescription, const CRunObject* inRun)
     if (RunaFontIDtoFONDWrapper(font, &family, &style) != noErr)
         family = kInvalidFontFamily;
     const auto* run = dynamic_cast<const CUnicodeTextRun*>(inRun);
-    if (const auto named = NamedFontOf(run != nullptr ? run->GetRunaiStyle() : nullptr);
-        named && family != kInvalidFontFamily && FMGetFontFamilyForKind(named->kind.c_str()) == family) {
-        SetRTFRunFontNameAndKind(ioDescription, MakeString(named->name), MakeString(named->kind));
+    if (const auto named = NamedFontOf(run != nullptr ? run->GetRunaiStyle() : nullptr); named
+        && family != kInvalidFontFamily
+        && DrawingFamily(StandInFamily(FMGetFontFamilyForKind(named->kind.c_str()))) == family) {
+        SetRTFRunFontNameAndKind(
+            ioDescription, MakeString(named->name), named->kind.empty() ? nullptr : MakeString(named->kind));
         return;
     }
     SetRTFRunFontID(ioDescription, font);
@@ -502,8 +523,8 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
             if (!hasHint)
                 font = SystemScriptFont();
             SetObjectValue<SInt16>(run, kAttrFont, font);
-        } else if (const FMFontFamily standIn = GetRTFRunStandInFamily(inDescription); standIn != kInvalidFontFamily) {
-            SetObjectValue<SInt16>(run, kAttrFont, standIn);
+        } else {
+            SetObjectValue<SInt16>(run, kAttrFont, StandInFamily(GetRTFRunStandInFamily(inDescription)));
             standsIn = true;
         }
     }
