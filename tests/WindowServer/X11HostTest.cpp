@@ -240,8 +240,9 @@ TEST_F(X11HostTest, TheKeymapIsReadWhenAKeyOrTheLayoutFirstNeedsIt)
         { "a key", [&](Keymap& ioKeymap) { EXPECT_EQ(ioKeymap.KeyFor(kKeyCodeA, true, 0), kVirtualKeyA); } },
         { "the layout", [](Keymap& ioKeymap) { EXPECT_NE(ioKeymap.FirstSource(), nullptr); } },
     };
+    // One connection for all, as the X server starts afresh when its last client goes.
+    const Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(nullptr, nullptr));
     for (const auto& [need, use] : needs) {
-        const Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(nullptr, nullptr));
         Keymap keymap(connection, std::getenv("DISPLAY"));
         ASSERT_TRUE(keymap.HasExtension());
         EXPECT_FALSE(keymap.HasRead()) << "read before " << need << " needed it";
