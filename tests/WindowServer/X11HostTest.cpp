@@ -311,6 +311,29 @@ TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWays)
     KyRelease(clipboard);
 }
 
+// A connection, a window and a thread for the clipboard are made by the first copy or paste, not by the start.
+TEST_F(X11HostTest, TheClipboardIsOpenedByItsFirstUse)
+{
+    if (RanInFreshProcess())
+        return;
+    StartXServer();
+    ShowScene();
+    const Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(nullptr, nullptr));
+    const auto windows = [&] {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const Owned<xcb_query_tree_reply_t*, std::free> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr));
+        return tree != nullptr ? xcb_query_tree_children_length(tree) : -1;
+    };
+    const int atStart = windows();
+    PasteboardRef clipboard = nullptr;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, &clipboard), noErr);
+    EXPECT_EQ(windows(), atStart) << "the clipboard pasteboard's making opened the host's clipboard";
+    ASSERT_EQ(PasteboardClear(clipboard), noErr);
+    EXPECT_EQ(windows(), atStart + 1) << "the first copy did not open the host's clipboard";
+    KyRelease(clipboard);
+}
+
 // A program that takes the clipboard and then never answers costs the paste one bounded wait, and is not asked again.
 TEST_F(X11HostTest, AClipboardOwnerThatNeverAnswersLeavesThePasteboardAsItWas)
 {

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace WindowServer::X11 {
@@ -294,14 +295,48 @@ std::optional<HostClipboardContents> XClipboard::Fetch(UInt64 inClearing)
     return fLastContents;
 }
 
+/// The clipboard, opened when it is first used: a program that neither copies nor pastes needs no connection, window
+/// or thread for it.
+class ClipboardOnFirstUse final : public HostClipboard {
+public:
+    explicit ClipboardOnFirstUse(const char* inDisplay)
+        : fDisplay(inDisplay != nullptr ? inDisplay : "")
+    {
+    }
+
+    void Claim(UInt64 inClearing) override
+    {
+        if (HostClipboard* clipboard = Opened())
+            clipboard->Claim(inClearing);
+    }
+
+    std::optional<HostClipboardContents> Fetch(UInt64 inClearing) override
+    {
+        HostClipboard* clipboard = Opened();
+        return clipboard != nullptr ? clipboard->Fetch(inClearing) : std::nullopt;
+    }
+
+private:
+    HostClipboard* Opened()
+    {
+        std::call_once(fOpening, [this] {
+            Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(fDisplay.c_str(), nullptr));
+            if (!xcb_connection_has_error(connection))
+                fClipboard = std::make_unique<XClipboard>(connection.Leak());
+        });
+        return fClipboard.get();
+    }
+
+    const std::string fDisplay;
+    std::once_flag fOpening;
+    std::unique_ptr<HostClipboard> fClipboard;
+};
+
 }
 
 std::unique_ptr<HostClipboard> OpenClipboard(const char* inDisplay)
 {
-    Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(inDisplay, nullptr));
-    if (xcb_connection_has_error(connection))
-        return nullptr;
-    return std::make_unique<XClipboard>(connection.Leak());
+    return std::make_unique<ClipboardOnFirstUse>(inDisplay);
 }
 
 }
