@@ -165,11 +165,11 @@ private:
             return false;
         const auto [visit, isFirst] = fVisits.try_emplace(menu, Visit { Retained(menu), fData.SimpleCheck() });
         if (isFirst && !fData.SimpleCheck())
-            PopulateMenu(menu, inEntry.context, fWhen);
+            PopulateMenu(menu, fData, inEntry.context, fWhen);
         if (!IsCmdKeyCacheValid() || !Check1ItemForKeyEvent(menu, inEntry.item, fData))
             return false;
         if (!visit->second.enabled)
-            visit->second.enabled = EnableMenu(menu, inEntry.item, inEntry.context, fWhen);
+            visit->second.enabled = EnableMenu(menu, inEntry.item, fData, inEntry.context, fWhen);
         return CouldMenuMatchKeyEvent(menu, fData) && CouldItemMatchKeyEvent(menu, inEntry.item, fData)
             && Check1ItemForKeyEvent(menu, inEntry.item, fData);
     }

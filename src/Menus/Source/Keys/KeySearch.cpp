@@ -10,15 +10,18 @@
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/UserFocus.h>
 
-void PopulateMenu(MenuData* inMenu, OptionBits inContext, EventTime inWhen)
+void PopulateMenu(MenuData* inMenu, const CheckMenuData& inData, OptionBits inContext, EventTime inWhen)
 {
+    PX_CHECK_AS(!inData.SimpleCheck(), "!data->SimpleCheck()");
     // The handler may have rebuilt the items.
     if (SendMenuPopulate(inMenu, _GetMenuEventTarget(inMenu), inContext, inWhen))
         UpdateMenuCommandKeys(inMenu, false);
 }
 
-bool EnableMenu(MenuData* inMenu, MenuItemIndex inItem, OptionBits inContext, EventTime inWhen)
+bool EnableMenu(
+    MenuData* inMenu, MenuItemIndex inItem, const CheckMenuData& inData, OptionBits inContext, EventTime inWhen)
 {
+    PX_CHECK_AS(!inData.SimpleCheck(), "!data->SimpleCheck()");
     if (TestMenuItemSystemAttributes(inMenu, inItem, kMenuItemAttrUpdateSingleItem)) {
         PxCommand command {};
         command.attributes = kPxCommandFromMenu;
@@ -128,7 +131,7 @@ private:
             return false;
         if (std::exchange(fEnabled, true))
             return true;
-        EnableMenu(fMenu, inItem, fContext, 0);
+        EnableMenu(fMenu, inItem, fData, fContext, 0);
         return Matches(inItem);
     }
 
@@ -191,7 +194,7 @@ bool Check1MenuForKeyEvent(MenuData* inMenu, CheckMenuData& ioData)
         if (!step)
             return false;
         if (!ioData.SimpleCheck())
-            PopulateMenu(menu, context, 0);
+            PopulateMenu(menu, ioData, context, 0);
         bool stop = false;
         if (const bool found = CheckMenuItemsForKeyEvent(menu, ioData, context, &stop); stop)
             return found;

@@ -56,11 +56,12 @@ bool CouldMenuMatchKeyEvent(MenuData* inMenu, const CheckMenuData& inData);
 bool CouldItemMatchKeyEvent(MenuData* inMenu, MenuItemIndex inItem, const CheckMenuData& inData);
 UInt8 LowercaseForKeyScript(UInt32 inCharacter);
 
-// Letting the application bring a menu up to date.
-void PopulateMenu(MenuData* inMenu, OptionBits inContext, EventTime inWhen);
+// Letting the application bring a menu up to date; never in a simple check, which asks the application nothing.
+void PopulateMenu(MenuData* inMenu, const CheckMenuData& inData, OptionBits inContext, EventTime inWhen);
 
 /// True when the whole menu was updated, and not just the item.
-bool EnableMenu(MenuData* inMenu, MenuItemIndex inItem, OptionBits inContext, EventTime inWhen);
+bool EnableMenu(
+    MenuData* inMenu, MenuItemIndex inItem, const CheckMenuData& inData, OptionBits inContext, EventTime inWhen);
 
 /// Walks the menus, without asking the cache. A null root is the whole bar.
 bool SearchMenusForKeyEvent(MenuData* inRoot, CheckMenuData& ioData);
