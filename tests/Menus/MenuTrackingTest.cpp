@@ -269,13 +269,21 @@ TEST_P(MenuTrackingTest, ContextualMenuAddsHelpAndReportsTheCallersItems)
     EXPECT_EQ(std::tuple(status, type), std::tuple(userCanceledErr, kCMNothingSelected));
 
     // A help text that holds an item separator makes two items, inserted as the item string rules say, and both go.
-    fDesk.Then([&] { EXPECT_EQ(Shown(fEdit), (Texts { "More", "Guide", "-", "Cut", "Copy" })); });
-    fDesk.Key(kVirtualKeyUpArrow).Key(kVirtualKeyUpArrow).Key(kVirtualKeyReturn).Run([&] {
+    // Either of them is the help item.
+    const auto showTwoHelpItems = [&] {
         status = ContextualMenuSelect(
             fEdit, kSpot, false, kCMHelpItemOtherHelp, Counted("Guide;More"), nullptr, &type, &id, &item);
-    });
+    };
+    fDesk.Then([&] { EXPECT_EQ(Shown(fEdit), (Texts { "More", "Guide", "-", "Cut", "Copy" })); });
+    fDesk.Key(kVirtualKeyUpArrow).Key(kVirtualKeyUpArrow).Key(kVirtualKeyReturn).Run(showTwoHelpItems);
     EXPECT_EQ(Shown(fEdit), before);
     EXPECT_EQ(std::tuple(status, type, id, item), std::tuple(noErr, kCMMenuItemSelected, kEditID, 1));
+    for (const int downs : { 1, 2 }) {
+        for (int press = 0; press < downs; ++press)
+            fDesk.Key(kVirtualKeyDownArrow);
+        fDesk.Key(kVirtualKeyReturn).Run(showTwoHelpItems);
+        EXPECT_EQ(std::tuple(status, type, item), std::tuple(noErr, kCMShowHelpSelected, 0)) << downs;
+    }
 
     // From inside another session it is refused, and must still take its items out.
     fDesk.Then(show).Key(kVirtualKeyEscape);

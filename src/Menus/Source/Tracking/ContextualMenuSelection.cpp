@@ -255,6 +255,8 @@ try {
 
     if (choice.menu == nullptr)
         return userCanceledErr;
+    // Every item that the help title made is the help item: a length-prefixed title can make several, whose numbers
+    // the count of help items would take below the menu's own. The separator under them cannot be chosen.
     if (choice.menu == menu && choice.item <= helpItemCount)
         answer(kCMShowHelpSelected, 0, 0);
     else
