@@ -333,6 +333,9 @@ void StdEntry(TETempRecord* theRecord, bool inDoLock, TEHandle inTE)
         TextSize(te.txSize);
         TextFace(te.txFace);
     }
+    // The text handle's size is the length, but a record holds at most kTEMaxLength bytes, counted in a signed
+    // 16-bit field: a handle that the caller grew past that keeps its first kTEMaxLength bytes (the exit cuts it),
+    // where the length would otherwise wrap to a negative count.
     te.teLength = static_cast<SInt16>(std::min<Size>(GetHandleSize(te.hText), kTEMaxLength));
     CleanupSelection(te);
 }

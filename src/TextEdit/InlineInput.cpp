@@ -20,7 +20,6 @@ namespace {
 constexpr UInt32 kInlineInputHoleKind = 1;
 constexpr SInt16 kFindWordForInlineInput = 16;
 constexpr Size kHiliteRangeSlack = 256;
-constexpr SInt32 kMaxTextLength = 32767;
 
 bool IsCaretStyle(SInt16 inStyle)
 {
@@ -305,7 +304,7 @@ bool IsUpdateSound(TEHandle inTE, std::span<const UInt8> inText, SInt32 inFixLen
     ComponentInstance inContext, UInt32 inHoleID)
 {
     const auto textSize = static_cast<SInt32>(inText.size());
-    if (textSize > kMaxTextLength || inFixLen < -1 || inFixLen > textSize)
+    if (textSize > kTEMaxLength || inFixLen < -1 || inFixLen > textSize)
         return false;
     if ((inRanges.update && !IsWholeRangeArray(*inRanges.update))
         || (inRanges.hilite && !IsWholeRangeArray(*inRanges.hilite))
@@ -317,7 +316,7 @@ bool IsUpdateSound(TEHandle inTE, std::span<const UInt8> inText, SInt32 inFixLen
     const SInt32 holeLength = hole != nullptr ? HoleLength(*hole) : 0;
     const SInt32 kept = te.teLength - (hole != nullptr ? holeLength : te.selEnd - te.selStart);
     if (!inRanges.update)
-        return kept + textSize <= kMaxTextLength;
+        return kept + textSize <= kTEMaxLength;
     const auto* pairs = reinterpret_cast<const TextRange*>(inRanges.update->data() + kTextRangeArrayHeader);
     SInt32 length = kept + holeLength;
     SInt32 previousEnd = 0;
@@ -334,7 +333,7 @@ bool IsUpdateSound(TEHandle inTE, std::span<const UInt8> inText, SInt32 inFixLen
         previousEnd = oldEnd;
         length += (replacement.fEnd - replacement.fStart) - std::max<SInt32>(oldEnd - oldStart, 0);
     }
-    return length <= kMaxTextLength && length >= 0;
+    return length <= kTEMaxLength && length >= 0;
 }
 
 /// Step 3 of an update: the owner's hole, made when it has none, after the selection that it replaces is deleted.
