@@ -59,6 +59,7 @@ public:
     bool IsOpaque() const { return fIsOpaque; }
     void SetOpaque(bool inOpaque);
     void SetAutofill(bool inAutofill);
+    bool Autofills() const { return fAutofills; }
     void SetAutofillColor(const Color& inColor);
     void SetTransform(const DwAffineTransform& inTransform);
     void SetWarp(Warp inWarp);

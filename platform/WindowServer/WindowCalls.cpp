@@ -287,6 +287,13 @@ try {
 }
 PX_CATCH(kDwSErrorFailure)
 
+DwSError DwSGetWindowAutofill(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean* outAutofill)
+try {
+    return WithWindow(
+        inConnection, inWindow, [&](Window& inFound) { return Answer(outAutofill, inFound.Autofills()); });
+}
+PX_CATCH(kDwSErrorFailure)
+
 DwSError DwSSetWindowAutofillColor(
     DwSConnectionID inConnection, DwSWindowID inWindow, float inRed, float inGreen, float inBlue)
 try {
@@ -377,6 +384,14 @@ try {
     if (inTags == nullptr || inTagBits != kDwSNumBitsInMask)
         return kDwSErrorIllegalArgument;
     return ChangeGeometry(inConnection, inWindow, [&](Window& ioWindow) { ioWindow.options.tags &= ~*inTags; });
+}
+PX_CATCH(kDwSErrorFailure)
+
+DwSError DwSGetWindowTags(DwSConnectionID inConnection, DwSWindowID inWindow, UInt32* outTags, SInt32 inTagBits)
+try {
+    if (inTagBits != kDwSNumBitsInMask)
+        return kDwSErrorIllegalArgument;
+    return WithWindow(inConnection, inWindow, [&](Window& inFound) { return Answer(outTags, inFound.options.tags); });
 }
 PX_CATCH(kDwSErrorFailure)
 

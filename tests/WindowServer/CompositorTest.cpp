@@ -412,6 +412,27 @@ TEST(ShadowMaskTest, CoverageDrawnInRowsIsTheWholeDrawing)
     }
 }
 
+TEST_F(CompositorTest, AWindowsAutofillAndTagsReadBackAsTheyWereSet)
+{
+    const DwSWindowID window = Show(Box(100, 100, 40, 40), kRed);
+    Boolean autofills = false;
+    ASSERT_EQ(DwSGetWindowAutofill(fConnection, window, &autofills), kDwSErrorSuccess);
+    EXPECT_TRUE(autofills) << "a new window autofills";
+    DwSSetWindowAutofill(fConnection, window, false);
+    DwSGetWindowAutofill(fConnection, window, &autofills);
+    EXPECT_FALSE(autofills);
+    EXPECT_EQ(DwSGetWindowAutofill(fConnection, window, nullptr), kDwSErrorIllegalArgument);
+
+    constexpr UInt32 kSet = 1u << 16 | 1u << 26, kCleared = 1u << 16;
+    DwSSetWindowTags(fConnection, window, &kSet, kDwSNumBitsInMask);
+    DwSClearWindowTags(fConnection, window, &kCleared, kDwSNumBitsInMask);
+    UInt32 tags = 0;
+    ASSERT_EQ(DwSGetWindowTags(fConnection, window, &tags, kDwSNumBitsInMask), kDwSErrorSuccess);
+    EXPECT_EQ(tags & kSet, 1u << 26);
+    EXPECT_EQ(DwSGetWindowTags(fConnection, window, &tags, kDwSNumBitsInMask / 2), kDwSErrorIllegalArgument);
+    EXPECT_EQ(DwSGetWindowTags(fConnection, window + 1000, &tags, kDwSNumBitsInMask), kDwSErrorIllegalArgument);
+}
+
 TEST_F(CompositorTest, ReshapeKeepsTheWeightedCornerAndFillsTheRest)
 {
     const DwSWindowID window = Show(Box(100, 100, 40, 40), kRed);

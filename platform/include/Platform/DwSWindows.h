@@ -142,6 +142,7 @@ PLEXA_EXPORT DwSError DwSSetWindowShadowAndRimParameters(DwSConnectionID inConne
 PLEXA_EXPORT DwSError DwSInvalidateWindowShadow(DwSConnectionID inConnection, DwSWindowID inWindow);
 /// The autofill colour is white at first. With autofill on, a window that is given one shows it until it is drawn in.
 PLEXA_EXPORT DwSError DwSSetWindowAutofill(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean inAutofill);
+PLEXA_EXPORT DwSError DwSGetWindowAutofill(DwSConnectionID inConnection, DwSWindowID inWindow, Boolean* outAutofill);
 PLEXA_EXPORT DwSError DwSSetWindowAutofillColor(
     DwSConnectionID inConnection, DwSWindowID inWindow, float inRed, float inGreen, float inBlue);
 
@@ -172,6 +173,9 @@ PLEXA_EXPORT DwSError DwSSetWindowTags(
     DwSConnectionID inConnection, DwSWindowID inWindow, const UInt32* inTags, SInt32 inTagBits);
 PLEXA_EXPORT DwSError DwSClearWindowTags(
     DwSConnectionID inConnection, DwSWindowID inWindow, const UInt32* inTags, SInt32 inTagBits);
+/// The tags that are set, one bit each as the two calls above take them.
+PLEXA_EXPORT DwSError DwSGetWindowTags(
+    DwSConnectionID inConnection, DwSWindowID inWindow, UInt32* outTags, SInt32 inTagBits);
 /// Sets the property kDwSWindowTitleKey.
 PLEXA_EXPORT DwSError DwSSetWindowTitle(DwSConnectionID inConnection, DwSWindowID inWindow, KyStringRef inTitle);
 #define kDwSWindowTitleKey KYSTR("Title")

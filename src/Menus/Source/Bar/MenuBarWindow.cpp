@@ -35,6 +35,7 @@ constexpr SInt16 kScreenCornerSize = 16;
 constexpr ThemeMenuBarShape kSquareMenuBarShape = 1;
 
 WindowRef sMenuBarWindowRef = nullptr;
+DwSWindowID sMenuBarWindow = kDwSNullWindowID;
 PxViewRef sMainView = nullptr;
 bool gMenuBarObscured = true;
 
@@ -47,13 +48,26 @@ OSStatus MenuBarHandler(EventHandlerCallRef, EventRef inEvent, void*)
     return isOwner ? OSStatus { eventNotHandledErr } : OSStatus { noErr };
 }
 
+/// The server readies the shared window for every process that draws the bar: no autofill, and the bar's tags.
+void CheckSharedWindow(DwSWindowID inServerWindow)
+{
+    Boolean autofills = true;
+    PX_CHECK(DwSGetWindowAutofill(GetDwSConnectionID(), inServerWindow, &autofills) == kDwSErrorSuccess && !autofills);
+    constexpr UInt32 kBarTags = 1u << kWindowTagMenuSystem | 1u << kWindowTagMenuBar;
+    UInt32 tags = 0;
+    PX_CHECK(DwSGetWindowTags(GetDwSConnectionID(), inServerWindow, &tags, kDwSNumBitsInMask) == kDwSErrorSuccess
+        && (tags & kBarTags) == kBarTags);
+}
+
 OSStatus WrapSharedWindow(DwSWindowID inServerWindow, WindowRef* outWindow)
 {
     static constexpr EventTypeSpec kEvents[] = { { kEventClassWindow, kEventWindowPaint },
         { kEventClassWindow, kEventWindowShouldRender } };
     PX_PROPAGATE(
         _PxWindowCreateWithDwWindow(kMenuBarWindowClass, kViewMenuWindowAttributes, inServerWindow, outWindow));
+    sMenuBarWindow = inServerWindow;
     PX_VERIFY(InstallToolboxHandler(GetWindowEventTarget(*outWindow), MenuBarHandler, kEvents));
+    CheckSharedWindow(inServerWindow);
     return noErr;
 }
 
@@ -61,7 +75,8 @@ OSStatus CreateOwnWindow(WindowRef* outWindow)
 {
     const Rect bounds = GetMenuBarRect();
     PX_PROPAGATE(CreateNewWindow(kMenuBarWindowClass, kViewMenuWindowAttributes, &bounds, outWindow));
-    DwSSetWindowAutofill(GetDwSConnectionID(), SkGetNativeWindowFromPort(GetWindowPort(*outWindow)), false);
+    sMenuBarWindow = SkGetNativeWindowFromPort(GetWindowPort(*outWindow));
+    DwSSetWindowAutofill(GetDwSConnectionID(), sMenuBarWindow, false);
     _PxWindowSetBackingStoreReleasedOnHide(*outWindow, false);
     _PxWindowSetPlatformTag(*outWindow, kWindowTagMenuSystem);
     _PxWindowSetPlatformTag(*outWindow, kWindowTagMenuBar);
@@ -246,6 +261,8 @@ OSStatus MBarMenuRgn(SInt16, RgnHandle ioRegion)
 
 void AdjustDesktopRgnForMenuBar(RgnHandle ioRegion, bool inCheckContext)
 {
+    PX_REQUIRE(ioRegion != nullptr, nullptr);
+    PX_CHECK(ioRegion == GetGrayRgn());
     if (inCheckContext && !PlexkitIsCurrentProcessFrontProcess())
         return;
     if (!IsMenuBarVisible())
