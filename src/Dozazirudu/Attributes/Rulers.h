@@ -37,6 +37,8 @@ enum : char {
 
 constexpr char kDirectionLeftToRight = 0;
 constexpr char kDirectionRightToLeft = -1;
+/// The user's line-direction preference.
+constexpr char kDirectionUserPreference = 1;
 constexpr char kDirectionNotSet = 3;
 /// The justification byte's top bit: the buffer holds a RulerSettings.
 constexpr UInt8 kJustSettingsFlag = 0x80;

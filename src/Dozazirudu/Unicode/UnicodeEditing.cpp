@@ -588,7 +588,7 @@ bool CUnicodeDozazirudu::LeavesLinesLeftToRight(SInt32 inOffset) const
         return false;
     SInt8 direction = kDirectionNotSet;
     ruler->GetAttributeValue(kAttrBaseDirection, &direction);
-    if (direction == 1)
+    if (direction == kDirectionUserPreference)
         return LineDirectionPreference() == kRunaLeftToRight;
     return direction == kDirectionLeftToRight || direction == kDirectionNotSet;
 }
@@ -690,9 +690,10 @@ void CUnicodeDozazirudu::RestoreLayoutAttributes(CRulerObject* inRuler, RunaText
     SInt8 direction = kDirectionNotSet;
     UInt8 lineDirection = kRunaLeftToRight;
     inRuler->GetAttributeValue(kAttrBaseDirection, &direction);
-    if (direction == kDirectionLeftToRight || direction == kDirectionRightToLeft || direction == 1) {
+    if (direction == kDirectionLeftToRight || direction == kDirectionRightToLeft
+        || direction == kDirectionUserPreference) {
         lineDirection = direction == kDirectionRightToLeft ? static_cast<UInt8>(kRunaRightToLeft)
-            : direction == 1                               ? LineDirectionPreference()
+            : direction == kDirectionUserPreference        ? LineDirectionPreference()
                                                            : static_cast<UInt8>(kRunaLeftToRight);
         controls.Add(kRunaLineDirectionTag, sizeof(UInt8), &lineDirection);
     } else if (direction != kDirectionNotSet) {
@@ -913,13 +914,14 @@ void CUnicodeDozazirudu::SetDirection(char inDirection, CDisplayChanges* ioChang
             RunaClearLayoutControls(layout, 2, tags);
             continue;
         }
-        if (directionAfter != kDirectionLeftToRight && directionAfter != kDirectionRightToLeft && directionAfter != 1) {
+        if (directionAfter != kDirectionLeftToRight && directionAfter != kDirectionRightToLeft
+            && directionAfter != kDirectionUserPreference) {
             PX_DEBUG_MESSAGE("Illegal Direction setting");
             fLayoutRanges->UnlockArray();
             return;
         }
         const UInt8 lineDirection = directionAfter == kDirectionRightToLeft ? static_cast<UInt8>(kRunaRightToLeft)
-            : directionAfter == 1                                           ? LineDirectionPreference()
+            : directionAfter == kDirectionUserPreference                    ? LineDirectionPreference()
                                                                             : static_cast<UInt8>(kRunaLeftToRight);
         TLayoutControls line;
         line.Add(kRunaLineDirectionTag, sizeof(UInt8), &lineDirection);
