@@ -446,7 +446,7 @@ OSStatus CEncodingTranslator::TranslateFromUnicodeToTxTRuns(
         runCount += passRuns;
         if (status == kTECArrayFullErr) {
             runs.resize(runs.size() + initialRuns);
-        } else if (status == kTECOutputBufferFullStatus) {
+        } else if (status == kTECOutputBufferFullStatus || status == kRunOutputRoomExhausted) {
             ResizeOutputHandle(dstData, &output, std::max<ByteCount>(initialRoom, kMinimumRoom));
             outputRoom += std::max<ByteCount>(initialRoom, kMinimumRoom);
         } else {
@@ -454,7 +454,7 @@ OSStatus CEncodingTranslator::TranslateFromUnicodeToTxTRuns(
         }
         // Only a pass that makes progress, or grows a room it lacked, may be followed by another.
         if (passRead == 0 && produced == 0 && passRuns == 0 && status != kTECArrayFullErr
-            && status != kTECOutputBufferFullStatus)
+            && status != kTECOutputBufferFullStatus && status != kRunOutputRoomExhausted)
             break;
     }
     DisposeUnicodeToTextRunInfo(&runInfo);
