@@ -538,6 +538,7 @@ void CUnicodeTextRun::RemoveUnsupportedRunaFeatures(RunaStyle inStyle, RunaFontI
     if (current == newFontID)
         return;
     ClearFeaturesTheFontLacks(inStyle, newFontID);
+    // A glyph selector names a glyph of the old font alone: it goes even when the features could not be checked.
     RunaGlyphSelector selector {};
     if (ReadAttribute(inStyle, kRunaGlyphSelectorTag, &selector)) {
         const RunaAttributeTag selectorTag[] = { kRunaGlyphSelectorTag };
