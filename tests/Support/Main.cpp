@@ -1,5 +1,6 @@
 // The entry point of every test program: it gives the process folders of its own and keeps it off the display.
 
+#include "Support/LeakChecker.h"
 #include "Support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,14 @@ void SetFolderVariable(const char* inVariable, const char* inName)
 
 }
 
-/// The font library keeps its configuration behind offsets, which the leak checker cannot follow.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return kLeakSuppressions;
+}
+
+extern "C" const char* __lsan_default_options()
+{
+    return kLeakCheckerOptions;
 }
 
 const std::string& TestFolder()

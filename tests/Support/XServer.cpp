@@ -2,6 +2,7 @@
 
 #include "Support/XServer.h"
 
+#include "Support/LeakChecker.h"
 #include "Support/TestFolder.h"
 
 #include <algorithm>
@@ -121,8 +122,7 @@ pid_t XServer::Launch(const std::string& inName, const std::vector<std::string>&
     for (const char* folder : { "run", "config", "data" })
         std::filesystem::create_directories(home / folder);
     std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
-    // The font library keeps its configuration behind offsets, which the leak checker cannot follow.
-    std::ofstream(home / "leaks") << "leak:libfontconfig.so\n";
+    std::ofstream(home / "leaks") << kLeakSuppressions;
     const pid_t program = Spawn(inArguments,
         Environment(
             {
@@ -130,7 +130,7 @@ pid_t XServer::Launch(const std::string& inName, const std::vector<std::string>&
                 { "XDG_RUNTIME_DIR", home / "run" },
                 { "XDG_CONFIG_HOME", home / "config" },
                 { "XDG_DATA_HOME", home / "data" },
-                { "LSAN_OPTIONS", "suppressions=" + (home / "leaks").string() },
+                { "LSAN_OPTIONS", "suppressions=" + (home / "leaks").string() + ":" + kLeakCheckerOptions },
             },
             { "PLEXA_DISPLAY" }));
     fPrograms.push_back(program);

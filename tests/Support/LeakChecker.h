@@ -1,0 +1,13 @@
+// What the leak checker is told in a test program and in every program that a test starts.
+#pragma once
+
+/// The font library keeps its configuration behind offsets, which the leak checker cannot follow.
+inline constexpr char kLeakSuppressions[] = "leak:libfontconfig.so\n";
+
+/// The leak checker is kept from following the thread-local blocks of libraries loaded after the start. When it
+/// follows them, a block from the heap that begins 16 bytes into a page is taken for one whose bounds lie in the 16
+/// bytes before it: the checker then reads from the wild address found there and crashes, at a program's exit or
+/// whenever a test asks for a check. The spelling library's block lands there now and then. Our plug-ins keep no
+/// thread-local data, and the libraries loaded at the start keep theirs in each thread's own area, which the checker
+/// still reads.
+inline constexpr char kLeakCheckerOptions[] = "intercept_tls_get_addr=0";
