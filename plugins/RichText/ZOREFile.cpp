@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +32,7 @@ constexpr OSStatus kCannotWriteErr = ioErr;
 constexpr std::uintmax_t kMaxFileSize = 256u << 20;
 constexpr size_t kMaxPathBytes = 4096;
 constexpr char kPackageExtension[] = ".rtfd";
+constexpr char kTextExtension[] = ".rtf";
 
 /// The keys of the document's information, as the bundle names them and as a text object may hand them in.
 constexpr std::array<std::pair<const char*, const char*>, 7> kInfoKeyAliases { {
@@ -332,9 +334,36 @@ bool WriteFile(const fs::path& inPath, const void* inBytes, size_t inSize)
     return static_cast<bool>(file);
 }
 
+bool IsRichTextFileName(const fs::path& inName)
+{
+    std::string extension = inName.extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char inByte) { return std::tolower(inByte); });
+    return extension == kTextExtension;
+}
+
+/// The package's rich text: the file that this bundle names so, or else the package's one rich-text file, as a
+/// package that another program made may name it. None where the package has neither, or several of the others.
+std::optional<fs::path> TextFileOfPackage(const fs::path& inFolder)
+{
+    std::error_code error;
+    const fs::path own = inFolder / RichText::kTextEntryName;
+    if (fs::is_regular_file(fs::symlink_status(own, error)))
+        return own;
+    std::optional<fs::path> found;
+    for (fs::directory_iterator entry(inFolder, error), end; !error && entry != end; entry.increment(error)) {
+        if (!IsRichTextFileName(entry->path().filename()) || !fs::is_regular_file(entry->symlink_status(error)))
+            continue;
+        if (found)
+            return std::nullopt;
+        found = entry->path();
+    }
+    return error ? std::nullopt : found;
+}
+
 OSStatus ReadPackage(const fs::path& inFolder, RichText::Document* outDocument)
 {
-    const auto text = ReadFile(inFolder / RichText::kTextEntryName);
+    const auto file = TextFileOfPackage(inFolder);
+    const auto text = file ? ReadFile(*file) : std::nullopt;
     if (!text || !RichText::Read(*text, outDocument))
         return kNotRichTextErr;
     for (const RichText::Run& run : outDocument->runs)

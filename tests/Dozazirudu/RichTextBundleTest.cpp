@@ -15,7 +15,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -182,6 +184,54 @@ TEST(RichTextBundle, WritesAPackageOfTextAndAttachmentsThatReadsBack)
     ASSERT_TRUE(GetRTFRunAttachmentFileName(RunAt(readRuns, 1), &name));
     EXPECT_NE(KyDictionaryGetValue(RunAt(readRuns, 1), name), nullptr);
     std::filesystem::remove_all(folder);
+}
+
+// A package that another program made may give its rich text another name: its one rich-text file is read. One with
+// several and none of the bundle's own name, or whose one is a link, is refused.
+TEST(RichTextBundle, APackageWhoseTextHasAnotherNameIsReadFromItsOneRichTextFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("named-" + std::to_string(getpid()) + ".rtfd");
+    const fs::path outside = fs::temp_directory_path() / ("outside-" + std::to_string(getpid()) + ".rtf");
+    std::ofstream(outside) << "{\\rtf1 outside}";
+    const struct {
+        std::vector<std::string> files;
+        const char* link;
+        const char* text;
+    } cases[] = {
+        { { "Notes.RTF", "picture.png" }, nullptr, "Notes.RTF" },
+        { { "other.rtf", "text.rtf" }, nullptr, "text.rtf" },
+        { { "a.rtf", "b.rtf" }, nullptr, nullptr },
+        { {}, "Link.rtf", nullptr },
+        { { "notes.txt" }, nullptr, nullptr },
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        for (const std::string& name : c.files)
+            std::ofstream(folder / name) << "{\\rtf1 " << name << "}";
+        if (c.link != nullptr)
+            fs::create_symlink(outside, folder / c.link);
+        const std::string path = folder.string();
+        const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
+            nullptr, reinterpret_cast<const UInt8*>(path.data()), KyIndex(path.size()), true));
+        KyStringRef text = nullptr;
+        KyArrayRef runs = nullptr;
+        KyDictionaryRef attributes = nullptr;
+        const OSStatus status = CallReadRTFDoc(url.Get(), &text, &runs, &attributes);
+        const auto ownedText = Adopted(text);
+        const auto ownedRuns = Adopted(runs);
+        const auto ownedAttributes = Adopted(attributes);
+        const std::string files = c.files.empty() ? c.link : c.files.front();
+        if (c.text == nullptr) {
+            EXPECT_NE(status, noErr) << files;
+            continue;
+        }
+        ASSERT_EQ(status, noErr) << files;
+        EXPECT_EQ(UTF8(text), c.text) << files;
+    }
+    fs::remove_all(folder);
+    fs::remove(outside);
 }
 
 TEST(RichTextBundle, RefusesWhatIsNotRichTextOrBreaksItsRules)
