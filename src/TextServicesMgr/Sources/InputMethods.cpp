@@ -177,6 +177,8 @@ void TakeInputMethodMenu(
     const ComponentResult got = inClass == kKeyboardInputMethodClass
         ? GetTextServiceMenu(ioElement.openedDefIMCInstance, &menu)
         : ComponentResult { tsmTSHasNoMenuErr };
+    // An instance that hands out no menu, for whatever reason, leaves none of its script's shown: a failed request
+    // is taken like the class's answer that it has none, rather than keeping the menu of the method before.
     if (got != noErr || menu == nullptr) {
         utDeleteSysMenu(kSystemInputMethodMenuID);
         SetDefIMInfoMenu(inScript, inClass, nullptr);
@@ -224,6 +226,7 @@ OSErr utOpenIM4Document(TSMDocumentID inDocument, Component inComponent, ScriptC
         instance, inComponent, RecordOfScript(ServedScript(inScript)), type, inDocument, tsClass);
     if (inActivate) {
         if (const OSErr err = utActivateInputMethod(inScript, tsClass, inDocument, instance); err != noErr) {
+            // An instance that another script of the document still shares stays open for it.
             element = DefaultIMInstanceElem {};
             RemoveComponentInstanceElem(instance);
             if (FindComponentInstanceElem(instance) == nullptr)
@@ -268,6 +271,8 @@ OSErr utOpenActivateThisDocsInputMethod(TSMDocumentID inDocument, OSType inClass
         return tsmScriptHasNoIMErr;
     const DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, script, inClass);
     OSErr result = noErr;
+    // An instance of the right component is activated only when activation is asked for: a document that is being
+    // made opens its input methods without activating them.
     if (element != nullptr && element->openedDefIMCInstance != nullptr && element->openedDefIMComponent == wanted) {
         result = inActivate ? utActivateIM4Document(inDocument, script, inClass) : OSErr { noErr };
     } else {
