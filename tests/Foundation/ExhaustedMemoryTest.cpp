@@ -1,6 +1,8 @@
 // Calls of the C interface while memory is exhausted: each answers its failure, throws nothing, and leaves its state
 // as it was.
 
+#include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
@@ -336,4 +338,41 @@ TEST_F(ExhaustedMemoryTest, AnEditRecordThatCannotBeMadeIsNotHandedOutAndAFailed
     }
     EXPECT_TRUE(registrationReported);
     TEDispose(first);
+}
+
+TEST_F(ExhaustedMemoryTest, AStringThatCannotBeCopiedLeavesTheSelectedTextAsItWas)
+{
+    const PxRect frame = { { 0, 0 }, { 300, 60 } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &object), noErr);
+    const std::u16string before = u"words";
+    ASSERT_EQ(RUVSetData(object, 'utxt', before.data(), before.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVSetSelection(object, 0, 5), noErr);
+    auto* engine = dynamic_cast<CUnicodeDozazirudu*>(object->fDozazirudu);
+    ASSERT_NE(engine, nullptr);
+    // Longer than a word that is copied on the stack.
+    const std::u16string longWord(100, u'x');
+    const auto word = Adopted(KyStringCreateWithCharacters(
+        nullptr, reinterpret_cast<const UniChar*>(longWord.data()), static_cast<KyIndex>(longWord.size())));
+    bool threw = false, refused = false;
+    char report[128] = {};
+    {
+        const FailingAllocations failing;
+        try {
+            engine->ReplaceSelectionWithKyString(word, nullptr);
+        } catch (...) {
+            threw = true;
+        }
+        refused = failing.Refused();
+        std::strncpy(report, failing.LastText(), sizeof report - 1);
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_TRUE(refused);
+    EXPECT_STREQ(report, "Plexa: bufferPtr != nil");
+    EXPECT_EQ(RUVDataSize(object), before.size() * sizeof(char16_t));
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(object, &start, &end);
+    EXPECT_EQ(start, 0U);
+    EXPECT_EQ(end, 5U);
+    RUVDeleteObject(object);
 }

@@ -24,6 +24,8 @@
 #include <Platform/SketchaPorts.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -39,6 +41,7 @@ constexpr UInt32 kLineOptionsAlwaysSet = 2;
 constexpr UInt8 kBackspaceKey = 8;
 constexpr ByteCount kColorComponents = 3;
 constexpr const char kMinimalHeightFont[] = "Orvel Sans";
+constexpr size_t kStringUnitsOnStack = 64;
 
 bool ByCharacter(UniChar inCharacter)
 {
@@ -736,12 +739,20 @@ void CUnicodeDozazirudu::ReplaceSelectionWithKyString(KyStringRef inString, TCha
     const KyIndex length = KyStringGetLength(inString);
     if (length == 0)
         return;
-    std::vector<UniChar> units(static_cast<size_t>(length));
-    KyStringGetCharacters(inString, KyRange { 0, length }, units.data());
+    // A word is copied on the stack; a longer string that cannot be had leaves the selection as it is.
+    std::array<UniChar, kStringUnitsOnStack> local;
+    std::unique_ptr<UniChar[]> heap;
+    UniChar* units = local.data();
+    if (length > static_cast<KyIndex>(local.size())) {
+        heap.reset(new (std::nothrow) UniChar[static_cast<size_t>(length)]);
+        PX_REQUIRE_AS(heap != nullptr, "bufferPtr != nil", "EXIT");
+        units = heap.get();
+    }
+    KyStringGetCharacters(inString, KyRange { 0, length }, units);
     TCharOffsetRange selection {};
     GetSelectionRange(&selection);
     // One undoable replace of the selection.
-    TReplaceParams params(TTextDescriptor(units.data(), static_cast<SInt32>(length)));
+    TReplaceParams params(TTextDescriptor(units, static_cast<SInt32>(length)));
     owner->NewCommand(kReplaceTextAction, nullptr, nullptr, &params);
     const TCharOffsetRange inserted(selection.Start(), selection.Start() + static_cast<SInt32>(length), false, true);
     CTSMDozazirudu::SetSelectionRange(inserted, true, true);
