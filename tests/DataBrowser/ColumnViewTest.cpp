@@ -496,6 +496,33 @@ TEST_F(ColumnViewTest, ATargetOpenInAnEarlierColumnCutsThePathThereAndAddsNothin
     }
 }
 
+TEST_F(ColumnViewTest, APathCutShortShowsItsLastColumnWholeAsClosingAContainerDoes)
+{
+    const DataBrowserItemID earlier = 50;
+    const struct {
+        const char* road;
+        std::function<OSStatus()> cut;
+    } roads[] = {
+        { "closing the container after it", [&] { return CloseDataBrowserContainer(fBrowser, 500); } },
+        { "a target open in an earlier column", [&] { return SetDataBrowserTarget(fBrowser, earlier); } },
+        { "a shorter path",
+            [&] {
+                return SetPath({ kRootItem, earlier });
+            } },
+    };
+    ASSERT_EQ(SetDataBrowserTableViewColumnWidth(fBrowser, 300), noErr);
+    for (const auto& road : roads) {
+        ASSERT_EQ(SetPath({ kRootItem, 50, 500, 5001 }), noErr);
+        fDesk.Run();
+        ASSERT_LT(LeftOf(0), View().ContentBounds().left) << "four columns of 300 are wider than the view";
+        ASSERT_EQ(road.cut(), noErr) << road.road;
+        fDesk.Run();
+        EXPECT_EQ(Path(), (IDs { kRootItem, earlier })) << road.road;
+        EXPECT_GE(LeftOf(1), View().ContentBounds().left) << road.road << ": the last column is in view";
+        EXPECT_LE(LeftOf(1) + 300, View().ContentBounds().right) << road.road;
+    }
+}
+
 TEST_F(ColumnViewTest, TheEasedMotionReachesItsEnd)
 {
     TColumnView::Animator still(10, 90, 0);

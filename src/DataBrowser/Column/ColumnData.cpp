@@ -433,6 +433,8 @@ OSStatus TColumnData::Path(UInt32 inCount, const BrowserItemID* inIDs)
     if (inCount < PathLength())
         TrimPath(inCount);
     UInt32 matched = 0;
+    // An empty view's root of 0 matches nothing, so that a path that starts with 0 keeps 0 as its root, as it does
+    // on a view that shows another root, and reads back as it was set.
     if (inCount > 0 && inIDs[0] == Root() && Root() != kDataBrowserNoItem) {
         matched = 1;
         while (matched < PathLength()) {
@@ -448,6 +450,9 @@ OSStatus TColumnData::Path(UInt32 inCount, const BrowserItemID* inIDs)
         TrimPath(matched);
     if (inCount > matched)
         return AppendPath(inCount - matched, inIDs + matched);
+    // A path that only got shorter is laid out again, as every other cut is, so that the view is not left scrolled
+    // past its last column.
+    ColumnView().AdjustColumns(true);
     return noErr;
 }
 
@@ -503,11 +508,14 @@ OSStatus TColumnData::Target(BrowserItemID inNewTarget)
         start = 1;
     if (forkPt == 0 && list[start] != Root())
         CloseContainer(kDataBrowserNoItem);
-    // The fork's own column already ends the path; appending it again would put the container inside itself.
+    // The fork's own column already ends the path; appending it again would put the container inside itself. The
+    // columns are laid out again all the same, as appending would have done.
     if (fork != kDataBrowserNoItem)
         ++start;
-    if (start >= list.size())
+    if (start >= list.size()) {
+        ColumnView().AdjustColumns(true);
         return noErr;
+    }
     return AppendPath(static_cast<UInt32>(list.size() - start), list.data() + start);
 }
 
