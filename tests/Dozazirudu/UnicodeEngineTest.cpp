@@ -292,12 +292,30 @@ TEST_F(EngineTest, TypingOverAnEmbeddingKeepsItBalanced)
 
 TEST_F(EngineTest, MovingLeftFromAParagraphsStartLandsBeforeTheTerminatorBefore)
 {
-    ASSERT_EQ(SetText(u"ab\rcd"), noErr);
-    UInt32 moved = 0;
-    ASSERT_EQ(Paragraphs().LeftwardCursorPosition(3, kRunaByCharacterCluster, &moved), noErr);
-    EXPECT_EQ(moved, 2u);
-    ASSERT_EQ(Paragraphs().RightwardCursorPosition(2, kRunaByCharacterCluster, &moved), noErr);
-    EXPECT_EQ(moved, 3u);
+    const struct {
+        std::u16string_view text;
+        bool rightward;
+        SInt32 from, to;
+    } cases[] = {
+        { u"ab\rcd", false, 3, 2 },
+        { u"ab\rcd", true, 2, 3 },
+        { u"ab\ncd", false, 3, 2 },
+        { u"ab\u2029cd", false, 3, 2 },
+        { u"ab\r\ncd", false, 4, 2 },
+        { u"ab\r\ncd", true, 2, 4 },
+        { u"ab\r\n", false, 4, 2 },
+        { u"ab\r\n\r\ncd", false, 6, 4 },
+        { u"\r\ncd", false, 2, 0 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetText(std::u16string(c.text)), noErr);
+        UInt32 moved = 0;
+        ASSERT_EQ(c.rightward ? Paragraphs().RightwardCursorPosition(c.from, kRunaByCharacterCluster, &moved)
+                              : Paragraphs().LeftwardCursorPosition(c.from, kRunaByCharacterCluster, &moved),
+            noErr);
+        EXPECT_EQ(moved, UInt32(c.to)) << (c.rightward ? "rightward from " : "leftward from ") << c.from << " of "
+                                       << c.text.size() << " units";
+    }
 }
 
 TEST_F(EngineTest, ArrowsGoBackIntoTheParagraphBeforeWhicheverWayTheTextRuns)

@@ -672,6 +672,12 @@ bool CTextLayoutRanges::IsRightToLeft(RunaTextLayout inLayout) const
     return direction == kRunaRightToLeft;
 }
 
+bool CTextLayoutRanges::SplitsTerminator(SInt32 inOffset) const
+{
+    return inOffset > 0 && inOffset < CountChars() && *CharsAt(inOffset - 1) == kCarriageReturnChar
+        && *CharsAt(inOffset) == kLineFeedChar;
+}
+
 OSStatus CTextLayoutRanges::CursorStep(
     SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset)
 {
@@ -699,6 +705,10 @@ OSStatus CTextLayoutRanges::CursorStep(
             if (moved != 0)
                 --moved;
             base = inOffset - static_cast<SInt32>(previousRelative);
+            // One unit back from the paragraph's end is before a terminator of one unit; a CR LF is one terminator
+            // of two, and the caret goes before both.
+            if (moved != 0 && SplitsTerminator(base + static_cast<SInt32>(moved)))
+                --moved;
         }
     } else if (static_cast<SInt32>(moved) + paragraphStart == paragraphEnd && paragraphEnd > paragraphStart) {
         UInt32 nextRelative = 0;

@@ -198,6 +198,8 @@ private:
     OSStatus CursorStep(SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset);
     /// Whether the layout's lines run right to left: its own direction control, or else the engine's direction.
     bool IsRightToLeft(RunaTextLayout inLayout) const;
+    /// Whether the offset lies between the CR and the LF of one terminator.
+    bool SplitsTerminator(SInt32 inOffset) const;
     const UniChar* CharsAt(SInt32 inOffset) const
     {
         return static_cast<const UniChar*>(fChars->GetElementPtr(inOffset));
