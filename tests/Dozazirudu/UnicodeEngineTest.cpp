@@ -26,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -290,13 +291,31 @@ TEST_F(EngineTest, TypingOverAnEmbeddingKeepsItBalanced)
     EXPECT_EQ(key.countNewChars, 1);
 }
 
+/// A move from an offset of a text, and where it lands.
+struct CursorMove {
+    std::u16string_view text;
+    bool rightward;
+    SInt32 from, to;
+};
+
+void ExpectCursorMoves(
+    UnicodeEngineFixture& ioFixture, std::span<const CursorMove> inMoves, RunaCursorMovementType inType)
+{
+    for (const auto& c : inMoves) {
+        ASSERT_EQ(ioFixture.SetText(std::u16string(c.text)), noErr);
+        UInt32 moved = 0;
+        CTextLayoutRanges& paragraphs = ioFixture.Paragraphs();
+        ASSERT_EQ(c.rightward ? paragraphs.RightwardCursorPosition(c.from, inType, &moved)
+                              : paragraphs.LeftwardCursorPosition(c.from, inType, &moved),
+            noErr);
+        EXPECT_EQ(moved, UInt32(c.to)) << (c.rightward ? "rightward from " : "leftward from ") << c.from << " of "
+                                       << c.text.size() << " units";
+    }
+}
+
 TEST_F(EngineTest, MovingLeftFromAParagraphsStartLandsBeforeTheTerminatorBefore)
 {
-    const struct {
-        std::u16string_view text;
-        bool rightward;
-        SInt32 from, to;
-    } cases[] = {
+    const CursorMove moves[] = {
         { u"ab\rcd", false, 3, 2 },
         { u"ab\rcd", true, 2, 3 },
         { u"ab\ncd", false, 3, 2 },
@@ -307,15 +326,7 @@ TEST_F(EngineTest, MovingLeftFromAParagraphsStartLandsBeforeTheTerminatorBefore)
         { u"ab\r\n\r\ncd", false, 6, 4 },
         { u"\r\ncd", false, 2, 0 },
     };
-    for (const auto& c : cases) {
-        ASSERT_EQ(SetText(std::u16string(c.text)), noErr);
-        UInt32 moved = 0;
-        ASSERT_EQ(c.rightward ? Paragraphs().RightwardCursorPosition(c.from, kRunaByCharacterCluster, &moved)
-                              : Paragraphs().LeftwardCursorPosition(c.from, kRunaByCharacterCluster, &moved),
-            noErr);
-        EXPECT_EQ(moved, UInt32(c.to)) << (c.rightward ? "rightward from " : "leftward from ") << c.from << " of "
-                                       << c.text.size() << " units";
-    }
+    ExpectCursorMoves(*this, moves, kRunaByCharacterCluster);
 }
 
 TEST_F(EngineTest, ArrowsGoBackIntoTheParagraphBeforeWhicheverWayTheTextRuns)
@@ -364,25 +375,14 @@ TEST_F(EngineTest, ArrowsGoBackIntoTheParagraphBeforeWhicheverWayTheTextRuns)
 
 TEST_F(EngineTest, AWordMoveGoesOnOverARunOfWhiteSpaceOfAnyKind)
 {
-    const struct {
-        std::u16string_view text;
-        bool rightward;
-        SInt32 from, to;
-    } cases[] = {
+    const CursorMove moves[] = {
         { u"foo   bar", false, 6, 0 },
         { u"a \t b", false, 4, 0 },
         { u"foo bar", true, 3, 7 },
         { u"a \t b", true, 1, 5 },
         { u"one two", false, 7, 4 },
     };
-    for (const auto& c : cases) {
-        ASSERT_EQ(SetText(std::u16string(c.text)), noErr);
-        UInt32 moved = 0;
-        ASSERT_EQ(c.rightward ? Paragraphs().RightwardCursorPosition(c.from, kRunaByWord, &moved)
-                              : Paragraphs().LeftwardCursorPosition(c.from, kRunaByWord, &moved),
-            noErr);
-        EXPECT_EQ(moved, UInt32(c.to)) << (c.rightward ? "rightward from " : "leftward from ") << c.from;
-    }
+    ExpectCursorMoves(*this, moves, kRunaByWord);
 }
 
 TEST_F(EngineTest, WordsAreSelectedFromEitherEdge)
