@@ -597,6 +597,32 @@ std::shared_ptr<const Analysis::Chunk> Analysis::MakeChunk(UInt32 inStart, UInt3
     return made;
 }
 
+std::optional<double> Text::PlainTextReach(
+    const ResolvedStyle& inStyle, std::u16string_view inUnits, bool inWholePoints, double inLimit)
+{
+    // A longer paragraph is analysed in chunks, and only a font whose words are shaped alone is shaped from the words
+    // kept.
+    if (inUnits.size() > kChunkUnits || inStyle.font == nullptr || !inStyle.features.empty()
+        || !ShapesWordByWord(inStyle.font, false))
+        return std::nullopt;
+    std::u16string displayed(inUnits);
+    std::ranges::transform(displayed, displayed.begin(), Displayed);
+    // Every unit is in the font, so the analysis makes the text one item; it shapes Latin and common text alike.
+    ShapedText glyphs;
+    glyphs.reserve(displayed.size());
+    ShapeInto(displayed, { 0, displayed.size(), inStyle.font, HB_SCRIPT_LATIN }, false, {}, glyphs);
+    ScaleGlyphs(inUnits, inStyle, inWholePoints, glyphs);
+    double pen = 0;
+    double reach = 0;
+    for (const ShapedGlyph& glyph : glyphs) {
+        pen += glyph.advance;
+        reach = std::max(reach, pen);
+        if (reach > inLimit)
+            break;
+    }
+    return reach;
+}
+
 const Analysis& OpaqueRunaTextLayout::AnalysisOf(UInt32 inParagraph)
 {
     Paragraph& paragraph = fParagraphs[inParagraph];

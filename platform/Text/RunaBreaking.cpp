@@ -47,10 +47,19 @@ Break FindBreak(const OpaqueRunaTextLayout& inLayout, const Analysis& inAnalysis
     return { length, false };
 }
 
-/// Whether characters in one style fit the width however they are shaped: they are printable Basic Latin, save the
-/// line end that may close them, in the style's font, and each is taken as wide as the font's widest glyph among those
-/// characters, with the room the style adds after it. Only as many characters are read as could fit.
-bool FitsByBound(
+/// Room that a measured line leaves below the width: breaking adds the advances up a unit at a time in single
+/// precision, each rounding by at most a few parts in a hundred million of the sum, and shares a cluster's advance
+/// among its characters.
+constexpr double kMeasuredRoom = 0.5;
+constexpr double kRoundingRoomPerUnit = 1e-6;
+/// The most characters measured to see whether they fit: more than the widest line holds.
+constexpr UInt32 kMeasuredUnits = 2048;
+
+/// Whether characters in one style fit the width on one line: they are printable Basic Latin, save the line end that
+/// may close them, in the style's font, and either each taken as wide as the font's widest glyph among those
+/// characters, with the room the style adds after it, fits, or, measured from the words kept as breaking would
+/// measure them, they fit with room to spare. Only as many characters are read as could be measured.
+bool FitsUnbroken(
     const ResolvedStyle& inStyle, const UniChar* inText, UInt32 inLength, float inWidth, bool inWholePoints)
 {
     if (inStyle.font == nullptr || !inStyle.features.empty())
@@ -65,7 +74,8 @@ bool FitsByBound(
     if (shown > 0 && IsLineEnd(inText[shown - 1]))
         shown -= shown > 1 && inText[shown - 2] == u'\r' && inText[shown - 1] == u'\n' ? 2 : 1;
     // However wide each of them is set, this many fit.
-    if (shown > inWidth / widest)
+    const bool fitsByBound = shown <= inWidth / widest;
+    if (!fitsByBound && shown > kMeasuredUnits)
         return false;
     const bool hasEvery = inStyle.font->HasEveryPrintableBasicLatin();
     for (UInt32 offset = 0; offset < shown; ++offset) {
@@ -73,11 +83,19 @@ bool FitsByBound(
         if (!DwFont::IsPrintableBasicLatin(unit) || (!hasEvery && inStyle.font->GlyphFor(unit) == 0))
             return false;
     }
-    return true;
+    if (fitsByBound)
+        return true;
+    // The line end is shaped as a space, which must be in the font too for the text to stay one item.
+    if (shown < inLength && !hasEvery && inStyle.font->GlyphFor(u' ') == 0)
+        return false;
+    const double room = kMeasuredRoom + kRoundingRoomPerUnit * inLength * inWidth;
+    const std::optional<double> reach =
+        PlainTextReach(inStyle, { reinterpret_cast<const char16_t*>(inText), inLength }, inWholePoints, inWidth);
+    return reach && *reach + room <= inWidth;
 }
 
-/// Whether a paragraph of one style run, laid out left to right, fits the width by the bound above, as its longest
-/// line would. Such a paragraph is not shaped until it is drawn or asked about.
+/// Whether a paragraph of one style run, laid out left to right, surely fits the width on one line, as above. Such a
+/// paragraph is not shaped until it is drawn or asked about.
 bool SurelyFits(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inEnd, float inWidth)
 {
     if (inWidth <= 0)
@@ -91,7 +109,7 @@ bool SurelyFits(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inEnd, fl
         return false;
     const bool wholePoints =
         (ioLayout.ControlAs<UInt32>(kRunaLineLayoutOptionsTag).value_or(0) & kRunaLineUseDeviceMetricsMask) != 0;
-    return FitsByBound(style, ioLayout.Characters() + inStart, inEnd - inStart, inWidth, wholePoints);
+    return FitsUnbroken(style, ioLayout.Characters() + inStart, inEnd - inStart, inWidth, wholePoints);
 }
 
 /// Keeps a break, in order, unless it is already kept.
@@ -289,7 +307,7 @@ try {
         return false;
     const ResolvedStyle& style = iStyle->Resolved();
     const bool wholePoints = (iOptions & kRunaLineUseDeviceMetricsMask) != 0;
-    if (!FitsByBound(style, iText, UInt32(iLength), FromFixed(iLineWidth), wholePoints))
+    if (!FitsUnbroken(style, iText, UInt32(iLength), FromFixed(iLineWidth), wholePoints))
         return false;
     StoreIfWanted(oAscent, ToFixed(style.ascent));
     StoreIfWanted(oDescent, ToFixed(style.descent));

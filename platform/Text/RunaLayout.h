@@ -347,5 +347,11 @@ bool IsLayout(RunaTextLayout inLayout);
 RunaTab NextTabStop(const std::vector<RunaTab>& inTabs, float inX);
 /// The units of a break, caret or run call must lie in the layout's text.
 bool HoldsRange(RunaTextLayout inLayout, UniCharArrayOffset inStart, UniCharCount inLength);
+/// How far from its start a paragraph of printable Basic Latin in one style, each of whose characters its font has,
+/// reaches at the widest when set left to right on one line, as its analysis would set it: its words shaped one by
+/// one from the words kept, with the style's spacing and rounding. The walk stops once it is past the limit. None
+/// where the analysis would shape the text whole, or in more than one piece.
+std::optional<double> PlainTextReach(
+    const ResolvedStyle& inStyle, std::u16string_view inUnits, bool inWholePoints, double inLimit);
 
 }

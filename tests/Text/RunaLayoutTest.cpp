@@ -611,6 +611,41 @@ TEST(RunaLayoutTest, TextIsKnownToStandOnOneLineWithoutALayoutOnlyWhereItsLayout
     }
 }
 
+TEST(RunaLayoutTest, TextOfNarrowLettersIsKnownToStandOnOneLineByItsMeasureAndNeverWhereItDoesNotFit)
+{
+    // Far fewer of the widest letter would fit than of these: only their measure tells.
+    const std::u16string text = u"alpha beta gamma delta epsilon zeta eta theta iota\r";
+    const std::pair<RunaAttributeTag, Fixed> styles[] = { { kRunaSizeTag, 12 * kOne }, { kRunaTrackingTag, 3 * kOne },
+        { kRunaSizeTag, 17 * kOne } };
+    constexpr float kNear[] = { -1, -0.3f, 0.3f, 0.6f, 1, 2 };
+    for (const auto& [tag, value] : styles) {
+        for (const RunaLineLayoutOptions options :
+            { RunaLineLayoutOptions { 0 }, RunaLineLayoutOptions { kRunaLineUseDeviceMetricsMask } }) {
+            Paragraph paragraph(text, { kRunaToTextEnd });
+            const RunaStyle style = RunaStyle(paragraph.owned[0]);
+            // In the regular face, whose words are shaped one by one.
+            SetStyleValue(style, kRunaSkBoldfaceTag, Boolean { false });
+            SetStyleValue(style, tag, value);
+            paragraph.SetControl<RunaLineLayoutOptions>(kRunaLineLayoutOptionsTag, options);
+            const float measured = paragraph.Width(0, text.size());
+            const auto isKnown = [&](float inWidth) {
+                return RunaStyleSurelyFitsOneLine(
+                    style, paragraph.Units(), text.size(), Fixed(inWidth * kOne), options, nullptr, nullptr);
+            };
+            EXPECT_TRUE(isKnown(measured + 1)) << tag << " " << options;
+            for (const float near : kNear) {
+                const float width = measured + near;
+                EXPECT_FALSE(isKnown(width) && measured > width) << tag << " " << options << " " << width;
+                ItemCount breaks = 0;
+                ASSERT_EQ(RunaBatchBreakLines(
+                              paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, Fixed(width * kOne), &breaks),
+                    noErr);
+                EXPECT_EQ(breaks == 0, measured <= width) << tag << " " << options << " " << width;
+            }
+        }
+    }
+}
+
 TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
 {
     // More inks than the blends a thread keeps worked out, over stripes of two backgrounds.
