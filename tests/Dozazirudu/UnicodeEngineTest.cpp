@@ -7,6 +7,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/LineDirection.h"
+#include "Dozazirudu/Frames/PageFrames.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
@@ -681,6 +682,103 @@ TEST_F(EngineTest, TypingIntoALongTextBreaksOnlyItsParagraph)
     EXPECT_GT(Lines().CountLines(), lines);
     EXPECT_EQ(Lines().GetLineEnd(Lines().CountLines() - 1), fEngine->CountCharsBytes());
     RecordProperty("seconds", std::to_string(seconds));
+}
+
+}
+
+namespace {
+
+/// Every line's end and height, and every frame's lines.
+struct LaidOutLines {
+    std::vector<std::tuple<SInt32, SInt16, SInt16>> lines;
+    std::vector<std::pair<SInt32, SInt32>> frames;
+
+    bool operator==(const LaidOutLines&) const = default;
+};
+
+LaidOutLines LaidOut(const CUnicodeDozazirudu& inEngine)
+{
+    LaidOutLines laidOut;
+    const CFormatter& formatter = *inEngine.GetFormatter();
+    CFrameFormatter& frames = *inEngine.GetFrameFormatter();
+    for (SInt32 line = 0; line < formatter.CountLines(); ++line) {
+        TLineHeightInfo height {};
+        frames.GetLineHeightInfo(line, &height, false);
+        laidOut.lines.emplace_back(formatter.GetLineEnd(line), height.lineHeight, height.lineAscent);
+    }
+    for (SInt32 frame = 0; frame < frames.GetCountFrames(); ++frame) {
+        TCharOffsetPair lines {};
+        frames.GetFrameLineRange(frame, &lines);
+        laidOut.frames.emplace_back(lines.firstOffset, lines.lastOffset);
+    }
+    return laidOut;
+}
+
+TEST_F(EngineTest, AReplaceOfManyRangesAndItsUndoLeaveTheLinesThatAFullPassGives)
+{
+    // More paragraphs than the layouts kept, some broken from their layouts and some without one: short ones, ones
+    // that wrap, ones without a place, in two sizes, on one frame and on pages.
+    const std::u16string paragraphs[] = {
+        u"epsilon alpha beta\r",
+        u"alpha epsilon gamma delta epsilon zeta eta theta alpha epsilon beta gamma delta zeta epsilon eta\r",
+        u"no place in this one at all\r",
+        u"epsilon\r",
+    };
+    std::u16string text;
+    std::vector<SInt32> large;
+    for (SInt32 index = 0; index < 3 * kMaxAllocatedLayouts; ++index) {
+        if (index % 7 == 1)
+            large.push_back(static_cast<SInt32>(text.size()));
+        text += paragraphs[static_cast<size_t>(index) % std::size(paragraphs)];
+    }
+    constexpr std::u16string_view kSought = u"epsilon";
+    const std::u16string shorter = u"EPS";
+    std::vector<TCharOffsetPair> places;
+    for (size_t at = text.find(kSought); at != text.npos; at = text.find(kSought, at + kSought.size()))
+        places.push_back({ static_cast<SInt32>(at), static_cast<SInt32>(at + kSought.size()) });
+    const SInt16 largeSize = 24;
+    for (const bool onPages : { false, true }) {
+        SCOPED_TRACE(onPages ? "pages" : "one frame");
+        Dispose();
+        if (onPages) {
+            auto* pages = new CColumnarFrames;
+            pages->IColumnarFrames();
+            MakeWith(pages);
+            pages->SetTextBoundsSize({ 300, 260 }, nullptr, 0);
+        } else {
+            Make(260);
+        }
+        ASSERT_EQ(SetText(text), noErr);
+        for (const SInt32 start : large)
+            ASSERT_EQ(fEngine->UpdateRangeRuns(TCharOffsetRange(start, start + 20),
+                          AttrObjModifier(kAttrSize, &largeSize, sizeof largeSize, 0), false),
+                noErr);
+        ASSERT_EQ(Lines().Format(0, -1, nullptr, nullptr), noErr);
+        const LaidOutLines original = LaidOut(*fEngine);
+        // The undo puts the stretch back, with its runs, in one replace by longer text.
+        const SInt32 start = places.front().firstOffset;
+        CDozaziruduIOSuite stretch;
+        ASSERT_EQ(stretch.IDozaziruduIOSuite(1, nullptr, true, 'utxt', 0), noErr);
+        TCharOffsetRange kept(start, places.back().lastOffset);
+        ASSERT_EQ(fEngine->OutputRangeIOSuite(&kept, &stretch, kIOFlagsAll), noErr);
+        const auto expectAsAFullPass = [&](const char* inStep) {
+            const LaidOutLines edited = LaidOut(*fEngine);
+            ASSERT_EQ(Lines().Format(0, -1, nullptr, nullptr), noErr);
+            EXPECT_TRUE(LaidOut(*fEngine) == edited) << inStep;
+        };
+
+        ASSERT_TRUE(fEngine->CanReplaceRangesAtOnce(places, reinterpret_cast<const UniChar*>(shorter.data()), 3));
+        ASSERT_EQ(
+            fEngine->ReplaceRanges(places, reinterpret_cast<const UniChar*>(shorter.data()), 3, false, false), noErr);
+        expectAsAFullPass("replaced");
+        const SInt32 end =
+            places.back().lastOffset - static_cast<SInt32>(places.size() * (kSought.size() - shorter.size()));
+        ASSERT_EQ(fEngine->ReplaceRange(start, end, TReplaceParams(&stretch), false, false), noErr);
+        stretch.Free();
+        ASSERT_EQ(Text(), text);
+        expectAsAFullPass("undone");
+        EXPECT_TRUE(LaidOut(*fEngine) == original);
+    }
 }
 
 }

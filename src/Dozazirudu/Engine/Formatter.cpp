@@ -21,6 +21,8 @@ CParagCtrlChars* gParagCtrlChars = nullptr;
 namespace {
 
 constexpr UInt32 kWholeText = 0x7FFFFFFF;
+/// The fewest lines that the table makes room for while lines are gathered.
+constexpr SInt32 kGatheredRoomStep = 256;
 
 }
 
@@ -201,14 +203,15 @@ OSStatus CFormatter::ReplaceRange(
     const SInt32 diff = inNewLen - inOldLen;
     SInt32 formatEnd = inOffset + inNewLen;
     FollowSuspendedSpan(inOffset, inOldLen, inNewLen);
-    if (diff > 0) {
-        const SInt32 line = OffsetToLine(TCharOffset(inOffset, false));
-        const SInt32 lineStart = GetLineStart(line) == inOffset ? inOffset : -1;
+    const SInt32 line = OffsetToLine(TCharOffset(inOffset, false));
+    const SInt32 lineStart = GetLineStart(line) == inOffset ? inOffset : -1;
+    // Only the insertion of text shifts the lines that it lands in. A replace by longer text first removes the lines
+    // that lay wholly inside the old text, as a removal does, so that the new lines of a long stretch go into the
+    // table in one move, not one at a time between old lines that each would move the rest of the table.
+    if (diff > 0 && inOldLen == 0) {
         fLineEnds->OffsetRanges(diff, line, -1);
         const OSStatus status = Format(inOffset, formatEnd, outFirstLine, outLastLine);
-        if (lineStart > 0 && *outFirstLine >= 0 && *outFirstLine <= fLastLineIndex
-            && GetLineStart(*outFirstLine) == lineStart + diff)
-            *outLastLine = *outFirstLine;
+        KeepOneLineWhenShifted(lineStart, diff, outFirstLine, outLastLine);
         return status;
     }
     TSectRanges sect {};
@@ -224,15 +227,27 @@ OSStatus CFormatter::ReplaceRange(
     if (adjusted > 0 && adjusted < fLastLineIndex && GetLineEnd(adjusted) == GetLineEnd(adjusted - 1))
         RemoveLines(adjusted, 1, &reflow);
     if (reflow.GetReflowType() != 0) {
-        SInt32 line = -1;
-        if (reflow.GetFirst(&line))
-            inOffset = std::min(inOffset, GetLineStart(line));
-        if (reflow.GetLast(&line))
-            formatEnd = std::max(formatEnd, GetLineEnd(std::min(line, fLastLineIndex)));
+        SInt32 reflowed = -1;
+        if (reflow.GetFirst(&reflowed))
+            inOffset = std::min(inOffset, GetLineStart(reflowed));
+        if (reflow.GetLast(&reflowed))
+            formatEnd = std::max(formatEnd, GetLineEnd(std::min(reflowed, fLastLineIndex)));
     }
     const OSStatus status = Format(inOffset, formatEnd, outFirstLine, outLastLine);
-    *outFirstLine = std::min(*outFirstLine, sect.leadIndex);
+    if (diff > 0)
+        KeepOneLineWhenShifted(lineStart, diff, outFirstLine, outLastLine);
+    else
+        *outFirstLine = std::min(*outFirstLine, sect.leadIndex);
     return status;
+}
+
+void CFormatter::KeepOneLineWhenShifted(
+    SInt32 inLineStart, SInt32 inDiff, const SInt32* inFirstLine, SInt32* ioLastLine) const
+{
+    // Text put in at the start of a line whose line then starts that much later changed that line alone.
+    if (inLineStart > 0 && *inFirstLine >= 0 && *inFirstLine <= fLastLineIndex
+        && GetLineStart(*inFirstLine) == inLineStart + inDiff)
+        *ioLastLine = *inFirstLine;
 }
 
 SInt32 CFormatter::DocumentViewHeight() const
@@ -245,6 +260,7 @@ void CFormatter::ShowDocumentProgressively(SInt32 inLaidOutHeight, SInt32 inView
     // A document being loaded is shown once two views of its text are laid out.
     if (fObject == nullptr || !*ioDraw || 2 * inViewHeight > inLaidOutHeight)
         return;
+    PlaceGatheredLines();
     fObject->AdjustControls(true, true);
     if (fObject->fWindow != nullptr)
         ShowWindow(fObject->fWindow);
@@ -255,6 +271,7 @@ void CFormatter::FinishDocumentShow(Boolean inDraw)
 {
     if (fObject == nullptr)
         return;
+    PlaceGatheredLines();
     fObject->AdjustControls(true, true);
     if (inDraw && fObject->fWindow != nullptr)
         ShowWindow(fObject->fWindow);
@@ -316,10 +333,12 @@ OSStatus CFormatter::BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFi
             continue;
         const OSStatus status = fLayoutRanges->BatchBreakLines(index, width, BatchBreakLineCallback, &context);
         if (status != noErr) {
+            PlaceGatheredLines();
             PX_REPORT("status == noErr", "batchBreakLines_batchBreakLines", status);
             return status;
         }
     }
+    PlaceGatheredLines();
     FinishDocumentShow(draw);
     if (outFirstLine != nullptr)
         *outFirstLine = firstFormatLine;
@@ -417,13 +436,18 @@ OSStatus CFormatter::DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* o
         }
         if (layout == nullptr || fLayoutRanges->IsRangeEmpty(index))
             continue;
-        if (!monostyle || index == first)
-            PX_PROPAGATE(LayoutLineHeight(layout, monostyle, &line.lineHeightInfo));
+        if (!monostyle || index == first) {
+            if (const OSStatus status = LayoutLineHeight(layout, monostyle, &line.lineHeightInfo); status != noErr) {
+                PlaceGatheredLines();
+                return status;
+            }
+        }
         line.lineEnd = fLayoutRanges->GetRangeEnd(index);
         pass.lineIndex = index;
         laidOut += line.lineHeightInfo.lineHeight;
         StoreLine(line, &pass);
     }
+    PlaceGatheredLines();
     FinishDocumentShow(draw);
     return noErr;
 }
@@ -462,8 +486,7 @@ void CFormatter::CleanRunaBreaks()
 
 OSStatus CFormatter::InsertLine(const TLineInfo& inLine, TFormattingInfo* ioPass)
 {
-    const SInt32 end = inLine.lineEnd;
-    if (fLineEnds->InsertElements(1, &end, ioPass->lineIndex) == nullptr) {
+    if (!GatherLine(inLine.lineEnd, ioPass->lineIndex)) {
         PX_DEBUG_MESSAGE("no mem to insert a line!");
         return memFullErr;
     }
@@ -481,8 +504,50 @@ OSStatus CFormatter::InsertLine(const TLineInfo& inLine, TFormattingInfo* ioPass
     return noErr;
 }
 
+bool CFormatter::GatherLine(SInt32 inLineEnd, SInt32 inLineIndex)
+{
+    const auto gathered = static_cast<SInt32>(fGathered.size());
+    const bool follows = gathered > 0 && inLineIndex == fGatheredAt + gathered;
+    if (!follows) {
+        PlaceGatheredLines();
+        // A line at the end moves nothing.
+        if (inLineIndex < 0 || inLineIndex >= fLineEnds->CountElements())
+            return fLineEnds->InsertElements(1, &inLineEnd, inLineIndex) != nullptr;
+        fGatheredAt = inLineIndex;
+    }
+    // A line that the table could not make room for is not taken. Room is made for twice the lines at a time.
+    if (gathered + 1 > fGatheredRoom) {
+        SInt32 room = std::max(2 * gathered, kGatheredRoomStep);
+        if (fLineEnds->Reserve(room) != noErr) {
+            room = gathered + 1;
+            if (fLineEnds->Reserve(room) != noErr)
+                return false;
+        }
+        fGatheredRoom = room;
+    }
+    try {
+        fGathered.push_back(inLineEnd);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void CFormatter::PlaceGatheredLines()
+{
+    if (fGathered.empty())
+        return;
+    // The room was reserved as the lines were gathered.
+    const void* placed =
+        fLineEnds->InsertElements(static_cast<SInt32>(fGathered.size()), fGathered.data(), fGatheredAt);
+    PX_CHECK(placed != nullptr, "placeGatheredLines_noRoom");
+    fGathered.clear();
+    fGatheredRoom = 0;
+}
+
 void CFormatter::SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, Boolean inAllowReflow)
 {
+    PlaceGatheredLines();
     const SInt32 line = ioPass->lineIndex;
     const SInt32 oldEnd = GetLineEnd(line);
     ioPass->nextLineStart = oldEnd;
@@ -506,6 +571,7 @@ void CFormatter::SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, B
 
 SInt32 CFormatter::RemoveFormattedLines(SInt32 inLine, CFormatReflowLines* ioReflow)
 {
+    PlaceGatheredLines();
     const SInt32 end = GetLineEnd(inLine);
     SInt32 count = 0;
     while (inLine + count + 1 <= fLastLineIndex && GetLineEnd(inLine + count + 1) <= end)
@@ -521,6 +587,7 @@ void CFormatter::RemoveLines(SInt32 inFirstLine, SInt32 inCount, CFormatReflowLi
 {
     if (inCount <= 0)
         return;
+    PlaceGatheredLines();
     fLineEnds->RemoveElements(inFirstLine, inCount);
     if (fFrameFormatter != nullptr)
         fFrameFormatter->RemoveLines(inCount, inFirstLine, ioReflow);
@@ -530,6 +597,7 @@ void CFormatter::RemoveLines(SInt32 inFirstLine, SInt32 inCount, CFormatReflowLi
 
 bool CFormatter::AppendEmptyLine()
 {
+    PlaceGatheredLines();
     TLineInfo candidate { -1, { -1, -1, 0 } };
     if (fLineEnds->CountElements() == 0) {
         candidate.lineEnd = 0;
@@ -554,6 +622,7 @@ bool CFormatter::AppendEmptyLine()
 
 void CFormatter::CheckFramesReflow(CFormatReflowLines* ioReflow, TFormattingInfo* ioPass, SInt32* ioNextFormatOffset)
 {
+    PlaceGatheredLines();
     SInt32 line = -1;
     if (ioReflow->GetLast(&line)) {
         line = std::min(line, fLastLineIndex);

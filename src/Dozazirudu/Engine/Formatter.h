@@ -7,6 +7,8 @@
 #include "Dozazirudu/Frames/FrameFormatter.h"
 #include "Dozazirudu/Storage/StyledText.h"
 
+#include <vector>
+
 class CFrames;
 class CTextLayoutRanges;
 struct OpaqueRUVObject;
@@ -144,12 +146,26 @@ protected:
     void LookupParagraphRuler(SInt32 inOffset);
     /// Moves the span still to format with an edit of the old length at the offset into one of the new length.
     void FollowSuspendedSpan(SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen);
+    /// After text of the size difference was put in at a line start: the last line changed is the first.
+    void KeepOneLineWhenShifted(SInt32 inLineStart, SInt32 inDiff, const SInt32* inFirstLine, SInt32* ioLastLine) const;
+    /// Takes a new line at an index of the table: at the end it goes in at once; before old lines it is gathered with
+    /// the lines just before it, once the table has room for them all. False when there is no memory for it.
+    bool GatherLine(SInt32 inLineEnd, SInt32 inLineIndex);
+    /// Puts the gathered lines into the table in one move. Every step of a pass but inserting the next line, and the
+    /// pass's end, does so first.
+    void PlaceGatheredLines();
 
     CStyledText* fStyledText = nullptr;
     CRulersRanges* fRulersRanges = nullptr;
     CFrames* fFrames = nullptr;
     CFrameFormatter* fFrameFormatter = nullptr;
     CRanges* fLineEnds = nullptr;
+    /// The ends of the lines that a pass inserts one after another before old lines, and the index of the first;
+    /// empty outside a pass.
+    std::vector<SInt32> fGathered;
+    SInt32 fGatheredAt = 0;
+    /// How many lines the table has room for beyond its own.
+    SInt32 fGatheredRoom = 0;
     CRunsRanges* fRunsRanges = nullptr;
     Boolean fWordWrap = true;
     OpaqueRUVObject* fObject = nullptr;

@@ -242,7 +242,9 @@ OSErr CLinesHeights::InsertLine(const TLineHeightInfo& inInfo, SInt32 lineNo, CF
         return paramErr;
     ++group->groupCountLines;
     fTotalHeight += group->scaledHeight;
-    ForgetCursor();
+    // The groups up to this one keep their first lines, so that lines put in one after another find theirs at once.
+    if (fCursorGroup > groupNo)
+        ForgetCursor();
     return CLinesHeights::SetLineHeightInfo(inInfo, lineNo, ioReflow);
 }
 
