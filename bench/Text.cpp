@@ -3,6 +3,8 @@
 #include "Workload.h"
 
 #include <cstdio>
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,15 +30,15 @@ std::u16string Lines(int inCount)
 /// A window whose content is one text object, drawn when the view is.
 class TextWindow {
 public:
-    TextWindow()
+    explicit TextWindow(SInt16 inWidth = kWidth)
     {
-        constexpr Rect kBounds { 60, 20, 60 + kHeight, 20 + kWidth };
+        const Rect kBounds { 60, 20, 60 + kHeight, SInt16(20 + inWidth) };
         CreateNewWindow(kDocumentWindowClass,
             kWindowStandardDocumentAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &kBounds,
             &fWindow);
-        const Rect paneBounds { 0, 0, kHeight, kWidth };
+        const Rect paneBounds { 0, 0, kHeight, inWidth };
         CreateUserPaneControl(fWindow, &paneBounds, 0, &fPane);
-        const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+        const PxRect frame { { 0, 0 }, { Float32(inWidth), kHeight } };
         Require(RUVCreateObject(&frame, kRUVDoCompositingMask | kRUVAlwaysWrapAtViewEdgeMask, &fText) == noErr,
             "no text object");
         const auto draw = [](EventHandlerCallRef, EventRef inEvent, void* inWindow) -> OSStatus {
@@ -44,13 +46,14 @@ public:
             DwContextRef context = nullptr;
             GetEventParameter(
                 inEvent, kEventParamDwContextRef, typeDwContextRef, nullptr, sizeof(context), nullptr, &context);
-            const Rect all { 0, 0, kHeight, kWidth };
+            const Rect all { 0, 0, kHeight, self->fWidth };
             if (context != nullptr)
                 RUVRedraw(self->fText, context, &all);
             ++self->fPaints;
             return noErr;
         };
         const EventTypeSpec drawEvent { kEventClassControl, kEventControlDraw };
+        fWidth = inWidth;
         InstallEventHandler(GetControlEventTarget(fPane), draw, 1, &drawEvent, this, nullptr);
         ShowWindow(fWindow);
         Present(fWindow);
@@ -120,6 +123,7 @@ private:
     WindowRef fWindow = nullptr;
     ControlRef fPane = nullptr;
     RUVObject fText = nullptr;
+    SInt16 fWidth = kWidth;
     int fPaints = 0;
 };
 
@@ -277,5 +281,63 @@ void ReplaceAll()
 }
 
 const Workload sReplaceAll("replace-all", ReplaceAll);
+
+}
+
+namespace {
+
+/// The words that the lines of a document are made of, at random, and the one of them that is replaced.
+constexpr std::u16string_view kWords[] = { u"alpha", u"beta", u"gamma", u"delta", u"epsilon", u"zeta", u"eta",
+    u"theta" };
+constexpr std::u16string_view kWordSought = u"epsilon";
+constexpr std::u16string_view kWordReplacement = u"EPS";
+constexpr int kWordsALine = 12;
+constexpr int kWordLines = 15000;
+/// As wide as the editor's window: the lines do not surely fit it unmeasured, so that each paragraph is broken.
+constexpr SInt16 kEditorWidth = 600;
+
+/// Lines of words drawn at random, the same on every run, and the places of the sought word in them.
+std::pair<std::u16string, std::vector<KyRange>> WordLines(int inLines)
+{
+    std::minstd_rand random(1);
+    std::u16string text;
+    std::vector<KyRange> places;
+    for (int line = 0; line < inLines; ++line) {
+        for (int word = 0; word < kWordsALine; ++word) {
+            const std::u16string_view chosen = kWords[random() % std::size(kWords)];
+            if (chosen == kWordSought)
+                places.push_back({ static_cast<KyIndex>(text.size()), static_cast<KyIndex>(chosen.size()) });
+            text.append(chosen).append(word + 1 < kWordsALine ? u" " : u"\n");
+        }
+    }
+    return { std::move(text), std::move(places) };
+}
+
+/// Replace All of one word in a document of lines of words at random, most of which hold it, and its undo; in the
+/// usual document and in one ten times as long, each printed after its name, in microseconds a place for both: a
+/// place of the one should cost what a place of the other does.
+void ReplaceAllLarge()
+{
+    constexpr int kLarger = 10;
+    for (const auto& [name, count] :
+        { std::pair { "large", kLarger * kWordLines }, std::pair { "usual", kWordLines } }) {
+        const auto [document, places] = WordLines(Scaled(count));
+        TextWindow window(kEditorWidth);
+        window.Load(document);
+        const RUVObject text = window.Object();
+        const auto shrunk =
+            static_cast<ByteCount>(document.size() - places.size() * (kWordSought.size() - kWordReplacement.size()));
+        std::printf("%s ", name);
+        Report(static_cast<int>(places.size()), [&] {
+            RUVSetDataInRanges(text, reinterpret_cast<const UniChar*>(kWordReplacement.data()), kWordReplacement.size(),
+                places.data(), places.size());
+            Require(RUVDataSize(text) == shrunk * sizeof(char16_t), "not replaced");
+            RUVUndo(text);
+        });
+        Require(window.Contents() == document, "not undone");
+    }
+}
+
+const Workload sReplaceAllLarge("replace-all-large", ReplaceAllLarge);
 
 }
