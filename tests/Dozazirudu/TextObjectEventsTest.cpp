@@ -28,6 +28,8 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kLeftArrow = 28;
 constexpr char kRightArrow = 29;
+constexpr char kUpArrow = 30;
+constexpr char kDownArrow = 31;
 constexpr char kDelete = 127;
 constexpr char kEnd = 4;
 
@@ -131,6 +133,45 @@ TEST_F(EventsFixture, UnicodeKeysTypeTheirTextBesideClassicKeys)
     EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, &end, &none, sizeof none), noErr);
     EXPECT_EQ(Text(), u"\u00e9\u4e2d\u00e0");
     EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, nullptr, nullptr, 0), paramErr);
+}
+
+TEST_F(EventsFixture, AShiftedArrowKeepsTheEdgeThatItMovesInView)
+{
+    constexpr RUVOffset kLineLength = 5;
+    constexpr RUVOffset kNearTop = 5 * kLineLength;
+    constexpr RUVOffset kNearBottom = 55 * kLineLength;
+    constexpr int kLinesGrown = 50;
+    std::u16string text;
+    for (int line = 0; line < 60; ++line)
+        text += u"line\r";
+    ASSERT_EQ(Set(text), noErr);
+    // The selection is grown from the caret by shifted up or down arrows, then one shifted left or right arrow
+    // extends it or shrinks it at its moving edge.
+    const struct {
+        RUVOffset caret;
+        char grow;
+        char arrow;
+        bool startShown;
+    } cases[] = {
+        { kNearBottom, kUpArrow, kLeftArrow, true },
+        { kNearBottom, kUpArrow, kRightArrow, true },
+        { kNearTop, kDownArrow, kLeftArrow, false },
+        { kNearTop, kDownArrow, kRightArrow, false },
+    };
+    for (const auto& c : cases) {
+        RUVSetSelection(fObject, c.caret, c.caret);
+        RUVShowSelection(fObject, true);
+        Type(std::string(kLinesGrown, c.grow), shiftKey);
+        Type(std::string(1, c.arrow), shiftKey);
+        const auto [start, end] = Selection();
+        ASSERT_GT(end - start, kLinesGrown * kLineLength / 2) << "from " << c.caret;
+        const auto inView = [&](RUVOffset inOffset) {
+            const SInt16 v = PointOf(inOffset).v;
+            return v >= 0 && v < kHeight;
+        };
+        EXPECT_EQ(inView(start), c.startShown) << "from " << c.caret << " by " << int { c.arrow };
+        EXPECT_EQ(inView(end), !c.startShown) << "from " << c.caret << " by " << int { c.arrow };
+    }
 }
 
 TEST_F(EventsFixture, ClicksPlaceTheCaretAndADoubleClickSelectsAWord)

@@ -164,8 +164,8 @@ void OpaqueRUVObject::ShowKeyResult(const TKeyDownParams& inParams, const EventR
             return;
         const CSelection* selection = fDozazirudu->GetSelectionHandler();
         const Boolean reducing = selection != nullptr && selection->IsReducingSelection();
-        if (key == kLeftArrowKey && reducing)
-            showEnd = true;
+        if (key == kLeftArrowKey)
+            showEnd = reducing;
         else if ((key == kRightArrowKey && reducing) || key == kUpArrowKey)
             showEnd = false;
     }
