@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <Plexa/Application.h>
@@ -86,6 +87,38 @@ TEST_F(DataFixture, ClassicTextIsTranslatedAndOtherKindsAreRefused)
     ASSERT_NE(encoded, nullptr);
     EXPECT_EQ(GetHandleSize(encoded), 4);
     DisposeHandle(encoded);
+}
+
+TEST_F(DataFixture, EncodedDataTakeOnlyTheMetaOffsetFromTheSelection)
+{
+    ASSERT_EQ(Set(u"hello"), noErr);
+    RUVSetSelection(fObject, 1, 3);
+    const struct {
+        RUVOffset start;
+        RUVOffset end;
+        OSType encoding;
+        const char* text;
+    } cases[] = {
+        { kRUVUseCurrentSelection, 5, 'utxt', "ello" },
+        { kRUVUseCurrentSelection, 5, 'TEXT', "ello" },
+        { 0, kRUVUseCurrentSelection, 'TEXT', "hel" },
+        { kRUVUseCurrentSelection, kRUVUseCurrentSelection, 'TEXT', "el" },
+    };
+    for (const auto& c : cases) {
+        Handle data = nullptr;
+        ASSERT_EQ(RUVGetDataEncoded(fObject, c.start, c.end, &data, c.encoding), noErr) << c.text;
+        ASSERT_NE(data, nullptr) << c.text;
+        std::string text;
+        if (c.encoding == 'TEXT') {
+            text.assign(*data, static_cast<size_t>(GetHandleSize(data)));
+        } else {
+            const auto* units = reinterpret_cast<const UniChar*>(*data);
+            for (Size unit = 0; unit < GetHandleSize(data) / Size { sizeof(UniChar) }; ++unit)
+                text += static_cast<char>(units[unit]);
+        }
+        EXPECT_EQ(text, c.text);
+        DisposeHandle(data);
+    }
 }
 
 TEST_F(DataFixture, AnImageIsOneObjectWhoseDataComeBackAndCannotMixWithText)

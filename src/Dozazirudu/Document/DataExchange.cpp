@@ -213,8 +213,11 @@ OSStatus RUVGetDataEncoded(
 try {
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr && oDataHandle != nullptr,
         "oDataHandle != NULL", "ruvGetDataEncoded_paramErr", OSStatus { paramErr });
-    PX_TRY_AS(
-        RUVGetData(iRUVObject, iStartOffset, iEndOffset, oDataHandle), "status == 0 ", "ruvGetDataEncoded_ruvGetData");
+    // Resolved here, a start taken from the selection keeps the end that the caller gave.
+    RUVOffset start = iStartOffset;
+    RUVOffset end = iEndOffset;
+    SwapMetaOffset(iRUVObject, &start, &end);
+    PX_TRY_AS(RUVGetData(iRUVObject, start, end, oDataHandle), "status == 0 ", "ruvGetDataEncoded_ruvGetData");
     if (iEncoding != 'TEXT' || *oDataHandle == nullptr)
         return noErr;
     Handle unicode = *oDataHandle;
