@@ -2,6 +2,7 @@
 // as it was.
 
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
@@ -375,4 +376,34 @@ TEST_F(ExhaustedMemoryTest, AStringThatCannotBeCopiedLeavesTheSelectedTextAsItWa
     EXPECT_EQ(start, 0U);
     EXPECT_EQ(end, 5U);
     RUVDeleteObject(object);
+}
+
+TEST_F(ExhaustedMemoryTest, ATranslatorThatCannotStartAFreshOutputKeepsTheOneItHas)
+{
+    CEncodingTranslator translator;
+    const UniChar text[] = { 'a', 'b', 'c' };
+    UInt32 produced = 0;
+    ASSERT_EQ(translator.Translate(reinterpret_cast<const char*>(text), std::size(text), &produced, nullptr, nullptr, 0,
+                  kTranslateToText, smRoman, kNoTranslationFont, nullptr, kNoProvidedEncoding),
+        noErr);
+    Handle released = nullptr;
+    bool threw = false, refused = false;
+    {
+        const FailingAllocations failing;
+        try {
+            released = translator.ReleaseBuffer();
+        } catch (...) {
+            threw = true;
+        }
+        refused = failing.Refused();
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(released, nullptr);
+    EXPECT_EQ(translator.GetTranslationSizeInBytes(), produced);
+    released = translator.ReleaseBuffer();
+    ASSERT_NE(released, nullptr);
+    EXPECT_EQ(std::string(*released, GetHandleSize(released)), "abc");
+    DisposeHandle(released);
+    EXPECT_EQ(translator.GetTranslationSizeInBytes(), 0U);
 }

@@ -33,6 +33,7 @@ OSStatus TranslateToKeyboardScript(
         *outHandle = translator->ReleaseBuffer();
     delete translator;
     PX_REQUIRE_AS(status == noErr, "status == 0 ", inFailureLabel, status);
+    PX_REQUIRE(*outHandle != nullptr, inMemoryLabel, OSStatus { memFullErr });
     return noErr;
 }
 

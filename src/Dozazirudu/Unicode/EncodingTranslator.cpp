@@ -141,8 +141,9 @@ void GetTempGPort(GrafPtr* outPort)
 }
 
 CEncodingTranslator::CEncodingTranslator()
+    : fDestArray(new CArray)
 {
-    MakeOutput();
+    fDestArray->IArray(1, kOutputGrowth);
 }
 
 CEncodingTranslator::~CEncodingTranslator()
@@ -157,13 +158,6 @@ CEncodingTranslator::~CEncodingTranslator()
         TECDisposeConverter(fTextEncodingConverterObjectRef);
     fDestArray->Free();
     delete fDestArray;
-}
-
-void CEncodingTranslator::MakeOutput()
-{
-    fDestArray = new CArray;
-    fDestArray->IArray(1, kOutputGrowth);
-    fUnitSize = 1;
 }
 
 UInt32 CEncodingTranslator::GetTranslationSizeInBytes() const
@@ -211,6 +205,10 @@ OSStatus CEncodingTranslator::TearDownStream()
 
 Handle CEncodingTranslator::ReleaseBuffer()
 {
+    // The fresh output is made first: a translator that cannot have one keeps the output that it holds.
+    auto* fresh = new (std::nothrow) CArray;
+    PX_REQUIRE(fresh != nullptr, "ReleaseBuffer_NoMemory", static_cast<Handle>(nullptr));
+    fresh->IArray(1, kOutputGrowth);
     const SInt32 size = fDestArray->CountElements();
     fDestArray->Compact();
     Handle block = fDestArray->GetElementHandle();
@@ -218,7 +216,8 @@ Handle CEncodingTranslator::ReleaseBuffer()
         SetHandleSize(block, size);
     // The block is the caller's now: the old array goes without freeing it.
     delete fDestArray;
-    MakeOutput();
+    fDestArray = fresh;
+    fUnitSize = 1;
     return block;
 }
 

@@ -54,6 +54,7 @@ public:
     const void* StreamTranslatedBytes(const UInt32* bytesInStream, UInt32 startAt);
     OSStatus TearDownStream();
     /// The output's block, sized to the output, for the caller to dispose of; the translator starts a fresh output.
+    /// None when no fresh output can be had: the translator then keeps its output.
     Handle ReleaseBuffer();
 
 private:
@@ -69,7 +70,6 @@ private:
         const std::function<OSStatus(UInt8*, UInt32, ByteCount*)>& inConvert);
     void ConvertTECStyleToScrapStyle(const TextEncodingRun* inRuns, ItemCount inCount, StScrpRec* ioStyle);
 
-    void MakeOutput();
     /// Room for that many bytes after the output, or null when the memory is not there.
     UInt8* ReserveBytes(UInt32 inRoom);
     /// Takes the bytes written after the output into it, in units of the given size.
