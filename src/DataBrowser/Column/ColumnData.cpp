@@ -644,6 +644,8 @@ OSStatus TColumnData::RemoveItems(
             if (inItems != nullptr && removed < inItemsToRemove)
                 status = errDataBrowserItemNotFound;
         }
+        // The path is cut while the guards still stand, so that the columns that close with it tell the client of
+        // their selection once, as every other cut of the path does.
         closed = closures.Closed();
         if (closed != kDataBrowserNoItem) {
             const UInt32 column = ColumnIndex(closed);
