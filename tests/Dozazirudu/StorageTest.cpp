@@ -1,6 +1,7 @@
 // The engine's growable arrays, sorted key arrays and memory streams.
 
 #include "Dozazirudu/Storage/Stream.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,24 @@ TEST_F(ArrayFixture, ReplacesReservesAndSetsTheCount)
     EXPECT_GE(PhysicalCount(fArray), 43);
     EXPECT_EQ(fArray.SetElementsCount(1), noErr);
     EXPECT_EQ(PhysicalCount(fArray), 1 + kGrowth);
+}
+
+TEST_F(ArrayFixture, NegativeCountsAndIndexesAreReportedAndChangeNothing)
+{
+    Fill({ 1, 2, 3 });
+    const SInt32 values[] = { 7, 8 };
+    const ReportLog log;
+    EXPECT_EQ(fArray.InsertElements(-2, values, 2), nullptr);
+    EXPECT_EQ(fArray.ReplaceElements(1, 2, -1, values), paramErr);
+    EXPECT_EQ(fArray.ReplaceElements(-1, 2, 0, values), paramErr);
+    EXPECT_EQ(fArray.ReplaceElements(1, -1, 0, values), paramErr);
+    EXPECT_EQ(Values(), (std::vector<SInt32> { 1, 2, 3 }));
+    const std::vector<std::string> expected { "Plexa: countToInsert >= 0", "Plexa: replaceIndex >= 0",
+        "Plexa: oldCount >= 0", "Plexa: newCount >= 0" };
+    std::vector<std::string> reported;
+    for (const auto& report : log.Reports())
+        reported.push_back(report.text);
+    EXPECT_EQ(reported, expected);
 }
 
 TEST_F(ArrayFixture, LocksNestAndUnlockAtLevelZeroDoesNothing)

@@ -68,7 +68,9 @@ void CArray::GetElementsVal(SInt32 inIndex, void* outDestination, SInt32 inCount
 void* CArray::InsertElements(SInt32 countToInsert, const void* newElementsVal, SInt32 insertIndex)
 {
     PX_CHECK(fLockLevel == 0);
-    PX_CHECK(countToInsert >= 0);
+    // A negative count would move elements below the index and drop the count without a removal.
+    if (!PX_CHECK(countToInsert >= 0))
+        return nullptr;
     const SInt32 oldCount = fLogicalCount;
     const SInt32 newCount = oldCount + countToInsert;
     if (newCount > fPhysicalCount) {
@@ -104,9 +106,12 @@ SInt32 CArray::RemoveElements(SInt32 removeIndex, SInt32 countToRemove)
 
 OSStatus CArray::ReplaceElements(SInt32 oldCount, SInt32 newCount, SInt32 replaceIndex, const void* newElements)
 {
-    PX_CHECK(replaceIndex >= 0);
-    PX_CHECK(oldCount >= 0);
-    PX_CHECK(newCount >= 0);
+    // Each bad argument is reported; going on with one would write outside the elements.
+    const bool indexValid = PX_CHECK(replaceIndex >= 0);
+    const bool oldCountValid = PX_CHECK(oldCount >= 0);
+    const bool newCountValid = PX_CHECK(newCount >= 0);
+    if (!indexValid || !oldCountValid || !newCountValid)
+        return paramErr;
     if (newCount > oldCount) {
         if (InsertElements(newCount - oldCount, nullptr, replaceIndex) == nullptr)
             return memFullErr;
