@@ -6,6 +6,7 @@
 
 #include <Platform/Components.h>
 
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -31,17 +32,23 @@ OSStatus ListSubTypes(const ComponentDescription& inLookingFor, std::vector<UInt
     return noErr;
 }
 
+/// The list, made on first use; a list that cannot be made for want of memory is reported with the text given.
 OSStatus GiveList(std::optional<std::vector<UInt32>>& ioList, const ComponentDescription& inLookingFor, bool inAddJPEG,
-    UInt32** outTypes, UInt32* outCount)
+    const char* inNoMemoryText, UInt32** outTypes, UInt32* outCount)
 {
     *outTypes = nullptr;
     *outCount = 0;
     if (!ioList) {
-        std::vector<UInt32> types;
-        PX_PROPAGATE(ListSubTypes(inLookingFor, &types));
-        if (inAddJPEG)
-            types.push_back(kJPEGFileType);
-        ioList = std::move(types);
+        try {
+            std::vector<UInt32> types;
+            PX_PROPAGATE(ListSubTypes(inLookingFor, &types));
+            if (inAddJPEG)
+                types.push_back(kJPEGFileType);
+            ioList = std::move(types);
+        } catch (const std::bad_alloc&) {
+            ReportFailure(inNoMemoryText, "EXIT_NO_MEMORY", nullptr, __FILE__, __LINE__, memFullErr);
+            return memFullErr;
+        }
     }
     *outTypes = ioList->data();
     *outCount = static_cast<UInt32>(ioList->size());
@@ -54,12 +61,14 @@ OSStatus FindAllGIComponents(UInt32** outTypes, UInt32* outCount)
 {
     static std::optional<std::vector<UInt32>> sAcceptedFlavorTypes;
     const ComponentDescription graphics { kGraphicsImporterType, 0, 0, 0, kSkippedComponentFlag };
-    return GiveList(sAcceptedFlavorTypes, graphics, true, outTypes, outCount);
+    return GiveList(
+        sAcceptedFlavorTypes, graphics, true, PX_REPORT_PREFIX "gAcceptedFlavorTypes != nil", outTypes, outCount);
 }
 
 OSStatus FindAllSoundComponents(UInt32** outTypes, UInt32* outCount)
 {
     static std::optional<std::vector<UInt32>> sSupportedSoundTypes;
     const ComponentDescription sounds { kMovieImporterType, 0, kSoundManufacturer, 0, kSkippedComponentFlag };
-    return GiveList(sSupportedSoundTypes, sounds, false, outTypes, outCount);
+    return GiveList(
+        sSupportedSoundTypes, sounds, false, PX_REPORT_PREFIX "gSupportedSoundTypes != nil", outTypes, outCount);
 }
