@@ -21,7 +21,6 @@ namespace {
 
 constexpr SInt16 kIBeamCursorID = 1;
 constexpr EventTimeout kButtonReleaseWait = 0.04;
-constexpr MouseTrackingResult kTrackingResultReleased = 2;
 
 }
 
@@ -66,7 +65,7 @@ bool MouseButtonDown()
     Point where {};
     MouseTrackingResult result = 0;
     const OSStatus status = TrackMouseLocationWithOptions(nullptr, 0, kButtonReleaseWait, &where, nullptr, &result);
-    return !(status == noErr && result == kTrackingResultReleased);
+    return !(status == noErr && result == kMouseTrackingMouseUp);
 }
 
 bool CompareVariations(RunaStyle inStyle, RunaStyle inOther)
