@@ -16,6 +16,8 @@ struct Group {
     float left;
     float right;
     bool isRightToLeft;
+    /// Whether the group's first character in the text's order starts a cluster.
+    bool startsCluster;
 
     /// The offsets of the caret at each edge.
     UInt32 LeftOffset() const { return isRightToLeft ? end : start; }
@@ -29,13 +31,18 @@ std::vector<Group> GroupsOf(
     for (const Cell& cell : inLine.cells) {
         if (!inWithLineEnds && IsLineEnd(inAnalysis.Unit(cell.start)))
             continue;
-        const bool joins = inType != kRunaByCharacter && !cell.startsCluster && !groups.empty()
-            && groups.back().isRightToLeft == cell.isRightToLeft;
+        // Right to left, the cells come in reverse order: a cell is joined to the group at its left when that
+        // group's own first character goes on the cluster, not when the cell does.
+        const bool joins = inType != kRunaByCharacter && !groups.empty()
+            && groups.back().isRightToLeft == cell.isRightToLeft
+            && !(cell.isRightToLeft ? groups.back().startsCluster : cell.startsCluster);
         if (!joins) {
-            groups.push_back({ cell.start, cell.end, cell.left, cell.right, cell.isRightToLeft });
+            groups.push_back({ cell.start, cell.end, cell.left, cell.right, cell.isRightToLeft, cell.startsCluster });
             continue;
         }
         Group& last = groups.back();
+        if (cell.start < last.start)
+            last.startsCluster = cell.startsCluster;
         last.start = std::min(last.start, cell.start);
         last.end = std::max(last.end, cell.end);
         last.right = cell.right;

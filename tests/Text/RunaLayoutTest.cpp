@@ -20,6 +20,7 @@
 #include <set>
 #include <span>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -323,6 +324,22 @@ TEST(RunaLayoutTest, RightToLeftTextStartsAtTheRightAndMovesLeftwardOnTheScreen)
         x = X(paragraph.Caret(offset));
     }
     EXPECT_EQ(offset, end);
+}
+
+TEST(RunaLayoutTest, RightToLeftArrowsAndClicksKeepALetterWithItsMarksAndCrWithLf)
+{
+    // Shin with qamats and its dot, lamed, vav with holam, final mem; then a CR LF.
+    const Paragraph paragraph(u"\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd\r\n");
+    const std::set<UniCharArrayOffset> inside { 1, 2, 5, 8 };
+    UniCharArrayOffset offset = 0;
+    std::vector<UniCharArrayOffset> walked;
+    for (int step = 0; step < 8 && offset < paragraph.text.size(); ++step) {
+        ASSERT_EQ(RunaLeftwardCursorPosition(paragraph.layout, offset, kRunaByCharacterCluster, &offset), noErr);
+        walked.push_back(offset);
+    }
+    EXPECT_EQ(walked, (std::vector<UniCharArrayOffset> { 3, 4, 6, 7, 9 }));
+    for (float x = -5; x < paragraph.Width(0, paragraph.text.size()) + 5; x += 0.5f)
+        EXPECT_FALSE(inside.contains(paragraph.Hit(x))) << x;
 }
 
 TEST(RunaLayoutTest, LatinTextInARightToLeftParagraphKeepsItsOrderWithTheTrailingSpaceAtTheLeft)
