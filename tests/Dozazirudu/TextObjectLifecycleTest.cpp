@@ -6,6 +6,7 @@
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Support/FreshProcess.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,23 @@ TEST_F(ControlsFixture, ANullObjectReadsDefaultsAndTheLayoutTagsPassThrough)
     for (const RUVControlTag on : { kRUVSelectionStateTag, kRUVVisibilityTag, kRUVDrawSelectionWhenInactiveTag })
         EXPECT_EQ(GetOne(on, nullptr), 1) << on;
     EXPECT_EQ(GetOne(kRUVWordWrapStateTag, nullptr), 0);
+    {
+        // The tab and the margins are read through their own routines, which report the missing object and leave
+        // the entry and the record as they were.
+        const ReportLog reports;
+        const RUVControlTag tags[] = { kRUVTabSettingsTag, kRUVMarginsTag };
+        RUVMargins margins { 1, 2, 3, 4 };
+        RUVControlData entries[2] {};
+        entries[0].tabValue = RUVTab { 7, kRUVCenterTab, 0 };
+        entries[1].marginsPtr = &margins;
+        EXPECT_EQ(RUVGetRUVObjectControls(nullptr, 2, tags, entries), noErr);
+        EXPECT_EQ(entries[0].tabValue.value, 7);
+        EXPECT_EQ(entries[0].tabValue.tabType, kRUVCenterTab);
+        EXPECT_EQ(margins.topMargin, 1);
+        EXPECT_EQ(margins.rightMargin, 4);
+        EXPECT_TRUE(reports.HasLabel("getTab_paramErr"));
+        EXPECT_TRUE(reports.HasLabel("getObjectMargins_paramErr"));
+    }
     const RUVControlTag layout = kRUVLayoutFlushFactorTag;
     RUVControlData data {};
     EXPECT_EQ(RUVGetRUVObjectControls(nullptr, 1, &layout, &data), paramErr);

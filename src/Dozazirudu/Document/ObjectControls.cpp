@@ -466,14 +466,11 @@ OSStatus ReadValue(OpaqueRUVObject* inObject, RUVControlTag inTag, RUVControlDat
     case kRUVKeyboardSyncStateTag: flag(engine != nullptr && engine->GetKbdSyncDisabledState()); return noErr;
     case kRUVAutoIndentStateTag: flag(engine != nullptr && engine->GetAutoIndent()); return noErr;
     case kRUVTabSettingsTag:
-        if (engine != nullptr)
-            GetTab(inObject, &ioData->tabValue);
+        // Their statuses are not passed on: a missing object or record is only reported.
+        GetTab(inObject, &ioData->tabValue);
         return noErr;
     case kRUVRefConTag: ioData->pointerValue = engine != nullptr ? inObject->fRefCon : nullptr; return noErr;
-    case kRUVMarginsTag:
-        if (engine != nullptr && ioData->marginsPtr != nullptr)
-            GetObjectMargins(inObject, ioData->marginsPtr);
-        return noErr;
+    case kRUVMarginsTag: GetObjectMargins(inObject, ioData->marginsPtr); return noErr;
     case kRUVVisibilityTag: flag(engine == nullptr || engine->GetVisibilityState()); return noErr;
     case kRUVFlattenMoviesTag: flag(engine != nullptr && engine->GetFlattenMoviesTag()); return noErr;
     case kRUVDrawSelectionWhenInactiveTag:
