@@ -216,23 +216,25 @@ OSErr InsertEmptyStyleRuns(SInt16 inCount, SInt16 inOffset, SInt16* outFirstRun,
 void CombineStyles(SInt16 inStartRun, SInt16 inEndRun, TEHandle inTE)
 {
     TEStyleRec& styles = StyleRec(inTE);
-    SInt16 run = std::max<SInt16>(inStartRun, 0);
+    const SInt16 first = std::max<SInt16>(inStartRun, 0);
     SInt16 end = std::min(inEndRun, styles.nRuns);
-    while (run < end && run < styles.nRuns) {
-        const StyleRun* runs = styles.runs;
-        const bool isEmpty = styles.nRuns > 1 && runs[run].startChar == runs[run + 1].startChar;
-        if (isEmpty) {
+    // Empty runs go first, all of them: the runs on either side of one may share a style and are merged below.
+    for (SInt16 run = first; run < end && run < styles.nRuns;) {
+        if (styles.nRuns > 1 && styles.runs[run].startChar == styles.runs[run + 1].startChar) {
             RemoveRun(inTE, run);
             --end;
-            continue;
+        } else {
+            ++run;
         }
-        if (run + 1 < styles.nRuns && runs[run].styleIndex == runs[run + 1].styleIndex) {
-            PX_CHECK(StyleTable(inTE)[runs[run].styleIndex].stCount > 1, "CombineStyles_CountBelowOne");
+    }
+    for (SInt16 run = first; run < end && run + 1 < styles.nRuns;) {
+        if (styles.runs[run].styleIndex == styles.runs[run + 1].styleIndex) {
+            PX_CHECK(StyleTable(inTE)[styles.runs[run].styleIndex].stCount > 1, "CombineStyles_CountBelowOne");
             RemoveRun(inTE, static_cast<SInt16>(run + 1));
             --end;
-            continue;
+        } else {
+            ++run;
         }
-        ++run;
     }
     if (styles.nRuns >= 2 && styles.runs[styles.nRuns - 1].startChar == Rec(inTE).teLength)
         RemoveRun(inTE, static_cast<SInt16>(styles.nRuns - 1));

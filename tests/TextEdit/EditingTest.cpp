@@ -277,6 +277,37 @@ TEST_F(TextEditTest, FaceToggleRemovesWhatAllHaveAndAddsWhatSomeLack)
     EXPECT_EQ((**TEGetStyleHandle(record)).nStyles, 1);
 }
 
+TEST_F(TextEditTest, RemovingARunBetweenTwoOfOneStyleJoinsThem)
+{
+    const struct {
+        const char* text;
+        std::vector<std::pair<SInt16, SInt16>> bold;
+        std::pair<SInt16, SInt16> removed;
+        SInt16 runs;
+    } cases[] = {
+        { "aaaBBBaaa", { { 3, 6 } }, { 3, 6 }, 1 },
+        { "aaaBBBaaaBBB", { { 3, 6 }, { 9, 12 } }, { 3, 6 }, 2 },
+        { "aaaBBBaaa", { { 3, 6 } }, { 2, 6 }, 1 },
+        { "BBBaaaBBB", { { 0, 3 }, { 6, 9 } }, { 3, 6 }, 1 },
+    };
+    TextStyle style {};
+    style.tsFace = kFaceBold;
+    for (const auto& c : cases) {
+        const OwnedTE record = Make(c.text, true);
+        for (const auto& [start, end] : c.bold) {
+            TESetSelect(start, end, record);
+            TESetStyle(kTEStyleFace, &style, false, record);
+        }
+        TESetSelect(c.removed.first, c.removed.second, record);
+        TEDelete(record);
+        const TEStyleRec& styles = **TEGetStyleHandle(record);
+        EXPECT_EQ(styles.nRuns, c.runs) << c.text;
+        for (SInt16 run = 1; run < styles.nRuns; ++run)
+            EXPECT_NE(styles.runs[run].styleIndex, styles.runs[run - 1].styleIndex) << c.text << " run " << run;
+        EXPECT_EQ(TENumStyles(0, kTEMaxLength, record), c.runs) << c.text;
+    }
+}
+
 TEST_F(TextEditTest, ContinuousStyleReportsWhatStaysTheSame)
 {
     const OwnedTE record = Make("abcdef", true);
