@@ -276,10 +276,10 @@ void Offset2Point(SInt16 inOffset, SInt16 inDirection, bool inLeadingEdge, Point
     SInt32 width = 0;
     const Ptr text = TextOf(inTE);
     const SInt16 offset = std::clamp(inOffset, start, end);
+    SInt16* const lineEntry = Rec(inTE).lineStarts + line;
     if (end > start && IsUnstyledText(te)) {
-        SInt16 lineStart = start;
         width = CallNWidthHook(inTE, static_cast<SInt16>(end - start), static_cast<SInt16>(offset - start), 0,
-            inDirection, text + start, &lineStart);
+            inDirection, text + start, lineEntry);
     } else if (end > start) {
         const SInt16 mapped = StorageToDisplay(offset, start, end, inDirection, inTE);
         SInt16 buffer[kFormatBufferRuns];
@@ -290,10 +290,9 @@ void Offset2Point(SInt16 inOffset, SInt16 inDirection, bool inLeadingEdge, Point
             const SInt16 partStart = std::max(RunsOf(inTE)[run].startChar, start);
             const SInt16 partEnd = std::min(RunEnd(run, inTE), end);
             SetStyle(StyleTable(inTE)[RunsOf(inTE)[run].styleIndex]);
-            SInt16 lineStart = start;
             if (partStart <= mapped && mapped <= partEnd) {
                 width += CallNWidthHook(inTE, static_cast<SInt16>(partEnd - partStart),
-                    static_cast<SInt16>(mapped - partStart), 0, inDirection, text + partStart, &lineStart);
+                    static_cast<SInt16>(mapped - partStart), 0, inDirection, text + partStart, lineEntry);
                 break;
             }
             width += CallTextWidthHook(inTE, static_cast<SInt16>(partEnd - partStart), partStart, text);

@@ -74,14 +74,14 @@ void HiliteOneLine(SInt16 inLine, SInt16 inFirst, SInt16 inLast, SInt16 inKind, 
         for (const OffPair& pair : segments) {
             if (pair.offFirst == pair.offSecond)
                 continue;
-            SInt16 lineStartEntry = lineStart;
+            SInt16* const lineEntry = Rec(inTE).lineStarts + inLine;
             Rect r = lineRect;
             r.left = static_cast<SInt16>(inX
                 + CallNWidthHook(inTE, static_cast<SInt16>(inPartEnd - inPartStart), pair.offFirst, 0, 1,
-                    text + inPartStart, &lineStartEntry));
+                    text + inPartStart, lineEntry));
             r.right = static_cast<SInt16>(inX
                 + CallNWidthHook(inTE, static_cast<SInt16>(inPartEnd - inPartStart), pair.offSecond, 0, 1,
-                    text + inPartStart, &lineStartEntry));
+                    text + inPartStart, lineEntry));
             DoHiliteRect(r, leftBorder, rightBorder, extendLeft, extendRight, &leftStretched, &rightStretched, inTE);
         }
     };

@@ -69,6 +69,45 @@ TEST_F(TextEditTest, PointsAndOffsetsAgree)
     EXPECT_EQ(TEGetOffset({ static_cast<SInt16>(kDest.top + 5), 200 }, record), 11);
 }
 
+namespace {
+
+struct LineStartCalls {
+    int calls = 0;
+    int outside = 0; ///< pointers that are not the measured line's own entry of lineStarts
+};
+LineStartCalls gLineStartCalls;
+
+UInt16 LineStartCheckingWidth(UInt16 inLength, UInt16 inOffset, SInt16 inSlop, SInt16 inDirection, Ptr inText,
+    SInt16* inLineStart, TEPtr inTE, TEHandle)
+{
+    ++gLineStartCalls.calls;
+    const SInt16* table = inTE->lineStarts;
+    const bool inTable = inLineStart >= table && inLineStart < table + inTE->nLines;
+    const Ptr text = *inTE->hText;
+    if (!inTable || inText < text + inLineStart[0] || inText + inLength > text + inLineStart[1])
+        ++gLineStartCalls.outside;
+    return static_cast<UInt16>(
+        CharToPixel(inText, inLength, static_cast<Fixed>(inSlop) << 16, inOffset, inDirection, 0, { 1, 1 }, { 1, 1 }));
+}
+
+}
+
+TEST_F(TextEditTest, TheInRunWidthHookIsHandedItsLinesEntry)
+{
+    for (const bool styled : { false, true }) {
+        const OwnedTE record = Make("first line\rsecond line\rthird", styled);
+        TEActivate(record);
+        void* hook = reinterpret_cast<void*>(LineStartCheckingWidth);
+        TECustomHook(teHookNWidth, &hook, record);
+        gLineStartCalls = {};
+        for (const SInt16 offset : { 3, 14, 25 })
+            TEGetPoint(offset, record);
+        TESetSelect(4, 26, record);
+        EXPECT_GT(gLineStartCalls.calls, 4) << styled;
+        EXPECT_EQ(gLineStartCalls.outside, 0) << styled;
+    }
+}
+
 TEST_F(TextEditTest, LinesWithoutHeightPutEveryPointBelowThem)
 {
     const OwnedTE record = Make("one\rtwo");
