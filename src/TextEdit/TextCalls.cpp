@@ -14,7 +14,7 @@
 void TESetText(const void* inText, SInt32 inLength, TEHandle inTE)
 try {
     PX_REQUIRE(inTE != nullptr, "TESetText_NoRecord");
-    PX_CHECK((inLength >= 0) && (inLength <= SHRT_MAX));
+    PX_CHECK_AS((inLength >= 0) && (inLength <= SHRT_MAX), "(length >= 0) && (length <= SHRT_MAX)");
     const auto length = static_cast<SInt16>(std::clamp<SInt32>(inLength, 0, kTEMaxLength));
     TERec& te = Rec(inTE);
     te.selStart = te.selEnd = te.teLength = length;

@@ -2,6 +2,8 @@
 
 #include "TextEditTest.h"
 
+#include "Support/ReportLog.h"
+
 namespace {
 
 void CountingRecalc(TEPtr, UInt16, SInt16*, SInt16*, SInt16*) { }
@@ -55,12 +57,16 @@ TEST_F(TextEditTest, SetTextClampsAndPutsTheCaretAtTheEnd)
 {
     const OwnedTE record = Make("hello");
     EXPECT_EQ(Selection(record), std::make_pair(SInt16(5), SInt16(5)));
+    const ReportLog log;
     TESetText("x", -3, record);
     EXPECT_EQ((**record).teLength, 0);
     const std::string big(40000, 'a');
     TESetText(big.data(), static_cast<SInt32>(big.size()), record);
     EXPECT_EQ((**record).teLength, 32767);
     EXPECT_EQ(GetHandleSize(TEGetText(record)), 32767);
+    ASSERT_EQ(log.Reports().size(), 2u);
+    for (const ReportLog::Report& report : log.Reports())
+        EXPECT_EQ(report.text, "Plexa: (length >= 0) && (length <= SHRT_MAX)");
 }
 
 TEST_F(TextEditTest, SetTextKeepsRunsOnlyForTheSameLength)
