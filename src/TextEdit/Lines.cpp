@@ -173,6 +173,7 @@ void GetLineRect(SInt16 inLine, Rect* outRect, SInt16* ioAscent, TEHandle inTE)
             Rect last;
             GetLineRect(static_cast<SInt16>(te.nLines - 1), &last, ioAscent, inTE);
         } else if (IsUnstyledText(te)) {
+            // An empty record still has its font's ascent, which places its caret.
             *ioAscent = te.fontAscent;
         }
         return;
@@ -334,6 +335,7 @@ SInt16* FormatLine(SInt16* ioBuffer, Handle* outHandle, SInt16 inLineStart, SInt
     SInt16* outFirst, TEHandle inTE)
 {
     const SInt16 first = GetStyleForOffset(inLineStart, inTE);
+    // The run that holds the line's end starts the next line: the last run with characters here holds the byte before.
     const SInt16 last = GetStyleForOffset(std::max<SInt16>(static_cast<SInt16>(inLineEnd - 1), inLineStart), inTE);
     SInt16 count = static_cast<SInt16>(last - first + 1);
     if (count == 1 || !IsBidiSystem()) {

@@ -175,6 +175,8 @@ try {
     const SInt16 savedCaret = Rec(inTE).caretState;
     Rec(inTE).active = static_cast<SInt16>(0xFF00);
     {
+        // The highlight pass of an update over the selection, without drawing the lines again: an update
+        // highlights the whole selection, whatever its rectangle.
         const TEEntry entry(inTE);
         OpenRgn();
         CallTEDoHighlight(inTE, Rec(inTE).selStart, Rec(inTE).selEnd);
