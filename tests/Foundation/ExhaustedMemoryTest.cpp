@@ -2,8 +2,10 @@
 // as it was.
 
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
@@ -406,4 +408,64 @@ TEST_F(ExhaustedMemoryTest, ATranslatorThatCannotStartAFreshOutputKeepsTheOneItH
     EXPECT_EQ(std::string(*released, GetHandleSize(released)), "abc");
     DisposeHandle(released);
     EXPECT_EQ(translator.GetTranslationSizeInBytes(), 0U);
+}
+
+TEST_F(ExhaustedMemoryTest, APreLinkStyleThatCannotBeFlattenedIsWrittenAsNoneAndReadBackWithoutThrowing)
+{
+    const auto makeRun = [] {
+        auto* run = new CUnicodeTextRun;
+        run->IUnicodeTextRun(nullptr);
+        run->SetDefaults(0, nullptr);
+        return run;
+    };
+    CUnicodeTextRun* writer = makeRun();
+    writer->SavePreLinkStyleSettings();
+    ASSERT_NE(writer->GetPreLinkStyle(), nullptr);
+    // Reading may drop the reader's own saved style, so it reads into a run of its own.
+    CUnicodeTextRun* reader = makeRun();
+    CHandleStream whole;
+    whole.IHandleStream();
+    ASSERT_EQ(writer->WritePreLinkStyle(&whole), noErr);
+    bool written = false, read = false;
+    for (std::size_t allowed = 0; allowed < kMostAllowed && !(written && read); ++allowed) {
+        CHandleStream stream;
+        stream.IHandleStream();
+        bool threw = false;
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            try {
+                status = writer->WritePreLinkStyle(&stream);
+            } catch (...) {
+                threw = true;
+            }
+            written = written || !failing.Refused();
+        }
+        EXPECT_FALSE(threw) << "writing with " << allowed << " allocations";
+        // The record's length says what follows it: all of the style, or none.
+        SInt32 length = -1;
+        stream.SetPosition(0);
+        if (status == noErr && stream.ReadLong(&length) == noErr) {
+            EXPECT_EQ(stream.GetSize(), length + static_cast<SInt32>(sizeof(SInt32))) << allowed;
+        }
+        stream.Free();
+
+        whole.SetPosition(0);
+        threw = false;
+        {
+            const FailingAllocations failing(allowed);
+            try {
+                reader->ReadPreLinkStyle(&whole);
+            } catch (...) {
+                threw = true;
+            }
+            read = read || !failing.Refused();
+        }
+        EXPECT_FALSE(threw) << "reading with " << allowed << " allocations";
+    }
+    EXPECT_TRUE(written && read);
+    EXPECT_NE(reader->GetPreLinkStyle(), nullptr);
+    whole.Free();
+    writer->Free();
+    reader->Free();
 }

@@ -15,6 +15,7 @@
 #include <Platform/Scripts.h>
 
 #include <array>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -707,20 +708,24 @@ OSStatus CUnicodeTextRun::WritePreLinkStyle(CStream* ioStream)
 {
     if (fPreLinkRunaStyle == nullptr)
         return ioStream->WriteLong(0);
+    // A style that cannot be flattened is written as none.
     const RunaStyleRunInfo run { 1, 0 };
     ByteCount size = 0;
-    OSStatus status = RunaFlattenStyleRunsToStream(
-        kRunaFlattenedStyleRunsFormat, 0, 1, &run, 1, &fPreLinkRunaStyle, 0, nullptr, &size);
-    std::vector<UInt8> buffer;
-    if (status == noErr) {
-        buffer.resize(size);
-        status = RunaFlattenStyleRunsToStream(
-            kRunaFlattenedStyleRunsFormat, 0, 1, &run, 1, &fPreLinkRunaStyle, size, buffer.data(), &size);
-    }
-    if (!PX_CHECK_AS(status == noErr, "err == 0 ", "EXIT_ERROR"))
+    if (!PX_CHECK_AS(RunaFlattenStyleRunsToStream(
+                         kRunaFlattenedStyleRunsFormat, 0, 1, &run, 1, &fPreLinkRunaStyle, 0, nullptr, &size)
+                == noErr,
+            "err == 0 ", "EXIT_ERROR"))
+        return ioStream->WriteLong(0);
+    const std::unique_ptr<UInt8[]> buffer(new (std::nothrow) UInt8[size]);
+    if (!PX_CHECK_AS(buffer != nullptr, "bufferPtr != NULL", "EXIT_ERROR"))
+        return ioStream->WriteLong(0);
+    if (!PX_CHECK_AS(RunaFlattenStyleRunsToStream(
+                         kRunaFlattenedStyleRunsFormat, 0, 1, &run, 1, &fPreLinkRunaStyle, size, buffer.get(), &size)
+                == noErr,
+            "err == noErr", "EXIT_ERROR"))
         return ioStream->WriteLong(0);
     PX_PROPAGATE(ioStream->WriteLong(static_cast<SInt32>(size)));
-    return ioStream->WriteBytes(buffer.data(), static_cast<SInt32>(size));
+    return ioStream->WriteBytes(buffer.get(), static_cast<SInt32>(size));
 }
 
 OSStatus CUnicodeTextRun::ReadPreLinkStyle(CStream* ioStream)
@@ -730,13 +735,14 @@ OSStatus CUnicodeTextRun::ReadPreLinkStyle(CStream* ioStream)
     if (length <= 0)
         return noErr;
     PX_REQUIRE_AS(length <= ioStream->GetRemainingBytes(), "buffer != NULL", "EXIT_ERROR", paramErr);
-    std::vector<UInt8> buffer(static_cast<size_t>(length));
-    PX_TRY_AS(ioStream->ReadBytes(buffer.data(), length, true), "err == 0 ", "EXIT_RELEASE_BUFFER_ERROR");
+    const std::unique_ptr<UInt8[]> buffer(new (std::nothrow) UInt8[static_cast<size_t>(length)]);
+    PX_REQUIRE_AS(buffer != nullptr, "buffer != NULL", "EXIT_ERROR", OSStatus(memFullErr));
+    PX_TRY_AS(ioStream->ReadBytes(buffer.get(), length, true), "err == 0 ", "EXIT_RELEASE_BUFFER_ERROR");
     RunaStyleRunInfo run {};
     RunaStyle style = nullptr;
     ItemCount runs = 0, styles = 0;
-    const OSStatus status = RunaUnflattenStyleRunsFromStream(
-        kRunaFlattenedStyleRunsFormat, 0, buffer.size(), buffer.data(), 1, 1, &run, &style, &runs, &styles);
+    const OSStatus status = RunaUnflattenStyleRunsFromStream(kRunaFlattenedStyleRunsFormat, 0,
+        static_cast<ByteCount>(length), buffer.get(), 1, 1, &run, &style, &runs, &styles);
     if (status != noErr) {
         PX_REPORT("err == 0 ", "EXIT_RELEASE_PRELINKSTYLE_ERROR", status);
         if (fPreLinkRunaStyle != nullptr)
