@@ -12,6 +12,7 @@
 #include <hb.h>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace Unicode = Kybase::Unicode;
 
@@ -597,28 +598,97 @@ std::shared_ptr<const Analysis::Chunk> Analysis::MakeChunk(UInt32 inStart, UInt3
     return made;
 }
 
+namespace {
+
+/// How a style sets a word's width: all that scaling the shaped glyphs reads.
+struct WordSetting {
+    DwFontRef font = nullptr;
+    float size = 0;
+    float spacing = 0;
+    float tracking = 0;
+    float imposedWidth = 0;
+    std::optional<DwGlyph> glyph;
+    bool wholePoints = false;
+
+    bool operator==(const WordSetting&) const = default;
+};
+
+/// A word's width, with the spaces after it, and the farthest that it reaches from its start.
+struct WordMeasure {
+    double width;
+    double reach;
+};
+
+/// The words measured last in one setting, each by its own characters, for the thread that measured them. A text
+/// repeats its words, and their shaping is already kept: this keeps what they come to once scaled.
+class WordMeasures {
+public:
+    const WordMeasure& Of(const ResolvedStyle& inStyle, bool inWholePoints, std::u16string_view inWord)
+    {
+        const WordSetting setting { inStyle.font, inStyle.size, inStyle.spacing, inStyle.tracking, inStyle.imposedWidth,
+            inStyle.glyph, inWholePoints };
+        if (!(setting == fSetting) || fWords.size() >= kMostWords) {
+            fWords.clear();
+            fSetting = setting;
+        }
+        if (const auto found = fWords.find(inWord); found != fWords.end())
+            return found->second;
+        return fWords.emplace(std::u16string(inWord), Measure(inStyle, inWholePoints, inWord)).first->second;
+    }
+
+private:
+    static constexpr size_t kMostWords = 8192;
+
+    static WordMeasure Measure(const ResolvedStyle& inStyle, bool inWholePoints, std::u16string_view inWord)
+    {
+        std::u16string displayed(inWord);
+        std::ranges::transform(displayed, displayed.begin(), Displayed);
+        ShapedText glyphs;
+        glyphs.reserve(displayed.size());
+        ShapeInto(displayed, { 0, displayed.size(), inStyle.font, HB_SCRIPT_LATIN }, false, {}, glyphs);
+        ScaleGlyphs(inWord, inStyle, inWholePoints, glyphs);
+        WordMeasure measure { 0, 0 };
+        for (const ShapedGlyph& glyph : glyphs) {
+            measure.width += glyph.advance;
+            measure.reach = std::max(measure.reach, measure.width);
+        }
+        return measure;
+    }
+
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view inWord) const { return std::hash<std::u16string_view>()(inWord); }
+    };
+
+    WordSetting fSetting;
+    std::unordered_map<std::u16string, WordMeasure, Hash, std::equal_to<>> fWords;
+};
+
+}
+
 std::optional<double> Text::PlainTextReach(
     const ResolvedStyle& inStyle, std::u16string_view inUnits, bool inWholePoints, double inLimit)
 {
-    // A longer paragraph is analysed in chunks, and only a font whose words are shaped alone is shaped from the words
-    // kept.
+    // A longer paragraph is analysed in chunks, and only a font whose words are shaped alone is shaped word by word.
     if (inUnits.size() > kChunkUnits || inStyle.font == nullptr || !inStyle.features.empty()
         || !ShapesWordByWord(inStyle.font, false))
         return std::nullopt;
-    std::u16string displayed(inUnits);
-    std::ranges::transform(displayed, displayed.begin(), Displayed);
-    // Every unit is in the font, so the analysis makes the text one item; it shapes Latin and common text alike.
-    ShapedText glyphs;
-    glyphs.reserve(displayed.size());
-    ShapeInto(displayed, { 0, displayed.size(), inStyle.font, HB_SCRIPT_LATIN }, false, {}, glyphs);
-    ScaleGlyphs(inUnits, inStyle, inWholePoints, glyphs);
+    thread_local WordMeasures sMeasures;
+    // Every unit is in the font, so the analysis makes the text one item and shapes it a word at a time, each word
+    // with the spaces after it, as which line ends are set.
+    const auto isSpace = [](char16_t inUnit) { return Displayed(inUnit) == u' '; };
     double pen = 0;
     double reach = 0;
-    for (const ShapedGlyph& glyph : glyphs) {
-        pen += glyph.advance;
-        reach = std::max(reach, pen);
-        if (reach > inLimit)
-            break;
+    for (size_t start = 0; start < inUnits.size() && reach <= inLimit;) {
+        size_t end = start;
+        while (end < inUnits.size() && !isSpace(inUnits[end]))
+            ++end;
+        while (end < inUnits.size() && isSpace(inUnits[end]))
+            ++end;
+        const WordMeasure& word = sMeasures.Of(inStyle, inWholePoints, inUnits.substr(start, end - start));
+        reach = std::max(reach, pen + word.reach);
+        pen += word.width;
+        start = end;
     }
     return reach;
 }
