@@ -197,6 +197,10 @@ OSStatus CStyledText::RunToScriptRuns(SInt32 runOffset, SInt32 runLen, const CRu
     PX_REQUIRE(oldRunObj, "RunToScriptRuns_NoRun", paramErr);
     PX_REQUIRE(oldRunObj->IsTextRun(), "RunToScriptRuns_NotText", paramErr);
     const SInt16 oldScript = oldRunObj->GetRunScript();
+    // Text all of the run's own script stays in the run.
+    SInt32 firstLength = 0;
+    if (CalcNextScriptRun(runOffset, runLen, &firstLength) == oldScript && firstLength >= runLen)
+        return noErr;
     auto* newRun = static_cast<CRunObject*>(fSavedObj != nullptr ? fSavedObj->CreateNew() : nullptr);
     if (newRun == nullptr)
         return memFullErr;
