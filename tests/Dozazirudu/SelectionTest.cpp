@@ -2,6 +2,7 @@
 // command-click may open.
 
 #include "Dozazirudu/Selection/Selection.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,19 @@ TEST(SelectionTest, ASelectionStartsInactiveAndGoesThroughOffWhenItsRangeChanges
     EXPECT_EQ(selection.GetSelStat(), kSelectionInactive) << "forcing is ignored while inactive";
     EventRecord click {};
     EXPECT_FALSE(selection.Click(click, nullptr, nullptr, nullptr)) << "clicks are refused while inactive";
+}
+
+TEST(SelectionTest, ASelectionHasNoCaretAndAskingForOneIsReported)
+{
+    LoneSelection selection;
+    selection.Focus(true, true);
+    selection.SetSelectionRange({ 2, 5 }, true, false);
+    const ReportLog reports;
+    TLongRect caret { 7, 7, 7, 7 };
+    EXPECT_FALSE(selection.GetCaretRect(&caret));
+    EXPECT_EQ(caret, TLongRect(7, 7, 7, 7)) << "a stale caret is not handed out";
+    ASSERT_EQ(reports.Reports().size(), 1u);
+    EXPECT_EQ(reports.Reports()[0].text, "Plexa: fSelRange.IsEmpty()");
 }
 
 TEST(SelectionTest, ClicksCountOnlyCloseInTimeAndPlace)

@@ -271,7 +271,8 @@ void CSelection::CalcCaretRect()
 
 bool CSelection::GetCaretRect(TLongRect* outRect)
 {
-    if (!fSelRange.IsEmpty())
+    // A selection has no caret: the caller keeps its own rectangle rather than one cached for an old caret.
+    if (!PX_CHECK(fSelRange.IsEmpty()))
         return false;
     if (fCaretRect.top < 0)
         CalcCaretRect();
