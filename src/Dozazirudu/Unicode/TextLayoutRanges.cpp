@@ -317,6 +317,7 @@ bool CTextLayoutRanges::ValidateLayout(SInt32 inLayoutIndex)
         return true;
     const SInt32 previous = inLayoutIndex - 1;
     if (GetRangeLen(previous) == 0) {
+        // The empty range gives way and this one keeps its object: a layout that it holds covers these characters.
         RemoveElements(previous, 1);
         return false;
     }
