@@ -80,6 +80,22 @@ TEST_F(ArrayFixture, ReplacesReservesAndSetsTheCount)
     EXPECT_EQ(PhysicalCount(fArray), 1 + kGrowth);
 }
 
+TEST_F(ArrayFixture, WithoutRoomToGrowEveryGrowingCallFailsAndKeepsTheElements)
+{
+    Fill({ 1, 2, 3 });
+    ASSERT_EQ(fArray.Compact(), noErr);
+    _RefuseHandleGrowth(fArray.GetElementHandle(), true);
+    const SInt32 values[] = { 7, 8, 9 };
+    EXPECT_EQ(fArray.InsertElements(1, values, 0), nullptr);
+    EXPECT_EQ(fArray.ReplaceElements(1, 3, 0, values), memFullErr);
+    EXPECT_EQ(fArray.SetElementsCount(5), memFullErr);
+    EXPECT_EQ(fArray.Reserve(2), memFullErr);
+    EXPECT_EQ(Values(), (std::vector<SInt32> { 1, 2, 3 }));
+    EXPECT_EQ(fArray.ReplaceElements(1, 1, 0, values), noErr);
+    EXPECT_EQ(Values(), (std::vector<SInt32> { 7, 2, 3 }));
+    _RefuseHandleGrowth(fArray.GetElementHandle(), false);
+}
+
 TEST_F(ArrayFixture, NegativeCountsAndIndexesAreReportedAndChangeNothing)
 {
     Fill({ 1, 2, 3 });
@@ -151,6 +167,29 @@ TEST(HandleStreamTest, WritingInsideOverwritesAndPastTheEndExtends)
     ASSERT_EQ(stream.Load(stream.GetSize(), &bytes), noErr);
     EXPECT_EQ(std::vector<UInt8>(bytes, bytes + 6), (std::vector<UInt8> { 1, 2, 7, 8, 9, 10 }));
     stream.Unload(bytes);
+    stream.Free();
+}
+
+TEST(HandleStreamTest, AStreamThatCannotGrowRefusesToExtendAndStillOverwrites)
+{
+    CHandleStream stream;
+    stream.IHandleStream();
+    const std::vector<UInt8> full(30, 1);
+    ASSERT_EQ(stream.WriteBytes(full.data(), static_cast<SInt32>(full.size())), noErr);
+    _RefuseAllHandleGrowth(true);
+    const UInt8 more[] = { 5, 6 };
+    EXPECT_EQ(stream.WriteBytes(more, 2), memFullErr);
+    EXPECT_EQ(stream.GetPosition(), 30);
+    EXPECT_EQ(stream.Append(1), memFullErr);
+    EXPECT_EQ(stream.GetSize(), 30);
+    stream.SetPosition(28);
+    EXPECT_EQ(stream.WriteBytes(more, 2), noErr);
+    _RefuseAllHandleGrowth(false);
+
+    stream.SetPosition(27);
+    UInt8 tail[3] = {};
+    ASSERT_EQ(stream.ReadBytes(tail, 3, true), noErr);
+    EXPECT_EQ(std::vector<UInt8>(tail, tail + 3), (std::vector<UInt8> { 1, 5, 6 }));
     stream.Free();
 }
 
