@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Platform/Memory.h>
+
 namespace {
 
 constexpr SInt16 kGrowth = 4;
@@ -210,5 +212,30 @@ TEST_F(RangesFixture, PluggingFewerRangesOverMoreReleasesEachCoveredObjectOnce)
         EXPECT_EQ(object->GetCountReferences(), kHeldElsewhere);
         for (SInt32 hold = 0; hold < kHeldElsewhere; ++hold)
             object->Free();
+    }
+}
+
+TEST_F(RangesFixture, AnEditThatCannotAddItsRangesFailsAndKeepsThePreviousRanges)
+{
+    const struct {
+        SInt32 offset, oldLength, newLength;
+    } cases[] = {
+        { 2, 0, 3 }, // an insertion inside a range
+        { 2, 2, 3 }, // a replacement inside a range
+        { 9, 0, 2 }, // an insertion at the end
+    };
+    for (const auto& c : cases) {
+        fTable.FreeData(true);
+        Build({ { 5, 1 }, { 9, 2 } });
+        ASSERT_EQ(fTable.Compact(), noErr);
+        _RefuseHandleGrowth(fTable.GetElementHandle(), true);
+        CAttrObject* offered = SampleStyle::Make(3);
+        EXPECT_EQ(fTable.ReplaceRange(c.offset, c.oldLength, c.newLength, offered, false), memFullErr) << c.offset;
+        _RefuseHandleGrowth(fTable.GetElementHandle(), false);
+        EXPECT_EQ(Ranges(), (Layout { { 5, 1 }, { 9, 2 } })) << c.offset;
+        EXPECT_EQ(References(0), 1) << c.offset;
+        // A table that could not take the object leaves it with the caller.
+        EXPECT_EQ(offered->GetCountReferences(), 1) << c.offset;
+        offered->Free();
     }
 }

@@ -7,6 +7,12 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr SInt32 kMostRangesAddedByAnEdit = 2;
+
+}
+
 void CRanges::FreeData(Boolean inCompact)
 {
     SetElementsCount(0);
@@ -395,6 +401,10 @@ OSStatus CObjectsRanges::ReplaceRange(
         return noErr;
     }
 
+    // The new span may cut a range in three: room for the two ranges that adds is made before anything changes, so
+    // that a table that cannot grow is left as it was (and the caller keeps the object it offered).
+    if (Reserve(kMostRangesAddedByAnEdit) != noErr)
+        return memFullErr;
     Boolean reference = true;
     CAttrObject* object =
         inObject != nullptr ? MapObject(inObject, inTakeCopy, &reference) : OffsetToObject(TCharOffset(offset, false));
