@@ -154,10 +154,12 @@ void GetLineRect(SInt16 inLine, Rect* outRect, SInt16* ioAscent, TEHandle inTE)
     const TERec& te = Rec(inTE);
     if (inLine >= 0 && inLine < te.nLines) {
         *outRect = te.destRect;
-        if (IsUnstyledText(te)) {
+        // A styled record's positive line height forces every line to it, as PointToLine and GetLineHeight find
+        // them: lines are placed where a point finds them.
+        if (HasFixedHeights(te)) {
             outRect->top = static_cast<SInt16>(te.destRect.top + te.lineHeight * inLine);
             outRect->bottom = static_cast<SInt16>(outRect->top + te.lineHeight);
-            *ioAscent = te.fontAscent;
+            *ioAscent = IsUnstyledText(te) || te.fontAscent > 0 ? te.fontAscent : LineHeights(inTE)[inLine].lhAscent;
         } else {
             const LHElement& line = LineHeights(inTE)[inLine];
             outRect->top = static_cast<SInt16>(te.destRect.top + TopOfLine(inLine, inTE));

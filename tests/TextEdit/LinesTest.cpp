@@ -108,6 +108,23 @@ TEST_F(TextEditTest, TheInRunWidthHookIsHandedItsLinesEntry)
     }
 }
 
+TEST_F(TextEditTest, AStyledRecordsPositiveLineHeightPlacesAndFindsEveryLine)
+{
+    const OwnedTE record = Make("one\rtwo\rthree", true);
+    constexpr SInt16 kForced = 30;
+    (**record).lineHeight = kForced;
+    (**record).fontAscent = 20;
+    TECalText(record);
+    EXPECT_EQ(TEGetHeight(2, 2, record), kForced);
+    EXPECT_EQ(TEGetHeight(3, 1, record), 3 * kForced);
+    for (const SInt16 offset : { 1, 5, 10 }) {
+        const Point point = TEGetPoint(offset, record);
+        const SInt16 line = offset < 4 ? 0 : offset < 8 ? 1 : 2;
+        EXPECT_EQ(point.v, kDest.top + (line + 1) * kForced) << offset;
+        EXPECT_EQ(TEGetOffset({ static_cast<SInt16>(point.v - 2), point.h }, record), offset) << offset;
+    }
+}
+
 TEST_F(TextEditTest, LinesWithoutHeightPutEveryPointBelowThem)
 {
     const OwnedTE record = Make("one\rtwo");
