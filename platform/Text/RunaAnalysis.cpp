@@ -675,8 +675,8 @@ std::optional<double> Text::PlainTextReach(
         return std::nullopt;
     thread_local WordMeasures sMeasures;
     // Every unit is in the font, so the analysis makes the text one item and shapes it a word at a time, each word
-    // with the spaces after it, as which line ends are set.
-    const auto isSpace = [](char16_t inUnit) { return Displayed(inUnit) == u' '; };
+    // with the spaces after it, as which line ends are set: plain text has no other unit that is set as a space.
+    const auto isSpace = [](char16_t inUnit) { return inUnit == u' ' || IsLineEnd(inUnit); };
     double pen = 0;
     double reach = 0;
     for (size_t start = 0; start < inUnits.size() && reach <= inLimit;) {
