@@ -33,7 +33,7 @@ std::mutex sFolderMutex;
 std::optional<fs::path> sFolder;
 /// The documents of layouts announced and not yet taken, oldest first.
 std::mutex sQueueMutex;
-std::deque<HostKeyboardLayoutMaker> sQueued;
+std::deque<std::string> sQueued;
 
 std::optional<fs::path> TemporaryFolder()
 {
@@ -124,27 +124,21 @@ bool WriteHostKeyboardLayout(std::string_view inDocument)
 
 void QueueHostKeyboardLayout(std::string inDocument)
 {
-    QueueHostKeyboardLayout([document = std::move(inDocument)] { return std::optional(document); });
-}
-
-void QueueHostKeyboardLayout(HostKeyboardLayoutMaker inMaker)
-{
     const std::lock_guard lock(sQueueMutex);
-    sQueued.push_back(std::move(inMaker));
+    sQueued.push_back(std::move(inDocument));
 }
 
 bool WriteQueuedHostKeyboardLayout()
 {
-    HostKeyboardLayoutMaker maker;
+    std::string document;
     {
         const std::lock_guard lock(sQueueMutex);
         if (sQueued.empty())
             return false;
-        maker = std::move(sQueued.front());
+        document = std::move(sQueued.front());
         sQueued.pop_front();
     }
-    const std::optional<std::string> document = maker();
-    return document && WriteHostKeyboardLayout(*document);
+    return WriteHostKeyboardLayout(document);
 }
 
 }

@@ -3,11 +3,9 @@
 #include "Support/FreshProcess.h"
 #include "Support/TestFolder.h"
 #include "WindowServer/ServerTest.h"
-#include "WindowServer/X11/HostKeymap.h"
 
 #include <Platform/Pasteboard.h>
 #include <Platform/TypeIdentifiers.h>
-#include <Platform/VirtualKeys.h>
 
 #include <atomic>
 #include <csignal>
@@ -17,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -224,34 +223,6 @@ TEST_F(X11HostTest, WithoutSharedMemoryThePixelsGoThroughTheSocket)
     ShowScene();
     DwSSynchronizeDisplay();
     EXPECT_TRUE(ReadXScreen() == Desk::Pixels(kWholeScreen));
-}
-
-// The keymap takes long to read and much memory to hold: a program that takes no key and never asks for the layout
-// does without it, and the first key or the layout reads it.
-TEST_F(X11HostTest, TheKeymapIsReadWhenAKeyOrTheLayoutFirstNeedsIt)
-{
-    if (RanInFreshProcess())
-        return;
-    // The X key code of the A key on the usual keyboards.
-    constexpr xcb_keycode_t kKeyCodeA = 38;
-    StartXServer();
-    using Keymap = WindowServer::X11::HostKeymap;
-    const std::pair<const char*, std::function<void(Keymap&)>> needs[] = {
-        { "a key", [&](Keymap& ioKeymap) { EXPECT_EQ(ioKeymap.KeyFor(kKeyCodeA, true, 0), kVirtualKeyA); } },
-        { "the layout", [](Keymap& ioKeymap) { EXPECT_NE(ioKeymap.FirstSource(), nullptr); } },
-    };
-    // One connection for all, as the X server starts afresh when its last client goes.
-    const Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(nullptr, nullptr));
-    for (const auto& [need, use] : needs) {
-        Keymap keymap(connection, std::getenv("DISPLAY"));
-        ASSERT_TRUE(keymap.HasExtension());
-        EXPECT_FALSE(keymap.HasRead()) << "read before " << need << " needed it";
-        use(keymap);
-        EXPECT_TRUE(keymap.HasRead()) << "not read for " << need;
-        const auto first = keymap.FirstSource();
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->keys[kKeyCodeA], kVirtualKeyA) << "after " << need;
-    }
 }
 
 TEST_F(X11HostTest, ALostConnectionEndsTheProcessWithALine)

@@ -12,7 +12,6 @@
 #include "WindowServer/X11/SignalsBlocked.h"
 
 #include "WindowServer/X11/Xkb.h"
-#include <atomic>
 #include <bit>
 #include <condition_variable>
 #include <csignal>
@@ -105,11 +104,12 @@ public:
         , fPresenter(inConnection, inScreen, fWindow)
         , fHostKeymap(inConnection, std::getenv("DISPLAY"))
     {
-        // The layout is announced now and read when the toolbox takes it, or a key or a notice comes first.
-        if (fHostKeymap.HasExtension())
-            AnnounceFirstLayout();
-        else
+        if (fHostKeymap.IsUsable()) {
+            fAnnounced = fHostKeymap.Source();
+            AnnounceLayout(MakeKeyboardDocument(*fAnnounced));
+        } else {
             fKeys.Load(fConnection);
+        }
         SetTitle(fServer.process.Name());
         xcb_map_window(fConnection, fWindow);
         xcb_flush(fConnection);
@@ -144,10 +144,6 @@ private:
     void Handle(const TakenEvent& inTaken);
     /// Tells the toolbox of a new layout in its turn among the keys, which it reads when it comes to the notice.
     void AnnounceLayout(std::string inDocument);
-    /// Tells it of the layout that the keymap has when it is first read, which is made when it is taken.
-    void AnnounceFirstLayout();
-    /// The keys of the core protocol, for a server whose keyboard extension gives no keymap.
-    const Keys& CoreKeys();
     void HandleButton(const xcb_button_press_event_t& inEvent, bool inDown);
     void HandleKey(const xcb_key_press_event_t& inEvent, std::optional<UInt16> inKey, bool inDown);
     void HandleFocus(const xcb_focus_in_event_t& inEvent, bool inHasFocus);
@@ -170,14 +166,12 @@ private:
     /// The keyboard extension's keymap, and the core protocol's where the server lacks the extension.
     HostKeymap fHostKeymap;
     Keys fKeys;
-    /// Whether the reader has turned to the core protocol's keys, the keymap being unusable.
-    std::atomic<bool> fHasKeys = false;
     /// What the reader took and the dispatcher has yet to hand to the server.
     std::mutex fTakenMutex;
     std::deque<TakenEvent> fTaken;
     std::condition_variable fTakenReady;
-    /// The layout that the application was told of last, or null for the first layout. Its document is made again to
-    /// tell a new one from it: the source is a small part of the document's size.
+    /// The layout that the application was told of last. Its document is made again to tell a new one from it: the
+    /// source is a small part of the document's size.
     std::shared_ptr<const KeyboardSource> fAnnounced;
     std::string fTitle;
     bool fNeedsRefresh = true;
@@ -313,14 +307,14 @@ void XHost::Take(Owned<xcb_generic_event_t*, std::free> inEvent, const xcb_gener
 {
     TakenEvent taken;
     const int type = inEvent->response_type & kEventTypeMask;
-    if (fHostKeymap.HasExtension() && type == fHostKeymap.EventType()) {
+    if (fHostKeymap.IsUsable() && type == fHostKeymap.EventType()) {
         if (!fHostKeymap.Follow(*inEvent))
             return;
         taken.layout = fHostKeymap.Source();
     } else if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         const auto& key = As<xcb_key_press_event_t>(*inEvent);
         taken.key = fHostKeymap.IsUsable() ? fHostKeymap.KeyFor(key.detail, type == XCB_KEY_PRESS, key.time)
-                                           : CoreKeys().KeyFor(key.detail);
+                                           : fKeys.KeyFor(key.detail);
         taken.isRepeat = type == XCB_KEY_RELEASE && IsRepeat(key, inNext);
         gLastInputTime = key.time;
     } else if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
@@ -332,13 +326,6 @@ void XHost::Take(Owned<xcb_generic_event_t*, std::free> inEvent, const xcb_gener
         fTaken.push_back(std::move(taken));
     }
     fTakenReady.notify_one();
-}
-
-const Keys& XHost::CoreKeys()
-{
-    if (!fHasKeys.exchange(true) && fHostKeymap.HasExtension())
-        fKeys.Load(fConnection);
-    return fKeys;
 }
 
 void XHost::DispatchInput()
@@ -364,8 +351,6 @@ void XHost::PrepareLayouts(std::deque<TakenEvent>& ioBatch)
         TakenEvent& taken = ioBatch[index];
         if (!taken.layout || (index + 1 < ioBatch.size() && ioBatch[index + 1].layout))
             continue;
-        if (!fAnnounced)
-            fAnnounced = fHostKeymap.FirstSource();
         std::string document = MakeKeyboardDocument(*taken.layout);
         if (!fAnnounced || document != MakeKeyboardDocument(*fAnnounced))
             taken.document = std::move(document);
@@ -376,15 +361,6 @@ void XHost::PrepareLayouts(std::deque<TakenEvent>& ioBatch)
 void XHost::AnnounceLayout(std::string inDocument)
 {
     QueueHostKeyboardLayout(std::move(inDocument));
-    fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
-}
-
-void XHost::AnnounceFirstLayout()
-{
-    QueueHostKeyboardLayout([this]() -> std::optional<std::string> {
-        const auto source = fHostKeymap.FirstSource();
-        return source ? std::optional(MakeKeyboardDocument(*source)) : std::nullopt;
-    });
     fServer.input.PostCompound(kDwSEventSystemDefined, kDwSSystemHostKeyboardChanged);
 }
 
@@ -425,7 +401,7 @@ void XHost::Handle(const TakenEvent& inTaken)
         return;
     case XCB_DESTROY_NOTIFY: return fServer.process.AskToQuit();
     case XCB_MAPPING_NOTIFY:
-        if (!fHostKeymap.HasExtension() || fHasKeys)
+        if (!fHostKeymap.IsUsable())
             fKeys.Load(fConnection);
         return;
     }

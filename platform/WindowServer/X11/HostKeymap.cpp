@@ -153,55 +153,30 @@ bool SetUpExtension(xcb_connection_t* inConnection, uint8_t* outFirstEvent)
 
 }
 
-HostKeymap::HostKeymap(xcb_connection_t* inConnection, const char* inDisplay)
-    : fConnection(inConnection)
-    , fDisplay(inDisplay != nullptr ? inDisplay : "")
-{
-    uint8_t firstEvent = 0;
-    if (!SetUpExtension(fConnection, &firstEvent))
-        return;
-    const int32_t device = xkb_x11_get_core_keyboard_device_id(fConnection);
-    if (device < 0)
-        return;
-    fDevice = device;
-    fEventType = firstEvent;
-    xcb_xkb_select_events(fConnection, fDevice, kNotices, 0, kNotices, kMapParts, kMapParts, nullptr);
-}
-
-bool HostKeymap::IsUsable()
-{
-    ReadOnce();
-    return fIsUsable;
-}
-
-std::shared_ptr<const KeyboardSource> HostKeymap::FirstSource()
-{
-    ReadOnce();
-    return fFirstSource;
-}
-
 // The keymap is read through a connection of its own, which no large picture on its way to the server holds up.
 // Reading the compose sequences takes longer than all the rest, which mostly waits for the server: it is done aside
 // meanwhile, with a context of its own, since a context serves one thread at a time.
-void HostKeymap::ReadOnce()
+HostKeymap::HostKeymap(xcb_connection_t* inConnection, const char* inDisplay)
+    : fConnection(inConnection)
+    , fQueries(xcb_connect(inDisplay, nullptr))
+    , fContext(xkb_context_new(XKB_CONTEXT_NO_FLAGS))
 {
-    std::call_once(fReading, [this] {
-        if (!HasExtension())
-            return;
-        std::future<ComposeTable> sequences = RunAside([] {
-            const Context context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
-            return ComposeTable(context != nullptr ? OpenComposeTable(context) : nullptr);
-        });
-        fContext.Reset(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
-        fQueries.Reset(xcb_connect(fDisplay.c_str(), nullptr));
-        if (xcb_connection_has_error(fQueries) || !SetUpExtension(fQueries, nullptr))
-            fQueries.Reset(nullptr);
-        if (fContext == nullptr || !Reload())
-            return;
-        fCompose = sequences.get();
-        fIsUsable = true;
-        fFirstSource = Source();
+    std::future<ComposeTable> sequences = RunAside([] {
+        const Context context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+        return ComposeTable(context != nullptr ? OpenComposeTable(context) : nullptr);
     });
+    uint8_t firstEvent = 0;
+    if (fContext == nullptr || !SetUpExtension(fConnection, &firstEvent))
+        return;
+    if (xcb_connection_has_error(fQueries) || !SetUpExtension(fQueries, nullptr))
+        fQueries.Reset(nullptr);
+    fDevice = xkb_x11_get_core_keyboard_device_id(fConnection);
+    if (fDevice < 0)
+        return;
+    fEventType = firstEvent;
+    xcb_xkb_select_events(fConnection, fDevice, kNotices, 0, kNotices, kMapParts, kMapParts, nullptr);
+    Reload();
+    fCompose = sequences.get();
 }
 
 xcb_connection_t* HostKeymap::Queries() const
@@ -224,8 +199,6 @@ bool HostKeymap::Reload()
 
 bool HostKeymap::Follow(const xcb_generic_event_t& inNotice)
 {
-    if (!IsUsable())
-        return false;
     // The kind is in the second byte; the notices of the devices behind the core keyboard repeat its own.
     const auto& map = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(inNotice);
     if (map.deviceID != fDevice)
@@ -351,8 +324,6 @@ std::optional<UInt16> HostKeymap::LastSpareKeyOf(xcb_keycode_t inCode) const
 // press, was pressed for another program.
 std::optional<UInt16> HostKeymap::KeyFor(xcb_keycode_t inCode, bool inIsPress, xcb_timestamp_t inTime)
 {
-    if (!IsUsable())
-        return std::nullopt;
     if (!inIsPress) {
         const auto pressed = std::exchange(fPressed[inCode], std::nullopt);
         return pressed ? pressed : fKeys[inCode];

@@ -8,9 +8,7 @@
 #include <Platform/DwSEventRecord.h>
 
 #include <array>
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,16 +20,10 @@ namespace WindowServer::X11 {
 
 class HostKeymap {
 public:
-    /// Asks the server for its keyboard extension and the notices of its changes. The keymap itself, which takes
-    /// long to read and much memory to hold, is read when it is first needed: by a key, a notice or the layout.
+    /// Asks the server for its keyboard extension and the notices of its changes; unusable when it has none.
     HostKeymap(xcb_connection_t* inConnection, const char* inDisplay);
 
-    /// Whether the server has the keyboard extension, which is known without reading the keymap.
-    bool HasExtension() const { return fDevice >= 0; }
-    /// Whether the keymap could be read; reads it on the first call. Any thread may ask.
-    bool IsUsable();
-    /// Whether the keymap has been read.
-    bool HasRead() const { return fHasRead; }
+    bool IsUsable() const { return fKeymap != nullptr; }
     /// The type of the keyboard extension's events.
     uint8_t EventType() const { return fEventType; }
 
@@ -43,8 +35,6 @@ public:
     std::optional<UInt16> KeyFor(xcb_keycode_t inCode, bool inIsPress, xcb_timestamp_t inTime);
     /// The layout in force as it stands, for its document, which takes long enough to make that it is made elsewhere.
     std::shared_ptr<const KeyboardSource> Source() const;
-    /// The layout as the keymap was first read, which reads it; null when it cannot be read. Any thread may ask.
-    std::shared_ptr<const KeyboardSource> FirstSource();
 
 private:
     using Context = Owned<xkb_context*, xkb_context_unref>;
@@ -60,8 +50,6 @@ private:
         bool isLasting;
     };
 
-    /// Reads the keymap and the compose sequences, once, on the first thread that needs them.
-    void ReadOnce();
     bool Reload();
     bool FollowLayout(xkb_layout_index_t inLayout);
     void PlaceKeys();
@@ -75,11 +63,6 @@ private:
     xcb_connection_t* Queries() const;
 
     xcb_connection_t* fConnection;
-    const std::string fDisplay;
-    std::once_flag fReading;
-    /// Set while the keymap is first read, and never changed after.
-    bool fIsUsable = false;
-    std::shared_ptr<const KeyboardSource> fFirstSource;
     Owned<xcb_connection_t*, xcb_disconnect> fQueries;
     int32_t fDevice = -1;
     uint8_t fEventType = 0;
@@ -103,7 +86,7 @@ private:
     std::vector<SpareKey> fSpareKeys;
     /// The keymap's own bindings whose codes went to a program's, which get none again while they stand.
     std::vector<std::pair<xcb_keycode_t, KeyLevels>> fRetired;
-    std::atomic<bool> fHasRead = false;
+    bool fHasRead = false;
     /// The server's time of the notice being followed.
     xcb_timestamp_t fNoticeTime = 0;
 };
