@@ -463,6 +463,17 @@ TEST_F(ColumnViewTest, RemovingAnOpenContainerClosesItsColumnAndThoseRightOfIt)
     EXPECT_EQ(PathLength(), 1u);
 }
 
+TEST_F(ColumnViewTest, ClosingContainerZeroClosesTheRootWhateverItsID)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    gEvents.clear();
+    EXPECT_EQ(CloseDataBrowserContainer(fBrowser, kDataBrowserNoItem), noErr);
+    EXPECT_EQ(Path(), (IDs { kDataBrowserNoItem }));
+    EXPECT_EQ(View().ColumnData().Root(), kDataBrowserNoItem);
+    for (const DataBrowserItemID closed : { kRootItem, DataBrowserItemID { 50 }, DataBrowserItemID { 500 } })
+        EXPECT_EQ(Times(closed, kContainerClosedNotification), 1) << closed;
+}
+
 TEST_F(ColumnViewTest, ATargetOutsideTheRootRebuildsThePathFromItsTopAncestor)
 {
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);

@@ -413,6 +413,8 @@ void TColumnData::CloseRoot()
 OSStatus TColumnData::CloseContainer(BrowserItemID inContainerID)
 {
     const PathChange guard(ColumnView());
+    // Container 0 stands for the root here as on every other road of the browser, whatever the root's own ID, so
+    // that closing it empties the view as the list view does.
     if (inContainerID != Root() && inContainerID != kDataBrowserNoItem) {
         const UInt32 column = ColumnIndex(inContainerID);
         if (column != kNoColumn)
