@@ -4,6 +4,7 @@
 
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Memory.h>
 #include <Platform/Platform.h>
@@ -170,26 +171,29 @@ try {
         return noErr;
     }
     const TEHighHook savedHook = Rec(inTE).highHook;
-    Rec(inTE).highHook = TEGetHiliteRgnHook;
     const SInt16 savedActive = Rec(inTE).active;
     const SInt16 savedCaret = Rec(inTE).caretState;
+    // Memory that runs out on the way leaves the record's hook and state as they were.
+    const ScopeExit restore([&] {
+        Rec(inTE).highHook = savedHook;
+        Rec(inTE).active = savedActive;
+        Rec(inTE).caretState = savedCaret;
+    });
+    Rec(inTE).highHook = TEGetHiliteRgnHook;
     Rec(inTE).active = static_cast<SInt16>(0xFF00);
     {
         // The highlight pass of an update over the selection, without drawing the lines again: an update
         // highlights the whole selection, whatever its rectangle.
         const TEEntry entry(inTE);
         OpenRgn();
+        const ScopeExit close([&] { CloseRgn(ioRegion); });
         CallTEDoHighlight(inTE, Rec(inTE).selStart, Rec(inTE).selEnd);
-        CloseRgn(ioRegion);
     }
-    Rec(inTE).active = savedActive;
-    Rec(inTE).caretState = savedCaret;
     if (const RgnHandle view = NewRgn()) {
         RectRgn(view, &Rec(inTE).viewRect);
         SectRgn(ioRegion, view, ioRegion);
         DisposeRgn(view);
     }
-    Rec(inTE).highHook = savedHook;
     return noErr;
 }
 PX_CATCH(memFullErr)

@@ -11,6 +11,7 @@
 #include "Support/Ref.h"
 #include "Support/SquareWindow.h"
 #include "ToolboxUtils/Animation/WindowAnimation.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <gtest/gtest.h>
@@ -468,4 +469,44 @@ TEST_F(ExhaustedMemoryTest, APreLinkStyleThatCannotBeFlattenedIsWrittenAsNoneAnd
     whole.Free();
     writer->Free();
     reader->Free();
+}
+
+TEST_F(ExhaustedMemoryTest, AHighlightRegionThatCannotBeMadeLeavesTheRecordAsItWas)
+{
+    SetPortWindowPort(fWindow);
+    const Rect bounds = { 0, 0, 100, 200 };
+    const TEHandle edit = TEStyleNew(&bounds, &bounds);
+    ASSERT_NE(edit, nullptr);
+    TESetText("first line\rsecond line", 22, edit);
+    TextStyle bold {};
+    bold.tsFace = kFaceBold;
+    TESetSelect(3, 8, edit);
+    TESetStyle(kTEStyleFace, &bold, false, edit);
+    TESetSelect(2, 16, edit);
+    const TEHighHook hook = (**edit).highHook;
+    const SInt16 active = (**edit).active;
+    const OwnedRegion expected;
+    ASSERT_EQ(TEGetHiliteRgn(expected, edit), noErr);
+    bool refusedOnce = false;
+    for (std::size_t allowed = 0; allowed < kMostAllowed; ++allowed) {
+        const OwnedRegion region;
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            status = TEGetHiliteRgn(region, edit);
+            refused = failing.Refused();
+        }
+        EXPECT_TRUE(status == noErr || status == memFullErr) << allowed;
+        EXPECT_EQ((**edit).highHook, hook) << allowed;
+        EXPECT_EQ((**edit).active, active) << allowed;
+        const OwnedRegion again;
+        EXPECT_EQ(TEGetHiliteRgn(again, edit), noErr);
+        EXPECT_TRUE(EqualRgn(again, expected)) << allowed;
+        if (!refused)
+            break;
+        refusedOnce = true;
+    }
+    EXPECT_TRUE(refusedOnce);
+    TEDispose(edit);
 }
