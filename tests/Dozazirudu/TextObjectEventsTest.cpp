@@ -214,6 +214,37 @@ TEST_F(EventsFixture, TheCaretAfterTypingIsFoundWhereItNowStands)
     EXPECT_GT(typed.h, 0);
 }
 
+TEST_F(EventsFixture, TheCommandArrowsKeepACaretAtALinesStartOnItsOwnLine)
+{
+    // "one", "two", an empty line and "three": a caret just after a line end stands on the next line, whichever
+    // way the last plain arrow went, so the command arrows take it to that line's own start and end.
+    ASSERT_EQ(Set(u"one\rtwo\r\rthree"), noErr);
+    const struct {
+        RUVOffset from;
+        char lastArrow;
+        char commandArrow;
+        RUVOffset to;
+    } cases[] = {
+        { 4, kRightArrow, kLeftArrow, 4 },
+        { 4, kLeftArrow, kLeftArrow, 4 },
+        { 4, kLeftArrow, kRightArrow, 7 },
+        { 8, kRightArrow, kLeftArrow, 8 },
+        { 8, kLeftArrow, kRightArrow, 8 },
+        { 9, kRightArrow, kLeftArrow, 9 },
+        { 9, kLeftArrow, kRightArrow, 14 },
+    };
+    for (const auto& c : cases) {
+        // The plain arrow is pressed away from the caret and back, so that it lands where the case starts.
+        const char back = c.lastArrow == kRightArrow ? kLeftArrow : kRightArrow;
+        RUVSetSelection(fObject, c.from, c.from);
+        Type(std::string { back, c.lastArrow });
+        ASSERT_EQ(Selection(), std::make_pair(c.from, c.from)) << "from " << c.from;
+        Type(std::string(1, c.commandArrow), cmdKey);
+        EXPECT_EQ(Selection(), std::make_pair(c.to, c.to))
+            << "from " << c.from << " after " << int { c.lastArrow } << " by " << int { c.commandArrow };
+    }
+}
+
 TEST_F(EventsFixture, SelectAllTakesTheWholeTextAndTypingReplacesIt)
 {
     ASSERT_EQ(Set(u"one two"), noErr);

@@ -273,7 +273,11 @@ void CSelection::LineMove(const TCharOffsetRange& inCurrent, TCharOffsetRange* o
 {
     CFormatter* formatter = fDozazirudu->GetFormatter();
     TCharOffset edge = MovingEdge(inCurrent, inRight);
-    edge.trailEdge = inRight ? (inRight != (flastLRArrowDirection != 0)) : flastLRArrowDirection != 0;
+    // The last plain arrow chooses between the two lines that meet at a soft break; a caret just after a line end
+    // stands on the next line whichever way it went, as its trailing edge would take it back to the line before.
+    const bool afterLineEnd = edge.offset > 0 && IsLineTerminatorChar(*fDozazirudu->GetCharPtr(edge.offset - 1));
+    edge.trailEdge =
+        !afterLineEnd && (inRight ? (inRight != (flastLRArrowDirection != 0)) : flastLRArrowDirection != 0);
     fLRLineAnchor = formatter->OffsetToLine(edge);
     TCharOffsetRange line {};
     formatter->GetLineRange(fLRLineAnchor, &line);
