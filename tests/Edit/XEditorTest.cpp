@@ -23,6 +23,17 @@ constexpr DwPoint kBelowTheText { 300, 450 };
 constexpr Rect kContentMiddle { 340, 370, 341, 371 };
 constexpr UInt32 kWhite = 0xFFFFFFFF;
 
+/// xdotool types a letter that no key has by binding a spare key code to it for about a quarter of the delay between
+/// keys, and a program types the letter only if its X reader asks what the code means before the code is unbound: a
+/// binding that is gone cannot be read. On a busy machine the reader may wake some tens of milliseconds late, and
+/// several times later in a build with a sanitizer, so the keys come no faster than that.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kSlowBuildFactor = 3;
+#else
+constexpr int kSlowBuildFactor = 1;
+#endif
+constexpr int kSpareKeyDelay = 120 * kSlowBuildFactor;
+
 const char kSentence[] = "The quick brown fox jumps over the lazy dog, 42 times.";
 
 std::string Contents(const std::string& inPath)
@@ -68,6 +79,12 @@ protected:
         const pid_t editor = fX.Launch("editor", { EDITOR_PATH, inPath });
         EXPECT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the editor's window did not come up";
         return editor;
+    }
+
+    /// Types letters that no key of the layout has, each through a spare key.
+    void TypeThroughSpareKeys(const std::string& inLetters) const
+    {
+        Do("type --delay " + std::to_string(kSpareKeyDelay) + " '" + inLetters + "'");
     }
 
     /// Puts the caret at the end of the text, where typing left it.
@@ -174,7 +191,7 @@ TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyInEachOfTwoProgramsThatFollowT
     // presses; each has keys of its own for the letters.
     const std::string first = FreshPath("first.txt");
     const pid_t behind = LaunchOnNewFile(first);
-    Do("type --delay 20 'αβγδε'");
+    TypeThroughSpareKeys("αβγδε");
     ASSERT_TRUE(fX.Changes(kEmptyLine, White(kEmptyLine))) << "the typing did not show";
     const std::string second = FreshPath("second.txt");
     const pid_t front = fX.Launch("front", { EDITOR_PATH, second });
@@ -183,13 +200,11 @@ TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyInEachOfTwoProgramsThatFollowT
     std::string letters;
     for (int round = 0; round < 3; ++round)
         letters += "üß€éñ αβγ ";
-    // A spare key is bound only for a moment, so the keys come no faster than a busy machine lets the X reader ask
-    // what each one means (see the test below).
-    Do("type --delay 30 '" + letters + "'");
+    TypeThroughSpareKeys(letters);
     SaveAndExpect(second, letters);
     Do("search --sync --pid " + std::to_string(behind) + " --class plexa windowraise");
     ClickBelowTheText();
-    Do("type --delay 30 '" + letters + "'");
+    TypeThroughSpareKeys(letters);
     SaveAndExpect(first, "αβγδε" + letters);
     Quit(behind);
 }
