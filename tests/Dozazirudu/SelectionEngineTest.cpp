@@ -25,6 +25,12 @@ public:
         return GetClickRange(inWhere, inCount, outRange);
     }
     void DrawInactive(const Rect* inRect) { DrawInactivSelection(inRect); }
+    TCharOffsetRange Paragraph(SInt32 inOffset) const
+    {
+        TCharOffsetRange range {};
+        ParagraphAt(inOffset, &range);
+        return range;
+    }
 };
 
 struct SelectionEngineFixture : UnicodeEngineFixture {
@@ -126,6 +132,26 @@ TEST_F(SelectionEngineFixture, ClickCountsSelectCharacterWordLineAndParagraph)
     ASSERT_TRUE(fSelection->ClickRange(Inside(15), kSelParagClicks, &next));
     EXPECT_EQ(next.Start(), 14);
     EXPECT_EQ(next.End(), 18);
+}
+
+// A removed line feed stays in the text's spare room past its end, where a paragraph must not look.
+TEST_F(SelectionEngineFixture, AParagraphEndingTheTextInACarriageReturnEndsThere)
+{
+    ASSERT_EQ(SetText(u"one\rtwo\r\n"), noErr);
+    ASSERT_EQ(Replace(8, 9, u""), noErr);
+    ASSERT_EQ(Text(), u"one\rtwo\r");
+    const struct {
+        SInt32 offset, start, end;
+    } cases[] = {
+        { 8, 8, 8 },
+        { 7, 4, 8 },
+        { 2, 0, 4 },
+    };
+    for (const auto& c : cases) {
+        const TCharOffsetRange range = fSelection->Paragraph(c.offset);
+        EXPECT_EQ(range.Start(), c.start) << c.offset;
+        EXPECT_EQ(range.End(), c.end) << c.offset;
+    }
 }
 
 TEST_F(SelectionEngineFixture, ArrowsMoveVisuallyThroughRightToLeftText)

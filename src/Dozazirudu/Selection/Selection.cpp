@@ -422,14 +422,21 @@ SInt8 CSelection::CalcCountClicks(Point inWhere, UInt32 inWhen) const
     return static_cast<SInt8>(fCountClick + 1);
 }
 
+Boolean CSelection::EndsParagraph(SInt32 inOffset, SInt32 inLength) const
+{
+    // The last character has no follower to pair with: what lies past the text is not part of it.
+    const Boolean hasNext = inOffset + 1 < inLength;
+    return IsCharSequenceLineTerminator(fDozazirudu->GetCharPtr(inOffset), hasNext);
+}
+
 void CSelection::ParagraphAt(SInt32 inOffset, TCharOffsetRange* outRange) const
 {
     const SInt32 length = fDozazirudu->CountCharsBytes();
     SInt32 start = Clip(inOffset, 0, length);
-    while (start > 0 && !IsCharSequenceLineTerminator(fDozazirudu->GetCharPtr(start - 1), true))
+    while (start > 0 && !EndsParagraph(start - 1, length))
         --start;
     SInt32 end = Clip(inOffset, 0, length);
-    while (end < length && !IsCharSequenceLineTerminator(fDozazirudu->GetCharPtr(end), true))
+    while (end < length && !EndsParagraph(end, length))
         ++end;
     if (end < length)
         ++end;

@@ -152,6 +152,8 @@ protected:
     CRunObject* GraphicsObjectOf(const TCharOffsetRange& inRange) const;
     /// The text object that owns the engine, or none.
     const OpaqueRUVObject* OwningTextObject() const;
+    /// Whether the character at the offset ends its paragraph; a CR followed by an LF does not.
+    Boolean EndsParagraph(SInt32 inOffset, SInt32 inLength) const;
     void ParagraphAt(SInt32 inOffset, TCharOffsetRange* outRange) const;
 
     // Arrow keys.
