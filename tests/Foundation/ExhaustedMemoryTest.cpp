@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -62,6 +63,29 @@ std::string Copied(OSStatus (*inCopy)(Object, KyStringRef*), Object inObject)
     inCopy(inObject, &copy);
     const auto owned = Adopted(copy);
     return Text(owned);
+}
+
+/// What a call did while every allocation, or only the first, failed.
+struct Starved {
+    bool threw = false;
+    bool refused = false;
+    char report[128] = {};
+};
+
+/// Runs the call with allocations failing, catching what it throws; the report is copied while they still fail.
+template<typename Function>
+Starved CallStarved(Function&& inCall, FailingAllocations::Failures inFailures = FailingAllocations::Failures::kAll)
+{
+    Starved result;
+    const FailingAllocations failing(0, inFailures);
+    try {
+        inCall();
+    } catch (...) {
+        result.threw = true;
+    }
+    result.refused = failing.Refused();
+    std::strncpy(result.report, failing.LastText(), sizeof result.report - 1);
+    return result;
 }
 
 /// With allocations failing after 0, 1, 2 ... more, the road fails and leaves its state until it succeeds.
@@ -462,21 +486,10 @@ TEST_F(ExhaustedMemoryTest, AStringThatCannotBeCopiedLeavesTheSelectedTextAsItWa
     const std::u16string longWord(100, u'x');
     const auto word = Adopted(KyStringCreateWithCharacters(
         nullptr, reinterpret_cast<const UniChar*>(longWord.data()), static_cast<KyIndex>(longWord.size())));
-    bool threw = false, refused = false;
-    char report[128] = {};
-    {
-        const FailingAllocations failing;
-        try {
-            engine->ReplaceSelectionWithKyString(word, nullptr);
-        } catch (...) {
-            threw = true;
-        }
-        refused = failing.Refused();
-        std::strncpy(report, failing.LastText(), sizeof report - 1);
-    }
-    EXPECT_FALSE(threw);
-    EXPECT_TRUE(refused);
-    EXPECT_STREQ(report, "Plexa: bufferPtr != nil");
+    const Starved starved = CallStarved([&] { engine->ReplaceSelectionWithKyString(word, nullptr); });
+    EXPECT_FALSE(starved.threw);
+    EXPECT_TRUE(starved.refused);
+    EXPECT_STREQ(starved.report, "Plexa: bufferPtr != nil");
     EXPECT_EQ(RUVDataSize(object), before.size() * sizeof(char16_t));
     RUVOffset start = 0, end = 0;
     RUVGetSelection(object, &start, &end);
@@ -613,4 +626,32 @@ TEST_F(ExhaustedMemoryTest, AHighlightRegionThatCannotBeMadeLeavesTheRecordAsItW
     }
     EXPECT_TRUE(refusedOnce);
     TEDispose(edit);
+}
+
+TEST_F(ExhaustedMemoryTest, AFontChangeThatCannotListTheStylesManyFeaturesKeepsThemWithoutThrowing)
+{
+    constexpr RunaFontID kOldFont = 11, kNewFont = 22;
+    // More features than fit in the buffers on the stack.
+    constexpr ItemCount kFeatures = 12;
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const RunaAttributeTag fontTag[] = { kRunaFontTag };
+    const ByteCount fontSize[] = { sizeof(kOldFont) };
+    const ConstRunaAttributeValuePtr fontValue[] = { &kOldFont };
+    ASSERT_EQ(RunaSetAttributes(style, 1, fontTag, fontSize, fontValue), noErr);
+    std::array<RunaFontFeatureType, kFeatures> types {};
+    std::array<RunaFontFeatureSelector, kFeatures> selectors {};
+    for (ItemCount index = 0; index < kFeatures; ++index)
+        types[index] = static_cast<RunaFontFeatureType>(index + 1);
+    ASSERT_EQ(RunaSetFontFeatures(style, kFeatures, types.data(), selectors.data()), noErr);
+    // Only the first allocation fails: the rest of the font change runs as it would after a passing shortage.
+    const Starved starved = CallStarved(
+        [&] { CUnicodeTextRun::RemoveUnsupportedRunaFeatures(style, kNewFont); }, FailingAllocations::Failures::kOne);
+    EXPECT_FALSE(starved.threw);
+    EXPECT_TRUE(starved.refused);
+    EXPECT_STREQ(starved.report, "Plexa: styleFeatureTypePtr != NULL");
+    ItemCount kept = 0;
+    ASSERT_EQ(RunaGetAllFontFeatures(style, 0, nullptr, nullptr, &kept), noErr);
+    EXPECT_EQ(kept, kFeatures);
+    RunaDisposeStyle(style);
 }

@@ -560,15 +560,17 @@ void CUnicodeTextRun::ClearFeaturesTheFontLacks(RunaStyle inStyle, RunaFontID in
     constexpr ItemCount kLocalFeatures = 8;
     std::array<RunaFontFeatureType, kLocalFeatures> localTypes {};
     std::array<RunaFontFeatureSelector, kLocalFeatures> localSelectors {};
-    std::vector<RunaFontFeatureType> longTypes;
-    std::vector<RunaFontFeatureSelector> longSelectors;
+    std::unique_ptr<RunaFontFeatureType[]> longTypes;
+    std::unique_ptr<RunaFontFeatureSelector[]> longSelectors;
     RunaFontFeatureType* types = localTypes.data();
     RunaFontFeatureSelector* selectors = localSelectors.data();
     if (featureCount > kLocalFeatures) {
-        longTypes.resize(featureCount);
-        longSelectors.resize(featureCount);
-        types = longTypes.data();
-        selectors = longSelectors.data();
+        longTypes.reset(new (std::nothrow) RunaFontFeatureType[featureCount]);
+        PX_REQUIRE_AS(longTypes != nullptr, "styleFeatureTypePtr != NULL", kLabel);
+        longSelectors.reset(new (std::nothrow) RunaFontFeatureSelector[featureCount]);
+        PX_REQUIRE_AS(longSelectors != nullptr, "styleFeatureSelectorPtr != NULL", kLabel);
+        types = longTypes.get();
+        selectors = longSelectors.get();
     }
     PX_REQUIRE_AS(RunaGetAllFontFeatures(inStyle, featureCount, types, selectors, &featureCount) == noErr,
         "status == noErr", kLabel);
