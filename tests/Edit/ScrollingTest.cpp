@@ -1,7 +1,7 @@
 // The editor's text from the first moment after Open or New, before any click in it: the wheel, the scroll bar's
 // arrows and thumb scroll it, and it stays where they took it while the caret blinks; Page Down and Page Up scroll it
 // by a view's height and leave the caret where it was; a Replace All in text scrolled by part of a line shows every
-// line it changed whole.
+// line it changed whole; the Find panel in front leaves the text looking as a fresh drawing of it does.
 
 #include "EditorFixture.h"
 
@@ -201,6 +201,47 @@ TEST_F(ScrollingTest, ReplaceAllInATextScrolledByTheWheelShowsEveryChangedLineWh
         .ResizeScreen(int(screen.width), int(screen.height))
         .Run();
     EXPECT_TRUE(Desk::Pixels(content) == shown) << "the screen still shows some of the text as it was";
+}
+
+TEST_F(ScrollingTest, TheFindPanelInFrontLeavesTheTextAsAFreshDrawingShowsIt)
+{
+    const struct {
+        const char* how;
+        int wheelDown, wheelUp;
+    } cases[] = { { "at the top", 0, 0 }, { "scrolled by part of a line", 3, 1 } };
+    constexpr SInt16 kIntoTheLine = 4, kBand = 60, kBandWidth = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Document* opened = OpenLines();
+        ASSERT_NE(opened, nullptr);
+        const Rect content = Content(opened);
+        fDesk.MoveTo(Point { SInt16((content.top + content.bottom) / 2), SInt16(content.left + 100) });
+        if (c.wheelDown != 0)
+            fDesk.Scroll(-c.wheelDown).Scroll(c.wheelUp);
+        fDesk.Run();
+        // The caret goes into the first lines that show, and blinks there.
+        Rect view {};
+        RUVGetViewRect(opened->Object(), &view);
+        fDesk.Click(OnScreen(opened, { SInt16(view.top + kIntoTheLine), SInt16(view.left + kIntoTheLine) }))
+            .Wait(kLookTime)
+            .Run();
+        // The window goes behind the panel, and its text is drawn as inactive.
+        Shortcut(kVirtualKeyF);
+        fDesk.Wait(kLookTime).Run();
+        ASSERT_NE(ActiveNonFloatingWindow(), opened->Window());
+        const Point corner = OnScreen(opened, { view.top, view.left });
+        const Rect firstLines { corner.v, corner.h, SInt16(corner.v + kBand), SInt16(corner.h + kBandWidth) };
+        const std::vector<UInt32> shown = Desk::Pixels(firstLines);
+
+        Rect port {};
+        GetWindowBounds(opened->Window(), kWindowContentRgn, &port);
+        OffsetRect(&port, SInt16(-port.left), SInt16(-port.top));
+        InvalWindowRect(opened->Window(), &port);
+        fDesk.Run();
+        EXPECT_TRUE(Desk::Pixels(firstLines) == shown) << "the text is drawn over itself";
+        opened->Close();
+        fDesk.Run();
+    }
 }
 
 }

@@ -198,6 +198,9 @@ private:
     /// opposite one: the area a line's old ink may cover, or that of the lines whose ink may reach into an area.
     Rect ReachOfInk(const Rect& inRect, bool inMirrored) const;
     bool ReachesOutOfLines() const;
+    /// Whether the text can be drawn into the offscreen world: a drawing context draws into the port that it was
+    /// made for, and never into the world.
+    bool CanDrawOffScreen() const;
     /// Clips the drawing of glyphs to an area within the clip, erased first if asked; false when nothing of it shows.
     /// A true answer leaves the context's state saved for the caller to restore.
     bool NarrowToInk(Rect* ioArea, bool inErase);

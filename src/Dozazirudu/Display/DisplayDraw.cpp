@@ -259,7 +259,7 @@ Boolean CDozaziruduDisplay::DrawFrameText(SInt32 frameNo, UInt16 drawFlags, cons
         const bool rectangularClip = IsRegionRectangular(clip);
         bool wholeFrameOffscreen = false;
         if (drawFlags & kDrawFrameOffscreen) {
-            if (gOffScreen.BeginOffScreen(r)) {
+            if (CanDrawOffScreen() && gOffScreen.BeginOffScreen(r)) {
                 wholeFrameOffscreen = true;
                 EraseRectWithBackground(&r);
                 drawFlags &= static_cast<UInt16>(~(kDrawEraseLines | kDrawFirstLineOffscreen));
@@ -278,7 +278,7 @@ Boolean CDozaziruduDisplay::DrawFrameText(SInt32 frameNo, UInt16 drawFlags, cons
             addToRedrawn(runs.At(index).firstLineRect);
         }
         if (wholeFrameOffscreen)
-            gOffScreen.EndOffScreen(fDwContext == nullptr);
+            gOffScreen.EndOffScreen(true);
         if (narrowed)
             DwContextRestoreGState(fDwContext);
         RestoreDwendState();
@@ -306,7 +306,7 @@ void CDozaziruduDisplay::DrawLineGroup(const TSectLines& group, RgnHandle drawCl
         if (drawClip != nullptr && !RectInRgn(&lineRect, drawClip))
             continue;
         if (offscreenFirst)
-            offscreenFirst = line == group.firstLine && gOffScreen.BeginOffScreen(lineRect);
+            offscreenFirst = line == group.firstLine && CanDrawOffScreen() && gOffScreen.BeginOffScreen(lineRect);
         DoLineLayout(line, false);
         if (erase)
             EraseRectWithBackground(&lineRect);
@@ -314,10 +314,8 @@ void CDozaziruduDisplay::DrawLineGroup(const TSectLines& group, RgnHandle drawCl
         drawRect.left = static_cast<SInt16>(drawRect.left + margins.left);
         drawRect.right = static_cast<SInt16>(drawRect.right - margins.right);
         DrawLineInking(drawRect, group.lineAscent);
-        if (offscreenFirst && fDwContext == nullptr)
+        if (offscreenFirst)
             gOffScreen.EndOffScreen(true);
-        else if (offscreenFirst)
-            gOffScreen.EndOffScreen(false);
         offscreenFirst = false;
     }
 }
@@ -338,6 +336,11 @@ void CDozaziruduDisplay::DrawLineInking(const Rect& inLineRect, SInt16 inAscent)
     fInkOverhang.right = std::max(fInkOverhang.right, reach(DwRectGetMaxX(ink) - DwRectGetMaxX(line)));
     fInkOverhang.top = std::max(fInkOverhang.top, reach(DwRectGetMaxY(ink) - DwRectGetMaxY(line)));
     fInkOverhang.bottom = std::max(fInkOverhang.bottom, reach(DwRectGetMinY(line) - DwRectGetMinY(ink)));
+}
+
+bool CDozaziruduDisplay::CanDrawOffScreen() const
+{
+    return fDwContext == nullptr;
 }
 
 bool CDozaziruduDisplay::ReachesOutOfLines() const
