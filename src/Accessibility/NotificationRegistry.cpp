@@ -7,7 +7,6 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
-#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <cinttypes>
@@ -32,8 +31,7 @@ using AXRegistry = std::unordered_map<PxObjectRef, std::vector<AXRegistrant>>;
 
 AXRegistry& Registry()
 {
-    // Not on the heap: an object that dies while memory runs out still looks here.
-    static Immortal<AXRegistry> sRegistry;
+    static auto* const sRegistry = new AXRegistry;
     return *sRegistry;
 }
 

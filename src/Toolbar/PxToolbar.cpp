@@ -183,8 +183,7 @@ PxToolbar::~PxToolbar() = default;
 
 PxToolbar* PxToolbar::Create(KyStringRef inIdentifier, OptionBits inAttributes)
 {
-    const Factory factory = [](PxObjectRef inRef) -> PxObject* { return new (std::nothrow) PxToolbar(inRef); };
-    auto* const toolbar = static_cast<PxToolbar*>(MakeWithRef(factory, nullptr));
+    auto* const toolbar = new (std::nothrow) PxToolbar(nullptr);
     if (toolbar != nullptr)
         toolbar->Initialize(inIdentifier, inAttributes);
     return toolbar;

@@ -9,7 +9,6 @@
 #include <Platform/Memory.h>
 
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -278,12 +277,12 @@ OSStatus TColumnData::AddToPath(TContainer::ListItemRef& inItemRef)
             return errDataBrowserPropertyNotSupported;
         }
         const SaveSelectionFlags flags(*this);
-        auto made = std::make_unique<TColumnContainer>(containerID);
-        std::unique_ptr<TSingleColumnView> newColumn(NewColumn(PathLength(), *made));
-        container = made.get();
-        // The tree deletes a container that it cannot register.
-        PX_PROPAGATE(AddContainer(containerID, made.release()));
-        column = newColumn.release();
+        container = new TColumnContainer(containerID);
+        column = NewColumn(PathLength(), *container);
+        if (AddContainer(containerID, container) != noErr) {
+            delete column;
+            return errDataBrowserPropertyNotSupported;
+        }
         client.ContainerIsOpened(containerID);
         column->SynchronizeRowDetailsWithContainer();
     }
