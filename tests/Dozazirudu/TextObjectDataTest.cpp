@@ -258,6 +258,44 @@ TEST_F(DataFixture, AFilterThatClaimsTypedTextKeepsItOutAndReadsItOnlyDuringTheC
     EXPECT_EQ(flags, 0U);
 }
 
+namespace {
+
+/// What a filter read of each source during its last call.
+std::array<OSStatus, kRUVInputKeyboardSource + 1> gReadsBySource {};
+
+Boolean ReadEverySourceFilter(RUVDataType, RUVOffset, RUVOffset, RUVObject inObject, UInt32 inReference,
+    RUVDataSource inSource, const EventRecord*, RUVObjectRefcon)
+{
+    gFilterCall.source = inSource;
+    for (UInt32 source = 0; source < gReadsBySource.size(); ++source) {
+        Handle data = nullptr;
+        gReadsBySource[source] = RUVGetReferencedData(inObject, inReference, source, &data);
+        DisposeHandle(data);
+    }
+    return false;
+}
+
+}
+
+TEST_F(DataFixture, AFilterReadsOnlyTheSourceOfTheRunningCall)
+{
+    ASSERT_EQ(
+        RUVSetDataFilter(fObject, ReadEverySourceFilter, kRUVFilterKeyboardMask | kRUVFilterClipboardMask), noErr);
+    const UniChar typed[] = { u'z', u'z' };
+    EXPECT_FALSE(fObject->CallDataFilter(2048, nullptr, 'utxt', typed, sizeof(typed), -1, -1, nullptr));
+    EXPECT_EQ(gReadsBySource, (std::array<OSStatus, 4> { paramErr, paramErr, paramErr, noErr }));
+
+    // The typed characters are gone by the time of the paste: only the clipboard may be read during it.
+    ASSERT_EQ(Set(u"clip"), noErr);
+    RUVSelectAll(fObject);
+    ASSERT_EQ(RUVCopy(fObject), noErr);
+    gFilterCall = {};
+    gReadsBySource = {};
+    ASSERT_EQ(RUVPaste(fObject), noErr);
+    ASSERT_EQ(gFilterCall.source, RUVDataSource { kRUVInputClipboardSource });
+    EXPECT_EQ(gReadsBySource, (std::array<OSStatus, 4> { paramErr, noErr, paramErr, paramErr }));
+}
+
 TEST_F(DataFixture, ARangeOfTextExportsAsFourTypeIdentifiers)
 {
     ASSERT_EQ(Set(u"text"), noErr);

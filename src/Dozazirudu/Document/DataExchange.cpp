@@ -136,6 +136,7 @@ Boolean OpaqueRUVObject::CallDataFilter(SInt16 inCommand, CDozaziruduIOSuite* in
     default: return false;
     }
     fCallBack.fCallBackTimeStamp = std::max<UInt32>(1, TickCount());
+    fCallBack.fCallBackSource = source;
     const Boolean claimed = fCallBack.fDataFilter(
         type, offsets[0], offsets[1], this, fCallBack.fCallBackTimeStamp, source, inEvent, fRefCon);
     fCallBack.fCallBackTimeStamp = 0;
@@ -158,6 +159,8 @@ OSStatus OpaqueRUVObject::OutputForFilter(Handle* outHandle)
 OSStatus OpaqueRUVObject::GetReferencedData(UInt32 inReference, UInt32 inSource, Handle* outHandle)
 {
     if (fCallBack.fCallBackTimeStamp == 0 || inReference != fCallBack.fCallBackTimeStamp)
+        return paramErr;
+    if (inSource != fCallBack.fCallBackSource)
         return paramErr;
     switch (inSource) {
     case kRUVInputClipboardSource: {

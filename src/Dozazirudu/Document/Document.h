@@ -127,6 +127,8 @@ struct CCallback {
     RUVIncomingDataFilterProcPtr fDataFilter = nullptr;
     UInt32 fFilterFlags = 0;
     UInt32 fCallBackTimeStamp = 0;
+    /// The source of the running call: only its data may be read, since the others' pointers may be stale.
+    RUVDataSource fCallBackSource = 0;
     const void* fTempDataPtr = nullptr;
     UInt32 fTempDataLength = 0;
     CDozaziruduIOSuite* fSuite = nullptr;
