@@ -5,6 +5,8 @@
 
 #include "System/Files/HostFiles.h"
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,9 +32,24 @@ std::optional<std::string> SessionSubfolder(std::string_view inName)
     const auto session = runtime
         ? *runtime / "plexa"
         : PathFromEnvironment("TMPDIR").value_or("/tmp") / ("plexa-" + std::to_string(geteuid()));
-    if (!MakePrivateFolder(session) || !MakePrivateFolder(session / inName))
+    if (!MakePrivateFolder(session))
         return std::nullopt;
-    return session / inName;
+    std::filesystem::path folder = session;
+    for (const std::filesystem::path& name : std::filesystem::path(inName)) {
+        folder /= name;
+        if (!MakePrivateFolder(folder))
+            return std::nullopt;
+    }
+    return folder;
+}
+
+std::optional<std::string> ChosenDisplay()
+{
+    const char* choice = std::getenv("PLEXA_DISPLAY");
+    const char* display = std::getenv("DISPLAY");
+    if ((choice != nullptr && std::string_view(choice) == "none") || display == nullptr || *display == '\0')
+        return std::nullopt;
+    return display;
 }
 
 std::string EscapedFileName(std::string_view inName)

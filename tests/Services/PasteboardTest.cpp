@@ -108,6 +108,41 @@ TEST(PasteboardTest, AnotherProcessTakesOverAndItsContentsOutliveIt)
     EXPECT_EQ(Put(pasteboard, kUTTypePNG, "late"), notPasteboardOwnerErr);
 }
 
+TEST(PasteboardTest, EachDisplayHasAClipboardOfItsOwn)
+{
+    // A program's display is chosen by its environment, so each program here is a process of its own, and none has
+    // used a pasteboard before.
+    if (RanInFreshProcess())
+        return;
+    const auto onDisplay = [](const char* inDisplay, std::string_view inCopied, std::string_view inExpected) {
+        return [=](Peer&) {
+            setenv("DISPLAY", inDisplay, true);
+            unsetenv("PLEXA_DISPLAY");
+            const auto pasteboard = Open();
+            EXPECT_EQ(Get(pasteboard, kUTTypeUTF8PlainText), inExpected) << inDisplay;
+            PasteboardClear(pasteboard);
+            EXPECT_EQ(Put(pasteboard, kUTTypeUTF8PlainText, inCopied), noErr);
+        };
+    };
+    const std::string nothing = std::to_string(badPasteboardItemErr);
+    const Peer first(onDisplay(":98", "first display", nothing));
+    // The same display through another of its screens.
+    const Peer sameDisplay(onDisplay(":98.1", "first display again", "first display"));
+    const Peer second(onDisplay("/../odd/:99", "second display", nothing));
+    const Peer firstAgain(onDisplay(":98", "", "first display again"));
+    const Peer secondAgain(onDisplay("/../odd/:99", "", "second display"));
+
+    const auto clipboard = Open();
+    PasteboardClear(clipboard);
+    Put(clipboard, kUTTypeUTF8PlainText, "headless");
+    for (const Peer* peer : { &first, &sameDisplay, &second })
+        peer->PassTurn();
+    EXPECT_EQ(PasteboardSynchronize(clipboard), kPasteboardClientIsOwner);
+    EXPECT_EQ(Get(clipboard, kUTTypeUTF8PlainText), "headless");
+    for (const Peer* peer : { &firstAgain, &secondAgain })
+        peer->PassTurn();
+}
+
 TEST(PasteboardTest, APromiseIsKeptOnceAndAFailureIsPassedOn)
 {
     const auto pasteboard = Open();
@@ -145,7 +180,7 @@ TEST(PasteboardTest, ADamagedFileCountsAsEmpty)
     PasteboardClear(pasteboard);
     Put(pasteboard, kUTTypeRTF, "text");
     // Every pasteboard's file is cut short: earlier tests may have left files of other pasteboards.
-    for (const auto& entry : fs::directory_iterator(SessionFolder() / "pasteboards")) {
+    for (const auto& entry : fs::directory_iterator(SessionFolder() / "pasteboards" / "none")) {
         const fs::path cut = fs::path(TestFolder()) / "cut";
         fs::copy_file(entry.path(), cut);
         fs::resize_file(cut, fs::file_size(cut) - 1);

@@ -15,6 +15,21 @@ namespace {
 
 constexpr FourCharCode kFileSignature = 'pbd1';
 
+/// The folder of the programs whose screen stays in memory. An escaped name begins with '_', so no display has it.
+constexpr std::string_view kHeadlessFolder = "none";
+
+/// The folder of the pasteboards that this process shares with the other programs of its display. The screens of a
+/// display share its clipboard, so the screen's number is left out: ":0.1" is ":0".
+std::string DisplayFolder()
+{
+    const auto display = ChosenDisplay();
+    if (!display)
+        return std::string(kHeadlessFolder);
+    const size_t colon = display->rfind(':');
+    const size_t screen = colon == std::string::npos ? colon : display->find('.', colon);
+    return EscapedFileName(std::string_view(*display).substr(0, screen));
+}
+
 bool IsShared(const PasteboardFlavor& inFlavor)
 {
     return (inFlavor.flags & kPasteboardFlavorSenderOnly) == 0;
@@ -89,7 +104,7 @@ PasteboardFlavor* PasteboardContents::FindFlavor(PasteboardItemID inItem, std::s
 
 PasteboardStore::PasteboardStore(std::string_view inName)
 {
-    if (const auto folder = SessionSubfolder("pasteboards"))
+    if (const auto folder = SessionSubfolder("pasteboards/" + DisplayFolder()))
         fPath = std::filesystem::path(*folder) / EscapedFileName(inName);
 }
 

@@ -1,6 +1,7 @@
 // The X11 host: the screen in one window. One thread sleeps until X has input, another until the screen changes,
 // so that windows are dragged and fade while the application is busy, and nothing runs while all is still.
 
+#include "Services/SessionFolder.h"
 #include "WindowServer/HostKeyboard.h"
 #include "WindowServer/Server.h"
 #include "WindowServer/X11/Clipboard.h"
@@ -458,10 +459,10 @@ const xcb_screen_t* FindUsableScreen(xcb_connection_t* inConnection, int inNumbe
 
 std::unique_ptr<WindowServer::Host> WindowServer::OpenHost(Server& ioServer)
 {
-    const char* choice = std::getenv("PLEXA_DISPLAY");
-    const char* display = std::getenv("DISPLAY");
-    if ((choice != nullptr && std::string_view(choice) == "none") || display == nullptr || *display == '\0')
+    const auto chosen = ChosenDisplay();
+    if (!chosen)
         return nullptr;
+    const char* display = chosen->c_str();
 
     int screenNumber = 0;
     Owned<xcb_connection_t*, xcb_disconnect> connection(xcb_connect(display, &screenNumber));
