@@ -1,6 +1,6 @@
 // Classic events handed to a text object: keys type, delete and move the selection; a read-only or inactive object
 // refuses what would change it; Unicode keys type their text; clicks place the caret and select words;
-// the cursor region of an object whose window is not active; a single-line object clicked and dragged
+// the cursor region of an object whose window is not active and the arrow over its margins; a single-line object clicked and dragged
 // across, pasted into, and the looks of a link while it is pressed.
 
 #include "TextObjectFixture.h"
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <Platform/Clock.h>
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSEvents.h>
 #include <Platform/KyData.h>
 #include <Platform/Pasteboard.h>
 #include <Platform/SketchaRegions.h>
@@ -282,6 +284,42 @@ TEST(TextObjectCursorTest, AnObjectInAWindowThatIsNotActiveLeavesTheWholePlaneTo
     EXPECT_TRUE(EmptyRgn(region));
     DisposeRgn(region);
     RUVDeleteObject(loose);
+    RUVDeleteObject(object);
+    DisposeWindow(window);
+}
+
+TEST(TextObjectCursorTest, OverTheMarginsInsideTheViewTheArrowIsSet)
+{
+    Desk desk;
+    const Rect bounds { 100, 100, 300, 400 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+    ShowWindow(window);
+    constexpr Rect kView { 20, 20, 180, 280 };
+    constexpr SInt16 kMargin = 30;
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVNewObject(nullptr, window, &kView, 0, 0, 0, 0, &object, nullptr, nullptr), noErr);
+    RUVMargins margins { kMargin, kMargin, kMargin, kMargin };
+    const RUVControlTag tag = kRUVMarginsTag;
+    RUVControlData data {};
+    data.marginsPtr = &margins;
+    ASSERT_EQ(RUVSetRUVObjectControls(object, false, 1, &tag, &data), noErr);
+    ASSERT_EQ(RUVSetData(object, 'utxt', u"abc", 3 * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    desk.Run();
+    Rect content {};
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    const auto cursorAt = [&](SInt16 inDown, SInt16 inRight) {
+        desk.MoveTo(Point { static_cast<SInt16>(content.top + kView.top + inDown),
+                        static_cast<SInt16>(content.left + kView.left + inRight) })
+            .Run();
+        RUVAdjustCursor(object, nullptr);
+        DwSCursorID cursor = kDwSCursorArrow;
+        DwSGetCurrentCursor(GetDwSConnectionID(), &cursor, nullptr, nullptr);
+        return cursor;
+    };
+    // Over the text the I-beam, over the margin the arrow, inside the view either way.
+    EXPECT_NE(cursorAt(kMargin + 4, kMargin + 2), kDwSCursorArrow);
+    EXPECT_EQ(cursorAt(kMargin / 2, kMargin / 2), kDwSCursorArrow);
     RUVDeleteObject(object);
     DisposeWindow(window);
 }

@@ -319,8 +319,9 @@ Boolean OpaqueRUVObject::AdjustCursor(Point inLocalPoint)
     fDozazirudu->GetViewRect(&view);
     if (!PtInRect(inLocalPoint, &view))
         return false;
-    if (!fDragger.AdjustCursor(inLocalPoint))
-        fDozazirudu->SetCursor(inLocalPoint);
+    // Over the margins inside the view neither the drag client nor the engine sets one.
+    if (!fDragger.AdjustCursor(inLocalPoint) && !fDozazirudu->SetCursor(inLocalPoint))
+        SetThemeCursor(kThemeArrowCursor);
     return true;
 }
 

@@ -204,7 +204,8 @@ public:
     virtual void SetSelectionRange(const TCharOffsetRange& inRange, unsigned char inForceOn,
         unsigned char inUpdateKeyScript, unsigned char inAdjustSpellingMarks);
     virtual void Idle();
-    virtual void SetCursor(Point inWhere);
+    /// Sets the I-beam or an object's own cursor when the point is over the text; false elsewhere, cursor untouched.
+    virtual Boolean SetCursor(Point inWhere);
     virtual void Click(
         const EventRecord& inEvent, ClickCommandInfo* ioCommand, TClickProc inClickProc, void* inClickProcData);
     /// Replaces a character range; see the edit pipeline.

@@ -285,10 +285,9 @@ void CDozazirudu::Click(
         fPendingRun->Invalid();
 }
 
-void CDozazirudu::SetCursor(Point inWhere)
+Boolean CDozazirudu::SetCursor(Point inWhere)
 {
-    if (fSelection != nullptr)
-        fSelection->SetCursor(inWhere);
+    return fSelection != nullptr && fSelection->SetCursor(inWhere);
 }
 
 void CDozazirudu::AskClientForCurrentMouseLocation(unsigned char inGlobalToLocal, Point* ioPoint)
