@@ -10,6 +10,7 @@
 #include "Support/Bitmap.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
+#include "Support/Numeric.h"
 #include "Support/ReadOnlyBytes.h"
 #include "Support/Ref.h"
 #include "Support/WindowResizing.h"
@@ -87,6 +88,15 @@ TEST_F(DataFixture, ClassicTextIsTranslatedAndOtherKindsAreRefused)
     ASSERT_NE(encoded, nullptr);
     EXPECT_EQ(GetHandleSize(encoded), 4);
     DisposeHandle(encoded);
+}
+
+TEST_F(DataFixture, NoBytesOfAnyKindDeleteTheRange)
+{
+    for (const OSType type : { 'PICT', 'snd ', 'moov', 'utxt' }) {
+        ASSERT_EQ(Set(u"adef"), noErr);
+        EXPECT_EQ(RUVSetData(fObject, type, nullptr, 0, 0, 2), noErr) << FourCharText(type).chars;
+        EXPECT_EQ(Text(), u"ef") << FourCharText(type).chars;
+    }
 }
 
 TEST_F(DataFixture, EncodedDataTakeOnlyTheMetaOffsetFromTheSelection)

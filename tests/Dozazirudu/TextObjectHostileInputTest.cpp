@@ -118,9 +118,6 @@ TEST_F(HostileInputFixture, DataThatIsNoImageSoundOrMovieIsRefusedAndTheTextKept
         std::vector<UInt8> bytes;
     } cases[] = {
         { 'PICT', noise },
-        { 'PICT', {} },
-        { 'snd ', {} },
-        { 'moov', {} },
         { 'PNGf', HugePNGHeader() },
     };
     ASSERT_EQ(Set(u"kept"), noErr);

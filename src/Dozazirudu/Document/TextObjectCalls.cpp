@@ -165,9 +165,6 @@ OSStatus RUVSetData(RUVObject iRUVObject, RUVDataType iDataType, const void* iDa
 try {
     PX_REQUIRE(
         IsValid(iRUVObject) && !(iDataSize != 0 && iDataPtr == nullptr), "ruvSetData_paramErr", OSStatus { paramErr });
-    // No bytes of an embedded kind are no image, sound or movie, and no call to empty the range.
-    if (iDataSize == 0 && iDataType != kUnicodeTextType && iDataType != kSystemTextType)
-        return IsUnsupportedObjectType(iDataType) ? OSStatus { kRUVUnsupportedDataTypeErr } : OSStatus { paramErr };
     RUVOffset start = iReplaceStartOffset;
     RUVOffset end = iReplaceEndOffset;
     if (iDataSize == 0 && start == end && start != kRUVUseCurrentSelection)
