@@ -390,16 +390,11 @@ Boolean CSelection::Click(const EventRecord& inEvent, ClickCommandInfo* ioComman
             startMoved || (nothingMoved && clickRange.Start() == old.Start()) ? old.rangeEnd : old.rangeStart;
         clickRange = Caret(fixed);
     } else if (CRunObject* object = IsPointInActivGraphics(where, clickRange, &position)) {
-        const DrawEnvScope env(fDisplay, true);
-        const SInt32 frame = fDozazirudu->GetFrameFormatter()->LineToFrame(
-            fDozazirudu->GetFormatter()->OffsetToLine(clickRange.rangeStart));
-        Rect frameBounds {};
-        fDisplay->GetFramesHandler()->GetTextBounds(frame, &frameBounds, true);
-        object->Click(position, fCountClick, where, inEvent.modifiers, ioCommand, &frameBounds);
-        if (ioCommand != nullptr && (ioCommand->clickFlags & kClickConsumed) != 0) {
-            consumed = true;
+        ClickObject(object, position, clickRange, where, inEvent.modifiers, ioCommand);
+        // The object's range is formatted again with the drawing environment put back.
+        consumed = ioCommand != nullptr && (ioCommand->clickFlags & kClickConsumed) != 0;
+        if (consumed)
             fDozazirudu->Format(0, clickRange.Start(), clickRange.Len());
-        }
     } else {
         SetSelectionRange(clickRange, true, true);
         UpdateAnchors(clickRange, true, true);
@@ -420,6 +415,17 @@ SInt8 CSelection::CalcCountClicks(Point inWhere, UInt32 inWhen) const
         || std::abs(inWhere.v - fClickPoint.v) > kClickMarg)
         return 1;
     return static_cast<SInt8>(fCountClick + 1);
+}
+
+void CSelection::ClickObject(CRunObject* inObject, const RunPositionInfo& inPosition,
+    const TCharOffsetRange& inClickRange, Point inWhere, SInt32 inModifiers, ClickCommandInfo* ioCommand)
+{
+    const DrawEnvScope env(fDisplay, true);
+    const SInt32 frame = fDozazirudu->GetFrameFormatter()->LineToFrame(
+        fDozazirudu->GetFormatter()->OffsetToLine(inClickRange.rangeStart));
+    Rect frameBounds {};
+    fDisplay->GetFramesHandler()->GetTextBounds(frame, &frameBounds, true);
+    inObject->Click(inPosition, fCountClick, inWhere, inModifiers, ioCommand, &frameBounds);
 }
 
 Boolean CSelection::EndsParagraph(SInt32 inOffset, SInt32 inLength) const

@@ -141,6 +141,9 @@ protected:
     void SetSelEnd(TCharOffset inEnd);
     void MoveEdge(const TCharOffsetRange& inNewRange, TCharOffsetRange inBand, Boolean inInwards);
     void DragSelection(const TCharOffsetRange& inAnchor, TClickProc inProc, void* inProcData);
+    /// Hands a click to the active object under it, in the engine's drawing environment.
+    void ClickObject(CRunObject* inObject, const RunPositionInfo& inPosition, const TCharOffsetRange& inClickRange,
+        Point inWhere, SInt32 inModifiers, ClickCommandInfo* ioCommand);
     void AdjustDragRangeForSingleLineSelection(
         Point inMouse, const TCharOffsetRange& inAnchor, TCharOffsetRange* ioDrag);
     CRunObject* IsPointInActivGraphics(Point inWhere, const TCharOffsetRange& inRange, RunPositionInfo* outPosition);
