@@ -72,12 +72,13 @@ struct Starved {
     char report[128] = {};
 };
 
-/// Runs the call with allocations failing, catching what it throws; the report is copied while they still fail.
+/// Runs the call with allocations failing after those allowed, catching what it throws; the report is copied while they still fail.
 template<typename Function>
-Starved CallStarved(Function&& inCall, FailingAllocations::Failures inFailures = FailingAllocations::Failures::kAll)
+Starved CallStarved(Function&& inCall, FailingAllocations::Failures inFailures = FailingAllocations::Failures::kAll,
+    std::size_t inAllowed = 0)
 {
     Starved result;
-    const FailingAllocations failing(0, inFailures);
+    const FailingAllocations failing(inAllowed, inFailures);
     try {
         inCall();
     } catch (...) {
@@ -550,4 +551,43 @@ TEST_F(ExhaustedMemoryTest, AFontChangeThatCannotListTheStylesManyFeaturesKeepsT
     ASSERT_EQ(RunaGetAllFontFeatures(style, 0, nullptr, nullptr, &kept), noErr);
     EXPECT_EQ(kept, kFeatures);
     RunaDisposeStyle(style);
+}
+
+TEST_F(ExhaustedMemoryTest, AFontChangeThatCannotListTheNewFontsFeaturesStopsWithoutThrowing)
+{
+    constexpr RunaFontID kOldFont = 11;
+    constexpr RunaFontFeatureType kLigatures = 1;
+    constexpr RunaFontFeatureSelector kNotOffered = 0x7FFF;
+    RunaFontID newFont = 0;
+    ASSERT_EQ(RunaFONDtoFontID(kOrvelSansFontFamily, kFacePlain, &newFont), noErr);
+    // A style of another font that asks for a ligature selector which the new font lacks.
+    const auto makeStyle = [&] {
+        RunaStyle style = nullptr;
+        EXPECT_EQ(RunaCreateStyle(&style), noErr);
+        const RunaAttributeTag fontTag[] = { kRunaFontTag };
+        const ByteCount fontSize[] = { sizeof(kOldFont) };
+        const ConstRunaAttributeValuePtr fontValue[] = { &kOldFont };
+        EXPECT_EQ(RunaSetAttributes(style, 1, fontTag, fontSize, fontValue), noErr);
+        EXPECT_EQ(RunaSetFontFeatures(style, 1, &kLigatures, &kNotOffered), noErr);
+        return style;
+    };
+    // The faces are loaded before memory runs short.
+    RunaStyle loaded = makeStyle();
+    CUnicodeTextRun::RemoveUnsupportedRunaFeatures(loaded, newFont);
+    RunaDisposeStyle(loaded);
+    // Each allocation in turn fails once: the change stops there or goes on, and never throws.
+    for (std::size_t allowed = 0; allowed < kMostAllowed; ++allowed) {
+        RunaStyle style = makeStyle();
+        const Starved starved = CallStarved([&] { CUnicodeTextRun::RemoveUnsupportedRunaFeatures(style, newFont); },
+            FailingAllocations::Failures::kOne, allowed);
+        EXPECT_FALSE(starved.threw) << "with the allocation after " << allowed << " failing";
+        ItemCount kept = 0;
+        ASSERT_EQ(RunaGetAllFontFeatures(style, 0, nullptr, nullptr, &kept), noErr);
+        RunaDisposeStyle(style);
+        if (!starved.refused) {
+            EXPECT_EQ(kept, 0u) << "the selector that the new font lacks goes";
+            return;
+        }
+    }
+    ADD_FAILURE() << "the font change needs more than " << kMostAllowed << " allocations";
 }

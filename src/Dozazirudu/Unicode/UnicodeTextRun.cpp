@@ -17,6 +17,8 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -38,6 +40,22 @@ constexpr std::array<RunaAttributeTag, 5> kFaceBooleanTags = { kRunaSkBoldfaceTa
 
 /// Attributes that the run that typing will use must not carry: a glyph belongs to one character.
 constexpr RunaAttributeTag kAttributesNotPermittedInPendingRun[] = { kRunaGlyphSelectorTag };
+
+/// Whether the font offers the selector for the feature type; none when its selectors cannot be had, reported with
+/// the label.
+std::optional<bool> FontOffersSelector(
+    RunaFontID inFont, RunaFontFeatureType inType, RunaFontFeatureSelector inSelector, const char* inLabel)
+{
+    ItemCount count = 0;
+    PX_REQUIRE_AS(RunaCountFontFeatureSelectors(inFont, inType, &count) == noErr, "status == noErr", inLabel,
+        std::optional<bool> {});
+    const std::unique_ptr<RunaFontFeatureSelector[]> offered(new (std::nothrow) RunaFontFeatureSelector[count]);
+    PX_REQUIRE(offered != nullptr, inLabel, std::optional<bool> {});
+    PX_REQUIRE_AS(RunaGetFontFeatureSelectors(inFont, inType, count, offered.get(), &count) == noErr,
+        "status == noErr", inLabel, std::optional<bool> {});
+    const std::span list(offered.get(), count);
+    return std::ranges::find(list, inSelector) != list.end();
+}
 
 /// A list of layout attributes to set at once.
 struct AttributeList {
@@ -581,20 +599,18 @@ void CUnicodeTextRun::ClearFeaturesTheFontLacks(RunaStyle inStyle, RunaFontID in
             "RunaClearFontFeatures( style, kRunaClearAll, NULL, NULL ) == 0 ");
         return;
     }
-    std::vector<RunaFontFeatureType> fontTypes(fontTypeCount);
-    PX_REQUIRE_AS(RunaGetFontFeatureTypes(inFont, fontTypeCount, fontTypes.data(), &fontTypeCount) == noErr,
+    const std::unique_ptr<RunaFontFeatureType[]> fontTypes(new (std::nothrow) RunaFontFeatureType[fontTypeCount]);
+    PX_REQUIRE(fontTypes != nullptr, kLabel);
+    PX_REQUIRE_AS(RunaGetFontFeatureTypes(inFont, fontTypeCount, fontTypes.get(), &fontTypeCount) == noErr,
         "status == noErr", kLabel);
+    const std::span fontTypeList(fontTypes.get(), fontTypeCount);
     for (ItemCount index = 0; index < featureCount; ++index) {
-        if (std::ranges::find(fontTypes, types[index]) == fontTypes.end())
+        if (std::ranges::find(fontTypeList, types[index]) == fontTypeList.end())
             continue;
-        ItemCount selectorCount = 0;
-        PX_REQUIRE_AS(
-            RunaCountFontFeatureSelectors(inFont, types[index], &selectorCount) == noErr, "status == noErr", kLabel);
-        std::vector<RunaFontFeatureSelector> offered(selectorCount);
-        PX_REQUIRE_AS(
-            RunaGetFontFeatureSelectors(inFont, types[index], selectorCount, offered.data(), &selectorCount) == noErr,
-            "status == noErr", kLabel);
-        if (std::ranges::find(offered, selectors[index]) != offered.end())
+        const std::optional<bool> offered = FontOffersSelector(inFont, types[index], selectors[index], kLabel);
+        if (!offered)
+            return;
+        if (*offered)
             continue;
         PX_CHECK_AS(RunaClearFontFeatures(inStyle, 1, &types[index], &selectors[index]) == noErr,
             "RunaClearFontFeatures( style, 1, &styleFeatureTypePtr[index], &styleFeatureSelector[index] ) == 0 ");
