@@ -89,6 +89,19 @@ Starved CallStarved(Function&& inCall, FailingAllocations::Failures inFailures =
     return result;
 }
 
+/// A new layout style of that font; null when it cannot be made.
+RunaStyle StyleOfFont(RunaFontID inFont)
+{
+    RunaStyle style = nullptr;
+    if (RunaCreateStyle(&style) != noErr)
+        return nullptr;
+    const RunaAttributeTag fontTag[] = { kRunaFontTag };
+    const ByteCount fontSize[] = { sizeof(inFont) };
+    const ConstRunaAttributeValuePtr fontValue[] = { &inFont };
+    EXPECT_EQ(RunaSetAttributes(style, 1, fontTag, fontSize, fontValue), noErr);
+    return style;
+}
+
 /// With allocations failing after 0, 1, 2 ... more, the road fails and leaves its state until it succeeds.
 void ExpectFailsCleanlyUntilItSucceeds(const Road& inRoad)
 {
@@ -530,12 +543,8 @@ TEST_F(ExhaustedMemoryTest, AFontChangeThatCannotListTheStylesManyFeaturesKeepsT
     constexpr RunaFontID kOldFont = 11, kNewFont = 22;
     // More features than fit in the buffers on the stack.
     constexpr ItemCount kFeatures = 12;
-    RunaStyle style = nullptr;
-    ASSERT_EQ(RunaCreateStyle(&style), noErr);
-    const RunaAttributeTag fontTag[] = { kRunaFontTag };
-    const ByteCount fontSize[] = { sizeof(kOldFont) };
-    const ConstRunaAttributeValuePtr fontValue[] = { &kOldFont };
-    ASSERT_EQ(RunaSetAttributes(style, 1, fontTag, fontSize, fontValue), noErr);
+    RunaStyle style = StyleOfFont(kOldFont);
+    ASSERT_NE(style, nullptr);
     std::array<RunaFontFeatureType, kFeatures> types {};
     std::array<RunaFontFeatureSelector, kFeatures> selectors {};
     for (ItemCount index = 0; index < kFeatures; ++index)
@@ -562,12 +571,7 @@ TEST_F(ExhaustedMemoryTest, AFontChangeThatCannotListTheNewFontsFeaturesStopsWit
     ASSERT_EQ(RunaFONDtoFontID(kOrvelSansFontFamily, kFacePlain, &newFont), noErr);
     // A style of another font that asks for a ligature selector which the new font lacks.
     const auto makeStyle = [&] {
-        RunaStyle style = nullptr;
-        EXPECT_EQ(RunaCreateStyle(&style), noErr);
-        const RunaAttributeTag fontTag[] = { kRunaFontTag };
-        const ByteCount fontSize[] = { sizeof(kOldFont) };
-        const ConstRunaAttributeValuePtr fontValue[] = { &kOldFont };
-        EXPECT_EQ(RunaSetAttributes(style, 1, fontTag, fontSize, fontValue), noErr);
+        RunaStyle style = StyleOfFont(kOldFont);
         EXPECT_EQ(RunaSetFontFeatures(style, 1, &kLigatures, &kNotOffered), noErr);
         return style;
     };
