@@ -1,7 +1,7 @@
 // Classic events handed to a text object: keys type, delete and move the selection; a read-only or inactive object
 // refuses what would change it; Unicode keys type their text; clicks place the caret and select words;
-// the cursor region of an object whose window is not active and the arrow over its margins; a single-line object clicked and dragged
-// across, pasted into, and the looks of a link while it is pressed.
+// the cursor region of an object whose window is not active and the arrow over its margins; a single-line object
+// clicked and dragged across, pasted into, and the looks of a link while it is pressed.
 
 #include "TextObjectFixture.h"
 

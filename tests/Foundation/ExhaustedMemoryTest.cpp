@@ -72,7 +72,8 @@ struct Starved {
     char report[128] = {};
 };
 
-/// Runs the call with allocations failing after those allowed, catching what it throws; the report is copied while they still fail.
+/// Runs the call with allocations failing after those allowed, catching what it throws; the report is copied while they
+/// still fail.
 template<typename Function>
 Starved CallStarved(Function&& inCall, FailingAllocations::Failures inFailures = FailingAllocations::Failures::kAll,
     std::size_t inAllowed = 0)

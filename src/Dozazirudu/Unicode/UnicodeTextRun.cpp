@@ -51,8 +51,8 @@ std::optional<bool> FontOffersSelector(
         std::optional<bool> {});
     const std::unique_ptr<RunaFontFeatureSelector[]> offered(new (std::nothrow) RunaFontFeatureSelector[count]);
     PX_REQUIRE(offered != nullptr, inLabel, std::optional<bool> {});
-    PX_REQUIRE_AS(RunaGetFontFeatureSelectors(inFont, inType, count, offered.get(), &count) == noErr,
-        "status == noErr", inLabel, std::optional<bool> {});
+    PX_REQUIRE_AS(RunaGetFontFeatureSelectors(inFont, inType, count, offered.get(), &count) == noErr, "status == noErr",
+        inLabel, std::optional<bool> {});
     const std::span list(offered.get(), count);
     return std::ranges::find(list, inSelector) != list.end();
 }
