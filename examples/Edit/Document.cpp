@@ -300,9 +300,17 @@ OSStatus FollowChanges(EventHandlerCallRef inCall, EventRef inEvent, void* inWin
     return status;
 }
 
-/// Home and End go to the start and the end of the line, as the command arrows do, and Ctrl-Home and Ctrl-End (the
-/// command key is the control key here) to the start and the end of the text; with the shift key they take the
-/// selection there.
+/// Whether the text's lines run right to left, where the command arrows go to the other end of a line.
+bool RunsRightToLeft(RUVObject inObject)
+{
+    const RUVControlTag tag = kRUVLineDirectionTag;
+    RUVControlData direction {};
+    return RUVGetRUVObjectControls(inObject, 1, &tag, &direction) == noErr && direction.uValue == kRUVRightToLeft;
+}
+
+/// Home and End go to the start and the end of the line, as the command arrows do (towards the line's start, the right
+/// one in lines that run right to left), and Ctrl-Home and Ctrl-End (the command key is the control key here) to the
+/// start and the end of the text; with the shift key they take the selection there.
 OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
 {
     EventRef key = nullptr;
@@ -322,7 +330,8 @@ OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
     if ((modifiers & (cmdKey | controlKey)) == 0) {
         EventRecord arrow {};
         arrow.what = keyDown;
-        arrow.message = toStart ? kLeftArrowCharCode : kRightArrowCharCode;
+        const bool toLeft = toStart != RunsRightToLeft(object);
+        arrow.message = toLeft ? kLeftArrowCharCode : kRightArrowCharCode;
         arrow.modifiers = extends ? EventModifiers(cmdKey | shiftKey) : EventModifiers(cmdKey);
         RUVKeyDown(object, &arrow);
         return noErr;

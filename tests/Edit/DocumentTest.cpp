@@ -329,9 +329,21 @@ TEST_F(DocumentTest, ControlHomeAndEndAndTheCommandArrowsGoToTheStartAndTheEndAn
 
 TEST_F(DocumentTest, HomeAndEndGoToTheStartAndTheEndOfTheLineAndWithShiftSelectToThem)
 {
-    // The second line runs from 11 to 27, where its line end stands.
-    Set(u"first line\rsecond line here\rthird");
+    // The second line runs from 11 to 27, where its line end stands, in whichever direction it runs: a line of Hebrew
+    // runs right to left by its letters, and every line of a text set to run right to left does.
     constexpr RUVOffset kInSecond = 15, kSecondStart = 11, kSecondEnd = 27;
+    const std::u16string kLatin = u"second line here";
+    const std::u16string kHebrew = u"\u05E9\u05D5\u05E8\u05D4 \u05E9\u05E0\u05D9\u05D4 \u05DB\u05D0\u05DF \u05E9\u05DD";
+    const struct {
+        const char* line;
+        const std::u16string& second;
+        SInt32 direction;
+    } lines[] = {
+        { "Latin", kLatin, kRUVLeftToRight },
+        { "Hebrew", kHebrew, kRUVLeftToRight },
+        { "Hebrew in a right-to-left text", kHebrew, kRUVRightToLeft },
+        { "Latin in a right-to-left text", kLatin, kRUVRightToLeft },
+    };
     const struct {
         UInt16 key;
         bool shift;
@@ -342,11 +354,19 @@ TEST_F(DocumentTest, HomeAndEndGoToTheStartAndTheEndOfTheLineAndWithShiftSelectT
         { kVirtualKeyHome, true, kSecondStart, kInSecond },
         { kVirtualKeyEnd, true, kInSecond, kSecondEnd },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "key " << c.key << (c.shift ? " with shift" : ""));
-        RUVSetSelection(Object(), kInSecond, kInSecond);
-        fDesk.Key(c.key, c.shift ? DwSEventFlags(kDwSFlagShift) : 0).Run();
-        EXPECT_EQ(Selection(), std::make_pair(c.start, c.end));
+    for (const auto& line : lines) {
+        ASSERT_EQ(RUVOffset(line.second.size()), kSecondEnd - kSecondStart);
+        const RUVControlTag tag = kRUVLineDirectionTag;
+        RUVControlData direction {};
+        direction.sValue = line.direction;
+        ASSERT_EQ(RUVSetRUVObjectControls(Object(), false, 1, &tag, &direction), noErr);
+        Set(u"first line\r" + line.second + u"\rthird");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << line.line << ": key " << c.key << (c.shift ? " with shift" : ""));
+            RUVSetSelection(Object(), kInSecond, kInSecond);
+            fDesk.Key(c.key, c.shift ? DwSEventFlags(kDwSFlagShift) : 0).Run();
+            EXPECT_EQ(Selection(), std::make_pair(c.start, c.end));
+        }
     }
 }
 
