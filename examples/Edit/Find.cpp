@@ -210,7 +210,58 @@ void Report(const std::string& inWords)
     SetControlData(Panel().report, kControlNoPart, kControlStaticTextKyStringTag, sizeof(string), &string);
 }
 
-/// Every place of the text replaced as one change; the panel says how many there were.
+/// Where an offset of the text stands once the places are replaced: later by what the replacements before it added,
+/// and at the end of its replacement when it was inside a place.
+RUVOffset AfterReplacing(RUVOffset inOffset, const std::vector<KyRange>& inPlaces, KyIndex inReplacement)
+{
+    KyIndex shift = 0;
+    for (const KyRange& place : inPlaces) {
+        if (place.location >= KyIndex(inOffset))
+            break;
+        if (KyIndex(inOffset) < place.location + place.length)
+            return RUVOffset(place.location + shift + inReplacement);
+        shift += inReplacement - place.length;
+    }
+    return RUVOffset(KyIndex(inOffset) + shift);
+}
+
+/// The first character in sight, and where its line stands in the window.
+struct ViewTop {
+    RUVOffset offset = 0;
+    SInt16 v = 0;
+};
+
+ViewTop TopOfView(RUVObject inObject)
+{
+    Rect view {};
+    RUVGetViewRect(inObject, &view);
+    // The text begins inside the margins.
+    RUVMargins margins {};
+    const RUVControlTag tag = kRUVMarginsTag;
+    RUVControlData data {};
+    data.marginsPtr = &margins;
+    RUVGetRUVObjectControls(inObject, 1, &tag, &data);
+    ViewTop top;
+    RUVPointToOffset(
+        inObject, Point { SInt16(view.top + margins.topMargin), SInt16(view.left + margins.leftMargin) }, &top.offset);
+    Point where {};
+    RUVOffsetToPoint(inObject, top.offset, &where);
+    top.v = where.v;
+    return top;
+}
+
+/// Scrolls the character back to where its line stood.
+void ScrollTo(RUVObject inObject, const ViewTop& inTop)
+{
+    Point where {};
+    if (RUVOffsetToPoint(inObject, inTop.offset, &where) != noErr)
+        return;
+    SInt32 down = where.v - inTop.v;
+    RUVScroll(inObject, kRUVScrollByPixels, kRUVScrollByPixels, &down, nullptr);
+}
+
+/// Every place of the text replaced as one change; the panel says how many there were. The view stays where it was,
+/// and the selection on the text that it held, as it would in a change typed elsewhere.
 void ReplaceAll(RUVObject inObject)
 {
     const Text sought(FieldText(Panel().find));
@@ -230,8 +281,16 @@ void ReplaceAll(RUVObject inObject)
         return;
     }
     Report(std::to_string(matches.size()) + (matches.size() == 1 ? " place replaced." : " places replaced."));
-    RUVSetDataInRanges(inObject, reinterpret_cast<const UniChar*>(replacement.data()), replacement.size(),
-        matches.data(), matches.size());
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(inObject, &start, &end);
+    const ViewTop top = TopOfView(inObject);
+    if (RUVSetDataInRanges(inObject, reinterpret_cast<const UniChar*>(replacement.data()), replacement.size(),
+            matches.data(), matches.size())
+        != noErr)
+        return;
+    const auto added = KyIndex(replacement.size());
+    RUVSetSelection(inObject, AfterReplacing(start, matches, added), AfterReplacing(end, matches, added));
+    ScrollTo(inObject, { AfterReplacing(top.offset, matches, added), top.v });
 }
 
 void ShowPanel()

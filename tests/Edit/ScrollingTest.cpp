@@ -1,7 +1,8 @@
 // The editor's text from the first moment after Open or New, before any click in it: the wheel, the scroll bar's
 // arrows and thumb scroll it, and it stays where they took it while the caret blinks; Page Down and Page Up scroll it
 // by a view's height and leave the caret where it was; a Replace All in text scrolled by part of a line shows every
-// line it changed whole; the Find panel in front leaves the text looking as a fresh drawing of it does.
+// line it changed whole, and leaves the view where it was; the Find panel in front leaves the text looking as a fresh
+// drawing of it does.
 
 #include "EditorFixture.h"
 
@@ -20,9 +21,9 @@ constexpr double kLookTime = 2.5 * 34 / 60.0;
 class ScrollingTest : public EditorFixture {
 protected:
     /// A document of many lines, opened as the user opens a file.
-    Document* OpenLines()
+    Document* OpenLines(const std::string& inName = "lines.txt")
     {
-        const std::string path = TestFolder() + "/lines.txt";
+        const std::string path = TestFolder() + "/" + inName;
         {
             std::ofstream file(path);
             for (int line = 0; line < kLines; ++line)
@@ -201,6 +202,44 @@ TEST_F(ScrollingTest, ReplaceAllInATextScrolledByTheWheelShowsEveryChangedLineWh
         .ResizeScreen(int(screen.width), int(screen.height))
         .Run();
     EXPECT_TRUE(Desk::Pixels(content) == shown) << "the screen still shows some of the text as it was";
+}
+
+TEST_F(ScrollingTest, ReplaceAllLeavesTheViewWhereItWasAndTheSelectionOnTheSameText)
+{
+    // "line 0 of the text\n" runs from 0 to 19; a word of each line becomes a longer one.
+    constexpr RUVOffset kLineLength = 19, kIntoTheFirstLine = 3, kLongerBy = 2;
+    const struct {
+        const char* selection;
+        RUVOffset start, end, startAfter, endAfter;
+    } cases[] = {
+        { "a caret before every change", kIntoTheFirstLine, kIntoTheFirstLine, kIntoTheFirstLine, kIntoTheFirstLine },
+        // "of" in the third line, after the two changes of the lines before.
+        { "a word after some changes", 2 * kLineLength + 7, 2 * kLineLength + 9, 2 * kLineLength + 7 + 2 * kLongerBy,
+            2 * kLineLength + 9 + 2 * kLongerBy },
+        // "text" of the third line, which is replaced.
+        { "a word that is replaced", 2 * kLineLength + 14, 2 * kLineLength + 18, 2 * kLineLength + 14 + 2 * kLongerBy,
+            2 * kLineLength + 18 + 3 * kLongerBy },
+    };
+    // The panel keeps what it finds and what replaces it while it is hidden.
+    Shortcut(kVirtualKeyF);
+    fDesk.Type("text").Key(kVirtualKeyTab).Type("lines!").Run();
+    HideWindow(FrontWindow());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection);
+        Document* opened = OpenLines(std::string(c.selection) + ".txt");
+        ASSERT_NE(opened, nullptr);
+        RUVSetSelection(opened->Object(), c.start, c.end);
+        fDesk.Key(kVirtualKeyPageDown).Key(kVirtualKeyPageDown).Run();
+        const SInt16 top = TopOfText(opened);
+        ASSERT_LT(top, 0) << "the text did not scroll";
+        DoFindCommand(kReplaceAllCommand, opened);
+        fDesk.Wait(kLookTime).Run();
+        ASSERT_EQ(TextOf(opened->Object()).find(u"text"), std::u16string::npos);
+        EXPECT_EQ(TopOfText(opened), top) << "the view moved";
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(opened->Object(), &start, &end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.startAfter, c.endAfter));
+    }
 }
 
 TEST_F(ScrollingTest, TheFindPanelInFrontLeavesTheTextAsAFreshDrawingShowsIt)
