@@ -202,8 +202,17 @@ TEST_F(InputFixture, TheFontOfARunIsRepliedWithItsSizeAndRangeAsAsked)
         return std::make_tuple(HasParam(event, 'tdaf'), HasParam(event, 'tdrs'), HasParam(event, 'tder'),
             GetParam<KyRange>(event, 'tder', typeKyRange).value_or(KyRange {}).length);
     };
+    // The mask's first bit asks for the size, its second for the run's range.
     EXPECT_EQ(ask(0), std::make_tuple(true, false, false, KyIndex { 0 }));
-    EXPECT_EQ(ask(3 << 1), std::make_tuple(true, true, true, KyIndex { 9 }));
+    EXPECT_EQ(ask(1), std::make_tuple(true, true, false, KyIndex { 0 }));
+    EXPECT_EQ(ask(2), std::make_tuple(true, false, true, KyIndex { 9 }));
+    EXPECT_EQ(ask(3), std::make_tuple(true, true, true, KyIndex { 9 }));
+    for (const UInt32 asked : { 0U, 1U, 2U }) {
+        NewEvent glyphs(kEventClassTSMDocumentAccess, kTSMDocAccessGetGlyphInfo);
+        glyphs.With('tdsi', typeKyIndex, KyIndex { 2 }).With('tdca', typeUInt32, asked);
+        EXPECT_EQ(Send(glyphs), noErr);
+        EXPECT_EQ(HasParam(glyphs, 'tder'), asked == 2) << asked;
+    }
     // An index past the text is held to its end.
     NewEvent past(kEventClassTSMDocumentAccess, kTSMDocAccessGetFont);
     past.With('tdsi', typeKyIndex, KyIndex { 1000 }).With('tdca', typeUInt32, UInt32 { 0 });

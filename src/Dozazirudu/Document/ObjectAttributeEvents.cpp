@@ -37,8 +37,9 @@ namespace {
 
 constexpr UInt32 kRunaFontAttribute = 261;
 constexpr UInt32 kRunaSizeAttribute = 262;
-constexpr UInt32 kAskedForSize = 1U << 1;
-constexpr UInt32 kAskedForRange = 1U << 2;
+/// The bits of the attributes that an input method asks of a run: its point size and its range.
+constexpr UInt32 kAskedForSize = 1U << 0;
+constexpr UInt32 kAskedForRange = 1U << 1;
 constexpr EventParamName kAskedIndexParam = 'tdsi';
 constexpr EventParamName kAskedAttributesParam = 'tdca';
 constexpr EventParamName kFontReplyParam = 'tdaf';
