@@ -700,6 +700,17 @@ try {
 }
 PX_CATCH(memFullErr)
 
+OSStatus RunaGetTransientFontMatching(RunaTextLayout iTextLayout, Boolean* oTransientFontMatching)
+try {
+    if (oTransientFontMatching == nullptr)
+        return paramErr;
+    return WithLayout(iTextLayout, [&](OpaqueRunaTextLayout& inLayout) -> OSStatus {
+        *oTransientFontMatching = inLayout.fTransientFontMatching;
+        return noErr;
+    });
+}
+PX_CATCH(memFullErr)
+
 OSStatus RunaSetHighlightingMethod(
     RunaTextLayout iTextLayout, RunaHighlightMethod iMethod, const RunaUnhighlightData* iUnhighlightData)
 try {

@@ -1,6 +1,7 @@
 // Text drawn in a box: measuring, wrapping, flush, rotation, vertical text, and drawing within the box.
 
 #include "Dozazirudu/Unicode/TextBox.h"
+#include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "Support/Bitmap.h"
 
 #include <gtest/gtest.h>
@@ -270,9 +271,43 @@ TEST(TextBoxOptionsTest, FontSubstitutionKeepsTheCallersOwnFallbacks)
         ByteCount size = 0;
         ASSERT_EQ(RunaGetLayoutControl(object.GetLayout(), kRunaLineFontFallbacksTag, sizeof(inForce), &inForce, &size),
             noErr);
-        EXPECT_EQ(inForce == own, c.keepsOwn) << c.tags.size();
-        EXPECT_NE(inForce, nullptr);
+        // Without fallbacks of its own the layout takes the ones that every layout of the engine shares.
+        EXPECT_EQ(inForce, c.keepsOwn ? own : CTextLayoutObject::DefaultFontFallbacks()) << c.tags.size();
     }
+    RunaDisposeFontFallbacks(own);
+}
+
+TEST(TextBoxOptionsTest, FontSubstitutionLeavesTheFallbacksOfALayoutThatMatchesFontsAlready)
+{
+    RunaFontFallbacks own = nullptr;
+    ASSERT_EQ(RunaCreateFontFallbacks(&own), noErr);
+    const std::u16string text = u"fallback";
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const UniCharCount runLength = text.size();
+    RunaTextLayout layout = nullptr;
+    ASSERT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, text.size(),
+                  text.size(), 1, &runLength, &style, &layout),
+        noErr);
+    for (const Boolean matching : { false, true }) {
+        ASSERT_EQ(CTextLayoutObject::SetFontFallbacks(layout, own), noErr);
+        ASSERT_EQ(RunaSetTransientFontMatching(layout, matching), noErr);
+        RUVTextBoxOptionTag tags[] = { kRUVTextBoxFontSubstitutionTag };
+        intptr_t words[] = { 1 };
+        const RUVTextBoxParams params { 1, tags, words };
+        Rect box { 0, 0, 50, 100 };
+        RUVTextBoxObject object;
+        ASSERT_EQ(object.ITextBoxObject(nullptr, 0, &box, layout, &params), noErr);
+        RunaFontFallbacks inForce = nullptr;
+        ByteCount size = 0;
+        ASSERT_EQ(RunaGetLayoutControl(layout, kRunaLineFontFallbacksTag, sizeof(inForce), &inForce, &size), noErr);
+        EXPECT_EQ(inForce, matching ? own : CTextLayoutObject::DefaultFontFallbacks()) << int { matching };
+        Boolean nowMatching = false;
+        ASSERT_EQ(RunaGetTransientFontMatching(layout, &nowMatching), noErr);
+        EXPECT_TRUE(nowMatching);
+    }
+    RunaDisposeTextLayout(layout);
+    RunaDisposeStyle(style);
     RunaDisposeFontFallbacks(own);
 }
 

@@ -358,6 +358,8 @@ PLEXA_EXPORT OSStatus RunaGetLineControl(RunaTextLayout iTextLayout, UniCharArra
 PLEXA_EXPORT OSStatus RunaSetTabArray(RunaTextLayout iTextLayout, const RunaTab iTabs[], ItemCount iTabCount);
 /// With matching on, a character that no font of the style or the fallbacks has is set in any font that has it.
 PLEXA_EXPORT OSStatus RunaSetTransientFontMatching(RunaTextLayout iTextLayout, Boolean iTransientFontMatching);
+/// Whether matching is on; off for a new layout.
+PLEXA_EXPORT OSStatus RunaGetTransientFontMatching(RunaTextLayout iTextLayout, Boolean* oTransientFontMatching);
 /// How unhighlighting restores the background; the data is copied, and kRunaUseUnhighlightBackground needs it.
 PLEXA_EXPORT OSStatus RunaSetHighlightingMethod(
     RunaTextLayout iTextLayout, RunaHighlightMethod iMethod, const RunaUnhighlightData* iUnhighlightData);

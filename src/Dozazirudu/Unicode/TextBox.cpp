@@ -5,6 +5,7 @@
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Common/FixedPoint.h"
+#include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
 
@@ -120,21 +121,6 @@ OSStatus runaAddLayoutOptions(RunaTextLayout inLayout, UInt32 inOptions)
         options = 0;
     options |= inOptions;
     return runaSetAnyLayoutControl(inLayout, sizeof(options), kRunaLineLayoutOptionsTag, &options);
-}
-
-/// The fallbacks every text box with font substitution shares, with the layout service's default method.
-RunaFontFallbacks DefaultFontFallbacks()
-{
-    static RunaFontFallbacks sFallbacks = [] {
-        RunaFontFallbacks fallbacks = nullptr;
-        if (PX_VERIFY_AS(
-                RunaCreateFontFallbacks(&fallbacks), "status == noErr", "setFontFallbacks_RunaCreateFontFallbacks")
-            == noErr)
-            PX_VERIFY_AS(RunaSetObjFontFallbacks(fallbacks, 0, nullptr, kRunaDefaultFontFallbacks), "status == noErr",
-                "setFontFallbacks_RunaSetObjFontFallbacks");
-        return fallbacks;
-    }();
-    return sFallbacks;
 }
 
 /// The layout controls that one call of SetOptions collects: one entry a control, the last value winning.
@@ -317,10 +303,10 @@ OSStatus RUVTextBoxObject::ITextBoxObject(
         }
         if (iParams != nullptr)
             PX_PROPAGATE(SetOptions(iParams));
-        // The caller's own fallbacks switched transient matching on already, and stay.
-        if (fFontSubstitution && !fTransientFontMatching) {
-            const RunaFontFallbacks fallbacks = DefaultFontFallbacks();
-            PX_PROPAGATE(runaSetAnyLayoutControl(fLayout, sizeof(fallbacks), kRunaLineFontFallbacksTag, &fallbacks));
+        // A layout that matches fonts already, by a caller's own fallbacks, keeps them.
+        Boolean matching = false;
+        if (fFontSubstitution && RunaGetTransientFontMatching(fLayout, &matching) == noErr && !matching) {
+            PX_PROPAGATE(CTextLayoutObject::SetFontFallbacks(fLayout, nullptr));
             PX_PROPAGATE(RunaSetTransientFontMatching(fLayout, true));
         }
         return noErr;
@@ -388,7 +374,6 @@ OSStatus RUVTextBoxObject::SetOptions(const RUVTextBoxParams* iParams)
             const auto fallbacks = reinterpret_cast<RunaFontFallbacks>(word);
             controls.Add(kRunaLineFontFallbacksTag, sizeof(fallbacks), &fallbacks);
             PX_PROPAGATE(RunaSetTransientFontMatching(fLayout, true));
-            fTransientFontMatching = true;
             break;
         }
         case kRUVTextBoxStyleTag: break;

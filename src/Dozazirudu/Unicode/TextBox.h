@@ -77,8 +77,6 @@ private:
     Boolean fDeleteStyleWhenDone = false;
     Boolean fDeleteLayoutWhenDone = false;
     Boolean fStronglyVerticalText = false;
-    /// Transient font matching of the layout is on: a caller's fallbacks are in force.
-    Boolean fTransientFontMatching = false;
 };
 
 OSStatus RotatePoint(Point inPoint, Point inRotationPoint, Fixed inAngle, Point* outPoint);
