@@ -1255,4 +1255,26 @@ TEST_F(ScriptRunsTest, ASuiteWithItsOwnRunsKeepsThemWhenScriptRunsAreAskedFor)
     suite.Free();
 }
 
+TEST_F(EngineTest, ARunAskedAboutCharactersItCannotPlaceReportsWhatItLacks)
+{
+    ASSERT_EQ(SetText(u"Some text"), noErr);
+    SInt32 length = 0;
+    auto* run = dynamic_cast<CUnicodeTextRun*>(fEngine->GetNextRun(0, &length));
+    ASSERT_NE(run, nullptr);
+    CUnicodeTextRun orphan;
+    orphan.IUnicodeTextRun(nullptr);
+    const ReportLog log;
+    UInt32 relative = 7;
+    EXPECT_EQ(run->CalcUniCharOffset(fEngine->GetCharPtr(0) - 1, &relative), 0);
+    EXPECT_EQ(relative, 0U);
+    SInt16 ascent = 0, descent = 0, leading = 0;
+    orphan.GetHeightInfo(TCharOffsetRange(0, 0), &ascent, &descent, &leading, nullptr);
+    ASSERT_EQ(log.Reports().size(), 2U);
+    EXPECT_EQ(log.Reports()[0].text, "Plexa: fromPtr >= (UniCharArrayPtr)fOwner->GetCharPtr(0)");
+    EXPECT_EQ(log.Reports()[1].text, "Plexa: fOwner != NULL");
+    for (const auto& report : log.Reports())
+        EXPECT_EQ(report.label, "EXIT");
+    orphan.FreeData();
+}
+
 }

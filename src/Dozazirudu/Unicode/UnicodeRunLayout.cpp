@@ -101,7 +101,7 @@ SInt32 CUnicodeTextRun::CalcUniCharOffset(const UniChar* inFrom, UInt32* outRela
     *outRelativeOffset = 0;
     PX_REQUIRE(fOwner != NULL, "EXIT", 0);
     const UniChar* first = fOwner->GetCharPtr(0);
-    PX_REQUIRE(inFrom >= first, "EXIT", 0);
+    PX_REQUIRE_AS(inFrom >= first, "fromPtr >= (UniCharArrayPtr)fOwner->GetCharPtr(0)", "EXIT", 0);
     const auto offset = static_cast<SInt32>(inFrom - first);
     *outRelativeOffset = static_cast<UInt32>(fOwner->AbsOffsetToRelativeOffset(TCharOffset(offset, false)));
     return offset;
@@ -339,8 +339,9 @@ Fixed CUnicodeTextRun::FullJustifPortion(const LineRunDisplayInfo& inInfo)
 void CUnicodeTextRun::GetHeightInfo(
     const TCharOffsetRange& inRange, SInt16* outAscent, SInt16* outDescent, SInt16* outLeading, UInt32* outFlags)
 {
-    if (inRange.Start() == -1 || fOwner == nullptr || fOwner->GetFrameFormatter() == nullptr
-        || fOwner->GetFormatter() == nullptr) {
+    // Without an owner, or before it has lines, the run's own heights are all there is.
+    if (inRange.Start() == -1 || !PX_CHECK_AS(fOwner != nullptr, "fOwner != NULL", "EXIT")
+        || fOwner->GetFrameFormatter() == nullptr || fOwner->GetFormatter() == nullptr) {
         CRunObject::GetHeightInfo(inRange, outAscent, outDescent, outLeading, outFlags);
         return;
     }
