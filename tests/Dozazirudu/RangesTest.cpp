@@ -2,6 +2,7 @@
 
 #include "Dozazirudu/Storage/Ranges.h"
 #include "SampleStyle.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -238,4 +239,41 @@ TEST_F(RangesFixture, AnEditThatCannotAddItsRangesFailsAndKeepsThePreviousRanges
         EXPECT_EQ(offered->GetCountReferences(), 1) << c.offset;
         offered->Free();
     }
+}
+
+TEST_F(RangesFixture, AnotherTableThatCannotGoInRangeByRangeLeavesTheTableAsItWas)
+{
+    constexpr SInt32 kNewRanges = 6;
+    Build({ { 5, 1 }, { 9, 2 } });
+    CObjectsRanges other;
+    other.IObjectsRanges(nullptr, kGrowth);
+    for (SInt32 index = 0; index < kNewRanges; ++index)
+        other.ReplaceRange(index, 0, 1, SampleStyle::Make(10 + index), false);
+    // Room for the first range and its split, but not for all of them.
+    ASSERT_EQ(fTable.Compact(), noErr);
+    ASSERT_EQ(fTable.Reserve(2), noErr);
+    _RefuseHandleGrowth(fTable.GetElementHandle(), true);
+    EXPECT_EQ(fTable.ReplaceRange(2, 0, &other, false), memFullErr);
+    _RefuseHandleGrowth(fTable.GetElementHandle(), false);
+    EXPECT_EQ(Ranges(), (Layout { { 5, 1 }, { 9, 2 } }));
+    // None of the other table's objects was taken over.
+    for (SInt32 index = 0; index < kNewRanges; ++index)
+        EXPECT_EQ(other.RangeIndexToObject(index)->GetCountReferences(), 1) << index;
+    other.Free();
+}
+
+TEST_F(RangesFixture, AnAttributeChangeThatCannotSplitARangeLeavesTheTableAsItWasAndReports)
+{
+    Build({ { 9, 1 } });
+    ASSERT_EQ(fTable.Compact(), noErr);
+    const SInt32 color = 3;
+    const AttrObjModifier modifier(SampleStyle::kColor, &color, sizeof(color), 0);
+    ReportLog reports;
+    _RefuseHandleGrowth(fTable.GetElementHandle(), true);
+    EXPECT_EQ(fTable.UpdateRangeObjects(2, 2, modifier), 0u);
+    _RefuseHandleGrowth(fTable.GetElementHandle(), false);
+    EXPECT_EQ(Ranges(), (Layout { { 9, 1 } }));
+    EXPECT_EQ(References(0), 1);
+    ASSERT_FALSE(reports.Reports().empty());
+    EXPECT_EQ(reports.Reports().back().status, memFullErr);
 }

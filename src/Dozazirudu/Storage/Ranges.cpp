@@ -435,6 +435,10 @@ OSStatus CObjectsRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObje
         SectRanges(inOffset, inOldLength, &sectInfo);
     // Plugging takes whole ranges out; a range that begins or ends inside one is replaced range by range.
     if (!inPlug || inOldLength == 0 || sectInfo.leadCount != 0 || sectInfo.trailCount != 0) {
+        // Each range may add one more and the first may cut one in three: room for all of them is made first, so
+        // that no range is taken over unless all are.
+        if (Reserve(countNewRanges + kMostRangesAddedByAnEdit) != noErr)
+            return memFullErr;
         SInt32 running = inOffset;
         OSStatus result = noErr;
         for (SInt32 index = 0; index < countNewRanges; ++index) {
@@ -515,6 +519,11 @@ UInt32 CObjectsRanges::UpdateRangeObjects(SInt32 inStart, SInt32 inLength, const
 {
     if (inModifier.fObj == nullptr && inModifier.fAttr == 0)
         return 0;
+    // The span's ends may each cut a range: room for both is made before any range changes.
+    if (const OSStatus reserved = inLength > 0 ? Reserve(kMostRangesAddedByAnEdit) : noErr; reserved != noErr) {
+        PX_REPORT("reserved == noErr", "Out_Of_Memory", reserved);
+        return 0;
+    }
     const CAttrObject* continuous = GetContinuousObj(inStart, inLength);
     InvalLastContinuousStart();
     UInt32 flags = 0;
