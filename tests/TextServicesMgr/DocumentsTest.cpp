@@ -1,5 +1,6 @@
 // Documents: their creation, the checks of references, activation and deletion, and their properties.
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Fixtures.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr OSType kEditRecordDocumentType = 'teIn';
 constexpr OSType kApplicationTag = 'mine';
+/// The most allocations that making a document is let make before it is expected to succeed.
+constexpr std::size_t kMostAllocations = 2000;
 
 }
 
@@ -130,6 +133,50 @@ TEST_F(TextServicesTest, ADefaultDocumentThatCannotBeMadeIsGivenUpOnce)
     fDocuments.clear();
     EXPECT_EQ(gDefaultDocID, nullptr);
     EXPECT_EQ(TSMGetActiveDocument(), nullptr);
+}
+
+TEST_F(TextServicesTest, ADocumentWhoseInputWindowCannotBeMadeClosesTheInputMethodsItOpened)
+{
+    // The bottom-line window's context is the process's own, made for the first document that uses it.
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smJapanese);
+    UseKeyScript(smJapanese);
+    method.Enable();
+    OSType types[] = { kTSMDocumentUnicodePropertyTag, kTSMDocumentUseInputWindowPropertyTag };
+    // The bottom-line window's context goes, so that the next document that uses the window makes it again.
+    const auto dropWindowContext = [] {
+        swmDoClose(gSWMContext);
+        gSWMContext = nullptr;
+        if (gDefaultDocID != nullptr)
+            RecordOf(gDefaultDocID).iDocSWMContext = nullptr;
+    };
+    // The text services start, with their default document and that context, before memory runs short.
+    DeleteTSMDocument(NewDocument({ kTSMDocumentUnicodePropertyTag }));
+    fDocuments.clear();
+    dropWindowContext();
+    // Each allocation in turn fails once: a document that is not handed out keeps no input method open.
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        TSMDocumentID document = nullptr;
+        OSErr err = noErr;
+        bool refused = false;
+        const size_t openBefore = method.fOpen.size();
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            err = NewTSMDocument(std::size(types), types, &document, 0);
+            refused = failing.Refused();
+        }
+        if (document == nullptr) {
+            EXPECT_NE(err, noErr) << "after " << allowed;
+            EXPECT_EQ(method.fOpen.size(), openBefore) << "after " << allowed;
+            continue;
+        }
+        DeleteTSMDocument(document);
+        if (!refused)
+            return;
+        dropWindowContext();
+    }
+    ADD_FAILURE() << "a document needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(TextServicesTest, InterfaceTypesCannotBeSetOrRemoved)

@@ -393,8 +393,12 @@ OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, 
     utOpenActivateAllSelectedIMInDoc(document, false);
     if (utDocNeedsInputWindow(document)) {
         if (gSWMContext == nullptr) {
-            if (const OSErr err = swmDoOpen(&gSWMContext); err != noErr)
+            if (const OSErr err = swmDoOpen(&gSWMContext); err != noErr) {
+                // The input methods opened above name the document: they go before its record does.
+                utCloseAllIMForDoc(document);
+                utCloseAllSelectedIMInDoc(document, false);
                 return AbandonNewDocument(document, outDocument, err);
+            }
         }
         RecordOf(document).iDocSWMContext = gSWMContext;
     }
