@@ -1,11 +1,14 @@
 // Tracking with the mouse and the keys, alike for menus that a view draws and those that a procedure draws.
 #include "Menus/TrackingFixture.h"
 
+#include "Events/EventParameters.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuData.h"
 #include "Support/ReportLog.h"
 
 #include <Plexa/Private/MenuBarPrivate.h>
+
+#include <Platform/Clock.h>
 
 namespace {
 
@@ -525,6 +528,31 @@ TEST_F(MenuMainRoadTest, BarSendsCommandsByMouseAndShortcutAndQuitsByMouse)
     fDesk.Press(Title(ApplicationMenu())).Wait(kLongPress);
     MoveToFound(QuitItem).Release().Wait(kLongPress).Run();
     EXPECT_TRUE(fDesk.DidQuit());
+}
+
+TEST_F(MenuMainRoadTest, QuitChosenByMouseGoesOutOnceTheChoiceHasFlashedAndFaded)
+{
+    // The flash of 3 ticks off and 3 on, and the fade of the menu, are all that the user waits for.
+    constexpr double kFeedback = 6.0 / 60 + 0.16;
+    constexpr double kLeeway = 0.05;
+    const auto noteQuit = [](EventHandlerCallRef, EventRef inEvent, void* outWhen) -> OSStatus {
+        if (GetParamOrZero<PxCommand>(inEvent, kEventParamDirectObject).commandID == kPxCommandQuit)
+            *static_cast<double*>(outWhen) = SimulatedClockPeek();
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec command { kEventClassCommand, kEventCommandProcess };
+    double released = 0, quit = 0;
+    Owned<EventHandlerRef, RemoveEventHandler> handler;
+    InstallEventHandler(GetApplicationEventTarget(), noteQuit, 1, &command, &quit, handler.Out());
+    fDesk.Press(Title(ApplicationMenu())).Wait(kLongPress);
+    MoveToFound(QuitItem)
+        .Then([&] { released = SimulatedClockPeek() + Desk::kStepTime; })
+        .Release()
+        .Wait(kLongPress)
+        .Run();
+    ASSERT_TRUE(fDesk.DidQuit());
+    EXPECT_GE(quit - released, kFeedback);
+    EXPECT_LT(quit - released, kFeedback + kLeeway);
 }
 
 TEST_F(MenuMainRoadTest, CommandQQuits)
