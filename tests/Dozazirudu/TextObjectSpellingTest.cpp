@@ -8,6 +8,7 @@
 #include "Events/EventParameters.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
+#include "Support/Growth.h"
 #include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,34 @@ TEST_F(SpellingFixture, MarksMoveOverAReplaceOfManyPlacesByWhatThePlacesBeforeTh
     ASSERT_EQ(RUVSetDataInRanges(fObject, longer, std::size(longer), places, std::size(places)), noErr);
     ASSERT_NE(dynamic_cast<CReplaceRangesCommand*>(fObject->GetTheLastCommand()), nullptr);
     EXPECT_EQ(Marks(), (std::vector<std::pair<KyIndex, KyIndex>> { { 4, 4 }, { 13, 5 }, { 23, 5 } }));
+}
+
+TEST_F(SpellingFixture, LeavingALargeSelectionChecksItsWordsInTimeLinearInTheirNumber)
+{
+    // Lines of ten words that no dictionary holds, each word then marked.
+    constexpr size_t kWordsPerLine = 10;
+    const auto misspelt = [](size_t inWords) {
+        std::u16string text;
+        for (size_t word = 0; word < inWords; ++word) {
+            for (size_t letters = word + 1; letters > 0; letters /= 20)
+                text += static_cast<char16_t>(u'q' + letters % 10);
+            text += word % kWordsPerLine == kWordsPerLine - 1 ? u'\r' : u' ';
+        }
+        return text;
+    };
+    const auto leaveSelection = [&](const std::u16string& inText) {
+        return [&, inText] {
+            fChecker->EmptyMarks();
+            Set(inText);
+            Select(0, kRUVEndOffset);
+            Select(0, 0);
+        };
+    };
+    constexpr size_t kWords = 1000;
+    const std::u16string small = misspelt(kWords), large = misspelt(kWords * kTenTimes);
+    leaveSelection(small)();
+    ASSERT_GT(Marks().size(), kWords / 2) << "the words are not misspelt";
+    ExpectLinearGrowth(GrowthOf<1>(leaveSelection(small), leaveSelection(large)), "checking a selection left");
 }
 
 TEST_F(SpellingFixture, AShorterTextThatReplacesAllBehindTheCaretTakesTheOldMarksWithoutAReport)

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <utility>
 
 namespace {
@@ -99,6 +100,13 @@ CSCSpellCheckerStruct** LoadPlugIn()
 bool Contains(KyRange inMark, SInt32 inOffset)
 {
     return inOffset >= inMark.location && inOffset <= inMark.location + inMark.length;
+}
+
+/// The first of the marks, which are in order of their locations, that lies at or after the location. Looked for by
+/// halving, since a large range checked word by word marks and draws once for every word.
+std::vector<KyRange>::iterator FirstMarkFrom(std::vector<KyRange>& inMarks, KyIndex inLocation)
+{
+    return std::ranges::lower_bound(inMarks, inLocation, {}, &KyRange::location);
 }
 
 void ChangeCallBack(KyStringRef inWord, void* inUserData)
@@ -231,15 +239,11 @@ void CSpellChecker::MarkSpellingsRange(KyRange inRange, Boolean inFromCheck)
     if (!inFromCheck)
         UpdateMarks(TCharOffsetRange(
             static_cast<SInt32>(inRange.location), static_cast<SInt32>(inRange.location + inRange.length)));
-    const auto same = std::ranges::find_if(
-        fMisspelledWords, [&](const KyRange& inMark) { return inMark.location == inRange.location; });
-    if (same != fMisspelledWords.end()) {
-        *same = inRange;
-        return;
-    }
-    const auto after = std::ranges::find_if(
-        fMisspelledWords, [&](const KyRange& inMark) { return inMark.location > inRange.location; });
-    fMisspelledWords.insert(after, inRange);
+    const auto place = FirstMarkFrom(fMisspelledWords, inRange.location);
+    if (place != fMisspelledWords.end() && place->location == inRange.location)
+        *place = inRange;
+    else
+        fMisspelledWords.insert(place, inRange);
 }
 
 void CSpellChecker::RemoveMarkAt(size_t inIndex)
@@ -301,10 +305,10 @@ void CSpellChecker::DrawMarks(KyRange inLineRange, Boolean /*inUnused*/)
     if (engine == nullptr)
         return;
     const bool skipTyped = fContinuousSpellCheckingEnabled && !fSelectionFromBatch;
-    for (const KyRange& mark : fMisspelledWords) {
+    const auto first = FirstMarkFrom(fMisspelledWords, inLineRange.location);
+    const auto last = FirstMarkFrom(fMisspelledWords, inLineRange.location + inLineRange.length + 1);
+    for (const KyRange& mark : std::span(first, last)) {
         if (skipTyped && MarkHoldsSelectionEnd(mark))
-            continue;
-        if (mark.location < inLineRange.location || mark.location > inLineRange.location + inLineRange.length)
             continue;
         DwRect rect {};
         DwContextRef context = nullptr;
