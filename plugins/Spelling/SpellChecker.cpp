@@ -184,12 +184,26 @@ Checker& TheChecker()
     return *sChecker;
 }
 
+/// The word breaks, made once and given each text in turn: making them reads their rules again, which costs more
+/// than checking a word, and text is checked a word at a time as it is typed. Null when they cannot be made.
+UBreakIterator* WordBreaks()
+{
+    static UBreakIterator* const sWords = [] {
+        UErrorCode error = U_ZERO_ERROR;
+        UBreakIterator* words = ubrk_open(UBRK_WORD, "", nullptr, 0, &error);
+        return U_SUCCESS(error) ? words : nullptr;
+    }();
+    return sWords;
+}
+
 /// The first misspelt word at or after a start, or an empty range; counts the words it passed when asked.
 KyRange FirstMisspelling(const std::u16string& inText, SInt32 inStart, SInt32 inTag, SInt32* outWordCount)
 {
+    UBreakIterator* words = WordBreaks();
     UErrorCode error = U_ZERO_ERROR;
-    UBreakIterator* words = ubrk_open(UBRK_WORD, "", inText.data(), static_cast<int32_t>(inText.size()), &error);
-    if (U_FAILURE(error))
+    if (words != nullptr)
+        ubrk_setText(words, inText.data(), static_cast<int32_t>(inText.size()), &error);
+    if (words == nullptr || U_FAILURE(error))
         return kNotFound;
     SInt32 count = 0;
     KyRange found = kNotFound;
@@ -205,7 +219,6 @@ KyRange FirstMisspelling(const std::u16string& inText, SInt32 inStart, SInt32 in
             break;
         }
     }
-    ubrk_close(words);
     if (outWordCount != nullptr)
         *outWordCount = count;
     return found;
