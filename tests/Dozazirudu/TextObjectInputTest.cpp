@@ -135,6 +135,32 @@ TEST_F(InputFixture, InlineInputWithARangeListLongerThanItsBytesIsTakenAsFarAsIt
     EXPECT_EQ(Send(update), eventNotHandledErr);
 }
 
+TEST_F(InputFixture, UpdateRangesThatCannotBeReadAreReportedAndHighlightRangesAreNot)
+{
+    ASSERT_EQ(Set(u"abc"), noErr);
+    RUVSetSelection(fObject, 3, 3);
+    const std::u16string composing = u"xy";
+    const struct {
+        EventParamName list;
+        bool reported;
+    } cases[] = { { kEventParamTextInputSendUpdateRng, true }, { kEventParamTextInputSendHiliteRng, false } };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+        SetEventParameter(update, kEventParamTextInputSendText, typeUnicodeText, composing.size() * sizeof(char16_t),
+            composing.data());
+        update.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { 0 });
+        // A list of another type cannot be read as ranges: the update goes on without it.
+        update.With(c.list, typeLongInteger, SInt32 { 1 });
+        EXPECT_EQ(Send(update), noErr);
+        ASSERT_EQ(log.Reports().size(), c.reported ? 1U : 0U);
+        if (c.reported) {
+            EXPECT_EQ(log.Reports()[0].text, "Plexa: status == noErr");
+        }
+    }
+    EXPECT_EQ(Text(), u"abcxy");
+}
+
 TEST_F(InputFixture, AnUpdateReplacesTheCharacterRangeItSends)
 {
     // Ranges travel as 'kyrn', in characters, anywhere in the text.

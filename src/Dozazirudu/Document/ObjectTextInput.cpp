@@ -246,9 +246,12 @@ OSStatus CTalvinEventHandler::ExtractUpdateActiveInputData(
         "status == noErr", "EXIT_ERROR");
     fUniCharCount = fUniCharBufferSize;
     const auto readRanges = [&](EventParamName inName, TextRangeArray** ioBuffer, UInt32* ioSize) {
-        if (GetTalvinEventDataAllocate(
-                inEvent, inName, typeTextRangeArray, reinterpret_cast<void**>(ioBuffer), *ioSize, ioSize)
-            != noErr)
+        const OSStatus status = GetTalvinEventDataAllocate(
+            inEvent, inName, typeTextRangeArray, reinterpret_cast<void**>(ioBuffer), *ioSize, ioSize);
+        // Most updates carry no update ranges: only a list that is there and cannot be read is worth a report.
+        if (inName == kEventParamTextInputSendUpdateRng && status != eventParameterNotFoundErr)
+            PX_CHECK_AS(status == noErr, "status == noErr");
+        if (status != noErr)
             return false;
         // A list too short for its count is taken as far as it goes.
         if (*ioSize < sizeof((*ioBuffer)->fNumOfRanges))
