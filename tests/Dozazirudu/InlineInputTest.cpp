@@ -98,6 +98,17 @@ TEST_F(InlineInputFixture, ConfirmingAllLeavesPlainTextAndNoArea)
     EXPECT_EQ(FaceAt(3), 0);
 }
 
+TEST_F(InlineInputFixture, NothingConfirmedWithoutAnAreaLeavesTheSelectedText)
+{
+    ASSERT_EQ(SetText(u"abc"), noErr);
+    fEngine->SetSelectionRange(TCharOffsetRange(0, 3), false, false, false);
+    ASSERT_EQ(Update(u"", -1), noErr);
+    EXPECT_EQ(Text(), u"abc");
+    EXPECT_EQ(Selected().Start(), 0);
+    EXPECT_EQ(Selected().End(), 3);
+    EXPECT_FALSE(fEngine->IsInlineInputActive());
+}
+
 TEST_F(InlineInputFixture, TenUnitsWithFourConfirmedLeaveSixActive)
 {
     ASSERT_EQ(Update(u"abcd", 0), noErr);

@@ -78,6 +78,8 @@ OSStatus CUnicodeDozazirudu::UpdateActiveInputEvent(const UniChar* inText, SInt3
 
     const DefaultHilite fallback(unfixed);
     const TextRangeArray* hilites = HasRanges(inHiliteRanges) ? inHiliteRanges : fallback.Array();
+    // Without update ranges only text of the area's own length can be the same text with new highlights: text of
+    // another length always goes in.
     const Boolean highlightOnly = wasActive && !HasRanges(inUpdateRanges) && fActivEnd - fActivStart == unfixed;
     // The runs are made for the area as the update leaves it.
     fActivEnd = fActivStart + unfixed;
@@ -90,6 +92,7 @@ OSStatus CUnicodeDozazirudu::UpdateActiveInputEvent(const UniChar* inText, SInt3
             status = UnicodeReplaceRange(replaced.Start(), replaced.End(), params, false, false);
             ForgetHandedOverRuns(fHiliteRanges);
         } else {
+            // Highlights that make no runs still leave the text in, in the inline run's style.
             TReplaceParams params(TTextDescriptor(inText, unfixed), fInlineRun, true);
             status = UnicodeReplaceRange(replaced.Start(), replaced.End(), params, false, false);
         }
@@ -122,6 +125,7 @@ OSStatus CUnicodeDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, S
         fActivStart = -1;
         return noErr;
     }
+    // Nothing to confirm and no area: replacing the selection with nothing would delete it.
     if (!active && inFixSize == 0)
         return noErr;
     TCharOffsetRange target { start, end };
