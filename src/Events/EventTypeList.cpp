@@ -158,13 +158,30 @@ Ref<const EventTypeCounts> EventTypeCounts::Minus(const EventTypeList& inList) c
     return Changed(Change::Remove, inList, [&] { return Counted(Change::Remove, inList); });
 }
 
+EventTypeCounts::EventTypeCounts(std::vector<EventTypeCount> inEntries, bool inKept)
+    : SharedTypeList(std::move(inEntries), inKept)
+{
+    for (const EventTypeCount& entry : fEntries)
+        fClasses |= ClassBit(TypeOfKey(entry.key).eventClass);
+}
+
+UInt64 EventTypeCounts::ClassBit(OSType inClass)
+{
+    constexpr UInt32 kGoldenRatio = 0x9E3779B1;
+    constexpr int kHashShift = 26;
+    return UInt64 { 1 } << ((inClass * kGoldenRatio) >> kHashShift);
+}
+
 bool EventTypeCounts::Contains(EventTypeSpec inType) const
 {
-    return std::ranges::binary_search(fEntries, MakeKey(inType), std::greater(), &EventTypeCount::key);
+    return MayCount(inType.eventClass)
+        && std::ranges::binary_search(fEntries, MakeKey(inType), std::greater(), &EventTypeCount::key);
 }
 
 UInt32 EventTypeCounts::Count(EventTypeSpec inType) const
 {
+    if (!MayCount(inType.eventClass))
+        return 0;
     const auto found = std::ranges::lower_bound(fEntries, MakeKey(inType), std::greater(), &EventTypeCount::key);
     return found != fEntries.end() && found->key == MakeKey(inType) ? found->count : 0;
 }

@@ -130,9 +130,17 @@ public:
 
 private:
     friend SharedTypeList;
-    using SharedTypeList::SharedTypeList;
+
+    EventTypeCounts(std::vector<EventTypeCount> inEntries, bool inKept);
+
+    /// One bit for each class that may have a count: a target is asked of the notification types after every change
+    /// of its handlers, and seldom lists any, so that most questions end here without a search.
+    static UInt64 ClassBit(OSType inClass);
+    bool MayCount(OSType inClass) const { return (fClasses & ClassBit(inClass)) != 0; }
 
     std::vector<EventTypeCount> Counted(Change inChange, const EventTypeList& inList) const;
+
+    UInt64 fClasses = 0;
 };
 
 template<typename Self, typename Entry>

@@ -113,6 +113,32 @@ TEST_P(EventTargetTest, AHookHearsOfATypesFirstHandlerAndItsLastOnly)
 
 // Handlers installed with the same types share their lists, as the views of one class do; a change to one handler's
 // types is its own.
+// More classes than a target can tell apart at a glance, so that some share its quick answer.
+TEST_P(EventTargetTest, ATargetIsInterestedInExactlyTheTypesItsHandlersTake)
+{
+    constexpr OSType kFirstClass = 'cl00';
+    constexpr UInt32 kClasses = 100;
+    std::vector<EventTypeSpec> types;
+    for (UInt32 index = 0; index < kClasses; index += 2)
+        types.push_back({ kFirstClass + index * 7, index });
+    const auto handle = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; };
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(InstallEventHandler(fChild, handle, UInt32(types.size()), types.data(), nullptr, &handler), noErr);
+    const auto interested = [&](UInt32 inIndex, UInt32 inKind) {
+        return IsTargetInterestedInEventType(fChild, kFirstClass + inIndex * 7, inKind) != 0;
+    };
+    for (UInt32 index = 0; index < kClasses; ++index) {
+        EXPECT_EQ(interested(index, index), index % 2 == 0) << index;
+        EXPECT_FALSE(interested(index, index + 1)) << index;
+    }
+
+    ASSERT_EQ(RemoveEventTypesFromHandler(handler, 1, &types.front()), noErr);
+    EXPECT_FALSE(interested(0, 0));
+    EXPECT_TRUE(interested(2, 2));
+    RemoveEventHandler(handler);
+    EXPECT_FALSE(interested(2, 2));
+}
+
 TEST_P(EventTargetTest, HandlersWithTheSameTypesKeepTheirChangesApart)
 {
     const EventTypeSpec shared[] = { { kTestClass, 3 }, { kTestClass, 2 } };
