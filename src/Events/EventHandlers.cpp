@@ -234,6 +234,18 @@ try {
 }
 PX_CATCH(memFullErr)
 
+void LeaveEventTarget(EventTargetRef inTarget, EventHandlerRef inHandler)
+{
+    const HandlerRec* const handler = inHandler != nullptr ? FindEventHandler(inHandler) : nullptr;
+    const bool goesWithRelease = handler != nullptr && handler->owner == inTarget && inTarget->refCount == 1
+        && !UsesHandlerIndexMode() && inTarget->handlerRemovedHook == nullptr
+        && !inTarget->IsInterestedIn({ kEventClassEventTarget, kEventTargetHandlersRemoved });
+    if (goesWithRelease)
+        return;
+    RemoveEventHandler(inHandler);
+    SetEventTargetHandlerHooks(inTarget, nullptr, nullptr, nullptr, nullptr);
+}
+
 OSStatus AddEventTypesToHandler(EventHandlerRef inHandler, UInt32 inNumTypes, const EventTypeSpec* inList)
 try {
     return ChangeHandlerTypes(inHandler, inNumTypes, inList, AddHandlersToIndex);

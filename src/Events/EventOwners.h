@@ -37,6 +37,12 @@ inline OSStatus InstallToolboxHandler(EventTargetRef inTarget, EventHandlerUPP i
 /// them asks. The format is a constant string; SetEventTargetDebugName replaces it.
 void SetEventTargetDebugNameFormat(EventTargetRef inTarget, KyStringRef inFormat, uintptr_t inNumber);
 
+/// What the owner of a target does just before it lets the target go: removes its own handler from it and clears
+/// its hooks, for a posted event may keep the target for longer than the owner lasts. Where the owner's reference is
+/// the target's last, no hook or handler hears of removals and no index holds the types, the release retires the
+/// handler as it retires every other, and there is nothing to do.
+void LeaveEventTarget(EventTargetRef inTarget, EventHandlerRef inHandler);
+
 /// Who would see an event of the type sent to the handler's target without propagation.
 enum class SendAudience {
     Others,       ///< Another handler, or an observer of sending, a trace, statistics or the target's default handler.

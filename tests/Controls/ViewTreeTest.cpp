@@ -106,6 +106,52 @@ TEST_F(ViewTreeTest, ObserversAndLaterHandlersSeeTheEventsOfAViewsLife)
     EXPECT_EQ(TakeLog(), Log { "added" });
 }
 
+/// The kind that a target's handlers answer, or none.
+static ControlKind AskKind(EventTargetRef inTarget)
+{
+    ControlKind kind {};
+    NewEvent(kEventClassControl, kEventControlGetData)
+        .With(kEventParamControlPart, ControlPartCode { kControlNoPart })
+        .With(kEventParamControlDataTag, OSType { kControlKindTag })
+        .With(kEventParamControlDataBuffer, typePtr, static_cast<void*>(&kind))
+        .With(kEventParamControlDataBufferSize, Size { sizeof(kind) })
+        .Send(inTarget, kEventTargetDontPropagate);
+    return kind;
+}
+
+// The target may outlive its view, held by a posted event or by anyone who retained it; its handlers learn of the
+// view's going as they would of any handler's.
+TEST_F(ViewTreeTest, ATargetThatOutlivesItsViewNoLongerReachesTheView)
+{
+    const struct {
+        bool retained;
+        bool listens;
+    } cases[] = { { false, true }, { true, false }, { true, true } };
+    for (const auto& c : cases) {
+        const PxViewRef view = Make(nullptr);
+        const EventTargetRef target = PxViewGetEventTarget(view);
+        static int sRemovals = 0;
+        sRemovals = 0;
+        const EventTypeSpec removed { kEventClassEventTarget, kEventTargetHandlersRemoved };
+        const auto count = [](EventHandlerCallRef, EventRef, void*) -> OSStatus {
+            ++sRemovals;
+            return eventNotHandledErr;
+        };
+        if (c.listens) {
+            ASSERT_EQ(InstallEventHandler(target, count, 1, &removed, nullptr, nullptr), noErr);
+        }
+        EXPECT_EQ(AskKind(target).signature, kControlKindSignatureOrvel);
+        if (c.retained)
+            RetainEventTarget(target);
+        KyRelease(view);
+        EXPECT_EQ(sRemovals, c.listens ? 1 : 0) << c.retained;
+        if (c.retained) {
+            EXPECT_EQ(AskKind(target).signature, OSType {}) << c.listens;
+            ReleaseEventTarget(target);
+        }
+    }
+}
+
 TEST_F(ViewTreeTest, OrdersSiblings)
 {
     const PxViewRef parent = Make(nullptr), c = Make(parent), b = Make(parent), a = Make(parent);

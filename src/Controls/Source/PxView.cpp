@@ -194,9 +194,7 @@ PxView::~PxView()
     }
     DeactivateInterface(kUserSession);
 
-    // A posted event may keep the target for longer than the view lasts.
-    RemoveEventHandler(fHandler);
-    SetEventTargetHandlerHooks(GetEventTarget(), nullptr, nullptr, nullptr, nullptr);
+    LeaveEventTarget(GetEventTarget(), fHandler);
 }
 
 OSStatus PxView::Destruct()
