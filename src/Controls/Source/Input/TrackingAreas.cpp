@@ -5,6 +5,7 @@
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
+#include "ToolboxUtils/Runtime/RefTable.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSEvents.h>
@@ -12,13 +13,16 @@
 #include <Plexa/Private/WindowsPrivate.h>
 #include <Plexa/Windows.h>
 
-#include <unordered_map>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
-auto& LiveAreas()
+/// The areas that exist, each by its address. Their views own them: every button has one, so that a set that
+/// allocates for each would cost more than the area.
+RefDictionary& LiveAreas()
 {
-    static Immortal<std::unordered_map<PxViewTrackingAreaRef, std::unique_ptr<PxTrackingArea>>> sAreas;
+    static Immortal<RefDictionary> sAreas;
     return *sAreas;
 }
 
@@ -42,22 +46,26 @@ void DestroyArea(PxViewTrackingAreaRef inArea, WindowRef inWindow, bool inWindow
 {
     RemoveTrackingAreaFromWindow(inArea, inWindow, inWindowTearingDown);
     WithdrawCrossings(*inArea);
-    LiveAreas().erase(inArea);
+    LiveAreas().Remove(inArea);
+    const std::unique_ptr<PxTrackingArea> owned(inArea);
 }
 
 }
 
 bool PxView::IsTrackingAreaValid(PxViewTrackingAreaRef inArea)
 {
-    return LiveAreas().contains(inArea);
+    return inArea != nullptr && LiveAreas().Find(inArea) != nullptr;
 }
 
 OSStatus PxView::AddTrackingArea(PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea)
 {
     auto record = std::make_unique<PxTrackingArea>(inID, GetControlRef());
     const PxViewTrackingAreaRef area = record.get();
-    LiveAreas().emplace(area, std::move(record));
-    fTrackingAreas.push_back(area);
+    // Room first, so that nothing is left half added when memory runs out.
+    if (fTrackingAreas.size() == fTrackingAreas.capacity())
+        fTrackingAreas.reserve(std::max<size_t>(1, fTrackingAreas.size() * 2));
+    LiveAreas().Add(area, area);
+    fTrackingAreas.push_back(record.release());
     CountTrackingAreas(1);
     ActivateInterface(kMouseTracking);
     StoreIfWanted(outArea, area);
