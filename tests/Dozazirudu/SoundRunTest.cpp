@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Media/TempFile.h"
+#include "SampleSound.h"
 #include "Support/SoundResource.h"
 #include "Support/TestFolder.h"
 
@@ -361,33 +362,6 @@ TEST(SoundRun, SampleRatesConvertBetweenExtendedAndFixed)
     EXPECT_EQ(SoundResource::ExtendedToFixed(ByteSpan(nan)), 0u);
     EXPECT_EQ(SoundResource::ExtendedToFixed(ByteSpan(negative)), 0u);
     EXPECT_EQ(SoundResource::ExtendedToFixed(ByteSpan(huge)), 0xFFFFFFFFu);
-}
-
-namespace {
-
-/// A file of the test's folder with those bytes, of that catalogue type, with a 'snd ' resource when one is given.
-FSSpec SoundFile(const std::string& inName, const std::string& inData, OSType inType, const Bytes& inSound = {})
-{
-    const std::string path = (std::filesystem::canonical(TestFolder()) / inName).string();
-    std::ofstream(path, std::ios::binary) << inData;
-    FSRef ref {};
-    EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
-    FSSpec spec {};
-    EXPECT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
-    if (!inSound.empty()) {
-        FSpCreateResFile(&spec, 'test', inType, 0);
-        const ResFileRefNum fork = FSpOpenResFile(&spec, fsRdWrPerm);
-        EXPECT_NE(fork, kResFileNotOpened);
-        Handle handle = HandleOf(inSound);
-        AddResource(handle, 'snd ', 128, nullptr);
-        CloseResFile(fork);
-    }
-    FSCatalogInfo info {};
-    info.fileInfo.fileType = inType;
-    FSSetCatalogInfo(&ref, kFSCatInfoFileInfo, &info);
-    return spec;
-}
-
 }
 
 TEST(SoundRun, AFileIsReadByItsTypeFromItsSoundResourceOrAsItsData)

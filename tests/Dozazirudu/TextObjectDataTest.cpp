@@ -7,6 +7,7 @@
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Events/EventParameters.h"
 #include "SampleImage.h"
+#include "SampleSound.h"
 #include "Support/Bitmap.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
@@ -39,13 +40,6 @@
 namespace {
 
 struct DataFixture : TextObjectFixtureBase { };
-
-/// A sound resource: format 1, one modifier, one buffer command pointing at a standard header of seven 8-bit samples
-/// at 22 kHz. Copy it before use: reading a sound may turn its samples over for a while.
-constexpr UInt8 kSoundHeaderOffset = 20;
-constexpr std::array<UInt8, 49> kSoundResource { 0x00, 0x01, 0x00, 0x01, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
-    0x80, 0x51, 0x00, 0x00, 0x00, 0x00, 0x00, kSoundHeaderOffset, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x56,
-    0x22, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3C, 1, 2, 3, 4, 5, 6, 7 };
 
 struct FilterCall {
     int calls = 0;

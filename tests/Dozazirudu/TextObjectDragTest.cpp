@@ -7,9 +7,11 @@
 #include "Dozazirudu/Document/DrawingSetUp.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "SampleImage.h"
+#include "SampleSound.h"
 #include "Support/Desk.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
@@ -375,6 +377,77 @@ TEST_F(DragFixture, AFileKnownOnlyByItsNameIsInsertedAtTheDrop)
         RUVUndo(fObject);
         EXPECT_EQ(Text(), u"one two") << c.name;
     }
+}
+
+TEST_F(DragFixture, ASoundFileOrClippingBecomesASoundRunAndAMovieNothing)
+{
+    const std::vector<UInt8> sound(kSoundResource.begin(), kSoundResource.end());
+    const struct {
+        const char* name;
+        OSType type;
+        bool withSound;
+        OSStatus status;
+    } cases[] = {
+        { "tune.sfil", 'sfil', true, noErr },
+        { "clip.clps", 'clps', true, noErr },
+        // A file without its sound resource.
+        { "bare.sfil", 'sfil', false, fnfErr },
+        // Movies are not supported for this client.
+        { "film.mov", 'MooV', false, dragNotAcceptedErr },
+    };
+    // As in a program that starts the engine with sound.
+    RegisterEmbeddedRunPrototypes(kUsageSound);
+    for (const auto& c : cases) {
+        FileFlavor file {};
+        file.fileType = c.type;
+        file.fileSpec = SoundFile(c.name, "data", c.type, c.withSound ? sound : std::vector<UInt8> {});
+        CRunObject* run = nullptr;
+        EXPECT_EQ(fObject->GetDragObject()->ClientConvertFileData(&file, &run), c.status) << c.name;
+        EXPECT_EQ(run != nullptr, c.status == noErr) << c.name;
+        if (run != nullptr) {
+            EXPECT_EQ(run->GetClassId(), OSType { kResourceSoundRunClassID }) << c.name;
+            run->Free();
+        }
+    }
+    // A client that may not have sounds refuses the file.
+    CResourceSoundRun::SetApplicationClientSoundSupport(false);
+    FileFlavor file {};
+    file.fileType = 'sfil';
+    file.fileSpec = SoundFile("again.sfil", "data", 'sfil', sound);
+    CRunObject* run = nullptr;
+    EXPECT_EQ(fObject->GetDragObject()->ClientConvertFileData(&file, &run), dragNotAcceptedErr);
+    EXPECT_EQ(run, nullptr);
+}
+
+TEST_F(DragFixture, ADroppedSoundFileIsOneObjectAtTheDropThatUndoes)
+{
+    RegisterEmbeddedRunPrototypes(kUsageSound);
+    FileFlavor file {};
+    file.fileType = 'sfil';
+    file.fileSpec = SoundFile("dropped.sfil", "", 'sfil', { kSoundResource.begin(), kSoundResource.end() });
+    DragRef drag = nullptr;
+    ASSERT_EQ(NewDrag(&drag), noErr);
+    ASSERT_EQ(AddDragItemFlavor(drag, 1, kDragFlavorTypeFile, &file, sizeof file, 0), noErr);
+    std::swap(drag, fDrag);
+    MouseAt(Point { 5, 1 });
+    EXPECT_EQ(Track(kDragTrackingEnterWindow), noErr);
+    EXPECT_EQ(Track(kDragTrackingInWindow), noErr);
+    EXPECT_EQ(RUVDragReceiver(fObject, 0, fWindow, fDrag, false), noErr);
+    std::swap(drag, fDrag);
+    DisposeDrag(drag);
+    ASSERT_EQ(RUVDataSize(fObject), (1 + 7) * sizeof(UniChar));
+    Handle data = nullptr;
+    ASSERT_EQ(RUVGetData(fObject, 0, 1, &data), noErr);
+    ASSERT_NE(data, nullptr);
+    // The object gives the sound back as a sound resource like the one in the file.
+    EXPECT_EQ(GetHandleSize(data), Size { kSoundResource.size() });
+    DisposeHandle(data);
+    ASSERT_EQ(RUVGetData(fObject, 1, kRUVEndOffset, &data), noErr);
+    EXPECT_EQ(
+        std::u16string(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t)), u"one two");
+    DisposeHandle(data);
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"one two");
 }
 
 namespace {

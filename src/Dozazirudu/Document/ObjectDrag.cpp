@@ -11,6 +11,7 @@
 #include "Dozazirudu/IO/FileSuites.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
@@ -33,8 +34,6 @@ constexpr OSType kUnknownFileType = '?\?\?\?';
 constexpr OSType kPlainTextType = 'TEXT';
 constexpr OSType kMovieFileType = 'MooV';
 constexpr OSType kMovieType = 'moov';
-constexpr OSType kClippingType = 'clps';
-constexpr OSType kSoundFileType = 'sfil';
 constexpr OSType kUnicodeType = 'utxt';
 constexpr OSType kEngineType = 'rozo';
 constexpr SInt32 kLargestImageFile = 64 * 1024 * 1024;
@@ -54,8 +53,8 @@ Boolean IsKnownType(OSType inType)
     case kEngineType:
     case kMovieFileType:
     case kMovieType:
-    case kSoundFileType:
-    case kClippingType: return true;
+    case CResourceSoundRun::kSoundFileType:
+    case CResourceSoundRun::kSoundClippingType: return true;
     default: return IsImageType(inType);
     }
 }
@@ -166,10 +165,16 @@ OSStatus CEasyTextDrag::ClientConvertFromHandleOfType(char** inData, OSType inTy
 
 OSStatus CEasyTextDrag::ClientConvertFileData(FileFlavor* inFile, CRunObject** outRun)
 {
-    if (fDocument == nullptr || !AllowFileType(fDocument, inFile->fileType))
+    const OSType type = inFile->fileType;
+    if (fDocument == nullptr || !AllowFileType(fDocument, type))
         return dragNotAcceptedErr;
-    // No movie or sound runs are built: only an image file becomes a run.
-    if (!IsImageType(inFile->fileType))
+    if (type == kMovieFileType)
+        return fDocument->CreateMovieRunFromFile(inFile->fileSpec, outRun);
+    if (CResourceSoundRun::IsSoundResourceFile(type))
+        return fDocument->CreateResourceSoundRunFromFile(inFile->fileSpec, outRun, type);
+    if (fDocument->IsTypeSupported(type, kSoundFileRunClassID))
+        return fDocument->CreateSoundRunFromFile(inFile->fileSpec, outRun, type);
+    if (!IsImageType(type))
         return dragNotAcceptedErr;
     std::vector<UInt8> bytes;
     PX_PROPAGATE(ReadFileData(inFile->fileSpec, &bytes));
@@ -178,7 +183,8 @@ OSStatus CEasyTextDrag::ClientConvertFileData(FileFlavor* inFile, CRunObject** o
 
 Boolean CEasyTextDrag::ObjectCanAcceptDrag(DragRef inDrag, DragItemRef inItem)
 {
-    for (const OSType type : { kFileFlavor, kPlainTextType, kUnicodeType, kMovieType, kMovieFileType, kClippingType }) {
+    for (const OSType type : { kFileFlavor, kPlainTextType, kUnicodeType, kMovieType, kMovieFileType,
+             CResourceSoundRun::kSoundClippingType }) {
         FlavorFlags flags = 0;
         if (GetFlavorFlags(inDrag, inItem, type, &flags) == noErr)
             return true;

@@ -11,6 +11,7 @@
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Media/ImageRun.h"
 #include "Dozazirudu/Media/MediaLibrary.h"
+#include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Media/TempFile.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/CallGuard.h"
@@ -37,8 +38,6 @@ enum : OSType {
     kPlainTextAltType = 'trsr',
     kMovieFileType = 'MooV',
     kMovieType = 'moov',
-    kSoundFileType = 'sfil',
-    kClippingFileType = 'clps',
     kUnknownCatalogType = '?' << 24 | '?' << 16 | '?' << 8 | '?',
     kJPEGType = 'JPG ',
     kSoundRunClass = 'AIFF',
@@ -151,7 +150,8 @@ Boolean OpaqueRUVObject::IsTypeSupported(OSType inType, OSType inClassID) const
     }
     case kMovieRunClassID: return SameTypeIgnoringCase(inType, kMovieType);
     case kSoundRunClass:
-        if (SameTypeIgnoringCase(inType, kSoundFileType) || SameTypeIgnoringCase(inType, kClippingFileType))
+        if (SameTypeIgnoringCase(inType, CResourceSoundRun::kSoundFileType)
+            || SameTypeIgnoringCase(inType, CResourceSoundRun::kSoundClippingType))
             return true;
         return FindAllSoundComponents(&types, &count) == noErr && TypeInList(inType, types, count);
     case kGraphicImportRunClassID:
@@ -167,6 +167,11 @@ OSStatus OpaqueRUVObject::ValidateDataTypeOrZeroType(OSType inOrigType, OSType* 
     *outConvertedType = 0;
     const Boolean system = fDozazirudu->IsSystemClient();
     if (IsTypeSupported(inOrigType, kUnicodeTextRunClassID)) {
+        *outConvertedType = inOrigType;
+    } else if (CResourceSoundRun::IsSoundResourceFile(inOrigType)) {
+        // The engine's own sound run takes these without a media service for movies.
+        PX_REQUIRE_AS(CResourceSoundRun::DoesClientSupportSound(system), "DoesClientSupportSound", "EXIT_ERROR",
+            OSStatus { kRUVUnsupportedDataTypeErr });
         *outConvertedType = inOrigType;
     } else if (IsTypeSupported(inOrigType, kMovieRunClassID) || IsTypeSupported(inOrigType, kSoundRunClass)) {
         PX_REQUIRE_AS(CMovieRun::DoesClientSupportMovies(system), "DoesClientSupportMovies", "EXIT_ERROR",
@@ -246,9 +251,21 @@ OSStatus OpaqueRUVObject::CreateSoundRunFromFile(const FSSpec& /*inSpec*/, CRunO
     return kRUVUnsupportedDataTypeErr;
 }
 
-OSStatus OpaqueRUVObject::CreateResourceSoundRunFromFile(const FSSpec& inSpec, CRunObject** outRun, OSType inType)
+OSStatus OpaqueRUVObject::CreateResourceSoundRunFromFile(const FSSpec& inSpec, CRunObject** outRun, OSType /*inType*/)
 {
-    return CreateSoundRunFromFile(inSpec, outRun, inType);
+    *outRun = nullptr;
+    // No run class plays sounds as movies here: the engine's own sound run, registered when sound is wanted, is
+    // the class that must be there.
+    PX_REQUIRE_AS(gRegisteredRuns.Search(kResourceSoundRunClassID) != nullptr, "registered", "EXIT_ERROR",
+        OSStatus { kRUVUnsupportedDataTypeErr });
+    CResourceSoundRun* run = CResourceSoundRun::Make(fDozazirudu);
+    PX_REQUIRE(run != nullptr, "EXIT_ERROR", OSStatus { memFullErr });
+    if (const OSStatus status = run->GetSoundDataFromFile(&inSpec); status != noErr) {
+        run->Free();
+        return status;
+    }
+    *outRun = run;
+    return noErr;
 }
 
 namespace {
@@ -471,7 +488,7 @@ OSStatus OpaqueRUVObject::InsertFromFile(const FSSpec& inSpec, SInt16 inFileRef,
         OSStatus status = noErr;
         if (type == kMovieFileType) {
             status = CreateMovieRunFromFile(inSpec, &run);
-        } else if (type == kSoundFileType || type == kClippingFileType) {
+        } else if (CResourceSoundRun::IsSoundResourceFile(type)) {
             status = CreateResourceSoundRunFromFile(inSpec, &run, type);
         } else if (IsTypeSupported(type, kSoundRunClass)) {
             status = CreateSoundRunFromFile(inSpec, &run, type);

@@ -105,10 +105,8 @@ bool IsUnsupportedObjectType(RUVDataType inType)
 OSStatus MakeSoundRun(CDozazirudu* inEngine, const void* inData, ByteCount inSize, CRunObject** outRun)
 {
     PX_REQUIRE(inSize <= static_cast<ByteCount>(INT32_MAX), "MakeSoundRun_TooLarge", OSStatus { paramErr });
-    auto* run = new (std::nothrow) CResourceSoundRun;
+    CResourceSoundRun* run = CResourceSoundRun::Make(inEngine);
     PX_REQUIRE(run != nullptr, "MakeSoundRun_NoMemory", OSStatus { memFullErr });
-    run->IResourceSoundRun(inEngine);
-    run->SetDefaults(0, nullptr);
     const OSStatus status = run->ReadSndFormat(inData, static_cast<Size>(inSize));
     if (status != noErr) {
         run->Free();

@@ -6,6 +6,7 @@
 #include "Dozazirudu/IO/FileSuites.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/SoundRun.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
@@ -28,7 +29,6 @@ constexpr OSType kClippingType = 'clpt';
 constexpr OSType kOwnFormatType = 'rozo';
 /// The file types whose drops become a movie run and a movie sound run.
 constexpr OSType kMovieFileFlavor = 'MooV';
-constexpr OSType kSoundFileFlavor = 'sfil';
 constexpr SInt32 kPictureHeader = 512;
 /// The largest dropped file read whole.
 constexpr SInt32 kMaxDroppedFile = 64 << 20;
@@ -286,8 +286,9 @@ OSStatus CDragScrap::PublicScrapToRun(CRunObject** outRun)
     OSType runClass = kGraphicImportRunClassID;
     if (file.fileType == kMovieFileFlavor)
         runClass = kMovieRunClassID;
-    else if (file.fileType == kSoundFileFlavor)
-        runClass = kSoundFileRunClassID;
+    else if (file.fileType == CResourceSoundRun::kSoundFileType)
+        // No run class plays sounds as movies here: a sound file becomes the engine's own sound run.
+        runClass = kResourceSoundRunClassID;
     if (gRegisteredRuns.Search(runClass) == nullptr)
         return dragNotAcceptedErr;
     const OSStatus status = fDragObject->ClientConvertFileData(&file, outRun);

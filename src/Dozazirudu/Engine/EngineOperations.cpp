@@ -15,6 +15,7 @@
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
@@ -678,7 +679,10 @@ Boolean CDozazirudu::AllowType(OSType inType) const
     if (inType == kScrapTextFlavor || inType == kScrapUnicodeFlavor)
         return true;
     const Boolean system = IsSystemClient();
-    // No sound types are listed without a media service for sound, which movies would bring.
+    // Sound files and clippings become the engine's own sound runs; other sound types would need a media service
+    // for sound, which movies would bring.
+    if (CResourceSoundRun::IsSoundResourceFile(inType))
+        return CResourceSoundRun::DoesClientSupportSound(system);
     if (inType == kScrapPublicMovieFlavor || inType == kScrapMovieFlavor)
         return CMovieRun::DoesClientSupportMovies(system);
     if (!CGraphicsRun::DoesClientSupportGraphics(system))

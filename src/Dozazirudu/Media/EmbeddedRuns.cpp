@@ -37,10 +37,16 @@ void RegisterEmbeddedRunPrototypes(UInt32 inUsageFlags, Boolean inForSystemClien
                 CGraphicsRun::SetApplicationClientPictureSupport(true);
         }
     }
-    if ((inUsageFlags & kUsageSound) != 0 && gRegisteredRuns.Search(kResourceSoundRunClassID) == nullptr) {
+    if ((inUsageFlags & kUsageSound) == 0)
+        return;
+    if (gRegisteredRuns.Search(kResourceSoundRunClassID) == nullptr) {
         if (auto* sound = new (std::nothrow) CResourceSoundRun; sound != nullptr) {
             sound->IResourceSoundRun(nullptr);
             CDozazirudu::RegisterRun(sound);
         }
     }
+    if (inForSystemClients)
+        CResourceSoundRun::SetSystemClientSoundSupport(true);
+    else
+        CResourceSoundRun::SetApplicationClientSoundSupport(true);
 }

@@ -43,8 +43,6 @@ constexpr OSStatus kBadAIFCCompression = badFileFormat;
 constexpr size_t kHeaderBaseFrequencyOffset = 21;
 constexpr size_t kHeaderAIFFRateOffset = 26;
 constexpr size_t kHeaderSynthOffset = 60;
-constexpr OSType kSoundFileType = 'sfil';
-constexpr OSType kSoundClippingType = 'clps';
 
 void Put16(UInt8* outBytes, size_t inOffset, UInt16 inValue)
 {
@@ -96,6 +94,16 @@ void CResourceSoundRun::IResourceSoundRun(CDozazirudu* inOwner)
     fDozazirudu = inOwner;
     fChannel = nullptr;
     fActiveBounds = { 0, 0, kMvCtrlImageHeight, kMvCtrlImageWidth };
+}
+
+CResourceSoundRun* CResourceSoundRun::Make(CDozazirudu* inOwner)
+{
+    auto* run = new (std::nothrow) CResourceSoundRun;
+    if (run == nullptr)
+        return nullptr;
+    run->IResourceSoundRun(inOwner);
+    run->SetDefaults(0, nullptr);
+    return run;
 }
 
 CAttrObject* CResourceSoundRun::CreateNew() const
@@ -250,7 +258,7 @@ OSStatus CResourceSoundRun::GetSoundDataFromFile(const FSSpec* inFile)
     PX_PROPAGATE(FSGetCatalogInfo(&ref, kFSCatInfoFileInfo, &info, nullptr, nullptr, nullptr));
     OSStatus status = noErr;
     // A sound file or a clipping keeps its sound as a 'snd ' resource; any other file is the sound's data itself.
-    if (info.fileInfo.fileType == kSoundFileType || info.fileInfo.fileType == kSoundClippingType) {
+    if (IsSoundResourceFile(info.fileInfo.fileType)) {
         const ResFileRefNum saved = CurResFile();
         const ResFileRefNum resources = FSpOpenResFile(inFile, fsRdPerm);
         status = ResError();

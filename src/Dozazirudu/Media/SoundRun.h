@@ -14,6 +14,11 @@ constexpr SInt16 kMvCtrlImageHeight = 16;
 
 class CResourceSoundRun : public CFileBasedGraphicsRun {
 public:
+    static constexpr OSType kSoundFileType = 'sfil';
+    static constexpr OSType kSoundClippingType = 'clps';
+
+    /// A new run for the engine with its defaults, owned by the caller; null when there is no memory.
+    static CResourceSoundRun* Make(CDozazirudu* inOwner);
     void IResourceSoundRun(CDozazirudu* inOwner);
 
     CAttrObject* CreateNew() const override;
@@ -48,6 +53,16 @@ public:
     OSStatus GetAIFFHeader(UInt8* outHeader, SInt32* outSoundOffset, SInt32* outSoundSize);
     void SetOwner(CDozazirudu* inOwner) { fDozazirudu = inOwner; }
     void Stop() { }
+
+    /// A sound file or a clipping, which keeps its sound as a 'snd ' resource.
+    static bool IsSoundResourceFile(OSType inType) { return inType == kSoundFileType || inType == kSoundClippingType; }
+    /// Whether system clients, or applications, may have sounds from such files.
+    static Boolean DoesClientSupportSound(Boolean inSystem)
+    {
+        return inSystem ? sSystemSupportsSound : sApplicationSupportsSound;
+    }
+    static void SetSystemClientSoundSupport(Boolean inSupport) { sSystemSupportsSound = inSupport; }
+    static void SetApplicationClientSoundSupport(Boolean inSupport) { sApplicationSupportsSound = inSupport; }
     Rect GetActiveBounds() const { return fActiveBounds; }
 
     static constexpr OSType kSoundDataType = 'snd ';
@@ -65,6 +80,9 @@ private:
     CDozazirudu* fDozazirudu = nullptr;
     SndChannelPtr fChannel = nullptr;
     Boolean fPlaying = false;
+
+    static inline Boolean sSystemSupportsSound = false;
+    static inline Boolean sApplicationSupportsSound = false;
 };
 
 /// Exclusive-ors every byte with 0x80: whole 32-bit words, then the last 0 to 3 bytes.
