@@ -1277,4 +1277,25 @@ TEST_F(EngineTest, ARunAskedAboutCharactersItCannotPlaceReportsWhatItLacks)
     orphan.FreeData();
 }
 
+TEST_F(EngineTest, ARunBreaksNothingInLessThanAPixelAndAWordTooWideForALineInsideItself)
+{
+    const std::u16string word = u"Supercalifragilistic";
+    ASSERT_EQ(SetText(word), noErr);
+    SInt32 length = 0;
+    auto* run = dynamic_cast<CUnicodeTextRun*>(fEngine->GetNextRun(0, &length));
+    ASSERT_NE(run, nullptr);
+    const UniChar* chars = fEngine->GetCharPtr(0);
+    const auto size = static_cast<SInt32>(word.size());
+    Fixed width = 0xFFFF;
+    SInt32 broken = -1;
+    EXPECT_EQ(run->BreakLine(chars, size, 0, &width, true, &broken), kBreakForced);
+    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(width, 0);
+    width = 40 << 16;
+    EXPECT_EQ(run->BreakLine(chars, size, 0, &width, true, &broken), kBreakAtBoundary);
+    EXPECT_GT(broken, 0);
+    EXPECT_LT(broken, size);
+    EXPECT_EQ(width, 0);
+}
+
 }
