@@ -627,6 +627,7 @@ OSStatus RUVTextBoxObject::DrawLines(const std::vector<UniCharArrayOffset>& inLi
         Fixed x = static_cast<Fixed>(pen.x * kFixedOne), y = static_cast<Fixed>(pen.y * kFixedOne);
         if (!upright) {
             DwToSkCoordinates(&x, &y, port);
+            // Whole pixels toward minus infinity: a box across the port's top or left edge turns as one elsewhere.
             const Point at { static_cast<SInt16>(y >> 16), static_cast<SInt16>(x >> 16) };
             Point turned {};
             RotatePoint(at, inRotationPoint, inRotation, &turned);
