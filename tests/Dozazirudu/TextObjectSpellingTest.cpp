@@ -25,6 +25,7 @@
 #include <Plexa/WindowOrder.h>
 #include <Plexa/Windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +352,70 @@ TEST_F(SpellingFixture, ChangeAndLearnReplaceOrKeepTheWord)
     EXPECT_EQ(Command(kEventCommandProcess, 'lrwd'), noErr);
     EXPECT_TRUE(Marks().empty());
     EXPECT_TRUE(std::filesystem::exists(fConfig / "Plexa/LearnedWords"));
+}
+
+namespace {
+
+/// A should-change callback that cancels every change.
+const UniChar* CancelEveryChange(
+    SInt32, SInt32, const UniChar* inText, SInt32 inCount, void*, SInt32* outCount, Boolean* outCancel)
+{
+    *outCount = inCount;
+    *outCancel = true;
+    return inText;
+}
+
+/// A should-change callback that puts "an" in place of whatever comes; the object takes the buffer over.
+const UniChar* ChangeToAn(SInt32, SInt32, const UniChar*, SInt32, void*, SInt32* outCount, Boolean* outCancel)
+{
+    constexpr UniChar kAn[] = { u'a', u'n' };
+    auto* units = static_cast<UniChar*>(std::malloc(sizeof kAn));
+    std::copy(std::begin(kAn), std::end(kAn), units);
+    *outCount = std::size(kAn);
+    *outCancel = false;
+    return units;
+}
+
+}
+
+TEST_F(SpellingFixture, AChangedWordIsSelectedAsItWentInAndAChangeRefusedLeavesTextAndSelection)
+{
+    const struct {
+        const char* name;
+        RUVShouldChangeInRangeProcPtr shouldChange;
+        UInt32 privileges;
+        OSStatus status;
+        std::u16string text;
+        std::pair<RUVOffset, RUVOffset> selection;
+    } cases[] = {
+        { "writable", nullptr, kRUVReadWrite, noErr, u"thereupon end", { 0, 9 } },
+        { "cancelled by the callback", CancelEveryChange, kRUVReadWrite, noErr, u"teh end", { 0, 3 } },
+        { "other text from the callback", ChangeToAn, kRUVReadWrite, noErr, u"an end", { 0, 2 } },
+    };
+    const auto word = Adopted(KyStringCreateWithCString(nullptr, "thereupon", kKyStringEncodingUTF8));
+    for (const auto& c : cases) {
+        const RUVControlTag tag = kRUVIOPrivilegesTag;
+        RUVControlData privileges {};
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &privileges), noErr);
+        Set(u"teh end");
+        Select(0, 3);
+        privileges.uValue = c.privileges;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &privileges), noErr);
+        ASSERT_EQ(_RUVSetShouldChangeInRangeProc(fObject, c.shouldChange, nullptr), noErr);
+        PxCommand command {};
+        command.commandID = 'chsp';
+        const OSStatus status = NewEvent(kEventClassCommand, kEventCommandProcess)
+                                    .With(kEventParamDirectObject, command)
+                                    .With('nwrd', word.Get())
+                                    .Send(GetWindowEventTarget(fWindow));
+        EXPECT_EQ(status, c.status) << c.name;
+        Handle data = nullptr;
+        ASSERT_EQ(RUVGetData(fObject, 0, kRUVEndOffset, &data), noErr);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / 2), c.text) << c.name;
+        DisposeHandle(data);
+        EXPECT_EQ(Selection(), c.selection) << c.name;
+        _RUVSetShouldChangeInRangeProc(fObject, nullptr, nullptr);
+    }
 }
 
 TEST(SpellCheckerTest, AMissingPlugInIsLookedForOnceAndToldOnce)

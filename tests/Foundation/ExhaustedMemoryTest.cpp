@@ -383,29 +383,37 @@ TEST_F(ExhaustedMemoryTest, AnEditRecordThatCannotBeMadeIsNotHandedOutAndAFailed
     TEDispose(first);
 }
 
-TEST_F(ExhaustedMemoryTest, AStringThatCannotBeCopiedLeavesTheSelectedTextAsItWas)
+TEST_F(ExhaustedMemoryTest, AStringThatCannotBeCopiedOrPutInLeavesTheSelectedTextAsItWas)
 {
     const PxRect frame = { { 0, 0 }, { 300, 60 } };
     RUVObject object = nullptr;
     ASSERT_EQ(RUVCreateObject(&frame, 0, &object), noErr);
     const std::u16string before = u"words";
     ASSERT_EQ(RUVSetData(object, 'utxt', before.data(), before.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
-    ASSERT_EQ(RUVSetSelection(object, 0, 5), noErr);
+    ASSERT_EQ(RUVSetSelection(object, 1, 3), noErr);
     auto* engine = dynamic_cast<CUnicodeDozazirudu*>(object->fDozazirudu);
     ASSERT_NE(engine, nullptr);
-    // Longer than a word that is copied on the stack.
-    const std::u16string longWord(100, u'x');
-    const auto word = Adopted(KyStringCreateWithCharacters(
-        nullptr, reinterpret_cast<const UniChar*>(longWord.data()), static_cast<KyIndex>(longWord.size())));
-    const Starved starved = CallStarved([&] { engine->ReplaceSelectionWithKyString(word, nullptr); });
-    EXPECT_FALSE(starved.threw);
-    EXPECT_TRUE(starved.refused);
-    EXPECT_STREQ(starved.report, "Plexa: bufferPtr != nil");
-    EXPECT_EQ(RUVDataSize(object), before.size() * sizeof(char16_t));
-    RUVOffset start = 0, end = 0;
-    RUVGetSelection(object, &start, &end);
-    EXPECT_EQ(start, 0U);
-    EXPECT_EQ(end, 5U);
+    // A word longer than one copied on the stack cannot be copied; a short one cannot have its replace command.
+    const struct {
+        std::u16string word;
+        const char* report;
+    } cases[] = {
+        { std::u16string(100, u'x'), "Plexa: bufferPtr != nil" },
+        { u"xyz", "Plexa: newCmd != NULL" },
+    };
+    for (const auto& c : cases) {
+        const auto word = Adopted(KyStringCreateWithCharacters(
+            nullptr, reinterpret_cast<const UniChar*>(c.word.data()), static_cast<KyIndex>(c.word.size())));
+        const Starved starved = CallStarved([&] { engine->ReplaceSelectionWithKyString(word, nullptr); });
+        EXPECT_FALSE(starved.threw) << c.report;
+        EXPECT_TRUE(starved.refused) << c.report;
+        EXPECT_STREQ(starved.report, c.report);
+        EXPECT_EQ(RUVDataSize(object), before.size() * sizeof(char16_t)) << c.report;
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(object, &start, &end);
+        EXPECT_EQ(start, 1U) << c.report;
+        EXPECT_EQ(end, 3U) << c.report;
+    }
     RUVDeleteObject(object);
 }
 

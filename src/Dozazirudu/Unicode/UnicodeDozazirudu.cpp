@@ -751,13 +751,18 @@ void CUnicodeDozazirudu::ReplaceSelectionWithKyString(KyStringRef inString, TCha
     KyStringGetCharacters(inString, KyRange { 0, length }, units);
     TCharOffsetRange selection {};
     GetSelectionRange(&selection);
-    // One undoable replace of the selection.
+    // One undoable replace of the selection. A refused one leaves the selection alone; the text selected after it
+    // is what went in, measured by the growth of the text: none when the should-change callback cancelled the
+    // change, which is no failure, and other text when it gave some.
+    const SInt32 before = CountCharsBytes();
     TReplaceParams params(TTextDescriptor(units, static_cast<SInt32>(length)));
-    owner->NewCommand(kReplaceTextAction, nullptr, nullptr, &params);
-    const TCharOffsetRange inserted(selection.Start(), selection.Start() + static_cast<SInt32>(length), false, true);
-    CTSMDozazirudu::SetSelectionRange(inserted, true, true);
+    if (owner->NewCommand(kReplaceTextAction, nullptr, nullptr, &params) != noErr)
+        return;
+    const SInt32 inserted = CountCharsBytes() - before + selection.Len();
+    const TCharOffsetRange newText(selection.Start(), selection.Start() + inserted, false, true);
+    CTSMDozazirudu::SetSelectionRange(newText, true, true);
     if (outRange != nullptr)
-        *outRange = inserted;
+        *outRange = newText;
 }
 
 Boolean CUnicodeDozazirudu::GetUnderlineRectUnderWord(KyRange inRange, DwRect* outRect, DwContextRef* outContext)
