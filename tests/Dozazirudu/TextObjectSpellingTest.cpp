@@ -35,6 +35,9 @@
 
 namespace {
 
+/// The privileges value with which only the client may modify the text.
+constexpr UInt32 kClientOnly = 2;
+
 constexpr RUVCommandEventSupportOptions kSpelling =
     kRUVSupportEditCommandProcessing | kRUVSupportSpellingCommandProcessing | kRUVSupportSpellingCommandUpdating;
 
@@ -391,6 +394,8 @@ TEST_F(SpellingFixture, AChangedWordIsSelectedAsItWentInAndAChangeRefusedLeavesT
         { "writable", nullptr, kRUVReadWrite, noErr, u"thereupon end", { 0, 9 } },
         { "cancelled by the callback", CancelEveryChange, kRUVReadWrite, noErr, u"teh end", { 0, 3 } },
         { "other text from the callback", ChangeToAn, kRUVReadWrite, noErr, u"an end", { 0, 2 } },
+        { "nobody may modify", nullptr, kRUVReadOnly, kRUVErrReadOnlyText, u"teh end", { 0, 3 } },
+        { "only the client may modify", nullptr, kClientOnly, kRUVErrReadOnlyText, u"teh end", { 0, 3 } },
     };
     const auto word = Adopted(KyStringCreateWithCString(nullptr, "thereupon", kKyStringEncodingUTF8));
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/DrawingSetUp.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Media/MediaLibrary.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
@@ -470,10 +471,16 @@ OSStatus CSpellChecker::CheckSpelling(const TCharOffsetRange* inRange, KyArrayRe
     return noErr;
 }
 
-void CSpellChecker::ChangeSpelling(KyStringRef inWord)
+OSStatus CSpellChecker::ChangeSpelling(KyStringRef inWord)
 {
+    // A changed word is the user's edit, as typing is: a text that the user may not modify keeps its word.
+    const auto* engine = dynamic_cast<const CTSMDozazirudu*>(fDozaziruduObject);
+    const OpaqueRUVObject* owner = engine != nullptr ? engine->GetOwnerObject() : nullptr;
+    if (owner != nullptr && !owner->UserCanModify())
+        return kRUVErrReadOnlyText;
     if (inWord != nullptr && KyStringGetLength(inWord) > 0)
         fDozaziruduObject->ReplaceSelectionWithKyString(inWord, nullptr);
+    return noErr;
 }
 
 OSStatus CSpellChecker::IgnoreSpelling(KyStringRef inWord, EventRef inEvent)
@@ -560,8 +567,7 @@ OSStatus CSpellChecker::HandleCommands(EventRef inEvent)
             if (CopyMenuItemTextAsKyString(command.menu.menuRef, command.menu.menuItemIndex, &text) == noErr)
                 itemText = Adopted(text);
         }
-        ChangeSpelling(itemText != nullptr ? itemText.Get() : (status == noErr ? word : nullptr));
-        return noErr;
+        return ChangeSpelling(itemText != nullptr ? itemText.Get() : (status == noErr ? word : nullptr));
     }
     default: return eventNotHandledErr;
     }

@@ -52,7 +52,8 @@ public:
     OSStatus SpellingPanel(EventRef inEvent);
     /// Checks a range word by word, or the whole text from the selection's end when none is given.
     OSStatus CheckSpelling(const TCharOffsetRange* inRange, KyArrayRef* outGuesses, Boolean* outFound);
-    void ChangeSpelling(KyStringRef inWord);
+    /// Replaces the selection with the word; kRUVErrReadOnlyText when the user may not modify the text.
+    OSStatus ChangeSpelling(KyStringRef inWord);
     OSStatus IgnoreSpelling(KyStringRef inWord, EventRef inEvent);
     OSStatus LearnSpelling(EventRef inEvent);
     OSStatus EnableAsYouType(EventRef inEvent);
