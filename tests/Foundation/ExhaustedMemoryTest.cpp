@@ -220,6 +220,39 @@ TEST_F(ExhaustedMemoryTest, EachSubsystemAnswersAFailureAndKeepsItsState)
     DisposeMenu(menu);
 }
 
+TEST_F(ExhaustedMemoryTest, ADocumentsObjectThatCannotBeReplacedStaysStoredWithItsReference)
+{
+    TSMDocumentID document = nullptr;
+    OSType unicode[] = { kTSMDocumentUnicodePropertyTag };
+    ASSERT_EQ(NewTSMDocument(1, unicode, &document, 0), noErr);
+    for (const OSType tag :
+        { kTSMDocumentEnabledInputSourcesPropertyTag, kTSMDocumentInputSourceOverridePropertyTag }) {
+        // The document is not active, so the objects stand for input sources without being looked at.
+        const auto stored = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+        const auto replacing = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+        KyTypeRef value = stored.Get();
+        ASSERT_EQ(TSMSetDocumentProperty(document, tag, sizeof value, &value), noErr);
+        const Road road { "TSMSetDocumentProperty",
+            [&] {
+                KyTypeRef next = replacing.Get();
+                return TSMSetDocumentProperty(document, tag, sizeof next, &next) == noErr;
+            },
+            [&] {
+                KyTypeRef held = nullptr;
+                TSMGetDocumentProperty(document, tag, sizeof held, nullptr, &held);
+                const auto copy = Adopted(held);
+                return std::string(held == stored.Get() ? "old" : "new") + " stored, counts "
+                    + std::to_string(KyGetRetainCount(stored)) + " " + std::to_string(KyGetRetainCount(replacing));
+            } };
+        ExpectFailsCleanlyUntilItSucceeds(road);
+        EXPECT_EQ(KyGetRetainCount(stored), 1);
+        EXPECT_EQ(KyGetRetainCount(replacing), 2);
+        ASSERT_EQ(TSMRemoveDocumentProperty(document, tag), noErr);
+        EXPECT_EQ(KyGetRetainCount(replacing), 1);
+    }
+    DeleteTSMDocument(document);
+}
+
 TEST_F(ExhaustedMemoryTest, AThreadsQueueThatCannotMakeItsSourceIsReportedAndStillTakesEvents)
 {
     if (!FailingAllocations::FailsTheCAllocator())

@@ -92,6 +92,20 @@ void ReleaseStoredObject(TSMDocumentID inDocument, OSType inTag)
         KyRelease(object);
 }
 
+/// Stores an object that the document holds a reference to. The new one is held and stored before the old one is
+/// given up, which may be itself: a store that fails leaves the old one stored with its reference, and holds
+/// nothing of the new one.
+OSStatus StoreRetainedObject(TSMDocumentID inDocument, OSType inTag, KyTypeRef inObject)
+{
+    const KyTypeRef old = StoredObject(inDocument, inTag);
+    auto held = Retained(inObject);
+    PX_PROPAGATE(SetTSMDocumentSystemProperty(inDocument, inTag, sizeof(inObject), &inObject));
+    (void)held.Leak();
+    if (old != nullptr)
+        KyRelease(old);
+    return noErr;
+}
+
 /// The document that a call with a null document stands for: the default one, made when there is none.
 OSStatus ResolveDocument(TSMDocumentID& ioDocument)
 {
@@ -261,11 +275,11 @@ try {
         if (inSize != sizeof(KyTypeRef) || inData == nullptr)
             return paramErr;
         const KyTypeRef object = *static_cast<const KyTypeRef*>(inData);
-        // Removing releases what is stored; a new object is held before the old one goes, which may be itself.
         if (object == nullptr)
             return TSMRemoveDocumentProperty(inDocument, inTag);
-        KyRetain(object);
-        ReleaseStoredObject(inDocument, inTag);
+        PX_PROPAGATE(StoreRetainedObject(inDocument, inTag, object));
+        ApplyToActiveDocument(inDocument, inTag);
+        return noErr;
     }
     if (inTag == kTSMDocumentUseInputWindowPropertyTag) {
         if (inDocument == gDefaultDocID)
