@@ -101,6 +101,34 @@ TEST_F(InputMethodsTest, ActivationKeepsTheKeyboardMenuFromWritingAndThenRecords
     EXPECT_EQ(PasteboardDefault(), 0);
 }
 
+TEST_F(InputMethodsTest, AnActivationRecordsTheKeyScriptThatItReplacesAsThePreviousOne)
+{
+    if (fHandedOver)
+        return;
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    const struct {
+        ScriptCode keyScript;
+        ScriptCode previous;
+    } cases[] = {
+        { smRoman, smRoman },
+        // The same key script again leaves the previous one as it was.
+        { smJapanese, smGreek },
+    };
+    for (const auto& c : cases) {
+        utDeactivateAllIM4Document(document, smJapanese, false);
+        SetPasteboardDefaultInputMethodOfClass(c.keyScript, kKeyboardInputMethodClass, 0);
+        SetPasteboardPreviousKeyScript(smGreek);
+        RecordKeyScriptOnPasteboard(c.keyScript);
+        ASSERT_EQ(utActivateIM4Document(document, smJapanese, kKeyboardInputMethodClass), noErr);
+        SInt32 keyScript = -1;
+        ASSERT_TRUE(GetPasteboardKeyScript(&keyScript));
+        EXPECT_EQ(keyScript & 0xFFFF, smJapanese) << "from " << c.keyScript;
+        ScriptCode previous = -1;
+        ASSERT_TRUE(GetPasteboardPreviousKeyScript(&previous));
+        EXPECT_EQ(previous, c.previous) << "from " << c.keyScript;
+    }
+}
+
 TEST_F(InputMethodsTest, TheScriptsDefaultInputModeGoesToTheInstanceWhenItIsTheMethodsOwn)
 {
     if (fHandedOver)

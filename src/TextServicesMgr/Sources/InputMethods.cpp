@@ -16,6 +16,7 @@
 #include "Support/ScopeGuard.h"
 
 #include "Support/CallGuard.h"
+#include "Support/Numeric.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/LauncherBar.h>
@@ -139,9 +140,14 @@ void RecordActivationOnPasteboard(ScriptCode inScript, OSType inClass, TSMDocume
 {
     if (!IsPasteboardKeyboardMenuStateAvailable())
         return;
+    SInt32 packed = 0;
+    const bool known = GetPasteboardKeyScript(&packed);
     const DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, inScript, inClass);
     SetPasteboardDefaultInputMethodOfClass(
         inScript, inClass, ConvertToTSMID(element != nullptr ? element->openedDefIMComponent : nullptr));
+    // The key script that the activation replaces is the one that the toggle between input modes goes back to.
+    if (const ScriptCode old = LowHalf(static_cast<UInt32>(packed)); known && old != inScript)
+        SetPasteboardPreviousKeyScript(old);
     RecordKeyScriptOnPasteboard(inScript);
 }
 
