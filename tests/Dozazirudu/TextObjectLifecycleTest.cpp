@@ -6,12 +6,16 @@
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Support/FreshProcess.h"
+#include "Support/Ref.h"
 #include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
+#include <Platform/DwColor.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyPreferences.h>
+#include <Platform/Runa.h>
+#include <Platform/RunaFonts.h>
 #include <Plexa/ThemeMetrics.h>
 #include <Plexa/Windows.h>
 
@@ -351,6 +355,71 @@ TEST_F(ControlsFixture, PointerTagsKeepTheirWholeWidthAndClearAllResets)
     marginData.marginsPtr = &back;
     ASSERT_EQ(RUVGetRUVObjectControls(fMade.object, 1, &marginTag, &marginData), noErr);
     EXPECT_EQ(back.leftMargin, 0);
+}
+
+TEST_F(ControlsFixture, ThirtyTwoBitMinusOneIsTheDefaultOfEveryTagThatTakesAnAddress)
+{
+    // Written into `sValue` of a cleared value, -1 is 0x00000000FFFFFFFF and not the all-ones pointer.
+    const auto address = [&](RUVControlTag inTag, const void* inAddress) {
+        RUVControlData data {};
+        data.pointerValue = const_cast<void*>(inAddress);
+        return RUVSetRUVObjectControls(fMade.object, false, 1, &inTag, &data);
+    };
+    const auto read = [&](RUVControlTag inTag, void* inInto = nullptr) {
+        RUVControlData data {};
+        data.pointerValue = inInto;
+        EXPECT_EQ(RUVGetRUVObjectControls(fMade.object, 1, &inTag, &data), noErr) << inTag;
+        return data.pointerValue;
+    };
+    const RUVMargins margins { 1, 2, 3, 4 };
+    Fixed baselines[kRunaBaselineCount] {};
+    baselines[3] = 7 << 16;
+    const Rect clip { 1, 2, 30, 40 };
+    const auto space = Adopted(DwColorSpaceCreateDeviceRGB());
+    const float components[] = { 0.5F, 0.25F, 1, 1 };
+    const auto colour = Adopted(DwColorCreate(space, components));
+    RunaFontFallbacks fallbacks = nullptr;
+    ASSERT_EQ(RunaCreateFontFallbacks(&fallbacks), noErr);
+    const struct {
+        RUVControlTag tag;
+        const void* value;
+    } given[] = {
+        { kRUVMarginsTag, &margins },
+        { kRUVLayoutBaselineValuesTag, baselines },
+        { kRUVClipBoundTag, &clip },
+        { kRUVLayoutHighlightColorTag, colour.Get() },
+        { kRUVFontFallbacksTag, fallbacks },
+    };
+    for (const auto& g : given)
+        ASSERT_EQ(address(g.tag, g.value), noErr) << g.tag;
+    const RUVControlTag defaulted[] = { kRUVMarginsTag, kRUVLayoutBaselineValuesTag, kRUVClipBoundTag,
+        kRUVLayoutHighlightColorTag, kRUVFontFallbacksTag, kRUVLayoutDrawingContextTag };
+    for (const RUVControlTag tag : defaulted)
+        EXPECT_EQ(SetOne(tag, -1), noErr) << tag;
+
+    RUVMargins marginsBack { 9, 9, 9, 9 };
+    read(kRUVMarginsTag, &marginsBack);
+    EXPECT_EQ(marginsBack.leftMargin, 0);
+    EXPECT_EQ(marginsBack.rightMargin, 0);
+    Fixed baselinesBack[kRunaBaselineCount] {};
+    baselinesBack[3] = 1;
+    read(kRUVLayoutBaselineValuesTag, baselinesBack);
+    EXPECT_TRUE(std::ranges::all_of(baselinesBack, [](Fixed inValue) { return inValue == 0; }));
+    // With no clip bound the record is left as it was.
+    Rect clipBack { 5, 5, 5, 5 };
+    read(kRUVClipBoundTag, &clipBack);
+    EXPECT_EQ(clipBack.bottom, 5);
+    EXPECT_EQ(read(kRUVLayoutHighlightColorTag), nullptr);
+    EXPECT_EQ(read(kRUVFontFallbacksTag), nullptr);
+    EXPECT_EQ(read(kRUVLayoutDrawingContextTag), nullptr);
+    EXPECT_EQ(KyGetRetainCount(colour), 1) << "the engine gave the colour back";
+
+    // The event information has no default: either form of -1 is no record. The reference constant is the
+    // client's own number and keeps it.
+    EXPECT_EQ(SetOne(kRUVTalvinEventHandlersTag, -1), paramErr);
+    ASSERT_EQ(SetOne(kRUVRefConTag, -1), noErr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(read(kRUVRefConTag)), UINT32_MAX);
+    RunaDisposeFontFallbacks(fallbacks);
 }
 
 TEST_F(ControlsFixture, EchoModeNeedsAVisibleObjectAndTurnsDragsOff)

@@ -84,10 +84,21 @@ bool CarriesPointer(RUVControlTag inTag)
     }
 }
 
+/// The 32-bit -1 that a caller writes into `sValue` of a cleared value. An address tag takes it for its default as
+/// it takes the all-ones pointer: no record or object lies at that odd address, so it can only mean the marker.
+constexpr uintptr_t kNarrowDefaultValue = UINT32_MAX;
+
+/// Whether an address tag's value is either form of the marker. The reference constant is the client's own number,
+/// never followed, so only the all-ones pointer is its default.
+bool IsDefaultAddress(RUVControlTag inTag, const RUVControlData& inData)
+{
+    return inData.wideValue == UINTPTR_MAX || (inTag != kRUVRefConTag && inData.wideValue == kNarrowDefaultValue);
+}
+
 bool IsDefault(RUVControlTag inTag, const RUVControlData& inData)
 {
     if (CarriesPointer(inTag))
-        return inData.wideValue == UINTPTR_MAX;
+        return IsDefaultAddress(inTag, inData);
     return inData.sValue == kDefaultValue;
 }
 
@@ -338,8 +349,8 @@ OSStatus ValidateValue(
             OSStatus { paramErr });
         break;
     case kRUVTalvinEventHandlersTag:
-        // The value is the record's address, so all bits set (elsewhere "the default") is no record either.
-        PX_REQUIRE_AS(dataPtr->wideValue != 0 && dataPtr->wideValue != UINTPTR_MAX, "uValue != 0",
+        // The value is the record's address, so the marker of the default, in either form, is no record either.
+        PX_REQUIRE_AS(dataPtr->wideValue != 0 && !IsDefaultAddress(*tagPtr, *dataPtr), "uValue != 0",
             "ruvSetRUVObjectControls_tagErr", OSStatus { paramErr });
         break;
     default: break;
