@@ -584,7 +584,8 @@ void OpaqueRUVObject::SetDocAttributes(KyDictionaryRef inAttributes)
 
 Boolean OpaqueRUVObject::ContainsEmbeddedMedia()
 {
-    // Movies and sounds have no run class here: only images can be embedded.
+    // Sounds are registered as resource sound runs; a prototype of the sound that movies play ('AIFF') never is, so
+    // asking for one would always find none.
     if (gRegisteredRuns.Search(kGraphicImportRunClassID) == nullptr && !CMovieRun::CanUseMovies())
         return false;
     return fDozazirudu->ContainsEmbeddedMedia();

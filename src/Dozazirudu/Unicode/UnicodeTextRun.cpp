@@ -520,6 +520,9 @@ OSStatus CUnicodeTextRun::DistributeStyleUpdate(SInt32 updateHere, SInt32 rangeL
         return noErr;
     const SInt32 end = updateHere + rangeLength;
     OSStatus status = noErr;
+    // Each step goes on from the next layout's start, and the range's end is weighed against the layout's own end:
+    // the range may begin inside its first layout, and a whole layout's length added to that start would pass over
+    // the start of the next one.
     while (updateHere < end) {
         CAttrObject* object = nullptr;
         SInt32 left = 0;
