@@ -135,7 +135,7 @@ TEST_F(TextServicesTest, ADefaultDocumentThatCannotBeMadeIsGivenUpOnce)
     EXPECT_EQ(TSMGetActiveDocument(), nullptr);
 }
 
-TEST_F(TextServicesTest, ADocumentWhoseInputWindowCannotBeMadeClosesTheInputMethodsItOpened)
+TEST_F(TextServicesTest, ADocumentMadeWhileMemoryRunsShortLeavesNoInputMethodOpenOnceItIsGone)
 {
     // The bottom-line window's context is the process's own, made for the first document that uses it.
     if (RanInFreshProcess())
@@ -155,7 +155,8 @@ TEST_F(TextServicesTest, ADocumentWhoseInputWindowCannotBeMadeClosesTheInputMeth
     DeleteTSMDocument(NewDocument({ kTSMDocumentUnicodePropertyTag }));
     fDocuments.clear();
     dropWindowContext();
-    // Each allocation in turn fails once: a document that is not handed out keeps no input method open.
+    // Each allocation in turn fails once, the bottom-line window's context among them: a document that is not handed
+    // out keeps no input method open, and one that is leaves none once it is deleted.
     for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
         TSMDocumentID document = nullptr;
         OSErr err = noErr;
@@ -172,6 +173,7 @@ TEST_F(TextServicesTest, ADocumentWhoseInputWindowCannotBeMadeClosesTheInputMeth
             continue;
         }
         DeleteTSMDocument(document);
+        EXPECT_EQ(method.fOpen.size(), openBefore) << "deleted after " << allowed;
         if (!refused)
             return;
         dropWindowContext();

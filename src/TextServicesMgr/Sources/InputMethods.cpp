@@ -224,12 +224,18 @@ OSErr utOpenIM4Document(TSMDocumentID inDocument, Component inComponent, ScriptC
         CloseInstance(instance, true);
         return err;
     }
+    // A new instance goes again when the records that name it cannot be made.
+    ScopeExit closeUnrecorded([&] {
+        if (shared == nullptr)
+            CloseInstance(instance, true);
+    });
     DefaultIMInstanceElem& element = GetDefIMInstanceElem(inDocument, inScript, tsClass);
+    SetComponentInstanceElemInfo(
+        instance, inComponent, RecordOfScript(ServedScript(inScript)), type, inDocument, tsClass);
+    closeUnrecorded.Dismiss();
     element.openedDefIMComponent = inComponent;
     element.openedDefIMCInstance = instance;
     SetDefIMInfoComponent(inScript, tsClass, inComponent);
-    SetComponentInstanceElemInfo(
-        instance, inComponent, RecordOfScript(ServedScript(inScript)), type, inDocument, tsClass);
     if (inActivate) {
         if (const OSErr err = utActivateInputMethod(inScript, tsClass, inDocument, instance); err != noErr) {
             // An instance that another script of the document still shares stays open for it.
