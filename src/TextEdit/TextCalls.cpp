@@ -12,6 +12,21 @@
 #include <algorithm>
 #include <climits>
 
+namespace {
+
+/// Scrolls an offset into view with an insertion point there, so that the lines the scroll brings in are drawn
+/// without the range that is being left. The range is put back afterwards: the selection changes only when it is
+/// set, so that its rectangle, anchor and keyboard follow.
+void ScrollToInsertionPoint(SInt16 inOffset, TEHandle inTE)
+{
+    TERec& te = Rec(inTE);
+    const ScopedValue start(te.selStart, inOffset);
+    const ScopedValue end(te.selEnd, inOffset);
+    DoSelView(inOffset, false, inTE);
+}
+
+}
+
 void TESetText(const void* inText, SInt32 inLength, TEHandle inTE)
 try {
     PX_REQUIRE(inTE != nullptr, "TESetText_NoRecord");
@@ -54,11 +69,10 @@ try {
     }
     const TEEntry entry(inTE);
     TurnSelectionOnOff(false, inTE);
-    // The new start is scrolled to as an insertion point; the selection itself changes only below, so that its
-    // rectangle and anchor follow it.
-    const auto start = static_cast<SInt16>(std::clamp<SInt32>(inSelStart, 0, Rec(inTE).teLength));
     if (GetFeatureFlag(inTE, teFeatureAutoScroll))
-        DoSelView(start, false, inTE);
+        ScrollToInsertionPoint(static_cast<SInt16>(std::clamp<SInt32>(inSelStart, 0, Rec(inTE).teLength)), inTE);
+    // Clamped, not cut to 16 bits: an end past the text selects up to its end, where its low half could land
+    // anywhere in it.
     SetSelectionRange(
         std::clamp<SInt32>(inSelStart, -1, kTEMaxLength), std::clamp<SInt32>(inSelEnd, -1, kTEMaxLength), inTE);
     TurnSelectionOnOff(true, inTE);

@@ -531,6 +531,36 @@ TEST_F(TextEditTest, AutomaticScrollingKeepsTheCaretInView)
     EXPECT_EQ((**record).destRect.top, kDest.top - 40);
 }
 
+TEST_F(TextEditTest, SetSelectScrollsWithoutLeavingTheOldHighlight)
+{
+    std::string text;
+    for (int line = 0; line < 20; ++line)
+        text += "a line\r";
+    constexpr Rect kShortView { 10, 10, 70, 210 };
+    // From the whole text to an insertion point that lies outside the view, above it or below it.
+    const struct {
+        SInt16 scroll, insertion;
+    } cases[] = { { -1000, 10 }, { 0, 130 } };
+    for (const auto& c : cases) {
+        const OwnedTE record = Make(text, false, kDest, kShortView);
+        TEAutoView(true, record);
+        TEActivate(record);
+        TESetSelect(0, static_cast<SInt32>(text.size()), record);
+        TEPinScroll(0, c.scroll, record);
+        const SInt16 top = (**record).destRect.top;
+        TESetSelect(c.insertion, c.insertion, record);
+        ASSERT_NE((**record).destRect.top, top) << c.insertion;
+        const std::vector<UInt32> shown = PortTest::ColorsIn(kShortView);
+        EraseRect(&kShortView);
+        TEUpdate(&kShortView, record);
+        const std::vector<UInt32> redrawn = PortTest::ColorsIn(kShortView);
+        size_t differing = 0;
+        for (size_t pixel = 0; pixel < shown.size(); ++pixel)
+            differing += shown[pixel] != redrawn[pixel] ? 1 : 0;
+        EXPECT_EQ(differing, 0U) << "scrolled to " << c.insertion;
+    }
+}
+
 TEST_F(TextEditTest, AnInactiveSelectionIsOutlined)
 {
     const OwnedTE record = Make("    wide blank start");
