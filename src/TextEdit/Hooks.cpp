@@ -2,6 +2,8 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
+
 #include <Plexa/InputState.h>
 
 #include <Platform/Clock.h>
@@ -104,34 +106,36 @@ void DefaultCaretHook(const Rect* inRect, TEPtr inTE)
 
 void NoopCaretHook(const Rect*, TEPtr) { }
 
-void DefaultTEDoText(TEPtr inTE, UInt16 inFirst, UInt16 inLast, SInt16 inSelector, GrafPtr* outPort, SInt16* outPos)
+namespace {
+
+/// The default text hook's work. The engine runs it directly while that default is installed, so that a failure
+/// reaches the call that asked for the pass.
+void DoTextPass(TEHandle inTE, SInt16 inFirst, SInt16 inLast, SInt16 inSelector, SInt16* outPosition)
 {
-    const TEHandle hTE = RecoverTEHandle(inTE);
     switch (inSelector) {
-    case teDoTextDraw: DoDraw(hTE, static_cast<SInt16>(inFirst), static_cast<SInt16>(inLast)); break;
-    case teDoTextCaret: DoCaret(hTE, static_cast<SInt16>(inFirst)); break;
-    case teDoTextFind: *outPos = DoSearch(hTE); break;
-    case teDoTextHilite: DoHilite(hTE, static_cast<SInt16>(inFirst), static_cast<SInt16>(inLast)); break;
+    case teDoTextDraw: DoDraw(inTE, inFirst, inLast); break;
+    case teDoTextCaret: DoCaret(inTE, inFirst); break;
+    case teDoTextFind: *outPosition = DoSearch(inTE); break;
+    case teDoTextHilite: DoHilite(inTE, inFirst, inLast); break;
     default: break;
     }
-    GetPort(outPort);
 }
 
-Boolean DefaultClickLoop(TEPtr inTE)
+/// The default click loop's work, which the engine too runs directly.
+bool FollowClick(TEHandle inTE)
 {
-    const TEHandle hTE = RecoverTEHandle(inTE);
-    if (hTE == nullptr || !GetFeatureFlag(hTE, teFeatureAutoScroll))
+    if (inTE == nullptr || !GetFeatureFlag(inTE, teFeatureAutoScroll))
         return true;
     Point mouse;
     GetMouse(&mouse);
-    SInt16 step = Rec(hTE).lineHeight;
-    if (IsStyledText(Rec(hTE))) {
+    SInt16 step = Rec(inTE).lineHeight;
+    if (IsStyledText(Rec(inTE))) {
         SInt16 line;
-        PointToLine(mouse.v, &line, hTE);
-        step = GetLineHeight(std::clamp<SInt16>(line, 0, std::max<SInt16>(Rec(hTE).nLines - 1, 0)), hTE);
+        PointToLine(mouse.v, &line, inTE);
+        step = GetLineHeight(std::clamp<SInt16>(line, 0, std::max<SInt16>(Rec(inTE).nLines - 1, 0)), inTE);
     }
     SInt16 dh = 0, dv = 0;
-    const Rect& view = Rec(hTE).viewRect;
+    const Rect& view = Rec(inTE).viewRect;
     if (step > 0) {
         if (mouse.v < view.top)
             dv = step;
@@ -143,13 +147,39 @@ Boolean DefaultClickLoop(TEPtr inTE)
             dh = static_cast<SInt16>(-step);
     }
     if (dh == 0 && dv == 0) {
-        Rec(hTE).clickTime = 0;
+        Rec(inTE).clickTime = 0;
     } else {
-        if (Rec(hTE).clickTime == 0)
-            Rec(hTE).clickTime = TickCount();
-        DoScroll(dh, dv, true, hTE);
+        if (Rec(inTE).clickTime == 0)
+            Rec(inTE).clickTime = TickCount();
+        DoScroll(dh, dv, true, inTE);
     }
     return true;
+}
+
+}
+
+void DefaultTEDoText(TEPtr inTE, UInt16 inFirst, UInt16 inLast, SInt16 inSelector, GrafPtr* outPort, SInt16* outPos)
+{
+    // An application's hook calls this from its own frames, which no exception may cross: without memory the pass
+    // stops, and a search finds offset 0.
+    const bool done = CallGuarded(
+        __func__,
+        [&] {
+            DoTextPass(
+                RecoverTEHandle(inTE), static_cast<SInt16>(inFirst), static_cast<SInt16>(inLast), inSelector, outPos);
+            return true;
+        },
+        false);
+    if (!done && inSelector == teDoTextFind)
+        *outPos = 0;
+    GetPort(outPort);
+}
+
+Boolean DefaultClickLoop(TEPtr inTE)
+{
+    // Called from an application's own frames too, which no exception may cross; tracking goes on in any case.
+    return CallGuarded(
+        __func__, [&] { return FollowClick(RecoverTEHandle(inTE)); }, true);
 }
 
 bool CallEOLHook(TEHandle inTE, UInt8 inChar)
@@ -215,24 +245,32 @@ void CallCaretHook(const Rect& inRect, TEHandle inTE)
 
 bool CallClickLoop(TEHandle inTE)
 {
-    const TEClickLoopHook hook = Rec(inTE).clickLoop != nullptr ? Rec(inTE).clickLoop : DefaultClickLoop;
+    const TEClickLoopHook hook = Rec(inTE).clickLoop;
+    if (hook == nullptr || hook == DefaultClickLoop)
+        return FollowClick(inTE);
     return hook(*inTE);
 }
 
 void CallTERecalc(TEHandle inTE, SInt16 inChangeLength, SInt16* outFirst, SInt16* outLast)
 {
-    const TERecalcHook hook = TEGetRecalcHook() != nullptr ? TEGetRecalcHook() : DefaultTERecalc;
+    const TERecalcHook hook = TEGetRecalcHook();
     SInt16 lineStart = 0;
-    hook(*inTE, static_cast<UInt16>(inChangeLength), &lineStart, outFirst, outLast);
+    if (hook == nullptr || hook == DefaultTERecalc)
+        RecalText(inTE, inChangeLength, &lineStart, outFirst, outLast);
+    else
+        hook(*inTE, static_cast<UInt16>(inChangeLength), &lineStart, outFirst, outLast);
     // An application's hook sets the line heights as it likes: the tops known from before no longer hold.
     LineHeightsChanged();
 }
 
 void CallTEFindWord(SInt16 inPos, SInt16 inCaller, TEHandle inTE, SInt16* outStart, SInt16* outEnd)
 {
-    const TEFindWordHook hook = TEGetFindWordHook() != nullptr ? TEGetFindWordHook() : DefaultTEFindWord;
+    const TEFindWordHook hook = TEGetFindWordHook();
     UInt16 start = 0, end = 0;
-    hook(static_cast<UInt16>(inPos), inCaller, *inTE, inTE, &start, &end);
+    if (hook == nullptr || hook == DefaultTEFindWord)
+        FindWordAround(static_cast<UInt16>(inPos), inCaller, inTE, &start, &end);
+    else
+        hook(static_cast<UInt16>(inPos), inCaller, *inTE, inTE, &start, &end);
     *outStart = static_cast<SInt16>(start);
     *outEnd = static_cast<SInt16>(end);
 }
@@ -241,10 +279,13 @@ namespace {
 
 void CallTEDoText(TEHandle inTE, SInt16 inFirst, SInt16 inLast, SInt16 inSelector, SInt16* outPosition)
 {
-    const TEDoTextHook hook = TEGetDoTextHook() != nullptr ? TEGetDoTextHook() : DefaultTEDoText;
+    const TEDoTextHook hook = TEGetDoTextHook();
     GrafPtr port = nullptr;
     SInt16 position = 0;
-    hook(*inTE, static_cast<UInt16>(inFirst), static_cast<UInt16>(inLast), inSelector, &port, &position);
+    if (hook == nullptr || hook == DefaultTEDoText)
+        DoTextPass(inTE, inFirst, inLast, inSelector, &position);
+    else
+        hook(*inTE, static_cast<UInt16>(inFirst), static_cast<UInt16>(inLast), inSelector, &port, &position);
     if (outPosition != nullptr)
         *outPosition = position;
 }

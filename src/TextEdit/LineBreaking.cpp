@@ -570,6 +570,8 @@ void BreakRemainingLines(Recalc& ioRun)
     }
 }
 
+}
+
 void RecalText(TEHandle inTE, SInt16 inDeltaLength, SInt16* outDrawLineStart, SInt16* outFirst, SInt16* outLast)
 {
     const bool styleOnly = !Dispatch(inTE).fRecalcTextInserted;
@@ -607,13 +609,13 @@ void RecalText(TEHandle inTE, SInt16 inDeltaLength, SInt16* outDrawLineStart, SI
     LineHeightsChanged();
 }
 
-}
-
 void DefaultTERecalc(TEPtr inTE, UInt16 inChangeLength, SInt16* outLineStart, SInt16* outFirst, SInt16* outLast)
 {
     const TEHandle hTE = RecoverTEHandle(inTE);
     PX_REQUIRE(hTE != nullptr, "DefaultTERecalc_UnknownRecord");
-    RecalText(hTE, static_cast<SInt16>(inChangeLength), outLineStart, outFirst, outLast);
+    // An application's hook calls this from its own frames, which no exception may cross.
+    CallGuarded(
+        __func__, [&] { RecalText(hTE, static_cast<SInt16>(inChangeLength), outLineStart, outFirst, outLast); });
 }
 
 void TECalText(TEHandle inTE)

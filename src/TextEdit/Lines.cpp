@@ -10,6 +10,7 @@
 #include <Platform/Platform.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -42,17 +43,27 @@ SInt32 TopOfLine(SInt16 inLine, TEHandle inTE)
     HeightSums& sums = Sums();
     const auto table = reinterpret_cast<Handle>(StyleRec(inTE).lhTab);
     const SInt16 lines = Rec(inTE).nLines;
-    if (sums.record != inTE || sums.table != table || sums.epoch != gHeightEpoch
-        || sums.tops.size() != static_cast<size_t>(lines) + 1) {
-        sums.record = inTE;
-        sums.table = table;
-        sums.epoch = gHeightEpoch;
+    const SInt16 line = std::clamp<SInt16>(inLine, 0, lines);
+    if (sums.record == inTE && sums.table == table && sums.epoch == gHeightEpoch
+        && sums.tops.size() == static_cast<size_t>(lines) + 1)
+        return sums.tops[line];
+    const LHElement* heights = LineHeights(inTE);
+    sums.record = nullptr;
+    try {
         sums.tops.assign(static_cast<size_t>(lines) + 1, 0);
-        const LHElement* heights = LineHeights(inTE);
-        for (SInt16 line = 0; line < lines; ++line)
-            sums.tops[line + 1] = sums.tops[line] + HeightOf(heights[line]);
+    } catch (const std::bad_alloc&) {
+        // Without room for the sums, the lines above are added up each time.
+        SInt32 top = 0;
+        for (SInt16 above = 0; above < line; ++above)
+            top += HeightOf(heights[above]);
+        return top;
     }
-    return sums.tops[std::clamp<SInt16>(inLine, 0, lines)];
+    for (SInt16 above = 0; above < lines; ++above)
+        sums.tops[above + 1] = sums.tops[above] + HeightOf(heights[above]);
+    sums.record = inTE;
+    sums.table = table;
+    sums.epoch = gHeightEpoch;
+    return sums.tops[line];
 }
 
 bool HasFixedHeights(const TERec& inTE)
@@ -63,6 +74,29 @@ bool HasFixedHeights(const TERec& inTE)
 Ptr TextOf(TEHandle inTE)
 {
     return *Rec(inTE).hText;
+}
+
+/// The offsets of one style run that lie on a line.
+struct LinePart {
+    SInt16 start, end;
+};
+
+LinePart PartOfRun(SInt16 inRun, SInt16 inLineStart, SInt16 inLineEnd, TEHandle inTE)
+{
+    return { std::max(RunsOf(inTE)[inRun].startChar, inLineStart), std::min(RunEnd(inRun, inTE), inLineEnd) };
+}
+
+/// Where a part's text ends without the blanks after it.
+SInt16 VisibleEnd(const LinePart& inPart, Ptr inText)
+{
+    return static_cast<SInt16>(inPart.start + VisibleLength(inText + inPart.start, inPart.end - inPart.start));
+}
+
+/// The width of a part of a line in its run's style, which is left current.
+SInt32 MeasurePart(SInt16 inRun, const LinePart& inPart, TEHandle inTE)
+{
+    SetStyle(StyleTable(inTE)[RunsOf(inTE)[inRun].styleIndex]);
+    return CallTextWidthHook(inTE, static_cast<SInt16>(inPart.end - inPart.start), inPart.start, TextOf(inTE));
 }
 
 }
@@ -214,37 +248,28 @@ SInt16 GetLineWidth(SInt16 inLine, TEHandle inTE)
         const auto visible = static_cast<SInt16>(VisibleLength(text + start, end - start));
         return CallTextWidthHook(inTE, visible, start, text);
     }
-    struct Part {
-        SInt16 start, length, width;
-    };
-    std::vector<Part> parts;
+    const SInt16 firstRun = GetStyleForOffset(start, inTE);
+    SInt16 lastRun = firstRun;
+    LinePart last {};
     SInt32 width = 0;
-    for (SInt16 run = GetStyleForOffset(start, inTE); run < StyleRec(inTE).nRuns; ++run) {
-        const SInt16 partStart = std::max(RunsOf(inTE)[run].startChar, start);
-        const SInt16 partEnd = std::min(RunEnd(run, inTE), end);
-        if (partStart >= end)
+    for (SInt16 run = firstRun; run < StyleRec(inTE).nRuns; ++run) {
+        const LinePart part = PartOfRun(run, start, end, inTE);
+        if (part.start >= end)
             break;
-        SetStyle(StyleTable(inTE)[RunsOf(inTE)[run].styleIndex]);
-        const bool isLast = partEnd >= end;
-        const auto length = isLast ? static_cast<SInt16>(VisibleLength(text + partStart, partEnd - partStart))
-                                   : static_cast<SInt16>(partEnd - partStart);
-        const SInt16 partWidth = CallTextWidthHook(inTE, length, partStart, text);
-        parts.push_back({ partStart, length, partWidth });
-        width += partWidth;
+        const bool isLast = part.end >= end;
+        last = { part.start, isLast ? VisibleEnd(part, text) : part.end };
+        lastRun = run;
+        width += MeasurePart(run, last, inTE);
         if (isLast)
             break;
     }
     // Blanks that end the line in earlier runs do not count either.
-    for (auto part = parts.rbegin(); part != parts.rend() && part->length == 0; ++part) {
-        if (part + 1 == parts.rend())
-            break;
-        auto& previous = *(part + 1);
-        width -= previous.width;
-        const SInt16 run = GetStyleForOffset(previous.start, inTE);
-        SetStyle(StyleTable(inTE)[RunsOf(inTE)[run].styleIndex]);
-        previous.length = static_cast<SInt16>(VisibleLength(text + previous.start, previous.length));
-        previous.width = CallTextWidthHook(inTE, previous.length, previous.start, text);
-        width += previous.width;
+    for (SInt16 run = static_cast<SInt16>(lastRun - 1); last.end == last.start && run >= firstRun; --run) {
+        const LinePart part = PartOfRun(run, start, end, inTE);
+        PX_CHECK(part.start < part.end && part.end == last.start, "GetLineWidth_RunPartsAgree");
+        width -= MeasurePart(run, part, inTE);
+        last = { part.start, VisibleEnd(part, text) };
+        width += MeasurePart(run, last, inTE);
     }
     return static_cast<SInt16>(std::clamp<SInt32>(width, 0, INT16_MAX));
 }

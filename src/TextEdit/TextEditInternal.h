@@ -261,6 +261,12 @@ void DefaultTERecalc(TEPtr inTE, UInt16 inChangeLength, SInt16* outLineStart, SI
 void DefaultTEDoText(TEPtr inTE, UInt16 inFirst, UInt16 inLast, SInt16 inSelector, GrafPtr* outPort, SInt16* outPos);
 void DefaultTEFindWord(UInt16 inPos, SInt16 inCaller, TEPtr inTE, TEHandle inHandle, UInt16* outStart, UInt16* outEnd);
 
+// The work of the process-wide defaults. The engine runs it directly while a default is installed, so that a
+// failure reaches the call that asked for it; the defaults themselves stop any exception, for the application's
+// hooks that call them.
+void RecalText(TEHandle inTE, SInt16 inDeltaLength, SInt16* outDrawLineStart, SInt16* outFirst, SInt16* outLast);
+void FindWordAround(UInt16 inPos, SInt16 inCaller, TEHandle inTE, UInt16* outStart, UInt16* outEnd);
+
 // Drawing passes.
 void DoDraw(TEHandle inTE, SInt16 inStart, SInt16 inEnd);
 void DoHilite(TEHandle inTE, SInt16 inStart, SInt16 inEnd);

@@ -2,6 +2,8 @@
 
 #include "TextEdit/TextEditInternal.h"
 
+#include "Support/CallGuard.h"
+
 #include <Platform/Memory.h>
 #include <Platform/Platform.h>
 
@@ -117,7 +119,7 @@ void FindWordBksOverRunIteration(
 
 }
 
-void DefaultTEFindWord(UInt16 inPos, SInt16 inCaller, TEPtr, TEHandle inTE, UInt16* outStart, UInt16* outEnd)
+void FindWordAround(UInt16 inPos, SInt16 inCaller, TEHandle inTE, UInt16* outStart, UInt16* outEnd)
 {
     bool leadingEdge = false;
     BreakTablePtr breaks = kWordSelectBreaks;
@@ -147,4 +149,12 @@ void DefaultTEFindWord(UInt16 inPos, SInt16 inCaller, TEPtr, TEHandle inTE, UInt
     }
     *outStart = static_cast<UInt16>(start);
     *outEnd = static_cast<UInt16>(end);
+}
+
+void DefaultTEFindWord(UInt16 inPos, SInt16 inCaller, TEPtr, TEHandle inTE, UInt16* outStart, UInt16* outEnd)
+{
+    // An application's hook calls this from its own frames, which no exception may cross: without memory the word
+    // is empty.
+    *outStart = *outEnd = std::min<UInt16>(inPos, static_cast<UInt16>(Rec(inTE).teLength));
+    CallGuarded(__func__, [&] { FindWordAround(inPos, inCaller, inTE, outStart, outEnd); });
 }

@@ -580,6 +580,142 @@ TEST_F(ExhaustedMemoryTest, AHighlightRegionThatCannotBeMadeLeavesTheRecordAsItW
     TEDispose(edit);
 }
 
+namespace {
+
+/// How many exceptions unwound from a default into the application's hook that called it.
+int gEscapedDefaults = 0;
+TEDoTextHook gDefaultDoText = nullptr;
+TERecalcHook gDefaultRecalc = nullptr;
+TEFindWordHook gDefaultFindWord = nullptr;
+TEClickLoopHook gDefaultClickLoop = nullptr;
+
+/// Calls a default from the application's own frames, which a C program's are: nothing may unwind into them.
+template<typename Function>
+void ChainToDefault(Function&& inDefault)
+{
+    try {
+        inDefault();
+    } catch (...) {
+        ++gEscapedDefaults;
+    }
+}
+
+void ChainedDoText(TEPtr inTE, UInt16 inFirst, UInt16 inLast, SInt16 inSelector, GrafPtr* outPort, SInt16* outPosition)
+{
+    ChainToDefault([&] { gDefaultDoText(inTE, inFirst, inLast, inSelector, outPort, outPosition); });
+}
+
+void ChainedRecalc(TEPtr inTE, UInt16 inChange, SInt16* outLineStart, SInt16* outFirst, SInt16* outLast)
+{
+    ChainToDefault([&] { gDefaultRecalc(inTE, inChange, outLineStart, outFirst, outLast); });
+}
+
+void ChainedFindWord(
+    UInt16 inPosition, SInt16 inCaller, TEPtr inTE, TEHandle inHandle, UInt16* outStart, UInt16* outEnd)
+{
+    ChainToDefault([&] { gDefaultFindWord(inPosition, inCaller, inTE, inHandle, outStart, outEnd); });
+}
+
+Boolean ChainedClickLoop(TEPtr inTE)
+{
+    Boolean keepTracking = true;
+    ChainToDefault([&] { keepTracking = gDefaultClickLoop(inTE); });
+    return keepTracking;
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, DefaultsThatAnApplicationsHooksChainToLetNoExceptionIntoThem)
+{
+    SetPortWindowPort(fWindow);
+    Point mouse;
+    GetMouse(&mouse);
+    // Below the mouse, so that the click loop scrolls; narrow, so that lines wrap at words.
+    const Rect bounds = { static_cast<SInt16>(mouse.v + 20), 0, static_cast<SInt16>(mouse.v + 80), 200 };
+    const TEHandle edit = TEStyleNew(&bounds, &bounds);
+    ASSERT_NE(edit, nullptr);
+    std::string text;
+    for (int paragraph = 0; paragraph < 8; ++paragraph)
+        text += "a paragraph of styled text that wraps at a word\r";
+    TESetText(text.data(), static_cast<SInt32>(text.size()), edit);
+    TextStyle bold {};
+    bold.tsFace = kFaceBold;
+    TESetSelect(3, 12, edit);
+    TESetStyle(kTEStyleFace, &bold, false, edit);
+    ASSERT_GT((**edit).nLines, 8);
+    TEAutoView(true, edit);
+    TEActivate(edit);
+    gDefaultDoText = TEGetDoTextHook();
+    gDefaultRecalc = TEGetRecalcHook();
+    gDefaultFindWord = TEGetFindWordHook();
+    gDefaultClickLoop = (**edit).clickLoop;
+    TESetDoTextHook(ChainedDoText);
+    TESetRecalcHook(ChainedRecalc);
+    TESetFindWordHook(ChainedFindWord);
+    TESetClickLoop(ChainedClickLoop, edit);
+
+    const struct {
+        const char* name;
+        std::function<void()> before, road;
+    } roads[] = {
+        { "highlighting a new selection", [&] { TESetSelect(0, 0, edit); }, [&] { TESetSelect(3, 60, edit); } },
+        { "scrolling while a click is followed",
+            [&] {
+                TESetSelect(3, 60, edit);
+                TEPinScroll(0, -1000, edit);
+            },
+            [&] { (**edit).clickLoop(*edit); } },
+        { "breaking the lines at words", [] {}, [&] { TECalText(edit); } },
+    };
+    // Drawing and breaking lines measure text, which allocates much: the allocations let through grow by steps.
+    constexpr std::size_t kMostForText = 20000;
+    for (const auto& road : roads) {
+        gEscapedDefaults = 0;
+        bool refusedOnce = false, completed = false;
+        for (std::size_t allowed = 0; allowed <= kMostForText && !completed; allowed += 1 + allowed / 8) {
+            road.before();
+            const FailingAllocations failing(allowed);
+            road.road();
+            completed = !failing.Refused();
+            refusedOnce = refusedOnce || !completed;
+        }
+        EXPECT_TRUE(refusedOnce && completed) << road.name;
+        EXPECT_EQ(gEscapedDefaults, 0) << road.name;
+    }
+    TESetDoTextHook(gDefaultDoText);
+    TESetRecalcHook(gDefaultRecalc);
+    TESetFindWordHook(gDefaultFindWord);
+    TEDispose(edit);
+}
+
+TEST_F(ExhaustedMemoryTest, StyledLinesArePlacedWithoutRoomToKeepTheirTops)
+{
+    SetPortWindowPort(fWindow);
+    const Rect bounds = { 0, 0, 100, 200 };
+    const TEHandle edit = TEStyleNew(&bounds, &bounds);
+    ASSERT_NE(edit, nullptr);
+    // Fixed heights while the record is made, so that nothing has kept the tops of its lines yet.
+    constexpr SInt16 kFixedHeight = 20;
+    (**edit).lineHeight = kFixedHeight;
+    const std::string_view text = "first\rsecond\rthird\rfourth";
+    TESetText(text.data(), static_cast<SInt32>(text.size()), edit);
+    TextStyle large {};
+    large.tsSize = 24;
+    TESetSelect(6, 12, edit);
+    TESetStyle(kTEStyleSize, &large, false, edit);
+    TECalText(edit);
+    (**edit).lineHeight = -1;
+    SInt16 starved = 0;
+    {
+        const FailingAllocations failing;
+        starved = TEGetPoint(22, edit).v;
+    }
+    const SInt16 bottom = TEGetPoint(22, edit).v;
+    EXPECT_EQ(starved, bottom);
+    EXPECT_GT(bottom - bounds.top, 4 * TEGetHeight(1, 1, edit));
+    TEDispose(edit);
+}
+
 TEST_F(ExhaustedMemoryTest, AFontChangeThatCannotListTheStylesManyFeaturesKeepsThemWithoutThrowing)
 {
     constexpr RunaFontID kOldFont = 11, kNewFont = 22;
