@@ -127,7 +127,7 @@ SInt16 Offset2LineIndex(SInt16 inOffset, bool inLeadingEdge, TEHandle inTE)
         const SInt32 middle = (top + bottom) / 2;
         (offset < te.lineStarts[middle] ? top : bottom) = middle;
     }
-    PX_CHECK(te.lineStarts[bottom] <= offset, "Offset2LineIndex_SearchInvariant");
+    PX_CHECK(te.lineStarts[bottom] <= offset && offset < te.lineStarts[top], "Offset2LineIndex_SearchInvariant");
     return static_cast<SInt16>(bottom);
 }
 
