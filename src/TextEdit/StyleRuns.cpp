@@ -16,7 +16,6 @@ namespace {
 
 constexpr SInt16 kUnstyledSwitchMask = 0x2F0F;
 constexpr SInt16 kBidiNumberType = 0x0100;
-constexpr SInt16 kKeyboardFollowsText = 2;
 constexpr SInt16 kTypeMask = 0x000F;
 
 StyleRun* Runs(TEHandle inTE)
@@ -407,7 +406,7 @@ void SynchronizeKeyboard(TEHandle inTE, SInt16 inOffset, bool inIsNonEmpty, bool
             KeyScript(script);
         return;
     }
-    if ((GetScriptVariable(script, smScriptFlags) & kKeyboardFollowsText) == 0 || offset >= Rec(inTE).teLength)
+    if ((GetScriptVariable(script, smScriptFlags) & kScriptFlagSingleByte) == 0 || offset >= Rec(inTE).teLength)
         return;
     const auto* text = reinterpret_cast<const UInt8*>(*Rec(inTE).hText);
     if (text[offset] <= ' ')
