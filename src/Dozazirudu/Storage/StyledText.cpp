@@ -32,6 +32,7 @@ OSStatus CStyledText::IStyledText(GrafPtr textPort, CRunObject* protoObj, CRunsR
     fTextPort = textPort;
     fTextChars = new (std::nothrow) CArray;
     PX_REQUIRE(fTextChars != NULL, "IStyledText_NoMemory", memFullErr);
+    // Characters take two bytes in this base storage too: the Unicode engine is the only one built on it.
     fTextChars->IArray(sizeof(UniChar), sizeInfo == kLargeTablesHint ? kLargeCharsGrowth : kSmallCharsGrowth);
     fSavedObj = protoObj;
     fTextEnvLevel = 0;
