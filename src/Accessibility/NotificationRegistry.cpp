@@ -7,6 +7,7 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <cinttypes>
@@ -31,7 +32,8 @@ using AXRegistry = std::unordered_map<PxObjectRef, std::vector<AXRegistrant>>;
 
 AXRegistry& Registry()
 {
-    static auto* const sRegistry = new AXRegistry;
+    // Not on the heap: an object that dies while memory runs out still looks here.
+    static Immortal<AXRegistry> sRegistry;
     return *sRegistry;
 }
 

@@ -11,6 +11,7 @@
 #include "ToolboxUtils/Runtime/RefTable.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -118,9 +119,15 @@ OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UI
     // In index mode the handler takes its places on the stacks before it is linked; in list mode after.
     if (inList != nullptr && UsesHandlerIndexMode())
         AddHandlersToIndex(*handler, { inList, inNumTypes });
-    if (outRef != nullptr)
-        *outRef = GetHandlerExternalRef(*handler);
-    inTarget->installedHandlers.Add(handler);
+    const EventHandlerRef ref = outRef != nullptr ? GetHandlerExternalRef(*handler) : nullptr;
+    try {
+        inTarget->installedHandlers.Add(handler);
+    } catch (const std::bad_alloc&) {
+        // The reference must not outlive the handler that could not be installed.
+        RetireHandler(*handler);
+        throw;
+    }
+    StoreIfWanted(outRef, ref);
     if (inList != nullptr && !UsesHandlerIndexMode())
         AddHandlersToIndex(*handler, { inList, inNumTypes });
     return noErr;

@@ -73,8 +73,8 @@ OSStatus ConstructDirectly(const PxObjectClass& inClass, PxObject** outObject, P
     // event but its factory.
     if (inClass.GetConstructor() == PxObject::ConstructHandler) {
         const auto factory = reinterpret_cast<PxObject::Factory>(inClass.GetConstructorData());
-        *outObject = factory(inRef);
-        return *outObject != nullptr ? noErr : eventNotHandledErr;
+        *outObject = PxObject::MakeWithRef(factory, inRef);
+        return *outObject != nullptr ? noErr : memFullErr;
     }
 
     const NewEvent event(kEventClassPxObject, kEventPxObjectConstruct);
@@ -120,10 +120,11 @@ bool CheckObjectEvent(EventRef inEvent)
 }
 
 PxObject::PxObject(PxObjectRef inRef)
-    : fEncodedRef(inRef != nullptr ? inRef : AllocateRef())
+    : fEncodedRef(inRef != nullptr ? inRef : NewRef())
 {
-    fEncodedRef->object = this;
+    // Entered in the table first: a reference whose object could not be entered points at nothing.
     LiveObjects().Add(fEncodedRef, this);
+    fEncodedRef->object = this;
 }
 
 PxObject::~PxObject()
@@ -155,6 +156,30 @@ PxObjectRef PxObject::AllocateRef()
     return AsReference(_KyRuntimeCreateInstance(nullptr, GetTypeID(), kExtraBytes, nullptr));
 }
 
+PxObjectRef PxObject::NewRef()
+{
+    const PxObjectRef ref = AllocateRef();
+    if (ref == nullptr)
+        throw std::bad_alloc();
+    return ref;
+}
+
+PxObject* PxObject::MakeWithRef(Factory inFactory, PxObjectRef inRef)
+{
+    const PxObjectRef ref = inRef != nullptr ? inRef : AllocateRef();
+    if (ref == nullptr)
+        return nullptr;
+    PxObject* object = nullptr;
+    try {
+        object = inFactory(ref);
+    } catch (const std::bad_alloc&) {
+        object = nullptr;
+    }
+    if (object == nullptr && ref != inRef)
+        KyRelease(ref);
+    return object;
+}
+
 PxObjectClassRef PxObject::RegisterSubclass(KyStringRef inClassID, Factory inFactory, KyStringRef inBaseClassID)
 {
     if (const PxObjectClass* existing = PxObjectClass::Lookup(inClassID, false))
@@ -172,7 +197,7 @@ OSStatus PxObject::ConstructHandler(EventHandlerCallRef, EventRef inEvent, void*
     PX_CHECK_AS(GetEventKind(inEvent) == kEventPxObjectConstruct, "GetEventKind( inEvent ) == kEventPxObjectConstruct");
 
     const auto factory = reinterpret_cast<Factory>(inFactory);
-    PxObject* const object = factory(GetParamOrZero<PxObjectRef>(inEvent, kEventParamPxObjectInstance));
+    PxObject* const object = MakeWithRef(factory, GetParamOrZero<PxObjectRef>(inEvent, kEventParamPxObjectInstance));
     if (object == nullptr)
         return eventNotHandledErr;
     return SetParam(inEvent, kEventParamPxObjectInstance, typePxObjectInstance, object);
@@ -203,7 +228,12 @@ OSStatus PxObject::Create(KyStringRef inClassID, EventRef inEvent, PxObject** ou
     PX_TRY_AS(Construct(theClass, &object, suppliedRef), "err == 0 ", "NotConstructed");
     object->_SetClass(theClass);
 
-    const OSStatus status = object->SendInitialize(event);
+    // An initialisation that runs out of memory half way leaves an object as partly made as any other failure.
+    OSStatus status = memFullErr;
+    try {
+        status = object->SendInitialize(event);
+    } catch (const std::bad_alloc&) {
+    }
     if (status == noErr)
         *outObject = object;
     else
@@ -221,7 +251,7 @@ OSStatus PxObject::Construct(PxObjectClass* inClass, PxObject** outObject, PxObj
     if (inClass->GetBaseClass() != nullptr)
         PX_PROPAGATE(Construct(inClass->GetBaseClass(), &object, inRef));
     else
-        object = ConstructObject<PxObject>(inRef);
+        object = MakeWithRef(ConstructObject<PxObject>, inRef);
     if (object == nullptr)
         return memFullErr;
 

@@ -71,8 +71,12 @@ public:
 
     static KyTypeID GetTypeID();
 
-    /// A reference with no object in it yet, to be passed to a factory. The caller releases it.
+    /// A reference with no object in it yet, to be passed to a factory. The caller releases it. Null when memory
+    /// runs out.
     static PxObjectRef AllocateRef();
+    /// Makes an object with the factory, on the reference given or on a new one, which goes with the object:
+    /// null, with no reference left behind, when either cannot be made.
+    static PxObject* MakeWithRef(Factory inFactory, PxObjectRef inRef);
 
     PxObjectRef GetEncodedRef() const { return fEncodedRef; }
     PxObject* Retain();
@@ -183,6 +187,9 @@ public:
     void RemoveAssociatedAccessibilityData();
 
 private:
+    /// A new reference for a constructor that was given none; throws `std::bad_alloc` when it cannot be made.
+    static PxObjectRef NewRef();
+
     /// The few objects that have any keep it out of line.
     struct AccessibilityData;
     struct AccessibilityDataDeleter {

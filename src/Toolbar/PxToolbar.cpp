@@ -183,7 +183,8 @@ PxToolbar::~PxToolbar() = default;
 
 PxToolbar* PxToolbar::Create(KyStringRef inIdentifier, OptionBits inAttributes)
 {
-    auto* const toolbar = new (std::nothrow) PxToolbar(nullptr);
+    const Factory factory = [](PxObjectRef inRef) -> PxObject* { return new (std::nothrow) PxToolbar(inRef); };
+    auto* const toolbar = static_cast<PxToolbar*>(MakeWithRef(factory, nullptr));
     if (toolbar != nullptr)
         toolbar->Initialize(inIdentifier, inAttributes);
     return toolbar;

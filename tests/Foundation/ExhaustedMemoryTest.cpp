@@ -313,6 +313,53 @@ TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
 
 namespace {
 
+std::string CountOfViewsIn(WindowRef inWindow)
+{
+    ControlRef root = nullptr;
+    UInt16 count = 0;
+    const OSStatus status = GetRootControl(inWindow, &root);
+    CountSubControls(root, &count);
+    return std::to_string(status) + " " + std::to_string(count);
+}
+
+std::string CountOfWindows()
+{
+    int count = 0;
+    for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window))
+        ++count;
+    return std::to_string(count);
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, AViewOrWindowThatCannotBeMadeLeavesNothing)
+{
+    const Rect bounds = { 10, 10, 190, 290 };
+    ControlRef pane = nullptr, browser = nullptr;
+    WindowRef window = nullptr;
+    const Road roads[] = {
+        { "CreateUserPaneControl", [&] { return CreateUserPaneControl(fWindow, &bounds, 0, &pane) == noErr; },
+            [&] { return CountOfViewsIn(fWindow); } },
+        // A column makes its scroll bar as it is made.
+        { "CreateDataBrowserControl",
+            [&] { return CreateDataBrowserControl(fWindow, &bounds, kDataBrowserColumnView, &browser) == noErr; },
+            [&] { return CountOfViewsIn(fWindow); } },
+        { "CreateNewWindow",
+            [&] {
+                return CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &window) == noErr;
+            },
+            [] { return CountOfWindows(); } },
+    };
+    for (const Road& road : roads)
+        ExpectFailsCleanlyUntilItSucceeds(road);
+    EXPECT_NE(pane, nullptr);
+    EXPECT_NE(browser, nullptr);
+    ASSERT_NE(window, nullptr);
+    DisposeWindow(window);
+}
+
+namespace {
+
 KyStringRef OnlyHere()
 {
     return KYSTR("a constant used only here");

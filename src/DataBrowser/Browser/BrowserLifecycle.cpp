@@ -70,15 +70,15 @@ UInt32 gBrowserCount = 0;
 
 KyStringRef TBrowser::GetClassID()
 {
-    static const KyStringRef sID = [] {
-        const KyStringRef classID = KYSTR("orvel.PxDataBrowser");
-        PxObjectRegisterSubclass(classID, ClassicCDEFAdapter::GetClassID(), 0, &TBrowser::EventHandlerProc,
-            kBrowserEvents.size(), kBrowserEvents.data(), nullptr, nullptr);
-        PX_CHECK_MESSAGE(PlexkitAssertLazyPxObjectClassPresent(classID),
-            "PlexkitAssertLazyPxObjectClassPresent( (sID) )", "PxDataBrowser not in lazy values");
+    // Registered at the first use that has the memory for it.
+    const KyStringRef classID = KYSTR("orvel.PxDataBrowser");
+    if (classID == nullptr || IsClassRegistered(classID))
         return classID;
-    }();
-    return sID;
+    PxObjectRegisterSubclass(classID, ClassicCDEFAdapter::GetClassID(), 0, &TBrowser::EventHandlerProc,
+        kBrowserEvents.size(), kBrowserEvents.data(), nullptr, nullptr);
+    PX_CHECK_MESSAGE(PlexkitAssertLazyPxObjectClassPresent(classID), "PlexkitAssertLazyPxObjectClassPresent( (sID) )",
+        "PxDataBrowser not in lazy values");
+    return classID;
 }
 
 KyStringRef _PxDataBrowserRegisterClass()
