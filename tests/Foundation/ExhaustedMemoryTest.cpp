@@ -313,6 +313,18 @@ TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
 
 namespace {
 
+/// A road that makes something, and keeps the first failure other than memFullErr in `ioOther`: the test's own
+/// reports need memory, so it is looked at once memory is back.
+std::function<bool()> Making(OSStatus& ioOther, std::function<OSStatus()> inMake)
+{
+    return [&ioOther, inMake] {
+        const OSStatus status = inMake();
+        if (status != noErr && status != memFullErr && ioOther == noErr)
+            ioOther = status;
+        return status == noErr;
+    };
+}
+
 std::string CountOfViewsIn(WindowRef inWindow)
 {
     ControlRef root = nullptr;
@@ -328,6 +340,38 @@ std::string CountOfWindows()
     for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window))
         ++count;
     return std::to_string(count);
+}
+
+OSStatus EveryItemIsAContainer(ControlRef, DataBrowserItemID, DataBrowserPropertyID inProperty, void* ioData, Boolean)
+{
+    if (inProperty == kItemIsContainerProperty)
+        return SetDataBrowserItemDataBooleanValue(ioData, true);
+    return errDataBrowserPropertyNotSupported;
+}
+
+/// A browser of the style whose items 1 and 2 are containers.
+ControlRef NewBrowserOfContainers(WindowRef inWindow, DataBrowserViewStyle inStyle)
+{
+    const Rect bounds = { 10, 10, 190, 290 };
+    ControlRef browser = nullptr;
+    EXPECT_EQ(CreateDataBrowserControl(inWindow, &bounds, inStyle, &browser), noErr);
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &EveryItemIsAContainer;
+    EXPECT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+    const DataBrowserItemID items[] = { 1, 2 };
+    EXPECT_EQ(AddDataBrowserItems(browser, kDataBrowserNoItem, 2, items, kDataBrowserNoProperty), noErr);
+    return browser;
+}
+
+/// Item 2's state and the count of items inside it.
+std::string StateOfSecondItem(ControlRef inBrowser)
+{
+    DataBrowserItemState state = 0;
+    const OSStatus status = GetDataBrowserItemState(inBrowser, 2, &state);
+    UInt32 count = 0;
+    const OSStatus counted = GetDataBrowserItemCount(inBrowser, 2, kBrowserItemAnyState, false, &count);
+    return std::to_string(status) + " " + std::to_string(state) + " " + std::to_string(counted);
 }
 
 }
@@ -356,6 +400,19 @@ TEST_F(ExhaustedMemoryTest, AViewOrWindowThatCannotBeMadeLeavesNothing)
     EXPECT_NE(browser, nullptr);
     ASSERT_NE(window, nullptr);
     DisposeWindow(window);
+}
+
+TEST_F(ExhaustedMemoryTest, AContainerThatCannotBeOpenedAnswersMemFullErrAndStaysClosed)
+{
+    for (const DataBrowserViewStyle style : { kDataBrowserListView, kDataBrowserColumnView }) {
+        const ControlRef browser = NewBrowserOfContainers(fWindow, style);
+        OSStatus other = noErr;
+        ExpectFailsCleanlyUntilItSucceeds(
+            { "OpenDataBrowserContainer", Making(other, [&] { return OpenDataBrowserContainer(browser, 2); }),
+                [&] { return StateOfSecondItem(browser); } });
+        EXPECT_EQ(other, noErr) << style;
+        DisposeControl(browser);
+    }
 }
 
 namespace {

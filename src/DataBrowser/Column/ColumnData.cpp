@@ -9,6 +9,7 @@
 #include <Platform/Memory.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -277,12 +278,12 @@ OSStatus TColumnData::AddToPath(TContainer::ListItemRef& inItemRef)
             return errDataBrowserPropertyNotSupported;
         }
         const SaveSelectionFlags flags(*this);
-        container = new TColumnContainer(containerID);
-        column = NewColumn(PathLength(), *container);
-        if (AddContainer(containerID, container) != noErr) {
-            delete column;
-            return errDataBrowserPropertyNotSupported;
-        }
+        auto made = std::make_unique<TColumnContainer>(containerID);
+        std::unique_ptr<TSingleColumnView> newColumn(NewColumn(PathLength(), *made));
+        container = made.get();
+        // The tree deletes a container that it cannot register.
+        PX_PROPAGATE(AddContainer(containerID, made.release()));
+        column = newColumn.release();
         client.ContainerIsOpened(containerID);
         column->SynchronizeRowDetailsWithContainer();
     }

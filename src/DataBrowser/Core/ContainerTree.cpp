@@ -3,8 +3,11 @@
 #include "DataBrowser/Core/ContainerTree.h"
 
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -251,8 +254,13 @@ OSStatus TContainerTree::AddContainer(BrowserItemID inContainerID, TContainer* i
         delete inContainer;
         return paramErr;
     }
-    fContainers.emplace(inContainerID, inContainer);
-    inContainer->JoinSelectionCount(&fNumSelectedItems);
+    std::unique_ptr<TContainer> container(inContainer);
+    try {
+        fContainers.emplace(inContainerID, container.get());
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+    container.release()->JoinSelectionCount(&fNumSelectedItems);
     return noErr;
 }
 
@@ -314,9 +322,19 @@ OSStatus TContainerTree::OpenChildContainer(TContainer::ListItemRef& inItemRef, 
     const bool alreadyDisclosed = inItemRef.ItemDisclosed();
     if (!alreadyDisclosed && !inItemRef.ItemDisclosed(kTurnOn, inClient, false))
         return errDataBrowserPropertyNotSupported;
+    // Memory that runs out before the client hears of the container leaves the item as it was: closed, with no
+    // container. A container that the client began to fill stays open.
+    ScopeExit undo([&] {
+        if (TContainer* open = GetContainer(containerID, false, false);
+            open != nullptr && open->NumItems(kBrowserItemAnyState) == 0)
+            RemoveContainer(containerID);
+        if (!alreadyDisclosed && GetContainer(containerID, false, false) == nullptr)
+            inItemRef.ItemDisclosed(kTurnOff, inClient, true);
+    });
     PX_PROPAGATE(AddContainer(containerID, CreateContainer(inItemRef)));
     if (!alreadyDisclosed)
         inClient.ContainerIsOpened(containerID);
+    undo.Dismiss();
     return noErr;
 }
 

@@ -546,7 +546,9 @@ OSStatus TListData::OpenContainer(TContainer::ListItemRef& inItemRef, bool inRec
                 return errDataBrowserPropertyNotSupported;
             client.ContainerIsOpened(item);
         } else {
-            TContainerTree::OpenChildContainer(inItemRef, client);
+            // A refusal leaves the item closed and the call successful; memory that ran out is the call's failure.
+            if (const OSStatus opened = TContainerTree::OpenChildContainer(inItemRef, client); opened == memFullErr)
+                return opened;
             if (TListContainer* open = ListContainer(item); inRecurse && open != nullptr) {
                 for (UInt32 i = open->NumItems(kBrowserItemAnyState); i-- > 0;) {
                     TContainer::ListItemRef child = open->Item(i);
