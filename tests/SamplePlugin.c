@@ -11,7 +11,9 @@
 
 static void AddCommand(OvDescList* ioList, const char* inTitle, SInt32 inCommandID)
 {
+    // Null until it is made, as it stays when there is no memory to make it.
     OvDesc record;
+    OvInitializeDesc(&record);
     OvCreateList(NULL, 0, true, &record);
     OvPutParamPtr(&record, keyContextualMenuName, typeChar, inTitle, (Size)strlen(inTitle));
     OvPutParamPtr(&record, keyContextualMenuCommandID, typeSInt32, &inCommandID, sizeof(inCommandID));
@@ -23,6 +25,7 @@ static void AddCommand(OvDescList* ioList, const char* inTitle, SInt32 inCommand
 static void AddRecord(OvDescList* ioList, DescType inType, const void* inTitle, Size inSize, SInt32 inAttributes)
 {
     OvDesc record;
+    OvInitializeDesc(&record);
     OvCreateList(NULL, 0, true, &record);
     if (inTitle != NULL)
         OvPutParamPtr(&record, keyContextualMenuName, inType, inTitle, inSize);

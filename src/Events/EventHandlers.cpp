@@ -44,6 +44,28 @@ void AddTypesInIndexMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventT
     }
 }
 
+/// The counts of the types of every handler of the target, made again after they were dropped.
+Ref<const EventTypeCounts> CountAllTypes(const EventTargetRec& inTarget)
+{
+    Ref<const EventTypeCounts> counts = EventTypeCounts::Empty();
+    for (const Ref<HandlerRec>& handler : inTarget.installedHandlers.LastFirst())
+        counts = counts->Plus(handler->fIndex.List());
+    return counts;
+}
+
+/// Takes the types out of the target's counts. Counts that cannot be made without memory are dropped, and the
+/// handlers' own lists are read until types are counted in again: taking a handler away needs no memory.
+void CountOut(EventTargetRec& ioTarget, const EventTypeList& inTypes)
+{
+    if (ioTarget.listedTypes == nullptr)
+        return;
+    try {
+        ioTarget.listedTypes = ioTarget.listedTypes->Minus(inTypes);
+    } catch (const std::bad_alloc&) {
+        ioTarget.listedTypes = nullptr;
+    }
+}
+
 void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTypes inTypes)
 {
     // A hook may take itself away.
@@ -54,8 +76,17 @@ void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTy
         }
     }
     const Ref<const EventTypeList> added = EventTypeList::Sorted(inTypes);
-    ioHandler.fIndex.AddTypes(*added, inTypes);
-    ioTarget.listedTypes = ioTarget.listedTypes->Plus(*added);
+    // Counted before the handler takes them: types that a handler holds are never left out of the counts.
+    const Ref<const EventTypeCounts>& counted =
+        ioTarget.listedTypes != nullptr ? ioTarget.listedTypes : CountAllTypes(ioTarget);
+    Ref<const EventTypeCounts> counts = counted->Plus(*added);
+    try {
+        ioHandler.fIndex.AddTypes(*added, inTypes);
+    } catch (const std::bad_alloc&) {
+        ioTarget.listedTypes = nullptr;
+        throw;
+    }
+    ioTarget.listedTypes = std::move(counts);
 }
 
 void AddHandlersToIndex(HandlerRec& ioHandler, EventTypes inTypes)
@@ -84,7 +115,11 @@ bool RemoveTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, Even
             static_cast<UInt32>(inTypes.size()), inTypes.data(), removed.data(), &removedCount))
         return false;
     removed.resize(removedCount);
-    ioTarget.listedTypes = ioTarget.listedTypes->Minus(*EventTypeList::Sorted(removed));
+    try {
+        CountOut(ioTarget, *EventTypeList::Sorted(removed));
+    } catch (const std::bad_alloc&) {
+        ioTarget.listedTypes = nullptr;
+    }
     for (const EventTypeSpec type : removed) {
         if (ioTarget.handlerRemovedHook != nullptr && !ioTarget.IsInterestedIn(type))
             CallHook(ioTarget.handlerRemovedHook, ioTarget, type);
@@ -103,6 +138,27 @@ void RemoveHandlersFromIndex(HandlerRec& ioHandler, EventTypes inTypes)
         target.Modified();
 }
 
+/// Makes room in the target's listing of the handlers of a type for every handler that it has, as each is installed:
+/// a send then lists them without needing memory, and an object can be taken apart when there is none.
+void KeepRoomToList(EventTargetRec& ioTarget)
+{
+    std::vector<HandlerRec*>& listed = ioTarget.lastListing.handlers;
+    const size_t needed = ioTarget.installedHandlers.size();
+    if (listed.capacity() < needed)
+        listed.reserve(std::max(needed, 2 * listed.capacity()));
+}
+
+/// Takes the handler off its target without needing memory. Its types leave the counts with it.
+void TakeOff(EventTargetRec& ioTarget, HandlerRec& ioHandler)
+{
+    if (UsesHandlerIndexMode())
+        RemoveHandlerFromIndex(&ioTarget, &ioHandler, nullptr, true);
+    else
+        CountOut(ioTarget, ioHandler.fIndex.List());
+    ioTarget.installedHandlers.Remove(ioHandler);
+    RetireHandler(ioHandler);
+}
+
 OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UInt32 inNumTypes,
     const EventTypeSpec* inList, void* inUserData, EventHandlerKind inKind, EventHandlerRef* outRef)
 {
@@ -116,20 +172,23 @@ OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UI
     const Ref<HandlerRec> handler = Adopted(new HandlerRec { inTarget, inHandler, inUserData, inKind });
     inTarget->Modified();
     PX_REQUIRE_AS(inList == nullptr || inNumTypes > 0, "err == 0 ", "PushEventHandler_CantAddToIndex", paramErr);
-    // In index mode the handler takes its places on the stacks before it is linked; in list mode after.
-    if (inList != nullptr && UsesHandlerIndexMode())
-        AddHandlersToIndex(*handler, { inList, inNumTypes });
-    const EventHandlerRef ref = outRef != nullptr ? GetHandlerExternalRef(*handler) : nullptr;
+    // The reference and the link, which need memory, come before the types in both modes: in index mode the
+    // handler's order on the stacks is set by its types alone, and the link only serves the target's bookkeeping.
     try {
+        const EventHandlerRef ref = outRef != nullptr ? GetHandlerExternalRef(*handler) : nullptr;
         inTarget->installedHandlers.Add(handler);
+        if (!UsesHandlerIndexMode())
+            KeepRoomToList(*inTarget);
+        if (inList != nullptr)
+            AddHandlersToIndex(*handler, { inList, inNumTypes });
+        StoreIfWanted(outRef, ref);
     } catch (const std::bad_alloc&) {
-        // The reference must not outlive the handler that could not be installed.
-        RetireHandler(*handler);
+        // A handler that could not be installed is taken off again, and no reference to it is handed out. Its types
+        // may or may not have been counted, so the counts are made again when types are next added.
+        inTarget->listedTypes = nullptr;
+        TakeOff(*inTarget, *handler);
         throw;
     }
-    StoreIfWanted(outRef, ref);
-    if (inList != nullptr && !UsesHandlerIndexMode())
-        AddHandlersToIndex(*handler, { inList, inNumTypes });
     return noErr;
 }
 
@@ -230,12 +289,7 @@ try {
     PX_REQUIRE(item != NULL, nullptr, paramErr);
 
     EventTargetRec& target = *item->owner;
-    if (UsesHandlerIndexMode())
-        RemoveHandlerFromIndex(&target, item, nullptr, true);
-    else
-        target.listedTypes = target.listedTypes->Minus(item->fIndex.List());
-    target.installedHandlers.Remove(*item);
-    RetireHandler(*item);
+    TakeOff(target, *item);
     FinishChange(target, kEventTargetHandlersRemoved);
     return noErr;
 }
@@ -287,7 +341,7 @@ try {
     if (handler == nullptr || handler->owner == nullptr || IsSendObserved(*handler->owner))
         return SendAudience::Others;
     // In list mode a type listed once has one taker, and the walk is left for the rarer cases.
-    if (!UsesHandlerIndexMode()) {
+    if (!UsesHandlerIndexMode() && handler->owner->listedTypes != nullptr) {
         switch (handler->owner->listedTypes->Count(inType)) {
         case 0: return SendAudience::Nobody;
         case 1:

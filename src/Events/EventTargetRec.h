@@ -41,7 +41,8 @@ struct OpaqueEventTargetRef {
     KyStringRef debugNameFormat = nullptr; ///< Made into the name when it is asked for, with the number.
     uintptr_t debugNameNumber = 0;
     InstalledHandlers installedHandlers;
-    /// In list mode: how often its handlers list each type. The views of a class share theirs.
+    /// In list mode: how often its handlers list each type. The views of a class share theirs. Null after memory ran
+    /// out as they changed, until types are added again: the handlers' lists are read instead.
     Ref<const EventTypeCounts> listedTypes = EventTypeCounts::Empty();
     /// In list mode: the handlers that take the type that was dispatched last, in the order of the dispatch, as they
     /// were at that modification. Dispatching one type again and again then looks at no handler's list of types.

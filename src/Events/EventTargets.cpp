@@ -68,7 +68,11 @@ bool EventTargetRec::HasHandlerFor(EventTypeSpec inType) const
         const HandlerStack* stack = GetHandlerStackForEventTypeFromTarget(self, inType.eventClass, inType.eventKind);
         return stack != nullptr && FPListGetCount(stack) != 0;
     }
-    return listedTypes->Contains(inType);
+    if (listedTypes != nullptr)
+        return listedTypes->Contains(inType);
+    return std::ranges::any_of(installedHandlers.LastFirst(), [&](const Ref<HandlerRec>& inHandler) {
+        return inHandler->fIndex.ContainsType(inType.eventClass, inType.eventKind);
+    });
 }
 
 void EventTargetRec::Modified()

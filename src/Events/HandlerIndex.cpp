@@ -171,16 +171,6 @@ Boolean HandlerKindIndexRemoveHandler(
     return HandlerKindIndexEntryRemoveHandler(inTarget, inHandler, inKey, inRemoveAll);
 }
 
-/// The keys from the last entry to the first: a hook may add entries to the index meanwhile.
-std::vector<IndexKey> KeysFromLast(HandlerKindIndex* inIndex)
-{
-    std::vector<IndexKey> keys;
-    const auto entries = HandlerKindIndexEntries(inIndex);
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        keys.push_back(entry->key);
-    return keys;
-}
-
 /// The key of a type, as a projection that the set operations can inline.
 constexpr auto kKeyOf = [](EventTypeSpec inType) { return MakeKey(inType); };
 
@@ -285,9 +275,16 @@ Boolean RemoveHandlerFromIndex(
 {
     if (inType != nullptr)
         return HandlerKindIndexRemoveHandler(inTarget, *inHandler, MakeKey(*inType), inRemoveAll);
+    // From the last entry to the first, each time from where the one just done is or would be: a remove hook may
+    // change the index, and taking a handler away needs no memory.
     bool removedAny = false;
-    for (const IndexKey key : KeysFromLast(inTarget->index))
+    for (auto next = static_cast<UInt32>(HandlerKindIndexEntries(inTarget->index).size()); next > 0;) {
+        const IndexKey key = HandlerKindIndexEntries(inTarget->index)[next - 1].key;
         removedAny |= HandlerKindIndexRemoveHandler(inTarget, *inHandler, key, true);
+        UInt32 position = 0;
+        FPListSearch<HandlerKindIndexEntry>(inTarget->index, key, HandlerKindIndexEntryComparison, &position);
+        next = position;
+    }
     return removedAny;
 }
 

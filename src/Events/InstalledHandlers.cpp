@@ -3,6 +3,7 @@
 #include "Events/InstalledHandlers.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -35,17 +36,25 @@ bool InstalledHandlers::Has(EventHandlerUPP inProc, void* inUserData) const
 
 void InstalledHandlers::Add(Ref<HandlerRec> inHandler)
 {
-    if (!fKeys.empty()) {
-        fKeys.insert(KeyOf(inHandler->proc, inHandler->userData));
-    } else if (fLastFirst.size() == kFewHandlers) {
-        for (const Ref<HandlerRec>& handler : fLastFirst)
-            fKeys.insert(KeyOf(handler->proc, handler->userData));
-        fKeys.insert(KeyOf(inHandler->proc, inHandler->userData));
-    }
     if (fLastFirst.empty())
         fLastFirst.reserve(kFirstRoom);
     const auto place = std::ranges::upper_bound(fLastFirst, inHandler->rank, IsLater, RankOf);
-    fLastFirst.insert(place, std::move(inHandler));
+    const auto added = fLastFirst.insert(place, std::move(inHandler));
+    // Keys that cannot be had leave the handlers as they were.
+    const bool keyed = !fKeys.empty();
+    try {
+        if (keyed) {
+            fKeys.insert(KeyOf((*added)->proc, (*added)->userData));
+        } else if (fLastFirst.size() > kFewHandlers) {
+            for (const Ref<HandlerRec>& handler : fLastFirst)
+                fKeys.insert(KeyOf(handler->proc, handler->userData));
+        }
+    } catch (const std::bad_alloc&) {
+        if (!keyed)
+            fKeys.clear();
+        fLastFirst.erase(added);
+        throw;
+    }
 }
 
 void InstalledHandlers::Remove(const HandlerRec& inHandler)

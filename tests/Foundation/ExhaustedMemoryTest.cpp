@@ -6,7 +6,9 @@
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Events/EventOwners.h"
 #include "Events/EventParameters.h"
+#include "Events/EventTargetRec.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
 #include "Support/SquareWindow.h"
@@ -413,6 +415,67 @@ TEST_F(ExhaustedMemoryTest, AContainerThatCannotBeOpenedAnswersMemFullErrAndStay
         EXPECT_EQ(other, noErr) << style;
         DisposeControl(browser);
     }
+}
+
+namespace {
+
+int gProbes = 0;
+
+OSStatus CountsProbes(EventHandlerCallRef, EventRef, void*)
+{
+    ++gProbes;
+    return noErr;
+}
+
+/// In each of the two ways of keeping handlers, which a process chooses at its first target.
+class ExhaustedMemoryHandlerTest : public testing::TestWithParam<bool> {
+protected:
+    ExhaustedMemoryHandlerTest()
+    {
+        if (GetParam())
+            setenv("PLEXA_WITHDRAWN_FIXES", "3985360", true);
+        ReleaseEventTarget(CreateEventTarget());
+    }
+    void SetUp() override
+    {
+        if (UsesHandlerIndexMode() != GetParam())
+            GTEST_SKIP() << "the other way was chosen earlier in this process";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExhaustedMemoryHandlerTest, testing::Bool());
+
+}
+
+TEST_P(ExhaustedMemoryHandlerTest, AHandlerThatCannotBeInstalledHandsOutNoReferenceAndIsNeverCalled)
+{
+    constexpr UInt32 kProbeClass = 'prob';
+    const EventTypeSpec types[] = { { kProbeClass, 1 }, { kProbeClass, 2 } };
+    Ref<EventRef> probe;
+    ASSERT_EQ(CreateEvent(nullptr, kProbeClass, 2, 0, kEventAttributeNone, probe.Out()), noErr);
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        // Each on a target of its own, which a handler left behind would still answer.
+        const OwnedEventTarget target(CreateEventTarget());
+        EventHandlerRef ref = nullptr;
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = InstallEventHandler(target, CountsProbes, 2, types, nullptr, &ref);
+            refused = failing.Refused();
+        }
+        gProbes = 0;
+        SendEventToEventTarget(probe, target);
+        if (status == noErr) {
+            EXPECT_NE(ref, nullptr) << allowed;
+            EXPECT_EQ(gProbes, 1) << allowed;
+        } else {
+            EXPECT_EQ(status, memFullErr) << allowed;
+            EXPECT_EQ(ref, nullptr) << allowed;
+            EXPECT_EQ(gProbes, 0) << allowed;
+        }
+    }
+    EXPECT_FALSE(refused);
 }
 
 namespace {
