@@ -74,6 +74,8 @@ OSStatus ConstructDirectly(const PxObjectClass& inClass, PxObject** outObject, P
     if (inClass.GetConstructor() == PxObject::ConstructHandler) {
         const auto factory = reinterpret_cast<PxObject::Factory>(inClass.GetConstructorData());
         *outObject = PxObject::MakeWithRef(factory, inRef);
+        // Not eventNotHandledErr as for a construct procedure: every factory makes its object with a new that does
+        // not throw, so an object that is not made is memory that ran out.
         return *outObject != nullptr ? noErr : memFullErr;
     }
 
@@ -92,6 +94,7 @@ OSStatus ConstructLevel(const PxObjectClass& inClass, PxObject& ioObject)
 {
     OwnedEventHandler handler;
     if (inClass.GetNumEvents() > 0) {
+        PX_PROPAGATE(ioObject.MakeDestructEvent());
         PX_PROPAGATE(InstallEventHandler(ioObject.GetEventTarget(), inClass.GetConstructor(), inClass.GetNumEvents(),
             inClass.GetEventList(), inClass.GetConstructorData(), handler.Out()));
     }
@@ -104,11 +107,24 @@ OSStatus ConstructLevel(const PxObjectClass& inClass, PxObject& ioObject)
 
     const EventHandlerRef installed = handler.Leak();
     if (const auto data = GetParam<void*>(event, kEventParamPxObjectInstance)) {
-        ioObject.StoreInstanceDataForClass(*data, &inClass);
+        // The handler has the data first: it frees the data as the object goes, should storing it run out of memory.
         if (installed != nullptr)
             SetEventHandlerUserData(installed, *data);
+        ioObject.StoreInstanceDataForClass(*data, &inClass);
     }
     return noErr;
+}
+
+/// A step of creation that runs out of memory half way answers memFullErr: the object is then undone as after any
+/// failure.
+template<typename Step>
+OSStatus StatusOfStep(Step&& inStep)
+{
+    try {
+        return inStep();
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
 }
 
 bool CheckObjectEvent(EventRef inEvent)
@@ -228,12 +244,7 @@ OSStatus PxObject::Create(KyStringRef inClassID, EventRef inEvent, PxObject** ou
     PX_TRY_AS(Construct(theClass, &object, suppliedRef), "err == 0 ", "NotConstructed");
     object->_SetClass(theClass);
 
-    // An initialisation that runs out of memory half way leaves an object as partly made as any other failure.
-    OSStatus status = memFullErr;
-    try {
-        status = object->SendInitialize(event);
-    } catch (const std::bad_alloc&) {
-    }
+    const OSStatus status = StatusOfStep([&] { return object->SendInitialize(event); });
     if (status == noErr)
         *outObject = object;
     else
@@ -255,12 +266,19 @@ OSStatus PxObject::Construct(PxObjectClass* inClass, PxObject** outObject, PxObj
     if (object == nullptr)
         return memFullErr;
 
-    const OSStatus status = isAbstract ? noErr : ConstructLevel(*inClass, *object);
+    const OSStatus status = isAbstract ? noErr : StatusOfStep([&] { return ConstructLevel(*inClass, *object); });
     if (status == noErr)
         *outObject = object;
     else
         Abandon(object, inRef);
     return status;
+}
+
+OSStatus PxObject::MakeDestructEvent()
+{
+    if (fDestructEvent != nullptr)
+        return noErr;
+    return NewEvent(kEventClassPxObject, kEventPxObjectDestruct).HandOver(fDestructEvent.Out());
 }
 
 OSStatus PxObject::Destruct()
@@ -269,8 +287,14 @@ OSStatus PxObject::Destruct()
 
     // The root handler is the last to see the event, and deletes the object.
     const PxObjectRef ref = fEncodedRef;
-    if (fTarget != nullptr && !IsRootHandlerAlone(kEventPxObjectDestruct))
-        NewEvent(kEventClassPxObject, kEventPxObjectDestruct).Notify(fTarget);
+    if (fTarget != nullptr && !IsRootHandlerAlone(kEventPxObjectDestruct)) {
+        // Taken out of the object, which goes while the event is sent.
+        const Owned<EventRef, ReleaseEvent> made(fDestructEvent.Leak());
+        if (made != nullptr)
+            SendEventToEventTargetWithOptions(made, fTarget, kEventTargetDontPropagate | kEventTargetSendToAllHandlers);
+        else
+            NewEvent(kEventClassPxObject, kEventPxObjectDestruct).Notify(fTarget);
+    }
     if (ref->object != nullptr)
         delete this;
     return noErr;

@@ -6,6 +6,7 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
 #include <Plexa/Private/PxObjectPrivate.h>
@@ -74,7 +75,11 @@ OSStatus PxObjectClass::Register(KyStringRef inClassID, KyStringRef inBaseClassI
 
     auto* const theClass = new (std::nothrow) PxObjectClass;
     PX_REQUIRE(theClass != NULL, "CantAllocateClass", memFullErr);
+    // A class that cannot be made whole, or that the registry has no room for, goes.
+    ScopeExit drop([&] { delete theClass; });
     theClass->fClassID = Adopted(KyStringCreateCopy(nullptr, inClassID));
+    if (theClass->fClassID == nullptr)
+        return memFullErr;
     theClass->fAttributes = inOptions;
     theClass->fConstructor = inConstructor;
     theClass->fConstructorData = inConstructorData;
@@ -83,6 +88,9 @@ OSStatus PxObjectClass::Register(KyStringRef inClassID, KyStringRef inBaseClassI
     theClass->SetBaseClass(baseClass);
 
     KyDictionarySetValue(Registry(), theClass->fClassID, theClass);
+    if (KyDictionaryGetValue(Registry(), theClass->fClassID) != theClass)
+        return memFullErr;
+    drop.Dismiss();
     if (outClass != nullptr)
         *outClass = theClass;
     return noErr;

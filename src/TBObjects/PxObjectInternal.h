@@ -5,6 +5,7 @@
 #include "Support/Ref.h"
 
 #include <Platform/AXElement.h>
+#include <Plexa/Events.h>
 #include <Plexa/Types.h>
 
 #include <memory>
@@ -93,6 +94,9 @@ public:
     void StoreInstanceDataForClass(void* inData, const PxObjectClass* inClass);
 
     EventTargetRef GetEventTarget() { return fTarget != nullptr ? fTarget : CreateTarget(); }
+    /// Makes ahead the event by which `Destruct` tells the handlers of class levels, once the first of them is to be
+    /// installed: an object whose creation runs out of memory is then taken apart without any.
+    OSStatus MakeDestructEvent();
 
     /// Adds to the event types that reach HandleEvent, or takes one away.
     OSStatus RegisterForEvent(UInt32 inClass, UInt32 inKind);
@@ -220,6 +224,7 @@ private:
     PxObjectClass* fClass = nullptr;
     std::unique_ptr<AccessibilityData, AccessibilityDataDeleter> fAccessibility;
     Ref<KyDictionaryRef> fCustomArchiveData;
+    Owned<EventRef, ReleaseEvent> fDestructEvent;
     bool fAccessibilityIgnored = false;
     bool fArchivingIgnored = true;
 };

@@ -254,6 +254,20 @@ TEST_F(BrowserShellTest, MakingAndMovingABrowserOfEachStyleReportsNothing)
         ADD_FAILURE() << report.text << " " << report.message;
 }
 
+TEST_F(BrowserShellTest, ABrowserDisposedOfWithAViewInsideTakesItAlongAndReportsNothing)
+{
+    // The view goes after the browser's own record, as the control is torn down: the news of its removal must reach
+    // nothing that is gone.
+    ControlRef pane = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &kBrowserBounds, 0, &pane), noErr);
+    ASSERT_EQ(EmbedControl(pane, fBrowser), noErr);
+    const ReportLog log;
+    DisposeControl(fBrowser);
+    EXPECT_FALSE(IsValidControlHandle(pane));
+    for (const ReportLog::Report& report : log.Reports())
+        ADD_FAILURE() << report.text << " " << report.message;
+}
+
 TEST_F(BrowserShellTest, WithoutAViewEveryRequestAnswersThatThereIsNone)
 {
     ControlRef browser = nullptr;

@@ -130,6 +130,33 @@ void ExpectFailsCleanlyUntilItSucceeds(const Road& inRoad)
     ADD_FAILURE() << inRoad.name << " needs more than " << kMostAllowed << " allocations";
 }
 
+/// The same, and a failure leaves no byte of the heap behind. The road runs once before, so that what the first use of
+/// anything keeps for good is not counted; `inUndo` takes back what each run made.
+void ExpectFailsLeavingNoBytesUntilItSucceeds(const Road& inRoad, const std::function<void()>& inUndo)
+{
+    ExpectFailsCleanlyUntilItSucceeds(inRoad);
+    inUndo();
+    if (!CanMeasureFootprint())
+        return;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        std::ptrdiff_t before = 0, after = 0;
+        bool succeeded = false;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            before = footprint_detail::BytesInUse();
+            succeeded = inRoad.call();
+            after = footprint_detail::BytesInUse();
+            refused = failing.Refused();
+        }
+        if (!refused || succeeded) {
+            inUndo();
+            return;
+        }
+        EXPECT_EQ(after - before, 0) << inRoad.name << " leaves bytes after " << allowed << " allocations";
+    }
+}
+
 class ExhaustedMemoryTest : public testing::Test {
 protected:
     void SetUp() override
@@ -383,25 +410,30 @@ TEST_F(ExhaustedMemoryTest, AViewOrWindowThatCannotBeMadeLeavesNothing)
     const Rect bounds = { 10, 10, 190, 290 };
     ControlRef pane = nullptr, browser = nullptr;
     WindowRef window = nullptr;
-    const Road roads[] = {
+    const auto disposeControl = [](ControlRef& ioControl) {
+        DisposeControl(ioControl);
+        ioControl = nullptr;
+    };
+    ExpectFailsLeavingNoBytesUntilItSucceeds(
         { "CreateUserPaneControl", [&] { return CreateUserPaneControl(fWindow, &bounds, 0, &pane) == noErr; },
             [&] { return CountOfViewsIn(fWindow); } },
-        // A column makes its scroll bar as it is made.
+        [&] { disposeControl(pane); });
+    // A column makes its scroll bar as it is made.
+    ExpectFailsLeavingNoBytesUntilItSucceeds(
         { "CreateDataBrowserControl",
             [&] { return CreateDataBrowserControl(fWindow, &bounds, kDataBrowserColumnView, &browser) == noErr; },
             [&] { return CountOfViewsIn(fWindow); } },
+        [&] { disposeControl(browser); });
+    ExpectFailsLeavingNoBytesUntilItSucceeds(
         { "CreateNewWindow",
             [&] {
                 return CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &window) == noErr;
             },
             [] { return CountOfWindows(); } },
-    };
-    for (const Road& road : roads)
-        ExpectFailsCleanlyUntilItSucceeds(road);
-    EXPECT_NE(pane, nullptr);
-    EXPECT_NE(browser, nullptr);
-    ASSERT_NE(window, nullptr);
-    DisposeWindow(window);
+        [&] {
+            DisposeWindow(window);
+            window = nullptr;
+        });
 }
 
 TEST_F(ExhaustedMemoryTest, AContainerThatCannotBeOpenedAnswersMemFullErrAndStaysClosed)

@@ -142,6 +142,27 @@ void operator delete[](void* inBlock, std::size_t, std::align_val_t) noexcept
     std::free(inBlock);
 }
 
+// What a constructor that throws out of a new that does not throw gives its memory back through.
+void operator delete(void* inBlock, const std::nothrow_t&) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete[](void* inBlock, const std::nothrow_t&) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete(void* inBlock, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(inBlock);
+}
+
+void operator delete[](void* inBlock, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(inBlock);
+}
+
 FailingAllocations::FailingAllocations(std::size_t inAllowed, Failures inFailures)
 {
     tOnce = inFailures == Failures::kOne;

@@ -27,6 +27,7 @@
 #include <Plexa/Windows.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -47,15 +48,27 @@ bool IsBrowserCommand(UInt32 inCommand)
     return std::ranges::find(kBrowserCommands, inCommand) != kBrowserCommands.end();
 }
 
+/// Takes the running handler off its target.
+void TakeOffRunningHandler(EventHandlerCallRef inCall)
+{
+    EventHandlerRef handler = nullptr;
+    if (GetEventHandlerFromCallRef(inCall, &handler) == noErr)
+        RemoveEventHandler(handler);
+}
+
 OSStatus HandleObjectEvent(EventHandlerCallRef inCall, EventRef inEvent, TBrowser* ioBrowser)
 {
     switch (GetEventKind(inEvent)) {
     case kEventPxObjectConstruct: {
         ControlRef control = nullptr;
         PX_VERIFY(ReadParam(inEvent, kEventParamPxObjectInstance, typePxObjectRef, control));
-        auto* browser = new TBrowser(control, nullptr, 0);
-        SetControlDataHandle(control, reinterpret_cast<Handle>(browser));
-        return SetEventParameter(inEvent, kEventParamPxObjectInstance, typeVoidPtr, sizeof(browser), &browser);
+        // A browser that cannot be handed back goes: the object's construction fails, and nothing else would.
+        auto browser = std::make_unique<TBrowser>(control, nullptr, 0);
+        TBrowser* const made = browser.get();
+        SetControlDataHandle(control, reinterpret_cast<Handle>(made));
+        PX_PROPAGATE(SetEventParameter(inEvent, kEventParamPxObjectInstance, typeVoidPtr, sizeof(made), &made));
+        browser.release();
+        return noErr;
     }
     case kEventPxObjectInitialize: {
         if (ioBrowser == nullptr)
@@ -64,7 +77,12 @@ OSStatus HandleObjectEvent(EventHandlerCallRef inCall, EventRef inEvent, TBrowse
         return archive == nullptr ? ioBrowser->Initialize(inCall, inEvent)
                                   : ioBrowser->InitializeFromArchive(inCall, inEvent, archive);
     }
-    case kEventPxObjectDestruct: delete ioBrowser; return eventNotHandledErr;
+    case kEventPxObjectDestruct:
+        delete ioBrowser;
+        // The view is torn down after this, and tells its handlers of each subview that it still holds as it goes:
+        // this one would reach the browser that is gone.
+        TakeOffRunningHandler(inCall);
+        return eventNotHandledErr;
     case kEventPxObjectEncode: {
         if (ioBrowser == nullptr)
             return eventNotHandledErr;

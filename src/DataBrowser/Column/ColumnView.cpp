@@ -8,6 +8,7 @@
 #include "DataBrowser/Table/IconObj.h"
 #include "DataBrowser/Table/TableCell.h"
 #include "DataBrowser/Table/TextObj.h"
+#include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
@@ -59,8 +60,8 @@ ControlRef CreateScrollBarUserPaneAsNecessary(IBrowser& inBrowser)
 
 // Lifecycle
 
-TColumnView::TColumnView(IBrowser& inBrowser)
-    : TTableView(inBrowser, fColumnData, true, false, CreateScrollBarUserPaneAsNecessary(inBrowser))
+TColumnView::TColumnView(IBrowser& inBrowser, ControlRef inScrollBarUserPane)
+    : TTableView(inBrowser, fColumnData, true, false, inScrollBarUserPane)
     , fPreferredRowHeight(GetDefaultRowHeight())
     , fColumnData(*this)
 {
@@ -684,5 +685,9 @@ UInt32 TColumnView::Animator::Position()
 
 TBrowserView* NewColumnView(IBrowser& inBrowser)
 {
-    return new TColumnView(inBrowser);
+    // The pane goes with a view that cannot be made.
+    Owned<ControlRef, DisposeControl> pane(CreateScrollBarUserPaneAsNecessary(inBrowser));
+    auto* const view = new TColumnView(inBrowser, pane);
+    static_cast<void>(pane.Leak());
+    return view;
 }

@@ -73,7 +73,8 @@ public:
         UInt32 col = 0;
     };
 
-    explicit TColumnView(IBrowser& inBrowser);
+    /// Over the pane that holds the columns' scroll bars, which becomes the view's (null when it needs none).
+    TColumnView(IBrowser& inBrowser, ControlRef inScrollBarUserPane);
     ~TColumnView() override;
 
     TColumnData& ColumnData() { return fColumnData; }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -133,9 +134,9 @@ uintptr_t PlexkitGetRefEncoder()
 ToolboxRefTable* PlexkitCreateRefTable(KyAllocatorRef)
 {
     const SInt32 wanted = PlexkitGetEnvironmentVariable(KYSTR("PlexaRefTableCacheSize"));
-    auto* table = new ToolboxRefTable;
+    auto table = std::make_unique<ToolboxRefTable>();
     table->cache.resize(wanted == 0 ? kDefaultCacheSize : std::clamp(wanted, 0, kLargestCacheSize));
-    return table;
+    return table.release();
 }
 
 void PlexkitAddRefToTable(ToolboxRefTable* table, const void* ref, void* object)

@@ -43,8 +43,9 @@ OSStatus AddContentView(PxView& ioRoot, ChildView<PxContentView>& outContent)
 {
     ControlRef control = nullptr;
     PX_TRY(PxContentView::Create(&control), "CantCreateContent");
+    MadeView made(control);
     outContent = ChildView(ViewCast<PxContentView>(control));
-    ioRoot.AddSubView(outContent.Get());
+    PX_PROPAGATE(HandToParent(ioRoot, made));
     outContent->SetID(kPxViewWindowContentID);
     outContent->Show(false);
     return noErr;
@@ -55,9 +56,11 @@ ChildView<PxGrowBoxView> AddGrowBox(PxView& ioRoot, bool inTransparent)
     ControlRef control = nullptr;
     if (PX_VERIFY_AS(PxGrowBoxView::Create(inTransparent, &control), "PxGrowBoxView::Create") != noErr)
         return {};
+    MadeView made(control);
     const ChildView growBox(ViewCast<PxGrowBoxView>(control));
     growBox->SetID(kPxViewWindowGrowBoxID);
-    ioRoot.AddSubView(growBox.Get());
+    if (HandToParent(ioRoot, made) != noErr)
+        return {};
     AutoSizeButton(*growBox.Get());
     growBox->Show(false);
     return growBox;

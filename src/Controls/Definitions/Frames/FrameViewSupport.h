@@ -43,6 +43,17 @@ private:
     ViewWatch fWatch;
 };
 
+/// A view just made, disposed of unless a parent takes it: the parent owns its subviews.
+using MadeView = Owned<ControlRef, DisposeControl>;
+
+/// Makes the view a subview of the parent, which owns it from then on.
+inline OSStatus HandToParent(PxView& ioParent, MadeView& ioMade)
+{
+    PX_PROPAGATE(ioParent.AddSubView(PxView::FindPxView(ioMade)));
+    static_cast<void>(ioMade.Leak());
+    return noErr;
+}
+
 /// A tracking area that follows a rectangle. An empty rectangle means no area.
 class RectTrackingArea {
 public:

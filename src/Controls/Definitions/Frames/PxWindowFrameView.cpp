@@ -237,6 +237,7 @@ void PxWindowFrameView::UpdateButton(Button& ioButton, UInt32 inKind, const PxVi
     ControlRef control = nullptr;
     if (!ioButton
         && PX_VERIFY_AS(PxWindowButtonView::Create(inKind, &control), "PxWindowButtonView::Create") == noErr) {
+        MadeView made(control);
         ioButton = Button(ViewCast<PxWindowButtonView>(control));
         ioButton->SetID(inID);
         ioButton->SetMetal(true);
@@ -244,9 +245,10 @@ void PxWindowFrameView::UpdateButton(Button& ioButton, UInt32 inKind, const PxVi
             SetViewData<Boolean>(control, kWindowButtonInPaletteTag, true);
             ioButton->SetSizeExternal(NeedsTitleView() ? kControlSizeSmall : kControlSizeMini);
         }
-        AddSubView(ioButton.Get());
-        AutoSizeButton(*ioButton.Get());
-        ioButton->SetVisible(!fHacked, false);
+        if (HandToParent(*this, made) == noErr) {
+            AutoSizeButton(*ioButton.Get());
+            ioButton->SetVisible(!fHacked, false);
+        }
     }
     EnableButtons();
 }
@@ -290,12 +292,14 @@ void PxWindowFrameView::AddTitleView()
     ControlRef control = nullptr;
     if (PX_VERIFY_AS(PxWindowTitleView::Create(&control), "PxWindowTitleView::Create") != noErr)
         return;
+    MadeView made(control);
     fTitle = ChildView(ViewCast<PxWindowTitleView>(control));
     fTitle->SetID(kPxViewWindowTitleID);
     if (fIsPalette)
         fTitle->SetSizeExternal(kControlSizeSmall);
     fTitle->SetRotated(fHasSideTitle);
-    AddSubView(fTitle.Get());
+    if (HandToParent(*this, made) != noErr)
+        return;
     fTitle->SetVisible(!fHacked, false);
 }
 
