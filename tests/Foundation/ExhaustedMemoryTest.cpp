@@ -342,18 +342,6 @@ TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
 
 namespace {
 
-/// A road that makes something, and keeps the first failure other than memFullErr in `ioOther`: the test's own
-/// reports need memory, so it is looked at once memory is back.
-std::function<bool()> Making(OSStatus& ioOther, std::function<OSStatus()> inMake)
-{
-    return [&ioOther, inMake] {
-        const OSStatus status = inMake();
-        if (status != noErr && status != memFullErr && ioOther == noErr)
-            ioOther = status;
-        return status == noErr;
-    };
-}
-
 std::string CountOfViewsIn(WindowRef inWindow)
 {
     ControlRef root = nullptr;
@@ -378,7 +366,19 @@ OSStatus EveryItemIsAContainer(ControlRef, DataBrowserItemID, DataBrowserPropert
     return errDataBrowserPropertyNotSupported;
 }
 
-/// A browser of the style whose items 1 and 2 are containers.
+int gContainersOpened = 0;
+
+/// Fills a container as it opens with two items, 10 and 11.
+void FillsWhatOpens(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    if (inMessage != kContainerOpenedNotification)
+        return;
+    ++gContainersOpened;
+    const DataBrowserItemID items[] = { 10, 11 };
+    AddDataBrowserItems(inBrowser, inItem, 2, items, kDataBrowserNoProperty);
+}
+
+/// A browser of the style whose items 1 and 2 are containers, which the client fills as they open.
 ControlRef NewBrowserOfContainers(WindowRef inWindow, DataBrowserViewStyle inStyle)
 {
     const Rect bounds = { 10, 10, 190, 290 };
@@ -387,20 +387,11 @@ ControlRef NewBrowserOfContainers(WindowRef inWindow, DataBrowserViewStyle inSty
     DataBrowserCallbacks callbacks {};
     InitDataBrowserCallbacks(&callbacks);
     callbacks.u.v1.itemDataCallback = &EveryItemIsAContainer;
+    callbacks.u.v1.itemNotificationCallback = &FillsWhatOpens;
     EXPECT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
     const DataBrowserItemID items[] = { 1, 2 };
     EXPECT_EQ(AddDataBrowserItems(browser, kDataBrowserNoItem, 2, items, kDataBrowserNoProperty), noErr);
     return browser;
-}
-
-/// Item 2's state and the count of items inside it.
-std::string StateOfSecondItem(ControlRef inBrowser)
-{
-    DataBrowserItemState state = 0;
-    const OSStatus status = GetDataBrowserItemState(inBrowser, 2, &state);
-    UInt32 count = 0;
-    const OSStatus counted = GetDataBrowserItemCount(inBrowser, 2, kBrowserItemAnyState, false, &count);
-    return std::to_string(status) + " " + std::to_string(state) + " " + std::to_string(counted);
 }
 
 }
@@ -436,16 +427,62 @@ TEST_F(ExhaustedMemoryTest, AViewOrWindowThatCannotBeMadeLeavesNothing)
         });
 }
 
-TEST_F(ExhaustedMemoryTest, AContainerThatCannotBeOpenedAnswersMemFullErrAndStaysClosed)
+namespace {
+
+/// What opening item 2 changes: the path's length (in a column view) and the target, and how often the client heard
+/// that a container opened.
+std::string PathOf(ControlRef inBrowser)
 {
-    for (const DataBrowserViewStyle style : { kDataBrowserListView, kDataBrowserColumnView }) {
-        const ControlRef browser = NewBrowserOfContainers(fWindow, style);
-        OSStatus other = noErr;
-        ExpectFailsCleanlyUntilItSucceeds(
-            { "OpenDataBrowserContainer", Making(other, [&] { return OpenDataBrowserContainer(browser, 2); }),
-                [&] { return StateOfSecondItem(browser); } });
-        EXPECT_EQ(other, noErr) << style;
-        DisposeControl(browser);
+    UInt32 length = 0;
+    GetDataBrowserColumnViewPathLength(inBrowser, &length);
+    DataBrowserItemID target = 0;
+    GetDataBrowserTarget(inBrowser, &target);
+    return std::to_string(length) + " " + std::to_string(target) + " " + std::to_string(gContainersOpened);
+}
+
+/// The same, and the count of items inside item 2, which the client may have been short of memory to add.
+std::string OpeningOfSecondItem(ControlRef inBrowser)
+{
+    UInt32 count = 0;
+    GetDataBrowserItemCount(inBrowser, 2, kBrowserItemAnyState, false, &count);
+    return PathOf(inBrowser) + " " + std::to_string(count);
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, AContainerThatCannotBeOpenedAnswersMemFullErrAndOpensWholeNextTime)
+{
+    const std::pair<DataBrowserViewStyle, const char*> styles[] = {
+        { kDataBrowserListView, "0 0 1" },
+        { kDataBrowserColumnView, "2 2 1" },
+    };
+    for (const auto& [style, opened] : styles) {
+        const std::string whole = std::string(opened) + " 2";
+        bool refused = true;
+        // A fresh browser for each allowance: a failure that left the container open would make the next open
+        // succeed.
+        for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+            const ControlRef browser = NewBrowserOfContainers(fWindow, style);
+            gContainersOpened = 0;
+            const std::string before = OpeningOfSecondItem(browser);
+            OSStatus status = noErr;
+            {
+                const FailingAllocations failing(allowed);
+                status = OpenDataBrowserContainer(browser, 2);
+                refused = failing.Refused();
+            }
+            if (status == noErr) {
+                EXPECT_EQ(PathOf(browser), opened) << style << " after " << allowed << " allocations";
+            } else {
+                EXPECT_EQ(status, memFullErr) << style << " after " << allowed << " allocations";
+                EXPECT_EQ(OpeningOfSecondItem(browser), before) << style << " after " << allowed << " allocations";
+                gContainersOpened = 0;
+                EXPECT_EQ(OpenDataBrowserContainer(browser, 2), noErr);
+                EXPECT_EQ(OpeningOfSecondItem(browser), whole) << style << " opened again after " << allowed;
+            }
+            DisposeControl(browser);
+        }
+        EXPECT_FALSE(refused) << style << " needs more than " << kMostAllowed << " allocations";
     }
 }
 

@@ -4,12 +4,15 @@
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/Column/ColumnView.h"
 #include "DataBrowser/Column/SingleColumnView.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Memory.h>
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -268,10 +271,42 @@ OSStatus TColumnData::AddToPath(TContainer::ListItemRef& inItemRef)
     const IClientProxy& client = Client();
     const BrowserItemID containerID = client.ItemAliasedContainer(inItemRef.ItemID());
     auto* container = static_cast<TColumnContainer*>(GetContainer(containerID, false, false));
-    TSingleColumnView* column = nullptr;
+    TSingleColumnView& previous = *fColumnArray[PathLength() - 1];
+    const BrowserItemID oldTarget = fTarget;
+    const TContainer::ListItemRef oldHilite = previous.HilitedItem();
+    std::unique_ptr<TSingleColumnView> column;
+    enum class Opening {
+        kNone,
+        kShared,
+        kRegistered,
+        kTold
+    } opening = Opening::kNone;
+    // Memory that runs out before the column joins the path leaves the path as it was: a container opened for the
+    // column closes again, and a client told of the opening is told of the closing.
+    ScopeExit undo([&] {
+        fTarget = oldTarget;
+        previous.HilitedItem() = oldHilite;
+        column.reset();
+        switch (opening) {
+        case Opening::kNone: break;
+        case Opening::kShared: container->Release(false); break;
+        case Opening::kRegistered: RemoveContainer(containerID); break;
+        case Opening::kTold:
+            if (!CallGuarded(
+                    "AddToPath",
+                    [&] {
+                        CloseOpenContainer(*container);
+                        return true;
+                    },
+                    false))
+                RemoveContainer(containerID);
+            break;
+        }
+    });
     if (container != nullptr) {
         PX_CHECK(container->Acquire());
-        column = NewColumn(PathLength(), *container);
+        opening = Opening::kShared;
+        column.reset(NewColumn(PathLength(), *container));
     } else {
         if (!client.ItemIsContainer(containerID) || !client.ContainerIsOpenable(containerID)) {
             inItemRef.ItemSelected(kTurnOn, client, false);
@@ -279,20 +314,22 @@ OSStatus TColumnData::AddToPath(TContainer::ListItemRef& inItemRef)
         }
         const SaveSelectionFlags flags(*this);
         auto made = std::make_unique<TColumnContainer>(containerID);
-        std::unique_ptr<TSingleColumnView> newColumn(NewColumn(PathLength(), *made));
         container = made.get();
+        column.reset(NewColumn(PathLength(), *made));
         // The tree deletes a container that it cannot register.
         PX_PROPAGATE(AddContainer(containerID, made.release()));
-        column = newColumn.release();
+        opening = Opening::kRegistered;
         client.ContainerIsOpened(containerID);
+        opening = Opening::kTold;
         column->SynchronizeRowDetailsWithContainer();
     }
     fTarget = container->ID();
-    TSingleColumnView& previous = *fColumnArray[PathLength() - 1];
     previous.HilitedItem() = inItemRef;
     previous.ColumnContainer().SelectAll(kTurnOff, client, true);
     previous.ScrollToRow(inItemRef.ItemIndex(), false);
-    fColumnArray.AppendValue(column);
+    fColumnArray.AppendValue(column.get());
+    static_cast<void>(column.release());
+    undo.Dismiss();
     PX_CHECK(LastContainer().ID() == Target());
     return noErr;
 }
@@ -530,7 +567,11 @@ OSStatus TColumnData::OpenContainer(BrowserItemID inItemID)
         return errDataBrowserItemNotFound;
     }
     const OSStatus status = AddToPath(ref);
-    ColumnView().AdjustColumns(true);
+    // A layout that memory runs out for is made at the next adjustment; the path has grown all the same.
+    try {
+        ColumnView().AdjustColumns(true);
+    } catch (const std::bad_alloc&) {
+    }
     return status;
 }
 

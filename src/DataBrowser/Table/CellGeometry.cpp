@@ -6,6 +6,7 @@
 #include <Platform/Clock.h>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -32,8 +33,14 @@ UInt32 TCellGeometry::GeometryInfo::AddMarkers(UInt32 inCount, UInt32 inPosition
     if (inCount == 0)
         return 0;
     const Marker fresh { 0, TickCount() };
-    fMarkers.AddElements(inCount, inPosition, fresh);
-    fSizes.insert(fSizes.begin() + inPosition, inCount, inSize);
+    // Both or neither: memory that runs out for the markers takes their sizes out again.
+    const auto sizes = fSizes.insert(fSizes.begin() + inPosition, inCount, inSize);
+    try {
+        fMarkers.AddElements(inCount, inPosition, fresh);
+    } catch (const std::bad_alloc&) {
+        fSizes.erase(sizes, sizes + inCount);
+        throw;
+    }
     fTotalSize += UInt64(inCount) * inSize;
     MarkStaleFrom(inPosition);
     return inCount;
