@@ -3,10 +3,13 @@
 #include "Support/FreshProcess.h"
 #include "Support/TestFolder.h"
 #include "WindowServer/ServerTest.h"
+#include "WindowServer/X11/HostKeymap.h"
 
 #include <Platform/Pasteboard.h>
 #include <Platform/TypeIdentifiers.h>
+#include <Platform/VirtualKeys.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -129,6 +132,25 @@ pid_t StartClipboardOwner(const std::string& inText)
         return -1;
     close(channel[1]);
     return owner;
+}
+
+/// A key code that the X server's keymap binds to nothing, as the programs that type through one take it; 0 where every
+/// code is bound.
+xcb_keycode_t UnboundCode(xcb_connection_t* inConnection)
+{
+    const xcb_setup_t* setup = xcb_get_setup(inConnection);
+    const Owned<xcb_get_keyboard_mapping_reply_t*, std::free> mapping(xcb_get_keyboard_mapping_reply(inConnection,
+        xcb_get_keyboard_mapping(inConnection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1),
+        nullptr));
+    if (mapping == nullptr)
+        return 0;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+    for (int code = setup->min_keycode; code <= setup->max_keycode; ++code) {
+        const xcb_keysym_t* own = symbols + (code - setup->min_keycode) * mapping->keysyms_per_keycode;
+        if (std::all_of(own, own + mapping->keysyms_per_keycode, [](xcb_keysym_t inSymbol) { return inSymbol == 0; }))
+            return xcb_keycode_t(code);
+    }
+    return 0;
 }
 
 /// The server picks its host when it starts, once per process, so each test runs in a process of its own.
@@ -330,6 +352,46 @@ TEST_F(X11HostTest, AClipboardOwnerThatNeverAnswersLeavesThePasteboardAsItWas)
         waitpid(owner, nullptr, 0);
     }
     KyRelease(clipboard);
+}
+
+}
+
+namespace {
+
+// Without the keyboard extension a key is read by the core protocol's keymap. A program that binds a key and presses
+// it at once has its key read by the new keymap: the reader thread reads it before the keys that follow the change.
+TEST_F(X11HostTest, WithoutTheKeyboardExtensionTheReaderThreadReadsANewKeymapBeforeTheKeysAfterIt)
+{
+    if (RanInFreshProcess())
+        return;
+    StartXServer();
+    WindowServer::X11::IgnoreKeyboardExtension();
+    ShowScene();
+    DwSSynchronizeDisplay();
+    const Owned<xcb_connection_t*, xcb_disconnect> program(xcb_connect(nullptr, nullptr));
+    const xcb_keycode_t code = UnboundCode(program);
+    ASSERT_NE(code, 0) << "the server's keymap has no unbound key code";
+    const std::string found = OutputWhileLooping("xdotool search --class Plexa");
+    const xcb_window_t window = xcb_window_t(std::strtoul(found.c_str(), nullptr, 10));
+    ASSERT_NE(window, 0u) << "the host's window was not found";
+
+    const xcb_keysym_t letters[] = { 'a', 'A' };
+    xcb_change_keyboard_mapping(program, 1, code, std::size(letters), letters);
+    xcb_key_press_event_t press {};
+    press.response_type = XCB_KEY_PRESS;
+    press.detail = code;
+    press.root = xcb_setup_roots_iterator(xcb_get_setup(program)).data->root;
+    press.event = window;
+    press.same_screen = 1;
+    xcb_send_event(program, false, window, XCB_EVENT_MASK_KEY_PRESS, reinterpret_cast<const char*>(&press));
+    xcb_flush(program);
+
+    std::vector<DwSEventRecord> records;
+    ASSERT_TRUE(Eventually([&] {
+        std::ranges::copy(Take(DwSEventMaskBit(kDwSEventKeyDown)), std::back_inserter(records));
+        return !records.empty();
+    })) << "the key was not read";
+    EXPECT_EQ(records[0].data.key.keyCode, kVirtualKeyA);
 }
 
 }

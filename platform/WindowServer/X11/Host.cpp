@@ -164,7 +164,8 @@ private:
     std::mutex fPresenterMutex;
     Presenter fPresenter;
     std::optional<std::pair<UInt32, bool>> fShownCursor;
-    /// The keyboard extension's keymap, and the core protocol's where the server lacks the extension.
+    /// The keyboard extension's keymap, and the core protocol's where the server lacks the extension: the reader's
+    /// own, after the constructor.
     HostKeymap fHostKeymap;
     Keys fKeys;
     /// What the reader took and the dispatcher has yet to hand to the server.
@@ -312,6 +313,9 @@ void XHost::Take(Owned<xcb_generic_event_t*, std::free> inEvent, const xcb_gener
         if (!fHostKeymap.Follow(*inEvent))
             return;
         taken.layout = fHostKeymap.Source();
+    } else if (type == XCB_MAPPING_NOTIFY && !fHostKeymap.IsUsable()) {
+        // The keys after the notice are read by the new table, which only the reader uses.
+        fKeys.Load(fConnection);
     } else if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         const auto& key = As<xcb_key_press_event_t>(*inEvent);
         taken.key = fHostKeymap.IsUsable() ? fHostKeymap.KeyFor(key.detail, type == XCB_KEY_PRESS, key.time)
@@ -401,10 +405,6 @@ void XHost::Handle(const TakenEvent& inTaken)
             fServer.process.AskToQuit();
         return;
     case XCB_DESTROY_NOTIFY: return fServer.process.AskToQuit();
-    case XCB_MAPPING_NOTIFY:
-        if (!fHostKeymap.IsUsable())
-            fKeys.Load(fConnection);
-        return;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "WindowServer/X11/Xkb.h"
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -145,12 +146,19 @@ xkb_compose_table* OpenComposeTable(xkb_context* inContext)
     return xkb_compose_table_new_from_locale(inContext, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
 }
 
+std::atomic<bool> gIgnoresExtension = false;
+
 bool SetUpExtension(xcb_connection_t* inConnection, uint8_t* outFirstEvent)
 {
     return xkb_x11_setup_xkb_extension(inConnection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
         XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, outFirstEvent, nullptr);
 }
 
+}
+
+void IgnoreKeyboardExtension()
+{
+    gIgnoresExtension = true;
 }
 
 // The keymap is read through a connection of its own, which no large picture on its way to the server holds up.
@@ -166,7 +174,7 @@ HostKeymap::HostKeymap(xcb_connection_t* inConnection, const char* inDisplay)
         return ComposeTable(context != nullptr ? OpenComposeTable(context) : nullptr);
     });
     uint8_t firstEvent = 0;
-    if (fContext == nullptr || !SetUpExtension(fConnection, &firstEvent))
+    if (gIgnoresExtension || fContext == nullptr || !SetUpExtension(fConnection, &firstEvent))
         return;
     if (xcb_connection_has_error(fQueries) || !SetUpExtension(fQueries, nullptr))
         fQueries.Reset(nullptr);

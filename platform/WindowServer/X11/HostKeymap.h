@@ -18,6 +18,10 @@
 
 namespace WindowServer::X11 {
 
+/// Has the keymaps made from now on stay unusable, as on a server without the keyboard extension, so that its hosts
+/// follow the core protocol's keymap: every server at hand has the extension, so only this reaches that road.
+void IgnoreKeyboardExtension();
+
 class HostKeymap {
 public:
     /// Asks the server for its keyboard extension and the notices of its changes; unusable when it has none.
