@@ -103,6 +103,19 @@ protected:
         return std::nullopt;
     }
 
+    /// The keyboard extension's notices that have reached the reader, each asked about as it is read.
+    void AskAboutNotices(HostKeymap& ioKeymap, std::vector<Owned<xcb_generic_event_t*, std::free>>& ioNotices) const
+    {
+        // The server sends the notices of what it did before it answers what the reader asks next.
+        Reply(xcb_get_input_focus_reply(fReader, xcb_get_input_focus(fReader), nullptr));
+        while (auto event = Reply(xcb_poll_for_queued_event(fReader))) {
+            if ((event->response_type & 0x7F) != ioKeymap.EventType())
+                continue;
+            ioKeymap.Ask(*event);
+            ioNotices.push_back(std::move(event));
+        }
+    }
+
     XServer fX;
     Connection fReader;
     Connection fProgram;
@@ -152,6 +165,36 @@ TEST_F(HostKeymapTest, AKeyBoundBeforeTheKeymapIsReadTypesItsShiftedLevelWithShi
     EXPECT_EQ(OutputIn(document, kPlain, *key), "ü");
     EXPECT_EQ(OutputIn(document, kShift, *key), "Ü");
     EXPECT_EQ(OutputIn(document, kCaps, *key), "Ü");
+}
+
+}
+
+namespace {
+
+// A program binds a key for a moment and binds it anew before the reader has followed the first notice: each binding
+// is read as it stood when its notice was read, not when the notice is followed.
+TEST_F(HostKeymapTest, ABindingIsAskedAboutWhenItsNoticeIsReadAndReadAsItStoodThen)
+{
+    HostKeymap keymap(fReader, fX.Display().c_str());
+    ASSERT_TRUE(keymap.IsUsable());
+    Reply(xcb_get_input_focus_reply(fReader, xcb_get_input_focus(fReader), nullptr));
+    std::vector<Owned<xcb_generic_event_t*, std::free>> notices;
+    for (const xcb_keysym_t symbol : { XKB_KEY_Greek_alpha, XKB_KEY_Greek_beta }) {
+        Bind({ symbol });
+        AskAboutNotices(keymap, notices);
+    }
+    ASSERT_FALSE(notices.empty()) << "no notice of the bindings came";
+    Bind({ XKB_KEY_NoSymbol });
+    for (const auto& notice : notices)
+        keymap.Follow(*notice);
+
+    const std::string document = MakeKeyboardDocument(*keymap.Source());
+    for (const char* letter : { "α", "β" }) {
+        bool typed = false;
+        for (UInt16 key = 0; key < 128 && !typed; ++key)
+            typed = OutputIn(document, kPlain, key) == letter;
+        EXPECT_TRUE(typed) << "no key types " << letter;
+    }
 }
 
 }

@@ -139,6 +139,8 @@ private:
     /// Has the presenter draw what changed. Called with the server locked.
     void Stage(const Region& inChanged);
     void ReadInput();
+    /// Keeps an event that was read, with the keymap's question about it asked; false when none was read.
+    bool Keep(std::deque<Owned<xcb_generic_event_t*, std::free>>& ioRead, xcb_generic_event_t* inEvent);
     void Take(Owned<xcb_generic_event_t*, std::free> inEvent, const xcb_generic_event_t* inNext);
     void DispatchInput();
     void PrepareLayouts(std::deque<TakenEvent>& ioBatch);
@@ -292,17 +294,30 @@ void XHost::Stage(const Region& inChanged)
         [&](const Surface& ioPixels, const PixelBox& inBox) { screen.DrawBox(ioPixels, inBox); });
 }
 
-// The reader never waits for the server's lock, so that it reads the keymap while a program's binding stands.
+// The reader never waits for the server's lock, so that it reads the keymap while a program's binding stands. Before
+// it takes an event it reads all that have come, and asks at once what each keyboard notice among them changed, so that
+// a burst of bindings is read in one round trip rather than one after another.
 void XHost::ReadInput()
 {
-    auto event = Reply(xcb_wait_for_event(fConnection));
-    while (event) {
-        auto next = Reply(xcb_poll_for_event(fConnection));
-        Take(std::move(event), next);
-        event = next ? std::move(next) : Reply(xcb_wait_for_event(fConnection));
+    std::deque<Owned<xcb_generic_event_t*, std::free>> read;
+    while (!read.empty() || Keep(read, xcb_wait_for_event(fConnection))) {
+        while (Keep(read, xcb_poll_for_event(fConnection))) { }
+        auto event = std::move(read.front());
+        read.pop_front();
+        Take(std::move(event), read.empty() ? nullptr : read.front().Get());
     }
     std::fputs("Plexa: the connection to the X display was lost.\n", stderr);
     std::_Exit(EXIT_FAILURE);
+}
+
+bool XHost::Keep(std::deque<Owned<xcb_generic_event_t*, std::free>>& ioRead, xcb_generic_event_t* inEvent)
+{
+    if (inEvent == nullptr)
+        return false;
+    if (fHostKeymap.IsUsable() && (inEvent->response_type & kEventTypeMask) == fHostKeymap.EventType())
+        fHostKeymap.Ask(*inEvent);
+    ioRead.emplace_back(inEvent);
+    return true;
 }
 
 void XHost::Take(Owned<xcb_generic_event_t*, std::free> inEvent, const xcb_generic_event_t* inNext)

@@ -205,6 +205,30 @@ bool HostKeymap::Reload()
     return true;
 }
 
+void HostKeymap::Ask(const xcb_generic_event_t& inNotice)
+{
+    const auto& map = reinterpret_cast<const xcb_xkb_map_notify_event_t&>(inNotice);
+    if (map.deviceID != fDevice || map.xkbType != XCB_XKB_MAP_NOTIFY || map.nKeySyms == 0)
+        return;
+    fQuestions.push_back({ map.firstKeySym, map.nKeySyms, map.time,
+        xcb_get_keyboard_mapping(Queries(), map.firstKeySym, map.nKeySyms) });
+    xcb_flush(Queries());
+}
+
+Owned<xcb_get_keyboard_mapping_reply_t*, std::free> HostKeymap::Answer(xcb_keycode_t inFirst, uint8_t inCount)
+{
+    // A question whose notice is not followed, as one of another device, is dropped on the way.
+    while (!fQuestions.empty()) {
+        const Question question = fQuestions.front();
+        fQuestions.pop_front();
+        if (question.first == inFirst && question.count == inCount && question.time == fNoticeTime)
+            return Reply(xcb_get_keyboard_mapping_reply(Queries(), question.cookie, nullptr));
+        xcb_discard_reply(Queries(), question.cookie.sequence);
+    }
+    return Reply(
+        xcb_get_keyboard_mapping_reply(Queries(), xcb_get_keyboard_mapping(Queries(), inFirst, inCount), nullptr));
+}
+
 bool HostKeymap::Follow(const xcb_generic_event_t& inNotice)
 {
     // The kind is in the second byte; the notices of the devices behind the core keyboard repeat its own.
@@ -238,9 +262,10 @@ bool HostKeymap::FollowLayout(xkb_layout_index_t inLayout)
 
 bool HostKeymap::FollowBindings(xcb_keycode_t inFirst, uint8_t inCount)
 {
-    const auto mapping = Reply(
-        xcb_get_keyboard_mapping_reply(Queries(), xcb_get_keyboard_mapping(Queries(), inFirst, inCount), nullptr));
-    if (!mapping || mapping->keysyms_per_keycode == 0 || inCount == 0)
+    if (inCount == 0)
+        return false;
+    const auto mapping = Answer(inFirst, inCount);
+    if (!mapping || mapping->keysyms_per_keycode == 0)
         return false;
     const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
     const size_t perKey = mapping->keysyms_per_keycode;

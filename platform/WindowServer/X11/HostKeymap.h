@@ -8,6 +8,8 @@
 #include <Platform/DwSEventRecord.h>
 
 #include <array>
+#include <cstdlib>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +33,10 @@ public:
     /// The type of the keyboard extension's events.
     uint8_t EventType() const { return fEventType; }
 
+    /// Asks the server at once what a notice of new bindings changed, without waiting for the answers to the notices
+    /// before it: a program binds a key for a moment only, and the question must reach the server while the binding
+    /// stands. Follow takes the answers in the order of their notices.
+    void Ask(const xcb_generic_event_t& inNotice);
     /// Follows one of the keyboard extension's notices: a new keymap, or another layout in force. True when either
     /// came.
     bool Follow(const xcb_generic_event_t& inNotice);
@@ -54,7 +60,17 @@ private:
         bool isLasting;
     };
 
+    /// The question asked for a notice of new bindings, which the notice itself does not hold.
+    struct Question {
+        xcb_keycode_t first;
+        uint8_t count;
+        xcb_timestamp_t time;
+        xcb_get_keyboard_mapping_cookie_t cookie;
+    };
+
     bool Reload();
+    /// The bindings of the keys that a notice names, as they stood when it was asked about; asked now where it was not.
+    Owned<xcb_get_keyboard_mapping_reply_t*, std::free> Answer(xcb_keycode_t inFirst, uint8_t inCount);
     bool FollowLayout(xkb_layout_index_t inLayout);
     void PlaceKeys();
     /// The first symbol of the key at the level of the layout in force; none where it has none.
@@ -90,6 +106,8 @@ private:
     std::vector<SpareKey> fSpareKeys;
     /// The keymap's own bindings whose codes went to a program's, which get none again while they stand.
     std::vector<std::pair<xcb_keycode_t, KeyLevels>> fRetired;
+    /// Asked and not yet answered, oldest first.
+    std::deque<Question> fQuestions;
     bool fHasRead = false;
     /// The server's time of the notice being followed.
     xcb_timestamp_t fNoticeTime = 0;
