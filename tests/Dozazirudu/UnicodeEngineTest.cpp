@@ -13,6 +13,7 @@
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Support/Bitmap.h"
+#include "Support/Footprint.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 #include "Support/Timing.h"
@@ -512,6 +513,21 @@ TEST_F(EngineTest, AParagraphThatWasNeverLaidOutCostsOnlyItsPlacesInTheTables)
     const size_t after = heapInUse();
     ASSERT_EQ(Lines().CountLines(), static_cast<SInt32>(kParagraphs + 1));
     EXPECT_LT((after - std::min(before, after)) / kParagraphs, kMostBytesEach);
+}
+
+TEST_F(EngineTest, TextOfLineBreaksTakesAtItsPeakLittleMoreThanItKeeps)
+{
+    // Its characters, its paragraph ranges and its lines, each once: the ranges are not copied on their way into the
+    // table, and no table grows by more than it is given.
+    constexpr size_t kParagraphs = 100000;
+    constexpr size_t kMostPeakBytesEach = 40;
+    SetWidth(400);
+    const std::u16string text(kParagraphs, u'\r');
+    const size_t peak = PeakBytesOf([&] { ASSERT_EQ(SetText(text), noErr); });
+    ASSERT_EQ(Paragraphs().CountRanges(), static_cast<SInt32>(kParagraphs));
+    if (CanMeasureFootprint()) {
+        EXPECT_LT(peak / kParagraphs, kMostPeakBytesEach);
+    }
 }
 
 TEST_F(EngineTest, TenTimesTheTextOrTheParagraphsCostAtMostFifteenTimesTheTime)

@@ -227,6 +227,16 @@ bool CTextLayoutRanges::EndsParagraph(const UniChar* inChars, SInt32 inIndex, SI
     return IsLineTerminatorChar(character);
 }
 
+SInt32 CTextLayoutRanges::CountParagraphEnds(SInt32 inOffset, SInt32 inLength)
+{
+    const UniChar* chars = CharsAt(0);
+    const SInt32 count = CountChars();
+    SInt32 ends = 0;
+    for (SInt32 index = inOffset; index < inOffset + inLength; ++index)
+        ends += EndsParagraph(chars, index, count) ? 1 : 0;
+    return ends;
+}
+
 bool CTextLayoutRanges::SearchWS(UniChar inChar)
 {
     return inChar == '\t' || inChar == ' ' || IsLineTerminatorChar(inChar);
@@ -236,14 +246,18 @@ OSStatus CTextLayoutRanges::BuildNewLayoutObjectsRanges(
     SInt32 inOffset, SInt32 /*inOldLen*/, SInt32 inRangeLen, CObjectsRanges** outNewObjects)
 {
     *outNewObjects = nullptr;
+    const SInt32 count = CountChars();
     CObjectsRanges* table = nullptr;
+    // The table is made as large as the paragraphs that it will hold, so that text of many line breaks takes no room
+    // for growth beyond its ranges.
     const auto makeTable = [&]() {
         table = new (std::nothrow) CObjectsRanges;
-        if (table != nullptr)
-            table->IObjectsRanges(nullptr, kLayoutRangesGrowth);
-        return table != nullptr;
+        if (table == nullptr)
+            return false;
+        table->IObjectsRanges(nullptr, kLayoutRangesGrowth);
+        table->Reserve(CountParagraphEnds(inOffset, inRangeLen) + 1);
+        return true;
     };
-    const SInt32 count = CountChars();
     const bool followsFinalTerminator =
         inOffset > 0 && inOffset + inRangeLen == count && EndsParagraph(CharsAt(0), inOffset - 1, count);
     SInt32 position = inOffset, remaining = inRangeLen;
@@ -401,18 +415,18 @@ OSStatus CTextLayoutRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLen, CObje
     // The first range ends at a boundary: the others go in after it, all at once.
     const SInt32 position = inOffset + firstLength;
     const SInt32 insertAt = OffsetToRangeIndex(TCharOffset(position, true)) + 1;
-    std::vector<TObjectRange> ranges;
-    ranges.reserve(static_cast<size_t>(countNew - 1));
-    for (SInt32 index = 1; index < countNew; ++index)
-        ranges.push_back(
-            { position + inNewRanges->GetRangeEnd(index) - firstLength, inNewRanges->RangeIndexToObject(index) });
     const SInt32 added = inNewRanges->GetLastRangeEnd() - firstLength;
-    if (InsertElements(countNew - 1, ranges.data(), insertAt) == nullptr) {
+    // The ranges are written straight into the room made for them: a copy on the way would cost as much again.
+    auto* const inserted = static_cast<TObjectRange*>(InsertElements(countNew - 1, nullptr, insertAt));
+    if (inserted == nullptr) {
         for (SInt32 index = 1; index < countNew; ++index)
             if (CAttrObject* object = inNewRanges->RangeIndexToObject(index); object != nullptr)
                 object->Free();
         return memFullErr;
     }
+    for (SInt32 index = 1; index < countNew; ++index)
+        inserted[index - 1] = { position + inNewRanges->GetRangeEnd(index) - firstLength,
+            inNewRanges->RangeIndexToObject(index) };
     ShiftEnds(insertAt + countNew - 1, added);
     return noErr;
 }

@@ -126,6 +126,8 @@ public:
     static bool SearchWS(UniChar inChar);
     /// Whether the character at the index ends a paragraph, looking no further than the count.
     static bool EndsParagraph(const UniChar* inChars, SInt32 inIndex, SInt32 inCount);
+    /// How many of the characters of the span end a paragraph.
+    SInt32 CountParagraphEnds(SInt32 inOffset, SInt32 inLength);
     OSStatus BuildNewLayoutObjectsRanges(
         SInt32 inOffset, SInt32 inOldLen, SInt32 inRangeLen, CObjectsRanges** outNewObjects);
     void AddNewLengthToLayoutObject(SInt32 inOffset, SInt32 inLengthToAdd);
