@@ -16,6 +16,7 @@ namespace RichText {
 namespace {
 
 constexpr size_t kMaxGroupDepth = 256;
+constexpr size_t kMaxNameLength = 255;
 constexpr char16_t kObjectChar = 0xFFFC;
 constexpr int kDefaultHalfPoints = 24;
 constexpr double kTwipsPerPoint = 20;
@@ -66,6 +67,30 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kFontKind
 constexpr std::array<std::string_view, 9> kSkippedDestinations { "fonttbl", "colortbl", "stylesheet", "pict", "header",
     "footer", "fldinst", "listtable", "info" };
 
+/// UTF-8 of UTF-16 text; a lone surrogate becomes the replacement character.
+std::string UTF8Of(std::u16string_view inText)
+{
+    std::string bytes;
+    for (size_t index = 0; index < inText.size(); ++index) {
+        char32_t code = inText[index];
+        if (code >= 0xD800 && code < 0xDC00 && index + 1 < inText.size() && inText[index + 1] >= 0xDC00
+            && inText[index + 1] < 0xE000)
+            code = 0x10000 + ((code - 0xD800) << 10) + (inText[++index] - 0xDC00);
+        else if (code >= 0xD800 && code < 0xE000)
+            code = 0xFFFD;
+        if (code < 0x80) {
+            bytes += static_cast<char>(code);
+            continue;
+        }
+        const int trailing = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+        static constexpr std::array<unsigned char, 4> kLead { 0, 0xC0, 0xE0, 0xF0 };
+        bytes += static_cast<char>(kLead[static_cast<size_t>(trailing)] | (code >> (6 * trailing)));
+        for (int shift = 6 * (trailing - 1); shift >= 0; shift -= 6)
+            bytes += static_cast<char>(0x80 | ((code >> shift) & 0x3F));
+    }
+    return bytes;
+}
+
 enum class Destination {
     Text,
     Skip,
@@ -73,7 +98,18 @@ enum class Destination {
     ColorTable,
     Info,
     InfoEntry,
-    Attachment
+    Attachment,
+    /// The text after a word of another program that may name a file of the package.
+    FileName
+};
+
+/// The character that may follow a group naming an attached file, standing for the file in other readers.
+enum class StandIn {
+    None,
+    /// The group has just ended: the next character may be its stand-in.
+    Expected,
+    /// The last character is the stand-in, unless more text follows in its group.
+    Held
 };
 
 struct State {
@@ -83,13 +119,21 @@ struct State {
     int skipAfterUnicode = 1;
     Destination destination = Destination::Text;
     std::string infoKey;
+    /// Nothing but groups has come in this group yet.
+    bool untouched = true;
+    /// The file of the package that this group named, attached where the group ends.
+    std::string attachedFile;
+    /// This group named a file, or looked as if it did: where the document's text then ended.
+    std::optional<size_t> namedFileUpTo;
+    StandIn standIn = StandIn::None;
 };
 
 class Reader {
 public:
-    Reader(std::span<const uint8_t> inBytes, Document* outDocument)
+    Reader(std::span<const uint8_t> inBytes, Document* outDocument, const FileCheck& inHasFile)
         : fBytes(inBytes)
         , fDocument(outDocument)
+        , fHasFile(inHasFile)
     {
     }
 
@@ -115,25 +159,47 @@ private:
         case '{':
             if (fStack.size() >= kMaxGroupDepth)
                 return false;
-            fStack.push_back(fStack.empty() ? State {} : fStack.back());
-            fStarted = true;
-            fGroupStart = true;
+            OpenGroup();
             return true;
         case '}':
             if (fStack.empty())
                 return false;
             EndGroup();
             return true;
-        case '\\': return ControlWord();
+        case '\\':
+            if (!ControlWord())
+                return false;
+            if (!fStack.empty())
+                Current().untouched = false;
+            return true;
         case '\r':
         case '\n': return true;
         default:
             fGroupStart = false;
             if (fStack.empty())
                 return true;
+            Current().untouched = false;
             Character(static_cast<unsigned char>(inByte));
             return true;
         }
+    }
+
+    void OpenGroup()
+    {
+        State inner;
+        if (!fStack.empty()) {
+            State& outer = Current();
+            if (outer.destination == Destination::FileName)
+                EndFileName(outer, true);
+            outer.standIn = StandIn::None;
+            inner = outer;
+            inner.untouched = true;
+            inner.attachedFile.clear();
+            inner.namedFileUpTo.reset();
+        }
+        fStack.push_back(std::move(inner));
+        fStarted = true;
+        fGroupStart = true;
     }
 
     State& Current() { return fStack.back(); }
@@ -141,20 +207,73 @@ private:
     void EndGroup()
     {
         State& state = Current();
+        if (state.destination == Destination::FileName)
+            EndFileName(state, false);
+        if (state.standIn == StandIn::Held)
+            DropLastCharacter();
         if (state.destination == Destination::FontTable && fFontName.size() > 0)
             EndFont();
         if (state.destination == Destination::InfoEntry && !state.infoKey.empty()
             && (fStack.size() < 2 || fStack[fStack.size() - 2].destination != Destination::InfoEntry))
             fDocument->info[state.infoKey] = fInfoText;
         const bool attachment = state.destination == Destination::Attachment;
+        const bool namedFile = state.namedFileUpTo == fDocument->text.size();
+        const std::string attachedFile = std::move(state.attachedFile);
         fStack.pop_back();
-        if (attachment && !fAttachmentName.empty() && !fStack.empty() && Current().destination == Destination::Text) {
-            Style style = EffectiveStyle(Current());
-            style.attachment = fAttachmentName;
-            Append(kObjectChar, style);
-        }
         if (attachment)
-            fAttachmentName.clear();
+            Attach(std::exchange(fAttachmentName, {}));
+        Attach(attachedFile);
+        if (namedFile && !fStack.empty())
+            Current().standIn = StandIn::Expected;
+    }
+
+    /// The attachment of a group that has just ended, as one character of the text around it.
+    void Attach(const std::string& inName)
+    {
+        if (inName.empty() || fStack.empty() || Current().destination != Destination::Text)
+            return;
+        Style style = EffectiveStyle(Current());
+        style.attachment = inName;
+        Append(kObjectChar, style);
+    }
+
+    /// A group opened by a word that this reader does not know, alone in a group of its own inside the document,
+    /// may name a file of the package by its text.
+    bool MayNameAFile(const State& inState) const
+    {
+        return fHasFile && inState.destination == Destination::Text && fStack.size() >= 3
+            && fStack[fStack.size() - 2].untouched;
+    }
+
+    /// The name has ended, at a word or a group when inAtWord, else at the end of its group. A file of the package
+    /// by that name becomes an attachment and the rest of the group is passed over; other text stays text. Either
+    /// way a name that words follow is taken to be a file's, and the character after its group for a stand-in.
+    void EndFileName(State& ioState, bool inAtWord)
+    {
+        const std::u16string text = std::exchange(fFileName, {});
+        const size_t first = text.find_first_not_of(u' ');
+        const std::u16string name = first == std::u16string::npos
+            ? std::u16string()
+            : text.substr(first, text.find_last_not_of(u' ') + 1 - first);
+        ioState.destination = Destination::Text;
+        if (std::string file = UTF8Of(name); IsPlainFileName(file) && fHasFile(file)) {
+            ioState.attachedFile = std::move(file);
+            ioState.namedFileUpTo = fDocument->text.size();
+            ioState.destination = Destination::Skip;
+            return;
+        }
+        for (const char16_t character : text)
+            Append(character, EffectiveStyle(ioState));
+        if (inAtWord && !name.empty())
+            ioState.namedFileUpTo = fDocument->text.size();
+    }
+
+    void DropLastCharacter()
+    {
+        auto& runs = fDocument->runs;
+        fDocument->text.pop_back();
+        if (--runs.back().length == 0)
+            runs.pop_back();
     }
 
     bool ControlWord()
@@ -233,6 +352,9 @@ private:
     void Word(const std::string& inWord, bool inHasValue, int inValue, bool inGroupStart)
     {
         State& state = Current();
+        // A character given by its code is part of the name.
+        if (state.destination == Destination::FileName && inWord != "u" && inWord != "uc")
+            EndFileName(state, true);
         const bool star = std::exchange(fStarDestination, false);
         if (inGroupStart && Destinations(inWord, star))
             return;
@@ -275,6 +397,8 @@ private:
                 Character16(character);
                 return;
             }
+        if (inGroupStart && MayNameAFile(state))
+            state.destination = Destination::FileName;
     }
 
     bool Destinations(const std::string& inWord, bool inStar)
@@ -404,7 +528,15 @@ private:
         fPendingSkip = 0;
         State& state = Current();
         switch (state.destination) {
-        case Destination::Text: Append(inChar, EffectiveStyle(state)); break;
+        case Destination::Text:
+            if (state.standIn != StandIn::None)
+                state.standIn = state.standIn == StandIn::Expected ? StandIn::Held : StandIn::None;
+            Append(inChar, EffectiveStyle(state));
+            break;
+        case Destination::FileName:
+            if (inChar >= 0x20 && fFileName.size() < kMaxNameLength)
+                fFileName += inChar;
+            break;
         case Destination::FontTable:
             if (inChar == u';') {
                 EndFont();
@@ -473,6 +605,8 @@ private:
     Color fColor;
     std::u16string fInfoText;
     std::string fAttachmentName;
+    const FileCheck& fHasFile;
+    std::u16string fFileName;
 };
 
 // Writing.
@@ -709,13 +843,13 @@ bool IsPlainFileName(const std::string& inName)
         && inName.find('\0') == std::string::npos;
 }
 
-bool Read(std::span<const uint8_t> inBytes, Document* outDocument)
+bool Read(std::span<const uint8_t> inBytes, Document* outDocument, const FileCheck& inHasFile)
 {
     Document document;
     // A unit of text takes a byte at least: one room for it, with no copies while it grows, and what the markup leaves
     // unused is given back.
     document.text.reserve(inBytes.size());
-    if (!Reader(inBytes, &document).Run())
+    if (!Reader(inBytes, &document, inHasFile).Run())
         return false;
     if (document.text.size() < document.text.capacity() / 2)
         document.text.shrink_to_fit();

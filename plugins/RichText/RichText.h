@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -57,8 +58,13 @@ struct Document {
 /// The name of the text inside a package or a flattened document.
 inline constexpr char kTextEntryName[] = "text.rtf";
 
-/// Reads rich text; false when the bytes are not rich text or break its rules.
-bool Read(std::span<const uint8_t> inBytes, Document* outDocument);
+/// Whether a package holds a file of that name beside its rich text.
+using FileCheck = std::function<bool(const std::string& inName)>;
+
+/// Reads rich text; false when the bytes are not rich text or break its rules. With a file check the text comes from
+/// a package, whose other programs may name an attached file in a group of their own: such a group becomes an
+/// attachment of that file, and the one character that stands for it beside the group is dropped.
+bool Read(std::span<const uint8_t> inBytes, Document* outDocument, const FileCheck& inHasFile = {});
 std::string Write(const Document& inDocument);
 
 /// The flattened form: rich text and its attachments in one versioned, bounds-checked block.

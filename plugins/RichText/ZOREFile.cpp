@@ -364,7 +364,11 @@ OSStatus ReadPackage(const fs::path& inFolder, RichText::Document* outDocument)
 {
     const auto file = TextFileOfPackage(inFolder);
     const auto text = file ? ReadFile(*file) : std::nullopt;
-    if (!text || !RichText::Read(*text, outDocument))
+    const RichText::FileCheck hasFile = [&](const std::string& inName) {
+        struct stat info { };
+        return inName != file->filename() && lstat((inFolder / inName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    };
+    if (!text || !RichText::Read(*text, outDocument, hasFile))
         return kNotRichTextErr;
     for (const RichText::Run& run : outDocument->runs)
         if (const std::string& name = run.style.attachment; RichText::IsPlainFileName(name))

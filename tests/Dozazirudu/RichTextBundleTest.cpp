@@ -69,6 +69,23 @@ Read ReadRTF(const std::string& inBytes, bool inFlattened = false)
     return result;
 }
 
+/// Reads a rich-text file or package.
+Read ReadDocument(const std::filesystem::path& inPath)
+{
+    const std::string path = inPath.string();
+    const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(path.data()), KyIndex(path.size()), true));
+    KyStringRef text = nullptr;
+    KyArrayRef runs = nullptr;
+    KyDictionaryRef attributes = nullptr;
+    Read result;
+    result.status = CallReadRTFDoc(url.Get(), &text, &runs, &attributes);
+    result.text = Adopted(text);
+    result.runs = Adopted(runs);
+    result.attributes = Adopted(attributes);
+    return result;
+}
+
 TEST(RichTextBundle, ReadsTextStylesColoursAndTheDocumentsInformation)
 {
     const Read read = ReadRTF("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Serif-Bold;}{\\f1 Mono;}}"
@@ -212,26 +229,78 @@ TEST(RichTextBundle, APackageWhoseTextHasAnotherNameIsReadFromItsOneRichTextFile
             std::ofstream(folder / name) << "{\\rtf1 " << name << "}";
         if (c.link != nullptr)
             fs::create_symlink(outside, folder / c.link);
-        const std::string path = folder.string();
-        const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
-            nullptr, reinterpret_cast<const UInt8*>(path.data()), KyIndex(path.size()), true));
-        KyStringRef text = nullptr;
-        KyArrayRef runs = nullptr;
-        KyDictionaryRef attributes = nullptr;
-        const OSStatus status = CallReadRTFDoc(url.Get(), &text, &runs, &attributes);
-        const auto ownedText = Adopted(text);
-        const auto ownedRuns = Adopted(runs);
-        const auto ownedAttributes = Adopted(attributes);
+        const Read read = ReadDocument(folder);
         const std::string files = c.files.empty() ? c.link : c.files.front();
         if (c.text == nullptr) {
-            EXPECT_NE(status, noErr) << files;
+            EXPECT_NE(read.status, noErr) << files;
             continue;
         }
-        ASSERT_EQ(status, noErr) << files;
-        EXPECT_EQ(UTF8(text), c.text) << files;
+        ASSERT_EQ(read.status, noErr) << files;
+        EXPECT_EQ(UTF8(read.text.Get()), c.text) << files;
     }
     fs::remove_all(folder);
     fs::remove(outside);
+}
+
+// Another program's package names each attached file in a group of its own, opened by a word of its own, and puts a
+// character for the file beside that group: the file becomes an attachment, and the character goes. A name that is
+// no file of the package stays text; text that merely looks like such a group is kept whole.
+TEST(RichTextBundle, AGroupOfAnotherProgramThatNamesAFileOfItsPackageReadsAsThatAttachment)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("foreign-" + std::to_string(getpid()) + ".rtfd");
+    const struct {
+        const char* body;
+        const char* text;
+        const char* attached;
+    } cases[] = {
+        { "{{\\otherpicture picture.png \\width2400 \\height2400\n}\\'ac}",
+            "A\xEF\xBF\xBC"
+            "B",
+            "picture.png" },
+        { "{{\\otherpicture Pasted Picture.png \\width20}\xAC}",
+            "A\xEF\xBF\xBC"
+            "B",
+            "Pasted Picture.png" },
+        { "{{\\otherpicture Gr\\'fc\\u223?e.png}\\uc0\\u8203 }",
+            "A\xEF\xBF\xBC"
+            "B",
+            "Gr\xC3\xBC\xC3\x9F"
+            "e.png" },
+        { "{{\\otherpicture gone.png \\width2400}\\'ac}", "Agone.png B", nullptr },
+        { "{{\\otherpicture ../outside.png \\width1}\\'ac}", "A../outside.png B", nullptr },
+        { "{{\\otherpicture TXT.rtf \\width1}\\'ac}", "ATXT.rtf B", nullptr },
+        { "{\\b H{\\sub 2}O} {{\\super 2}x}{{\\lang1031 Hallo \\b Welt}!}", "AH2O 2xHallo Welt!B", nullptr },
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        std::ofstream(folder / "TXT.rtf")
+            << "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\fswiss Sans;}\\f0 A" << c.body << "B}";
+        for (const char* name : { "picture.png", "Pasted Picture.png",
+                 "Gr\xC3\xBC\xC3\x9F"
+                 "e.png" })
+            std::ofstream(folder / name) << "bytes of " << name;
+        const Read read = ReadDocument(folder);
+        ASSERT_EQ(read.status, noErr) << c.body;
+        EXPECT_EQ(UTF8(read.text.Get()), c.text) << c.body;
+        KyArrayRef runs = read.runs.Get();
+        std::vector<std::string> attached;
+        for (KyIndex index = 0; index < KyArrayGetCount(runs); ++index) {
+            KyStringRef name = nullptr;
+            if (!GetRTFRunAttachmentFileName(RunAt(runs, index), &name))
+                continue;
+            attached.push_back(UTF8(name));
+            const auto* data = static_cast<KyDataRef>(KyDictionaryGetValue(RunAt(runs, index), name));
+            ASSERT_NE(data, nullptr) << c.body;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), size_t(KyDataGetLength(data))),
+                "bytes of " + attached.back());
+        }
+        EXPECT_EQ(
+            attached, c.attached != nullptr ? std::vector<std::string> { c.attached } : std::vector<std::string> {})
+            << c.body;
+    }
+    fs::remove_all(folder);
 }
 
 TEST(RichTextBundle, RefusesWhatIsNotRichTextOrBreaksItsRules)
