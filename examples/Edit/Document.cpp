@@ -4,7 +4,9 @@
 #include "Editor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -94,6 +96,32 @@ KyDictionaryRef OptionsFor(const Form& inForm, KyStringEncoding inEncoding)
 
 /// A package's rich text, beside the files of its pictures.
 constexpr char kPackageTextName[] = "text.rtf";
+constexpr char kRichTextExtension[] = ".rtf";
+
+/// The name of the rich text of a package, as its readers take it: ours, or else the one rich-text file of a package
+/// that another program named otherwise. A save writes the text there again, so that no older text stays beside it
+/// for the other program to read.
+std::string PackageTextName(const std::string& inPackage)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto isRichTextFile = [&](const fs::path& inPath) {
+        std::string extension = inPath.extension().string();
+        std::ranges::transform(extension, extension.begin(), [](unsigned char inByte) { return std::tolower(inByte); });
+        return extension == kRichTextExtension && fs::is_regular_file(fs::symlink_status(inPath, error));
+    };
+    if (isRichTextFile(fs::path(inPackage) / kPackageTextName))
+        return kPackageTextName;
+    std::optional<std::string> found;
+    for (fs::directory_iterator entry(inPackage, error), end; !error && entry != end; entry.increment(error)) {
+        if (!isRichTextFile(entry->path()))
+            continue;
+        if (found)
+            return kPackageTextName;
+        found = entry->path().filename().string();
+    }
+    return found.value_or(kPackageTextName);
+}
 /// The types of runs of text; a run of any other type is a picture or another embedded object.
 constexpr RUVDataType kTextRunTypes[] = { 'utxt', 'TEXT' };
 
@@ -611,12 +639,13 @@ Outcome Document::SaveTo(const std::string& inPath)
     // them holds its rich text alone.
     const bool isPackage = FormOfName(inPath).documentType == kRUVRTFDDocumentType;
     const bool isBundle = isPackage && HoldsObjects(Object());
+    const std::string textName = isPackage ? PackageTextName(inPath) : std::string();
     std::string target = inPath;
     if (isPackage && !isBundle) {
         std::error_code error;
         if (!std::filesystem::create_directory(inPath, error) && error)
             return FailedCall(error.value(), inPath);
-        target = (std::filesystem::path(inPath) / kPackageTextName).string();
+        target = (std::filesystem::path(inPath) / textName).string();
     }
     const Form form = FormOfName(target);
     std::string written;
@@ -628,6 +657,10 @@ Outcome Document::SaveTo(const std::string& inPath)
             const OSStatus status = RUVWriteRangeToKyURL(Object(), 0, kRUVEndOffset, options, nullptr, url);
             KyRelease(options);
             KyRelease(url);
+            const std::filesystem::path draft(inDraft);
+            if (status == noErr && textName != kPackageTextName
+                && std::rename((draft / kPackageTextName).c_str(), (draft / textName).c_str()) != 0)
+                return OSStatus(ioErr);
             return status;
         });
     else if (const OSStatus status = WriteForm(Object(), form, fEncoding, &written); status != noErr)

@@ -23,6 +23,13 @@ namespace {
 
 using namespace std::string_literals;
 
+/// A picture of two by two red pixels.
+const std::string kRedSquarePNG(
+    "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0\xFD\xD4\x9A\x73\0\0\0\x10"
+    "IDAT\x78\x9C\x63\xF8\xCF\xC0\0\x44\x0C\x10\x0A\0\x1F\xEE\x03\xFD\x8B\x5F\x14\xD4\0\0\0\0"
+    "IEND\xAE\x42\x60\x82",
+    73);
+
 std::string Contents(const std::string& inPath)
 {
     std::ifstream file(inPath, std::ios::binary);
@@ -587,13 +594,9 @@ TEST_F(FilesTest, AFileOfTextOpensAsTextWhateverItsName)
         SCOPED_TRACE(name);
         EXPECT_EQ(TypedAndSaved(PathOf(name), "hello world\n", 0, "X"), "Xhello world\n");
     }
-    // A picture under such a name is what its bytes say: a picture, of two by two red pixels.
+    // A picture under such a name is what its bytes say: a picture.
     const std::string path = PathOf("picture.conf");
-    std::ofstream(path, std::ios::binary)
-        << std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0\xFD\xD4\x9A\x73\0\0\0\x10"
-                       "IDAT\x78\x9C\x63\xF8\xCF\xC0\0\x44\x0C\x10\x0A\0\x1F\xEE\x03\xFD\x8B\x5F\x14\xD4\0\0\0\0"
-                       "IEND\xAE\x42\x60\x82",
-               73);
+    std::ofstream(path, std::ios::binary) << kRedSquarePNG;
     Document* picture = OpenByMenu(path);
     ASSERT_NE(picture, nullptr) << "the picture did not open";
     RUVDataType type = 0;
@@ -858,6 +861,18 @@ std::vector<std::pair<RUVDataType, std::string>> RunsOf(RUVObject inObject)
     return runs;
 }
 
+/// A text as its runs show it: an object stands for one object character.
+std::u16string ShownText(RUVObject inObject)
+{
+    std::u16string text;
+    for (const auto& [type, data] : RunsOf(inObject))
+        if (type == 'utxt')
+            text.append(reinterpret_cast<const char16_t*>(data.data()), data.size() / sizeof(char16_t));
+        else
+            text += u'\uFFFC';
+    return text;
+}
+
 TEST_F(FilesTest, APackageKeepsTheSamplesPictureBesideItsText)
 {
     const std::string path = PathOf("sample.rtfd");
@@ -876,6 +891,48 @@ TEST_F(FilesTest, APackageKeepsTheSamplesPictureBesideItsText)
     Document* opened = OpenByMenu(path);
     ASSERT_NE(opened, nullptr) << "the package did not open";
     EXPECT_TRUE(RunsOf(opened->Object()) == runs) << "the text or its picture changed";
+}
+
+// A package that another program made names its text otherwise and its picture in a group of its own: the picture
+// shows, and a save writes the text back into that one file, where the other program reads it too.
+TEST_F(FilesTest, APackageOfAnotherProgramShowsItsPictureAndIsSavedIntoTheTextFileItWasReadFrom)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        const char* body;
+        std::u16string text;
+    } cases[] = {
+        { "pictured.rtfd", "Hello {{\\otherpicture picture.png \\width40 \\height40\n}\\'ac}", u"Hello \uFFFC" },
+        { "plain.rtfd", "Hello", u"Hello" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path package = PathOf(c.name);
+        fs::create_directory(package);
+        std::ofstream(package / "TXT.rtf")
+            << "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\fswiss Sans;}\\f0 " << c.body << "}";
+        std::ofstream(package / "picture.png", std::ios::binary) << kRedSquarePNG;
+        const bool pictured = c.text.back() == u'\uFFFC';
+        for (const char* typed : { "X", "Y" }) {
+            Document* opened = OpenByMenu(package);
+            ASSERT_NE(opened, nullptr) << "the package did not open";
+            EXPECT_TRUE(ShownText(opened->Object()).ends_with(c.text));
+            EXPECT_EQ(RunsOf(opened->Object()).back().first != 'utxt', pictured);
+            RUVSetSelection(opened->Object(), 0, 0);
+            TypeAndSave(typed);
+            Close(opened);
+            std::vector<std::string> texts;
+            for (const auto& entry : fs::directory_iterator(package))
+                if (entry.path().extension() == ".rtf")
+                    texts.push_back(entry.path().filename());
+            EXPECT_EQ(texts, std::vector<std::string> { "TXT.rtf" }) << "after typing " << typed;
+        }
+        Document* opened = OpenByMenu(package);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(ShownText(opened->Object()), u"YX" + c.text);
+        Close(opened);
+    }
 }
 
 TEST_F(FilesTest, APlainTextSaveKeepsUndoAndRedoAndTheWindowShowsWhatTheFileKeeps)
