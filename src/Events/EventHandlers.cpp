@@ -370,6 +370,14 @@ try {
         return stack != nullptr && FPListGetCount(stack) != 0
             && FPListEntries<HandlerEntry>(stack)[static_cast<size_t>(HandlerStackTop(stack))].handler != item;
     }
+    // A type listed once has one taker, which comes first; the walk is left for the rarer cases.
+    if (target.listedTypes != nullptr) {
+        switch (target.listedTypes->Count({ inEventClass, inEventKind })) {
+        case 0: return false;
+        case 1: return !item->fIndex.ContainsType(inEventClass, inEventKind);
+        default: break;
+        }
+    }
     for (const Ref<HandlerRec>& handler : target.installedHandlers.InListOrder()) {
         if (handler->fIndex.ContainsType(inEventClass, inEventKind))
             return handler != item;

@@ -219,6 +219,22 @@ TEST_P(EventTargetTest, AHandlerIsAloneInASendOnlyWhereNoOtherHandlerOrWatcherWo
     for (const auto& row : cases)
         EXPECT_EQ(GetSendAudience(handler, row.type, row.toEveryHandler), row.audience) << row.type.eventKind;
     EXPECT_EQ(GetSendAudience(older, kOther, false), SendAudience::Others);
+    // A handler is overridden where another comes before it, whether or not it takes the type itself.
+    const struct {
+        EventHandlerRef handler;
+        EventTypeSpec type;
+        bool overridden;
+    } overrides[] = {
+        { handler, kTestType, false },
+        { older, kTestType, true },
+        { older, { kTestClass, 3 }, false },
+        { older, kOther, true },
+        { handler, kOther, false },
+    };
+    for (const auto& row : overrides) {
+        EXPECT_EQ(IsHandlerOverridden(row.handler, row.type.eventClass, row.type.eventKind), row.overridden)
+            << (row.handler == older ? "older, " : "newer, ") << row.type.eventKind;
+    }
 
     InstallFunction(fChild, Logs('B'));
     EXPECT_EQ(GetSendAudience(handler, kTestType, false), SendAudience::Others);
