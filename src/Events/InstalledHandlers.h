@@ -3,14 +3,20 @@
 
 #include "Events/HandlerIndex.h"
 
+#include <array>
 #include <ranges>
 #include <set>
+#include <span>
 #include <vector>
 
 /// They lie in one block, from the last in list order to the first, so that a new handler of the application, which
-/// comes first, is appended. A target has one handler for each procedure and user data.
+/// comes first, is appended. The first few lie inside the record, as every view's do. A target has one handler for
+/// each procedure and user data.
 class InstalledHandlers {
 public:
+    InstalledHandlers() = default;
+    InstalledHandlers(const InstalledHandlers&) = delete;
+
     bool Has(EventHandlerUPP inProc, void* inUserData) const;
 
     void Add(Ref<HandlerRec> inHandler);
@@ -19,13 +25,18 @@ public:
     /// Before the handler's user data changes to the new value.
     void ChangeUserData(const HandlerRec& inHandler, void* inUserData);
 
-    size_t size() const { return fLastFirst.size(); }
+    size_t size() const { return LastFirst().size(); }
 
     /// In list order: in list mode the order in which they run, newest first in index mode.
-    auto InListOrder() const { return std::views::reverse(fLastFirst); }
+    auto InListOrder() const { return std::views::reverse(LastFirst()); }
 
     /// From the last in list order to the first.
-    const std::vector<Ref<HandlerRec>>& LastFirst() const { return fLastFirst; }
+    std::span<const Ref<HandlerRec>> LastFirst() const
+    {
+        if (fMore.empty())
+            return { fFirst.data(), fFirstCount };
+        return fMore;
+    }
 
 private:
     using Key = std::pair<uintptr_t, uintptr_t>;
@@ -37,6 +48,10 @@ private:
 
     static Key KeyOf(EventHandlerUPP inProc, void* inUserData);
 
-    std::vector<Ref<HandlerRec>> fLastFirst;
-    std::set<Key> fKeys; ///< Once there were more than a few.
+    void Insert(size_t inPlace, Ref<HandlerRec> inHandler);
+
+    std::array<Ref<HandlerRec>, kFirstRoom> fFirst; ///< While they are few.
+    size_t fFirstCount = 0;
+    std::vector<Ref<HandlerRec>> fMore; ///< All of them, once they were more.
+    std::set<Key> fKeys;                ///< Once there were more than a few.
 };

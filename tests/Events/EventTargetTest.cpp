@@ -4,6 +4,9 @@
 #include "Events/EventTargetRec.h"
 #include "Support/ScopeGuard.h"
 
+#include <cctype>
+#include <map>
+
 class EventTargetTest : public testing::TestWithParam<bool> {
 protected:
     EventTargetTest()
@@ -71,6 +74,40 @@ TEST_P(EventTargetTest, NewerHandlersRunFirstAndTheToolboxLast)
     const EventTypeSpec absentFirst[] = { { kTestClass, 9 }, kTestType };
     RemoveEventTypesFromHandler(late, 2, absentFirst);
     EXPECT_EQ(Send(1, kEventTargetDontPropagate), "But");
+}
+
+// A target keeps its first few handlers in its own record and the rest apart; the order holds across the change.
+TEST_P(EventTargetTest, HandlersKeepTheirOrderAsTheyComeAndGo)
+{
+    std::map<char, EventHandlerRef> handlers;
+    const auto install = [&](std::string_view inLetters) {
+        for (const char letter : inLetters) {
+            const bool toolbox = std::islower(static_cast<unsigned char>(letter)) != 0;
+            handlers[letter] = InstallFunction(
+                fChild, Logs(letter), kTestType, toolbox ? InstallToolboxEventHandler : InstallEventHandler);
+        }
+    };
+    const struct {
+        bool install;
+        std::string_view letters;
+        std::string_view order;
+    } steps[] = {
+        { true, "AtB", "BAt" },
+        { false, "A", "Bt" },
+        { true, "CuDv", "DCBvut" },
+        { false, "Cu", "DBvt" },
+        { false, "DBvt", "" },
+        { true, "wE", "Ew" },
+    };
+    for (const auto& step : steps) {
+        if (step.install) {
+            install(step.letters);
+        } else {
+            for (const char letter : step.letters)
+                RemoveEventHandler(handlers[letter]);
+        }
+        EXPECT_EQ(Send(1, kEventTargetDontPropagate), step.order) << step.letters;
+    }
 }
 
 TEST_P(EventTargetTest, EveryTypeKeepsItsOwnOrderAsTheTargetGainsTypes)
