@@ -1,4 +1,5 @@
 // The tree of views, its states and its coordinates, without a window.
+#include "Controls/Source/PxViewInternal.h"
 #include "Controls/ViewTest.h"
 
 using ViewTreeTest = ViewTest;
@@ -150,6 +151,32 @@ TEST_F(ViewTreeTest, ATargetThatOutlivesItsViewNoLongerReachesTheView)
             ReleaseEventTarget(target);
         }
     }
+}
+
+TEST_F(ViewTreeTest, WatchesOfAViewTurnNullWhenItGoesAndNoSooner)
+{
+    PxView* const first = PxView::FindPxView(Make(nullptr));
+    PxView* const second = PxView::FindPxView(Make(nullptr));
+    std::vector<ViewWatch> watches;
+    for (int i = 0; i < 20; ++i)
+        watches.emplace_back(i % 2 == 0 ? first : second);
+    ViewWatch copied = watches.front();
+    {
+        const ViewWatch gone(first);
+        copied = watches.back();
+        copied = watches.front();
+    }
+    // What is left still alternates, the first view's watches at the even places.
+    watches.erase(watches.begin() + 1, watches.begin() + 5);
+
+    KyRelease(first->GetControlRef());
+    EXPECT_FALSE(copied);
+    for (size_t i = 0; i < watches.size(); ++i)
+        EXPECT_EQ(watches[i].Get(), i % 2 == 0 ? nullptr : second) << i;
+    EXPECT_TRUE(ViewWatch(second));
+    KyRelease(second->GetControlRef());
+    for (const ViewWatch& watch : watches)
+        EXPECT_FALSE(watch);
 }
 
 TEST_F(ViewTreeTest, OrdersSiblings)

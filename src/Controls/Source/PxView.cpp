@@ -163,13 +163,36 @@ PxView* PxView::FindPxView(ControlRef inRef)
     return object != nullptr ? object->AsView() : nullptr;
 }
 
-ViewWatch::ViewWatch(PxView* inView)
+void ViewWatch::Watch(PxView* inView)
 {
-    if (inView == nullptr)
+    if (inView == nullptr || inView->fUnwatchable)
         return;
-    if (!inView->fWatchCell)
-        inView->fWatchCell = std::make_shared<PxView*>(inView);
-    fCell = inView->fWatchCell;
+    fView = inView;
+    fNext = std::exchange(inView->fWatches, this);
+    if (fNext != nullptr)
+        fNext->fPrevious = this;
+}
+
+void ViewWatch::Forget()
+{
+    if (fView == nullptr)
+        return;
+    (fPrevious != nullptr ? fPrevious->fNext : fView->fWatches) = fNext;
+    if (fNext != nullptr)
+        fNext->fPrevious = fPrevious;
+    fView = nullptr;
+    fPrevious = fNext = nullptr;
+}
+
+void ViewWatch::ViewDestroyed(PxView& ioView)
+{
+    ioView.fUnwatchable = true;
+    for (ViewWatch* watch = std::exchange(ioView.fWatches, nullptr); watch != nullptr;) {
+        ViewWatch* const next = watch->fNext;
+        watch->fView = nullptr;
+        watch->fPrevious = watch->fNext = nullptr;
+        watch = next;
+    }
 }
 
 PxView::PxView(PxObjectRef inRef)
@@ -184,8 +207,7 @@ PxView::~PxView()
 {
     if (!ShouldTearDownPxViewInDestructMethod())
         TearDown();
-    if (fWatchCell)
-        *fWatchCell = nullptr;
+    ViewWatch::ViewDestroyed(*this);
 
     DisposeCollection(fProperties);
     for (const RgnHandle region : { fClipRegion, fAggregateClipRegion }) {

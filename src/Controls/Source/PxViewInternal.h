@@ -922,7 +922,8 @@ private:
     ControlPartCode fAccessibilityFocusPart = kControlNoPart;
 
     std::unique_ptr<ViewLayout, LayoutDeleter> fLayoutData;
-    std::shared_ptr<PxView*> fWatchCell;
+    ViewWatch* fWatches = nullptr; ///< The newest first.
+    bool fUnwatchable = false;     ///< Once the view is being destroyed.
     EventHandlerRef fHandler = nullptr;
     EventHandlerRef fUserSessionHandler = nullptr;
     UInt32 fLastTargetModificationCount = 0;
