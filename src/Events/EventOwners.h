@@ -34,8 +34,12 @@ inline OSStatus InstallToolboxHandler(EventTargetRef inTarget, EventHandlerUPP i
 }
 
 /// Names the target in traces and printouts by a format with one number in it, which becomes a name only when one of
-/// them asks. The format is a constant string; SetEventTargetDebugName replaces it.
+/// them asks. The format is a constant string; SetEventTargetDebugName replaces it. The target is the caller's own,
+/// which it holds, so that it is not looked up.
 void SetEventTargetDebugNameFormat(EventTargetRef inTarget, KyStringRef inFormat, uintptr_t inNumber);
+
+/// GetEventTargetModificationCount of a target that the caller owns and holds, which is not looked up.
+UInt32 GetOwnEventTargetModificationCount(EventTargetRef inTarget);
 
 /// What the owner of a target does just before it lets the target go: removes its own handler from it and clears
 /// its hooks, for a posted event may keep the target for longer than the owner lasts. Where the owner's reference is

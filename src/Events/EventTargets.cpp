@@ -132,6 +132,12 @@ try {
 }
 PX_CATCH(UInt32 {})
 
+UInt32 GetOwnEventTargetModificationCount(EventTargetRef inTarget)
+{
+    return PX_CHECK(inTarget != NULL, "GetEventTargetModificationCount_NilTargetPassed") ? inTarget->modificationCount
+                                                                                         : 0;
+}
+
 OSStatus SetEventTargetHandlerHooks(EventTargetRef inTarget, EventTargetHandlerHook inInstallHook,
     EventTargetHandlerHook inRemoveHook, EventTargetNextTargetHook inNextTargetHook, void* inRefCon)
 try {

@@ -129,7 +129,7 @@ PX_CATCH(memFullErr)
 
 void SetEventTargetDebugNameFormat(EventTargetRef inTarget, KyStringRef inFormat, uintptr_t inNumber)
 {
-    if (!CheckEventTarget(inTarget, "SetEventTargetDebugName_NilTargetPassed"))
+    if (!PX_CHECK(inTarget != NULL, "SetEventTargetDebugName_NilTargetPassed"))
         return;
     inTarget->debugName = nullptr;
     inTarget->debugNameFormat = inFormat;

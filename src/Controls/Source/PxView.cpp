@@ -370,7 +370,7 @@ SendAudience PxView::GetOwnHandlerAudience(UInt32 inKind, bool inToEveryHandler)
 bool PxView::IsOurHandlerOverridden(OverrideFlag inFlag, UInt32 inClass, UInt32 inKind)
 {
     // The count stops at its greatest value, after which it says nothing.
-    const UInt32 count = GetEventTargetModificationCount(GetEventTarget());
+    const UInt32 count = GetOwnEventTargetModificationCount(GetEventTarget());
     if (std::exchange(fLastTargetModificationCount, count) != count || count == UINT32_MAX)
         fCheckedOverriddenFlags = 0;
     if ((fCheckedOverriddenFlags & inFlag) == 0) {
