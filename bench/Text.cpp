@@ -102,6 +102,7 @@ public:
     }
     int Paints() const { return fPaints; }
     RUVObject Object() const { return fText; }
+    ControlRef Pane() const { return fPane; }
     std::u16string Contents() const
     {
         Handle data = nullptr;
@@ -339,5 +340,51 @@ void ReplaceAllLarge()
 }
 
 const Workload sReplaceAllLarge("replace-all-large", ReplaceAllLarge);
+
+}
+
+namespace {
+
+constexpr RUVCommandEventSupportOptions kSpelling =
+    kRUVSupportEditCommandProcessing | kRUVSupportSpellingCommandProcessing | kRUVSupportSpellingCommandUpdating;
+constexpr int kDistinctLetters = 10;
+constexpr int kLetterStep = 20;
+
+/// Lines of words that are all different and in no dictionary.
+std::u16string DistinctWordLines(int inLines)
+{
+    std::u16string text;
+    for (int word = 0; word < inLines * kWordsALine; ++word) {
+        for (int letters = word + 1; letters > 0; letters /= kLetterStep)
+            text += static_cast<char16_t>(u'q' + letters % kDistinctLetters);
+        text += (word + 1) % kWordsALine == 0 ? u'\n' : u' ';
+    }
+    return text;
+}
+
+/// Leaving a selection of the whole text, which checks the spelling of each of its words: in lines of a few words
+/// again and again, and in as many lines of words each used once, each printed after its name, in microseconds a
+/// word. A word used again should cost far less than a word seen for the first time.
+void LeaveSelection()
+{
+    const int lines = Scaled(kWordLines);
+    for (const auto& [name, document] :
+        { std::pair { "repeated", WordLines(lines).first }, std::pair { "distinct", DistinctWordLines(lines) } }) {
+        TextWindow window(kEditorWidth);
+        const RUVObject text = window.Object();
+        // The spelling commands come to the object through its view.
+        Require(RUVSetEventTarget(text, reinterpret_cast<PxObjectRef>(window.Pane())) == noErr, "no target");
+        Require(RUVSetCommandEventSupport(text, kSpelling) == noErr, "no spelling");
+        window.Load(document);
+        std::printf("%s ", name);
+        Report(lines * kWordsALine, [&] {
+            RUVSetSelection(text, 0, kRUVEndOffset);
+            RUVSetSelection(text, 0, 0);
+        });
+        Require(RUVGetSpellCheckAsYouType(text), "not checked");
+    }
+}
+
+const Workload sLeaveSelection("leave-selection", LeaveSelection);
 
 }

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -39,6 +40,11 @@ constexpr float kDotPitch = 4.0f;
 constexpr float kMarkRed = 0.9f;
 constexpr float kMarkGreenBlue = 0.1f;
 constexpr KyRange kNotFound = { 0, 0 };
+/// The most answers a dictionary remembers before it forgets them all and starts again: enough for the words of any
+/// real text, few enough that a text of words all different costs little memory.
+constexpr size_t kMostRememberedAnswers = 1 << 15;
+/// The longest string whose answer a document remembers: a word as it is typed, or one of a text left.
+constexpr size_t kLongestRememberedString = 64;
 
 std::u16string CharactersOf(KyStringRef inString)
 {
@@ -105,14 +111,27 @@ public:
     Dictionary& operator=(const Dictionary&) = delete;
 
     bool IsOpen() const { return fHandle != nullptr; }
-    bool Knows(const std::string& inWord) const
+    /// Each word is looked up once: texts use their words again and again, and a look-up costs far more than
+    /// finding its answer again.
+    bool Knows(const std::string& inWord)
     {
-        return fHandle == nullptr || Hunspell_spell(fHandle, inWord.c_str());
+        if (fHandle == nullptr)
+            return true;
+        if (const auto answer = fAnswers.find(inWord); answer != fAnswers.end())
+            return answer->second;
+        if (fAnswers.size() >= kMostRememberedAnswers)
+            fAnswers.clear();
+        const bool knows = Hunspell_spell(fHandle, inWord.c_str()) != 0;
+        fAnswers.emplace(inWord, knows);
+        return knows;
     }
     void Add(const std::string& inWord)
     {
-        if (fHandle != nullptr && !inWord.empty())
-            Hunspell_add(fHandle, inWord.c_str());
+        if (fHandle == nullptr || inWord.empty())
+            return;
+        Hunspell_add(fHandle, inWord.c_str());
+        // The new word may make other answers right too: the forms that the dictionary's rules make from it.
+        fAnswers.clear();
     }
     std::vector<std::string> Guesses(const std::string& inWord) const
     {
@@ -129,6 +148,8 @@ public:
 
 private:
     Hunhandle* fHandle = nullptr;
+    /// Whether the dictionary knows each word asked since it last changed.
+    std::unordered_map<std::string, bool> fAnswers;
 };
 
 void LearnInDictionary(KyStringRef inWord);
@@ -139,11 +160,14 @@ struct Checker : SpellingPanelClient {
     std::unique_ptr<Dictionary> dictionary = std::make_unique<Dictionary>(kDefaultLanguage);
     SInt32 lastTag = 0;
     std::map<SInt32, std::set<std::u16string>> ignored;
+    /// For each document, the answers for the short strings checked from their start since its ignored words and
+    /// the dictionary last changed: a text is checked a word at a time, and most texts use their words again.
+    std::map<SInt32, std::unordered_map<std::u16string, KyRange>> answers;
     /// The engine's record, given with each checker object; the panel's requests go through it.
     const CSCCallBacks* callBacks = nullptr;
     SpellingPanel panel { *this };
 
-    bool IsMisspelt(std::u16string_view inWord, SInt32 inTag) const
+    bool IsMisspelt(std::u16string_view inWord, SInt32 inTag)
     {
         const auto ignoredWords = ignored.find(inTag);
         if (ignoredWords != ignored.end() && ignoredWords->second.contains(LowerCase(inWord)))
@@ -282,10 +306,20 @@ KyRange CheckInDocument(void* /*inThis*/, KyStringRef inString, SInt32 inStart, 
 {
     if (inString == nullptr)
         return kNotFound;
-    const std::u16string text = CharactersOf(inString);
+    std::u16string text = CharactersOf(inString);
+    const bool remembered = inStart <= 0 && outWordCount == nullptr && text.size() <= kLongestRememberedString;
+    auto& answers = TheChecker().answers[inTag];
+    if (remembered)
+        if (const auto answer = answers.find(text); answer != answers.end())
+            return answer->second;
     KyRange found = FirstMisspelling(text, std::max<SInt32>(inStart, 0), inTag, outWordCount);
     if (found.length == 0 && inWrap && inStart > 0)
         found = FirstMisspelling(text, 0, inTag, nullptr);
+    if (remembered) {
+        if (answers.size() >= kMostRememberedAnswers)
+            answers.clear();
+        answers.emplace(std::move(text), found);
+    }
     return found;
 }
 
@@ -311,8 +345,10 @@ void ShowWord(void* /*inThis*/, KyStringRef inWord)
 
 void IgnoreWord(void* /*inThis*/, KyStringRef inWord, SInt32 inTag)
 {
-    if (inWord != nullptr)
-        TheChecker().ignored[inTag].insert(LowerCase(CharactersOf(inWord)));
+    if (inWord == nullptr)
+        return;
+    TheChecker().ignored[inTag].insert(LowerCase(CharactersOf(inWord)));
+    TheChecker().answers.erase(inTag);
 }
 
 KyArrayRef IgnoredWords(void* /*inThis*/, SInt32 inTag)
@@ -329,6 +365,7 @@ void SetIgnoredWords(void* /*inThis*/, KyArrayRef inWords, SInt32 inTag)
     words.clear();
     for (KyIndex index = 0; inWords != nullptr && index < KyArrayGetCount(inWords); ++index)
         words.insert(LowerCase(CharactersOf(static_cast<KyStringRef>(KyArrayGetValueAtIndex(inWords, index)))));
+    TheChecker().answers.erase(inTag);
 }
 
 KyArrayRef GuessesForWord(void* /*inThis*/, KyStringRef inWord)
@@ -346,6 +383,7 @@ KyArrayRef Completions(
 void CloseDocument(void* /*inThis*/, SInt32 inTag)
 {
     TheChecker().ignored.erase(inTag);
+    TheChecker().answers.erase(inTag);
 }
 
 KyStringRef GetLanguage(void* /*inThis*/)
@@ -367,6 +405,7 @@ Boolean SetLanguage(void* /*inThis*/, KyStringRef inLanguage)
         return false;
     TheChecker().language = language;
     TheChecker().dictionary = std::move(dictionary);
+    TheChecker().answers.clear();
     return true;
 }
 
@@ -388,6 +427,7 @@ void LearnInDictionary(KyStringRef inWord)
     if (word.empty() || word.find('\n') != std::string::npos)
         return;
     TheChecker().dictionary->Add(word);
+    TheChecker().answers.clear();
     const std::filesystem::path path = LearnedWordsPath();
     if (path.empty())
         return;

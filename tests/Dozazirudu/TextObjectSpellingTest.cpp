@@ -423,6 +423,30 @@ TEST_F(SpellingFixture, AChangedWordIsSelectedAsItWentInAndAChangeRefusedLeavesT
     }
 }
 
+TEST_F(SpellingFixture, AWordLearnedOrIgnoredAfterItWasCheckedIsRightTheNextTime)
+{
+    const struct {
+        std::u16string_view word;
+        UInt32 command;
+    } cases[] = { { u"zorblatix", 'lrwd' }, { u"kwizzlemop", 'igsp' } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Set(u"");
+        // Checked twice, so that its answer is surely one remembered.
+        for (int time = 0; time < 2; ++time) {
+            Type(c.word);
+            Type(u" ");
+        }
+        ASSERT_EQ(Marks().size(), 2u);
+        Select(0, static_cast<RUVOffset>(c.word.size()));
+        EXPECT_EQ(Command(kEventCommandProcess, c.command), noErr);
+        Select(kRUVEndOffset, kRUVEndOffset);
+        Type(c.word);
+        Type(u" ");
+        EXPECT_TRUE(Marks().empty());
+    }
+}
+
 TEST(SpellCheckerTest, AMissingPlugInIsLookedForOnceAndToldOnce)
 {
     // The plug-in is looked for once in the life of a process.

@@ -13,6 +13,8 @@
 #include <Platform/SketchaPorts.h>
 
 #include <new>
+#include <optional>
+#include <utility>
 
 OSStatus CDozazirudu::SetSpellChecking(unsigned char inAsYouType)
 {
@@ -76,13 +78,18 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
     static const KyCharacterSetRef sSpaces = KyCharacterSetGetPredefined(kKyCharacterSetWhitespaceAndNewline);
     const SInt32 length = CountCharsBytes();
     TCharOffset position = ioInsertedRange.rangeStart;
+    // The word before a trailing edge is the one just checked, which would give the same answer again.
+    std::optional<std::pair<SInt32, SInt32>> checked;
     do {
         TCharOffsetRange word {};
         CharToWord(position, &word);
         if (word.Len() == 1 && position.trailEdge && word.Start() < length
             && KyCharacterSetIsCharacterMember(sSpaces, *GetCharPtr(word.Start())))
             CharToWord(TCharOffset(position.offset, !position.trailEdge), &word);
-        fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
+        if (const std::pair range { word.Start(), word.End() }; checked != range) {
+            fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
+            checked = range;
+        }
         // A word that does not move on would hold the loop: step past it.
         const SInt32 next = word.End() > position.offset ? word.End() : position.offset + 1;
         position = TCharOffset(next, !position.trailEdge);
