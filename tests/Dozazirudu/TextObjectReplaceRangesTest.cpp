@@ -5,7 +5,9 @@
 #include "Dozazirudu/Attributes/Rulers.h"
 #include "Dozazirudu/Document/EditCommand.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
+#include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -122,14 +124,31 @@ struct ReplaceRangesFixture : TextObjectFixtureBase {
             actual += inActual->GetRangeEnd(actual) == offset ? 1 : 0;
         }
     }
-    /// The text, style runs and paragraph formats of the two objects are the same.
+    /// Where each range of a table ends.
+    static std::vector<SInt32> RangeEnds(CObjectsRanges* inTable)
+    {
+        std::vector<SInt32> ends;
+        for (SInt32 range = 0; range < inTable->CountRanges(); ++range)
+            ends.push_back(inTable->GetRangeEnd(range));
+        return ends;
+    }
+    /// The text, style runs, paragraph formats, paragraphs and lines of the two objects are the same.
     static void ExpectSameContents(RUVObject inExpected, RUVObject inActual, const std::string& inStep)
     {
         EXPECT_EQ(TextOf(inActual), TextOf(inExpected)) << inStep;
-        ExpectSameTable(
-            inExpected->fDozazirudu->GetRunsRanges(), inActual->fDozazirudu->GetRunsRanges(), inStep + " runs");
-        ExpectSameTable(
-            inExpected->fDozazirudu->GetRulersRanges(), inActual->fDozazirudu->GetRulersRanges(), inStep + " rulers");
+        CDozazirudu* expected = inExpected->fDozazirudu;
+        CDozazirudu* actual = inActual->fDozazirudu;
+        ExpectSameTable(expected->GetRunsRanges(), actual->GetRunsRanges(), inStep + " runs");
+        ExpectSameTable(expected->GetRulersRanges(), actual->GetRulersRanges(), inStep + " rulers");
+        EXPECT_EQ(RangeEnds(actual->GetLayoutRanges()), RangeEnds(expected->GetLayoutRanges()))
+            << inStep << " paragraphs";
+        const auto lines = [](const CFormatter* inFormatter) {
+            std::vector<std::pair<SInt32, SInt32>> lines;
+            for (SInt32 line = 0; line < inFormatter->CountLines(); ++line)
+                lines.emplace_back(inFormatter->GetLineStart(line), inFormatter->GetLineEnd(line));
+            return lines;
+        };
+        EXPECT_EQ(lines(actual->GetFormatter()), lines(expected->GetFormatter())) << inStep << " lines";
     }
     /// Everything a client sees of the two objects is the same.
     void ExpectSame(const std::string& inStep)
@@ -196,7 +215,15 @@ TEST_F(ReplaceRangesFixture, ReplacingAllPlacesAtOnceGivesWhatReplacingEachAlone
         { "the last place selected", u"word word word", u"word", false, u"letter", {}, {}, true, true },
         { "a place across the end of a paragraph", u"end\nnext end\nnext", u"d\nn", false, u"-", {}, {}, false, false },
         { "a removal that joins a return to a line feed", u"a\rX\nb\rX\nc", u"X", false, u"", {}, {}, false, false },
-        { "a line break in the replacement", u"a, b, c", u", ", false, u"\n", {}, {}, false, false },
+        { "a line break in the replacement", u"a, b, c", u", ", false, u"\n", {}, {}, false, true },
+        { "returns in the replacement, in paragraphs of their own alignments", u"one, two\nthree, four, five", u", ",
+            false, u"\r", {}, { { { 0, 9 }, kCentre }, { { 9, 26 }, kRight } }, false, true },
+        { "a return and line feed in the replacement, across bold", u"a, b, c, d", u", ", false, u"\r\n", { { 2, 8 } },
+            {}, false, true },
+        { "paragraph separators in the replacement, the last place selected", u"a; b; c", u"; ", false, u"x\u2029y", {},
+            {}, true, true },
+        { "a line feed put right after a return", u"a\rX b\rX c", u"X", false, u"\nY", {}, {}, false, false },
+        { "a return put right before a line feed", u"aX\nb X\nc", u"X", false, u"Y\r", {}, {}, false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

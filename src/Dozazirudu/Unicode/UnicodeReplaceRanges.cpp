@@ -54,20 +54,24 @@ bool CUnicodeDozazirudu::CanReplaceRangesAtOnce(
     if (inRanges.empty() || fShouldChangeCallback != nullptr || IsInlineInputActive()
         || fRunsRanges->CountRanges() == 0)
         return false;
-    if (HoldsLineTerminator(inText, inCount)
-        || std::find(inText, inText + inCount, kObjectReplacementChar) != inText + inCount)
+    if (std::find(inText, inText + inCount, kObjectReplacementChar) != inText + inCount)
         return false;
+    // Line ends in the new text make paragraphs of their own, as each single replace does; a return that would pair
+    // with a line feed beside a range would make two paragraph ends into one.
+    const bool startsWithLineFeed = inCount > 0 && inText[0] == kLineFeedChar;
+    const bool endsWithReturn = inCount > 0 && inText[inCount - 1] == kCarriageReturnChar;
     const SInt32 length = CountCharsBytes();
     SInt32 previousEnd = 0;
     for (const TCharOffsetPair& range : inRanges) {
         if (range.firstOffset < previousEnd || range.lastOffset <= range.firstOffset || range.lastOffset > length)
             return false;
-        // The paragraphs stay as they are: no range holds an end of one, and no removal joins a return to a line feed.
+        // No paragraph end goes: no range holds one, and no return comes to stand before a line feed.
         if (HoldsLineTerminator(GetCharPtr(range.firstOffset), range.lastOffset - range.firstOffset))
             return false;
-        if (inCount == 0 && range.firstOffset > 0 && range.lastOffset < length
-            && *GetCharPtr(range.firstOffset - 1) == kCarriageReturnChar
-            && *GetCharPtr(range.lastOffset) == kLineFeedChar)
+        const bool afterReturn = range.firstOffset > 0 && *GetCharPtr(range.firstOffset - 1) == kCarriageReturnChar;
+        const bool beforeLineFeed = range.lastOffset < length && *GetCharPtr(range.lastOffset) == kLineFeedChar;
+        if ((afterReturn && (startsWithLineFeed || (inCount == 0 && beforeLineFeed)))
+            || (beforeLineFeed && endsWithReturn))
             return false;
         for (SInt32 offset = range.firstOffset; offset < range.lastOffset;) {
             CAttrObject* run = nullptr;
