@@ -84,6 +84,30 @@ TEST_F(KeyRoadTest, ADeadKeyComposesWithTheNextKey)
     EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"\u00E9", u"\u00B4x" }));
 }
 
+TEST_F(KeyRoadTest, AShortcutPressedWhileADeadKeyIsPendingGivesItsOwnCharacterAndDropsTheDeadKey)
+{
+    WatchText();
+    std::vector<ByteCount> shortcutCodes;
+    InstallHandler(GetEventDispatcherTarget(), { kEventClassKeyboard, kEventRawKeyDown }, [&](EventRef inEvent) {
+        UInt32 modifiers = 0;
+        GetEventParameter(
+            inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers), nullptr, &modifiers);
+        if ((modifiers & cmdKey) != 0) {
+            ByteCount size = 0;
+            GetEventParameter(inEvent, kEventParamKeyKivCharCodes, typeChar, nullptr, 0, &size, nullptr);
+            shortcutCodes.push_back(size);
+        }
+        return OSStatus { eventNotHandledErr };
+    });
+    fDesk.Key(kKeyE, kDwSFlagOption).Key(kKeyX, kDwSFlagCommand).Key(kKeyE).Run();
+    // One character, as a menu's key equivalent must be; the accent is not typed, and does not go with the next key.
+    EXPECT_EQ(shortcutCodes, std::vector<ByteCount> { 1 });
+    ASSERT_FALSE(fTexts.empty());
+    EXPECT_EQ(fTexts.back(), u"e");
+    for (const std::u16string& text : fTexts)
+        EXPECT_EQ(text.find(u'\u00B4'), std::u16string::npos);
+}
+
 TEST_F(KeyRoadTest, TranslatingAKeyLeavesTheProcesssDeadKeyAlone)
 {
     WatchText();

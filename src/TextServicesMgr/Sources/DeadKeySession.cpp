@@ -125,15 +125,9 @@ OSErr SendUpdateActiveInputAreaForDeadKey(TSMDeadKeySessionRecord& ioSession, Bo
 OSStatus TranslateWithoutDeadKey(EventRef inEvent, Boolean inHasUnicode, Boolean inHasBytes, CodesMode inMode,
     TSMTempDeadKeyStorageRecord& outStorage)
 {
-    const UInt32 savedUnicode = gUCHRDeadKeyState;
-    const UInt32 savedLegacy = gKCHRDeadKeyState;
-    gUCHRDeadKeyState = gKCHRDeadKeyState = 0;
     outStorage.existsUchr = inHasUnicode;
     outStorage.existsKCHR = inHasBytes;
-    const OSStatus status = TSMKeyTranslateEvent(inEvent, nullptr, &outStorage, 0, inMode);
-    gUCHRDeadKeyState = savedUnicode;
-    gKCHRDeadKeyState = savedLegacy;
-    return status;
+    return TSMKeyTranslateEventWithoutDeadKey(inEvent, nullptr, &outStorage, 0, inMode);
 }
 
 bool EndsWith(std::span<const UInt8> inWhole, std::span<const UInt8> inTail)

@@ -276,6 +276,17 @@ OSStatus TSMKeyTranslateEvent(EventRef inEvent, KeyboardLayoutRef inLayout, TSMT
     return UnicodeFromCodes(codes, *codeCount, script, language, byteCount, unicode);
 }
 
+OSStatus TSMKeyTranslateEventWithoutDeadKey(EventRef inEvent, KeyboardLayoutRef inLayout,
+    TSMTempDeadKeyStorageRecord* ioStorage, UInt32 inTranslateOptions, CodesMode inMode)
+{
+    const UInt32 savedUnicode = std::exchange(gUCHRDeadKeyState, 0);
+    const UInt32 savedLegacy = std::exchange(gKCHRDeadKeyState, 0);
+    const OSStatus status = TSMKeyTranslateEvent(inEvent, inLayout, ioStorage, inTranslateOptions, inMode);
+    gUCHRDeadKeyState = savedUnicode;
+    gKCHRDeadKeyState = savedLegacy;
+    return status;
+}
+
 void NoteLayoutData(KeyboardLayoutRef inLayout, TSMTempDeadKeyStorageRecord& ioStorage)
 {
     ioStorage.existsUchr = LayoutProperty(inLayout, kKLuchrData) != nullptr;

@@ -282,7 +282,13 @@ try {
         NoteLayoutData(override, storage);
     PX_REQUIRE(override != nullptr || storage.existsUchr || storage.existsKCHR, "TSMProcessRawKeyCode_NoLayoutData",
         OSStatus { resNotFound });
-    PX_PROPAGATE(TSMKeyTranslateEvent(ioEvent, override, &storage, 0, CodesMode::Tolerant));
+    // A key held with the command key is a shortcut, no part of a dead key's sequence: it is read as if none were
+    // pending, so that it gives its one character as a key equivalent must, and it leaves none pending, as hosts drop
+    // an accent typed before a shortcut.
+    const bool shortcut =
+        kind != kEventRawKeyUp && (GetParamOrZero<UInt32>(ioEvent, kEventParamKeyModifiers) & cmdKey) != 0;
+    PX_PROPAGATE(shortcut ? TSMKeyTranslateEventWithoutDeadKey(ioEvent, override, &storage, 0, CodesMode::Tolerant)
+                          : TSMKeyTranslateEvent(ioEvent, override, &storage, 0, CodesMode::Tolerant));
     PX_PROPAGATE(SetKeyboardEventUnicodes(ioEvent, storage.unicodeBuf, storage.unicodeByteCount));
     if (storage.kivCharDataAvail && storage.charCodeCount > 0)
         PX_PROPAGATE(SetKeyboardEventKivCharCodes(ioEvent, storage.charCodeBuf, storage.charCodeCount));

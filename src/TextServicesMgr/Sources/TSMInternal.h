@@ -398,6 +398,9 @@ enum class CodesMode : UInt32 {
 
 OSStatus TSMKeyTranslateEvent(EventRef inEvent, KeyboardLayoutRef inLayout, TSMTempDeadKeyStorageRecord* ioStorage,
     UInt32 inTranslateOptions, CodesMode inMode);
+/// The same as if no dead key were pending; the process's pending dead keys stay as they were.
+OSStatus TSMKeyTranslateEventWithoutDeadKey(EventRef inEvent, KeyboardLayoutRef inLayout,
+    TSMTempDeadKeyStorageRecord* ioStorage, UInt32 inTranslateOptions, CodesMode inMode);
 /// Notes in the storage which translation data the layout has.
 void NoteLayoutData(KeyboardLayoutRef inLayout, TSMTempDeadKeyStorageRecord& ioStorage);
 /// Notes which data the layout that a typed key is translated with has: the keyboard-layout override, which is
