@@ -117,13 +117,14 @@ constexpr struct {
     { kKyStringEncodingWindowsLatin1, "windows-1252" },
 };
 
-// A converter has state, so each thread keeps its own.
+// A converter has state, so each thread keeps its own. The thread's table is touched only for an encoding that
+// needs one: its first use registers its clean-up at the thread's exit, which cannot be done without memory.
 UConverter* ConverterFor(KyStringEncoding inEncoding)
 {
-    thread_local std::map<KyStringEncoding, Owned<UConverter*, Unicode::Disposer<Unicode::ucnv_close>>> sConverters;
     for (const auto& [encoding, name] : kConverterNames) {
         if (encoding != inEncoding)
             continue;
+        thread_local std::map<KyStringEncoding, Owned<UConverter*, Unicode::Disposer<Unicode::ucnv_close>>> sConverters;
         auto& converter = sConverters[encoding];
         if (converter == nullptr) {
             UErrorCode error = U_ZERO_ERROR;

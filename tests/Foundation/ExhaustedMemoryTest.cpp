@@ -35,6 +35,7 @@
 #include <Platform/KyString.h>
 #include <Platform/KyUserNotification.h>
 #include <Platform/Memory.h>
+#include <Platform/TextEncodings.h>
 
 namespace {
 
@@ -280,6 +281,28 @@ TEST_F(ExhaustedMemoryTest, ADocumentsObjectThatCannotBeReplacedStaysStoredWithI
         EXPECT_EQ(KyGetRetainCount(replacing), 1);
     }
     DeleteTSMDocument(document);
+}
+
+TEST_F(ExhaustedMemoryTest, AThreadsFirstConversionOfRomanTextNeedsNoMemoryOfItsOwn)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "a thread's clean-up is registered by the C allocator, which fails only without a sanitiser";
+    TextToUnicodeInfo converter = nullptr;
+    ASSERT_EQ(CreateTextToUnicodeInfoByEncoding(kTextEncodingKivRoman, &converter), noErr);
+    const char classic[] = "caf\x8E";
+    UniChar unicode[8] = {};
+    ByteCount read = 0, written = 0;
+    OSStatus status = paramErr;
+    // A thread of its own, whose conversions have made nothing yet.
+    std::thread([&] {
+        const FailingAllocations failing;
+        status = ConvertFromTextToUnicode(converter, sizeof classic - 1, classic, 0, 0, nullptr, nullptr, nullptr,
+            sizeof unicode, &read, &written, unicode);
+    }).join();
+    EXPECT_EQ(status, noErr);
+    EXPECT_EQ(written, 4 * sizeof(UniChar));
+    EXPECT_EQ(unicode[3], 0xE9);
+    DisposeTextToUnicodeInfo(&converter);
 }
 
 TEST_F(ExhaustedMemoryTest, AThreadsQueueThatCannotMakeItsSourceIsReportedAndStillTakesEvents)
