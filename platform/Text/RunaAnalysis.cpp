@@ -265,35 +265,48 @@ Analysis::Analysis(const OpaqueRunaTextLayout& inLayout, UInt32 inStart, UInt32 
     , fLength(inLength)
 {
     MovedTo(inStart);
-    // The runs, walked once from the first that holds the paragraph.
-    const auto& runs = fLayout.fRuns;
-    size_t run = 0;
-    UInt32 runStart = fLayout.Start();
-    for (UInt32 offset = 0; offset < std::max<UInt32>(fLength, 1);) {
-        const UInt32 absolute = fStart + offset;
-        while (run + 1 < runs.size() && absolute >= runStart + runs[run].length)
-            runStart += runs[run++].length;
-        const RunaStyle style = runs.empty() ? DefaultStyle() : runs[run].style;
-        const UInt32 runLength = runs.empty() ? 0 : runs[run].length;
-        RetainStyle(style);
-        fStyles.emplace_back(style, style->Generation());
-        fStyleRuns.push_back({ offset, UInt32(fStyles.size() - 1) });
-        const UInt32 end = std::min(fLength, runStart + runLength - fStart);
-        offset = std::max(end, offset + 1);
-    }
+    // A step that runs out of memory keeps the destructor from running, so the styles held so far are given back
+    // here; each is held once it is listed.
+    try {
+        // The runs, walked once from the first that holds the paragraph.
+        const auto& runs = fLayout.fRuns;
+        size_t run = 0;
+        UInt32 runStart = fLayout.Start();
+        for (UInt32 offset = 0; offset < std::max<UInt32>(fLength, 1);) {
+            const UInt32 absolute = fStart + offset;
+            while (run + 1 < runs.size() && absolute >= runStart + runs[run].length)
+                runStart += runs[run++].length;
+            const RunaStyle style = runs.empty() ? DefaultStyle() : runs[run].style;
+            const UInt32 runLength = runs.empty() ? 0 : runs[run].length;
+            fStyles.emplace_back(style, style->Generation());
+            RetainStyle(style);
+            fStyleRuns.push_back({ offset, UInt32(fStyles.size() - 1) });
+            const UInt32 end = std::min(fLength, runStart + runLength - fStart);
+            offset = std::max(end, offset + 1);
+        }
 
-    const auto direction = fLayout.ControlAs<UInt8>(kRunaLineDirectionTag);
-    const bool setsRightToLeft = direction && *direction == kRunaRightToLeft;
-    if (setsRightToLeft || !RunsOnlyLeftToRight(Units()))
-        FindLevels(direction.has_value(), setsRightToLeft);
-    FindChunks();
-    fChunkWidths.assign(fChunkStarts.size(), std::numeric_limits<double>::quiet_NaN());
+        const auto direction = fLayout.ControlAs<UInt8>(kRunaLineDirectionTag);
+        const bool setsRightToLeft = direction && *direction == kRunaRightToLeft;
+        if (setsRightToLeft || !RunsOnlyLeftToRight(Units()))
+            FindLevels(direction.has_value(), setsRightToLeft);
+        FindChunks();
+        fChunkWidths.assign(fChunkStarts.size(), std::numeric_limits<double>::quiet_NaN());
+    } catch (...) {
+        ReleaseStyles();
+        throw;
+    }
 }
 
 Analysis::~Analysis()
 {
+    ReleaseStyles();
+}
+
+void Analysis::ReleaseStyles()
+{
     for (const auto& [style, generation] : fStyles)
         ReleaseStyle(style);
+    fStyles.clear();
 }
 
 void Analysis::MovedTo(UInt32 inStart)

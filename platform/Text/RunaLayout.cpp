@@ -172,9 +172,10 @@ OSStatus CreateLayout(const UniChar* inText, UniCharArrayOffset inOffset, UniCha
         layout->SetRunStyle(inStyles[run], start, length);
         start += length;
     }
+    // Registered while still owned here, so that a registry that cannot grow takes the layout with it.
     const std::lock_guard lock(Layouts().mutex);
+    Layouts().layouts.insert(layout.get());
     *outLayout = layout.release();
-    Layouts().layouts.insert(*outLayout);
     return noErr;
 }
 

@@ -178,6 +178,8 @@ private:
     /// Where the white space at the end of a line begins, which takes the base level.
     UInt32 TrailingWhiteSpaceStart(UInt32 inStart, UInt32 inEnd) const;
     void FindChunks();
+    /// Gives back the styles that the analysis holds.
+    void ReleaseStyles();
     bool IsChunkStart(UInt32 inOffset) const;
     /// Whether the items of shaping the whole paragraph begin anew at a character after a space.
     bool ItemsDivideAt(UInt32 inOffset, UTF32Char inCharacter) const;

@@ -311,8 +311,14 @@ OSStatus RunaCreateAndCopyStyle(RunaStyle iStyle, RunaStyle* oStyle)
 try {
     if (!IsStyle(iStyle))
         return kRunaInvalidStyleErr;
-    const OSStatus status = RunaCreateStyle(oStyle);
-    return status == noErr ? RunaCopyAttributes(iStyle, *oStyle) : status;
+    PX_PROPAGATE(RunaCreateStyle(oStyle));
+    // A copy that cannot be had leaves no style behind.
+    const OSStatus status = RunaCopyAttributes(iStyle, *oStyle);
+    if (status != noErr) {
+        RunaDisposeStyle(*oStyle);
+        *oStyle = nullptr;
+    }
+    return status;
 }
 PX_CATCH(memFullErr)
 

@@ -9,6 +9,7 @@
 #include "Dozazirudu/Storage/RunsRanges.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <cstring>
 #include <new>
@@ -122,15 +123,15 @@ UInt8 CDozaziruduEditCommand::GetIOSuiteFlags() const
 
 CDozaziruduIOSuite* CDozaziruduEditCommand::SaveIOSuite(TCharOffsetRange inRange, UInt8 inFlags) const
 {
-    auto* suite = new (std::nothrow) CDozaziruduIOSuite;
+    CDozaziruduIOSuite* suite = new (std::nothrow) CDozaziruduIOSuite;
     if (suite == nullptr)
         return nullptr;
+    // A step that fails, or that runs out of memory on the way, leaves nothing behind.
+    ScopeExit freeing([&] { FreeSuite(suite); });
     if (suite->IDozaziruduIOSuite(true, nullptr, true, 'utxt', 0) != noErr
-        || fDozazirudu->OutputRangeIOSuite(&inRange, suite, inFlags) != noErr) {
-        CDozaziruduIOSuite* failed = suite;
-        FreeSuite(failed);
+        || fDozazirudu->OutputRangeIOSuite(&inRange, suite, inFlags) != noErr)
         return nullptr;
-    }
+    freeing.Dismiss();
     return suite;
 }
 

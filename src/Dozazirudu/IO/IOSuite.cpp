@@ -12,6 +12,7 @@
 
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
@@ -281,6 +282,17 @@ OSStatus CDozaziruduIOSuite::OutputObjects(
 {
     const SInt32 headerPosition = DataEnd();
     PX_PROPAGATE(NewIOSuiteType(inKind, 0));
+    // The suite gives its objects back by the size in this kind's header, which is written last: a pass that fails,
+    // or runs out of memory on the way, gives back the references that it took itself.
+    const size_t heldBefore = fLocalObjects.size();
+    CAttrObject* unrecorded = nullptr;
+    ScopeExit givingBack([&] {
+        if (unrecorded != nullptr)
+            unrecorded->Free();
+        for (size_t index = heldBefore; index < fLocalObjects.size(); ++index)
+            const_cast<CAttrObject*>(fLocalObjects[index])->Free();
+        fLocalObjects.resize(heldBefore);
+    });
     OSStatus result = noErr;
     while (inLength > 0) {
         CAttrObject* object = nullptr;
@@ -296,9 +308,11 @@ OSStatus CDozaziruduIOSuite::OutputObjects(
                 result = memFullErr;
                 break;
             }
+            unrecorded = object;
         }
         if ((result = PutObjectRange(object, length)) != noErr)
             break;
+        unrecorded = nullptr;
         inOffset += length;
         inLength -= length;
     }
@@ -308,6 +322,8 @@ OSStatus CDozaziruduIOSuite::OutputObjects(
     fStream->SetPosition(headerPosition + 4);
     result = fStream->WriteLong(end - headerPosition - kDataHeaderSize);
     fStream->SetPosition(end);
+    if (result == noErr)
+        givingBack.Dismiss();
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "Dozazirudu/Storage/Ranges.h"
 
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <algorithm>
 
@@ -242,8 +243,12 @@ CAttrObject* CObjectsRanges::MapObject(CAttrObject* inObject, Boolean inTakeCopy
         *outReference = false;
         if (inTakeCopy) {
             result = inObject->CreateNew();
-            if (result != nullptr)
+            if (result != nullptr) {
+                // A copy that runs out of memory on the way is given up, not left to no one.
+                ScopeExit freeing([&] { result->Free(); });
                 result->Assign(inObject, true);
+                freeing.Dismiss();
+            }
         }
     }
     fLastSearchedObj = result;
