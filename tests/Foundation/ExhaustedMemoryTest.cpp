@@ -283,6 +283,70 @@ TEST_F(ExhaustedMemoryTest, ADocumentsObjectThatCannotBeReplacedStaysStoredWithI
     DeleteTSMDocument(document);
 }
 
+TEST_F(ExhaustedMemoryTest, DataThatCannotBePutInLeavesTheTextAsItWas)
+{
+    const std::u16string before = u"ab\rcd";
+    const char classic[] = "caf\x8E";
+    const std::u16string unicode = u"wxyz";
+    const struct {
+        RUVDataType type;
+        const void* data;
+        ByteCount size;
+    } kinds[] = {
+        { 'TEXT', classic, sizeof classic - 1 },
+        { 'utxt', unicode.data(), ByteCount(unicode.size() * sizeof(char16_t)) },
+    };
+    // Text goes in as an undoable command, and classic text into an object that draws nowhere goes in directly.
+    for (const RUVFrameOptions options : { RUVFrameOptions { kRUVDoCompositingMask }, RUVFrameOptions { 0 } }) {
+        const PxRect frame = { { 0, 0 }, { 400, 300 } };
+        RUVObject object = nullptr;
+        ASSERT_EQ(RUVCreateObject(&frame, options, &object), noErr);
+        const auto text = [&] {
+            Handle data = nullptr;
+            if (RUVGetData(object, 0, kRUVEndOffset, &data) != noErr)
+                return std::u16string(u"(unreadable)");
+            const std::u16string units(
+                reinterpret_cast<const char16_t*>(*data), static_cast<size_t>(GetHandleSize(data)) / sizeof(char16_t));
+            DisposeHandle(data);
+            return units;
+        };
+        // What the library makes at its first use of each kind of data is made before memory runs out.
+        for (const auto& kind : kinds)
+            ASSERT_EQ(RUVSetData(object, kind.type, kind.data, kind.size, 0, kRUVEndOffset), noErr);
+        // Each allocation fails in its turn, alone or with all after it, until the call has all it asks for.
+        for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+            for (const auto& kind : kinds) {
+                bool refused = true;
+                for (std::size_t allowed = 0; refused && allowed <= kMostAllowed; ++allowed) {
+                    ASSERT_EQ(
+                        RUVSetData(object, 'utxt', before.data(), before.size() * sizeof(char16_t), 0, kRUVEndOffset),
+                        noErr);
+                    // Both paragraphs are laid out, as they are once shown.
+                    Fixed width = 0, height = 0;
+                    RUVGetLineMetrics(object, 0, &width, &height);
+                    RUVGetLineMetrics(object, 1, &width, &height);
+                    OSStatus status = noErr;
+                    {
+                        const FailingAllocations failing(allowed, failures);
+                        status = RUVSetData(object, kind.type, kind.data, kind.size, 0, kRUVEndOffset);
+                        refused = failing.Refused();
+                    }
+                    if (status != noErr) {
+                        EXPECT_EQ(text(), before) << (kind.type == 'TEXT' ? "TEXT" : "utxt") << " answers " << status
+                                                  << " after " << allowed << " allocations, options " << options;
+                    } else {
+                        EXPECT_NE(text(), before);
+                    }
+                    if (!refused) {
+                        EXPECT_EQ(status, noErr);
+                    }
+                }
+                EXPECT_FALSE(refused) << "needs more than " << kMostAllowed << " allocations";
+            }
+        }
+        RUVDeleteObject(object);
+    }
+}
 TEST_F(ExhaustedMemoryTest, AThreadsFirstConversionOfRomanTextNeedsNoMemoryOfItsOwn)
 {
     if (!FailingAllocations::FailsTheCAllocator())

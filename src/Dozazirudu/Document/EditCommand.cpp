@@ -11,8 +11,12 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -63,6 +67,39 @@ void SetSelectionShown(CDozazirudu* inEngine, SInt8 inState)
         selection->SetSelStat(inState, true);
 }
 
+}
+
+OSStatus ReplaceRangeOrPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange, const TReplaceParams& inParams,
+    Boolean inInvisible, Boolean inNotEdit, std::optional<CDozaziruduIOSuite*> inSaved)
+{
+    // The old characters tell a replace that failed after it changed the text from one that changed nothing.
+    const SInt32 start = inRange.Start();
+    const auto oldLength = static_cast<size_t>(inRange.Len());
+    const std::unique_ptr<UniChar[]> oldChars(new (std::nothrow) UniChar[oldLength]);
+    PX_REQUIRE(oldChars != nullptr, "replaceRange_noMemory", OSStatus { memFullErr });
+    const std::span<const UniChar> old(oldChars.get(), oldLength);
+    if (!old.empty())
+        std::copy_n(inEngine->GetCharPtr(start), old.size(), oldChars.get());
+    const SInt32 countBefore = inEngine->CountCharsBytes();
+    TCharOffsetRange selection {};
+    inEngine->GetSelectionRange(&selection);
+    const OSStatus status = inEngine->ReplaceRange(start, inRange.End(), inParams, inInvisible, inNotEdit);
+    const bool changed = inEngine->CountCharsBytes() != countBefore
+        || (!old.empty() && !std::equal(old.begin(), old.end(), inEngine->GetCharPtr(start)));
+    if (status == noErr || !changed)
+        return status;
+    // A failed call leaves the text as it was. What stands in place of the old characters goes back from the saved
+    // contents; memory too short for them may still do for the characters alone.
+    const auto changedRange = [&] {
+        const SInt32 end = start + static_cast<SInt32>(old.size()) + inEngine->CountCharsBytes() - countBefore;
+        return TCharOffsetRange(start, end, false, true);
+    };
+    if (!inSaved || ReplaceRangeWithSuite(inEngine, changedRange(), *inSaved, true) != noErr) {
+        const TReplaceParams oldText(TTextDescriptor(old.data(), static_cast<SInt32>(old.size())));
+        inEngine->ReplaceRange(start, changedRange().End(), oldText, inInvisible, inNotEdit);
+    }
+    inEngine->SetSelectionRange(selection, true, true, true);
+    return status;
 }
 
 SInt8 RulerJustificationAt(CDozazirudu* inEngine, SInt32 inOffset)
@@ -321,8 +358,10 @@ OSStatus CReplaceTextCommand::DoMainAction()
 {
     if (fReplaceParams == nullptr)
         return paramErr;
-    return fDozazirudu->ReplaceRange(fOldSelRange.Start(), fOldSelRange.End(), *fReplaceParams,
-        !fDozazirudu->GetDrawingState(), fDozazirudu->IsnotEdit());
+    // Without a saved suite for old text, the old characters alone can put it back.
+    const auto saved = fNoOldIOSuiteData || fOldIOSuite != nullptr ? std::optional(fOldIOSuite) : std::nullopt;
+    return ReplaceRangeOrPutBack(
+        fDozazirudu, fOldSelRange, *fReplaceParams, !fDozazirudu->GetDrawingState(), fDozazirudu->IsnotEdit(), saved);
 }
 
 OSStatus CReplaceRangesCommand::DoMainAction()

@@ -6,6 +6,8 @@
 #include "Dozazirudu/Attributes/AttrObject.h"
 #include "Dozazirudu/Document/Command.h"
 
+#include <optional>
+
 class CDozaziruduIOSuite;
 class CTSMDozazirudu;
 struct TReplaceParams;
@@ -31,6 +33,13 @@ enum : UInt8 {
 
 /// The 'just' byte of the ruler in force at the offset, or the default when there is none.
 SInt8 RulerJustificationAt(CDozazirudu* inEngine, SInt32 inOffset);
+
+/// Replaces the range as the engine's ReplaceRange does. A replace that fails after it changed the text puts the
+/// old text back, with the selection: from the saved contents when there are some (a null suite for an empty
+/// range), else, or when memory is too short for them, as the old characters alone. memFullErr when the old
+/// characters cannot be kept, before anything changes.
+OSStatus ReplaceRangeOrPutBack(CDozazirudu* inEngine, const TCharOffsetRange& inRange, const TReplaceParams& inParams,
+    Boolean inInvisible, Boolean inNotEdit, std::optional<CDozaziruduIOSuite*> inSaved);
 
 class CDozaziruduEditCommand : public CDozaziruduCommand {
 public:
@@ -93,6 +102,7 @@ class CReplaceTextCommand : public CDozaziruduEditCommand {
 public:
     OSStatus IReplaceTextCommand(
         CDozazirudu* inEngine, TReplaceParams* inParams, Boolean* outNoMemory, const AttrObjModifier* inModifier);
+    /// Replaces the range; a replace that fails after it changed the text puts the old text back.
     OSStatus DoMainAction() override;
     SInt32 GetReplaceParamTextSize() const;
 

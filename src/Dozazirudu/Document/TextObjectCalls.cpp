@@ -212,9 +212,11 @@ try {
     }
     SwapMetaOffset(iRUVObject, &start, &end);
     ApplyWholeTextRule(iRUVObject, start, end, &params);
-    const OSStatus status = direct ? engine->ReplaceRange(static_cast<SInt32>(start), static_cast<SInt32>(end), params,
-                                !engine->GetVisibilityState(), false)
-                                   : DoSetDataCommand(iRUVObject, start, end, &params);
+    // The direct replace keeps no contents to undo with, so a failed one puts back the old characters alone.
+    const OSStatus status = direct
+        ? ReplaceRangeOrPutBack(engine, TCharOffsetRange(static_cast<SInt32>(start), static_cast<SInt32>(end)), params,
+            !engine->GetVisibilityState(), false, std::nullopt)
+        : DoSetDataCommand(iRUVObject, start, end, &params);
     translator.TearDownStream();
     if (status != noErr && objectRun != nullptr)
         objectRun->Free();
