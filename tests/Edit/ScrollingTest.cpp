@@ -1,8 +1,8 @@
 // The editor's text from the first moment after Open or New, before any click in it: the wheel, the scroll bar's
-// arrows and thumb scroll it, and it stays where they took it while the caret blinks; Page Down and Page Up scroll it
-// by a view's height and leave the caret where it was; a Replace All in text scrolled by part of a line shows every
-// line it changed whole, and leaves the view where it was; the Find panel in front leaves the text looking as a fresh
-// drawing of it does.
+// arrows and thumb scroll it, and it stays where they took it while the caret blinks, looking as a fresh drawing does;
+// Page Down and Page Up scroll it by a view's height and leave the caret where it was; a Replace All in text scrolled
+// by part of a line shows every line it changed whole, and leaves the view where it was; the Find panel in front leaves
+// the text looking as a fresh drawing of it does.
 
 #include "EditorFixture.h"
 
@@ -142,6 +142,22 @@ TEST_F(ScrollingTest, TheWheelTheArrowsAndTheThumbScrollTheTextBeforeAnyClickInI
         const_cast<Document*>(opened)->Close();
         fDesk.Run();
     }
+}
+
+// The window's grow box reaches a column into the text's view: the scroll moves nothing from under it into the text.
+TEST_F(ScrollingTest, TextScrolledByTheWheelLooksAsAFreshDrawingOfItDoesBesideTheGrowBoxToo)
+{
+    Document* opened = OpenLines();
+    ASSERT_NE(opened, nullptr);
+    const Rect content = Content(opened);
+    fDesk.MoveTo(Point { SInt16((content.top + content.bottom) / 2), SInt16(content.left + 100) }).Scroll(-3).Run();
+    const std::vector<UInt32> shown = Desk::Pixels(content);
+
+    Rect port = content;
+    OffsetRect(&port, SInt16(-port.left), SInt16(-port.top));
+    InvalWindowRect(opened->Window(), &port);
+    fDesk.Run();
+    EXPECT_TRUE(Desk::Pixels(content) == shown) << "the scrolled text differs from a fresh drawing of it";
 }
 
 TEST_F(ScrollingTest, PageDownAndPageUpScrollByTheViewAndLeaveTheCaret)

@@ -3,6 +3,8 @@
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
 
+#include "Dozazirudu/Common/TempRegions.h"
+
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
@@ -198,6 +200,28 @@ void DwContextCopyWindowContentsToRectWrapper(
     DwContextCopyWindowContentsToRect(inContext, inDestination, inConnection, inWindow, inSource);
 }
 
+namespace {
+
+/// Adds where the pixels went that came from outside the port's visible part, as from under a window's grow box: they
+/// were not the port's to move, so what they cover is drawn again.
+void AddHiddenSource(GrafPtr inPort, const Rect& inRect, SInt32 inDH, SInt32 inDV, RgnHandle ioInvalid)
+{
+    const TempRegion moved;
+    const TempRegion visible;
+    RectRgn(moved, &inRect);
+    GetPortVisibleRegion(inPort, visible);
+    DiffRgn(moved, visible, moved);
+    if (EmptyRgn(moved))
+        return;
+    OffsetRgn(moved, static_cast<SInt16>(inDH), static_cast<SInt16>(inDV));
+    const TempRegion area;
+    RectRgn(area, &inRect);
+    SectRgn(moved, area, moved);
+    UnionRgn(ioInvalid, moved, ioInvalid);
+}
+
+}
+
 void DoDwScrollRect(DwContextRef inContext, GrafPtr inPort, Rect inRect, SInt32 inDH, SInt32 inDV, RgnHandle outInvalid)
 {
     const DwSConnectionID connection = DwSMainConnectionID();
@@ -237,6 +261,7 @@ void DoDwScrollRect(DwContextRef inContext, GrafPtr inPort, Rect inRect, SInt32 
     }
     SectRect(&invalid, &inRect, &invalid);
     RectRgn(outInvalid, &invalid);
+    AddHiddenSource(inPort, inRect, inDH, inDV, outInvalid);
 }
 
 bool DoScrollRect(const Rect& inRect, SInt32 inDH, SInt32 inDV, RgnHandle ioInvalid, const Rect& inClip,
