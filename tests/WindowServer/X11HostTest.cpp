@@ -360,7 +360,7 @@ namespace {
 
 // Without the keyboard extension a key is read by the core protocol's keymap. A program that binds a key and presses
 // it at once has its key read by the new keymap: the reader thread reads it before the keys that follow the change.
-TEST_F(X11HostTest, WithoutTheKeyboardExtensionTheReaderThreadReadsANewKeymapBeforeTheKeysAfterIt)
+TEST_F(X11HostTest, WithoutTheKeyboardExtensionANewKeymapIsReadBeforeTheKeysThatFollowIt)
 {
     if (RanInFreshProcess())
         return;
