@@ -322,6 +322,8 @@ private:
         case '\\':
         case '{':
         case '}': Character(static_cast<unsigned char>(inSymbol)); break;
+        case '\r':
+        case '\n': Character16(u'\n'); break;
         case '~': Character16(0x00A0); break;
         case '_': Character16(0x2011); break;
         case '*':

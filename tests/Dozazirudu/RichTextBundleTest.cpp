@@ -92,9 +92,10 @@ TEST(RichTextBundle, ReadsTextStylesColoursAndTheDocumentsInformation)
                               "{\\colortbl;\\red255\\green0\\blue0;}"
                               "{\\info{\\title A title}{\\author Someone}}"
                               "\\f0\\fs24 Plain \\b\\i bold\\b0\\i0  \\cf1\\ul red\\ulnone\\cf0\\par"
-                              "\\pard\\qc\\f1\\fs25 caf\\'e9 \\u8364?\\tab end}");
+                              "\\pard\\qc\\f1\\fs25 caf\\'e9 \\u8364?\\tab end\\\nnext\\\r\nlast}");
     ASSERT_EQ(read.status, noErr);
-    KyStringRef expected = KYSTR("Plain bold red\ncaf\u00e9 \u20ac\tend");
+    // A backslash before a line end ends a paragraph as the word for it does.
+    KyStringRef expected = KYSTR("Plain bold red\ncaf\u00e9 \u20ac\tend\nnext\nlast");
     EXPECT_EQ(KyStringCompare(read.text.Get(), expected, 0), kKyCompareEqualTo) << UTF8(read.text.Get());
     ASSERT_EQ(KyArrayGetCount(read.runs.Get()), 6);
     KyDictionaryRef bold = RunAt(read.runs.Get(), 1);
