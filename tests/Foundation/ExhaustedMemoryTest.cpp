@@ -461,12 +461,12 @@ void FillsWhatOpens(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserI
     if (inMessage != kContainerOpenedNotification)
         return;
     ++gContainersOpened;
-    const DataBrowserItemID items[] = { 10, 11 };
+    const DataBrowserItemID items[] = { 10 * inItem, 10 * inItem + 1 };
     AddDataBrowserItems(inBrowser, inItem, 2, items, kDataBrowserNoProperty);
 }
 
-/// A browser of the style whose items 1 and 2 are containers, which the client fills as they open.
-ControlRef NewBrowserOfContainers(WindowRef inWindow, DataBrowserViewStyle inStyle)
+/// A browser of the style whose items 1 to `inCount` are containers, which the client fills as they open.
+ControlRef NewBrowserOfContainers(WindowRef inWindow, DataBrowserViewStyle inStyle, UInt32 inCount = 2)
 {
     const Rect bounds = { 10, 10, 190, 290 };
     ControlRef browser = nullptr;
@@ -476,8 +476,8 @@ ControlRef NewBrowserOfContainers(WindowRef inWindow, DataBrowserViewStyle inSty
     callbacks.u.v1.itemDataCallback = &EveryItemIsAContainer;
     callbacks.u.v1.itemNotificationCallback = &FillsWhatOpens;
     EXPECT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
-    const DataBrowserItemID items[] = { 1, 2 };
-    EXPECT_EQ(AddDataBrowserItems(browser, kDataBrowserNoItem, 2, items, kDataBrowserNoProperty), noErr);
+    for (DataBrowserItemID item = 1; item <= inCount; ++item)
+        EXPECT_EQ(AddDataBrowserItems(browser, kDataBrowserNoItem, 1, &item, kDataBrowserNoProperty), noErr);
     return browser;
 }
 
@@ -571,6 +571,90 @@ TEST_F(ExhaustedMemoryTest, AContainerThatCannotBeOpenedAnswersMemFullErrAndOpen
         }
         EXPECT_FALSE(refused) << style << " needs more than " << kMostAllowed << " allocations";
     }
+}
+
+namespace {
+
+/// A container's first items fit in the room that its sets start with; the fifth makes a set grow.
+constexpr DataBrowserItemID kFifth = 5;
+
+DataBrowserItemState StateOf(ControlRef inBrowser, DataBrowserItemID inItem)
+{
+    DataBrowserItemState state = 0;
+    GetDataBrowserItemState(inBrowser, inItem, &state);
+    return state;
+}
+
+/// How many items the browser counts in the state, and how many it lists.
+std::string CountedAndListed(ControlRef inBrowser, DataBrowserItemState inState)
+{
+    UInt32 count = 0;
+    GetDataBrowserItemCount(inBrowser, kDataBrowserNoItem, inState, false, &count);
+    const Handle items = NewHandle(0);
+    GetDataBrowserItems(inBrowser, kDataBrowserNoItem, false, inState, items);
+    const std::string both =
+        std::to_string(count) + " " + std::to_string(GetHandleSize(items) / sizeof(DataBrowserItemID));
+    DisposeHandle(items);
+    return both;
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, AFifthContainerThatCannotBeOpenedStaysClosedAndOpensWholeNextTime)
+{
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserListView, kFifth + 1);
+        for (DataBrowserItemID item = 1; item < kFifth; ++item)
+            EXPECT_EQ(OpenDataBrowserContainer(browser, item), noErr);
+        gContainersOpened = 0;
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = OpenDataBrowserContainer(browser, kFifth);
+            refused = failing.Refused();
+        }
+        // The client itself may have been short of memory to fill the container that it heard of.
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << allowed;
+            EXPECT_EQ(StateOf(browser, kFifth), 0u) << allowed;
+            EXPECT_EQ(CountedAndListed(browser, kBrowserItemIsDisclosed), "4 4") << allowed;
+            gContainersOpened = 0;
+            EXPECT_EQ(OpenDataBrowserContainer(browser, kFifth), noErr);
+            UInt32 inside = 0;
+            GetDataBrowserItemCount(browser, kFifth, kBrowserItemAnyState, false, &inside);
+            EXPECT_EQ(inside, 2u) << "opened again after " << allowed;
+        }
+        EXPECT_EQ(gContainersOpened, 1) << allowed;
+        EXPECT_EQ(StateOf(browser, kFifth), kBrowserItemIsDisclosed) << allowed;
+        EXPECT_EQ(CountedAndListed(browser, kBrowserItemIsDisclosed), "5 5") << allowed;
+        DisposeControl(browser);
+    }
+    EXPECT_FALSE(refused);
+}
+
+TEST_F(ExhaustedMemoryTest, AFifthSelectionThatCannotBeKeptLeavesTheItemUnselected)
+{
+    const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserListView, kFifth);
+    const DataBrowserItemID firstFour[] = { 1, 2, 3, 4 };
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        EXPECT_EQ(SetDataBrowserSelectedItems(browser, 4, firstFour, kDataBrowserItemsAssign), noErr);
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = SetDataBrowserSelectedItems(browser, 1, &kFifth, kDataBrowserItemsAdd);
+            refused = failing.Refused();
+        }
+        const bool selected = status == noErr;
+        if (!selected) {
+            EXPECT_EQ(status, memFullErr) << allowed;
+        }
+        EXPECT_EQ(StateOf(browser, kFifth), selected ? kBrowserItemIsSelected : 0u) << allowed;
+        EXPECT_EQ(CountedAndListed(browser, kBrowserItemIsSelected), selected ? "5 5" : "4 4") << allowed;
+    }
+    EXPECT_FALSE(refused);
+    DisposeControl(browser);
 }
 
 namespace {

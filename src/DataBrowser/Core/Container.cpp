@@ -5,6 +5,7 @@
 #include "DataBrowser/Core/ContainerTree.h"
 #include "DataBrowser/Table/ContentObjects.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Clock.h>
 #include <Platform/KyDictionary.h>
@@ -800,15 +801,16 @@ TContainer::TypeSafeArray_StackIndex& TContainer::StackIndexSet::Entries(TContai
 
 void TContainer::StackIndexSet::Added(TContainer& inContainer, UInt32 inStackIndex)
 {
+    // Counted once entered, so that an entry that cannot be had leaves the count as it was.
+    if (!fStale) {
+        const UInt32 entries = fEntries.NumElements();
+        const auto idOf = [&](UInt32 inS) { return inContainer.fItemStack[inS]->ID; };
+        if (entries == 0 || idOf(*fEntries[entries - 1]) < idOf(inStackIndex))
+            fEntries.AddElements(1, inStackIndex);
+        else
+            fStale = true;
+    }
     ++fCount;
-    if (fStale)
-        return;
-    const UInt32 entries = fEntries.NumElements();
-    const auto idOf = [&](UInt32 inS) { return inContainer.fItemStack[inS]->ID; };
-    if (entries == 0 || idOf(*fEntries[entries - 1]) < idOf(inStackIndex))
-        fEntries.AddElements(1, inStackIndex);
-    else
-        fStale = true;
 }
 
 bool TContainer::StackIndexSet::Removed(TContainer& inContainer, BrowserItemID inItemID)
@@ -920,6 +922,16 @@ bool TContainer::ListItemRef::ItemSelected() const
     return (Data().state & kItemSelectedBit) != 0;
 }
 
+template<typename Enter>
+void TContainer::ListItemRef::TurnOnInSet(UInt32 inStateBit, Enter inEnter)
+{
+    // The set looks for the bit as it enters the item.
+    Data().state |= inStateBit;
+    ScopeExit turnOff([&] { Data().state &= ~inStateBit; });
+    inEnter();
+    turnOff.Dismiss();
+}
+
 bool TContainer::ListItemRef::ItemSelected(BinaryState inSelect, const IClientProxy& inClient, bool inForce)
 {
     const bool selected = ItemSelected();
@@ -930,8 +942,9 @@ bool TContainer::ListItemRef::ItemSelected(BinaryState inSelect, const IClientPr
     if (!inForce && !(select == kTurnOn ? inClient.ItemIsSelectable(itemID) : inClient.ItemIsDeselectable(itemID)))
         return false;
     if (select == kTurnOn) {
-        Data().state |= kItemSelectedBit;
-        PX_CHECK_AS(Parent()->AddToSelectionSet(*this, inClient), "Parent()-> AddToSelectionSet(*this, client)");
+        TurnOnInSet(kItemSelectedBit, [&] {
+            PX_CHECK_AS(Parent()->AddToSelectionSet(*this, inClient), "Parent()-> AddToSelectionSet(*this, client)");
+        });
         inClient.NotifyItemEvent(itemID, kItemSelectedNotification, nullptr);
     } else {
         Data().state &= ~kItemSelectedBit;
@@ -958,8 +971,9 @@ bool TContainer::ListItemRef::ItemDisclosed(BinaryState inDisclose, const IClien
     if (disclose == kTurnOn && !inForce && !inClient.ContainerIsOpenable(itemID))
         return false;
     if (disclose == kTurnOn) {
-        Data().state |= kItemDisclosedBit;
-        PX_CHECK_AS(Parent()->AddToDisclosureSet(*this, inClient), "Parent()-> AddToDisclosureSet(*this, client)");
+        TurnOnInSet(kItemDisclosedBit, [&] {
+            PX_CHECK_AS(Parent()->AddToDisclosureSet(*this, inClient), "Parent()-> AddToDisclosureSet(*this, client)");
+        });
     } else {
         Data().state &= ~kItemDisclosedBit;
         PX_CHECK_AS(

@@ -287,6 +287,9 @@ private:
     /// Reports the use of an invalid reference and gives a blank record to write to.
     static ItemData& NoItem();
     void DropCache() const;
+    /// Sets a state bit and enters the item in the set that keeps it; an item that cannot be entered keeps it clear.
+    template<typename Enter>
+    void TurnOnInSet(UInt32 inStateBit, Enter inEnter);
 
     NonOwningSharedPtr_TContainer parent;
     UInt32 stackIndex = kNoStackIndex;

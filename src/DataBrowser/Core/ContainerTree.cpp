@@ -320,8 +320,6 @@ OSStatus TContainerTree::OpenChildContainer(TContainer::ListItemRef& inItemRef, 
         return noErr;
     }
     const bool alreadyDisclosed = inItemRef.ItemDisclosed();
-    if (!alreadyDisclosed && !inItemRef.ItemDisclosed(kTurnOn, inClient, false))
-        return errDataBrowserPropertyNotSupported;
     // Memory that runs out before the client hears of the container leaves the item as it was: closed, with no
     // container. A container that the client began to fill stays open.
     ScopeExit undo([&] {
@@ -331,6 +329,8 @@ OSStatus TContainerTree::OpenChildContainer(TContainer::ListItemRef& inItemRef, 
         if (!alreadyDisclosed && GetContainer(containerID, false, false) == nullptr)
             inItemRef.ItemDisclosed(kTurnOff, inClient, true);
     });
+    if (!alreadyDisclosed && !inItemRef.ItemDisclosed(kTurnOn, inClient, false))
+        return errDataBrowserPropertyNotSupported;
     PX_PROPAGATE(AddContainer(containerID, CreateContainer(inItemRef)));
     if (!alreadyDisclosed)
         inClient.ContainerIsOpened(containerID);
