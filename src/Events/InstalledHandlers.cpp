@@ -95,6 +95,7 @@ void InstalledHandlers::ChangeUserData(const HandlerRec& inHandler, void* inUser
 {
     if (fKeys.empty())
         return;
-    fKeys.erase(KeyOf(inHandler.proc, inHandler.userData));
+    // The new key first: memory that runs out leaves the handler keyed by the data that it keeps.
     fKeys.insert(KeyOf(inHandler.proc, inUserData));
+    fKeys.erase(KeyOf(inHandler.proc, inHandler.userData));
 }

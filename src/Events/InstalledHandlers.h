@@ -22,7 +22,7 @@ public:
     void Add(Ref<HandlerRec> inHandler);
     void Remove(const HandlerRec& inHandler);
 
-    /// Before the handler's user data changes to the new value.
+    /// Before the handler's user data changes to the new value, which it has not been installed with already.
     void ChangeUserData(const HandlerRec& inHandler, void* inUserData);
 
     size_t size() const { return LastFirst().size(); }

@@ -720,6 +720,50 @@ TEST_P(ExhaustedMemoryHandlerTest, AHandlerThatCannotBeInstalledHandsOutNoRefere
 
 namespace {
 
+OSStatus ProbeQuiet(EventHandlerCallRef, EventRef, void*)
+{
+    return noErr;
+}
+
+/// Data that tells the handlers of a test apart.
+void* DataNumbered(std::uintptr_t inNumber)
+{
+    return reinterpret_cast<void*>(inNumber);
+}
+
+}
+
+TEST_P(ExhaustedMemoryHandlerTest, UserDataThatCannotBeChangedStillKeepsTheSameHandlerFromBeingInstalledTwice)
+{
+    // More handlers than a target lists without keeping their procedures and data apart.
+    constexpr std::uintptr_t kOthers = 20, kBefore = 100, kAfter = 200;
+    const EventTypeSpec type = { 'prob', 1 };
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        const OwnedEventTarget target(CreateEventTarget());
+        for (std::uintptr_t other = 1; other <= kOthers; ++other)
+            ASSERT_EQ(InstallEventHandler(target, ProbeQuiet, 1, &type, DataNumbered(other), nullptr), noErr);
+        EventHandlerRef handler = nullptr;
+        ASSERT_EQ(InstallEventHandler(target, CountsProbes, 1, &type, DataNumbered(kBefore), &handler), noErr);
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = SetEventHandlerUserData(handler, DataNumbered(kAfter));
+            refused = failing.Refused();
+        }
+        const std::uintptr_t kept = status == noErr ? kAfter : kBefore;
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << allowed;
+        }
+        EXPECT_EQ(InstallEventHandler(target, CountsProbes, 1, &type, DataNumbered(kept), nullptr),
+            eventHandlerAlreadyInstalledErr)
+            << allowed;
+    }
+    EXPECT_FALSE(refused);
+}
+
+namespace {
+
 KyStringRef OnlyHere()
 {
     return KYSTR("a constant used only here");
