@@ -4,6 +4,7 @@
 
 #include "Support/CallGuard.h"
 #include "Support/Ref.h"
+#include "Support/RuntimeType.h"
 
 #include <Platform/KyData.h>
 
@@ -43,8 +44,8 @@ constexpr KyRuntimeClass kElementClass {
 KyTypeID ObserverTypeID()
 {
     static constexpr KyRuntimeClass kObserverClass { .className = "AXObserver" };
-    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kObserverClass);
-    return sTypeID;
+    static RuntimeType sType(kObserverClass);
+    return sType.ID();
 }
 
 template<typename Instance>
@@ -117,8 +118,8 @@ using Server = AXUIElementServerCallbacks;
 
 KyTypeID AXUIElementGetTypeID()
 try {
-    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kElementClass);
-    return sTypeID;
+    static RuntimeType sType(kElementClass);
+    return sType.ID();
 }
 PX_CATCH(KyTypeID {})
 

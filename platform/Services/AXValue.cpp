@@ -5,6 +5,7 @@
 #include <Platform/DwGeometry.h>
 
 #include "Support/CallGuard.h"
+#include "Support/RuntimeType.h"
 #include <algorithm>
 #include <cstring>
 
@@ -45,8 +46,8 @@ constexpr KyRuntimeClass kValueClass {
 
 KyTypeID AXValueGetTypeID()
 try {
-    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kValueClass);
-    return sTypeID;
+    static RuntimeType sType(kValueClass);
+    return sType.ID();
 }
 PX_CATCH(KyTypeID {})
 

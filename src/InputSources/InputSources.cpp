@@ -9,6 +9,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/RuntimeType.h"
 
 #include <Platform/KyArray.h>
 #include <Platform/KyDictionary.h>
@@ -92,8 +93,8 @@ KyTypeID TSMInputSourceGetTypeID()
 try {
     static const KyRuntimeClass kClass = { 0, "TSMInputSource", nullptr, nullptr, InputSourceFinalize, InputSourceEqual,
         InputSourceHash, nullptr, InputSourceDebugDescription };
-    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
-    return sTypeID;
+    static RuntimeType sType(kClass);
+    return sType.ID();
 }
 PX_CATCH(KyTypeID {})
 

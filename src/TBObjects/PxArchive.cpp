@@ -4,6 +4,7 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/RuntimeType.h"
 #include "Support/ScopeGuard.h"
 #include "TBObjects/PxObjectClass.h"
 #include "TBObjects/PxObjectInternal.h"
@@ -214,8 +215,8 @@ try {
         .className = "PxArchive",
         .finalize = [](KyTypeRef inArchive) { std::destroy_at(&AsArchive(inArchive)->state); },
     };
-    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
-    return sTypeID;
+    static RuntimeType sType(kClass);
+    return sType.ID();
 }
 PX_CATCH(KyTypeID {})
 

@@ -7,6 +7,7 @@
 #include "Events/EventParameters.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/RuntimeType.h"
 #include "TBObjects/PxDebugLog.h"
 #include "TBObjects/PxObjectClass.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
@@ -162,8 +163,8 @@ KyTypeID PxObject::GetTypeID()
                      KyTypeRef inRight) { return _PxObjectIsEqual(AsReference(inLeft), AsReference(inRight)); },
         .copyDebugDesc = [](KyTypeRef inInstance) { return _PxObjectCopyDescription(AsReference(inInstance)); },
     };
-    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
-    return sTypeID;
+    static RuntimeType sType(kClass);
+    return sType.ID();
 }
 
 PxObjectRef PxObject::AllocateRef()

@@ -3,6 +3,7 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/RuntimeType.h"
 #include "TBObjects/Shape.h"
 
 #include <Platform/DwContext.h>
@@ -131,8 +132,8 @@ try {
         .equal = AreShapesEqual,
         .copyDebugDesc = DescribeShape,
     };
-    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
-    return sTypeID;
+    static RuntimeType sType(kClass);
+    return sType.ID();
 }
 PX_CATCH(KyTypeID {})
 

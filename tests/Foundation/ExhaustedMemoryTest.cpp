@@ -10,6 +10,7 @@
 #include "Events/EventParameters.h"
 #include "Events/EventTargetRec.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "Support/SquareWindow.h"
 #include "ToolboxUtils/Animation/WindowAnimation.h"
@@ -760,6 +761,43 @@ TEST_P(ExhaustedMemoryHandlerTest, UserDataThatCannotBeChangedStillKeepsTheSameH
             << allowed;
     }
     EXPECT_FALSE(refused);
+}
+
+namespace {
+
+constexpr EventTypeSpec kLifeEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
+    { kEventClassPxObject, kEventPxObjectDestruct } };
+
+/// Constructs an object of a client class, whose instance data is the handler's own.
+OSStatus ConstructsPlainly(EventHandlerCallRef, EventRef inEvent, void* inData)
+{
+    if (GetEventKind(inEvent) != kEventPxObjectConstruct)
+        return noErr;
+    return SetEventParameter(inEvent, kEventParamPxObjectInstance, typeVoidPtr, sizeof inData, &inData);
+}
+
+}
+
+// The type of every object is registered as the first is made, so the test runs where no object was made yet.
+TEST(ExhaustedMemoryObjectTest, AnObjectTypeThatCannotBeRegisteredIsRegisteredWithTheNextObject)
+{
+    if (RanInFreshProcess())
+        return;
+    const KyStringRef classID = KYSTR("test.plain");
+    PxObjectClassRef plain = nullptr;
+    ASSERT_EQ(PxObjectRegisterSubclass(classID, nullptr, 0, ConstructsPlainly, 2, kLifeEvents, nullptr, &plain), noErr);
+    // Each creation is let make one allocation more than the last, until one succeeds; the one whose registration
+    // failed must not keep the others from succeeding.
+    OSStatus status = memFullErr;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
+        Ref<PxObjectRef> object;
+        status = FailingAllocations::During(allowed, [&] { return PxObjectCreate(classID, nullptr, object.Out()); });
+    }
+    EXPECT_EQ(status, noErr);
+    Ref<PxObjectRef> object;
+    EXPECT_EQ(PxObjectCreate(classID, nullptr, object.Out()), noErr);
+    object.Reset();
+    EXPECT_EQ(PxObjectUnregisterClass(plain), noErr);
 }
 
 namespace {

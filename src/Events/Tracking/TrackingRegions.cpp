@@ -7,6 +7,7 @@
 #include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/RuntimeType.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
@@ -224,8 +225,8 @@ KyTypeID MouseTrackingRegionTypeID()
         .init = InitRegion,
         .finalize = FinalizeRegion,
     };
-    static const KyTypeID sTypeID = _KyRuntimeRegisterClass(&kClass);
-    return sTypeID;
+    static RuntimeType sType(kClass);
+    return sType.ID();
 }
 
 /// A new region with its guard words set and all else empty, entered in the table of live regions.
