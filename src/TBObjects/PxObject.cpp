@@ -96,7 +96,10 @@ OSStatus ConstructLevel(const PxObjectClass& inClass, PxObject& ioObject)
     OwnedEventHandler handler;
     if (inClass.GetNumEvents() > 0) {
         PX_PROPAGATE(ioObject.MakeDestructEvent());
-        PX_PROPAGATE(InstallEventHandler(ioObject.GetEventTarget(), inClass.GetConstructor(), inClass.GetNumEvents(),
+        const EventTargetRef target = ioObject.GetEventTarget();
+        if (target == nullptr)
+            return memFullErr;
+        PX_PROPAGATE(InstallEventHandler(target, inClass.GetConstructor(), inClass.GetNumEvents(),
             inClass.GetEventList(), inClass.GetConstructorData(), handler.Out()));
     }
 
@@ -309,6 +312,8 @@ bool PxObject::IsRootHandlerAlone(UInt32 inKind) const
 OSStatus PxObject::SendInitialize(EventRef inEvent)
 {
     const EventTargetRef target = GetEventTarget();
+    if (target == nullptr)
+        return memFullErr;
     if (!IsRootHandlerAlone(kEventPxObjectInitialize))
         return SendEventToEventTargetWithOptions(inEvent, target, kEventTargetDontPropagate);
     // As the dispatch would leave it.
@@ -388,9 +393,14 @@ void PxObject::StoreInstanceDataForClass(void* inData, const PxObjectClass* inCl
 
 EventTargetRef PxObject::CreateTarget()
 {
-    fTarget = CreateEventTarget();
-    if (PX_VERIFY(InstallToolboxHandler(fTarget, RootHandler, kRootEvents, this, &fHandler)) == noErr)
-        SetEventHandlerDebugName(fHandler, KYSTR("orvel.plexa.pxobject.base"));
+    // A target without the root handler would answer for an object that never hears its events: memory that runs
+    // out leaves neither, and the next request tries again.
+    OwnedEventTarget target(CreateEventTarget());
+    if (target == nullptr
+        || PX_VERIFY(InstallToolboxHandler(target, RootHandler, kRootEvents, this, &fHandler)) != noErr)
+        return nullptr;
+    SetEventHandlerDebugName(fHandler, KYSTR("orvel.plexa.pxobject.base"));
+    fTarget = target.Leak();
     return fTarget;
 }
 

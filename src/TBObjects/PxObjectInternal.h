@@ -93,6 +93,7 @@ public:
     void* DynamicCast(const PxObjectClass* inClass) const;
     void StoreInstanceDataForClass(void* inData, const PxObjectClass* inClass);
 
+    /// The object's target, made at the first request; null only while memory runs out.
     EventTargetRef GetEventTarget() { return fTarget != nullptr ? fTarget : CreateTarget(); }
     /// Makes ahead the event by which `Destruct` tells the handlers of class levels, once the first of them is to be
     /// installed: an object whose creation runs out of memory is then taken apart without any.

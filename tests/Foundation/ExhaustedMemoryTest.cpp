@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -430,6 +431,18 @@ TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
 
 namespace {
 
+/// The last status other than memFullErr with which a call that makes something failed; kept, since a failure is
+/// reported only once memory is back.
+OSStatus gOtherFailure = noErr;
+
+/// Whether a call that makes something made it.
+bool MadeOrOutOfMemory(OSStatus inStatus)
+{
+    if (inStatus != noErr && inStatus != memFullErr)
+        gOtherFailure = inStatus;
+    return inStatus == noErr;
+}
+
 std::string CountOfViewsIn(WindowRef inWindow)
 {
     ControlRef root = nullptr;
@@ -494,15 +507,19 @@ TEST_F(ExhaustedMemoryTest, AViewOrWindowThatCannotBeMadeLeavesNothing)
         ioControl = nullptr;
     };
     ExpectFailsLeavingNoBytesUntilItSucceeds(
-        { "CreateUserPaneControl", [&] { return CreateUserPaneControl(fWindow, &bounds, 0, &pane) == noErr; },
+        { "CreateUserPaneControl", [&] { return MadeOrOutOfMemory(CreateUserPaneControl(fWindow, &bounds, 0, &pane)); },
             [&] { return CountOfViewsIn(fWindow); } },
         [&] { disposeControl(pane); });
+    EXPECT_EQ(std::exchange(gOtherFailure, noErr), noErr) << "CreateUserPaneControl";
     // A column makes its scroll bar as it is made.
     ExpectFailsLeavingNoBytesUntilItSucceeds(
         { "CreateDataBrowserControl",
-            [&] { return CreateDataBrowserControl(fWindow, &bounds, kDataBrowserColumnView, &browser) == noErr; },
+            [&] {
+                return MadeOrOutOfMemory(CreateDataBrowserControl(fWindow, &bounds, kDataBrowserColumnView, &browser));
+            },
             [&] { return CountOfViewsIn(fWindow); } },
         [&] { disposeControl(browser); });
+    EXPECT_EQ(std::exchange(gOtherFailure, noErr), noErr) << "CreateDataBrowserControl";
     ExpectFailsLeavingNoBytesUntilItSucceeds(
         { "CreateNewWindow",
             [&] {
@@ -792,6 +809,9 @@ TEST(ExhaustedMemoryObjectTest, AnObjectTypeThatCannotBeRegisteredIsRegisteredWi
     for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
         Ref<PxObjectRef> object;
         status = FailingAllocations::During(allowed, [&] { return PxObjectCreate(classID, nullptr, object.Out()); });
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << allowed;
+        }
     }
     EXPECT_EQ(status, noErr);
     Ref<PxObjectRef> object;

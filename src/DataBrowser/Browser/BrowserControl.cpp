@@ -107,7 +107,11 @@ try {
     PX_TRY_AS(CreateControlConstructEvent(CreateRootIfNotComposited(inWindow), inBounds, nullptr, event.Out()),
         "result == 0 ", "CantCreateEvent");
     PX_VERIFY(SetParam(event, kEventParamDataBrowserViewStyle, typeUInt32, inStyle));
-    return PxObjectCreate(TBrowser::GetClassID(), event, reinterpret_cast<PxObjectRef*>(outControl));
+    // The class's identifier is made at its first use, which memory may be short for.
+    const KyStringRef classID = TBrowser::GetClassID();
+    if (classID == nullptr)
+        return memFullErr;
+    return PxObjectCreate(classID, event, reinterpret_cast<PxObjectRef*>(outControl));
 }
 PX_CATCH(memFullErr)
 
