@@ -152,8 +152,10 @@ PX_CATCH(Point {})
 SInt32 TEGetHeight(SInt32 inEndLine, SInt32 inStartLine, TEHandle inTE)
 try {
     PX_REQUIRE(inTE != nullptr, "TEGetHeight_NoRecord", SInt32 {});
-    SInt32 end = std::max<SInt32>(inEndLine - 1, 0);
-    SInt32 start = std::max<SInt32>(inStartLine - 1, 0);
+    // Lines count from one; any number at or below zero is the first, the most negative too.
+    const auto lineIndex = [](SInt32 inLine) { return inLine <= 0 ? 0 : inLine - 1; };
+    SInt32 end = lineIndex(inEndLine);
+    SInt32 start = lineIndex(inStartLine);
     if (end < start)
         std::swap(end, start);
     Rect rect;

@@ -140,6 +140,9 @@ TEST_F(TextEditTest, HeightsCountLinesFromOne)
     EXPECT_EQ(TEGetHeight(0, 0, record), line);
     EXPECT_EQ(TEGetHeight(3, 1, record), 3 * line);
     EXPECT_EQ(TEGetHeight(1, 3, record), 3 * line);
+    // Any number at or below zero is the first line, the most negative too.
+    EXPECT_EQ(TEGetHeight(INT32_MIN, 1, record), line);
+    EXPECT_EQ(TEGetHeight(1, INT32_MIN, record), line);
 }
 
 TEST_F(TextEditTest, HiliteRegionCoversTheSelection)
