@@ -181,6 +181,41 @@ TEST_F(TextServicesTest, ADocumentMadeWhileMemoryRunsShortLeavesNoInputMethodOpe
     ADD_FAILURE() << "a document needs more than " << kMostAllocations << " allocations";
 }
 
+TEST_F(TextServicesTest, ADocumentTheTableCannotMakeRoomForIsFreedWhole)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    // The table is full and has no room to spare, so that recording the next document must grow it.
+    DeleteTSMDocument(NewDocument({ kTSMDocumentUnicodePropertyTag }));
+    fDocuments.clear();
+    DocumentTable& table = *GetTSMDocumentTable();
+    while (table.docIDCount < static_cast<SInt16>(table.docIDStart.size()))
+        NewDocument({ kTSMDocumentUnicodePropertyTag });
+    table.docIDStart.shrink_to_fit();
+    const size_t slots = table.docIDStart.size();
+    OSType types[] = { kTSMDocumentUnicodePropertyTag };
+    // The allocations fail from each in turn on, until the table grows: a document that is not handed out leaves
+    // nothing behind.
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        TSMDocumentID document = nullptr;
+        const std::ptrdiff_t before = footprint_detail::BytesInUse();
+        OSErr err = noErr;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kAll);
+            err = NewTSMDocument(std::size(types), types, &document, 0);
+        }
+        // Past the table's growth, what remains is as for any other document.
+        if (table.docIDStart.size() != slots || document != nullptr) {
+            if (document != nullptr)
+                DeleteTSMDocument(document);
+            return;
+        }
+        EXPECT_EQ(err, memFullErr) << "after " << allowed;
+        EXPECT_EQ(footprint_detail::BytesInUse(), before) << "after " << allowed;
+    }
+    ADD_FAILURE() << "a document needs more than " << kMostAllocations << " allocations";
+}
+
 TEST_F(TextServicesTest, InterfaceTypesCannotBeSetOrRemoved)
 {
     const TSMDocumentID document = NewDocument({ kTSMDocumentTSMTEPropertyTag });

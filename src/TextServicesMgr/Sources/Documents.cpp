@@ -66,8 +66,14 @@ OSErr utRecordDocumentID(TSMDocumentID inDocument)
     if (gDocsTablePtr == nullptr)
         return tsmNeverRegisteredErr;
     auto& slots = gDocsTablePtr->docIDStart;
-    if (gDocsTablePtr->docIDCount == static_cast<SInt16>(slots.size()))
-        slots.push_back(nullptr);
+    if (gDocsTablePtr->docIDCount == static_cast<SInt16>(slots.size())) {
+        // A table that cannot grow stays as it was, and the caller frees the document it could not record.
+        try {
+            slots.push_back(nullptr);
+        } catch (const std::bad_alloc&) {
+            return memFullErr;
+        }
+    }
     *std::ranges::find(slots, nullptr) = inDocument;
     ++gDocsTablePtr->docIDCount;
     return noErr;
