@@ -543,6 +543,8 @@ UInt32 CObjectsRanges::UpdateRangeObjects(SInt32 inStart, SInt32 inLength, const
         } else {
             CAttrObject* newObj = object->CreateNew();
             PX_REQUIRE(newObj != NULL, "Out_Of_Memory", flags);
+            // A copy that runs out of memory while it is made or changed is given up, not left to no one.
+            ScopeExit freeing([&] { newObj->Free(); });
             newObj->Assign(object, true);
             if (inModifier.fObj != nullptr) {
                 flags |= newObj->Update(inModifier.fObj, inModifier.fMessage, continuous);
@@ -551,6 +553,7 @@ UInt32 CObjectsRanges::UpdateRangeObjects(SInt32 inStart, SInt32 inLength, const
                 SetAttrBufferSpan(value.data(), inStart, inStart + spanLength);
                 flags |= newObj->Update(inModifier.fAttr, value.data(), inModifier.fMessage, continuous);
             }
+            freeing.Dismiss();
             Boolean reference = false;
             // Copies of Unicode text runs are never shared.
             if (newObj->GetClassId() != kUnicodeTextRunClassID)
