@@ -160,6 +160,7 @@ OSStatus OpaqueRUVObject::GetReferencedData(UInt32 inReference, UInt32 inSource,
 {
     if (fCallBack.fCallBackTimeStamp == 0 || inReference != fCallBack.fCallBackTimeStamp)
         return paramErr;
+    // Only the running call's data is still there: what an earlier call handed the filter is its caller's, and gone.
     if (inSource != fCallBack.fCallBackSource)
         return paramErr;
     switch (inSource) {
