@@ -137,6 +137,30 @@ TEST_F(EventsFixture, UnicodeKeysTypeTheirTextBesideClassicKeys)
     EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, nullptr, nullptr, 0), paramErr);
 }
 
+TEST_F(EventsFixture, AUnicodeKeyWithoutTextStillDeletes)
+{
+    // Backspace and delete carry their own character codes: the event alone says what they do.
+    const struct {
+        char key;
+        RUVOffset caret;
+        const char16_t* text;
+    } cases[] = {
+        { kBackspace, 3, u"ab" },
+        { kDelete, 0, u"bc" },
+    };
+    for (const auto& test : cases) {
+        ASSERT_EQ(Set(u"abc"), noErr);
+        RUVSetSelection(fObject, test.caret, test.caret);
+        const EventRecord key = Key(test.key);
+        EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, &key, nullptr, 0), noErr);
+        EXPECT_EQ(Text(), test.text) << int(test.key);
+    }
+    // A key that types text types nothing without it.
+    const EventRecord typed = Key('x');
+    EXPECT_EQ(RUVPsuedoUnicodeKeyDown(fObject, &typed, nullptr, 0), noErr);
+    EXPECT_EQ(Text(), u"bc");
+}
+
 TEST_F(EventsFixture, AShiftedArrowKeepsTheEdgeThatItMovesInView)
 {
     constexpr RUVOffset kLineLength = 5;

@@ -245,8 +245,18 @@ try {
         ruvObj->UnicodeKeyDown(params, record);
         return noErr;
     }
-    if (chars == nullptr || byteCount > kKeyDownBytes || byteCount < sizeof(UniChar))
+    if (byteCount > kKeyDownBytes)
         return noErr;
+    // Control keys and delete carry their own codes; only the keys that type need their text.
+    const UniChar deleteUnit = kDeleteKey;
+    if (chars == nullptr || byteCount < sizeof(UniChar)) {
+        if (key == kDeleteKey) {
+            chars = &deleteUnit;
+            byteCount = sizeof(deleteUnit);
+        } else if (key == kTabKey || !IsUnicodeCtrlChar(key)) {
+            return noErr;
+        }
+    }
     PutTypedUnits(&params, key, chars, static_cast<SInt32>(byteCount / sizeof(UniChar)));
     params.flags |= kKeyDownUnicodeInput;
     ruvObj->UnicodeKeyDown(params, record);
