@@ -9,10 +9,17 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include <algorithm>
 #include <bit>
+#include <hb-ot.h>
 #include <hb.h>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
+#include <tuple>
 
 using namespace Dwend;
 
@@ -24,9 +31,27 @@ constexpr size_t kRenderedByteLimit = 4 << 20;
 /// Text glyphs, whose rows are short, gain from a tint; larger glyphs blend quickly enough row by row.
 constexpr int kLargestTintedPixels = 32 * 32;
 
+/// The modules that every face we set text in needs. FreeType leaves out a module that memory runs short for.
+constexpr const char* kNeededModules[] = { "sfnt", "truetype", "cff", "psaux", "psnames", "pshinter", "smooth" };
+
+/// A FreeType library with every needed module; null while memory is short, so that it is made again next time.
+FT_Library NewFreeType()
+{
+    FT_Library made = nullptr;
+    if (FT_Init_FreeType(&made) != 0)
+        return nullptr;
+    if (std::ranges::all_of(kNeededModules, [&](const char* inName) { return FT_Get_Module(made, inName) != nullptr; }))
+        return made;
+    FT_Done_FreeType(made);
+    return nullptr;
+}
+
 /// FreeType's objects serve one thread at a time, so one lock covers them all.
 struct Library {
-    Library() { FT_Init_FreeType(&freeType); }
+    Library()
+        : freeType(NewFreeType())
+    {
+    }
 
     std::mutex mutex;
     FT_Library freeType = nullptr;
@@ -120,28 +145,118 @@ hb_font_t* ShaperWithoutTables(FT_Face inFace, hb_blob_t* inFile)
     return shaper;
 }
 
-DwFontRef ReadFont(FT_Library inLibrary, const std::string& inPath, int inIndex)
+/// Whether the file holds any bytes: a file that does, but could not be mapped, failed for want of memory.
+bool HasBytes(const std::string& inPath)
 {
+    struct stat status { };
+    return stat(inPath.c_str(), &status) == 0 && status.st_size > 0;
+}
+
+using OwnedFace = Owned<FT_Face, FT_Done_Face>;
+using OwnedShaper = Owned<hb_font_t*, hb_font_destroy>;
+
+/// Hands a face and its shaper to a new font; they stay with their owners when it cannot be made.
+DwFontRef MadeFont(OwnedFace& ioFace, OwnedShaper& ioShaper, const std::string& inPath, int inIndex)
+{
+    auto made = Make<DwFont>(ioFace.Get(), ioShaper.Get(), inPath, inIndex);
+    std::ignore = ioFace.Leak();
+    std::ignore = ioShaper.Leak();
+    return made.Leak();
+}
+
+/// HarfBuzz makes its tables of the process (font functions, character properties, shapers) at their first use, and
+/// keeps one that memory ran short for as empty for good: they are made when the library is loaded.
+[[maybe_unused]] const bool gShapingTablesMade = [] {
+    const Owned<hb_font_t*, hb_font_destroy> font(hb_font_create(hb_face_get_empty()));
+    const Owned<hb_buffer_t*, hb_buffer_destroy> buffer(hb_buffer_create());
+    hb_buffer_add_utf8(buffer, "a", 1, 0, 1);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, nullptr, 0);
+    return true;
+}();
+
+/// How many characters are looked at for one whose glyph has an outline.
+constexpr int kCharactersToCheck = 64;
+
+/// Whether FreeType has a table of the face, without reading it.
+bool HasTable(FT_Face inFace, FT_ULong inTag)
+{
+    FT_ULong length = 0;
+    return FT_Load_Sfnt_Table(inFace, inTag, 0, nullptr, &length) == 0 && length > 0;
+}
+
+/// Whether a shaper sees the first outlined glyph of the face that FreeType sees: its Unicode character, its advance
+/// and its ink. Nothing when that cannot be told for want of memory.
+std::optional<bool> SeesAnOutline(FT_Face inFace, hb_font_t* inShaper)
+{
+    FT_UInt glyph = 0;
+    FT_ULong character = FT_Get_First_Char(inFace, &glyph);
+    for (int checked = 0; glyph != 0 && checked < kCharactersToCheck; ++checked) {
+        const FT_Error error = FT_Load_Glyph(inFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING);
+        if (error == FT_Err_Out_Of_Memory)
+            return std::nullopt;
+        if (error == 0 && inFace->glyph->outline.n_points > 0) {
+            hb_codepoint_t shaped = 0;
+            hb_glyph_extents_t extents {};
+            const bool isUnicode = inFace->charmap != nullptr && inFace->charmap->encoding == FT_ENCODING_UNICODE;
+            return (!isUnicode
+                       || (hb_font_get_nominal_glyph(inShaper, hb_codepoint_t(character), &shaped) && shaped == glyph))
+                && (inFace->glyph->metrics.horiAdvance == 0 || hb_font_get_glyph_h_advance(inShaper, glyph) != 0)
+                && hb_font_get_glyph_extents(inShaper, glyph, &extents) && extents.width != 0;
+        }
+        character = FT_Get_Next_Char(inFace, character, &glyph);
+    }
+    return true;
+}
+
+/// HarfBuzz reads a face's tables at their first use and keeps one that memory ran short for as empty, for the life
+/// of the face. They are read here: a shaper that lacks what FreeType finds in the file is made again next time.
+bool ShaperReadTheTables(FT_Face inFace, hb_font_t* inShaper)
+{
+    const hb_face_t* tables = hb_font_get_face(inShaper);
+    if ((HasTable(inFace, HB_TAG('G', 'S', 'U', 'B')) && !hb_ot_layout_has_substitution(const_cast<hb_face_t*>(tables)))
+        || (HasTable(inFace, HB_TAG('G', 'P', 'O', 'S'))
+            && !hb_ot_layout_has_positioning(const_cast<hb_face_t*>(tables))))
+        return false;
+    return SeesAnOutline(inFace, inShaper).value_or(false);
+}
+
+/// The face in the file; null when the file holds none that can be used, and nothing when memory ran short while
+/// reading it, so that it is read again at its next use.
+std::optional<DwFontRef> ReadFont(FT_Library inLibrary, const std::string& inPath, int inIndex)
+{
+    if (inLibrary == nullptr)
+        return std::nullopt;
     const Owned<hb_blob_t*, hb_blob_destroy> file(hb_blob_create_from_file(inPath.c_str()));
     unsigned size = 0;
     const auto* bytes = reinterpret_cast<const FT_Byte*>(hb_blob_get_data(file, &size));
-    Owned<FT_Face, FT_Done_Face> face;
-    if (size == 0 || FT_New_Memory_Face(inLibrary, bytes, size, inIndex, face.Out()) != 0
-        || !FT_IS_SCALABLE(face.Get()))
+    if (size == 0)
+        return HasBytes(inPath) ? std::nullopt : std::optional<DwFontRef>(nullptr);
+    OwnedFace face;
+    const FT_Error error = FT_New_Memory_Face(inLibrary, bytes, size, inIndex, face.Out());
+    if (error == FT_Err_Out_Of_Memory)
+        return std::nullopt;
+    if (error != 0 || !FT_IS_SCALABLE(face.Get()))
         return nullptr;
     if (!FT_IS_SFNT(face.Get())) {
-        hb_font_t* shaper = ShaperWithoutTables(face, file);
+        OwnedShaper shaper(ShaperWithoutTables(face, file));
+        if (shaper.Get() == hb_font_get_empty())
+            return std::nullopt;
         hb_font_make_immutable(shaper);
-        return Make<DwFont>(face.Leak(), shaper, inPath, inIndex).Leak();
+        return MadeFont(face, shaper, inPath, inIndex);
     }
 
     // The shaper keeps the file mapped, for FreeType too.
     const Owned<hb_face_t*, hb_face_destroy> tables(hb_face_create(file, LowHalf(inIndex)));
-    hb_font_t* shaper = hb_font_create(tables);
+    OwnedShaper shaper(hb_font_create(tables));
+    if (tables.Get() == hb_face_get_empty() || shaper.Get() == hb_font_get_empty())
+        return std::nullopt;
     if (const int instance = HighHalf(inIndex); instance != 0)
         hb_font_set_var_named_instance(shaper, instance - 1);
     hb_font_make_immutable(shaper);
-    return Make<DwFont>(face.Leak(), shaper, inPath, inIndex).Leak();
+    if (!ShaperReadTheTables(face, shaper))
+        return std::nullopt;
+    return MadeFont(face, shaper, inPath, inIndex);
 }
 
 struct OutlineSink {
@@ -192,10 +307,16 @@ DwFontRef DwFont::Open(const std::string& inPath, int inIndex)
 {
     Library& library = SharedLibrary();
     const std::lock_guard lock(library.mutex);
-    const auto [entry, isNew] = library.fonts.try_emplace({ inPath, inIndex });
-    if (isNew)
-        entry->second = ReadFont(library.freeType, inPath, inIndex);
-    return entry->second;
+    if (const auto kept = library.fonts.find({ inPath, inIndex }); kept != library.fonts.end())
+        return kept->second;
+    if (library.freeType == nullptr)
+        library.freeType = NewFreeType();
+    // A file that is no font is kept as none; one that memory ran short for is read again next time.
+    const std::optional<DwFontRef> read = ReadFont(library.freeType, inPath, inIndex);
+    if (!read)
+        return nullptr;
+    library.fonts.try_emplace({ inPath, inIndex }, *read);
+    return *read;
 }
 
 DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper, std::string inPath, int inIndex)

@@ -8,6 +8,7 @@
 #include <deque>
 #include <fontconfig/fontconfig.h>
 #include <map>
+#include <new>
 #include <set>
 #include <strings.h>
 #include <unistd.h>
@@ -81,8 +82,11 @@ void MatchSystemFont(Style inStyle, Face& outFace)
     FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
     FcDefaultSubstitute(wanted);
     FcResult result;
-    if (const Pattern match(FcFontMatch(nullptr, wanted, &result)); match)
-        ReadFileAndStyle(match, outFace);
+    const Pattern match(FcFontMatch(nullptr, wanted, &result));
+    // The configuration always matches some font unless memory runs short; the face is described again next time.
+    if (!match)
+        throw std::bad_alloc();
+    ReadFileAndStyle(match, outFace);
     outFace.style &= inStyle;
 }
 
@@ -231,13 +235,13 @@ bool IsSystemFamily(FMFontFamily inFamily)
     return inFamily == kSystemFontFamily || inFamily == kApplicationFontFamily || inFamily == kOrvelSansFontFamily;
 }
 
+/// Null while it cannot be opened: it is tried again at the next use.
 DwFontRef UsualFallback(Style inStyle)
 {
-    static std::once_flag sOnce[kSystemStyles + 1];
-    static DwFontRef sFonts[kSystemStyles + 1];
-    std::call_once(
-        sOnce[inStyle], [=] { sFonts[inStyle] = DwFont::Open(FindInUsualFolders(kFallbackFiles[inStyle]), 0); });
-    return sFonts[inStyle];
+    static std::atomic<DwFontRef> sFonts[kSystemStyles + 1];
+    if (const DwFontRef font = sFonts[inStyle])
+        return font;
+    return sFonts[inStyle] = DwFont::Open(FindInUsualFolders(kFallbackFiles[inStyle]), 0);
 }
 
 }
@@ -252,6 +256,14 @@ DwFontRef Face::Font() const
         Opened().byFont.try_emplace(font, this);
     }
     return opened = font;
+}
+
+DwFontRef OpenedFont(const Face& inFace)
+{
+    const DwFontRef font = inFace.Font();
+    if (font == nullptr)
+        throw std::bad_alloc();
+    return font;
 }
 
 const std::vector<Family>& AllFamilies()

@@ -42,6 +42,10 @@ struct Family {
     std::vector<const Face*> faces;
 };
 
+/// The font of a face chosen to set text in: one that has been opened before, or the system face, which is always
+/// installed. Throws std::bad_alloc when it cannot be opened, since memory ran short then; the next use opens it.
+DwFontRef OpenedFont(const Face& inFace);
+
 /// In the order of their names.
 const std::vector<Family>& AllFamilies();
 

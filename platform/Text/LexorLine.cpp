@@ -37,7 +37,7 @@ TextStyle StyleOf(KyDictionaryRef inAttributes)
     };
     const auto font = Kybase::As<LxFontRef>(attribute(kLxFontAttributeName), Kybase::TypeIDOf<LxFont>());
     return {
-        .font = (font != nullptr ? font->face : SystemFace()).Font(),
+        .font = OpenedFont(font != nullptr ? font->face : SystemFace()),
         .size = font != nullptr ? font->size : float(kSystemFontSize),
         .kern = NumberOf(attribute(kLxKernAttributeName)),
         .isUnderlined = NumberOf(attribute(kLxUnderlineStyleAttributeName)) != 0,

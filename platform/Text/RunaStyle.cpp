@@ -127,7 +127,7 @@ ResolvedStyle Resolve(const OpaqueRunaStyle& inStyle)
 
     ResolvedStyle resolved;
     resolved.face = &chosen;
-    resolved.font = chosen.Font();
+    resolved.font = OpenedFont(chosen);
     resolved.size = FromFixed(Read<Fixed>(inStyle, kRunaSizeTag).value_or(ToFixed(kDefaultSize)));
     resolved.color = Read<RGBColor>(inStyle, kRunaColorTag).value_or(RGBColor {});
     resolved.isUnderlined = IsOn(inStyle, kRunaSkUnderlineTag);

@@ -17,6 +17,7 @@ struct Face;
 
 /// What a style comes to: the font and the measures that shaping, breaking and drawing need, in points.
 struct ResolvedStyle {
+    /// Never null: a style whose face cannot be opened is not resolved.
     DwFontRef font = nullptr;
     const Face* face = nullptr;
     float size = 0;
@@ -49,7 +50,8 @@ struct OpaqueRunaStyle {
     UInt64 Generation() const { return fGeneration; }
     void Changed();
 
-    /// Resolved again after each change.
+    /// Resolved again after each change. Throws std::bad_alloc when the style's face cannot be opened; the next use
+    /// tries again.
     const Text::ResolvedStyle& Resolved() const;
 
     std::atomic<SInt32> references = 1;

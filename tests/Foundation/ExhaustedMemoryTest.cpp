@@ -19,12 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -1281,4 +1285,81 @@ TEST_F(ExhaustedMemoryTest, AFontChangeThatCannotListTheNewFontsFeaturesStopsWit
         }
     }
     ADD_FAILURE() << "the font change needs more than " << kMostAllowed << " allocations";
+}
+
+namespace {
+
+/// Opening the first faces makes many more allocations than a call of the interface.
+constexpr std::size_t kMostAllowedToOpenFaces = 2000;
+
+/// A style's ascent, and the width and the ink of a word set in it, as the layout service answers them.
+struct StyleMeasures {
+    OSStatus ascentStatus = noErr;
+    Fixed ascent = 0;
+    OSStatus widthStatus = noErr;
+    RunaTextMeasurement width = 0;
+    Rect ink {};
+};
+
+StyleMeasures MeasureAStyle(RunaStyle inStyle)
+{
+    static const UniChar kWord[] = { 'W', 'o', 'r', 'd' };
+    StyleMeasures measures;
+    measures.ascentStatus =
+        RunaGetAttribute(inStyle, kRunaAscentTag, sizeof measures.ascent, &measures.ascent, nullptr);
+    RunaTextLayout layout = nullptr;
+    const UniCharCount length = std::size(kWord);
+    measures.widthStatus = RunaCreateTextLayoutWithTextPtr(kWord, 0, length, length, 1, &length, &inStyle, &layout);
+    RunaTextMeasurement before = 0, ascent = 0, descent = 0;
+    if (measures.widthStatus == noErr)
+        measures.widthStatus = RunaGetUnjustifiedBounds(layout, 0, length, &before, &measures.width, &ascent, &descent);
+    if (measures.widthStatus == noErr)
+        measures.widthStatus = RunaMeasureTextImage(layout, 0, length, 0, 0, &measures.ink);
+    RunaDisposeTextLayout(layout);
+    return measures;
+}
+
+/// In a process that has opened no face yet, measures a new style with every allocation failing after those
+/// allowed, and these growing until it measures with all it asks for. Each answers a failure or the right measures,
+/// and what a failed one could not open is opened by the next: the process exits with success only then.
+[[noreturn]] void MeasureWhileFacesFirstOpen()
+{
+    // The first exception that leaves a once-only initialiser loads the C library's unwinder, which itself needs
+    // memory.
+    try {
+        std::once_flag once;
+        std::call_once(once, [] { throw std::bad_alloc(); });
+    } catch (const std::bad_alloc&) {
+    }
+    for (std::size_t allowed = 0; allowed < kMostAllowedToOpenFaces; ++allowed) {
+        RunaStyle style = nullptr;
+        if (RunaCreateStyle(&style) != noErr)
+            std::exit(EXIT_FAILURE);
+        StyleMeasures starved;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            starved = MeasureAStyle(style);
+            refused = failing.Refused();
+        }
+        RunaDisposeStyle(style);
+        const bool answered = (starved.ascentStatus == kRunaNotSetErr || starved.ascentStatus == memFullErr)
+            && (starved.widthStatus == noErr || starved.widthStatus == memFullErr);
+        if (!answered)
+            std::exit(EXIT_FAILURE);
+        if (!refused) {
+            const bool sound = starved.ascentStatus == kRunaNotSetErr && starved.ascent > 0
+                && starved.widthStatus == noErr && starved.width > 0 && starved.ink.right > starved.ink.left;
+            std::exit(sound ? EXIT_SUCCESS : EXIT_FAILURE);
+        }
+    }
+    std::exit(EXIT_FAILURE);
+}
+
+}
+
+TEST(ExhaustedMemoryFacesTest, AStyleWhoseFaceCannotBeOpenedYetAnswersAFailureAndOpensItOnceMemoryIsBack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(MeasureWhileFacesFirstOpen(), testing::ExitedWithCode(EXIT_SUCCESS), "");
 }
