@@ -267,8 +267,14 @@ public:
             return Lend(found->second);
 
         const auto old = fOld.find({ inFont, inText });
-        const auto entry =
-            old != fOld.end() ? old->second : std::make_shared<Entry>(Entry { std::u16string(inText), inMake() });
+        std::shared_ptr<Entry> entry;
+        if (old != fOld.end()) {
+            entry = old->second;
+        } else {
+            // Shaped before the entry is begun, so that a shaping that fails leaves no entry half made.
+            ShapedText glyphs = inMake();
+            entry = std::make_shared<Entry>(Entry { std::u16string(inText), std::move(glyphs) });
+        }
         fYoungBytes += sizeof(Entry) + inText.size() * (sizeof(ShapedGlyph) + sizeof(char16_t));
         if (fYoungBytes > kGenerationBytes) {
             fOld = std::exchange(fYoung, {});
