@@ -115,8 +115,11 @@ public:
     /// For a type that is not registered, a record without procedures.
     PxTypeCallBacks FindCallbacks(OSType inType)
     {
-        if (!fTypes.contains(inType) && !std::exchange(fHasBuiltInTypes, true))
+        // Marked only once all are in: a table that memory ran short for is completed at the next lookup.
+        if (!fTypes.contains(inType) && !fHasBuiltInTypes) {
             AddBuiltInTypes();
+            fHasBuiltInTypes = true;
+        }
         const auto found = fTypes.find(inType);
         return found != fTypes.end() ? found->second : PxTypeCallBacks {};
     }

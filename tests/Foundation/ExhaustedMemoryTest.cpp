@@ -32,6 +32,7 @@
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
+#include <Plexa/Private/PxTypePrivate.h>
 
 #include <Platform/Collections.h>
 #include <Platform/DwSConnection.h>
@@ -1289,6 +1290,17 @@ TEST_F(ExhaustedMemoryTest, AFontChangeThatCannotListTheNewFontsFeaturesStopsWit
 
 namespace {
 
+/// The first exception that leaves a once-only initialiser loads the C library's unwinder, which itself needs memory:
+/// a fresh process that makes allocations fail loads it first.
+void LoadTheUnwinder()
+{
+    try {
+        std::once_flag once;
+        std::call_once(once, [] { throw std::bad_alloc(); });
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 /// Opening the first faces makes many more allocations than a call of the interface.
 constexpr std::size_t kMostAllowedToOpenFaces = 2000;
 
@@ -1324,13 +1336,7 @@ StyleMeasures MeasureAStyle(RunaStyle inStyle)
 /// and what a failed one could not open is opened by the next: the process exits with success only then.
 [[noreturn]] void MeasureWhileFacesFirstOpen()
 {
-    // The first exception that leaves a once-only initialiser loads the C library's unwinder, which itself needs
-    // memory.
-    try {
-        std::once_flag once;
-        std::call_once(once, [] { throw std::bad_alloc(); });
-    } catch (const std::bad_alloc&) {
-    }
+    LoadTheUnwinder();
     for (std::size_t allowed = 0; allowed < kMostAllowedToOpenFaces; ++allowed) {
         RunaStyle style = nullptr;
         if (RunaCreateStyle(&style) != noErr)
@@ -1362,4 +1368,42 @@ TEST(ExhaustedMemoryFacesTest, AStyleWhoseFaceCannotBeOpenedYetAnswersAFailureAn
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(MeasureWhileFacesFirstOpen(), testing::ExitedWithCode(EXIT_SUCCESS), "");
+}
+
+namespace {
+
+/// In a process whose table of typed values is not made yet, retains a string with every allocation failing after
+/// those allowed, these growing until the retain needs no more. A retain answers a failure and leaves the count, or
+/// counts; the process exits with success only once one has counted with all the memory it asked for.
+[[noreturn]] void RetainWhileTheTypesAreFirstListed()
+{
+    LoadTheUnwinder();
+    const auto string = Adopted(KyStringCreateWithCString(nullptr, "title", kKyStringEncodingUTF8));
+    const KyStringRef value = string;
+    for (std::size_t allowed = 0; allowed < kMostAllowed; ++allowed) {
+        const KyIndex before = KyGetRetainCount(string);
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            status = _PxTypeRetain(typeKyStringRef, sizeof value, &value);
+            refused = failing.Refused();
+        }
+        const KyIndex counted = KyGetRetainCount(string) - before;
+        if (status == noErr)
+            _PxTypeRelease(typeKyStringRef, sizeof value, &value);
+        if (counted != (status == noErr ? 1 : 0) || (status != noErr && status != memFullErr))
+            std::exit(EXIT_FAILURE);
+        if (!refused)
+            std::exit(status == noErr ? EXIT_SUCCESS : EXIT_FAILURE);
+    }
+    std::exit(EXIT_FAILURE);
+}
+
+}
+
+TEST(ExhaustedMemoryTypesTest, ATypeTableThatMemoryRanShortForIsCompletedAtItsNextUse)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RetainWhileTheTypesAreFirstListed(), testing::ExitedWithCode(EXIT_SUCCESS), "");
 }

@@ -126,7 +126,7 @@ OSStatus MenuElementData::Set(const MenuElementValue& inValue, OptionBits inCopy
     if (inValue.size != 0) {
         std::memcpy(fresh.Bytes(), inValue.data, inValue.size);
         if (!copies)
-            _PxTypeRetain(inValue.type, inValue.size, fresh.Bytes());
+            PX_PROPAGATE(_PxTypeRetain(inValue.type, inValue.size, fresh.Bytes()));
         else if (inCopyMode & kMenuElementDeepFlag)
             PX_PROPAGATE(_PxTypeCreateDeepCopy(inValue.type, inValue.size, fresh.Bytes()));
         else
