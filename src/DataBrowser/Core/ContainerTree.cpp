@@ -250,6 +250,8 @@ TContainer::ListItemRef TContainerTree::FindItem(BrowserItemID inItemID, bool) c
 OSStatus TContainerTree::AddContainer(BrowserItemID inContainerID, TContainer* inContainer)
 {
     PX_CHECK(inContainerID != Root());
+    // A second container under one ID is refused and deleted, so that the tree never holds one that it cannot reach:
+    // the first, with its items, stays the open one.
     if (!PX_CHECK_AS(!fContainers.contains(inContainerID), "!GetContainer(containerID)")) {
         delete inContainer;
         return paramErr;
