@@ -315,8 +315,10 @@ DwFontRef DwFont::Open(const std::string& inPath, int inIndex)
     const std::optional<DwFontRef> read = ReadFont(library.freeType, inPath, inIndex);
     if (!read)
         return nullptr;
-    library.fonts.try_emplace({ inPath, inIndex }, *read);
-    return *read;
+    // The library's from here on, for the process; a font that cannot be kept goes again.
+    Ref<DwFontRef> font = Ref<DwFontRef>::Adopt(*read);
+    library.fonts.try_emplace({ inPath, inIndex }, font.Get());
+    return font.Leak();
 }
 
 DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper, std::string inPath, int inIndex)
