@@ -23,8 +23,10 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -354,7 +356,17 @@ TEST_F(HostileInputFixture, EachReaderTakesTimeAndMemoryThatGrowNoFasterThanItsI
     }
 }
 
-TEST_F(HostileInputFixture, OneLongParagraphOfEachKindCostsAtMostFiveTimesItsBytesAndTimeLinearInThem)
+/// The readers of one long paragraph, each a test of its own: together they would take minutes where the machine is
+/// slow.
+constexpr const char* kLongParagraphReaders[] = { "PlainText", "UnicodeText", "RichText", "OwnFormat",
+    "RightToLeftText", "WordsAndFractions" };
+
+struct LongParagraphFixture : HostileInputFixture, ::testing::WithParamInterface<size_t> { };
+
+INSTANTIATE_TEST_SUITE_P(Readers, LongParagraphFixture, ::testing::Range(size_t(0), std::size(kLongParagraphReaders)),
+    [](const auto& inInfo) { return std::string(kLongParagraphReaders[inInfo.param]); });
+
+TEST_P(LongParagraphFixture, OneLongParagraphCostsAtMostFiveTimesItsBytesAndTimeLinearInThem)
 {
     // In a process of its own, so that no block freed before can hide the peak.
     if (RanInFreshProcess())
@@ -432,37 +444,37 @@ TEST_F(HostileInputFixture, OneLongParagraphOfEachKindCostsAtMostFiveTimesItsByt
         { "right-to-left text", 2, hebrew, setRightToLeft },
         { "words and fractions", 2, fractions, setData('utxt') },
     };
-    for (const auto& reader : readers) {
-        // One paragraph of words: no line ends at all.
-        const auto input = [&](size_t inBytes) {
-            std::string text = Prose(inBytes / reader.bytesPerCharacter);
-            std::ranges::replace(text, '\r', ' ');
-            MakeObject();
-            const Bytes bytes = reader.input(text);
-            return std::pair(bytes, Adopted(KyDataCreate(nullptr, bytes.data(), static_cast<KyIndex>(bytes.size()))));
-        };
-        const auto [small, smallData] = input(kSmallBytes);
-        const auto [large, largeData] = input(kSmallBytes * kTenTimes);
-        size_t peak = 0;
-        const auto readSmallTenTimes = [&] {
-            for (size_t time = 0; time < kTenTimes; ++time) {
-                MakeObject();
-                reader.read(small, smallData.Get());
-            }
-        };
-        const auto readLarge = [&] {
-            MakeObject();
-            peak = PeakBytesOf([&] { reader.read(large, largeData.Get()); });
-        };
-        const auto [smallSeconds, largeSeconds] = QuickestInTurns<1>(readSmallTenTimes, readLarge);
-        EXPECT_LT(largeSeconds * double(kTenTimes) / smallSeconds, kMostGrowth)
-            << reader.reader << ": " << largeSeconds << " s against ten times " << smallSeconds / kTenTimes << " s";
-        if (CanMeasureFootprint()) {
-            EXPECT_LT(double(peak), kMostBytesPerByte * double(large.size()) + kAllowance)
-                << reader.reader << ": " << peak << " bytes at the peak for " << large.size();
-        }
-        RecordProperty(std::string(reader.reader) + " bytes at the peak for each byte read",
-            std::to_string(double(peak) / double(large.size())));
+    static_assert(std::extent_v<decltype(readers)> == std::size(kLongParagraphReaders));
+    const auto& reader = readers[GetParam()];
+    // One paragraph of words: no line ends at all.
+    const auto input = [&](size_t inBytes) {
+        std::string text = Prose(inBytes / reader.bytesPerCharacter);
+        std::ranges::replace(text, '\r', ' ');
         MakeObject();
+        const Bytes bytes = reader.input(text);
+        return std::pair(bytes, Adopted(KyDataCreate(nullptr, bytes.data(), static_cast<KyIndex>(bytes.size()))));
+    };
+    const auto [small, smallData] = input(kSmallBytes);
+    const auto [large, largeData] = input(kSmallBytes * kTenTimes);
+    size_t peak = 0;
+    const auto readSmallTenTimes = [&] {
+        for (size_t time = 0; time < kTenTimes; ++time) {
+            MakeObject();
+            reader.read(small, smallData.Get());
+        }
+    };
+    const auto readLarge = [&] {
+        MakeObject();
+        peak = PeakBytesOf([&] { reader.read(large, largeData.Get()); });
+    };
+    const auto [smallSeconds, largeSeconds] = QuickestInTurns<1>(readSmallTenTimes, readLarge);
+    EXPECT_LT(largeSeconds * double(kTenTimes) / smallSeconds, kMostGrowth)
+        << reader.reader << ": " << largeSeconds << " s against ten times " << smallSeconds / kTenTimes << " s";
+    if (CanMeasureFootprint()) {
+        EXPECT_LT(double(peak), kMostBytesPerByte * double(large.size()) + kAllowance)
+            << reader.reader << ": " << peak << " bytes at the peak for " << large.size();
     }
+    RecordProperty(std::string(reader.reader) + " bytes at the peak for each byte read",
+        std::to_string(double(peak) / double(large.size())));
+    MakeObject();
 }
