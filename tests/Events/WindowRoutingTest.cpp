@@ -444,6 +444,52 @@ TEST_F(RoutingTest, ClickActivationFollowsTheBasicTableAndTheStandardOne)
     }
 }
 
+/// Answers a click-activation question with "activate and handle the click": a window's only for its content.
+OSStatus TakeContentClicks(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    WindowPartCode part = inContent;
+    if (GetEventClass(inEvent) == kEventClassWindow)
+        GetEventParameter(
+            inEvent, kEventParamWindowDefPart, typeWindowDefPartCode, nullptr, sizeof(part), nullptr, &part);
+    if (part != inContent)
+        return eventNotHandledErr;
+    const ClickActivationResult answer = kActivateAndHandleClick;
+    SetEventParameter(inEvent, kEventParamClickActivation, typeClickActivationResult, sizeof(answer), &answer);
+    return noErr;
+}
+
+TEST_F(RoutingTest, AClickThatActivatesAWindowReachesItsButtonWhenTheWindowOrTheButtonAsksForIt)
+{
+    enum class Asker {
+        kNobody,
+        kWindow,
+        kButton
+    };
+    for (const Asker asker : { Asker::kNobody, Asker::kWindow, Asker::kButton }) {
+        const WindowRef back = Open(kDocumentWindowClass, kLeft, kDocument | kWindowCompositingAttribute);
+        const Rect bounds { 80, 40, 100, 140 };
+        ControlRef button = nullptr;
+        ASSERT_EQ(CreatePushButtonControl(back, &bounds, KYSTR("Go"), &button), noErr);
+        const WindowRef front = Open(kDocumentWindowClass, kRight, kDocument);
+        ASSERT_EQ(ActiveNonFloatingWindow(), front);
+        static const EventTypeSpec kAsks[] = { { kEventClassWindow, kEventWindowGetClickActivation },
+            { kEventClassControl, kEventControlGetClickActivation } };
+        if (asker == Asker::kWindow)
+            InstallEventHandler(GetWindowEventTarget(back), TakeContentClicks, 1, &kAsks[0], nullptr, nullptr);
+        if (asker == Asker::kButton)
+            InstallEventHandler(GetControlEventTarget(button), TakeContentClicks, 1, &kAsks[1], nullptr, nullptr);
+        int hits = 0;
+        Watch(GetControlEventTarget(button), { kEventClassControl, kEventControlHit }, [&](EventRef) { ++hits; });
+        Rect content {};
+        GetWindowBounds(back, kWindowContentRgn, &content);
+        fDesk.Click(Point { SInt16(content.top + 90), SInt16(content.left + 90) }).Run();
+        EXPECT_EQ(ActiveNonFloatingWindow(), back) << "asked by " << int(asker);
+        EXPECT_EQ(hits, asker == Asker::kNobody ? 0 : 1) << "asked by " << int(asker);
+        for (const WindowRef window : std::exchange(fWindows, {}))
+            DisposeWindow(window);
+    }
+}
+
 TEST_F(RoutingTest, ShownBackgroundUtilityWindowsAskForMovesModifiersAndTheWheel)
 {
     constexpr UInt32 kUtilityMask = 0x00401020;
