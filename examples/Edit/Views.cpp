@@ -2,13 +2,32 @@
 
 #include "Editor.h"
 
+namespace {
+
+/// A click in a panel's content brings the panel forward and goes on to the control under it, so that one click on a
+/// button of a panel behind the document presses it.
+OSStatus TakeContentClick(EventHandlerCallRef, EventRef inEvent, void*)
+{
+    WindowPartCode part = 0;
+    GetEventParameter(inEvent, kEventParamWindowDefPart, typeWindowDefPartCode, nullptr, sizeof(part), nullptr, &part);
+    if (part != inContent)
+        return eventNotHandledErr;
+    const ClickActivationResult answer = kActivateAndHandleClick;
+    return SetEventParameter(inEvent, kEventParamClickActivation, typeClickActivationResult, sizeof(answer), &answer);
+}
+
+}
+
 WindowRef NewPanel(WindowClass inClass, WindowAttributes inAttributes, const Rect& inBounds)
 {
     WindowRef window = nullptr;
     CreateNewWindow(
         inClass, inAttributes | kWindowCompositingAttribute | kWindowStandardHandlerAttribute, &inBounds, &window);
-    if (window != nullptr)
-        SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false);
+    if (window == nullptr)
+        return nullptr;
+    SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false);
+    static const EventTypeSpec kClickActivation[] = { { kEventClassWindow, kEventWindowGetClickActivation } };
+    InstallEventHandler(GetWindowEventTarget(window), TakeContentClick, 1, kClickActivation, nullptr, nullptr);
     return window;
 }
 

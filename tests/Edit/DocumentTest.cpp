@@ -238,6 +238,46 @@ TEST_F(DocumentTest, ReplaceAllInTheFindPanelSaysHowManyPlacesItReplaced)
     EXPECT_EQ(FindReport(panel), "1 place replaced.");
 }
 
+/// The middle of the panel's button of the title, on the screen.
+Point ButtonSpot(WindowRef inPanel, std::string_view inTitle)
+{
+    PxViewRef content = nullptr;
+    PxViewFindByID(PxViewGetRoot(inPanel), kPxViewWindowContentID, &content);
+    for (PxViewRef view = PxViewGetFirstSubview(content); view != nullptr; view = PxViewGetNextView(view)) {
+        KyStringRef title = nullptr;
+        if (CopyControlTitleAsKyString(view, &title) != noErr || title == nullptr)
+            continue;
+        const bool same = Utf8(title) == inTitle;
+        KyRelease(title);
+        if (!same)
+            continue;
+        Rect bounds {}, window {};
+        GetControlBounds(view, &bounds);
+        GetWindowBounds(inPanel, kWindowContentRgn, &window);
+        return { SInt16(window.top + (bounds.top + bounds.bottom) / 2),
+            SInt16(window.left + (bounds.left + bounds.right) / 2) };
+    }
+    ADD_FAILURE() << "no button " << inTitle;
+    return {};
+}
+
+TEST_F(DocumentTest, TheFirstClickOnAnInactiveFindPanelPressesItsButton)
+{
+    Set(u"cat and cat");
+    Shortcut(kVirtualKeyF);
+    const WindowRef panel = FrontWindow();
+    ASSERT_NE(panel, fDocument->Window()) << "no Find panel";
+    fDesk.Type("cat").Key(kVirtualKeyTab).Type("dog").Run();
+    SelectWindow(fDocument->Window());
+    fDesk.Run();
+    ASSERT_EQ(ActiveNonFloatingWindow(), fDocument->Window());
+
+    fDesk.Click(ButtonSpot(panel, "Replace All")).Run();
+    EXPECT_EQ(ActiveNonFloatingWindow(), panel);
+    EXPECT_EQ(TextOf(), u"dog and dog");
+    EXPECT_EQ(FindReport(panel), "2 places replaced.");
+}
+
 /// Whether two rectangles share any point.
 bool Overlap(const Rect& inOne, const Rect& inOther)
 {
