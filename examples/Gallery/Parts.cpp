@@ -15,6 +15,18 @@ bool HideOnClose(EventRef, WindowRef inWindow)
     return true;
 }
 
+/// A click in a window's content brings the window forward and goes on to the control under it.
+bool TakeContentClick(EventRef inEvent, void*)
+{
+    WindowPartCode part = 0;
+    GetEventParameter(inEvent, kEventParamWindowDefPart, typeWindowDefPartCode, nullptr, sizeof(part), nullptr, &part);
+    if (part != inContent)
+        return false;
+    const ClickActivationResult answer = kActivateAndHandleClick;
+    return SetEventParameter(inEvent, kEventParamClickActivation, typeClickActivationResult, sizeof(answer), &answer)
+        == noErr;
+}
+
 bool CopyValue(EventRef inEvent, PxViewRef inFollower)
 {
     SetControl32BitValue(inFollower, ValueOfSender(inEvent));
@@ -35,6 +47,8 @@ WindowRef MakeWindow(
     if (!(inAttributes & kWindowMetalAttribute) && inClass != kDrawerWindowClass)
         SetThemeWindowBackground(window, kThemeBrushDialogBackgroundActive, false);
     HideWhenClosed(window);
+    Listen<void*, TakeContentClick>(
+        GetWindowEventTarget(window), { kEventClassWindow, kEventWindowGetClickActivation }, nullptr);
     return window;
 }
 

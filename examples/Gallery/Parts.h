@@ -61,7 +61,8 @@ EventHandlerRef Listen(EventTargetRef inTarget, EventTypeSpec inType, Context in
     return installed;
 }
 
-/// A compositing window, unless told otherwise, that hides when it is closed.
+/// A compositing window, unless told otherwise, that hides when it is closed and whose controls take the click that
+/// brings it forward.
 WindowRef MakeWindow(
     WindowClass inClass, WindowAttributes inAttributes, Rect inBounds, KyStringRef inTitle, bool inComposites = true);
 PxViewRef ContentOf(WindowRef inWindow);

@@ -52,6 +52,31 @@ TEST_F(GalleryTest, AClickTakesTheRoadFromWindowToViewToCommand)
         RemoveEventHandler(watcher);
 }
 
+TEST_F(GalleryTest, TheClickThatBringsAWindowForwardAlsoReachesTheControlUnderIt)
+{
+    fDesk.Key(kVirtualKeyO, kDwSFlagCommand).Run();
+    const WindowRef portWindow = FrontWindow();
+    ASSERT_NE(portWindow, fGallery.MainWindow());
+    PxViewRef box = nullptr;
+    GetIndexedSubControl(ContentOf(portWindow), 1, &box);
+    ASSERT_NE(box, nullptr);
+    Rect bounds {};
+    GetControlBounds(box, &bounds);
+    const Rect content = ContentBounds(portWindow);
+    const DwPoint boxSpot { content.left + bounds.left + 8.0f, (content.top * 2 + bounds.top + bounds.bottom) / 2.0f };
+
+    SelectWindow(fGallery.MainWindow());
+    fDesk.Run();
+    const SInt32 before = GetControl32BitValue(box);
+    fDesk.Click(boxSpot).Run();
+    EXPECT_EQ(FrontWindow(), portWindow);
+    EXPECT_NE(GetControl32BitValue(box), before) << "the port-based window's check box";
+
+    fDesk.Click(Within(fGallery.View(kPaletteButtonView), 0.15f)).Run();
+    EXPECT_EQ(FrontOf(kDocumentWindowClass), fGallery.MainWindow());
+    EXPECT_NE(FrontOf(kFloatingWindowClass), nullptr) << "the main window's Palette button";
+}
+
 TEST_F(GalleryTest, ViewsFollowALiveResize)
 {
     const PxViewRef button = fGallery.View(kPaletteButtonView);
