@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(DozaziruduCommonTest, NumbersAreHeldAndRounded)
 {
     EXPECT_EQ(ClipToInt(40000), 32767);
@@ -54,6 +56,29 @@ TEST(DozaziruduCommonTest, LineTerminatorsAndControlCharacters)
     EXPECT_EQ(SearchUniCharBack(13, lines + 4, 4), 3);
     EXPECT_EQ(SearchUniCharBack('x', lines + 4, 3), -1);
     EXPECT_EQ(SearchUniCharBack('z', lines + 4, 4), 1);
+}
+
+TEST(DozaziruduCommonTest, TheFirstLineTerminatorIsFoundWhereverItLies)
+{
+    // The terminators, and characters that share all but a bit or two with one of them.
+    constexpr UniChar kProbes[] = { 10, 13, 0x2028, 0x2029, 0, 9, 11, 12, 14, 0x7F, 0x2027, 0x202A, 0x800A, 0x800D,
+        0xA028, 0xA029, 0xFFFF };
+    constexpr UniChar kFillers[] = { 'x', 0x4E00, 0xFFFE };
+    constexpr SInt32 kLongest = 11;
+    for (const UniChar filler : kFillers)
+        for (SInt32 length = 0; length <= kLongest; ++length)
+            for (SInt32 at = 0; at < length; ++at)
+                for (const UniChar probe : kProbes) {
+                    std::vector<UniChar> text(static_cast<size_t>(length), filler);
+                    text[static_cast<size_t>(at)] = probe;
+                    const SInt32 expected = IsLineTerminatorChar(probe) ? at : length;
+                    EXPECT_EQ(FindLineTerminator(text.data(), length), expected)
+                        << "probe " << probe << " at " << at << " of " << length << " after " << filler;
+                }
+    const UniChar two[] = { 'a', 'b', 'c', 'd', 'e', 0x2029, 'g', 10 };
+    EXPECT_EQ(FindLineTerminator(two, 8), 5);
+    EXPECT_EQ(FindLineTerminator(two + 6, 2), 1);
+    EXPECT_EQ(FindLineTerminator(two, 0), 0);
 }
 
 TEST(DozaziruduCommonTest, RangesAndRectangles)

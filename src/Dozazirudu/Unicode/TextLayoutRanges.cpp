@@ -205,18 +205,16 @@ SInt32 CTextLayoutRanges::SearchLayoutTerminator(const UniChar* inChars, SInt32 
 {
     if (inChars == nullptr)
         return -1;
-    for (SInt32 index = 0; index < inLength; ++index) {
-        const UniChar character = inChars[index];
-        if (character == kCarriageReturnChar && index + 1 < inLength && inChars[index + 1] == kLineFeedChar) {
-            *outChar = kLineFeedChar;
-            return index + 1;
-        }
-        if (IsLineTerminatorChar(character)) {
-            *outChar = character;
-            return index;
-        }
+    const SInt32 index = FindLineTerminator(inChars, inLength);
+    if (index >= inLength)
+        return -1;
+    const UniChar character = inChars[index];
+    if (character == kCarriageReturnChar && index + 1 < inLength && inChars[index + 1] == kLineFeedChar) {
+        *outChar = kLineFeedChar;
+        return index + 1;
     }
-    return -1;
+    *outChar = character;
+    return index;
 }
 
 bool CTextLayoutRanges::EndsParagraph(const UniChar* inChars, SInt32 inIndex, SInt32 inCount)
@@ -231,8 +229,10 @@ SInt32 CTextLayoutRanges::CountParagraphEnds(SInt32 inOffset, SInt32 inLength)
 {
     const UniChar* chars = CharsAt(0);
     const SInt32 count = CountChars();
+    const SInt32 end = inOffset + inLength;
     SInt32 ends = 0;
-    for (SInt32 index = inOffset; index < inOffset + inLength; ++index)
+    for (SInt32 index = inOffset + FindLineTerminator(chars + inOffset, inLength); index < end;
+         index += 1 + FindLineTerminator(chars + index + 1, end - index - 1))
         ends += EndsParagraph(chars, index, count) ? 1 : 0;
     return ends;
 }
