@@ -436,6 +436,84 @@ TEST_F(ExhaustedMemoryTest, CallsThatMakeSomethingAnswerNothing)
 
 namespace {
 
+/// More parameters than an event keeps in the room that it has at first, whatever a recycled record brought along.
+constexpr UInt32 kManyParameters = 40;
+constexpr EventParamName kHeldEventName = 'held';
+/// A value too long to be kept in its parameter's slot.
+constexpr EventParamName kBlockName = 'blok';
+constexpr EventParamType kBlockType = 'blok';
+constexpr std::size_t kBlockSize = 40;
+
+Ref<EventRef> NewCommandEvent()
+{
+    Ref<EventRef> event;
+    EXPECT_EQ(
+        CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, kEventAttributeNone, event.Out()), noErr);
+    return event;
+}
+
+OSStatus SetHeldEvent(EventRef inEvent, EventRef inHeld)
+{
+    return SetEventParameter(inEvent, kHeldEventName, typeEventRef, sizeof inHeld, &inHeld);
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, AParameterOrACopyThatCannotBeMadeLetsGoOfTheEventThatItHeld)
+{
+    const Ref<EventRef> held = NewCommandEvent();
+    const Ref<EventRef> event = NewCommandEvent();
+    // One more parameter each round, so that some round must find the list full.
+    int refused = 0;
+    for (UInt32 name = 1; name <= kManyParameters; ++name) {
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing;
+            status = SetHeldEvent(event, held);
+        }
+        if (status != noErr) {
+            ++refused;
+            EXPECT_EQ(status, memFullErr) << name;
+            EXPECT_EQ(GetEventRetainCount(held), 1U) << "a parameter that was not stored keeps it, at " << name;
+        }
+        RemoveEventParameter(event, kHeldEventName);
+        ASSERT_EQ(SetEventParameter(event, name, typeUInt32, sizeof name, &name), noErr);
+    }
+    EXPECT_GT(refused, 0);
+
+    const std::array<UInt8, kBlockSize> block {};
+    ASSERT_EQ(SetHeldEvent(event, held), noErr);
+    ASSERT_EQ(SetEventParameter(event, kBlockName, kBlockType, block.size(), block.data()), noErr);
+    EventRef copy = nullptr;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && copy == nullptr; ++allowed) {
+        copy = FailingAllocations::During(allowed, [&] { return CopyEvent(event); });
+        if (copy == nullptr) {
+            EXPECT_EQ(GetEventRetainCount(held), 2U) << "a copy that was not made keeps it, at " << allowed;
+        }
+    }
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GetEventRetainCount(held), 3U);
+    ReleaseEvent(copy);
+    EXPECT_EQ(GetEventRetainCount(held), 2U);
+}
+
+// Whether events are counted is read as the first event is let go, so the test runs where none was yet.
+TEST(ExhaustedMemoryEventTest, TheFirstEventLetGoWhileMemoryIsShortLetsGoOfItsParameters)
+{
+    if (RanInFreshProcess())
+        return;
+    const Ref<EventRef> held = NewCommandEvent();
+    Ref<EventRef> event = NewCommandEvent();
+    ASSERT_EQ(SetHeldEvent(event, held), noErr);
+    {
+        const FailingAllocations failing;
+        event.Reset();
+    }
+    EXPECT_EQ(GetEventRetainCount(held), 1U);
+}
+
+namespace {
+
 /// The last status other than memFullErr with which a call that makes something failed; kept, since a failure is
 /// reported only once memory is back.
 OSStatus gOtherFailure = noErr;
@@ -803,10 +881,6 @@ OSStatus ConstructsPlainly(EventHandlerCallRef, EventRef inEvent, void* inData)
 // The type of every object is registered as the first is made, so the test runs where no object was made yet.
 TEST(ExhaustedMemoryObjectTest, AnObjectTypeThatCannotBeRegisteredIsRegisteredWithTheNextObject)
 {
-    // Under a sanitiser only the C++ allocator fails, and at those points an abandoned creation still leaves its
-    // object and event records behind, which the leak checker reports as the process ends.
-    if (!FailingAllocations::FailsTheCAllocator())
-        GTEST_SKIP() << "an abandoned creation leaks its records where only the C++ allocator fails";
     if (RanInFreshProcess())
         return;
     const KyStringRef classID = KYSTR("test.plain");

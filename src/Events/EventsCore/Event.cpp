@@ -81,9 +81,10 @@ void FreeEvent(EventPriv* inEvent)
     KyAllocatorDeallocate(allocator, inEvent);
 }
 
+/// A copy that runs out of memory half way lets go of the parameters that it has, and of its record.
 EventPriv* CloneEvent(KyAllocatorRef inAllocator, EventPriv& inSource)
 {
-    EventPriv* clone = AllocateEvent(inAllocator);
+    Owned<EventRef, ReleaseEvent> clone(AllocateEvent(inAllocator));
     PX_REQUIRE(clone != NULL, "CopyEvent_CantAllocateCopy", nullptr);
     clone->classID = inSource.classID;
     clone->kind = inSource.kind;
@@ -93,8 +94,8 @@ EventPriv* CloneEvent(KyAllocatorRef inAllocator, EventPriv& inSource)
     clone->kernelTime = inSource.kernelTime;
     GetEventPlatformEventRecord(&inSource, &clone->platformEvent);
     for (const EventParam& parameter : inSource.parameters)
-        clone->parameters.Append(parameter.Duplicate());
-    return clone;
+        AppendEventParam(*clone, parameter.Duplicate());
+    return clone.Leak();
 }
 
 }

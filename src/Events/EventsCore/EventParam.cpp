@@ -5,6 +5,7 @@
 #include "Events/EventsCore/ParameterConversion.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 EventParam EventParam::Make(EventParamName inName, EventParamType inType, UInt32 inSize, const void* inData)
 {
@@ -61,7 +62,7 @@ void StoreEventParam(EventPriv& ioEvent, const EventParam& inParameter)
     if (EventParam* slot = FindEventParam(ioEvent, inParameter.name))
         std::exchange(*slot, inParameter).Dispose();
     else
-        ioEvent.parameters.Append(inParameter);
+        AppendEventParam(ioEvent, inParameter);
 }
 
 /// As FindEventParam, once a promise has been kept. One that is not kept counts as missing.
@@ -82,6 +83,13 @@ void CleanEventParams(EventPriv& ioEvent)
 {
     while (!ioEvent.parameters.IsEmpty())
         ioEvent.parameters.TakeLast().Dispose();
+}
+
+void AppendEventParam(EventPriv& ioEvent, EventParam inParameter)
+{
+    ScopeExit unstored([&] { inParameter.Dispose(); });
+    ioEvent.parameters.Append(inParameter);
+    unstored.Dismiss();
 }
 
 OSStatus SetEventParameter(

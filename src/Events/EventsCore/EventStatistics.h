@@ -3,6 +3,8 @@
 
 #include "Events/EventsCore/EventPriv.h"
 
+#include <new>
+
 enum class EventStatistic {
     Sent,
     SentToUninterested,
@@ -42,14 +44,17 @@ inline bool AreEventStatisticsOn()
 
 void CountEvent(EventStatistic inStatistic, const EventPriv& inEvent);
 
-/// Counts an event that is in a state, and marks it so that it counts once for each send.
+/// Counts an event that is in a state, and marks it so that it counts once for each send. A count that runs out of
+/// memory is not made: the event that is being released or given a parameter must not be lost to it, and the switch
+/// that could not be read is read again the next time.
 template<EventStatistic Statistic>
 inline void CountEventOnce(EventPriv& ioEvent, EventAttributes inState, EventAttributes inMark)
-{
+try {
     if (AreEventStatisticsOn<GroupOf(Statistic)>() && (ioEvent.flags & (inState | inMark)) == inState) [[unlikely]] {
         CountEvent(Statistic, ioEvent);
         ioEvent.flags |= inMark;
     }
+} catch (const std::bad_alloc&) {
 }
 
 inline void RecordSetParam(EventPriv& ioEvent)
