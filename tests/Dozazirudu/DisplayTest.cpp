@@ -96,6 +96,19 @@ TEST_F(DisplayFixture, TextShorterThanTheViewDoesNotScrollAndScrollsBackWhenItSh
     EXPECT_EQ(ScrolledV(), 0);
 }
 
+TEST_F(DisplayFixture, AZoomThatShrinksTheTextBelowTheViewScrollsBackToTheStartAndNoFurther)
+{
+    SetLines(20);
+    TLongPoint down(-10 * LineHeight(), 0);
+    fDisplay->Scroll(&down);
+    ASSERT_GT(ScrolledV(), 0);
+    // A quarter of the height: the whole text is now shorter than the view.
+    fDisplay->SetZoom({ 1, 1 }, { 4, 1 });
+    ASSERT_LT(fObject->fDozazirudu->GetFrames()->GetTotalHeight(), kHeight);
+    EXPECT_EQ(ScrolledV(), 0);
+    fDisplay->SetZoom({ 1, 1 }, { 1, 1 });
+}
+
 TEST_F(DisplayFixture, ACompositingClientIsToldOfAreasInsideTheViewAndNothingWhileItDraws)
 {
     fDisplay->ClearInvalidatedArea();

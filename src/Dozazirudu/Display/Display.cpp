@@ -550,11 +550,16 @@ Boolean CDozaziruduDisplay::CheckScroll(Boolean doUpdate)
         return false;
     Rect view {};
     GetViewRect(&view);
+    // The gap can be larger than what is scrolled when the whole text is shorter than the view: the content goes
+    // back to its start and no further, also where no scroll follows to cut the amount.
+    const auto gap = [](SInt32 inScrolled, SInt32 inView, SInt32 inTotal) {
+        return std::clamp<SInt32>(inScrolled + inView - inTotal, 0, std::max<SInt32>(inScrolled, 0));
+    };
     TLongPoint amount {};
     if (scrolled.v != 0)
-        amount.v = std::max<SInt32>(scrolled.v + (view.bottom - view.top) - fFrames->GetTotalHeight(), 0);
+        amount.v = gap(scrolled.v, view.bottom - view.top, fFrames->GetTotalHeight());
     if (scrolled.h != 0)
-        amount.h = std::max<SInt32>(scrolled.h + (view.right - view.left) - fFrames->GetTotalWidth(), 0);
+        amount.h = gap(scrolled.h, view.right - view.left, fFrames->GetTotalWidth());
     if (amount.v <= 0 && amount.h <= 0)
         return false;
     if (doUpdate)
