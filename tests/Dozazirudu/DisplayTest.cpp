@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,20 @@ TEST_F(DisplayFixture, ANewBackgroundColourIsReportedOnce)
     RGBColor colour {};
     EXPECT_EQ(fDisplay->GetBackgroundColor(&colour), kRUVBackgroundColor);
     EXPECT_TRUE(EqualRGB(colour, grey));
+}
+
+TEST(DisplayInAPort, ErasingNeitherARectangleNorARegionIsReportedAndAnswersFalse)
+{
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &object), noErr);
+    CDozaziruduDisplay* display = object->fDozazirudu->GetDisplayHandler();
+    const ReportLog reports;
+    EXPECT_FALSE(display->EraseWithBackground(nullptr, nullptr));
+    ASSERT_EQ(reports.Reports().size(), 1U);
+    EXPECT_EQ(reports.Reports()[0].text, "Plexa: iRect != NULL || iRgn != NULL");
+    EXPECT_EQ(reports.Reports()[0].label, "eraseWithBackground_paramErr");
+    RUVDeleteObject(object);
 }
 
 TEST_F(DisplayFixture, TheWindowsPendingUpdateIsFoundAndStaysPending)

@@ -430,7 +430,8 @@ Boolean CDozaziruduDisplay::EraseWithBackground(const Rect* iRect, RgnHandle iRg
     DwContextRef ctx = fDwContext;
     if (fStyledText->IsCompositing() || gDozaziruduImaging)
         return isColour;
-    if (!PX_CHECK(iRect != nullptr || iRgn != nullptr, "eraseWithBackground_paramErr"))
+    if (!PX_CHECK_AS(
+            iRect != nullptr || iRgn != nullptr, "iRect != NULL || iRgn != NULL", "eraseWithBackground_paramErr"))
         return false;
     if (ctx == nullptr)
         return isColour;
