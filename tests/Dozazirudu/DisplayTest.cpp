@@ -110,6 +110,23 @@ TEST_F(DisplayFixture, AZoomThatShrinksTheTextBelowTheViewScrollsBackToTheStartA
     fDisplay->SetZoom({ 1, 1 }, { 1, 1 });
 }
 
+TEST_F(DisplayFixture, ATextTallerThanAFixedValueHoldsIsAsTallAsItCanHoldNeverNegative)
+{
+    // Past 32767 pixels the height has no 16.16 form: it is held at the largest one, not wrapped.
+    const SInt32 lines = 40000 / LineHeight() + 1;
+    SetLines(static_cast<int>(lines));
+    SInt32 height = 0;
+    fDisplay->GetTotalLineHight(&height);
+    EXPECT_EQ(height, INT32_MAX);
+    PxRect scrollable {};
+    ASSERT_EQ(RUVGetPxRect(fObject, kRUVScrollableTextRectKey, &scrollable), noErr);
+    EXPECT_EQ(scrollable.size.height, 32767.0f);
+
+    SetLines(3);
+    fDisplay->GetTotalLineHight(&height);
+    EXPECT_EQ(height, 3 * LineHeight() << 16);
+}
+
 TEST_F(DisplayFixture, ACompositingClientIsToldOfAreasInsideTheViewAndNothingWhileItDraws)
 {
     fDisplay->ClearInvalidatedArea();

@@ -3,6 +3,9 @@
 
 #include <Platform/Base.h>
 
+#include <algorithm>
+#include <cstdint>
+
 constexpr int kFixedShift = 16;
 constexpr Fixed kFixedOne = Fixed { 1 } << kFixedShift;
 
@@ -16,4 +19,16 @@ constexpr SInt16 WholePixels(Fixed inValue)
 constexpr Fixed ToFixed(SInt32 inPixels)
 {
     return static_cast<Fixed>(inPixels * kFixedOne);
+}
+
+/// A count of pixels, or a difference of fixed values, held to what a fixed value can hold.
+constexpr Fixed ClampedFixed(SInt64 inValue)
+{
+    return static_cast<Fixed>(std::clamp<SInt64>(inValue, INT32_MIN, INT32_MAX));
+}
+
+/// A count of pixels as a fixed value; one past what it can hold is held at the largest or the smallest.
+constexpr Fixed PixelsToFixed(SInt32 inPixels)
+{
+    return ClampedFixed(SInt64 { inPixels } * kFixedOne);
 }

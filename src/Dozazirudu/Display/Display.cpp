@@ -4,6 +4,7 @@
 #include "Dozazirudu/Display/Display.h"
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Display/OffScreen.h"
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/EngineGlobals.h"
@@ -152,7 +153,7 @@ void CDozaziruduDisplay::GetClientRequestedClipBound(Rect* outBounds) const
 
 void CDozaziruduDisplay::GetTotalLineHight(SInt32* outHeight) const
 {
-    *outHeight = fFrameFormatter->GetTotalLinesHeight(true) << 16;
+    *outHeight = PixelsToFixed(fFrameFormatter->GetTotalLinesHeight(true));
 }
 
 UniChar* CDozaziruduDisplay::GetEchoBuffer(SInt32 inLength)

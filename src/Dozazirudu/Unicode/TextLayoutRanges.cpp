@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Unicode/TextLayoutRanges.h"
 
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
@@ -15,12 +16,6 @@ namespace {
 
 /// The paragraph table grows in large steps: a paste may bring thousands of paragraphs.
 constexpr SInt16 kLayoutRangesGrowth = 128;
-constexpr Fixed kMaxLineWidthPixels = 32767;
-
-Fixed PixelsToFixed(SInt32 inPixels)
-{
-    return static_cast<Fixed>(std::clamp<SInt32>(inPixels, -kMaxLineWidthPixels, kMaxLineWidthPixels) << 16);
-}
 
 OSStatus SetOneControl(RunaTextLayout inLayout, RunaAttributeTag inTag, ByteCount inSize, const void* inValue)
 {

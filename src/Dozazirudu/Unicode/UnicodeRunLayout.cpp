@@ -35,17 +35,6 @@ Rect DrawingBounds(const CUnicodeDozazirudu& inOwner)
     return bounds;
 }
 
-/// A count of pixels, or a difference of fixed values, held to what a fixed value can hold.
-Fixed ClampedFixed(SInt64 inValue)
-{
-    return static_cast<Fixed>(std::clamp<SInt64>(inValue, INT32_MIN, INT32_MAX));
-}
-
-Fixed PixelsToFixed(SInt32 inPixels)
-{
-    return ClampedFixed(SInt64 { inPixels } * kFixedOne);
-}
-
 Fixed FlipY(Fixed inY, const Rect& inBounds)
 {
     return ClampedFixed(SInt64 { PixelsToFixed(inBounds.bottom - inBounds.top) } - inY);
