@@ -194,6 +194,39 @@ TEST_F(HostileInputFixture, ClassicTextOfOneLongParagraphCostsAtMostABoundedMult
     RecordProperty("bytes at the peak for each byte read", std::to_string(double(peak) / kBytes));
 }
 
+TEST_F(HostileInputFixture, TextOfLineBreaksTakesAtItsPeakAFewBytesForEachParagraph)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "peak memory cannot be measured here";
+    // In a process of its own, so that no block freed before can hide the peak.
+    if (RanInFreshProcess())
+        return;
+    // A paragraph that was never laid out keeps its characters, its place in the paragraph table and its line; the
+    // classic text is translated once on its way in.
+    constexpr size_t kParagraphs = 200'000;
+    const std::string classic(kParagraphs, '\r');
+    const std::u16string unicode(kParagraphs, u'\r');
+    const struct {
+        const char* name;
+        OSType type;
+        const void* bytes;
+        size_t size;
+        double mostBytesEach;
+    } cases[] = {
+        { "Unicode text", 'utxt', unicode.data(), unicode.size() * sizeof(char16_t), 24 },
+        { "plain text", 'TEXT', classic.data(), classic.size(), 26 },
+    };
+    for (const auto& c : cases) {
+        MakeObject();
+        const size_t peak =
+            PeakBytesOf([&] { ASSERT_EQ(RUVSetData(fObject, c.type, c.bytes, c.size, 0, kRUVEndOffset), noErr); });
+        ASSERT_EQ(RUVDataSize(fObject), kParagraphs * sizeof(UniChar));
+        EXPECT_LT(double(peak) / kParagraphs, c.mostBytesEach) << c.name;
+        RecordProperty(
+            std::string(c.name) + " bytes at the peak for each paragraph", std::to_string(double(peak) / kParagraphs));
+    }
+}
+
 TEST_F(HostileInputFixture, AParagraphOfManyDirectionRunsIsSetInTimeLinearInItsLength)
 {
     constexpr size_t kPairs = 5'000;

@@ -237,11 +237,24 @@ bool CTextLayoutRanges::SearchWS(UniChar inChar)
     return inChar == '\t' || inChar == ' ' || IsLineTerminatorChar(inChar);
 }
 
+SInt32 CTextLayoutRanges::NextParagraphPiece(SInt32 inPosition, SInt32 inRemaining, bool* outEndsParagraph) const
+{
+    UniChar terminator = 0;
+    const SInt32 found = SearchLayoutTerminator(CharsAt(inPosition), inRemaining, &terminator);
+    *outEndsParagraph = found >= 0;
+    return found >= 0 ? found + 1 : inRemaining;
+}
+
+bool CTextLayoutRanges::FollowsFinalTerminator(SInt32 inOffset, SInt32 inLength) const
+{
+    const SInt32 count = CountChars();
+    return inOffset > 0 && inOffset + inLength == count && EndsParagraph(CharsAt(0), inOffset - 1, count);
+}
+
 OSStatus CTextLayoutRanges::BuildNewLayoutObjectsRanges(
     SInt32 inOffset, SInt32 /*inOldLen*/, SInt32 inRangeLen, CObjectsRanges** outNewObjects)
 {
     *outNewObjects = nullptr;
-    const SInt32 count = CountChars();
     CObjectsRanges* table = nullptr;
     // The table is made as large as the paragraphs that it will hold, so that text of many line breaks takes no room
     // for growth beyond its ranges.
@@ -253,23 +266,19 @@ OSStatus CTextLayoutRanges::BuildNewLayoutObjectsRanges(
         table->Reserve(CountParagraphEnds(inOffset, inRangeLen) + 1);
         return true;
     };
-    const bool followsFinalTerminator =
-        inOffset > 0 && inOffset + inRangeLen == count && EndsParagraph(CharsAt(0), inOffset - 1, count);
+    const bool followsFinalTerminator = FollowsFinalTerminator(inOffset, inRangeLen);
     SInt32 position = inOffset, remaining = inRangeLen;
     while (remaining > 0) {
-        UniChar terminator = 0;
-        const SInt32 found = SearchLayoutTerminator(CharsAt(position), remaining, &terminator);
-        SInt32 chunk = remaining;
-        if (found < 0 && table == nullptr) {
+        bool endsParagraph = false;
+        const SInt32 chunk = NextParagraphPiece(position, remaining, &endsParagraph);
+        if (!endsParagraph && table == nullptr) {
             if (!followsFinalTerminator) {
                 AddNewLengthToLayoutObject(inOffset, inRangeLen);
                 return noErr;
             }
             PX_REQUIRE_AS(makeTable(), "objects != NULL", "NoMemory_For_Ranges", memFullErr);
-        } else if (found >= 0) {
-            chunk = found + 1;
-            if (table == nullptr)
-                PX_REQUIRE_AS(makeTable(), "objects != NULL", "NoMemory_For_Objects", memFullErr);
+        } else if (table == nullptr) {
+            PX_REQUIRE_AS(makeTable(), "objects != NULL", "NoMemory_For_Objects", memFullErr);
         }
         // A new paragraph gets its object when it is first laid out.
         if (table->InsertObjectRange(-1, table->GetLastRangeEnd() + chunk, nullptr, false) != noErr) {
@@ -282,6 +291,41 @@ OSStatus CTextLayoutRanges::BuildNewLayoutObjectsRanges(
         remaining -= chunk;
     }
     *outNewObjects = table;
+    return noErr;
+}
+
+OSStatus CTextLayoutRanges::InsertNewParagraphs(SInt32 inOffset, SInt32 inLength)
+{
+    if (inLength <= 0)
+        return noErr;
+    const SInt32 end = inOffset + inLength;
+    bool endsParagraph = false;
+    const SInt32 firstLength = NextParagraphPiece(inOffset, inLength, &endsParagraph);
+    if (!endsParagraph && !FollowsFinalTerminator(inOffset, inLength)) {
+        AddNewLengthToLayoutObject(inOffset, inLength);
+        return noErr;
+    }
+    // The pieces are counted first, so that room for all of them is made before any goes in.
+    SInt32 pieces = 1;
+    for (SInt32 position = inOffset + firstLength; position < end; ++pieces)
+        position += NextParagraphPiece(position, end - position, &endsParagraph);
+    // Besides a range for each piece, the first may cut the paragraph that it goes into in two.
+    PX_REQUIRE_AS(Reserve(pieces + 1) == noErr, "objects != NULL", "NoMemory_For_Objects", memFullErr);
+    PX_PROPAGATE(ReplaceLayoutRange(inOffset, 0, firstLength, nullptr, false));
+    if (pieces == 1)
+        return noErr;
+    // The first piece ends at a boundary: the others go in after it, all at once, and get their objects when they
+    // are first laid out.
+    const SInt32 position = inOffset + firstLength;
+    const SInt32 insertAt = OffsetToRangeIndex(TCharOffset(position, true)) + 1;
+    auto* const inserted = static_cast<TObjectRange*>(InsertElements(pieces - 1, nullptr, insertAt));
+    PX_REQUIRE_AS(inserted != NULL, "objects != NULL", "NoMemory_For_Objects", memFullErr);
+    SInt32 pieceEnd = position;
+    for (SInt32 index = 0; index < pieces - 1; ++index) {
+        pieceEnd += NextParagraphPiece(pieceEnd, end - pieceEnd, &endsParagraph);
+        inserted[index] = { pieceEnd, nullptr };
+    }
+    ShiftEnds(insertAt + pieces - 1, inLength - firstLength);
     return noErr;
 }
 

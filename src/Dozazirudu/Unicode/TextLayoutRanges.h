@@ -130,6 +130,10 @@ public:
     SInt32 CountParagraphEnds(SInt32 inOffset, SInt32 inLength);
     OSStatus BuildNewLayoutObjectsRanges(
         SInt32 inOffset, SInt32 inOldLen, SInt32 inRangeLen, CObjectsRanges** outNewObjects);
+    /// Gives new characters at the offset the paragraphs that BuildNewLayoutObjectsRanges makes for them and puts
+    /// those in as ReplaceRange does, with no table between: text of many line breaks costs its ranges once. The table
+    /// is left as it was when it cannot grow.
+    OSStatus InsertNewParagraphs(SInt32 inOffset, SInt32 inLength);
     void AddNewLengthToLayoutObject(SInt32 inOffset, SInt32 inLengthToAdd);
     void ValidateLayoutRange(SInt32 inOffset, SInt32 inRangeLen);
     bool ValidateLayout(SInt32 inLayoutIndex);
@@ -196,6 +200,12 @@ private:
     void SplitAtTerminator(SInt32 inIndex, SInt32 inFrom, SInt32 inTo);
     /// Adds to the ends of the ranges from the first, with no guard.
     void ShiftEnds(SInt32 inFirst, SInt32 inDelta);
+    /// The length of the piece of new text from the position that makes one paragraph: to just after the first
+    /// terminator among the remaining characters, or all of them.
+    SInt32 NextParagraphPiece(SInt32 inPosition, SInt32 inRemaining, bool* outEndsParagraph) const;
+    /// Whether new text at the offset that holds no terminator starts a paragraph of its own: it follows the
+    /// terminator that ends the text.
+    bool FollowsFinalTerminator(SInt32 inOffset, SInt32 inLength) const;
     OSStatus CursorPosition(SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset);
     OSStatus CursorStep(SInt32 inOffset, RunaCursorMovementType inType, Boolean inRightward, UInt32* outNewOffset);
     /// Whether the layout's lines run right to left: its own direction control, or else the engine's direction.

@@ -376,18 +376,11 @@ void CUnicodeDozazirudu::AttachNewText(SInt32 inStart, SInt32 inCount)
 
 OSStatus CUnicodeDozazirudu::NewDataForLayoutRanges(SInt32 inRangeStart, SInt32 inNewLength, Boolean inRestoreStyles)
 {
-    CObjectsRanges* table = nullptr;
-    const OSStatus status = fLayoutRanges->BuildNewLayoutObjectsRanges(inRangeStart, 0, inNewLength, &table);
+    // The new paragraphs go straight into the table: a table of them made first would cost as much again.
+    const OSStatus status = fLayoutRanges->InsertNewParagraphs(inRangeStart, inNewLength);
     if (status != noErr) {
         PX_REPORT("status == noErr", "newDataForLayoutRanges_buildNewLayoutObjectsRanges", status);
         return status;
-    }
-    if (table != nullptr) {
-        const OSStatus spliced = fLayoutRanges->ReplaceRange(inRangeStart, 0, table);
-        table->SetFreeObjects(false);
-        table->Free();
-        delete table;
-        PX_PROPAGATE(spliced);
     }
     fLayoutRanges->ValidateLayoutRange(inRangeStart, inNewLength);
     const SInt32 first = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inRangeStart, false));
