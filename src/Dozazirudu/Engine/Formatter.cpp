@@ -23,6 +23,9 @@ namespace {
 constexpr UInt32 kWholeText = 0x7FFFFFFF;
 /// The fewest lines that the table makes room for while lines are gathered.
 constexpr SInt32 kGatheredRoomStep = 256;
+/// The lines of a span of paragraphs besides one for each paragraph end in it: the line of its last paragraph and the
+/// empty line after a final terminator.
+constexpr SInt32 kLinesBesideParagraphs = 2;
 
 }
 
@@ -79,6 +82,17 @@ void CFormatter::Compact()
 OSStatus CFormatter::ReserveLines(SInt32 inCount)
 {
     return fLineEnds->Reserve(inCount);
+}
+
+void CFormatter::ReserveLinesForParagraphs(SInt32 inOffset, SInt32 inLength)
+{
+    if (fLayoutRanges == nullptr || inLength <= 0)
+        return;
+    // Where the room cannot be had, the lines still try to grow one step at a time.
+    const SInt32 first = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inOffset, false));
+    const SInt32 last = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inOffset + inLength, true));
+    if (last > first)
+        ReserveLines(last - first + kLinesBesideParagraphs);
 }
 
 // Formatting.
@@ -155,6 +169,7 @@ OSStatus CFormatter::FormatAll()
     if (fFrameFormatter != nullptr)
         fFrameFormatter->RemoveLines(fFrameFormatter->CountLines(), 0, nullptr);
     FreeData(false);
+    ReserveLinesForParagraphs(0, fStyledText->CountCharsBytes());
     const OSStatus status = DoFormatting(0, fStyledText->CountCharsBytes(), nullptr, nullptr);
     if (status != noErr) {
         PX_REPORT("err == noErr", "FormatAll_Failure", status);
@@ -201,6 +216,7 @@ OSStatus CFormatter::ReplaceRange(
         outLastLine = &scratchLast;
     }
     const SInt32 diff = inNewLen - inOldLen;
+    const SInt32 newStart = inOffset;
     SInt32 formatEnd = inOffset + inNewLen;
     FollowSuspendedSpan(inOffset, inOldLen, inNewLen);
     const SInt32 line = OffsetToLine(TCharOffset(inOffset, false));
@@ -210,6 +226,7 @@ OSStatus CFormatter::ReplaceRange(
     // table in one move, not one at a time between old lines that each would move the rest of the table.
     if (diff > 0 && inOldLen == 0) {
         fLineEnds->OffsetRanges(diff, line, -1);
+        ReserveLinesForParagraphs(inOffset, inNewLen);
         const OSStatus status = Format(inOffset, formatEnd, outFirstLine, outLastLine);
         KeepOneLineWhenShifted(lineStart, diff, outFirstLine, outLastLine);
         return status;
@@ -233,6 +250,7 @@ OSStatus CFormatter::ReplaceRange(
         if (reflow.GetLast(&reflowed))
             formatEnd = std::max(formatEnd, GetLineEnd(std::min(reflowed, fLastLineIndex)));
     }
+    ReserveLinesForParagraphs(newStart, inNewLen);
     const OSStatus status = Format(inOffset, formatEnd, outFirstLine, outLastLine);
     if (diff > 0)
         KeepOneLineWhenShifted(lineStart, diff, outFirstLine, outLastLine);

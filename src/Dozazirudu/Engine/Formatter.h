@@ -59,6 +59,9 @@ public:
     void FreeData(Boolean inAppendEmptyLine);
     void Compact();
     OSStatus ReserveLines(SInt32 inCount);
+    /// Each paragraph of new text takes a line at least: room for all of them is made at once, so that text of many
+    /// paragraphs grows the line table once, not by half again and again.
+    void ReserveLinesForParagraphs(SInt32 inOffset, SInt32 inLength);
 
     /// Formats the lines that cover the range; reports the first and last line changed.
     virtual OSStatus Format(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
