@@ -4,6 +4,7 @@
 
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
+#include "Support/UnitBlocks.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -355,6 +356,14 @@ DwGlyph DwFont::GlyphFor(UTF32Char inCharacter) const
         return LookUpGlyph(inCharacter);
     FindBasicLatin();
     return fBasicLatin[inCharacter];
+}
+
+bool DwFont::AllPrintableBasicLatin(std::u16string_view inUnits)
+{
+    using namespace UnitBlocks;
+    const auto mayStray = [](Block inBlock) { return ~Within(inBlock, kFirstPrintable, kBasicLatinEnd - 2); };
+    const auto strays = [](char16_t inUnit) { return !IsPrintableBasicLatin(inUnit); };
+    return FindFirst(inUnits.data(), inUnits.size(), mayStray, strays) == inUnits.size();
 }
 
 float DwFont::WidestBasicLatinAdvance() const

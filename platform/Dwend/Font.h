@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct FT_FaceRec_;
@@ -38,6 +39,8 @@ struct DwFont : KyRuntimeBase {
     {
         return inCharacter >= kFirstPrintable && inCharacter < kBasicLatinEnd - 1;
     }
+    /// Whether each of the units is a printable Basic Latin character.
+    static bool AllPrintableBasicLatin(std::u16string_view inUnits);
     /// In ems: the widest advance of the glyphs of printable Basic Latin characters.
     float WidestBasicLatinAdvance() const;
     /// Whether the face has a glyph for every printable Basic Latin character.

@@ -77,12 +77,12 @@ bool FitsUnbroken(
     const bool fitsByBound = shown <= inWidth / widest;
     if (!fitsByBound && shown > kMeasuredUnits)
         return false;
+    if (!DwFont::AllPrintableBasicLatin({ reinterpret_cast<const char16_t*>(inText), shown }))
+        return false;
     const bool hasEvery = inStyle.font->HasEveryPrintableBasicLatin();
-    for (UInt32 offset = 0; offset < shown; ++offset) {
-        const char16_t unit = inText[offset];
-        if (!DwFont::IsPrintableBasicLatin(unit) || (!hasEvery && inStyle.font->GlyphFor(unit) == 0))
+    for (UInt32 offset = 0; offset < shown && !hasEvery; ++offset)
+        if (inStyle.font->GlyphFor(inText[offset]) == 0)
             return false;
-    }
     if (fitsByBound)
         return true;
     // The line end is shaped as a space, which must be in the font too for the text to stay one item.

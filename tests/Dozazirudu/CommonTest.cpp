@@ -64,7 +64,7 @@ TEST(DozaziruduCommonTest, TheFirstLineTerminatorIsFoundWhereverItLies)
     constexpr UniChar kProbes[] = { 10, 13, 0x2028, 0x2029, 0, 9, 11, 12, 14, 0x7F, 0x2027, 0x202A, 0x800A, 0x800D,
         0xA028, 0xA029, 0xFFFF };
     constexpr UniChar kFillers[] = { 'x', 0x4E00, 0xFFFE };
-    constexpr SInt32 kLongest = 11;
+    constexpr SInt32 kLongest = 19;
     for (const UniChar filler : kFillers)
         for (SInt32 length = 0; length <= kLongest; ++length)
             for (SInt32 at = 0; at < length; ++at)

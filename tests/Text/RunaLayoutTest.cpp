@@ -605,6 +605,9 @@ TEST(RunaLayoutTest, TextIsKnownToStandOnOneLineWithoutALayoutOnlyWhereItsLayout
         { u"\n", kWide, true },
         { u"A short\nline", kWide, false },
         { u"A sh\u00f6rt line", kWide, false },
+        { u"Eight ch\u007fracters", kWide, false },
+        { u"All of it printable~", kWide, true },
+        { u"Not all of it printable\u00e9", kWide, false },
         { u"A short line", 20 * kOne, false },
         { u"A short line", 0, false },
     };

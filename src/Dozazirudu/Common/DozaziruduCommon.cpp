@@ -3,6 +3,7 @@
 #include "Dozazirudu/Common/DozaziruduCommon.h"
 
 #include "Support/Report.h"
+#include "Support/UnitBlocks.h"
 
 #include <Platform/Memory.h>
 
@@ -196,62 +197,23 @@ SInt16 GetUniCtrlCharOffset(const UniChar* inChars, SInt32 inLength, UniChar* ou
 
 SInt32 SearchUniChar(UniChar inChar, const UniChar* inChars, SInt32 inLength)
 {
-    const UniChar* found = std::find(inChars, inChars + std::max(inLength, 0), inChar);
-    return found != inChars + std::max(inLength, 0) ? static_cast<SInt32>(found - inChars) : -1;
-}
-
-namespace {
-
-/// Four characters read as one word, the first in the low lanes as memory holds them on this host; any order serves,
-/// since only whether some lane matches is asked.
-using CharBlock = UInt64;
-constexpr SInt32 kCharsPerBlock = sizeof(CharBlock) / sizeof(UniChar);
-constexpr CharBlock kEachLane = CharBlock(-1) / 0xFFFF;
-constexpr CharBlock kLaneLowBits = kEachLane * 0x7FFF;
-constexpr CharBlock kLaneHighBits = kEachLane * 0x8000;
-
-/// Whether some character of the block lies below the bound, which is at most 0x8000.
-constexpr bool AnyCharBelow(CharBlock inBlock, UniChar inBound)
-{
-    return ((inBlock - kEachLane * inBound) & ~inBlock & kLaneHighBits) != 0;
-}
-
-/// Whether some character of the block lies strictly between the bounds, which are at most 0x7FFF and 0x8000.
-constexpr bool AnyCharBetween(CharBlock inBlock, UniChar inAbove, UniChar inBelow)
-{
-    const CharBlock low = inBlock & kLaneLowBits;
-    return ((kEachLane * (0x7FFF + inBelow) - low) & ~inBlock & (low + kEachLane * (0x7FFF - inAbove)) & kLaneHighBits)
-        != 0;
-}
-
-/// Whether the block may hold a line terminator: every character from past CR to before the line separator, or
-/// after the paragraph separator, is none.
-constexpr bool MayHoldLineTerminator(CharBlock inBlock)
-{
-    static_assert(kLineFeedChar < kCarriageReturnChar && kLineSeparatorChar + 1 == kParagraphSeparatorChar);
-    return AnyCharBelow(inBlock, kCarriageReturnChar + 1)
-        || AnyCharBetween(inBlock, kLineSeparatorChar - 1, kParagraphSeparatorChar + 1);
-}
-
+    using namespace UnitBlocks;
+    const auto count = static_cast<size_t>(std::max(inLength, 0));
+    const size_t found = FindFirst(
+        inChars, count, [inChar](Block inBlock) { return inBlock == Each(inChar); },
+        [inChar](UniChar inOther) { return inOther == inChar; });
+    return found < count ? static_cast<SInt32>(found) : -1;
 }
 
 SInt32 FindLineTerminator(const UniChar* inChars, SInt32 inLength)
 {
-    SInt32 index = 0;
-    while (index < inLength) {
-        if (index + kCharsPerBlock <= inLength) {
-            CharBlock block = 0;
-            std::memcpy(&block, inChars + index, sizeof(block));
-            if (!MayHoldLineTerminator(block)) {
-                index += kCharsPerBlock;
-                continue;
-            }
-        }
-        for (const SInt32 end = std::min(index + kCharsPerBlock, inLength); index < end; ++index)
-            if (IsLineTerminatorChar(inChars[index]))
-                return index;
-    }
-    return inLength;
+    using namespace UnitBlocks;
+    static_assert(kLineFeedChar < kCarriageReturnChar && kLineSeparatorChar + 1 == kParagraphSeparatorChar);
+    const auto mayHold = [](Block inBlock) {
+        return (inBlock <= Each(kCarriageReturnChar)) | Within(inBlock, kLineSeparatorChar, kParagraphSeparatorChar);
+    };
+    return static_cast<SInt32>(
+        FindFirst(inChars, static_cast<size_t>(std::max(inLength, 0)), mayHold, IsLineTerminatorChar));
 }
 
 SInt32 SearchUniCharBack(UniChar inChar, const UniChar* inChars, SInt32 inLengthBefore)

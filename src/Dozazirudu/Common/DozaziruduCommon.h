@@ -252,8 +252,7 @@ constexpr bool IsLineTerminatorChar(UniChar inChar)
     return inChar == kCarriageReturnChar || inChar == kLineFeedChar || inChar == kLineSeparatorChar
         || inChar == kParagraphSeparatorChar;
 }
-/// The index of the first character that alone ends a line, or the length where none does. Long text is read four
-/// characters at a time.
+/// The index of the first character that alone ends a line, or the length where none does.
 SInt32 FindLineTerminator(const UniChar* inChars, SInt32 inLength);
 /// The index of the first control character of at most 32767 characters, and that character; -1 without one.
 SInt16 GetUniCtrlCharOffset(const UniChar* inChars, SInt32 inLength, UniChar* outChar);
