@@ -413,6 +413,28 @@ TEST(ItemRefTest, HeightIndexAndFlagsLiveInTheItemRecord)
     EXPECT_TRUE(TContainer::ListItemRef().FlaggedForRemoval());
 }
 
+TEST(ItemRefTest, AReferenceToNoItemNeitherSelectsNorDisclosesAnything)
+{
+    FakeClient client;
+    FakeTree tree(client);
+    const BrowserItemID one[] = { 5 };
+    tree.AddItems(0, 1, one, FakeSorter(client));
+    client.containers.insert(5);
+    client.TakeEvents();
+    TContainer::ListItemRef past(tree.RootContainer(), 7);
+    TContainer::ListItemRef none;
+    for (TContainer::ListItemRef* stale : { &past, &none }) {
+        for (const BinaryState change : { kTurnOn, kToggle, kTurnOff }) {
+            EXPECT_FALSE(stale->ItemSelected(change, client, true)) << change;
+            EXPECT_FALSE(stale->ItemDisclosed(change, client, true)) << change;
+        }
+    }
+    EXPECT_EQ(tree.NumItems(0, kBrowserItemIsSelected, false), 0u);
+    EXPECT_EQ(tree.NumItems(0, kBrowserItemIsDisclosed, false), 0u);
+    EXPECT_EQ(tree.ItemState(5), 0u);
+    EXPECT_TRUE(client.TakeEvents().empty());
+}
+
 namespace {
 
 class FakeContent : public BrowserObj {

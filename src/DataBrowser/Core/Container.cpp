@@ -934,6 +934,9 @@ void TContainer::ListItemRef::TurnOnInSet(UInt32 inStateBit, Enter inEnter)
 
 bool TContainer::ListItemRef::ItemSelected(BinaryState inSelect, const IClientProxy& inClient, bool inForce)
 {
+    // No record takes the bit that the set would look for, so going on would ask the set without end.
+    if (!PX_CHECK(Valid()))
+        return false;
     const bool selected = ItemSelected();
     const BinaryState select = Resolve(inSelect, selected);
     if ((select == kTurnOn) == selected)
@@ -962,7 +965,8 @@ bool TContainer::ListItemRef::ItemDisclosed() const
 
 bool TContainer::ListItemRef::ItemDisclosed(BinaryState inDisclose, const IClientProxy& inClient, bool inForce)
 {
-    PX_CHECK(Valid());
+    if (!PX_CHECK(Valid()))
+        return false;
     const BrowserItemID itemID = ItemID();
     const bool wasDisclosed = ItemDisclosed();
     const BinaryState disclose = Resolve(inDisclose, wasDisclosed);
