@@ -253,9 +253,11 @@ EventHandlerRef GetHandlerExternalRef(HandlerRec& ioHandler)
         const auto ref = reinterpret_cast<EventHandlerRef>(uintptr_t { ++sLastExternalRef });
         sCameRound |= ref == nullptr;
         if (ref != nullptr && (!sCameRound || FindEventHandler(ref) == nullptr)) {
-            ioHandler.externalRef = ref;
+            // Kept only once the table holds it: a table that cannot grow leaves the handler without a number, to be
+            // given one at the next request.
             if (ioHandler.owner != nullptr)
                 Handlers().Add(ref, &ioHandler);
+            ioHandler.externalRef = ref;
         }
     }
     return ioHandler.externalRef;

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -861,6 +862,66 @@ TEST_P(ExhaustedMemoryHandlerTest, UserDataThatCannotBeChangedStillKeepsTheSameH
             << allowed;
     }
     EXPECT_FALSE(refused);
+}
+
+namespace {
+
+/// What a handler heard when it asked for its own reference, and whether memory was short for it.
+struct OwnReference {
+    bool starved = false;
+    bool refused = false;
+    OSStatus status = noErr;
+    EventHandlerRef ref = nullptr;
+};
+
+OSStatus AsksForItsOwnReference(EventHandlerCallRef inCall, EventRef, void* inData)
+{
+    auto& asked = *static_cast<OwnReference*>(inData);
+    asked.ref = nullptr;
+    if (!asked.starved) {
+        asked.status = GetEventHandlerFromCallRef(inCall, &asked.ref);
+        return noErr;
+    }
+    const FailingAllocations failing(0, FailingAllocations::Failures::kOne);
+    asked.status = GetEventHandlerFromCallRef(inCall, &asked.ref);
+    asked.refused = failing.Refused();
+    return noErr;
+}
+
+}
+
+TEST_P(ExhaustedMemoryHandlerTest, AReferenceThatCouldNotBeGivenOutIsOneThatNamesTheHandlerWhenItIs)
+{
+    constexpr UInt32 kProbeClass = 'prob';
+    constexpr int kMostHandlers = 4096;
+    const EventTypeSpec type = { kProbeClass, 1 };
+    Ref<EventRef> probe;
+    ASSERT_EQ(CreateEvent(nullptr, kProbeClass, 1, 0, kEventAttributeNone, probe.Out()), noErr);
+    const OwnedEventTarget target(CreateEventTarget());
+    // Handlers that keep their references fill the table of references until one more makes it grow.
+    std::vector<std::unique_ptr<OwnReference>> kept;
+    bool refused = false;
+    while (!refused && kept.size() < kMostHandlers) {
+        auto& asked = *kept.emplace_back(std::make_unique<OwnReference>());
+        ASSERT_EQ(InstallEventHandler(target, AsksForItsOwnReference, 1, &type, &asked, nullptr), noErr);
+        asked.starved = true;
+        SendEventToEventTarget(probe, target);
+        refused = asked.refused;
+        if (!refused) {
+            // The newest handler runs first and alone: it answers the probe.
+            ASSERT_EQ(asked.status, noErr);
+            continue;
+        }
+        EXPECT_EQ(asked.status, memFullErr);
+        EXPECT_EQ(asked.ref, nullptr);
+        asked.starved = false;
+        SendEventToEventTarget(probe, target);
+        ASSERT_EQ(asked.status, noErr);
+        ASSERT_NE(asked.ref, nullptr);
+        EXPECT_EQ(RemoveEventHandler(asked.ref), noErr) << "the reference names the handler";
+        EXPECT_EQ(RemoveEventHandler(asked.ref), paramErr) << "and is withdrawn with it";
+    }
+    EXPECT_TRUE(refused) << "no reference needed memory in " << kMostHandlers << " handlers";
 }
 
 namespace {
