@@ -761,6 +761,87 @@ TEST_F(ExhaustedMemoryTest, AFifthSelectionThatCannotBeKeptLeavesTheItemUnselect
 
 namespace {
 
+/// A list browser that holds the items 1 to 4.
+ControlRef NewListOfFour(WindowRef inWindow)
+{
+    const Rect bounds = { 10, 10, 190, 290 };
+    ControlRef browser = nullptr;
+    EXPECT_EQ(CreateDataBrowserControl(inWindow, &bounds, kDataBrowserListView, &browser), noErr);
+    EXPECT_EQ(AddDataBrowserItems(browser, kDataBrowserNoItem, 4, nullptr, kDataBrowserNoProperty), noErr);
+    return browser;
+}
+
+/// The count of the browser's items, and the items as it lists them.
+std::string CountAndItems(ControlRef inBrowser)
+{
+    UInt32 count = 0;
+    GetDataBrowserItemCount(inBrowser, kDataBrowserNoItem, kBrowserItemAnyState, false, &count);
+    std::string text = std::to_string(count) + ":";
+    const Handle items = NewHandle(0);
+    GetDataBrowserItems(inBrowser, kDataBrowserNoItem, false, kBrowserItemAnyState, items);
+    const auto listed = static_cast<size_t>(GetHandleSize(items)) / sizeof(DataBrowserItemID);
+    for (size_t i = 0; i < listed; ++i)
+        text += " " + std::to_string(reinterpret_cast<const DataBrowserItemID*>(*items)[i]);
+    DisposeHandle(items);
+    return text;
+}
+
+/// Runs a call of the browser with allocations failing after each allowance in turn, on a fresh list of four each
+/// time; a call that fails answers memFullErr, and the list is as it was and takes the next call as it would have.
+template<typename Call>
+void ExpectEachShortageOfTheListOfFourLeavesIt(WindowRef inWindow, Call&& inCall, const char* inWhole)
+{
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        const ControlRef browser = NewListOfFour(inWindow);
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = inCall(browser);
+            refused = failing.Refused();
+        }
+        if (refused && status == memFullErr) {
+            EXPECT_EQ(CountAndItems(browser), "4: 4 3 2 1") << allowed;
+            const DataBrowserItemID three = 3;
+            EXPECT_EQ(RemoveDataBrowserItems(browser, kDataBrowserNoItem, 1, &three, kDataBrowserNoProperty), noErr);
+            EXPECT_EQ(CountAndItems(browser), "3: 4 2 1") << "the next removal after " << allowed;
+        } else {
+            EXPECT_EQ(status, noErr) << allowed;
+            EXPECT_EQ(CountAndItems(browser), inWhole) << allowed;
+        }
+        DisposeControl(browser);
+    }
+    EXPECT_FALSE(refused);
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, ARemovalThatRunsOutOfMemoryLeavesNoItemForTheNextRemoval)
+{
+    const DataBrowserItemID listed[] = { 1, 99, 2 };
+    ExpectEachShortageOfTheListOfFourLeavesIt(
+        fWindow,
+        [&](ControlRef inBrowser) {
+            const OSStatus status = RemoveDataBrowserItems(inBrowser, kDataBrowserNoItem, 3, listed, kDataBrowserNoProperty);
+            // Item 99 is not there to be removed.
+            return status == errDataBrowserItemNotFound ? noErr : status;
+        },
+        "2: 4 3");
+}
+
+TEST_F(ExhaustedMemoryTest, AnAdditionThatRunsOutOfMemoryLeavesTheItemsThatWereThere)
+{
+    const DataBrowserItemID added[] = { 5, 6, 7, 8, 9 };
+    ExpectEachShortageOfTheListOfFourLeavesIt(
+        fWindow,
+        [&](ControlRef inBrowser) {
+            return AddDataBrowserItems(inBrowser, kDataBrowserNoItem, 5, added, kDataBrowserNoProperty);
+        },
+        "9: 9 8 7 6 5 4 3 2 1");
+}
+
+namespace {
+
 int gProbes = 0;
 
 OSStatus CountsProbes(EventHandlerCallRef, EventRef, void*)

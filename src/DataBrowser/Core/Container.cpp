@@ -544,8 +544,11 @@ UInt32 TContainer::RemoveItems(bool inSortedByID, bool inMutableArray, UInt32 in
         std::stable_sort(list, list + inItemsToRemove);
 
     // One pass against the ID order with a rising lower limit; the IDs found here go first, the others after,
-    // each part in ascending order.
+    // each part in ascending order. The room comes first, so that the walk cannot stop half done.
     std::vector<BrowserItemID> notFound;
+    notFound.reserve(inItemsToRemove);
+    // A removal that cannot be finished leaves nothing flagged for the next one to take.
+    ScopeExit unflag([&] { ClearRemovalFlags(); });
     UInt32 numFound = 0;
     UInt32 lowerLimit = 0;
     const UInt32 count = NumItems();
@@ -573,6 +576,7 @@ UInt32 TContainer::RemoveItems(bool inSortedByID, bool inMutableArray, UInt32 in
         removed += remover.itemsRemoved;
         listedFound += remover.itemsFound;
     }
+    unflag.Dismiss();
     if (numFound > 0)
         removed += RemoveFlaggedItems(inClient, inContainers, inFlattenedTree);
     if (!Sorted() && NumItems() < 2)
@@ -586,6 +590,8 @@ UInt32 TContainer::RemoveFlaggedItems(
     const IClientProxy& inClient, TContainerTree* inContainers, ItemRefArray* inFlattenedTree)
 {
     const UInt32 numElements = fItemStack.NumElements();
+    // Until the first item goes, memory that runs out leaves every item here.
+    ScopeExit unflag([&] { ClearRemovalFlags(); });
     std::vector<UInt32> flaggedIndexes;
     const ItemData* records = fItemStack.Elements();
     for (UInt32 s = 0; s < numElements; ++s) {
@@ -596,6 +602,7 @@ UInt32 TContainer::RemoveFlaggedItems(
         return 0;
     const auto flagged = static_cast<UInt32>(flaggedIndexes.size());
     const StackDecrements decrements(std::move(flaggedIndexes));
+    unflag.Dismiss();
 
     // Every flagged item goes first, in display order, so that its notifications see the arrays whole.
     UInt32 removed = 0;
@@ -634,6 +641,13 @@ UInt32 TContainer::RemoveFlaggedItems(
     PX_CHECK(fInvalidItems >= flagged);
     fInvalidItems -= std::min(fInvalidItems, flagged);
     return removed;
+}
+
+void TContainer::ClearRemovalFlags()
+{
+    ItemData* records = fItemStack.Elements();
+    for (UInt32 s = 0; s < fItemStack.NumElements(); ++s)
+        records[s].state &= ~kItemFlaggedForRemovalBit;
 }
 
 void TContainer::CompactStack(const std::vector<UInt32>& inFlagged)

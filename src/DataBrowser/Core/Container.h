@@ -193,6 +193,8 @@ public:
 private:
     friend class ListItemRef;
 
+    /// Takes the removal flag off every item: a removal that cannot go on gives its items back.
+    void ClearRemovalFlags();
     /// Moves each run of kept records after a flagged index down to the next free slot, and drops the rest.
     void CompactStack(const std::vector<UInt32>& inFlagged);
 
