@@ -822,7 +822,8 @@ TEST_F(ExhaustedMemoryTest, ARemovalThatRunsOutOfMemoryLeavesNoItemForTheNextRem
     ExpectEachShortageOfTheListOfFourLeavesIt(
         fWindow,
         [&](ControlRef inBrowser) {
-            const OSStatus status = RemoveDataBrowserItems(inBrowser, kDataBrowserNoItem, 3, listed, kDataBrowserNoProperty);
+            const OSStatus status =
+                RemoveDataBrowserItems(inBrowser, kDataBrowserNoItem, 3, listed, kDataBrowserNoProperty);
             // Item 99 is not there to be removed.
             return status == errDataBrowserItemNotFound ? noErr : status;
         },

@@ -221,10 +221,9 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
 
     // The whole batch is reserved at the end of the three arrays and worked on there, so that it needs no other room.
     // Each reserved slot is written once before it is read: the stack's by the candidates, the orders' below.
-    fItemStack.AddUnwrittenElements(inNumItems);
-    UInt32* const clientOrder = fClientOrderArray.AddUnwrittenElements(inNumItems);
-    UInt32* const idOrder = fItemIDOrderArray.AddUnwrittenElements(inNumItems);
-    fInvalidItems += inNumItems;
+    ReserveItems(inNumItems);
+    UInt32* const clientOrder = fClientOrderArray.Elements() + (fClientOrderArray.NumElements() - inNumItems);
+    UInt32* const idOrder = fItemIDOrderArray.Elements() + (fItemIDOrderArray.NumElements() - inNumItems);
     bool rising = false;
     const UInt32 candidates = TakeCandidates(inNumItems, inItems, inContainers, rising);
     std::fill(clientOrder + candidates, clientOrder + inNumItems, kNoStackIndex);
@@ -256,6 +255,20 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
     PX_CHECK(added + oldNumItems == NumItems());
 
     return OrderAddedItems(inContainerID, oldNumItems, added, skipped, inSorter, inClient);
+}
+
+void TContainer::ReserveItems(UInt32 inCount)
+{
+    const UInt32 oldStack = fItemStack.NumElements();
+    const UInt32 oldClientOrder = fClientOrderArray.NumElements();
+    fItemStack.AddUnwrittenElements(inCount);
+    ScopeExit giveBackStack([&] { fItemStack.RemoveElements(inCount, oldStack); });
+    fClientOrderArray.AddUnwrittenElements(inCount);
+    ScopeExit giveBackClientOrder([&] { fClientOrderArray.RemoveElements(inCount, oldClientOrder); });
+    fItemIDOrderArray.AddUnwrittenElements(inCount);
+    giveBackClientOrder.Dismiss();
+    giveBackStack.Dismiss();
+    fInvalidItems += inCount;
 }
 
 UInt32 TContainer::TakeCandidates(

@@ -198,6 +198,8 @@ private:
     /// Moves each run of kept records after a flagged index down to the next free slot, and drops the rest.
     void CompactStack(const std::vector<UInt32>& inFlagged);
 
+    /// Grows the stack and both orders by the count, counted as not yet items; or, when memory runs out, none.
+    void ReserveItems(UInt32 inCount);
     /// Writes the listed IDs that may be added into the reserved stack slots, in list order, as new records, and
     /// blank records into the slots left over; returns their count, and whether their IDs rise strictly.
     UInt32 TakeCandidates(
