@@ -10,6 +10,7 @@
 #include "Support/FreshProcess.h"
 #include "Support/Growth.h"
 #include "Support/ReportLog.h"
+#include "Support/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,17 @@ struct SpellingFixture : ::testing::Test {
         }
     }
     void Select(RUVOffset inStart, RUVOffset inEnd) { ASSERT_EQ(RUVSetSelection(fObject, inStart, inEnd), noErr); }
+    /// Work that puts in the text with no marks, then selects all of it and leaves the selection, which checks
+    /// every word of it.
+    auto LeavingASelectionOf(std::u16string inText)
+    {
+        return [this, inText] {
+            fChecker->EmptyMarks();
+            Set(inText);
+            Select(0, kRUVEndOffset);
+            Select(0, 0);
+        };
+    }
     std::vector<std::pair<KyIndex, KyIndex>> Marks() const
     {
         std::vector<std::pair<KyIndex, KyIndex>> marks;
@@ -164,19 +176,33 @@ TEST_F(SpellingFixture, LeavingALargeSelectionChecksItsWordsInTimeLinearInTheirN
         }
         return text;
     };
-    const auto leaveSelection = [&](const std::u16string& inText) {
-        return [&, inText] {
-            fChecker->EmptyMarks();
-            Set(inText);
-            Select(0, kRUVEndOffset);
-            Select(0, 0);
-        };
-    };
     constexpr size_t kWords = 1000;
     const std::u16string small = misspelt(kWords), large = misspelt(kWords * kTenTimes);
-    leaveSelection(small)();
+    LeavingASelectionOf(small)();
     ASSERT_GT(Marks().size(), kWords / 2) << "the words are not misspelt";
-    ExpectLinearGrowth(GrowthOf<1>(leaveSelection(small), leaveSelection(large)), "checking a selection left");
+    ExpectLinearGrowth(
+        GrowthOf<1>(LeavingASelectionOf(small), LeavingASelectionOf(large)), "checking a selection left");
+}
+
+TEST_F(SpellingFixture, MarkingTheWordsOfALongTextCostsLittleMoreThanCheckingThem)
+{
+    // Only the marks of lines in view are drawn at once: those of the others wait until their lines are shown.
+    constexpr int kLines = 1000;
+    const auto lines = [](std::u16string_view inLine) {
+        std::u16string text;
+        for (int line = 0; line < kLines; ++line)
+            text.append(inLine).push_back(u'\r');
+        return text;
+    };
+    const std::u16string right = lines(u"the cat sat on a mat and saw the dog"),
+                         wrong = lines(u"tehq ctaq staq noq aaq mtaq adnq swaq hteq dgoq");
+    LeavingASelectionOf(wrong)();
+    ASSERT_EQ(Marks().size(), size_t(kLines) * 10) << "the words are not all misspelt";
+    LeavingASelectionOf(right)();
+    ASSERT_TRUE(Marks().empty());
+    const auto [checked, marked] = QuickestInTurns(LeavingASelectionOf(right), LeavingASelectionOf(wrong));
+    EXPECT_LT(marked / checked, 3.0) << "marking takes that many times the time of checking alone";
+    RecordProperty("marking time ratio", std::to_string(marked / checked));
 }
 
 TEST_F(SpellingFixture, AShorterTextThatReplacesAllBehindTheCaretTakesTheOldMarksWithoutAReport)

@@ -160,6 +160,38 @@ TEST_F(ScrollingTest, TextScrolledByTheWheelLooksAsAFreshDrawingOfItDoesBesideTh
     EXPECT_TRUE(Desk::Pixels(content) == shown) << "the scrolled text differs from a fresh drawing of it";
 }
 
+TEST_F(ScrollingTest, MarksOfMisspeltWordsScrolledIntoViewLookAsAFreshDrawingOfThem)
+{
+    const std::string path = TestFolder() + "/misspelt.txt";
+    {
+        std::ofstream file(path);
+        for (int line = 0; line < kLines; ++line)
+            file << "lnie " << line << " fo teh txet\n";
+    }
+    Document* opened = Document::Open(path);
+    ASSERT_NE(opened, nullptr);
+    fDesk.Run();
+    // Leaving a selection of the whole text checks every word of it.
+    Shortcut(kVirtualKeyA);
+    fDesk.Key(kVirtualKeyLeftArrow).Run();
+    for (int page = 0; page < 8; ++page)
+        fDesk.Key(kVirtualKeyPageDown);
+    fDesk.Wait(kLookTime).Run();
+    const Rect content = Content(opened);
+    const std::vector<UInt32> shown = Desk::Pixels(content);
+    // The marks are dots of a strong red.
+    EXPECT_TRUE(std::ranges::any_of(shown, [](UInt32 inPixel) {
+        const UInt32 red = (inPixel >> 16) & 0xFF, green = (inPixel >> 8) & 0xFF;
+        return red > 0xC0 && green < 0x60;
+    })) << "no mark is drawn";
+
+    Rect port = content;
+    OffsetRect(&port, SInt16(-port.left), SInt16(-port.top));
+    InvalWindowRect(opened->Window(), &port);
+    fDesk.Run();
+    EXPECT_TRUE(Desk::Pixels(content) == shown) << "the marks scrolled into view differ from a fresh drawing of them";
+}
+
 TEST_F(ScrollingTest, PageDownAndPageUpScrollByTheViewAndLeaveTheCaret)
 {
     const Document* opened = OpenLines();

@@ -11,6 +11,8 @@
 #include <Platform/DwTypes.h>
 #include <Platform/SketchaPictures.h>
 
+#include <vector>
+
 /// What the last edit asks of the text object.
 enum : SInt16 {
     kLastEditAdjustScrollBars = 16,
@@ -148,6 +150,8 @@ public:
     void GetLineHilites(
         SInt32 lineNo, TCharOffsetRange charRange, CLineHilitesList* lineHilites, Boolean lineBounds, char caretDir);
     Boolean CalculateLinesToHighlight(const Rect* updateRect, SInt32 frameNo, SInt32* firstLine, SInt32* lastLine);
+    /// The characters of the lines inside the view rectangle, a range for each frame that shows some.
+    std::vector<KyRange> RangesInView();
     void SetEchoText(
         const UInt8* pattern, SInt32 patternLength, SInt16 font, SInt16 size, Boolean isSingleByte, Boolean on);
     EchoCharInfo* GetEchoText() const { return fLine != nullptr ? fLine->GetEchoText() : nullptr; }

@@ -407,6 +407,23 @@ Boolean CDozaziruduDisplay::CalculateLinesToHighlight(
     return true;
 }
 
+std::vector<KyRange> CDozaziruduDisplay::RangesInView()
+{
+    std::vector<KyRange> ranges;
+    Rect view {};
+    GetViewRect(&view);
+    for (SInt32 frame = 0; frame < fFrames->GetCountFrames(); ++frame) {
+        SInt32 first = 0, last = 0;
+        if (!CalculateLinesToHighlight(&view, frame, &first, &last))
+            continue;
+        TCharOffsetRange firstLine {}, lastLine {};
+        fFormatter->GetLineRange(first, &firstLine);
+        fFormatter->GetLineRange(last, &lastLine);
+        ranges.push_back(KyRange { firstLine.Start(), lastLine.End() - firstLine.Start() });
+    }
+    return ranges;
+}
+
 void CDozaziruduDisplay::SetEchoText(
     const UInt8* pattern, SInt32 patternLength, SInt16 font, SInt16 size, Boolean isSingleByte, Boolean on)
 {

@@ -305,15 +305,28 @@ void CSpellChecker::DrawMarks(KyRange inLineRange, Boolean /*inUnused*/)
     auto* engine = dynamic_cast<CUnicodeDozazirudu*>(fDozaziruduObject);
     if (engine == nullptr)
         return;
+    CDozaziruduDisplay* display = fDozaziruduObject->GetDisplayHandler();
+    if (display == nullptr)
+        return;
+    // Marks of lines out of view are drawn with their lines, once these are shown.
+    for (const KyRange& shown : display->RangesInView()) {
+        const KyIndex from = std::max(inLineRange.location, shown.location);
+        const KyIndex to = std::min(inLineRange.location + inLineRange.length, shown.location + shown.length);
+        if (from <= to)
+            DrawMarksFrom(*engine, FirstMarkFrom(fMisspelledWords, from), FirstMarkFrom(fMisspelledWords, to + 1));
+    }
+}
+
+void CSpellChecker::DrawMarksFrom(
+    CUnicodeDozazirudu& inEngine, std::vector<KyRange>::iterator inFirst, std::vector<KyRange>::iterator inLast)
+{
     const bool skipTyped = fContinuousSpellCheckingEnabled && !fSelectionFromBatch;
-    const auto first = FirstMarkFrom(fMisspelledWords, inLineRange.location);
-    const auto last = FirstMarkFrom(fMisspelledWords, inLineRange.location + inLineRange.length + 1);
-    for (const KyRange& mark : std::span(first, last)) {
+    for (const KyRange& mark : std::span(inFirst, inLast)) {
         if (skipTyped && MarkHoldsSelectionEnd(mark))
             continue;
         DwRect rect {};
         DwContextRef context = nullptr;
-        if (!engine->GetUnderlineRectUnderWord(mark, &rect, &context))
+        if (!inEngine.GetUnderlineRectUnderWord(mark, &rect, &context))
             continue;
         if (context != nullptr)
             (*fSpellCheckingInterface)->CSCMarkText(fSpellCheckingInterface, context, rect);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CDozazirudu;
+class CUnicodeDozazirudu;
 
 /// How a mark shows in a dump of the marks: "< location, length >", or "<NULL>" for none.
 std::string DescribeMark(const KyRange* inMark);
@@ -73,6 +74,9 @@ private:
     WindowRef EngineWindow() const;
     void Unmark(KyRange inMark);
     Boolean MarkHoldsSelectionEnd(KyRange inMark) const;
+    /// Draws the underlines of the marks from the first up to the last, which is not drawn.
+    void DrawMarksFrom(
+        CUnicodeDozazirudu& inEngine, std::vector<KyRange>::iterator inFirst, std::vector<KyRange>::iterator inLast);
     KyStringRef CopySelectedText() const;
     KyStringRef CopyText(KyRange inRange) const;
     void RemoveMarkAt(size_t inIndex);
