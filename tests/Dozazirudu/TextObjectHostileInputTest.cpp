@@ -213,8 +213,8 @@ TEST_F(HostileInputFixture, TextOfLineBreaksTakesAtItsPeakAFewBytesForEachParagr
         size_t size;
         double mostBytesEach;
     } cases[] = {
-        { "Unicode text", 'utxt', unicode.data(), unicode.size() * sizeof(char16_t), 24 },
-        { "plain text", 'TEXT', classic.data(), classic.size(), 26 },
+        { "Unicode text", 'utxt', unicode.data(), unicode.size() * sizeof(char16_t), 16 },
+        { "plain text", 'TEXT', classic.data(), classic.size(), 18 },
     };
     for (const auto& c : cases) {
         MakeObject();

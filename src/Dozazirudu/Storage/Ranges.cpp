@@ -111,9 +111,12 @@ SInt32 CRanges::SectRanges(SInt32 inStart, SInt32 inLength, TSectRanges* outSect
     return sect.insideCount;
 }
 
-void CObjectsRanges::IObjectsRanges(CAttrObject* inContinuousObj, SInt16 inGrowth)
+void CObjectsRanges::IObjectsRanges(CAttrObject* inContinuousObj, SInt16 inGrowth, TRangeObjectsPlace inPlace)
 {
-    IRanges(sizeof(TObjectRange), inGrowth);
+    fPlace = inPlace;
+    fSlotObjects.clear();
+    fFreeSlots.clear();
+    IRanges(inPlace == TRangeObjectsPlace::kInSlots ? sizeof(TSlotRange) : sizeof(TObjectRange), inGrowth);
     fContinuousObj = inContinuousObj;
     fLastContStart = -1;
     fLastContLen = 0;
@@ -134,6 +137,8 @@ void CObjectsRanges::Free()
 void CObjectsRanges::FreeData(Boolean inCompact)
 {
     FreeObjects(0, -1);
+    fSlotObjects = {};
+    fFreeSlots = {};
     InvalLastContinuousStart();
     CRanges::FreeData(inCompact);
 }
@@ -150,22 +155,94 @@ void CObjectsRanges::FreeObjects(SInt32 inFirst, SInt32 inLast)
     if (inLast < 0 || inLast >= CountElements())
         inLast = CountElements() - 1;
     LockArray(false);
-    for (SInt32 index = std::max<SInt32>(inFirst, 0); index <= inLast; ++index)
-        if (CAttrObject* object = RangeAt(index)->object; object != nullptr)
+    for (SInt32 index = std::max<SInt32>(inFirst, 0); index <= inLast; ++index) {
+        CAttrObject* object = ObjectIn(index);
+        // The ranges are about to go or to be written again: their slots are free at once.
+        if (fPlace == TRangeObjectsPlace::kInSlots)
+            PutObject(index, nullptr);
+        if (object != nullptr)
             object->Free();
+    }
     UnlockArray();
     fLastSearchedObj = nullptr;
+}
+
+CAttrObject* CObjectsRanges::ObjectIn(SInt32 inIndex) const
+{
+    if (fPlace == TRangeObjectsPlace::kInRanges)
+        return RangeAt(inIndex)->object;
+    const UInt32 slot = SlotRangeAt(inIndex)->slot;
+    return slot != 0 ? fSlotObjects[slot] : nullptr;
+}
+
+bool CObjectsRanges::PutObject(SInt32 inIndex, CAttrObject* inObject)
+{
+    if (fPlace == TRangeObjectsPlace::kInRanges) {
+        RangeAt(inIndex)->object = inObject;
+        return true;
+    }
+    TSlotRange* range = SlotRangeAt(inIndex);
+    if (range->slot != 0 && inObject != nullptr) {
+        fSlotObjects[range->slot] = inObject;
+        return true;
+    }
+    const UInt32 slot = inObject != nullptr ? TakeSlot(inObject) : 0;
+    if (inObject != nullptr && slot == 0)
+        return false;
+    GiveBackSlot(range->slot);
+    range->slot = slot;
+    return true;
+}
+
+bool CObjectsRanges::PutRange(SInt32 inIndex, SInt32 inEnd, CAttrObject* inObject)
+{
+    if (fPlace == TRangeObjectsPlace::kInRanges) {
+        *RangeAt(inIndex) = { inEnd, inObject };
+        return true;
+    }
+    *SlotRangeAt(inIndex) = { inEnd, 0 };
+    return PutObject(inIndex, inObject);
+}
+
+UInt32 CObjectsRanges::TakeSlot(CAttrObject* inObject)
+{
+    try {
+        if (fSlotObjects.empty())
+            fSlotObjects.push_back(nullptr);
+        if (fFreeSlots.empty()) {
+            fSlotObjects.push_back(inObject);
+            return static_cast<UInt32>(fSlotObjects.size() - 1);
+        }
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    const UInt32 slot = fFreeSlots.back();
+    fFreeSlots.pop_back();
+    fSlotObjects[slot] = inObject;
+    return slot;
+}
+
+void CObjectsRanges::GiveBackSlot(UInt32 inSlot)
+{
+    if (inSlot == 0)
+        return;
+    fSlotObjects[inSlot] = nullptr;
+    // A slot that cannot be listed is not used again; it names no object.
+    try {
+        fFreeSlots.push_back(inSlot);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 CAttrObject* CObjectsRanges::OffsetToObject(TCharOffset inOffset)
 {
     const SInt32 index = OffsetToRangeIndex(inOffset);
-    return index >= 0 ? RangeAt(index)->object : nullptr;
+    return index >= 0 ? ObjectIn(index) : nullptr;
 }
 
 CAttrObject* CObjectsRanges::RangeIndexToObject(SInt32 inIndex) const
 {
-    return inIndex >= 0 && inIndex < CountElements() ? RangeAt(inIndex)->object : nullptr;
+    return inIndex >= 0 && inIndex < CountElements() ? ObjectIn(inIndex) : nullptr;
 }
 
 SInt32 CObjectsRanges::GetNextObjectRange(SInt32 inOffset, CAttrObject** outObject, SInt32* outLength) const
@@ -176,7 +253,7 @@ SInt32 CObjectsRanges::GetNextObjectRange(SInt32 inOffset, CAttrObject** outObje
         return -1;
     }
     const SInt32 index = OffsetToRangeIndex(TCharOffset(inOffset, false));
-    *outObject = RangeAt(index)->object;
+    *outObject = ObjectIn(index);
     *outLength = GetRangeEnd(index) - inOffset;
     return index;
 }
@@ -186,7 +263,7 @@ CAttrObject* CObjectsRanges::IndexToObjectLength(SInt32 inIndex, UInt32* ioLengt
     if (inIndex < 1 || inIndex >= CountElements())
         return nullptr;
     *ioLength = static_cast<UInt32>(GetRangeEnd(inIndex) - static_cast<SInt32>(*ioLength));
-    return RangeAt(inIndex)->object;
+    return ObjectIn(inIndex);
 }
 
 CAttrObject* CObjectsRanges::SearchObject(const CAttrObject* inObject)
@@ -213,7 +290,7 @@ CAttrObject* CObjectsRanges::SearchObject(const CAttrObject* inObject)
 
 CAttrObject* CObjectsRanges::EqualObjectAt(SInt32 inIndex, const CAttrObject* inObject, const CAttrObject** ioLast)
 {
-    CAttrObject* object = RangeAt(inIndex)->object;
+    CAttrObject* object = ObjectIn(inIndex);
     if (object == nullptr || object == *ioLast)
         return nullptr;
     *ioLast = object;
@@ -259,8 +336,15 @@ OSStatus CObjectsRanges::InsertObjectRange(SInt32 inIndex, SInt32 inEnd, CAttrOb
 {
     if (inReference)
         inObject->Reference();
-    const TObjectRange range { inEnd, inObject };
-    if (InsertElements(1, &range, inIndex) == nullptr) {
+    if (inIndex < 0)
+        inIndex = CountElements();
+    if (InsertElements(1, nullptr, inIndex) == nullptr) {
+        if (inReference)
+            inObject->Free();
+        return memFullErr;
+    }
+    if (!PutRange(inIndex, inEnd, inObject)) {
+        CRanges::RemoveElements(inIndex, 1);
         if (inReference)
             inObject->Free();
         return memFullErr;
@@ -273,10 +357,14 @@ void CObjectsRanges::SetObjectRange(SInt32 inIndex, SInt32 inEnd, CAttrObject* i
     // Reference before releasing: the new object may be the one the range holds.
     if (inReference)
         inObject->Reference();
-    TObjectRange* range = RangeAt(inIndex);
-    CAttrObject* old = range->object;
-    range->end = inEnd;
-    range->object = inObject;
+    CAttrObject* old = ObjectIn(inIndex);
+    SetRangeEnd(inIndex, inEnd);
+    if (!PutObject(inIndex, inObject)) {
+        // The range keeps the object that it had; the one that it was to hold goes.
+        PX_REPORT("PutObject(inIndex, inObject)", "SetObjectRange_NoSlot", memFullErr);
+        inObject->Free();
+        return;
+    }
     if (old != nullptr)
         old->Free();
     fLastSearchedObj = nullptr;
@@ -284,7 +372,7 @@ void CObjectsRanges::SetObjectRange(SInt32 inIndex, SInt32 inEnd, CAttrObject* i
 
 void CObjectsRanges::ReleaseRangeObject(SInt32 inIndex)
 {
-    CAttrObject* old = RangeAt(inIndex)->object;
+    CAttrObject* old = ObjectIn(inIndex);
     if (old == fLastSearchedObj)
         fLastSearchedObj = nullptr;
     if (old != nullptr)
@@ -294,7 +382,11 @@ void CObjectsRanges::ReleaseRangeObject(SInt32 inIndex)
 void CObjectsRanges::ReplaceObject(SInt32 inIndex, CAttrObject* inObject)
 {
     ReleaseRangeObject(inIndex);
-    RangeAt(inIndex)->object = inObject;
+    // Without a slot the range holds none, and the object handed over goes.
+    if (!PutObject(inIndex, inObject)) {
+        PX_REPORT("PutObject(inIndex, inObject)", "ReplaceObject_NoSlot", memFullErr);
+        inObject->Free();
+    }
 }
 
 void CObjectsRanges::UpdateRangesBounds(
@@ -438,8 +530,10 @@ OSStatus CObjectsRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObje
     TSectRanges sectInfo;
     if (inPlug && inOldLength != 0)
         SectRanges(inOffset, inOldLength, &sectInfo);
-    // Plugging takes whole ranges out; a range that begins or ends inside one is replaced range by range.
-    if (!inPlug || inOldLength == 0 || sectInfo.leadCount != 0 || sectInfo.trailCount != 0) {
+    // Plugging takes whole ranges out; a range that begins or ends inside one is replaced range by range, and so is
+    // every range of a table that keeps its objects in slots, which the new ranges do not name.
+    if (!inPlug || inOldLength == 0 || sectInfo.leadCount != 0 || sectInfo.trailCount != 0
+        || fPlace == TRangeObjectsPlace::kInSlots) {
         // Each range may add one more and the first may cut one in three: room for all of them is made first, so
         // that no range is taken over unless all are.
         if (Reserve(countNewRanges + kMostRangesAddedByAnEdit) != noErr)
@@ -480,7 +574,7 @@ void CObjectsRanges::ConvertOffsets(const UInt32* offsets, SInt32 countOffsets)
     PX_REQUIRE(offsets != NULL, "ConvertOffsets_NoOffsets");
     PX_REQUIRE(countOffsets == this->CountRanges(), "RangeCount_Does_Not_Match");
     for (SInt32 index = 0; index < countOffsets; ++index)
-        RangeAt(index)->end = static_cast<SInt32>(offsets[index]);
+        SetRangeEnd(index, static_cast<SInt32>(offsets[index]));
 }
 
 CAttrObject* CObjectsRanges::GetContinuousObj(SInt32 inStart, SInt32 inLength)

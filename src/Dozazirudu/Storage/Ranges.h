@@ -4,6 +4,8 @@
 
 #include "Dozazirudu/Attributes/AttrObject.h"
 
+#include <vector>
+
 struct TCharOffsetPair {
     SInt32 firstOffset;
     SInt32 lastOffset;
@@ -44,16 +46,30 @@ public:
     SInt32 SectRanges(SInt32 inStart, SInt32 inLength, TSectRanges* outSect) const;
 };
 
-/// An element of a CObjectsRanges.
+/// An element of a CObjectsRanges that keeps its objects in its ranges.
 struct TObjectRange {
     SInt32 end;
     CAttrObject* object;
 };
 
+/// An element of a CObjectsRanges that keeps its objects in slots: 0 names no object.
+struct TSlotRange {
+    SInt32 end;
+    UInt32 slot;
+};
+
+/// Where a CObjectsRanges keeps the objects of its ranges: in the ranges themselves, or, for a table of a great many
+/// ranges that mostly hold none, in slots of their own that the ranges name, so that a range costs half as much.
+enum class TRangeObjectsPlace {
+    kInRanges,
+    kInSlots
+};
+
 class CObjectsRanges : public CRanges {
 public:
     /// The continuous object is owned; tables that never compute one may have none.
-    void IObjectsRanges(CAttrObject* inContinuousObj, SInt16 inGrowth);
+    void IObjectsRanges(
+        CAttrObject* inContinuousObj, SInt16 inGrowth, TRangeObjectsPlace inPlace = TRangeObjectsPlace::kInRanges);
 
     void Free() override;
     SInt32 RemoveElements(SInt32 removeIndex, SInt32 countToRemove) override;
@@ -89,7 +105,13 @@ public:
     void ConvertOffsets(const UInt32* offsets, SInt32 countOffsets);
 
 protected:
-    TObjectRange* RangeAt(SInt32 inIndex) const { return static_cast<TObjectRange*>(GetElementPtr(inIndex)); }
+    /// The object of a range, with no bounds check.
+    CAttrObject* ObjectIn(SInt32 inIndex) const;
+    /// Makes the object the range's, with no bounds check and no reference counting; false, with the range as it
+    /// was, when no slot can be had for it.
+    bool PutObject(SInt32 inIndex, CAttrObject* inObject);
+    /// Writes a range that was just made room for, and holds nothing yet.
+    bool PutRange(SInt32 inIndex, SInt32 inEnd, CAttrObject* inObject);
     void UpdateRangesBounds(
         SInt32 inStart, SInt32 inEnd, CAttrObject* inObject, SInt32* outFirst, SInt32* outLast, bool* outMerged);
     void ReleaseRangeObject(SInt32 inIndex);
@@ -103,6 +125,18 @@ protected:
     /// Where the last equal object was found: the next search starts there.
     SInt32 fSearchCursor = 0;
     Boolean fFreeObjects = true;
+
+private:
+    TObjectRange* RangeAt(SInt32 inIndex) const { return static_cast<TObjectRange*>(GetElementPtr(inIndex)); }
+    TSlotRange* SlotRangeAt(SInt32 inIndex) const { return static_cast<TSlotRange*>(GetElementPtr(inIndex)); }
+    /// A slot that holds the object; 0 when none can be had.
+    UInt32 TakeSlot(CAttrObject* inObject);
+    void GiveBackSlot(UInt32 inSlot);
+
+    TRangeObjectsPlace fPlace = TRangeObjectsPlace::kInRanges;
+    /// The objects of the slots, slot 0 standing for none; the slots that no range names are listed to be used again.
+    std::vector<CAttrObject*> fSlotObjects;
+    std::vector<UInt32> fFreeSlots;
 };
 
 /// Whether an object may be shared with others and merged with its neighbours.

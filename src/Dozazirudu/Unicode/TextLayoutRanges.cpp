@@ -31,7 +31,8 @@ OSStatus CTextLayoutRanges::ITextLayoutRanges(CArray* inChars, CRunsRanges* inRu
     fChars = inChars;
     fRuns = inRuns;
     fDozazirudu = inOwner;
-    IObjectsRanges(inProtoObj, kLayoutRangesGrowth);
+    // Most paragraphs hold no object until they are laid out, and text may have millions of them.
+    IObjectsRanges(inProtoObj, kLayoutRangesGrowth, TRangeObjectsPlace::kInSlots);
     fPendingLayout = new (std::nothrow) CTextLayoutObject;
     PX_REQUIRE(fPendingLayout != NULL, "NoMemoryForPendingLayout", memFullErr);
     fPendingLayout->ITextLayoutObject();
@@ -87,8 +88,10 @@ CTextLayoutObject* CTextLayoutRanges::ObjectAt(SInt32 inIndex)
     if (CTextLayoutObject* object = LayoutAt(inIndex); object != nullptr)
         return object;
     CTextLayoutObject* made = NewLayoutObject();
-    if (made != nullptr)
-        RangeAt(inIndex)->object = made;
+    if (made != nullptr && !PutObject(inIndex, made)) {
+        made->Free();
+        return nullptr;
+    }
     return made;
 }
 
@@ -318,12 +321,12 @@ OSStatus CTextLayoutRanges::InsertNewParagraphs(SInt32 inOffset, SInt32 inLength
     // are first laid out.
     const SInt32 position = inOffset + firstLength;
     const SInt32 insertAt = OffsetToRangeIndex(TCharOffset(position, true)) + 1;
-    auto* const inserted = static_cast<TObjectRange*>(InsertElements(pieces - 1, nullptr, insertAt));
-    PX_REQUIRE_AS(inserted != NULL, "objects != NULL", "NoMemory_For_Objects", memFullErr);
+    PX_REQUIRE_AS(
+        InsertElements(pieces - 1, nullptr, insertAt) != NULL, "objects != NULL", "NoMemory_For_Objects", memFullErr);
     SInt32 pieceEnd = position;
-    for (SInt32 index = 0; index < pieces - 1; ++index) {
+    for (SInt32 index = insertAt; index < insertAt + pieces - 1; ++index) {
         pieceEnd += NextParagraphPiece(pieceEnd, end - pieceEnd, &endsParagraph);
-        inserted[index] = { pieceEnd, nullptr };
+        PutRange(index, pieceEnd, nullptr);
     }
     ShiftEnds(insertAt + pieces - 1, inLength - firstLength);
     return noErr;
@@ -456,16 +459,18 @@ OSStatus CTextLayoutRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLen, CObje
     const SInt32 insertAt = OffsetToRangeIndex(TCharOffset(position, true)) + 1;
     const SInt32 added = inNewRanges->GetLastRangeEnd() - firstLength;
     // The ranges are written straight into the room made for them: a copy on the way would cost as much again.
-    auto* const inserted = static_cast<TObjectRange*>(InsertElements(countNew - 1, nullptr, insertAt));
-    if (inserted == nullptr) {
+    if (InsertElements(countNew - 1, nullptr, insertAt) == nullptr) {
         for (SInt32 index = 1; index < countNew; ++index)
             if (CAttrObject* object = inNewRanges->RangeIndexToObject(index); object != nullptr)
                 object->Free();
         return memFullErr;
     }
-    for (SInt32 index = 1; index < countNew; ++index)
-        inserted[index - 1] = { position + inNewRanges->GetRangeEnd(index) - firstLength,
-            inNewRanges->RangeIndexToObject(index) };
+    for (SInt32 index = 1; index < countNew; ++index) {
+        CAttrObject* object = inNewRanges->RangeIndexToObject(index);
+        // A paragraph whose object finds no room is as one never laid out: it gets one when it is.
+        if (!PutRange(insertAt + index - 1, position + inNewRanges->GetRangeEnd(index) - firstLength, object))
+            object->Free();
+    }
     ShiftEnds(insertAt + countNew - 1, added);
     return noErr;
 }
