@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <Platform/Memory.h>
+
 namespace {
 
 using Groups = std::vector<std::pair<SInt32, SInt16>>;
@@ -53,6 +55,40 @@ TEST_F(LinesHeightsFixture, EqualLinesShareOneGroupThatSplitsAndMergesAgain)
     ASSERT_EQ(fHeights.InsertLine({ 30, 28, 0 }, 2, nullptr), noErr);
     EXPECT_EQ(GroupsNow(), (Groups { { 3, 30 }, { 7, 12 }, { 1, 30 } }));
     EXPECT_EQ(fHeights.CountLines(), 11);
+}
+
+TEST_F(LinesHeightsFixture, AChangeThatFindsNoRoomForItsGroupsKeepsEveryLineAsItWas)
+{
+    const struct {
+        const char* name;
+        SInt32 line;
+        bool insert;
+    } cases[] = {
+        { "a line in the middle of a group", 4, false },
+        { "the first line of a group", 0, false },
+        { "the last line of a group", 9, false },
+        { "a new line of its own height", 4, true },
+    };
+    for (const auto& c : cases) {
+        fHeights.FreeData();
+        AddLines(10, 12);
+        ASSERT_EQ(fHeights.Compact(), noErr);
+        _RefuseHandleGrowth(fHeights.GetElementHandle(), true);
+        const TLineHeightInfo taller { 20, 18, 0 };
+        const OSErr status = c.insert ? fHeights.InsertLine(taller, c.line, nullptr)
+                                      : fHeights.SetLineHeightInfo(taller, c.line, nullptr);
+        _RefuseHandleGrowth(fHeights.GetElementHandle(), false);
+        EXPECT_EQ(status, memFullErr) << c.name;
+        EXPECT_EQ(GroupsNow(), (Groups { { 10, 12 } })) << c.name;
+        EXPECT_EQ(fHeights.CountLines(), 10) << c.name;
+        EXPECT_EQ(fHeights.GetTotalLinesHeight(true), 120) << c.name;
+    }
+    fHeights.FreeData();
+    ASSERT_EQ(fHeights.Compact(), noErr);
+    _RefuseHandleGrowth(fHeights.GetElementHandle(), true);
+    EXPECT_EQ(fHeights.InsertLine({ 12, 10, 0 }, -1, nullptr), memFullErr);
+    _RefuseHandleGrowth(fHeights.GetElementHandle(), false);
+    EXPECT_EQ(fHeights.CountLines(), 0);
 }
 
 TEST_F(LinesHeightsFixture, PixelsMapToLinesAndBack)

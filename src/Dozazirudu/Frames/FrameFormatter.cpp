@@ -37,10 +37,11 @@ SInt32 CLinesHeights::RemoveElements(SInt32 removeIndex, SInt32 countToRemove)
     return CArray::RemoveElements(removeIndex, countToRemove);
 }
 
-OSErr CLinesHeights::InsertGroup(SInt32 inIndex, const TLineHeightGroup& inGroup)
+OSErr CLinesHeights::InsertGroups(SInt32 inIndex, std::span<const TLineHeightGroup> inGroups)
 {
     ForgetCursor();
-    return InsertElements(1, &inGroup, inIndex) != nullptr ? noErr : memFullErr;
+    return InsertElements(static_cast<SInt32>(inGroups.size()), inGroups.data(), inIndex) != nullptr ? noErr
+                                                                                                     : memFullErr;
 }
 
 void CLinesHeights::CalcScaledHeightInfo(TLineHeightGroup* ioGroup) const
@@ -220,8 +221,10 @@ OSErr CLinesHeights::InsertLine(const TLineHeightInfo& inInfo, SInt32 lineNo, CF
     if (CountGroups() == 0) {
         TLineHeightGroup group { 1, inInfo.lineHeight, inInfo.lineAscent, 0, 0 };
         CalcScaledHeightInfo(&group);
-        if (InsertGroup(-1, group) != noErr)
+        if (InsertGroups(-1, { &group, 1 }) != noErr) {
+            --fLastLineIndex;
             return memFullErr;
+        }
         fTotalHeight = group.scaledHeight;
         return noErr;
     }
@@ -245,7 +248,16 @@ OSErr CLinesHeights::InsertLine(const TLineHeightInfo& inInfo, SInt32 lineNo, CF
     // The groups up to this one keep their first lines, so that lines put in one after another find theirs at once.
     if (fCursorGroup > groupNo)
         ForgetCursor();
-    return CLinesHeights::SetLineHeightInfo(inInfo, lineNo, ioReflow);
+    const OSErr status = CLinesHeights::SetLineHeightInfo(inInfo, lineNo, ioReflow);
+    if (status != noErr) {
+        // A line that cannot take its own values leaves again, so that the table holds the lines it held.
+        TLineHeightGroup& joined = *GroupAt(groupNo);
+        --joined.groupCountLines;
+        fTotalHeight -= joined.scaledHeight;
+        --fLastLineIndex;
+        ForgetCursor();
+    }
+    return status;
 }
 
 OSErr CLinesHeights::SetLineHeightInfo(const TLineHeightInfo& inInfo, SInt32 lineNo, CFormatReflowLines* /*ioReflow*/)
@@ -258,35 +270,43 @@ OSErr CLinesHeights::SetLineHeightInfo(const TLineHeightInfo& inInfo, SInt32 lin
         return noErr;
     TLineHeightGroup single { 1, inInfo.lineHeight, inInfo.lineAscent, 0, 0 };
     CalcScaledHeightInfo(&single);
-    fTotalHeight += single.scaledHeight - group->scaledHeight;
+    const SInt32 heightChange = single.scaledHeight - group->scaledHeight;
     const SInt32 count = group->groupCountLines;
     ForgetCursor();
 
+    // The new groups go in before any count changes: a table that has no room for them keeps every line as it was.
     if (count == 1) {
         if (!Concat(groupNo - 1, groupNo + 1, &single)) {
             *group = single;
-            return noErr;
-        }
-        RemoveElements(groupNo, 1);
-        if (Concat(groupNo - 1, groupNo, nullptr))
+        } else {
             RemoveElements(groupNo, 1);
+            if (Concat(groupNo - 1, groupNo, nullptr))
+                RemoveElements(groupNo, 1);
+        }
+        fTotalHeight += heightChange;
         return noErr;
     }
     if (line == 0 || line == count - 1) {
-        --group->groupCountLines;
         const SInt32 neighbour = line == 0 ? groupNo - 1 : groupNo + 1;
+        SInt32 shrinking = groupNo;
         if (EqualGroup(neighbour, single)) {
             ++GroupAt(neighbour)->groupCountLines;
-            return noErr;
+        } else {
+            PX_PROPAGATE(InsertGroups(line == 0 ? groupNo : groupNo + 1, { &single, 1 }));
+            if (line == 0)
+                ++shrinking;
         }
-        return InsertGroup(line == 0 ? groupNo : groupNo + 1, single);
+        --GroupAt(shrinking)->groupCountLines;
+        fTotalHeight += heightChange;
+        return noErr;
     }
     TLineHeightGroup after = *group;
     after.groupCountLines = count - line - 1;
-    group->groupCountLines = line;
-    if (InsertGroup(groupNo + 1, single) != noErr)
-        return memFullErr;
-    return InsertGroup(groupNo + 2, after);
+    const TLineHeightGroup pieces[] = { single, after };
+    PX_PROPAGATE(InsertGroups(groupNo + 1, pieces));
+    GroupAt(groupNo)->groupCountLines = line;
+    fTotalHeight += heightChange;
+    return noErr;
 }
 
 void CLinesHeights::RemoveLines(SInt32 countLines, SInt32 lineNo, CFormatReflowLines* /*ioReflow*/)

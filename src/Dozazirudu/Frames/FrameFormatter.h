@@ -5,6 +5,7 @@
 #include "Dozazirudu/Storage/Ranges.h"
 #include "Dozazirudu/Storage/RunsRanges.h"
 
+#include <span>
 #include <vector>
 
 /// What a frame formatter asks of the line formatter while it moves lines between frames: the lines to break
@@ -98,7 +99,7 @@ protected:
     }
     /// Any change of the groups moves the lines under the lookup cursor.
     void ForgetCursor() const { fCursorGroup = -1; }
-    OSErr InsertGroup(SInt32 inIndex, const TLineHeightGroup& inGroup);
+    OSErr InsertGroups(SInt32 inIndex, std::span<const TLineHeightGroup> inGroups);
 
     SInt16 fNumer = 1;
     SInt16 fDenom = 1;
