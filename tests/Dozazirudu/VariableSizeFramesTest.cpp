@@ -50,6 +50,23 @@ TEST_F(LinkedFramesFixture, TheFirstFrameAsksForEveryLineAndThenHoldsThemAll)
     EXPECT_EQ(fFrames.GetTotalHeight(), 110);
 }
 
+TEST_F(LinkedFramesFixture, LinesPutInOnceAFrameIsDefinedFillItAndTheFramesAfterWait)
+{
+    ASSERT_EQ(fFrames.AddFrame(0, { 0, 0, 100, 200 }, nullptr), noErr);
+    ASSERT_EQ(fFrames.AddFrame(1, { 0, 300, 100, 500 }, nullptr), noErr);
+    AddLines(2);
+    EXPECT_EQ(Formatter().GetCountFilledFrames(), 1);
+    TCharOffsetPair lines {};
+    ASSERT_TRUE(Formatter().GetFrameLineRange(0, &lines));
+    EXPECT_EQ(lines.firstOffset, 0);
+    EXPECT_EQ(lines.lastOffset, 1);
+    EXPECT_EQ(Formatter().GetFrameTextHeight(0, false), 2 * kLineHeight);
+    // A defined frame that holds no lines has no text.
+    EXPECT_FALSE(Formatter().GetFrameLineRange(1, &lines));
+    EXPECT_EQ(Formatter().GetFrameTextHeight(1, false), 0);
+    EXPECT_FALSE(fFrames.IsLastFrameOverflow());
+}
+
 TEST_F(LinkedFramesFixture, FramesArePlacedWhereTheyWereAddedAndFoundByPoint)
 {
     ASSERT_EQ(fFrames.AddFrame(0, { 0, 0, 100, 200 }, nullptr), noErr);

@@ -50,7 +50,7 @@ void CMultiFrameFormatter::Compact()
 
 bool CMultiFrameFormatter::GetFrameLineRange(SInt32 frameNo, TCharOffsetPair* outLines) const
 {
-    if (frameNo < 0 || frameNo >= GetCountFrames())
+    if (frameNo < 0 || frameNo >= GetCountFilledFrames())
         return false;
     outLines->firstOffset = fFramesLines->GetRangeStart(frameNo);
     outLines->lastOffset = fFramesLines->GetRangeEnd(frameNo) - 1;
@@ -59,14 +59,14 @@ bool CMultiFrameFormatter::GetFrameLineRange(SInt32 frameNo, TCharOffsetPair* ou
 
 SInt32 CMultiFrameFormatter::LineToFrame(TCharOffset inLine) const
 {
-    if (GetCountFrames() == 0)
+    if (GetCountFilledFrames() == 0)
         return -1;
     return fFramesLines->OffsetToRangeIndex(TCharOffset(inLine.offset, false));
 }
 
 SInt32 CMultiFrameFormatter::GetFrameTextHeight(SInt32 frameNo, Boolean inScaled) const
 {
-    if (frameNo < 0 || frameNo >= GetCountFrames())
+    if (frameNo < 0 || frameNo >= GetCountFilledFrames())
         return 0;
     if (!inScaled || IsUnzoomed())
         return FrameAt(frameNo)->linesHeight;
@@ -99,7 +99,7 @@ void CMultiFrameFormatter::AddToEditRecord(SInt32 frameNo, SInt16 T1FrameEditInf
 
 OSErr CMultiFrameFormatter::InsertLine(const TLineHeightInfo& inInfo, SInt32 lineNo, CFormatReflowLines* ioReflow)
 {
-    const SInt32 frame = lineNo < 0 ? GetCountFrames() - 1 : LineToFrame(TCharOffset(lineNo, false));
+    const SInt32 frame = lineNo < 0 ? GetCountFilledFrames() - 1 : LineToFrame(TCharOffset(lineNo, false));
     PX_PROPAGATE(CLinesHeights::InsertLine(inInfo, lineNo, ioReflow));
     if (frame < 0)
         return AppendFrame(inInfo.lineHeight, 1);
@@ -145,7 +145,7 @@ void CMultiFrameFormatter::RemoveLines(SInt32 countLines, SInt32 lineNo, CFormat
 {
     if (countLines <= 0)
         return;
-    if (GetCountFrames() == 0) {
+    if (GetCountFilledFrames() == 0) {
         CLinesHeights::RemoveLines(countLines, lineNo, ioReflow);
         return;
     }
@@ -166,7 +166,7 @@ void CMultiFrameFormatter::RemoveLines(SInt32 countLines, SInt32 lineNo, CFormat
         RemoveFrames(sect.insideCount, sect.insideIndex);
     CLinesHeights::RemoveLines(countLines, lineNo, ioReflow);
     if (CountLines() > 0)
-        CheckReflow(std::min(lead, GetCountFrames() - 1), ioReflow, true, 0, nullptr);
+        CheckReflow(std::min(lead, GetCountFilledFrames() - 1), ioReflow, true, 0, nullptr);
 }
 
 bool CMultiFrameFormatter::MeasureFrame(
@@ -206,7 +206,7 @@ OSErr CMultiFrameFormatter::CheckReflow(SInt32 frameNo, CFormatReflowLines* ioRe
     SInt16 pixReflow, const TCharOffsetPair* linesReflow)
 {
     fCheckReflow = false;
-    SInt32 count = GetCountFrames();
+    SInt32 count = GetCountFilledFrames();
     if (count == 0 || frameNo >= count || (ioReflow != nullptr && !ioReflow->GetReflowFlag()))
         return noErr;
     SInt32 current = checkFrameBefore ? std::max<SInt32>(frameNo - 1, 0) : frameNo;
@@ -270,7 +270,7 @@ OSErr CMultiFrameFormatter::ForceOverflow(SInt32 lineNo)
     TFrameLines* lines = FrameAt(frame);
     lines->linesHeight = static_cast<SInt16>(lines->linesHeight - pix);
     fFramesLines->SetRangeEnd(frame, lineNo);
-    if (frame < GetCountFrames() - 1) {
+    if (frame < GetCountFilledFrames() - 1) {
         CFormatReflowLines reflow;
         const TCharOffsetPair moved { lineNo, end - 1 };
         return CheckReflow(frame, &reflow, false, static_cast<SInt16>(pix), &moved);
@@ -282,7 +282,7 @@ SInt32 CMultiFrameFormatter::RemoveFormattedFrames(
     SInt32 frameNo, SInt16* ioPixToRemove, TCharOffsetPair* ioLinesToRemove)
 {
     SInt32 frame = frameNo;
-    while (*ioPixToRemove != 0 && frame < GetCountFrames() && FrameAt(frame)->linesHeight <= *ioPixToRemove) {
+    while (*ioPixToRemove != 0 && frame < GetCountFilledFrames() && FrameAt(frame)->linesHeight <= *ioPixToRemove) {
         *ioPixToRemove = static_cast<SInt16>(*ioPixToRemove - FrameAt(frame)->linesHeight);
         ioLinesToRemove->firstOffset = FrameAt(frame)->lastLine;
         ++frame;

@@ -21,7 +21,10 @@ public:
     void RemoveLines(SInt32 countLines, SInt32 lineNo, CFormatReflowLines* ioReflow) override;
     SInt32 GetFrameTextHeight(SInt32 frameNo, Boolean inScaled) const override;
     OSErr ForceOverflow(SInt32 lineNo) override;
-    SInt32 GetCountFrames() const override { return fFramesLines != nullptr ? fFramesLines->CountElements() : 0; }
+    SInt32 GetCountFrames() const override { return GetCountFilledFrames(); }
+    /// The frames that hold lines, the entries of the table. The work of this class counts these: a subclass may
+    /// count more frames, of which those after the filled ones wait for lines.
+    SInt32 GetCountFilledFrames() const { return fFramesLines != nullptr ? fFramesLines->CountElements() : 0; }
     bool GetFrameLineRange(SInt32 frameNo, TCharOffsetPair* outLines) const override;
     SInt32 LineToFrame(TCharOffset inLine) const override;
 

@@ -37,8 +37,6 @@ public:
     OSErr AppendFrame(SInt16 framePix, SInt32 lastLine) override;
 
     SInt16 GetFrameWidth(SInt32 frameNo) const;
-    /// The frames that hold lines: the first frames of the multi-frame table.
-    SInt32 GetCountFilledFrames() const { return CMultiFrameFormatter::GetCountFrames(); }
     OSErr AddFrame(SInt32 frameNo, SInt16 inWidth, SInt16 inHeight, TCharOffsetPair* outLinesToFormat);
     void DeleteFrame(SInt32 frameNo, TCharOffsetPair* outLinesToFormat);
     void DeleteAllFrames();
