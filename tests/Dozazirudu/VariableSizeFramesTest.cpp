@@ -67,6 +67,20 @@ TEST_F(LinkedFramesFixture, LinesPutInOnceAFrameIsDefinedFillItAndTheFramesAfter
     EXPECT_FALSE(fFrames.IsLastFrameOverflow());
 }
 
+TEST_F(LinkedFramesFixture, TheLastFrameKeepsTheHeightOfTextFarTallerThanSixteenBitsHold)
+{
+    ASSERT_EQ(fFrames.AddFrame(0, { 0, 0, 100, 200 }, nullptr), noErr);
+    constexpr SInt32 kLines = 40000 / kLineHeight + 1;
+    AddLines(kLines);
+    EXPECT_EQ(Formatter().GetFrameTextHeight(0, false), kLines * kLineHeight);
+    EXPECT_TRUE(fFrames.IsLastFrameOverflow());
+    // Lines that the formatter places after the last frame is full stay in it too.
+    constexpr SInt16 kMoreHeight = 30000;
+    ASSERT_EQ(Formatter().AppendFrame(kMoreHeight, -1), noErr);
+    EXPECT_EQ(Formatter().GetFrameTextHeight(0, false), kLines * kLineHeight + kMoreHeight);
+    EXPECT_TRUE(fFrames.IsLastFrameOverflow());
+}
+
 TEST_F(LinkedFramesFixture, FramesArePlacedWhereTheyWereAddedAndFoundByPoint)
 {
     ASSERT_EQ(fFrames.AddFrame(0, { 0, 0, 100, 200 }, nullptr), noErr);

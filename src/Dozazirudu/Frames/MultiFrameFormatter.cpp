@@ -109,7 +109,7 @@ OSErr CMultiFrameFormatter::InsertLine(const TLineHeightInfo& inInfo, SInt32 lin
     AddToEditRecord(frame, &T1FrameEditInfo::heightModif, scaled.lineHeight);
     fFramesLines->OffsetRanges(1, frame, -1);
     TFrameLines* lines = FrameAt(frame);
-    lines->linesHeight = static_cast<SInt16>(lines->linesHeight + inInfo.lineHeight);
+    lines->linesHeight += inInfo.lineHeight;
     if (!fCheckReflow && lines->linesHeight <= GetFrameHeight(frame))
         return noErr;
     return CheckReflow(frame, ioReflow, false, 0, nullptr);
@@ -135,7 +135,7 @@ OSErr CMultiFrameFormatter::SetLineHeightInfo(
     const SInt32 delta = inInfo.lineHeight - old.lineHeight;
     AddToEditRecord(frame, &T1FrameEditInfo::heightModif, newScaled.lineHeight - oldScaled.lineHeight);
     TFrameLines* lines = FrameAt(frame);
-    lines->linesHeight = static_cast<SInt16>(lines->linesHeight + delta);
+    lines->linesHeight += delta;
     if (delta >= 0 && !fCheckReflow && lines->linesHeight <= GetFrameHeight(frame))
         return noErr;
     return CheckReflow(frame, ioReflow, delta < 0, 0, nullptr);
@@ -197,7 +197,7 @@ bool CMultiFrameFormatter::BreakFrame(
     if (!MeasureFrame(frameNo, outPixReflow, &newEnd, outLines))
         return false;
     TFrameLines* lines = FrameAt(frameNo);
-    lines->linesHeight = static_cast<SInt16>(lines->linesHeight - *outPixReflow);
+    lines->linesHeight -= *outPixReflow;
     fFramesLines->SetRangeEnd(frameNo, newEnd);
     return true;
 }
@@ -246,7 +246,7 @@ OSErr CMultiFrameFormatter::CheckReflow(SInt32 frameNo, CFormatReflowLines* ioRe
         if (pixReflow != 0)
             AddToEditRecord(current, &T1FrameEditInfo::overflowIn, moved != 0 ? moved : movedPixels());
         TFrameLines* frame = FrameAt(current);
-        frame->linesHeight = static_cast<SInt16>(frame->linesHeight + pixReflow);
+        frame->linesHeight += pixReflow;
         pixReflow = 0;
     }
     fFramesLines->UnlockArray();
@@ -268,7 +268,7 @@ OSErr CMultiFrameFormatter::ForceOverflow(SInt32 lineNo)
         return noErr;
     const SInt32 pix = GetLinesHeight(lineNo, end - 1, false);
     TFrameLines* lines = FrameAt(frame);
-    lines->linesHeight = static_cast<SInt16>(lines->linesHeight - pix);
+    lines->linesHeight -= pix;
     fFramesLines->SetRangeEnd(frame, lineNo);
     if (frame < GetCountFilledFrames() - 1) {
         CFormatReflowLines reflow;
@@ -309,7 +309,7 @@ void CMultiFrameFormatter::RemoveFrameLines(SInt32 frameNo, SInt32 firstLine, SI
     if (lastLine < firstLine)
         return;
     TFrameLines* lines = FrameAt(frameNo);
-    lines->linesHeight = static_cast<SInt16>(lines->linesHeight - GetLinesHeight(firstLine, lastLine, false));
+    lines->linesHeight -= GetLinesHeight(firstLine, lastLine, false);
     AddToEditRecord(frameNo, &T1FrameEditInfo::heightModif, -GetLinesHeight(firstLine, lastLine, true));
 }
 

@@ -4,10 +4,11 @@
 
 #include "Dozazirudu/Frames/FrameFormatter.h"
 
-/// One frame's lines: up to one before the end, and their unscaled height.
+/// One frame's lines: up to one before the end, and their unscaled height. The height is wider than a frame's, since
+/// the last linked frame keeps every line that does not fit, however tall.
 struct TFrameLines {
     SInt32 lastLine;
-    SInt16 linesHeight;
+    SInt32 linesHeight;
 };
 
 class CMultiFrameFormatter : public CFrameFormatter {

@@ -121,7 +121,7 @@ void CVariableSizeFrameFormatter::DeleteFrame(SInt32 frameNo, TCharOffsetPair* o
             TFrameLines* last = FrameAt(filled - 1);
             TFrameLines* before = FrameAt(filled - 2);
             before->lastLine = last->lastLine;
-            before->linesHeight = static_cast<SInt16>(before->linesHeight + last->linesHeight);
+            before->linesHeight += last->linesHeight;
             RemoveFrames(1, filled - 1);
         }
     }
@@ -167,7 +167,7 @@ OSErr CVariableSizeFrameFormatter::AppendFrame(SInt16 framePix, SInt32 lastLine)
     }
     TFrameLines* last = FrameAt(filled - 1);
     last->lastLine = lastLine < 0 ? CountLines() : lastLine;
-    last->linesHeight = static_cast<SInt16>(last->linesHeight + framePix);
+    last->linesHeight += framePix;
     return noErr;
 }
 
