@@ -2,6 +2,7 @@
 // what does not fit; the undoable commands that delete, move and resize them.
 
 #include "Dozazirudu/Frames/FrameCommands.h"
+#include "Foundation/FailingAllocations.h"
 #include "UnicodeEngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,27 @@ TEST_F(LinkedFramesFixture, TheLastFrameKeepsTheHeightOfTextFarTallerThanSixteen
     ASSERT_EQ(Formatter().AppendFrame(kMoreHeight, -1), noErr);
     EXPECT_EQ(Formatter().GetFrameTextHeight(0, false), kLines * kLineHeight + kMoreHeight);
     EXPECT_TRUE(fFrames.IsLastFrameOverflow());
+}
+
+TEST_F(LinkedFramesFixture, AFrameThatFindsNoRoomIsNotAddedAtAll)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the tables grow through the C allocator, which fails only where the test program owns it";
+    ASSERT_EQ(fFrames.AddFrame(0, { 0, 0, 100, 200 }, nullptr), noErr);
+    for (std::size_t allowed = 0;; ++allowed) {
+        OSErr status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = fFrames.AddFrame(1, { 0, 300, 100, 500 }, nullptr);
+        }
+        // Its place and its size go in together, or neither does.
+        EXPECT_EQ(fFrames.CountDefinedFrames(), Formatter().GetCountFrames()) << allowed;
+        if (status == noErr)
+            break;
+        EXPECT_EQ(status, memFullErr) << allowed;
+        EXPECT_EQ(fFrames.CountDefinedFrames(), 1) << allowed;
+    }
+    EXPECT_EQ(fFrames.CountDefinedFrames(), 2);
 }
 
 TEST_F(LinkedFramesFixture, FramesArePlacedWhereTheyWereAddedAndFoundByPoint)

@@ -367,10 +367,14 @@ OSErr CVariableSizeFrames::AddFrame(SInt32 frameNo, const TLongRect& inRect, CDi
     TCharOffsetPair lines { kNoLinesToFormat, kNoLinesToFormat };
     const OSErr error = fVSFrameFormatter->AddFrame(frameNo, static_cast<SInt16>(inRect.Width()),
         static_cast<SInt16>(inRect.Height()), ioChanges != nullptr ? &lines : nullptr);
-    if (error == noErr)
-        ReportLines(lines, ioChanges);
+    // A frame whose size finds no room leaves no place behind: the two tables keep one entry per frame.
+    if (error != noErr) {
+        fFrames->RemoveElements(frameNo, 1);
+        return error;
+    }
+    ReportLines(lines, ioChanges);
     CalcTotalDimensions();
-    return error;
+    return noErr;
 }
 
 void CVariableSizeFrames::DeleteFrame(SInt32 frameNo, CDisplayChanges* ioChanges)
