@@ -222,6 +222,7 @@ void CFrames::LineToPoint(SInt32 lineNo, TLongPoint* outPoint) const
 {
     const SInt32 frame = fFrameFormatter->LineToFrame(TCharOffset(lineNo, false));
     TCharOffsetPair lines {};
+    // A frame that holds no lines has no first line to measure from: the line has no place in it either.
     if (frame < 0 || !fFrameFormatter->GetFrameLineRange(frame, &lines)) {
         *outPoint = { kNoLinePosition, kNoLinePosition };
         return;

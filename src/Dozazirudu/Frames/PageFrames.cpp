@@ -48,6 +48,7 @@ void CPageFrames::CreateFrameFormatter()
 void CPageFrames::SetCountRowPages(SInt16 inCount, CDisplayChanges* ioChanges)
 {
     SInt16 kind = 0;
+    // Pages are placed by dividing by the count: a row of no pages is refused and changes nothing.
     if (inCount != fRowPages && inCount > 0) {
         fRowPages = inCount;
         kind = kChangeInvalidateDisplay | kChangeCheckScroll;
@@ -121,6 +122,8 @@ SInt32 CPageFrames::GetTotalWidth() const
 
 SInt32 CPageFrames::NearestPage(const TLongPoint& inPoint) const
 {
+    // A point left of or above the first page answers the nearest page in its row or column, as one past the last
+    // answers the last: the nearest page, not none.
     SInt32 column = 0;
     if (fRowPages != 1)
         column = std::clamp<SInt32>(inPoint.h / (GetPageWidth(true) + GetPageGutter()), 0, fRowPages - 1);
@@ -156,6 +159,7 @@ void CColumnarFrames::IColumnarFrames()
 void CColumnarFrames::SetCoulmnsInfo(SInt16 columnsPerPage, SInt16 columnGutter, CDisplayChanges* ioChanges)
 {
     SInt16 kind = 0;
+    // Columns are measured by dividing by the count: a page of no columns is refused and changes nothing.
     if ((columnsPerPage != fColumnsPerPage || columnGutter != fColumnGutter) && columnsPerPage > 0) {
         fColumnsPerPage = columnsPerPage;
         fColumnGutter = columnGutter;
