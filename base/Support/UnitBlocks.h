@@ -3,7 +3,7 @@
 
 #include <Platform/Base.h>
 
-#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -36,12 +36,24 @@ inline void Store(Block inBlock, void* outUnits)
     std::memcpy(outUnits, &inBlock, sizeof(inBlock));
 }
 
-/// Whether some lane holds.
-inline bool Any(Mask inMask)
+/// The first lane that holds, or the lane count where none does.
+inline size_t FirstLane(Mask inMask)
 {
-    UInt64 halves[sizeof(Mask) / sizeof(UInt64)];
+    constexpr size_t kHalves = sizeof(Mask) / sizeof(UInt64);
+    constexpr size_t kLanesPerHalf = kUnitsPerBlock / kHalves;
+    constexpr int kBitsPerLane = 8 * sizeof(UInt16);
+    UInt64 halves[kHalves];
     std::memcpy(halves, &inMask, sizeof(halves));
-    return (halves[0] | halves[1]) != 0;
+    for (size_t half = 0; half < kHalves; ++half) {
+        if (halves[half] == 0)
+            continue;
+        // The first unit in memory is the lowest lane of the first half on a little-endian host, its highest on a
+        // big-endian one.
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(halves[half])
+                                                                   : std::countl_zero(halves[half]);
+        return half * kLanesPerHalf + static_cast<size_t>(bit / kBitsPerLane);
+    }
+    return kUnitsPerBlock;
 }
 
 /// Which lanes lie in the closed range: one comparison, below the low bound each unit wraps to the top.
@@ -51,20 +63,24 @@ constexpr Mask Within(Block inBlock, UInt16 inLow, UInt16 inHigh)
 }
 
 /// The index of the first of the units for which the test holds, or the count where none does. The block test tells
-/// of eight units at once which of them may pass; a block where none may is passed over whole.
+/// of eight units at once which of them may pass: the scan moves on to the first of those, and past a block where
+/// none may.
 template<typename Unit, typename BlockTest, typename UnitTest>
 size_t FindFirst(const Unit* inUnits, size_t inCount, BlockTest inMayHold, UnitTest inHolds)
 {
     size_t index = 0;
-    while (index < inCount) {
-        if (index + kUnitsPerBlock <= inCount && !Any(inMayHold(Load(inUnits + index)))) {
-            index += kUnitsPerBlock;
+    while (index + kUnitsPerBlock <= inCount) {
+        const size_t lane = FirstLane(inMayHold(Load(inUnits + index)));
+        index += lane;
+        if (lane == kUnitsPerBlock)
             continue;
-        }
-        for (const size_t end = std::min(index + kUnitsPerBlock, inCount); index < end; ++index)
-            if (inHolds(inUnits[index]))
-                return index;
+        if (inHolds(inUnits[index]))
+            return index;
+        ++index;
     }
+    for (; index < inCount; ++index)
+        if (inHolds(inUnits[index]))
+            return index;
     return inCount;
 }
 

@@ -60,7 +60,8 @@ TEST(DozaziruduCommonTest, LineTerminatorsAndControlCharacters)
 
 TEST(DozaziruduCommonTest, TheFirstLineTerminatorIsFoundWhereverItLies)
 {
-    // The terminators, and characters that share all but a bit or two with one of them.
+    // The terminators, and characters that share all but a bit or two with one of them, each followed by nothing
+    // or by a line feed further on.
     constexpr UniChar kProbes[] = { 10, 13, 0x2028, 0x2029, 0, 9, 11, 12, 14, 0x7F, 0x2027, 0x202A, 0x800A, 0x800D,
         0xA028, 0xA029, 0xFFFF };
     constexpr UniChar kFillers[] = { 'x', 0x4E00, 0xFFFE };
@@ -68,13 +69,17 @@ TEST(DozaziruduCommonTest, TheFirstLineTerminatorIsFoundWhereverItLies)
     for (const UniChar filler : kFillers)
         for (SInt32 length = 0; length <= kLongest; ++length)
             for (SInt32 at = 0; at < length; ++at)
-                for (const UniChar probe : kProbes) {
-                    std::vector<UniChar> text(static_cast<size_t>(length), filler);
-                    text[static_cast<size_t>(at)] = probe;
-                    const SInt32 expected = IsLineTerminatorChar(probe) ? at : length;
-                    EXPECT_EQ(FindLineTerminator(text.data(), length), expected)
-                        << "probe " << probe << " at " << at << " of " << length << " after " << filler;
-                }
+                for (SInt32 then = at + 1; then <= length; ++then)
+                    for (const UniChar probe : kProbes) {
+                        std::vector<UniChar> text(static_cast<size_t>(length), filler);
+                        text[static_cast<size_t>(at)] = probe;
+                        if (then < length)
+                            text[static_cast<size_t>(then)] = kLineFeedChar;
+                        const SInt32 expected = IsLineTerminatorChar(probe) ? at : then;
+                        EXPECT_EQ(FindLineTerminator(text.data(), length), expected)
+                            << "probe " << probe << " at " << at << ", then a line feed at " << then << " of "
+                            << length;
+                    }
     const UniChar two[] = { 'a', 'b', 'c', 'd', 'e', 0x2029, 'g', 10 };
     EXPECT_EQ(FindLineTerminator(two, 8), 5);
     EXPECT_EQ(FindLineTerminator(two + 6, 2), 1);
