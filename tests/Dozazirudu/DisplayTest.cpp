@@ -121,6 +121,10 @@ TEST_F(DisplayFixture, ATextTallerThanAFixedValueHoldsIsAsTallAsItCanHoldNeverNe
     PxRect scrollable {};
     ASSERT_EQ(RUVGetPxRect(fObject, kRUVScrollableTextRectKey, &scrollable), noErr);
     EXPECT_EQ(scrollable.size.height, 32767.0f);
+    // Summed line by line, the heights come to the same.
+    PxRect text {};
+    ASSERT_EQ(RUVGetPxRect(fObject, kRUVTextRectKey, &text), noErr);
+    EXPECT_EQ(text.size.height, 32767.0f);
 
     SetLines(3);
     fDisplay->GetTotalLineHight(&height);

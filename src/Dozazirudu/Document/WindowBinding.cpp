@@ -2,6 +2,7 @@
 // text follows the frame, and growing and zooming a window that the object fills.
 
 #include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/DrawingSetUp.h"
@@ -377,6 +378,8 @@ OSStatus OpaqueRUVObject::TextRectBounds(TLongRect* outTextRect, Boolean inSumLi
     const SInt32 lines = engine->GetFormatter()->CountLines();
     SInt32 height = 0;
     SInt32 width = 0;
+    // The sum is kept wider than its 16.16 form, so that a text taller than that form holds ends at its largest.
+    SInt64 summedHeight = 0;
     if (!inSumLineHeights && engine->CountCharsBytes() > 0 && engine->GetDisplayHandler() != nullptr)
         engine->GetDisplayHandler()->GetTotalLineHight(&height);
     else if (!inSumLineHeights)
@@ -392,8 +395,10 @@ OSStatus OpaqueRUVObject::TextRectBounds(TLongRect* outTextRect, Boolean inSumLi
         PX_REQUIRE_AS(status == noErr, "status == 0 ", "GETLINEMETRICS_FAILED", status);
         width = std::max(width, lineWidth);
         if (inSumLineHeights)
-            height += lineHeight;
+            summedHeight += lineHeight;
     }
+    if (inSumLineHeights)
+        height = ClampedFixed(summedHeight);
     Rect frame {};
     engine->GetFrames()->GetTextBounds(0, &frame, true);
     const SInt32 textWidth = width >> 16;
