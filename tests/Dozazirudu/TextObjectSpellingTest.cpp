@@ -205,6 +205,19 @@ TEST_F(SpellingFixture, MarkingTheWordsOfALongTextCostsLittleMoreThanCheckingThe
     RecordProperty("marking time ratio", std::to_string(marked / checked));
 }
 
+TEST_F(SpellingFixture, LeavingASelectionMarksEveryMisspeltWordWhateverStandsBetweenTheWords)
+{
+    const std::u16string text =
+        u"qzx  qzy\tqzz, (qza) qzb.\rqzc\r\rqzd-qze qzf's  \u00e9qzg\u00e0 qzh\u2014qzi 12 qzj\u00a0qzk ";
+    LeavingASelectionOf(text)();
+    std::vector<std::u16string> marked;
+    for (const auto& [location, length] : Marks())
+        marked.push_back(text.substr(size_t(location), size_t(length)));
+    const std::vector<std::u16string> expected { u"qzx", u"qzy", u"qzz", u"qza", u"qzb", u"qzc", u"qzd", u"qze",
+        u"qzf's", u"\u00e9qzg\u00e0", u"qzh", u"qzi", u"qzj", u"qzk" };
+    EXPECT_EQ(marked, expected);
+}
+
 TEST_F(SpellingFixture, AShorterTextThatReplacesAllBehindTheCaretTakesTheOldMarksWithoutAReport)
 {
     ReportLog reports;

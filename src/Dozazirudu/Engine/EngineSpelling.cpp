@@ -80,12 +80,19 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
     TCharOffset position = ioInsertedRange.rangeStart;
     // The word before a trailing edge is the one just checked, which would give the same answer again.
     std::optional<std::pair<SInt32, SInt32>> checked;
+    // A word's bounds are the boundaries on either side of it, so the word that ends at the trailing edge of its own
+    // end is that word: it is not looked for again.
+    std::optional<TCharOffsetRange> found;
     do {
         TCharOffsetRange word {};
-        CharToWord(position, &word);
+        if (found && position.trailEdge && position.offset == found->End())
+            word = *found;
+        else
+            CharToWord(position, &word);
         if (word.Len() == 1 && position.trailEdge && word.Start() < length
             && KyCharacterSetIsCharacterMember(sSpaces, *GetCharPtr(word.Start())))
             CharToWord(TCharOffset(position.offset, !position.trailEdge), &word);
+        found = word.IsEmpty() ? std::nullopt : std::optional(word);
         if (const std::pair range { word.Start(), word.End() }; checked != range) {
             fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
             checked = range;
