@@ -552,10 +552,13 @@ OSStatus EveryItemIsAContainer(ControlRef, DataBrowserItemID, DataBrowserPropert
 }
 
 int gContainersOpened = 0;
+int gContainersClosed = 0;
 
 /// Fills a container as it opens with two items, 10 and 11.
 void FillsWhatOpens(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
 {
+    if (inMessage == kContainerClosedNotification)
+        ++gContainersClosed;
     if (inMessage != kContainerOpenedNotification)
         return;
     ++gContainersOpened;
@@ -733,6 +736,67 @@ TEST_F(ExhaustedMemoryTest, AFifthContainerThatCannotBeOpenedStaysClosedAndOpens
         DisposeControl(browser);
     }
     EXPECT_FALSE(refused);
+}
+
+namespace {
+
+/// A column view's path as its client reads it, its target, and the count of the items that column 1 shows.
+std::string PathTargetAndItems(ControlRef inBrowser)
+{
+    const Handle path = NewHandle(0);
+    GetDataBrowserColumnViewPath(inBrowser, path);
+    std::string text;
+    const auto count = static_cast<size_t>(GetHandleSize(path)) / sizeof(DataBrowserItemID);
+    for (size_t i = 0; i < count; ++i)
+        text += std::to_string(reinterpret_cast<const DataBrowserItemID*>(*path)[i]) + " ";
+    DisposeHandle(path);
+    DataBrowserItemID target = 0;
+    GetDataBrowserTarget(inBrowser, &target);
+    UInt32 items = 0;
+    GetDataBrowserItemCount(inBrowser, 1, kBrowserItemAnyState, false, &items);
+    return text + "target " + std::to_string(target) + " items " + std::to_string(items);
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, AContainerThatCannotBeClosedKeepsThePathAndTheTargetAndHearsLaterRemovals)
+{
+    constexpr const char* kOpen = "0 1 target 1 items 2";
+    constexpr const char* kClosed = "0 target 0 items 0";
+    const DataBrowserItemID one = 1;
+    // The root, and the container of the last column; with memory gone for good, and short only once.
+    for (const DataBrowserItemID closed : { DataBrowserItemID { kDataBrowserNoItem }, one }) {
+        for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+            bool refused = true;
+            for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+                SCOPED_TRACE(testing::Message() << "closing " << closed << " after " << allowed << " allocations"
+                                                << (failures == FailingAllocations::Failures::kOne ? ", once" : ""));
+                const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserColumnView);
+                EXPECT_EQ(OpenDataBrowserContainer(browser, one), noErr);
+                ASSERT_EQ(PathTargetAndItems(browser), kOpen);
+                gContainersClosed = 0;
+                OSStatus status = noErr;
+                {
+                    const FailingAllocations failing(allowed, failures);
+                    status = CloseDataBrowserContainer(browser, closed);
+                    refused = failing.Refused();
+                }
+                if (status != noErr) {
+                    EXPECT_EQ(status, memFullErr);
+                    EXPECT_EQ(PathTargetAndItems(browser), kOpen);
+                    EXPECT_EQ(gContainersClosed, 0);
+                    // The removal of the container item still cuts the path at its column.
+                    EXPECT_EQ(
+                        RemoveDataBrowserItems(browser, kDataBrowserNoItem, 1, &one, kDataBrowserNoProperty), noErr);
+                } else {
+                    EXPECT_EQ(gContainersClosed, 1) << "the client hears that container 1 closed";
+                }
+                EXPECT_EQ(PathTargetAndItems(browser), kClosed);
+                DisposeControl(browser);
+            }
+            EXPECT_FALSE(refused);
+        }
+    }
 }
 
 TEST_F(ExhaustedMemoryTest, AFifthSelectionThatCannotBeKeptLeavesTheItemUnselected)

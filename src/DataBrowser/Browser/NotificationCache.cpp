@@ -36,9 +36,11 @@ CacheSelectionNotifications::CacheSelectionNotifications(IBrowser* inBrowser, bo
         return;
     if (ActiveCache(fBrowser->GetControlRef()) != nullptr)
         return;
+    // The bottleneck finds the cache through the property: without it the notifications go to the client directly.
+    if (StoreCache(fBrowser->GetControlRef(), this) != noErr)
+        return;
     overridden = true;
     fBrowser->ItemNotificationCallback(&ItemNotificationBottleneck);
-    PX_VERIFY(StoreCache(fBrowser->GetControlRef(), this));
 }
 
 CacheSelectionNotifications::~CacheSelectionNotifications()
@@ -49,7 +51,9 @@ CacheSelectionNotifications::~CacheSelectionNotifications()
     fBrowser->ItemNotificationCallback(clientCallback);
     if (setChanged && clientCallback != nullptr)
         clientCallback(fBrowser->GetControlRef(), fBrowser->Target(), kSelectionChangedNotification, nullptr);
-    PX_VERIFY(StoreCache(fBrowser->GetControlRef(), nullptr));
+    // Removed rather than cleared, which needs no memory: a property left naming this cache would keep every later
+    // one from holding the notifications back.
+    PX_VERIFY(RemoveControlProperty(fBrowser->GetControlRef(), kDBType, kNotificationCache));
 }
 
 void CacheSelectionNotifications::ItemNotificationBottleneck(

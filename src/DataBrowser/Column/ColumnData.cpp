@@ -411,15 +411,16 @@ void TColumnData::TrimPath(UInt32 inStart)
 
 void TColumnData::CloseRoot()
 {
-    fTarget = kDataBrowserNoItem;
     const IClientProxy& client = Client();
-    // Every open container but the root is shown by a column above 0: close them from the last column down.
+    // Every open container but the root is shown by a column above 0: close them from the last column down. They are
+    // listed before anything changes, so that memory that runs out for the list leaves the path and the target.
     std::vector<BrowserItemID> open;
     for (UInt32 index = PathLength(); index > 1; --index) {
         const BrowserItemID id = fColumnArray[index - 1]->ColumnContainer().ID();
         if (std::find(open.begin(), open.end(), id) == open.end())
             open.push_back(id);
     }
+    fTarget = kDataBrowserNoItem;
     // The root closes first, then the containers below it, each told closing and closed in turn.
     const BrowserItemID oldRoot = fRootContainer.ID();
     client.ContainerIsClosing(oldRoot);

@@ -5,6 +5,22 @@
 
 #include "Support/Report.h"
 
+#include <new>
+
+namespace {
+
+/// The check before a container's notification. The question to the client takes memory of its own: when there is
+/// none, the check is not made, and the client still hears of the change, which may already have been made.
+void CheckIsContainer(const IClientProxy& inClient, BrowserItemID inContainer)
+{
+    try {
+        PX_CHECK_AS(inClient.ItemIsContainer(inContainer), "ItemIsContainer(inContainer)");
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+}
+
 bool IClientProxy::ItemIs(BrowserItemID inItem, BrowserPropertyID inProperty, bool inDefault) const
 {
     BrowserBooleanData answer(inDefault);
@@ -84,19 +100,19 @@ SInt32 IClientProxy::GetItemLabel(BrowserItemID inItem) const
 
 void IClientProxy::ContainerIsOpened(BrowserItemID inContainer) const
 {
-    PX_CHECK(ItemIsContainer(inContainer));
+    CheckIsContainer(*this, inContainer);
     NotifyItemEvent(inContainer, kContainerOpenedNotification, nullptr);
 }
 
 void IClientProxy::ContainerIsClosing(BrowserItemID inContainer) const
 {
-    PX_CHECK(ItemIsContainer(inContainer));
+    CheckIsContainer(*this, inContainer);
     NotifyItemEvent(inContainer, kContainerClosingNotification, nullptr);
 }
 
 void IClientProxy::ContainerIsClosed(BrowserItemID inContainer) const
 {
-    PX_CHECK(ItemIsContainer(inContainer));
+    CheckIsContainer(*this, inContainer);
     NotifyItemEvent(inContainer, kContainerClosedNotification, nullptr);
 }
 
