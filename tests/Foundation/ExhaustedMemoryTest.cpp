@@ -544,10 +544,15 @@ std::string CountOfWindows()
     return std::to_string(count);
 }
 
-OSStatus EveryItemIsAContainer(ControlRef, DataBrowserItemID, DataBrowserPropertyID inProperty, void* ioData, Boolean)
+/// Every item is a container, and the parent of item n is n / 10.
+OSStatus EveryItemIsAContainer(
+    ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean)
 {
+    constexpr DataBrowserItemID kChildrenEach = 10;
     if (inProperty == kItemIsContainerProperty)
         return SetDataBrowserItemDataBooleanValue(ioData, true);
+    if (inProperty == kItemParentContainerProperty)
+        return SetDataBrowserItemDataItemID(ioData, inItem / kChildrenEach);
     return errDataBrowserPropertyNotSupported;
 }
 
@@ -796,6 +801,44 @@ TEST_F(ExhaustedMemoryTest, AContainerThatCannotBeClosedKeepsThePathAndTheTarget
             }
             EXPECT_FALSE(refused);
         }
+    }
+}
+
+TEST_F(ExhaustedMemoryTest, APathOrTargetThatCannotBeOpenedWholeAnswersMemFullErrAndLeavesThePath)
+{
+    const DataBrowserItemID path[] = { 0, 1, 10 };
+    const struct {
+        const char* name;
+        std::function<OSStatus(ControlRef)> call;
+        const char* whole;
+    } roads[] = {
+        { "path", [&](ControlRef inBrowser) { return SetDataBrowserColumnViewPath(inBrowser, 3, path); },
+            "0 1 10 target 10 items 2" },
+        // Item 1, the top of the target's ancestors, becomes the root.
+        { "target", [](ControlRef inBrowser) { return SetDataBrowserTarget(inBrowser, 10); },
+            "1 10 target 10 items 2" },
+    };
+    for (const auto& road : roads) {
+        bool refused = true;
+        for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+            SCOPED_TRACE(testing::Message() << road.name << " after " << allowed << " allocations");
+            const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserColumnView);
+            ASSERT_EQ(PathTargetAndItems(browser), "0 target 0 items 0");
+            OSStatus status = noErr;
+            {
+                const FailingAllocations failing(allowed);
+                status = road.call(browser);
+                refused = failing.Refused();
+            }
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr);
+                EXPECT_EQ(PathTargetAndItems(browser), "0 target 0 items 0");
+                EXPECT_EQ(road.call(browser), noErr);
+            }
+            EXPECT_EQ(PathTargetAndItems(browser), road.whole);
+            DisposeControl(browser);
+        }
+        EXPECT_FALSE(refused) << road.name;
     }
 }
 

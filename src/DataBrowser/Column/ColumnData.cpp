@@ -337,8 +337,24 @@ OSStatus TColumnData::AddToPath(TContainer::ListItemRef& inItemRef)
 OSStatus TColumnData::AppendPath(UInt32 inCount, const BrowserItemID* inIDs)
 {
     PX_REQUIRE(inIDs != nullptr && inCount > 0, nullptr, OSStatus(paramErr));
+    const bool fillsEmptyView = Root() == kDataBrowserNoItem;
+    const UInt32 oldLength = PathLength();
+    // Memory that runs out takes off again what the path gained here, so that the path and the target are as the call
+    // found them. Neither step needs memory: with only column 0 left, closing the root lists no other container.
+    ScopeExit undo([&] {
+        CallGuarded(
+            "AppendPath",
+            [&] {
+                TrimPath(oldLength);
+                if (fillsEmptyView)
+                    CloseRoot();
+                ColumnView().AdjustColumns(true);
+                return true;
+            },
+            false);
+    });
     UInt32 next = 0;
-    if (Root() == kDataBrowserNoItem) {
+    if (fillsEmptyView) {
         PX_CHECK(PathLength() == 1);
         fTarget = inIDs[0];
         fRootContainer.SetID(inIDs[0]);
@@ -362,10 +378,16 @@ OSStatus TColumnData::AppendPath(UInt32 inCount, const BrowserItemID* inIDs)
             PX_CHECK_AS(false, "This should never happen");
             break;
         }
-        if (!PX_CHECK(AddToPath(ref) == noErr))
+        // A leaf that cannot be opened ends the path quietly; a shortage fails the call.
+        const OSStatus status = AddToPath(ref);
+        if (status == memFullErr)
+            return status;
+        if (!PX_CHECK_AS(status == noErr, "AddToPath(ref) == noErr"))
             break;
     }
+    // The outer table grows a column for each new one, which takes memory too.
     ColumnView().AdjustColumns(true);
+    undo.Dismiss();
     PX_CHECK(LastContainer().ID() == Target());
     if (missing != kDataBrowserNoItem) {
         ReportItemNotFound(missing);
