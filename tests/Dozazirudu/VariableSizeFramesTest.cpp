@@ -82,6 +82,26 @@ TEST_F(LinkedFramesFixture, TheLastFrameKeepsTheHeightOfTextFarTallerThanSixteen
     EXPECT_TRUE(fFrames.IsLastFrameOverflow());
 }
 
+TEST_F(LinkedFramesFixture, AFrameAddedAfterAVeryTallLastOneTakesWhatItCannotHold)
+{
+    ASSERT_EQ(fFrames.AddFrame(0, { 0, 0, 100, 200 }, nullptr), noErr);
+    constexpr SInt32 kLines = 40000 / kLineHeight + 1;
+    AddLines(kLines);
+    ASSERT_EQ(fFrames.AddFrame(1, { 0, 300, 100, 500 }, nullptr), noErr);
+    // The first frame, no longer the last, keeps what fits; the new last frame takes the rest.
+    CFormatReflowLines reflow;
+    ASSERT_EQ(Formatter().SetLineHeightInfo({ kLineHeight, 20, 0 }, 0, &reflow), noErr);
+    constexpr SInt32 kFitting = 100 / kLineHeight;
+    TCharOffsetPair lines {};
+    ASSERT_TRUE(Formatter().GetFrameLineRange(0, &lines));
+    EXPECT_EQ(lines.lastOffset, kFitting - 1);
+    EXPECT_EQ(Formatter().GetFrameTextHeight(0, false), kFitting * kLineHeight);
+    ASSERT_TRUE(Formatter().GetFrameLineRange(1, &lines));
+    EXPECT_EQ(lines.firstOffset, kFitting);
+    EXPECT_EQ(lines.lastOffset, kLines - 1);
+    EXPECT_EQ(Formatter().GetFrameTextHeight(1, false), (kLines - kFitting) * kLineHeight);
+}
+
 TEST_F(LinkedFramesFixture, AFrameThatFindsNoRoomIsNotAddedAtAll)
 {
     if (!FailingAllocations::FailsTheCAllocator())

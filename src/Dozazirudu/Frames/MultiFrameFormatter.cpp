@@ -170,7 +170,7 @@ void CMultiFrameFormatter::RemoveLines(SInt32 countLines, SInt32 lineNo, CFormat
 }
 
 bool CMultiFrameFormatter::MeasureFrame(
-    SInt32 frameNo, SInt16* outPixReflow, SInt32* outNewFrameEnd, TCharOffsetPair* outLines)
+    SInt32 frameNo, SInt32* outPixReflow, SInt32* outNewFrameEnd, TCharOffsetPair* outLines)
 {
     const SInt32 first = fFramesLines->GetRangeStart(frameNo);
     const SInt32 end = fFramesLines->GetRangeEnd(frameNo);
@@ -183,7 +183,7 @@ bool CMultiFrameFormatter::MeasureFrame(
         fits = GetLinesHeight(first, first, false);
     }
     *outNewFrameEnd = newEnd;
-    *outPixReflow = static_cast<SInt16>(FrameAt(frameNo)->linesHeight - fits);
+    *outPixReflow = FrameAt(frameNo)->linesHeight - fits;
     if (*outPixReflow == 0)
         return false;
     *outLines = newEnd <= end ? TCharOffsetPair { newEnd, end - 1 } : TCharOffsetPair { end, newEnd - 1 };
@@ -191,7 +191,7 @@ bool CMultiFrameFormatter::MeasureFrame(
 }
 
 bool CMultiFrameFormatter::BreakFrame(
-    SInt32 frameNo, SInt16* outPixReflow, TCharOffsetPair* outLines, CFormatReflowLines* /*ioReflow*/)
+    SInt32 frameNo, SInt32* outPixReflow, TCharOffsetPair* outLines, CFormatReflowLines* /*ioReflow*/)
 {
     SInt32 newEnd = 0;
     if (!MeasureFrame(frameNo, outPixReflow, &newEnd, outLines))
@@ -203,7 +203,7 @@ bool CMultiFrameFormatter::BreakFrame(
 }
 
 OSErr CMultiFrameFormatter::CheckReflow(SInt32 frameNo, CFormatReflowLines* ioReflow, Boolean checkFrameBefore,
-    SInt16 pixReflow, const TCharOffsetPair* linesReflow)
+    SInt32 pixReflow, const TCharOffsetPair* linesReflow)
 {
     fCheckReflow = false;
     SInt32 count = GetCountFilledFrames();
@@ -234,11 +234,11 @@ OSErr CMultiFrameFormatter::CheckReflow(SInt32 frameNo, CFormatReflowLines* ioRe
             break;
         }
         if (pixReflow < 0 && FrameAt(current)->linesHeight <= -pixReflow) {
-            SInt16 pulled = static_cast<SInt16>(-pixReflow);
+            SInt32 pulled = -pixReflow;
             fFramesLines->UnlockArray();
             count -= RemoveFormattedFrames(current, &pulled, &lines);
             fFramesLines->LockArray(false);
-            pixReflow = static_cast<SInt16>(-pulled);
+            pixReflow = -pulled;
             moved = 0;
             if (current >= count)
                 break;
@@ -273,17 +273,17 @@ OSErr CMultiFrameFormatter::ForceOverflow(SInt32 lineNo)
     if (frame < GetCountFilledFrames() - 1) {
         CFormatReflowLines reflow;
         const TCharOffsetPair moved { lineNo, end - 1 };
-        return CheckReflow(frame, &reflow, false, static_cast<SInt16>(pix), &moved);
+        return CheckReflow(frame, &reflow, false, pix, &moved);
     }
-    return AppendFrame(static_cast<SInt16>(pix), -1);
+    return AppendFrame(pix, -1);
 }
 
 SInt32 CMultiFrameFormatter::RemoveFormattedFrames(
-    SInt32 frameNo, SInt16* ioPixToRemove, TCharOffsetPair* ioLinesToRemove)
+    SInt32 frameNo, SInt32* ioPixToRemove, TCharOffsetPair* ioLinesToRemove)
 {
     SInt32 frame = frameNo;
     while (*ioPixToRemove != 0 && frame < GetCountFilledFrames() && FrameAt(frame)->linesHeight <= *ioPixToRemove) {
-        *ioPixToRemove = static_cast<SInt16>(*ioPixToRemove - FrameAt(frame)->linesHeight);
+        *ioPixToRemove -= FrameAt(frame)->linesHeight;
         ioLinesToRemove->firstOffset = FrameAt(frame)->lastLine;
         ++frame;
     }
@@ -313,7 +313,7 @@ void CMultiFrameFormatter::RemoveFrameLines(SInt32 frameNo, SInt32 firstLine, SI
     AddToEditRecord(frameNo, &T1FrameEditInfo::heightModif, -GetLinesHeight(firstLine, lastLine, true));
 }
 
-OSErr CMultiFrameFormatter::AppendFrame(SInt16 framePix, SInt32 lastLine)
+OSErr CMultiFrameFormatter::AppendFrame(SInt32 framePix, SInt32 lastLine)
 {
     if (fFramesLines == nullptr)
         return memFullErr;

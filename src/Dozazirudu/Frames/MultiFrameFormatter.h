@@ -33,14 +33,14 @@ public:
     virtual bool VariableSizeFrames() const { return false; }
     /// Whether the frame's lines no longer match its height: the pixels that must leave (negative: that it can
     /// take back), the first line that does not fit whole, and the lines that move.
-    virtual bool MeasureFrame(SInt32 frameNo, SInt16* outPixReflow, SInt32* outNewFrameEnd, TCharOffsetPair* outLines);
+    virtual bool MeasureFrame(SInt32 frameNo, SInt32* outPixReflow, SInt32* outNewFrameEnd, TCharOffsetPair* outLines);
     virtual bool BreakFrame(
-        SInt32 frameNo, SInt16* outPixReflow, TCharOffsetPair* outLines, CFormatReflowLines* ioReflow);
-    virtual OSErr AppendFrame(SInt16 framePix, SInt32 lastLine);
+        SInt32 frameNo, SInt32* outPixReflow, TCharOffsetPair* outLines, CFormatReflowLines* ioReflow);
+    virtual OSErr AppendFrame(SInt32 framePix, SInt32 lastLine);
 
-    OSErr CheckReflow(SInt32 frameNo, CFormatReflowLines* ioReflow, Boolean checkFrameBefore, SInt16 pixReflow,
+    OSErr CheckReflow(SInt32 frameNo, CFormatReflowLines* ioReflow, Boolean checkFrameBefore, SInt32 pixReflow,
         const TCharOffsetPair* linesReflow);
-    SInt32 RemoveFormattedFrames(SInt32 frameNo, SInt16* ioPixToRemove, TCharOffsetPair* ioLinesToRemove);
+    SInt32 RemoveFormattedFrames(SInt32 frameNo, SInt32* ioPixToRemove, TCharOffsetPair* ioLinesToRemove);
     void RemoveFrames(SInt32 count, SInt32 frameNo);
     void RemoveFrameLines(SInt32 frameNo, SInt32 firstLine, SInt32 lastLine);
 

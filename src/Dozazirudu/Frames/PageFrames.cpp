@@ -19,7 +19,7 @@ OSErr CPageFormatter::Format()
             next = line + 1;
             pix = GetLinesHeight(line, line, false);
         }
-        PX_PROPAGATE(AppendFrame(static_cast<SInt16>(pix), next));
+        PX_PROPAGATE(AppendFrame(pix, next));
         line = next;
     }
     return noErr;

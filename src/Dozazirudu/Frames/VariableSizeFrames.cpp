@@ -98,7 +98,7 @@ void CVariableSizeFrameFormatter::FrameChangedSize(SInt32 frameNo, TCharOffsetPa
         return;
     }
     if (frameNo == filled && frameNo != 0) {
-        SInt16 pixReflow = 0;
+        SInt32 pixReflow = 0;
         SInt32 newEnd = 0;
         TCharOffsetPair moved {};
         if (MeasureFrame(frameNo - 1, &pixReflow, &newEnd, &moved))
@@ -154,7 +154,7 @@ void CVariableSizeFrameFormatter::SetFrameSize(
         FrameChangedSize(frameNo, outLinesToFormat);
 }
 
-OSErr CVariableSizeFrameFormatter::AppendFrame(SInt16 framePix, SInt32 lastLine)
+OSErr CVariableSizeFrameFormatter::AppendFrame(SInt32 framePix, SInt32 lastLine)
 {
     const SInt32 defined = GetCountFrames();
     if (defined == 0)
@@ -172,7 +172,7 @@ OSErr CVariableSizeFrameFormatter::AppendFrame(SInt16 framePix, SInt32 lastLine)
 }
 
 bool CVariableSizeFrameFormatter::BreakFrame(
-    SInt32 frameNo, SInt16* outPixReflow, TCharOffsetPair* outLines, CFormatReflowLines* ioReflow)
+    SInt32 frameNo, SInt32* outPixReflow, TCharOffsetPair* outLines, CFormatReflowLines* ioReflow)
 {
     if (!PX_CHECK(frameNo < GetCountFrames()) || frameNo == GetCountFrames() - 1) {
         *outPixReflow = 0;

@@ -33,8 +33,8 @@ public:
     bool GetFrameLineRange(SInt32 frameNo, TCharOffsetPair* outLines) const override;
     bool VariableSizeFrames() const override { return true; }
     bool BreakFrame(
-        SInt32 frameNo, SInt16* outPixReflow, TCharOffsetPair* outLines, CFormatReflowLines* ioReflow) override;
-    OSErr AppendFrame(SInt16 framePix, SInt32 lastLine) override;
+        SInt32 frameNo, SInt32* outPixReflow, TCharOffsetPair* outLines, CFormatReflowLines* ioReflow) override;
+    OSErr AppendFrame(SInt32 framePix, SInt32 lastLine) override;
 
     SInt16 GetFrameWidth(SInt32 frameNo) const;
     OSErr AddFrame(SInt32 frameNo, SInt16 inWidth, SInt16 inHeight, TCharOffsetPair* outLinesToFormat);
