@@ -1,10 +1,10 @@
-// The mended faults of the engine: a replace that cannot have its characters changes nothing, streamed text counts
-// two bytes a character, glyph records are read no further than the last, the override scan stops at the text's
-// end, a one-paragraph list tells its layout what was removed, a failed suite leaves the paragraphs over the text
-// and the caret where its range began, a word whose bounds cannot be found says which step failed, a word that
-// begins its line is broken inside, a click past a line's end stays on the line, a line that holds all of a
-// shortening edit keeps a place within the text, a suite's restyling that is no edit ends no edit, and an echoed
-// paragraph whose echo characters cannot be had is not laid out over its own.
+// The mended faults of the engine: a replace that cannot have its characters, or whose runs or paragraphs cannot grow,
+// changes nothing, streamed text counts two bytes a character, glyph records are read no further than the last, the
+// override scan stops at the text's end, a one-paragraph list tells its layout what was removed, a failed suite leaves
+// the paragraphs over the text and the caret where its range began, a word whose bounds cannot be found says which step
+// failed, a word that begins its line is broken inside, a click past a line's end stays on the line, a line that holds
+// all of a shortening edit keeps a place within the text, a suite's restyling that is no edit ends no edit, and an
+// echoed paragraph whose echo characters cannot be had is not laid out over its own.
 
 #include "IOSuiteFixture.h"
 #include "UnicodeEngineFixture.h"
@@ -40,6 +40,49 @@ TEST_F(FaultsTest, AReplaceWhoseCharactersCannotBeHadChangesNothing)
     EXPECT_EQ(fEngine->GetRulersRanges()->GetLastRangeEnd(), 7);
     EXPECT_EQ(Paragraphs().GetLastRangeEnd(), 7);
     EXPECT_EQ(Lines().CountLines(), 2);
+}
+
+TEST_F(FaultsTest, AReplaceWhoseRunsOrParagraphsCannotGrowChangesNothing)
+{
+    enum class Table {
+        kRuns,
+        kRulers
+    };
+    const struct {
+        const char* name;
+        bool throughTheBase;
+        Table refusing;
+        bool withRuns;
+    } cases[] = {
+        { "runs of their own", false, Table::kRuns, true },
+        { "the run of the text", false, Table::kRuns, false },
+        { "a paragraph", false, Table::kRulers, false },
+        { "runs of their own, the base engine", true, Table::kRuns, true },
+        { "a paragraph, the base engine", true, Table::kRulers, false },
+    };
+    const std::u16string inserted = u"XYZ";
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetText(u"one\rtwo"), noErr);
+        CObjectsRanges newRuns;
+        newRuns.IObjectsRanges(nullptr, 1);
+        ASSERT_EQ(newRuns.ReplaceRange(0, 0, 3, fEngine->CharToTextRun(TCharOffset(0, false)), true), noErr);
+        TTextDescriptor text(reinterpret_cast<const UniChar*>(inserted.data()), 3);
+        const TReplaceParams params = c.withRuns ? TReplaceParams(text, &newRuns, false) : TReplaceParams(text);
+        CObjectsRanges& refusing = c.refusing == Table::kRuns ? static_cast<CObjectsRanges&>(*fEngine->GetRunsRanges())
+                                                              : *fEngine->GetRulersRanges();
+        ASSERT_EQ(refusing.Compact(), noErr);
+        _RefuseHandleGrowth(refusing.GetElementHandle(), true);
+        const OSStatus status = c.throughTheBase ? fEngine->CDozazirudu::ReplaceRange(1, 2, params, false, false)
+                                                 : fEngine->ReplaceRange(1, 2, params, false, false);
+        _RefuseHandleGrowth(refusing.GetElementHandle(), false);
+        EXPECT_EQ(status, memFullErr) << c.name;
+        EXPECT_EQ(Text(), u"one\rtwo") << c.name;
+        EXPECT_EQ(fEngine->GetRunsRanges()->GetLastRangeEnd(), 7) << c.name;
+        EXPECT_EQ(fEngine->GetRulersRanges()->GetLastRangeEnd(), 7) << c.name;
+        EXPECT_EQ(Paragraphs().GetLastRangeEnd(), 7) << c.name;
+        EXPECT_EQ(Lines().CountLines(), 2) << c.name;
+        newRuns.Free();
+    }
 }
 
 TEST_F(FaultsTest, StreamedTextIsReadTwoBytesACharacter)

@@ -11,6 +11,7 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Scripts.h>
 
@@ -315,16 +316,15 @@ OSStatus CDozazirudu::ReplaceTablesAndChars(SInt32 rangeStart, SInt32 oldLen, SI
     // The characters are made room for first, so that a failure leaves every table as it was.
     if (replacesChars && newLen > oldLen && fTextChars->Reserve(newLen - oldLen) != noErr)
         return memFullErr;
-    fRulersRanges->ReplaceRange(rangeStart, oldLen + extra, newLen + extra, inRuler, true);
-    if (inSuiteFlags != kSuiteCharactersAndRuns) {
-        if (params.fNewRuns != nullptr) {
-            fRunsRanges->ReplaceRange(rangeStart, oldLen, params.fNewRuns, params.fPlugNewRuns);
-        } else {
-            Boolean takeCopy = true;
-            CRunObject* run = ReplaceRunFor(rangeStart, params, &takeCopy);
-            fRunsRanges->ReplaceRange(rangeStart, oldLen, newLen, run, takeCopy);
-        }
-    }
+    PX_PROPAGATE(ReplaceRunsAndRulers(rangeStart, oldLen + extra, newLen + extra, inRuler, true, [&] {
+        if (inSuiteFlags == kSuiteCharactersAndRuns)
+            return OSStatus(noErr);
+        if (params.fNewRuns != nullptr)
+            return fRunsRanges->ReplaceRange(rangeStart, oldLen, params.fNewRuns, params.fPlugNewRuns);
+        Boolean takeCopy = true;
+        CRunObject* run = ReplaceRunFor(rangeStart, params, &takeCopy);
+        return fRunsRanges->ReplaceRange(rangeStart, oldLen, newLen, run, takeCopy);
+    }));
     if (!replacesChars)
         return noErr;
     PX_TRY_AS(
@@ -338,6 +338,24 @@ OSStatus CDozazirudu::ReplaceTablesAndChars(SInt32 rangeStart, SInt32 oldLen, SI
         PX_VERIFY(status, "ReadChars");
     }
     return noErr;
+}
+
+OSStatus CDozazirudu::ReplaceRunsAndRulers(SInt32 inStart, SInt32 inOldLength, SInt32 inNewLength, CAttrObject* inRuler,
+    bool inReplacesRulers, const std::function<OSStatus()>& inReplaceRuns)
+{
+    CAttrObject* copy = nullptr;
+    if (inReplacesRulers)
+        PX_PROPAGATE(fRulersRanges->ReadyReplace(inNewLength, inRuler, &copy));
+    const ScopeExit freeUnused([&] {
+        if (copy != nullptr)
+            copy->Free();
+    });
+    PX_PROPAGATE(inReplaceRuns());
+    if (!inReplacesRulers)
+        return noErr;
+    const bool copied = copy != nullptr;
+    CAttrObject* ruler = copied ? std::exchange(copy, nullptr) : inRuler;
+    return PX_VERIFY(fRulersRanges->ReplaceRange(inStart, inOldLength, inNewLength, ruler, !copied), "ReplaceRulers");
 }
 
 SInt32 CDozazirudu::ClampToText(SInt32* ioStart, SInt32* ioEnd) const

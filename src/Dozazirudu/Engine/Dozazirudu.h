@@ -14,6 +14,7 @@
 
 #include <Platform/RunaFonts.h>
 
+#include <functional>
 #include <span>
 
 class CDozaziruduDisplay;
@@ -522,10 +523,15 @@ public:
 protected:
     CTalvinEventHandler* MakeTalvinEventHandler(OpaqueRUVObject* inDocument);
     void FreeEventHandlers();
-    /// The edit of the tables and characters of a plain replace; -108 with nothing changed when the characters
-    /// cannot be had.
+    /// The edit of the tables and characters of a plain replace; -108 with nothing changed when the characters or
+    /// the tables cannot grow.
     OSStatus ReplaceTablesAndChars(SInt32 rangeStart, SInt32 oldLen, SInt32 extra, CAttrObject* inRuler,
         const TReplaceParams& params, UInt32 inSuiteFlags);
+    /// The run table's part of an edit, then the paragraph table's (unless the rulers are kept): the paragraph table
+    /// is readied first, so that the runs are the one change that can fail, and a failure changes neither table.
+    /// The lengths are the paragraph table's.
+    OSStatus ReplaceRunsAndRulers(SInt32 inStart, SInt32 inOldLength, SInt32 inNewLength, CAttrObject* inRuler,
+        bool inReplacesRulers, const std::function<OSStatus()>& inReplaceRuns);
     /// Holds a range to the text, in order; returns its length.
     SInt32 ClampToText(SInt32* ioStart, SInt32* ioEnd) const;
     /// Turns every line terminator of the new text into a space.

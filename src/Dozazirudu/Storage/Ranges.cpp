@@ -520,6 +520,24 @@ OSStatus CObjectsRanges::ReplaceRange(
     return noErr;
 }
 
+OSStatus CObjectsRanges::ReadyReplace(SInt32 inNewLength, CAttrObject* inObject, CAttrObject** outCopy)
+{
+    *outCopy = nullptr;
+    if (inNewLength <= 0)
+        return noErr;
+    if (Reserve(kMostRangesAddedByAnEdit) != noErr)
+        return memFullErr;
+    // An equal object that the table holds is shared, as MapObject shares it, and needs no copy.
+    if (inObject == nullptr || (IsShareable(inObject) && SearchObject(inObject) != nullptr))
+        return noErr;
+    CAttrObject* copy = inObject->CreateNew();
+    if (copy == nullptr)
+        return memFullErr;
+    copy->Assign(inObject, true);
+    *outCopy = copy;
+    return noErr;
+}
+
 OSStatus CObjectsRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObjectsRanges* newRanges, Boolean inPlug)
 {
     PX_REQUIRE(newRanges, "ReplaceRange_NoRanges", paramErr);

@@ -100,6 +100,11 @@ public:
     /// The edit of the text: a span of the old length becomes one of the new length with the object.
     OSStatus ReplaceRange(
         SInt32 offset, SInt32 inOldLength, SInt32 inNewLength, CAttrObject* inObject, Boolean inTakeCopy);
+    /// Makes the edit of ReplaceRange to a new length with a copy of an object sure to succeed: room for the ranges
+    /// that it may add, and the copy when the table holds no object equal to it, else null. ReplaceRange then takes
+    /// the copy without copying it again; the caller frees it if it does not make the edit. A span that only goes
+    /// needs neither. memFullErr leaves the table as it was.
+    OSStatus ReadyReplace(SInt32 inNewLength, CAttrObject* inObject, CAttrObject** outCopy);
     /// Replaces a span by the ranges of another table, whose references are taken over.
     OSStatus ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObjectsRanges* newRanges, Boolean inPlug);
     void ConvertOffsets(const UInt32* offsets, SInt32 countOffsets);

@@ -266,23 +266,30 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
     if (plainText || suiteKind == 1 || suiteKind == 3 || textWithoutRuns) {
         // The same text again, with its styles only: its paragraphs keep their formats.
         const bool keepsRulers = (fromSuite && inParams.fRestoreRulers && count == oldLen) || textWithoutRuns;
-        if (!keepsRulers)
-            fRulersRanges->ReplaceRange(rangeStart, oldLen + extra, count + extra, ruler, true);
-        if (!skipRuns) {
-            if (params->fNewRuns != nullptr) {
-                fRunsRanges->ReplaceRange(rangeStart, oldLen, params->fNewRuns, params->fPlugNewRuns);
-            } else if (params->fReplaceObj != nullptr) {
-                CRunObject* previous = rangeStart > 0 ? CharToRun(TCharOffset(rangeStart, true)) : nullptr;
-                CRunObject* next = CharToRun(TCharOffset(rangeEnd, false));
-                graphicTouches = previous != next
-                    && ((previous != nullptr && !previous->IsTextRun()) || (next != nullptr && !next->IsTextRun()));
-                fRunsRanges->ReplaceRange(rangeStart, oldLen, count, params->fReplaceObj, params->fTakeObjCopy);
-            } else {
+        const OSStatus tables =
+            ReplaceRunsAndRulers(rangeStart, oldLen + extra, count + extra, ruler, !keepsRulers, [&]() -> OSStatus {
+                if (skipRuns)
+                    return noErr;
+                if (params->fNewRuns != nullptr)
+                    return fRunsRanges->ReplaceRange(rangeStart, oldLen, params->fNewRuns, params->fPlugNewRuns);
+                if (params->fReplaceObj != nullptr) {
+                    CRunObject* previous = rangeStart > 0 ? CharToRun(TCharOffset(rangeStart, true)) : nullptr;
+                    CRunObject* next = CharToRun(TCharOffset(rangeEnd, false));
+                    graphicTouches = previous != next
+                        && ((previous != nullptr && !previous->IsTextRun()) || (next != nullptr && !next->IsTextRun()));
+                    return fRunsRanges->ReplaceRange(
+                        rangeStart, oldLen, count, params->fReplaceObj, params->fTakeObjCopy);
+                }
                 CRunObject* run = oldLen > 0 ? CharToTextRun(TCharOffset(rangeStart, false)) : nullptr;
                 if (run == nullptr)
                     run = UpdatePendingRun();
-                fRunsRanges->ReplaceRange(rangeStart, oldLen, count, run, true);
-            }
+                return fRunsRanges->ReplaceRange(rangeStart, oldLen, count, run, true);
+            });
+        if (tables != noErr) {
+            PX_REPORT("!(err)", "ReplaceRanges", tables);
+            return finish(tables, true);
+        }
+        if (!skipRuns) {
             CRunObject* newRun = nullptr;
             SInt32 runLength = 0;
             if (count > 0 && fRunsRanges->GetNextRun(rangeStart, &newRun, &runLength) >= 0 && runLength <= count)
