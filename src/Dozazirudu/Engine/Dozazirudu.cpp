@@ -11,7 +11,6 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
-#include "Support/ScopeGuard.h"
 
 #include <Platform/Scripts.h>
 
@@ -340,22 +339,17 @@ OSStatus CDozazirudu::ReplaceTablesAndChars(SInt32 rangeStart, SInt32 oldLen, SI
     return noErr;
 }
 
-OSStatus CDozazirudu::ReplaceRunsAndRulers(SInt32 inStart, SInt32 inOldLength, SInt32 inNewLength, CAttrObject* inRuler,
-    bool inReplacesRulers, const std::function<OSStatus()>& inReplaceRuns)
+OSStatus CDozazirudu::ReadyRulersReplace(SInt32 inNewLength, CAttrObject* inRuler, CAttrObject** outCopy)
 {
-    CAttrObject* copy = nullptr;
-    if (inReplacesRulers)
-        PX_PROPAGATE(fRulersRanges->ReadyReplace(inNewLength, inRuler, &copy));
-    const ScopeExit freeUnused([&] {
-        if (copy != nullptr)
-            copy->Free();
-    });
-    PX_PROPAGATE(inReplaceRuns());
-    if (!inReplacesRulers)
-        return noErr;
-    const bool copied = copy != nullptr;
-    CAttrObject* ruler = copied ? std::exchange(copy, nullptr) : inRuler;
-    return PX_VERIFY(fRulersRanges->ReplaceRange(inStart, inOldLength, inNewLength, ruler, !copied), "ReplaceRulers");
+    return fRulersRanges->ReadyReplace(inNewLength, inRuler, outCopy);
+}
+
+OSStatus CDozazirudu::ReplaceReadiedRulers(
+    SInt32 inStart, SInt32 inOldLength, SInt32 inNewLength, CAttrObject* inRuler, CAttrObject* inCopy)
+{
+    const bool copied = inCopy != nullptr;
+    return PX_VERIFY(fRulersRanges->ReplaceRange(inStart, inOldLength, inNewLength, copied ? inCopy : inRuler, !copied),
+        "ReplaceRulers");
 }
 
 SInt32 CDozazirudu::ClampToText(SInt32* ioStart, SInt32* ioEnd) const

@@ -7,6 +7,7 @@
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Frames/Frames.h"
 #include "Dozazirudu/Storage/StyledText.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/ClassicEvents.h>
 #include <Plexa/Types.h>
@@ -14,8 +15,8 @@
 
 #include <Platform/RunaFonts.h>
 
-#include <functional>
 #include <span>
+#include <utility>
 
 class CDozaziruduDisplay;
 class CSelection;
@@ -530,8 +531,32 @@ protected:
     /// The run table's part of an edit, then the paragraph table's (unless the rulers are kept): the paragraph table
     /// is readied first, so that the runs are the one change that can fail, and a failure changes neither table.
     /// The lengths are the paragraph table's.
+    /// It is a template so that handing over the run table's change allocates nothing.
+    template<typename ReplaceRuns>
     OSStatus ReplaceRunsAndRulers(SInt32 inStart, SInt32 inOldLength, SInt32 inNewLength, CAttrObject* inRuler,
-        bool inReplacesRulers, const std::function<OSStatus()>& inReplaceRuns);
+        bool inReplacesRulers, ReplaceRuns&& inReplaceRuns)
+    {
+        CAttrObject* copy = nullptr;
+        if (inReplacesRulers) {
+            if (const OSStatus readied = ReadyRulersReplace(inNewLength, inRuler, &copy); readied != noErr)
+                return readied;
+        }
+        const ScopeExit freeUnused([&] {
+            if (copy != nullptr)
+                copy->Free();
+        });
+        if (const OSStatus runs = inReplaceRuns(); runs != noErr)
+            return runs;
+        if (!inReplacesRulers)
+            return noErr;
+        return ReplaceReadiedRulers(inStart, inOldLength, inNewLength, inRuler, std::exchange(copy, nullptr));
+    }
+    /// Makes room in the paragraph table for an edit to a new length, with the copy of the ruler that it takes, or
+    /// null when the table shares an equal one.
+    OSStatus ReadyRulersReplace(SInt32 inNewLength, CAttrObject* inRuler, CAttrObject** outCopy);
+    /// The paragraph table's part of an edit that was readied, taking the ruler's copy when there is one.
+    OSStatus ReplaceReadiedRulers(
+        SInt32 inStart, SInt32 inOldLength, SInt32 inNewLength, CAttrObject* inRuler, CAttrObject* inCopy);
     /// Holds a range to the text, in order; returns its length.
     SInt32 ClampToText(SInt32* ioStart, SInt32* ioEnd) const;
     /// Turns every line terminator of the new text into a space.
