@@ -7,12 +7,14 @@
 #include "Dozazirudu/Document/DrawingSetUp.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/MovieRun.h"
 #include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "SampleImage.h"
 #include "SampleSound.h"
 #include "Support/Desk.h"
+#include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <Platform/Clock.h>
+#include <Platform/Components.h>
 #include <Platform/DwSEvents.h>
 #include <Platform/SketchaPorts.h>
 #include <Plexa/Drag.h>
@@ -33,6 +36,11 @@
 #include <vector>
 
 namespace {
+
+ComponentResult NoComponentCall(ComponentParameters*, Handle)
+{
+    return noErr;
+}
 
 struct DragFixture : ::testing::Test {
     void SetUp() override
@@ -377,6 +385,39 @@ TEST_F(DragFixture, AFileKnownOnlyByItsNameIsInsertedAtTheDrop)
         RUVUndo(fObject);
         EXPECT_EQ(Text(), u"one two") << c.name;
     }
+}
+
+TEST_F(DragFixture, AFlavourOfAnInstalledSoundComponentIsAcceptedWhereMoviesAre)
+{
+    // The installed sound types are listed once for the process, so the component goes in before any list is made.
+    if (RanInFreshProcess())
+        return;
+    const ComponentDescription sound { 'eat ', 'WAVE', 'soun', 0, 0 };
+    ASSERT_NE(RegisterComponent(&sound, NoComponentCall, 0, nullptr, nullptr, nullptr), nullptr);
+    const Boolean movies = CMovieRun::DoesClientSupportMovies(false);
+    const Boolean pictures = CGraphicsRun::DoesClientSupportGraphics(false);
+    CGraphicsRun::SetApplicationClientPictureSupport(false);
+    const struct {
+        const char* name;
+        OSType flavor;
+        Boolean movies;
+        bool accepted;
+    } cases[] = {
+        { "a sound type where movies are", 'WAVE', true, true },
+        { "a sound type where no movies are", 'WAVE', false, false },
+        { "a type that nothing reads", 'zzzz', true, false },
+    };
+    for (const auto& c : cases) {
+        DragRef drag = nullptr;
+        ASSERT_EQ(NewDrag(&drag), noErr);
+        const UInt8 bytes[] = { 1, 2, 3, 4 };
+        ASSERT_EQ(AddDragItemFlavor(drag, 1, c.flavor, bytes, sizeof bytes, 0), noErr);
+        CMovieRun::SetApplicationClientMovieSupport(c.movies);
+        EXPECT_EQ(bool(fObject->GetDragObject()->ObjectCanAcceptDrag(drag, 1)), c.accepted) << c.name;
+        DisposeDrag(drag);
+    }
+    CMovieRun::SetApplicationClientMovieSupport(movies);
+    CGraphicsRun::SetApplicationClientPictureSupport(pictures);
 }
 
 TEST_F(DragFixture, ASoundFileOrClippingBecomesASoundRunAndAMovieNothing)

@@ -282,3 +282,5 @@ bool CompareVariations(struct OpaqueRunaStyle* inStyle, struct OpaqueRunaStyle* 
 OSStatus FindAllGIComponents(UInt32** outTypes, UInt32* outCount);
 /// The file types that the installed movie importers of sound read.
 OSStatus FindAllSoundComponents(UInt32** outTypes, UInt32* outCount);
+/// Whether an installed movie importer of sound reads the type; false too when the list cannot be made.
+bool IsSoundComponentType(OSType inType);

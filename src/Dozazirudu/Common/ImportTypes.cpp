@@ -6,6 +6,7 @@
 
 #include <Platform/Components.h>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <vector>
@@ -71,4 +72,11 @@ OSStatus FindAllSoundComponents(UInt32** outTypes, UInt32* outCount)
     const ComponentDescription sounds { kMovieImporterType, 0, kSoundManufacturer, 0, kSkippedComponentFlag };
     return GiveList(
         sSupportedSoundTypes, sounds, false, PX_REPORT_PREFIX "gSupportedSoundTypes != nil", outTypes, outCount);
+}
+
+bool IsSoundComponentType(OSType inType)
+{
+    UInt32* types = nullptr;
+    UInt32 count = 0;
+    return FindAllSoundComponents(&types, &count) == noErr && std::find(types, types + count, inType) != types + count;
 }

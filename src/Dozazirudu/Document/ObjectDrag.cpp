@@ -11,6 +11,7 @@
 #include "Dozazirudu/IO/FileSuites.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "Dozazirudu/Media/MovieRun.h"
 #include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Support/CallGuard.h"
@@ -42,6 +43,20 @@ constexpr SInt32 kLargestImageFile = 64 * 1024 * 1024;
 Boolean IsImageType(OSType inType)
 {
     return CMvGraphicImportRun::CanImportType(inType);
+}
+
+/// Whether one of the item's flavours is of a type that the test takes.
+template<typename Test>
+bool HasFlavorOfType(DragRef inDrag, DragItemRef inItem, Test&& inTest)
+{
+    UInt16 count = 0;
+    CountDragItemFlavors(inDrag, inItem, &count);
+    for (UInt16 index = 1; index <= count; ++index) {
+        FlavorType flavor = 0;
+        if (GetFlavorType(inDrag, inItem, index, &flavor) == noErr && inTest(flavor))
+            return true;
+    }
+    return false;
 }
 
 /// A type that the engine knows what to do with: text, its own format, a movie, a sound or an image.
@@ -189,17 +204,11 @@ Boolean CEasyTextDrag::ObjectCanAcceptDrag(DragRef inDrag, DragItemRef inItem)
         if (GetFlavorFlags(inDrag, inItem, type, &flags) == noErr)
             return true;
     }
-    // No sound components are installed here; images need an importer for one of the item's flavours.
-    if (!CGraphicsRun::DoesClientSupportGraphics(fDocument->ObjectBelongsToSystemClient()))
-        return false;
-    UInt16 count = 0;
-    CountDragItemFlavors(inDrag, inItem, &count);
-    for (UInt16 index = 1; index <= count; ++index) {
-        FlavorType flavor = 0;
-        if (GetFlavorType(inDrag, inItem, index, &flavor) == noErr && IsImageType(flavor))
-            return true;
-    }
-    return false;
+    // Sounds come in as movies do, and images need an importer for one of the item's flavours.
+    const Boolean system = fDocument->ObjectBelongsToSystemClient();
+    if (CMovieRun::DoesClientSupportMovies(system) && HasFlavorOfType(inDrag, inItem, IsSoundComponentType))
+        return true;
+    return CGraphicsRun::DoesClientSupportGraphics(system) && HasFlavorOfType(inDrag, inItem, IsImageType);
 }
 
 OSStatus CEasyTextDrag::CanAcceptDragItem(DragRef inDrag, DragItemRef inItem)
@@ -221,13 +230,8 @@ OSStatus CEasyTextDrag::CanAcceptDragItem(DragRef inDrag, DragItemRef inItem)
     OSType validType = 0;
     if (ValidateDataType(fDocument, type, &validType) != kRUVUnsupportedDataTypeErr && validType != 0)
         return noErr;
-    UInt16 count = 0;
-    CountDragItemFlavors(inDrag, inItem, &count);
-    for (UInt16 index = 1; index <= count; ++index) {
-        FlavorType flavor = 0;
-        if (GetFlavorType(inDrag, inItem, index, &flavor) == noErr && IsImageType(flavor))
-            return noErr;
-    }
+    if (HasFlavorOfType(inDrag, inItem, IsImageType))
+        return noErr;
     return validType != 0 ? OSStatus { dragNotAcceptedErr } : OSStatus { noErr };
 }
 
