@@ -216,6 +216,54 @@ TEST_F(TextServicesTest, ADocumentTheTableCannotMakeRoomForIsFreedWhole)
     ADD_FAILURE() << "a document needs more than " << kMostAllocations << " allocations";
 }
 
+TEST_F(TextServicesTest, AUnicodeDocumentIsHandedOutWholeOrLeavesNothingBehind)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    // The text services start, with their default document, before memory runs short.
+    DeleteTSMDocument(NewDocument({ kTSMDocumentUnicodePropertyTag }));
+    fDocuments.clear();
+    const struct {
+        const char* name;
+        std::vector<OSType> types;
+    } cases[] = {
+        { "a Unicode document", { kTSMDocumentUnicodePropertyTag } },
+        { "one with an edit record", { kTSMDocumentTSMTEPropertyTag, kTSMDocumentUnicodePropertyTag } },
+    };
+    for (const auto& c : cases) {
+        std::vector<OSType> types = c.types;
+        // Each allocation in turn fails once: a document is handed out with the published type that a Unicode
+        // document carries, or not at all, leaving nothing behind, its edit record neither.
+        bool made = false;
+        for (std::size_t allowed = 0; !made && allowed < kMostAllocations; ++allowed) {
+            TSMDocumentID document = nullptr;
+            TSMTERecHandle record = nullptr;
+            const std::ptrdiff_t before = footprint_detail::BytesInUse();
+            OSErr err = noErr;
+            bool refused = false;
+            {
+                const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+                err = NewTSMDocument(
+                    static_cast<SInt16>(types.size()), types.data(), &document, reinterpret_cast<PxRefCon>(&record));
+                refused = failing.Refused();
+            }
+            if (document == nullptr) {
+                EXPECT_NE(err, noErr) << c.name << " after " << allowed;
+                EXPECT_EQ(record, nullptr) << c.name << " after " << allowed;
+                EXPECT_EQ(footprint_detail::BytesInUse(), before) << c.name << " after " << allowed;
+                continue;
+            }
+            // A document is handed out even when its input methods could not be opened, with that error.
+            EXPECT_TRUE(GetTSMDocumentTypeProperty(document, kTSMDocumentUnicodePublishedPropertyTag))
+                << c.name << " after " << allowed;
+            // Its edit record goes with it.
+            DeleteTSMDocument(document);
+            made = !refused;
+        }
+        EXPECT_TRUE(made) << c.name << " needs more than " << kMostAllocations << " allocations";
+    }
+}
+
 TEST_F(TextServicesTest, InterfaceTypesCannotBeSetOrRemoved)
 {
     const TSMDocumentID document = NewDocument({ kTSMDocumentTSMTEPropertyTag });

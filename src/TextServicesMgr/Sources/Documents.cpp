@@ -146,6 +146,14 @@ OSErr MakeTSMTERecord(PxRefCon& ioRefCon)
     return noErr;
 }
 
+/// Frees the edit record of a document that is not handed out, and clears the caller's reference to it.
+void DropTSMTERecord(PxRefCon inCallersPlace, PxRefCon inRecord)
+{
+    if (auto* place = reinterpret_cast<TSMTERecHandle*>(inCallersPlace); place != nullptr)
+        *place = nullptr;
+    DisposeHandle(reinterpret_cast<Handle>(inRecord));
+}
+
 /// The script that an activated document takes outside per-document mode: the valid key script, or, for a
 /// Unicode-aware document, the one that the keyboard menu last recorded as preferred.
 ScriptCode ScriptForActivation(TSMDocumentID inDocument)
@@ -383,8 +391,16 @@ OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, 
         if (const OSErr err = MakeTSMTERecord(refCon); err != noErr)
             return AbandonNewDocument(document, outDocument, err);
     }
-    if (std::ranges::count(types, kTSMDocumentUnicodePropertyTag) > 0)
-        SetTSMDocumentTypeProperty(document, kTSMDocumentUnicodePublishedPropertyTag);
+    // A document that is not handed out takes its edit record with it.
+    const ScopeExit dropRecord([&] {
+        if (refCon != inRefCon && *outDocument == nullptr)
+            DropTSMTERecord(inRefCon, refCon);
+    });
+    if (std::ranges::count(types, kTSMDocumentUnicodePropertyTag) > 0) {
+        if (const OSErr err = SetTSMDocumentTypeProperty(document, kTSMDocumentUnicodePublishedPropertyTag);
+            err != noErr)
+            return AbandonNewDocument(document, outDocument, err);
+    }
     if (const OSErr err = utRecordDocumentID(document); err != noErr)
         return AbandonNewDocument(document, outDocument, err);
     gCreatingNewDocID = document;
