@@ -7,8 +7,11 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
-#include <map>
+#include <new>
 
 namespace Kybase {
 
@@ -100,7 +103,7 @@ constexpr struct KeyGlyph {
     { 0xD7, u"◆" },
 };
 
-constexpr struct {
+constexpr struct ConverterName {
     KyStringEncoding encoding;
     const char* name;
 } kConverterNames[] = {
@@ -117,27 +120,64 @@ constexpr struct {
     { kKyStringEncodingWindowsLatin1, "windows-1252" },
 };
 
-// A converter has state, so each thread keeps its own. The thread's table is touched only for an encoding that
-// needs one: its first use registers its clean-up at the thread's exit, which cannot be done without memory.
-UConverter* ConverterFor(KyStringEncoding inEncoding)
-{
-    for (const auto& [encoding, name] : kConverterNames) {
-        if (encoding != inEncoding)
-            continue;
-        thread_local std::map<KyStringEncoding, Owned<UConverter*, Unicode::Disposer<Unicode::ucnv_close>>> sConverters;
-        auto& converter = sConverters[encoding];
-        if (converter == nullptr) {
-            UErrorCode error = U_ZERO_ERROR;
-            converter.Reset(Unicode::ucnv_open(name, &error));
-            Unicode::ucnv_setToUCallBack(
-                converter, Unicode::UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-            Unicode::ucnv_setFromUCallBack(
-                converter, Unicode::UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+/// How many unused converters of one encoding are kept for the conversions to come.
+constexpr size_t kKeptConverters = 4;
+
+/// The converters not in use, for each encoding of the table. Each slot is taken and given back whole, so that no
+/// lock is held; nothing is torn down at exit.
+std::array<std::array<std::atomic<UConverter*>, kKeptConverters>, std::size(kConverterNames)> gKeptConverters {};
+
+/// A converter of an encoding that serves one conversion, since a converter has state: one that is kept, or a new
+/// one, kept again afterwards. None is kept per thread, since a thread's first use would register its clean-up at
+/// the thread's exit, which aborts where there is no memory for it. Null for an encoding that needs none, or that
+/// there is no converter for; a converter that memory is too short for throws `std::bad_alloc`.
+class BorrowedConverter {
+public:
+    explicit BorrowedConverter(KyStringEncoding inEncoding)
+    {
+        const auto* entry = std::ranges::find(kConverterNames, inEncoding, &ConverterName::encoding);
+        if (entry == std::end(kConverterNames))
+            return;
+        fSlots = &gKeptConverters[size_t(entry - std::begin(kConverterNames))];
+        for (auto& slot : *fSlots) {
+            if ((fConverter = slot.exchange(nullptr)) != nullptr)
+                return;
         }
+        fConverter = Open(entry->name);
+    }
+    BorrowedConverter(const BorrowedConverter&) = delete;
+    ~BorrowedConverter()
+    {
+        if (fConverter == nullptr)
+            return;
+        for (auto& slot : *fSlots) {
+            UConverter* empty = nullptr;
+            if (slot.compare_exchange_strong(empty, fConverter))
+                return;
+        }
+        Unicode::ucnv_close(fConverter);
+    }
+
+    UConverter* Get() const { return fConverter; }
+
+private:
+    static UConverter* Open(const char* inName)
+    {
+        UErrorCode error = U_ZERO_ERROR;
+        UConverter* converter = Unicode::ucnv_open(inName, &error);
+        if (error == U_MEMORY_ALLOCATION_ERROR)
+            throw std::bad_alloc();
+        if (U_FAILURE(error))
+            return nullptr;
+        Unicode::ucnv_setToUCallBack(converter, Unicode::UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+        Unicode::ucnv_setFromUCallBack(
+            converter, Unicode::UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
         return converter;
     }
-    return nullptr;
-}
+
+    std::array<std::atomic<UConverter*>, kKeptConverters>* fSlots = nullptr;
+    UConverter* fConverter = nullptr;
+};
 
 void AppendUTF16(char32_t inCharacter, std::u16string& ioText)
 {
@@ -303,7 +343,10 @@ bool IsEncodingAvailable(KyStringEncoding inEncoding)
 
 bool IsLeadByte(UInt8 inByte, KyStringEncoding inEncoding)
 {
-    UConverter* converter = inByte >= kASCIILimit ? ConverterFor(inEncoding) : nullptr;
+    if (inByte < kASCIILimit)
+        return false;
+    const BorrowedConverter borrowed(inEncoding);
+    UConverter* converter = borrowed.Get();
     if (converter == nullptr || Unicode::ucnv_getType(converter) != UCNV_MBCS)
         return false;
     UBool starters[kLatin1Limit] = {};
@@ -331,7 +374,7 @@ std::optional<std::u16string> Decode(std::span<const UInt8> inBytes, KyStringEnc
             text.erase(0, 1);
         return text;
     }
-    default: return DecodeWithConverter(inBytes, inEncoding, ConverterFor(inEncoding));
+    default: return DecodeWithConverter(inBytes, inEncoding, BorrowedConverter(inEncoding).Get());
     }
 }
 
@@ -350,7 +393,7 @@ bool EncodeCharacter(char32_t inCharacter, KyStringEncoding inEncoding, std::str
             return false;
         AppendUTF8(inCharacter, ioBytes);
         return true;
-    default: return EncodeWithConverter(inCharacter, ConverterFor(inEncoding), ioBytes);
+    default: return EncodeWithConverter(inCharacter, BorrowedConverter(inEncoding).Get(), ioBytes);
     }
 }
 

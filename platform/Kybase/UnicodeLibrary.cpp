@@ -6,13 +6,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace Kybase::Unicode {
 
 namespace {
 
 constexpr const char* kLibraryName = "libicuuc.so." U_ICU_VERSION_SHORT;
+/// Room for the longest name of a call with its version, and more.
+constexpr size_t kLongestCallName = 128;
 
 [[noreturn]] void Missing(const char* inCall)
 {
@@ -32,10 +33,12 @@ void* Library()
 
 void* FindCall(void* inLibrary, const char* inName)
 {
-    std::string name(inName);
-    if (!U_DISABLE_RENAMING)
-        name += "_" U_ICU_VERSION_SHORT;
-    return dlsym(inLibrary, name.c_str());
+    // The name is made on the stack: a call's first use needs no memory, which may be short by then.
+    char name[kLongestCallName];
+    const int length = std::snprintf(name, sizeof name, U_DISABLE_RENAMING ? "%s" : "%s_" U_ICU_VERSION_SHORT, inName);
+    if (length < 0 || size_t(length) >= sizeof name)
+        return nullptr;
+    return dlsym(inLibrary, name);
 }
 
 void* Resolve(const char* inName)

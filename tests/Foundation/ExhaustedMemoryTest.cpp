@@ -377,6 +377,81 @@ TEST_F(ExhaustedMemoryTest, AThreadsFirstConversionOfRomanTextNeedsNoMemoryOfIts
     DisposeTextToUnicodeInfo(&converter);
 }
 
+TEST_F(ExhaustedMemoryTest, EachEncodingsFirstConverterOnAThreadIsMadeOrAnswersOutOfMemory)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "a thread's clean-up and a converter are made by the C allocator, which fails only without a "
+                        "sanitiser";
+    // A process of its own, in which no converter of these encodings is made yet. The library of converters is
+    // loaded, as by any conversion made before memory ran short.
+    if (RanInFreshProcess())
+        return;
+    TextToUnicodeInfo loading = nullptr;
+    ASSERT_EQ(CreateTextToUnicodeInfoByEncoding(kTextEncodingWindowsLatin1, &loading), noErr);
+    DisposeTextToUnicodeInfo(&loading);
+    const struct {
+        const char* name;
+        TextEncoding encoding;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        { "Japanese", kTextEncodingKivJapanese, "\x82\xA0", u"\u3042" },
+        { "traditional Chinese", kTextEncodingKivChineseTrad, "\xA4\x40", u"\u4E00" },
+        { "Korean", kTextEncodingKivKorean, "\xB0\xA1", u"\uAC00" },
+        { "Arabic", kTextEncodingKivArabic, "\xC7", u"\u0627" },
+        { "Hebrew", kTextEncodingKivHebrew, "\xE0", u"\u05D0" },
+        { "Greek", kTextEncodingKivGreek, "\xE1", u"\u03B1" },
+        { "Cyrillic", kTextEncodingKivCyrillic, "\xD0", u"\u0430" },
+        { "Thai", kTextEncodingKivThai, "\xA1", u"\u0E01" },
+        { "simplified Chinese", kTextEncodingKivChineseSimp, "\xB0\xA1", u"\u554A" },
+        { "Central European", kTextEncodingKivCentralEurRoman, "\xB1", u"\u0105" },
+    };
+    for (const auto& c : cases) {
+        // Each thread is new: the converter is made while allocations fail from each in turn on, and the creation
+        // answers out of memory until it is made.
+        TextToUnicodeInfo toUnicode = nullptr;
+        bool refused = true;
+        for (std::size_t allowed = 0; refused && allowed <= kMostAllowed; ++allowed) {
+            OSStatus status = paramErr;
+            std::thread([&] {
+                const FailingAllocations failing(allowed);
+                status = CreateTextToUnicodeInfoByEncoding(c.encoding, &toUnicode);
+                refused = failing.Refused();
+            }).join();
+            EXPECT_TRUE(status == noErr || status == memFullErr) << c.name << " answers " << status;
+            EXPECT_EQ(toUnicode != nullptr, status == noErr) << c.name;
+            if (!refused) {
+                EXPECT_EQ(status, noErr) << c.name;
+            }
+            if (refused && toUnicode != nullptr)
+                DisposeTextToUnicodeInfo(&toUnicode);
+        }
+        ASSERT_NE(toUnicode, nullptr) << c.name << " needs more than " << kMostAllowed << " allocations";
+        UnicodeToTextInfo fromUnicode = nullptr;
+        ASSERT_EQ(CreateUnicodeToTextInfoByEncoding(c.encoding, &fromUnicode), noErr) << c.name;
+        // A thread's first conversions both ways, with no memory at all, convert as the ones before them.
+        UniChar unicode[8] = {};
+        char bytes[8] = {};
+        ByteCount read = 0, unicodeLength = 0, textLength = 0;
+        OSStatus toStatus = paramErr, fromStatus = paramErr;
+        std::thread([&] {
+            const FailingAllocations failing;
+            toStatus = ConvertFromTextToUnicode(toUnicode, c.bytes.size(), c.bytes.data(), 0, 0, nullptr, nullptr,
+                nullptr, sizeof unicode, &read, &unicodeLength, unicode);
+            fromStatus = ConvertFromUnicodeToText(fromUnicode, c.text.size() * sizeof(UniChar),
+                reinterpret_cast<const UniChar*>(c.text.data()), 0, 0, nullptr, nullptr, nullptr, sizeof bytes, &read,
+                &textLength, bytes);
+        }).join();
+        EXPECT_EQ(toStatus, noErr) << c.name;
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(unicode), unicodeLength / sizeof(UniChar)), c.text)
+            << c.name;
+        EXPECT_EQ(fromStatus, noErr) << c.name;
+        EXPECT_EQ(std::string(bytes, textLength), c.bytes) << c.name;
+        DisposeTextToUnicodeInfo(&toUnicode);
+        DisposeUnicodeToTextInfo(&fromUnicode);
+    }
+}
+
 TEST_F(ExhaustedMemoryTest, AThreadsQueueThatCannotMakeItsSourceIsReportedAndStillTakesEvents)
 {
     if (!FailingAllocations::FailsTheCAllocator())
