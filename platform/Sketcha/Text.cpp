@@ -1,19 +1,16 @@
 // Port text. Glyphs are drawn into a gray image, which then goes through the text mode like any other source.
+#include "Kybase/Encodings.h"
 #include "Sketcha/Port.h"
 #include "Support/CallGuard.h"
-#include "Support/Ref.h"
 #include "Text/PortText.h"
 
 #include <Platform/DwContext.h>
 #include <Platform/Fonts.h>
-#include <Platform/KyString.h>
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaText.h>
 
-#include <array>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 #include <string>
 
 using namespace Sketcha;
@@ -22,27 +19,11 @@ namespace {
 
 constexpr char16_t kEllipsis = u'\u2026';
 
-using ByteTable = std::array<UniChar, 256>;
-
-const ByteTable& RomanCharacters()
-{
-    static const ByteTable sTable = [] {
-        std::array<UInt8, ByteTable().size()> bytes {};
-        std::iota(bytes.begin(), bytes.end(), 0);
-        ByteTable table {};
-        const auto all =
-            Adopted(KyStringCreateWithBytes(nullptr, bytes.data(), bytes.size(), kKyStringEncodingRoman, false));
-        KyStringGetCharacters(all, KyRangeMake(0, table.size()), table.data());
-        return table;
-    }();
-    return sTable;
-}
-
 std::u16string Decode(const void* inText, int inOffset, int inLength)
 {
     std::u16string text;
     for (int i = 0; inText != nullptr && i < inLength; ++i)
-        text += RomanCharacters()[static_cast<const UInt8*>(inText)[inOffset + i]];
+        text += Kybase::RomanToUnicode(static_cast<const UInt8*>(inText)[inOffset + i]);
     return text;
 }
 

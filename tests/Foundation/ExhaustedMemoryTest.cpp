@@ -1605,6 +1605,21 @@ TEST_F(ExhaustedMemoryTest, DefaultsThatAnApplicationsHooksChainToLetNoException
     TEDispose(edit);
 }
 
+TEST_F(ExhaustedMemoryTest, PortTextFirstMeasuredWithoutMemoryIsMeasuredOnceMemoryIsBack)
+{
+    // A process of its own, in which no port text was measured yet.
+    if (RanInFreshProcess())
+        return;
+    SetPortWindowPort(fWindow);
+    const std::string_view word = "paragraph";
+    const auto width = [&] { return TextWidth(word.data(), 0, static_cast<SInt16>(word.size())); };
+    {
+        const FailingAllocations failing;
+        width();
+    }
+    EXPECT_GT(width(), 0);
+}
+
 TEST_F(ExhaustedMemoryTest, StyledLinesArePlacedWithoutRoomToKeepTheirTops)
 {
     SetPortWindowPort(fWindow);
