@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -1039,14 +1040,30 @@ protected:
     ExhaustedMemoryHandlerTest()
     {
         if (GetParam())
-            setenv("PLEXA_WITHDRAWN_FIXES", "3985360", true);
+            setenv(kWithdrawnFixes, "3985360", true);
         ReleaseEventTarget(CreateEventTarget());
+    }
+    // The fix stays withdrawn no longer than the test: the processes that later tests start inherit the environment.
+    ~ExhaustedMemoryHandlerTest() override
+    {
+        if (!GetParam())
+            return;
+        if (fWithdrawnBefore)
+            setenv(kWithdrawnFixes, fWithdrawnBefore->c_str(), true);
+        else
+            unsetenv(kWithdrawnFixes);
     }
     void SetUp() override
     {
         if (UsesHandlerIndexMode() != GetParam())
             GTEST_SKIP() << "the other way was chosen earlier in this process";
     }
+
+    static constexpr const char* kWithdrawnFixes = "PLEXA_WITHDRAWN_FIXES";
+    const std::optional<std::string> fWithdrawnBefore = [] {
+        const char* value = std::getenv(kWithdrawnFixes);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    }();
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, ExhaustedMemoryHandlerTest, testing::Bool());
