@@ -18,6 +18,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <tuple>
@@ -76,9 +77,9 @@ struct Untabled {
     static const Untabled& Of(void* inData) { return *static_cast<const Untabled*>(inData); }
 };
 
-Untabled* ReadUntabled(FT_Face inFace)
+std::unique_ptr<Untabled> ReadUntabled(FT_Face inFace)
 {
-    auto* read = new Untabled;
+    auto read = std::make_unique<Untabled>();
     FT_UInt glyph = 0;
     for (FT_ULong character = FT_Get_First_Char(inFace, &glyph); glyph != 0;
          character = FT_Get_Next_Char(inFace, character, &glyph))
@@ -131,10 +132,17 @@ hb_font_funcs_t* UntabledFunctions()
     return sFunctions;
 }
 
+/// HarfBuzz hands out its empty functions, which do nothing, when memory is short for new ones: they are made when the
+/// library is loaded, so that a shortage at the first face without tables does not leave every such face without
+/// glyphs.
+[[maybe_unused]] hb_font_funcs_t* const gUntabledFunctionsMade = UntabledFunctions();
+
 /// A shaper for a face whose file has no tables: its characters and advances come from FreeType, and it keeps the
-/// file mapped for FreeType.
+/// file mapped for FreeType. What it asks of FreeType is read before it is made, so that a shortage on the way
+/// leaves nothing behind.
 hb_font_t* ShaperWithoutTables(FT_Face inFace, hb_blob_t* inFile)
 {
+    std::unique_ptr<Untabled> read = ReadUntabled(inFace);
     const Owned<hb_face_t*, hb_face_destroy> tables(
         hb_face_create_for_tables([](hb_face_t*, hb_tag_t, void*) -> hb_blob_t* { return nullptr; },
             hb_blob_reference(inFile), [](void* inBlob) { hb_blob_destroy(static_cast<hb_blob_t*>(inBlob)); }));
@@ -142,7 +150,7 @@ hb_font_t* ShaperWithoutTables(FT_Face inFace, hb_blob_t* inFile)
     hb_face_set_glyph_count(tables, unsigned(inFace->num_glyphs));
     hb_font_t* shaper = hb_font_create(tables);
     hb_font_set_funcs(
-        shaper, UntabledFunctions(), ReadUntabled(inFace), [](void* inData) { delete static_cast<Untabled*>(inData); });
+        shaper, UntabledFunctions(), read.release(), [](void* inData) { delete static_cast<Untabled*>(inData); });
     return shaper;
 }
 
@@ -312,14 +320,16 @@ DwFontRef DwFont::Open(const std::string& inPath, int inIndex)
         return kept->second;
     if (library.freeType == nullptr)
         library.freeType = NewFreeType();
-    // A file that is no font is kept as none; one that memory ran short for is read again next time.
+    // The font's place is made before it is read, so that a font once read is always kept: the library's from here
+    // on, for the process. A file that is no font is kept as none; one that memory ran short for gives its place up
+    // and is read again next time.
+    const auto place = library.fonts.try_emplace({ inPath, inIndex }, nullptr).first;
+    ScopeExit giveUp([&] { library.fonts.erase(place); });
     const std::optional<DwFontRef> read = ReadFont(library.freeType, inPath, inIndex);
     if (!read)
         return nullptr;
-    // The library's from here on, for the process; a font that cannot be kept goes again.
-    Ref<DwFontRef> font = Ref<DwFontRef>::Adopt(*read);
-    library.fonts.try_emplace({ inPath, inIndex }, font.Get());
-    return font.Leak();
+    giveUp.Dismiss();
+    return place->second = *read;
 }
 
 DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper, std::string inPath, int inIndex)

@@ -17,6 +17,8 @@ thread_local std::size_t tAllowed = kNever;
 thread_local bool tRefused = false;
 /// Whether the allocations go on succeeding after the one that failed.
 thread_local bool tOnce = false;
+/// Whether only the C++ allocator fails.
+thread_local bool tCxxOnly = false;
 
 bool MayAllocate()
 {
@@ -33,12 +35,13 @@ bool MayAllocate()
 }
 
 // The C allocator is the test program's own, which asks MayAllocate while it is the gate; a sanitiser keeps its own.
+// Where only the C++ allocator fails, nothing is the gate.
 bool Refuses()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return !MayAllocate();
 #else
-    return false;
+    return tCxxOnly && !MayAllocate();
 #endif
 }
 
@@ -163,11 +166,13 @@ void operator delete[](void* inBlock, std::align_val_t, const std::nothrow_t&) n
     std::free(inBlock);
 }
 
-FailingAllocations::FailingAllocations(std::size_t inAllowed, Failures inFailures)
+FailingAllocations::FailingAllocations(std::size_t inAllowed, Failures inFailures, Allocators inAllocators)
 {
     tOnce = inFailures == Failures::kOne;
+    tCxxOnly = inAllocators == Allocators::kCxxOnly;
     InstallDebugAssertOutputHandler(Record, this);
-    footprint_detail::SetAllocationGate(MayAllocate);
+    if (!tCxxOnly)
+        footprint_detail::SetAllocationGate(MayAllocate);
     tRefused = false;
     tAllowed = inAllowed;
 }
@@ -175,6 +180,7 @@ FailingAllocations::FailingAllocations(std::size_t inAllowed, Failures inFailure
 FailingAllocations::~FailingAllocations()
 {
     tAllowed = kNever;
+    tCxxOnly = false;
     footprint_detail::SetAllocationGate(nullptr);
     InstallDebugAssertOutputHandler(nullptr, nullptr);
 }

@@ -18,8 +18,16 @@ public:
         kOne
     };
 
+    /// Which allocations fail: those of both allocators, or only the C++ one, as under a sanitiser, whose C allocator
+    /// is its own. A library in C that fails badly when its own allocations do is reached through the second.
+    enum class Allocators {
+        kBoth,
+        kCxxOnly
+    };
+
     /// From now on, every allocation of this thread fails once `inAllowed` more have been made; or only that one.
-    explicit FailingAllocations(std::size_t inAllowed = 0, Failures inFailures = Failures::kAll);
+    explicit FailingAllocations(
+        std::size_t inAllowed = 0, Failures inFailures = Failures::kAll, Allocators inAllocators = Allocators::kBoth);
     FailingAllocations(const FailingAllocations&) = delete;
     ~FailingAllocations();
 

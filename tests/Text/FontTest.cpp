@@ -1,5 +1,7 @@
 // Families, faces, their names, and the theme font table.
 
+#include "Dwend/Font.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
 #include "Support/Ref.h"
@@ -104,6 +106,8 @@ constexpr SInt16 kSize = 100;
 constexpr double kMetricsUnits = 1000;
 constexpr char kOneKindConfiguration[] = "one-kind.conf";
 constexpr char kSamplesPackage[] = "fonts-urw-base35";
+/// The most allocations that opening a face is let make before it is expected to succeed.
+constexpr std::size_t kMostAllocationsToOpen = 5000;
 
 /// The files of a face in that format, as the font configuration lists them.
 std::vector<std::filesystem::path> FilesOf(const Sample& inSample, const char* inFormat)
@@ -234,4 +238,41 @@ TEST(FontTest, FamiliesOfOnlyType1OrOnlyCFFFilesDrawInTheirOwnGlyphs)
     const std::filesystem::path folder = std::filesystem::path(std::getenv("FONTCONFIG_FILE")).parent_path();
     ExpectSamplesDrawnInTheirOwnGlyphs(
         [&](const Sample& inSample) { return folder / (std::string(inSample.file) + ".afm"); });
+}
+
+TEST(FontTest, AType1FaceThatMemoryRunsShortForLeavesNothingBehind)
+{
+    if (!AreSamplesInstalled())
+        GTEST_SKIP() << kSamplesPackage << " is needed";
+    // A process of its own, in which the face is opened for the first time. Under a sanitiser nothing is counted, and
+    // its leak checker looks at what is left as that process ends.
+    if (RanInFreshProcess())
+        return;
+    const std::string type1 = FilesOf(kSamples[0], "Type 1").front().string();
+    // What every face shares is made with another face, before memory runs short.
+    ASSERT_NE(DwFont::Open(FilesOf(kSamples[0], "CFF").front().string(), 0), nullptr);
+    // Each allocation of the library's own in turn fails, with all after it, until the face is opened: a face that
+    // could not be opened leaves no byte behind. The font library's allocations are left alone: its reader of faces
+    // without tables does not survive failing ones.
+    for (std::size_t allowed = 0; allowed < kMostAllocationsToOpen; ++allowed) {
+        const std::ptrdiff_t before = footprint_detail::BytesInUse();
+        DwFontRef font = nullptr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(
+                allowed, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+            try {
+                font = DwFont::Open(type1, 0);
+            } catch (const std::bad_alloc&) {
+            }
+            refused = failing.Refused();
+        }
+        if (font != nullptr) {
+            EXPECT_NE(font->shaper, nullptr);
+            return;
+        }
+        EXPECT_TRUE(refused) << "the face cannot be opened with all the memory it asked for";
+        EXPECT_EQ(footprint_detail::BytesInUse(), before) << "after " << allowed;
+    }
+    ADD_FAILURE() << "opening the face needs more than " << kMostAllocationsToOpen << " allocations";
 }
