@@ -13,8 +13,9 @@ namespace {
 constexpr SInt16 kGrowth = 4;
 using Layout = std::vector<std::pair<SInt32, SInt32>>;
 
-struct RangesFixture : ::testing::Test {
-    void SetUp() override { fTable.IObjectsRanges(SampleStyle::Make({}), kGrowth); }
+/// Each test runs on a table that keeps its objects in its ranges and on one that keeps them in slots.
+struct RangesFixture : ::testing::TestWithParam<TRangeObjectsPlace> {
+    void SetUp() override { fTable.IObjectsRanges(SampleStyle::Make({}), kGrowth, GetParam()); }
     void TearDown() override { fTable.Free(); }
 
     /// Ranges of the given ends and colours, built by edits of the text.
@@ -41,7 +42,13 @@ struct RangesFixture : ::testing::Test {
 
 }
 
-TEST_F(RangesFixture, ABoundaryBelongsToTheRangeThatStartsThereUnlessTrailing)
+INSTANTIATE_TEST_SUITE_P(Places, RangesFixture,
+    testing::Values(TRangeObjectsPlace::kInRanges, TRangeObjectsPlace::kInSlots),
+    [](const testing::TestParamInfo<TRangeObjectsPlace>& inInfo) {
+        return inInfo.param == TRangeObjectsPlace::kInSlots ? "InSlots" : "InRanges";
+    });
+
+TEST_P(RangesFixture, ABoundaryBelongsToTheRangeThatStartsThereUnlessTrailing)
 {
     Build({ { 5, 1 }, { 9, 2 } });
     EXPECT_EQ(fTable.OffsetToRangeIndex({ 5, false }), 1);
@@ -60,7 +67,7 @@ TEST_F(RangesFixture, ABoundaryBelongsToTheRangeThatStartsThereUnlessTrailing)
     EXPECT_EQ(sect.trailCount, 0);
 }
 
-TEST_F(RangesFixture, EditsOfTheTextMoveTheEndsAndKeepTheTableMinimal)
+TEST_P(RangesFixture, EditsOfTheTextMoveTheEndsAndKeepTheTableMinimal)
 {
     const struct {
         Layout before;
@@ -92,7 +99,7 @@ TEST_F(RangesFixture, EditsOfTheTextMoveTheEndsAndKeepTheTableMinimal)
     }
 }
 
-TEST_F(RangesFixture, EqualObjectsAreSharedWithOneReferencePerRange)
+TEST_P(RangesFixture, EqualObjectsAreSharedWithOneReferencePerRange)
 {
     Build({ { 9, 1 } });
     fTable.ReplaceRangeObj(2, 2, SampleStyle::Make(2), false);
@@ -108,14 +115,14 @@ TEST_F(RangesFixture, EqualObjectsAreSharedWithOneReferencePerRange)
     equal->Free();
 }
 
-TEST_F(RangesFixture, AnUnsharedObjectNeverMergesWithAnEqualNeighbour)
+TEST_P(RangesFixture, AnUnsharedObjectNeverMergesWithAnEqualNeighbour)
 {
     fTable.ReplaceRange(0, 0, 4, SampleStyle::Make(1, {}, true), false);
     fTable.ReplaceRange(4, 0, 4, SampleStyle::Make(1, {}, true), false);
     EXPECT_EQ(Ranges(), (Layout { { 4, 1 }, { 8, 1 } }));
 }
 
-TEST_F(RangesFixture, ContinuousAttributesAreThoseCommonToTheSpan)
+TEST_P(RangesFixture, ContinuousAttributesAreThoseCommonToTheSpan)
 {
     fTable.ReplaceRange(0, 0, 4, SampleStyle::Make(1, 12), false);
     fTable.ReplaceRange(4, 0, 4, SampleStyle::Make(1, 14), false);
@@ -126,7 +133,7 @@ TEST_F(RangesFixture, ContinuousAttributesAreThoseCommonToTheSpan)
     EXPECT_EQ(continuous->Size(), 14);
 }
 
-TEST_F(RangesFixture, AnAttributeChangeCopiesSplitsAndRemerges)
+TEST_P(RangesFixture, AnAttributeChangeCopiesSplitsAndRemerges)
 {
     Build({ { 5, 1 }, { 9, 2 } });
     const SInt32 color = 2;
@@ -136,7 +143,7 @@ TEST_F(RangesFixture, AnAttributeChangeCopiesSplitsAndRemerges)
     EXPECT_EQ(References(1), 1);
 }
 
-TEST_F(RangesFixture, RestylingManyAlternatingRangesFindsEachSharedObjectNearby)
+TEST_P(RangesFixture, RestylingManyAlternatingRangesFindsEachSharedObjectNearby)
 {
     // Two colours before the restyled part, two others in it: an equal object is never near the table's start.
     constexpr SInt32 kRanges = 2000;
@@ -154,7 +161,7 @@ TEST_F(RangesFixture, RestylingManyAlternatingRangesFindsEachSharedObjectNearby)
     EXPECT_EQ(References(kRanges), kRanges / 2);
 }
 
-TEST_F(RangesFixture, AnotherTableReplacesASpanByPluggingOrRangeByRange)
+TEST_P(RangesFixture, AnotherTableReplacesASpanByPluggingOrRangeByRange)
 {
     Build({ { 3, 1 }, { 6, 2 }, { 9, 3 } });
     CObjectsRanges other;
@@ -192,7 +199,7 @@ TEST_F(RangesFixture, AnotherTableReplacesASpanByPluggingOrRangeByRange)
     EXPECT_EQ(fTable.GetLastRangeEnd(), 4);
 }
 
-TEST_F(RangesFixture, PluggingFewerRangesOverMoreReleasesEachCoveredObjectOnce)
+TEST_P(RangesFixture, PluggingFewerRangesOverMoreReleasesEachCoveredObjectOnce)
 {
     Build({ { 3, 1 }, { 6, 2 }, { 9, 3 }, { 12, 4 } });
     constexpr SInt32 kHeldElsewhere = 2;
@@ -216,7 +223,7 @@ TEST_F(RangesFixture, PluggingFewerRangesOverMoreReleasesEachCoveredObjectOnce)
     }
 }
 
-TEST_F(RangesFixture, AnEditThatCannotAddItsRangesFailsAndKeepsThePreviousRanges)
+TEST_P(RangesFixture, AnEditThatCannotAddItsRangesFailsAndKeepsThePreviousRanges)
 {
     const struct {
         SInt32 offset, oldLength, newLength;
@@ -241,7 +248,7 @@ TEST_F(RangesFixture, AnEditThatCannotAddItsRangesFailsAndKeepsThePreviousRanges
     }
 }
 
-TEST_F(RangesFixture, AnotherTableThatCannotGoInRangeByRangeLeavesTheTableAsItWas)
+TEST_P(RangesFixture, AnotherTableThatCannotGoInRangeByRangeLeavesTheTableAsItWas)
 {
     constexpr SInt32 kNewRanges = 6;
     Build({ { 5, 1 }, { 9, 2 } });
@@ -262,7 +269,7 @@ TEST_F(RangesFixture, AnotherTableThatCannotGoInRangeByRangeLeavesTheTableAsItWa
     other.Free();
 }
 
-TEST_F(RangesFixture, AnAttributeChangeThatCannotSplitARangeLeavesTheTableAsItWasAndReports)
+TEST_P(RangesFixture, AnAttributeChangeThatCannotSplitARangeLeavesTheTableAsItWasAndReports)
 {
     Build({ { 9, 1 } });
     ASSERT_EQ(fTable.Compact(), noErr);
