@@ -144,6 +144,8 @@ void AskInSheet(WindowRef inWindow, AlertType inKind, const std::string& inMessa
     params.otherText = inButtons.otherText;
     params.defaultButton = kStdAlertOKButton;
     params.cancelButton = inButtons.cancelText != nullptr ? kStdAlertCancelButton : 0;
+    // The other answer, Don't Save, closes the window: its sheet goes with it at once rather than sliding away first.
+    params.flags = kStdAlertDoNotAnimateOnOther;
     DialogRef sheet = nullptr;
     const Text message(inMessage);
     const Text explanation(inExplanation);

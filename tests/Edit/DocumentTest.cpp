@@ -238,27 +238,35 @@ TEST_F(DocumentTest, ReplaceAllInTheFindPanelSaysHowManyPlacesItReplaced)
     EXPECT_EQ(FindReport(panel), "1 place replaced.");
 }
 
-/// The middle of the panel's button of the title, on the screen.
-Point ButtonSpot(WindowRef inPanel, std::string_view inTitle)
+/// The view of the title, among the view and those inside it; null when none has it.
+PxViewRef ViewTitled(PxViewRef inView, std::string_view inTitle)
 {
-    PxViewRef content = nullptr;
-    PxViewFindByID(PxViewGetRoot(inPanel), kPxViewWindowContentID, &content);
-    for (PxViewRef view = PxViewGetFirstSubview(content); view != nullptr; view = PxViewGetNextView(view)) {
-        KyStringRef title = nullptr;
-        if (CopyControlTitleAsKyString(view, &title) != noErr || title == nullptr)
-            continue;
+    KyStringRef title = nullptr;
+    if (CopyControlTitleAsKyString(inView, &title) == noErr && title != nullptr) {
         const bool same = Utf8(title) == inTitle;
         KyRelease(title);
-        if (!same)
-            continue;
-        Rect bounds {}, window {};
-        GetControlBounds(view, &bounds);
-        GetWindowBounds(inPanel, kWindowContentRgn, &window);
-        return { SInt16(window.top + (bounds.top + bounds.bottom) / 2),
-            SInt16(window.left + (bounds.left + bounds.right) / 2) };
+        if (same)
+            return inView;
     }
-    ADD_FAILURE() << "no button " << inTitle;
-    return {};
+    for (PxViewRef view = PxViewGetFirstSubview(inView); view != nullptr; view = PxViewGetNextView(view))
+        if (const PxViewRef found = ViewTitled(view, inTitle); found != nullptr)
+            return found;
+    return nullptr;
+}
+
+/// The middle of the window's button of the title, on the screen.
+Point ButtonSpot(WindowRef inWindow, std::string_view inTitle)
+{
+    const PxViewRef button = ViewTitled(PxViewGetRoot(inWindow), inTitle);
+    if (button == nullptr) {
+        ADD_FAILURE() << "no button " << inTitle;
+        return {};
+    }
+    PxRect bounds {};
+    PxViewGetBounds(button, &bounds);
+    PxPoint middle { bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2 };
+    PxPointConvert(&middle, kPxSpaceView, button, kPxSpacePixel, nullptr);
+    return { SInt16(middle.y), SInt16(middle.x) };
 }
 
 TEST_F(DocumentTest, TheFirstClickOnAnInactiveFindPanelPressesItsButton)
@@ -705,6 +713,22 @@ TEST_F(DocumentTest, AChangedWindowAsksBeforeItClosesAndCancelKeepsIt)
         EXPECT_EQ(closed, c.closes);
         EXPECT_EQ(Document::All().empty(), c.closes);
     }
+}
+
+TEST_F(DocumentTest, DontSaveClosesTheWindowAtOnceWithoutSlidingItsSheetAway)
+{
+    Set(u"changed");
+    EventTime closedAt = 0;
+    fDocument->Close([&](bool) { closedAt = GetCurrentEventTime(); });
+    fDesk.Run();
+    const WindowRef sheet = SheetOf(fDocument->Window());
+    ASSERT_NE(sheet, nullptr) << "no question was asked";
+    const Point dontSave = ButtonSpot(sheet, "Don\u2019t Save");
+    EventTime pressedAt = 0;
+    fDesk.Press(dontSave).Then([&] { pressedAt = GetCurrentEventTime(); }).Release().Wait(1).Run();
+    EXPECT_TRUE(Document::All().empty());
+    // Less than the sheet's slide of a fifth of a second.
+    EXPECT_LT(closedAt - pressedAt, 0.15);
 }
 
 TEST_F(DocumentTest, TextDraggedWithinAWindowMovesAndIntoAnotherCopies)
