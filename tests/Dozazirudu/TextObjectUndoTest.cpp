@@ -189,6 +189,23 @@ TEST_F(UndoFixture, ASetDataRangeApartFromTheSelectionUndoesExactlyThatRange)
     EXPECT_EQ(Text(), u"01abc56789");
 }
 
+TEST_F(UndoFixture, ALongTextReplacedWholeComesBackWholeOnUndo)
+{
+    // Longer than the pieces in which the old text is kept, with characters of both bytes set.
+    constexpr size_t kUnits = 100003;
+    constexpr char16_t kPattern[] = u"Line \u00e9\u4e00\u2028 of \uff21\r";
+    std::u16string text;
+    while (text.size() < kUnits)
+        text += kPattern;
+    text.resize(kUnits);
+    ASSERT_EQ(Set(text), noErr);
+    ASSERT_EQ(Set(u"short"), noErr);
+    RUVUndo(fObject);
+    EXPECT_TRUE(Text() == text);
+    RUVRedo(fObject);
+    EXPECT_EQ(Text(), u"short");
+}
+
 TEST_F(UndoFixture, SingleLevelUndoTogglesTheLastChange)
 {
     const RUVControlTag tag = kRUVSingleLevelUndoTag;

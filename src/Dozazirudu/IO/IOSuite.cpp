@@ -196,7 +196,6 @@ OSStatus CDozaziruduIOSuite::PutText(const void* inText, SInt32 inByteCount, OST
 
 OSStatus CDozaziruduIOSuite::PutStoredUnicode(std::span<const UniChar> inUnits)
 {
-    constexpr size_t kPieceUnits = 1 << 15;
     PX_REQUIRE(inUnits.size() <= INT32_MAX / sizeof(UniChar), "PutStoredUnicode_TooLong", OSStatus(paramErr));
     const auto byteCount = static_cast<SInt32>(inUnits.size() * sizeof(UniChar));
     PX_PROPAGATE(NewIOSuiteType(kIOUnicodeTextType, byteCount));
@@ -204,12 +203,19 @@ OSStatus CDozaziruduIOSuite::PutStoredUnicode(std::span<const UniChar> inUnits)
     // never by half as much again for the few bytes after it.
     PX_PROPAGATE(fStream->Reserve(
         static_cast<SInt32>(std::min<SInt64>(SInt64(byteCount) + kRoomForTables, INT32_MAX - fStream->GetSize()))));
+    PX_PROPAGATE(WriteStoredUnicode(inUnits));
+    fSize += byteCount;
+    return noErr;
+}
+
+OSStatus CDozaziruduIOSuite::WriteStoredUnicode(std::span<const UniChar> inUnits)
+{
+    constexpr size_t kPieceUnits = 1 << 15;
     for (size_t start = 0; start < inUnits.size(); start += kPieceUnits) {
         const auto piece = inUnits.subspan(start, std::min(kPieceUnits, inUnits.size() - start));
         const std::vector<UInt8> stored = StoredUnicode(piece.data(), static_cast<SInt32>(piece.size()));
         PX_PROPAGATE(fStream->WriteBytes(stored.data(), static_cast<SInt32>(stored.size())));
     }
-    fSize += byteCount;
     return noErr;
 }
 
@@ -232,14 +238,20 @@ OSStatus CDozaziruduIOSuite::Output(
 
     OSStatus result = noErr;
     if ((inFlags & kIOFlagText) == 0 || fPermanentEncoding != kPermanentEncodingClassic) {
-        const auto* chars = static_cast<const UniChar*>(inChars->LockArray(false));
-        const auto stored = StoredUnicode(chars + inOffset, inLength);
-        inChars->UnlockArray();
+        PX_REQUIRE(inLength <= INT32_MAX / SInt32(sizeof(UniChar)), "Output_TooLong", OSStatus(paramErr));
+        const auto byteCount = static_cast<SInt32>(inLength * sizeof(UniChar));
         // As for stored Unicode: the stream grows once for the text and its tables, not by halves as they come.
-        result = fStream->Reserve(static_cast<SInt32>(
-            std::min<SInt64>(SInt64(stored.size()) + kRoomForTables, INT32_MAX - fStream->GetSize())));
+        result = fStream->Reserve(
+            static_cast<SInt32>(std::min<SInt64>(SInt64(byteCount) + kRoomForTables, INT32_MAX - fStream->GetSize())));
         if (result == noErr)
-            result = PutText(stored.data(), static_cast<SInt32>(stored.size()));
+            result = NewIOSuiteType(fTextType, byteCount);
+        if (result == noErr) {
+            const auto* chars = static_cast<const UniChar*>(inChars->LockArray(false));
+            result = WriteStoredUnicode({ chars + inOffset, static_cast<size_t>(inLength) });
+            inChars->UnlockArray();
+        }
+        if (result == noErr)
+            fSize += byteCount;
         if (result == noErr && (inFlags & kIOFlagRuns) != 0 && inRuns != nullptr)
             result = OutputObjects(inOffset, inLength, inRuns, kIORunsType);
         if (result == noErr && (inFlags & kIOFlagRulers) != 0 && inRulers != nullptr)

@@ -215,6 +215,9 @@ protected:
     OSStatus ReadSourceText(OSType inSourceType, SInt16 inElementSize, CArray** outChars, CObjectsRanges** outRuns,
         CObjectsRanges** outRulers);
     OSStatus ReadChunkRanges(OSType inKind, CObjectsRanges** outRanges);
+    /// Writes UTF-16 in the order of this machine to the stream as stored bytes, a piece at a time, so that a long
+    /// text needs no stored copy of its own.
+    OSStatus WriteStoredUnicode(std::span<const UniChar> inUnits);
     /// The first text chunk, 'utxt' or 'TEXT', leaving the stream at its data.
     OSStatus FindTextChunk(TDataHeader* outHeader);
     /// Puts what a read found into the caller's array and tables.
