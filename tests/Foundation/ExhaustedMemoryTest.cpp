@@ -102,6 +102,17 @@ Starved CallStarved(Function&& inCall, FailingAllocations::Failures inFailures =
     return result;
 }
 
+/// The first exception that leaves a once-only initialiser loads the C library's unwinder, which itself needs memory:
+/// a fresh process that makes allocations fail loads it first.
+void LoadTheUnwinder()
+{
+    try {
+        std::once_flag once;
+        std::call_once(once, [] { throw std::bad_alloc(); });
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 /// A new layout style of that font; null when it cannot be made.
 RunaStyle StyleOfFont(RunaFontID inFont)
 {
@@ -698,6 +709,27 @@ TEST_F(ExhaustedMemoryTest, AViewOrWindowThatCannotBeMadeLeavesNothing)
             DisposeWindow(window);
             window = nullptr;
         });
+}
+
+// The text engine starts as its first object is made, so the test runs where none was made yet.
+TEST(ExhaustedMemoryTextTest, ATextEngineThatCannotStartStartsWithTheNextObject)
+{
+    if (RanInFreshProcess())
+        return;
+    LoadTheUnwinder();
+    const PxRect frame = { { 0, 0 }, { 200, 40 } };
+    RUVObject text = nullptr;
+    OSStatus status = memFullErr;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
+        status = FailingAllocations::During(allowed, [&] { return RUVCreateObject(&frame, 0, &text); });
+        if (status != noErr) {
+            EXPECT_EQ(text, nullptr) << allowed;
+        }
+    }
+    ASSERT_EQ(status, noErr);
+    RUVDeleteObject(text);
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &text), noErr);
+    RUVDeleteObject(text);
 }
 
 namespace {
@@ -1724,17 +1756,6 @@ TEST_F(ExhaustedMemoryTest, AFontChangeThatCannotListTheNewFontsFeaturesStopsWit
 }
 
 namespace {
-
-/// The first exception that leaves a once-only initialiser loads the C library's unwinder, which itself needs memory:
-/// a fresh process that makes allocations fail loads it first.
-void LoadTheUnwinder()
-{
-    try {
-        std::once_flag once;
-        std::call_once(once, [] { throw std::bad_alloc(); });
-    } catch (const std::bad_alloc&) {
-    }
-}
 
 /// Opening the first faces makes many more allocations than a call of the interface.
 constexpr std::size_t kMostAllowedToOpenFaces = 2000;

@@ -55,22 +55,18 @@ bool HasOption(RUVFrameOptions inOptions, RUVFrameOptions inMask)
     return (inOptions & inMask) != 0;
 }
 
+// The record of an edit's frames is a static of its own, and is neither made nor released here.
 void ReleaseSingletons()
 {
-    delete gFrameEditInfo;
-    gFrameEditInfo = nullptr;
     delete gParagCtrlChars;
     gParagCtrlChars = nullptr;
 }
 
 OSStatus CreateSingletons()
 {
-    if (gFrameEditInfo == nullptr)
-        gFrameEditInfo = new (std::nothrow) CFrameEditInfo;
     if (gParagCtrlChars == nullptr)
         gParagCtrlChars = new (std::nothrow) CParagCtrlChars;
     PX_REQUIRE(SharedOffsetsTranslator() != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
-    PX_REQUIRE(gFrameEditInfo != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
     PX_REQUIRE(gParagCtrlChars != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
     return noErr;
 }
