@@ -64,6 +64,15 @@ try {
 }
 PX_CATCH(memFullErr)
 
+OSStatus CreateObjectOfOwnClass(KyStringRef inClassID, EventRef inEvent, PxObjectRef* outObject)
+try {
+    if (inClassID == nullptr || PxObjectClass::Lookup(inClassID, true) == nullptr)
+        return memFullErr;
+    return PxObjectCreate(inClassID, inEvent, outObject);
+} catch (const std::bad_alloc&) {
+    return memFullErr;
+}
+
 OSStatus PxObjectCreateFromBundle(KyBundleRef inBundle, PxObjectRef* outObject)
 try {
     PX_REQUIRE(inBundle != NULL, "param_PxObjectCreateFromBundle_NoBundle", paramErr);

@@ -261,6 +261,11 @@ KyStringRef RegisteredClassID(KyStringRef inClassID)
     return inClassID;
 }
 
+/// Creates an object of one of the library's own classes; `inClassID` is what the class's GetClassID answered. That
+/// makes the identifier and registers the class at first use, which memory may be too short for: the answer is then
+/// memFullErr, where PxObjectCreate would answer paramErr for an unknown class.
+OSStatus CreateObjectOfOwnClass(KyStringRef inClassID, EventRef inEvent, PxObjectRef* outObject);
+
 /// Reports a class that is meant to be built in but that the registry would not find by its identifier. The report's
 /// message is the class's name followed by " not in lazy values".
 void ReportUnlessBuiltIn(KyStringRef inClassID, std::string_view inClassName);

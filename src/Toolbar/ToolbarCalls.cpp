@@ -314,7 +314,7 @@ try {
     event.With(kEventParamToolbarItemIdentifier, typeKyStringRef, inIdentifier)
         .With(kEventParamAttributes, typeUInt32, static_cast<UInt32>(inOptions));
     PX_TRY(event.Status(), "CantMakeInitializeEvent");
-    return PxObjectCreate(PxToolbarItem::GetClassID(), event, outItem);
+    return CreateObjectOfOwnClass(PxToolbarItem::GetClassID(), event, outItem);
 }
 PX_CATCH(memFullErr)
 

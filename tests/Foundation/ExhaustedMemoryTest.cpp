@@ -33,7 +33,11 @@
 #include <vector>
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/AtomViewPrivate.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
+#include <Plexa/Private/ContainerViewPrivate.h>
+#include <Plexa/Private/KeywordEditorPrivate.h>
+#include <Plexa/Private/MenuBarPrivate.h>
 #include <Plexa/Private/PxTypePrivate.h>
 
 #include <Platform/Collections.h>
@@ -730,6 +734,64 @@ TEST(ExhaustedMemoryTextTest, ATextEngineThatCannotStartStartsWithTheNextObject)
     RUVDeleteObject(text);
     ASSERT_EQ(RUVCreateObject(&frame, 0, &text), noErr);
     RUVDeleteObject(text);
+}
+
+namespace {
+
+/// A factory of one of the library's own classes, and how what it made goes again.
+struct Factory {
+    const char* name;
+    std::function<OSStatus()> make;
+    std::function<void()> undo;
+};
+
+}
+
+// The identifier of each class is made, and the class registered, as its first object is made, which memory may be
+// too short for.
+TEST_F(ExhaustedMemoryTest, AnObjectOfTheLibrarysOwnClassesThatCannotBeMadeAnswersMemFullErr)
+{
+    LoadTheUnwinder();
+    const PxRect frame = { { 0, 0 }, { 120, 40 } };
+    const Rect bounds = { 10, 10, 50, 130 };
+    ControlRef view = nullptr;
+    // The font library, which the text views start, is not made to work without memory.
+    ASSERT_EQ(CreateEditUnicodeTextControl(fWindow, &bounds, KYSTR("warm"), false, nullptr, &view), noErr);
+    DisposeControl(std::exchange(view, nullptr));
+    MenuRef menu = nullptr;
+    PxToolbarItemRef item = nullptr;
+    const KyStringRef identifier = KYSTR("test.item");
+    const auto disposeView = [&] { DisposeControl(std::exchange(view, nullptr)); };
+    const Factory factories[] = {
+        { "CreateNewMenu", [&] { return CreateNewMenu(3, 0, &menu); },
+            [&] { DisposeMenu(std::exchange(menu, nullptr)); } },
+        { "PxToolbarItemCreate", [&] { return PxToolbarItemCreate(identifier, 0, &item); },
+            [&] { KyRelease(std::exchange(item, nullptr)); } },
+        { "CreateUserPaneControl", [&] { return CreateUserPaneControl(fWindow, &bounds, 0, &view); }, disposeView },
+        { "PxImageViewCreate", [&] { return PxImageViewCreate(nullptr, &view); }, disposeView },
+        { "PxScrollViewCreate", [&] { return PxScrollViewCreate(kPxScrollViewOptionsVertScroll, &view); },
+            disposeView },
+        { "PxSegmentedViewCreate", [&] { return PxSegmentedViewCreate(&frame, &view); }, disposeView },
+        { "_PxContainerViewCreate", [&] { return _PxContainerViewCreate(&bounds, &view); }, disposeView },
+        { "_PxAtomViewCreate", [&] { return _PxAtomViewCreate(nullptr, &view); }, disposeView },
+        { "PxComboBoxCreate", [&] { return PxComboBoxCreate(&frame, nullptr, nullptr, nullptr, 0, &view); },
+            disposeView },
+        { "PxTextViewCreate", [&] { return PxTextViewCreate(&frame, 0, 0, &view); }, disposeView },
+        { "PxSearchFieldCreate", [&] { return PxSearchFieldCreate(&frame, 0, nullptr, nullptr, &view); }, disposeView },
+        { "_PxKeywordEditorCreate", [&] { return _PxKeywordEditorCreate(&frame, 0, nullptr, &view); }, disposeView },
+        { "_PxMenuBarViewCreate", [&] { return _PxMenuBarViewCreate(&frame, nullptr, &view); }, disposeView },
+    };
+    for (const Factory& factory : factories) {
+        OSStatus status = memFullErr;
+        for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
+            status = FailingAllocations::During(allowed, factory.make);
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << factory.name << " after " << allowed << " allocations";
+            }
+        }
+        EXPECT_EQ(status, noErr) << factory.name;
+        factory.undo();
+    }
 }
 
 namespace {

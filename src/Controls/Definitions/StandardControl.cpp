@@ -32,7 +32,7 @@ OSStatus ControlBuilder::Create(KyStringRef inClassID, ControlRef* outControl)
     PX_PROPAGATE(fStatus);
     PX_REQUIRE(outControl != NULL, nullptr, paramErr);
     PxObjectRef object = nullptr;
-    PX_PROPAGATE(PxObjectCreate(inClassID, fEvent, &object));
+    PX_PROPAGATE(CreateObjectOfOwnClass(inClassID, fEvent, &object));
     *outControl = reinterpret_cast<ControlRef>(object);
     SetControlVisibility(*outControl, true, false);
     return noErr;

@@ -8,6 +8,7 @@
 #include "Events/EventParameters.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "TBObjects/PxObjectInternal.h"
 
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
@@ -107,11 +108,7 @@ try {
     PX_TRY_AS(CreateControlConstructEvent(CreateRootIfNotComposited(inWindow), inBounds, nullptr, event.Out()),
         "result == 0 ", "CantCreateEvent");
     PX_VERIFY(SetParam(event, kEventParamDataBrowserViewStyle, typeUInt32, inStyle));
-    // The class's identifier is made at its first use, which memory may be short for.
-    const KyStringRef classID = TBrowser::GetClassID();
-    if (classID == nullptr)
-        return memFullErr;
-    return PxObjectCreate(classID, event, reinterpret_cast<PxObjectRef*>(outControl));
+    return CreateObjectOfOwnClass(TBrowser::GetClassID(), event, reinterpret_cast<PxObjectRef*>(outControl));
 }
 PX_CATCH(memFullErr)
 

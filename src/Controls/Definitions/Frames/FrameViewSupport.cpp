@@ -34,7 +34,7 @@ OSStatus CreateFrameView(KyStringRef inClassID, ControlRef* outControl, const st
     if (inPrepare)
         inPrepare(event);
     PxObjectRef object = nullptr;
-    PX_PROPAGATE(PxObjectCreate(inClassID, event, &object));
+    PX_PROPAGATE(CreateObjectOfOwnClass(inClassID, event, &object));
     *outControl = reinterpret_cast<ControlRef>(object);
     return noErr;
 }

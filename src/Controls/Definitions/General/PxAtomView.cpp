@@ -203,7 +203,7 @@ try {
     PX_TRY(CreateControlConstructEvent(nullptr, &none, nullptr, event.Out()), "CantCreateConstructEvent");
     if (inData != nullptr)
         PX_PROPAGATE(SetParam(event, kEventParamAtomData, typeKyDictionaryRef, inData));
-    return PxObjectCreate(PxAtomView::GetClassID(), event, reinterpret_cast<PxObjectRef*>(outView));
+    return CreateObjectOfOwnClass(PxAtomView::GetClassID(), event, reinterpret_cast<PxObjectRef*>(outView));
 }
 PX_CATCH(memFullErr)
 

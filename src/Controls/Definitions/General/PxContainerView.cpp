@@ -41,7 +41,7 @@ try {
     Ref<EventRef> event;
     PX_PROPAGATE(CreateControlConstructEvent(nullptr, inBounds, nullptr, event.Out()));
     PxObjectRef object = nullptr;
-    const OSStatus status = PxObjectCreate(PxContainerView::GetClassID(), event, &object);
+    const OSStatus status = CreateObjectOfOwnClass(PxContainerView::GetClassID(), event, &object);
     *outView = reinterpret_cast<ControlRef>(object);
     return status;
 }

@@ -119,7 +119,7 @@ OSStatus PxImageView::Create(DwImageRef inImage, ControlRef* outView)
     if (inImage != nullptr)
         PX_PROPAGATE(SetParam(event, kEventParamDwImageRef, inImage));
     PxObjectRef object = nullptr;
-    const OSStatus status = PxObjectCreate(GetClassID(), event, &object);
+    const OSStatus status = CreateObjectOfOwnClass(GetClassID(), event, &object);
     if (status == noErr)
         *outView = reinterpret_cast<ControlRef>(object);
     return status;

@@ -180,7 +180,7 @@ OSStatus PxScrollView::Create(OptionBits inOptions, ControlRef* outView)
     PX_PROPAGATE(CreateControlConstructEvent(nullptr, &none, nullptr, event.Out()));
     PX_PROPAGATE(SetParam(event, kEventParamAttributes, typeUInt32, UInt32 { inOptions }));
     PxObjectRef object = nullptr;
-    const OSStatus status = PxObjectCreate(GetClassID(), event, &object);
+    const OSStatus status = CreateObjectOfOwnClass(GetClassID(), event, &object);
     if (status == noErr)
         *outView = reinterpret_cast<ControlRef>(object);
     return status;

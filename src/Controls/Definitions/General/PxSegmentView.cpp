@@ -104,7 +104,7 @@ OSStatus PxSegmentView::Create(const PxRect* inBounds, ControlRef* outView)
     Ref<EventRef> event;
     PX_TRY_AS(
         CreateControlConstructEvent(nullptr, &bounds, nullptr, event.Out()), "err == 0 ", "CantCreateConstructEvent");
-    return PxObjectCreate(GetClassID(), event, reinterpret_cast<PxObjectRef*>(outView));
+    return CreateObjectOfOwnClass(GetClassID(), event, reinterpret_cast<PxObjectRef*>(outView));
 }
 
 PxSegmentView::SegmentEntry& PxSegmentView::Entry(UInt32 inIndex)

@@ -250,7 +250,7 @@ OSStatus CreatePane(ControlRef inParent, const Rect* inBounds, UInt32 inFeatures
     Ref<EventRef> event;
     PX_PROPAGATE(CreateControlConstructEvent(inParent, inBounds, nullptr, event.Out()));
     PX_PROPAGATE(SetParam(event, kEventParamControlFeatures, inFeatures));
-    PX_PROPAGATE(PxObjectCreate(PxUserPane::GetClassID(), event, reinterpret_cast<PxObjectRef*>(outControl)));
+    PX_PROPAGATE(CreateObjectOfOwnClass(PxUserPane::GetClassID(), event, reinterpret_cast<PxObjectRef*>(outControl)));
     SetControlVisibility(*outControl, true, false);
     return noErr;
 }

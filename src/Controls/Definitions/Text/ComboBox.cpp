@@ -576,7 +576,7 @@ try {
         PX_VERIFY(SetParam(event, kEventParamComboBoxList, typeKyArrayRef, inList));
     PX_VERIFY(SetParam(event, kEventParamOptionBits, typeUInt32, UInt32 { inAttributes }));
     PxObjectRef object = nullptr;
-    const OSStatus status = PxObjectCreate(PxComboBox::GetClassID(), event, &object);
+    const OSStatus status = CreateObjectOfOwnClass(PxComboBox::GetClassID(), event, &object);
     if (status == noErr)
         *outComboBox = reinterpret_cast<PxViewRef>(object);
     return status;

@@ -200,8 +200,8 @@ void PxComboBox::SetupAccessibilityForDisclosureList(WindowRef inListWindow)
 {
     if (fAdapter != nullptr)
         return;
-    PX_REQUIRE(
-        PxObjectCreate(TComboBoxMenuAccessibility::GetClassID(), nullptr, &fAdapter) == noErr, "CantCreateAdapter");
+    PX_REQUIRE(CreateObjectOfOwnClass(TComboBoxMenuAccessibility::GetClassID(), nullptr, &fAdapter) == noErr,
+        "CantCreateAdapter");
     auto* const adapter = FindObject<TComboBoxMenuAccessibility>(fAdapter);
     PX_REQUIRE(adapter != nullptr, "CantCreateAdapter");
     adapter->SetComboBox(this, inListWindow);

@@ -504,7 +504,7 @@ try {
         PxRectToSkRect(inBounds, &bounds);
     Ref<EventRef> event;
     PX_TRY(CreateControlConstructEvent(nullptr, &bounds, nullptr, event.Out()), "CantCreateConstructEvent");
-    return PxObjectCreate(PxKeywordEditor::GetClassID(), event, reinterpret_cast<PxObjectRef*>(outView));
+    return CreateObjectOfOwnClass(PxKeywordEditor::GetClassID(), event, reinterpret_cast<PxObjectRef*>(outView));
 }
 PX_CATCH(memFullErr)
 

@@ -533,7 +533,7 @@ try {
     if (inDescriptiveText != nullptr)
         PX_VERIFY(SetParam(event, kEventParamSearchDescription, typeKyStringRef, inDescriptiveText));
     PxObjectRef object = nullptr;
-    const OSStatus status = PxObjectCreate(PxSearchField::GetClassID(), event, &object);
+    const OSStatus status = CreateObjectOfOwnClass(PxSearchField::GetClassID(), event, &object);
     if (status == noErr)
         *outSearchField = reinterpret_cast<PxViewRef>(object);
     return status;

@@ -763,7 +763,8 @@ bool PxDualIconTextView::GetOptimalSizeSelf(PxSize* outSize, float* outBaseline)
 PxObjectRef PxDualIconTextView::GetTextAXObject()
 {
     if (fAccessibility == nullptr) {
-        PX_REQUIRE(PxObjectCreate(TDualIconTextViewAccessibility::GetClassID(), nullptr, &fAccessibility) == noErr,
+        PX_REQUIRE(
+            CreateObjectOfOwnClass(TDualIconTextViewAccessibility::GetClassID(), nullptr, &fAccessibility) == noErr,
             "CantCreateAdapter", PxObjectRef {});
         auto* const adapter = FindObject<TDualIconTextViewAccessibility>(fAccessibility);
         PX_REQUIRE(adapter != nullptr, "CantCreateAdapter", PxObjectRef {});

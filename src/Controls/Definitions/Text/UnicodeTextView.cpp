@@ -653,7 +653,7 @@ try {
     PX_VERIFY(SetParam(event, kEventParamOptionBits, typeUInt32, UInt32 { inOptions }));
     PX_VERIFY(SetParam(event, kEventParamRUVFrameOptions, typeUInt32, UInt32 { inFrameOptions }));
     PxObjectRef object = nullptr;
-    const OSStatus status = PxObjectCreate(PxTextView::GetClassID(), event, &object);
+    const OSStatus status = CreateObjectOfOwnClass(PxTextView::GetClassID(), event, &object);
     if (status == noErr)
         *outTextView = reinterpret_cast<PxViewRef>(object);
     return status;

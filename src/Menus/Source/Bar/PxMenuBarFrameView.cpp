@@ -75,5 +75,5 @@ PX_BUILT_IN_CLASS(_PxMenuBarFrameViewRegisterClass, PxMenuBarFrameView)
 
 OSStatus CreateMenuBarFrameView(ControlRef* outView)
 {
-    return PxObjectCreate(PxMenuBarFrameView::GetClassID(), nullptr, reinterpret_cast<PxObjectRef*>(outView));
+    return CreateObjectOfOwnClass(PxMenuBarFrameView::GetClassID(), nullptr, reinterpret_cast<PxObjectRef*>(outView));
 }

@@ -141,7 +141,7 @@ OSStatus PxMenuBarView::Create(const PxRect* inBounds, MenuRef inRootMenu, PxVie
         "exception_CreateMenuBarView_CouldntCreateInitEvent");
     if (inRootMenu != nullptr)
         SetParam(event, kEventParamMenuRef, inRootMenu);
-    return PxObjectCreate(GetClassID(), event, reinterpret_cast<PxObjectRef*>(outView));
+    return CreateObjectOfOwnClass(GetClassID(), event, reinterpret_cast<PxObjectRef*>(outView));
 }
 
 PxMenuBarView::PxMenuBarView(PxObjectRef inRef)

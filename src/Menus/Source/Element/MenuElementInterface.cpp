@@ -147,7 +147,7 @@ OSStatus _MenuElementCreate(KyAllocatorRef inAllocator, KyStringRef inIdentifier
     Ref<EventRef> event;
     MenuElement::GetInitEvent(inAllocator, inIdentifier, inCallbacks, event.Out());
     PX_REQUIRE(event != nullptr, "exception_MenuElementCreate_CouldntGetEvent", memFullErr);
-    return PxObjectCreate(MenuElement::GetClassID(), event, outElement);
+    return CreateObjectOfOwnClass(MenuElement::GetClassID(), event, outElement);
 }
 
 OSStatus _MenuElementGetStdCallbacks(KyIndex inVersion, MenuElementCallBacks* outCallbacks)

@@ -193,7 +193,8 @@ OSStatus CreateMenuData(const MenuDefSpec* inDefSpec, MenuID inMenuID, ConstStr2
         SetParam(event, kEventParamMenuSuppressInit, true);
     SetParam(event, kEventParamMenuInitDefinition, typeMenuDefSpec, inDefSpec != nullptr ? *inDefSpec : standard);
     PxObjectRef object = nullptr;
-    PX_TRY(PxObjectCreate(MenuData::GetClassID(), event, &object), "exception_CreateMenuObject_CouldntCreatePxObject");
+    PX_TRY(CreateObjectOfOwnClass(MenuData::GetClassID(), event, &object),
+        "exception_CreateMenuObject_CouldntCreatePxObject");
     *outMenu = GetMenuData(reinterpret_cast<MenuRef>(object));
     return noErr;
 }

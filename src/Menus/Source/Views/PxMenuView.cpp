@@ -218,7 +218,7 @@ OSStatus PxMenuView::SimulateHitSelf(ControlPartCode inPart, UInt32, ControlPart
 
 OSStatus PxMenuView::CreateFrameViewSelf(EventRef inInitEvent, PxViewRef* outView)
 {
-    return PxObjectCreate(PxMenuWindowView::GetClassID(), inInitEvent, reinterpret_cast<PxObjectRef*>(outView));
+    return CreateObjectOfOwnClass(PxMenuWindowView::GetClassID(), inInitEvent, reinterpret_cast<PxObjectRef*>(outView));
 }
 
 OSStatus PxMenuView::GetFrameBoundsSelf(
