@@ -1036,6 +1036,24 @@ TEST_F(ExhaustedMemoryTest, AFifthSelectionThatCannotBeKeptLeavesTheItemUnselect
     DisposeControl(browser);
 }
 
+TEST_F(ExhaustedMemoryTest, ItemsAddedToAContainerThatCannotBeOpenedAnswerMemFullErr)
+{
+    const DataBrowserItemID added[] = { 7, 8 };
+    for (const DataBrowserViewStyle style : { kDataBrowserListView, kDataBrowserColumnView }) {
+        OSStatus status = memFullErr;
+        for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
+            const ControlRef browser = NewBrowserOfContainers(fWindow, style);
+            status = FailingAllocations::During(
+                allowed, [&] { return AddDataBrowserItems(browser, 2, 2, added, kDataBrowserNoProperty); });
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << style << " after " << allowed << " allocations";
+            }
+            DisposeControl(browser);
+        }
+        EXPECT_EQ(status, noErr) << style;
+    }
+}
+
 namespace {
 
 /// A list browser that holds the items 1 to 4.

@@ -647,8 +647,9 @@ OSStatus TColumnData::AddItems(
 {
     TContainer* container = GetContainer(inContainerID, false, false);
     if (container == nullptr) {
-        if (OpenContainer(inContainerID) == errDataBrowserItemNotFound)
-            return errDataBrowserItemNotFound;
+        if (const OSStatus opened = OpenContainer(inContainerID);
+            opened == errDataBrowserItemNotFound || opened == memFullErr)
+            return opened;
         container = GetContainer(inContainerID, true, true);
         if (container == nullptr)
             return errDataBrowserPropertyNotSupported;

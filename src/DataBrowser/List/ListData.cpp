@@ -633,9 +633,13 @@ OSStatus TListData::AddItems(
         TContainer::ListItemRef ref = FindItem(inContainerID, true);
         if (!ref.Valid())
             return errDataBrowserItemNotFound;
-        OpenContainer(ref, false);
-        if (ExpandingContainers())
-            OpenContainer(ref, false);
+        // A refusal is answered below, as a container that is still not open; memory that ran out is the call's own
+        // failure.
+        OSStatus opened = OpenContainer(ref, false);
+        if (opened != memFullErr && ExpandingContainers())
+            opened = OpenContainer(ref, false);
+        if (opened == memFullErr)
+            return opened;
         container = ListContainer(inContainerID, true);
         if (container == nullptr)
             return errDataBrowserPropertyNotSupported;
