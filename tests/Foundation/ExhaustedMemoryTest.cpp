@@ -1138,6 +1138,78 @@ TEST_F(ExhaustedMemoryTest, AnAdditionThatRunsOutOfMemoryLeavesTheItemsThatWereT
 
 namespace {
 
+int gOpenedHeard = 0, gClosedHeard = 0, gDeselectedHeard = 0;
+
+/// A client of the language of the library, which keeps a record as it hears of an opened container: a record that
+/// cannot be kept lets its std::bad_alloc out.
+void KeepsARecordOfWhatOpens(ControlRef, DataBrowserItemID, DataBrowserItemNotification inMessage, void*)
+{
+    switch (inMessage) {
+    case kContainerOpenedNotification: {
+        ++gOpenedHeard;
+        const std::vector<DataBrowserItemID> record(1);
+        static_cast<void>(record);
+        break;
+    }
+    case kContainerClosedNotification: ++gClosedHeard; break;
+    case kItemDeselectedNotification: ++gDeselectedHeard; break;
+    default: break;
+    }
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, AClientToldOfAContainerThatCouldNotOpenIsToldThatItClosed)
+{
+    for (const DataBrowserViewStyle style : { kDataBrowserListView, kDataBrowserColumnView }) {
+        OSStatus status = memFullErr;
+        for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
+            const ControlRef browser = NewBrowserOfContainers(fWindow, style);
+            DataBrowserCallbacks callbacks {};
+            InitDataBrowserCallbacks(&callbacks);
+            callbacks.u.v1.itemDataCallback = &EveryItemIsAContainer;
+            callbacks.u.v1.itemNotificationCallback = &KeepsARecordOfWhatOpens;
+            ASSERT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+            gOpenedHeard = gClosedHeard = 0;
+            status = FailingAllocations::During(allowed, [&] { return OpenDataBrowserContainer(browser, 2); });
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << style << " after " << allowed << " allocations";
+                EXPECT_EQ(gClosedHeard, gOpenedHeard) << style << " after " << allowed << " allocations";
+                EXPECT_EQ(StateOf(browser, 2), 0u) << style << " after " << allowed << " allocations";
+            }
+            DisposeControl(browser);
+        }
+        EXPECT_EQ(status, noErr) << style;
+    }
+}
+
+TEST_F(ExhaustedMemoryTest, AColumnThatCannotBeOpenedLeavesTheSelectionOfTheColumnBefore)
+{
+    const DataBrowserItemID selected[] = { 1, 3 };
+    OSStatus status = memFullErr;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
+        const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserColumnView, 3);
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemDataCallback = &EveryItemIsAContainer;
+        callbacks.u.v1.itemNotificationCallback = &KeepsARecordOfWhatOpens;
+        ASSERT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+        ASSERT_EQ(SetDataBrowserSelectedItems(browser, 2, selected, kDataBrowserItemsAssign), noErr);
+        const std::string before = CountedAndListed(browser, kBrowserItemIsSelected);
+        gDeselectedHeard = 0;
+        status = FailingAllocations::During(allowed, [&] { return OpenDataBrowserContainer(browser, 2); });
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << allowed;
+            EXPECT_EQ(CountedAndListed(browser, kBrowserItemIsSelected), before) << allowed;
+            EXPECT_EQ(gDeselectedHeard, 0) << allowed;
+        }
+        DisposeControl(browser);
+    }
+    EXPECT_EQ(status, noErr);
+}
+
+namespace {
+
 int gProbes = 0;
 
 OSStatus CountsProbes(EventHandlerCallRef, EventRef, void*)

@@ -318,18 +318,20 @@ OSStatus TColumnData::AddToPath(TContainer::ListItemRef& inItemRef)
         column.reset(NewColumn(PathLength(), *made));
         // The tree deletes a container that it cannot register.
         PX_PROPAGATE(AddContainer(containerID, made.release()));
-        opening = Opening::kRegistered;
-        client.ContainerIsOpened(containerID);
+        // Told before the call: a client that lets a failure out of it has heard of the opening.
         opening = Opening::kTold;
+        client.ContainerIsOpened(containerID);
         column->SynchronizeRowDetailsWithContainer();
     }
     fTarget = container->ID();
     previous.HilitedItem() = inItemRef;
-    previous.ColumnContainer().SelectAll(kTurnOff, client, true);
     previous.ScrollToRow(inItemRef.ItemIndex(), false);
     fColumnArray.AppendValue(column.get());
     static_cast<void>(column.release());
     undo.Dismiss();
+    // Only once the column is in the path, which nothing can undo any more: the client hears of no deselection
+    // for a column that did not open. What memory does not suffice to deselect stays selected.
+    CallGuarded("AddToPath", [&] { previous.ColumnContainer().SelectAll(kTurnOff, client, true); });
     PX_CHECK(LastContainer().ID() == Target());
     return noErr;
 }

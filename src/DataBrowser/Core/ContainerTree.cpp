@@ -2,6 +2,7 @@
 
 #include "DataBrowser/Core/ContainerTree.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
@@ -322,22 +323,40 @@ OSStatus TContainerTree::OpenChildContainer(TContainer::ListItemRef& inItemRef, 
         return noErr;
     }
     const bool alreadyDisclosed = inItemRef.ItemDisclosed();
-    // Memory that runs out before the client hears of the container leaves the item as it was: closed, with no
-    // container. A container that the client began to fill stays open.
+    bool told = false;
+    // Memory that runs out leaves the item as it was: closed, with no container, and a client that heard of the
+    // opening hears of the closing. A container that the client began to fill stays open.
     ScopeExit undo([&] {
         if (TContainer* open = GetContainer(containerID, false, false);
             open != nullptr && open->NumItems(kBrowserItemAnyState) == 0)
-            RemoveContainer(containerID);
+            RemoveToldContainer(containerID, told, inClient);
         if (!alreadyDisclosed && GetContainer(containerID, false, false) == nullptr)
             inItemRef.ItemDisclosed(kTurnOff, inClient, true);
     });
     if (!alreadyDisclosed && !inItemRef.ItemDisclosed(kTurnOn, inClient, false))
         return errDataBrowserPropertyNotSupported;
     PX_PROPAGATE(AddContainer(containerID, CreateContainer(inItemRef)));
-    if (!alreadyDisclosed)
+    if (!alreadyDisclosed) {
+        // Told before the call: a client that lets a failure out of it has heard of the opening.
+        told = true;
         inClient.ContainerIsOpened(containerID);
+    }
     undo.Dismiss();
     return noErr;
+}
+
+void TContainerTree::RemoveToldContainer(BrowserItemID inContainerID, bool inTold, const IClientProxy& inClient)
+{
+    const bool closed = inTold
+        && CallGuarded(
+            "OpenChildContainer",
+            [&] {
+                CloseContainerTree(inContainerID, inClient, nullptr);
+                return true;
+            },
+            false);
+    if (!closed)
+        RemoveContainer(inContainerID);
 }
 
 UInt32 TContainerTree::CloseChildContainer(

@@ -86,6 +86,9 @@ protected:
     std::map<BrowserItemID, TContainer*> fContainers;
 
 private:
+    /// Takes out a container that did not open after all; a client that was told of it hears that it closes.
+    void RemoveToldContainer(BrowserItemID inContainerID, bool inTold, const IClientProxy& inClient);
+
     /// The root joins the count when it is first read, since a derived model may make the root after the tree.
     mutable UInt32 fNumSelectedItems = 0;
     mutable bool fRootCounted = false;
