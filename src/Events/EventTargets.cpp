@@ -79,6 +79,7 @@ void EventTargetRec::Modified()
 {
     if (modificationCount < std::numeric_limits<UInt32>::max())
         ++modificationCount;
+    // Forgotten even once the count can go no higher: the handlers have changed all the same.
     answersGetNextTarget.reset();
 }
 

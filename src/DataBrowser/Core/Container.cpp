@@ -549,6 +549,7 @@ UInt32 TContainer::RemoveItems(bool inSortedByID, bool inMutableArray, UInt32 in
 
     std::vector<BrowserItemID> copy;
     BrowserItemID* list = const_cast<BrowserItemID*>(inItems);
+    // Copied even when it is sorted already: the walk below reorders the list, and the caller's may not change.
     if (!inMutableArray) {
         copy.assign(inItems, inItems + inItemsToRemove);
         list = copy.data();

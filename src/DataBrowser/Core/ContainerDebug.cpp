@@ -51,6 +51,7 @@ void TContainer::DebugDump(TContainer* inContainer, ItemRefArray* inFlattenedTre
         std::printf("%ld%s\t", static_cast<long>(i), (item.state & kItemFlaggedForRemovalBit) != 0 ? "*" : "");
         std::printf("%lx\t", static_cast<unsigned long>(item.ID));
         std::printf("%ld\t", static_cast<long>(item.index));
+        // A row index past the rows, as a broken container may hold, prints as missing rather than being read.
         if (inFlattenedTree != nullptr && item.index < inFlattenedTree->TrueNumElements())
             std::printf("%ld\t", static_cast<long>((*inFlattenedTree)[item.index]->GetStackIndex()));
         else
