@@ -341,14 +341,8 @@ bool RunsRightToLeft(RUVObject inObject)
 /// start and the end of the text; with the shift key they take the selection there.
 OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
 {
-    EventRef key = nullptr;
     UInt32 character = 0, modifiers = 0;
-    if (GetEventParameter(
-            inEvent, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof(key), nullptr, &key)
-            != noErr
-        || GetKeyboardEventKeyChar(key, &character) != noErr
-        || GetEventParameter(key, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers), nullptr, &modifiers)
-            != noErr)
+    if (!TypedKeyOf(inEvent, &character, &modifiers))
         return eventNotHandledErr;
     const bool toStart = character == kHomeCharCode;
     if (!toStart && character != kEndCharCode)

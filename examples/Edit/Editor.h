@@ -281,6 +281,8 @@ std::string FieldText(PxViewRef inField);
 void SetFieldText(PxViewRef inField, const std::string& inText);
 /// The command that a command event carries.
 UInt32 CommandOf(EventRef inEvent);
+/// The character and the modifiers of the key that a text-input event for a key carries; false when it carries none.
+bool TypedKeyOf(EventRef inEvent, UInt32* outCharacter, UInt32* outModifiers);
 
 /// The toolbar of every document window.
 PxToolbarRef EditorToolbar();

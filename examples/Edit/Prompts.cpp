@@ -3,6 +3,7 @@
 
 #include "Editor.h"
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 
@@ -133,6 +134,21 @@ struct SheetButtons {
     KyStringRef otherText;
 };
 
+/// The letter that, with the command key, presses a question's other button, Don't Save.
+constexpr UInt32 kOtherButtonLetter = 'd';
+
+OSStatus PressOtherButton(EventHandlerCallRef, EventRef inEvent, void* inSheet)
+{
+    UInt32 character = 0, modifiers = 0;
+    ControlRef other = nullptr;
+    if (!TypedKeyOf(inEvent, &character, &modifiers) || (modifiers & cmdKey) == 0
+        || UInt32(std::tolower(int(character))) != kOtherButtonLetter
+        || GetDialogItemAsControl(static_cast<DialogRef>(inSheet), kStdAlertOtherButton, &other) != noErr)
+        return eventNotHandledErr;
+    PxViewSimulateClick(other, kViewPartButton, 0, nullptr);
+    return noErr;
+}
+
 /// A standard sheet of the kind with the buttons given, whose answer the function hears.
 void AskInSheet(WindowRef inWindow, AlertType inKind, const std::string& inMessage, const std::string& inExplanation,
     const SheetButtons& inButtons, const std::function<void(SaveAnswer)>& inAnswer)
@@ -155,6 +171,10 @@ void AskInSheet(WindowRef inWindow, AlertType inKind, const std::string& inMessa
     auto* question = new SaveQuestion { inAnswer };
     static const EventTypeSpec kCommands[] = { { kEventClassCommand, kEventCommandProcess } };
     InstallEventHandler(GetWindowEventTarget(inWindow), AnswerSave, 1, kCommands, question, &question->handler);
+    if (inButtons.otherText != nullptr) {
+        static const EventTypeSpec kKeys[] = { { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent } };
+        InstallEventHandler(GetWindowEventTarget(GetDialogWindow(sheet)), PressOtherButton, 1, kKeys, sheet, nullptr);
+    }
     ShowSheetWindow(GetDialogWindow(sheet), inWindow);
 }
 

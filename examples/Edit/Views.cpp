@@ -90,3 +90,15 @@ UInt32 CommandOf(EventRef inEvent)
     GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
     return command.commandID;
 }
+
+bool TypedKeyOf(EventRef inEvent, UInt32* outCharacter, UInt32* outModifiers)
+{
+    EventRef key = nullptr;
+    return GetEventParameter(
+               inEvent, kEventParamTextInputSendKeyboardEvent, typeEventRef, nullptr, sizeof(key), nullptr, &key)
+        == noErr
+        && GetKeyboardEventKeyChar(key, outCharacter) == noErr
+        && GetEventParameter(
+               key, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(*outModifiers), nullptr, outModifiers)
+        == noErr;
+}

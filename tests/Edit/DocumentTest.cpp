@@ -731,6 +731,27 @@ TEST_F(DocumentTest, DontSaveClosesTheWindowAtOnceWithoutSlidingItsSheetAway)
     EXPECT_LT(closedAt - pressedAt, 0.15);
 }
 
+// Control-D is Command-D here, which answers Don't Save; D alone, or another command key, answers nothing.
+TEST_F(DocumentTest, CommandDInTheQuestionOfAChangedWindowAnswersDontSave)
+{
+    const std::string path = TestFolder() + "/asked.txt";
+    Set(u"as saved");
+    ASSERT_FALSE(fDocument->SaveTo(path).Failed());
+    Set(u"changed");
+    bool closed = false;
+    fDocument->Close([&](bool inClosed) { closed = inClosed; });
+    fDesk.Run();
+    ASSERT_NE(SheetOf(fDocument->Window()), nullptr) << "no question was asked";
+    fDesk.Key(kVirtualKeyD).Key(kVirtualKeyE, kDwSFlagCommand).Run();
+    EXPECT_NE(SheetOf(fDocument->Window()), nullptr) << "a key other than Command-D answered";
+    EXPECT_FALSE(closed);
+    fDesk.Key(kVirtualKeyD, kDwSFlagCommand).Run();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(Document::All().empty());
+    std::ifstream file(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "as saved");
+}
+
 TEST_F(DocumentTest, TextDraggedWithinAWindowMovesAndIntoAnotherCopies)
 {
     Set(u"alpha beta gamma");
