@@ -13,6 +13,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -392,6 +393,43 @@ TEST_F(X11HostTest, WithoutTheKeyboardExtensionANewKeymapIsReadBeforeTheKeysThat
         return !records.empty();
     })) << "the key was not read";
     EXPECT_EQ(records[0].data.key.keyCode, kVirtualKeyA);
+}
+
+}
+
+namespace {
+
+/// The turns on a processor that the threads of this process have, as the kernel tells them.
+std::vector<long> TurnsOfThreads()
+{
+    std::vector<long> turns;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream sched(thread.path() / "sched");
+        for (std::string line; std::getline(sched, line);) {
+            if (line.starts_with("se.slice"))
+                turns.push_back(std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10));
+        }
+    }
+    return turns;
+}
+
+// A program that types through a spare key binds it for a few milliseconds only, and the reader must ask what it
+// means in that time: on a busy machine a thread waits for the turn of the one that runs before it, so the reader
+// asks for turns shorter than every other thread's.
+TEST_F(X11HostTest, TheKeyReaderHasShorterTurnsThanTheOtherThreadsSoThatItWakesBeforeABindingIsGone)
+{
+    if (RanInFreshProcess())
+        return;
+    if (TurnsOfThreads().empty())
+        GTEST_SKIP() << "the kernel does not tell the threads' turns";
+    const std::vector<long> before = TurnsOfThreads();
+    StartXServer();
+    ShowScene();
+    DwSSynchronizeDisplay();
+    const std::vector<long> turns = TurnsOfThreads();
+    const long longest = *std::ranges::max_element(before);
+    EXPECT_EQ(std::ranges::count_if(turns, [&](long inTurn) { return inTurn < longest; }), 1)
+        << "no thread, or more than the reader, has short turns";
 }
 
 }

@@ -14,12 +14,16 @@
 
 #include "WindowServer/X11/Xkb.h"
 #include <bit>
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <deque>
 #include <malloc.h>
 #include <mutex>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -88,6 +92,36 @@ struct TakenEvent {
     /// The document of a layout that differs from the one announced before.
     std::optional<std::string> document;
 };
+
+/// How long a turn on a processor the reader asks for. A program that binds a key for a moment unbinds it some
+/// milliseconds later, and the reader must have asked what the key means by then; a thread that wakes on a busy
+/// processor may otherwise wait for the whole turn of the one that runs there, a few milliseconds each.
+constexpr auto kReaderTurn = std::chrono::microseconds(200);
+
+/// Asks the scheduler to give the calling thread short turns, so that it runs soon after it wakes; it keeps its
+/// priority. Where the kernel has no such turns, the thread keeps the usual ones.
+void AskForShortTurns(std::chrono::nanoseconds inTurn)
+{
+    // The kernel's record of how a thread is scheduled, which the C library does not declare.
+    struct SchedulingAttributes {
+        uint32_t size;
+        uint32_t policy;
+        uint64_t flags;
+        int32_t nice;
+        uint32_t priority;
+        uint64_t runtime;
+        uint64_t deadline;
+        uint64_t period;
+    };
+    const auto self = static_cast<id_t>(syscall(SYS_gettid));
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, self);
+    if (errno != 0)
+        return;
+    const SchedulingAttributes attributes { sizeof(SchedulingAttributes), SCHED_OTHER, 0, nice, 0,
+        static_cast<uint64_t>(inTurn.count()), 0, 0 };
+    syscall(SYS_sched_setattr, 0, &attributes, 0);
+}
 
 /// Starts a thread that takes none of the process's signals and runs until the process ends.
 void StartThread(std::function<void()> inBody)
@@ -299,6 +333,7 @@ void XHost::Stage(const Region& inChanged)
 // a burst of bindings is read in one round trip rather than one after another.
 void XHost::ReadInput()
 {
+    AskForShortTurns(kReaderTurn);
     std::deque<Owned<xcb_generic_event_t*, std::free>> read;
     while (!read.empty() || Keep(read, xcb_wait_for_event(fConnection))) {
         while (Keep(read, xcb_poll_for_event(fConnection))) { }
