@@ -481,6 +481,29 @@ void Analysis::Find(const Chunk& inChunk, Flag inFlag) const
         Units(), inChunk.start, inChunk.end, inFlag == kWordBoundary ? UBRK_WORD : UBRK_LINE, inFlag, inChunk.flags);
 }
 
+bool Analysis::IsWordBoundary(UInt32 inOffset) const
+{
+    // A chunk's end belongs to the next chunk, as it does for the chunks kept; the paragraph's end to the last.
+    const UInt32 wordsEnd = fWordsStart + UInt32(fWords.size()) - 1;
+    if (!fWords.empty() && inOffset >= fWordsStart && (inOffset < wordsEnd || wordsEnd == fLength))
+        return (fWords[inOffset - fWordsStart] & kWordBoundary) != 0;
+    const size_t index = ChunkIndexAt(inOffset);
+    const UInt32 start = fChunkStarts[index];
+    if (const auto kept = std::ranges::find(fKept, start, &Chunk::start); kept != fKept.end()) {
+        const Chunk& chunk = **kept;
+        if ((chunk.foundOnAsking & kWordBoundary) == 0)
+            Find(chunk, kWordBoundary);
+        return (chunk.flags[inOffset - start] & kWordBoundary) != 0;
+    }
+    if (fWords.empty() || fWordsStart != start) {
+        const UInt32 end = index + 1 < fChunkStarts.size() ? fChunkStarts[index + 1] : fLength;
+        fWords.assign(end - start + 1, 0);
+        MarkBoundaries(Units(), start, end, UBRK_WORD, kWordBoundary, fWords);
+        fWordsStart = start;
+    }
+    return (fWords[inOffset - start] & kWordBoundary) != 0;
+}
+
 double Analysis::Width(UInt32 inStart, UInt32 inEnd) const
 {
     double width = 0;

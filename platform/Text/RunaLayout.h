@@ -121,6 +121,8 @@ public:
     /// The end is every kind of boundary.
     bool Is(UInt32 inOffset, Flag inFlag) const
     {
+        if (inFlag == kWordBoundary)
+            return IsWordBoundary(inOffset);
         const Chunk& chunk = ChunkAt(inOffset);
         if ((inFlag & (kWordBoundary | kLineBreak)) != 0 && (chunk.foundOnAsking & inFlag) == 0)
             Find(chunk, inFlag);
@@ -172,6 +174,8 @@ private:
     std::shared_ptr<const Chunk> MakeChunk(UInt32 inStart, UInt32 inEnd) const;
     /// Marks the word boundaries or the line breaks of a chunk.
     void Find(const Chunk& inChunk, Flag inFlag) const;
+    /// Word boundaries come from the text alone: a chunk that is not kept is not made for them.
+    bool IsWordBoundary(UInt32 inOffset) const;
     void FindLevels(bool inIsDirectionSet, bool inSetsRightToLeft);
     UInt8 LevelAt(UInt32 inOffset) const { return fLevels.empty() ? 0 : fLevels[inOffset]; }
     UInt8 BaseLevelAt(UInt32 inOffset) const;
@@ -209,6 +213,10 @@ private:
     /// The chunks used last, the latest first.
     mutable std::vector<std::shared_ptr<const Chunk>> fKept;
     mutable const Chunk* fLast = nullptr;
+    /// The word boundaries of the chunk that begins at the start, for a chunk that is not kept: a text stepped through
+    /// word by word, as spell checking steps through it, is not shaped for that.
+    mutable UInt32 fWordsStart = 0;
+    mutable std::vector<UInt8> fWords;
 };
 
 }

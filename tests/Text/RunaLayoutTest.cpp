@@ -1043,6 +1043,39 @@ TEST(RunaLayoutTest, ALineLongerThanTheAnalysisKeepsIsShapedOnceToBreakItAndOnce
     EXPECT_LE(gShapedUnits.load(), 2 * kLength);
 }
 
+// Spell checking steps through a whole text word by word: the words come from the text alone, and nothing is
+// shaped for them.
+TEST(RunaLayoutTest, StepsByWordShapeNothingAndStopWhereTheyStopInAShapedText)
+{
+    // Words of several scripts, punctuation and numbers, over more stretches of analysis than a layout keeps.
+    std::u16string text;
+    while (text.size() < 40'000)
+        text += u"Hello, wörld; 3.14 don't Ωμέγα  שלום x-ray. ";
+    const Paragraph paragraph(text);
+    const auto steps = [&](bool inForward) {
+        std::vector<UniCharArrayOffset> stops;
+        UniCharArrayOffset offset = inForward ? 0 : UniCharArrayOffset(text.size());
+        for (;;) {
+            UniCharArrayOffset next = offset;
+            const OSStatus status = inForward
+                ? RunaNextCursorPosition(paragraph.layout, offset, kRunaByWord, &next)
+                : RunaPreviousCursorPosition(paragraph.layout, offset, kRunaByWord, &next);
+            if (status != noErr || next == offset)
+                return stops;
+            stops.push_back(offset = next);
+        }
+    };
+    gShapedUnits = 0;
+    const auto forward = steps(true), backward = steps(false);
+    EXPECT_EQ(gShapedUnits.load(), 0U) << "a step by word shaped the text";
+    ASSERT_GT(forward.size(), text.size() / 10);
+
+    // Once every stretch has been shaped, as drawing and measuring shape it, the steps stop at the same places.
+    EXPECT_GT(paragraph.Width(0, text.size()), 0.0f);
+    EXPECT_EQ(steps(true), forward);
+    EXPECT_EQ(steps(false), backward);
+}
+
 TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphIsSetAsThatLineAlone)
 {
     // Kerned pairs, ligatures, digits, punctuation and double spaces.
