@@ -207,16 +207,27 @@ SInt32 CLongTagArray::Search(SInt32 val, SInt32* foundVal) const
     return result;
 }
 
+bool CLongTagArray::IsFirstBigger(SInt32 inIndex, SInt32 inValue) const
+{
+    // Keys ascend: with a smaller key before it and a bigger one at it, no key equals the value.
+    return inIndex >= 0 && inIndex < CountElements() && KeyAt(inIndex) > inValue
+        && (inIndex == 0 || KeyAt(inIndex - 1) < inValue);
+}
+
 SInt32 CLongTagArray::SearchBigger(SInt32 val) const
 {
     const SInt32 count = CountElements();
     if (count == 0)
         return -1;
+    for (const SInt32 guess : { fLastBigger, fLastBigger + 1 }) {
+        if (IsFirstBigger(guess, val))
+            return fLastBigger = guess;
+    }
     SInt32 found = 0;
-    const SInt32 index = Search(val, &found);
+    SInt32 index = Search(val, &found);
     if (index >= count)
-        return count - 1;
-    if (found <= val && index < count - 1)
-        return index + 1;
-    return index;
+        index = count - 1;
+    else if (found <= val && index < count - 1)
+        ++index;
+    return fLastBigger = index;
 }

@@ -69,4 +69,12 @@ public:
 
 protected:
     SInt32 KeyAt(SInt32 inIndex) const { return ElementKey(GetElementPtr(inIndex)); }
+
+private:
+    /// Whether the element is the first whose key is greater than the value, as SearchBigger finds it.
+    bool IsFirstBigger(SInt32 inIndex, SInt32 inValue) const;
+
+    /// The index that SearchBigger found last. A text is mostly read in order, so the next value asked for lies at
+    /// it or just after it; it is only a guess, tried before searching.
+    mutable SInt32 fLastBigger = 0;
 };
