@@ -10,6 +10,7 @@
 #include <Platform/KyBase.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -30,6 +31,17 @@ Registry& Layouts()
     static Immortal<Registry> sRegistry;
     return *sRegistry;
 }
+
+/// How many layouts have gone, counted under the registry's lock.
+std::atomic<UInt64> gDisposals = 0;
+
+/// The layout that the thread found last, and how many layouts had gone then: a text engine asks about one layout
+/// many times in a row, and it stands as long as no layout has gone since.
+struct FoundLayout {
+    RunaTextLayout layout = nullptr;
+    UInt64 disposals = 0;
+};
+thread_local FoundLayout tFound;
 
 /// What a layout must work out again when a control changes.
 enum class Redo {
@@ -422,8 +434,13 @@ namespace Text {
 
 bool IsLayout(RunaTextLayout inLayout)
 {
+    if (inLayout != nullptr && inLayout == tFound.layout && tFound.disposals == gDisposals.load())
+        return true;
     const std::lock_guard lock(Layouts().mutex);
-    return inLayout != nullptr && Layouts().layouts.contains(inLayout);
+    if (inLayout == nullptr || !Layouts().layouts.contains(inLayout))
+        return false;
+    tFound = { inLayout, gDisposals.load() };
+    return true;
 }
 
 RunaTab NextTabStop(const std::vector<RunaTab>& inTabs, float inX)
@@ -460,6 +477,7 @@ try {
         const std::lock_guard lock(Layouts().mutex);
         if (iTextLayout == nullptr || Layouts().layouts.erase(iTextLayout) == 0)
             return kRunaInvalidTextLayoutErr;
+        ++gDisposals;
     }
     delete iTextLayout;
     return noErr;

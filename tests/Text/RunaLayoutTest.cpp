@@ -1189,7 +1189,12 @@ TEST(RunaLayoutTest, ADisposedLayoutIsRefusedAmongManyThatAreServed)
         EXPECT_EQ(RunaOffsetToPosition(layout, 0, true, &caret, nullptr, nullptr), kRunaInvalidTextLayoutErr);
         EXPECT_EQ(RunaDisposeTextLayout(layout), kRunaInvalidTextLayoutErr);
     }
-    for (int index = 1; index < kLayouts; index += 2) {
+    // The layout served last is refused once it has gone.
+    const RunaTextLayout last = paragraphs[1].layout.Leak();
+    EXPECT_EQ(RunaOffsetToPosition(last, 0, true, &caret, nullptr, nullptr), noErr);
+    EXPECT_EQ(RunaDisposeTextLayout(last), noErr);
+    EXPECT_EQ(RunaOffsetToPosition(last, 0, true, &caret, nullptr, nullptr), kRunaInvalidTextLayoutErr);
+    for (int index = 3; index < kLayouts; index += 2) {
         EXPECT_EQ(RunaOffsetToPosition(paragraphs[size_t(index)].layout, 0, true, &caret, nullptr, nullptr), noErr)
             << index;
     }
