@@ -21,13 +21,12 @@ void CRanges::FreeData(Boolean inCompact)
         Compact();
 }
 
-SInt32 CRanges::GetRangeEnd(SInt32 rangeIndex) const
+SInt32 CRanges::EndOutside(SInt32 rangeIndex) const
 {
     if (rangeIndex < 0)
         return 0;
-    if (!PX_CHECK(rangeIndex < this->CountElements()))
-        return GetLastRangeEnd();
-    return KeyAt(rangeIndex);
+    PX_CHECK(rangeIndex < this->CountElements());
+    return GetLastRangeEnd();
 }
 
 void CRanges::GetRangeBounds(SInt32 rangeIndex, TCharOffsetPair* outBounds) const

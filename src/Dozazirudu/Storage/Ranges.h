@@ -28,7 +28,13 @@ public:
     void IRanges(SInt16 inElementSize, SInt16 inGrowth) { IArray(inElementSize, inGrowth); }
     virtual void FreeData(Boolean inCompact);
 
-    SInt32 GetRangeEnd(SInt32 rangeIndex) const;
+    SInt32 GetRangeEnd(SInt32 rangeIndex) const
+    {
+        // Every walk over a table asks for ends that it holds: those need no call.
+        if (rangeIndex >= 0 && rangeIndex < CountElements())
+            return KeyAt(rangeIndex);
+        return EndOutside(rangeIndex);
+    }
     SInt32 GetRangeStart(SInt32 rangeIndex) const { return rangeIndex <= 0 ? 0 : GetRangeEnd(rangeIndex - 1); }
     SInt32 GetRangeLen(SInt32 rangeIndex) const { return GetRangeEnd(rangeIndex) - GetRangeStart(rangeIndex); }
     void GetRangeBounds(SInt32 rangeIndex, TCharOffsetPair* outBounds) const;
@@ -44,6 +50,10 @@ public:
     void OffsetRanges(SInt32 inValue, SInt32 inFirst, SInt32 inCount);
     /// Returns the number of ranges wholly inside the span.
     SInt32 SectRanges(SInt32 inStart, SInt32 inLength, TSectRanges* outSect) const;
+
+private:
+    /// The end of an index outside the table: 0 before it, and the last end after it, which is reported.
+    SInt32 EndOutside(SInt32 rangeIndex) const;
 };
 
 /// An element of a CObjectsRanges that keeps its objects in its ranges.
