@@ -8,6 +8,7 @@
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/RuntimeType.h"
+#include "Support/ScopeGuard.h"
 #include "TBObjects/PxDebugLog.h"
 #include "TBObjects/PxObjectClass.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
@@ -142,8 +143,14 @@ bool CheckObjectEvent(EventRef inEvent)
 PxObject::PxObject(PxObjectRef inRef)
     : fEncodedRef(inRef != nullptr ? inRef : NewRef())
 {
-    // Entered in the table first: a reference whose object could not be entered points at nothing.
+    // Entered in the table first: a reference whose object could not be entered points at nothing, and goes with it
+    // when it was made here.
+    ScopeExit unentered([&] {
+        if (inRef == nullptr)
+            KyRelease(fEncodedRef);
+    });
     LiveObjects().Add(fEncodedRef, this);
+    unentered.Dismiss();
     fEncodedRef->object = this;
 }
 

@@ -1431,6 +1431,38 @@ TEST(ExhaustedMemoryObjectTest, AnObjectTypeThatCannotBeRegisteredIsRegisteredWi
 
 namespace {
 
+constexpr OSType kProbeClass = 'prob';
+constexpr EventTypeSpec kProbeEvent = { kProbeClass, 1 };
+int gProbesHeard = 0;
+
+OSStatus HearsProbes(EventHandlerCallRef, EventRef, void*)
+{
+    ++gProbesHeard;
+    return noErr;
+}
+
+}
+
+// The dispatcher is made at its first request, so the test runs where none was made yet.
+TEST(ExhaustedMemoryDispatchTest, ADispatcherThatCannotBeMadeIsMadeWholeAtTheNextRequest)
+{
+    if (RanInFreshProcess())
+        return;
+    LoadTheUnwinder();
+    EventTargetRef dispatcher = nullptr;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && dispatcher == nullptr; ++allowed)
+        dispatcher = FailingAllocations::During(allowed, [] { return GetEventDispatcherTarget(); });
+    ASSERT_NE(dispatcher, nullptr);
+    EXPECT_EQ(GetEventDispatcherTarget(), dispatcher);
+    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), HearsProbes, 1, &kProbeEvent, nullptr, nullptr), noErr);
+    Ref<EventRef> event;
+    ASSERT_EQ(CreateEvent(nullptr, kProbeClass, 1, 0, kEventAttributeNone, event.Out()), noErr);
+    EXPECT_EQ(SendEventToEventTarget(event, dispatcher), noErr);
+    EXPECT_EQ(gProbesHeard, 1) << "the dispatcher passes what it does not route to the application";
+}
+
+namespace {
+
 KyStringRef OnlyHere()
 {
     return KYSTR("a constant used only here");

@@ -5,15 +5,24 @@
 
 #include <Plexa/Private/EventTargetsPrivate.h>
 
-/// The named target of the one object of a class, which is made on first use and then has its `SetUp` called.
+/// The named target of the one object of a class, which is made on first use and then has its `SetUp` called. The
+/// object is kept only with its target: memory that runs out leaves neither, and the next request tries again.
 template<typename Class>
 EventTargetRef GetSoleTarget(KyStringRef inDebugName)
 {
     static Class* sObject = nullptr;
-    if (sObject == nullptr) {
-        sObject = new Class(nullptr);
-        SetEventTargetDebugName(sObject->GetEventTarget(), inDebugName);
-        Class::SetUp(sObject->GetEventTarget());
+    if (sObject != nullptr)
+        return sObject->GetEventTarget();
+    auto* const object = new Class(nullptr);
+    const EventTargetRef target = object->GetEventTarget();
+    if (target == nullptr) {
+        const PxObjectRef ref = object->GetEncodedRef();
+        object->Destruct();
+        KyRelease(ref);
+        return nullptr;
     }
-    return sObject->GetEventTarget();
+    SetEventTargetDebugName(target, inDebugName);
+    Class::SetUp(target);
+    sObject = object;
+    return target;
 }
