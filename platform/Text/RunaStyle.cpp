@@ -390,10 +390,14 @@ try {
             if (const OSStatus status = CheckAttribute(iTag[index], iValueSize[index], iValue[index]); status != noErr)
                 return status;
         }
+        // Set in a copy that then takes the style's place: memory that runs out leaves the style as it was, with no
+        // attribute of no value.
+        auto attributes = ioStyle.attributes;
         for (ItemCount index = 0; index < iAttributeCount; ++index) {
             const auto* bytes = static_cast<const UInt8*>(iValue[index]);
-            ioStyle.attributes[iTag[index]].assign(bytes, bytes + iValueSize[index]);
+            attributes.insert_or_assign(iTag[index], OpaqueRunaStyle::Value(bytes, bytes + iValueSize[index]));
         }
+        ioStyle.attributes.swap(attributes);
         return noErr;
     });
 }

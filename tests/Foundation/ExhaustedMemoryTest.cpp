@@ -715,6 +715,38 @@ TEST_F(ExhaustedMemoryTest, AViewOrWindowThatCannotBeMadeLeavesNothing)
         });
 }
 
+TEST_F(ExhaustedMemoryTest, StyleAttributesThatCannotBeSetLeaveTheStyleAsItWas)
+{
+    RunaStyle style = nullptr;
+    ASSERT_EQ(RunaCreateStyle(&style), noErr);
+    const Fixed size = 24 << 16;
+    const Boolean bold = true;
+    const RunaAttributeTag tags[] = { kRunaSizeTag, kRunaSkBoldfaceTag };
+    const ByteCount sizes[] = { sizeof size, sizeof bold };
+    const ConstRunaAttributeValuePtr values[] = { &size, &bold };
+    // What reading each attribute answers, and the size of what it reads.
+    const auto attributes = [&] {
+        std::string read;
+        for (const RunaAttributeTag tag : tags) {
+            ByteCount stored = 0;
+            const OSStatus status = RunaGetAttribute(style, tag, 0, nullptr, &stored);
+            read += std::to_string(status) + " " + std::to_string(stored) + " ";
+        }
+        return read;
+    };
+    const std::string before = attributes();
+    OSStatus status = memFullErr;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
+        status = FailingAllocations::During(allowed, [&] { return RunaSetAttributes(style, 2, tags, sizes, values); });
+        if (status != noErr) {
+            EXPECT_EQ(attributes(), before) << allowed;
+        }
+    }
+    EXPECT_EQ(status, noErr);
+    EXPECT_NE(attributes(), before);
+    RunaDisposeStyle(style);
+}
+
 // The text engine starts as its first object is made, so the test runs where none was made yet.
 TEST(ExhaustedMemoryTextTest, ATextEngineThatCannotStartStartsWithTheNextObject)
 {
