@@ -117,7 +117,7 @@ OSStatus EventLoop::RunPendingWork(KyStringRef inMode)
 {
     // Only a whole pass looks at file descriptors, so a long backlog of events must not put it off for ever.
     constexpr UInt32 kMostSkippedPasses = 64;
-    static thread_local UInt32 sPasses = 0;
+    static PX_EVENT_THREAD_LOCAL UInt32 sPasses = 0;
 
     const bool isDue = sPasses++ % kMostSkippedPasses == 0;
     return Run(kEventDurationNoWait, inMode, kEventLoopReturnAfterSource, isDue ? Pass::Whole : Pass::Pending);

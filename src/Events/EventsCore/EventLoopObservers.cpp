@@ -61,7 +61,7 @@ struct SeenList {
 // Kept past the thread's end, for what its last destructors post.
 const SeenList& CurrentObservers()
 {
-    thread_local Immortal<SeenList> sSeen;
+    PX_EVENT_THREAD_LOCAL Immortal<SeenList> sSeen;
     SeenList& seen = *sSeen;
     if (seen.list == nullptr || seen.generation != gObserverGeneration.load(std::memory_order_acquire)) {
         const std::lock_guard lock(gObserverLock);

@@ -13,8 +13,8 @@ constinit std::atomic<EventQueue*> sMainQueue = nullptr;
 constinit std::atomic<_JavaThreadHook> sJavaThreadHook = nullptr;
 
 // Each holds a reference. They are plain pointers so that they can still be read while the thread ends.
-constinit thread_local EventLoop* sThreadLoop = nullptr;
-constinit thread_local EventQueue* sThreadQueue = nullptr;
+constinit PX_EVENT_THREAD_LOCAL EventLoop* sThreadLoop = nullptr;
+constinit PX_EVENT_THREAD_LOCAL EventQueue* sThreadQueue = nullptr;
 
 struct ThreadCleanup {
     ~ThreadCleanup()
@@ -28,7 +28,7 @@ struct ThreadCleanup {
 // thread registers the one that serves the other too.
 void CleanUpWhenThreadEnds()
 {
-    [[maybe_unused]] static thread_local ThreadCleanup sCleanup;
+    [[maybe_unused]] static PX_EVENT_THREAD_LOCAL ThreadCleanup sCleanup;
 }
 
 template<typename Object>

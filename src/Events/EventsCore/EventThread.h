@@ -3,6 +3,10 @@
 
 #include "Events/EventsCore/EventQueueInternal.h"
 
+/// The event system's data of each thread, read on every post and take. Its few bytes fit the reserve that the C
+/// library keeps for libraries opened late, so the offset is fixed at load and a read needs no lookup call.
+#define PX_EVENT_THREAD_LOCAL thread_local __attribute__((tls_model("initial-exec")))
+
 /// A thread's handle on its run loop.
 class EventLoop {
 public:
