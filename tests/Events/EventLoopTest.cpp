@@ -105,6 +105,29 @@ TEST_F(EventLoopTest, AnObserverMayRemoveTheNextOne)
     EXPECT_EQ(_RemoveEventLoopObserver(kOlder), paramErr);
 }
 
+// The inner notification takes up the changed list before the outer one comes back to it.
+TEST_F(EventLoopTest, AWalkGoesOnPastAChangeThatANestedNotificationHasSeen)
+{
+    static std::string sLog;
+    static constexpr auto kOldest = +[](EventLoopObserverTime, EventRef, void*) { sLog += 'o'; };
+    static constexpr auto kRemoved = +[](EventLoopObserverTime, EventRef, void*) { sLog += 'x'; };
+    static constexpr auto kNewest = +[](EventLoopObserverTime, EventRef, void*) {
+        sLog += 'n';
+        if (sLog.size() == 1) {
+            _RemoveEventLoopObserver(kRemoved);
+            Post(TestEvent());
+        }
+    };
+    for (const auto observer : { kOldest, kRemoved, kNewest })
+        _InstallEventLoopObserver(observer, kEventLoopObserveEventPosted, nullptr);
+
+    Post(TestEvent());
+    EXPECT_EQ(sLog, "nnoo");
+    FlushEventQueue(GetMainEventQueue());
+    for (const auto observer : { kOldest, kNewest })
+        EXPECT_EQ(_RemoveEventLoopObserver(observer), noErr);
+}
+
 TEST_F(EventLoopTest, ASpecialModeServesTheDefaultModeOnlyForItsRun)
 {
     int count = 0;

@@ -122,18 +122,21 @@ try {
 
     // Going by serial number lets a notification survive whatever its observers install and remove: one that is
     // installed meanwhile is newer than all it visits, and one that is removed is in no list published afterwards.
+    // The walk borrows the thread's copy of the list, which only a change of generation can replace: after a call
+    // that saw one, it looks at the old list no more.
     const Ref<EventRef> event = Retained(inEvent);
-    SeenList seen = CurrentObservers();
-    for (size_t index = seen.list->size(); index > 0;) {
-        const ObserverRec& observer = (*seen.list)[--index];
+    const SeenList* seen = &CurrentObservers();
+    UInt64 generation = seen->generation;
+    for (size_t index = seen->list->size(); index > 0;) {
+        const ObserverRec& observer = (*seen->list)[--index];
         if ((observer.when & inWhen) == 0)
             continue;
-        // The record lives as long as the list that this notification holds, which it may let go of below.
         const UInt64 serial = observer.serial;
         observer.proc(inWhen, event, observer.data);
-        if (seen.generation != gObserverGeneration.load(std::memory_order_acquire)) {
-            seen = CurrentObservers();
-            index = std::ranges::lower_bound(*seen.list, serial, {}, &ObserverRec::serial) - seen.list->begin();
+        if (generation != gObserverGeneration.load(std::memory_order_acquire)) {
+            seen = &CurrentObservers();
+            generation = seen->generation;
+            index = std::ranges::lower_bound(*seen->list, serial, {}, &ObserverRec::serial) - seen->list->begin();
         }
     }
 }
