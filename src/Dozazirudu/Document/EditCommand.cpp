@@ -84,9 +84,13 @@ OSStatus ReplaceRangeOrPutBack(CDozazirudu* inEngine, const TCharOffsetRange& in
     TCharOffsetRange selection {};
     inEngine->GetSelectionRange(&selection);
     const OSStatus status = inEngine->ReplaceRange(start, inRange.End(), inParams, inInvisible, inNotEdit);
+    // Only a failure asks whether the text changed: after a replace that went in, comparing would cost a read of
+    // the whole range.
+    if (status == noErr)
+        return status;
     const bool changed = inEngine->CountCharsBytes() != countBefore
         || (!old.empty() && !std::equal(old.begin(), old.end(), inEngine->GetCharPtr(start)));
-    if (status == noErr || !changed)
+    if (!changed)
         return status;
     // A failed call leaves the text as it was. What stands in place of the old characters goes back from the saved
     // contents; memory too short for them may still do for the characters alone.
