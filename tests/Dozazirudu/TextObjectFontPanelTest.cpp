@@ -11,9 +11,11 @@
 #include <Platform/KyData.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
+#include <Platform/Runa.h>
 #include <Plexa/Application.h>
 #include <Plexa/Windows.h>
 
+#include <span>
 #include <vector>
 
 namespace {
@@ -53,6 +55,12 @@ struct FontPanelFixture : ::testing::Test {
         }
         return count;
     }
+    Fixed RunaSize()
+    {
+        RUVTypeAttributes size { kRunaSizeTag, sizeof(Fixed), {} };
+        RUVGetIndexedRunInfoFromRange(fObject, 0, 0, 1, nullptr, nullptr, nullptr, 1, &size);
+        return static_cast<Fixed>(size.data.dataValue);
+    }
     OSStatus Choose(SInt16 inSize, KyDictionaryRef inFeatures = nullptr)
     {
         NewEvent chosen('font', 2);
@@ -79,6 +87,20 @@ KyMutableDictionaryRef NewDictionary()
     return KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
 }
 
+/// Nests the layout attributes of the panel's "FontAttributes" in the features.
+void SetAttributes(KyMutableDictionaryRef ioFeatures, std::span<const UInt32> inTags, std::span<const UInt32> inSizes,
+    const void* inValues, KyIndex inValuesLength)
+{
+    KyMutableDictionaryRef attributes = NewDictionary();
+    SetData(attributes, "StyleAttributeTags", inTags.data(), static_cast<KyIndex>(inTags.size_bytes()));
+    SetData(attributes, "StyleAttributeSizes", inSizes.data(), static_cast<KyIndex>(inSizes.size_bytes()));
+    SetData(attributes, "StyleAttributeValues", inValues, inValuesLength);
+    KyStringRef key = KyStringCreateWithCString(nullptr, "FontAttributes", kKyStringEncodingUTF8);
+    KyDictionarySetValue(ioFeatures, key, attributes);
+    KyRelease(key);
+    KyRelease(attributes);
+}
+
 }
 
 TEST_F(FontPanelFixture, ASizeThatDiffersIsOneChangeAndTheSameSizeNone)
@@ -101,20 +123,13 @@ TEST_F(FontPanelFixture, FeaturesCountByTheShortestArrayAndAValuePastTheEndStops
     const UInt16 selectors[] = { 0, 0, 0, 0, 0 };
     SetData(features, "FontFeatureTypes", types, sizeof(types));
     SetData(features, "FontFeatureSelectors", selectors, sizeof(selectors));
-    KyMutableDictionaryRef attributes = NewDictionary();
     const UInt32 tags[] = { 276, 277 };
     const UInt32 sizes[] = { 1, 64 };
     const UInt8 values[] = { 1 };
-    SetData(attributes, "StyleAttributeTags", tags, sizeof(tags));
-    SetData(attributes, "StyleAttributeSizes", sizes, sizeof(sizes));
-    SetData(attributes, "StyleAttributeValues", values, sizeof(values));
-    KyStringRef key = KyStringCreateWithCString(nullptr, "FontAttributes", kKyStringEncodingUTF8);
-    KyDictionarySetValue(features, key, attributes);
-    KyRelease(key);
+    SetAttributes(features, tags, sizes, values, sizeof(values));
     EXPECT_EQ(Choose(0, features), noErr);
     // Three features and the one attribute whose value was there.
     EXPECT_EQ(Undos(), 4);
-    KyRelease(attributes);
     KyRelease(features);
 }
 
@@ -125,4 +140,26 @@ TEST_F(FontPanelFixture, FeaturesThatAreNoDictionaryAreLeftAlone)
     EXPECT_EQ(Choose(0, reinterpret_cast<KyDictionaryRef>(data)), noErr);
     EXPECT_EQ(Undos(), 0);
     KyRelease(data);
+}
+
+TEST_F(FontPanelFixture, AnAttributeFromThePanelIsRedoneAfterThePanelsDictionaryIsGone)
+{
+    constexpr Fixed kChosen = 30 << 16;
+    KyMutableDictionaryRef features = NewDictionary();
+    const UInt32 tags[] = { kRunaSizeTag };
+    const UInt32 sizes[] = { sizeof(Fixed) };
+    const Fixed values[] = { kChosen };
+    SetAttributes(features, tags, sizes, values, sizeof(values));
+    const Fixed before = RunaSize();
+    EXPECT_EQ(Choose(0, features), noErr);
+    KyRelease(features);
+    EXPECT_EQ(RunaSize(), kChosen);
+
+    // The command keeps its own copy of the attribute: the panel's data and the record it was read into are gone.
+    for (int round = 0; round < 3; ++round) {
+        RUVUndo(fObject);
+        EXPECT_EQ(RunaSize(), before);
+        RUVRedo(fObject);
+        EXPECT_EQ(RunaSize(), kChosen) << "redone " << round + 1 << " times";
+    }
 }

@@ -5,6 +5,8 @@
 
 #include "Support/Report.h"
 
+#include <Plexa/UnicodeTextObjects.h>
+
 #include <memory>
 #include <new>
 
@@ -20,6 +22,12 @@ constexpr size_t kFeatureEntrySize = 2;
 constexpr SInt16 kMaskBits = 64;
 
 }
+
+/// One layout attribute on its way to a run, with a value of its own.
+struct TOwnedRunaAttribute {
+    RUVRunaAttributeTagData attribute {};
+    std::unique_ptr<UInt8[]> value;
+};
 
 void SetAttrBufferSpan(void* ioBuffer, SInt32 inStart, SInt32 inEnd)
 {
@@ -380,6 +388,12 @@ void AttrObjModifier::Set(UInt32 inTag, const void* inValue, UInt32 inSize, SInt
     fAttr = inTag;
     fMessage = inMessage;
     CopyBytes(inValue, inSize);
+    if (inTag == kRUVRunaAttributeAttribute) {
+        const auto* attribute = AttrBufferValue<const RUVRunaAttributeTagData*>(fAttrValue.data());
+        if (attribute != nullptr && !CopyRunaAttribute(*attribute))
+            fAttr = 0;
+        return;
+    }
     if (inTag != kAttrFontVariations && inTag != kAttrFontFeatures)
         return;
     const auto* record = AttrBufferValue<const TAttrArrayRecord*>(fAttrValue.data());
@@ -424,6 +438,21 @@ bool AttrObjModifier::CopyArrayRecord(UInt32 inTag, const TAttrArrayRecord& inRe
     return true;
 }
 
+bool AttrObjModifier::CopyRunaAttribute(const RUVRunaAttributeTagData& inAttribute)
+{
+    auto copy = std::unique_ptr<TOwnedRunaAttribute>(new (std::nothrow) TOwnedRunaAttribute { inAttribute, nullptr });
+    PX_REQUIRE(copy != nullptr, "AttrObjModifier_CantCopyRunaAttribute", false);
+    if (inAttribute.value != nullptr && inAttribute.size != 0) {
+        copy->value = std::unique_ptr<UInt8[]>(new (std::nothrow) UInt8[inAttribute.size]);
+        PX_REQUIRE(copy->value != nullptr, "AttrObjModifier_CantCopyRunaAttribute", false);
+        std::memcpy(copy->value.get(), inAttribute.value, inAttribute.size);
+    }
+    copy->attribute.value = copy->value.get();
+    fOwnedAttribute = copy.release();
+    SetAttrBufferValue(fAttrValue.data(), &fOwnedAttribute->attribute);
+    return true;
+}
+
 AttrObjModifier::AttrObjModifier(const AttrObjModifier& inOther)
     : fObj(inOther.fObj)
     , fAttr(inOther.fAttr)
@@ -431,6 +460,8 @@ AttrObjModifier::AttrObjModifier(const AttrObjModifier& inOther)
     , fMessage(inOther.fMessage)
 {
     if (inOther.fOwnedRecord != nullptr && !CopyArrayRecord(fAttr, *inOther.fOwnedRecord))
+        fAttr = 0;
+    if (inOther.fOwnedAttribute != nullptr && !CopyRunaAttribute(inOther.fOwnedAttribute->attribute))
         fAttr = 0;
 }
 
@@ -443,12 +474,15 @@ AttrObjModifier& AttrObjModifier::operator=(const AttrObjModifier& inOther)
         std::swap(fAttrValue, copy.fAttrValue);
         std::swap(fMessage, copy.fMessage);
         std::swap(fOwnedRecord, copy.fOwnedRecord);
+        std::swap(fOwnedAttribute, copy.fOwnedAttribute);
     }
     return *this;
 }
 
 void AttrObjModifier::Free()
 {
+    delete fOwnedAttribute;
+    fOwnedAttribute = nullptr;
     if (fOwnedRecord == nullptr)
         return;
     delete[] static_cast<UInt8*>(fOwnedRecord->first);

@@ -117,6 +117,8 @@ OSStatus InitObjects();
 extern CAttributes* gAttributes;
 
 struct AttrObjModifier;
+struct TOwnedRunaAttribute;
+struct RUVRunaAttributeTagData;
 
 class CAttrObject : public DozaziruduBaseObject {
 public:
@@ -215,14 +217,18 @@ struct AttrObjModifier {
     ~AttrObjModifier() { Free(); }
 
     void Set(CAttrObject* inObject, SInt32 inMessage);
-    /// Takes a copy of the record behind 'atva' and 'atfe', which Free deletes.
+    /// Takes a copy of the record behind 'atva' and 'atfe', and of the attribute and its value behind 'atsa',
+    /// which Free deletes: a command that redoes the change must not read the caller's memory again.
     void Set(UInt32 inTag, const void* inValue, UInt32 inSize, SInt32 inMessage);
     void Free();
 
 private:
     void CopyBytes(const void* inValue, UInt32 inSize);
     bool CopyArrayRecord(UInt32 inTag, const TAttrArrayRecord& inRecord);
+    bool CopyRunaAttribute(const RUVRunaAttributeTagData& inAttribute);
 
     /// The copy of an 'atva' or 'atfe' record that this modifier owns, or none.
     TAttrArrayRecord* fOwnedRecord = nullptr;
+    /// The copy of an 'atsa' attribute and its value that this modifier owns, or none.
+    TOwnedRunaAttribute* fOwnedAttribute = nullptr;
 };
