@@ -399,3 +399,35 @@ TEST_F(TextObjectAccessibilityTest, AnswersTheAttributedStringOfARangeRunByRun)
         KyRelease(bad);
     }
 }
+
+TEST_F(TextObjectAccessibilityTest, AnUnderlineAnswersItsKindAndNoUnderlineNoKey)
+{
+    constexpr RunaAttributeTag kUnderlineTag = 258;
+    constexpr RunaAttributeTag kUnderlineKindTag = 290;
+    const struct {
+        UInt16 kind;
+        SInt32 answer;
+    } cases[] = { { 2, kAXUnderlineStyleDouble }, { 1, kAXUnderlineStyleSingle }, { 3, kAXUnderlineStyleSingle } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Set(u"plain tail"), noErr);
+        const Boolean on = true;
+        const RUVRunaAttributeTagData underline { kUnderlineTag, sizeof(on), &on };
+        const RUVRunaAttributeTagData kind { kUnderlineKindTag, sizeof(c.kind), &c.kind };
+        for (const RUVRunaAttributeTagData* attribute : { &underline, &kind }) {
+            RUVTypeAttributes typed { kRUVRunaAttributeAttribute, sizeof(*attribute), {} };
+            typed.data.dataPtr = const_cast<RUVRunaAttributeTagData*>(attribute);
+            ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &typed, 6, 10), noErr);
+        }
+        KyTypeRef range = NewRange(0, 10);
+        KyTypeRef value = nullptr;
+        ASSERT_EQ(Get(KYSTR("AXAttributedStringForRange"), &value, range), noErr);
+        KyRelease(range);
+        const auto answer = static_cast<KyAttributedStringRef>(value);
+        EXPECT_EQ(StretchAt(answer, 6).underline, c.answer) << "kind " << c.kind;
+        KyRange plain {};
+        const KyDictionaryRef attributes = KyAttributedStringGetAttributes(answer, 0, &plain);
+        ASSERT_NE(attributes, nullptr);
+        EXPECT_EQ(KyDictionaryGetValue(attributes, kAXUnderlineTextAttribute), nullptr);
+        KyRelease(value);
+    }
+}
