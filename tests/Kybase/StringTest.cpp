@@ -23,6 +23,38 @@ TEST(StringTest, CopySharesOnlyWhatCannotChange)
     EXPECT_EQ(KyHash(changing), KyHash(KYSTR("texttext")));
 }
 
+TEST(StringTest, AStringWithoutACopyReadsTheCallersUnitsAndFreesThemOnlyWhenAskedTo)
+{
+    std::u16string units = u"borrowed";
+    const auto* characters = reinterpret_cast<const UniChar*>(units.data());
+    const auto length = static_cast<KyIndex>(units.size());
+    const auto borrowed = Adopted(KyStringCreateWithCharactersNoCopy(nullptr, characters, length, kKyAllocatorNull));
+    EXPECT_EQ(KyStringGetCharactersPtr(borrowed), characters);
+    EXPECT_EQ(KyStringGetLength(borrowed), length);
+    EXPECT_TRUE(KyEqual(borrowed, KYSTR("borrowed")));
+    EXPECT_EQ(KyHash(borrowed), KyHash(KYSTR("borrowed")));
+    KyRange found {};
+    EXPECT_TRUE(
+        KyStringFindWithOptions(borrowed, KYSTR("ROW"), KyRange { 0, length }, kKyCompareCaseInsensitive, &found));
+    EXPECT_EQ(found.location, 3);
+
+    // A mutable copy has units of its own; the borrowed string reads the caller's as they are now.
+    const auto changing = Adopted(KyStringCreateMutableCopy(nullptr, 0, borrowed));
+    units[0] = u'B';
+    EXPECT_EQ(Text(borrowed), "Borrowed");
+    EXPECT_EQ(Text(changing), "borrowed");
+
+    // The default deallocator frees a block of its own with the string.
+    auto* owned = static_cast<UniChar*>(KyAllocatorAllocate(kKyAllocatorDefault, 2 * sizeof(UniChar), 0));
+    owned[0] = u'o';
+    owned[1] = u'k';
+    EXPECT_EQ(Text(Adopted(KyStringCreateWithCharactersNoCopy(nullptr, owned, 2, kKyAllocatorDefault))), "ok");
+
+    const auto empty = Adopted(KyStringCreateWithCharactersNoCopy(nullptr, nullptr, 0, kKyAllocatorNull));
+    EXPECT_EQ(KyStringGetLength(empty), 0);
+    EXPECT_NE(KyStringGetCharactersPtr(empty), nullptr);
+}
+
 TEST(StringTest, EveryRomanAndWesternByteRoundTrips)
 {
     for (const KyStringEncoding encoding : { kKyStringEncodingRoman, kKyStringEncodingWindowsLatin1 }) {

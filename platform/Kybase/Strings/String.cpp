@@ -43,7 +43,7 @@ KyHashCode OpaqueKyString::Hash() const
     KyHashCode hash = fHash.load(std::memory_order_relaxed);
     if (hash != 0)
         return hash;
-    hash = std::hash<std::u16string>()(fText);
+    hash = std::hash<std::u16string_view>()(Units());
     if (!fIsMutable)
         fHash.store(hash, std::memory_order_relaxed);
     return hash;
@@ -51,7 +51,7 @@ KyHashCode OpaqueKyString::Hash() const
 
 std::u16string_view Kybase::View(KyStringRef inString)
 {
-    return inString != nullptr ? std::u16string_view(inString->fText) : std::u16string_view();
+    return inString != nullptr ? inString->Units() : std::u16string_view();
 }
 
 std::u16string_view Kybase::View(KyStringRef inString, KyRange inRange)
@@ -106,11 +106,23 @@ try {
 }
 PX_CATCH(nullptr)
 
+KyStringRef KyStringCreateWithCharactersNoCopy(
+    KyAllocatorRef, const UniChar* inCharacters, KyIndex inCount, KyAllocatorRef inContentsDeallocator)
+try {
+    if (inCount < 0 || (inCharacters == nullptr && inCount != 0))
+        return nullptr;
+    // An empty string borrows nothing, so that its units are its own, empty, ones.
+    if (inCount == 0)
+        return KyStringCreateWithCharacters(nullptr, nullptr, 0);
+    return New<OpaqueKyString>(View(inCharacters, inCount), inContentsDeallocator);
+}
+PX_CATCH(nullptr)
+
 KyStringRef KyStringCreateCopy(KyAllocatorRef, KyStringRef inString)
 try {
     if (inString == nullptr || !inString->fIsMutable)
         return static_cast<KyStringRef>(KyRetain(inString));
-    return New<OpaqueKyString>(inString->fText, false);
+    return New<OpaqueKyString>(std::u16string(inString->Units()), false);
 }
 PX_CATCH(nullptr)
 

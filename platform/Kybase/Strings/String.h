@@ -14,11 +14,24 @@ struct OpaqueKyString : KyRuntimeBase {
     {
     }
 
-    bool Equals(const OpaqueKyString& inOther) const { return fText == inOther.fText; }
+    /// An immutable string over the caller's units, which the deallocator frees with it.
+    OpaqueKyString(std::u16string_view inBorrowed, KyAllocatorRef inDeallocator)
+        : fIsMutable(false)
+        , fBorrowed(inBorrowed)
+        , fDeallocator(inDeallocator)
+    {
+    }
+
+    ~OpaqueKyString() { KyAllocatorDeallocate(fDeallocator, const_cast<char16_t*>(fBorrowed.data())); }
+
+    std::u16string_view Units() const { return fBorrowed.data() != nullptr ? fBorrowed : std::u16string_view(fText); }
+    bool Equals(const OpaqueKyString& inOther) const { return Units() == inOther.Units(); }
     KyHashCode Hash() const;
 
     std::u16string fText;
     const bool fIsMutable;
+    const std::u16string_view fBorrowed;
+    const KyAllocatorRef fDeallocator = kKyAllocatorNull;
     /// Kept for an immutable string; 0 until it is asked for.
     mutable std::atomic<KyHashCode> fHash = 0;
 };

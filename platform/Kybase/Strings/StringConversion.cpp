@@ -81,7 +81,7 @@ KyRange Whole(KyStringRef inString)
 
 bool IsWhole(const Encoded& inEncoded, KyStringRef inString)
 {
-    return inString != nullptr && inEncoded.units == inString->fText.size();
+    return inString != nullptr && inEncoded.units == inString->Units().size();
 }
 
 }

@@ -63,6 +63,10 @@ PLEXA_EXPORT KyStringRef KyStringCreateWithBytes(KyAllocatorRef inAllocator, con
     KyStringEncoding inEncoding, Boolean inIsExternal);
 PLEXA_EXPORT KyStringRef KyStringCreateWithCharacters(
     KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount);
+/// A string over the caller's units, which must outlive it; the deallocator frees them with it (kKyAllocatorNull:
+/// never). NULL units with a count other than 0 give NULL.
+PLEXA_EXPORT KyStringRef KyStringCreateWithCharactersNoCopy(
+    KyAllocatorRef inAllocator, const UniChar* inCharacters, KyIndex inCount, KyAllocatorRef inContentsDeallocator);
 PLEXA_EXPORT KyStringRef KyStringCreateFromExternalRepresentation(
     KyAllocatorRef inAllocator, KyDataRef inData, KyStringEncoding inEncoding);
 /// An immutable copy: for an immutable string, the same object. NULL gives NULL.
