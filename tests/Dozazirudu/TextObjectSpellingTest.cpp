@@ -513,6 +513,50 @@ TEST(SpellCheckerTest, AMissingPlugInIsLookedForOnceAndToldOnce)
     SetSpellingPlugInPath(nullptr);
 }
 
+namespace {
+
+/// What a plug-in was given to check.
+struct CheckedText {
+    const UniChar* characters = nullptr;
+    KyIndex length = -1;
+} gChecked;
+
+SInt32 FirstTag(void*)
+{
+    return 1;
+}
+
+KyRange RecordCheckedText(void*, KyStringRef inString, SInt32, KyStringRef, Boolean, SInt32, SInt32*)
+{
+    gChecked = { KyStringGetCharactersPtr(inString), KyStringGetLength(inString) };
+    return KyRange { 0, 0 };
+}
+
+}
+
+TEST(SpellCheckerTest, WordsAreCheckedWhereTheTextKeepsThem)
+{
+    CSCSpellCheckerStruct table {};
+    table.CSCUniqueSpellDocumentTag = FirstTag;
+    table.CSCCheckSpellingOfStringInDocument = RecordCheckedText;
+    CSCSpellCheckerStruct* plugIn = &table;
+    RUVObject object = nullptr;
+    const PxRect frame { { 0, 0 }, { 200, 100 } };
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &object), noErr);
+    const std::u16string_view text = u"some words here";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    CSpellChecker checker(object->fDozazirudu, &plugIn);
+    const TCharOffsetRange words(5, 10);
+    Boolean found = true;
+    EXPECT_EQ(checker.CheckSpelling(&words, nullptr, &found), noErr);
+    EXPECT_FALSE(found);
+    const UniChar* stored = object->fDozazirudu->LockChars(false);
+    object->fDozazirudu->UnlockChars();
+    EXPECT_EQ(gChecked.characters, stored + 5);
+    EXPECT_EQ(gChecked.length, 5);
+    RUVDeleteObject(object);
+}
+
 TEST(SpellCheckerTest, AGoneCheckerIsNoLongerCalledBack)
 {
     EXPECT_EQ(RUVSetSpellCheckAsYouType(nullptr, true), paramErr);

@@ -76,8 +76,9 @@ try {
     OSStatus status = kRUVNoMatchFoundErr;
     if (!IsTextType(iDataType))
         return status;
-    const auto text =
-        Adopted(KyStringCreateWithCharacters(nullptr, iSearchTextPtr, static_cast<KyIndex>(iSearchTextLength)));
+    // The search reads the object's characters where they are.
+    const auto text = Adopted(KyStringCreateWithCharactersNoCopy(
+        nullptr, iSearchTextPtr, static_cast<KyIndex>(iSearchTextLength), kKyAllocatorNull));
     const Ref<KyStringRef> pattern = PatternOf(iMatchTextPtr, iMatchTextLength, iMatchEncoding);
     if (text == nullptr || pattern == nullptr)
         return status;

@@ -442,6 +442,21 @@ OSStatus CSpellChecker::SpellingPanel(EventRef /*inEvent*/)
     return noErr;
 }
 
+KyRange CSpellChecker::FindMisspelling(KyRange inSearched, SInt32 inStart)
+{
+    const SInt32 tag = DocumentTag();
+    // The plug-in reads the engine's characters where they are, locked while it does.
+    const UniChar* characters = fDozaziruduObject->LockChars(false);
+    const KyRange word = [&] {
+        const auto text = Adopted(KyStringCreateWithCharactersNoCopy(
+            nullptr, characters + inSearched.location, inSearched.length, kKyAllocatorNull));
+        return (*fSpellCheckingInterface)
+            ->CSCCheckSpellingOfStringInDocument(fSpellCheckingInterface, text, inStart, nullptr, true, tag, nullptr);
+    }();
+    fDozaziruduObject->UnlockChars();
+    return word;
+}
+
 OSStatus CSpellChecker::CheckSpelling(const TCharOffsetRange* inRange, KyArrayRef* outGuesses, Boolean* outFound)
 {
     if (outGuesses != nullptr)
@@ -455,10 +470,8 @@ OSStatus CSpellChecker::CheckSpelling(const TCharOffsetRange* inRange, KyArrayRe
         batch ? KyRange { 0, fDozaziruduObject->CountCharsBytes() } : KyRange { inRange->Start(), inRange->Len() };
     const SInt32 start = batch ? selection.End() : 0;
     fSelectionFromBatch = false;
-    const auto text = Adopted(CopyText(searched));
     auto* const plugIn = *fSpellCheckingInterface;
-    KyRange word = plugIn->CSCCheckSpellingOfStringInDocument(
-        fSpellCheckingInterface, text, start, nullptr, true, DocumentTag(), nullptr);
+    KyRange word = FindMisspelling(searched, start);
     const Boolean found = word.length != 0;
     if (outFound != nullptr)
         *outFound = found;

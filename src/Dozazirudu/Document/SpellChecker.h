@@ -79,6 +79,8 @@ private:
         CUnicodeDozazirudu& inEngine, std::vector<KyRange>::iterator inFirst, std::vector<KyRange>::iterator inLast);
     KyStringRef CopySelectedText() const;
     KyStringRef CopyText(KyRange inRange) const;
+    /// The first misspelled word of the range at or after the start, the search wrapping; its length is 0 for none.
+    KyRange FindMisspelling(KyRange inSearched, SInt32 inStart);
     void RemoveMarkAt(size_t inIndex);
     Boolean SelectionIsMarkedWord() const;
 
