@@ -205,6 +205,50 @@ TEST_F(SpellingFixture, MarkingTheWordsOfALongTextCostsLittleMoreThanCheckingThe
     RecordProperty("marking time ratio", std::to_string(marked / checked));
 }
 
+// The whole text, once checked, is not checked word by word again while nothing changes it: only the words whose
+// marks went since, and they are marked again as a check of every word would mark them.
+TEST_F(SpellingFixture, LeavingTheWholeTextAgainChecksOnlyTheWordsWhoseMarksWent)
+{
+    constexpr int kLines = 2000;
+    std::u16string text;
+    for (int line = 0; line < kLines; ++line)
+        text += u"the qzx sat on a mat and saw qzy dog\r";
+    const RUVOffset qzx = 4, secondQzx = RUVOffset(text.find(u"qzx", 10));
+    const auto leaveAll = [&] {
+        Select(0, kRUVEndOffset);
+        Select(0, 0);
+    };
+    const auto leaveAfresh = [&] {
+        fChecker->EmptyMarks();
+        leaveAll();
+    };
+    Set(text);
+    leaveAfresh();
+    const auto marks = Marks();
+    ASSERT_EQ(marks.size(), size_t(2 * kLines));
+
+    // A caret in a marked word takes its mark away until it leaves; the word keeps no mark while it is selected.
+    const struct {
+        RUVOffset start, end;
+    } selections[] = { { qzx + 1, qzx + 1 }, { secondQzx, secondQzx + 3 }, { qzx, qzx } };
+    for (const auto& selection : selections) {
+        SCOPED_TRACE(testing::Message() << "selected " << selection.start << " to " << selection.end);
+        Select(selection.start, selection.end);
+        Select(0, kRUVEndOffset);
+        Select(0, 0);
+        EXPECT_EQ(Marks(), marks);
+    }
+    const auto [again, afresh] = QuickestInTurns(leaveAll, leaveAfresh);
+    EXPECT_EQ(Marks(), marks);
+    EXPECT_LT(again * 10, afresh) << "leaving the whole text again took " << again << " s, against " << afresh;
+
+    // A change of the text checks it word by word again.
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', u"qzw ", 4 * sizeof(char16_t), 0, 0), noErr);
+    leaveAll();
+    ASSERT_EQ(Marks().size(), marks.size() + 1);
+    EXPECT_EQ(Marks().front(), std::make_pair(KyIndex(0), KyIndex(3)));
+}
+
 TEST_F(SpellingFixture, LeavingASelectionMarksEveryMisspeltWordWhateverStandsBetweenTheWords)
 {
     const std::u16string text =

@@ -228,8 +228,38 @@ void CSpellChecker::Deactivate()
         (*fSpellCheckingInterface)->CSCDeactivateSpellChecker(fSpellCheckingInterface, fSpellCheckerRef, DocumentTag());
 }
 
+void CSpellChecker::ForgetCheckedWhole()
+{
+    fCheckedWhole.reset();
+    fGoneMarks.clear();
+}
+
+CSpellChecker::TextDigest CSpellChecker::DigestOf(std::u16string_view inText)
+{
+    return { inText.size(), std::hash<std::u16string_view>()(inText) };
+}
+
+void CSpellChecker::CheckedWhole(const TextDigest& inText)
+{
+    fCheckedWhole = inText;
+    fGoneMarks.clear();
+}
+
+std::vector<KyRange> CSpellChecker::TakeGoneMarks(SInt32 inFrom, SInt32 inTo)
+{
+    std::vector<KyRange> taken;
+    std::erase_if(fGoneMarks, [&](const KyRange& inMark) {
+        const bool within = inMark.location >= inFrom && inMark.location < inTo;
+        if (within)
+            taken.push_back(inMark);
+        return within;
+    });
+    return taken;
+}
+
 Boolean CSpellChecker::EmptyMarks()
 {
+    ForgetCheckedWhole();
     const Boolean hadMarks = !fMisspelledWords.empty();
     fMisspelledWords.clear();
     return hadMarks;
@@ -251,6 +281,8 @@ void CSpellChecker::RemoveMarkAt(size_t inIndex)
 {
     const KyRange mark = fMisspelledWords[inIndex];
     fMisspelledWords.erase(fMisspelledWords.begin() + static_cast<std::ptrdiff_t>(inIndex));
+    if (fCheckedWhole)
+        fGoneMarks.push_back(mark);
     Unmark(mark);
 }
 
@@ -272,6 +304,7 @@ void CSpellChecker::UpdateMarks(const TCharOffsetRange& inRange)
     }
     if (SelectionIsMarkedWord())
         return;
+    ForgetCheckedWhole();
     const std::vector<KyRange> marks = std::move(fMisspelledWords);
     fMisspelledWords.clear();
     for (const KyRange& mark : marks)
@@ -358,6 +391,7 @@ void CSpellChecker::InvalidateMarkRect(const DwRect& inRect)
 
 void CSpellChecker::Offset(KyRange inChange)
 {
+    ForgetCheckedWhole();
     // A mark that would move before the change stood in the text that went, and goes with it.
     std::erase_if(fMisspelledWords, [&](const KyRange& inMark) {
         return inMark.location > inChange.location && inMark.location + inChange.length < inChange.location;
@@ -370,6 +404,7 @@ void CSpellChecker::Offset(KyRange inChange)
 
 void CSpellChecker::Offset(std::span<const KyRange> inChanges)
 {
+    ForgetCheckedWhole();
     std::vector<KyIndex> moved(inChanges.size());
     KyIndex sum = 0;
     for (size_t index = 0; index < inChanges.size(); ++index)

@@ -8,8 +8,10 @@
 #include <Plexa/Events.h>
 #include <Plexa/Menus.h>
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CDozazirudu;
@@ -65,6 +67,18 @@ public:
     void SetCheckWhileTyping(Boolean inCheck) { fContinuousSpellCheckingEnabled = inCheck; }
     /// The marks, in order of their locations.
     const std::vector<KyRange>& Marks() const { return fMisspelledWords; }
+    /// The length of a text and a digest of its characters.
+    using TextDigest = std::pair<size_t, size_t>;
+    static TextDigest DigestOf(std::u16string_view inText);
+    /// Whether every word of the whole text, which has the digest, was checked since the marks last moved or were all
+    /// taken away: its words are then marked as a check of them would mark them, but for the words whose marks went
+    /// since, one by one.
+    bool HasCheckedWhole(const TextDigest& inText) const { return fCheckedWhole == inText; }
+    /// Every word of the whole text, which has the digest, has just been checked.
+    void CheckedWhole(const TextDigest& inText);
+    /// The marks that went since the whole text was checked, of the words that begin from one offset up to another:
+    /// they are forgotten here, as their words are checked again.
+    std::vector<KyRange> TakeGoneMarks(SInt32 inFrom, SInt32 inTo);
 
     /// The process's record of callbacks given to the plug-in.
     static CSCCallBacks& CallBacks();
@@ -95,4 +109,10 @@ private:
     KyStringRef fIgnoreItemStringRef = nullptr;
     KyStringRef fLearnItemStringRef = nullptr;
     TCharOffsetRange fSelectedMisspelledRange {};
+    /// The length and a digest of the whole text when every word of it was last checked, and the marks that went
+    /// since then, in the order they went.
+    std::optional<TextDigest> fCheckedWhole;
+    std::vector<KyRange> fGoneMarks;
+    /// Forgets that the whole text was checked: a mark moved, or they all went.
+    void ForgetCheckedWhole();
 };

@@ -12,9 +12,19 @@
 #include <Platform/KyCharacterSet.h>
 #include <Platform/SketchaPorts.h>
 
+#include <algorithm>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
+
+namespace {
+
+/// Checking the word of a character costs more than digesting this many characters: a range longer than the text
+/// over this is checked faster by comparing the whole text's digest, where that can spare the check.
+constexpr SInt64 kDigestsPerCheck = 16;
+
+}
 
 OSStatus CDozazirudu::SetSpellChecking(unsigned char inAsYouType)
 {
@@ -77,22 +87,54 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
         return;
     static const KyCharacterSetRef sSpaces = KyCharacterSetGetPredefined(kKyCharacterSetWhitespaceAndNewline);
     const SInt32 length = CountCharsBytes();
+    // A single blank found at a trailing edge gives way to the word at the leading edge.
+    const auto retryBlank = [&](TCharOffset inPosition, TCharOffsetRange& ioWord) {
+        if (ioWord.Len() == 1 && inPosition.trailEdge && ioWord.Start() < length
+            && KyCharacterSetIsCharacterMember(sSpaces, *GetCharPtr(ioWord.Start())))
+            CharToWord(TCharOffset(inPosition.offset, !inPosition.trailEdge), &ioWord);
+    };
+    const auto wordAt = [&](TCharOffset inPosition) {
+        TCharOffsetRange word {};
+        CharToWord(inPosition, &word);
+        retryBlank(inPosition, word);
+        return word;
+    };
+    // Only a range that is a large share of the text is worth the digest of the whole text.
+    std::optional<CSpellChecker::TextDigest> text;
+    if (SInt64(ioInsertedRange.Len()) * kDigestsPerCheck >= length) {
+        text = CSpellChecker::DigestOf(
+            std::u16string_view(reinterpret_cast<const char16_t*>(LockChars(false)), size_t(length)));
+        UnlockChars();
+    }
     TCharOffset position = ioInsertedRange.rangeStart;
+    // A whole text checked before and unchanged since is marked as a check of its words would mark it, but for the
+    // words whose marks went: only they, and the first word, which the check always takes, are checked again.
+    if (text && fSpellChecker->HasCheckedWhole(*text)) {
+        TCharOffsetRange word = wordAt(position);
+        fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
+        for (const KyRange& gone :
+            fSpellChecker->TakeGoneMarks(word.Start(), std::max(word.End(), ioInsertedRange.End()))) {
+            word = wordAt(TCharOffset(static_cast<SInt32>(gone.location), false));
+            fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
+        }
+        return;
+    }
     // The word before a trailing edge is the one just checked, which would give the same answer again.
     std::optional<std::pair<SInt32, SInt32>> checked;
     // A word's bounds are the boundaries on either side of it, so the word that ends at the trailing edge of its own
     // end is that word: it is not looked for again.
     std::optional<TCharOffsetRange> found;
+    std::optional<TCharOffsetRange> first;
     do {
         TCharOffsetRange word {};
         if (found && position.trailEdge && position.offset == found->End())
             word = *found;
         else
             CharToWord(position, &word);
-        if (word.Len() == 1 && position.trailEdge && word.Start() < length
-            && KyCharacterSetIsCharacterMember(sSpaces, *GetCharPtr(word.Start())))
-            CharToWord(TCharOffset(position.offset, !position.trailEdge), &word);
+        retryBlank(position, word);
         found = word.IsEmpty() ? std::nullopt : std::optional(word);
+        if (!first)
+            first = word;
         if (const std::pair range { word.Start(), word.End() }; checked != range) {
             fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
             checked = range;
@@ -101,6 +143,10 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
         const SInt32 next = word.End() > position.offset ? word.End() : position.offset + 1;
         position = TCharOffset(next, !position.trailEdge);
     } while (position.offset < ioInsertedRange.End() && position.offset <= length);
+    // The words whose marks went that the check took have what it gave them.
+    fSpellChecker->TakeGoneMarks(first->Start(), std::max(first->End(), ioInsertedRange.End()));
+    if (text && ioInsertedRange.Start() == 0 && ioInsertedRange.End() >= length)
+        fSpellChecker->CheckedWhole(*text);
 }
 
 Boolean CDozazirudu::NeedSpellCheckMarkSelection() const
