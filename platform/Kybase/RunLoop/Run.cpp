@@ -7,7 +7,6 @@
 #include <Platform/KyDate.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -55,32 +54,36 @@ KyAbsoluteTime NextInSeries(const Timer& inTimer, KyAbsoluteTime inNow)
     return inNow + inTimer.fInterval - std::fmod(inNow - inTimer.fFireDate, inTimer.fInterval);
 }
 
-/// The items that a pass is about to call, each held. A few fit inside, so that a pass mostly allocates nothing.
+/// The items that a pass is about to call, each held. A few fit inside, so that a pass mostly allocates nothing; the
+/// room is made only as far as it is used, since most passes collect one item or none.
 template<typename T>
 class Collected {
 public:
-    Collected() = default;
+    Collected() { }
     Collected(const Collected&) = delete;
+    ~Collected() { std::destroy_n(fRoom, std::min(fCount, kRoom)); }
 
-    Ref<T*>* begin() { return fMore.empty() ? fRoom.data() : fMore.data(); }
+    Ref<T*>* begin() { return fMore.empty() ? fRoom : fMore.data(); }
     Ref<T*>* end() { return begin() + fCount; }
     size_t size() const { return fCount; }
 
     void push_back(Ref<T*> inItem)
     {
         if (fCount < kRoom) {
-            fRoom[fCount++] = std::move(inItem);
+            std::construct_at(&fRoom[fCount++], std::move(inItem));
             return;
         }
         if (fMore.empty())
-            fMore.assign(std::make_move_iterator(fRoom.begin()), std::make_move_iterator(fRoom.end()));
+            fMore.assign(std::make_move_iterator(fRoom), std::make_move_iterator(fRoom + kRoom));
         fMore.push_back(std::move(inItem));
         ++fCount;
     }
 
 private:
     static constexpr size_t kRoom = 8;
-    std::array<Ref<T*>, kRoom> fRoom;
+    union {
+        Ref<T*> fRoom[kRoom];
+    };
     std::vector<Ref<T*>> fMore;
     size_t fCount = 0;
 };
@@ -219,13 +222,15 @@ private:
     template<typename Call>
     static void CallOut(Item& ioItem, Lock& ioLock, Call inCall)
     {
-        ioItem.fIsCallingOut = ioItem.fKind != Item::kSource;
+        // The mark is read only under the lock, so neither store needs a fence of its own: the unlock orders the
+        // first, and the release the second after all that the callout did.
+        ioItem.fIsCallingOut.store(ioItem.fKind != Item::kSource, std::memory_order_relaxed);
         Info info = ioItem.fInfo;
         ioLock.unlock();
         // A callout that runs out of memory ends alone: the loop, its lock and the item go on as after any other.
         CallGuarded("KyRunLoopRunInMode", [&] { inCall(info.get()); });
         info.reset();
-        ioItem.fIsCallingOut = false;
+        ioItem.fIsCallingOut.store(false, std::memory_order_release);
     }
 
     bool HandleSignalledSources() const
