@@ -126,6 +126,7 @@ void ApplyRunaAttributes(KyDictionaryRef inDictionary, RUVObject inObject)
         const RUVRunaAttributeTagData attribute { Element<UInt32>(tags, index), size, values + used };
         RUVAttributeData data {};
         data.dataPtr = const_cast<RUVRunaAttributeTagData*>(&attribute);
+        // The record carries the value's size; the size of the entry that holds it is not read.
         SetRunaiTag(kRUVRunaAttributeAttribute, data, sizeof(attribute), inObject);
         used += static_cast<KyIndex>(size);
     }
