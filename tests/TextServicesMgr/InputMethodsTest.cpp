@@ -4,6 +4,8 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Foundation/FailingAllocations.h"
+
 #include "InputServices/FakeInputMethods.h"
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr OSType kOtherClass = 'tsv4';
+constexpr std::size_t kMostAllocations = 2000;
 const ScriptLanguageRecord kJapanese { smJapanese, langJapanese };
 const ScriptLanguageRecord kKorean { smKorean, langKorean };
 
@@ -99,6 +102,38 @@ TEST_F(InputMethodsTest, ActivationKeepsTheKeyboardMenuFromWritingAndThenRecords
     }
     EXPECT_EQ(counters.size(), 2u);
     EXPECT_EQ(PasteboardDefault(), 0);
+}
+
+TEST_F(InputMethodsTest, AnActivationThatTheKeyboardMenuCannotRecordIsStillUndoneWhenTheMethodCloses)
+{
+    if (fHandedOver)
+        return;
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    utCloseAllIMForDoc(document);
+    const auto count = [&](SInt16 inSelector) { return std::ranges::count(fMethod.fRequests, inSelector); };
+    // Allocations fail from each count in turn: whatever opening and activating answers, the method is deactivated
+    // as often as it was activated once it is closed.
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        const auto activations = count(kCMActivateTextService);
+        const auto deactivations = count(kCMDeactivateTextService);
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            try {
+                utOpenIM4Document(document, fMethod.GetComponent(), smJapanese, kKeyboardInputMethodClass, true, false);
+            } catch (const std::bad_alloc&) {
+            }
+            refused = failing.Refused();
+        }
+        utCloseIM4Document(document, smJapanese, kKeyboardInputMethodClass, false);
+        EXPECT_EQ(count(kCMActivateTextService) - activations, count(kCMDeactivateTextService) - deactivations)
+            << "after " << allowed;
+        if (!refused) {
+            EXPECT_EQ(count(kCMActivateTextService) - activations, 1);
+            return;
+        }
+    }
+    ADD_FAILURE() << "an activation needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(InputMethodsTest, AnActivationRecordsTheKeyScriptThatItReplacesAsThePreviousOne)

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <optional>
 
 namespace {
@@ -400,8 +401,15 @@ OSErr utActivateInputMethod(ScriptCode inScript, OSType inClass, TSMDocumentID i
     if (const ComponentInstanceXElem* element = FindComponentInstanceElem(inInstance);
         element != nullptr && !element->compIsVistraEnabled)
         CoreQuayloDisableVistraKeysIfNecessary(true);
-    if (result == noErr && gKeyboardMenuDontWrite == 0)
-        RecordActivationOnPasteboard(inScript, inClass, inDocument);
+    if (result == noErr && gKeyboardMenuDontWrite == 0) {
+        // The keyboard menu's record is bookkeeping: an activation that is done stays done, so that the instance is
+        // marked active and deactivated later, even when the record cannot be written.
+        try {
+            RecordActivationOnPasteboard(inScript, inClass, inDocument);
+        } catch (const std::bad_alloc&) {
+            PX_REPORT("RecordActivationOnPasteboard", "CouldNotRecordActivation", memFullErr);
+        }
+    }
     return result;
 }
 
