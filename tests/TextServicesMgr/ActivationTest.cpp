@@ -3,6 +3,8 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Foundation/FailingAllocations.h"
+
 #include "InputServices/FakeInputMethods.h"
 #include "InputServices/InputServicesPasteboard.h"
 #include "InputSources/LayoutFiles.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr MenuID kServiceMenuID = 500;
 
 constexpr ResID kSecondLayoutID = 300;
+
+constexpr std::size_t kMostAllocations = 2000;
 
 SInt32 CurrentSourceID()
 {
@@ -132,6 +136,41 @@ TEST_F(ActivationTest, ANewDocumentOpensTheSelectedInputMethodsWithoutActivating
     // The document goes before its input method does.
     ASSERT_EQ(DeleteTSMDocument(document), noErr);
     fDocuments.clear();
+}
+
+TEST_F(ActivationTest, ASelectedInputMethodThatCannotBeRecordedInTheDocumentIsClosedAgain)
+{
+    TestTextService selected('tsv2', smRoman);
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    const Component component = selected.GetComponent();
+    const auto count = [&](SInt16 inSelector) { return std::ranges::count(selected.fRequests, inSelector); };
+    // Allocations fail from each count in turn: once the document's selected input methods are closed, none of the
+    // method's instances is left open and each activation is undone.
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        const auto activations = count(kCMActivateTextService);
+        const auto deactivations = count(kCMDeactivateTextService);
+        const size_t open = selected.fOpen.size();
+        OSErr err = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            try {
+                err = utOpenSelectedInputMethodInDoc(component, document, 'tsv2', true);
+            } catch (const std::bad_alloc&) {
+                err = memFullErr;
+            }
+            refused = failing.Refused();
+        }
+        utCloseSelectedInputMethodInDoc(document, component, 'tsv2', true);
+        EXPECT_EQ(selected.fOpen.size(), open) << "after " << allowed << ", answered " << err;
+        EXPECT_EQ(count(kCMActivateTextService) - activations, count(kCMDeactivateTextService) - deactivations)
+            << "after " << allowed;
+        if (!refused) {
+            EXPECT_EQ(err, noErr);
+            return;
+        }
+    }
+    ADD_FAILURE() << "opening a selected input method needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(ActivationTest, AnOverrideThatNobodySetAgainGoesWithTheActivationAndOtherwiseTheViewerHearsTheLayout)

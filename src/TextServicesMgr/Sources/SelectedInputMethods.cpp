@@ -8,6 +8,7 @@
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyArray.h>
 
@@ -157,9 +158,16 @@ OSErr utOpenSelectedInputMethodInDoc(
         CloseComponent(instance);
         return err;
     }
+    // The new instance goes again, with any element that names it, when the records that name it cannot be made.
+    ScopeExit closeUnrecorded([&] {
+        if (FindSelectedIMInstanceElem(inDocument, inComponent, tsClass) != nullptr)
+            SelectedCollectionOf(inDocument)[tsClass].erase(inComponent);
+        CloseComponent(instance);
+    });
     SelectedIMInstanceElem& element = SelectedCollectionOf(inDocument)[tsClass][inComponent];
     element = SelectedIMInstanceElem { instance };
     SetComponentInstanceElemInfo(instance, inComponent, record, type, inDocument, tsClass);
+    closeUnrecorded.Dismiss();
     if (inActivate) {
         if (const OSErr err = utActivateSelectedInputMethod(instance); err != noErr) {
             SelectedCollectionOf(inDocument)[tsClass].erase(inComponent);
