@@ -316,6 +316,37 @@ TEST_F(TextServicesTest, AnInputSourceOverrideIsHeldAndHandedOutRetained)
     KyRelease(source);
 }
 
+TEST_F(TextServicesTest, ADocumentDeletedWhileMemoryIsShortGivesBackTheObjectsItHeld)
+{
+    const Ref<KyStringRef> enabled = Adopted(KyStringCreateWithCString(nullptr, "enabled", kKyStringEncodingASCII));
+    const Ref<KyStringRef> source = Adopted(KyStringCreateWithCString(nullptr, "source", kKyStringEncodingASCII));
+    const KyIndex enabledHeld = KyGetRetainCount(enabled);
+    const KyIndex sourceHeld = KyGetRetainCount(source);
+    TSMDocumentID document = nullptr;
+    OSType types[] = { kTextServiceDocumentInterfaceType };
+    ASSERT_EQ(NewTSMDocument(std::size(types), types, &document, 0), noErr);
+    for (const auto& [tag, object] : { std::pair { kTSMDocumentEnabledInputSourcesPropertyTag, enabled.Get() },
+             std::pair { kTSMDocumentInputSourceOverridePropertyTag, source.Get() } })
+        ASSERT_EQ(TSMSetDocumentProperty(document, tag, sizeof(object), &object), noErr);
+    // Reading a property needs no memory of its own.
+    {
+        const FailingAllocations failing;
+        KyStringRef read = nullptr;
+        EXPECT_EQ(
+            TSMGetDocumentProperty(document, kTSMDocumentInputSourceOverridePropertyTag, sizeof(read), nullptr, &read),
+            noErr);
+        EXPECT_EQ(read, source.Get());
+        if (read != nullptr)
+            KyRelease(read);
+    }
+    {
+        const FailingAllocations failing;
+        EXPECT_NO_THROW(DeleteTSMDocument(document));
+    }
+    EXPECT_EQ(KyGetRetainCount(enabled), enabledHeld);
+    EXPECT_EQ(KyGetRetainCount(source), sourceHeld);
+}
+
 TEST_F(TextServicesTest, TheServiceListHasAnEntryForEachServiceAndInterfaceType)
 {
     // The list starts empty only where no other test has installed services that stay for the process.

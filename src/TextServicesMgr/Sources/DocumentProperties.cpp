@@ -12,6 +12,9 @@
 
 #include <Platform/KyBase.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr UInt32 kTypePropertyValue = 0;
@@ -56,11 +59,10 @@ OSStatus GetTSMDocumentPropertyCore(TSMDocumentID inDocument, CollectionTag inTa
     SInt32 size = 0;
     if (collection == nullptr || GetCollectionItem(collection, inTag, inID, &size, nullptr) != noErr)
         return tsmDocPropertyNotFoundErr;
+    // The collection copies no more than the buffer has room for, straight into it: a read needs no memory.
     if (outBuffer != nullptr) {
-        // The item is read whole into a copy, so that a smaller buffer takes only what it has room for.
-        std::vector<UInt8> bytes(static_cast<size_t>(size));
-        GetCollectionItem(collection, inTag, inID, &size, bytes.data());
-        std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), inBufferSize), static_cast<UInt8*>(outBuffer));
+        size = static_cast<SInt32>(std::min<UInt32>(inBufferSize, std::numeric_limits<SInt32>::max()));
+        GetCollectionItem(collection, inTag, inID, &size, outBuffer);
     }
     if (outActualSize != nullptr)
         *outActualSize = static_cast<UInt32>(size);
