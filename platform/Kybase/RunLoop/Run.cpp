@@ -187,8 +187,11 @@ private:
     // An earlier callback of the same pass may have removed the item. The lock is held.
     bool MayCall(const Item& inItem) const { return inItem.fIsValid && !inItem.fIsCallingOut && fMode.Serves(inItem); }
 
+    // Most activities of a pass have no observer: they then cost one look at the mode.
     void Notify(KyRunLoopActivity inActivity) const
     {
+        if (!fMode.IsObserved(inActivity))
+            return;
         Lock lock(gRunLoopLock, std::defer_lock);
         Notify(inActivity, lock);
     }
