@@ -45,6 +45,8 @@ struct InputFixture : TextObjectFixtureBase {
     OSStatus Send(EventRef inEvent) { return SendEventToEventTarget(inEvent, GetWindowEventTarget(fHolder)); }
     /// Unconfirmed text from an input method, raw all over, none of it fixed.
     OSStatus Compose(std::u16string_view inText, SInt16 inStyle = kTSMHiliteRawText);
+    /// Puts that text and its highlight in an update that is still to be sent.
+    static void Composition(NewEvent& ioUpdate, std::u16string_view inText, SInt16 inStyle = kTSMHiliteRawText);
     /// Text typed for a key whose own character may differ from the text.
     OSStatus TypeForKey(std::u16string_view inText, char inKeyCharacter)
     {
@@ -71,14 +73,19 @@ std::vector<UInt8> Ranges(SInt16 inCount, std::initializer_list<TextRange> inRan
     return bytes;
 }
 
-OSStatus InputFixture::Compose(std::u16string_view inText, SInt16 inStyle)
+void InputFixture::Composition(NewEvent& ioUpdate, std::u16string_view inText, SInt16 inStyle)
 {
     const SInt32 bytes = static_cast<SInt32>(inText.size() * sizeof(char16_t));
     const std::vector<UInt8> hilite = Ranges(1, { { 0, bytes, inStyle } });
+    SetEventParameter(ioUpdate, kEventParamTextInputSendText, typeUnicodeText, bytes, inText.data());
+    ioUpdate.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { 0 });
+    SetEventParameter(ioUpdate, kEventParamTextInputSendHiliteRng, typeTextRangeArray, hilite.size(), hilite.data());
+}
+
+OSStatus InputFixture::Compose(std::u16string_view inText, SInt16 inStyle)
+{
     NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
-    SetEventParameter(update, kEventParamTextInputSendText, typeUnicodeText, bytes, inText.data());
-    update.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { 0 });
-    SetEventParameter(update, kEventParamTextInputSendHiliteRng, typeTextRangeArray, hilite.size(), hilite.data());
+    Composition(update, inText, inStyle);
     return Send(update);
 }
 
@@ -186,6 +193,26 @@ TEST_F(InputFixture, AnUpdateReplacesTheCharacterRangeItSends)
         EXPECT_EQ(Send(update), noErr) << c.replace.location;
         EXPECT_EQ(Text(), c.text) << c.replace.location;
     }
+}
+
+TEST_F(InputFixture, UnconfirmedTextSentForARangeStaysOpenForTheNextCandidate)
+{
+    // Reconversion: the input method replaces a word with unconfirmed text, then offers another candidate for it.
+    ASSERT_EQ(Set(u"hello world"), noErr);
+    RUVSetSelection(fObject, 11, 11);
+    NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+    Composition(update, u"HELLO");
+    update.With('tsrp', typeKyRange, KyRange { 0, 5 });
+    ASSERT_EQ(Send(update), noErr);
+    EXPECT_EQ(Text(), u"HELLO world");
+    RUVOffset start = 0;
+    RUVOffset end = 0;
+    RUVGetSelection(fObject, &start, &end);
+    EXPECT_EQ(start, 11);
+    EXPECT_EQ(end, 11);
+
+    EXPECT_EQ(Compose(u"HELLO2"), noErr);
+    EXPECT_EQ(Text(), u"HELLO2 world");
 }
 
 TEST_F(InputFixture, TheSelectedTextAndTheDocumentsCharactersAreCopiedWithinTheText)

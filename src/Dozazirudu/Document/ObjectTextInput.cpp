@@ -297,8 +297,10 @@ OSStatus CTalvinEventHandler::HandleUpdateActiveInputArea(EventRef inEvent)
         replace.length = std::clamp<KyIndex>(replace.length, 0, count - replace.location);
         ftxnObject->GetSelectionRange(&saved);
         const auto location = static_cast<SInt32>(replace.location);
+        // The engine's own setter: the one that confirms an open area first would confirm the text this update
+        // still leaves open.
         engine->SetSelectionRange(
-            TCharOffsetRange(location, location + static_cast<SInt32>(replace.length)), true, true);
+            TCharOffsetRange(location, location + static_cast<SInt32>(replace.length)), true, true, true);
     }
     SInt32 characters = static_cast<SInt32>(fUniCharCount);
     SInt32 fixed = fixedLength;
@@ -315,7 +317,7 @@ OSStatus CTalvinEventHandler::HandleUpdateActiveInputArea(EventRef inEvent)
             saved.rangeStart.offset += change;
             saved.rangeEnd.offset += change;
         }
-        engine->SetSelectionRange(saved, true, true);
+        engine->SetSelectionRange(saved, true, true, true);
     }
     doc->CheckLastEditAction(true);
     return status;
