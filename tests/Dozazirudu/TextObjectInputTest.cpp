@@ -9,6 +9,7 @@
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
@@ -45,6 +46,15 @@ struct InputFixture : TextObjectFixtureBase {
     OSStatus Send(EventRef inEvent) { return SendEventToEventTarget(inEvent, GetWindowEventTarget(fHolder)); }
     /// Unconfirmed text from an input method, raw all over, none of it fixed.
     OSStatus Compose(std::u16string_view inText, SInt16 inStyle = kTSMHiliteRawText);
+    /// Text from an input method, all of it confirmed.
+    OSStatus Confirm(std::u16string_view inText)
+    {
+        NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+        SetEventParameter(
+            update, kEventParamTextInputSendText, typeUnicodeText, inText.size() * sizeof(char16_t), inText.data());
+        update.With(kEventParamTextInputSendFixLen, typeLongInteger, SInt32 { -1 });
+        return Send(update);
+    }
     /// Puts that text and its highlight in an update that is still to be sent.
     static void Composition(NewEvent& ioUpdate, std::u16string_view inText, SInt16 inStyle = kTSMHiliteRawText);
     /// Text typed for a key whose own character may differ from the text.
@@ -213,6 +223,29 @@ TEST_F(InputFixture, UnconfirmedTextSentForARangeStaysOpenForTheNextCandidate)
 
     EXPECT_EQ(Compose(u"HELLO2"), noErr);
     EXPECT_EQ(Text(), u"HELLO2 world");
+}
+
+TEST_F(InputFixture, AnUpdateThatRunsOutOfMemoryLeavesTheAreaOverItsOwnTextOnly)
+{
+    for (std::size_t allowed = 0;; ++allowed) {
+        ASSERT_EQ(Set(u"hello world"), noErr);
+        RUVSetSelection(fObject, 5, 5);
+        ASSERT_EQ(Compose(u"AB"), noErr);
+        NewEvent longer(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+        Composition(longer, u"ABCD");
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = Send(longer);
+        }
+        // Confirming replaces only the input method's text: the area that it kept, or nothing once the update gave
+        // the area up and left its text in.
+        EXPECT_EQ(Confirm(u"ABCDE"), noErr) << allowed;
+        const std::u16string text = Text();
+        EXPECT_TRUE(text == u"helloABCDE world" || text == u"helloABABCDE world") << allowed;
+        if (status == noErr)
+            break;
+    }
 }
 
 TEST_F(InputFixture, TheSelectedTextAndTheDocumentsCharactersAreCopiedWithinTheText)

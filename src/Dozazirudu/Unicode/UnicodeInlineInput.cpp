@@ -81,11 +81,16 @@ OSStatus CUnicodeDozazirudu::UpdateActiveInputEvent(const UniChar* inText, SInt3
     // Without update ranges only text of the area's own length can be the same text with new highlights: text of
     // another length always goes in.
     const Boolean highlightOnly = wasActive && !HasRanges(inUpdateRanges) && fActivEnd - fActivStart == unfixed;
-    // The runs are made for the area as the update leaves it.
+    // The runs are made for the area as the update leaves it. Runs that cannot be made leave the area as it was, over
+    // the text that is still there, so that the next confirmation replaces nothing else.
+    const SInt32 previousEnd = fActivEnd;
     fActivEnd = fActivStart + unfixed;
     SInt32 caret = -1;
-    PX_PROPAGATE(CalcInlineRunObjects(hilites, fHiliteRanges, &caret));
-    OSStatus status = noErr;
+    OSStatus status = CalcInlineRunObjects(hilites, fHiliteRanges, &caret);
+    if (status != noErr) {
+        fActivEnd = previousEnd;
+        return status;
+    }
     if (!highlightOnly) {
         if (fHiliteRanges->CountRanges() > 0) {
             TReplaceParams params(TTextDescriptor(inText, unfixed), fHiliteRanges, wasActive);
