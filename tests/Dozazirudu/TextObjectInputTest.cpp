@@ -13,12 +13,17 @@
 #include "Support/Bitmap.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <gtest/gtest.h>
 
 #include <Plexa/KeyboardEvents.h>
 #include <Plexa/Private/TextInputEventsPrivate.h>
 #include <Plexa/Windows.h>
+
+#include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -245,6 +250,49 @@ TEST_F(InputFixture, AnUpdateThatRunsOutOfMemoryLeavesTheAreaOverItsOwnTextOnly)
         EXPECT_TRUE(text == u"helloABCDE world" || text == u"helloABABCDE world") << allowed;
         if (status == noErr)
             break;
+    }
+}
+
+TEST_F(InputFixture, InlineInputThatRunsOutOfMemoryLeavesTheWindowsOriginAndClip)
+{
+    // An object drawn in the window's own port, whose origin is moved away from (0, 0).
+    RUVDeleteObject(fObject);
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &fObject), noErr);
+    ASSERT_EQ(RUVAttachObjectToWindowRef(fObject, fHolder), noErr);
+    RUVFocus(fObject, true);
+    CGrafPtr port = GetWindowPort(fHolder);
+    const Rect clip { 35, 25, 90, 150 };
+    constexpr SInt16 kOriginH = 20;
+    constexpr SInt16 kOriginV = 30;
+    // Before any region was pooled, and again once the pools hold theirs.
+    for (const bool pooled : { false, true }) {
+        for (std::size_t allowed = 0;; ++allowed) {
+            ASSERT_EQ(Set(u"hello world"), noErr);
+            RUVSetSelection(fObject, 5, 5);
+            SetPort(port);
+            SetOrigin(kOriginH, kOriginV);
+            ClipRect(&clip);
+            NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+            Composition(update, u"ABCD");
+            OSStatus status = noErr;
+            {
+                const FailingAllocations failing(allowed);
+                status = Send(update);
+            }
+            Rect bounds {};
+            GetPortBounds(port, &bounds);
+            EXPECT_EQ(bounds.top, kOriginV) << pooled << allowed;
+            EXPECT_EQ(bounds.left, kOriginH) << pooled << allowed;
+            const OwnedRegion after;
+            GetPortClipRegion(port, after);
+            const Rect kept = BoundsOf(after);
+            EXPECT_TRUE(EqualRect(&kept, &clip)) << pooled << allowed;
+            EXPECT_EQ(Confirm(u"ABCD"), noErr) << pooled << allowed;
+            SetOrigin(0, 0);
+            if (status == noErr)
+                break;
+        }
     }
 }
 

@@ -319,6 +319,9 @@ void CDozaziruduDisplay::Focus(RgnHandle* savedClip)
     TempRegion viewRegion;
     TempRegion visible;
     *savedClip = NewRgn();
+    // A clip that cannot be saved is left as it is: it could not be put back.
+    if (*savedClip == nullptr)
+        return;
     GetCurrentClipRgn(clip, *savedClip);
     RectRgn(viewRegion, &view);
     SectRgn(clip, viewRegion, clip);

@@ -105,6 +105,14 @@ public:
             return;
         fSavedClip = TempRegions().GetRegion();
         RgnHandle current = NewRgn();
+        // Without both regions the clip stays as it is: copying into a missing one would save an empty clip.
+        if (fSavedClip == nullptr || current == nullptr) {
+            DisposeRgn(current);
+            if (fSavedClip != nullptr)
+                TempRegions().DoneWithRegion(fSavedClip);
+            fSavedClip = nullptr;
+            return;
+        }
         display->GetCurrentClipRgn(current, fSavedClip);
         OffsetRgn(current, static_cast<SInt16>(-fOrigin.h), static_cast<SInt16>(-fOrigin.v));
         display->SetPortClipRgn(current);
