@@ -48,6 +48,19 @@ void RemoveRun(TEHandle inTE, SInt16 inRun)
     --styles.nRuns;
 }
 
+/// Moves the styles from `inStart` up to `inEnd` down by `inBy` entries, and the runs that use them with them.
+void MoveBlockOfStyles(TEHandle inTE, SInt16 inStart, SInt16 inEnd, SInt16 inBy)
+{
+    STElement* table = StyleTable(inTE);
+    std::copy(table + inStart, table + inEnd, table + inStart - inBy);
+    TEStyleRec& styles = StyleRec(inTE);
+    for (SInt16 run = 0; run < styles.nRuns; ++run) {
+        SInt16& style = styles.runs[run].styleIndex;
+        if (style >= inStart && style < inEnd)
+            style = static_cast<SInt16>(style - inBy);
+    }
+}
+
 void MeasureScrapStyle(ScrpSTElement& ioStyle)
 {
     AdjustScrapStyle(ioStyle);
@@ -241,22 +254,23 @@ void CombineStyles(SInt16 inStartRun, SInt16 inEndRun, TEHandle inTE)
 
 void CompactStyleTable(TEHandle inTE)
 {
+    // One walk, with nothing to allocate: each block of used styles moves down over the unused ones seen so far, and
+    // the runs that point into the block follow it.
     TEStyleRec& styles = StyleRec(inTE);
     STElement* table = StyleTable(inTE);
     SInt16 removed = 0;
-    std::vector<SInt16> shift(static_cast<size_t>(std::max<SInt16>(styles.nStyles, 0)), 0);
-    for (SInt16 index = 0; index < styles.nStyles; ++index) {
-        shift[index] = removed;
-        if (table[index].stCount < 1)
+    for (SInt16 index = 0; index < styles.nStyles;) {
+        if (table[index].stCount < 1) {
             ++removed;
-        else if (removed > 0)
-            table[index - removed] = table[index];
+            ++index;
+            continue;
+        }
+        const SInt16 blockStart = index;
+        while (index < styles.nStyles && table[index].stCount >= 1)
+            ++index;
+        if (removed > 0)
+            MoveBlockOfStyles(inTE, blockStart, index, removed);
     }
-    if (removed == 0)
-        return;
-    for (SInt16 run = 0; run < styles.nRuns; ++run)
-        styles.runs[run].styleIndex =
-            static_cast<SInt16>(styles.runs[run].styleIndex - shift[styles.runs[run].styleIndex]);
     styles.nStyles = static_cast<SInt16>(styles.nStyles - removed);
 }
 

@@ -1722,6 +1722,57 @@ TEST_F(ExhaustedMemoryTest, APreLinkStyleThatCannotBeFlattenedIsWrittenAsNoneAnd
     reader->Free();
 }
 
+namespace {
+
+/// What is wrong with a record's runs and styles: a run of a style that is not in the table, or a style whose count
+/// is not the number of runs that use it, or is none at all. Empty when nothing is.
+std::string StyleTableFaults(TEHandle inTE)
+{
+    const TEStyleRec& styles = **TEGetStyleHandle(inTE);
+    std::vector<SInt16> uses(static_cast<std::size_t>(styles.nStyles), 0);
+    for (SInt16 run = 0; run < styles.nRuns; ++run) {
+        const SInt16 style = styles.runs[run].styleIndex;
+        if (style < 0 || style >= styles.nStyles)
+            return "run " + std::to_string(run) + " has style " + std::to_string(style);
+        ++uses[static_cast<std::size_t>(style)];
+    }
+    for (SInt16 style = 0; style < styles.nStyles; ++style) {
+        const SInt16 count = (*styles.styleTab)[style].stCount;
+        if (count < 1 || count != uses[static_cast<std::size_t>(style)])
+            return "style " + std::to_string(style) + " counts " + std::to_string(count);
+    }
+    return {};
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, AStyleSetWhileMemoryRunsOutLeavesNoStyleUnused)
+{
+    SetPortWindowPort(fWindow);
+    const Rect bounds = { 0, 0, 100, 200 };
+    TextStyle style {};
+    bool completed = false;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && !completed; ++allowed) {
+        const TEHandle edit = TEStyleNew(&bounds, &bounds);
+        ASSERT_NE(edit, nullptr);
+        TESetText("abcdefghij", 10, edit);
+        TESetSelect(3, 6, edit);
+        style.tsFace = kFaceBold;
+        TESetStyle(kTEStyleFace, &style, false, edit);
+        // Plain again: the bold style is used no more and leaves the table.
+        style.tsFace = kFacePlain;
+        {
+            const FailingAllocations failing(
+                allowed, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+            TESetStyle(kTEStyleFace, &style, false, edit);
+            completed = !failing.Refused();
+        }
+        EXPECT_EQ(StyleTableFaults(edit), "") << allowed;
+        TEDispose(edit);
+    }
+    EXPECT_TRUE(completed);
+}
+
 TEST_F(ExhaustedMemoryTest, AHighlightRegionThatCannotBeMadeLeavesTheRecordAsItWas)
 {
     SetPortWindowPort(fWindow);
