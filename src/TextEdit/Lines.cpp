@@ -364,21 +364,22 @@ SInt16* FormatLine(SInt16* ioBuffer, Handle* outHandle, SInt16 inLineStart, SInt
     const SInt16 first = GetStyleForOffset(inLineStart, inTE);
     // The run that holds the line's end starts the next line: the last run with characters here holds the byte before.
     const SInt16 last = GetStyleForOffset(std::max<SInt16>(static_cast<SInt16>(inLineEnd - 1), inLineStart), inTE);
-    SInt16 count = static_cast<SInt16>(last - first + 1);
-    if (count == 1 || !IsBidiSystem()) {
+    const SInt16 count = static_cast<SInt16>(last - first + 1);
+    const auto inStorageOrder = [&] {
         *outFirst = first;
         *outCount = static_cast<SInt16>(first + count);
         return nullptr;
-    }
+    };
+    if (count == 1 || !IsBidiSystem())
+        return inStorageOrder();
     SInt16* order = ioBuffer;
     if (count > kFormatBufferRuns) {
         *outHandle = NewHandle(static_cast<Size>(count * sizeof(SInt16)));
-        if (*outHandle != nullptr) {
-            HLock(*outHandle);
-            order = reinterpret_cast<SInt16*>(**outHandle);
-        } else {
-            count = kFormatBufferRuns;
-        }
+        // Without room to order them, all the line's runs are still drawn and measured, in the order they are stored.
+        if (*outHandle == nullptr)
+            return inStorageOrder();
+        HLock(*outHandle);
+        order = reinterpret_cast<SInt16*>(**outHandle);
     }
     for (SInt16 index = 0; index < count; ++index)
         order[index] = static_cast<SInt16>(first + index);

@@ -406,3 +406,31 @@ TEST_F(TextEditTest, WhenTheLineTableCannotGrowTheLastStoredLineTakesTheRest)
         EXPECT_EQ((**record).nLines, 202);
     }
 }
+
+TEST_F(TextEditTest, ALineOfManyRunsIsMeasuredWholeWithoutRoomToOrderItsRuns)
+{
+    // One-byte runs that alternate between left to right and right to left, more than are ordered on the stack.
+    constexpr SInt16 kHebrewFamily = 0x4800;
+    constexpr SInt16 kRuns = 80;
+    ASSERT_EQ(Font2RealScript(kHebrewFamily), smHebrew);
+    const intptr_t bidirectional = GetScriptManagerVariable(smBidirect);
+    SetScriptManagerVariable(smBidirect, 1);
+    const Rect wide { 10, 10, 110, 2010 };
+    const OwnedTE record = Make(std::string(kRuns, 'x'), true, wide, wide);
+    TextStyle hebrew {};
+    hebrew.tsFont = kHebrewFamily;
+    for (SInt16 offset = 1; offset < kRuns; offset += 2) {
+        TESetSelect(offset, offset + 1, record);
+        TESetStyle(kTEStyleFont, &hebrew, false, record);
+    }
+    EXPECT_EQ((**TEGetStyleHandle(record)).nRuns, kRuns);
+    EXPECT_EQ((**record).nLines, 1);
+    for (const SInt16 offset : { 10, 40, 70, 80 }) {
+        const Point ordered = TEGetPoint(offset, record);
+        _RefuseAllHandleGrowth(true);
+        const Point unordered = TEGetPoint(offset, record);
+        _RefuseAllHandleGrowth(false);
+        EXPECT_EQ(unordered.h, ordered.h) << offset;
+    }
+    SetScriptManagerVariable(smBidirect, bidirectional);
+}
