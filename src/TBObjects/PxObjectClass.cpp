@@ -17,10 +17,13 @@ namespace {
 
 constexpr OptionBits kPxObjectInvalidPublicOptions = ~OptionBits { 0 };
 
+/// Made at its first use, and at each use after while memory was too short to make it. Classes are registered on the
+/// main thread only.
 KyMutableDictionaryRef Registry()
 {
-    static const KyMutableDictionaryRef sRegistry =
-        KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, nullptr);
+    static KyMutableDictionaryRef sRegistry = nullptr;
+    if (sRegistry == nullptr)
+        sRegistry = KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, nullptr);
     return sRegistry;
 }
 

@@ -1461,6 +1461,25 @@ TEST(ExhaustedMemoryObjectTest, AnObjectTypeThatCannotBeRegisteredIsRegisteredWi
     EXPECT_EQ(PxObjectUnregisterClass(plain), noErr);
 }
 
+// The registry of classes is made as the first class is registered, so the test runs where none was yet.
+TEST(ExhaustedMemoryObjectTest, AClassRegistryThatCannotBeMadeIsMadeWithTheNextClass)
+{
+    if (RanInFreshProcess())
+        return;
+    LoadTheUnwinder();
+    const KyStringRef classID = KYSTR("test.first");
+    PxObjectClassRef registered = nullptr;
+    const auto registerClass = [&] {
+        return PxObjectRegisterSubclass(classID, nullptr, 0, ConstructsPlainly, 2, kLifeEvents, nullptr, &registered);
+    };
+    EXPECT_EQ(FailingAllocations::During(0, registerClass), memFullErr);
+    ASSERT_EQ(registerClass(), noErr);
+    Ref<PxObjectRef> object;
+    EXPECT_EQ(PxObjectCreate(classID, nullptr, object.Out()), noErr);
+    object.Reset();
+    EXPECT_EQ(PxObjectUnregisterClass(registered), noErr);
+}
+
 namespace {
 
 constexpr OSType kProbeClass = 'prob';
