@@ -1512,6 +1512,35 @@ TEST(ExhaustedMemoryDispatchTest, ADispatcherThatCannotBeMadeIsMadeWholeAtTheNex
     EXPECT_EQ(gProbesHeard, 1) << "the dispatcher passes what it does not route to the application";
 }
 
+// The window's definition and its frame are made as the first window is, so the test runs where none was made yet.
+TEST(ExhaustedMemoryWindowTest, TheFirstWindowThatCannotBeMadeAnswersMemFullErrAndLeavesNoWindow)
+{
+    if (RanInFreshProcess())
+        return;
+    LoadTheUnwinder();
+    // The theme file is opened for good, or the process ends; the application object is not made to be missing.
+    DwColorRef color = nullptr;
+    ASSERT_EQ(PxThemeBrushCreateDwColor(kThemeBrushDialogBackgroundActive, &color), noErr);
+    KyRelease(color);
+    ASSERT_NE(GetApplicationEventTarget(), nullptr);
+    const Rect bounds = { 40, 40, 240, 340 };
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        WindowRef window = nullptr;
+        const OSStatus status = FailingAllocations::During(allowed,
+            [&] { return CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &window); });
+        if (status == noErr) {
+            DisposeWindow(window);
+            break;
+        }
+        EXPECT_NE(status, windowManagerInternalErr) << allowed;
+        EXPECT_EQ(window, nullptr) << allowed;
+        EXPECT_EQ(CountOfWindows(), "0") << allowed;
+    }
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &window), noErr);
+    DisposeWindow(window);
+}
+
 namespace {
 
 KyStringRef OnlyHere()

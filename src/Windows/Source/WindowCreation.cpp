@@ -145,8 +145,26 @@ bool MakesWindows(KyStringRef inClassID)
     return objectClass != nullptr && objectClass->IsOfClass(WindowData::GetClassID());
 }
 
-OSStatus CreateWindowObject(KyStringRef inClassID, EventRef inEvent, PxObjectRef* outObject)
+/// Whether the definition is one of the library's own, whose class is named and registered at its first use: the
+/// class can then be missing only because memory was too short for that.
+bool IsOwnDefinition(const WindowDefSpec& inSpec, WindowAttributes inAttributes)
 {
+    switch (inSpec.defType) {
+    case kWindowDefProcPtr:
+    case kWindowDefRootView: return true;
+    case kWindowDefProcID:
+        return RecipeFor(inSpec.u.procID, inAttributes).definition != StandardDefinition::kClassicWDEFAdapter;
+    default: return false;
+    }
+}
+
+/// `inNoClassStatus` is what a class that is not registered answers.
+OSStatus CreateWindowObject(KyStringRef inClassID, EventRef inEvent, PxObjectRef* outObject, OSStatus inNoClassStatus)
+{
+    PX_REQUIRE_AS(inClassID != nullptr, "classID != NULL", "CantDetermineObjectClass", inNoClassStatus);
+    PX_REQUIRE_AS(PxObjectClass::Lookup(inClassID, true) != nullptr, "MakesWindows(inClassID)",
+        "CantDetermineObjectClass", inNoClassStatus);
+    // Another class may hold the identifier.
     PX_REQUIRE(MakesWindows(inClassID), "CantDetermineObjectClass", windowManagerInternalErr);
     return PX_VERIFY_AS(PxObjectCreate(inClassID, inEvent, outObject), "outStatus == 0 ", "CantCreateWindow");
 }
@@ -174,11 +192,12 @@ OSStatus ConstructWindow(const NewWindowRequest& inRequest, WindowData** outWind
     Ref<EventRef> event;
     PX_TRY_AS(CreateWindowConstructEvent(inRequest, event.Out()), "outStatus == 0 ", "CantCreateEvent");
     const KyStringRef classID = GetAppropriateWindowObjectClassID(inRequest.defSpec, inRequest.attributes, event);
-    PX_REQUIRE(classID != NULL, "CantDetermineObjectClass", windowManagerInternalErr);
+    const OSStatus noClassStatus =
+        IsOwnDefinition(inRequest.defSpec, inRequest.attributes) ? memFullErr : windowManagerInternalErr;
 
     const ViewWatch rootView(PxView::FindPxView(GetParamOrZero<ControlRef>(event, kEventParamNewWindowRootView)));
     PxObjectRef object = nullptr;
-    const OSStatus status = CreateWindowObject(classID, event, &object);
+    const OSStatus status = CreateWindowObject(classID, event, &object, noClassStatus);
     if (status == noErr)
         *outWindow = FindObject<WindowData>(object);
     else if (rootView.Get() != nullptr && inRequest.defSpec.defType == kWindowDefProcID)
