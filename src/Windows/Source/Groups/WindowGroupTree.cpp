@@ -1,5 +1,6 @@
 // Making, naming and releasing window groups, and their places in the tree.
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 #include "Windows/Source/WindowSystemProperties.h"
@@ -144,8 +145,12 @@ PX_CATCH(UInt32 {})
 OSStatus CreateWindowGroup(WindowGroupAttributes inAttributes, WindowGroupRef* outGroup)
 try {
     PX_REQUIRE(outGroup != nullptr, "exception_CreateWindowGroup_NullGroup", paramErr);
-    *outGroup = AllocateGroup(inAttributes)->groupRef;
-    PX_VERIFY(SetWindowGroupParent(*outGroup, GetRootGroupData()->groupRef));
+    WindowGroupData* const data = AllocateGroup(inAttributes);
+    // A group whose tree cannot be made for lack of memory goes again.
+    ScopeExit unjoined([&] { delete data; });
+    PX_VERIFY(SetWindowGroupParent(data->groupRef, GetRootGroupData()->groupRef));
+    unjoined.Dismiss();
+    *outGroup = data->groupRef;
     return noErr;
 }
 PX_CATCH(memFullErr)

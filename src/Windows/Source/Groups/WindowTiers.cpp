@@ -1,6 +1,7 @@
 // Group references, the root group, and the tier groups in which the windows of each class start.
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 #include "Windows/Source/Groups/WindowGroupData.h"
 #include "Windows/Source/WindowClasses.h"
@@ -64,6 +65,8 @@ WindowGroupRef GetWindowGroupOfTier(WindowTier inTier)
     WindowGroupRef group = nullptr;
     if (CreateWindowGroup(kWindowGroupAttrFixedLevel, &group) != noErr)
         return nullptr;
+    // A group that cannot be named for lack of memory goes again, and the next request makes it anew.
+    ScopeExit unkept([&] { ReleaseWindowGroup(group); });
 
     const TierInfo& info = kTiers[inTier];
     WindowGroupData* data = GetGroupData(group);
@@ -72,6 +75,7 @@ WindowGroupRef GetWindowGroupOfTier(WindowTier inTier)
     data->fInactiveWindowLevel = LevelOfTier(inTier, info.inactiveKey);
     PX_VERIFY(SendWindowGroupBehind(group, FindTierGroupInsertionPoint(inTier)));
     sTierGroups[inTier] = data;
+    unkept.Dismiss();
     return group;
 }
 
