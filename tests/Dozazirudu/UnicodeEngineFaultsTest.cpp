@@ -4,11 +4,13 @@
 // the paragraphs over the text and the caret where its range began, a word whose bounds cannot be found says which step
 // failed, a word that begins its line is broken inside, a click past a line's end stays on the line, a line that holds
 // all of a shortening edit keeps a place within the text, a suite's restyling that is no edit ends no edit, and an
-// echoed paragraph whose echo characters cannot be had is not laid out over its own.
+// echoed paragraph whose echo characters cannot be had is not laid out over its own; an engine whose paragraph list
+// cannot start gives back its first paragraph's layout.
 
 #include "IOSuiteFixture.h"
 #include "UnicodeEngineFixture.h"
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 
@@ -19,9 +21,13 @@
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/GlyphInfo.h"
 
+#include <string_view>
+
 namespace {
 
 using FaultsTest = UnicodeEngineFixture;
+
+constexpr std::size_t kMostAllocations = 2000;
 
 UniCharCount LayoutLength(RunaTextLayout inLayout)
 {
@@ -83,6 +89,49 @@ TEST_F(FaultsTest, AReplaceWhoseRunsOrParagraphsCannotGrowChangesNothing)
         EXPECT_EQ(Lines().CountLines(), 2) << c.name;
         newRuns.Free();
     }
+}
+
+TEST_F(FaultsTest, AnEngineWhoseParagraphListCannotStartGivesBackItsFirstLayout)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    Dispose();
+    // Allocations fail from each count in turn: an engine whose list could not make its pending paragraph leaves the
+    // heap as it found it once it is freed, the layout made for its text among the rest.
+    int listRefused = 0;
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        const std::ptrdiff_t before = footprint_detail::BytesInUse();
+        auto* frames = new CMonoFrame;
+        frames->IMonoFrame();
+        fEngine = new CUnicodeDozazirudu;
+        TDozaziruduHandlers handlers;
+        handlers.framesHandler = frames;
+        OSStatus status = noErr;
+        bool refused = false;
+        bool pendingRefused = false;
+        {
+            const FailingAllocations failing(allowed);
+            try {
+                status = fEngine->IUnicodeDozazirudu(nullptr, nullptr, &handlers, nullptr, nullptr, kLargeTablesHint);
+            } catch (const std::bad_alloc&) {
+                status = memFullErr;
+            }
+            refused = failing.Refused();
+            pendingRefused =
+                failing.LastLabel() != nullptr && std::string_view(failing.LastLabel()) == "NoMemoryForPendingLayout";
+        }
+        Dispose();
+        if (!refused) {
+            EXPECT_GT(listRefused, 0) << "the list's pending paragraph was always made";
+            return;
+        }
+        if (pendingRefused) {
+            ++listRefused;
+            EXPECT_EQ(status, memFullErr);
+            EXPECT_EQ(footprint_detail::BytesInUse() - before, 0) << "after " << allowed;
+        }
+    }
+    ADD_FAILURE() << "an engine needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(FaultsTest, StreamedTextIsReadTwoBytesACharacter)

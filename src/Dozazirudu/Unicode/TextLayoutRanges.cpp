@@ -34,6 +34,9 @@ OSStatus CTextLayoutRanges::ITextLayoutRanges(CArray* inChars, CRunsRanges* inRu
     // Most paragraphs hold no object until they are laid out, and text may have millions of them.
     IObjectsRanges(inProtoObj, kLayoutRangesGrowth, TRangeObjectsPlace::kInSlots);
     fPendingLayout = new (std::nothrow) CTextLayoutObject;
+    // The list takes the layout over: one that it has nowhere to hold is disposed of here.
+    if (fPendingLayout == nullptr && inTextLayout != nullptr)
+        RunaDisposeTextLayoutWrapper(inTextLayout);
     PX_REQUIRE(fPendingLayout != NULL, "NoMemoryForPendingLayout", memFullErr);
     fPendingLayout->ITextLayoutObject();
     fHolders.clear();
