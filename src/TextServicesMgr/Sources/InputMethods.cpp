@@ -221,8 +221,11 @@ OSErr utOpenIM4Document(TSMDocumentID inDocument, Component inComponent, ScriptC
     TextServiceTextType type = TextServiceTextType::Legacy;
     ScriptLanguageRecord record {};
     OSType tsClass = inClass;
+    // Only an instance opened here is closed again: a shared one goes on serving the scripts that hold it. The
+    // information of a component that has an instance open can hardly fail to be read.
     if (const OSErr err = GetComponentTSMInfo(instance, nullptr, &type, &record, &tsClass); err != noErr) {
-        CloseInstance(instance, true);
+        if (shared == nullptr)
+            CloseInstance(instance, true);
         return err;
     }
     // A new instance goes again when the records that name it cannot be made.
