@@ -13,6 +13,7 @@
 #include <Platform/Fonts.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
+#include <Platform/Runa.h>
 #include <Platform/Scripts.h>
 #include <Plexa/ThemeText.h>
 
@@ -353,4 +354,45 @@ TEST_F(StylesFixture, AStyleChangeOverASelectionLeavesItHighlighted)
     RUVSetSelection(fObject, 1, 3);
     ASSERT_EQ(Apply({ Value(kRUVStyleAttribute, kFaceBold) }, kRUVUseCurrentSelection, kRUVUseCurrentSelection), noErr);
     EXPECT_EQ(fObject->fDozazirudu->GetSelectionHandler()->GetSelStat(), kSelectionActive);
+}
+
+TEST_F(StylesFixture, AWholeLayoutStyleIsRedoneAsItWasGivenWhateverTheCallerDidWithItsStyle)
+{
+    constexpr Fixed kGiven = 30 << 16;
+    constexpr Fixed kOther = 9 << 16;
+    const auto setSize = [](RunaStyle ioStyle, Fixed inSize) {
+        const RunaAttributeTag tag = kRunaSizeTag;
+        const ByteCount size = sizeof(inSize);
+        const ConstRunaAttributeValuePtr value = &inSize;
+        EXPECT_EQ(RunaSetAttributes(ioStyle, 1, &tag, &size, &value), noErr);
+    };
+    const auto newStyle = [&setSize](Fixed inSize) {
+        RunaStyle style = nullptr;
+        EXPECT_EQ(RunaCreateStyle(&style), noErr);
+        setSize(style, inSize);
+        return style;
+    };
+    const auto layoutSize = [this] { return static_cast<Fixed>(RunEntry(1, Value(kRunaSizeTag, 0)).data.dataValue); };
+    // The caller gives up its style and makes another, or keeps it and changes it.
+    for (const bool dispose : { true, false }) {
+        ASSERT_EQ(Set(u"alpha beta"), noErr);
+        const Fixed before = layoutSize();
+        RunaStyle given = newStyle(kGiven);
+        ASSERT_EQ(Apply({ Pointer(kRUVRunaStyleAttribute, given, sizeof(RunaStyle)) }, 0, 5), noErr);
+        EXPECT_EQ(layoutSize(), kGiven) << "dispose " << dispose;
+        RunaStyle other = given;
+        if (dispose) {
+            RunaDisposeStyle(given);
+            other = newStyle(kOther);
+        } else {
+            setSize(given, kOther);
+        }
+        for (int round = 0; round < 2; ++round) {
+            RUVUndo(fObject);
+            EXPECT_EQ(layoutSize(), before) << "dispose " << dispose;
+            RUVRedo(fObject);
+            EXPECT_EQ(layoutSize(), kGiven) << "dispose " << dispose << ", redone " << round + 1 << " times";
+        }
+        RunaDisposeStyle(other);
+    }
 }

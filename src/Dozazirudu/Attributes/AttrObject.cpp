@@ -388,6 +388,12 @@ void AttrObjModifier::Set(UInt32 inTag, const void* inValue, UInt32 inSize, SInt
     fAttr = inTag;
     fMessage = inMessage;
     CopyBytes(inValue, inSize);
+    if (inTag == kRUVRunaStyleAttribute) {
+        const auto style = AttrBufferValue<RunaStyle>(fAttrValue.data());
+        if (style != nullptr && !CopyStyle(style))
+            fAttr = 0;
+        return;
+    }
     if (inTag == kRUVRunaAttributeAttribute) {
         const auto* attribute = AttrBufferValue<const RUVRunaAttributeTagData*>(fAttrValue.data());
         if (attribute != nullptr && !CopyRunaAttribute(*attribute))
@@ -453,6 +459,15 @@ bool AttrObjModifier::CopyRunaAttribute(const RUVRunaAttributeTagData& inAttribu
     return true;
 }
 
+bool AttrObjModifier::CopyStyle(RunaStyle inStyle)
+{
+    RunaStyle copy = nullptr;
+    PX_REQUIRE(RunaCreateAndCopyStyle(inStyle, &copy) == noErr, "AttrObjModifier_CantCopyStyle", false);
+    fOwnedStyle = copy;
+    SetAttrBufferValue(fAttrValue.data(), copy);
+    return true;
+}
+
 AttrObjModifier::AttrObjModifier(const AttrObjModifier& inOther)
     : fObj(inOther.fObj)
     , fAttr(inOther.fAttr)
@@ -463,6 +478,13 @@ AttrObjModifier::AttrObjModifier(const AttrObjModifier& inOther)
         fAttr = 0;
     if (inOther.fOwnedAttribute != nullptr && !CopyRunaAttribute(inOther.fOwnedAttribute->attribute))
         fAttr = 0;
+    // Nothing changes a modifier's own style, so its copies share it.
+    if (inOther.fOwnedStyle != nullptr) {
+        if (RunaRetainStyle(inOther.fOwnedStyle) == noErr)
+            fOwnedStyle = inOther.fOwnedStyle;
+        else
+            fAttr = 0;
+    }
 }
 
 AttrObjModifier& AttrObjModifier::operator=(const AttrObjModifier& inOther)
@@ -475,6 +497,7 @@ AttrObjModifier& AttrObjModifier::operator=(const AttrObjModifier& inOther)
         std::swap(fMessage, copy.fMessage);
         std::swap(fOwnedRecord, copy.fOwnedRecord);
         std::swap(fOwnedAttribute, copy.fOwnedAttribute);
+        std::swap(fOwnedStyle, copy.fOwnedStyle);
     }
     return *this;
 }
@@ -483,6 +506,9 @@ void AttrObjModifier::Free()
 {
     delete fOwnedAttribute;
     fOwnedAttribute = nullptr;
+    if (fOwnedStyle != nullptr)
+        RunaDisposeStyle(fOwnedStyle);
+    fOwnedStyle = nullptr;
     if (fOwnedRecord == nullptr)
         return;
     delete[] static_cast<UInt8*>(fOwnedRecord->first);

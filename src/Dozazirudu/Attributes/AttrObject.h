@@ -6,6 +6,7 @@
 #include "Dozazirudu/Storage/Array.h"
 
 #include <Platform/Files.h>
+#include <Platform/Runa.h>
 
 #include <algorithm>
 #include <cstring>
@@ -211,14 +212,15 @@ struct AttrObjModifier {
     }
     /// Holds the caller's bytes as given, with no copy.
     AttrObjModifier(UInt32 inTag, const void* inValue, UInt32 inSize, SInt32 inMessage);
-    /// A copy owns a copy of the record that the original owns.
+    /// A copy owns a copy of the record and attribute that the original owns, and a reference to its style.
     AttrObjModifier(const AttrObjModifier& inOther);
     AttrObjModifier& operator=(const AttrObjModifier& inOther);
     ~AttrObjModifier() { Free(); }
 
     void Set(CAttrObject* inObject, SInt32 inMessage);
-    /// Takes a copy of the record behind 'atva' and 'atfe', and of the attribute and its value behind 'atsa',
-    /// which Free deletes: a command that redoes the change must not read the caller's memory again.
+    /// Takes a copy of the record behind 'atva' and 'atfe', of the attribute and its value behind 'atsa' and of the
+    /// style behind 'astl', which Free deletes: a command that redoes the change must not read the caller's memory
+    /// again, nor see what the caller changed in it since.
     void Set(UInt32 inTag, const void* inValue, UInt32 inSize, SInt32 inMessage);
     void Free();
 
@@ -226,9 +228,12 @@ private:
     void CopyBytes(const void* inValue, UInt32 inSize);
     bool CopyArrayRecord(UInt32 inTag, const TAttrArrayRecord& inRecord);
     bool CopyRunaAttribute(const RUVRunaAttributeTagData& inAttribute);
+    bool CopyStyle(RunaStyle inStyle);
 
     /// The copy of an 'atva' or 'atfe' record that this modifier owns, or none.
     TAttrArrayRecord* fOwnedRecord = nullptr;
     /// The copy of an 'atsa' attribute and its value that this modifier owns, or none.
     TOwnedRunaAttribute* fOwnedAttribute = nullptr;
+    /// The copy of an 'astl' style that this modifier holds a reference to, or none.
+    RunaStyle fOwnedStyle = nullptr;
 };
