@@ -418,6 +418,7 @@ bool scanEOL(const UInt8* inText, SInt16 inStart, SInt16 inEnd, SInt16* outFound
 
 namespace {
 
+// Its flags are 0: the platform's line breaking reads none.
 bool myStyledLineBreak(
     const UInt8* inText, SInt16 inTextLength, SInt16 inStart, SInt16 inEnd, Fixed* ioWidth, SInt32* ioOffset)
 {
@@ -450,6 +451,7 @@ SInt16 GetPreviousCharacter(TEHandle inTE, SInt16 inOffset)
     SInt16 runStart = 0;
     SInt16 font = Rec(inTE).txFont;
     if (IsStyledText(Rec(inTE))) {
+        // The run that holds the character before the offset: the previous one when the offset starts a run.
         SInt16 run = 0;
         IsEdgeOfStyleRun(inTE, false, inOffset, &run);
         runStart = RunsOf(inTE)[run].startChar;

@@ -420,6 +420,7 @@ void SynchronizeKeyboard(TEHandle inTE, SInt16 inOffset, bool inIsNonEmpty, bool
             KeyScript(script);
         return;
     }
+    // At the end of the text there is no character to follow.
     if ((GetScriptVariable(script, smScriptFlags) & kScriptFlagSingleByte) == 0 || offset >= Rec(inTE).teLength)
         return;
     const auto* text = reinterpret_cast<const UInt8*>(*Rec(inTE).hText);

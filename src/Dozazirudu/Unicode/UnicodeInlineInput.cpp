@@ -139,7 +139,8 @@ OSStatus CUnicodeDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, S
         GetSelectionRange(&target);
         run = CharToTextRun(target.rangeStart);
     }
-    // An area that is empty at the start of the text takes the text like any other.
+    // An area that is empty at the start of the text takes the text like any other. The confirmed text gets a copy
+    // of the run: the inline run is the engine's scratch run, which the next session styles anew.
     TReplaceParams params(TTextDescriptor(inFixText, inFixSize), run, true);
     params.fInvalPendingRun = false;
     params.fFixingText = true;
