@@ -107,6 +107,7 @@ OSStatus CUnicodeDozazirudu::UpdateActiveInputEvent(const UniChar* inText, SInt3
         HiliteEvent(fHiliteRanges);
     }
     if (caret >= 0) {
+        PX_CHECK_AS(caret >= fActivStart && caret <= fActivEnd, "caret >= fActivStart && caret <= fActivEnd");
         caret = Clip(caret, fActivStart, fActivEnd);
         const Boolean force = highlightOnly && hilites->fNumOfRanges == 1;
         CTSMDozazirudu::SetSelectionRange({ caret, caret, caret != fActivStart, caret != fActivStart }, force, false);
