@@ -6,6 +6,7 @@
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "SampleImage.h"
 #include "SampleSound.h"
 #include "Support/Bitmap.h"
@@ -317,6 +318,49 @@ TEST_F(DataFixture, ARangeOfTextExportsAsFourTypeIdentifiers)
     ASSERT_EQ(RUVCopyTypeIdentifiersForRange(fObject, kRUVEndOffset, kRUVEndOffset, &identifiers), noErr);
     EXPECT_EQ(KyArrayGetCount(identifiers), 4);
     KyRelease(identifiers);
+}
+
+TEST_F(DataFixture, TypeIdentifiersThatCannotBeMadeAreAnsweredAsAShortageAndMadeOnALaterCall)
+{
+    // The own format's identifier is made on the process's first call.
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(Set(u"text"), noErr);
+    constexpr std::size_t kMostAllocations = 200;
+    const KyStringRef ownFormat = UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, KYSTR("rozo"), nullptr);
+    ASSERT_NE(ownFormat, nullptr);
+    const auto expectWhole = [ownFormat](KyArrayRef inIdentifiers, std::size_t inAllowed) {
+        ASSERT_EQ(KyArrayGetCount(inIdentifiers), 4) << "after " << inAllowed;
+        for (KyIndex index = 0; index < 4; ++index)
+            EXPECT_NE(KyArrayGetValueAtIndex(inIdentifiers, index), nullptr) << "after " << inAllowed;
+        EXPECT_EQ(KyStringCompare(static_cast<KyStringRef>(KyArrayGetValueAtIndex(inIdentifiers, 0)), ownFormat, 0),
+            kKyCompareEqualTo);
+    };
+    // The allocations fail from each in turn on: the call answers every identifier or a shortage and none, and the
+    // next call answers them all.
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        KyArrayRef identifiers = nullptr;
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            status = RUVCopyTypeIdentifiersForRange(fObject, 0, kRUVEndOffset, &identifiers);
+            refused = failing.Refused();
+        }
+        if (status == noErr) {
+            expectWhole(identifiers, allowed);
+            KyRelease(identifiers);
+        } else {
+            EXPECT_EQ(status, memFullErr) << "after " << allowed;
+            EXPECT_EQ(identifiers, nullptr) << "after " << allowed;
+        }
+        ASSERT_EQ(RUVCopyTypeIdentifiersForRange(fObject, 0, kRUVEndOffset, &identifiers), noErr);
+        expectWhole(identifiers, allowed);
+        KyRelease(identifiers);
+        if (!refused)
+            break;
+    }
+    KyRelease(ownFormat);
 }
 
 namespace {

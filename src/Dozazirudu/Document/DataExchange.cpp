@@ -15,9 +15,30 @@
 #include <Platform/Scripts.h>
 #include <Platform/TypeIdentifiers.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
+
+/// The identifiers that a range of text alone is exported as, after the own format.
+constexpr std::size_t kTextIdentifierCount = 4;
+
+/// The preferred identifier of the own format's type, made once per process and kept; null while it cannot be made,
+/// and made again by a later call.
+KyStringRef OwnFormatIdentifier()
+{
+    static std::atomic<KyStringRef> kept = nullptr;
+    if (KyStringRef identifier = kept.load(std::memory_order_acquire); identifier != nullptr)
+        return identifier;
+    KyStringRef made = UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, KYSTR("rozo"), nullptr);
+    if (made == nullptr)
+        return nullptr;
+    KyStringRef earlier = nullptr;
+    if (kept.compare_exchange_strong(earlier, made, std::memory_order_acq_rel))
+        return made;
+    KyRelease(made);
+    return earlier;
+}
 
 /// The UTF-16 characters in the keyboard script's encoding, in the translator's new handle.
 OSStatus TranslateToKeyboardScript(
@@ -269,8 +290,8 @@ try {
     *oTypeIdentifiersForRange = nullptr;
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL", "EXIT",
         OSStatus { paramErr });
-    static KyStringRef const ownFormat =
-        UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, KYSTR("rozo"), nullptr);
+    KyStringRef const ownFormat = OwnFormatIdentifier();
+    PX_REQUIRE_AS(ownFormat != nullptr, "*oTypeIdentifiersForRange != NULL", "EXIT", OSStatus { memFullErr });
     CDozazirudu* engine = iRUVObject->fDozazirudu;
     const auto length = static_cast<RUVOffset>(engine->CountCharsBytes());
     RUVOffset start = iStartOffset == kRUVUseCurrentSelection ? RUVOffset { 0 } : std::min(iStartOffset, length);
@@ -298,6 +319,12 @@ try {
     if (!holdsObjects)
         for (KyStringRef identifier : { kUTTypeRTF, kUTTypeUTF16PlainText, kUTTypeUTF16ExternalPlainText })
             KyArrayAppendValue(identifiers, identifier);
+    // An append that finds no room leaves the array as it was.
+    const KyIndex expected = holdsObjects ? 1 : static_cast<KyIndex>(kTextIdentifierCount);
+    if (KyArrayGetCount(identifiers) != expected) {
+        KyRelease(identifiers);
+        PX_REQUIRE_AS(false, "*oTypeIdentifiersForRange != NULL", "EXIT", OSStatus { memFullErr });
+    }
     *oTypeIdentifiersForRange = identifiers;
     return noErr;
 }
