@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Attributes/AttrObject.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
@@ -218,6 +219,46 @@ TEST_F(UndoFixture, SingleLevelUndoTogglesTheLastChange)
     EXPECT_EQ(Text(), u"a");
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"ab");
+}
+
+TEST_F(UndoFixture, InSingleLevelUndoAnEditThatRunsShortLeavesTheLastChangeUndoable)
+{
+    const RUVControlTag tag = kRUVSingleLevelUndoTag;
+    RUVControlData data {};
+    data.uValue = 1;
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    constexpr std::size_t kMostAllocations = 2000;
+    // The allocations fail from each in turn on while typed text is replaced: a replace that cannot be prepared
+    // leaves the text as typed, and the typing can still be undone. One that fails as it is made is committed, as
+    // any failed step is.
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        Type("ab");
+        OSStatus status = noErr;
+        bool refused = false;
+        bool failedAsMade = false;
+        {
+            const FailingAllocations failing(allowed);
+            status = RUVSetData(fObject, 'utxt', u"XYZ", 3 * sizeof(UniChar), 0, 1);
+            refused = failing.Refused();
+            failedAsMade = failing.LastLabel() != nullptr && std::string_view(failing.LastLabel()) == "LAST_EXIT";
+        }
+        if (status == noErr) {
+            EXPECT_EQ(Text(), u"XYZb") << "after " << allowed;
+            if (!refused)
+                return;
+        } else if (failedAsMade) {
+            EXPECT_EQ(status, memFullErr) << "after " << allowed;
+        } else {
+            EXPECT_EQ(status, memFullErr) << "after " << allowed;
+            EXPECT_EQ(Text(), u"ab") << "after " << allowed;
+            EXPECT_TRUE(RUVCanUndo(fObject, nullptr)) << "after " << allowed;
+            RUVUndo(fObject);
+            EXPECT_EQ(Text(), u"") << "after " << allowed;
+        }
+        ASSERT_EQ(RUVSetData(fObject, 'utxt', nullptr, 0, 0, kRUVEndOffset), noErr);
+        RUVClearUndo(fObject);
+    }
+    ADD_FAILURE() << "a replace needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(UndoFixture, ClearAndCutUndoAndAReadOnlyObjectRefusesThem)

@@ -346,10 +346,11 @@ OSStatus OpaqueRUVObject::NewCommand(
     if (commandId == kPasteAction && CallDataFilter(kPasteAction, nullptr, 0, nullptr, 0, -1, -1, nullptr))
         return noErr;
     const bool singleLevel = fDozazirudu->GetSingleLevelUndoState();
-    if (singleLevel)
-        CommitLastCommand();
-    if (!UserCanModify() && IsUndoableEdit(commandId))
+    if (!UserCanModify() && IsUndoableEdit(commandId)) {
+        if (singleLevel)
+            CommitLastCommand();
         return kRUVErrReadOnlyText;
+    }
     const bool inlineTyping =
         commandId == kTypingAction && CTSMDozazirudu::CanUseTSM() && (keyParams->flags & kKeyDownUnicodeInput) == 0;
     CDozaziruduEditCommand* command = nullptr;
@@ -369,8 +370,15 @@ OSStatus OpaqueRUVObject::NewCommand(
     Boolean noMemory = false;
     OSStatus status = noErr;
     if (singleLevel) {
-        fLastCommand = command;
+        // The one command that is kept goes only once the new one is ready to take its place: an edit that cannot
+        // be made leaves the last change undoable.
         status = InitCommand(command, commandId, modifier, keyParams, replaceParams, &noMemory);
+        if (status != noErr || noMemory) {
+            FreeCommand(command);
+            return status != noErr ? status : OSStatus { memFullErr };
+        }
+        CommitLastCommand();
+        fLastCommand = command;
     } else {
         BuildListCommands(command);
         status = InitCommand(command, commandId, modifier, keyParams, replaceParams, &noMemory);
