@@ -54,6 +54,17 @@ TEST_F(TextObjectFixture, UnicodeTextGoesInAndComesOutAsItWasWithoutAByteOrderMa
     EXPECT_EQ(RUVSetData(fObject, 'utxt', nullptr, 2, 0, 0), paramErr);
 }
 
+TEST_F(TextObjectFixture, DataForOffsetsOutOfOrderIsRefusedAndReportedAsTheCallsOwn)
+{
+    ASSERT_EQ(Set(u"0123456789"), noErr);
+    const ReportLog reports;
+    EXPECT_EQ(RUVSetData(fObject, 'utxt', u"x", 2, 5, 2), paramErr);
+    EXPECT_EQ(Text(), u"0123456789");
+    ASSERT_FALSE(reports.Reports().empty());
+    EXPECT_EQ(reports.Reports().back().label, "ruvSetData_paramErr");
+    EXPECT_EQ(reports.Reports().back().text, "Plexa: status == 0 ");
+}
+
 TEST_F(TextObjectFixture, TheSelectionReachesTheEndAndItsOffsetsMustBeInOrder)
 {
     ASSERT_EQ(Set(u"0123456789"), noErr);

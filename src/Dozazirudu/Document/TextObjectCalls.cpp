@@ -174,8 +174,7 @@ try {
         iRUVObject->CacheShowSelectionInfo(true);
     if (iDataSize == 0 && engine->CountCharsBytes() == 0)
         return noErr;
-    if (VerifyOffsets(iRUVObject, &start, &end) != noErr)
-        return paramErr;
+    PX_TRY_AS(VerifyOffsets(iRUVObject, &start, &end), "status == 0 ", "ruvSetData_paramErr");
     TReplaceParams params;
     SInt32 inserted = 0;
     CEncodingTranslator translator;
