@@ -341,3 +341,35 @@ TEST_F(ActivationTest, ADocumentThatCannotTakeUnicodeLeavesTheUnicodeScriptForTh
     }
     SetScriptManagerVariable(smSysScript, smRoman);
 }
+
+TEST_F(ActivationTest, AnActivationThatRunsShortLeavesNoDocumentNamedAsBeingActivated)
+{
+    const TSMDocumentID first = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    ActivateApplication();
+    const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+    const auto subset = Adopted(KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks));
+    KySetAddValue(subset, current.Get());
+    // The allocations fail from each in turn on while a second document, which may choose only the current source,
+    // is activated: afterwards no document is being activated, and once the second is deleted the calls that fall
+    // back on the document being activated find none that is gone.
+    OSType types[] = { kTSMDocumentUnicodePropertyTag };
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        TSMDocumentID second = nullptr;
+        ASSERT_EQ(NewTSMDocument(std::size(types), types, &second, 0), noErr);
+        ASSERT_EQ(SetTSMDocumentKyTypeProperty(second, kTSMDocumentEnabledInputSourcesPropertyTag, subset), noErr);
+        ASSERT_EQ(ActivateTSMDocument(first), noErr);
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            ActivateTSMDocument(second);
+            refused = failing.Refused();
+        }
+        EXPECT_EQ(gActivatingDocID, nullptr) << "after " << allowed;
+        ASSERT_EQ(DeleteTSMDocument(second), noErr);
+        _IsCurrentTSMDocumentUnicodePriv();
+        _IsTSMDocumentUsingAsciiInput(nullptr, nullptr);
+        if (!refused)
+            return;
+    }
+    ADD_FAILURE() << "activation needs more than " << kMostAllocations << " allocations";
+}

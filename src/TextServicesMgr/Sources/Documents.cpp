@@ -476,6 +476,8 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
         return noErr;
     }
     RemoveActivationTimersAndObserver();
+    // No way out, an exception's neither, leaves the document named as being activated: it may be deleted next.
+    const ScopeExit clearActivating([] { gActivatingDocID = nullptr; });
     PX_PROPAGATE(utVerifyTSMGlobals());
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
 
@@ -500,10 +502,8 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
         TakeActivationScript(inDocument, perDocument);
     SendSelectableInputSources(inDocument);
 
-    if (record.iDocActiveP && record.iDocActivateCompleteP) {
-        gActivatingDocID = nullptr;
+    if (record.iDocActiveP && record.iDocActivateCompleteP)
         return noErr;
-    }
     OSErr err = noErr;
     {
         const PreferredScriptPause paused(!perDocument);
@@ -519,7 +519,6 @@ OSErr MyActivateTSMDocument(TSMDocumentID inDocument)
             utBeSurePalettesAreHidden(startingSource, inDocument);
         utAdjustType4InputState(gActiveDocID, utGetCurrentScript());
     }
-    gActivatingDocID = nullptr;
     return err;
 }
 
