@@ -20,6 +20,8 @@ constexpr UInt64 kNanosecondsPerMicrosecond = 1000;
 constexpr double kMicrosecondsPerSecond = 1e6;
 
 /// Cleaned records of the default allocator, so that a steady stream of input allocates nothing.
+/// The record released last is the first taken again, its memory being the likeliest still in the cache; no caller
+/// can tell one cleaned record from another.
 class EventPool {
 public:
     EventPriv* Take()
