@@ -385,6 +385,8 @@ UInt32 TContainer::OrderAddedItems(BrowserItemID inContainerID, UInt32 inOldNumI
 {
     if (inAdded + inSkipped == 0)
         return 0;
+    // A pre-sorted batch into an empty container keeps the order it came in: the caller vouches for that order under
+    // the current sort property, and there is no older run to merge it with.
     if (inSorter.preSorted && inOldNumItems == 0) {
         PX_CHECK(Sorted());
         return inAdded;
