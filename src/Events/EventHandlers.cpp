@@ -28,11 +28,16 @@ void CallHook(EventTargetHandlerHook inHook, EventTargetRec& inTarget, EventType
 }
 
 /// The last step of every change: those who hear of it may send events, or release the target.
+void AnnounceChange(EventTargetRec& ioTarget, UInt32 inNotification)
+{
+    if (ioTarget.IsInterestedIn({ kEventClassEventTarget, inNotification }))
+        NewEvent(kEventClassEventTarget, inNotification).Notify(&ioTarget);
+}
+
 void FinishChange(EventTargetRec& ioTarget, UInt32 inNotification)
 {
     ioTarget.Modified();
-    if (ioTarget.IsInterestedIn({ kEventClassEventTarget, inNotification }))
-        NewEvent(kEventClassEventTarget, inNotification).Notify(&ioTarget);
+    AnnounceChange(ioTarget, inNotification);
 }
 
 // A type that cannot be had leaves the handler installed for the others.
@@ -89,14 +94,29 @@ void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTy
     ioTarget.listedTypes = std::move(counts);
 }
 
+void AddTypes(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTypes inTypes)
+{
+    if (UsesHandlerIndexMode())
+        AddTypesInIndexMode(ioTarget, ioHandler, inTypes);
+    else
+        AddTypesInListMode(ioTarget, ioHandler, inTypes);
+}
+
 void AddHandlersToIndex(HandlerRec& ioHandler, EventTypes inTypes)
 {
     EventTargetRec& target = *ioHandler.owner;
-    if (UsesHandlerIndexMode())
-        AddTypesInIndexMode(target, ioHandler, inTypes);
-    else
-        AddTypesInListMode(target, ioHandler, inTypes);
+    AddTypes(target, ioHandler, inTypes);
     FinishChange(target, kEventTargetHandlerTypesAdded);
+}
+
+/// The types of a handler being installed. The installation has counted its change before them, so only what a hook
+/// sent while they went in is forgotten.
+void AddInstalledTypes(HandlerRec& ioHandler, EventTypes inTypes)
+{
+    EventTargetRec& target = *ioHandler.owner;
+    AddTypes(target, ioHandler, inTypes);
+    target.ForgetCachedAnswers();
+    AnnounceChange(target, kEventTargetHandlerTypesAdded);
 }
 
 bool RemoveTypesInIndexMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTypes inTypes)
@@ -182,7 +202,7 @@ OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UI
         if (!UsesHandlerIndexMode())
             KeepRoomToList(*inTarget);
         if (inList != nullptr)
-            AddHandlersToIndex(*handler, { inList, inNumTypes });
+            AddInstalledTypes(*handler, { inList, inNumTypes });
         StoreIfWanted(outRef, ref);
     } catch (const std::bad_alloc&) {
         // A handler that could not be installed is taken off again, and no reference to it is handed out. Its types

@@ -25,6 +25,9 @@ struct OpaqueEventTargetRef {
     /// Called after every change of its handlers.
     void Modified();
 
+    /// Forgets what dispatches have worked out from its handlers, without counting a change.
+    void ForgetCachedAnswers();
+
     UInt32 refCount = 1;
     UInt32 modificationCount = 1;
     bool traceEvents = true;

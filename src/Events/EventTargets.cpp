@@ -80,7 +80,13 @@ void EventTargetRec::Modified()
     if (modificationCount < std::numeric_limits<UInt32>::max())
         ++modificationCount;
     // Forgotten even once the count can go no higher: the handlers have changed all the same.
+    ForgetCachedAnswers();
+}
+
+void EventTargetRec::ForgetCachedAnswers()
+{
     answersGetNextTarget.reset();
+    lastListing.modification = 0;
 }
 
 EventTargetRef CreateEventTarget()

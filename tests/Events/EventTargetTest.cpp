@@ -148,6 +148,43 @@ TEST_P(EventTargetTest, AHookHearsOfATypesFirstHandlerAndItsLastOnly)
     EXPECT_FALSE(IsTargetInterestedInEventType(fChild, kTestClass, 1));
 }
 
+// Every change of a target's handlers counts once, an installation with its types too.
+TEST_P(EventTargetTest, EachChangeOfTheHandlersCountsOnce)
+{
+    UInt32 count = GetEventTargetModificationCount(fChild);
+    const auto counted = [&](const char* inChange) {
+        SCOPED_TRACE(inChange);
+        const UInt32 now = GetEventTargetModificationCount(fChild);
+        EXPECT_EQ(now, count + 1);
+        count = now;
+    };
+    const EventHandlerRef handler = InstallFunction(fChild, Logs('A'));
+    counted("installed with a type");
+    EventHandlerRef bare = nullptr;
+    InstallEventHandler(
+        fChild, [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; }, 0, nullptr, nullptr, &bare);
+    counted("installed with no types");
+    const EventTypeSpec other = { kTestClass, 2 };
+    AddEventTypesToHandler(handler, 1, &other);
+    counted("types added");
+    RemoveEventTypesFromHandler(handler, 1, &other);
+    counted("types removed");
+    RemoveEventHandler(bare);
+    counted("removed");
+}
+
+// A hook that sends while a handler is installed does not keep the target's handlers as they were before its types.
+TEST_P(EventTargetTest, ASendFromTheInstallHookLeavesNoStaleListing)
+{
+    const auto installed = [](EventTargetRef inTarget, void*, OSType, UInt32 inKind) {
+        SendEventToEventTargetWithOptions(TestEvent(inKind), inTarget, kEventTargetDontPropagate);
+    };
+    SetEventTargetHandlerHooks(fChild, installed, nullptr, nullptr, nullptr);
+    InstallFunction(fChild, Logs('A'));
+    EXPECT_EQ(fLog, IsIndexMode() ? "A" : "") << "what the hook's send reached as the handler went in";
+    EXPECT_EQ(Send(1, kEventTargetDontPropagate), "A");
+}
+
 // Handlers installed with the same types share their lists, as the views of one class do; a change to one handler's
 // types is its own.
 // More classes than a target can tell apart at a glance, so that some share its quick answer.
