@@ -189,6 +189,7 @@ OSStatus CEasyTextDrag::ClientConvertFileData(FileFlavor* inFile, CRunObject** o
         return fDocument->CreateResourceSoundRunFromFile(inFile->fileSpec, outRun, type);
     if (fDocument->IsTypeSupported(type, kSoundFileRunClassID))
         return fDocument->CreateSoundRunFromFile(inFile->fileSpec, outRun, type);
+    // A file that no image reader reads could give no run, so it is refused before it is read.
     if (!IsImageType(type))
         return dragNotAcceptedErr;
     std::vector<UInt8> bytes;

@@ -124,6 +124,7 @@ void OpaqueRUVObject::PerformKey(TKeyDownParams& ioParams, const EventRecord& in
             ? static_cast<CDozaziruduKeyCommand*>(fLastCommand)
             : nullptr;
         UInt8 answer = kKeyNeedsNewRun;
+        // A run that was undone takes no more keys: the next key starts a run of its own.
         if (typing != nullptr && fLastCommand->GetCommandState() == kCommandDone)
             answer = typing->NewKey(inEvent, &ioParams);
         if ((answer & kKeyNeedsNewRunBit) != 0) {

@@ -621,6 +621,7 @@ OSErr MyDeleteTSMDocument(TSMDocumentID inDocument)
     SInt16 remaining = 0;
     const OSErr removed = utRemoveDocumentID(inDocument, &remaining);
     FreeDocument(inDocument);
+    // A default document that goes is forgotten, so that a new one is made below and none names freed memory.
     if (gDefaultDocID == inDocument)
         gDefaultDocID = nullptr;
     if (removed != noErr)
@@ -769,6 +770,8 @@ void TearDownCurrentInputSourceStack()
 
 DocumentTable* GetTSMDocumentTable()
 {
+    // Only the table's own block comes back null; its list of documents throws when it cannot be made, and the
+    // call that asked answers out of memory.
     if (gDocsTablePtr == nullptr)
         SetTSMDocumentTable(new (std::nothrow) DocumentTable);
     return gDocsTablePtr;
