@@ -255,6 +255,49 @@ TEST(TextObjectInAPort, EditsRedrawInThePortAndMoveWhatFollows)
     DisposeGWorld(world);
 }
 
+TEST(TextObjectInAPort, AnEditInAnAttachedWorldLeavesWhatAFullRedrawWould)
+{
+    constexpr Rect kBounds { 0, 0, kHeight, kWidth };
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &kBounds, nullptr, nullptr, 0), noErr);
+    const PixMapHandle pixels = GetGWorldPixMap(world);
+    const auto* base = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels));
+    const size_t size = static_cast<size_t>(GetPixRowBytes(pixels)) * kHeight;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(world);
+    const auto drawAll = [&](RUVObject inObject) {
+        std::memset(GetPixBaseAddr(pixels), 0x40, size);
+        RUVDraw(inObject, nullptr);
+        return std::vector<UInt8>(base, base + size);
+    };
+    const struct {
+        const char* name;
+        std::u16string text;
+        RUVOffset start, end;
+    } cases[] = {
+        { "a character", u"X", 3, 3 },
+        { "a return", u"\r", 3, 3 },
+        { "a deleted line", u"", 0, 6 },
+        { "a replace across lines", u"Q\rR\rS", 2, 9 },
+    };
+    for (const auto& c : cases) {
+        RUVObject object = nullptr;
+        ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+        // Attaching gives the object a drawing context over the world's own pixels.
+        ASSERT_EQ(RUVAttachObjectToWindow(object, world, false), noErr);
+        const std::u16string text = u"line1\rline2\rline3\rline4";
+        ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        drawAll(object);
+        ASSERT_EQ(RUVSetData(object, 'utxt', c.text.data(), c.text.size() * sizeof(char16_t), c.start, c.end), noErr);
+        const std::vector<UInt8> edited(base, base + size);
+        EXPECT_TRUE(edited == drawAll(object)) << c.name;
+        RUVDeleteObject(object);
+    }
+    SetPort(saved);
+    DisposeGWorld(world);
+}
+
 TEST(TextObjectInAPort, PartOfTheTextDrawsQuietlyAfterAScrollWhileDrawingWasOff)
 {
     const ReportLog log;

@@ -289,7 +289,9 @@ bool DoScrollRect(const Rect& inRect, SInt32 inDH, SInt32 inDV, RgnHandle ioInva
     const SInt32 width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
     const auto dh = static_cast<SInt16>(std::clamp(inDH, -width, width));
     const auto dv = static_cast<SInt16>(std::clamp(inDV, -height, height));
-    if (inContext != nullptr) {
+    // The context road copies from the port's window; an offscreen port has none, and its pixels are the context's
+    // own, so the port moves them itself.
+    if (inContext != nullptr && SkGetNativeWindowFromPort(inPort) != 0) {
         SectRect(&rect, &inClip, &rect);
         DoDwScrollRect(inContext, inPort, rect, dh, dv, ioInvalid);
     } else {
