@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -71,27 +72,43 @@ void CountOut(EventTargetRec& ioTarget, const EventTypeList& inTypes)
     }
 }
 
+/// Tells the remove hook of each type that its hook heard arrive and that is not there after all.
+void TellTypesGone(EventTargetRec& ioTarget, const std::vector<EventTypeSpec>& inTold)
+{
+    for (const EventTypeSpec type : inTold) {
+        if (ioTarget.handlerRemovedHook != nullptr && !ioTarget.IsInterestedIn(type))
+            CallHook(ioTarget.handlerRemovedHook, ioTarget, type);
+    }
+}
+
 void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTypes inTypes)
 {
-    // A hook may take itself away.
+    // The hooks hear of the types before they go in. Memory that then runs out leaves them out, and the owner, who
+    // may count what its hooks hear, hears that they went again.
+    std::vector<EventTypeSpec> told;
     if (ioTarget.handlerInstalledHook != nullptr) {
+        told.reserve(inTypes.size());
         for (const EventTypeSpec type : inTypes) {
-            if (ioTarget.handlerInstalledHook != nullptr && !ioTarget.IsInterestedIn(type))
+            // A hook may take itself away.
+            if (ioTarget.handlerInstalledHook != nullptr && !ioTarget.IsInterestedIn(type)) {
+                told.push_back(type);
                 CallHook(ioTarget.handlerInstalledHook, ioTarget, type);
+            }
         }
     }
-    const Ref<const EventTypeList> added = EventTypeList::Sorted(inTypes);
-    // Counted before the handler takes them: types that a handler holds are never left out of the counts.
-    const Ref<const EventTypeCounts>& counted =
-        ioTarget.listedTypes != nullptr ? ioTarget.listedTypes : CountAllTypes(ioTarget);
-    Ref<const EventTypeCounts> counts = counted->Plus(*added);
     try {
+        const Ref<const EventTypeList> added = EventTypeList::Sorted(inTypes);
+        // Counted before the handler takes them: types that a handler holds are never left out of the counts.
+        const Ref<const EventTypeCounts>& counted =
+            ioTarget.listedTypes != nullptr ? ioTarget.listedTypes : CountAllTypes(ioTarget);
+        Ref<const EventTypeCounts> counts = counted->Plus(*added);
         ioHandler.fIndex.AddTypes(*added, inTypes);
+        ioTarget.listedTypes = std::move(counts);
     } catch (const std::bad_alloc&) {
         ioTarget.listedTypes = nullptr;
+        TellTypesGone(ioTarget, told);
         throw;
     }
-    ioTarget.listedTypes = std::move(counts);
 }
 
 void AddTypes(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTypes inTypes)

@@ -1371,6 +1371,67 @@ TEST_P(ExhaustedMemoryHandlerTest, UserDataThatCannotBeChangedStillKeepsTheSameH
 
 namespace {
 
+/// How many first handlers the hooks of the target of the test heard of, less the last ones, by event kind. Kept
+/// in place, so that a hook that hears of a change needs no memory.
+constexpr UInt32 kHookedKinds = 3;
+std::array<int, kHookedKinds> gHookedKinds {};
+
+void HearsInstalled(EventTargetRef, void*, OSType, UInt32 inKind)
+{
+    if (inKind < kHookedKinds)
+        ++gHookedKinds[inKind];
+}
+
+void HearsRemoved(EventTargetRef, void*, OSType, UInt32 inKind)
+{
+    if (inKind < kHookedKinds)
+        --gHookedKinds[inKind];
+}
+
+}
+
+// An owner counts what its hooks hear, as the event monitor does: each type it heard of arriving is there, or it heard
+// that it left again.
+TEST_P(ExhaustedMemoryHandlerTest, HooksHearThatATypeLeftAgainWhenItCouldNotBeAdded)
+{
+    constexpr UInt32 kProbeClass = 'prob';
+    const EventTypeSpec types[] = { { kProbeClass, 1 }, { kProbeClass, 2 } };
+    const auto expectHooksMatchTheTypes = [&](EventTargetRef inTarget, const char* inRoad, std::size_t inAllowed) {
+        for (const EventTypeSpec& type : types) {
+            const int interested = IsTargetInterestedInEventType(inTarget, type.eventClass, type.eventKind) ? 1 : 0;
+            EXPECT_EQ(gHookedKinds[type.eventKind], interested)
+                << inRoad << ", kind " << type.eventKind << ", " << inAllowed;
+        }
+    };
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        gHookedKinds.fill(0);
+        const OwnedEventTarget target(CreateEventTarget());
+        ASSERT_EQ(SetEventTargetHandlerHooks(target, HearsInstalled, HearsRemoved, nullptr, nullptr), noErr);
+        EventHandlerRef handler = nullptr;
+        ASSERT_EQ(InstallEventHandler(target, ProbeQuiet, 0, nullptr, nullptr, &handler), noErr);
+        {
+            const FailingAllocations failing(allowed);
+            AddEventTypesToHandler(handler, 2, types);
+            refused = failing.Refused();
+        }
+        expectHooksMatchTheTypes(target, "adding", allowed);
+
+        gHookedKinds.fill(0);
+        const OwnedEventTarget other(CreateEventTarget());
+        ASSERT_EQ(SetEventTargetHandlerHooks(other, HearsInstalled, HearsRemoved, nullptr, nullptr), noErr);
+        {
+            const FailingAllocations failing(allowed);
+            InstallEventHandler(other, ProbeQuiet, 2, types, nullptr, nullptr);
+            refused = refused || failing.Refused();
+        }
+        expectHooksMatchTheTypes(other, "installing", allowed);
+    }
+    EXPECT_FALSE(refused);
+}
+
+namespace {
+
 /// What a handler heard when it asked for its own reference, and whether memory was short for it.
 struct OwnReference {
     bool starved = false;
