@@ -208,7 +208,9 @@ OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UI
         return eventHandlerAlreadyInstalledErr;
     StoreIfWanted(outRef, nullptr);
 
-    const Ref<HandlerRec> handler = Adopted(new HandlerRec { inTarget, inHandler, inUserData, inKind });
+    HandlerRec* rec = new (std::nothrow) HandlerRec { inTarget, inHandler, inUserData, inKind };
+    PX_REQUIRE(rec != NULL, "PushEventHandler_CantAllocateHandlerRec", memFullErr);
+    const Ref<HandlerRec> handler = Adopted(rec);
     inTarget->Modified();
     PX_REQUIRE_AS(inList == nullptr || inNumTypes > 0, "err == 0 ", "PushEventHandler_CantAddToIndex", paramErr);
     // The reference and the link, which need memory, come before the types in both modes: in index mode the

@@ -1430,6 +1430,21 @@ TEST_P(ExhaustedMemoryHandlerTest, HooksHearThatATypeLeftAgainWhenItCouldNotBeAd
     EXPECT_FALSE(refused);
 }
 
+TEST_P(ExhaustedMemoryHandlerTest, AHandlerRecordThatCannotBeMadeIsReportedAsSuch)
+{
+    const OwnedEventTarget target(CreateEventTarget());
+    const EventTypeSpec type = { 'prob', 1 };
+    OSStatus status = noErr;
+    const char* label = nullptr;
+    {
+        const FailingAllocations failing(0);
+        status = InstallEventHandler(target, ProbeQuiet, 1, &type, nullptr, nullptr);
+        label = failing.LastLabel();
+    }
+    EXPECT_EQ(status, memFullErr);
+    EXPECT_STREQ(label, "PushEventHandler_CantAllocateHandlerRec");
+}
+
 namespace {
 
 /// What a handler heard when it asked for its own reference, and whether memory was short for it.
