@@ -18,6 +18,8 @@
 #include <Plexa/Windows.h>
 
 #include <cmath>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -70,7 +72,8 @@ public:
     void TitleChangedSelf() override
     {
         fTextSize.reset();
-        fDrawnLook.reset();
+        if (fDrawn)
+            fDrawn->look.reset();
     }
     void ActivationChangedSelf() override { SyncDefaultButtonAnimationTimer(true); }
     void SizeChangedSelf(ControlSize) override
@@ -146,9 +149,13 @@ private:
     KyAbsoluteTime fLastTime = 0;
     std::optional<PxSize> fTextSize;
     /// What the last drawing did to the window's pixels, and how the button looked then.
-    Owned<DwPixelMemoRef, DwPixelMemoRelease> fDrawing;
-    std::optional<Look> fDrawnLook;
-    Ref<KyStringRef> fDrawnTitle;
+    struct Drawn {
+        Owned<DwPixelMemoRef, DwPixelMemoRelease> pixels;
+        std::optional<Look> look;
+        Ref<KyStringRef> title;
+    };
+    /// Made at the first drawing that has a look: a button that is never drawn stays small.
+    std::unique_ptr<Drawn> fDrawn;
     bool fDefault = false;
     bool fCancel = false;
     bool fAnotherButtonTracking = false;
@@ -382,27 +389,31 @@ void PxPushButton::DrawSelf(ControlPartCode, PxShapeRef, DwContextRef inContext)
     // a look drawn a second time is recorded: a button drawn once, as most are, keeps no pixels.
     const std::optional<Look> look = inContext != nullptr ? CurrentLook(info, text.info) : std::nullopt;
     const PxRect area = look ? StructureArea() : PxRect {};
-    const bool looksAsDrawn = look && fDrawnLook && IsSameLook(*look, *fDrawnLook) && fDrawnTitle
-        && KyStringCompare(fDrawnTitle, GetTitle(), 0) == kKyCompareEqualTo;
-    if (looksAsDrawn && DwContextReplayPixelMemo(context, fDrawing, area))
+    const bool looksAsDrawn = look && fDrawn && fDrawn->look && IsSameLook(*look, *fDrawn->look) && fDrawn->title
+        && KyStringCompare(fDrawn->title, GetTitle(), 0) == kKyCompareEqualTo;
+    if (looksAsDrawn && DwContextReplayPixelMemo(context, fDrawn->pixels, area))
         return;
-    fDrawnLook.reset();
-    if (looksAsDrawn) {
-        if (!fDrawing)
-            fDrawing.Reset(DwPixelMemoCreate());
-        DwContextBeginPixelMemo(context, fDrawing, area);
-    } else {
-        // What was recorded of another look must never stand for this one.
-        fDrawing.Reset();
+    if (fDrawn) {
+        fDrawn->look.reset();
+        if (!looksAsDrawn) {
+            // What was recorded of another look must never stand for this one.
+            fDrawn->pixels.Reset();
+        } else {
+            if (!fDrawn->pixels)
+                fDrawn->pixels.Reset(DwPixelMemoCreate());
+            DwContextBeginPixelMemo(context, fDrawn->pixels, area);
+        }
     }
 
     if (const auto label = DrawBody(info, context); label && label->size.width > 0)
         DrawButtonContents(*label, text, context);
 
-    if (look) {
-        DwContextEndPixelMemo(context, fDrawing);
-        fDrawnLook = look;
-        fDrawnTitle = Adopted(KyStringCreateCopy(nullptr, GetTitle()));
+    if (look && !fDrawn)
+        fDrawn.reset(new (std::nothrow) Drawn);
+    if (look && fDrawn) {
+        DwContextEndPixelMemo(context, fDrawn->pixels);
+        fDrawn->look = look;
+        fDrawn->title = Adopted(KyStringCreateCopy(nullptr, GetTitle()));
     }
 }
 
