@@ -8,6 +8,7 @@
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "Windows/Source/WindowData.h"
 
 #include <Platform/DwImage.h>
 #include <Platform/DwSRegions.h>
@@ -98,6 +99,12 @@ ControlRef CreateRootIfNotComposited(WindowRef inWindow)
 {
     if (inWindow == nullptr)
         return nullptr;
+    // A compositing window holds its root itself, and needs no look-up of its own reference or of the root's.
+    if (WindowData* const window = GetWindowDataQuietly(inWindow);
+        window != nullptr && window->HasAttribute(kWindowCompositingAttribute)) {
+        if (PxView* const content = window->GetContentControl())
+            return content->GetControlRef();
+    }
     WindowAttributes attributes = 0;
     GetWindowAttributes(inWindow, &attributes);
     ControlRef root = nullptr;
