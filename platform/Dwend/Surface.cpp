@@ -3,17 +3,25 @@
 #include "Dwend/Surface.h"
 
 #include <cstdlib>
+#include <sys/mman.h>
 
 namespace Dwend {
+
+/// Buffers this large take pages of their own, which come untouched and zero and go back whole. The allocator would
+/// hand them out of its heap once one had been freed, and clear each one there, page by page.
+constexpr size_t kLeastMappedBytes = 128 * 1024;
 
 static bool IsPossibleSize(int inWidth, int inHeight)
 {
     return inWidth >= 0 && inHeight >= 0 && inWidth <= Surface::kMaximumSide && inHeight <= Surface::kMaximumSide;
 }
 
-void Surface::FreePixels::operator()(UInt32* inPixels) const
+void FreePixels::operator()(UInt32* inPixels) const
 {
-    std::free(inPixels);
+    if (mappedBytes != 0)
+        munmap(inPixels, mappedBytes);
+    else
+        std::free(inPixels);
 }
 
 std::shared_ptr<Surface> Surface::Create(int inWidth, int inHeight)
@@ -32,10 +40,17 @@ bool Surface::Allocate(int inWidth, int inHeight, bool inClears)
 {
     if (!IsPossibleSize(inWidth, inHeight))
         return false;
-    // calloc leaves the pages of a large buffer untouched until they are drawn on.
     const size_t count = std::max<size_t>(static_cast<size_t>(inWidth) * inHeight, 1);
-    decltype(fStorage) storage(
-        static_cast<UInt32*>(inClears ? std::calloc(count, sizeof(UInt32)) : std::malloc(count * sizeof(UInt32))));
+    const size_t bytes = count * sizeof(UInt32);
+    decltype(fStorage) storage;
+    if (bytes >= kLeastMappedBytes) {
+        void* const pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED)
+            return false;
+        storage = decltype(fStorage)(static_cast<UInt32*>(pages), FreePixels { bytes });
+    } else {
+        storage.reset(static_cast<UInt32*>(inClears ? std::calloc(count, sizeof(UInt32)) : std::malloc(bytes)));
+    }
     if (!storage)
         return false;
     Adopt(std::move(storage), inWidth, inHeight);

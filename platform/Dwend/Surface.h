@@ -43,6 +43,12 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 
+/// Gives back the pixels of a surface's own.
+struct FreePixels {
+    size_t mappedBytes = 0; ///< Of pages of the buffer's own; none for the allocator's memory.
+    void operator()(UInt32* inPixels) const;
+};
+
 /// Rows of premultiplied 0xAARRGGBB words in host order, top row first. Anyone may write the pixels directly, between
 /// the calls of any context, and then says where with Damage; whoever can also says where beforehand, with WillDamage.
 class Surface {
@@ -106,10 +112,6 @@ public:
     cairo_t* TextTarget() const { return fTextTarget; }
 
 private:
-    struct FreePixels {
-        void operator()(UInt32* inPixels) const;
-    };
-
     bool Allocate(int inWidth, int inHeight, bool inClears);
     /// Takes pixels of that size as its own, in place of those it had.
     void Adopt(std::unique_ptr<UInt32, FreePixels> inStorage, int inWidth, int inHeight);
