@@ -299,6 +299,43 @@ TEST_F(InlineInputFixture, TheInputMethodAsksWhereOffsetsAndPointsLie)
     EXPECT_EQ(offset.offset, 0) << "dragging holds the offset to the area";
 }
 
+TEST_F(InlineInputFixture, APointOnTheAreasFirstCharacterIsInsideTheAreaOnItsLeadingEdge)
+{
+    fEngine->SetCompositeMode(true);
+    fEngine->GetDisplayHandler()->SetViewRect({ 0, 0, 400, 2000 });
+    ASSERT_EQ(SetText(u"abcd"), noErr);
+    fEngine->SetSelectionRange({ 2, 2 }, true, false);
+    ASSERT_EQ(Update(u"xyz", 0), noErr);
+    const auto at = [this](SInt32 inOffset) {
+        Point point {};
+        SInt16 height = 0, ascent = 0;
+        CRunObject* run = nullptr;
+        EXPECT_EQ(fEngine->OffsetToPosEvent(inOffset, &point, &height, &ascent, &run, &run), noErr);
+        return Point { static_cast<SInt16>(point.v + height / 2), point.h };
+    };
+    const Point start = at(0), second = at(1), end = at(3);
+    ASSERT_GT(second.h - start.h, 3);
+    const struct {
+        SInt16 h;
+        SInt16 where;
+        SInt32 offset;
+        bool leading;
+    } cases[] = {
+        { static_cast<SInt16>(start.h - 1), kTSMInsideOfBody, 0, false },
+        { static_cast<SInt16>(start.h + 1), kTSMInsideOfActiveInputArea, 0, true },
+        { static_cast<SInt16>(second.h - 1), kTSMInsideOfActiveInputArea, 1, false },
+        { static_cast<SInt16>(end.h - 1), kTSMInsideOfActiveInputArea, 3, false },
+    };
+    for (const auto& c : cases) {
+        SInt16 where = 0;
+        TCharOffset offset {};
+        fEngine->PosToOffsetEvent(Point { start.v, c.h }, false, &where, &offset);
+        EXPECT_EQ(where, c.where) << c.h - start.h;
+        EXPECT_EQ(offset.offset, c.offset) << c.h - start.h;
+        EXPECT_EQ(!offset.trailEdge, c.leading) << c.h - start.h;
+    }
+}
+
 namespace {
 
 /// The underline of a piece of text, as drawn: how thick it is and how dark.

@@ -22,6 +22,7 @@
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaText.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -710,6 +711,28 @@ OSStatus CTSMDozazirudu::OffsetToPosEvent(SInt32 inOffset, Point* outPoint, SInt
     return noErr;
 }
 
+// The hit names a boundary as the trailing edge of the character before it. A point over the character after the
+// boundary lies on that character's leading edge, which tells a hit on the area's first character from one just
+// before the area.
+TCharOffset CTSMDozazirudu::EdgeUnderPoint(Point inWhere, TCharOffset inHit)
+{
+    if (!inHit.trailEdge || inHit.offset >= CountCharsBytes())
+        return inHit;
+    const TCharOffset leading(inHit.offset, false);
+    if (fFormatter->OffsetToLine(leading) != fFormatter->OffsetToLine(inHit))
+        return inHit;
+    const SInt16 from = fDisplay->CharToPoint(leading, nullptr).h;
+    const SInt16 to = fDisplay->CharToPoint(TCharOffset(inHit.offset + 1, true), nullptr).h;
+    return inWhere.h >= std::min(from, to) && inWhere.h < std::max(from, to) ? leading : inHit;
+}
+
+Boolean CTSMDozazirudu::PastAreaEnd(Point inWhere, const TCharOffsetRange& inHit)
+{
+    if (inHit.Start() < fActivStart || inHit.End() > fActivEnd)
+        return false;
+    return inWhere.h > fDisplay->CharToPoint(TCharOffset(fActivEnd, true), nullptr).h;
+}
+
 void CTSMDozazirudu::PosToOffsetEvent(Point inWhere, Boolean inDragging, SInt16* outWhere, TCharOffset* outOffset)
 {
     *outWhere = kTSMOutsideOfBody;
@@ -726,13 +749,10 @@ void CTSMDozazirudu::PosToOffsetEvent(Point inWhere, Boolean inDragging, SInt16*
     fDisplay->PointToChar(where, &range, &outsideFrame, &outsideLine);
     if (outsideLine || range.Start() < 0)
         return;
-    TCharOffset offset = range.rangeStart;
+    TCharOffset offset = EdgeUnderPoint(where, range.rangeStart);
     const Boolean active = fActivStart >= 0;
-    if (active && range.Start() >= fActivStart && range.End() <= fActivEnd) {
-        const Point end = fDisplay->CharToPoint(TCharOffset(fActivEnd, true), nullptr);
-        if (where.h > end.h)
-            return;
-    }
+    if (active && PastAreaEnd(where, range))
+        return;
     *outWhere = kTSMInsideOfBody;
     *outOffset = offset;
     if (!active)

@@ -134,6 +134,10 @@ protected:
     OSStatus ReplaceBesideInlineArea(
         SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams, Boolean inInvisible, SInt32* outChange);
     static Boolean ConfirmRangeIsUnique(const TextRange* inRange, SInt32 inCountLeft);
+    /// The hit's offset with the edge of the character that the point lies over.
+    TCharOffset EdgeUnderPoint(Point inWhere, TCharOffset inHit);
+    /// Whether a point whose hit lies inside the active area is right of the area's end.
+    Boolean PastAreaEnd(Point inWhere, const TCharOffsetRange& inHit);
 
     SInt32 fActivStart = -1;
     SInt32 fActivEnd = -1;
