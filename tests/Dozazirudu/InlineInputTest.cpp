@@ -336,6 +336,43 @@ TEST_F(InlineInputFixture, APointOnTheAreasFirstCharacterIsInsideTheAreaOnItsLea
     }
 }
 
+TEST_F(InlineInputFixture, APointOverTheAreaIsInItAndTheFirstPointAfterLeavingStillCountsOnce)
+{
+    fEngine->SetCompositeMode(true);
+    fEngine->GetDisplayHandler()->SetViewRect({ 0, 0, 400, 2000 });
+    ASSERT_EQ(SetText(u"abcd"), noErr);
+    fEngine->SetSelectionRange({ 2, 2 }, true, false);
+    ASSERT_EQ(Update(u"xyz", 0), noErr);
+    CDozaziruduDisplay* display = fEngine->GetDisplayHandler();
+    SInt16 height = 0;
+    const Point first = display->CharToPoint({ 0, false }, &height);
+    const Point y = display->CharToPoint({ 3, false }, nullptr);
+    const Point end = display->CharToPoint({ 5, true }, nullptr);
+    const SInt16 v = static_cast<SInt16>(first.v + height / 2);
+    const Point inside { v, static_cast<SInt16>(y.h + 1) };
+    const Point before { v, static_cast<SInt16>(first.h + 1) };
+    const Point after { v, static_cast<SInt16>(end.h + 2) };
+    EXPECT_TRUE(fEngine->PointInInlineArea(inside));
+    EXPECT_TRUE(fEngine->PointInInlineArea(before)) << "the first point outside";
+    EXPECT_FALSE(fEngine->PointInInlineArea(before));
+    EXPECT_TRUE(fEngine->PointInInlineArea(inside));
+    EXPECT_TRUE(fEngine->PointInInlineArea(after));
+    EXPECT_FALSE(fEngine->PointInInlineArea(after)) << "right of the area's end";
+    EXPECT_TRUE(fEngine->PointInInlineArea(inside));
+    ASSERT_EQ(Update(u"xyz", 6), noErr);
+    EXPECT_TRUE(fEngine->PointInInlineArea(inside)) << "the area closed under the pointer";
+    EXPECT_FALSE(fEngine->PointInInlineArea(inside));
+}
+
+TEST_F(InlineInputFixture, TheClassKeepsWhetherTheClientCallsTheTextServicesItself)
+{
+    EXPECT_FALSE(CTSMDozazirudu::OrvelEventHandlersActive());
+    const Boolean saved = CTSMDozazirudu::GetClientCallsTSMEvent();
+    CTSMDozazirudu::SetClientCallsTSMEvent(!saved);
+    EXPECT_EQ(CTSMDozazirudu::GetClientCallsTSMEvent(), !saved);
+    CTSMDozazirudu::SetClientCallsTSMEvent(saved);
+}
+
 namespace {
 
 /// The underline of a piece of text, as drawn: how thick it is and how dark.

@@ -733,6 +733,23 @@ Boolean CTSMDozazirudu::PastAreaEnd(Point inWhere, const TCharOffsetRange& inHit
     return inWhere.h > fDisplay->CharToPoint(TCharOffset(fActivEnd, true), nullptr).h;
 }
 
+Boolean CTSMDozazirudu::PointInInlineArea(Point inWhere)
+{
+    if (fActivStart >= 0 && fDisplay != nullptr) {
+        TCharOffsetRange range {};
+        Boolean outsideFrame = false, outsideLine = false;
+        fDisplay->PointToChar(inWhere, &range, &outsideFrame, &outsideLine);
+        if (!outsideLine && range.Start() >= fActivStart && range.End() <= fActivEnd && !PastAreaEnd(inWhere, range)) {
+            fLastPointWasIn = true;
+            return true;
+        }
+    }
+    if (!fLastPointWasIn)
+        return false;
+    fLastPointWasIn = false;
+    return true;
+}
+
 void CTSMDozazirudu::PosToOffsetEvent(Point inWhere, Boolean inDragging, SInt16* outWhere, TCharOffset* outOffset)
 {
     *outWhere = kTSMOutsideOfBody;

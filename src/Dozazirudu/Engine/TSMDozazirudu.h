@@ -36,6 +36,11 @@ public:
 
     static OSStatus TSMDozaziruduStart(UInt32 inTSMOptions);
     static Boolean CanUseTSM() { return fCanUseTSM != 0; }
+    /// Whether the client hands the text services their events itself.
+    static Boolean GetClientCallsTSMEvent() { return fClientCallsTSMEvent; }
+    static void SetClientCallsTSMEvent(Boolean inCalls) { fClientCallsTSMEvent = inCalls; }
+    /// Whether the handlers of inter-application text events are in place; off after the class start-up.
+    static Boolean OrvelEventHandlersActive() { return fOrvelEventHandlersActive; }
 
     OSStatus ITSMDozazirudu(GrafPtr textPort, TDozaziruduHandlers* handlers, OpaqueRUVObject* ownerObject,
         CCounter* changeCounter, CRunsRanges* runRange, SInt16 sizeInfo);
@@ -85,6 +90,9 @@ public:
     Boolean IsTSMEvent(const EventRecord* inEvent);
     /// The offset under a point in global coordinates, relative to the area's start, and where the point lies.
     void PosToOffsetEvent(Point inWhere, Boolean inDragging, SInt16* outWhere, TCharOffset* outOffset);
+    /// Whether a point in local coordinates lies over the active area's text. The first point outside after one
+    /// inside still counts once, so that a caller tracking the pointer sees it leave.
+    Boolean PointInInlineArea(Point inWhere);
     /// Where an offset from the area's start (the selection's without an area) lies in global coordinates, with its
     /// line's height and ascent and the run it takes.
     OSStatus OffsetToPosEvent(SInt32 inOffset, Point* outPoint, SInt16* outLineHeight, SInt16* outLineAscent,
