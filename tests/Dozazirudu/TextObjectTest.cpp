@@ -173,6 +173,28 @@ TEST_F(TextObjectFixture, AnEditAsksACompositingClientToRedrawOnlyTheChangedLine
     EXPECT_EQ(area.top, height >> 16);
 }
 
+TEST_F(TextObjectFixture, ATabStopSetAfterTheCaretMovesTheCaretWithItsText)
+{
+    ASSERT_EQ(Set(u"\tx"), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 1, 1), noErr);
+    Point before {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 1, &before), noErr);
+    constexpr SInt16 kStop = 120;
+    ASSERT_LT(before.h, kStop - 20);
+    const RUVControlTag tag = kRUVTabSettingsTag;
+    RUVControlData data {};
+    data.tabValue = { kStop, kRUVLeftTab, 0 };
+    ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &data), noErr);
+    Point caret {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 1, &caret), noErr);
+    // Where the text after the tab now starts: measured with the caret elsewhere.
+    ASSERT_EQ(RUVSetSelection(fObject, 0, 0), noErr);
+    Point text {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 1, &text), noErr);
+    EXPECT_GE(text.h, kStop - 2);
+    EXPECT_EQ(caret.h, text.h);
+}
+
 TEST_F(TextObjectFixture, ALongDocumentShowsItsEnd)
 {
     std::u16string text;

@@ -839,11 +839,16 @@ OSStatus CDozazirudu::UpdateRangeRulers(
     if (!inInvisible)
         BeginEdit(&editInfo);
     const UInt32 flags = fRulersRanges->UpdateRangeObjects(start.offset, end.offset - start.offset, inModifier);
+    // A hidden object's lines are broken again all the same, so that they are right when it is shown.
     SInt32 first = -1, last = -1;
     const OSStatus status =
         UpdateFormatter(static_cast<SInt32>(flags) | 1, TCharOffsetRange(start, end), &first, &last);
-    if (!inInvisible)
-        EndEdit(editInfo, first, last, nullptr, true);
+    if (inInvisible)
+        return status;
+    EndEdit(editInfo, first, last, nullptr, true);
+    // The caret's place and its remembered column belong to the old format; the highlight stays as it is.
+    if (fSelection != nullptr)
+        fSelection->Invalid(false);
     return status;
 }
 
