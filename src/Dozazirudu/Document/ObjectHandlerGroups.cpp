@@ -337,9 +337,8 @@ OSStatus CDozazirudu::StartTalvinEventHandler(OpaqueRUVObject* inDocument, RUVTa
 OSStatus CDozazirudu::StopTalvinEventHandler()
 {
     if (fTalvinEventHandler != nullptr)
-        fTalvinEventHandler->RemoveCurrentHandler();
-    else
-        RemoveCommandHandler();
+        return fTalvinEventHandler->RemoveCurrentHandler();
+    RemoveCommandHandler();
     return noErr;
 }
 
