@@ -1,6 +1,7 @@
 // Breaking one line on its own: the run that a break step takes, word breaks, the paragraph's control characters at
 // the tab stops, text before a right or centred stop, long paragraphs taken in steps, and a line without word wrap.
 
+#include "Support/ReportLog.h"
 #include "UnicodeEngineFixture.h"
 
 #include <string>
@@ -103,6 +104,32 @@ TEST_F(FormatterLineTest, TextAfterARightOrCentredStopIsPlacedBeforeTheStopTakes
         EXPECT_EQ(BreakAt(Lines(), 0, 105).lineEnd, c.end) << int { c.kind };
         EXPECT_EQ(BreakAt(Lines(), 0, 140).lineEnd, 6) << int { c.kind };
     }
+}
+
+/// A text run that places its break further back than the line's start, as no sound run does.
+class BackwardsBreakingRun : public CUnicodeTextRun {
+public:
+    SInt16 BreakLine(const UniChar*, SInt32, SInt32 inOffset, Fixed* ioWidth, Boolean, SInt32* outBreakLength) override
+    {
+        *ioWidth = 0;
+        *outBreakLength = -(inOffset + kBehind);
+        return 0;
+    }
+    static constexpr SInt32 kBehind = 3;
+};
+
+TEST_F(FormatterLineTest, ABreakBeforeTheLinesStartIsReportedAndTheLineEndsWithItsParagraph)
+{
+    ASSERT_EQ(SetText(u"abcdefgh ijk\rnext"), noErr);
+    auto* run = new BackwardsBreakingRun;
+    run->IUnicodeTextRun(fEngine);
+    run->SetDefaults(0, nullptr);
+    fEngine->GetRunsRanges()->ReplaceObject(0, run);
+    const ReportLog log;
+    constexpr SInt32 kLineStart = 5;
+    const TLineInfo line = BreakAt(Lines(), kLineStart, 100);
+    EXPECT_TRUE(log.HasLabel("Breakline_Failure"));
+    EXPECT_EQ(line.lineEnd, 13);
 }
 
 }

@@ -84,7 +84,8 @@ OSStatus CFormatter::BreakLine(SInt32 inLineStart, SInt16 inWidth, TLineInfo* ou
             break;
         lineLength += broken;
         if (broken < 0 || lineLength < 0) {
-            if (!PX_CHECK_AS(inLineStart + lineLength >= 0, "lineStart + lineLength >= 0", "Breakline_Failure"))
+            // A break may shorten the line, but never take it back before its own start.
+            if (!PX_CHECK_AS(lineLength >= 0, "lineLength >= 0", "Breakline_Failure"))
                 lineLength = paragraphEnd - inLineStart;
             break;
         }
@@ -142,6 +143,8 @@ SInt16 CFormatter::BreakRun(SInt32 inLineStart, SInt32 inPieceStart, SInt16 inLe
             const SInt16 broken = BreakCtrlChar(inLineStart, inPieceStart, ioWidth);
             if (broken == 0)
                 break;
+            // Only a control character that joined the line is followed by a break: one that did not starts the
+            // next line, and a break after it would cut that line.
             if (remaining > 1)
                 inRun->SetSoftLineBreaks(inPieceStart + 1, 0, 1);
             gParagCtrlChars->Next();
