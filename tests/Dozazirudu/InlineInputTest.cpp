@@ -45,6 +45,15 @@ struct InlineInputFixture : UnicodeEngineFixture {
         auto* run = static_cast<CSkTextRun*>(fEngine->CharToRun({ inOffset, false }));
         return run != nullptr ? run->GetFace() & kFaceInlineMask : -1;
     }
+    /// "abcd" in a compositing view, with "xyz" composed after "ab": the area is 2 to 5.
+    void ComposeXyzAfterAb()
+    {
+        fEngine->SetCompositeMode(true);
+        fEngine->GetDisplayHandler()->SetViewRect({ 0, 0, 400, 2000 });
+        ASSERT_EQ(SetText(u"abcd"), noErr);
+        fEngine->SetSelectionRange({ 2, 2 }, true, false);
+        ASSERT_EQ(Update(u"xyz", 0), noErr);
+    }
     TCharOffsetRange Selected() const
     {
         TCharOffsetRange range {};
@@ -301,11 +310,7 @@ TEST_F(InlineInputFixture, TheInputMethodAsksWhereOffsetsAndPointsLie)
 
 TEST_F(InlineInputFixture, APointOnTheAreasFirstCharacterIsInsideTheAreaOnItsLeadingEdge)
 {
-    fEngine->SetCompositeMode(true);
-    fEngine->GetDisplayHandler()->SetViewRect({ 0, 0, 400, 2000 });
-    ASSERT_EQ(SetText(u"abcd"), noErr);
-    fEngine->SetSelectionRange({ 2, 2 }, true, false);
-    ASSERT_EQ(Update(u"xyz", 0), noErr);
+    ASSERT_NO_FATAL_FAILURE(ComposeXyzAfterAb());
     const auto at = [this](SInt32 inOffset) {
         Point point {};
         SInt16 height = 0, ascent = 0;
@@ -338,11 +343,7 @@ TEST_F(InlineInputFixture, APointOnTheAreasFirstCharacterIsInsideTheAreaOnItsLea
 
 TEST_F(InlineInputFixture, APointOverTheAreaIsInItAndTheFirstPointAfterLeavingStillCountsOnce)
 {
-    fEngine->SetCompositeMode(true);
-    fEngine->GetDisplayHandler()->SetViewRect({ 0, 0, 400, 2000 });
-    ASSERT_EQ(SetText(u"abcd"), noErr);
-    fEngine->SetSelectionRange({ 2, 2 }, true, false);
-    ASSERT_EQ(Update(u"xyz", 0), noErr);
+    ASSERT_NO_FATAL_FAILURE(ComposeXyzAfterAb());
     CDozaziruduDisplay* display = fEngine->GetDisplayHandler();
     SInt16 height = 0;
     const Point first = display->CharToPoint({ 0, false }, &height);
