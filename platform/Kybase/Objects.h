@@ -7,6 +7,7 @@
 #include <Platform/KyData.h>
 #include <Platform/KyDictionary.h>
 
+#include <new>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,23 @@ inline Ref<KyMutableDictionaryRef> MakeDictionary()
 {
     return Adopted(
         KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+}
+
+/// Appends a value, or throws when memory runs out: the array itself tells of that only by not growing.
+inline void AppendOrThrow(KyMutableArrayRef ioArray, KyTypeRef inValue)
+{
+    const KyIndex count = KyArrayGetCount(ioArray);
+    KyArrayAppendValue(ioArray, inValue);
+    if (KyArrayGetCount(ioArray) == count)
+        throw std::bad_alloc();
+}
+
+/// Sets a value, or throws when memory runs out: the dictionary itself tells of that only by not holding it.
+inline void SetOrThrow(KyMutableDictionaryRef ioDictionary, KyTypeRef inKey, KyTypeRef inValue)
+{
+    KyDictionarySetValue(ioDictionary, inKey, inValue);
+    if (!KyDictionaryContainsKey(ioDictionary, inKey) || KyDictionaryGetValue(ioDictionary, inKey) != inValue)
+        throw std::bad_alloc();
 }
 
 inline KyArrayRef AsArray(KyTypeRef inObject)
@@ -49,14 +67,12 @@ inline std::vector<KyTypeRef> ValuesOf(KyArrayRef inArray)
 /// The keys and values of a dictionary, lent; none for null.
 inline std::vector<std::pair<KyTypeRef, KyTypeRef>> PairsOf(KyDictionaryRef inDictionary)
 {
-    using Pairs = std::vector<std::pair<KyTypeRef, KyTypeRef>>;
-    Pairs pairs;
-    KyDictionaryApplyFunction(
-        inDictionary,
-        [](KyTypeRef inKey, KyTypeRef inValue, void* ioPairs) {
-            static_cast<Pairs*>(ioPairs)->emplace_back(inKey, inValue);
-        },
-        &pairs);
+    const auto count = ToSize(KyDictionaryGetCount(inDictionary));
+    std::vector<KyTypeRef> keys(count), values(count);
+    KyDictionaryGetKeysAndValues(inDictionary, keys.data(), values.data());
+    std::vector<std::pair<KyTypeRef, KyTypeRef>> pairs(count);
+    for (size_t index = 0; index < count; ++index)
+        pairs[index] = { keys[index], values[index] };
     return pairs;
 }
 

@@ -13,7 +13,6 @@
 #include "Keyboards/Source/TextServicesCalls.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
-#include "Support/LeakChecker.h"
 #include "TextServicesMgr/Sources/Messages.h"
 #include "TextServicesMgr/Sources/SelectedInputMethods.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -345,9 +344,6 @@ TEST_F(ActivationTest, ADocumentThatCannotTakeUnicodeLeavesTheUnicodeScriptForTh
 
 TEST_F(ActivationTest, AnActivationThatRunsShortLeavesNoDocumentNamedAsBeingActivated)
 {
-    // Where only the C++ allocator fails, the property lists read and written on this road, and the input sources
-    // that a reactivation makes after it, leave parts of themselves behind; they are not yet given back.
-    const LeaksPassedOver leftovers;
     const TSMDocumentID first = NewDocument({ kTSMDocumentUnicodePropertyTag });
     ActivateApplication();
     const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());

@@ -3,6 +3,7 @@
 #include "Kybase/Bundles/Bundle.h"
 #include "Kybase/URL.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "System/Files/HostFiles.h"
 
 #include <Platform/KyDate.h>
@@ -130,8 +131,12 @@ KyDictionaryRef StringTable(KyBundleRef inBundle, KyStringRef inTable)
 {
     const std::lock_guard lock(inBundle->fTablesLock);
     const auto [entry, isNew] = inBundle->fStringTables.try_emplace(std::u16string(View(inTable)));
-    if (isNew)
+    if (isNew) {
+        // A table that memory ran short for is read again at its next use.
+        ScopeExit forget([&] { inBundle->fStringTables.erase(entry); });
         entry->second = LoadStringTable(inBundle, inTable);
+        forget.Dismiss();
+    }
     return entry->second;
 }
 

@@ -37,6 +37,14 @@ struct OpaqueKyArray : KyRuntimeBase {
             fCallBacks.Release(value);
     }
 
+    /// Room for more values comes before their retains, so that running out of memory leaves the array and the values
+    /// as they were.
+    void MakeRoom(size_t inMore)
+    {
+        if (fValues.size() + inMore > fValues.capacity())
+            fValues.reserve(std::max(fValues.capacity() * 2, fValues.size() + inMore));
+    }
+
     bool Equals(const OpaqueKyArray& inOther) const
     {
         const auto equal = [this](
@@ -148,8 +156,10 @@ PX_CATCH(KyIndex {})
 
 void KyArrayAppendValue(KyMutableArrayRef ioArray, const void* inValue)
 try {
-    if (ioArray != nullptr)
-        ioArray->fValues.push_back(ioArray->fCallBacks.Retain(inValue));
+    if (ioArray == nullptr)
+        return;
+    ioArray->MakeRoom(1);
+    ioArray->fValues.push_back(ioArray->fCallBacks.Retain(inValue));
 }
 PX_CATCH()
 
@@ -164,6 +174,7 @@ void KyArrayInsertValueAtIndex(KyMutableArrayRef ioArray, KyIndex inIndex, const
 try {
     if (ioArray == nullptr || inIndex < 0 || inIndex > KyArrayGetCount(ioArray))
         return;
+    ioArray->MakeRoom(1);
     const void* value = ioArray->fCallBacks.Retain(inValue);
     ioArray->fValues.insert(ioArray->fValues.begin() + inIndex, value);
 }
@@ -184,10 +195,17 @@ try {
     const auto array = Retained(ioArray);
     if (!array)
         return;
-    const std::vector<const void*> added = array->RetainAll({ inValues, ToSize(inCount) });
     const KyRange range = ClampedTo(array, inRange);
+    // The values are copied before the array grows, as they may be its own.
+    const size_t count = ToSize(inCount);
+    std::vector<const void*> added(inValues, inValues + count);
+    const Values replaced = ValuesIn(array, range);
+    const std::vector<const void*> removed(replaced.begin(), replaced.end());
+    if (count > removed.size())
+        array->MakeRoom(count - removed.size());
+    for (const void*& value : added)
+        value = array->fCallBacks.Retain(value);
     const auto first = array->fValues.begin() + range.location;
-    const std::vector<const void*> removed(first, first + range.length);
     array->fValues.insert(array->fValues.erase(first, first + range.length), added.begin(), added.end());
     array->ReleaseAll(removed);
 }

@@ -20,9 +20,9 @@ HashTable::HashTable(const CallBacks& inKeys, const CallBacks& inValues)
 {
 }
 
+// Made through the other constructor, so that a copy cut short by memory is destroyed, and lets go of what it took.
 HashTable::HashTable(const HashTable& inOther)
-    : fKeys(inOther.fKeys)
-    , fValues(inOther.fValues)
+    : HashTable(inOther.fKeys, inOther.fValues)
 {
     for (const Entry& entry : inOther.fEntries)
         Add(entry.key, entry.value);

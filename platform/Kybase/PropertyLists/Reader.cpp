@@ -19,6 +19,15 @@ using Value = Ref<KyPropertyListRef>;
 
 constexpr std::string_view kWhiteSpace = " \t\r\n";
 
+/// An object that was made, or a throw: only memory keeps a value whose text was read from being made, or a copy, so
+/// that a list is never read or copied without it.
+Value Made(KyTypeRef inObject)
+{
+    if (inObject == nullptr)
+        throw std::bad_alloc();
+    return Adopted(inObject);
+}
+
 std::string_view Trimmed(std::string_view inText)
 {
     inText.remove_prefix(std::min(inText.find_first_not_of(kWhiteSpace), inText.size()));
@@ -41,7 +50,7 @@ template<typename T>
 Value ReadNumber(std::string_view inText, KyNumberType inType)
 {
     T number {};
-    return TakeNumber(inText, number) && inText.empty() ? Adopted(KyNumberCreate(nullptr, inType, &number)) : nullptr;
+    return TakeNumber(inText, number) && inText.empty() ? Made(KyNumberCreate(nullptr, inType, &number)) : nullptr;
 }
 
 Value ReadDate(std::string_view inText)
@@ -50,7 +59,7 @@ Value ReadDate(std::string_view inText)
     const bool isValid = TakeNumber(inText, date.year, "-") && TakeNumber(inText, date.month, "-")
         && TakeNumber(inText, date.day, "T") && TakeNumber(inText, date.hour, ":")
         && TakeNumber(inText, date.minute, ":") && TakeNumber(inText, date.second, "Z");
-    return isValid && inText.empty() ? Adopted(KyDateCreate(nullptr, KyGregorianDateGetAbsoluteTime(date, nullptr)))
+    return isValid && inText.empty() ? Made(KyDateCreate(nullptr, KyGregorianDateGetAbsoluteTime(date, nullptr)))
                                      : nullptr;
 }
 
@@ -72,7 +81,10 @@ Ref<KyDataRef> ReadData(std::string_view inText)
             bytes.push_back(bits >> bitCount);
         }
     }
-    return Adopted(KyDataCreate(nullptr, bytes.data(), bytes.size()));
+    auto data = Adopted(KyDataCreate(nullptr, bytes.data(), bytes.size()));
+    if (data == nullptr)
+        throw std::bad_alloc();
+    return data;
 }
 
 Value ReadString(std::string_view inText, bool inIsEncoded)
@@ -115,6 +127,8 @@ public:
             element.dictionary = MakeDictionary();
         else if (element.name == "array")
             element.array = MakeArray();
+        if ((element.name == "dict" || element.name == "array") && !element.IsContainer())
+            throw std::bad_alloc();
         return true;
     }
 
@@ -173,7 +187,7 @@ private:
             ++children;
             const bool isKey = inChildName == "key";
             if (array != nullptr) {
-                KyArrayAppendValue(array, inValue);
+                AppendOrThrow(array, inValue);
                 return !isKey;
             }
             if (dictionary != nullptr) {
@@ -181,7 +195,7 @@ private:
                     key = std::move(inValue);
                     return isKey;
                 }
-                KyDictionarySetValue(dictionary, key, inValue);
+                SetOrThrow(dictionary, key, inValue);
                 key = nullptr;
                 return !isKey;
             }
@@ -207,16 +221,15 @@ Value Parse(std::span<const UInt8> inBytes, std::string& outError)
 Value CopyLeaf(KyPropertyListRef inList, bool inIsMutable)
 {
     if (const KyStringRef string = AsString(inList))
-        return Adopted(
-            inIsMutable ? KyStringCreateMutableCopy(nullptr, 0, string) : KyStringCreateCopy(nullptr, string));
+        return Made(inIsMutable ? KyStringCreateMutableCopy(nullptr, 0, string) : KyStringCreateCopy(nullptr, string));
     const KyTypeID type = KyGetTypeID(inList);
     if (type == KyDataGetTypeID())
-        return Adopted(KyDataCreateMutableCopy(nullptr, 0, static_cast<KyDataRef>(inList)));
+        return Made(KyDataCreateMutableCopy(nullptr, 0, static_cast<KyDataRef>(inList)));
     return type == KyNumberGetTypeID() || type == KyBooleanGetTypeID() || type == KyDateGetTypeID() ? Retained(inList)
                                                                                                     : nullptr;
 }
 
-// The limit on depth also ends a collection that contains itself.
+// The limit on depth also ends a collection that contains itself. Running out of memory throws.
 Value Copy(KyPropertyListRef inList, bool inHasMutableLeaves, size_t inDepth)
 {
     if (inDepth >= kDeepestNesting)
@@ -227,7 +240,7 @@ Value Copy(KyPropertyListRef inList, bool inHasMutableLeaves, size_t inDepth)
             const Value value = Copy(element, inHasMutableLeaves, inDepth + 1);
             if (value == nullptr)
                 return nullptr;
-            KyArrayAppendValue(copy, value);
+            AppendOrThrow(copy, value);
         }
         return copy;
     }
@@ -237,7 +250,7 @@ Value Copy(KyPropertyListRef inList, bool inHasMutableLeaves, size_t inDepth)
             const Value value = Copy(element, inHasMutableLeaves, inDepth + 1);
             if (AsString(key) == nullptr || value == nullptr)
                 return nullptr;
-            KyDictionarySetValue(copy, CopyLeaf(key, false), value);
+            SetOrThrow(copy, CopyLeaf(key, false), value);
         }
         return copy;
     }
@@ -255,6 +268,8 @@ Ref<KyDictionaryRef> Kybase::ParseDictionary(std::span<const UInt8> inBytes)
 KyPropertyListRef KyPropertyListCreateFromXMLData(
     KyAllocatorRef, KyDataRef inData, KyOptionFlags inMutability, KyStringRef* outError)
 try {
+    if (outError != nullptr)
+        *outError = nullptr;
     std::string error;
     Value list = Parse(DataBytes(inData), error);
     if (outError != nullptr)

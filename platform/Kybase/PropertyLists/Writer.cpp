@@ -15,6 +15,22 @@ using namespace Kybase;
 
 namespace {
 
+/// An object that was made, or a throw: only memory keeps one from being made here, and a list written without it
+/// would not read back as it went in.
+template<typename Reference>
+Ref<Reference> Made(Reference inObject)
+{
+    if (inObject == nullptr)
+        throw std::bad_alloc();
+    return Adopted(inObject);
+}
+
+/// The text of a number or a date.
+std::string TextOf(KyTypeRef inLeaf)
+{
+    return ToUTF8(Made(KyCopyDescription(inLeaf)));
+}
+
 std::string ToBase64(KyDataRef inData)
 {
     constexpr size_t kDigitsPerGroup = 4;
@@ -69,18 +85,18 @@ std::string StringElement(const std::string& inName, KyStringRef inString)
 {
     if (CanBeXMLText(View(inString)))
         return Element(inName, EscapedText(inString));
-    const auto units = Adopted(KyStringCreateExternalRepresentation(nullptr, inString, kKyStringEncodingUTF16BE, 0));
+    const auto units = Made(KyStringCreateExternalRepresentation(nullptr, inString, kKyStringEncodingUTF16BE, 0));
     return Element(inName, ToBase64(units), std::string(" ") + kEncodedStringAttribute + "=\"true\"");
 }
 
 std::string NumberElement(KyNumberRef inNumber)
 {
     if (!KyNumberIsFloatType(inNumber))
-        return Element("integer", Describe(inNumber));
+        return Element("integer", TextOf(inNumber));
     // It is read back as a double, so it needs a double's digits.
     Float64 value = 0;
     KyNumberGetValue(inNumber, kKyNumberFloat64Type, &value);
-    return Element("real", Describe(Adopted(KyNumberCreate(nullptr, kKyNumberFloat64Type, &value))));
+    return Element("real", TextOf(Made(KyNumberCreate(nullptr, kKyNumberFloat64Type, &value))));
 }
 
 std::string LeafElement(KyPropertyListRef inLeaf)
@@ -93,7 +109,7 @@ std::string LeafElement(KyPropertyListRef inLeaf)
     if (type == KyDataGetTypeID())
         return Element("data", ToBase64(static_cast<KyDataRef>(inLeaf)));
     if (type == KyDateGetTypeID())
-        return Element("date", Describe(inLeaf));
+        return Element("date", TextOf(inLeaf));
     return inLeaf == kKyBooleanTrue ? "<true/>" : "<false/>";
 }
 

@@ -6,6 +6,7 @@
 #include <expat.h>
 
 #include <climits>
+#include <new>
 
 namespace Kybase {
 
@@ -17,14 +18,41 @@ struct Reading {
     void Refuse(const char* inReason)
     {
         refusal = inReason;
+        Stop();
+    }
+
+    void Stop()
+    {
+        isStopped = true;
         XML_StopParser(parser, XML_FALSE);
+    }
+
+    /// Tells the reader of the document, unless it is already stopped: expat may still call after a stop, as with the
+    /// end of an empty element. Nothing is thrown through expat; running out of memory stops it, and is thrown once it
+    /// has returned.
+    template<typename Tell>
+    void TellReader(Tell inTell)
+    {
+        if (isStopped)
+            return;
+        try {
+            if (!inTell(*reader)) {
+                isRefusedByReader = true;
+                Stop();
+            }
+        } catch (const std::bad_alloc&) {
+            isOutOfMemory = true;
+            Stop();
+        }
     }
 
     const Owned<XML_Parser, XML_ParserFree> parser { XML_ParserCreate(nullptr) };
     XMLElementReader* reader = nullptr;
     size_t depth = 0;
     const char* refusal = nullptr;
+    bool isStopped = false;
     bool isRefusedByReader = false;
+    bool isOutOfMemory = false;
 };
 
 void OpenElement(void* ioReading, const char* inName, const char** inAttributes)
@@ -33,25 +61,22 @@ void OpenElement(void* ioReading, const char* inName, const char** inAttributes)
     // The root does not count.
     if (++reading.depth > kDeepestNesting + 1)
         return reading.Refuse("elements are nested too deeply");
-    if (!reading.reader->Open(inName, inAttributes)) {
-        reading.isRefusedByReader = true;
-        XML_StopParser(reading.parser, XML_FALSE);
-    }
+    reading.TellReader([&](XMLElementReader& ioReader) { return ioReader.Open(inName, inAttributes); });
 }
 
 void CloseElement(void* ioReading, const char*)
 {
     Reading& reading = Reading::From(ioReading);
     --reading.depth;
-    if (!reading.reader->Close()) {
-        reading.isRefusedByReader = true;
-        XML_StopParser(reading.parser, XML_FALSE);
-    }
+    reading.TellReader([](XMLElementReader& ioReader) { return ioReader.Close(); });
 }
 
 void AddText(void* ioReading, const char* inText, int inLength)
 {
-    Reading::From(ioReading).reader->AddText({ inText, static_cast<size_t>(inLength) });
+    Reading::From(ioReading).TellReader([&](XMLElementReader& ioReader) {
+        ioReader.AddText({ inText, static_cast<size_t>(inLength) });
+        return true;
+    });
 }
 
 void RefuseEntity(
@@ -108,7 +133,9 @@ bool ReadXMLElements(std::span<const UInt8> inBytes, XMLElementReader& ioReader,
 {
     Reading reading;
     reading.reader = &ioReader;
-    if (reading.parser == nullptr || inBytes.size() > INT_MAX) {
+    if (reading.parser == nullptr)
+        throw std::bad_alloc();
+    if (inBytes.size() > INT_MAX) {
         outError = "the document is too large";
         return false;
     }
@@ -120,8 +147,12 @@ bool ReadXMLElements(std::span<const UInt8> inBytes, XMLElementReader& ioReader,
     XML_SetElementHandler(reading.parser, OpenElement, CloseElement);
     XML_SetCharacterDataHandler(reading.parser, AddText);
     XML_SetEntityDeclHandler(reading.parser, RefuseEntity);
-    if (XML_Parse(reading.parser, reinterpret_cast<const char*>(inBytes.data()), inBytes.size(), XML_TRUE)
-        == XML_STATUS_OK)
+    const bool isWhole =
+        XML_Parse(reading.parser, reinterpret_cast<const char*>(inBytes.data()), inBytes.size(), XML_TRUE)
+        == XML_STATUS_OK;
+    if (reading.isOutOfMemory || XML_GetErrorCode(reading.parser) == XML_ERROR_NO_MEMORY)
+        throw std::bad_alloc();
+    if (isWhole)
         return true;
     if (reading.isRefusedByReader)
         return false;

@@ -26,7 +26,7 @@ public:
 
 /// Reads a document into the reader; false when it is not well formed, with a reason, or when the reader refused it,
 /// with none. A document that declares an entity is refused, and so is UTF-16 with a surrogate that is not one of a
-/// pair; nothing outside the document is ever read.
+/// pair; nothing outside the document is ever read. Running out of memory, in expat or in the reader, throws.
 bool ReadXMLElements(std::span<const UInt8> inBytes, XMLElementReader& ioReader, std::string& outError);
 
 /// Whether the document is UTF-16 (by its byte-order mark, or by its first character taking two bytes) and holds a

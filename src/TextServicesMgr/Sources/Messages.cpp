@@ -597,10 +597,10 @@ KySetRef KySetFromKyArrayCreate(KyArrayRef inArray)
 {
     if (inArray == nullptr || KyArrayGetCount(inArray) == 0)
         return nullptr;
-    KyMutableSetRef set = KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks);
+    auto set = Adopted(KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks));
     for (const KyTypeRef value : ValuesOfArray(inArray))
         KySetAddValue(set, value);
-    return set;
+    return set.Leak();
 }
 
 KyArrayRef SectSelectableInputSourcesArrayFromCurrentState(TSMDocumentID inDocument)

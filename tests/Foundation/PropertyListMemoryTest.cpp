@@ -1,0 +1,158 @@
+// Collections and property lists while memory runs out: what fails leaves its values as they were, and what succeeds
+// is whole.
+
+#include "Foundation/FailingAllocations.h"
+#include "Kybase/Fixtures.h"
+#include "Support/Footprint.h"
+
+#include <functional>
+
+namespace {
+
+/// The most allocations that a road is let make before it is expected to succeed.
+constexpr std::size_t kMostAllowed = 2000;
+
+constexpr char kNestedList[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<properties>
+<dict>
+	<key>albums</key>
+	<array>
+		<dict><key>name</key><string>Coast</string><key>count</key><integer>12</integer></dict>
+		<dict><key>name</key><string>Hills</string><key>shown</key><true/></dict>
+		<array><string>one</string><real>2.5</real><data>AAEC</data></array>
+	</array>
+	<key>title</key>
+	<string>Photos</string>
+</dict>
+</properties>
+)";
+
+using Failures = FailingAllocations::Failures;
+
+/// What a call did while allocations failed.
+struct Shortage {
+    bool wasShort;
+    /// The bytes of the heap that the call kept; none are counted under a sanitizer.
+    std::ptrdiff_t bytesKept;
+};
+
+/// Runs the call with allocations failing from each in turn on, or only that one, and checks what it did once they no
+/// longer fail, until it makes no allocation fail.
+void ForEachShortage(const char* inName, Failures inFailures, const std::function<void()>& inCall,
+    const std::function<void(const Shortage&)>& inCheck)
+{
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        SCOPED_TRACE(testing::Message() << inName << (inFailures == Failures::kOne ? ", one failing" : "") << " after "
+                                        << allowed << " allocations");
+        Shortage shortage {};
+        {
+            const FailingAllocations failing(allowed, inFailures);
+            const std::ptrdiff_t before = footprint_detail::BytesInUse();
+            inCall();
+            shortage = { failing.Refused(), footprint_detail::BytesInUse() - before };
+        }
+        inCheck(shortage);
+        if (!shortage.wasShort)
+            return;
+    }
+    ADD_FAILURE() << inName << " needs more than " << kMostAllowed << " allocations";
+}
+
+Ref<KyMutableArrayRef> ArrayOf(KyTypeRef inValue)
+{
+    auto array = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    KyArrayAppendValue(array, inValue);
+    return array;
+}
+
+}
+
+TEST(PropertyListMemoryTest, AnArrayThatCannotTakeAValueLeavesTheValuesCount)
+{
+    const auto value = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("added")));
+    const auto first = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("first")));
+    const struct {
+        const char* name;
+        std::function<void(KyMutableArrayRef)> add;
+        KyIndex grows;
+    } cases[] = {
+        { "KyArrayAppendValue", [&](KyMutableArrayRef inArray) { KyArrayAppendValue(inArray, value); }, 1 },
+        { "KyArrayInsertValueAtIndex", [&](KyMutableArrayRef inArray) { KyArrayInsertValueAtIndex(inArray, 0, value); },
+            1 },
+        { "KyArrayReplaceValues",
+            [&](KyMutableArrayRef inArray) {
+                const void* values[] = { value.Get(), value.Get() };
+                KyArrayReplaceValues(inArray, { 0, 1 }, values, std::size(values));
+            },
+            1 },
+    };
+    for (const auto& c : cases) {
+        for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+            SCOPED_TRACE(testing::Message() << c.name << " after " << allowed << " allocations");
+            const auto array = ArrayOf(first);
+            const KyIndex retains = KyGetRetainCount(value);
+            bool refused = false;
+            {
+                const FailingAllocations failing(allowed);
+                c.add(array);
+                refused = failing.Refused();
+            }
+            if (KyArrayGetCount(array) == 1 + c.grows)
+                break;
+            EXPECT_TRUE(refused);
+            EXPECT_EQ(KyGetRetainCount(value), retains);
+            ASSERT_EQ(KyArrayGetCount(array), 1);
+            EXPECT_EQ(KyArrayGetValueAtIndex(array, 0), first.Get());
+        }
+    }
+}
+
+TEST(PropertyListMemoryTest, AListReadCopiedOrWrittenWhileMemoryRunsOutIsWholeOrNone)
+{
+    const auto xml = Data(kNestedList);
+    const auto whole = Adopted(KyPropertyListCreateFromXMLData(nullptr, xml, kKyPropertyListImmutable, nullptr));
+    ASSERT_NE(whole, nullptr);
+    const auto written = Adopted(KyPropertyListCreateXMLData(nullptr, whole));
+    ASSERT_NE(written, nullptr);
+    // A copy that fails keeps no hold on what it shares with the list.
+    const KyTypeRef albums = KyDictionaryGetValue(static_cast<KyDictionaryRef>(whole.Get()), KYSTR("albums"));
+    const KyIndex albumsRetains = KyGetRetainCount(albums);
+    const struct {
+        const char* name;
+        std::function<KyTypeRef()> make;
+        KyTypeRef expected;
+    } cases[] = {
+        { "KyPropertyListCreateFromXMLData",
+            [&] { return KyPropertyListCreateFromXMLData(nullptr, xml, kKyPropertyListImmutable, nullptr); }, whole },
+        { "KyPropertyListCreateFromXMLData, mutable",
+            [&] {
+                return KyPropertyListCreateFromXMLData(
+                    nullptr, xml, kKyPropertyListMutableContainersAndLeaves, nullptr);
+            },
+            whole },
+        { "KyDictionaryCreateMutableCopy",
+            [&] { return KyDictionaryCreateMutableCopy(nullptr, 0, static_cast<KyDictionaryRef>(whole.Get())); },
+            whole },
+        { "KyPropertyListCreateDeepCopy",
+            [&] { return KyPropertyListCreateDeepCopy(nullptr, whole, kKyPropertyListMutableContainersAndLeaves); },
+            whole },
+        { "KyPropertyListCreateXMLData", [&] { return KyPropertyListCreateXMLData(nullptr, whole); }, written },
+    };
+    for (const auto& c : cases) {
+        for (const Failures failures : { Failures::kAll, Failures::kOne }) {
+            Ref<KyTypeRef> made;
+            ForEachShortage(
+                c.name, failures, [&] { made = Adopted(c.make()); },
+                [&](const Shortage& inShortage) {
+                    if (made != nullptr) {
+                        EXPECT_TRUE(KyEqual(made, c.expected));
+                        made = nullptr;
+                        return;
+                    }
+                    EXPECT_TRUE(inShortage.wasShort);
+                    EXPECT_EQ(inShortage.bytesKept, 0);
+                    EXPECT_EQ(KyGetRetainCount(albums), albumsRetains);
+                });
+        }
+    }
+}
