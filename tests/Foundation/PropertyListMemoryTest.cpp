@@ -1,5 +1,5 @@
-// Collections and property lists while memory runs out: what fails leaves its values as they were, and what succeeds
-// is whole.
+// Collections, property lists and preferences while memory runs out: what fails leaves its values and its files as
+// they were, and what succeeds is whole.
 
 #include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
@@ -155,4 +155,27 @@ TEST(PropertyListMemoryTest, AListReadCopiedOrWrittenWhileMemoryRunsOutIsWholeOr
                 });
         }
     }
+}
+
+TEST(PropertyListMemoryTest, PreferencesThatCannotBeReadWhileMemoryRunsOutAreNotWrittenOver)
+{
+    const KyStringRef kept = KYSTR("KeptWhileShort");
+    const KyStringRef added = KYSTR("AddedWhileShort");
+    KyPreferencesSetAppValue(kept, KYSTR("stored"), kKyPreferencesCurrentApplication);
+    ASSERT_TRUE(KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication));
+    // The rest of the synchronisation has the memory that the reading lacked.
+    ForEachShortage(
+        "KyPreferencesAppSynchronize", Failures::kOne,
+        [&] {
+            KyPreferencesSetAppValue(added, KYSTR("new"), kKyPreferencesCurrentApplication);
+            KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication);
+        },
+        [&](const Shortage&) {
+            // Read back from the file.
+            ASSERT_TRUE(KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication));
+            EXPECT_TRUE(
+                KyEqual(Adopted(KyPreferencesCopyAppValue(kept, kKyPreferencesCurrentApplication)), KYSTR("stored")));
+            KyPreferencesSetAppValue(kept, KYSTR("stored"), kKyPreferencesCurrentApplication);
+            KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication);
+        });
 }

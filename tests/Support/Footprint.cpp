@@ -58,6 +58,13 @@ bool Admitted()
     return gate == nullptr || gate();
 }
 
+// A block that the gate refuses is refused as the C library refuses one, with the reason in errno.
+void* Refused()
+{
+    errno = ENOMEM;
+    return nullptr;
+}
+
 void* Taken(void* inBlock)
 {
     if (inBlock == nullptr)
@@ -80,18 +87,18 @@ extern "C" {
 
 void* malloc(size_t inSize)
 {
-    return Admitted() ? Taken(__libc_malloc(inSize)) : nullptr;
+    return Admitted() ? Taken(__libc_malloc(inSize)) : Refused();
 }
 
 void* calloc(size_t inCount, size_t inSize)
 {
-    return Admitted() ? Taken(__libc_calloc(inCount, inSize)) : nullptr;
+    return Admitted() ? Taken(__libc_calloc(inCount, inSize)) : Refused();
 }
 
 void* realloc(void* inBlock, size_t inSize)
 {
     if (inSize > 0 && !Admitted())
-        return nullptr;
+        return Refused();
     const size_t old = inBlock != nullptr ? malloc_usable_size(inBlock) : 0;
     void* const moved = __libc_realloc(inBlock, inSize);
     // A failed reallocation keeps the block; one to no bytes frees it.
@@ -110,7 +117,7 @@ void free(void* inBlock)
 
 void* memalign(size_t inAlignment, size_t inSize)
 {
-    return Admitted() ? Taken(__libc_memalign(inAlignment, inSize)) : nullptr;
+    return Admitted() ? Taken(__libc_memalign(inAlignment, inSize)) : Refused();
 }
 
 void* aligned_alloc(size_t inAlignment, size_t inSize)

@@ -45,12 +45,20 @@ std::string HostName()
     return name;
 }
 
+// None when there is no such folder; running out of memory throws, so that it is never taken for a folder that is
+// missing.
 std::optional<fs::path> UserFolder(bool inCreate)
 {
     FSRef folder;
-    if (FSFindFolder(kUserDomain, kPreferencesFolderType, inCreate, &folder) != noErr)
+    const OSErr status = FSFindFolder(kUserDomain, kPreferencesFolderType, inCreate, &folder);
+    if (status == memFullErr)
+        throw std::bad_alloc();
+    if (status != noErr)
         return std::nullopt;
-    return FilePath(Adopted(KyURLCreateFromFSRef(nullptr, &folder)));
+    const auto url = Adopted(KyURLCreateFromFSRef(nullptr, &folder));
+    if (url == nullptr)
+        throw std::bad_alloc();
+    return FilePath(url);
 }
 
 class Domain {
@@ -61,6 +69,8 @@ public:
         , fFileName(EscapedComponent(inName.application) + (inName.isAnyHost ? "" : ';' + EscapedComponent(HostName()))
               + ".xml")
     {
+        if (fChanges == nullptr)
+            throw std::bad_alloc();
         Load();
     }
 
@@ -68,8 +78,8 @@ public:
 
     void Set(KyStringRef inKey, KyPropertyListRef inValue)
     {
-        KyDictionarySetValue(fChanges, inKey, inValue);
-        Apply(inKey, inValue);
+        SetOrThrow(fChanges, inKey, inValue);
+        Apply(fValues, inKey, inValue);
     }
 
     bool Synchronize()
@@ -95,23 +105,27 @@ public:
     }
 
 private:
-    void Apply(KyTypeRef inKey, KyPropertyListRef inValue)
+    static void Apply(KyMutableDictionaryRef ioValues, KyTypeRef inKey, KyPropertyListRef inValue)
     {
         if (inValue != nullptr)
-            KyDictionarySetValue(fValues, inKey, inValue);
+            SetOrThrow(ioValues, inKey, inValue);
         else
-            KyDictionaryRemoveValue(fValues, inKey);
+            KyDictionaryRemoveValue(ioValues, inKey);
     }
 
-    // A file that is missing or damaged counts as empty.
+    // A file that is missing or damaged counts as empty. One that cannot be read for lack of memory throws, and the
+    // values stay as they were, so that no synchronisation writes over what the file holds.
     void Load()
     {
         const auto folder = fIsAnyUser ? kAllUsersFolder : UserFolder(false);
         const auto bytes = folder ? ReadFileBytes(*folder / fFileName) : std::nullopt;
         const auto stored = bytes ? ParseDictionary(*bytes) : nullptr;
-        fValues = stored != nullptr ? Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, stored)) : MakeDictionary();
+        auto values = stored != nullptr ? Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, stored)) : MakeDictionary();
+        if (values == nullptr)
+            throw std::bad_alloc();
         for (const auto& [key, value] : PairsOf(fChanges))
-            Apply(key, value);
+            Apply(values, key, value);
+        fValues = std::move(values);
     }
 
     const bool fIsAnyUser;
@@ -208,10 +222,11 @@ void KyPreferencesSetValue(
     KyStringRef inKey, KyPropertyListRef inValue, KyStringRef inApplication, KyStringRef inUser, KyStringRef inHost)
 try {
     const auto value = Adopted(KyPropertyListCreateDeepCopy(nullptr, inValue, kKyPropertyListImmutable));
-    if (inKey == nullptr || (inValue != nullptr && value == nullptr))
+    const auto key = Adopted(KyStringCreateCopy(nullptr, inKey));
+    if (key == nullptr || (inValue != nullptr && value == nullptr))
         return;
     const DomainName name = NameOf(inApplication, inUser, inHost);
-    LockedDomains()[name].Set(Adopted(KyStringCreateCopy(nullptr, inKey)), value);
+    LockedDomains()[name].Set(key, value);
 }
 PX_CATCH()
 

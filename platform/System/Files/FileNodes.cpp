@@ -126,6 +126,9 @@ std::optional<FileLocation> LocateFile(const fs::path& inPath)
 {
     std::error_code error;
     const fs::path path = fs::canonical(inPath, error);
+    // A path that memory ran short for is not one that is missing.
+    if (error == std::errc::not_enough_memory)
+        throw std::bad_alloc();
     const auto identity = error ? std::nullopt : Identify(path);
     if (!identity)
         return std::nullopt;
