@@ -1178,6 +1178,99 @@ TEST_F(ExhaustedMemoryTest, AnAdditionThatRunsOutOfMemoryLeavesTheItemsThatWereT
 
 namespace {
 
+/// What a client heard of an addition: the items added, and the sorts begun and ended.
+struct HeardOfAdding {
+    int added = 0;
+    int sorting = 0;
+    int sorted = 0;
+};
+HeardOfAdding gHeardOfAdding;
+
+void HearsOfAdding(ControlRef, DataBrowserItemID, DataBrowserItemNotification inMessage, void*)
+{
+    switch (inMessage) {
+    case kItemAddedNotification: ++gHeardOfAdding.added; break;
+    case kContainerSortingNotification: ++gHeardOfAdding.sorting; break;
+    case kContainerSortedNotification: ++gHeardOfAdding.sorted; break;
+    default: break;
+    }
+}
+
+/// Higher items first.
+Boolean ComesFirstWhenHigher(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo, DataBrowserPropertyID)
+{
+    return inOne > inTwo;
+}
+
+constexpr DataBrowserPropertyID kNameProperty = 'name';
+
+/// The list of four, shown in a column that it is sorted by, and a client that hears of additions.
+ControlRef NewSortedListOfFour(WindowRef inWindow)
+{
+    const ControlRef browser = NewListOfFour(inWindow);
+    DataBrowserListViewColumnDesc column {};
+    column.propertyDesc.propertyID = kNameProperty;
+    column.propertyDesc.propertyType = kDataBrowserTextType;
+    column.headerBtnDesc.maximumWidth = 200;
+    EXPECT_EQ(AddDataBrowserListViewColumn(browser, &column, 0), noErr);
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemCompareCallback = &ComesFirstWhenHigher;
+    callbacks.u.v1.itemNotificationCallback = &HearsOfAdding;
+    EXPECT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+    EXPECT_EQ(SetDataBrowserSortProperty(browser, kNameProperty), noErr);
+    return browser;
+}
+
+/// The count of the rows, and the item of each row from the top; a row that shows no item shows 0.
+std::string RowsOf(ControlRef inBrowser)
+{
+    UInt32 rows = 0;
+    GetDataBrowserItemCount(inBrowser, kDataBrowserNoItem, kBrowserItemAnyState, true, &rows);
+    std::string text = std::to_string(rows) + ":";
+    for (UInt32 row = 0; row < rows; ++row) {
+        DataBrowserItemID item = kDataBrowserNoItem;
+        GetDataBrowserTableViewItemID(inBrowser, row, &item);
+        text += " " + std::to_string(item);
+    }
+    return text;
+}
+
+}
+
+// Items that the client heard of are there, and a row shows each: the order that memory did not suffice for is made
+// at the next sort.
+TEST_F(ExhaustedMemoryTest, ItemsAnnouncedBeforeMemoryRanOutAreShownAndSortedNextTime)
+{
+    const DataBrowserItemID added[] = { 5, 6 };
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        const ControlRef browser = NewSortedListOfFour(fWindow);
+        ASSERT_EQ(RowsOf(browser), "4: 4 3 2 1");
+        gHeardOfAdding = {};
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty);
+            refused = failing.Refused();
+        }
+        EXPECT_EQ(gHeardOfAdding.sorting, gHeardOfAdding.sorted) << allowed;
+        if (status == memFullErr) {
+            EXPECT_EQ(gHeardOfAdding.added, 0) << allowed;
+            EXPECT_EQ(RowsOf(browser), "4: 4 3 2 1") << allowed;
+        } else {
+            EXPECT_EQ(status, noErr) << allowed;
+            EXPECT_EQ(gHeardOfAdding.added, 2) << allowed;
+            EXPECT_EQ(SortDataBrowserContainer(browser, kDataBrowserNoItem, true), noErr) << allowed;
+            EXPECT_EQ(RowsOf(browser), "6: 6 5 4 3 2 1") << allowed;
+        }
+        DisposeControl(browser);
+    }
+    EXPECT_FALSE(refused);
+}
+
+namespace {
+
 int gOpenedHeard = 0, gClosedHeard = 0, gDeselectedHeard = 0;
 
 /// A client of the language of the library, which keeps a record as it hears of an opened container: a record that

@@ -9,14 +9,29 @@
 
 namespace {
 
-/// The check before a container's notification. The question to the client takes memory of its own: when there is
+/// The check before a container's notification. The questions to the client take memory of their own: when there is
 /// none, the check is not made, and the client still hears of the change, which may already have been made.
-void CheckIsContainer(const IClientProxy& inClient, BrowserItemID inContainer)
+template<typename Check>
+void CheckBeforeNotifying(Check inCheck)
 {
     try {
-        PX_CHECK_AS(inClient.ItemIsContainer(inContainer), "ItemIsContainer(inContainer)");
+        inCheck();
     } catch (const std::bad_alloc&) {
     }
+}
+
+void CheckIsContainer(const IClientProxy& inClient, BrowserItemID inContainer)
+{
+    CheckBeforeNotifying([&] { PX_CHECK_AS(inClient.ItemIsContainer(inContainer), "ItemIsContainer(inContainer)"); });
+}
+
+/// A client that hears that a sort begins hears that it ends.
+void CheckIsSortableContainer(const IClientProxy& inClient, BrowserItemID inContainer)
+{
+    CheckBeforeNotifying([&] {
+        PX_CHECK_AS(inClient.ItemIsContainer(inContainer) && inClient.ContainerIsSortable(inContainer),
+            "ItemIsContainer(inContainer) && ContainerIsSortable(inContainer)");
+    });
 }
 
 }
@@ -118,13 +133,13 @@ void IClientProxy::ContainerIsClosed(BrowserItemID inContainer) const
 
 void IClientProxy::ContainerIsSorting(BrowserItemID inContainer) const
 {
-    PX_CHECK(ItemIsContainer(inContainer) && ContainerIsSortable(inContainer));
+    CheckIsSortableContainer(*this, inContainer);
     NotifyItemEvent(inContainer, kContainerSortingNotification, nullptr);
 }
 
 void IClientProxy::ContainerIsSorted(BrowserItemID inContainer) const
 {
-    PX_CHECK(ItemIsContainer(inContainer) && ContainerIsSortable(inContainer));
+    CheckIsSortableContainer(*this, inContainer);
     NotifyItemEvent(inContainer, kContainerSortedNotification, nullptr);
 }
 

@@ -254,7 +254,14 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
     }
     PX_CHECK(added + oldNumItems == NumItems());
 
-    return OrderAddedItems(inContainerID, oldNumItems, added, skipped, inSorter, inClient);
+    // The client has heard of the items, so they stay. An order that memory does not suffice to make is left to the
+    // next sort, which a container that is not marked sorted has.
+    try {
+        return OrderAddedItems(inContainerID, oldNumItems, added, skipped, inSorter, inClient);
+    } catch (const std::bad_alloc&) {
+        Sorted(NumItems() < 2);
+        return added;
+    }
 }
 
 void TContainer::ReserveItems(UInt32 inCount)
