@@ -1269,6 +1269,33 @@ TEST_F(ExhaustedMemoryTest, ItemsAnnouncedBeforeMemoryRanOutAreShownAndSortedNex
     EXPECT_FALSE(refused);
 }
 
+// Rows are laid out when they are first read after a change: a reading that memory runs short for leaves them to the
+// next one.
+TEST_F(ExhaustedMemoryTest, RowsThatCannotBeLaidOutForOneReadingAreLaidOutForTheNext)
+{
+    const DataBrowserItemID added[] = { 5, 6 };
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        const ControlRef browser = NewListOfFour(fWindow);
+        ASSERT_EQ(AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty), noErr);
+        DataBrowserTableViewRowIndex row = 0;
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = GetDataBrowserTableViewItemRow(browser, 5, &row);
+            refused = failing.Refused();
+        }
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << allowed;
+        }
+        EXPECT_EQ(RowsOf(browser), "6: 1 2 3 4 5 6") << allowed;
+        EXPECT_EQ(GetDataBrowserTableViewItemRow(browser, 5, &row), noErr) << allowed;
+        EXPECT_EQ(row, 4u) << allowed;
+        DisposeControl(browser);
+    }
+    EXPECT_FALSE(refused);
+}
+
 namespace {
 
 int gOpenedHeard = 0, gClosedHeard = 0, gDeselectedHeard = 0;

@@ -484,12 +484,13 @@ void TListData::SettleRows() const
 {
     if (!fRowsStale)
         return;
-    fRowsStale = false;
     const UInt32 total = TreeRowCount();
     PX_CHECK(View().GetNumRows() == total);
     fFlattenedTree.RemoveElements();
     fFlattenedTree.invalidItems = 0;
     fFlattenedTree.AddElements(total, TContainer::ListItemRef());
+    // Stale until the room for the rows is had, so that memory that runs out leaves them to the next reader.
+    fRowsStale = false;
     UInt32 row = 0;
     // The depth is the changes' own: a removal may have lowered it below that of an open container left empty.
     const UInt32 depth = fTreeDepth;
