@@ -690,6 +690,8 @@ OSStatus TListData::RemoveItems(
         RowsRemoved(firstChanged);
         SendAccessibilityRowCountChangedNotification();
     }
+    // The listed IDs found, here or below, are what is counted: the rows that an open container's items took along
+    // do not make up for a listed item that was not there.
     const UInt32 found = wholeContainer ? removed : listedFound;
     if (found < inItemsToRemove) {
         PX_CHECK_MESSAGE(false, "itemsRemoved == itemsToRemove", "One or more items not found");
