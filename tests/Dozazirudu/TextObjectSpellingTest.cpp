@@ -205,6 +205,74 @@ TEST_F(SpellingFixture, MarkingTheWordsOfALongTextCostsLittleMoreThanCheckingThe
     RecordProperty("marking time ratio", std::to_string(marked / checked));
 }
 
+// A text too long to check at once without holding up the user: its words in view are checked at once, as they
+// would be drawn with their marks, and the others while the loop is idle, with the marks that a check at once gives.
+TEST_F(SpellingFixture, LeavingALongTextChecksTheWordsInViewAtOnceAndTheOthersWhileIdle)
+{
+    constexpr size_t kLines = 8000;
+    constexpr size_t kWordsALine = 10;
+    constexpr EventTimeout kATurn = 0.001;
+    std::u16string right, wrong;
+    std::vector<std::pair<KyIndex, KyIndex>> words;
+    for (size_t line = 0; line < kLines; ++line) {
+        right += u"the cat sat on a mat and saw the dog\r";
+        // Words each used once, which no dictionary holds: every one of them costs a look-up.
+        for (size_t word = 0; word < kWordsALine; ++word) {
+            const auto start = KyIndex(wrong.size());
+            wrong += u"qz";
+            for (size_t letters = line * kWordsALine + word + 1; letters > 0; letters /= 9)
+                wrong += static_cast<char16_t>(u'q' + letters % 9);
+            words.emplace_back(start, KyIndex(wrong.size()) - start);
+            wrong += word + 1 < kWordsALine ? u' ' : u'\r';
+        }
+    }
+    const auto checkTheRest = [&] {
+        for (size_t turn = 0; turn < kLines && fChecker->HasWordsToCheck(); ++turn)
+            RunCurrentEventLoop(kATurn);
+    };
+    // The caret's blinking takes the mark of the word that it stands in, as it does after a check at once.
+    const auto marksAwayFromTheCaret = [&] {
+        auto marks = Marks();
+        const KyIndex caret = Selection().first;
+        std::erase_if(
+            marks, [&](const auto& inMark) { return inMark.first <= caret && caret <= inMark.first + inMark.second; });
+        return marks;
+    };
+    const auto leave = [&] {
+        fChecker->EmptyMarks();
+        Select(0, kRUVEndOffset);
+        Select(0, 0);
+    };
+    // Only the leaving is timed: the text's layout costs more for words that are all different.
+    Set(right);
+    const double checked = Quickest(leave);
+    Set(wrong);
+    const double marked = Quickest(leave);
+    EXPECT_LT(marked / checked, 3.0) << "marking takes that many times the time of checking alone";
+    RecordProperty("marking time ratio", std::to_string(marked / checked));
+    ASSERT_TRUE(fChecker->HasWordsToCheck());
+    const auto inView = Marks();
+    ASSERT_FALSE(inView.empty()) << "the words in view are not marked";
+    EXPECT_TRUE(std::ranges::includes(words, inView));
+    checkTheRest();
+    EXPECT_EQ(marksAwayFromTheCaret(), std::vector(words.begin() + 1, words.end()));
+
+    // The words that wait move with the text, and a typed key meets no wait.
+    leave();
+    Type(u"qz ");
+    ASSERT_TRUE(fChecker->HasWordsToCheck());
+    checkTheRest();
+    std::vector<std::pair<KyIndex, KyIndex>> typed { { 0, 2 } };
+    for (auto word = words.begin() + 1; word != words.end(); ++word)
+        typed.emplace_back(word->first + 3, word->second);
+    EXPECT_EQ(marksAwayFromTheCaret(), typed);
+
+    // Taking the marks away takes the words that wait with them.
+    leave();
+    fChecker->EmptyMarks();
+    EXPECT_FALSE(fChecker->HasWordsToCheck());
+}
+
 // The whole text, once checked, is not checked word by word again while nothing changes it: only the words whose
 // marks went since, and they are marked again as a check of every word would mark them.
 TEST_F(SpellingFixture, LeavingTheWholeTextAgainChecksOnlyTheWordsWhoseMarksWent)

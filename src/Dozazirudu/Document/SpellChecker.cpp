@@ -46,6 +46,10 @@ constexpr SInt16 kCheckMarkCharacter = 18;
 constexpr SInt16 kNoMarkCharacter = 0;
 constexpr UInt16 kUnmarkDrawFlags = kDrawEraseLines;
 constexpr double kMarkRectWidening = 1.0;
+/// The characters whose words a turn of the idle check takes, some milliseconds of look-ups, and how soon one turn
+/// follows another, which leaves the loop time for the user's input between them.
+constexpr KyIndex kCheckedInATurn = 1 << 14;
+constexpr EventTimerInterval kTurnInterval = 0.005;
 /// Room for two 64-bit numbers in a mark's description.
 constexpr size_t kMarkDescriptionSize = 48;
 
@@ -180,6 +184,7 @@ CSpellChecker::~CSpellChecker()
     // The plug-in must not call back into a checker that is gone.
     if (CallBacks().userData == this)
         CallBacks().userData = nullptr;
+    ForgetWaitingWords();
     if (fSpellCheckerRef != nullptr)
         KyRelease(fSpellCheckerRef);
 }
@@ -232,6 +237,126 @@ void CSpellChecker::ForgetCheckedWhole()
 {
     fCheckedWhole.reset();
     fGoneMarks.clear();
+    fWaitingAreWhole = false;
+}
+
+void CSpellChecker::ForgetWaitingWords()
+{
+    fWordsToCheck.clear();
+    fWaitingAreWhole = false;
+    if (fCheckTimer != nullptr)
+        RemoveEventLoopTimer(std::exchange(fCheckTimer, nullptr));
+}
+
+void CSpellChecker::CheckLater(KyRange inRange, bool inIsWhole)
+{
+    const KyIndex end = inRange.location + inRange.length;
+    // The new range takes in those that it overlaps or touches.
+    const auto first = std::ranges::find_if(fWordsToCheck,
+        [&](const KyRange& inWaiting) { return inWaiting.location + inWaiting.length >= inRange.location; });
+    const auto last =
+        std::find_if(first, fWordsToCheck.end(), [&](const KyRange& inWaiting) { return inWaiting.location > end; });
+    KyRange joined = inRange;
+    if (first != last) {
+        joined.location = std::min(inRange.location, first->location);
+        joined.length = std::max(end, (last - 1)->location + (last - 1)->length) - joined.location;
+    }
+    const bool wasWaiting = HasWordsToCheck();
+    fWordsToCheck.insert(fWordsToCheck.erase(first, last), joined);
+    fWaitingAreWhole = inIsWhole || (wasWaiting && fWaitingAreWhole);
+    if (fCheckTimer == nullptr)
+        InstallEventLoopTimer(GetMainEventLoop(), kTurnInterval, kTurnInterval, CheckTurn, this, &fCheckTimer);
+    if (CDozaziruduDisplay* display = fDozaziruduObject->GetDisplayHandler(); display != nullptr)
+        for (const KyRange& shown : display->RangesInView())
+            CheckWaitingWords(shown);
+}
+
+void CSpellChecker::CheckWaitingWords(KyRange inRange)
+{
+    if (fWordsToCheck.empty())
+        return;
+    // The words are taken from those that wait before they are checked: checking draws the marks of their lines,
+    // which asks for the words that wait there.
+    std::vector<KyRange> taken;
+    std::vector<KyRange> left;
+    const KyIndex end = inRange.location + inRange.length;
+    for (const KyRange& waiting : fWordsToCheck) {
+        const KyIndex waitingEnd = waiting.location + waiting.length;
+        const KyIndex from = std::max(waiting.location, inRange.location);
+        const KyIndex to = std::min(waitingEnd, std::max(end, inRange.location + 1));
+        if (from >= to) {
+            left.push_back(waiting);
+            continue;
+        }
+        taken.push_back(KyRange { from, to - from });
+        if (waiting.location < from)
+            left.push_back(KyRange { waiting.location, from - waiting.location });
+        if (to < waitingEnd)
+            left.push_back(KyRange { to, waitingEnd - to });
+    }
+    if (taken.empty())
+        return;
+    fWordsToCheck = std::move(left);
+    const bool isWhole = fWaitingAreWhole;
+    for (const KyRange& range : taken)
+        fDozaziruduObject->CheckWordsOf(
+            TCharOffsetRange(static_cast<SInt32>(range.location), static_cast<SInt32>(range.location + range.length)));
+    if (!fWordsToCheck.empty())
+        return;
+    const bool wasWhole = isWhole && fWaitingAreWhole;
+    ForgetWaitingWords();
+    if (wasWhole) {
+        const SInt32 length = fDozaziruduObject->CountCharsBytes();
+        CheckedWhole(DigestOf(std::u16string_view(
+            reinterpret_cast<const char16_t*>(fDozaziruduObject->LockChars(false)), size_t(length))));
+        fDozaziruduObject->UnlockChars();
+    }
+}
+
+void CSpellChecker::CheckTurn(EventLoopTimerRef /*inTimer*/, void* inChecker)
+{
+    auto* self = static_cast<CSpellChecker*>(inChecker);
+    if (self->fWordsToCheck.empty()) {
+        self->ForgetWaitingWords();
+        return;
+    }
+    // A turn ends with a line, so that it starts where a word does.
+    const KyRange& next = self->fWordsToCheck.front();
+    const KyIndex end = next.location + std::min(next.length, kCheckedInATurn);
+    TCharOffsetRange line {};
+    self->fDozaziruduObject->CharToLine(TCharOffset(static_cast<SInt32>(end), false), &line);
+    const KyIndex turnEnd = std::min<KyIndex>(next.location + next.length, std::max<KyIndex>(end, line.End()));
+    self->CheckWaitingWords(KyRange { next.location, turnEnd - next.location });
+}
+
+void CSpellChecker::MoveWaitingWords(std::span<const KyRange> inChanges)
+{
+    if (fWordsToCheck.empty())
+        return;
+    std::vector<KyIndex> moved(inChanges.size());
+    KyIndex sum = 0;
+    for (size_t index = 0; index < inChanges.size(); ++index)
+        moved[index] = sum += inChanges[index].length;
+    // An end moves as a mark there would; one in text that went stays where that text was.
+    const auto move = [&](KyIndex inOffset) {
+        const auto after = std::ranges::lower_bound(
+            inChanges, inOffset, {}, [](const KyRange& inChange) { return inChange.location; });
+        if (after == inChanges.begin())
+            return inOffset;
+        const auto index = static_cast<size_t>(after - 1 - inChanges.begin());
+        const KyRange& last = inChanges[index];
+        return std::max(inOffset + moved[index], last.location + moved[index] - last.length);
+    };
+    std::vector<KyRange> kept;
+    for (const KyRange& waiting : fWordsToCheck) {
+        const KyIndex from = move(waiting.location);
+        const KyIndex to = move(waiting.location + waiting.length);
+        if (to > from)
+            kept.push_back(KyRange { from, to - from });
+    }
+    fWordsToCheck = std::move(kept);
+    if (fWordsToCheck.empty())
+        ForgetWaitingWords();
 }
 
 CSpellChecker::TextDigest CSpellChecker::DigestOf(std::u16string_view inText)
@@ -260,6 +385,7 @@ std::vector<KyRange> CSpellChecker::TakeGoneMarks(SInt32 inFrom, SInt32 inTo)
 Boolean CSpellChecker::EmptyMarks()
 {
     ForgetCheckedWhole();
+    ForgetWaitingWords();
     const Boolean hadMarks = !fMisspelledWords.empty();
     fMisspelledWords.clear();
     return hadMarks;
@@ -283,11 +409,16 @@ void CSpellChecker::RemoveMarkAt(size_t inIndex)
     fMisspelledWords.erase(fMisspelledWords.begin() + static_cast<std::ptrdiff_t>(inIndex));
     if (fCheckedWhole)
         fGoneMarks.push_back(mark);
+    // The words that wait no longer make up a whole text marked as a check would mark it.
+    fWaitingAreWhole = false;
     Unmark(mark);
 }
 
 void CSpellChecker::UpdateMarks(const TCharOffsetRange& inRange)
 {
+    // The words that wait at the range's ends have the marks that a check of them at once would have given.
+    for (const SInt32 end : { inRange.Start(), inRange.End() })
+        CheckWaitingWords(KyRange { std::max(end - 1, 0), 2 });
     if (fMisspelledWords.empty())
         return;
     if (fContinuousSpellCheckingEnabled) {
@@ -305,6 +436,7 @@ void CSpellChecker::UpdateMarks(const TCharOffsetRange& inRange)
     if (SelectionIsMarkedWord())
         return;
     ForgetCheckedWhole();
+    ForgetWaitingWords();
     const std::vector<KyRange> marks = std::move(fMisspelledWords);
     fMisspelledWords.clear();
     for (const KyRange& mark : marks)
@@ -333,7 +465,7 @@ Boolean CSpellChecker::MarkHoldsSelectionEnd(KyRange inMark) const
 
 void CSpellChecker::DrawMarks(KyRange inLineRange, Boolean /*inUnused*/)
 {
-    if (fMisspelledWords.empty() || inLineRange.length == 0 || !CanCallPlugIn())
+    if ((fMisspelledWords.empty() && fWordsToCheck.empty()) || inLineRange.length == 0 || !CanCallPlugIn())
         return;
     auto* engine = dynamic_cast<CUnicodeDozazirudu*>(fDozaziruduObject);
     if (engine == nullptr)
@@ -341,12 +473,15 @@ void CSpellChecker::DrawMarks(KyRange inLineRange, Boolean /*inUnused*/)
     CDozaziruduDisplay* display = fDozaziruduObject->GetDisplayHandler();
     if (display == nullptr)
         return;
-    // Marks of lines out of view are drawn with their lines, once these are shown.
+    // Marks of lines out of view are drawn with their lines, once these are shown; the words of those lines that
+    // wait for their check are checked then.
     for (const KyRange& shown : display->RangesInView()) {
         const KyIndex from = std::max(inLineRange.location, shown.location);
         const KyIndex to = std::min(inLineRange.location + inLineRange.length, shown.location + shown.length);
-        if (from <= to)
-            DrawMarksFrom(*engine, FirstMarkFrom(fMisspelledWords, from), FirstMarkFrom(fMisspelledWords, to + 1));
+        if (from > to)
+            continue;
+        CheckWaitingWords(KyRange { from, to - from });
+        DrawMarksFrom(*engine, FirstMarkFrom(fMisspelledWords, from), FirstMarkFrom(fMisspelledWords, to + 1));
     }
 }
 
@@ -392,6 +527,7 @@ void CSpellChecker::InvalidateMarkRect(const DwRect& inRect)
 void CSpellChecker::Offset(KyRange inChange)
 {
     ForgetCheckedWhole();
+    MoveWaitingWords(std::span(&inChange, 1));
     // A mark that would move before the change stood in the text that went, and goes with it.
     std::erase_if(fMisspelledWords, [&](const KyRange& inMark) {
         return inMark.location > inChange.location && inMark.location + inChange.length < inChange.location;
@@ -405,6 +541,7 @@ void CSpellChecker::Offset(KyRange inChange)
 void CSpellChecker::Offset(std::span<const KyRange> inChanges)
 {
     ForgetCheckedWhole();
+    MoveWaitingWords(inChanges);
     std::vector<KyIndex> moved(inChanges.size());
     KyIndex sum = 0;
     for (size_t index = 0; index < inChanges.size(); ++index)
@@ -423,16 +560,18 @@ void CSpellChecker::Offset(std::span<const KyRange> inChanges)
     });
 }
 
-Boolean CSpellChecker::SelectionNeedsMark() const
+Boolean CSpellChecker::SelectionNeedsMark()
 {
     TCharOffsetRange selection {};
     fDozaziruduObject->GetSelectionRange(&selection);
+    if (selection.Len() > 0)
+        CheckWaitingWords(KyRange { selection.Start(), selection.Len() });
     return std::ranges::any_of(fMisspelledWords, [&](const KyRange& inMark) {
         return inMark.location == selection.Start() && inMark.length == selection.Len();
     });
 }
 
-Boolean CSpellChecker::SelectionIsMarkedWord() const
+Boolean CSpellChecker::SelectionIsMarkedWord()
 {
     return SelectionNeedsMark();
 }

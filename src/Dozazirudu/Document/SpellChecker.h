@@ -5,6 +5,7 @@
 #include "Dozazirudu/Common/DozaziruduCommon.h"
 #include "Dozazirudu/Document/SpellCheckerInterface.h"
 
+#include <Plexa/EventTimers.h>
 #include <Plexa/Events.h>
 #include <Plexa/Menus.h>
 
@@ -49,7 +50,8 @@ public:
     /// The same for changes in order of their locations, each located as the text stood before any of them, as
     /// when they are made one by one from the last.
     void Offset(std::span<const KyRange> inChanges);
-    Boolean SelectionNeedsMark() const;
+    /// Whether the selection is a marked word; the words that wait there are checked first.
+    Boolean SelectionNeedsMark();
     void RemoveAllMarksForWord(KyStringRef inWord);
     void ShowHidePanel(Boolean inShow);
     OSStatus SpellingPanel(EventRef inEvent);
@@ -80,6 +82,15 @@ public:
     /// they are forgotten here, as their words are checked again.
     std::vector<KyRange> TakeGoneMarks(SInt32 inFrom, SInt32 inTo);
 
+    /// Has the words of a range checked a turn at a time while the loop is idle, but for those in view, which are
+    /// checked now: a long text is not checked at once, which would hold up the user. Whether the range is the whole
+    /// text, whose digest is then taken once the last of its words is checked.
+    void CheckLater(KyRange inRange, bool inIsWhole);
+    /// Whether words of a range wait for their check.
+    bool HasWordsToCheck() const { return !fWordsToCheck.empty(); }
+    /// Checks now the words that wait within a range, or that it touches.
+    void CheckWaitingWords(KyRange inRange);
+
     /// The process's record of callbacks given to the plug-in.
     static CSCCallBacks& CallBacks();
 
@@ -96,7 +107,7 @@ private:
     /// The first misspelled word of the range at or after the start, the search wrapping; its length is 0 for none.
     KyRange FindMisspelling(KyRange inSearched, SInt32 inStart);
     void RemoveMarkAt(size_t inIndex);
-    Boolean SelectionIsMarkedWord() const;
+    Boolean SelectionIsMarkedWord();
 
     CSCSpellCheckerRef fSpellCheckerRef = nullptr;
     CSCSpellCheckerStruct** fSpellCheckingInterface = nullptr;
@@ -113,6 +124,16 @@ private:
     /// since then, in the order they went.
     std::optional<TextDigest> fCheckedWhole;
     std::vector<KyRange> fGoneMarks;
+    /// The ranges whose words wait for their check, in order and apart; whether they make up the whole text left, with
+    /// no mark gone since; and the timer that checks them a turn at a time.
+    std::vector<KyRange> fWordsToCheck;
+    bool fWaitingAreWhole = false;
+    EventLoopTimerRef fCheckTimer = nullptr;
+    static void CheckTurn(EventLoopTimerRef inTimer, void* inChecker);
+    /// Forgets the words that wait, unchecked.
+    void ForgetWaitingWords();
+    /// Moves the ranges that wait over changes of the text, as the marks move.
+    void MoveWaitingWords(std::span<const KyRange> inChanges);
     /// Forgets that the whole text was checked: a mark moved, or they all went.
     void ForgetCheckedWhole();
 };

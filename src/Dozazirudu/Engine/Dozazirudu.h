@@ -477,6 +477,12 @@ public:
     void OffsetSpellingMarks(std::span<const KyRange> inChanges);
     /// Checks the words of inserted text while the spell checker checks as the user types.
     void SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsigned char inMustTest);
+    /// Checks each word that a range holds or touches, from the word at its start.
+    void CheckWordsOf(const TCharOffsetRange& inRange);
+    /// The word at a position, as the check of inserted text takes it.
+    TCharOffsetRange WordAt(TCharOffset inPosition);
+    /// A single blank found at a trailing edge gives way to the word at the leading edge.
+    void RetryBlank(TCharOffset inPosition, TCharOffsetRange& ioWord);
     Boolean NeedSpellCheckMarkSelection() const;
     void ExtraAdornment(KyRange inRange) override;
     /// Frees the spell checker; the engine's tear-down calls it.

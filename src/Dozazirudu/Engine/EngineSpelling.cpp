@@ -23,6 +23,9 @@ namespace {
 /// Checking the word of a character costs more than digesting this many characters: a range longer than the text
 /// over this is checked faster by comparing the whole text's digest, where that can spare the check.
 constexpr SInt64 kDigestsPerCheck = 16;
+/// The most characters whose words are checked at once when a range is left: some tens of milliseconds of look-ups.
+/// The words of a longer range are checked at once only where they are in view, and the others while the loop is idle.
+constexpr SInt32 kLongestCheckedAtOnce = 1 << 17;
 
 }
 
@@ -85,20 +88,7 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
     if (!SpellCheckingIsOn() || ioInsertedRange.End() <= 0 || !fSpellChecker->CheckWhileTyping()
         || CountCharsBytes() == 0)
         return;
-    static const KyCharacterSetRef sSpaces = KyCharacterSetGetPredefined(kKyCharacterSetWhitespaceAndNewline);
     const SInt32 length = CountCharsBytes();
-    // A single blank found at a trailing edge gives way to the word at the leading edge.
-    const auto retryBlank = [&](TCharOffset inPosition, TCharOffsetRange& ioWord) {
-        if (ioWord.Len() == 1 && inPosition.trailEdge && ioWord.Start() < length
-            && KyCharacterSetIsCharacterMember(sSpaces, *GetCharPtr(ioWord.Start())))
-            CharToWord(TCharOffset(inPosition.offset, !inPosition.trailEdge), &ioWord);
-    };
-    const auto wordAt = [&](TCharOffset inPosition) {
-        TCharOffsetRange word {};
-        CharToWord(inPosition, &word);
-        retryBlank(inPosition, word);
-        return word;
-    };
     // Only a range that is a large share of the text is worth the digest of the whole text.
     std::optional<CSpellChecker::TextDigest> text;
     if (SInt64(ioInsertedRange.Len()) * kDigestsPerCheck >= length) {
@@ -106,19 +96,51 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
             std::u16string_view(reinterpret_cast<const char16_t*>(LockChars(false)), size_t(length)));
         UnlockChars();
     }
-    TCharOffset position = ioInsertedRange.rangeStart;
     // A whole text checked before and unchanged since is marked as a check of its words would mark it, but for the
     // words whose marks went: only they, and the first word, which the check always takes, are checked again.
     if (text && fSpellChecker->HasCheckedWhole(*text)) {
-        TCharOffsetRange word = wordAt(position);
+        TCharOffsetRange word = WordAt(ioInsertedRange.rangeStart);
         fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
         for (const KyRange& gone :
             fSpellChecker->TakeGoneMarks(word.Start(), std::max(word.End(), ioInsertedRange.End()))) {
-            word = wordAt(TCharOffset(static_cast<SInt32>(gone.location), false));
+            word = WordAt(TCharOffset(static_cast<SInt32>(gone.location), false));
             fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
         }
         return;
     }
+    const bool isWhole = text && ioInsertedRange.Start() == 0 && ioInsertedRange.End() >= length;
+    if (ioInsertedRange.Len() > kLongestCheckedAtOnce) {
+        // The first word is the one at the start's own edge, which a range that waits, read from its leading
+        // edges, might not take.
+        CheckWordsOf(TCharOffsetRange(ioInsertedRange.rangeStart, TCharOffset(ioInsertedRange.Start() + 1, false)));
+        fSpellChecker->CheckLater(KyRange { ioInsertedRange.Start(), ioInsertedRange.Len() }, isWhole);
+        return;
+    }
+    CheckWordsOf(ioInsertedRange);
+    if (isWhole)
+        fSpellChecker->CheckedWhole(*text);
+}
+
+TCharOffsetRange CDozazirudu::WordAt(TCharOffset inPosition)
+{
+    TCharOffsetRange word {};
+    CharToWord(inPosition, &word);
+    RetryBlank(inPosition, word);
+    return word;
+}
+
+void CDozazirudu::RetryBlank(TCharOffset inPosition, TCharOffsetRange& ioWord)
+{
+    static const KyCharacterSetRef sSpaces = KyCharacterSetGetPredefined(kKyCharacterSetWhitespaceAndNewline);
+    if (ioWord.Len() == 1 && inPosition.trailEdge && ioWord.Start() < CountCharsBytes()
+        && KyCharacterSetIsCharacterMember(sSpaces, *GetCharPtr(ioWord.Start())))
+        CharToWord(TCharOffset(inPosition.offset, !inPosition.trailEdge), &ioWord);
+}
+
+void CDozazirudu::CheckWordsOf(const TCharOffsetRange& inRange)
+{
+    const SInt32 length = CountCharsBytes();
+    TCharOffset position = inRange.rangeStart;
     // The word before a trailing edge is the one just checked, which would give the same answer again.
     std::optional<std::pair<SInt32, SInt32>> checked;
     // A word's bounds are the boundaries on either side of it, so the word that ends at the trailing edge of its own
@@ -131,7 +153,7 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
             word = *found;
         else
             CharToWord(position, &word);
-        retryBlank(position, word);
+        RetryBlank(position, word);
         found = word.IsEmpty() ? std::nullopt : std::optional(word);
         if (!first)
             first = word;
@@ -142,11 +164,9 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
         // A word that does not move on would hold the loop: step past it.
         const SInt32 next = word.End() > position.offset ? word.End() : position.offset + 1;
         position = TCharOffset(next, !position.trailEdge);
-    } while (position.offset < ioInsertedRange.End() && position.offset <= length);
+    } while (position.offset < inRange.End() && position.offset <= length);
     // The words whose marks went that the check took have what it gave them.
-    fSpellChecker->TakeGoneMarks(first->Start(), std::max(first->End(), ioInsertedRange.End()));
-    if (text && ioInsertedRange.Start() == 0 && ioInsertedRange.End() >= length)
-        fSpellChecker->CheckedWhole(*text);
+    fSpellChecker->TakeGoneMarks(first->Start(), std::max(first->End(), inRange.End()));
 }
 
 Boolean CDozazirudu::NeedSpellCheckMarkSelection() const
