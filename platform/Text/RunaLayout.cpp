@@ -317,8 +317,9 @@ void OpaqueRunaTextLayout::SetRunStyle(RunaStyle inStyle, UInt32 inStart, UInt32
         for (size_t index = 0; index < fRuns.size(); ++index) {
             const UInt32 runEnd = runStart + fRuns[index].length;
             if (inOffset > runStart && inOffset < runEnd) {
-                RetainStyle(fRuns[index].style);
+                // Retained once the run that holds it is in: an insertion that finds no room takes nothing.
                 fRuns.insert(fRuns.begin() + index + 1, { runEnd - inOffset, fRuns[index].style });
+                RetainStyle(fRuns[index].style);
                 fRuns[index].length = inOffset - runStart;
                 return;
             }

@@ -11,7 +11,6 @@
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Bitmap.h"
-#include "Support/LeakChecker.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
@@ -266,9 +265,6 @@ TEST_F(InputFixture, InlineInputThatRunsOutOfMemoryLeavesTheWindowsOriginAndClip
     const Rect clip { 35, 25, 90, 150 };
     constexpr SInt16 kOriginH = 20;
     constexpr SInt16 kOriginV = 30;
-    // Where only the C++ allocator fails, the style that an inline run copies on this road is at times left behind;
-    // it is not yet given back.
-    const LeaksPassedOver leftovers;
     // Before any region was pooled, and again once the pools hold theirs.
     for (const bool pooled : { false, true }) {
         for (std::size_t allowed = 0;; ++allowed) {
