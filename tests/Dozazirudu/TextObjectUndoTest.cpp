@@ -4,7 +4,6 @@
 #include "Dozazirudu/Attributes/AttrObject.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Foundation/FailingAllocations.h"
-#include "Support/LeakChecker.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
@@ -232,9 +231,6 @@ TEST_F(UndoFixture, InSingleLevelUndoAnEditThatRunsShortLeavesTheLastChangeUndoa
     // The allocations fail from each in turn on while typed text is replaced: a replace that cannot be prepared
     // leaves the text as typed, and the typing can still be undone. One that fails as it is made is committed, as
     // any failed step is.
-    // Where only the C++ allocator fails, a replace command made on this road is at times left behind; it is not yet
-    // given back.
-    const LeaksPassedOver leftovers;
     for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
         Type("ab");
         OSStatus status = noErr;

@@ -9,6 +9,7 @@
 #include "Dozazirudu/IO/Scrap.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyString.h>
 
@@ -371,12 +372,13 @@ OSStatus OpaqueRUVObject::NewCommand(
     OSStatus status = noErr;
     if (singleLevel) {
         // The one command that is kept goes only once the new one is ready to take its place: an edit that cannot
-        // be made leaves the last change undoable.
+        // be made leaves the last change undoable. Until then the new command belongs to no list, and goes with a
+        // failure of any kind.
+        ScopeExit unkept([&] { FreeCommand(command); });
         status = InitCommand(command, commandId, modifier, keyParams, replaceParams, &noMemory);
-        if (status != noErr || noMemory) {
-            FreeCommand(command);
+        if (status != noErr || noMemory)
             return status != noErr ? status : OSStatus { memFullErr };
-        }
+        unkept.Dismiss();
         CommitLastCommand();
         fLastCommand = command;
     } else {
