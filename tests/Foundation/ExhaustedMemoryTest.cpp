@@ -768,6 +768,36 @@ TEST(ExhaustedMemoryTextTest, ATextEngineThatCannotStartStartsWithTheNextObject)
     RUVDeleteObject(text);
 }
 
+// Each allocation of a new object's engine fails alone in turn: the object is made whole, or none is made.
+TEST_F(ExhaustedMemoryTest, AnObjectWhoseEngineMissesOneAllocationIsWholeOrNotMadeAtAll)
+{
+    const PxRect frame = { { 0, 0 }, { 200, 40 } };
+    constexpr std::size_t kMostAllowedToMakeAnObject = 2000;
+    for (std::size_t allowed = 0; allowed < kMostAllowedToMakeAnObject; ++allowed) {
+        RUVObject text = nullptr;
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            status = RUVCreateObject(&frame, 0, &text);
+            refused = failing.Refused();
+        }
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << allowed;
+            EXPECT_EQ(text, nullptr) << allowed;
+            continue;
+        }
+        ASSERT_NE(text, nullptr) << allowed;
+        const UniChar typed[] = { 'a', 'b', 'c' };
+        EXPECT_EQ(RUVSetData(text, 'utxt', typed, sizeof typed, 0, kRUVEndOffset), noErr) << allowed;
+        EXPECT_EQ(RUVDataSize(text), sizeof typed) << allowed;
+        RUVDeleteObject(text);
+        if (!refused)
+            return;
+    }
+    ADD_FAILURE() << "an object needs more than " << kMostAllowedToMakeAnObject << " allocations";
+}
+
 namespace {
 
 /// A factory of one of the library's own classes, and how what it made goes again.

@@ -483,8 +483,14 @@ OSStatus SetUpNewObject(OpaqueRUVObject* inObject, RUVFrameOptions inOptions, Wi
     RUVFrameType inFrameType, RUVFileType inFileType, const FSSpec* inFileSpec, UInt32 inEncoding, RUVFrameID* oFrameID,
     const char* inLabel, RUVObject* oRUVObject)
 {
-    const OSStatus status = inObject->IDozaziruduDoc(HasOption(inOptions, kRUVShowWindowMask), false, inOptions,
-        inWindow, inFrame, inFrameType, inFileType, inFileSpec, inEncoding, oFrameID);
+    // An object that runs out of memory half way is taken back as one that failed.
+    const OSStatus status = CallGuarded(
+        inLabel,
+        [&] {
+            return inObject->IDozaziruduDoc(HasOption(inOptions, kRUVShowWindowMask), false, inOptions, inWindow,
+                inFrame, inFrameType, inFileType, inFileSpec, inEncoding, oFrameID);
+        },
+        OSStatus { memFullErr });
     if (status != noErr) {
         PX_REPORT("status == 0 ", inLabel, status);
         inObject->Free();

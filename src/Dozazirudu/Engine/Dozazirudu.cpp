@@ -211,7 +211,17 @@ OSStatus CDozazirudu::IDozazirudu(
     fDisableKeyboardSync = false;
     fKyPSupport = fKyPUpdating = false;
     FillHyperLinkDefaults();
+    // An engine short of a part fails as a whole; Free takes back the parts that were made.
+    PX_REQUIRE(HasItsParts(), "IDozazirudu_NoMemory", memFullErr);
     return noErr;
+}
+
+bool CDozazirudu::HasItsParts() const
+{
+    return fRunsRanges != nullptr && fRunsRanges->HasContinuousObj() && fTextChars != nullptr
+        && fFontDefaults != nullptr && fSavedObj != nullptr && fPendingRun != nullptr && fLocalDefaultRun != nullptr
+        && fSelection != nullptr && fRulersRanges != nullptr && fRulersRanges->IsWhole() && fFormatter != nullptr
+        && fFormatter->IsWhole() && fDisplay != nullptr && fFrames != nullptr && fFrameFormatter != nullptr;
 }
 
 void CDozazirudu::FillHyperLinkDefaults()

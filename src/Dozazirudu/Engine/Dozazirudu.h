@@ -302,6 +302,8 @@ public:
     CRunObject* GetPendingRun() const { return fPendingRun; }
     void UpdateCaretHeight();
     void FillHyperLinkDefaults();
+    /// Whether every part that the engine works with was made.
+    bool HasItsParts() const;
     Boolean KeyboardSyncDisabled() const;
 
     // Keys, clicks and the clipboard.

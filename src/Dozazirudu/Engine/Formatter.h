@@ -54,6 +54,8 @@ public:
 
     void IFormatter();
     void SetHandlers(CStyledText* inStyledText, CFrames* inFrames, CRulersRanges* inRulers, SInt16 inSizeInfo);
+    /// Whether the handlers were taken and the line table holds its first line.
+    bool IsWhole() const { return fLineEnds != nullptr && fLineEnds->CountElements() > 0; }
     void Free();
     /// Empties the line table, appending the empty first line again when asked.
     void FreeData(Boolean inAppendEmptyLine);

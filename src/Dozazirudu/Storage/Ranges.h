@@ -92,6 +92,8 @@ public:
     void SetFreeObjects(char inFree) { fFreeObjects = inFree != 0; }
     SInt32 CountRanges() const { return CountElements(); }
     void InvalLastContinuousStart() { fLastContStart = -1; }
+    /// Whether the table has the continuous object that it was given: the tables of runs and rulers need theirs.
+    bool HasContinuousObj() const { return fContinuousObj != nullptr; }
     /// A negative last means to the end.
     void FreeObjects(SInt32 inFirst, SInt32 inLast);
     CAttrObject* RangeIndexToObject(SInt32 inIndex) const;

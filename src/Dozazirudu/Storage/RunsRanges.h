@@ -58,6 +58,8 @@ public:
     void IRulersRanges(CArray* chars, CAttrObject* protoObj);
     /// The engine's characters moved to another array.
     void SetNewCharArray(CArray* inChars) { fChars = inChars; }
+    /// Whether the table has its prototype ruler and the pending ruler made from it.
+    bool IsWhole() const { return HasContinuousObj() && fPendingRuler != nullptr; }
 
     void Free() override;
     void FreeData(Boolean inCompact) override;

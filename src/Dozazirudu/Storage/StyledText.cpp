@@ -26,6 +26,8 @@ constexpr SInt32 kLaterScriptRunDefaults = 1 << 16;
 
 OSStatus CStyledText::IStyledText(GrafPtr textPort, CRunObject* protoObj, CRunsRanges* runRange, SInt16 sizeInfo)
 {
+    // The prototype is the storage's from the start, so that a storage that cannot be made whole lets go of it.
+    fSavedObj = protoObj;
     fRunsRanges = runRange != nullptr ? runRange : new (std::nothrow) CRunsRanges;
     PX_REQUIRE(fRunsRanges != NULL, "IStyledText_NoMemory", memFullErr);
     fRunsRanges->IRunsRanges(protoObj != nullptr ? protoObj->CreateNew() : nullptr, sizeInfo);
@@ -34,7 +36,6 @@ OSStatus CStyledText::IStyledText(GrafPtr textPort, CRunObject* protoObj, CRunsR
     PX_REQUIRE(fTextChars != NULL, "IStyledText_NoMemory", memFullErr);
     // Characters take two bytes in this base storage too: the Unicode engine is the only one built on it.
     fTextChars->IArray(sizeof(UniChar), sizeInfo == kLargeTablesHint ? kLargeCharsGrowth : kSmallCharsGrowth);
-    fSavedObj = protoObj;
     fTextEnvLevel = 0;
     fHasSelfCreatedDwContext = fDozaziruduClientIsSystem = fCompositing = fDragNDropMode = false;
     fFontDefaults = new (std::nothrow) CScriptFontMappingArray;
