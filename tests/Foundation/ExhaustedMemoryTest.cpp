@@ -805,8 +805,6 @@ struct Factory {
     const char* name;
     std::function<OSStatus()> make;
     std::function<void()> undo;
-    /// Whether what it makes holds a text engine.
-    bool holdsText = false;
 };
 
 }
@@ -839,19 +837,13 @@ TEST_F(ExhaustedMemoryTest, AnObjectOfTheLibrarysOwnClassesThatCannotBeMadeAnswe
         { "_PxContainerViewCreate", [&] { return _PxContainerViewCreate(&bounds, &view); }, disposeView },
         { "_PxAtomViewCreate", [&] { return _PxAtomViewCreate(nullptr, &view); }, disposeView },
         { "PxComboBoxCreate", [&] { return PxComboBoxCreate(&frame, nullptr, nullptr, nullptr, 0, &view); },
-            disposeView, true },
-        { "PxTextViewCreate", [&] { return PxTextViewCreate(&frame, 0, 0, &view); }, disposeView, true },
-        { "PxSearchFieldCreate", [&] { return PxSearchFieldCreate(&frame, 0, nullptr, nullptr, &view); }, disposeView,
-            true },
-        { "_PxKeywordEditorCreate", [&] { return _PxKeywordEditorCreate(&frame, 0, nullptr, &view); }, disposeView,
-            true },
+            disposeView },
+        { "PxTextViewCreate", [&] { return PxTextViewCreate(&frame, 0, 0, &view); }, disposeView },
+        { "PxSearchFieldCreate", [&] { return PxSearchFieldCreate(&frame, 0, nullptr, nullptr, &view); }, disposeView },
+        { "_PxKeywordEditorCreate", [&] { return _PxKeywordEditorCreate(&frame, 0, nullptr, &view); }, disposeView },
         { "_PxMenuBarViewCreate", [&] { return _PxMenuBarViewCreate(&frame, nullptr, &view); }, disposeView },
     };
     for (const Factory& factory : factories) {
-        // Where only the C++ allocator fails, a text engine whose making was abandoned keeps some of its runs, which
-        // the leak checker reports as the process ends.
-        if (factory.holdsText && !FailingAllocations::FailsTheCAllocator())
-            continue;
         OSStatus status = memFullErr;
         for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
             status = FailingAllocations::During(allowed, factory.make);
