@@ -110,6 +110,39 @@ TEST_F(StylesFixture, TheParagraphMarkRightAfterTheRangeIsStyledAndMonostyledObj
     EXPECT_EQ(SizeAt(6), 30U);
 }
 
+// The mark that the range takes with it follows the style that the chosen text had, and does not decide it.
+TEST_F(StylesFixture, AStyleToggledOnTextThatEndsAParagraphIsDecidedByThatText)
+{
+    const auto faceAt = [&](RUVOffset inOffset) {
+        return RunEntry(inOffset, Value(kRUVStyleAttribute, 0)).data.dataValue;
+    };
+    const struct {
+        UInt32 word, mark, after;
+    } cases[] = {
+        { kFaceBold, 0, 0 },
+        { kFaceBold, kFaceBold, 0 },
+        { 0, kFaceBold, kFaceBold },
+        { 0, 0, kFaceBold },
+        { kFaceBold | kFaceItalic, kFaceItalic, kFaceItalic },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Set(u"one two\nthree"), noErr);
+        // The mark at 7 is set last, alone: the range that ends at 8 stops before a letter and takes nothing more.
+        if (c.word != 0) {
+            ASSERT_EQ(Apply({ Value(kRUVStyleAttribute, c.word) }, 4, 7), noErr);
+        }
+        if (faceAt(7) != c.mark) {
+            ASSERT_EQ(Apply({ Value(kRUVStyleAttribute, faceAt(7) ^ c.mark) }, 7, 8), noErr);
+        }
+        ASSERT_EQ(faceAt(4), c.word);
+        ASSERT_EQ(faceAt(7), c.mark);
+        ASSERT_EQ(Apply({ Value(kRUVStyleAttribute, kFaceBold) }, 4, 7), noErr);
+        EXPECT_EQ(faceAt(4), c.after) << "word " << c.word << ", mark " << c.mark;
+        EXPECT_EQ(faceAt(7) & kFaceBold, c.after & kFaceBold) << "word " << c.word << ", mark " << c.mark;
+        EXPECT_EQ(faceAt(8), 0U) << "the next paragraph";
+    }
+}
+
 TEST_F(StylesFixture, RefusalsAndFailuresStopTheListWithEarlierEntriesApplied)
 {
     ASSERT_EQ(Set(u"text"), noErr);

@@ -804,3 +804,34 @@ TEST_F(DocumentTest, TheWindowMenuNamesEachDocumentAndBringsTheOneChosenToTheFro
 }
 
 }
+
+// Typed as a user types: a word, the bold key, the next word, and so on, so that each paragraph ends with a bold word
+// whose paragraph mark was typed plain.
+TEST_F(DocumentTest, PlainTextTakesTheStyleOffWordsThatEndAParagraphAlsoInTheReopenedDocument)
+{
+    for (int word = 1; word <= 10; ++word) {
+        fDesk.Type("w" + std::to_string(word) + " ").Key(kVirtualKeyB, kDwSFlagCommand);
+        if (word % 5 == 0)
+            fDesk.Key(kVirtualKeyReturn);
+    }
+    fDesk.Run();
+    const std::u16string text = TextOf();
+    const RUVOffset lastWord = RUVOffset(text.find(u"w10"));
+    ASSERT_EQ(StyleAt(lastWord), UInt32(kFaceBold));
+    ASSERT_EQ(StyleAt(lastWord + 4), 0u) << "the paragraph mark after the bold word";
+    const std::string path = TestFolder() + "/typed.rozo";
+    ASSERT_FALSE(fDocument->SaveTo(path).Failed());
+    for (const char* document : { "typed", "reopened" }) {
+        RUVSelectAll(Object());
+        Command(kPlainCommand);
+        for (RUVOffset offset = 0; offset < text.size(); ++offset)
+            EXPECT_EQ(StyleAt(offset), 0u) << document << " at " << offset;
+        // Kept elsewhere, so that the window closes without a question.
+        ASSERT_FALSE(fDocument->SaveTo(TestFolder() + "/plain.rozo").Failed());
+        fDocument->Close();
+        fDocument = Document::Open(path);
+        ASSERT_NE(fDocument, nullptr);
+        fDesk.Run();
+        ASSERT_EQ(StyleAt(lastWord), UInt32(kFaceBold));
+    }
+}

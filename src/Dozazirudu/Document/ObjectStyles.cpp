@@ -253,6 +253,26 @@ OSStatus ApplyLink(RUVObject inObject, KyURLRef inURL, RUVOffset inStart, RUVOff
     return ApplyStyleChange(inObject, change, kAttachDataAction, inStart, inEnd);
 }
 
+/// A toggled style over a range that took the paragraph mark after it goes the way that the chosen text says: off
+/// where that text has it, on where it does not. Decided over the whole range, a mark of another style would turn
+/// every toggle on, so that a bold word at a paragraph's end could never be made plain.
+void DecideToggleByChosenText(CDozazirudu* inEngine, RUVOffset inStart, RUVOffset inChosenEnd, TStyleChange* ioChange)
+{
+    if (ioChange->message != kToggleStyleMessage || inChosenEnd <= inStart)
+        return;
+    CRunsRanges* runs = inEngine->GetRunsRanges();
+    if (runs == nullptr)
+        return;
+    const CAttrObject* continuous =
+        runs->GetContinuousObj(static_cast<SInt32>(inStart), static_cast<SInt32>(inChosenEnd - inStart));
+    SInt32 shared = 0;
+    const bool hasFace = continuous != nullptr && continuous->GetAttributeValue(kAttrFace, &shared);
+    // The run table keeps the last continuous range it was asked; the change itself asks another.
+    runs->InvalLastContinuousStart();
+    const SInt32 face = AttrBufferValue<SInt32>(ioChange->value.data());
+    ioChange->message = hasFace && (shared & face) != 0 ? kUpdateRemoveFace : kUpdateAddFace;
+}
+
 bool IsLegacyTag(RUVTypeRunAttributes inTag)
 {
     switch (inTag) {
@@ -295,6 +315,7 @@ try {
         end = kRUVEndOffset;
     }
     AdjustOffsets(iRUVObject, &start, &end);
+    const RUVOffset chosenEnd = end;
     // The paragraph mark right after the range takes the style too.
     if (engine->GetFormatter()->IsLineFeed(static_cast<SInt32>(end)))
         ++end;
@@ -311,6 +332,8 @@ try {
             // Refused at once: what was applied stays, and so does the font-matching status.
             return MakeStyleChange(iRUVObject, entry, &change);
         status = MakeStyleChange(iRUVObject, entry, &change);
+        if (status == noErr && end != chosenEnd)
+            DecideToggleByChosenText(engine, start, chosenEnd, &change);
         if (status == noErr)
             status = ApplyStyleChange(iRUVObject, change, kStyleChangeAction, start, end);
         PX_CHECK_AS(status == noErr, "status == 0 ",
