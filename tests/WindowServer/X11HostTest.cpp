@@ -115,6 +115,18 @@ std::u16string ClipboardText(PasteboardRef inClipboard)
     return text;
 }
 
+/// Copies the text, as this process's own.
+OSStatus Copy(PasteboardRef inClipboard, const std::u16string& inText)
+{
+    if (const OSStatus cleared = PasteboardClear(inClipboard); cleared != noErr)
+        return cleared;
+    KyDataRef data =
+        KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(inText.data()), KyIndex(inText.size() * sizeof(char16_t)));
+    const OSStatus put = PasteboardPutItemFlavor(inClipboard, PasteboardItemID(1), kUTTypeUTF16PlainText, data, 0);
+    KyRelease(data);
+    return put;
+}
+
 /// Starts xclip holding the text on the clipboard until it is ended.
 pid_t StartClipboardOwner(const std::string& inText)
 {
@@ -286,21 +298,27 @@ TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWays)
     ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, &clipboard), noErr);
 
     const std::u16string copied = u"h\u00e9llo \u20ac";
-    ASSERT_EQ(PasteboardClear(clipboard), noErr);
-    KyDataRef data =
-        KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(copied.data()), KyIndex(copied.size() * sizeof(char16_t)));
-    ASSERT_EQ(PasteboardPutItemFlavor(clipboard, PasteboardItemID(1), kUTTypeUTF16PlainText, data, 0), noErr);
-    KyRelease(data);
+    ASSERT_EQ(Copy(clipboard, copied), noErr);
     EXPECT_EQ(OutputWhileLooping("timeout 5 xclip -o -selection clipboard"), "h\u00e9llo \u20ac");
     // The euro sign has no place in Latin-1, so the text is not offered as STRING.
     EXPECT_EQ(OutputWhileLooping("timeout 5 xclip -o -selection clipboard -t TARGETS"),
         "TARGETS\nTIMESTAMP\nUTF8_STRING\ntext/plain;charset=utf-8\nTEXT\n");
     EXPECT_EQ(ClipboardText(clipboard), copied) << "what this process copied stays its own";
+    // The host's programs end their lines with a line feed, whichever line end the text was copied with.
+    const std::u16string lines = u"one\rtwo\r\nthree\nfour\r";
+    ASSERT_EQ(Copy(clipboard, lines), noErr);
+    for (const char* target : { "UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT" })
+        EXPECT_EQ(OutputWhileLooping(std::string("timeout 5 xclip -o -selection clipboard -t '") + target + "'"),
+            "one\ntwo\nthree\nfour\n")
+            << target;
+    EXPECT_EQ(ClipboardText(clipboard), lines);
 
     ASSERT_EQ(std::system("printf 'w\\303\\266rld' | xclip -i -selection clipboard"), 0);
     EXPECT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"w\u00f6rld"; }));
     ASSERT_EQ(std::system("printf 'caf\\351' | xclip -i -selection clipboard -t STRING"), 0);
     EXPECT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"caf\u00e9"; }));
+    ASSERT_EQ(std::system("printf 'left\\nright\\n' | xclip -i -selection clipboard"), 0);
+    EXPECT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"left\nright\n"; }));
     EXPECT_EQ(PasteboardSynchronize(clipboard) & kPasteboardClientIsOwner, 0u);
     KyRelease(clipboard);
 }

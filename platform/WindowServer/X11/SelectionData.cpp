@@ -20,6 +20,26 @@ constexpr std::pair<SelectionTarget, std::string_view> kTargetNames[] = {
     { SelectionTarget::RichText, "text/rtf" },
 };
 
+constexpr char kCarriageReturn = '\r', kLineFeed = '\n';
+
+/// The text with each line end, a carriage return with or without a line feed after it, as the line feed that the
+/// host's programs end their lines with.
+std::string WithLineFeeds(std::string_view inText)
+{
+    std::string text;
+    text.reserve(inText.size());
+    for (size_t index = 0; index < inText.size(); ++index) {
+        if (inText[index] != kCarriageReturn) {
+            text += inText[index];
+            continue;
+        }
+        text += kLineFeed;
+        if (index + 1 < inText.size() && inText[index + 1] == kLineFeed)
+            ++index;
+    }
+    return text;
+}
+
 }
 
 std::string_view NameOf(SelectionTarget inTarget)
@@ -44,11 +64,12 @@ std::optional<SelectionAnswer> AnswerFor(SelectionTarget inTarget, const HostCli
 {
     if (std::ranges::count(OfferedTargets(inContents), inTarget) == 0)
         return std::nullopt;
+    const std::string text = WithLineFeeds(inContents.text);
     switch (inTarget) {
     case SelectionTarget::UTF8:
-    case SelectionTarget::Text: return SelectionAnswer { SelectionTarget::UTF8, ToVector(BytesOf(inContents.text)) };
-    case SelectionTarget::PlainUTF8: return SelectionAnswer { inTarget, ToVector(BytesOf(inContents.text)) };
-    case SelectionTarget::String: return SelectionAnswer { inTarget, *Latin1FromUTF8(inContents.text) };
+    case SelectionTarget::Text: return SelectionAnswer { SelectionTarget::UTF8, ToVector(BytesOf(text)) };
+    case SelectionTarget::PlainUTF8: return SelectionAnswer { inTarget, ToVector(BytesOf(text)) };
+    case SelectionTarget::String: return SelectionAnswer { inTarget, *Latin1FromUTF8(text) };
     case SelectionTarget::RichText: return SelectionAnswer { inTarget, *inContents.richText };
     case SelectionTarget::Targets:
     case SelectionTarget::Timestamp: return std::nullopt;
