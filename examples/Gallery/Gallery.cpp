@@ -138,6 +138,12 @@ void Gallery::InstallMenus()
             {},
             { KYSTR("Close"), kPxCommandClose, 'W' },
         }));
+    // Cut, copy and paste are the text fields' own keys.
+    AddToMenuBar(MakeMenu(KYSTR("Edit"),
+        {
+            { KYSTR("Undo"), kUndoCommand, 'Z' },
+            { .title = KYSTR("Redo"), .command = kRedoCommand, .key = 'Z', .modifiers = kMenuShiftModifier },
+        }));
     const MenuRef view = MakeMenu(KYSTR("View"), {});
     for (int page = 1; page <= kPageCount; ++page) {
         const Page& entry = kPages[page - 1];

@@ -26,6 +26,9 @@ enum GalleryCommand : UInt32 {
     kShowModalDialog = 'mdlg',
     kShowTemplateAlert = 'talr',
     kShowTextWindows = 'txtw',
+    /// Answered by the text that has the focus.
+    kUndoCommand = 'undo',
+    kRedoCommand = 'redo',
 };
 
 /// The views that are wired to each other.

@@ -203,6 +203,8 @@ void AppendItem(MenuRef inMenu, const Item& inItem)
         inMenu, inItem.title != nullptr ? inItem.title : KYSTR(""), attributes, inItem.command, &index);
     if (inItem.key != 0)
         SetMenuItemCommandKey(inMenu, index, false, inItem.key);
+    if (inItem.modifiers != kMenuNoModifiers)
+        SetMenuItemModifiers(inMenu, index, inItem.modifiers);
     if (inItem.submenu != nullptr) {
         SetMenuItemHierarchicalMenu(inMenu, index, inItem.submenu);
         ReleaseMenu(inItem.submenu);

@@ -108,7 +108,8 @@ struct Item {
     KyStringRef title = nullptr;
     UInt32 command = 0;
     char key = 0;
-    MenuRef submenu = nullptr; ///< Handed over.
+    MenuRef submenu = nullptr;          ///< Handed over.
+    UInt8 modifiers = kMenuNoModifiers; ///< Besides the command key.
 };
 
 /// The caller releases the menu.

@@ -27,7 +27,7 @@ constexpr int kKeywordsHeight = 44;
 
 const char kLetter[] = "A text view holds as many lines as it is given, and wraps them at its edge.\n\n"
                        "Click anywhere in it and type; the arrow keys move the caret, shift extends the "
-                       "selection, and Command-Z undoes what was typed.";
+                       "selection, and Control-Z undoes what was typed.";
 
 PxViewRef AddField(PxViewRef inGroup, int inRow, const char* inLabel, const char* inText, bool inPassword)
 {

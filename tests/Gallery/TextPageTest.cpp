@@ -132,6 +132,24 @@ TEST_F(TextPageTest, TypedKeysAppearInTheFieldAndOnTheScreen)
     EXPECT_GT(CountInked(beyond), 40) << "the new letters are on the screen";
 }
 
+// The letter names the key as it is on the keyboard: Control, which the toolbox takes as its command key, and the
+// Edit menu's Undo and Redo reach the text that has the focus.
+TEST_F(TextPageTest, TheLettersKeyUndoesWhatWasTypedInIt)
+{
+    const PxViewRef letter = fGallery.View(kTextView);
+    const std::string text = TextOf(letter);
+    EXPECT_NE(text.find("Control-Z undoes what was typed"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Command"), std::string::npos) << text;
+
+    fDesk.Click(Within(letter, 0.5f)).Wait(0.2).Type("xyz").Wait(0.2).Run();
+    ASSERT_NE(TextOf(letter), text);
+    const std::string typed = TextOf(letter);
+    fDesk.Key(kVirtualKeyZ, kDwSFlagCommand).Wait(0.2).Run();
+    EXPECT_EQ(TextOf(letter), text);
+    fDesk.Key(kVirtualKeyZ, DwSEventFlags(kDwSFlagCommand | kDwSFlagShift)).Wait(0.2).Run();
+    EXPECT_EQ(TextOf(letter), typed) << "Shift-Control-Z redoes it";
+}
+
 TEST_F(TextPageTest, ADoubleClickChoosesTheWordUnderIt)
 {
     const Rect word = Strip(Plain(), kInHere - 8, kInHere + 8);
