@@ -3,11 +3,11 @@
 // scroll bar and grow box, bound to the window and drawn through its port, holding paragraphs in three scripts, one
 // of them right to left, and characters that only a fallback font has. The object's own event handlers take the keys,
 // clicks and the wheel and answer the Edit menu: typing, selecting words and lines, cut, copy, paste, select all,
-// Command-Z to undo and Command-Shift-Z to redo. The Style menu makes the selection bold, italic, larger, smaller or
+// Control-Z to undo and Shift-Control-Z to redo. The Style menu makes the selection bold, italic, larger, smaller or
 // red. With --open the window shows that file (plain text, UTF-16, rich text or the engine's own format, by its
-// name and content), and Command-S saves it back in the same form. Misspelt words are underlined as they are typed;
+// name and content), and Control-S saves it back in the same form. Misspelt words are underlined as they are typed;
 // a contextual click on one offers guesses. The Font menu lists every font, by family and style, and sets the one
-// chosen on the selection. Command-P prints the text; with --print it goes into that PDF file and the program ends.
+// chosen on the selection. Control-P prints the text; with --print it goes into that PDF file and the program ends.
 //
 // With --screenshot the program shows the object's work step by step and takes a picture after each: a word
 // selected, a line selected, text typed as one action group, the group undone and redone, a word styled, misspelt
