@@ -1320,6 +1320,92 @@ TEST_F(ExhaustedMemoryTest, RowsThatCannotBeLaidOutForOneReadingAreLaidOutForThe
 
 namespace {
 
+/// What a client heard of a change of the selection: the items selected or deselected, and the changes summed up.
+struct HeardOfSelecting {
+    int items = 0;
+    int summaries = 0;
+};
+HeardOfSelecting gHeardOfSelecting;
+
+void HearsOfSelecting(ControlRef, DataBrowserItemID, DataBrowserItemNotification inMessage, void*)
+{
+    switch (inMessage) {
+    case kItemSelectedNotification:
+    case kItemDeselectedNotification: ++gHeardOfSelecting.items; break;
+    case kSelectionChangedNotification: ++gHeardOfSelecting.summaries; break;
+    default: break;
+    }
+}
+
+/// The selected items of the browser, as it lists them.
+std::string SelectedItemsOf(ControlRef inBrowser)
+{
+    const Handle items = NewHandle(0);
+    GetDataBrowserItems(inBrowser, kDataBrowserNoItem, true, kBrowserItemIsSelected, items);
+    std::string text;
+    const auto listed = static_cast<size_t>(GetHandleSize(items)) / sizeof(DataBrowserItemID);
+    for (size_t i = 0; i < listed; ++i)
+        text += " " + std::to_string(reinterpret_cast<const DataBrowserItemID*>(*items)[i]);
+    DisposeHandle(items);
+    return text;
+}
+
+}
+
+// A change of the selection that memory cuts short has changed the items that it came to, and the client hears that
+// the selection changed.
+TEST_F(ExhaustedMemoryTest, ASelectionChangeCutShortByMemoryIsSummedUpOnce)
+{
+    constexpr UInt32 kItems = 8;
+    const DataBrowserItemID assigned[] = { 2, 4, 6, 8 };
+    const std::pair<const char*, std::function<OSStatus(ControlRef)>> changes[] = {
+        { "assign",
+            [&](ControlRef inBrowser) {
+                return SetDataBrowserSelectedItems(inBrowser, 4, assigned, kDataBrowserItemsAssign);
+            } },
+        { "toggle all",
+            [](ControlRef inBrowser) {
+                return SetDataBrowserSelectedItems(inBrowser, 0, nullptr, kDataBrowserItemsToggle);
+            } },
+    };
+    const Rect bounds = { 10, 10, 190, 290 };
+    for (const DataBrowserViewStyle style : { kDataBrowserListView, kDataBrowserColumnView }) {
+        for (const auto& [name, change] : changes) {
+            bool refused = true;
+            SCOPED_TRACE(style == kDataBrowserListView ? "list" : "column");
+            for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+                ControlRef browser = nullptr;
+                ASSERT_EQ(CreateDataBrowserControl(fWindow, &bounds, style, &browser), noErr);
+                DataBrowserCallbacks callbacks {};
+                InitDataBrowserCallbacks(&callbacks);
+                callbacks.u.v1.itemNotificationCallback = &HearsOfSelecting;
+                ASSERT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+                ASSERT_EQ(
+                    AddDataBrowserItems(browser, kDataBrowserNoItem, kItems, nullptr, kDataBrowserNoProperty), noErr);
+                const DataBrowserItemID first[] = { 1, 2, 3 };
+                ASSERT_EQ(SetDataBrowserSelectedItems(browser, 3, first, kDataBrowserItemsAssign), noErr);
+                const std::string before = SelectedItemsOf(browser);
+                gHeardOfSelecting = {};
+                OSStatus status = noErr;
+                {
+                    const FailingAllocations failing(allowed);
+                    status = change(browser);
+                    refused = failing.Refused();
+                }
+                if (status != noErr) {
+                    EXPECT_EQ(status, memFullErr) << name << " after " << allowed;
+                }
+                EXPECT_EQ(gHeardOfSelecting.summaries, SelectedItemsOf(browser) != before ? 1 : 0)
+                    << name << " after " << allowed << ", items heard of: " << gHeardOfSelecting.items;
+                DisposeControl(browser);
+            }
+            EXPECT_FALSE(refused) << name;
+        }
+    }
+}
+
+namespace {
+
 int gOpenedHeard = 0, gClosedHeard = 0, gDeselectedHeard = 0;
 
 /// A client of the language of the library, which keeps a record as it hears of an opened container: a record that

@@ -207,6 +207,8 @@ bool TListData::SelectRow(UInt32 inRow, BinaryState inSelect)
 
 OSStatus TListData::SetSelection(UInt32 inNumItems, const BrowserItemID* inItems, BrowserSetOption inOperation)
 {
+    // The change is summed up once at the end, also when memory runs out part way: the items changed so far stay so.
+    const CacheSelectionNotifications cache(&View().Browser(), false);
     const OSStatus status = TContainerTree::SetSelection(inNumItems, inItems, inOperation, Client());
     SendAccessibilitySelectedChildrenChangedNotification();
     return status;
@@ -214,6 +216,7 @@ OSStatus TListData::SetSelection(UInt32 inNumItems, const BrowserItemID* inItems
 
 bool TListData::SelectAll(BinaryState inSelect)
 {
+    const CacheSelectionNotifications cache(&View().Browser(), false);
     const bool changed = TContainerTree::SelectAll(inSelect, Client(), true);
     SendAccessibilitySelectedChildrenChangedNotification();
     return changed;
