@@ -201,9 +201,9 @@ OSStatus ToolboxEventDispatcherHandler(EventHandlerCallRef, EventRef inEvent, vo
 struct PxEventDispatcher final : PxObject {
     using PxObject::PxObject;
 
-    static void SetUp(EventTargetRef inTarget)
+    static OSStatus SetUp(EventTargetRef inTarget)
     {
-        SetEventTargetDefaultHandler(inTarget, ToolboxEventDispatcherHandler, nullptr);
+        return SetEventTargetDefaultHandler(inTarget, ToolboxEventDispatcherHandler, nullptr);
     }
 };
 

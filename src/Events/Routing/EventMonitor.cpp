@@ -127,10 +127,11 @@ constexpr EventTypeSpec kHandlersRemoved[] = { { kEventClassEventTarget, kEventT
 struct PxEventMonitor final : PxObject {
     using PxObject::PxObject;
 
-    static void SetUp(EventTargetRef inTarget)
+    static OSStatus SetUp(EventTargetRef inTarget)
     {
-        SetEventTargetHandlerHooks(inTarget, HandlerChanged<true>, HandlerChanged<false>, nullptr, nullptr);
-        PX_VERIFY(InstallToolboxHandler(inTarget, ForgetKindsThatNobodyWatches, kHandlersRemoved));
+        PX_PROPAGATE(
+            SetEventTargetHandlerHooks(inTarget, HandlerChanged<true>, HandlerChanged<false>, nullptr, nullptr));
+        return PX_VERIFY(InstallToolboxHandler(inTarget, ForgetKindsThatNobodyWatches, kHandlersRemoved));
     }
 };
 

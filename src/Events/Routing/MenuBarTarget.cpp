@@ -43,9 +43,9 @@ EventTargetRef MenuBarGetNextTarget(EventTargetRef, EventRef, void*)
 struct PxMenuBar final : PxObject {
     using PxObject::PxObject;
 
-    static void SetUp(EventTargetRef inTarget)
+    static OSStatus SetUp(EventTargetRef inTarget)
     {
-        SetEventTargetHandlerHooks(inTarget, nullptr, nullptr, MenuBarGetNextTarget, nullptr);
+        return SetEventTargetHandlerHooks(inTarget, nullptr, nullptr, MenuBarGetNextTarget, nullptr);
     }
 };
 

@@ -15,14 +15,15 @@ EventTargetRef GetSoleTarget(KyStringRef inDebugName)
         return sObject->GetEventTarget();
     auto* const object = new Class(nullptr);
     const EventTargetRef target = object->GetEventTarget();
-    if (target == nullptr) {
+    if (target != nullptr)
+        SetEventTargetDebugName(target, inDebugName);
+    // A target that could not be set up whole would answer for good without doing its part.
+    if (target == nullptr || Class::SetUp(target) != noErr) {
         const PxObjectRef ref = object->GetEncodedRef();
         object->Destruct();
         KyRelease(ref);
         return nullptr;
     }
-    SetEventTargetDebugName(target, inDebugName);
-    Class::SetUp(target);
     sObject = object;
     return target;
 }

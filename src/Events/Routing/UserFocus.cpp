@@ -38,9 +38,9 @@ EventTargetRef UserFocusGetNextTarget(EventTargetRef, EventRef, void*)
 struct PxUserFocus final : PxObject {
     using PxObject::PxObject;
 
-    static void SetUp(EventTargetRef inTarget)
+    static OSStatus SetUp(EventTargetRef inTarget)
     {
-        SetEventTargetHandlerHooks(inTarget, nullptr, nullptr, UserFocusGetNextTarget, nullptr);
+        return SetEventTargetHandlerHooks(inTarget, nullptr, nullptr, UserFocusGetNextTarget, nullptr);
     }
 };
 
