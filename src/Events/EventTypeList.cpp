@@ -47,8 +47,10 @@ bool SameTypes(EventTypeList::Types inFirst, EventTypeList::Types inSecond)
 }
 
 /// The sortings last found for the places that types were given from: the library gives its lists from constant
-/// tables, so that most are found by their address, and only compared.
-constexpr size_t kPlacesRemembered = 64;
+/// tables, so that most are found by their address, and only compared. The places are many and scattered, so that two
+/// lists that a view gives each time seldom share one; where they did, each would be looked for by its hash again.
+constexpr size_t kPlaceBits = 10;
+constexpr size_t kPlacesRemembered = size_t { 1 } << kPlaceBits;
 
 struct Place {
     const EventTypeSpec* given = nullptr;
@@ -58,7 +60,9 @@ struct Place {
 Place& PlaceOf(const EventTypeSpec* inGiven)
 {
     static Place sPlaces[kPlacesRemembered];
-    return sPlaces[reinterpret_cast<uintptr_t>(inGiven) / sizeof(EventTypeSpec) % kPlacesRemembered];
+    // Tables lie at multiples of their size from one another: the bits are mixed, so that no stride maps them alike.
+    constexpr UInt64 kGoldenRatio = 0x9E3779B97F4A7C15;
+    return sPlaces[(reinterpret_cast<uintptr_t>(inGiven) * kGoldenRatio) >> (64 - kPlaceBits)];
 }
 
 }
