@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr const char* kNoInstallTarget = "InstallEventHandler_NilTargetPassed";
+
 RefTable<EventHandlerRef, HandlerRec>& Handlers()
 {
     static RefTable<EventHandlerRef, HandlerRec> sHandlers;
@@ -198,11 +200,10 @@ void TakeOff(EventTargetRec& ioTarget, HandlerRec& ioHandler)
     RetireHandler(ioHandler);
 }
 
+/// Installs on a target that is known to be live.
 OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UInt32 inNumTypes,
     const EventTypeSpec* inList, void* inUserData, EventHandlerKind inKind, EventHandlerRef* outRef)
 {
-    if (!CheckEventTarget(inTarget, "InstallEventHandler_NilTargetPassed"))
-        return paramErr;
     PX_REQUIRE(inHandler != NULL, "InstallEventHandler_NilHandlerPassed", paramErr);
     if (inTarget->installedHandlers.Has(inHandler, inUserData))
         return eventHandlerAlreadyInstalledErr;
@@ -314,6 +315,8 @@ OSStatus InstallEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler,
 try {
     PX_REQUIRE_AS(inHandler != AllOnes<EventHandlerUPP>(), "inHandler != (EventHandlerUPP)-1L",
         "InstallEventHandler_InvalidHandlerPassed", paramErr);
+    if (!CheckEventTarget(inTarget, kNoInstallTarget))
+        return paramErr;
     return PushEventHandler(inTarget, inHandler, inNumTypes, inList, inUserData, EventHandlerKind::Application, outRef);
 }
 PX_CATCH(memFullErr)
@@ -321,9 +324,36 @@ PX_CATCH(memFullErr)
 OSStatus InstallToolboxEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UInt32 inNumTypes,
     const EventTypeSpec* inList, void* inUserData, EventHandlerRef* outRef)
 try {
+    if (!CheckEventTarget(inTarget, kNoInstallTarget))
+        return paramErr;
     return PushEventHandler(inTarget, inHandler, inNumTypes, inList, inUserData, EventHandlerKind::Toolbox, outRef);
 }
 PX_CATCH(memFullErr)
+
+namespace {
+
+OSStatus InstallOnOwnTarget(EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes, void* inUserData,
+    EventHandlerKind inKind, EventHandlerRef* outRef)
+try {
+    PX_REQUIRE(inTarget != NULL, kNoInstallTarget, paramErr);
+    return PushEventHandler(
+        inTarget, inHandler, static_cast<UInt32>(inTypes.size()), inTypes.data(), inUserData, inKind, outRef);
+}
+PX_CATCH(memFullErr)
+
+}
+
+OSStatus InstallOwnEventHandler(
+    EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes, void* inUserData, EventHandlerRef* outRef)
+{
+    return InstallOnOwnTarget(inTarget, inHandler, inTypes, inUserData, EventHandlerKind::Application, outRef);
+}
+
+OSStatus InstallOwnToolboxHandler(
+    EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes, void* inUserData, EventHandlerRef* outRef)
+{
+    return InstallOnOwnTarget(inTarget, inHandler, inTypes, inUserData, EventHandlerKind::Toolbox, outRef);
+}
 
 OSStatus RemoveEventHandler(EventHandlerRef inRef)
 try {

@@ -41,6 +41,19 @@ void SetEventTargetDebugNameFormat(EventTargetRef inTarget, KyStringRef inFormat
 /// GetEventTargetModificationCount of a target that the caller owns and holds, which is not looked up.
 UInt32 GetOwnEventTargetModificationCount(EventTargetRef inTarget);
 
+/// InstallEventHandler and InstallToolboxHandler on a target that the caller owns and holds, which is not looked up.
+OSStatus InstallOwnEventHandler(
+    EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes, void* inUserData, EventHandlerRef* outRef);
+OSStatus InstallOwnToolboxHandler(
+    EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes, void* inUserData, EventHandlerRef* outRef);
+
+/// SetEventTargetHandlerHooks, IsTargetInterestedInEventType and ReleaseEventTarget on a target that the caller owns
+/// and holds, which is not looked up.
+void SetOwnEventTargetHandlerHooks(EventTargetRef inTarget, EventTargetHandlerHook inInstallHook,
+    EventTargetHandlerHook inRemoveHook, EventTargetNextTargetHook inNextTargetHook, void* inRefCon);
+bool IsOwnEventTargetInterestedIn(EventTargetRef inTarget, EventTypeSpec inType);
+void ReleaseOwnEventTarget(EventTargetRef inTarget);
+
 /// What the owner of a target does just before it lets the target go: removes its own handler from it and clears
 /// its hooks, for a posted event may keep the target for longer than the owner lasts. Where the owner's reference is
 /// the target's last, no hook or handler hears of removals and no index holds the types, the release retires the

@@ -28,6 +28,15 @@ struct OpaqueEventTargetRef {
     /// Forgets what dispatches have worked out from its handlers, without counting a change.
     void ForgetCachedAnswers();
 
+    void SetHooks(EventTargetHandlerHook inInstallHook, EventTargetHandlerHook inRemoveHook,
+        EventTargetNextTargetHook inNextTargetHook, void* inRefCon)
+    {
+        handlerInstalledHook = inInstallHook;
+        handlerRemovedHook = inRemoveHook;
+        nextTargetHook = inNextTargetHook;
+        hookRefcon = inRefCon;
+    }
+
     UInt32 refCount = 1;
     UInt32 modificationCount = 1;
     bool traceEvents = true;

@@ -14,6 +14,10 @@
 
 namespace {
 
+constexpr const char* kNoReleaseTarget = "ReleaseEventTarget_NilTargetPassed";
+constexpr const char* kNoHookTarget = "SetEventTargetHandlerHooks_NilTargetPassed";
+constexpr const char* kNoInterestTarget = "IsTargetInterestedInEventType_NullTargetPassed";
+
 RefTable<EventTargetRef, EventTargetRec>& Targets()
 {
     static RefTable<EventTargetRef, EventTargetRec> sTargets;
@@ -114,12 +118,19 @@ PX_CATCH(nullptr)
 
 OSStatus ReleaseEventTarget(EventTargetRef inTarget)
 try {
-    if (!CheckEventTarget(inTarget, "ReleaseEventTarget_NilTargetPassed"))
+    if (!CheckEventTarget(inTarget, kNoReleaseTarget))
         return paramErr;
     inTarget->Release();
     return noErr;
 }
 PX_CATCH(memFullErr)
+
+void ReleaseOwnEventTarget(EventTargetRef inTarget)
+try {
+    if (PX_CHECK(inTarget != NULL, kNoReleaseTarget))
+        inTarget->Release();
+}
+PX_CATCH()
 
 UInt32 GetEventTargetRetainCount(EventTargetRef inTarget)
 try {
@@ -148,15 +159,19 @@ UInt32 GetOwnEventTargetModificationCount(EventTargetRef inTarget)
 OSStatus SetEventTargetHandlerHooks(EventTargetRef inTarget, EventTargetHandlerHook inInstallHook,
     EventTargetHandlerHook inRemoveHook, EventTargetNextTargetHook inNextTargetHook, void* inRefCon)
 try {
-    if (!CheckEventTarget(inTarget, "SetEventTargetHandlerHooks_NilTargetPassed"))
+    if (!CheckEventTarget(inTarget, kNoHookTarget))
         return paramErr;
-    inTarget->handlerInstalledHook = inInstallHook;
-    inTarget->handlerRemovedHook = inRemoveHook;
-    inTarget->nextTargetHook = inNextTargetHook;
-    inTarget->hookRefcon = inRefCon;
+    inTarget->SetHooks(inInstallHook, inRemoveHook, inNextTargetHook, inRefCon);
     return noErr;
 }
 PX_CATCH(memFullErr)
+
+void SetOwnEventTargetHandlerHooks(EventTargetRef inTarget, EventTargetHandlerHook inInstallHook,
+    EventTargetHandlerHook inRemoveHook, EventTargetNextTargetHook inNextTargetHook, void* inRefCon)
+{
+    if (PX_CHECK(inTarget != NULL, kNoHookTarget))
+        inTarget->SetHooks(inInstallHook, inRemoveHook, inNextTargetHook, inRefCon);
+}
 
 OSStatus SetEventTargetDefaultHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, void* inData)
 try {
@@ -188,7 +203,12 @@ PX_CATCH(memFullErr)
 
 Boolean IsTargetInterestedInEventType(EventTargetRef inTarget, OSType inEventClass, UInt32 inEventKind)
 try {
-    return CheckEventTarget(inTarget, "IsTargetInterestedInEventType_NullTargetPassed")
-        && inTarget->IsInterestedIn({ inEventClass, inEventKind });
+    return CheckEventTarget(inTarget, kNoInterestTarget) && inTarget->IsInterestedIn({ inEventClass, inEventKind });
+}
+PX_CATCH(false)
+
+bool IsOwnEventTargetInterestedIn(EventTargetRef inTarget, EventTypeSpec inType)
+try {
+    return PX_CHECK(inTarget != NULL, kNoInterestTarget) && inTarget->IsInterestedIn(inType);
 }
 PX_CATCH(false)

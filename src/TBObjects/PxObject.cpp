@@ -159,7 +159,7 @@ PxObject::~PxObject()
     RemoveAssociatedAccessibilityData();
     _SetClass(nullptr);
     if (fTarget != nullptr)
-        ReleaseEventTarget(fTarget);
+        ReleaseOwnEventTarget(fTarget);
     LiveObjects().Remove(fEncodedRef);
     fEncodedRef->object = nullptr;
 }
@@ -404,7 +404,7 @@ EventTargetRef PxObject::CreateTarget()
     // out leaves neither, and the next request tries again.
     OwnedEventTarget target(CreateEventTarget());
     if (target == nullptr
-        || PX_VERIFY(InstallToolboxHandler(target, RootHandler, kRootEvents, this, &fHandler)) != noErr)
+        || PX_VERIFY(InstallOwnToolboxHandler(target, RootHandler, kRootEvents, this, &fHandler)) != noErr)
         return nullptr;
     SetEventHandlerDebugName(fHandler, KYSTR("orvel.plexa.pxobject.base"));
     fTarget = target.Leak();

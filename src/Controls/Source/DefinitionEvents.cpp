@@ -2,6 +2,7 @@
 #include "Controls/Source/DefinitionEvents.h"
 
 #include "Controls/Source/DefinitionEvent.h"
+#include "Events/EventOwners.h"
 
 #include <Plexa/UserFocus.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 bool IsAnyoneInterested(PxView* inView, UInt32 inKind)
 {
-    return IsTargetInterestedInEventType(inView->GetEventTarget(), kEventClassControl, inKind);
+    return IsOwnEventTargetInterestedIn(inView->GetEventTarget(), { kEventClassControl, inKind });
 }
 
 OSStatus NotifyIfInterested(PxView* inView, UInt32 inKind)

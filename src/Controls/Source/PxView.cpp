@@ -199,8 +199,8 @@ PxView::PxView(PxObjectRef inRef)
     : PxObject(inRef)
     , fTitle(Retained(KYSTR("")))
 {
-    SetEventTargetHandlerHooks(GetEventTarget(), nullptr, nullptr, GetNextTarget, this);
-    InstallEventHandler(GetEventTarget(), EventHandler, kViewEvents.size(), kViewEvents.data(), this, &fHandler);
+    SetOwnEventTargetHandlerHooks(GetEventTarget(), nullptr, nullptr, GetNextTarget, this);
+    InstallOwnEventHandler(GetEventTarget(), EventHandler, kViewEvents, this, &fHandler);
 }
 
 PxView::~PxView()
