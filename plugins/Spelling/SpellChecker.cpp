@@ -54,14 +54,21 @@ std::u16string CharactersOf(KyStringRef inString)
     return characters;
 }
 
-std::string Utf8Of(std::u16string_view inCharacters)
+/// The UTF-8 form of the characters, into bytes whose room is kept from one call to the next.
+void Utf8Into(std::u16string_view inCharacters, std::string& outBytes)
 {
-    std::string bytes(inCharacters.size() * 3 + 1, '\0');
+    outBytes.resize(inCharacters.size() * 3 + 1);
     int32_t length = 0;
     UErrorCode error = U_ZERO_ERROR;
-    u_strToUTF8(bytes.data(), static_cast<int32_t>(bytes.size()), &length, inCharacters.data(),
+    u_strToUTF8(outBytes.data(), static_cast<int32_t>(outBytes.size()), &length, inCharacters.data(),
         static_cast<int32_t>(inCharacters.size()), &error);
-    bytes.resize(U_SUCCESS(error) ? static_cast<size_t>(length) : 0);
+    outBytes.resize(U_SUCCESS(error) ? static_cast<size_t>(length) : 0);
+}
+
+std::string Utf8Of(std::u16string_view inCharacters)
+{
+    std::string bytes;
+    Utf8Into(inCharacters, bytes);
     return bytes;
 }
 
@@ -80,6 +87,18 @@ KyStringRef StringOfUtf8(const char* inBytes)
     return KyStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(inBytes),
         static_cast<KyIndex>(std::char_traits<char>::length(inBytes)), kKyStringEncodingUTF8, false);
 }
+
+/// Hashes a string and its views alike, so that a cache is asked with a view and copies the string only to keep it.
+template<typename Character>
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::basic_string_view<Character> inText) const
+    {
+        return std::hash<std::basic_string_view<Character>>()(inText);
+    }
+};
+template<typename Character, typename Answer>
+using AnswersOf = std::unordered_map<std::basic_string<Character>, Answer, ViewHash<Character>, std::equal_to<>>;
 
 std::filesystem::path LearnedWordsPath()
 {
@@ -113,16 +132,17 @@ public:
     bool IsOpen() const { return fHandle != nullptr; }
     /// Each word is looked up once: texts use their words again and again, and a look-up costs far more than
     /// finding its answer again.
-    bool Knows(const std::string& inWord)
+    bool Knows(std::u16string_view inWord)
     {
         if (fHandle == nullptr)
             return true;
-        if (const auto answer = fAnswers.find(inWord); answer != fAnswers.end())
+        Utf8Into(inWord, fBytes);
+        if (const auto answer = fAnswers.find(std::string_view(fBytes)); answer != fAnswers.end())
             return answer->second;
         if (fAnswers.size() >= kMostRememberedAnswers)
             fAnswers.clear();
-        const bool knows = Hunspell_spell(fHandle, inWord.c_str()) != 0;
-        fAnswers.emplace(inWord, knows);
+        const bool knows = Hunspell_spell(fHandle, fBytes.c_str()) != 0;
+        fAnswers.emplace(fBytes, knows);
         return knows;
     }
     void Add(const std::string& inWord)
@@ -149,7 +169,9 @@ public:
 private:
     Hunhandle* fHandle = nullptr;
     /// Whether the dictionary knows each word asked since it last changed.
-    std::unordered_map<std::string, bool> fAnswers;
+    AnswersOf<char, bool> fAnswers;
+    /// The bytes of the word asked last.
+    std::string fBytes;
 };
 
 void LearnInDictionary(KyStringRef inWord);
@@ -162,7 +184,7 @@ struct Checker : SpellingPanelClient {
     std::map<SInt32, std::set<std::u16string>> ignored;
     /// For each document, the answers for the short strings checked from their start since its ignored words and
     /// the dictionary last changed: a text is checked a word at a time, and most texts use their words again.
-    std::map<SInt32, std::unordered_map<std::u16string, KyRange>> answers;
+    std::map<SInt32, AnswersOf<char16_t, KyRange>> answers;
     /// The engine's record, given with each checker object; the panel's requests go through it.
     const CSCCallBacks* callBacks = nullptr;
     SpellingPanel panel { *this };
@@ -170,9 +192,10 @@ struct Checker : SpellingPanelClient {
     bool IsMisspelt(std::u16string_view inWord, SInt32 inTag)
     {
         const auto ignoredWords = ignored.find(inTag);
-        if (ignoredWords != ignored.end() && ignoredWords->second.contains(LowerCase(inWord)))
+        if (ignoredWords != ignored.end() && !ignoredWords->second.empty()
+            && ignoredWords->second.contains(LowerCase(inWord)))
             return false;
-        return !dictionary->Knows(Utf8Of(inWord));
+        return !dictionary->Knows(inWord);
     }
 
     std::vector<std::string> GuessesFor(KyStringRef inWord) override
@@ -221,7 +244,7 @@ UBreakIterator* WordBreaks()
 }
 
 /// The first misspelt word at or after a start, or an empty range; counts the words it passed when asked.
-KyRange FirstMisspelling(const std::u16string& inText, SInt32 inStart, SInt32 inTag, SInt32* outWordCount)
+KyRange FirstMisspelling(std::u16string_view inText, SInt32 inStart, SInt32 inTag, SInt32* outWordCount)
 {
     UBreakIterator* words = WordBreaks();
     UErrorCode error = U_ZERO_ERROR;
@@ -237,8 +260,7 @@ KyRange FirstMisspelling(const std::u16string& inText, SInt32 inStart, SInt32 in
         if (status < kLetterWordFirst || status >= kLetterWordLimit)
             continue;
         ++count;
-        if (start >= inStart
-            && TheChecker().IsMisspelt(std::u16string_view(inText).substr(start, end - start), inTag)) {
+        if (start >= inStart && TheChecker().IsMisspelt(inText.substr(start, end - start), inTag)) {
             found = KyRange { start, end - start };
             break;
         }
@@ -306,7 +328,13 @@ KyRange CheckInDocument(void* /*inThis*/, KyStringRef inString, SInt32 inStart, 
 {
     if (inString == nullptr)
         return kNotFound;
-    std::u16string text = CharactersOf(inString);
+    // A string made over characters held elsewhere is read where they are.
+    std::u16string copy;
+    const auto* direct = reinterpret_cast<const char16_t*>(KyStringGetCharactersPtr(inString));
+    if (direct == nullptr)
+        copy = CharactersOf(inString);
+    const std::u16string_view text =
+        direct != nullptr ? std::u16string_view(direct, size_t(KyStringGetLength(inString))) : copy;
     const bool remembered = inStart <= 0 && outWordCount == nullptr && text.size() <= kLongestRememberedString;
     auto& answers = TheChecker().answers[inTag];
     if (remembered)
@@ -318,7 +346,7 @@ KyRange CheckInDocument(void* /*inThis*/, KyStringRef inString, SInt32 inStart, 
     if (remembered) {
         if (answers.size() >= kMostRememberedAnswers)
             answers.clear();
-        answers.emplace(std::move(text), found);
+        answers.emplace(text, found);
     }
     return found;
 }

@@ -651,9 +651,10 @@ OSStatus CSpellChecker::CheckSpelling(const TCharOffsetRange* inRange, KyArrayRe
         *outFound = found;
     if (!found)
         return noErr;
-    const auto misspelt = Adopted(CopyText(KyRange { searched.location + word.location, word.length }));
+    // The word's text is copied only for the panel and the guesses.
+    const KyRange misspelt { searched.location + word.location, word.length };
     if (batch) {
-        plugIn->CSCUpdateSpellingPanelWithMisspelledWord(fSpellCheckingInterface, misspelt);
+        plugIn->CSCUpdateSpellingPanelWithMisspelledWord(fSpellCheckingInterface, Adopted(CopyText(misspelt)));
         fSelectionFromBatch = true;
         fSelectedMisspelledRange = selection;
         fDozaziruduObject->SetSelectionRange(
@@ -667,7 +668,7 @@ OSStatus CSpellChecker::CheckSpelling(const TCharOffsetRange* inRange, KyArrayRe
     fDozaziruduObject->CharToLine(TCharOffset(static_cast<SInt32>(word.location), false), &line);
     DrawMarks(KyRange { line.Start(), line.Len() }, false);
     if (outGuesses != nullptr)
-        *outGuesses = plugIn->CSCGuessesForWord(fSpellCheckingInterface, misspelt);
+        *outGuesses = plugIn->CSCGuessesForWord(fSpellCheckingInterface, Adopted(CopyText(misspelt)));
     return noErr;
 }
 
