@@ -1,6 +1,7 @@
 // The engine's offsets, ranges, rectangles and small routines.
 
 #include "Dozazirudu/Common/DozaziruduCommon.h"
+#include "Dozazirudu/Common/TempRegions.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +107,51 @@ TEST(DozaziruduCommonTest, RangesAndRectangles)
     EXPECT_EQ(result, TLongRect(0, 0, 0, 0));
     box.Union({ -5, 3, 4, 4 }, &result);
     EXPECT_EQ(result, TLongRect(-5, 0, 10, 20));
+}
+
+namespace {
+
+/// A pool of counted objects, the first few of which cannot be made.
+class CountedPool : public CTempReferences {
+public:
+    explicit CountedPool(int inFailures)
+        : fFailures(inFailures)
+    {
+        ITempReferences();
+    }
+    ~CountedPool() override { Free(); }
+    int Made() const { return fMade; }
+
+protected:
+    void* CreateNewReference() override
+    {
+        if (fFailures > 0) {
+            --fFailures;
+            return nullptr;
+        }
+        ++fMade;
+        return new int(0);
+    }
+    void FreeReference(void* inReference) override { delete static_cast<int*>(inReference); }
+
+private:
+    int fFailures;
+    int fMade = 0;
+};
+
+}
+
+TEST(DozaziruduCommonTest, APooledObjectThatCannotBeMadeLeavesItsSlotToTheNextRequest)
+{
+    CountedPool pool(1);
+    EXPECT_EQ(pool.Get(), nullptr);
+    pool.Done(nullptr);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<void*> lent;
+        for (size_t count = 0; count < kTempReferenceCount; ++count)
+            lent.push_back(pool.Get());
+        for (void* reference : lent)
+            pool.Done(reference);
+    }
+    EXPECT_EQ(pool.Made(), static_cast<int>(kTempReferenceCount)) << "the second round is lent from the pool alone";
 }

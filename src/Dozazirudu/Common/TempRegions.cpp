@@ -52,7 +52,8 @@ void* CTempReferences::Get()
         if (!slot.used) {
             if (slot.reference == nullptr)
                 slot.reference = CreateNewReference();
-            slot.used = true;
+            // A slot whose object could not be made stays free for the next request.
+            slot.used = slot.reference != nullptr;
             return slot.reference;
         }
     return CreateNewReference();
@@ -60,6 +61,8 @@ void* CTempReferences::Get()
 
 void CTempReferences::Done(void* inReference)
 {
+    if (inReference == nullptr)
+        return;
     // A pooled object handed back twice stays pooled: destroying it would leave its slot lending a dead object.
     for (TTempReference& slot : fReferences)
         if (slot.reference != nullptr && slot.reference == inReference) {

@@ -16,9 +16,10 @@ public:
     virtual ~CTempReferences() = default;
 
     void ITempReferences();
-    /// The first unused pooled object, made on first use; a fresh one outside the pool when all are out.
+    /// The first unused pooled object, made on first use; a fresh one outside the pool when all are out. Null when
+    /// the object cannot be made.
     void* Get();
-    /// Returns a pooled object to the pool, or destroys one from outside it.
+    /// Returns a pooled object to the pool, or destroys one from outside it; null is ignored.
     void Done(void* inReference);
     void Free();
 
