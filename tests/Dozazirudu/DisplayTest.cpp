@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <Plexa/Windows.h>
 
 #include <Platform/SketchaGeometry.h>
+#include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 
@@ -258,4 +260,46 @@ TEST_F(DisplayFixture, TheWindowsPendingUpdateIsFoundAndStaysPending)
     EXPECT_EQ(GetCurrUpdateRgn(), nullptr);
     SetPort(saved);
     DisposeWindow(window);
+}
+
+TEST(DisplayLines, ArraysOfLinesThatCannotBeMadeAreNoneAndADrawWithoutThemDrawsNothing)
+{
+    CTempLines pool;
+    pool.ITempLines();
+    {
+        const FailingAllocations failing;
+        EXPECT_EQ(pool.GetLines(), nullptr);
+    }
+    CArray* lines = pool.GetLines();
+    EXPECT_NE(lines, nullptr);
+    pool.DoneWithLines(lines);
+    pool.Free();
+
+    constexpr Rect kBounds { 0, 0, kHeight, kWidth };
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &kBounds, nullptr, nullptr, 0), noErr);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(world);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    ASSERT_EQ(RUVAttachObjectToWindow(object, world, false), noErr);
+    const std::u16string text = u"first line\rsecond line";
+    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    RUVDraw(object, nullptr);
+    // With the pooled arrays all out, each draw makes arrays of its own: every allocation of a draw fails in turn.
+    std::vector<CArray*> borrowed;
+    for (size_t count = 0; count < kTempReferenceCount; ++count)
+        borrowed.push_back(gTempLines->GetLines());
+    for (std::size_t allowed = 0;; ++allowed) {
+        const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+        RUVDraw(object, nullptr);
+        if (!failing.Refused())
+            break;
+    }
+    for (CArray* lines : borrowed)
+        gTempLines->DoneWithLines(lines);
+    RUVDeleteObject(object);
+    SetPort(saved);
+    DisposeGWorld(world);
 }

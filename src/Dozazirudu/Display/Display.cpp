@@ -24,6 +24,7 @@
 #include <Plexa/InputState.h>
 
 #include <algorithm>
+#include <new>
 
 SInt16 CDozaziruduDisplay::fLastEditAction = 0;
 DwColorRef CDozaziruduDisplay::fWhiteRef = nullptr;
@@ -48,8 +49,9 @@ bool IsEmpty(const Rect& inRect)
 
 void* CTempLines::CreateNewReference()
 {
-    auto* lines = new CArray;
-    lines->IArray(sizeof(TSectLines), kSectLinesGrowth);
+    auto* lines = new (std::nothrow) CArray;
+    if (lines != nullptr)
+        lines->IArray(sizeof(TSectLines), kSectLinesGrowth);
     return lines;
 }
 

@@ -31,6 +31,8 @@ public:
     {
     }
     ~BorrowedLines() { gTempLines->DoneWithLines(fLines); }
+    /// Whether an array could be lent: none when memory ran out.
+    bool Lent() const { return fLines != nullptr; }
     BorrowedLines(const BorrowedLines&) = delete;
     BorrowedLines& operator=(const BorrowedLines&) = delete;
     CArray* operator->() const { return fLines; }
@@ -221,7 +223,7 @@ Boolean CDozaziruduDisplay::DrawFrameText(SInt32 frameNo, UInt16 drawFlags, cons
     Rect linesArea = inkReachesOut ? ReachOfInk(inkArea, true) : r;
     BorrowedLines runs;
     SInt16 count = 0;
-    if (!fFrames->SectLines(&linesArea, frameNo, &count, runs) || count == 0)
+    if (!runs.Lent() || !fFrames->SectLines(&linesArea, frameNo, &count, runs) || count == 0)
         return false;
     SectRect(&r, &linesArea, &r);
     runs->LockArray(false);
@@ -397,7 +399,7 @@ Boolean CDozaziruduDisplay::CalculateLinesToHighlight(
     BorrowedLines runs;
     Rect r = *updateRect;
     SInt16 count = 0;
-    if (!fFrames->SectLines(&r, frameNo, &count, runs) || runs->CountElements() == 0)
+    if (!runs.Lent() || !fFrames->SectLines(&r, frameNo, &count, runs) || runs->CountElements() == 0)
         return false;
     *firstLine = runs.At(0).firstLine;
     SInt32 total = 0;
@@ -509,7 +511,7 @@ void CDozaziruduDisplay::UpdateActiveGraphic()
         return;
     BorrowedLines runs;
     SInt16 count = 0;
-    if (!fFrames->SectLines(&r, 0, &count, runs))
+    if (!runs.Lent() || !fFrames->SectLines(&r, 0, &count, runs))
         return;
     for (SInt32 index = 0; index < runs->CountElements(); ++index)
         UpdateActiveController(runs.At(index));
