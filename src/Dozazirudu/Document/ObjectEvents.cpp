@@ -29,18 +29,6 @@
 
 namespace {
 
-constexpr UInt8 kHomeKey = 1;
-constexpr UInt8 kEndKey = 4;
-constexpr UInt8 kBackspaceKey = 8;
-constexpr UInt8 kTabKey = 9;
-constexpr UInt8 kPageUpKey = 11;
-constexpr UInt8 kPageDownKey = 12;
-constexpr UInt8 kReturnKey = 13;
-constexpr UInt8 kLeftArrowKey = 28;
-constexpr UInt8 kRightArrowKey = 29;
-constexpr UInt8 kUpArrowKey = 30;
-constexpr UInt8 kDownArrowKey = 31;
-constexpr UInt8 kDeleteKey = 127;
 constexpr UInt8 kFirstPrintable = 32;
 constexpr SInt16 kTraditionalChineseKeyScript = 25;
 constexpr UInt16 kCommandOrOption = cmdKey | optionKey;
@@ -50,7 +38,7 @@ constexpr SInt16 kWholePlane = 32000;
 
 bool IsArrow(UInt8 inKey)
 {
-    return inKey >= kLeftArrowKey && inKey <= kDownArrowKey;
+    return inKey >= kLeftArrowCharCode && inKey <= kDownArrowCharCode;
 }
 
 bool IsVisibleObject(RUVObject inObject)
@@ -61,7 +49,7 @@ bool IsVisibleObject(RUVObject inObject)
 /// A control character below the printable range, carriage return apart.
 bool IsUnicodeCtrlChar(UniChar inChar)
 {
-    return inChar < kFirstPrintable && inChar != kReturnKey;
+    return inChar < kFirstPrintable && inChar != kReturnCharCode;
 }
 
 /// With the traditional Chinese keyboard, a plain arrow goes to the input method and is typed like any key.
@@ -102,7 +90,8 @@ Boolean TSMCheck(OpaqueRUVObject* inObject, EventRecord* inEvent)
 
 Boolean NonModKeys(UInt8 inKey)
 {
-    return inKey == kHomeKey || inKey == kEndKey || inKey == kPageUpKey || inKey == kPageDownKey || IsArrow(inKey);
+    return inKey == kHomeCharCode || inKey == kEndCharCode || inKey == kPageUpCharCode || inKey == kPageDownCharCode
+        || IsArrow(inKey);
 }
 
 // Keys.
@@ -152,22 +141,23 @@ void OpaqueRUVObject::ShowKeyResult(const TKeyDownParams& inParams, const EventR
     }
     CDozaziruduDisplay* display = fDozazirudu->GetDisplayHandler();
     if (display != nullptr && display->GetDirection() == kDirectionRightToLeft) {
-        if (key == kLeftArrowKey)
-            key = kRightArrowKey;
-        else if (key == kRightArrowKey)
-            key = kLeftArrowKey;
+        if (key == kLeftArrowCharCode)
+            key = kRightArrowCharCode;
+        else if (key == kRightArrowCharCode)
+            key = kLeftArrowCharCode;
     }
     Boolean showEnd = true;
     if ((inEvent.modifiers & shiftKey) == 0) {
-        showEnd = key != kUpArrowKey && key != kLeftArrowKey;
+        showEnd = key != kUpArrowCharCode && key != kLeftArrowCharCode;
     } else {
-        if ((inEvent.modifiers & optionKey) != 0 && (key == kUpArrowKey || key == kDownArrowKey) && DoPageScroll(key))
+        if ((inEvent.modifiers & optionKey) != 0 && (key == kUpArrowCharCode || key == kDownArrowCharCode)
+            && DoPageScroll(key))
             return;
         const CSelection* selection = fDozazirudu->GetSelectionHandler();
         const Boolean reducing = selection != nullptr && selection->IsReducingSelection();
-        if (key == kLeftArrowKey)
+        if (key == kLeftArrowCharCode)
             showEnd = reducing;
-        else if ((key == kRightArrowKey && reducing) || key == kUpArrowKey)
+        else if ((key == kRightArrowCharCode && reducing) || key == kUpArrowCharCode)
             showEnd = false;
     }
     CheckLastEditAction(showEnd);
@@ -186,10 +176,10 @@ OSStatus OpaqueRUVObject::DoKeyDown(const EventRecord& inEvent)
     fDozazirudu->CalcKeyDownParams(inEvent, false, &params);
     const auto key = static_cast<UInt8>(inEvent.message & charCodeMask);
     const Boolean typed = TraditionalChineseOverride(&inEvent)
-        || (!IsDocumentKey(key, inEvent.modifiers) && key != kBackspaceKey && key != kDeleteKey);
+        || (!IsDocumentKey(key, inEvent.modifiers) && key != kBackspaceCharCode && key != kDeleteCharCode);
     // Behind the first character the engine may have put the indentation of a new line: only the first byte is
     // the key's.
-    if (typed || key == kTabKey || (!IsUnicodeCtrlChar(key) && !IsArrow(key)))
+    if (typed || key == kTabCharCode || (!IsUnicodeCtrlChar(key) && !IsArrow(key)))
         params.newChars[0] = key;
     UnicodeKeyDown(params, inEvent);
     return noErr;
@@ -249,12 +239,12 @@ try {
     if (byteCount > kKeyDownBytes)
         return noErr;
     // Control keys and delete carry their own codes; only the keys that type need their text.
-    const UniChar deleteUnit = kDeleteKey;
+    const UniChar deleteUnit = kDeleteCharCode;
     if (chars == nullptr || byteCount < sizeof(UniChar)) {
-        if (key == kDeleteKey) {
+        if (key == kDeleteCharCode) {
             chars = &deleteUnit;
             byteCount = sizeof(deleteUnit);
-        } else if (key == kTabKey || !IsUnicodeCtrlChar(key)) {
+        } else if (key == kTabCharCode || !IsUnicodeCtrlChar(key)) {
             return noErr;
         }
     }

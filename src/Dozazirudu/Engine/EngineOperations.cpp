@@ -38,23 +38,8 @@
 
 namespace {
 
-constexpr UInt8 kLeftArrowKey = 28;
-constexpr UInt8 kDownArrowKey = 31;
-constexpr UInt8 kBackspaceKey = 8;
-constexpr UInt8 kForwardDeleteKey = 127;
-constexpr UInt8 kTabKey = 9;
-constexpr UInt8 kReturnKey = 13;
-constexpr UInt8 kEscapeKey = 27;
-constexpr UInt16 kCommandKeyBit = 0x0100;
-constexpr UInt16 kOptionKeyBit = 0x0800;
-constexpr EventMask kKeyEventsMask = 0x28;
-constexpr UInt16 kDrawInCurrentPortFlag = 16;
-constexpr SInt16 kChangesReformat = 1;
-constexpr SInt16 kChangesFrames = 2;
-constexpr SInt16 kChangesFormatRange = 4;
-constexpr SInt16 kChangesInvalidateAll = 8;
-constexpr SInt16 kChangesCheckScroll = 16;
-constexpr SInt16 kChangesRedrawAndScroll = 24;
+constexpr EventMask kKeyEventsMask = keyDownMask | autoKeyMask;
+constexpr SInt16 kChangesRedrawAndScroll = kChangeInvalidateDisplay | kChangeCheckScroll;
 
 UInt8 EventCharacter(const EventRecord& inEvent)
 {
@@ -63,7 +48,7 @@ UInt8 EventCharacter(const EventRecord& inEvent)
 
 bool IsArrow(UInt8 inCharacter)
 {
-    return inCharacter >= kLeftArrowKey && inCharacter <= kDownArrowKey;
+    return inCharacter >= kLeftArrowCharCode && inCharacter <= kDownArrowCharCode;
 }
 
 }
@@ -76,16 +61,16 @@ void CDozazirudu::CalcKeyDownParams(const EventRecord& inEvent, unsigned char in
     outParams->countNewChars = 0;
     outParams->countSelectedChars = outParams->rangeToReplace.Len();
     UInt8 character = EventCharacter(inEvent);
-    if ((inEvent.modifiers & kCommandKeyBit) != 0 && !IsArrow(character)) {
+    if ((inEvent.modifiers & cmdKey) != 0 && !IsArrow(character)) {
         outParams->flags = kKeyDownNothing;
         return;
     }
-    if (character != kForwardDeleteKey && (character >= ' ' || character == kTabKey)) {
+    if (character != kDeleteCharCode && (character >= ' ' || character == kTabCharCode)) {
         UpdatePendingRun();
     } else if (IsArrow(character)) {
         outParams->flags = kKeyDownArrow;
         return;
-    } else if (character == kBackspaceKey || character == kForwardDeleteKey) {
+    } else if (character == kBackspaceCharCode || character == kDeleteCharCode) {
         outParams->flags = ClearKeyDown(character, inEvent.modifiers, outParams) > 0 ? kKeyDownDelete : kKeyDownNothing;
         return;
     } else {
@@ -112,14 +97,14 @@ void CDozazirudu::CalcKeyDownParams(const EventRecord& inEvent, unsigned char in
         if (!inBufferKeys || outParams->countNewChars >= kMaxKeyDownChars)
             return;
         EventRecord next {};
-        if (!EventAvail(kKeyEventsMask, &next) || (next.modifiers & kCommandKeyBit) != 0)
+        if (!EventAvail(kKeyEventsMask, &next) || (next.modifiers & cmdKey) != 0)
             return;
         const UInt8 nextCharacter = EventCharacter(next);
-        if (nextCharacter == kForwardDeleteKey)
+        if (nextCharacter == kDeleteCharCode)
             return;
         // A queued tab is typed with the rest, as a first key's tab is.
-        if (nextCharacter < ' ' && nextCharacter != kTabKey
-            && (IsArrow(nextCharacter) || nextCharacter == kBackspaceKey || nextCharacter == kEscapeKey
+        if (nextCharacter < ' ' && nextCharacter != kTabCharCode
+            && (IsArrow(nextCharacter) || nextCharacter == kBackspaceCharCode || nextCharacter == kEscapeCharCode
                 || (fPendingRun != nullptr && fPendingRun->FilterControlChar(nextCharacter))))
             return;
         GetNextEvent(kKeyEventsMask, &next);
@@ -129,11 +114,11 @@ void CDozazirudu::CalcKeyDownParams(const EventRecord& inEvent, unsigned char in
 
 void PutTypedUnits(TKeyDownParams* ioParams, UInt8 inKey, const UniChar* inUnits, SInt32 inCount)
 {
-    if (inKey < ' ' && inKey != kTabKey && inKey != kReturnKey) {
+    if (inKey < ' ' && inKey != kTabCharCode && inKey != kReturnCharCode) {
         ioParams->newChars[0] = inKey;
         return;
     }
-    if (inKey == kForwardDeleteKey) {
+    if (inKey == kDeleteCharCode) {
         ioParams->newChars[0] = static_cast<UInt8>(inUnits[0] & charCodeMask);
         return;
     }
@@ -209,9 +194,9 @@ SInt32 CDozazirudu::ClearKeyDown(unsigned char inKey, UInt16 inModifiers, TKeyDo
 {
     TCharOffsetRange& range = ioParams->rangeToReplace;
     SInt32 count = range.Len();
-    if (count == 0 && (inModifiers & kOptionKeyBit) != 0) {
+    if (count == 0 && (inModifiers & optionKey) != 0) {
         TCharOffsetRange word {};
-        if (inKey == kBackspaceKey) {
+        if (inKey == kBackspaceCharCode) {
             CharToWord(TCharOffset(range.Start(), true), &word);
             word.rangeEnd = range.rangeStart;
         } else {
@@ -225,7 +210,7 @@ SInt32 CDozazirudu::ClearKeyDown(unsigned char inKey, UInt16 inModifiers, TKeyDo
         ioParams->countSelectedChars = count = range.Len();
     }
     if (count == 0) {
-        if (inKey == kBackspaceKey) {
+        if (inKey == kBackspaceCharCode) {
             count = AdvanceOffset(range.Start(), false, true);
             range.rangeStart.offset -= count;
         } else {
@@ -389,7 +374,7 @@ void CDozazirudu::Draw(const Rect& inUpdateRect, UInt16 inDrawFlags)
 {
     if (fDisplay == nullptr)
         return;
-    if ((inDrawFlags & kDrawInCurrentPortFlag) != 0)
+    if ((inDrawFlags & kDrawInCurrentPort) != 0)
         fDisplay->DrawInCurrentPort(inUpdateRect, 0);
     else
         fDisplay->Draw(inUpdateRect, inDrawFlags);
@@ -444,12 +429,12 @@ SInt16 CDozazirudu::DisplayChanged(const CDisplayChanges& inChanges)
     SInt16 kind = inChanges.GetChangesKind();
     if (kind == 0)
         return 0;
-    if ((kind & kChangesReformat) != 0) {
+    if ((kind & kChangeRebreakAllLines) != 0) {
         if (CountCharsBytes() > 0)
             Format(false, -1, -1);
         return kChangesRedrawAndScroll;
     }
-    if ((kind & kChangesFrames) != 0) {
+    if ((kind & kChangeRemapLinesToFrames) != 0) {
         if (CountCharsBytes() > 0) {
             if (fDisplay != nullptr)
                 fDisplay->InvalidDraw(true);
@@ -459,11 +444,11 @@ SInt16 CDozazirudu::DisplayChanged(const CDisplayChanges& inChanges)
         return kChangesRedrawAndScroll;
     }
     if (fDisplay != nullptr) {
-        fDisplay->InvalidDraw((kind & kChangesInvalidateAll) != 0);
-        if ((kind & kChangesCheckScroll) != 0)
+        fDisplay->InvalidDraw((kind & kChangeInvalidateDisplay) != 0);
+        if ((kind & kChangeCheckScroll) != 0)
             fDisplay->CheckScroll(true);
     }
-    if ((kind & kChangesFormatRange) != 0) {
+    if ((kind & kChangeRebreakLineRange) != 0) {
         TCharOffsetPair range {};
         inChanges.GetFormatRange(&range);
         TEditInfo editInfo;
@@ -473,7 +458,7 @@ SInt16 CDozazirudu::DisplayChanged(const CDisplayChanges& inChanges)
         const SInt32 lastLine = fFormatter->OffsetToLine(TCharOffset(range.lastOffset, true));
         SInt32 first = -1, last = -1;
         fFormatter->Format(fFormatter->GetLineStart(firstLine), fFormatter->GetLineEnd(lastLine), &first, &last);
-        kind = static_cast<SInt16>(kind & ~kChangesFormatRange);
+        kind = static_cast<SInt16>(kind & ~kChangeRebreakLineRange);
         EndEdit(editInfo, first, last, nullptr, false);
         if (fDisplay != nullptr)
             kind = static_cast<SInt16>(kind | fDisplay->GetLastEditAction());
@@ -485,7 +470,7 @@ void CDozazirudu::SetWordWrap(unsigned char inWrap, CDisplayChanges* ioChanges)
 {
     fFormatter->SetWordWrap(inWrap);
     if (ioChanges != nullptr)
-        ioChanges->SetChangesKind(kChangesReformat);
+        ioChanges->SetChangesKind(kChangeRebreakAllLines);
 }
 
 void CDozazirudu::SetDirection(char inDirection, CDisplayChanges* ioChanges)
@@ -498,7 +483,7 @@ void CDozazirudu::SetDirection(char inDirection, CDisplayChanges* ioChanges)
         fFrames->SetDirection(resolved);
     fRulersRanges->SetDefaultRuler(inDirection);
     if (ioChanges != nullptr)
-        ioChanges->SetChangesKind(kChangesReformat);
+        ioChanges->SetChangesKind(kChangeRebreakAllLines);
 }
 
 void CDozazirudu::SetZoom(Point inNumer, Point inDenom, CDisplayChanges* ioChanges)
@@ -506,7 +491,7 @@ void CDozazirudu::SetZoom(Point inNumer, Point inDenom, CDisplayChanges* ioChang
     if (fDisplay != nullptr)
         fDisplay->SetZoom(inNumer, inDenom);
     if (ioChanges != nullptr)
-        ioChanges->SetChangesKind(kChangesRedrawAndScroll);
+        ioChanges->SetChangesKind((kChangeInvalidateDisplay | kChangeCheckScroll));
 }
 
 void CDozazirudu::SetDrawingState(unsigned char inOn)
