@@ -4,6 +4,7 @@
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <Plexa/Windows.h>
 
 #include <Platform/SketchaGeometry.h>
-#include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 
@@ -275,15 +275,12 @@ TEST(DisplayLines, ArraysOfLinesThatCannotBeMadeAreNoneAndADrawWithoutThemDrawsN
     pool.DoneWithLines(lines);
     pool.Free();
 
-    constexpr Rect kBounds { 0, 0, kHeight, kWidth };
-    GWorldPtr world = nullptr;
-    ASSERT_EQ(NewGWorld(&world, 32, &kBounds, nullptr, nullptr, 0), noErr);
     GrafPtr saved = nullptr;
     GetPort(&saved);
-    SetPort(world);
+    const PortTest::World world(kWidth, kHeight);
     RUVObject object = nullptr;
     ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
-    ASSERT_EQ(RUVAttachObjectToWindow(object, world, false), noErr);
+    ASSERT_EQ(RUVAttachObjectToWindow(object, world.port, false), noErr);
     const std::u16string text = u"first line\rsecond line";
     ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
     RUVDraw(object, nullptr);
@@ -301,5 +298,4 @@ TEST(DisplayLines, ArraysOfLinesThatCannotBeMadeAreNoneAndADrawWithoutThemDrawsN
         gTempLines->DoneWithLines(lines);
     RUVDeleteObject(object);
     SetPort(saved);
-    DisposeGWorld(world);
 }
