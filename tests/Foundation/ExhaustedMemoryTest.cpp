@@ -1244,18 +1244,30 @@ ControlRef NewSortedListOfFour(WindowRef inWindow)
     return browser;
 }
 
-/// The count of the rows, and the item of each row from the top; a row that shows no item shows 0.
-std::string RowsOf(ControlRef inBrowser)
+/// The item of each row from the top; a row that shows no item shows 0.
+std::vector<DataBrowserItemID> ItemsShownByRows(ControlRef inBrowser)
 {
     UInt32 rows = 0;
     GetDataBrowserItemCount(inBrowser, kDataBrowserNoItem, kBrowserItemAnyState, true, &rows);
-    std::string text = std::to_string(rows) + ":";
-    for (UInt32 row = 0; row < rows; ++row) {
-        DataBrowserItemID item = kDataBrowserNoItem;
-        GetDataBrowserTableViewItemID(inBrowser, row, &item);
+    std::vector<DataBrowserItemID> shown(rows, kDataBrowserNoItem);
+    for (UInt32 row = 0; row < rows; ++row)
+        GetDataBrowserTableViewItemID(inBrowser, row, &shown[row]);
+    return shown;
+}
+
+std::string Listed(const std::vector<DataBrowserItemID>& inItems)
+{
+    std::string text;
+    for (const DataBrowserItemID item : inItems)
         text += " " + std::to_string(item);
-    }
     return text;
+}
+
+/// The count of the rows, and the item of each from the top.
+std::string RowsOf(ControlRef inBrowser)
+{
+    const std::vector<DataBrowserItemID> shown = ItemsShownByRows(inBrowser);
+    return std::to_string(shown.size()) + ":" + Listed(shown);
 }
 
 }
@@ -1313,6 +1325,54 @@ TEST_F(ExhaustedMemoryTest, RowsThatCannotBeLaidOutForOneReadingAreLaidOutForThe
         EXPECT_EQ(RowsOf(browser), "6: 1 2 3 4 5 6") << allowed;
         EXPECT_EQ(GetDataBrowserTableViewItemRow(browser, 5, &row), noErr) << allowed;
         EXPECT_EQ(row, 4u) << allowed;
+        DisposeControl(browser);
+    }
+    EXPECT_FALSE(refused);
+}
+
+namespace {
+
+/// The items of the browser's whole tree, in ID order; or those its rows show, sorted likewise, where a row that shows
+/// no item shows 0.
+std::string ItemsOfTheTree(ControlRef inBrowser)
+{
+    const Handle items = NewHandle(0);
+    GetDataBrowserItems(inBrowser, kDataBrowserNoItem, true, kBrowserItemAnyState, items);
+    const auto* first = reinterpret_cast<const DataBrowserItemID*>(*items);
+    std::vector<DataBrowserItemID> listed(first, first + GetHandleSize(items) / sizeof(DataBrowserItemID));
+    DisposeHandle(items);
+    std::ranges::sort(listed);
+    return Listed(listed);
+}
+
+std::string ItemsOfTheRows(ControlRef inBrowser)
+{
+    std::vector<DataBrowserItemID> shown = ItemsShownByRows(inBrowser);
+    std::ranges::sort(shown);
+    return Listed(shown);
+}
+
+}
+
+// Below an open container too, whatever memory did not suffice for once the client heard of the items.
+TEST_F(ExhaustedMemoryTest, ARowShowsEachItemOfTheTreeAfterAnAdditionThatRanOutOfMemory)
+{
+    const DataBrowserItemID added[] = { 5, 6 };
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserListView);
+        ASSERT_EQ(OpenDataBrowserContainer(browser, 1), noErr);
+        ASSERT_EQ(ItemsOfTheRows(browser), " 1 2 10 11");
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty);
+            refused = failing.Refused();
+        }
+        if (status != noErr) {
+            EXPECT_EQ(status, memFullErr) << allowed;
+        }
+        EXPECT_EQ(ItemsOfTheRows(browser), ItemsOfTheTree(browser)) << allowed;
         DisposeControl(browser);
     }
     EXPECT_FALSE(refused);

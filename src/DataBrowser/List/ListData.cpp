@@ -651,14 +651,17 @@ OSStatus TListData::AddItems(
     const UInt32 firstChanged = fRowsStale ? 0 : container->StartIndex();
     const ListIndenter indenter(ListViewOf(View()));
     const UInt32 added = container->AddItems(inContainerID, inNumItems, inItems, inSorter, Client(), this);
+    if (added > 0) {
+        // The rows follow the tree before anything that takes memory: the client has heard of the items. The layout
+        // already counts every other row of the tree, those that the client added meanwhile too.
+        fRowsStale = true;
+        SetLayoutRowCount(View().GetNumRows() + added);
+    }
     if (container->NumItems(kBrowserItemAnyState) > 0)
         fTreeDepth = std::max(fTreeDepth, container->Depth());
     if (added > 0) {
         // The container's whole subtree is laid out anew, and its depths count.
         RaiseTreeDepth(inContainerID);
-        fRowsStale = true;
-        // The layout already counts every other row of the tree, those that the client added meanwhile too.
-        SetLayoutRowCount(View().GetNumRows() + added);
         // Rows of their own height must be in the layout before anyone measures it.
         if (View().GetVariableHeightRows())
             SettleRows();
