@@ -1,6 +1,7 @@
 // Things that are undone when a scope ends, and things that are never undone.
 #pragma once
 
+#include <atomic>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -61,3 +62,16 @@ public:
 private:
     alignas(T) unsigned char fStorage[sizeof(T)];
 };
+
+/// What a lookup of something that lives as long as the process found, kept once it found something: a lookup that
+/// found nothing, as when memory ran short, is made again at the next use.
+template<typename Reference, typename Lookup>
+Reference KeptOnceFound(std::atomic<Reference>& ioKept, Lookup inLookup)
+{
+    Reference found = ioKept.load(std::memory_order_acquire);
+    if (found == nullptr) {
+        found = inLookup();
+        ioKept.store(found, std::memory_order_release);
+    }
+    return found;
+}

@@ -2,6 +2,8 @@
 
 #include "TBObjects/Shape.h"
 
+#include "Support/ScopeGuard.h"
+
 #include <Platform/DwContext.h>
 #include <Plexa/Private/PxShapePrivate.h>
 
@@ -31,8 +33,8 @@ Shape::Shape(PxShapeRef inShape)
 
 PxShapeRef Shape::Empty()
 {
-    static const PxShapeRef sEmpty = PxShapeCreateEmpty();
-    return sEmpty;
+    static std::atomic<PxShapeRef> sEmpty;
+    return KeptOnceFound(sEmpty, [] { return PxShapeCreateEmpty(); });
 }
 
 bool Shape::Contains(const PxRect& inRect) const

@@ -33,7 +33,7 @@ Registry& TheRegistry()
 fs::path Canonical(const fs::path& inPath)
 {
     std::error_code error;
-    return fs::canonical(inPath, error);
+    return CanonicalPath(inPath, error);
 }
 
 KyBundleRef BundleAt(const fs::path& inFolder)
@@ -126,8 +126,8 @@ PX_CATCH(KyTypeID {})
 
 KyBundleRef KyBundleGetMainBundle()
 try {
-    static const KyBundleRef sBundle = WithOwnCode(FindMainBundle());
-    return sBundle;
+    static std::atomic<KyBundleRef> sBundle;
+    return KeptOnceFound(sBundle, [] { return WithOwnCode(FindMainBundle()); });
 }
 PX_CATCH(nullptr)
 
@@ -136,8 +136,8 @@ try {
     if (inIdentifier == nullptr)
         return nullptr;
     if (KyEqual(inIdentifier, KYSTR("orvel.Plexa"))) {
-        static const KyBundleRef sToolbox = WithOwnCode(BundleAt(ToolboxBundleFolder()));
-        return sToolbox;
+        static std::atomic<KyBundleRef> sToolbox;
+        return KeptOnceFound(sToolbox, [] { return WithOwnCode(BundleAt(ToolboxBundleFolder())); });
     }
     if (KyEqual(inIdentifier, KyBundleGetIdentifier(KyBundleGetMainBundle())))
         return KyBundleGetMainBundle();

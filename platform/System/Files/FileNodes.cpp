@@ -4,6 +4,7 @@
 
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
+#include "System/Files/HostFiles.h"
 
 #include <charconv>
 #include <deque>
@@ -125,10 +126,7 @@ OSErr PathOfVolumeRoot(FSVolumeRefNum inVolume, std::string_view inName, fs::pat
 std::optional<FileLocation> LocateFile(const fs::path& inPath)
 {
     std::error_code error;
-    const fs::path path = fs::canonical(inPath, error);
-    // A path that memory ran short for is not one that is missing.
-    if (error == std::errc::not_enough_memory)
-        throw std::bad_alloc();
+    const fs::path path = CanonicalPath(inPath, error);
     const auto identity = error ? std::nullopt : Identify(path);
     if (!identity)
         return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,14 @@ size_t WriteFully(int inDescriptor, ByteSpan inBytes)
 {
     return TransferFully(
         inBytes.size(), [&](size_t inDone) { return write(inDescriptor, &inBytes[inDone], inBytes.size() - inDone); });
+}
+
+std::filesystem::path CanonicalPath(const std::filesystem::path& inPath, std::error_code& outError)
+{
+    std::filesystem::path path = std::filesystem::canonical(inPath, outError);
+    if (outError == std::errc::not_enough_memory)
+        throw std::bad_alloc();
+    return path;
 }
 
 std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& inPath)

@@ -40,6 +40,10 @@ OSErr StatusFromErrno(int inError = errno);
 size_t ReadFully(int inDescriptor, std::span<UInt8> outBytes);
 size_t WriteFully(int inDescriptor, ByteSpan inBytes);
 
+/// The path with its links and dots resolved; empty, with the reason, when it cannot be resolved. Running out of memory
+/// throws, so that a path that memory ran short for is never taken for one that is missing.
+std::filesystem::path CanonicalPath(const std::filesystem::path& inPath, std::error_code& outError);
+
 /// The contents of a regular file.
 std::optional<ByteVector> ReadFileBytes(const std::filesystem::path& inPath);
 

@@ -89,12 +89,29 @@ void StoreCountedString(KyStringRef inString, Str255 outString)
         outString[0] = 0;
 }
 
-TTheme* OpenThemeOrAbort()
+/// The bytes that must be free for a theme that cannot be opened to count as damaged rather than short of memory.
+constexpr size_t kSpareBytes = 64 * 1024;
+
+std::unique_ptr<TTheme> OpenTheme()
 {
     FSRef file {};
     auto theme = std::make_unique<TTheme>();
     if (PX_VERIFY(MakeThemeFSRef(&file), "MakeThemeFileSpecFailed") == noErr && theme->Open(file) == noErr)
-        return theme.release();
+        return theme;
+    return nullptr;
+}
+
+// The calls on the way to the file answer a lack of memory as they answer a missing file. So a theme that cannot be
+// opened is tried once more, and only one that fails again while memory is to spare ends the process; while memory
+// is short the failure is thrown, the call that needed the theme answers it, and a later use opens the theme.
+TTheme* OpenThemeOrAbort()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (auto theme = OpenTheme())
+            return theme.release();
+    }
+    if (std::unique_ptr<char[]>(new (std::nothrow) char[kSpareBytes]) == nullptr)
+        throw std::bad_alloc();
     std::puts("Plexa is damaged. Aborting...");
     std::fflush(stdout);
     std::abort();

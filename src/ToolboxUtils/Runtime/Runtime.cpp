@@ -26,9 +26,11 @@ SInt32 PlexkitGetEnvironmentVariable(KyStringRef inName)
 
 KyBundleRef PlexkitGetBundle()
 {
-    static const KyBundleRef gPlexkitBundle = KyBundleGetBundleWithIdentifier(KYSTR("orvel.Plexa"));
-    PX_CHECK(gPlexkitBundle != NULL);
-    return gPlexkitBundle;
+    static std::atomic<KyBundleRef> gPlexkitBundle;
+    const KyBundleRef bundle =
+        KeptOnceFound(gPlexkitBundle, [] { return KyBundleGetBundleWithIdentifier(KYSTR("orvel.Plexa")); });
+    PX_CHECK(bundle != NULL);
+    return bundle;
 }
 
 KyStringRef PlexkitGetBundleIDName()
@@ -36,9 +38,10 @@ KyStringRef PlexkitGetBundleIDName()
     const KyBundleRef bundle = PlexkitGetBundle();
     PX_REQUIRE(bundle != NULL, "PlexkitGetBundleIDName_NoBundle", nullptr);
 
-    static const KyStringRef gPlexkitBundleIDName = KyBundleGetIdentifier(bundle);
-    PX_CHECK(gPlexkitBundleIDName != NULL);
-    return gPlexkitBundleIDName;
+    static std::atomic<KyStringRef> gPlexkitBundleIDName;
+    const KyStringRef name = KeptOnceFound(gPlexkitBundleIDName, [&] { return KyBundleGetIdentifier(bundle); });
+    PX_CHECK(name != NULL);
+    return name;
 }
 
 // The platform's libraries, like this one, start themselves on first use.
