@@ -69,7 +69,8 @@ OSStatus AnswerWithNewElement(EventRef ioEvent, AXUIElementRef inElement)
 
 bool PxApplication::IsUIEnhancedForAX()
 {
-    return GetAppObject()->fUIEnhancedForAX;
+    const PxApplication* application = GetAppObject();
+    return application != nullptr && application->fUIEnhancedForAX;
 }
 
 KyStringRef PxApplication::GetAccessibleRoleSelf(UInt64)

@@ -291,19 +291,23 @@ void PxApplication::HandleWindowShown(EventRef inEvent)
         SetWindowToActivate(nullptr);
 }
 
+// Where the application object could not be made for lack of memory, the answers are those of a new one.
 Boolean IsAppSuspended()
 {
-    return PxApplication::GetAppObject()->IsSuspended();
+    const PxApplication* application = PxApplication::GetAppObject();
+    return application == nullptr || application->IsSuspended();
 }
 
 Boolean IsAppNonForeground()
 {
-    return PxApplication::GetAppObject()->IsNonForeground();
+    const PxApplication* application = PxApplication::GetAppObject();
+    return application == nullptr || application->IsNonForeground();
 }
 
 void SetWindowToActivate(WindowRef inWindow)
 {
-    PxApplication::GetAppObject()->SetWindowToActivate(inWindow);
+    if (PxApplication* application = PxApplication::GetAppObject())
+        application->SetWindowToActivate(inWindow);
 }
 
 WindowRef RequestWindowToActivate()
