@@ -32,7 +32,8 @@ std::pair<int, int> ContentShift(_DwSWindowSaveWeighting inWeighting, const Pixe
 
 bool CanHoldPixels(const PixelBox& inBox)
 {
-    return size_t(std::max(inBox.Width(), 0)) * size_t(std::max(inBox.Height(), 0)) * sizeof(UInt32)
+    return inBox.Width() <= Surface::kMaximumSide && inBox.Height() <= Surface::kMaximumSide
+        && size_t(std::max(inBox.Width(), 0)) * size_t(std::max(inBox.Height(), 0)) * sizeof(UInt32)
         <= kDwSWindowLargestPixelBytes;
 }
 
@@ -95,6 +96,9 @@ Window::Window(Screen& ioScreen, DwSWindowID inID, DwSConnectionID inOwner, DwSB
     , fBacking(inBacking)
     , fIsOpaque(inBacking != kDwSBufferedBackingType)
 {
+    // A buffer that cannot be made leaves no window: the call that asked for one answers its failure.
+    if (fBuffer == nullptr)
+        throw std::bad_alloc();
     fLayer->window = inID;
     fBuffer->SetWillDamageHandler([this](const PixelBox& inBox) { KeepShownPixels(inBox); });
     fBuffer->SetDamageHandler([this](const PixelBox& inBox) { NoteDrawing(inBox); });
@@ -280,8 +284,9 @@ bool Window::Reshape(const Region& inOutline, _DwSWindowSaveWeighting inWeightin
     if (bounds.Width() != oldBox.Width() || bounds.Height() != oldBox.Height()) {
         // Contents that need not be saved are kept too: until the client has drawn, they flicker less than a blank.
         const auto [shiftX, shiftY] = ContentShift(inWeighting, oldBox, bounds);
+        // Within the limits, only memory keeps the buffer from taking the size; the window stays as it was.
         if (!fBuffer->Resize(bounds.Width(), bounds.Height(), shiftX, shiftY))
-            return false;
+            throw std::bad_alloc();
         for (Layer::Kept& keep : fLayer->kept)
             keep.box = keep.box.Offset(shiftX, shiftY);
         if (!fUnflushed.empty())

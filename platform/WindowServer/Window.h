@@ -51,6 +51,7 @@ public:
     /// On the screen.
     PixelBox Bounds() const { return fBuffer->Bounds().Offset(fLeft, fTop); }
     Region Outline() const { return fOutline.Offset(fLeft, fTop); }
+    /// False when the outline is too large; running out of memory throws, and the window stays as it was.
     bool Reshape(const Region& inOutline, _DwSWindowSaveWeighting inWeighting);
     void MoveBy(int inX, int inY);
     Region Clip() const { return fClip.value_or(fBuffer->Bounds()); }

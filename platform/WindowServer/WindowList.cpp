@@ -2,6 +2,7 @@
 
 #include "WindowServer/WindowList.h"
 
+#include "Support/ScopeGuard.h"
 #include "WindowServer/Server.h"
 
 #include <ranges>
@@ -12,10 +13,12 @@ Window* WindowList::Create(DwSConnectionID inOwner, DwSBackingType inBacking, co
 {
     const DwSWindowID id = ++fLastID;
     Window& window = fWindows.try_emplace(id, fServer.screen, id, inOwner, inBacking).first->second;
-    if (window.Reshape(inOutline, kDwSWindowNoSaveWeighting))
-        return &window;
-    fWindows.erase(id);
-    return nullptr;
+    // A window too large for its shape, or short of memory for it, is not kept.
+    ScopeExit forget([&] { fWindows.erase(id); });
+    if (!window.Reshape(inOutline, kDwSWindowNoSaveWeighting))
+        return nullptr;
+    forget.Dismiss();
+    return &window;
 }
 
 void WindowList::Release(DwSWindowID inWindow)

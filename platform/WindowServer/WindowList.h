@@ -16,7 +16,7 @@ public:
     {
     }
 
-    /// Null when the outline is too large.
+    /// Null when the outline is too large; running out of memory throws.
     Window* Create(DwSConnectionID inOwner, DwSBackingType inBacking, const Region& inOutline);
     void Release(DwSWindowID inWindow);
     void ReleaseAllOf(DwSConnectionID inOwner);

@@ -48,9 +48,11 @@ DwSRegionObj NewOffsetRegion(PxShapeRef inShape, float inDX, float inDY)
     return NewRegion(DwSOffsetRegion, inShape->region, std::trunc(inDX), std::trunc(inDY));
 }
 
-/// Takes over the region.
+/// Takes over the region. A region that the window server could not make, for lack of memory, makes no shape.
 PxMutableShapeRef NewShape(DwSRegionObj inRegion, bool inMutable = false)
 {
+    if (inRegion == nullptr)
+        return nullptr;
     constexpr KyIndex kExtraBytes = sizeof(__PxShape) - sizeof(KyRuntimeBase);
     const KyTypeRef instance = _KyRuntimeCreateInstance(nullptr, PxShapeGetTypeID(), kExtraBytes, nullptr);
     if (instance == nullptr) {
@@ -63,9 +65,12 @@ PxMutableShapeRef NewShape(DwSRegionObj inRegion, bool inMutable = false)
     return shape;
 }
 
-/// Takes over the region, which may have been made from the shape's old one.
+/// Takes over the region, which may have been made from the shape's old one; a region that could not be made leaves
+/// the old one.
 OSStatus ReplaceRegion(PxMutableShapeRef ioShape, DwSRegionObj inRegion)
 {
+    if (inRegion == nullptr)
+        return memFullErr;
     DwSReleaseRegion(std::exchange(ioShape->region, inRegion));
     return noErr;
 }

@@ -1890,23 +1890,30 @@ TEST(ExhaustedMemoryWindowTest, TheFirstWindowThatCannotBeMadeAnswersMemFullErrA
     if (RanInFreshProcess())
         return;
     LoadTheUnwinder();
-    // The theme file is opened for good, or the process ends; the application object is not made to be missing.
-    DwColorRef color = nullptr;
-    ASSERT_EQ(PxThemeBrushCreateDwColor(kThemeBrushDialogBackgroundActive, &color), noErr);
-    KyRelease(color);
-    ASSERT_NE(GetApplicationEventTarget(), nullptr);
+    // The first window opens the theme file and makes the application object; a later one has them, and a single
+    // allocation that fails reaches the window server's own.
     const Rect bounds = { 40, 40, 240, 340 };
-    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
-        WindowRef window = nullptr;
-        const OSStatus status = FailingAllocations::During(allowed,
-            [&] { return CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &window); });
-        if (status == noErr) {
-            DisposeWindow(window);
-            break;
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+            WindowRef window = nullptr;
+            OSStatus status = noErr;
+            bool refused = false;
+            {
+                const FailingAllocations failing(allowed, failures);
+                status = CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &window);
+                refused = failing.Refused();
+            }
+            if (status == noErr) {
+                DisposeWindow(window);
+                if (!refused)
+                    break;
+                continue;
+            }
+            // The window server's own failure is passed on.
+            EXPECT_TRUE(status == memFullErr || status == kDwSErrorFailure) << status << " after " << allowed;
+            EXPECT_EQ(window, nullptr) << allowed;
+            EXPECT_EQ(CountOfWindows(), "0") << allowed;
         }
-        EXPECT_NE(status, windowManagerInternalErr) << allowed;
-        EXPECT_EQ(window, nullptr) << allowed;
-        EXPECT_EQ(CountOfWindows(), "0") << allowed;
     }
     WindowRef window = nullptr;
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &window), noErr);

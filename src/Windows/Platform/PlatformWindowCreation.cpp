@@ -77,7 +77,9 @@ OSStatus CreatePlatformWindow(WindowData* inWindow, const Rect* inGlobalBounds, 
     ScaleWindowRect(inWindow, &bounds, nullptr);
     bounds.size = { std::max(bounds.size.width, 1.0f), std::max(bounds.size.height, 1.0f) };
     PX_REQUIRE(CanServerHoldPixels(bounds.size), "CreatePlatformWindow_TooLarge", memFullErr);
-    return CreatePlatformWindowPriv(inWindow, Shape(bounds), true, {});
+    const auto shape = Adopted(PxShapeCreateWithRect(&bounds));
+    PX_REQUIRE_AS(shape != nullptr, "winRegion != NULL", "CreatePlatformWindow_CantGetWinRegion", memFullErr);
+    return CreatePlatformWindowPriv(inWindow, shape, true, {});
 }
 
 OSStatus CreatePlatformWindowPriv(WindowData* ioWindow, PxShapeRef inShape, bool inIsGlobal, Point inGlobalTopLeft)
@@ -92,8 +94,10 @@ OSStatus CreatePlatformWindowPriv(WindowData* ioWindow, PxShapeRef inShape, bool
     const DwSConnectionID connection = GetDwSConnectionID();
     const UInt32 tags = 0;
     DwSWindowID window = kDwSNullWindowID;
+    const auto opaque = Adopted(PxShapeCreateEmpty());
+    PX_REQUIRE_AS(opaque != nullptr, "emptyShape != NULL", "CreatePlatformWindow_CantCreateEmptyRegion", memFullErr);
     PX_TRY_AS(DwSNewWindowWithOpaqueShape(connection, isRetained ? kDwSBufferedBackingType : kDwSNonRetainedBackingType,
-                  inGlobalTopLeft.h, inGlobalTopLeft.v, _PxShapeGetNative(inShape), _PxShapeGetNative(Shape()),
+                  inGlobalTopLeft.h, inGlobalTopLeft.v, _PxShapeGetNative(inShape), _PxShapeGetNative(opaque),
                   kCreationFlags, &tags, kDwSNumBitsInMask, &window),
         "outStatus == kDwSErrorSuccess", "CreatePlatformWindow_CantCreateWindow");
     if (!isRetained)
