@@ -1,5 +1,5 @@
-// Collections, property lists and preferences while memory runs out: what fails leaves its values and its files as
-// they were, and what succeeds is whole.
+// Collections, property lists, preferences and bundles while memory runs out: what fails leaves its values and its
+// files as they were, and what succeeds is whole.
 
 #include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
@@ -178,4 +178,22 @@ TEST(PropertyListMemoryTest, PreferencesThatCannotBeReadWhileMemoryRunsOutAreNot
             KyPreferencesSetAppValue(kept, KYSTR("stored"), kKyPreferencesCurrentApplication);
             KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication);
         });
+}
+
+TEST(PropertyListMemoryTest, ABundlesLocalizationsAreListedWholeOrNotAtAll)
+{
+    const KyBundleRef bundle = KyBundleGetMainBundle();
+    ASSERT_NE(bundle, nullptr);
+    const auto whole = Adopted(KyBundleCopyBundleLocalizations(bundle));
+    ASSERT_NE(whole, nullptr);
+    for (const Failures failures : { Failures::kAll, Failures::kOne }) {
+        Ref<KyArrayRef> listed;
+        ForEachShortage(
+            "KyBundleCopyBundleLocalizations", failures,
+            [&] { listed = Adopted(KyBundleCopyBundleLocalizations(bundle)); },
+            [&](const Shortage& inShortage) {
+                EXPECT_TRUE(listed == nullptr ? inShortage.wasShort : KyEqual(listed, whole));
+                listed = nullptr;
+            });
+    }
 }

@@ -228,7 +228,7 @@ try {
             if (entry.extension() != kLocalizationExtension)
                 continue;
             if (const auto name = MakeString(entry.stem().native()); !Contains(names, name))
-                KyArrayAppendValue(names, name);
+                AppendOrThrow(names, name);
         }
     }
     return names.Leak();

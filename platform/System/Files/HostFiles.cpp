@@ -2,9 +2,12 @@
 
 #include "System/Files/HostFiles.h"
 
+#include "Support/Ref.h"
+
 #include <Platform/Files.h>
 
 #include <atomic>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -100,13 +103,20 @@ OSErr ReplaceFileBytes(const std::filesystem::path& inPath, ByteSpan inBytes)
     return status;
 }
 
+// The C library's walk: the standard library's ends the process when memory runs out while it steps.
 std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& inFolder)
 {
     std::vector<std::filesystem::path> entries;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(inFolder, error), end; !error && entry != end;
-         entry.increment(error))
-        entries.push_back(entry->path());
+    const Owned<DIR*, closedir> folder(opendir(inFolder.c_str()));
+    if (folder == nullptr && errno == ENOMEM)
+        throw std::bad_alloc();
+    if (folder == nullptr)
+        return entries;
+    while (const dirent* entry = readdir(folder.Get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            entries.push_back(inFolder / name);
+    }
     std::ranges::sort(entries);
     return entries;
 }
