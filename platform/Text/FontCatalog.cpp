@@ -4,10 +4,12 @@
 
 #include "Support/ScopeGuard.h"
 
+#include <atomic>
 #include <bit>
 #include <deque>
 #include <fontconfig/fontconfig.h>
 #include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <strings.h>
@@ -39,6 +41,26 @@ constexpr const char* kSystemFiles[] = { "Inter-Regular.otf", "Inter-Bold.otf", 
     "Inter-BoldItalic.otf" };
 constexpr const char* kFallbackFiles[] = { "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
     "DejaVuSans-BoldOblique.ttf" };
+
+/// The bytes that must be free before fontconfig makes its configuration.
+constexpr size_t kFontconfigStartBytes = 1 << 20;
+
+/// The process's configuration of fontconfig, made at its first use and kept, and handed to every call that takes
+/// one, so that fontconfig never makes one of its own. Fontconfig crashes where its allocations fail while it reads
+/// its configuration, so it reads it only with memory to spare; while memory is short, or where the configuration
+/// cannot be made, this throws, and a later use makes it.
+FcConfig* Configuration()
+{
+    static std::atomic<FcConfig*> sConfiguration;
+    FcConfig* const configuration = KeptOnceFound(sConfiguration, [] {
+        if (std::unique_ptr<char[]>(new (std::nothrow) char[kFontconfigStartBytes]) == nullptr)
+            throw std::bad_alloc();
+        return FcInitLoadConfigAndFonts();
+    });
+    if (configuration == nullptr)
+        throw std::bad_alloc();
+    return configuration;
+}
 
 std::string FindInUsualFolders(const char* inFile)
 {
@@ -77,12 +99,14 @@ void ReadFileAndStyle(const FcPattern* inPattern, Face& outFace)
 void MatchSystemFont(Style inStyle, Face& outFace)
 {
     const Pattern wanted(FcNameParse(reinterpret_cast<const FcChar8*>(kSystemFontPattern)));
+    if (!wanted)
+        throw std::bad_alloc();
     FcPatternAddInteger(wanted, FC_WEIGHT, inStyle & kFaceBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(wanted, FC_SLANT, inStyle & kFaceItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcConfigSubstitute(Configuration(), wanted, FcMatchPattern);
     FcDefaultSubstitute(wanted);
     FcResult result;
-    const Pattern match(FcFontMatch(nullptr, wanted, &result));
+    const Pattern match(FcFontMatch(Configuration(), wanted, &result));
     // The configuration always matches some font unless memory runs short; the face is described again next time.
     if (!match)
         throw std::bad_alloc();
@@ -140,8 +164,7 @@ public:
 
     Catalog()
     {
-        const Owned<FcConfig*, FcConfigDestroy> configuration(FcInitLoadConfigAndFonts());
-        const Owned<FcFontSet*, FcFontSetDestroy> list(ListFonts(configuration));
+        const Owned<FcFontSet*, FcFontSetDestroy> list(ListFonts(Configuration()));
         std::map<std::string, std::map<std::string, const FcPattern*>, IgnoringCase> byName;
         for (const FcPattern* pattern : std::span(list->fonts, list->nfont)) {
             const auto [entry, isNew] =
@@ -183,8 +206,11 @@ private:
             FcPatternBuild(nullptr, FC_OUTLINE, FcTypeBool, FcTrue, FC_VARIABLE, FcTypeBool, FcFalse, nullptr));
         const Owned<FcObjectSet*, FcObjectSetDestroy> keys(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME,
             FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_CHARSET, FC_FONTFORMAT, nullptr));
-        FcFontSet* list = FcFontList(inConfiguration, wanted, keys);
-        return list != nullptr ? list : FcFontSetCreate();
+        // Only memory keeps these from being made, and the list is made again at the next use.
+        FcFontSet* list = wanted && keys ? FcFontList(inConfiguration, wanted, keys) : nullptr;
+        if (list == nullptr)
+            throw std::bad_alloc();
+        return list;
     }
 
     void AddSystemFamily()
@@ -335,10 +361,10 @@ FMFontFamily FamilyForKind(const char* inKind)
     const Pattern wanted(FcNameParse(reinterpret_cast<const FcChar8*>(inKind)));
     if (!wanted)
         return kInvalidFontFamily;
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcConfigSubstitute(Configuration(), wanted, FcMatchPattern);
     FcDefaultSubstitute(wanted);
     FcResult result;
-    const Pattern match(FcFontMatch(nullptr, wanted, &result));
+    const Pattern match(FcFontMatch(Configuration(), wanted, &result));
     return match ? FamilyNamed(StringOf(match, FC_FAMILY)) : FMFontFamily(kInvalidFontFamily);
 }
 

@@ -817,7 +817,8 @@ TEST_F(ExhaustedMemoryTest, AnObjectOfTheLibrarysOwnClassesThatCannotBeMadeAnswe
     const PxRect frame = { { 0, 0 }, { 120, 40 } };
     const Rect bounds = { 10, 10, 50, 130 };
     ControlRef view = nullptr;
-    // The font library, which the text views start, is not made to work without memory.
+    // The font library, which the text views start, crashes where its own allocations fail while it reads its
+    // configuration, so it is started first.
     ASSERT_EQ(CreateEditUnicodeTextControl(fWindow, &bounds, KYSTR("warm"), false, nullptr, &view), noErr);
     DisposeControl(std::exchange(view, nullptr));
     MenuRef menu = nullptr;
