@@ -370,7 +370,7 @@ OSStatus GoToEnds(EventHandlerCallRef, EventRef inEvent, void* inDocument)
 
 OSStatus CloseRequested(EventHandlerCallRef, EventRef, void* inDocument)
 {
-    static_cast<Document*>(inDocument)->Close();
+    static_cast<Document*>(inDocument)->CloseAndQuitIfLast();
     return noErr;
 }
 
@@ -881,6 +881,14 @@ void Document::Close(const std::function<void(bool)>& inDone)
     });
     if (title != nullptr)
         KyRelease(title);
+}
+
+void Document::CloseAndQuitIfLast()
+{
+    Close([](bool inClosed) {
+        if (inClosed && All().empty())
+            QuitApplicationEventLoop();
+    });
 }
 
 void Document::Dispose()

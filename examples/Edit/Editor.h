@@ -192,6 +192,9 @@ public:
     void Print();
     /// Closes the window, asking first in a sheet whether to save its changes; the function hears whether it closed.
     void Close(const std::function<void(bool)>& inDone = nullptr);
+    /// Closes the window as the user asked, by its close box or the Close command: as a program of documents does,
+    /// the editor quits when that was its last window.
+    void CloseAndQuitIfLast();
 
 private:
     /// A new window with the title, in front; only a new document takes a number among the untitled ones.

@@ -206,7 +206,7 @@ bool DoFileCommand(UInt32 inCommand, Document* inDocument)
         return inDocument != nullptr;
     case kPxCommandClose:
         if (inDocument != nullptr)
-            inDocument->Close();
+            inDocument->CloseAndQuitIfLast();
         return inDocument != nullptr;
     case kPageSetupCommand:
         if (inDocument != nullptr)

@@ -752,6 +752,37 @@ TEST_F(DocumentTest, CommandDInTheQuestionOfAChangedWindowAnswersDontSave)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "as saved");
 }
 
+// A program of documents ends with its last window, which asks about its changes first; a window closed while another
+// stays leaves the editor running.
+TEST_F(DocumentTest, TheCloseBoxOfTheLastWindowQuitsTheEditorOnceTheWindowHasClosed)
+{
+    const auto clickCloseBox = [&](WindowRef inWindow) {
+        Rect box {};
+        GetWindowBounds(inWindow, kWindowCloseBoxRgn, &box);
+        fDesk.Click(Point { SInt16((box.top + box.bottom) / 2), SInt16((box.left + box.right) / 2) }).Run();
+    };
+    const Document* other = Document::New();
+    fDesk.Run();
+    clickCloseBox(other->Window());
+    ASSERT_EQ(Document::All().size(), 1u);
+    EXPECT_FALSE(fDesk.DidQuit()) << "a window is left";
+
+    // Escape cancels, and Control-D answers Don't Save.
+    Set(u"changed");
+    const struct {
+        UInt16 key;
+        DwSEventFlags modifiers;
+    } answers[] = { { kVirtualKeyEscape, 0 }, { kVirtualKeyD, kDwSFlagCommand } };
+    for (const auto& answer : answers) {
+        clickCloseBox(fDocument->Window());
+        ASSERT_NE(SheetOf(fDocument->Window()), nullptr) << "no question was asked";
+        EXPECT_FALSE(fDesk.DidQuit()) << "the editor quit before the window was answered";
+        fDesk.Key(answer.key, answer.modifiers).Wait(1).Run();
+    }
+    EXPECT_TRUE(Document::All().empty());
+    EXPECT_TRUE(fDesk.DidQuit());
+}
+
 TEST_F(DocumentTest, TextDraggedWithinAWindowMovesAndIntoAnotherCopies)
 {
     Set(u"alpha beta gamma");

@@ -1,7 +1,7 @@
-// The editor program on a virtual X server of the test's own, driven by xdotool: a sentence typed, saved, the window
-// closed and the file opened again shows the same, plain text keeps its letters in UTF-8 and prints into a PDF file,
-// keys type what the server's keyboard layout says, and the shortcut quits.
-// Without Xvfb and xdotool it is skipped.
+// The editor program on a virtual X server of the test's own, driven by xdotool: a sentence typed, saved, the last
+// window closed, which ends the editor, and the file opened again shows the same, plain text keeps its letters in UTF-8
+// and prints into a PDF file, keys type what the server's keyboard layout says, and the shortcut quits. Without Xvfb
+// and xdotool it is skipped.
 
 #include "Support/TestFolder.h"
 #include "Support/XServer.h"
@@ -94,6 +94,11 @@ protected:
     void Quit(pid_t inEditor)
     {
         Do("key ctrl+q");
+        ExpectEnded(inEditor);
+    }
+
+    void ExpectEnded(pid_t inEditor)
+    {
         int status = -1;
         ASSERT_TRUE(fX.Ended(inEditor, &status)) << "the editor did not quit";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS) << "status " << status;
@@ -115,18 +120,23 @@ TEST_F(XEditorTest, ATypedSentenceIsSavedAndOpensAgainUnchanged)
     ClickBelowTheText();
     const std::vector<UInt32> typed = fX.Pixels(kFirstLine);
 
+    // Closing the last window quits; the file is opened again in a new editor's blank window.
     Do("key ctrl+w");
-    ASSERT_TRUE(fX.Changes(kContentMiddle, White(kContentMiddle))) << "the window did not close";
+    ExpectEnded(editor);
+    const pid_t again = fX.Launch("editor", { EDITOR_PATH });
+    ASSERT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the editor's window did not come up";
     Do("key ctrl+o");
     // The question of a path comes up with its field focused and empty.
     Do("sleep 0.5 type --delay 10 '" + path + "'");
     Do("key Return");
-    ASSERT_TRUE(fX.Shows(kContentMiddle, White(kContentMiddle))) << "the file did not open";
+    ASSERT_TRUE(fX.Changes(kEmptyLine, White(kEmptyLine))) << "the file did not open in the blank window";
+    // Once the sheet that asked for the path has gone.
+    Do("sleep 1");
     ClickBelowTheText();
     EXPECT_TRUE(fX.Shows(kFirstLine, typed)) << "the opened file does not show what was typed";
     EXPECT_EQ(Contents(path), kSentence);
 
-    Quit(editor);
+    Quit(again);
 }
 
 TEST_F(XEditorTest, PlainTextIsReadAndSavedAsUtf8)
