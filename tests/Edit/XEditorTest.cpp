@@ -219,6 +219,31 @@ TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyInEachOfTwoProgramsThatFollowT
     Quit(behind);
 }
 
+TEST_F(XEditorTest, KeysTypedWhileALongFileOpensAndWhileItsWordsAreCheckedAllArrive)
+{
+    // Lines of made-up words, each in no dictionary: opening them takes a while, and so does checking them all.
+    constexpr int kLines = 4000;
+    constexpr int kWordsALine = 12;
+    const std::string consonants = "bcdfghjklmnpqrstvwxz";
+    std::string text;
+    for (int word = 0; word < kLines * kWordsALine; ++word) {
+        for (int letters = word + 1000; letters > 0; letters /= int(consonants.size()))
+            text += consonants[size_t(letters) % consonants.size()];
+        text += (word + 1) % kWordsALine == 0 ? '\n' : ' ';
+    }
+    const std::string path = FreshPath("long.txt");
+    std::ofstream(path, std::ios::binary) << text;
+    const pid_t editor = fX.Launch("editor", { EDITOR_PATH, path });
+    // Typed as soon as the editor's window is there, before its text shows.
+    Do("search --sync --pid " + std::to_string(editor));
+    Do("type --delay 20 'ab'");
+    ASSERT_TRUE(fX.Changes(kEmptyLine, White(kEmptyLine))) << "the file did not open";
+    // Leaving a selection of the whole text checks all its words; the keys typed meanwhile go in where they were typed.
+    Do("sleep 0.5 key ctrl+a Left type --delay 20 'cd'");
+    SaveAndExpect(path, "cdab" + text);
+    Quit(editor);
+}
+
 TEST_F(XEditorTest, ManyLettersThatNoKeyHasTypeExactlyWhileTheEditorFallsBehind)
 {
     const std::string path = FreshPath("burst.txt");
