@@ -5,6 +5,7 @@
 #include "Dozazirudu/Common/DozaziruduCommon.h"
 #include "Dozazirudu/Selection/Selection.h"
 #include "Events/EventDispatcher.h"
+#include "Foundation/FailingAllocations.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <Plexa/ThemeText.h>
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -57,6 +59,21 @@ struct StylesFixture : TextObjectFixtureBase {
         EXPECT_EQ(RUVCountRunsInRange(fObject, inStart, inEnd, &count), noErr);
         return count;
     }
+    /// Each run of the text, in order, as its range and its size in points.
+    std::string RunSizes()
+    {
+        std::string runs;
+        const ItemCount count = Runs(0, kRUVEndOffset);
+        for (ItemCount index = 0; index < count; ++index) {
+            RUVOffset start = 0, end = 0;
+            RUVTypeAttributes entry = Value(kRUVSizeAttribute, 0);
+            EXPECT_EQ(RUVGetIndexedRunInfoFromRange(fObject, index, 0, kRUVEndOffset, &start, &end, nullptr, 1, &entry),
+                noErr);
+            runs += std::to_string(start) + ".." + std::to_string(end) + ":"
+                + std::to_string(entry.data.dataValue >> 16) + " ";
+        }
+        return runs;
+    }
 };
 
 constexpr UInt32 kPoints12 = 12U << 16;
@@ -93,6 +110,41 @@ TEST_F(StylesFixture, EachEntryIsOneUndoableChangeAndSizesRoundToWholePoints)
     EXPECT_EQ(SizeAt(0), 15U);
     ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 0x80000000) }, 0, 5), noErr);
     EXPECT_EQ(SizeAt(0), 14U);
+}
+
+TEST_F(StylesFixture, ASizeThatRunsOutOfMemoryIsSetOverTheWholeRangeOrNotAtAll)
+{
+    constexpr std::size_t kMostAllocations = 2000;
+    const std::string unchanged = "0..5:12 5..9:24 ";
+    // Copies of Unicode text runs are never shared, so the two changed runs stay apart.
+    const std::string changed = "0..2:12 2..5:18 5..7:18 7..9:24 ";
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        std::size_t allowed = 0;
+        for (; allowed < kMostAllocations; ++allowed) {
+            ASSERT_EQ(Set(u"aaaaabbbb"), noErr);
+            ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 12U << 16) }, 0, 5), noErr);
+            ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 24U << 16) }, 5, 9), noErr);
+            ASSERT_EQ(RunSizes(), unchanged);
+            OSStatus status = noErr;
+            bool refused = false;
+            {
+                const FailingAllocations failing(allowed, failures);
+                status = Apply({ Value(kRUVSizeAttribute, 18U << 16) }, 2, 7);
+                refused = failing.Refused();
+            }
+            const std::string runs = RunSizes();
+            if (status == noErr) {
+                EXPECT_EQ(runs, changed) << "after " << allowed;
+            } else {
+                // Lines broken again for lack of memory after every run took the change fail the edit, which is kept.
+                EXPECT_EQ(status, memFullErr) << "after " << allowed;
+                EXPECT_TRUE(runs == unchanged || runs == changed) << runs << " after " << allowed;
+            }
+            if (!refused)
+                break;
+        }
+        EXPECT_LT(allowed, kMostAllocations);
+    }
 }
 
 TEST_F(StylesFixture, TheParagraphMarkRightAfterTheRangeIsStyledAndMonostyledObjectsStyleEverything)

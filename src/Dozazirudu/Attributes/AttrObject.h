@@ -151,6 +151,12 @@ public:
     virtual void AttributeToBuffer(UInt32 inTag, void* outBuffer) const;
     virtual void BufferToAttribute(UInt32 inTag, const void* inBuffer);
     virtual OSStatus CloneAttribute(UInt32 inTag, void* outBuffer) const;
+    /// Whether a copy or a change of the object ran short of memory on the way, so that it lacks part of what it was
+    /// given.
+    virtual bool RanShort() const { return false; }
+    /// Puts the object's look back over a span of its text, after a change prepared from it was shown there and given
+    /// up.
+    virtual void RestoreLookOver(SInt32 /*inStart*/, SInt32 /*inLength*/) { }
 
     bool HasAttribute(UInt32 inTag) const;
     bool IsAttributeON(UInt32 inTag) const;

@@ -767,7 +767,8 @@ OSStatus CDozazirudu::UpdateRangeRuns(
         BeginEdit(&editInfo);
         editInfo.oldSelState = oldSelState;
     }
-    const UInt32 flags = fRunsRanges->UpdateRangeObjects(range.Start(), range.Len(), modifier);
+    OSStatus changed = noErr;
+    const UInt32 flags = fRunsRanges->UpdateRangeObjects(range.Start(), range.Len(), modifier, &changed);
     // A hidden object is formatted all the same, as a ruler change is, so that its lines are right when shown.
     SInt32 first = -1, last = -1;
     const OSStatus status = UpdateFormatter(static_cast<SInt32>(flags), range, &first, &last);
@@ -775,7 +776,7 @@ OSStatus CDozazirudu::UpdateRangeRuns(
         restoreSelection();
     else
         EndEdit(editInfo, first, last, nullptr, true);
-    return status;
+    return changed != noErr ? changed : status;
 }
 
 // The typing style takes a change made at the caret, so that the next typed character shows it. A change over a
@@ -804,15 +805,16 @@ OSStatus CDozazirudu::UpdateRangeSubScripts(
         BeginEdit(&editInfo);
     LockChars(false);
     UInt32 flags = 0;
+    OSStatus changed = noErr;
     if (CharToRun(TCharOffset(inRange.Start(), false)) != nullptr)
-        flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier);
+        flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier, &changed);
     UnlockChars();
     if (inInvisible)
-        return noErr;
+        return changed;
     SInt32 first = -1, last = -1;
     const OSStatus status = UpdateFormatter(static_cast<SInt32>(flags), inRange, &first, &last);
     EndEdit(editInfo, first, last, nullptr, true);
-    return status;
+    return changed != noErr ? changed : status;
 }
 
 OSStatus CDozazirudu::UpdateRangeRulers(
@@ -823,18 +825,20 @@ OSStatus CDozazirudu::UpdateRangeRulers(
     TEditInfo editInfo;
     if (!inInvisible)
         BeginEdit(&editInfo);
-    const UInt32 flags = fRulersRanges->UpdateRangeObjects(start.offset, end.offset - start.offset, inModifier);
+    OSStatus changed = noErr;
+    const UInt32 flags =
+        fRulersRanges->UpdateRangeObjects(start.offset, end.offset - start.offset, inModifier, &changed);
     // A hidden object's lines are broken again all the same, so that they are right when it is shown.
     SInt32 first = -1, last = -1;
     const OSStatus status =
         UpdateFormatter(static_cast<SInt32>(flags) | 1, TCharOffsetRange(start, end), &first, &last);
-    if (inInvisible)
-        return status;
-    EndEdit(editInfo, first, last, nullptr, true);
-    // The caret's place and its remembered column belong to the old format; the highlight stays as it is.
-    if (fSelection != nullptr)
-        fSelection->Invalid(false);
-    return status;
+    if (!inInvisible) {
+        EndEdit(editInfo, first, last, nullptr, true);
+        // The caret's place and its remembered column belong to the old format; the highlight stays as it is.
+        if (fSelection != nullptr)
+            fSelection->Invalid(false);
+    }
+    return changed != noErr ? changed : status;
 }
 
 void CDozazirudu::SetBaseLines(const Fixed* /*inBaseLines*/, CDisplayChanges* ioChanges)

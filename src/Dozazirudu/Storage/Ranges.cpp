@@ -7,6 +7,8 @@
 #include "Support/ScopeGuard.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -631,48 +633,89 @@ CAttrObject* CObjectsRanges::GetContinuousObj(SInt32 inStart, SInt32 inLength)
     return fContinuousObj;
 }
 
-UInt32 CObjectsRanges::UpdateRangeObjects(SInt32 inStart, SInt32 inLength, const AttrObjModifier& inModifier)
+UInt32 CObjectsRanges::UpdateRangeObjects(
+    SInt32 inStart, SInt32 inLength, const AttrObjModifier& inModifier, OSStatus* outStatus)
 {
+    const auto answer = [&](OSStatus inStatus) {
+        if (outStatus != nullptr)
+            *outStatus = inStatus;
+    };
+    answer(noErr);
     if (inModifier.fObj == nullptr && inModifier.fAttr == 0)
         return 0;
     // The span's ends may each cut a range: room for both is made before any range changes.
     if (const OSStatus reserved = inLength > 0 ? Reserve(kMostRangesAddedByAnEdit) : noErr; reserved != noErr) {
         PX_REPORT("reserved == noErr", "Out_Of_Memory", reserved);
+        answer(reserved);
         return 0;
     }
-    const CAttrObject* continuous = GetContinuousObj(inStart, inLength);
-    InvalLastContinuousStart();
+    std::vector<TRangeChange> changes;
     UInt32 flags = 0;
+    const CAttrObject* continuous = nullptr;
+    if (const OSStatus prepared = PrepareChanges(inStart, inLength, inModifier, &changes, &flags, &continuous);
+        prepared != noErr) {
+        PX_REPORT("newObj != NULL", "Out_Of_Memory", prepared);
+        // The copies showed their looks over the text as they were changed: the objects that stay put theirs back.
+        for (const TRangeChange& change : changes)
+            if (IsShareable(change.object))
+                change.object->RestoreLookOver(change.start, change.length);
+        answer(prepared);
+        return 0;
+    }
+    for (const TRangeChange& change : changes) {
+        if (change.copy == nullptr) {
+            flags |= change.object->Update(inModifier, continuous);
+            continue;
+        }
+        CAttrObject* stored = change.copy;
+        Boolean reference = false;
+        // Copies of Unicode text runs are never shared.
+        if (stored->GetClassId() != kUnicodeTextRunClassID)
+            stored = MapObject(stored, false, &reference);
+        ReplaceRangeObj(change.start, change.length, stored, reference);
+    }
+    return flags;
+}
+
+OSStatus CObjectsRanges::PrepareChanges(SInt32 inStart, SInt32 inLength, const AttrObjModifier& inModifier,
+    std::vector<TRangeChange>* outChanges, UInt32* outFlags, const CAttrObject** outContinuous)
+try {
+    // Until every copy is made whole, a failure gives back those that were.
+    ScopeExit unmade([&] {
+        for (TRangeChange& change : *outChanges)
+            if (change.copy != nullptr)
+                std::exchange(change.copy, nullptr)->Free();
+    });
+    *outContinuous = GetContinuousObj(inStart, inLength);
+    InvalLastContinuousStart();
     while (inLength > 0) {
         CAttrObject* object = nullptr;
         SInt32 rangeLength = 0;
         if (GetNextObjectRange(inStart, &object, &rangeLength) < 0 || object == nullptr)
             break;
         const SInt32 spanLength = std::min(inLength, rangeLength);
-        if (!IsShareable(object)) {
-            flags |= object->Update(inModifier, continuous);
-        } else {
-            CAttrObject* newObj = object->CreateNew();
-            PX_REQUIRE(newObj != NULL, "Out_Of_Memory", flags);
-            // A copy that runs out of memory while it is made or changed is given up, not left to no one.
-            ScopeExit freeing([&] { newObj->Free(); });
-            newObj->Assign(object, true);
+        outChanges->push_back({ inStart, spanLength, object, nullptr });
+        if (IsShareable(object)) {
+            CAttrObject* copy = object->CreateNew();
+            if (copy == nullptr)
+                return memFullErr;
+            outChanges->back().copy = copy;
+            copy->Assign(object, true);
             if (inModifier.fObj != nullptr) {
-                flags |= newObj->Update(inModifier.fObj, inModifier.fMessage, continuous);
+                *outFlags |= copy->Update(inModifier.fObj, inModifier.fMessage, *outContinuous);
             } else {
                 TAttrValueBuffer value = inModifier.fAttrValue;
                 SetAttrBufferSpan(value.data(), inStart, inStart + spanLength);
-                flags |= newObj->Update(inModifier.fAttr, value.data(), inModifier.fMessage, continuous);
+                *outFlags |= copy->Update(inModifier.fAttr, value.data(), inModifier.fMessage, *outContinuous);
             }
-            freeing.Dismiss();
-            Boolean reference = false;
-            // Copies of Unicode text runs are never shared.
-            if (newObj->GetClassId() != kUnicodeTextRunClassID)
-                newObj = MapObject(newObj, false, &reference);
-            ReplaceRangeObj(inStart, spanLength, newObj, reference);
+            if (copy->RanShort())
+                return memFullErr;
         }
         inStart += rangeLength;
         inLength -= rangeLength;
     }
-    return flags;
+    unmade.Dismiss();
+    return noErr;
+} catch (const std::bad_alloc&) {
+    return memFullErr;
 }

@@ -68,6 +68,15 @@ struct TSlotRange {
     UInt32 slot;
 };
 
+/// The part of a changed span in one range, with the object that it holds and the changed copy that it takes, or none
+/// for an object that is changed in place.
+struct TRangeChange {
+    SInt32 start;
+    SInt32 length;
+    CAttrObject* object;
+    CAttrObject* copy;
+};
+
 /// Where a CObjectsRanges keeps the objects of its ranges: in the ranges themselves, or, for a table of a great many
 /// ranges that mostly hold none, in slots of their own that the ranges name, so that a range costs half as much.
 enum class TRangeObjectsPlace {
@@ -85,7 +94,10 @@ public:
     SInt32 RemoveElements(SInt32 removeIndex, SInt32 countToRemove) override;
     void FreeData(Boolean inCompact) override;
     virtual CAttrObject* OffsetToObject(TCharOffset inOffset);
-    virtual UInt32 UpdateRangeObjects(SInt32 inStart, SInt32 inLength, const AttrObjModifier& inModifier);
+    /// Applies a change to a span and returns the OR of the flags of the attributes touched. A change that runs out of
+    /// memory leaves every range as it was and answers memFullErr through the status, when one is asked for.
+    virtual UInt32 UpdateRangeObjects(
+        SInt32 inStart, SInt32 inLength, const AttrObjModifier& inModifier, OSStatus* outStatus = nullptr);
     virtual CAttrObject* GetContinuousObj(SInt32 inStart, SInt32 inLength);
     virtual void SetObjectRange(SInt32 inIndex, SInt32 inEnd, CAttrObject* inObject, Boolean inReference);
 
@@ -149,6 +161,10 @@ private:
     /// A slot that holds the object; 0 when none can be had.
     UInt32 TakeSlot(CAttrObject* inObject);
     void GiveBackSlot(UInt32 inSlot);
+    /// Lists the ranges that a change crosses, with a changed copy of each object that is shared, before any range
+    /// changes; memFullErr, with every copy given back, when one cannot be made whole.
+    OSStatus PrepareChanges(SInt32 inStart, SInt32 inLength, const AttrObjModifier& inModifier,
+        std::vector<TRangeChange>* outChanges, UInt32* outFlags, const CAttrObject** outContinuous);
 
     TRangeObjectsPlace fPlace = TRangeObjectsPlace::kInRanges;
     /// The objects of the slots, slot 0 standing for none; the slots that no range names are listed to be used again.

@@ -205,14 +205,17 @@ CAttrObject* CRulersRanges::OffsetToObject(TCharOffset inOffset)
     return theObj;
 }
 
-UInt32 CRulersRanges::UpdateRangeObjects(SInt32 startOffset, SInt32 len, const AttrObjModifier& modifier)
+UInt32 CRulersRanges::UpdateRangeObjects(
+    SInt32 startOffset, SInt32 len, const AttrObjModifier& modifier, OSStatus* outStatus)
 {
+    if (outStatus != nullptr)
+        *outStatus = noErr;
     if (CRulerObject* pending = GetPendingRuler(startOffset, len); pending != nullptr) {
         pending->Update(modifier, pending);
         return noErr;
     }
     InvalidatePendingRuler(startOffset, len);
-    return CObjectsRanges::UpdateRangeObjects(startOffset, len, modifier);
+    return CObjectsRanges::UpdateRangeObjects(startOffset, len, modifier, outStatus);
 }
 
 CAttrObject* CRulersRanges::GetContinuousObj(SInt32 startOffset, SInt32 /*len*/)

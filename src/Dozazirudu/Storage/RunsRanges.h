@@ -64,7 +64,8 @@ public:
     void Free() override;
     void FreeData(Boolean inCompact) override;
     CAttrObject* OffsetToObject(TCharOffset inOffset) override;
-    UInt32 UpdateRangeObjects(SInt32 startOffset, SInt32 len, const AttrObjModifier& modifier) override;
+    UInt32 UpdateRangeObjects(
+        SInt32 startOffset, SInt32 len, const AttrObjModifier& modifier, OSStatus* outStatus = nullptr) override;
     CAttrObject* GetContinuousObj(SInt32 startOffset, SInt32 len) override;
 
     /// The ruler of the empty paragraph after a final terminator, or of empty text; none elsewhere.

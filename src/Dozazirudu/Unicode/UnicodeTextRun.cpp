@@ -179,7 +179,10 @@ void CUnicodeTextRun::BufferToAttribute(UInt32 inTag, const void* inBuffer)
         return;
     // The run keeps a style object of its own, the one given staying its owner's: runs change their styles in place
     // (a size, a link's look), and a shared style would carry each change to every run that shares it.
-    TakeStyle(CopyOfStyle(style));
+    const RunaStyle copy = CopyOfStyle(style);
+    if (style != nullptr && copy == nullptr)
+        fRanShort = true;
+    TakeStyle(copy);
 }
 
 bool CUnicodeTextRun::EqualAttribute(UInt32 inTag, const void* inValue) const
@@ -473,11 +476,14 @@ void CUnicodeTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 
         return;
     if (inTag == kAttrFont || inTag == kRunaFontTag)
         RemoveUnsupportedRunaFeatures(fRunoStyle, fontID);
+    // A style left as it was for lack of memory leaves the run short of the change.
+    const OSStatus changed =
+        clear ? RunaClearAttributes(fRunoStyle, list.count, list.tags.data()) : list.SetOn(fRunoStyle);
+    fRanShort = fRanShort || changed == memFullErr;
     if (clear) {
-        PX_REQUIRE_AS(RunaClearAttributes(fRunoStyle, list.count, list.tags.data()) == noErr, "status == noErr",
-            "RunaClearAttributes_Error");
+        PX_REQUIRE_AS(changed == noErr, "status == noErr", "RunaClearAttributes_Error");
     } else {
-        PX_REQUIRE_AS(list.SetOn(fRunoStyle) == noErr, "status == 0 ", "RunaSetAttributes_Error");
+        PX_REQUIRE_AS(changed == noErr, "status == 0 ", "RunaSetAttributes_Error");
     }
     if (inTag == kAttrRunaAttribute && list.tags[0] == kRunaColorTag) {
         RGBColor back {};
@@ -500,6 +506,11 @@ TCharOffsetRange CUnicodeTextRun::UpdateRange(const void* inValue) const
         return selection;
     }
     return { start, end };
+}
+
+void CUnicodeTextRun::RestoreLookOver(SInt32 inStart, SInt32 inLength)
+{
+    DistributeAfterUpdate({ inStart, inStart + inLength });
 }
 
 void CUnicodeTextRun::DistributeAfterUpdate(const TCharOffsetRange& inRange)

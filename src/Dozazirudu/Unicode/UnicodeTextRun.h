@@ -62,6 +62,10 @@ public:
     void AttributeToBuffer(UInt32 inTag, void* outBuffer) const override;
     void BufferToAttribute(UInt32 inTag, const void* inBuffer) override;
     OSStatus CloneAttribute(UInt32 inTag, void* outBuffer) const override;
+    /// A style that could not be copied or changed for lack of memory.
+    bool RanShort() const override { return fRanShort; }
+    /// Pushes the run's style back onto the layouts of the span.
+    void RestoreLookOver(SInt32 inStart, SInt32 inLength) override;
     bool IsUnicodeTextRun() const override { return true; }
     bool Is2Bytes() const override { return true; }
     SInt16 GetRunScript() const override { return fScript; }
@@ -136,4 +140,5 @@ protected:
     SInt16 fCachedDescent = -1;
     TCharOffsetRange fHeightCacheOffsetRange { -1, -1, false, true };
     RunaStyle fPreLinkRunaStyle = nullptr;
+    bool fRanShort = false;
 };
