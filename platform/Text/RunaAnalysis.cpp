@@ -113,10 +113,72 @@ void ForEachBoundary(
     Unicode::ubrk_setText(iterator, nullptr, 0, &status);
 }
 
+/// The kinds of unit that the word and line rules tell apart in text of Basic Latin letters, digits, spaces and line
+/// ends.
+enum class PlainUnit : UInt8 {
+    Other,
+    LetterOrDigit,
+    Space,
+    CarriageReturn,
+    LineFeed
+};
+
+PlainUnit PlainUnitOf(char16_t inUnit)
+{
+    if ((inUnit >= u'a' && inUnit <= u'z') || (inUnit >= u'A' && inUnit <= u'Z') || (inUnit >= u'0' && inUnit <= u'9'))
+        return PlainUnit::LetterOrDigit;
+    return inUnit == u' ' ? PlainUnit::Space
+        : inUnit == u'\r' ? PlainUnit::CarriageReturn
+        : inUnit == u'\n' ? PlainUnit::LineFeed
+                          : PlainUnit::Other;
+}
+
+/// In such text the rules come down to these. A carriage return holds a line feed after it. Letters and digits hold
+/// together in words, as spaces do, and every other pair has a word boundary between them. A line may break after a
+/// line end, and after spaces before a letter or digit.
+bool PlainBoundaryBetween(UBreakIteratorType inType, PlainUnit inBefore, PlainUnit inAfter)
+{
+    if (inBefore == PlainUnit::CarriageReturn && inAfter == PlainUnit::LineFeed)
+        return false;
+    if (inType == UBRK_WORD)
+        return inBefore != inAfter || (inBefore != PlainUnit::LetterOrDigit && inBefore != PlainUnit::Space);
+    return inBefore == PlainUnit::CarriageReturn || inBefore == PlainUnit::LineFeed
+        || (inBefore == PlainUnit::Space && inAfter == PlainUnit::LetterOrDigit);
+}
+
+/// The word boundaries or line breaks from one offset to another, both included, as the break iterator finds them in
+/// the units that it would read (ForEachBoundary), when those are all of the kinds above; false, marking nothing,
+/// when not.
+bool MarkPlainBoundaries(std::u16string_view inParagraph, UInt32 inStart, UInt32 inEnd, UBreakIteratorType inType,
+    UInt8 inFlag, std::vector<UInt8>& ioFlags)
+{
+    if (inType != UBRK_WORD && inType != UBRK_LINE)
+        return false;
+    const UInt32 from = inStart > kBreakContextUnits ? inStart - kBreakContextUnits : 0;
+    const UInt32 to = std::min<size_t>(inParagraph.size(), inEnd + kBreakContextUnits);
+    const auto read = inParagraph.substr(from, to - from);
+    if (std::ranges::any_of(read, [](char16_t inUnit) { return PlainUnitOf(inUnit) == PlainUnit::Other; }))
+        return false;
+    // The ends of what the iterator reads are boundaries to it.
+    const auto mark = [&](UInt32 inOffset) {
+        if (inOffset >= inStart && inOffset <= inEnd)
+            ioFlags[inOffset - inStart] |= inFlag;
+    };
+    mark(from);
+    for (UInt32 offset = std::max(inStart, from + 1); offset < to && offset <= inEnd; ++offset) {
+        if (PlainBoundaryBetween(inType, PlainUnitOf(inParagraph[offset - 1]), PlainUnitOf(inParagraph[offset])))
+            mark(offset);
+    }
+    mark(to);
+    return true;
+}
+
 /// Marks the boundaries of a kind from one offset of a paragraph to another, both included.
 void MarkBoundaries(std::u16string_view inParagraph, UInt32 inStart, UInt32 inEnd, UBreakIteratorType inType,
     UInt8 inFlag, std::vector<UInt8>& ioFlags)
 {
+    if (MarkPlainBoundaries(inParagraph, inStart, inEnd, inType, inFlag, ioFlags))
+        return;
     ForEachBoundary(inParagraph, inStart, inEnd, inType, [&](UInt32 inOffset) {
         ioFlags[inOffset - inStart] |= inFlag;
         return true;

@@ -268,6 +268,36 @@ try {
 }
 PX_CATCH(memFullErr)
 
+OSStatus RunaGetWordBoundaries(RunaTextLayout iTextLayout, UniCharArrayOffset iOffset, ItemCount iMaximumCount,
+    UniCharArrayOffset* oBoundaries, ItemCount* oCount)
+try {
+    if (!IsLayout(iTextLayout))
+        return kRunaInvalidTextLayoutErr;
+    if (oCount == nullptr || (iMaximumCount > 0 && oBoundaries == nullptr))
+        return paramErr;
+    if (!iTextLayout->Holds(iOffset))
+        return kRunaInvalidTextRangeErr;
+    const UInt32 index = iTextLayout->ParagraphAt(iOffset);
+    const UInt32 start = iTextLayout->Paragraphs()[index].start;
+    const Analysis& analysis = iTextLayout->AnalysisOf(index);
+    ItemCount count = 0;
+    const auto add = [&](UInt32 inOffset) {
+        if (count < iMaximumCount)
+            oBoundaries[count] = start + inOffset;
+        ++count;
+    };
+    add(0);
+    for (UInt32 offset = 1; offset < analysis.Length(); ++offset) {
+        if (analysis.Is(offset, Analysis::kWordBoundary))
+            add(offset);
+    }
+    if (analysis.Length() > 0)
+        add(analysis.Length());
+    *oCount = count;
+    return noErr;
+}
+PX_CATCH(memFullErr)
+
 OSStatus RunaRightwardCursorPosition(RunaTextLayout iTextLayout, UniCharArrayOffset iOldOffset,
     RunaCursorMovementType iMovementType, UniCharArrayOffset* oNewOffset)
 try {

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <random>
 #include <set>
 #include <span>
 #include <thread>
@@ -1065,15 +1066,97 @@ TEST(RunaLayoutTest, StepsByWordShapeNothingAndStopWhereTheyStopInAShapedText)
             stops.push_back(offset = next);
         }
     };
+    // All the stops of the paragraph at once, from its start.
+    const auto boundaries = [&](ItemCount inRoom) {
+        std::vector<UniCharArrayOffset> found(inRoom);
+        ItemCount count = 0;
+        EXPECT_EQ(
+            RunaGetWordBoundaries(paragraph.layout, UniCharArrayOffset(text.size() / 2), inRoom, found.data(), &count),
+            noErr);
+        found.resize(std::min(inRoom, count));
+        return std::pair(found, count);
+    };
     gShapedUnits = 0;
     const auto forward = steps(true), backward = steps(false);
+    const auto [all, count] = boundaries(text.size() + 1);
     EXPECT_EQ(gShapedUnits.load(), 0U) << "a step by word shaped the text";
     ASSERT_GT(forward.size(), text.size() / 10);
+    std::vector<UniCharArrayOffset> fromStart { 0 };
+    fromStart.insert(fromStart.end(), forward.begin(), forward.end());
+    EXPECT_EQ(all, fromStart);
+    EXPECT_EQ(count, fromStart.size());
+    const auto [some, counted] = boundaries(3);
+    EXPECT_EQ(some, std::vector(fromStart.begin(), fromStart.begin() + 3)) << "too little room holds the first";
+    EXPECT_EQ(counted, fromStart.size());
 
     // Once every stretch has been shaped, as drawing and measuring shape it, the steps stop at the same places.
     EXPECT_GT(paragraph.Width(0, text.size()), 0.0f);
     EXPECT_EQ(steps(true), forward);
     EXPECT_EQ(steps(false), backward);
+    EXPECT_EQ(boundaries(text.size() + 1).first, fromStart);
+}
+
+// Words of Basic Latin letters and digits between spaces are told apart without the break iterator, which must find
+// them where it finds them itself.
+TEST(RunaLayoutTest, WordsOfLettersDigitsAndSpacesEndWhereTheBreakIteratorEndsThem)
+{
+    const auto stops = [](const std::u16string& inText) {
+        const Paragraph paragraph(inText);
+        std::vector<UniCharArrayOffset> found(inText.size() + 1);
+        ItemCount count = 0;
+        EXPECT_EQ(RunaGetWordBoundaries(paragraph.layout, 0, found.size(), found.data(), &count), noErr);
+        found.resize(count);
+        return found;
+    };
+    // An accented letter in front makes the paragraph one that only the break iterator reads.
+    constexpr std::u16string_view kAccented = u"\u00e9 ";
+    constexpr std::u16string_view kUnits = u"aZ09    ";
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::u16string text;
+        for (int unit = 0; unit < 40; ++unit)
+            text += kUnits[random() % kUnits.size()];
+        text += trial % 2 == 0 ? u"\r\n" : u"\r";
+        std::vector<UniCharArrayOffset> plain, iterated;
+        for (const UniCharArrayOffset stop : stops(text))
+            if (stop > 0)
+                plain.push_back(stop);
+        for (const UniCharArrayOffset stop : stops(std::u16string(kAccented) + text))
+            if (stop > kAccented.size())
+                iterated.push_back(stop - kAccented.size());
+        EXPECT_EQ(plain, iterated) << "in \"" << std::string(text.begin(), text.end()) << "\"";
+    }
+}
+
+// So are the places where their lines may break.
+TEST(RunaLayoutTest, LinesOfLettersDigitsAndSpacesBreakWhereTheBreakIteratorBreaksThem)
+{
+    constexpr Fixed kWidth = 60 * kOne;
+    const auto breaks = [&](const std::u16string& inText) {
+        const Paragraph paragraph(inText);
+        ItemCount count = 0;
+        EXPECT_EQ(RunaBatchBreakLines(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, kWidth, &count), noErr);
+        return paragraph.Breaks();
+    };
+    // A Cyrillic letter at the end makes the paragraph one that only the break iterator reads; the lines well before
+    // it break where they would without it.
+    constexpr std::u16string_view kCyrillic = u" \u0430";
+    constexpr size_t kNearTheEnd = 40;
+    constexpr std::u16string_view kUnits = u"aZ09mW   ";
+    std::mt19937 random(13);
+    for (int trial = 0; trial < 100; ++trial) {
+        std::u16string text;
+        for (int unit = 0; unit < 300; ++unit)
+            text += kUnits[random() % kUnits.size()];
+        const auto before = [&](std::vector<UniCharArrayOffset> inBreaks) {
+            std::erase_if(inBreaks, [&](UniCharArrayOffset inBreak) { return inBreak + kNearTheEnd > text.size(); });
+            return inBreaks;
+        };
+        const auto plain = before(breaks(text));
+        ASSERT_GT(plain.size(), 10U);
+        EXPECT_EQ(plain, before(breaks(text + std::u16string(kCyrillic))))
+            << "in \"" << std::string(text.begin(), text.end()) << "\"";
+    }
 }
 
 TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphIsSetAsThatLineAlone)
@@ -1209,6 +1292,9 @@ TEST(RunaLayoutTest, BadLayoutsAndRangesAreRefused)
     EXPECT_EQ(RunaOffsetToPosition(paragraph.layout, 9, true, nullptr, nullptr, nullptr), kRunaInvalidTextRangeErr);
     EXPECT_EQ(RunaSetRunStyle(paragraph.layout, nullptr, 3, 9), kRunaInvalidTextRangeErr);
     EXPECT_EQ(RunaNextCursorPosition(paragraph.layout, 0, 7, &offset), paramErr);
+    ItemCount count = 0;
+    EXPECT_EQ(RunaGetWordBoundaries(paragraph.layout, 9, 1, &offset, &count), kRunaInvalidTextRangeErr);
+    EXPECT_EQ(RunaGetWordBoundaries(paragraph.layout, 0, 1, nullptr, &count), paramErr);
     const RunaAttributeTag unknown = 99;
     Fixed value = 0;
     EXPECT_EQ(RunaGetLayoutControl(paragraph.layout, unknown, sizeof value, &value, nullptr), paramErr);

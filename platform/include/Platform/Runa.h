@@ -428,6 +428,11 @@ PLEXA_EXPORT OSStatus RunaNextCursorPosition(RunaTextLayout iTextLayout, UniChar
     RunaCursorMovementType iMovementType, UniCharArrayOffset* oNewOffset);
 PLEXA_EXPORT OSStatus RunaPreviousCursorPosition(RunaTextLayout iTextLayout, UniCharArrayOffset iOldOffset,
     RunaCursorMovementType iMovementType, UniCharArrayOffset* oNewOffset);
+/// Every offset of the paragraph that holds the offset (the last paragraph at the layout's end) at which a step by
+/// word stops, in the order of the text: the paragraph's start, its word boundaries and its end. oCount gives how
+/// many there are; at most iMaximumCount of them are written.
+PLEXA_EXPORT OSStatus RunaGetWordBoundaries(RunaTextLayout iTextLayout, UniCharArrayOffset iOffset,
+    ItemCount iMaximumCount, UniCharArrayOffset* oBoundaries, ItemCount* oCount);
 /// The positions to the right and left on the screen, which cross direction runs as they are shown.
 /// kRunaFromFollowingLayout and kRunaFromPreviousLayout give where a cursor arriving from there lands.
 PLEXA_EXPORT OSStatus RunaRightwardCursorPosition(RunaTextLayout iTextLayout, UniCharArrayOffset iOldOffset,
