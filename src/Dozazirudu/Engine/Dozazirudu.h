@@ -484,7 +484,7 @@ public:
     /// The word at a position, as the check of inserted text takes it.
     TCharOffsetRange WordAt(TCharOffset inPosition);
     /// A single blank found at a trailing edge gives way to the word at the leading edge.
-    void RetryBlank(TCharOffset inPosition, TCharOffsetRange& ioWord);
+    void RetryBlank(TCharOffset inPosition, TCharOffsetRange& ioWord, TWordStops& ioStops);
     Boolean NeedSpellCheckMarkSelection() const;
     void ExtraAdornment(KyRange inRange) override;
     /// Frees the spell checker; the engine's tear-down calls it.

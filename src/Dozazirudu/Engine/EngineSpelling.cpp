@@ -124,22 +124,25 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
 TCharOffsetRange CDozazirudu::WordAt(TCharOffset inPosition)
 {
     TCharOffsetRange word {};
-    CharToWord(inPosition, &word);
-    RetryBlank(inPosition, word);
+    TWordStops stops;
+    CharToWord(inPosition, &word, stops);
+    RetryBlank(inPosition, word, stops);
     return word;
 }
 
-void CDozazirudu::RetryBlank(TCharOffset inPosition, TCharOffsetRange& ioWord)
+void CDozazirudu::RetryBlank(TCharOffset inPosition, TCharOffsetRange& ioWord, TWordStops& ioStops)
 {
     static const KyCharacterSetRef sSpaces = KyCharacterSetGetPredefined(kKyCharacterSetWhitespaceAndNewline);
     if (ioWord.Len() == 1 && inPosition.trailEdge && ioWord.Start() < CountCharsBytes()
         && KyCharacterSetIsCharacterMember(sSpaces, *GetCharPtr(ioWord.Start())))
-        CharToWord(TCharOffset(inPosition.offset, !inPosition.trailEdge), &ioWord);
+        CharToWord(TCharOffset(inPosition.offset, !inPosition.trailEdge), &ioWord, ioStops);
 }
 
 void CDozazirudu::CheckWordsOf(const TCharOffsetRange& inRange)
 {
     const SInt32 length = CountCharsBytes();
+    // The words are looked up one after another, most in the paragraph of the one before.
+    TWordStops stops;
     TCharOffset position = inRange.rangeStart;
     // The word before a trailing edge is the one just checked, which would give the same answer again.
     std::optional<std::pair<SInt32, SInt32>> checked;
@@ -152,8 +155,8 @@ void CDozazirudu::CheckWordsOf(const TCharOffsetRange& inRange)
         if (found && position.trailEdge && position.offset == found->End())
             word = *found;
         else
-            CharToWord(position, &word);
-        RetryBlank(position, word);
+            CharToWord(position, &word, stops);
+        RetryBlank(position, word, stops);
         found = word.IsEmpty() ? std::nullopt : std::optional(word);
         if (!first)
             first = word;

@@ -103,6 +103,11 @@ void CStyledText::RestoreTextEnv(const TTextEnv& inSavedTextEnv, Boolean inForDr
         SetScriptManagerVariable(smFontForce, inSavedTextEnv.savedFontForce);
 }
 
+void CStyledText::CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange, TWordStops& /*ioStops*/)
+{
+    CharToWord(theChar, wordRange);
+}
+
 void CStyledText::CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange)
 {
     SInt32 start = 0, count = 0;

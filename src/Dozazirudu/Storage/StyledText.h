@@ -8,6 +8,8 @@
 #include <Platform/KyBase.h>
 #include <Platform/Runa.h>
 
+#include <vector>
+
 class CScriptFontMappingArray;
 
 constexpr SInt16 kInitialDefaultLineHeight = 12;
@@ -31,6 +33,16 @@ public:
     virtual void RestoreTextEnv(const TTextEnv& inSavedTextEnv, Boolean inForDraw);
     /// The word around a character: leading edge at its start, trailing edge at its end.
     virtual void CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange);
+    /// Where steps by word stop in the paragraph that a walk through many words was in last, at their places in the
+    /// text, so that the walk finds them once a paragraph.
+    struct TWordStops {
+        std::vector<SInt32> offsets;
+        /// Room for the stops as the layout gives them.
+        std::vector<UniCharArrayOffset> found;
+    };
+    /// The same word, from the stops when the character lies inside their paragraph; else from those of its own
+    /// paragraph, which then stay in the stops.
+    virtual void CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange, TWordStops& ioStops);
     /// How many characters one caret step moves; 0 at the limits of the text.
     virtual SInt32 AdvanceOffset(SInt32 inOffset, Boolean inForward, Boolean inClearing);
     /// The layout of the paragraph at the offset; none in this class.

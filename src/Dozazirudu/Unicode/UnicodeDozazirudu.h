@@ -34,6 +34,7 @@ public:
     // The overridden slots.
     void Free() override;
     void CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange) override;
+    void CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange, TWordStops& ioStops) override;
     SInt32 AdvanceOffset(SInt32 inOffset, Boolean inMovingRight, Boolean inClearing) override;
     RunaTextLayout GetRunaTextLayout(SInt32 inOffset, UInt32* outRelativeOffset, void** outOwner, Boolean inNeedStyles,
         Boolean inTrailingEdge) override;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <vector>
@@ -963,4 +964,56 @@ void CUnicodeDozazirudu::CharToWord(TCharOffset theChar, TCharOffsetRange* wordR
         return;
     }
     wordRange->Set(start + static_cast<SInt32>(previous), start + static_cast<SInt32>(next), false, true);
+}
+
+namespace {
+
+/// The stops of the paragraph that holds a character, as its layout gives them; false when there is no layout.
+bool FindWordStops(CUnicodeDozazirudu& inEngine, TCharOffset inChar, CStyledText::TWordStops& ioStops)
+{
+    ioStops.offsets.clear();
+    UInt32 relative = 0;
+    RunaTextLayout layout = inEngine.GetRunaTextLayout(inChar.offset, &relative, nullptr, true, inChar.trailEdge);
+    if (layout == nullptr)
+        return false;
+    std::vector<UniCharArrayOffset>& found = ioStops.found;
+    ItemCount count = 0;
+    for (;;) {
+        if (RunaGetWordBoundaries(layout, relative, found.size(), found.data(), &count) != noErr)
+            return false;
+        if (count <= found.size())
+            break;
+        found.resize(count);
+    }
+    const SInt32 start = inChar.offset - static_cast<SInt32>(relative);
+    std::transform(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
+        std::back_inserter(ioStops.offsets), [&](UniCharArrayOffset inStop) { return start + SInt32(inStop); });
+    return true;
+}
+
+}
+
+void CUnicodeDozazirudu::CharToWord(TCharOffset theChar, TCharOffsetRange* wordRange, TWordStops& ioStops)
+{
+    const std::vector<SInt32>& stops = ioStops.offsets;
+    // At a paragraph's ends the edge decides which paragraph a character is in: that is left to the look-up.
+    const auto inside = [&] {
+        return !stops.empty() && theChar.offset > stops.front() && theChar.offset < stops.back();
+    };
+    if (!inside() && (!FindWordStops(*this, theChar, ioStops) || !inside())) {
+        CharToWord(theChar, wordRange);
+        return;
+    }
+    // A step by word goes to the first stop after an offset, or to the last one before it.
+    const auto after = [&](SInt32 inOffset) { return *std::ranges::upper_bound(stops, inOffset); };
+    const auto before = [&](SInt32 inOffset) { return *(std::ranges::lower_bound(stops, inOffset) - 1); };
+    SInt32 previous = 0, next = 0;
+    if (theChar.trailEdge) {
+        previous = before(theChar.offset);
+        next = after(previous);
+    } else {
+        next = after(theChar.offset);
+        previous = before(next);
+    }
+    wordRange->Set(previous, next, false, true);
 }
