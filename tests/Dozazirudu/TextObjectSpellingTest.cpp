@@ -317,6 +317,55 @@ TEST_F(SpellingFixture, LeavingTheWholeTextAgainChecksOnlyTheWordsWhoseMarksWent
     EXPECT_EQ(Marks().front(), std::make_pair(KyIndex(0), KyIndex(3)));
 }
 
+// Replace All with the whole text selected, as a user does it after Select All, leaves the old selection: its words
+// are marked as a check of the whole text marks them, and so are they after Undo and Redo, whose change takes the
+// marks of the text that it replaces with that text.
+TEST_F(SpellingFixture, ReplacingEveryPlaceOfAWordInTheWholeSelectionAndUndoingItMarkAsACheckOfAll)
+{
+    constexpr int kLines = 1500;
+    constexpr std::u16string_view kLine = u"the qzx sat on a mat and saw qzy dog\r", kSought = u"mat", kPut = u"qzmz";
+    std::u16string text, replaced;
+    std::vector<KyRange> places;
+    for (int line = 0; line < kLines; ++line) {
+        places.push_back({ KyIndex(text.size() + kLine.find(kSought)), KyIndex(kSought.size()) });
+        text += kLine;
+        std::u16string changed(kLine);
+        replaced += changed.replace(kLine.find(kSought), kSought.size(), kPut);
+    }
+    // The words that wait are checked a turn at a time while the loop is idle.
+    const auto checkTheRest = [&] {
+        constexpr EventTimeout kATurn = 0.001;
+        for (int turn = 0; turn < kLines && fChecker->HasWordsToCheck(); ++turn)
+            RunCurrentEventLoop(kATurn);
+        return Marks();
+    };
+    // The marks of a check of every word of a text.
+    const auto marksOfAll = [&](const std::u16string& inText) {
+        LeavingASelectionOf(inText)();
+        return checkTheRest();
+    };
+    const auto wholeMarks = marksOfAll(text), replacedMarks = marksOfAll(replaced);
+    ASSERT_EQ(replacedMarks.size(), wholeMarks.size() * 3 / 2) << "the new word is not misspelt";
+
+    fChecker->EmptyMarks();
+    Set(text);
+    Select(0, kRUVEndOffset);
+    ASSERT_EQ(RUVSetDataInRanges(
+                  fObject, reinterpret_cast<const UniChar*>(kPut.data()), kPut.size(), places.data(), places.size()),
+        noErr);
+    // The editor selects the whole text again; then the user clicks in it.
+    Select(0, kRUVEndOffset);
+    Select(0, 0);
+    EXPECT_EQ(checkTheRest(), replacedMarks);
+    for (const auto& [undo, marks] : { std::pair(true, wholeMarks), std::pair(false, replacedMarks) }) {
+        Select(0, kRUVEndOffset);
+        undo ? RUVUndo(fObject) : RUVRedo(fObject);
+        Select(0, kRUVEndOffset);
+        Select(0, 0);
+        EXPECT_EQ(checkTheRest(), marks) << (undo ? "after Undo" : "after Redo");
+    }
+}
+
 TEST_F(SpellingFixture, LeavingASelectionMarksEveryMisspeltWordWhateverStandsBetweenTheWords)
 {
     const std::u16string text =

@@ -524,21 +524,24 @@ void CSpellChecker::InvalidateMarkRect(const DwRect& inRect)
     display->BroadcastInvalidatedArea();
 }
 
-void CSpellChecker::Offset(KyRange inChange)
+namespace {
+
+/// Whether a mark holds characters of the text that a change replaced.
+bool HoldsReplaced(const KyRange& inMark, const KyRange& inChange, KyIndex inInserted)
 {
-    ForgetCheckedWhole();
-    MoveWaitingWords(std::span(&inChange, 1));
-    // A mark that would move before the change stood in the text that went, and goes with it.
-    std::erase_if(fMisspelledWords, [&](const KyRange& inMark) {
-        return inMark.location > inChange.location && inMark.location + inChange.length < inChange.location;
-    });
-    for (KyRange& mark : fMisspelledWords) {
-        if (mark.location > inChange.location)
-            mark.location += inChange.length;
-    }
+    const KyIndex replaced = inInserted - inChange.length;
+    return replaced > 0 && inMark.location < inChange.location + replaced
+        && inMark.location + inMark.length > inChange.location;
 }
 
-void CSpellChecker::Offset(std::span<const KyRange> inChanges)
+}
+
+void CSpellChecker::Offset(KyRange inChange, KyIndex inInserted)
+{
+    Offset(std::span(&inChange, 1), inInserted);
+}
+
+void CSpellChecker::Offset(std::span<const KyRange> inChanges, KyIndex inInserted)
 {
     ForgetCheckedWhole();
     MoveWaitingWords(inChanges);
@@ -546,16 +549,19 @@ void CSpellChecker::Offset(std::span<const KyRange> inChanges)
     KyIndex sum = 0;
     for (size_t index = 0; index < inChanges.size(); ++index)
         moved[index] = sum += inChanges[index].length;
-    // Only the last change before a mark can take it away; every change before the mark moves it.
+    const auto locations = [](const KyRange& inChange) { return inChange.location; };
+    // A mark goes with the characters that a change replaced; every change before the mark moves it.
     std::erase_if(fMisspelledWords, [&](KyRange& ioMark) {
-        const auto after = std::ranges::lower_bound(
-            inChanges, ioMark.location, {}, [](const KyRange& inChange) { return inChange.location; });
-        if (after == inChanges.begin())
-            return false;
-        const KyRange& last = *(after - 1);
-        if (ioMark.location + last.length < last.location)
+        const auto reaching = std::ranges::partition_point(inChanges, [&](const KyRange& inChange) {
+            return inChange.location + (inInserted - inChange.length) <= ioMark.location;
+        });
+        const auto beyond = std::ranges::lower_bound(inChanges, ioMark.location + ioMark.length, {}, locations);
+        if (std::any_of(
+                reaching, beyond, [&](const KyRange& inChange) { return HoldsReplaced(ioMark, inChange, inInserted); }))
             return true;
-        ioMark.location += moved[static_cast<size_t>(after - 1 - inChanges.begin())];
+        const auto after = std::ranges::lower_bound(inChanges, ioMark.location, {}, locations);
+        if (after != inChanges.begin())
+            ioMark.location += moved[static_cast<size_t>(after - 1 - inChanges.begin())];
         return false;
     });
 }

@@ -45,11 +45,12 @@ public:
     void UpdateMarks(const TCharOffsetRange& inRange);
     void DrawMarks(KyRange inLineRange, Boolean inUnused);
     void InvalidateMarkRect(const DwRect& inRect);
-    /// Moves the marks after a change of text by the change's length.
-    void Offset(KyRange inChange);
+    /// Moves the marks after a change of text by the change's length, the characters inserted at its location having
+    /// replaced as many fewer: the marks of the characters replaced go with them.
+    void Offset(KyRange inChange, KyIndex inInserted);
     /// The same for changes in order of their locations, each located as the text stood before any of them, as
     /// when they are made one by one from the last.
-    void Offset(std::span<const KyRange> inChanges);
+    void Offset(std::span<const KyRange> inChanges, KyIndex inInserted);
     /// Whether the selection is a marked word; the words that wait there are checked first.
     Boolean SelectionNeedsMark();
     void RemoveAllMarksForWord(KyStringRef inWord);

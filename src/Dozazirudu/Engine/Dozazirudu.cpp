@@ -450,7 +450,7 @@ OSStatus CDozazirudu::ReplaceRange(
         ReplaceLineTerminators(rangeStart, newLen);
     UpdateCaretHeight();
     if (!invisible)
-        OffsetSpellingMarks(KyRange { rangeStart, newLen - oldLen });
+        OffsetSpellingMarks(KyRange { rangeStart, newLen - oldLen }, newLen);
     SInt32 first = -1, last = -1;
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, newLen + extra, &first, &last);
     TCharOffset caret(rangeStart + newLen, params.fTrailEdge);

@@ -473,10 +473,11 @@ public:
     /// Whether there is a spell checker and the command options ask for spelling commands.
     Boolean SpellCheckingIsOn() const;
     void UpdateSpellingMarks(const TCharOffsetRange& inRange);
-    /// Moves the marks after a replace; the range's length is the change in length.
-    void OffsetSpellingMarks(KyRange inReplaceRange);
-    /// Changes in order of their locations, as the text stood before any of them.
-    void OffsetSpellingMarks(std::span<const KyRange> inChanges);
+    /// Moves the marks after a replace; the range's length is the change in length, and inInserted characters now
+    /// stand at its location.
+    void OffsetSpellingMarks(KyRange inReplaceRange, SInt32 inInserted);
+    /// Changes in order of their locations, as the text stood before any of them, each by the same characters.
+    void OffsetSpellingMarks(std::span<const KyRange> inChanges, SInt32 inInserted);
     /// Checks the words of inserted text while the spell checker checks as the user types.
     void SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsigned char inMustTest);
     /// Checks each word that a range holds or touches, from the word at its start.

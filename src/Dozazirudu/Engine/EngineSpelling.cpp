@@ -71,16 +71,16 @@ void CDozazirudu::UpdateSpellingMarks(const TCharOffsetRange& inRange)
         fSpellChecker->UpdateMarks(inRange);
 }
 
-void CDozazirudu::OffsetSpellingMarks(KyRange inReplaceRange)
+void CDozazirudu::OffsetSpellingMarks(KyRange inReplaceRange, SInt32 inInserted)
 {
     if (SpellCheckingIsOn())
-        fSpellChecker->Offset(inReplaceRange);
+        fSpellChecker->Offset(inReplaceRange, inInserted);
 }
 
-void CDozazirudu::OffsetSpellingMarks(std::span<const KyRange> inChanges)
+void CDozazirudu::OffsetSpellingMarks(std::span<const KyRange> inChanges, SInt32 inInserted)
 {
     if (SpellCheckingIsOn())
-        fSpellChecker->Offset(inChanges);
+        fSpellChecker->Offset(inChanges, inInserted);
 }
 
 void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsigned char /*inMustTest*/)

@@ -349,7 +349,7 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
     UpdateCaretHeight();
 
     if (!invisible)
-        OffsetSpellingMarks(KyRange { rangeStart, count - oldLen });
+        OffsetSpellingMarks(KyRange { rangeStart, count - oldLen }, count);
     // The lines follow the text even when the edit is not shown.
     SInt32 first = -1, last = -1;
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, count + extra, &first, &last);

@@ -181,7 +181,7 @@ OSStatus CUnicodeDozazirudu::ReplaceRanges(std::span<const TCharOffsetPair> inRa
     AttachNewText(start, count);
     UpdateCaretHeight();
     if (!invisible)
-        OffsetSpellingMarks(changes);
+        OffsetSpellingMarks(changes, inCount);
 
     SInt32 first = -1, last = -1;
     const OSStatus status = fFormatter->ReplaceRange(start, oldLen + extra, count + extra, &first, &last);
