@@ -1096,6 +1096,15 @@ TEST(RunaLayoutTest, StepsByWordShapeNothingAndStopWhereTheyStopInAShapedText)
     EXPECT_EQ(boundaries(text.size() + 1).first, fromStart);
 }
 
+/// A text of units drawn at random from those given.
+std::u16string RandomText(std::mt19937& ioRandom, std::u16string_view inUnits, size_t inLength)
+{
+    std::u16string text;
+    for (size_t unit = 0; unit < inLength; ++unit)
+        text += inUnits[ioRandom() % inUnits.size()];
+    return text;
+}
+
 // Words of Basic Latin letters and digits between spaces are told apart without the break iterator, which must find
 // them where it finds them itself.
 TEST(RunaLayoutTest, WordsOfLettersDigitsAndSpacesEndWhereTheBreakIteratorEndsThem)
@@ -1113,10 +1122,7 @@ TEST(RunaLayoutTest, WordsOfLettersDigitsAndSpacesEndWhereTheBreakIteratorEndsTh
     constexpr std::u16string_view kUnits = u"aZ09    ";
     std::mt19937 random(11);
     for (int trial = 0; trial < 200; ++trial) {
-        std::u16string text;
-        for (int unit = 0; unit < 40; ++unit)
-            text += kUnits[random() % kUnits.size()];
-        text += trial % 2 == 0 ? u"\r\n" : u"\r";
+        const std::u16string text = RandomText(random, kUnits, 40) + (trial % 2 == 0 ? u"\r\n" : u"\r");
         std::vector<UniCharArrayOffset> plain, iterated;
         for (const UniCharArrayOffset stop : stops(text))
             if (stop > 0)
@@ -1145,9 +1151,7 @@ TEST(RunaLayoutTest, LinesOfLettersDigitsAndSpacesBreakWhereTheBreakIteratorBrea
     constexpr std::u16string_view kUnits = u"aZ09mW   ";
     std::mt19937 random(13);
     for (int trial = 0; trial < 100; ++trial) {
-        std::u16string text;
-        for (int unit = 0; unit < 300; ++unit)
-            text += kUnits[random() % kUnits.size()];
+        const std::u16string text = RandomText(random, kUnits, 300);
         const auto before = [&](std::vector<UniCharArrayOffset> inBreaks) {
             std::erase_if(inBreaks, [&](UniCharArrayOffset inBreak) { return inBreak + kNearTheEnd > text.size(); });
             return inBreaks;
