@@ -1379,6 +1379,31 @@ TEST_F(ExhaustedMemoryTest, ARowShowsEachItemOfTheTreeAfterAnAdditionThatRanOutO
     EXPECT_FALSE(refused);
 }
 
+// Rows of their own heights need room in the layout each, which is made before the items come: an item that the
+// client hears of has its row.
+TEST_F(ExhaustedMemoryTest, EachItemAnAdditionKeptHasARowInALayoutOfRowsOfTheirOwnHeights)
+{
+    const DataBrowserItemID added[] = { 5, 6 };
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        const ControlRef browser = NewSortedListOfFour(fWindow);
+        ASSERT_EQ(SetDataBrowserTableViewGeometry(browser, false, true), noErr);
+        {
+            const FailingAllocations failing(allowed);
+            AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty);
+            refused = failing.Refused();
+        }
+        for (const DataBrowserItemID item : ItemsShownByRows(browser)) {
+            Rect bounds {};
+            EXPECT_EQ(GetDataBrowserItemPartBounds(browser, item, kNameProperty, kBrowserWholeCellPart, &bounds), noErr)
+                << item << " after " << allowed;
+            EXPECT_LT(bounds.top, bounds.bottom) << item << " after " << allowed;
+        }
+        DisposeControl(browser);
+    }
+    EXPECT_FALSE(refused);
+}
+
 namespace {
 
 /// What a client heard of a change of the selection: the items selected or deselected, and the changes summed up.

@@ -5,9 +5,11 @@
 #include "DataBrowser/List/ListView.h"
 #include "DataBrowser/Table/TableView.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -650,13 +652,21 @@ OSStatus TListData::AddItems(
     }
     const UInt32 firstChanged = fRowsStale ? 0 : container->StartIndex();
     const ListIndenter indenter(ListViewOf(View()));
-    const UInt32 added = container->AddItems(inContainerID, inNumItems, inItems, inSorter, Client(), this);
-    if (added > 0) {
-        // The rows follow the tree before anything that takes memory: the client has heard of the items. The layout
-        // already counts every other row of the tree, those that the client added meanwhile too.
-        fRowsStale = true;
-        SetLayoutRowCount(View().GetNumRows() + added);
+    // The layout makes room for every item that may come before the container takes any: rows of their own heights
+    // need room each, and an item that the client has heard of must have its row. The room that the items did not
+    // take is given back. The layout already counts every other row of the tree, those that the client adds
+    // meanwhile too.
+    const UInt32 rowsBefore = View().GetNumRows();
+    SetLayoutRowCount(rowsBefore + std::min(inNumItems, std::numeric_limits<UInt32>::max() - rowsBefore));
+    const UInt32 room = View().GetNumRows() - rowsBefore;
+    UInt32 added = 0;
+    {
+        const ScopeExit giveBack([&] { SetLayoutRowCount(View().GetNumRows() - (room - std::min(added, room))); });
+        added = container->AddItems(inContainerID, inNumItems, inItems, inSorter, Client(), this);
     }
+    // The rows follow the tree before anything that takes memory.
+    if (added > 0)
+        fRowsStale = true;
     if (container->NumItems(kBrowserItemAnyState) > 0)
         fTreeDepth = std::max(fTreeDepth, container->Depth());
     if (added > 0) {
