@@ -6,6 +6,8 @@
 #include "Support/Ref.h"
 
 #include <algorithm>
+#include <memory>
+#include <pthread.h>
 #include <vector>
 
 namespace {
@@ -16,37 +18,67 @@ struct Entry {
     uintptr_t pool = 0;
 };
 
-thread_local std::vector<Entry> sEntries;
+using Entries = std::vector<Entry>;
+
+/// The thread's entries, made at its first use. They are held through a key of the thread library, not by a
+/// thread-local object with a destructor: the C library notes such a destructor at the thread's first use, and ends
+/// the process when memory is too short to note it.
+thread_local Entries* tEntries = nullptr;
 
 // Tokens are never used again, so that popping a pool which an outer pop has ended does nothing.
 thread_local uintptr_t sLastPool = 0;
+
+// As the thread ends. A finalizer that autoreleases meanwhile finds a new list, which is ended in turn.
+void DeleteEntries(void* inEntries)
+{
+    tEntries = nullptr;
+    delete static_cast<Entries*>(inEntries);
+}
+
+Entries& ThreadEntries()
+{
+    static pthread_key_t sKey;
+    static const bool sHasKey = pthread_key_create(&sKey, DeleteEntries) == 0;
+    if (tEntries != nullptr)
+        return *tEntries;
+    auto entries = std::make_unique<Entries>();
+    if (!sHasKey || pthread_setspecific(sKey, entries.get()) != 0)
+        throw std::bad_alloc();
+    tEntries = entries.release();
+    return *tEntries;
+}
 
 }
 
 void* BzPushAutoreleasePool()
 try {
-    sEntries.push_back({ nullptr, ++sLastPool });
+    ThreadEntries().push_back({ nullptr, ++sLastPool });
     return reinterpret_cast<void*>(sLastPool);
 }
 PX_CATCH(nullptr)
 
 void BzPopAutoreleasePool(void* inPool)
 try {
-    const auto start = std::ranges::find(sEntries, reinterpret_cast<uintptr_t>(inPool), &Entry::pool);
-    if (inPool == nullptr || start == sEntries.end())
+    if (inPool == nullptr || tEntries == nullptr)
+        return;
+    Entries& entries = *tEntries;
+    const auto start = std::ranges::find(entries, reinterpret_cast<uintptr_t>(inPool), &Entry::pool);
+    if (start == entries.end())
         return;
 
     // An entry leaves the list before it is released: a finalizer may add more.
-    for (const size_t kept = start - sEntries.begin(); sEntries.size() > kept;) {
-        const Entry last = std::move(sEntries.back());
-        sEntries.pop_back();
+    for (const size_t kept = start - entries.begin(); entries.size() > kept;) {
+        const Entry last = std::move(entries.back());
+        entries.pop_back();
     }
 }
 PX_CATCH()
 
 KyTypeRef BzAutorelease(KyTypeRef inObject)
 try {
-    sEntries.push_back({ Ref<KyTypeRef>::Adopt(inObject) });
+    // Taken first, so that it is released if the list cannot take it.
+    auto object = Ref<KyTypeRef>::Adopt(inObject);
+    ThreadEntries().push_back({ std::move(object) });
     return inObject;
 }
 PX_CATCH(nullptr)

@@ -1,11 +1,14 @@
-// Collections, property lists, preferences and bundles while memory runs out: what fails leaves its values and its
-// files as they were, and what succeeds is whole.
+// Collections, property lists, preferences, bundles and autorelease pools while memory runs out: what fails leaves its
+// values and its files as they were, and what succeeds is whole.
 
 #include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
 #include "Support/Footprint.h"
 
 #include <functional>
+#include <thread>
+
+#include <Platform/AutoreleasePool.h>
 
 namespace {
 
@@ -196,4 +199,23 @@ TEST(PropertyListMemoryTest, ABundlesLocalizationsAreListedWholeOrNotAtAll)
                 listed = nullptr;
             });
     }
+}
+
+TEST(PropertyListMemoryTest, AThreadsFirstAutoreleasePoolThatCannotBeMadeAnswersNoneAndIsMadeNextTime)
+{
+    std::thread([] {
+        void* pool = reinterpret_cast<void*>(1);
+        {
+            const FailingAllocations failing;
+            pool = BzPushAutoreleasePool();
+        }
+        EXPECT_EQ(pool, nullptr);
+        pool = BzPushAutoreleasePool();
+        EXPECT_NE(pool, nullptr);
+        const auto kept = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("kept")));
+        BzAutorelease(KyRetain(kept.Get()));
+        EXPECT_EQ(KyGetRetainCount(kept), 2);
+        BzPopAutoreleasePool(pool);
+        EXPECT_EQ(KyGetRetainCount(kept), 1);
+    }).join();
 }
