@@ -202,7 +202,8 @@ void TakeOff(EventTargetRec& ioTarget, HandlerRec& ioHandler)
 
 /// Installs on a target that is known to be live.
 OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UInt32 inNumTypes,
-    const EventTypeSpec* inList, void* inUserData, EventHandlerKind inKind, EventHandlerRef* outRef)
+    const EventTypeSpec* inList, void* inUserData, EventHandlerKind inKind, EventHandlerRef* outRef,
+    HandlerRec** outRecord = nullptr)
 {
     PX_REQUIRE(inHandler != NULL, "InstallEventHandler_NilHandlerPassed", paramErr);
     if (inTarget->installedHandlers.Has(inHandler, inUserData))
@@ -224,6 +225,7 @@ OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UI
         if (inList != nullptr)
             AddInstalledTypes(*handler, { inList, inNumTypes });
         StoreIfWanted(outRef, ref);
+        StoreIfWanted(outRecord, handler.Get());
     } catch (const std::bad_alloc&) {
         // A handler that could not be installed is taken off again, and no reference to it is handed out. Its types
         // may or may not have been counted, so the counts are made again when types are next added.
@@ -333,27 +335,74 @@ PX_CATCH(memFullErr)
 namespace {
 
 OSStatus InstallOnOwnTarget(EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes, void* inUserData,
-    EventHandlerKind inKind, EventHandlerRef* outRef)
+    EventHandlerKind inKind, OwnEventHandler* outHandler)
 try {
     PX_REQUIRE(inTarget != NULL, kNoInstallTarget, paramErr);
-    return PushEventHandler(
-        inTarget, inHandler, static_cast<UInt32>(inTypes.size()), inTypes.data(), inUserData, inKind, outRef);
+    EventHandlerRef ref = nullptr;
+    HandlerRec* record = nullptr;
+    PX_PROPAGATE(PushEventHandler(inTarget, inHandler, static_cast<UInt32>(inTypes.size()), inTypes.data(), inUserData,
+        inKind, outHandler != nullptr ? &ref : nullptr, &record));
+    if (outHandler != nullptr)
+        outHandler->Take(*record, ref);
+    return noErr;
 }
 PX_CATCH(memFullErr)
 
+OSStatus ChangeOwnHandlerTypes(
+    const OwnEventHandler& inHandler, EventTypes inTypes, void (*inChange)(HandlerRec&, EventTypes))
+{
+    PX_REQUIRE_AS(!inTypes.empty(), "(numTypes > 0) && (list != NULL)", nullptr, paramErr);
+    const Ref<HandlerRec> rec = Retained(inHandler.Installed());
+    PX_REQUIRE(rec != NULL, nullptr, paramErr);
+    inChange(*rec, inTypes);
+    return noErr;
 }
 
-OSStatus InstallOwnEventHandler(
-    EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes, void* inUserData, EventHandlerRef* outRef)
-{
-    return InstallOnOwnTarget(inTarget, inHandler, inTypes, inUserData, EventHandlerKind::Application, outRef);
 }
 
-OSStatus InstallOwnToolboxHandler(
-    EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes, void* inUserData, EventHandlerRef* outRef)
+OwnEventHandler::~OwnEventHandler()
 {
-    return InstallOnOwnTarget(inTarget, inHandler, inTypes, inUserData, EventHandlerKind::Toolbox, outRef);
+    if (fRecord != nullptr)
+        fRecord->Release();
 }
+
+HandlerRec* OwnEventHandler::Installed() const
+{
+    return fRecord != nullptr && fRecord->owner != nullptr ? fRecord : nullptr;
+}
+
+void OwnEventHandler::Take(HandlerRec& ioRecord, EventHandlerRef inRef)
+{
+    ioRecord.Retain();
+    if (fRecord != nullptr)
+        fRecord->Release();
+    fRecord = &ioRecord;
+    fRef = inRef;
+}
+
+OSStatus InstallOwnEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes,
+    void* inUserData, OwnEventHandler* outHandler)
+{
+    return InstallOnOwnTarget(inTarget, inHandler, inTypes, inUserData, EventHandlerKind::Application, outHandler);
+}
+
+OSStatus InstallOwnToolboxHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes,
+    void* inUserData, OwnEventHandler* outHandler)
+{
+    return InstallOnOwnTarget(inTarget, inHandler, inTypes, inUserData, EventHandlerKind::Toolbox, outHandler);
+}
+
+OSStatus AddOwnHandlerTypes(const OwnEventHandler& inHandler, EventTypes inTypes)
+try {
+    return ChangeOwnHandlerTypes(inHandler, inTypes, AddHandlersToIndex);
+}
+PX_CATCH(memFullErr)
+
+OSStatus RemoveOwnHandlerTypes(const OwnEventHandler& inHandler, EventTypes inTypes)
+try {
+    return ChangeOwnHandlerTypes(inHandler, inTypes, RemoveHandlersFromIndex);
+}
+PX_CATCH(memFullErr)
 
 OSStatus RemoveEventHandler(EventHandlerRef inRef)
 try {
@@ -368,15 +417,15 @@ try {
 }
 PX_CATCH(memFullErr)
 
-void LeaveEventTarget(EventTargetRef inTarget, EventHandlerRef inHandler)
+void LeaveEventTarget(EventTargetRef inTarget, const OwnEventHandler& inHandler)
 {
-    const HandlerRec* const handler = inHandler != nullptr ? FindEventHandler(inHandler) : nullptr;
+    const HandlerRec* const handler = inHandler.Installed();
     const bool goesWithRelease = handler != nullptr && handler->owner == inTarget && inTarget->refCount == 1
         && !UsesHandlerIndexMode() && inTarget->handlerRemovedHook == nullptr
         && !inTarget->IsInterestedIn({ kEventClassEventTarget, kEventTargetHandlersRemoved });
     if (goesWithRelease)
         return;
-    RemoveEventHandler(inHandler);
+    RemoveEventHandler(inHandler.Get());
     SetEventTargetHandlerHooks(inTarget, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -408,9 +457,10 @@ try {
 }
 PX_CATCH(memFullErr)
 
-SendAudience GetSendAudience(EventHandlerRef inHandler, EventTypeSpec inType, bool inToEveryHandler)
-try {
-    HandlerRec* const handler = inHandler != nullptr ? FindEventHandler(inHandler) : nullptr;
+namespace {
+
+SendAudience AudienceOf(const HandlerRec* handler, EventTypeSpec inType, bool inToEveryHandler)
+{
     if (handler == nullptr || handler->owner == nullptr || IsSendObserved(*handler->owner))
         return SendAudience::Others;
     // In list mode a type listed once has one taker, and the walk is left for the rarer cases.
@@ -430,13 +480,25 @@ try {
     });
     return audience;
 }
+
+}
+
+SendAudience GetSendAudience(EventHandlerRef inHandler, EventTypeSpec inType, bool inToEveryHandler)
+try {
+    return AudienceOf(inHandler != nullptr ? FindEventHandler(inHandler) : nullptr, inType, inToEveryHandler);
+}
 PX_CATCH(SendAudience::Others)
 
-Boolean IsHandlerOverridden(EventHandlerRef inRef, OSType inEventClass, UInt32 inEventKind)
+SendAudience GetSendAudience(const OwnEventHandler& inHandler, EventTypeSpec inType, bool inToEveryHandler)
 try {
-    PX_REQUIRE(inRef != NULL, nullptr, false);
-    const HandlerRec* item = FindEventHandler(inRef);
-    PX_REQUIRE(item != NULL, nullptr, false);
+    return AudienceOf(inHandler.Installed(), inType, inToEveryHandler);
+}
+PX_CATCH(SendAudience::Others)
+
+namespace {
+
+bool IsOverridden(const HandlerRec* item, OSType inEventClass, UInt32 inEventKind)
+{
     EventTargetRec& target = *item->owner;
     if (UsesHandlerIndexMode()) {
         HandlerStack* stack = GetHandlerStackForEventTypeFromTarget(&target, inEventClass, inEventKind);
@@ -456,5 +518,23 @@ try {
             return handler != item;
     }
     return false;
+}
+
+}
+
+Boolean IsHandlerOverridden(EventHandlerRef inRef, OSType inEventClass, UInt32 inEventKind)
+try {
+    PX_REQUIRE(inRef != NULL, nullptr, false);
+    const HandlerRec* item = FindEventHandler(inRef);
+    PX_REQUIRE(item != NULL, nullptr, false);
+    return IsOverridden(item, inEventClass, inEventKind);
+}
+PX_CATCH(false)
+
+bool IsOwnHandlerOverridden(const OwnEventHandler& inHandler, EventTypeSpec inType)
+try {
+    const HandlerRec* item = inHandler.Installed();
+    PX_REQUIRE(item != NULL, nullptr, false);
+    return IsOverridden(item, inType.eventClass, inType.eventKind);
 }
 PX_CATCH(false)

@@ -41,11 +41,42 @@ void SetEventTargetDebugNameFormat(EventTargetRef inTarget, KyStringRef inFormat
 /// GetEventTargetModificationCount of a target that the caller owns and holds, which is not looked up.
 UInt32 GetOwnEventTargetModificationCount(EventTargetRef inTarget);
 
+struct HandlerRec;
+
+/// A handler that an owner installed on a target of its own, known by its record as well as by its reference: the
+/// owner's own calls take it, and need no look-up. It keeps the record, which answers as a removed handler does once
+/// the handler has gone.
+class OwnEventHandler {
+public:
+    OwnEventHandler() = default;
+    OwnEventHandler(const OwnEventHandler&) = delete;
+    OwnEventHandler& operator=(const OwnEventHandler&) = delete;
+    ~OwnEventHandler();
+
+    EventHandlerRef Get() const { return fRef; }
+    /// The installed handler, or null once it has gone.
+    HandlerRec* Installed() const;
+    /// Takes the record of a handler that was just installed, with its reference.
+    void Take(HandlerRec& ioRecord, EventHandlerRef inRef);
+
+private:
+    EventHandlerRef fRef = nullptr;
+    HandlerRec* fRecord = nullptr;
+};
+
 /// InstallEventHandler and InstallToolboxHandler on a target that the caller owns and holds, which is not looked up.
-OSStatus InstallOwnEventHandler(
-    EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes, void* inUserData, EventHandlerRef* outRef);
-OSStatus InstallOwnToolboxHandler(
-    EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes, void* inUserData, EventHandlerRef* outRef);
+/// The handler may be null.
+OSStatus InstallOwnEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes,
+    void* inUserData, OwnEventHandler* outHandler);
+OSStatus InstallOwnToolboxHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes,
+    void* inUserData, OwnEventHandler* outHandler);
+
+/// AddEventTypesToHandler, RemoveEventTypesFromHandler, IsHandlerOverridden and SetEventHandlerDebugName for a
+/// handler of the caller's own.
+OSStatus AddOwnHandlerTypes(const OwnEventHandler& inHandler, EventTypes inTypes);
+OSStatus RemoveOwnHandlerTypes(const OwnEventHandler& inHandler, EventTypes inTypes);
+bool IsOwnHandlerOverridden(const OwnEventHandler& inHandler, EventTypeSpec inType);
+OSStatus SetOwnHandlerDebugName(const OwnEventHandler& inHandler, KyStringRef inName);
 
 /// SetEventTargetHandlerHooks, IsTargetInterestedInEventType and ReleaseEventTarget on a target that the caller owns
 /// and holds, which is not looked up.
@@ -58,7 +89,7 @@ void ReleaseOwnEventTarget(EventTargetRef inTarget);
 /// its hooks, for a posted event may keep the target for longer than the owner lasts. Where the owner's reference is
 /// the target's last, no hook or handler hears of removals and no index holds the types, the release retires the
 /// handler as it retires every other, and there is nothing to do.
-void LeaveEventTarget(EventTargetRef inTarget, EventHandlerRef inHandler);
+void LeaveEventTarget(EventTargetRef inTarget, const OwnEventHandler& inHandler);
 
 /// Who would see an event of the type sent to the handler's target without propagation.
 enum class SendAudience {
@@ -70,6 +101,7 @@ enum class SendAudience {
 /// Lets a caller that would only send an event to one of its own handlers call that handler's code instead, where
 /// no one could tell the difference. An invalid handler has Others.
 SendAudience GetSendAudience(EventHandlerRef inHandler, EventTypeSpec inType, bool inToEveryHandler);
+SendAudience GetSendAudience(const OwnEventHandler& inHandler, EventTypeSpec inType, bool inToEveryHandler);
 
 /// Holds the idle timers back for as long as a tracking loop runs.
 class [[nodiscard]] ScopedUserActivity {

@@ -117,6 +117,15 @@ try {
 }
 PX_CATCH(memFullErr)
 
+OSStatus SetOwnHandlerDebugName(const OwnEventHandler& inHandler, KyStringRef inName)
+try {
+    HandlerRec* item = inHandler.Installed();
+    PX_REQUIRE(item != NULL, "SetEventHandlerDebugName_EventHandlerNotFound", paramErr);
+    item->debugName = CopyOfName(inName);
+    return noErr;
+}
+PX_CATCH(memFullErr)
+
 OSStatus SetEventTargetDebugName(EventTargetRef inTarget, KyStringRef inName)
 try {
     if (!CheckEventTarget(inTarget, "SetEventTargetDebugName_NilTargetPassed"))

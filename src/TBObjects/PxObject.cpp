@@ -406,7 +406,7 @@ EventTargetRef PxObject::CreateTarget()
     if (target == nullptr
         || PX_VERIFY(InstallOwnToolboxHandler(target, RootHandler, kRootEvents, this, &fHandler)) != noErr)
         return nullptr;
-    SetEventHandlerDebugName(fHandler, KYSTR("orvel.plexa.pxobject.base"));
+    SetOwnHandlerDebugName(fHandler, KYSTR("orvel.plexa.pxobject.base"));
     fTarget = target.Leak();
     return fTarget;
 }
@@ -420,14 +420,14 @@ OSStatus PxObject::RegisterForEvent(UInt32 inClass, UInt32 inKind)
 OSStatus PxObject::RegisterForEvents(ItemCount inCount, const EventTypeSpec* inList)
 {
     GetEventTarget();
-    return AddEventTypesToHandler(fHandler, inCount, inList);
+    return AddOwnHandlerTypes(fHandler, inList != nullptr ? EventTypes(inList, inCount) : EventTypes());
 }
 
 OSStatus PxObject::UnregisterForEvent(UInt32 inClass, UInt32 inKind)
 {
     GetEventTarget();
     const EventTypeSpec type = { inClass, inKind };
-    return RemoveEventTypesFromHandler(fHandler, 1, &type);
+    return RemoveOwnHandlerTypes(fHandler, { &type, 1 });
 }
 
 OSStatus PxObject::RootHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inObject)
@@ -498,7 +498,7 @@ void PxObject::PrintDebugInfo(PxDebugLog& ioLog)
     const PxDebugLog::Section section(ioLog, "PxObject");
     ioLog.WriteProperty("Ref count", "%ld", static_cast<long>(GetRetainCount()));
     ioLog.WriteProperty("Event Target", "%p", static_cast<void*>(fTarget));
-    ioLog.WriteProperty("Event Handler", "%p", static_cast<void*>(fHandler));
+    ioLog.WriteProperty("Event Handler", "%p", static_cast<void*>(fHandler.Get()));
 }
 
 OSStatus PxObject::Initialize(EventRef)

@@ -1,6 +1,7 @@
 // The root class of every window, view, menu and toolbar, and how a C++ subclass of it is registered.
 #pragma once
 
+#include "Events/EventOwners.h"
 #include "Support/CallGuard.h"
 #include "Support/Ref.h"
 
@@ -220,7 +221,7 @@ private:
 
     std::vector<ClassData> fClassData;
     EventTargetRef fTarget = nullptr;
-    EventHandlerRef fHandler = nullptr;
+    OwnEventHandler fHandler;
     const PxObjectRef fEncodedRef;
     PxObjectClass* fClass = nullptr;
     std::unique_ptr<AccessibilityData, AccessibilityDataDeleter> fAccessibility;

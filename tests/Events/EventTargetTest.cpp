@@ -2,6 +2,7 @@
 
 #include "Events/EventFixtures.h"
 #include "Events/EventTargetRec.h"
+#include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
 
 #include <cctype>
@@ -332,6 +333,42 @@ TEST_P(EventTargetTest, AHandlerIsAloneInASendOnlyWhereNoOtherHandlerOrWatcherWo
         watcher.end();
         EXPECT_EQ(GetSendAudience(older, { kTestClass, 3 }, true), SendAudience::Nobody) << &watcher - watchers;
     }
+}
+
+// An owner's own calls take its handler's record; they answer as the calls by reference do, and once the handler has
+// gone, as those do for a removed handler.
+TEST_P(EventTargetTest, AnOwnersHandlerAnswersByItsRecordAsByItsReferenceUntilItGoes)
+{
+    constexpr EventTypeSpec kOther { kTestClass, 2 };
+    InstallFunction(fChild, Logs('O'), kOther);
+    const auto logsOwn = [](EventHandlerCallRef, EventRef, void* inLog) {
+        *static_cast<std::string*>(inLog) += 'N';
+        return OSStatus { eventNotHandledErr };
+    };
+    OwnEventHandler own;
+    ASSERT_EQ(InstallOwnEventHandler(fChild, logsOwn, { &kTestType, 1 }, &fLog, &own), noErr);
+    ASSERT_NE(own.Get(), nullptr);
+    EXPECT_EQ(AddOwnHandlerTypes(own, { &kOther, 1 }), noErr);
+    EXPECT_EQ(Send(2), "NO");
+    for (const EventTypeSpec type : { kTestType, kOther, EventTypeSpec { kTestClass, 3 } }) {
+        for (const bool toEvery : { false, true }) {
+            EXPECT_EQ(GetSendAudience(own, type, toEvery), GetSendAudience(own.Get(), type, toEvery))
+                << type.eventKind << toEvery;
+        }
+        EXPECT_EQ(IsOwnHandlerOverridden(own, type), IsHandlerOverridden(own.Get(), type.eventClass, type.eventKind))
+            << type.eventKind;
+    }
+    EXPECT_EQ(RemoveOwnHandlerTypes(own, { &kOther, 1 }), noErr);
+    EXPECT_EQ(Send(2), "O");
+
+    ASSERT_EQ(RemoveEventHandler(own.Get()), noErr);
+    const ReportLog reports;
+    EXPECT_EQ(GetSendAudience(own, kTestType, false), SendAudience::Others);
+    EXPECT_FALSE(IsOwnHandlerOverridden(own, kOther));
+    EXPECT_EQ(AddOwnHandlerTypes(own, { &kOther, 1 }), paramErr);
+    EXPECT_EQ(SetOwnHandlerDebugName(own, KYSTR("gone")), paramErr);
+    EXPECT_EQ(Send(2), "O");
+    EXPECT_EQ(Send(1), "");
 }
 
 TEST_P(EventTargetTest, ASendSkipsRemovedHandlersAndIgnoresNewOnes)

@@ -79,11 +79,6 @@ EventTypes EventsOfInterface(PxView::Interface inGroup)
     return {};
 }
 
-void AddEvents(EventHandlerRef inHandler, EventTypes inTypes)
-{
-    AddEventTypesToHandler(inHandler, static_cast<UInt32>(inTypes.size()), inTypes.data());
-}
-
 /// An item of another size counts as missing.
 template<typename T>
 std::optional<T> InitialItem(Collection inData, CollectionTag inTag)
@@ -339,7 +334,7 @@ void PxView::ActivateInterface(Interface inGroup)
         return;
     if (inGroup == kDragAndDrop)
         fTracksDrags = true;
-    AddEvents(fHandler, types);
+    AddOwnHandlerTypes(fHandler, types);
 }
 
 void PxView::DeactivateInterface(Interface inGroup)
@@ -353,7 +348,7 @@ void PxView::DeactivateInterface(Interface inGroup)
 void PxView::RequestNotification(Notification inNotification)
 {
     if (inNotification == kOwningWindowChanged)
-        AddEvents(fHandler, kControlEvents<kEventControlOwningWindowChanged>);
+        AddOwnHandlerTypes(fHandler, kControlEvents<kEventControlOwningWindowChanged>);
 }
 
 OSStatus PxView::UserSessionListener(EventHandlerCallRef, EventRef, void* inView)
@@ -374,7 +369,7 @@ bool PxView::IsOurHandlerOverridden(OverrideFlag inFlag, UInt32 inClass, UInt32 
     if (std::exchange(fLastTargetModificationCount, count) != count || count == UINT32_MAX)
         fCheckedOverriddenFlags = 0;
     if ((fCheckedOverriddenFlags & inFlag) == 0) {
-        SetBits(fOverriddenFlags, inFlag, IsHandlerOverridden(fHandler, inClass, inKind));
+        SetBits(fOverriddenFlags, inFlag, IsOwnHandlerOverridden(fHandler, { inClass, inKind }));
         fCheckedOverriddenFlags |= inFlag;
     }
     return (fOverriddenFlags & inFlag) != 0;

@@ -924,7 +924,7 @@ private:
     std::unique_ptr<ViewLayout, LayoutDeleter> fLayoutData;
     ViewWatch* fWatches = nullptr; ///< The newest first.
     bool fUnwatchable = false;     ///< Once the view is being destroyed.
-    EventHandlerRef fHandler = nullptr;
+    OwnEventHandler fHandler;
     EventHandlerRef fUserSessionHandler = nullptr;
     UInt32 fLastTargetModificationCount = 0;
     UInt32 fOverriddenFlags = 0;

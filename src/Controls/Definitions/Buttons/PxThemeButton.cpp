@@ -124,7 +124,7 @@ void PxThemeButton::InstallTrackHandler()
 {
     constexpr EventTypeSpec kTrack[] = { { kEventClassControl, kEventControlTrack } };
     // At the view's own tier, installed after its base handler, so that it runs around the tracking.
-    PX_VERIFY(InstallEventHandler(GetEventTarget(), ControlTrackHandler, std::size(kTrack), kTrack, this, nullptr));
+    PX_VERIFY(InstallOwnEventHandler(GetEventTarget(), ControlTrackHandler, kTrack, this, nullptr));
 }
 
 void PxThemeButton::SetTracking(bool inTracking)
