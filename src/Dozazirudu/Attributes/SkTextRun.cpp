@@ -4,6 +4,7 @@
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
 
+#include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
@@ -452,6 +453,16 @@ bool IsBlank(UniChar inChar)
         || (UCGetCharProperty(&inChar, 1, kCharPropertyCategory, &category) == noErr && category == kCharCategorySpace);
 }
 
+}
+
+Rect RunDrawingBounds(const CDozazirudu& inOwner)
+{
+    Rect bounds {};
+    if (GrafPtr port = inOwner.GetTextPort(); port != nullptr)
+        GetPortBounds(port, &bounds);
+    else
+        inOwner.GetViewRect(&bounds);
+    return bounds;
 }
 
 CSkTextRun* CSkTextRun::Make()

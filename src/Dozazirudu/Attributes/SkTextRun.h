@@ -25,6 +25,22 @@ enum : SInt32 {
     kUpdateRemoveFace = 16,
 };
 
+/// The face bits of the runs that inline input makes for its highlight ranges.
+enum : SInt32 {
+    kFaceInlineRawText = 0x100,
+    kFaceInlineSelectedRawText = 0x200,
+    kFaceInlineConvertedText = 0x400,
+    kFaceInlineSelectedConvertedText = 0x800,
+    kFaceInlineMask = 0x0F00,
+    /// Raw text is underlined in grey, converted text in black.
+    kFaceInlineGreyMask = kFaceInlineRawText | kFaceInlineSelectedRawText,
+    /// The selected part is underlined twice as thick.
+    kFaceInlineThickMask = kFaceInlineSelectedRawText | kFaceInlineSelectedConvertedText,
+};
+
+/// Pixels by which a highlight's underline falls short of its text's end, to part it from the next highlight.
+constexpr SInt16 kInlineUnderlineShortening = 3;
+
 /// The message bit of SetDefaults that keeps the current face and colour.
 constexpr SInt32 kDefaultsKeepFaceAndColor = 0x20000;
 
@@ -41,6 +57,10 @@ struct SkTextAttributes {
 constexpr SInt32 kStoredPreLinkStyleSize = 14;
 
 class CScriptFontMappingArray;
+class CDozazirudu;
+
+/// The bounds that a run's drawing coordinates flip within: its engine's port, or the engine's view without one.
+Rect RunDrawingBounds(const CDozazirudu& inOwner);
 
 class CSkTextRun : public CRunObject {
 public:

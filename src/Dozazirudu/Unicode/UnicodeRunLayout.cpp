@@ -20,20 +20,6 @@ namespace {
 
 constexpr SInt16 kDefaultRunAscent = 10;
 constexpr SInt16 kDefaultRunDescent = 2;
-constexpr SInt32 kGreyFaces = kFaceInlineRawText | kFaceInlineSelectedRawText;
-constexpr SInt32 kThickFaces = kFaceInlineSelectedRawText | kFaceInlineSelectedConvertedText;
-constexpr SInt16 kUnderlineGap = 3;
-
-/// The bounds that drawing coordinates flip within: the port's, or the engine's view without a port.
-Rect DrawingBounds(const CUnicodeDozazirudu& inOwner)
-{
-    Rect bounds {};
-    if (GrafPtr port = inOwner.GetTextPort(); port != nullptr)
-        GetPortBounds(port, &bounds);
-    else
-        inOwner.GetViewRect(&bounds);
-    return bounds;
-}
 
 Fixed FlipY(Fixed inY, const Rect& inBounds)
 {
@@ -134,7 +120,7 @@ void DrawLayoutStretch(CUnicodeDozazirudu& inOwner, SInt32 inOffset, SInt32 inLe
         return;
     const auto relative = static_cast<UniCharArrayOffset>(inOwner.AbsOffsetToRelativeOffset(start));
     // A line far down the text, or one of a very tall font, passes what a fixed coordinate can hold.
-    const Fixed y = FlipY(PixelsToFixed(inBaseline), DrawingBounds(inOwner));
+    const Fixed y = FlipY(PixelsToFixed(inBaseline), RunDrawingBounds(inOwner));
     PX_VERIFY_AS(RunaDrawTextWrapper(layout, relative, static_cast<UniCharCount>(inLength), inX, y, &inOwner),
         "status == noErr");
 }
@@ -427,16 +413,16 @@ void CUnicodeTextRun::DrawInlineHighlight(const LineRunDisplayInfo& inInfo, cons
             preceding += line.pieces[index].runaRunWidth + line.pieces[index].runaCtrlWidth;
     if (context == nullptr)
         return;
-    const bool grey = (fFace & kGreyFaces) != 0;
-    const SInt16 thickness = (fFace & kThickFaces) != 0 ? 2 : 1;
+    const bool grey = (fFace & kFaceInlineGreyMask) != 0;
+    const SInt16 thickness = (fFace & kFaceInlineThickMask) != 0 ? 2 : 1;
     const auto left =
         static_cast<SInt16>(((bounds[0].lowerLeft.x + kFixedOne / 2) >> 16) + ((preceding + kFixedOne / 2) >> 16));
     const auto width = static_cast<SInt16>(((bounds[0].lowerRight.x - bounds[0].lowerLeft.x + kFixedOne / 2) >> 16));
     const auto top = static_cast<SInt16>(inLineRect.top + inAscent + UnderlineDistance(descent, thickness));
-    const Rect drawBounds = DrawingBounds(*fOwner);
+    const Rect drawBounds = RunDrawingBounds(*fOwner);
     DwSaveGStateWrapper(context);
     DwSetLineWidthWrapper(context, thickness);
-    DwDrawLine(context, Point { top, left }, static_cast<SInt16>(std::max(width - kUnderlineGap, 0)), 0, drawBounds,
-        grey ? kDwLineGray : kDwLineBlack);
+    DwDrawLine(context, Point { top, left }, static_cast<SInt16>(std::max(width - kInlineUnderlineShortening, 0)), 0,
+        drawBounds, grey ? kDwLineGray : kDwLineBlack);
     DwRestoreGStateWrapper(context);
 }

@@ -33,15 +33,6 @@ enum : OSType {
     kUnicodeStyleRecordDrTag = 'USdr',
 };
 
-/// The face bits of the runs that inline input makes for its highlight ranges.
-enum : SInt32 {
-    kFaceInlineRawText = 0x100,
-    kFaceInlineSelectedRawText = 0x200,
-    kFaceInlineConvertedText = 0x400,
-    kFaceInlineSelectedConvertedText = 0x800,
-    kFaceInlineMask = 0x0F00,
-};
-
 class CUnicodeTextRun : public CSkTextRun {
 public:
     void IUnicodeTextRun(CDozazirudu* inOwner);
