@@ -152,6 +152,19 @@ void StoreControls(RunaTextLayout ioLayout, OpaqueRunaTextLayout::Controls& ioTa
     Forget(*ioLayout, redo);
 }
 
+/// The tags and sizes of a table's controls, as many as there is room for, and their count.
+void ListControls(const OpaqueRunaTextLayout::Controls& inControls, RunaAttributeInfo outInfo[], ItemCount inRoom,
+    ItemCount* outCount)
+{
+    ItemCount index = 0;
+    for (const auto& [tag, value] : inControls) {
+        if (outInfo != nullptr && index < inRoom)
+            outInfo[index] = { tag, ByteCount(value.size()) };
+        ++index;
+    }
+    StoreIfWanted(outCount, index);
+}
+
 template<typename Function>
 OSStatus WithLayout(RunaTextLayout inLayout, Function inFunction)
 {
@@ -619,6 +632,16 @@ try {
 }
 PX_CATCH(memFullErr)
 
+OSStatus RunaGetAllLayoutControls(RunaTextLayout iLayout, RunaAttributeInfo oControlInfoArray[],
+    ItemCount iControlInfoArraySize, ItemCount* oControlCount)
+try {
+    return WithLayout(iLayout, [&](const OpaqueRunaTextLayout& inLayout) -> OSStatus {
+        ListControls(inLayout.fControls, oControlInfoArray, iControlInfoArraySize, oControlCount);
+        return noErr;
+    });
+}
+PX_CATCH(memFullErr)
+
 OSStatus RunaClearLayoutControls(RunaTextLayout iLayout, ItemCount iTagCount, const RunaAttributeTag iTag[])
 try {
     return WithLayout(iLayout, [&](OpaqueRunaTextLayout& ioLayout) -> OSStatus {
@@ -687,6 +710,20 @@ try {
             std::memcpy(oValue, value->data(), std::min<size_t>(iExpectedValueSize, value->size()));
         StoreIfWanted(oActualValueSize, value->size());
         return status;
+    });
+}
+PX_CATCH(memFullErr)
+
+OSStatus RunaGetAllLineControls(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart,
+    RunaAttributeInfo oControlInfoArray[], ItemCount iControlInfoArraySize, ItemCount* oControlCount)
+try {
+    return WithLayout(iTextLayout, [&](const OpaqueRunaTextLayout& inLayout) -> OSStatus {
+        if (!inLayout.Holds(iLineStart))
+            return kRunaInvalidTextRangeErr;
+        const auto line = inLayout.fLineControls.find(iLineStart);
+        ListControls(line != inLayout.fLineControls.end() ? line->second : OpaqueRunaTextLayout::Controls {},
+            oControlInfoArray, iControlInfoArraySize, oControlCount);
+        return noErr;
     });
 }
 PX_CATCH(memFullErr)

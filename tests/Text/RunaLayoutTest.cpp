@@ -874,6 +874,43 @@ TEST(RunaLayoutTest, ClearedControlsLeaveTheLinesAsThoughTheyHadNeverBeenSet)
     EXPECT_FLOAT_EQ(X(paragraph.Caret(paragraph.text.size(), false)), end);
 }
 
+TEST(RunaLayoutTest, TheControlsSetOnALayoutAndOnALineAreListedWithTheirSizes)
+{
+    Paragraph paragraph(u"controls listed");
+    ItemCount count = 99;
+    EXPECT_EQ(RunaGetAllLayoutControls(paragraph.layout, nullptr, 0, &count), noErr);
+    EXPECT_EQ(count, 0U);
+    paragraph.SetControl<Fixed>(kRunaLineWidthTag, 100 * kOne);
+    paragraph.SetControl<RunaBaselineDeltas>(kRunaLineBaselineValuesTag, RunaBaselineDeltas {});
+    // Room for one: one is filled in, and both are counted.
+    RunaAttributeInfo listed[2] {};
+    ASSERT_EQ(RunaGetAllLayoutControls(paragraph.layout, listed, 1, &count), noErr);
+    EXPECT_EQ(count, 2U);
+    EXPECT_EQ(listed[1].fTag, RunaAttributeTag {});
+    ASSERT_EQ(RunaGetAllLayoutControls(paragraph.layout, listed, 2, &count), noErr);
+    const auto size = [&](RunaAttributeTag inTag) {
+        const auto* found = std::ranges::find(listed, inTag, &RunaAttributeInfo::fTag);
+        return found != std::end(listed) ? found->fValueSize : ByteCount { 0 };
+    };
+    EXPECT_EQ(size(kRunaLineWidthTag), sizeof(Fixed));
+    EXPECT_EQ(size(kRunaLineBaselineValuesTag), sizeof(RunaBaselineDeltas));
+
+    // A line lists its own controls only.
+    EXPECT_EQ(RunaGetAllLineControls(paragraph.layout, 0, listed, 2, &count), noErr);
+    EXPECT_EQ(count, 0U);
+    const RunaAttributeTag tag = kRunaLineFlushFactorTag;
+    const ByteCount flushSize = sizeof(Fract);
+    const Fract flush = kFractOne;
+    const ConstRunaAttributeValuePtr value = &flush;
+    ASSERT_EQ(RunaSetLineControls(paragraph.layout, 0, 1, &tag, &flushSize, &value), noErr);
+    ASSERT_EQ(RunaGetAllLineControls(paragraph.layout, 0, listed, 2, &count), noErr);
+    EXPECT_EQ(count, 1U);
+    EXPECT_EQ(listed[0].fTag, tag);
+    EXPECT_EQ(listed[0].fValueSize, sizeof(Fract));
+    EXPECT_EQ(RunaGetAllLineControls(paragraph.layout, 1000, listed, 2, &count), kRunaInvalidTextRangeErr);
+    EXPECT_EQ(RunaGetAllLayoutControls(nullptr, listed, 2, &count), kRunaInvalidTextLayoutErr);
+}
+
 TEST(RunaLayoutTest, AControlSetAgainReadsAsTheLastAndAClearedColourIsLetGo)
 {
     Paragraph paragraph(u"controls");

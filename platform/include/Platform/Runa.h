@@ -343,6 +343,10 @@ PLEXA_EXPORT OSStatus RunaSetLayoutControls(RunaTextLayout iLayout, ItemCount iA
 /// An unset control gives its default with kRunaNotSetErr.
 PLEXA_EXPORT OSStatus RunaGetLayoutControl(RunaTextLayout iLayout, RunaAttributeTag iTag, ByteCount iExpectedValueSize,
     RunaAttributeValuePtr oValue, ByteCount* oActualValueSize);
+/// Lists the controls set on the layout, each with its size; fills in as many as there is room for and gives the
+/// full count. With no array only counts them.
+PLEXA_EXPORT OSStatus RunaGetAllLayoutControls(RunaTextLayout iLayout, RunaAttributeInfo oControlInfoArray[],
+    ItemCount iControlInfoArraySize, ItemCount* oControlCount);
 /// kRunaClearAll as the count clears every control.
 PLEXA_EXPORT OSStatus RunaClearLayoutControls(
     RunaTextLayout iLayout, ItemCount iTagCount, const RunaAttributeTag iTag[]);
@@ -354,6 +358,10 @@ PLEXA_EXPORT OSStatus RunaSetLineControls(RunaTextLayout iTextLayout, UniCharArr
 /// kRunaNotSetErr.
 PLEXA_EXPORT OSStatus RunaGetLineControl(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart,
     RunaAttributeTag iTag, ByteCount iExpectedValueSize, RunaAttributeValuePtr oValue, ByteCount* oActualValueSize);
+/// Lists the controls set for the line that starts at an offset, not those it takes from the layout, as
+/// RunaGetAllLayoutControls does.
+PLEXA_EXPORT OSStatus RunaGetAllLineControls(RunaTextLayout iTextLayout, UniCharArrayOffset iLineStart,
+    RunaAttributeInfo oControlInfoArray[], ItemCount iControlInfoArraySize, ItemCount* oControlCount);
 /// Up to kRunaMaximumTabs stops, in order of position; none goes back to a stop every half inch.
 PLEXA_EXPORT OSStatus RunaSetTabArray(RunaTextLayout iTextLayout, const RunaTab iTabs[], ItemCount iTabCount);
 /// With matching on, a character that no font of the style or the fallbacks has is set in any font that has it.
