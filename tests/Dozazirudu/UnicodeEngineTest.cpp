@@ -1315,3 +1315,28 @@ TEST_F(EngineTest, ARunBreaksNothingInLessThanAPixelAndAWordTooWideForALineInsid
 }
 
 }
+
+TEST_F(EngineTest, MeasuringACaretTellsOfALayoutControlLargerThanAPointerAndChangesNothing)
+{
+    ASSERT_EQ(SetText(u"controls"), noErr);
+    fEngine->SetSelectionRange({ 0, 0 }, true, false);
+    CDozaziruduDisplay* display = fEngine->GetDisplayHandler();
+    const auto measure = [&] {
+        const ReportLog log;
+        const SInt16 h = display->CharToPoint({ 4, true }, nullptr).h;
+        const bool told = std::ranges::count(log.Reports(), std::string("Got a big one."), &ReportLog::Report::message);
+        return std::pair { h, told };
+    };
+    const auto [plain, toldOfPlain] = measure();
+    EXPECT_FALSE(toldOfPlain);
+    RunaTextLayout layout = fEngine->GetTextLayout({ 0, false }, true, false);
+    ASSERT_NE(layout, nullptr);
+    const RunaAttributeTag tag = kRunaLineBaselineValuesTag;
+    const RunaBaselineDeltas deltas {};
+    const ByteCount size = sizeof deltas;
+    const ConstRunaAttributeValuePtr value = &deltas;
+    ASSERT_EQ(RunaSetLayoutControls(layout, 1, &tag, &size, &value), noErr);
+    const auto [big, toldOfBig] = measure();
+    EXPECT_TRUE(toldOfBig);
+    EXPECT_EQ(big, plain);
+}

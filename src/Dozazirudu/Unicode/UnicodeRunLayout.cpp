@@ -13,6 +13,7 @@
 #include <Platform/SketchaPorts.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <new>
 
@@ -20,6 +21,8 @@ namespace {
 
 constexpr SInt16 kDefaultRunAscent = 10;
 constexpr SInt16 kDefaultRunDescent = 2;
+/// The most controls of a line, and of a layout, that the caret's check reads back.
+constexpr ItemCount kMaxAttributeInfo = 20;
 
 Fixed FlipY(Fixed inY, const Rect& inBounds)
 {
@@ -45,6 +48,24 @@ OSStatus UnjustifiedWidth(RunaTextLayout inLayout, UInt32 inRelative, SInt32 inL
     RunaTextMeasurement before = 0;
     return RunaGetUnjustifiedBoundsWrapper(
         inLayout, inRelative, static_cast<UniCharCount>(inLength), &before, outWidth, nullptr, nullptr);
+}
+
+/// Reads back the controls of a line and of its layout, as a check that they can be listed: a layout control larger
+/// than a pointer is worth a look. It changes nothing.
+void DumpRunaControls(RunaTextLayout inLayout, UniCharArrayOffset inLineStart)
+{
+    std::array<RunaAttributeInfo, kMaxAttributeInfo> controls {};
+    ItemCount actualCount = 0;
+    OSStatus status = RunaGetAllLineControls(inLayout, inLineStart, controls.data(), kMaxAttributeInfo, &actualCount);
+    PX_CHECK_AS(status == noErr && actualCount <= kMaxAttributeInfo,
+        "status == noErr && actualCount <= (ItemCount)kMaxAttributeInfo");
+    status = RunaGetAllLayoutControls(inLayout, controls.data(), kMaxAttributeInfo, &actualCount);
+    if (!PX_CHECK_AS(status == noErr && actualCount <= kMaxAttributeInfo,
+            "status == noErr && actualCount <= (ItemCount)kMaxAttributeInfo"))
+        return;
+    for (ItemCount index = 0; index < actualCount; ++index)
+        if (controls[index].fValueSize > sizeof(void*))
+            PX_DEBUG_MESSAGE("Got a big one.");
 }
 
 SInt16 UnderlineDistance(SInt16 inDescent, SInt16 inThickness)
@@ -160,6 +181,7 @@ Fixed CUnicodeTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16
         return 0;
     if (offset >= fOwner->CountCharsBytes())
         leading = false;
+    DumpRunaControls(layout, line.count > 0 ? line.pieces[0].runaRelRunOffset : relative);
     RunaCaret caret {}, second {};
     Boolean split = false;
     if (PX_VERIFY_AS(
