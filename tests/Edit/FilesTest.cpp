@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <pwd.h>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -885,8 +886,11 @@ TEST_F(FilesTest, APackageKeepsTheSamplesPictureBesideItsText)
     const Outcome saved = writer->SaveTo(path);
     ASSERT_FALSE(saved.Failed()) << saved.reason << " " << saved.status;
     writer->Close();
-    const auto entries = std::distance(std::filesystem::directory_iterator(path), {});
-    EXPECT_GE(entries, 2) << "the text and the picture";
+    // A picture that came in no file gets a name that says its format.
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        files.insert(entry.path().filename());
+    EXPECT_EQ(files, (std::set<std::string> { "text.rtf", "image1.png" }));
 
     Document* opened = OpenByMenu(path);
     ASSERT_NE(opened, nullptr) << "the package did not open";
@@ -922,11 +926,13 @@ TEST_F(FilesTest, APackageOfAnotherProgramShowsItsPictureAndIsSavedIntoTheTextFi
             RUVSetSelection(opened->Object(), 0, 0);
             TypeAndSave(typed);
             Close(opened);
-            std::vector<std::string> texts;
+            // The picture stays in the file that it came in, under its name and as its bytes were.
+            std::set<std::string> files;
             for (const auto& entry : fs::directory_iterator(package))
-                if (entry.path().extension() == ".rtf")
-                    texts.push_back(entry.path().filename());
-            EXPECT_EQ(texts, std::vector<std::string> { "TXT.rtf" }) << "after typing " << typed;
+                files.insert(entry.path().filename());
+            EXPECT_EQ(files, (std::set<std::string> { "TXT.rtf", "picture.png" })) << "after typing " << typed;
+            std::ifstream picture(package / "picture.png", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(picture), {}), kRedSquarePNG);
         }
         Document* opened = OpenByMenu(package);
         ASSERT_NE(opened, nullptr);

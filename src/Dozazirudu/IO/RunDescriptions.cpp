@@ -386,7 +386,7 @@ struct TAttachmentCounters {
 };
 TAttachmentCounters gAttachmentCounters;
 
-/// ".png" for 'png ', ".unknown" for no type.
+/// ".png" for 'png ', or for an extension of three letters that ends in a zero byte; ".unknown" for no type.
 std::string ExtensionOfType(OSType inType)
 {
     if (inType == 0)
@@ -394,11 +394,24 @@ std::string ExtensionOfType(OSType inType)
     std::string extension = ".";
     for (int shift = 24; shift >= 0; shift -= 8) {
         const auto character = static_cast<char>((inType >> shift) & 0xFF);
-        if (character == ' ')
+        if (character == ' ' || character == '\0')
             break;
         extension += character;
     }
     return extension;
+}
+
+/// An image is written under the name of the file it came in; another gets a name of its own, whose extension is
+/// that of its format. Its file type is the first four bytes of that extension; that of another kind of picture run,
+/// its public type.
+RefFor<const OpaqueKyString> ImageAttachmentName(const CRunObject* inRun, OSType* outFileType)
+{
+    const auto* image = dynamic_cast<const CMvGraphicImportRun*>(inRun);
+    *outFileType = image != nullptr ? image->GetMIMEType() : inRun->GetPublicType();
+    if (image != nullptr && !image->GetAttachmentName().empty())
+        if (auto kept = MakeString(image->GetAttachmentName()); kept != nullptr)
+            return kept;
+    return Adopted(CreateAttachmentName("image", gAttachmentCounters.images++, ExtensionOfType(*outFileType)));
 }
 
 }
@@ -416,11 +429,13 @@ OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(
     } else if (classID == kSoundFileRunClassID) {
         name = Adopted(CreateAttachmentName("sound", gAttachmentCounters.sounds++, ".mov"));
     } else {
-        fileType = inRun->GetPublicType();
-        name = Adopted(CreateAttachmentName("image", gAttachmentCounters.images++, ExtensionOfType(fileType)));
+        name = ImageAttachmentName(inRun, &fileType);
     }
+    // An image goes out whole, as a file of its format holds it.
+    auto* image = dynamic_cast<CMvGraphicImportRun*>(inRun);
     Handle data = nullptr;
-    if (inRun->ExportPublicData(&data) != noErr || data == nullptr) {
+    const OSStatus exported = image != nullptr ? image->ExportPublicData(&data, true) : inRun->ExportPublicData(&data);
+    if (exported != noErr || data == nullptr) {
         PX_REPORT("data != NULL", "setupAttachmentInfo_Err", noErr);
         return noErr;
     }
@@ -557,6 +572,17 @@ CRunObject* CDozaziruduIOSuite::CreateTextRun(KyDictionaryRef inDescription)
     return run;
 }
 
+namespace {
+
+/// An image made from a file of a package keeps the file's name, to be written back under it.
+void KeepAttachmentName(CRunObject* ioRun, const std::string& inName)
+{
+    if (auto* image = dynamic_cast<CMvGraphicImportRun*>(ioRun); image != nullptr)
+        image->SetAttachmentName(inName);
+}
+
+}
+
 CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
     KyDictionaryRef inDescription, KyStringRef inFileName, OpaqueRUVObject* inTextObject)
 {
@@ -578,6 +604,7 @@ CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
     CRunObject* run = nullptr;
     if (!PX_CHECK(inTextObject->CreateGraphicsRunFromHandleOfType(block, type, &run) == noErr))
         DisposeHandle(block);
+    KeepAttachmentName(run, name);
     return run;
 }
 
@@ -599,6 +626,8 @@ CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
     CRunObject* run = nullptr;
     if (inTextObject->CreateGraphicsRunFromFile(spec, &run) != noErr)
         inTextObject->CreateMovieRunFromFile(spec, &run);
+    else if (inFileName != nullptr)
+        KeepAttachmentName(run, ToStdString(inFileName));
     return run;
 }
 

@@ -163,6 +163,7 @@ void CMvGraphicImportRun::Assign(const CAttrObject* inSource, Boolean inDuplicat
         return;
     // A copy owns what it holds: its own bytes, and its own importer of a file.
     fStyleTextObject = source->fStyleTextObject;
+    fAttachmentName = source->fAttachmentName;
     if (fImageDataType == kMvHandleDataType && fImageData == source->fImageData && fImageData != nullptr) {
         Handle copy = fImageData;
         if (HandToHand(&copy) != noErr)
@@ -343,6 +344,7 @@ CAttrObject* CMvGraphicImportRun::Reference()
     auto* copy = static_cast<CMvGraphicImportRun*>(CreateNew());
     if (copy == nullptr)
         return CGraphicsRun::Reference();
+    copy->fAttachmentName = fAttachmentName;
     if (fFileSpec.name[0] != 0) {
         copy->GetImageDataFromFile(fFileSpec);
         return copy;

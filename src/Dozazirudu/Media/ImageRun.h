@@ -5,6 +5,7 @@
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Media/MediaCalls.h"
 
+#include <string>
 #include <string_view>
 
 /// The importer attribute: {importer, data, data type}.
@@ -49,6 +50,9 @@ public:
     /// The first four bytes of the importer's first file-name extension, or 0.
     UInt32 GetMIMEType() const;
     OSStatus GetImageDataFromFile(const FSSpec& inFile);
+    /// The name of the file of a package that the image came in, under which it goes back; empty for none.
+    const std::string& GetAttachmentName() const { return fAttachmentName; }
+    void SetAttachmentName(std::string inName) { fAttachmentName = std::move(inName); }
     OSStatus ReadPictDataFromStream(CStream* ioStream);
     void SetStyledTextObject(CDozazirudu* inText) { fStyleTextObject = inText; }
     CDozazirudu* GetStyledTextObject() const { return fStyleTextObject; }
@@ -75,4 +79,5 @@ private:
     OSType fImageDataType = 0;
     CDozazirudu* fStyleTextObject = nullptr;
     FSSpec fFileSpec {};
+    std::string fAttachmentName;
 };
