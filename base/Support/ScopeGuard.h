@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <new>
+#include <pthread.h>
 #include <type_traits>
 #include <utility>
 
@@ -75,3 +76,27 @@ Reference KeptOnceFound(std::atomic<Reference>& ioKept, Lookup inLookup)
     }
     return found;
 }
+
+/// Runs a cleanup as a thread ends, for the threads that arm it. It stands in for a thread-local object with a
+/// destructor, which the C library notes at the thread's first use and ends the process when memory is too short to
+/// note. Made as a static, it asks for no memory.
+class ThreadEndCleanup {
+public:
+    explicit ThreadEndCleanup(void (*inCleanup)(void*))
+        : fIsMade(pthread_key_create(&fKey, inCleanup) == 0)
+    {
+    }
+    ThreadEndCleanup(const ThreadEndCleanup&) = delete;
+
+    /// The cleanup will run with the data, which must not be null, as the current thread ends; throws where the
+    /// thread library cannot keep it.
+    void Arm(const void* inData) const
+    {
+        if (!fIsMade || pthread_setspecific(fKey, inData) != 0)
+            throw std::bad_alloc();
+    }
+
+private:
+    pthread_key_t fKey {};
+    const bool fIsMade;
+};

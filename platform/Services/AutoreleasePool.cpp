@@ -4,10 +4,10 @@
 
 #include "Support/CallGuard.h"
 #include "Support/Ref.h"
+#include "Support/ScopeGuard.h"
 
 #include <algorithm>
 #include <memory>
-#include <pthread.h>
 #include <vector>
 
 namespace {
@@ -20,9 +20,7 @@ struct Entry {
 
 using Entries = std::vector<Entry>;
 
-/// The thread's entries, made at its first use. They are held through a key of the thread library, not by a
-/// thread-local object with a destructor: the C library notes such a destructor at the thread's first use, and ends
-/// the process when memory is too short to note it.
+/// The thread's entries, made at its first use and deleted as it ends.
 thread_local Entries* tEntries = nullptr;
 
 // Tokens are never used again, so that popping a pool which an outer pop has ended does nothing.
@@ -37,13 +35,11 @@ void DeleteEntries(void* inEntries)
 
 Entries& ThreadEntries()
 {
-    static pthread_key_t sKey;
-    static const bool sHasKey = pthread_key_create(&sKey, DeleteEntries) == 0;
+    static const ThreadEndCleanup sCleanup(DeleteEntries);
     if (tEntries != nullptr)
         return *tEntries;
     auto entries = std::make_unique<Entries>();
-    if (!sHasKey || pthread_setspecific(sKey, entries.get()) != 0)
-        throw std::bad_alloc();
+    sCleanup.Arm(entries.get());
     tEntries = entries.release();
     return *tEntries;
 }

@@ -468,6 +468,24 @@ TEST_F(ExhaustedMemoryTest, EachEncodingsFirstConverterOnAThreadIsMadeOrAnswersO
     }
 }
 
+TEST_F(ExhaustedMemoryTest, AThreadsFirstLoopThatMemoryIsTooShortForAnswersNoneAndIsMadeNextTime)
+{
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        std::thread([&] {
+            EventLoopRef loop = nullptr;
+            {
+                const FailingAllocations failing(allowed);
+                loop = GetCurrentEventLoop();
+                refused = failing.Refused();
+            }
+            EXPECT_TRUE(loop != nullptr || refused) << allowed;
+            EXPECT_NE(GetCurrentEventLoop(), nullptr) << allowed;
+        }).join();
+    }
+    EXPECT_FALSE(refused);
+}
+
 TEST_F(ExhaustedMemoryTest, AThreadsQueueThatCannotMakeItsSourceIsReportedAndStillTakesEvents)
 {
     if (!FailingAllocations::FailsTheCAllocator())
@@ -478,8 +496,6 @@ TEST_F(ExhaustedMemoryTest, AThreadsQueueThatCannotMakeItsSourceIsReportedAndSti
     bool refused = true;
     for (std::size_t allowed = 0; allowed <= kMostAllowed && refused && !sourceless; ++allowed) {
         std::thread([&] {
-            // The thread's loop and run loop come first: the C library aborts when it cannot keep a thread's cleanup.
-            ASSERT_NE(GetCurrentEventLoop(), nullptr);
             EventQueueRef queue = nullptr;
             {
                 const FailingAllocations failing(allowed);

@@ -16,19 +16,17 @@ constinit std::atomic<_JavaThreadHook> sJavaThreadHook = nullptr;
 constinit PX_EVENT_THREAD_LOCAL EventLoop* sThreadLoop = nullptr;
 constinit PX_EVENT_THREAD_LOCAL EventQueue* sThreadQueue = nullptr;
 
-struct ThreadCleanup {
-    ~ThreadCleanup()
-    {
-        Adopted(std::exchange(sThreadQueue, nullptr));
-        Adopted(std::exchange(sThreadLoop, nullptr));
-    }
-};
+void ReleaseThreadLoopAndQueue(void*)
+{
+    Adopted(std::exchange(sThreadQueue, nullptr));
+    Adopted(std::exchange(sThreadLoop, nullptr));
+}
 
-// One for both: the C library ends the process when it cannot keep a thread's cleanup, so the first need of the
-// thread registers the one that serves the other too.
+// One cleanup serves both; a thread whose cleanup cannot be kept keeps neither, and the call that asked fails.
 void CleanUpWhenThreadEnds()
 {
-    [[maybe_unused]] static PX_EVENT_THREAD_LOCAL ThreadCleanup sCleanup;
+    static const ThreadEndCleanup sCleanup(ReleaseThreadLoopAndQueue);
+    sCleanup.Arm(&sCleanup);
 }
 
 template<typename Object>
