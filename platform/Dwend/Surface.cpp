@@ -7,8 +7,9 @@
 
 namespace Dwend {
 
-/// Buffers this large take pages of their own, which come untouched and zero and go back whole. The allocator would
-/// hand them out of its heap once one had been freed, and clear each one there, page by page.
+/// Cleared buffers this large take pages of their own, which come untouched and zero and go back whole. The allocator
+/// would hand them out of its heap once one had been freed, and clear each one there, page by page. A buffer that is
+/// written whole at once is better off with the heap's pages, which a buffer freed before may leave at hand.
 constexpr size_t kLeastMappedBytes = 128 * 1024;
 
 static bool IsPossibleSize(int inWidth, int inHeight)
@@ -43,7 +44,7 @@ bool Surface::Allocate(int inWidth, int inHeight, bool inClears)
     const size_t count = std::max<size_t>(static_cast<size_t>(inWidth) * inHeight, 1);
     const size_t bytes = count * sizeof(UInt32);
     decltype(fStorage) storage;
-    if (bytes >= kLeastMappedBytes) {
+    if (inClears && bytes >= kLeastMappedBytes) {
         void* const pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (pages == MAP_FAILED)
             return false;
