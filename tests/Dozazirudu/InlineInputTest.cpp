@@ -374,6 +374,17 @@ TEST_F(InlineInputFixture, TheClassKeepsWhetherTheClientCallsTheTextServicesItse
     CTSMDozazirudu::SetClientCallsTSMEvent(saved);
 }
 
+TEST_F(InlineInputFixture, ConfirmedTextIsAlreadyInPlaceOnlyWhenItIsTheAreasOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(ComposeXyzAfterAb());
+    const auto text = [](const char16_t* inText) { return reinterpret_cast<const UniChar*>(inText); };
+    EXPECT_TRUE(fEngine->TakeOptimizationPath(text(u"xyz"), 2, 3));
+    EXPECT_FALSE(fEngine->TakeOptimizationPath(text(u"xyq"), 2, 3));
+    EXPECT_FALSE(fEngine->TakeOptimizationPath(text(u"xy"), 2, 2));
+    ASSERT_EQ(Update(u"xyz", 3), noErr);
+    EXPECT_FALSE(fEngine->TakeOptimizationPath(text(u"xyz"), 2, 3)) << "no area";
+}
+
 namespace {
 
 /// The underline of a piece of text, as drawn: how thick it is and how dark.

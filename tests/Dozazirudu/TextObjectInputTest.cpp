@@ -445,6 +445,17 @@ TEST_F(InputFixture, TypedAndConfirmedTextIsOfferedToTheFilterWhichMayClaimIt)
     EXPECT_EQ(gOffered.calls, 2);
 }
 
+TEST_F(InputFixture, ComposedTextWhoseUndoIsWaitingIsNotTakenAsAlreadyConfirmed)
+{
+    ASSERT_EQ(Compose(u"ab"), noErr);
+    auto* engine = static_cast<CTSMDozazirudu*>(fObject->fDozazirudu);
+    ASSERT_TRUE(engine->IsInlineInputActive());
+    // The session's undo command is to replace the area with the confirmed text, so that it can be undone.
+    EXPECT_FALSE(engine->TakeOptimizationPath(reinterpret_cast<const UniChar*>(u"ab"), 0, 2));
+    engine->DropInlineUndoCommand();
+    EXPECT_TRUE(engine->TakeOptimizationPath(reinterpret_cast<const UniChar*>(u"ab"), 0, 2));
+}
+
 TEST_F(InputFixture, ASaveToAFileOrABundleConfirmsTheInlineInputFirstAndKeepsItsText)
 {
     // A bundle holds a document with something embedded.

@@ -399,14 +399,20 @@ void CTSMDozazirudu::ForgetHandedOverRuns(CObjectsRanges* ioRuns)
     ioRuns->SetElementsCount(0);
 }
 
+Boolean CTSMDozazirudu::TakeOptimizationPath(const UniChar* inFixText, SInt32 inStart, SInt32 inFixSize) const
+{
+    return fActivStart >= 0 && inStart == fActivStart && inFixSize == fActivEnd - fActivStart && inFixSize > 0
+        && inFixText != nullptr && fInlineUndoCommand == nullptr
+        && std::equal(inFixText, inFixText + inFixSize, GetCharPtr(inStart));
+}
+
 OSStatus CTSMDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, SInt32 inFixSize)
 {
     gCurrInlineRun = nullptr;
     if (FilterConfirmedText(inFixText, inFixSize))
         return noErr;
     const SInt32 start = fActivStart, end = fActivEnd;
-    if (start >= 0 && inFixSize == end - start && inFixText != nullptr && inFixSize > 0
-        && std::equal(inFixText, inFixText + inFixSize, GetCharPtr(start))) {
+    if (TakeOptimizationPath(inFixText, start, inFixSize)) {
         HiliteEvent(nullptr);
         fActivStart = -1;
         return noErr;
@@ -606,8 +612,6 @@ OSStatus CTSMDozazirudu::ReplaceBesideInlineArea(
 OSStatus CTSMDozazirudu::ReplaceBeforeInlineArea(
     SInt32 /*inStart*/, SInt32 /*inEnd*/, const TReplaceParams& inParams, Boolean inInvisible)
 {
-    TCharOffsetRange remembered {};
-    GetSelectionRange(&remembered);
     // Without an area the text is typed as any other.
     if (fActivStart < 0)
         return ReplaceRange(remembered.Start(), remembered.End(), inParams, inInvisible, false);

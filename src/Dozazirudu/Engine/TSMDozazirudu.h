@@ -107,6 +107,9 @@ public:
     /// Offers text that an input method confirms to the text object's data filter; true when the filter claimed it,
     /// which leaves the area closed and, when the text replaced the area exactly, the area's text removed.
     Boolean FilterConfirmedText(const UniChar* inText, SInt32 inSize);
+    /// Whether confirmed text is already in place: the active area starts there, holds that text and no undo
+    /// command is to replace it.
+    Boolean TakeOptimizationPath(const UniChar* inFixText, SInt32 inStart, SInt32 inFixSize) const;
     /// Opens the undo command of a session that begins and tells the text object, which commits its last command
     /// when it keeps one level only.
     void BeginInlineSession();

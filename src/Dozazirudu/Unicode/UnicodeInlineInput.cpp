@@ -125,8 +125,7 @@ OSStatus CUnicodeDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, S
     const SInt32 start = fActivStart, end = fActivEnd;
     const Boolean active = start >= 0;
     // The confirmed text is already in place: only its highlight goes.
-    if (active && inFixSize == end - start && inFixSize > 0 && fInlineUndoCommand == nullptr
-        && std::equal(inFixText, inFixText + inFixSize, GetCharPtr(start))) {
+    if (TakeOptimizationPath(inFixText, start, inFixSize)) {
         HiliteEvent(nullptr);
         fActivStart = -1;
         return noErr;
