@@ -456,6 +456,28 @@ TEST_F(InputFixture, ComposedTextWhoseUndoIsWaitingIsNotTakenAsAlreadyConfirmed)
     EXPECT_TRUE(engine->TakeOptimizationPath(reinterpret_cast<const UniChar*>(u"ab"), 0, 2));
 }
 
+TEST_F(InputFixture, TextThatTheFilterLetsPassIsPutBackWithTheCaretWhereItWasInTheArea)
+{
+    ASSERT_EQ(RUVSetDataFilter(fObject, RecordingFilter, kRUVFilterInputMethodMask), noErr);
+    gOffered = {};
+    NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+    Composition(update, u"xyz");
+    const std::vector<UInt8> hilite = Ranges(2, { { 0, 6, kTSMHiliteRawText }, { 2, 2, kTSMHiliteCaretPosition } });
+    SetEventParameter(update, kEventParamTextInputSendHiliteRng, typeTextRangeArray, hilite.size(), hilite.data());
+    ASSERT_EQ(Send(update), noErr);
+    RUVOffset start = 0, end = 0;
+    RUVGetSelection(fObject, &start, &end);
+    ASSERT_EQ(start, 1U);
+    auto* engine = static_cast<CTSMDozazirudu*>(fObject->fDozazirudu);
+    EXPECT_FALSE(engine->FilterConfirmedText(reinterpret_cast<const UniChar*>(u"xyz"), 3));
+    EXPECT_EQ(gOffered.text, u"xyz");
+    EXPECT_EQ(Text(), u"xyz");
+    EXPECT_TRUE(engine->IsInlineInputActive());
+    RUVGetSelection(fObject, &start, &end);
+    EXPECT_EQ(start, 1U);
+    EXPECT_EQ(end, 1U);
+}
+
 TEST_F(InputFixture, ASaveToAFileOrABundleConfirmsTheInlineInputFirstAndKeepsItsText)
 {
     // A bundle holds a document with something embedded.

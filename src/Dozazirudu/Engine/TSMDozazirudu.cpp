@@ -478,6 +478,8 @@ Boolean CTSMDozazirudu::FilterConfirmedText(const UniChar* inText, SInt32 inSize
         return false;
     }
     fActivStart = -1;
+    TCharOffsetRange remembered {};
+    GetSelectionRange(&remembered);
     if (fSelection != nullptr)
         fSelection->SetSelStat(kSelectionOff, true);
     ReplaceRange(start, end, TReplaceParams(), false, false);
@@ -486,7 +488,7 @@ Boolean CTSMDozazirudu::FilterConfirmedText(const UniChar* inText, SInt32 inSize
         TCharOffsetRange selection {};
         GetSelectionRange(&selection);
         ReplaceRange(selection.Start(), selection.End(), TReplaceParams(suite), true, false);
-        SetSelectionRange(TCharOffsetRange(start, end), true, true);
+        SetSelectionRange(remembered, true, true);
         fActivStart = start;
     }
     if (fSelection != nullptr)
@@ -612,6 +614,8 @@ OSStatus CTSMDozazirudu::ReplaceBesideInlineArea(
 OSStatus CTSMDozazirudu::ReplaceBeforeInlineArea(
     SInt32 /*inStart*/, SInt32 /*inEnd*/, const TReplaceParams& inParams, Boolean inInvisible)
 {
+    TCharOffsetRange remembered {};
+    GetSelectionRange(&remembered);
     // Without an area the text is typed as any other.
     if (fActivStart < 0)
         return ReplaceRange(remembered.Start(), remembered.End(), inParams, inInvisible, false);
