@@ -102,6 +102,30 @@ TEST_F(LinkedFramesFixture, AFrameAddedAfterAVeryTallLastOneTakesWhatItCannotHol
     EXPECT_EQ(Formatter().GetFrameTextHeight(1, false), (kLines - kFitting) * kLineHeight);
 }
 
+TEST_F(LinkedFramesFixture, RemovingEveryLineKeepsTheFrames)
+{
+    // Lines put in before the frames wait for a format to place them; lines put in after fill the frames.
+    for (const bool filled : { false, true }) {
+        LinkedFramesFixture::TearDown();
+        LinkedFramesFixture::SetUp();
+        if (!filled)
+            AddLines(1);
+        ASSERT_EQ(fFrames.AddFrame(0, { 0, 0, 100, 200 }, nullptr), noErr);
+        ASSERT_EQ(fFrames.AddFrame(1, { 0, 300, 100, 500 }, nullptr), noErr);
+        if (filled)
+            AddLines(5);
+        ASSERT_EQ(Formatter().GetCountFilledFrames(), filled ? 2 : 0);
+        Formatter().RemoveLines(Formatter().CountLines(), 0, nullptr);
+        EXPECT_EQ(Formatter().CountLines(), 0) << filled;
+        EXPECT_EQ(Formatter().GetTotalLinesHeight(true), 0) << filled;
+        EXPECT_EQ(Formatter().GetCountFilledFrames(), 0) << filled;
+        // The text goes; the frames that it would flow into stay as they were defined.
+        ASSERT_EQ(Formatter().GetCountFrames(), 2) << filled;
+        EXPECT_EQ(Formatter().GetFrameHeight(1), 100) << filled;
+        EXPECT_EQ(Formatter().GetFrameWidth(1), 200) << filled;
+    }
+}
+
 TEST_F(LinkedFramesFixture, AFrameThatFindsNoRoomIsNotAddedAtAll)
 {
     if (!FailingAllocations::FailsTheCAllocator())
@@ -212,6 +236,11 @@ TEST_F(FrameCommandFixture, DeletingFramesTwoAndFiveTakesFrameTwoAndThenFrameFou
     ASSERT_EQ(command.Execute(&action), noErr);
     EXPECT_EQ(Frames(), (std::vector<SInt32> { 0, 1, 3, 4 }));
     EXPECT_NE(action & kFrameCommandAction, 0);
+    // Undone, frame two and then frame five come back with the rectangles they had.
+    ASSERT_EQ(command.Execute(&action), noErr);
+    EXPECT_EQ(Frames(), (std::vector<SInt32> { 0, 1, 2, 3, 4, 5 }));
+    for (const SInt32 frame : { 2, 5 })
+        EXPECT_EQ(Bounds(frame), Place(frame)) << frame;
     command.Free();
 }
 

@@ -314,7 +314,8 @@ void CLinesHeights::RemoveLines(SInt32 countLines, SInt32 lineNo, CFormatReflowL
     if (countLines <= 0)
         return;
     if (fLastLineIndex - countLines < 0) {
-        FreeData();
+        // Only the heights go: a formatter's own data, such as the frames that text flows into, stays.
+        CLinesHeights::FreeData();
         return;
     }
     SInt32 index = lineNo, first = 0;
