@@ -167,6 +167,40 @@ TEST_F(LinkedFramesFixture, FramesArePlacedWhereTheyWereAddedAndFoundByPoint)
     EXPECT_EQ(fFrames.GetTotalWidth(), 600);
 }
 
+TEST_F(LinkedFramesFixture, LinesMovedBetweenFramesOfOtherWidthsAreBrokenAgain)
+{
+    const struct {
+        const char* name;
+        SInt32 secondWidth;
+        char overflowType;
+        char pulledBackType;
+    } cases[] = { { "wider frame after", 300, 1, 2 }, { "frame of the same width", 200, 0, 0 } };
+    for (const auto& c : cases) {
+        LinkedFramesFixture::TearDown();
+        LinkedFramesFixture::SetUp();
+        ASSERT_EQ(fFrames.AddFrame(0, { 0, 0, 100, 200 }, nullptr), noErr);
+        ASSERT_EQ(fFrames.AddFrame(1, { 0, 300, 100, 300 + c.secondWidth }, nullptr), noErr);
+        AddLines(3);
+        // A fourth line no longer fits the first frame: it goes on into the second.
+        CFormatReflowLines overflow;
+        ASSERT_EQ(Formatter().InsertLine({ kLineHeight, 20, 0 }, -1, &overflow), noErr);
+        ASSERT_EQ(Formatter().GetCountFilledFrames(), 2) << c.name;
+        EXPECT_EQ(overflow.GetReflowType(), c.overflowType) << c.name;
+        SInt32 first = -1;
+        EXPECT_EQ(overflow.GetFirst(&first), c.overflowType != 0) << c.name;
+        if (c.overflowType != 0) {
+            EXPECT_EQ(first, 3) << c.name;
+        }
+        // A shorter first line makes room again: the line comes back.
+        CFormatReflowLines pulledBack;
+        ASSERT_EQ(Formatter().SetLineHeightInfo({ 5, 4, 0 }, 0, &pulledBack), noErr);
+        TCharOffsetPair lines {};
+        ASSERT_TRUE(Formatter().GetFrameLineRange(0, &lines)) << c.name;
+        EXPECT_EQ(lines.lastOffset, 3) << c.name;
+        EXPECT_EQ(pulledBack.GetReflowType(), c.pulledBackType) << c.name;
+    }
+}
+
 TEST(LongArray, SortsElementsOfAnySizeByTheirKey)
 {
     CLongArray frames;
