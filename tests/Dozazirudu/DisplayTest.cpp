@@ -194,6 +194,54 @@ TEST_F(DisplayFixture, AScrollMovesOnlyWhatIsLeftOfTheViewOutsideTheAreaStillToB
     RUVRegisterScrollProc(fObject, nullptr, 0);
 }
 
+TEST_F(DisplayFixture, ASidewaysScrollOfACompositingClientRedrawsTheWholeViewAndMovesNothing)
+{
+    SetLines(20);
+    int moves = 0;
+    RUVRegisterScrollProc(
+        fObject, [](float, float, const Rect*, PxRefCon inMoves) { ++*reinterpret_cast<int*>(inMoves); },
+        reinterpret_cast<PxRefCon>(&moves));
+    const Rect whole { 0, 0, kHeight, kWidth };
+    fDisplay->SetViewRect(whole);
+    fDisplay->ClearInvalidatedArea();
+    TLongPoint sideways(0, 10);
+    fDisplay->CompositingScroll(&sideways);
+    EXPECT_EQ(moves, 0);
+    EXPECT_TRUE(EqualRect(&fDisplay->GetInvalidatedArea(), &whole));
+    RUVRegisterScrollProc(fObject, nullptr, 0);
+}
+
+TEST_F(DisplayFixture, ACaretBelowTheViewIsBroughtToItsBottomOrItsMiddle)
+{
+    SetLines(20);
+    const Rect whole { 0, 0, kHeight, kWidth };
+    fDisplay->SetViewRect(whole);
+    TLongPoint toTheTop(100000, 0);
+    fDisplay->Scroll(&toTheTop);
+    const SInt32 height = LineHeight();
+    const SInt32 below = (kHeight + height - 1) / height;
+    const struct {
+        const char* name;
+        SInt32 line;
+        Boolean matchPrevious;
+        Boolean visible;
+        SInt32 v;
+    } cases[] = {
+        { "a caret in the view", 1, false, true, 0 },
+        { "a caret one line below", below, false, false, kHeight - (below + 1) * height },
+        { "to the middle", below, true, false, kHeight - (below + 1) * height - kHeight / 2 },
+    };
+    for (const auto& c : cases) {
+        // Each line holds five characters: its start is five times its number.
+        const TCharOffsetRange caret(5 * c.line, 5 * c.line);
+        TLongPoint scroll(-1, -1);
+        EXPECT_EQ(fDisplay->IsSelectionVisible(whole, &scroll, c.matchPrevious, false, &caret, false), c.visible)
+            << c.name;
+        EXPECT_EQ(scroll.v, c.v) << c.name;
+        EXPECT_EQ(scroll.h, 0) << c.name;
+    }
+}
+
 TEST_F(DisplayFixture, DrawingComesBackOnlyWhenEveryDisableIsUndone)
 {
     fDisplay->DisableDrawing();
