@@ -408,6 +408,24 @@ TEST_F(SpellingFixture, IgnoringAWordTakesEveryMarkOfItInAnyCase)
     EXPECT_EQ(Marks().size(), 1u);
 }
 
+TEST_F(SpellingFixture, AnIgnoredWordThatCannotBeReadIsReportedAndNothingIsIgnored)
+{
+    Type(u"blorf and ");
+    Select(0, 5);
+    PxCommand command {};
+    command.commandID = 'igsp';
+    const OSStatus status = NewEvent(kEventClassCommand, kEventCommandProcess)
+                                .With(kEventParamDirectObject, command)
+                                .With('igwd', typeSInt32, SInt32 { 7 })
+                                .Send(GetWindowEventTarget(fWindow));
+    EXPECT_NE(status, noErr);
+    EXPECT_NE(status, eventNotHandledErr);
+    // The selected word was not the one named: it is still marked wherever it stands.
+    Select(10, 10);
+    Type(u"blorf ");
+    EXPECT_EQ(Marks(), (std::vector<std::pair<KyIndex, KyIndex>> { { 0, 5 }, { 10, 5 } }));
+}
+
 TEST_F(SpellingFixture, CheckSpellingSelectsTheNextMisspeltWordAndWraps)
 {
     RUVSetSpellCheckAsYouType(fObject, false);

@@ -702,6 +702,9 @@ OSStatus CSpellChecker::IgnoreSpelling(KyStringRef inWord, EventRef inEvent)
             "status==noErr || status==eventParameterNotFoundErr");
         if (status == noErr)
             word = Retained(parameter);
+        // A word that is there but cannot be read is no reason to ignore the selection's instead.
+        else if (status != eventParameterNotFoundErr)
+            return status;
     }
     if (word == nullptr) {
         // A word taken from the selection is an answered command, not a missing parameter.
