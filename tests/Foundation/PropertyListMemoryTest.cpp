@@ -1,5 +1,5 @@
-// Collections, property lists, preferences, bundles and autorelease pools while memory runs out: what fails leaves its
-// values and its files as they were, and what succeeds is whole.
+// The core object library while memory runs out: collections, property lists, preferences, bundles, autorelease pools
+// and kernel ports. What fails leaves its values and its files as they were, and what succeeds is whole.
 
 #include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <Platform/AutoreleasePool.h>
+#include <Platform/KyKernelPort.h>
 
 namespace {
 
@@ -218,4 +219,21 @@ TEST(PropertyListMemoryTest, AThreadsFirstAutoreleasePoolThatCannotBeMadeAnswers
         BzPopAutoreleasePool(pool);
         EXPECT_EQ(KyGetRetainCount(kept), 1);
     }).join();
+}
+
+TEST(PropertyListMemoryTest, AKernelPortThatCannotBeMadeAnswersNone)
+{
+    const KyKernelPortCallBack ignore = [](KyKernelPortRef, void*, KyIndex, void*) {};
+    for (const Failures failures : { Failures::kAll, Failures::kOne }) {
+        Ref<KyKernelPortRef> port;
+        ForEachShortage(
+            "KyKernelPortCreate", failures,
+            [&] { port = Adopted(KyKernelPortCreate(nullptr, ignore, nullptr, nullptr)); },
+            [&](const Shortage& inShortage) {
+                EXPECT_TRUE(port != nullptr || inShortage.wasShort);
+                if (port != nullptr)
+                    KyKernelPortInvalidate(port);
+                port = nullptr;
+            });
+    }
 }

@@ -147,8 +147,14 @@ PX_CATCH(false)
 KyKernelPortRef KyKernelPortCreate(KyAllocatorRef inAllocator, KyKernelPortCallBack inCallBack,
     const KyKernelPortContext* inContext, Boolean* outShouldFreeInfo)
 try {
+    const KernelPort port = KernelPortAllocate();
     const KyKernelPortRef receiver =
-        KyKernelPortCreateWithPort(inAllocator, KernelPortAllocate(), inCallBack, inContext, outShouldFreeInfo);
+        KyKernelPortCreateWithPort(inAllocator, port, inCallBack, inContext, outShouldFreeInfo);
+    // A port or a receiver that memory is too short for makes none, and leaves no port behind.
+    if (receiver == nullptr) {
+        KernelPortDeallocate(port);
+        return nullptr;
+    }
     receiver->fOwnsPort = true;
     return receiver;
 }
