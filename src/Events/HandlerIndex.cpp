@@ -215,12 +215,14 @@ Boolean TEventTypeIndex::RemoveTypes(
     std::vector<EventTypeSpec> removed;
     std::ranges::set_intersection(
         fIndex->Entries(), removals->Entries(), std::back_inserter(removed), std::greater(), kKeyOf, kKeyOf);
+    // The kept list is made before the registry hears of a removal: memory that runs out leaves both as they were.
+    Ref<const EventTypeList> kept = fIndex->Without(*removals);
     for (const EventTypeSpec type : removed) {
         GlobalRegistryEventUnregistered(type);
         if (outList != nullptr && outListCount != nullptr)
             outList[(*outListCount)++] = type;
     }
-    fIndex = fIndex->Without(*removals);
+    fIndex = std::move(kept);
     return !removed.empty();
 }
 

@@ -36,6 +36,7 @@
 #include <Plexa/Private/AtomViewPrivate.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Private/ContainerViewPrivate.h>
+#include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/Private/KeywordEditorPrivate.h>
 #include <Plexa/Private/MenuBarPrivate.h>
 #include <Plexa/Private/PxTypePrivate.h>
@@ -1756,6 +1757,90 @@ TEST_P(ExhaustedMemoryHandlerTest, HooksHearThatATypeLeftAgainWhenItCouldNotBeAd
             refused = refused || failing.Refused();
         }
         expectHooksMatchTheTypes(other, "installing", allowed);
+    }
+    EXPECT_FALSE(refused);
+}
+
+namespace {
+
+/// How many first installations of the watched type its class heard of, less the last removals.
+int gWatchedHeard = 0;
+
+void HearsOfWatchedInstallations(UInt32, EventClassHandlerAction inAction)
+{
+    gWatchedHeard += inAction == kEventClassFirstHandlerInstalled ? 1 : -1;
+}
+
+/// A class that watches one of its types, registered for as long as it lives.
+class WatchedClass {
+public:
+    static constexpr EventTypeSpec kType = { 'wtch', 1 };
+
+    WatchedClass()
+    {
+        gWatchedHeard = 0;
+        const EventClassInfo info { kEventClassVersionOne, kType.eventClass, HearsOfWatchedInstallations, &kType, 1,
+            nullptr, nullptr, nullptr, 0 };
+        EXPECT_EQ(RegisterEventClass(&info, &fRef), noErr);
+    }
+    WatchedClass(const WatchedClass&) = delete;
+    ~WatchedClass() { UnregisterEventClass(fRef); }
+
+private:
+    EventClassRef fRef = nullptr;
+};
+
+/// Whether the target's handlers take the watched type, as a count.
+int Holds(EventTargetRef inTarget)
+{
+    const EventTypeSpec type = WatchedClass::kType;
+    return IsTargetInterestedInEventType(inTarget, type.eventClass, type.eventKind) ? 1 : 0;
+}
+
+}
+
+// The class of a watched type hears of its first installation and of its last removal as handlers take it and let it
+// go, and the hooks of the target likewise, whatever memory runs short for.
+TEST_P(ExhaustedMemoryHandlerTest, AWatchedTypesClassAndHooksHearWhatTheHandlersHoldWhenMemoryRunsShort)
+{
+    const WatchedClass watched;
+    const EventTypeSpec type = WatchedClass::kType;
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        gHookedKinds.fill(0);
+        const OwnedEventTarget target(CreateEventTarget());
+        ASSERT_EQ(SetEventTargetHandlerHooks(target, HearsInstalled, HearsRemoved, nullptr, nullptr), noErr);
+        EventHandlerRef installed = nullptr;
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = InstallEventHandler(target, ProbeQuiet, 1, &type, nullptr, &installed);
+            refused = failing.Refused();
+        }
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status;
+        EXPECT_EQ(gWatchedHeard, Holds(target)) << "installing, " << allowed;
+        EXPECT_EQ(gHookedKinds[type.eventKind], Holds(target)) << "installing, " << allowed;
+        if (installed != nullptr) {
+            EXPECT_EQ(RemoveEventTypesFromHandler(installed, 1, &type), noErr);
+        }
+        EXPECT_EQ(gWatchedHeard, 0) << "installing, " << allowed;
+
+        // Two handlers take the type, and memory runs short for one of them to let it go.
+        EventHandlerRef first = nullptr, second = nullptr;
+        ASSERT_EQ(InstallEventHandler(target, ProbeQuiet, 1, &type, DataNumbered(1), &first), noErr);
+        ASSERT_EQ(InstallEventHandler(target, ProbeQuiet, 1, &type, DataNumbered(2), &second), noErr);
+        {
+            const FailingAllocations failing(allowed);
+            status = RemoveEventTypesFromHandler(first, 1, &type);
+            refused = refused || failing.Refused();
+        }
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status;
+        EXPECT_EQ(gWatchedHeard, 1) << "removing, " << allowed;
+        EXPECT_EQ(RemoveEventTypesFromHandler(second, 1, &type), noErr);
+        EXPECT_EQ(gWatchedHeard, Holds(target)) << "removing, " << allowed;
+        EXPECT_EQ(gHookedKinds[type.eventKind], Holds(target)) << "removing, " << allowed;
+        EXPECT_EQ(RemoveEventTypesFromHandler(first, 1, &type), noErr);
+        EXPECT_EQ(gWatchedHeard, 0) << "removing, " << allowed;
     }
     EXPECT_FALSE(refused);
 }

@@ -204,31 +204,25 @@ bool CountInstallation(EventTypeSpec inType, EventClassHandlerAction inAction)
     return entry->count != 0 && --entry->count == 0;
 }
 
-/// The types whose first installation or last removal this is, in the order given. The registry holds a few types
-/// of a few classes: a type of another class is not in it, which spares most of a view's types the search, and most
-/// installations the lock.
-std::vector<EventTypeSpec> CountInstallations(
-    EventTypes inTypes, EventClassHandlerAction inAction, bool* outAnyWatched = nullptr)
-{
-    std::vector<EventTypeSpec> changed;
-    const WatchedClassFilter& filter = TheRegistry().watchedClasses;
-    const auto isWatched = [&](EventTypeSpec inType) { return filter.MayHold(inType.eventClass); };
-    const bool anyWatched = std::ranges::any_of(inTypes, isWatched);
-    StoreIfWanted(outAnyWatched, anyWatched);
-    if (!anyWatched)
-        return changed;
-    const std::lock_guard lock(sLock);
-    for (const EventTypeSpec type : inTypes) {
-        if (isWatched(type) && CountInstallation(type, inAction))
-            changed.push_back(type);
-    }
-    return changed;
-}
-
+/// Counts the types in the order given, and tells the class of each whose first installation or last removal this is
+/// as soon as it is counted: counting needs no memory, so a change that was counted is always told. The registry
+/// holds a few types of a few classes: a type of another class is not in it, which spares most of a view's types the
+/// search, and most installations the lock. Whether any type may be watched.
 bool TellClassesOfInstallations(EventTypes inTypes, EventClassHandlerAction inAction)
 {
+    const WatchedClassFilter& filter = TheRegistry().watchedClasses;
     bool anyWatched = false;
-    for (const EventTypeSpec type : CountInstallations(inTypes, inAction, &anyWatched)) {
+    for (const EventTypeSpec type : inTypes) {
+        if (!filter.MayHold(type.eventClass))
+            continue;
+        anyWatched = true;
+        bool changed = false;
+        {
+            const std::lock_guard lock(sLock);
+            changed = CountInstallation(type, inAction);
+        }
+        if (!changed)
+            continue;
         const EventClassInfo info = InfoOfClass(type.eventClass);
         if (info.version != 0
             && PX_CHECK_AS(info.installChanged != nullptr, "classPtr->eventClass.installChanged != NULL"))
