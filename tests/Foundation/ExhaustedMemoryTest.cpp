@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -1391,6 +1392,55 @@ TEST_F(ExhaustedMemoryTest, ARowShowsEachItemOfTheTreeAfterAnAdditionThatRanOutO
             EXPECT_EQ(status, memFullErr) << allowed;
         }
         EXPECT_EQ(ItemsOfTheRows(browser), ItemsOfTheTree(browser)) << allowed;
+        DisposeControl(browser);
+    }
+    EXPECT_FALSE(refused);
+}
+
+namespace {
+
+/// The sort keys of the items of a test, by item.
+std::vector<UInt32> gSortKeys;
+
+Boolean ComesFirstByKey(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo, DataBrowserPropertyID)
+{
+    return gSortKeys[inOne] < gSortKeys[inTwo];
+}
+
+}
+
+// The items whose keys changed are put back in order, or the order is left as it was for the next sort.
+TEST_F(ExhaustedMemoryTest, AnUpdateWhoseSortRunsOutOfMemoryKeepsEachItemOnce)
+{
+    constexpr DataBrowserItemID kItems = 40;
+    const DataBrowserItemID changed[] = { 5, 17 };
+    std::vector<DataBrowserItemID> all(kItems);
+    std::iota(all.begin(), all.end(), 1);
+    const std::string each = Listed(all);
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        gSortKeys.resize(kItems + 1);
+        for (DataBrowserItemID item = 1; item <= kItems; ++item)
+            gSortKeys[item] = 10 * item;
+        const ControlRef browser = NewSortedListOfFour(fWindow);
+        ASSERT_EQ(RemoveDataBrowserItems(browser, kDataBrowserNoItem, 0, nullptr, kDataBrowserNoProperty), noErr);
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemCompareCallback = &ComesFirstByKey;
+        ASSERT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+        ASSERT_EQ(AddDataBrowserItems(browser, kDataBrowserNoItem, kItems, nullptr, kNameProperty), noErr);
+        gSortKeys[5] = 335;
+        gSortKeys[17] = 15;
+        {
+            const FailingAllocations failing(allowed);
+            UpdateDataBrowserItems(browser, kDataBrowserNoItem, 2, changed, kNameProperty, kNameProperty);
+            refused = failing.Refused();
+        }
+        EXPECT_EQ(SortDataBrowserContainer(browser, kDataBrowserNoItem, true), noErr) << allowed;
+        const std::vector<DataBrowserItemID> shown = ItemsShownByRows(browser);
+        EXPECT_TRUE(std::ranges::is_sorted(shown, {}, [](DataBrowserItemID inItem) { return gSortKeys[inItem]; }))
+            << allowed << ":" << Listed(shown);
+        EXPECT_EQ(ItemsOfTheRows(browser), each) << allowed;
         DisposeControl(browser);
     }
     EXPECT_FALSE(refused);

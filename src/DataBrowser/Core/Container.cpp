@@ -467,8 +467,10 @@ void TContainer::ReinsertInClientOrder(Reinsertion& ioMoves, const IDataSorter& 
         UInt32 position;
         UInt32 keptBefore;
     };
+    // Everything that takes memory comes before the order changes: memory that runs out leaves it as it was.
     std::vector<Moved> moved;
     moved.reserve(positions.size());
+    std::vector<UInt32> places(positions.size());
     for (UInt32 i = 0; i < positions.size(); ++i)
         moved.push_back({ order[positions[i]], positions[i], positions[i] - i });
     UInt32 write = positions.front();
@@ -485,7 +487,6 @@ void TContainer::ReinsertInClientOrder(Reinsertion& ioMoves, const IDataSorter& 
     });
     // The kept items are still in sorted order: each moved item goes before the first kept one that sorts after it.
     const UInt32 keptCount = count - UInt32(moved.size());
-    std::vector<UInt32> places(moved.size());
     UInt32 searchFrom = 0;
     for (size_t i = 0; i < moved.size(); ++i) {
         const Moved& item = moved[i];
