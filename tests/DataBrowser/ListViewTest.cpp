@@ -2710,3 +2710,36 @@ TEST_F(ListPortWindowTest, AScrolledRectangleTakesThePendingUpdateAlongSoThatNot
         EXPECT_EQ(PtInRgn(c.where, update), c.inside) << c.where.v << ", " << c.where.h;
     DisposeWindow(fWindow);
 }
+
+namespace {
+
+/// Removes item 1 as it hears that item 11 was added.
+void RemovesTheFirstOnHearingOfEleven(
+    ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    const DataBrowserItemID first = 1;
+    if (inMessage == kItemAddedNotification && inItem == 11) {
+        EXPECT_EQ(RemoveDataBrowserItems(inBrowser, kDataBrowserNoItem, 1, &first, 0), noErr);
+    }
+}
+
+} // namespace
+
+TEST_F(ListViewTest, AClientThatRemovesAnItemWhileItHearsOfAnAdditionLeavesARowForEachItem)
+{
+    AddNames(5);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerName, &RemovesTheFirstOnHearingOfEleven), noErr);
+    const DataBrowserItemID added[] = { 11, 12, 13 };
+    ASSERT_EQ(AddDataBrowserItems(fBrowser, kDataBrowserNoItem, 3, added, 0), noErr);
+    UInt32 count = 0;
+    ASSERT_EQ(GetDataBrowserItemCount(fBrowser, kDataBrowserNoItem, kBrowserItemAnyState, true, &count), noErr);
+    EXPECT_EQ(count, 7u);
+    EXPECT_EQ(List().GetNumRows(), count);
+    std::set<DataBrowserItemID> shown;
+    for (UInt32 row = 0; row < count; ++row) {
+        DataBrowserItemID item = 0;
+        EXPECT_EQ(GetDataBrowserTableViewItemID(fBrowser, row, &item), noErr);
+        shown.insert(item);
+    }
+    EXPECT_EQ(shown, (std::set<DataBrowserItemID> { 2, 3, 4, 5, 11, 12, 13 }));
+}

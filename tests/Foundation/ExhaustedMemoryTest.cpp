@@ -1,6 +1,8 @@
 // Calls of the C interface while memory is exhausted: each answers its failure, throws nothing, and leaves its state
 // as it was.
 
+#include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/List/ListView.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
@@ -1399,6 +1401,20 @@ TEST_F(ExhaustedMemoryTest, ARowShowsEachItemOfTheTreeAfterAnAdditionThatRanOutO
 
 namespace {
 
+/// The rows that the list's layout holds.
+UInt32 LayoutRows(ControlRef inBrowser)
+{
+    return static_cast<TListView*>(TBrowser::FromControl(inBrowser)->View())->GetNumRows();
+}
+
+/// The count of the items of the whole tree.
+UInt32 TreeItems(ControlRef inBrowser)
+{
+    UInt32 count = 0;
+    GetDataBrowserItemCount(inBrowser, kDataBrowserNoItem, kBrowserItemAnyState, true, &count);
+    return count;
+}
+
 /// The sort keys of the items of a test, by item.
 std::vector<UInt32> gSortKeys;
 
@@ -1441,6 +1457,29 @@ TEST_F(ExhaustedMemoryTest, AnUpdateWhoseSortRunsOutOfMemoryKeepsEachItemOnce)
         EXPECT_TRUE(std::ranges::is_sorted(shown, {}, [](DataBrowserItemID inItem) { return gSortKeys[inItem]; }))
             << allowed << ":" << Listed(shown);
         EXPECT_EQ(ItemsOfTheRows(browser), each) << allowed;
+        DisposeControl(browser);
+    }
+    EXPECT_FALSE(refused);
+}
+
+// A removal that reaches into open containers and runs out of memory part way takes the rows of the items that went.
+TEST_F(ExhaustedMemoryTest, ARemovalCutShortByMemoryLeavesTheLayoutARowForEachItem)
+{
+    constexpr UInt32 kContainers = 5;
+    const DataBrowserItemID listed[] = { 21, 31, 99 };
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserListView, kContainers);
+        ASSERT_EQ(OpenDataBrowserContainer(browser, 2), noErr);
+        ASSERT_EQ(OpenDataBrowserContainer(browser, 3), noErr);
+        ASSERT_EQ(TreeItems(browser), 9u);
+        {
+            const FailingAllocations failing(allowed);
+            RemoveDataBrowserItems(browser, kDataBrowserNoItem, 3, listed, kDataBrowserNoProperty);
+            refused = failing.Refused();
+        }
+        EXPECT_EQ(LayoutRows(browser), TreeItems(browser)) << allowed;
+        EXPECT_EQ(ItemsOfTheRows(browser), ItemsOfTheTree(browser)) << allowed;
         DisposeControl(browser);
     }
     EXPECT_FALSE(refused);

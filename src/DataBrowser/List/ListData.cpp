@@ -480,9 +480,14 @@ void TListData::SynchRows(UInt32 inStart, UInt32 inEnd, bool inUpdateReferences)
     PX_CHECK(fFlattenedTree.NoInvalidItems());
 }
 
+// Counting changes no container: the open ones are counted where they are kept, which needs no memory, also after it
+// ran out.
 UInt32 TListData::TreeRowCount() const
 {
-    return TContainerTree::NumItems(kDataBrowserNoItem, kBrowserItemAnyState, true);
+    UInt32 count = const_cast<TListContainer&>(fRootContainer).NumItems(kBrowserItemAnyState);
+    for (const auto& [id, container] : fContainers)
+        count += container->NumItems(kBrowserItemAnyState);
+    return count;
 }
 
 void TListData::SettleRows() const
@@ -594,10 +599,7 @@ OSStatus TListData::CloseContainer(TContainer::ListItemRef& inItemRef, bool)
     const ListIndenter indenter(ListViewOf(View()));
     const UInt32 firstChanged = fRowsStale ? 0 : inItemRef.ItemIndex() + 1;
     fRowsStale = true;
-    const UInt32 removed = TContainerTree::CloseChildContainer(inItemRef, Client(), nullptr);
-    fRowsStale = true;
-    if (removed > 0)
-        RowsRemoved(firstChanged);
+    RemoveRows(firstChanged, [&] { return TContainerTree::CloseChildContainer(inItemRef, Client(), nullptr); });
     UpdateContainerRowHeight(inItemRef.ItemID());
     return noErr;
 }
@@ -699,13 +701,11 @@ OSStatus TListData::RemoveItems(
     // The rows below are renumbered by the next reader, once for any number of removals.
     fRowsStale = true;
     UInt32 listedFound = 0;
-    const UInt32 removed =
-        container->RemoveItems(false, false, inItemsToRemove, inItems, Client(), this, nullptr, &listedFound);
-    fRowsStale = true;
-    if (removed > 0) {
-        RowsRemoved(firstChanged);
+    const UInt32 removed = RemoveRows(firstChanged, [&] {
+        return container->RemoveItems(false, false, inItemsToRemove, inItems, Client(), this, nullptr, &listedFound);
+    });
+    if (removed > 0)
         SendAccessibilityRowCountChangedNotification();
-    }
     // The listed IDs found, here or below, are what is counted: the rows that an open container's items took along
     // do not make up for a listed item that was not there.
     const UInt32 found = wholeContainer ? removed : listedFound;
@@ -716,10 +716,36 @@ OSStatus TListData::RemoveItems(
     return noErr;
 }
 
-void TListData::RowsRemoved(UInt32 inFirstChanged)
+// Each change moves the layout's count by its own rows: an addition holds room in the layout for the items still to
+// come, which a removal that its client makes meanwhile leaves to it.
+template<typename Removal>
+UInt32 TListData::RemoveRows(UInt32 inFirstChanged, Removal&& inRemoval)
 {
-    View().RefreshRows(inFirstChanged, kTableEnd);
-    SetLayoutRowCount(TreeRowCount());
+    const UInt32 rowsBefore = TreeRowCount();
+    UInt32 removed = 0;
+    try {
+        removed = inRemoval();
+    } catch (const std::bad_alloc&) {
+        // The items that went before memory ran out take their rows along.
+        fRowsStale = true;
+        RowsRemoved(inFirstChanged, rowsBefore - std::min(rowsBefore, TreeRowCount()));
+        throw;
+    }
+    fRowsStale = true;
+    if (removed > 0)
+        RowsRemoved(inFirstChanged, removed);
+    return removed;
+}
+
+void TListData::RowsRemoved(UInt32 inFirstChanged, UInt32 inRows)
+{
+    if (inRows == 0)
+        return;
+    {
+        // The rows are redrawn where they were; the layout loses them without needing memory, also when that ran out.
+        const ScopeExit shrink([&] { SetLayoutRowCount(View().GetNumRows() - std::min(inRows, View().GetNumRows())); });
+        View().RefreshRows(inFirstChanged, kTableEnd);
+    }
     if (View().GetVariableHeightRows())
         SettleRows();
     MeasureTree();

@@ -123,9 +123,13 @@ private:
     void MeasureTree();
     /// Raises the tree depth to the depth of every open container from this one down, empty ones too.
     void RaiseTreeDepth(BrowserItemID inContainerID);
-    /// After a removal or a close: the rows from the first changed one are redrawn and the layout follows the tree.
-    /// The row count's accessibility notification is the caller's: a close posts none.
-    void RowsRemoved(UInt32 inFirstChanged);
+    /// Runs a removal or a close, which answers the rows that it took out of the tree, and takes them out of the
+    /// layout too, also when memory runs out part way.
+    template<typename Removal>
+    UInt32 RemoveRows(UInt32 inFirstChanged, Removal&& inRemoval);
+    /// After a removal or a close: the rows from the first changed one are redrawn and the layout loses the rows
+    /// removed. The row count's accessibility notification is the caller's: a close posts none.
+    void RowsRemoved(UInt32 inFirstChanged, UInt32 inRows);
     /// A container's row takes the height that its state gives it.
     void UpdateContainerRowHeight(BrowserItemID inItem);
     /// The nearest selected row at or after (or before) a row, from the stored rows of the selected items alone.
