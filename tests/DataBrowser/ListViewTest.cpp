@@ -2713,6 +2713,40 @@ TEST_F(ListPortWindowTest, AScrolledRectangleTakesThePendingUpdateAlongSoThatNot
 
 namespace {
 
+/// The rows of the cells that a walk visits.
+class RowsVisited : public ICellCallback {
+public:
+    bool operator()(const Cell32& inCell) override
+    {
+        rows.insert(inCell.row);
+        return true;
+    }
+
+    std::set<UInt32> rows;
+};
+
+} // namespace
+
+TEST_F(ListViewTest, AWalkOfCellsVisitsTheItemsOfItsStateWithoutAReport)
+{
+    AddNames(3);
+    const DataBrowserItemID second[] = { 2 };
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, second, kDataBrowserItemsAssign), noErr);
+    const struct {
+        TableCellState state;
+        std::set<UInt32> rows;
+    } cases[] = { { kIgnoreSelection, { 0, 1, 2 } }, { kSelectedCellsOnly, { 1 } } };
+    for (const auto& c : cases) {
+        const ReportLog reports;
+        RowsVisited visited;
+        List().ListData().ForEachCell(c.state, visited, false);
+        EXPECT_EQ(visited.rows, c.rows) << c.state;
+        EXPECT_TRUE(reports.Reports().empty()) << c.state << ": " << reports.Reports().front().text;
+    }
+}
+
+namespace {
+
 /// Removes item 1 as it hears that item 11 was added.
 void RemovesTheFirstOnHearingOfEleven(
     ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)

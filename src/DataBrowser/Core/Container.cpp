@@ -25,16 +25,6 @@ BrowserItemState PublicState(UInt32 inState)
         | ((inState & kItemDisclosedBit) != 0 ? BrowserItemState { kBrowserItemIsDisclosed } : 0);
 }
 
-/// Filter 0 matches items with no state; the any-state filter every item; any other one items with all its bits.
-bool MatchesFilter(BrowserItemState inItemState, BrowserItemState inFilter)
-{
-    if (inFilter == kBrowserItemAnyState)
-        return true;
-    if (inFilter == 0)
-        return inItemState == 0;
-    return (inItemState & inFilter) == inFilter;
-}
-
 BinaryState Resolve(BinaryState inChange, bool inIsOn)
 {
     if (inChange != kToggle)
@@ -76,7 +66,7 @@ public:
     }
     bool ApplyToItem(TContainer::ListItemRef&, UInt32 inItemState) override
     {
-        PX_CHECK_AS(MatchesFilter(inItemState, state), "_IsFlagOn(itemState, state)");
+        PX_CHECK_AS(TContainer::MatchesFilter(inItemState, state), "_IsFlagOn(itemState, state)");
         ++numItems;
         return true;
     }
@@ -120,6 +110,15 @@ void ReportItemNotFound(BrowserItemID inItemID)
 {
     ReportFailure(ItemMessage("errDataBrowserItemNotFound", inItemID).data(), nullptr, nullptr, __FILE__, __LINE__,
         errDataBrowserItemNotFound);
+}
+
+bool TContainer::MatchesFilter(BrowserItemState inItemState, BrowserItemState inFilter)
+{
+    if (inFilter == kBrowserItemAnyState)
+        return true;
+    if (inFilter == 0)
+        return inItemState == 0;
+    return (inItemState & inFilter) == inFilter;
 }
 
 TContainer::TContainer() = default;

@@ -123,6 +123,8 @@ public:
     /// The number of records in the stack, those reserved or flagged during an operation included.
     UInt32 NumRecords() const { return fItemStack.NumElements(); }
 
+    /// Filter 0 matches items with no state; the any-state filter every item; any other one items with all its bits.
+    static bool MatchesFilter(BrowserItemState inItemState, BrowserItemState inFilter);
     static void DebugDump(TContainer* inContainer, ItemRefArray* inFlattenedTree);
     static void DebugValidate(TContainer* inContainer, const char* inTitleString, ItemRefArray* inFlattenedTree);
 

@@ -234,7 +234,7 @@ void TListData::ForEachCell(TableCellState inState, ICellCallback& inCallback, b
         filter = kBrowserItemAnyState & ~kSelectedState;
     const auto visitItems = [&](TContainer& inContainer, UInt32) {
         ItemVisitor visitor([&](TContainer::ListItemRef& inRef, UInt32 inItemState) {
-            PX_CHECK(inRef.Valid() && (inItemState & filter) == filter);
+            PX_CHECK(inRef.Valid() && TContainer::MatchesFilter(inItemState, filter));
             Cell32 cell(inRef.ItemIndex(), 0);
             if (!inCallback(cell))
                 return false;
