@@ -438,6 +438,9 @@ OSStatus TContainerTree::SetSelection(
         return noErr;
     }
     const std::span<const BrowserItemID> items(inItems, inNumItems);
+    // An assignment selects the listed items before it deselects the others, rather than deselecting everything
+    // first: the selection ends the same, a listed item that was selected already is not deselected and selected
+    // again, and a never-empty selection can let its last item go once a listed one has been selected.
     const ListedSelection listed =
         SelectListed(items, state, inClient, [this](BrowserItemID inID) { return FindItem(inID, true); });
     bool changed = listed.changed;
