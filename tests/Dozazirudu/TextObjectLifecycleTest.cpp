@@ -5,6 +5,7 @@
 #include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -323,6 +325,59 @@ TEST_F(ControlsFixture, AJustificationIsOneChangeThatUndoRestores)
     RUVUndo(fMade.object);
     EXPECT_EQ(GetOne(kRUVJustificationTag), before);
     EXPECT_NE(before, kRUVCenter);
+}
+
+TEST_F(ControlsFixture, AJustificationThatRunsOutOfMemoryMovesTheRulerAndTheLinesTogetherOrNeither)
+{
+    constexpr std::size_t kMostAllocations = 2000;
+    // The line table that cannot make room for a line breaks its lines short, whatever the format says.
+    constexpr std::string_view kLinesLost = "no mem to insert a line!";
+    const char16_t text[] = u"one\ntwo";
+    const auto lineStarts = [&]() {
+        Point first {}, second {};
+        EXPECT_EQ(RUVOffsetToPoint(fMade.object, 0, &first), noErr);
+        EXPECT_EQ(RUVOffsetToPoint(fMade.object, 4, &second), noErr);
+        return std::pair { first.h, second.h };
+    };
+    const auto reset = [&]() {
+        ASSERT_EQ(RUVSetData(fMade.object, 'utxt', text, sizeof(text) - sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        ASSERT_EQ(SetOne(kRUVJustificationTag, kRUVFlushLeft), noErr);
+        RUVClearUndo(fMade.object);
+    };
+    reset();
+    const auto flushLeft = lineStarts();
+    ASSERT_EQ(SetOne(kRUVJustificationTag, kRUVCenter), noErr);
+    const auto centred = lineStarts();
+    ASSERT_GT(centred.first, flushLeft.first + 100);
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        std::size_t allowed = 0;
+        for (; allowed < kMostAllocations; ++allowed) {
+            reset();
+            ASSERT_EQ(lineStarts(), flushLeft);
+            OSStatus status = noErr;
+            bool refused = false;
+            bool linesLost = false;
+            {
+                const FailingAllocations failing(allowed, failures);
+                status = SetOne(kRUVJustificationTag, kRUVCenter);
+                refused = failing.Refused();
+                linesLost = failing.LastMessage() != nullptr && std::string_view(failing.LastMessage()) == kLinesLost;
+            }
+            if (status == noErr) {
+                EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVCenter) << "after " << allowed;
+                if (!linesLost)
+                    EXPECT_EQ(lineStarts(), centred) << "after " << allowed;
+            } else {
+                EXPECT_EQ(status, memFullErr) << "after " << allowed;
+                EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVFlushLeft) << "after " << allowed;
+                if (!linesLost)
+                    EXPECT_EQ(lineStarts(), flushLeft) << "after " << allowed;
+            }
+            if (!refused)
+                break;
+        }
+        EXPECT_LT(allowed, kMostAllocations);
+    }
 }
 
 TEST_F(ControlsFixture, PointerTagsKeepTheirWholeWidthAndClearAllResets)

@@ -55,6 +55,31 @@ struct TLayoutControls {
     }
 };
 
+/// Sets the controls on the built layouts of the paragraphs of a range, or on the pending one of an empty text. A
+/// layout that cannot take them lets go of itself: it is made again from its paragraph's format.
+void SetLayoutControlsOver(
+    CUnicodeDozazirudu* ioEngine, const TCharOffsetRange& inRange, const TLayoutControls& inControls)
+{
+    CTextLayoutRanges* layouts = ioEngine->GetLayoutRanges();
+    const auto setOn = [&](CTextLayoutObject* ioObject, RunaTextLayout inLayout) {
+        if (PX_VERIFY(inControls.SetOn(inLayout)) != noErr && ioObject != nullptr)
+            ioObject->ReleaseLayout();
+    };
+    if (ioEngine->CountCharsBytes() == 0) {
+        if (RunaTextLayout layout = ioEngine->GetTextLayout(inRange.rangeStart, true, true); layout != nullptr)
+            setOn(layouts->GetPendingLayoutObject(), layout);
+        return;
+    }
+    const SInt32 first = layouts->OffsetToRangeIndex(inRange.rangeStart);
+    for (SInt32 index = std::max<SInt32>(first, 0); index < layouts->CountRanges(); ++index) {
+        if (index > first && layouts->GetRangeEnd(index) > inRange.End())
+            break;
+        if (CTextLayoutObject* object = layouts->LayoutAt(index);
+            object != nullptr && object->GetTextLayout() != nullptr)
+            setOn(object, object->GetTextLayout());
+    }
+}
+
 /// The user's preferred line direction, as the layout control takes it.
 UInt8 LineDirectionPreference()
 {
@@ -826,23 +851,14 @@ OSStatus CUnicodeDozazirudu::UpdateRangeRulers(
     TEditInfo editInfo;
     if (!inInvisible)
         BeginEdit(&editInfo);
-    if (CountCharsBytes() == 0) {
-        if (RunaTextLayout layout = GetTextLayout(inRange.rangeStart, true, true); layout != nullptr)
-            PX_VERIFY(controls.SetOn(layout));
-    } else {
-        const SInt32 first = fLayoutRanges->OffsetToRangeIndex(inRange.rangeStart);
-        for (SInt32 index = std::max<SInt32>(first, 0); index < fLayoutRanges->CountRanges(); ++index) {
-            if (index > first && fLayoutRanges->GetRangeEnd(index) > inRange.End())
-                break;
-            if (CTextLayoutObject* object = fLayoutRanges->LayoutAt(index);
-                object != nullptr && object->GetTextLayout() != nullptr)
-                PX_VERIFY(controls.SetOn(object->GetTextLayout()));
-        }
-    }
-    // The paragraph formats take the change once for all the paragraphs of the range.
+    // The paragraph formats take the change once for all the paragraphs of the range, whole or not at all, and the
+    // layouts follow only a change that was made: the formats and the lines never disagree.
     TCharOffset start = inRange.rangeStart, end = inRange.rangeEnd;
     fRulersRanges->CharRangeToParagRange(&start, &end);
-    fRulersRanges->UpdateRangeObjects(start.offset, end.offset - start.offset, modifier);
+    OSStatus changed = noErr;
+    fRulersRanges->UpdateRangeObjects(start.offset, end.offset - start.offset, modifier, &changed);
+    if (changed == noErr)
+        SetLayoutControlsOver(this, inRange, controls);
     SInt32 firstLine = -1, lastLine = -1;
     OSStatus status = noErr;
     if (!inInvisible) {
@@ -851,7 +867,7 @@ OSStatus CUnicodeDozazirudu::UpdateRangeRulers(
         if (fSelection != nullptr)
             fSelection->Invalid(false);
     }
-    return status;
+    return changed != noErr ? changed : status;
 }
 
 void CUnicodeDozazirudu::SetDirection(char inDirection, CDisplayChanges* ioChanges)
