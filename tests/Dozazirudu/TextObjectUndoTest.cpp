@@ -261,6 +261,45 @@ TEST_F(UndoFixture, InSingleLevelUndoAnEditThatRunsShortLeavesTheLastChangeUndoa
     ADD_FAILURE() << "a replace needs more than " << kMostAllocations << " allocations";
 }
 
+TEST_F(UndoFixture, AnEditThatRunsShortAsItsCommandIsMadeLeavesNoHalfMadeCommandInTheList)
+{
+    constexpr std::size_t kMostAllocations = 2000;
+    // The allocations fail from each in turn on while text is replaced, with an undone edit to redo. A command that
+    // fails as it is made takes nothing with it but, where the old text could not be kept, the redo and the room
+    // made for it; one that fails as it is done is committed, as any failed step is.
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        ASSERT_EQ(Set(u"one"), noErr);
+        ASSERT_EQ(Set(u" two", kRUVEndOffset, kRUVEndOffset), noErr);
+        RUVUndo(fObject);
+        ASSERT_EQ(Text(), u"one");
+        OSStatus status = noErr;
+        bool refused = false;
+        bool failedAsDone = false;
+        {
+            const FailingAllocations failing(allowed);
+            status = RUVSetData(fObject, 'utxt', u"XYZ", 3 * sizeof(UniChar), 0, 1);
+            refused = failing.Refused();
+            failedAsDone = failing.LastLabel() != nullptr && std::string_view(failing.LastLabel()) == "LAST_EXIT";
+        }
+        if (status == noErr) {
+            EXPECT_EQ(Text(), u"XYZne") << "after " << allowed;
+            if (!refused)
+                return;
+        } else if (!failedAsDone) {
+            EXPECT_EQ(status, memFullErr) << "after " << allowed;
+            EXPECT_EQ(Text(), u"one") << "after " << allowed;
+            RUVRedo(fObject);
+            const std::u16string redone = Text();
+            EXPECT_TRUE(redone == u"one two" || redone == u"one") << "after " << allowed;
+            UndoAll();
+            EXPECT_TRUE(Text() == u"" || Text() == u"one") << "after " << allowed;
+        }
+        ASSERT_EQ(Set(u""), noErr);
+        RUVClearUndo(fObject);
+    }
+    ADD_FAILURE() << "a replace needs more than " << kMostAllocations << " allocations";
+}
+
 TEST_F(UndoFixture, ClearAndCutUndoAndAReadOnlyObjectRefusesThem)
 {
     ASSERT_EQ(Set(u"keep cut"), noErr);

@@ -382,17 +382,28 @@ OSStatus OpaqueRUVObject::NewCommand(
         CommitLastCommand();
         fLastCommand = command;
     } else {
+        // The command joins the list once it is made: one that fails as it is made, a lack of memory for its old
+        // text apart, leaves the list as it was.
+        {
+            ScopeExit unkept([&] { FreeCommand(command); });
+            status = InitCommand(command, commandId, modifier, keyParams, replaceParams, &noMemory);
+            PX_CHECK_AS(status == noErr, "err == noErr");
+            if (status != noErr)
+                return status;
+            unkept.Dismiss();
+        }
         BuildListCommands(command);
-        status = InitCommand(command, commandId, modifier, keyParams, replaceParams, &noMemory);
-        PX_CHECK_AS(status == noErr, "err == noErr");
-        if (status == noErr && noMemory) {
+        if (noMemory) {
             MakeRoomForNewCommand(command);
             // The command's release of the modifier's object is made up for, since the retry takes it again.
             if (modifier != nullptr && modifier->fObj != nullptr)
                 modifier->fObj->Reference();
             command->Free();
+            // Until the retry is whole, the command is half made: it leaves the list with any failure.
+            ScopeExit unmade([&] { CommitLastCommand(); });
             status = InitCommand(command, commandId, modifier, keyParams, replaceParams, &noMemory);
             PX_CHECK_AS(status == noErr, "err == noErr");
+            unmade.Dismiss();
         }
     }
     if (status != noErr || noMemory) {
