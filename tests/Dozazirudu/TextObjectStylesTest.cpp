@@ -405,6 +405,81 @@ TEST_F(StylesFixture, ALinkIsAttachedAsOneChangeAndANullOneRemovesIt)
     EXPECT_EQ(linkAt(9), nullptr);
 }
 
+TEST_F(StylesFixture, ALinkThatRunsOutOfMemoryIsAttachedOrRemovedOverTheWholeRangeOrNotAtAll)
+{
+    constexpr std::size_t kMostAllocations = 2000;
+    const KyStringRef address = KyStringCreateWithCString(nullptr, "https://example.org/", kKyStringEncodingUTF8);
+    const KyURLRef url = KyURLCreateWithString(nullptr, address, nullptr);
+    KyRelease(address);
+    const auto linked = [this]() {
+        std::string runs;
+        for (SInt32 offset = 0; offset < 9; ++offset) {
+            const CRunObject* run = fObject->fDozazirudu->CharToRun({ offset, false });
+            CHyperLink* link = nullptr;
+            runs += run != nullptr && run->GetAttributeValue(kAttrHyperLink, &link) && link != nullptr ? 'L' : '-';
+        }
+        return runs;
+    };
+    const auto colourAt = [this](RUVOffset inOffset) {
+        RGBColor colour {};
+        RunEntry(inOffset, Pointer(kRUVColorAttribute, &colour, sizeof(colour)));
+        return std::array { colour.red, colour.green, colour.blue };
+    };
+    RUVTypeAttributes entry {};
+    entry.tag = kRUVURLAttribute;
+    const auto prepare = [&](bool inLinked) {
+        ASSERT_EQ(Set(u"aaaaabbbb"), noErr);
+        ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 24U << 16) }, 5, 9), noErr);
+        entry.data.urlReference = url;
+        if (inLinked)
+            ASSERT_EQ(Apply({ entry }, 2, 7), noErr);
+    };
+    prepare(false);
+    const auto plainColour = colourAt(3);
+    prepare(true);
+    const auto linkColour = colourAt(3);
+    ASSERT_EQ(linked(), "--LLLLL--");
+    ASSERT_NE(linkColour, plainColour);
+    // Attached to 2..7, then taken away again.
+    const struct {
+        bool linked;
+        KyURLRef url;
+        const char* before;
+        const char* after;
+    } cases[] = { { false, url, "---------", "--LLLLL--" }, { true, nullptr, "--LLLLL--", "---------" } };
+    for (const auto& c : cases) {
+        for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+            std::size_t allowed = 0;
+            for (; allowed < kMostAllocations; ++allowed) {
+                prepare(c.linked);
+                entry.data.urlReference = c.url;
+                OSStatus status = noErr;
+                bool refused = false;
+                {
+                    const FailingAllocations failing(allowed, failures);
+                    status = Apply({ entry }, 2, 7);
+                    refused = failing.Refused();
+                }
+                const std::string runs = linked();
+                if (status == noErr) {
+                    EXPECT_EQ(runs, c.after) << "after " << allowed;
+                    EXPECT_EQ(colourAt(3), c.linked ? plainColour : linkColour) << "after " << allowed;
+                } else {
+                    // A link attached without its look fails the edit, which is kept.
+                    EXPECT_EQ(status, memFullErr) << "after " << allowed;
+                    EXPECT_TRUE(runs == c.before || (runs == c.after && !c.linked)) << runs << " after " << allowed;
+                    if (runs == c.before && failures == FailingAllocations::Failures::kOne)
+                        EXPECT_EQ(colourAt(3), c.linked ? linkColour : plainColour) << "after " << allowed;
+                }
+                if (!refused)
+                    break;
+            }
+            EXPECT_LT(allowed, kMostAllocations);
+        }
+    }
+    KyRelease(url);
+}
+
 TEST_F(StylesFixture, AStyleSetAtTheCaretAppliesToTheNextTypedCharacter)
 {
     const auto type = [this](char inKey) {

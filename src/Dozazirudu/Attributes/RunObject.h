@@ -144,7 +144,8 @@ public:
     virtual SInt16 GetLastKeyboardScript() const { return -1; }
     virtual void SaveCurrentKeyboardScript() { }
     virtual void RestorePreLinkRunStyleSettings() { }
-    virtual void SavePreLinkStyleSettings() { }
+    /// The run's own style kept for when its link goes; memFullErr when it could not be kept.
+    virtual OSStatus SavePreLinkStyleSettings() { return noErr; }
     virtual bool NeedToSavePreLinkStyle() { return false; }
     virtual void FilterRunAttributes() { }
 

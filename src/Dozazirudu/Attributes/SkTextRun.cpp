@@ -324,13 +324,14 @@ OSStatus CSkTextRun::ReadFromStream(CStream* ioStream)
     return noErr;
 }
 
-void CSkTextRun::SavePreLinkStyleSettings()
+OSStatus CSkTextRun::SavePreLinkStyleSettings()
 {
     if (fPreLinkStyleSettings == nullptr)
         fPreLinkStyleSettings = new (std::nothrow) SkTextAttributes {};
     if (fPreLinkStyleSettings == nullptr)
-        return;
+        return memFullErr;
     *fPreLinkStyleSettings = { fFont, fFontSize, static_cast<SInt16>(fFace & 0xFF), 1, fForeColor };
+    return noErr;
 }
 
 void CSkTextRun::RestorePreLinkRunStyleSettings()

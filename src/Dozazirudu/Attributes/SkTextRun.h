@@ -113,7 +113,7 @@ public:
     SInt16 GetLastKeyboardScript() const override { return fKeyBoardScriptWhenLastInvalidated; }
     void SaveCurrentKeyboardScript() override;
     void RestorePreLinkRunStyleSettings() override;
-    void SavePreLinkStyleSettings() override;
+    OSStatus SavePreLinkStyleSettings() override;
     bool NeedToSavePreLinkStyle() override { return fPreLinkStyleSettings == nullptr; }
     virtual void AddFace(SInt32 inFace, SInt32* ioFace) const;
 

@@ -225,9 +225,11 @@ OSStatus CDozaziruduEditCommand::DoMainAction()
         fOldJustification = RulerJustificationAt(fDozazirudu, fOldSelRange.Start());
         fOldSelRange = TCharOffsetRange(0, fDozazirudu->CountCharsBytes(), false, true);
         return fDozazirudu->UpdateRangeRulers(fOldSelRange, fAttrObjModifier, false);
-    case kAttachDataCommand:
-        fDozazirudu->AttachDataToRangeRuns(fOldSelRange, fAttrObjModifier, invisible);
-        return noErr;
+    case kAttachDataCommand: {
+        OSStatus status = noErr;
+        fDozazirudu->AttachDataToRangeRuns(fOldSelRange, fAttrObjModifier, invisible, &status);
+        return status;
+    }
     default: return noErr;
     }
 }

@@ -274,9 +274,9 @@ public:
 
     // Hyperlinks of the runs.
     /// Attaches the modifier's link to the runs of the range, or removes the links when the modifier carries none;
-    /// the run table's update flags.
-    UInt32 AttachDataToRangeRuns(
-        TCharOffsetRange inRange, const AttrObjModifier& inModifier, unsigned char inInvisible);
+    /// the run table's update flags. The run table's status, when asked: with memFullErr the runs are as they were.
+    UInt32 AttachDataToRangeRuns(TCharOffsetRange inRange, const AttrObjModifier& inModifier, unsigned char inInvisible,
+        OSStatus* outStatus = nullptr);
     /// A new link to the URL, for the caller to reference; none for no URL.
     static CHyperLink* CreateHyperLink(KyURLRef inUrl);
     /// The links of every run in order, as each run writes and reads its own; the first failure ends the pass.
@@ -285,8 +285,9 @@ public:
     /// The indexes of the runs around the range that carry the link; -1 and -1 without a run table.
     void GetHyperLinkRunRange(
         const TCharOffsetRange& inRange, const CHyperLink* inLink, SInt32* outFirst, SInt32* outLast);
-    /// Gives the linked runs of the run indexes the look of the link's state, their own style saved first.
-    void SetHyperLinkStyle(SInt32 inStart, SInt32 inEnd, UInt32 inStyleState);
+    /// Gives the linked runs of the run indexes the look of the link's state, their own style saved first; the first
+    /// failure of a run, which the others do not wait for.
+    OSStatus SetHyperLinkStyle(SInt32 inStart, SInt32 inEnd, UInt32 inStyleState);
     void RestoreRunStyleSettings(SInt32 inStart, SInt32 inEnd);
     /// The look of a link state: 0 not pressed yet, 1 pressed before, 3 pressed now; none for another.
     const HyperLinkAttributeRecord* GetLinkStyle(UInt32 inStyleState) const;

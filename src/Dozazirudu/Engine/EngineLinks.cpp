@@ -100,27 +100,34 @@ void CDozazirudu::GetHyperLinkRunRange(
         ++*outLast;
 }
 
-void CDozazirudu::SetHyperLinkStyle(SInt32 inStart, SInt32 inEnd, UInt32 inStyleState)
+OSStatus CDozazirudu::SetHyperLinkStyle(SInt32 inStart, SInt32 inEnd, UInt32 inStyleState)
 {
-    PX_REQUIRE_AS(fRunsRanges != NULL, "runsRanges != NULL", nullptr);
+    PX_REQUIRE_AS(fRunsRanges != NULL, "runsRanges != NULL", nullptr, OSStatus { paramErr });
     const HyperLinkAttributeRecord* look = GetLinkStyle(inStyleState);
     if (look == nullptr || inStart < 0 || inEnd < 0)
-        return;
+        return noErr;
+    OSStatus first = noErr;
+    const auto keep = [&first](OSStatus inStatus) {
+        if (first == noErr)
+            first = inStatus;
+        return inStatus;
+    };
     for (SInt32 index = inStart; index <= inEnd && index < fRunsRanges->CountRanges(); ++index) {
         auto* run = static_cast<CRunObject*>(fRunsRanges->RangeIndexToObject(index));
         if (!PX_CHECK_AS(run != NULL, "run != NULL") || LinkOf(run) == nullptr)
             continue;
-        if (run->NeedToSavePreLinkStyle())
-            run->SavePreLinkStyleSettings();
+        if (run->NeedToSavePreLinkStyle() && keep(run->SavePreLinkStyleSettings()) != noErr)
+            continue;
         auto* unicode = dynamic_cast<CUnicodeTextRun*>(run);
         if (unicode == nullptr || unicode->GetRunaiStyle() == nullptr || look->runaStyle == nullptr)
             continue;
         // The link's look goes over the run's own style, which keeps what the look does not set.
-        PX_CHECK_AS(RunaOverwriteAttributes(look->runaStyle, unicode->GetRunaiStyle()) == noErr,
+        PX_VERIFY_AS(keep(RunaOverwriteAttributes(look->runaStyle, unicode->GetRunaiStyle())),
             "RunaOverwriteAttributes(linkStyle, runStyle) == 0 ");
         unicode->MapRunoAttributesToSkAttributes(unicode->GetRunaiStyle());
         unicode->DistributeStyleUpdate(fRunsRanges->GetRangeStart(index), fRunsRanges->GetRangeLen(index));
     }
+    return first;
 }
 
 void CDozazirudu::RestoreRunStyleSettings(SInt32 inStart, SInt32 inEnd)
@@ -140,7 +147,7 @@ void CDozazirudu::RestoreRunStyleSettings(SInt32 inStart, SInt32 inEnd)
 }
 
 UInt32 CDozazirudu::AttachDataToRangeRuns(
-    TCharOffsetRange inRange, const AttrObjModifier& inModifier, unsigned char inInvisible)
+    TCharOffsetRange inRange, const AttrObjModifier& inModifier, unsigned char inInvisible, OSStatus* outStatus)
 {
     const SInt32 length = CountCharsBytes();
     inRange.rangeStart.offset = Clip(inRange.Start(), 0, length);
@@ -161,16 +168,23 @@ UInt32 CDozazirudu::AttachDataToRangeRuns(
         BeginEdit(&editInfo);
         editInfo.oldSelState = selState;
     }
-    const UInt32 flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier);
+    OSStatus changed = noErr;
+    const UInt32 flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier, &changed);
     if (!inInvisible) {
         SInt32 firstLine = -1, lastLine = -1;
         UpdateFormatter(static_cast<SInt32>(flags), inRange, &firstLine, &lastLine);
         EndEdit(editInfo, firstLine, lastLine, nullptr, true);
     }
-    if (!removing) {
+    // The runs that keep their links, for want of memory to take them away, keep their look too. A link that was
+    // attached without its look is a change that failed half way.
+    if (changed == noErr ? !removing : removing) {
         runIndexes(&first, &last);
-        SetHyperLinkStyle(first, last, kHyperLinkStateNew);
+        const OSStatus look = SetHyperLinkStyle(first, last, kHyperLinkStateNew);
+        if (changed == noErr)
+            changed = look;
     }
+    if (outStatus != nullptr)
+        *outStatus = changed;
     if (fDisplay != nullptr)
         fDisplay->DrawChars(inRange.Start(), inRange.End(), kLinkRedrawFlags);
     if (fSelection != nullptr)

@@ -716,17 +716,21 @@ OSStatus CUnicodeTextRun::ReadSkRunFromStream(CStream* ioStream)
     return noErr;
 }
 
-void CUnicodeTextRun::SavePreLinkStyleSettings()
+OSStatus CUnicodeTextRun::SavePreLinkStyleSettings()
 {
-    if (fPreLinkRunaStyle == nullptr) {
-        RunaStyle style = nullptr;
-        if (PX_VERIFY_AS(RunaCreateStyle(&style), "status == 0 ", "EXIT") != noErr)
-            return;
-        fPreLinkRunaStyle = style;
+    RunaStyle style = fPreLinkRunaStyle;
+    if (style == nullptr)
+        PX_PROPAGATE(PX_VERIFY_AS(RunaCreateStyle(&style), "status == 0 ", "EXIT"));
+    const OSStatus status = fRunoStyle != nullptr ? PX_VERIFY_AS(::RunaCopyAttributes(fRunoStyle, style),
+                                "::RunaCopyAttributes( fRunoStyle,fPreLinkRunaStyle) == 0 ")
+                                                  : noErr;
+    // A style made here that did not take the run's is not kept: the next link saves the run's style again.
+    if (status != noErr && style != fPreLinkRunaStyle) {
+        RunaDisposeStyle(style);
+        return status;
     }
-    if (fRunoStyle != nullptr)
-        PX_VERIFY_AS(::RunaCopyAttributes(fRunoStyle, fPreLinkRunaStyle),
-            "::RunaCopyAttributes( fRunoStyle,fPreLinkRunaStyle) == 0 ");
+    fPreLinkRunaStyle = style;
+    return status;
 }
 
 void CUnicodeTextRun::RestorePreLinkRunStyleSettings()

@@ -65,7 +65,7 @@ public:
     OSType GetPublicType() const override { return 'utxt'; }
     void ClearWidthCache() override { fCachedWidth = 0; }
     void RestorePreLinkRunStyleSettings() override;
-    void SavePreLinkStyleSettings() override;
+    OSStatus SavePreLinkStyleSettings() override;
     bool NeedToSavePreLinkStyle() override { return fPreLinkRunaStyle == nullptr; }
     void FilterRunAttributes() override;
 
