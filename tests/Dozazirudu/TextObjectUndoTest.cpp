@@ -68,6 +68,22 @@ struct UndoFixture : TextObjectFixtureBase {
             ASSERT_EQ(Set(piece, kRUVEndOffset, kRUVEndOffset), noErr);
         ASSERT_EQ(RUVEndActionGroup(fObject), noErr);
     }
+    /// What a replace of the first character by "XYZ" answered while allocations failed from the given one on.
+    struct ShortReplace {
+        OSStatus status = noErr;
+        bool refused = false;
+        /// The command was made, and failed as it was done.
+        bool failedAsDone = false;
+    };
+    ShortReplace ReplaceFirstWhileFailing(std::size_t inAllowed)
+    {
+        const FailingAllocations failing(inAllowed);
+        ShortReplace result;
+        result.status = RUVSetData(fObject, 'utxt', u"XYZ", 3 * sizeof(UniChar), 0, 1);
+        result.refused = failing.Refused();
+        result.failedAsDone = failing.LastLabel() != nullptr && std::string_view(failing.LastLabel()) == "LAST_EXIT";
+        return result;
+    }
     /// Undoes while an undo is offered; the steps taken, at most a hundred.
     int UndoAll()
     {
@@ -233,15 +249,7 @@ TEST_F(UndoFixture, InSingleLevelUndoAnEditThatRunsShortLeavesTheLastChangeUndoa
     // any failed step is.
     for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
         Type("ab");
-        OSStatus status = noErr;
-        bool refused = false;
-        bool failedAsMade = false;
-        {
-            const FailingAllocations failing(allowed);
-            status = RUVSetData(fObject, 'utxt', u"XYZ", 3 * sizeof(UniChar), 0, 1);
-            refused = failing.Refused();
-            failedAsMade = failing.LastLabel() != nullptr && std::string_view(failing.LastLabel()) == "LAST_EXIT";
-        }
+        const auto [status, refused, failedAsMade] = ReplaceFirstWhileFailing(allowed);
         if (status == noErr) {
             EXPECT_EQ(Text(), u"XYZb") << "after " << allowed;
             if (!refused)
@@ -272,15 +280,7 @@ TEST_F(UndoFixture, AnEditThatRunsShortAsItsCommandIsMadeLeavesNoHalfMadeCommand
         ASSERT_EQ(Set(u" two", kRUVEndOffset, kRUVEndOffset), noErr);
         RUVUndo(fObject);
         ASSERT_EQ(Text(), u"one");
-        OSStatus status = noErr;
-        bool refused = false;
-        bool failedAsDone = false;
-        {
-            const FailingAllocations failing(allowed);
-            status = RUVSetData(fObject, 'utxt', u"XYZ", 3 * sizeof(UniChar), 0, 1);
-            refused = failing.Refused();
-            failedAsDone = failing.LastLabel() != nullptr && std::string_view(failing.LastLabel()) == "LAST_EXIT";
-        }
+        const auto [status, refused, failedAsDone] = ReplaceFirstWhileFailing(allowed);
         if (status == noErr) {
             EXPECT_EQ(Text(), u"XYZne") << "after " << allowed;
             if (!refused)
