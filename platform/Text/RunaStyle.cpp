@@ -345,9 +345,13 @@ try {
     if (!IsStyle(iSourceStyle))
         return kRunaInvalidStyleErr;
     return Change(iDestinationStyle, [&](OpaqueRunaStyle& ioStyle) -> OSStatus {
-        ioStyle.attributes = iSourceStyle->attributes;
-        ioStyle.features = iSourceStyle->features;
-        ioStyle.variations = iSourceStyle->variations;
+        // Made whole before it takes the place of the old: a copy that runs out of memory changes nothing.
+        auto attributes = iSourceStyle->attributes;
+        auto features = iSourceStyle->features;
+        auto variations = iSourceStyle->variations;
+        ioStyle.attributes.swap(attributes);
+        ioStyle.features.swap(features);
+        ioStyle.variations.swap(variations);
         return noErr;
     });
 }
@@ -358,12 +362,18 @@ try {
     if (!IsStyle(iSourceStyle))
         return kRunaInvalidStyleErr;
     return Change(iDestinationStyle, [&](OpaqueRunaStyle& ioStyle) -> OSStatus {
+        auto attributes = ioStyle.attributes;
+        auto features = ioStyle.features;
+        auto variations = ioStyle.variations;
         for (const auto& [tag, value] : iSourceStyle->attributes)
-            ioStyle.attributes[tag] = value;
+            attributes.insert_or_assign(tag, value);
         for (const auto& [type, selector] : iSourceStyle->features)
-            SetPairs(ioStyle.features, 1, &type, &selector);
+            SetPairs(features, 1, &type, &selector);
         for (const auto& [axis, value] : iSourceStyle->variations)
-            SetPairs(ioStyle.variations, 1, &axis, &value);
+            SetPairs(variations, 1, &axis, &value);
+        ioStyle.attributes.swap(attributes);
+        ioStyle.features.swap(features);
+        ioStyle.variations.swap(variations);
         return noErr;
     });
 }

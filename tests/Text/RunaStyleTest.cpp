@@ -1,5 +1,6 @@
 // Runa styles: attributes and their defaults, comparing, features, and flattening to bytes and back.
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
 
 #include <Platform/Platform.h>
@@ -146,6 +147,43 @@ TEST(RunaStyleTest, ComparingSaysEqualContainsOrContainedBy)
     EXPECT_EQ(Get<Fixed>(copy, kRunaSizeTag).second, 20 * kOne);
     RunaCopyAttributes(large, copy);
     EXPECT_EQ(Compare(copy, large), kRunaStyleEquals);
+}
+
+TEST(RunaStyleTest, ACopyOrOverwriteThatRunsOutOfMemoryLeavesTheDestinationAsItWas)
+{
+    constexpr std::size_t kMostAllocations = 200;
+    const OwnedStyle source = RichStyle();
+    const struct {
+        OSStatus (*change)(RunaStyle, RunaStyle);
+        const char* what;
+    } cases[] = { { RunaCopyAttributes, "copy" }, { RunaOverwriteAttributes, "overwrite" } };
+    for (const auto& c : cases) {
+        std::size_t allowed = 0;
+        for (; allowed < kMostAllocations; ++allowed) {
+            const OwnedStyle destination = NewStyle();
+            Set<Boolean>(destination, kRunaSkItalicTag, true);
+            Set<Fixed>(destination, kRunaSizeTag, 10 * kOne);
+            OwnedStyle before;
+            ASSERT_EQ(RunaCreateAndCopyStyle(destination, before.Out()), noErr);
+            OSStatus status = noErr;
+            bool refused = false;
+            {
+                const FailingAllocations failing(allowed);
+                status = c.change(source, destination);
+                refused = failing.Refused();
+            }
+            if (status == noErr) {
+                EXPECT_EQ(Get<Fixed>(destination, kRunaSizeTag).second, 18 * kOne) << c.what << " after " << allowed;
+            } else {
+                EXPECT_EQ(status, memFullErr) << c.what << " after " << allowed;
+                EXPECT_EQ(Compare(destination, before), kRunaStyleEquals) << c.what << " after " << allowed;
+                EXPECT_EQ(Get<Fixed>(destination, kRunaSizeTag).second, 10 * kOne) << c.what << " after " << allowed;
+            }
+            if (!refused)
+                break;
+        }
+        EXPECT_LT(allowed, kMostAllocations) << c.what;
+    }
 }
 
 TEST(RunaStyleTest, FeaturesAreSetOnceATypeAndClearedByPairOrAll)
