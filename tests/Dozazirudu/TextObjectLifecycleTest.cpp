@@ -365,13 +365,15 @@ TEST_F(ControlsFixture, AJustificationThatRunsOutOfMemoryMovesTheRulerAndTheLine
             }
             if (status == noErr) {
                 EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVCenter) << "after " << allowed;
-                if (!linesLost)
+                if (!linesLost) {
                     EXPECT_EQ(lineStarts(), centred) << "after " << allowed;
+                }
             } else {
                 EXPECT_EQ(status, memFullErr) << "after " << allowed;
                 EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVFlushLeft) << "after " << allowed;
-                if (!linesLost)
+                if (!linesLost) {
                     EXPECT_EQ(lineStarts(), flushLeft) << "after " << allowed;
+                }
             }
             if (!refused)
                 break;

@@ -431,8 +431,9 @@ TEST_F(StylesFixture, ALinkThatRunsOutOfMemoryIsAttachedOrRemovedOverTheWholeRan
         ASSERT_EQ(Set(u"aaaaabbbb"), noErr);
         ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 24U << 16) }, 5, 9), noErr);
         entry.data.urlReference = url;
-        if (inLinked)
+        if (inLinked) {
             ASSERT_EQ(Apply({ entry }, 2, 7), noErr);
+        }
     };
     prepare(false);
     const auto plainColour = colourAt(3);
@@ -468,8 +469,9 @@ TEST_F(StylesFixture, ALinkThatRunsOutOfMemoryIsAttachedOrRemovedOverTheWholeRan
                     // A link attached without its look fails the edit, which is kept.
                     EXPECT_EQ(status, memFullErr) << "after " << allowed;
                     EXPECT_TRUE(runs == c.before || (runs == c.after && !c.linked)) << runs << " after " << allowed;
-                    if (runs == c.before && failures == FailingAllocations::Failures::kOne)
+                    if (runs == c.before && failures == FailingAllocations::Failures::kOne) {
                         EXPECT_EQ(colourAt(3), c.linked ? linkColour : plainColour) << "after " << allowed;
+                    }
                 }
                 if (!refused)
                     break;

@@ -143,7 +143,8 @@ public:
     virtual void CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* outLeading) = 0;
     virtual SInt16 GetLastKeyboardScript() const { return -1; }
     virtual void SaveCurrentKeyboardScript() { }
-    virtual void RestorePreLinkRunStyleSettings() { }
+    /// Gives the run back the style it had before its link; memFullErr, with the run as it was, when it cannot.
+    virtual OSStatus RestorePreLinkRunStyleSettings() { return noErr; }
     /// The run's own style kept for when its link goes; memFullErr when it could not be kept.
     virtual OSStatus SavePreLinkStyleSettings() { return noErr; }
     virtual bool NeedToSavePreLinkStyle() { return false; }

@@ -334,14 +334,15 @@ OSStatus CSkTextRun::SavePreLinkStyleSettings()
     return noErr;
 }
 
-void CSkTextRun::RestorePreLinkRunStyleSettings()
+OSStatus CSkTextRun::RestorePreLinkRunStyleSettings()
 {
     if (fPreLinkStyleSettings == nullptr)
-        return;
+        return noErr;
     fFont = fPreLinkStyleSettings->font;
     fFontSize = fPreLinkStyleSettings->size;
     fFace = fPreLinkStyleSettings->style;
     fForeColor = fPreLinkStyleSettings->foreColor;
+    return noErr;
 }
 
 OSStatus CSkTextRun::WritePreLinkStyle(CStream* ioStream)

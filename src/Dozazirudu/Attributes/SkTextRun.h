@@ -112,7 +112,7 @@ public:
     void CalcHeightInfo(SInt16* outAscent, SInt16* outDescent, SInt16* outLeading) override;
     SInt16 GetLastKeyboardScript() const override { return fKeyBoardScriptWhenLastInvalidated; }
     void SaveCurrentKeyboardScript() override;
-    void RestorePreLinkRunStyleSettings() override;
+    OSStatus RestorePreLinkRunStyleSettings() override;
     OSStatus SavePreLinkStyleSettings() override;
     bool NeedToSavePreLinkStyle() override { return fPreLinkStyleSettings == nullptr; }
     virtual void AddFace(SInt32 inFace, SInt32* ioFace) const;

@@ -15,6 +15,7 @@
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Fonts.h>
 #include <Platform/Scripts.h>
@@ -289,8 +290,11 @@ bool IsLegacyTag(RUVTypeRunAttributes inTag)
 
 void OpaqueRUVObject::KeepStyleLink(CHyperLink* inLink)
 {
+    // A link that cannot be listed goes at once, with the failure.
     inLink->Reference();
+    ScopeExit unkept([&] { inLink->DeReference(); });
     fStyleLinks.push_back(inLink);
+    unkept.Dismiss();
 }
 
 void OpaqueRUVObject::ReleaseStyleLinks()

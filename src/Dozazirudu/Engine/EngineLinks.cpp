@@ -130,20 +130,23 @@ OSStatus CDozazirudu::SetHyperLinkStyle(SInt32 inStart, SInt32 inEnd, UInt32 inS
     return first;
 }
 
-void CDozazirudu::RestoreRunStyleSettings(SInt32 inStart, SInt32 inEnd)
+OSStatus CDozazirudu::RestoreRunStyleSettings(SInt32 inStart, SInt32 inEnd)
 {
     if (inStart < 0 || inEnd < 0 || fRunsRanges == nullptr)
-        return;
+        return noErr;
+    OSStatus first = noErr;
     for (SInt32 index = inStart; index <= inEnd && index < fRunsRanges->CountRanges(); ++index) {
         auto* run = static_cast<CRunObject*>(fRunsRanges->RangeIndexToObject(index));
         if (!PX_CHECK_AS(run != NULL, "run != NULL"))
             continue;
-        run->RestorePreLinkRunStyleSettings();
+        if (const OSStatus status = run->RestorePreLinkRunStyleSettings(); status != noErr && first == noErr)
+            first = status;
         if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run); unicode != nullptr && unicode->GetRunaiStyle()) {
             unicode->MapRunoAttributesToSkAttributes(unicode->GetRunaiStyle());
             unicode->DistributeStyleUpdate(fRunsRanges->GetRangeStart(index), fRunsRanges->GetRangeLen(index));
         }
     }
+    return first;
 }
 
 UInt32 CDozazirudu::AttachDataToRangeRuns(
@@ -158,9 +161,10 @@ UInt32 CDozazirudu::AttachDataToRangeRuns(
         *outLast = fRunsRanges->OffsetToRangeIndex(TCharOffset(inRange.End(), true));
     };
     SInt32 first = -1, last = -1;
+    OSStatus changed = noErr;
     if (removing) {
         runIndexes(&first, &last);
-        RestoreRunStyleSettings(first, last);
+        changed = RestoreRunStyleSettings(first, last);
     }
     const SInt8 selState = fSelection != nullptr ? fSelection->GetSelStat() : kSelectionOff;
     TEditInfo editInfo;
@@ -168,8 +172,9 @@ UInt32 CDozazirudu::AttachDataToRangeRuns(
         BeginEdit(&editInfo);
         editInfo.oldSelState = selState;
     }
-    OSStatus changed = noErr;
-    const UInt32 flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier, &changed);
+    // Links whose runs could not take back their own style stay.
+    const UInt32 flags =
+        changed == noErr ? fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier, &changed) : 0;
     if (!inInvisible) {
         SInt32 firstLine = -1, lastLine = -1;
         UpdateFormatter(static_cast<SInt32>(flags), inRange, &firstLine, &lastLine);

@@ -733,11 +733,12 @@ OSStatus CUnicodeTextRun::SavePreLinkStyleSettings()
     return status;
 }
 
-void CUnicodeTextRun::RestorePreLinkRunStyleSettings()
+OSStatus CUnicodeTextRun::RestorePreLinkRunStyleSettings()
 {
-    if (fPreLinkRunaStyle != nullptr && fRunoStyle != nullptr)
-        PX_VERIFY_AS(::RunaCopyAttributes(fPreLinkRunaStyle, fRunoStyle),
-            "::RunaCopyAttributes( fPreLinkRunaStyle,fRunoStyle ) == 0 ");
+    if (fPreLinkRunaStyle == nullptr || fRunoStyle == nullptr)
+        return noErr;
+    return PX_VERIFY_AS(::RunaCopyAttributes(fPreLinkRunaStyle, fRunoStyle),
+        "::RunaCopyAttributes( fPreLinkRunaStyle,fRunoStyle ) == 0 ");
 }
 
 OSStatus CUnicodeTextRun::WritePreLinkStyle(CStream* ioStream)

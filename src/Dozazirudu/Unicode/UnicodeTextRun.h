@@ -64,7 +64,7 @@ public:
     OSStatus ReadPreLinkStyle(CStream* ioStream) override;
     OSType GetPublicType() const override { return 'utxt'; }
     void ClearWidthCache() override { fCachedWidth = 0; }
-    void RestorePreLinkRunStyleSettings() override;
+    OSStatus RestorePreLinkRunStyleSettings() override;
     OSStatus SavePreLinkStyleSettings() override;
     bool NeedToSavePreLinkStyle() override { return fPreLinkRunaStyle == nullptr; }
     void FilterRunAttributes() override;
