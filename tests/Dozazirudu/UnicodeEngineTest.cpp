@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <numeric>
+#include <random>
 #include <set>
 #include <span>
 #include <string>
@@ -656,6 +658,98 @@ TEST_F(EngineTest, AFullLayoutCacheEmptiesTwoThirdsFromBothEndsInward)
     for (SInt32 index = 0; index < 200; ++index)
         ASSERT_NE(fEngine->GetIndexedTextLayout(index, false, true), nullptr);
     EXPECT_LE(Paragraphs().CountFilledLayouts(), kMaxAllocatedLayouts);
+}
+
+/// The paragraphs that still hold a layout once the full cache, holding the given ones, makes room keeping the
+/// index: the walk from the first paragraph forward and from the last backward, in turns.
+std::vector<SInt32> KeptByTheWalk(std::vector<SInt32> inHeld, SInt32 inFilled, SInt32 inCount, SInt32 inIndex)
+{
+    SInt32 quota = std::min((inFilled / 3) * 2, kMaxAllocatedLayouts);
+    const auto empty = [&](SInt32 inAt) { return std::erase(inHeld, inAt) > 0 && inFilled-- > 0; };
+    for (SInt32 forward = 0, backward = inCount - 1;
+         quota > 0 && inFilled > 0 && (forward < inIndex || backward > inIndex);) {
+        if (forward < inIndex && empty(forward++))
+            --quota;
+        if (quota > 0 && backward > inIndex && empty(backward--))
+            --quota;
+    }
+    return inHeld;
+}
+
+std::vector<SInt32> ParagraphsHoldingLayouts(CTextLayoutRanges& inParagraphs)
+{
+    std::vector<SInt32> held;
+    for (SInt32 index = 0; index < inParagraphs.CountRanges(); ++index) {
+        if (const CTextLayoutObject* object = inParagraphs.LayoutAt(index);
+            object != nullptr && object->GetTextLayout() != nullptr)
+            held.push_back(index);
+    }
+    return held;
+}
+
+TEST_F(EngineTest, AFullLayoutCacheEmptiesTheLayoutsThatTheWalkFromBothEndsReachesFirstWhereverTheyLie)
+{
+    constexpr SInt32 kParagraphs = 1000;
+    std::u16string text;
+    for (int index = 0; index < kParagraphs; ++index)
+        text += u"p\r";
+    ASSERT_EQ(SetText(text), noErr);
+    // Layouts scattered on both sides of the asked paragraph, at uneven distances, some laid out before an edit moved
+    // the paragraphs that hold theirs.
+    const struct {
+        const char* name;
+        SInt32 asked;
+        bool editFirst;
+    } cases[] = { { "near the end", 990, false }, { "near the start", 7, false }, { "in the middle", 500, false },
+        { "after an edit", 600, true } };
+    std::mt19937 random(50);
+    for (const auto& c : cases) {
+        Paragraphs().MakeRoom(-1);
+        std::vector<SInt32> order(kParagraphs);
+        std::iota(order.begin(), order.end(), 0);
+        std::erase(order, c.asked);
+        std::ranges::shuffle(order, random);
+        for (SInt32 built = 0; Paragraphs().CountFilledLayouts() < kMaxAllocatedLayouts; ++built) {
+            ASSERT_NE(fEngine->GetIndexedTextLayout(order[built], false, false), nullptr) << c.name;
+            if (c.editFirst && built == kMaxAllocatedLayouts / 2) {
+                ASSERT_EQ(Replace(0, 0, u"q\r"), noErr) << c.name;
+            }
+        }
+        std::vector<SInt32> expected = KeptByTheWalk(ParagraphsHoldingLayouts(Paragraphs()),
+            Paragraphs().CountFilledLayouts(), Paragraphs().CountRanges(), c.asked);
+        ASSERT_NE(fEngine->GetIndexedTextLayout(c.asked, false, false), nullptr) << c.name;
+        expected.insert(std::ranges::upper_bound(expected, c.asked), c.asked);
+        EXPECT_EQ(ParagraphsHoldingLayouts(Paragraphs()), expected) << c.name;
+        if (c.editFirst) {
+            ASSERT_EQ(Replace(0, 2, u""), noErr);
+        }
+    }
+}
+
+TEST_F(EngineTest, LayingOutEveryParagraphInOrderCostsInProportionToTheParagraphs)
+{
+    // Each time the cache fills it is emptied from both ends: reaching the layouts at the start must not cost a
+    // look at every paragraph before the one asked for.
+    constexpr SInt32 kSmall = 2000;
+    constexpr SInt32 kScale = 10;
+    constexpr double kMostRatio = 2 * kScale;
+    // A small cache fills every few paragraphs.
+    constexpr SInt32 kLayoutsKept = 6;
+    Paragraphs().SetMaxAllocatedLayouts(kLayoutsKept);
+    const auto layOut = [&](SInt32 inParagraphs) {
+        std::u16string text;
+        for (SInt32 index = 0; index < inParagraphs; ++index)
+            text += u"p\r";
+        return [this, text] {
+            ASSERT_EQ(SetText(text), noErr);
+            Paragraphs().MakeRoom(-1);
+            for (SInt32 index = 0; index < Paragraphs().CountRanges(); ++index)
+                ASSERT_NE(fEngine->GetIndexedTextLayout(index, false, false), nullptr);
+        };
+    };
+    const auto [small, large] = QuickestInTurns<3>(layOut(kSmall), layOut(kScale * kSmall));
+    EXPECT_LT(large, kMostRatio * small) << small << " s for " << kSmall << " paragraphs, " << large << " s for "
+                                         << kScale * kSmall;
 }
 
 }

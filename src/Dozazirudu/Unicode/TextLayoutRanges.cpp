@@ -9,6 +9,7 @@
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -163,6 +164,8 @@ OSStatus CTextLayoutRanges::RestoreLayoutObject(CTextLayoutObject* inObject, con
             MakeRoom(inIndex);
     }
     const OSStatus status = inObject->RestoreLayout(inText, inLength, &layout, reinterpret_cast<PxRefCon>(this));
+    if (status == noErr)
+        inObject->SetRestoredAt(inIndex);
     if (status == noErr && !takenOver)
         ++fCountOfFilledLayouts;
     else if (status != noErr && takenOver)
@@ -191,12 +194,55 @@ void CTextLayoutRanges::MakeRoom(SInt32 inIndex)
         fCountOfFilledLayouts == fMaxAllocatedLayouts && kept != nullptr && kept->GetTextLayout() != nullptr)
         return;
     SInt32 quota = std::min((fCountOfFilledLayouts / 3) * 2, fMaxAllocatedLayouts);
+    // Filling the cache again and again as a long text is laid out from its start must not walk every paragraph
+    // before the one asked for each time.
+    if (const std::optional<std::vector<SInt32>> held = HolderIndices()) {
+        EmptyFromBothEnds(*held, inIndex, quota);
+        return;
+    }
     SInt32 forward = 0, backward = count - 1;
     while (quota > 0 && fCountOfFilledLayouts > 0 && (forward < inIndex || backward > inIndex)) {
         if (forward < inIndex && emptyAt(forward++))
             --quota;
         if (quota > 0 && backward > inIndex && emptyAt(backward--))
             --quota;
+    }
+}
+
+std::optional<std::vector<SInt32>> CTextLayoutRanges::HolderIndices() const
+{
+    std::vector<SInt32> held;
+    held.reserve(fHolders.size());
+    for (const CTextLayoutObject* object : fHolders) {
+        // The pending object is the list's own, never a paragraph's.
+        if (object == fPendingLayout)
+            continue;
+        const SInt32 index = object->RestoredAt();
+        if (index < 0 || LayoutAt(index) != object)
+            return std::nullopt;
+        held.push_back(index);
+    }
+    std::ranges::sort(held);
+    return held;
+}
+
+void CTextLayoutRanges::EmptyFromBothEnds(const std::vector<SInt32>& inHeld, SInt32 inIndex, SInt32 inQuota)
+{
+    // The walk's turn t looks at paragraph t from the start, then at paragraph t from the end: the held paragraphs
+    // before the index come in that order from the front, those after it from the back.
+    const SInt32 last = CountRanges() - 1;
+    auto forward = inHeld.begin();
+    const auto forwardEnd = std::ranges::lower_bound(inHeld, inIndex);
+    auto backward = inHeld.rbegin();
+    const auto backwardEnd = std::make_reverse_iterator(std::ranges::upper_bound(inHeld, inIndex));
+    while (inQuota > 0 && fCountOfFilledLayouts > 0 && (forward != forwardEnd || backward != backwardEnd)) {
+        const SInt32 forwardTurn = forward != forwardEnd ? *forward : std::numeric_limits<SInt32>::max();
+        const SInt32 backwardTurn = backward != backwardEnd ? last - *backward : std::numeric_limits<SInt32>::max();
+        const SInt32 turn = std::min(forwardTurn, backwardTurn);
+        if (forwardTurn == turn && EmptyLayoutObject(LayoutAt(*forward++)))
+            --inQuota;
+        if (inQuota > 0 && backwardTurn == turn && EmptyLayoutObject(LayoutAt(*backward++)))
+            --inQuota;
     }
 }
 

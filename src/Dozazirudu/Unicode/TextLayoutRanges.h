@@ -11,6 +11,7 @@
 #include <Platform/Runa.h>
 #include <Platform/RunaFonts.h>
 
+#include <optional>
 #include <vector>
 
 class CTextLayoutRanges;
@@ -82,6 +83,10 @@ public:
     /// A layout restyled for drawing alone has no soft breaks yet: the next caller that wants them sets them.
     void SetBreaksOwed(Boolean inOwed) { fBreaksOwed = inOwed; }
     Boolean BreaksOwed() const { return fBreaksOwed; }
+    /// The paragraph that the layout was last restored for: the object may have moved since, or hold a layout
+    /// that came to it otherwise, so the list checks it before it believes it.
+    void SetRestoredAt(SInt32 inIndex) { fRestoredAt = inIndex; }
+    SInt32 RestoredAt() const { return fRestoredAt; }
 
     /// The shared fallbacks of the default method and no fonts, and the empty ones that font matching uses.
     static RunaFontFallbacks DefaultFontFallbacks();
@@ -97,6 +102,7 @@ private:
     Boolean fHasGraphic = false;
     Boolean fResync = true;
     Boolean fBreaksOwed = false;
+    SInt32 fRestoredAt = -1;
 };
 
 class CTextLayoutRanges : public CObjectsRanges {
@@ -191,6 +197,11 @@ public:
     void SetMaxAllocatedLayouts(SInt32 inMax) { fMaxAllocatedLayouts = inMax; }
 
 private:
+    /// The paragraphs that hold a layout, in order, when each holder, the pending object aside, is still the
+    /// object of the paragraph that it was restored for; nothing when one is not, and the paragraphs must be walked.
+    std::optional<std::vector<SInt32>> HolderIndices() const;
+    /// Empties layouts as MakeRoom's walk from both ends would, visiting only the paragraphs that hold one.
+    void EmptyFromBothEnds(const std::vector<SInt32>& inHeld, SInt32 inIndex, SInt32 inQuota);
     /// Applies a setting to every built layout, the pending one's too; a failure is reported and the others go on.
     template<typename Apply>
     OSStatus ForEachLayout(const char* inLabel, Apply inApply);
