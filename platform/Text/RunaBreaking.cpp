@@ -1,6 +1,7 @@
 // Breaking a layout's paragraphs into lines of a width, from the analysis: each line costs what it holds.
 
 #include "Dwend/Font.h"
+#include "Text/Lookups.h"
 #include "Text/RunaLayout.h"
 
 #include "Support/CallGuard.h"
@@ -55,10 +56,28 @@ constexpr double kRoundingRoomPerUnit = 1e-6;
 /// The most characters measured to see whether they fit: more than the widest line holds.
 constexpr UInt32 kMeasuredUnits = 2048;
 
+/// Whether printable Basic Latin characters in the style's font fit the width by their own glyphs' advances, each
+/// with the most that shaping may add to it and the room the style adds after it, and the room to spare.
+bool FitsByAdvances(
+    const ResolvedStyle& inStyle, std::u16string_view inShown, double inWidth, double inAfterEach, double inRoom)
+{
+    // A width or a glyph that the style imposes is not the glyphs' own.
+    if (inStyle.imposedWidth > 0 || (inStyle.glyph && *inStyle.glyph != 0))
+        return false;
+    const std::optional<float> widening = BasicLatinWidening(inStyle.font);
+    if (!widening)
+        return false;
+    double ems = 0;
+    for (const char16_t unit : inShown)
+        ems += inStyle.font->BasicLatinAdvance(unit) + *widening;
+    return ems * inStyle.size + inAfterEach * double(inShown.size()) + inRoom <= inWidth;
+}
+
 /// Whether characters in one style fit the width on one line: they are printable Basic Latin, save the line end that
-/// may close them, in the style's font, and either each taken as wide as the font's widest glyph among those
-/// characters, with the room the style adds after it, fits, or, measured from the words kept as breaking would
-/// measure them, they fit with room to spare. Only as many characters are read as could be measured.
+/// may close them, in the style's font, and each taken as wide as the font's widest glyph among those characters,
+/// with the room the style adds after it, fits, or, measured by their glyphs' own advances and the most that shaping
+/// may add to each, or else from the words kept as breaking would measure them, they fit with room to spare. Only as
+/// many characters are read as could be measured.
 bool FitsUnbroken(
     const ResolvedStyle& inStyle, const UniChar* inText, UInt32 inLength, float inWidth, bool inWholePoints)
 {
@@ -68,8 +87,8 @@ bool FitsUnbroken(
     constexpr float kRoundingRoom = 0.5f;
     const float glyph =
         inStyle.imposedWidth > 0 ? inStyle.imposedWidth : inStyle.font->WidestBasicLatinAdvance() * inStyle.size;
-    const double widest =
-        glyph + std::max(0.0f, inStyle.spacing + inStyle.tracking) + (inWholePoints ? kRoundingRoom : 0);
+    const double afterEach = std::max(0.0f, inStyle.spacing + inStyle.tracking) + (inWholePoints ? kRoundingRoom : 0);
+    const double widest = glyph + afterEach;
     UInt32 shown = inLength;
     if (shown > 0 && IsLineEnd(inText[shown - 1]))
         shown -= shown > 1 && inText[shown - 2] == u'\r' && inText[shown - 1] == u'\n' ? 2 : 1;
@@ -89,6 +108,8 @@ bool FitsUnbroken(
     if (shown < inLength && !hasEvery && inStyle.font->GlyphFor(u' ') == 0)
         return false;
     const double room = kMeasuredRoom + kRoundingRoomPerUnit * inLength * inWidth;
+    if (FitsByAdvances(inStyle, { reinterpret_cast<const char16_t*>(inText), shown }, inWidth, afterEach, room))
+        return true;
     const std::optional<double> reach =
         PlainTextReach(inStyle, { reinterpret_cast<const char16_t*>(inText), inLength }, inWholePoints, inWidth);
     return reach && *reach + room <= inWidth;

@@ -6,6 +6,7 @@
 #include "Kybase/Strings.h"
 #include "Support/ScopeGuard.h"
 #include "Text/FontCatalog.h"
+#include "Text/Lookups.h"
 
 #include <hb-ot.h>
 #include <hb.h>
@@ -329,23 +330,8 @@ bool LooksAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft, bool
         if (hb_blob_get_length(blob) > 0)
             return true;
     }
-    // Shaped as ShapeWhole shapes it: plain text as Latin without contextual alternates.
-    const bool isPlain = inScript == HB_SCRIPT_LATIN || inScript == HB_SCRIPT_COMMON;
-    hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
-    properties.direction = inIsRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
-    properties.script = isPlain ? HB_SCRIPT_LATIN : hb_script_t(inScript);
-    properties.language = hb_language_get_default();
-    const Owned<hb_shape_plan_t*, hb_shape_plan_destroy> plan(
-        hb_shape_plan_create_cached(face, &properties, &kNoAlternates, isPlain ? 1 : 0, nullptr));
     for (const hb_tag_t table : { HB_OT_TAG_GSUB, HB_OT_TAG_GPOS }) {
-        const Owned<hb_set_t*, hb_set_destroy> planned(hb_set_create());
-        const Owned<hb_set_t*, hb_set_destroy> fractions(hb_set_create());
-        hb_ot_shape_plan_collect_lookups(plan, table, planned);
-        hb_ot_layout_collect_lookups(face, table, nullptr, nullptr, kFractionFeatures, fractions);
-        if (inCountsFractions)
-            hb_set_union(planned, fractions);
-        else
-            hb_set_subtract(planned, fractions);
+        const auto planned = PlannedLookups(inFont, table, inScript, inIsRightToLeft, inCountsFractions);
         for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(planned, &lookup);) {
             const Owned<hb_set_t*, hb_set_destroy> glyphs(hb_set_create());
             hb_ot_layout_lookup_collect_glyphs(face, table, lookup, glyphs, glyphs, glyphs, glyphs);
@@ -384,6 +370,29 @@ void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText&
     }
 }
 
+}
+
+Owned<hb_set_t*, hb_set_destroy> PlannedLookups(
+    DwFontRef inFont, UInt32 inTable, UInt32 inScript, bool inIsRightToLeft, bool inCountsFractions)
+{
+    hb_face_t* face = hb_font_get_face(inFont->shaper);
+    // Shaped as ShapeWhole shapes it: plain text as Latin without contextual alternates.
+    const bool isPlain = inScript == HB_SCRIPT_LATIN || inScript == HB_SCRIPT_COMMON;
+    hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
+    properties.direction = inIsRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
+    properties.script = isPlain ? HB_SCRIPT_LATIN : hb_script_t(inScript);
+    properties.language = hb_language_get_default();
+    const Owned<hb_shape_plan_t*, hb_shape_plan_destroy> plan(
+        hb_shape_plan_create_cached(face, &properties, &kNoAlternates, isPlain ? 1 : 0, nullptr));
+    Owned<hb_set_t*, hb_set_destroy> planned(hb_set_create());
+    const Owned<hb_set_t*, hb_set_destroy> fractions(hb_set_create());
+    hb_ot_shape_plan_collect_lookups(plan, inTable, planned);
+    hb_ot_layout_collect_lookups(face, inTable, nullptr, nullptr, kFractionFeatures, fractions);
+    if (inCountsFractions)
+        hb_set_union(planned, fractions);
+    else
+        hb_set_subtract(planned, fractions);
+    return planned;
 }
 
 bool ShapesApartAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft, bool inNearFractions)

@@ -5,6 +5,7 @@
 #include "Support/Bitmap.h"
 #include "Support/Numeric.h"
 #include "Support/PortFixture.h"
+#include "Support/Timing.h"
 
 #include <Platform/Platform.h>
 
@@ -665,6 +666,120 @@ TEST(RunaLayoutTest, TextOfNarrowLettersIsKnownToStandOnOneLineByItsMeasureAndNe
             }
         }
     }
+}
+
+/// Fonts that plain text is set in: the system face, plain and bold, and faces of other families with and without
+/// kerning, ligatures and tables of their own.
+std::vector<std::pair<std::string, RunaFontID>> PlainTextFonts()
+{
+    std::vector<std::pair<std::string, RunaFontID>> fonts;
+    for (const Style face : { Style(kFacePlain), Style(kFaceBold) }) {
+        RunaFontID font = kInvalidFont;
+        if (RunaFONDtoFontID(kOrvelSansFontFamily, face, &font) == noErr)
+            fonts.emplace_back(face == kFaceBold ? "system bold" : "system", font);
+    }
+    for (const std::string_view name : { "DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "Nimbus Roman" }) {
+        RunaFontID font = kInvalidFont;
+        if (RunaFindFontFromName(name.data(), name.size(), kFontFamilyName, kFontNoPlatformCode, kFontNoScriptCode,
+                kFontNoLanguageCode, &font)
+            == noErr)
+            fonts.emplace_back(name, font);
+    }
+    return fonts;
+}
+
+/// A line of words of printable Basic Latin, the pairs that fonts kern most among them.
+std::u16string RandomPlainLine(
+    std::mt19937& ioRandom, std::u16string_view inLetters, int inWords, int inShortest = 1, int inLongest = 9)
+{
+    std::u16string line;
+    for (int word = 0; word < inWords; ++word) {
+        if (word > 0)
+            line += u' ';
+        const int length = std::uniform_int_distribution(inShortest, inLongest)(ioRandom);
+        for (int letter = 0; letter < length; ++letter)
+            line += inLetters[std::uniform_int_distribution<size_t>(0, inLetters.size() - 1)(ioRandom)];
+    }
+    return line;
+}
+
+constexpr std::u16string_view kKernedLetters = u"AVWTYLPFavwtyoe.,-'\"/()[]{}fijlrk17!?:;@&%#*+=<>_~^`|$W";
+
+TEST(RunaLayoutTest, PlainTextIsKnownToFitOnlyWhereItsShapedLayoutKeepsItOnOneLine)
+{
+    constexpr float kNear[] = { -1, -0.3f, -0.05f, 0, 0.05f, 0.3f, 1, 4 };
+    std::mt19937 random(50);
+    int known = 0;
+    for (const auto& [name, font] : PlainTextFonts()) {
+        for (int line = 0; line < 40; ++line) {
+            const bool ended = line % 2 == 1;
+            const std::u16string text =
+                RandomPlainLine(random, line % 4 < 2 ? kKernedLetters : u"abcdefghijklmnopqrstuvwxyz", 1 + line % 12)
+                + (ended ? u"\r" : u"");
+            const RunaLineLayoutOptions options =
+                line % 3 == 0 ? RunaLineLayoutOptions(kRunaLineUseDeviceMetricsMask) : 0;
+            Paragraph paragraph(text, { kRunaToTextEnd });
+            const RunaStyle style = RunaStyle(paragraph.owned[0]);
+            SetStyleValue(style, kRunaSkBoldfaceTag, Boolean { false });
+            SetStyleValue(style, kRunaFontTag, font);
+            SetStyleValue<Fixed>(style, kRunaSizeTag, (9 + line % 5 * 4) * kOne);
+            if (line % 5 == 4)
+                SetStyleValue<Fixed>(style, kRunaTrackingTag, -kOne / 2);
+            paragraph.SetControl<RunaLineLayoutOptions>(kRunaLineLayoutOptionsTag, options);
+            const float measured = paragraph.Width(0, text.size());
+            for (const float near : kNear) {
+                const float width = measured + near;
+                ItemCount breaks = 0;
+                ASSERT_EQ(RunaBatchBreakLines(
+                              paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, Fixed(width * kOne), &breaks),
+                    noErr);
+                const bool isKnown = RunaStyleSurelyFitsOneLine(
+                    style, paragraph.Units(), text.size(), Fixed(width * kOne), options, nullptr, nullptr);
+                EXPECT_FALSE(isKnown && breaks > 0)
+                    << name << " \"" << std::string(text.begin(), text.end()) << "\" at " << width;
+                known += isKnown;
+            }
+        }
+    }
+    // Text that fits with room to spare is known to, in most of those fonts.
+    EXPECT_GT(known, 0);
+}
+
+TEST(RunaLayoutTest, TextOfWordsThatNeverRepeatIsKnownToFitAsQuicklyAsTextOfWordsThatDo)
+{
+    // Lines as long as these would not fit if each letter were as wide as the widest: only the letters' own widths
+    // tell that they do.
+    constexpr std::u16string_view kConsonants = u"bcdfghjklmnpqrstvwxz";
+    constexpr int kLines = 300;
+    constexpr int kRuns = 3;
+    constexpr double kMostRatio = 2;
+    constexpr Fixed kWidth = 1000 * kOne;
+    std::mt19937 random(51);
+    const auto lines = [&](std::mt19937& ioRandom, int inCount) {
+        std::vector<std::u16string> made;
+        for (int line = 0; line < inCount; ++line)
+            made.push_back(RandomPlainLine(ioRandom, kConsonants, 12, 4, 9));
+        return made;
+    };
+    // Each run of the distinct words has words of its own; the repeated ones are the same few lines again.
+    std::vector<std::vector<std::u16string>> distinct;
+    for (int run = 0; run < kRuns; ++run)
+        distinct.push_back(lines(random, kLines));
+    const std::vector<std::u16string> few = lines(random, 4);
+    std::vector<std::u16string> repeated;
+    for (int line = 0; line < kLines; ++line)
+        repeated.push_back(few[line % few.size()]);
+    const OwnedStyle style = MakeStyle(12 * kOne, false);
+    int unknown = 0;
+    const auto measure = [&](const std::vector<std::u16string>& inLines) {
+        for (const std::u16string& line : inLines)
+            unknown += !RunaStyleSurelyFitsOneLine(
+                style, reinterpret_cast<const UniChar*>(line.data()), line.size(), kWidth, 0, nullptr, nullptr);
+    };
+    int run = 0;
+    const auto [fresh, again] = QuickestInTurns<kRuns>([&] { measure(distinct[run++]); }, [&] { measure(repeated); });
+    EXPECT_EQ(unknown, 0);
+    EXPECT_LT(fresh, kMostRatio * again) << fresh << " s for distinct words, " << again << " s for repeated ones";
 }
 
 TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
