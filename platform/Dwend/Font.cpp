@@ -397,9 +397,8 @@ void DwFont::FindBasicLatin() const
         fHasEveryPrintableBasicLatin = true;
         for (UTF32Char character = 0; character < kBasicLatinEnd; ++character) {
             fBasicLatin[character] = LookUpGlyph(character);
-            fBasicLatinAdvance[character] = fBasicLatin[character] != 0 ? Advance(fBasicLatin[character]) : 0;
             if (IsPrintableBasicLatin(character) && fBasicLatin[character] != 0)
-                fWidestBasicLatin = std::max(fWidestBasicLatin, fBasicLatinAdvance[character]);
+                fWidestBasicLatin = std::max(fWidestBasicLatin, Advance(fBasicLatin[character]));
             else if (IsPrintableBasicLatin(character))
                 fHasEveryPrintableBasicLatin = false;
         }

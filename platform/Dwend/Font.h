@@ -43,12 +43,6 @@ struct DwFont : KyRuntimeBase {
     static bool AllPrintableBasicLatin(std::u16string_view inUnits);
     /// In ems: the widest advance of the glyphs of printable Basic Latin characters.
     float WidestBasicLatinAdvance() const;
-    /// In ems: the advance of a Basic Latin character's own glyph, 0 when the face has none.
-    float BasicLatinAdvance(char16_t inCharacter) const
-    {
-        FindBasicLatin();
-        return inCharacter < kBasicLatinEnd ? fBasicLatinAdvance[inCharacter] : 0;
-    }
     /// Whether the face has a glyph for every printable Basic Latin character.
     bool HasEveryPrintableBasicLatin() const;
     /// Adds a glyph's outline, through a matrix from ems.
@@ -99,7 +93,6 @@ private:
     mutable std::once_flag fBasicLatinOnce;
     mutable std::atomic<bool> fBasicLatinFound = false;
     mutable std::array<DwGlyph, kBasicLatinEnd> fBasicLatin {};
-    mutable std::array<float, kBasicLatinEnd> fBasicLatinAdvance {};
     mutable float fWidestBasicLatin = 0;
     mutable bool fHasEveryPrintableBasicLatin = false;
     std::unordered_map<UInt64, Rendered> fRendered;

@@ -7,6 +7,7 @@
 
 #include <hb.h>
 
+#include <array>
 #include <optional>
 
 namespace Text {
@@ -16,9 +17,13 @@ namespace Text {
 Owned<hb_set_t*, hb_set_destroy> PlannedLookups(
     DwFontRef inFont, UInt32 inTable, UInt32 inScript, bool inIsRightToLeft, bool inCountsFractions);
 
-/// For plain left-to-right text of printable Basic Latin in the font, shaped without features: the most that
-/// shaping adds to any glyph's own advance, in ems. None when shaping may set those characters as other than their
-/// own glyphs, one each, or may widen them by more than the positioning lookups' values.
-std::optional<float> BasicLatinWidening(DwFontRef inFont);
+/// By Basic Latin character, in ems: 0 for those that are not printable or that the font lacks.
+using BasicLatinWidths = std::array<float, 0x80>;
+
+/// For plain left-to-right text of printable Basic Latin in the font, shaped without features: the widest that each
+/// character's glyph is set, its own advance with the most that the positioning lookups add to it among those
+/// characters. None when shaping may set those characters as other than their own glyphs, one each, or may widen
+/// them by more than the lookups' values.
+const std::optional<BasicLatinWidths>& WidestBasicLatinWidths(DwFontRef inFont);
 
 }

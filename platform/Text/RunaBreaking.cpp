@@ -56,20 +56,20 @@ constexpr double kRoundingRoomPerUnit = 1e-6;
 /// The most characters measured to see whether they fit: more than the widest line holds.
 constexpr UInt32 kMeasuredUnits = 2048;
 
-/// Whether printable Basic Latin characters in the style's font fit the width by their own glyphs' advances, each
-/// with the most that shaping may add to it and the room the style adds after it, and the room to spare.
+/// Whether printable Basic Latin characters in the style's font fit the width, each as wide as shaping may set it,
+/// with the room the style adds after it, and the room to spare.
 bool FitsByAdvances(
     const ResolvedStyle& inStyle, std::u16string_view inShown, double inWidth, double inAfterEach, double inRoom)
 {
     // A width or a glyph that the style imposes is not the glyphs' own.
     if (inStyle.imposedWidth > 0 || (inStyle.glyph && *inStyle.glyph != 0))
         return false;
-    const std::optional<float> widening = BasicLatinWidening(inStyle.font);
-    if (!widening)
+    const std::optional<BasicLatinWidths>& widest = WidestBasicLatinWidths(inStyle.font);
+    if (!widest)
         return false;
     double ems = 0;
     for (const char16_t unit : inShown)
-        ems += inStyle.font->BasicLatinAdvance(unit) + *widening;
+        ems += (*widest)[unit];
     return ems * inStyle.size + inAfterEach * double(inShown.size()) + inRoom <= inWidth;
 }
 

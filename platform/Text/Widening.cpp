@@ -10,8 +10,11 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
+#include <bit>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 using namespace Text;
 
@@ -27,20 +30,20 @@ enum : UInt16 {
     kExtension = 9,
 };
 
-/// The bits of a value record's format: each names a field of two bytes, in this order.
+/// The bits of a value record's format: each names a field of two bytes, in the order of the bits.
 enum : UInt16 {
-    kXPlacement = 0x0001,
-    kYPlacement = 0x0002,
     kXAdvance = 0x0004,
     kXAdvanceDevice = 0x0040,
     kValueFields = 0x00FF,
 };
 
-/// The most any glyph gains from one lookup: as the glyph that a value is applied to, and as the second of a pair.
+/// The most a glyph gains from one lookup: as the glyph that a value is applied to, and as the second of a pair.
 struct Gain {
     SInt32 first = 0;
     SInt32 second = 0;
 };
+/// By glyph: those that gain nothing are left out.
+using Gains = std::unordered_map<hb_codepoint_t, Gain>;
 
 /// The advance that a value record of a format adds, read at the reader's place, which it passes.
 std::optional<SInt32> ReadAdvance(BigEndianReader& ioTable, UInt16 inFormat)
@@ -59,82 +62,194 @@ std::optional<SInt32> ReadAdvance(BigEndianReader& ioTable, UInt16 inFormat)
     return ioTable.Ok() ? std::optional(advance) : std::nullopt;
 }
 
-/// The largest advance among records of two formats read one after another from a place, as many as the count.
-std::optional<Gain> LargestOfRecords(
-    BigEndianReader& ioTable, size_t inCount, UInt16 inFirstFormat, UInt16 inSecondFormat, size_t inSkipped = 0)
+/// The size of a value record of a format.
+size_t RecordSize(UInt16 inFormat)
 {
-    Gain gain;
-    for (size_t index = 0; index < inCount; ++index) {
-        ioTable.Skip(inSkipped);
-        const std::optional<SInt32> first = ReadAdvance(ioTable, inFirstFormat);
-        const std::optional<SInt32> second = ReadAdvance(ioTable, inSecondFormat);
-        if (!first || !second)
-            return std::nullopt;
-        gain = { std::max(gain.first, *first), std::max(gain.second, *second) };
-    }
-    return gain;
+    return sizeof(UInt16) * size_t(std::popcount(unsigned(inFormat & kValueFields)));
 }
 
-std::optional<Gain> SingleGain(BigEndianReader& ioTable)
+/// Keeps the larger advances of a pair of value records read one after the other from a place, the first for one
+/// glyph and the second for another.
+bool KeepLarger(BigEndianReader& ioTable, size_t inPlace, UInt16 inFirstFormat, UInt16 inSecondFormat,
+    hb_codepoint_t inFirst, hb_codepoint_t inSecond, Gains& ioGains)
+{
+    ioTable.Seek(inPlace);
+    const std::optional<SInt32> first = ReadAdvance(ioTable, inFirstFormat);
+    const std::optional<SInt32> second = ReadAdvance(ioTable, inSecondFormat);
+    if (!first || !second)
+        return false;
+    if (*first > 0)
+        ioGains[inFirst].first = std::max(ioGains[inFirst].first, *first);
+    if (*second > 0)
+        ioGains[inSecond].second = std::max(ioGains[inSecond].second, *second);
+    return true;
+}
+
+/// Each of the glyphs that a coverage table holds, with its coverage index.
+std::optional<std::vector<std::pair<hb_codepoint_t, size_t>>> Covered(
+    BigEndianReader& ioTable, size_t inPlace, const hb_set_t* inGlyphs)
+{
+    ioTable.Seek(inPlace);
+    const UInt16 format = ioTable.Read<UInt16>();
+    const UInt16 count = ioTable.Read<UInt16>();
+    std::vector<std::pair<hb_codepoint_t, size_t>> covered;
+    if (format == 1 && ioTable.Holds(count, sizeof(UInt16))) {
+        for (size_t index = 0; index < count; ++index) {
+            if (const UInt16 glyph = ioTable.Read<UInt16>(); hb_set_has(inGlyphs, glyph))
+                covered.emplace_back(glyph, index);
+        }
+    } else if (format == 2 && ioTable.Holds(count, 3 * sizeof(UInt16))) {
+        for (UInt16 range = 0; range < count; ++range) {
+            const UInt16 first = ioTable.Read<UInt16>();
+            const UInt16 last = ioTable.Read<UInt16>();
+            const UInt16 firstIndex = ioTable.Read<UInt16>();
+            for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(inGlyphs, &glyph);) {
+                if (glyph >= first && glyph <= last)
+                    covered.emplace_back(glyph, firstIndex + (glyph - first));
+            }
+        }
+    } else {
+        return std::nullopt;
+    }
+    return ioTable.Ok() ? std::optional(std::move(covered)) : std::nullopt;
+}
+
+/// The class that a class definition gives a glyph: 0 when it names it not.
+std::optional<UInt16> ClassOf(BigEndianReader& ioTable, size_t inPlace, hb_codepoint_t inGlyph)
+{
+    ioTable.Seek(inPlace);
+    const UInt16 format = ioTable.Read<UInt16>();
+    UInt16 found = 0;
+    if (format == 1) {
+        const UInt16 first = ioTable.Read<UInt16>();
+        const UInt16 count = ioTable.Read<UInt16>();
+        if (inGlyph >= first && inGlyph - first < count) {
+            ioTable.Seek(inPlace + 3 * sizeof(UInt16) + (inGlyph - first) * sizeof(UInt16));
+            found = ioTable.Read<UInt16>();
+        }
+    } else if (format == 2) {
+        const UInt16 ranges = ioTable.Read<UInt16>();
+        for (UInt16 range = 0; range < ranges && ioTable.Ok(); ++range) {
+            const UInt16 first = ioTable.Read<UInt16>();
+            const UInt16 last = ioTable.Read<UInt16>();
+            const UInt16 value = ioTable.Read<UInt16>();
+            if (inGlyph >= first && inGlyph <= last)
+                found = value;
+        }
+    } else {
+        return std::nullopt;
+    }
+    return ioTable.Ok() ? std::optional(found) : std::nullopt;
+}
+
+/// Each of the glyphs with the class that a class definition gives it.
+std::optional<std::vector<std::pair<hb_codepoint_t, UInt16>>> Classes(
+    BigEndianReader& ioTable, size_t inPlace, const hb_set_t* inGlyphs)
+{
+    std::vector<std::pair<hb_codepoint_t, UInt16>> classes;
+    for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(inGlyphs, &glyph);) {
+        const std::optional<UInt16> found = ClassOf(ioTable, inPlace, glyph);
+        if (!found)
+            return std::nullopt;
+        classes.emplace_back(glyph, *found);
+    }
+    return classes;
+}
+
+/// A single adjustment: each of the glyphs is taken to gain the most that any value gives.
+bool SingleGains(BigEndianReader& ioTable, size_t inStart, const hb_set_t* inGlyphs, Gains& ioGains)
 {
     const UInt16 format = ioTable.Read<UInt16>();
     ioTable.Skip(sizeof(UInt16));
     const UInt16 valueFormat = ioTable.Read<UInt16>();
-    if (format == 1)
-        return LargestOfRecords(ioTable, 1, valueFormat, 0);
-    if (format != 2)
-        return std::nullopt;
-    const UInt16 count = ioTable.Read<UInt16>();
-    return LargestOfRecords(ioTable, count, valueFormat, 0);
+    const UInt16 count = format == 1 ? 1 : ioTable.Read<UInt16>();
+    const size_t records = inStart + (format == 1 ? 3 : 4) * sizeof(UInt16);
+    if (format != 1 && format != 2)
+        return false;
+    Gains largest;
+    for (size_t index = 0; index < count; ++index) {
+        if (!KeepLarger(ioTable, records + index * RecordSize(valueFormat), valueFormat, 0, 0, 0, largest))
+            return false;
+    }
+    for (hb_codepoint_t glyph = HB_SET_VALUE_INVALID; hb_set_next(inGlyphs, &glyph);)
+        ioGains[glyph].first = std::max(ioGains[glyph].first, largest[0].first);
+    return true;
 }
 
-std::optional<Gain> PairGain(BigEndianReader& ioTable, size_t inStart)
+/// A pair adjustment, for pairs of the glyphs alone.
+bool PairGains(BigEndianReader& ioTable, size_t inStart, const hb_set_t* inGlyphs, Gains& ioGains)
 {
     const UInt16 format = ioTable.Read<UInt16>();
-    ioTable.Skip(sizeof(UInt16));
+    const size_t coverage = inStart + ioTable.Read<UInt16>();
     const UInt16 firstFormat = ioTable.Read<UInt16>();
     const UInt16 secondFormat = ioTable.Read<UInt16>();
+    const size_t pairSize = RecordSize(firstFormat) + RecordSize(secondFormat);
     if (format == 2) {
-        ioTable.Skip(2 * sizeof(UInt16));
-        const size_t firstClasses = ioTable.Read<UInt16>();
-        const size_t secondClasses = ioTable.Read<UInt16>();
-        return LargestOfRecords(ioTable, firstClasses * secondClasses, firstFormat, secondFormat);
+        const size_t firstClassDef = inStart + ioTable.Read<UInt16>();
+        const size_t secondClassDef = inStart + ioTable.Read<UInt16>();
+        const UInt16 firstCount = ioTable.Read<UInt16>();
+        const UInt16 secondCount = ioTable.Read<UInt16>();
+        const auto firstClasses = Classes(ioTable, firstClassDef, inGlyphs);
+        const auto secondClasses = Classes(ioTable, secondClassDef, inGlyphs);
+        if (!firstClasses || !secondClasses)
+            return false;
+        constexpr size_t kRecordsPlace = 8 * sizeof(UInt16);
+        for (const auto& [firstGlyph, first] : *firstClasses) {
+            for (const auto& [secondGlyph, second] : *secondClasses) {
+                const size_t place = inStart + kRecordsPlace + (size_t(first) * secondCount + second) * pairSize;
+                // A class past the counts is adjusted by nothing.
+                if (first < firstCount && second < secondCount
+                    && !KeepLarger(ioTable, place, firstFormat, secondFormat, firstGlyph, secondGlyph, ioGains))
+                    return false;
+            }
+        }
+        return true;
     }
     if (format != 1)
-        return std::nullopt;
+        return false;
     const UInt16 sets = ioTable.Read<UInt16>();
-    Gain gain;
-    for (UInt16 set = 0; set < sets && ioTable.Ok(); ++set) {
+    const auto covered = Covered(ioTable, coverage, inGlyphs);
+    if (!covered)
+        return false;
+    for (const auto& [firstGlyph, set] : *covered) {
+        if (set >= sets)
+            continue;
         ioTable.Seek(inStart + 5 * sizeof(UInt16) + set * sizeof(UInt16));
-        ioTable.Seek(inStart + ioTable.Read<UInt16>());
+        const size_t place = inStart + ioTable.Read<UInt16>();
+        ioTable.Seek(place);
         const UInt16 pairs = ioTable.Read<UInt16>();
         // Each pair names its second glyph before its two values.
-        const std::optional<Gain> found = LargestOfRecords(ioTable, pairs, firstFormat, secondFormat, sizeof(UInt16));
-        if (!found)
-            return std::nullopt;
-        gain = { std::max(gain.first, found->first), std::max(gain.second, found->second) };
+        for (size_t pair = 0; pair < pairs && ioTable.Ok(); ++pair) {
+            const size_t record = place + sizeof(UInt16) + pair * (sizeof(UInt16) + pairSize);
+            ioTable.Seek(record);
+            const UInt16 secondGlyph = ioTable.Read<UInt16>();
+            if (hb_set_has(inGlyphs, secondGlyph)
+                && !KeepLarger(
+                    ioTable, record + sizeof(UInt16), firstFormat, secondFormat, firstGlyph, secondGlyph, ioGains))
+                return false;
+        }
     }
-    return ioTable.Ok() ? std::optional(gain) : std::nullopt;
+    return ioTable.Ok();
 }
 
-/// The most a lookup's subtable of a type adds to a glyph's advance; none for a type that may add more than its
-/// records say (cursive attachment, or lookups in context).
-std::optional<Gain> SubtableGain(BigEndianReader& ioTable, UInt16 inType, size_t inStart)
+/// Adds what a lookup's subtable of a type gives the glyphs; false for a type that may add more than its records
+/// say (cursive attachment, or lookups in context).
+bool SubtableGains(BigEndianReader& ioTable, UInt16 inType, size_t inStart, const hb_set_t* inGlyphs, Gains& ioGains)
 {
     ioTable.Seek(inStart);
     switch (inType) {
-    case kSingleAdjustment: return SingleGain(ioTable);
-    case kPairAdjustment: return PairGain(ioTable, inStart);
+    case kSingleAdjustment: return SingleGains(ioTable, inStart, inGlyphs, ioGains);
+    case kPairAdjustment: return PairGains(ioTable, inStart, inGlyphs, ioGains);
     case kMarkToBase:
     case kMarkToLigature:
-    case kMarkToMark: return Gain {};
-    default: return std::nullopt;
+    case kMarkToMark: return true;
+    default: return false;
     }
 }
 
-/// The most a positioning lookup adds to one glyph's advance, in font units: one subtable applies to each glyph as
-/// the glyph a value is for, and one more as the second of a pair.
-std::optional<SInt32> LookupGain(BigEndianReader& ioTable, unsigned inLookup)
+/// The most a positioning lookup adds to the advance of each of the glyphs in text of them alone, in font units: one
+/// subtable applies to each glyph as the glyph a value is for, and one more as the second of a pair.
+std::optional<Gains> LookupGains(BigEndianReader& ioTable, unsigned inLookup, const hb_set_t* inGlyphs)
 {
     constexpr size_t kLookupListPlace = 8;
     ioTable.Seek(kLookupListPlace);
@@ -148,7 +263,7 @@ std::optional<SInt32> LookupGain(BigEndianReader& ioTable, unsigned inLookup)
     const UInt16 type = ioTable.Read<UInt16>();
     ioTable.Skip(sizeof(UInt16));
     const UInt16 subtables = ioTable.Read<UInt16>();
-    Gain gain;
+    Gains gains;
     for (UInt16 subtable = 0; subtable < subtables && ioTable.Ok(); ++subtable) {
         ioTable.Seek(lookup + sizeof(UInt16) * (3 + subtable));
         size_t start = lookup + ioTable.Read<UInt16>();
@@ -158,13 +273,11 @@ std::optional<SInt32> LookupGain(BigEndianReader& ioTable, unsigned inLookup)
             subtableType = ioTable.Read<UInt16>();
             start += ioTable.Read<UInt32>();
         }
-        const std::optional<Gain> found =
-            subtableType != kExtension && ioTable.Ok() ? SubtableGain(ioTable, subtableType, start) : std::nullopt;
-        if (!found || !ioTable.Ok())
+        if (subtableType == kExtension || !ioTable.Ok() || !SubtableGains(ioTable, subtableType, start, inGlyphs, gains)
+            || !ioTable.Ok())
             return std::nullopt;
-        gain = { std::max(gain.first, found->first), std::max(gain.second, found->second) };
     }
-    return ioTable.Ok() ? std::optional(gain.first + gain.second) : std::nullopt;
+    return ioTable.Ok() ? std::optional(std::move(gains)) : std::nullopt;
 }
 
 /// The glyphs of the printable Basic Latin characters that the font has.
@@ -196,7 +309,7 @@ bool SubstitutesNone(hb_face_t* inFace, const hb_set_t* inLookups, const hb_set_
     return true;
 }
 
-std::optional<float> FindWidening(DwFontRef inFont)
+std::optional<BasicLatinWidths> FindWidening(DwFontRef inFont)
 {
     hb_face_t* face = hb_font_get_face(inFont->shaper);
     // Tracking is set by a table of its own, which no lookup tells of.
@@ -211,7 +324,7 @@ std::optional<float> FindWidening(DwFontRef inFont)
     unsigned length = 0;
     const char* data = hb_blob_get_data(blob, &length);
     BigEndianReader table(data, length);
-    SInt32 widening = 0;
+    std::unordered_map<hb_codepoint_t, SInt32> widening;
     const auto lookups = PlannedLookups(inFont, HB_OT_TAG_GPOS, HB_SCRIPT_LATIN, false, false);
     for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
         const Owned<hb_set_t*, hb_set_destroy> touched(hb_set_create());
@@ -219,20 +332,29 @@ std::optional<float> FindWidening(DwFontRef inFont)
         hb_set_intersect(touched, glyphs);
         if (hb_set_is_empty(touched))
             continue;
-        const std::optional<SInt32> gain = LookupGain(table, lookup);
-        if (!gain)
+        const std::optional<Gains> gains = LookupGains(table, lookup, glyphs);
+        if (!gains)
             return std::nullopt;
-        widening += *gain;
+        for (const auto& [glyph, gain] : *gains)
+            widening[glyph] += gain.first + gain.second;
     }
-    return float(widening) / inFont->unitsPerEm;
+    BasicLatinWidths widths {};
+    for (char16_t character = u' '; character <= u'~'; ++character) {
+        if (const DwGlyph glyph = inFont->GlyphFor(character); glyph != 0) {
+            const auto found = widening.find(glyph);
+            widths[character] =
+                inFont->Advance(glyph) + float(found != widening.end() ? found->second : 0) / inFont->unitsPerEm;
+        }
+    }
+    return widths;
 }
 
 }
 
-std::optional<float> Text::BasicLatinWidening(DwFontRef inFont)
+const std::optional<BasicLatinWidths>& Text::WidestBasicLatinWidths(DwFontRef inFont)
 {
     static std::mutex sMutex;
-    static Immortal<std::unordered_map<DwFontRef, std::optional<float>>> sAnswers;
+    static Immortal<std::unordered_map<DwFontRef, std::optional<BasicLatinWidths>>> sAnswers;
     const std::lock_guard lock(sMutex);
     const auto [answer, isNew] = sAnswers->try_emplace(inFont);
     if (isNew)

@@ -550,28 +550,31 @@ TEST_F(EngineTest, TenTimesTheTextOrTheParagraphsCostAtMostFifteenTimesTheTime)
         return text;
     };
     // Each run lays out its text and throws it away, so that neither pays for the other's.
-    const auto layOut = [&](const std::u16string& inText, SInt32 inParagraphs) {
-        return [this, &inText, inParagraphs] {
+    const auto layOut = [&](const std::u16string& inText, SInt32 inParagraphs, SInt32 inWidth) {
+        return [this, &inText, inParagraphs, inWidth] {
+            SetWidth(inWidth);
             ASSERT_EQ(SetText(inText), noErr);
             ASSERT_EQ(Paragraphs().CountRanges(), inParagraphs);
             ASSERT_EQ(Lines().GetLineEnd(Lines().CountLines() - 1), SInt32(inText.size()));
             ASSERT_EQ(SetText(u""), noErr);
         };
     };
-    SetWidth(kWidth);
     const std::u16string small = textOf(kParagraphs, 1);
     // Ten times the paragraphs, and as many paragraphs each ten times as long, which wrap to many lines.
+    // Paragraphs that wrap are measured a word at a time; the small ones are then set narrower, so that they wrap too
+    // and cost what a paragraph that is broken into lines costs, not what one that is known to fit does.
     const struct {
         const char* what;
         std::u16string text;
         SInt32 paragraphs;
+        SInt32 smallWidth;
     } larger[] = {
-        { "paragraphs", textOf(kParagraphs * kTenTimes, 1), kParagraphs * kTenTimes },
-        { "text", textOf(kParagraphs, kTenTimes), kParagraphs },
+        { "paragraphs", textOf(kParagraphs * kTenTimes, 1), kParagraphs * kTenTimes, kWidth },
+        { "text", textOf(kParagraphs, kTenTimes), kParagraphs, kWidth / 2 },
     };
     for (const auto& large : larger) {
         const auto [smallSeconds, largeSeconds] =
-            QuickestInTurns(layOut(small, kParagraphs), layOut(large.text, large.paragraphs));
+            QuickestInTurns(layOut(small, kParagraphs, large.smallWidth), layOut(large.text, large.paragraphs, kWidth));
         EXPECT_LT(largeSeconds, kMostRatio * smallSeconds)
             << "ten times the " << large.what << ": " << largeSeconds << " s against " << smallSeconds << " s";
         RecordProperty(std::string("ratio of ") + large.what, std::to_string(largeSeconds / smallSeconds));
