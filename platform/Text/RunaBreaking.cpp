@@ -56,10 +56,11 @@ constexpr double kRoundingRoomPerUnit = 1e-6;
 /// The most characters measured to see whether they fit: more than the widest line holds.
 constexpr UInt32 kMeasuredUnits = 2048;
 
-/// Whether printable Basic Latin characters in the style's font fit the width, each as wide as shaping may set it,
-/// with the room the style adds after it, and the room to spare.
+/// Whether printable Basic Latin characters in the style's font fit the width with room to spare, each as wide as
+/// shaping may set it with the room the style adds after it, rounded as the glyph's advance would be: the widest
+/// advance rounds to at least what any narrower one does.
 bool FitsByAdvances(
-    const ResolvedStyle& inStyle, std::u16string_view inShown, double inWidth, double inAfterEach, double inRoom)
+    const ResolvedStyle& inStyle, std::u16string_view inShown, double inWidth, bool inWholePoints, double inRoom)
 {
     // A width or a glyph that the style imposes is not the glyphs' own.
     if (inStyle.imposedWidth > 0 || (inStyle.glyph && *inStyle.glyph != 0))
@@ -67,10 +68,14 @@ bool FitsByAdvances(
     const std::optional<BasicLatinWidths>& widest = WidestBasicLatinWidths(inStyle.font);
     if (!widest)
         return false;
-    double ems = 0;
-    for (const char16_t unit : inShown)
-        ems += (*widest)[unit];
-    return ems * inStyle.size + inAfterEach * double(inShown.size()) + inRoom <= inWidth;
+    const float after = inStyle.spacing + inStyle.tracking;
+    double width = 0;
+    for (const char16_t unit : inShown) {
+        const float advance = (*widest)[unit] * inStyle.size + after;
+        // A glyph that moves the pen back does not bring the line's reach back with it.
+        width += std::max(0.0f, inWholePoints ? std::round(advance) : advance);
+    }
+    return width + inRoom <= inWidth;
 }
 
 /// Whether characters in one style fit the width on one line: they are printable Basic Latin, save the line end that
@@ -87,8 +92,8 @@ bool FitsUnbroken(
     constexpr float kRoundingRoom = 0.5f;
     const float glyph =
         inStyle.imposedWidth > 0 ? inStyle.imposedWidth : inStyle.font->WidestBasicLatinAdvance() * inStyle.size;
-    const double afterEach = std::max(0.0f, inStyle.spacing + inStyle.tracking) + (inWholePoints ? kRoundingRoom : 0);
-    const double widest = glyph + afterEach;
+    const double widest =
+        glyph + std::max(0.0f, inStyle.spacing + inStyle.tracking) + (inWholePoints ? kRoundingRoom : 0);
     UInt32 shown = inLength;
     if (shown > 0 && IsLineEnd(inText[shown - 1]))
         shown -= shown > 1 && inText[shown - 2] == u'\r' && inText[shown - 1] == u'\n' ? 2 : 1;
@@ -108,7 +113,7 @@ bool FitsUnbroken(
     if (shown < inLength && !hasEvery && inStyle.font->GlyphFor(u' ') == 0)
         return false;
     const double room = kMeasuredRoom + kRoundingRoomPerUnit * inLength * inWidth;
-    if (FitsByAdvances(inStyle, { reinterpret_cast<const char16_t*>(inText), shown }, inWidth, afterEach, room))
+    if (FitsByAdvances(inStyle, { reinterpret_cast<const char16_t*>(inText), shown }, inWidth, inWholePoints, room))
         return true;
     const std::optional<double> reach =
         PlainTextReach(inStyle, { reinterpret_cast<const char16_t*>(inText), inLength }, inWholePoints, inWidth);

@@ -342,8 +342,10 @@ std::optional<BasicLatinWidths> FindWidening(DwFontRef inFont)
     for (char16_t character = u' '; character <= u'~'; ++character) {
         if (const DwGlyph glyph = inFont->GlyphFor(character); glyph != 0) {
             const auto found = widening.find(glyph);
-            widths[character] =
-                inFont->Advance(glyph) + float(found != widening.end() ? found->second : 0) / inFont->unitsPerEm;
+            // As the shaper gives an advance: its whole units over the em's.
+            const SInt32 units =
+                hb_font_get_glyph_h_advance(inFont->shaper, glyph) + (found != widening.end() ? found->second : 0);
+            widths[character] = float(units) / float(inFont->unitsPerEm);
         }
     }
     return widths;
