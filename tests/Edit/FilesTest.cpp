@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <pwd.h>
 #include <set>
 #include <sys/resource.h>
@@ -843,6 +844,15 @@ TEST_F(FilesTest, EachFormKeepsTheTextAndTheStylesItCanHold)
         << "UTF-16 after its byte-order mark";
 }
 
+/// The names of the files in a folder.
+std::set<std::string> FileNamesIn(const std::filesystem::path& inFolder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(inFolder))
+        names.insert(entry.path().filename());
+    return names;
+}
+
 /// A text's runs in order: the type of each and its data.
 std::vector<std::pair<RUVDataType, std::string>> RunsOf(RUVObject inObject)
 {
@@ -927,18 +937,65 @@ TEST_F(FilesTest, APackageOfAnotherProgramShowsItsPictureAndIsSavedIntoTheTextFi
             TypeAndSave(typed);
             Close(opened);
             // The picture stays in the file that it came in, under its name and as its bytes were.
-            std::set<std::string> files;
-            for (const auto& entry : fs::directory_iterator(package))
-                files.insert(entry.path().filename());
-            EXPECT_EQ(files, (std::set<std::string> { "TXT.rtf", "picture.png" })) << "after typing " << typed;
-            std::ifstream picture(package / "picture.png", std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(picture), {}), kRedSquarePNG);
+            EXPECT_EQ(FileNamesIn(package), (std::set<std::string> { "TXT.rtf", "picture.png" }))
+                << "after typing " << typed;
+            EXPECT_EQ(Contents(package / "picture.png"), kRedSquarePNG);
         }
         Document* opened = OpenByMenu(package);
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(ShownText(opened->Object()), u"YX" + c.text);
         Close(opened);
     }
+}
+
+// Pictures of formats that no importer reads stay in the package: they go back under their names, byte for byte.
+TEST_F(FilesTest, APackageKeepsPicturesThatItCannotShowUnderTheirNames)
+{
+    namespace fs = std::filesystem;
+    const fs::path package = PathOf("unshown.rtfd");
+    fs::create_directory(package);
+    std::ofstream(package / "TXT.rtf") << "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl\\f0\\fswiss Sans;}\\f0 A"
+                                       << "{{\\otherpicture photo.jpg \\width40 \\height30\n}\\'ac}B"
+                                       << "{{\\otherpicture scan.tiff\n}\\'ac}C}";
+    const std::map<std::string, std::string> pictures = {
+        { "photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\xFF\xD9", 16) },
+        { "scan.tiff", std::string("II*\0\x08\0\0\0\0\0\0\0", 12) },
+    };
+    for (const auto& [name, bytes] : pictures)
+        std::ofstream(package / name, std::ios::binary) << bytes;
+    // The text, and the bytes of each object in it.
+    const auto expectKept = [&](RUVObject inObject, const char* inWhen) {
+        std::vector<std::string> kept;
+        for (const auto& [type, data] : RunsOf(inObject))
+            if (type != 'utxt')
+                kept.push_back(data);
+        EXPECT_EQ(kept, (std::vector<std::string> { pictures.at("photo.jpg"), pictures.at("scan.tiff") })) << inWhen;
+        EXPECT_TRUE(ShownText(inObject).ends_with(u"A\uFFFCB\uFFFCC")) << inWhen;
+    };
+    for (const char* typed : { "X", "Y" }) {
+        Document* opened = OpenByMenu(package);
+        ASSERT_NE(opened, nullptr) << "the package did not open";
+        expectKept(opened->Object(), typed);
+        RUVSetSelection(opened->Object(), 0, 0);
+        TypeAndSave(typed);
+        Close(opened);
+        EXPECT_EQ(FileNamesIn(package), (std::set<std::string> { "TXT.rtf", "photo.jpg", "scan.tiff" }))
+            << "after typing " << typed;
+        for (const auto& [name, bytes] : pictures)
+            EXPECT_EQ(Contents(package / name), bytes) << name;
+    }
+    Document* opened = OpenByMenu(package);
+    ASSERT_NE(opened, nullptr);
+    expectKept(opened->Object(), "reopened");
+    EXPECT_EQ(ShownText(opened->Object()), u"YXA\uFFFCB\uFFFCC");
+    // The engine's own form keeps their bytes too.
+    const std::string own = PathOf("unshown.rozo");
+    ASSERT_FALSE(opened->SaveTo(own).Failed());
+    Close(opened);
+    opened = OpenByMenu(own);
+    ASSERT_NE(opened, nullptr);
+    expectKept(opened->Object(), "in the engine's own form");
+    Close(opened);
 }
 
 TEST_F(FilesTest, APlainTextSaveKeepsUndoAndRedoAndTheWindowShowsWhatTheFileKeeps)

@@ -14,6 +14,7 @@
 
 #include <Platform/Files.h>
 
+#include <string>
 #include <vector>
 
 class CDozaziruduEditCommand;
@@ -304,6 +305,9 @@ struct OpaqueRUVObject : public DozaziruduBaseObject {
     OSStatus CreateGraphicsRunFromFile(const FSSpec& inSpec, CRunObject** outRun);
     /// Takes the handle.
     OSStatus CreateGraphicsRunFromHandleOfType(Handle inData, OSType inType, CRunObject** outRun);
+    /// An image run that keeps bytes no importer reads, under the name of the file they came in, and draws nothing
+    /// of them. Takes the handle.
+    OSStatus CreateUnshownImageRun(Handle inData, const std::string& inName, CRunObject** outRun);
     /// A new dictionary of the attributes under the text objects' keys, from those keys or from the bundle's.
     void ConvertDocAttributes(KyDictionaryRef inAttributes, KyDictionaryRef* outAttributes, Boolean inFromZORE) const;
     /// A count of bytes to read that takes a whole file.

@@ -316,6 +316,17 @@ OSStatus OpaqueRUVObject::CreateGraphicsRunFromHandleOfType(Handle inData, OSTyp
     return noErr;
 }
 
+OSStatus OpaqueRUVObject::CreateUnshownImageRun(Handle inData, const std::string& inName, CRunObject** outRun)
+{
+    *outRun = nullptr;
+    CMvGraphicImportRun* run = nullptr;
+    PX_PROPAGATE(NewImageRun(fDozazirudu, &run));
+    run->KeepUnreadData(inData);
+    run->SetAttachmentName(inName);
+    *outRun = run;
+    return noErr;
+}
+
 // Document attributes.
 
 void OpaqueRUVObject::ConvertDocAttributes(

@@ -809,8 +809,12 @@ void CDozaziruduIOSuite::CleanRuns(
         if (index < 0 || object == nullptr || offset + length > end)
             return;
         const auto* run = static_cast<const CRunObject*>(object);
-        // A movie kept from a document stays, although nothing here can play it.
-        if (dynamic_cast<const CMovieRun*>(run) == nullptr && !ClientAllowsType(inClient, run->GetPublicType())) {
+        // A movie kept from a document stays, although nothing here can play it, and so does a picture that no
+        // importer reads.
+        const auto* image = dynamic_cast<const CMvGraphicImportRun*>(run);
+        const bool kept =
+            dynamic_cast<const CMovieRun*>(run) != nullptr || (image != nullptr && image->HoldsUnreadData());
+        if (!kept && !ClientAllowsType(inClient, run->GetPublicType())) {
             CAttrObject* replacement = GetDefaultObject(kIORunsType);
             if (replacement == nullptr)
                 return;

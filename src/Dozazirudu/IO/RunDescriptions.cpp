@@ -31,6 +31,7 @@
 #include <array>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -581,6 +582,35 @@ void KeepAttachmentName(CRunObject* ioRun, const std::string& inName)
         image->SetAttachmentName(inName);
 }
 
+/// A run that keeps an attachment no importer reads, so that a save writes it back; takes the block, and leaves
+/// it when no run is made.
+CRunObject* UnshownAttachment(Handle inBlock, const std::string& inName, OpaqueRUVObject* inTextObject)
+{
+    CRunObject* run = nullptr;
+    if (inTextObject->CreateUnshownImageRun(inBlock, inName, &run) != noErr)
+        DisposeHandle(inBlock);
+    return run;
+}
+
+/// The bytes of a file, or none.
+Handle ReadFileBlock(KyURLRef inFile)
+{
+    UInt8 path[PATH_MAX];
+    if (!KyURLGetFileSystemRepresentation(inFile, true, path, sizeof(path)))
+        return nullptr;
+    std::ifstream file(reinterpret_cast<const char*>(path), std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0 || size > INT32_MAX)
+        return nullptr;
+    Handle block = NewHandle(static_cast<Size>(size));
+    file.seekg(0);
+    if (block != nullptr && !file.read(*block, size)) {
+        DisposeHandle(block);
+        block = nullptr;
+    }
+    return block;
+}
+
 }
 
 CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
@@ -624,10 +654,16 @@ CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
     if (!KyURLGetFSRef(file.Get(), &ref) || FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr))
         return nullptr;
     CRunObject* run = nullptr;
-    if (inTextObject->CreateGraphicsRunFromFile(spec, &run) != noErr)
-        inTextObject->CreateMovieRunFromFile(spec, &run);
-    else if (inFileName != nullptr)
-        KeepAttachmentName(run, ToStdString(inFileName));
+    if (inTextObject->IsFileSupported(spec)) {
+        if (inTextObject->CreateGraphicsRunFromFile(spec, &run) != noErr)
+            inTextObject->CreateMovieRunFromFile(spec, &run);
+        else if (inFileName != nullptr)
+            KeepAttachmentName(run, ToStdString(inFileName));
+    }
+    // A file of the package that nothing here reads still belongs to the document.
+    if (run == nullptr && inFileName != nullptr)
+        if (Handle block = ReadFileBlock(file.Get()); block != nullptr)
+            run = UnshownAttachment(block, ToStdString(inFileName), inTextObject);
     return run;
 }
 

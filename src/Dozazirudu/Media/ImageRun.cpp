@@ -251,6 +251,12 @@ OSStatus CMvGraphicImportRun::ImportPublicDataAsType(Handle inData, OSType inTyp
     return noErr;
 }
 
+void CMvGraphicImportRun::KeepUnreadData(Handle inData)
+{
+    const TImageData image { nullptr, inData, kMvHandleDataType };
+    SetAttributeValue(kAttrGraphicImporter, &image);
+}
+
 OSStatus CMvGraphicImportRun::ImportPublicData(Handle inData)
 {
     return ImportPublicDataAsType(inData, GetPublicType());
@@ -265,7 +271,7 @@ OSStatus CMvGraphicImportRun::ExportPublicData(Handle* outData, Boolean inEntire
 {
     *outData = nullptr;
     if (fComponentInstance == nullptr)
-        return noErr;
+        return CopyUnreadData(outData);
     PX_TRY_AS(AttachData(), "EXIT", nullptr);
     UInt32 offset = 0, size = 0;
     PX_TRY_AS(Media::GraphicsImportGetDataOffsetAndSize(fComponentInstance, &offset, &size), "EXIT", nullptr);
@@ -282,6 +288,17 @@ OSStatus CMvGraphicImportRun::ExportPublicData(Handle* outData, Boolean inEntire
         return status;
     }
     *outData = data;
+    return noErr;
+}
+
+OSStatus CMvGraphicImportRun::CopyUnreadData(Handle* outData) const
+{
+    *outData = nullptr;
+    if (fImageData == nullptr || fImageDataType != kMvHandleDataType)
+        return noErr;
+    Handle copy = fImageData;
+    PX_TRY_AS(HandToHand(&copy), "EXIT", nullptr);
+    *outData = copy;
     return noErr;
 }
 
@@ -355,6 +372,10 @@ CAttrObject* CMvGraphicImportRun::Reference()
         return copy;
     }
     const OSType type = GetPublicType();
+    if (HoldsUnreadData()) {
+        copy->KeepUnreadData(data);
+        return copy;
+    }
     if (type == kPictureDataType) {
         const Size size = GetHandleSize(data);
         SetHandleSize(data, size + kPictFileHeaderSize);
@@ -486,6 +507,11 @@ OSStatus CMvGraphicImportRun::ReadFromStream(CStream* ioStream)
     PX_TRY_AS(ioStream->ReadLong(&type), "EXIT", nullptr);
     Handle data = nullptr;
     PX_PROPAGATE(ReadDataHandle(ioStream, size - 4, static_cast<OSType>(type), &data));
+    // Bytes of no type are those that no importer read: they are kept as they came.
+    if (type == 0) {
+        KeepUnreadData(data);
+        return noErr;
+    }
     const OSStatus status = ImportPublicDataAsType(data, static_cast<OSType>(type));
     if (status != noErr)
         DisposeHandle(data);

@@ -41,6 +41,10 @@ public:
     OSStatus GetPublicTypes(UInt32** outTypes, UInt32* outCount) override;
     OSStatus ImportPublicData(Handle inData) override;
     OSStatus ImportPublicDataAsType(Handle inData, OSType inType) override;
+    /// Keeps bytes that no importer reads, to hand them out again as they came; the run draws nothing of them.
+    /// Takes the handle.
+    void KeepUnreadData(Handle inData);
+    bool HoldsUnreadData() const { return fComponentInstance == nullptr && fImageData != nullptr; }
     OSStatus ExportPublicData(Handle* outData) override;
     void GetDimensions(SInt16* outHeight, SInt16* outWidth) override;
     void DrawInRect(const Rect& inRect) override;
@@ -69,6 +73,8 @@ private:
     ~CMvGraphicImportRun() override = default;
     /// Gives the importer its data again, as other runs share it.
     OSStatus AttachData() const;
+    /// A copy of the bytes that no importer read, or none.
+    OSStatus CopyUnreadData(Handle* outData) const;
     bool OwnsImporter() const { return fImageData == nullptr && fImageDataType == 0; }
     void SetImage(const TImageData& inImage);
     /// The handle with the data read behind a picture's header.
