@@ -6,6 +6,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
+#include "System/Files/HostFiles.h"
 
 #include <Platform/KyBundle.h>
 #include <Platform/KyNotificationCenter.h>
@@ -149,9 +150,8 @@ try {
     if (!folder)
         return nullptr;
     auto entries = MakeMutableArray();
-    std::error_code error;
-    for (std::filesystem::directory_iterator file(*folder, error), end; !error && file != end; file.increment(error)) {
-        const auto record = ReadRecord(file->path());
+    for (const std::filesystem::path& file : ListFolder(*folder)) {
+        const auto record = ReadRecord(file);
         for (const KyTypeRef entry : ValuesOfArray(DictionaryValue<KyArrayRef>(record, kKyServicesKey)))
             KyArrayAppendValue(entries, entry);
     }

@@ -4,6 +4,7 @@
 #include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "System/Files/HostFiles.h"
 
 #include <Platform/Files.h>
 #include <Platform/KyArray.h>
@@ -128,10 +129,9 @@ Ref<KyStringRef> ShortVersionOf(NodeRef inNode)
 SInt64 SizeOfPackage(const fs::path& inPackage)
 {
     SInt64 total = 0;
-    std::error_code error;
-    for (fs::recursive_directory_iterator item(inPackage, error), end; !error && item != end; item.increment(error)) {
+    for (const fs::path& item : ListFolderTree(inPackage)) {
         struct stat status;
-        if (lstat(item->path().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        if (lstat(item.c_str(), &status) == 0 && S_ISREG(status.st_mode))
             total += status.st_size;
     }
     return total;

@@ -1,5 +1,6 @@
-// The core object library while memory runs out: collections, property lists, preferences, bundles, autorelease pools
-// and kernel ports. What fails leaves its values and its files as they were, and what succeeds is whole.
+// The core object library while memory runs out: collections, property lists, preferences, bundles, folder listings,
+// autorelease pools and kernel ports. What fails leaves its values and its files as they were, and what succeeds is
+// whole.
 
 #include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
@@ -8,8 +9,11 @@
 #include <functional>
 #include <thread>
 
+#include "Support/TestFolder.h"
+
 #include <Platform/AutoreleasePool.h>
 #include <Platform/KyKernelPort.h>
+#include <Platform/Zelvar.h>
 
 namespace {
 
@@ -200,6 +204,32 @@ TEST(PropertyListMemoryTest, ABundlesLocalizationsAreListedWholeOrNotAtAll)
                 listed = nullptr;
             });
     }
+}
+
+TEST(PropertyListMemoryTest, APackagesSizeIsCountedWholeOrAnswersMemFullErr)
+{
+    const std::filesystem::path package = TestFolder() + "/Sized.app";
+    WriteFile(package / "Info", "abc");
+    std::filesystem::create_directories(package / "Contents/Deep");
+    WriteFile(package / "Contents/Code", "abcde");
+    WriteFile(package / "Contents/Deep/Art", "abcdefg");
+    std::filesystem::create_directory_symlink(TestFolder(), package / "Contents/Elsewhere");
+    constexpr SInt64 kWholeSize = 3 + 5 + 7;
+    NodeRef node = nullptr;
+    ASSERT_EQ(NodeCreateWithPath(package.c_str(), &node), noErr);
+    for (const Failures failures : { Failures::kAll, Failures::kOne }) {
+        OSStatus status = noErr;
+        SInt64 size = 0;
+        ForEachShortage(
+            "GetNodePropertyAsInt64", failures, [&] { status = GetNodePropertyAsInt64(node, prLogicalSize, &size); },
+            [&](const Shortage& inShortage) {
+                if (status == noErr)
+                    EXPECT_EQ(size, kWholeSize);
+                else
+                    EXPECT_TRUE(status == memFullErr && inShortage.wasShort) << status;
+            });
+    }
+    DisposeNode(node);
 }
 
 TEST(PropertyListMemoryTest, AThreadsFirstAutoreleasePoolThatCannotBeMadeAnswersNoneAndIsMadeNextTime)

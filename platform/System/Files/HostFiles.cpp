@@ -9,6 +9,7 @@
 #include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,6 +119,20 @@ std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& inFol
             entries.push_back(inFolder / name);
     }
     std::ranges::sort(entries);
+    return entries;
+}
+
+std::vector<std::filesystem::path> ListFolderTree(const std::filesystem::path& inFolder)
+{
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::path& entry : ListFolder(inFolder)) {
+        struct stat status { };
+        const bool isFolder = lstat(entry.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        std::vector<std::filesystem::path> below =
+            isFolder ? ListFolderTree(entry) : std::vector<std::filesystem::path> {};
+        entries.push_back(std::move(entry));
+        entries.insert(entries.end(), std::make_move_iterator(below.begin()), std::make_move_iterator(below.end()));
+    }
     return entries;
 }
 

@@ -53,5 +53,9 @@ OSErr ReplaceFileBytes(const std::filesystem::path& inPath, ByteSpan inBytes);
 /// The entries of a folder in the order of their names; none when it cannot be read.
 std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& inFolder);
 
+/// Every entry below a folder: each folder's entries in the order of their names, each followed by what it holds.
+/// Links to folders are not followed, and a folder that cannot be read adds nothing.
+std::vector<std::filesystem::path> ListFolderTree(const std::filesystem::path& inFolder);
+
 /// An environment variable that holds an absolute path.
 std::optional<std::filesystem::path> PathFromEnvironment(const char* inVariable);

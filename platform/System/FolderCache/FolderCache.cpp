@@ -204,9 +204,8 @@ UInt64 Fingerprint(const std::vector<FoundFolder>& inFolders)
             std::error_code error;
             if (!fs::is_directory(entry.path, error))
                 continue;
-            for (auto it = fs::recursive_directory_iterator(entry.path, error); !error && it != fs::end(it);
-                 it.increment(error))
-                MixFile(hash, it->path());
+            for (const fs::path& below : ListFolderTree(entry.path))
+                MixFile(hash, below);
         }
         Mix(hash, BytesOf("/"));
     }
