@@ -347,3 +347,39 @@ TEST(DisplayLines, ArraysOfLinesThatCannotBeMadeAreNoneAndADrawWithoutThemDrawsN
     RUVDeleteObject(object);
     SetPort(saved);
 }
+
+TEST(DisplayLines, ASetAndADrawThatRunOutOfMemoryFailOrDrawAndTheTextStaysSound)
+{
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    const PortTest::World world(kWidth, kHeight);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    ASSERT_EQ(RUVAttachObjectToWindow(object, world.port, false), noErr);
+    // A tab and several lines, so that a line has control characters and more than one run.
+    const std::u16string text = u"first\tline\rsecond line\rthird";
+    const auto setText = [&] {
+        return RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset);
+    };
+    for (std::size_t allowed = 0;; ++allowed) {
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            status = setText();
+            RUVDraw(object, nullptr);
+            refused = failing.Refused();
+        }
+        EXPECT_TRUE(status == noErr || refused) << status << " with " << allowed << " allowed";
+        if (!refused)
+            break;
+    }
+    ASSERT_EQ(setText(), noErr);
+    RUVDraw(object, nullptr);
+    EXPECT_EQ(RUVDataSize(object), text.size() * sizeof(char16_t));
+    ItemCount lines = 0;
+    EXPECT_EQ(RUVGetLineCount(object, &lines), noErr);
+    EXPECT_EQ(lines, 3u);
+    RUVDeleteObject(object);
+    SetPort(saved);
+}

@@ -338,7 +338,15 @@ void CLine::DefineRuns(SInt32 lineStart, SInt32 lineLength)
 void CLine::OrderRuns()
 {
     const SInt32 count = gUnorderedRuns->CountElements();
-    fOrderedRuns->SetElementsCount(count);
+    if (fOrderedRuns->SetElementsCount(count) != noErr) {
+        // Without room for its runs the line has none: it draws nothing, and is laid out again next time.
+        fOrderedRuns->SetElementsCount(0);
+        fRunaRuns->SetElementsCount(0);
+        fLastRun = -1;
+        fNoDraw = true;
+        Invalid();
+        return;
+    }
     if (count > 0)
         fOrderedRuns->SetElementsVal(0, gUnorderedRuns->GetElementPtr(0), count);
 }
