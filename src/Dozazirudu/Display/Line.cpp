@@ -29,8 +29,9 @@ CArray* gUnorderedRuns = nullptr;
 
 CParagCtrlChars& LineCtrlChars()
 {
-    static auto* const ctrlChars = new CParagCtrlChars;
-    return *ctrlChars;
+    // Held in place, so that the first layout has nothing to allocate for it.
+    static CParagCtrlChars ctrlChars;
+    return ctrlChars;
 }
 
 /// Saves the text environment and locks the characters for one measuring or drawing step.

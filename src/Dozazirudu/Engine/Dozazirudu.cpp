@@ -81,7 +81,8 @@ OSStatus CDozazirudu::DozaziruduStart(unsigned char inUseOffscreen)
     PX_PROPAGATE(InitObjects());
     TempRegions();
     if (gParagCtrlChars == nullptr)
-        gParagCtrlChars = new CParagCtrlChars;
+        gParagCtrlChars = new (std::nothrow) CParagCtrlChars;
+    PX_REQUIRE(gParagCtrlChars != nullptr, "DozaziruduStart_noMemory", OSStatus { memFullErr });
     SInt32 enabled = 0;
     g2Bytes = false;
     for (ScriptCode script = kLastScriptCode; script >= 0; --script) {

@@ -7,8 +7,10 @@
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/Report.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -23,7 +25,9 @@ constexpr char kTabAlignChar = 2;
 void CFormatter::LookupParagraphRuler(SInt32 inOffset)
 {
     if (gParagCtrlChars == nullptr)
-        gParagCtrlChars = new CParagCtrlChars;
+        gParagCtrlChars = new (std::nothrow) CParagCtrlChars;
+    if (gParagCtrlChars == nullptr)
+        return;
     gParagCtrlChars->Define(fStyledText->GetCharPtr(0), inOffset, fStyledText->CountCharsBytes());
     fParagraphRuler = fRulersRanges != nullptr
         ? static_cast<CRulerObject*>(fRulersRanges->OffsetToObject(TCharOffset(inOffset, false)))
@@ -37,6 +41,7 @@ OSStatus CFormatter::BreakLine(SInt32 inLineStart, SInt16 inWidth, TLineInfo* ou
     if (gParagCtrlChars == nullptr || inLineStart >= gParagCtrlChars->GetParagEnd()
         || inLineStart < gParagCtrlChars->GetParagStart())
         LookupParagraphRuler(inLineStart);
+    PX_REQUIRE(gParagCtrlChars != nullptr, "BreakLine_noMemory", OSStatus { memFullErr });
     const SInt32 paragraphEnd = gParagCtrlChars->GetParagEnd();
     if (!fWordWrap) {
         outLine->lineEnd = paragraphEnd;
