@@ -310,7 +310,30 @@ TEST_F(DisplayFixture, TheWindowsPendingUpdateIsFoundAndStaysPending)
     DisposeWindow(window);
 }
 
-TEST(DisplayLines, ArraysOfLinesThatCannotBeMadeAreNoneAndADrawWithoutThemDrawsNothing)
+/// A text object that draws into an offscreen world, with the port of before put back at the end.
+struct DisplayLines : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_EQ(RUVCreateObject(nullptr, 0, &fObject), noErr);
+        ASSERT_EQ(RUVAttachObjectToWindow(fObject, fWorld.port, false), noErr);
+    }
+    void TearDown() override
+    {
+        RUVDeleteObject(fObject);
+        SetPort(fSaved);
+    }
+
+    // Taken before the world, which makes itself the current port.
+    GrafPtr fSaved = [] {
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        return port;
+    }();
+    const PortTest::World fWorld { kWidth, kHeight };
+    RUVObject fObject = nullptr;
+};
+
+TEST_F(DisplayLines, ArraysOfLinesThatCannotBeMadeAreNoneAndADrawWithoutThemDrawsNothing)
 {
     CTempLines pool;
     pool.ITempLines();
@@ -323,43 +346,29 @@ TEST(DisplayLines, ArraysOfLinesThatCannotBeMadeAreNoneAndADrawWithoutThemDrawsN
     pool.DoneWithLines(lines);
     pool.Free();
 
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    const PortTest::World world(kWidth, kHeight);
-    RUVObject object = nullptr;
-    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
-    ASSERT_EQ(RUVAttachObjectToWindow(object, world.port, false), noErr);
     const std::u16string text = u"first line\rsecond line";
-    ASSERT_EQ(RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
-    RUVDraw(object, nullptr);
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    RUVDraw(fObject, nullptr);
     // With the pooled arrays all out, each draw makes arrays of its own: every allocation of a draw fails in turn.
     std::vector<CArray*> borrowed;
     for (size_t count = 0; count < kTempReferenceCount; ++count)
         borrowed.push_back(gTempLines->GetLines());
     for (std::size_t allowed = 0;; ++allowed) {
         const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-        RUVDraw(object, nullptr);
+        RUVDraw(fObject, nullptr);
         if (!failing.Refused())
             break;
     }
     for (CArray* lines : borrowed)
         gTempLines->DoneWithLines(lines);
-    RUVDeleteObject(object);
-    SetPort(saved);
 }
 
-TEST(DisplayLines, ASetAndADrawThatRunOutOfMemoryFailOrDrawAndTheTextStaysSound)
+TEST_F(DisplayLines, ASetAndADrawThatRunOutOfMemoryFailOrDrawAndTheTextStaysSound)
 {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    const PortTest::World world(kWidth, kHeight);
-    RUVObject object = nullptr;
-    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
-    ASSERT_EQ(RUVAttachObjectToWindow(object, world.port, false), noErr);
     // A tab and several lines, so that a line has control characters and more than one run.
     const std::u16string text = u"first\tline\rsecond line\rthird";
     const auto setText = [&] {
-        return RUVSetData(object, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset);
+        return RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset);
     };
     for (std::size_t allowed = 0;; ++allowed) {
         OSStatus status = noErr;
@@ -367,7 +376,7 @@ TEST(DisplayLines, ASetAndADrawThatRunOutOfMemoryFailOrDrawAndTheTextStaysSound)
         {
             const FailingAllocations failing(allowed);
             status = setText();
-            RUVDraw(object, nullptr);
+            RUVDraw(fObject, nullptr);
             refused = failing.Refused();
         }
         EXPECT_TRUE(status == noErr || refused) << status << " with " << allowed << " allowed";
@@ -375,11 +384,9 @@ TEST(DisplayLines, ASetAndADrawThatRunOutOfMemoryFailOrDrawAndTheTextStaysSound)
             break;
     }
     ASSERT_EQ(setText(), noErr);
-    RUVDraw(object, nullptr);
-    EXPECT_EQ(RUVDataSize(object), text.size() * sizeof(char16_t));
+    RUVDraw(fObject, nullptr);
+    EXPECT_EQ(RUVDataSize(fObject), text.size() * sizeof(char16_t));
     ItemCount lines = 0;
-    EXPECT_EQ(RUVGetLineCount(object, &lines), noErr);
+    EXPECT_EQ(RUVGetLineCount(fObject, &lines), noErr);
     EXPECT_EQ(lines, 3u);
-    RUVDeleteObject(object);
-    SetPort(saved);
 }
