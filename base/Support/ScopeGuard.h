@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <new>
 #include <pthread.h>
 #include <type_traits>
@@ -96,7 +97,37 @@ public:
             throw std::bad_alloc();
     }
 
+    /// What the current thread armed the cleanup with; null where it has not.
+    void* Armed() const { return fIsMade ? pthread_getspecific(fKey) : nullptr; }
+
 private:
     pthread_key_t fKey {};
     const bool fIsMade;
+};
+
+/// An object of each thread that asks for it, made at the thread's first ask and deleted as the thread ends, in place
+/// of a thread-local object with a destructor (see ThreadEndCleanup). Made as a static.
+template<typename T>
+class ThreadObject {
+public:
+    ThreadObject() = default;
+    ThreadObject(const ThreadObject&) = delete;
+
+    /// The thread's object, made with inMake at the first ask that it makes one for; null while it makes none. Throws
+    /// where the object cannot be kept.
+    template<typename Make>
+    T* Get(Make inMake) const
+    {
+        if (void* kept = fCleanup.Armed())
+            return static_cast<T*>(kept);
+        std::unique_ptr<T> made = inMake();
+        if (made != nullptr)
+            fCleanup.Arm(made.get());
+        return made.release();
+    }
+
+private:
+    static void Delete(void* inObject) { delete static_cast<T*>(inObject); }
+
+    const ThreadEndCleanup fCleanup { Delete };
 };

@@ -4,12 +4,14 @@
 #include "Kybase/Strings/String.h"
 #include "Kybase/UnicodeLibrary.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyCharacterSet.h>
 #include <Platform/KyDate.h>
 
 #include <unicode/utf16.h>
 
+#include <memory>
 #include <optional>
 
 using namespace Kybase;
@@ -67,14 +69,19 @@ KyComparisonResult CompareNumerically(std::u16string_view inLeft, std::u16string
 std::optional<KyComparisonResult> Collate(
     std::u16string_view inLeft, std::u16string_view inRight, KyStringCompareFlags inOptions)
 {
+    using Collator = Owned<UCollator*, I18n::ucol_close>;
+    static const ThreadObject<Collator> sCollators;
     UErrorCode error = U_ZERO_ERROR;
-    thread_local const Owned<UCollator*, I18n::ucol_close> sCollator(
-        I18n::ucol_open(ToUTF8(KyLocaleGetIdentifier(Adopted(KyLocaleCopyCurrent()))).c_str(), &error));
-    if (sCollator == nullptr)
+    // One that memory was too short to open is opened again at the next comparison.
+    const Collator* collator = sCollators.Get([&]() -> std::unique_ptr<Collator> {
+        Collator opened(I18n::ucol_open(ToUTF8(KyLocaleGetIdentifier(Adopted(KyLocaleCopyCurrent()))).c_str(), &error));
+        return opened != nullptr ? std::make_unique<Collator>(std::move(opened)) : nullptr;
+    });
+    if (collator == nullptr)
         return std::nullopt;
     I18n::ucol_setAttribute(
-        sCollator, UCOL_NUMERIC_COLLATION, inOptions & kKyCompareNumerically ? UCOL_ON : UCOL_OFF, &error);
-    return I18n::ucol_strcoll(sCollator, inLeft.data(), inLeft.size(), inRight.data(), inRight.size());
+        *collator, UCOL_NUMERIC_COLLATION, inOptions & kKyCompareNumerically ? UCOL_ON : UCOL_OFF, &error);
+    return I18n::ucol_strcoll(*collator, inLeft.data(), inLeft.size(), inRight.data(), inRight.size());
 }
 
 KyComparisonResult Compare(std::u16string_view inLeft, std::u16string_view inRight, KyStringCompareFlags inOptions)

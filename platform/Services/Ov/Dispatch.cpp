@@ -69,7 +69,8 @@ Dispatcher& State()
     return *sDispatcher;
 }
 
-thread_local MessageRef sCurrentMessage;
+/// The message being handled on this thread, held by its dispatch; a pointer, so that the thread notes no destructor.
+thread_local const MessageRef* sCurrentMessage = nullptr;
 thread_local OrvelEvent sCurrentEvent { typeNull, nullptr };
 
 template<typename T>
@@ -109,7 +110,7 @@ OSErr Enqueue(const MessageRef& inMessage, OvSendPriority inPriority);
 /// Handles a message, with the given handler or else the installed ones, and queues its reply if that was asked for.
 OSErr Dispatch(const MessageRef& inMessage, const Handler* inHandler = nullptr)
 {
-    const ScopedValue currentMessage(sCurrentMessage, inMessage);
+    const ScopedValue currentMessage(sCurrentMessage, &inMessage);
     const ScopedValue currentEvent(sCurrentEvent, inMessage->event);
     const OSErr status = inHandler != nullptr ? inHandler->proc(&inMessage->event, &inMessage->reply, inHandler->refCon)
                                               : CallHandlers(*inMessage);
@@ -324,11 +325,11 @@ PX_CATCH(memFullErr)
 
 OSErr ovSuspendTheCurrentEvent(const OrvelEvent* inEvent)
 try {
-    if (inEvent == nullptr || sCurrentMessage == nullptr || sCurrentMessage->event.dataHandle != inEvent->dataHandle)
+    if (inEvent == nullptr || sCurrentMessage == nullptr || (*sCurrentMessage)->event.dataHandle != inEvent->dataHandle)
         return errOvNotOrvelEvent;
     const std::lock_guard guard(State().lock);
-    if (!std::exchange(sCurrentMessage->isSuspended, true))
-        State().suspended.push_back(sCurrentMessage);
+    if (!std::exchange((*sCurrentMessage)->isSuspended, true))
+        State().suspended.push_back(*sCurrentMessage);
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -347,7 +348,7 @@ PX_CATCH(memFullErr)
 
 OSErr ovInteractWithUser(SInt32, struct NMRec*, OvIdleUPP)
 try {
-    if (sCurrentMessage != nullptr && (sCurrentMessage->mode & kInteractModeMask) == kOvNeverInteract)
+    if (sCurrentMessage != nullptr && ((*sCurrentMessage)->mode & kInteractModeMask) == kOvNeverInteract)
         return errOvNoUserInteraction;
     return SetFrontProcess(&kThisProcess);
 }

@@ -5,12 +5,14 @@
 
 #include "Kybase/UnicodeLibrary.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/Collator.h"
 #include "System/Text/ScriptSystems.h"
 
 #include <cstring>
+#include <memory>
 
 namespace Unicode = Kybase::Unicode;
 
@@ -166,9 +168,10 @@ try {
     if (const SInt16 order = LanguageOrder(
             ExplicitLanguage(inFirstLanguage, inFirstScript), ExplicitLanguage(inSecondLanguage, inSecondScript)))
         return order;
-    thread_local const Collator sCollator(nullptr, UCOL_TERTIARY);
+    static const ThreadObject<Collator> sCollators;
+    const Collator* collator = sCollators.Get([] { return std::make_unique<Collator>(nullptr, UCOL_TERTIARY); });
     const TextEncoding encoding = EncodingOfScript(inFirstScript);
-    return sCollator.Compare(
+    return collator->Compare(
         Decoded(BytesOf(inFirst, inFirstLength), encoding), Decoded(BytesOf(inSecond, inSecondLength), encoding));
 }
 PX_CATCH(SInt16 {})

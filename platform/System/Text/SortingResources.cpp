@@ -8,6 +8,7 @@
 #include <Platform/TextEncodings.h>
 
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 #include "System/Text/Codec.h"
 #include "System/Text/Collator.h"
@@ -78,8 +79,9 @@ std::optional<Sorting> ReadSorting(Handle inItl2)
 /// One weak collator for each locale, made when first wanted.
 const Collator& WeakCollator(const std::string& inLocale)
 {
-    thread_local std::map<std::string, std::unique_ptr<Collator>> sCollators;
-    auto& collator = sCollators[inLocale];
+    using Collators = std::map<std::string, std::unique_ptr<Collator>>;
+    static const ThreadObject<Collators> sThreadCollators;
+    auto& collator = (*sThreadCollators.Get([] { return std::make_unique<Collators>(); }))[inLocale];
     if (collator == nullptr)
         collator = std::make_unique<Collator>(inLocale.empty() ? nullptr : inLocale.c_str(), UCOL_PRIMARY);
     return *collator;
