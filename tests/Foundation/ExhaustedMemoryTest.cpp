@@ -1,6 +1,8 @@
 // Calls of the C interface while memory is exhausted: each answers its failure, throws nothing, and leaves its state
 // as it was.
 
+#include "DataBrowser/Browser/Browser.h"
+#include "DataBrowser/List/ListView.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,6 +39,7 @@
 #include <Plexa/Private/AtomViewPrivate.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Private/ContainerViewPrivate.h>
+#include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/Private/KeywordEditorPrivate.h>
 #include <Plexa/Private/MenuBarPrivate.h>
 #include <Plexa/Private/PxTypePrivate.h>
@@ -1426,6 +1430,92 @@ TEST_F(ExhaustedMemoryTest, ARowShowsEachItemOfTheTreeAfterAnAdditionThatRanOutO
     EXPECT_FALSE(refused);
 }
 
+namespace {
+
+/// The rows that the list's layout holds.
+UInt32 LayoutRows(ControlRef inBrowser)
+{
+    return static_cast<TListView*>(TBrowser::FromControl(inBrowser)->View())->GetNumRows();
+}
+
+/// The count of the items of the whole tree.
+UInt32 TreeItems(ControlRef inBrowser)
+{
+    UInt32 count = 0;
+    GetDataBrowserItemCount(inBrowser, kDataBrowserNoItem, kBrowserItemAnyState, true, &count);
+    return count;
+}
+
+/// The sort keys of the items of a test, by item.
+std::vector<UInt32> gSortKeys;
+
+Boolean ComesFirstByKey(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo, DataBrowserPropertyID)
+{
+    return gSortKeys[inOne] < gSortKeys[inTwo];
+}
+
+}
+
+// The items whose keys changed are put back in order, or the order is left as it was for the next sort.
+TEST_F(ExhaustedMemoryTest, AnUpdateWhoseSortRunsOutOfMemoryKeepsEachItemOnce)
+{
+    constexpr DataBrowserItemID kItems = 40;
+    const DataBrowserItemID changed[] = { 5, 17 };
+    std::vector<DataBrowserItemID> all(kItems);
+    std::iota(all.begin(), all.end(), 1);
+    const std::string each = Listed(all);
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        gSortKeys.resize(kItems + 1);
+        for (DataBrowserItemID item = 1; item <= kItems; ++item)
+            gSortKeys[item] = 10 * item;
+        const ControlRef browser = NewSortedListOfFour(fWindow);
+        ASSERT_EQ(RemoveDataBrowserItems(browser, kDataBrowserNoItem, 0, nullptr, kDataBrowserNoProperty), noErr);
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        callbacks.u.v1.itemCompareCallback = &ComesFirstByKey;
+        ASSERT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+        ASSERT_EQ(AddDataBrowserItems(browser, kDataBrowserNoItem, kItems, nullptr, kNameProperty), noErr);
+        gSortKeys[5] = 335;
+        gSortKeys[17] = 15;
+        {
+            const FailingAllocations failing(allowed);
+            UpdateDataBrowserItems(browser, kDataBrowserNoItem, 2, changed, kNameProperty, kNameProperty);
+            refused = failing.Refused();
+        }
+        EXPECT_EQ(SortDataBrowserContainer(browser, kDataBrowserNoItem, true), noErr) << allowed;
+        const std::vector<DataBrowserItemID> shown = ItemsShownByRows(browser);
+        EXPECT_TRUE(std::ranges::is_sorted(shown, {}, [](DataBrowserItemID inItem) { return gSortKeys[inItem]; }))
+            << allowed << ":" << Listed(shown);
+        EXPECT_EQ(ItemsOfTheRows(browser), each) << allowed;
+        DisposeControl(browser);
+    }
+    EXPECT_FALSE(refused);
+}
+
+// A removal that reaches into open containers and runs out of memory part way takes the rows of the items that went.
+TEST_F(ExhaustedMemoryTest, ARemovalCutShortByMemoryLeavesTheLayoutARowForEachItem)
+{
+    constexpr UInt32 kContainers = 5;
+    const DataBrowserItemID listed[] = { 21, 31, 99 };
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserListView, kContainers);
+        ASSERT_EQ(OpenDataBrowserContainer(browser, 2), noErr);
+        ASSERT_EQ(OpenDataBrowserContainer(browser, 3), noErr);
+        ASSERT_EQ(TreeItems(browser), 9u);
+        {
+            const FailingAllocations failing(allowed);
+            RemoveDataBrowserItems(browser, kDataBrowserNoItem, 3, listed, kDataBrowserNoProperty);
+            refused = failing.Refused();
+        }
+        EXPECT_EQ(LayoutRows(browser), TreeItems(browser)) << allowed;
+        EXPECT_EQ(ItemsOfTheRows(browser), ItemsOfTheTree(browser)) << allowed;
+        DisposeControl(browser);
+    }
+    EXPECT_FALSE(refused);
+}
+
 // Rows of their own heights need room in the layout each, which is made before the items come: an item that the
 // client hears of has its row.
 TEST_F(ExhaustedMemoryTest, EachItemAnAdditionKeptHasARowInALayoutOfRowsOfTheirOwnHeights)
@@ -1787,6 +1877,90 @@ TEST_P(ExhaustedMemoryHandlerTest, HooksHearThatATypeLeftAgainWhenItCouldNotBeAd
             refused = refused || failing.Refused();
         }
         expectHooksMatchTheTypes(other, "installing", allowed);
+    }
+    EXPECT_FALSE(refused);
+}
+
+namespace {
+
+/// How many first installations of the watched type its class heard of, less the last removals.
+int gWatchedHeard = 0;
+
+void HearsOfWatchedInstallations(UInt32, EventClassHandlerAction inAction)
+{
+    gWatchedHeard += inAction == kEventClassFirstHandlerInstalled ? 1 : -1;
+}
+
+/// A class that watches one of its types, registered for as long as it lives.
+class WatchedClass {
+public:
+    static constexpr EventTypeSpec kType = { 'wtch', 1 };
+
+    WatchedClass()
+    {
+        gWatchedHeard = 0;
+        const EventClassInfo info { kEventClassVersionOne, kType.eventClass, HearsOfWatchedInstallations, &kType, 1,
+            nullptr, nullptr, nullptr, 0 };
+        EXPECT_EQ(RegisterEventClass(&info, &fRef), noErr);
+    }
+    WatchedClass(const WatchedClass&) = delete;
+    ~WatchedClass() { UnregisterEventClass(fRef); }
+
+private:
+    EventClassRef fRef = nullptr;
+};
+
+/// Whether the target's handlers take the watched type, as a count.
+int Holds(EventTargetRef inTarget)
+{
+    const EventTypeSpec type = WatchedClass::kType;
+    return IsTargetInterestedInEventType(inTarget, type.eventClass, type.eventKind) ? 1 : 0;
+}
+
+}
+
+// The class of a watched type hears of its first installation and of its last removal as handlers take it and let it
+// go, and the hooks of the target likewise, whatever memory runs short for.
+TEST_P(ExhaustedMemoryHandlerTest, AWatchedTypesClassAndHooksHearWhatTheHandlersHoldWhenMemoryRunsShort)
+{
+    const WatchedClass watched;
+    const EventTypeSpec type = WatchedClass::kType;
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        gHookedKinds.fill(0);
+        const OwnedEventTarget target(CreateEventTarget());
+        ASSERT_EQ(SetEventTargetHandlerHooks(target, HearsInstalled, HearsRemoved, nullptr, nullptr), noErr);
+        EventHandlerRef installed = nullptr;
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            status = InstallEventHandler(target, ProbeQuiet, 1, &type, nullptr, &installed);
+            refused = failing.Refused();
+        }
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status;
+        EXPECT_EQ(gWatchedHeard, Holds(target)) << "installing, " << allowed;
+        EXPECT_EQ(gHookedKinds[type.eventKind], Holds(target)) << "installing, " << allowed;
+        if (installed != nullptr) {
+            EXPECT_EQ(RemoveEventTypesFromHandler(installed, 1, &type), noErr);
+        }
+        EXPECT_EQ(gWatchedHeard, 0) << "installing, " << allowed;
+
+        // Two handlers take the type, and memory runs short for one of them to let it go.
+        EventHandlerRef first = nullptr, second = nullptr;
+        ASSERT_EQ(InstallEventHandler(target, ProbeQuiet, 1, &type, DataNumbered(1), &first), noErr);
+        ASSERT_EQ(InstallEventHandler(target, ProbeQuiet, 1, &type, DataNumbered(2), &second), noErr);
+        {
+            const FailingAllocations failing(allowed);
+            status = RemoveEventTypesFromHandler(first, 1, &type);
+            refused = refused || failing.Refused();
+        }
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status;
+        EXPECT_EQ(gWatchedHeard, 1) << "removing, " << allowed;
+        EXPECT_EQ(RemoveEventTypesFromHandler(second, 1, &type), noErr);
+        EXPECT_EQ(gWatchedHeard, Holds(target)) << "removing, " << allowed;
+        EXPECT_EQ(gHookedKinds[type.eventKind], Holds(target)) << "removing, " << allowed;
+        EXPECT_EQ(RemoveEventTypesFromHandler(first, 1, &type), noErr);
+        EXPECT_EQ(gWatchedHeard, 0) << "removing, " << allowed;
     }
     EXPECT_FALSE(refused);
 }
