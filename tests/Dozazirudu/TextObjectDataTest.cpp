@@ -320,6 +320,34 @@ TEST_F(DataFixture, ARangeOfTextExportsAsFourTypeIdentifiers)
     KyRelease(identifiers);
 }
 
+TEST_F(DataFixture, TheTypeIdentifiersOfARangeFollowTheRunsThatTheRangeCounts)
+{
+    ASSERT_EQ(Set(u"text"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 4, 4), noErr);
+    const struct {
+        RUVOffset selection, start, end;
+        OSStatus status;
+        KyIndex count;
+    } cases[] = {
+        { 0, 0, 4, noErr, 4 },
+        { 0, 0, 5, noErr, 1 },
+        // An empty range counts the run at its start; when it is the selection, the run that typing would use.
+        { 0, 4, 4, noErr, 1 },
+        { 4, 4, 4, noErr, 4 },
+        { 0, 5, 5, noErr, 4 },
+        { 0, 5, 2, paramErr, 0 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(RUVSetSelection(fObject, c.selection, c.selection), noErr);
+        KyArrayRef identifiers = nullptr;
+        EXPECT_EQ(RUVCopyTypeIdentifiersForRange(fObject, c.start, c.end, &identifiers), c.status)
+            << c.start << ".." << c.end;
+        EXPECT_EQ(identifiers != nullptr ? KyArrayGetCount(identifiers) : 0, c.count) << c.start << ".." << c.end;
+        if (identifiers != nullptr)
+            KyRelease(identifiers);
+    }
+}
+
 TEST_F(DataFixture, TypeIdentifiersThatCannotBeMadeAreAnsweredAsAShortageAndMadeOnALaterCall)
 {
     // The own format's identifier is made on the process's first call.

@@ -292,26 +292,18 @@ try {
         OSStatus { paramErr });
     KyStringRef const ownFormat = OwnFormatIdentifier();
     PX_REQUIRE_AS(ownFormat != nullptr, "*oTypeIdentifiersForRange != NULL", "EXIT", OSStatus { memFullErr });
-    CDozazirudu* engine = iRUVObject->fDozazirudu;
-    const auto length = static_cast<RUVOffset>(engine->CountCharsBytes());
-    RUVOffset start = iStartOffset == kRUVUseCurrentSelection ? RUVOffset { 0 } : std::min(iStartOffset, length);
-    RUVOffset end = iEndOffset == kRUVEndOffset ? length : std::min(iEndOffset, length);
-    if (iStartOffset == kRUVUseCurrentSelection || iEndOffset == kRUVUseCurrentSelection) {
-        TCharOffsetRange selection {};
-        engine->GetSelectionRange(&selection);
-        if (iStartOffset == kRUVUseCurrentSelection)
-            start = static_cast<RUVOffset>(selection.Start());
-        if (iEndOffset == kRUVUseCurrentSelection)
-            end = static_cast<RUVOffset>(selection.End());
-    }
+    ItemCount runCount = 0;
+    PX_PROPAGATE(RUVCountRunsInRange(iRUVObject, iStartOffset, iEndOffset, &runCount));
     bool holdsObjects = false;
-    for (SInt32 offset = static_cast<SInt32>(start); offset < static_cast<SInt32>(end);) {
-        SInt32 runLength = 0;
-        const CRunObject* run = engine->GetNextRun(offset, &runLength);
-        if (run == nullptr || runLength <= 0)
+    for (ItemCount index = 0; index < runCount && !holdsObjects; ++index) {
+        RUVDataType type = 0;
+        const OSStatus status = RUVGetIndexedRunInfoFromRange(
+            iRUVObject, index, iStartOffset, iEndOffset, nullptr, nullptr, &type, 0, nullptr);
+        // An empty range at the end of the text counts one run that is not there: no object lies past the end.
+        if (status == kRUVNoSuchRunErr)
             break;
-        holdsObjects = holdsObjects || !run->IsTextRun();
-        offset += runLength;
+        PX_TRY(status, "EXIT");
+        holdsObjects = !IsTextDataType(type);
     }
     KyMutableArrayRef identifiers = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
     PX_REQUIRE_AS(identifiers != nullptr, "*oTypeIdentifiersForRange != NULL", "EXIT", OSStatus { memFullErr });

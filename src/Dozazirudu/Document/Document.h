@@ -607,6 +607,8 @@ void SwapMetaOffset(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd);
 OSStatus AdjustOffsets(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd);
 /// Refuses a start after the end and pins offsets beyond the text to its end.
 OSStatus VerifyOffsets(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd);
+/// Whether data of the type is text: 'TEXT' or 'utxt'.
+bool IsTextDataType(RUVDataType inType);
 /// Whether an embedded object of the run class is data of the type.
 Boolean DataTypeMatchesRunClass(RUVDataType inDataType, OSType inClassID);
 /// The layout style that the selection's text runs share (the caller disposes of it), and the instance of its font:

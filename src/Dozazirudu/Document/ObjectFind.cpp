@@ -12,19 +12,12 @@
 
 namespace {
 
-constexpr RUVDataType kScriptTextType = 'TEXT';
-constexpr RUVDataType kUnicodeTextType = 'utxt';
 constexpr RUVDataType kObjectTypes[] = { 'PICT', 'moov', 'snd ' };
 constexpr RUVOffset kNoMatch = 0xFFFFFFFF;
 constexpr TextEncoding kUnicodeBaseFirst = 0x100;
 constexpr TextEncoding kUnicodeBaseLast = 0x1FF;
 constexpr int kFormatShift = 26;
 constexpr TextEncoding kFormatMask = 0xF;
-
-bool IsTextType(RUVDataType inType)
-{
-    return inType == kScriptTextType || inType == kUnicodeTextType;
-}
 
 bool IsObjectType(RUVDataType inType)
 {
@@ -51,7 +44,7 @@ Ref<KyStringRef> PatternOf(const void* inBytes, UInt32 inLength, TextEncoding in
 bool FindQualifyingRun(
     CDozazirudu* inEngine, RUVDataType inType, RUVOffset* ioOffset, RUVOffset inEnd, SInt32* outRunLength)
 {
-    const bool text = IsTextType(inType);
+    const bool text = IsTextDataType(inType);
     while (*ioOffset < inEnd) {
         SInt32 length = 0;
         CRunObject* run = inEngine->GetNextRun(static_cast<SInt32>(*ioOffset), &length);
@@ -74,7 +67,7 @@ OSStatus DefaultUnicodeFindProc(const void* iMatchTextPtr, UInt32 iMatchTextLeng
     PxRefCon iRefCon, RUVMatchOptions iMatchOptions)
 try {
     OSStatus status = kRUVNoMatchFoundErr;
-    if (!IsTextType(iDataType))
+    if (!IsTextDataType(iDataType))
         return status;
     // The search reads the object's characters where they are.
     const auto text = Adopted(KyStringCreateWithCharactersNoCopy(
@@ -111,7 +104,7 @@ OSStatus RUVFind(RUVObject iRUVObject, const RUVMatchTextRecord* iMatchTextDataP
     RUVMatchOptions iMatchOptions, RUVOffset iStartSearchOffset, RUVOffset iEndSearchOffset, RUVFindUPP iFindProc,
     PxRefCon iRefCon, RUVOffset* oStartMatchOffset, RUVOffset* oEndMatchOffset)
 try {
-    const bool text = IsTextType(iDataType);
+    const bool text = IsTextDataType(iDataType);
     PX_REQUIRE_AS(iRUVObject != nullptr && iRUVObject->fDozazirudu != nullptr, "iRUVObject != NULL", "ruvFind_paramErr",
         OSStatus { paramErr });
     PX_REQUIRE_AS(

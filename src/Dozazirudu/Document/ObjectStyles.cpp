@@ -84,6 +84,11 @@ OSStatus VerifyOffsets(RUVObject inObject, RUVOffset* ioStart, RUVOffset* ioEnd)
     return noErr;
 }
 
+bool IsTextDataType(RUVDataType inType)
+{
+    return inType == 'TEXT' || inType == 'utxt';
+}
+
 Boolean DataTypeMatchesRunClass(RUVDataType inDataType, OSType inClassID)
 {
     switch (inDataType) {
@@ -671,11 +676,6 @@ OSStatus GetActualRunRange(RUVObject inObject, SInt32 inRunIndex, RUVOffset* out
     return noErr;
 }
 
-bool IsTextType(RUVDataType inType)
-{
-    return inType == 'TEXT' || inType == 'utxt';
-}
-
 /// One Runa-level entry of a Unicode text run; whether it fits the run. A failed copy of the style ends the walk.
 bool RunaEntryOfRun(const CUnicodeTextRun& inRun, RUVTypeAttributes* ioEntry, OSStatus* outFatal)
 {
@@ -728,7 +728,7 @@ bool RunaEntryOfRun(const CUnicodeTextRun& inRun, RUVTypeAttributes* ioEntry, OS
 /// One entry of a run; whether it fits the run.
 bool EntryOfRun(const CRunObject* inRun, RUVDataType inType, RUVTypeAttributes* ioEntry, OSStatus* outFatal)
 {
-    const bool text = IsTextType(inType);
+    const bool text = IsTextDataType(inType);
     switch (ioEntry->tag) {
     case kRUVFontNameAttribute: {
         if (ioEntry->size < kFontNameBufferSize || ioEntry->data.dataPtr == nullptr || !text)
