@@ -195,6 +195,35 @@ TEST_F(StylesFixture, AStyleToggledOnTextThatEndsAParagraphIsDecidedByThatText)
     }
 }
 
+TEST_F(StylesFixture, AToggledStyleOfSeveralBitsGoesOnlyWhereEveryOneOfThemIsSet)
+{
+    const auto faceAt = [&](RUVOffset inOffset) {
+        return RunEntry(inOffset, Value(kRUVStyleAttribute, 0)).data.dataValue;
+    };
+    constexpr UInt32 kToggled = kFaceBold | kFaceItalic;
+    const struct {
+        UInt32 before, after;
+    } cases[] = {
+        { kFaceBold | kFaceItalic, 0 },
+        { kFaceBold | kFaceItalic | kFaceUnderline, kFaceUnderline },
+        { kFaceBold, kFaceBold | kFaceItalic },
+        { kFaceItalic | kFaceUnderline, kFaceBold | kFaceItalic | kFaceUnderline },
+        { 0, kFaceBold | kFaceItalic },
+    };
+    // The word ends at a space, and at a paragraph mark that the range takes with it.
+    for (const std::u16string_view text : { u"one two three", u"one two\nthree" }) {
+        for (const auto& c : cases) {
+            ASSERT_EQ(Set(text), noErr);
+            if (c.before != 0) {
+                ASSERT_EQ(Apply({ Value(kRUVStyleAttribute, c.before) }, 4, 7), noErr);
+            }
+            ASSERT_EQ(faceAt(4), c.before);
+            ASSERT_EQ(Apply({ Value(kRUVStyleAttribute, kToggled) }, 4, 7), noErr);
+            EXPECT_EQ(faceAt(4), c.after) << "before " << c.before << " in " << text.size();
+        }
+    }
+}
+
 TEST_F(StylesFixture, RefusalsAndFailuresStopTheListWithEarlierEntriesApplied)
 {
     ASSERT_EQ(Set(u"text"), noErr);

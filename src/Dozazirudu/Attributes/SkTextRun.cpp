@@ -195,7 +195,7 @@ void CSkTextRun::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 inMes
         } else if ((inMessage & kUpdateRemoveFace) != 0) {
             RemoveFace(source, &face);
         } else if ((inMessage & kUpdateToggleFace) != 0 && source != 0 && fFace != 0) {
-            if (inContinuous != nullptr && (AttrBufferValue<SInt32>(inContinuous) & source) != 0)
+            if (inContinuous != nullptr && ToggledFaceComesOff(source, AttrBufferValue<SInt32>(inContinuous)))
                 RemoveFace(source, &face);
             else
                 AddFace(source, &face);

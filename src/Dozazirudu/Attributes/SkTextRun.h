@@ -25,6 +25,12 @@ enum : SInt32 {
     kUpdateRemoveFace = 16,
 };
 
+/// Whether a toggled face comes off: only when every one of its bits is set over the whole range (the shared face).
+constexpr bool ToggledFaceComesOff(SInt32 inToggled, SInt32 inShared)
+{
+    return (inShared & inToggled) == inToggled;
+}
+
 /// The face bits of the runs that inline input makes for its highlight ranges.
 enum : SInt32 {
     kFaceInlineRawText = 0x100,

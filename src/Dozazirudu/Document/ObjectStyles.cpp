@@ -260,8 +260,8 @@ OSStatus ApplyLink(RUVObject inObject, KyURLRef inURL, RUVOffset inStart, RUVOff
 }
 
 /// A toggled style over a range that took the paragraph mark after it goes the way that the chosen text says: off
-/// where that text has it, on where it does not. Decided over the whole range, a mark of another style would turn
-/// every toggle on, so that a bold word at a paragraph's end could never be made plain.
+/// where that text has all of it, on where it does not. Decided over the whole range, a mark of another style would
+/// turn every toggle on, so that a bold word at a paragraph's end could never be made plain.
 void DecideToggleByChosenText(CDozazirudu* inEngine, RUVOffset inStart, RUVOffset inChosenEnd, TStyleChange* ioChange)
 {
     if (ioChange->message != kToggleStyleMessage || inChosenEnd <= inStart)
@@ -276,7 +276,7 @@ void DecideToggleByChosenText(CDozazirudu* inEngine, RUVOffset inStart, RUVOffse
     // The run table keeps the last continuous range it was asked; the change itself asks another.
     runs->InvalLastContinuousStart();
     const SInt32 face = AttrBufferValue<SInt32>(ioChange->value.data());
-    ioChange->message = hasFace && (shared & face) != 0 ? kUpdateRemoveFace : kUpdateAddFace;
+    ioChange->message = hasFace && ToggledFaceComesOff(face, shared) ? kUpdateRemoveFace : kUpdateAddFace;
 }
 
 bool IsLegacyTag(RUVTypeRunAttributes inTag)
