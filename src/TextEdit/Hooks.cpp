@@ -259,8 +259,6 @@ void CallTERecalc(TEHandle inTE, SInt16 inChangeLength, SInt16* outFirst, SInt16
         RecalText(inTE, inChangeLength, &lineStart, outFirst, outLast);
     else
         hook(*inTE, static_cast<UInt16>(inChangeLength), &lineStart, outFirst, outLast);
-    // An application's hook sets the line heights as it likes: the tops known from before no longer hold.
-    LineHeightsChanged();
 }
 
 void CallTEFindWord(SInt16 inPos, SInt16 inCaller, TEHandle inTE, SInt16* outStart, SInt16* outEnd)

@@ -606,7 +606,6 @@ void RecalText(TEHandle inTE, SInt16 inDeltaLength, SInt16* outDrawLineStart, SI
     *outLast = run.lastChar;
     *outDrawLineStart = te.lineStarts[Offset2LineIndex(*outFirst, true, inTE)];
     gChangedEnd = kNoRecalcChangedEnd;
-    LineHeightsChanged();
 }
 
 void DefaultTERecalc(TEPtr inTE, UInt16 inChangeLength, SInt16* outLineStart, SInt16* outFirst, SInt16* outLast)

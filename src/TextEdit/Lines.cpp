@@ -4,66 +4,31 @@
 #include "TextEdit/TextEditInternal.h"
 
 #include "Support/Report.h"
-#include "Support/ScopeGuard.h"
 
 #include <Platform/Memory.h>
 #include <Platform/Platform.h>
 
 #include <algorithm>
-#include <new>
-#include <vector>
 
 namespace {
 
 constexpr SInt16 kHeightMask = 0x7FFF;
-
-/// Sums of the line heights of one styled record, so that a line's top is found without walking all before it.
-struct HeightSums {
-    TEHandle record = nullptr;
-    Handle table = nullptr;
-    UInt64 epoch = 0;
-    std::vector<SInt32> tops; ///< tops[n] is the height of lines 0...n-1
-};
-
-UInt64 gHeightEpoch = 1;
-
-HeightSums& Sums()
-{
-    static Immortal<HeightSums> sSums;
-    return *sSums;
-}
 
 SInt16 HeightOf(const LHElement& inLine)
 {
     return static_cast<SInt16>(inLine.lhHeight & kHeightMask);
 }
 
+/// The height of the lines above the line. The table is read afresh each time: an application may write its line
+/// heights into the style record without a recalculation.
 SInt32 TopOfLine(SInt16 inLine, TEHandle inTE)
 {
-    HeightSums& sums = Sums();
-    const auto table = reinterpret_cast<Handle>(StyleRec(inTE).lhTab);
-    const SInt16 lines = Rec(inTE).nLines;
-    const SInt16 line = std::clamp<SInt16>(inLine, 0, lines);
-    if (sums.record == inTE && sums.table == table && sums.epoch == gHeightEpoch
-        && sums.tops.size() == static_cast<size_t>(lines) + 1)
-        return sums.tops[line];
     const LHElement* heights = LineHeights(inTE);
-    sums.record = nullptr;
-    try {
-        sums.tops.assign(static_cast<size_t>(lines) + 1, 0);
-    } catch (const std::bad_alloc&) {
-        // Without room for the sums, the lines above are added up each time.
-        SInt32 top = 0;
-        for (SInt16 above = 0; above < line; ++above)
-            top += HeightOf(heights[above]);
-        return top;
-    }
-    for (SInt16 above = 0; above < lines; ++above)
-        sums.tops[above + 1] = sums.tops[above] + HeightOf(heights[above]);
-    sums.record = inTE;
-    sums.table = table;
-    sums.epoch = gHeightEpoch;
-    return sums.tops[line];
+    const SInt16 line = std::clamp<SInt16>(inLine, 0, Rec(inTE).nLines);
+    SInt32 top = 0;
+    for (SInt16 above = 0; above < line; ++above)
+        top += HeightOf(heights[above]);
+    return top;
 }
 
 bool HasFixedHeights(const TERec& inTE)
@@ -99,11 +64,6 @@ SInt32 MeasurePart(SInt16 inRun, const LinePart& inPart, TEHandle inTE)
     return CallTextWidthHook(inTE, static_cast<SInt16>(inPart.end - inPart.start), inPart.start, TextOf(inTE));
 }
 
-}
-
-void LineHeightsChanged()
-{
-    ++gHeightEpoch;
 }
 
 SInt16 LineEnd(SInt16 inLine, TEHandle inTE)

@@ -264,6 +264,5 @@ try {
         return;
     DisposeHandle(reinterpret_cast<Handle>(Rec(inTE).txStyle));
     Rec(inTE).txStyle = inHandle;
-    LineHeightsChanged();
 }
 PX_CATCH()

@@ -225,8 +225,6 @@ SInt16 CallTEFindLine(SInt16 inLineStart, TEHandle inTE);
 /// Where the text that an edit changed ends, for the recalculation that follows it; kNoRecalcChangedEnd forgets it.
 constexpr SInt32 kNoRecalcChangedEnd = -1;
 void SetRecalcChangedEnd(SInt32 inEnd);
-/// Forgets the sums of line heights kept for fast line rectangles.
-void LineHeightsChanged();
 
 // Hooks.
 bool CallEOLHook(TEHandle inTE, UInt8 inChar);

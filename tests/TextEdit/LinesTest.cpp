@@ -344,6 +344,18 @@ TEST_F(TextEditTest, LinesArePlacedByTheHeightsThatAnApplicationsRecalcHookSets)
     }
 }
 
+TEST_F(TextEditTest, LinesArePlacedByTheHeightsThatAnApplicationWritesIntoTheStyleRecord)
+{
+    const OwnedTE record = Make("one\rtwo\rthree", true);
+    ASSERT_EQ((**record).nLines, 3);
+    EXPECT_LT(TEGetPoint(8, record).v, kDest.top + 3 * kHookLineHeight);
+    LHElement* heights = *(**TEGetStyleHandle(record)).lhTab;
+    for (SInt16 line = 0; line < 3; ++line)
+        heights[line].lhHeight = kHookLineHeight;
+    for (const SInt16 line : { 1, 2, 3 })
+        EXPECT_EQ(TEGetPoint((**record).lineStarts[line - 1], record).v, kDest.top + line * kHookLineHeight) << line;
+}
+
 TEST_F(TextEditTest, ACaretPlacedAtAWrappedLineStartStaysOnThatLine)
 {
     constexpr Rect kNarrow { 10, 10, 110, 70 };
