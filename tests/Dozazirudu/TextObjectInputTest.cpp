@@ -456,26 +456,39 @@ TEST_F(InputFixture, ComposedTextWhoseUndoIsWaitingIsNotTakenAsAlreadyConfirmed)
     EXPECT_TRUE(engine->TakeOptimizationPath(reinterpret_cast<const UniChar*>(u"ab"), 0, 2));
 }
 
-TEST_F(InputFixture, TextThatTheFilterLetsPassIsPutBackWithTheCaretWhereItWasInTheArea)
+// Confirmed text that is already in place ends the confirmation with what the put-back selected: the area for the
+// Unicode engine, the selection that the area held for the engine beneath it.
+TEST_F(InputFixture, TextThatTheFilterLetsPassIsPutBackWithTheAreaOrTheCaretInItSelected)
 {
     ASSERT_EQ(RUVSetDataFilter(fObject, RecordingFilter, kRUVFilterInputMethodMask), noErr);
-    gOffered = {};
-    NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
-    Composition(update, u"xyz");
-    const std::vector<UInt8> hilite = Ranges(2, { { 0, 6, kTSMHiliteRawText }, { 2, 2, kTSMHiliteCaretPosition } });
-    SetEventParameter(update, kEventParamTextInputSendHiliteRng, typeTextRangeArray, hilite.size(), hilite.data());
-    ASSERT_EQ(Send(update), noErr);
-    RUVOffset start = 0, end = 0;
-    RUVGetSelection(fObject, &start, &end);
-    ASSERT_EQ(start, 1U);
     auto* engine = static_cast<CTSMDozazirudu*>(fObject->fDozazirudu);
-    EXPECT_FALSE(engine->FilterConfirmedText(reinterpret_cast<const UniChar*>(u"xyz"), 3));
-    EXPECT_EQ(gOffered.text, u"xyz");
-    EXPECT_EQ(Text(), u"xyz");
-    EXPECT_TRUE(engine->IsInlineInputActive());
-    RUVGetSelection(fObject, &start, &end);
-    EXPECT_EQ(start, 1U);
-    EXPECT_EQ(end, 1U);
+    const struct {
+        bool unicode;
+        RUVOffset start, end;
+    } cases[] = { { true, 0, 3 }, { false, 1, 1 } };
+    for (const auto& c : cases) {
+        ASSERT_EQ(Set(u""), noErr);
+        gOffered = {};
+        NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+        Composition(update, u"xyz");
+        const std::vector<UInt8> hilite = Ranges(2, { { 0, 6, kTSMHiliteRawText }, { 2, 2, kTSMHiliteCaretPosition } });
+        SetEventParameter(update, kEventParamTextInputSendHiliteRng, typeTextRangeArray, hilite.size(), hilite.data());
+        ASSERT_EQ(Send(update), noErr);
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(fObject, &start, &end);
+        ASSERT_EQ(start, 1U);
+        engine->DropInlineUndoCommand();
+        const auto* fixed = reinterpret_cast<const UniChar*>(u"xyz");
+        EXPECT_EQ(c.unicode ? engine->FixActiveInputAreaEvent(fixed, 3)
+                            : engine->CTSMDozazirudu::FixActiveInputAreaEvent(fixed, 3),
+            noErr);
+        EXPECT_EQ(gOffered.text, u"xyz");
+        EXPECT_EQ(Text(), u"xyz");
+        EXPECT_FALSE(engine->IsInlineInputActive());
+        RUVGetSelection(fObject, &start, &end);
+        EXPECT_EQ(start, c.start) << c.unicode;
+        EXPECT_EQ(end, c.end) << c.unicode;
+    }
 }
 
 TEST_F(InputFixture, ASaveToAFileOrABundleConfirmsTheInlineInputFirstAndKeepsItsText)

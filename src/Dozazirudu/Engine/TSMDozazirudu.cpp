@@ -409,7 +409,7 @@ Boolean CTSMDozazirudu::TakeOptimizationPath(const UniChar* inFixText, SInt32 in
 OSStatus CTSMDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, SInt32 inFixSize)
 {
     gCurrInlineRun = nullptr;
-    if (FilterConfirmedText(inFixText, inFixSize))
+    if (FilterConfirmedText(inFixText, inFixSize, TReselect::kFormerSelection))
         return noErr;
     const SInt32 start = fActivStart, end = fActivEnd;
     if (TakeOptimizationPath(inFixText, start, inFixSize)) {
@@ -449,7 +449,7 @@ CDozaziruduIOSuite* CTSMDozazirudu::GetFilterIOSuite()
     return suite;
 }
 
-Boolean CTSMDozazirudu::FilterConfirmedText(const UniChar* inText, SInt32 inSize)
+Boolean CTSMDozazirudu::FilterConfirmedText(const UniChar* inText, SInt32 inSize, TReselect inReselect)
 {
     if (fCallBackDocument == nullptr)
         return false;
@@ -488,7 +488,7 @@ Boolean CTSMDozazirudu::FilterConfirmedText(const UniChar* inText, SInt32 inSize
         TCharOffsetRange selection {};
         GetSelectionRange(&selection);
         ReplaceRange(selection.Start(), selection.End(), TReplaceParams(suite), true, false);
-        SetSelectionRange(remembered, true, true);
+        SetSelectionRange(inReselect == TReselect::kArea ? TCharOffsetRange(start, end) : remembered, true, true);
         fActivStart = start;
     }
     if (fSelection != nullptr)

@@ -104,9 +104,14 @@ public:
     void HiliteEvent(CObjectsRanges* inRuns);
     /// Empties a table of runs whose references another table took over, without releasing them.
     static void ForgetHandedOverRuns(CObjectsRanges* ioRuns);
+    /// What is selected once an area's text that the filter let pass is put back.
+    enum class TReselect {
+        kFormerSelection,
+        kArea
+    };
     /// Offers text that an input method confirms to the text object's data filter; true when the filter claimed it,
     /// which leaves the area closed and, when the text replaced the area exactly, the area's text removed.
-    Boolean FilterConfirmedText(const UniChar* inText, SInt32 inSize);
+    Boolean FilterConfirmedText(const UniChar* inText, SInt32 inSize, TReselect inReselect);
     /// Whether confirmed text is already in place: the active area starts there, holds that text and no undo
     /// command is to replace it.
     Boolean TakeOptimizationPath(const UniChar* inFixText, SInt32 inStart, SInt32 inFixSize) const;

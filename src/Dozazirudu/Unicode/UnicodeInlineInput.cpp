@@ -120,7 +120,7 @@ OSStatus CUnicodeDozazirudu::FixActiveInputAreaEvent(const UniChar* inFixText, S
     PX_REQUIRE(inFixSize >= 0 && (inFixText != nullptr || inFixSize == 0), "FixActiveInputAreaEvent_BadText",
         OSStatus(paramErr));
     gCurrInlineRun = nullptr;
-    if (FilterConfirmedText(inFixText, inFixSize))
+    if (FilterConfirmedText(inFixText, inFixSize, TReselect::kArea))
         return noErr;
     const SInt32 start = fActivStart, end = fActivEnd;
     const Boolean active = start >= 0;
