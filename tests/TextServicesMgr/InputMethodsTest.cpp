@@ -185,6 +185,43 @@ TEST_F(InputMethodsTest, TheScriptsDefaultInputModeGoesToTheInstanceWhenItIsTheM
     }
 }
 
+TEST_F(InputMethodsTest, AnInputModeGoesToTheDocumentsInstanceOnlyWhenItIsOfTheDefaultMethod)
+{
+    if (fHandedOver)
+        return;
+    const KyStringRef mode = KYSTR("orvel.test.shared.mode");
+    ASSERT_EQ(EnableInputMode(mode, fWithModes.GetComponent()), noErr);
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    const auto modesGiven = [](TestTextService& ioMethod, int& outCount) {
+        ioMethod.fOnRequest = [&outCount](const ComponentParameters& inParams) {
+            if (inParams.what == kCMSetTextServiceProperty && inParams.params[1] == kTextServiceInputModePropertyTag)
+                ++outCount;
+        };
+    };
+    // The document may still hold an instance of the method that was the default before; the mode then selects its
+    // source. Nothing has selected that source before.
+    for (TestTextService* opened : { &fWithModes, &fAnother }) {
+        const bool own = opened == &fWithModes;
+        SCOPED_TRACE(own ? "the default method's instance" : "another method's instance");
+        utCloseIM4Document(document, smJapanese, kKeyboardInputMethodClass, false);
+        ASSERT_EQ(
+            utOpenIM4Document(document, opened->GetComponent(), smJapanese, kKeyboardInputMethodClass, false, false),
+            noErr);
+        SetDefIMInfoComponent(smJapanese, kKeyboardInputMethodClass, fWithModes.GetComponent());
+        int toDefault = 0, toOther = 0;
+        modesGiven(fWithModes, toDefault);
+        modesGiven(fAnother, toOther);
+        EXPECT_EQ(TSMSetDocumentProperty(document, kTextServiceInputModePropertyTag, sizeof(mode), &mode), noErr);
+        EXPECT_EQ(toDefault, own ? 1 : 0);
+        EXPECT_EQ(toOther, 0);
+        const auto current = Adopted(TSMCurrentKeyboardInputSourceRefCreate());
+        EXPECT_EQ(KyEqual(TSMGetInputSourceProperty(current, kTSMInputSourcePropertyInputMode), mode), !own);
+        fWithModes.fOnRequest = nullptr;
+        fAnother.fOnRequest = nullptr;
+    }
+    utCloseAllIMForDoc(document);
+}
+
 TEST_F(InputMethodsTest, OnlyAnInputMethodWithInputModesServesTwoScriptsOfADocumentFromOneInstance)
 {
     if (fHandedOver)

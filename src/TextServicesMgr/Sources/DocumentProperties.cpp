@@ -119,12 +119,15 @@ OSStatus ResolveDocument(TSMDocumentID& ioDocument)
     return noErr;
 }
 
-/// The open instance of the current script's keyboard input method in the document.
-ComponentInstance KeyboardInputMethodOf(TSMDocumentID inDocument)
+/// The open instance of the current script's keyboard input method in the document; with a component, only an
+/// instance of that component.
+ComponentInstance KeyboardInputMethodOf(TSMDocumentID inDocument, Component inMethod = nullptr)
 {
     const DefaultIMInstanceElem* element =
         FindDefIMInstanceElem(inDocument, utGetCurrentScript(), kKeyboardInputMethodClass);
-    return element != nullptr ? element->openedDefIMCInstance : nullptr;
+    if (element == nullptr || (inMethod != nullptr && element->openedDefIMComponent != inMethod))
+        return nullptr;
+    return element->openedDefIMCInstance;
 }
 
 /// A setting of the active document takes effect at once: its input sources, its override, its Unicode input.
@@ -160,15 +163,13 @@ bool IsAsciiMode(KyStringRef inMode)
     return false;
 }
 
-/// Among the mode's sources, the one of the current script's default keyboard input method; paramErr when a source
-/// does not say whose it is.
-OSStatus FindSourceOfDefaultInputMethod(KyArrayRef inSources, TSMInputSourceRef* outSource)
+/// Among the mode's sources, the one of the input method; paramErr when a source does not say whose it is.
+OSStatus FindSourceOfInputMethod(KyArrayRef inSources, Component inMethod, TSMInputSourceRef* outSource)
 {
     *outSource = nullptr;
-    const Component method = GetDefIMInfoComponent(utGetCurrentScript(), kKeyboardInputMethodClass);
-    if (method == nullptr)
+    if (inMethod == nullptr)
         return noErr;
-    const TSMComponentID wanted = ConvertToTSMID(method);
+    const TSMComponentID wanted = ConvertToTSMID(inMethod);
     for (const KyTypeRef value : ValuesOfArray(inSources)) {
         const auto source = static_cast<TSMInputSourceRef>(const_cast<void*>(value));
         const auto id = NumberValue<SInt32>(TSMGetInputSourceProperty(source, kTSMInputSourcePropertyIdentifier));
@@ -196,10 +197,12 @@ OSStatus SetInputMode(TSMDocumentID inDocument, UInt32 inSize, const void* inDat
         const auto ascii = Adopted(TSMCurrentAsciiCapableInputSourceRefCreate());
         return ascii != nullptr ? TSMSelectInputSource(ascii) : OSStatus { noErr };
     }
+    const Component method = GetDefIMInfoComponent(utGetCurrentScript(), kKeyboardInputMethodClass);
     TSMInputSourceRef found = nullptr;
-    PX_PROPAGATE(FindSourceOfDefaultInputMethod(sources, &found));
+    PX_PROPAGATE(FindSourceOfInputMethod(sources, method, &found));
     if (found != nullptr) {
-        if (const ComponentInstance instance = KeyboardInputMethodOf(inDocument)) {
+        // An instance of a method that was the default before does not know the mode: its source is selected.
+        if (const ComponentInstance instance = KeyboardInputMethodOf(inDocument, method)) {
             SetTextServiceProperty(instance, kTextServiceInputModePropertyTag, reinterpret_cast<intptr_t>(mode));
             return noErr;
         }
