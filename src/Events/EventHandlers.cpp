@@ -91,8 +91,9 @@ void AddTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, EventTy
     if (ioTarget.handlerInstalledHook != nullptr) {
         told.reserve(inTypes.size());
         for (const EventTypeSpec type : inTypes) {
-            // A hook may take itself away.
-            if (ioTarget.handlerInstalledHook != nullptr && !ioTarget.IsInterestedIn(type)) {
+            // A hook may take itself away. A type listed twice arrives once.
+            if (ioTarget.handlerInstalledHook != nullptr && !ioTarget.IsInterestedIn(type)
+                && std::ranges::find(told, type) == told.end()) {
                 told.push_back(type);
                 CallHook(ioTarget.handlerInstalledHook, ioTarget, type);
             }
@@ -159,8 +160,11 @@ bool RemoveTypesInListMode(EventTargetRec& ioTarget, HandlerRec& ioHandler, Even
     } catch (const std::bad_alloc&) {
         ioTarget.listedTypes = nullptr;
     }
-    for (const EventTypeSpec type : removed) {
-        if (ioTarget.handlerRemovedHook != nullptr && !ioTarget.IsInterestedIn(type))
+    // The removed types come sorted, a type listed twice beside itself: the hook hears once that it left.
+    for (size_t index = 0; index < removed.size(); ++index) {
+        const EventTypeSpec type = removed[index];
+        const bool repeated = index > 0 && removed[index - 1] == type;
+        if (!repeated && ioTarget.handlerRemovedHook != nullptr && !ioTarget.IsInterestedIn(type))
             CallHook(ioTarget.handlerRemovedHook, ioTarget, type);
     }
     return true;

@@ -149,6 +149,37 @@ TEST_P(EventTargetTest, AHookHearsOfATypesFirstHandlerAndItsLastOnly)
     EXPECT_FALSE(IsTargetInterestedInEventType(fChild, kTestClass, 1));
 }
 
+// An owner that counts what its hooks hear stays balanced when a handler lists a type more than once.
+TEST_P(EventTargetTest, AHookHearsOfATypeOnceHoweverOftenItsHandlerListsIt)
+{
+    static std::string sHooks;
+    const auto installed = [](EventTargetRef, void*, OSType, UInt32 inKind) { sHooks += "+" + std::to_string(inKind); };
+    const auto removed = [](EventTargetRef, void*, OSType, UInt32 inKind) { sHooks += "-" + std::to_string(inKind); };
+    const auto hear = [&](EventTargetRef inTarget) {
+        sHooks.clear();
+        SetEventTargetHandlerHooks(inTarget, installed, removed, nullptr, nullptr);
+    };
+    const EventTypeSpec twice[] = { kTestType, kTestType };
+
+    hear(fChild);
+    EventHandlerRef listedTwice = nullptr;
+    ASSERT_EQ(InstallEventHandler(
+                  fChild, [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; }, 2, twice, nullptr,
+                  &listedTwice),
+        noErr);
+    EXPECT_EQ(sHooks, "+1");
+    RemoveEventTypesFromHandler(listedTwice, 1, &kTestType);
+    EXPECT_EQ(sHooks, "+1") << "one listing is left";
+    RemoveEventTypesFromHandler(listedTwice, 1, &kTestType);
+    EXPECT_EQ(sHooks, "+1-1");
+
+    hear(fParent);
+    const EventHandlerRef addedAgain = InstallFunction(fParent, Logs('A'));
+    AddEventTypesToHandler(addedAgain, 1, &kTestType);
+    RemoveEventTypesFromHandler(addedAgain, 2, twice);
+    EXPECT_EQ(sHooks, "+1-1");
+}
+
 // Every change of a target's handlers counts once, an installation with its types too.
 TEST_P(EventTargetTest, EachChangeOfTheHandlersCountsOnce)
 {
