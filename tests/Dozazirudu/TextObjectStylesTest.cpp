@@ -434,6 +434,59 @@ TEST_F(StylesFixture, ALinkIsAttachedAsOneChangeAndANullOneRemovesIt)
     EXPECT_EQ(linkAt(9), nullptr);
 }
 
+TEST_F(StylesFixture, UndoingALinksRemovalBringsBackTheLinkAndItsLook)
+{
+    ASSERT_EQ(Set(u"abcdef"), noErr);
+    const auto linkAt = [this](SInt32 inOffset) {
+        const CRunObject* run = fObject->fDozazirudu->CharToRun({ inOffset, false });
+        CHyperLink* link = nullptr;
+        return run != nullptr && run->GetAttributeValue(kAttrHyperLink, &link) ? link : nullptr;
+    };
+    const auto look = [this](RUVOffset inOffset) {
+        RGBColor colour {};
+        RunEntry(inOffset, Pointer(kRUVColorAttribute, &colour, sizeof(colour)));
+        const UInt32 face = RunEntry(inOffset, Value(kRUVStyleAttribute, 0)).data.dataValue;
+        return std::array<UInt32, 4> { face, colour.red, colour.green, colour.blue };
+    };
+    const auto plain = look(2);
+    ASSERT_EQ(AttachLink(fObject, "https://example.org/", 1, 4), noErr);
+    const CHyperLink* attached = linkAt(2);
+    const auto linked = look(2);
+    ASSERT_NE(attached, nullptr);
+    ASSERT_NE(linked, plain);
+    RUVTypeAttributes entry {};
+    entry.tag = kRUVURLAttribute;
+    ASSERT_EQ(Apply({ entry }, 0, 6), noErr);
+    ASSERT_EQ(linkAt(2), nullptr);
+    ASSERT_EQ(look(2), plain);
+
+    RUVUndo(fObject);
+    EXPECT_EQ(Text(), u"abcdef");
+    for (SInt32 offset = 1; offset < 4; ++offset)
+        EXPECT_EQ(linkAt(offset), attached) << offset;
+    EXPECT_EQ(linkAt(0), nullptr);
+    EXPECT_EQ(linkAt(4), nullptr);
+    EXPECT_EQ(look(2), linked);
+    EXPECT_EQ(look(4), plain);
+    // The link that came back is a link again: taking it away restores the plain look.
+    RUVRedo(fObject);
+    EXPECT_EQ(linkAt(2), nullptr);
+    EXPECT_EQ(look(2), plain);
+    RUVUndo(fObject);
+    EXPECT_EQ(linkAt(2), attached);
+    EXPECT_EQ(look(2), linked);
+    RUVUndo(fObject);
+    EXPECT_EQ(linkAt(2), nullptr);
+    EXPECT_EQ(look(2), plain);
+
+    // A link put over another keeps the text's own look for when it goes.
+    ASSERT_EQ(AttachLink(fObject, "https://example.org/one", 1, 4), noErr);
+    ASSERT_EQ(AttachLink(fObject, "https://example.org/two", 1, 4), noErr);
+    EXPECT_EQ(look(2), linked);
+    ASSERT_EQ(Apply({ entry }, 0, 6), noErr);
+    EXPECT_EQ(look(2), plain);
+}
+
 TEST_F(StylesFixture, ALinkThatRunsOutOfMemoryIsAttachedOrRemovedOverTheWholeRangeOrNotAtAll)
 {
     constexpr std::size_t kMostAllocations = 2000;

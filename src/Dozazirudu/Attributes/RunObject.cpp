@@ -162,6 +162,16 @@ void CRunObject::BufferToAttribute(UInt32 inTag, const void* inBuffer)
     }
 }
 
+void CRunObject::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 inMessage, const void* inContinuous)
+{
+    // Updates go to copies of the runs: the runs that keep the link, as an undo holds them, keep its look.
+    const bool unlinks =
+        inTag == kAttrHyperLink && fHyperLink != nullptr && AttrBufferValue<CHyperLink*>(inValue) == nullptr;
+    CAttrObject::UpdateAttribute(inTag, inValue, inMessage, inContinuous);
+    if (unlinks)
+        TakeBackPreLinkStyle(inValue);
+}
+
 void CRunObject::GetHeightInfo(
     const TCharOffsetRange& /*inRange*/, SInt16* outAscent, SInt16* outDescent, SInt16* outLeading, UInt32* outFlags)
 {

@@ -92,6 +92,8 @@ public:
     UInt32 GetAttributeFlags(UInt32 inTag) const override;
     void AttributeToBuffer(UInt32 inTag, void* outBuffer) const override;
     void BufferToAttribute(UInt32 inTag, const void* inBuffer) override;
+    /// A run whose link an update takes away takes back the style it had before the link.
+    void UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 inMessage, const void* inContinuous) override;
 
     virtual bool IsTextRun() const = 0;
     virtual bool IsUnicodeTextRun() const = 0;
@@ -148,6 +150,9 @@ public:
     /// The run's own style kept for when its link goes; memFullErr when it could not be kept.
     virtual OSStatus SavePreLinkStyleSettings() { return noErr; }
     virtual bool NeedToSavePreLinkStyle() { return false; }
+    /// After its link was taken away: the run's style before the link comes back over the span of the update's
+    /// value, and the run keeps it no longer. A run that cannot take it back keeps it, and reports itself short.
+    virtual void TakeBackPreLinkStyle(const void* /*inValue*/) { }
     virtual void FilterRunAttributes() { }
 
     /// One record for every run: the link's URL and pre-link style, or a 32-bit 0.

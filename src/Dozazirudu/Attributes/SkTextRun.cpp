@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +69,17 @@ void CSkTextRun::GetAttributes(CObjAttributes* ioAttributes) const
     CRunObject::GetAttributes(ioAttributes);
     for (const UInt32 tag : { kAttrFont, kAttrSize, kAttrFace, kAttrColor, kAttrBackColor })
         ioAttributes->Add(tag);
+}
+
+void CSkTextRun::Assign(const CAttrObject* inSource, Boolean inDuplicate)
+{
+    CRunObject::Assign(inSource, inDuplicate);
+    const auto* run = dynamic_cast<const CSkTextRun*>(inSource);
+    if (run == nullptr || run == this)
+        return;
+    delete std::exchange(fPreLinkStyleSettings, nullptr);
+    if (run->fPreLinkStyleSettings != nullptr)
+        fPreLinkStyleSettings = new (std::nothrow) SkTextAttributes { *run->fPreLinkStyleSettings };
 }
 
 void CSkTextRun::SetDefaults(SInt32 inMessage, void* inExtra)
@@ -343,6 +355,12 @@ OSStatus CSkTextRun::RestorePreLinkRunStyleSettings()
     fFace = fPreLinkStyleSettings->style;
     fForeColor = fPreLinkStyleSettings->foreColor;
     return noErr;
+}
+
+void CSkTextRun::TakeBackPreLinkStyle(const void* /*inValue*/)
+{
+    RestorePreLinkRunStyleSettings();
+    delete std::exchange(fPreLinkStyleSettings, nullptr);
 }
 
 OSStatus CSkTextRun::WritePreLinkStyle(CStream* ioStream)

@@ -80,6 +80,8 @@ public:
     void FreeData() override;
     OSType GetClassId() const override { return kSkTextRunClassID; }
     void GetAttributes(CObjAttributes* ioAttributes) const override;
+    /// A copy keeps the source's style from before its link, for when the link goes.
+    void Assign(const CAttrObject* inSource, Boolean inDuplicate) override;
     /// The message's low 16 bits are the script; the extra data is the per-script font map, or none.
     void SetDefaults(SInt32 inMessage, void* inExtra) override;
     void Invalid() override;
@@ -121,6 +123,7 @@ public:
     OSStatus RestorePreLinkRunStyleSettings() override;
     OSStatus SavePreLinkStyleSettings() override;
     bool NeedToSavePreLinkStyle() override { return fPreLinkStyleSettings == nullptr; }
+    void TakeBackPreLinkStyle(const void* inValue) override;
     virtual void AddFace(SInt32 inFace, SInt32* ioFace) const;
 
     static void RemoveFace(SInt32 inFace, SInt32* ioFace) { *ioFace &= ~inFace; }

@@ -288,8 +288,6 @@ public:
     /// Gives the linked runs of the run indexes the look of the link's state, their own style saved first; the first
     /// failure of a run, which the others do not wait for.
     OSStatus SetHyperLinkStyle(SInt32 inStart, SInt32 inEnd, UInt32 inStyleState);
-    /// Gives the runs of the run indexes back their own style of before their link; the first failure of a run.
-    OSStatus RestoreRunStyleSettings(SInt32 inStart, SInt32 inEnd);
     /// The look of a link state: 0 not pressed yet, 1 pressed before, 3 pressed now; none for another.
     const HyperLinkAttributeRecord* GetLinkStyle(UInt32 inStyleState) const;
     /// Whether a modifier removes the data it attaches: the whole of its object pointer is null.

@@ -1,7 +1,7 @@
 // The engine's hyperlinks, font defaults and client hooks: attaching a link to the runs of a range and removing it,
-// finding the runs a link spans, the look of each link state over a run's own style (saved first and restored when
-// the link goes), the links written and read run by run, the font table made afresh for the client, the event
-// information with its dictionary, and the contextual menu without its spelling items.
+// finding the runs a link spans, the look of each link state over a run's own style (saved first, and taken back by
+// the runs' copies when the link goes), the links written and read run by run, the font table made afresh for the
+// client, the event information with its dictionary, and the contextual menu without its spelling items.
 
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
@@ -130,25 +130,6 @@ OSStatus CDozazirudu::SetHyperLinkStyle(SInt32 inStart, SInt32 inEnd, UInt32 inS
     return first;
 }
 
-OSStatus CDozazirudu::RestoreRunStyleSettings(SInt32 inStart, SInt32 inEnd)
-{
-    if (inStart < 0 || inEnd < 0 || fRunsRanges == nullptr)
-        return noErr;
-    OSStatus first = noErr;
-    for (SInt32 index = inStart; index <= inEnd && index < fRunsRanges->CountRanges(); ++index) {
-        auto* run = static_cast<CRunObject*>(fRunsRanges->RangeIndexToObject(index));
-        if (!PX_CHECK_AS(run != NULL, "run != NULL"))
-            continue;
-        if (const OSStatus status = run->RestorePreLinkRunStyleSettings(); status != noErr && first == noErr)
-            first = status;
-        if (auto* unicode = dynamic_cast<CUnicodeTextRun*>(run); unicode != nullptr && unicode->GetRunaiStyle()) {
-            unicode->MapRunoAttributesToSkAttributes(unicode->GetRunaiStyle());
-            unicode->DistributeStyleUpdate(fRunsRanges->GetRangeStart(index), fRunsRanges->GetRangeLen(index));
-        }
-    }
-    return first;
-}
-
 UInt32 CDozazirudu::AttachDataToRangeRuns(
     TCharOffsetRange inRange, const AttrObjModifier& inModifier, unsigned char inInvisible, OSStatus* outStatus)
 {
@@ -156,38 +137,26 @@ UInt32 CDozazirudu::AttachDataToRangeRuns(
     inRange.rangeStart.offset = Clip(inRange.Start(), 0, length);
     inRange.rangeEnd.offset = Clip(inRange.End(), inRange.Start(), length);
     const bool removing = RemovesAttachedData(inModifier);
-    const auto runIndexes = [&](SInt32* outFirst, SInt32* outLast) {
-        *outFirst = fRunsRanges->OffsetToRangeIndex(inRange.rangeStart);
-        *outLast = fRunsRanges->OffsetToRangeIndex(TCharOffset(inRange.End(), true));
-    };
-    SInt32 first = -1, last = -1;
     OSStatus changed = noErr;
-    if (removing) {
-        runIndexes(&first, &last);
-        changed = RestoreRunStyleSettings(first, last);
-    }
     const SInt8 selState = fSelection != nullptr ? fSelection->GetSelStat() : kSelectionOff;
     TEditInfo editInfo;
     if (!inInvisible) {
         BeginEdit(&editInfo);
         editInfo.oldSelState = selState;
     }
-    // Links whose runs could not take back their own style stay.
-    const UInt32 flags =
-        changed == noErr ? fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier, &changed) : 0;
+    // The runs that lose their link take back their own style as they are copied (`TakeBackPreLinkStyle`), not in
+    // place: the runs that keep it, held by the change's undo, keep its look. A removal that finds no memory for
+    // that leaves every run as it was.
+    const UInt32 flags = fRunsRanges->UpdateRangeObjects(inRange.Start(), inRange.Len(), inModifier, &changed);
     if (!inInvisible) {
         SInt32 firstLine = -1, lastLine = -1;
         UpdateFormatter(static_cast<SInt32>(flags), inRange, &firstLine, &lastLine);
         EndEdit(editInfo, firstLine, lastLine, nullptr, true);
     }
-    // The runs that keep their links, for want of memory to take them away, keep their look too. A link that was
-    // attached without its look is a change that failed half way.
-    if (changed == noErr ? !removing : removing) {
-        runIndexes(&first, &last);
-        const OSStatus look = SetHyperLinkStyle(first, last, kHyperLinkStateNew);
-        if (changed == noErr)
-            changed = look;
-    }
+    // A link that was attached without its look is a change that failed half way.
+    if (changed == noErr && !removing)
+        changed = SetHyperLinkStyle(fRunsRanges->OffsetToRangeIndex(inRange.rangeStart),
+            fRunsRanges->OffsetToRangeIndex(TCharOffset(inRange.End(), true)), kHyperLinkStateNew);
     if (outStatus != nullptr)
         *outStatus = changed;
     if (fDisplay != nullptr)

@@ -19,6 +19,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -303,8 +304,16 @@ void CUnicodeTextRun::Assign(const CAttrObject* inSource, Boolean inDuplicate)
     } else if (own != nullptr) {
         fRunoStyle = own;
     }
-    if (const auto* run = dynamic_cast<const CUnicodeTextRun*>(inSource); run != nullptr)
-        SetOwner(run->GetOwner());
+    const auto* run = dynamic_cast<const CUnicodeTextRun*>(inSource);
+    if (run == nullptr || run == this)
+        return;
+    SetOwner(run->GetOwner());
+    const RunaStyle preLink = CopyOfStyle(run->fPreLinkRunaStyle);
+    if (run->fPreLinkRunaStyle != nullptr && preLink == nullptr)
+        fRanShort = true;
+    if (fPreLinkRunaStyle != nullptr)
+        RunaDisposeStyle(fPreLinkRunaStyle);
+    fPreLinkRunaStyle = preLink;
 }
 
 void CUnicodeTextRun::DoRunaFontFeatures(const TAttrArrayRecord* inFeatures)
@@ -739,6 +748,19 @@ OSStatus CUnicodeTextRun::RestorePreLinkRunStyleSettings()
         return noErr;
     return PX_VERIFY_AS(::RunaCopyAttributes(fPreLinkRunaStyle, fRunoStyle),
         "::RunaCopyAttributes( fPreLinkRunaStyle,fRunoStyle ) == 0 ");
+}
+
+void CUnicodeTextRun::TakeBackPreLinkStyle(const void* inValue)
+{
+    if (fPreLinkRunaStyle == nullptr)
+        return;
+    if (RestorePreLinkRunStyleSettings() != noErr) {
+        fRanShort = true;
+        return;
+    }
+    MapRunoAttributesToSkAttributes(fRunoStyle);
+    DistributeAfterUpdate(UpdateRange(inValue));
+    RunaDisposeStyle(std::exchange(fPreLinkRunaStyle, nullptr));
 }
 
 OSStatus CUnicodeTextRun::WritePreLinkStyle(CStream* ioStream)

@@ -42,7 +42,8 @@ public:
     CAttrObject* CreateNew() const override;
     OSType GetClassId() const override { return kUnicodeTextRunClassID; }
     void GetAttributes(CObjAttributes* ioAttributes) const override;
-    /// A duplicate never shares its style object with the source.
+    /// A duplicate never shares its style object with the source; it keeps a copy of the source's style from before
+    /// its link.
     void Assign(const CAttrObject* inSource, Boolean inDuplicate) override;
     void SetDefaults(SInt32 inMessage, void* inExtra) override;
     OSStatus WriteToStream(CStream* ioStream) override;
@@ -67,6 +68,7 @@ public:
     OSStatus RestorePreLinkRunStyleSettings() override;
     OSStatus SavePreLinkStyleSettings() override;
     bool NeedToSavePreLinkStyle() override { return fPreLinkRunaStyle == nullptr; }
+    void TakeBackPreLinkStyle(const void* inValue) override;
     void FilterRunAttributes() override;
 
     // The line protocol, over the paragraph layouts of the owner engine.
