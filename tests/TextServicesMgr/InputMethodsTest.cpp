@@ -10,6 +10,7 @@
 #include "InputServices/InputServices.h"
 #include "InputServices/InputServicesPasteboard.h"
 #include "InputServices/KeyboardMenuServices.h"
+#include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "TextServicesMgr/Sources/Messages.h"
@@ -183,6 +184,22 @@ TEST_F(InputMethodsTest, TheScriptsDefaultInputModeGoesToTheInstanceWhenItIsTheM
         EXPECT_EQ(given, own ? std::vector<std::string> { "orvel.test.katakana" } : std::vector<std::string> {});
         fMethod.fOnRequest = nullptr;
     }
+}
+
+TEST_F(InputMethodsTest, AScriptThatNoInputMethodServesIsStoredAsTheKeyScriptBeforeAnyKeyboardMenuState)
+{
+    if (fHandedOver)
+        return;
+    const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+    ResetKeyboardMenuState();
+    ASSERT_FALSE(IsPasteboardKeyboardMenuStateAvailable());
+    utActivateAllIMForScriptInDoc(document, smArabic, true, smJapanese);
+    SInt32 keyScript = -1;
+    ASSERT_TRUE(GetPasteboardKeyScript(&keyScript));
+    EXPECT_EQ(keyScript & 0xFFFF, smArabic);
+    // The preferences hold it for a process that finds no state at all.
+    ResetKeyboardMenuState();
+    EXPECT_EQ(ReadKeyScript(), smArabic);
 }
 
 TEST_F(InputMethodsTest, AnInputModeGoesToTheDocumentsInstanceOnlyWhenItIsOfTheDefaultMethod)

@@ -533,9 +533,7 @@ OSErr utOpenActivateAllIMForScriptInDoc(TSMDocumentID inDocument, ScriptCode inS
 void utActivateAllIMForScriptInDoc(
     TSMDocumentID inDocument, ScriptCode inNewScript, Boolean inActivate, ScriptCode inOldScript)
 {
-    // The keyboard menu's state is kept in step only once some process has published it.
-    const bool keepKeyScript = IsPasteboardKeyboardMenuStateAvailable();
-    const ScriptCode keyScript = keepKeyScript ? ReadKeyScript() : inNewScript;
+    const ScriptCode keyScript = ReadKeyScript();
     const std::vector<OSType> served = ClassesOfScript(inNewScript);
     int succeeded = 0;
     for (const OSType tsClass : served) {
@@ -546,7 +544,7 @@ void utActivateAllIMForScriptInDoc(
         if (gPreviousDocID != nullptr && std::ranges::count(served, tsClass) == 0)
             utCleanUpPreviousDoc(inDocument, inNewScript, tsClass);
     }
-    if (keepKeyScript && succeeded == 0 && inNewScript != inOldScript)
+    if (succeeded == 0 && inNewScript != inOldScript)
         WriteKeyScript(inNewScript, inOldScript);
     if (inNewScript != keyScript) {
         SetPasteboardPreviousKeyScript(keyScript);
