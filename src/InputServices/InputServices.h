@@ -85,6 +85,9 @@ std::vector<TSMComponentID> GetInputMethodListOfClassForScript(TextServiceClass 
 TSMComponentID utTSMGetInputMethodComponent(ScriptCode inScript, TextServiceClass inClass, ConstStringPtr inName);
 /// The installed text service of a class with that name; 0 for none.
 TSMComponentID utTSMGetInputMethodComponentByNameAndClass(ConstStringPtr inName, TextServiceClass inClass);
+/// The class and name of a text service: from the installed collection, else from the component manager. False when
+/// neither knows it.
+bool ClassAndNameOf(TSMComponentID inID, TextServiceClass& outClass, Str255 outName);
 
 // Enabled input methods of a class.
 

@@ -227,3 +227,24 @@ TSMComponentID utTSMGetInputMethodComponentByNameAndClass(ConstStringPtr inName,
 {
     return FindTextService(inName, inClass);
 }
+
+bool ClassAndNameOf(TSMComponentID inID, TextServiceClass& outClass, Str255 outName)
+{
+    PasteboardTextServiceCollectionIteratorRef iterator = nullptr;
+    bool found = false;
+    if (CreatePasteboardTextServiceCollectionIterator(kPBInstalledTextServiceComponent, &iterator)) {
+        UInt32 id = 0;
+        while (!found && GetNextPasteboardTextServiceCollection(iterator, &id, &outClass, nullptr, outName))
+            found = static_cast<TSMComponentID>(id) == inID && outName[0] != 0;
+        DisposePasteboardTextServiceCollectionIterator(iterator);
+    }
+    if (found)
+        return true;
+    CallRegisterSystemComponents();
+    ComponentDescription description {};
+    const Component component = ConvertToComponentID(inID);
+    if (component == nullptr || ReadComponentDescriptionAndName(component, &description, outName) != noErr)
+        return false;
+    outClass = description.componentSubType;
+    return true;
+}

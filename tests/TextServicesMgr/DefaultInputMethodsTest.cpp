@@ -107,3 +107,29 @@ TEST_F(DefaultInputMethodsTest, AScriptThatWantsNoInputMethodHasItsKeyboardLayou
     EXPECT_EQ(GetDefaultInputMethodOfClass(&found, &record, kKeyboardInputMethodClass), tsmDefaultIsNotInputMethodErr);
     EXPECT_EQ(found, nullptr);
 }
+
+// The installed text services that a process published name an input method for every process: that name, and not
+// the one this process's component manager gives, is the one the enabled input methods are matched with.
+TEST_F(DefaultInputMethodsTest, AStoredDefaultIsKnownByTheNameThatTheInstalledTextServicesPublish)
+{
+    if (RanInFreshProcess())
+        return;
+    const UInt8 kPublishedName[] = { 9, 'P', 'u', 'b', 'l', 'i', 's', 'h', 'e', 'd' };
+    for (const Component component : { fFirst.GetComponent(), fSecond.GetComponent() }) {
+        ComponentDescription description {};
+        Str255 name {};
+        ASSERT_EQ(ReadComponentDescriptionAndName(component, &description, name), noErr);
+        AddPasteboardTextServiceComponentInfo(kPBInstalledTextServiceComponent, component, ConvertToTSMID(component),
+            kKeyboardInputMethodClass, smJapanese, component == fSecond.GetComponent() ? kPublishedName : name);
+    }
+    SetPasteboardTextServiceCollection(kPBInstalledTextServiceComponent);
+    // Were the stored default not found enabled, the first enabled input method would take its place.
+    fFirst.Enable();
+    AdjustEnabledInputMethodsOfClass(kKeyboardInputMethodClass, kPublishedName, true);
+    // With the script at the keyboard, the keyboard menu's state holds the default by its number.
+    SetScriptManagerVariable(smKeyScript, smJapanese);
+    Store(fSecond.GetComponent());
+    Component found = nullptr;
+    EXPECT_EQ(GetDefaultInputMethodOfClass(&found, &kJapanese, kKeyboardInputMethodClass), noErr);
+    EXPECT_EQ(found, fSecond.GetComponent());
+}

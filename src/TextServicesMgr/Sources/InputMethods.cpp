@@ -54,14 +54,12 @@ Boolean ReallyWantAnInputMethod(ScriptCode inScript, OSType inClass)
     return IsTextServiceClassEnabled(inClass, nullptr);
 }
 
-/// The input method's name, when the component manager has one for it.
+/// The input method's name, as the installed text services list it or else as the component manager has it.
 std::optional<std::array<UInt8, sizeof(Str255)>> NameOfInputMethod(TSMComponentID inComponent)
 {
-    const Component component = ConvertToComponentID(inComponent);
     std::array<UInt8, sizeof(Str255)> name {};
-    ComponentDescription description {};
-    if (component == nullptr || ReadComponentDescriptionAndName(component, &description, name.data()) != noErr
-        || name[0] == 0)
+    TextServiceClass tsClass = 0;
+    if (!ClassAndNameOf(inComponent, tsClass, name.data()) || name[0] == 0)
         return std::nullopt;
     return name;
 }
