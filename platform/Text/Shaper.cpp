@@ -286,7 +286,9 @@ public:
     }
 
 private:
-    static constexpr size_t kGenerationBytes = 1 << 20;
+    /// A generation holds the vocabulary of a long document, several thousand words: with room for fewer, every pass
+    /// over the document would shape most of its words again.
+    static constexpr size_t kGenerationBytes = 4 << 20;
 
     struct Entry {
         std::u16string text;
