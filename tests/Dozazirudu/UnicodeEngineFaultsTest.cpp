@@ -23,6 +23,8 @@
 
 #include <string_view>
 
+#include <Platform/Scripts.h>
+
 namespace {
 
 using FaultsTest = UnicodeEngineFixture;
@@ -351,7 +353,7 @@ TEST_F(FaultsTest, AnEchoedParagraphWhoseEchoCharactersCannotBeHadIsNotLaidOutOv
 {
     constexpr UniChar kBullet = 0x2022;
     ASSERT_EQ(SetText(u"pin"), noErr);
-    fEngine->SetEchoChar(kBullet, kUnicodeScript, true);
+    fEngine->SetEchoChar(kBullet, smUnicodeScript, true);
     ASSERT_NE(fEngine->GetTextLayout(TCharOffset(0, false), true, false), nullptr);
     EchoCharInfo* echo = fEngine->GetDisplayHandler()->GetEchoText();
     ASSERT_TRUE(echo != nullptr && echo->buffer != nullptr);

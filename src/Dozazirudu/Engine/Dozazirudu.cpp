@@ -505,7 +505,7 @@ CRunObject* CDozazirudu::UpdatePendingRun()
         fPendingRun->Assign(textRun, true);
         fPendingRun->FilterRunAttributes();
     }
-    if (fPendingRun->GetRunScript() == keyScript || keyScript == kUnicodeScript)
+    if (fPendingRun->GetRunScript() == keyScript || keyScript == smUnicodeScript)
         return fPendingRun;
     const bool syncDisabled = KeyboardSyncDisabled();
     CRunObject* scriptRun =

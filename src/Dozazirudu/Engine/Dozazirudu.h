@@ -45,8 +45,6 @@ extern const UniChar gGraphicsRunAssocUniChar;
 constexpr UInt32 kTwoByteScriptsMask = 0x0200000E;
 /// The most run and ruler classes that can be registered.
 constexpr SInt32 kMaxRegisteredClasses = 6;
-/// The Unicode script of the script services.
-constexpr SInt16 kUnicodeScript = 126;
 /// The text width that stands for text that never wraps.
 constexpr SInt32 kNoWrapTextWidth = 32000;
 

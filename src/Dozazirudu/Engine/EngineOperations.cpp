@@ -542,7 +542,7 @@ void CDozazirudu::SetEchoChar(UniChar inChar, UInt32 inEncoding, unsigned char i
         UInt8 echo[kMaxEchoBytes] {};
         SInt32 length = 0;
         const UInt16 base = static_cast<UInt16>(inEncoding & 0xFFFF);
-        if (base == kUnicodeScript || base == 256 || base == 257 || base == 259) {
+        if (base == smUnicodeScript || base == 256 || base == 257 || base == 259) {
             std::memcpy(echo, &inChar, sizeof(UniChar));
             length = sizeof(UniChar);
         } else {

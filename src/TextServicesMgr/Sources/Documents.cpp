@@ -23,6 +23,7 @@
 
 #include <Platform/KySet.h>
 #include <Platform/Memory.h>
+#include <Platform/Scripts.h>
 #include <Plexa/KeyScripts.h>
 
 #include <algorithm>
@@ -165,7 +166,8 @@ ScriptCode ScriptForActivation(TSMDocumentID inDocument)
         return CurrentValidKeyScript();
     const auto script = static_cast<ScriptCode>(preferred & kPackedScriptMask);
     const auto layout = static_cast<SInt16>(static_cast<UInt32>(preferred) >> kPackedLayoutShift);
-    if (script == kUnicodeScript && script == utGetCurrentScript() && GetScriptVariable(script, smScriptKeys) != layout)
+    if (script == smUnicodeScript && script == utGetCurrentScript()
+        && GetScriptVariable(script, smScriptKeys) != layout)
         SetScriptVariable(script, smScriptKeys, layout);
     return script;
 }
@@ -209,7 +211,7 @@ void TakeActivationScript(TSMDocumentID inDocument, bool inPerDocument)
         record.iDocUseThisScript = ScriptForActivation(inDocument);
     }
     const ScopedValue fromActivation(gKeyScriptFromActivateTSMDocumentSem, true);
-    if (record.iDocUseThisScript == kUnicodeScript)
+    if (record.iDocUseThisScript == smUnicodeScript)
         KeyScript(kKeyScriptEnableType4Input);
     if (inPerDocument && candidate != nullptr) {
         // The source is selected even when it is current, so that the document records it as the one it uses; the

@@ -13,6 +13,7 @@
 
 #include <Platform/KyPreferences.h>
 #include <Platform/KySet.h>
+#include <Platform/Scripts.h>
 
 #include <vector>
 
@@ -192,7 +193,7 @@ try {
     if (!PX_CHECK_AS(outComponent != nullptr, "outComponent != NULL", "TSMGetComponentFromNameAndClass_NoOutput"))
         return false;
     *outComponent = nullptr;
-    const KyStringEncoding encoding = inScript == kUnicodeScript ? kKyStringEncodingUTF8 : KyStringEncoding(inScript);
+    const KyStringEncoding encoding = inScript == smUnicodeScript ? kKyStringEncodingUTF8 : KyStringEncoding(inScript);
     Str255 name {};
     if (inName == nullptr || !KyStringGetPascalString(inName, name, kLongestComponentName + 1, encoding))
         return false;

@@ -477,12 +477,12 @@ OSErr GetComponentTSMInfo(ComponentInstance inInstance, const ComponentDescripti
     ScriptCode last = kNoScript;
     for (SInt16 index = 0; index < count; ++index) {
         const ScriptCode listed = (*support)->fScriptLanguageArray[index].fScript;
-        if (listed == kUnicodeScript || listed == kAllScriptsCode)
+        if (listed == smUnicodeScript || listed == kAllScriptsCode)
             last = listed;
     }
-    if (script == kUnicodeScript)
+    if (script == smUnicodeScript)
         *outType = TextServiceTextType::UnicodePrimary;
-    else if (last == kUnicodeScript)
+    else if (last == smUnicodeScript)
         *outType = TextServiceTextType::UnicodeScript;
     else if (last == kAllScriptsCode)
         *outType = TextServiceTextType::AllScripts;
@@ -623,8 +623,8 @@ void utAdjustType4InputState(TSMDocumentID inDocument, ScriptCode inCurrentScrip
         return;
     const bool unicodeAware = utIsTSMDocUnicodeAware(inDocument);
     KeyScript(unicodeAware ? kKeyScriptEnableType4Input : kKeyScriptDisableType4Input);
-    if (unicodeAware || inCurrentScript != kUnicodeScript || _IsTSMDocumentUsingAsciiInput(inDocument, nullptr))
+    if (unicodeAware || inCurrentScript != smUnicodeScript || _IsTSMDocumentUsingAsciiInput(inDocument, nullptr))
         return;
     const auto system = static_cast<ScriptCode>(GetScriptManagerVariable(smSysScript));
-    KeyScript(system == kUnicodeScript ? ScriptCode { smRoman } : system);
+    KeyScript(system == smUnicodeScript ? ScriptCode { smRoman } : system);
 }

@@ -116,7 +116,7 @@ Boolean utDeliverTSMEvent(EventRef inEvent, ScriptCode inScript, LangCode inLang
     }
     // Text that the script's encoding lacks, as a host layout's Greek under the Roman script, still reaches a
     // document that takes Unicode.
-    if (!codesReady && gUnicodeByteCount > 0 && inScript != kUnicodeScript
+    if (!codesReady && gUnicodeByteCount > 0 && inScript != smUnicodeScript
         && !EnsureCodes(inEvent, inScript, inLanguage, kUnicodeLooseMappingsMask, codesReady)
         && !utIsTSMDocUnicodeAware(inDocument))
         return false;

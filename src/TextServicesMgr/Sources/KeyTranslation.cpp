@@ -116,7 +116,7 @@ OSStatus GetDataFromUCHRForEvent(EventRef inEvent, KeyboardLayoutRef inLayout, c
     if (length == 0 || inMode == CodesMode::None)
         return noErr;
     *outCodesProduced = true;
-    const OSStatus converted = ConvertEventUniCharsToCharCodes(script == kUnicodeScript ? kRomanScript : script,
+    const OSStatus converted = ConvertEventUniCharsToCharCodes(script == smUnicodeScript ? kRomanScript : script,
         language, inFlags, *inOutput.byteCount, inOutput.buffer, inOutput.codeCount, inOutput.codes);
     if (converted == noErr)
         return noErr;
@@ -195,7 +195,7 @@ OSStatus ConvertEventUniCharsToCharCodes(ScriptCode inScript, LangCode inLanguag
 {
     UInt32 count = 0;
     StoreIfWanted(outCodeCount, 0);
-    if (inScript == kUnicodeScript)
+    if (inScript == smUnicodeScript)
         return kTECUnmappableElementErr;
     if (inUnicodeByteCount == 0)
         return noErr;
@@ -233,7 +233,7 @@ OSStatus TSMKeyTranslateEvent(EventRef inEvent, KeyboardLayoutRef inLayout, TSMT
     UInt32* byteCount = ioStorage != nullptr ? &ioStorage->unicodeByteCount : &gUnicodeByteCount;
     UInt8* codes = ioStorage != nullptr ? ioStorage->charCodeBuf : gCharCodeBuf;
     UInt32* codeCount = ioStorage != nullptr ? &ioStorage->charCodeCount : &gCharCodeCount;
-    const bool romanFallback = script == kUnicodeScript && hasUnicode && !hasBytes;
+    const bool romanFallback = script == smUnicodeScript && hasUnicode && !hasBytes;
 
     Boolean codesProduced = false;
     if (hasUnicode) {

@@ -514,7 +514,7 @@ OSStatus CreateInputNameString(TSMComponentID inInputID, OSType inClass, Ref<KyS
     if (name[0] == 0)
         return memFullErr;
     const ScriptCode script = ScriptOfComponentFlags(description.componentFlags);
-    const KyStringEncoding encoding = script == kUnicodeScript ? kKyStringEncodingUTF8 : KyStringEncoding(script);
+    const KyStringEncoding encoding = script == smUnicodeScript ? kKyStringEncodingUTF8 : KyStringEncoding(script);
     outName = Adopted(KyStringCreateWithPascalString(nullptr, name, encoding));
     return outName != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
 }

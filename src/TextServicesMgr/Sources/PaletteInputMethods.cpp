@@ -45,7 +45,7 @@ ComponentResult AnswerPaletteRequest(ComponentParameters* inParams, ScriptLangua
 
 ComponentResult CharacterPaletteEntry(ComponentParameters* inParams, Handle)
 {
-    return AnswerPaletteRequest(inParams, { kUnicodeScript, langEnglish });
+    return AnswerPaletteRequest(inParams, { smUnicodeScript, langEnglish });
 }
 
 ComponentResult FiftyOnPaletteEntry(ComponentParameters* inParams, Handle)

@@ -18,7 +18,6 @@
 
 constexpr UInt32 kTSMDocumentSignature = 'TDOC';
 constexpr ScriptCode kNoScript = -1;
-constexpr ScriptCode kUnicodeScript = 126;
 /// The encoding value that says that none is given.
 constexpr TextEncoding kNoTextEncoding = 32;
 constexpr CollectionTag kTSMDocumentPropertyCollectionTag = 'kivs';

@@ -45,7 +45,7 @@ OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inD
             UpgradeScriptInfoToTextEncoding(script.fScript, script.fLanguage, kTextRegionDontCare, nullptr, &legacy));
     else
         PX_PROPAGATE(RevertTextEncodingToScriptInfo(legacy, &script.fScript, &script.fLanguage, nullptr));
-    if (script.fScript == kUnicodeScript)
+    if (script.fScript == smUnicodeScript)
         return kTECUnmappableElementErr;
     const TextEncoding unicode =
         GetParam<TextEncoding>(inEvent, kEventParamTextInputSendUnicodeEncoding, typeLongInteger)

@@ -184,7 +184,7 @@ ComponentResult Entry(ComponentParameters* inParams, Handle)
     case kComponentCanDoSelect:
         return inParams->params[0] >= kCMGetScriptLangSupport && inParams->params[0] <= kCMHidePaletteWindows;
     case kCMGetScriptLangSupport: {
-        static constexpr ScriptLanguageRecord kSupported[] = { { smJapanese, langJapanese }, { kUnicodeScript, 0 } };
+        static constexpr ScriptLanguageRecord kSupported[] = { { smJapanese, langJapanese }, { smUnicodeScript, 0 } };
         return AnswerScriptLanguageSupport(inParams, kSupported);
     }
     case kCMTextServiceEvent: return TakeEvent(instance, reinterpret_cast<EventRef>(inParams->params[0]));
