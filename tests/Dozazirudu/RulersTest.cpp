@@ -142,6 +142,7 @@ TEST_F(RulerFixture, AnAdvancedRulerComesBackEqualFromItsStreamForm)
     EXPECT_EQ(copy->GetIndent(), 12);
     EXPECT_EQ(copy->GetDirection(), kDirectionRightToLeft);
     EXPECT_EQ(copy->GetJust(), fRuler->GetJust());
+    EXPECT_TRUE(copy->IsEqual(fRuler)) << "the flush factor that was not set stays so";
 
     CAdvancedRuler* assigned = CAdvancedRuler::Make();
     assigned->Assign(fRuler, false);

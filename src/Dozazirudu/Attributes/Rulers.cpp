@@ -365,8 +365,13 @@ OSStatus CBasicRuler::ReadFromStream(CStream* ioStream)
     // Stored justifications never carry the settings flag: a byte from outside that does is taken without it.
     const char storedJust = static_cast<char>(static_cast<UInt8>(just) & ~kJustSettingsFlag);
     SetAttributeValue(kAttrJustification, &storedJust);
-    if (lineWidth == kRulerValueNotSet)
+    if (lineWidth == kRulerValueNotSet) {
+        // The justification has just given the flush factor a value: one that was stored as not set stays so, as
+        // a new ruler has it, so that the ruler read is the ruler written.
+        if (flush == kRulerValueNotSet)
+            SetAttributeValue(kAttrFlushFactor, &flush);
         return noErr;
+    }
     SetAttributeValue(kAttrLineWidth, &lineWidth);
     SetAttributeValue(kAttrJustificationFactor, &justification);
     SetAttributeValue(kAttrFlushFactor, &flush);
