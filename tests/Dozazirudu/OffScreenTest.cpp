@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 
 namespace {
@@ -82,4 +83,19 @@ TEST_F(OffScreenFixture, LeavingWithoutACopyRestoresThePortAndKeepsThePixelsLock
 
     fBuffer.UseOffscreen(false);
     EXPECT_FALSE(fBuffer.BeginOffScreen({ 0, 0, 20, 40 }));
+}
+
+TEST_F(OffScreenFixture, AStartThatComesAgainLetsGoOfTheWorldMadeBefore)
+{
+    ASSERT_TRUE(fBuffer.BeginOffScreen({ 0, 0, 30, 40 }));
+    CGrafPtr world = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&world, &device);
+    fBuffer.EndOffScreen(true);
+    ASSERT_TRUE(IsValidPort(world));
+    fBuffer.IOffScreen(true);
+    EXPECT_FALSE(IsValidPort(world));
+    EXPECT_EQ(fBuffer.GetWidth(), 0);
+    Use(20, 10);
+    EXPECT_EQ(fBuffer.GetWidth(), 20) << "the next request makes a world again";
 }

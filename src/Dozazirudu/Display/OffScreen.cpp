@@ -19,9 +19,9 @@ constexpr RGBColor gRGBWhite { 0xFFFF, 0xFFFF, 0xFFFF };
 
 void COffScreen::IOffScreen(Boolean permitOffscreen)
 {
+    // A start that comes again lets go of the world that the one before made.
+    Free();
     fHasOffScreen = permitOffscreen;
-    fOffScrWorld = nullptr;
-    fOffScrPixMap = nullptr;
     fOnScreenPort = nullptr;
     fOnScreenDev = nullptr;
     fOffScreenLocked = false;
