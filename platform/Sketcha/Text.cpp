@@ -57,23 +57,41 @@ int WidthOf(std::u16string_view inText)
     return width;
 }
 
+/// How much larger text is drawn than its font makes it, across and up and down.
+struct Scale {
+    float across = 1;
+    float upDown = 1;
+};
+
+float RatioOf(SInt16 inNumerator, SInt16 inDenominator)
+{
+    return inNumerator == 0 || inDenominator == 0 ? 1 : float(inNumerator) / float(inDenominator);
+}
+
 /// The box that the glyphs may touch. The copy modes paint all of it, so for them it is just the text's cell.
-PixelBox ReachOf(const Port& inPort, const Transfer& inTransfer, int inWidth)
+PixelBox ReachOf(const Port& inPort, const Transfer& inTransfer, int inWidth, Scale inScale)
 {
     FontInfo info;
     GetFontInfo(&info);
+    const int ascent = static_cast<int>(std::ceil(info.ascent * inScale.upDown));
+    const int descent = static_cast<int>(std::ceil(info.descent * inScale.upDown));
     const Point pen = inPort.state.penLocation;
-    const PixelBox cell { pen.h, pen.v - info.ascent, pen.h + inWidth, pen.v + info.descent };
+    const PixelBox cell { pen.h, pen.v - ascent, pen.h + inWidth, pen.v + descent };
     if (inTransfer.IsCopy() || inTransfer.mode == notSrcCopy)
         return cell;
-    const int overhang = info.ascent / 2;
+    const int overhang = ascent / 2;
     return Inset(cell, -overhang, inPort.state.preservesGlyphs ? -overhang : 0);
 }
 
-Image RenderGlyphs(std::u16string_view inText, Point inPen, const PixelBox& inBox)
+Image RenderGlyphs(std::u16string_view inText, Point inPen, const PixelBox& inBox, Scale inScale)
 {
     Image image = Image::Render(inBox.Width(), inBox.Height(), [&](DwContextRef inContext) {
         DwPoint origin = DwPointMake(inPen.h - inBox.left, inBox.bottom - inPen.v);
+        if (inScale.across != 1 || inScale.upDown != 1) {
+            DwContextTranslateCTM(inContext, origin.x, origin.y);
+            DwContextScaleCTM(inContext, inScale.across, inScale.upDown);
+            origin = DwPointMake(0, 0);
+        }
         for (const auto piece : PiecesOf(inText))
             origin.x += std::round(Text::DrawRun(inContext, CurrentFont(), piece, origin));
     });
@@ -85,6 +103,23 @@ Image RenderGlyphs(std::u16string_view inText, Point inPen, const PixelBox& inBo
 SInt16 ToWidth(float inValue)
 {
     return static_cast<SInt16>(std::clamp<float>(inValue, 0, INT16_MAX));
+}
+
+/// Draws from the pen and moves it past the text.
+void DrawGlyphs(std::u16string_view inText, Scale inScale)
+{
+    Port& port = Port::Current();
+    const int width = static_cast<int>(std::lround(float(WidthOf(inText)) * inScale.across));
+
+    Ink ink { port.TransferFor(port.state.textMode) };
+    const PixelBox limit =
+        port.openPicture ? port.clip.Bounds() : port.DrawableArea().Bounds().Intersection(ToBox(port.Map().bounds));
+    ink.place = ReachOf(port, ink.transfer, width, inScale).Intersection(limit);
+    if (!inText.empty() && !ink.place.IsEmpty()) {
+        ink.image = RenderGlyphs(inText, port.state.penLocation, ink.place, inScale);
+        port.Draw(ink.place, ink);
+    }
+    Move(ToWidth(float(width)), 0);
 }
 
 }
@@ -176,19 +211,14 @@ PX_CATCH()
 
 void DrawText(const void* inText, SInt16 inOffset, SInt16 inLength)
 try {
-    Port& port = Port::Current();
-    const std::u16string text = Decode(inText, inOffset, inLength);
-    const int width = WidthOf(text);
+    DrawGlyphs(Decode(inText, inOffset, inLength), {});
+}
+PX_CATCH()
 
-    Ink ink { port.TransferFor(port.state.textMode) };
-    const PixelBox limit =
-        port.openPicture ? port.clip.Bounds() : port.DrawableArea().Bounds().Intersection(ToBox(port.Map().bounds));
-    ink.place = ReachOf(port, ink.transfer, width).Intersection(limit);
-    if (!text.empty() && !ink.place.IsEmpty()) {
-        ink.image = RenderGlyphs(text, port.state.penLocation, ink.place);
-        port.Draw(ink.place, ink);
-    }
-    Move(ToWidth(width), 0);
+void DrawScaledText(const void* inText, SInt16 inOffset, SInt16 inLength, Point inNumerator, Point inDenominator)
+try {
+    DrawGlyphs(Decode(inText, inOffset, inLength),
+        { RatioOf(inNumerator.h, inDenominator.h), RatioOf(inNumerator.v, inDenominator.v) });
 }
 PX_CATCH()
 

@@ -1,14 +1,18 @@
-// The classic text run's attributes, updates, stream data and pre-link style.
+// The classic text run: its attributes, updates, stream data and pre-link style, and its line protocol at a zoom and
+// a scale.
 
 #include "Dozazirudu/Attributes/SkTextRun.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
+#include "Support/PortFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <Platform/Fonts.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaPorts.h>
+
+#include <string>
 
 namespace {
 
@@ -194,10 +198,25 @@ struct SkLineFixture : ::testing::Test {
     }
     LineRunDisplayInfo Info(std::u16string_view inText, Fixed inSlop = 0) const
     {
-        return { reinterpret_cast<const UniChar*>(inText.data()), static_cast<SInt16>(inText.size()), 0, 0, 0, inSlop,
+        return { reinterpret_cast<const UniChar*>(inText.data()), static_cast<SInt32>(inText.size()), 0, 0, 0, inSlop,
             { 1, 1 }, { 1, 1 }, nullptr };
     }
     Fixed Width(std::u16string_view inText) { return fRun->MeasureWidth(Info(inText)); }
+    void SetScale(UInt32 inTag, SInt16 inPercent) { fRun->SetAttributeValue(inTag, &inPercent); }
+
+    /// The size of the ink that the run draws from a pen on the baseline of a white world.
+    Point DrawnInk(const LineRunDisplayInfo& inInfo)
+    {
+        constexpr SInt16 kBaseline = 60;
+        const PortTest::World world(400, 80);
+        fRun->SetRunEnv(true);
+        MoveTo(0, kBaseline);
+        fRun->Draw(inInfo, 0, world.bounds, 0);
+        Rect ink {};
+        GetRegionBounds(PortTest::Marked(), &ink);
+        SetPort(fPort);
+        return { static_cast<SInt16>(ink.bottom - ink.top), static_cast<SInt16>(ink.right - ink.left) };
+    }
 
     GrafPtr fSaved = nullptr;
     CGrafPtr fPort = nullptr;
@@ -274,4 +293,53 @@ TEST_F(SkLineFixture, LinesBreakAfterBlanksInsideLongWordsAndNotAtAll)
             EXPECT_EQ(width, 1 << 15) << "the width left is what the text did not take";
         }
     }
+}
+
+TEST_F(SkLineFixture, AZoomedOrScaledRunPlacesCaretsAndSlopWithinTheWidthItMeasures)
+{
+    const std::u16string_view text = u"Wide words";
+    constexpr Fixed kSlop = 9 << 16;
+    LineRunDisplayInfo zoomed = Info(text, kSlop);
+    zoomed.zoomNumer = { 2, 2 };
+    const Fixed measured = fRun->MeasureWidth(zoomed);
+    EXPECT_EQ(fRun->CharacterToPixel(zoomed, static_cast<SInt16>(text.size()), nullptr), measured + kSlop)
+        << "the slop is in the line's pixels, already zoomed";
+    for (SInt16 offset = 1; offset < static_cast<SInt16>(text.size()); ++offset) {
+        TCharOffsetRange hit;
+        fRun->PixelToCharacter(zoomed, fRun->CharacterToPixel(zoomed, offset, nullptr) + (1 << 16), &hit);
+        EXPECT_EQ(hit.Start(), offset) << "just past the caret at " << offset;
+    }
+
+    const Fixed plain = fRun->CharacterToPixel(Info(text), 4, nullptr);
+    SetScale(kAttrHorizontalScale, 200);
+    EXPECT_EQ(fRun->CharacterToPixel(Info(text), 4, nullptr), 2 * plain);
+}
+
+TEST_F(SkLineFixture, TheInkOfAScaledRunIsScaledAsItsWidth)
+{
+    const std::u16string_view text = u"Wide words";
+    const Point plain = DrawnInk(Info(text));
+    ASSERT_GT(plain.h, 20);
+    SetScale(kAttrHorizontalScale, 200);
+    const Point wide = DrawnInk(Info(text));
+    EXPECT_NEAR(wide.h, 2 * plain.h, 3);
+    EXPECT_NEAR(wide.v, plain.v, 1);
+    SetScale(kAttrHorizontalScale, 100);
+    SetScale(kAttrVerticalScale, 200);
+    const Point tall = DrawnInk(Info(text));
+    EXPECT_NEAR(tall.v, 2 * plain.v, 2);
+    EXPECT_NEAR(tall.h, plain.h, 1);
+
+    SetScale(kAttrVerticalScale, 100);
+    LineRunDisplayInfo justified = Info(text, 20 << 16);
+    EXPECT_NEAR(DrawnInk(justified).h, plain.h + 20, 1) << "the slop goes to the blank";
+    justified.zoomNumer = { 2, 2 };
+    EXPECT_NEAR(DrawnInk(justified).h, 2 * plain.h + 20, 3);
+}
+
+TEST_F(SkLineFixture, TheBlanksOfARunLongerThanAShortAreAllCounted)
+{
+    std::u16string text(40000, u'a');
+    text.append(10, u' ');
+    EXPECT_EQ(fRun->FullJustifPortion(Info(text)), 10 << 16);
 }

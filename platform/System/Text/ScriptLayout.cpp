@@ -2,6 +2,7 @@
 
 #include <Platform/ScriptLayout.h>
 #include <Platform/Scripts.h>
+#include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaText.h>
 #include <Platform/TextEncodings.h>
 
@@ -12,6 +13,7 @@
 #include "System/Text/ScriptSystems.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace Unicode = Kybase::Unicode;
@@ -52,6 +54,24 @@ SInt32 SlopBefore(const UInt8* inText, SInt32 inLength, Fixed inSlop, SInt32 inO
         return 0;
     const auto before = std::count_if(inText, inText + std::clamp<SInt32>(inOffset, 0, inLength), IsBlankByte);
     return static_cast<SInt32>((static_cast<SInt64>(inSlop) * before / blanks) >> kFixedShift);
+}
+
+/// A width scaled by the ratio's h parts, to the nearest pixel; a ratio with a zero part is 1:1.
+SInt32 ScaledWidth(SInt32 inWidth, Point inNumerator, Point inDenominator)
+{
+    if (inNumerator.h == 0 || inDenominator.h == 0 || inNumerator.h == inDenominator.h)
+        return inWidth;
+    const SInt64 scaled = static_cast<SInt64>(inWidth) * inNumerator.h;
+    const SInt64 half = std::abs(inDenominator.h) / 2;
+    return static_cast<SInt32>((scaled + (scaled >= 0 ? half : -half)) / inDenominator.h);
+}
+
+/// Where an offset of a segment is drawn: its scaled width before it and the slop of the blanks before it.
+SInt32 PositionOf(
+    const UInt8* inText, SInt32 inLength, Fixed inSlop, SInt32 inOffset, Point inNumerator, Point inDenominator)
+{
+    return ScaledWidth(PrefixWidth(inText, inOffset), inNumerator, inDenominator)
+        + SlopBefore(inText, inLength, inSlop, inOffset);
 }
 
 /// The offsets where characters begin, and the length at the end.
@@ -189,22 +209,23 @@ try {
 }
 PX_CATCH(SInt16 {})
 
-SInt16 CharToPixel(const void* inText, SInt32 inLength, Fixed inSlop, SInt32 inOffset, SInt16, SInt16, Point, Point)
+SInt16 CharToPixel(const void* inText, SInt32 inLength, Fixed inSlop, SInt32 inOffset, SInt16, SInt16,
+    Point inNumerator, Point inDenominator)
 try {
     const SInt32 offset = std::clamp<SInt32>(inOffset, 0, std::max<SInt32>(inLength, 0));
     const SInt32 pixel =
-        PrefixWidth(inText, offset) + SlopBefore(static_cast<const UInt8*>(inText), inLength, inSlop, offset);
+        PositionOf(static_cast<const UInt8*>(inText), inLength, inSlop, offset, inNumerator, inDenominator);
     return static_cast<SInt16>(std::clamp<SInt32>(pixel, INT16_MIN, INT16_MAX));
 }
 PX_CATCH(SInt16 {})
 
 SInt16 PixelToChar(const void* inText, SInt32 inLength, Fixed inSlop, Fixed inPixel, Boolean* outLeadingEdge,
-    Fixed* outWidthRemaining, SInt16, Point, Point)
+    Fixed* outWidthRemaining, SInt16, Point inNumerator, Point inDenominator)
 try {
     const auto* text = static_cast<const UInt8*>(inText);
     const SInt32 length = std::max<SInt32>(inLength, 0);
     const auto positionOf = [&](SInt32 inOffset) {
-        return ToFixed(PrefixWidth(text, inOffset) + SlopBefore(text, length, inSlop, inOffset));
+        return ToFixed(PositionOf(text, length, inSlop, inOffset, inNumerator, inDenominator));
     };
     const Fixed total = positionOf(length);
     if (inPixel >= total || length == 0) {
@@ -226,6 +247,25 @@ try {
     return static_cast<SInt16>(isLeftHalf ? starts[low] : starts[high]);
 }
 PX_CATCH(SInt16 {})
+
+void DrawJustified(const void* inText, SInt32 inLength, Fixed inSlop, SInt16, Point inNumerator, Point inDenominator)
+try {
+    const auto* text = static_cast<const UInt8*>(inText);
+    const SInt32 length = std::clamp<SInt32>(inLength, 0, INT16_MAX);
+    Point pen {};
+    GetPen(&pen);
+    // With slop, each blank ends a piece, and each piece starts where CharToPixel puts it.
+    SInt32 from = 0;
+    for (SInt32 to = 1; to <= length; ++to) {
+        if (to < length && (inSlop == 0 || !IsBlankByte(text[to - 1])))
+            continue;
+        MoveTo(static_cast<SInt16>(pen.h + PositionOf(text, length, inSlop, from, inNumerator, inDenominator)), pen.v);
+        DrawScaledText(text, static_cast<SInt16>(from), static_cast<SInt16>(to - from), inNumerator, inDenominator);
+        from = to;
+    }
+    MoveTo(static_cast<SInt16>(pen.h + PositionOf(text, length, inSlop, length, inNumerator, inDenominator)), pen.v);
+}
+PX_CATCH()
 
 void FindWordBreaks(const void* inText, SInt16 inLength, SInt16 inOffset, Boolean inLeadingEdge, BreakTablePtr inBreaks,
     OffsetTable outOffsets, ScriptCode inScript)

@@ -20,15 +20,22 @@ PLEXA_EXPORT SInt16 StyledLineBreak(const void* inText, SInt32 inTextLength, SIn
     SInt32 inFlags, Fixed* ioWidth, SInt32* ioOffset);
 
 /// Pixel position of an offset in a segment drawn in the current port's font, with inSlop (16.16) spread over its
-/// blanks. Segments run left to right on this platform, so the direction does not move the position.
+/// blanks. The widths are scaled by the h parts of inNumerator / inDenominator (a ratio with a zero part is 1:1); the
+/// slop is in the scaled pixels. Segments run left to right on this platform, so the direction does not move the
+/// position.
 PLEXA_EXPORT SInt16 CharToPixel(const void* inText, SInt32 inLength, Fixed inSlop, SInt32 inOffset, SInt16 inDirection,
     SInt16 inRunPosition, Point inNumerator, Point inDenominator);
 
-/// The offset nearest to a pixel position (16.16) in a segment. *outLeadingEdge is true when the position lies in
-/// the character that starts there. *outWidthRemaining is -1 (16.16) inside the segment, else the position less the
-/// segment's width, with the segment's length as the offset.
+/// The offset nearest to a pixel position (16.16) in a segment, scaled and with its slop as in CharToPixel.
+/// *outLeadingEdge is true when the position lies in the character that starts there. *outWidthRemaining is -1
+/// (16.16) inside the segment, else the position less the segment's width, with the segment's length as the offset.
 PLEXA_EXPORT SInt16 PixelToChar(const void* inText, SInt32 inLength, Fixed inSlop, Fixed inPixel,
     Boolean* outLeadingEdge, Fixed* outWidthRemaining, SInt16 inRunPosition, Point inNumerator, Point inDenominator);
+
+/// Draws a segment from the pen, scaled by inNumerator / inDenominator as DrawScaledText does, with inSlop spread
+/// over its blanks: each character is drawn where CharToPixel places it. The pen ends past the segment.
+PLEXA_EXPORT void DrawJustified(
+    const void* inText, SInt32 inLength, Fixed inSlop, SInt16 inRunPosition, Point inNumerator, Point inDenominator);
 
 typedef struct OffPair {
     SInt16 offFirst;

@@ -30,6 +30,10 @@ PLEXA_EXPORT Boolean GetPreserveGlyph(void);
 PLEXA_EXPORT void GetFontInfo(FontInfo* outInfo);
 /// Draws from the pen, which is on the baseline, and moves the pen past the text.
 PLEXA_EXPORT void DrawText(const void* inText, SInt16 inOffset, SInt16 inLength);
+/// DrawText with the glyphs and their advances scaled by inNumerator / inDenominator: h across, v up and down. A
+/// ratio with a zero part is 1:1.
+PLEXA_EXPORT void DrawScaledText(
+    const void* inText, SInt16 inOffset, SInt16 inLength, Point inNumerator, Point inDenominator);
 PLEXA_EXPORT SInt16 TextWidth(const void* inText, SInt16 inOffset, SInt16 inLength);
 PLEXA_EXPORT SInt16 StringWidth(ConstStringPtr inString);
 PLEXA_EXPORT SInt16 CharWidth(SInt16 inCharacter);

@@ -513,20 +513,20 @@ Fixed CSkTextRun::CharacterToPixel(const LineRunDisplayInfo& inInfo, SInt16 inOf
     AdjustScaleVals(&numer, &denom);
     const LegacyText text = ToLegacyText(inInfo.runChars, inInfo.runLen, fScript);
     const SInt16 pixel = CharToPixel(
-        text.Data(), text.Size(), inInfo.runExtraWidth, text.ByteOffset(inOffset), fDirection, 0, kUnity, kUnity);
-    return Scaled(pixel * kOnePixel, numer, denom);
+        text.Data(), text.Size(), inInfo.runExtraWidth, text.ByteOffset(inOffset), fDirection, 0, numer, denom);
+    return pixel * kOnePixel;
 }
 
 void CSkTextRun::PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed inPixel, TCharOffsetRange* outRange)
 {
     Point numer = inInfo.zoomNumer, denom = inInfo.zoomDenom;
     AdjustScaleVals(&numer, &denom);
-    const Fixed pixel = inPixel < kOnePixel ? kOnePixel : Unscaled(inPixel, numer, denom);
+    const Fixed pixel = std::max(inPixel, kOnePixel);
     const LegacyText text = ToLegacyText(inInfo.runChars, inInfo.runLen, fScript);
     Boolean leadingEdge = false;
     Fixed remaining = 0;
     const SInt16 byteOffset =
-        PixelToChar(text.Data(), text.Size(), inInfo.runExtraWidth, pixel, &leadingEdge, &remaining, 0, kUnity, kUnity);
+        PixelToChar(text.Data(), text.Size(), inInfo.runExtraWidth, pixel, &leadingEdge, &remaining, 0, numer, denom);
     const SInt32 offset = text.CharOffset(byteOffset);
     const Boolean trailing = offset == 0 ? false : offset >= inInfo.runLen ? true : !leadingEdge;
     outRange->Set(offset, offset, trailing, trailing);
@@ -535,35 +535,17 @@ void CSkTextRun::PixelToCharacter(const LineRunDisplayInfo& inInfo, Fixed inPixe
 void CSkTextRun::Draw(
     const LineRunDisplayInfo& inInfo, Fixed /*inLeftEdge*/, const Rect& /*inLineRect*/, SInt16 /*inAscent*/)
 {
+    Point numer = inInfo.zoomNumer, denom = inInfo.zoomDenom;
+    AdjustScaleVals(&numer, &denom);
     const LegacyText text = ToLegacyText(inInfo.runChars, inInfo.runLen, fScript);
-    const auto blanks =
-        std::ranges::count_if(inInfo.runChars, inInfo.runChars + std::max<SInt16>(inInfo.runLen, 0), IsBlank);
-    if (inInfo.runExtraWidth == 0 || blanks == 0) {
-        if (text.Size() > 0)
-            DrawText(text.Data(), 0, static_cast<SInt16>(text.Size()));
-        return;
-    }
-    // The slop is spread over the blanks: each takes its share, the rounding carried on to the next.
-    Fixed carried = 0;
-    SInt32 from = 0;
-    for (SInt32 index = 0; index < inInfo.runLen; ++index) {
-        if (!IsBlank(inInfo.runChars[index]))
-            continue;
-        const SInt32 to = text.ByteOffset(index + 1);
-        DrawText(text.Data(from), 0, static_cast<SInt16>(to - from));
-        carried += inInfo.runExtraWidth / static_cast<Fixed>(blanks);
-        Move(static_cast<SInt16>(carried >> kFixedShift), 0);
-        carried &= kOnePixel - 1;
-        from = to;
-    }
-    if (from < text.Size())
-        DrawText(text.Data(from), 0, static_cast<SInt16>(text.Size() - from));
+    if (text.Size() > 0)
+        DrawJustified(text.Data(), text.Size(), inInfo.runExtraWidth, 0, numer, denom);
 }
 
 Fixed CSkTextRun::FullJustifPortion(const LineRunDisplayInfo& inInfo)
 {
     const auto blanks =
-        std::ranges::count_if(inInfo.runChars, inInfo.runChars + std::max<SInt16>(inInfo.runLen, 0), IsBlank);
+        std::ranges::count_if(inInfo.runChars, inInfo.runChars + std::max<SInt32>(inInfo.runLen, 0), IsBlank);
     return static_cast<Fixed>(blanks) * kOnePixel;
 }
 
