@@ -330,8 +330,6 @@ TEST_F(ControlsFixture, AJustificationIsOneChangeThatUndoRestores)
 TEST_F(ControlsFixture, AJustificationThatRunsOutOfMemoryMovesTheRulerAndTheLinesTogetherOrNeither)
 {
     constexpr std::size_t kMostAllocations = 2000;
-    // The line table that cannot make room for a line breaks its lines short, whatever the format says.
-    constexpr std::string_view kLinesLost = "no mem to insert a line!";
     const char16_t text[] = u"one\ntwo";
     const auto lineStarts = [&]() {
         Point first {}, second {};
@@ -356,24 +354,24 @@ TEST_F(ControlsFixture, AJustificationThatRunsOutOfMemoryMovesTheRulerAndTheLine
             ASSERT_EQ(lineStarts(), flushLeft);
             OSStatus status = noErr;
             bool refused = false;
-            bool linesLost = false;
             {
                 const FailingAllocations failing(allowed, failures);
                 status = SetOne(kRUVJustificationTag, kRUVCenter);
                 refused = failing.Refused();
-                linesLost = failing.LastMessage() != nullptr && std::string_view(failing.LastMessage()) == kLinesLost;
             }
+            const SInt32 just = GetOne(kRUVJustificationTag);
             if (status == noErr) {
-                EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVCenter) << "after " << allowed;
-                if (!linesLost) {
-                    EXPECT_EQ(lineStarts(), centred) << "after " << allowed;
-                }
+                EXPECT_EQ(just, kRUVCenter) << "after " << allowed;
+                EXPECT_EQ(lineStarts(), centred) << "after " << allowed;
+            } else if (just == kRUVCenter) {
+                // The ruler took the change and its lines could not all be laid out: the next change lays out all.
+                EXPECT_EQ(status, memFullErr) << "after " << allowed;
+                ASSERT_EQ(SetOne(kRUVJustificationTag, kRUVFlushLeft), noErr);
+                EXPECT_EQ(lineStarts(), flushLeft) << "after " << allowed;
             } else {
                 EXPECT_EQ(status, memFullErr) << "after " << allowed;
-                EXPECT_EQ(GetOne(kRUVJustificationTag), kRUVFlushLeft) << "after " << allowed;
-                if (!linesLost) {
-                    EXPECT_EQ(lineStarts(), flushLeft) << "after " << allowed;
-                }
+                EXPECT_EQ(just, kRUVFlushLeft) << "after " << allowed;
+                EXPECT_EQ(lineStarts(), flushLeft) << "after " << allowed;
             }
             if (!refused)
                 break;

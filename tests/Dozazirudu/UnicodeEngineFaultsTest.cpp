@@ -1,11 +1,12 @@
 // The mended faults of the engine: a replace that cannot have its characters, or whose runs or paragraphs cannot grow,
-// changes nothing, streamed text counts two bytes a character, glyph records are read no further than the last, the
-// override scan stops at the text's end, a one-paragraph list tells its layout what was removed, a failed suite leaves
-// the paragraphs over the text and the caret where its range began, a word whose bounds cannot be found says which step
-// failed, a word that begins its line is broken inside, a click past a line's end stays on the line, a line that holds
-// all of a shortening edit keeps a place within the text, a suite's restyling that is no edit ends no edit, and an
-// echoed paragraph whose echo characters cannot be had is not laid out over its own; an engine whose paragraph list
-// cannot start gives back its first paragraph's layout.
+// changes nothing, a line that the line tables cannot take ends the pass as a shortage, streamed text counts two bytes
+// a character, glyph records are read no further than the last, the override scan stops at the text's end, a
+// one-paragraph list tells its layout what was removed, a failed suite leaves the paragraphs over the text and the
+// caret where its range began, a word whose bounds cannot be found says which step failed, a word that begins its line
+// is broken inside, a click past a line's end stays on the line, a line that holds all of a shortening edit keeps a
+// place within the text, a suite's restyling that is no edit ends no edit, and an echoed paragraph whose echo
+// characters cannot be had is not laid out over its own; an engine whose paragraph list cannot start gives back its
+// first paragraph's layout.
 
 #include "IOSuiteFixture.h"
 #include "UnicodeEngineFixture.h"
@@ -134,6 +135,40 @@ TEST_F(FaultsTest, AnEngineWhoseParagraphListCannotStartGivesBackItsFirstLayout)
         }
     }
     ADD_FAILURE() << "an engine needs more than " << kMostAllocations << " allocations";
+}
+
+TEST_F(FaultsTest, ALineThatTheTablesCannotTakeEndsThePassAsAShortageWithTheTablesInStep)
+{
+    // Each paragraph is a line of another height than the one before, so each line's height is a group of its own.
+    std::u16string text;
+    for (int paragraph = 0; paragraph < 8; ++paragraph)
+        text += u"line\r";
+    ASSERT_EQ(SetText(text), noErr);
+    constexpr SInt16 kLargeSize = 30;
+    for (SInt32 start = 0; start < static_cast<SInt32>(text.size()); start += 10)
+        ASSERT_EQ(fEngine->UpdateRangeRuns(TCharOffsetRange(start, start + 5),
+                      AttrObjModifier(kAttrSize, &kLargeSize, sizeof kLargeSize, 0), false),
+            noErr);
+    const SInt32 lines = Lines().CountLines();
+    ASSERT_EQ(lines, 9);
+    std::size_t allowed = 0;
+    for (; allowed < kMostAllocations; ++allowed) {
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            status = Lines().Format(0, -1, nullptr, nullptr);
+            refused = failing.Refused();
+        }
+        EXPECT_EQ(Lines().CountLines(), fEngine->GetFrameFormatter()->CountLines()) << "after " << allowed;
+        if (status == noErr)
+            EXPECT_EQ(Lines().CountLines(), lines) << "after " << allowed;
+        else
+            EXPECT_EQ(status, memFullErr) << "after " << allowed;
+        if (!refused)
+            break;
+    }
+    EXPECT_LT(allowed, kMostAllocations);
 }
 
 TEST_F(FaultsTest, StreamedTextIsReadTwoBytesACharacter)

@@ -349,7 +349,10 @@ OSStatus CFormatter::BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFi
         ShowDocumentProgressively(laidOut, viewHeight, &draw);
         if (fLayoutRanges->IsRangeEmpty(index))
             continue;
-        const OSStatus status = fLayoutRanges->BatchBreakLines(index, width, BatchBreakLineCallback, &context);
+        OSStatus status = fLayoutRanges->BatchBreakLines(index, width, BatchBreakLineCallback, &context);
+        // A line that could not be stored stops the library's pass, which then answers no failure of its own.
+        if (status == noErr)
+            status = context.status;
         if (status != noErr) {
             PlaceGatheredLines();
             PX_REPORT("status == noErr", "batchBreakLines_batchBreakLines", status);
@@ -380,17 +383,19 @@ OSStatus CFormatter::BatchBreakLineCallback(RunaLineBreakPB* ioParams, void* inR
     line.lineEnd = static_cast<SInt32>(ioParams->oLineEnd) + context.layoutOffsetStart;
     context.formatInfo.lineIndex = context.lineIndex;
     context.layoutHeight = static_cast<SInt16>(context.layoutHeight + line.lineHeightInfo.lineHeight);
-    context.theFormatter->StoreLine(line, &context.formatInfo);
+    // A line that the table cannot take ends the pass: the lines after it would stand at the wrong index.
+    context.status = context.theFormatter->StoreLine(line, &context.formatInfo);
+    if (context.status != noErr)
+        return context.status;
     ++context.lineIndex;
     return noErr;
 }
 
-void CFormatter::StoreLine(const TLineInfo& inLine, TFormattingInfo* ioPass)
+OSStatus CFormatter::StoreLine(const TLineInfo& inLine, TFormattingInfo* ioPass)
 {
     if (ioPass->lineIndex > fLastLineIndex || inLine.lineEnd <= ioPass->nextLineStart)
-        InsertLine(inLine, ioPass);
-    else
-        SetLineInfo(inLine, ioPass, true);
+        return InsertLine(inLine, ioPass);
+    return SetLineInfo(inLine, ioPass, true);
 }
 
 OSStatus CFormatter::LayoutLineHeight(RunaTextLayout inLayout, Boolean inMonostyle, TLineHeightInfo* outHeight) const
@@ -463,7 +468,10 @@ OSStatus CFormatter::DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* o
         line.lineEnd = fLayoutRanges->GetRangeEnd(index);
         pass.lineIndex = index;
         laidOut += line.lineHeightInfo.lineHeight;
-        StoreLine(line, &pass);
+        if (const OSStatus status = StoreLine(line, &pass); status != noErr) {
+            PlaceGatheredLines();
+            return status;
+        }
     }
     PlaceGatheredLines();
     FinishDocumentShow(draw);
@@ -512,8 +520,13 @@ OSStatus CFormatter::InsertLine(const TLineInfo& inLine, TFormattingInfo* ioPass
     if (fParagraphRuler != nullptr)
         fParagraphRuler->AdjustLineHeight(&height);
     CFormatReflowLines reflow;
-    if (fFrameFormatter != nullptr)
-        fFrameFormatter->InsertLine(height, ioPass->lineIndex, &reflow);
+    if (fFrameFormatter != nullptr) {
+        // The heights that cannot take the line leave the table as it was.
+        if (const OSErr status = fFrameFormatter->InsertLine(height, ioPass->lineIndex, &reflow); status != noErr) {
+            UngatherLine(ioPass->lineIndex);
+            return status;
+        }
+    }
     ++fLastLineIndex;
     if (reflow.GetReflowType() != 0) {
         SInt32 next = inLine.lineEnd;
@@ -551,6 +564,17 @@ bool CFormatter::GatherLine(SInt32 inLineEnd, SInt32 inLineIndex)
     return true;
 }
 
+void CFormatter::UngatherLine(SInt32 inLineIndex)
+{
+    if (!fGathered.empty()) {
+        fGathered.pop_back();
+        return;
+    }
+    // A line taken at once went in at its index, or at the end for an index past it.
+    const SInt32 last = fLineEnds->CountElements() - 1;
+    fLineEnds->RemoveElements(inLineIndex < 0 || inLineIndex > last ? last : inLineIndex, 1);
+}
+
 void CFormatter::PlaceGatheredLines()
 {
     if (fGathered.empty())
@@ -563,7 +587,7 @@ void CFormatter::PlaceGatheredLines()
     fGatheredRoom = 0;
 }
 
-void CFormatter::SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, Boolean inAllowReflow)
+OSStatus CFormatter::SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, Boolean inAllowReflow)
 {
     PlaceGatheredLines();
     const SInt32 line = ioPass->lineIndex;
@@ -575,8 +599,13 @@ void CFormatter::SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, B
         fParagraphRuler->AdjustLineHeight(&height);
     CFormatReflowLines reflow;
     reflow.SetReflowFlag(inAllowReflow);
-    if (fFrameFormatter != nullptr)
-        fFrameFormatter->SetLineHeightInfo(height, line, &reflow);
+    if (fFrameFormatter != nullptr) {
+        // A height that the heights cannot take leaves the line as it was.
+        if (const OSErr status = fFrameFormatter->SetLineHeightInfo(height, line, &reflow); status != noErr) {
+            fLineEnds->SetRangeEnd(line, oldEnd);
+            return status;
+        }
+    }
     if (oldEnd != inLine.lineEnd) {
         if (const SInt32 removedEnd = RemoveFormattedLines(line, &reflow); removedEnd >= 0)
             ioPass->nextLineStart = removedEnd;
@@ -585,6 +614,7 @@ void CFormatter::SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, B
         SInt32 next = inLine.lineEnd;
         CheckFramesReflow(&reflow, ioPass, &next);
     }
+    return noErr;
 }
 
 SInt32 CFormatter::RemoveFormattedLines(SInt32 inLine, CFormatReflowLines* ioReflow)

@@ -41,6 +41,8 @@ struct BatchLineBreakRefCon {
     SInt16 layoutHeight;
     /// Single-style text without font substitution: one height serves every line of a layout.
     Boolean monostyleWithoutFS;
+    /// The first failure to store a line, which ends the pass.
+    OSStatus status;
 };
 
 /// The line table grows in large steps for a document's engine.
@@ -70,7 +72,7 @@ public:
     /// The text lost the old length at the offset and gained the new length; the touched lines are broken again.
     virtual OSStatus ReplaceRange(
         SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen, SInt32* outFirstLine, SInt32* outLastLine);
-    virtual void SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, Boolean inAllowReflow);
+    virtual OSStatus SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, Boolean inAllowReflow);
     virtual OSStatus InsertLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
     /// Breaks one line from the offset within the width, run by run.
     virtual OSStatus BreakLine(SInt32 inLineStart, SInt16 inWidth, TLineInfo* outLine);
@@ -141,7 +143,7 @@ protected:
     /// The line height of a layout's first line from its line ascent and descent controls.
     OSStatus LayoutLineHeight(RunaTextLayout inLayout, Boolean inMonostyle, TLineHeightInfo* outHeight) const;
     /// Puts a reported line in the table: inserted past the old lines, else written over them.
-    void StoreLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
+    OSStatus StoreLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
     /// Shows the window of a document being loaded once two views of text are laid out.
     void ShowDocumentProgressively(SInt32 inLaidOutHeight, SInt32 inViewHeight, Boolean* ioDraw);
     /// At the end of the pass: the scroll bars, the window when it is not shown yet, and the document forgotten.
@@ -156,6 +158,8 @@ protected:
     /// Takes a new line at an index of the table: at the end it goes in at once; before old lines it is gathered with
     /// the lines just before it, once the table has room for them all. False when there is no memory for it.
     bool GatherLine(SInt32 inLineEnd, SInt32 inLineIndex);
+    /// Takes back the line that GatherLine took last, at the same index.
+    void UngatherLine(SInt32 inLineIndex);
     /// Puts the gathered lines into the table in one move. Every step of a pass but inserting the next line, and the
     /// pass's end, does so first.
     void PlaceGatheredLines();
