@@ -391,6 +391,58 @@ TEST_F(DataFixture, TypeIdentifiersThatCannotBeMadeAreAnsweredAsAShortageAndMade
     KyRelease(ownFormat);
 }
 
+TEST_F(DataFixture, TextSetWhileMemoryRunsOutIsLaidOutWholeOrAnsweredAsAShortage)
+{
+    constexpr std::size_t kMostAllocations = 4000;
+    // Paragraphs that wrap at the object's width, so that a set puts many lines into the table one after another.
+    std::u16string text;
+    for (int paragraph = 0; paragraph < 6; ++paragraph) {
+        for (int word = 0; word < 24; ++word)
+            text += u"word ";
+        text += u"end\r";
+    }
+    // The line count and the line of every seventh character.
+    const auto layout = [&]() {
+        ItemCount lines = 0;
+        EXPECT_EQ(RUVGetLineCount(fObject, &lines), noErr);
+        std::vector<SInt32> places { static_cast<SInt32>(lines) };
+        for (RUVOffset offset = 0; offset <= text.size(); offset += 7) {
+            Point point {};
+            EXPECT_EQ(RUVOffsetToPoint(fObject, offset, &point), noErr);
+            places.push_back(point.v);
+        }
+        return places;
+    };
+    ASSERT_EQ(Set(text), noErr);
+    const std::vector<SInt32> whole = layout();
+    ASSERT_GT(whole.front(), 12);
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        std::size_t allowed = 0;
+        for (; allowed < kMostAllocations; ++allowed) {
+            ASSERT_EQ(Set(u"x"), noErr);
+            OSStatus status = noErr;
+            bool refused = false;
+            {
+                const FailingAllocations failing(allowed, failures);
+                status = Set(text);
+                refused = failing.Refused();
+            }
+            if (status == noErr) {
+                EXPECT_EQ(layout(), whole) << "every line is in place after " << allowed;
+            } else {
+                EXPECT_EQ(status, memFullErr) << "after " << allowed;
+                const std::u16string now = Text();
+                EXPECT_TRUE(now == u"x" || now == text) << "after " << allowed;
+            }
+            ASSERT_EQ(Set(text), noErr) << "after " << allowed;
+            EXPECT_EQ(layout(), whole) << "the next set lays the text out whole after " << allowed;
+            if (!refused)
+                break;
+        }
+        EXPECT_LT(allowed, kMostAllocations);
+    }
+}
+
 namespace {
 
 struct WindowFixture : ::testing::Test {

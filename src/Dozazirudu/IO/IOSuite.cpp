@@ -17,6 +17,8 @@
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
 
+#include <new>
+
 namespace {
 
 /// The room made after a long text for the run and ruler tables that follow it.
@@ -208,8 +210,9 @@ OSStatus CDozaziruduIOSuite::PutStoredUnicode(std::span<const UniChar> inUnits)
     return noErr;
 }
 
+// A piece that cannot be converted for lack of memory is a status: the caller may hold the text locked.
 OSStatus CDozaziruduIOSuite::WriteStoredUnicode(std::span<const UniChar> inUnits)
-{
+try {
     constexpr size_t kPieceUnits = 1 << 15;
     for (size_t start = 0; start < inUnits.size(); start += kPieceUnits) {
         const auto piece = inUnits.subspan(start, std::min(kPieceUnits, inUnits.size() - start));
@@ -217,12 +220,16 @@ OSStatus CDozaziruduIOSuite::WriteStoredUnicode(std::span<const UniChar> inUnits
         PX_PROPAGATE(fStream->WriteBytes(stored.data(), static_cast<SInt32>(stored.size())));
     }
     return noErr;
+} catch (const std::bad_alloc&) {
+    return memFullErr;
 }
 
 OSStatus CDozaziruduIOSuite::WriteGraphicsChar()
-{
+try {
     const auto stored = StoredUnicode(&kObjectReplacementChar, 1);
     return PutText(stored.data(), static_cast<SInt32>(stored.size()));
+} catch (const std::bad_alloc&) {
+    return memFullErr;
 }
 
 // Writing.

@@ -749,8 +749,9 @@ OSStatus CTextLayoutRanges::BatchBreakLines(
         return noErr;
     }
     RunaTextLayout layout = fDozazirudu->GetIndexedTextLayout(inLayoutIndex, false, true);
+    // A paragraph's object or layout that cannot be made had no memory for it.
     if (layout == nullptr)
-        return -1;
+        return inLayoutIndex >= 0 && inLayoutIndex < CountRanges() ? OSStatus { memFullErr } : OSStatus { -1 };
     const bool isLast = inLayoutIndex == CountRanges() - 1;
     if (length < (isLast ? 2 : 3)) {
         if (inCallback == nullptr)
