@@ -62,8 +62,14 @@ void CDozaziruduDisplay::BeginEdit(TEditInfo* editInfo)
     fFrameFormatter->BeginEdit();
     CSectFrames frames;
     GetViewFrames(&frames);
-    for (SInt32 frame = frames.GetNextFrame(); frame >= 0; frame = frames.GetNextFrame())
-        fFrameFormatter->CatchFrame(frame);
+    // A frame whose record cannot be had is not redrawn by the edit: it is invalidated whole, and drawn anew later.
+    RgnHandle clip = fHasViewRect ? nullptr : editInfo->savedDrawEnv.userClip;
+    for (SInt32 frame = frames.GetNextFrame(); frame >= 0; frame = frames.GetNextFrame()) {
+        if (fFrameFormatter->CatchFrame(frame))
+            continue;
+        fFrames->InvalFramePart(frame, kFrameEditInvalBounds, 0, clip);
+        fLastEditAction = static_cast<SInt16>(fLastEditAction | kLastEditInvalidatedFrames);
+    }
 }
 
 void CDozaziruduDisplay::EndEdit(

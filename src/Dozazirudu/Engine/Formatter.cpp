@@ -10,6 +10,7 @@
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/Windows.h>
 
@@ -119,6 +120,11 @@ OSStatus CFormatter::Format(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, 
     TTextEnv savedEnv {};
     fStyledText->SetTextEnv(&savedEnv, false);
     const UniChar* chars = fStyledText->LockChars(false);
+    // Breaking may run out of memory on the way: the port and the characters are given back all the same.
+    const ScopeExit restore([&] {
+        fStyledText->UnlockChars();
+        fStyledText->RestoreTextEnv(savedEnv, false);
+    });
     while (inEnd > 0 && inEnd < length && IsLineTerminatorChar(chars[inEnd - 1]))
         ++inEnd;
     OSStatus status = noErr;
@@ -131,8 +137,6 @@ OSStatus CFormatter::Format(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, 
     } else {
         status = FormatRange(inStart, inEnd, outFirstLine, outLastLine);
     }
-    fStyledText->UnlockChars();
-    fStyledText->RestoreTextEnv(savedEnv, false);
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include "Support/Report.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -361,14 +362,28 @@ void CFrameEditInfo::BeginEdit()
     fIterateIndex = 0;
 }
 
+T1FrameEditInfo& CFrameEditInfo::RecordAt(SInt32 inIndex) const
+{
+    if (inIndex < kKeptRecords)
+        return fEditInfo[static_cast<size_t>(inIndex)];
+    return fMoreEditInfo[static_cast<size_t>(inIndex - kKeptRecords)];
+}
+
 T1FrameEditInfo* CFrameEditInfo::CatchFrame(SInt32 frameNo)
 {
+    const auto more = static_cast<size_t>(std::max(fCount + 1 - kKeptRecords, 0));
+    if (more > fMoreEditInfo.size()) {
+        // The edit is under way and its drawing set up: a record that cannot be had leaves the frame uncaught.
+        try {
+            fMoreEditInfo.resize(more);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
     if (fCount == 0)
         fFirstFrame = frameNo;
     fLastFrame = frameNo;
-    if (static_cast<size_t>(fCount) >= fEditInfo.size())
-        fEditInfo.resize(static_cast<size_t>(fCount) + 1);
-    T1FrameEditInfo& record = fEditInfo[static_cast<size_t>(fCount++)];
+    T1FrameEditInfo& record = RecordAt(fCount++);
     record = { frameNo, 0, 0, 0, 0, 0 };
     return &record;
 }
@@ -379,7 +394,7 @@ bool CFrameEditInfo::GetEditInfoPtr(SInt32 frameNo, T1FrameEditInfo** outInfo, U
     if (fCount == 0 || frameNo < fFirstFrame || frameNo > fLastFrame)
         return false;
     for (SInt32 index = 0; index < fCount; ++index) {
-        T1FrameEditInfo& record = fEditInfo[static_cast<size_t>(index)];
+        T1FrameEditInfo& record = RecordAt(index);
         if (record.frameNo == frameNo) {
             *outInfo = &record;
             return (record.flags & inMask) == 0;
@@ -392,15 +407,14 @@ void CFrameEditInfo::SetEditFlag(UInt32 inFlag, SInt32 startFrame, SInt16 inCoun
 {
     const SInt32 last = inCount == 1 ? startFrame : startFrame + inCount - 1;
     for (SInt32 index = 0; index < fCount; ++index)
-        if (T1FrameEditInfo& record = fEditInfo[static_cast<size_t>(index)];
-            record.frameNo >= startFrame && record.frameNo <= last)
+        if (T1FrameEditInfo& record = RecordAt(index); record.frameNo >= startFrame && record.frameNo <= last)
             record.flags |= inFlag;
 }
 
 T1FrameEditInfo* CFrameEditInfo::GetNext()
 {
     if (fIterateIndex < fCount)
-        return &fEditInfo[static_cast<size_t>(fIterateIndex++)];
+        return &RecordAt(fIterateIndex++);
     fIterateIndex = 0;
     return nullptr;
 }
@@ -410,9 +424,9 @@ void CFrameFormatter::BeginEdit()
     gFrameEditInfo->BeginEdit();
 }
 
-void CFrameFormatter::CatchFrame(SInt32 frameNo)
+bool CFrameFormatter::CatchFrame(SInt32 frameNo)
 {
-    gFrameEditInfo->CatchFrame(frameNo);
+    return gFrameEditInfo->CatchFrame(frameNo) != nullptr;
 }
 
 T1FrameEditInfo* CFrameFormatter::GetNextFrameEditInfo()
@@ -457,10 +471,14 @@ bool CMonoFrameFormatter::GetFrameLineRange(SInt32 /*frameNo*/, TCharOffsetPair*
     return CountLines() > 0;
 }
 
-void CMonoFrameFormatter::CatchFrame(SInt32 frameNo)
+bool CMonoFrameFormatter::CatchFrame(SInt32 frameNo)
 {
+    T1FrameEditInfo* record = gFrameEditInfo->CatchFrame(frameNo);
+    if (record == nullptr)
+        return false;
     // While the edit runs the record keeps the height before it.
-    gFrameEditInfo->CatchFrame(frameNo)->heightModif = GetTotalLinesHeight(true);
+    record->heightModif = GetTotalLinesHeight(true);
+    return true;
 }
 
 T1FrameEditInfo* CMonoFrameFormatter::GetNextFrameEditInfo()

@@ -5,6 +5,7 @@
 #include "Dozazirudu/Storage/Ranges.h"
 #include "Dozazirudu/Storage/RunsRanges.h"
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -135,7 +136,8 @@ struct T1FrameEditInfo {
 class CFrameEditInfo {
 public:
     void BeginEdit();
-    /// The record grows with the frames caught.
+    /// The frame's record, cleared; null when no room can be had for it, which an edit never waits for: the records
+    /// past the first ones kept grow with the frames caught.
     T1FrameEditInfo* CatchFrame(SInt32 frameNo);
     /// True when the frame's record has none of the mask bits; the record is given either way.
     bool GetEditInfoPtr(SInt32 frameNo, T1FrameEditInfo** outInfo, UInt32 inMask) const;
@@ -145,9 +147,15 @@ public:
     SInt16 GetCount() const { return static_cast<SInt16>(fCount); }
     void EndEdit() { fCount = 0; }
 
+    /// The records that need no room of their own: most edits catch no more frames.
+    static constexpr SInt32 kKeptRecords = 50;
+
 private:
+    T1FrameEditInfo& RecordAt(SInt32 inIndex) const;
+
     SInt32 fCount = 0;
-    mutable std::vector<T1FrameEditInfo> fEditInfo;
+    mutable std::array<T1FrameEditInfo, kKeptRecords> fEditInfo {};
+    mutable std::vector<T1FrameEditInfo> fMoreEditInfo;
     SInt32 fFirstFrame = 0;
     SInt32 fLastFrame = 0;
     SInt32 fIterateIndex = 0;
@@ -171,7 +179,8 @@ public:
     /// The frame that holds a line; the offset carries the line number.
     virtual SInt32 LineToFrame(TCharOffset inLine) const = 0;
     virtual void BeginEdit();
-    virtual void CatchFrame(SInt32 frameNo);
+    /// Whether the frame is caught: false when no room could be had for its record.
+    virtual bool CatchFrame(SInt32 frameNo);
     virtual T1FrameEditInfo* GetNextFrameEditInfo();
     virtual void EndEdit();
 
@@ -195,7 +204,7 @@ public:
     SInt32 GetCountFrames() const override { return 1; }
     bool GetFrameLineRange(SInt32 frameNo, TCharOffsetPair* outLines) const override;
     SInt32 LineToFrame(TCharOffset) const override { return 0; }
-    void CatchFrame(SInt32 frameNo) override;
+    bool CatchFrame(SInt32 frameNo) override;
     T1FrameEditInfo* GetNextFrameEditInfo() override;
 
     static constexpr SInt16 kMaxFrameHeight = 32767;

@@ -80,6 +80,7 @@ public:
         const TextRangeArray* inUpdateRanges, const TextRangeArray* inHiliteRanges) override;
 
     // Editing and paragraph layouts.
+    /// Replaces the range; memory that runs out on the way ends the edit begun for it and answers memFullErr.
     OSStatus UnicodeReplaceRange(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& inParams,
         unsigned char invisible, unsigned char isNotEdit);
     /// What the should-change callback says of the characters of a suite: cancel the edit, take the suite as it
@@ -143,6 +144,17 @@ public:
     Boolean DoFontSubstitutionOptions(CTextLayoutRanges* inList);
 
 protected:
+    /// How far the edit of one replace has come: whether it was begun, and whether its end was reached.
+    struct TEditState {
+        TEditInfo info;
+        bool begun = false;
+        bool ended = false;
+    };
+    /// The replace itself, which may run out of memory on the way.
+    OSStatus ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& inParams, unsigned char invisible,
+        unsigned char isNotEdit, TEditState* ioEdit);
+    /// Gives the paragraphs the characters that they do not cover yet, or takes away those past the text.
+    void LevelParagraphsWithText(SInt32 inStart);
     /// The runs of the stretch around the ranges once each is replaced by text of the count, in a new table whose
     /// references the caller takes over; its start in the text through the pointer. None without memory.
     CObjectsRanges* NewRunsForRanges(std::span<const TCharOffsetPair> inRanges, SInt32 inCount, SInt32* outStart) const;

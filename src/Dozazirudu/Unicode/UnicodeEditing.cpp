@@ -176,22 +176,61 @@ struct TMadeParams {
 
 }
 
+void CUnicodeDozazirudu::LevelParagraphsWithText(SInt32 inStart)
+{
+    const SInt32 difference = CountCharsBytes() - fLayoutRanges->GetLastRangeEnd();
+    if (difference > 0)
+        NewDataForLayoutRanges(inStart, difference, true);
+    else if (difference < 0)
+        fLayoutRanges->RemoveTextFromLayoutObject(inStart, -difference);
+}
+
 OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& inParams,
     unsigned char invisible, unsigned char isNotEdit)
+{
+    TEditState edit;
+    try {
+        return ReplaceInEdit(rangeStart, rangeEnd, inParams, invisible, isNotEdit, &edit);
+    } catch (const std::bad_alloc&) {
+        // Memory that runs out on the way fails the edit as a refused step does: the paragraphs cover the text as it
+        // now stands, and an edit that was begun is ended, so that the drawing set up for it is given back.
+        try {
+            LevelParagraphsWithText(std::clamp(rangeStart, 0, CountCharsBytes()));
+        } catch (const std::bad_alloc&) {
+            fLayoutRanges->ValidateLayoutRange(0, 0);
+        }
+        PX_REPORT("!(err)", "ReplaceRange_NoMemory", memFullErr);
+        if (edit.begun && !edit.ended) {
+            edit.info.editSuccess = false;
+            TCharOffset caret(std::clamp(rangeStart, 0, CountCharsBytes()), inParams.fTrailEdge);
+            EndEdit(edit.info, -1, -1, &caret, false);
+        }
+        return memFullErr;
+    }
+}
+
+OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& inParams,
+    unsigned char invisible, unsigned char isNotEdit, TEditState* ioEdit)
 {
     const SInt32 before = CountCharsBytes();
     const SInt32 oldLen = ClampToText(&rangeStart, &rangeEnd);
     const bool askChange = fShouldChangeCallback != nullptr && (fActivStart < 0 || inParams.fFixingText);
     const bool bracket = !invisible && !isNotEdit;
-    TEditInfo editInfo;
+    TEditInfo& editInfo = ioEdit->info;
     editInfo.checkUpdateRgn = oldLen != 0;
-    if (bracket)
+    if (bracket) {
         BeginEdit(&editInfo);
+        ioEdit->begun = true;
+    }
+    const auto endEdit = [&](SInt32 inFirst, SInt32 inLast, TCharOffset* inCaret, Boolean inUpdateKeyScript) {
+        ioEdit->ended = true;
+        EndEdit(editInfo, inFirst, inLast, inCaret, inUpdateKeyScript);
+    };
     const auto finish = [&](OSStatus inStatus, bool inFailed) {
         if (bracket) {
             editInfo.editSuccess = false;
             TCharOffset caret(rangeStart, inParams.fTrailEdge);
-            EndEdit(editInfo, -1, -1, inFailed ? &caret : nullptr, false);
+            endEdit(-1, -1, inFailed ? &caret : nullptr, false);
         }
         return inStatus;
     };
@@ -234,11 +273,7 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
             takesRulers ? fRulersRanges : nullptr, fTextChars, fFormatter, &suiteKind, &inserted, this);
         fBufferPtr = static_cast<const UniChar*>(fTextChars->LockArray(false));
         // On every way out, the paragraphs cover the text as it now stands.
-        const SInt32 difference = CountCharsBytes() - fLayoutRanges->GetLastRangeEnd();
-        if (difference > 0)
-            NewDataForLayoutRanges(rangeStart, difference, true);
-        else if (difference < 0)
-            fLayoutRanges->RemoveTextFromLayoutObject(rangeStart, -difference);
+        LevelParagraphsWithText(rangeStart);
         if (status != noErr) {
             PX_REPORT("!(err)", "IOSuiteInput", status);
             fLayoutRanges->ValidateLayoutRange(rangeStart, 0);
@@ -255,7 +290,7 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
             // Only an edit begun above is ended: ending one that is no edit would restore a selection state and
             // a drawing environment that were never saved.
             if (bracket)
-                EndEdit(editInfo, first, last, nullptr, updateKeyScript);
+                endEdit(first, last, nullptr, updateKeyScript);
             Compact();
             fPendingRun->Invalid();
             return formatStatus;
@@ -380,7 +415,7 @@ OSStatus CUnicodeDozazirudu::UnicodeReplaceRange(SInt32 rangeStart, SInt32 range
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, count + extra, &first, &last);
     TCharOffset caret(rangeStart + count, params->fTrailEdge);
     if (bracket)
-        EndEdit(editInfo, first, last, &caret, updateKeyScript);
+        endEdit(first, last, &caret, updateKeyScript);
     if (fromSuite)
         Compact();
     if (params->fInvalPendingRun && fPendingRun != nullptr)

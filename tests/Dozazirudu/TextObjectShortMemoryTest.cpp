@@ -1,0 +1,70 @@
+// Text objects whose edits and drawing run out of memory: each call answers a status, gives the port back as it was
+// and leaves text that can be read, with its styles and paragraphs.
+
+#include "Foundation/FailingAllocations.h"
+#include "Support/FreshProcess.h"
+#include "TextObjectFixture.h"
+
+#include <Plexa/Windows.h>
+
+#include <Platform/SketchaPorts.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::size_t kMostAllocations = 2000;
+
+/// A text object bound to a window, edited while another window's port is the current one.
+struct WindowObjectFixture : TextObjectFixtureBase {
+    void SetUp() override
+    {
+        const Rect bounds { 100, 100, 300, 400 };
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fWindow), noErr);
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &fOther), noErr);
+        ASSERT_EQ(RUVNewObject(nullptr, fWindow, nullptr, 0, 0, 0, 0, &fObject, nullptr, nullptr), noErr);
+        SetPortWindowPort(fOther);
+    }
+    void TearDown() override
+    {
+        TextObjectFixtureBase::TearDown();
+        fObject = nullptr;
+        DisposeWindow(fWindow);
+        DisposeWindow(fOther);
+    }
+    /// Whether the port that was current before the object's call is current again.
+    bool PortIsGivenBack() const
+    {
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        return port == GetWindowPort(fOther);
+    }
+
+    WindowRef fWindow = nullptr;
+    WindowRef fOther = nullptr;
+};
+
+}
+
+TEST_F(WindowObjectFixture, TheFirstEditOfAProcessThatRunsOutOfMemoryGivesThePortBack)
+{
+    // The first edit of a process is the first to record what it does to the view's frames.
+    if (RanInFreshProcess())
+        return;
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            status = Set(u"hello");
+            refused = failing.Refused();
+        }
+        ASSERT_TRUE(PortIsGivenBack()) << "after " << allowed;
+        EXPECT_EQ(Text(), status == noErr ? u"hello" : u"") << "after " << allowed;
+        // The next edit with memory sets its drawing up and gives it back again.
+        ASSERT_EQ(Set(u""), noErr);
+        ASSERT_TRUE(PortIsGivenBack()) << "after " << allowed;
+        if (!refused)
+            break;
+    }
+}
