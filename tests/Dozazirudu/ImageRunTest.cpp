@@ -17,11 +17,13 @@
 #include <Platform/KyData.h>
 #include <Platform/Memory.h>
 #include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPictures.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -194,6 +196,50 @@ TEST(ImageRun, DrawsItsPixelsIntoTheCurrentPort)
     EXPECT_EQ(inside.red, 0xFFFF);
     EXPECT_EQ(inside.green, 0);
     EXPECT_EQ(outside.green, 0xFFFF);
+}
+
+TEST(ImageRun, BytesThatNoImporterReadAreAFramedMarkWithTheirNameInTheCurrentPort)
+{
+    const Rect bounds { 0, 0, 40, 200 };
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+    GetGWorld(&savedPort, &savedDevice);
+    SetGWorld(world, nullptr);
+    const auto drawn = [&](const char* inName, Rect* outMark) {
+        ImageHolder unread;
+        unread.run->KeepUnreadData(HandleOf("abc", 3));
+        unread.run->SetAttachmentName(inName);
+        SInt16 height = 0, width = 0;
+        unread.run->GetDimensions(&height, &width);
+        *outMark = { 5, 5, static_cast<SInt16>(5 + height), static_cast<SInt16>(5 + width) };
+        EraseRect(&bounds);
+        unread.run->DrawInRect(*outMark);
+        int frame = 0, inside = 0, outside = 0;
+        for (SInt16 y = 0; y < bounds.bottom; ++y) {
+            for (SInt16 x = 0; x < bounds.right; ++x) {
+                RGBColor pixel {};
+                GetCPixel(x, y, &pixel);
+                const bool inked = pixel.red != 0xFFFF || pixel.green != 0xFFFF || pixel.blue != 0xFFFF;
+                const Point at { y, x };
+                Rect inner = *outMark;
+                InsetRect(&inner, 1, 1);
+                frame += inked && PtInRect(at, outMark) && !PtInRect(at, &inner);
+                inside += inked && PtInRect(at, &inner);
+                outside += inked && !PtInRect(at, outMark);
+            }
+        }
+        EXPECT_EQ(outside, 0) << inName;
+        EXPECT_EQ(frame, 2 * (outMark->right - outMark->left) + 2 * (outMark->bottom - outMark->top) - 4) << inName;
+        return inside;
+    };
+    Rect unnamed {}, named {};
+    EXPECT_EQ(drawn("", &unnamed), 0);
+    EXPECT_GT(drawn("picture.jpg", &named), 0) << "the name is not drawn";
+    EXPECT_GT(named.right - named.left, unnamed.right - unnamed.left);
+    SetGWorld(savedPort, savedDevice);
+    DisposeGWorld(world);
 }
 
 TEST(MediaLibrary, AMissingFunctionOrLibraryIsNeverCalled)

@@ -5,12 +5,16 @@
 #include "Dozazirudu/Attributes/RunObject.h"
 #include "Dozazirudu/IO/FileSuites.h"
 #include "Dozazirudu/IO/RichTextBundle.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
+#include "Dozazirudu/Media/ImageRun.h"
 #include "TextObjectFixture.h"
 
+#include "Support/Bitmap.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 
+#include <Platform/DwContext.h>
 #include <Platform/Fonts.h>
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
@@ -24,6 +28,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -854,4 +861,129 @@ TEST_F(FilesFixture, RichTextNamingAFontOfNoKnownKindThatIsNotInstalledKeepsItsN
         RUVDeleteObject(fObject);
         fObject = again;
     }
+}
+
+namespace {
+
+constexpr char kRightArrowKey = 29;
+constexpr char kLeftArrowKey = 28;
+/// The least room that a picture that cannot be shown takes on its line.
+constexpr SInt16 kLeastUnshownWidth = 24;
+
+/// A package whose text holds "A", a picture of that name that no importer reads, then "B".
+KyURLRef UnshownPicturePackage(const std::string& inPackage, const std::string& inPicture, const std::string& inBytes)
+{
+    fs::remove_all(PathFor(inPackage));
+    fs::create_directories(PathFor(inPackage));
+    std::ofstream(PathFor(inPackage) / "TXT.rtf", std::ios::binary)
+        << "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Sans;}\\f0 A{{\\otherpicture " << inPicture << "\n}\\'ac}B}";
+    std::ofstream(PathFor(inPackage) / inPicture, std::ios::binary) << inBytes;
+    return URLFor(inPackage);
+}
+
+/// The object's characters, those of its embedded objects among them.
+std::u16string CharactersOf(RUVObject inObject)
+{
+    const CDozazirudu* engine = inObject->fDozazirudu;
+    const SInt32 count = engine->CountCharsBytes();
+    return count > 0 ? std::u16string(reinterpret_cast<const char16_t*>(engine->GetCharPtr(0)), count) : u"";
+}
+
+/// The picture of the object's character at the offset, or none.
+CMvGraphicImportRun* PictureAt(RUVObject inObject, SInt32 inOffset)
+{
+    return dynamic_cast<CMvGraphicImportRun*>(inObject->fDozazirudu->CharToRun({ inOffset, false }));
+}
+
+/// The bytes that the picture at the offset hands out.
+std::string BytesOf(RUVObject inObject, SInt32 inOffset)
+{
+    CMvGraphicImportRun* picture = PictureAt(inObject, inOffset);
+    Handle data = nullptr;
+    if (picture == nullptr || picture->ExportPublicData(&data) != noErr || data == nullptr)
+        return {};
+    std::string bytes(*data, static_cast<size_t>(GetHandleSize(data)));
+    DisposeHandle(data);
+    return bytes;
+}
+
+SInt16 LeftOf(RUVObject inObject, RUVOffset inOffset)
+{
+    Point point {};
+    EXPECT_EQ(RUVOffsetToPoint(inObject, inOffset, &point), noErr);
+    return point.h;
+}
+
+/// The inked pixels of the columns from the left edge to the right one, the object drawn whole into a bitmap.
+int InkBetween(RUVObject inObject, SInt16 inLeft, SInt16 inRight)
+{
+    constexpr SInt16 kWidth = TextObjectFixtureBase::kWidth, kHeight = TextObjectFixtureBase::kHeight;
+    Bitmap bitmap(kWidth, kHeight);
+    DwContextTranslateCTM(bitmap, 0, kHeight);
+    DwContextScaleCTM(bitmap, 1, -1);
+    const Rect all { 0, 0, kHeight, kWidth };
+    RUVRedraw(inObject, bitmap, &all);
+    int inked = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = inLeft; x < inRight; ++x)
+            inked += bitmap.At(x, y) != 0;
+    return inked;
+}
+
+void PressKey(RUVObject inObject, char inKey)
+{
+    EventRecord event {};
+    event.what = keyDown;
+    event.message = static_cast<UInt8>(inKey);
+    EXPECT_EQ(inObject->DoKeyDown(event), noErr);
+}
+
+const std::string kUnreadPicture("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\xFF\xD9", 16);
+
+}
+
+// A picture that no importer reads is still in the text: a framed mark with its name, one character that the caret
+// stops before and after, that a selection deletes and Undo brings back whole.
+TEST_F(FilesFixture, AnUnshownPictureIsAMarkWithItsNameThatIsMovedOverSelectedAndDeleted)
+{
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    struct Mark {
+        SInt16 width;
+        int ink;
+    };
+    std::vector<Mark> marks;
+    for (const std::string picture : { "a.jpg", "a-photograph-of-the-harbour.jpg" }) {
+        fURLs.push_back(UnshownPicturePackage("unshown.rtfd", picture, kUnreadPicture));
+        RUVObject read = nullptr;
+        ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+        ASSERT_EQ(CharactersOf(read), u"A\uFFFCB");
+        const SInt16 before = LeftOf(read, 1), after = LeftOf(read, 2);
+        EXPECT_GE(after - before, kLeastUnshownWidth) << picture;
+        EXPECT_GT(LeftOf(read, 3), after) << picture;
+        marks.push_back({ static_cast<SInt16>(after - before), InkBetween(read, before, after) });
+        EXPECT_GT(marks.back().ink, 0) << "nothing marks " << picture;
+
+        RUVFocus(read, true);
+        RUVSetSelection(read, 1, 1);
+        PressKey(read, kRightArrowKey);
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(read, &start, &end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(RUVOffset { 2 }, RUVOffset { 2 })) << picture;
+        PressKey(read, kLeftArrowKey);
+        RUVGetSelection(read, &start, &end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(RUVOffset { 1 }, RUVOffset { 1 })) << picture;
+
+        ASSERT_EQ(RUVSetSelection(read, 1, 2), noErr);
+        EXPECT_EQ(BytesOf(read, 1), kUnreadPicture) << picture;
+        ASSERT_EQ(RUVClear(read), noErr);
+        EXPECT_EQ(CharactersOf(read), u"AB") << picture;
+        RUVUndo(read);
+        EXPECT_EQ(CharactersOf(read), u"A\uFFFCB") << picture;
+        EXPECT_EQ(BytesOf(read, 1), kUnreadPicture) << picture;
+        EXPECT_EQ(LeftOf(read, 2) - LeftOf(read, 1), marks.back().width) << picture;
+        RUVDeleteObject(read);
+    }
+    // The name is drawn in the mark, which grows with it.
+    EXPECT_GT(marks[1].width, marks[0].width);
+    EXPECT_GT(marks[1].ink, marks[0].ink);
 }

@@ -4,6 +4,7 @@
 #include "Dozazirudu/Media/GraphicsRun.h"
 
 #include "Dozazirudu/Common/DozaziruduCommon.h"
+#include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Common/FixedPoint.h"
 #include "Dozazirudu/Media/TempFile.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
@@ -25,6 +26,7 @@ constexpr UInt32 kGraphicsObjFlags = 7;
 constexpr Fixed kOnePixel = 0x10000;
 constexpr Point kUnitRatio { 1, 1 };
 constexpr Pattern kSelectionGray { { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 } };
+constexpr float kPlaceholderGray = 0.5F;
 
 bool IsEmptyBounds(const Rect& inRect)
 {
@@ -159,6 +161,19 @@ Rect CGraphicsRun::DrawingBoundsOf(const CDozazirudu* inEngine)
     else
         inEngine->GetViewRect(&bounds);
     return bounds;
+}
+
+void CGraphicsRun::FramePlaceholder(DwContextRef inContext, const Rect& inRect, const Rect& inBounds)
+{
+    if (inContext == nullptr || inRect.right <= inRect.left || inRect.bottom <= inRect.top)
+        return;
+    const auto right = static_cast<SInt16>(inRect.right - 1);
+    const auto bottom = static_cast<SInt16>(inRect.bottom - 1);
+    const Point corners[] = { { inRect.top, inRect.left }, { inRect.top, right }, { bottom, right },
+        { bottom, inRect.left } };
+    for (size_t index = 0; index < std::size(corners); ++index)
+        DwStrokeLineWrapper(
+            inContext, corners[index], corners[(index + 1) % std::size(corners)], inBounds, kPlaceholderGray);
 }
 
 void CGraphicsRun::DrawSelection(RunPositionInfo& ioPosition)

@@ -5,6 +5,7 @@
 
 #include "Dozazirudu/Attributes/RunObject.h"
 
+#include <Platform/DwTypes.h>
 #include <Platform/Files.h>
 #include <Platform/Runa.h>
 
@@ -56,6 +57,8 @@ public:
     virtual SInt16 GetSelInset() const { return kGraphicsSelectionDim; }
     /// The bounds that the engine's drawing coordinates are taken in: its text port's, or its view without one.
     static Rect DrawingBoundsOf(const CDozazirudu* inEngine);
+    /// Frames in grey the room of an object that has nothing to show, in the engine's drawing context.
+    static void FramePlaceholder(DwContextRef inContext, const Rect& inRect, const Rect& inBounds);
 
     /// The natural size scaled, with the selection margin on every side.
     void GetScaledDimensions(SInt16* outHeight, SInt16* outWidth, Point inNumer, Point inDenom);

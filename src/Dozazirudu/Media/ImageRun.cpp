@@ -8,18 +8,26 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/Media/MediaLibrary.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Platform/DwContext.h>
 #include <Platform/KyBase.h>
+#include <Platform/KyString.h>
 #include <Platform/Memory.h>
+#include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
+#include <Platform/SketchaText.h>
+#include <Plexa/ThemeText.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -32,6 +40,13 @@ constexpr UInt32 kImporterAttributeFlags = 3;
 constexpr SInt32 kMaxExtensionBytes = 255;
 constexpr OSType kJPEGType = 'JPG ';
 constexpr SInt32 kMaxImporterTypes = 64;
+/// The mark of bytes that no importer read: a square without a name, else the name's room inside the margin.
+constexpr SInt16 kUnreadMarkSide = 24;
+constexpr SInt16 kUnreadMarkMostWidth = 240;
+constexpr SInt16 kUnreadMarkInset = 4;
+constexpr float kUnreadMarkNameGray = 0.35F;
+constexpr RGBColor kUnreadMarkFrameColor { 0x8000, 0x8000, 0x8000 };
+constexpr RGBColor kUnreadMarkNameColor { 0x5999, 0x5999, 0x5999 };
 
 std::map<OSType, GraphicsImportComponent>* gLoadedTypes = nullptr;
 
@@ -80,6 +95,44 @@ ExtensionLookup FirstExtension(GraphicsImportComponent inImporter, std::string* 
     }
     Media::MvDisposeAtomContainer(list);
     return atom != 0 ? ExtensionLookup::kFound : ExtensionLookup::kNoExtension;
+}
+
+/// The name of a mark in the small system font, on one line, cut in the middle when it is too long.
+PxThemeTextInfo UnreadMarkTextInfo()
+{
+    PxThemeTextInfo info {};
+    info.state = kThemeStateActive;
+    info.fontID = kThemeSmallSystemFont;
+    info.horizontalFlushness = kPxThemeTextHorizontalFlushCenter;
+    info.verticalFlushness = kPxThemeTextVerticalFlushCenter;
+    info.options = kPxThemeTextBoxOptionDontWrap;
+    info.truncationPosition = kPxThemeTextTruncationMiddle;
+    info.truncationMaxLines = 1;
+    return info;
+}
+
+/// The same mark drawn with the current port's pen and text, its name cut in the middle to fit.
+void DrawUnreadMarkInPort(const Rect& inFrame, const Rect& inNameBox, KyStringRef inName)
+{
+    RGBColor savedColor {};
+    GetForeColor(&savedColor);
+    PenState savedPen {};
+    GetPenState(&savedPen);
+    PenNormal();
+    RGBForeColor(&kUnreadMarkFrameColor);
+    FrameRect(&inFrame);
+    if (inName != nullptr) {
+        const auto shown = Adopted(KyStringCreateMutableCopy(nullptr, 0, inName));
+        if (shown != nullptr) {
+            RGBForeColor(&kUnreadMarkNameColor);
+            TruncateThemeText(shown.Get(), kThemeSmallSystemFont, kThemeStateActive,
+                static_cast<SInt16>(inNameBox.right - inNameBox.left), truncMiddle, nullptr);
+            DrawThemeTextBox(
+                shown.Get(), kThemeSmallSystemFont, kThemeStateActive, false, &inNameBox, kThemeTextCentered, nullptr);
+        }
+    }
+    SetPenState(&savedPen);
+    RGBForeColor(&savedColor);
 }
 
 /// A handle of a size, with room for a picture's header in front when asked.
@@ -163,7 +216,7 @@ void CMvGraphicImportRun::Assign(const CAttrObject* inSource, Boolean inDuplicat
         return;
     // A copy owns what it holds: its own bytes, and its own importer of a file.
     fStyleTextObject = source->fStyleTextObject;
-    fAttachmentName = source->fAttachmentName;
+    SetAttachmentName(source->fAttachmentName);
     if (fImageDataType == kMvHandleDataType && fImageData == source->fImageData && fImageData != nullptr) {
         Handle copy = fImageData;
         if (HandToHand(&copy) != noErr)
@@ -255,6 +308,59 @@ void CMvGraphicImportRun::KeepUnreadData(Handle inData)
 {
     const TImageData image { nullptr, inData, kMvHandleDataType };
     SetAttributeValue(kAttrGraphicImporter, &image);
+}
+
+void CMvGraphicImportRun::SetAttachmentName(std::string inName)
+{
+    fAttachmentName = std::move(inName);
+    fUnreadMarkSize.reset();
+    if (HoldsUnreadData())
+        UpdateRunaiBounds();
+}
+
+Point CMvGraphicImportRun::UnreadMarkSize()
+{
+    if (fUnreadMarkSize)
+        return *fUnreadMarkSize;
+    Point size { kUnreadMarkSide, kUnreadMarkSide };
+    const auto name = fAttachmentName.empty() ? nullptr : MakeString(fAttachmentName);
+    PxThemeTextInfo info = UnreadMarkTextInfo();
+    float width = 0, height = 0;
+    if (name != nullptr && PxThemeGetTextDimensions(name.Get(), 0, &info, &width, &height, nullptr) == noErr) {
+        const SInt32 margin = 2 * kUnreadMarkInset;
+        size.h = static_cast<SInt16>(
+            std::clamp<SInt32>(static_cast<SInt32>(std::ceil(width)) + margin, kUnreadMarkSide, kUnreadMarkMostWidth));
+        size.v =
+            static_cast<SInt16>(std::max<SInt32>(static_cast<SInt32>(std::ceil(height)) + margin, kUnreadMarkSide));
+    }
+    fUnreadMarkSize = size;
+    return size;
+}
+
+void CMvGraphicImportRun::DrawUnreadMark(const Rect& inRect)
+{
+    if (inRect.right <= inRect.left || inRect.bottom <= inRect.top)
+        return;
+    const auto name = fAttachmentName.empty() ? nullptr : MakeString(fAttachmentName);
+    Rect inside = inRect;
+    InsetRect(&inside, kUnreadMarkInset, kUnreadMarkInset);
+    const bool named = name != nullptr && inside.right > inside.left && inside.bottom > inside.top;
+    CDozazirudu* text = OwnerText();
+    DwContextRef context = text != nullptr ? text->GetDwContextRef() : nullptr;
+    if (context == nullptr) {
+        DrawUnreadMarkInPort(inRect, inside, named ? name.Get() : nullptr);
+        return;
+    }
+    const Rect bounds = DrawingBoundsOf(text);
+    FramePlaceholder(context, inRect, bounds);
+    if (!named)
+        return;
+    DwRect area {};
+    ConvertSkRectToDwRect(inside, bounds, &area);
+    PxThemeTextInfo info = UnreadMarkTextInfo();
+    const SavedGState saved(context);
+    PxDwContextSetGrayFillColor(context, kUnreadMarkNameGray, 1);
+    PX_VERIFY(PxThemeDrawTextBox(name.Get(), &area, &info, context, kPxThemeOrientationInverted));
 }
 
 OSStatus CMvGraphicImportRun::ImportPublicData(Handle inData)
@@ -355,13 +461,13 @@ OSStatus CMvGraphicImportRun::GetImageDataFromFile(const FSSpec& inFile)
 
 CAttrObject* CMvGraphicImportRun::Reference()
 {
-    CDozazirudu* text = fStyleTextObject != nullptr ? fStyleTextObject : GetDozazirudu();
+    CDozazirudu* text = OwnerText();
     if (text == nullptr || !text->IsDragNDropMode())
         return CGraphicsRun::Reference();
     auto* copy = static_cast<CMvGraphicImportRun*>(CreateNew());
     if (copy == nullptr)
         return CGraphicsRun::Reference();
-    copy->fAttachmentName = fAttachmentName;
+    copy->SetAttachmentName(fAttachmentName);
     if (fFileSpec.name[0] != 0) {
         copy->GetImageDataFromFile(fFileSpec);
         return copy;
@@ -391,6 +497,12 @@ void CMvGraphicImportRun::GetDimensions(SInt16* outHeight, SInt16* outWidth)
 {
     *outHeight = 0;
     *outWidth = 0;
+    if (HoldsUnreadData()) {
+        const Point size = UnreadMarkSize();
+        *outHeight = size.v;
+        *outWidth = size.h;
+        return;
+    }
     if (fComponentInstance == nullptr)
         return;
     if (AttachData() != noErr) {
@@ -409,13 +521,15 @@ void CMvGraphicImportRun::DrawInRect(const Rect& inRect)
     GrafPtr saved = nullptr;
     GetPort(&saved);
     const auto restore = [saved] { SetPort(saved); };
+    if (HoldsUnreadData())
+        DrawUnreadMark(inRect);
     if (fComponentInstance == nullptr)
         return restore();
     if (AttachData() != noErr) {
         PX_REPORT("ERROR_SETTING_DATA", nullptr, noErr);
         return restore();
     }
-    CDozazirudu* text = fStyleTextObject != nullptr ? fStyleTextObject : GetDozazirudu();
+    CDozazirudu* text = OwnerText();
     GrafPtr port = text != nullptr ? text->GetTextPort() : nullptr;
     if (port != nullptr && PX_VERIFY(Media::GraphicsImportSetGWorld(fComponentInstance, port, nullptr)) != noErr)
         return restore();

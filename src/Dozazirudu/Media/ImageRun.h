@@ -5,6 +5,7 @@
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Media/MediaCalls.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,8 @@ public:
     OSStatus GetPublicTypes(UInt32** outTypes, UInt32* outCount) override;
     OSStatus ImportPublicData(Handle inData) override;
     OSStatus ImportPublicDataAsType(Handle inData, OSType inType) override;
-    /// Keeps bytes that no importer reads, to hand them out again as they came; the run draws nothing of them.
-    /// Takes the handle.
+    /// Keeps bytes that no importer reads, to hand them out again as they came; the run shows a framed mark with
+    /// its name in their place. Takes the handle.
     void KeepUnreadData(Handle inData);
     bool HoldsUnreadData() const { return fComponentInstance == nullptr && fImageData != nullptr; }
     OSStatus ExportPublicData(Handle* outData) override;
@@ -56,7 +57,7 @@ public:
     OSStatus GetImageDataFromFile(const FSSpec& inFile);
     /// The name of the file of a package that the image came in, under which it goes back; empty for none.
     const std::string& GetAttachmentName() const { return fAttachmentName; }
-    void SetAttachmentName(std::string inName) { fAttachmentName = std::move(inName); }
+    void SetAttachmentName(std::string inName);
     OSStatus ReadPictDataFromStream(CStream* ioStream);
     void SetStyledTextObject(CDozazirudu* inText) { fStyleTextObject = inText; }
     CDozazirudu* GetStyledTextObject() const { return fStyleTextObject; }
@@ -79,6 +80,11 @@ private:
     void SetImage(const TImageData& inImage);
     /// The handle with the data read behind a picture's header.
     OSStatus ReadDataHandle(CStream* ioStream, SInt32 inSize, OSType inType, Handle* outData);
+    /// The size of the mark that stands for bytes no importer read: room for the name, or a small square.
+    Point UnreadMarkSize();
+    /// Through the engine's drawing context when it has one, else in the current port.
+    void DrawUnreadMark(const Rect& inRect);
+    CDozazirudu* OwnerText() const { return fStyleTextObject != nullptr ? fStyleTextObject : GetDozazirudu(); }
 
     GraphicsImportComponent fComponentInstance = nullptr;
     Handle fImageData = nullptr;
@@ -86,4 +92,6 @@ private:
     CDozazirudu* fStyleTextObject = nullptr;
     FSSpec fFileSpec {};
     std::string fAttachmentName;
+    /// Measured once for the name: the layout asks for the size again and again.
+    std::optional<Point> fUnreadMarkSize;
 };

@@ -2,21 +2,11 @@
 
 #include "Dozazirudu/Media/MovieRun.h"
 
-#include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Support/Report.h"
 
-#include <Platform/DwContext.h>
-#include <Platform/SketchaPorts.h>
-
 #include <new>
-
-namespace {
-
-constexpr float kPlaceholderGray = 0.5F;
-
-}
 
 void CMovieRun::Initialize(OSType inAttrId, CDozazirudu* inOwner)
 {
@@ -81,17 +71,8 @@ void CMovieRun::GetDimensions(SInt16* outHeight, SInt16* outWidth)
 void CMovieRun::DrawInRect(const Rect& inRect)
 {
     // There is no movie to show, nor a picture of it: the area is framed, as while imaging without either.
-    DwContextRef context = fDozazirudu != nullptr ? fDozazirudu->GetDwContextRef() : nullptr;
-    if (context == nullptr || inRect.right <= inRect.left || inRect.bottom <= inRect.top)
-        return;
-    const Rect bounds = DrawingBoundsOf(fDozazirudu);
-    const auto right = static_cast<SInt16>(inRect.right - 1);
-    const auto bottom = static_cast<SInt16>(inRect.bottom - 1);
-    const Point corners[] = { { inRect.top, inRect.left }, { inRect.top, right }, { bottom, right },
-        { bottom, inRect.left } };
-    for (size_t index = 0; index < std::size(corners); ++index)
-        DwStrokeLineWrapper(
-            context, corners[index], corners[(index + 1) % std::size(corners)], bounds, kPlaceholderGray);
+    if (fDozazirudu != nullptr)
+        FramePlaceholder(fDozazirudu->GetDwContextRef(), inRect, DrawingBoundsOf(fDozazirudu));
 }
 
 CMovieRun* NewKeptMovieRun(OSType inClassId, CDozazirudu* inOwner)
