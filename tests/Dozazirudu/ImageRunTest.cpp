@@ -48,6 +48,24 @@ struct ImageHolder {
     CMvGraphicImportRun* run;
 };
 
+/// An offscreen world made the current port for as long as it lives.
+struct CurrentWorld {
+    explicit CurrentWorld(const Rect& inBounds)
+    {
+        EXPECT_EQ(NewGWorld(&world, 32, &inBounds, nullptr, nullptr, 0), noErr);
+        GetGWorld(&savedPort, &savedDevice);
+        SetGWorld(world, nullptr);
+    }
+    ~CurrentWorld()
+    {
+        SetGWorld(savedPort, savedDevice);
+        DisposeGWorld(world);
+    }
+    GWorldPtr world = nullptr;
+    CGrafPtr savedPort = nullptr;
+    GDHandle savedDevice = nullptr;
+};
+
 std::vector<UInt8> Exported(CMvGraphicImportRun* inRun)
 {
     Handle data = nullptr;
@@ -129,6 +147,55 @@ TEST(ImageRun, WritesItsDataAfterItsTypeAndReadsItBack)
     bad.Free();
 }
 
+TEST(ImageRun, BytesThatNoImporterReadAreStoredWithTheirNameAndCountsPastTheRecordAreRefused)
+{
+    const std::string bytes("\xFF\xD8\xFF\xE0 not shown", 15);
+    ImageHolder unread;
+    unread.run->KeepUnreadData(HandleOf(bytes.data(), bytes.size()));
+    unread.run->SetAttachmentName("harbour.jpg");
+    CHandleStream stream;
+    stream.IHandleStream();
+    ASSERT_EQ(unread.run->WriteToStream(&stream), noErr);
+    stream.SetPosition(0);
+    ImageHolder back;
+    ASSERT_EQ(back.run->ReadFromStream(&stream), noErr);
+    EXPECT_EQ(stream.GetRemainingBytes(), 0);
+    EXPECT_TRUE(back.run->HoldsUnreadData());
+    EXPECT_EQ(back.run->GetAttachmentName(), "harbour.jpg");
+    EXPECT_EQ(Exported(back.run), std::vector<UInt8>(bytes.begin(), bytes.end()));
+    stream.Free();
+
+    // The record: its size, the type 0, the name's count, the name and the bytes. A name's count that passes the
+    // record or the stream makes nothing.
+    constexpr SInt32 kName = 4;
+    const struct {
+        SInt32 size;
+        SInt32 nameCount;
+        OSStatus status;
+    } cases[] = { { 4 + 4 + kName + 3, kName, noErr }, { 4 + 4 + kName + 3, -1, paramErr },
+        { 4 + 4 + kName + 3, kName + 4, paramErr }, { 0x7FFFFFF0, 0x7FFFFFE0, paramErr }, { 4 + 2, 0, paramErr },
+        { 4 + 4 + kName + 3 + 1, kName, paramErr } };
+    for (const auto& c : cases) {
+        CHandleStream record;
+        record.IHandleStream();
+        ImageHolder empty;
+        ASSERT_EQ(empty.run->CGraphicsRun::WriteToStream(&record), noErr);
+        record.WriteLong(c.size);
+        record.WriteLong(0);
+        record.WriteLong(c.nameCount);
+        record.WriteBytes("a.gzabc", kName + 3);
+        record.SetPosition(0);
+        ImageHolder read;
+        EXPECT_EQ(read.run->ReadFromStream(&record), c.status) << c.size << " " << c.nameCount;
+        EXPECT_EQ(read.run->HoldsUnreadData(), c.status == noErr) << c.size << " " << c.nameCount;
+        if (c.status == noErr) {
+            EXPECT_EQ(read.run->GetAttachmentName(), "a.gz");
+            EXPECT_EQ(Exported(read.run), (std::vector<UInt8> { 'a', 'b', 'c' }));
+        }
+        record.Free();
+    }
+}
+
 TEST(ImageRun, KeepsAPicturesHeaderOutOfItsStoredForm)
 {
     // A recorded picture, behind the 512 bytes that a picture file reserves.
@@ -180,19 +247,14 @@ TEST(ImageRun, DrawsItsPixelsIntoTheCurrentPort)
     ImageHolder image;
     ASSERT_EQ(image.run->ImportPublicDataAsType(HandleOf(kRedPNG, sizeof kRedPNG), kPNGType), noErr);
     const Rect bounds { 0, 0, 8, 12 };
-    GWorldPtr world = nullptr;
-    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(world, nullptr);
-    EraseRect(&bounds);
-    image.run->DrawInRect(Rect { 1, 1, 7, 10 });
     RGBColor inside {}, outside {};
-    GetCPixel(5, 4, &inside);
-    GetCPixel(11, 7, &outside);
-    SetGWorld(savedPort, savedDevice);
-    DisposeGWorld(world);
+    {
+        const CurrentWorld world(bounds);
+        EraseRect(&bounds);
+        image.run->DrawInRect(Rect { 1, 1, 7, 10 });
+        GetCPixel(5, 4, &inside);
+        GetCPixel(11, 7, &outside);
+    }
     EXPECT_EQ(inside.red, 0xFFFF);
     EXPECT_EQ(inside.green, 0);
     EXPECT_EQ(outside.green, 0xFFFF);
@@ -201,12 +263,7 @@ TEST(ImageRun, DrawsItsPixelsIntoTheCurrentPort)
 TEST(ImageRun, BytesThatNoImporterReadAreAFramedMarkWithTheirNameInTheCurrentPort)
 {
     const Rect bounds { 0, 0, 40, 200 };
-    GWorldPtr world = nullptr;
-    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(world, nullptr);
+    const CurrentWorld world(bounds);
     const auto drawn = [&](const char* inName, Rect* outMark) {
         ImageHolder unread;
         unread.run->KeepUnreadData(HandleOf("abc", 3));
@@ -238,8 +295,6 @@ TEST(ImageRun, BytesThatNoImporterReadAreAFramedMarkWithTheirNameInTheCurrentPor
     EXPECT_EQ(drawn("", &unnamed), 0);
     EXPECT_GT(drawn("picture.jpg", &named), 0) << "the name is not drawn";
     EXPECT_GT(named.right - named.left, unnamed.right - unnamed.left);
-    SetGWorld(savedPort, savedDevice);
-    DisposeGWorld(world);
 }
 
 TEST(MediaLibrary, AMissingFunctionOrLibraryIsNeverCalled)

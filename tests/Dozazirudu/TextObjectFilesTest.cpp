@@ -987,3 +987,24 @@ TEST_F(FilesFixture, AnUnshownPictureIsAMarkWithItsNameThatIsMovedOverSelectedAn
     EXPECT_GT(marks[1].width, marks[0].width);
     EXPECT_GT(marks[1].ink, marks[0].ink);
 }
+
+// The engine's own form keeps such a picture's name with its bytes.
+TEST_F(FilesFixture, AnUnshownPictureKeepsItsNameAndBytesInTheOwnForm)
+{
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    const std::string picture = "harbour at dawn.jpg";
+    fURLs.push_back(UnshownPicturePackage("unshown.rtfd", picture, kUnreadPicture));
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    const SInt16 width = LeftOf(read, 2) - LeftOf(read, 1);
+    ASSERT_EQ(RUVSaveObjectToKyURLRef(read, 'rozo', File("unshown.rozo")), noErr);
+    RUVDeleteObject(read);
+
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(CharactersOf(read), u"A\uFFFCB");
+    EXPECT_EQ(BytesOf(read, 1), kUnreadPicture);
+    ASSERT_NE(PictureAt(read, 1), nullptr);
+    EXPECT_EQ(PictureAt(read, 1)->GetAttachmentName(), picture);
+    EXPECT_EQ(LeftOf(read, 2) - LeftOf(read, 1), width);
+    RUVDeleteObject(read);
+}

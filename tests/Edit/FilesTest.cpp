@@ -988,14 +988,19 @@ TEST_F(FilesTest, APackageKeepsPicturesThatItCannotShowUnderTheirNames)
     ASSERT_NE(opened, nullptr);
     expectKept(opened->Object(), "reopened");
     EXPECT_EQ(ShownText(opened->Object()), u"YXA\uFFFCB\uFFFCC");
-    // The engine's own form keeps their bytes too.
+    // The engine's own form keeps their bytes and names too: a package saved from it holds the same files.
     const std::string own = PathOf("unshown.rozo");
     ASSERT_FALSE(opened->SaveTo(own).Failed());
     Close(opened);
     opened = OpenByMenu(own);
     ASSERT_NE(opened, nullptr);
     expectKept(opened->Object(), "in the engine's own form");
+    const fs::path again = PathOf("again.rtfd");
+    ASSERT_FALSE(opened->SaveTo(again).Failed());
     Close(opened);
+    EXPECT_EQ(FileNamesIn(again), (std::set<std::string> { "text.rtf", "photo.jpg", "scan.tiff" }));
+    for (const auto& [name, bytes] : pictures)
+        EXPECT_EQ(Contents(again / name), bytes) << name;
 }
 
 TEST_F(FilesTest, APlainTextSaveKeepsUndoAndRedoAndTheWindowShowsWhatTheFileKeeps)

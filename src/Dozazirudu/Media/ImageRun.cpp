@@ -40,6 +40,10 @@ constexpr UInt32 kImporterAttributeFlags = 3;
 constexpr SInt32 kMaxExtensionBytes = 255;
 constexpr OSType kJPEGType = 'JPG ';
 constexpr SInt32 kMaxImporterTypes = 64;
+/// The type word of bytes that no importer read.
+constexpr OSType kUnreadDataType = 0;
+/// The bytes of the type word, and of the name's count in a record of unread bytes.
+constexpr SInt32 kWordSize = 4;
 /// The mark of bytes that no importer read: a square without a name, else the name's room inside the margin.
 constexpr SInt16 kUnreadMarkSide = 24;
 constexpr SInt16 kUnreadMarkMostWidth = 240;
@@ -578,16 +582,50 @@ OSStatus CMvGraphicImportRun::WriteToStream(CStream* ioStream)
         PX_REPORT("WRITE_ZERO", nullptr, noErr);
         data = nullptr;
     }
-    const SInt32 size = data != nullptr ? static_cast<SInt32>(GetHandleSize(data)) + 4 : 0;
+    if (data != nullptr && HoldsUnreadData()) {
+        const OSStatus status = WriteUnreadData(ioStream, data);
+        DisposeHandle(data);
+        return status;
+    }
+    const SInt32 size = data != nullptr ? static_cast<SInt32>(GetHandleSize(data)) + kWordSize : 0;
     OSStatus status = ioStream->WriteLong(size);
     if (status == noErr && size != 0) {
         status = ioStream->WriteLong(static_cast<SInt32>(GetPublicType()));
         if (status == noErr)
-            status = ioStream->WriteBytes(*data, size - 4);
+            status = ioStream->WriteBytes(*data, size - kWordSize);
     }
     if (data != nullptr)
         DisposeHandle(data);
     return status;
+}
+
+OSStatus CMvGraphicImportRun::WriteUnreadData(CStream* ioStream, Handle inData)
+{
+    const auto nameSize = static_cast<SInt32>(fAttachmentName.size());
+    const auto dataSize = static_cast<SInt32>(GetHandleSize(inData));
+    PX_PROPAGATE(ioStream->WriteLong(kWordSize + kWordSize + nameSize + dataSize));
+    PX_PROPAGATE(ioStream->WriteLong(static_cast<SInt32>(kUnreadDataType)));
+    PX_PROPAGATE(ioStream->WriteLong(nameSize));
+    PX_PROPAGATE(ioStream->WriteBytes(fAttachmentName.data(), nameSize));
+    return ioStream->WriteBytes(*inData, dataSize);
+}
+
+OSStatus CMvGraphicImportRun::ReadUnreadData(CStream* ioStream, SInt32 inSize)
+{
+    SInt32 nameSize = 0;
+    if (inSize < kWordSize)
+        return paramErr;
+    PX_PROPAGATE(ioStream->ReadLong(&nameSize));
+    // The count comes from outside: the name lies within its record, and within what the stream holds.
+    if (nameSize < 0 || nameSize > inSize - kWordSize || nameSize > ioStream->GetRemainingBytes())
+        return paramErr;
+    std::string name(static_cast<size_t>(nameSize), '\0');
+    PX_PROPAGATE(ioStream->ReadBytes(name.data(), nameSize, true));
+    Handle data = nullptr;
+    PX_PROPAGATE(ReadDataHandle(ioStream, inSize - kWordSize - nameSize, kUnreadDataType, &data));
+    KeepUnreadData(data);
+    SetAttachmentName(std::move(name));
+    return noErr;
 }
 
 OSStatus CMvGraphicImportRun::ReadDataHandle(CStream* ioStream, SInt32 inSize, OSType inType, Handle* outData)
@@ -615,17 +653,15 @@ OSStatus CMvGraphicImportRun::ReadFromStream(CStream* ioStream)
     PX_PROPAGATE(ioStream->ReadLong(&size));
     if (size == 0)
         return noErr;
-    if (size < 4)
+    if (size < kWordSize)
         return paramErr;
     SInt32 type = 0;
     PX_TRY_AS(ioStream->ReadLong(&type), "EXIT", nullptr);
+    // Bytes of no type are those that no importer read: they are kept as they came, with their name.
+    if (static_cast<OSType>(type) == kUnreadDataType)
+        return ReadUnreadData(ioStream, size - kWordSize);
     Handle data = nullptr;
-    PX_PROPAGATE(ReadDataHandle(ioStream, size - 4, static_cast<OSType>(type), &data));
-    // Bytes of no type are those that no importer read: they are kept as they came.
-    if (type == 0) {
-        KeepUnreadData(data);
-        return noErr;
-    }
+    PX_PROPAGATE(ReadDataHandle(ioStream, size - kWordSize, static_cast<OSType>(type), &data));
     const OSStatus status = ImportPublicDataAsType(data, static_cast<OSType>(type));
     if (status != noErr)
         DisposeHandle(data);

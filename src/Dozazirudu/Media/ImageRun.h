@@ -80,6 +80,9 @@ private:
     void SetImage(const TImageData& inImage);
     /// The handle with the data read behind a picture's header.
     OSStatus ReadDataHandle(CStream* ioStream, SInt32 inSize, OSType inType, Handle* outData);
+    /// The record of bytes that no importer read: the name's byte count, the name in UTF-8, then the bytes.
+    OSStatus WriteUnreadData(CStream* ioStream, Handle inData);
+    OSStatus ReadUnreadData(CStream* ioStream, SInt32 inSize);
     /// The size of the mark that stands for bytes no importer read: room for the name, or a small square.
     Point UnreadMarkSize();
     /// Through the engine's drawing context when it has one, else in the current port.
