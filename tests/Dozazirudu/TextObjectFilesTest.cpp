@@ -143,6 +143,33 @@ TEST_F(FilesFixture, AnEmptyDocumentIsSavedAsRichTextThatReadsBackEmpty)
     EXPECT_EQ(bytes, Contents("empty.rtf"));
 }
 
+TEST_F(FilesFixture, AnEmptyTextFileReadsAsAnEmptyText)
+{
+    for (const char* name : { "empty.txt", "empty.utxt", "nothing" }) {
+        RUVObject read = nullptr;
+        EXPECT_EQ(ReadInto(&read, File(name)), noErr) << name;
+        EXPECT_EQ(TextOf(read), u"") << name;
+        // The object goes on as with any other document.
+        EXPECT_EQ(RUVSetData(read, 'utxt', u"typed", 10, 0, 0), noErr) << name;
+        EXPECT_EQ(TextOf(read), u"typed") << name;
+        RUVDeleteObject(read);
+    }
+    // A folder holds no text, whatever its name and the document type asked for: only a rich-text bundle is read from
+    // one.
+    fs::create_directories(PathFor("folder.txt"));
+    fURLs.push_back(URLFor("folder.txt"));
+    const auto options =
+        Adopted(KyDictionaryCreate(nullptr, std::array<const void*, 1> { kRUVDataOptionDocumentTypeKey }.data(),
+            std::array<const void*, 1> { kRUVPlainTextDocumentType }.data(), 1, &kKyTypeDictionaryKeyCallBacks,
+            &kKyTypeDictionaryValueCallBacks));
+    RUVObject read = nullptr;
+    const PxRect frame { { 0, 0 }, { kWidth, kHeight } };
+    ASSERT_EQ(RUVCreateObject(&frame, kRUVDoCompositingMask, &read), noErr);
+    EXPECT_EQ(RUVReadFromKyURL(read, 0, 0, options.Get(), fURLs.back(), nullptr), kRUVUnsupportedDataTypeErr);
+    EXPECT_EQ(TextOf(read), u"");
+    RUVDeleteObject(read);
+}
+
 TEST_F(FilesFixture, AnOwnFormatDocumentEndsWithItsSelectionAndKeepsItsLinksOnTheirRuns)
 {
     ASSERT_EQ(Set(u"see the link here"), noErr);

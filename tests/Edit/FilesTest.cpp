@@ -1049,9 +1049,9 @@ TEST_F(FilesTest, APlainTextSaveKeepsUndoAndRedoAndTheWindowShowsWhatTheFileKeep
 TEST_F(FilesTest, ADamagedFileIsRefusedWithAnAlert)
 {
     // What the readers report of the damage, as they are meant to: the engine's own form announces more bytes than
-    // the file holds, a package has no text, and a folder read as a file gives no bytes.
+    // the file holds, a package has no text, and a folder is refused where a file is asked for.
     AlsoExpect({ "EndMark", "IOSuiteInput", "LAST_EXIT", "readFromKyURLRef_insertFromFile",
-        "ReadRTFDocument_CallReadRTFDoc_Err", "ReadBytes_Exit", "GetPublicScrapDataFailed" });
+        "ReadRTFDocument_CallReadRTFDoc_Err", "readFromKyURLRef_unsupportedType" });
     // A package is a folder, and this one lacks its text; the Unicode text is a folder where a file should be.
     for (const char* folder : { "damaged.rtfd", "damaged.utxt" })
         std::filesystem::create_directories(PathOf(folder));

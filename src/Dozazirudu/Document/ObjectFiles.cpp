@@ -616,9 +616,11 @@ OSStatus OpaqueRUVObject::OpenURLFile(
     Boolean folder = false;
     PX_TRY_AS(CatalogInfo(ref, &info, &folder, outSpec), "status == 0 ", "readFromKyURLRef_filesystemErr");
     if (folder) {
-        if (*ioType != 0)
+        // Only a rich-text bundle is read from a folder; any other is refused, whatever the type asked for.
+        if (*ioType == kRichTextBundleType)
             return noErr;
-        // Only a rich-text bundle is read from a folder; any other is refused.
+        PX_REQUIRE_AS(*ioType == 0, "fileType == kRichTextBundleType", "readFromKyURLRef_unsupportedType",
+            OSStatus { kRUVUnsupportedDataTypeErr });
         const std::string_view name = NameOf(*outSpec);
         const size_t dot = name.rfind('.');
         PX_REQUIRE_AS(dot != std::string_view::npos, "extension", "readFromKyURLRef_unsupportedType",

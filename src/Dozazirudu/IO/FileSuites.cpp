@@ -255,7 +255,8 @@ void CFileIOSuite::Free()
 OSStatus CFileIOSuite::ReadInput(std::vector<UInt8>* outBytes) const
 {
     outBytes->clear();
-    if (fInStream == nullptr)
+    // An empty file is an empty document: a file stream refuses a read at its end, even of nothing.
+    if (fInStream == nullptr || fInStream->GetSize() == 0)
         return noErr;
     const SInt32 position = fInStream->GetPosition();
     fInStream->SetPosition(0);
