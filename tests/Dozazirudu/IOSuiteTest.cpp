@@ -11,6 +11,7 @@
 #include <Platform/TextEncodings.h>
 
 #include "Support/Ref.h"
+#include "Support/ReportLog.h"
 
 #include <algorithm>
 
@@ -94,6 +95,24 @@ TEST_F(SuiteFixture, AnEmptyRangeLeavesOnlyAZeroEndMark)
     EXPECT_TRUE(suite.IsEmpty());
     EXPECT_EQ(StreamBytes(suite.GetStream()), (std::vector<UInt8> { 0, 0, 0, 0 }));
     suite.Free();
+}
+
+TEST_F(SuiteFixture, ASuiteWithoutAStreamReportsItAndDoesNothing)
+{
+    CDozaziruduIOSuite suite;
+    ASSERT_EQ(suite.IDozaziruduIOSuite(false, nullptr, true, 0, 0), noErr);
+    suite.Free();
+    const ReportLog log;
+    suite.Empty();
+    UInt8 flags = 0xFF;
+    SInt32 count = -1;
+    EXPECT_NE(suite.Input(0, 0, &fTargetRuns, nullptr, &fTarget, nullptr, &flags, &count, nullptr), noErr);
+    EXPECT_EQ(flags, 0xFF);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(fTarget.CountElements(), 0);
+    ASSERT_EQ(log.Reports().size(), 2U);
+    for (const ReportLog::Report& report : log.Reports())
+        EXPECT_EQ(report.text, "Plexa: fStream");
 }
 
 TEST_F(SuiteFixture, APublicSuiteReadsBackItsTextRunsAndRuler)

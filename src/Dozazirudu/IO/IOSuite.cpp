@@ -110,7 +110,7 @@ void CDozaziruduIOSuite::Free()
 
 void CDozaziruduIOSuite::Empty()
 {
-    PX_REQUIRE(fStream != nullptr, "EXIT");
+    PX_REQUIRE_AS(fStream != nullptr, "fStream", "EXIT");
     FreeSuiteObjects();
     if (fCanReset)
         fStream->Empty();
@@ -657,7 +657,7 @@ bool Covers(const CObjectsRanges* inTable, SInt32 inCharsCount)
 OSStatus CDozaziruduIOSuite::Input(SInt32 inOffset, SInt32 inLength, CObjectsRanges* ioRuns, CObjectsRanges* ioRulers,
     CArray* ioChars, CFormatter* ioFormatter, UInt8* outFlags, SInt32* outCharsCount, CDozazirudu* inClient)
 {
-    PX_REQUIRE(fStream != nullptr, "EXIT", OSStatus(paramErr));
+    PX_REQUIRE_AS(fStream != nullptr, "fStream", "EXIT", OSStatus(paramErr));
     fInputTextType = 0;
     *outFlags = 0;
     *outCharsCount = 0;
