@@ -3,10 +3,12 @@
 
 #include "Dozazirudu/IO/Scrap.h"
 #include "Dozazirudu/IO/RichTextBundle.h"
+#include "Dozazirudu/IO/UnicodeBytes.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 #include "IOSuiteFixture.h"
 #include "SampleRuns.h"
+#include "Support/Footprint.h"
 #include "Support/ReportLog.h"
 
 #include <Plexa/ApplicationEvents.h>
@@ -359,6 +361,41 @@ TEST_F(ScrapFixture, UnicodeTextLosesItsMarkAndTakesTheRunsOfItsStyles)
     EXPECT_EQ(fPasteFlags, kIOFlagText | kIOFlagRuns);
     ASSERT_EQ(fTargetRuns.CountRanges(), 2);
     EXPECT_EQ(fTargetRuns.GetRangeEnd(0), 2);
+}
+
+TEST_F(ScrapFixture, UnicodeStylesWithoutADefaultRunAreLetGoAndLeaveTheRunsChunkAsWritten)
+{
+    MakeText(u"abcdef", { 1, 2, 3 });
+    CDozaziruduTEScrap copy;
+    copy.IDozaziruduTEScrap(nullptr, true);
+    copy.Output(0, 6, &fRuns, nullptr, &fChars, kIOFlagsAll, true);
+    const auto styles = DataOf('ustl');
+    ASSERT_NE(styles.Get(), nullptr);
+    copy.Free();
+    const std::vector<UInt8> text = StoredUnicode(reinterpret_cast<const UniChar*>(u"abcdef"), 6);
+    // No run can be made for the records: the styles that the data gave must still be let go.
+    gRegisteredRuns.Free();
+    const ScopeExit registering([] { gRegisteredRuns.Add(PlainUnicodeRun::Make()); });
+    const auto fill = [&] {
+        fScrap.Empty();
+        fScrap.SetLocal(true);
+        EXPECT_EQ(fScrap.PutText(text.data(), static_cast<SInt32>(text.size()), kIOUnicodeTextType), noErr);
+        return fScrap.PutRunsFromUSTLStyle(styles.Get());
+    };
+    fill();
+    const std::ptrdiff_t before = footprint_detail::BytesInUse();
+    {
+        const ReportLog log;
+        EXPECT_EQ(fill(), memFullErr);
+        EXPECT_TRUE(log.HasLabel("GetDefaultObject_Returned_NULL_Object"));
+    }
+    TDataHeader header {};
+    ASSERT_EQ(fScrap.SearchIOSuiteType(kIORunsType, &header, true), noErr);
+    EXPECT_EQ(header.dataSize, 0);
+    fScrap.Empty();
+    if (CanMeasureFootprint()) {
+        EXPECT_EQ(footprint_detail::BytesInUse(), before);
+    }
 }
 
 TEST_F(ScrapFixture, AnEmbeddedObjectGivesTheUnicodeStylesItsOwnLayoutStyle)

@@ -9,6 +9,7 @@
 
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
@@ -259,6 +260,12 @@ OSStatus CDozaziruduTEScrap::PutRunsFromUSTLStyle(KyDataRef inData)
         runCount <= size && styleCount <= size, "runInfo != NULL", "No_Memory_RunInfo_Array", OSStatus(memFullErr));
     std::vector<RunaStyleRunInfo> runs(runCount);
     std::vector<RunaStyle> styles(styleCount);
+    // The styles that the data gave are released on every way out, a failure's too.
+    const ScopeExit releasing([&] {
+        for (RunaStyle style : styles)
+            if (style != nullptr)
+                RunaDisposeStyle(style);
+    });
     OSStatus status = RunaUnflattenStyleRunsFromStream(kRunaFlattenedStyleRunsFormat, 0, size, bytes, runCount,
         styleCount, runs.data(), styles.data(), &runCount, &styleCount);
     PX_CHECK_AS(status == noErr, "err == 0 ", "Second_call_to_RunaUnflattenStyleRunsFromStream_failed");
@@ -270,16 +277,17 @@ OSStatus CDozaziruduTEScrap::PutRunsFromUSTLStyle(KyDataRef inData)
     for (const RunaStyleRunInfo& run : runs)
         total += run.runLength;
     // Runs that do not cover the text are not taken: the text is pasted with the default style.
-    if (status == noErr && total == textLength && !runs.empty()) {
-        status = NewIOSuiteType(kIORunsType, static_cast<SInt32>(runs.size()) * kLocalObjectRangeSize);
+    if (status == noErr && total == textLength && !runs.empty()
+        && (status = NewIOSuiteType(kIORunsType, static_cast<SInt32>(runs.size()) * kLocalObjectRangeSize)) == noErr) {
         const SInt32 headerPosition = DataEnd() - kDataHeaderSize;
         SInt32 written = 0;
         for (const RunaStyleRunInfo& info : runs) {
-            if (status != noErr)
-                break;
             CAttrObject* object = GetDefaultObject(kIORunsType);
-            PX_REQUIRE_AS(
-                object != nullptr, "run != NULL", "GetDefaultObject_Returned_NULL_Object", OSStatus(memFullErr));
+            if (object == nullptr) {
+                PX_REPORT("run != NULL", "GetDefaultObject_Returned_NULL_Object", memFullErr);
+                status = memFullErr;
+                break;
+            }
             object->SetDefaults(0, nullptr);
             if (auto* run = dynamic_cast<CUnicodeTextRun*>(object);
                 run != nullptr && info.styleObjectIndex < styles.size()) {
@@ -288,7 +296,11 @@ OSStatus CDozaziruduTEScrap::PutRunsFromUSTLStyle(KyDataRef inData)
                 run->SetAttributeValue(kAttrRunaStyle, buffer.data());
                 run->MapRunoAttributesToSkAttributes(styles[info.styleObjectIndex]);
             }
-            status = PutObjectRange(object, static_cast<SInt32>(info.runLength));
+            // A range that could not be written is not counted in the header, so the suite would never let its run go.
+            if ((status = PutObjectRange(object, static_cast<SInt32>(info.runLength))) != noErr) {
+                object->Free();
+                break;
+            }
             written += kLocalObjectRangeSize;
         }
         const SInt32 position = fStream->GetPosition();
@@ -296,9 +308,6 @@ OSStatus CDozaziruduTEScrap::PutRunsFromUSTLStyle(KyDataRef inData)
         fStream->WriteLong(written);
         fStream->SetPosition(position);
     }
-    for (RunaStyle style : styles)
-        if (style != nullptr)
-            RunaDisposeStyle(style);
     return status;
 }
 
