@@ -514,6 +514,8 @@ OSStatus CDozaziruduIOSuite::PutDocAttributes()
         const std::vector<UInt8> valueBytes = StoredString(static_cast<KyStringRef>(value));
         const auto keySize = static_cast<SInt32>(keyBytes.size());
         const auto valueSize = static_cast<SInt32>(valueBytes.size());
+        // The header gives the chunk's whole size, so that a walk that steps by sizes steps over the pair. Readers take
+        // the two counted strings and never rely on it: data whose 'info' headers give 8 reads as well.
         PX_PROPAGATE(NewIOSuiteType(kIOInfoType, 2 * sizeof(SInt32) + keySize + valueSize));
         PX_PROPAGATE(fStream->WriteLong(keySize));
         PX_PROPAGATE(fStream->WriteBytes(keyBytes.data(), keySize));

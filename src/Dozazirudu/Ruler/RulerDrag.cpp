@@ -59,6 +59,8 @@ void ConstrainDragDestRect(Rect* ioDestRect, const Rect& inConstrainRect, Boolea
         OffsetRect(ioDestRect, 0, static_cast<SInt16>(inConstrainRect.top - ioDestRect->top));
 }
 
+// The images go into the current port, the text's: the window server composites every window, so there are no
+// screen bits of its own to draw on.
 Boolean DragBits(DragBitsData* ioData, SInt16 inCountBits, Boolean inDragSameBits)
 {
     HideCursor();
