@@ -15,6 +15,7 @@
 #include <Platform/KyString.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -142,13 +143,19 @@ struct ReplaceRangesFixture : TextObjectFixtureBase {
         ExpectSameTable(expected->GetRulersRanges(), actual->GetRulersRanges(), inStep + " rulers");
         EXPECT_EQ(RangeEnds(actual->GetLayoutRanges()), RangeEnds(expected->GetLayoutRanges()))
             << inStep << " paragraphs";
-        const auto lines = [](const CFormatter* inFormatter) {
-            std::vector<std::pair<SInt32, SInt32>> lines;
-            for (SInt32 line = 0; line < inFormatter->CountLines(); ++line)
-                lines.emplace_back(inFormatter->GetLineStart(line), inFormatter->GetLineEnd(line));
+        // Each line by its start, its end, its height and its ascent.
+        const auto lines = [](const CDozazirudu* inEngine) {
+            const CFormatter* formatter = inEngine->GetFormatter();
+            std::vector<std::array<SInt32, 4>> lines;
+            for (SInt32 line = 0; line < formatter->CountLines(); ++line) {
+                TLineHeightInfo height {};
+                inEngine->GetFrameFormatter()->GetLineHeightInfo(line, &height, false);
+                lines.push_back({ formatter->GetLineStart(line), formatter->GetLineEnd(line), height.lineHeight,
+                    height.lineAscent });
+            }
             return lines;
         };
-        EXPECT_EQ(lines(actual->GetFormatter()), lines(expected->GetFormatter())) << inStep << " lines";
+        EXPECT_EQ(lines(actual), lines(expected)) << inStep << " lines";
     }
     /// Everything a client sees of the two objects is the same.
     void ExpectSame(const std::string& inStep)
@@ -190,6 +197,20 @@ struct ReplaceRangesFixture : TextObjectFixtureBase {
 TEST_F(ReplaceRangesFixture, ReplacingAllPlacesAtOnceGivesWhatReplacingEachAloneGivesAndUndoesAndRedoesExactly)
 {
     constexpr char kCentre = kJustCenter, kRight = kJustRight;
+    // Each paragraph is longer than a line of the object; the second, the fourth and the last hold no place, and the
+    // fourth is partly bold.
+    constexpr std::u16string_view kParagraphs[] = {
+        u"a caf\u00e9 of many words that run on past the edge of the frame and wrap onto a second line and a third",
+        u"no place in this one, which runs on past the edge of the frame too and so wraps onto a second line",
+        u"caf\u00e9 at the start, caf\u00e9 in the middle of this paragraph that wraps as others do, caf\u00e9 last",
+        u"none here either, but some of it is bold and so takes more room than the same words in plain letters",
+        u"the last place is here: caf\u00e9, in a paragraph that wraps once or twice before its own line end",
+        u"and a last paragraph without a place that wraps onto a second line of its own at the end of the text",
+    };
+    std::u16string wrapped;
+    for (const std::u16string_view paragraph : kParagraphs)
+        wrapped.append(wrapped.empty() ? u"" : u"\n").append(paragraph);
+    const std::u16string_view kWrapped = wrapped;
     const struct {
         const char* name;
         std::u16string_view text;
@@ -224,6 +245,9 @@ TEST_F(ReplaceRangesFixture, ReplacingAllPlacesAtOnceGivesWhatReplacingEachAlone
             {}, true, true },
         { "a line feed put right after a return", u"a\rX b\rX c", u"X", false, u"\nY", {}, {}, false, false },
         { "a return put right before a line feed", u"aX\nb X\nc", u"X", false, u"Y\r", {}, {}, false, false },
+        // Paragraphs that wrap, between which some hold no place: theirs keep their lines and move with them.
+        { "wrapped paragraphs, some without a place", kWrapped, u"caf\u00e9", false, u"tea", { { 320, 380 } },
+            { { { 110, 115 }, kCentre } }, false, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

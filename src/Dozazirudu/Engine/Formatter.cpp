@@ -9,6 +9,7 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/Engine/EngineGlobals.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
+#include "Dozazirudu/Unicode/TextLayoutRanges.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Support/ScopeGuard.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 CParagCtrlChars* gParagCtrlChars = nullptr;
 
@@ -219,6 +221,9 @@ OSStatus CFormatter::ReplaceRange(
         outFirstLine = &scratchFirst;
         outLastLine = &scratchLast;
     }
+    // The lines of the paragraphs that the replace leaves as they were are taken before it changes the table.
+    TakeKeptLines();
+    const ScopeExit forget([this] { ForgetKeptLines(); });
     const SInt32 diff = inNewLen - inOldLen;
     const SInt32 newStart = inOffset;
     SInt32 formatEnd = inOffset + inNewLen;
@@ -353,7 +358,9 @@ OSStatus CFormatter::BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFi
         ShowDocumentProgressively(laidOut, viewHeight, &draw);
         if (fLayoutRanges->IsRangeEmpty(index))
             continue;
-        OSStatus status = fLayoutRanges->BatchBreakLines(index, width, BatchBreakLineCallback, &context);
+        OSStatus status = StoreKeptLines(index, &context)
+            ? noErr
+            : fLayoutRanges->BatchBreakLines(index, width, BatchBreakLineCallback, &context);
         // A line that could not be stored stops the library's pass, which then answers no failure of its own.
         if (status == noErr)
             status = context.status;
@@ -385,14 +392,77 @@ OSStatus CFormatter::BatchBreakLineCallback(RunaLineBreakPB* ioParams, void* inR
             ioParams->iDataRequestMask &= ~kRunaLineBreakWantsAscentAndDescent;
     }
     line.lineEnd = static_cast<SInt32>(ioParams->oLineEnd) + context.layoutOffsetStart;
-    context.formatInfo.lineIndex = context.lineIndex;
-    context.layoutHeight = static_cast<SInt16>(context.layoutHeight + line.lineHeightInfo.lineHeight);
+    return StoreReportedLine(&context);
+}
+
+OSStatus CFormatter::StoreReportedLine(BatchLineBreakRefCon* ioContext)
+{
+    ioContext->formatInfo.lineIndex = ioContext->lineIndex;
+    ioContext->layoutHeight =
+        static_cast<SInt16>(ioContext->layoutHeight + ioContext->lineInfo.lineHeightInfo.lineHeight);
     // A line that the table cannot take ends the pass: the lines after it would stand at the wrong index.
-    context.status = context.theFormatter->StoreLine(line, &context.formatInfo);
-    if (context.status != noErr)
-        return context.status;
-    ++context.lineIndex;
+    ioContext->status = ioContext->theFormatter->StoreLine(ioContext->lineInfo, &ioContext->formatInfo);
+    if (ioContext->status != noErr)
+        return ioContext->status;
+    ++ioContext->lineIndex;
     return noErr;
+}
+
+void CFormatter::TakeKeptLines()
+{
+    const std::vector<TUntouchedParagraph> untouched = std::exchange(fUntouched, {});
+    ForgetKeptLines();
+    // Lines that the frames could move into a frame of another width are broken again there, with their ruler.
+    if (untouched.empty() || fFormatLevel < 0 || !fWordWrap || fFrameFormatter == nullptr
+        || fFrameFormatter->GetCountFrames() != 1 || fFrameFormatter->CountLines() != CountLines())
+        return;
+    try {
+        for (const TUntouchedParagraph& paragraph : untouched) {
+            SInt32 line = OffsetToLine(TCharOffset(paragraph.start, false));
+            if (line < 0 || GetLineStart(line) != paragraph.start)
+                continue;
+            const size_t first = fKeptLines.size();
+            for (; line <= fLastLineIndex && GetLineEnd(line) <= paragraph.end; ++line) {
+                TLineInfo kept { GetLineEnd(line) - paragraph.start, { 0, 0, 0 } };
+                fFrameFormatter->GetLineHeightInfo(line, &kept.lineHeightInfo, false);
+                fKeptLines.push_back(kept);
+            }
+            if (fKeptLines.size() == first || fKeptLines.back().lineEnd != paragraph.end - paragraph.start) {
+                fKeptLines.resize(first);
+                continue;
+            }
+            fKept.push_back({ paragraph.start + paragraph.moved, paragraph.end - paragraph.start, first,
+                fKeptLines.size() - first });
+        }
+    } catch (const std::bad_alloc&) {
+        // Without the room to keep them, the lines are broken again.
+        ForgetKeptLines();
+    }
+}
+
+bool CFormatter::StoreKeptLines(SInt32 inLayoutIndex, BatchLineBreakRefCon* ioContext)
+{
+    if (fKept.empty() || fParagraphRuler != nullptr)
+        return false;
+    const SInt32 start = ioContext->layoutOffsetStart;
+    const auto kept = std::ranges::lower_bound(fKept, start, {}, &TKeptParagraph::start);
+    const CTextLayoutObject* object = fLayoutRanges->LayoutAt(inLayoutIndex);
+    if (kept == fKept.end() || kept->start != start || kept->length != fLayoutRanges->GetRangeLen(inLayoutIndex)
+        || (object != nullptr && object->GetTextLayout() != nullptr))
+        return false;
+    for (size_t line = kept->firstLine; line < kept->firstLine + kept->lineCount; ++line) {
+        ioContext->lineInfo = fKeptLines[line];
+        ioContext->lineInfo.lineEnd += start;
+        if (StoreReportedLine(ioContext) != noErr)
+            break;
+    }
+    return true;
+}
+
+void CFormatter::ForgetKeptLines()
+{
+    fKept.clear();
+    fKeptLines.clear();
 }
 
 OSStatus CFormatter::StoreLine(const TLineInfo& inLine, TFormattingInfo* ioPass)

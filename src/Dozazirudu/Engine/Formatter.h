@@ -45,6 +45,13 @@ struct BatchLineBreakRefCon {
     OSStatus status;
 };
 
+/// A paragraph that a replace leaves as it was, in the text before the replace, and how far the replace moves it.
+struct TUntouchedParagraph {
+    SInt32 start;
+    SInt32 end;
+    SInt32 moved;
+};
+
 /// The line table grows in large steps for a document's engine.
 constexpr SInt16 kLargeLineTableGrowth = 250;
 constexpr SInt16 kSmallLineTableGrowth = 2;
@@ -72,6 +79,9 @@ public:
     /// The text lost the old length at the offset and gained the new length; the touched lines are broken again.
     virtual OSStatus ReplaceRange(
         SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen, SInt32* outFirstLine, SInt32* outLastLine);
+    /// The paragraphs inside the span of the next replace that it leaves as they are, in order: their lines keep
+    /// their breaks and heights and move with them, instead of being broken again. The replace forgets them.
+    void KeepLinesOf(std::vector<TUntouchedParagraph> inParagraphs) { fUntouched = std::move(inParagraphs); }
     virtual OSStatus SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, Boolean inAllowReflow);
     virtual OSStatus InsertLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
     /// Breaks one line from the offset within the width, run by run.
@@ -98,6 +108,8 @@ public:
     OSStatus BatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
     OSStatus DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* outFirstLine, SInt32* outLastLine);
     static OSStatus BatchBreakLineCallback(RunaLineBreakPB* ioParams, void* inRefCon);
+    /// Puts the context's line in the table as the next line of the pass; a failure is the context's status too.
+    static OSStatus StoreReportedLine(BatchLineBreakRefCon* ioContext);
     void SetWordWrap(Boolean inWrap);
     Boolean HasWordWrap() const { return fWordWrap; }
     /// The layouts keep their own soft breaks: nothing to do.
@@ -163,6 +175,13 @@ protected:
     /// Puts the gathered lines into the table in one move. Every step of a pass but inserting the next line, and the
     /// pass's end, does so first.
     void PlaceGatheredLines();
+    /// Takes the lines of the paragraphs to keep out of the table before the replace changes it. A paragraph whose
+    /// lines do not cover it exactly, or whose lines might move into another frame, is broken again.
+    void TakeKeptLines();
+    /// Stores the kept lines of the paragraph of a layout in place of breaking it, when it has them and its layout is
+    /// not built, whose soft breaks breaking would set. A line that cannot be stored is the context's status.
+    bool StoreKeptLines(SInt32 inLayoutIndex, BatchLineBreakRefCon* ioContext);
+    void ForgetKeptLines();
 
     CStyledText* fStyledText = nullptr;
     CRulersRanges* fRulersRanges = nullptr;
@@ -175,6 +194,17 @@ protected:
     SInt32 fGatheredAt = 0;
     /// How many lines the table has room for beyond its own.
     SInt32 fGatheredRoom = 0;
+    /// The paragraphs that the next replace leaves as they are; then, during it, their lines: for each paragraph its
+    /// start in the new text and its first line in the kept lines, whose ends are relative to the paragraph's start.
+    std::vector<TUntouchedParagraph> fUntouched;
+    struct TKeptParagraph {
+        SInt32 start;
+        SInt32 length;
+        size_t firstLine;
+        size_t lineCount;
+    };
+    std::vector<TKeptParagraph> fKept;
+    std::vector<TLineInfo> fKeptLines;
     CRunsRanges* fRunsRanges = nullptr;
     Boolean fWordWrap = true;
     OpaqueRUVObject* fObject = nullptr;

@@ -10,6 +10,7 @@
 #include <Platform/Runa.h>
 
 #include <span>
+#include <vector>
 
 class CTextLayoutObject;
 struct TSMGlyphInfoArray;
@@ -21,6 +22,8 @@ constexpr UniChar kRightToLeftOverrideChar = 0x202E;
 constexpr UniChar kPopDirectionalFormattingChar = 0x202C;
 /// Units of keyboard input beyond this many bytes go the inline-input way.
 constexpr SInt32 kMaxKeyboardInputBytes = 50;
+
+struct TUntouchedParagraph;
 
 class CUnicodeDozazirudu : public CTSMDozazirudu {
 public:
@@ -103,6 +106,10 @@ public:
     /// replacing them one by one from the last would; paramErr when they cannot be replaced at once.
     OSStatus ReplaceRanges(std::span<const TCharOffsetPair> inRanges, const UniChar* inText, SInt32 inCount,
         unsigned char invisible, unsigned char isNotEdit);
+    /// The paragraphs between the first and the last of the ranges that none of them is in, with how far replacing
+    /// the ranges by the count of units moves each.
+    std::vector<TUntouchedParagraph> UntouchedParagraphs(
+        std::span<const TCharOffsetPair> inRanges, SInt32 inCount) const;
     OSStatus NewDataForLayoutRanges(SInt32 inRangeStart, SInt32 inNewLength, Boolean inRestoreStyles);
     /// Gives the runs of new text this engine and marks the paragraphs of its pictures.
     void AttachNewText(SInt32 inStart, SInt32 inCount);

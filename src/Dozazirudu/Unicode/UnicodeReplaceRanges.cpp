@@ -142,6 +142,7 @@ OSStatus CUnicodeDozazirudu::ReplaceRanges(std::span<const TCharOffsetPair> inRa
         return inStatus;
     };
 
+    std::vector<TUntouchedParagraph> untouched = UntouchedParagraphs(inRanges, inCount);
     CAttrObject* ruler = nullptr;
     const SInt32 extra = fRulersRanges->GetReplaceExtraChars(start, end, &ruler);
     // Room for the characters and the runs first, so that a failure leaves every table as it was.
@@ -184,6 +185,7 @@ OSStatus CUnicodeDozazirudu::ReplaceRanges(std::span<const TCharOffsetPair> inRa
         OffsetSpellingMarks(changes, inCount);
 
     SInt32 first = -1, last = -1;
+    fFormatter->KeepLinesOf(std::move(untouched));
     const OSStatus status = fFormatter->ReplaceRange(start, oldLen + extra, count + extra, &first, &last);
     // The caret ends where the single replaces leave it: after the text put into the first range, the last one done.
     TCharOffset caret(start + inCount, true);
@@ -197,6 +199,37 @@ OSStatus CUnicodeDozazirudu::ReplaceRanges(std::span<const TCharOffsetPair> inRa
         for (size_t index = 0; index < inRanges.size(); ++index)
             CallDidChangeProc(nullptr, 0, 0, 0);
     return status;
+}
+
+std::vector<TUntouchedParagraph> CUnicodeDozazirudu::UntouchedParagraphs(
+    std::span<const TCharOffsetPair> inRanges, SInt32 inCount) const
+{
+    // No range crosses the end of a paragraph, so a paragraph between them that none of them is in keeps its text,
+    // its style runs and its format.
+    std::vector<TUntouchedParagraph> untouched;
+    SInt32 index = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inRanges.front().firstOffset, false));
+    const SInt32 lastIndex = fLayoutRanges->OffsetToRangeIndex(TCharOffset(inRanges.back().lastOffset, true));
+    if (index < 0)
+        return untouched;
+    SInt32 moved = 0;
+    size_t next = 0;
+    try {
+        for (; index <= lastIndex; ++index) {
+            const SInt32 paragraphStart = fLayoutRanges->GetRangeStart(index);
+            const SInt32 paragraphEnd = fLayoutRanges->GetRangeEnd(index);
+            bool touched = false;
+            for (; next < inRanges.size() && inRanges[next].firstOffset < paragraphEnd; ++next) {
+                moved += inCount - (inRanges[next].lastOffset - inRanges[next].firstOffset);
+                touched = true;
+            }
+            if (!touched && paragraphEnd > paragraphStart)
+                untouched.push_back({ paragraphStart, paragraphEnd, moved });
+        }
+    } catch (const std::bad_alloc&) {
+        // Without the room to note them, every paragraph is broken again.
+        untouched.clear();
+    }
+    return untouched;
 }
 
 CObjectsRanges* CUnicodeDozazirudu::NewRunsForRanges(
