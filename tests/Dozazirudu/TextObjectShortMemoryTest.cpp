@@ -9,7 +9,13 @@
 
 #include <Platform/SketchaPorts.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -64,6 +70,55 @@ TEST_F(WindowObjectFixture, TheFirstEditOfAProcessThatRunsOutOfMemoryGivesThePor
         // The next edit with memory sets its drawing up and gives it back again.
         ASSERT_EQ(Set(u""), noErr);
         ASSERT_TRUE(PortIsGivenBack()) << "after " << allowed;
+        if (!refused)
+            break;
+    }
+}
+
+namespace {
+
+struct ShortMemoryFixture : TextObjectFixtureBase { };
+
+const UniChar kOtherText[] = { 'X', 'Y' };
+
+/// A should-change callback that answers other text in the buffer that it is given, made before memory runs out,
+/// and lets the text pass without one.
+const UniChar* AnswerOtherText(
+    SInt32, SInt32, const UniChar* inCandidate, SInt32 inCount, void* inAnswer, SInt32* outCount, Boolean* outCancel)
+{
+    *outCancel = false;
+    UniChar* text = std::exchange(*static_cast<UniChar**>(inAnswer), nullptr);
+    if (text == nullptr) {
+        *outCount = inCount;
+        return inCandidate;
+    }
+    std::copy(std::begin(kOtherText), std::end(kOtherText), text);
+    *outCount = static_cast<SInt32>(std::size(kOtherText));
+    return text;
+}
+
+}
+
+TEST_F(ShortMemoryFixture, OtherTextThatCannotBeTakenForLackOfMemoryIsNoCancel)
+{
+    UniChar* answer = nullptr;
+    ASSERT_EQ(_RUVSetShouldChangeInRangeProc(fObject, AnswerOtherText, &answer), noErr);
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        ASSERT_EQ(Set(u"abc"), noErr);
+        answer = static_cast<UniChar*>(std::malloc(sizeof kOtherText));
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            status = Set(u"q", 1, 2);
+            refused = failing.Refused();
+        }
+        // An answer that the object did not ask for is still the test's.
+        std::free(std::exchange(answer, nullptr));
+        if (status == noErr)
+            EXPECT_EQ(Text(), u"aXYc") << "after " << allowed;
+        else
+            EXPECT_EQ(status, memFullErr) << "after " << allowed;
         if (!refused)
             break;
     }

@@ -87,17 +87,20 @@ public:
     OSStatus UnicodeReplaceRange(SInt32 rangeStart, SInt32 rangeEnd, const TReplaceParams& inParams,
         unsigned char invisible, unsigned char isNotEdit);
     /// What the should-change callback says of the characters of a suite: cancel the edit, take the suite as it
-    /// stands, or take the other text that the callback gave in the parameters it made.
+    /// stands, or take the other text that the callback gave in the parameters it made; or that its other text
+    /// could not be taken for lack of memory.
     enum class TSuiteAnswer {
         kCancel,
         kAsItStands,
-        kOtherText
+        kOtherText,
+        kNoMemory
     };
     TSuiteAnswer AskChangeForSuite(
         SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams, TReplaceParams** outParams, SInt32* outNewCount);
-    /// The parameters to use after asking the client: the caller's, new ones for other units, or none to cancel.
+    /// The parameters to use after asking the client: the caller's, new ones for other units, or none: to cancel,
+    /// or with memFullErr through the status when the other units cannot be taken.
     TReplaceParams* ShouldChangeInRange(SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams,
-        const UniChar* inText, SInt32 inCount, SInt32* outNewCount);
+        const UniChar* inText, SInt32 inCount, SInt32* outNewCount, OSStatus* outStatus);
     /// Whether the ranges (in order, apart, none empty) can be replaced by the text in one edit: none holds the end of
     /// a paragraph or anything but shared text runs, the text holds neither, and no client callback or input method
     /// would see the single replaces.

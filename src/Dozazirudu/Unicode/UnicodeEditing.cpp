@@ -99,8 +99,9 @@ OSStatus CUnicodeDozazirudu::ReplaceRange(
 }
 
 TReplaceParams* CUnicodeDozazirudu::ShouldChangeInRange(SInt32 inStart, SInt32 inEnd, const TReplaceParams& inParams,
-    const UniChar* inText, SInt32 inCount, SInt32* outNewCount)
+    const UniChar* inText, SInt32 inCount, SInt32* outNewCount, OSStatus* outStatus)
 {
+    *outStatus = noErr;
     Boolean cancel = false;
     SInt32 newCount = inCount;
     const UniChar* text = CallShouldChangeInRangeProc(inStart, inEnd, inText, inCount, &newCount, &cancel);
@@ -122,13 +123,17 @@ TReplaceParams* CUnicodeDozazirudu::ShouldChangeInRange(SInt32 inStart, SInt32 i
     if (text == inText && newCount == inCount)
         return const_cast<TReplaceParams*>(&inParams);
     newCount = std::max<SInt32>(newCount, 0);
+    // Other text that cannot be taken for lack of memory fails the edit: it is no cancel.
     auto* units = new (std::nothrow) UniChar[static_cast<size_t>(newCount) + 1];
-    if (units == nullptr)
+    if (units == nullptr) {
+        *outStatus = memFullErr;
         return nullptr;
+    }
     std::copy_n(text, newCount, units);
     auto* params = new (std::nothrow) TReplaceParams(TTextDescriptor(units, newCount));
     if (params == nullptr) {
         delete[] units;
+        *outStatus = memFullErr;
         return nullptr;
     }
     params->fCalcScriptRuns = inParams.fCalcScriptRuns;
@@ -151,10 +156,11 @@ CUnicodeDozazirudu::TSuiteAnswer CUnicodeDozazirudu::AskChangeForSuite(
         || ((kind & kIOFlagText) == 0 && kind != 0))
         return TSuiteAnswer::kAsItStands;
     const auto* text = static_cast<const UniChar*>(units.LockArray(false));
-    *outParams = ShouldChangeInRange(inStart, inEnd, inParams, text, count, outNewCount);
+    OSStatus status = noErr;
+    *outParams = ShouldChangeInRange(inStart, inEnd, inParams, text, count, outNewCount, &status);
     units.UnlockArray();
     if (*outParams == nullptr)
-        return TSuiteAnswer::kCancel;
+        return status == noErr ? TSuiteAnswer::kCancel : TSuiteAnswer::kNoMemory;
     return *outParams == &inParams ? TSuiteAnswer::kAsItStands : TSuiteAnswer::kOtherText;
 }
 
@@ -253,6 +259,9 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
         SInt32 newCount = 0;
         switch (AskChangeForSuite(rangeStart, rangeEnd, inParams, &made.params, &newCount)) {
         case TSuiteAnswer::kCancel: return finish(noErr, false);
+        case TSuiteAnswer::kNoMemory:
+            PX_REPORT("!(err)", "ShouldChangeInRange_NoMemory", memFullErr);
+            return finish(memFullErr, true);
         case TSuiteAnswer::kAsItStands: break;
         case TSuiteAnswer::kOtherText:
             params = made.params;
@@ -303,10 +312,14 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
 
     if (inParams.fIOSuite == nullptr && askChange) {
         SInt32 newCount = 0;
-        made.params = ShouldChangeInRange(
-            rangeStart, rangeEnd, inParams, static_cast<const UniChar*>(inParams.fTextDesc.fTextPtr), count, &newCount);
-        if (made.params == nullptr)
-            return finish(noErr, false);
+        OSStatus asked = noErr;
+        made.params = ShouldChangeInRange(rangeStart, rangeEnd, inParams,
+            static_cast<const UniChar*>(inParams.fTextDesc.fTextPtr), count, &newCount, &asked);
+        if (made.params == nullptr) {
+            if (asked != noErr)
+                PX_REPORT("!(err)", "ShouldChangeInRange_NoMemory", asked);
+            return finish(asked, asked != noErr);
+        }
         params = made.params;
         count = params->fTextDesc.fTextSize;
     }
