@@ -79,6 +79,17 @@ namespace {
 
 struct ShortMemoryFixture : TextObjectFixtureBase { };
 
+/// The text of the object, or none when it cannot be read.
+std::optional<std::u16string> Readable(RUVObject inObject)
+{
+    Handle data = nullptr;
+    if (RUVGetData(inObject, 0, kRUVEndOffset, &data) != noErr)
+        return std::nullopt;
+    std::u16string text(reinterpret_cast<const char16_t*>(*data), GetHandleSize(data) / sizeof(char16_t));
+    DisposeHandle(data);
+    return text;
+}
+
 const UniChar kOtherText[] = { 'X', 'Y' };
 
 /// A should-change callback that answers other text in the buffer that it is given, made before memory runs out,
@@ -97,6 +108,31 @@ const UniChar* AnswerOtherText(
     return text;
 }
 
+}
+
+TEST_F(ShortMemoryFixture, ARedoOfParagraphsThatRunsOutOfMemoryLeavesTheTextBeforeOrAfterIt)
+{
+    const std::u16string before = u"ab\rcd", after = u"ax\ry\rzb\rcd";
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        ASSERT_EQ(Set(before), noErr);
+        ASSERT_EQ(Set(u"x\ry\rz", 1, 1), noErr);
+        RUVUndo(fObject);
+        ASSERT_EQ(Readable(fObject), before);
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            RUVRedo(fObject);
+            refused = failing.Refused();
+        }
+        const std::optional<std::u16string> text = Readable(fObject);
+        ASSERT_TRUE(text.has_value()) << "after " << allowed;
+        EXPECT_TRUE(*text == before || *text == after) << "after " << allowed;
+        // Each paragraph is still there to be edited.
+        ASSERT_EQ(Set(u"!", 0, 0), noErr) << "after " << allowed;
+        EXPECT_EQ(Readable(fObject), u"!" + *text) << "after " << allowed;
+        if (!refused)
+            break;
+    }
 }
 
 TEST_F(ShortMemoryFixture, OtherTextThatCannotBeTakenForLackOfMemoryIsNoCancel)

@@ -625,19 +625,15 @@ struct TReadState {
 OSStatus CDozaziruduIOSuite::ReadTextChunk(
     const TDataHeader& inHeader, SInt32 inDataStart, CArray* ioChars, SInt32 inOffset)
 {
-    // Piece by piece, so that a long text is held once more only for a piece of it.
-    constexpr SInt32 kPieceBytes = 1 << 16;
+    // The text is read straight into the room made for it and turned there into the units held in memory: the
+    // characters have changed already, and nothing may need memory from now on.
     fStream->SetPosition(inDataStart);
-    std::vector<UInt8> bytes(static_cast<size_t>(std::min(inHeader.dataSize, kPieceBytes)));
-    for (SInt32 done = 0; done < inHeader.dataSize;) {
-        const SInt32 piece = std::min(inHeader.dataSize - done, kPieceBytes);
-        PX_PROPAGATE(fStream->ReadBytes(bytes.data(), piece, true));
-        if (inHeader.dataType == kIOUnicodeTextType) {
-            const std::vector<UniChar> units = NativeUnicode(bytes.data(), piece / 2);
-            ioChars->SetElementsVal(inOffset + done / 2, units.data(), static_cast<SInt32>(units.size()));
-        }
-        done += piece;
-    }
+    if (inHeader.dataType != kIOUnicodeTextType)
+        return noErr;
+    const SInt32 units = inHeader.dataSize / 2;
+    auto* bytes = static_cast<UInt8*>(ioChars->GetElementPtr(inOffset));
+    PX_PROPAGATE(fStream->ReadBytes(bytes, units * static_cast<SInt32>(sizeof(UniChar)), true));
+    NativeUnicodeInPlace(bytes, units);
     return noErr;
 }
 

@@ -39,6 +39,12 @@ std::vector<UniChar> NativeUnicode(const UInt8* inBytes, SInt32 inCount)
     return units;
 }
 
+void NativeUnicodeInPlace(UInt8* ioBytes, SInt32 inUnitCount)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        SwapUnicodeBytes(ioBytes, inUnitCount);
+}
+
 void SwapUnicodeBytes(UInt8* ioBytes, SInt32 inUnitCount)
 {
     for (SInt32 index = 0; index < inUnitCount; ++index)
