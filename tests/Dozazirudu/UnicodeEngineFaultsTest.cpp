@@ -417,3 +417,33 @@ TEST_F(FaultsTest, AnEchoedParagraphWhoseEchoCharactersCannotBeHadIsNotLaidOutOv
     ASSERT_EQ(length, typed.size());
     EXPECT_EQ(std::u16string(static_cast<const char16_t*>(text) + offset, length), std::u16string(length, kBullet));
 }
+
+TEST_F(FaultsTest, ATypedCharacterTakesAWholeCopyOfThePendingStyleOrIsRefused)
+{
+    const SInt16 big = 36;
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        ASSERT_EQ(SetText(u"abc"), noErr);
+        fEngine->SetSelectionRange(TCharOffsetRange(3, 3), false, false, false);
+        ASSERT_EQ(
+            fEngine->UpdateRangeRuns(TCharOffsetRange(3, 3), AttrObjModifier(kAttrSize, &big, sizeof big, 0), false),
+            noErr);
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            status = Replace(3, 3, u"d");
+            refused = failing.Refused();
+        }
+        if (status == noErr) {
+            ASSERT_EQ(Text(), u"abcd") << "after " << allowed;
+            auto* run = dynamic_cast<CUnicodeTextRun*>(fEngine->CharToRun(TCharOffset(3, false)));
+            ASSERT_NE(run, nullptr) << "after " << allowed;
+            SInt16 size = 0;
+            run->GetAttributeValue(kAttrSize, &size);
+            EXPECT_EQ(size, big) << "after " << allowed;
+            EXPECT_NE(run->GetRunaiStyle(), nullptr) << "after " << allowed;
+        }
+        if (!refused)
+            break;
+    }
+}

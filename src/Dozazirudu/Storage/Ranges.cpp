@@ -322,10 +322,14 @@ CAttrObject* CObjectsRanges::MapObject(CAttrObject* inObject, Boolean inTakeCopy
         if (inTakeCopy) {
             result = inObject->CreateNew();
             if (result != nullptr) {
-                // A copy that runs out of memory on the way is given up, not left to no one.
-                ScopeExit freeing([&] { result->Free(); });
-                result->Assign(inObject, true);
-                freeing.Dismiss();
+                // A copy that runs out of memory on the way, thrown or short, is given up, not left to no one.
+                CAttrObject* copy = result;
+                ScopeExit freeing([copy] { copy->Free(); });
+                copy->Assign(inObject, true);
+                if (copy->RanShort())
+                    result = nullptr;
+                else
+                    freeing.Dismiss();
             }
         }
     }
@@ -535,6 +539,10 @@ OSStatus CObjectsRanges::ReadyReplace(SInt32 inNewLength, CAttrObject* inObject,
     if (copy == nullptr)
         return memFullErr;
     copy->Assign(inObject, true);
+    if (copy->RanShort()) {
+        copy->Free();
+        return memFullErr;
+    }
     *outCopy = copy;
     return noErr;
 }
