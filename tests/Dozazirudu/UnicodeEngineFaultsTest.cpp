@@ -21,6 +21,7 @@
 #include "Dozazirudu/Selection/Selection.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/GlyphInfo.h"
+#include "Dozazirudu/Unicode/ScriptFontMapping.h"
 
 #include <string_view>
 
@@ -443,6 +444,27 @@ TEST_F(FaultsTest, ATypedCharacterTakesAWholeCopyOfThePendingStyleOrIsRefused)
             EXPECT_EQ(size, big) << "after " << allowed;
             EXPECT_NE(run->GetRunaiStyle(), nullptr) << "after " << allowed;
         }
+        if (!refused)
+            break;
+    }
+}
+
+TEST_F(FaultsTest, SystemFontDefaultsThatCannotBeMadeLeaveThoseThereWere)
+{
+    fEngine->SetIsSystemClient(true);
+    fEngine->SetSystemDefault();
+    ASSERT_NE(fEngine->GetFontDefaults(), nullptr);
+    const SInt32 whole = fEngine->GetFontDefaults()->CountElements();
+    ASSERT_GT(whole, 0);
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            fEngine->SetSystemDefault();
+            refused = failing.Refused();
+        }
+        ASSERT_NE(fEngine->GetFontDefaults(), nullptr) << "after " << allowed;
+        EXPECT_EQ(fEngine->GetFontDefaults()->CountElements(), whole) << "after " << allowed;
         if (!refused)
             break;
     }

@@ -168,13 +168,19 @@ UInt32 CDozazirudu::AttachDataToRangeRuns(
 
 void CDozazirudu::SetSystemDefault()
 {
+    // The new table is made whole before the old one goes: one that cannot be made leaves the defaults there were.
+    auto* defaults = new (std::nothrow) CScriptFontMappingArray;
+    PX_REQUIRE(defaults != NULL, "SetSystemDefault_NoMemory");
+    if (PX_VERIFY(defaults->IScriptFontMappingArray(IsSystemClient())) != noErr) {
+        defaults->Free();
+        delete defaults;
+        return;
+    }
     if (fFontDefaults != nullptr) {
         fFontDefaults->Free();
         delete fFontDefaults;
     }
-    fFontDefaults = new (std::nothrow) CScriptFontMappingArray;
-    PX_REQUIRE(fFontDefaults != NULL, "SetSystemDefault_NoMemory");
-    fFontDefaults->IScriptFontMappingArray(IsSystemClient());
+    fFontDefaults = defaults;
     CRunObject* pending = UpdatePendingRun();
     if (pending != nullptr && fLocalDefaultRun != nullptr)
         fLocalDefaultRun->Assign(pending, true);
