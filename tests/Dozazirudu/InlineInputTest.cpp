@@ -514,3 +514,31 @@ TEST_F(InlineUnderlineFixture, TheUnderlineLiesUnderItsTextWhereLinesStartAwayFr
     Draw(bitmap);
     EXPECT_NEAR(Below(bitmap, 0, 8, LineHeight()).thickness, 1, 0.25);
 }
+
+TEST_F(InlineInputFixture, HighlightsThatTheRunsCannotTakeHoldNoReferenceOfTheirOwn)
+{
+    ComposeXyzAfterAb();
+    Ranges first { { 0, 1, kTSMHiliteConvertedText }, { 1, 3, kTSMHiliteSelectedConvertedText } };
+    ASSERT_EQ(Update(u"xyz", 0, first.Get()), noErr);
+    // What each object of the area holds beyond a reference for each run of it.
+    CRunsRanges* runs = fEngine->GetRunsRanges();
+    const auto references = [&] {
+        std::vector<SInt32> extra;
+        for (SInt32 offset = 2; offset < 5; ++offset) {
+            CRunObject* object = fEngine->CharToRun({ offset, false });
+            SInt32 uses = 0;
+            for (SInt32 index = 0; index < runs->CountRanges(); ++index)
+                uses += runs->RangeIndexToObject(index) == object ? 1 : 0;
+            extra.push_back(object->GetCountReferences() - uses);
+        }
+        return extra;
+    };
+    const std::vector<SInt32> before = references();
+    Ranges second { { 0, 2, kTSMHiliteConvertedText }, { 2, 3, kTSMHiliteSelectedConvertedText } };
+    ASSERT_EQ(runs->Compact(), noErr);
+    _RefuseHandleGrowth(runs->GetElementHandle(), true);
+    Update(u"xyz", 0, second.Get());
+    _RefuseHandleGrowth(runs->GetElementHandle(), false);
+    EXPECT_EQ(references(), before);
+    EXPECT_EQ(Text(), u"abxyzcd");
+}

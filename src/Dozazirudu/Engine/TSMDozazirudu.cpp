@@ -382,8 +382,12 @@ void CTSMDozazirudu::HiliteEvent(CObjectsRanges* inRuns)
     if (fDisplay != nullptr)
         fDisplay->InvalidDraw(false);
     if (inRuns != nullptr && inRuns->CountRanges() > 0) {
-        fRunsRanges->ReplaceRange(start, length, inRuns, false);
-        ForgetHandedOverRuns(inRuns);
+        // The runs take over the table's references only when they take its ranges; a splice that they refuse
+        // leaves the area's runs as they were, and the table lets go of what it held.
+        if (PX_VERIFY(fRunsRanges->ReplaceRange(start, length, inRuns, false)) == noErr)
+            ForgetHandedOverRuns(inRuns);
+        else
+            inRuns->FreeData(true);
     } else if (fInlineRun != nullptr) {
         fRunsRanges->ReplaceRange(start, length, length, fInlineRun, true);
     }
