@@ -74,6 +74,8 @@ function(plexa_add_library name)
     add_library(${name} SHARED ${sources})
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/base ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${name} INTERFACE ${PLEXA_INTERFACE_OPTIONS})
+    # A constant string that memory is too short for makes the call that needs it answer so.
+    target_compile_definitions(${name} PRIVATE PLEXA_THROWING_CONSTANTS)
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Standard.h)
     if(CMAKE_BUILD_TYPE STREQUAL Release)
         set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

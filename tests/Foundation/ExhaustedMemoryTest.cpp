@@ -2188,6 +2188,21 @@ TEST_F(ExhaustedMemoryTest, AConstantStringThatCannotBeMadeIsMadeAtItsNextUse)
     EXPECT_EQ(OnlyHere(), OnlyHere());
 }
 
+// The library makes its own constants at their first use, so the test runs where the clipboard's name was never made.
+TEST(ExhaustedMemoryConstantTest, ALibraryConstantThatCannotBeMadeAnswersMemFullErrAndIsMadeAtItsNextUse)
+{
+    if (RanInFreshProcess())
+        return;
+    LoadTheUnwinder();
+    OSStatus status = memFullErr;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
+        status = FailingAllocations::During(allowed, [] { return ClearCurrentScrap(); });
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << allowed;
+    }
+    EXPECT_EQ(status, noErr);
+    EXPECT_EQ(ClearCurrentScrap(), noErr);
+}
+
 TEST_F(ExhaustedMemoryTest, AClassThatCannotBeRegisteredIsRegisteredAtItsNextUse)
 {
     KyStringRef identifier = KYSTR("");

@@ -146,3 +146,24 @@ PLEXA_EXPORT KyStringRef _KyStringMakeConstant(const char* inText);
 #endif
 
 PX_END_C
+
+// Inside the libraries a constant string that memory is too short for throws, so that the call that needed it answers
+// that memory ran out rather than taking it for an argument that is missing; the static is made at its next use.
+#if defined(__cplusplus) && defined(PLEXA_THROWING_CONSTANTS)
+#include <new>
+
+inline KyStringRef _KyStringMadeConstant(const char* inText)
+{
+    const KyStringRef constant = _KyStringMakeConstant(inText);
+    if (constant == nullptr)
+        throw std::bad_alloc();
+    return constant;
+}
+
+#undef KYSTR
+#define KYSTR(literal)                                                                                                 \
+    ([]() -> KyStringRef {                                                                                             \
+        static const KyStringRef sConstant = _KyStringMadeConstant("" literal);                                        \
+        return sConstant;                                                                                              \
+    }())
+#endif

@@ -160,10 +160,16 @@ KyStringRef PxApplication::GetClassID()
 
 PX_BUILT_IN_CLASS(_PxApplicationRegisterClass, PxApplication)
 
+// The application is asked for in the middle of changes that nothing may cut short: an object that memory is too short
+// for, its class's name among them, is none, and made at the next ask.
 PxApplication* PxApplication::GetAppObject()
 {
-    if (PxObject* object = nullptr; sApplication == nullptr)
-        PX_VERIFY(Create(GetClassID(), nullptr, &object));
+    const auto create = [] {
+        PxObject* object = nullptr;
+        return Create(GetClassID(), nullptr, &object);
+    };
+    if (sApplication == nullptr)
+        PX_VERIFY(CallGuarded(__func__, create, OSStatus { memFullErr }));
     return sApplication;
 }
 

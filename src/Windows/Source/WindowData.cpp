@@ -252,11 +252,13 @@ OSStatus WindowData::FinishConstruction(WindowClass inClass, WindowAttributes in
     PX_PROPAGATE(CreatePorts(*inBounds));
     PX_PROPAGATE(CreateRegions());
 
+    SetEventTargetDebugName(
+        GetEventTarget(), FormatString(KYSTR("window 0x%lX"), reinterpret_cast<unsigned long>(GetWindowRef())));
+    // Nothing that can throw comes between joining the list and being finalized: Destruct takes only a finalized
+    // window out of the list.
     fContext = GetCurrentWindowContext();
     InsertBehind(this, inBehind);
     fPlatformWindow = inServerWindow != kNoExternalWindow ? inServerWindow : 0;
-    SetEventTargetDebugName(
-        GetEventTarget(), FormatString(KYSTR("window 0x%lX"), reinterpret_cast<unsigned long>(GetWindowRef())));
     if (inClass <= kMovableModalWindowClass)
         SetWindowModality(GetWindowRef(), kWindowModalityAppModal, nullptr);
     SetFinalized(true);
