@@ -2,11 +2,13 @@
 
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
 
 #include <Platform/KyData.h>
 
+#include <atomic>
 #include <cstring>
 
 using namespace WindowServer;
@@ -52,9 +54,11 @@ PX_CATCH(kDwSErrorFailure)
 
 KyKernelPortRef DwWindowServerKyKernelPort()
 try {
-    static const KyKernelPortRef sPort = KyKernelPortCreate(
-        nullptr, [](KyKernelPortRef, void*, KyIndex, void*) {}, nullptr, nullptr);
-    return sPort;
+    static std::atomic<KyKernelPortRef> sPort = nullptr;
+    return KeptOnceFound(sPort, [] {
+        return KyKernelPortCreate(
+            nullptr, [](KyKernelPortRef, void*, KyIndex, void*) {}, nullptr, nullptr);
+    });
 }
 PX_CATCH(nullptr)
 

@@ -4,6 +4,10 @@
 #include <Plexa/Application.h>
 #include <Plexa/Private/EventRoutingPrivate.h>
 
+/// Takes the event system's start-up as far as memory lets it, and says whether it is whole; the next call goes on
+/// with the step that memory was too short for.
+bool StartEvents();
+
 /// Converts every record that waits in the window server, and posts the events to the main queue. True if any did.
 Boolean PullEventsFromWindowServer();
 

@@ -39,6 +39,7 @@
 #include <Plexa/Private/AtomViewPrivate.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Private/ContainerViewPrivate.h>
+#include <Plexa/Private/EventLoopPrivate.h>
 #include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/Private/KeywordEditorPrivate.h>
 #include <Plexa/Private/MenuBarPrivate.h>
@@ -46,6 +47,7 @@
 
 #include <Platform/Collections.h>
 #include <Platform/DwSConnection.h>
+#include <Platform/DwSEvents.h>
 #include <Platform/DwSRegions.h>
 #include <Platform/Files.h>
 #include <Platform/KyArray.h>
@@ -653,6 +655,39 @@ TEST(ExhaustedMemoryEventTest, TheFirstEventLetGoWhileMemoryIsShortLetsGoOfItsPa
         event.Reset();
     }
     EXPECT_EQ(GetEventRetainCount(held), 1U);
+}
+
+namespace {
+
+int gKeysPosted = 0;
+
+void CountKeysPosted(EventLoopObserverTime, EventRef inEvent, void*)
+{
+    if (GetEventClass(inEvent) == kEventClassKeyboard && GetEventKind(inEvent) == kEventRawKeyDown)
+        ++gKeysPosted;
+}
+
+}
+
+// The event system starts at the first run of a loop, so the test runs where none ran yet. Only a run of the loop is
+// made, which takes nothing out of a queue: a key is posted only if the server's port is a source of the loop.
+TEST(ExhaustedMemoryEventTest, AnEventSystemThatMemoryWasTooShortToStartStartsAtTheNextRun)
+{
+    if (RanInFreshProcess())
+        return;
+    LoadTheUnwinder();
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        const FailingAllocations failing(allowed);
+        RunCurrentEventLoop(kEventDurationNoWait);
+        if (!failing.Refused())
+            break;
+    }
+    ASSERT_EQ(_InstallEventLoopObserver(CountKeysPosted, kEventLoopObserveEventPosted, nullptr), noErr);
+    ASSERT_EQ(DwPostKeyboardEvent(0, kVirtualKeyEscape, true), kDwSErrorSuccess);
+    for (int run = 0; run < 2 && gKeysPosted == 0; ++run)
+        RunCurrentEventLoop(kEventDurationNoWait);
+    EXPECT_EQ(gKeysPosted, 1);
+    _RemoveEventLoopObserver(CountKeysPosted);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "Kybase/RunLoop/RunLoop.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyString.h>
 #include <Platform/Threads.h>
@@ -83,10 +84,13 @@ void AddToMode(Item& ioItem, Mode& ioMode)
     std::unique_lock lock(gRunLoopLock);
     if (!ioItem.fIsValid || ioMode.Holds(ioItem))
         return;
+    // The item knows of the mode first, so that a mode never holds an item that memory was too short to tell.
+    ioItem.fModes.push_back(&ioMode);
+    ScopeExit forget([&] { ioItem.fModes.pop_back(); });
     auto& items = ioMode.fItems[ioItem.fKind];
     items.insert(std::ranges::upper_bound(items, ioItem.fOrder, {}, [](const auto& inItem) { return inItem->fOrder; }),
         Retained(&ioItem));
-    ioItem.fModes.push_back(&ioMode);
+    forget.Dismiss();
     if (ioItem.fKind == Item::kObserver)
         RecountObservers(*ioMode.fLoop);
     if (ioItem.fKind == Item::kTimer)
@@ -353,6 +357,16 @@ try {
     Add(inLoop, inSource, inMode);
 }
 PX_CATCH()
+
+Boolean KyRunLoopContainsSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode)
+try {
+    if (inLoop == nullptr || inSource == nullptr || inMode == nullptr)
+        return false;
+    const std::lock_guard lock(gRunLoopLock);
+    const Mode* mode = inLoop->FindMode(inMode);
+    return mode != nullptr && mode->Holds(*inSource);
+}
+PX_CATCH(false)
 
 void KyRunLoopRemoveSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode)
 try {

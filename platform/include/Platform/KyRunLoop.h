@@ -87,6 +87,8 @@ PLEXA_EXPORT void _KyRunLoopRemoveModeFromMode(KyRunLoopRef inLoop, KyStringRef 
 
 /// Membership of a mode. The loop retains what it holds.
 PLEXA_EXPORT void KyRunLoopAddSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode);
+/// Whether the mode holds the source; an add that memory was too short for leaves it out.
+PLEXA_EXPORT Boolean KyRunLoopContainsSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopRemoveSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopAddTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopAddObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode);

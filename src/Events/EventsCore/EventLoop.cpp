@@ -26,13 +26,21 @@ KyStringRef WindowTransitionRunLoopMode()
     return KYSTR("orvel.plexa.windows.transitionmode");
 }
 
-// The flag is set first, because the start-up may itself run the loop. Whichever loop runs first starts the
-// event system: a program whose helper thread waits for events before the main thread does still gets its input.
+// The start-up is marked as under way first, because it may itself run the loop. Whichever loop runs first starts the
+// event system: a program whose helper thread waits for events before the main thread does still gets its input. A
+// start-up that memory was too short for is taken up again by the next run.
 void CheckEventsInited()
 {
-    static std::atomic<bool> sEventsInited = false;
-    if (!sEventsInited.load(std::memory_order_relaxed) && !sEventsInited.exchange(true))
-        _FirstEventTime();
+    enum class Start {
+        kNotYet,
+        kUnderWay,
+        kDone
+    };
+    static std::atomic<Start> sStart = Start::kNotYet;
+    if (sStart.load(std::memory_order_acquire) == Start::kDone)
+        return;
+    if (Start expected = Start::kNotYet; sStart.compare_exchange_strong(expected, Start::kUnderWay))
+        sStart.store(StartEvents() ? Start::kDone : Start::kNotYet, std::memory_order_release);
 }
 
 EventLoop* EventLoop::From(EventLoopRef inRef)

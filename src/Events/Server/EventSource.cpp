@@ -152,14 +152,22 @@ KyRunLoopSourceRef CreateEventLoopSource(DwSConnectionID inConnection, KyKernelP
 
 bool BindDwSToRunLoop()
 {
-    const KyKernelPortRef serverPort = GetApplicationIsDaemon() ? nullptr : DwWindowServerKyKernelPort();
-    if (serverPort == nullptr)
+    if (GetApplicationIsDaemon())
         return false;
+    // The server is in the process, so a port or a source that it cannot give is one that memory was too short for:
+    // the start-up binds at its next try.
+    const KyKernelPortRef serverPort = DwWindowServerKyKernelPort();
+    if (serverPort == nullptr)
+        throw std::bad_alloc();
     const KyRunLoopSourceRef eventSource = GetEventLoopSource();
-    PX_REQUIRE(eventSource != NULL, "CantGetEventSource", false);
+    if (!PX_CHECK(eventSource != NULL, "CantGetEventSource"))
+        throw std::bad_alloc();
 
-    for (const KyStringRef mode : { kKyRunLoopDefaultMode, KYSTR("EventOnlyMode"), WindowFlushRunLoopMode() })
+    for (const KyStringRef mode : { kKyRunLoopDefaultMode, KYSTR("EventOnlyMode"), WindowFlushRunLoopMode() }) {
         KyRunLoopAddSource(GetMainRunLoop(), eventSource, mode);
+        if (!KyRunLoopContainsSource(GetMainRunLoop(), eventSource, mode))
+            throw std::bad_alloc();
+    }
     KyRunLoopWakeUp(GetMainRunLoop());
     KyKernelPortSetInvalidationCallBack(serverPort, HandleServerDied);
     SetMouseCoalescingEnabled(true, nullptr);

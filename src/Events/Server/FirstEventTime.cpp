@@ -103,33 +103,81 @@ void PlexkitWakeUpHook()
     QuitEventLoop(GetMainEventLoop());
 }
 
+/// Whether the window server's input reaches the main run loop; the steps that need it are skipped otherwise.
+bool sIsBound = false;
+
+void Bind()
+{
+    sIsBound = BindDwSToRunLoop();
+}
+
+template<void (*inStep)()>
+void WhenBound()
+{
+    if (sIsBound)
+        inStep();
+}
+
+// The first reading keeps the application's own mask, before the library adds to it.
+void ReadEventMask()
+{
+    GetCurrentEventMask();
+}
+
+void StartEventRateMeterIfAsked()
+{
+    if (std::getenv("EventRate") != nullptr)
+        StartEventRateMeter();
+}
+
+void QuitAfterLaunchIfAsked()
+{
+    if (std::getenv("BzQuitAfterLaunch") != nullptr)
+        PrintLaunchTimeAndQuit();
+}
+
+void HandOverWakeUpHook()
+{
+    _SetPlexkitWakeUpHook(PlexkitWakeUpHook);
+}
+
+// The application must be watching before the first activation leaves the queue.
+void WatchApplication()
+{
+    if (PxApplication::GetApplication() == nullptr)
+        throw std::bad_alloc();
+}
+
+void GiveUpMenuBar()
+{
+    DwSSetMenuBarHeight(GetDwSConnectionID(), 0);
+}
+
+/// The start-up, in its order. A step that memory is too short for throws, and the next start-up begins with it.
+constexpr void (*kStartSteps[])() = { Bind, WhenBound<AnnounceProcess>, WhenBound<INIT_OrvelEvents>,
+    WhenBound<ReadEventMask>, WhenBound<DeriveFlushTimeout>, RegisterForServices, StartEventRateMeterIfAsked,
+    RegisterLiveResizeTest, QuitAfterLaunchIfAsked, _InitializePerformanceMenuUI, HandOverWakeUpHook, WatchApplication,
+    InstallScriptMgrEventHandler, InitTSMFirstEventTime, RegisterAsQuayloClient, LazyInitializeAccessibility,
+    GiveUpMenuBar };
+
+std::size_t sStepsTaken = 0;
+
+}
+
+bool StartEvents()
+try {
+    for (; sStepsTaken < std::size(kStartSteps); ++sStepsTaken)
+        kStartSteps[sStepsTaken]();
+    return true;
+} catch (const std::exception& exception) {
+    ReportCaughtException(PX_REPORT_PREFIX PX_CAUGHT_TEXT, exception, __func__, __FILE__, __LINE__, StatusToReport());
+    // Only a step that memory was too short for is worth another try.
+    return dynamic_cast<const std::bad_alloc*>(&exception) == nullptr;
 }
 
 void _FirstEventTime()
 try {
-    if (BindDwSToRunLoop()) {
-        AnnounceProcess();
-        INIT_OrvelEvents();
-        // The first reading keeps the application's own mask, before the library adds to it.
-        GetCurrentEventMask();
-        DeriveFlushTimeout();
-    }
-    RegisterForServices();
-    if (std::getenv("EventRate") != nullptr)
-        StartEventRateMeter();
-    RegisterLiveResizeTest();
-    if (std::getenv("BzQuitAfterLaunch") != nullptr)
-        PrintLaunchTimeAndQuit();
-    _InitializePerformanceMenuUI();
-    _SetPlexkitWakeUpHook(PlexkitWakeUpHook);
-
-    // The application must be watching before the first activation leaves the queue.
-    PxApplication::GetApplication();
-    InstallScriptMgrEventHandler();
-    InitTSMFirstEventTime();
-    RegisterAsQuayloClient();
-    LazyInitializeAccessibility();
-    DwSSetMenuBarHeight(GetDwSConnectionID(), 0);
+    StartEvents();
 }
 PX_CATCH()
 

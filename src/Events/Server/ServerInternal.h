@@ -11,7 +11,8 @@
 /// The owner type of the tracking areas that stand for mouse tracking regions.
 constexpr OSType kTrackingRegionOwner = 'mtrk';
 
-/// True when the window server's input now reaches the main run loop.
+/// True when the window server's input now reaches the main run loop; false for a daemon. Throws when memory is too
+/// short for the server's port or the source.
 bool BindDwSToRunLoop();
 /// A source for the event port of a connection. The caller releases it, and the port if it asks for that.
 KyRunLoopSourceRef CreateEventLoopSource(DwSConnectionID inConnection, KyKernelPortRef* outPort);
