@@ -1,5 +1,6 @@
 // The service registry: a record for each provider in the session folder, requests by mail, replies through a pipe.
 
+#include "Kybase/Objects.h"
 #include "Services/Mailbox.h"
 #include "Services/SessionFolder.h"
 #include "Support/CallGuard.h"
@@ -55,16 +56,23 @@ std::string ReplyPath(std::string_view inName)
     return PathIn("service-replies", inName);
 }
 
+/// The record in the bytes, or none where they hold none. Running out of memory throws, so that a record that memory
+/// was too short for is never taken for one that is missing.
 Ref<KyDictionaryRef> DecodeRecord(const void* inBytes, size_t inSize)
 {
-    return AdoptedAs<KyDictionaryRef>(KyPropertyListCreateFromXMLData(nullptr, MakeData(inBytes, inSize), 0, nullptr));
+    const auto data = MakeData(inBytes, inSize);
+    Ref<KyStringRef> error;
+    auto list = Adopted(KyPropertyListCreateFromXMLData(nullptr, data, 0, error.Out()));
+    // The reader says what is wrong with bad data; it makes nothing without a word only when memory runs out.
+    if (data == nullptr || (list == nullptr && error == nullptr))
+        throw std::bad_alloc();
+    return AdoptedAs<KyDictionaryRef>(list.Leak());
 }
 
 Ref<KyDictionaryRef> ReadRecord(const std::string& inPath)
 {
-    std::ifstream file(inPath, std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(file), {});
-    return DecodeRecord(bytes.data(), bytes.size());
+    const auto bytes = ReadFileBytes(inPath);
+    return bytes ? DecodeRecord(bytes->data(), bytes->size()) : Ref<KyDictionaryRef> {};
 }
 
 bool WriteRecord(const std::string& inPath, KyDictionaryRef inRecord)
@@ -153,7 +161,7 @@ try {
     for (const std::filesystem::path& file : ListFolder(*folder)) {
         const auto record = ReadRecord(file);
         for (const KyTypeRef entry : ValuesOfArray(DictionaryValue<KyArrayRef>(record, kKyServicesKey)))
-            KyArrayAppendValue(entries, entry);
+            Kybase::AppendOrThrow(entries, entry);
     }
     return entries.Leak();
 }

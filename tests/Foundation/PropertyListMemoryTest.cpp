@@ -6,6 +6,7 @@
 #include "Kybase/Fixtures.h"
 #include "Support/Footprint.h"
 
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -13,6 +14,7 @@
 
 #include <Platform/AutoreleasePool.h>
 #include <Platform/KyKernelPort.h>
+#include <Platform/KyServiceController.h>
 #include <Platform/Zelvar.h>
 
 namespace {
@@ -230,6 +232,35 @@ TEST(PropertyListMemoryTest, APackagesSizeIsCountedWholeOrAnswersMemFullErr)
             });
     }
     DisposeNode(node);
+}
+
+TEST(PropertyListMemoryTest, TheServicesOfEveryProviderAreListedWholeOrNotAtAll)
+{
+    const auto record = [](const std::string& inItems) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<properties>\n<dict><key>Process</key><string>p</string>"
+               "<key>BzServices</key><array>"
+            + inItems + "</array></dict>\n</properties>\n";
+    };
+    const auto item = [](const char* inTitle) {
+        return std::string("<dict><key>BzMenuItem</key><string>") + inTitle + "</string></dict>";
+    };
+    // The first listing makes the session's private folders.
+    ASSERT_EQ(KyArrayGetCount(Adopted(KyServiceControllerCopyServicesEntries())), 0);
+    const std::filesystem::path services = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "plexa/services";
+    WriteFile(services / "first", record(item("Look Up") + item("Speak")));
+    WriteFile(services / "second", record(item("Shorten")));
+    const auto whole = Adopted(KyServiceControllerCopyServicesEntries());
+    ASSERT_EQ(KyArrayGetCount(whole), 3);
+    for (const Failures failures : { Failures::kAll, Failures::kOne }) {
+        Ref<KyArrayRef> listed;
+        ForEachShortage(
+            "KyServiceControllerCopyServicesEntries", failures,
+            [&] { listed = Adopted(KyServiceControllerCopyServicesEntries()); },
+            [&](const Shortage& inShortage) {
+                EXPECT_TRUE(listed == nullptr ? inShortage.wasShort : KyEqual(listed, whole));
+                listed = nullptr;
+            });
+    }
 }
 
 TEST(PropertyListMemoryTest, AThreadsFirstAutoreleasePoolThatCannotBeMadeAnswersNoneAndIsMadeNextTime)
