@@ -12,9 +12,11 @@
 #include "Events/EventParameters.h"
 #include "Events/EventTargetRec.h"
 #include "Foundation/FailingAllocations.h"
+#include "Menus/Source/Plugins/ContextualMenuPlugins.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "Support/SquareWindow.h"
+#include "Support/TestFolder.h"
 #include "ToolboxUtils/Animation/WindowAnimation.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
@@ -25,6 +27,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,6 +38,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/AtomViewPrivate.h>
@@ -2221,6 +2227,51 @@ TEST_F(ExhaustedMemoryTest, AConstantStringThatCannotBeMadeIsMadeAtItsNextUse)
     EXPECT_EQ(constant, nullptr);
     EXPECT_NE(OnlyHere(), nullptr);
     EXPECT_EQ(OnlyHere(), OnlyHere());
+}
+
+TEST(ExhaustedMemoryFolderTest, AFolderThatMemoryIsTooShortToWalkIsNeitherSafeNorUnsafe)
+{
+    const auto bundle = [](const std::string& inName, std::filesystem::perms inLastFile) {
+        const std::filesystem::path top = TestFolder() + "/" + inName + ".plugin";
+        std::filesystem::create_directories(top / "Contents/Code");
+        std::filesystem::create_directories(top / "Contents/Resources");
+        for (const char* file : { "Contents/Code/Plugin", "Contents/Resources/Art", "Contents/Resources/Zones" })
+            std::ofstream(top / file) << "bytes";
+        std::filesystem::permissions(top / "Contents/Resources/Zones", inLastFile);
+        return top.string();
+    };
+    constexpr auto kFile = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+        | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+    const struct {
+        std::string path;
+        bool unsafe;
+    } cases[] = {
+        { bundle("Sound", kFile), false },
+        { bundle("OpenAtTheEnd", kFile | std::filesystem::perms::others_write), true },
+    };
+    // Everything that this test makes belongs to its own user.
+    const bool isSuperuser = geteuid() == 0;
+    for (const auto& row : cases) {
+        for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+            std::optional<bool> unsafe;
+            bool refused = false;
+            {
+                const FailingAllocations failing(allowed);
+                try {
+                    unsafe = DirIsRootUnsafe(row.path);
+                } catch (const std::bad_alloc&) {
+                }
+                refused = failing.Refused();
+            }
+            if (unsafe) {
+                EXPECT_EQ(*unsafe, row.unsafe || !isSuperuser) << row.path << " after " << allowed;
+            } else {
+                EXPECT_TRUE(refused) << row.path << " after " << allowed;
+            }
+            if (!refused)
+                break;
+        }
+    }
 }
 
 // The library makes its own constants at their first use, so the test runs where the clipboard's name was never made.

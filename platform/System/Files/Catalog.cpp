@@ -246,16 +246,20 @@ try {
         return paramErr;
     OpaqueFSIterator& iterator = *ioParameters->iterator;
     ItemCount& count = ioParameters->actualItems;
-    for (count = 0; count < ioParameters->maximumItems;) {
+    // An entry is passed only once it is read or gone, so that one that memory was too short for comes next time.
+    for (count = 0; count < ioParameters->maximumItems; ++iterator.next) {
         if (iterator.next == iterator.entries.size())
             return errFSNoMoreItems;
         FSRef ref;
-        if (MakeRefForPath(iterator.entries[iterator.next++], &ref) != noErr)
+        if (MakeRefForPath(iterator.entries[iterator.next], &ref) != noErr)
             continue;
         StoreIfWanted(ElementIfWanted(ioParameters->refs, count), ref);
-        if (FSGetCatalogInfo(&ref, ioParameters->whichInfo, ElementIfWanted(ioParameters->catalogInfo, count),
-                ElementIfWanted(ioParameters->names, count), ElementIfWanted(ioParameters->specs, count), nullptr)
-            == noErr)
+        const OSErr status =
+            FSGetCatalogInfo(&ref, ioParameters->whichInfo, ElementIfWanted(ioParameters->catalogInfo, count),
+                ElementIfWanted(ioParameters->names, count), ElementIfWanted(ioParameters->specs, count), nullptr);
+        if (status == memFullErr)
+            return memFullErr;
+        if (status == noErr)
             ++count;
     }
     return noErr;

@@ -144,12 +144,17 @@ std::optional<FileLocation> RelocateFile(const FileLocation& inLastSeen, bool in
 UInt32 NodeNumber(const FileLocation& inLocation)
 {
     const std::lock_guard guard(Table().lock);
-    const auto [entry, isNew] =
-        Table().numbers.try_emplace(inLocation.identity, Table().nodes.size() + kFirstNodeNumber);
-    if (isNew)
-        Table().nodes.emplace_back();
-    Table().nodes[entry->second - kFirstNodeNumber] = inLocation;
-    return entry->second;
+    if (const auto found = Table().numbers.find(inLocation.identity); found != Table().numbers.end()) {
+        Table().nodes[found->second - kFirstNodeNumber] = inLocation;
+        return found->second;
+    }
+    // The node comes first, so that a number that memory was too short for names none.
+    Table().nodes.push_back(inLocation);
+    ScopeExit forget([] { Table().nodes.pop_back(); });
+    const UInt32 number = Table().nodes.size() - 1 + kFirstNodeNumber;
+    Table().numbers.emplace(inLocation.identity, number);
+    forget.Dismiss();
+    return number;
 }
 
 std::optional<FileLocation> LocateNode(UInt32 inNumber)

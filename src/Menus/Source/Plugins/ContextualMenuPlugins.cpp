@@ -7,6 +7,7 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
+#include "ToolboxUtils/Data/FileHelpers.h"
 
 #include <Platform/Files.h>
 #include <Platform/KyPlugIn.h>
@@ -15,7 +16,6 @@
 #include <Plexa/TypeCodes.h>
 
 #include <cstring>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,22 +169,36 @@ private:
     const PluginInstance fInterface;
 };
 
-/// Whether anybody but the superuser could change the file, or anything below it.
-bool IsRootUnsafe(const std::string& inPath, bool inMustBeFolder)
+/// The status, unless memory ran out: that throws.
+OSStatus ThrowIfMemFull(OSStatus inStatus)
+{
+    if (inStatus == memFullErr)
+        throw std::bad_alloc();
+    return inStatus;
+}
+
+/// Whether anybody but the superuser could change the file, or anything below it. Running out of memory throws, so
+/// that a folder that memory was too short to walk is neither safe nor unsafe.
+bool IsRootUnsafe(const char* inPath, bool inMustBeFolder)
 {
     struct stat info { };
-    if (inPath.size() >= kMaxPathSize || stat(inPath.c_str(), &info) != 0 || info.st_uid != 0
+    if (std::strlen(inPath) >= kMaxPathSize || stat(inPath, &info) != 0 || info.st_uid != 0
         || (info.st_mode & (S_IWGRP | S_IWOTH)))
         return true;
     if (!S_ISDIR(info.st_mode))
         return inMustBeFolder;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(inPath, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (IsRootUnsafe(entry->path(), false))
-            return true;
-    }
-    return static_cast<bool>(error);
+    FSRef folder {};
+    const OSStatus found = ThrowIfMemFull(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath), &folder, nullptr));
+    if (found != noErr)
+        return true;
+    bool isUnsafe = false;
+    const OSStatus listed = ForEachItemInFolder(folder, [&](const FSRef& inItem) {
+        char path[kMaxPathSize];
+        const OSStatus made = ThrowIfMemFull(FSRefMakePath(&inItem, reinterpret_cast<UInt8*>(path), sizeof(path)));
+        isUnsafe = made != noErr || IsRootUnsafe(path, false);
+        return !isUnsafe;
+    });
+    return isUnsafe || ThrowIfMemFull(listed) != noErr;
 }
 
 OSStatus LoadCMPluginsFromKyPlugin(const FSRef& inItem, PluginArray& ioPlugins)
@@ -234,7 +248,7 @@ OSStatus LoadContextualMenuPlugins(const FSRef& inFolder, PluginArray& ioPlugins
 
 bool DirIsRootUnsafe(const std::string& inPath)
 {
-    return IsRootUnsafe(inPath, true);
+    return IsRootUnsafe(inPath.c_str(), true);
 }
 
 bool ValidatePluginSecurity(const char* inPath)
