@@ -6,14 +6,21 @@
 
 #include "Dozazirudu/Drag/DozaziruduDrag.h"
 #include "Dozazirudu/Drag/DropCommand.h"
+#include "Dozazirudu/IO/FileSuites.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
 
 #include <Platform/Files.h>
+#include <Platform/Memory.h>
+#include <Platform/Resources.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +149,57 @@ TEST_F(DragTest, ADroppedUnicodeFileIsReadInItsOrderWithoutItsMark)
     ASSERT_EQ(AddDragItemFlavor(other, 1, kDragFlavorTypeFile, &flavor, sizeof flavor - 1, 0), noErr);
     EXPECT_NE(fDrag.ReceiveDragItem(other, 1, TCharOffset(0, false), nullptr), noErr);
     DisposeDrag(other);
+}
+
+TEST_F(DragTest, ADroppedTextFileIsReadAsItsNameSaysWithTheStylesOfItsFork)
+{
+    const std::string folder = "/tmp/dropped-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const auto drop = [&](const std::string& inName, const std::string& inBytes,
+                          const std::vector<ScrpSTElement>& inStyles) {
+        const std::string path = folder + "/" + inName;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(inBytes.data(), 1, inBytes.size(), file);
+        std::fclose(file);
+        FSRef ref {};
+        FSSpec spec {};
+        EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr), noErr);
+        EXPECT_EQ(FSGetCatalogInfo(&ref, 0, nullptr, nullptr, &spec, nullptr), noErr);
+        if (!inStyles.empty()) {
+            FSpCreateResFile(&spec, 'test', 'TEXT', 0);
+            const ResFileRefNum fork = FSpOpenResFile(&spec, fsRdWrPerm);
+            const std::vector<UInt8> stored = StoreStyleScrap(inStyles);
+            Handle handle = nullptr;
+            PtrToHand(stored.data(), &handle, static_cast<Size>(stored.size()));
+            AddResource(handle, 'styl', kTersaStyleID, nullptr);
+            CloseResFile(fork);
+        }
+        DragRef drag = nullptr;
+        EXPECT_EQ(NewDrag(&drag), noErr);
+        FileFlavor flavor { 'TEXT', 0, 0, spec };
+        EXPECT_EQ(AddDragItemFlavor(drag, 1, kDragFlavorTypeFile, &flavor, sizeof flavor, 0), noErr);
+        EXPECT_EQ(SetText(u""), noErr);
+        const OSStatus status = fDrag.ReceiveDragItem(drag, 1, TCharOffset(0, false), nullptr);
+        DisposeDrag(drag);
+        return status;
+    };
+    ScrpSTElement small = DefaultStyleEntry(), large = DefaultStyleEntry();
+    small.scrpSize = 10;
+    large.scrpStartChar = 3;
+    large.scrpSize = 20;
+    ASSERT_EQ(drop("styled.txt", "abcdef", { small, large }), noErr);
+    EXPECT_EQ(Text(), u"abcdef");
+    EXPECT_EQ(fEngine->GetRunsRanges()->CountRanges(), 2);
+    EXPECT_EQ(fEngine->GetRunsRanges()->GetRangeEnd(0), 3);
+
+    // The name's extension says what a plain-text file holds; one that names no text gives nothing to drop.
+    EXPECT_EQ(drop("wide.utxt", std::string("\xFE\xFF\0h\0i", 6), {}), noErr);
+    EXPECT_EQ(Text(), u"hi");
+    for (const char* name : { "rich.rtf", "notes.zzz" }) {
+        EXPECT_EQ(drop(name, "{\\rtf1 x}", {}), dragNotAcceptedErr) << name;
+        EXPECT_EQ(Text(), u"") << name;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(DragTest, ADropWithoutACaretIsRefused)
