@@ -3,10 +3,12 @@
 
 #include "Dozazirudu/Document/DebugDumps.h"
 
+#include "SampleImage.h"
 #include "TextObjectFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -22,6 +24,22 @@ std::string Dumped(void (*inDump)(RUVObject), RUVObject inObject)
 bool Has(const std::string& inText, const char* inPart)
 {
     return inText.find(inPart) != std::string::npos;
+}
+
+constexpr char kSeparator[] = "========================================\n";
+
+/// The line that a dump ends with.
+std::string LastLine(const std::string& inText)
+{
+    const size_t start = inText.size() < 2 ? 0 : inText.rfind('\n', inText.size() - 2);
+    return start == std::string::npos ? inText : inText.substr(start + 1);
+}
+
+std::string Line(const char* inFormat, const void* inAddress)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, inFormat, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inAddress)));
+    return line;
 }
 
 }
@@ -65,5 +83,47 @@ TEST(DebugDumpsTest, TheRunDumpListsEachRunWithItsStyle)
     EXPECT_TRUE(Has(dump, "starts at: 0 has length: 6\n"));
     EXPECT_TRUE(Has(dump, "starts at: 6 has length: 4\n"));
     EXPECT_TRUE(Has(dump, "kRunaSizeTag = 20.000000\n"));
+    RUVDeleteObject(object);
+}
+
+TEST(DebugDumpsTest, DumpsCloseTheirIndentsAndPrintAddressesWhole)
+{
+    const PxRect frame { { 0, 0 }, { 200, 100 } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &object), noErr);
+    const RUVControlTag tag = kRUVRefConTag;
+    RUVControlData data {};
+    data.pointerValue = reinterpret_cast<void*>(uintptr_t { 0x123456789ABC });
+    ASSERT_EQ(RUVSetRUVObjectControls(object, false, 1, &tag, &data), noErr);
+
+    const struct {
+        void (*dump)(RUVObject);
+        const char* header;
+    } dumps[] = { { ZOREDebug_DumpObject, "Dumping info for RUVObject 0x%lX\n" },
+        { ZOREDebug_DumpRuns, "Dumping runs for RUVObject 0x%lX\n" } };
+    for (const auto& d : dumps) {
+        const std::string dump = Dumped(d.dump, object);
+        EXPECT_TRUE(Has(dump, Line(d.header, object).c_str())) << d.header;
+        EXPECT_EQ(LastLine(dump), kSeparator) << d.header;
+    }
+    EXPECT_TRUE(Has(Dumped(ZOREDebug_DumpObject, object), "RefCon = 123456789abc\n"));
+    RUVDeleteObject(object);
+}
+
+TEST(DebugDumpsTest, TheRunDumpShowsTheStyleOfAnEmbeddedObject)
+{
+    const PxRect frame { { 0, 0 }, { 200, 100 } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&frame, 0, &object), noErr);
+    ASSERT_EQ(RUVSetData(object, 'utxt', u"ab", 4, 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVSetData(object, 'PNGf', kRedPNG, sizeof kRedPNG, 2, 2), noErr);
+    const std::string dump = Dumped(ZOREDebug_DumpRuns, object);
+    const size_t image = dump.find("starts at: 2 has length: 1\n");
+    ASSERT_NE(image, std::string::npos);
+    const size_t opening = dump.find("==============\n", image);
+    const size_t closing = dump.find("==============\n", opening + 1);
+    ASSERT_NE(closing, std::string::npos);
+    EXPECT_NE(dump.substr(opening, closing - opening).find(" = "), std::string::npos)
+        << dump.substr(image, closing - image);
     RUVDeleteObject(object);
 }

@@ -5,7 +5,7 @@
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Frames/Frames.h"
-#include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Dozazirudu/Media/GraphicsRun.h"
 #include "Support/Report.h"
 #include "TBObjects/PxDebugLog.h"
 
@@ -36,6 +36,12 @@ constexpr const char* kFrameOptionNames[32] = { "kRUVDrawGrowIconBit", "kRUVShow
     "kRUVDoCompositingBit", "kRUVForceSelectionDrawingOnArrowKeyBit", "kRUVDontWordWrapBit",
     "kRUVDoFontSubstitutionBit", "kRUVPxTextViewBit", nullptr, nullptr, nullptr, "kRUVSystemWantMoviesBit",
     "kRUVSystemWantSoundBit", "kRUVSystemWantGraphicsBit", "kRUVSystemAlwaysUseSketchaTextBit", "kRUVSystemClientBit" };
+
+/// A pointer-sized value as printed: never cut to fewer bits.
+unsigned long Printed(const void* inValue)
+{
+    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inValue));
+}
 
 const char* Truth(bool inValue)
 {
@@ -108,8 +114,7 @@ void DumpControls(PxDebugLog& ioLog, RUVObject inObject)
     WriteChoice(ioLog, "DrawSelectionWhenInactive = ", Control(inObject, kRUVDrawSelectionWhenInactiveTag).uValue != 0,
         "kRUVDrawSelectionWhenInactive", "kRUVDontDrawSelectionWhenInactive");
     ioLog.Write("FlattenMovies = %s\n", Truth(Control(inObject, kRUVFlattenMoviesTag).uValue != 0));
-    ioLog.Write("FontFallbacks = %u\n",
-        static_cast<unsigned>(reinterpret_cast<uintptr_t>(Control(inObject, kRUVFontFallbacksTag).pointerValue)));
+    ioLog.Write("FontFallbacks = %lu\n", Printed(Control(inObject, kRUVFontFallbacksTag).pointerValue));
     WriteChoice(ioLog, "InlineState = ", Control(inObject, kRUVInlineStateTag).uValue == 0, "kRUVUseInline",
         "kRUVUseBottomline");
     const bool readWrite = Control(inObject, kRUVIOPrivilegesTag).uValue == kRUVReadWrite;
@@ -124,8 +129,7 @@ void DumpControls(PxDebugLog& ioLog, RUVObject inObject)
     ioLog.Write("Margins (t,l,b,r) = %d, %d, %d, %d\n", margins.topMargin, margins.leftMargin, margins.bottomMargin,
         margins.rightMargin);
     WriteChoice(ioLog, "NoUserIO = ", readWrite, "kRUVReadWrite", "kRUVReadOnly");
-    ioLog.Write("RefCon = %x\n",
-        static_cast<unsigned>(reinterpret_cast<uintptr_t>(Control(inObject, kRUVRefConTag).pointerValue)));
+    ioLog.Write("RefCon = %lx\n", Printed(Control(inObject, kRUVRefConTag).pointerValue));
     WriteChoice(ioLog, "SelectionState = ", Control(inObject, kRUVSelectionStateTag).uValue == kRUVSelectionOn,
         "kRUVSelectionOn", "kRUVSelectionOff");
     ioLog.Write("SingleLevelUndo = %s\n", Truth(Control(inObject, kRUVSingleLevelUndoTag).uValue != 0));
@@ -264,7 +268,7 @@ void ZOREDebug_DumpObject(RUVObject iRUVObject)
     PX_REQUIRE_AS(iRUVObject->fDozazirudu != nullptr, "iRUVObject->fDozazirudu != nil", "DumpObject_NilfDozazirudu");
     PxDebugLog log;
     log.Write(kSeparator);
-    log.Write("Dumping info for RUVObject 0x%X\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(iRUVObject)));
+    log.Write("Dumping info for RUVObject 0x%lX\n", Printed(iRUVObject));
     log.IncrementIndent();
     const RUVFrameOptions options = iRUVObject->fDebugSaveOptions;
     if ((options & kEmbeddedInControlBit) != 0) {
@@ -273,14 +277,12 @@ void ZOREDebug_DumpObject(RUVObject iRUVObject)
         log.Write("Object embedded in PxTextView\n");
     } else {
         log.Write("Standalone ZORE object\n");
-        log.Write("Attached to WindowRef: 0x%X\n",
-            static_cast<unsigned>(reinterpret_cast<uintptr_t>(iRUVObject->GetDocumentWindowRef())));
+        log.Write("Attached to WindowRef: 0x%lX\n", Printed(iRUVObject->GetDocumentWindowRef()));
     }
     log.Write("Number of characters: %d\n", static_cast<int>(iRUVObject->fDozazirudu->CountCharsBytes()));
     DumpFrameOptions(log, options);
     DumpControls(log, iRUVObject);
     DumpRects(log, iRUVObject);
-    log.DecrementIndent();
     log.DecrementIndent();
     log.Write(kSeparator);
 }
@@ -291,7 +293,7 @@ void ZOREDebug_DumpRuns(RUVObject ruv)
     PX_REQUIRE_AS(ruv->fDozazirudu != nullptr, "ruv->fDozazirudu != nil", "EXIT");
     PxDebugLog log;
     log.Write(kSeparator);
-    log.Write("Dumping runs for RUVObject 0x%X\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(ruv)));
+    log.Write("Dumping runs for RUVObject 0x%lX\n", Printed(ruv));
     log.IncrementIndent();
     CDozazirudu* engine = ruv->fDozazirudu;
     const SInt32 count = engine->CountCharsBytes();
@@ -300,13 +302,12 @@ void ZOREDebug_DumpRuns(RUVObject ruv)
         CRunObject* run = engine->GetNextRun(offset, &length);
         if (run == nullptr)
             break;
-        log.Write("Run: 0x%lx starts at: %ld has length: %ld\n",
-            static_cast<unsigned long>(reinterpret_cast<uintptr_t>(run)), static_cast<long>(offset),
+        log.Write("Run: 0x%lx starts at: %ld has length: %ld\n", Printed(run), static_cast<long>(offset),
             static_cast<long>(length));
         log.Write(kRunSeparator);
         log.IncrementIndent();
-        if (const auto* text = dynamic_cast<const CUnicodeTextRun*>(run); text != nullptr && text->GetRunaiStyle())
-            ZOREDebug_DumpRunaiStyle(text->GetRunaiStyle(), &log);
+        if (RunaStyle style = LayoutStyleOf(run); style != nullptr)
+            ZOREDebug_DumpRunaiStyle(style, &log);
         log.DecrementIndent();
         log.Write(kRunSeparator);
         if (length <= 0)
@@ -322,8 +323,7 @@ void ZOREDebug_DumpLayout(RunaTextLayout layout)
     PX_REQUIRE_AS(layout != nullptr, "layout != nil", "EXIT");
     PxDebugLog log;
     log.Write(kSeparator);
-    log.Write(
-        "Dumping info for RunaTextLayout 0x%lx\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(layout)));
+    log.Write("Dumping info for RunaTextLayout 0x%lx\n", Printed(layout));
     log.IncrementIndent();
     void* text = nullptr;
     Boolean inHandle = false;
