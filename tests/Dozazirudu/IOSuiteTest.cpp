@@ -392,3 +392,26 @@ TEST_F(SuiteFixture, AStoredMovieIsKeptAndWrittenBackInTheFormItCameIn)
     const auto found = std::search(written.begin(), written.end(), runs.Get().begin(), runs.Get().end());
     EXPECT_NE(found, written.end()) << "the runs chunk goes out as it came in";
 }
+
+TEST_F(SuiteFixture, TextHandedOutAsUTF8KeepsItsFirstCharactersWhateverTheirBytes)
+{
+    // In the machine's order these two characters begin with the bytes of a UTF-8 mark.
+    MakeText(u"\uBBEF\u00BFab", { 4 });
+    const auto options = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    const SInt32 utf8 = kTextEncodingUTF8;
+    const auto encoding = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &utf8));
+    KyDictionarySetValue(options.Get(), kRUVDataOptionCharacterEncodingKey, encoding.Get());
+    CDozaziruduIOSuite suite;
+    suite.IDozaziruduIOSuite(false, nullptr, true, 0, 0);
+    ASSERT_EQ(suite.Output(0, 4, &fRuns, &fRulers, &fChars, kIOFlagsAll), noErr);
+    suite.SetDataOptions(options.Get());
+    Handle text = nullptr;
+    ASSERT_EQ(suite.TranslateCharacters(&text, kPermanentEncodingClassic), noErr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(*text, static_cast<size_t>(GetHandleSize(text))),
+        "\xEB\xAF\xAF\xC2\xBF"
+        "ab");
+    DisposeHandle(text);
+    suite.Free();
+}

@@ -114,7 +114,8 @@ private:
 };
 
 /// A run whose text went into another script, or into an encoding that was asked for, takes that script's
-/// application font.
+/// application font. A Unicode run keeps its own: its font travels by name, and a reader takes its text in the
+/// system script whatever the font.
 void ApplyUsedScriptFont(CAttrObject* ioRun, SInt16 inScript, TextEncoding inEncoding, bool inEncodingGiven)
 {
     ScriptCode used = 0;
@@ -189,7 +190,9 @@ OSStatus CDozaziruduIOSuite::TranslateRuns(CObjectsRanges* ioRuns, CObjectsRange
             }
             SInt32 start = position;
             SInt32 stretch = length;
-            if (encoding == kTextEncodingUTF8 && !inWriteOut && position == 0 && stretch >= 3
+            // The direction of a UTF-8 conversion is that of the target, as for every other encoding; only a
+            // read of UTF-8 bytes looks for their mark.
+            if (encoding == kTextEncodingUTF8 && !toText && !inWriteOut && position == 0 && stretch >= 3
                 && std::equal(std::begin(kUTF8Mark), std::end(kUTF8Mark), source)) {
                 start += 3;
                 stretch -= 3;
