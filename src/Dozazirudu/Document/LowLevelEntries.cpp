@@ -19,6 +19,7 @@ OSStatus SetNewWindow(OpaqueRUVObject* ruv, GrafPtr newPort, GrafPtr* oldPort, B
 {
     const CDozaziruduDisplay* display = ruv->fDozazirudu->GetDisplayHandler();
     *isRealWindow = display != nullptr && display->GetDisplayIsWindow();
+    // A window is handed back as its port: that is what the entries take, and they find the window from it.
     *oldPort = ruv->fWindow != nullptr ? GetWindowPort(ruv->fWindow) : ruv->fGWorldWindow;
     if (WindowRef window = newPort != nullptr ? GetWindowFromPort(newPort) : nullptr; window != nullptr)
         return ruv->AttachObjectToWindow(reinterpret_cast<GrafPtr>(window), true);
