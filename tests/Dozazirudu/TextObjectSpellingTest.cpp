@@ -6,6 +6,7 @@
 #include "Dozazirudu/Document/SpellChecker.h"
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
 #include "Support/Growth.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <Platform/KyString.h>
+#include <Platform/SketchaPorts.h>
 #include <Plexa/CommandEvents.h>
 #include <Plexa/Controls.h>
 #include <Plexa/Lists.h>
@@ -901,4 +903,31 @@ TEST(SpellCheckerTest, AMarkDescribesItsLocationAndLength)
     const KyRange mark { 12, 5 };
     EXPECT_EQ(DescribeMark(&mark), "< 12, 5 >");
     EXPECT_EQ(DescribeMark(nullptr), "<NULL>");
+}
+
+TEST_F(SpellingFixture, MarksThatCannotBeWorkedOutForLackOfMemoryLeaveTheDrawingAsItWas)
+{
+    Type(u"the quik fox ");
+    ASSERT_FALSE(Marks().empty());
+    // The object draws while another window's port is the current one; a draw gives that port back.
+    const Rect bounds { 100, 100, 300, 400 };
+    WindowRef other = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &other), noErr);
+    constexpr std::size_t kMostAllocations = 2000;
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        SetPortWindowPort(other);
+        bool refused = false;
+        {
+            const FailingAllocations failing(
+                allowed, FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+            RUVDraw(fObject, nullptr);
+            refused = failing.Refused();
+        }
+        GrafPtr port = nullptr;
+        GetPort(&port);
+        ASSERT_EQ(port, GetWindowPort(other)) << "after " << allowed;
+        if (!refused)
+            break;
+    }
+    DisposeWindow(other);
 }

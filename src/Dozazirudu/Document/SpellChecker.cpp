@@ -464,7 +464,7 @@ Boolean CSpellChecker::MarkHoldsSelectionEnd(KyRange inMark) const
 }
 
 void CSpellChecker::DrawMarks(KyRange inLineRange, Boolean /*inUnused*/)
-{
+try {
     if ((fMisspelledWords.empty() && fWordsToCheck.empty()) || inLineRange.length == 0 || !CanCallPlugIn())
         return;
     auto* engine = dynamic_cast<CUnicodeDozazirudu*>(fDozaziruduObject);
@@ -483,6 +483,10 @@ void CSpellChecker::DrawMarks(KyRange inLineRange, Boolean /*inUnused*/)
         CheckWaitingWords(KyRange { from, to - from });
         DrawMarksFrom(*engine, FirstMarkFrom(fMisspelledWords, from), FirstMarkFrom(fMisspelledWords, to + 1));
     }
+} catch (const std::bad_alloc&) {
+    // The marks are drawn with a line: marks that cannot be worked out for lack of memory are left out, and the
+    // line's drawing goes on and gives its port back.
+    PX_REPORT("!(err)", "DrawMarks_NoMemory", memFullErr);
 }
 
 void CSpellChecker::DrawMarksFrom(
