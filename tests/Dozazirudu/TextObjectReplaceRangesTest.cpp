@@ -245,9 +245,11 @@ TEST_F(ReplaceRangesFixture, ReplacingAllPlacesAtOnceGivesWhatReplacingEachAlone
             {}, true, true },
         { "a line feed put right after a return", u"a\rX b\rX c", u"X", false, u"\nY", {}, {}, false, false },
         { "a return put right before a line feed", u"aX\nb X\nc", u"X", false, u"Y\r", {}, {}, false, false },
-        // Paragraphs that wrap, between which some hold no place: theirs keep their lines and move with them.
-        { "wrapped paragraphs, some without a place", kWrapped, u"caf\u00e9", false, u"tea", { { 320, 380 } },
-            { { { 110, 115 }, kCentre } }, false, true },
+        // Paragraphs that wrap, between which some hold no place: theirs keep their lines and move with them, in
+        // text of one style and format as in text of several.
+        { "wrapped paragraphs, some without a place", kWrapped, u"caf\u00e9", false, u"tea", {}, {}, false, true },
+        { "wrapped paragraphs, some without a place, in styles and formats", kWrapped, u"caf\u00e9", false, u"tea",
+            { { 320, 380 } }, { { { 110, 115 }, kCentre } }, false, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

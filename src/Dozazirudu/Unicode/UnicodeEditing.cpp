@@ -20,6 +20,8 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +81,125 @@ void SetLayoutControlsOver(
             setOn(object, object->GetTextLayout());
     }
 }
+
+/// The one object of a table over a span: null when the table is empty, none when the span has several or the table
+/// does not reach its end.
+std::optional<CAttrObject*> SoleObjectOver(const CObjectsRanges* inTable, SInt32 inStart, SInt32 inLength)
+{
+    if (inTable == nullptr || inTable->CountRanges() == 0)
+        return nullptr;
+    CAttrObject* object = nullptr;
+    SInt32 left = 0;
+    if (inTable->GetNextObjectRange(inStart, &object, &left) < 0 || left < inLength)
+        return std::nullopt;
+    return object;
+}
+
+/// A copy of an object that no table holds, to compare with what a table holds later; null without memory.
+CAttrObject* DetachedCopy(const CAttrObject* inObject)
+{
+    CAttrObject* copy = inObject->CreateNew();
+    if (copy != nullptr)
+        copy->Assign(inObject, true);
+    return copy;
+}
+
+/// The paragraphs inside a stretch of one text run and one paragraph format, as they were before a replace of the
+/// stretch. After it, a paragraph inside the stretch that comes back with the same text, in the same place among the
+/// others and in the same style and format, is left as it was: the undo and the redo of a replace of many places put
+/// most paragraphs of the stretch back as they were.
+class TParagraphsBefore {
+public:
+    TParagraphsBefore(const CUnicodeDozazirudu& inEngine, SInt32 inStart, SInt32 inLength)
+        : fEngine(inEngine)
+        , fStart(inStart)
+    {
+        const CTextLayoutRanges* layouts = inEngine.GetLayoutRanges();
+        if (layouts == nullptr || inLength <= 0 || !inEngine.GetFormatter()->HasWordWrap())
+            return;
+        const SInt32 first = layouts->OffsetToRangeIndex(TCharOffset(inStart, false));
+        const SInt32 last = layouts->OffsetToRangeIndex(TCharOffset(inStart + inLength, true));
+        const std::optional<CAttrObject*> run = SoleObjectOver(inEngine.GetRunsRanges(), inStart, inLength);
+        const std::optional<CAttrObject*> ruler = SoleObjectOver(inEngine.GetRulersRanges(), inStart, inLength);
+        if (first < 0 || last - first < kFewestParagraphs || !run || *run == nullptr
+            || !static_cast<CRunObject*>(*run)->IsTextRun() || !ruler)
+            return;
+        fRun = DetachedCopy(*run);
+        fRuler = *ruler != nullptr ? DetachedCopy(*ruler) : nullptr;
+        if (fRun == nullptr || (*ruler != nullptr && fRuler == nullptr))
+            return;
+        try {
+            for (SInt32 index = first; index <= last; ++index)
+                fEnds.push_back(layouts->GetRangeEnd(index));
+            fText.assign(reinterpret_cast<const char16_t*>(inEngine.GetCharPtr(inStart)), size_t(inLength));
+        } catch (const std::bad_alloc&) {
+            fEnds.clear();
+        }
+    }
+    TParagraphsBefore(const TParagraphsBefore&) = delete;
+    TParagraphsBefore& operator=(const TParagraphsBefore&) = delete;
+    ~TParagraphsBefore()
+    {
+        for (CAttrObject* object : { fRun, fRuler })
+            if (object != nullptr)
+                object->Free();
+    }
+
+    /// Those that the stretch, now of the new length, holds again as they were, with how far each moved.
+    std::vector<TUntouchedParagraph> Untouched(SInt32 inNewLength) const
+    {
+        std::vector<TUntouchedParagraph> untouched;
+        const CTextLayoutRanges* layouts = fEngine.GetLayoutRanges();
+        if (fEnds.empty() || !SameStyleAndFormat(inNewLength))
+            return untouched;
+        const SInt32 first = layouts->OffsetToRangeIndex(TCharOffset(fStart, false));
+        const SInt32 last = layouts->OffsetToRangeIndex(TCharOffset(fStart + inNewLength, true));
+        if (first < 0 || static_cast<size_t>(last - first + 1) != fEnds.size())
+            return untouched;
+        const auto oldEnd = fStart + static_cast<SInt32>(fText.size());
+        const SInt32 newEnd = fStart + inNewLength;
+        try {
+            // The first and the last paragraph reach out of the stretch.
+            for (size_t paragraph = 1; paragraph + 1 < fEnds.size(); ++paragraph) {
+                const SInt32 wasStart = fEnds[paragraph - 1];
+                const SInt32 wasEnd = fEnds[paragraph];
+                const auto index = first + static_cast<SInt32>(paragraph);
+                const SInt32 start = layouts->GetRangeStart(index);
+                const SInt32 length = layouts->GetRangeLen(index);
+                if (wasStart < fStart || wasEnd > oldEnd || start < fStart || start + length > newEnd
+                    || length != wasEnd - wasStart
+                    || !std::equal(fText.begin() + (wasStart - fStart), fText.begin() + (wasEnd - fStart),
+                        reinterpret_cast<const char16_t*>(fEngine.GetCharPtr(start))))
+                    continue;
+                untouched.push_back({ wasStart, wasEnd, start - wasStart });
+            }
+        } catch (const std::bad_alloc&) {
+            untouched.clear();
+        }
+        return untouched;
+    }
+
+private:
+    /// A stretch of fewer paragraphs than this holds none inside it.
+    static constexpr SInt32 kFewestParagraphs = 2;
+
+    bool SameStyleAndFormat(SInt32 inNewLength) const
+    {
+        const std::optional<CAttrObject*> run = SoleObjectOver(fEngine.GetRunsRanges(), fStart, inNewLength);
+        const std::optional<CAttrObject*> ruler = SoleObjectOver(fEngine.GetRulersRanges(), fStart, inNewLength);
+        return run && *run != nullptr && fRun->IsEqual(*run) && ruler
+            && (*ruler == nullptr ? fRuler == nullptr : fRuler != nullptr && fRuler->IsEqual(*ruler));
+    }
+
+    const CUnicodeDozazirudu& fEngine;
+    SInt32 fStart;
+    /// Where each paragraph that the stretch touched ended, and the stretch's text.
+    std::vector<SInt32> fEnds;
+    std::u16string fText;
+    /// Copies of the stretch's run and paragraph format, to compare with those of the new text.
+    CAttrObject* fRun = nullptr;
+    CAttrObject* fRuler = nullptr;
+};
 
 /// The user's preferred line direction, as the layout control takes it.
 UInt8 LineDirectionPreference()
@@ -220,6 +341,7 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
 {
     const SInt32 before = CountCharsBytes();
     const SInt32 oldLen = ClampToText(&rangeStart, &rangeEnd);
+    const TParagraphsBefore paragraphs(*this, rangeStart, oldLen);
     const bool askChange = fShouldChangeCallback != nullptr && (fActivStart < 0 || inParams.fFixingText);
     const bool bracket = !invisible && !isNotEdit;
     TEditInfo& editInfo = ioEdit->info;
@@ -425,6 +547,7 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
         OffsetSpellingMarks(KyRange { rangeStart, count - oldLen }, count);
     // The lines follow the text even when the edit is not shown.
     SInt32 first = -1, last = -1;
+    fFormatter->KeepLinesOf(paragraphs.Untouched(count));
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, count + extra, &first, &last);
     TCharOffset caret(rangeStart + count, params->fTrailEdge);
     if (bracket)
