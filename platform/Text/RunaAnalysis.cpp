@@ -5,12 +5,14 @@
 #include "Dwend/Font.h"
 #include "Kybase/Strings.h"
 #include "Kybase/UnicodeLibrary.h"
+#include "Support/ScopeGuard.h"
 #include "Text/FontCatalog.h"
 #include "Text/RunaLayout.h"
 
 #include <cmath>
 #include <hb.h>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -73,8 +75,8 @@ UBreakIterator* IteratorOf(UBreakIteratorType inType)
         }
         UBreakIterator* byType[UBRK_SENTENCE + 1] {};
     };
-    thread_local Iterators sIterators;
-    UBreakIterator*& iterator = sIterators.byType[inType];
+    static const ThreadObject<Iterators> sIterators;
+    UBreakIterator*& iterator = sIterators.Get([] { return std::make_unique<Iterators>(); })->byType[inType];
     if (iterator == nullptr) {
         UErrorCode status = U_ZERO_ERROR;
         iterator = Unicode::ubrk_open(inType, "", nullptr, 0, &status);
@@ -771,7 +773,8 @@ std::optional<double> Text::PlainTextReach(
     if (inUnits.size() > kChunkUnits || inStyle.font == nullptr || !inStyle.features.empty()
         || !ShapesWordByWord(inStyle.font, false))
         return std::nullopt;
-    thread_local WordMeasures sMeasures;
+    static const ThreadObject<WordMeasures> sThreadMeasures;
+    WordMeasures& measures = *sThreadMeasures.Get([] { return std::make_unique<WordMeasures>(); });
     // Every unit is in the font, so the analysis makes the text one item and shapes it a word at a time, each word
     // with the spaces after it, as which line ends are set: plain text has no other unit that is set as a space.
     const auto isSpace = [](char16_t inUnit) { return inUnit == u' ' || IsLineEnd(inUnit); };
@@ -783,7 +786,7 @@ std::optional<double> Text::PlainTextReach(
             ++end;
         while (end < inUnits.size() && isSpace(inUnits[end]))
             ++end;
-        const WordMeasure& word = sMeasures.Of(inStyle, inWholePoints, inUnits.substr(start, end - start));
+        const WordMeasure& word = measures.Of(inStyle, inWholePoints, inUnits.substr(start, end - start));
         reach = std::max(reach, pen + word.reach);
         pen += word.width;
         start = end;

@@ -529,6 +529,50 @@ TEST_F(ExhaustedMemoryTest, AThreadsFirstTextOrderingThatMemoryIsTooShortForOrde
     EXPECT_FALSE(refused);
 }
 
+namespace {
+
+/// How many soft breaks a plain text gets in lines of a width, and how many word stops it has; none where the layout
+/// could not be made or asked.
+std::optional<std::pair<ItemCount, ItemCount>> LinesAndWords(const std::u16string& inText)
+{
+    constexpr Fixed kLineWidth = Fixed(120) << 16;
+    const auto* text = reinterpret_cast<ConstUniCharArrayPtr>(inText.data());
+    RunaTextLayout layout = nullptr;
+    if (RunaCreateTextLayoutWithTextPtr(text, 0, inText.size(), inText.size(), 0, nullptr, nullptr, &layout) != noErr)
+        return std::nullopt;
+    ItemCount lines = 0;
+    ItemCount words = 0;
+    const bool isAnswered =
+        RunaBatchBreakLines(layout, kRunaFromTextBeginning, kRunaToTextEnd, kLineWidth, &lines) == noErr
+        && RunaGetWordBoundaries(layout, 0, 0, nullptr, &words) == noErr;
+    RunaDisposeTextLayout(layout);
+    return isAnswered ? std::optional(std::pair(lines, words)) : std::nullopt;
+}
+
+}
+
+TEST_F(ExhaustedMemoryTest, AThreadsFirstLinesThatMemoryIsTooShortForAreBrokenNextTime)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "a thread's clean-up is registered by the C allocator, which fails only without a sanitiser";
+    const std::u16string text = u"Plain words that run on past the width of a line break where their spaces are.";
+    const auto whole = LinesAndWords(text);
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->first, 0U);
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        std::thread([&] {
+            {
+                const FailingAllocations failing(allowed);
+                LinesAndWords(text);
+                refused = failing.Refused();
+            }
+            EXPECT_EQ(LinesAndWords(text), whole) << allowed;
+        }).join();
+    }
+    EXPECT_FALSE(refused);
+}
+
 TEST_F(ExhaustedMemoryTest, AThreadsQueueThatCannotMakeItsSourceIsReportedAndStillTakesEvents)
 {
     if (!FailingAllocations::FailsTheCAllocator())
