@@ -24,6 +24,16 @@ inline Ref<KyMutableDictionaryRef> MakeDictionary()
         KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
 }
 
+/// An object that a call made, adopted, or a throw: where only memory keeps the call from making one, none must not
+/// pass for a value.
+template<typename Reference>
+Ref<Reference> Made(Reference inObject)
+{
+    if (inObject == nullptr)
+        throw std::bad_alloc();
+    return Adopted(inObject);
+}
+
 /// Appends a value, or throws when memory runs out: the array itself tells of that only by not growing.
 inline void AppendOrThrow(KyMutableArrayRef ioArray, KyTypeRef inValue)
 {

@@ -1,20 +1,25 @@
-// The core object library while memory runs out: collections, property lists, preferences, bundles, folder listings,
-// autorelease pools and kernel ports. What fails leaves its values and its files as they were, and what succeeds is
-// whole.
+// The core object library while memory runs out: collections, property lists, XML documents, preferences, bundles,
+// folder listings, service lists, autorelease pools and kernel ports. What fails leaves its values and its files as
+// they were, and what succeeds is whole.
 
 #include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
 #include "Support/Footprint.h"
+#include "Support/KyValues.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Support/TestFolder.h"
 
 #include <Platform/AutoreleasePool.h>
 #include <Platform/KyKernelPort.h>
 #include <Platform/KyServiceController.h>
+#include <Platform/KyXML.h>
 #include <Platform/Zelvar.h>
 
 namespace {
@@ -259,6 +264,47 @@ TEST(PropertyListMemoryTest, TheServicesOfEveryProviderAreListedWholeOrNotAtAll)
             [&](const Shortage& inShortage) {
                 EXPECT_TRUE(listed == nullptr ? inShortage.wasShort : KyEqual(listed, whole));
                 listed = nullptr;
+            });
+    }
+}
+
+TEST(PropertyListMemoryTest, AnXMLDocumentReadWhileMemoryRunsOutReachesTheCallbacksWholeOrStopsWithAFailure)
+{
+    struct Events {
+        std::vector<std::string> seen;
+        bool endedAfterAFailure = false;
+    };
+    // The callbacks allocate, as a caller's own do, so that a shortage may also throw from inside them.
+    const KyXMLCallBacks callbacks {
+        [](KyStringRef inName, KyDictionaryRef, void* inInfo) {
+            static_cast<Events*>(inInfo)->seen.push_back("<" + ToStdString(inName));
+        },
+        [](KyStringRef inText, void* inInfo) {
+            static_cast<Events*>(inInfo)->seen.push_back(inText != nullptr ? ToStdString(inText) : ">");
+        },
+    };
+    const std::string document = R"(<a class="c"><b>text &#27; more</b><c/><d>last</d></a>)";
+    const auto data = MakeData(document.data(), document.size());
+    Events whole;
+    ASSERT_TRUE(KyXMLParseData(data, &callbacks, &whole));
+    for (const Failures failures : { Failures::kAll, Failures::kOne }) {
+        Events events;
+        bool isWhole = false;
+        ForEachShortage(
+            "KyXMLParseData", failures,
+            [&] {
+                events = {};
+                isWhole = KyXMLParseData(data, &callbacks, &events);
+            },
+            [&](const Shortage& inShortage) {
+                if (isWhole) {
+                    EXPECT_EQ(events.seen, whole.seen);
+                } else {
+                    EXPECT_TRUE(inShortage.wasShort);
+                    // What reached the callbacks is the document's beginning, and nothing came after the failure.
+                    ASSERT_LE(events.seen.size(), whole.seen.size());
+                    EXPECT_TRUE(std::equal(events.seen.begin(), events.seen.end(), whole.seen.begin()));
+                }
             });
     }
 }

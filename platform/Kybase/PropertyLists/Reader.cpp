@@ -19,15 +19,6 @@ using Value = Ref<KyPropertyListRef>;
 
 constexpr std::string_view kWhiteSpace = " \t\r\n";
 
-/// An object that was made, or a throw: only memory keeps a value whose text was read from being made, or a copy, so
-/// that a list is never read or copied without it.
-Value Made(KyTypeRef inObject)
-{
-    if (inObject == nullptr)
-        throw std::bad_alloc();
-    return Adopted(inObject);
-}
-
 std::string_view Trimmed(std::string_view inText)
 {
     inText.remove_prefix(std::min(inText.find_first_not_of(kWhiteSpace), inText.size()));

@@ -15,16 +15,6 @@ using namespace Kybase;
 
 namespace {
 
-/// An object that was made, or a throw: only memory keeps one from being made here, and a list written without it
-/// would not read back as it went in.
-template<typename Reference>
-Ref<Reference> Made(Reference inObject)
-{
-    if (inObject == nullptr)
-        throw std::bad_alloc();
-    return Adopted(inObject);
-}
-
 /// The text of a number or a date.
 std::string TextOf(KyTypeRef inLeaf)
 {

@@ -1,5 +1,6 @@
 // Reading an XML document, element by element.
 
+#include "Kybase/Objects.h"
 #include "Kybase/PropertyLists/XMLElements.h"
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
@@ -9,6 +10,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -24,6 +26,8 @@ struct Reading {
     void* info;
     std::vector<Text> open {};
     bool isInCDATA = false;
+    /// What a handler threw. It stopped the parser, and the reading throws it once the parser has returned.
+    std::exception_ptr failure {};
 };
 
 // The parser refuses references to the control characters that XML 1.0 leaves out, which the toolbox's own files
@@ -81,42 +85,71 @@ void ControlsBack(std::string& ioText)
     }
 }
 
+/// The text as a string, or a throw: a name or a text that memory was too short for must not reach a callback as none.
+Ref<KyStringRef> StringOf(std::string_view inText)
+{
+    return Kybase::Made(MakeString(inText).Leak());
+}
+
 Reading& ReadingOf(void* inUserData)
 {
     return *static_cast<Reading*>(inUserData);
 }
 
-void BeginElement(void* inUserData, const XML_Char* inName, const XML_Char** inAttributes)
+/// Runs a handler's work, which no exception may leave through the parser: the first stops the parser and is kept,
+/// and a handler that the parser still calls after that does nothing.
+template<typename Work>
+void Handle(void* inUserData, Work inWork)
 {
     Reading& reading = ReadingOf(inUserData);
-    const auto attributes = MakeMutableDictionary();
-    for (; *inAttributes != nullptr; inAttributes += 2)
-        KyDictionarySetValue(attributes, MakeString(inAttributes[0]), MakeString(inAttributes[1]));
-    reading.open.emplace_back();
-    reading.callBacks.beginElement(MakeString(inName), attributes, reading.info);
-    if (reading.open.size() > Kybase::kDeepestNesting)
+    if (reading.failure != nullptr)
+        return;
+    try {
+        inWork(reading);
+    } catch (...) {
+        reading.failure = std::current_exception();
         XML_StopParser(reading.parser, XML_FALSE);
+    }
+}
+
+void CloseElement(Reading& ioReading)
+{
+    Reading::Text& text = ioReading.open.back();
+    ControlsBack(text.characters);
+    ioReading.callBacks.endElement(text.isBlank ? nullptr : StringOf(text.characters).Get(), ioReading.info);
+    ioReading.open.pop_back();
+}
+
+void BeginElement(void* inUserData, const XML_Char* inName, const XML_Char** inAttributes)
+{
+    Handle(inUserData, [&](Reading& ioReading) {
+        const auto attributes = Kybase::Made(MakeMutableDictionary().Leak());
+        for (; *inAttributes != nullptr; inAttributes += 2)
+            Kybase::SetOrThrow(attributes, StringOf(inAttributes[0]), StringOf(inAttributes[1]));
+        ioReading.open.emplace_back();
+        ioReading.callBacks.beginElement(StringOf(inName), attributes, ioReading.info);
+        if (ioReading.open.size() > Kybase::kDeepestNesting)
+            XML_StopParser(ioReading.parser, XML_FALSE);
+    });
 }
 
 void EndElement(void* inUserData, const XML_Char*)
 {
-    Reading& reading = ReadingOf(inUserData);
-    Reading::Text& text = reading.open.back();
-    ControlsBack(text.characters);
-    reading.callBacks.endElement(text.isBlank ? nullptr : MakeString(text.characters).Get(), reading.info);
-    reading.open.pop_back();
+    Handle(inUserData, CloseElement);
 }
 
 void AddText(void* inUserData, const XML_Char* inCharacters, int inLength)
 {
-    Reading& reading = ReadingOf(inUserData);
-    if (reading.isInCDATA || reading.open.empty())
-        return;
-    const std::string_view piece(inCharacters, static_cast<size_t>(inLength));
-    const bool isReference = inLength == 1 && XML_GetCurrentByteCount(reading.parser) >= int { sizeof("&#9;") - 1 };
-    reading.open.back().characters += piece;
-    if (isReference || piece.find_first_not_of(" \t\r\n") != piece.npos)
-        reading.open.back().isBlank = false;
+    Handle(inUserData, [&](Reading& ioReading) {
+        if (ioReading.isInCDATA || ioReading.open.empty())
+            return;
+        const std::string_view piece(inCharacters, static_cast<size_t>(inLength));
+        const bool isReference =
+            inLength == 1 && XML_GetCurrentByteCount(ioReading.parser) >= int { sizeof("&#9;") - 1 };
+        ioReading.open.back().characters += piece;
+        if (isReference || piece.find_first_not_of(" \t\r\n") != piece.npos)
+            ioReading.open.back().isBlank = false;
+    });
 }
 
 }
@@ -152,8 +185,13 @@ try {
             break;
         at += length;
     }
+    if (reading.failure != nullptr)
+        std::rethrow_exception(reading.failure);
+    // The open elements are closed after bad data, whose beginning is read; not where memory ran out.
+    if (!isWhole && XML_GetErrorCode(parser) == XML_ERROR_NO_MEMORY)
+        throw std::bad_alloc();
     while (!reading.open.empty())
-        EndElement(&reading, nullptr);
+        CloseElement(reading);
     return isWhole;
 }
 PX_CATCH(false)
