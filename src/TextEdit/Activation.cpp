@@ -61,20 +61,23 @@ void TEIdleTimer(EventLoopTimerRef, void* inUserData)
     DoTEIdle(static_cast<TEHandle>(inUserData));
 }
 
-void InstallCaretTimer(TEHandle inTE)
-{
-    EventLoopTimerRef timer = nullptr;
-    if (InstallEventLoopTimer(GetMainEventLoop(), HalfCaretSeconds(), HalfCaretSeconds(), TEIdleTimer, inTE, &timer)
-        == noErr)
-        Dispatch(inTE).fTEIdleTimerRef = timer;
-}
-
 void RemoveCaretTimer(TEHandle inTE)
 {
     if (Dispatch(inTE).fTEIdleTimerRef != nullptr) {
         RemoveEventLoopTimer(Dispatch(inTE).fTEIdleTimerRef);
         Dispatch(inTE).fTEIdleTimerRef = nullptr;
     }
+}
+
+/// Replaces the record's caret timer: an end of menu tracking may come without its begin, and a timer left behind
+/// would fire for the record after it is disposed.
+void InstallCaretTimer(TEHandle inTE)
+{
+    RemoveCaretTimer(inTE);
+    EventLoopTimerRef timer = nullptr;
+    if (InstallEventLoopTimer(GetMainEventLoop(), HalfCaretSeconds(), HalfCaretSeconds(), TEIdleTimer, inTE, &timer)
+        == noErr)
+        Dispatch(inTE).fTEIdleTimerRef = timer;
 }
 
 OSStatus TEIdleMenuTrackingHandler(EventHandlerCallRef, EventRef inEvent, void* inUserData)

@@ -48,6 +48,14 @@ protected:
         DisposeWindow(fWindow);
     }
 
+    static void SendMenuTracking(UInt32 inKind)
+    {
+        EventRef event = nullptr;
+        CreateEvent(nullptr, kEventClassMenu, inKind, 0, kEventAttributeNone, &event);
+        SendEventToEventTarget(event, GetApplicationEventTarget());
+        ReleaseEvent(event);
+    }
+
     void Show()
     {
         TEUpdate(&kText, fRecord);
@@ -121,19 +129,30 @@ TEST_F(WindowTest, TheCaretTimerBlinksAndRestsWhileMenusTrack)
     TEIdle(fRecord);
     EXPECT_TRUE((**fRecord).caretState & 0xFF00);
 
-    const auto menuEvent = [](UInt32 inKind) {
-        EventRef event = nullptr;
-        CreateEvent(nullptr, kEventClassMenu, inKind, 0, kEventAttributeNone, &event);
-        SendEventToEventTarget(event, GetApplicationEventTarget());
-        ReleaseEvent(event);
-    };
-    menuEvent(kEventMenuBeginTracking);
+    SendMenuTracking(kEventMenuBeginTracking);
     const SInt16 during = (**fRecord).caretState;
     fDesk.Wait(half * 3).Run();
     EXPECT_EQ((**fRecord).caretState, during);
-    menuEvent(kEventMenuEndTracking);
+    SendMenuTracking(kEventMenuEndTracking);
     fDesk.Wait(half * 1.5).Run();
     EXPECT_NE((**fRecord).caretState, during);
+}
+
+TEST_F(WindowTest, AnEndOfMenuTrackingWithoutItsBeginKeepsOneCaretTimer)
+{
+    TEDeactivate(fRecord);
+    TEFeatureFlag(teFeatureIdleTimer, kTEFeatureSet, fRecord);
+    TEActivate(fRecord);
+    const double half = GetCaretTime() / 60.0 / 2;
+
+    // A stray end replaces the timer; the begin that follows must then leave no timer blinking the caret.
+    SendMenuTracking(kEventMenuEndTracking);
+    SendMenuTracking(kEventMenuBeginTracking);
+    const SInt16 during = (**fRecord).caretState;
+    for (int blink = 0; blink < 4; ++blink) {
+        fDesk.Wait(half).Run();
+        EXPECT_EQ((**fRecord).caretState, during) << "after " << blink + 1 << " half periods";
+    }
 }
 
 TEST_F(WindowTest, OptionDeletesByWordAndShiftExtendsByArrow)
