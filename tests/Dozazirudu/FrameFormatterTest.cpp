@@ -1,6 +1,7 @@
 // Line heights in runs of equal lines, the single frame's formatter and the record of an edit's frames.
 
 #include "Dozazirudu/Frames/FrameFormatter.h"
+#include "Foundation/FailingAllocations.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +181,23 @@ TEST(FrameEditInfoTest, RecordsAreFoundByFrameAndMask)
     EXPECT_EQ(edit.GetCount(), 80);
     EXPECT_TRUE(edit.GetEditInfoPtr(79, &record, 0));
     EXPECT_EQ(record->frameNo, 79);
+}
+
+TEST(FrameEditInfoTest, TheFirstRecordsNeedNoRoomAndAFrameWithoutRoomIsNotCaught)
+{
+    CFrameEditInfo edit;
+    edit.BeginEdit();
+    {
+        const FailingAllocations failing;
+        for (SInt32 frame = 0; frame < CFrameEditInfo::kKeptRecords; ++frame)
+            EXPECT_NE(edit.CatchFrame(frame), nullptr) << frame;
+        EXPECT_EQ(edit.CatchFrame(CFrameEditInfo::kKeptRecords), nullptr);
+        EXPECT_TRUE(failing.Refused());
+    }
+    EXPECT_EQ(edit.GetCount(), CFrameEditInfo::kKeptRecords);
+    T1FrameEditInfo* record = nullptr;
+    EXPECT_FALSE(edit.GetEditInfoPtr(CFrameEditInfo::kKeptRecords, &record, 0));
+    // With room the next frame is caught after all.
+    EXPECT_NE(edit.CatchFrame(CFrameEditInfo::kKeptRecords), nullptr);
+    EXPECT_TRUE(edit.GetEditInfoPtr(CFrameEditInfo::kKeptRecords, &record, 0));
 }
