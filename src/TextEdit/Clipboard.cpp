@@ -14,7 +14,11 @@
 #include <Platform/Platform.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <memory_resource>
+#include <span>
 #include <vector>
 
 namespace {
@@ -22,6 +26,8 @@ namespace {
 constexpr ScrapFlavorType kTextFlavor = 'TEXT';
 constexpr ScrapFlavorType kStyleFlavor = 'styl';
 constexpr size_t kScrapHeader = offsetof(StScrpRec, scrpStyleTab);
+/// The style elements that an insertion copies without asking for memory.
+constexpr size_t kFewElements = 4;
 
 Size ScrapSize(SInt32 inCount)
 {
@@ -361,7 +367,7 @@ namespace {
 
 // The elements that style inLength new bytes: rising, below the length when there are several, and
 // the first starting at the first byte, so that the new runs cover every byte.
-SInt16 FitElements(std::vector<ScrpSTElement>& ioElements, SInt16 inLength)
+SInt16 FitElements(std::span<ScrpSTElement> ioElements, SInt16 inLength)
 {
     auto count = KeepRisingElements(ioElements.data(), static_cast<SInt16>(ioElements.size()));
     if (count > 1) {
@@ -383,6 +389,11 @@ SInt16 PasteText(const void* inText, SInt16 inLength, SInt16 inStyleCount, ScrpS
     PX_CHECK(
         (inStyleCount == 0 && inStyles == nullptr) || (inStyleCount > 0 && inStyles != nullptr), "PasteText_Styles");
     PX_CHECK(inKeyScript >= smRoman || inKeyScript == kIgnoreKeyScript, "PasteText_KeyScript");
+    // Copied before the text changes, so that memory running out cannot leave the bytes without their runs; a few
+    // elements, as typing and inline input bring, take no memory at all.
+    alignas(ScrpSTElement) std::array<std::byte, kFewElements * sizeof(ScrpSTElement)> room;
+    std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+    std::pmr::vector<ScrpSTElement> elements(inStyles, inStyles + inStyleCount, &arena);
     if (inText != nullptr) {
         if (inLength <= 0 || !RoomForInsertion(inTE, 0, inLength))
             return 0;
@@ -400,7 +411,6 @@ SInt16 PasteText(const void* inText, SInt16 inLength, SInt16 inStyleCount, ScrpS
         const SInt16 runIndex = GetStyleForOffset(static_cast<SInt16>(te.selStart - 1), inTE);
         const SInt16 styleIndex = StyleRec(inTE).runs[runIndex].styleIndex;
         const ScriptCode scriptBefore = FontToScript(StyleTable(inTE)[styleIndex].stFont);
-        std::vector<ScrpSTElement> elements(inStyles, inStyles + inStyleCount);
         const SInt16 count = FitElements(elements, inLength);
         const bool join = count == 0
             || (count == 1 && IsSameStyle(StyleTable(inTE)[styleIndex], elements[0])

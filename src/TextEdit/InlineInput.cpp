@@ -5,6 +5,7 @@
 #include "TextEdit/TextEditInternal.h"
 
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/RangeArrays.h"
 
 #include <Platform/Memory.h>
@@ -336,6 +337,17 @@ bool IsUpdateSound(TEHandle inTE, std::span<const UInt8> inText, SInt32 inFixLen
     return length <= kTEMaxLength && length >= 0;
 }
 
+/// Links an empty hole at the selection's start, which the hole of the update then reuses.
+bool ReserveHole(TEHandle inTE, ComponentInstance inContext, UInt32 inHoleID)
+{
+    TEInlineHoleRec* hole = nullptr;
+    const SInt16 start = Rec(inTE).selStart;
+    if (TENewInlineHole(inTE, inContext, start, inHoleID, kInlineInputHoleKind, &hole) != noErr)
+        return false;
+    hole->fInlineHoleBegin = hole->fInlineHoleEnd = start;
+    return true;
+}
+
 /// Step 3 of an update: the owner's hole, made when it has none, after the selection that it replaces is deleted.
 TEInlineHoleRec* FindOrStartHole(
     TEHandle inTE, ComponentInstance inContext, UInt32 inHoleID, SInt32* ioRecalcDelta, bool* outShifted)
@@ -347,6 +359,11 @@ TEInlineHoleRec* FindOrStartHole(
     if (te.selStart != te.selEnd) {
         TurnSelectionOnOff(false, inTE);
         RemoveInlineHolesInRange(inTE, te.selStart, te.selEnd);
+        // The hole's record is made before the selection goes, so that an update without memory deletes nothing.
+        if (Dispatch(inTE).fInlineHoleList == nullptr && !ReserveHole(inTE, inContext, inHoleID)) {
+            TurnSelectionOnOff(true, inTE);
+            return nullptr;
+        }
         *outShifted = BeginShiftInlineHoles(inTE, Rec(inTE).selEnd, Rec(inTE).selStart, false);
         bool clearNull = false;
         *ioRecalcDelta += DeleteSelection(inTE, &clearNull, nullptr);
@@ -558,13 +575,13 @@ OSErr DoUpdateActiveInputArea(TEHandle inTE, ComponentInstance inContext, std::s
     HLock(dispatchHandle);
     const bool autoScroll = GetFeatureFlag(inTE, teFeatureAutoScroll);
     SetFeatureFlag(inTE, teFeatureAutoScroll, false);
-    const auto finish = [&](OSErr inErr) {
+    // Restored on every way out, a failure thrown from inside the update too.
+    const ScopeExit restore([&] {
         if (autoScroll)
             SetFeatureFlag(inTE, teFeatureAutoScroll, true);
         entry.reset();
         HSetState(dispatchHandle, dispatchState);
-        return inErr;
-    };
+    });
 
     const auto textSize = static_cast<SInt32>(inText.size());
     SInt32 recalcDelta = 0;
@@ -572,7 +589,7 @@ OSErr DoUpdateActiveInputArea(TEHandle inTE, ComponentInstance inContext, std::s
     TEInlineHoleRec* hole = FindOrStartHole(inTE, inContext, inHoleID, &recalcDelta, &shifted);
     if (hole == nullptr) {
         PX_REPORT("inlineHole", "NewInlineHole_failure", memFullErr);
-        return finish(memFullErr);
+        return memFullErr;
     }
     const SInt32 fixLen = inFixLen == -1 ? textSize : inFixLen;
     const bool confirmsAll = fixLen == textSize;
@@ -625,5 +642,5 @@ OSErr DoUpdateActiveInputArea(TEHandle inTE, ComponentInstance inContext, std::s
         TEPinScrollInlineHole(inTE, pin);
     if (confirmsAll)
         CalcGrowPointIndent(Rec(inTE).selStart, inTE);
-    return finish(noErr);
+    return noErr;
 }

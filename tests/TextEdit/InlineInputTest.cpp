@@ -3,6 +3,7 @@
 
 #include "TextEditTest.h"
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/ReportLog.h"
 #include "TextEdit/TextEditInternal.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
@@ -212,6 +213,36 @@ TEST_F(InlineInputTest, UpdatesThatDoNotFitTheirDataOrTheRecordAreRefusedWithNot
     TSMTERecPtr forgedPointer = &forged;
     EXPECT_EQ(Send(Update("zz", -1), nullptr, reinterpret_cast<PxRefCon>(&forgedPointer)), paramErr);
     EXPECT_EQ(TextOf(record), "xyab");
+}
+
+TEST_F(InlineInputTest, AFirstUpdateThatMemoryRunsOutForLeavesTheRecordWhole)
+{
+    constexpr std::size_t kMostAllocations = 1000;
+    constexpr SInt8 kLocked = 0x80;
+    const Request update = Update("ab", 0);
+    for (const bool styled : { false, true }) {
+        for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+            const OwnedTE record = Attach("hello world", styled);
+            TESetSelect(0, 5, record);
+            TEFeatureFlag(teFeatureAutoScroll, kTEFeatureSet, record);
+            OSStatus err = noErr;
+            bool refused = false;
+            {
+                const FailingAllocations failing(allowed);
+                err = Send(update);
+                refused = failing.Refused();
+            }
+            const std::string where = (styled ? "styled, after " : "after ") + std::to_string(allowed);
+            // A failed update keeps the selection it would have replaced; a sound one replaces it.
+            EXPECT_EQ(TextOf(record), err == noErr ? "ab world" : "hello world") << where;
+            EXPECT_EQ(LinesOf(record).back(), Rec(record).teLength) << where;
+            EXPECT_TRUE(GetFeatureFlag(record, teFeatureAutoScroll)) << where;
+            EXPECT_FALSE(HGetState(reinterpret_cast<Handle>(Rec(record).hDispatchRec)) & kLocked) << where;
+            if (!refused)
+                break;
+            ASSERT_LT(allowed + 1, kMostAllocations) << where;
+        }
+    }
 }
 
 TEST_F(InlineInputTest, EditsAroundAHoleMoveItOrRemoveIt)
