@@ -387,6 +387,35 @@ TEST_F(TextServicesTest, AServiceOpensOnceInADocument)
     EXPECT_EQ(CloseTextService(document, first), tsmNoOpenTSErr);
 }
 
+TEST_F(TextServicesTest, AServiceOpenedWhileMemoryRunsOutIsClosedOrKeptInTheDocument)
+{
+    TestTextService service(kInkInputMethodClass, smRoman);
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
+        ComponentInstance instance = nullptr;
+        OSErr err = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            err = OpenTextService(document, service.GetComponent(), &instance);
+            refused = failing.Refused();
+        }
+        // An instance not handed out is closed; one handed out is the document's, closed with it.
+        if (instance == nullptr) {
+            EXPECT_NE(err, noErr) << "after " << allowed;
+            EXPECT_TRUE(service.fOpen.empty()) << "after " << allowed;
+        }
+        DeleteTSMDocument(document);
+        fDocuments.pop_back();
+        EXPECT_TRUE(service.fOpen.empty()) << "deleted after " << allowed;
+        if (!refused) {
+            EXPECT_EQ(err, noErr);
+            return;
+        }
+    }
+    ADD_FAILURE() << "opening a service needs more than " << kMostAllocations << " allocations";
+}
+
 TEST_F(TextServicesTest, ADocumentIsSwitchedToTheInputWindowAndBack)
 {
     const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });

@@ -10,6 +10,7 @@
 
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Memory.h>
 #include <Plexa/MenuBar.h>
@@ -17,6 +18,8 @@
 #include <Plexa/Menus.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -167,16 +170,27 @@ try {
             CloseComponent(instance);
             return err;
         }
-        auto* entry = new CIListRec { nullptr, inComponent, instance, language,
-            (description.componentFlags & kTextServiceTakesActiveInputMask) != 0, false, nullptr };
+        std::unique_ptr<CIListRec> entry(new (std::nothrow) CIListRec { nullptr, inComponent, instance, language,
+            (description.componentFlags & kTextServiceTakesActiveInputMask) != 0, false, nullptr });
+        if (entry == nullptr) {
+            CloseComponent(instance);
+            return memFullErr;
+        }
+        // Until the document keeps it, a failure takes the menu away and closes the instance again.
+        ScopeExit closeUnlessKept([&] {
+            DisposeServiceMenu(*entry);
+            CloseComponent(instance);
+        });
         if (MenuRef menu = nullptr; GetTextServiceMenu(instance, &menu) == noErr && menu != nullptr) {
             entry->ciServiceMenu = menu;
             InsertMenu(menu, 0);
             DrawMenuBar();
             entry->ciMenuVisibleP = true;
         }
-        utAppendTS2Document(record, entry);
+        // Recorded first, as the table may have to grow; the append cannot fail.
         SetComponentInstanceElemInfo(instance, inComponent, language, type, inDocument, tsClass);
+        utAppendTS2Document(record, entry.release());
+        closeUnlessKept.Dismiss();
     }
     *outInstance = instance;
     InitiateTextService(instance);
