@@ -145,6 +145,11 @@ TEST_F(OrvelFiltersTest, AnUpdateReachesTheDocumentInItsEncodingAndAFixLengthOut
     EXPECT_EQ(PreFilterTSMOvEvent(&request, fInstance), noErr);
     EXPECT_EQ(Bytes(&request, kText), std::make_pair(DescType { typeChar }, std::string("\x8Et\x8E")));
     EXPECT_NE(FindInlineHoleByOwner(fInstance, 0), nullptr);
+
+    // Text sent in the legacy type is taken whole, though its Unicode form is longer than what was sent.
+    OvPutParamPtr(&request, kText, typeChar, "hello", 5);
+    EXPECT_EQ(PreFilterTSMOvEvent(&request, fInstance), noErr);
+    EXPECT_EQ(Bytes(&request, kText), std::make_pair(DescType { typeChar }, std::string("hello")));
 }
 
 TEST_F(OrvelFiltersTest, AnInputMethodsRequestIsAnsweredByTheApplicationsTextInputHandler)
@@ -196,6 +201,13 @@ TEST(OrvelParametersTest, AHandlesBytesArePutWholeAndItsStateIsKept)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(std::string(*copy, static_cast<size_t>(size)), "abc");
     EXPECT_NE(HGetState(copy) & kHandleLockedMask, 0);
+    DisposeHandle(copy);
+    // Read in another type, the handle holds the whole coerced data and the size handed out is the handle's.
+    EXPECT_EQ(OvGetData(&record, 'data', typeUnicodeText, &type, &copy, &size), noErr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(size, GetHandleSize(copy));
+    EXPECT_EQ(
+        std::u16string(reinterpret_cast<const char16_t*>(*copy), static_cast<size_t>(size) / sizeof(char16_t)), u"abc");
     DisposeHandle(copy);
     // A missing parameter gives no handle.
     EXPECT_EQ(OvGetData(&record, 'none', typeChar, &type, &copy, &size), errOvDescNotFound);

@@ -296,6 +296,10 @@ OSErr OvGetData(const OvRecord* inRecord, OvKeyword inKeyword, DescType inDesire
     const OSErr sized = OvSizeOfParam(inRecord, inKeyword, &type, &size);
     if (sized != noErr || size < 1)
         return sized;
+    // Read in another type, the data may be longer than it is stored: the handle takes it whole.
+    const OSErr coerced = OvGetParamPtr(inRecord, inKeyword, inDesiredType, nullptr, nullptr, 0, &size);
+    if (coerced != noErr || size < 1)
+        return coerced;
     Handle data = NewHandle(size);
     if (data == nullptr)
         return memFullErr;
