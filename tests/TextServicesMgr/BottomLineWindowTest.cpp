@@ -3,6 +3,7 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
@@ -142,6 +143,33 @@ protected:
     std::u16string fTyped;
 };
 
+}
+
+TEST(BottomLineContextTest, AContextThatMemoryRunsOutForIsReportedAndNotHandedOut)
+{
+    constexpr std::size_t kMostAllocations = 50;
+    int marker = 0;
+    void* const untouched = &marker;
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        void* context = untouched;
+        OSErr err = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            EXPECT_NO_THROW(err = swmDoOpen(&context)) << "after " << allowed;
+            if (err != noErr) {
+                EXPECT_STREQ(failing.LastLabel(), "swmDoOpen_MemFull") << "after " << allowed;
+            }
+        }
+        if (err != noErr) {
+            EXPECT_EQ(err, memFullErr) << "after " << allowed;
+            EXPECT_EQ(context, untouched) << "after " << allowed;
+            continue;
+        }
+        ASSERT_NE(context, untouched);
+        swmDoClose(context);
+        return;
+    }
+    ADD_FAILURE() << "a context needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(BottomLineWindowTest, TheWindowOpensAlongTheBottomOfTheScreenWithItsTextAreaAndPopUp)

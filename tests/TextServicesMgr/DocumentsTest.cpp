@@ -172,6 +172,9 @@ TEST_F(TextServicesTest, ADocumentMadeWhileMemoryRunsShortLeavesNoInputMethodOpe
             EXPECT_EQ(method.fOpen.size(), openBefore) << "after " << allowed;
             continue;
         }
+        // A document handed out is whole: it has the window's context, and is no longer the one being made.
+        EXPECT_NE(RecordOf(document).iDocSWMContext, nullptr) << "after " << allowed;
+        EXPECT_EQ(gCreatingNewDocID, nullptr) << "after " << allowed;
         DeleteTSMDocument(document);
         EXPECT_EQ(method.fOpen.size(), openBefore) << "deleted after " << allowed;
         if (!refused)

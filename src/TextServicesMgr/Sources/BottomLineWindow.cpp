@@ -542,7 +542,12 @@ void GetSWMScriptTextPinRange(SWMContextXRec& ioContext, ScriptCode inScript, Te
 
 OSErr swmDoOpen(void** outContext)
 {
-    auto* context = new (std::nothrow) SWMContextXRec;
+    SWMContextXRec* context = nullptr;
+    try {
+        context = new SWMContextXRec;
+    } catch (const std::bad_alloc&) {
+        context = nullptr;
+    }
     if (context == nullptr) {
         PX_REPORT("swmContext != NULL", "swmDoOpen_MemFull", memFullErr);
         return memFullErr;

@@ -128,6 +128,26 @@ OSErr AbandonNewDocument(TSMDocumentID inDocument, TSMDocumentID* outDocument, O
     return inError;
 }
 
+/// Opens a new document's input methods and gives it the bottom-line window's context when it uses the window.
+/// Answers the result of opening them; `outFailure` is why the document cannot be handed out, when it cannot.
+OSErr OpenNewDocumentsInputMethods(TSMDocumentID inDocument, OSErr& outFailure)
+{
+    try {
+        const OSErr result = utOpenActivateAllIMForScriptInDoc(inDocument, utGetCurrentScript(), false);
+        utOpenActivateAllSelectedIMInDoc(inDocument, false);
+        if (utDocNeedsInputWindow(inDocument)) {
+            if (gSWMContext == nullptr)
+                outFailure = swmDoOpen(&gSWMContext);
+            if (outFailure == noErr)
+                RecordOf(inDocument).iDocSWMContext = gSWMContext;
+        }
+        return result;
+    } catch (const std::bad_alloc&) {
+        outFailure = memFullErr;
+        return memFullErr;
+    }
+}
+
 bool HasAcceptedType(std::span<const OSType> inTypes)
 {
     return std::ranges::any_of(
@@ -413,18 +433,14 @@ OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, 
 
     RecordOf(document).iDocUseThisScript = inIsDefault ? kNoScript : utGetCurrentScript();
     *outDocument = document;
-    const OSErr result = utOpenActivateAllIMForScriptInDoc(document, utGetCurrentScript(), false);
-    utOpenActivateAllSelectedIMInDoc(document, false);
-    if (utDocNeedsInputWindow(document)) {
-        if (gSWMContext == nullptr) {
-            if (const OSErr err = swmDoOpen(&gSWMContext); err != noErr) {
-                // The input methods opened above name the document: they go before its record does.
-                utCloseAllIMForDoc(document);
-                utCloseAllSelectedIMInDoc(document, false);
-                return AbandonNewDocument(document, outDocument, err);
-            }
-        }
-        RecordOf(document).iDocSWMContext = gSWMContext;
+    OSErr failure = noErr;
+    const OSErr result = OpenNewDocumentsInputMethods(document, failure);
+    if (failure != noErr) {
+        *outDocument = nullptr;
+        // The input methods opened above name the document: they go before its record does.
+        utCloseAllIMForDoc(document);
+        utCloseAllSelectedIMInDoc(document, false);
+        return AbandonNewDocument(document, outDocument, failure);
     }
     if (result == noErr && gSWMRefConRequest != nullptr)
         *gSWMRefConRequest = refCon;
