@@ -3,6 +3,7 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -128,6 +129,40 @@ TEST_F(KeyRoadTest, TranslatingAKeyLeavesTheProcesssDeadKeyAlone)
         .Key(kKeyE)
         .Run();
     EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"\u00E9" }));
+}
+
+TEST_F(KeyRoadTest, ATranslationThatMemoryRunsOutForAnswersItsFailureAndKeepsTheCallersDeadKeyState)
+{
+    constexpr std::size_t kMostAllocations = 200;
+    const TSMKeyTranslateDeadStateRec before {};
+    // The layout is loaded on its first use, before memory runs short.
+    KyStringRef first = nullptr;
+    TSMKeyTranslateDeadStateRec firstState = before;
+    ASSERT_EQ(TSMKeyTranslate(nullptr, kKeyE, kUCKeyActionDown, optionKey, 0, &firstState, &first), noErr);
+    KyRelease(first);
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        TSMKeyTranslateDeadStateRec state = before;
+        KyStringRef text = nullptr;
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            status = TSMKeyTranslate(nullptr, kKeyE, kUCKeyActionDown, optionKey, 0, &state, &text);
+            refused = failing.Refused();
+        }
+        if (status != noErr) {
+            EXPECT_EQ(text, nullptr) << "after " << allowed;
+            EXPECT_EQ(state.kchrDeadKeyState, before.kchrDeadKeyState) << "after " << allowed;
+            EXPECT_EQ(state.uchrDeadKeyState, before.uchrDeadKeyState) << "after " << allowed;
+            continue;
+        }
+        EXPECT_NE(text, nullptr) << "after " << allowed;
+        if (text != nullptr)
+            KyRelease(text);
+        if (!refused)
+            return;
+    }
+    ADD_FAILURE() << "a translation needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(KeyRoadTest, AnInputMethodOfTheScriptIsOfferedTheKeysFirst)

@@ -377,11 +377,14 @@ try {
     const UInt32 savedLegacy = gKCHRDeadKeyState;
     gUCHRDeadKeyState = ioDeadState != nullptr ? ioDeadState->uchrDeadKeyState : 0;
     gKCHRDeadKeyState = ioDeadState != nullptr ? ioDeadState->kchrDeadKeyState : 0;
-    const OSStatus status = TSMKeyTranslateEvent(event, layout, &storage, inTranslateOptions, CodesMode::None);
+    OSStatus status = TSMKeyTranslateEvent(event, layout, &storage, inTranslateOptions, CodesMode::None);
     if (status == noErr) {
         *outString =
             KyStringCreateWithCharacters(nullptr, storage.unicodeBuf, UnicodifyByteCount(storage.unicodeByteCount));
-        if (ioDeadState != nullptr)
+        // Without its string the translation did not happen, and the caller's dead-key state stays as it was.
+        if (*outString == nullptr)
+            status = memFullErr;
+        else if (ioDeadState != nullptr)
             *ioDeadState = { storage.uchrDeadKeyState, storage.kchrDeadKeyState };
     }
     gUCHRDeadKeyState = savedUnicode;
