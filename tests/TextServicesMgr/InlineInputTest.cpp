@@ -372,6 +372,58 @@ TEST_F(InlineInputTest, UnconfirmedInputKeepsTheWindowOverviewKeysOffWhileItsDoc
         DeleteTSMDocument(document);
 }
 
+TEST_F(InlineInputTest,
+    AnInputMethodsUnicodeTextIsOfferedToTheKeyboardInputMethodAndElseTypedAndOtherClassesReachTheApplication)
+{
+    if (RanInFreshProcess())
+        return;
+    TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese, smUnicodeScript });
+    method.Enable();
+    ActivateNewDocument({ kTSMDocumentUnicodePropertyTag });
+    const DefaultIMInstanceElem* element = FindDefIMInstanceElem(fDocument, smJapanese, kKeyboardInputMethodClass);
+    ASSERT_NE(element, nullptr);
+    const ComponentInstance instance = element->openedDefIMCInstance;
+    const auto send = [instance](UInt32 inClass, UInt32 inKind) {
+        EventRef event = nullptr;
+        EXPECT_EQ(CreateEvent(nullptr, inClass, inKind, 0, kEventAttributeUserEvent, &event), noErr);
+        SetEventParameter(
+            event, kEventParamTextInputSendComponentInstance, typeComponentInstance, sizeof(instance), &instance);
+        const std::u16string text = u"ok";
+        SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText,
+            static_cast<UInt32>(text.size() * sizeof(char16_t)), text.data());
+        const OSStatus status = SendTextInputEvent(event);
+        ReleaseEvent(event);
+        return status;
+    };
+    int offered = 0;
+    bool takes = true;
+    method.fOnEvent = [&](EventRef inEvent) -> ComponentResult {
+        if (GetEventClass(inEvent) != kEventClassTextInput || GetEventKind(inEvent) != kEventTextInputUnicodeText)
+            return 0;
+        ++offered;
+        return takes ? 1 : 0;
+    };
+    EXPECT_EQ(send(kEventClassTextInput, kEventTextInputUnicodeText), noErr);
+    EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(fTexts.empty());
+    takes = false;
+    EXPECT_EQ(send(kEventClassTextInput, kEventTextInputUnicodeText), noErr);
+    EXPECT_EQ(offered, 2);
+    EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"ok" }));
+
+    // An event of another class reaches the application, with the document's reference value.
+    constexpr UInt32 kAccessKind = 1;
+    std::optional<PxRefCon> refCon;
+    InstallHandler(GetEventDispatcherTarget(), { kEventClassTSMDocumentAccess, kAccessKind }, [&](EventRef inEvent) {
+        refCon = GetParam<PxRefCon>(inEvent, kEventParamTextInputSendRefCon, typeLongInteger);
+        return OSStatus { noErr };
+    });
+    EXPECT_EQ(send(kEventClassTSMDocumentAccess, kAccessKind), noErr);
+    EXPECT_EQ(refCon, GetTSMDocumentRefCon(fDocument));
+    for (const TSMDocumentID document : std::exchange(fDocuments, {}))
+        DeleteTSMDocument(document);
+}
+
 TEST_F(TextServicesTest, ThePalettesOfAnInputMethodGoOnlyWhenAnotherInputMethodIsTyped)
 {
     // The input-mode table, the enabled sources and the key script are the process's own.

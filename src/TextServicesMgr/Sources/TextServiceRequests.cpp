@@ -36,8 +36,9 @@ bool IsFromTextService(ComponentInstance inInstance)
 OSStatus SendUnicodeTextAsUnicodeForKeyEvent(EventRef inEvent, TSMDocumentID inDocument)
 {
     const PxRefCon refCon = GetTSMDocumentRefCon(inDocument);
-    ScriptLanguageRecord script = utGetCurrentScriptInfo(nullptr, nullptr);
-    GetTextInputEventScriptLanguageRec(inEvent, &script);
+    ScriptLanguageRecord script =
+        GetParam<ScriptLanguageRecord>(inEvent, kEventParamTextInputSendSLRec, typeIntlWritingCode)
+            .value_or(utGetCurrentScriptInfo(nullptr, nullptr));
     TextEncoding legacy = GetParam<TextEncoding>(inEvent, kEventParamTextInputSendLegacyEncoding, typeLongInteger)
                               .value_or(kNoTextEncoding);
     if (legacy == kNoTextEncoding)
@@ -112,11 +113,34 @@ OSStatus GetCharCodesFromUnicodeTextEvent(const UniChar* inText, UInt32 inByteCo
     return status;
 }
 
+namespace {
+
+/// Whether the event is a text-input request that the accessors serve, whose parameters an inter-application event
+/// wrapped in it may hold. Unicode text, the attribute requests and events of other classes carry plain parameters.
+bool HasAccessorParameters(EventRef inEvent)
+{
+    const UInt32 kind = GetEventKind(inEvent);
+    return GetEventClass(inEvent) == kEventClassTextInput
+        && (kind < kEventTextInputUnicodeText || kind > kEventTextInputGetSpanAttributes);
+}
+
+ComponentInstance SenderOf(EventRef inEvent)
+{
+    ComponentInstance instance = nullptr;
+    if (HasAccessorParameters(inEvent))
+        GetTextInputEventComponentInstance(inEvent, &instance);
+    else
+        instance =
+            GetParam<ComponentInstance>(inEvent, kEventParamTextInputSendComponentInstance, typeComponentInstance)
+                .value_or(nullptr);
+    return instance;
+}
+
+}
+
 OSStatus SetRequestRefCon(EventRef ioEvent, PxRefCon inRefCon)
 {
-    const UInt32 kind = GetEventKind(ioEvent);
-    if (GetEventClass(ioEvent) == kEventClassTextInput && kind >= kEventTextInputGetSelectionAttributes
-        && kind <= kEventTextInputGetSpanAttributes)
+    if (!HasAccessorParameters(ioEvent))
         return SetParam(ioEvent, kEventParamTextInputSendRefCon, typeLongInteger, inRefCon);
     return SetTextInputEventTSMRefCon(ioEvent, inRefCon);
 }
@@ -125,8 +149,8 @@ OSStatus SendTextInputEvent(EventRef inEvent)
 try {
     PX_REQUIRE(inEvent != nullptr, "SendTextInputEvent_NoEvent", +paramErr);
     TSMDocumentID document = gActiveDocID;
-    ComponentInstance instance = nullptr;
-    const bool hasInstance = GetTextInputEventComponentInstance(inEvent, &instance) == noErr && instance != nullptr;
+    const ComponentInstance instance = SenderOf(inEvent);
+    const bool hasInstance = instance != nullptr;
     const bool fromTextService = hasInstance && IsFromTextService(instance);
     if (!hasInstance && (gActiveDocID == nullptr || gActiveDocID == gDefaultDocID))
         return eventNotHandledErr;
