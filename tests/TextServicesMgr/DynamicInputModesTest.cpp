@@ -2,6 +2,7 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Foundation/FailingAllocations.h"
 #include "InputServices/FakeInputMethods.h"
 #include "InputServices/InputServices.h"
 #include "InputSources/InputSourceListeners.h"
@@ -115,6 +116,33 @@ TEST(DynamicInputModeSetsTest, TheDifferenceOfTwoSetsIsWhatEachHoldsAlone)
         }
     }
     EXPECT_FALSE(DiffNewOldInputModeSets(nullptr, SetOf({ kHiragana }), nullptr, nullptr));
+}
+
+TEST(DynamicInputModeSetsTest, AComparisonThatMemoryRunsOutForStopsWithoutAnException)
+{
+    const auto current = SetOf({ kHiragana });
+    const auto next = SetOf({ kKatakana });
+    constexpr std::size_t kMostAllocations = 50;
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        KyMutableSetRef removed = nullptr;
+        KyMutableSetRef added = nullptr;
+        bool refused = false;
+        Boolean differ = false;
+        {
+            const FailingAllocations failing(allowed);
+            EXPECT_NO_THROW(differ = DiffNewOldInputModeSets(current, next, &removed, &added)) << "after " << allowed;
+            refused = failing.Refused();
+        }
+        for (KyMutableSetRef made : { removed, added }) {
+            if (made != nullptr)
+                KyRelease(made);
+        }
+        if (!refused) {
+            EXPECT_TRUE(differ);
+            return;
+        }
+    }
+    ADD_FAILURE() << "a comparison needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(DynamicInputModesTest, AListOfItsOwnIsStoredAndTheDeclaredListRemovesIt)

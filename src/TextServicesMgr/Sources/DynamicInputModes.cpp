@@ -15,6 +15,7 @@
 #include <Platform/KySet.h>
 #include <Platform/Scripts.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,9 +26,15 @@ namespace {
 constexpr UInt32 kBundledTextServiceFlag = 0x8000;
 constexpr size_t kLongestComponentName = 255;
 
-std::vector<KyTypeRef> ValuesOfSet(KySetRef inSet)
+/// The members of a set; none when there is no memory for their list.
+std::optional<std::vector<KyTypeRef>> ValuesOfSet(KySetRef inSet)
 {
-    std::vector<KyTypeRef> values(static_cast<size_t>(KySetGetCount(inSet)));
+    std::vector<KyTypeRef> values;
+    try {
+        values.resize(static_cast<size_t>(KySetGetCount(inSet)));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     if (!values.empty())
         KySetGetValues(inSet, values.data());
     return values;
@@ -47,7 +54,7 @@ void ForEachMode(KySetRef inModes, Component inComponent, void (*inApplier)(cons
 {
     if (inModes == nullptr)
         return;
-    for (const KyTypeRef mode : ValuesOfSet(inModes))
+    for (const KyTypeRef mode : ValuesOfSet(inModes).value_or(std::vector<KyTypeRef>()))
         inApplier(mode, inComponent);
 }
 
@@ -98,8 +105,12 @@ Boolean DiffNewOldInputModeSets(
             "DiffNewOldInputModeSets_NoSet"))
         return false;
     bool differ = false;
+    // Answers whether the members could be listed: when they cannot, the comparison stops.
     const auto collect = [&](KySetRef inFrom, KySetRef inAgainst, KyMutableSetRef* outInto) {
-        for (const KyTypeRef mode : ValuesOfSet(inFrom)) {
+        const auto members = ValuesOfSet(inFrom);
+        if (!members)
+            return false;
+        for (const KyTypeRef mode : *members) {
             if (KySetContainsValue(inAgainst, mode))
                 continue;
             differ = true;
@@ -110,9 +121,10 @@ Boolean DiffNewOldInputModeSets(
             if (*outInto != nullptr)
                 KySetAddValue(*outInto, mode);
         }
+        return true;
     };
-    collect(inCurrent, inNew, outRemoved);
-    collect(inNew, inCurrent, outAdded);
+    if (collect(inCurrent, inNew, outRemoved))
+        collect(inNew, inCurrent, outAdded);
     return differ;
 }
 
