@@ -355,3 +355,34 @@ TEST_F(KeyRoadTest, ACodeThatTheLayoutsScriptCannotTurnIntoUnicodeFailsTheTransl
     EXPECT_NE(TSMKeyTranslate(japanese, kKeyX, kUCKeyActionDown, 0, 0, nullptr, &text), noErr);
     EXPECT_EQ(text, nullptr);
 }
+
+TEST_F(KeyRoadTest, AKeyWithMoreTextThanTheKeyBuffersHoldGivesOnlyWhatFits)
+{
+    std::vector<std::u16string> texts;
+    InstallHandler(GetApplicationEventTarget(), { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent },
+        [&](EventRef inEvent) {
+            texts.push_back(SentText(inEvent));
+            return OSStatus { noErr };
+        });
+    const std::u16string fits(kKeyUnicodeCapacity, u'q');
+    for (const UInt32 units : { UInt32 { 20 }, UInt32 { 30 }, UInt32 { 60 } }) {
+        SCOPED_TRACE(units);
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, 0, &event), noErr);
+        const std::u16string unicodes(units, u'q');
+        const std::string codes(units * sizeof(UniChar), 'q');
+        SetEventParameter(event, kEventParamKeyUnicodes, typeUnicodeText,
+            static_cast<UInt32>(unicodes.size() * sizeof(UniChar)), unicodes.data());
+        SetEventParameter(event, kEventParamKeyKivCharCodes, typeChar, static_cast<UInt32>(codes.size()), codes.data());
+        const UInt32 zero = 0;
+        SetEventParameter(event, kEventParamKeyCode, typeUInt32, sizeof zero, &zero);
+        SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof zero, &zero);
+        SetEventParameter(event, kEventParamDeadKeyState, typeUInt32, sizeof zero, &zero);
+        texts.clear();
+        TSMProcessRawKeyEvent(event);
+        ReleaseEvent(event);
+        EXPECT_EQ(texts, std::vector<std::u16string> { fits });
+        EXPECT_EQ(gUnicodeByteCount, sizeof gUnicodeBuf);
+        EXPECT_EQ(gCharCodeCount, sizeof gCharCodeBuf);
+    }
+}

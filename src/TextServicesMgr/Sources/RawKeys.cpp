@@ -22,6 +22,7 @@
 #include <Plexa/TextInputEvents.h>
 #include <Plexa/WindowEvents.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -135,14 +136,18 @@ void CommitDeadKeyStates(EventRef inEvent, UInt32 inState)
     SaveDeadKeyState(inState);
 }
 
+/// Fills the key buffers with as much of the event's text as they hold; their counts say what they hold, which may
+/// be less than the event has.
 OSStatus FillKeyBuffers(EventRef inEvent)
 {
     PX_PROPAGATE(GetKeyboardEventUnicodes(inEvent, sizeof(gUnicodeBuf), &gUnicodeByteCount, gUnicodeBuf));
+    gUnicodeByteCount = std::min<UInt32>(gUnicodeByteCount, sizeof(gUnicodeBuf));
     UInt32 count = 0;
     gKivCharDataAvailable = GetKeyboardEventKivCharCodes(inEvent, 0, &count, nullptr) == noErr;
     gCharCodeCount = 0;
     if (gKivCharDataAvailable)
         PX_PROPAGATE(GetKeyboardEventKivCharCodes(inEvent, sizeof(gCharCodeBuf), &gCharCodeCount, gCharCodeBuf));
+    gCharCodeCount = std::min<UInt32>(gCharCodeCount, sizeof(gCharCodeBuf));
     return noErr;
 }
 
