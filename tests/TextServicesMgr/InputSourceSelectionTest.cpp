@@ -3,6 +3,8 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Foundation/FailingAllocations.h"
+
 #include "InputServices/InputServices.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/LayoutFiles.h"
@@ -19,6 +21,8 @@
 namespace {
 
 constexpr SInt32 kSecondID = 300;
+/// The most allocations that enabling or selecting a layout is let make before it is expected to succeed.
+constexpr std::size_t kMostSelectionAllocations = 100000;
 
 SInt32 IdentifierOf(TSMInputSourceRef inSource)
 {
@@ -34,6 +38,20 @@ std::vector<SInt32> IdsOf(const std::vector<Received>& inReceived)
             KyRelease(message.data);
     }
     return ids;
+}
+
+/// Runs the call with allocations failing from the `inAllowed`th on; whether any was refused.
+template<typename Function>
+bool RanShortOfMemory(std::size_t inAllowed, Function&& inCall)
+{
+    const FailingAllocations failing(inAllowed);
+    inCall();
+    return failing.Refused();
+}
+
+bool IsEnabled(TSMInputSourceRef inSource)
+{
+    return TSMGetInputSourceProperty(inSource, kTSMInputSourcePropertyIsEnabled) == kKyBooleanTrue;
 }
 
 class InputSourceSelectionTest : public TextServicesTest {
@@ -441,4 +459,33 @@ TEST_F(InputSourceSelectionTest, TheKeyFocusComingBackSelectsTheCurrentSourceFor
     EXPECT_EQ(selections(), 0);
     EXPECT_FALSE(GetTSMIgnoreNextFocusChangedNotification());
     DeactivateTSMDocument(document);
+}
+
+TEST_F(InputSourceSelectionTest, EnablingAndSelectingASourceWorkAgainOnceMemoryThatRanOutIsBack)
+{
+    if (fHandedOver)
+        return;
+    // Each change runs out of memory ever later, until it needs no more than it is let have; each time the same
+    // change is then made again, and must take effect.
+    const auto later = [](std::size_t inAllowed) { return inAllowed * 2 + 1; };
+    std::size_t allowed = 0;
+    for (bool refused = true; refused && allowed < kMostSelectionAllocations; allowed = later(allowed)) {
+        ASSERT_EQ(TSMDisableInputSource(fSecond), noErr) << "after " << allowed;
+        ASSERT_FALSE(IsEnabled(fSecond)) << "after " << allowed;
+        refused = RanShortOfMemory(allowed, [&] { TSMEnableInputSource(fSecond); });
+        ASSERT_EQ(TSMEnableInputSource(fSecond), noErr) << "after " << allowed;
+        ASSERT_TRUE(IsEnabled(fSecond)) << "after " << allowed;
+    }
+    ASSERT_LT(allowed, kMostSelectionAllocations) << "enabling a layout needs more allocations";
+
+    const auto current = [] { return IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())); };
+    allowed = 0;
+    for (bool refused = true; refused && allowed < kMostSelectionAllocations; allowed = later(allowed)) {
+        ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr) << "after " << allowed;
+        ASSERT_EQ(current(), IdentifierOf(fBuiltIn)) << "after " << allowed;
+        refused = RanShortOfMemory(allowed, [&] { TSMSelectInputSource(fSecond); });
+        ASSERT_EQ(TSMSelectInputSource(fSecond), noErr) << "after " << allowed;
+        ASSERT_EQ(current(), kSecondID) << "after " << allowed;
+    }
+    EXPECT_LT(allowed, kMostSelectionAllocations) << "selecting a layout needs more allocations";
 }

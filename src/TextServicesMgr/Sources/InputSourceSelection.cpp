@@ -15,6 +15,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/InlineSessions.h"
 #include "TextServicesMgr/Sources/Messages.h"
 #include "TextServicesMgr/Sources/SelectedInputMethods.h"
@@ -112,23 +113,33 @@ bool IsPending(KyMutableSetRef inSet, TSMInputSourceRef inSource)
     return inSet != nullptr && KySetContainsValue(inSet, inSource);
 }
 
-/// Enters a selection of the source: the depth rises and the source joins the pending set.
-void EnterSelection(SInt32& ioLevel, KyMutableSetRef& ioSet, TSMInputSourceRef inSource)
-{
-    ++ioLevel;
-    if (ioSet == nullptr)
-        ioSet = KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks);
-    if (ioSet != nullptr)
-        KySetAddValue(ioSet, inSource);
-}
+/// A selection of a source in progress: while it lasts, the depth is raised and the source is in the pending set.
+/// Both are unwound however the selection ends, so that a failure does not leave the source refused for good.
+class SelectionScope {
+public:
+    SelectionScope(SInt32& ioLevel, KyMutableSetRef& ioSet, TSMInputSourceRef inSource)
+        : fLevel(ioLevel)
+        , fSet(ioSet)
+    {
+        if (fSet == nullptr)
+            fSet = KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks);
+        if (fSet != nullptr)
+            KySetAddValue(fSet, inSource);
+        ++fLevel;
+    }
+    SelectionScope(const SelectionScope&) = delete;
+    ~SelectionScope()
+    {
+        if (--fLevel > 0 || fSet == nullptr)
+            return;
+        KyRelease(fSet);
+        fSet = nullptr;
+    }
 
-void LeaveSelection(SInt32& ioLevel, KyMutableSetRef& ioSet)
-{
-    if (--ioLevel > 0 || ioSet == nullptr)
-        return;
-    KyRelease(ioSet);
-    ioSet = nullptr;
-}
+private:
+    SInt32& fLevel;
+    KyMutableSetRef& fSet;
+};
 
 OSStatus ChangeEnabledState(TSMInputSourceRef inSource, Boolean inEnable)
 {
@@ -253,6 +264,27 @@ void RecordLastUsedSource(TSMInputSourceRef inSource)
     last = inSource;
 }
 
+/// Makes the keyboard menu's item current with the choice's default and language; backed out when either fails.
+OSStatus ActivateKeyboardItem(SInt16 inItem, const KeyboardChoice& inChoice)
+{
+    ActivateNewInputContext* context = nullptr;
+    PX_PROPAGATE(ActivateNewInput_Prepare(inItem, false, &context));
+    OSStatus status = noErr;
+    try {
+        status = SetDefaultInputSource(inChoice.component, inChoice.record, inChoice.tsClass);
+        if (status == noErr)
+            status = MySetTextServiceLanguage(inChoice.record);
+    } catch (...) {
+        ActivateNewInput_BackOut(context);
+        throw;
+    }
+    if (status == noErr)
+        ActivateNewInput_Commit(context);
+    else
+        ActivateNewInput_BackOut(context);
+    return status;
+}
+
 /// Applies a chosen keyboard source through the keyboard menu, telling the server and the key-focus process.
 OSStatus ApplyKeyboardChoice(TSMInputSourceRef inSource, const KeyboardChoice& inChoice, Boolean inNotify)
 {
@@ -262,19 +294,11 @@ OSStatus ApplyKeyboardChoice(TSMInputSourceRef inSource, const KeyboardChoice& i
     if (!MapInputIDToInputItemIndex(inChoice.record.fScript, inChoice.tsClass, inChoice.inputID, &item, nullptr))
         return noErr;
     RecordLastUsedSource(inSource);
-    EnterSelection(sSetKeyboardInputSourceSelectedLevel, sPendingKeyboardInputSources, inSource);
-    ActivateNewInputContext* context = nullptr;
-    OSStatus status = ActivateNewInput_Prepare(item, false, &context);
-    if (status == noErr) {
-        status = SetDefaultInputSource(inChoice.component, inChoice.record, inChoice.tsClass);
-        if (status == noErr)
-            status = MySetTextServiceLanguage(inChoice.record);
-        if (status == noErr)
-            ActivateNewInput_Commit(context);
-        else
-            ActivateNewInput_BackOut(context);
+    OSStatus status = noErr;
+    {
+        const SelectionScope selecting(sSetKeyboardInputSourceSelectedLevel, sPendingKeyboardInputSources, inSource);
+        status = ActivateKeyboardItem(item, inChoice);
     }
-    LeaveSelection(sSetKeyboardInputSourceSelectedLevel, sPendingKeyboardInputSources);
     if (status == noErr && inNotify && !DocumentUsedAnother(inSource)) {
         SendInputSourceChangedMessageToUIServer(inSource);
         if (!IsKeyFocusProcess())
@@ -339,9 +363,10 @@ OSStatus SelectPaletteSource(TSMInputSourceRef inSource, Boolean inSelect)
     const Component component = GetComponentFromID(static_cast<UInt32>(*identifier));
     OSType tsClass = 0;
     PX_PROPAGATE(ClassOfPalette(component, &tsClass));
-    EnterSelection(sSetPaletteInputSourceSelectedLevel, sPendingPaletteInputSources, inSource);
-    inSelect ? SelectTextService(component) : DeselectTextService(component);
-    LeaveSelection(sSetPaletteInputSourceSelectedLevel, sPendingPaletteInputSources);
+    {
+        const SelectionScope selecting(sSetPaletteInputSourceSelectedLevel, sPendingPaletteInputSources, inSource);
+        inSelect ? SelectTextService(component) : DeselectTextService(component);
+    }
     utUpdateSelectableInputMethod(component, tsClass, inSelect);
     const OSStatus status = MySetTextServiceSelected(ConvertToTSMID(component), tsClass, inSelect);
     if (wasSelected != static_cast<bool>(inSelect))
@@ -407,17 +432,24 @@ OSStatus _TSMSetInputSourceEnabled(TSMInputSourceRef inSource, Boolean inEnable)
 {
     if (sSetInputSourceEnabledLevel > 0 && KyEqual(inSource, sPendingInputSourceEnabled))
         return noErr;
-    if (sSetInputSourceEnabledLevel++ == 0)
+    const bool outermost = sSetInputSourceEnabledLevel++ == 0;
+    if (outermost)
         sPendingInputSourceEnabled = inSource;
-    OSStatus status = inEnable ? TSMEnableInputSource_Internal(inSource) : TSMDisableInputSource_Internal(inSource);
-    if (status == noErr) {
-        SendComputeOverrideInputSourcesEvent(gActiveDocID);
-        status = ChangeEnabledState(inSource, inEnable);
+    OSStatus status = noErr;
+    {
+        // Unwound however the change ends, so that a failure does not leave the source refused for good.
+        const ScopeExit unwind([] {
+            if (--sSetInputSourceEnabledLevel == 0)
+                sPendingInputSourceEnabled = nullptr;
+        });
+        status = inEnable ? TSMEnableInputSource_Internal(inSource) : TSMDisableInputSource_Internal(inSource);
+        if (status == noErr) {
+            SendComputeOverrideInputSourcesEvent(gActiveDocID);
+            status = ChangeEnabledState(inSource, inEnable);
+        }
     }
-    if (--sSetInputSourceEnabledLevel == 0) {
-        sPendingInputSourceEnabled = nullptr;
+    if (outermost)
         UpdateTextInputMenuExtra();
-    }
     return status;
 }
 
