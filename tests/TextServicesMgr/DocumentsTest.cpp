@@ -135,6 +135,43 @@ TEST_F(TextServicesTest, ADefaultDocumentThatCannotBeMadeIsGivenUpOnce)
     EXPECT_EQ(TSMGetActiveDocument(), nullptr);
 }
 
+TEST_F(TextServicesTest, ADefaultContextThatMemoryRunsOutForLeavesNothingAndIsMadeWholeNextTime)
+{
+    // The default document and the bottom-line window's context are the process's own.
+    if (RanInFreshProcess())
+        return;
+    const auto dropDefaultContext = [] {
+        if (gDefaultDocID != nullptr)
+            DeleteTSMDocument(gDefaultDocID);
+        gDefaultDocID = nullptr;
+        if (gSWMContext != nullptr)
+            swmDoClose(gSWMContext);
+        gSWMContext = nullptr;
+    };
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        dropDefaultContext();
+        OSErr err = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            err = InitializeDefaultContext();
+            refused = failing.Refused();
+        }
+        if (err != noErr) {
+            EXPECT_EQ(gDefaultDocID, nullptr) << "after " << allowed;
+            EXPECT_EQ(gSWMContext, nullptr) << "after " << allowed;
+        }
+        EXPECT_EQ(gCreatingNewDocID, nullptr) << "after " << allowed;
+        ASSERT_EQ(InitializeDefaultContext(), noErr) << "after " << allowed;
+        ASSERT_NE(gDefaultDocID, nullptr) << "after " << allowed;
+        EXPECT_NE(gSWMContext, nullptr) << "after " << allowed;
+        EXPECT_EQ(RecordOf(gDefaultDocID).iDocSWMContext, gSWMContext) << "after " << allowed;
+        if (!refused)
+            return;
+    }
+    ADD_FAILURE() << "a default context needs more than " << kMostAllocations << " allocations";
+}
+
 TEST_F(TextServicesTest, ADocumentMadeWhileMemoryRunsShortLeavesNoInputMethodOpenOnceItIsGone)
 {
     // The bottom-line window's context is the process's own, made for the first document that uses it.

@@ -426,6 +426,8 @@ OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, 
     if (const OSErr err = utRecordDocumentID(document); err != noErr)
         return AbandonNewDocument(document, outDocument, err);
     gCreatingNewDocID = document;
+    // However the creation ends, the document is no longer being made.
+    const ScopeExit created([] { gCreatingNewDocID = nullptr; });
     if (const OSErr err =
             SetTSMDocumentSystemProperty(document, kTSMDocumentRefConPropertyTag, sizeof(refCon), &refCon);
         err != noErr)
@@ -444,7 +446,6 @@ OSErr utNewTSMDocument(SInt16 inInterfaceCount, const OSType* inInterfaceTypes, 
     }
     if (result == noErr && gSWMRefConRequest != nullptr)
         *gSWMRefConRequest = refCon;
-    gCreatingNewDocID = nullptr;
     return result;
 }
 

@@ -17,6 +17,8 @@
 #include <Platform/Processes.h>
 #include <Plexa/Private/EventLoopPrivate.h>
 
+#include <new>
+
 void* gSWMContext = nullptr;
 PxRefCon* gSWMRefConRequest = nullptr;
 
@@ -76,7 +78,7 @@ Boolean TSMUseInputSourceManager()
 }
 
 OSErr InitializeDefaultContext()
-{
+try {
     // Deleting the document of a context that failed would otherwise make another one, which fails the same way.
     if (sCleanUpError != noErr)
         return sCleanUpError;
@@ -95,6 +97,9 @@ OSErr InitializeDefaultContext()
             RecordOf(gDefaultDocID).iDocSWMContext = gSWMContext;
     }
     return noErr;
+} catch (const std::bad_alloc&) {
+    // What was made of the context goes, so that the next caller starts again from nothing.
+    return CleanUpDefaultContext(memFullErr);
 }
 
 OSErr EnsureActiveDocument(const char* inLabel)
