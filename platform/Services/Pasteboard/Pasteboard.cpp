@@ -64,9 +64,12 @@ struct OpaquePasteboardRef : KyRuntimeBase {
         if (hasUniqueName)
             board->store.RemoveFile();
 
-        // The owner keeps its board, which alone has the flavors for the sender only.
+        // The owner keeps its board, which alone has the flavors for the sender only. So does a process that memory
+        // is too short to tell whether it is the owner.
         const bool isLastReference = board.use_count() == 2;
-        if (isLastReference && !board->store.IsOwnedHere())
+        if (isLastReference
+            && !CallGuarded(
+                __func__, [&] { return board->store.IsOwnedHere(); }, true))
             Boards().erase(board->name);
     }
 
