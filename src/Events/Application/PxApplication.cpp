@@ -12,6 +12,7 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "TBObjects/PxObjectInternal.h"
 #include "Windows/Platform/DwSPlatform.h"
 
@@ -143,6 +144,8 @@ PxApplication::PxApplication(PxObjectRef inRef)
     if (sApplication != nullptr)
         return;
     sApplication = this;
+    // A construction cut short runs no destructor.
+    ScopeExit forget([this] { Forget(); });
 
     InstallToolboxHandler(GetEventTarget(), EventHandler, kOtherEvents, this, fHandlerRef.Out());
     for (const UInt32 kind : kApplicationKinds) {
@@ -151,6 +154,21 @@ PxApplication::PxApplication(PxObjectRef inRef)
     }
     _InstallEventLoopObserver(EventObserver, kEventLoopObserveEventDequeued, this);
     InstallCompatibilityMenuBarHandler();
+    forget.Dismiss();
+}
+
+PxApplication::~PxApplication()
+{
+    Forget();
+}
+
+// An application whose making was cut short lets go of what it took, and the next ask makes another.
+void PxApplication::Forget()
+{
+    if (sApplication != this)
+        return;
+    sApplication = nullptr;
+    _RemoveEventLoopObserver(EventObserver);
 }
 
 KyStringRef PxApplication::GetClassID()

@@ -9,6 +9,7 @@
 class PxApplication final : public PxObject {
 public:
     explicit PxApplication(PxObjectRef inRef);
+    ~PxApplication() override;
 
     static KyStringRef GetClassID();
     /// Both make the object on first use, and give null when that fails.
@@ -47,6 +48,7 @@ public:
 private:
     static OSStatus EventHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inApplication);
     static void EventObserver(EventLoopObserverTime inActivity, EventRef inEvent, void* inApplication);
+    void Forget();
 
     OSStatus HandleApplicationEvent(EventRef ioEvent);
     void HandleWindowShown(EventRef inEvent);
