@@ -73,10 +73,11 @@ protected:
         EXPECT_TRUE(XServer::Eventually([&] { return Contents(inPath) == inContents; })) << Contents(inPath);
     }
 
-    /// The editor on a new file, once its window has come up.
-    pid_t LaunchOnNewFile(const std::string& inPath)
+    /// The editor on a new file, with the environment's settings as given, once its window has come up.
+    pid_t LaunchOnNewFile(
+        const std::string& inPath, const std::vector<std::pair<std::string, std::string>>& inSettings = {})
     {
-        const pid_t editor = fX.Launch("editor", { EDITOR_PATH, inPath });
+        const pid_t editor = fX.Launch("editor", { EDITOR_PATH, inPath }, inSettings);
         EXPECT_TRUE(fX.Shows(kEmptyLine, White(kEmptyLine))) << "the editor's window did not come up";
         return editor;
     }
@@ -253,6 +254,18 @@ TEST_F(XEditorTest, ManyLettersThatNoKeyHasTypeExactlyWhileTheEditorFallsBehind)
     // bound, pressed and unbound before the X reader has asked what it means cannot be read, so the keys come no
     // faster than a busy machine lets the reader keep up with.
     const std::string letters = "東西南北春夏秋冬赤青黄白黒緑紫金銀銅鉄鉛錫亜水硫炭素窒酸光影";
+    Do("type --delay 20 '" + letters + "'");
+    SaveAndExpect(path, letters);
+    Quit(editor);
+}
+
+TEST_F(XEditorTest, LettersThatNoKeyHasTypeExactlyThoughTheReaderWakesLongAfterEachOfThem)
+{
+    // The X reader waits before each event that it reads for longer than xdotool keeps a spare key bound: what each
+    // key meant must be known without asking after it.
+    const std::string path = FreshPath("late.txt");
+    const pid_t editor = LaunchOnNewFile(path, { { "PLEXA_X_READER_DELAY", "30" } });
+    const std::string letters = "αβγδεζηθικλμνξοπρστυφχψω";
     Do("type --delay 20 '" + letters + "'");
     SaveAndExpect(path, letters);
     Quit(editor);

@@ -116,23 +116,23 @@ bool XServer::Start()
     return fDisplay.size() > 1;
 }
 
-pid_t XServer::Launch(const std::string& inName, const std::vector<std::string>& inArguments)
+pid_t XServer::Launch(const std::string& inName, const std::vector<std::string>& inArguments,
+    const std::vector<std::pair<std::string, std::string>>& inSettings)
 {
     const std::filesystem::path home = std::filesystem::path(TestFolder()) / inName;
     for (const char* folder : { "run", "config", "data" })
         std::filesystem::create_directories(home / folder);
     std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
     std::ofstream(home / "leaks") << kLeakSuppressions;
-    const pid_t program = Spawn(inArguments,
-        Environment(
-            {
-                { "DISPLAY", fDisplay },
-                { "XDG_RUNTIME_DIR", home / "run" },
-                { "XDG_CONFIG_HOME", home / "config" },
-                { "XDG_DATA_HOME", home / "data" },
-                { "LSAN_OPTIONS", "suppressions=" + (home / "leaks").string() + ":" + kLeakCheckerOptions },
-            },
-            { "PLEXA_DISPLAY" }));
+    std::vector<std::pair<std::string, std::string>> settings {
+        { "DISPLAY", fDisplay },
+        { "XDG_RUNTIME_DIR", home / "run" },
+        { "XDG_CONFIG_HOME", home / "config" },
+        { "XDG_DATA_HOME", home / "data" },
+        { "LSAN_OPTIONS", "suppressions=" + (home / "leaks").string() + ":" + kLeakCheckerOptions },
+    };
+    settings.insert(settings.end(), inSettings.begin(), inSettings.end());
+    const pid_t program = Spawn(inArguments, Environment(settings, { "PLEXA_DISPLAY" }));
     fPrograms.push_back(program);
     return program;
 }

@@ -28,8 +28,9 @@ public:
     /// Starts the server; false when it does not come up.
     bool Start();
     /// Starts a program on the display, with its standard error thrown away. The program gets folders of its own
-    /// under the name, so that it and the test do not share a session.
-    pid_t Launch(const std::string& inName, const std::vector<std::string>& inArguments);
+    /// under the name, so that it and the test do not share a session, and the environment's settings as given.
+    pid_t Launch(const std::string& inName, const std::vector<std::string>& inArguments,
+        const std::vector<std::pair<std::string, std::string>>& inSettings = {});
     /// The display's name, as DISPLAY takes it.
     const std::string& Display() const { return fDisplay; }
     /// Runs xdotool on the display; false when it fails.

@@ -197,4 +197,27 @@ TEST_F(HostKeymapTest, ABindingIsAskedAboutWhenItsNoticeIsReadAndReadAsItStoodTh
     }
 }
 
+// A program binds a key, presses it and unbinds it before the reader has read the first notice: the binding is read as
+// it stood at the press, which the server took down then.
+TEST_F(HostKeymapTest, ABindingThatIsGoneBeforeItsNoticeIsReadIsReadAsItStoodAtItsPress)
+{
+    HostKeymap keymap(fReader, fX.Display().c_str());
+    ASSERT_TRUE(keymap.IsUsable());
+    Reply(xcb_get_input_focus_reply(fReader, xcb_get_input_focus(fReader), nullptr));
+    Bind({ XKB_KEY_Greek_alpha });
+    ASSERT_TRUE(fX.Do("key Greek_alpha"));
+    Bind({ XKB_KEY_NoSymbol });
+    std::vector<Owned<xcb_generic_event_t*, std::free>> notices;
+    AskAboutNotices(keymap, notices);
+    ASSERT_FALSE(notices.empty()) << "no notice of the bindings came";
+    for (const auto& notice : notices)
+        keymap.Follow(*notice);
+
+    const std::string document = MakeKeyboardDocument(*keymap.Source());
+    bool typed = false;
+    for (UInt16 key = 0; key < 128 && !typed; ++key)
+        typed = OutputIn(document, kPlain, key) == "α";
+    EXPECT_TRUE(typed) << "no key types α";
+}
+
 }

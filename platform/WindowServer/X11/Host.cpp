@@ -123,6 +123,14 @@ void AskForShortTurns(std::chrono::nanoseconds inTurn)
     syscall(SYS_sched_setattr, 0, &attributes, 0);
 }
 
+/// A setting for tests, in milliseconds, that has the reader wait so long before each event that it reads, as a reader
+/// on a busy machine may.
+std::chrono::milliseconds ReaderDelay()
+{
+    const char* setting = std::getenv("PLEXA_X_READER_DELAY");
+    return std::chrono::milliseconds(setting != nullptr ? std::max(0, std::atoi(setting)) : 0);
+}
+
 /// Starts a thread that takes none of the process's signals and runs until the process ends.
 void StartThread(std::function<void()> inBody)
 {
@@ -173,6 +181,8 @@ private:
     /// Has the presenter draw what changed. Called with the server locked.
     void Stage(const Region& inChanged);
     void ReadInput();
+    /// The next event that has come, waiting for one or not; none when none has, or the connection is lost.
+    xcb_generic_event_t* Read(bool inWaits);
     /// Keeps an event that was read, with the keymap's question about it asked; false when none was read.
     bool Keep(std::deque<Owned<xcb_generic_event_t*, std::free>>& ioRead, xcb_generic_event_t* inEvent);
     void Take(Owned<xcb_generic_event_t*, std::free> inEvent, const xcb_generic_event_t* inNext);
@@ -212,6 +222,7 @@ private:
     /// source is a small part of the document's size.
     std::shared_ptr<const KeyboardSource> fAnnounced;
     std::string fTitle;
+    const std::chrono::milliseconds fReaderDelay = ReaderDelay();
     bool fNeedsRefresh = true;
     std::condition_variable_any fWakeUp;
 };
@@ -335,14 +346,21 @@ void XHost::ReadInput()
 {
     AskForShortTurns(kReaderTurn);
     std::deque<Owned<xcb_generic_event_t*, std::free>> read;
-    while (!read.empty() || Keep(read, xcb_wait_for_event(fConnection))) {
-        while (Keep(read, xcb_poll_for_event(fConnection))) { }
+    while (!read.empty() || Keep(read, Read(true))) {
+        while (Keep(read, Read(false))) { }
         auto event = std::move(read.front());
         read.pop_front();
         Take(std::move(event), read.empty() ? nullptr : read.front().Get());
     }
     std::fputs("Plexa: the connection to the X display was lost.\n", stderr);
     std::_Exit(EXIT_FAILURE);
+}
+
+xcb_generic_event_t* XHost::Read(bool inWaits)
+{
+    if (fReaderDelay.count() > 0)
+        std::this_thread::sleep_for(fReaderDelay);
+    return inWaits ? xcb_wait_for_event(fConnection) : xcb_poll_for_event(fConnection);
 }
 
 bool XHost::Keep(std::deque<Owned<xcb_generic_event_t*, std::free>>& ioRead, xcb_generic_event_t* inEvent)

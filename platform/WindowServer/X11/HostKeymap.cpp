@@ -181,6 +181,8 @@ HostKeymap::HostKeymap(xcb_connection_t* inConnection, const char* inDisplay)
     fDevice = xkb_x11_get_core_keyboard_device_id(fConnection);
     if (fDevice < 0)
         return;
+    // The witness sees every notice that the reader does, since it asks for them first.
+    fWitness = std::make_unique<KeymapWitness>(inDisplay, fDevice, Queries());
     fEventType = firstEvent;
     xcb_xkb_select_events(fConnection, fDevice, kNotices, 0, kNotices, kMapParts, kMapParts, nullptr);
     Reload();
@@ -215,18 +217,40 @@ void HostKeymap::Ask(const xcb_generic_event_t& inNotice)
     xcb_flush(Queries());
 }
 
-Owned<xcb_get_keyboard_mapping_reply_t*, std::free> HostKeymap::Answer(xcb_keycode_t inFirst, uint8_t inCount)
+// The witness's mapping is taken at the first press after the notice, or when the notice is followed where none came
+// yet: a binding that no press came in and that has gone is known only by the question asked as its notice was read.
+std::optional<KeySymbols> HostKeymap::Answer(xcb_keycode_t inFirst, uint8_t inCount)
+{
+    std::optional<KeySymbols> witnessed =
+        fWitness->IsUsable() ? fWitness->Answer(fNoticeTime, inFirst, inCount) : std::nullopt;
+    std::optional<KeySymbols> asked = AnswerAsked(inFirst, inCount);
+    const auto bindsAny = [](const KeySymbols& inSymbols) {
+        return std::ranges::any_of(
+            inSymbols.symbols, [](xcb_keysym_t inSymbol) { return inSymbol != XKB_KEY_NoSymbol; });
+    };
+    return witnessed && (!asked || bindsAny(*witnessed)) ? std::move(witnessed) : std::move(asked);
+}
+
+std::optional<KeySymbols> HostKeymap::AnswerAsked(xcb_keycode_t inFirst, uint8_t inCount)
 {
     // A question whose notice is not followed, as one of another device, is dropped on the way.
-    while (!fQuestions.empty()) {
+    Owned<xcb_get_keyboard_mapping_reply_t*, std::free> mapping;
+    while (!fQuestions.empty() && !mapping) {
         const Question question = fQuestions.front();
         fQuestions.pop_front();
         if (question.first == inFirst && question.count == inCount && question.time == fNoticeTime)
-            return Reply(xcb_get_keyboard_mapping_reply(Queries(), question.cookie, nullptr));
-        xcb_discard_reply(Queries(), question.cookie.sequence);
+            mapping = Reply(xcb_get_keyboard_mapping_reply(Queries(), question.cookie, nullptr));
+        else
+            xcb_discard_reply(Queries(), question.cookie.sequence);
     }
-    return Reply(
-        xcb_get_keyboard_mapping_reply(Queries(), xcb_get_keyboard_mapping(Queries(), inFirst, inCount), nullptr));
+    if (!mapping)
+        mapping = Reply(
+            xcb_get_keyboard_mapping_reply(Queries(), xcb_get_keyboard_mapping(Queries(), inFirst, inCount), nullptr));
+    if (!mapping)
+        return std::nullopt;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+    return KeySymbols { mapping->keysyms_per_keycode,
+        std::vector(symbols, symbols + xcb_get_keyboard_mapping_keysyms_length(mapping)) };
 }
 
 bool HostKeymap::Follow(const xcb_generic_event_t& inNotice)
@@ -264,12 +288,12 @@ bool HostKeymap::FollowBindings(xcb_keycode_t inFirst, uint8_t inCount)
 {
     if (inCount == 0)
         return false;
-    const auto mapping = Answer(inFirst, inCount);
-    if (!mapping || mapping->keysyms_per_keycode == 0)
+    const std::optional<KeySymbols> mapping = Answer(inFirst, inCount);
+    if (!mapping || mapping->perKey == 0)
         return false;
-    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
-    const size_t perKey = mapping->keysyms_per_keycode;
-    if (size_t(xcb_get_keyboard_mapping_keysyms_length(mapping)) < perKey * inCount)
+    const xcb_keysym_t* symbols = mapping->symbols.data();
+    const size_t perKey = mapping->perKey;
+    if (mapping->symbols.size() < perKey * inCount)
         return false;
     // Only keys that have no usual place are followed so; any other change takes the whole keymap.
     for (size_t index = 0; index < inCount; ++index) {

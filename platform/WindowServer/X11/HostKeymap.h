@@ -4,6 +4,7 @@
 
 #include "Support/Ref.h"
 #include "WindowServer/X11/KeyboardDocument.h"
+#include "WindowServer/X11/KeymapWitness.h"
 
 #include <Platform/DwSEventRecord.h>
 
@@ -35,7 +36,7 @@ public:
 
     /// Asks the server at once what a notice of new bindings changed, without waiting for the answers to the notices
     /// before it: a program binds a key for a moment only, and the question must reach the server while the binding
-    /// stands. Follow takes the answers in the order of their notices.
+    /// stands, where no press came in it. Follow takes the answers in the order of their notices.
     void Ask(const xcb_generic_event_t& inNotice);
     /// Follows one of the keyboard extension's notices: a new keymap, or another layout in force. True when either
     /// came.
@@ -69,8 +70,10 @@ private:
     };
 
     bool Reload();
-    /// The bindings of the keys that a notice names, as they stood when it was asked about; asked now where it was not.
-    Owned<xcb_get_keyboard_mapping_reply_t*, std::free> Answer(xcb_keycode_t inFirst, uint8_t inCount);
+    /// The bindings of the keys that a notice names, as they stood at the first press after it; where the server took
+    /// none down, or they were unbound by then, as they stood when it was asked about, and asked now where it was not.
+    std::optional<KeySymbols> Answer(xcb_keycode_t inFirst, uint8_t inCount);
+    std::optional<KeySymbols> AnswerAsked(xcb_keycode_t inFirst, uint8_t inCount);
     bool FollowLayout(xkb_layout_index_t inLayout);
     void PlaceKeys();
     /// The first symbol of the key at the level of the layout in force; none where it has none.
@@ -84,6 +87,7 @@ private:
 
     xcb_connection_t* fConnection;
     Owned<xcb_connection_t*, xcb_disconnect> fQueries;
+    std::unique_ptr<KeymapWitness> fWitness;
     int32_t fDevice = -1;
     uint8_t fEventType = 0;
     Context fContext;
