@@ -357,16 +357,22 @@ void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText&
         while (end < inItem.end && inText[end] == u' ')
             ++end;
         const std::u16string_view word = inText.substr(start, end - start);
-        const auto glyphs = sWords->Get(inItem.font, word, [&] {
-            if (word.size() >= kLongWordUnits)
-                return sLongWord->Shape(word, inItem.font, inItem.script);
-            ShapedText shaped;
-            ShapeWhole(word, { 0, word.size(), inItem.font, inItem.script }, false, {}, shaped);
-            return shaped;
-        });
-        for (ShapedGlyph glyph : *glyphs) {
-            glyph.cluster += start;
-            ioGlyphs.push_back(glyph);
+        const auto append = [&](const ShapedText& inGlyphs) {
+            for (ShapedGlyph glyph : inGlyphs) {
+                glyph.cluster += start;
+                ioGlyphs.push_back(glyph);
+            }
+        };
+        // A long word is most often one being typed, another word at each key: it is shaped again from its last
+        // shaping and not kept, since each of its lengths would fill the store with a word that comes once.
+        if (word.size() >= kLongWordUnits) {
+            append(sLongWord->Shape(word, inItem.font, inItem.script));
+        } else {
+            append(*sWords->Get(inItem.font, word, [&] {
+                ShapedText shaped;
+                ShapeWhole(word, { 0, word.size(), inItem.font, inItem.script }, false, {}, shaped);
+                return shaped;
+            }));
         }
         start = end;
     }
