@@ -2,6 +2,7 @@
 
 #include "TextEditTest.h"
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/Growth.h"
 
 #include "TextEdit/StyleScrap.h"
@@ -375,6 +376,34 @@ TEST_F(TextEditTest, TheCaretBlinksAfterHalfItsTime)
     const SInt16 before = (**record).caretState;
     TEIdle(record);
     EXPECT_EQ((**record).caretState, before);
+}
+
+TEST_F(TextEditTest, AWordThatMemoryIsTooShortToFindIsEmptyAtTheOffset)
+{
+    constexpr std::size_t kMostAllocations = 200;
+    using Word = std::pair<UInt16, UInt16>;
+    const OwnedTE record = Make("alpha beta gamma");
+    const TEFindWordHook findWord = TEGetFindWordHook();
+    const auto wordAt = [&](UInt16 inPosition) {
+        Word word;
+        findWord(inPosition, teFindWordClick, *record.Get(), record, &word.first, &word.second);
+        return word;
+    };
+    ASSERT_EQ(wordAt(8), Word(6, 10));
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        Word word;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed);
+            word = wordAt(8);
+            refused = failing.Refused();
+        }
+        EXPECT_TRUE(word == Word(8, 8) || word == Word(6, 10))
+            << "after " << allowed << ": " << word.first << ".." << word.second;
+        if (!refused)
+            return;
+    }
+    ADD_FAILURE() << "finding a word needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(TextEditTest, QuickClicksSelectAWordThenTheLine)

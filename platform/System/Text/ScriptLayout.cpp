@@ -270,13 +270,15 @@ PX_CATCH()
 void FindWordBreaks(const void* inText, SInt16 inLength, SInt16 inOffset, Boolean inLeadingEdge, BreakTablePtr inBreaks,
     OffsetTable outOffsets, ScriptCode inScript)
 try {
+    const SInt32 offset = std::clamp<SInt32>(inOffset, 0, std::max<SInt16>(inLength, 0));
     for (int pair = 0; pair < 3; ++pair)
         outOffsets[pair] = { 0, 0 };
+    // What a failure below leaves: an empty word at the offset.
+    outOffsets[0] = { static_cast<SInt16>(offset), static_cast<SInt16>(offset) };
     if (inText == nullptr || inLength <= 0)
         return;
     const Characters characters(inText, inLength, inBreaks, inScript);
     const SInt32 count = characters.Count();
-    const SInt32 offset = std::clamp<SInt32>(inOffset, 0, inLength);
     // The character that decides: the one at the offset, or the one before it on a trailing edge.
     const std::vector<SInt32>& starts = characters.Starts();
     SInt32 index = static_cast<SInt32>(std::upper_bound(starts.begin(), starts.end() - 1, offset) - starts.begin()) - 1;
