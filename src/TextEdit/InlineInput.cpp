@@ -57,6 +57,8 @@ struct UpdateState {
     InlineUpdateRanges& ranges;
     SInt32 recalcStart = 0;
     SInt32 recalcDelta = 0;
+    /// memFullErr once a slice of the new text could not be inserted.
+    OSErr err = noErr;
 };
 
 TextRegionRange RangeOf(SInt32 inStart, SInt32 inEnd)
@@ -80,8 +82,11 @@ void TE_ReplaceText(UpdateState& ioState, SInt32 inHoleBegin, SInt32 inHoleEnd, 
     std::optional<ScrpSTElement> style;
     if (null != nullptr && (**null).scrpNStyles > 0)
         style = (**null).scrpStyleTab[0];
-    ioState.recalcDelta -= PasteText(ioState.text.data() + inBegin, static_cast<SInt16>(inEnd - inBegin), style ? 1 : 0,
-        style ? &*style : nullptr, kIgnoreKeyScript, hTE);
+    const SInt16 inserted = PasteText(ioState.text.data() + inBegin, static_cast<SInt16>(inEnd - inBegin),
+        style ? 1 : 0, style ? &*style : nullptr, kIgnoreKeyScript, hTE);
+    if (inserted == 0)
+        ioState.err = memFullErr;
+    ioState.recalcDelta -= inserted;
     if (styled)
         InvalidateNullScrap(hTE);
 }
@@ -642,5 +647,6 @@ OSErr DoUpdateActiveInputArea(TEHandle inTE, ComponentInstance inContext, std::s
         TEPinScrollInlineHole(inTE, pin);
     if (confirmsAll)
         CalcGrowPointIndent(Rec(inTE).selStart, inTE);
-    return noErr;
+    // Text that could not be inserted is a failure, though the record is left whole.
+    return state.err;
 }

@@ -82,26 +82,42 @@ OSErr IdentifyTSMCallback(const OrvelEvent* inEvent, Callback* outCallback)
     return GetFixed(inEvent, 'srvi', typeComponentInstance, &outCallback->serviceInstance);
 }
 
-/// The bytes of a parameter in the type asked for.
+/// The bytes of a parameter in the type asked for, read into room made for its size as stored; a coercion that
+/// makes it longer is read again into room for all of it.
 OSErr OvGetData(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inType, std::vector<UInt8>* outData)
 {
-    ScopedDesc desc;
-    PX_PROPAGATE(OvGetParamDesc(inEvent, inKeyword, inType, &desc));
-    const Size size = OvGetDescDataSize(&desc);
-    try {
-        outData->resize(static_cast<size_t>(std::max<Size>(size, 0)));
-    } catch (const std::bad_alloc&) {
-        return memFullErr;
+    DescType stored = typeNull;
+    Size size = 0;
+    PX_PROPAGATE(OvSizeOfParam(inEvent, inKeyword, &stored, &size));
+    for (;;) {
+        try {
+            outData->resize(static_cast<size_t>(std::max<Size>(size, 0)));
+        } catch (const std::bad_alloc&) {
+            return memFullErr;
+        }
+        if (size <= 0)
+            return noErr;
+        Size whole = 0;
+        PX_PROPAGATE(OvGetParamPtr(inEvent, inKeyword, inType, nullptr, outData->data(), size, &whole));
+        if (whole <= size) {
+            outData->resize(static_cast<size_t>(whole));
+            return noErr;
+        }
+        size = whole;
     }
-    return size > 0 ? OvGetDescData(&desc, outData->data(), size) : OSErr { noErr };
 }
 
-std::optional<std::vector<UInt8>> OptionalData(const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inType)
+/// A parameter that the request may leave out: none when it is absent, and the error when it cannot be read.
+OSErr OptionalData(
+    const OrvelEvent* inEvent, OvKeyword inKeyword, DescType inType, std::optional<std::vector<UInt8>>* outData)
 {
     std::vector<UInt8> data;
-    if (OvGetData(inEvent, inKeyword, inType, &data) != noErr)
-        return std::nullopt;
-    return data;
+    const OSErr err = OvGetData(inEvent, inKeyword, inType, &data);
+    if (err == errOvDescNotFound)
+        return noErr;
+    if (err == noErr)
+        *outData = std::move(data);
+    return err;
 }
 
 TEHandle RefreshTSMTEInfo(TSMTERecPtr inRecord)
@@ -305,9 +321,13 @@ OSErr HandleUpdateActiveInputArea(const OrvelEvent* inEvent, OrvelEvent*, PxRefC
     PX_PROPAGATE(GetFixed(inEvent, 'sclg', typeIntlWritingCode, &script));
     PX_PROPAGATE(GetFixed(inEvent, 'fixl', typeLongInteger, &fixLen));
     PX_PROPAGATE(OvGetData(inEvent, 'kdat', typeChar, &text));
-    InlineUpdateRanges ranges { OptionalData(inEvent, 'udng', typeTextRangeArray),
-        OptionalData(inEvent, 'hrng', typeTextRangeArray), OptionalData(inEvent, 'clau', typeOffsetArray), {} };
-    if (const auto pin = OptionalData(inEvent, 'pnrg', typeTextRange)) {
+    InlineUpdateRanges ranges;
+    PX_PROPAGATE(OptionalData(inEvent, 'udng', typeTextRangeArray, &ranges.update));
+    PX_PROPAGATE(OptionalData(inEvent, 'hrng', typeTextRangeArray, &ranges.hilite));
+    PX_PROPAGATE(OptionalData(inEvent, 'clau', typeOffsetArray, &ranges.clauses));
+    std::optional<std::vector<UInt8>> pin;
+    PX_PROPAGATE(OptionalData(inEvent, 'pnrg', typeTextRange, &pin));
+    if (pin) {
         if (pin->size() < sizeof(TextRange))
             return paramErr;
         ranges.pin.emplace();

@@ -75,7 +75,23 @@ protected:
         for (const auto& [keyword, value] : inRequest.params)
             OvPutParamPtr(&event, keyword, value.first, value.second.data(), static_cast<Size>(value.second.size()));
         ScopedDesc reply;
-        return OvSendMessage(&event, outReply != nullptr ? outReply : &reply, kOvWaitReply, kOvDefaultTimeout);
+        // Only the handling of the request is short of memory, never the making of it.
+        std::optional<FailingAllocations> failing;
+        if (fFailing)
+            failing.emplace(fFailing->first, fFailing->second);
+        const OSStatus result =
+            OvSendMessage(&event, outReply != nullptr ? outReply : &reply, kOvWaitReply, kOvDefaultTimeout);
+        fRefused = failing && failing->Refused();
+        return result;
+    }
+
+    /// Sends the request with allocations failing from the `inAllowed`th on, or only that one.
+    OSStatus SendFailing(const Request& inRequest, std::size_t inAllowed, FailingAllocations::Failures inFailures)
+    {
+        fFailing = std::make_pair(inAllowed, inFailures);
+        const OSStatus result = Send(inRequest);
+        fFailing.reset();
+        return result;
     }
 
     static Request Update(std::string_view inText, SInt32 inFixLength)
@@ -122,6 +138,9 @@ protected:
 
     TSMDocumentID fDocument = nullptr;
     TSMTERecHandle fInterface = nullptr;
+    std::optional<std::pair<std::size_t, FailingAllocations::Failures>> fFailing;
+    /// Whether the last request sent while allocations failed had one refused.
+    bool fRefused = false;
 };
 
 }
@@ -225,24 +244,40 @@ TEST_F(InlineInputTest, AFirstUpdateThatMemoryRunsOutForLeavesTheRecordWhole)
             const OwnedTE record = Attach("hello world", styled);
             TESetSelect(0, 5, record);
             TEFeatureFlag(teFeatureAutoScroll, kTEFeatureSet, record);
-            OSStatus err = noErr;
-            bool refused = false;
-            {
-                const FailingAllocations failing(allowed);
-                err = Send(update);
-                refused = failing.Refused();
-            }
+            const OSStatus err = SendFailing(update, allowed, FailingAllocations::Failures::kAll);
             const std::string where = (styled ? "styled, after " : "after ") + std::to_string(allowed);
             // A failed update keeps the selection it would have replaced; a sound one replaces it.
             EXPECT_EQ(TextOf(record), err == noErr ? "ab world" : "hello world") << where;
             EXPECT_EQ(LinesOf(record).back(), Rec(record).teLength) << where;
             EXPECT_TRUE(GetFeatureFlag(record, teFeatureAutoScroll)) << where;
             EXPECT_FALSE(HGetState(reinterpret_cast<Handle>(Rec(record).hDispatchRec)) & kLocked) << where;
-            if (!refused)
+            if (!fRefused)
                 break;
             ASSERT_LT(allowed + 1, kMostAllocations) << where;
         }
     }
+}
+
+TEST_F(InlineInputTest, AnUpdateWhoseParametersCannotBeReadIsNotAnsweredAsDone)
+{
+    constexpr std::size_t kMostAllocations = 1000;
+    const Request update = Update("abc", 0).WithBytes(
+        'hrng', typeTextRangeArray, RangeArray({ { 0, 3, kTSMHiliteRawText }, { 1, 1, kTSMHiliteCaretPosition } }));
+    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+        const OwnedTE record = Attach("hello world");
+        TESetSelect(11, 11, record);
+        // One allocation fails: a parameter that cannot be read is not taken as one left out.
+        const OSStatus err = SendFailing(update, allowed, FailingAllocations::Failures::kOne);
+        if (err == noErr) {
+            const std::string where = "after " + std::to_string(allowed);
+            EXPECT_EQ(TextOf(record), "hello worldabc") << where;
+            EXPECT_EQ(Dispatch(record).fCaretPosition, 12) << where;
+            EXPECT_EQ(HoleOf(record), std::make_pair(SInt32 { 11 }, SInt32 { 14 })) << where;
+        }
+        if (!fRefused)
+            return;
+    }
+    ADD_FAILURE() << "an update needs more than " << kMostAllocations << " allocations";
 }
 
 TEST_F(InlineInputTest, EditsAroundAHoleMoveItOrRemoveIt)
