@@ -319,8 +319,7 @@ OSErr TerminateDialogForTSMTE(DialogRef inDialog)
         result = noErr;
     }
     const Boolean restore = InputWindowStatusOnClose(inDialog);
-    if (FindTSMTEDialog(inDialog) != nullptr)
-        RemoveDialogFromTSMTEList(inDialog);
+    RemoveDialogFromTSMTEList(inDialog);
     UseInputWindow(nullptr, restore);
     return result;
 }

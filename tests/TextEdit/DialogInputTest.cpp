@@ -96,6 +96,14 @@ TEST_F(DialogInputTest, ARegisteredDialogGetsADocumentOfTheEditRecordAndAnotherO
     EXPECT_FALSE(GetUseInputWindowState(nullptr));
 }
 
+TEST_F(DialogInputTest, TerminatingADialogThatIsNotListedIsReported)
+{
+    EXPECT_EQ(TerminateDialogForTSMTE(fInline), noErr);
+    const ReportLog log;
+    EXPECT_EQ(TerminateDialogForTSMTE(fInline), tsmNeverRegisteredErr);
+    EXPECT_TRUE(log.HasLabel("RemoveDialogFromTSMTEList_NotInList"));
+}
+
 TEST_F(DialogInputTest, AClickOnAnotherItemWhileInputIsPendingIsDeliveredAfterTheInputIsConfirmed)
 {
     const DialogRef dialog = fInline;
