@@ -493,6 +493,8 @@ OSErr HandleOffset2Pos(const OrvelEvent* inEvent, OrvelEvent* ioReply, PxRefCon)
         return err;
     PX_PROPAGATE(PutFixed(ioReply, 'gpos', typeLegacyPoint, info.fLeadingBasePt));
     PX_PROPAGATE(PutFixed(ioReply, 'ktxf', typeLongInteger, static_cast<SInt32>(info.fFontID)));
+    // The size and the angle go as 'ktps' and 'kang' in fixed point: the form in which this reply is turned into
+    // a text-input event and back, and in which the bottom-line window answers the same request.
     PX_PROPAGATE(PutFixed(ioReply, 'ktps', typeFixed, static_cast<Fixed>(info.fPointSize * 65536)));
     PX_PROPAGATE(PutFixed(ioReply, 'ktlh', typeShortInteger, info.fLineHeight));
     PX_PROPAGATE(PutFixed(ioReply, 'ktas', typeShortInteger, info.fLineAscent));
