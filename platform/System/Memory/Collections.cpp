@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -141,9 +142,16 @@ Collection CopyCollection(Collection inSource, Collection inTarget)
 try {
     if (inSource == nullptr)
         return nullptr;
-    const Collection copy = inTarget != nullptr ? inTarget : NewCollection();
-    copy->items = inSource->items;
+    // The items are copied before anything changes, so a copy that runs out of memory leaves the target as it was
+    // and makes no collection.
+    std::vector<Item> items = inSource->items;
+    std::unique_ptr<OpaqueCollection> made;
+    if (inTarget == nullptr)
+        made = std::make_unique<OpaqueCollection>();
+    const Collection copy = inTarget != nullptr ? inTarget : made.get();
+    copy->items = std::move(items);
     copy->defaultAttributes = inSource->defaultAttributes;
+    made.release();
     return copy;
 }
 PX_CATCH(nullptr)

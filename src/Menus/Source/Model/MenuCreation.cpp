@@ -127,7 +127,7 @@ OSStatus CreateMenuDataFromResource(BigEndianReader inReader, SInt16 inResourceI
     return noErr;
 }
 
-void CopyFields(MenuData* inSource, MenuData* ioCopy)
+OSStatus CopyFields(MenuData* inSource, MenuData* ioCopy)
 {
     ioCopy->SetAttributes(inSource->GetAttributes() & kMenuCopyableAttributes & ~kMenuAttrMenuIsOpen);
     ioCopy->SetWidth(inSource->GetWidth());
@@ -139,12 +139,17 @@ void CopyFields(MenuData* inSource, MenuData* ioCopy)
     ioCopy->SetCalcTypeCache(inSource->GetCalcTypeCache());
     ioCopy->SetCalcDeviceCache(inSource->GetCalcDeviceCache());
     ioCopy->SetCalcBoundsCache(inSource->GetCalcBoundsCache());
-    if (inSource->GetProperties() != nullptr)
+    if (inSource->GetProperties() != nullptr) {
         ioCopy->SetProperties(CopyCollection(inSource->GetProperties(), nullptr));
-    if (inSource->GetHierMenus() != nullptr)
+        PX_REQUIRE(ioCopy->GetProperties() != nullptr, "exception_DuplicateMenu_CouldntCopyProperties", memFullErr);
+    }
+    if (inSource->GetHierMenus() != nullptr) {
         ioCopy->SetHierMenus(CopyCollection(inSource->GetHierMenus(), nullptr));
+        PX_REQUIRE(ioCopy->GetHierMenus() != nullptr, "exception_DuplicateMenu_CouldntCopyHierMenus", memFullErr);
+    }
     for (const auto& menu : CopyHierMenus(ioCopy))
         _RetainMenu(menu);
+    return noErr;
 }
 
 // A suite that the source owns was copied with its row; one that it only borrows is copied here.
@@ -166,7 +171,7 @@ OSStatus CopyMenuData(MenuData* inSource, MenuData** outCopy)
     PX_TRY(_MenuElementCopy(inSource->GetElement(), 0, rows, copy->GetElement(), 1),
         "exception_DuplicateMenu_CouldntCopyElement");
     _MenuElementDelete(copy->GetElement(), 0, 1);
-    CopyFields(inSource, copy);
+    PX_PROPAGATE(CopyFields(inSource, copy));
     if (inSource->GetTitleIconType() == kMenuIconSuiteType)
         OwnTitleIconSuite(inSource, copy);
     for (const MenuItemIndex item : ItemsOf(copy)) {

@@ -1,0 +1,167 @@
+// The menu calls that store items and copy menus when one allocation fails on the way: each answers a failure and
+// leaves the menu as it was, or succeeds with the whole result.
+
+#include "Foundation/FailingAllocations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include <Plexa/Plexa.h>
+
+#include <Platform/Collections.h>
+
+namespace {
+
+/// More than any of these calls asks for.
+constexpr std::size_t kMostAllowed = 3000;
+constexpr MenuID kMenuID = 90;
+constexpr OSType kCreator = 'test';
+constexpr OSType kTag = 'prop';
+constexpr UInt32 kPropertyValue = 77;
+
+/// A length-prefixed copy of a C string, as the menu calls take their texts.
+struct PascalText {
+    explicit PascalText(const char* inText)
+    {
+        bytes[0] = static_cast<UInt8>(std::strlen(inText));
+        std::memcpy(bytes + 1, inText, bytes[0]);
+    }
+    operator ConstStr255Param() const { return bytes; }
+    Str255 bytes {};
+};
+
+/// The first exception that leaves a once-only initialiser loads the unwinder, which itself needs memory.
+void LoadTheUnwinder()
+{
+    try {
+        std::once_flag once;
+        std::call_once(once, [] { throw std::bad_alloc(); });
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+std::string ItemText(MenuRef inMenu, MenuItemIndex inItem)
+{
+    Str255 text {};
+    GetMenuItemText(inMenu, inItem, text);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+UInt32 PropertyOf(MenuRef inMenu, MenuItemIndex inItem)
+{
+    UInt32 value = 0;
+    GetMenuItemProperty(inMenu, inItem, kCreator, kTag, sizeof value, nullptr, &value);
+    return value;
+}
+
+/// Each item's text, command key, command ID, submenu and property, and the menu's own property.
+std::string MenuState(MenuRef inMenu)
+{
+    std::string state = "p" + std::to_string(PropertyOf(inMenu, 0));
+    for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item) {
+        CharParameter key = 0;
+        GetItemCmd(inMenu, item, &key);
+        MenuCommand command = 0;
+        GetMenuItemCommandID(inMenu, item, &command);
+        MenuRef submenu = nullptr;
+        GetMenuItemHierarchicalMenu(inMenu, item, &submenu);
+        state += " [" + ItemText(inMenu, item) + " k" + std::to_string(key) + " c" + std::to_string(command)
+            + (submenu != nullptr ? " sub" : "") + " p" + std::to_string(PropertyOf(inMenu, item)) + "]";
+    }
+    return state;
+}
+
+/// A call made with one allocation failing, from a fresh start each time.
+struct OneFailureRoad {
+    std::function<void()> setUp;
+    std::function<bool()> call; ///< Whether it succeeded.
+    std::function<std::string()> state;
+    std::function<void()> tearDown;
+};
+
+/// With the first, second, third ... allocation failing, the call either fails and leaves the state it found or
+/// succeeds and leaves the state of a call with all the memory it asks for.
+void ExpectEachFailureLeavesTheStateOrAWholeResult(const char* inName, const OneFailureRoad& inRoad)
+{
+    LoadTheUnwinder();
+    inRoad.setUp();
+    const std::string before = inRoad.state();
+    ASSERT_TRUE(inRoad.call()) << inName;
+    const std::string whole = inRoad.state();
+    inRoad.tearDown();
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        inRoad.setUp();
+        bool succeeded = false;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            succeeded = inRoad.call();
+            refused = failing.Refused();
+        }
+        EXPECT_EQ(inRoad.state(), succeeded ? whole : before)
+            << inName << (succeeded ? " succeeds" : " fails") << " with allocation " << allowed << " refused";
+        inRoad.tearDown();
+        if (!refused)
+            return;
+    }
+    ADD_FAILURE() << inName << " needs more than " << kMostAllowed << " allocations";
+}
+
+/// A menu of three items, whose row 0 and second item carry a property.
+MenuRef MakeMenuWithProperties()
+{
+    MenuRef menu = nullptr;
+    EXPECT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+    AppendMenu(menu, PascalText("One/1;Two/2;Three/3"));
+    EXPECT_EQ(SetMenuItemProperty(menu, 0, kCreator, kTag, sizeof kPropertyValue, &kPropertyValue), noErr);
+    EXPECT_EQ(SetMenuItemProperty(menu, 2, kCreator, kTag, sizeof kPropertyValue, &kPropertyValue), noErr);
+    SetMenuItemCommandID(menu, 3, 'thre');
+    return menu;
+}
+
+}
+
+TEST(MenuStoreMemoryTest, ADuplicateOfAMenuWithPropertiesIsWholeOrNotMade)
+{
+    MenuRef menu = MakeMenuWithProperties();
+    MenuRef copy = nullptr;
+    const OneFailureRoad road {
+        [] {},
+        [&] { return DuplicateMenu(menu, &copy) == noErr; },
+        [&] { return copy != nullptr ? MenuState(copy) : std::string("no copy"); },
+        [&] {
+            if (copy != nullptr)
+                DisposeMenu(copy);
+            copy = nullptr;
+        },
+    };
+    ExpectEachFailureLeavesTheStateOrAWholeResult("DuplicateMenu", road);
+    DisposeMenu(menu);
+}
+
+TEST(MenuStoreMemoryTest, ACollectionCopyThatRunsOutOfMemoryMakesNothingAndKeepsItsTarget)
+{
+    LoadTheUnwinder();
+    const Collection source = NewCollection();
+    const Collection target = NewCollection();
+    ASSERT_EQ(AddCollectionItem(source, kTag, 1, sizeof kPropertyValue, &kPropertyValue), noErr);
+    ASSERT_EQ(AddCollectionItem(source, kTag, 2, sizeof kPropertyValue, &kPropertyValue), noErr);
+    ASSERT_EQ(AddCollectionItem(target, kCreator, 1, sizeof kPropertyValue, &kPropertyValue), noErr);
+    {
+        const FailingAllocations failing(0);
+        EXPECT_EQ(CopyCollection(source, nullptr), nullptr);
+        EXPECT_EQ(CopyCollection(source, target), nullptr);
+    }
+    EXPECT_EQ(CountCollectionItems(target), 1);
+    SInt32 index = 0;
+    EXPECT_EQ(GetCollectionItemInfo(target, kCreator, 1, &index, nullptr, nullptr), noErr);
+    const Collection copy = CopyCollection(source, target);
+    EXPECT_EQ(copy, target);
+    EXPECT_EQ(CountCollectionItems(target), 2);
+    DisposeCollection(source);
+    DisposeCollection(target);
+}
