@@ -2,6 +2,11 @@
 // leaves the menu as it was, or succeeds with the whole result.
 
 #include "Foundation/FailingAllocations.h"
+#include "Menus/Source/Element/MenuElementInterface.h"
+#include "Menus/Source/Element/MenuElementKeys.h"
+#include "Menus/Source/MenuData.h"
+#include "Support/KyValues.h"
+#include "Support/Ref.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,7 @@
 #include <string>
 
 #include <Plexa/Plexa.h>
+#include <Plexa/PxArchive.h>
 
 #include <Platform/Collections.h>
 
@@ -73,6 +79,13 @@ std::string MenuState(MenuRef inMenu)
             + (submenu != nullptr ? " sub" : "") + " p" + std::to_string(PropertyOf(inMenu, item)) + "]";
     }
     return state;
+}
+
+/// The submenu bookkeeping of a menu: how many of its items name a submenu, and how many parents that submenu has.
+std::string SubmenuState(MenuRef inMenu, MenuRef inSubmenu)
+{
+    return " submenus=" + std::to_string(GetMenuData(inMenu)->GetSubmenuCount())
+        + " parents=" + std::to_string(GetMenuData(inSubmenu)->GetParents().size());
 }
 
 /// A call made with one allocation failing, from a fresh start each time.
@@ -164,4 +177,19 @@ TEST(MenuStoreMemoryTest, ACollectionCopyThatRunsOutOfMemoryMakesNothingAndKeeps
     EXPECT_EQ(CountCollectionItems(target), 2);
     DisposeCollection(source);
     DisposeCollection(target);
+}
+
+TEST(MenuStoreMemoryTest, AnItemWhoseTextCannotBeStoredIsNotInserted)
+{
+    MenuRef menu = nullptr;
+    const auto setUp = [&] {
+        ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+        AppendMenu(menu, PascalText("One;Two"));
+    };
+    const auto state = [&] { return MenuState(menu); };
+    const auto tearDown = [&] { DisposeMenu(menu); };
+    ExpectEachFailureLeavesTheStateOrAWholeResult("AppendMenuItemText",
+        { setUp, [&] { return AppendMenuItemText(menu, PascalText("Four")) == noErr; }, state, tearDown });
+    ExpectEachFailureLeavesTheStateOrAWholeResult("InsertMenuItemText",
+        { setUp, [&] { return InsertMenuItemText(menu, PascalText("Four"), 1) == noErr; }, state, tearDown });
 }

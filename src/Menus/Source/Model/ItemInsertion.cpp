@@ -162,8 +162,11 @@ OSStatus MenuData::InsertItem(MenuItemIndex inAfterItem, ConstStr255Param inText
     PX_REQUIRE(GetItemCount() < kMenuAfterLastItem, "exception_InsertItem_TooManyItems", memFullErr);
     PX_PROPAGATE(_MenuElementInsert(fElement, inAfterItem + 1, 1));
     const MenuItemData item = Item(inAfterItem + 1);
-    if (inText != nullptr)
-        item.CreateAndSetStr255(inText);
+    // An item whose text cannot be stored is taken away again, so that no item without its text is left.
+    if (const OSStatus status = inText != nullptr ? item.CreateAndSetStr255(inText) : noErr; status != noErr) {
+        RemoveItems(inAfterItem + 1, 1);
+        return status;
+    }
     if (inRecord != nullptr) {
         item.SetItemIcon(inRecord->itemIcon);
         item.SetItemCmd(inRecord->itemCmd);
