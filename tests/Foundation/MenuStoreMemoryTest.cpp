@@ -193,3 +193,20 @@ TEST(MenuStoreMemoryTest, AnItemWhoseTextCannotBeStoredIsNotInserted)
     ExpectEachFailureLeavesTheStateOrAWholeResult("InsertMenuItemText",
         { setUp, [&] { return InsertMenuItemText(menu, PascalText("Four"), 1) == noErr; }, state, tearDown });
 }
+
+TEST(MenuStoreMemoryTest, KeyNamesThatRanOutOfMemoryAreMadeAtTheNextUse)
+{
+    LoadTheUnwinder();
+    // This process has not named a key yet: the first use makes the tables, with one allocation failing on the way.
+    constexpr std::size_t kAllowed = 3;
+    {
+        const FailingAllocations failing(kAllowed, FailingAllocations::Failures::kOne);
+        _MenuElementGetExternalKeyName(AsElementKey(kMenuElementKeyLabel));
+        ASSERT_TRUE(failing.Refused());
+    }
+    const KyStringRef name = _MenuElementGetExternalKeyName(AsElementKey(kMenuElementKeyLabel));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(KyStringCompare(name, KYSTR("orvel.pxelement.label"), 0), kKyCompareEqualTo);
+    EXPECT_EQ(_MenuElementGetNormalizedKeyName(KYSTR("orvel.pxelement.menu.cmdkey")),
+        AsElementKey(kMenuElementKeyCommandKey));
+}

@@ -5,6 +5,8 @@
 #include "Support/ScopeGuard.h"
 
 #include <array>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -29,9 +31,17 @@ struct ExternalKeyNames {
     {
         for (const char* name : inNames) {
             keyNames[inNumber] = MakeString(inPrefix + name);
-            KyDictionarySetValue(keyDict, keyNames[inNumber], AsElementKey(static_cast<MenuElementKey>(inNumber)));
+            if (keyNames[inNumber] != nullptr)
+                KyDictionarySetValue(keyDict, keyNames[inNumber], AsElementKey(static_cast<MenuElementKey>(inNumber)));
             ++inNumber;
         }
+    }
+
+    /// Whether every number has its name and every name its number: memory may have run out on the way.
+    bool IsComplete() const
+    {
+        constexpr auto kNameCount = static_cast<KyIndex>(std::size(kCoreKeyNames) + std::size(kMenuKeyNames));
+        return keyDict != nullptr && KyDictionaryGetCount(keyDict) == kNameCount;
     }
 
     std::array<Ref<KyStringRef>, kMenuElementNumericKeyLimit> keyNames;
@@ -39,10 +49,18 @@ struct ExternalKeyNames {
         Adopted(KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, nullptr));
 };
 
-const ExternalKeyNames& Names()
+/// The tables, made at first use and kept for good once whole; null when memory runs out, to be made at the next use.
+const ExternalKeyNames* Names()
 {
-    static Immortal<ExternalKeyNames> sNames;
-    return *sNames;
+    static std::atomic<const ExternalKeyNames*> sNames;
+    return KeptOnceFound(sNames, []() -> const ExternalKeyNames* {
+        try {
+            auto names = std::make_unique<ExternalKeyNames>();
+            return names->IsComplete() ? names.release() : nullptr;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    });
 }
 
 }
@@ -52,7 +70,8 @@ KyStringRef _MenuElementGetNormalizedKeyName(KyStringRef inKey)
     const auto bits = reinterpret_cast<uintptr_t>(inKey);
     if (bits < kMenuElementFirstStringKey)
         return bits < kMenuElementNumericKeyLimit ? inKey : nullptr;
-    const void* number = KyDictionaryGetValue(Names().keyDict, inKey);
+    const ExternalKeyNames* names = Names();
+    const void* number = names != nullptr ? KyDictionaryGetValue(names->keyDict, inKey) : nullptr;
     return number != nullptr ? static_cast<KyStringRef>(number) : inKey;
 }
 
@@ -61,5 +80,6 @@ KyStringRef _MenuElementGetExternalKeyName(KyStringRef inKey)
     const auto bits = reinterpret_cast<uintptr_t>(inKey);
     if (bits >= kMenuElementFirstStringKey)
         return inKey;
-    return bits < kMenuElementNumericKeyLimit ? Names().keyNames[bits].Get() : nullptr;
+    const ExternalKeyNames* names = bits < kMenuElementNumericKeyLimit ? Names() : nullptr;
+    return names != nullptr ? names->keyNames[bits].Get() : nullptr;
 }
