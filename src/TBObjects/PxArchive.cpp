@@ -193,7 +193,7 @@ Boolean DecodeObjectProc(KyTypeRef inObject, void* inArchive)
     return status == noErr;
 }
 
-/// Passes an absent key on in silence.
+/// Passes an absent key on in silence; a value that cannot be read, as when memory runs out, is reported.
 OSStatus CopyDecoded(PxArchiveRef inDecoder, KyStringRef inKey, KyTypeRef* outValue, const char* inLabel)
 {
     ArchiveState& state = inDecoder->state;
@@ -201,8 +201,9 @@ OSStatus CopyDecoded(PxArchiveRef inDecoder, KyStringRef inKey, KyTypeRef* outVa
     Ref<KyTypeRef> value;
     const OSStatus status = BzKeyedUnarchiverCopyValue(state.unarchiver, inKey, value.Out());
     PX_TRY_AS(state.decodeFailure, "err == 0 ", inLabel);
-    if (status != noErr)
+    if (status == kBzArchiveKeyNotFoundErr)
         return pxArchiveKeyNotAvailableErr;
+    PX_TRY(status, inLabel);
     *outValue = value.Leak();
     return noErr;
 }
@@ -329,7 +330,7 @@ try {
     PX_PROPAGATE(check.IsNumberType(inNumberType));
 
     Ref<KyTypeRef> value;
-    CopyDecoded(inDecoder, inKey, value.Out(), "PxArchiveDecodeNumber_CantDecodeNumber");
+    PX_PROPAGATE(CopyDecoded(inDecoder, inKey, value.Out(), "PxArchiveDecodeNumber_CantDecodeNumber"));
 
     // A conversion that loses something still stores, so it is tried on a scratch value first.
     const auto number = KyCast<KyNumberRef>(value);

@@ -210,3 +210,31 @@ TEST(MenuStoreMemoryTest, KeyNamesThatRanOutOfMemoryAreMadeAtTheNextUse)
     EXPECT_EQ(_MenuElementGetNormalizedKeyName(KYSTR("orvel.pxelement.menu.cmdkey")),
         AsElementKey(kMenuElementKeyCommandKey));
 }
+
+TEST(MenuStoreMemoryTest, AMenuReadFromAnArchiveIsWholeOrAFailure)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+    AppendMenu(menu, PascalText("One/1;Two/2;Three/3"));
+    Ref<PxArchiveRef> writer;
+    ASSERT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+    ASSERT_EQ(PxArchiveEncodeKyType(writer, KYSTR("menu"), menu), noErr);
+    Ref<KyDataRef> data;
+    ASSERT_EQ(PxArchiveCopyEncodedData(writer, data.Out()), noErr);
+    Ref<PxArchiveRef> reader;
+    Ref<KyTypeRef> decoded;
+    const OneFailureRoad road {
+        [&] { ASSERT_EQ(PxArchiveCreateForDecoding(data, 0, reader.Out()), noErr); },
+        [&] { return PxArchiveCopyDecodedKyType(reader, KYSTR("menu"), decoded.Out()) == noErr; },
+        [&] {
+            return decoded != nullptr ? MenuState(static_cast<MenuRef>(const_cast<void*>(decoded.Get())))
+                                      : std::string("none");
+        },
+        [&] {
+            decoded.Reset();
+            reader.Reset();
+        },
+    };
+    ExpectEachFailureLeavesTheStateOrAWholeResult("PxArchiveCopyDecodedKyType", road);
+    DisposeMenu(menu);
+}

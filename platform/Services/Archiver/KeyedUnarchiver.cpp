@@ -116,9 +116,13 @@ private:
         auto array = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
         for (UInt32 left = ioReader.Read<UInt32>(); left > 0; --left) {
             const Value value = ReadValue(ioReader);
+            const KyIndex count = KyArrayGetCount(array);
             if (value == nullptr)
                 return nullptr;
             KyArrayAppendValue(array, value);
+            // An array that memory ran out for would be read short without a word.
+            if (KyArrayGetCount(array) != count + 1)
+                return nullptr;
         }
         return Value::Adopt(array.Leak());
     }
@@ -132,7 +136,10 @@ private:
             const Value value = key != nullptr ? ReadValue(ioReader) : nullptr;
             if (value == nullptr)
                 return nullptr;
+            const bool present = KyDictionaryContainsKey(dictionary, key);
             KyDictionarySetValue(dictionary, key, value);
+            if (!present && !KyDictionaryContainsKey(dictionary, key))
+                return nullptr;
         }
         return Value::Adopt(dictionary.Leak());
     }
