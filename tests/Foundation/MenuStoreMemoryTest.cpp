@@ -194,6 +194,23 @@ TEST(MenuStoreMemoryTest, AnItemWhoseTextCannotBeStoredIsNotInserted)
         { setUp, [&] { return InsertMenuItemText(menu, PascalText("Four"), 1) == noErr; }, state, tearDown });
 }
 
+TEST(MenuStoreMemoryTest, CopiedItemsAreWholeOrNotThere)
+{
+    MenuRef source = MakeMenuWithProperties();
+    MenuRef destination = nullptr;
+    const OneFailureRoad road {
+        [&] {
+            ASSERT_EQ(CreateNewMenu(kMenuID + 1, 0, &destination), noErr);
+            AppendMenu(destination, PascalText("Kept"));
+        },
+        [&] { return CopyMenuItems(source, 1, 3, destination, 1) == noErr; },
+        [&] { return MenuState(destination); },
+        [&] { DisposeMenu(destination); },
+    };
+    ExpectEachFailureLeavesTheStateOrAWholeResult("CopyMenuItems", road);
+    DisposeMenu(source);
+}
+
 TEST(MenuStoreMemoryTest, KeyNamesThatRanOutOfMemoryAreMadeAtTheNextUse)
 {
     LoadTheUnwinder();

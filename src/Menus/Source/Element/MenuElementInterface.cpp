@@ -51,8 +51,15 @@ OSStatus ResolveAndCopyRows(MenuElementRef inElement, KyIndex inFirst, ItemCount
         "exception_MenuElementCopyRows_InvalidInsertionPoint", paramErr);
 
     PX_TRY(InsertRows(*to, inAt, inCount), "exception_MenuElementCopy_CouldntInsertRows");
-    const OSStatus status =
-        from->CopyRows(from == to && inAt <= inFirst ? inFirst + count : inFirst, inCount, *to, inAt, inDeep);
+    // A value that cannot be copied, whether it answers a failure or throws, takes the inserted rows away again.
+    OSStatus status = noErr;
+    try {
+        status = from->CopyRows(from == to && inAt <= inFirst ? inFirst + count : inFirst, inCount, *to, inAt, inDeep);
+    } catch (...) {
+        if (inCount != 0)
+            to->DeleteRows(inAt, inCount);
+        throw;
+    }
     if (status != noErr && inCount != 0)
         to->DeleteRows(inAt, inCount);
     return status;
