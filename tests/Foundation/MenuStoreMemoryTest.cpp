@@ -211,6 +211,35 @@ TEST(MenuStoreMemoryTest, CopiedItemsAreWholeOrNotThere)
     DisposeMenu(source);
 }
 
+TEST(MenuStoreMemoryTest, SubmenuLinksStayInStepWhenAnItemIsRelinked)
+{
+    MenuRef menu = nullptr;
+    MenuRef submenu = nullptr;
+    MenuRef other = nullptr;
+    const auto setUp = [&] {
+        ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+        ASSERT_EQ(CreateNewMenu(kMenuID + 1, 0, &submenu), noErr);
+        ASSERT_EQ(CreateNewMenu(kMenuID + 2, 0, &other), noErr);
+        AppendMenu(menu, PascalText("One;Two;Three"));
+        ASSERT_EQ(SetMenuItemHierarchicalMenu(menu, 3, submenu), noErr);
+    };
+    const auto state = [&] {
+        MenuRef attached = nullptr;
+        GetMenuItemHierarchicalMenu(menu, 3, &attached);
+        return MenuState(menu) + SubmenuState(menu, submenu) + SubmenuState(menu, other)
+            + (attached == other ? " other" : "");
+    };
+    const auto tearDown = [&] {
+        DisposeMenu(menu);
+        DisposeMenu(submenu);
+        DisposeMenu(other);
+    };
+    ExpectEachFailureLeavesTheStateOrAWholeResult("SetMenuItemHierarchicalMenu",
+        { setUp, [&] { return SetMenuItemHierarchicalMenu(menu, 3, other) == noErr; }, state, tearDown });
+    ExpectEachFailureLeavesTheStateOrAWholeResult("SetMenuItemHierarchicalMenu on an item without one",
+        { setUp, [&] { return SetMenuItemHierarchicalMenu(menu, 1, other) == noErr; }, state, tearDown });
+}
+
 TEST(MenuStoreMemoryTest, KeyNamesThatRanOutOfMemoryAreMadeAtTheNextUse)
 {
     LoadTheUnwinder();

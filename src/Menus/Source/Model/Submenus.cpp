@@ -13,6 +13,13 @@ void ClearClassicSubmenu(const MenuItemData& inItem)
     }
 }
 
+/// Room for one more parent link, made before an item changes so that linking it cannot run out of memory.
+void MakeRoomForParent(MenuData* inSubmenu)
+{
+    if (inSubmenu != nullptr)
+        inSubmenu->GetParents().reserve(inSubmenu->GetParents().size() + 1);
+}
+
 void Relink(MenuData* inMenu, const MenuItemData& inItem, MenuData* inOld, MenuData* inNew)
 {
     if (inOld != nullptr && inOld != inNew)
@@ -29,6 +36,7 @@ OSStatus _SetMenuItemHierarchicalMenu(MenuData* inMenu, MenuItemIndex inItem, Me
     const bool hadSubmenu = NamesSubmenu(item);
     const Ref<MenuData> held = Retained(inMenu);
     const Ref<MenuData> old = Retained(SubmenuOfItem(inMenu, inItem, true));
+    MakeRoomForParent(inSubmenu);
     ClearClassicSubmenu(item);
     item.SetHierData(inSubmenu);
     item.SetHierID(inSubmenu != nullptr ? inSubmenu->GetID() : 0);
@@ -52,6 +60,8 @@ OSStatus _SetMenuItemHierarchicalID(MenuData* inMenu, MenuItemIndex inItem, Menu
     const bool hadSubmenu = NamesSubmenu(item);
     const Ref<MenuData> old = Retained(SubmenuOfItem(inMenu, inItem, true));
     const bool otherID = item.GetHierID() != inMenuID;
+    MenuData* const submenu = inMenuID != 0 ? _GetMenuHandle(inMenuID) : nullptr;
+    MakeRoomForParent(submenu);
     ClearClassicSubmenu(item);
     item.RemoveHierData();
     item.SetHierID(inMenuID);
@@ -62,7 +72,7 @@ OSStatus _SetMenuItemHierarchicalID(MenuData* inMenu, MenuItemIndex inItem, Menu
         InvalidateItem(inMenu, inItem);
     if (change != 0 || otherID)
         InvalidateItemKey(inMenu, inItem);
-    Relink(inMenu, item, old, inMenuID != 0 ? _GetMenuHandle(inMenuID) : nullptr);
+    Relink(inMenu, item, old, submenu);
     return noErr;
 }
 
