@@ -257,6 +257,38 @@ TEST(MenuStoreMemoryTest, KeyNamesThatRanOutOfMemoryAreMadeAtTheNextUse)
         AsElementKey(kMenuElementKeyCommandKey));
 }
 
+TEST(MenuStoreMemoryTest, ARowThatCannotBeMadeAnElementOfItsOwnKeepsItsValues)
+{
+    Ref<MenuElementRef> element;
+    Ref<MenuElementRef> made;
+    const OneFailureRoad road {
+        [&] {
+            ASSERT_EQ(_MenuElementCreate(nullptr, nullptr, nullptr, element.Out()), noErr);
+            ASSERT_EQ(_MenuElementInsert(element, 1, 3), noErr);
+            ASSERT_EQ(_MenuElementSetIdentifier(element, 1, KYSTR("row one")), noErr);
+        },
+        [&] {
+            // The element's own calls throw when memory runs out; the calls of the menus answer it.
+            try {
+                return _MenuElementCopyElementAtIndex(element, 1, made.Out()) == noErr;
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        },
+        [&] {
+            KyStringRef identifier = nullptr;
+            _MenuElementCopyIdentifier(element, 1, &identifier);
+            const auto owned = Adopted(identifier);
+            return ToStdString(owned) + " n=" + std::to_string(_MenuElementGetCount(element));
+        },
+        [&] {
+            made.Reset();
+            element.Reset();
+        },
+    };
+    ExpectEachFailureLeavesTheStateOrAWholeResult("_MenuElementCopyElementAtIndex", road);
+}
+
 TEST(MenuStoreMemoryTest, AMenuReadFromAnArchiveIsWholeOrAFailure)
 {
     MenuRef menu = nullptr;

@@ -147,12 +147,18 @@ OSStatus RowStore::CopyElementAtIndex(KyIndex inIndex, MenuElementRef* outElemen
     const MenuElementCallBacks* callbacks = fCallbacks.version != kNoCallbacks ? &fCallbacks : nullptr;
     PX_TRY(_MenuElementCreate(fAllocator, nullptr, callbacks, element.Out()),
         "exception_CopyElementAtIndex_CouldntCreateElement");
+    RowStore* holder = nullptr;
     if (FindRow(inIndex) != nullptr) {
-        RowStore& other = MenuElement::FromRef(element)->Store();
-        other.NeedRow(0);
-        other.fRows[0] = std::move(fRows[inIndex]);
-        other.fHasIndirect = fHasIndirect;
+        holder = &MenuElement::FromRef(element)->Store();
+        holder->NeedRow(0);
+        holder->fRows[0] = std::move(fRows[inIndex]);
+        holder->fHasIndirect = fHasIndirect;
     }
+    // Until the row's link to its element is stored, a failure, answered or thrown, gives the row back.
+    ScopeExit giveBack([&] {
+        if (holder != nullptr)
+            fRows[inIndex] = std::move(holder->fRows[0]);
+    });
     if (fCallbacks.moveRowData != nullptr) {
         PX_TRY(Call(fCallbacks.moveRowData, fAllocator.Get(), fElement, inIndex, element.Get(), KyIndex {}),
             "exception_CopyElementAtIndex_CouldntMoveCallbackData");
@@ -160,6 +166,7 @@ OSStatus RowStore::CopyElementAtIndex(KyIndex inIndex, MenuElementRef* outElemen
     const MenuElementRef link = element;
     PX_PROPAGATE(SetData(inIndex, AsElementKey(kMenuElementKeyIndirect), { typeMenuElementRef, sizeof(link), &link },
         kMenuElementRetainData));
+    giveBack.Dismiss();
     *outElement = element.Leak();
     return noErr;
 }
