@@ -206,3 +206,28 @@ TEST(MenuElementTest, AValueTakesTheTypeAndSizeOfEachWriteAndConvertsOnReading)
                   element, kMenuElementIdentifier, typeWildCard, nullptr, sizeof(identifier), nullptr, &identifier),
         -30591);
 }
+
+TEST(MenuElementTest, TheStandardRowCopyRefusesRowsThatNeitherElementHas)
+{
+    MenuElementCallBacks standard {};
+    ASSERT_EQ(_MenuElementGetStdCallbacks(0, &standard), noErr);
+    const Ref<MenuElementRef> source = NewElement();
+    const Ref<MenuElementRef> destination = NewElement();
+    ASSERT_EQ(_MenuElementAppend(source, 2), noErr);
+    Name(source, 1, KYSTR("one"));
+    Name(source, 2, KYSTR("two"));
+    struct Case {
+        KyIndex first;
+        ItemCount count;
+        KyIndex at;
+        OSStatus expected;
+    };
+    for (const Case& test : { Case { 1, 2, 0, paramErr }, Case { 1, 1, 1, paramErr }, Case { 2, 2, 0, paramErr },
+             Case { 2, 1, 0, noErr } }) {
+        EXPECT_EQ(standard.copyRowData(nullptr, source, test.first, test.count, destination, test.at, false, nullptr),
+            test.expected)
+            << test.first << "+" << test.count << " at " << test.at;
+        EXPECT_EQ(_MenuElementGetCount(destination), 1u);
+    }
+    EXPECT_EQ(IdentifierOf(destination, 0), "two");
+}

@@ -129,6 +129,9 @@ OSStatus StdCopyRowData(KyAllocatorRef, MenuElementRef inElement, KyIndex inFirs
     REQUIRE_ELEMENT(element, "Copy");
     MenuElement* destination = MenuElement::FromRef(inDestination);
     PX_REQUIRE(destination != nullptr, "exception_MenuElementCopy_InvalidElement", paramErr);
+    // The rows that receive the copy are already there: a copy never adds rows past the destination's end.
+    PX_REQUIRE(element->Store().HasRows(inFirst, inCount) && destination->Store().HasRows(inAt, inCount),
+        "exception_MenuElementCopyRows_InvalidRow", paramErr);
     return element->Store().CopyRows(inFirst, inCount, destination->Store(), inAt, inDeep);
 }
 
