@@ -243,6 +243,7 @@ OSStatus _SetMenuItemModifiers(MenuData* inMenu, MenuItemIndex inItem, UInt8 inM
 
 OSStatus _SetMenuItemKeyGlyph(MenuData* inMenu, MenuItemIndex inItem, SInt16 inGlyph)
 {
+    // Key matching reads the glyph of an item that has one, so its cached key goes with the old glyph.
     if (UpdateItem(inMenu, inItem, MenuItemData::kGlyph, inGlyph))
         InvalidateItemKey(inMenu, inItem);
     return noErr;

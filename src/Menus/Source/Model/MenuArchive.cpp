@@ -37,6 +37,8 @@ Ref<KyDictionaryRef> EncodeItem(MenuData* inMenu, MenuItemIndex inItem)
     add(KYSTR("Attributes"), CleanItemAttributes(GetMenuItemSystemAttributes(inMenu, inItem)));
     add(KYSTR("Indent"), UInt32 { item.GetIndent() });
     add(KYSTR("FontID"), item.GetFontID());
+    // "Key" holds the character form of the command key; an item matched by its virtual key keeps that one too, which
+    // would otherwise be lost on the way back.
     if (item.GetAttributes() & kMenuItemAttrUseVirtualKey)
         add(KYSTR("VirtualKey"), item.GetVirtualKey());
     return entry;
