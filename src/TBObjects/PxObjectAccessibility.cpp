@@ -5,6 +5,8 @@
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
 
+#include <new>
+
 namespace {
 
 /// Turns an operation of the object into a handler whose reference constant is the object.
@@ -303,5 +305,10 @@ OSStatus PxObject::PerformAccessibleActionSelf(UInt64, KyStringRef, UInt32, bool
 
 void PxObject::NoLongerAccessible(UInt64 inIdentifier)
 {
-    AXNotificationPxObjectNotify(KYSTR("AXUIElementDestroyed"), fEncodedRef, inIdentifier);
+    // An object says so as it goes, from destructors too, some of them run while a failure unwinds: a notice that
+    // memory is too short for is not sent, rather than thrown a second time, which would end the process.
+    try {
+        AXNotificationPxObjectNotify(KYSTR("AXUIElementDestroyed"), fEncodedRef, inIdentifier);
+    } catch (const std::bad_alloc&) {
+    }
 }

@@ -148,3 +148,47 @@ TEST(MenuTrackingMemoryTest, AContextualInsertionThatRunsOutOfMemoryTakesBackWha
     DeleteMenu(kMenuID);
     DisposeMenu(menu);
 }
+
+TEST(MenuTrackingMemoryTest, AModalStateThatMemoryRunsOutForAnswersAFailureWhileTheBarsMenusShareASubmenu)
+{
+    // The menus that the state gathers are let go as the failure unwinds, and each tells that it is no longer
+    // accessible: a notice that memory is too short for is not sent, and no second failure ends the process.
+    const Str255 items = "\x07"
+                         "One;Two";
+    const Str255 fileTitle = "\x04"
+                             "File";
+    const Str255 editTitle = "\x04"
+                             "Edit";
+    const Str255 sharedTitle = "\x04"
+                               "Deep";
+    const MenuRef file = NewMenu(kMenuID, fileTitle);
+    const MenuRef edit = NewMenu(kMenuID + 1, editTitle);
+    const MenuRef shared = NewMenu(kMenuID + 2, sharedTitle);
+    for (const MenuRef menu : { file, edit, shared })
+        AppendMenu(menu, items);
+    SetMenuItemHierarchicalMenu(file, 1, shared);
+    SetMenuItemHierarchicalMenu(edit, 1, shared);
+    InsertMenu(file, 0);
+    InsertMenu(edit, 0);
+
+    std::size_t allowed = 0;
+    for (; allowed <= kMostAllowed; ++allowed) {
+        AppModalStateRef state = nullptr;
+        std::optional<FailingAllocations> failing(std::in_place, allowed);
+        const OSStatus status = _BeginAppModalState(nullptr, &state);
+        const bool refused = failing->Refused();
+        failing.reset();
+        if (status == noErr)
+            _EndAppModalState(state);
+        else
+            EXPECT_EQ(status, memFullErr) << "after " << allowed << " allocations";
+        if (!refused)
+            break;
+    }
+    EXPECT_LE(allowed, kMostAllowed);
+
+    DeleteMenu(kMenuID + 1);
+    DeleteMenu(kMenuID);
+    for (const MenuRef menu : { file, edit, shared })
+        DisposeMenu(menu);
+}
