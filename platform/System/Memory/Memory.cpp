@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -115,12 +116,14 @@ OSErr MemError()
 
 Ptr NewPtr(Size inSize)
 try {
-    const auto block = inSize >= 0 ? static_cast<Ptr>(calloc(std::max(inSize, 1), 1)) : nullptr;
+    // Held until the list of live pointers knows it, so that a list that cannot grow lets the block go too.
+    std::unique_ptr<char, decltype(&std::free)> block(
+        inSize >= 0 ? static_cast<Ptr>(calloc(std::max(inSize, 1), 1)) : nullptr, &std::free);
     if (Report(block != nullptr ? noErr : memFullErr) == noErr) {
         const std::lock_guard guard(Live().lock);
-        Live().pointers[KeyOf(block)] = inSize;
+        Live().pointers[KeyOf(block.get())] = inSize;
     }
-    return block;
+    return block.release();
 }
 PX_CATCH(nullptr)
 
