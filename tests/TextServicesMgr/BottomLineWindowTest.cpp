@@ -981,11 +981,21 @@ TEST_F(BottomLineTextObjectTest, AUnicodeDocumentsInputIsShownInATextObjectAndCo
     ASSERT_EQ(Update(u"niho", 2 * kBytes,
                   RangeArray({ { 2 * kBytes, 4 * kBytes, kTSMHiliteConvertedText }, { 4 * kBytes, 4 * kBytes, 1 } })),
         noErr);
-    // The confirmed text is typed at once and stays shown before the open inline text until all is confirmed.
+    // The confirmed text is typed at once and leaves the window, whose inline text stays open: the next update
+    // replaces it, caret and all.
     EXPECT_EQ(fTyped, u"ni");
-    EXPECT_EQ(ObjectText(), u"niho");
-    ASSERT_EQ(Update(u"ho", -1, {}), noErr);
-    EXPECT_EQ(fTyped, u"niho");
+    EXPECT_EQ(ObjectText(), u"ho");
+    const auto caret = [this] {
+        RUVOffset start = 0, end = 0;
+        RUVGetSelection(Context().ruvObj, &start, &end);
+        return std::make_pair(start, end);
+    };
+    EXPECT_EQ(caret(), std::make_pair(RUVOffset { 2 }, RUVOffset { 2 }));
+    ASSERT_EQ(Update(u"hon", 0, RangeArray({ { 0, 3 * kBytes, kTSMHiliteRawText }, { kBytes, kBytes, 1 } })), noErr);
+    EXPECT_EQ(ObjectText(), u"hon");
+    EXPECT_EQ(caret(), std::make_pair(RUVOffset { 1 }, RUVOffset { 1 }));
+    ASSERT_EQ(Update(u"hon", -1, {}), noErr);
+    EXPECT_EQ(fTyped, u"nihon");
     EXPECT_EQ(ObjectText(), u"");
 
     // The window draws the object's text; without one a request finds no window state to answer for.

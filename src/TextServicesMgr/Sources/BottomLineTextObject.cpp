@@ -18,6 +18,7 @@
 #include <Plexa/Windows.h>
 
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -78,14 +79,46 @@ OSStatus SendToTextObject(const SWMContextXRec& inContext, EventRef inEvent)
     return SendEventToEventTarget(inEvent, GetWindowEventTarget(inContext.swmWindow));
 }
 
-/// Posts the confirmed start of an update's text. The object keeps confirmed text that stands before an open inline
-/// area, as taking it out there would leave the area where that text was; once all is confirmed, the object is
-/// emptied.
-void PostConfirmedText(
-    TSMDocumentID inDocument, SWMContextXRec& ioContext, std::span<const UInt8> inText, UInt32 inFixBytes)
+/// Copies a parameter of one event into another, as it stands; one that is absent stays absent.
+OSStatus CopyRawParam(EventRef inFrom, EventRef inTo, EventParamName inName, EventParamType inType)
 {
-    if (inFixBytes == inText.size())
+    UInt32 size = 0;
+    if (GetEventParameter(inFrom, inName, inType, nullptr, 0, &size, nullptr) != noErr)
+        return noErr;
+    std::vector<UInt8> bytes(size);
+    PX_PROPAGATE(GetEventParameter(inFrom, inName, inType, nullptr, size, nullptr, bytes.data()));
+    return SetEventParameter(inTo, inName, inType, size, bytes.data());
+}
+
+/// Hands the object the unconfirmed rest of an update as an update of its own, in place of all its text: the
+/// object's inline area opens over it again, with the update's highlights and caret.
+OSStatus ReopenInlineText(const SWMContextXRec& inContext, EventRef inUpdate, std::span<const UInt8> inUnconfirmed)
+{
+    constexpr SInt32 kNoneConfirmed = 0;
+    NewEvent update(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+    update.With(kEventParamTextInputSendFixLen, typeLongInteger, kNoneConfirmed);
+    PX_PROPAGATE(update.Status());
+    PX_PROPAGATE(SetEventParameter(update, kEventParamTextInputSendText, typeUnicodeText,
+        static_cast<UInt32>(inUnconfirmed.size()), inUnconfirmed.data()));
+    PX_PROPAGATE(CopyRawParam(inUpdate, update, kEventParamTextInputSendHiliteRng, typeTextRangeArray));
+    PX_PROPAGATE(RUVSetSelection(inContext.ruvObj, 0, kRUVEndOffset));
+    return SendToTextObject(inContext, update);
+}
+
+/// Takes the confirmed start of an update's text out of the text object and posts it, so that the window holds
+/// only the unconfirmed text. Clearing text that touches the object's open inline area confirms the area, so the
+/// unconfirmed rest is handed to the object again: the next update of the input method replaces it as before.
+void PostConfirmedText(TSMDocumentID inDocument, SWMContextXRec& ioContext, EventRef inUpdate,
+    std::span<const UInt8> inText, UInt32 inFixBytes)
+{
+    if (inFixBytes == inText.size()) {
         ClearTextObject(ioContext.ruvObj);
+    } else {
+        RUVSetSelection(ioContext.ruvObj, 0, inFixBytes / kBytesPerUnit);
+        RUVClear(ioContext.ruvObj);
+        PX_VERIFY(
+            ReopenInlineText(ioContext, inUpdate, inText.subspan(inFixBytes)), "HandleTalvinUpdateActive_NotReopened");
+    }
     TSMPostText(inDocument, inText.data(), inFixBytes, true);
     ioContext.mixedInputModeSessionScript = kNoScript;
 }
@@ -174,7 +207,7 @@ OSStatus HandleTalvinUpdateActive(TSMDocumentID inDocument, EventRef inEvent)
     const OSStatus shown = SendToTextObject(*context, inEvent);
     PX_CHECK_AS(shown == noErr, "err == noErr", "HandleTalvinUpdateActive_NotShown");
     if (fixLength > 0 && static_cast<UInt32>(fixLength) <= size)
-        PostConfirmedText(inDocument, *context, text, static_cast<UInt32>(fixLength));
+        PostConfirmedText(inDocument, *context, inEvent, text, static_cast<UInt32>(fixLength));
     // The object has drawn its new text; the window draws it again with the caret where the update put it.
     if (IsWindowVisible(context->swmWindow))
         DrawWindow(*context, nullptr);
