@@ -31,7 +31,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -116,17 +115,6 @@ Starved CallStarved(Function&& inCall, FailingAllocations::Failures inFailures =
     result.refused = failing.Refused();
     std::strncpy(result.report, failing.LastText(), sizeof result.report - 1);
     return result;
-}
-
-/// The first exception that leaves a once-only initialiser loads the C library's unwinder, which itself needs memory:
-/// a fresh process that makes allocations fail loads it first.
-void LoadTheUnwinder()
-{
-    try {
-        std::once_flag once;
-        std::call_once(once, [] { throw std::bad_alloc(); });
-    } catch (const std::bad_alloc&) {
-    }
 }
 
 /// A new layout style of that font; null when it cannot be made.
@@ -725,7 +713,7 @@ TEST(ExhaustedMemoryEventTest, AnEventSystemThatMemoryWasTooShortToStartStartsAt
 {
     if (RanInFreshProcess())
         return;
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
         const FailingAllocations failing(allowed);
         RunCurrentEventLoop(kEventDurationNoWait);
@@ -888,7 +876,7 @@ TEST(ExhaustedMemoryTextTest, ATextEngineThatCannotStartStartsWithTheNextObject)
 {
     if (RanInFreshProcess())
         return;
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     const PxRect frame = { { 0, 0 }, { 200, 40 } };
     RUVObject text = nullptr;
     OSStatus status = memFullErr;
@@ -949,7 +937,7 @@ struct Factory {
 // too short for.
 TEST_F(ExhaustedMemoryTest, AnObjectOfTheLibrarysOwnClassesThatCannotBeMadeAnswersMemFullErr)
 {
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     const PxRect frame = { { 0, 0 }, { 120, 40 } };
     const Rect bounds = { 10, 10, 50, 130 };
     ControlRef view = nullptr;
@@ -2170,7 +2158,7 @@ TEST(ExhaustedMemoryObjectTest, AClassRegistryThatCannotBeMadeIsMadeWithTheNextC
 {
     if (RanInFreshProcess())
         return;
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     const KyStringRef classID = KYSTR("test.first");
     PxObjectClassRef registered = nullptr;
     const auto registerClass = [&] {
@@ -2203,7 +2191,7 @@ TEST(ExhaustedMemoryDispatchTest, ADispatcherThatCannotBeMadeIsMadeWholeAtTheNex
 {
     if (RanInFreshProcess())
         return;
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     EventTargetRef dispatcher = nullptr;
     for (std::size_t allowed = 0; allowed <= kMostAllowed && dispatcher == nullptr; ++allowed)
         dispatcher = FailingAllocations::During(allowed, [] { return GetEventDispatcherTarget(); });
@@ -2221,7 +2209,7 @@ TEST(ExhaustedMemoryWindowTest, TheFirstWindowThatCannotBeMadeAnswersMemFullErrA
 {
     if (RanInFreshProcess())
         return;
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     // The first window opens the theme file and makes the application object; a later one has them, and a single
     // allocation that fails reaches the window server's own.
     const Rect bounds = { 40, 40, 240, 340 };
@@ -2323,7 +2311,7 @@ TEST(ExhaustedMemoryConstantTest, ALibraryConstantThatCannotBeMadeAnswersMemFull
 {
     if (RanInFreshProcess())
         return;
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     OSStatus status = memFullErr;
     for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
         status = FailingAllocations::During(allowed, [] { return ClearCurrentScrap(); });
@@ -2878,7 +2866,7 @@ StyleMeasures MeasureAStyle(RunaStyle inStyle)
 /// and what a failed one could not open is opened by the next: the process exits with success only then.
 [[noreturn]] void MeasureWhileFacesFirstOpen()
 {
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     for (std::size_t allowed = 0; allowed < kMostAllowedToOpenFaces; ++allowed) {
         RunaStyle style = nullptr;
         if (RunaCreateStyle(&style) != noErr)
@@ -2923,7 +2911,7 @@ namespace {
 /// counts; the process exits with success only once one has counted with all the memory it asked for.
 [[noreturn]] void RetainWhileTheTypesAreFirstListed()
 {
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     const auto string = Adopted(KyStringCreateWithCString(nullptr, "title", kKyStringEncodingUTF8));
     const KyStringRef value = string;
     for (std::size_t allowed = 0; allowed < kMostAllowed; ++allowed) {

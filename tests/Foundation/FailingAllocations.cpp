@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -183,6 +184,15 @@ FailingAllocations::~FailingAllocations()
     tCxxOnly = false;
     footprint_detail::SetAllocationGate(nullptr);
     InstallDebugAssertOutputHandler(nullptr, nullptr);
+}
+
+void FailingAllocations::LoadTheUnwinder()
+{
+    try {
+        std::once_flag once;
+        std::call_once(once, [] { throw std::bad_alloc(); });
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool FailingAllocations::Refused() const

@@ -44,6 +44,10 @@ public:
     /// Whether the C allocator fails too, or only the C++ one: a sanitiser's C allocator is its own.
     static constexpr bool FailsTheCAllocator() { return CanMeasureFootprint(); }
 
+    /// The first exception that leaves a once-only initialiser loads the C library's unwinder, which itself needs
+    /// memory: a fresh process that makes allocations fail loads it first.
+    static void LoadTheUnwinder();
+
     /// Runs a call with allocations failing from the `inAllowed`th on, and answers its result.
     template<typename Function>
     static auto During(std::size_t inAllowed, Function&& inFunction)

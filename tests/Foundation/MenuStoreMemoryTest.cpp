@@ -2,6 +2,7 @@
 // leaves the menu as it was, or succeeds with the whole result.
 
 #include "Foundation/FailingAllocations.h"
+#include "Foundation/OneFailureRoad.h"
 #include "Menus/Source/Element/MenuElementInterface.h"
 #include "Menus/Source/Element/MenuElementKeys.h"
 #include "Menus/Source/MenuData.h"
@@ -12,7 +13,6 @@
 
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include <Plexa/Plexa.h>
@@ -22,8 +22,6 @@
 
 namespace {
 
-/// More than any of these calls asks for.
-constexpr std::size_t kMostAllowed = 3000;
 constexpr MenuID kMenuID = 90;
 constexpr OSType kCreator = 'test';
 constexpr OSType kTag = 'prop';
@@ -39,16 +37,6 @@ struct PascalText {
     operator ConstStr255Param() const { return bytes; }
     Str255 bytes {};
 };
-
-/// The first exception that leaves a once-only initialiser loads the unwinder, which itself needs memory.
-void LoadTheUnwinder()
-{
-    try {
-        std::once_flag once;
-        std::call_once(once, [] { throw std::bad_alloc(); });
-    } catch (const std::bad_alloc&) {
-    }
-}
 
 std::string ItemText(MenuRef inMenu, MenuItemIndex inItem)
 {
@@ -88,42 +76,6 @@ std::string SubmenuState(MenuRef inMenu, MenuRef inSubmenu)
         + " parents=" + std::to_string(GetMenuData(inSubmenu)->GetParents().size());
 }
 
-/// A call made with one allocation failing, from a fresh start each time.
-struct OneFailureRoad {
-    std::function<void()> setUp;
-    std::function<bool()> call; ///< Whether it succeeded.
-    std::function<std::string()> state;
-    std::function<void()> tearDown;
-};
-
-/// With the first, second, third ... allocation failing, the call either fails and leaves the state it found or
-/// succeeds and leaves the state of a call with all the memory it asks for.
-void ExpectEachFailureLeavesTheStateOrAWholeResult(const char* inName, const OneFailureRoad& inRoad)
-{
-    LoadTheUnwinder();
-    inRoad.setUp();
-    const std::string before = inRoad.state();
-    ASSERT_TRUE(inRoad.call()) << inName;
-    const std::string whole = inRoad.state();
-    inRoad.tearDown();
-    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
-        inRoad.setUp();
-        bool succeeded = false;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-            succeeded = inRoad.call();
-            refused = failing.Refused();
-        }
-        EXPECT_EQ(inRoad.state(), succeeded ? whole : before)
-            << inName << (succeeded ? " succeeds" : " fails") << " with allocation " << allowed << " refused";
-        inRoad.tearDown();
-        if (!refused)
-            return;
-    }
-    ADD_FAILURE() << inName << " needs more than " << kMostAllowed << " allocations";
-}
-
 /// A menu of three items, whose row 0 and second item carry a property.
 MenuRef MakeMenuWithProperties()
 {
@@ -158,7 +110,7 @@ TEST(MenuStoreMemoryTest, ADuplicateOfAMenuWithPropertiesIsWholeOrNotMade)
 
 TEST(MenuStoreMemoryTest, ACollectionCopyThatRunsOutOfMemoryMakesNothingAndKeepsItsTarget)
 {
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     const Collection source = NewCollection();
     const Collection target = NewCollection();
     ASSERT_EQ(AddCollectionItem(source, kTag, 1, sizeof kPropertyValue, &kPropertyValue), noErr);
@@ -242,7 +194,7 @@ TEST(MenuStoreMemoryTest, SubmenuLinksStayInStepWhenAnItemIsRelinked)
 
 TEST(MenuStoreMemoryTest, KeyNamesThatRanOutOfMemoryAreMadeAtTheNextUse)
 {
-    LoadTheUnwinder();
+    FailingAllocations::LoadTheUnwinder();
     // This process has not named a key yet: the first use makes the tables, with one allocation failing on the way.
     constexpr std::size_t kAllowed = 3;
     {
