@@ -84,7 +84,8 @@ OSStatus AppModalHandler(EventHandlerCallRef, EventRef inEvent, void*)
     return noErr;
 }
 
-void BeginModalState(ModalState& ioState)
+/// A state whose menus cannot be disabled fails: the menus would go on working under the modal window.
+OSStatus BeginModalState(ModalState& ioState)
 {
     if (ioState.window != nullptr) {
         WindowModality modality = kWindowModalityNone;
@@ -96,13 +97,13 @@ void BeginModalState(ModalState& ioState)
         if (ioState.floatersWereActive)
             DeactivateFloatingWindows();
     }
-    PX_VERIFY(PushDisabledMenuState(nullptr, &ioState.menuState));
+    PX_PROPAGATE(PushDisabledMenuState(nullptr, &ioState.menuState));
     PX_VERIFY(InvalidateMenuEnabling(nullptr));
+    return noErr;
 }
 
 void InstallModalHandlers(ModalState& ioState)
 {
-    InstallStandardMenuBarHandler();
     const auto install = [&](EventTargetRef inTarget) {
         InstallToolboxHandler(inTarget, AppModalHandler, kAppModalEvents, &ioState, ioState.appModalHandler.Out());
     };
@@ -125,7 +126,34 @@ void EndModalState(ModalState& ioState)
         if (ioState.restoreModality)
             SetWindowModality(ioState.window, kWindowModalityNone, nullptr);
     }
-    PX_VERIFY(PopDisabledMenuState(ioState.menuState));
+    if (ioState.menuState != nullptr)
+        PX_VERIFY(PopDisabledMenuState(ioState.menuState));
+}
+
+/// Begins the state and installs its handlers. A state that cannot be begun whole gives the window and the menus
+/// back, and answers the failure.
+OSStatus BeginWholeState(ModalState& ioState)
+{
+    bool barHandlerInstalled = false;
+    OSStatus status = memFullErr;
+    try {
+        status = BeginModalState(ioState);
+        if (status == noErr) {
+            InstallStandardMenuBarHandler();
+            barHandlerInstalled = true;
+            InstallModalHandlers(ioState);
+        }
+    } catch (const std::bad_alloc&) {
+        status = memFullErr;
+    }
+    if (status == noErr)
+        return noErr;
+    ioState.appModalHandler.Reset();
+    ioState.windowModalHandler.Reset();
+    if (barHandlerInstalled)
+        RemoveStandardMenuBarHandler();
+    EndModalState(ioState);
+    return status;
 }
 
 }
@@ -135,8 +163,8 @@ try {
     PX_REQUIRE(outState != NULL, nullptr, paramErr);
     const auto state = std::make_shared<ModalState>();
     state->window = inWindow;
-    BeginModalState(*state);
-    InstallModalHandlers(*state);
+    sStatesInForce->reserve(sStatesInForce->size() + 1);
+    PX_PROPAGATE(BeginWholeState(*state));
     sStatesInForce->push_back(state);
     *outState = state.get();
     return noErr;

@@ -19,10 +19,19 @@ struct OpaqueMenuModalState {
 
 namespace {
 
-/// Changes the level of a menu and of those linked after it. Returns the submenus of them all.
-std::vector<Ref<MenuData>> ChangeModalLevel(MenuData* inMenu, bool inRaise)
+/// How many items a menu and those linked after it have.
+ItemCount ChainItemCount(MenuData* inMenu)
 {
-    std::vector<Ref<MenuData>> submenus;
+    ItemCount count = 0;
+    for (MenuData* menu = inMenu; menu != nullptr; menu = menu->GetNextMenu())
+        count += menu->GetItemCount();
+    return count;
+}
+
+/// Changes the level of a menu and of those linked after it. When raising, adds the submenus of them all to
+/// `ioSubmenus`, which has room for one for each item.
+void ChangeModalLevel(MenuData* inMenu, bool inRaise, std::vector<Ref<MenuData>>* ioSubmenus = nullptr)
+{
     for (MenuData* menu = inMenu; menu != nullptr; menu = menu->GetNextMenu()) {
         const UInt32 oldLevel = menu->GetModalLevel();
         const UInt32 level = inRaise ? oldLevel + 1 : std::max(oldLevel, 1u) - 1;
@@ -35,32 +44,38 @@ std::vector<Ref<MenuData>> ChangeModalLevel(MenuData* inMenu, bool inRaise)
             if (menu->Item(item).GetAttributes() & kMenuItemAttrModalEnabled)
                 ChangeMenuItemSystemAttributes(menu, item, 0, kMenuItemAttrModalEnabled);
             if (MenuData* submenu = inRaise ? _GetMenuItemHierarchicalMenu(menu, item) : nullptr)
-                submenus.push_back(Retained(submenu));
+                ioSubmenus->push_back(Retained(submenu));
         }
     }
-    return submenus;
 }
 
+/// Throws when memory runs out. A menu is recorded in the state as soon as its level is raised and its enable state
+/// saved, so that popping what was recorded undoes a push that a failure cut short.
 void PushMenuState(MenuData* inMenu, OpaqueMenuModalState& ioState, MenuPath& ioPath)
 {
     const MenuPathStep step(ioPath, inMenu);
     if (!step)
         return;
-    ioState.pushed.push_back(Retained(inMenu));
 
-    MenuAttributes attributes = kMenuAttrAutoDisable;
+    MenuAttributes saved = 0;
     if (inMenu->GetModalLevel() == 0) {
         PX_CHECK((inMenu->GetAttributes() & (kMenuAttrSavedAutoDisable | kMenuAttrSavedEnable)) == 0);
         if (TestMenuSystemAttributes(inMenu, kMenuAttrAutoDisable))
-            attributes |= kMenuAttrSavedAutoDisable;
+            saved |= kMenuAttrSavedAutoDisable;
         if (_IsMenuItemEnabled(inMenu, 0))
-            attributes |= kMenuAttrSavedEnable;
+            saved |= kMenuAttrSavedEnable;
     }
+    ioState.pushed.reserve(ioState.pushed.size() + 1);
+    std::vector<Ref<MenuData>> submenus;
+    submenus.reserve(ChainItemCount(inMenu));
+
     // Setting the attribute anew is what makes the menu follow its items.
-    ChangeMenuSystemAttributes(inMenu, 0, kMenuAttrAutoDisable);
-    for (const auto& submenu : ChangeModalLevel(inMenu, true))
+    ChangeMenuSystemAttributes(inMenu, saved, kMenuAttrAutoDisable);
+    ChangeModalLevel(inMenu, true, &submenus);
+    ioState.pushed.push_back(Retained(inMenu));
+    for (const auto& submenu : submenus)
         PushMenuState(submenu, ioState, ioPath);
-    ChangeMenuSystemAttributes(inMenu, attributes, 0);
+    ChangeMenuSystemAttributes(inMenu, kMenuAttrAutoDisable, 0);
 }
 
 void PopMenuState(MenuData* inMenu)
@@ -73,10 +88,11 @@ void PopMenuState(MenuData* inMenu)
         ChangeMenuSystemAttributes(inMenu, kMenuAttrAutoDisable, 0);
     } else if (oldLevel == 1) {
         const bool wasEnabled = TestMenuSystemAttributes(inMenu, kMenuAttrSavedEnable);
-        MenuAttributes attributes = kMenuAttrSavedEnable | kMenuAttrSavedAutoDisable;
-        if (!TestMenuSystemAttributes(inMenu, kMenuAttrSavedAutoDisable))
-            attributes |= kMenuAttrAutoDisable;
-        ChangeMenuSystemAttributes(inMenu, 0, attributes);
+        // Set again as well as kept: a push that a failure cut short may have left the attribute cleared.
+        const MenuAttributes autoDisable =
+            TestMenuSystemAttributes(inMenu, kMenuAttrSavedAutoDisable) ? MenuAttributes { kMenuAttrAutoDisable } : 0;
+        ChangeMenuSystemAttributes(inMenu, autoDisable,
+            kMenuAttrSavedEnable | kMenuAttrSavedAutoDisable | (kMenuAttrAutoDisable & ~autoDisable));
         SetMenuItemEnableState(inMenu, 0, wasEnabled);
     }
 }
@@ -87,11 +103,18 @@ OSStatus PushDisabledMenuState(MenuRef inRootMenu, MenuModalStateRef* outModalSt
 {
     PX_REQUIRE(
         inRootMenu == NULL || IsValidMenu(inRootMenu), "exception_PushDisabledMenuState_InvalidMenu", menuInvalidErr);
-    const Ref<MenuData> root = NormalizeMenu(GetMenuData(inRootMenu));
-    PX_REQUIRE(root != NULL, "exception_PushDisabledMenuState_CouldntPushState", memFullErr);
-    auto state = std::make_unique<OpaqueMenuModalState>();
-    MenuPath path;
-    PushMenuState(root, *state, path);
+    auto state = MakeUniqueOrNull<OpaqueMenuModalState>();
+    PX_REQUIRE(state != nullptr, "exception_CreateMenuState_CouldntAllocateState", memFullErr);
+    try {
+        const Ref<MenuData> root = NormalizeMenu(GetMenuData(inRootMenu));
+        PX_REQUIRE(root != NULL, "exception_PushDisabledMenuState_CouldntPushState", memFullErr);
+        MenuPath path;
+        PushMenuState(root, *state, path);
+    } catch (const std::bad_alloc&) {
+        std::ranges::for_each(state->pushed, PopMenuState);
+        PX_REPORT("err == noErr", "exception_PushDisabledMenuState_CouldntPushState", memFullErr);
+        return memFullErr;
+    }
     *outModalState = state.release();
     return noErr;
 }
