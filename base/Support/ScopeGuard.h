@@ -65,17 +65,24 @@ private:
     alignas(T) unsigned char fStorage[sizeof(T)];
 };
 
-/// What a lookup of something that lives as long as the process found, kept once it found something: a lookup that
-/// found nothing, as when memory ran short, is made again at the next use.
-template<typename Reference, typename Lookup>
-Reference KeptOnceFound(std::atomic<Reference>& ioKept, Lookup inLookup)
+/// What lives as long as the process and is found or made at its first use, kept once there is something: a use that
+/// finds or makes nothing, as when memory ran short, looks or makes again at the next. Where two threads make it at
+/// once, the later hands what it made to inDispose and answers what the earlier kept.
+template<typename Reference, typename Lookup, typename Dispose = void (*)(Reference)>
+Reference KeptOnceFound(std::atomic<Reference>& ioKept, Lookup inLookup, Dispose inDispose = nullptr)
 {
-    Reference found = ioKept.load(std::memory_order_acquire);
-    if (found == nullptr) {
-        found = inLookup();
-        ioKept.store(found, std::memory_order_release);
+    Reference kept = ioKept.load(std::memory_order_acquire);
+    if (kept != nullptr)
+        return kept;
+    const Reference found = inLookup();
+    if (found == nullptr || ioKept.compare_exchange_strong(kept, found, std::memory_order_acq_rel))
+        return found;
+    if constexpr (std::is_pointer_v<Dispose>) {
+        if (inDispose == nullptr)
+            return kept;
     }
-    return found;
+    inDispose(found);
+    return kept;
 }
 
 /// Runs a cleanup as a thread ends, for the threads that arm it. It stands in for a thread-local object with a

@@ -5,10 +5,12 @@
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -75,4 +77,37 @@ TEST(ByteStreamTest, AReadPastTheEndFailsTheReaderForGood)
     EXPECT_EQ(reader.Read<UInt16>(), 0);
     EXPECT_EQ(reader.Read<UInt8>(), 0);
     EXPECT_FALSE(reader.Ok());
+}
+
+TEST(KeptOnceFoundTest, NothingFoundIsLookedForAgainAndSomethingFoundIsKept)
+{
+    int object = 0;
+    std::atomic<int*> kept { nullptr };
+    int lookups = 0;
+    const auto lookup = [&]() -> int* { return ++lookups == 1 ? nullptr : &object; };
+
+    EXPECT_EQ(KeptOnceFound(kept, lookup), nullptr);
+    EXPECT_EQ(KeptOnceFound(kept, lookup), &object);
+    EXPECT_EQ(KeptOnceFound(kept, lookup), &object);
+    EXPECT_EQ(lookups, 2);
+}
+
+TEST(KeptOnceFoundTest, WhatALaterMakingMadeIsDisposedOfForWhatTheEarlierKept)
+{
+    int earlier = 0;
+    int later = 0;
+    std::atomic<int*> kept { nullptr };
+    std::vector<int*> disposed;
+    const auto makeWhileAnotherKeeps = [&] {
+        kept.store(&earlier);
+        return &later;
+    };
+
+    EXPECT_EQ(KeptOnceFound(kept, makeWhileAnotherKeeps, [&](int* inMade) { disposed.push_back(inMade); }), &earlier);
+    EXPECT_EQ(disposed, std::vector<int*> { &later });
+    EXPECT_EQ(kept.load(), &earlier);
+
+    kept.store(nullptr);
+    EXPECT_EQ(KeptOnceFound(kept, makeWhileAnotherKeeps), &earlier)
+        << "a lookup without a disposer keeps nothing it lost";
 }
