@@ -19,6 +19,7 @@
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Animation/WindowAnimation.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Process/ManagedSession.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <gtest/gtest.h>
@@ -2170,6 +2171,17 @@ TEST(ExhaustedMemoryObjectTest, AClassRegistryThatCannotBeMadeIsMadeWithTheNextC
     EXPECT_EQ(PxObjectCreate(classID, nullptr, object.Out()), noErr);
     object.Reset();
     EXPECT_EQ(PxObjectUnregisterClass(registered), noErr);
+}
+
+// The set of watched preference domains is made at the first registration, so the test runs where none was made yet.
+TEST(ExhaustedMemorySessionTest, ARegistrationThatMemoryRanShortForMakesItsSetAtTheNext)
+{
+    if (RanInFreshProcess())
+        return;
+    const auto registerDomain = [] { return KivManagerRegisterForNotification(KYSTR("test.managed")); };
+    EXPECT_EQ(FailingAllocations::During(0, registerDomain), kybaseUnknownErr);
+    EXPECT_EQ(registerDomain(), noErr);
+    EXPECT_EQ(registerDomain(), noErr);
 }
 
 namespace {

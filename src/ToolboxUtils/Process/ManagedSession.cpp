@@ -33,10 +33,12 @@ std::optional<ApplicationAccess>& CachedAccess()
     return *sAccess;
 }
 
+/// The domains registered for change notifications; null while memory is too short to make the set.
 KyMutableSetRef RegisteredDomains()
 {
-    static const KyMutableSetRef sRegisteredItems = KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks);
-    return sRegisteredItems;
+    static std::atomic<KyMutableSetRef> sRegisteredItems;
+    return KeptOnceFound(
+        sRegisteredItems, [] { return KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks); }, KyRelease);
 }
 
 const ApplicationAccess& GetApplicationAccess()
@@ -109,9 +111,10 @@ void KivManagerNotificationProc(KyNotificationCenterRef, void*, KyStringRef, con
     const KyIndex count = KyDictionaryGetCount(inUserInfo);
     PX_REQUIRE(count > 0, "KivManagerNotificationProc_NoDomainsToSync");
 
+    const KyMutableSetRef registered = RegisteredDomains();
     bool isOfInterest = false;
     for (const KyTypeRef domain : KeysOfDictionary(inUserInfo)) {
-        if (KySetContainsValue(RegisteredDomains(), domain)) {
+        if (registered != nullptr && KySetContainsValue(registered, domain)) {
             KyPreferencesAppSynchronize(static_cast<KyStringRef>(domain));
             isOfInterest = true;
         }
@@ -156,13 +159,13 @@ bool KivManagerAreMultipleSessionsEnabled()
 
 OSStatus KivManagerRegisterForNotification(KyStringRef inDomain)
 {
-    PX_REQUIRE_AS(
-        RegisteredDomains() != nullptr, "sRegisteredItems", "KivManagerRegister_CantCreateKySet", kybaseUnknownErr);
-    if (KySetContainsValue(RegisteredDomains(), inDomain))
+    const KyMutableSetRef registered = RegisteredDomains();
+    PX_REQUIRE_AS(registered != nullptr, "sRegisteredItems", "KivManagerRegister_CantCreateKySet", kybaseUnknownErr);
+    if (KySetContainsValue(registered, inDomain))
         return noErr;
     KyNotificationCenterAddObserver(KyNotificationCenterGetDistributedCenter(), KYSTR("orvel.plexa.kivmanagerobserver"),
         KivManagerNotificationProc, KYSTR("orvel.vesk.ManagedPreferencesChanged"), inDomain,
         kKyNotificationSuspensionBehaviorCoalesce);
-    KySetAddValue(RegisteredDomains(), inDomain);
+    KySetAddValue(registered, inDomain);
     return noErr;
 }
