@@ -4,7 +4,9 @@
 
 #include "Controls/Definitions/Text/ScrollingTextBox.h"
 #include "Controls/Source/ViewClassSupport.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/ByteStream.h"
+#include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -193,6 +195,30 @@ TEST_P(ScrollingTextBoxTest, NoDelayBetweenStepsStepsOnceATick)
     const SInt32 ticks = SInt32(TickCount() - start), steps = Scrolled(box) - first;
     EXPECT_GT(ticks, 1);
     EXPECT_NEAR(steps, ticks, 1) << "one step a tick";
+}
+
+// The region that a step clips with is made at the first step, so the test runs where none was made yet.
+TEST_P(ScrollingTextBoxTest, AStepThatMemoryRanShortForStopsTheAnimationUntilTheNextDraw)
+{
+    if (RanInFreshProcess())
+        return;
+    const ControlRef box = Make(kLongText, true, 1, 1, 6);
+    // Drawn without running the loop, which would run the first step at once.
+    Draw1Control(box);
+    ASSERT_NE(State(box).animationTimer, nullptr);
+    {
+        const FailingAllocations failing(0);
+        ScrollTextBoxAnimationTimer(State(box).animationTimer, box);
+        EXPECT_TRUE(failing.Refused());
+    }
+    EXPECT_EQ(State(box).animationTimer, nullptr);
+
+    Draw1Control(box);
+    for (int step = 0; step < 30 && Scrolled(box) == 0; ++step) {
+        fDesk.Wait(1.0 / 60);
+        Settle();
+    }
+    EXPECT_GT(Scrolled(box), 0) << "the text moves again";
 }
 
 TEST_P(ScrollingTextBoxTest, NoDelayOrAStillTextNeverMoves)

@@ -7,6 +7,7 @@
 #include "Controls/Definitions/Text/ClassicEditField.h"
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "TextEdit/StyleScrap.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -219,8 +220,6 @@ void ScrollTrackProc(ControlRef inBar, ControlPartCode inPart)
 
 // The animation.
 
-void ScrollTextBoxAnimationTimer(EventLoopTimerRef, void* inControl);
-
 void SyncScrollTextBoxAnimationTimer(const ScrollTextBoxGlobals& inGlobals, bool inStart)
 {
     ScrollTextBoxPrivateDataRec& data = inGlobals.Data();
@@ -295,8 +294,10 @@ void ScrollTextBoxNow(const ScrollTextBoxGlobals& inGlobals)
 /// Runs one step where the box shows; false when nothing of it shows.
 bool StepWhereVisible(const ScrollTextBoxGlobals& inGlobals)
 {
-    static const RgnHandle sAggregateClip = NewRgn();
-    PX_REQUIRE(sAggregateClip != nullptr, "CantMakeRegion", false);
+    // Kept for the process; a region that memory was too short for is made at the next step.
+    static std::atomic<RgnHandle> sAggregateClip;
+    const RgnHandle aggregateClip = KeptOnceFound(sAggregateClip, NewRgn, DisposeRgn);
+    PX_REQUIRE(aggregateClip != nullptr, "CantMakeRegion", false);
     const WindowRef window = GetControlOwner(inGlobals.control);
     const SavedPort port(GetWindowPort(window));
     Rect portBounds {};
@@ -306,8 +307,8 @@ bool StepWhereVisible(const ScrollTextBoxGlobals& inGlobals)
     bool ran = false;
     Rect windowBounds {};
     GetControlBounds(inGlobals.control, &windowBounds);
-    if (_CopyControlAggregateClipRegion(inGlobals.control, sAggregateClip, &hasClip) == noErr
-        && (!hasClip || RectInRgn(&windowBounds, sAggregateClip))) {
+    if (_CopyControlAggregateClipRegion(inGlobals.control, aggregateClip, &hasClip) == noErr
+        && (!hasClip || RectInRgn(&windowBounds, aggregateClip))) {
         const FieldOrigin origin(inGlobals.control);
         const RecordPort recordPort(inGlobals.Data().text);
         const SavedClip clip;
@@ -318,18 +319,6 @@ bool StepWhereVisible(const ScrollTextBoxGlobals& inGlobals)
     }
     SetOrigin(portBounds.left, portBounds.top);
     return ran;
-}
-
-void ScrollTextBoxAnimationTimer(EventLoopTimerRef, void* inControl)
-{
-    const ScrollTextBoxGlobals globals = GlobalsOf(static_cast<ControlRef>(inControl));
-    if (globals.data == nullptr)
-        return;
-    const WindowRef window = GetControlOwner(globals.control);
-    const bool showing = globals.Data().hasDrawnNormally && IsControlVisible(globals.control) && window != nullptr
-        && IsWindowVisible(window);
-    if (!showing || !StepWhereVisible(globals))
-        SyncScrollTextBoxAnimationTimer(globals, false);
 }
 
 // Messages.
@@ -510,6 +499,18 @@ PxRefCon AnswerWithData(ScrollTextBoxGlobals& ioGlobals, ControlDefProcMessage i
     }
 }
 
+}
+
+void ScrollTextBoxAnimationTimer(EventLoopTimerRef, void* inControl)
+{
+    const ScrollTextBoxGlobals globals = GlobalsOf(static_cast<ControlRef>(inControl));
+    if (globals.data == nullptr)
+        return;
+    const WindowRef window = GetControlOwner(globals.control);
+    const bool showing = globals.Data().hasDrawnNormally && IsControlVisible(globals.control) && window != nullptr
+        && IsWindowVisible(window);
+    if (!showing || !StepWhereVisible(globals))
+        SyncScrollTextBoxAnimationTimer(globals, false);
 }
 
 PxRefCon ScrollTextBoxCDEF(SInt16, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam)

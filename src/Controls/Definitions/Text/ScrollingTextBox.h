@@ -24,3 +24,7 @@ struct ScrollTextBoxPrivateDataRec {
 using ScrollTextBoxPrivateData = ScrollTextBoxPrivateDataRec**;
 
 PxRefCon ScrollTextBoxCDEF(SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam);
+
+/// The auto-scroll timer of the box inControl: one step where the box shows; where nothing of it shows, or the step
+/// cannot run, the animation stops until the box is drawn again.
+void ScrollTextBoxAnimationTimer(EventLoopTimerRef inTimer, void* inControl);
