@@ -872,7 +872,8 @@ TEST_F(ExhaustedMemoryTest, StyleAttributesThatCannotBeSetLeaveTheStyleAsItWas)
     RunaDisposeStyle(style);
 }
 
-// The text engine starts as its first object is made, so the test runs where none was made yet.
+// The text engine starts as its first object is made, so the test runs where none was made yet. A start that memory
+// ran out for leaves nothing half made behind: the objects made after it get the same default style as ever.
 TEST(ExhaustedMemoryTextTest, ATextEngineThatCannotStartStartsWithTheNextObject)
 {
     if (RanInFreshProcess())
@@ -890,6 +891,12 @@ TEST(ExhaustedMemoryTextTest, ATextEngineThatCannotStartStartsWithTheNextObject)
     ASSERT_EQ(status, noErr);
     RUVDeleteObject(text);
     ASSERT_EQ(RUVCreateObject(&frame, 0, &text), noErr);
+    SInt16 themeSize = 0;
+    ASSERT_EQ(GetThemeFont(kThemeViewsFont, smSystemScript, nullptr, &themeSize, nullptr), noErr);
+    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+    RUVContinuousFlags flags = 0;
+    ASSERT_EQ(RUVGetContinuousTypeAttributes(text, &flags, 1, &size), noErr);
+    EXPECT_EQ(static_cast<Fixed>(size.data.dataValue), Fixed { themeSize } << 16);
     RUVDeleteObject(text);
 }
 

@@ -27,6 +27,7 @@
 #include <Platform/TextEncodings.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -68,6 +69,20 @@ OSStatus CreateSingletons()
         gParagCtrlChars = new (std::nothrow) CParagCtrlChars;
     PX_REQUIRE(SharedOffsetsTranslator() != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
     PX_REQUIRE(gParagCtrlChars != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
+    return noErr;
+}
+
+/// Makes the process's font mapping, once. A mapping that memory ran short for is not kept: it would give every
+/// later object a default run without a font or a size.
+OSStatus MakeFontMappings(Boolean inSystemClient)
+{
+    if (gFontMappings != nullptr)
+        return noErr;
+    std::unique_ptr<CScriptFontMappingArray> mappings(new (std::nothrow) CScriptFontMappingArray);
+    PX_REQUIRE_AS(
+        mappings != nullptr, "gFontMappings != NULL", "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
+    PX_TRY(mappings->IScriptFontMappingArray(inSystemClient), "reallyInitDozazirudu_noMemory");
+    gFontMappings = mappings.release();
     return noErr;
 }
 
@@ -155,9 +170,9 @@ OSStatus ReallyInitDozazirudu(Boolean iSystemC)
     // A start that fails later releases what it made and leaves the library unstarted, so the next creation starts
     // it again.
     CScriptFontMappingArray::InitScriptMappings();
-    if (gFontMappings == nullptr) {
-        gFontMappings = new CScriptFontMappingArray;
-        gFontMappings->IScriptFontMappingArray(iSystemC);
+    if (const OSStatus status = MakeFontMappings(iSystemC); status != noErr) {
+        ReleaseSingletons();
+        return status;
     }
     const SInt16 script = UseDefaultFonts();
     if (const OSStatus status = CUnicodeDozazirudu::UnicodeDozaziruduStart(kUnicodeStartOptions); status != noErr) {
