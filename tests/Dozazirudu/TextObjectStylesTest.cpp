@@ -112,6 +112,19 @@ TEST_F(StylesFixture, EachEntryIsOneUndoableChangeAndSizesRoundToWholePoints)
     EXPECT_EQ(SizeAt(0), 14U);
 }
 
+TEST_F(StylesFixture, ARangePastTheTextIsCutAtItsEndAndAReversedOneIsRefused)
+{
+    ASSERT_EQ(Set(u"abcde"), noErr);
+    const std::string plain = RunSizes();
+    EXPECT_EQ(Apply({ Value(kRUVSizeAttribute, 20U << 16) }, 4, 2), paramErr);
+    EXPECT_EQ(RunSizes(), plain);
+
+    EXPECT_EQ(Apply({ Value(kRUVSizeAttribute, 20U << 16) }, 2, 1000), noErr);
+    EXPECT_EQ(RunSizes(), "0..2:" + std::to_string(SizeAt(0)) + " 2..5:20 ");
+    EXPECT_EQ(Apply({ Value(kRUVSizeAttribute, 22U << 16) }, 900, 1000), noErr) << "a range wholly past the text";
+    EXPECT_EQ(SizeAt(4), 20U);
+}
+
 TEST_F(StylesFixture, ASizeThatRunsOutOfMemoryIsSetOverTheWholeRangeOrNotAtAll)
 {
     constexpr std::size_t kMostAllocations = 2000;

@@ -324,6 +324,9 @@ try {
         end = kRUVEndOffset;
     }
     AdjustOffsets(iRUVObject, &start, &end);
+    // A range past the text would reach no run and be taken for a shortage of memory: it is cut at the text's end,
+    // and a reversed one is refused.
+    PX_TRY_AS(VerifyOffsets(iRUVObject, &start, &end), "status == 0 ", "ruvSetTypeAttributes_paramErr");
     const RUVOffset chosenEnd = end;
     // The paragraph mark right after the range takes the style too.
     if (engine->GetFormatter()->IsLineFeed(static_cast<SInt32>(end)))
