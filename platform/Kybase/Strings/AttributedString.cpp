@@ -2,6 +2,7 @@
 
 #include "Kybase/Objects.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyAttributedString.h>
 
@@ -70,16 +71,22 @@ struct OpaqueKyAttributedString : KyRuntimeBase {
 KyAttributedStringRef KyAttributedStringCreate(
     KyAllocatorRef inAllocator, KyStringRef inString, KyDictionaryRef inAttributes)
 try {
-    const KyMutableAttributedStringRef string = KyAttributedStringCreateMutable(inAllocator, 0);
+    auto string = Adopted(KyAttributedStringCreateMutable(inAllocator, 0));
+    if (string == nullptr)
+        return nullptr;
     KyAttributedStringReplaceString(string, {}, inString);
+    // The calls that fill it answer nothing, so a string that memory was too short for shows in its length.
+    if (KyAttributedStringGetLength(string) != KyStringGetLength(inString))
+        return nullptr;
     KyAttributedStringSetAttributes(string, { 0, KyStringGetLength(inString) }, inAttributes, true);
-    return string;
+    return string.Leak();
 }
 PX_CATCH(nullptr)
 
 KyMutableAttributedStringRef KyAttributedStringCreateMutable(KyAllocatorRef, KyIndex)
 try {
-    return New<OpaqueKyAttributedString>();
+    auto string = Adopted(New<OpaqueKyAttributedString>());
+    return string->fText != nullptr ? string.Leak() : nullptr;
 }
 PX_CATCH(nullptr)
 
@@ -118,12 +125,17 @@ try {
     if (added.attributes == nullptr)
         added.attributes = MakeDictionary();
 
-    const std::span<AttributeRun> replaced = ioString->Isolate(range);
+    // The runs come back unless the text has changed too, so that a failure on the way leaves both as they were.
     auto& runs = ioString->fRuns;
+    ScopeExit restore([&runs, kept = runs]() mutable { runs = std::move(kept); });
+    const std::span<AttributeRun> replaced = ioString->Isolate(range);
     const auto first = runs.begin() + (replaced.data() - runs.data());
     runs.insert(runs.erase(first, first + replaced.size()), added);
     ioString->Tidy();
+    const KyIndex length = KyStringGetLength(ioString->fText) - range.length + added.length;
     KyStringReplace(ioString->fText, range, inText);
+    if (KyStringGetLength(ioString->fText) == length)
+        restore.Dismiss();
 }
 PX_CATCH()
 
