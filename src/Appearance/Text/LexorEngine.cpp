@@ -164,13 +164,18 @@ void TLexorEngine::Layout(TLayoutState inWanted, float inHeight)
     fLines.clear();
     fBounds = {};
     fIsTruncated = false;
-    inWanted.wraps ? LayoutLines(inHeight) : LayoutSingleLine();
+    if (inWanted.wraps ? LayoutLines(inHeight) : LayoutSingleLine())
+        return;
+    // A line that memory was too short for leaves no layout, so that the next request lays the text out again.
+    fLayoutState.reset();
+    fLines.clear();
+    fBounds = {};
 }
 
-void TLexorEngine::LayoutSingleLine()
+bool TLexorEngine::LayoutSingleLine()
 {
-    AddLine(Truncated(WholeLine()));
     fIsComplete = true;
+    return AddLine(Truncated(WholeLine()));
 }
 
 const Ref<LxLineRef>& TLexorEngine::WholeLine()
@@ -180,14 +185,17 @@ const Ref<LxLineRef>& TLexorEngine::WholeLine()
     return fWholeLine;
 }
 
-void TLexorEngine::LayoutLines(float inHeight)
+bool TLexorEngine::LayoutLines(float inHeight)
 {
     const auto typesetter = Adopted(LxTypesetterCreateWithAttributedString(fString));
     const KyIndex length = KyAttributedStringGetLength(fString);
     KyIndex start = 0;
-    while (start < length && !(inHeight != 0 && fBounds.height > inHeight))
-        AddLine(NextLine(typesetter, start));
+    while (start < length && !(inHeight != 0 && fBounds.height > inHeight)) {
+        if (!AddLine(NextLine(typesetter, start)))
+            return false;
+    }
     fIsComplete = start >= length;
+    return true;
 }
 
 Ref<LxLineRef> TLexorEngine::NextLine(LxTypesetterRef inTypesetter, KyIndex& ioStart)
@@ -226,15 +234,16 @@ Ref<LxLineRef> TLexorEngine::Truncated(Ref<LxLineRef> inLine)
     return fIsTruncated ? cut : inLine;
 }
 
-void TLexorEngine::AddLine(Ref<LxLineRef> inLine)
+bool TLexorEngine::AddLine(Ref<LxLineRef> inLine)
 {
-    PX_REQUIRE(inLine != NULL, "CantCreateLine");
+    PX_REQUIRE(inLine != NULL, "CantCreateLine", false);
     float ascent = 0, descent = 0;
     const auto width =
         static_cast<float>(std::ceil(LxLineGetTypographicBounds(inLine, {}, &ascent, &descent, nullptr)));
     const TLineInfo& line =
         fLines.emplace_back(TLineInfo { std::move(inLine), width, std::ceil(ascent + descent), std::ceil(ascent) });
     fBounds = { std::max(fBounds.width, line.width), fBounds.height + line.height, fLines.front().baseline };
+    return true;
 }
 
 TextDimensions TLexorEngine::GetThemeTextDimensions(float inWidth, _PxThemeTextInfo& ioInfo)

@@ -21,6 +21,9 @@ public:
     KyStringRef GetThemeTextString() const;
     const ThemeFontPtr& GetThemeFont() const { return fThemeFont; }
 
+    /// Whether the last request was laid out; not when memory was too short for one of its lines.
+    bool IsLaidOut() const { return fLayoutState.has_value(); }
+
     /// These two set the request's `truncationHappened`. The box is in a space whose y axis points up.
     TextDimensions GetThemeTextDimensions(float inWidth, _PxThemeTextInfo& ioInfo);
     void DrawThemeTextBox(
@@ -68,13 +71,14 @@ private:
     void VerifyLayout(_PxThemeTextInfo& ioInfo, float inWidth, float inHeight, LayoutIntent inIntent);
     bool GetRequestCompatibility(const TLayoutState& inWanted, float inHeight, LayoutIntent inIntent) const;
     void Layout(TLayoutState inWanted, float inHeight);
-    void LayoutSingleLine();
+    bool LayoutSingleLine();
     /// All of the string set on one line, shaped once: every single-line layout starts from it.
     const Ref<LxLineRef>& WholeLine();
-    void LayoutLines(float inHeight);
+    bool LayoutLines(float inHeight);
     Ref<LxLineRef> NextLine(LxTypesetterRef inTypesetter, KyIndex& ioStart);
     Ref<LxLineRef> Truncated(Ref<LxLineRef> inLine);
-    void AddLine(Ref<LxLineRef> inLine);
+    /// False when the line could not be made.
+    bool AddLine(Ref<LxLineRef> inLine);
     void DrawLines(const _PxThemeTextInfo& inInfo, const DwRect& inBox, bool inIsSmooth, DwContextRef inContext) const;
     void DebugDump(const _PxThemeTextInfo& inInfo) const;
 

@@ -77,6 +77,10 @@ OSStatus GetTextDimensions(KyStringRef inString, float inWidth, _PxThemeTextInfo
     const auto text = ThemeTextCreate(inString, ioInfo);
     PX_REQUIRE(text != NULL, "GetThemeTextDimensions_CantCreateText", memFullErr);
     *outSize = text->GetThemeTextDimensions(inWidth, ioInfo);
+    if (!text->IsLaidOut()) {
+        *outSize = {};
+        return memFullErr;
+    }
     if (outLines != nullptr)
         *outLines = text->GetCalculatedLineBounds(ioInfo.horizontalFlushness);
     return noErr;

@@ -280,13 +280,17 @@ ThemeFontPtr ThemeFontCreate(const _PxThemeTextInfo& inInfo)
                                                   : ThemeFontCreateFromStandardMetaFontID(inInfo);
 }
 
-void ThemeFontRelease(ThemeFontPtr inFont)
+void ThemeFontRelease(ThemeFontPtr inFont) noexcept
 {
     PX_REQUIRE(inFont != NULL, "inFont != NULL");
-    if (inFont->GetThemeFontID() == kThemeCurrentPortFont)
-        ThemeFontReleasePortFont(std::move(inFont));
-    else
-        ThemeFontReleaseMetaFont(std::move(inFont));
+    // Destructors release their fonts: a font that memory is too short to keep for the next text is let go of.
+    try {
+        if (inFont->GetThemeFontID() == kThemeCurrentPortFont)
+            ThemeFontReleasePortFont(std::move(inFont));
+        else
+            ThemeFontReleaseMetaFont(std::move(inFont));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool TThemeFont::IsCompatible(const _PxThemeTextInfo& inInfo) const

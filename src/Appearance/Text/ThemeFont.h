@@ -89,7 +89,7 @@ using ThemeFontPtr = std::shared_ptr<TThemeFont>;
 ThemeFontPtr ThemeFontCreate(const _PxThemeTextInfo& inInfo);
 
 /// Gives a font back. An appearance's font at its own size, or the font of the port that is now current, may be kept
-/// for later requests.
-void ThemeFontRelease(ThemeFontPtr inFont);
+/// for later requests, unless memory is too short to keep it. Never throws, so that a destructor may call it.
+void ThemeFontRelease(ThemeFontPtr inFont) noexcept;
 
 KyStringRef GetEllipsisString();

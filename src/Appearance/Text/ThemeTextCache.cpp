@@ -49,6 +49,8 @@ public:
             return found->second;
         }
         auto text = std::make_shared<TLexorEngine>(inString, inFont);
+        if (text->GetThemeTextString() == nullptr)
+            return nullptr;
         if (!fIsEnabled)
             return text;
         if (fFlushed.contains(hash))
