@@ -196,10 +196,12 @@ void KeepRoomToList(EventTargetRec& ioTarget)
 /// Takes the handler off its target without needing memory. Its types leave the counts with it.
 void TakeOff(EventTargetRec& ioTarget, HandlerRec& ioHandler)
 {
-    if (UsesHandlerIndexMode())
+    if (UsesHandlerIndexMode()) {
         RemoveHandlerFromIndex(&ioTarget, &ioHandler, nullptr, true);
-    else
+    } else {
         CountOut(ioTarget, ioHandler.fIndex.List());
+        ioHandler.fIndex.UncountTypes();
+    }
     ioTarget.installedHandlers.Remove(ioHandler);
     RetireHandler(ioHandler);
 }

@@ -54,8 +54,14 @@ void EventTargetRec::Release()
 {
     if (--refCount != 0)
         return;
-    for (const Ref<HandlerRec>& handler : installedHandlers.LastFirst())
+    // The handlers go with the target, and the classes that watch their types hear of it.
+    if (UsesHandlerIndexMode())
+        UncountIndexInstallations(this);
+    for (const Ref<HandlerRec>& handler : installedHandlers.LastFirst()) {
+        if (!UsesHandlerIndexMode())
+            handler->fIndex.UncountTypes();
         RetireHandler(*handler);
+    }
     Targets().Remove(this);
     delete this;
 }

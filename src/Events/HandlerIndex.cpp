@@ -89,6 +89,7 @@ UInt16 PlaceForNewEntry(HandlerStack* inStack, const HandlerRec& inHandler, SInt
 enum class Push {
     Counted,
     Added,
+    Full, ///< The handler was there as often as its count can say: nothing changed.
     Failed,
 };
 
@@ -100,8 +101,9 @@ Push HandlerKindIndexEntryPushHandler(HandlerStack* ioStack, HandlerRec& ioHandl
          position = HandlerStackNextPosition(position)) {
         HandlerEntry& entry = entries[static_cast<size_t>(position)];
         if (entry.handler == &ioHandler) {
-            if (entry.installCount < kMostInstallations)
-                ++entry.installCount;
+            if (entry.installCount == kMostInstallations)
+                return Push::Full;
+            ++entry.installCount;
             return Push::Counted;
         }
         if (topmostOther == kInvalidHandlerStackIndex && entry.handler->kind != EventHandlerKind::Application)
@@ -110,6 +112,14 @@ Push HandlerKindIndexEntryPushHandler(HandlerStack* ioStack, HandlerRec& ioHandl
     const UInt16 before = FPListGetCount(ioStack);
     FPListInsert(ioStack, HandlerEntry { &ioHandler, 1 }, PlaceForNewEntry(ioStack, ioHandler, topmostOther));
     return FPListGetCount(ioStack) > before ? Push::Added : Push::Failed;
+}
+
+/// The registry hears of every installation that goes, as of every one that comes, so that a class learns when the
+/// last handler of a type has gone however it went.
+void UncountInstallations(EventTypeSpec inType, UInt32 inInstallations)
+{
+    for (UInt32 installation = 0; installation < inInstallations; ++installation)
+        GlobalRegistryEventUnregistered(inType);
 }
 
 void CallHook(EventTargetHandlerHook inHook, EventTargetRef inTarget, IndexKey inKey)
@@ -137,7 +147,8 @@ OSStatus HandlerKindIndexAddHandler(EventTargetRef inTarget, HandlerRec& ioHandl
         return memFullErr;
     if (push == Push::Added && wasEmpty)
         CallHook(inTarget->handlerInstalledHook, inTarget, inKey);
-    GlobalRegistryEventRegistered(TypeOfKey(inKey));
+    if (push != Push::Full)
+        GlobalRegistryEventRegistered(TypeOfKey(inKey));
     return noErr;
 }
 
@@ -155,11 +166,14 @@ Boolean HandlerKindIndexEntryRemoveHandler(
         position = HandlerStackNextPosition(position);
     if (HandlerStackEnd(position))
         return false;
-    if (!inRemoveAll && --entries[static_cast<size_t>(position)].installCount != 0)
+    HandlerEntry& installed = entries[static_cast<size_t>(position)];
+    const UInt8 leaving = inRemoveAll ? installed.installCount : UInt8 { 1 };
+    installed.installCount -= leaving;
+    UncountInstallations(TypeOfKey(inKey), leaving);
+    if (installed.installCount != 0)
         return false;
 
     FPListRemove<HandlerEntry>(stack, static_cast<UInt16>(position));
-    GlobalRegistryEventUnregistered(TypeOfKey(inKey));
     if (FPListGetCount(stack) == 0)
         CallHook(inTarget->handlerRemovedHook, inTarget, inKey);
     return true;
@@ -226,6 +240,11 @@ Boolean TEventTypeIndex::RemoveTypes(
     return !removed.empty();
 }
 
+void TEventTypeIndex::UncountTypes() const
+{
+    GlobalRegistryEventsUnregistered(Types());
+}
+
 // The search that ClassCompareProc serves, inline: every dispatch in list mode asks it of each handler.
 Boolean TEventTypeIndex::ContainsType(OSType inClass, UInt32 inKind) const
 {
@@ -288,6 +307,16 @@ Boolean RemoveHandlerFromIndex(
         next = position;
     }
     return removedAny;
+}
+
+void UncountIndexInstallations(EventTargetRef inTarget)
+{
+    for (const HandlerKindIndexEntry& entry : HandlerKindIndexEntries(inTarget->index)) {
+        if (HandlerStack* stack = StackInPool(inTarget->stackPool, entry.stackIndex)) {
+            for (const HandlerEntry& installed : EntriesOf(stack))
+                UncountInstallations(TypeOfKey(entry.key), installed.installCount);
+        }
+    }
 }
 
 HandlerStack* GetHandlerStackForEventTypeFromTarget(EventTargetRef inTarget, OSType inClass, UInt32 inKind)

@@ -47,6 +47,9 @@ public:
 
     Boolean ContainsType(OSType inClass, UInt32 inKind) const;
 
+    /// Tells the event-type registry that each listing has gone, as when the handler goes whole.
+    void UncountTypes() const;
+
     std::span<const EventTypeSpec> Types() const { return fIndex->Entries(); }
     const EventTypeList& List() const { return *fIndex; }
 
@@ -125,6 +128,9 @@ OSStatus AddHandlerToIndex(EventTargetRef inTarget, HandlerRec* inHandler, OSTyp
 /// every stack. Whether an entry left a stack.
 Boolean RemoveHandlerFromIndex(
     EventTargetRef inTarget, HandlerRec* inHandler, const EventTypeSpec* inType, Boolean inRemoveAll);
+
+/// Tells the event-type registry of every installation on the target's stacks, which go with the target.
+void UncountIndexInstallations(EventTargetRef inTarget);
 
 /// The type's stack in the pool, valid until the pool changes; null when the type has none.
 HandlerStack* GetHandlerStackForEventTypeFromTarget(EventTargetRef inTarget, OSType inClass, UInt32 inKind);

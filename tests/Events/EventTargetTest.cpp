@@ -478,6 +478,49 @@ TEST_P(EventTargetTest, AClassHearsOfTheFirstAndLastHandler)
     EXPECT_EQ(UnregisterEventClass(registered), noErr);
 }
 
+// Whichever way the last installation of a watched type goes, the class hears of it, and only then.
+TEST_P(EventTargetTest, AClassHearsOfTheLastHandlerHoweverItGoes)
+{
+    static std::string sChanges;
+    const auto changed = [](UInt32, EventClassHandlerAction inAction) { sChanges += std::to_string(inAction); };
+    const EventClassInfo info { kEventClassVersionOne, kTestClass, changed, &kTestType, 1 };
+    EventClassRef registered = nullptr;
+    ASSERT_EQ(RegisterEventClass(&info, &registered), noErr);
+    const ScopeExit unregister([&] { UnregisterEventClass(registered); });
+
+    const auto removeWhole = [](EventTargetRef, EventHandlerRef inHandler) { RemoveEventHandler(inHandler); };
+    const auto removeType = [](EventTargetRef, EventHandlerRef inHandler) {
+        RemoveEventTypesFromHandler(inHandler, 1, &kTestType);
+    };
+    const auto releaseTarget = [](EventTargetRef inTarget, EventHandlerRef) { ReleaseEventTarget(inTarget); };
+    const struct {
+        const char* road;
+        UInt32 listings;
+        void (*remove)(EventTargetRef, EventHandlerRef);
+        UInt32 removals;
+    } cases[] = {
+        { "handler removed", 1, removeWhole, 1 },
+        { "handler listing the type twice removed", 2, removeWhole, 1 },
+        { "type removed twice from a handler listing it twice", 2, removeType, 2 },
+        { "target released", 1, releaseTarget, 1 },
+        { "target released with a handler listing the type twice", 2, releaseTarget, 1 },
+    };
+    for (const auto& c : cases) {
+        sChanges.clear();
+        const EventTargetRef target = CreateEventTarget();
+        const EventHandlerRef first = InstallFunction(target, Logs('A'));
+        const EventHandlerRef second = InstallFunction(fParent, Logs('P'));
+        for (UInt32 listing = 1; listing < c.listings; ++listing)
+            AddEventTypesToHandler(first, 1, &kTestType);
+        RemoveEventHandler(second);
+        for (UInt32 removal = 0; removal < c.removals; ++removal)
+            c.remove(target, first);
+        EXPECT_EQ(sChanges, "12") << c.road;
+        if (c.remove != releaseTarget)
+            ReleaseEventTarget(target);
+    }
+}
+
 // The types of a list that no class watched are not counted again, until a class comes to watch one of them.
 TEST_P(EventTargetTest, AClassRegisteredLaterHearsOfAListInstalledBefore)
 {

@@ -87,3 +87,20 @@ TEST(SmallClassesTest, VolumeAndMenuBarEventsArePostedForEveryHandlerOfTheApplic
     EXPECT_EQ(GetEventAttributes(hidden), kEventAttributeSendToAllHandlers);
     EXPECT_EQ(hidden.Get<EventTargetRef>(typeEventTargetRef, kEventParamPostTarget), GetApplicationEventTarget());
 }
+
+// The menus skip building a match-key event while nobody could take one, so the count follows the handlers however
+// they go.
+TEST(SmallClassesTest, TheMatchKeyCountIsNotZeroExactlyWhileAMatchKeyHandlerIsInstalled)
+{
+    constexpr EventTypeSpec kMatchKey { kEventClassMenu, kEventMenuMatchKey };
+    const auto handle = [](EventHandlerCallRef, EventRef) -> OSStatus { return eventNotHandledErr; };
+    const EventTargetRef window = CreateEventTarget();
+    EXPECT_EQ(GetMatchKeyInstallCount(), 0u);
+    const EventHandlerRef application = InstallFunction(GetApplicationEventTarget(), handle, kMatchKey);
+    InstallFunction(window, handle, kMatchKey);
+    EXPECT_NE(GetMatchKeyInstallCount(), 0u);
+    RemoveEventHandler(application);
+    EXPECT_NE(GetMatchKeyInstallCount(), 0u);
+    ReleaseEventTarget(window);
+    EXPECT_EQ(GetMatchKeyInstallCount(), 0u);
+}
