@@ -353,7 +353,8 @@ void SetNewText(TSMDocumentID inDocument, NewText& ioNew, SWMContextXRec& ioCont
     bool applied = false;
     if ((**hTE).teLength == 0 && textSize > 0) {
         TESetText(ioNew.text.data(), textSize, hTE);
-        const Rect bounds = GetTERect(ioContext.swmWindow);
+        Rect bounds {};
+        GetPortBounds(GetWindowPort(ioContext.swmWindow), &bounds);
         TEUpdate(&bounds, hTE);
         textChanged = true;
     } else if (hasUpdates) {
