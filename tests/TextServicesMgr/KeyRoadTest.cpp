@@ -204,6 +204,41 @@ TEST_F(KeyRoadTest, AnInputMethodOfTheScriptIsOfferedTheKeysFirst)
     EXPECT_EQ(std::ranges::count(method.fRequests, kCMActivateTextService), 3);
 }
 
+TEST_F(KeyRoadTest, TheKanaKeyReachesTheInputMethodWithAllItsModifiers)
+{
+    if (RanInFreshProcess())
+        return;
+    // A Unicode input method, which is offered keys that bring no text.
+    TestTextService method(kKeyboardInputMethodClass, smJapanese, { smJapanese, smUnicodeScript });
+    method.Enable();
+    UseKeyScript(smJapanese);
+    SetScriptVariable(smJapanese, smScriptKeys, 0);
+    std::vector<UInt32> seen;
+    method.fOnEvent = [&](EventRef inEvent) -> ComponentResult {
+        UInt32 code = 0, modifiers = 0;
+        GetEventParameter(inEvent, kEventParamKeyCode, typeUInt32, nullptr, sizeof(code), nullptr, &code);
+        GetEventParameter(
+            inEvent, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof(modifiers), nullptr, &modifiers);
+        if (code != kVirtualKeyKana)
+            return 0;
+        seen.push_back(modifiers);
+        return 1;
+    };
+    const TSMDocumentID document = NewDocument({ kTSMDocumentUnicodePropertyTag });
+    // Caps lock is no switching modifier, but the input method reads it from the key all the same.
+    constexpr UInt32 kHeld = alphaLock | shiftKey;
+    OSStatus status = eventNotHandledErr;
+    fDesk.Wait(0.5)
+        .Then([&] {
+            EXPECT_EQ(ActivateTSMDocument(document), noErr);
+            ASSERT_EQ(SetKeyScriptState(smJapanese, true), noErr);
+            status = ProcessInputSourceSwitchKeySequenceCandidate(kEventRawKeyDown, kHeld, kVirtualKeyKana);
+        })
+        .Run();
+    EXPECT_EQ(status, noErr);
+    EXPECT_EQ(seen, (std::vector<UInt32> { kHeld }));
+}
+
 TEST_F(KeyRoadTest, TheDiagnosticKeyStreamTypesTheVowelThatItsDeadKeyComposes)
 {
     WatchText();

@@ -56,7 +56,7 @@ HotKey ReadHotKey(DwSSymbolicHotKey inHotKey)
 
 bool Matches(const HotKey& inKey, UInt32 inKeyCode, UInt32 inModifiers)
 {
-    return inKey.keyCode == inKeyCode && (inKey.modifiers & kSwitchModifierMask) == inModifiers;
+    return inKey.keyCode == inKeyCode && (inKey.modifiers & kSwitchModifierMask) == (inModifiers & kSwitchModifierMask);
 }
 
 KyIndex IndexIn(KyArrayRef inArray, TSMInputSourceRef inSource)
@@ -267,7 +267,8 @@ OSStatus ProcessInputSourceSwitchKeySequenceCandidate(UInt32 inEventKind, UInt32
 try {
     const UInt32 modifiers = inModifiers & kSwitchModifierMask;
     switch (inEventKind) {
-    case kRawKeyDown: return HandleKeyDown(inKeyCode, modifiers);
+    // The hot keys compare the switching modifiers alone; a JIS key goes on to the input method with all of them.
+    case kRawKeyDown: return HandleKeyDown(inKeyCode, inModifiers);
     case kRawKeyRepeat:
         if (!IsJISKey(inKeyCode))
             return eventNotHandledErr;
