@@ -20,6 +20,27 @@ TEST(ClassicEventTest, PeekingRunsNoHandlerAndTakingOffersAnEventOnce)
     RemoveEventHandler(handler);
 }
 
+TEST(ClassicEventTest, AnEventWithoutAClassicFormIsDiscardedWhetherOrNotAHandlerTakesIt)
+{
+    const EventHandlerRef handler = InstallFunction(
+        GetEventDispatcherTarget(), [](EventHandlerCallRef, EventRef) { return noErr; }, kTestType);
+    _TraceEvent(kTestClass, kTestType.eventKind, true);
+    _TraceEvent(kTestClass, kTestType.eventKind + 1, true);
+    for (const bool taken : { true, false }) {
+        const TestEvent event(taken ? kTestType.eventKind : kTestType.eventKind + 1);
+        Post(event);
+        EventRecord record;
+        testing::internal::CaptureStdout();
+        while (GetNextEvent(everyEvent, &record)) { }
+        const std::string trace = testing::internal::GetCapturedStdout();
+        EXPECT_NE(trace.find("Event Discarded:"), std::string::npos) << "taken " << taken << ":\n" << trace;
+        EXPECT_FALSE(IsEventInQueue(GetMainEventQueue(), event));
+    }
+    _TraceEvent(kTestClass, kTestType.eventKind, false);
+    _TraceEvent(kTestClass, kTestType.eventKind + 1, false);
+    RemoveEventHandler(handler);
+}
+
 TEST(ClassicEventTest, MouseEventsConvertByButton)
 {
     const struct {

@@ -78,10 +78,8 @@ bool ExamineEvent(EventQueueRef inQueue, EventRef inEvent, const Scan& inScan, E
     const bool isClassic = HasClassicForm(inEvent, inScan);
     const bool isOffered =
         inScan.pulls && IsSafeToCallApplication() && (!isClassic || IsEventInMask(inEvent, inScan.dispatchMask));
-    if (isOffered && TryEventDispatcher(inQueue, inEvent))
-        return false;
-
-    if (IsEventInMask(inEvent, inScan.mask)) {
+    const bool isHandled = isOffered && TryEventDispatcher(inQueue, inEvent);
+    if (!isHandled && IsEventInMask(inEvent, inScan.mask)) {
         ConvertEventRefToEventRecord(inEvent, &outEvent);
         if (inScan.pulls) {
             RemoveEventFromQueue(inQueue, inEvent);
@@ -89,6 +87,7 @@ bool ExamineEvent(EventQueueRef inQueue, EventRef inEvent, const Scan& inScan, E
         }
         return inScan.allowsMouseMoves || !IsMouseMovedRecord(outEvent);
     }
+    // An event that a handler took is out of the queue already, and is traced as discarded all the same.
     if (isOffered && !isClassic) {
         RemoveEventFromQueue(inQueue, inEvent);
         PrintEventTraceEvent("Event Discarded:", inEvent, true);
