@@ -83,9 +83,13 @@ EventQueue::EventQueue(TBObjectRef inObject)
 {
 }
 
+// Nothing else holds the queue any more, so its events go one at a time, which takes no memory.
 EventQueue::~EventQueue()
 {
-    Flush(std::nullopt, false);
+    while (const EventRef event = EventAfter(&fHeader)) {
+        Unlink(event);
+        _NotifyEventLoopObservers(kEventLoopObserveEventDequeued, Adopted(event));
+    }
     if (fSource != nullptr)
         KyRunLoopSourceInvalidate(fSource);
 }
@@ -261,7 +265,14 @@ void EventQueue::Flush(const Filter& inFilter, bool inFirstOnly)
     constexpr UInt32 kUsualCount = 32;
     InlineList<EventRef, kUsualCount> flushed;
 
+    // The room is made before any event leaves the queue, and never under its lock: a flush that memory is too short
+    // for leaves every event queued.
     std::unique_lock lock(fLock);
+    for (size_t needed; (needed = CountMatching(inFilter, inFirstOnly)) > flushed.Capacity();) {
+        lock.unlock();
+        flushed.Reserve(needed);
+        lock.lock();
+    }
     for (EventRef next = EventAfter(&fHeader); next != nullptr;) {
         const EventRef event = std::exchange(next, EventAfter(next));
         if (!Matches(event, inFilter))
@@ -278,6 +289,15 @@ void EventQueue::Flush(const Filter& inFilter, bool inFirstOnly)
             Trace("Event Flushed:", fRef, event);
         _NotifyEventLoopObservers(kEventLoopObserveEventDequeued, Adopted(event));
     }
+}
+
+size_t EventQueue::CountMatching(const Filter& inFilter, bool inFirstOnly) const
+{
+    size_t count = 0;
+    for (EventRef event = EventAfter(&fHeader); event != nullptr && !(inFirstOnly && count > 0);
+         event = EventAfter(event))
+        count += Matches(event, inFilter) ? 1 : 0;
+    return count;
 }
 
 void EventQueue::ResetIterators()

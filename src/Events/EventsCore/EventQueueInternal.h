@@ -49,6 +49,7 @@ public:
     EventRef Acquire(const Filter& inFilter, bool inRemove);
 
     OSStatus Remove(EventRef inEvent);
+    /// Takes out the matching events, or only the first. It may throw before it takes out any.
     void Flush(const Filter& inFilter, bool inFirstOnly);
 
     void ResetIterators();
@@ -62,6 +63,8 @@ private:
     // These need the lock. Null stands for the end of the list.
     EventRef EventAfter(const QueueLink* inLink) const;
     EventRef LastEvent() const;
+    /// How many events a flush with the filter takes out.
+    size_t CountMatching(const Filter& inFilter, bool inFirstOnly) const;
     QueueLink* PlaceFor(EventPriority inPriority);
     void Link(EventRef inEvent, QueueLink* inBefore);
     void Unlink(EventRef inEvent);

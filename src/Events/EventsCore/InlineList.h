@@ -18,11 +18,19 @@ public:
     Entry* begin() { return fSeparate ? fSeparate.get() : fInline; }
     Entry* end() { return begin() + fCount; }
     bool IsEmpty() const { return fCount == 0; }
+    size_t Capacity() const { return fCapacity; }
+
+    /// Makes room for this many entries in all, so that appending them needs no memory. It may throw.
+    void Reserve(size_t inCount)
+    {
+        if (inCount > fCapacity)
+            GrowTo(inCount);
+    }
 
     void Append(const Entry& inEntry)
     {
         if (fCount == fCapacity) [[unlikely]]
-            Grow();
+            GrowTo(fCapacity * 2);
         begin()[fCount++] = inEntry;
     }
 
@@ -36,12 +44,12 @@ public:
     Entry TakeLast() { return begin()[--fCount]; }
 
 private:
-    void Grow()
+    void GrowTo(size_t inCapacity)
     {
-        auto larger = std::make_unique_for_overwrite<Entry[]>(fCapacity * 2);
+        auto larger = std::make_unique_for_overwrite<Entry[]>(inCapacity);
         std::copy(begin(), end(), larger.get());
         fSeparate = std::move(larger);
-        fCapacity *= 2;
+        fCapacity = inCapacity;
     }
 
     size_t fCount = 0;
