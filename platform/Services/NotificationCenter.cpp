@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -38,10 +39,17 @@ struct Delivery {
     Notification notification;
 };
 
+/// A copy of what is a string, none for anything else; throws where memory is too short for the copy, which must not
+/// become the null that stands for any.
 Ref<KyStringRef> CopyOfString(const void* inString)
 {
     const KyStringRef string = Kybase::AsString(inString);
-    return string != nullptr ? Adopted(KyStringCreateCopy(nullptr, string)) : nullptr;
+    if (string == nullptr)
+        return nullptr;
+    auto copy = Adopted(KyStringCreateCopy(nullptr, string));
+    if (copy == nullptr)
+        throw std::bad_alloc();
+    return copy;
 }
 
 /// A null pattern matches anything.
@@ -95,13 +103,17 @@ public:
         fSource = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
     }
 
+    /// Throws where memory is too short for all that the observation needs.
     void Add(Observation inObservation)
     {
+        auto observation = std::make_shared<const Observation>(std::move(inObservation));
         ListenForMail(MailKind::Notification,
             [](ByteSpan inMessage) { KyNotificationCenterGetDistributedCenter()->Receive(inMessage); });
         KyRunLoopAddSource(KyRunLoopGetMain(), fSource, kKyRunLoopCommonModes);
+        if (!KyRunLoopContainsSource(KyRunLoopGetMain(), fSource, kKyRunLoopDefaultMode))
+            throw std::bad_alloc();
         const std::lock_guard guard(fLock);
-        fObservations.push_back(std::make_shared<Observation>(std::move(inObservation)));
+        fObservations.push_back(std::move(observation));
     }
 
     void Remove(const void* inObserver, KyStringRef inName, const void* inObject)
@@ -193,14 +205,16 @@ KyNotificationCenterRef KyNotificationCenterGetDistributedCenter()
     return &*sCenter;
 }
 
-void KyNotificationCenterAddObserver(KyNotificationCenterRef inCenter, const void* inObserver,
+Boolean KyNotificationCenterAddObserver(KyNotificationCenterRef inCenter, const void* inObserver,
     KyNotificationCallback inCallback, KyStringRef inName, const void* inObject,
     KyNotificationSuspensionBehavior inBehavior)
 try {
-    if (inCenter != nullptr && inCallback != nullptr)
-        inCenter->Add({ inObserver, inCallback, CopyOfString(inName), CopyOfString(inObject), inBehavior });
+    if (inCenter == nullptr || inCallback == nullptr)
+        return false;
+    inCenter->Add({ inObserver, inCallback, CopyOfString(inName), CopyOfString(inObject), inBehavior });
+    return true;
 }
-PX_CATCH()
+PX_CATCH(false)
 
 void KyNotificationCenterRemoveObserver(
     KyNotificationCenterRef inCenter, const void* inObserver, KyStringRef inName, const void* inObject)

@@ -24,8 +24,9 @@ enum PX_TYPED(KyNotificationSuspensionBehavior) {
 /// The one center, which is never released.
 PLEXA_EXPORT KyNotificationCenterRef KyNotificationCenterGetDistributedCenter(void);
 
-/// Observes a name and an object (a string); null stands for any. The observer is only a token.
-PLEXA_EXPORT void KyNotificationCenterAddObserver(KyNotificationCenterRef inCenter, const void* inObserver,
+/// Observes a name and an object (a string); null stands for any. The observer is only a token. Answers whether the
+/// observation was added: not without a center or a callback, nor when memory is too short for it.
+PLEXA_EXPORT Boolean KyNotificationCenterAddObserver(KyNotificationCenterRef inCenter, const void* inObserver,
     KyNotificationCallback inCallback, KyStringRef inName, const void* inObject,
     KyNotificationSuspensionBehavior inBehavior);
 

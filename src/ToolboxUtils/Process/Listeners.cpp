@@ -10,6 +10,9 @@
 #include <Platform/KyNotificationCenter.h>
 #include <Plexa/Private/ListenersPrivate.h>
 
+#include <atomic>
+#include <optional>
+
 namespace {
 
 #define kEventDataKey KYSTR("ToolboxMessageEventData")
@@ -68,11 +71,21 @@ using ProcNodeHeaderHandle = std::vector<ProcNode>;
 
 /// For each mapping, how many of this process's own posts are still to come back.
 ItemCount sEchoesToIgnore[std::size(kNotificationMappings)];
+/// For each mapping with a name, that name as a string, made at its first use and kept.
+std::atomic<KyStringRef> gNotificationNames[std::size(kNotificationMappings)];
 
 ProcNodeHeaderHandle& Listeners()
 {
     static Immortal<ProcNodeHeaderHandle> sListeners;
     return *sListeners;
+}
+
+/// The listeners as they are now; none when memory is too short to copy them.
+std::optional<ProcNodeHeaderHandle> CopyOfListeners()
+try {
+    return Listeners();
+} catch (const std::bad_alloc&) {
+    return std::nullopt;
 }
 
 auto FindListener(ToolboxListenerProcPtr inCallback, ToolboxMessage inMessage)
@@ -98,17 +111,28 @@ ItemCount& EchoesToIgnore(const NotificationMapping& inMapping)
     return sEchoesToIgnore[&inMapping - kNotificationMappings];
 }
 
-void BroadcastInternal(ToolboxMessage inMessage, void* inEventData)
+/// The name that the mapping's message travels under; none when it has none or memory is too short to make it.
+KyStringRef NotificationName(const NotificationMapping& inMapping)
+{
+    if (inMapping.name == nullptr)
+        return nullptr;
+    return KeptOnceFound(gNotificationNames[&inMapping - kNotificationMappings],
+        [&] { return MakeString(inMapping.name, kKyStringEncodingRoman).Leak(); });
+}
+
+OSStatus BroadcastInternal(ToolboxMessage inMessage, void* inEventData)
 {
     NoteDrawingChanged();
     // A copy, as listeners may come and go meanwhile.
-    const ProcNodeHeaderHandle listeners = Listeners();
+    const auto listeners = CopyOfListeners();
+    PX_REQUIRE_AS(listeners, "err == 0 ", "exception_BroadcastInternal_CouldntCopyList", memFullErr);
     for (const bool system : { true, false }) {
-        for (const ProcNode& listener : listeners) {
+        for (const ProcNode& listener : *listeners) {
             if (listener.message == inMessage && listener.isSystem == system)
                 listener.callback(inMessage, inEventData, listener.userData);
         }
     }
+    return noErr;
 }
 
 intptr_t EventDataIn(KyTypeRef userInfo)
@@ -123,29 +147,38 @@ intptr_t EventDataIn(KyTypeRef userInfo)
     return *eventData;
 }
 
+// The platform's delivery goes on to the next observer after these, so nothing may unwind out of them.
 void KyNotificationProc(KyNotificationCenterRef, void* inMapping, KyStringRef, const void*, KyDictionaryRef inUserInfo)
 {
-    const auto& mapping = *static_cast<const NotificationMapping*>(inMapping);
-    if (EchoesToIgnore(mapping) > 0)
-        --EchoesToIgnore(mapping);
-    else
-        BroadcastInternal(mapping.toolboxMessage, reinterpret_cast<void*>(EventDataIn(inUserInfo)));
+    CallGuarded(__func__, [&] {
+        const auto& mapping = *static_cast<const NotificationMapping*>(inMapping);
+        if (EchoesToIgnore(mapping) > 0)
+            --EchoesToIgnore(mapping);
+        else
+            BroadcastInternal(mapping.toolboxMessage, reinterpret_cast<void*>(EventDataIn(inUserInfo)));
+    });
 }
 
 void DwNotificationProc(DwSNotificationType, void*, UInt32, void* inMapping)
 {
-    BroadcastInternal(static_cast<const NotificationMapping*>(inMapping)->toolboxMessage, nullptr);
+    CallGuarded(__func__,
+        [&] { BroadcastInternal(static_cast<const NotificationMapping*>(inMapping)->toolboxMessage, nullptr); });
 }
 
-void StartObserving(const NotificationMapping& inMapping)
+OSStatus StartObserving(const NotificationMapping& inMapping)
 {
     void* const token = const_cast<NotificationMapping*>(&inMapping);
     if (inMapping.name == nullptr) {
         DwSRegisterNotifyProc(DwNotificationProc, inMapping.dwType, token);
-        return;
+        return noErr;
     }
-    KyNotificationCenterAddObserver(KyNotificationCenterGetDistributedCenter(), token, KyNotificationProc,
-        MakeString(inMapping.name), nullptr, kKyNotificationSuspensionBehaviorCoalesce);
+    // Without its name, the observer would hear every post.
+    const KyStringRef name = NotificationName(inMapping);
+    PX_REQUIRE(name != nullptr, "RegisterCallbackInternal_NoNotificationName", memFullErr);
+    const bool observes = KyNotificationCenterAddObserver(KyNotificationCenterGetDistributedCenter(), token,
+        KyNotificationProc, name, nullptr, kKyNotificationSuspensionBehaviorCoalesce);
+    PX_REQUIRE(observes, "RegisterCallbackInternal_CantObserve", memFullErr);
+    return noErr;
 }
 
 void StopObserving(const NotificationMapping& inMapping)
@@ -155,8 +188,9 @@ void StopObserving(const NotificationMapping& inMapping)
         DwSRemoveNotifyProc(DwNotificationProc, inMapping.dwType, token);
         return;
     }
+    // Observing made the name, which is kept.
     KyNotificationCenterRemoveObserver(
-        KyNotificationCenterGetDistributedCenter(), token, MakeString(inMapping.name), nullptr);
+        KyNotificationCenterGetDistributedCenter(), token, NotificationName(inMapping), nullptr);
 }
 
 OSStatus RegisterCallbackInternal(const ProcNode& inListener)
@@ -166,9 +200,11 @@ OSStatus RegisterCallbackInternal(const ProcNode& inListener)
     if (FindListener(inListener.callback, inListener.message) != Listeners().end())
         return noErr;
 
+    // The room comes first, so that a list that cannot grow leaves nothing observing.
+    Listeners().reserve(Listeners().size() + 1);
     const NotificationMapping* const mapping = MappingOf(inListener.message);
     if (mapping != nullptr && !HasListeners(inListener.message))
-        StartObserving(*mapping);
+        PX_PROPAGATE(StartObserving(*mapping));
     Listeners().push_back(inListener);
     return noErr;
 }
@@ -186,13 +222,16 @@ OSStatus BroadcastToOthers(ToolboxMessage inMessage, void* inEventData)
         const auto kyNumber = MakeNumber(static_cast<SInt32>(reinterpret_cast<intptr_t>(inEventData)));
         PX_REQUIRE(kyNumber != NULL, "BroadcastToOthers_NoData", memFullErr);
         userInfo = MakeMutableDictionary();
+        PX_REQUIRE(userInfo != nullptr && kEventDataKey != nullptr, "BroadcastToOthers_NoData", memFullErr);
         KyDictionarySetValue(userInfo, kEventDataKey, kyNumber);
     }
+    // An echo is waited for only when there is a post to come back.
+    const KyStringRef name = NotificationName(*mapping);
+    PX_REQUIRE(name != nullptr, "BroadcastToOthers_NoNotificationName", memFullErr);
 
     if (HasListeners(inMessage))
         ++EchoesToIgnore(*mapping);
-    KyNotificationCenterPostNotification(
-        KyNotificationCenterGetDistributedCenter(), MakeString(mapping->name), nullptr, userInfo, true);
+    KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(), name, nullptr, userInfo, true);
     return noErr;
 }
 
@@ -230,7 +269,7 @@ PX_CATCH(memFullErr)
 
 OSStatus BroadcastToolboxMessage(ToolboxMessage inMessage, void* inEventData)
 try {
-    BroadcastInternal(inMessage, inEventData);
+    PX_PROPAGATE(BroadcastInternal(inMessage, inEventData));
     return BroadcastToOthers(inMessage, inEventData);
 }
 PX_CATCH(memFullErr)

@@ -1,0 +1,100 @@
+// The toolbox's shared utilities when memory runs short: each call answers a failure or a sound result, and works
+// once memory is back.
+
+#include "Foundation/FailingAllocations.h"
+#include "Support/FreshProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+namespace {
+
+/// More than any of these calls asks for.
+constexpr std::size_t kMostAllowed = 200;
+
+int sHeard = 0;
+
+void CountHearing(ToolboxMessage, void*, void*)
+{
+    ++sHeard;
+}
+
+void RunPendingWork()
+{
+    while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
+}
+
+/// How often the listeners heard a post of that name from another process.
+int HeardFromAnotherProcess(KyStringRef inName)
+{
+    sHeard = 0;
+    KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(), inName, nullptr, nullptr, true);
+    RunPendingWork();
+    return sHeard;
+}
+
+/// Registers a listener while memory runs short, over every allocation that the registration makes; a registration
+/// that succeeds hears its own message once and no other, one that fails hears nothing. A fresh process starts with
+/// no name string, no listener list and, unless made first, no notification center.
+void ExpectAListenerHearsItsOwnMessageOnceOrNothing(FailingAllocations::Failures inFailures)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const KyStringRef own = KYSTR("OrvelScreenShotFormatChanged");
+    const KyStringRef other = KYSTR("OrvelFontPreferencesChangedNotification");
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, inFailures);
+            status = RegisterToolboxListener(CountHearing, kToolboxMessageScreenShotFormatChanged, nullptr);
+            refused = failing.Refused();
+        }
+        if (status == noErr) {
+            EXPECT_EQ(HeardFromAnotherProcess(own), 1) << "after " << allowed;
+            EXPECT_EQ(HeardFromAnotherProcess(other), 0) << "after " << allowed;
+        } else {
+            EXPECT_EQ(status, memFullErr) << "after " << allowed;
+            EXPECT_EQ(HeardFromAnotherProcess(own), 0) << "after " << allowed;
+        }
+        EXPECT_EQ(UnregisterToolboxListener(CountHearing, kToolboxMessageScreenShotFormatChanged), noErr);
+        EXPECT_EQ(HeardFromAnotherProcess(own) + HeardFromAnotherProcess(other), 0) << "after " << allowed;
+        ASSERT_EQ(RegisterToolboxListener(CountHearing, kToolboxMessageScreenShotFormatChanged, nullptr), noErr);
+        EXPECT_EQ(HeardFromAnotherProcess(own), 1) << "registered again after " << allowed;
+        EXPECT_EQ(UnregisterToolboxListener(CountHearing, kToolboxMessageScreenShotFormatChanged), noErr);
+        if (!refused)
+            return;
+    }
+    ADD_FAILURE() << "a registration needs more than " << kMostAllowed << " allocations";
+}
+
+}
+
+TEST(ListenerMemoryTest, AListenerRegisteredAsEachAllocationFailsHearsItsOwnMessageOnceOrNothing)
+{
+    if (RanInFreshProcess())
+        return;
+    ExpectAListenerHearsItsOwnMessageOnceOrNothing(FailingAllocations::Failures::kOne);
+}
+
+TEST(ListenerMemoryTest, ABroadcastThatCannotCopyTheListenersReportsItAndCallsNone)
+{
+    const KyStringRef name = KYSTR("orvel.KeyboardUIModeDidChange");
+    ASSERT_EQ(RegisterToolboxListener(CountHearing, kToolboxMessageKeyboardUIModeChanged, nullptr), noErr);
+    sHeard = 0;
+    OSStatus status = noErr;
+    const char* label = nullptr;
+    {
+        const FailingAllocations failing;
+        status = BroadcastToolboxMessage(kToolboxMessageKeyboardUIModeChanged, nullptr);
+        label = failing.LastLabel();
+    }
+    EXPECT_EQ(status, memFullErr);
+    EXPECT_STREQ(label, "exception_BroadcastInternal_CouldntCopyList");
+    RunPendingWork();
+    EXPECT_EQ(sHeard, 0);
+    EXPECT_EQ(HeardFromAnotherProcess(name), 1);
+
+    EXPECT_EQ(UnregisterToolboxListener(CountHearing, kToolboxMessageKeyboardUIModeChanged), noErr);
+}
