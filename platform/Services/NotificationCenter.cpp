@@ -12,6 +12,7 @@
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -102,6 +103,9 @@ public:
             .perform = [](void* inCenter) { static_cast<KyNotificationCenterRef>(inCenter)->DeliverAll(); } };
         fSource = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
     }
+
+    /// Whether it has all it needs: a center without its source would never deliver.
+    bool IsWhole() const { return fSource != nullptr; }
 
     /// Throws where memory is too short for all that the observation needs.
     void Add(Observation inObservation)
@@ -201,8 +205,12 @@ private:
 
 KyNotificationCenterRef KyNotificationCenterGetDistributedCenter()
 {
-    static Immortal<OpaqueKyNotificationCenter> sCenter;
-    return &*sCenter;
+    static std::atomic<KyNotificationCenterRef> sCenter;
+    const auto make = [] {
+        auto center = MakeUniqueOrNull<OpaqueKyNotificationCenter>();
+        return center != nullptr && center->IsWhole() ? center.release() : nullptr;
+    };
+    return KeptOnceFound(sCenter, make, [](KyNotificationCenterRef inCenter) { delete inCenter; });
 }
 
 Boolean KyNotificationCenterAddObserver(KyNotificationCenterRef inCenter, const void* inObserver,

@@ -78,6 +78,23 @@ TEST(ListenerMemoryTest, AListenerRegisteredAsEachAllocationFailsHearsItsOwnMess
     ExpectAListenerHearsItsOwnMessageOnceOrNothing(FailingAllocations::Failures::kOne);
 }
 
+TEST(ListenerMemoryTest, AListenerThatMemoryWasTooShortForIsRegisteredWholeOnceItIsBack)
+{
+    // The notification center is made at the first registration of a process.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    OSStatus status = memFullErr;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && status != noErr; ++allowed) {
+        status = FailingAllocations::During(allowed,
+            [] { return RegisterToolboxListener(CountHearing, kToolboxMessageScreenShotFormatChanged, nullptr); });
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << allowed;
+    }
+    ASSERT_EQ(status, noErr);
+    EXPECT_EQ(HeardFromAnotherProcess(KYSTR("OrvelScreenShotFormatChanged")), 1);
+    EXPECT_EQ(HeardFromAnotherProcess(KYSTR("OrvelFontPreferencesChangedNotification")), 0);
+}
+
 TEST(ListenerMemoryTest, ABroadcastThatCannotCopyTheListenersReportsItAndCallsNone)
 {
     const KyStringRef name = KYSTR("orvel.KeyboardUIModeDidChange");

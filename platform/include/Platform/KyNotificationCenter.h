@@ -21,7 +21,7 @@ enum PX_TYPED(KyNotificationSuspensionBehavior) {
     kKyNotificationSuspensionBehaviorDeliverImmediately = 4,
 };
 
-/// The one center, which is never released.
+/// The one center, which is never released; null while memory is too short to make it.
 PLEXA_EXPORT KyNotificationCenterRef KyNotificationCenterGetDistributedCenter(void);
 
 /// Observes a name and an object (a string); null stands for any. The observer is only a token. Answers whether the

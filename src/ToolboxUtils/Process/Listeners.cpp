@@ -116,8 +116,9 @@ KyStringRef NotificationName(const NotificationMapping& inMapping)
 {
     if (inMapping.name == nullptr)
         return nullptr;
-    return KeptOnceFound(gNotificationNames[&inMapping - kNotificationMappings],
-        [&] { return MakeString(inMapping.name, kKyStringEncodingRoman).Leak(); });
+    return KeptOnceFound(
+        gNotificationNames[&inMapping - kNotificationMappings],
+        [&] { return MakeString(inMapping.name, kKyStringEncodingRoman).Leak(); }, KyRelease);
 }
 
 OSStatus BroadcastInternal(ToolboxMessage inMessage, void* inEventData)
