@@ -91,7 +91,8 @@ OSStatus CompleteServiceRequest(EventRef inEvent, OSStatus inResult)
 
 void InitializeApplicationEvents()
 {
-    RegisterStandardEventClass({ kEventClassApplication, kNames, nullptr, kWatchedTypes, HandlerStatusChanged });
+    PX_VERIFY(
+        RegisterStandardEventClass({ kEventClassApplication, kNames, nullptr, kWatchedTypes, HandlerStatusChanged }));
 }
 
 OSStatus CreateApplicationEvent(UInt32 inKind, EventTime inWhen, EventRef* outEvent)

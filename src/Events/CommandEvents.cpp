@@ -26,7 +26,7 @@ KyStringRef CopyDescription(EventRef inEvent, EventClassDescKind inKind)
 
 void InitializeCommandEvents()
 {
-    RegisterStandardEventClass({ kEventClassCommand, kNames, CopyDescription });
+    PX_VERIFY(RegisterStandardEventClass({ kEventClassCommand, kNames, CopyDescription }));
 }
 
 void TerminateCommandEvents()

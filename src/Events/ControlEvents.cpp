@@ -76,7 +76,7 @@ constexpr EventDebugNameMap kNames[] = {
 
 void InitializeControlEvents()
 {
-    RegisterStandardEventClass({ kEventClassControl, kNames });
+    PX_VERIFY(RegisterStandardEventClass({ kEventClassControl, kNames }));
 }
 
 void TerminateControlEvents()

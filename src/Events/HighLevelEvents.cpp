@@ -51,7 +51,7 @@ void EventObserver(EventLoopObserverTime, EventRef inEvent, void*)
 
 void InitializeHighLevelEvents()
 {
-    RegisterStandardEventClass({ kEventClassOrvelEvent, kNames, CopyDescription });
+    PX_VERIFY(RegisterStandardEventClass({ kEventClassOrvelEvent, kNames, CopyDescription }));
     _InstallEventLoopObserver(EventObserver, kEventLoopObserveEventDequeued, nullptr);
 }
 

@@ -72,7 +72,7 @@ void FillKeyRecord(EventRef inEvent, UInt8 inCharacter, EventRecord& ioRecord)
 
 void InitializeKeyboardEvents()
 {
-    RegisterStandardEventClass({ kEventClassKeyboard, kNames });
+    PX_VERIFY_AS(RegisterStandardEventClass({ kEventClassKeyboard, kNames }), "err == 0 ");
 }
 
 void TerminateKeyboardEvents()

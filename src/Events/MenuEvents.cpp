@@ -70,7 +70,8 @@ void MenuHandlerStatusChanged(UInt32 inKind, EventClassHandlerAction inAction)
 
 void InitializeMenuEvents()
 {
-    RegisterStandardEventClass({ kEventClassMenu, kNames, nullptr, kWatchedTypes, MenuHandlerStatusChanged });
+    PX_VERIFY(
+        RegisterStandardEventClass({ kEventClassMenu, kNames, nullptr, kWatchedTypes, MenuHandlerStatusChanged }));
 }
 
 void TerminateMenuEvents()

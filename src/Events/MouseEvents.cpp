@@ -43,7 +43,7 @@ KyStringRef CopyDescription(EventRef inEvent, EventClassDescKind inKind)
 
 void InitializeMouseEvents()
 {
-    RegisterStandardEventClass({ kEventClassMouse, kNames, CopyDescription });
+    PX_VERIFY_AS(RegisterStandardEventClass({ kEventClassMouse, kNames, CopyDescription }), "err == 0 ");
 }
 
 void TerminateMouseEvents()

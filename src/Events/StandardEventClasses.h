@@ -23,6 +23,7 @@ struct StandardEventClass {
     decltype(EventClassInfo::installChanged) installChanged = nullptr;
 };
 
+/// Reports nothing: each class's own file reports a failure in its own words.
 OSStatus RegisterStandardEventClass(const StandardEventClass& inClass);
 
 /// Whether unregistering a class that is not registered is reported, or quietly does nothing.

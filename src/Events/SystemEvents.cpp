@@ -103,7 +103,7 @@ void HandlerStatusChanged(UInt32 inKind, EventClassHandlerAction inAction)
 
 void InitializeSystemEvents()
 {
-    RegisterStandardEventClass({ kEventClassSystem, kNames, nullptr, kWatchedTypes, HandlerStatusChanged });
+    PX_VERIFY(RegisterStandardEventClass({ kEventClassSystem, kNames, nullptr, kWatchedTypes, HandlerStatusChanged }));
 }
 
 OSStatus CreatePowerOffEvent(UInt32 inModifiers, EventRef* outEvent)

@@ -31,7 +31,7 @@ bool IsCreatableKind(UInt32 inKind)
 
 void InitializeTextInputEvents()
 {
-    RegisterStandardEventClass({ kEventClassTextInput, kNames });
+    PX_VERIFY(RegisterStandardEventClass({ kEventClassTextInput, kNames }));
 }
 
 void TerminateTextInputEvents()

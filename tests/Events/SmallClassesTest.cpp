@@ -5,6 +5,7 @@
 #include "Events/StandardEventClasses.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
+#include "Support/ReportLog.h"
 
 namespace {
 
@@ -103,4 +104,37 @@ TEST(SmallClassesTest, TheMatchKeyCountIsNotZeroExactlyWhileAMatchKeyHandlerIsIn
     EXPECT_NE(GetMatchKeyInstallCount(), 0u);
     ReleaseEventTarget(window);
     EXPECT_EQ(GetMatchKeyInstallCount(), 0u);
+}
+
+// The standard classes are registered together at the first installation of a handler; one whose code is taken
+// already is reported by its own file, the mouse and keyboard files in words of their own.
+TEST(SmallClassesTest, AStandardClassWhoseCodeIsTakenIsReportedByItsOwnFile)
+{
+    const struct {
+        OSType classID;
+        const char* file;
+        const char* text;
+    } cases[] = {
+        { kEventClassMouse, "src/Events/MouseEvents.cpp", "Plexa: err == 0 " },
+        { kEventClassKeyboard, "src/Events/KeyboardEvents.cpp", "Plexa: err == 0 " },
+        { kEventClassMenu, "src/Events/MenuEvents.cpp", "Plexa: err == noErr" },
+    };
+    for (const auto& c : cases) {
+        if (GetEventClassRef(c.classID) != nullptr)
+            GTEST_SKIP() << "the standard classes were registered earlier in this process";
+        const EventClassInfo taken { kEventClassVersionTwo, c.classID };
+        EventClassRef ref = nullptr;
+        ASSERT_EQ(RegisterEventClass(&taken, &ref), noErr);
+    }
+
+    const ReportLog log;
+    const EventTargetRef target = CreateEventTarget();
+    InstallFunction(target, [](EventHandlerCallRef, EventRef) -> OSStatus { return eventNotHandledErr; });
+    ReleaseEventTarget(target);
+    for (const auto& c : cases) {
+        const auto reported = std::ranges::count_if(log.Reports(),
+            [&](const ReportLog::Report& inReport) { return inReport.file == c.file && inReport.text == c.text; });
+        EXPECT_EQ(reported, 1) << c.file;
+    }
+    EXPECT_EQ(log.Reports().size(), std::size(cases));
 }

@@ -47,7 +47,8 @@ void HandlerStatusChanged(UInt32, EventClassHandlerAction inAction)
 
 OSStatus RegisterVolumeClass()
 {
-    return RegisterStandardEventClass({ kEventClassVolume, kNames, nullptr, kWatchedTypes, HandlerStatusChanged });
+    return PX_VERIFY(
+        RegisterStandardEventClass({ kEventClassVolume, kNames, nullptr, kWatchedTypes, HandlerStatusChanged }));
 }
 
 OSStatus PostVolumeEvent(UInt32 inKind, SInt16 inVolume)

@@ -405,7 +405,7 @@ OSStatus RegisterStandardEventClass(const StandardEventClass& inClass)
         .debugNameMapSize = static_cast<UInt32>(inClass.names.size()),
     };
     EventClassRef ref = nullptr;
-    return PX_VERIFY(RegisterEventClass(&info, &ref));
+    return RegisterEventClass(&info, &ref);
 }
 
 void UnregisterStandardEventClass(OSType inClassID, bool inOnlyIfRegistered)
