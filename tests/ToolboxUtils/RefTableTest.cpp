@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,4 +86,39 @@ TEST(RefTableTest, AReferenceKeepsItsFirstObjectAndAnApplierMeetsOnlyThoseStillT
     };
     PlexkitForEachRefDo(table, removeTheOther, &visit);
     EXPECT_EQ(visit.count, 1);
+}
+
+// The cache in front of the table keeps the most used references: a miss whose object is found takes the slot with
+// the lowest use count, the last of equals, and a removed reference leaves its slot empty.
+TEST(RefTableTest, AFoundMissTakesTheLastOfTheLeastUsedCacheSlots)
+{
+    if (std::getenv("PlexaRefTableCacheSize") != nullptr)
+        GTEST_SKIP() << "the cache size is set from outside";
+    const std::unique_ptr<ToolboxRefTable> owned(PlexkitCreateRefTable(nullptr));
+    ToolboxRefTable* const table = owned.get();
+    ASSERT_EQ(table->cache.size(), 3u);
+    for (uintptr_t number = 1; number <= 4; ++number)
+        PlexkitAddRefToTable(table, RefNumber(number), ObjectNumber(number * 10));
+    const auto cached = [&] {
+        std::vector<std::pair<uintptr_t, UInt32>> slots;
+        for (const auto& entry : table->cache)
+            slots.emplace_back(reinterpret_cast<uintptr_t>(entry.ref), entry.useCount);
+        return slots;
+    };
+    using Slots = std::vector<std::pair<uintptr_t, UInt32>>;
+
+    for (const uintptr_t number : { 1, 2, 3, 1, 3, 3 })
+        EXPECT_EQ(PlexkitSearchRefTable(table, RefNumber(number)), ObjectNumber(number * 10));
+    EXPECT_EQ(cached(), (Slots { { 3, 3 }, { 2, 1 }, { 1, 2 } }));
+
+    EXPECT_EQ(PlexkitSearchRefTable(table, RefNumber(4)), ObjectNumber(40));
+    EXPECT_EQ(cached(), (Slots { { 3, 3 }, { 4, 1 }, { 1, 2 } }));
+    EXPECT_EQ(PlexkitSearchRefTable(table, RefNumber(5)), nullptr);
+    EXPECT_EQ(cached(), (Slots { { 3, 3 }, { 4, 1 }, { 1, 2 } }));
+
+    PlexkitRemoveRefFromTable(table, RefNumber(4));
+    EXPECT_EQ(cached(), (Slots { { 3, 3 }, { 0, 0 }, { 1, 2 } }));
+    EXPECT_EQ(PlexkitSearchRefTable(table, RefNumber(4)), nullptr);
+    EXPECT_EQ(PlexkitSearchRefTable(table, RefNumber(2)), ObjectNumber(20));
+    EXPECT_EQ(cached(), (Slots { { 3, 3 }, { 2, 1 }, { 1, 2 } }));
 }
