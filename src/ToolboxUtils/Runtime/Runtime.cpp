@@ -29,7 +29,7 @@ KyBundleRef PlexkitGetBundle()
     static std::atomic<KyBundleRef> gPlexkitBundle;
     const KyBundleRef bundle =
         KeptOnceFound(gPlexkitBundle, [] { return KyBundleGetBundleWithIdentifier(KYSTR("orvel.Plexa")); });
-    PX_CHECK(bundle != NULL);
+    PX_CHECK_AS(bundle != NULL, "gPlexkitBundle != NULL");
     return bundle;
 }
 
@@ -40,7 +40,7 @@ KyStringRef PlexkitGetBundleIDName()
 
     static std::atomic<KyStringRef> gPlexkitBundleIDName;
     const KyStringRef name = KeptOnceFound(gPlexkitBundleIDName, [&] { return KyBundleGetIdentifier(bundle); });
-    PX_CHECK(name != NULL);
+    PX_CHECK_AS(name != NULL, "gPlexkitBundleIDName != NULL");
     return name;
 }
 
