@@ -5,6 +5,8 @@
 
 #include "TextObjectFixture.h"
 
+#include "Dozazirudu/Selection/Selection.h"
+
 #include "Support/Desk.h"
 #include "Support/Ref.h"
 
@@ -500,6 +502,36 @@ TEST_F(SingleLineFixture, TheCaretAndTheHighlightStayInsideTheDisplaysClip)
     RUVSetSelection(fObject, 10, 16);
     fDesk.Run();
     EXPECT_EQ(Desk::Pixels(beyond), before) << "the highlight";
+}
+
+// Memory that runs out while a drag selects and scrolls ends the drag: the engine is no longer drag-selecting.
+TEST_F(SingleLineFixture, ADragSelectionThatFailsWhileItScrollsEndsTheDrag)
+{
+    const std::u16string text(120, u'x');
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    RUVSetSelection(fObject, 0, 0);
+    fDesk.Run();
+    Rect content {};
+    GetWindowBounds(fWindow, kWindowContentRgn, &content);
+    const Point press = GlobalPointOf(2);
+    const Point beyond { press.v, static_cast<SInt16>(content.left + kFrame.right + 40) };
+    EventRecord down {};
+    down.what = mouseDown;
+    down.where = press;
+    down.when = TickCount();
+    CSelection* const selection = fObject->fDozazirudu->GetSelectionHandler();
+    const TClickProc failing = [](UInt16, void*, void*) { throw std::bad_alloc(); };
+    bool failed = false;
+    const auto click = [&] {
+        try {
+            selection->Click(down, nullptr, failing, nullptr);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    };
+    fDesk.MoveTo(press).Press(press).Then(click).MoveTo(beyond).Wait(30).Release().Run();
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(selection->IsDragSelectMode());
 }
 
 TEST_F(SingleLineFixture, ADragHeldRightOfTheViewScrollsTheWholeLineInAndSelectsToItsEnd)

@@ -10,6 +10,7 @@
 #include "Dozazirudu/Engine/TSMDozazirudu.h"
 #include "Dozazirudu/Frames/FrameFormatter.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Clock.h>
 #include <Platform/KyString.h>
@@ -20,6 +21,7 @@
 #include <Plexa/InputState.h>
 
 #include <cstdlib>
+#include <optional>
 
 UInt32 CSelection::fOSCaretTime = 0;
 RgnHandle CSelection::fSelectRgn = nullptr;
@@ -646,11 +648,16 @@ void CSelection::AdjustDragRangeForSingleLineSelection(
 
 void CSelection::DragSelection(const TCharOffsetRange& inAnchor, TClickProc inProc, void* inProcData)
 {
-    auto env = std::make_unique<DrawEnvScope>(fDisplay, false);
+    std::optional<DrawEnvScope> env(std::in_place, fDisplay, false);
     const TCharOffsetRange initial = fSelRange;
     TCharOffsetRange last { 0, 0 };
     UInt32 scrollStart = TickCount();
     SetDragSelectMode(true);
+    // A drag that memory runs out in ends with it, and the selections after it are told of again.
+    const ScopeExit ended([&] {
+        sendNotification = true;
+        SetDragSelectMode(false);
+    });
     sendNotification = false;
     Boolean cursorSet = false;
     while (MouseButtonDown()) {
@@ -699,13 +706,12 @@ void CSelection::DragSelection(const TCharOffsetRange& inAnchor, TClickProc inPr
             DoClickLoop(1, &delta);
             if (inProc != nullptr)
                 inProc(1, &delta, inProcData);
-            env = std::make_unique<DrawEnvScope>(fDisplay, false);
+            env.emplace(fDisplay, false);
         }
         last = newRange;
     }
     sendNotification = true;
     SendSelectedTextChangedNotification(initial, last);
-    SetDragSelectMode(false);
 }
 
 CRunObject* CSelection::IsPointInActivGraphics(
