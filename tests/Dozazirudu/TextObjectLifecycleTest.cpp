@@ -21,6 +21,7 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -115,6 +116,36 @@ TEST(TextObjectStart, InlineInputCannotBeSwitchedOffAndOnlyTheFirstFrameTypeIsMa
     EXPECT_EQ(zeroType.object->fFrameType, UInt32 { kRUVTextEditStyleFrameType });
     EXPECT_EQ(zeroType.object->GetRefcon(), &refCon);
     EXPECT_EQ(zeroType.object->GetPermanentTypeEncoding(), UInt32 { kRUVTextEncodingUnicode });
+}
+
+TEST(TextObjectStart, AMissingObjectOrArgumentIsReportedByName)
+{
+    Made made;
+    const Rect frame { 0, 0, kHeight, kWidth };
+    ASSERT_EQ(RUVNewObject(nullptr, nullptr, &frame, 0, 0, 0, kRUVTextEncodingUnicode, &made.object, nullptr, nullptr),
+        noErr);
+    const EventRecord press {};
+    const struct {
+        const char* call;
+        std::function<void()> run;
+        const char* text;
+    } cases[] = {
+        { "RUVCreateObject", [] { RUVCreateObject(nullptr, 0, nullptr); }, "Plexa: oRUVObject != NULL" },
+        { "RUVNewObject", [] { RUVNewObject(nullptr, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr); },
+            "Plexa: oRUVObject != NULL" },
+        { "RUVDeleteObject", [] { RUVDeleteObject(nullptr); }, "Plexa: iRUVObject != NULL" },
+        { "RUVSetViewRect", [] { RUVSetViewRect(nullptr, nullptr); }, "Plexa: iRUVObject != NULL" },
+        { "RUVSetViewRect", [&] { RUVSetViewRect(made.object, nullptr); }, "Plexa: iViewRect != NULL" },
+        { "RUVGrowWindow", [] { RUVGrowWindow(nullptr, nullptr); }, "Plexa: iRUVObject != NULL" },
+        { "RUVGrowWindow", [&] { RUVGrowWindow(made.object, nullptr); }, "Plexa: iEvent != NULL" },
+        { "RUVGrowWindow", [&] { RUVGrowWindow(made.object, &press); }, "Plexa: iRUVObject->IsPane() == false" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        c.run();
+        ASSERT_FALSE(log.Reports().empty()) << c.call;
+        EXPECT_EQ(log.Reports().front().text, c.text) << c.call;
+    }
 }
 
 TEST(TextObjectStart, FrameOptionsSetRightsScrollBarsWrappingAndTheViewOrigin)

@@ -67,8 +67,10 @@ OSStatus CreateSingletons()
 {
     if (gParagCtrlChars == nullptr)
         gParagCtrlChars = new (std::nothrow) CParagCtrlChars;
-    PX_REQUIRE(SharedOffsetsTranslator() != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
-    PX_REQUIRE(gParagCtrlChars != nullptr, "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
+    PX_REQUIRE_AS(SharedOffsetsTranslator() != nullptr, "gOffsetTranslatorObject != NULL",
+        "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
+    PX_REQUIRE_AS(gParagCtrlChars != nullptr, "gParagCtrlChars != NULL", "reallyInitDozazirudu_noMemory",
+        OSStatus { memFullErr });
     return noErr;
 }
 
@@ -129,7 +131,8 @@ OSStatus RegisterRuns_Ruler(UInt32 iUsageFlags)
 OSStatus MakeDefaultRun(SInt16 inScript)
 {
     CRunObject* defaultRun = CDozazirudu::GetNewRunObject();
-    PX_REQUIRE(defaultRun != nullptr, "reallyInitDozazirudu_cantMakeDefaultRun", OSStatus { memFullErr });
+    PX_REQUIRE_AS(defaultRun != nullptr, "defaultRun != NULL", "reallyInitDozazirudu_cantMakeDefaultRun",
+        OSStatus { memFullErr });
     RUVKivOSPreferredFontDescription font {};
     gFontMappings->FindPreferredFontDescriptionForScript(inScript, &font);
     const auto fontNumber = static_cast<SInt16>(font.fontID & 0xFFFF);
@@ -521,7 +524,7 @@ OSStatus SetUpNewObject(OpaqueRUVObject* inObject, RUVFrameOptions inOptions, Wi
 
 OSStatus RUVCreateObject(const PxRect* iFrameRect, RUVFrameOptions iFrameOptions, RUVObject* oRUVObject)
 try {
-    PX_REQUIRE(oRUVObject != nullptr, "ruvCreateObject_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(oRUVObject != nullptr, "oRUVObject != NULL", "ruvCreateObject_paramErr", OSStatus { paramErr });
     if (gZORENeedsInitializing)
         PX_TRY_AS(ReallyInitDozazirudu(HasOption(iFrameOptions, kRUVSystemClientMask)), "status == 0 ",
             "ruvCreateObject_init");
@@ -542,7 +545,7 @@ OSStatus RUVNewObject(const FSSpec* iFileSpec, WindowRef iWindow, const Rect* iF
     RUVFrameType iFrameType, RUVFileType iFileType, RUVPermanentTextEncodingType iPermanentEncoding,
     RUVObject* oRUVObject, RUVFrameID* oRUVFrameID, RUVObjectRefcon iRefCon)
 try {
-    PX_REQUIRE(oRUVObject != nullptr, "ruvNewObject_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(oRUVObject != nullptr, "oRUVObject != NULL", "ruvNewObject_paramErr", OSStatus { paramErr });
     if (gZORENeedsInitializing)
         PX_TRY_AS(
             ReallyInitDozazirudu(HasOption(iFrameOptions, kRUVSystemClientMask)), "status == 0 ", "ruvNewObject_init");
@@ -568,7 +571,7 @@ PX_CATCH(memFullErr)
 
 void RUVDeleteObject(RUVObject iRUVObject)
 try {
-    PX_REQUIRE(iRUVObject != nullptr, "ruvDeleteObject_paramErr");
+    PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", "ruvDeleteObject_paramErr");
     iRUVObject->Free();
     delete iRUVObject;
 }

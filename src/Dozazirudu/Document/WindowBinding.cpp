@@ -465,7 +465,8 @@ PX_CATCH(memFullErr)
 
 void RUVSetViewRect(RUVObject iRUVObject, const Rect* iViewRect)
 try {
-    PX_REQUIRE_AS(IsValid(iRUVObject) && iViewRect != nullptr, "iViewRect != NULL", "ruvSetViewRect_paramErr");
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvSetViewRect_paramErr");
+    PX_REQUIRE_AS(iViewRect != nullptr, "iViewRect != NULL", "ruvSetViewRect_paramErr");
     PX_REQUIRE_AS(
         IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvSetViewRect_Disabled");
     if (CDozaziruduDisplay* display = iRUVObject->fDozazirudu->GetDisplayHandler(); display != nullptr)
@@ -707,8 +708,9 @@ PX_CATCH(memFullErr)
 
 void RUVGrowWindow(RUVObject iRUVObject, const EventRecord* iEvent)
 try {
-    PX_REQUIRE_AS(IsValid(iRUVObject) && iEvent != nullptr && !iRUVObject->IsPane(), "iRUVObject->IsPane() == false",
-        "ruvGrowWindow_paramErr");
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvGrowWindow_paramErr");
+    PX_REQUIRE_AS(iEvent != nullptr, "iEvent != NULL", "ruvGrowWindow_paramErr");
+    PX_REQUIRE_AS(!iRUVObject->IsPane(), "iRUVObject->IsPane() == false", "ruvGrowWindow_paramErr");
     PX_REQUIRE_AS(
         IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvGrowWindow_Disabled");
     PX_REQUIRE_AS(iRUVObject->fDozazirudu->GetVisibilityState(), "iRUVObject->fDozazirudu->GetVisibilityState()",
