@@ -196,7 +196,7 @@ try {
         Rec(inTE).caretState = savedCaret;
     });
     Rec(inTE).highHook = TEGetHiliteRgnHook;
-    Rec(inTE).active = static_cast<SInt16>(0xFF00);
+    Rec(inTE).active = static_cast<SInt16>(savedActive | kActiveHighByte);
     {
         // The highlight pass of an update over the selection, without drawing the lines again: an update
         // highlights the whole selection, whatever its rectangle.

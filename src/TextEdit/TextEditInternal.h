@@ -104,6 +104,8 @@ private:
 
 constexpr SInt16 kCaretOn = static_cast<SInt16>(0xFFFF);
 constexpr SInt16 kLeadingEdgeHigh = static_cast<SInt16>(0xFF00);
+/// The high byte of a record's active word, which makes its selection highlighted as in an active record.
+constexpr SInt16 kActiveHighByte = static_cast<SInt16>(0xFF00);
 constexpr SInt16 kEndOfLine = 13;
 constexpr SInt16 kTextSlack = 32;
 constexpr SInt16 kStyleSlack = 128;

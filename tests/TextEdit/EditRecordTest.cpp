@@ -8,6 +8,17 @@ namespace {
 
 void CountingRecalc(TEPtr, UInt16, SInt16*, SInt16*, SInt16*) { }
 
+/// The record's active word as the last measure saw it.
+SInt16 gActiveWhenMeasured = 0;
+
+UInt16 ActiveRecordingWidth(
+    UInt16 inLength, UInt16 inOffset, SInt16 inSlop, SInt16 inDirection, Ptr inText, SInt16*, TEPtr inTE, TEHandle)
+{
+    gActiveWhenMeasured = inTE->active;
+    return static_cast<UInt16>(
+        CharToPixel(inText, inLength, static_cast<Fixed>(inSlop) << 16, inOffset, inDirection, 0, { 1, 1 }, { 1, 1 }));
+}
+
 }
 
 TEST_F(TextEditTest, NewRecordsTakeThePortsFont)
@@ -158,6 +169,16 @@ TEST_F(TextEditTest, HiliteRegionCoversTheSelection)
     EXPECT_FALSE(EmptyRgn(region));
     EXPECT_EQ(bounds.left, kDest.left + 1);
     EXPECT_EQ(bounds.right, kDest.left + 1 + Width("hello"));
+
+    // The highlight is measured as in an active record: the high byte is set, the low byte kept.
+    constexpr SInt16 kLowByte = 0x0001;
+    (**record).active = kLowByte;
+    void* hook = reinterpret_cast<void*>(ActiveRecordingWidth);
+    TECustomHook(teHookNWidth, &hook, record);
+    gActiveWhenMeasured = 0;
+    EXPECT_EQ(TEGetHiliteRgn(region, record), noErr);
+    EXPECT_EQ(gActiveWhenMeasured, static_cast<SInt16>(0xFF00 | kLowByte));
+    EXPECT_EQ((**record).active, kLowByte);
 }
 
 TEST_F(TextEditTest, HiliteStretchesEachLineOnItsOwn)
