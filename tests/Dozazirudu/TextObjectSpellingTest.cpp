@@ -526,7 +526,9 @@ TEST_F(SpellingFixture, TheContextualMenuOffersGuessesForAMisspeltWordOnly)
     EXPECT_EQ(correct.size(), 5u);
 
     const std::vector<std::string> hopeless = prepared(19, 26);
+    ASSERT_GT(hopeless.size(), 2u);
     EXPECT_EQ(hopeless[0], "No Guesses Found");
+    EXPECT_EQ(hopeless[1], "-") << "a separator under it, as under guesses";
 }
 
 TEST(ContextualMenuTargetTest, ACompositedObjectTakesTheWordUnderTheClientsPoint)

@@ -843,12 +843,13 @@ void CSpellChecker::PrepareContextualMenuForSelection(const TCharOffsetRange& in
     }
     if (guesses == nullptr)
         return;
+    // The separator parts what the checker offers from the rest, whether or not it had guesses.
+    PX_VERIFY_AS(InsertMenuItemTextWithKyString(inMenu, KYSTR("-"), 0, kMenuItemAttrSeparator, 0), "status == 0 ");
     if (KyArrayGetCount(guesses) == 0) {
         PX_VERIFY_AS(
             InsertMenuItemTextWithKyString(inMenu, NoGuessesText(), 0, kMenuItemAttrDisabled, 0), "status == 0 ");
         return;
     }
-    PX_VERIFY_AS(InsertMenuItemTextWithKyString(inMenu, KYSTR("-"), 0, kMenuItemAttrSeparator, 0), "status == 0 ");
     for (KyIndex index = KyArrayGetCount(guesses); index-- > 0;) {
         const auto guess = static_cast<KyStringRef>(KyArrayGetValueAtIndex(guesses, index));
         if (PX_VERIFY_AS(InsertMenuItemTextWithKyString(inMenu, guess, 0, 0, kChangeSpellingCommand), "status == 0 ",
