@@ -38,6 +38,20 @@
 
 namespace {
 
+/// The runs of rich text that one run describes, with numbers for its keys.
+Ref<KyMutableArrayRef> OneRunDescribed(std::initializer_list<std::pair<const char*, double>> inValues)
+{
+    const auto description = Adopted(
+        KyDictionaryCreateMutable(nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    for (const auto& [key, value] : inValues) {
+        const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &value));
+        KyDictionarySetValue(description.Get(), _KyStringMakeConstant(key), number.Get());
+    }
+    auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    KyArrayAppendValue(runs.Get(), description.Get());
+    return runs;
+}
+
 struct ScrapFixture : IOSuiteFixture {
     void SetUp() override
     {
@@ -483,17 +497,21 @@ TEST_F(ScrapFixture, RunDescriptionsBecomeRunsAndTheRulerTheAlignmentMostAskFor)
     EXPECT_EQ(fTargetRuns.GetRangeEnd(0), 3);
 }
 
+TEST_F(ScrapFixture, AlignedDescriptionsWithoutARulerClassAreReportedAsAMissingRuler)
+{
+    gRegisteredRulers.Free();
+    gRegisteredRulers.IRegisteredObjects();
+    const auto runs = OneRunDescribed({ { "Length", 3.0 }, { "Alignment", 2.0 } });
+    const ReportLog log;
+    EXPECT_EQ(fScrap.CopyRTFData(runs.Get(), KYSTR("abc"), nullptr, nullptr, nullptr), memFullErr);
+    EXPECT_TRUE(std::ranges::any_of(log.Reports(),
+        [](const auto& inReport) { return inReport.text == "Plexa: theRuler != NULL" && inReport.label == "EXIT"; }));
+}
+
 TEST_F(ScrapFixture, ADescriptionsColourComponentsAreTakenWholeAndOnlyThoseItGives)
 {
-    KyMutableDictionaryRef description =
-        KyDictionaryCreateMutable(nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
-    for (const auto& [key, value] : { std::pair { "Length", 3.0 }, std::pair { "ForegroundColorRed", 0.3 },
-             std::pair { "ForegroundColorGreen", 1.0 } }) {
-        const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &value));
-        KyDictionarySetValue(description, _KyStringMakeConstant(key), number.Get());
-    }
-    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
-    KyArrayAppendValue(runs.Get(), Adopted(description).Get());
+    const auto runs =
+        OneRunDescribed({ { "Length", 3.0 }, { "ForegroundColorRed", 0.3 }, { "ForegroundColorGreen", 1.0 } });
     ASSERT_EQ(fScrap.CopyRTFData(runs.Get(), KYSTR("abc"), nullptr, nullptr, nullptr), noErr);
     UInt8 flags = 0;
     SInt32 count = 0;
@@ -548,15 +566,7 @@ TEST_F(ScrapFixture, ADescribedSizeOfNoneIsTheSystemScriptsSizeInTheFontMap)
     ASSERT_NE(GetScriptVariable(systemScript, smScriptAppFondSize), kMappedSize);
     const ScopedValue mapped(gFontMappings, &map);
 
-    KyMutableDictionaryRef description =
-        KyDictionaryCreateMutable(nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
-    for (const auto& [key, value] : { std::pair { "Length", 3.0 }, std::pair { "PointSize", 0.0 } }) {
-        const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberDoubleType, &value));
-        KyDictionarySetValue(description, _KyStringMakeConstant(key), number.Get());
-    }
-    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
-    KyArrayAppendValue(runs.Get(), description);
-    KyRelease(description);
+    const auto runs = OneRunDescribed({ { "Length", 3.0 }, { "PointSize", 0.0 } });
     ASSERT_EQ(fScrap.CopyRTFData(runs.Get(), KYSTR("abc"), nullptr, nullptr, nullptr), noErr);
     UInt8 flags = 0;
     SInt32 count = 0;

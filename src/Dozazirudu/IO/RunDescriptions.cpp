@@ -167,7 +167,7 @@ OSStatus PutAlignedRulers(CDozaziruduIOSuite& ioSuite, const std::vector<Aligned
         ioSuite.NewIOSuiteType(kIORulersType, count * kLocalObjectRangeSize) == noErr, "EXIT", OSStatus(paramErr));
     for (const AlignedStretch& stretch : inStretches) {
         CAttrObject* ruler = CDozaziruduIOSuite::GetDefaultObject(kIORulersType);
-        PX_REQUIRE(ruler != nullptr, "EXIT", OSStatus(memFullErr));
+        PX_REQUIRE_AS(ruler != nullptr, "theRuler != NULL", "EXIT", OSStatus(memFullErr));
         ruler->SetDefaults(0, nullptr);
         SetObjectValue(ruler, kAttrJustification, stretch.just);
         PX_PROPAGATE(ioSuite.PutObjectRange(ruler, stretch.length));
@@ -632,7 +632,7 @@ CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
         "PtrToHand_Failure", static_cast<CRunObject*>(nullptr));
     // The run keeps the block; one that cannot be made leaves it here.
     CRunObject* run = nullptr;
-    if (!PX_CHECK(inTextObject->CreateGraphicsRunFromHandleOfType(block, type, &run) == noErr))
+    if (!PX_CHECK_AS(inTextObject->CreateGraphicsRunFromHandleOfType(block, type, &run) == noErr, "err == 0 "))
         DisposeHandle(block);
     KeepAttachmentName(run, name);
     return run;
