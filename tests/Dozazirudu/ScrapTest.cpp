@@ -497,6 +497,26 @@ TEST_F(ScrapFixture, RunDescriptionsBecomeRunsAndTheRulerTheAlignmentMostAskFor)
     EXPECT_EQ(fTargetRuns.GetRangeEnd(0), 3);
 }
 
+TEST_F(ScrapFixture, OnlyARunWithALayoutStyleIsDescribedWithAFontName)
+{
+    PlainUnicodeRun* styled = PlainUnicodeRun::Make();
+    styled->MapSkAttributesToRunoAttributes(nullptr);
+    auto* unstyled = new PlainUnicodeRun;
+    unstyled->IUnicodeTextRun(nullptr);
+    ASSERT_EQ(unstyled->GetRunaiStyle(), nullptr);
+    const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+    for (CRunObject* run : { static_cast<CRunObject*>(styled), static_cast<CRunObject*>(unstyled) })
+        ASSERT_EQ(fScrap.SetTextRunInfo(runs.Get(), run, 0, 3, 1), noErr);
+    const auto named = [&](KyIndex inIndex) {
+        const auto description = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(runs.Get(), inIndex));
+        return KyDictionaryContainsKey(description, KYSTR("FontName"));
+    };
+    EXPECT_TRUE(named(0));
+    EXPECT_FALSE(named(1));
+    styled->Free();
+    unstyled->Free();
+}
+
 TEST_F(ScrapFixture, AlignedDescriptionsWithoutARulerClassAreReportedAsAMissingRuler)
 {
     gRegisteredRulers.Free();

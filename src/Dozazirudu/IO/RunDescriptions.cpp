@@ -196,17 +196,18 @@ void SetPlacement(KyMutableDictionaryRef ioDescription, SInt32 inOffset, SInt32 
     SetRTFRunAlignment(ioDescription, static_cast<UInt32>(inAlignment));
 }
 
-/// A run's font, or the system script's preferred font; kInvalidFont when neither can be named.
+/// The font of a run's layout style, or the system script's preferred font where the style names none; kInvalidFont
+/// for a run without a layout style, or when no font can be named.
 RunaFontID FontOfRun(const CRunObject* inRun)
 {
-    RunaFontID font = kInvalidFont;
     const auto* run = dynamic_cast<const CUnicodeTextRun*>(inRun);
+    if (run == nullptr || run->GetRunaiStyle() == nullptr)
+        return kInvalidFont;
+    RunaFontID font = kInvalidFont;
     ByteCount size = 0;
-    if (run == nullptr || run->GetRunaiStyle() == nullptr
-        || RunaGetAttribute(run->GetRunaiStyle(), kRunaFontTag, sizeof(font), &font, &size) != noErr) {
-        if (RunaFONDtoFontIDWrapper(SystemScriptFont(), 0, &font) != noErr)
-            return kInvalidFont;
-    }
+    if (RunaGetAttribute(run->GetRunaiStyle(), kRunaFontTag, sizeof(font), &font, &size) != noErr
+        && RunaFONDtoFontIDWrapper(SystemScriptFont(), 0, &font) != noErr)
+        return kInvalidFont;
     return font;
 }
 
