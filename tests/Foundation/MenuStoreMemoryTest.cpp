@@ -1,5 +1,5 @@
-// The menu calls that store items and copy menus when one allocation fails on the way: each answers a failure and
-// leaves the menu as it was, or succeeds with the whole result.
+// The menu calls that store items, copy menus and find items by command when one allocation fails on the way: each
+// answers a failure and leaves the menu as it was, or succeeds with the whole result.
 
 #include "Foundation/FailingAllocations.h"
 #include "Foundation/OneFailureRoad.h"
@@ -267,4 +267,50 @@ TEST(MenuStoreMemoryTest, AMenuReadFromAnArchiveIsWholeOrAFailure)
     };
     ExpectEachFailureLeavesTheStateOrAWholeResult("PxArchiveCopyDecodedKyType", road);
     DisposeMenu(menu);
+}
+
+TEST(MenuStoreMemoryTest, ACommandCacheThatCannotBeBuiltOnlyCostsSpeed)
+{
+    // The first submenu has no item with the command, so its cache is built before the second is searched.
+    constexpr MenuCommand kSought = 'find';
+    MenuRef menu = nullptr;
+    MenuRef without = nullptr;
+    MenuRef with = nullptr;
+    for (MenuRef* each : { &menu, &without, &with }) {
+        ASSERT_EQ(CreateNewMenu(kMenuID, 0, each), noErr);
+        AppendMenu(*each, PascalText("One;Two"));
+    }
+    SetMenuItemCommandID(without, 1, 'none');
+    SetMenuItemCommandID(with, 2, kSought);
+    SetMenuItemHierarchicalMenu(menu, 1, without);
+    SetMenuItemHierarchicalMenu(menu, 2, with);
+
+    const auto found = [&](MenuCommand inCommand) {
+        MenuRef where = nullptr;
+        MenuItemIndex item = 0;
+        const OSStatus status = GetIndMenuItemWithCommandID(menu, inCommand, 1, &where, &item);
+        return status != noErr ? std::to_string(status)
+                               : std::string(where == with ? "with " : "? ") + std::to_string(item);
+    };
+    for (const MenuCommand command : { kSought, MenuCommand { 'gone' } }) {
+        const std::string whole = found(command);
+        for (std::size_t allowed = 0;; ++allowed) {
+            // Changing its items drops the first submenu's cache, which the search builds again.
+            InsertMenuItemText(without, PascalText("Three"), 2);
+            DeleteMenuItem(without, 3);
+            std::string answer;
+            bool refused = false;
+            {
+                const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+                answer = found(command);
+                refused = failing.Refused();
+            }
+            if (!refused)
+                break;
+            EXPECT_EQ(answer, whole) << "with allocation " << allowed << " refused";
+        }
+        EXPECT_EQ(found(command), whole);
+    }
+    for (MenuRef each : { menu, without, with })
+        DisposeMenu(each);
 }

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr MenuAttributes kSearchMarks = kMenuAttrCommandSearchPending | kMenuAttrCommandSearchInstalled;
+/// How deep the submenus of most menus go.
+constexpr std::size_t kUsualMenuDepth = 8;
 
 /// One search or count. The menus of a bar-wide one are marked while it lasts.
 class CommandSearch {
@@ -19,6 +21,11 @@ public:
         , fInstalled(CopyHierMenus(IsAppRootMenu(inMenu) ? GetCurrentMenuList_() : nullptr))
         , fRoot(NormalizeMenu(inMenu))
     {
+        // Room made now spares the walk a failure on the way; without it the path grows as the walk goes down.
+        try {
+            fPath.reserve(kUsualMenuDepth);
+        } catch (const std::bad_alloc&) {
+        }
         for (const auto& menu : fInstalled)
             ChangeMenuSystemAttributes(menu, kSearchMarks, 0);
     }
@@ -67,17 +74,23 @@ private:
         return found != inCache.end() ? found->second : std::span<const MenuItemIndex> {};
     }
 
+    /// A cache that memory is too short for only costs speed: the menu stays without one, and the next search walks
+    /// its items again.
     static void BuildCache(MenuData* inMenu)
     {
-        auto cache = std::make_unique<MenuCommandCache>();
         SInt32 submenus = 0;
-        for (const MenuItemIndex item : ItemsOf(inMenu)) {
+        for (const MenuItemIndex item : ItemsOf(inMenu))
             submenus += NamesSubmenu(inMenu->Item(item));
-            if (const MenuCommand command = inMenu->Item(item).GetCommandID())
-                (*cache)[command].push_back(item);
-        }
         inMenu->SetSubmenuCount(submenus);
-        inMenu->SetCommandCache(std::move(cache));
+        try {
+            auto cache = std::make_unique<MenuCommandCache>();
+            for (const MenuItemIndex item : ItemsOf(inMenu)) {
+                if (const MenuCommand command = inMenu->Item(item).GetCommandID())
+                    (*cache)[command].push_back(item);
+            }
+            inMenu->SetCommandCache(std::move(cache));
+        } catch (const std::bad_alloc&) {
+        }
     }
 
     bool Meet(MenuData* inMenu, MenuItemIndex inItem)
