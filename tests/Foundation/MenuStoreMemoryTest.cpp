@@ -1,5 +1,5 @@
-// The menu calls that store items, copy menus and find items by command when one allocation fails on the way: each
-// answers a failure and leaves the menu as it was, or succeeds with the whole result.
+// The menu calls that store, measure and copy menus and find items by command when one allocation fails on the way:
+// each answers a failure and leaves the menu as it was, or succeeds with the whole result.
 
 #include "Foundation/FailingAllocations.h"
 #include "Foundation/OneFailureRoad.h"
@@ -313,4 +313,33 @@ TEST(MenuStoreMemoryTest, ACommandCacheThatCannotBeBuiltOnlyCostsSpeed)
     }
     for (MenuRef each : { menu, without, with })
         DisposeMenu(each);
+}
+
+TEST(MenuStoreMemoryTest, AMenuMeasuredWhileMemoryRunsOutKeepsItsContentShown)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+    AppendMenu(menu, PascalText("Close/W;Close All/W;Other"));
+    ChangeMenuItemAttributes(menu, 1, kMenuItemAttrDynamic, 0);
+    ChangeMenuItemAttributes(menu, 2, kMenuItemAttrDynamic, 0);
+    SetMenuItemModifiers(menu, 2, kMenuOptionModifier);
+    CalcMenuSize(menu);
+    const PxViewRef view = GetMenuData(menu)->_GetPrimaryView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PxViewIsLatentlyVisible(view));
+
+    FailingAllocations::LoadTheUnwinder();
+    for (std::size_t allowed = 0;; ++allowed) {
+        InvalidateMenuSize(menu);
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            CalcMenuSize(menu);
+            refused = failing.Refused();
+        }
+        EXPECT_TRUE(PxViewIsLatentlyVisible(view)) << "with allocation " << allowed << " refused";
+        if (!refused)
+            break;
+    }
+    DisposeMenu(menu);
 }

@@ -7,6 +7,7 @@
 #include "Menus/Source/Model/MenuCallChecks.h"
 #include "Menus/Source/OpenMenus.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/Application.h>
@@ -145,16 +146,15 @@ void UpdateMenuDynamic(MenuData* inMenu, bool inBecomingDynamic)
         InstallToolboxHandler(inMenu->GetEventTarget(), DynamicMenuOpening, kOpening, inMenu);
 }
 
-void UpdateMenuDynamicItems(MenuData* inMenu, bool inWholeChain, EventModifiers inModifiers)
+namespace {
+
+using DynamicGroups = std::vector<std::pair<MenuData*, MenuItemRange>>;
+
+/// Shows one member of each dynamic group and hides the others; moves the focus onto the shown member of its group.
+DynamicGroups ShowOneMemberEach(
+    MenuData* inMenu, bool inWholeChain, EventModifiers inModifiers, PxViewPartCode& ioFocus)
 {
-    // While the view is hidden, the changes do not measure the menu one by one.
-    const PxViewRef view = GetFirstData(inMenu)->_GetPrimaryView();
-    PxViewPartCode focus = 0;
-    if (view != nullptr) {
-        PxViewGetFocusPart(view, &focus);
-        PxViewSetVisible(view, false);
-    }
-    std::vector<std::pair<MenuData*, MenuItemRange>> groups;
+    DynamicGroups groups;
     for (MenuData* menu = inMenu; menu != nullptr; menu = inWholeChain ? menu->GetNextMenu() : nullptr) {
         const auto offset =
             static_cast<SInt32>(_CountLinkedMenuItems(GetFirstData(menu)) - _CountLinkedMenuItems(menu));
@@ -165,15 +165,37 @@ void UpdateMenuDynamicItems(MenuData* inMenu, bool inWholeChain, EventModifiers 
             const MenuItemIndex shown = PlexkitIsUIEnhanced() ? 0 : ChooseMember(menu, group, inModifiers);
             for (const MenuItemIndex member : Members(group))
                 SwitchMenuItemSystemAttributes(menu, member, kMenuItemAttrHidden, shown != 0 && member != shown);
-            if (shown != 0 && focus - offset >= group.firstItem && focus - offset <= group.lastItem)
-                focus = static_cast<PxViewPartCode>(offset + shown);
+            if (shown != 0 && ioFocus - offset >= group.firstItem && ioFocus - offset <= group.lastItem)
+                ioFocus = static_cast<PxViewPartCode>(offset + shown);
             groups.emplace_back(menu, group);
             item = group.lastItem;
         }
     }
+    return groups;
+}
+
+}
+
+void UpdateMenuDynamicItems(MenuData* inMenu, bool inWholeChain, EventModifiers inModifiers)
+{
+    // While the view is hidden, the changes do not measure the menu one by one.
+    const PxViewRef view = GetFirstData(inMenu)->_GetPrimaryView();
+    PxViewPartCode focus = 0;
+    if (view != nullptr) {
+        PxViewGetFocusPart(view, &focus);
+        PxViewSetVisible(view, false);
+    }
+    DynamicGroups groups;
+    {
+        // Shown again also when memory runs out on the way.
+        const ScopeExit showAgain([view] {
+            if (view != nullptr)
+                PxViewSetVisible(view, true);
+        });
+        groups = ShowOneMemberEach(inMenu, inWholeChain, inModifiers, focus);
+    }
     if (view == nullptr)
         return;
-    PxViewSetVisible(view, true);
     if (const WindowRef window = GetControlOwner(view); window != nullptr && focus != 0)
         SetKeyboardFocus(window, view, focus);
     for (const auto& [menu, group] : groups)
