@@ -1,5 +1,6 @@
 // Universally unique identifiers.
 
+#include "Kybase/UUID.h"
 #include "Kybase/Strings.h"
 #include "Support/CallGuard.h"
 
@@ -70,8 +71,10 @@ try {
 }
 PX_CATCH(nullptr)
 
-KyUUIDRef KyUUIDCreateFromString(KyAllocatorRef, KyStringRef inText)
-try {
+Ref<KyUUIDRef> Kybase::UUIDFromText(KyStringRef inText)
+{
+    if (inText == nullptr)
+        return nullptr;
     const std::string text = ToUTF8(inText);
     if (text.size() != kLayout.size())
         return nullptr;
@@ -84,7 +87,12 @@ try {
             return nullptr;
         next += kDigitsPerByte;
     }
-    return New<OpaqueKyUUID>(value);
+    return Adopted(New<OpaqueKyUUID>(value));
+}
+
+KyUUIDRef KyUUIDCreateFromString(KyAllocatorRef, KyStringRef inText)
+try {
+    return UUIDFromText(inText).Leak();
 }
 PX_CATCH(nullptr)
 

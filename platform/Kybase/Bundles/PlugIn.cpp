@@ -1,6 +1,7 @@
 // Plug-ins and their factories.
 
 #include "Kybase/Bundles/Bundle.h"
+#include "Kybase/UUID.h"
 #include "Support/CallGuard.h"
 
 #include <Platform/KyPlugIn.h>
@@ -18,14 +19,21 @@ KyMutableDictionaryRef Factories()
     return sFactories;
 }
 
+/// A table of the plug-in's information. The tables are never localized, and reading them needs no memory, so that
+/// a plug-in without one is one that names none.
+KyDictionaryRef InfoTable(KyPlugInRef inPlugIn, KyStringRef inKey)
+{
+    return AsDictionary(KyDictionaryGetValue(KyBundleGetInfoDictionary(inPlugIn), inKey));
+}
+
 KyDictionaryRef FactoryTable(KyPlugInRef inPlugIn)
 {
-    return AsDictionary(KyBundleGetValueForInfoDictionaryKey(inPlugIn, KYSTR("KyPlugInFactories")));
+    return InfoTable(inPlugIn, KYSTR("KyPlugInFactories"));
 }
 
 Ref<KyUUIDRef> ToUUID(KyTypeRef inText)
 {
-    return Adopted(KyUUIDCreateFromString(nullptr, AsString(inText)));
+    return UUIDFromText(AsString(inText));
 }
 
 // The keys are identifiers as text, in either case.
@@ -54,7 +62,7 @@ try {
     const std::lock_guard lock(gFactoriesLock);
     for (const auto& [key, function] : PairsOf(FactoryTable(plugIn))) {
         if (const auto factory = ToUUID(key))
-            KyDictionarySetValue(Factories(), factory, plugIn);
+            SetOrThrow(Factories(), factory, plugIn);
     }
     return plugIn.Leak();
 }
@@ -62,11 +70,11 @@ PX_CATCH(nullptr)
 
 KyArrayRef KyPlugInFindFactoriesForPlugInTypeInPlugIn(KyUUIDRef inType, KyPlugInRef inPlugIn)
 try {
-    const KyDictionaryRef types = AsDictionary(KyBundleGetValueForInfoDictionaryKey(inPlugIn, KYSTR("KyPlugInTypes")));
+    const KyDictionaryRef types = InfoTable(inPlugIn, KYSTR("KyPlugInTypes"));
     auto factories = MakeArray();
     for (const KyTypeRef text : ValuesOf(AsArray(ValueFor(types, inType)))) {
         if (const auto factory = ToUUID(text))
-            KyArrayAppendValue(factories, factory);
+            AppendOrThrow(factories, factory);
     }
     return factories.Leak();
 }
