@@ -192,3 +192,37 @@ TEST(MenuTrackingMemoryTest, AModalStateThatMemoryRunsOutForAnswersAFailureWhile
     for (const MenuRef menu : { file, edit, shared })
         DisposeMenu(menu);
 }
+
+TEST(MenuTrackingMemoryTest, APluginSearchThatRunsOutOfMemoryIsMadeAgainForTheNextMenu)
+{
+    Desk desk;
+    const InstalledSamplePlugin plugin;
+    const MenuRef menu = MakeBarMenu();
+    OvDesc selection;
+    OvInitializeDesc(&selection);
+    const auto itemsAdded = [&] {
+        const ItemCount before = CountMenuItems(menu);
+        UInt32 count = 0;
+        ContextualMenuItemsRef items = nullptr;
+        EXPECT_EQ(_ContextualMenuInsertItems(menu, 0, &selection, &count, &items), noErr);
+        const ItemCount added = CountMenuItems(menu) - before;
+        EXPECT_EQ(_ContextualMenuReleaseItems(items), noErr);
+        RunCurrentEventLoop(0);
+        return added;
+    };
+    const ItemCount whole = itemsAdded();
+    ASSERT_GT(whole, 0u);
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            ReloadContextualMenuPlugins();
+            refused = failing.Refused();
+        }
+        EXPECT_EQ(itemsAdded(), whole) << "after a search with allocation " << allowed << " refused";
+        if (!refused)
+            break;
+    }
+    DeleteMenu(kMenuID);
+    DisposeMenu(menu);
+}

@@ -10,6 +10,7 @@
 #include "ToolboxUtils/Data/FileHelpers.h"
 
 #include <Platform/Files.h>
+#include <Platform/KyBundle.h>
 #include <Platform/KyPlugIn.h>
 #include <Platform/KyURL.h>
 #include <Plexa/International.h>
@@ -201,21 +202,44 @@ bool IsRootUnsafe(const char* inPath, bool inMustBeFolder)
     return isUnsafe || ThrowIfMemFull(listed) != noErr;
 }
 
+/// Whether an item that made no plug-in would have made one with more memory: a folder always makes a bundle, and a
+/// bundle whose information names factories makes a plug-in.
+bool WouldHaveBeenAPlugin(const FSRef& inItem, KyURLRef inURL)
+{
+    FSCatalogInfo info {};
+    if (const OSErr status = FSGetCatalogInfo(&inItem, kFSCatInfoNodeFlags, &info, nullptr, nullptr, nullptr))
+        return status == memFullErr;
+    if (!(info.nodeFlags & kFSNodeIsDirectoryMask))
+        return false;
+    const auto folder = Adopted(KyBundleCreate(nullptr, inURL));
+    return folder == nullptr
+        || KyDictionaryGetValue(KyBundleGetInfoDictionary(folder), KYSTR("KyPlugInFactories")) != nullptr;
+}
+
 OSStatus LoadCMPluginsFromKyPlugin(const FSRef& inItem, PluginArray& ioPlugins)
 {
+    // The calls answer a shortage as such, so that a search that memory was too short for is not taken as whole.
     const auto url = Adopted(KyURLCreateFromFSRef(nullptr, &inItem));
+    if (url == nullptr)
+        return memFullErr;
     char path[kMaxPathSize];
-    if (url == nullptr || !KyURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path))
-        || !ValidatePluginSecurity(path))
+    const OSStatus made = FSRefMakePath(&inItem, reinterpret_cast<UInt8*>(path), sizeof(path));
+    if (made == memFullErr)
+        return memFullErr;
+    if (made != noErr || !ValidatePluginSecurity(path))
         return paramErr;
     const auto bundle = Adopted(KyPlugInCreate(nullptr, url));
     if (bundle == nullptr)
-        return noErr;
+        return WouldHaveBeenAPlugin(inItem, url) ? memFullErr : noErr;
 
-    const auto factories = Adopted(KyPlugInFindFactoriesForPlugInTypeInPlugIn(kContextualMenuTypeID, bundle));
+    const KyUUIDRef type = kContextualMenuTypeID;
+    const auto factories =
+        Adopted(type != nullptr ? KyPlugInFindFactoriesForPlugInTypeInPlugIn(type, bundle) : nullptr);
+    if (factories == nullptr)
+        return memFullErr;
     for (const KyTypeRef factory : ValuesOfArray(factories)) {
-        const auto instance = static_cast<PluginInstance>(
-            KyPlugInInstanceCreate(nullptr, static_cast<KyUUIDRef>(factory), kContextualMenuTypeID));
+        const auto instance =
+            static_cast<PluginInstance>(KyPlugInInstanceCreate(nullptr, static_cast<KyUUIDRef>(factory), type));
         if (instance == nullptr)
             return memFullErr;
         void* interface = nullptr;
@@ -233,15 +257,16 @@ OSStatus LoadContextualMenuPlugins(const FSRef& inFolder, PluginArray& ioPlugins
     Owned<FSIterator, FSCloseIterator> iterator;
     PX_TRY(FSOpenIterator(&inFolder, kFSIterateFlat, iterator.Out()), "LoadContextualMenuPlugins_FSOpenIterator_fail");
     std::vector<FSRef> items(kItemsPerRead);
+    bool shortOfMemory = false;
     for (OSStatus status = noErr; status != errFSNoMoreItems;) {
         FSCatalogBulkParam request { iterator, kItemsPerRead, 0, 0, nullptr, items.data(), nullptr, nullptr };
         status = PBGetCatalogInfoBulkSync(&request);
         if (status != noErr && status != errFSNoMoreItems)
             return status;
         for (const FSRef& item : std::span(items).first(request.actualItems))
-            LoadCMPluginsFromKyPlugin(item, ioPlugins);
+            shortOfMemory |= LoadCMPluginsFromKyPlugin(item, ioPlugins) == memFullErr;
     }
-    return noErr;
+    return shortOfMemory ? memFullErr : noErr;
 }
 
 }
@@ -271,11 +296,16 @@ void TContextualMenuPluginList::GetPlugins()
 {
     if (fPluginsAreLoaded)
         return;
+    PluginArray plugins;
+    bool whole = true;
     for (const SInt16 domain : { kUserDomain, kSystemDomain, kLocalDomain }) {
-        if (FSRef folder {}; FSFindFolder(domain, kContextualMenuItemsFolderType, false, &folder) == noErr)
-            LoadContextualMenuPlugins(folder, fPlugins);
+        FSRef folder {};
+        const OSStatus found = FSFindFolder(domain, kContextualMenuItemsFolderType, false, &folder);
+        whole &= found != memFullErr && (found != noErr || LoadContextualMenuPlugins(folder, plugins) != memFullErr);
     }
-    fPluginsAreLoaded = TContextualMenuPlugin::sPluginsAreLoaded;
+    fPlugins = std::move(plugins);
+    // A search that memory was too short for is made again for the next menu, rather than kept for good.
+    fPluginsAreLoaded = whole && TContextualMenuPlugin::sPluginsAreLoaded;
 }
 
 void TContextualMenuPluginList::ReleasePlugins()
