@@ -60,6 +60,20 @@ struct InlineInputFixture : UnicodeEngineFixture {
         fEngine->GetSelectionRange(&range);
         return range;
     }
+    /// What each object of the area that ComposeXyzAfterAb makes holds beyond a reference for each run of it.
+    std::vector<SInt32> AreaReferences() const
+    {
+        CRunsRanges* runs = fEngine->GetRunsRanges();
+        std::vector<SInt32> extra;
+        for (SInt32 offset = 2; offset < 5; ++offset) {
+            CRunObject* object = fEngine->CharToRun({ offset, false });
+            SInt32 uses = 0;
+            for (SInt32 index = 0; index < runs->CountRanges(); ++index)
+                uses += runs->RangeIndexToObject(index) == object ? 1 : 0;
+            extra.push_back(object->GetCountReferences() - uses);
+        }
+        return extra;
+    }
 };
 
 }
@@ -520,25 +534,29 @@ TEST_F(InlineInputFixture, HighlightsThatTheRunsCannotTakeHoldNoReferenceOfTheir
     ComposeXyzAfterAb();
     Ranges first { { 0, 1, kTSMHiliteConvertedText }, { 1, 3, kTSMHiliteSelectedConvertedText } };
     ASSERT_EQ(Update(u"xyz", 0, first.Get()), noErr);
-    // What each object of the area holds beyond a reference for each run of it.
     CRunsRanges* runs = fEngine->GetRunsRanges();
-    const auto references = [&] {
-        std::vector<SInt32> extra;
-        for (SInt32 offset = 2; offset < 5; ++offset) {
-            CRunObject* object = fEngine->CharToRun({ offset, false });
-            SInt32 uses = 0;
-            for (SInt32 index = 0; index < runs->CountRanges(); ++index)
-                uses += runs->RangeIndexToObject(index) == object ? 1 : 0;
-            extra.push_back(object->GetCountReferences() - uses);
-        }
-        return extra;
-    };
-    const std::vector<SInt32> before = references();
+    const std::vector<SInt32> before = AreaReferences();
     Ranges second { { 0, 2, kTSMHiliteConvertedText }, { 2, 3, kTSMHiliteSelectedConvertedText } };
     ASSERT_EQ(runs->Compact(), noErr);
     _RefuseHandleGrowth(runs->GetElementHandle(), true);
     Update(u"xyz", 0, second.Get());
     _RefuseHandleGrowth(runs->GetElementHandle(), false);
-    EXPECT_EQ(references(), before);
+    EXPECT_EQ(AreaReferences(), before);
+    EXPECT_EQ(Text(), u"abxyzcd");
+}
+
+TEST_F(InlineInputFixture, HighlightsOfNewTextThatCannotGoInHoldNoReferenceOfTheirOwn)
+{
+    ComposeXyzAfterAb();
+    Ranges hilites { { 0, 1, kTSMHiliteConvertedText }, { 1, 3, kTSMHiliteSelectedConvertedText } };
+    ASSERT_EQ(Update(u"xyz", 0, hilites.Get()), noErr);
+    const std::vector<SInt32> before = AreaReferences();
+    // Longer text needs room among the characters, which the replace makes before the runs take their highlights.
+    CArray* characters = fEngine->GetCharArray();
+    ASSERT_EQ(characters->Compact(), noErr);
+    _RefuseHandleGrowth(characters->GetElementHandle(), true);
+    EXPECT_EQ(Update(u"xyzw", 0, hilites.Get()), memFullErr);
+    _RefuseHandleGrowth(characters->GetElementHandle(), false);
+    EXPECT_EQ(AreaReferences(), before);
     EXPECT_EQ(Text(), u"abxyzcd");
 }

@@ -23,6 +23,7 @@
 #include "Dozazirudu/Unicode/GlyphInfo.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
 
+#include <cstring>
 #include <string_view>
 
 #include <Platform/Scripts.h>
@@ -218,6 +219,39 @@ TEST_F(FaultsTest, GlyphRecordsAreReadNoFurtherThanTheLastAndTheRunsCoverTheText
         params.fNewRuns->Free();
         delete params.fNewRuns;
     }
+}
+
+TEST_F(FaultsTest, GlyphRunsOfAKeyWhoseTextFindsNoRoomAreLetGo)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own count";
+    ASSERT_EQ(SetText(u"abcd"), noErr);
+    std::vector<UInt8> storage(sizeof(TSMGlyphInfoArray) + sizeof(TSMGlyphInfo));
+    auto* glyphs = reinterpret_cast<TSMGlyphInfoArray*>(storage.data());
+    glyphs->numGlyphInfo = 1;
+    glyphs->glyphInfo[0] = { { 1, 1 }, 0, 0, 7 };
+    TKeyDownParams key {};
+    key.rangeToReplace = TCharOffsetRange(4, 4);
+    key.flags = static_cast<TKeyDownFlags>(kKeyDownInsert | kKeyDownUnicodeInput);
+    const std::u16string typed = u"xyz";
+    key.countNewChars = static_cast<SInt16>(typed.size());
+    std::memcpy(key.newChars, typed.data(), typed.size() * sizeof(char16_t));
+    key.glyphInfoArrayPtr = glyphs;
+    CArray* characters = fEngine->GetCharArray();
+    ASSERT_EQ(characters->Compact(), noErr);
+    _RefuseHandleGrowth(characters->GetElementHandle(), true);
+    // The first key makes what the engine keeps for typing; the second is measured.
+    TKeyDownParams first = key;
+    fEngine->KeyDown(EventRecord {}, &first);
+    const std::ptrdiff_t before = footprint_detail::BytesInUse();
+    fEngine->KeyDown(EventRecord {}, &key);
+    const std::ptrdiff_t after = footprint_detail::BytesInUse();
+    _RefuseHandleGrowth(characters->GetElementHandle(), false);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Text(), u"abcd");
+    // With room the key's text goes in.
+    fEngine->KeyDown(EventRecord {}, &key);
+    EXPECT_EQ(Text(), u"abcdxyz");
 }
 
 TEST_F(FaultsTest, TheOverrideScanStopsAtEitherEndOfTheText)

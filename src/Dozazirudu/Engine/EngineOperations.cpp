@@ -182,8 +182,9 @@ TKeyDownFlags CDozazirudu::KeyDown(const EventRecord& inEvent, TKeyDownParams* i
         ioParams->glyphInfoArrayPtr != nullptr && unicodeEngine->RunObjectsForGlyphInfo(*ioParams, &params);
     CObjectsRanges* runs = glyphRuns ? params.fNewRuns : nullptr;
     unicodeEngine->UnicodeReplaceRange(start, end, params, false, false);
+    // The run table took the glyph runs' references with their ranges; a replace that failed before it did
+    // leaves them in the table, which lets go of them.
     if (runs != nullptr) {
-        runs->SetFreeObjects(false);
         runs->Free();
         delete runs;
     }

@@ -382,11 +382,9 @@ void CTSMDozazirudu::HiliteEvent(CObjectsRanges* inRuns)
     if (fDisplay != nullptr)
         fDisplay->InvalidDraw(false);
     if (inRuns != nullptr && inRuns->CountRanges() > 0) {
-        // The runs take over the table's references only when they take its ranges; a splice that they refuse
-        // leaves the area's runs as they were, and the table lets go of what it held.
-        if (PX_VERIFY(fRunsRanges->ReplaceRange(start, length, inRuns, false)) == noErr)
-            ForgetHandedOverRuns(inRuns);
-        else
+        // The runs take over the table's references when they take its ranges; a splice that they refuse leaves
+        // the area's runs as they were, and the table lets go of what it held.
+        if (PX_VERIFY(fRunsRanges->ReplaceRange(start, length, inRuns, false)) != noErr)
             inRuns->FreeData(true);
     } else if (fInlineRun != nullptr) {
         fRunsRanges->ReplaceRange(start, length, length, fInlineRun, true);
@@ -395,12 +393,6 @@ void CTSMDozazirudu::HiliteEvent(CObjectsRanges* inRuns)
         fDisplay->DrawChars(start, start + length, 0);
     if (fSelection != nullptr)
         fSelection->DelayCaret();
-}
-
-void CTSMDozazirudu::ForgetHandedOverRuns(CObjectsRanges* ioRuns)
-{
-    // The run table took over the references that the table held for its ranges.
-    ioRuns->SetElementsCount(0);
 }
 
 Boolean CTSMDozazirudu::TakeOptimizationPath(const UniChar* inFixText, SInt32 inStart, SInt32 inFixSize) const

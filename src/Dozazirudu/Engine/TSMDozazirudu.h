@@ -102,8 +102,6 @@ public:
     OSStatus CalcInlineRunObjects(const TextRangeArray* inRanges, CObjectsRanges* ioTable, SInt32* outCaret);
     /// Gives the area the runs of the table, or the inline run for none, and redraws it.
     void HiliteEvent(CObjectsRanges* inRuns);
-    /// Empties a table of runs whose references another table took over, without releasing them.
-    static void ForgetHandedOverRuns(CObjectsRanges* ioRuns);
     /// What is selected once an area's text that the filter let pass is put back.
     enum class TReselect {
         kFormerSelection,

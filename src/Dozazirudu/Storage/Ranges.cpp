@@ -575,6 +575,8 @@ OSStatus CObjectsRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObje
                 result = status;
             running += length;
         }
+        // Each range's object was handed over, merged into an equal one or released.
+        newRanges->SetElementsCount(0);
         return result;
     }
 
@@ -593,6 +595,7 @@ OSStatus CObjectsRanges::ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObje
         inOffset, static_cast<char*>(GetElementPtr(sectInfo.leadIndex)), countNewRanges, GetElementSize());
     OffsetRanges(newLength - inOldLength, sectInfo.leadIndex + countNewRanges, -1);
     InvalLastContinuousStart();
+    newRanges->SetElementsCount(0);
     return noErr;
 }
 

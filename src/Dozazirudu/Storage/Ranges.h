@@ -129,7 +129,8 @@ public:
     /// the copy without copying it again; the caller frees it if it does not make the edit. A span that only goes
     /// needs neither. memFullErr leaves the table as it was.
     OSStatus ReadyReplace(SInt32 inNewLength, CAttrObject* inObject, CAttrObject** outCopy);
-    /// Replaces a span by the ranges of another table, whose references are taken over.
+    /// Replaces a span by the ranges of another table, whose references are taken over: that table is left empty.
+    /// One that cannot be taken for lack of memory (memFullErr) keeps its ranges and references.
     OSStatus ReplaceRange(SInt32 inOffset, SInt32 inOldLength, CObjectsRanges* newRanges, Boolean inPlug);
     void ConvertOffsets(const UInt32* offsets, SInt32 countOffsets);
 

@@ -95,7 +95,9 @@ OSStatus CUnicodeDozazirudu::UpdateActiveInputEvent(const UniChar* inText, SInt3
         if (fHiliteRanges->CountRanges() > 0) {
             TReplaceParams params(TTextDescriptor(inText, unfixed), fHiliteRanges, wasActive);
             status = UnicodeReplaceRange(replaced.Start(), replaced.End(), params, false, false);
-            ForgetHandedOverRuns(fHiliteRanges);
+            // The run table took the highlights' references with their ranges; a replace that failed before it
+            // did leaves them here, to be let go.
+            fHiliteRanges->FreeData(true);
         } else {
             // Highlights that make no runs still leave the text in, in the inline run's style.
             TReplaceParams params(TTextDescriptor(inText, unfixed), fInlineRun, true);
