@@ -589,7 +589,7 @@ ScriptCode CheckSwitchModesInSameParentWithInlineSession(
     const auto mode = KyCast<KyStringRef>(TSMGetInputSourceProperty(inNewSource, kTSMInputSourcePropertyInputMode));
     WriteDefaultInputMode(primary, mode, primary, parentTSMID);
     TSMComponentID current = 0;
-    if (ReadDefaultInputMethodOfClass(inModeScript, kKeyboardInputMethodClass, &current) != noErr
+    if (ReadDefaultInputMethodOfClass(utGetCurrentScript(), kKeyboardInputMethodClass, &current) != noErr
         || current != parentTSMID)
         WriteDefaultInputMethodOfClass(primary, kKeyboardInputMethodClass, parentTSMID);
     TSMInlineHoleMarkForPrefsCleanup(context, inModeScript, previousMode, primary);
