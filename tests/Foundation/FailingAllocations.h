@@ -4,11 +4,15 @@
 #pragma once
 
 #include "Support/Footprint.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Debug.h>
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <optional>
+#include <type_traits>
 
 class FailingAllocations {
 public:
@@ -64,3 +68,63 @@ private:
     const char* fLastMessage = nullptr;
     char fLastText[128] = {};
 };
+
+/// One run of a sweep (`SweepFailingAllocations`): how many allocations it lets through, and what its call met.
+class FailingRun {
+public:
+    FailingRun(
+        std::size_t inAllowed, FailingAllocations::Failures inFailures, FailingAllocations::Allocators inAllocators)
+        : fAllowed(inAllowed)
+        , fFailures(inFailures)
+        , fAllocators(inAllocators)
+    {
+    }
+
+    std::size_t Allowed() const { return fAllowed; }
+    /// Whether an allocation of the call was refused.
+    bool Refused() const { return fRefused; }
+    /// The label of the call's last report, borrowed from the code that reported; null without one.
+    const char* LastLabel() const { return fLastLabel; }
+
+    /// Makes the call with the allocations failing as the run says, and answers its result.
+    template<typename Function>
+    auto During(Function&& inFunction)
+    {
+        const FailingAllocations failing(fAllowed, fFailures, fAllocators);
+        const ScopeExit noted([this, &failing] {
+            fRefused = failing.Refused();
+            fLastLabel = failing.LastLabel();
+        });
+        return inFunction();
+    }
+
+private:
+    std::size_t fAllowed;
+    FailingAllocations::Failures fFailures;
+    FailingAllocations::Allocators fAllocators;
+    bool fRefused = false;
+    const char* fLastLabel = nullptr;
+};
+
+/// Runs the body once for each count of allocations let through, 0, 1, 2 and so on, until a run whose call
+/// succeeded with no allocation refused. The body makes its call through the run's `During` and checks, with memory
+/// back, what the call left. A body that answers a Boolean answers whether the call succeeded; one that answers
+/// nothing counts every call as a success. A fatal failure in the body ends the sweep, and a call that still runs
+/// short after `inMost` counts fails the test, named by `inWhat`.
+template<typename Body>
+void SweepFailingAllocations(const char* inWhat, std::size_t inMost, Body&& inBody,
+    FailingAllocations::Failures inFailures = FailingAllocations::Failures::kAll,
+    FailingAllocations::Allocators inAllocators = FailingAllocations::Allocators::kBoth)
+{
+    for (std::size_t allowed = 0; allowed < inMost; ++allowed) {
+        FailingRun run(allowed, inFailures, inAllocators);
+        bool succeeded = true;
+        if constexpr (std::is_void_v<std::invoke_result_t<Body&, FailingRun&>>)
+            inBody(run);
+        else
+            succeeded = inBody(run);
+        if (testing::Test::HasFatalFailure() || (succeeded && !run.Refused()))
+            return;
+    }
+    ADD_FAILURE() << inWhat << " needs more than " << inMost << " allocations";
+}

@@ -146,31 +146,25 @@ TEST_F(ActivationTest, ASelectedInputMethodThatCannotBeRecordedInTheDocumentIsCl
     const auto count = [&](SInt16 inSelector) { return std::ranges::count(selected.fRequests, inSelector); };
     // Allocations fail from each count in turn: once the document's selected input methods are closed, none of the
     // method's instances is left open and each activation is undone.
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+    SweepFailingAllocations("opening a selected input method", kMostAllocations, [&](FailingRun& inRun) {
         const auto activations = count(kCMActivateTextService);
         const auto deactivations = count(kCMDeactivateTextService);
         const size_t open = selected.fOpen.size();
-        OSErr err = noErr;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
+        const OSErr err = inRun.During([&] {
             try {
-                err = utOpenSelectedInputMethodInDoc(component, document, 'tsv2', true);
+                return utOpenSelectedInputMethodInDoc(component, document, 'tsv2', true);
             } catch (const std::bad_alloc&) {
-                err = memFullErr;
+                return OSErr { memFullErr };
             }
-            refused = failing.Refused();
-        }
+        });
         utCloseSelectedInputMethodInDoc(document, component, 'tsv2', true);
-        EXPECT_EQ(selected.fOpen.size(), open) << "after " << allowed << ", answered " << err;
+        EXPECT_EQ(selected.fOpen.size(), open) << "after " << inRun.Allowed() << ", answered " << err;
         EXPECT_EQ(count(kCMActivateTextService) - activations, count(kCMDeactivateTextService) - deactivations)
-            << "after " << allowed;
-        if (!refused) {
+            << "after " << inRun.Allowed();
+        if (!inRun.Refused()) {
             EXPECT_EQ(err, noErr);
-            return;
         }
-    }
-    ADD_FAILURE() << "opening a selected input method needs more than " << kMostAllocations << " allocations";
+    });
 }
 
 TEST_F(ActivationTest, AnOverrideThatNobodySetAgainGoesWithTheActivationAndOtherwiseTheViewerHearsTheLayout)
@@ -353,23 +347,15 @@ TEST_F(ActivationTest, AnActivationThatRunsShortLeavesNoDocumentNamedAsBeingActi
     // is activated: afterwards no document is being activated, and once the second is deleted the calls that fall
     // back on the document being activated find none that is gone.
     OSType types[] = { kTSMDocumentUnicodePropertyTag };
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+    SweepFailingAllocations("activation", kMostAllocations, [&](FailingRun& inRun) {
         TSMDocumentID second = nullptr;
         ASSERT_EQ(NewTSMDocument(std::size(types), types, &second, 0), noErr);
         ASSERT_EQ(SetTSMDocumentKyTypeProperty(second, kTSMDocumentEnabledInputSourcesPropertyTag, subset), noErr);
         ASSERT_EQ(ActivateTSMDocument(first), noErr);
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
-            ActivateTSMDocument(second);
-            refused = failing.Refused();
-        }
-        EXPECT_EQ(gActivatingDocID, nullptr) << "after " << allowed;
+        inRun.During([&] { ActivateTSMDocument(second); });
+        EXPECT_EQ(gActivatingDocID, nullptr) << "after " << inRun.Allowed();
         ASSERT_EQ(DeleteTSMDocument(second), noErr);
         _IsCurrentTSMDocumentUnicodePriv();
         _IsTSMDocumentUsingAsciiInput(nullptr, nullptr);
-        if (!refused)
-            return;
-    }
-    ADD_FAILURE() << "activation needs more than " << kMostAllocations << " allocations";
+    });
 }

@@ -150,26 +150,29 @@ TEST(BottomLineContextTest, AContextThatMemoryRunsOutForIsReportedAndNotHandedOu
     constexpr std::size_t kMostAllocations = 50;
     int marker = 0;
     void* const untouched = &marker;
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+    SweepFailingAllocations("a context", kMostAllocations, [&](FailingRun& inRun) {
         void* context = untouched;
-        OSErr err = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            EXPECT_NO_THROW(err = swmDoOpen(&context)) << "after " << allowed;
-            if (err != noErr) {
-                EXPECT_STREQ(failing.LastLabel(), "swmDoOpen_MemFull") << "after " << allowed;
+        bool threw = false;
+        const OSErr err = inRun.During([&] {
+            try {
+                return swmDoOpen(&context);
+            } catch (...) {
+                threw = true;
+                return OSErr { memFullErr };
             }
-        }
+        });
+        EXPECT_FALSE(threw) << "after " << inRun.Allowed();
         if (err != noErr) {
-            EXPECT_EQ(err, memFullErr) << "after " << allowed;
-            EXPECT_EQ(context, untouched) << "after " << allowed;
-            continue;
+            EXPECT_STREQ(inRun.LastLabel(), "swmDoOpen_MemFull") << "after " << inRun.Allowed();
+            EXPECT_EQ(err, memFullErr) << "after " << inRun.Allowed();
+            EXPECT_EQ(context, untouched) << "after " << inRun.Allowed();
+            return false;
         }
-        ASSERT_NE(context, untouched);
-        swmDoClose(context);
-        return;
-    }
-    ADD_FAILURE() << "a context needs more than " << kMostAllocations << " allocations";
+        EXPECT_NE(context, untouched);
+        if (context != untouched)
+            swmDoClose(context);
+        return true;
+    });
 }
 
 TEST_F(BottomLineWindowTest, TheWindowOpensAlongTheBottomOfTheScreenWithItsTextAreaAndPopUp)

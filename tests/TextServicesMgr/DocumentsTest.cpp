@@ -148,15 +148,10 @@ TEST_F(TextServicesTest, ADefaultContextThatMemoryRunsOutForLeavesNothingAndIsMa
             swmDoClose(gSWMContext);
         gSWMContext = nullptr;
     };
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+    SweepFailingAllocations("a default context", kMostAllocations, [&](FailingRun& inRun) {
         dropDefaultContext();
-        OSErr err = noErr;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
-            err = InitializeDefaultContext();
-            refused = failing.Refused();
-        }
+        const OSErr err = inRun.During([] { return InitializeDefaultContext(); });
+        const std::size_t allowed = inRun.Allowed();
         if (err != noErr) {
             EXPECT_EQ(gDefaultDocID, nullptr) << "after " << allowed;
             EXPECT_EQ(gSWMContext, nullptr) << "after " << allowed;
@@ -166,10 +161,7 @@ TEST_F(TextServicesTest, ADefaultContextThatMemoryRunsOutForLeavesNothingAndIsMa
         ASSERT_NE(gDefaultDocID, nullptr) << "after " << allowed;
         EXPECT_NE(gSWMContext, nullptr) << "after " << allowed;
         EXPECT_EQ(RecordOf(gDefaultDocID).iDocSWMContext, gSWMContext) << "after " << allowed;
-        if (!refused)
-            return;
-    }
-    ADD_FAILURE() << "a default context needs more than " << kMostAllocations << " allocations";
+    });
 }
 
 TEST_F(TextServicesTest, ADocumentMadeWhileMemoryRunsShortLeavesNoInputMethodOpenOnceItIsGone)
@@ -194,31 +186,28 @@ TEST_F(TextServicesTest, ADocumentMadeWhileMemoryRunsShortLeavesNoInputMethodOpe
     dropWindowContext();
     // Each allocation in turn fails once, the bottom-line window's context among them: a document that is not handed
     // out keeps no input method open, and one that is leaves none once it is deleted.
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
-        TSMDocumentID document = nullptr;
-        OSErr err = noErr;
-        bool refused = false;
-        const size_t openBefore = method.fOpen.size();
-        {
-            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-            err = NewTSMDocument(std::size(types), types, &document, 0);
-            refused = failing.Refused();
-        }
-        if (document == nullptr) {
-            EXPECT_NE(err, noErr) << "after " << allowed;
-            EXPECT_EQ(method.fOpen.size(), openBefore) << "after " << allowed;
-            continue;
-        }
-        // A document handed out is whole: it has the window's context, and is no longer the one being made.
-        EXPECT_NE(RecordOf(document).iDocSWMContext, nullptr) << "after " << allowed;
-        EXPECT_EQ(gCreatingNewDocID, nullptr) << "after " << allowed;
-        DeleteTSMDocument(document);
-        EXPECT_EQ(method.fOpen.size(), openBefore) << "deleted after " << allowed;
-        if (!refused)
-            return;
-        dropWindowContext();
-    }
-    ADD_FAILURE() << "a document needs more than " << kMostAllocations << " allocations";
+    SweepFailingAllocations(
+        "a document", kMostAllocations,
+        [&](FailingRun& inRun) {
+            TSMDocumentID document = nullptr;
+            const size_t openBefore = method.fOpen.size();
+            const OSErr err = inRun.During([&] { return NewTSMDocument(std::size(types), types, &document, 0); });
+            const std::size_t allowed = inRun.Allowed();
+            if (document == nullptr) {
+                EXPECT_NE(err, noErr) << "after " << allowed;
+                EXPECT_EQ(method.fOpen.size(), openBefore) << "after " << allowed;
+                return false;
+            }
+            // A document handed out is whole: it has the window's context, and is no longer the one being made.
+            EXPECT_NE(RecordOf(document).iDocSWMContext, nullptr) << "after " << allowed;
+            EXPECT_EQ(gCreatingNewDocID, nullptr) << "after " << allowed;
+            DeleteTSMDocument(document);
+            EXPECT_EQ(method.fOpen.size(), openBefore) << "deleted after " << allowed;
+            if (inRun.Refused())
+                dropWindowContext();
+            return true;
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(TextServicesTest, ADocumentTheTableCannotMakeRoomForIsFreedWhole)
@@ -274,33 +263,30 @@ TEST_F(TextServicesTest, AUnicodeDocumentIsHandedOutWholeOrLeavesNothingBehind)
         std::vector<OSType> types = c.types;
         // Each allocation in turn fails once: a document is handed out with the published type that a Unicode
         // document carries, or not at all, leaving nothing behind, its edit record neither.
-        bool made = false;
-        for (std::size_t allowed = 0; !made && allowed < kMostAllocations; ++allowed) {
-            TSMDocumentID document = nullptr;
-            TSMTERecHandle record = nullptr;
-            const std::ptrdiff_t before = footprint_detail::BytesInUse();
-            OSErr err = noErr;
-            bool refused = false;
-            {
-                const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-                err = NewTSMDocument(
-                    static_cast<SInt16>(types.size()), types.data(), &document, reinterpret_cast<PxRefCon>(&record));
-                refused = failing.Refused();
-            }
-            if (document == nullptr) {
-                EXPECT_NE(err, noErr) << c.name << " after " << allowed;
-                EXPECT_EQ(record, nullptr) << c.name << " after " << allowed;
-                EXPECT_EQ(footprint_detail::BytesInUse(), before) << c.name << " after " << allowed;
-                continue;
-            }
-            // A document is handed out even when its input methods could not be opened, with that error.
-            EXPECT_TRUE(GetTSMDocumentTypeProperty(document, kTSMDocumentUnicodePublishedPropertyTag))
-                << c.name << " after " << allowed;
-            // Its edit record goes with it.
-            DeleteTSMDocument(document);
-            made = !refused;
-        }
-        EXPECT_TRUE(made) << c.name << " needs more than " << kMostAllocations << " allocations";
+        SweepFailingAllocations(
+            c.name, kMostAllocations,
+            [&](FailingRun& inRun) {
+                TSMDocumentID document = nullptr;
+                TSMTERecHandle record = nullptr;
+                const std::ptrdiff_t before = footprint_detail::BytesInUse();
+                const OSErr err = inRun.During([&] {
+                    return NewTSMDocument(static_cast<SInt16>(types.size()), types.data(), &document,
+                        reinterpret_cast<PxRefCon>(&record));
+                });
+                if (document == nullptr) {
+                    EXPECT_NE(err, noErr) << c.name << " after " << inRun.Allowed();
+                    EXPECT_EQ(record, nullptr) << c.name << " after " << inRun.Allowed();
+                    EXPECT_EQ(footprint_detail::BytesInUse(), before) << c.name << " after " << inRun.Allowed();
+                    return false;
+                }
+                // A document is handed out even when its input methods could not be opened, with that error.
+                EXPECT_TRUE(GetTSMDocumentTypeProperty(document, kTSMDocumentUnicodePublishedPropertyTag))
+                    << c.name << " after " << inRun.Allowed();
+                // Its edit record goes with it.
+                DeleteTSMDocument(document);
+                return true;
+            },
+            FailingAllocations::Failures::kOne);
     }
 }
 
@@ -430,30 +416,22 @@ TEST_F(TextServicesTest, AServiceOpensOnceInADocument)
 TEST_F(TextServicesTest, AServiceOpenedWhileMemoryRunsOutIsClosedOrKeptInTheDocument)
 {
     TestTextService service(kInkInputMethodClass, smRoman);
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+    SweepFailingAllocations("opening a service", kMostAllocations, [&](FailingRun& inRun) {
         const TSMDocumentID document = NewDocument({ kTextServiceDocumentInterfaceType });
         ComponentInstance instance = nullptr;
-        OSErr err = noErr;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
-            err = OpenTextService(document, service.GetComponent(), &instance);
-            refused = failing.Refused();
-        }
+        const OSErr err = inRun.During([&] { return OpenTextService(document, service.GetComponent(), &instance); });
         // An instance not handed out is closed; one handed out is the document's, closed with it.
         if (instance == nullptr) {
-            EXPECT_NE(err, noErr) << "after " << allowed;
-            EXPECT_TRUE(service.fOpen.empty()) << "after " << allowed;
+            EXPECT_NE(err, noErr) << "after " << inRun.Allowed();
+            EXPECT_TRUE(service.fOpen.empty()) << "after " << inRun.Allowed();
         }
         DeleteTSMDocument(document);
         fDocuments.pop_back();
-        EXPECT_TRUE(service.fOpen.empty()) << "deleted after " << allowed;
-        if (!refused) {
+        EXPECT_TRUE(service.fOpen.empty()) << "deleted after " << inRun.Allowed();
+        if (!inRun.Refused()) {
             EXPECT_EQ(err, noErr);
-            return;
         }
-    }
-    ADD_FAILURE() << "opening a service needs more than " << kMostAllocations << " allocations";
+    });
 }
 
 TEST_F(TextServicesTest, ADocumentIsSwitchedToTheInputWindowAndBack)

@@ -123,26 +123,27 @@ TEST(DynamicInputModeSetsTest, AComparisonThatMemoryRunsOutForStopsWithoutAnExce
     const auto current = SetOf({ kHiragana });
     const auto next = SetOf({ kKatakana });
     constexpr std::size_t kMostAllocations = 50;
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+    SweepFailingAllocations("a comparison", kMostAllocations, [&](FailingRun& inRun) {
         KyMutableSetRef removed = nullptr;
         KyMutableSetRef added = nullptr;
-        bool refused = false;
         Boolean differ = false;
-        {
-            const FailingAllocations failing(allowed);
-            EXPECT_NO_THROW(differ = DiffNewOldInputModeSets(current, next, &removed, &added)) << "after " << allowed;
-            refused = failing.Refused();
-        }
+        const bool threw = inRun.During([&] {
+            try {
+                differ = DiffNewOldInputModeSets(current, next, &removed, &added);
+                return false;
+            } catch (...) {
+                return true;
+            }
+        });
+        EXPECT_FALSE(threw) << "after " << inRun.Allowed();
         for (KyMutableSetRef made : { removed, added }) {
             if (made != nullptr)
                 KyRelease(made);
         }
-        if (!refused) {
+        if (!inRun.Refused()) {
             EXPECT_TRUE(differ);
-            return;
         }
-    }
-    ADD_FAILURE() << "a comparison needs more than " << kMostAllocations << " allocations";
+    });
 }
 
 TEST_F(DynamicInputModesTest, AListOfItsOwnIsStoredAndTheDeclaredListRemovesIt)

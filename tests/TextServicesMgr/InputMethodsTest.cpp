@@ -114,27 +114,22 @@ TEST_F(InputMethodsTest, AnActivationThatTheKeyboardMenuCannotRecordIsStillUndon
     const auto count = [&](SInt16 inSelector) { return std::ranges::count(fMethod.fRequests, inSelector); };
     // Allocations fail from each count in turn: whatever opening and activating answers, the method is deactivated
     // as often as it was activated once it is closed.
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+    SweepFailingAllocations("an activation", kMostAllocations, [&](FailingRun& inRun) {
         const auto activations = count(kCMActivateTextService);
         const auto deactivations = count(kCMDeactivateTextService);
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
+        inRun.During([&] {
             try {
                 utOpenIM4Document(document, fMethod.GetComponent(), smJapanese, kKeyboardInputMethodClass, true, false);
             } catch (const std::bad_alloc&) {
             }
-            refused = failing.Refused();
-        }
+        });
         utCloseIM4Document(document, smJapanese, kKeyboardInputMethodClass, false);
         EXPECT_EQ(count(kCMActivateTextService) - activations, count(kCMDeactivateTextService) - deactivations)
-            << "after " << allowed;
-        if (!refused) {
+            << "after " << inRun.Allowed();
+        if (!inRun.Refused()) {
             EXPECT_EQ(count(kCMActivateTextService) - activations, 1);
-            return;
         }
-    }
-    ADD_FAILURE() << "an activation needs more than " << kMostAllocations << " allocations";
+    });
 }
 
 TEST_F(InputMethodsTest, AnActivationRecordsTheKeyScriptThatItReplacesAsThePreviousOne)

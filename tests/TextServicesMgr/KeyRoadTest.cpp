@@ -140,29 +140,22 @@ TEST_F(KeyRoadTest, ATranslationThatMemoryRunsOutForAnswersItsFailureAndKeepsThe
     TSMKeyTranslateDeadStateRec firstState = before;
     ASSERT_EQ(TSMKeyTranslate(nullptr, kKeyE, kUCKeyActionDown, optionKey, 0, &firstState, &first), noErr);
     KyRelease(first);
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+    SweepFailingAllocations("a translation", kMostAllocations, [&](FailingRun& inRun) {
         TSMKeyTranslateDeadStateRec state = before;
         KyStringRef text = nullptr;
-        OSStatus status = noErr;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
-            status = TSMKeyTranslate(nullptr, kKeyE, kUCKeyActionDown, optionKey, 0, &state, &text);
-            refused = failing.Refused();
-        }
+        const OSStatus status = inRun.During(
+            [&] { return TSMKeyTranslate(nullptr, kKeyE, kUCKeyActionDown, optionKey, 0, &state, &text); });
         if (status != noErr) {
-            EXPECT_EQ(text, nullptr) << "after " << allowed;
-            EXPECT_EQ(state.kchrDeadKeyState, before.kchrDeadKeyState) << "after " << allowed;
-            EXPECT_EQ(state.uchrDeadKeyState, before.uchrDeadKeyState) << "after " << allowed;
-            continue;
+            EXPECT_EQ(text, nullptr) << "after " << inRun.Allowed();
+            EXPECT_EQ(state.kchrDeadKeyState, before.kchrDeadKeyState) << "after " << inRun.Allowed();
+            EXPECT_EQ(state.uchrDeadKeyState, before.uchrDeadKeyState) << "after " << inRun.Allowed();
+            return false;
         }
-        EXPECT_NE(text, nullptr) << "after " << allowed;
+        EXPECT_NE(text, nullptr) << "after " << inRun.Allowed();
         if (text != nullptr)
             KyRelease(text);
-        if (!refused)
-            return;
-    }
-    ADD_FAILURE() << "a translation needs more than " << kMostAllocations << " allocations";
+        return true;
+    });
 }
 
 TEST_F(KeyRoadTest, AnInputMethodOfTheScriptIsOfferedTheKeysFirst)
