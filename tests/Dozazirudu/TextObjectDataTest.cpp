@@ -366,28 +366,21 @@ TEST_F(DataFixture, TypeIdentifiersThatCannotBeMadeAreAnsweredAsAShortageAndMade
     };
     // The allocations fail from each in turn on: the call answers every identifier or a shortage and none, and the
     // next call answers them all.
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+    SweepFailingAllocations("copying the identifiers", kMostAllocations, [&](FailingRun& inRun) {
         KyArrayRef identifiers = nullptr;
-        OSStatus status = noErr;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
-            status = RUVCopyTypeIdentifiersForRange(fObject, 0, kRUVEndOffset, &identifiers);
-            refused = failing.Refused();
-        }
+        const OSStatus status =
+            inRun.During([&] { return RUVCopyTypeIdentifiersForRange(fObject, 0, kRUVEndOffset, &identifiers); });
         if (status == noErr) {
-            expectWhole(identifiers, allowed);
+            expectWhole(identifiers, inRun.Allowed());
             KyRelease(identifiers);
         } else {
-            EXPECT_EQ(status, memFullErr) << "after " << allowed;
-            EXPECT_EQ(identifiers, nullptr) << "after " << allowed;
+            EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+            EXPECT_EQ(identifiers, nullptr) << "after " << inRun.Allowed();
         }
         ASSERT_EQ(RUVCopyTypeIdentifiersForRange(fObject, 0, kRUVEndOffset, &identifiers), noErr);
-        expectWhole(identifiers, allowed);
+        expectWhole(identifiers, inRun.Allowed());
         KyRelease(identifiers);
-        if (!refused)
-            break;
-    }
+    });
     KyRelease(ownFormat);
 }
 

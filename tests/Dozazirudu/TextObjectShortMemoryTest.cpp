@@ -57,22 +57,14 @@ TEST_F(WindowObjectFixture, TheFirstEditOfAProcessThatRunsOutOfMemoryGivesThePor
     // The first edit of a process is the first to record what it does to the view's frames.
     if (RanInFreshProcess())
         return;
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
-        OSStatus status = noErr;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
-            status = Set(u"hello");
-            refused = failing.Refused();
-        }
-        ASSERT_TRUE(PortIsGivenBack()) << "after " << allowed;
-        EXPECT_EQ(Text(), status == noErr ? u"hello" : u"") << "after " << allowed;
+    SweepFailingAllocations("the first edit", kMostAllocations, [&](FailingRun& inRun) {
+        const OSStatus status = inRun.During([&] { return Set(u"hello"); });
+        ASSERT_TRUE(PortIsGivenBack()) << "after " << inRun.Allowed();
+        EXPECT_EQ(Text(), status == noErr ? u"hello" : u"") << "after " << inRun.Allowed();
         // The next edit with memory sets its drawing up and gives it back again.
         ASSERT_EQ(Set(u""), noErr);
-        ASSERT_TRUE(PortIsGivenBack()) << "after " << allowed;
-        if (!refused)
-            break;
-    }
+        ASSERT_TRUE(PortIsGivenBack()) << "after " << inRun.Allowed();
+    });
 }
 
 namespace {
@@ -113,49 +105,40 @@ const UniChar* AnswerOtherText(
 TEST_F(ShortMemoryFixture, ARedoOfParagraphsThatRunsOutOfMemoryLeavesTheTextBeforeOrAfterIt)
 {
     const std::u16string before = u"ab\rcd", after = u"ax\ry\rzb\rcd";
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
-        ASSERT_EQ(Set(before), noErr);
-        ASSERT_EQ(Set(u"x\ry\rz", 1, 1), noErr);
-        RUVUndo(fObject);
-        ASSERT_EQ(Readable(fObject), before);
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-            RUVRedo(fObject);
-            refused = failing.Refused();
-        }
-        const std::optional<std::u16string> text = Readable(fObject);
-        ASSERT_TRUE(text.has_value()) << "after " << allowed;
-        EXPECT_TRUE(*text == before || *text == after) << "after " << allowed;
-        // Each paragraph is still there to be edited.
-        ASSERT_EQ(Set(u"!", 0, 0), noErr) << "after " << allowed;
-        EXPECT_EQ(Readable(fObject), u"!" + *text) << "after " << allowed;
-        if (!refused)
-            break;
-    }
+    SweepFailingAllocations(
+        "a redo", kMostAllocations,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(Set(before), noErr);
+            ASSERT_EQ(Set(u"x\ry\rz", 1, 1), noErr);
+            RUVUndo(fObject);
+            ASSERT_EQ(Readable(fObject), before);
+            inRun.During([&] { RUVRedo(fObject); });
+            const std::optional<std::u16string> text = Readable(fObject);
+            ASSERT_TRUE(text.has_value()) << "after " << inRun.Allowed();
+            EXPECT_TRUE(*text == before || *text == after) << "after " << inRun.Allowed();
+            // Each paragraph is still there to be edited.
+            ASSERT_EQ(Set(u"!", 0, 0), noErr) << "after " << inRun.Allowed();
+            EXPECT_EQ(Readable(fObject), u"!" + *text) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(ShortMemoryFixture, OtherTextThatCannotBeTakenForLackOfMemoryIsNoCancel)
 {
     UniChar* answer = nullptr;
     ASSERT_EQ(_RUVSetShouldChangeInRangeProc(fObject, AnswerOtherText, &answer), noErr);
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
-        ASSERT_EQ(Set(u"abc"), noErr);
-        answer = static_cast<UniChar*>(std::malloc(sizeof kOtherText));
-        OSStatus status = noErr;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-            status = Set(u"q", 1, 2);
-            refused = failing.Refused();
-        }
-        // An answer that the object did not ask for is still the test's.
-        std::free(std::exchange(answer, nullptr));
-        if (status == noErr)
-            EXPECT_EQ(Text(), u"aXYc") << "after " << allowed;
-        else
-            EXPECT_EQ(status, memFullErr) << "after " << allowed;
-        if (!refused)
-            break;
-    }
+    SweepFailingAllocations(
+        "an edit with other text", kMostAllocations,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(Set(u"abc"), noErr);
+            answer = static_cast<UniChar*>(std::malloc(sizeof kOtherText));
+            const OSStatus status = inRun.During([&] { return Set(u"q", 1, 2); });
+            // An answer that the object did not ask for is still the test's.
+            std::free(std::exchange(answer, nullptr));
+            if (status == noErr)
+                EXPECT_EQ(Text(), u"aXYc") << "after " << inRun.Allowed();
+            else
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }

@@ -916,20 +916,15 @@ TEST_F(SpellingFixture, MarksThatCannotBeWorkedOutForLackOfMemoryLeaveTheDrawing
     WindowRef other = nullptr;
     ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &other), noErr);
     constexpr std::size_t kMostAllocations = 2000;
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
-        SetPortWindowPort(other);
-        bool refused = false;
-        {
-            const FailingAllocations failing(
-                allowed, FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
-            RUVDraw(fObject, nullptr);
-            refused = failing.Refused();
-        }
-        GrafPtr port = nullptr;
-        GetPort(&port);
-        ASSERT_EQ(port, GetWindowPort(other)) << "after " << allowed;
-        if (!refused)
-            break;
-    }
+    SweepFailingAllocations(
+        "a draw", kMostAllocations,
+        [&](FailingRun& inRun) {
+            SetPortWindowPort(other);
+            inRun.During([&] { RUVDraw(fObject, nullptr); });
+            GrafPtr port = nullptr;
+            GetPort(&port);
+            ASSERT_EQ(port, GetWindowPort(other)) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
     DisposeWindow(other);
 }

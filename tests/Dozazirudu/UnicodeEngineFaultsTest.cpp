@@ -456,31 +456,26 @@ TEST_F(FaultsTest, AnEchoedParagraphWhoseEchoCharactersCannotBeHadIsNotLaidOutOv
 TEST_F(FaultsTest, ATypedCharacterTakesAWholeCopyOfThePendingStyleOrIsRefused)
 {
     const SInt16 big = 36;
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
-        ASSERT_EQ(SetText(u"abc"), noErr);
-        fEngine->SetSelectionRange(TCharOffsetRange(3, 3), false, false, false);
-        ASSERT_EQ(
-            fEngine->UpdateRangeRuns(TCharOffsetRange(3, 3), AttrObjModifier(kAttrSize, &big, sizeof big, 0), false),
-            noErr);
-        OSStatus status = noErr;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-            status = Replace(3, 3, u"d");
-            refused = failing.Refused();
-        }
-        if (status == noErr) {
-            ASSERT_EQ(Text(), u"abcd") << "after " << allowed;
+    SweepFailingAllocations(
+        "a typed character", kMostAllocations,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(SetText(u"abc"), noErr);
+            fEngine->SetSelectionRange(TCharOffsetRange(3, 3), false, false, false);
+            ASSERT_EQ(fEngine->UpdateRangeRuns(
+                          TCharOffsetRange(3, 3), AttrObjModifier(kAttrSize, &big, sizeof big, 0), false),
+                noErr);
+            const OSStatus status = inRun.During([&] { return Replace(3, 3, u"d"); });
+            if (status != noErr)
+                return;
+            ASSERT_EQ(Text(), u"abcd") << "after " << inRun.Allowed();
             auto* run = dynamic_cast<CUnicodeTextRun*>(fEngine->CharToRun(TCharOffset(3, false)));
-            ASSERT_NE(run, nullptr) << "after " << allowed;
+            ASSERT_NE(run, nullptr) << "after " << inRun.Allowed();
             SInt16 size = 0;
             run->GetAttributeValue(kAttrSize, &size);
-            EXPECT_EQ(size, big) << "after " << allowed;
-            EXPECT_NE(run->GetRunaiStyle(), nullptr) << "after " << allowed;
-        }
-        if (!refused)
-            break;
-    }
+            EXPECT_EQ(size, big) << "after " << inRun.Allowed();
+            EXPECT_NE(run->GetRunaiStyle(), nullptr) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(FaultsTest, SystemFontDefaultsThatCannotBeMadeLeaveThoseThereWere)
@@ -490,16 +485,12 @@ TEST_F(FaultsTest, SystemFontDefaultsThatCannotBeMadeLeaveThoseThereWere)
     ASSERT_NE(fEngine->GetFontDefaults(), nullptr);
     const SInt32 whole = fEngine->GetFontDefaults()->CountElements();
     ASSERT_GT(whole, 0);
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-            fEngine->SetSystemDefault();
-            refused = failing.Refused();
-        }
-        ASSERT_NE(fEngine->GetFontDefaults(), nullptr) << "after " << allowed;
-        EXPECT_EQ(fEngine->GetFontDefaults()->CountElements(), whole) << "after " << allowed;
-        if (!refused)
-            break;
-    }
+    SweepFailingAllocations(
+        "the font defaults", kMostAllocations,
+        [&](FailingRun& inRun) {
+            inRun.During([&] { fEngine->SetSystemDefault(); });
+            ASSERT_NE(fEngine->GetFontDefaults(), nullptr) << "after " << inRun.Allowed();
+            EXPECT_EQ(fEngine->GetFontDefaults()->CountElements(), whole) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }

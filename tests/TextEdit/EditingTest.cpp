@@ -390,20 +390,11 @@ TEST_F(TextEditTest, AWordThatMemoryIsTooShortToFindIsEmptyAtTheOffset)
         return word;
     };
     ASSERT_EQ(wordAt(8), Word(6, 10));
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
-        Word word;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
-            word = wordAt(8);
-            refused = failing.Refused();
-        }
+    SweepFailingAllocations("finding a word", kMostAllocations, [&](FailingRun& inRun) {
+        const Word word = inRun.During([&] { return wordAt(8); });
         EXPECT_TRUE(word == Word(8, 8) || word == Word(6, 10))
-            << "after " << allowed << ": " << word.first << ".." << word.second;
-        if (!refused)
-            return;
-    }
-    ADD_FAILURE() << "finding a word needs more than " << kMostAllocations << " allocations";
+            << "after " << inRun.Allowed() << ": " << word.first << ".." << word.second;
+    });
 }
 
 TEST_F(TextEditTest, QuickClicksSelectAWordThenTheLine)
