@@ -30,20 +30,15 @@ inline void ExpectEachFailureLeavesTheStateOrAWholeResult(
     ASSERT_TRUE(inRoad.call()) << inName;
     const std::string whole = inRoad.state();
     inRoad.tearDown();
-    for (std::size_t allowed = 0; allowed <= inMostAllowed; ++allowed) {
-        inRoad.setUp();
-        bool succeeded = false;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-            succeeded = inRoad.call();
-            refused = failing.Refused();
-        }
-        EXPECT_EQ(inRoad.state(), succeeded ? whole : before)
-            << inName << (succeeded ? " succeeds" : " fails") << " with allocation " << allowed << " refused";
-        inRoad.tearDown();
-        if (!refused)
-            return;
-    }
-    ADD_FAILURE() << inName << " needs more than " << inMostAllowed << " allocations";
+    SweepFailingAllocations(
+        inName, inMostAllowed + 1,
+        [&](FailingRun& inRun) {
+            inRoad.setUp();
+            const bool succeeded = inRun.During(inRoad.call);
+            EXPECT_EQ(inRoad.state(), succeeded ? whole : before)
+                << inName << (succeeded ? " succeeds" : " fails") << " with allocation " << inRun.Allowed()
+                << " refused";
+            inRoad.tearDown();
+        },
+        FailingAllocations::Failures::kOne);
 }

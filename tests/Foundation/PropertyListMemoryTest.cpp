@@ -56,21 +56,19 @@ struct Shortage {
 void ForEachShortage(const char* inName, Failures inFailures, const std::function<void()>& inCall,
     const std::function<void(const Shortage&)>& inCheck)
 {
-    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
-        SCOPED_TRACE(testing::Message() << inName << (inFailures == Failures::kOne ? ", one failing" : "") << " after "
-                                        << allowed << " allocations");
-        Shortage shortage {};
-        {
-            const FailingAllocations failing(allowed, inFailures);
-            const std::ptrdiff_t before = footprint_detail::BytesInUse();
-            inCall();
-            shortage = { failing.Refused(), footprint_detail::BytesInUse() - before };
-        }
-        inCheck(shortage);
-        if (!shortage.wasShort)
-            return;
-    }
-    ADD_FAILURE() << inName << " needs more than " << kMostAllowed << " allocations";
+    SweepFailingAllocations(
+        inName, kMostAllowed + 1,
+        [&](FailingRun& inRun) {
+            SCOPED_TRACE(testing::Message() << inName << (inFailures == Failures::kOne ? ", one failing" : "")
+                                            << " after " << inRun.Allowed() << " allocations");
+            const std::ptrdiff_t kept = inRun.During([&] {
+                const std::ptrdiff_t before = footprint_detail::BytesInUse();
+                inCall();
+                return footprint_detail::BytesInUse() - before;
+            });
+            inCheck({ inRun.Refused(), kept });
+        },
+        inFailures);
 }
 
 Ref<KyMutableArrayRef> ArrayOf(KyTypeRef inValue)

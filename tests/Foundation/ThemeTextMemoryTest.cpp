@@ -42,16 +42,7 @@ TEST(ThemeTextMemoryTest, AMeasurementThatRunsOutOfMemoryAnswersAFailureOrTheWho
                 measured.push_back(result);
             return status;
         };
-        for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
-            bool refused = false;
-            {
-                const FailingAllocations failing(allowed);
-                measure();
-                refused = failing.Refused();
-            }
-            if (!refused)
-                break;
-        }
+        SweepFailingAllocations("a measurement", kMostAllowed + 1, [&](FailingRun& inRun) { inRun.During(measure); });
         ASSERT_EQ(measure(), noErr) << "font " << font;
         for (const Measured& each : measured)
             EXPECT_EQ(each, measured.back()) << "font " << font;
