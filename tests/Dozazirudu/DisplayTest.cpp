@@ -23,6 +23,8 @@ namespace {
 
 constexpr SInt16 kWidth = 300;
 constexpr SInt16 kHeight = 100;
+/// The most allocations that a set or a draw of a few lines is let make before it is expected to succeed.
+constexpr std::size_t kMostAllocations = 10000;
 
 struct DisplayFixture : ::testing::Test {
     void SetUp() override
@@ -353,12 +355,9 @@ TEST_F(DisplayLines, ArraysOfLinesThatCannotBeMadeAreNoneAndADrawWithoutThemDraw
     std::vector<CArray*> borrowed;
     for (size_t count = 0; count < kTempReferenceCount; ++count)
         borrowed.push_back(gTempLines->GetLines());
-    for (std::size_t allowed = 0;; ++allowed) {
-        const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-        RUVDraw(fObject, nullptr);
-        if (!failing.Refused())
-            break;
-    }
+    SweepFailingAllocations(
+        "a draw", kMostAllocations, [&](FailingRun& inRun) { inRun.During([&] { RUVDraw(fObject, nullptr); }); },
+        FailingAllocations::Failures::kOne);
     for (CArray* lines : borrowed)
         gTempLines->DoneWithLines(lines);
 }
@@ -370,19 +369,14 @@ TEST_F(DisplayLines, ASetAndADrawThatRunOutOfMemoryFailOrDrawAndTheTextStaysSoun
     const auto setText = [&] {
         return RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset);
     };
-    for (std::size_t allowed = 0;; ++allowed) {
-        OSStatus status = noErr;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
-            status = setText();
+    SweepFailingAllocations("a set and a draw", kMostAllocations, [&](FailingRun& inRun) {
+        const OSStatus status = inRun.During([&] {
+            const OSStatus set = setText();
             RUVDraw(fObject, nullptr);
-            refused = failing.Refused();
-        }
-        EXPECT_TRUE(status == noErr || refused) << status << " with " << allowed << " allowed";
-        if (!refused)
-            break;
-    }
+            return set;
+        });
+        EXPECT_TRUE(status == noErr || inRun.Refused()) << status << " with " << inRun.Allowed() << " allowed";
+    });
     ASSERT_EQ(setText(), noErr);
     RUVDraw(fObject, nullptr);
     EXPECT_EQ(RUVDataSize(fObject), text.size() * sizeof(char16_t));
