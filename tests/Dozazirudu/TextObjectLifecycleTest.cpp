@@ -379,35 +379,30 @@ TEST_F(ControlsFixture, AJustificationThatRunsOutOfMemoryMovesTheRulerAndTheLine
     const auto centred = lineStarts();
     ASSERT_GT(centred.first, flushLeft.first + 100);
     for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
-        std::size_t allowed = 0;
-        for (; allowed < kMostAllocations; ++allowed) {
-            reset();
-            ASSERT_EQ(lineStarts(), flushLeft);
-            OSStatus status = noErr;
-            bool refused = false;
-            {
-                const FailingAllocations failing(allowed, failures);
-                status = SetOne(kRUVJustificationTag, kRUVCenter);
-                refused = failing.Refused();
-            }
-            const SInt32 just = GetOne(kRUVJustificationTag);
-            if (status == noErr) {
-                EXPECT_EQ(just, kRUVCenter) << "after " << allowed;
-                EXPECT_EQ(lineStarts(), centred) << "after " << allowed;
-            } else if (just == kRUVCenter) {
-                // The ruler took the change and its lines could not all be laid out: the next change lays out all.
-                EXPECT_EQ(status, memFullErr) << "after " << allowed;
-                ASSERT_EQ(SetOne(kRUVJustificationTag, kRUVFlushLeft), noErr);
-                EXPECT_EQ(lineStarts(), flushLeft) << "after " << allowed;
-            } else {
-                EXPECT_EQ(status, memFullErr) << "after " << allowed;
-                EXPECT_EQ(just, kRUVFlushLeft) << "after " << allowed;
-                EXPECT_EQ(lineStarts(), flushLeft) << "after " << allowed;
-            }
-            if (!refused)
-                break;
-        }
-        EXPECT_LT(allowed, kMostAllocations);
+        SweepFailingAllocations(
+            "a justification", kMostAllocations,
+            [&](FailingRun& inRun) {
+                const std::size_t allowed = inRun.Allowed();
+                reset();
+                ASSERT_EQ(lineStarts(), flushLeft);
+                const OSStatus status = inRun.During([&] { return SetOne(kRUVJustificationTag, kRUVCenter); });
+                const SInt32 just = GetOne(kRUVJustificationTag);
+                if (status == noErr) {
+                    EXPECT_EQ(just, kRUVCenter) << "after " << allowed;
+                    EXPECT_EQ(lineStarts(), centred) << "after " << allowed;
+                } else if (just == kRUVCenter) {
+                    // The ruler took the change and its lines could not all be laid out: the next change lays out
+                    // all.
+                    EXPECT_EQ(status, memFullErr) << "after " << allowed;
+                    ASSERT_EQ(SetOne(kRUVJustificationTag, kRUVFlushLeft), noErr);
+                    EXPECT_EQ(lineStarts(), flushLeft) << "after " << allowed;
+                } else {
+                    EXPECT_EQ(status, memFullErr) << "after " << allowed;
+                    EXPECT_EQ(just, kRUVFlushLeft) << "after " << allowed;
+                    EXPECT_EQ(lineStarts(), flushLeft) << "after " << allowed;
+                }
+            },
+            failures);
     }
 }
 

@@ -132,31 +132,26 @@ TEST_F(StylesFixture, ASizeThatRunsOutOfMemoryIsSetOverTheWholeRangeOrNotAtAll)
     // Copies of Unicode text runs are never shared, so the two changed runs stay apart.
     const std::string changed = "0..2:12 2..5:18 5..7:18 7..9:24 ";
     for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
-        std::size_t allowed = 0;
-        for (; allowed < kMostAllocations; ++allowed) {
-            ASSERT_EQ(Set(u"aaaaabbbb"), noErr);
-            ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 12U << 16) }, 0, 5), noErr);
-            ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 24U << 16) }, 5, 9), noErr);
-            ASSERT_EQ(RunSizes(), unchanged);
-            OSStatus status = noErr;
-            bool refused = false;
-            {
-                const FailingAllocations failing(allowed, failures);
-                status = Apply({ Value(kRUVSizeAttribute, 18U << 16) }, 2, 7);
-                refused = failing.Refused();
-            }
-            const std::string runs = RunSizes();
-            if (status == noErr) {
-                EXPECT_EQ(runs, changed) << "after " << allowed;
-            } else {
-                // Lines broken again for lack of memory after every run took the change fail the edit, which is kept.
-                EXPECT_EQ(status, memFullErr) << "after " << allowed;
-                EXPECT_TRUE(runs == unchanged || runs == changed) << runs << " after " << allowed;
-            }
-            if (!refused)
-                break;
-        }
-        EXPECT_LT(allowed, kMostAllocations);
+        SweepFailingAllocations(
+            "a size change", kMostAllocations,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(Set(u"aaaaabbbb"), noErr);
+                ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 12U << 16) }, 0, 5), noErr);
+                ASSERT_EQ(Apply({ Value(kRUVSizeAttribute, 24U << 16) }, 5, 9), noErr);
+                ASSERT_EQ(RunSizes(), unchanged);
+                const OSStatus status =
+                    inRun.During([&] { return Apply({ Value(kRUVSizeAttribute, 18U << 16) }, 2, 7); });
+                const std::string runs = RunSizes();
+                if (status == noErr) {
+                    EXPECT_EQ(runs, changed) << "after " << inRun.Allowed();
+                } else {
+                    // Lines broken again for lack of memory after every run took the change fail the edit, which is
+                    // kept.
+                    EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+                    EXPECT_TRUE(runs == unchanged || runs == changed) << runs << " after " << inRun.Allowed();
+                }
+            },
+            failures);
     }
 }
 
@@ -545,33 +540,27 @@ TEST_F(StylesFixture, ALinkThatRunsOutOfMemoryIsAttachedOrRemovedOverTheWholeRan
     } cases[] = { { false, url, "---------", "--LLLLL--" }, { true, nullptr, "--LLLLL--", "---------" } };
     for (const auto& c : cases) {
         for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
-            std::size_t allowed = 0;
-            for (; allowed < kMostAllocations; ++allowed) {
-                prepare(c.linked);
-                entry.data.urlReference = c.url;
-                OSStatus status = noErr;
-                bool refused = false;
-                {
-                    const FailingAllocations failing(allowed, failures);
-                    status = Apply({ entry }, 2, 7);
-                    refused = failing.Refused();
-                }
-                const std::string runs = linked();
-                if (status == noErr) {
-                    EXPECT_EQ(runs, c.after) << "after " << allowed;
-                    EXPECT_EQ(colourAt(3), c.linked ? plainColour : linkColour) << "after " << allowed;
-                } else {
-                    // A link attached without its look fails the edit, which is kept.
-                    EXPECT_EQ(status, memFullErr) << "after " << allowed;
-                    EXPECT_TRUE(runs == c.before || (runs == c.after && !c.linked)) << runs << " after " << allowed;
-                    if (runs == c.before && failures == FailingAllocations::Failures::kOne) {
-                        EXPECT_EQ(colourAt(3), c.linked ? linkColour : plainColour) << "after " << allowed;
+            SweepFailingAllocations(
+                "a link", kMostAllocations,
+                [&](FailingRun& inRun) {
+                    const std::size_t allowed = inRun.Allowed();
+                    prepare(c.linked);
+                    entry.data.urlReference = c.url;
+                    const OSStatus status = inRun.During([&] { return Apply({ entry }, 2, 7); });
+                    const std::string runs = linked();
+                    if (status == noErr) {
+                        EXPECT_EQ(runs, c.after) << "after " << allowed;
+                        EXPECT_EQ(colourAt(3), c.linked ? plainColour : linkColour) << "after " << allowed;
+                    } else {
+                        // A link attached without its look fails the edit, which is kept.
+                        EXPECT_EQ(status, memFullErr) << "after " << allowed;
+                        EXPECT_TRUE(runs == c.before || (runs == c.after && !c.linked)) << runs << " after " << allowed;
+                        if (runs == c.before && failures == FailingAllocations::Failures::kOne) {
+                            EXPECT_EQ(colourAt(3), c.linked ? linkColour : plainColour) << "after " << allowed;
+                        }
                     }
-                }
-                if (!refused)
-                    break;
-            }
-            EXPECT_LT(allowed, kMostAllocations);
+                },
+                failures);
         }
     }
     KyRelease(url);

@@ -158,20 +158,14 @@ TEST(RunaStyleTest, ACopyOrOverwriteThatRunsOutOfMemoryLeavesTheDestinationAsItW
         const char* what;
     } cases[] = { { RunaCopyAttributes, "copy" }, { RunaOverwriteAttributes, "overwrite" } };
     for (const auto& c : cases) {
-        std::size_t allowed = 0;
-        for (; allowed < kMostAllocations; ++allowed) {
+        SweepFailingAllocations(c.what, kMostAllocations, [&](FailingRun& inRun) {
+            const std::size_t allowed = inRun.Allowed();
             const OwnedStyle destination = NewStyle();
             Set<Boolean>(destination, kRunaSkItalicTag, true);
             Set<Fixed>(destination, kRunaSizeTag, 10 * kOne);
             OwnedStyle before;
             ASSERT_EQ(RunaCreateAndCopyStyle(destination, before.Out()), noErr);
-            OSStatus status = noErr;
-            bool refused = false;
-            {
-                const FailingAllocations failing(allowed);
-                status = c.change(source, destination);
-                refused = failing.Refused();
-            }
+            const OSStatus status = inRun.During([&] { return c.change(source, destination); });
             if (status == noErr) {
                 EXPECT_EQ(Get<Fixed>(destination, kRunaSizeTag).second, 18 * kOne) << c.what << " after " << allowed;
             } else {
@@ -179,10 +173,7 @@ TEST(RunaStyleTest, ACopyOrOverwriteThatRunsOutOfMemoryLeavesTheDestinationAsItW
                 EXPECT_EQ(Compare(destination, before), kRunaStyleEquals) << c.what << " after " << allowed;
                 EXPECT_EQ(Get<Fixed>(destination, kRunaSizeTag).second, 10 * kOne) << c.what << " after " << allowed;
             }
-            if (!refused)
-                break;
-        }
-        EXPECT_LT(allowed, kMostAllocations) << c.what;
+        });
     }
 }
 
