@@ -106,11 +106,11 @@ private:
     const char* fLastLabel = nullptr;
 };
 
-/// Runs the body once for each count of allocations let through, 0, 1, 2 and so on, until a run whose call
-/// succeeded with no allocation refused. The body makes its call through the run's `During` and checks, with memory
-/// back, what the call left. A body that answers a Boolean answers whether the call succeeded; one that answers
-/// nothing counts every call as a success. A fatal failure in the body ends the sweep, and a call that still runs
-/// short after `inMost` counts fails the test, named by `inWhat`.
+/// Runs the body once for each count of allocations let through, 0, 1, 2 and so on: the body makes its call through
+/// the run's `During` and checks, with memory back, what the call left. The sweep ends after the first run whose call
+/// had no allocation refused, or, for a body that answers a Boolean, after the first that answers true. A fatal
+/// failure in the body ends it too, and a sweep that has not ended after `inMost` counts fails the test, named by
+/// `inWhat`.
 template<typename Body>
 void SweepFailingAllocations(const char* inWhat, std::size_t inMost, Body&& inBody,
     FailingAllocations::Failures inFailures = FailingAllocations::Failures::kAll,
@@ -118,12 +118,14 @@ void SweepFailingAllocations(const char* inWhat, std::size_t inMost, Body&& inBo
 {
     for (std::size_t allowed = 0; allowed < inMost; ++allowed) {
         FailingRun run(allowed, inFailures, inAllocators);
-        bool succeeded = true;
-        if constexpr (std::is_void_v<std::invoke_result_t<Body&, FailingRun&>>)
+        bool done = false;
+        if constexpr (std::is_void_v<std::invoke_result_t<Body&, FailingRun&>>) {
             inBody(run);
-        else
-            succeeded = inBody(run);
-        if (testing::Test::HasFatalFailure() || (succeeded && !run.Refused()))
+            done = !run.Refused();
+        } else {
+            done = inBody(run);
+        }
+        if (done || testing::Test::HasFatalFailure())
             return;
     }
     ADD_FAILURE() << inWhat << " needs more than " << inMost << " allocations";

@@ -203,9 +203,10 @@ TEST_F(TextServicesTest, ADocumentMadeWhileMemoryRunsShortLeavesNoInputMethodOpe
             EXPECT_EQ(gCreatingNewDocID, nullptr) << "after " << allowed;
             DeleteTSMDocument(document);
             EXPECT_EQ(method.fOpen.size(), openBefore) << "deleted after " << allowed;
-            if (inRun.Refused())
-                dropWindowContext();
-            return true;
+            if (!inRun.Refused())
+                return true;
+            dropWindowContext();
+            return false;
         },
         FailingAllocations::Failures::kOne);
 }
@@ -284,7 +285,7 @@ TEST_F(TextServicesTest, AUnicodeDocumentIsHandedOutWholeOrLeavesNothingBehind)
                     << c.name << " after " << inRun.Allowed();
                 // Its edit record goes with it.
                 DeleteTSMDocument(document);
-                return true;
+                return !inRun.Refused();
             },
             FailingAllocations::Failures::kOne);
     }

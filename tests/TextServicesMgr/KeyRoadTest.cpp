@@ -154,7 +154,7 @@ TEST_F(KeyRoadTest, ATranslationThatMemoryRunsOutForAnswersItsFailureAndKeepsThe
         EXPECT_NE(text, nullptr) << "after " << inRun.Allowed();
         if (text != nullptr)
             KyRelease(text);
-        return true;
+        return !inRun.Refused();
     });
 }
 
