@@ -79,6 +79,9 @@ EventHandlerRef GetHandlerExternalRef(HandlerRec& ioHandler);
 /// Ends a handler's installation and its reference. A dispatch that still holds it will skip it.
 void RetireHandler(HandlerRec& ioHandler);
 
+/// Calls the procedure with every live target.
+void ForEachEventTarget(void (*inApply)(const EventTargetRec& inTarget, void* ioData), void* ioData);
+
 /// Reports a target that is null or no longer valid.
 bool CheckEventTarget(EventTargetRef inTarget, const char* inLabel);
 

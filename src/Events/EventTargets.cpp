@@ -42,6 +42,11 @@ EventTargetRec* FindEventTarget(EventTargetRef inTarget)
     return Targets().Find(inTarget);
 }
 
+void ForEachEventTarget(void (*inApply)(const EventTargetRec& inTarget, void* ioData), void* ioData)
+{
+    Targets().ForEach([&](const EventTargetRec& inTarget) { inApply(inTarget, ioData); });
+}
+
 bool CheckEventTarget(EventTargetRef inTarget, const char* inLabel)
 {
     return PX_CHECK(inTarget != NULL, inLabel)

@@ -25,6 +25,9 @@ public:
 
     bool IsKept() const { return fKept; }
 
+    /// What the list and its entries take.
+    size_t AllocatedBytes() const { return sizeof(Self) + fEntries.capacity() * sizeof(Entry); }
+
     void Retain() const { ++fRefCount; }
     void Release() const
     {

@@ -105,6 +105,109 @@ void PrintStacks(const EventTargetRec& inTarget)
     }
 }
 
+/// One of the lists that keep a target's handlers by type.
+struct ListUse {
+    enum class Kind {
+        Index,
+        Pool,
+        Stack,
+        HandlerTypes,
+    };
+    Kind kind;
+    size_t count;
+    size_t entrySize;
+    size_t allocated;
+
+    size_t Bytes() const { return count * entrySize; }
+};
+
+ListUse UseOf(ListUse::Kind inKind, FastPointerList* inList, size_t inEntrySize, bool inWithHeader)
+{
+    return { inKind, inList != nullptr ? FPListGetCount(inList) : size_t { 0 }, inEntrySize,
+        FPListGetMallocSize(inList, inWithHeader) };
+}
+
+/// In index mode the index, the stack pool and each stack, whose header is in the pool; in list mode each handler's
+/// types, in list order.
+std::vector<ListUse> ListsOf(const EventTargetRec& inTarget)
+{
+    using enum ListUse::Kind;
+    std::vector<ListUse> lists;
+    if (!UsesHandlerIndexMode()) {
+        for (const HandlerRec* handler : HandlersInListOrder(inTarget)) {
+            lists.push_back({ HandlerTypes, handler->fIndex.Types().size(), sizeof(EventTypeSpec),
+                handler->fIndex.List().AllocatedBytes() });
+        }
+        return lists;
+    }
+    lists.push_back(UseOf(Index, inTarget.index, sizeof(HandlerKindIndexEntry), true));
+    lists.push_back(UseOf(Pool, inTarget.stackPool, sizeof(HandlerStackPoolEntry), true));
+    for (HandlerStackPoolEntry& entry : FPListEntries<HandlerStackPoolEntry>(inTarget.stackPool))
+        lists.push_back(UseOf(Stack, &entry.stack, sizeof(HandlerEntry), false));
+    return lists;
+}
+
+void PrintListUse(const ListUse& inList, long inOrdinal)
+{
+    const auto count = static_cast<long>(inList.count);
+    const auto size = static_cast<long>(inList.entrySize);
+    const auto bytes = static_cast<long>(inList.Bytes());
+    const auto allocated = static_cast<long>(inList.allocated);
+    switch (inList.kind) {
+    case ListUse::Kind::Index:
+        std::printf("%ld entries in HandlerIndex list each at size %ld (%ld total, %ld mallocSize)\n", count, size,
+            bytes, allocated);
+        break;
+    case ListUse::Kind::Pool:
+        std::printf(
+            "%ld entries in stack pool each at size %ld (%ld total, %ld mallocSize)\n", count, size, bytes, allocated);
+        break;
+    case ListUse::Kind::Stack:
+        std::printf("\t%ld entries in %ld'th handler stack at size %ld (%ld total, %ld mallocSize)\n", count, inOrdinal,
+            size, bytes, allocated);
+        break;
+    case ListUse::Kind::HandlerTypes:
+        std::printf("\t%ld entries in %ld'th handler index at size %ld (%ld total, %ld mallocSize)\n", count, inOrdinal,
+            size, bytes, allocated);
+        break;
+    }
+}
+
+void PrintTargetMemoryUsage(const EventTargetRec& inTarget)
+{
+    const size_t handlers = inTarget.installedHandlers.size();
+    std::printf("\n%ld installedHandlers each at size %ld (%ld total)\n", static_cast<long>(handlers),
+        static_cast<long>(sizeof(HandlerRec)), static_cast<long>(handlers * sizeof(HandlerRec)));
+    size_t total = 0;
+    size_t allocated = 0;
+    size_t stackBytes = 0;
+    long ordinal = 0;
+    for (const ListUse& list : ListsOf(inTarget)) {
+        const bool isNumbered = list.kind == ListUse::Kind::Stack || list.kind == ListUse::Kind::HandlerTypes;
+        PrintListUse(list, isNumbered ? ++ordinal : 0);
+        total += list.Bytes();
+        allocated += list.allocated;
+        if (list.kind == ListUse::Kind::Stack)
+            stackBytes += list.Bytes();
+    }
+    std::printf("final total %ld, mallocTotal %ld, wasted space %ld\n", static_cast<long>(total),
+        static_cast<long>(allocated), static_cast<long>(allocated) - static_cast<long>(total));
+    std::printf("we should only need %ld bytes over and above the installedHandlers\n", static_cast<long>(stackBytes));
+}
+
+struct MemoryTotals {
+    size_t handlerBytes = 0;
+    size_t otherBytes = 0;
+};
+
+void AddMemoryUsage(const EventTargetRec& inTarget, void* ioTotals)
+{
+    auto& totals = *static_cast<MemoryTotals*>(ioTotals);
+    totals.handlerBytes += inTarget.installedHandlers.size() * sizeof(HandlerRec);
+    for (const ListUse& list : ListsOf(inTarget))
+        totals.otherBytes += list.allocated;
+}
+
 }
 
 OSStatus SetEventHandlerDebugName(EventHandlerRef inRef, KyStringRef inName)
@@ -232,5 +335,19 @@ PX_CATCH()
 void PrintEventTarget(EventTargetRef inTarget)
 try {
     PrintEventHandlers(inTarget, false);
+}
+PX_CATCH()
+
+void EventTargetPrintMemoryUsage(EventTargetRef inTarget)
+try {
+    if (inTarget != nullptr) {
+        if (const EventTargetRec* target = FindEventTarget(inTarget))
+            PrintTargetMemoryUsage(*target);
+        return;
+    }
+    MemoryTotals totals;
+    ForEachEventTarget(AddMemoryUsage, &totals);
+    std::printf("Event Target memory usage: %ld bytes on EventHandlerRecs and %ld bytes on other stacks, etc.\n",
+        static_cast<long>(totals.handlerBytes), static_cast<long>(totals.otherBytes));
 }
 PX_CATCH()

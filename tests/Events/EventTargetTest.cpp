@@ -452,6 +452,43 @@ TEST_P(EventTargetTest, AHandlerMayReleaseItsTarget)
     EXPECT_EQ(RemoveEventHandler(older), paramErr);
 }
 
+TEST_P(EventTargetTest, TheMemoryReportCountsEachTargetsHandlersAndTheListsThatKeepThem)
+{
+    InstallFunction(fChild, Logs('A'));
+    InstallFunction(fChild, Logs('B'), { kTestClass, 2 });
+    const auto report = [](EventTargetRef inTarget) {
+        testing::internal::CaptureStdout();
+        EventTargetPrintMemoryUsage(inTarget);
+        return testing::internal::GetCapturedStdout();
+    };
+    const std::string handlers = "\n2 installedHandlers each at size " + std::to_string(sizeof(HandlerRec)) + " ("
+        + std::to_string(2 * sizeof(HandlerRec)) + " total)\n";
+    const std::string one = report(fChild);
+    EXPECT_EQ(one.rfind(handlers, 0), 0U) << one;
+    if (IsIndexMode()) {
+        EXPECT_NE(one.find("2 entries in HandlerIndex list each at size "), std::string::npos) << one;
+        EXPECT_NE(one.find("2 entries in stack pool each at size "), std::string::npos) << one;
+        EXPECT_NE(one.find("\t1 entries in 2'th handler stack at size "), std::string::npos) << one;
+        EXPECT_NE(
+            one.find("we should only need " + std::to_string(2 * sizeof(HandlerEntry)) + " bytes"), std::string::npos)
+            << one;
+    } else {
+        EXPECT_NE(one.find("\t1 entries in 2'th handler index at size "), std::string::npos) << one;
+        EXPECT_NE(one.find("we should only need 0 bytes over and above the installedHandlers\n"), std::string::npos)
+            << one;
+    }
+    EXPECT_NE(one.find("final total "), std::string::npos) << one;
+
+    const std::string all = report(nullptr);
+    const std::string heading = "Event Target memory usage: ";
+    const std::string middle = " bytes on EventHandlerRecs and ";
+    ASSERT_EQ(all.rfind(heading, 0), 0U) << all;
+    ASSERT_NE(all.find(middle), std::string::npos) << all;
+    EXPECT_GE(std::stoull(all.substr(heading.size())), 2 * sizeof(HandlerRec)) << all;
+    EXPECT_GT(std::stoull(all.substr(all.find(middle) + middle.size())), 0U) << all;
+    EXPECT_NE(all.find(" bytes on other stacks, etc.\n"), std::string::npos) << all;
+}
+
 // In index mode a type's stack counts its handlers in 16 bits, as every compact list does.
 TEST_P(EventTargetTest, HoldsMoreHandlersThanSixteenBitsCount)
 {

@@ -62,4 +62,8 @@ PLEXA_EXPORT void DebugSetBreakOnHandled(Boolean inBreak);
 PLEXA_EXPORT void PrintEventTarget(EventTargetRef inTarget);
 PLEXA_EXPORT void PrintEventHandlers(EventTargetRef inTarget, Boolean inShowDetail);
 
+/// Prints to standard output what one target's handlers and the lists that keep them take, or for NULL the totals
+/// over every target.
+PLEXA_EXPORT void EventTargetPrintMemoryUsage(EventTargetRef inTarget);
+
 PX_END_C
