@@ -229,7 +229,8 @@ OSStatus SendEventToEventTargetInternal(EventRef inEvent, EventTargetRef inTarge
     PX_REQUIRE(inEvent != NULL, "SendEventToEventTarget_NilEventPassed", eventNotHandledErr);
     PX_REQUIRE(inTarget != NULL, "SendEventToEventTarget_NilTargetPassed", NullTargetStatus());
 
-    // A handler may drop the last reference to a borrowed event, and an observer that to the target.
+    // A handler may drop the last reference to a borrowed event. The target is looked up after the observers have been
+    // told, since one of them may let it go.
     const Ref<EventRef> event = Retained(inEvent);
     _NotifyEventLoopObservers(kEventLoopObserveEventSending, event);
     PX_REQUIRE_AS(FindEventTarget(inTarget) != nullptr, "IsEventTargetValid( inTarget )",

@@ -87,6 +87,8 @@ SInt32 EventLoop::RunBetweenObservers(EventTimeout inTimeout, KyStringRef inMode
 {
     const bool flushes = (inTimeout == kEventDurationNoWait && (inOptions & kEventLoopFlushWindows) != 0)
         || (inMode != kKyRunLoopDefaultMode && KyEqual(inMode, WindowFlushRunLoopMode()));
+    // Window flushing belongs to the main run loop: another thread's run in the flush mode leaves the window layer
+    // alone.
     const bool touchesWindows = flushes && fRunLoop == GetMainRunLoop();
 
     if (KyRunLoopGetCurrent() != fRunLoop)

@@ -181,6 +181,7 @@ void IncrementEventTraceIndent()
     ++sEventTraceIndent;
 }
 
+// Never below 0, so that a decrement without its increment cannot take away the level of the next traced send.
 void DecrementEventTraceIndent()
 {
     if (sEventTraceIndent > 0)

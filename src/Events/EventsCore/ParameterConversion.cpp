@@ -137,6 +137,7 @@ bool PerformPxConversion(const StoredValue& inValue, EventParamType inDesiredTyp
     }
 }
 
+// The inter-application library's coercions are part of the process: no scripting library has to be loaded first.
 OSStatus Coerce(const StoredValue& inValue, EventParamType inDesiredType, const ParameterOutput& inOutput)
 {
     OvDesc result { typeNull, nullptr };
