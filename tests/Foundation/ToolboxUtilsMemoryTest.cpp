@@ -3,6 +3,9 @@
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
+#include "Support/PortFixture.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/PortUtilities.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +117,37 @@ TEST(ListenerMemoryTest, ABroadcastThatCannotCopyTheListenersReportsItAndCallsNo
     EXPECT_EQ(HeardFromAnotherProcess(name), 1);
 
     EXPECT_EQ(UnregisterToolboxListener(CountHearing, kToolboxMessageKeyboardUIModeChanged), noErr);
+}
+
+TEST(ClipMemoryTest, ANarrowingThatMemoryIsTooShortForAnswersMemFullErrAndLeavesNothingToRestore)
+{
+    const PortTest::World world;
+    const Rect clip = MakeRect(3, 6, 21, 19);
+    const Rect narrow = MakeRect(10, 10, 30, 30);
+    ClipRect(&clip);
+    const auto clipIs = [](const Rect& inRect) {
+        const OwnedRegion current;
+        GetClip(current);
+        return EqualRgn(current, OwnedRegion(inRect));
+    };
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        // The record still holds the regions of a narrowing undone before, which are no longer its own.
+        const OwnedRegion earlierSave, earlierResult;
+        ClipSaveInfo save { earlierSave, earlierResult };
+        const OSStatus status =
+            FailingAllocations::During(allowed, [&] { return IntersectClipToRect(&narrow, &save); });
+        if (status == noErr) {
+            EXPECT_TRUE(clipIs(MakeRect(10, 10, 21, 19)));
+            RestoreClip(&save);
+            EXPECT_TRUE(clipIs(clip));
+            return;
+        }
+        EXPECT_EQ(status, memFullErr) << "after " << allowed;
+        EXPECT_EQ(save.saveClip, nullptr) << "after " << allowed;
+        EXPECT_EQ(save.resultClip, nullptr) << "after " << allowed;
+        EXPECT_TRUE(clipIs(clip)) << "after " << allowed;
+        RestoreClip(&save);
+        EXPECT_TRUE(clipIs(clip)) << "after " << allowed;
+    }
+    ADD_FAILURE() << "a narrowing needs more than " << kMostAllowed << " allocations";
 }

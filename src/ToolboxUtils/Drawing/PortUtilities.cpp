@@ -20,6 +20,21 @@ void NarrowClip(RgnHandle inArea, RgnHandle outOldClip, RgnHandle outNewClip)
     SetClip(outNewClip);
 }
 
+/// Keeps the clip in the record and narrows it to an area, of which the narrowed clip is first made a copy. A failure
+/// leaves the clip and an empty record, so that restoring it does nothing.
+template<typename MakeArea>
+OSStatus SaveAndNarrowClip(ClipSaveInfo& outSave, MakeArea inMakeArea)
+{
+    outSave = {};
+    OwnedRegion saveClip;
+    PX_REQUIRE(saveClip != nullptr, "cantAllocateSaveClip", memFullErr);
+    OwnedRegion resultClip = inMakeArea();
+    PX_REQUIRE(resultClip != nullptr, "cantAllocateResultClip", memFullErr);
+    NarrowClip(resultClip, saveClip, resultClip);
+    outSave = { saveClip.Leak(), resultClip.Leak() };
+    return noErr;
+}
+
 }
 
 GrafPtr PlexkitSwapPort(GrafPtr inPort)
@@ -87,21 +102,15 @@ OSStatus RestoreClipAfterDrawing(RgnHandle inClipSave)
 OSStatus IntersectClipToRect(const Rect* rect, ClipSaveInfo* clipSave)
 {
     PX_REQUIRE(rect != NULL, nullptr, paramErr);
-    return IntersectClipToRegion(OwnedRegion(*rect), clipSave);
+    PX_REQUIRE(clipSave != NULL, nullptr, paramErr);
+    return SaveAndNarrowClip(*clipSave, [rect] { return OwnedRegion(*rect); });
 }
 
 OSStatus IntersectClipToRegion(RgnHandle region, ClipSaveInfo* clipSave)
 {
     PX_REQUIRE(region != NULL, nullptr, paramErr);
     PX_REQUIRE(clipSave != NULL, nullptr, paramErr);
-    *clipSave = {};
-    OwnedRegion saveClip;
-    PX_REQUIRE(saveClip != nullptr, "cantAllocateSaveClip", memFullErr);
-    OwnedRegion resultClip;
-    PX_REQUIRE(resultClip != nullptr, "cantAllocateResultClip", memFullErr);
-    NarrowClip(region, saveClip, resultClip);
-    *clipSave = { saveClip.Leak(), resultClip.Leak() };
-    return noErr;
+    return SaveAndNarrowClip(*clipSave, [region] { return OwnedRegion::CopyOf(region); });
 }
 
 void RestoreClip(ClipSaveInfo* clipSave)
