@@ -4,6 +4,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 
@@ -150,4 +151,36 @@ TEST(ClipMemoryTest, ANarrowingThatMemoryIsTooShortForAnswersMemFullErrAndLeaves
         EXPECT_TRUE(clipIs(clip)) << "after " << allowed;
     }
     ADD_FAILURE() << "a narrowing needs more than " << kMostAllowed << " allocations";
+}
+
+TEST(ImageMemoryTest, ALookThatMemoryIsTooShortForAnswersMemFullErrAndLeavesNoBytesBehind)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "the sanitiser's allocator counts no bytes";
+    constexpr size_t kSide = 64;
+    const auto context = Adopted(
+        DwBitmapContextCreate(nullptr, kSide, kSide, 8, 0, GetDisplayRGBColorspace(), kDwImageAlphaPremultipliedFirst));
+    const auto image = Adopted(DwBitmapContextCreateImage(context));
+    DwImageRef look = nullptr;
+    ASSERT_EQ(PxCreateTransformedDwImage(image, kTransformDisabled, &look), noErr);
+    DwImageRelease(look);
+    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+        look = nullptr;
+        std::ptrdiff_t before = 0, after = 0;
+        OSStatus status = noErr;
+        {
+            const FailingAllocations failing(allowed);
+            before = footprint_detail::BytesInUse();
+            status = PxCreateTransformedDwImage(image, kTransformDisabled, &look);
+            after = footprint_detail::BytesInUse();
+        }
+        if (status == noErr) {
+            EXPECT_NE(look, nullptr);
+            DwImageRelease(look);
+            return;
+        }
+        EXPECT_EQ(status, memFullErr) << "after " << allowed;
+        EXPECT_EQ(after - before, 0) << "after " << allowed;
+    }
+    ADD_FAILURE() << "a look needs more than " << kMostAllowed << " allocations";
 }

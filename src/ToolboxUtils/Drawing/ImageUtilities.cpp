@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <span>
 
 namespace {
@@ -84,9 +85,14 @@ DwImageRef CreateTransformedDwImageCopy(DwImageRef inImage, IconTransformType in
     const size_t width = DwImageGetWidth(inImage);
     const size_t height = DwImageGetHeight(inImage);
     const size_t rowBytes = width * kImageBytesPerPixel;
-    void* ptr = std::calloc(height, rowBytes);
+    std::unique_ptr<void, decltype(&std::free)> bits(std::calloc(height, rowBytes), &std::free);
+    void* const ptr = bits.get();
     PX_REQUIRE(ptr != NULL, "CantAllocateImageTemp", nullptr);
     const auto provider = Adopted(DwDataProviderCreateWithData(ptr, ptr, rowBytes * height, ReleaseImageBits));
+    if (provider == nullptr)
+        return nullptr;
+    // The provider frees the block from now on.
+    bits.release();
 
     const DwColorSpaceRef space = GetDisplayRGBColorspace();
     auto context = Adopted(DwBitmapContextCreate(
