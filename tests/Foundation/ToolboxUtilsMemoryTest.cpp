@@ -7,6 +7,7 @@
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
+#include "ToolboxUtils/Drawing/ScreenDevices.h"
 
 #include <gtest/gtest.h>
 
@@ -183,4 +184,38 @@ TEST(ImageMemoryTest, ALookThatMemoryIsTooShortForAnswersMemFullErrAndLeavesNoBy
         EXPECT_EQ(after - before, 0) << "after " << allowed;
     }
     ADD_FAILURE() << "a look needs more than " << kMostAllowed << " allocations";
+}
+
+TEST(ScreenMemoryTest, ScreensAreChosenWithoutMemory)
+{
+    // The screen has its size once a window has been made.
+    WindowRef window = nullptr;
+    const Rect bounds = MakeRect(40, 40, 140, 140);
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &bounds, &window), noErr);
+    DisposeWindow(window);
+    const Rect below = MakeRect(10, GetMBarHeight(), 30, GetMBarHeight() + 10);
+    const Point beyond = { -100, -100 };
+    GDHandle greatest = nullptr, closest = nullptr, fromPoint = nullptr;
+    UInt32 area = 0;
+    int visited = 0;
+    bool threw = false;
+    {
+        const FailingAllocations failing;
+        try {
+            PlexkitGetGreatestAreaDevice(&below, &greatest, &area);
+            PlexkitGetClosestDevice(&below, &closest);
+            fromPoint = PlexkitGetDeviceFromPoint(beyond);
+            PlexkitIterateScreenDevices(
+                [](SInt16, SInt16, GDHandle, PxRefCon inVisited) { ++*reinterpret_cast<int*>(inVisited); },
+                reinterpret_cast<PxRefCon>(&visited));
+        } catch (...) {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(greatest, GetMainDevice());
+    EXPECT_EQ(area, 200u);
+    EXPECT_EQ(closest, GetMainDevice());
+    EXPECT_EQ(fromPoint, GetMainDevice());
+    EXPECT_EQ(visited, 1);
 }

@@ -6,17 +6,18 @@
 
 #include <Plexa/MenuBar.h>
 
-#include <vector>
-
 namespace {
 
-std::vector<GDHandle> ActiveScreens()
+/// Calls the function for each active screen in display order until it answers false. It asks for no memory, so that
+/// a window can still be placed when memory is short.
+template<typename Visit>
+void ForEachActiveScreen(Visit inVisit)
 {
-    std::vector<GDHandle> screens;
-    for (GDHandle device = DMGetFirstScreenDevice(true); device != nullptr;
-         device = DMGetNextScreenDevice(device, true))
-        screens.push_back(device);
-    return screens;
+    for (GDHandle screen = DMGetFirstScreenDevice(true); screen != nullptr;
+         screen = DMGetNextScreenDevice(screen, true)) {
+        if (!inVisit(screen))
+            return;
+    }
 }
 
 UInt32 AreaOn(GDHandle inScreen, const Rect* inRect)
@@ -38,8 +39,10 @@ SInt64 SquaredDistanceOfCenters(const Rect& inFirst, const Rect& inSecond)
 
 void PlexkitIterateScreenDevices(DeviceLoopDrawingProcPtr inDeviceProc, PxRefCon inRefcon)
 {
-    for (const GDHandle screen : ActiveScreens())
-        inDeviceProc(0, 0, screen, inRefcon);
+    ForEachActiveScreen([&](GDHandle inScreen) {
+        inDeviceProc(0, 0, inScreen, inRefcon);
+        return true;
+    });
 }
 
 void PlexkitGetGreatestAreaDevice(const Rect* inRect, GDHandle* outDevice, UInt32* outArea)
@@ -47,21 +50,26 @@ void PlexkitGetGreatestAreaDevice(const Rect* inRect, GDHandle* outDevice, UInt3
     PX_REQUIRE(outDevice != NULL, nullptr);
     *outDevice = GetMainDevice();
     UInt32 greatestArea = 0;
-    for (const GDHandle screen : ActiveScreens()) {
-        if (const UInt32 area = AreaOn(screen, inRect); area > greatestArea) {
-            *outDevice = screen;
+    ForEachActiveScreen([&](GDHandle inScreen) {
+        if (const UInt32 area = AreaOn(inScreen, inRect); area > greatestArea) {
+            *outDevice = inScreen;
             greatestArea = area;
         }
-    }
+        return true;
+    });
     StoreIfWanted(outArea, greatestArea);
 }
 
 GDHandle PlexkitGetDeviceFromPoint(Point inPoint)
 {
-    for (const GDHandle screen : ActiveScreens()) {
-        if (PtInRect(inPoint, &(**screen).gdRect))
-            return screen;
-    }
+    GDHandle containing = nullptr;
+    ForEachActiveScreen([&](GDHandle inScreen) {
+        if (PtInRect(inPoint, &(**inScreen).gdRect))
+            containing = inScreen;
+        return containing == nullptr;
+    });
+    if (containing != nullptr)
+        return containing;
     const Rect place { inPoint.v, inPoint.h, inPoint.v, inPoint.h };
     GDHandle closest = nullptr;
     PlexkitGetClosestDevice(&place, &closest);
@@ -71,14 +79,16 @@ GDHandle PlexkitGetDeviceFromPoint(Point inPoint)
 void PlexkitGetClosestDevice(const Rect* inWindowRect, GDHandle* outDevice)
 {
     *outDevice = GetMainDevice();
+    // In 64 bits: the squares of distances over 46340 pixels would overflow 32.
     SInt64 leastDistance = INT32_MAX;
-    for (const GDHandle screen : ActiveScreens()) {
-        if (const SInt64 distance = SquaredDistanceOfCenters((**screen).gdRect, *inWindowRect);
+    ForEachActiveScreen([&](GDHandle inScreen) {
+        if (const SInt64 distance = SquaredDistanceOfCenters((**inScreen).gdRect, *inWindowRect);
             distance < leastDistance) {
-            *outDevice = screen;
+            *outDevice = inScreen;
             leastDistance = distance;
         }
-    }
+        return true;
+    });
 }
 
 SInt32 RectangleArea(const Rect* inRect)
