@@ -5,6 +5,7 @@
 #include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
 
+#include <array>
 #include <cctype>
 #include <map>
 
@@ -639,4 +640,35 @@ TEST(EventTraceTest, EventDebugPrintsPostsAndIndentedSends)
     SendEventToEventTarget(event, target);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ReleaseEventTarget(target);
+}
+
+// A class that asks to watch a type that another class watches already keeps the types listed before it.
+TEST(EventClassRegistryTest, AClassThatListsATypeWatchedAlreadyKeepsTheTypesBeforeIt)
+{
+    static std::string sChanges;
+    const auto changed = [](UInt32 inKind, EventClassHandlerAction inAction) {
+        sChanges += std::to_string(inKind) + ':' + std::to_string(inAction) + ' ';
+    };
+    constexpr OSType kFirst = 'rgfi';
+    constexpr OSType kSecond = 'rgse';
+    static constexpr EventTypeSpec kSecondsType { kSecond, 2 };
+    static constexpr EventTypeSpec kFirstsTypes[] = { { kFirst, 1 }, kSecondsType, { kFirst, 3 } };
+    const EventClassInfo second { kEventClassVersionOne, kSecond, changed, &kSecondsType, 1 };
+    const EventClassInfo first { kEventClassVersionOne, kFirst, changed, kFirstsTypes, std::size(kFirstsTypes) };
+    EventClassRef registered[2] {};
+    ASSERT_EQ(RegisterEventClass(&second, &registered[0]), noErr);
+    const ReportLog log;
+    ASSERT_EQ(RegisterEventClass(&first, &registered[1]), noErr);
+    log.ExpectOnly(
+        std::array { "Plexa: RegisterEventsWithEventRegistry( inClass->events, inClass->eventCount ) == 0 " });
+    EXPECT_EQ(log.Reports().size(), 1u);
+
+    const EventTargetRef target = CreateEventTarget();
+    const auto handle = [](EventHandlerCallRef, EventRef) -> OSStatus { return eventNotHandledErr; };
+    for (const EventTypeSpec type : kFirstsTypes)
+        InstallFunction(target, handle, type);
+    EXPECT_EQ(sChanges, "1:1 2:1 ");
+    ReleaseEventTarget(target);
+    for (const EventClassRef ref : registered)
+        UnregisterEventClass(ref);
 }
