@@ -232,19 +232,48 @@ TEST(SwirlaTest, StartsInPlaceAndEndsInsideTheIcon)
     EXPECT_EQ(none.rows, 0);
 }
 
-TEST(SwirlaTest, TheFirstValidFrameOrdersTheWindowIn)
-{
-    const DwSConnectionID connection = DwSMainConnectionID();
-    const DwSWindowID full = NewSquareWindow(connection, 50, 200), icon = NewSquareWindow(connection, 500, 32);
-    PlexkitWindowAnimation* effect = nullptr;
-    ASSERT_EQ(PlexkitCreateSwirlaWindowAnimation(connection, full, kDwSOrderAbove, 0, icon, kDwSOrderAbove, 0, &effect),
-        noErr);
+namespace {
 
+/// The effect of a window of side 200 at (100, 50) on its way to an icon of side 32 at (100, 500).
+struct SwirlaEffectTest : testing::Test {
+    void SetUp() override
+    {
+        ASSERT_EQ(PlexkitCreateSwirlaWindowAnimation(
+                      fConnection, fFull, kDwSOrderAbove, 0, fIcon, kDwSOrderAbove, 0, &fEffect),
+            noErr);
+    }
+    void TearDown() override
+    {
+        if (fEffect != nullptr) {
+            EXPECT_EQ(PlexkitReleaseWindowAnimation(fEffect), noErr);
+        }
+    }
+
+    const DwSConnectionID fConnection = DwSMainConnectionID();
+    const DwSWindowID fFull = NewSquareWindow(fConnection, 50, 200);
+    const DwSWindowID fIcon = NewSquareWindow(fConnection, 500, 32);
+    PlexkitWindowAnimation* fEffect = nullptr;
+};
+
+}
+
+TEST_F(SwirlaEffectTest, EveryFrameIsBuiltFromTheRectanglesTakenAtCreation)
+{
+    const DwPoint moved { 900, 500 };
+    ASSERT_EQ(DwSMoveWindow(fConnection, fIcon, &moved), kDwSErrorSuccess);
+    ASSERT_EQ(PlexkitSetWindowAnimationProgress(fEffect, 1), noErr);
+    DwRect drawn {};
+    ASSERT_EQ(DwSGetScreenRectForWindow(fConnection, fFull, &drawn), kDwSErrorSuccess);
+    EXPECT_EQ(drawn.origin.x, 100) << "the icon where it was when the effect was made";
+    EXPECT_EQ(drawn.origin.y, 500);
+}
+
+TEST_F(SwirlaEffectTest, TheFirstValidFrameOrdersTheWindowIn)
+{
     for (const float progress : { -0.0001f, 1.0001f, NAN, 1.0f }) {
         Boolean isOrderedIn = false;
-        EXPECT_EQ(PlexkitSetWindowAnimationProgress(effect, progress) == kDwSErrorIllegalArgument, progress != 1);
-        DwSWindowIsOrderedIn(connection, full, &isOrderedIn);
+        EXPECT_EQ(PlexkitSetWindowAnimationProgress(fEffect, progress) == kDwSErrorIllegalArgument, progress != 1);
+        DwSWindowIsOrderedIn(fConnection, fFull, &isOrderedIn);
         EXPECT_EQ(isOrderedIn, progress == 1);
     }
-    EXPECT_EQ(PlexkitReleaseWindowAnimation(effect), noErr);
 }

@@ -43,8 +43,6 @@ public:
 
     void SetProgress(float inProgress) override
     {
-        // The icon may move while the window is on its way.
-        DwSGetScreenRectForWindow(fConnection, fIcon.window, &fIcon.rect);
         const SwirlaMesh mesh = MakeSwirlaMesh(fWindowRect, fIcon.rect, fDirection, inProgress);
         DwSSetWindowWarp(fConnection, fWindow, mesh.columns, mesh.rows, mesh.points.data());
         if (!std::exchange(fIsOrderedIn, true))
