@@ -75,11 +75,14 @@ bool SyncPlatformWindowLevel(WindowData* inWindow, WindowGroupRef inGroup, bool 
 
     const DwSConnectionID connection = GetDwSConnectionID();
     const DwSWindowID window = inWindow->GetPlatformWindow();
+    PX_CHECK_AS(inGroup != nullptr, "inGroup != NULL");
     const WindowGroupRef base = GetBaseWindowGroup(inGroup);
     SInt32 level = NormalWindowLevel();
     PX_VERIFY(GetWindowGroupLevel(base, &level));
 
-    const bool changed = GetWindowLevelFromWindow(inWindow) != level;
+    DwSWindowLevel serverLevel = NormalWindowLevel();
+    PX_VERIFY_AS(DwSGetWindowLevel(connection, window, &serverLevel), "DwSGetWindowLevel( cid, wid, &oldLevel ) == 0 ");
+    const bool changed = serverLevel != level;
     if (changed)
         PX_VERIFY(DwSSetWindowLevel(connection, window, level));
     if (!inCurrentLevelOnly)

@@ -1,6 +1,8 @@
 // What reaches the window server: flushes, shadows, and the answers about places on the screen.
 #include "OrderFixture.h"
 
+#include "Support/ReportLog.h"
+#include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Platform/PlatformWindow.h"
 #include "Windows/Source/WindowData.h"
 
@@ -140,6 +142,16 @@ TEST_F(ServerWindowTest, ADocumentWindowsShadowFlagsFollowItsStyleHighlightAndOp
             << each.window << (each.hilited ? " highlighted" : "") << (each.allowFull ? "" : " held back") << " at "
             << each.alpha;
     }
+}
+
+TEST_F(ServerWindowTest, ALevelSyncWithoutAGroupIsReportedAndLeavesTheNormalLevel)
+{
+    Open("A");
+    const ReportLog log;
+    SyncPlatformWindowLevel(GetWindowData(Window('A')), nullptr, true);
+    EXPECT_TRUE(std::ranges::any_of(
+        log.Reports(), [](const ReportLog::Report& inReport) { return inReport.text == "Plexa: inGroup != NULL"; }));
+    EXPECT_EQ(_GetWindowLevel(Window('A')), DwWindowLevelForKey(kDwNormalWindowLevelKey));
 }
 
 TEST_F(ServerWindowTest, MoveByTheServerReachesTheWindow)
