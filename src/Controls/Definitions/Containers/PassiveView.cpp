@@ -59,6 +59,7 @@ bool PxPassiveView::ApplyThemeTextColor(
     ThemeTextColor inActive, ThemeTextColor inInactive, bool inIsActive, DwContextRef inContext)
 {
     const ThemeTextColor color = ShouldAcceptInput() && inIsActive ? inActive : inInactive;
+    // A colour that could not be set is not answered as applied, so that the caller sets its own.
     return _SetThemeTextColorWithContext(color, kViewDrawingDepth, true, inContext) == noErr;
 }
 
