@@ -3,6 +3,7 @@
 #include "Kybase/UUID.h"
 #include "Kybase/Strings.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KySet.h>
 #include <Platform/KyUUID.h>
@@ -107,14 +108,18 @@ KyUUIDRef KyUUIDGetConstantUUIDWithBytes(KyAllocatorRef, UInt8 in0, UInt8 in1, U
     UInt8 in15)
 try {
     static std::mutex sLock;
-    static const KyMutableSetRef sConstants = KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks);
+    static std::atomic<KyMutableSetRef> sConstants;
+    const KyMutableSetRef constants = KeptOnceFound(
+        sConstants, [] { return KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks); }, KyRelease);
+    if (constants == nullptr)
+        return nullptr;
     const auto uuid = Adopted(New<OpaqueKyUUID>(
         KyUUIDBytes { { in0, in1, in2, in3, in4, in5, in6, in7, in8, in9, in10, in11, in12, in13, in14, in15 } }));
     const std::lock_guard lock(sLock);
-    if (!KySetContainsValue(sConstants, uuid)) {
+    if (!KySetContainsValue(constants, uuid)) {
         uuid->runtimeFlags |= kConstantFlag;
-        KySetAddValue(sConstants, uuid);
+        KySetAddValue(constants, uuid);
     }
-    return static_cast<KyUUIDRef>(KySetGetValue(sConstants, uuid));
+    return static_cast<KyUUIDRef>(KySetGetValue(constants, uuid));
 }
 PX_CATCH(nullptr)

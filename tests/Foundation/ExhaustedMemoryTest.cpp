@@ -1,6 +1,8 @@
 // Calls of the C interface while memory is exhausted: each answers its failure, throws nothing, and leaves its state
 // as it was.
 
+#include "Appearance/AppearanceCore/PixMapDrawing.h"
+#include "Appearance/Text/ThemeFont.h"
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/List/ListView.h"
 #include "Dozazirudu/Document/Document.h"
@@ -12,12 +14,14 @@
 #include "Events/EventParameters.h"
 #include "Events/EventTargetRec.h"
 #include "Foundation/FailingAllocations.h"
+#include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Plugins/ContextualMenuPlugins.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "Support/SquareWindow.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Animation/WindowAnimation.h"
+#include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Process/ManagedSession.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
@@ -58,6 +62,7 @@
 #include <Platform/Files.h>
 #include <Platform/KyArray.h>
 #include <Platform/KyString.h>
+#include <Platform/KyUUID.h>
 #include <Platform/KyUserNotification.h>
 #include <Platform/Memory.h>
 #include <Platform/TextEncodings.h>
@@ -2189,6 +2194,34 @@ TEST(ExhaustedMemorySessionTest, ARegistrationThatMemoryRanShortForMakesItsSetAt
     EXPECT_EQ(FailingAllocations::During(0, registerDomain), kybaseUnknownErr);
     EXPECT_EQ(registerDomain(), noErr);
     EXPECT_EQ(registerDomain(), noErr);
+}
+
+// What is made at its first use and kept for the process: a first use that memory is too short for makes nothing, and
+// the next use makes it. The test runs where none of them was used yet.
+TEST(ExhaustedMemoryFirstUseTest, WhatMemoryWasTooShortToMakeAtItsFirstUseIsMadeAtTheNext)
+{
+    if (RanInFreshProcess())
+        return;
+    const struct {
+        const char* name;
+        std::function<bool()> made;
+    } roads[] = {
+        { "display colour space", [] { return GetDisplayRGBColorspace() != nullptr; } },
+        { "display grey space", [] { return GetDisplayGrayColorspace() != nullptr; } },
+        { "pattern colour space", [] { return GetPatternColorSpace() != nullptr; } },
+        { "ellipsis", [] { return GetEllipsisString() != nullptr; } },
+        { "menu tracking port", [] { return GetMenuTrackingPort() != nullptr; } },
+        { "constant identifier",
+            [] {
+                return KyUUIDGetConstantUUIDWithBytes(nullptr, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)
+                    != nullptr;
+            } },
+    };
+    // What one road makes may make another's at once, so only the use after the shortage is sure to make it.
+    for (const auto& road : roads) {
+        FailingAllocations::During(0, road.made);
+        EXPECT_TRUE(road.made()) << road.name;
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "Appearance/AppearanceCore/ThemeContext.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OffscreenDrawing.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -185,8 +186,9 @@ PX_CATCH()
 
 DwColorSpaceRef GetPatternColorSpace()
 {
-    static const DwColorSpaceRef sSpace = DwColorSpaceCreatePattern(nullptr);
-    return sSpace;
+    static std::atomic<DwColorSpaceRef> sSpace;
+    return KeptOnceFound(
+        sSpace, [] { return DwColorSpaceCreatePattern(nullptr); }, DwColorSpaceRelease);
 }
 
 DwColorRef GetDwColorFromRGBA32Image(const RGBA32Image& inPixels, const ListImage& inImage)

@@ -7,6 +7,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -270,8 +271,9 @@ bool ThemeCacheEnabled(ThemeCacheType inType)
 
 KyStringRef GetEllipsisString()
 {
-    static const KyStringRef sEllipsisString = MakeString("…").Leak();
-    return sEllipsisString;
+    static std::atomic<KyStringRef> sEllipsisString;
+    return KeptOnceFound(
+        sEllipsisString, [] { return MakeString("…").Leak(); }, KyRelease);
 }
 
 ThemeFontPtr ThemeFontCreate(const _PxThemeTextInfo& inInfo)

@@ -5,6 +5,7 @@
 #include "Menus/Source/MenuWindows.h"
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Memory.h>
 #include <Platform/Resources.h>
@@ -129,6 +130,6 @@ SInt16 GetCharacterWidth(TextEncoding inEncoding, ThemeFontID inFontID, UInt16 i
 
 GrafPtr GetMenuTrackingPort()
 {
-    static const GrafPtr sPort = CreateNewPort();
-    return sPort;
+    static std::atomic<GrafPtr> sPort;
+    return KeptOnceFound(sPort, CreateNewPort, DisposePort);
 }

@@ -3,6 +3,7 @@
 
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -238,12 +239,12 @@ void PxDwContextSetGrayStrokeColor(DwContextRef inContext, float inGray, float i
 
 DwColorSpaceRef GetDisplayRGBColorspace()
 {
-    static const DwColorSpaceRef sSpace = DwColorSpaceCreateDisplayRGB();
-    return sSpace;
+    static std::atomic<DwColorSpaceRef> sSpace;
+    return KeptOnceFound(sSpace, DwColorSpaceCreateDisplayRGB, DwColorSpaceRelease);
 }
 
 DwColorSpaceRef GetDisplayGrayColorspace()
 {
-    static const DwColorSpaceRef sSpace = DwColorSpaceCreateDisplayGray();
-    return sSpace;
+    static std::atomic<DwColorSpaceRef> sSpace;
+    return KeptOnceFound(sSpace, DwColorSpaceCreateDisplayGray, DwColorSpaceRelease);
 }

@@ -74,12 +74,6 @@ PxRect BoxForBaseline(const PxRect& inBox, float inTop)
     return DwRectMake(inBox.origin.x, inTop, inBox.size.width, DwRectGetMaxY(inBox) - inTop);
 }
 
-DwColorSpaceRef DisplaySpace()
-{
-    static const DwColorSpaceRef sSpace = DwColorSpaceCreateDisplayRGB();
-    return sSpace;
-}
-
 }
 
 OSStatus DrawItemText(KyStringRef inText, float inBaseline, ThemeFontID inFont, ThemeDrawState inState,
@@ -288,7 +282,7 @@ void PxStandardMenuView::CopyOffscreenRows(const PxRect& inItemRect, DwContextRe
     const auto provider =
         Adopted(DwDataProviderCreateWithData(nullptr, start, (height - 1) * rowBytes + width * 4, nullptr));
     const auto image = Adopted(DwImageCreate(width, height, kImageBitsPerComponent, kOffscreenDepth, rowBytes,
-        DisplaySpace(), kDwImageAlphaFirst, provider, nullptr, false, kDwRenderingIntentDefault));
+        GetDisplayRGBColorspace(), kDwImageAlphaFirst, provider, nullptr, false, kDwRenderingIntentDefault));
     const PxRect target = FromGlobal(shown);
     if (image != nullptr)
         PxViewDrawDwImage(inContext, &target, image);
