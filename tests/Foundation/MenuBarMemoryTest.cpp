@@ -19,6 +19,7 @@ namespace {
 constexpr MenuID kFileID = 1;
 constexpr MenuID kEditID = 2;
 constexpr MenuID kDeepID = 9;
+constexpr MenuID kViewID = 3;
 /// More than beginning a modal state asks for.
 constexpr std::size_t kMostAllowedToBegin = 200;
 
@@ -95,4 +96,38 @@ TEST_F(MenuBarMemoryTest, AModalStateThatRunsOutOfMemoryLeavesEveryMenuAsItWas)
         }
         EXPECT_EQ(state(), before) << "with allocations failing from " << allowed;
     }
+}
+
+TEST_F(MenuBarMemoryTest, ABarThatCannotBeSetLeavesTheBarAsItWas)
+{
+    const MenuRef file = Install(kFileID, "File", "One;Two");
+    const MenuRef edit = Install(kEditID, "Edit", "A;B");
+    const MenuRef deep = Make("Deep", kDeepID);
+    InsertMenu(deep, kInsertHierarchicalMenu);
+    const MenuBarHandle old = GetMenuBar();
+    DeleteMenu(kEditID);
+    DeleteMenu(kDeepID);
+    const MenuRef view = Install(kViewID, "View", "X");
+    const MenuBarHandle current = GetMenuBar();
+    const auto bar = [] {
+        std::string ids;
+        for (const MenuID id : BarMenuIDs())
+            ids += " " + std::to_string(id);
+        return ids + (GetMenuHandle(kDeepID) != nullptr ? " deep" : "");
+    };
+    const OneFailureRoad road {
+        [&] { SetMenuBar(current); },
+        [&] {
+            SetMenuBar(old);
+            return GetMenuHandle(kEditID) != nullptr;
+        },
+        bar,
+        [] {},
+    };
+    ExpectEachFailureLeavesTheStateOrAWholeResult("SetMenuBar", road);
+    (void)file;
+    (void)edit;
+    (void)view;
+    DisposeMenuBar(old);
+    DisposeMenuBar(current);
 }

@@ -51,12 +51,30 @@ MenuItemIndex LastItemOf(const MenuData* inMenuList)
     return static_cast<MenuItemIndex>(inMenuList->GetItemCount());
 }
 
-void InsertAfter(MenuData* ioMenuList, MenuData* inMenu, MenuItemIndex inAfterItem)
+/// Runs a step on an item just added to a list; a step that fails or throws takes the item away again.
+template<typename Step>
+OSStatus KeepIfDone(MenuData* ioMenuList, MenuItemIndex inItem, Step&& inStep)
+{
+    OSStatus status = noErr;
+    try {
+        status = inStep();
+    } catch (const std::bad_alloc&) {
+        _DeleteMenuItems(ioMenuList, inItem, 1);
+        throw;
+    }
+    if (status != noErr)
+        _DeleteMenuItems(ioMenuList, inItem, 1);
+    return status;
+}
+
+/// A menu that cannot be linked to its new item leaves no item behind.
+OSStatus InsertAfter(MenuData* ioMenuList, MenuData* inMenu, MenuItemIndex inAfterItem)
 {
     if (inMenu == nullptr)
-        return;
-    InsertMenuItemTextWithKyString(ioMenuList->GetMenuRef(), nullptr, inAfterItem, 0, 0);
-    _SetMenuItemHierarchicalMenu(ioMenuList, inAfterItem + 1, inMenu);
+        return noErr;
+    PX_PROPAGATE(InsertMenuItemTextWithKyString(ioMenuList->GetMenuRef(), nullptr, inAfterItem, 0, 0));
+    return KeepIfDone(
+        ioMenuList, inAfterItem + 1, [&] { return _SetMenuItemHierarchicalMenu(ioMenuList, inAfterItem + 1, inMenu); });
 }
 
 OSStatus UnifyMenuList(Ref<MenuData>& outList)
@@ -66,12 +84,12 @@ OSStatus UnifyMenuList(Ref<MenuData>& outList)
     Ref<MenuData> list;
     PX_TRY(_CreateNewMenu(0, 0, list.Out()), "exception_UnifyMenuList_CouldntCreateList");
 
-    InsertAfter(list, menus.orvel, LastItemOf(list));
-    InsertAfter(list, menus.application, LastItemOf(list));
+    PX_PROPAGATE(InsertAfter(list, menus.orvel, LastItemOf(list)));
+    PX_PROPAGATE(InsertAfter(list, menus.application, LastItemOf(list)));
     if (const ItemCount count = menus.appRoot->GetItemCount())
         PX_TRY(_CopyMenuItems(menus.appRoot, 1, count, list, LastItemOf(list)),
             "exception_UnifyMenuList_CouldntAddAppMenus");
-    InsertAfter(list, menus.help, LastItemOf(list));
+    PX_PROPAGATE(InsertAfter(list, menus.help, LastItemOf(list)));
     for (MenuItemIndex item = LastItemOf(menus.sysRoot); item != 0; --item)
         PX_TRY(_CopyMenuItems(menus.sysRoot, item, 1, list, LastItemOf(list)),
             "exception_UnifyMenuList_CouldntAddSysMenus");
@@ -248,10 +266,12 @@ OSStatus InsertMenuIntoMenuList(MenuData* inMenuList, MenuData* inMenu, MenuID i
     const auto hold = HoldRecalcIf(!inCalcBar);
     const MenuItemIndex before = GetIndexByID(inMenuList, inBeforeID, nullptr);
     const MenuItemIndex afterItem = before != 0 ? before - 1 : LastItemOf(inMenuList);
-    InsertAfter(inMenuList, inMenu, afterItem);
-    if (const KyStringRef title = inMenu->GetTitleString())
-        _SetMenuItemTextWithKyString(inMenuList, afterItem + 1, title);
-    return noErr;
+    PX_PROPAGATE(InsertAfter(inMenuList, inMenu, afterItem));
+    const KyStringRef title = inMenu->GetTitleString();
+    if (title == nullptr)
+        return noErr;
+    return KeepIfDone(
+        inMenuList, afterItem + 1, [&] { return _SetMenuItemTextWithKyString(inMenuList, afterItem + 1, title); });
 }
 
 void DeleteMenuFromMenuList(MenuData* inMenuList, MenuItemIndex inIndex, bool inCalcBar)

@@ -45,6 +45,42 @@ BarMenus ReadBar(Handle inList)
     return menus;
 }
 
+/// The menus of a bar, held while it is replaced.
+struct HeldBar {
+    std::vector<Ref<MenuData>> regular;
+    std::vector<Ref<MenuData>> hierarchical;
+};
+
+HeldBar HoldCurrentBar()
+{
+    HeldBar held;
+    MenuData* list = GetCurrentMenuList_();
+    for (const MenuItemIndex item : ItemsOf(list)) {
+        if (MenuData* menu = SubmenuOfItem(list, item))
+            held.regular.push_back(Retained(menu));
+    }
+    held.hierarchical = CopyHierMenus(list);
+    return held;
+}
+
+/// Empties the bar and installs the menus; false when memory was too short for one of them.
+bool InstallWholeBar(const HeldBar& inBar)
+try {
+    ClearMenuBarPriv(false);
+    for (const auto& menu : inBar.regular) {
+        CheckForAppMenu(menu);
+        if (InsertMenuIntoMenuList(GetCurrentMenuList_(), menu, 0, false) != noErr)
+            return false;
+    }
+    for (const auto& menu : inBar.hierarchical) {
+        if (InsertMenuIntoHierMenuList(GetCurrentMenuList_(), menu) != noErr)
+            return false;
+    }
+    return true;
+} catch (const std::bad_alloc&) {
+    return false;
+}
+
 void CloneBarMenus(const BarMenus& inMenus)
 {
     std::ranges::for_each(inMenus.regular, RetainMenu);
@@ -254,18 +290,21 @@ PX_CATCH(nullptr)
 void SetMenuBar(MenuBarHandle inMenuList)
 try {
     PX_REQUIRE(inMenuList != nullptr, "exception_SetMenuBar_MenuListIsNull");
-    HiliteMenu(0);
-    ClearMenuBarPriv(false);
     const BarMenus menus = ReadBar(inMenuList);
+    HeldBar wanted;
     for (const MenuRef menu : menus.regular) {
         PX_REQUIRE_MENU(menu, "SetMenuBar");
-        CheckForAppMenu(menuData);
-        InsertMenuIntoMenuList(GetCurrentMenuList_(), menuData, 0, false);
+        wanted.regular.push_back(Retained(menuData));
     }
     for (const MenuRef menu : menus.hierarchical) {
         PX_REQUIRE_MENU(menu, "SetMenuBar");
-        InsertMenuIntoHierMenuList(GetCurrentMenuList_(), menuData);
+        wanted.hierarchical.push_back(Retained(menuData));
     }
+    const HeldBar kept = HoldCurrentBar();
+    HiliteMenu(0);
+    // A bar that memory is too short for gives way to the one it was to replace.
+    if (!PX_CHECK(InstallWholeBar(wanted)))
+        InstallWholeBar(kept);
     RecalcBar(true);
 }
 PX_CATCH()
