@@ -343,3 +343,21 @@ TEST(MenuStoreMemoryTest, AMenuMeasuredWhileMemoryRunsOutKeepsItsContentShown)
     }
     DisposeMenu(menu);
 }
+
+TEST(MenuStoreMemoryTest, DeletedItemsAreGoneWholeOrKeptWithTheirSubmenus)
+{
+    MenuRef menu = nullptr;
+    MenuRef submenu = nullptr;
+    const auto setUp = [&] {
+        menu = MakeMenuWithProperties();
+        ASSERT_EQ(CreateNewMenu(kMenuID + 1, 0, &submenu), noErr);
+        SetMenuItemHierarchicalMenu(menu, 2, submenu);
+    };
+    const auto state = [&] { return MenuState(menu) + SubmenuState(menu, submenu); };
+    const auto tearDown = [&] {
+        DisposeMenu(menu);
+        DisposeMenu(submenu);
+    };
+    ExpectEachFailureLeavesTheStateOrAWholeResult(
+        "DeleteMenuItems", { setUp, [&] { return DeleteMenuItems(menu, 2, 2) == noErr; }, state, tearDown });
+}

@@ -59,7 +59,7 @@ public:
 
     /// These change the rows alone; what depends on item numbers is the caller's to keep in step.
     OSStatus InsertItem(MenuItemIndex inAfterItem, ConstStr255Param inText, const MenuItemRec* inRecord);
-    void RemoveItems(MenuItemIndex inFirstItem, ItemCount inCount);
+    OSStatus RemoveItems(MenuItemIndex inFirstItem, ItemCount inCount);
     OSStatus CopyItems(MenuData* inSource, MenuItemIndex inFirstItem, ItemCount inCount, MenuItemIndex inAfterItem);
     void PostCopyProperties(MenuItemIndex inFirstRow, ItemCount inCount);
 

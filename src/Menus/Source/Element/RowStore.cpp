@@ -114,6 +114,8 @@ OSStatus RowStore::DeleteRows(KyIndex inFirst, ItemCount inCount)
         if (inCount == fCount && fCallbacks.removeRowData != nullptr)
             fRows.resize(fCount);
         const auto end = std::min<KyIndex>(inFirst + static_cast<KyIndex>(inCount), static_cast<KyIndex>(fRows.size()));
+        // Room made first: a row moved out and not kept would lose its values.
+        removed.reserve(static_cast<size_t>(std::max<KyIndex>(end - inFirst, 0)));
         for (KyIndex index = inFirst; index < end; ++index) {
             removed.push_back(std::move(fRows[index]));
             if (fCallbacks.removeRowData != nullptr)

@@ -117,26 +117,41 @@ void AdoptSubmenus(MenuData* inMenu, MenuItemIndex inFirst, ItemCount inCount)
     }
 }
 
-void CleanupBeforeItemDeletion(MenuData* inMenu, MenuItemIndex inFirst, ItemCount inCount)
+/// What the items that go linked to: the submenus, held until their links are taken down.
+struct DeletedLinks {
+    SInt32 submenuItems = 0;
+    std::vector<Ref<MenuData>> submenus;
+};
+
+DeletedLinks GatherLinks(MenuData* inMenu, MenuItemIndex inFirst, ItemCount inCount)
 {
-    _InvalidateMenuKeyCache(inMenu, inFirst, inCount, kMenuKeyCacheItemsDeleted);
+    DeletedLinks links;
+    for (const MenuItemIndex item : ItemRun(inFirst, inCount)) {
+        if (!NamesSubmenu(inMenu->Item(item)))
+            continue;
+        ++links.submenuItems;
+        if (MenuData* submenu = SubmenuOfItem(inMenu, item, true))
+            links.submenus.push_back(Retained(submenu));
+    }
+    return links;
+}
+
+void CleanupAfterItemDeletion(MenuData* inMenu, MenuItemIndex inFirst, ItemCount inCount, const DeletedLinks& inLinks)
+{
     InvalidateMenuCommandCache(inMenu);
     if (const MenuItemIndex cached = inMenu->GetSubmenuItemCache(); cached >= inFirst + inCount)
         inMenu->SetSubmenuItemCache(static_cast<MenuItemIndex>(cached - inCount));
     else if (cached >= inFirst)
         inMenu->SetSubmenuCache(nullptr);
 
-    const bool hasColors = GetMCEntry(inMenu->GetID(), kMCAnyItem) != nullptr;
-    for (const MenuItemIndex item : ItemRun(inFirst, inCount)) {
-        if (hasColors)
+    if (GetMCEntry(inMenu->GetID(), kMCAnyItem) != nullptr) {
+        for (const MenuItemIndex item : ItemRun(inFirst, inCount))
             DeleteMCEntries(inMenu->GetID(), static_cast<SInt16>(item));
-        if (!NamesSubmenu(inMenu->Item(item)))
-            continue;
-        UpdateSubmenuCount(inMenu, -1);
-        if (MenuData* submenu = SubmenuOfItem(inMenu, item, true)) {
-            submenu->NoLongerAccessible(0);
-            RemoveParentMenu(submenu, inMenu);
-        }
+    }
+    UpdateSubmenuCount(inMenu, -inLinks.submenuItems);
+    for (const auto& submenu : inLinks.submenus) {
+        submenu->NoLongerAccessible(0);
+        RemoveParentMenu(submenu, inMenu);
     }
 }
 
@@ -176,9 +191,9 @@ OSStatus MenuData::InsertItem(MenuItemIndex inAfterItem, ConstStr255Param inText
     return noErr;
 }
 
-void MenuData::RemoveItems(MenuItemIndex inFirstItem, ItemCount inCount)
+OSStatus MenuData::RemoveItems(MenuItemIndex inFirstItem, ItemCount inCount)
 {
-    PX_VERIFY(_MenuElementDelete(fElement, inFirstItem, inCount));
+    return PX_VERIFY(_MenuElementDelete(fElement, inFirstItem, inCount));
 }
 
 OSStatus MenuData::CopyItems(
@@ -259,8 +274,15 @@ OSStatus _AppendMenuItemTextWithKyString(MenuData* inMenu, KyStringRef inString,
 OSStatus _DeleteMenuItems(MenuData* inMenu, MenuItemIndex inFirstItem, ItemCount inCount)
 {
     const Ref<MenuData> held = Retained(inMenu); // A deleted item may hold the last reference to its own menu.
-    CleanupBeforeItemDeletion(inMenu, inFirstItem, inCount);
-    inMenu->RemoveItems(inFirstItem, inCount);
+    // The rows go before their links, so that a deletion that memory is too short for changes nothing.
+    const DeletedLinks links = GatherLinks(inMenu, inFirstItem, inCount);
+    // The key cache is renumbered while the items are there; a deletion that does not happen drops it all.
+    _InvalidateMenuKeyCache(inMenu, inFirstItem, inCount, kMenuKeyCacheItemsDeleted);
+    if (const OSStatus removed = inMenu->RemoveItems(inFirstItem, inCount); removed != noErr) {
+        _InvalidateMenuKeyCache(nullptr, 0, 0, kMenuKeyCacheInvalidateAll);
+        return removed;
+    }
+    CleanupAfterItemDeletion(inMenu, inFirstItem, inCount, links);
     _InvalidateMenuSize(inMenu);
     RecalcBarIfRoot(inMenu);
     if (IsMenuDynamic(inMenu, false))
