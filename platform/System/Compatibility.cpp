@@ -7,9 +7,13 @@
 #include "Support/ScopeGuard.h"
 #include "System/Bytes.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <ranges>
+#include <string_view>
 
 namespace {
 
@@ -50,10 +54,17 @@ try {
     const char* withdrawn = getenv("PLEXA_WITHDRAWN_FIXES");
     if (withdrawn == nullptr || inFixNumber == nullptr)
         return true;
-    const std::string entry = "," + std::to_string(KyStringGetIntValue(inFixNumber)) + ",";
-    return ("," + std::string(withdrawn) + ",").find(entry) == std::string::npos;
+    // Read in place: a fix must not seem withdrawn for want of memory.
+    char digits[std::numeric_limits<SInt32>::digits10 + 2];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), KyStringGetIntValue(inFixNumber));
+    const std::string_view number(std::begin(digits), written.ptr);
+    for (const auto entry : std::views::split(std::string_view(withdrawn), ',')) {
+        if (std::string_view(entry.begin(), entry.end()) == number)
+            return false;
+    }
+    return true;
 }
-PX_CATCH(false)
+PX_CATCH(true)
 
 Boolean _KyExecutableLinkedOnOrAfter(SInt32 inRelease)
 try {

@@ -8,6 +8,7 @@
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 #include "ToolboxUtils/Drawing/ScreenDevices.h"
+#include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -218,4 +219,27 @@ TEST(ScreenMemoryTest, ScreensAreChosenWithoutMemory)
     EXPECT_EQ(closest, GetMainDevice());
     EXPECT_EQ(fromPoint, GetMainDevice());
     EXPECT_EQ(visited, 1);
+}
+
+// Each switch is decided once for the process, from the setting as it is at that first use.
+TEST(SwitchMemoryTest, ASwitchThatMemoryIsTooShortToDecideAppliesNoWorkaroundAndIsDecidedAtItsNextUse)
+{
+    if (RanInFreshProcess())
+        return;
+    // Numbers too long to be held without the heap, and the fix behind the validation of standard alerts.
+    setenv("PLEXA_WITHDRAWN_FIXES", "1000000001,2984689,1000000003,1000000004", 1);
+    bool adjustsOnlyWhenFocused = true, validates = true;
+    {
+        const FailingAllocations failing(
+            0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+        adjustsOnlyWhenFocused = ShouldOnlyAdjustButtonBoundsWhenFocused();
+    }
+    {
+        const FailingAllocations failing;
+        validates = ShouldValidateStandardAlert();
+    }
+    EXPECT_FALSE(adjustsOnlyWhenFocused);
+    EXPECT_FALSE(validates);
+    EXPECT_FALSE(ShouldOnlyAdjustButtonBoundsWhenFocused());
+    EXPECT_TRUE(ShouldValidateStandardAlert());
 }

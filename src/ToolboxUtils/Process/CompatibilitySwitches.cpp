@@ -3,10 +3,14 @@
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Compatibility.h>
 #include <Platform/KyBundle.h>
+
+#include <atomic>
+#include <new>
 
 namespace {
 
@@ -25,9 +29,18 @@ constexpr CreatorVersion kIgnoresMenuWindows[] = { { 'Px07', 0x0620 }, {} };
 constexpr OSType kFlushesBeforeCancelCheckCreator = 'Px08';
 constexpr OSType kInvertedVerticalCoordsCreator = 'Px09';
 
+/// A string that a test needs; throws where memory is too short, so that nothing is decided without it.
+Ref<KyStringRef> Needed(const char* inText)
+{
+    auto string = MakeString(inText);
+    if (string == nullptr)
+        throw std::bad_alloc();
+    return string;
+}
+
 bool Fix(const char* inNumber)
 {
-    return CheckFixToWorkaroundState(MakeString(inNumber)) == kApply;
+    return CheckFixToWorkaroundState(Needed(inNumber)) == kApply;
 }
 
 bool IsOld()
@@ -42,12 +55,30 @@ bool Creator(OSType inCreator)
 
 bool Bundle(const char* inIdentifier)
 {
-    return KyEqual(PlexkitGetProcessID(), MakeString(inIdentifier));
+    return KyEqual(PlexkitGetProcessID(), Needed(inIdentifier));
 }
 
 bool Flushes(const char* inKey)
 {
-    return ShouldFlushWithKey(MakeString(inKey)) == kApply;
+    return ShouldFlushWithKey(Needed(inKey)) == kApply;
+}
+
+/// The answers that a switch keeps, by address, so that none stands for an answer not decided yet.
+constexpr bool kAnswers[] = { false, true };
+
+/// A switch's answer, decided at its first use and kept. A use that memory is too short to decide for answers that no
+/// workaround applies, and the next decides again.
+template<typename Test>
+bool Decided(std::atomic<const bool*>& ioKept, Test inTest)
+{
+    const bool* const answer = KeptOnceFound(ioKept, [&]() -> const bool* {
+        try {
+            return &kAnswers[inTest() ? 1 : 0];
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    });
+    return answer != nullptr && *answer;
 }
 
 }
@@ -83,8 +114,8 @@ WorkaroundState ShouldFlushWithKey(KyStringRef inKey)
 #define PX_SWITCH(name, test)                                                                                          \
     bool name()                                                                                                        \
     {                                                                                                                  \
-        static const bool sApplies = (test);                                                                           \
-        return sApplies;                                                                                               \
+        static std::atomic<const bool*> sApplies;                                                                      \
+        return Decided(sApplies, [] { return test; });                                                                 \
     }
 
 // clang-format off
