@@ -3,7 +3,9 @@
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
 #include "Support/PortFixture.h"
+#include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
@@ -242,4 +244,48 @@ TEST(SwitchMemoryTest, ASwitchThatMemoryIsTooShortToDecideAppliesNoWorkaroundAnd
     EXPECT_FALSE(validates);
     EXPECT_FALSE(ShouldOnlyAdjustButtonBoundsWhenFocused());
     EXPECT_TRUE(ShouldValidateStandardAlert());
+}
+
+// The strings that the library keeps for the process are made at their first use. While memory is short, a call inside
+// the library may throw for its caller at the interface to answer.
+TEST(StringsMemoryTest, ALibraryTextThatMemoryIsTooShortToFetchIsFetchedAtItsNextUse)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const auto key = MakeString("Hyphen");
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        const FailingAllocations failing(0, failures);
+        try {
+            ToolboxString(key);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    EXPECT_EQ(ToStdString(ToolboxString(key)), "–");
+}
+
+TEST(StringsMemoryTest, ATableThatMemoryWasTooShortToKeepIsKeptAtItsNextUse)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "the sanitiser's allocator counts no bytes";
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const auto key = MakeString("Hyphen");
+    const auto table = MakeString("Toolbox");
+    const auto text = [&] { return ToStdString(Adopted(PlexkitCopyPreferredLanguageString(key, table))); };
+    {
+        const FailingAllocations failing;
+        try {
+            text();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    std::string loaded, kept;
+    const size_t loading = PeakBytesOf([&] { loaded = text(); });
+    const size_t keeping = PeakBytesOf([&] { kept = text(); });
+    EXPECT_EQ(loaded, "–");
+    EXPECT_EQ(kept, "–");
+    // A kept table is only looked in, where loading it reads and parses its file.
+    EXPECT_LT(keeping * 4, loading);
 }

@@ -6,6 +6,7 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/KyPreferences.h>
@@ -15,6 +16,8 @@
 #include <Platform/SketchaText.h>
 #include <Platform/TextEncodings.h>
 #include <Plexa/Private/InterfaceFilesPrivate.h>
+
+#include <atomic>
 
 namespace {
 
@@ -43,6 +46,13 @@ Ref<KyDictionaryRef> LoadStringTable(KyBundleRef inBundle, KyStringRef inTableNa
     Ref<KyDictionaryRef> table;
     ForEachPreferredLocalizationDo(inBundle, inTableName, KYSTR("strings"), StringTableProc, &table);
     return table;
+}
+
+/// A dictionary kept for the process; none while memory is too short to make it, and made at the next use.
+KyMutableDictionaryRef KeptDictionary(std::atomic<KyMutableDictionaryRef>& ioKept)
+{
+    return KeptOnceFound(
+        ioKept, [] { return MakeMutableDictionary().Leak(); }, KyRelease);
 }
 
 KyStringRef CopyFromTable(KyDictionaryRef inTable, KyBundleRef inBundle, KyStringRef inKey, KyStringRef inTableName)
@@ -149,13 +159,15 @@ FwBrevRef PlexkitLoadPreferredLanguageBrev(KyStringRef inBrevName)
 KyStringRef PlexkitCopyPreferredLanguageString(KyStringRef inKey, KyStringRef inTableName)
 {
     PX_REQUIRE(inTableName != NULL, nullptr, nullptr);
-    static const KyMutableDictionaryRef sTables = MakeMutableDictionary().Leak();
-    if (!KyDictionaryContainsKey(sTables, inTableName)) {
+    static std::atomic<KyMutableDictionaryRef> sTables;
+    const KyMutableDictionaryRef tables = KeptDictionary(sTables);
+    if (tables == nullptr)
+        return CopyFromTable(LoadStringTable(PlexkitGetBundle(), inTableName), PlexkitGetBundle(), inKey, inTableName);
+    if (!KyDictionaryContainsKey(tables, inTableName)) {
         if (const auto table = LoadStringTable(PlexkitGetBundle(), inTableName))
-            KyDictionarySetValue(sTables, inTableName, table);
+            KyDictionarySetValue(tables, inTableName, table);
     }
-    return CopyFromTable(
-        DictionaryValue<KyDictionaryRef>(sTables, inTableName), PlexkitGetBundle(), inKey, inTableName);
+    return CopyFromTable(DictionaryValue<KyDictionaryRef>(tables, inTableName), PlexkitGetBundle(), inKey, inTableName);
 }
 
 KyStringRef PlexkitCopyPreferredLanguageStringFromBundle(
@@ -168,10 +180,16 @@ KyStringRef PlexkitCopyPreferredLanguageStringFromBundle(
 
 KyStringRef ToolboxString(KyStringRef inKey)
 {
-    static const KyMutableDictionaryRef sFetched = MakeMutableDictionary().Leak();
-    if (!KyDictionaryContainsKey(sFetched, inKey)) {
+    static std::atomic<KyMutableDictionaryRef> sFetched;
+    const KyMutableDictionaryRef fetched = KeptDictionary(sFetched);
+    if (!KyDictionaryContainsKey(fetched, inKey)) {
+        // A text that is missing from the table comes back as its key, so none means that memory ran short; it is
+        // fetched again next time.
         const auto text = Adopted(PlexkitCopyPreferredLanguageString(inKey, KYSTR("Toolbox")));
-        KyDictionarySetValue(sFetched, inKey, text != nullptr ? text.Get() : inKey);
+        if (text == nullptr)
+            return inKey;
+        KyDictionarySetValue(fetched, inKey, text);
     }
-    return DictionaryValue<KyStringRef>(sFetched, inKey);
+    const KyStringRef kept = DictionaryValue<KyStringRef>(fetched, inKey);
+    return kept != nullptr ? kept : inKey;
 }

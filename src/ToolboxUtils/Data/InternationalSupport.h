@@ -24,7 +24,8 @@ KyStringRef PlexkitCopyPreferredLanguageString(KyStringRef inKey, KyStringRef in
 KyStringRef PlexkitCopyPreferredLanguageStringFromBundle(
     KyBundleRef inBundle, KyStringRef inKey, KyStringRef inTableName);
 
-/// A text from the library's table "Toolbox". It is kept for the life of the process.
+/// A text from the library's table "Toolbox". It is kept for the life of the process; while memory is too short to
+/// fetch it, the answer is the key, and the text is fetched again at the next call.
 KyStringRef ToolboxString(KyStringRef inKey);
 
 /// Calls the procedure for a resource in each of the bundle's localizations, best first, until it returns true.
