@@ -368,6 +368,77 @@ TEST_F(SpellingFixture, ReplacingEveryPlaceOfAWordInTheWholeSelectionAndUndoingI
     }
 }
 
+// Once the whole text is checked, the changes made since are known: leaving the whole text after a replace of many
+// places checks only the words around the places, and Undo puts back the marks of the paragraphs that it gives back
+// as they were. The marks are those of a check of every word, in a text too long for such a check at once.
+TEST_F(SpellingFixture, AReplaceOfManyPlacesInACheckedTextChecksOnlyTheWordsThatItChangedAndSoDoItsUndoAndRedo)
+{
+    constexpr int kLines = 4000;
+    constexpr std::u16string_view kSought = u"mat", kPut = u"qzmz";
+    // A place may stand alone, inside a word or against a misspelt one; most paragraphs hold none.
+    constexpr std::u16string_view kLines4[] = { u"the qzx sat on a mat and saw qzy dog\r",
+        u"the cat sat on mats qzwmat saw qzy dog\r", u"no place here at all qzv but this\r",
+        u"nor here, qzu qzt and the dog\r", u"a third line without one qzs\r" };
+    std::u16string text, replaced;
+    std::vector<KyRange> places;
+    for (int line = 0; line < kLines; ++line) {
+        const std::u16string_view kind = kLines4[line % 5];
+        for (size_t at = kind.find(kSought); at != kind.npos; at = kind.find(kSought, at + 1))
+            places.push_back({ KyIndex(text.size() + at), KyIndex(kSought.size()) });
+        text += kind;
+        std::u16string changed(kind);
+        for (size_t at = changed.find(kSought); at != changed.npos; at = changed.find(kSought, at + kPut.size()))
+            changed.replace(at, kSought.size(), kPut);
+        replaced += changed;
+    }
+    const auto checkTheRest = [&] {
+        constexpr EventTimeout kATurn = 0.001;
+        for (int turn = 0; turn < kLines && fChecker->HasWordsToCheck(); ++turn)
+            RunCurrentEventLoop(kATurn);
+        return Marks();
+    };
+    const auto marksOfAll = [&](const std::u16string& inText) {
+        LeavingASelectionOf(inText)();
+        return checkTheRest();
+    };
+    const auto wholeMarks = marksOfAll(text), replacedMarks = marksOfAll(replaced);
+    ASSERT_GT(replacedMarks.size(), wholeMarks.size()) << "the new words are not misspelt";
+
+    // The whole text is checked while the loop is idle, and a caret takes the mark of a word for a while.
+    ASSERT_EQ(marksOfAll(text), wholeMarks);
+    Select(5, 5);
+    Select(0, kRUVEndOffset);
+    ASSERT_EQ(RUVSetDataInRanges(
+                  fObject, reinterpret_cast<const UniChar*>(kPut.data()), kPut.size(), places.data(), places.size()),
+        noErr);
+    EXPECT_FALSE(fChecker->HasWordsToCheck()) << "more than the words around the places wait for their check";
+    Select(0, kRUVEndOffset);
+    Select(0, 0);
+    EXPECT_EQ(checkTheRest(), replacedMarks);
+    for (const auto& [undo, marks] : { std::pair(true, wholeMarks), std::pair(false, replacedMarks) }) {
+        Select(0, kRUVEndOffset);
+        undo ? RUVUndo(fObject) : RUVRedo(fObject);
+        EXPECT_FALSE(fChecker->HasWordsToCheck()) << (undo ? "after Undo" : "after Redo");
+        Select(0, kRUVEndOffset);
+        Select(0, 0);
+        EXPECT_EQ(checkTheRest(), marks) << (undo ? "after Undo" : "after Redo");
+    }
+
+    // A word ignored while Undo's stretch is selected, the marks of its paragraphs put by, is not marked in the
+    // stretch when the selection leaves it.
+    Select(0, 0);
+    RUVUndo(fObject);
+    const auto word = Adopted(KyStringCreateWithCharacters(nullptr, reinterpret_cast<const UniChar*>(u"qzv"), 3));
+    ASSERT_EQ(fChecker->IgnoreSpelling(word, nullptr), noErr);
+    Select(0, kRUVEndOffset);
+    Select(0, 0);
+    std::vector<std::pair<KyIndex, KyIndex>> ignored = wholeMarks;
+    std::erase_if(ignored, [&](const auto& inMark) {
+        return inMark.first < places.back().location && text.substr(size_t(inMark.first), 3) == u"qzv";
+    });
+    EXPECT_EQ(checkTheRest(), ignored);
+}
+
 TEST_F(SpellingFixture, LeavingASelectionMarksEveryMisspeltWordWhateverStandsBetweenTheWords)
 {
     const std::u16string text =

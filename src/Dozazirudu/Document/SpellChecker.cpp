@@ -114,6 +114,100 @@ std::vector<KyRange>::iterator FirstMarkFrom(std::vector<KyRange>& inMarks, KyIn
     return std::ranges::lower_bound(inMarks, inLocation, {}, &KyRange::location);
 }
 
+/// Whether a mark holds characters of the text that a change replaced.
+bool HoldsReplaced(const KyRange& inMark, const KyRange& inChange, KyIndex inInserted)
+{
+    const KyIndex replaced = inInserted - inChange.length;
+    return replaced > 0 && inMark.location < inChange.location + replaced
+        && inMark.location + inMark.length > inChange.location;
+}
+
+/// For changes in order of their locations, each located as the text stood before any of them, how far each of them
+/// and those before it move the text after it.
+std::vector<KyIndex> MovedSums(std::span<const KyRange> inChanges)
+{
+    std::vector<KyIndex> moved(inChanges.size());
+    KyIndex sum = 0;
+    for (size_t index = 0; index < inChanges.size(); ++index)
+        moved[index] = sum += inChanges[index].length;
+    return moved;
+}
+
+/// Where a range stands after such changes: each end moves as a mark there would, and one in text that went stays
+/// where that text was.
+KyRange MovedRange(const KyRange& inRange, std::span<const KyRange> inChanges, const std::vector<KyIndex>& inMoved)
+{
+    const auto move = [&](KyIndex inOffset) {
+        const auto after = std::ranges::lower_bound(
+            inChanges, inOffset, {}, [](const KyRange& inChange) { return inChange.location; });
+        if (after == inChanges.begin())
+            return inOffset;
+        const auto index = static_cast<size_t>(after - 1 - inChanges.begin());
+        const KyRange& last = inChanges[index];
+        return std::max(inOffset + inMoved[index], last.location + inMoved[index] - last.length);
+    };
+    const KyIndex from = move(inRange.location);
+    return KyRange { from, std::max(move(inRange.location + inRange.length), from) - from };
+}
+
+/// Puts ranges in order of their locations, one range for those that overlap or touch.
+void Join(std::vector<KyRange>& ioRanges)
+{
+    std::ranges::sort(ioRanges, {}, &KyRange::location);
+    std::vector<KyRange> joined;
+    for (const KyRange& range : ioRanges) {
+        const KyIndex end = range.location + range.length;
+        if (!joined.empty() && range.location <= joined.back().location + joined.back().length) {
+            KyRange& last = joined.back();
+            last.length = std::max(end, last.location + last.length) - last.location;
+        } else {
+            joined.push_back(range);
+        }
+    }
+    ioRanges = std::move(joined);
+}
+
+/// Of the text that one change put in at a location, the stretches between those that it gave back as they were.
+void AddGaps(KyIndex inLocation, KyIndex inInserted, std::span<const TKeptStretch> inKept, std::vector<KyRange>& ioGaps)
+{
+    KyIndex from = inLocation;
+    for (const TKeptStretch& stretch : inKept) {
+        if (stretch.start + stretch.moved > from)
+            ioGaps.push_back({ from, stretch.start + stretch.moved - from });
+        from = stretch.end + stretch.moved;
+    }
+    if (inLocation + inInserted > from)
+        ioGaps.push_back({ from, inLocation + inInserted - from });
+}
+
+/// Moves marks over changes as above, each putting the same number of characters in place of those it replaced: a
+/// mark goes with the characters that a change replaced, and every change before it moves it. Of the marks that go,
+/// those that the function places again are given back, where it places them.
+template<typename Place>
+std::vector<KyRange> MoveMarks(std::vector<KyRange>& ioMarks, std::span<const KyRange> inChanges,
+    const std::vector<KyIndex>& inMoved, KyIndex inInserted, const Place& inPlace)
+{
+    const auto locations = [](const KyRange& inChange) { return inChange.location; };
+    std::vector<KyRange> placed;
+    std::erase_if(ioMarks, [&](KyRange& ioMark) {
+        const auto reaching = std::ranges::partition_point(inChanges, [&](const KyRange& inChange) {
+            return inChange.location + (inInserted - inChange.length) <= ioMark.location;
+        });
+        const auto beyond = std::ranges::lower_bound(inChanges, ioMark.location + ioMark.length, {}, locations);
+        if (std::any_of(reaching, beyond,
+                [&](const KyRange& inChange) { return HoldsReplaced(ioMark, inChange, inInserted); })) {
+            if (const std::optional<KyRange> again = inPlace(ioMark))
+                placed.push_back(*again);
+            return true;
+        }
+        const auto after = std::ranges::lower_bound(inChanges, ioMark.location, {}, locations);
+        if (after != inChanges.begin())
+            ioMark.location += inMoved[static_cast<size_t>(after - 1 - inChanges.begin())];
+        return false;
+    });
+    return placed;
+}
+
 void ChangeCallBack(KyStringRef inWord, void* inUserData)
 {
     if (inUserData != nullptr)
@@ -238,6 +332,8 @@ void CSpellChecker::ForgetCheckedWhole()
     fCheckedWhole.reset();
     fGoneMarks.clear();
     fWaitingAreWhole = false;
+    fChangedSinceWhole.reset();
+    fPutBy.clear();
 }
 
 void CSpellChecker::ForgetWaitingWords()
@@ -250,19 +346,15 @@ void CSpellChecker::ForgetWaitingWords()
 
 void CSpellChecker::CheckLater(KyRange inRange, bool inIsWhole)
 {
-    const KyIndex end = inRange.location + inRange.length;
-    // The new range takes in those that it overlaps or touches.
-    const auto first = std::ranges::find_if(fWordsToCheck,
-        [&](const KyRange& inWaiting) { return inWaiting.location + inWaiting.length >= inRange.location; });
-    const auto last =
-        std::find_if(first, fWordsToCheck.end(), [&](const KyRange& inWaiting) { return inWaiting.location > end; });
-    KyRange joined = inRange;
-    if (first != last) {
-        joined.location = std::min(inRange.location, first->location);
-        joined.length = std::max(end, (last - 1)->location + (last - 1)->length) - joined.location;
-    }
+    CheckLater(std::span(&inRange, 1), inIsWhole);
+}
+
+void CSpellChecker::CheckLater(std::span<const KyRange> inRanges, bool inIsWhole)
+{
     const bool wasWaiting = HasWordsToCheck();
-    fWordsToCheck.insert(fWordsToCheck.erase(first, last), joined);
+    // The new ranges take in those that they overlap or touch.
+    fWordsToCheck.insert(fWordsToCheck.end(), inRanges.begin(), inRanges.end());
+    Join(fWordsToCheck);
     fWaitingAreWhole = inIsWhole || (wasWaiting && fWaitingAreWhole);
     if (fCheckTimer == nullptr)
         InstallEventLoopTimer(GetMainEventLoop(), kTurnInterval, kTurnInterval, CheckTurn, this, &fCheckTimer);
@@ -333,26 +425,12 @@ void CSpellChecker::MoveWaitingWords(std::span<const KyRange> inChanges)
 {
     if (fWordsToCheck.empty())
         return;
-    std::vector<KyIndex> moved(inChanges.size());
-    KyIndex sum = 0;
-    for (size_t index = 0; index < inChanges.size(); ++index)
-        moved[index] = sum += inChanges[index].length;
-    // An end moves as a mark there would; one in text that went stays where that text was.
-    const auto move = [&](KyIndex inOffset) {
-        const auto after = std::ranges::lower_bound(
-            inChanges, inOffset, {}, [](const KyRange& inChange) { return inChange.location; });
-        if (after == inChanges.begin())
-            return inOffset;
-        const auto index = static_cast<size_t>(after - 1 - inChanges.begin());
-        const KyRange& last = inChanges[index];
-        return std::max(inOffset + moved[index], last.location + moved[index] - last.length);
-    };
+    const std::vector<KyIndex> moved = MovedSums(inChanges);
     std::vector<KyRange> kept;
     for (const KyRange& waiting : fWordsToCheck) {
-        const KyIndex from = move(waiting.location);
-        const KyIndex to = move(waiting.location + waiting.length);
-        if (to > from)
-            kept.push_back(KyRange { from, to - from });
+        const KyRange range = MovedRange(waiting, inChanges, moved);
+        if (range.length > 0)
+            kept.push_back(range);
     }
     fWordsToCheck = std::move(kept);
     if (fWordsToCheck.empty())
@@ -368,6 +446,68 @@ void CSpellChecker::CheckedWhole(const TextDigest& inText)
 {
     fCheckedWhole = inText;
     fGoneMarks.clear();
+    fChangedSinceWhole.emplace();
+    fKnownLength = static_cast<KyIndex>(inText.first);
+    fPutBy.clear();
+}
+
+std::vector<KyRange> CSpellChecker::TakeChanges(KyIndex inFrom, KyIndex inTo)
+{
+    std::vector<KyRange> taken;
+    if (!fChangedSinceWhole)
+        return taken;
+    std::vector<KyRange> left;
+    for (const KyRange& change : *fChangedSinceWhole) {
+        const KyIndex end = change.location + change.length;
+        if (end < inFrom || change.location > inTo) {
+            left.push_back(change);
+            continue;
+        }
+        const KyIndex from = std::max(change.location, inFrom);
+        const KyIndex to = std::min(end, inTo);
+        taken.push_back(KyRange { from, to - from });
+        if (change.location < from)
+            left.push_back(KyRange { change.location, from - change.location });
+        if (to < end)
+            left.push_back(KyRange { to, end - to });
+    }
+    *fChangedSinceWhole = std::move(left);
+    return taken;
+}
+
+void CSpellChecker::MarkPutByWithin(KyIndex inFrom, KyIndex inTo)
+{
+    if (fPutBy.empty())
+        return;
+    // A mark put by whose word a change touched since is not marked again: its word is checked with the change.
+    const auto touchesChange = [&](const KyRange& inMark) {
+        if (!fChangedSinceWhole)
+            return true;
+        const auto change = std::ranges::lower_bound(*fChangedSinceWhole, inMark.location, {},
+            [](const KyRange& inChange) { return inChange.location + inChange.length; });
+        return change != fChangedSinceWhole->end() && change->location <= inMark.location + inMark.length;
+    };
+    bool marked = false;
+    std::erase_if(fPutBy, [&](const KyRange& inMark) {
+        if (inMark.location < inFrom || inMark.location + inMark.length > inTo)
+            return false;
+        if (!touchesChange(inMark)) {
+            MarkSpellingsRange(inMark, true);
+            marked = true;
+        }
+        return true;
+    });
+    if (marked)
+        DrawMarks(KyRange { inFrom, inTo - inFrom }, false);
+}
+
+void CSpellChecker::UnPutBy()
+{
+    if (fChangedSinceWhole) {
+        fChangedSinceWhole->insert(fChangedSinceWhole->end(), fPutBy.begin(), fPutBy.end());
+        Join(*fChangedSinceWhole);
+    }
+    fPutBy.clear();
 }
 
 std::vector<KyRange> CSpellChecker::TakeGoneMarks(SInt32 inFrom, SInt32 inTo)
@@ -407,7 +547,7 @@ void CSpellChecker::RemoveMarkAt(size_t inIndex)
 {
     const KyRange mark = fMisspelledWords[inIndex];
     fMisspelledWords.erase(fMisspelledWords.begin() + static_cast<std::ptrdiff_t>(inIndex));
-    if (fCheckedWhole)
+    if (fCheckedWhole || fChangedSinceWhole)
         fGoneMarks.push_back(mark);
     // The words that wait no longer make up a whole text marked as a check would mark it.
     fWaitingAreWhole = false;
@@ -528,18 +668,6 @@ void CSpellChecker::InvalidateMarkRect(const DwRect& inRect)
     display->BroadcastInvalidatedArea();
 }
 
-namespace {
-
-/// Whether a mark holds characters of the text that a change replaced.
-bool HoldsReplaced(const KyRange& inMark, const KyRange& inChange, KyIndex inInserted)
-{
-    const KyIndex replaced = inInserted - inChange.length;
-    return replaced > 0 && inMark.location < inChange.location + replaced
-        && inMark.location + inMark.length > inChange.location;
-}
-
-}
-
 void CSpellChecker::Offset(KyRange inChange, KyIndex inInserted)
 {
     Offset(std::span(&inChange, 1), inInserted);
@@ -547,27 +675,67 @@ void CSpellChecker::Offset(KyRange inChange, KyIndex inInserted)
 
 void CSpellChecker::Offset(std::span<const KyRange> inChanges, KyIndex inInserted)
 {
+    MoveWithChanges(inChanges, inInserted, {});
+}
+
+void CSpellChecker::Offset(KyRange inChange, KyIndex inInserted, std::span<const TKeptStretch> inKept)
+{
+    MoveWithChanges(std::span(&inChange, 1), inInserted, inKept);
+}
+
+void CSpellChecker::MoveWithChanges(
+    std::span<const KyRange> inChanges, KyIndex inInserted, std::span<const TKeptStretch> inKept)
+{
+    const std::vector<KyIndex> moved = MovedSums(inChanges);
+    const KyIndex length = fDozaziruduObject->CountCharsBytes();
+    const bool known = fChangedSinceWhole && !inChanges.empty() && fKnownLength + moved.back() == length;
+    // The stretches kept are only put by where nothing waits for its check in the text that the change replaced.
+    const auto waitsThere = [&](const KyRange& inChange) {
+        const KyIndex end = inChange.location + inInserted - inChange.length;
+        return std::ranges::any_of(fWordsToCheck, [&](const KyRange& inWaiting) {
+            return inWaiting.location < end && inWaiting.location + inWaiting.length > inChange.location;
+        });
+    };
+    const bool putsBy = known && !inKept.empty() && inChanges.size() == 1 && !waitsThere(inChanges.front());
+    // Where a mark that the change takes stands again, when it lies in a stretch kept.
+    const auto keptAs = [&](const KyRange& inMark) -> std::optional<KyRange> {
+        if (!putsBy)
+            return std::nullopt;
+        const auto stretch = std::ranges::upper_bound(inKept, inMark.location, {}, &TKeptStretch::start);
+        if (stretch == inKept.begin() || inMark.location + inMark.length > (stretch - 1)->end)
+            return std::nullopt;
+        return KyRange { inMark.location + (stretch - 1)->moved, inMark.length };
+    };
+    std::vector<KyRange> changed;
+    if (known) {
+        for (const KyRange& change : *fChangedSinceWhole)
+            changed.push_back(MovedRange(change, inChanges, moved));
+        if (putsBy)
+            AddGaps(inChanges.front().location, inInserted, inKept, changed);
+        else
+            for (size_t index = 0; index < inChanges.size(); ++index)
+                changed.push_back({ inChanges[index].location + moved[index] - inChanges[index].length, inInserted });
+        Join(changed);
+    }
+    // The marks put by and those that went move as the marks do; the kept stretches keep theirs.
+    std::vector<KyRange> putBy, gone;
+    if (known) {
+        putBy = MoveMarks(fPutBy, inChanges, moved, inInserted, keptAs);
+        putBy.insert(putBy.end(), fPutBy.begin(), fPutBy.end());
+        gone = MoveMarks(fGoneMarks, inChanges, moved, inInserted, keptAs);
+        gone.insert(gone.end(), fGoneMarks.begin(), fGoneMarks.end());
+    }
     ForgetCheckedWhole();
     MoveWaitingWords(inChanges);
-    std::vector<KyIndex> moved(inChanges.size());
-    KyIndex sum = 0;
-    for (size_t index = 0; index < inChanges.size(); ++index)
-        moved[index] = sum += inChanges[index].length;
-    const auto locations = [](const KyRange& inChange) { return inChange.location; };
-    // A mark goes with the characters that a change replaced; every change before the mark moves it.
-    std::erase_if(fMisspelledWords, [&](KyRange& ioMark) {
-        const auto reaching = std::ranges::partition_point(inChanges, [&](const KyRange& inChange) {
-            return inChange.location + (inInserted - inChange.length) <= ioMark.location;
-        });
-        const auto beyond = std::ranges::lower_bound(inChanges, ioMark.location + ioMark.length, {}, locations);
-        if (std::any_of(
-                reaching, beyond, [&](const KyRange& inChange) { return HoldsReplaced(ioMark, inChange, inInserted); }))
-            return true;
-        const auto after = std::ranges::lower_bound(inChanges, ioMark.location, {}, locations);
-        if (after != inChanges.begin())
-            ioMark.location += moved[static_cast<size_t>(after - 1 - inChanges.begin())];
-        return false;
-    });
+    const std::vector<KyRange> taken = MoveMarks(fMisspelledWords, inChanges, moved, inInserted, keptAs);
+    if (!known)
+        return;
+    putBy.insert(putBy.end(), taken.begin(), taken.end());
+    std::ranges::sort(putBy, {}, &KyRange::location);
+    fPutBy = std::move(putBy);
+    fGoneMarks = std::move(gone);
+    fChangedSinceWhole = std::move(changed);
+    fKnownLength = length;
 }
 
 Boolean CSpellChecker::SelectionNeedsMark()
@@ -718,6 +886,7 @@ OSStatus CSpellChecker::IgnoreSpelling(KyStringRef inWord, EventRef inEvent)
     if (word == nullptr || KyStringGetLength(word) == 0 || !CanCallPlugIn())
         return status;
     (*fSpellCheckingInterface)->CSCIgnoreWord(fSpellCheckingInterface, word, DocumentTag());
+    UnPutBy();
     TCharOffsetRange selection {};
     fDozaziruduObject->GetSelectionRange(&selection);
     if (selection.Len() == KyStringGetLength(word))
@@ -731,6 +900,7 @@ OSStatus CSpellChecker::LearnSpelling(EventRef /*inEvent*/)
     if (word == nullptr || KyStringGetLength(word) == 0)
         return noErr;
     (*fSpellCheckingInterface)->CSCLearnWord(fSpellCheckingInterface, word);
+    UnPutBy();
     RemoveAllMarksForWord(word);
     return noErr;
 }

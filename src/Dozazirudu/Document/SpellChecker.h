@@ -21,6 +21,14 @@ class CUnicodeDozazirudu;
 /// How a mark shows in a dump of the marks: "< location, length >", or "<NULL>" for none.
 std::string DescribeMark(const KyRange* inMark);
 
+/// A paragraph that a change of text leaves as it was, where it stood before the change, and how far the change moves
+/// it.
+struct TKeptStretch {
+    KyIndex start;
+    KyIndex end;
+    KyIndex moved;
+};
+
 /// A spelling plug-in in place of the library's own, or the library's again for null. It counts only before the
 /// process makes its first spell checker, which looks for the plug-in once.
 void SetSpellingPlugInPath(const char* inPath);
@@ -51,6 +59,10 @@ public:
     /// The same for changes in order of their locations, each located as the text stood before any of them, as
     /// when they are made one by one from the last.
     void Offset(std::span<const KyRange> inChanges, KyIndex inInserted);
+    /// The same for one change that gives back the stretches as they were: while the changes since the whole text was
+    /// checked are known, the marks of those stretches are put by, to be marked again when their words are next
+    /// checked, and only the text between them counts as changed.
+    void Offset(KyRange inChange, KyIndex inInserted, std::span<const TKeptStretch> inKept);
     /// Whether the selection is a marked word; the words that wait there are checked first.
     Boolean SelectionNeedsMark();
     void RemoveAllMarksForWord(KyStringRef inWord);
@@ -79,6 +91,21 @@ public:
     bool HasCheckedWhole(const TextDigest& inText) const { return fCheckedWhole == inText; }
     /// Every word of the whole text, which has the digest, has just been checked.
     void CheckedWhole(const TextDigest& inText);
+    /// Whether every change of the text since the whole of it was last checked is known, the text being of a length:
+    /// a word that none of them touches, that does not wait and whose mark did not go is then marked as a check of it
+    /// would mark it, or has its mark put by.
+    bool KnowsChangesSinceWhole(KyIndex inLength) const
+    {
+        return fChangedSinceWhole.has_value() && fKnownLength == inLength;
+    }
+    /// Forgets what was known of the text's words since the whole of it was checked: it changed unseen.
+    void ForgetCheckedWhole();
+    /// Of the text changed since the whole was checked, the stretches that touch a range, as far as they lie in it:
+    /// they are forgotten here, as their words are checked.
+    std::vector<KyRange> TakeChanges(KyIndex inFrom, KyIndex inTo);
+    /// Marks again the marks put by that lie in a range, which a check of their words would give them; those whose
+    /// words changed since are left to the check of the changes.
+    void MarkPutByWithin(KyIndex inFrom, KyIndex inTo);
     /// The marks that went since the whole text was checked, of the words that begin from one offset up to another:
     /// they are forgotten here, as their words are checked again.
     std::vector<KyRange> TakeGoneMarks(SInt32 inFrom, SInt32 inTo);
@@ -87,6 +114,8 @@ public:
     /// checked now: a long text is not checked at once, which would hold up the user. Whether the range is the whole
     /// text, whose digest is then taken once the last of its words is checked.
     void CheckLater(KyRange inRange, bool inIsWhole);
+    /// The same for ranges in order, apart from each other.
+    void CheckLater(std::span<const KyRange> inRanges, bool inIsWhole);
     /// Whether words of a range wait for their check.
     bool HasWordsToCheck() const { return !fWordsToCheck.empty(); }
     /// Checks now the words that wait within a range, or that it touches.
@@ -135,6 +164,15 @@ private:
     void ForgetWaitingWords();
     /// Moves the ranges that wait over changes of the text, as the marks move.
     void MoveWaitingWords(std::span<const KyRange> inChanges);
-    /// Forgets that the whole text was checked: a mark moved, or they all went.
-    void ForgetCheckedWhole();
+    /// The stretches of the text that changed since the whole of it was checked, in order and apart, the text's length
+    /// then, and the marks put by since: the words of other stretches are marked as a check would mark them. None
+    /// when the changes are not known.
+    std::optional<std::vector<KyRange>> fChangedSinceWhole;
+    KyIndex fKnownLength = 0;
+    std::vector<KyRange> fPutBy;
+    /// The words of the marks put by are to be checked again: the dictionary changed.
+    void UnPutBy();
+    /// Moves the marks, the words that wait and what is known since the whole text was checked over changes, the
+    /// stretches kept among them being put by.
+    void MoveWithChanges(std::span<const KyRange> inChanges, KyIndex inInserted, std::span<const TKeptStretch> inKept);
 };

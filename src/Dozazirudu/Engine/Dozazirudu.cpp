@@ -452,6 +452,8 @@ OSStatus CDozazirudu::ReplaceRange(
     UpdateCaretHeight();
     if (!invisible)
         OffsetSpellingMarks(KyRange { rangeStart, newLen - oldLen }, newLen);
+    else
+        TextChangedUnseen();
     SInt32 first = -1, last = -1;
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, newLen + extra, &first, &last);
     TCharOffset caret(rangeStart + newLen, params.fTrailEdge);

@@ -28,6 +28,7 @@ class CDozaziruduScrap;
 class CTalvinEventHandler;
 class CCommandObject;
 class CSpellChecker;
+struct TKeptStretch;
 class CTextLayoutRanges;
 class CHyperLink;
 struct OpaqueRUVObject;
@@ -476,10 +477,17 @@ public:
     void OffsetSpellingMarks(KyRange inReplaceRange, SInt32 inInserted);
     /// Changes in order of their locations, as the text stood before any of them, each by the same characters.
     void OffsetSpellingMarks(std::span<const KyRange> inChanges, SInt32 inInserted);
+    /// One replace that gives back stretches of the text as they were, in order, where they stood before it.
+    void OffsetSpellingMarks(KyRange inReplaceRange, SInt32 inInserted, std::span<const TKeptStretch> inKept);
+    /// The text changed where the marks do not follow it.
+    void TextChangedUnseen();
     /// Checks the words of inserted text while the spell checker checks as the user types.
     void SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsigned char inMustTest);
     /// Checks each word that a range holds or touches, from the word at its start.
     void CheckWordsOf(const TCharOffsetRange& inRange);
+    /// Checks the words of a range of the whole text, checked before, that changed since, and gives back the marks
+    /// put by there.
+    void CheckChangesIn(const TCharOffsetRange& inRange, const std::pair<size_t, size_t>& inText);
     /// The word at a position, as the check of inserted text takes it.
     TCharOffsetRange WordAt(TCharOffset inPosition);
     /// A single blank found at a trailing edge gives way to the word at the leading edge.

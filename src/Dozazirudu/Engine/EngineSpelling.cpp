@@ -26,6 +26,8 @@ constexpr SInt64 kDigestsPerCheck = 16;
 /// The most characters whose words are checked at once when a range is left: some tens of milliseconds of look-ups.
 /// The words of a longer range are checked at once only where they are in view, and the others while the loop is idle.
 constexpr SInt32 kLongestCheckedAtOnce = 1 << 17;
+/// A change of text can change where the words beside it begin and end, within this many characters of it.
+constexpr SInt32 kWordContext = 2;
 
 }
 
@@ -83,6 +85,18 @@ void CDozazirudu::OffsetSpellingMarks(std::span<const KyRange> inChanges, SInt32
         fSpellChecker->Offset(inChanges, inInserted);
 }
 
+void CDozazirudu::OffsetSpellingMarks(KyRange inReplaceRange, SInt32 inInserted, std::span<const TKeptStretch> inKept)
+{
+    if (SpellCheckingIsOn())
+        fSpellChecker->Offset(inReplaceRange, inInserted, inKept);
+}
+
+void CDozazirudu::TextChangedUnseen()
+{
+    if (SpellCheckingIsOn())
+        fSpellChecker->ForgetCheckedWhole();
+}
+
 void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsigned char /*inMustTest*/)
 {
     if (!SpellCheckingIsOn() || ioInsertedRange.End() <= 0 || !fSpellChecker->CheckWhileTyping()
@@ -108,6 +122,10 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
         }
         return;
     }
+    if (text && fSpellChecker->KnowsChangesSinceWhole(length)) {
+        CheckChangesIn(ioInsertedRange, *text);
+        return;
+    }
     const bool isWhole = text && ioInsertedRange.Start() == 0 && ioInsertedRange.End() >= length;
     if (ioInsertedRange.Len() > kLongestCheckedAtOnce) {
         // The first word is the one at the start's own edge, which a range that waits, read from its leading
@@ -119,6 +137,40 @@ void CDozazirudu::SpellCheckInsertedText(TCharOffsetRange& ioInsertedRange, unsi
     CheckWordsOf(ioInsertedRange);
     if (isWhole)
         fSpellChecker->CheckedWhole(*text);
+}
+
+void CDozazirudu::CheckChangesIn(const TCharOffsetRange& inRange, const CSpellChecker::TextDigest& inText)
+{
+    // The first word, which the check always takes, and the words whose marks went are checked again, as for a text
+    // that did not change; the words that the changes touch or may have moved are checked, and the others keep their
+    // marks or get back those put by.
+    TCharOffsetRange word = WordAt(inRange.rangeStart);
+    fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
+    for (const KyRange& gone : fSpellChecker->TakeGoneMarks(word.Start(), std::max(word.End(), inRange.End()))) {
+        word = WordAt(TCharOffset(static_cast<SInt32>(gone.location), false));
+        fSpellChecker->CheckSpelling(&word, nullptr, nullptr);
+    }
+    fSpellChecker->MarkPutByWithin(inRange.Start(), inRange.End());
+    std::vector<KyRange> changes = fSpellChecker->TakeChanges(inRange.Start(), inRange.End());
+    KyIndex checked = 0;
+    for (KyRange& change : changes) {
+        const KyIndex from = std::max<KyIndex>(change.location - kWordContext, inRange.Start());
+        const KyIndex to = std::min<KyIndex>(change.location + change.length + kWordContext, inRange.End());
+        change = KyRange { from, std::max(to, from) - from };
+        checked += change.length;
+    }
+    const SInt32 length = CountCharsBytes();
+    const bool isWhole = inRange.Start() == 0 && inRange.End() >= length;
+    if (checked > kLongestCheckedAtOnce || fSpellChecker->HasWordsToCheck()) {
+        std::erase_if(changes, [](const KyRange& inChange) { return inChange.length == 0; });
+        fSpellChecker->CheckLater(changes, isWhole);
+        return;
+    }
+    for (const KyRange& change : changes)
+        CheckWordsOf(TCharOffsetRange(static_cast<SInt32>(change.location),
+            static_cast<SInt32>(change.location + std::max<KyIndex>(change.length, 1))));
+    if (isWhole)
+        fSpellChecker->CheckedWhole(inText);
 }
 
 TCharOffsetRange CDozazirudu::WordAt(TCharOffset inPosition)

@@ -6,6 +6,7 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/LineDirection.h"
+#include "Dozazirudu/Document/SpellChecker.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
@@ -102,6 +103,21 @@ CAttrObject* DetachedCopy(const CAttrObject* inObject)
     if (copy != nullptr)
         copy->Assign(inObject, true);
     return copy;
+}
+
+/// The paragraphs that a replace leaves as they were, as the marks of misspelt words are kept over it; none without
+/// the memory for them.
+std::vector<TKeptStretch> KeptStretches(const std::vector<TUntouchedParagraph>& inParagraphs)
+{
+    std::vector<TKeptStretch> kept;
+    try {
+        kept.reserve(inParagraphs.size());
+        for (const TUntouchedParagraph& paragraph : inParagraphs)
+            kept.push_back({ paragraph.start, paragraph.end, paragraph.moved });
+    } catch (const std::bad_alloc&) {
+        kept.clear();
+    }
+    return kept;
 }
 
 /// The paragraphs inside a stretch of one text run and one paragraph format, as they were before a replace of the
@@ -543,11 +559,14 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
         GetTextLayout(TCharOffset(0, true), true, true);
     UpdateCaretHeight();
 
+    std::vector<TUntouchedParagraph> untouched = paragraphs.Untouched(count);
     if (!invisible)
-        OffsetSpellingMarks(KyRange { rangeStart, count - oldLen }, count);
+        OffsetSpellingMarks(KyRange { rangeStart, count - oldLen }, count, KeptStretches(untouched));
+    else
+        TextChangedUnseen();
     // The lines follow the text even when the edit is not shown.
     SInt32 first = -1, last = -1;
-    fFormatter->KeepLinesOf(paragraphs.Untouched(count));
+    fFormatter->KeepLinesOf(std::move(untouched));
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, count + extra, &first, &last);
     TCharOffset caret(rangeStart + count, params->fTrailEdge);
     if (bracket)

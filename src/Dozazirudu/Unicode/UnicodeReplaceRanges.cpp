@@ -183,6 +183,8 @@ OSStatus CUnicodeDozazirudu::ReplaceRanges(std::span<const TCharOffsetPair> inRa
     UpdateCaretHeight();
     if (!invisible)
         OffsetSpellingMarks(changes, inCount);
+    else
+        TextChangedUnseen();
 
     SInt32 first = -1, last = -1;
     fFormatter->KeepLinesOf(std::move(untouched));
