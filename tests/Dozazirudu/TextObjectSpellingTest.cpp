@@ -96,6 +96,21 @@ struct SpellingFixture : ::testing::Test {
             marks.emplace_back(mark.location, mark.length);
         return marks;
     }
+    /// The marks once the words that wait are checked, a turn at a time while the loop is idle, in at most as many
+    /// turns.
+    std::vector<std::pair<KyIndex, KyIndex>> CheckTheRest(int inTurns) const
+    {
+        constexpr EventTimeout kATurn = 0.001;
+        for (int turn = 0; turn < inTurns && fChecker->HasWordsToCheck(); ++turn)
+            RunCurrentEventLoop(kATurn);
+        return Marks();
+    }
+    /// The marks of a check of every word of a text.
+    std::vector<std::pair<KyIndex, KyIndex>> MarksOfAll(const std::u16string& inText, int inTurns)
+    {
+        LeavingASelectionOf(inText)();
+        return CheckTheRest(inTurns);
+    }
     std::pair<RUVOffset, RUVOffset> Selection() const
     {
         RUVOffset start = 0, end = 0;
@@ -334,18 +349,8 @@ TEST_F(SpellingFixture, ReplacingEveryPlaceOfAWordInTheWholeSelectionAndUndoingI
         std::u16string changed(kLine);
         replaced += changed.replace(kLine.find(kSought), kSought.size(), kPut);
     }
-    // The words that wait are checked a turn at a time while the loop is idle.
-    const auto checkTheRest = [&] {
-        constexpr EventTimeout kATurn = 0.001;
-        for (int turn = 0; turn < kLines && fChecker->HasWordsToCheck(); ++turn)
-            RunCurrentEventLoop(kATurn);
-        return Marks();
-    };
-    // The marks of a check of every word of a text.
-    const auto marksOfAll = [&](const std::u16string& inText) {
-        LeavingASelectionOf(inText)();
-        return checkTheRest();
-    };
+    const auto checkTheRest = [&] { return CheckTheRest(kLines); };
+    const auto marksOfAll = [&](const std::u16string& inText) { return MarksOfAll(inText, kLines); };
     const auto wholeMarks = marksOfAll(text), replacedMarks = marksOfAll(replaced);
     ASSERT_EQ(replacedMarks.size(), wholeMarks.size() * 3 / 2) << "the new word is not misspelt";
 
@@ -391,16 +396,8 @@ TEST_F(SpellingFixture, AReplaceOfManyPlacesInACheckedTextChecksOnlyTheWordsThat
             changed.replace(at, kSought.size(), kPut);
         replaced += changed;
     }
-    const auto checkTheRest = [&] {
-        constexpr EventTimeout kATurn = 0.001;
-        for (int turn = 0; turn < kLines && fChecker->HasWordsToCheck(); ++turn)
-            RunCurrentEventLoop(kATurn);
-        return Marks();
-    };
-    const auto marksOfAll = [&](const std::u16string& inText) {
-        LeavingASelectionOf(inText)();
-        return checkTheRest();
-    };
+    const auto checkTheRest = [&] { return CheckTheRest(kLines); };
+    const auto marksOfAll = [&](const std::u16string& inText) { return MarksOfAll(inText, kLines); };
     const auto wholeMarks = marksOfAll(text), replacedMarks = marksOfAll(replaced);
     ASSERT_GT(replacedMarks.size(), wholeMarks.size()) << "the new words are not misspelt";
 
