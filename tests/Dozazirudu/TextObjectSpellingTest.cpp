@@ -335,48 +335,10 @@ TEST_F(SpellingFixture, LeavingTheWholeTextAgainChecksOnlyTheWordsWhoseMarksWent
 }
 
 // Replace All with the whole text selected, as a user does it after Select All, leaves the old selection: its words
-// are marked as a check of the whole text marks them, and so are they after Undo and Redo, whose change takes the
-// marks of the text that it replaces with that text.
+// are marked as a check of the whole text marks them, and so are they after Undo and Redo. Once the whole text is
+// checked, the changes made since are known: leaving it then checks only the words around the places, and Undo puts
+// back the marks of the paragraphs that it gives back as they were. The text is too long for a check at once.
 TEST_F(SpellingFixture, ReplacingEveryPlaceOfAWordInTheWholeSelectionAndUndoingItMarkAsACheckOfAll)
-{
-    constexpr int kLines = 1500;
-    constexpr std::u16string_view kLine = u"the qzx sat on a mat and saw qzy dog\r", kSought = u"mat", kPut = u"qzmz";
-    std::u16string text, replaced;
-    std::vector<KyRange> places;
-    for (int line = 0; line < kLines; ++line) {
-        places.push_back({ KyIndex(text.size() + kLine.find(kSought)), KyIndex(kSought.size()) });
-        text += kLine;
-        std::u16string changed(kLine);
-        replaced += changed.replace(kLine.find(kSought), kSought.size(), kPut);
-    }
-    const auto checkTheRest = [&] { return CheckTheRest(kLines); };
-    const auto marksOfAll = [&](const std::u16string& inText) { return MarksOfAll(inText, kLines); };
-    const auto wholeMarks = marksOfAll(text), replacedMarks = marksOfAll(replaced);
-    ASSERT_EQ(replacedMarks.size(), wholeMarks.size() * 3 / 2) << "the new word is not misspelt";
-
-    fChecker->EmptyMarks();
-    Set(text);
-    Select(0, kRUVEndOffset);
-    ASSERT_EQ(RUVSetDataInRanges(
-                  fObject, reinterpret_cast<const UniChar*>(kPut.data()), kPut.size(), places.data(), places.size()),
-        noErr);
-    // The editor selects the whole text again; then the user clicks in it.
-    Select(0, kRUVEndOffset);
-    Select(0, 0);
-    EXPECT_EQ(checkTheRest(), replacedMarks);
-    for (const auto& [undo, marks] : { std::pair(true, wholeMarks), std::pair(false, replacedMarks) }) {
-        Select(0, kRUVEndOffset);
-        undo ? RUVUndo(fObject) : RUVRedo(fObject);
-        Select(0, kRUVEndOffset);
-        Select(0, 0);
-        EXPECT_EQ(checkTheRest(), marks) << (undo ? "after Undo" : "after Redo");
-    }
-}
-
-// Once the whole text is checked, the changes made since are known: leaving the whole text after a replace of many
-// places checks only the words around the places, and Undo puts back the marks of the paragraphs that it gives back
-// as they were. The marks are those of a check of every word, in a text too long for such a check at once.
-TEST_F(SpellingFixture, AReplaceOfManyPlacesInACheckedTextChecksOnlyTheWordsThatItChangedAndSoDoItsUndoAndRedo)
 {
     constexpr int kLines = 4000;
     constexpr std::u16string_view kSought = u"mat", kPut = u"qzmz";
@@ -401,24 +363,34 @@ TEST_F(SpellingFixture, AReplaceOfManyPlacesInACheckedTextChecksOnlyTheWordsThat
     const auto wholeMarks = marksOfAll(text), replacedMarks = marksOfAll(replaced);
     ASSERT_GT(replacedMarks.size(), wholeMarks.size()) << "the new words are not misspelt";
 
-    // The whole text is checked while the loop is idle, and a caret takes the mark of a word for a while.
-    ASSERT_EQ(marksOfAll(text), wholeMarks);
-    Select(5, 5);
-    Select(0, kRUVEndOffset);
-    ASSERT_EQ(RUVSetDataInRanges(
-                  fObject, reinterpret_cast<const UniChar*>(kPut.data()), kPut.size(), places.data(), places.size()),
-        noErr);
-    EXPECT_FALSE(fChecker->HasWordsToCheck()) << "more than the words around the places wait for their check";
-    Select(0, kRUVEndOffset);
-    Select(0, 0);
-    EXPECT_EQ(checkTheRest(), replacedMarks);
-    for (const auto& [undo, marks] : { std::pair(true, wholeMarks), std::pair(false, replacedMarks) }) {
+    for (const bool checkedBefore : { false, true }) {
+        SCOPED_TRACE(checkedBefore ? "the whole text checked before" : "a text not checked");
+        // The whole text is checked while the loop is idle, and a caret takes the mark of a word for a while.
+        if (checkedBefore) {
+            ASSERT_EQ(marksOfAll(text), wholeMarks);
+            Select(5, 5);
+        } else {
+            fChecker->EmptyMarks();
+            Set(text);
+        }
         Select(0, kRUVEndOffset);
-        undo ? RUVUndo(fObject) : RUVRedo(fObject);
-        EXPECT_FALSE(fChecker->HasWordsToCheck()) << (undo ? "after Undo" : "after Redo");
+        ASSERT_EQ(RUVSetDataInRanges(fObject, reinterpret_cast<const UniChar*>(kPut.data()), kPut.size(), places.data(),
+                      places.size()),
+            noErr);
+        EXPECT_TRUE(!checkedBefore || !fChecker->HasWordsToCheck())
+            << "more than the words around the places wait for their check";
+        // The editor selects the whole text again; then the user clicks in it.
         Select(0, kRUVEndOffset);
         Select(0, 0);
-        EXPECT_EQ(checkTheRest(), marks) << (undo ? "after Undo" : "after Redo");
+        EXPECT_EQ(checkTheRest(), replacedMarks);
+        for (const auto& [undo, marks] : { std::pair(true, wholeMarks), std::pair(false, replacedMarks) }) {
+            Select(0, kRUVEndOffset);
+            undo ? RUVUndo(fObject) : RUVRedo(fObject);
+            EXPECT_TRUE(!checkedBefore || !fChecker->HasWordsToCheck()) << (undo ? "after Undo" : "after Redo");
+            Select(0, kRUVEndOffset);
+            Select(0, 0);
+            EXPECT_EQ(checkTheRest(), marks) << (undo ? "after Undo" : "after Redo");
+        }
     }
 
     // A word ignored while Undo's stretch is selected, the marks of its paragraphs put by, is not marked in the
