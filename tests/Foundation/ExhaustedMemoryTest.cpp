@@ -139,26 +139,20 @@ RunaStyle StyleOfFont(RunaFontID inFont)
 /// With allocations failing after 0, 1, 2 ... more, the road fails and leaves its state until it succeeds.
 void ExpectFailsCleanlyUntilItSucceeds(const Road& inRoad)
 {
-    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+    SweepFailingAllocations(inRoad.name, kMostAllowed + 1, [&](FailingRun& inRun) {
         const std::string before = inRoad.state();
-        bool succeeded = false;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
-            succeeded = inRoad.call();
-            refused = failing.Refused();
-        }
-        if (!refused) {
+        const bool succeeded = inRun.During(inRoad.call);
+        if (!inRun.Refused()) {
             EXPECT_TRUE(succeeded) << inRoad.name << " fails with all the memory it asked for";
-            return;
+            return true;
         }
         if (succeeded) {
             EXPECT_NE(inRoad.state(), before) << inRoad.name << " succeeds without a change";
-            return;
+            return true;
         }
-        EXPECT_EQ(inRoad.state(), before) << inRoad.name << " fails after " << allowed << " allocations";
-    }
-    ADD_FAILURE() << inRoad.name << " needs more than " << kMostAllowed << " allocations";
+        EXPECT_EQ(inRoad.state(), before) << inRoad.name << " fails after " << inRun.Allowed() << " allocations";
+        return false;
+    });
 }
 
 /// The same, and a failure leaves no byte of the heap behind. The road runs once before, so that what the first use of
@@ -169,23 +163,21 @@ void ExpectFailsLeavingNoBytesUntilItSucceeds(const Road& inRoad, const std::fun
     inUndo();
     if (!CanMeasureFootprint())
         return;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed; ++allowed) {
+    SweepFailingAllocations(inRoad.name, kMostAllowed + 1, [&](FailingRun& inRun) {
         std::ptrdiff_t before = 0, after = 0;
-        bool succeeded = false;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed);
+        const bool succeeded = inRun.During([&] {
             before = footprint_detail::BytesInUse();
-            succeeded = inRoad.call();
+            const bool called = inRoad.call();
             after = footprint_detail::BytesInUse();
-            refused = failing.Refused();
-        }
-        if (!refused || succeeded) {
+            return called;
+        });
+        if (!inRun.Refused() || succeeded) {
             inUndo();
-            return;
+            return true;
         }
-        EXPECT_EQ(after - before, 0) << inRoad.name << " leaves bytes after " << allowed << " allocations";
-    }
+        EXPECT_EQ(after - before, 0) << inRoad.name << " leaves bytes after " << inRun.Allowed() << " allocations";
+        return false;
+    });
 }
 
 class ExhaustedMemoryTest : public testing::Test {
