@@ -188,6 +188,23 @@ TEST_F(FaultsTest, StreamedTextIsReadTwoBytesACharacter)
     stream.Free();
 }
 
+TEST_F(FaultsTest, AStreamShorterThanItsTextFailsTheReplaceAndLeavesTheText)
+{
+    ASSERT_EQ(SetText(u"abcd"), noErr);
+    CHandleStream stream;
+    stream.IHandleStream();
+    const std::u16string text = u"short";
+    stream.WriteBytes(text.data(), static_cast<SInt32>(text.size() * sizeof(char16_t)));
+    stream.SetPosition(0);
+    // The descriptor promises more units than the stream holds.
+    TTextDescriptor descriptor(nullptr, static_cast<SInt32>(text.size()) + 3);
+    descriptor.fTextStream = &stream;
+    EXPECT_NE(fEngine->ReplaceRange(1, 3, TReplaceParams(descriptor), false, false), noErr);
+    EXPECT_EQ(Text(), u"abcd");
+    EXPECT_EQ(fEngine->CountCharsBytes(), 4);
+    stream.Free();
+}
+
 TEST_F(FaultsTest, GlyphRecordsAreReadNoFurtherThanTheLastAndTheRunsCoverTheText)
 {
     ASSERT_EQ(SetText(u"abcd"), noErr);

@@ -323,7 +323,11 @@ OSStatus CDozazirudu::ReplaceTablesAndChars(SInt32 rangeStart, SInt32 oldLen, SI
 {
     const SInt32 newLen = params.fTextDesc.fTextSize;
     const bool replacesChars = inSuiteFlags == 0;
-    // The characters are made room for first, so that a failure leaves every table as it was.
+    // The characters are read and made room for first, so that a failure leaves every table as it was.
+    std::vector<UniChar> streamed;
+    const UniChar* units = nullptr;
+    if (replacesChars)
+        PX_TRY_AS(params.fTextDesc.Units(streamed, &units), "!(err)", "ReadChars");
     if (replacesChars && newLen > oldLen && fTextChars->Reserve(newLen - oldLen) != noErr)
         return memFullErr;
     PX_PROPAGATE(ReplaceRunsAndRulers(rangeStart, oldLen + extra, newLen + extra, inRuler, true, [&] {
@@ -337,16 +341,7 @@ OSStatus CDozazirudu::ReplaceTablesAndChars(SInt32 rangeStart, SInt32 oldLen, SI
     }));
     if (!replacesChars)
         return noErr;
-    PX_TRY_AS(
-        fTextChars->ReplaceElements(oldLen, newLen, rangeStart, params.fTextDesc.fTextPtr), "!(err)", "ReplaceChars");
-    if (params.fTextDesc.fTextStream != nullptr && newLen > 0) {
-        auto* chars = const_cast<UniChar*>(LockChars(false));
-        // The count is of characters, each two bytes.
-        const OSStatus status = params.fTextDesc.fTextStream->ReadBytes(
-            chars + rangeStart, newLen * static_cast<SInt32>(sizeof(UniChar)), true);
-        UnlockChars();
-        PX_VERIFY(status, "ReadChars");
-    }
+    PX_TRY_AS(fTextChars->ReplaceElements(oldLen, newLen, rangeStart, units), "!(err)", "ReplaceChars");
     return noErr;
 }
 

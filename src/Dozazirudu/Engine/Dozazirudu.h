@@ -17,6 +17,7 @@
 
 #include <span>
 #include <utility>
+#include <vector>
 
 class CDozaziruduDisplay;
 class CSelection;
@@ -80,6 +81,10 @@ struct TTextDescriptor {
         , fTextSize(inSize)
     {
     }
+
+    /// The new characters: those of the pointer, or those of the stream read into `ioRead`, before any of the text
+    /// changes. A stream that holds fewer than the count fails with nothing read.
+    OSStatus Units(std::vector<UniChar>& ioRead, const UniChar** outUnits) const;
 };
 
 /// One replace request.

@@ -1,8 +1,21 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 
+#include "Dozazirudu/Storage/Stream.h"
 #include "Support/Report.h"
 
 const UniChar gGraphicsRunAssocUniChar = kObjectReplacementChar;
+
+OSStatus TTextDescriptor::Units(std::vector<UniChar>& ioRead, const UniChar** outUnits) const
+{
+    *outUnits = static_cast<const UniChar*>(fTextPtr);
+    if (fTextStream == nullptr || fTextSize <= 0)
+        return noErr;
+    ioRead.resize(static_cast<size_t>(fTextSize));
+    // The count is of characters, each two bytes.
+    PX_PROPAGATE(fTextStream->ReadBytes(ioRead.data(), fTextSize * static_cast<SInt32>(sizeof(UniChar)), true));
+    *outUnits = ioRead.data();
+    return noErr;
+}
 
 void TReplaceParams::Init()
 {

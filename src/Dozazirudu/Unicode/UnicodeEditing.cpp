@@ -463,8 +463,14 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
     }
 
     bool graphicTouches = false;
+    std::vector<UniChar> streamed;
+    const UniChar* units = nullptr;
     if (plainText) {
-        // The characters are made room for first, so that a failure leaves every table as it was.
+        // The characters are read and made room for first, so that a failure leaves every table as it was.
+        if (const OSStatus read = params->fTextDesc.Units(streamed, &units); read != noErr) {
+            PX_REPORT("!(err)", "ReadChars", read);
+            return finish(read, true);
+        }
         if (count > oldLen) {
             fTextChars->UnlockArray();
             const OSStatus reserved = fTextChars->Reserve(count - oldLen);
@@ -517,15 +523,12 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
         if (oldLen > 0)
             fLayoutRanges->RemoveTextFromLayoutObject(rangeStart, oldLen);
         fTextChars->UnlockArray();
-        const OSStatus replaced = fTextChars->ReplaceElements(oldLen, count, rangeStart, params->fTextDesc.fTextPtr);
+        const OSStatus replaced = fTextChars->ReplaceElements(oldLen, count, rangeStart, units);
         fBufferPtr = static_cast<const UniChar*>(fTextChars->LockArray(false));
         if (replaced != noErr) {
             PX_REPORT("!(err)", "ReplaceChars", replaced);
             return finish(replaced, true);
         }
-        if (params->fTextDesc.fTextStream != nullptr && count > 0)
-            PX_VERIFY(params->fTextDesc.fTextStream->ReadBytes(
-                GetCharPtr(rangeStart), count * static_cast<SInt32>(sizeof(UniChar)), true));
         if (fSingleLineOnly)
             ReplaceLineTerminators(rangeStart, count);
         if (count > 0) {
