@@ -232,25 +232,21 @@ TEST_F(InputFixture, UnconfirmedTextSentForARangeStaysOpenForTheNextCandidate)
 
 TEST_F(InputFixture, AnUpdateThatRunsOutOfMemoryLeavesTheAreaOverItsOwnTextOnly)
 {
-    for (std::size_t allowed = 0;; ++allowed) {
-        ASSERT_EQ(Set(u"hello world"), noErr);
+    constexpr std::size_t kMostAllocations = 2000;
+    SweepFailingAllocations("an update", kMostAllocations, [&](FailingRun& inRun) {
+        EXPECT_EQ(Set(u"hello world"), noErr);
         RUVSetSelection(fObject, 5, 5);
-        ASSERT_EQ(Compose(u"AB"), noErr);
+        EXPECT_EQ(Compose(u"AB"), noErr);
         NewEvent longer(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
         Composition(longer, u"ABCD");
-        OSStatus status = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            status = Send(longer);
-        }
+        const OSStatus status = inRun.During([&] { return Send(longer); });
         // Confirming replaces only the input method's text: the area that it kept, or nothing once the update gave
         // the area up and left its text in.
-        EXPECT_EQ(Confirm(u"ABCDE"), noErr) << allowed;
+        EXPECT_EQ(Confirm(u"ABCDE"), noErr) << inRun.Allowed();
         const std::u16string text = Text();
-        EXPECT_TRUE(text == u"helloABCDE world" || text == u"helloABABCDE world") << allowed;
-        if (status == noErr)
-            break;
-    }
+        EXPECT_TRUE(text == u"helloABCDE world" || text == u"helloABABCDE world") << inRun.Allowed();
+        return status == noErr;
+    });
 }
 
 TEST_F(InputFixture, InlineInputThatRunsOutOfMemoryLeavesTheWindowsOriginAndClip)

@@ -104,39 +104,31 @@ TEST_F(FaultsTest, AnEngineWhoseParagraphListCannotStartGivesBackItsFirstLayout)
     // Allocations fail from each count in turn: an engine whose list could not make its pending paragraph leaves the
     // heap as it found it once it is freed, the layout made for its text among the rest.
     int listRefused = 0;
-    for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+    SweepFailingAllocations("an engine", kMostAllocations, [&](FailingRun& inRun) {
         const std::ptrdiff_t before = footprint_detail::BytesInUse();
         auto* frames = new CMonoFrame;
         frames->IMonoFrame();
         fEngine = new CUnicodeDozazirudu;
         TDozaziruduHandlers handlers;
         handlers.framesHandler = frames;
-        OSStatus status = noErr;
-        bool refused = false;
-        bool pendingRefused = false;
-        {
-            const FailingAllocations failing(allowed);
+        const OSStatus status = inRun.During([&] {
             try {
-                status = fEngine->IUnicodeDozazirudu(nullptr, nullptr, &handlers, nullptr, nullptr, kLargeTablesHint);
+                return fEngine->IUnicodeDozazirudu(nullptr, nullptr, &handlers, nullptr, nullptr, kLargeTablesHint);
             } catch (const std::bad_alloc&) {
-                status = memFullErr;
+                return OSStatus { memFullErr };
             }
-            refused = failing.Refused();
-            pendingRefused =
-                failing.LastLabel() != nullptr && std::string_view(failing.LastLabel()) == "NoMemoryForPendingLayout";
-        }
+        });
         Dispose();
-        if (!refused) {
+        if (!inRun.Refused()) {
             EXPECT_GT(listRefused, 0) << "the list's pending paragraph was always made";
             return;
         }
-        if (pendingRefused) {
+        if (inRun.LastLabel() != nullptr && std::string_view(inRun.LastLabel()) == "NoMemoryForPendingLayout") {
             ++listRefused;
             EXPECT_EQ(status, memFullErr);
-            EXPECT_EQ(footprint_detail::BytesInUse() - before, 0) << "after " << allowed;
+            EXPECT_EQ(footprint_detail::BytesInUse() - before, 0) << "after " << inRun.Allowed();
         }
-    }
-    ADD_FAILURE() << "an engine needs more than " << kMostAllocations << " allocations";
+    });
 }
 
 TEST_F(FaultsTest, ALineThatTheTablesCannotTakeEndsThePassAsAShortageWithTheTablesInStep)
@@ -153,24 +145,17 @@ TEST_F(FaultsTest, ALineThatTheTablesCannotTakeEndsThePassAsAShortageWithTheTabl
             noErr);
     const SInt32 lines = Lines().CountLines();
     ASSERT_EQ(lines, 9);
-    std::size_t allowed = 0;
-    for (; allowed < kMostAllocations; ++allowed) {
-        OSStatus status = noErr;
-        bool refused = false;
-        {
-            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-            status = Lines().Format(0, -1, nullptr, nullptr);
-            refused = failing.Refused();
-        }
-        EXPECT_EQ(Lines().CountLines(), fEngine->GetFrameFormatter()->CountLines()) << "after " << allowed;
-        if (status == noErr)
-            EXPECT_EQ(Lines().CountLines(), lines) << "after " << allowed;
-        else
-            EXPECT_EQ(status, memFullErr) << "after " << allowed;
-        if (!refused)
-            break;
-    }
-    EXPECT_LT(allowed, kMostAllocations);
+    SweepFailingAllocations(
+        "a format", kMostAllocations,
+        [&](FailingRun& inRun) {
+            const OSStatus status = inRun.During([&] { return Lines().Format(0, -1, nullptr, nullptr); });
+            EXPECT_EQ(Lines().CountLines(), fEngine->GetFrameFormatter()->CountLines()) << "after " << inRun.Allowed();
+            if (status == noErr)
+                EXPECT_EQ(Lines().CountLines(), lines) << "after " << inRun.Allowed();
+            else
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(FaultsTest, StreamedTextIsReadTwoBytesACharacter)

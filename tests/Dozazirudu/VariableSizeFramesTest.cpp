@@ -131,19 +131,17 @@ TEST_F(LinkedFramesFixture, AFrameThatFindsNoRoomIsNotAddedAtAll)
     if (!FailingAllocations::FailsTheCAllocator())
         GTEST_SKIP() << "the tables grow through the C allocator, which fails only where the test program owns it";
     ASSERT_EQ(fFrames.AddFrame(0, { 0, 0, 100, 200 }, nullptr), noErr);
-    for (std::size_t allowed = 0;; ++allowed) {
-        OSErr status = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            status = fFrames.AddFrame(1, { 0, 300, 100, 500 }, nullptr);
-        }
+    constexpr std::size_t kMostAllocations = 2000;
+    SweepFailingAllocations("a frame", kMostAllocations, [&](FailingRun& inRun) {
+        const OSErr status = inRun.During([&] { return fFrames.AddFrame(1, { 0, 300, 100, 500 }, nullptr); });
         // Its place and its size go in together, or neither does.
-        EXPECT_EQ(fFrames.CountDefinedFrames(), Formatter().GetCountFrames()) << allowed;
+        EXPECT_EQ(fFrames.CountDefinedFrames(), Formatter().GetCountFrames()) << inRun.Allowed();
         if (status == noErr)
-            break;
-        EXPECT_EQ(status, memFullErr) << allowed;
-        EXPECT_EQ(fFrames.CountDefinedFrames(), 1) << allowed;
-    }
+            return true;
+        EXPECT_EQ(status, memFullErr) << inRun.Allowed();
+        EXPECT_EQ(fFrames.CountDefinedFrames(), 1) << inRun.Allowed();
+        return false;
+    });
     EXPECT_EQ(fFrames.CountDefinedFrames(), 2);
 }
 
