@@ -80,9 +80,16 @@ OSStatus RunApplicationEventLoop()
 try {
     bool running = true;
     EventHandlerRef handler = nullptr;
-    InstallToolboxHandler(
-        GetApplicationEventTarget(), StandardApplicationEventHandler, kStandardApplicationEvents, &running, &handler);
+    // Without its handler nothing could end the loop, so the loop does not begin. The application's target is made at
+    // its first use, which memory may be too short for.
+    const EventTargetRef application = GetApplicationEventTarget();
+    if (application == nullptr)
+        return memFullErr;
+    PX_PROPAGATE(InstallToolboxHandler(
+        application, StandardApplicationEventHandler, kStandardApplicationEvents, &running, &handler));
     InstallStandardMenuBarHandler();
+    // The platform keeps one handler for a class and an id: the outermost loop installs it, and removes it as it ends,
+    // so that a nested loop that ends first leaves it to the loops around it.
     if (sQuitHandlerInstallCount++ == 0)
         PX_VERIFY(OvInstallEventHandler(
             kCoreEventClass, kOvQuitApplication, OvQuitHandler, PxRefCon(kOvQuitApplication), true));

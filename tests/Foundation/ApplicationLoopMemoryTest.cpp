@@ -1,0 +1,49 @@
+// The application's event loop when an allocation fails on its way in: the loop either runs until it is told to quit,
+// or answers the failure at once and leaves nothing installed.
+
+#include "Foundation/FailingAllocations.h"
+#include "Support/Desk.h"
+#include "Support/FreshProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <Plexa/Plexa.h>
+
+namespace {
+
+/// More than a loop takes from its call until the quit that ends it.
+constexpr std::size_t kMostAllowed = 200;
+constexpr EventTimerInterval kQuitPeriod = 0.1;
+
+/// Asks again until a quit gets through: the quit event itself may be what memory is short for.
+void QuitRepeatedly(EventLoopTimerRef, void*)
+{
+    QuitApplicationEventLoop();
+}
+
+}
+
+TEST(ApplicationLoopMemoryTest, ALoopThatCannotInstallItsHandlerAnswersTheFailureAndTheNextLoopEnds)
+{
+    // The application object is made at the first loop of a process, and its making is one of the roads.
+    if (RanInFreshProcess())
+        return;
+    Desk desk;
+    EventLoopTimerRef timer = nullptr;
+    ASSERT_EQ(
+        InstallEventLoopTimer(GetMainEventLoop(), kQuitPeriod, kQuitPeriod, QuitRepeatedly, nullptr, &timer), noErr);
+
+    bool sawFailure = false;
+    SweepFailingAllocations(
+        "A loop that is quit", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const OSStatus status = ioRun.During(RunApplicationEventLoop);
+            sawFailure |= status == memFullErr;
+            EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(sawFailure);
+
+    EXPECT_EQ(RunApplicationEventLoop(), noErr);
+    RemoveEventLoopTimer(timer);
+}
