@@ -224,6 +224,8 @@ try {
     SyncWithKeyPrefs();
     const UInt32 modifiers = ModifiersOf(inEvent) & kSignificantModifiers & ~shiftKey;
     for (const FocusKey& key : sFocusKeys) {
+        // A key that the window server has never described reads as key code 0 without modifiers, which is a plain
+        // letter key: it stands for nothing.
         const bool isAssigned = key.enabled || key.keyCode != 0 || key.modifiers != 0;
         if (isAssigned && key.keyCode == *keyCode && (key.modifiers & kSignificantModifiers) == modifiers) {
             StoreIfWanted(outHotKey, key.hotKey);
