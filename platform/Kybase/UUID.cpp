@@ -116,9 +116,11 @@ try {
     const auto uuid = Adopted(New<OpaqueKyUUID>(
         KyUUIDBytes { { in0, in1, in2, in3, in4, in5, in6, in7, in8, in9, in10, in11, in12, in13, in14, in15 } }));
     const std::lock_guard lock(sLock);
+    // Made a constant only once the set holds it: one that the set cannot take is released again.
     if (!KySetContainsValue(constants, uuid)) {
-        uuid->runtimeFlags |= kConstantFlag;
         KySetAddValue(constants, uuid);
+        if (KySetGetValue(constants, uuid) == uuid.Get())
+            uuid->runtimeFlags |= kConstantFlag;
     }
     return static_cast<KyUUIDRef>(KySetGetValue(constants, uuid));
 }

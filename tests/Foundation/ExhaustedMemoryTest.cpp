@@ -2183,7 +2183,9 @@ TEST(ExhaustedMemorySessionTest, ARegistrationThatMemoryRanShortForMakesItsSetAt
     if (RanInFreshProcess())
         return;
     const auto registerDomain = [] { return KivManagerRegisterForNotification(KYSTR("test.managed")); };
-    EXPECT_EQ(FailingAllocations::During(0, registerDomain), kybaseUnknownErr);
+    // Where only the C++ allocator fails, the set is made and the observer is what memory is too short for.
+    EXPECT_EQ(FailingAllocations::During(0, registerDomain),
+        FailingAllocations::FailsTheCAllocator() ? kybaseUnknownErr : memFullErr);
     EXPECT_EQ(registerDomain(), noErr);
     EXPECT_EQ(registerDomain(), noErr);
 }

@@ -3,6 +3,7 @@
 #include "ToolboxUtils/Process/ManagedSession.h"
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -158,7 +159,7 @@ bool KivManagerAreMultipleSessionsEnabled()
 }
 
 OSStatus KivManagerRegisterForNotification(KyStringRef inDomain)
-{
+try {
     const KyMutableSetRef registered = RegisteredDomains();
     PX_REQUIRE_AS(registered != nullptr, "sRegisteredItems", "KivManagerRegister_CantCreateKySet", kybaseUnknownErr);
     if (KySetContainsValue(registered, inDomain))
@@ -169,3 +170,4 @@ OSStatus KivManagerRegisterForNotification(KyStringRef inDomain)
     KySetAddValue(registered, inDomain);
     return noErr;
 }
+PX_CATCH(memFullErr)
