@@ -1,6 +1,7 @@
 // Input from the window server's records to the application, its windows and its tracking loops.
 
 #include "Events/EventParameters.h"
+#include "Events/Routing/RoutingInternal.h"
 #include "Events/Tracking/MouseTracking.h"
 #include "RoutingFixture.h"
 #include "Support/FreshProcess.h"
@@ -12,6 +13,7 @@
 #include <Platform/KyArray.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyRunLoop.h>
+#include <Platform/OvDescriptors.h>
 
 #include <array>
 #include <cstdlib>
@@ -94,6 +96,25 @@ TEST_F(RoutingTest, TextThatNobodyTakesComesBackToADocumentThatIsNotUnicodeAsOne
     EXPECT_EQ(SendEventToEventTarget(text, GetEventDispatcherTarget()), eventNotHandledErr);
     fDesk.Run();
     EXPECT_EQ(keys.size(), 3U) << "the user's own key was posted again";
+}
+
+TEST(TextInputRoutingTest, TheDescriptorsOfATextInputEventAreDisposedOfWhenItsSendInformationIsMissing)
+{
+    OrvelEvent sent {};
+    OrvelEvent reply {};
+    ASSERT_EQ(OvCreateDesc(typeChar, "a", 1, &sent), noErr);
+    ASSERT_EQ(OvCreateDesc(typeChar, "b", 1, &reply), noErr);
+    Ref<EventRef> event;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUpdateActiveInputArea, 0, kEventAttributeNone,
+                  event.Out()),
+        noErr);
+    const std::pair<EventParamName, OrvelEvent*> carried[] = { { kEventParamTextInputSendOrvelEvent, &sent },
+        { kEventParamTextInputReplyOrvelEvent, &reply } };
+    for (const auto& [name, descriptor] : carried)
+        ASSERT_EQ(SetEventParameter(event, name, typeOrvelEvent, sizeof(descriptor), &descriptor), noErr);
+    EXPECT_EQ(HandleTextInputEvent(event), eventNotHandledErr);
+    EXPECT_EQ(sent.dataHandle, nullptr);
+    EXPECT_EQ(reply.dataHandle, nullptr);
 }
 
 TEST_F(RoutingTest, MotionMergesUntilAPress)

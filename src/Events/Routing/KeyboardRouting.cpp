@@ -6,6 +6,7 @@
 #include "Events/Routing/RoutingInternal.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/CurrentDocument.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
@@ -101,15 +102,17 @@ OSStatus SendAsOrvelEvent(EventRef ioEvent)
     OrvelEvent* original = nullptr;
     OrvelEvent* originalReply = nullptr;
     if (GetTextInputEventOriginalOrvelEvents(ioEvent, &original, &originalReply) == noErr) {
+        // The event hands its descriptors over: they are disposed of whether or not they can be sent.
+        const ScopeExit disposed([&] {
+            OvDisposeDesc(original);
+            if (originalReply != nullptr)
+                OvDisposeDesc(originalReply);
+        });
         const OSStatus infoStatus = GetTextInputEventOvSendInfo(
             ioEvent, &info.mode, &info.priority, &info.timeoutTicks, &info.idleProc, &info.filterProc);
         if (PX_VERIFY(infoStatus, "HandleTextInputEvent_GetOrigOvErr") != noErr)
             return eventNotHandledErr;
-        const OSStatus status = SendAndReadError(*original, originalReply != nullptr ? *originalReply : reply, info);
-        OvDisposeDesc(original);
-        if (originalReply != nullptr)
-            OvDisposeDesc(originalReply);
-        return status;
+        return SendAndReadError(*original, originalReply != nullptr ? *originalReply : reply, info);
     }
 
     ScopedDesc event;
