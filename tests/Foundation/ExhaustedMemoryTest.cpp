@@ -13,6 +13,7 @@
 #include "Events/EventOwners.h"
 #include "Events/EventParameters.h"
 #include "Events/EventTargetRec.h"
+#include "Events/Routing/RoutingInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Plugins/ContextualMenuPlugins.h"
@@ -867,6 +868,17 @@ TEST_F(ExhaustedMemoryTest, StyleAttributesThatCannotBeSetLeaveTheStyleAsItWas)
     EXPECT_EQ(status, noErr);
     EXPECT_NE(attributes(), before);
     RunaDisposeStyle(style);
+}
+
+TEST(ExhaustedMemoryEventTest, KeyCharactersThatMemoryIsTooShortForAreReportedAndAnswerMemFullErr)
+{
+    Ref<EventRef> key;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, kEventAttributeNone, key.Out()), noErr);
+    ASSERT_EQ(SetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, 3, "abc"), noErr);
+    std::vector<UInt8> characters;
+    const FailingAllocations failing(0);
+    EXPECT_EQ(ReadKeyCharacters(key, characters), memFullErr);
+    EXPECT_EQ(failing.Reports(), 1);
 }
 
 // The text engine starts as its first object is made, so the test runs where none was made yet. A start that memory

@@ -17,13 +17,20 @@
 #include <Plexa/WindowTypes.h>
 #include <Plexa/Windows.h>
 
+#include <new>
+
 #include <unistd.h>
 
 OSStatus ReadKeyCharacters(EventRef inKeyEvent, std::vector<UInt8>& outCharacters)
 {
     UInt32 size = 0;
     PX_PROPAGATE(GetEventParameter(inKeyEvent, kEventParamKeyKivCharCodes, typeChar, nullptr, 0, &size, nullptr));
-    outCharacters.resize(size);
+    try {
+        outCharacters.resize(size);
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("characters != NULL", "ReadKeyCharacters_CantAllocate", memFullErr);
+        return memFullErr;
+    }
     if (size == 0)
         return noErr;
     return GetEventParameter(
