@@ -2,6 +2,7 @@
 
 #include "InputTest.h"
 
+#include "Controls/Definitions/ControlDefinitionsInternal.h"
 #include "Controls/Definitions/Text/ScrollingTextBox.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Foundation/FailingAllocations.h"
@@ -219,6 +220,26 @@ TEST_P(ScrollingTextBoxTest, AStepThatMemoryRanShortForStopsTheAnimationUntilThe
         Settle();
     }
     EXPECT_GT(Scrolled(box), 0) << "the text moves again";
+}
+
+// The region that invalidation measures with is made at its first use, so the test runs where none was made yet.
+TEST_P(ScrollingTextBoxTest, AnInvalidationThatMemoryRanShortForLeavesTheNextOneWhole)
+{
+    if (GetParam())
+        GTEST_SKIP() << "a composited window marks its views and keeps no update region";
+    if (RanInFreshProcess())
+        return;
+    const ControlRef box = Make(kShortText, false);
+    Look(kBox);
+    FailingAllocations::During(0, [&] { InvalidateControl(box); });
+    Look(kBox);
+    const OwnedRegion before;
+    ASSERT_EQ(GetWindowRegion(fWindow, kWindowUpdateRgn, before), noErr);
+    ASSERT_TRUE(EmptyRgn(before));
+    InvalidateControl(box);
+    const OwnedRegion after;
+    ASSERT_EQ(GetWindowRegion(fWindow, kWindowUpdateRgn, after), noErr);
+    EXPECT_FALSE(EmptyRgn(after)) << "the box is to be drawn again";
 }
 
 TEST_P(ScrollingTextBoxTest, NoDelayOrAStillTextNeverMoves)

@@ -179,12 +179,13 @@ void GetControlLocalBounds(ControlRef inControl, Rect* outRect)
 
 void InvalidateControl(ControlRef inControl)
 {
-    static const RgnHandle sRgn = NewRgn();
+    static std::atomic<RgnHandle> sRgn;
     if (!IsControlVisible(inControl) || !IsWindowVisible(GetControlOwner(inControl)))
         return;
-    if (GetControlRegion(inControl, kControlStructureMetaPart, sRgn) != noErr)
+    const RgnHandle region = KeptOnceFound(sRgn, NewRgn, DisposeRgn);
+    if (region == nullptr || GetControlRegion(inControl, kControlStructureMetaPart, region) != noErr)
         return;
-    const Rect area = BoundsOf(sRgn);
+    const Rect area = BoundsOf(region);
     InvalWindowRect(GetControlOwner(inControl), &area);
 }
 
