@@ -7,6 +7,7 @@
 #include "Events/EventParameters.h"
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Toolbar/PxToolbar.h"
 #include "Toolbar/PxToolbarItem.h"
@@ -116,10 +117,12 @@ HMHelpContent TextContent(KyStringRef inText)
 void _SetFocusRingStyle(DwContextRef inContext, PxRect inClipRect, DwFocusRingOrdering inOrdering, SInt32 inAccumulate)
 {
     // The colour lasts as long as the process.
-    static const DwColorRef sColor = DwColorCreate(GetDisplayRGBColorspace(), kFocusRingColor);
+    static std::atomic<DwColorRef> sColor;
+    const DwColorRef color = KeptOnceFound(
+        sColor, [] { return DwColorCreate(GetDisplayRGBColorspace(), kFocusRingColor); }, KyRelease);
     const DwFocusRingStyle ring { 0, kDwFocusRingTintBlue, inOrdering, kFocusRingAlpha, kFocusRingRadius,
         kFocusRingThreshold, DwRectIntegral(inClipRect), inAccumulate };
-    const auto style = Adopted(DwStyleCreateFocusRingWithColor(&ring, sColor));
+    const auto style = Adopted(DwStyleCreateFocusRingWithColor(&ring, color));
     DwContextSetStyle(inContext, style);
 }
 

@@ -1,6 +1,7 @@
 // The calls that mark composited views for display, render them and make images of them.
 #include "Controls/Source/PxViewInternal.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -209,10 +210,11 @@ try {
     PX_REQUIRE(inBounds != nullptr, "InvalidBounds", paramErr);
     PX_REQUIRE(inImage != nullptr, "InvalidImage", paramErr);
 
-    static const DwColorSpaceRef sDeviceRGB = DwColorSpaceCreateDeviceRGB();
+    static std::atomic<DwColorSpaceRef> sDeviceRGB;
+    const DwColorSpaceRef deviceRGB = KeptOnceFound(sDeviceRGB, DwColorSpaceCreateDeviceRGB, DwColorSpaceRelease);
     const DwColorSpaceRef space = DwImageGetColorSpace(inImage);
-    const bool isDeviceRGB =
-        space != nullptr && KyEqual(space, sDeviceRGB) && !KyEqual(space, GetDisplayRGBColorspace());
+    const bool isDeviceRGB = space != nullptr && deviceRGB != nullptr && KyEqual(space, deviceRGB)
+        && !KyEqual(space, GetDisplayRGBColorspace());
     const auto copy =
         Adopted(isDeviceRGB ? DwImageCreateCopyWithColorSpace(inImage, GetDisplayRGBColorspace()) : nullptr);
     DrawDwImageFlipped(inContext, *inBounds, copy != nullptr ? copy.Get() : inImage);

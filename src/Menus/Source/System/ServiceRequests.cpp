@@ -2,6 +2,7 @@
 
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/System/Services.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Clock.h>
 #include <Platform/KyBundle.h>
@@ -24,8 +25,9 @@ constexpr double kMillisecondsPerSecond = 1000;
 
 KyStringRef GetServicesPasteboardName()
 {
-    static const KyStringRef sName = MakeString("orvel.pasteboard.services." + std::to_string(TickCount())).Leak();
-    return sName;
+    static std::atomic<KyStringRef> sName;
+    return KeptOnceFound(
+        sName, [] { return MakeString("orvel.pasteboard.services." + std::to_string(TickCount())).Leak(); }, KyRelease);
 }
 
 OSStatus SendToFocus(UInt32 inKind, PasteboardRef inPasteboard, ScrapRef inScrap, KyStringRef inMessage = nullptr,
