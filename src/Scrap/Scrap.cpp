@@ -401,7 +401,7 @@ try {
         *outOffset = 0;
     return length;
 }
-PX_CATCH(SInt32 {})
+PX_CATCH(SInt32 { memFullErr })
 
 OSStatus PutScrap(SInt32 inByteCount, ScrapFlavorType inFlavorType, const void* inSource)
 try {

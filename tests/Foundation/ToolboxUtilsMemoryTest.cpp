@@ -289,3 +289,28 @@ TEST(StringsMemoryTest, ATableThatMemoryWasTooShortToKeepIsKeptAtItsNextUse)
     // A kept table is only looked in, where loading it reads and parses its file.
     EXPECT_LT(keeping * 4, loading);
 }
+
+// The type identifiers that the scrap asks for are made at its first read of a process.
+TEST(ScrapMemoryTest, AClassicReadThatMemoryIsTooShortForAnswersTheSizeOrANegativeStatus)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    // Text put by another application, which names its flavor by its type identifier.
+    constexpr char kText[] = "copied";
+    Ref<PasteboardRef> clipboard;
+    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, clipboard.Out()), noErr);
+    ASSERT_EQ(PasteboardClear(clipboard), noErr);
+    const auto data = Adopted(KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(kText), sizeof kText));
+    ASSERT_EQ(PasteboardPutItemFlavor(clipboard, reinterpret_cast<PasteboardItemID>(1),
+                  MakeString("orvel.traditional-plain-text"), data, kPasteboardFlavorNoFlags),
+        noErr);
+
+    SInt32 size = 0;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && size <= 0; ++allowed) {
+        SInt32 offset = -1;
+        size = FailingAllocations::During(allowed, [&] { return GetScrap(nullptr, kScrapFlavorTypeText, &offset); });
+        EXPECT_NE(size, 0) << "after " << allowed;
+    }
+    EXPECT_EQ(size, SInt32 { sizeof kText });
+}
