@@ -3,11 +3,14 @@
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/OpenSaveCommon/PreviewFormats.h"
 
 #include <Platform/TypeIdentifiers.h>
 #include <Plexa/PreviewMetadata.h>
+
+#include <atomic>
 
 namespace {
 
@@ -36,6 +39,14 @@ Ref<KyStringRef> Fetching()
 Ref<KyStringRef> DisplayName(KyStringRef inAttribute)
 {
     return Adopted(MDSchemaCopyDisplayNameForAttribute(inAttribute));
+}
+
+/// The schema's label of the last-used date, asked for once; asked again while memory is too short to keep it.
+KyStringRef LastUsedLabel()
+{
+    static std::atomic<KyStringRef> sLabel;
+    return KeptOnceFound(
+        sLabel, [] { return MDSchemaCopyDisplayNameForAttribute(kMDItemLastUsedDate); }, KyRelease);
 }
 
 Ref<KyStringRef> FormatDimensions(std::optional<SInt32> inWidth, std::optional<SInt32> inHeight)
@@ -115,6 +126,8 @@ TPreviewMetadata::~TPreviewMetadata()
 {
     const NodeNotifier notifier = { this };
     PX_VERIFY(NodeUnRegisterPropertyChangedNotification(fNodeRef, &notifier));
+    if (fQueue != nullptr)
+        PX_VERIFY(NodeEventDisposeEventQueue(fQueue.Leak()));
 }
 
 void TPreviewMetadata::PreviewMetadataTickler(NodeEventQueueRef inQueue)
@@ -172,8 +185,7 @@ void TPreviewMetadata::AppendStandardMetadata(AttributeLists& ioLists) const
     ioLists.Append(ToolboxString(KYSTR("Kind")), TextProperty(prKind));
     ioLists.Append(ToolboxString(KYSTR("Created")), DateProperty(prCreationDate));
     ioLists.Append(ToolboxString(KYSTR("Modified")), DateProperty(prModificationDate));
-    ioLists.Append(DisplayName(kMDItemLastUsedDate),
-        FormatValue(DictionaryValue<KyDateRef>(fMetaDataAttributes, kMDItemLastUsedDate)));
+    ioLists.Append(LastUsedLabel(), FormatValue(DictionaryValue<KyDateRef>(fMetaDataAttributes, kMDItemLastUsedDate)));
 }
 
 void TPreviewMetadata::AppendSpecificMetadata(AttributeLists& ioLists) const
