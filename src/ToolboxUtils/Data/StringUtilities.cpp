@@ -35,6 +35,7 @@ OSStatus SystemCharFallbackProc(const UniChar* inSource, ByteCount inSourceLengt
     const auto byte = inSourceLength == sizeof(UniChar) ? ByteOfGlyph(*inSource) : std::nullopt;
     if (!byte)
         return kTECUnmappableElementErr;
+    // The converter may offer no room at the end of the output, and the byte must not be written past it.
     if (inRoom == 0)
         return kTECOutputBufferFullStatus;
     *outSourceUsed = sizeof(UniChar);

@@ -56,6 +56,7 @@ OSStatus TBGetToolboxPreference(
     PX_PROPAGATE(CopyTaggedData(inHost, inPrefsStr, inTag, inID, data));
 
     const ByteSpan bytes = BytesOfData(data);
+    // The caller's buffer holds *ioSize bytes; the whole size is reported, so that a caller can ask again with more.
     if (outData != nullptr)
         std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), *ioSize), static_cast<UInt8*>(outData));
     StoreIfWanted(ioSize, static_cast<UInt32>(bytes.size()));

@@ -33,6 +33,7 @@ float ReadScaleFactor()
         factor = static_cast<float>(KyStringGetDoubleValue(static_cast<KyStringRef>(value.Get())));
     else if (value != nullptr && KyGetTypeID(value) == KyNumberGetTypeID())
         KyNumberGetValue(static_cast<KyNumberRef>(value.Get()), kKyNumberFloat32Type, &factor);
+    // A factor that is no positive number would divide by zero on the way back from pixels.
     return std::isfinite(factor) && factor > 0 ? factor : 1;
 }
 

@@ -29,6 +29,7 @@ double Spread(std::span<const double> inSorted)
 {
     const size_t lower = (inSorted.size() + 9) / 10;
     const size_t upper = std::max(inSorted.size() * 9 / 10, lower);
+    // Over a median of 0 the spread would be endless, and so would the passes that wait for it to narrow.
     return Median(inSorted) != 0 ? (inSorted[upper] - inSorted[lower]) * kWholePercent / Median(inSorted) : 0;
 }
 
