@@ -1029,31 +1029,28 @@ TEST_F(ExhaustedMemoryTest, AContainerThatCannotBeOpenedAnswersMemFullErrAndOpen
     };
     for (const auto& [style, opened] : styles) {
         const std::string whole = std::string(opened) + " 2";
-        bool refused = true;
         // A fresh browser for each allowance: a failure that left the container open would make the next open
         // succeed.
-        for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
-            const ControlRef browser = NewBrowserOfContainers(fWindow, style);
-            gContainersOpened = 0;
-            const std::string before = OpeningOfSecondItem(browser);
-            OSStatus status = noErr;
-            {
-                const FailingAllocations failing(allowed);
-                status = OpenDataBrowserContainer(browser, 2);
-                refused = failing.Refused();
-            }
-            if (status == noErr) {
-                EXPECT_EQ(PathOf(browser), opened) << style << " after " << allowed << " allocations";
-            } else {
-                EXPECT_EQ(status, memFullErr) << style << " after " << allowed << " allocations";
-                EXPECT_EQ(OpeningOfSecondItem(browser), before) << style << " after " << allowed << " allocations";
+        SweepFailingAllocations(
+            style == kDataBrowserListView ? "opening a container of a list" : "opening a container of columns",
+            kMostAllowed + 1, [&](FailingRun& inRun) {
+                const std::size_t allowed = inRun.Allowed();
+                const ControlRef browser = NewBrowserOfContainers(fWindow, style);
                 gContainersOpened = 0;
-                EXPECT_EQ(OpenDataBrowserContainer(browser, 2), noErr);
-                EXPECT_EQ(OpeningOfSecondItem(browser), whole) << style << " opened again after " << allowed;
-            }
-            DisposeControl(browser);
-        }
-        EXPECT_FALSE(refused) << style << " needs more than " << kMostAllowed << " allocations";
+                const std::string before = OpeningOfSecondItem(browser);
+                OSStatus status = noErr;
+                inRun.During([&] { status = OpenDataBrowserContainer(browser, 2); });
+                if (status == noErr) {
+                    EXPECT_EQ(PathOf(browser), opened) << style << " after " << allowed << " allocations";
+                } else {
+                    EXPECT_EQ(status, memFullErr) << style << " after " << allowed << " allocations";
+                    EXPECT_EQ(OpeningOfSecondItem(browser), before) << style << " after " << allowed << " allocations";
+                    gContainersOpened = 0;
+                    EXPECT_EQ(OpenDataBrowserContainer(browser, 2), noErr);
+                    EXPECT_EQ(OpeningOfSecondItem(browser), whole) << style << " opened again after " << allowed;
+                }
+                DisposeControl(browser);
+            });
     }
 }
 
@@ -1086,18 +1083,14 @@ std::string CountedAndListed(ControlRef inBrowser, DataBrowserItemState inState)
 
 TEST_F(ExhaustedMemoryTest, AFifthContainerThatCannotBeOpenedStaysClosedAndOpensWholeNextTime)
 {
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("opening a fifth container", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserListView, kFifth + 1);
         for (DataBrowserItemID item = 1; item < kFifth; ++item)
             EXPECT_EQ(OpenDataBrowserContainer(browser, item), noErr);
         gContainersOpened = 0;
         OSStatus status = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            status = OpenDataBrowserContainer(browser, kFifth);
-            refused = failing.Refused();
-        }
+        inRun.During([&] { status = OpenDataBrowserContainer(browser, kFifth); });
         // The client itself may have been short of memory to fill the container that it heard of.
         if (status != noErr) {
             EXPECT_EQ(status, memFullErr) << allowed;
@@ -1113,8 +1106,7 @@ TEST_F(ExhaustedMemoryTest, AFifthContainerThatCannotBeOpenedStaysClosedAndOpens
         EXPECT_EQ(StateOf(browser, kFifth), kBrowserItemIsDisclosed) << allowed;
         EXPECT_EQ(CountedAndListed(browser, kBrowserItemIsDisclosed), "5 5") << allowed;
         DisposeControl(browser);
-    }
-    EXPECT_FALSE(refused);
+    });
 }
 
 namespace {
@@ -1193,17 +1185,13 @@ TEST_F(ExhaustedMemoryTest, APathOrTargetThatCannotBeOpenedWholeAnswersMemFullEr
             "1 10 target 10 items 2" },
     };
     for (const auto& road : roads) {
-        bool refused = true;
-        for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        SweepFailingAllocations(road.name, kMostAllowed + 1, [&](FailingRun& inRun) {
+            const std::size_t allowed = inRun.Allowed();
             SCOPED_TRACE(testing::Message() << road.name << " after " << allowed << " allocations");
             const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserColumnView);
             ASSERT_EQ(PathTargetAndItems(browser), "0 target 0 items 0");
             OSStatus status = noErr;
-            {
-                const FailingAllocations failing(allowed);
-                status = road.call(browser);
-                refused = failing.Refused();
-            }
+            inRun.During([&] { status = road.call(browser); });
             if (status != noErr) {
                 EXPECT_EQ(status, memFullErr);
                 EXPECT_EQ(PathTargetAndItems(browser), "0 target 0 items 0");
@@ -1211,8 +1199,7 @@ TEST_F(ExhaustedMemoryTest, APathOrTargetThatCannotBeOpenedWholeAnswersMemFullEr
             }
             EXPECT_EQ(PathTargetAndItems(browser), road.whole);
             DisposeControl(browser);
-        }
-        EXPECT_FALSE(refused) << road.name;
+        });
     }
 }
 
@@ -1220,23 +1207,18 @@ TEST_F(ExhaustedMemoryTest, AFifthSelectionThatCannotBeKeptLeavesTheItemUnselect
 {
     const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserListView, kFifth);
     const DataBrowserItemID firstFour[] = { 1, 2, 3, 4 };
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("selecting a fifth item", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         EXPECT_EQ(SetDataBrowserSelectedItems(browser, 4, firstFour, kDataBrowserItemsAssign), noErr);
         OSStatus status = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            status = SetDataBrowserSelectedItems(browser, 1, &kFifth, kDataBrowserItemsAdd);
-            refused = failing.Refused();
-        }
+        inRun.During([&] { status = SetDataBrowserSelectedItems(browser, 1, &kFifth, kDataBrowserItemsAdd); });
         const bool selected = status == noErr;
         if (!selected) {
             EXPECT_EQ(status, memFullErr) << allowed;
         }
         EXPECT_EQ(StateOf(browser, kFifth), selected ? kBrowserItemIsSelected : 0u) << allowed;
         EXPECT_EQ(CountedAndListed(browser, kBrowserItemIsSelected), selected ? "5 5" : "4 4") << allowed;
-    }
-    EXPECT_FALSE(refused);
+    });
     DisposeControl(browser);
 }
 
@@ -1290,16 +1272,12 @@ std::string CountAndItems(ControlRef inBrowser)
 template<typename Call>
 void ExpectEachShortageOfTheListOfFourLeavesIt(WindowRef inWindow, Call&& inCall, const char* inWhole)
 {
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("a change of the list of four", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         const ControlRef browser = NewListOfFour(inWindow);
         OSStatus status = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            status = inCall(browser);
-            refused = failing.Refused();
-        }
-        if (refused && status == memFullErr) {
+        inRun.During([&] { status = inCall(browser); });
+        if (inRun.Refused() && status == memFullErr) {
             EXPECT_EQ(CountAndItems(browser), "4: 4 3 2 1") << allowed;
             const DataBrowserItemID three = 3;
             EXPECT_EQ(RemoveDataBrowserItems(browser, kDataBrowserNoItem, 1, &three, kDataBrowserNoProperty), noErr);
@@ -1309,8 +1287,7 @@ void ExpectEachShortageOfTheListOfFourLeavesIt(WindowRef inWindow, Call&& inCall
             EXPECT_EQ(CountAndItems(browser), inWhole) << allowed;
         }
         DisposeControl(browser);
-    }
-    EXPECT_FALSE(refused);
+    });
 }
 
 }
@@ -1419,17 +1396,14 @@ std::string RowsOf(ControlRef inBrowser)
 TEST_F(ExhaustedMemoryTest, ItemsAnnouncedBeforeMemoryRanOutAreShownAndSortedNextTime)
 {
     const DataBrowserItemID added[] = { 5, 6 };
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("adding items", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         const ControlRef browser = NewSortedListOfFour(fWindow);
         ASSERT_EQ(RowsOf(browser), "4: 4 3 2 1");
         gHeardOfAdding = {};
         OSStatus status = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            status = AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty);
-            refused = failing.Refused();
-        }
+        inRun.During(
+            [&] { status = AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty); });
         EXPECT_EQ(gHeardOfAdding.sorting, gHeardOfAdding.sorted) << allowed;
         if (status == memFullErr) {
             EXPECT_EQ(gHeardOfAdding.added, 0) << allowed;
@@ -1441,8 +1415,7 @@ TEST_F(ExhaustedMemoryTest, ItemsAnnouncedBeforeMemoryRanOutAreShownAndSortedNex
             EXPECT_EQ(RowsOf(browser), "6: 6 5 4 3 2 1") << allowed;
         }
         DisposeControl(browser);
-    }
-    EXPECT_FALSE(refused);
+    });
 }
 
 // Rows are laid out when they are first read after a change: a reading that memory runs short for leaves them to the
@@ -1450,17 +1423,13 @@ TEST_F(ExhaustedMemoryTest, ItemsAnnouncedBeforeMemoryRanOutAreShownAndSortedNex
 TEST_F(ExhaustedMemoryTest, RowsThatCannotBeLaidOutForOneReadingAreLaidOutForTheNext)
 {
     const DataBrowserItemID added[] = { 5, 6 };
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("laying out rows", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         const ControlRef browser = NewListOfFour(fWindow);
         ASSERT_EQ(AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty), noErr);
         DataBrowserTableViewRowIndex row = 0;
         OSStatus status = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            status = GetDataBrowserTableViewItemRow(browser, 5, &row);
-            refused = failing.Refused();
-        }
+        inRun.During([&] { status = GetDataBrowserTableViewItemRow(browser, 5, &row); });
         if (status != noErr) {
             EXPECT_EQ(status, memFullErr) << allowed;
         }
@@ -1468,8 +1437,7 @@ TEST_F(ExhaustedMemoryTest, RowsThatCannotBeLaidOutForOneReadingAreLaidOutForThe
         EXPECT_EQ(GetDataBrowserTableViewItemRow(browser, 5, &row), noErr) << allowed;
         EXPECT_EQ(row, 4u) << allowed;
         DisposeControl(browser);
-    }
-    EXPECT_FALSE(refused);
+    });
 }
 
 namespace {
@@ -1500,24 +1468,20 @@ std::string ItemsOfTheRows(ControlRef inBrowser)
 TEST_F(ExhaustedMemoryTest, ARowShowsEachItemOfTheTreeAfterAnAdditionThatRanOutOfMemory)
 {
     const DataBrowserItemID added[] = { 5, 6 };
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("adding to the tree", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserListView);
         ASSERT_EQ(OpenDataBrowserContainer(browser, 1), noErr);
         ASSERT_EQ(ItemsOfTheRows(browser), " 1 2 10 11");
         OSStatus status = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            status = AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty);
-            refused = failing.Refused();
-        }
+        inRun.During(
+            [&] { status = AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty); });
         if (status != noErr) {
             EXPECT_EQ(status, memFullErr) << allowed;
         }
         EXPECT_EQ(ItemsOfTheRows(browser), ItemsOfTheTree(browser)) << allowed;
         DisposeControl(browser);
-    }
-    EXPECT_FALSE(refused);
+    });
 }
 
 namespace {
@@ -1554,8 +1518,8 @@ TEST_F(ExhaustedMemoryTest, AnUpdateWhoseSortRunsOutOfMemoryKeepsEachItemOnce)
     std::vector<DataBrowserItemID> all(kItems);
     std::iota(all.begin(), all.end(), 1);
     const std::string each = Listed(all);
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("an update", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         gSortKeys.resize(kItems + 1);
         for (DataBrowserItemID item = 1; item <= kItems; ++item)
             gSortKeys[item] = 10 * item;
@@ -1568,19 +1532,15 @@ TEST_F(ExhaustedMemoryTest, AnUpdateWhoseSortRunsOutOfMemoryKeepsEachItemOnce)
         ASSERT_EQ(AddDataBrowserItems(browser, kDataBrowserNoItem, kItems, nullptr, kNameProperty), noErr);
         gSortKeys[5] = 335;
         gSortKeys[17] = 15;
-        {
-            const FailingAllocations failing(allowed);
-            UpdateDataBrowserItems(browser, kDataBrowserNoItem, 2, changed, kNameProperty, kNameProperty);
-            refused = failing.Refused();
-        }
+        inRun.During(
+            [&] { UpdateDataBrowserItems(browser, kDataBrowserNoItem, 2, changed, kNameProperty, kNameProperty); });
         EXPECT_EQ(SortDataBrowserContainer(browser, kDataBrowserNoItem, true), noErr) << allowed;
         const std::vector<DataBrowserItemID> shown = ItemsShownByRows(browser);
         EXPECT_TRUE(std::ranges::is_sorted(shown, {}, [](DataBrowserItemID inItem) { return gSortKeys[inItem]; }))
             << allowed << ":" << Listed(shown);
         EXPECT_EQ(ItemsOfTheRows(browser), each) << allowed;
         DisposeControl(browser);
-    }
-    EXPECT_FALSE(refused);
+    });
 }
 
 // A removal that reaches into open containers and runs out of memory part way takes the rows of the items that went.
@@ -1588,22 +1548,17 @@ TEST_F(ExhaustedMemoryTest, ARemovalCutShortByMemoryLeavesTheLayoutARowForEachIt
 {
     constexpr UInt32 kContainers = 5;
     const DataBrowserItemID listed[] = { 21, 31, 99 };
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("a removal", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         const ControlRef browser = NewBrowserOfContainers(fWindow, kDataBrowserListView, kContainers);
         ASSERT_EQ(OpenDataBrowserContainer(browser, 2), noErr);
         ASSERT_EQ(OpenDataBrowserContainer(browser, 3), noErr);
         ASSERT_EQ(TreeItems(browser), 9u);
-        {
-            const FailingAllocations failing(allowed);
-            RemoveDataBrowserItems(browser, kDataBrowserNoItem, 3, listed, kDataBrowserNoProperty);
-            refused = failing.Refused();
-        }
+        inRun.During([&] { RemoveDataBrowserItems(browser, kDataBrowserNoItem, 3, listed, kDataBrowserNoProperty); });
         EXPECT_EQ(LayoutRows(browser), TreeItems(browser)) << allowed;
         EXPECT_EQ(ItemsOfTheRows(browser), ItemsOfTheTree(browser)) << allowed;
         DisposeControl(browser);
-    }
-    EXPECT_FALSE(refused);
+    });
 }
 
 // Rows of their own heights need room in the layout each, which is made before the items come: an item that the
@@ -1611,15 +1566,11 @@ TEST_F(ExhaustedMemoryTest, ARemovalCutShortByMemoryLeavesTheLayoutARowForEachIt
 TEST_F(ExhaustedMemoryTest, EachItemAnAdditionKeptHasARowInALayoutOfRowsOfTheirOwnHeights)
 {
     const DataBrowserItemID added[] = { 5, 6 };
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("an addition", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         const ControlRef browser = NewSortedListOfFour(fWindow);
         ASSERT_EQ(SetDataBrowserTableViewGeometry(browser, false, true), noErr);
-        {
-            const FailingAllocations failing(allowed);
-            AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty);
-            refused = failing.Refused();
-        }
+        inRun.During([&] { AddDataBrowserItems(browser, kDataBrowserNoItem, 2, added, kDataBrowserNoProperty); });
         for (const DataBrowserItemID item : ItemsShownByRows(browser)) {
             Rect bounds {};
             EXPECT_EQ(GetDataBrowserItemPartBounds(browser, item, kNameProperty, kBrowserWholeCellPart, &bounds), noErr)
@@ -1627,8 +1578,7 @@ TEST_F(ExhaustedMemoryTest, EachItemAnAdditionKeptHasARowInALayoutOfRowsOfTheirO
             EXPECT_LT(bounds.top, bounds.bottom) << item << " after " << allowed;
         }
         DisposeControl(browser);
-    }
-    EXPECT_FALSE(refused);
+    });
 }
 
 namespace {
@@ -1684,9 +1634,9 @@ TEST_F(ExhaustedMemoryTest, ASelectionChangeCutShortByMemoryIsSummedUpOnce)
     const Rect bounds = { 10, 10, 190, 290 };
     for (const DataBrowserViewStyle style : { kDataBrowserListView, kDataBrowserColumnView }) {
         for (const auto& [name, change] : changes) {
-            bool refused = true;
             SCOPED_TRACE(style == kDataBrowserListView ? "list" : "column");
-            for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+            SweepFailingAllocations(name, kMostAllowed + 1, [&](FailingRun& inRun) {
+                const std::size_t allowed = inRun.Allowed();
                 ControlRef browser = nullptr;
                 ASSERT_EQ(CreateDataBrowserControl(fWindow, &bounds, style, &browser), noErr);
                 DataBrowserCallbacks callbacks {};
@@ -1700,19 +1650,14 @@ TEST_F(ExhaustedMemoryTest, ASelectionChangeCutShortByMemoryIsSummedUpOnce)
                 const std::string before = SelectedItemsOf(browser);
                 gHeardOfSelecting = {};
                 OSStatus status = noErr;
-                {
-                    const FailingAllocations failing(allowed);
-                    status = change(browser);
-                    refused = failing.Refused();
-                }
+                inRun.During([&] { status = change(browser); });
                 if (status != noErr) {
                     EXPECT_EQ(status, memFullErr) << name << " after " << allowed;
                 }
                 EXPECT_EQ(gHeardOfSelecting.summaries, SelectedItemsOf(browser) != before ? 1 : 0)
                     << name << " after " << allowed << ", items heard of: " << gHeardOfSelecting.items;
                 DisposeControl(browser);
-            }
-            EXPECT_FALSE(refused) << name;
+            });
         }
     }
 }
@@ -1841,17 +1786,13 @@ TEST_P(ExhaustedMemoryHandlerTest, AHandlerThatCannotBeInstalledHandsOutNoRefere
     const EventTypeSpec types[] = { { kProbeClass, 1 }, { kProbeClass, 2 } };
     Ref<EventRef> probe;
     ASSERT_EQ(CreateEvent(nullptr, kProbeClass, 2, 0, kEventAttributeNone, probe.Out()), noErr);
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("installing a handler", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         // Each on a target of its own, which a handler left behind would still answer.
         const OwnedEventTarget target(CreateEventTarget());
         EventHandlerRef ref = nullptr;
         OSStatus status = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            status = InstallEventHandler(target, CountsProbes, 2, types, nullptr, &ref);
-            refused = failing.Refused();
-        }
+        inRun.During([&] { status = InstallEventHandler(target, CountsProbes, 2, types, nullptr, &ref); });
         gProbes = 0;
         SendEventToEventTarget(probe, target);
         if (status == noErr) {
@@ -1862,8 +1803,7 @@ TEST_P(ExhaustedMemoryHandlerTest, AHandlerThatCannotBeInstalledHandsOutNoRefere
             EXPECT_EQ(ref, nullptr) << allowed;
             EXPECT_EQ(gProbes, 0) << allowed;
         }
-    }
-    EXPECT_FALSE(refused);
+    });
 }
 
 namespace {
@@ -1886,19 +1826,15 @@ TEST_P(ExhaustedMemoryHandlerTest, UserDataThatCannotBeChangedStillKeepsTheSameH
     // More handlers than a target lists without keeping their procedures and data apart.
     constexpr std::uintptr_t kOthers = 20, kBefore = 100, kAfter = 200;
     const EventTypeSpec type = { 'prob', 1 };
-    bool refused = true;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+    SweepFailingAllocations("changing user data", kMostAllowed + 1, [&](FailingRun& inRun) {
+        const std::size_t allowed = inRun.Allowed();
         const OwnedEventTarget target(CreateEventTarget());
         for (std::uintptr_t other = 1; other <= kOthers; ++other)
             ASSERT_EQ(InstallEventHandler(target, ProbeQuiet, 1, &type, DataNumbered(other), nullptr), noErr);
         EventHandlerRef handler = nullptr;
         ASSERT_EQ(InstallEventHandler(target, CountsProbes, 1, &type, DataNumbered(kBefore), &handler), noErr);
         OSStatus status = noErr;
-        {
-            const FailingAllocations failing(allowed);
-            status = SetEventHandlerUserData(handler, DataNumbered(kAfter));
-            refused = failing.Refused();
-        }
+        inRun.During([&] { status = SetEventHandlerUserData(handler, DataNumbered(kAfter)); });
         const std::uintptr_t kept = status == noErr ? kAfter : kBefore;
         if (status != noErr) {
             EXPECT_EQ(status, memFullErr) << allowed;
@@ -1906,8 +1842,7 @@ TEST_P(ExhaustedMemoryHandlerTest, UserDataThatCannotBeChangedStillKeepsTheSameH
         EXPECT_EQ(InstallEventHandler(target, CountsProbes, 1, &type, DataNumbered(kept), nullptr),
             eventHandlerAlreadyInstalledErr)
             << allowed;
-    }
-    EXPECT_FALSE(refused);
+    });
 }
 
 namespace {
