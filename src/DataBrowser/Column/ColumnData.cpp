@@ -436,14 +436,6 @@ void TColumnData::TrimPath(UInt32 inStart)
 void TColumnData::CloseRoot()
 {
     const IClientProxy& client = Client();
-    // Every open container but the root is shown by a column above 0: close them from the last column down. They are
-    // listed before anything changes, so that memory that runs out for the list leaves the path and the target.
-    std::vector<BrowserItemID> open;
-    for (UInt32 index = PathLength(); index > 1; --index) {
-        const BrowserItemID id = fColumnArray[index - 1]->ColumnContainer().ID();
-        if (std::find(open.begin(), open.end(), id) == open.end())
-            open.push_back(id);
-    }
     fTarget = kDataBrowserNoItem;
     // The root closes first, then the containers below it, each told closing and closed in turn.
     const BrowserItemID oldRoot = fRootContainer.ID();
@@ -451,19 +443,16 @@ void TColumnData::CloseRoot()
     fRootContainer.RemoveItems(client, nullptr, nullptr);
     PX_CHECK(fRootContainer.Release(true));
     client.ContainerIsClosed(oldRoot);
+    // Every open container but the root is shown by a column above 0: the columns go from the last down, and each
+    // container closes with the last column that holds it. Nothing here needs memory, so that a browser still goes
+    // whole when memory has run out.
     for (UInt32 index = PathLength(); index > 1; --index) {
-        delete fColumnArray[index - 1];
+        TSingleColumnView* const column = fColumnArray[index - 1];
+        TColumnContainer& container = column->ColumnContainer();
         fColumnArray.RemoveValue(index - 1);
-    }
-    for (const BrowserItemID id : open) {
-        auto* container = static_cast<TColumnContainer*>(::GetContainer(id, fContainers));
-        if (container == nullptr)
-            continue;
-        client.ContainerIsClosing(id);
-        container->RemoveItems(client, nullptr, nullptr);
-        PX_CHECK(container->Release(true));
-        RemoveContainer(id);
-        client.ContainerIsClosed(id);
+        delete column;
+        if (&container != &fRootContainer && container.Release(false))
+            CloseOpenContainer(container);
     }
     TSingleColumnView& first = *fColumnArray[0];
     PX_CHECK(&first.ColumnContainer() == &fRootContainer);

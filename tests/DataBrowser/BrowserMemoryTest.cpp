@@ -1,0 +1,83 @@
+// Browsers while memory runs out: a browser goes whole, and a call that memory was too short for answers its
+// failure and leaves the browser as it was.
+#include "Foundation/FailingAllocations.h"
+
+#include <Plexa/Plexa.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+namespace {
+
+/// The most allocations that a road is let make before it is expected to be done.
+constexpr std::size_t kMostAllowed = 3000;
+constexpr Rect kWindowBounds { 40, 40, 440, 840 };
+constexpr Rect kBrowserBounds { 10, 10, 310, 760 };
+/// Items below this are containers, and the parent of item N is N / 10.
+constexpr DataBrowserItemID kFirstLeaf = 1000;
+constexpr DataBrowserItemID kPath[] = { 5, 50, 500 };
+
+int gOpened = 0;
+int gClosed = 0;
+
+OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID inProperty, void* ioData, Boolean)
+{
+    if (inProperty == kItemIsContainerProperty)
+        return SetDataBrowserItemDataBooleanValue(ioData, inItem < kFirstLeaf);
+    if (inProperty == kItemParentContainerProperty)
+        return SetDataBrowserItemDataItemID(ioData, inItem / 10);
+    return errDataBrowserPropertyNotSupported;
+}
+
+void CountOpenings(ControlRef, DataBrowserItemID, DataBrowserItemNotification inMessage, void*)
+{
+    gOpened += inMessage == kContainerOpenedNotification;
+    gClosed += inMessage == kContainerClosedNotification;
+}
+
+/// A column browser in the window that shows the three-column path.
+ControlRef NewColumnBrowser(WindowRef inWindow)
+{
+    ControlRef browser = nullptr;
+    EXPECT_EQ(CreateDataBrowserControl(inWindow, &kBrowserBounds, kDataBrowserColumnView, &browser), noErr);
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = &AnswerItem;
+    callbacks.u.v1.itemNotificationCallback = &CountOpenings;
+    EXPECT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+    EXPECT_EQ(SetDataBrowserColumnViewPath(browser, std::size(kPath), kPath), noErr);
+    return browser;
+}
+
+WindowRef NewWindow()
+{
+    WindowRef window = nullptr;
+    EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &window), noErr);
+    return window;
+}
+
+}
+
+// The browser closes its path as it goes, telling the client of each container, without memory of its own.
+TEST(BrowserMemoryTest, AColumnBrowserDisposedOfWhileMemoryRunsOutClosesEveryContainerItOpened)
+{
+    FailingAllocations::LoadTheUnwinder();
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        const WindowRef window = NewWindow();
+        gOpened = gClosed = 0;
+        const ControlRef browser = NewColumnBrowser(window);
+        ASSERT_EQ(gOpened, int(std::size(kPath)));
+        {
+            const FailingAllocations failing(allowed);
+            DisposeControl(browser);
+            refused = failing.Refused();
+        }
+        EXPECT_EQ(gClosed, gOpened) << allowed;
+        DisposeWindow(window);
+    }
+    EXPECT_FALSE(refused) << "disposing of a column browser needs more than " << kMostAllowed << " allocations";
+}
