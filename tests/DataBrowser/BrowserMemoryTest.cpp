@@ -1,6 +1,7 @@
 // Browsers while memory runs out: a browser goes whole, and a call that memory was too short for answers its
 // failure and leaves the browser as it was.
 #include "Foundation/FailingAllocations.h"
+#include "Foundation/OneFailureRoad.h"
 
 #include <Plexa/Plexa.h>
 
@@ -52,6 +53,37 @@ ControlRef NewColumnBrowser(WindowRef inWindow)
     return browser;
 }
 
+/// Adds a text column of the property at the position, between 60 and 200 pixels wide.
+OSStatus AddTextColumn(ControlRef inBrowser, DataBrowserPropertyID inProperty, DataBrowserTableViewColumnIndex inAt)
+{
+    DataBrowserListViewColumnDesc column {};
+    column.propertyDesc = { inProperty, kDataBrowserTextType, 0 };
+    column.headerBtnDesc.minimumWidth = 60;
+    column.headerBtnDesc.maximumWidth = 200;
+    return AddDataBrowserListViewColumn(inBrowser, &column, inAt);
+}
+
+/// Each column's property and width, and whether its header has a title.
+std::string ColumnsOf(ControlRef inBrowser)
+{
+    UInt32 count = 0;
+    GetDataBrowserTableViewColumnCount(inBrowser, &count);
+    std::string columns;
+    for (DataBrowserTableViewColumnIndex index = 0; index < count; ++index) {
+        DataBrowserTableViewColumnID property = 0;
+        GetDataBrowserTableViewColumnProperty(inBrowser, index, &property);
+        UInt16 width = 0;
+        GetDataBrowserTableViewNamedColumnWidth(inBrowser, property, &width);
+        DataBrowserListViewHeaderDesc header {};
+        header.version = kBrowserHeaderDescVersion;
+        const OSStatus described = GetDataBrowserListViewHeaderDesc(inBrowser, property, &header);
+        if (header.titleString != nullptr)
+            KyRelease(header.titleString);
+        columns += std::to_string(property) + " " + std::to_string(width) + " " + std::to_string(described) + "; ";
+    }
+    return columns;
+}
+
 WindowRef NewWindow()
 {
     WindowRef window = nullptr;
@@ -80,4 +112,20 @@ TEST(BrowserMemoryTest, AColumnBrowserDisposedOfWhileMemoryRunsOutClosesEveryCon
         DisposeWindow(window);
     }
     EXPECT_FALSE(refused) << "disposing of a column browser needs more than " << kMostAllowed << " allocations";
+}
+
+TEST(BrowserMemoryTest, AListColumnThatMemoryRunsOutForIsNotAdded)
+{
+    WindowRef window = nullptr;
+    ControlRef browser = nullptr;
+    constexpr DataBrowserPropertyID kName = 'name', kSize = 'size', kKind = 'kind';
+    ExpectEachFailureLeavesTheStateOrAWholeResult("AddDataBrowserListViewColumn",
+        { [&] {
+             window = NewWindow();
+             ASSERT_EQ(CreateDataBrowserControl(window, &kBrowserBounds, kDataBrowserListView, &browser), noErr);
+             ASSERT_EQ(AddTextColumn(browser, kName, 0), noErr);
+             ASSERT_EQ(AddTextColumn(browser, kSize, 1), noErr);
+         },
+            [&] { return AddTextColumn(browser, kKind, 0) == noErr; }, [&] { return ColumnsOf(browser); },
+            [&] { DisposeWindow(window); } });
 }

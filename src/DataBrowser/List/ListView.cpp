@@ -9,7 +9,9 @@
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/Table/TableCell.h"
 #include "DataBrowser/Table/TextObj.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
@@ -295,6 +297,8 @@ OSStatus TListView::AddColumn(UInt32 inPosition, DataBrowserListViewColumnDesc& 
     width = std::min<UInt32>(width, kMaxTableEdge - ViewWidth());
     inPosition = std::min(inPosition, GetNumColumns());
     TTableView::AddColumn(inPosition, ioColumnDesc.propertyDesc);
+    // A column whose width or header memory runs out for goes again, so that the view keeps the columns it had.
+    ScopeExit undo([&] { CallGuarded("AddColumn", [&] { TTableView::RemoveColumn(inPosition); }); });
     TTableView::ColumnWidth(inPosition, static_cast<UInt16>(std::min<UInt32>(width, kMaxColumnWidth)));
     {
         const TableDataLock lock(fListData);
@@ -303,6 +307,7 @@ OSStatus TListView::AddColumn(UInt32 inPosition, DataBrowserListViewColumnDesc& 
         info.state = kThemeStateActive;
         SetHeaderBtnData(inPosition, header);
     }
+    undo.Dismiss();
     SendMessage(kDataBrowserViewInstalledMsg, nullptr);
     if (ioColumnDesc.propertyDesc.propertyID == DataProxy().GetSortProperty()) {
         ClientProxy()->NotifySortPropertyChanged();

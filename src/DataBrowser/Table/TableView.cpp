@@ -5,6 +5,7 @@
 #include "DataBrowser/Table/ContentObjects.h"
 #include "DataBrowser/Table/TableCell.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/KeyCodes.h>
 #include <Plexa/ThemeColors.h>
@@ -362,10 +363,14 @@ OSStatus TTableView::GetItemPartBounds(GetItemPartBoundsRec& ioRecord) const
 
 void TTableView::AddColumn(UInt32 inPosition, const DataBrowserPropertyDesc& inColumnDesc)
 {
+    const UInt32 added = GetNumColumns();
     AddColumns(1, kTableEnd);
+    // The layout's column goes again when memory runs out for the data's.
+    ScopeExit undo([&] { DeleteColumns(1, added); });
     TableData().AddColumn(kTableEnd, inColumnDesc);
+    undo.Dismiss();
     SetHScrollMaximum();
-    MoveColumn(GetNumColumns() - 1, inPosition);
+    MoveColumn(added, inPosition);
 }
 
 void TTableView::MoveColumn(UInt32 inColumn, UInt32 inNewIndex)
