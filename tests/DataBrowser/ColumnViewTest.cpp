@@ -251,6 +251,20 @@ TEST_F(ColumnViewTest, APathEndingInALeafSelectsItAndThePathGetterAddsThePreview
     EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 })) << "without a single selection there is no preview";
 }
 
+// The getter answers the failure of the handle it fills, for the path and for the preview item after it.
+TEST_F(ColumnViewTest, APathThatItsHandleCannotGrowToHoldAnswersMemFullErr)
+{
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500, 5001 }), noErr);
+    for (const Size room : { Size { 0 }, Size { 3 * sizeof(DataBrowserItemID) } }) {
+        Handle handle = NewHandle(room);
+        _RefuseHandleGrowth(handle, true);
+        EXPECT_EQ(GetDataBrowserColumnViewPath(fBrowser, handle), memFullErr) << room;
+        _RefuseHandleGrowth(handle, false);
+        DisposeHandle(handle);
+    }
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500, 5001 })) << "a handle that can grow gets the path whole";
+}
+
 TEST_F(ColumnViewTest, BadIDsInAPathAreSkippedAndUnknownOnesJoinTheirContainer)
 {
     ASSERT_EQ(SetPath({ kRootItem, 0, 50 }), noErr);

@@ -510,14 +510,14 @@ OSStatus TColumnData::Path(UInt32 inCount, const BrowserItemID* inIDs)
     return noErr;
 }
 
-void TColumnData::Path(Handle ioPath) const
+OSStatus TColumnData::Path(Handle ioPath) const
 {
-    PX_REQUIRE(ioPath != nullptr, nullptr);
+    PX_REQUIRE(ioPath != nullptr, nullptr, OSStatus(paramErr));
     PX_CHECK(LastContainer().ID() == Target());
     UInt32 count = PathLength();
     SetHandleSize(ioPath, static_cast<Size>(count * sizeof(BrowserItemID)));
     if (MemError() != noErr)
-        return;
+        return MemError();
     WriteIDAt(ioPath, 0, Root());
     for (UInt32 index = 0; index < PathLength(); ++index) {
         const TContainer::ListItemRef& hilited = fColumnArray[index]->HilitedItem();
@@ -530,11 +530,12 @@ void TColumnData::Path(Handle ioPath) const
             ++count;
             SetHandleSize(ioPath, static_cast<Size>(count * sizeof(BrowserItemID)));
             if (MemError() != noErr)
-                return;
+                return MemError();
             WriteIDAt(ioPath, index + 1, SingleSelection().ItemID());
         }
         break;
     }
+    return noErr;
 }
 
 OSStatus TColumnData::Target(BrowserItemID inNewTarget)

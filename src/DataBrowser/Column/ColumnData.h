@@ -91,7 +91,8 @@ public:
     TContainer::ListItemRef FindItem(BrowserItemID inItemID, bool inReportIfNotFound) const;
 
     OSStatus Path(UInt32 inCount, const BrowserItemID* inIDs);
-    void Path(Handle ioPath) const;
+    /// Writes the path into the handle: memFullErr when the handle cannot grow to hold it.
+    OSStatus Path(Handle ioPath) const;
     void TrimPath(UInt32 inStart);
     OSStatus AppendPath(UInt32 inCount, const BrowserItemID* inIDs);
     OSStatus AddToPath(TContainer::ListItemRef& inItemRef);

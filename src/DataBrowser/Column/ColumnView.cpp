@@ -205,8 +205,7 @@ OSStatus TColumnView::GetData(ControlPartCode inPart, OSType inTag, Size inSize,
         std::memcpy(&path, outBuffer, sizeof(path));
         if (path == nullptr)
             return paramErr;
-        fColumnData.Path(path);
-        return noErr;
+        return fColumnData.Path(path);
     }
     // The row height that every column takes, not that of the one row of the outer table, which fills the view.
     case kDataBrowserTableViewRowHeightTag: return GetRowHeight(inSize, outBuffer);
