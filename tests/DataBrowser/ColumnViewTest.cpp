@@ -548,6 +548,22 @@ TEST_F(ColumnViewTest, APathCutShortShowsItsLastColumnWholeAsClosingAContainerDo
     }
 }
 
+TEST_F(ColumnViewTest, ANarrowerWidthKeepsTheLastColumnInViewAndTheColumnsToTheRightEdge)
+{
+    constexpr UInt16 kWide = 1000, kNarrow = 200;
+    ASSERT_EQ(SetDataBrowserTableViewColumnWidth(fBrowser, kWide), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50, 500 }), noErr);
+    fDesk.Run();
+    const Rect content = View().ContentBounds();
+    ASSERT_LT(LeftOf(0), content.left) << "three columns of 1000 are wider than the view";
+    ASSERT_EQ(SetDataBrowserTableViewColumnWidth(fBrowser, kNarrow), noErr);
+    fDesk.Run();
+    EXPECT_GE(LeftOf(2), content.left) << "the last column is in view";
+    EXPECT_LE(LeftOf(2) + kNarrow, content.right);
+    EXPECT_GT(LeftOf(View().GetNumColumns() - 1) + 2 * kNarrow, content.right)
+        << "empty columns fill the view but for less than a column";
+}
+
 TEST_F(ColumnViewTest, TheEasedMotionReachesItsEnd)
 {
     TColumnView::Animator still(10, 90, 0);

@@ -143,6 +143,9 @@ OSStatus TColumnView::SetData(ControlPartCode inPart, OSType inTag, Size inSize,
         SetDefaultColumnWidth(width);
         for (UInt32 column = 0; column < GetNumColumns(); ++column)
             TTableView::ColumnWidth(column, width);
+        // Narrower columns would leave the view scrolled past the last of them: it comes back into view, and empty
+        // columns fill the rest, as after any change of the path.
+        AdjustColumns(true);
         ReboundColumns();
         return noErr;
     }
