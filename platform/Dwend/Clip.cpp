@@ -14,7 +14,7 @@ public:
     Region(const Region&) = delete;
     ~Region() { pixman_region32_fini(&fRegion); }
 
-    void Intersect(Region&& inOther) { pixman_region32_intersect(&fRegion, &fRegion, &inOther.fRegion); }
+    void Intersect(Region&& inOther) { MadeOrThrow(pixman_region32_intersect(&fRegion, &fRegion, &inOther.fRegion)); }
 
     std::vector<PixelBox> Boxes()
     {

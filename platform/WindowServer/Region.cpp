@@ -57,7 +57,7 @@ Region::Region(std::span<const PixelBox> inBoxes)
 Region::Region(const Region& inOther)
     : Region()
 {
-    pixman_region32_copy(&fRegion, &inOther.fRegion);
+    Dwend::MadeOrThrow(pixman_region32_copy(&fRegion, &inOther.fRegion));
 }
 
 Region::Region(Region&& inOther) noexcept
@@ -66,7 +66,14 @@ Region::Region(Region&& inOther) noexcept
     std::swap(fRegion, inOther.fRegion);
 }
 
-Region& Region::operator=(Region inOther) noexcept
+Region& Region::operator=(const Region& inOther)
+{
+    Region copy(inOther);
+    std::swap(fRegion, copy.fRegion);
+    return *this;
+}
+
+Region& Region::operator=(Region&& inOther) noexcept
 {
     std::swap(fRegion, inOther.fRegion);
     return *this;

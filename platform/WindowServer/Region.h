@@ -1,6 +1,7 @@
 // A set of whole pixels, held by pixman.
 #pragma once
 
+#include "Dwend/PixelRegion.h"
 #include "Dwend/Surface.h"
 
 #include <Platform/DwSTypes.h>
@@ -32,7 +33,9 @@ public:
     Region(const Region& inOther);
     Region(Region&& inOther) noexcept;
     ~Region() { pixman_region32_fini(&fRegion); }
-    Region& operator=(Region inOther) noexcept;
+    /// A copy that memory runs out for throws and leaves the region as it was.
+    Region& operator=(const Region& inOther);
+    Region& operator=(Region&& inOther) noexcept;
 
     bool IsEmpty() const { return !pixman_region32_not_empty(&fRegion); }
     PixelBox Bounds() const;
@@ -56,7 +59,7 @@ private:
     Region Combined(Operation inOperation, const Region& inOther) const
     {
         Region result;
-        inOperation(&result.fRegion, &fRegion, &inOther.fRegion);
+        Dwend::MadeOrThrow(inOperation(&result.fRegion, &fRegion, &inOther.fRegion));
         return result;
     }
     pixman_region_overlap_t OverlapWith(const PixelBox& inBox) const;
