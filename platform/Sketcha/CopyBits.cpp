@@ -1,4 +1,5 @@
 // Copying pixels. The source is always read into an image first, so it may overlap the destination.
+#include "Sketcha/Ink.h"
 #include "Sketcha/Port.h"
 #include "Support/CallGuard.h"
 
@@ -56,9 +57,9 @@ void ApplyMask(Image& ioImage, const Raster& inMask, const PixelBox& inMaskBox)
 
 }
 
-void CopyBits(const BitMap* inSource, const BitMap* inDest, const Rect* inSourceRect, const Rect* inDestRect,
+void Sketcha::CopyPixels(const BitMap* inSource, const BitMap* inDest, const Rect* inSourceRect, const Rect* inDestRect,
     SInt16 inMode, RgnHandle inMask)
-try {
+{
     Ink ink = Lift(Raster::Of(inSource), ToBox(inSourceRect), ToBox(inDestRect));
     ink.transfer = Port::Current().TransferFor(inMode);
     // Callers need not fill in the alpha of their own pixels, so it must not make holes in a window.
@@ -67,6 +68,12 @@ try {
             pixel |= kAlphaBits;
     }
     Drop(ink, inDest, inMask);
+}
+
+void CopyBits(const BitMap* inSource, const BitMap* inDest, const Rect* inSourceRect, const Rect* inDestRect,
+    SInt16 inMode, RgnHandle inMask)
+try {
+    CopyPixels(inSource, inDest, inSourceRect, inDestRect, inMode, inMask);
 }
 PX_CATCH()
 

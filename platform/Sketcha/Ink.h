@@ -32,4 +32,8 @@ struct Ink {
     bool isTiled = false;
 };
 
+/// Copies pixels as CopyBits does, but lets a failure out, for the calls that answer whether the pixels were copied.
+void CopyPixels(const BitMap* inSource, const BitMap* inDest, const Rect* inSourceRect, const Rect* inDestRect,
+    SInt16 inMode, RgnHandle inMask);
+
 }

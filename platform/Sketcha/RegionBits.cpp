@@ -4,7 +4,10 @@
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 
+#include "Sketcha/Ink.h"
 #include "Support/CallGuard.h"
+
+#include <memory>
 #include <new>
 
 struct OpaqueSkRegionBits {
@@ -33,14 +36,16 @@ try {
     GWorldPtr world = nullptr;
     if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr || world == nullptr)
         return nullptr;
-    auto* bits = new (std::nothrow) OpaqueSkRegionBits { bounds, world };
+    auto bits = std::unique_ptr<OpaqueSkRegionBits, decltype(&SkDisposeRegionBits)>(
+        new (std::nothrow) OpaqueSkRegionBits { bounds, world }, &SkDisposeRegionBits);
     if (bits == nullptr) {
         DisposeGWorld(world);
         return nullptr;
     }
-    CopyBits(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(world)), &bounds,
-        &bounds, srcCopy, nullptr);
-    return bits;
+    // Pixels that memory ran out for are not saved at all.
+    Sketcha::CopyPixels(GetPortBitMapForCopyBits(port), GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(world)),
+        &bounds, &bounds, srcCopy, nullptr);
+    return bits.release();
 }
 PX_CATCH(nullptr)
 
@@ -48,12 +53,14 @@ OSStatus SkRestoreRegionBits(RgnHandle inRegion, SkRegionBitsRef inBits)
 try {
     if (inBits == nullptr)
         return paramErr;
+    // The saved pixels go whether or not they could be put back.
+    const std::unique_ptr<OpaqueSkRegionBits, decltype(&SkDisposeRegionBits)> bits(inBits, &SkDisposeRegionBits);
     const CGrafPtr port = CurrentPort();
-    if (port != nullptr)
-        CopyBits(GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(inBits->world)), GetPortBitMapForCopyBits(port),
-            &inBits->bounds, &inBits->bounds, srcCopy, inRegion);
-    SkDisposeRegionBits(inBits);
-    return port != nullptr ? noErr : paramErr;
+    if (port == nullptr)
+        return paramErr;
+    Sketcha::CopyPixels(GetPortBitMapForCopyBits(reinterpret_cast<CGrafPtr>(inBits->world)),
+        GetPortBitMapForCopyBits(port), &inBits->bounds, &inBits->bounds, srcCopy, inRegion);
+    return noErr;
 }
 PX_CATCH(memFullErr)
 

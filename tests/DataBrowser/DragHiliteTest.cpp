@@ -1,11 +1,15 @@
 // The content highlight of a drag in a port-based window: painted over the port, removed by putting the saved pixels
 // back, kept right around auto-scrolling.
 #include "DataBrowser/View/BrowserView.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
 
 using namespace PortTest;
 
@@ -19,6 +23,8 @@ DragRef FakeDrag(int& inTag)
 
 /// Below the menu bar, which is not part of the desktop: a band there would be cut off.
 constexpr Rect kFrame = MakeRect(0, 40, 40, 80);
+/// The most allocations that showing and hiding a band is let make.
+constexpr std::size_t kMostAllowed = 200;
 
 } // namespace
 
@@ -46,6 +52,50 @@ TEST(DragHiliteTest, TheBandIsPaintedInsideTheFrameAndRemovedWithoutARedraw)
     EXPECT_EQ(ColorAt(1, 42), kRed) << "what the scroll drew shows again, not what was under the band before it";
     EXPECT_FALSE(DragHasHilightNonCompositing(drag));
     EXPECT_EQ(HideDragHilightNonCompositing(drag), noErr) << "nothing shown";
+}
+
+// With one allocation failing, the band is not shown and the call says so, or it is shown and hiding it puts the
+// pixels back or answers and reports that it could not.
+TEST(DragHiliteTest, ABandThatMemoryRunsOutForIsNotShownOrSaysThatItCouldNotBeRemoved)
+{
+    const Desk desk;
+    const World world(40, 80);
+    FailingAllocations::LoadTheUnwinder();
+    int tag = 0;
+    const DragRef drag = FakeDrag(tag);
+    const OwnedRegion frame(kFrame);
+    // What the first band finds out about the desktop and keeps is found out with all the memory it needs.
+    ASSERT_EQ(ShowDragHilightNonCompositing(drag, frame, true), noErr);
+    ASSERT_EQ(HideDragHilightNonCompositing(drag), noErr);
+    bool refused = true;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        OSStatus shown = noErr, hidden = noErr;
+        bool had = false;
+        char report[128] = {};
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            shown = ShowDragHilightNonCompositing(drag, frame, true);
+            had = DragHasHilightNonCompositing(drag);
+            hidden = HideDragHilightNonCompositing(drag);
+            refused = failing.Refused();
+            if (failing.LastLabel() != nullptr)
+                std::strncpy(report, failing.LastLabel(), sizeof report - 1);
+        }
+        EXPECT_FALSE(DragHasHilightNonCompositing(drag)) << allowed;
+        if (shown != noErr) {
+            EXPECT_EQ(shown, memFullErr) << allowed;
+            EXPECT_FALSE(had) << allowed;
+            EXPECT_EQ(ColorAt(1, 60), kWhite) << allowed;
+        } else if (hidden == noErr) {
+            EXPECT_TRUE(had) << allowed;
+            EXPECT_EQ(ColorAt(1, 60), kWhite) << "hidden after " << allowed;
+        } else {
+            EXPECT_EQ(hidden, memFullErr) << allowed;
+            EXPECT_STREQ(report, "unable to restore region bits") << allowed;
+        }
+        PaintWith(whiteColor, kFrame);
+    }
+    EXPECT_FALSE(refused) << "a band needs more than " << kMostAllowed << " allocations";
 }
 
 TEST(DragHiliteTest, AThinFrameIsAllBandAndOneDragAtATimeHasOne)

@@ -76,7 +76,8 @@ typedef struct OpaqueSkRegionBits* SkRegionBitsRef;
 
 /// Saves what the current port shows under the region; null when the region is empty or there is no memory.
 PLEXA_EXPORT SkRegionBitsRef SkSaveRegionBits(RgnHandle inRegion);
-/// Puts saved pixels back into the current port within the region, and frees them. paramErr without pixels.
+/// Puts saved pixels back into the current port within the region, and frees them. paramErr without pixels or a
+/// port; memFullErr, with nothing put back, when memory runs out for the copy.
 PLEXA_EXPORT OSStatus SkRestoreRegionBits(RgnHandle inRegion, SkRegionBitsRef inBits);
 /// Frees saved pixels without putting them back; nothing for null.
 PLEXA_EXPORT void SkDisposeRegionBits(SkRegionBitsRef inBits);
