@@ -172,6 +172,7 @@ void CFormatter::FollowSuspendedSpan(SInt32 inOffset, SInt32 inOldLen, SInt32 in
 
 OSStatus CFormatter::FormatAll()
 {
+    ForgetTakenOutLines();
     if (fFrameFormatter != nullptr)
         fFrameFormatter->RemoveLines(fFrameFormatter->CountLines(), 0, nullptr);
     FreeData(false);
@@ -411,32 +412,60 @@ OSStatus CFormatter::StoreReportedLine(BatchLineBreakRefCon* ioContext)
 void CFormatter::TakeKeptLines()
 {
     const std::vector<TUntouchedParagraph> untouched = std::exchange(fUntouched, {});
+    const std::vector<TUntouchedParagraph> givenBack = std::exchange(fGivenBack, {});
+    const std::vector<TUntouchedParagraph> replaced = std::exchange(fReplaced, {});
     ForgetKeptLines();
+    const std::vector<TKeptParagraph> takenOut = std::exchange(fTakenOut, {});
+    const std::vector<TLineInfo> takenOutLines = std::exchange(fTakenOutLines, {});
     // Lines that the frames could move into a frame of another width are broken again there, with their ruler.
-    if (untouched.empty() || fFormatLevel < 0 || !fWordWrap || fFrameFormatter == nullptr
-        || fFrameFormatter->GetCountFrames() != 1 || fFrameFormatter->CountLines() != CountLines())
+    if ((untouched.empty() && givenBack.empty() && replaced.empty()) || fFormatLevel < 0 || !fWordWrap
+        || fFrameFormatter == nullptr || fFrameFormatter->GetCountFrames() != 1
+        || fFrameFormatter->CountLines() != CountLines())
         return;
+    const SInt32 width = LineFormatWidth();
     try {
-        for (const TUntouchedParagraph& paragraph : untouched) {
-            SInt32 line = OffsetToLine(TCharOffset(paragraph.start, false));
-            if (line < 0 || GetLineStart(line) != paragraph.start)
+        CopyLinesOf(untouched, fKept, fKeptLines);
+        // Lines broken at another width are not those of this one.
+        for (const TUntouchedParagraph& paragraph : givenBack) {
+            const auto taken = std::ranges::lower_bound(takenOut, paragraph.start, {}, &TKeptParagraph::start);
+            if (fTakenOutWidth != width || taken == takenOut.end() || taken->start != paragraph.start
+                || taken->length != paragraph.end - paragraph.start)
                 continue;
             const size_t first = fKeptLines.size();
-            for (; line <= fLastLineIndex && GetLineEnd(line) <= paragraph.end; ++line) {
-                TLineInfo kept { GetLineEnd(line) - paragraph.start, { 0, 0, 0 } };
-                fFrameFormatter->GetLineHeightInfo(line, &kept.lineHeightInfo, false);
-                fKeptLines.push_back(kept);
-            }
-            if (fKeptLines.size() == first || fKeptLines.back().lineEnd != paragraph.end - paragraph.start) {
-                fKeptLines.resize(first);
-                continue;
-            }
-            fKept.push_back({ paragraph.start + paragraph.moved, paragraph.end - paragraph.start, first,
-                fKeptLines.size() - first });
+            fKeptLines.insert(fKeptLines.end(), takenOutLines.begin() + static_cast<std::ptrdiff_t>(taken->firstLine),
+                takenOutLines.begin() + static_cast<std::ptrdiff_t>(taken->firstLine + taken->lineCount));
+            fKept.push_back({ paragraph.start + paragraph.moved, taken->length, first, taken->lineCount });
         }
+        std::ranges::sort(fKept, {}, &TKeptParagraph::start);
+        CopyLinesOf(replaced, fTakenOut, fTakenOutLines);
+        fTakenOutWidth = width;
     } catch (const std::bad_alloc&) {
         // Without the room to keep them, the lines are broken again.
         ForgetKeptLines();
+        fTakenOut.clear();
+        fTakenOutLines.clear();
+    }
+}
+
+void CFormatter::CopyLinesOf(const std::vector<TUntouchedParagraph>& inParagraphs, std::vector<TKeptParagraph>& ioKept,
+    std::vector<TLineInfo>& ioLines) const
+{
+    for (const TUntouchedParagraph& paragraph : inParagraphs) {
+        SInt32 line = OffsetToLine(TCharOffset(paragraph.start, false));
+        if (line < 0 || GetLineStart(line) != paragraph.start)
+            continue;
+        const size_t first = ioLines.size();
+        for (; line <= fLastLineIndex && GetLineEnd(line) <= paragraph.end; ++line) {
+            TLineInfo kept { GetLineEnd(line) - paragraph.start, { 0, 0, 0 } };
+            fFrameFormatter->GetLineHeightInfo(line, &kept.lineHeightInfo, false);
+            ioLines.push_back(kept);
+        }
+        if (ioLines.size() == first || ioLines.back().lineEnd != paragraph.end - paragraph.start) {
+            ioLines.resize(first);
+            continue;
+        }
+        ioKept.push_back(
+            { paragraph.start + paragraph.moved, paragraph.end - paragraph.start, first, ioLines.size() - first });
     }
 }
 
@@ -463,6 +492,12 @@ void CFormatter::ForgetKeptLines()
 {
     fKept.clear();
     fKeptLines.clear();
+}
+
+void CFormatter::ForgetTakenOutLines()
+{
+    fTakenOut.clear();
+    fTakenOutLines.clear();
 }
 
 OSStatus CFormatter::StoreLine(const TLineInfo& inLine, TFormattingInfo* ioPass)
@@ -554,6 +589,7 @@ OSStatus CFormatter::DontBatchBreakLines(SInt32 inStart, SInt32 inEnd, SInt32* o
 
 void CFormatter::SetWordWrap(Boolean inWrap)
 {
+    ForgetTakenOutLines();
     fWordWrap = inWrap;
     if (!inWrap)
         CleanRunaBreaks();

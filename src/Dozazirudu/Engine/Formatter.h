@@ -81,7 +81,17 @@ public:
         SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen, SInt32* outFirstLine, SInt32* outLastLine);
     /// The paragraphs inside the span of the next replace that it leaves as they are, in order: their lines keep
     /// their breaks and heights and move with them, instead of being broken again. The replace forgets them.
-    void KeepLinesOf(std::vector<TUntouchedParagraph> inParagraphs) { fUntouched = std::move(inParagraphs); }
+    void KeepLinesOf(std::vector<TUntouchedParagraph> inParagraphs) { KeepLinesOf(std::move(inParagraphs), {}, {}); }
+    /// The same, with the paragraphs that the replace before it took out and it gives back, where they stood before
+    /// that replace and how far they moved since, and the paragraphs that it takes out, whose lines are kept for the
+    /// replace after it.
+    void KeepLinesOf(std::vector<TUntouchedParagraph> inParagraphs, std::vector<TUntouchedParagraph> inGivenBack,
+        std::vector<TUntouchedParagraph> inReplaced)
+    {
+        fUntouched = std::move(inParagraphs);
+        fGivenBack = std::move(inGivenBack);
+        fReplaced = std::move(inReplaced);
+    }
     virtual OSStatus SetLineInfo(const TLineInfo& inLine, TFormattingInfo* ioPass, Boolean inAllowReflow);
     virtual OSStatus InsertLine(const TLineInfo& inLine, TFormattingInfo* ioPass);
     /// Breaks one line from the offset within the width, run by run.
@@ -182,6 +192,19 @@ protected:
     /// not built, whose soft breaks breaking would set. A line that cannot be stored is the context's status.
     bool StoreKeptLines(SInt32 inLayoutIndex, BatchLineBreakRefCon* ioContext);
     void ForgetKeptLines();
+    /// Forgets the lines of the paragraphs that the last replace took out: the lines are all broken again.
+    void ForgetTakenOutLines();
+    /// A paragraph's start and length, and where its lines begin among those kept and how many they are.
+    struct TKeptParagraph {
+        SInt32 start;
+        SInt32 length;
+        size_t firstLine;
+        size_t lineCount;
+    };
+    /// Copies the lines of paragraphs out of the table, for each its start where it will stand; a paragraph whose lines
+    /// do not cover it exactly is left out.
+    void CopyLinesOf(const std::vector<TUntouchedParagraph>& inParagraphs, std::vector<TKeptParagraph>& ioKept,
+        std::vector<TLineInfo>& ioLines) const;
 
     CStyledText* fStyledText = nullptr;
     CRulersRanges* fRulersRanges = nullptr;
@@ -197,14 +220,15 @@ protected:
     /// The paragraphs that the next replace leaves as they are; then, during it, their lines: for each paragraph its
     /// start in the new text and its first line in the kept lines, whose ends are relative to the paragraph's start.
     std::vector<TUntouchedParagraph> fUntouched;
-    struct TKeptParagraph {
-        SInt32 start;
-        SInt32 length;
-        size_t firstLine;
-        size_t lineCount;
-    };
     std::vector<TKeptParagraph> fKept;
     std::vector<TLineInfo> fKeptLines;
+    /// The paragraphs that the next replace gives back and those that it takes out; and the lines of those that the
+    /// last replace took out, by where they stood before it, with the width they were broken at.
+    std::vector<TUntouchedParagraph> fGivenBack;
+    std::vector<TUntouchedParagraph> fReplaced;
+    std::vector<TKeptParagraph> fTakenOut;
+    std::vector<TLineInfo> fTakenOutLines;
+    SInt32 fTakenOutWidth = 0;
     CRunsRanges* fRunsRanges = nullptr;
     Boolean fWordWrap = true;
     OpaqueRUVObject* fObject = nullptr;

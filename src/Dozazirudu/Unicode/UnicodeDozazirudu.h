@@ -9,6 +9,7 @@
 
 #include <Platform/Runa.h>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -24,6 +25,7 @@ constexpr UniChar kPopDirectionalFormattingChar = 0x202C;
 constexpr SInt32 kMaxKeyboardInputBytes = 50;
 
 struct TUntouchedParagraph;
+class TParagraphsBefore;
 
 class CUnicodeDozazirudu : public CTSMDozazirudu {
 public:
@@ -111,6 +113,13 @@ public:
         unsigned char invisible, unsigned char isNotEdit);
     /// The paragraphs between the first and the last of the ranges that none of them is in, with how far replacing
     /// the ranges by the count of units moves each.
+    /// The paragraphs of a stretch as they are before a replace of it; null without the memory for them.
+    std::shared_ptr<const TParagraphsBefore> NoteParagraphsBefore(SInt32 inStart, SInt32 inLength) const;
+    /// Has the formatter keep, over the replace of a stretch whose paragraphs were noted before it, the lines of the
+    /// paragraphs that it leaves as they were and of those that it gives back as they stood before the replace before
+    /// it, and note the lines of those that it takes out.
+    void KeepLinesOver(const std::shared_ptr<const TParagraphsBefore>& inBefore,
+        std::vector<TUntouchedParagraph> inUntouched, SInt32 inNewLength);
     std::vector<TUntouchedParagraph> UntouchedParagraphs(
         std::span<const TCharOffsetPair> inRanges, SInt32 inCount) const;
     OSStatus NewDataForLayoutRanges(SInt32 inRangeStart, SInt32 inNewLength, Boolean inRestoreStyles);
@@ -183,6 +192,8 @@ protected:
 
     RunaStyle fGlobalStyle = nullptr;
     CTextLayoutRanges* fLayoutRanges = nullptr;
+    /// The paragraphs of the stretch that the last replace changed, as they were before it.
+    std::shared_ptr<const TParagraphsBefore> fReplacedParagraphs;
     CTextLayoutObject* fCurPendingLayout = nullptr;
     Boolean fApplyBaselines = false;
     Fixed fBaselines[kRunaBaselineCount] {};

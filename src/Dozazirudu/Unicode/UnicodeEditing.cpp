@@ -120,6 +120,14 @@ std::vector<TKeptStretch> KeptStretches(const std::vector<TUntouchedParagraph>& 
     return kept;
 }
 
+/// The user's preferred line direction, as the layout control takes it.
+UInt8 LineDirectionPreference()
+{
+    return GetLineDirectionPreference() ? kRunaRightToLeft : kRunaLeftToRight;
+}
+
+}
+
 /// The paragraphs inside a stretch of one text run and one paragraph format, as they were before a replace of the
 /// stretch. After it, a paragraph inside the stretch that comes back with the same text, in the same place among the
 /// others and in the same style and format, is left as it was: the undo and the redo of a replace of many places put
@@ -161,6 +169,8 @@ public:
                 object->Free();
     }
 
+    SInt32 Start() const { return fStart; }
+
     /// Those that the stretch, now of the new length, holds again as they were, with how far each moved.
     std::vector<TUntouchedParagraph> Untouched(SInt32 inNewLength) const
     {
@@ -195,6 +205,27 @@ public:
         return untouched;
     }
 
+    /// The paragraphs inside the stretch but for those given, in order, where they stood.
+    std::vector<TUntouchedParagraph> InsideBut(const std::vector<TUntouchedParagraph>& inGiven) const
+    {
+        std::vector<TUntouchedParagraph> inside;
+        const auto oldEnd = fStart + static_cast<SInt32>(fText.size());
+        try {
+            auto given = inGiven.begin();
+            for (size_t paragraph = 1; paragraph + 1 < fEnds.size(); ++paragraph) {
+                const SInt32 wasStart = fEnds[paragraph - 1];
+                while (given != inGiven.end() && given->start < wasStart)
+                    ++given;
+                if (wasStart >= fStart && fEnds[paragraph] <= oldEnd
+                    && (given == inGiven.end() || given->start != wasStart))
+                    inside.push_back({ wasStart, fEnds[paragraph], 0 });
+            }
+        } catch (const std::bad_alloc&) {
+            inside.clear();
+        }
+        return inside;
+    }
+
 private:
     /// A stretch of fewer paragraphs than this holds none inside it.
     static constexpr SInt32 kFewestParagraphs = 2;
@@ -217,12 +248,28 @@ private:
     CAttrObject* fRuler = nullptr;
 };
 
-/// The user's preferred line direction, as the layout control takes it.
-UInt8 LineDirectionPreference()
+std::shared_ptr<const TParagraphsBefore> CUnicodeDozazirudu::NoteParagraphsBefore(SInt32 inStart, SInt32 inLength) const
 {
-    return GetLineDirectionPreference() ? kRunaRightToLeft : kRunaLeftToRight;
+    try {
+        return std::make_shared<const TParagraphsBefore>(*this, inStart, inLength);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
+void CUnicodeDozazirudu::KeepLinesOver(const std::shared_ptr<const TParagraphsBefore>& inBefore,
+    std::vector<TUntouchedParagraph> inUntouched, SInt32 inNewLength)
+{
+    // The paragraphs that the replace before this one took out and this one gives back keep the lines that they had
+    // then; those that this one takes out keep theirs for the next.
+    std::vector<TUntouchedParagraph> givenBack;
+    if (fReplacedParagraphs != nullptr && inBefore != nullptr && fReplacedParagraphs->Start() == inBefore->Start())
+        givenBack = fReplacedParagraphs->Untouched(inNewLength);
+    std::vector<TUntouchedParagraph> replaced;
+    if (inBefore != nullptr)
+        replaced = inBefore->InsideBut(inUntouched);
+    fFormatter->KeepLinesOf(std::move(inUntouched), std::move(givenBack), std::move(replaced));
+    fReplacedParagraphs = inBefore;
 }
 
 // The replace.
@@ -357,7 +404,7 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
 {
     const SInt32 before = CountCharsBytes();
     const SInt32 oldLen = ClampToText(&rangeStart, &rangeEnd);
-    const TParagraphsBefore paragraphs(*this, rangeStart, oldLen);
+    const std::shared_ptr<const TParagraphsBefore> paragraphs = NoteParagraphsBefore(rangeStart, oldLen);
     const bool askChange = fShouldChangeCallback != nullptr && (fActivStart < 0 || inParams.fFixingText);
     const bool bracket = !invisible && !isNotEdit;
     TEditInfo& editInfo = ioEdit->info;
@@ -562,14 +609,15 @@ OSStatus CUnicodeDozazirudu::ReplaceInEdit(SInt32 rangeStart, SInt32 rangeEnd, c
         GetTextLayout(TCharOffset(0, true), true, true);
     UpdateCaretHeight();
 
-    std::vector<TUntouchedParagraph> untouched = paragraphs.Untouched(count);
+    std::vector<TUntouchedParagraph> untouched =
+        paragraphs != nullptr ? paragraphs->Untouched(count) : std::vector<TUntouchedParagraph> {};
     if (!invisible)
         OffsetSpellingMarks(KyRange { rangeStart, count - oldLen }, count, KeptStretches(untouched));
     else
         TextChangedUnseen();
     // The lines follow the text even when the edit is not shown.
     SInt32 first = -1, last = -1;
-    fFormatter->KeepLinesOf(std::move(untouched));
+    KeepLinesOver(paragraphs, std::move(untouched), count);
     const OSStatus status = fFormatter->ReplaceRange(rangeStart, oldLen + extra, count + extra, &first, &last);
     TCharOffset caret(rangeStart + count, params->fTrailEdge);
     if (bracket)

@@ -143,6 +143,7 @@ OSStatus CUnicodeDozazirudu::ReplaceRanges(std::span<const TCharOffsetPair> inRa
     };
 
     std::vector<TUntouchedParagraph> untouched = UntouchedParagraphs(inRanges, inCount);
+    const std::shared_ptr<const TParagraphsBefore> paragraphs = NoteParagraphsBefore(start, oldLen);
     CAttrObject* ruler = nullptr;
     const SInt32 extra = fRulersRanges->GetReplaceExtraChars(start, end, &ruler);
     // Room for the characters and the runs first, so that a failure leaves every table as it was.
@@ -187,7 +188,7 @@ OSStatus CUnicodeDozazirudu::ReplaceRanges(std::span<const TCharOffsetPair> inRa
         TextChangedUnseen();
 
     SInt32 first = -1, last = -1;
-    fFormatter->KeepLinesOf(std::move(untouched));
+    KeepLinesOver(paragraphs, std::move(untouched), count);
     const OSStatus status = fFormatter->ReplaceRange(start, oldLen + extra, count + extra, &first, &last);
     // The caret ends where the single replaces leave it: after the text put into the first range, the last one done.
     TCharOffset caret(start + inCount, true);
