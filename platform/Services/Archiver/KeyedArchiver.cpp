@@ -7,6 +7,7 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
 
+#include "Kybase/Objects.h"
 #include "Kybase/Strings.h"
 #include "Services/Archiver/ArchiveFormat.h"
 #include "Support/CallGuard.h"
@@ -28,11 +29,21 @@ public:
     {
         if (fOutput == nullptr)
             return paramErr;
-        BigEndianWriter writer;
-        if (!WriteValue(writer, inValue))
-            return kBzArchiveUnsupportedValueErr;
-        fScopes[fCurrentScope].entries[Kybase::ToUTF8(inKey)] = writer.Take();
-        return noErr;
+        // A value that is not written whole leaves no scope of its objects behind, so that a later value that holds
+        // one of them writes it anew.
+        const size_t scopes = fScopes.size();
+        try {
+            BigEndianWriter writer;
+            if (WriteValue(writer, inValue)) {
+                fScopes[fCurrentScope].entries[Kybase::ToUTF8(inKey)] = writer.Take();
+                return noErr;
+            }
+        } catch (const std::bad_alloc&) {
+            DropScopesFrom(scopes);
+            throw;
+        }
+        DropScopesFrom(scopes);
+        return kBzArchiveUnsupportedValueErr;
     }
 
     void Finish()
@@ -60,6 +71,12 @@ private:
         std::map<std::string, ByteVector> entries;
     };
 
+    void DropScopesFrom(size_t inFirst)
+    {
+        fScopes.erase(fScopes.begin() + static_cast<std::ptrdiff_t>(inFirst), fScopes.end());
+        std::erase_if(fScopeOfObject, [inFirst](const auto& inEntry) { return inEntry.second >= inFirst; });
+    }
+
     static void WriteNumber(BigEndianWriter& ioWriter, KyNumberRef inNumber)
     {
         const bool isReal = KyNumberIsFloatType(inNumber);
@@ -83,10 +100,11 @@ private:
             ioWriter.Write<ValueTag>(ValueTag::Data), BytesOf(KyDataGetBytePtr(inData), KyDataGetLength(inData)));
     }
 
-    // The containers are copied first: encoding an object runs its handlers, which may change them.
+    // The containers are copied first: encoding an object runs its handlers, which may change them. A copy that memory
+    // is too short for throws: written empty, the container would lose its values unseen.
     bool WriteArray(BigEndianWriter& ioWriter, KyArrayRef inArray)
     {
-        const auto array = Adopted(KyArrayCreateCopy(nullptr, inArray));
+        const auto array = Kybase::Made(KyArrayCreateCopy(nullptr, inArray));
         ioWriter.Write<ValueTag>(ValueTag::Array).Write<UInt32>(KyArrayGetCount(array));
         for (KyIndex i = 0; i < KyArrayGetCount(array); ++i) {
             if (!WriteValue(ioWriter, KyArrayGetValueAtIndex(array, i)))
@@ -97,7 +115,7 @@ private:
 
     bool WriteDictionary(BigEndianWriter& ioWriter, KyDictionaryRef inDictionary)
     {
-        const auto dictionary = Adopted(KyDictionaryCreateCopy(nullptr, inDictionary));
+        const auto dictionary = Kybase::Made(KyDictionaryCreateCopy(nullptr, inDictionary));
         std::vector<KyTypeRef> keys(KyDictionaryGetCount(dictionary));
         KyDictionaryGetKeysAndValues(dictionary, keys.data(), nullptr);
         ioWriter.Write<ValueTag>(ValueTag::Dictionary).Write<UInt32>(keys.size());
