@@ -361,3 +361,35 @@ TEST(MenuStoreMemoryTest, DeletedItemsAreGoneWholeOrKeptWithTheirSubmenus)
     ExpectEachFailureLeavesTheStateOrAWholeResult(
         "DeleteMenuItems", { setUp, [&] { return DeleteMenuItems(menu, 2, 2) == noErr; }, state, tearDown });
 }
+
+TEST(MenuStoreMemoryTest, AMenuWrittenToAnArchiveIsWholeOrAFailure)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+    AppendMenu(menu, PascalText("One/1;Two/2;Three/3"));
+    SetMenuItemCommandID(menu, 3, 'thre');
+    // What a menu written with all the memory it asks for reads back as.
+    const auto readBack = [&](PxArchiveRef inWriter) {
+        Ref<KyDataRef> data;
+        Ref<PxArchiveRef> reader;
+        Ref<KyTypeRef> decoded;
+        if (PxArchiveCopyEncodedData(inWriter, data.Out()) != noErr
+            || PxArchiveCreateForDecoding(data, 0, reader.Out()) != noErr
+            || PxArchiveCopyDecodedKyType(reader, KYSTR("menu"), decoded.Out()) != noErr)
+            return std::string("unreadable");
+        return MenuState(static_cast<MenuRef>(const_cast<void*>(decoded.Get())));
+    };
+    Ref<PxArchiveRef> writer;
+    bool written = false; // Reading the data ends the archive, so only what was written is read.
+    const OneFailureRoad road {
+        [&] {
+            ASSERT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+            written = false;
+        },
+        [&] { return written = PxArchiveEncodeKyType(writer, KYSTR("menu"), menu) == noErr; },
+        [&] { return written ? readBack(writer) : std::string("nothing written"); },
+        [&] { writer.Reset(); },
+    };
+    ExpectEachFailureLeavesTheStateOrAWholeResult("PxArchiveEncodeKyType", road);
+    DisposeMenu(menu);
+}

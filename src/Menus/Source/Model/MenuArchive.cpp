@@ -17,23 +17,33 @@ constexpr ArchiveKey<SInt16> kFontSizeKey { "PxFontSize", "MenuData_CantEncodeMe
 constexpr ArchiveKey<KyArrayRef> kItemsKey { "PxMenuItems", "MenuData_CantEncodeItems",
     "MenuData_CantDecodeMenuItems" };
 
+/// Puts a value in an item's entry; the entry tells of a shortage only by not holding it, so that throws.
+void Store(KyMutableDictionaryRef ioEntry, KyStringRef inKey, KyTypeRef inValue)
+{
+    KyDictionarySetValue(ioEntry, inKey, inValue);
+    if (KyDictionaryGetValue(ioEntry, inKey) != inValue)
+        throw std::bad_alloc();
+}
+
+/// Throws when memory runs out, so that no archive is written with an item short of a value.
 Ref<KyDictionaryRef> EncodeItem(MenuData* inMenu, MenuItemIndex inItem)
 {
     const auto entry = MakeMutableDictionary();
+    if (entry == nullptr)
+        throw std::bad_alloc();
     const auto add = [&](KyStringRef inKey, auto inNumber) {
         if (inNumber != 0)
-            KyDictionarySetValue(
-                entry, inKey, MakeNumber(static_cast<std::make_signed_t<decltype(inNumber)>>(inNumber)));
+            Store(entry, inKey, MakeNumber(static_cast<std::make_signed_t<decltype(inNumber)>>(inNumber)));
     };
     const MenuItemData item = inMenu->Item(inItem);
     if (const KyStringRef text = NeedItemString(inMenu, inItem); !IsNullOrEmpty(text))
-        KyDictionarySetValue(entry, KYSTR("Text"), text);
+        Store(entry, KYSTR("Text"), text);
     if (const UInt16 key = _GetItemCmd(inMenu, inItem); !IsMetaCommandCode(key))
         add(KYSTR("Key"), key);
     add(KYSTR("Modifiers"), item.GetModifiers());
     add(KYSTR("Command"), item.GetCommandID());
     if (const MenuData* submenu = SubmenuOfItem(inMenu, inItem))
-        KyDictionarySetValue(entry, KYSTR("SubMenu"), submenu->GetMenuRef());
+        Store(entry, KYSTR("SubMenu"), submenu->GetMenuRef());
     add(KYSTR("Attributes"), CleanItemAttributes(GetMenuItemSystemAttributes(inMenu, inItem)));
     add(KYSTR("Indent"), UInt32 { item.GetIndent() });
     add(KYSTR("FontID"), item.GetFontID());
@@ -70,8 +80,13 @@ OSStatus MenuData::Encode(PxArchiveRef inArchive)
 {
     PX_TRY(PxObject::Encode(inArchive), "MenuData_CantEncodeSuperClass");
     const auto items = MakeMutableArray();
-    for (const MenuItemIndex item : ItemsOf(this))
+    if (items == nullptr)
+        throw std::bad_alloc();
+    for (const MenuItemIndex item : ItemsOf(this)) {
         KyArrayAppendValue(items, EncodeItem(this, item));
+        if (KyArrayGetCount(items) != item)
+            throw std::bad_alloc();
+    }
     return ArchiveWriter(inArchive)
         .PutIf(fID != 0, kIDKey, fID)
         .PutIf(!IsNullOrEmpty(GetTitleString()), kTitleKey, GetTitleString())
