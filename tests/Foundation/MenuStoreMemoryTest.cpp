@@ -393,3 +393,48 @@ TEST(MenuStoreMemoryTest, AMenuWrittenToAnArchiveIsWholeOrAFailure)
     ExpectEachFailureLeavesTheStateOrAWholeResult("PxArchiveEncodeKyType", road);
     DisposeMenu(menu);
 }
+
+TEST(MenuStoreMemoryTest, ShortagesAreReportedUnderTheCallsOwnLabels)
+{
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+    // A mutable text, so that the item's copy of it is made anew.
+    const auto text = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("Four")));
+    const struct {
+        const char* label;
+        OSStatus status;
+        std::function<OSStatus()> call;
+    } cases[] = {
+        { "exception_AppendMenuItemTextWithKyString_CouldntCopyItem", kybaseUnknownErr,
+            [&] { return AppendMenuItemTextWithKyString(menu, text, 0, 0, nullptr); } },
+        { "exception_InsertMenuItemTextWithKyString_CouldntCopyItem", kybaseUnknownErr,
+            [&] { return InsertMenuItemTextWithKyString(menu, text, 0, 0, 0); } },
+        { "exception_MenuIterCreate_CouldntCreateIter", memFullErr,
+            [&] {
+                MenuIteratorRef iterator = nullptr;
+                const OSStatus status = _MenuIterCreate(menu, true, &iterator);
+                if (iterator != nullptr)
+                    _MenuIterRelease(iterator);
+                return status;
+            } },
+    };
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto& c : cases) {
+        bool reported = false;
+        for (std::size_t allowed = 0; !reported; ++allowed) {
+            OSStatus status = noErr;
+            bool refused = false;
+            {
+                const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+                status = c.call();
+                refused = failing.Refused();
+                reported = failing.LastLabel() != nullptr && std::strcmp(failing.LastLabel(), c.label) == 0;
+            }
+            EXPECT_TRUE(!reported || status == c.status) << c.label << " answers " << status;
+            if (!refused)
+                break;
+        }
+        EXPECT_TRUE(reported) << c.label;
+    }
+    DisposeMenu(menu);
+}

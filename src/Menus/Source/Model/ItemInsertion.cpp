@@ -155,15 +155,21 @@ void CleanupAfterItemDeletion(MenuData* inMenu, MenuItemIndex inFirst, ItemCount
     }
 }
 
-OSStatus InsertStringItem(MenuData* inMenu, KyStringRef inString, MenuItemIndex inAfterItem,
+/// The private copy of an item's text that its insertion keeps; null for no text. False when it cannot be made.
+bool CopyItemText(KyStringRef inString, Ref<KyStringRef>& outCopy)
+{
+    outCopy = Adopted(inString != nullptr ? KyStringCreateCopy(nullptr, inString) : nullptr);
+    return inString == nullptr || outCopy != nullptr;
+}
+
+/// The text is the insertion's own copy, which may be null.
+OSStatus InsertStringItem(MenuData* inMenu, KyStringRef inText, MenuItemIndex inAfterItem,
     MenuItemAttributes inAttributes, MenuCommand inCommandID, MenuItemIndex* outNewItem)
 {
-    const auto text = Adopted(inString != nullptr ? KyStringCreateCopy(nullptr, inString) : nullptr);
-    PX_REQUIRE(inString == nullptr || text != nullptr, "exception_InsertStringItem_CouldntCopyText", memFullErr);
     const MenuItemIndex item = NormalizeInsertionItem(inMenu, inAfterItem) + 1;
     PX_PROPAGATE(inMenu->InsertItem(item - 1, nullptr, nullptr));
-    if (text != nullptr)
-        inMenu->Item(item).SetItemString(text);
+    if (inText != nullptr)
+        inMenu->Item(item).SetItemString(inText);
     SetMenuItemInitialAttributes(inMenu, item, CleanItemAttributes(inAttributes) | kMenuItemAttrUnicodeText);
     inMenu->Item(item).SetCommandID(inCommandID);
     CleanupAfterItemInsertion(inMenu, item, 1, 0);
@@ -266,7 +272,10 @@ OSStatus _AppendMenuItemText(MenuData* inMenu, ConstStr255Param inText)
 OSStatus _AppendMenuItemTextWithKyString(MenuData* inMenu, KyStringRef inString, MenuItemAttributes inAttributes,
     MenuCommand inCommandID, MenuItemIndex* outNewItem)
 {
-    PX_TRY(InsertStringItem(inMenu, inString, kMenuAfterLastItem, inAttributes, inCommandID, outNewItem),
+    Ref<KyStringRef> text;
+    PX_REQUIRE(
+        CopyItemText(inString, text), "exception_AppendMenuItemTextWithKyString_CouldntCopyItem", kybaseUnknownErr);
+    PX_TRY(InsertStringItem(inMenu, text, kMenuAfterLastItem, inAttributes, inCommandID, outNewItem),
         "exception_AppendMenuItemTextWithKyString_CouldntInsertItem");
     return noErr;
 }
@@ -345,7 +354,10 @@ OSStatus InsertMenuItemTextWithKyString(MenuRef inMenu, KyStringRef inString, Me
     MenuItemAttributes inAttributes, MenuCommand inCommandID)
 try {
     PX_REQUIRE_MENU(inMenu, "InsertMenuItemTextWithKyString", menuInvalidErr);
-    PX_TRY(InsertStringItem(menuData, inString, inAfterItem, inAttributes, inCommandID, nullptr),
+    Ref<KyStringRef> text;
+    PX_REQUIRE(
+        CopyItemText(inString, text), "exception_InsertMenuItemTextWithKyString_CouldntCopyItem", kybaseUnknownErr);
+    PX_TRY(InsertStringItem(menuData, text, inAfterItem, inAttributes, inCommandID, nullptr),
         "exception_InsertMenuItemTextWithKyString_CouldntInsertItem");
     return noErr;
 }

@@ -82,7 +82,8 @@ OSStatus _MenuIterCreateWithOptions(MenuData* inRoot, OptionBits inOptions, Menu
     Ref<MenuData> root = Retained(inRoot);
     if (inRoot != nullptr && !(inOptions & kMenuIterRetain))
         PX_TRY(_DuplicateMenu(inRoot, root.Out()), "exception_MenuIterCreate_CouldntDuplicateRoot");
-    auto iter = std::make_unique<MenuIter>();
+    auto iter = MakeUniqueOrNull<MenuIter>();
+    PX_REQUIRE(iter != nullptr, "exception_MenuIterCreate_CouldntCreateIter", memFullErr);
     iter->options = inOptions;
     iter->pos = iter->Origin();
     if (root == nullptr || (!(inOptions & kMenuIterRootAsGiven) && IsRootMenu(root)))

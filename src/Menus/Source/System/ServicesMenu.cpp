@@ -313,9 +313,15 @@ try {
     const auto entries = Adopted(KyServiceControllerCopyServicesEntries());
     PX_REQUIRE(entries != NULL, "CantCopyServicesArray", kNoServicesErr);
     auto keys = MakeMutableArray();
+    PX_REQUIRE(keys != nullptr, "CantCreateArray", kybaseUnknownErr);
     for (const KyTypeRef entry : ValuesOfArray(entries)) {
-        if (const auto key = CreateCommandKeyEntryForServicesEntry(KyCast<KyDictionaryRef>(entry)))
+        const auto key = CreateCommandKeyEntryForServicesEntry(KyCast<KyDictionaryRef>(entry));
+        const KyIndex count = KyArrayGetCount(keys);
+        if (key != nullptr)
             KyArrayAppendValue(keys, key);
+        // The array tells of a shortage only by not growing; a short list is no answer.
+        if (key != nullptr && KyArrayGetCount(keys) == count)
+            return memFullErr;
     }
     *outCommandKeys = keys.Leak();
     return noErr;
