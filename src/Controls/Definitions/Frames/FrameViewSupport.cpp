@@ -26,11 +26,14 @@ void RectTrackingArea::Set(PxView& ioView, const PxRect& inRect)
         ioView.AddTrackingArea(inRect, 0, &fArea);
 }
 
-OSStatus CreateFrameView(KyStringRef inClassID, ControlRef* outControl, const std::function<void(EventRef)>& inPrepare)
+OSStatus CreateFrameView(KyStringRef inClassID, ControlRef* outControl, const std::function<void(EventRef)>& inPrepare,
+    const char* inEventLabel)
 {
     PX_REQUIRE(outControl != NULL, "InvalidOutput", paramErr);
     Ref<EventRef> event;
-    PX_PROPAGATE(CreateControlConstructEvent(nullptr, nullptr, nullptr, event.Out()));
+    const OSStatus made = CreateControlConstructEvent(nullptr, nullptr, nullptr, event.Out());
+    PX_REQUIRE(made == noErr || inEventLabel == nullptr, inEventLabel, made);
+    PX_PROPAGATE(made);
     if (inPrepare)
         inPrepare(event);
     PxObjectRef object = nullptr;

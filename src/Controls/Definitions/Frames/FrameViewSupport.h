@@ -66,9 +66,10 @@ private:
     PxRect fRect {};
 };
 
-/// Makes a view of a class, without a parent or bounds. `inPrepare` may add to the construction event.
-OSStatus CreateFrameView(
-    KyStringRef inClassID, ControlRef* outControl, const std::function<void(EventRef)>& inPrepare = nullptr);
+/// Makes a view of a class, without a parent or bounds. `inPrepare` may add to the construction event; a construction
+/// event that cannot be made is reported under `inEventLabel`, when there is one.
+OSStatus CreateFrameView(KyStringRef inClassID, ControlRef* outControl,
+    const std::function<void(EventRef)>& inPrepare = nullptr, const char* inEventLabel = nullptr);
 
 /// Makes the content view of a root view, and shows it.
 OSStatus AddContentView(PxView& ioRoot, ChildView<PxContentView>& outContent);

@@ -193,7 +193,9 @@ OSStatus HandleCalculateMenuSize(EventRef inEvent)
 
     _PrepareForMenuCancel(menu->GetMenuRef());
     PxSize size {};
-    const OSStatus status = _PxViewGetOptimalSize(GetParamOrZero<ControlRef>(inEvent, kEventParamControlRef), &size);
+    const auto view = GetParamOrZero<ControlRef>(inEvent, kEventParamControlRef);
+    PX_CHECK(view != nullptr);
+    const OSStatus status = _PxViewGetOptimalSize(view, &size);
     _InvalidateCachedMenuPixels(menu);
     return status != noErr ? status : SetParam(inEvent, kEventParamDimensions, size);
 }

@@ -57,10 +57,10 @@ float ArrowHeight()
     return sHeight;
 }
 
-OSStatus CreateViewForMenu(KyStringRef inClassID, MenuRef inMenu, ControlRef* outView)
+OSStatus CreateViewForMenu(KyStringRef inClassID, MenuRef inMenu, const char* inEventLabel, ControlRef* outView)
 {
     return CreateFrameView(
-        inClassID, outView, [=](EventRef ioEvent) { SetParam(ioEvent, kEventParamMenuRef, inMenu); });
+        inClassID, outView, [=](EventRef ioEvent) { SetParam(ioEvent, kEventParamMenuRef, inMenu); }, inEventLabel);
 }
 
 class PxMenuContentView : public PxContentView {
@@ -149,9 +149,10 @@ public:
         const PxRect items = fItemsView->GetFrame();
         const auto drawArrow = [&](ThemeMenuItemType inArrow, float inTop) {
             const PxRect row = DwRectMake(items.origin.x, inTop, items.size.width, ArrowHeight());
-            const PxThemeMenuItemDrawInfo item { 0, ThemeMenuItemType(inArrow | ItemBackgroundOf(info.menuType)),
-                kThemeMenuActive };
-            PxThemeDrawMenuItem(&items, &row, &item, inContext, kPxThemeOrientationNormal, nullptr);
+            const _PxThemeMenuItemDrawInfo item { kPxThemeMenuDrawInfoVersionCallout,
+                ThemeMenuItemType(inArrow | ItemBackgroundOf(info.menuType)), kThemeMenuActive, kMenuCalloutNone, 0 };
+            PxThemeDrawMenuItem(&items, &row, reinterpret_cast<const PxThemeMenuItemDrawInfo*>(&item), inContext,
+                kPxThemeOrientationNormal, nullptr);
         };
         if (fTopArrow)
             drawArrow(kThemeMenuItemScrollUpArrow, items.origin.y - ArrowHeight());
@@ -248,7 +249,8 @@ OSStatus PxMenuWindowView::Initialize(EventRef inEvent)
     const MenuData* const menu = GetMenuData(fMenu);
     const bool isForMenuView = menu != nullptr && menu->IsBackedByView();
     ControlRef content = nullptr;
-    PX_TRY(isForMenuView ? CreateViewForMenu(PxMenuContentView::GetClassID(), fMenu, &content)
+    PX_TRY(isForMenuView ? CreateViewForMenu(PxMenuContentView::GetClassID(), fMenu,
+               "exception_CreateMenuContentView_CouldntCreateInitEvent", &content)
                          : PxContentView::Create(&content),
         "CantCreateContent");
 
@@ -314,5 +316,6 @@ OSStatus CreateMenuWindowViewInitEvent(MenuRef inMenu, EventRef* outEvent)
 
 OSStatus CreateMenuWindowView(MenuRef inMenu, ControlRef* outView)
 {
-    return CreateViewForMenu(PxMenuWindowView::GetClassID(), inMenu, outView);
+    return CreateViewForMenu(
+        PxMenuWindowView::GetClassID(), inMenu, "exception_CreateMenuWindowView_CouldntCreateInitEvent", outView);
 }
