@@ -65,6 +65,7 @@ void ScrollPlatformWindow(CGrafPtr inPort, const Rect& inRect, SInt16 inH, SInt1
 {
     const Rect port = BoundsOf(inPort);
     const PxRect area = DwRectOffset(ToPxRect(inRect), -port.left, -port.top);
+    // Only what stays inside the rectangle moves, sideways too: the whole width would reach beyond it.
     const DwRect source = DwRectIntersection(area, DwRectOffset(area, -inH, -inV));
     if (DwRectIsEmpty(source))
         return;

@@ -62,6 +62,7 @@ try {
         return paramErr;
 
     DisposeCachedPixels(menuData);
+    // A copy that failed is no element: a redraw from no window would answer that it painted.
     const DwSWindowID image = CreateDwSWindowCopy(SkGetNativeWindowFromPort(menuData->GetPort()));
     PX_REQUIRE(image != 0, nullptr, memFullErr);
     menuData->SetCacheElement(new MenuCacheElement { image, GetSysDirection(), inTrackingData->virtualMenuBottom,

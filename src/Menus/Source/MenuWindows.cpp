@@ -193,6 +193,7 @@ OSStatus PrepareMenuWindow(MenuData* inMenu, const Rect& inMenuRect, GrafPtr* ou
         if (!inMenu->IsBackedByView())
             structure = GetDefinitionStructure(inMenu, inMenuRect, type, region);
 
+        // A menu without a window fails and is not recorded as open: it would stay open with nothing shown.
         const CGrafPtr port = GetMenuWindow(inMenu, structure);
         if (port == nullptr)
             return memFullErr;

@@ -58,6 +58,7 @@ OSStatus _SetMenuTitle(MenuData* inMenu, ConstStr255Param inTitle, bool inInvalB
         "exception_SetMenuTitle_CouldntSetMenuTitleWithKyString");
 }
 
+/// Titles are kept as strings only, so there is no legacy title to convert and no copy that can fail.
 OSStatus _CopyMenuTitleAsKyString(MenuData* inMenu, KyStringRef* outString)
 {
     const KyStringRef title = inMenu->GetTitleString();

@@ -77,6 +77,7 @@ bool PasteResult(PasteboardRef inPasteboard)
 {
     PasteboardSynchronize(inPasteboard);
     ScrapRef scrap = nullptr;
+    // A result that cannot be had fails the run: success with nothing pasted would hide it.
     if (PX_VERIFY(GetScrapByName(GetServicesPasteboardName(), kScrapGetNamedScrap, &scrap)) != noErr)
         return false;
     if (SendToFocus(kEventServicePaste, inPasteboard, scrap) == noErr)

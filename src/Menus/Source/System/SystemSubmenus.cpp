@@ -26,7 +26,8 @@ namespace {
 constexpr OSType kAliasTag = 'alis';
 constexpr OSType kLocationKeyTag = 'lkey';
 
-/// The system-configuration library and its tool that switches the location, in the toolbox's bundle.
+/// The system-configuration library and its tool that switches the location, in the toolbox's bundle: the host's
+/// own configuration is never changed.
 constexpr char kNetworkLibraryName[] = "libCorvane.so";
 constexpr char kLocationSwitchToolName[] = "cvselect";
 
