@@ -400,16 +400,19 @@ TEST(MenuStoreMemoryTest, ShortagesAreReportedUnderTheCallsOwnLabels)
     ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
     // A mutable text, so that the item's copy of it is made anew.
     const auto text = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("Four")));
+    // A string's copy comes from the C allocator, which a sanitiser keeps for itself.
+    constexpr bool kOfStrings = true;
     const struct {
         const char* label;
         OSStatus status;
+        bool ofStrings;
         std::function<OSStatus()> call;
     } cases[] = {
-        { "exception_AppendMenuItemTextWithKyString_CouldntCopyItem", kybaseUnknownErr,
+        { "exception_AppendMenuItemTextWithKyString_CouldntCopyItem", kybaseUnknownErr, kOfStrings,
             [&] { return AppendMenuItemTextWithKyString(menu, text, 0, 0, nullptr); } },
-        { "exception_InsertMenuItemTextWithKyString_CouldntCopyItem", kybaseUnknownErr,
+        { "exception_InsertMenuItemTextWithKyString_CouldntCopyItem", kybaseUnknownErr, kOfStrings,
             [&] { return InsertMenuItemTextWithKyString(menu, text, 0, 0, 0); } },
-        { "exception_MenuIterCreate_CouldntCreateIter", memFullErr,
+        { "exception_MenuIterCreate_CouldntCreateIter", memFullErr, !kOfStrings,
             [&] {
                 MenuIteratorRef iterator = nullptr;
                 const OSStatus status = _MenuIterCreate(menu, true, &iterator);
@@ -420,6 +423,8 @@ TEST(MenuStoreMemoryTest, ShortagesAreReportedUnderTheCallsOwnLabels)
     };
     FailingAllocations::LoadTheUnwinder();
     for (const auto& c : cases) {
+        if (c.ofStrings && !FailingAllocations::FailsTheCAllocator())
+            continue;
         bool reported = false;
         for (std::size_t allowed = 0; !reported; ++allowed) {
             OSStatus status = noErr;
