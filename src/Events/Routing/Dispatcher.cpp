@@ -211,7 +211,9 @@ struct PxEventDispatcher final : PxObject {
 
 EventTargetRef GetEventDispatcherTarget()
 try {
-    return GetSoleTarget<PxEventDispatcher>(KYSTR("dispatcher"));
+    const EventTargetRef target = GetSoleTarget<PxEventDispatcher>("dispatcher");
+    PX_CHECK_AS(target != nullptr, "gDispatcher != NULL");
+    return target;
 }
 PX_CATCH(nullptr)
 

@@ -139,7 +139,9 @@ struct PxEventMonitor final : PxObject {
 
 EventTargetRef GetEventMonitorTarget()
 try {
-    return GetSoleTarget<PxEventMonitor>(KYSTR("event monitor"));
+    const EventTargetRef target = GetSoleTarget<PxEventMonitor>("event monitor");
+    PX_CHECK_AS(target != nullptr, "sEventMonitor != NULL");
+    return target;
 }
 PX_CATCH(nullptr)
 

@@ -80,7 +80,9 @@ OSStatus StandardMenuBarEventHandler(EventHandlerCallRef, EventRef inEvent, void
 
 EventTargetRef GetMenuBarEventTarget()
 try {
-    return GetSoleTarget<PxMenuBar>(KYSTR("menu bar"));
+    const EventTargetRef target = GetSoleTarget<PxMenuBar>("menu bar");
+    PX_CHECK_AS(target != nullptr, "sMenuBar != NULL");
+    return target;
 }
 PX_CATCH(nullptr)
 

@@ -5,20 +5,30 @@
 
 #include <Plexa/Private/EventTargetsPrivate.h>
 
+#include <new>
+
 /// The named target of the one object of a class, which is made on first use and then has its `SetUp` called. The
-/// object is kept only with its target: memory that runs out leaves neither, and the next request tries again.
+/// object is kept only with its target: memory that runs out, for either or for the name, leaves neither and answers
+/// null, and the next request tries again. The caller reports the failure.
 template<typename Class>
-EventTargetRef GetSoleTarget(KyStringRef inDebugName)
+EventTargetRef GetSoleTarget(const char* inDebugName)
 {
     static Class* sObject = nullptr;
     if (sObject != nullptr)
         return sObject->GetEventTarget();
-    auto* const object = new Class(nullptr);
-    const EventTargetRef target = object->GetEventTarget();
-    if (target != nullptr)
-        SetEventTargetDebugName(target, inDebugName);
+    auto* const object = static_cast<Class*>(PxObject::MakeWithRef(ConstructObject<Class>, nullptr));
+    if (object == nullptr)
+        return nullptr;
+    EventTargetRef target = nullptr;
+    try {
+        target = object->GetEventTarget();
+    } catch (const std::bad_alloc&) {
+        target = nullptr;
+    }
+    const KyStringRef name = _KyStringMakeConstant(inDebugName);
     // A target that could not be set up whole would answer for good without doing its part.
-    if (target == nullptr || Class::SetUp(target) != noErr) {
+    if (target == nullptr || name == nullptr || SetEventTargetDebugName(target, name) != noErr
+        || Class::SetUp(target) != noErr) {
         const PxObjectRef ref = object->GetEncodedRef();
         object->Destruct();
         KyRelease(ref);

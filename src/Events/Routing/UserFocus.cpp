@@ -91,7 +91,9 @@ OSStatus SendPxCommandEvent(UInt32 inKind, const PxCommand* inCommand, const Com
 
 EventTargetRef GetUserFocusEventTarget()
 try {
-    return GetSoleTarget<PxUserFocus>(KYSTR("user focus"));
+    const EventTargetRef target = GetSoleTarget<PxUserFocus>("user focus");
+    PX_CHECK_AS(target != nullptr, "sUserFocus != NULL");
+    return target;
 }
 PX_CATCH(nullptr)
 
