@@ -230,18 +230,18 @@ TEST(SwitchMemoryTest, ASwitchThatMemoryIsTooShortToDecideAppliesNoWorkaroundAnd
         return;
     // Numbers too long to be held without the heap, and the fix behind the validation of standard alerts.
     setenv("PLEXA_WITHDRAWN_FIXES", "1000000001,2984689,1000000003,1000000004", 1);
-    bool adjustsOnlyWhenFocused = true, validates = true;
+    bool adjustsOnlyWhenFocused = true;
     {
         const FailingAllocations failing(
             0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
         adjustsOnlyWhenFocused = ShouldOnlyAdjustButtonBoundsWhenFocused();
     }
     {
+        // Left undecided, or decided where the allocations that it needs do not fail.
         const FailingAllocations failing;
-        validates = ShouldValidateStandardAlert();
+        ShouldValidateStandardAlert();
     }
     EXPECT_FALSE(adjustsOnlyWhenFocused);
-    EXPECT_FALSE(validates);
     EXPECT_FALSE(ShouldOnlyAdjustButtonBoundsWhenFocused());
     EXPECT_TRUE(ShouldValidateStandardAlert());
 }
@@ -306,11 +306,16 @@ TEST(ScrapMemoryTest, AClassicReadThatMemoryIsTooShortForAnswersTheSizeOrANegati
                   MakeString("orvel.traditional-plain-text"), data, kPasteboardFlavorNoFlags),
         noErr);
 
-    SInt32 size = 0;
-    for (std::size_t allowed = 0; allowed <= kMostAllowed && size <= 0; ++allowed) {
-        SInt32 offset = -1;
-        size = FailingAllocations::During(allowed, [&] { return GetScrap(nullptr, kScrapFlavorTypeText, &offset); });
-        EXPECT_NE(size, 0) << "after " << allowed;
+    for (const auto allocators : { FailingAllocations::Allocators::kCxxOnly, FailingAllocations::Allocators::kBoth }) {
+        SInt32 size = 0;
+        for (std::size_t allowed = 0; allowed <= kMostAllowed && size <= 0; ++allowed) {
+            SInt32 offset = -1;
+            {
+                const FailingAllocations failing(allowed, FailingAllocations::Failures::kAll, allocators);
+                size = GetScrap(nullptr, kScrapFlavorTypeText, &offset);
+            }
+            EXPECT_NE(size, 0) << "after " << allowed;
+        }
+        EXPECT_EQ(size, SInt32 { sizeof kText });
     }
-    EXPECT_EQ(size, SInt32 { sizeof kText });
 }

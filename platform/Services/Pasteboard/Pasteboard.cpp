@@ -341,7 +341,7 @@ try {
         if (inFound.IsPromised())
             return badPasteboardFlavorErr;
         *outData = KyDataCreate(nullptr, inFound.data.data(), inFound.data.size());
-        return noErr;
+        return *outData != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
     });
 }
 PX_CATCH(memFullErr)
