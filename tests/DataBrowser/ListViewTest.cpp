@@ -2225,6 +2225,17 @@ TEST_F(ListAccessibilityTest, TheOutlineHoldsRowsColumnsAndTheHeader)
     EXPECT_EQ(error, kAXErrorInvalidUIElement);
     Value(Element(ID::kCell, 1, 0, 'chbx'), "AXRole", &error);
     EXPECT_EQ(error, kAXErrorInvalidUIElement) << "a part that a text column does not have";
+    // Nor are they in a window.
+    const Ref<AXUIElementRef> gone[] = { Element(ID::kRow, 20), Element(ID::kColumn, 0, 3),
+        Element(ID::kHeaderButton, 0, 7), Element(ID::kCell, 20, 0, 'text') };
+    for (const Ref<AXUIElementRef>& element : gone)
+        for (const char* attribute : { "AXWindow", "AXTopLevelUIElement" }) {
+            Value(element, attribute, &error);
+            EXPECT_EQ(error, kAXErrorInvalidUIElement) << attribute;
+        }
+    const Ref<KyTypeRef> window = Value(Element(ID::kCell, 2, 0, 'text'), "AXWindow", &error);
+    EXPECT_EQ(error, 0) << "a cell that is there is in the browser's window";
+    EXPECT_TRUE(window != nullptr && KyEqual(window.Get(), Value(outline, "AXWindow").Get()));
 }
 
 TEST_F(ListAccessibilityTest, ACellHasNoFocusedChildAndACellThatIsNotThereIsInvalid)

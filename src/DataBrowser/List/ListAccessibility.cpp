@@ -263,6 +263,17 @@ bool TListView::ColumnIsLegal(const AccessibilityID& inID) const
     return PX_CHECK(inID.col < GetNumColumns());
 }
 
+bool TListView::ElementIsLegal(const AccessibilityID& inID) const
+{
+    switch (inID.type) {
+    case ID::kRow: return RowIsLegal(inID);
+    case ID::kColumn:
+    case ID::kHeaderButton: return ColumnIsLegal(inID);
+    case ID::kCell: return CellIsLegalID(inID, nullptr, nullptr);
+    default: return true;
+    }
+}
+
 // Attribute names
 
 OSStatus TListView::GetAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const
@@ -322,6 +333,9 @@ OSStatus TListView::GetAttributeNames(const AccessibilityID& inID, KyMutableArra
 OSStatus TListView::GetAttribute(const AccessibilityID& inID, KyStringRef inName, UInt32 inAttribute, EventRef ioEvent)
 {
     if (inAttribute == kAXAttributeWindow || inAttribute == kAXAttributeTopLevelUIElement) {
+        // An element that is gone has no window either.
+        if (!ElementIsLegal(inID))
+            return kAXErrorInvalidUIElement;
         PxView* const view = PxView::FindPxView(Browser().GetControlRef());
         return view != nullptr ? view->GetNamedAccessibleAttributeSelf(0, inName, inAttribute, ioEvent)
                                : OSStatus(eventNotHandledErr);

@@ -229,6 +229,8 @@ private:
     std::pair<UInt32, UInt32> VisibleColumns() const;
     bool RowIsLegal(const AccessibilityID& inID) const;
     bool ColumnIsLegal(const AccessibilityID& inID) const;
+    /// Whether a row, column, header button or cell is still there; every other element is.
+    bool ElementIsLegal(const AccessibilityID& inID) const;
     OSStatus GetAttributeNames(const AccessibilityID& inID, KyMutableArrayRef ioNames) const;
     OSStatus GetAttribute(const AccessibilityID& inID, KyStringRef inName, UInt32 inAttribute, EventRef ioEvent);
     OSStatus ScrollAreaAttribute(UInt32 inAttribute, EventRef ioEvent);
