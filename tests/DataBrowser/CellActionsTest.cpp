@@ -6,6 +6,7 @@
 #include "DataBrowser/Table/TableCell.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/Files.h>
 #include <Platform/KyString.h>
@@ -502,7 +503,13 @@ TEST_F(CellActionsTest, ValueCellsShowClientsTheirValuesAndTakeNewOnes)
     EXPECT_EQ(NumberAttribute(progress, "AXMaxValue"), 20);
 
     const auto box = CellElement(fBrowser, 1, kBox, 'chbx');
-    EXPECT_EQ(NumberAttribute(box, "AXValue"), 0);
+    {
+        const ReportLog reports;
+        EXPECT_EQ(NumberAttribute(box, "AXValue"), 0);
+        EXPECT_EQ(NumberAttribute(box, "AXMinValue"), 0);
+        EXPECT_EQ(NumberAttribute(box, "AXMaxValue"), 1);
+        EXPECT_TRUE(reports.Reports().empty()) << "a checkbox is not asked for a range";
+    }
     EXPECT_EQ(AXUIElementPerformAction(box, KYSTR("AXPress")), 0);
     EXPECT_EQ(fClient.boxes[2], 1) << "the press turns it on";
     EXPECT_EQ(NumberAttribute(box, "AXValue"), 1);

@@ -259,10 +259,12 @@ OSStatus TListView::CellValue(const AccessibilityID& inID, UInt32 inAttribute, E
     SInt32 value = 0;
     SInt32 minimum = 0;
     SInt32 maximum = 0;
-    GetCellValueMinMax(inID.row, inID.col, &value, &minimum, &maximum);
     if (part == kBrowserCheckboxPart) {
-        minimum = 0;
+        // A checkbox has no range to ask for: it goes from 0 to 1.
+        GetCellValueMinMax(inID.row, inID.col, &value, nullptr, nullptr);
         maximum = 1;
+    } else {
+        GetCellValueMinMax(inID.row, inID.col, &value, &minimum, &maximum);
     }
     if (part != kBrowserSliderPart)
         return answerSigned(inAttribute == kAXAttributeValue ? value
