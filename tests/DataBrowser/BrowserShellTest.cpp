@@ -8,6 +8,7 @@
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/View/BrowserView.h"
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -965,6 +966,37 @@ TEST_F(BrowserEventsTest, TextOfNoCharactersOrAnOddByteCountIsReadSafely)
     SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, 3, oneAndAHalf);
     EXPECT_EQ(Send(event), noErr);
     EXPECT_EQ(view.typed, (std::vector<std::string> { "x" }));
+}
+
+// Two characters or more are read into a buffer made for them.
+TEST_F(BrowserEventsTest, TextThatMemoryRunsOutForIsReportedAndAnswersMemFullErr)
+{
+    constexpr std::size_t kMostAllowed = 200;
+    PlainView& view = InstallView();
+    view.typeSelects = true;
+    FailingAllocations::LoadTheUnwinder();
+    const char16_t typed[] = { u'b', u'e' };
+    NewEvent event(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
+    SetEventParameter(event, kEventParamTextInputSendText, typeUnicodeText, sizeof typed, typed);
+    bool refused = true;
+    bool reported = false;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        OSStatus status = noErr;
+        bool buffer = false;
+        {
+            FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            failing.Watch("Plexa: charBuffer != NULL");
+            status = Send(event);
+            refused = failing.Refused();
+            buffer = failing.WatchedWasReported();
+        }
+        if (buffer) {
+            EXPECT_EQ(status, memFullErr) << allowed;
+            reported = true;
+        }
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(refused) << "typing needs more than " << kMostAllowed << " allocations";
 }
 
 TEST_F(BrowserEventsTest, TheSelectAllCommandFollowsTheSelectionFlags)

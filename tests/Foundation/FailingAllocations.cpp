@@ -207,4 +207,6 @@ void FailingAllocations::Record(const DebugAssertInfo* inInfo, void* inSelf)
     self->fLastLabel = inInfo->label;
     self->fLastMessage = inInfo->message;
     std::strncpy(self->fLastText, inInfo->text != nullptr ? inInfo->text : "", sizeof self->fLastText - 1);
+    if (self->fWatched != nullptr && inInfo->text != nullptr && std::strcmp(inInfo->text, self->fWatched) == 0)
+        self->fWatchedReported = true;
 }

@@ -44,6 +44,9 @@ public:
     const char* LastMessage() const { return fLastMessage; }
     /// The text of the last report, copied: a text may be made for the report alone. Cut at the buffer's size.
     const char* LastText() const { return fLastText; }
+    /// Notes whether a report with this text, which the caller keeps, is made, wherever it comes among the reports.
+    void Watch(const char* inText) { fWatched = inText; }
+    bool WatchedWasReported() const { return fWatchedReported; }
 
     /// Whether the C allocator fails too, or only the C++ one: a sanitiser's C allocator is its own.
     static constexpr bool FailsTheCAllocator() { return CanMeasureFootprint(); }
@@ -67,6 +70,8 @@ private:
     const char* fLastLabel = nullptr;
     const char* fLastMessage = nullptr;
     char fLastText[128] = {};
+    const char* fWatched = nullptr;
+    bool fWatchedReported = false;
 };
 
 /// One run of a sweep (`SweepFailingAllocations`): how many allocations it lets through, and what its call met.

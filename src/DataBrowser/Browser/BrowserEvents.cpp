@@ -28,7 +28,8 @@
 
 #include <array>
 #include <memory>
-#include <vector>
+#include <new>
+#include <span>
 
 namespace {
 
@@ -138,7 +139,15 @@ OSStatus TBrowser::HandleTextInput(EventRef inEvent)
     const UInt32 count = size / sizeof(UniChar);
     if (!PX_CHECK_AS(count > 0, "charCount > 0"))
         return eventNotHandledErr;
-    std::vector<UniChar> characters(count);
+    // One character is read into a local, more into a buffer made for the event.
+    UniChar single = 0;
+    std::unique_ptr<UniChar[]> buffer;
+    if (count > 1) {
+        buffer.reset(new (std::nothrow) UniChar[count]);
+        if (!PX_CHECK_AS(buffer != nullptr, "charBuffer != NULL"))
+            return memFullErr;
+    }
+    const std::span<UniChar> characters(count > 1 ? buffer.get() : &single, count);
     if (PX_VERIFY_AS(GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr,
                          count * sizeof(UniChar), nullptr, characters.data()),
             "GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicode")
