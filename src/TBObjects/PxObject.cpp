@@ -394,6 +394,13 @@ void* PxObject::DynamicCast(const PxObjectClass* inClass) const
 
 void PxObject::StoreInstanceDataForClass(void* inData, const PxObjectClass* inClass)
 {
+    // Room is made first, so that a store that memory runs out for changes nothing.
+    try {
+        fClassData.reserve(fClassData.size() + 1);
+    } catch (const std::bad_alloc&) {
+        PX_CHECK_AS(false, "fClassDataDict != NULL");
+        throw;
+    }
     std::erase_if(fClassData, [&](const ClassData& inEntry) { return inEntry.objectClass == inClass; });
     fClassData.push_back({ inClass, inData });
 }

@@ -2105,6 +2105,40 @@ TEST(ExhaustedMemoryObjectTest, AnObjectTypeThatCannotBeRegisteredIsRegisteredWi
     EXPECT_EQ(PxObjectUnregisterClass(plain), noErr);
 }
 
+// Each level of an object keeps its data in the object as it is made.
+TEST(ExhaustedMemoryObjectTest, ALevelsDataThatCannotBeKeptIsReportedAndTheObjectIsNotMade)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const KyStringRef classID = KYSTR("test.kept");
+    PxObjectClassRef kept = nullptr;
+    ASSERT_EQ(PxObjectRegisterSubclass(classID, nullptr, 0, ConstructsPlainly, 2, kLifeEvents, nullptr, &kept), noErr);
+    Ref<PxObjectRef> object;
+    ASSERT_EQ(PxObjectCreate(classID, nullptr, object.Out()), noErr);
+    object.Reset();
+    bool refused = true;
+    bool reported = false;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
+        OSStatus status = noErr;
+        bool notKept = false;
+        {
+            FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            failing.Watch("Plexa: fClassDataDict != NULL");
+            status = PxObjectCreate(classID, nullptr, object.Out());
+            refused = failing.Refused();
+            notKept = failing.WatchedWasReported();
+        }
+        if (notKept) {
+            EXPECT_EQ(status, memFullErr) << allowed;
+            EXPECT_EQ(object.Get(), nullptr) << allowed;
+            reported = true;
+        }
+        object.Reset();
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(refused) << "an object needs more than " << kMostAllowed << " allocations";
+    EXPECT_EQ(PxObjectUnregisterClass(kept), noErr);
+}
+
 // The registry of classes is made as the first class is registered, so the test runs where none was yet.
 TEST(ExhaustedMemoryObjectTest, AClassRegistryThatCannotBeMadeIsMadeWithTheNextClass)
 {
