@@ -480,6 +480,7 @@ OSStatus TListView::RemoveColumn(UInt32 inColumn)
     }
     const UInt32 oldSort = fSortColumn;
     const UInt32 oldDisclosure = fDisclosureColumn;
+    const BrowserPropertyID oldDisclosureID = DisclosureID();
     if (inColumn == fSortColumn)
         SortColumn(kNoSortColumn);
     if (inColumn == fDisclosureColumn)
@@ -489,6 +490,8 @@ OSStatus TListView::RemoveColumn(UInt32 inColumn)
         --fSortColumn;
     if (oldDisclosure != kNoDisclosureColumn && oldDisclosure > inColumn)
         --fDisclosureColumn;
+    PX_CHECK(fSortColumn == kNoSortColumn || SortColumnID() == DataProxy().GetSortProperty());
+    PX_CHECK(fDisclosureColumn == kNoDisclosureColumn || DisclosureID() == oldDisclosureID);
     return status;
 }
 
