@@ -516,7 +516,7 @@ void TListView::MoveColumn(UInt32 inFrom, UInt32 inTo, bool inStretchLastColumn)
     };
     if (fSortColumn != kNoSortColumn) {
         if (fSortColumn == inFrom) {
-            fSortColumn = kNoSortColumn;
+            // Moved while still at its old index, so that both header buttons are redrawn.
             SortColumn(inTo);
         } else {
             fSortColumn = follow(fSortColumn);
