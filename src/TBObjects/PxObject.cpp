@@ -497,6 +497,7 @@ bool PxObject::IsEqual(PxObject* inOther)
 
 KyStringRef PxObject::CopyDescription()
 {
+    // The whole reference is printed, at least eight digits: one cut to 32 bits would name another object.
     return FormatString(KYSTR("PxObjectRef 0x%08lx"), reinterpret_cast<uintptr_t>(fEncodedRef)).Leak();
 }
 

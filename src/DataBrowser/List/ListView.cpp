@@ -575,6 +575,8 @@ void TListView::DisclosureColumn(UInt32 inColumn)
         fDisclosureColumn = inColumn;
         ColumnWidth(inColumn, width, false);
     }
+    // The width just set holds the allowance for the tree as deep as it is now: recorded, so that the next indent
+    // does not widen the column again for a depth that it already has.
     fDisclosureColumnDepth = fListData.TreeDepth();
     RefreshColumns(std::min(old, inColumn), kTableEnd);
 }
