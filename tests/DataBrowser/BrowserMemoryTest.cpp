@@ -109,6 +109,7 @@ TEST(BrowserMemoryTest, AColumnBrowserDisposedOfWhileMemoryRunsOutClosesEveryCon
             refused = failing.Refused();
         }
         EXPECT_EQ(gClosed, gOpened) << allowed;
+        EXPECT_FALSE(IsValidControlHandle(browser)) << allowed;
         DisposeWindow(window);
     }
     EXPECT_FALSE(refused) << "disposing of a column browser needs more than " << kMostAllowed << " allocations";
