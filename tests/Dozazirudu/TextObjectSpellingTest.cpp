@@ -408,6 +408,38 @@ TEST_F(SpellingFixture, ReplacingEveryPlaceOfAWordInTheWholeSelectionAndUndoingI
     EXPECT_EQ(checkTheRest(), ignored);
 }
 
+// The words around many places of a checked text, too many to check at once, wait in many short ranges: a turn of the
+// idle check takes as many of them as its share of characters holds, not one each.
+TEST_F(SpellingFixture, ManyShortRangesThatWaitAreCheckedInTurnsOfManyOfThem)
+{
+    constexpr int kLines = 20000;
+    constexpr std::u16string_view kLine = u"the mat sat\r", kSought = u"mat", kPut = u"qzmz";
+    std::u16string text, replaced;
+    std::vector<KyRange> places;
+    for (int line = 0; line < kLines; ++line) {
+        places.push_back({ KyIndex(text.size() + kLine.find(kSought)), KyIndex(kSought.size()) });
+        text += kLine;
+        replaced += std::u16string(kLine).replace(kLine.find(kSought), kSought.size(), kPut);
+    }
+    const auto replacedMarks = MarksOfAll(replaced, kLines);
+    ASSERT_EQ(replacedMarks.size(), size_t(kLines)) << "the new word is not misspelt";
+    ASSERT_TRUE(MarksOfAll(text, kLines).empty());
+    Select(0, kRUVEndOffset);
+    ASSERT_EQ(RUVSetDataInRanges(
+                  fObject, reinterpret_cast<const UniChar*>(kPut.data()), kPut.size(), places.data(), places.size()),
+        noErr);
+    Select(0, 0);
+    ASSERT_TRUE(fChecker->HasWordsToCheck()) << "the words around the places were checked at once";
+    // Turns of some thousands of characters each, for the places and the words beside them.
+    constexpr int kFewTurns = 100;
+    CheckTheRest(kFewTurns);
+    EXPECT_FALSE(fChecker->HasWordsToCheck()) << "words still wait after " << kFewTurns << " turns";
+    // The editor selects the whole text again; then the user clicks in it.
+    Select(0, kRUVEndOffset);
+    Select(0, 0);
+    EXPECT_EQ(CheckTheRest(kLines), replacedMarks);
+}
+
 TEST_F(SpellingFixture, LeavingASelectionMarksEveryMisspeltWordWhateverStandsBetweenTheWords)
 {
     const std::u16string text =

@@ -412,13 +412,20 @@ void CSpellChecker::CheckTurn(EventLoopTimerRef /*inTimer*/, void* inChecker)
         self->ForgetWaitingWords();
         return;
     }
-    // A turn ends with a line, so that it starts where a word does.
-    const KyRange& next = self->fWordsToCheck.front();
-    const KyIndex end = next.location + std::min(next.length, kCheckedInATurn);
+    // A turn takes the ranges that wait, in order, as far as its share of characters reaches: many short ranges
+    // are not a turn each. It ends with a line, so that it starts where a word does.
+    const std::vector<KyRange>& waiting = self->fWordsToCheck;
+    size_t last = 0;
+    KyIndex taken = 0;
+    for (; last + 1 < waiting.size() && taken + waiting[last].length < kCheckedInATurn; ++last)
+        taken += waiting[last].length;
+    const KyRange& next = waiting[last];
+    const KyIndex end = next.location + std::min(next.length, kCheckedInATurn - taken);
     TCharOffsetRange line {};
     self->fDozaziruduObject->CharToLine(TCharOffset(static_cast<SInt32>(end), false), &line);
     const KyIndex turnEnd = std::min<KyIndex>(next.location + next.length, std::max<KyIndex>(end, line.End()));
-    self->CheckWaitingWords(KyRange { next.location, turnEnd - next.location });
+    const KyIndex from = waiting.front().location;
+    self->CheckWaitingWords(KyRange { from, turnEnd - from });
 }
 
 void CSpellChecker::MoveWaitingWords(std::span<const KyRange> inChanges)
