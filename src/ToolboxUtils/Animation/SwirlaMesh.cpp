@@ -62,7 +62,7 @@ struct CurveRow {
 
 /// The bend of the two sides, sampled from the trailing edge toward the icon.
 struct Curve {
-    CurveRow RowAt(double inPosition) const
+    CurveRow createSwirlaRow(double inPosition) const
     {
         const double bend =
             slideLength != 0 ? 0.5 - std::cos(std::numbers::pi * (inPosition - start) / slideLength) / 2 : 1;
@@ -72,23 +72,23 @@ struct Curve {
     void Add(const CurveRow& inRow) { rows[count++] = inRow; }
 
     /// Adds rows strictly between two positions, where the curve is not straight enough without them.
-    void Subdivide(double inFrom, double inTo, SInt32 inRowsOwed)
+    void createSwirlaRec(double inFrom, double inTo, SInt32 inRowsOwed)
     {
         const double span = std::abs(inTo - inFrom);
         if (!(span >= kShortestSplitSpan) || count + inRowsOwed >= kMostCurveRows)
             return;
 
         const double middle = (inFrom + inTo) / 2;
-        const CurveRow from = RowAt(inFrom), between = RowAt(middle), to = RowAt(inTo);
+        const CurveRow from = createSwirlaRow(inFrom), between = createSwirlaRow(middle), to = createSwirlaRow(inTo);
         const auto isStraight = [&](float CurveRow::*inSide) {
             return std::abs((from.*inSide + to.*inSide) * 0.5 - between.*inSide) < kStraightnessTolerance;
         };
         if (span < kLongestStraightSpan && isStraight(&CurveRow::firstOffset) && isStraight(&CurveRow::secondOffset))
             return;
 
-        Subdivide(inFrom, middle, inRowsOwed + 1);
+        createSwirlaRec(inFrom, middle, inRowsOwed + 1);
         Add(between);
-        Subdivide(middle, inTo, inRowsOwed);
+        createSwirlaRec(middle, inTo, inRowsOwed);
     }
 
     double start;
@@ -142,9 +142,9 @@ Curve MakeCurve(const Extent& inWindow, const Extent& inIcon, bool inForward, do
         secondAmplitude * squeeze };
     const double top = curve.start + totalSlide * slide;
     const double bottom = slide > 0 ? notPast(top + inWindow.height, inIcon.top) : top + inWindow.height;
-    curve.Add(curve.RowAt(top));
-    curve.Subdivide(top, bottom, kClosingRows);
-    curve.Add(curve.RowAt(bottom));
+    curve.Add(curve.createSwirlaRow(top));
+    curve.createSwirlaRec(top, bottom, kClosingRows);
+    curve.Add(curve.createSwirlaRow(bottom));
     if (std::abs(totalSlide * slide) > std::abs(slideBeforeTouch))
         curve.Add({ float(notPast(top + inWindow.height, inIcon.Bottom())), float(curve.firstAmplitude),
             float(curve.secondAmplitude) });

@@ -43,13 +43,19 @@ public:
 
     void SetProgress(float inProgress) override
     {
-        const SwirlaMesh mesh = MakeSwirlaMesh(fWindowRect, fIcon.rect, fDirection, inProgress);
-        DwSSetWindowWarp(fConnection, fWindow, mesh.columns, mesh.rows, mesh.points.data());
+        setSwirlaEffect(fDirection, inProgress);
         if (!std::exchange(fIsOrderedIn, true))
             DwSOrderWindow(fConnection, fWindow, fOrderOp, fOtherWindow);
     }
 
 private:
+    /// Installs on the window the mesh of that progress toward the icon.
+    void setSwirlaEffect(SwirlaDirection inDirection, float inProgress) const
+    {
+        const SwirlaMesh mesh = MakeSwirlaMesh(fWindowRect, fIcon.rect, inDirection, inProgress);
+        DwSSetWindowWarp(fConnection, fWindow, mesh.columns, mesh.rows, mesh.points.data());
+    }
+
     void FinishSelf() override
     {
         ServerRegion clip;
