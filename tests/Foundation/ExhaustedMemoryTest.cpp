@@ -18,6 +18,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/Plugins/ContextualMenuPlugins.h"
 #include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 #include "Support/SquareWindow.h"
 #include "Support/TestFolder.h"
@@ -62,6 +63,10 @@
 #include <Platform/DwSRegions.h>
 #include <Platform/Files.h>
 #include <Platform/KyArray.h>
+#include <Platform/KyDictionary.h>
+#include <Platform/KyNotificationCenter.h>
+#include <Platform/KyNumber.h>
+#include <Platform/KyRunLoop.h>
 #include <Platform/KyString.h>
 #include <Platform/KyUUID.h>
 #include <Platform/KyUserNotification.h>
@@ -2169,6 +2174,54 @@ TEST(ExhaustedMemorySessionTest, ARegistrationThatMemoryRanShortForMakesItsSetAt
         FailingAllocations::FailsTheCAllocator() ? kybaseUnknownErr : memFullErr);
     EXPECT_EQ(registerDomain(), noErr);
     EXPECT_EQ(registerDomain(), noErr);
+}
+
+namespace {
+
+int gSessionChangesHeard = 0;
+
+OSStatus HearsSessionChanges(EventHandlerCallRef, EventRef, void*)
+{
+    ++gSessionChangesHeard;
+    return noErr;
+}
+
+/// How often the application heard of a change of the domain's managed preferences posted by another process.
+int SessionChangesHeard(KyStringRef inDomain)
+{
+    gSessionChangesHeard = 0;
+    const auto changed = MakeMutableDictionary();
+    KyDictionarySetValue(changed, inDomain, kKyBooleanTrue);
+    KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
+        KYSTR("orvel.vesk.ManagedPreferencesChanged"), inDomain, changed, true);
+    while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
+    return gSessionChangesHeard;
+}
+
+}
+
+// A registration that memory is too short for answers a failure and leaves the domain unregistered, so that the next
+// one observes it; none answers noErr without the domain being heard.
+TEST(ExhaustedMemorySessionTest, ARegistrationAnswersAFailureOrHearsItsDomain)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const EventTypeSpec changes = { kEventClassKivManager, kEventKivManagerChanged };
+    ASSERT_EQ(
+        InstallEventHandler(GetApplicationEventTarget(), HearsSessionChanges, 1, &changes, nullptr, nullptr), noErr);
+    SweepFailingAllocations(
+        "a registration", kMostAllowed,
+        [](FailingRun& ioRun) {
+            const auto domain = MakeString("test.managed." + std::to_string(ioRun.Allowed()));
+            const OSStatus status = ioRun.During([&] { return KivManagerRegisterForNotification(domain); });
+            if (status != noErr) {
+                EXPECT_TRUE(status == memFullErr || status == kybaseUnknownErr) << status << " at " << ioRun.Allowed();
+                EXPECT_EQ(KivManagerRegisterForNotification(domain), noErr) << ioRun.Allowed();
+            }
+            EXPECT_EQ(SessionChangesHeard(domain), 1) << "status " << status << " at " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 // What is made at its first use and kept for the process: a first use that memory is too short for makes nothing, and

@@ -164,10 +164,20 @@ try {
     PX_REQUIRE_AS(registered != nullptr, "sRegisteredItems", "KivManagerRegister_CantCreateKySet", kybaseUnknownErr);
     if (KySetContainsValue(registered, inDomain))
         return noErr;
-    KyNotificationCenterAddObserver(KyNotificationCenterGetDistributedCenter(), KYSTR("orvel.plexa.kivmanagerobserver"),
-        KivManagerNotificationProc, KYSTR("orvel.vesk.ManagedPreferencesChanged"), inDomain,
-        kKyNotificationSuspensionBehaviorCoalesce);
+    const KyNotificationCenterRef center = KyNotificationCenterGetDistributedCenter();
+    const KyStringRef observer = KYSTR("orvel.plexa.kivmanagerobserver");
+    const KyStringRef changed = KYSTR("orvel.vesk.ManagedPreferencesChanged");
+    // The domain joins the set only once it is observed, and the set taking it is checked, so that a registration
+    // memory is too short for is made whole by the next rather than skipped by it for good.
+    PX_REQUIRE_AS(KyNotificationCenterAddObserver(center, observer, KivManagerNotificationProc, changed, inDomain,
+                      kKyNotificationSuspensionBehaviorCoalesce),
+        "KyNotificationCenterAddObserver", "KivManagerRegister_CantObserve", OSStatus { memFullErr });
     KySetAddValue(registered, inDomain);
+    if (!KySetContainsValue(registered, inDomain)) [[unlikely]] {
+        KyNotificationCenterRemoveObserver(center, observer, changed, inDomain);
+        PX_REPORT("KySetContainsValue(sRegisteredItems, inDomain)", "KivManagerRegister_CantAddToKySet", memFullErr);
+        return memFullErr;
+    }
     return noErr;
 }
 PX_CATCH(memFullErr)
