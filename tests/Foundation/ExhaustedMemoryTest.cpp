@@ -56,6 +56,8 @@
 #include <Plexa/Private/KeywordEditorPrivate.h>
 #include <Plexa/Private/MenuBarPrivate.h>
 #include <Plexa/Private/PxTypePrivate.h>
+#include <Plexa/Private/StandardEventsPrivate.h>
+#include <Plexa/Private/TextInputEventsPrivate.h>
 
 #include <Platform/Collections.h>
 #include <Platform/DwSConnection.h>
@@ -884,6 +886,35 @@ TEST(ExhaustedMemoryEventTest, KeyCharactersThatMemoryIsTooShortForAreReportedAn
     const FailingAllocations failing(0);
     EXPECT_EQ(ReadKeyCharacters(key, characters), memFullErr);
     EXPECT_EQ(failing.Reports(), 1);
+}
+
+// A text-input event turned back into raw keys answers memFullErr when memory is too short for their bytes, as for
+// the copies it posts, rather than the status of an event no handler took.
+TEST_F(ExhaustedMemoryTest, TextTurnedBackIntoKeysThatMemoryIsTooShortForAnswersMemFullErr)
+{
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(SetUserFocusWindow(fWindow), noErr);
+    Ref<EventRef> key;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, kEventAttributeNone, key.Out()), noErr);
+    ASSERT_EQ(SetEventParameter(key, kEventParamKeyKivCharCodes, typeChar, 3, "abc"), noErr);
+    Ref<EventRef> text;
+    ASSERT_EQ(CreateTextInputEvent(kEventTextInputUnicodeForKeyEvent, 0, text.Out()), noErr);
+    ASSERT_EQ(SetTextInputEventKeyboardEvent(text, key), noErr);
+    const std::u16string_view typed = u"abc";
+    ASSERT_EQ(SetEventParameter(
+                  text, kEventParamTextInputSendText, typeUnicodeText, typed.size() * sizeof(char16_t), typed.data()),
+        noErr);
+    // Sent once with memory to spare, so that the sweep's shortages fall on the routing of the text itself.
+    ASSERT_EQ(HandleTextInputEvent(text), noErr);
+    FlushEventQueue(GetCurrentEventQueue());
+    SweepFailingAllocations(
+        "a text-input event turned into keys", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const OSStatus status = ioRun.During([&] { return HandleTextInputEvent(text); });
+            EXPECT_TRUE(status == noErr || status == memFullErr) << status << " at " << ioRun.Allowed();
+            FlushEventQueue(GetCurrentEventQueue());
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 // The text engine starts as its first object is made, so the test runs where none was made yet. A start that memory

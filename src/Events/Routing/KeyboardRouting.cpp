@@ -74,7 +74,12 @@ OSStatus ConvertUnicodeTextInputToRawKeyEvents(EventRef inEvent)
     EventRef keyEvent = nullptr;
     PX_TRY(GetTextInputEventKeyboardEvent(inEvent, &keyEvent), "ConvertUnicodeToRawKeyEvents_Err");
     std::vector<UInt8> characters;
-    if (PX_VERIFY(ReadKeyCharacters(keyEvent, characters), "ConvertUnicodeToRawKeyEvents_Err") != noErr)
+    // A shortage of memory for the bytes is reported where it happens and answered as it is; a key without bytes
+    // is one that no handler can take.
+    const OSStatus read = ReadKeyCharacters(keyEvent, characters);
+    if (read == memFullErr)
+        return read;
+    if (PX_VERIFY(read, "ConvertUnicodeToRawKeyEvents_Err") != noErr)
         return errOvEventNotHandled;
 
     // The user's own key is still on its way to a classic application.
