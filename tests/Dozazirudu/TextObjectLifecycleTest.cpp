@@ -139,6 +139,18 @@ TEST(TextObjectStart, AMissingObjectOrArgumentIsReportedByName)
         { "RUVGrowWindow", [] { RUVGrowWindow(nullptr, nullptr); }, "Plexa: iRUVObject != NULL" },
         { "RUVGrowWindow", [&] { RUVGrowWindow(made.object, nullptr); }, "Plexa: iEvent != NULL" },
         { "RUVGrowWindow", [&] { RUVGrowWindow(made.object, &press); }, "Plexa: iRUVObject->IsPane() == false" },
+        { "RUVGetViewRect", [] { RUVGetViewRect(nullptr, nullptr); }, "Plexa: iRUVObject != NULL" },
+        { "RUVGetViewRect", [&] { RUVGetViewRect(made.object, nullptr); }, "Plexa: oViewRect != NULL" },
+        { "RUVSetRectBounds", [] { RUVSetRectBounds(nullptr, nullptr, nullptr, false); }, "Plexa: iRUVObject != NULL" },
+        { "RUVSetRectBounds", [&] { RUVSetRectBounds(made.object, nullptr, nullptr, false); },
+            "Plexa: iViewRect != NULL || iDestinationRect != NULL" },
+        { "RUVSetPxRectBounds", [] { RUVSetPxRectBounds(nullptr, nullptr, nullptr, false); },
+            "Plexa: iRUVObject != NULL" },
+        { "RUVSetPxRectBounds", [&] { RUVSetPxRectBounds(made.object, nullptr, nullptr, false); },
+            "Plexa: iViewRect != NULL || iDestinationRect != NULL" },
+        { "RUVGetPxRect", [] { RUVGetPxRect(nullptr, 0, nullptr); }, "Plexa: iRUVObject != NULL" },
+        { "RUVGetPxRect", [&] { RUVGetPxRect(made.object, 0, nullptr); }, "Plexa: oRectangle != NULL" },
+        { "RUVZoomWindow", [] { RUVZoomWindow(nullptr, 0); }, "Plexa: iRUVObject != NULL" },
     };
     for (const auto& c : cases) {
         const ReportLog log;

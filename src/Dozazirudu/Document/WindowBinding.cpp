@@ -478,7 +478,8 @@ PX_CATCH()
 
 void RUVGetViewRect(RUVObject iRUVObject, Rect* oViewRect)
 try {
-    PX_REQUIRE_AS(iRUVObject != nullptr && oViewRect != nullptr, "oViewRect != NULL", "ruvGetViewRect_paramErr");
+    PX_REQUIRE_AS(iRUVObject != nullptr, "iRUVObject != NULL", "ruvGetViewRect_paramErr");
+    PX_REQUIRE_AS(oViewRect != nullptr, "oViewRect != NULL", "ruvGetViewRect_paramErr");
     iRUVObject->GetFrameRect(oViewRect);
 }
 PX_CATCH()
@@ -595,8 +596,9 @@ void SetRectBounds(RUVObject inObject, const Rect* inView, const TLongRect* inDe
 
 void RUVSetRectBounds(RUVObject iRUVObject, const Rect* iViewRect, const RUVLongRect* iDestinationRect, Boolean iUpdate)
 try {
-    PX_REQUIRE_AS(IsValid(iRUVObject) && (iViewRect != nullptr || iDestinationRect != nullptr),
-        "iViewRect != NULL || iDestinationRect != NULL", "ruvSetRectBounds_paramErr");
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvSetRectBounds_paramErr");
+    PX_REQUIRE_AS(iViewRect != nullptr || iDestinationRect != nullptr, "iViewRect != NULL || iDestinationRect != NULL",
+        "ruvSetRectBounds_paramErr");
     PX_REQUIRE_AS(iViewRect == nullptr || IsFunctionEnabled(iRUVObject), "theDozazirudu->IsFunctionEnabled()",
         "ruvSetRectBounds_Disabled");
     TLongRect destination {};
@@ -609,8 +611,9 @@ PX_CATCH()
 
 void RUVSetPxRectBounds(RUVObject iRUVObject, const PxRect* iViewRect, const PxRect* iDestinationRect, Boolean iUpdate)
 try {
-    PX_REQUIRE_AS(IsValid(iRUVObject) && (iViewRect != nullptr || iDestinationRect != nullptr),
-        "iViewRect != NULL || iDestinationRect != NULL", "ruvSetPxRectBounds_paramErr");
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvSetPxRectBounds_paramErr");
+    PX_REQUIRE_AS(iViewRect != nullptr || iDestinationRect != nullptr, "iViewRect != NULL || iDestinationRect != NULL",
+        "ruvSetPxRectBounds_paramErr");
     PX_REQUIRE_AS(iViewRect == nullptr || IsFunctionEnabled(iRUVObject), "dozazirudu->IsFunctionEnabled()",
         "ruvSetPxRectBounds_Disabled");
     Rect view {};
@@ -664,8 +667,8 @@ PxRect PxRectOf(const TLongRect& inRect)
 
 OSStatus RUVGetPxRect(RUVObject iRUVObject, RUVRectKey iRUVRectKey, PxRect* oRectangle)
 try {
-    PX_REQUIRE_AS(IsValid(iRUVObject) && oRectangle != nullptr, "oRectangle != NULL", "ruvGetPxRectBounds_paramErr",
-        OSStatus { paramErr });
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvGetPxRectBounds_paramErr", OSStatus { paramErr });
+    PX_REQUIRE_AS(oRectangle != nullptr, "oRectangle != NULL", "ruvGetPxRectBounds_paramErr", OSStatus { paramErr });
     *oRectangle = PxRect {};
     CDozazirudu* engine = iRUVObject->fDozazirudu;
     if (!engine->GetVisibilityState())
@@ -721,8 +724,8 @@ PX_CATCH()
 
 void RUVZoomWindow(RUVObject iRUVObject, SInt16 iPart)
 try {
-    PX_REQUIRE_AS(
-        IsValid(iRUVObject) && !iRUVObject->IsPane(), "iRUVObject->IsPane() == false", "ruvZoomWindow_paramErr");
+    PX_REQUIRE_AS(IsValid(iRUVObject), "iRUVObject != NULL", "ruvZoomWindow_paramErr");
+    PX_REQUIRE_AS(!iRUVObject->IsPane(), "iRUVObject->IsPane() == false", "ruvZoomWindow_paramErr");
     PX_REQUIRE_AS(
         IsFunctionEnabled(iRUVObject), "iRUVObject->fDozazirudu->IsFunctionEnabled()", "ruvZoomWindow_Disabled");
     PX_REQUIRE_AS(iRUVObject->fDozazirudu->GetVisibilityState(), "iRUVObject->fDozazirudu->GetVisibilityState()",
