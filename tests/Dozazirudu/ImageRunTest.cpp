@@ -8,6 +8,7 @@
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/MediaLibrary.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Foundation/FailingAllocations.h"
 #include "SampleImage.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
@@ -240,6 +241,41 @@ TEST(ImageRun, KeepsAPicturesHeaderOutOfItsStoredForm)
     KillPicture(picture);
     stream.Free();
     older.Free();
+}
+
+TEST(ImageRun, APicturesCopyWhileDraggingIsWholeOrEmptyWhenMemoryIsShort)
+{
+    const Rect frame { 0, 0, 10, 20 };
+    PicHandle picture = OpenPicture(&frame);
+    PaintRect(&frame);
+    ClosePicture();
+    const Size pictureSize = GetHandleSize(reinterpret_cast<Handle>(picture));
+    Handle data = NewHandleClear(pictureSize + kPictFileHeaderSize);
+    std::memcpy(*data + kPictFileHeaderSize, *picture, static_cast<size_t>(pictureSize));
+    KillPicture(picture);
+
+    const PxRect bounds { { 0, 0 }, { 400, 300 } };
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(&bounds, kRUVDoCompositingMask, &object), noErr);
+    ImageHolder image;
+    image.run->SetStyledTextObject(object->fDozazirudu);
+    ASSERT_EQ(image.run->ImportPublicDataAsType(data, kPictureDataType), noErr);
+    object->fDozazirudu->SetDragNDropMode(true);
+    // Each allocation of the copy refused in turn: the picture's bytes must never be written past their block.
+    SweepFailingAllocations(
+        "a dragged picture's copy", 2000,
+        [&](FailingRun& inRun) {
+            CAttrObject* copy = inRun.During([&] { return image.run->Reference(); });
+            ASSERT_NE(copy, nullptr);
+            SInt16 height = 0, width = 0;
+            static_cast<CMvGraphicImportRun*>(copy)->GetDimensions(&height, &width);
+            EXPECT_TRUE((height == 10 && width == 20) || (height == 0 && width == 0))
+                << "after " << inRun.Allowed() << ": " << height << " x " << width;
+            copy->Free();
+        },
+        FailingAllocations::Failures::kOne);
+    object->fDozazirudu->SetDragNDropMode(false);
+    RUVDeleteObject(object);
 }
 
 TEST(ImageRun, DrawsItsPixelsIntoTheCurrentPort)

@@ -42,6 +42,21 @@ TEST(HandleTest, KeepsItsContentsAsItGrowsAndACopyStaysApart)
     DisposeHandle(copy);
 }
 
+TEST(HandleTest, AResizeAnswersNoErrOnlyWithTheRoomAskedFor)
+{
+    const OwnedHandle handle = HandleWith("abcd");
+    EXPECT_EQ(ResizeHandle(handle, 64), noErr);
+    EXPECT_EQ(GetHandleSize(handle), 64);
+    _RefuseHandleGrowth(handle, true);
+    EXPECT_EQ(ResizeHandle(handle, 128), memFullErr);
+    EXPECT_EQ(GetHandleSize(handle), 64);
+    EXPECT_TRUE(TextOf(handle).starts_with("abcd"));
+    EXPECT_EQ(ResizeHandle(handle, 2), noErr) << "shrinking needs no room";
+    _RefuseHandleGrowth(handle, false);
+    EXPECT_EQ(ResizeHandle(nullptr, 8), nilHandleErr);
+    EXPECT_EQ(ResizeHandle(handle, -1), memFullErr);
+}
+
 TEST(HandleTest, ALockedBlockNeverMoves)
 {
     const OwnedHandle handle = HandleWith("pinned");

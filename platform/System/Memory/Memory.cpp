@@ -221,6 +221,16 @@ try {
 }
 PX_CATCH()
 
+OSErr ResizeHandle(Handle inHandle, Size inSize)
+try {
+    SetHandleSize(inHandle, inSize);
+    const OSErr error = MemError();
+    if (error != noErr)
+        return error;
+    return GetHandleSize(inHandle) == inSize ? OSErr { noErr } : Report(memFullErr);
+}
+PX_CATCH(OSErr { memFullErr })
+
 void HLock(Handle inHandle)
 try {
     ChangeState(inHandle, kHandleLockedMask, kHandleLockedMask);

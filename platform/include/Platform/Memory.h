@@ -44,6 +44,10 @@ PLEXA_EXPORT Size GetHandleSize(Handle inHandle);
 /// Resizes the block, keeping its contents. A locked block cannot move, so growing it may fail with memFullErr.
 PLEXA_EXPORT void SetHandleSize(Handle inHandle, Size inSize);
 
+/// Resizes the block as SetHandleSize does, and answers noErr only when it now has that size: before bytes are copied
+/// into the room asked for. Otherwise answers the failure (memFullErr when none was reported), the block as it was.
+PLEXA_EXPORT OSErr ResizeHandle(Handle inHandle, Size inSize);
+
 /// Lets a handle grow no more (memFullErr) until undone, as when memory has run out: for trying what callers do then.
 PLEXA_EXPORT void _RefuseHandleGrowth(Handle inHandle, Boolean inRefuse);
 

@@ -488,7 +488,12 @@ CAttrObject* CMvGraphicImportRun::Reference()
     }
     if (type == kPictureDataType) {
         const Size size = GetHandleSize(data);
-        SetHandleSize(data, size + kPictFileHeaderSize);
+        if (const OSErr error = ResizeHandle(data, size + kPictFileHeaderSize); error != noErr) {
+            // Without room for the header the copy stays empty, as when the data cannot be had at all.
+            DisposeHandle(data);
+            PX_REPORT("EXIT", nullptr, error);
+            return copy;
+        }
         std::memmove(*data + kPictFileHeaderSize, *data, static_cast<size_t>(size));
         std::memset(*data, 0, kPictFileHeaderSize);
     }
