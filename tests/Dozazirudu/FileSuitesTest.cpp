@@ -228,6 +228,38 @@ TEST_F(FileSuiteFixture, WritingStylesTwiceLeavesTheEntriesOfTheLastWrite)
     EXPECT_EQ(fRuns.GetRangeEnd(0), 3);
 }
 
+TEST_F(FileSuiteFixture, AStyleResourceThatCannotGrowIsLeftAsItWasAndTheSaveFails)
+{
+    const FSSpec file = MakeFile("grown.txt", "");
+    FSpCreateResFile(&file, 'test', 'TEXT', 0);
+    MakeText(u"one two", { 3, 4 });
+    // One entry first, then two, which need a larger resource than the fork holds.
+    for (const bool grown : { false, true }) {
+        const ResFileRefNum fork = FSpOpenResFile(&file, fsRdWrPerm);
+        ASSERT_NE(fork, kResFileNotOpened);
+        if (grown) {
+            Handle styles = Get1Resource(kStyleResourceType, kStyleResourceID);
+            ASSERT_NE(styles, nullptr);
+            _RefuseHandleGrowth(styles, true);
+        }
+        BytesStream data;
+        CTersaIOSuite suite;
+        suite.ITersaIOSuite(file, fork, true, true, false, &data, false);
+        EXPECT_EQ(suite.Output(0, grown ? 7 : 3, &fRuns, &fRulers, &fChars, kIOFlagsAll), grown ? memFullErr : noErr);
+        suite.Free();
+        if (grown)
+            _RefuseHandleGrowth(Get1Resource(kStyleResourceType, kStyleResourceID), false);
+        CloseResFile(fork);
+    }
+    const ResFileRefNum fork = FSpOpenResFile(&file, fsRdPerm);
+    Handle styles = Get1Resource(kStyleResourceType, kStyleResourceID);
+    ASSERT_NE(styles, nullptr);
+    EXPECT_EQ(
+        ParseStyleScrap(reinterpret_cast<const UInt8*>(*styles), static_cast<SInt32>(GetHandleSize(styles))).size(),
+        1u);
+    CloseResFile(fork);
+}
+
 TEST_F(FileSuiteFixture, ASettingsRecordWithoutARunNamesTheSystemScriptsFontInTheFontMap)
 {
     const SInt16 applicationFont = static_cast<SInt16>(GetScriptVariable(smSystemScript, smScriptAppFond));

@@ -91,8 +91,8 @@ OSStatus ReplaceResource(ResType inType, ResID inID, const std::vector<UInt8>& i
 {
     OSStatus result = noErr;
     if (Handle existing = Get1Resource(inType, inID); existing != nullptr) {
-        // The old contents are replaced, not added to.
-        SetHandleSize(existing, static_cast<Size>(inBytes.size()));
+        // The old contents are replaced, not added to; a resource that cannot take them is left as it was.
+        PX_PROPAGATE(ResizeHandle(existing, static_cast<Size>(inBytes.size())));
         std::memcpy(*existing, inBytes.data(), inBytes.size());
         ChangedResource(existing);
         if ((result = ResError()) == noErr)
