@@ -93,6 +93,22 @@ TEST(EncodingTranslatorTest, AGrowingTextSucceedsOnTheRetryWithMoreRoom)
     EXPECT_EQ(UnicodeOutput(translator).substr(0, 6), u"F10F10");
 }
 
+TEST(EncodingTranslatorTest, AnOutputBlockThatCannotGrowKeepsItsSizeAndThePlaceInIt)
+{
+    Handle block = NewHandleClear(8);
+    HLock(block);
+    char* place = *block + 6;
+    _RefuseHandleGrowth(block, true);
+    EXPECT_EQ(ResizeOutputHandle(block, &place, 16), memFullErr);
+    EXPECT_EQ(GetHandleSize(block), 8);
+    EXPECT_EQ(place, *block + 6);
+    _RefuseHandleGrowth(block, false);
+    EXPECT_EQ(ResizeOutputHandle(block, &place, 16), noErr);
+    EXPECT_EQ(GetHandleSize(block), 24);
+    EXPECT_EQ(place, *block + 6);
+    DisposeHandle(block);
+}
+
 TEST(EncodingTranslatorTest, UTF8GoesBothWaysAndAlwaysCarriesAByteOrderMark)
 {
     CEncodingTranslator empty;

@@ -119,13 +119,14 @@ bool isEncodingSupported(TextEncoding inEncoding)
     return std::ranges::find(kSupportedEncodings, inEncoding) != std::end(kSupportedEncodings);
 }
 
-void ResizeOutputHandle(Handle h, char** outputPtr, ByteCount resizeBy)
+OSErr ResizeOutputHandle(Handle h, char** outputPtr, ByteCount resizeBy)
 {
     const ptrdiff_t offset = *outputPtr - *h;
     HUnlockBlock(h);
-    SetHandleSize(h, GetHandleSize(h) + static_cast<Size>(resizeBy));
+    const OSErr error = ResizeHandle(h, GetHandleSize(h) + static_cast<Size>(resizeBy));
     HLock(h);
     *outputPtr = *h + offset;
+    return error;
 }
 
 void GetTempGPort(GrafPtr* outPort)
@@ -446,7 +447,10 @@ OSStatus CEncodingTranslator::TranslateFromUnicodeToTxTRuns(
         if (status == kTECArrayFullErr) {
             runs.resize(runs.size() + initialRuns);
         } else if (status == kTECOutputBufferFullStatus || status == kRunOutputRoomExhausted) {
-            ResizeOutputHandle(dstData, &output, std::max<ByteCount>(initialRoom, kMinimumRoom));
+            // The room counts only what the block really has: a pass never writes past its end.
+            if ((status = ResizeOutputHandle(dstData, &output, std::max<ByteCount>(initialRoom, kMinimumRoom)))
+                != noErr)
+                break;
             outputRoom += std::max<ByteCount>(initialRoom, kMinimumRoom);
         } else {
             break;

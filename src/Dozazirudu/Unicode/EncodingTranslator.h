@@ -89,8 +89,9 @@ private:
 /// Whether the translator reads a font's text in that encoding.
 bool isEncodingSupported(TextEncoding inEncoding);
 
-/// Grows a locked block and moves the pointer into it along.
-void ResizeOutputHandle(Handle h, char** outputPtr, ByteCount resizeBy);
+/// Grows a locked block and moves the pointer into it along; a block that cannot grow is left as it was, with the
+/// failure answered.
+OSErr ResizeOutputHandle(Handle h, char** outputPtr, ByteCount resizeBy);
 
 /// A port the engine shares for measuring, made on first use and kept; the current port does not change.
 void GetTempGPort(GrafPtr* outPort);
