@@ -1,7 +1,9 @@
 // Paragraph formats: justification, blanks, tab stops and the stream forms of rulers.
 
 #include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/Storage/Ranges.h"
 #include "Dozazirudu/Storage/Stream.h"
+#include "Foundation/FailingAllocations.h"
 
 #include <gtest/gtest.h>
 
@@ -225,4 +227,49 @@ TEST_F(RulerFixture, ABasicRulerCutShortFailsAndChangesNothing)
         ruler->Free();
         cut.Free();
     }
+}
+
+namespace {
+
+SInt16 CountStops(const CAttrObject* inRuler)
+{
+    CTabs* tabs = nullptr;
+    inRuler->GetAttributeValue(kAttrTabs, &tabs);
+    return tabs != nullptr ? tabs->CountTabs() : -1;
+}
+
+}
+
+TEST_F(RulerFixture, ACopyShortOfMemorySaysSoOrHasEveryStop)
+{
+    AddStop(50, kTabLeft);
+    AddStop(100, kTabLeft);
+    SweepFailingAllocations("a ruler's copy", 2000, [&](FailingRun& inRun) {
+        CAdvancedRuler* copy = CAdvancedRuler::Make();
+        copy->SetDefaults(0, nullptr);
+        inRun.During([&] { copy->Assign(fRuler, true); });
+        EXPECT_TRUE(copy->RanShort() || CountStops(copy) == 2) << "after " << inRun.Allowed();
+        copy->Free();
+    });
+}
+
+TEST_F(RulerFixture, AParagraphChangeShortOfMemoryKeepsTheStopsAndSaysSo)
+{
+    AddStop(50, kTabLeft);
+    AddStop(100, kTabLeft);
+    const char justification = fRuler->GetJust();
+    SweepFailingAllocations("a ruler change", 2000, [&](FailingRun& inRun) {
+        CObjectsRanges table;
+        table.IObjectsRanges(nullptr, 4);
+        ASSERT_EQ(table.InsertObjectRange(-1, 10, fRuler, true), noErr);
+        const char center = kJustCenter;
+        const AttrObjModifier modifier(kAttrJustification, &center, sizeof(center), 0);
+        OSStatus status = noErr;
+        inRun.During([&] { return table.UpdateRangeObjects(0, 10, modifier, &status); });
+        const auto* now = static_cast<CAdvancedRuler*>(table.RangeIndexToObject(0));
+        EXPECT_EQ(CountStops(now), 2) << "after " << inRun.Allowed() << ", status " << status;
+        EXPECT_EQ(now->GetJust(), status == noErr ? char { kJustCenter } : justification)
+            << "after " << inRun.Allowed();
+        table.Free();
+    });
 }

@@ -266,7 +266,8 @@ bool CAttrObject::GetAttributeValue(UInt32 inTag, void* outBuffer) const
 void CAttrObject::CloneAttributeFromObject(UInt32 inTag, const CAttrObject* inSource)
 {
     TAttrValueBuffer buffer {};
-    inSource->CloneAttribute(inTag, buffer.data());
+    // A copy left without the value would pass for whole: the table that it is given refuses it instead.
+    fRanShort = inSource->CloneAttribute(inTag, buffer.data()) == memFullErr || fRanShort;
     SetAttributeValue(inTag, buffer.data());
 }
 

@@ -153,7 +153,7 @@ public:
     virtual OSStatus CloneAttribute(UInt32 inTag, void* outBuffer) const;
     /// Whether a copy or a change of the object ran short of memory on the way, so that it lacks part of what it was
     /// given.
-    virtual bool RanShort() const { return false; }
+    bool RanShort() const { return fRanShort; }
     /// Puts the object's look back over a span of its text, after a change prepared from it was shown there and given
     /// up.
     virtual void RestoreLookOver(SInt32 /*inStart*/, SInt32 /*inLength*/) { }
@@ -197,6 +197,8 @@ protected:
     UInt32 fAttr = 0;
     SInt16 fAttrRef = -1;
     SInt32 fCountRefs = 0;
+    /// Set where a value could not be copied or changed for lack of memory; a table given this object refuses it.
+    bool fRanShort = false;
 };
 
 bool IsBitOn(UInt32 inMask, SInt16 inBit);

@@ -491,6 +491,8 @@ void CAdvancedRuler::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 i
         CTabs* copy = given != nullptr ? given->Duplicate() : nullptr;
         if (copy != nullptr)
             SetAttributeValue(kAttrTabs, &copy);
+        else if (given != nullptr)
+            fRanShort = true;
         return;
     }
     PX_REQUIRE(fTabs, "UpdateAttribute_NoTabs");
@@ -500,13 +502,13 @@ void CAdvancedRuler::UpdateAttribute(UInt32 inTag, const void* inValue, SInt32 i
         if (fTabs->SearchTab(AttrBufferValue<SInt16>(inValue), &index))
             fTabs->RemoveTab(index);
         break;
-    case kTabsInsertStop: fTabs->InsertTab(AttrBufferValue<Ttab>(inValue)); break;
+    case kTabsInsertStop: fRanShort = fTabs->InsertTab(AttrBufferValue<Ttab>(inValue)) != noErr || fRanShort; break;
     case kTabsReplaceStop: {
         const auto oldStop = AttrBufferValue<Ttab>(inValue);
         const auto newStop = AttrBufferValue<Ttab>(static_cast<const UInt8*>(inValue) + sizeof(Ttab));
         if (fTabs->SearchTab(oldStop.value, &index)) {
             fTabs->RemoveTab(index);
-            fTabs->InsertTab(newStop);
+            fRanShort = fTabs->InsertTab(newStop) != noErr || fRanShort;
         }
         break;
     }

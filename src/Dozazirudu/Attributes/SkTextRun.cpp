@@ -78,8 +78,11 @@ void CSkTextRun::Assign(const CAttrObject* inSource, Boolean inDuplicate)
     if (run == nullptr || run == this)
         return;
     delete std::exchange(fPreLinkStyleSettings, nullptr);
-    if (run->fPreLinkStyleSettings != nullptr)
-        fPreLinkStyleSettings = new (std::nothrow) SkTextAttributes { *run->fPreLinkStyleSettings };
+    if (run->fPreLinkStyleSettings == nullptr)
+        return;
+    fPreLinkStyleSettings = new (std::nothrow) SkTextAttributes { *run->fPreLinkStyleSettings };
+    // Without its look from before the link, the copy would keep the link's look once the link is removed.
+    fRanShort = fPreLinkStyleSettings == nullptr || fRanShort;
 }
 
 void CSkTextRun::SetDefaults(SInt32 inMessage, void* inExtra)
@@ -503,6 +506,7 @@ Fixed CSkTextRun::MeasureWidth(const LineRunDisplayInfo& inInfo)
     Point numer = inInfo.zoomNumer, denom = inInfo.zoomDenom;
     AdjustScaleVals(&numer, &denom);
     const LegacyText text = ToLegacyText(inInfo.runChars, inInfo.runLen, fScript);
+    // Text advances whole pixels, as the pen and CharToPixel do, so the whole width is the exact one.
     const SInt16 width = text.Size() > 0 ? TextWidth(text.Data(), 0, static_cast<SInt16>(text.Size())) : 0;
     return Scaled(width * kOnePixel, numer, denom);
 }

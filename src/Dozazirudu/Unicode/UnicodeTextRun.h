@@ -55,7 +55,6 @@ public:
     void BufferToAttribute(UInt32 inTag, const void* inBuffer) override;
     OSStatus CloneAttribute(UInt32 inTag, void* outBuffer) const override;
     /// A style that could not be copied or changed for lack of memory.
-    bool RanShort() const override { return fRanShort; }
     /// Pushes the run's style back onto the layouts of the span.
     void RestoreLookOver(SInt32 inStart, SInt32 inLength) override;
     bool IsUnicodeTextRun() const override { return true; }
@@ -133,5 +132,4 @@ protected:
     SInt16 fCachedDescent = -1;
     TCharOffsetRange fHeightCacheOffsetRange { -1, -1, false, true };
     RunaStyle fPreLinkRunaStyle = nullptr;
-    bool fRanShort = false;
 };
