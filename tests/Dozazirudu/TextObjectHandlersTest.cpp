@@ -7,6 +7,7 @@
 #include "Dozazirudu/Document/ObjectHandlerSupport.h"
 #include "Dozazirudu/Document/TalvinEventHandler.h"
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,29 @@ TEST(TextObjectHandlersTest, AnEventTargetTakesTheCommandHandlerAndTheWindowGrou
     EXPECT_EQ(RUVGetEventTarget(text.object, nullptr), paramErr);
     RUVDeleteObject(text.object);
     text.object = nullptr;
+    DisposeWindow(holder);
+}
+
+TEST(TextObjectHandlersTest, AnEventTargetAnswersNoErrOnlyWithItsCommandHandler)
+{
+    WindowRef holder = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kBounds, &holder), noErr);
+    const auto view = reinterpret_cast<PxObjectRef>(holder);
+    const PxRect frame { { 0, 0 }, { 200, 100 } };
+    SweepFailingAllocations("an event target", 3000, [&](FailingRun& inRun) {
+        RUVObject object = nullptr;
+        ASSERT_EQ(RUVCreateObject(&frame, 0, &object), noErr);
+        const OSStatus status = inRun.During([&] { return RUVSetEventTarget(object, view); });
+        // Commands are handled after a noErr: the options asked for then are the ones kept.
+        RUVCommandEventSupportOptions options = 0;
+        if (status == noErr) {
+            EXPECT_EQ(RUVSetCommandEventSupport(object, kEditCommands), noErr);
+            EXPECT_EQ(RUVGetCommandEventSupport(object, &options), noErr);
+        }
+        EXPECT_EQ(options, status == noErr ? kEditCommands : 0U) << "after " << inRun.Allowed();
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status;
+        RUVDeleteObject(object);
+    });
     DisposeWindow(holder);
 }
 

@@ -355,6 +355,7 @@ OSStatus CDozazirudu::InstallCommandHandler(PxObjectRef inTarget, UInt32 inOptio
         fCommandHandler = new (std::nothrow) CCommandObject(inTarget, this, inOptions);
     else
         fCommandHandler->SetTargetObject(inTarget);
+    PX_REQUIRE_AS(fCommandHandler != nullptr, "fCommandHandler != NULL", "EXIT", OSStatus { memFullErr });
     SetCommandOptions(inOptions, inDocument);
     return noErr;
 }
