@@ -121,7 +121,8 @@ OSStatus CDozazirudu::SetHyperLinkStyle(SInt32 inStart, SInt32 inEnd, UInt32 inS
         auto* unicode = dynamic_cast<CUnicodeTextRun*>(run);
         if (unicode == nullptr || unicode->GetRunaiStyle() == nullptr || look->runaStyle == nullptr)
             continue;
-        // The link's look goes over the run's own style, which keeps what the look does not set.
+        // The link's look goes over the run's own style, which keeps what the look does not set: the other way round,
+        // each run's own attributes would pile up in the one link style that every link shares.
         PX_VERIFY_AS(keep(RunaOverwriteAttributes(look->runaStyle, unicode->GetRunaiStyle())),
             "RunaOverwriteAttributes(linkStyle, runStyle) == 0 ");
         unicode->MapRunoAttributesToSkAttributes(unicode->GetRunaiStyle());

@@ -829,7 +829,8 @@ OSStatus CDozazirudu::UpdateRangeRulers(
     OSStatus changed = noErr;
     const UInt32 flags =
         fRulersRanges->UpdateRangeObjects(start.offset, end.offset - start.offset, inModifier, &changed);
-    // A hidden object's lines are broken again all the same, so that they are right when it is shown.
+    // A hidden object's lines are broken again all the same, so that they are right when it is shown. The lines are
+    // always broken again, though a justification or a direction reports no flag: both change where text sits in them.
     SInt32 first = -1, last = -1;
     const OSStatus status =
         UpdateFormatter(static_cast<SInt32>(flags) | 1, TCharOffsetRange(start, end), &first, &last);
