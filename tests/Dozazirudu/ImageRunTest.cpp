@@ -197,16 +197,24 @@ TEST(ImageRun, BytesThatNoImporterReadAreStoredWithTheirNameAndCountsPastTheReco
     }
 }
 
-TEST(ImageRun, KeepsAPicturesHeaderOutOfItsStoredForm)
+/// A recorded picture of 10 by 20, behind the 512 bytes that a picture file reserves; the caller kills the picture.
+Handle PictureFileData(PicHandle* outPicture)
 {
-    // A recorded picture, behind the 512 bytes that a picture file reserves.
     const Rect frame { 0, 0, 10, 20 };
-    PicHandle picture = OpenPicture(&frame);
+    *outPicture = OpenPicture(&frame);
     PaintRect(&frame);
     ClosePicture();
-    const Size pictureSize = GetHandleSize(reinterpret_cast<Handle>(picture));
+    const Size pictureSize = GetHandleSize(reinterpret_cast<Handle>(*outPicture));
     Handle data = NewHandleClear(pictureSize + kPictFileHeaderSize);
-    std::memcpy(*data + kPictFileHeaderSize, *picture, static_cast<size_t>(pictureSize));
+    std::memcpy(*data + kPictFileHeaderSize, **outPicture, static_cast<size_t>(pictureSize));
+    return data;
+}
+
+TEST(ImageRun, KeepsAPicturesHeaderOutOfItsStoredForm)
+{
+    PicHandle picture = nullptr;
+    Handle data = PictureFileData(&picture);
+    const Size pictureSize = GetHandleSize(reinterpret_cast<Handle>(picture));
 
     ImageHolder image;
     ASSERT_EQ(image.run->ImportPublicDataAsType(data, kPictureDataType), noErr);
@@ -245,13 +253,8 @@ TEST(ImageRun, KeepsAPicturesHeaderOutOfItsStoredForm)
 
 TEST(ImageRun, APicturesCopyWhileDraggingIsWholeOrEmptyWhenMemoryIsShort)
 {
-    const Rect frame { 0, 0, 10, 20 };
-    PicHandle picture = OpenPicture(&frame);
-    PaintRect(&frame);
-    ClosePicture();
-    const Size pictureSize = GetHandleSize(reinterpret_cast<Handle>(picture));
-    Handle data = NewHandleClear(pictureSize + kPictFileHeaderSize);
-    std::memcpy(*data + kPictFileHeaderSize, *picture, static_cast<size_t>(pictureSize));
+    PicHandle picture = nullptr;
+    Handle data = PictureFileData(&picture);
     KillPicture(picture);
 
     const PxRect bounds { { 0, 0 }, { 400, 300 } };
