@@ -6,6 +6,7 @@
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/List/ListView.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Document/LineDirection.h"
 #include "Dozazirudu/Storage/Stream.h"
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
@@ -38,6 +39,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -68,6 +70,7 @@
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNotificationCenter.h>
 #include <Platform/KyNumber.h>
+#include <Platform/KyPreferences.h>
 #include <Platform/KyRunLoop.h>
 #include <Platform/KyString.h>
 #include <Platform/KyUUID.h>
@@ -2209,6 +2212,12 @@ TEST(ExhaustedMemorySessionTest, ARegistrationThatMemoryRanShortForMakesItsSetAt
 
 namespace {
 
+/// Delivers what the notification centres hold back.
+void RunPendingWork()
+{
+    while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
+}
+
 int gSessionChangesHeard = 0;
 
 OSStatus HearsSessionChanges(EventHandlerCallRef, EventRef, void*)
@@ -2225,7 +2234,7 @@ int SessionChangesHeard(KyStringRef inDomain)
     KyDictionarySetValue(changed, inDomain, kKyBooleanTrue);
     KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
         KYSTR("orvel.vesk.ManagedPreferencesChanged"), inDomain, changed, true);
-    while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
+    RunPendingWork();
     return gSessionChangesHeard;
 }
 
@@ -2253,6 +2262,29 @@ TEST(ExhaustedMemorySessionTest, ARegistrationAnswersAFailureOrHearsItsDomain)
             EXPECT_EQ(SessionChangesHeard(domain), 1) << "status " << status << " at " << ioRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
+}
+
+// The direction preference is observed from its first reading on, so the test runs where none was read yet. A first
+// reading that memory is too short to observe for leaves the observing to the next, which then hears a change.
+TEST(ExhaustedMemoryTextTest, ADirectionPreferenceThatCannotBeObservedAtFirstIsObservedAtTheNextReading)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const KyStringRef key = KYSTR("OrvelTextDirection");
+    KyPreferencesSetAppValue(key, kKyBooleanFalse, kKyPreferencesCurrentApplication);
+    // The engine's callers turn a shortage thrown inside it into memFullErr.
+    try {
+        FailingAllocations::During(0, [] { return GetLineDirectionPreference(); });
+    } catch (const std::bad_alloc&) {
+    }
+    EXPECT_FALSE(GetLineDirectionPreference());
+    KyPreferencesSetAppValue(key, kKyBooleanTrue, kKyPreferencesCurrentApplication);
+    KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
+        KYSTR("OrvelTextDirectionPreferencesChangedNotification"), nullptr, nullptr, true);
+    RunPendingWork();
+    EXPECT_TRUE(GetLineDirectionPreference()) << "the change of direction was not heard";
+    KyPreferencesSetAppValue(key, nullptr, kKyPreferencesCurrentApplication);
 }
 
 // What is made at its first use and kept for the process: a first use that memory is too short for makes nothing, and

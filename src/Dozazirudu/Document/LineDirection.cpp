@@ -28,13 +28,12 @@ void TextDirectionKyNotificationProc(
 
 Boolean GetLineDirectionPreference()
 {
-    if (!gObservingLineDirection) {
-        gObservingLineDirection = true;
-        KyNotificationCenterAddObserver(KyNotificationCenterGetDistributedCenter(),
+    // An observer that memory was too short for is tried again at the next reading.
+    if (!gObservingLineDirection)
+        gObservingLineDirection = KyNotificationCenterAddObserver(KyNotificationCenterGetDistributedCenter(),
             reinterpret_cast<const void*>(static_cast<uintptr_t>(kDirectionObserver)), TextDirectionKyNotificationProc,
             KYSTR("OrvelTextDirectionPreferencesChangedNotification"), nullptr,
             kKyNotificationSuspensionBehaviorCoalesce);
-    }
     if (gLineDirectionState == kLineDirectionLoaded)
         return gLineDirectionRightToLeft;
     if (gLineDirectionState == kLineDirectionChanged)
