@@ -398,6 +398,21 @@ TEST_F(TextServicesTest, TheServiceListHasAnEntryForEachServiceAndInterfaceType)
     DisposeHandle(reinterpret_cast<Handle>(list));
 }
 
+TEST_F(TextServicesTest, ACallersEmptyListBlockGrowsToHoldTheList)
+{
+    auto list = reinterpret_cast<TextServiceListHandle>(NewHandle(0));
+    ASSERT_NE(list, nullptr);
+    const OSType once[] = { kTextServiceDocumentInterfaceType };
+    SInt32 seed = 0;
+    ASSERT_EQ(GetServiceList(1, once, &list, &seed), noErr);
+    const Size header = offsetof(TextServiceList, fServices);
+    ASSERT_GE(GetHandleSize(reinterpret_cast<Handle>(list)), header);
+    const auto entries = static_cast<Size>((*list)->fTextServiceCount);
+    EXPECT_GE(
+        GetHandleSize(reinterpret_cast<Handle>(list)), header + entries * static_cast<Size>(sizeof(TextServiceInfo)));
+    DisposeHandle(reinterpret_cast<Handle>(list));
+}
+
 TEST_F(TextServicesTest, AServiceOpensOnceInADocument)
 {
     TestTextService service(kInkInputMethodClass, smRoman);

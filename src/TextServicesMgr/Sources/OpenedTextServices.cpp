@@ -29,13 +29,20 @@ Size ListSizeFor(SInt16 inEntries)
         offsetof(TextServiceList, fServices) + sizeof(TextServiceInfo) * static_cast<size_t>(inEntries));
 }
 
-OSErr utMakeRoom4SInfoHandle(TextServiceListHandle ioList, SInt16 inIndex)
+// A caller's block may be smaller than the list's header, so every write into it first makes room.
+OSErr MakeRoomForEntries(TextServiceListHandle ioList, SInt16 inEntries)
 {
     const auto handle = reinterpret_cast<Handle>(ioList);
-    const Size needed = ListSizeFor(static_cast<SInt16>(inIndex + 1));
-    if (GetHandleSize(handle) < needed)
-        SetHandleSize(handle, needed);
+    const Size needed = ListSizeFor(inEntries);
+    if (GetHandleSize(handle) >= needed)
+        return noErr;
+    SetHandleSize(handle, needed);
     return MemError();
+}
+
+OSErr utMakeRoom4SInfoHandle(TextServiceListHandle ioList, SInt16 inIndex)
+{
+    return MakeRoomForEntries(ioList, static_cast<SInt16>(inIndex + 1));
 }
 
 OSErr AppendServicesOfType(OSType inType, TextServiceListHandle ioList, Handle ioName)
@@ -133,7 +140,7 @@ try {
         return memFullErr;
     if (*ioServiceInfo == nullptr)
         *ioServiceInfo = reinterpret_cast<TextServiceListHandle>(NewHandleClear(ListSizeFor(1)));
-    OSErr result = *ioServiceInfo != nullptr ? OSErr { noErr } : OSErr { memFullErr };
+    OSErr result = *ioServiceInfo != nullptr ? MakeRoomForEntries(*ioServiceInfo, 0) : OSErr { memFullErr };
     if (result == noErr)
         (**ioServiceInfo)->fTextServiceCount = 0;
     for (size_t index = 0; result == noErr && index < types.size(); ++index)
