@@ -284,6 +284,9 @@ TEST_F(MenuSuppliersTest, ABundleIsSafeOnlyWhenNobodyButTheSuperuserCanChangeAny
         | fs::perms::others_read | fs::perms::others_exec;
     constexpr fs::perms kFile =
         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    // A bundle that holds a link back to itself.
+    const std::string linkedBack = bundle("LinkedBack", kFolder, kFile);
+    fs::create_directory_symlink(linkedBack, linkedBack + "/Contents/Again");
     const struct {
         std::string path;
         bool unsafe;
@@ -294,6 +297,7 @@ TEST_F(MenuSuppliersTest, ABundleIsSafeOnlyWhenNobodyButTheSuperuserCanChangeAny
         { bundle("Foreign", kFolder, kFile, false), true },
         { bundle("Plain", kFolder, kFile) + "/Contents/Code/Plugin", true },
         { TestFolder() + "/Missing.plugin", true },
+        { linkedBack, true },
     };
     // Everything that this test makes belongs to its own user.
     const bool isSuperuser = geteuid() == 0;

@@ -178,13 +178,18 @@ OSStatus ThrowIfMemFull(OSStatus inStatus)
     return inStatus;
 }
 
+/// The deepest walk that a path within `kMaxPathSize` can name: each level adds a separator and at least one
+/// character. The items are named by their resolved paths, so a link back up the tree would otherwise be walked for
+/// ever; a walk this deep is unsafe, as a path that long is.
+constexpr std::size_t kMostWalkedLevels = kMaxPathSize / 2;
+
 /// Whether anybody but the superuser could change the file, or anything below it. Running out of memory throws, so
 /// that a folder that memory was too short to walk is neither safe nor unsafe.
-bool IsRootUnsafe(const char* inPath, bool inMustBeFolder)
+bool IsRootUnsafe(const char* inPath, bool inMustBeFolder, std::size_t inLevel = 0)
 {
     struct stat info { };
-    if (std::strlen(inPath) >= kMaxPathSize || stat(inPath, &info) != 0 || info.st_uid != 0
-        || (info.st_mode & (S_IWGRP | S_IWOTH)))
+    if (inLevel >= kMostWalkedLevels || std::strlen(inPath) >= kMaxPathSize || stat(inPath, &info) != 0
+        || info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)))
         return true;
     if (!S_ISDIR(info.st_mode))
         return inMustBeFolder;
@@ -196,7 +201,7 @@ bool IsRootUnsafe(const char* inPath, bool inMustBeFolder)
     const OSStatus listed = ForEachItemInFolder(folder, [&](const FSRef& inItem) {
         char path[kMaxPathSize];
         const OSStatus made = ThrowIfMemFull(FSRefMakePath(&inItem, reinterpret_cast<UInt8*>(path), sizeof(path)));
-        isUnsafe = made != noErr || IsRootUnsafe(path, false);
+        isUnsafe = made != noErr || IsRootUnsafe(path, false, inLevel + 1);
         return !isUnsafe;
     });
     return isUnsafe || ThrowIfMemFull(listed) != noErr;
