@@ -7,6 +7,7 @@
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/RefTable.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -266,11 +267,12 @@ void EventQueue::Flush(const Filter& inFilter, bool inFirstOnly)
     InlineList<EventRef, kUsualCount> flushed;
 
     // The room is made before any event leaves the queue, and never under its lock: a flush that memory is too short
-    // for leaves every event queued.
+    // for leaves every event queued. Other threads may post while the room is made, so it grows at least twofold
+    // each time, and a flush that they outrun still ends after a few turns.
     std::unique_lock lock(fLock);
     for (size_t needed; (needed = CountMatching(inFilter, inFirstOnly)) > flushed.Capacity();) {
         lock.unlock();
-        flushed.Reserve(needed);
+        flushed.Reserve(std::max(needed, flushed.Capacity() * 2));
         lock.lock();
     }
     for (EventRef next = EventAfter(&fHeader); next != nullptr;) {
