@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 /// A state is shared by the list of those in force and by its running loops, as either may end first.
 struct ModalState {
@@ -227,7 +228,15 @@ try {
 
     AppModalStateRef state = nullptr;
     PX_TRY(_BeginAppModalState(inWindow, &state), "BeginAppModalStateForWindow_CantBeginModalState");
-    return kStateProperty.Set(inWindow, state);
+    // A state that the window cannot keep could never be ended, so it ends here.
+    OSStatus stored = memFullErr;
+    try {
+        stored = kStateProperty.Set(inWindow, state);
+    } catch (const std::bad_alloc&) {
+    }
+    if (stored != noErr)
+        _EndAppModalState(state);
+    return stored;
 }
 PX_CATCH(memFullErr)
 
