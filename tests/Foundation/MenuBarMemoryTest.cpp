@@ -3,6 +3,7 @@
 
 #include "Foundation/OneFailureRoad.h"
 #include "Menus/MenuFixture.h"
+#include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuBarInternal.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +131,18 @@ TEST_F(MenuBarMemoryTest, ABarThatCannotBeSetLeavesTheBarAsItWas)
     (void)view;
     DisposeMenuBar(old);
     DisposeMenuBar(current);
+}
+
+TEST_F(MenuBarMemoryTest, ABarThatMemoryRanShortForStillRecalculatesAfterwards)
+{
+    Install(kFileID, "File", "One;Two");
+    InsertMenu(Make("Deep", kDeepID), kInsertHierarchicalMenu);
+    const MenuBarHandle saved = GetMenuBar();
+    SweepFailingAllocations("SetMenuBar", 3000, [&](FailingRun& inRun) {
+        inRun.During([&] { SetMenuBar(saved); });
+        ValidateMenuBar();
+        RecalcBar(false);
+        EXPECT_TRUE(IsMenuBarInvalid(nullptr)) << "after allocation " << inRun.Allowed() << " was refused";
+    });
+    DisposeMenuBar(saved);
 }

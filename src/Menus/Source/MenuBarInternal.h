@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Menus/Source/MenuData.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/MenuBar.h>
 #include <Plexa/Private/MenuBarPrivate.h>
@@ -48,6 +49,18 @@ void RecalcBar(bool inCmdKeyChanged);
 bool RecalcBarIfRoot(MenuData* inMenu);
 void PreventRecalc();
 void AllowRecalc();
+
+/// Keeps the bar from being laid out again for a scope, if that is wanted; whichever way the scope ends, even by an
+/// exception, the bar may be laid out again after it.
+inline auto HoldRecalcIf(bool inWanted)
+{
+    if (inWanted)
+        PreventRecalc();
+    return ScopeExit([=] {
+        if (inWanted)
+            AllowRecalc();
+    });
+}
 bool VisibleMenuTitle(MenuData* inMenu);
 
 WindowRef _GetMenuBarWindow(bool inCreate);

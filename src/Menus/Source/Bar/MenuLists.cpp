@@ -35,17 +35,6 @@ MenuData* EnsureRoot(Ref<MenuData>& ioRoot, MenuID inMenuID)
     return ioRoot;
 }
 
-/// Keeps the bar from being laid out again for a scope, if that is wanted.
-auto HoldRecalcIf(bool inWanted)
-{
-    if (inWanted)
-        PreventRecalc();
-    return ScopeExit([=] {
-        if (inWanted)
-            AllowRecalc();
-    });
-}
-
 MenuItemIndex LastItemOf(const MenuData* inMenuList)
 {
     return static_cast<MenuItemIndex>(inMenuList->GetItemCount());

@@ -223,16 +223,13 @@ OSStatus ClearMenuBarPriv(bool inCalcBar)
     DisposeMCInfo(GetMenuColorTable());
     LMSetMenuCInfo(nullptr);
     LMSetTheMenu(0);
-    if (!inCalcBar)
-        PreventRecalc();
+    const auto hold = HoldRecalcIf(!inCalcBar);
     if (MenuData* list = GetCurrentMenuList_()) {
         if (list->GetItemCount() != 0)
             _DeleteMenuItems(list, 1, list->GetItemCount());
         ClearHierMenuList(list);
     }
     RemoveCustomAppMenu();
-    if (!inCalcBar)
-        AllowRecalc();
     return noErr;
 }
 
@@ -290,6 +287,8 @@ PX_CATCH(nullptr)
 void SetMenuBar(MenuBarHandle inMenuList)
 try {
     PX_REQUIRE(inMenuList != nullptr, "exception_SetMenuBar_MenuListIsNull");
+    // Every entry is checked before the bar changes: an entry that is no menu refuses the whole list, rather than
+    // leaving the bar emptied and half filled, with titles drawn for menus it no longer holds.
     const BarMenus menus = ReadBar(inMenuList);
     HeldBar wanted;
     for (const MenuRef menu : menus.regular) {
