@@ -92,9 +92,14 @@ TEST(MenuElementTest, AnEmptiedElementRefusesEveryRowUntilRowsAreInsertedAgain)
     EXPECT_EQ(IdentifierOf(element, 1), "one");
     EXPECT_EQ(_MenuElementSetIdentifier(element, 5, KYSTR("five")), paramErr);
 
-    // Copying rows into the range that is being copied is refused and changes nothing.
+    // Copying rows into the range that is being copied, or rows that the source does not hold, is refused and
+    // changes nothing.
     EXPECT_EQ(_MenuElementCopy(element, 0, 2, element, 1), paramErr);
     EXPECT_EQ(_MenuElementGetCount(element), 2u);
+    const auto other = NewElement();
+    EXPECT_EQ(_MenuElementCopy(element, 1, 5, other, 0), paramErr);
+    EXPECT_EQ(_MenuElementDeepCopy(element, 2, 1, other, 1), paramErr);
+    EXPECT_EQ(_MenuElementGetCount(other), 1u);
 }
 
 TEST(MenuElementTest, AnElementWhoseFirstRowStandsForAnotherActsForItThroughAChain)

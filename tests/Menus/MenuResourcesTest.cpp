@@ -1,9 +1,13 @@
 // Menus, their extra item data, colours and bars read from resource files, whole and cut short.
 
 #include "Menus/MenuFixture.h"
+#include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 
 #include <Platform/Platform.h>
+
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -219,6 +223,30 @@ TEST_F(MenuResourcesTest, SavedBarRestoresOrderSubmenusAndReferences)
     EXPECT_EQ(GetMenuRetainCount(file), references);
     ClearMenuBar();
     EXPECT_EQ(GetMenuRetainCount(file), 1u);
+}
+
+TEST_F(MenuResourcesTest, ABarWithAnEntryThatIsNoMenuIsRefusedWholeAndTheBarStaysAsItWas)
+{
+    const MenuRef file = Make("a", 1), edit = Make("b", 2), view = Make("c", 3);
+    InsertMenu(file, 0);
+    InsertMenu(edit, 0);
+    Owned<MenuBarHandle, DisposeMenuBar> saved(GetMenuBar());
+    ASSERT_NE(saved.Get(), nullptr);
+    ClearMenuBar();
+    InsertMenu(view, 0);
+    // The second entry of the saved bar names no menu.
+    Ptr second = *saved.Get() + 2 * sizeof(MenuRec) + offsetof(MenuRec, menuH);
+    const MenuRef noMenu = reinterpret_cast<MenuRef>(second);
+    std::memcpy(second, &noMenu, sizeof(noMenu));
+    {
+        const ReportLog reports;
+        SetMenuBar(saved);
+        EXPECT_TRUE(reports.HasLabel("exception_SetMenuBar_InvalidMenu"));
+    }
+    EXPECT_EQ(GetMenuHandle(1), nullptr);
+    EXPECT_EQ(GetMenuHandle(3), view);
+    EXPECT_EQ(GetMenuRetainCount(file), 2u) << "the saved bar's reference and the test's";
+    std::memcpy(second, &edit, sizeof(edit));
 }
 
 TEST_F(MenuResourcesTest, NamedResourcesBecomeSortedItemsOfTheirScriptOnce)

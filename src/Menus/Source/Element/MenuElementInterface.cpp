@@ -44,6 +44,8 @@ OSStatus ResolveAndCopyRows(MenuElementRef inElement, KyIndex inFirst, ItemCount
     RowStore* from = source->ResolveStore();
     RowStore* to = destination->ResolveStore();
     PX_REQUIRE(from != nullptr && to != nullptr, "exception_MenuElementCopyRows_CouldntResolveElement", paramErr);
+    // The source range is checked before any row is inserted, so that a range it does not hold leaves the
+    // destination without empty rows.
     PX_REQUIRE(
         to->CanInsertAt(inAt) && from->HasRows(inFirst, inCount), "exception_MenuElementCopyRows_InvalidRow", paramErr);
     const auto count = static_cast<KyIndex>(inCount);

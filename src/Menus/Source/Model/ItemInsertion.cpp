@@ -236,6 +236,7 @@ void CleanupAfterItemInsertion(MenuData* inMenu, MenuItemIndex inFirst, ItemCoun
     _InvalidateMenuSize(inMenu);
     const OptionBits newKeys = inChanges & kInsertedKeyEquivalents ? OptionBits { kMenuKeyCacheInvalidateAll } : 0;
     _InvalidateMenuKeyCache(inMenu, inFirst, inCount, kMenuKeyCacheItemsInserted | newKeys);
+    // Whatever the new items hold, the cache names items by number, and those after the insertion have moved.
     InvalidateMenuCommandCache(inMenu);
     ChangeMenuSystemAttributes(inMenu, 0, kMenuAttrUserKeysApplied);
     if (inMenu->GetSubmenuCache() != nullptr && inMenu->GetSubmenuItemCache() >= inFirst)
