@@ -96,6 +96,22 @@ TEST_F(MenuModelTest, CommandSearchSurvivesInsertionAndCycles)
     SetMenuItemHierarchicalMenu(submenu, 3, nullptr);
 }
 
+TEST_F(MenuModelTest, CommandZeroNamesNoItemBeforeOrAfterTheCacheIsMade)
+{
+    const MenuRef menu = Make("a;b;c");
+    SetMenuItemCommandID(menu, 2, 'cmnd');
+    for (const bool cached : { false, true }) {
+        DisableMenuCommand(menu, 0);
+        EXPECT_TRUE(IsMenuItemEnabled(menu, 1)) << "cached " << cached;
+        EXPECT_FALSE(IsMenuCommandEnabled(menu, 0)) << "cached " << cached;
+        EXPECT_EQ(SetMenuCommandMark(menu, 0, kCheckCharCode), noErr);
+        EXPECT_EQ(Read(GetItemMark, menu, 1), 0) << "cached " << cached;
+        EXPECT_EQ(SetMenuCommandProperty(nullptr, 0, 'test', 'data', 1, "x"), menuItemNotFoundErr);
+        EXPECT_EQ(SetMenuCommandProperty(menu, 0, 'test', 'data', 1, "x"), menuItemNotFoundErr);
+        EXPECT_EQ(GetIndMenuItemWithCommandID(menu, 'none', 1, nullptr, nullptr), menuItemNotFoundErr);
+    }
+}
+
 TEST_F(MenuModelTest, CommandSearchPopulatesEachMenuOnceWithItsContext)
 {
     struct Seen {

@@ -9,6 +9,8 @@
 
 namespace {
 
+/// What an item without a command holds: no command at all.
+constexpr MenuCommand kNoMenuCommand = 0;
 constexpr MenuAttributes kSearchMarks = kMenuAttrCommandSearchPending | kMenuAttrCommandSearchInstalled;
 /// How deep the submenus of most menus go.
 constexpr std::size_t kUsualMenuDepth = 8;
@@ -178,6 +180,8 @@ private:
 OSStatus _GetIndMenuItemWithCommandID(
     MenuData* inMenu, MenuCommand inCommandID, UInt32 inIndex, MenuData** outMenu, MenuItemIndex* outItem)
 {
+    if (inCommandID == kNoMenuCommand)
+        return menuItemNotFoundErr;
     CommandSearch search(inMenu, inCommandID);
     if (!search.Find(inIndex))
         return menuItemNotFoundErr;
@@ -188,7 +192,7 @@ OSStatus _GetIndMenuItemWithCommandID(
 OSStatus GetIndMenuItemWithCommandID(
     MenuRef inMenu, MenuCommand inCommandID, UInt32 inIndex, MenuRef* outMenu, MenuItemIndex* outItem)
 try {
-    PX_REQUIRE(inCommandID != 0, "exception_GetIndMenuItemWithCommandID_InvalidCommandID", paramErr);
+    PX_REQUIRE(inCommandID != kNoMenuCommand, "exception_GetIndMenuItemWithCommandID_InvalidCommandID", paramErr);
     PX_REQUIRE(inIndex != 0, "exception_GetIndMenuItemWithCommandID_InvalidIndex", paramErr);
     PX_REQUIRE_MENU_OR_BAR("GetIndMenuItemWithCommandID", menuInvalidErr);
     PX_PROPAGATE(_GetIndMenuItemWithCommandID(menuData, inCommandID, inIndex, &menuData, outItem));
@@ -198,7 +202,7 @@ PX_CATCH(memFullErr)
 
 ItemCount CountMenuItemsWithCommandID(MenuRef inMenu, MenuCommand inCommandID)
 try {
-    PX_REQUIRE(inCommandID != 0, "exception_CountMenuItemsWithCommandID_InvalidCommandID", 0);
+    PX_REQUIRE(inCommandID != kNoMenuCommand, "exception_CountMenuItemsWithCommandID_InvalidCommandID", 0);
     PX_REQUIRE_MENU_OR_BAR("CountMenuItemsWithCommandID", 0);
     return CommandSearch(menuData, inCommandID).Count();
 }
