@@ -1,6 +1,7 @@
 // Items, links, commands and the forms in which a menu travels.
 #include "Menus/MenuFixture.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/MenuExtensions.h"
 #include "Support/Archives.h"
 #include "Support/FreshProcess.h"
 #include "Support/ReportLog.h"
@@ -492,6 +493,19 @@ TEST_F(MenuModelTest, ACommandOfASubmenuGoesToItsNextTargetElseToItsFirstParent)
     EXPECT_EQ(send(), std::vector { first });
     EXPECT_EQ(_SetNextMenuCommandTarget(submenu, reinterpret_cast<PxObjectRef>(next)), noErr);
     EXPECT_EQ(send(), std::vector { next });
+}
+
+TEST_F(MenuModelTest, TakingAParentAwayRemovesOneOfItsLinks)
+{
+    const MenuRef menu = Make("sub;b"), submenu = Make("s");
+    SetMenuItemHierarchicalMenu(menu, 1, submenu);
+    MenuData* const parent = GetMenuData(menu);
+    MenuData* const child = GetMenuData(submenu);
+    AddParentMenu(child, menu);
+    ASSERT_EQ(child->GetParents(), (std::vector { menu, menu }));
+    RemoveParentMenu(child, parent);
+    EXPECT_EQ(child->GetParents(), std::vector { menu });
+    EXPECT_EQ(GetFirstParent(child), parent);
 }
 
 TEST_F(MenuModelTest, CommandSearchFindsASubmenuInstalledAfterAFailedSearch)

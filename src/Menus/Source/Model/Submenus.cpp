@@ -138,7 +138,12 @@ void RemoveParentMenu(MenuData* inSubmenu, MenuData* inParent)
     PX_REQUIRE(inParent != nullptr, nullptr);
     if (inParent->GetSubmenuCache() == inSubmenu)
         inParent->SetSubmenuCache(nullptr);
-    if (std::erase(inSubmenu->GetParents(), inParent->GetMenuRef()) != 0 && inSubmenu->GetParents().empty())
+    auto& parents = inSubmenu->GetParents();
+    const auto link = std::ranges::find(parents, inParent->GetMenuRef());
+    if (link == parents.end())
+        return;
+    parents.erase(link);
+    if (parents.empty())
         inSubmenu->NoLongerAccessible(0);
 }
 
