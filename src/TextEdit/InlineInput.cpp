@@ -305,41 +305,46 @@ void TEPinScrollInlineHole(TEHandle inTE, const TextRegionRange& inPin)
 }
 
 /// Whether an update asks for something the record can do: a fix length within the text, ranges that fit their
-/// arrays, new update ranges within the text, and a result within the record's limit.
-bool IsUpdateSound(TEHandle inTE, std::span<const UInt8> inText, SInt32 inFixLen, const InlineUpdateRanges& inRanges,
-    ComponentInstance inContext, UInt32 inHoleID)
+/// arrays, new update ranges within the text, and a result within the record's limit. Answers the longest that the
+/// record's text grows to while the slices replace their ranges, or nothing for an update that is not sound.
+std::optional<SInt32> LongestTextDuring(TEHandle inTE, std::span<const UInt8> inText, SInt32 inFixLen,
+    const InlineUpdateRanges& inRanges, ComponentInstance inContext, UInt32 inHoleID)
 {
     const auto textSize = static_cast<SInt32>(inText.size());
     if (textSize > kTEMaxLength || inFixLen < -1 || inFixLen > textSize)
-        return false;
+        return std::nullopt;
     if ((inRanges.update && !IsWholeRangeArray(*inRanges.update))
         || (inRanges.hilite && !IsWholeRangeArray(*inRanges.hilite))
         || (inRanges.clauses && !IsWholeOffsetArray(*inRanges.clauses)))
-        return false;
+        return std::nullopt;
     const TERec& te = Rec(inTE);
     // Without a hole the selection is replaced by an empty one, which the update ranges then index.
     const TEInlineHoleRec* hole = TEFindInlineHoleByOwner(inTE, inContext, inHoleID);
     const SInt32 holeLength = hole != nullptr ? HoleLength(*hole) : 0;
     const SInt32 kept = te.teLength - (hole != nullptr ? holeLength : te.selEnd - te.selStart);
-    if (!inRanges.update)
-        return kept + textSize <= kTEMaxLength;
-    const auto* pairs = reinterpret_cast<const TextRange*>(inRanges.update->data() + kTextRangeArrayHeader);
-    SInt32 length = kept + holeLength;
-    SInt32 previousEnd = 0;
-    for (SInt16 pair = 0; pair < PairsOf(*inRanges.update); ++pair) {
-        const TextRange& old = pairs[pair * 2];
-        const TextRange& replacement = pairs[pair * 2 + 1];
-        if (replacement.fStart < 0 || replacement.fEnd > textSize || replacement.fStart > replacement.fEnd)
-            return false;
-        const SInt32 oldStart = std::clamp<SInt32>(old.fStart, 0, holeLength);
-        const SInt32 oldEnd = std::clamp<SInt32>(old.fEnd, 0, holeLength);
+    SInt32 length = kept + (inRanges.update ? holeLength : textSize);
+    SInt32 longest = length;
+    if (inRanges.update) {
+        const auto* pairs = reinterpret_cast<const TextRange*>(inRanges.update->data() + kTextRangeArrayHeader);
         // The pairs are applied from the last to the first: their old ranges must follow each other in the hole.
-        if (oldStart > oldEnd || oldStart < previousEnd)
-            return false;
-        previousEnd = oldEnd;
-        length += (replacement.fEnd - replacement.fStart) - std::max<SInt32>(oldEnd - oldStart, 0);
+        SInt32 nextStart = holeLength;
+        for (SInt16 pair = static_cast<SInt16>(PairsOf(*inRanges.update) - 1); pair >= 0; --pair) {
+            const TextRange& old = pairs[pair * 2];
+            const TextRange& replacement = pairs[pair * 2 + 1];
+            if (replacement.fStart < 0 || replacement.fEnd > textSize || replacement.fStart > replacement.fEnd)
+                return std::nullopt;
+            const SInt32 oldStart = std::clamp<SInt32>(old.fStart, 0, holeLength);
+            const SInt32 oldEnd = std::clamp<SInt32>(old.fEnd, 0, holeLength);
+            if (oldStart > oldEnd || oldEnd > nextStart)
+                return std::nullopt;
+            nextStart = oldStart;
+            length += (replacement.fEnd - replacement.fStart) - (oldEnd - oldStart);
+            longest = std::max(longest, length);
+        }
     }
-    return length <= kTEMaxLength && length >= 0;
+    if (length > kTEMaxLength || length < 0)
+        return std::nullopt;
+    return longest;
 }
 
 /// Links an empty hole at the selection's start, which the hole of the update then reuses.
@@ -566,7 +571,8 @@ void DoTSMHilite(TEHandle inTE, TEInlineHoleRec* inHole, SInt32 inBegin, SInt32 
 OSErr DoUpdateActiveInputArea(TEHandle inTE, ComponentInstance inContext, std::span<const UInt8> inText,
     SInt32 inFixLen, InlineUpdateRanges& ioRanges, UInt32 inHoleID)
 {
-    if (!IsUpdateSound(inTE, inText, inFixLen, ioRanges, inContext, inHoleID))
+    const std::optional<SInt32> longest = LongestTextDuring(inTE, inText, inFixLen, ioRanges, inContext, inHoleID);
+    if (!longest)
         return paramErr;
     TEDispatchRec* dispatch = &Dispatch(inTE);
     const PxRefCon refCon = dispatch->fInlineRefCon;
@@ -587,6 +593,9 @@ OSErr DoUpdateActiveInputArea(TEHandle inTE, ComponentInstance inContext, std::s
         entry.reset();
         HSetState(dispatchHandle, dispatchState);
     });
+    // The text's room comes first: an update that memory is too short for deletes nothing of the text it replaces.
+    if (DoHandleSize(Rec(inTE).hText, *longest, 0, kTextSlack, true) != noErr)
+        return memFullErr;
 
     const auto textSize = static_cast<SInt32>(inText.size());
     SInt32 recalcDelta = 0;

@@ -258,6 +258,37 @@ TEST_F(InlineInputTest, AFirstUpdateThatMemoryRunsOutForLeavesTheRecordWhole)
     }
 }
 
+TEST_F(InlineInputTest, ALaterUpdateThatMemoryRunsOutForLeavesTheComposedTextAndItsHole)
+{
+    constexpr std::size_t kMostAllocations = 1000;
+    const Request longer = Raw("abcdef");
+    for (const bool styled : { false, true }) {
+        bool answeredMemFull = false;
+        for (std::size_t allowed = 0; allowed < kMostAllocations; ++allowed) {
+            const OwnedTE record = Attach("xy", styled);
+            ASSERT_EQ(Send(Raw("ab")), noErr);
+            const OSStatus err = SendFailing(longer, allowed, FailingAllocations::Failures::kAll);
+            const std::string where = (styled ? "styled, after " : "after ") + std::to_string(allowed);
+            answeredMemFull = answeredMemFull || err == memFullErr;
+            // A failed update keeps the text composed so far, with its hole around it.
+            if (err != noErr) {
+                EXPECT_EQ(TextOf(record), "xyab") << where;
+                EXPECT_EQ(HoleOf(record), std::make_pair(SInt32 { 2 }, SInt32 { 4 })) << where;
+            } else {
+                EXPECT_EQ(TextOf(record), "xyabcdef") << where;
+                EXPECT_EQ(HoleOf(record), std::make_pair(SInt32 { 2 }, SInt32 { 8 })) << where;
+            }
+            EXPECT_LE(HoleOf(record).second, Rec(record).teLength) << where;
+            EXPECT_EQ(LinesOf(record).back(), Rec(record).teLength) << where;
+            if (!fRefused)
+                break;
+            ASSERT_LT(allowed + 1, kMostAllocations) << where;
+        }
+        // Memory that runs out for the text itself is answered as such.
+        EXPECT_TRUE(answeredMemFull) << (styled ? "styled" : "plain");
+    }
+}
+
 TEST_F(InlineInputTest, AnUpdateWhoseParametersCannotBeReadIsNotAnsweredAsDone)
 {
     constexpr std::size_t kMostAllocations = 1000;

@@ -72,11 +72,13 @@ OSErr Resize(HandleRecord& ioRecord, SInt64 inSize)
         // Growing by half keeps a run of appends linear.
         const SInt64 ample = fits ? inSize : std::min<SInt64>(SInt64(ioRecord.capacity) * 3 / 2, INT32_MAX);
         const SInt64 capacity = std::max({ inSize, ample, SInt64(1) });
-        const auto block = static_cast<Ptr>(realloc(ioRecord.block, capacity));
-        if (block == nullptr)
+        // A block that only gives back room keeps it when the room cannot be given back: shrinking never fails.
+        if (const auto block = static_cast<Ptr>(realloc(ioRecord.block, capacity)); block != nullptr) {
+            ioRecord.block = block;
+            ioRecord.capacity = capacity;
+        } else if (!fits) {
             return Report(memFullErr);
-        ioRecord.block = block;
-        ioRecord.capacity = capacity;
+        }
     }
     if (inSize > ioRecord.size)
         memset(ioRecord.block + ioRecord.size, 0, inSize - ioRecord.size);
