@@ -220,6 +220,8 @@ OSStatus PxView::Destruct()
     const bool tearingDown = IsTearingDown(window);
     if (window != nullptr && !tearingDown)
         ClearFocusAndSpecialButtons(window);
+    // A window tearing down releases its views from its own destructor: erasing or invalidating would reach into
+    // what is left of it, and nothing of it will be seen again.
     if (fFinalized && IsVisible())
         Hide(!tearingDown);
     if (ShouldTearDownPxViewInDestructMethod())
