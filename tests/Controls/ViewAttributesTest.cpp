@@ -95,6 +95,16 @@ TEST_F(ViewAttributesTest, InitialisesFromACollection)
     EXPECT_EQ(PxViewGetValue(view), maximum);
     EXPECT_EQ(GetControlReference(view), refCon);
     EXPECT_EQ(TitleOf(view), title.substr(0, 255));
+
+    // A Unicode title, when there is one, stands alone.
+    const auto unicode =
+        Adopted(KyStringCreateExternalRepresentation(nullptr, KYSTR("Ünicode"), kKyStringEncodingUnicode, 0));
+    AddCollectionItem(data, kControlCollectionTagUnicodeTitle, 0, static_cast<SInt32>(KyDataGetLength(unicode)),
+        KyDataGetBytePtr(unicode));
+    ASSERT_EQ(PxObjectCreate(kPxViewClassID,
+                  event.With(kEventParamInitCollection, data).With(kEventParamControlRef, parent), &object),
+        noErr);
+    EXPECT_EQ(TitleOf(PxViewGetFirstSubview(parent)), "Ünicode");
 }
 
 TEST_F(ViewAttributesTest, TextGoesToTheDataOrElseToTheTitle)

@@ -1,6 +1,7 @@
 // What composited views draw, when, and in which order.
 #include "Controls/ViewTest.h"
 #include "Support/Bitmap.h"
+#include "ToolboxUtils/Drawing/IconReference.h"
 
 #include <map>
 #include <random>
@@ -213,6 +214,41 @@ TEST_F(ViewCompositingTest, ImageHoldsTheWholeStructureOfAHiddenView)
 
     SizeControl(Make(fRoot), 0, 0);
     EXPECT_EQ(PxViewCreateOffscreenImage(PxViewGetFirstSubview(fRoot), 0, nullptr, image.Out()), memFullErr);
+}
+
+TEST_F(ViewCompositingTest, ImagesAndIconsStandUprightInAViewsTopDownCoordinates)
+{
+    constexpr int kSide = 32;
+    const auto topDown = [](const Bitmap& inBitmap) {
+        DwContextTranslateCTM(inBitmap, 0, kSide);
+        DwContextScaleCTM(inBitmap, 1, -1);
+    };
+    const Bitmap source(1, 2);
+    DwContextSetRGBFillColor(source, 1, 0, 0, 1);
+    DwContextFillRect(source, Box(0, 1, 1, 1));
+    DwContextSetRGBFillColor(source, 0, 0, 1, 1);
+    DwContextFillRect(source, Box(0, 0, 1, 1));
+    const auto image = Adopted(DwBitmapContextCreateImage(source));
+    const Bitmap picture(1, 2);
+    DwContextTranslateCTM(picture, 0, 2);
+    DwContextScaleCTM(picture, 1, -1);
+    const PxRect column = Box(0, 0, 1, 2);
+    ASSERT_EQ(PxViewDrawDwImage(picture, &column, image), noErr);
+    EXPECT_EQ(picture.At(0, 1), kRed);
+    EXPECT_EQ(picture.At(0, 0), kBlue);
+    EXPECT_EQ(PxViewDrawDwImage(nullptr, &column, image), paramErr);
+    EXPECT_EQ(PxViewDrawDwImage(picture, nullptr, image), paramErr);
+    EXPECT_EQ(PxViewDrawDwImage(picture, &column, nullptr), paramErr);
+
+    // The caution triangle has its point at the top: flipped, it would differ.
+    Ref<IconRef> icon;
+    ASSERT_EQ(GetIconRef(0, kSystemIconsCreator, kAlertCautionIcon, icon.Out()), noErr);
+    const PxRect square = Box(0, 0, kSide, kSide);
+    const Bitmap upright(kSide, kSide), plotted(kSide, kSide);
+    PlotIconRefInContext(upright, &square, kAlignNone, kTransformNone, nullptr, 0, icon.Get());
+    topDown(plotted);
+    ASSERT_EQ(_PxViewPlotIconRef(plotted, &square, kAlignNone, kTransformNone, nullptr, 0, icon.Get()), noErr);
+    EXPECT_TRUE(plotted.Pixels() == upright.Pixels());
 }
 
 TEST_F(ViewCompositingTest, ViewMayDisposeOfItselfAndASiblingWhileDrawing)

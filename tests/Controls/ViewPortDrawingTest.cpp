@@ -1,5 +1,6 @@
 // Views in a window that does not composite.
 #include "Controls/ViewTest.h"
+#include "Support/Bitmap.h"
 
 class ViewPortDrawingTest : public WindowedViewTest {
 protected:
@@ -23,6 +24,21 @@ protected:
         return view;
     }
 };
+
+namespace {
+
+/// Takes the background, and gives red text in the grey text mode.
+OSStatus RedGreyText(ControlRef, SInt16 inMessage, SInt16, Boolean)
+{
+    constexpr RGBColor kRed { 0xFFFF, 0, 0 };
+    if (inMessage == kControlMsgApplyTextColor) {
+        RGBForeColor(&kRed);
+        TextMode(grayishTextOr);
+    }
+    return noErr;
+}
+
+}
 
 TEST_F(ViewPortDrawingTest, DrawsBackToFrontWithinTheParentAndErasesWhatMoves)
 {
@@ -94,4 +110,38 @@ TEST_F(ViewPortDrawingTest, DisposedSupervisorGetsNoMoreClicks)
     EXPECT_EQ(FindControlUnderMouse({ 5, 5 }, fWindow, nullptr), boss);
     KyRelease(boss);
     EXPECT_EQ(FindControlUnderMouse({ 5, 5 }, fWindow, nullptr), view);
+}
+
+TEST_F(ViewPortDrawingTest, ColourProcedureTakesTheBackgroundAndGivesTheTextColour)
+{
+    const PxViewRef parent = Make(fRoot), view = Make(parent);
+    Note(parent, kEventControlApplyBackground, "parent's background");
+    EXPECT_EQ(SetUpControlBackground(view, 32, true), noErr);
+    EXPECT_EQ(TakeLog(), Log { "parent's background" });
+
+    SetControlColorProc(view, RedGreyText);
+    EXPECT_EQ(SetUpControlBackground(view, 32, true), noErr);
+    EXPECT_EQ(TakeLog(), Log {});
+    const Bitmap bitmap(1, 1);
+    SetPortWindowPort(fWindow);
+    EXPECT_EQ(_SetUpControlTextColorWithContext(view, 32, true, bitmap), noErr);
+    DwContextFillRect(bitmap, Box(0, 0, 1, 1));
+    const UInt32 pixel = bitmap.At(0, 0);
+    EXPECT_NEAR(pixel >> 24, 0x80, 1);
+    EXPECT_EQ(pixel >> 16 & 0xFF, pixel >> 24);
+    EXPECT_EQ(pixel & 0xFFFF, 0u);
+}
+
+TEST_F(ViewPortDrawingTest, CursorIsSetOnlyWhenTheViewSaysSo)
+{
+    const PxViewRef view = Make(fRoot);
+    Boolean wasSet = true;
+    EXPECT_EQ(HandleControlSetCursor(view, { 5, 5 }, 0, &wasSet), noErr);
+    EXPECT_FALSE(wasSet);
+    On(view, kEventControlSetCursor, [](EventRef) { return noErr; });
+    EXPECT_EQ(HandleControlSetCursor(view, { 5, 5 }, 0, &wasSet), noErr);
+    EXPECT_TRUE(wasSet);
+    On(view, kEventControlSetCursor, [](EventRef) { return OSStatus { paramErr }; });
+    EXPECT_EQ(HandleControlSetCursor(view, { 5, 5 }, 0, &wasSet), paramErr);
+    EXPECT_FALSE(wasSet);
 }
