@@ -58,7 +58,7 @@ protected:
     }
 
     OSErr Update(std::string_view inText, SInt32 inFixLength, std::optional<std::vector<UInt8>> inHilite = {},
-        std::optional<std::vector<UInt8>> inUpdate = {})
+        std::optional<std::vector<UInt8>> inUpdate = {}, std::optional<TextRange> inPin = {})
     {
         ScopedDesc event;
         ScopedDesc none;
@@ -71,6 +71,8 @@ protected:
             OvPutParamPtr(&event, 'hrng', typeTextRangeArray, inHilite->data(), static_cast<Size>(inHilite->size()));
         if (inUpdate)
             OvPutParamPtr(&event, 'udng', typeTextRangeArray, inUpdate->data(), static_cast<Size>(inUpdate->size()));
+        if (inPin)
+            OvPutParamPtr(&event, 'pnrg', typeTextRange, &*inPin, sizeof(*inPin));
         ScopedDesc reply;
         return doOrvelEvents(fDocument, &event, &reply);
     }
@@ -407,6 +409,23 @@ TEST_F(BottomLineWindowTest, RawTextOverTwoLinesIsUnderlinedInGrayUnderEachOfThe
     EXPECT_TRUE(grayAt(next.left, nextV));
     EXPECT_TRUE(grayAt(static_cast<SInt16>(endH - 4), nextV));
     EXPECT_FALSE(grayAt(static_cast<SInt16>(endH + 2), nextV));
+}
+
+TEST_F(BottomLineWindowTest, APinRangeStartingAtMinusOneIsNoPinRangeAndTheCaretBecomesThePin)
+{
+    if (RanInFreshProcess())
+        return;
+    const std::vector<UInt8> hilite = RangeArray({ { 0, 3, kTSMHiliteRawText }, { 2, 2, kTSMHiliteCaretPosition } });
+    ASSERT_EQ(Update("nih", 0, hilite), noErr);
+    const std::optional<TextRange> pins[] = { std::nullopt, TextRange { -1, -1, 0 }, TextRange { -1, 3, 0 } };
+    for (const auto& pin : pins) {
+        const std::string what = pin ? std::to_string(pin->fStart) + ".." + std::to_string(pin->fEnd) : "none";
+        Context().thePinRange = { 0, 0, 0 };
+        ASSERT_EQ(Update("nih", 0, hilite, {}, pin), noErr) << what;
+        EXPECT_EQ(std::make_pair(Context().thePinRange.fStart, Context().thePinRange.fEnd),
+            std::make_pair(SInt32 { 2 }, SInt32 { 2 }))
+            << what;
+    }
 }
 
 TEST_F(BottomLineWindowTest, TextConfirmedWholeLeavesAHiddenWindowHiddenAndALoneRangeThatIsNoCaretChangesNothing)

@@ -34,6 +34,8 @@ constexpr SInt16 kExtraLineHeight = 3;
 constexpr SInt16 kUnderlineRise = 3;
 constexpr SInt16 kCaretRise = 4;
 constexpr SInt16 kStartSlop = 3;
+/// The start of a pin range that the input method gives to say that it gives none.
+constexpr SInt32 kNotGivenPinStart = -1;
 constexpr size_t kRangesOffset = offsetof(TextRangeArray, fRange);
 constexpr Pattern kWhitePattern { { 0, 0, 0, 0, 0, 0, 0, 0 } };
 constexpr Pattern kBlackPattern { { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF } };
@@ -376,7 +378,7 @@ void SetNewText(TSMDocumentID inDocument, NewText& ioNew, SWMContextXRec& ioCont
         textChanged = true;
         ioContext.mixedInputModeSessionScript = kNoScript;
     }
-    if (ioNew.pin && ioNew.pin->fStart != -1)
+    if (ioNew.pin)
         scrolled = PinIntoView(*ioNew.pin, textChanged, ioContext);
     const SInt16 count = ioNew.hilite ? reinterpret_cast<const TextRangeArray*>(ioNew.hilite->data())->fNumOfRanges : 0;
     if (ioNew.hilite && (textChanged || scrolled)) {
@@ -470,9 +472,12 @@ OSErr ReadUpdate(const OrvelEvent* inEvent, NewText* outNew)
     PX_TRY(ReadFixed(inEvent, 'sclg', typeIntlWritingCode, &script), "HandleUpdateActive_NoScript");
     PX_TRY(ReadFixed(inEvent, 'fixl', typeLongInteger, &outNew->fixLength), "HandleUpdateActive_NoFixLength");
     outNew->hilite = ReadBytes(inEvent, 'hrng', typeTextRangeArray);
+    // A pin range that starts at -1 is the input method's way of giving none.
     if (const auto pin = ReadBytes(inEvent, 'pnrg', typeTextRange); pin && pin->size() >= sizeof(TextRange)) {
-        outNew->pin.emplace();
-        std::memcpy(&*outNew->pin, pin->data(), sizeof(TextRange));
+        TextRange range {};
+        std::memcpy(&range, pin->data(), sizeof(TextRange));
+        if (range.fStart != kNotGivenPinStart)
+            outNew->pin = range;
     }
     outNew->update = ReadBytes(inEvent, 'udng', typeTextRangeArray);
     if (outNew->fixLength == -1)
