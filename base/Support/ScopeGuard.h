@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <new>
+#include <optional>
 #include <pthread.h>
 #include <type_traits>
 #include <utility>
@@ -83,6 +84,21 @@ Reference KeptOnceFound(std::atomic<Reference>& ioKept, Lookup inLookup, Dispose
     }
     inDispose(found);
     return kept;
+}
+
+/// A value kept as KeptOnceFound keeps a reference: inLookup answers it, or std::nullopt where it found nothing, as
+/// when memory ran short, and then this use answers inNone and the next looks again.
+template<typename Value, typename Lookup>
+Value KeptValueOnceFound(std::atomic<const Value*>& ioKept, Lookup inLookup, Value inNone = Value {})
+{
+    const Value* const kept = KeptOnceFound(
+        ioKept,
+        [&]() -> const Value* {
+            const std::optional<Value> found = inLookup();
+            return found ? new (std::nothrow) const Value(*found) : nullptr;
+        },
+        [](const Value* inValue) { delete inValue; });
+    return kept != nullptr ? *kept : inNone;
 }
 
 /// Runs a cleanup as a thread ends, for the threads that arm it. It stands in for a thread-local object with a

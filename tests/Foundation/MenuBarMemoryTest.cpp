@@ -5,6 +5,7 @@
 #include "Menus/MenuFixture.h"
 #include "Menus/Source/Bar/BarState.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,17 @@ TEST_F(MenuBarMemoryTest, ABarThatMemoryRanShortForStillRecalculatesAfterwards)
         EXPECT_TRUE(IsMenuBarInvalid(nullptr)) << "after allocation " << inRun.Allowed() << " was refused";
     });
     DisposeMenuBar(saved);
+}
+
+// The height is asked of the theme at the first use of a process.
+TEST(MenuBarHeightMemoryTest, AHeightThatMemoryWasTooShortToAskForIsAskedForAtTheNextUse)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    FailingAllocations::During(0, GetMBarHeight);
+    SInt16 height = 0;
+    ASSERT_EQ(GetThemeMenuBarHeight(&height), noErr);
+    ASSERT_NE(height, 0);
+    EXPECT_EQ(GetMBarHeight(), height);
 }

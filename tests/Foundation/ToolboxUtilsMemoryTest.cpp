@@ -5,14 +5,20 @@
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/PortFixture.h"
+#include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
 #include "ToolboxUtils/Drawing/ScreenDevices.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
+#include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
@@ -288,6 +294,33 @@ TEST(StringsMemoryTest, ATableThatMemoryWasTooShortToKeepIsKeptAtItsNextUse)
     EXPECT_EQ(kept, "–");
     // A kept table is only looked in, where loading it reads and parses its file.
     EXPECT_LT(keeping * 4, loading);
+}
+
+// What the library knows of its own process is found at its first use of a process.
+TEST(ProcessMemoryTest, WhatTheProcessIsThatMemoryWasTooShortToFindIsFoundAtItsNextUse)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const std::filesystem::path folder = std::filesystem::path(TestFolder()) / "Named.app";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Info.xml") << "<dict><key>KyBundleIdentifier</key><string>test.Named</string>"
+                                          "<key>KyBundleSignature</key><string>Namd</string></dict>";
+    setenv("PLEXA_MAIN_BUNDLE", folder.c_str(), true);
+    const UInt8 version[] = { 0x02, 0x15, 0x80, 0x00 };
+    const RMResourceEntry entry { 'vers', 1, nullptr, version, sizeof version };
+    ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+    const std::function<void()> uses[] = { PlexkitGetProcessID, PlexkitGetProcessSignature, PlexkitGetProcessVersion };
+    for (const auto& use : uses) {
+        const FailingAllocations failing;
+        try {
+            use();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    EXPECT_EQ(ToStdString(PlexkitGetProcessID()), "test.Named");
+    EXPECT_EQ(PlexkitGetProcessSignature(), OSType { 'Namd' });
+    EXPECT_EQ(PlexkitGetProcessVersion(), 0x0215);
 }
 
 // The type identifiers that the scrap asks for are made at its first read of a process.

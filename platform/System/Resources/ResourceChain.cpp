@@ -198,8 +198,11 @@ public:
     Handle HandleOf(Resource& ioResource) const
     {
         if (ioResource.handle == nullptr) {
-            ioResource.handle = NewEmptyHandle();
-            FindHandleRecord(ioResource.handle)->resourceSlot = &ioResource.handle;
+            const Handle handle = NewEmptyHandle();
+            if (handle == nullptr)
+                throw std::bad_alloc();
+            ioResource.handle = handle;
+            FindHandleRecord(handle)->resourceSlot = &ioResource.handle;
         }
         gResourceError = fLoads ? Load(ioResource) : OSErr(noErr);
         return gResourceError == noErr ? ioResource.handle : nullptr;

@@ -107,33 +107,44 @@ bool FindInFolder(const FSRef& inFolder, KyStringRef inName, FSRef* outItem)
 
 }
 
+// What is found at the first use is kept for the process; what a shortage of memory kept from being found is
+// looked for again at the next.
+
 KyStringRef PlexkitGetProcessID()
 {
-    static const KyStringRef sID = [] {
+    static std::atomic<KyStringRef> sID;
+    const KyStringRef id = KeptOnceFound(sID, []() -> KyStringRef {
         const KyBundleRef bundle = KyBundleGetMainBundle();
-        const KyStringRef identifier = bundle != nullptr ? KyBundleGetIdentifier(bundle) : nullptr;
+        if (bundle == nullptr)
+            return nullptr;
+        const KyStringRef identifier = KyBundleGetIdentifier(bundle);
         return identifier != nullptr ? identifier : KYSTR("");
-    }();
-    return sID;
+    });
+    return id != nullptr ? id : KYSTR("");
 }
 
 OSType PlexkitGetProcessSignature()
 {
-    static const OSType sSig = [] {
+    static std::atomic<const OSType*> sSignature;
+    return KeptValueOnceFound(sSignature, []() -> std::optional<OSType> {
         ProcessInfoRec info = { sizeof(info) };
-        PX_VERIFY_AS(GetProcessInformation(&kThisProcess, &info), "GetProcessInformation( &psn, &processInfo ) == 0 ");
+        if (PX_VERIFY_AS(
+                GetProcessInformation(&kThisProcess, &info), "GetProcessInformation( &psn, &processInfo ) == 0 ")
+            != noErr)
+            return std::nullopt;
         return info.processSignature;
-    }();
-    return sSig;
+    });
 }
 
 UInt16 PlexkitGetProcessVersion()
 {
-    static const UInt16 sVers = []() -> UInt16 {
+    static std::atomic<const UInt16*> sVersion;
+    return KeptValueOnceFound(sVersion, []() -> std::optional<UInt16> {
         const Handle version = GetResource(kVersionResourceType, kApplicationVersionID);
-        return version != nullptr ? BigEndianReader(*version, GetHandleSize(version)).Read<UInt16>() : 0;
-    }();
-    return sVers;
+        if (version == nullptr)
+            return ResError() == resNotFound ? std::optional<UInt16>(0) : std::nullopt;
+        return BigEndianReader(*version, GetHandleSize(version)).Read<UInt16>();
+    });
 }
 
 bool PlexkitIsTillo()

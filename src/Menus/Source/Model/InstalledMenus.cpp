@@ -357,8 +357,10 @@ PX_CATCH(memFullErr)
 SInt16 GetMBarHeight()
 try {
     if (!sMenuBarHeight) {
+        // A height that the theme could not give, as when memory ran short, is not kept: the next call asks again.
         SInt16 height = 0;
-        PX_VERIFY_AS(GetThemeMenuBarHeight(&height), "GetThemeMenuBarHeight( &height ) == 0 ");
+        if (PX_VERIFY_AS(GetThemeMenuBarHeight(&height), "GetThemeMenuBarHeight( &height ) == 0 ") != noErr)
+            return 0;
         LMSetMBarHeight(height);
     }
     return *sMenuBarHeight;
