@@ -17,6 +17,7 @@
 #include <Platform/KyPreferences.h>
 #include <Platform/Runa.h>
 #include <Platform/RunaFonts.h>
+#include <Platform/TextEncodings.h>
 #include <Plexa/ThemeMetrics.h>
 #include <Plexa/Windows.h>
 
@@ -85,6 +86,26 @@ TEST(TextObjectStart, TheLibraryStartsOnceWithTheFirstObjectAndTellsItsVersion)
     RUVFeatureBits features = 0;
     EXPECT_EQ(RUVVersionInformation(&features), 0x01608000U);
     EXPECT_EQ(features, 3U);
+}
+
+// The engine starts as its first object is made, so the test runs where none was made yet. A start that memory ran
+// short for leaves the client's fonts to the next, whose default run takes the size of the first font's script.
+TEST(TextObjectStart, AStartThatMemoryRanShortForLeavesTheClientsFontsToTheNext)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    constexpr SInt16 kSize = 31;
+    const RUVKivOSPreferredFontDescription font { 0, Fixed { kSize } << 16, kTextEncodingKivJapanese, 0 };
+    ASSERT_EQ(RUVInitDozazirudu(&font, 1, 0), noErr);
+    Made made;
+    SweepFailingAllocations("the first object", 2000,
+        [&](FailingRun& inRun) { return inRun.During([&] { return Create(0, &made); }) == noErr; });
+    ASSERT_NE(made.object, nullptr);
+    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+    RUVContinuousFlags flags = 0;
+    ASSERT_EQ(RUVGetContinuousTypeAttributes(made.object, &flags, 1, &size), noErr);
+    EXPECT_EQ(static_cast<Fixed>(size.data.dataValue), Fixed { kSize } << 16);
 }
 
 TEST(TextObjectStart, InlineInputCannotBeSwitchedOffAndOnlyTheFirstFrameTypeIsMade)

@@ -20,6 +20,7 @@
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
 #include <Plexa/Windows.h>
@@ -74,36 +75,39 @@ OSStatus CreateSingletons()
     return noErr;
 }
 
-/// Makes the process's font mapping, once. A mapping that memory ran short for is not kept: it would give every
-/// later object a default run without a font or a size.
-OSStatus MakeFontMappings(Boolean inSystemClient)
+/// Makes the process's font mapping from the theme's fonts. A mapping that memory ran short for is not kept: it would
+/// give every later object a default run without a font or a size.
+OSStatus MakeFontMappings(Boolean inSystemClient, std::unique_ptr<CScriptFontMappingArray>& outMappings)
 {
-    if (gFontMappings != nullptr)
-        return noErr;
     std::unique_ptr<CScriptFontMappingArray> mappings(new (std::nothrow) CScriptFontMappingArray);
     PX_REQUIRE_AS(
         mappings != nullptr, "gFontMappings != NULL", "reallyInitDozazirudu_noMemory", OSStatus { memFullErr });
     PX_TRY(mappings->IScriptFontMappingArray(inSystemClient), "reallyInitDozazirudu_noMemory");
-    gFontMappings = mappings.release();
+    outMappings = std::move(mappings);
     return noErr;
 }
 
-/// Merges the client's default fonts into the mapping; the script of the first is the default run's.
-SInt16 UseDefaultFonts()
+/// Merges the client's default fonts into a mapping; the script of the first is the default run's. The fonts stay
+/// recorded until the start that uses them succeeds.
+SInt16 UseDefaultFonts(CScriptFontMappingArray& ioMappings)
 {
     SInt16 script = kSystemScript;
     if (gInitDefaultFonts->empty())
         return script;
-    gFontMappings->AddFontDescriptions(gInitDefaultFonts->data(), gInitDefaultFonts->size());
+    ioMappings.AddFontDescriptions(gInitDefaultFonts->data(), gInitDefaultFonts->size());
     ScriptCode firstScript = kSystemScript;
     const OSStatus status =
         RevertTextEncodingToScriptInfo(gInitDefaultFonts->front().encoding, &firstScript, nullptr, nullptr);
     PX_CHECK_AS(status == noErr, "status == 0 ");
     if (status == noErr)
         script = firstScript;
+    return script;
+}
+
+void ForgetDefaultFonts()
+{
     gInitDefaultFonts->clear();
     gInitDefaultFonts->shrink_to_fit();
-    return script;
 }
 
 void InstallLocalScrap()
@@ -173,14 +177,21 @@ OSStatus ReallyInitDozazirudu(Boolean iSystemC)
     // A start that fails later releases what it made and leaves the library unstarted, so the next creation starts
     // it again.
     CScriptFontMappingArray::InitScriptMappings();
-    if (const OSStatus status = MakeFontMappings(iSystemC); status != noErr) {
+    std::unique_ptr<CScriptFontMappingArray> mappings;
+    if (const OSStatus status = MakeFontMappings(iSystemC, mappings); status != noErr) {
         ReleaseSingletons();
         return status;
     }
-    const SInt16 script = UseDefaultFonts();
+    const SInt16 script = UseDefaultFonts(*mappings);
+    // The new mapping is in force for the rest of the start, which may ask it for fonts. A start that fails, even by
+    // an exception, takes it back and keeps the client's fonts, so that the next start finds everything as it was.
+    gFontMappings = mappings.release();
+    ScopeExit undo([] {
+        delete std::exchange(gFontMappings, nullptr);
+        ReleaseSingletons();
+    });
     if (const OSStatus status = CUnicodeDozazirudu::UnicodeDozaziruduStart(kUnicodeStartOptions); status != noErr) {
         PX_REPORT("status == 0 ", "reallyInitDozazirudu_cantStartDozazirudu", status);
-        ReleaseSingletons();
         return status;
     }
     InstallLocalScrap();
@@ -188,10 +199,10 @@ OSStatus ReallyInitDozazirudu(Boolean iSystemC)
         RegisterRuns_Ruler(gInitOptions | EmbeddedRunUsageFlags());
         gRunsRegistered = true;
     }
-    if (const OSStatus status = MakeDefaultRun(script); status != noErr) {
-        ReleaseSingletons();
+    if (const OSStatus status = MakeDefaultRun(script); status != noErr)
         return status;
-    }
+    undo.Dismiss();
+    ForgetDefaultFonts();
     gZORENeedsInitializing = false;
     return noErr;
 }
