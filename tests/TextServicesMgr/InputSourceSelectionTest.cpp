@@ -220,6 +220,32 @@ TEST_F(InputSourceSelectionTest, TheNextSourceKeyCyclesAndAddingTheOtherModifier
     EXPECT_NE(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), starting);
 }
 
+TEST_F(InputSourceSelectionTest, ASwitchThatMemoryRunsOutForStartsNothingAndKeepsNothing)
+{
+    if (fHandedOver)
+        return;
+    ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
+    ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr);
+    const SwitchKey toggle = KeyOf(kDwSHotKeyPreviousInputSource);
+    const auto pressOnce = [&](FailingRun& inRun) {
+        const KyIndex held[] = { KyGetRetainCount(fBuiltIn), KyGetRetainCount(fSecond) };
+        const OSStatus status = inRun.During([&] { return Press(toggle); });
+        const std::string where = "after " + std::to_string(inRun.Allowed());
+        if (CurrentInputSourceSwitch() == nullptr) {
+            // A switch that could not be started is a key that was not handled, and holds on to no source.
+            EXPECT_EQ(status, eventNotHandledErr) << where;
+            EXPECT_EQ(KyGetRetainCount(fBuiltIn), held[0]) << where;
+            EXPECT_EQ(KyGetRetainCount(fSecond), held[1]) << where;
+            return;
+        }
+        EXPECT_EQ(ReleaseModifiers(), noErr) << where;
+        ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr) << where;
+    };
+    constexpr std::size_t kMostAllocations = 2000;
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne })
+        SweepFailingAllocations("starting a switch", kMostAllocations, pressOnce, failures);
+}
+
 TEST_F(InputSourceSelectionTest, TheSwitchingKeysStartNothingWhileHotKeysAreOffOrThereIsNoChoice)
 {
     if (fHandedOver)

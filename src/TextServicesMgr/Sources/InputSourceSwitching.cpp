@@ -27,6 +27,8 @@
 #include <Plexa/Private/StandardEventsPrivate.h>
 
 #include <array>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -76,6 +78,10 @@ bool IsInputMode(TSMInputSourceRef inSource)
     const auto kind = KyCast<KyStringRef>(TSMGetInputSourceProperty(inSource, kTSMInputSourcePropertyKind));
     return kind != nullptr && KyEqual(kind, kTSMInputSourceKindKeyboardInputMode);
 }
+
+struct SwitchContextDisposer {
+    void operator()(InputSourceSwitchContext* inContext) const { DisposeShowInputSourceState(inContext); }
+};
 
 /// Starts a switch in the mode when none runs, then steps it.
 OSStatus StepSwitch(UInt32 inNextState)
@@ -280,18 +286,17 @@ try {
 PX_CATCH(memFullErr)
 
 void InitInputSourceSwitchContext(UInt32 inNextState, InputSourceSwitchContext** outContext)
-{
+try {
     *outContext = nullptr;
-    auto* context = new InputSourceSwitchContext {};
+    // Owned while it is made: a record that cannot be finished goes with what it holds.
+    std::unique_ptr<InputSourceSwitchContext, SwitchContextDisposer> context(new InputSourceSwitchContext {});
     context->nextState = inNextState;
     context->array = SectSelectableInputSourcesArrayFromCurrentState(gActiveDocID);
     context->origInputSource = TSMCurrentKeyboardInputSourceRefCreate();
     context->origIndex = IndexIn(context->array, context->origInputSource);
-    if (!PX_CHECK_AS(context->origIndex != kNotFound, "context->origIndex != kKyNotFound",
-            "InitInputSourceSwitchContext_Fatal")) {
-        DisposeShowInputSourceState(context);
+    if (!PX_CHECK_AS(
+            context->origIndex != kNotFound, "context->origIndex != kKyNotFound", "InitInputSourceSwitchContext_Fatal"))
         return;
-    }
     context->prevIndex = kNotFound;
     if (inNextState == kSwitchToggle) {
         context->prevInputSource = TSMPreviousKeyboardInputSourceRefCreate();
@@ -299,22 +304,21 @@ void InitInputSourceSwitchContext(UInt32 inNextState, InputSourceSwitchContext**
         const KyIndex count = KyArrayGetCount(context->array);
         if (context->prevIndex == kNotFound || (count > 1 && context->prevIndex == context->origIndex)) {
             if (context->prevInputSource != nullptr)
-                KyRelease(context->prevInputSource);
+                KyRelease(std::exchange(context->prevInputSource, nullptr));
             context->prevInputSource = DeterminePreviousInputSource(context->origIndex, context->array);
             context->prevIndex = IndexIn(context->array, context->prevInputSource);
         } else if (context->prevIndex == context->origIndex) {
             context->prevIndex = kNotFound;
         }
         if (!PX_CHECK_AS(context->prevIndex != kNotFound, "context->prevIndex != kKyNotFound",
-                "InitInputSourceSwitchContext_Fatal")) {
-            DisposeShowInputSourceState(context);
+                "InitInputSourceSwitchContext_Fatal"))
             return;
-        }
     }
     context->index = context->origIndex;
     SendInputSourceSwitchBeginMessageToUIServer(context->origInputSource);
-    *outContext = context;
+    *outContext = context.release();
 }
+PX_CATCH()
 
 TSMInputSourceRef DeterminePreviousInputSource(KyIndex inStartIndex, KyArrayRef inArray)
 {
@@ -366,11 +370,11 @@ OSStatus ShowNextInputSource(InputSourceSwitchContext* ioContext)
 
 OSStatus CommitDisplayedInputSource(InputSourceSwitchContext* inContext)
 {
+    // The record goes however the commit ends.
+    const std::unique_ptr<InputSourceSwitchContext, SwitchContextDisposer> owned(inContext);
     if (!PX_CHECK_AS(inContext != nullptr && inContext->array != nullptr, "context != NULL && context->array != NULL",
-            "CommitDisplayedInputSource_Fatal")) {
-        DisposeShowInputSourceState(inContext);
+            "CommitDisplayedInputSource_Fatal"))
         return paramErr;
-    }
     const TSMInputSourceRef shown = SourceAt(inContext->array, inContext->index);
     const OSStatus status = _TSMSetInputSourceSelected(shown, true, false);
     if (status == noErr) {
@@ -380,7 +384,6 @@ OSStatus CommitDisplayedInputSource(InputSourceSwitchContext* inContext)
         PX_REPORT("err == noErr", "CommitDisplayedInputSource_Failure_RevertToOrig", status);
         CommitInputSourceSwitchMessageToUIServer(inContext->origInputSource);
     }
-    DisposeShowInputSourceState(inContext);
     return status;
 }
 
