@@ -242,7 +242,12 @@ Boolean TEventTypeIndex::RemoveTypes(
 
 void TEventTypeIndex::UncountTypes() const
 {
-    GlobalRegistryEventsUnregistered(Types());
+    // A list that no class watched when it was last told of, with the registry unchanged since, is told to no class.
+    if (fIndex->IsUnwatched())
+        return;
+    const UInt32 generation = GlobalRegistryGeneration();
+    if (!GlobalRegistryEventsUnregistered(Types()))
+        fIndex->SetUnwatched(generation);
 }
 
 // The search that ClassCompareProc serves, inline: every dispatch in list mode asks it of each handler.

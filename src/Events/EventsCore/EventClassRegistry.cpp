@@ -377,9 +377,9 @@ UInt32 GlobalRegistryGeneration()
     return TheRegistry().watchedClasses.Generation();
 }
 
-void GlobalRegistryEventsUnregistered(EventTypes inTypes)
+bool GlobalRegistryEventsUnregistered(EventTypes inTypes)
 {
-    TellClassesOfInstallations(inTypes, kEventClassLastHandlerRemoved);
+    return TellClassesOfInstallations(inTypes, kEventClassLastHandlerRemoved);
 }
 
 void GlobalRegistryEventRegistered(EventTypeSpec inType)

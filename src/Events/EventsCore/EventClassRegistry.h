@@ -35,10 +35,10 @@ void GlobalRegistryEventUnregistered(EventTypeSpec inType);
 /// The same for each of many types, in the order given, taking the registry's lock once. Whether any of them is of a
 /// class that the registry holds types of.
 bool GlobalRegistryEventsRegistered(std::span<const EventTypeSpec> inTypes);
+bool GlobalRegistryEventsUnregistered(std::span<const EventTypeSpec> inTypes);
 
 /// A number that changes whenever the classes that the registry holds types of may have changed.
 UInt32 GlobalRegistryGeneration();
-void GlobalRegistryEventsUnregistered(std::span<const EventTypeSpec> inTypes);
 
 /// Unregisters every class, for a process that is ending. Nothing in the library calls it.
 void TerminateEventClassRegistry();
