@@ -206,6 +206,14 @@ void TakeOff(EventTargetRec& ioTarget, HandlerRec& ioHandler)
     RetireHandler(ioHandler);
 }
 
+/// Takes off a handler that is installed, and tells its target's watchers. The caller holds the handler.
+void RemoveInstalledHandler(HandlerRec& ioHandler)
+{
+    EventTargetRec& target = *ioHandler.owner;
+    TakeOff(target, ioHandler);
+    FinishChange(target, kEventTargetHandlersRemoved);
+}
+
 /// Installs on a target that is known to be live.
 OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UInt32 inNumTypes,
     const EventTypeSpec* inList, void* inUserData, EventHandlerKind inKind, EventHandlerRef* outRef,
@@ -344,12 +352,11 @@ OSStatus InstallOnOwnTarget(EventTargetRef inTarget, EventHandlerUPP inHandler, 
     EventHandlerKind inKind, OwnEventHandler* outHandler)
 try {
     PX_REQUIRE(inTarget != NULL, kNoInstallTarget, paramErr);
-    EventHandlerRef ref = nullptr;
     HandlerRec* record = nullptr;
     PX_PROPAGATE(PushEventHandler(inTarget, inHandler, static_cast<UInt32>(inTypes.size()), inTypes.data(), inUserData,
-        inKind, outHandler != nullptr ? &ref : nullptr, &record));
+        inKind, nullptr, &record));
     if (outHandler != nullptr)
-        outHandler->Take(*record, ref);
+        outHandler->Take(*record);
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -377,13 +384,17 @@ HandlerRec* OwnEventHandler::Installed() const
     return fRecord != nullptr && fRecord->owner != nullptr ? fRecord : nullptr;
 }
 
-void OwnEventHandler::Take(HandlerRec& ioRecord, EventHandlerRef inRef)
+EventHandlerRef OwnEventHandler::Get() const
+{
+    return fRecord != nullptr ? GetHandlerExternalRef(*fRecord) : nullptr;
+}
+
+void OwnEventHandler::Take(HandlerRec& ioRecord)
 {
     ioRecord.Retain();
     if (fRecord != nullptr)
         fRecord->Release();
     fRecord = &ioRecord;
-    fRef = inRef;
 }
 
 OSStatus InstallOwnEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, EventTypes inTypes,
@@ -415,23 +426,23 @@ try {
     PX_REQUIRE(inRef != NULL, nullptr, paramErr);
     const Ref<HandlerRec> item = Retained(FindEventHandler(inRef));
     PX_REQUIRE(item != NULL, nullptr, paramErr);
-
-    EventTargetRec& target = *item->owner;
-    TakeOff(target, *item);
-    FinishChange(target, kEventTargetHandlersRemoved);
+    RemoveInstalledHandler(*item);
     return noErr;
 }
 PX_CATCH(memFullErr)
 
 void LeaveEventTarget(EventTargetRef inTarget, const OwnEventHandler& inHandler)
 {
-    const HandlerRec* const handler = inHandler.Installed();
+    HandlerRec* const handler = inHandler.Installed();
     const bool goesWithRelease = handler != nullptr && handler->owner == inTarget && inTarget->refCount == 1
         && !UsesHandlerIndexMode() && inTarget->handlerRemovedHook == nullptr
         && !inTarget->IsInterestedIn({ kEventClassEventTarget, kEventTargetHandlersRemoved });
     if (goesWithRelease)
         return;
-    RemoveEventHandler(inHandler.Get());
+    if (handler != nullptr)
+        RemoveInstalledHandler(*Retained(handler));
+    else
+        RemoveEventHandler(inHandler.Get());
     SetEventTargetHandlerHooks(inTarget, nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -53,14 +53,14 @@ public:
     OwnEventHandler& operator=(const OwnEventHandler&) = delete;
     ~OwnEventHandler();
 
-    EventHandlerRef Get() const { return fRef; }
+    /// The handler's reference, which is entered at the first request: an owner's own calls take the record.
+    EventHandlerRef Get() const;
     /// The installed handler, or null once it has gone.
     HandlerRec* Installed() const;
-    /// Takes the record of a handler that was just installed, with its reference.
-    void Take(HandlerRec& ioRecord, EventHandlerRef inRef);
+    /// Takes the record of a handler that was just installed.
+    void Take(HandlerRec& ioRecord);
 
 private:
-    EventHandlerRef fRef = nullptr;
     HandlerRec* fRecord = nullptr;
 };
 

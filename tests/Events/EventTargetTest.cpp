@@ -403,6 +403,42 @@ TEST_P(EventTargetTest, AnOwnersHandlerAnswersByItsRecordAsByItsReferenceUntilIt
     EXPECT_EQ(Send(1), "");
 }
 
+// An owner's handler is given its reference when someone first asks, by the owner or in a call to the handler: both
+// name the one handler, and the reference leaves with it.
+TEST_P(EventTargetTest, AnOwnersHandlerReferenceIsTheSameWhoeverAsksFirst)
+{
+    const auto keepsRef = [](EventHandlerCallRef inCall, EventRef, void* outRef) {
+        GetEventHandlerFromCallRef(inCall, static_cast<EventHandlerRef*>(outRef));
+        return OSStatus { eventNotHandledErr };
+    };
+    for (const bool ownerFirst : { true, false }) {
+        EventHandlerRef seen = nullptr;
+        OwnEventHandler own;
+        ASSERT_EQ(InstallOwnEventHandler(fChild, keepsRef, { &kTestType, 1 }, &seen, &own), noErr);
+        const EventHandlerRef asked = ownerFirst ? own.Get() : nullptr;
+        Send();
+        ASSERT_NE(seen, nullptr) << ownerFirst;
+        EXPECT_EQ(own.Get(), seen) << ownerFirst;
+        EXPECT_EQ(ownerFirst ? asked : seen, seen);
+        EXPECT_EQ(RemoveEventHandler(seen), noErr) << ownerFirst;
+        const ReportLog reports;
+        EXPECT_EQ(RemoveEventHandler(own.Get()), paramErr) << ownerFirst;
+    }
+    // A handler that its owner takes off before anyone asked has a reference that names no handler. The target is
+    // held by another as well, so that the handler does not merely go with the owner's release.
+    EventHandlerRef seen = nullptr;
+    OwnEventHandler unasked;
+    ASSERT_EQ(InstallOwnEventHandler(fChild, keepsRef, { &kTestType, 1 }, &seen, &unasked), noErr);
+    RetainEventTarget(fChild);
+    LeaveEventTarget(fChild, unasked);
+    ReleaseEventTarget(fChild);
+    Send();
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_EQ(unasked.Installed(), nullptr);
+    const ReportLog reports;
+    EXPECT_EQ(RemoveEventHandler(unasked.Get()), paramErr);
+}
+
 TEST_P(EventTargetTest, ASendSkipsRemovedHandlersAndIgnoresNewOnes)
 {
     EventHandlerRef victim = InstallFunction(fChild, Logs('A'));
