@@ -287,6 +287,9 @@ TEST_F(MenuSuppliersTest, ABundleIsSafeOnlyWhenNobodyButTheSuperuserCanChangeAny
     // A bundle that holds a link back to itself.
     const std::string linkedBack = bundle("LinkedBack", kFolder, kFile);
     fs::create_directory_symlink(linkedBack, linkedBack + "/Contents/Again");
+    // A bundle that holds a link to nothing, which cannot be looked at.
+    const std::string dangling = bundle("Dangling", kFolder, kFile);
+    fs::create_symlink(TestFolder() + "/Nowhere", dangling + "/Contents/Code/Elsewhere");
     const struct {
         std::string path;
         bool unsafe;
@@ -298,6 +301,7 @@ TEST_F(MenuSuppliersTest, ABundleIsSafeOnlyWhenNobodyButTheSuperuserCanChangeAny
         { bundle("Plain", kFolder, kFile) + "/Contents/Code/Plugin", true },
         { TestFolder() + "/Missing.plugin", true },
         { linkedBack, true },
+        { dangling, true },
     };
     // Everything that this test makes belongs to its own user.
     const bool isSuperuser = geteuid() == 0;

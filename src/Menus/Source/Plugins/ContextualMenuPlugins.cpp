@@ -7,7 +7,6 @@
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
-#include "ToolboxUtils/Data/FileHelpers.h"
 
 #include <Platform/Files.h>
 #include <Platform/KyBundle.h>
@@ -16,7 +15,11 @@
 #include <Plexa/International.h>
 #include <Plexa/TypeCodes.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,41 +173,53 @@ private:
     const PluginInstance fInterface;
 };
 
-/// The status, unless memory ran out: that throws.
-OSStatus ThrowIfMemFull(OSStatus inStatus)
-{
-    if (inStatus == memFullErr)
-        throw std::bad_alloc();
-    return inStatus;
-}
-
 /// The deepest walk that a path within `kMaxPathSize` can name: each level adds a separator and at least one
-/// character. The items are named by their resolved paths, so a link back up the tree would otherwise be walked for
+/// character. A link to a folder is walked as the folder, so a link back up the tree would otherwise be walked for
 /// ever; a walk this deep is unsafe, as a path that long is.
 constexpr std::size_t kMostWalkedLevels = kMaxPathSize / 2;
 
-/// Whether anybody but the superuser could change the file, or anything below it. Running out of memory throws, so
-/// that a folder that memory was too short to walk is neither safe nor unsafe.
-bool IsRootUnsafe(const char* inPath, bool inMustBeFolder, std::size_t inLevel = 0)
+/// Every name in a folder, "." and ".." among them, whatever they name; nothing when the path cannot be listed, as
+/// a file cannot. Running out of memory throws.
+std::optional<std::vector<std::string>> NamesInFolder(const std::string& inPath)
 {
-    struct stat info { };
-    if (inLevel >= kMostWalkedLevels || std::strlen(inPath) >= kMaxPathSize || stat(inPath, &info) != 0
-        || info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)))
-        return true;
-    if (!S_ISDIR(info.st_mode))
-        return inMustBeFolder;
-    FSRef folder {};
-    const OSStatus found = ThrowIfMemFull(FSPathMakeRef(reinterpret_cast<const UInt8*>(inPath), &folder, nullptr));
-    if (found != noErr)
-        return true;
-    bool isUnsafe = false;
-    const OSStatus listed = ForEachItemInFolder(folder, [&](const FSRef& inItem) {
-        char path[kMaxPathSize];
-        const OSStatus made = ThrowIfMemFull(FSRefMakePath(&inItem, reinterpret_cast<UInt8*>(path), sizeof(path)));
-        isUnsafe = made != noErr || IsRootUnsafe(path, false, inLevel + 1);
-        return !isUnsafe;
+    dirent** entries = nullptr;
+    const int count = scandir(inPath.c_str(), &entries, nullptr, nullptr);
+    if (count < 0) {
+        if (errno == ENOMEM)
+            throw std::bad_alloc();
+        return std::nullopt;
+    }
+    const ScopeExit freed([&] {
+        for (int index = 0; index < count; ++index)
+            std::free(entries[index]);
+        std::free(entries);
     });
-    return isUnsafe || ThrowIfMemFull(listed) != noErr;
+    std::vector<std::string> names;
+    for (int index = 0; index < count; ++index)
+        names.emplace_back(entries[index]->d_name);
+    return names;
+}
+
+/// Whether anybody but the superuser could change the folder, or anything below it; the folder itself is judged by
+/// its "." entry. An entry that cannot be looked at, as a link to nothing, is unsafe. Running out of memory throws,
+/// so that a folder that memory was too short to walk is neither safe nor unsafe.
+bool IsRootUnsafe(const std::string& inPath, std::size_t inLevel = 0)
+{
+    const auto names = inLevel < kMostWalkedLevels ? NamesInFolder(inPath) : std::nullopt;
+    if (!names)
+        return true;
+    for (const std::string& name : *names) {
+        if (name == "..")
+            continue;
+        const std::string path = inPath + "/" + name;
+        struct stat info { };
+        if (path.size() >= kMaxPathSize || stat(path.c_str(), &info) != 0 || info.st_uid != 0
+            || (info.st_mode & (S_IWGRP | S_IWOTH)))
+            return true;
+        if (name != "." && S_ISDIR(info.st_mode) && IsRootUnsafe(path, inLevel + 1))
+            return true;
+    }
+    return false;
 }
 
 /// Whether an item that made no plug-in would have made one with more memory: a folder always makes a bundle, and a
@@ -278,7 +293,7 @@ OSStatus LoadContextualMenuPlugins(const FSRef& inFolder, PluginArray& ioPlugins
 
 bool DirIsRootUnsafe(const std::string& inPath)
 {
-    return IsRootUnsafe(inPath.c_str(), true);
+    return IsRootUnsafe(inPath);
 }
 
 bool ValidatePluginSecurity(const char* inPath)
