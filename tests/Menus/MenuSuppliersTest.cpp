@@ -353,6 +353,34 @@ TEST_F(MenuSuppliersTest, PluginTitlesComeInEachFormAndRecordsWithoutOneAreDropp
     EXPECT_EQ(Shown(menu), Texts { "Own" });
 }
 
+TEST_F(MenuSuppliersTest, ABrokenBundleBesideAPluginIsPassedOverAndThePluginsStayLoaded)
+{
+    // Its information names a factory that its code does not hold.
+    const std::string broken = TestFolder() + "/data/plexa/Contextual Menu Items/Broken.plugin";
+    const std::string factory = "0B0B0B0B-0B0B-0B0B-0B0B-0B0B0B0B0B0B";
+    std::filesystem::create_directories(broken);
+    std::ofstream(broken + "/Info.xml")
+        << "<plist><dict><key>KyBundleExecutable</key><string>Sample</string><key>KyPlugInFactories</key><dict><key>"
+        << factory << "</key><string>MakeNothing</string></dict><key>KyPlugInTypes</key><dict>"
+        << "<key>2F6522E9-3E66-11D5-80A7-003065B300BC</key><array><string>" << factory
+        << "</string></array></dict></dict></plist>";
+    std::filesystem::copy_file(SAMPLE_PLUGIN_PATH, broken + "/Sample");
+    const auto pluginCommands = [this] {
+        const MenuRef menu = Make("Own");
+        const ContextualMenuItemsRef items = InsertPluginItems(menu);
+        const size_t shown = Shown(menu).size();
+        _ContextualMenuReleaseItems(items);
+        return shown - 1;
+    };
+    const InstalledSamplePlugin plugin;
+    const size_t commands = pluginCommands();
+    EXPECT_GT(commands, 0u);
+    // Loaded, the plug-ins are not looked for again: the one whose bundle has gone still offers its commands.
+    std::filesystem::remove_all(plugin.fBundle);
+    EXPECT_EQ(pluginCommands(), commands);
+    std::filesystem::remove_all(broken);
+}
+
 TEST_F(MenuSuppliersTest, PluginsStayLoadedUntilTheyAreReloaded)
 {
     const auto pluginCommands = [this] {

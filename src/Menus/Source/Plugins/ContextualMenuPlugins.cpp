@@ -222,6 +222,15 @@ bool IsRootUnsafe(const std::string& inPath, std::size_t inLevel = 0)
     return false;
 }
 
+/// The status, unless memory ran out: that throws, so that a search that memory was too short for is not taken as
+/// whole.
+OSStatus ThrowIfMemFull(OSStatus inStatus)
+{
+    if (inStatus == memFullErr)
+        throw std::bad_alloc();
+    return inStatus;
+}
+
 /// Whether an item that made no plug-in would have made one with more memory: a folder always makes a bundle, and a
 /// bundle whose information names factories makes a plug-in.
 bool WouldHaveBeenAPlugin(const FSRef& inItem, KyURLRef inURL)
@@ -236,30 +245,42 @@ bool WouldHaveBeenAPlugin(const FSRef& inItem, KyURLRef inURL)
         || KyDictionaryGetValue(KyBundleGetInfoDictionary(folder), KYSTR("KyPlugInFactories")) != nullptr;
 }
 
+/// An instance of a factory; null when the bundle gives none. The factory is asked twice, as an instance may be
+/// missing only because memory was short for a moment; a bundle that gives none twice is taken as broken.
+PluginInstance MakeInstance(KyTypeRef inFactory, KyUUIDRef inType)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (void* instance = KyPlugInInstanceCreate(nullptr, static_cast<KyUUIDRef>(inFactory), inType))
+            return static_cast<PluginInstance>(instance);
+    }
+    return nullptr;
+}
+
+/// A shortage of memory throws. A bundle that is refused, or that is broken, as one whose factory or interface
+/// cannot be had, answers its status and loads nothing more; it is passed over, and the search is still whole.
 OSStatus LoadCMPluginsFromKyPlugin(const FSRef& inItem, PluginArray& ioPlugins)
 {
-    // The calls answer a shortage as such, so that a search that memory was too short for is not taken as whole.
     const auto url = Adopted(KyURLCreateFromFSRef(nullptr, &inItem));
     if (url == nullptr)
-        return memFullErr;
+        throw std::bad_alloc();
     char path[kMaxPathSize];
-    const OSStatus made = FSRefMakePath(&inItem, reinterpret_cast<UInt8*>(path), sizeof(path));
-    if (made == memFullErr)
-        return memFullErr;
+    const OSStatus made = ThrowIfMemFull(FSRefMakePath(&inItem, reinterpret_cast<UInt8*>(path), sizeof(path)));
     if (made != noErr || !ValidatePluginSecurity(path))
         return paramErr;
     const auto bundle = Adopted(KyPlugInCreate(nullptr, url));
+    if (bundle == nullptr && WouldHaveBeenAPlugin(inItem, url))
+        throw std::bad_alloc();
     if (bundle == nullptr)
-        return WouldHaveBeenAPlugin(inItem, url) ? memFullErr : noErr;
+        return noErr;
 
     const KyUUIDRef type = kContextualMenuTypeID;
+    // Only a shortage keeps the platform from listing the factories, or from making the type's identifier.
     const auto factories =
         Adopted(type != nullptr ? KyPlugInFindFactoriesForPlugInTypeInPlugIn(type, bundle) : nullptr);
     if (factories == nullptr)
-        return memFullErr;
+        throw std::bad_alloc();
     for (const KyTypeRef factory : ValuesOfArray(factories)) {
-        const auto instance =
-            static_cast<PluginInstance>(KyPlugInInstanceCreate(nullptr, static_cast<KyUUIDRef>(factory), type));
+        const PluginInstance instance = MakeInstance(factory, type);
         if (instance == nullptr)
             return memFullErr;
         void* interface = nullptr;
@@ -275,18 +296,18 @@ OSStatus LoadCMPluginsFromKyPlugin(const FSRef& inItem, PluginArray& ioPlugins)
 OSStatus LoadContextualMenuPlugins(const FSRef& inFolder, PluginArray& ioPlugins)
 {
     Owned<FSIterator, FSCloseIterator> iterator;
-    PX_TRY(FSOpenIterator(&inFolder, kFSIterateFlat, iterator.Out()), "LoadContextualMenuPlugins_FSOpenIterator_fail");
+    PX_TRY(ThrowIfMemFull(FSOpenIterator(&inFolder, kFSIterateFlat, iterator.Out())),
+        "LoadContextualMenuPlugins_FSOpenIterator_fail");
     std::vector<FSRef> items(kItemsPerRead);
-    bool shortOfMemory = false;
     for (OSStatus status = noErr; status != errFSNoMoreItems;) {
         FSCatalogBulkParam request { iterator, kItemsPerRead, 0, 0, nullptr, items.data(), nullptr, nullptr };
-        status = PBGetCatalogInfoBulkSync(&request);
+        status = ThrowIfMemFull(PBGetCatalogInfoBulkSync(&request));
         if (status != noErr && status != errFSNoMoreItems)
             return status;
         for (const FSRef& item : std::span(items).first(request.actualItems))
-            shortOfMemory |= LoadCMPluginsFromKyPlugin(item, ioPlugins) == memFullErr;
+            LoadCMPluginsFromKyPlugin(item, ioPlugins);
     }
-    return shortOfMemory ? memFullErr : noErr;
+    return noErr;
 }
 
 }
@@ -316,16 +337,15 @@ void TContextualMenuPluginList::GetPlugins()
 {
     if (fPluginsAreLoaded)
         return;
+    // A search that memory is too short for throws before anything is kept, and is made again for the next menu.
     PluginArray plugins;
-    bool whole = true;
     for (const SInt16 domain : { kUserDomain, kSystemDomain, kLocalDomain }) {
         FSRef folder {};
-        const OSStatus found = FSFindFolder(domain, kContextualMenuItemsFolderType, false, &folder);
-        whole &= found != memFullErr && (found != noErr || LoadContextualMenuPlugins(folder, plugins) != memFullErr);
+        if (ThrowIfMemFull(FSFindFolder(domain, kContextualMenuItemsFolderType, false, &folder)) == noErr)
+            LoadContextualMenuPlugins(folder, plugins);
     }
     fPlugins = std::move(plugins);
-    // A search that memory was too short for is made again for the next menu, rather than kept for good.
-    fPluginsAreLoaded = whole && TContextualMenuPlugin::sPluginsAreLoaded;
+    fPluginsAreLoaded = TContextualMenuPlugin::sPluginsAreLoaded;
 }
 
 void TContextualMenuPluginList::ReleasePlugins()

@@ -21,7 +21,8 @@ public:
     static TContextualMenuPluginList* GetPluginList();
 
     /// Searches the folders, unless they are loaded: once any plug-in has been made in the process, a search counts as
-    /// a load, even one that finds none, until the plug-ins are released.
+    /// a load, even one that finds none, until the plug-ins are released. A broken bundle is passed over; a search
+    /// that memory is too short for throws and is no load.
     void GetPlugins();
     void ReleasePlugins();
 
