@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -175,13 +176,13 @@ void Answer(KyMessagePortRef inPort, int inConnection)
     const auto request = ReceivePacket(inConnection);
     if (!request)
         return;
+    const ScopeExit releaseRequest([&] { Release(request->second); });
     const KyDataRef reply = inPort->callBack != nullptr
         ? inPort->callBack(inPort, request->first.value, request->second, inPort->info)
         : nullptr;
+    const ScopeExit releaseReply([&] { Release(reply); });
     if ((request->first.flags & kWantsReply) != 0)
         SendPacket(inConnection, kKyMessagePortSuccess, 0, reply, false);
-    Release(reply);
-    Release(request->second);
 }
 
 void Perform(void* inInfo)
@@ -192,8 +193,9 @@ void Perform(void* inInfo)
     const int connection = accept4(port->fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (connection < 0)
         return;
+    // Closed however the answer ends, memory running out in it too: the peer then hears at once.
+    const ScopeExit closeConnection([connection] { close(connection); });
     Answer(port, connection);
-    close(connection);
 }
 
 }

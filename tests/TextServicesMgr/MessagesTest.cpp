@@ -3,6 +3,7 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Foundation/FailingAllocations.h"
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "Support/ByteStream.h"
 
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include <unistd.h>
@@ -214,6 +216,56 @@ TEST(MessagesTest, AnotherProcesssTextServicesAreSentThePayloadItselfAndAnswer)
     // Without a payload there is nothing to send.
     EXPECT_EQ(TSMSendMessageWithReplyToTSMInProcess(20, nullptr, nullptr, MakeString("orvel.tsm.portname.reply")),
         memFullErr);
+}
+
+namespace {
+
+std::ptrdiff_t OpenDescriptors()
+{
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+}
+
+}
+
+TEST(MessagesTest, AMessageThatMemoryRunsOutForIsAnsweredAtOnceAndLeavesNoConnectionOpen)
+{
+    constexpr const char* kPortName = "orvel.tsm.portname.short";
+    const LocalPort own(kPortName, TSMMessagePortCallBack, nullptr);
+    ASSERT_TRUE(own.IsOpen());
+    constexpr KyTimeInterval kPeerWait = 2.0;
+    const auto kAtOnce = std::chrono::milliseconds(1500);
+    const std::ptrdiff_t open = OpenDescriptors();
+    SweepFailingAllocations(
+        "answering a message", 500,
+        [&](FailingRun& inRun) {
+            std::atomic<bool> done { false };
+            SInt32 sent = -9;
+            std::thread peer([&] {
+                KyMessagePortRef remote = KyMessagePortCreateRemote(nullptr, MakeString(kPortName));
+                KyDataRef reply = nullptr;
+                if (remote != nullptr)
+                    sent = KyMessagePortSendRequest(
+                        remote, 20, nullptr, kPeerWait, kPeerWait, kKyRunLoopDefaultMode, &reply);
+                if (reply != nullptr)
+                    KyRelease(reply);
+                KyMessagePortRelease(remote);
+                done = true;
+            });
+            // Only the answering thread is short of memory; the loop's seconds may be simulated, so time is real.
+            const auto start = std::chrono::steady_clock::now();
+            inRun.During([&] {
+                while (!done && std::chrono::steady_clock::now() - start < kAtOnce)
+                    KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true);
+            });
+            peer.join();
+            const std::string where = "after " + std::to_string(inRun.Allowed());
+            // The peer hears at once, with an answer or with the connection closed, and never waits out its time.
+            ASSERT_TRUE(done) << where;
+            EXPECT_NE(sent, kKyMessagePortReceiveTimeout) << where;
+            EXPECT_NE(sent, -9) << where;
+            ASSERT_EQ(OpenDescriptors(), open) << where;
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST(MessagesTest, MenuAndPaletteMessagesWithoutAKeyboardInputMethodGetNoAnswer)

@@ -342,7 +342,7 @@ KyStringRef CreateTSMPortName(const ProcessSerialNumber& inProcess)
 }
 
 KyDataRef TSMMessagePortCallBack(KyMessagePortRef, SInt32 inMessageID, KyDataRef inData, void*)
-{
+try {
     if (inMessageID < 0 || inMessageID > kLastMessageID)
         return nullptr;
     switch (inMessageID) {
@@ -358,6 +358,8 @@ KyDataRef TSMMessagePortCallBack(KyMessagePortRef, SInt32 inMessageID, KyDataRef
     default: return nullptr;
     }
 }
+// A message that memory runs out for gets no reply data, as one that cannot be read.
+PX_CATCH(KyDataRef { nullptr })
 
 OSStatus InitializeTSMMessageReceiving()
 {
