@@ -28,6 +28,10 @@ DwSEventFlags EventModifiersToDwSFlags(UInt32 inModifiers);
 Boolean IsAppSuspended();
 Boolean IsAppNonForeground();
 
+/// Where the user focus sends what its own handlers leave: the focused view of the user focus window, else that
+/// window, else the application.
+EventTargetRef GetCurrentUserFocusTarget();
+
 /// Remembers the window that the next activation of the application is to select; null forgets it.
 void SetWindowToActivate(WindowRef inWindow);
 /// Asks the application's handlers for that window.

@@ -1,12 +1,14 @@
 // Input from the window server's records to the application, its windows and its tracking loops.
 
 #include "Events/EventParameters.h"
+#include "Events/EventRouting.h"
 #include "Events/Routing/RoutingInternal.h"
 #include "Events/Tracking/MouseTracking.h"
 #include "RoutingFixture.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
@@ -372,6 +374,64 @@ TEST_F(RoutingTest, ReturnAndEscapePressTheDefaultAndCancelButtons)
         .Key(kVirtualKeyPeriod)
         .Run();
     EXPECT_EQ(pressed, "ddcc");
+}
+
+TEST_F(RoutingTest, ACommandGoesFromTheUserFocusAndCarriesOnlyTheModifiersAndContextItWasGiven)
+{
+    constexpr EventTypeSpec kProcess { kEventClassCommand, kEventCommandProcess };
+    std::string route;
+    std::string parameters;
+    const auto note = [&](char inName) {
+        return [&, inName](EventRef inEvent) {
+            route += inName;
+            if (inName == 'a') {
+                parameters += HasParam(inEvent, kEventParamKeyModifiers) ? "k" : "-";
+                parameters += HasParam(inEvent, kEventParamMenuContext) ? "c" : "-";
+            }
+        };
+    };
+    const auto sent = [&](auto&& inSend) {
+        route.clear();
+        parameters.clear();
+        EXPECT_EQ(inSend(), eventNotHandledErr);
+        return route + " " + parameters;
+    };
+    Watch(GetApplicationEventTarget(), kProcess, note('a'));
+    PxCommand command { .commandID = 'test' };
+
+    EXPECT_EQ(GetCurrentUserFocusTarget(), GetApplicationEventTarget());
+    EXPECT_EQ(sent([&] { return ProcessPxCommand(&command); }), "a --");
+
+    const WindowRef window = Open(kDocumentWindowClass, kLeft, kWindowCompositingAttribute);
+    Watch(GetWindowEventTarget(window), kProcess, note('w'));
+    const Rect bounds { 10, 10, 30, 100 };
+    ControlRef field = nullptr;
+    ASSERT_EQ(CreateEditUnicodeTextControl(window, &bounds, KYSTR("text"), false, nullptr, &field), noErr);
+    Watch(GetControlEventTarget(field), kProcess, note('v'));
+    EXPECT_EQ(GetCurrentUserFocusTarget(), GetWindowEventTarget(window));
+    EXPECT_EQ(sent([&] { return ProcessPxCommandWithModifiers(&command, cmdKey); }), "wa k-");
+
+    ASSERT_EQ(SetKeyboardFocus(window, field, kControlFocusNextPart), noErr);
+    EXPECT_EQ(GetCurrentUserFocusTarget(), GetControlEventTarget(field));
+    // Only a command from a menu has a menu context.
+    EXPECT_EQ(
+        sent([&] { return ProcessPxCommandWithContextAndModifiers(&command, kMenuContextMenuBar, 0); }), "vwa k-");
+
+    // A menu's command goes on from the menu to the user focus.
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(200, 0, &menu), noErr);
+    const auto released = Adopted(menu);
+    AppendMenuItemTextWithKyString(menu, KYSTR("Item"), 0, 'test', nullptr);
+    Watch(GetMenuEventTarget(menu), kProcess, note('m'));
+    const ScopeExit unwatch([&] {
+        RemoveEventHandler(fHandlers.back());
+        fHandlers.pop_back();
+    });
+    const PxCommand fromMenu { .attributes = kPxCommandFromMenu, .commandID = 'test', .menu = { menu, 1 } };
+    EXPECT_EQ(sent([&] { return ProcessPxCommand(&fromMenu); }), "mvwa --");
+    EXPECT_EQ(sent([&] { return ProcessPxCommandWithContextAndModifiers(&fromMenu, 0, 0); }), "mvwa k-");
+    EXPECT_EQ(
+        sent([&] { return ProcessPxCommandWithContextAndModifiers(&fromMenu, kMenuContextMenuBar, 0); }), "mvwa kc");
 }
 
 TEST_F(RoutingTest, OptionClickInACloseBoxClosesEveryWindowOfTheClass)

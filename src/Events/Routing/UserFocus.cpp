@@ -1,6 +1,7 @@
 // The user focus target, and the sending of commands to it.
 
 #include "Events/EventParameters.h"
+#include "Events/EventRouting.h"
 #include "Events/HandlerIndex.h"
 #include "Events/Routing/SoleTarget.h"
 #include "Support/CallGuard.h"
@@ -26,13 +27,7 @@ namespace {
 
 EventTargetRef UserFocusGetNextTarget(EventTargetRef, EventRef, void*)
 {
-    const WindowRef window = GetUserFocusWindow();
-    if (window == nullptr)
-        return GetApplicationEventTarget();
-    ControlRef view = nullptr;
-    if (GetKeyboardFocus(window, &view) == noErr && view != nullptr)
-        return GetControlEventTarget(view);
-    return GetWindowEventTarget(window);
+    return GetCurrentUserFocusTarget();
 }
 
 struct PxUserFocus final : PxObject {
@@ -87,6 +82,17 @@ OSStatus SendPxCommandEvent(UInt32 inKind, const PxCommand* inCommand, const Com
     return SendEventToEventTarget(event, target);
 }
 
+}
+
+EventTargetRef GetCurrentUserFocusTarget()
+{
+    const WindowRef window = GetUserFocusWindow();
+    if (window == nullptr)
+        return GetApplicationEventTarget();
+    ControlRef view = nullptr;
+    if (GetKeyboardFocus(window, &view) == noErr && view != nullptr)
+        return GetControlEventTarget(view);
+    return GetWindowEventTarget(window);
 }
 
 EventTargetRef GetUserFocusEventTarget()
