@@ -36,8 +36,6 @@
 #include <Plexa/WindowTypes.h>
 #include <Plexa/Windows.h>
 
-#include <algorithm>
-#include <iterator>
 #include <new>
 
 namespace {
@@ -133,20 +131,13 @@ std::vector<MouseTrackingRef> RegionsIn(KyArrayRef inArray)
     return regions;
 }
 
-/// Every region of the window, or those of one signature, each signature's in the order they were made.
-std::vector<MouseTrackingRef> RegionsOf(WindowRef inWindow, std::optional<OSType> inSignature)
+/// The window's regions of one signature, in the order they were made.
+std::vector<MouseTrackingRef> RegionsOf(WindowRef inWindow, OSType inSignature)
 {
     SignatureArrays list = nullptr;
     if (GetWindowTrackingList(inWindow, &list) != noErr)
         return {};
-    if (inSignature)
-        return RegionsIn(SignatureArray(list, *inSignature));
-    std::vector<const void*> arrays(KyDictionaryGetCount(list));
-    KyDictionaryGetKeysAndValues(list, nullptr, arrays.data());
-    std::vector<MouseTrackingRef> regions;
-    for (const void* const array : arrays)
-        std::ranges::copy(RegionsIn(static_cast<KyArrayRef>(array)), std::back_inserter(regions));
-    return regions;
+    return RegionsIn(SignatureArray(list, inSignature));
 }
 
 OSStatus AddMouseTrackingRegionToWindowList(WindowRef inWindow, TrackingRegion* inRegion)
@@ -170,10 +161,16 @@ OSStatus AddMouseTrackingRegionToWindowList(WindowRef inWindow, TrackingRegion* 
         PX_REQUIRE(array != NULL, "exception_AddMouse_NoArray", memFullErr);
         KyDictionarySetValue(list, SignatureKey(signature), array);
     }
-    KyArrayAppendValue(SignatureArray(list, signature), inRegion);
+    // The collections give up quietly when they cannot grow; a region that is not listed would be lost to its window.
+    const KyMutableArrayRef array = SignatureArray(list, signature);
+    PX_REQUIRE(array != NULL, "exception_AddMouse_NoArray", memFullErr);
+    const KyIndex count = KyArrayGetCount(array);
+    KyArrayAppendValue(array, inRegion);
+    PX_REQUIRE(KyArrayGetCount(array) > count, "exception_AddMouse_CantAppend", memFullErr);
     return noErr;
 }
 
+/// Also drops what an addition that failed part-way left empty.
 void RemoveMouseTrackingRegionFromWindowList(WindowRef inWindow, const TrackingRegion* inRegion)
 {
     SignatureArrays list = nullptr;
@@ -181,13 +178,13 @@ void RemoveMouseTrackingRegionFromWindowList(WindowRef inWindow, const TrackingR
             "exception_RemoveTrackingAreaFromList_GetWindowTrackingList"))
         return;
     const OSType signature = inRegion->state.theID.signature;
-    const KyMutableArrayRef array = SignatureArray(list, signature);
-    const KyIndex index = KyArrayGetFirstIndexOfValue(array, KyRangeMake(0, KyArrayGetCount(array)), inRegion);
-    if (array == nullptr || index < 0)
-        return;
-    KyArrayRemoveValueAtIndex(array, index);
-    if (KyArrayGetCount(array) == 0)
-        KyDictionaryRemoveValue(list, SignatureKey(signature));
+    if (const KyMutableArrayRef array = SignatureArray(list, signature)) {
+        const KyIndex index = KyArrayGetFirstIndexOfValue(array, KyRangeMake(0, KyArrayGetCount(array)), inRegion);
+        if (index >= 0)
+            KyArrayRemoveValueAtIndex(array, index);
+        if (KyArrayGetCount(array) == 0)
+            KyDictionaryRemoveValue(list, SignatureKey(signature));
+    }
     if (KyDictionaryGetCount(list) == 0) {
         kTrackingList.Remove(inWindow);
         KyRelease(list);
@@ -230,13 +227,15 @@ KyTypeID MouseTrackingRegionTypeID()
 }
 
 /// A new region with its guard words set and all else empty, entered in the table of live regions.
-TrackingRegion* NewRegion()
+Ref<MouseTrackingRef> NewRegion()
 {
+    // The table comes first: the last release of a region takes it out of the table, and must find it made.
+    auto& table = LiveRegions();
     constexpr KyIndex kExtraBytes = sizeof(TrackingRegion) - sizeof(KyRuntimeBase);
     const KyTypeRef object = _KyRuntimeCreateInstance(nullptr, MouseTrackingRegionTypeID(), kExtraBytes, nullptr);
-    auto* const region = static_cast<TrackingRegion*>(const_cast<void*>(object));
+    auto region = Adopted(static_cast<TrackingRegion*>(const_cast<void*>(object)));
     if (region != nullptr)
-        LiveRegions().Add(region, region);
+        table.Add(region.Get(), region.Get());
     return region;
 }
 
@@ -313,9 +312,9 @@ try {
     PX_REQUIRE(kin.empty() || kin.front()->state.theOptions == inOptions, "exception_InvalidOptions", paramErr);
     *outMouseTrackingRef = nullptr;
 
-    TrackingRegion* const object = NewRegion();
-    PX_REQUIRE(object != NULL, "exception_CantAllocateTrackingRegionObject", memFullErr);
-    auto owned = Adopted(object);
+    auto owned = NewRegion();
+    PX_REQUIRE(owned != NULL, "exception_CantAllocateTrackingRegionObject", memFullErr);
+    TrackingRegion* const object = owned.Get();
     TrackingState& region = object->state;
     region.theWindow = inWindow;
     region.dwsWindow = GetNativeWindowFromWindowRef(inWindow);
@@ -469,11 +468,17 @@ void DisposeAllMouseTrackingRegionsInWindow(WindowRef inWindow)
     SignatureArrays list = nullptr;
     if (GetWindowTrackingList(inWindow, &list) != noErr)
         return;
-    for (const MouseTrackingRef region : RegionsOf(inWindow, std::nullopt)) {
-        PX_CHECK(IsValidMouseTrackingData(region), "IsValidMouseTrackingData( region )");
-        region->state.windowBeingDisposed = true;
-        region->state.theWindow = nullptr;
-    }
+    // The window's destructor calls this, so nothing here may allocate.
+    const auto cutLoose = [](const void*, const void* inArray, void*) {
+        const auto array = static_cast<KyArrayRef>(inArray);
+        for (KyIndex index = 0; index < KyArrayGetCount(array); ++index) {
+            const auto region = static_cast<MouseTrackingRef>(const_cast<void*>(KyArrayGetValueAtIndex(array, index)));
+            PX_CHECK(IsValidMouseTrackingData(region), "IsValidMouseTrackingData( region )");
+            region->state.windowBeingDisposed = true;
+            region->state.theWindow = nullptr;
+        }
+    };
+    KyDictionaryApplyFunction(list, cutLoose, nullptr);
     kTrackingList.Remove(inWindow);
     KyRelease(list);
 }

@@ -1,0 +1,75 @@
+// Mouse tracking regions while memory runs short: a region is made whole and listed by its window, or not made and
+// leaves no list behind; a window that goes leaves its regions alive.
+
+#include "Foundation/FailingAllocations.h"
+
+#include <gtest/gtest.h>
+
+#include <Plexa/Plexa.h>
+
+namespace {
+
+/// More than making a region or disposing of a window asks for.
+constexpr std::size_t kMostAllowed = 600;
+constexpr OSType kSignature = 'test';
+constexpr PxRefCon kRefCon = 7;
+
+class TrackingRegionMemoryTest : public testing::Test {
+protected:
+    TrackingRegionMemoryTest() { SetRectRgn(fArea, 10, 10, 50, 50); }
+    ~TrackingRegionMemoryTest() override { DisposeRgn(fArea); }
+
+    static WindowRef Open()
+    {
+        const Rect bounds { 100, 100, 200, 300 };
+        WindowRef window = nullptr;
+        EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
+        ShowWindow(window);
+        return window;
+    }
+
+    OSStatus MakeRegion(WindowRef inWindow, MouseTrackingRef* outRegion) const
+    {
+        return CreateMouseTrackingRegion(
+            inWindow, fArea, nullptr, kMouseTrackingOptionsLocalClip, { kSignature, 1 }, kRefCon, nullptr, outRegion);
+    }
+
+    const RgnHandle fArea = NewRgn();
+};
+
+TEST_F(TrackingRegionMemoryTest, ARegionIsListedByItsWindowOrNotMadeAndLeavesNoList)
+{
+    const WindowRef window = Open();
+    SweepFailingAllocations("A tracking region", kMostAllowed, [&](FailingRun& ioRun) {
+        MouseTrackingRef region = nullptr;
+        const OSStatus status = ioRun.During([&] { return MakeRegion(window, &region); });
+        if (status == noErr) {
+            EXPECT_EQ(SetWindowMouseTrackingRegionsEnabled(window, kSignature, false), noErr)
+                << "after " << ioRun.Allowed();
+            EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
+        } else {
+            EXPECT_EQ(region, nullptr) << "after " << ioRun.Allowed();
+        }
+        // Without regions the window has no list to read.
+        EXPECT_EQ(SetWindowMouseTrackingRegionsEnabled(window, kSignature, true), errWindowPropertyNotFound)
+            << "after " << ioRun.Allowed();
+    });
+    DisposeWindow(window);
+}
+
+TEST_F(TrackingRegionMemoryTest, AWindowThatGoesLeavesItsRegionsAliveWithTheirValues)
+{
+    SweepFailingAllocations("Disposing of a window", kMostAllowed, [&](FailingRun& ioRun) {
+        const WindowRef window = Open();
+        MouseTrackingRef region = nullptr;
+        ASSERT_EQ(MakeRegion(window, &region), noErr);
+        ioRun.During([&] { DisposeWindow(window); });
+        EXPECT_FALSE(IsValidWindowPtr(window)) << "after " << ioRun.Allowed();
+        PxRefCon refCon = 0;
+        EXPECT_EQ(GetMouseTrackingRegionRefCon(region, &refCon), noErr);
+        EXPECT_EQ(refCon, kRefCon);
+        EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
+    });
+}
+
+}
