@@ -320,6 +320,15 @@ ContextualMenuItemsRef InsertPluginItems(MenuRef inMenu)
     return items;
 }
 
+/// How many items the plug-ins add to a menu of one item, which has them no longer after.
+size_t PluginCommandCount(MenuRef inMenu)
+{
+    const ContextualMenuItemsRef items = InsertPluginItems(inMenu);
+    const size_t added = CountMenuItems(inMenu) - 1;
+    _ContextualMenuReleaseItems(items);
+    return added;
+}
+
 TEST_F(MenuSuppliersTest, PluginCommandsFollowASeparatorAndGetTheirOwnID)
 {
     const InstalledSamplePlugin plugin;
@@ -365,13 +374,7 @@ TEST_F(MenuSuppliersTest, ABrokenBundleBesideAPluginIsPassedOverAndThePluginsSta
         << "<key>2F6522E9-3E66-11D5-80A7-003065B300BC</key><array><string>" << factory
         << "</string></array></dict></dict></plist>";
     std::filesystem::copy_file(SAMPLE_PLUGIN_PATH, broken + "/Sample");
-    const auto pluginCommands = [this] {
-        const MenuRef menu = Make("Own");
-        const ContextualMenuItemsRef items = InsertPluginItems(menu);
-        const size_t shown = Shown(menu).size();
-        _ContextualMenuReleaseItems(items);
-        return shown - 1;
-    };
+    const auto pluginCommands = [this] { return PluginCommandCount(Make("Own")); };
     const InstalledSamplePlugin plugin;
     const size_t commands = pluginCommands();
     EXPECT_GT(commands, 0u);
@@ -383,13 +386,7 @@ TEST_F(MenuSuppliersTest, ABrokenBundleBesideAPluginIsPassedOverAndThePluginsSta
 
 TEST_F(MenuSuppliersTest, PluginsStayLoadedUntilTheyAreReloaded)
 {
-    const auto pluginCommands = [this] {
-        const MenuRef menu = Make("Own");
-        const ContextualMenuItemsRef items = InsertPluginItems(menu);
-        const size_t shown = Shown(menu).size();
-        _ContextualMenuReleaseItems(items);
-        return shown - 1;
-    };
+    const auto pluginCommands = [this] { return PluginCommandCount(Make("Own")); };
     {
         const InstalledSamplePlugin plugin;
         EXPECT_GT(pluginCommands(), 0u);
