@@ -3,6 +3,7 @@
 #include "Workload.h"
 
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <random>
 #include <string>
@@ -103,6 +104,7 @@ public:
     int Paints() const { return fPaints; }
     RUVObject Object() const { return fText; }
     ControlRef Pane() const { return fPane; }
+    WindowRef Window() const { return fWindow; }
     std::u16string Contents() const
     {
         Handle data = nullptr;
@@ -386,5 +388,129 @@ void LeaveSelection()
 }
 
 const Workload sLeaveSelection("leave-selection", LeaveSelection);
+
+}
+
+namespace {
+
+/// Words of a long document of prose, each spelt right, among which the sought word stands now and then.
+constexpr std::u16string_view kProse[] = { u"the", u"house", u"stood", u"at", u"end", u"of", u"a", u"long", u"street",
+    u"where", u"children", u"played", u"every", u"evening", u"and", u"their", u"mothers", u"called", u"them", u"home",
+    u"for", u"supper", u"under", u"old", u"trees", u"that", u"lined", u"road", u"nobody", u"remembered", u"who",
+    u"planted", u"window", u"garden", u"letter", u"morning", u"quiet", u"river", u"bridge", u"market", u"bread",
+    u"little", u"table", u"music", u"summer", u"winter", u"yellow", u"friend" };
+constexpr std::u16string_view kProseSought = u"caf\u00e9";
+constexpr std::u16string_view kProseReplacement = u"coffee";
+/// A paragraph holds from the fewest words to as many more, and a word is the sought one once in so many: some
+/// 40,000 paragraphs of 240 characters, 66,000 places of the word.
+constexpr int kProseParagraphs = 40000;
+constexpr unsigned kFewestWords = 20;
+constexpr unsigned kMoreWords = 41;
+constexpr unsigned kOneSoughtIn = 24;
+/// The run loop counts as idle once a slice of it takes less of the processor than this share.
+constexpr EventTimeout kSlice = 0.1;
+constexpr double kIdleShare = 0.02;
+
+/// The syllables of made-up words, and how many such words a varied text draws on: as many as a long document of
+/// many subjects uses, more than the common words of prose.
+constexpr std::u16string_view kSyllables[] = { u"ba", u"ce", u"di", u"fo", u"gu", u"ha", u"je", u"ki", u"lo", u"mu",
+    u"na", u"pe", u"ri", u"so", u"tu", u"va", u"we", u"xi", u"yo", u"zu" };
+constexpr unsigned kVariedWords = 30000;
+
+/// One of the common words, or of a vocabulary of made-up words as large as a varied document's.
+std::u16string WordOf(std::minstd_rand& ioRandom, bool inVaried)
+{
+    if (!inVaried)
+        return std::u16string(kProse[ioRandom() % std::size(kProse)]);
+    std::u16string word;
+    for (unsigned index = ioRandom() % kVariedWords + std::size(kSyllables); index > 0; index /= std::size(kSyllables))
+        word.append(kSyllables[index % std::size(kSyllables)]);
+    return word;
+}
+
+/// Paragraphs of prose at random, the same on every run, and the places of the sought word in them.
+std::pair<std::u16string, std::vector<KyRange>> Prose(int inParagraphs, bool inVaried)
+{
+    std::minstd_rand random(1);
+    std::u16string text;
+    std::vector<KyRange> places;
+    for (int paragraph = 0; paragraph < inParagraphs; ++paragraph) {
+        const unsigned words = kFewestWords + random() % kMoreWords;
+        for (unsigned word = 0; word < words; ++word) {
+            if (random() % kOneSoughtIn == 0) {
+                places.push_back({ static_cast<KyIndex>(text.size()), static_cast<KyIndex>(kProseSought.size()) });
+                text.append(kProseSought);
+            } else {
+                text.append(WordOf(random, inVaried));
+            }
+            text.append(word + 1 < words ? u" " : u"\n");
+        }
+    }
+    return { std::move(text), std::move(places) };
+}
+
+/// The seconds of the processor that the work takes, and the run loop after it until it is idle: the checks of
+/// spelling that the work leaves for idle turns count too.
+double SecondsToIdle(const std::function<void()>& inWork)
+{
+    const std::clock_t start = std::clock();
+    inWork();
+    for (;;) {
+        const std::clock_t before = std::clock();
+        RunCurrentEventLoop(kSlice);
+        if (double(std::clock() - before) / CLOCKS_PER_SEC < kIdleShare * kSlice)
+            break;
+    }
+    return double(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+/// Replace All of a word in some ten megabytes of prose, checked for spelling as the editor checks it, then its Undo
+/// and its Redo: each step is printed after its name, in seconds of the processor until the loop is idle again.
+void ReplaceAllSteps(bool inVaried)
+{
+    const auto [document, places] = Prose(Scaled(kProseParagraphs), inVaried);
+    std::u16string replaced;
+    size_t from = 0;
+    for (const KyRange& place : places) {
+        replaced.append(document, from, static_cast<size_t>(place.location) - from).append(kProseReplacement);
+        from = static_cast<size_t>(place.location) + kProseSought.size();
+    }
+    replaced.append(document, from);
+    TextWindow window(kEditorWidth);
+    const RUVObject text = window.Object();
+    Require(RUVSetEventTarget(text, reinterpret_cast<PxObjectRef>(window.Pane())) == noErr, "no target");
+    Require(RUVSetCommandEventSupport(text, kSpelling) == noErr, "no spelling");
+    Require(RUVSetSpellCheckAsYouType(text, true) == noErr, "no spelling as one types");
+    std::printf("%zu characters, %zu places\n", document.size(), places.size());
+    const auto step = [&](const char* inName, const std::function<void()>& inWork) {
+        std::printf("%s %.3f\n", inName, SecondsToIdle([&] {
+            inWork();
+            PxViewSetNeedsDisplay(window.Pane(), true);
+            Present(window.Window());
+        }));
+        std::fflush(stdout);
+    };
+    step("open", [&] { window.Load(document); });
+    step("replace", [&] {
+        RUVSetDataInRanges(text, reinterpret_cast<const UniChar*>(kProseReplacement.data()), kProseReplacement.size(),
+            places.data(), places.size());
+    });
+    Require(window.Contents() == replaced, "not replaced");
+    step("undo", [&] { RUVUndo(text); });
+    Require(window.Contents() == document, "not undone");
+    step("redo", [&] { RUVRedo(text); });
+    Require(window.Contents() == replaced, "not redone");
+}
+
+/// In prose of common words, and in prose of many words, each printed after its name.
+void ReplaceAllStepsInProse()
+{
+    for (const auto& [name, varied] : { std::pair { "common", false }, std::pair { "varied", true } }) {
+        std::printf("%s: ", name);
+        ReplaceAllSteps(varied);
+    }
+}
+
+const Workload sReplaceAllSteps("replace-all-steps", ReplaceAllStepsInProse);
 
 }
