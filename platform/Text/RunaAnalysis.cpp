@@ -737,7 +737,8 @@ public:
     }
 
 private:
-    static constexpr size_t kMostWords = 8192;
+    /// As many as the shaping keeps of a long document's vocabulary: with fewer, every pass over it measures again.
+    static constexpr size_t kMostWords = 32768;
 
     static WordMeasure Measure(const ResolvedStyle& inStyle, bool inWholePoints, std::u16string_view inWord)
     {

@@ -72,8 +72,11 @@ bool FitsByAdvances(
     double width = 0;
     for (const char16_t unit : inShown) {
         const float advance = (*widest)[unit] * inStyle.size + after;
-        // A glyph that moves the pen back does not bring the line's reach back with it.
+        // A glyph that moves the pen back does not bring the line's reach back with it, so the sum only grows: a
+        // long paragraph is known not to fit once part of it does not.
         width += std::max(0.0f, inWholePoints ? std::round(advance) : advance);
+        if (!(width + inRoom <= inWidth))
+            return false;
     }
     return width + inRoom <= inWidth;
 }

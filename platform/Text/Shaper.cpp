@@ -286,9 +286,10 @@ public:
     }
 
 private:
-    /// A generation holds the vocabulary of a long document, several thousand words: with room for fewer, every pass
-    /// over the document would shape most of its words again.
-    static constexpr size_t kGenerationBytes = 4 << 20;
+    /// A generation holds the vocabulary of a long document of many subjects, some twenty thousand words, each with
+    /// the space or the line end after it: with room for fewer, every pass over the document would shape most of its
+    /// words again.
+    static constexpr size_t kGenerationBytes = 8 << 20;
 
     struct Entry {
         std::u16string text;
