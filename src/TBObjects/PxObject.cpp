@@ -113,7 +113,8 @@ OSStatus ConstructLevel(const PxObjectClass& inClass, PxObject& ioObject)
     const EventHandlerRef installed = handler.Leak();
     if (const auto data = GetParam<void*>(event, kEventParamPxObjectInstance)) {
         // The handler has the data first: it frees the data as the object goes, should storing it run out of memory.
-        if (installed != nullptr)
+        // A handler that has it already keeps it: giving a handler the data that it has is refused.
+        if (installed != nullptr && *data != inClass.GetConstructorData())
             SetEventHandlerUserData(installed, *data);
         ioObject.StoreInstanceDataForClass(*data, &inClass);
     }

@@ -135,7 +135,9 @@ TEST(ObjectTest, LevelsAreBuiltBaseFirstAndDestroyedInReverse)
 {
     sLog.clear();
     Level base("A"), derived("B", &base), other("C");
+    const ReportLog log;
     auto object = Create(derived.id);
+    EXPECT_TRUE(log.Reports().empty()) << "each level's instance data is its handler's data already";
     EXPECT_EQ(PxObjectDynamicCast(object, base.id), &base);
     EXPECT_EQ(PxObjectDynamicCast(object, derived.id), &derived);
     EXPECT_EQ(PxObjectDynamicCast(object, other.id), nullptr);
