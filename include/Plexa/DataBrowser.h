@@ -777,6 +777,7 @@ PLEXA_EXPORT OSStatus SetDataBrowserSelectedItems(
 /// column.
 PLEXA_EXPORT OSStatus GetDataBrowserSelectionAnchor(
     ControlRef inBrowser, DataBrowserItemID* outFirst, DataBrowserItemID* outLast);
+/// Moves the selection as the arrow key of that direction would. A column view ignores it and answers noErr.
 PLEXA_EXPORT OSStatus MoveDataBrowserSelectionAnchor(
     ControlRef inBrowser, DataBrowserSelectionAnchorDirection inDirection, Boolean inExtendSelection);
 PLEXA_EXPORT OSStatus SetDataBrowserSelectionFlags(ControlRef inBrowser, DataBrowserSelectionFlags inFlags);

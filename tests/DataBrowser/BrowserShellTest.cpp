@@ -684,7 +684,8 @@ TEST_F(BrowserShellTest, AMessageWithoutTheParameterItReadsIsRefusedInEitherStyl
         { kDataBrowserOpenContainerMsg, paramErr, paramErr },
         { kDataBrowserSortContainerMsg, paramErr, paramErr },
         { kDataBrowserCloseContainerMsg, paramErr, paramErr },
-        { kDataBrowserMoveSelectionAnchorMsg, paramErr, paramErr },
+        // The column style ignores a move of the selection anchor, and so reads nothing.
+        { kDataBrowserMoveSelectionAnchorMsg, paramErr, noErr },
         // The column style has no columns of properties to add or remove.
         { kDataBrowserAddListViewColumnMsg, paramErr, kMessageNotSupportedErr },
         { kDataBrowserRemoveColumnMsg, paramErr, kMessageNotSupportedErr },

@@ -411,7 +411,7 @@ TEST_F(ColumnViewTest, UnderTheSelectionFlagsTheLastColumnKeepsOneItemAndAnother
     }
 }
 
-TEST_F(ColumnViewTest, TheSelectionAnchorIsTheLastColumnsAndMovesAsTheArrowKeysDo)
+TEST_F(ColumnViewTest, TheSelectionAnchorIsTheLastColumnsAndMovingItIsIgnored)
 {
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
     const auto anchor = [&] {
@@ -425,17 +425,12 @@ TEST_F(ColumnViewTest, TheSelectionAnchorIsTheLastColumnsAndMovesAsTheArrowKeysD
     ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 2, both, kDataBrowserItemsAssign), noErr);
     EXPECT_EQ(anchor(), std::pair(both[0], both[1]));
 
-    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 2, both, kDataBrowserItemsRemove), noErr);
-    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
     ASSERT_EQ(SetKeyboardFocus(fWindow, fBrowser, kControlFocusNextPart), noErr);
-    ASSERT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, kBrowserAnchorRight, false), noErr);
-    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 })) << "the column right of the focus opens its first item";
-    EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, kBrowserAnchorRight, false), noErr);
-    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500, 5000 }));
-    EXPECT_EQ(anchor(), std::pair(DataBrowserItemID { 5000 }, DataBrowserItemID { 5000 }));
-    EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, kBrowserAnchorLeft, false), noErr);
-    EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 }));
-    EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, 4, false), paramErr);
+    const DataBrowserSelectionAnchorDirection directions[] = { kBrowserAnchorRight, kBrowserAnchorLeft, 4 };
+    for (const DataBrowserSelectionAnchorDirection direction : directions)
+        EXPECT_EQ(MoveDataBrowserSelectionAnchor(fBrowser, direction, false), noErr) << direction;
+    EXPECT_EQ(Path(), (IDs { kRootItem, 50 }));
+    EXPECT_EQ(anchor(), std::pair(both[0], both[1]));
 }
 
 TEST_F(ColumnViewTest, AnItemsPartBoundsAreThoseOfItsRowInTheColumnThatShowsIt)

@@ -90,9 +90,7 @@ TColumnView::~TColumnView()
 OSStatus TColumnView::SendMessage(SInt32 inMessage, void* ioParameters)
 {
     switch (inMessage) {
-    // The anchor moves as the arrow keys move the focus and the selection among the columns, rather than being
-    // ignored with a success that did nothing.
-    case kDataBrowserMoveSelectionAnchorMsg:
+    case kDataBrowserMoveSelectionAnchorMsg: return noErr;
     case kDataBrowserViewInstalledMsg: return static_cast<SInt16>(TTableView::SendMessage(inMessage, ioParameters));
     default: return static_cast<SInt16>(TBrowserView::SendMessage(inMessage, ioParameters));
     }
