@@ -87,7 +87,7 @@ private:
     }
 
     /// Newest first. A count that has reached its end no longer tells changes apart, so nothing is kept then.
-    static const std::vector<HandlerRec*>& Listing(EventTargetRec& inTarget, EventTypeSpec inType)
+    static const EventTargetRec::Listing::Handlers& Listing(EventTargetRec& inTarget, EventTypeSpec inType)
     {
         EventTargetRec::Listing& last = inTarget.lastListing;
         const bool isCurrent = last.modification == inTarget.modificationCount
@@ -95,13 +95,13 @@ private:
             && last.type.eventKind == inType.eventKind;
         if (isCurrent)
             return last.handlers;
-        // The vector keeps its room for the next listing.
+        // The list keeps its room for the next listing.
         last.type = inType;
         last.modification = inTarget.modificationCount;
-        last.handlers.clear();
+        last.handlers.Clear();
         for (const Ref<HandlerRec>& handler : inTarget.installedHandlers.LastFirst()) {
             if (handler->fIndex.ContainsType(inType.eventClass, inType.eventKind))
-                last.handlers.push_back(handler);
+                last.handlers.Append(handler.Get());
         }
         return last.handlers;
     }

@@ -185,12 +185,10 @@ void RemoveHandlersFromIndex(HandlerRec& ioHandler, EventTypes inTypes)
 /// a send then lists them without needing memory, and an object can be taken apart when there is none.
 void KeepRoomToList(EventTargetRec& ioTarget)
 {
-    // A view's target has a handler of its own, its class's and its object's: room for them comes at once.
-    constexpr size_t kFirstRoom = 4;
-    std::vector<HandlerRec*>& listed = ioTarget.lastListing.handlers;
+    EventTargetRec::Listing::Handlers& listed = ioTarget.lastListing.handlers;
     const size_t needed = ioTarget.installedHandlers.size();
-    if (listed.capacity() < needed)
-        listed.reserve(std::max({ needed, 2 * listed.capacity(), kFirstRoom }));
+    if (listed.Capacity() < needed)
+        listed.Reserve(std::max(needed, 2 * listed.Capacity()));
 }
 
 /// Takes the handler off its target without needing memory. Its types leave the counts with it.

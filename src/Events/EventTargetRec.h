@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Events/EventOwners.h"
+#include "Events/EventsCore/InlineList.h"
 #include "Events/HandlerIndex.h"
 #include "Events/InstalledHandlers.h"
 
@@ -59,9 +60,13 @@ struct OpaqueEventTargetRef {
     /// In list mode: the handlers that take the type that was dispatched last, in the order of the dispatch, as they
     /// were at that modification. Dispatching one type again and again then looks at no handler's list of types.
     struct Listing {
+        /// A view's target has a handler of its own, its class's and its object's: they fit without allocating.
+        static constexpr UInt32 kInlineHandlers = 4;
+        using Handlers = InlineList<HandlerRec*, kInlineHandlers>;
+
         EventTypeSpec type {};
         UInt32 modification = 0;
-        std::vector<HandlerRec*> handlers;
+        Handlers handlers;
     };
     Listing lastListing;
     HandlerKindIndex* index = nullptr;     ///< In index mode only.

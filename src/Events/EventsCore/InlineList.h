@@ -17,7 +17,10 @@ public:
 
     Entry* begin() { return fSeparate ? fSeparate.get() : fInline; }
     Entry* end() { return begin() + fCount; }
+    const Entry* begin() const { return fSeparate ? fSeparate.get() : fInline; }
+    const Entry* end() const { return begin() + fCount; }
     bool IsEmpty() const { return fCount == 0; }
+    size_t Size() const { return fCount; }
     size_t Capacity() const { return fCapacity; }
 
     /// Makes room for this many entries in all, so that appending them needs no memory. It may throw.
@@ -42,6 +45,7 @@ public:
 
     /// The room stays, for the next entries.
     Entry TakeLast() { return begin()[--fCount]; }
+    void Clear() { fCount = 0; }
 
 private:
     void GrowTo(size_t inCapacity)
