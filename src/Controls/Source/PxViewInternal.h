@@ -8,6 +8,7 @@
 #include "Controls/Source/ShapeUnion.h"
 #include "Controls/Source/ViewWatch.h"
 #include "Events/EventOwners.h"
+#include "Events/EventsCore/InlineList.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
@@ -911,7 +912,8 @@ private:
     bool fTracksDrags = false;
     bool fDragEntered = false;
 
-    std::vector<PxViewTrackingAreaRef> fTrackingAreas;
+    /// A button has one, which needs no allocation of its own.
+    InlineList<PxViewTrackingAreaRef, 1> fTrackingAreas;
     UInt32 fTrackingAreasInSubtree = 0; ///< The view's own included; a walk for them skips a subtree that has none.
     UInt8 fTrackingAreaUpdateLevel = 0;
     bool fTrackingAreasInvalid = false;

@@ -114,7 +114,7 @@ void PxView::SetVisRegion(const Shape& inVisible)
     const std::optional<Shape> old = std::exchange(fVisRgn, inVisible);
     if (old == inVisible)
         return;
-    if (!fTrackingAreas.empty())
+    if (!fTrackingAreas.IsEmpty())
         InvalidateTrackingAreas(false, nullptr);
     if (!old || fDontInvalidateOnVisChange)
         return;

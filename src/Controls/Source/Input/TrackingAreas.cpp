@@ -62,10 +62,10 @@ OSStatus PxView::AddTrackingArea(PxShapeRef inShape, PxViewTrackingAreaID inID, 
     auto record = std::make_unique<PxTrackingArea>(inID, GetControlRef());
     const PxViewTrackingAreaRef area = record.get();
     // Room first, so that nothing is left half added when memory runs out.
-    if (fTrackingAreas.size() == fTrackingAreas.capacity())
-        fTrackingAreas.reserve(std::max<size_t>(1, fTrackingAreas.size() * 2));
+    if (fTrackingAreas.Size() == fTrackingAreas.Capacity())
+        fTrackingAreas.Reserve(fTrackingAreas.Capacity() * 2);
     LiveAreas().Add(area, area);
-    fTrackingAreas.push_back(record.release());
+    fTrackingAreas.Append(record.release());
     CountTrackingAreas(1);
     ActivateInterface(kMouseTracking);
     StoreIfWanted(outArea, area);
@@ -79,7 +79,7 @@ OSStatus PxView::AddTrackingArea(const PxRect& inRect, PxViewTrackingAreaID inID
 
 OSStatus PxView::ChangeTrackingArea(PxViewTrackingAreaRef inArea, PxShapeRef inShape)
 {
-    PX_CHECK(!fTrackingAreas.empty());
+    PX_CHECK(!fTrackingAreas.IsEmpty());
     inArea->shape = inShape != nullptr ? std::optional(Shape(inShape)) : std::nullopt;
     fTrackingAreasInvalid = true;
     if (GetWindowRef() == nullptr)
@@ -99,7 +99,7 @@ OSStatus PxView::ChangeTrackingArea(PxViewTrackingAreaRef inArea, const PxRect& 
 
 OSStatus PxView::SetTrackingAreaEnabled(PxViewTrackingAreaRef inArea, bool inEnabled)
 {
-    PX_CHECK(!fTrackingAreas.empty());
+    PX_CHECK(!fTrackingAreas.IsEmpty());
     PX_VERIFY_AS(DwSSetTrackingAreaEnabled(
                      GetDwSConnectionID(), GetNativeWindowFromWindowRef(GetWindowRef()), inArea, inEnabled),
         "DwSSetTrackingAreaEnabled");
@@ -108,7 +108,9 @@ OSStatus PxView::SetTrackingAreaEnabled(PxViewTrackingAreaRef inArea, bool inEna
 
 OSStatus PxView::RemoveTrackingArea(PxViewTrackingAreaRef inArea)
 {
-    if (std::erase(fTrackingAreas, inArea) != 0) {
+    const auto listed = std::ranges::find(fTrackingAreas, inArea);
+    if (listed != fTrackingAreas.end()) {
+        fTrackingAreas.Remove(listed);
         CountTrackingAreas(-1);
         DestroyArea(inArea, GetWindowRef(), false);
     }
@@ -117,11 +119,15 @@ OSStatus PxView::RemoveTrackingArea(PxViewTrackingAreaRef inArea)
 
 void PxView::RemoveTrackingAreas(bool inWindowTearingDown)
 {
-    if (fTrackingAreas.empty())
+    if (fTrackingAreas.IsEmpty())
         return;
-    CountTrackingAreas(-static_cast<SInt32>(fTrackingAreas.size()));
-    for (const PxViewTrackingAreaRef area : std::exchange(fTrackingAreas, {}))
+    CountTrackingAreas(-static_cast<SInt32>(fTrackingAreas.Size()));
+    // In the order they were added; an area leaves the list before it goes.
+    while (!fTrackingAreas.IsEmpty()) {
+        const PxViewTrackingAreaRef area = *fTrackingAreas.begin();
+        fTrackingAreas.Remove(fTrackingAreas.begin());
         DestroyArea(area, GetWindowRef(), inWindowTearingDown);
+    }
     fTrackingAreasInvalid = false;
 }
 
