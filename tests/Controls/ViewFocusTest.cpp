@@ -1,4 +1,5 @@
 // The keyboard focus: taking it, refusing it, and the order in which it moves.
+#include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
 namespace {
@@ -107,6 +108,36 @@ TEST_F(ViewFocusTest, OptionOffersTheFocusToEverything)
     EXPECT_EQ(PxViewAdvanceFocus(fRoot, 0), kCouldNotSetFocusErr);
     EXPECT_EQ(PxViewAdvanceFocus(fRoot, optionKey), noErr);
     EXPECT_EQ(Focus(), button);
+}
+
+TEST_F(ViewFocusTest, TextThatTheFocusCannotReadGoesOnToItsParent)
+{
+    _SetFullTabbingEnabled(true);
+    const Rect bounds { 10, 10, 30, 90 };
+    PxViewRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &bounds, KYSTR("OK"), &button), noErr);
+    ASSERT_EQ(SetKeyboardFocus(fWindow, button, kViewPartButton), noErr);
+    static constexpr EventTypeSpec kType { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent };
+    const auto take = [](EventHandlerCallRef, EventRef, void* ioCount) -> OSStatus {
+        ++*static_cast<int*>(ioCount);
+        return noErr;
+    };
+    int reached = 0;
+    InstallEventHandler(PxViewGetEventTarget(fRoot), take, 1, &kType, &reached, nullptr);
+
+    // More than one character, so that they need memory of their own.
+    const std::u16string text(40, u'x');
+    NewEvent input(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
+    SetEventParameter(input, kEventParamTextInputSendText, typeUnicodeText, text.size() * sizeof(UniChar), text.data());
+    SweepFailingAllocations(
+        "text input", 40,
+        [&](FailingRun& ioRun) {
+            reached = 0;
+            const OSStatus status = ioRun.During([&] { return input.Send(PxViewGetEventTarget(button)); });
+            EXPECT_EQ(status, noErr) << ioRun.Allowed();
+            EXPECT_EQ(reached, 1) << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(ViewTest, FocusLinksFormNoCycleAndEachViewHasOnePredecessor)

@@ -8,6 +8,10 @@
 #include <Plexa/WindowPainting.h>
 #include <Plexa/Windows.h>
 
+#include <memory>
+#include <new>
+#include <span>
+
 namespace {
 
 #define REQUIRED(Type, variable, ...) PX_REQUIRE_PARAM(Type, variable, "MissingParameter", ioEvent, __VA_ARGS__)
@@ -344,6 +348,30 @@ OSStatus HandleControlEvent(PxView& ioView, EventRef ioEvent)
     }
 }
 
+/// Where the characters of text input are read: one in place, more in memory of their own.
+struct TextBuffer {
+    UniChar single = 0;
+    std::unique_ptr<UniChar[]> more;
+};
+
+/// The characters of the input, or none when they cannot be read, not even for want of memory: the text then goes on
+/// to whoever comes next.
+std::span<const UniChar> ReadCharacters(EventRef inEvent, size_t inCount, TextBuffer& outBuffer)
+{
+    UniChar* characters = &outBuffer.single;
+    if (inCount > 1) {
+        outBuffer.more.reset(new (std::nothrow) UniChar[inCount]);
+        characters = outBuffer.more.get();
+    }
+    if (inCount == 0 || characters == nullptr)
+        return {};
+    const OSStatus status = GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr,
+        static_cast<UInt32>(inCount * sizeof(UniChar)), nullptr, characters);
+    if (PX_VERIFY(status, "TextInputCantGetCharacters") != noErr)
+        return {};
+    return { characters, inCount };
+}
+
 OSStatus HandleTextInput(PxView& ioView, EventRef inEvent)
 {
     if (PxView::GetFocusForWindow(ioView.GetWindowRef()) != &ioView || !ioView.IsActive() || !ioView.IsEnabled()
@@ -355,16 +383,10 @@ OSStatus HandleTextInput(PxView& ioView, EventRef inEvent)
 
     UInt32 size = 0;
     GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size, nullptr);
-    std::u16string text(size / sizeof(UniChar), 0); // A few characters need no allocation.
-    if (text.empty())
-        return eventNotHandledErr;
-    const OSStatus status = GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr,
-        static_cast<UInt32>(text.size() * sizeof(UniChar)), nullptr, text.data());
-    if (PX_VERIFY(status, "TextInputCantGetCharacters") != noErr)
-        return eventNotHandledErr;
-
+    TextBuffer buffer;
+    const std::span<const UniChar> text = ReadCharacters(inEvent, size / sizeof(UniChar), buffer);
     const ViewWatch view(&ioView);
-    for (const char16_t character : text) {
+    for (const UniChar character : text) {
         if (view && view->AcceptTextInputSelf(character, modifiers, inEvent))
             return noErr;
     }
