@@ -164,6 +164,8 @@ void PxView::WindowToLocalPoint(const PxPoint& inPoint, PxPoint* outPoint) const
         *outPoint = ConvertedInPort(*this, inPoint, PlexkitWindowToLocalPoint);
         return;
     }
+    // Down through every ancestor: a frame lies in its parent's coordinates, so that taking off the view's own frame
+    // alone would hold only for a view at the top of its tree.
     *outPoint = inPoint;
     ConvertPointFromView(*outPoint, nullptr);
 }
