@@ -1,6 +1,7 @@
 // Mouse tracking regions while memory runs short: a region is made whole and listed by its window, or not made and
 // leaves no list behind; a window that goes leaves its regions alive.
 
+#include "Events/Tracking/MouseTracking.h"
 #include "Foundation/FailingAllocations.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,21 @@ protected:
         return window;
     }
 
-    OSStatus MakeRegion(WindowRef inWindow, MouseTrackingRef* outRegion) const
+    OSStatus MakeRegion(WindowRef inWindow, MouseTrackingRef* outRegion, SInt32 inID = 1) const
     {
-        return CreateMouseTrackingRegion(
-            inWindow, fArea, nullptr, kMouseTrackingOptionsLocalClip, { kSignature, 1 }, kRefCon, nullptr, outRegion);
+        return CreateMouseTrackingRegion(inWindow, fArea, nullptr, kMouseTrackingOptionsLocalClip, { kSignature, inID },
+            kRefCon, nullptr, outRegion);
+    }
+
+    /// Where the region lies in its window.
+    static SInt16 LeftOf(MouseTrackingRef inRegion)
+    {
+        RgnHandle shape = nullptr;
+        EXPECT_EQ(_CopyMouseTrackingRegionShape(inRegion, &shape), noErr);
+        Rect bounds {};
+        GetRegionBounds(shape, &bounds);
+        DisposeRgn(shape);
+        return bounds.left;
     }
 
     const RgnHandle fArea = NewRgn();
@@ -54,6 +66,28 @@ TEST_F(TrackingRegionMemoryTest, ARegionIsListedByItsWindowOrNotMadeAndLeavesNoL
         EXPECT_EQ(SetWindowMouseTrackingRegionsEnabled(window, kSignature, true), errWindowPropertyNotFound)
             << "after " << ioRun.Allowed();
     });
+    DisposeWindow(window);
+}
+
+TEST_F(TrackingRegionMemoryTest, TheRegionsOfASignatureMoveTogetherOrNotAtAll)
+{
+    constexpr SInt16 kStep = 5;
+    const WindowRef window = Open();
+    MouseTrackingRef first = nullptr;
+    MouseTrackingRef second = nullptr;
+    ASSERT_EQ(MakeRegion(window, &first, 1), noErr);
+    ASSERT_EQ(MakeRegion(window, &second, 2), noErr);
+    SweepFailingAllocations(
+        "Moving the regions of a signature", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const SInt16 firstBefore = LeftOf(first);
+            const SInt16 secondBefore = LeftOf(second);
+            ioRun.During([&] { return MoveWindowMouseTrackingRegions(window, kSignature, kStep, 0, nullptr); });
+            EXPECT_EQ(LeftOf(first) - firstBefore, LeftOf(second) - secondBefore) << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
+    ReleaseMouseTrackingRegion(first);
+    ReleaseMouseTrackingRegion(second);
     DisposeWindow(window);
 }
 

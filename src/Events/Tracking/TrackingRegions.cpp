@@ -250,28 +250,56 @@ OwnedRegion CreateWindowRegionWithMouseTrackingOptions(
     return region;
 }
 
+/// Where regions of these options may be seen: the window's content or structure, within the caller's clip, in window
+/// coordinates.
+OSStatus CalculateWindowClip(WindowRef inWindow, MouseTrackingOptions inOptions, RgnHandle inClip, RgnHandle outClip)
+{
+    const WindowRegionCode code = inOptions == kMouseTrackingOptionsLocalClip ? kWindowContentRgn : kWindowStructureRgn;
+    PX_TRY(GetWindowRegion(inWindow, code, outClip), "exception_WindowClip_GetWindowClip");
+    PlexkitGlobalToWindowRegion(inWindow, outClip);
+    if (inClip != nullptr)
+        SectRgn(outClip, CreateWindowRegionWithMouseTrackingOptions(inWindow, inClip, inOptions), outClip);
+    return noErr;
+}
+
+/// The part of the region that lies in a clip of its window.
+OSStatus IntersectWithClip(const TrackingRegion& inRegion, RgnHandle inWindowClip, ServerRegion& outShape)
+{
+    const OwnedRegion exposed;
+    SectRgn(inWindowClip, inRegion.state.shape, exposed);
+    outShape.Reset(KivRegionToNativeRegion(exposed));
+    return outShape != nullptr ? noErr : +memFullErr;
+}
+
 /// The part of the region that lies in its window and in the caller's clip.
 OSStatus CalculateExposedRegion(const TrackingRegion& inRegion, RgnHandle inClip, ServerRegion& outShape)
 {
-    const OwnedRegion exposed;
-    const WindowRegionCode code =
-        inRegion.state.theOptions == kMouseTrackingOptionsLocalClip ? kWindowContentRgn : kWindowStructureRgn;
-    PX_TRY(GetWindowRegion(inRegion.state.theWindow, code, exposed), "exception_WindowClip_GetWindowClip");
-    PlexkitGlobalToWindowRegion(inRegion.state.theWindow, exposed);
-    if (inClip != nullptr)
-        SectRgn(exposed,
-            CreateWindowRegionWithMouseTrackingOptions(inRegion.state.theWindow, inClip, inRegion.state.theOptions),
-            exposed);
-    SectRgn(exposed, inRegion.state.shape, exposed);
-    outShape.Reset(KivRegionToNativeRegion(exposed));
-    return outShape != nullptr ? noErr : +memFullErr;
+    const OwnedRegion clip;
+    PX_PROPAGATE(CalculateWindowClip(inRegion.state.theWindow, inRegion.state.theOptions, inClip, clip));
+    return IntersectWithClip(inRegion, clip, outShape);
+}
+
+OSStatus RegisterShape(MouseTrackingRef inRef, DwSRegionObj inShape)
+{
+    return DwSSetTrackingAreaShape(GetDwSContext(), inRef->state.dwsWindow, inRef, inShape, false);
 }
 
 OSStatus ResetMouseTrackingRegionWithClientClip(MouseTrackingRef inRef, RgnHandle inClip)
 {
     ServerRegion shape;
     PX_TRY(CalculateExposedRegion(*inRef, inClip, shape), "exception_ResetMTR_CalcDwSRegion");
-    return DwSSetTrackingAreaShape(GetDwSContext(), inRef->state.dwsWindow, inRef, shape, false);
+    return RegisterShape(inRef, shape);
+}
+
+/// The regions of a signature, or a failure for a window that has none.
+OSStatus GetSignatureRegions(WindowRef inWindow, OSType inSignature, const char* inNoListLabel,
+    const char* inNoSignatureLabel, std::vector<MouseTrackingRef>& outRegions)
+{
+    SignatureArrays list = nullptr;
+    PX_TRY(GetWindowTrackingList(inWindow, &list), inNoListLabel);
+    outRegions = RegionsOf(inWindow, inSignature);
+    PX_REQUIRE(!outRegions.empty(), inNoSignatureLabel, paramErr);
+    return noErr;
 }
 
 /// Applies a call to each region of a signature, until it fails.
@@ -279,13 +307,46 @@ template<typename Function>
 OSStatus ForSignature(WindowRef inWindow, OSType inSignature, const char* inNoListLabel, const char* inNoSignatureLabel,
     Function inFunction)
 {
-    SignatureArrays list = nullptr;
-    PX_TRY(GetWindowTrackingList(inWindow, &list), inNoListLabel);
-    const auto regions = RegionsOf(inWindow, inSignature);
-    PX_REQUIRE(!regions.empty(), inNoSignatureLabel, paramErr);
+    std::vector<MouseTrackingRef> regions;
+    PX_PROPAGATE(GetSignatureRegions(inWindow, inSignature, inNoListLabel, inNoSignatureLabel, regions));
     for (const MouseTrackingRef region : regions)
         PX_PROPAGATE(inFunction(region));
     return noErr;
+}
+
+/// The labels of a call that registers all regions of a signature again.
+struct ReshapeLabels {
+    const char* noList;
+    const char* noSignature;
+    const char* noClip;
+    const char* noIntersection;
+};
+
+/// Moves the regions of a signature by a distance, which may be none, and registers each again within one clip: the
+/// regions share their options and so their clip. A region that cannot be registered leaves the others to go on, so
+/// that they move together; the last region's status is the answer.
+OSStatus ReshapeSignature(WindowRef inWindow, OSType inSignature, RgnHandle inClip, SInt16 inDeltaH, SInt16 inDeltaV,
+    const ReshapeLabels& inLabels)
+{
+    std::vector<MouseTrackingRef> regions;
+    PX_PROPAGATE(GetSignatureRegions(inWindow, inSignature, inLabels.noList, inLabels.noSignature, regions));
+    const OwnedRegion clip;
+    PX_TRY(CalculateWindowClip(inWindow, regions.front()->state.theOptions, inClip, clip), inLabels.noClip);
+
+    OSStatus status = noErr;
+    for (const MouseTrackingRef region : regions) {
+        PX_CHECK(IsLive(region) && region->state.theWindow == inWindow && region->state.theID.signature == inSignature);
+        OffsetRgn(region->state.shape, inDeltaH, inDeltaV);
+        status = CallGuarded(
+            inLabels.noIntersection,
+            [&] {
+                ServerRegion shape;
+                PX_TRY(IntersectWithClip(*region, clip, shape), inLabels.noIntersection);
+                return RegisterShape(region, shape);
+            },
+            OSStatus { memFullErr });
+    }
+    return status;
 }
 
 OSStatus CreateOrUpdateMouseTrackingEvent(const DwSEventRecord& inRecord, Ref<EventRef>& ioEvent)
@@ -429,9 +490,9 @@ EventTargetRef GetMouseTrackingEventTargetRef(MouseTrackingRef inRef)
 OSStatus ClipWindowMouseTrackingRegions(WindowRef inWindow, OSType inSignature, RgnHandle inClip)
 try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "exception_UpdateWindowMouse_InvalidWindow", paramErr);
-    return ForSignature(inWindow, inSignature, "exception_UpdateWindowMouse_NoList",
-        "exception_UpdateWindowMouse_NoSig",
-        [=](MouseTrackingRef inRef) { return ClipMouseTrackingRegion(inRef, inClip); });
+    return ReshapeSignature(inWindow, inSignature, inClip, 0, 0,
+        { "exception_UpdateWindowMouse_NoList", "exception_UpdateWindowMouse_NoSig",
+            "exception_UpdateWindowMouse_DwSClip", "exception_UpdateWindowMouse_DwSIntersect" });
 }
 PX_CATCH(memFullErr)
 
@@ -440,9 +501,9 @@ OSStatus MoveWindowMouseTrackingRegions(
 try {
     PX_REQUIRE(IsValidWindowPtr(inWindow), "exception_MoveWindowMouse_InvalidWindow", paramErr);
     PX_REQUIRE(inDeltaH != 0 || inDeltaV != 0, "exception_MoveWindowMouse_NoMovement", noErr);
-    return ForSignature(inWindow, inSignature, "exception_MoveWindowMouse_CantGetList",
-        "exception_MoveWindowMouse_NoSigList",
-        [=](MouseTrackingRef inRef) { return MoveMouseTrackingRegion(inRef, inDeltaH, inDeltaV, inClip); });
+    return ReshapeSignature(inWindow, inSignature, inClip, inDeltaH, inDeltaV,
+        { "exception_MoveWindowMouse_CantGetList", "exception_MoveWindowMouse_NoSigList",
+            "exception_MoveWindowMouse_NoClip", "exception_MoveWindowMouse_DwSIntersect" });
 }
 PX_CATCH(memFullErr)
 
