@@ -1,7 +1,9 @@
-// Flushing a queue, and letting it go, while allocations fail: every event is queued or released, never lost.
+// Flushing a queue, letting it go and taking an event from it the classic way, while allocations fail: every event
+// is queued, released or handed back, never lost.
 
 #include "Events/EventsCore/EventQueueInternal.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,14 @@
 #include <vector>
 
 #include <Platform/KyRunLoop.h>
+#include <Plexa/Application.h>
+#include <Plexa/ClassicEvents.h>
+#include <Plexa/EventQueue.h>
 
 namespace {
+
+/// A key-down message: key code 0x26, character "a".
+constexpr UInt32 kKeyMessage = 0x2661;
 
 /// More than a queue's flush holds without memory of its own.
 constexpr size_t kManyEvents = 100;
@@ -48,4 +56,24 @@ TEST(EventQueueMemoryTest, AFlushWithoutMemoryLeavesEveryEventQueuedAndAQueueTha
     }
     for (const Ref<EventRef>& event : events)
         EXPECT_EQ(GetEventRetainCount(event), 1U) << "the queue let go of each";
+}
+
+TEST(EventQueueMemoryTest, AKeyThatNoDispatcherCouldBeMadeForIsHandedBackByAClassicTake)
+{
+    // The dispatcher is made at its first use in a process.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(PostEvent(keyDown, kKeyMessage), noErr);
+
+    EventRecord record {};
+    Boolean taken = false;
+    {
+        const FailingAllocations failing;
+        taken = GetNextEvent(keyDownMask, &record);
+    }
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(record.what, keyDown);
+    EXPECT_EQ(record.message, kKeyMessage);
+    EXPECT_NE(GetEventDispatcherTarget(), nullptr) << "made once memory is back";
 }

@@ -219,8 +219,13 @@ PX_CATCH(nullptr)
 
 OSStatus ToolboxEventDispatcher(EventRef inEvent)
 try {
+    // Without the dispatcher, which memory was too short to make, no handler has seen the event: the classic calls
+    // then hand it back to the application instead of counting it as taken.
+    const EventTargetRef dispatcher = GetEventDispatcherTarget();
+    if (dispatcher == nullptr)
+        return eventNotHandledErr;
     const ScopedCurrentEvent current(inEvent);
-    return SendEventToEventTarget(inEvent, GetEventDispatcherTarget());
+    return SendEventToEventTarget(inEvent, dispatcher);
 }
 PX_CATCH(memFullErr)
 
