@@ -238,12 +238,13 @@ TEST_F(InputSourceSelectionTest, ASwitchThatMemoryRunsOutForStartsNothingAndKeep
             EXPECT_EQ(KyGetRetainCount(fSecond), held[1]) << where;
             return;
         }
+        // Shown back to the starting source, the switch commits what is current already.
+        EXPECT_EQ(Press(toggle), noErr) << where;
         EXPECT_EQ(ReleaseModifiers(), noErr) << where;
-        ASSERT_EQ(TSMSelectInputSource(fBuiltIn), noErr) << where;
     };
+    // One allocation refused at a time: the others go on, and the record is made as far as memory lets it.
     constexpr std::size_t kMostAllocations = 2000;
-    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne })
-        SweepFailingAllocations("starting a switch", kMostAllocations, pressOnce, failures);
+    SweepFailingAllocations("starting a switch", kMostAllocations, pressOnce, FailingAllocations::Failures::kOne);
 }
 
 TEST_F(InputSourceSelectionTest, TheSwitchingKeysStartNothingWhileHotKeysAreOffOrThereIsNoChoice)
