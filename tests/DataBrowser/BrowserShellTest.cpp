@@ -969,6 +969,39 @@ TEST_F(BrowserEventsTest, TextOfNoCharactersOrAnOddByteCountIsReadSafely)
     EXPECT_EQ(view.typed, (std::vector<std::string> { "x" }));
 }
 
+TEST_F(BrowserEventsTest, AParameterThatCannotBeReadIsReportedWithTheWholeCall)
+{
+    PlainView& view = InstallView();
+    view.typeSelects = true;
+    NewEvent noText(kEventClassTextInput, kEventTextInputUnicodeForKeyEvent);
+    NewEvent noSubView(kEventClassControl, kEventControlRemovingSubControl);
+    NewEvent noMouse(kEventClassControl, kEventControlWantsMouseEvent);
+    NewEvent mouse(kEventClassMouse, kEventMouseDown);
+    NewEvent noPoint(kEventClassControl, kEventControlWantsMouseEvent);
+    noPoint.With(kEventParamMouseEvent, typeEventRef, static_cast<EventRef>(mouse));
+    const std::pair<NewEvent*, const char*> cases[] = {
+        { &noText,
+            "Plexa: GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicodeText, NULL, 0, &byteCount, "
+            "NULL ) == 0 " },
+        { &noSubView,
+            "Plexa: ::GetEventParameter( inEvent, kEventParamControlSubControl, typeControlRef, NULL, "
+            "sizeof( subControl ), NULL, &subControl ) == 0 " },
+        { &noMouse,
+            "Plexa: ::GetEventParameter( inEvent, kEventParamMouseEvent, typeEventRef, NULL, sizeof( event ), NULL, "
+            "&event ) == 0 " },
+        { &noPoint,
+            "Plexa: ::GetEventParameter( event, kEventParamWindowMouseLocation, typePxPoint, NULL, sizeof( where ), "
+            "NULL, &where ) == 0 " },
+    };
+    for (const auto& [event, text] : cases) {
+        const ReportLog reports;
+        Send(*event);
+        EXPECT_TRUE(std::ranges::any_of(reports.Reports(), [&](const ReportLog::Report& inReport) {
+            return inReport.text == text;
+        })) << text;
+    }
+}
+
 // Two characters or more are read into a buffer made for them.
 TEST_F(BrowserEventsTest, TextThatMemoryRunsOutForIsReportedAndAnswersMemFullErr)
 {

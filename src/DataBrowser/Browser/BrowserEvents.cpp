@@ -135,7 +135,7 @@ OSStatus TBrowser::HandleTextInput(EventRef inEvent)
 
     UInt32 size = 0;
     PX_VERIFY_AS(GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr, 0, &size, nullptr),
-        "GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicode");
+        "GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicodeText, NULL, 0, &byteCount, NULL ) == 0 ");
     const UInt32 count = size / sizeof(UniChar);
     if (!PX_CHECK_AS(count > 0, "charCount > 0"))
         return eventNotHandledErr;
@@ -150,7 +150,8 @@ OSStatus TBrowser::HandleTextInput(EventRef inEvent)
     const std::span<UniChar> characters(count > 1 ? buffer.get() : &single, count);
     if (PX_VERIFY_AS(GetEventParameter(inEvent, kEventParamTextInputSendText, typeUnicodeText, nullptr,
                          count * sizeof(UniChar), nullptr, characters.data()),
-            "GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicode")
+            "GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicodeText, NULL, byteCount, NULL, "
+            "chars ) == 0 ")
         != noErr)
         return eventNotHandledErr;
     if (count == 1 && characters[0] == kTabCharacter)
@@ -227,7 +228,8 @@ OSStatus TBrowser::HandleControl(EventHandlerCallRef, EventRef inEvent)
     case kEventControlRemovingSubControl: {
         ControlRef subControl = nullptr;
         PX_VERIFY_AS(ReadParam(inEvent, kEventParamControlSubControl, typeControlRef, subControl),
-            "::GetEventParameter( inEvent, kEventParamControlSubControl, typeContr");
+            "::GetEventParameter( inEvent, kEventParamControlSubControl, typeControlRef, NULL, sizeof( subControl ), "
+            "NULL, &subControl ) == 0 ");
         RemoveSubControl(subControl);
         return eventNotHandledErr;
     }
@@ -251,11 +253,13 @@ OSStatus TBrowser::HandleControl(EventHandlerCallRef, EventRef inEvent)
     case kEventControlWantsMouseEvent: {
         EventRef mouse = nullptr;
         PX_VERIFY_AS(ReadParam(inEvent, kEventParamMouseEvent, typeEventRef, mouse),
-            "::GetEventParameter( inEvent, kEventParamMouseEvent, typeEventRef, NU");
+            "::GetEventParameter( inEvent, kEventParamMouseEvent, typeEventRef, NULL, sizeof( event ), NULL, &event ) "
+            "== 0 ");
         PxPoint where {};
         if (mouse != nullptr)
             PX_VERIFY_AS(ReadParam(mouse, kEventParamWindowMouseLocation, typePxPoint, where),
-                "::GetEventParameter( event, kEventParamWindowMouseLocation, typePxPoi");
+                "::GetEventParameter( event, kEventParamWindowMouseLocation, typePxPoint, NULL, sizeof( where ), "
+                "NULL, &where ) == 0 ");
         PxViewConvertPoint(&where, nullptr, reinterpret_cast<PxViewRef>(fControl));
         Rect bounds {};
         GetBounds(bounds);
