@@ -333,7 +333,9 @@ void TrackSelection(Point inStartPtIn16Bit, bool inDrawMarquee, const Rect* inLi
 inline constexpr FlavorType kDragSenderFlavor = 'from';
 inline constexpr FlavorFlags kDragSenderFlavorFlags = flavorNotSaved;
 
-/// The reference of the drag's first item; none for a drag without items.
+/// The reference of the drag's first item; none for a drag without items, or for one whose first item cannot be had,
+/// which is reported, with the whole report given or with the usual one.
+std::optional<DragItemRef> FirstDragItem(DragRef inDrag, const char* inLookupReport);
 std::optional<DragItemRef> FirstDragItem(DragRef inDrag);
 
 /// The content highlight of a drag in a port-based window, painted straight onto the port over the saved pixels

@@ -25,6 +25,10 @@ constexpr UInt16 kContentDropModifiers = 0x1B00;
 constexpr BrowserSelectionFlags kDragSelectFlag = 0x01;
 constexpr BrowserSelectionFlags kNoMarqueeFlags = kBrowserSelectOnlyOne | 0x10;
 constexpr EventKind kMouseDownWhat = mouseDown;
+constexpr const char* kFirstItemLookupReport =
+    PX_REPORT_PREFIX "GetDragItemReferenceNumber(theDrag, 1, &itemRef) == 0 ";
+constexpr const char* kDragItemLookupReport =
+    PX_REPORT_PREFIX "::GetDragItemReferenceNumber(theDrag, 1, &itemRef) == 0 ";
 
 bool IsScrollBarPart(ControlPartCode inPart)
 {
@@ -34,16 +38,20 @@ bool IsScrollBarPart(ControlPartCode inPart)
 
 }
 
-std::optional<DragItemRef> FirstDragItem(DragRef inDrag)
+std::optional<DragItemRef> FirstDragItem(DragRef inDrag, const char* inLookupReport)
 {
     UInt16 count = 0;
     if (CountDragItems(inDrag, &count) != noErr || count == 0)
         return std::nullopt;
     DragItemRef item = 0;
-    if (!PX_CHECK_AS(GetDragItemReferenceNumber(inDrag, 1, &item) == noErr,
-            "GetDragItemReferenceNumber(theDrag, 1, &itemRef) == 0 "))
+    if (!CheckCondition(GetDragItemReferenceNumber(inDrag, 1, &item) == noErr, inLookupReport, __FILE__, __LINE__))
         return std::nullopt;
     return item;
+}
+
+std::optional<DragItemRef> FirstDragItem(DragRef inDrag)
+{
+    return FirstDragItem(inDrag, kFirstItemLookupReport);
 }
 
 namespace {
@@ -252,7 +260,9 @@ bool TBrowserView::StartDrag(
 
 OSStatus TBrowserView::DragItem(DragRef inDrag, const EventRecord& inEvent, RgnHandle inDragRegion)
 {
-    const std::optional<DragItemRef> first = FirstDragItem(inDrag);
+    // A first item that cannot be had is not marked, and its drag is not run: the mark, added under a reference
+    // that the drag lacks, would make an item of its own, which the receiver would take for a dragged one.
+    const std::optional<DragItemRef> first = FirstDragItem(inDrag, kDragItemLookupReport);
     if (!first)
         return noErr;
     Browser().AutoEditStopWaiting();
