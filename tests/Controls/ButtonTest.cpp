@@ -890,6 +890,40 @@ TEST_P(ButtonTest, DefaultButtonStandsStillUnlessActiveEnabledAndUnpressed)
     EXPECT_GT(looksWhile(false), 2u) << "after the other click";
 }
 
+// A handler that the application installs for a push button's track event runs first: calling through, it has the
+// button tracked as it would be without it, the default button looking plain meanwhile; taking the event, it has no
+// tracking at all.
+TEST_P(ButtonTest, AnApplicationsTrackHandlerRunsBeforeThePushButtonsOwnTracking)
+{
+    CreatePushButtonControl(fWindow, &fBounds, KYSTR("OK"), &fControl);
+    SetWindowDefaultButton(fWindow, fControl);
+    const Rect other = Row(1), reference = Row(2);
+    ControlRef pushed = nullptr, plain = nullptr;
+    CreatePushButtonControl(fWindow, &other, KYSTR("Other"), &pushed);
+    CreatePushButtonControl(fWindow, &reference, KYSTR("OK"), &plain);
+    struct Handling {
+        bool callsThrough = false;
+        int calls = 0;
+    } handling;
+    const auto tracks = [](EventHandlerCallRef inCall, EventRef inEvent, void* ioHandling) -> OSStatus {
+        auto& seen = *static_cast<Handling*>(ioHandling);
+        ++seen.calls;
+        return seen.callsThrough ? CallNextEventHandler(inCall, inEvent) : OSStatus { noErr };
+    };
+    const EventTypeSpec track { kEventClassControl, kEventControlTrack };
+    ASSERT_EQ(InstallEventHandler(GetControlEventTarget(pushed), tracks, 1, &track, &handling, nullptr), noErr);
+    DrawControls(fWindow);
+    Settle();
+    for (const bool callsThrough : { true, false }) {
+        handling = { callsThrough };
+        bool plainWhileHeld = false;
+        fDesk.Press(OnRow(1)).Wait(0.2).Then([&] { plainWhileHeld = LookOfRow(0) == LookOfRow(2); }).Release().Run();
+        EXPECT_EQ(handling.calls, 1) << callsThrough;
+        EXPECT_EQ(plainWhileHeld, callsThrough);
+        Settle();
+    }
+}
+
 TEST_P(ButtonTest, PushButtonIsAtLeastSeventyWideAndOfTheMetricHeight)
 {
     SInt32 height = 0;

@@ -175,7 +175,7 @@ PxPushButton::PxPushButton(PxObjectRef inRef)
 OSStatus PxPushButton::Initialize(EventRef inEvent)
 {
     PX_TRY(PxView::Initialize(inEvent), nullptr);
-    InstallTrackHandler();
+    TrackAsButton();
     const auto icon = GetContentParam(inEvent, kEventParamControlIconContent);
     if (!icon)
         return noErr;
@@ -188,7 +188,7 @@ OSStatus PxPushButton::Initialize(EventRef inEvent)
 OSStatus PxPushButton::InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive)
 {
     PX_TRY(PxView::InitializeFromArchive(inEvent, inArchive), nullptr);
-    InstallTrackHandler();
+    TrackAsButton();
     ArchiveReader reader(inArchive);
     SetDefault(reader.Find(kDefaultKey).value_or(false));
     reader.Get(kCancelKey, fCancel);

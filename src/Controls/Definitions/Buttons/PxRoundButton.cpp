@@ -50,7 +50,7 @@ public:
     OSStatus Initialize(EventRef inEvent) override
     {
         PX_TRY(PxView::Initialize(inEvent), nullptr);
-        InstallTrackHandler();
+        TrackAsButton();
         ReadParam(inEvent, kEventParamRoundButtonSize, typeRoundButtonSize, fButtonSize);
         // A button without content is archived all the same, as every button is.
         const auto content = GetContentParam(inEvent, kEventParamControlButtonContent);
@@ -64,7 +64,7 @@ public:
     OSStatus InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive) override
     {
         PX_TRY(PxView::InitializeFromArchive(inEvent, inArchive), nullptr);
-        InstallTrackHandler();
+        TrackAsButton();
         bool isHelp = false;
         PX_PROPAGATE(ArchiveReader(inArchive)
                          .Get(kSizeKey, fButtonSize)

@@ -120,34 +120,31 @@ std::optional<PxRect> PxThemeButton::DrawBody(
     return label;
 }
 
-void PxThemeButton::InstallTrackHandler()
-{
-    constexpr EventTypeSpec kTrack[] = { { kEventClassControl, kEventControlTrack } };
-    // At the view's own tier, installed after its base handler, so that it runs around the tracking.
-    PX_VERIFY(InstallOwnEventHandler(GetEventTarget(), ControlTrackHandler, kTrack, this, nullptr));
-}
-
 void PxThemeButton::SetTracking(bool inTracking)
 {
     fTracking = inTracking;
     TrackingChanged();
 }
 
-OSStatus PxThemeButton::ControlTrackHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inButton)
+// Around the view's own tracking, as the application's handlers of the track event call through to it.
+OSStatus PxThemeButton::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
 {
-    auto* const button = static_cast<PxThemeButton*>(inButton);
-    const ViewWatch self(button);
+    if (!fTracksAsButton)
+        return PxView::TrackSelf(inEvent, outPart);
+    const ViewWatch self(this);
     ControlRef defaultButton = nullptr;
-    if (const WindowRef window = button->GetWindowRef())
+    if (const WindowRef window = GetWindowRef())
         GetWindowDefaultButton(window, &defaultButton);
     const bool silenced =
-        defaultButton != nullptr && defaultButton != button->GetControlRef() && TellDefaultButton(defaultButton, true);
+        defaultButton != nullptr && defaultButton != GetControlRef() && TellDefaultButton(defaultButton, true);
 
+    OSStatus status = eventNotHandledErr;
+    if (self) {
+        SetTracking(true);
+        status = PxView::TrackSelf(inEvent, outPart);
+    }
     if (self)
-        button->SetTracking(true);
-    const OSStatus status = CallNextEventHandler(inCall, inEvent);
-    if (self)
-        button->SetTracking(false);
+        SetTracking(false);
 
     if (silenced && PX_CHECK(IsValidControlHandle(defaultButton)))
         TellDefaultButton(defaultButton, false);

@@ -42,15 +42,17 @@ protected:
         const PxThemeButtonDrawInfo& inInfo, const PxRect& inBackground, DwContextRef inContext);
 
     /// Has the window's default button look plain while this one is tracked.
-    void InstallTrackHandler();
+    void TrackAsButton() { fTracksAsButton = true; }
     bool IsTracking() const { return fTracking; }
     virtual void TrackingChanged() { }
 
+    OSStatus TrackSelf(EventRef inEvent, ControlPartCode* outPart) override;
+
 private:
-    static OSStatus ControlTrackHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inButton);
     void SetTracking(bool inTracking);
     bool SetHovered(PxViewTrackingAreaRef inArea, bool inHovered);
 
+    bool fTracksAsButton = false;
     bool fTracking = false;
     /// Covers the whole view, so that the mouse over it lights it up.
     PxViewTrackingAreaRef fHoverArea = nullptr;
