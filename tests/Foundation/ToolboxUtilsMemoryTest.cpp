@@ -352,3 +352,37 @@ TEST(ScrapMemoryTest, AClassicReadThatMemoryIsTooShortForAnswersTheSizeOrANegati
         EXPECT_EQ(size, SInt32 { sizeof kText });
     }
 }
+
+TEST(PreviewMemoryTest, ListsThatMemoryIsTooShortForAnswerMemFullErrOrComeInPairs)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const std::string path = TestFolder() + "/notes.txt";
+    std::ofstream(path) << "notes";
+    Owned<NodeRef, DisposeNode> node;
+    Owned<NavPreviewMDRef, NavDisposePreviewMDReference> preview;
+    ASSERT_EQ(NodeCreateWithPath(path.c_str(), node.Out()), noErr);
+    ASSERT_EQ(NavCreatePreviewMDReference(
+                  node, [](NavPreviewMDRef, void*) {}, nullptr, preview.Out()),
+        noErr);
+    RunPendingWork();
+
+    // The dates are formatted by a library in C that fails badly when its own allocations do.
+    for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+        SweepFailingAllocations(
+            "a preview's lists", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                Ref<KyArrayRef> labels, values;
+                const OSStatus status =
+                    ioRun.During([&] { return NavCopyPreviewMetadata(preview, labels.Out(), values.Out()); });
+                if (status != noErr) {
+                    EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
+                    return;
+                }
+                ASSERT_NE(labels, nullptr) << "after " << ioRun.Allowed();
+                ASSERT_NE(values, nullptr) << "after " << ioRun.Allowed();
+                EXPECT_EQ(KyArrayGetCount(labels), KyArrayGetCount(values)) << "after " << ioRun.Allowed();
+                EXPECT_GT(KyArrayGetCount(values), 0) << "after " << ioRun.Allowed();
+            },
+            failures, FailingAllocations::Allocators::kCxxOnly);
+    }
+}

@@ -11,6 +11,7 @@
 #include <Plexa/PreviewMetadata.h>
 
 #include <atomic>
+#include <new>
 
 namespace {
 
@@ -19,16 +20,28 @@ constexpr UniCharCount kVersionRoom = 1024;
 constexpr SInt32 kSecondsPerMinute = 60;
 constexpr SInt32 kSecondsPerHour = 3600;
 
+/// Two lists of one length, or none: a list that cannot be made or grown throws, as the panel pairs them by index.
 struct AttributeLists {
+    AttributeLists()
+    {
+        if (labels == nullptr || values == nullptr)
+            throw std::bad_alloc();
+    }
+
     /// A missing value shows as a hyphen.
     void Append(KyStringRef inLabel, KyStringRef inValue)
     {
         KyArrayAppendValue(labels, inLabel);
         KyArrayAppendValue(values, inValue != nullptr ? inValue : ToolboxString(KYSTR("Hyphen")));
+        ++count;
+        // Appending answers nothing: a list that did not grow had no room.
+        if (KyArrayGetCount(labels) != count || KyArrayGetCount(values) != count)
+            throw std::bad_alloc();
     }
 
     Ref<KyMutableArrayRef> labels = MakeMutableArray();
     Ref<KyMutableArrayRef> values = MakeMutableArray();
+    KyIndex count = 0;
 };
 
 Ref<KyStringRef> Fetching()
