@@ -351,3 +351,46 @@ TEST_F(ReplaceRangesFixture, AReplaceThatWouldMakeTheTextTooLongForItsStoreIsRef
     EXPECT_EQ(TextOf(fAtOnce), text);
     EXPECT_FALSE(RUVCanUndo(fAtOnce, nullptr));
 }
+
+TEST_F(ReplaceRangesFixture, LinesAfterReplacingAllPlacesInAVastVocabularyAreThoseOfTheSameTextLaidOutAfresh)
+{
+    // Made-up words, each used once: more of them than the shaping keeps, so that what it keeps turns over while the
+    // paragraphs are broken, and a word shaped again must set its line as it did before.
+    constexpr std::u16string_view kSyllables[] = { u"ba", u"ce", u"di", u"fo", u"gu", u"ha", u"je", u"ki", u"lo", u"mu",
+        u"na", u"pe", u"ri", u"so", u"tu", u"va", u"we", u"xi", u"yo", u"zu" };
+    constexpr int kWords = 60000;
+    constexpr int kWordsAParagraph = 30;
+    constexpr int kOneSoughtIn = 7;
+    const std::u16string_view sought = u"caf\u00e9", replacement = u"coffee house";
+    std::u16string text, replaced;
+    std::vector<KyRange> places;
+    for (int word = 0; word < kWords; ++word) {
+        std::u16string made;
+        for (int index = word + 1; index > 0; index /= static_cast<int>(std::size(kSyllables)))
+            made.append(kSyllables[static_cast<size_t>(index) % std::size(kSyllables)]);
+        if (word % kOneSoughtIn == 0) {
+            places.push_back({ static_cast<KyIndex>(text.size()), static_cast<KyIndex>(sought.size()) });
+            text.append(sought).append(u" ");
+            replaced.append(replacement).append(u" ");
+        }
+        const char16_t* after = (word + 1) % kWordsAParagraph == 0 ? u"\n" : u" ";
+        text.append(made).append(after);
+        replaced.append(made).append(after);
+    }
+    const auto setFresh = [&](std::u16string_view inText) {
+        ASSERT_EQ(
+            RUVSetData(fOriginal, 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    };
+    ASSERT_EQ(RUVSetData(fAtOnce, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVSetDataInRanges(fAtOnce, reinterpret_cast<const UniChar*>(replacement.data()), replacement.size(),
+                  places.data(), places.size()),
+        noErr);
+    setFresh(replaced);
+    ExpectSameContents(fOriginal, fAtOnce, "replaced");
+    RUVUndo(fAtOnce);
+    setFresh(text);
+    ExpectSameContents(fOriginal, fAtOnce, "undone");
+    RUVRedo(fAtOnce);
+    setFresh(replaced);
+    ExpectSameContents(fOriginal, fAtOnce, "redone");
+}
