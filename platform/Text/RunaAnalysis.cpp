@@ -719,50 +719,91 @@ struct WordMeasure {
     double reach;
 };
 
-/// The words measured last in one setting, each by its own characters, for the thread that measured them. A text
-/// repeats its words, and their shaping is already kept: this keeps what they come to once scaled.
+/// Where a word of plain text ends, with the spaces after it: plain text has no unit set as a space but the space and
+/// the line ends.
+size_t WordEnd(std::u16string_view inUnits, size_t inStart)
+{
+    const auto isSpace = [](char16_t inUnit) { return inUnit == u' ' || IsLineEnd(inUnit); };
+    size_t end = inStart;
+    while (end < inUnits.size() && !isSpace(inUnits[end]))
+        ++end;
+    while (end < inUnits.size() && isSpace(inUnits[end]))
+        ++end;
+    return end;
+}
+
+/// The words measured in one setting, each by its own characters, for the thread that measured them. A text repeats
+/// its words: this keeps what they come to once scaled. Two generations: when the young one is full the old one is
+/// dropped, with the words not met again meanwhile, so that a vocabulary the size of a generation stays whole however
+/// often its text is measured again.
 class WordMeasures {
 public:
-    const WordMeasure& Of(const ResolvedStyle& inStyle, bool inWholePoints, std::u16string_view inWord)
+    /// The measure of a word in a setting, or none if it was not measured in it lately.
+    const WordMeasure* Find(const WordSetting& inSetting, std::u16string_view inWord)
     {
-        const WordSetting setting { inStyle.font, inStyle.size, inStyle.spacing, inStyle.tracking, inStyle.imposedWidth,
-            inStyle.glyph, inWholePoints };
-        if (!(setting == fSetting) || fWords.size() >= kMostWords) {
-            fWords.clear();
-            fSetting = setting;
+        if (!(inSetting == fSetting)) {
+            fYoung.clear();
+            fOld.clear();
+            fSetting = inSetting;
         }
-        if (const auto found = fWords.find(inWord); found != fWords.end())
-            return found->second;
-        return fWords.emplace(std::u16string(inWord), Measure(inStyle, inWholePoints, inWord)).first->second;
+        if (const auto found = fYoung.find(inWord); found != fYoung.end())
+            return &found->second;
+        const auto old = fOld.find(inWord);
+        return old != fOld.end() ? &Keep(inWord, old->second) : nullptr;
     }
 
-private:
-    /// As many as the shaping keeps of a long document's vocabulary: with fewer, every pass over it measures again.
-    static constexpr size_t kMostWords = 32768;
-
-    static WordMeasure Measure(const ResolvedStyle& inStyle, bool inWholePoints, std::u16string_view inWord)
+    /// Measures the words of a stretch of text from a word not measured yet, and keeps them. The stretch is shaped in
+    /// one piece and its glyphs are not kept: in a font whose words are shaped alone, that gives each word the glyphs
+    /// that its own shaping would, for the cost of one shaping, and a word that comes once fills no store of glyphs.
+    void MeasureFrom(const ResolvedStyle& inStyle, bool inWholePoints, std::u16string_view inUnits, size_t inStart)
     {
-        std::u16string displayed(inWord);
+        size_t end = inStart;
+        while (end < inUnits.size() && end - inStart < kStretchUnits)
+            end = WordEnd(inUnits, end);
+        const std::u16string_view stretch = inUnits.substr(inStart, end - inStart);
+        std::u16string displayed(stretch);
         std::ranges::transform(displayed, displayed.begin(), Displayed);
         ShapedText glyphs;
         glyphs.reserve(displayed.size());
-        ShapeInto(displayed, { 0, displayed.size(), inStyle.font, HB_SCRIPT_LATIN }, false, {}, glyphs);
-        ScaleGlyphs(inWord, inStyle, inWholePoints, glyphs);
-        WordMeasure measure { 0, 0 };
-        for (const ShapedGlyph& glyph : glyphs) {
-            measure.width += glyph.advance;
-            measure.reach = std::max(measure.reach, measure.width);
+        ShapeUnkept(displayed, { 0, displayed.size(), inStyle.font, HB_SCRIPT_LATIN }, glyphs);
+        ScaleGlyphs(stretch, inStyle, inWholePoints, glyphs);
+        // Left to right, the glyphs of each word follow those of the word before it.
+        size_t glyph = 0;
+        for (size_t start = 0; start < stretch.size();) {
+            const size_t wordEnd = WordEnd(stretch, start);
+            WordMeasure measure { 0, 0 };
+            for (; glyph < glyphs.size() && glyphs[glyph].cluster < wordEnd; ++glyph) {
+                measure.width += glyphs[glyph].advance;
+                measure.reach = std::max(measure.reach, measure.width);
+            }
+            Keep(stretch.substr(start, wordEnd - start), measure);
+            start = wordEnd;
         }
-        return measure;
     }
+
+private:
+    /// Each generation holds a long document's vocabulary, some tens of thousands of words.
+    static constexpr size_t kGenerationWords = 32768;
+    /// The most units measured in one shaping: a few lines' worth, so that a long paragraph whose first line is all
+    /// that is asked about is not shaped whole.
+    static constexpr size_t kStretchUnits = 256;
 
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::u16string_view inWord) const { return std::hash<std::u16string_view>()(inWord); }
     };
+    using Generation = std::unordered_map<std::u16string, WordMeasure, Hash, std::equal_to<>>;
+
+    const WordMeasure& Keep(std::u16string_view inWord, WordMeasure inMeasure)
+    {
+        if (fYoung.size() >= kGenerationWords)
+            fOld = std::exchange(fYoung, {});
+        return fYoung.try_emplace(std::u16string(inWord), inMeasure).first->second;
+    }
 
     WordSetting fSetting;
-    std::unordered_map<std::u16string, WordMeasure, Hash, std::equal_to<>> fWords;
+    Generation fYoung;
+    Generation fOld;
 };
 
 }
@@ -776,20 +817,22 @@ std::optional<double> Text::PlainTextReach(
         return std::nullopt;
     static const ThreadObject<WordMeasures> sThreadMeasures;
     WordMeasures& measures = *sThreadMeasures.Get([] { return std::make_unique<WordMeasures>(); });
+    const WordSetting setting { inStyle.font, inStyle.size, inStyle.spacing, inStyle.tracking, inStyle.imposedWidth,
+        inStyle.glyph, inWholePoints };
     // Every unit is in the font, so the analysis makes the text one item and shapes it a word at a time, each word
-    // with the spaces after it, as which line ends are set: plain text has no other unit that is set as a space.
-    const auto isSpace = [](char16_t inUnit) { return inUnit == u' ' || IsLineEnd(inUnit); };
+    // with the spaces after it, as which line ends are set.
     double pen = 0;
     double reach = 0;
     for (size_t start = 0; start < inUnits.size() && reach <= inLimit;) {
-        size_t end = start;
-        while (end < inUnits.size() && !isSpace(inUnits[end]))
-            ++end;
-        while (end < inUnits.size() && isSpace(inUnits[end]))
-            ++end;
-        const WordMeasure& word = measures.Of(inStyle, inWholePoints, inUnits.substr(start, end - start));
-        reach = std::max(reach, pen + word.reach);
-        pen += word.width;
+        const size_t end = WordEnd(inUnits, start);
+        const std::u16string_view word = inUnits.substr(start, end - start);
+        const WordMeasure* measure = measures.Find(setting, word);
+        if (measure == nullptr) {
+            measures.MeasureFrom(inStyle, inWholePoints, inUnits, start);
+            measure = measures.Find(setting, word);
+        }
+        reach = std::max(reach, pen + measure->reach);
+        pen += measure->width;
         start = end;
     }
     return reach;

@@ -745,6 +745,60 @@ TEST(RunaLayoutTest, PlainTextIsKnownToFitOnlyWhereItsShapedLayoutKeepsItOnOneLi
     EXPECT_GT(known, 0);
 }
 
+TEST(RunaLayoutTest, ALineOfWordsNotMetBeforeIsKnownToFitExactlyWhereItIsOnceEachOfItsWordsWasMeasuredAlone)
+{
+    // Widths past the one that the line takes by up to this much, in these steps: the room that a long line must leave
+    // lies among them, where the least difference in its measure changes the answer.
+    constexpr float kMostPast = 3;
+    constexpr float kStep = 0.05f;
+    // So narrow that nothing fits: a word asked about alone is measured and kept.
+    constexpr Fixed kNarrow = kOne;
+    std::mt19937 random(53);
+    int known = 0;
+    for (const auto& [name, font] : PlainTextFonts()) {
+        for (int line = 0; line < 8; ++line) {
+            // More words than one shaping measures, so that a line holds words measured in different shapings.
+            const std::u16string text =
+                RandomPlainLine(random, line % 2 == 0 ? kKernedLetters : u"abcdefghijklmnopqrstuvwxyz", 40 + line)
+                + u"\r";
+            const RunaLineLayoutOptions options =
+                line % 4 < 2 ? RunaLineLayoutOptions(kRunaLineUseDeviceMetricsMask) : 0;
+            Paragraph paragraph(text, { kRunaToTextEnd });
+            const RunaStyle style = RunaStyle(paragraph.owned[0]);
+            SetStyleValue(style, kRunaSkBoldfaceTag, Boolean { false });
+            SetStyleValue(style, kRunaFontTag, font);
+            SetStyleValue<Fixed>(style, kRunaSizeTag, (9 + line) * kOne);
+            paragraph.SetControl<RunaLineLayoutOptions>(kRunaLineLayoutOptionsTag, options);
+            const float measured = paragraph.Width(0, text.size());
+            const auto answers = [&] {
+                std::vector<bool> known;
+                for (float past = 0; past <= kMostPast; past += kStep)
+                    known.push_back(RunaStyleSurelyFitsOneLine(style, paragraph.Units(), text.size(),
+                        Fixed((measured + past) * kOne), options, nullptr, nullptr));
+                return known;
+            };
+            // Another size makes every word new to the style again.
+            SetStyleValue<Fixed>(style, kRunaSizeTag, 30 * kOne);
+            RunaStyleSurelyFitsOneLine(style, paragraph.Units(), text.size(), kNarrow, options, nullptr, nullptr);
+            SetStyleValue<Fixed>(style, kRunaSizeTag, (9 + line) * kOne);
+            const std::vector<bool> fresh = answers();
+            SetStyleValue<Fixed>(style, kRunaSizeTag, 30 * kOne);
+            RunaStyleSurelyFitsOneLine(style, paragraph.Units(), text.size(), kNarrow, options, nullptr, nullptr);
+            SetStyleValue<Fixed>(style, kRunaSizeTag, (9 + line) * kOne);
+            for (size_t start = 0; start < text.size();) {
+                const size_t end = std::min(text.find(u' ', start), text.size() - 1) + 1;
+                RunaStyleSurelyFitsOneLine(
+                    style, paragraph.Units() + start, end - start, kNarrow, options, nullptr, nullptr);
+                start = end;
+            }
+            EXPECT_EQ(answers(), fresh) << name << " \"" << std::string(text.begin(), text.end()) << "\"";
+            known += fresh.back();
+        }
+    }
+    // With room to spare, a line is known to fit in most of those fonts.
+    EXPECT_GT(known, 0);
+}
+
 TEST(RunaLayoutTest, TextOfWordsThatNeverRepeatIsKnownToFitAsQuicklyAsTextOfWordsThatDo)
 {
     // Lines as long as these would not fit if each letter were as wide as the widest: only the letters' own widths
