@@ -141,6 +141,8 @@ void ShapeWhole(std::u16string_view inText, const ShapeItem& inItem, bool inIsRi
 /// A word this long is not shaped whole again after an edit: the glyphs of its last shaping are kept up to a cluster
 /// before the edit, and only the rest is shaped, so that typing into a long word costs what typing a short one does.
 constexpr size_t kLongWordUnits = 64;
+/// The most units of new words shaped in one piece: a few lines' worth.
+constexpr size_t kStretchUnits = 256;
 /// How far before an edit the rest of a word is shaped from. A cut is taken only where both the last shaping and that
 /// of the rest could be cut; a lookup of the font could then change the glyphs at it only by reading from before
 /// where the rest starts to the edit, which no font's lookups of plain text reach.
@@ -263,25 +265,32 @@ public:
     template<typename Make>
     std::shared_ptr<const ShapedText> Get(DwFontRef inFont, std::u16string_view inText, Make inMake)
     {
+        if (std::shared_ptr<const ShapedText> found = Find(inFont, inText))
+            return found;
+        // Shaped before the entry is begun, so that a shaping that fails leaves no entry half made.
+        return Keep(inFont, inText, inMake());
+    }
+
+    /// The glyphs kept of a text, or none.
+    std::shared_ptr<const ShapedText> Find(DwFontRef inFont, std::u16string_view inText)
+    {
         const std::lock_guard lock(fMutex);
         if (const auto found = fYoung.find({ inFont, inText }); found != fYoung.end())
             return Lend(found->second);
-
         const auto old = fOld.find({ inFont, inText });
-        std::shared_ptr<Entry> entry;
-        if (old != fOld.end()) {
-            entry = old->second;
-        } else {
-            // Shaped before the entry is begun, so that a shaping that fails leaves no entry half made.
-            ShapedText glyphs = inMake();
-            entry = std::make_shared<Entry>(Entry { std::u16string(inText), std::move(glyphs) });
-        }
-        fYoungBytes += sizeof(Entry) + inText.size() * (sizeof(ShapedGlyph) + sizeof(char16_t));
-        if (fYoungBytes > kGenerationBytes) {
-            fOld = std::exchange(fYoung, {});
-            fYoungBytes = 0;
-        }
-        fYoung.emplace(Key { inFont, entry->text }, entry);
+        if (old == fOld.end())
+            return nullptr;
+        const std::shared_ptr<Entry> entry = old->second;
+        Promote(inFont, entry);
+        return Lend(entry);
+    }
+
+    /// Keeps the glyphs of a text in the young generation.
+    std::shared_ptr<const ShapedText> Keep(DwFontRef inFont, std::u16string_view inText, ShapedText inGlyphs)
+    {
+        auto entry = std::make_shared<Entry>(Entry { std::u16string(inText), std::move(inGlyphs) });
+        const std::lock_guard lock(fMutex);
+        Promote(inFont, entry);
         return Lend(entry);
     }
 
@@ -307,6 +316,17 @@ private:
     static std::shared_ptr<const ShapedText> Lend(const std::shared_ptr<Entry>& inEntry)
     {
         return { inEntry, &inEntry->glyphs };
+    }
+
+    /// Puts an entry in the young generation, which becomes the old one when full.
+    void Promote(DwFontRef inFont, const std::shared_ptr<Entry>& inEntry)
+    {
+        fYoungBytes += sizeof(Entry) + inEntry->text.size() * (sizeof(ShapedGlyph) + sizeof(char16_t));
+        if (fYoungBytes > kGenerationBytes) {
+            fOld = std::exchange(fYoung, {});
+            fYoungBytes = 0;
+        }
+        fYoung.emplace(Key { inFont, inEntry->text }, inEntry);
     }
 
     std::mutex fMutex;
@@ -345,18 +365,62 @@ bool LooksAtSpaces(DwFontRef inFont, UInt32 inScript, bool inIsRightToLeft, bool
     return false;
 }
 
+/// Where the word of an item that begins at an offset ends, with the spaces after it. The search for a space stops at
+/// the item's end: a paragraph of many short items must not be read to its end for each of them.
+size_t WordEnd(std::u16string_view inText, const ShapeItem& inItem, size_t inStart)
+{
+    size_t end = std::min(inText.substr(0, inItem.end).find(u' ', inStart), inItem.end);
+    while (end < inItem.end && inText[end] == u' ')
+        ++end;
+    return end;
+}
+
+/// Appends an item's glyphs from a word that is not kept, shaped in one piece with the words after it that are not
+/// kept either, up to a stretch's most units, and keeps each word's glyphs: the font's words are shaped alone, so that
+/// each gets the glyphs of its own shaping, and text of words that come once costs one shaping a stretch, not one a
+/// word. Gives where the words shaped end.
+size_t ShapeNewWords(
+    ShapeCache& ioWords, std::u16string_view inText, const ShapeItem& inItem, size_t inStart, ShapedText& ioGlyphs)
+{
+    size_t end = WordEnd(inText, inItem, inStart);
+    while (end < inItem.end && end - inStart < kStretchUnits) {
+        const size_t next = WordEnd(inText, inItem, end);
+        const std::u16string_view word = inText.substr(end, next - end);
+        if (word.size() >= kLongWordUnits || ioWords.Find(inItem.font, word) != nullptr)
+            break;
+        end = next;
+    }
+    ShapedText shaped;
+    ShapeWhole(
+        inText.substr(inStart, end - inStart), { 0, end - inStart, inItem.font, inItem.script }, false, {}, shaped);
+    // Left to right, the glyphs of each word follow those of the word before it.
+    auto glyph = shaped.begin();
+    for (size_t start = inStart; start < end;) {
+        const size_t wordEnd = WordEnd(inText, inItem, start);
+        const auto wordGlyphs = std::ranges::subrange(glyph,
+            std::find_if(
+                glyph, shaped.end(), [&](const ShapedGlyph& inGlyph) { return inGlyph.cluster >= wordEnd - inStart; }));
+        ShapedText kept(wordGlyphs.begin(), wordGlyphs.end());
+        for (ShapedGlyph& each : kept)
+            each.cluster -= UInt32(start - inStart);
+        ioWords.Keep(inItem.font, inText.substr(start, wordEnd - start), std::move(kept));
+        glyph = wordGlyphs.end();
+        start = wordEnd;
+    }
+    for (ShapedGlyph each : shaped) {
+        each.cluster += UInt32(inStart);
+        ioGlyphs.push_back(each);
+    }
+    return end;
+}
+
 /// Each word with the spaces after it is shaped once and kept, so that text that repeats its words costs little.
 void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText& ioGlyphs)
 {
     static Immortal<ShapeCache> sWords;
     static Immortal<LastLongWord> sLongWord;
-    // The search for a space stops at the item's end: a paragraph of many short items must not be read to its end
-    // for each of them.
-    const std::u16string_view upToEnd = inText.substr(0, inItem.end);
     for (size_t start = inItem.start; start < inItem.end;) {
-        size_t end = std::min(upToEnd.find(u' ', start), inItem.end);
-        while (end < inItem.end && inText[end] == u' ')
-            ++end;
+        const size_t end = WordEnd(inText, inItem, start);
         const std::u16string_view word = inText.substr(start, end - start);
         const auto append = [&](const ShapedText& inGlyphs) {
             for (ShapedGlyph glyph : inGlyphs) {
@@ -368,12 +432,11 @@ void ShapeWords(std::u16string_view inText, const ShapeItem& inItem, ShapedText&
         // shaping and not kept, since each of its lengths would fill the store with a word that comes once.
         if (word.size() >= kLongWordUnits) {
             append(sLongWord->Shape(word, inItem.font, inItem.script));
+        } else if (const std::shared_ptr<const ShapedText> kept = sWords->Find(inItem.font, word)) {
+            append(*kept);
         } else {
-            append(*sWords->Get(inItem.font, word, [&] {
-                ShapedText shaped;
-                ShapeWhole(word, { 0, word.size(), inItem.font, inItem.script }, false, {}, shaped);
-                return shaped;
-            }));
+            start = ShapeNewWords(*sWords, inText, inItem, start, ioGlyphs);
+            continue;
         }
         start = end;
     }
