@@ -182,3 +182,68 @@ TEST_F(MenuScrollingTest, AutoScrollGrowsTheMenuFirstAndThenSpeedsUpTheLongerThe
 }
 
 }
+
+namespace {
+
+/// Where a scroll of the items to a height takes them, and the rows of the items between the arrows.
+struct ScrolledTo {
+    float origin;
+    PxRect frame;
+};
+
+ScrolledTo ScrollItemsTo(PxViewRef inItems, float inOriginY)
+{
+    NewEvent event(kEventClassScrollable, kEventScrollableScrollTo);
+    event.With(kEventParamOrigin, PxPoint { 0, inOriginY });
+    event.Send(GetControlEventTarget(inItems), kEventTargetDontPropagate);
+    PxPoint origin {};
+    ReadParam(event, kEventParamOrigin, origin);
+    PxRect frame {};
+    PxViewGetFrame(inItems, &frame);
+    return { origin.y, frame };
+}
+
+float MenuArrowHeight()
+{
+    FontInfo font {};
+    SInt16 extraHeight = 0, extraWidth = 0;
+    GetThemeFontInfo(kThemeMenuItemFont, GetApplicationTextEncoding(), kThemeStateActive, &font);
+    GetThemeMenuItemExtra(kThemeMenuItemPlain, &extraHeight, &extraWidth);
+    return font.ascent + font.descent + font.leading + extraHeight;
+}
+
+TEST_F(MenuScrollingTest, ScrollingTheItemsShowsAndHidesTheArrowsAndMovesTheOriginByTheirRoom)
+{
+    fDesk
+        .Then([&] {
+            PxViewRef items = nullptr;
+            ASSERT_EQ(PxMenuGetContentView(fLong, kThemeMenuTypePopUp, &items), noErr);
+            PxViewFrameMetrics metrics {};
+            ASSERT_EQ(_PxViewGetFrameMetrics(PxViewGetSuperview(items), &metrics), noErr);
+            const float top = MenuArrowHeight() - metrics.top, bottom = MenuArrowHeight() - metrics.bottom;
+            const ScrolledTo start = ScrollItemsTo(items, 0);
+            ASSERT_EQ(start.origin, 0);
+
+            // Leaving the first row makes room for the top arrow; the rows keep their place on the screen.
+            const ScrolledTo down = ScrollItemsTo(items, 1);
+            EXPECT_EQ(down.origin, 1 + top);
+            EXPECT_EQ(down.frame.origin.y, start.frame.origin.y + top);
+            EXPECT_EQ(down.frame.size.height, start.frame.size.height - top);
+            EXPECT_EQ(ScrollItemsTo(items, 1 + top).origin, 1 + top);
+
+            // Back within the arrow's room, the items snap to the top and the arrow goes.
+            const ScrolledTo back = ScrollItemsTo(items, top);
+            EXPECT_EQ(back.origin, 0);
+            EXPECT_EQ(back.frame.origin.y, start.frame.origin.y);
+
+            // At the end the bottom arrow gives its room to the last rows, which end at the bottom.
+            const MenuScrollInfo info(items);
+            const ScrolledTo end = ScrollItemsTo(items, info.imageSize.height);
+            EXPECT_EQ(end.frame.size.height, start.frame.size.height - top + bottom);
+            EXPECT_EQ(end.origin, info.imageSize.height - end.frame.size.height);
+        })
+        .Key(kVirtualKeyEscape);
+    fDesk.Run([&] { _HandlePopUpMenuSelection(fLong, nullptr, 0, { 150, 200 }, &kRoom, 1, nullptr, nullptr); });
+}
+
+}
