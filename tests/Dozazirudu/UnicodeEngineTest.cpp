@@ -14,12 +14,14 @@
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Support/Bitmap.h"
 #include "Support/Footprint.h"
+#include "Support/FreshProcess.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
 #include "Support/Timing.h"
 
 #include <Plexa/Windows.h>
 
+#include <Platform/Components.h>
 #include <Platform/DwColor.h>
 
 #include <malloc.h>
@@ -87,6 +89,24 @@ TEST_F(EngineTest, TextIsAlwaysAllowedAndMoviesAndImagesAsTheClientSupportsThem)
     EXPECT_FALSE(fEngine->AllowType('zzzz'));
     EXPECT_TRUE(fEngine->AllowType('MooV'));
     CGraphicsRun::SetApplicationClientPictureSupport(pictures);
+    CMovieRun::SetApplicationClientMovieSupport(movies);
+}
+
+TEST_F(EngineTest, SoundsThatAMovieImporterReadsAreAllowedWhereMoviesAre)
+{
+    // The importers are listed once for the process, so the sound importer is there before the first look.
+    if (RanInFreshProcess())
+        return;
+    const ComponentDescription sound { 'eat ', 'WAVE', 'soun', 0, 0 };
+    ASSERT_NE(RegisterComponent(
+                  &sound, [](ComponentParameters*, Handle) -> ComponentResult { return noErr; }, 0, nullptr, nullptr,
+                  nullptr),
+        nullptr);
+    const Boolean movies = CMovieRun::DoesClientSupportMovies(false);
+    CMovieRun::SetApplicationClientMovieSupport(false);
+    EXPECT_FALSE(fEngine->AllowType('WAVE'));
+    CMovieRun::SetApplicationClientMovieSupport(true);
+    EXPECT_TRUE(fEngine->AllowType('WAVE'));
     CMovieRun::SetApplicationClientMovieSupport(movies);
 }
 

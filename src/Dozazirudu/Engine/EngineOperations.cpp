@@ -665,11 +665,11 @@ Boolean CDozazirudu::AllowType(OSType inType) const
     if (inType == kScrapTextFlavor || inType == kScrapUnicodeFlavor)
         return true;
     const Boolean system = IsSystemClient();
-    // Sound files and clippings become the engine's own sound runs; other sound types would need a media service
-    // for sound, which movies would bring.
+    // Sound files and clippings become the engine's own sound runs; the sounds that a movie importer reads are
+    // played as movies, so the media service for movies brings them.
     if (CResourceSoundRun::IsSoundResourceFile(inType))
         return CResourceSoundRun::DoesClientSupportSound(system);
-    if (inType == kScrapPublicMovieFlavor || inType == kScrapMovieFlavor)
+    if (inType == kScrapPublicMovieFlavor || inType == kScrapMovieFlavor || IsSoundComponentType(inType))
         return CMovieRun::DoesClientSupportMovies(system);
     if (!CGraphicsRun::DoesClientSupportGraphics(system))
         return false;
