@@ -12,9 +12,11 @@
 #include "Support/Growth.h"
 #include "Support/ReportLog.h"
 #include "Support/Timing.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 
+#include <Platform/KyBundle.h>
 #include <Platform/KyString.h>
 #include <Platform/SketchaPorts.h>
 #include <Plexa/CommandEvents.h>
@@ -601,6 +603,46 @@ TEST_F(SpellingFixture, TheContextualMenuOffersGuessesForAMisspeltWordOnly)
     ASSERT_GT(hopeless.size(), 2u);
     EXPECT_EQ(hopeless[0], "No Guesses Found");
     EXPECT_EQ(hopeless[1], "-") << "a separator under it, as under guesses";
+}
+
+TEST_F(SpellingFixture, ANoGuessesTextThatMemoryCutShortIsLookedUpAgainForTheNextMenu)
+{
+    // The no-guesses text is loaded once for the process: here nothing has asked for it yet.
+    if (RanInFreshProcess())
+        return;
+    Set(u"a xqzvkjw");
+    // The plug-in has checked and guessed once.
+    KyArrayRef guesses = nullptr;
+    Boolean found = false;
+    const TCharOffsetRange word(2, 9, false, true);
+    ASSERT_EQ(fChecker->CheckSpelling(&word, &guesses, &found), noErr);
+    ASSERT_TRUE(found);
+    KyRelease(guesses);
+    // The library's table of menu texts is read too, so that the shortage meets only what the menu keeps itself.
+    KyRelease(KyBundleCopyLocalizedString(PlexkitGetBundle(), KYSTR("Cut"), nullptr, KYSTR("ContextualMenu")));
+    const auto prepared = [&]() -> MenuRef {
+        MenuRef menu = GetContextualMenuFromBrev();
+        if (menu == nullptr)
+            return nullptr;
+        try {
+            fChecker->PrepareContextualMenuForSelection(word, menu);
+        } catch (const std::bad_alloc&) {
+        }
+        return menu;
+    };
+    constexpr std::size_t kMostAllocations = 4000;
+    // The dictionary library's own allocations are left alone: it cannot stand a shortage of its own.
+    SweepFailingAllocations(
+        "a contextual menu", kMostAllocations,
+        [&](FailingRun& inRun) {
+            if (MenuRef menu = inRun.During(prepared))
+                ReleaseMenu(menu);
+        },
+        FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+    MenuRef menu = prepared();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Titles(menu).front(), "No Guesses Found");
+    ReleaseMenu(menu);
 }
 
 TEST(ContextualMenuTargetTest, ACompositedObjectTakesTheWordUnderTheClientsPoint)

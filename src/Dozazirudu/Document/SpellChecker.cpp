@@ -14,6 +14,7 @@
 #include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/KyBundle.h>
@@ -27,6 +28,7 @@
 #include <Plexa/Windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <span>
 #include <utility>
@@ -231,12 +233,24 @@ void ForgetCallBack(KyStringRef inWord, void* /*inUserData*/)
     KyShow(inWord);
 }
 
-/// The library's text for a misspelling without guesses, loaded once.
+/// The library's text for a misspelling without guesses, loaded once. The key itself is what comes back where the
+/// table could not be read, as when memory ran short: that answer serves this menu, and the next looks again.
 KyStringRef NoGuessesText()
 {
-    static const KyStringRef sText = KyBundleCopyLocalizedString(
-        PlexkitGetBundle(), KYSTR("NoGuessesFound"), KYSTR("NoGuessesFound"), KYSTR("ContextualMenu"));
-    return sText;
+    static const KyStringRef kKey = KYSTR("NoGuessesFound");
+    static std::atomic<KyStringRef> sText;
+    const KyStringRef kept = KeptOnceFound(
+        sText,
+        []() -> KyStringRef {
+            KyStringRef text = KyBundleCopyLocalizedString(PlexkitGetBundle(), kKey, kKey, KYSTR("ContextualMenu"));
+            if (text != nullptr && KyStringCompare(text, kKey, 0) == kKyCompareEqualTo) {
+                KyRelease(text);
+                return nullptr;
+            }
+            return text;
+        },
+        KyRelease);
+    return kept != nullptr ? kept : kKey;
 }
 
 }
