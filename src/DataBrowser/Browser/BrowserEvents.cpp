@@ -153,6 +153,7 @@ OSStatus TBrowser::HandleTextInput(EventRef inEvent)
             "GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicodeText, NULL, byteCount, NULL, "
             "chars ) == 0 ")
         != noErr)
+        // Characters that could not be read are not typed: zeros in their place would be keys nobody pressed.
         return eventNotHandledErr;
     if (count == 1 && characters[0] == kTabCharacter)
         return eventNotHandledErr;

@@ -276,9 +276,13 @@ OSStatus TBrowserView::DragItem(DragRef inDrag, const EventRecord& inEvent, RgnH
 
 bool TBrowserView::DragOriginatedElsewhere(DragRef inDrag) const
 {
+    UInt16 count = 0;
+    if (CountDragItems(inDrag, &count) != noErr || count == 0)
+        return false;
+    // A first item that cannot be had carries no mark of this view, so the drag is taken as another's.
     const std::optional<DragItemRef> first = FirstDragItem(inDrag);
     if (!first)
-        return false;
+        return true;
     std::uintptr_t sender = 0;
     Size size = sizeof(sender);
     if (GetFlavorData(inDrag, *first, kDragSenderFlavor, &sender, &size, 0) != noErr || size != Size(sizeof(sender)))
