@@ -306,6 +306,24 @@ TEST_F(IndicatorDragTest, GhostChangesTheValueOnlyOnReleaseInsideAndLeavesNoTrac
     EXPECT_EQ(Desk::Pixels(kContent), before);
 }
 
+TEST_F(IndicatorDragTest, AGhostThatIsGivenUpIsToldToVanishWhereItStarted)
+{
+    PxViewChangeFeatures(fTrack, kControlSupportsGhosting, 0);
+    On(fTrack, kEventControlIndicatorMoved, [](EventRef) { return OSStatus { noErr }; });
+    On(fTrack, kEventControlGhostingFinished, [this](EventRef inEvent) {
+        const Point offset = GetParamOrZero<Point>(inEvent, kEventParamControlIndicatorOffset);
+        fLog.push_back("finished " + std::to_string(offset.h) + "," + std::to_string(offset.v));
+        return eventNotHandledErr;
+    });
+    fDesk.Press(kThumb).MoveTo(At(65, 30)).Key(kVirtualKeyEscape).Release();
+    EXPECT_EQ(Settle(), Log { "finished 0,0" });
+    EXPECT_EQ(PxViewGetValue(fTrack), 0);
+
+    fDesk.Press(kThumb).MoveTo(At(65, 30)).Release();
+    EXPECT_EQ(Settle(), (Log { "finished 40,0", "hit" }));
+    EXPECT_EQ(PxViewGetValue(fTrack), 40);
+}
+
 TEST_F(IndicatorDragTest, GhostDragEndsCleanlyWhenTheActionDisposesOfTheView)
 {
     const auto before = Desk::Pixels(kContent);
