@@ -158,6 +158,17 @@ TEST_F(ViewAttributesTest, PropertiesKeepTheirBytesAndPersistence)
     EXPECT_EQ(ChangeControlPropertyAttributes(view, kCreator, kTag, 1, 0), controlPropertyNotFoundErr);
 }
 
+TEST_F(ViewAttributesTest, OnlyTheCollectionsPersistenceBitBecomesAPropertyAttribute)
+{
+    const struct {
+        SInt32 collection;
+        OptionBits property;
+    } cases[] = { { 0, 0 }, { 1 << 30, kControlPropertyPersistent }, { ~(1 << 30), 0 }, { -1, 1 }, { 1, 0 } };
+    for (const auto& each : cases)
+        EXPECT_EQ(TranslateCollectionAttributesToControlPropertyAttributes(each.collection), each.property)
+            << each.collection;
+}
+
 TEST_F(ViewAttributesTest, ShapeComesFromHandlersForRegionsAndForShapes)
 {
     const PxViewRef view = Make(nullptr);

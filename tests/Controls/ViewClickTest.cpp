@@ -228,6 +228,23 @@ TEST_F(ViewClickTest, DragsReachOnlyAViewThatTracksThem)
     EXPECT_TRUE(PxViewIsValid(fBox));
 }
 
+TEST_F(ViewClickTest, WindowDragHandlersGoOnceAndOnlyWhenThere)
+{
+    Boolean automatic = true;
+    RemoveControlOwningWindowDragHandlers(fWindow);
+    EXPECT_EQ(PxWindowIsAutomaticViewDragTrackingEnabled(fWindow, &automatic), noErr);
+    EXPECT_FALSE(automatic);
+
+    PxWindowSetAutomaticViewTracking(fWindow, true);
+    RemoveControlOwningWindowDragHandlers(fWindow);
+    RemoveControlOwningWindowDragHandlers(fWindow);
+    PxWindowIsAutomaticViewDragTrackingEnabled(fWindow, &automatic);
+    EXPECT_FALSE(automatic);
+    PxWindowSetAutomaticViewTracking(fWindow, true);
+    PxWindowIsAutomaticViewDragTrackingEnabled(fWindow, &automatic);
+    EXPECT_TRUE(automatic);
+}
+
 /// A thumb ten wide that slides along a track, and whose left edge is the value.
 class IndicatorDragTest : public InputTest {
 protected:

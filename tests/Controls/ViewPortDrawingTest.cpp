@@ -132,6 +132,23 @@ TEST_F(ViewPortDrawingTest, ColourProcedureTakesTheBackgroundAndGivesTheTextColo
     EXPECT_EQ(pixel & 0xFFFF, 0u);
 }
 
+TEST_F(ViewPortDrawingTest, TextColourAsksTheColourProcedureOnlyWhenTold)
+{
+    const PxViewRef view = Make(fRoot);
+    SetControlColorProc(view, RedGreyText);
+    SetPortWindowPort(fWindow);
+    // Without the procedure the view's own colour holds, which this bare window cannot give: the fill stays black.
+    const auto red = [&](Boolean inAsk) {
+        const Bitmap bitmap(1, 1);
+        EXPECT_EQ(SetupControlContextTextColorWithColorProc(view, bitmap, inAsk, 32, true) == noErr, inAsk);
+        DwContextFillRect(bitmap, Box(0, 0, 1, 1));
+        return bitmap.At(0, 0) >> 16 & 0xFF;
+    };
+    EXPECT_GT(red(true), 0u);
+    EXPECT_EQ(red(false), 0u);
+    EXPECT_EQ(SetupControlContextTextColorWithColorProc(nullptr, nullptr, true, 32, true), kInvalidViewErr);
+}
+
 TEST_F(ViewPortDrawingTest, CursorIsSetOnlyWhenTheViewSaysSo)
 {
     const PxViewRef view = Make(fRoot);

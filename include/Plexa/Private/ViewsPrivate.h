@@ -36,6 +36,8 @@ PLEXA_EXPORT OSStatus RemoveControlSystemProperty(ControlRef inControl, OSType i
 PLEXA_EXPORT OSStatus GetControlSystemPropertyAttributes(ControlRef inControl, OSType inTag, OptionBits* outAttributes);
 PLEXA_EXPORT OSStatus ChangeControlSystemPropertyAttributes(
     ControlRef inControl, OSType inTag, OptionBits inSet, OptionBits inClear);
+/// kControlPropertyPersistent when the collection item's attributes are persistent, else 0.
+PLEXA_EXPORT OptionBits TranslateCollectionAttributesToControlPropertyAttributes(SInt32 inAttributes);
 
 // Geometry and shapes
 
@@ -101,6 +103,9 @@ PLEXA_EXPORT OSStatus _PxViewPlotIconRef(DwContextRef inContext, const PxRect* i
 /// As SetUpControlTextColor, and makes it the fill colour of the context too.
 PLEXA_EXPORT OSStatus _SetUpControlTextColorWithContext(
     ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice, DwContextRef inContext);
+/// The same with the choice of asking the colour procedure first; the context may be null.
+PLEXA_EXPORT OSStatus SetupControlContextTextColorWithColorProc(
+    ControlRef inControl, DwContextRef inContext, Boolean inCallColorProc, SInt16 inDepth, Boolean inColorDevice);
 /// A clip of the control's own, in port coordinates, that holds for its subviews too; null removes it.
 PLEXA_EXPORT OSStatus _SetControlClipRegion(ControlRef inControl, RgnHandle inRegion, OptionBits inOptions);
 /// Copy the control's own clip, or that combined with its ancestors'. Without one the region is left alone.
@@ -127,6 +132,8 @@ PLEXA_EXPORT OSStatus _PxViewDisposeTrackingArea(PxViewTrackingAreaRef inArea);
 PLEXA_EXPORT Boolean _PxViewIsTrackingAreaValid(PxViewTrackingAreaRef inArea);
 /// While updates are off, the window server is not told of changes to the subtree's areas. The calls nest.
 PLEXA_EXPORT OSStatus _PxViewSetTrackingAreaUpdatesEnabled(PxViewRef inView, Boolean inEnabled);
+/// Takes away the handlers that pass drags over the window to its views; nothing happens when there are none.
+PLEXA_EXPORT void RemoveControlOwningWindowDragHandlers(WindowRef inWindow);
 
 // Debugging
 

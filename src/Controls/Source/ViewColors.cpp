@@ -13,6 +13,7 @@
 #include <Platform/SketchaText.h>
 #include <Plexa/Events.h>
 #include <Plexa/Private/ThemePrivate.h>
+#include <Plexa/Private/ViewsPrivate.h>
 #include <Plexa/Private/WindowsPrivate.h>
 #include <Plexa/WindowPainting.h>
 #include <Plexa/Windows.h>
@@ -113,8 +114,8 @@ OSStatus GetAndCallControlColorProc(ControlRef inControl, SInt16 inMessage, SInt
 }
 
 OSStatus SetupControlContextTextColorWithColorProc(
-    ControlRef inControl, DwContextRef inContext, bool inCallColorProc, SInt16 inDepth, bool inColorDevice)
-{
+    ControlRef inControl, DwContextRef inContext, Boolean inCallColorProc, SInt16 inDepth, Boolean inColorDevice)
+try {
     if (inCallColorProc && IsValidControlHandle(inControl)
         && static_cast<OSErr>(GetAndCallControlColorProc(inControl, kControlMsgApplyTextColor, inDepth, inColorDevice))
             == noErr) {
@@ -124,6 +125,7 @@ OSStatus SetupControlContextTextColorWithColorProc(
     PX_REQUIRE_VIEW(view, inControl, "badControl", kInvalidViewErr);
     return view->ApplyTextColorForDepthAndDevice(inDepth, inColorDevice, inContext);
 }
+PX_CATCH(memFullErr)
 
 OSStatus _SetUpControlTextColorWithContext(
     ControlRef inControl, SInt16 inDepth, Boolean inIsColorDevice, DwContextRef inContext)

@@ -43,8 +43,6 @@ constexpr SInt16 kViewDrawingDepth = 32;
 
 /// paramErr when the control has no colour procedure.
 OSStatus GetAndCallControlColorProc(ControlRef inControl, SInt16 inMessage, SInt16 inDepth, bool inColorDevice);
-OSStatus SetupControlContextTextColorWithColorProc(
-    ControlRef inControl, DwContextRef inContext, bool inCallColorProc, SInt16 inDepth, bool inColorDevice);
 /// Makes the port's foreground colour the context's fill colour, half transparent for grey text. The context may be
 /// null.
 void ApplyCurrentPortForeColorToContext(DwContextRef inContext);

@@ -4,6 +4,12 @@
 #include "Support/Numeric.h"
 
 #include <Platform/Collections.h>
+#include <Plexa/Private/ViewsPrivate.h>
+
+OptionBits TranslateCollectionAttributesToControlPropertyAttributes(SInt32 inAttributes)
+{
+    return (inAttributes & kCollectionPersistenceMask) != 0 ? OptionBits { kControlPropertyPersistent } : 0;
+}
 
 namespace {
 
@@ -16,11 +22,6 @@ OSStatus RefuseSystemCreator(OSType propertyCreator, const char* inLabel)
 SInt32 TranslateControlPropertyAttributesToCollectionAttributes(OptionBits inAttributes)
 {
     return (inAttributes & kControlPropertyPersistent) != 0 ? kCollectionPersistenceMask : kCollectionNoAttributes;
-}
-
-OptionBits TranslateCollectionAttributesToControlPropertyAttributes(SInt32 inAttributes)
-{
-    return (inAttributes & kCollectionPersistenceMask) != 0 ? OptionBits { kControlPropertyPersistent } : 0;
 }
 
 OSStatus TranslateStatus(OSStatus inStatus)

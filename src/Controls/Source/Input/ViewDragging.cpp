@@ -190,7 +190,7 @@ void InstallControlOwningWindowDragHandlers(WindowRef inWindow)
 }
 
 void RemoveControlOwningWindowDragHandlers(WindowRef inWindow)
-{
+try {
     PX_CHECK_AS(inWindow != nullptr, "theWindow != NULL");
     if (!HasDragHandlers(inWindow))
         return;
@@ -198,6 +198,7 @@ void RemoveControlOwningWindowDragHandlers(WindowRef inWindow)
     RemoveTrackingHandler(ControlDragTrackingHandler, inWindow);
     RemoveReceiveHandler(ControlDragReceiveHandler, inWindow);
 }
+PX_CATCH()
 
 void InstallControlOwningWindowDragHandlersAsNecessary(PxView* inView, WindowRef inWindow)
 {

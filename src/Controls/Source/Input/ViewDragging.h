@@ -1,8 +1,7 @@
 // The handlers by which a window passes drags on to its views.
 #pragma once
 
-#include <Plexa/Types.h>
+#include <Plexa/Private/ViewsPrivate.h>
 
-/// Each does nothing when the handlers are already there, or already gone.
+/// Does nothing when the handlers are already there; RemoveControlOwningWindowDragHandlers takes them away.
 void InstallControlOwningWindowDragHandlers(WindowRef inWindow);
-void RemoveControlOwningWindowDragHandlers(WindowRef inWindow);
