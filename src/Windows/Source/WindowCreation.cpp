@@ -264,8 +264,10 @@ OSStatus NewWindowCommon(const NewWindowRequest& inRequest, WindowData** outWind
     PX_PROPAGATE(ConstructWindow(inRequest, &data));
     const WindowRef window = data->GetWindowRef();
     const WindowDefSpec& spec = inRequest.defSpec;
-    data->SetDocumentDefProc(
-        spec.defType == kWindowDefProcID && ProcIDToResourceID(spec.u.procID) == kDocumentDefinitionResID);
+    // A new window starts as a document definition; only the document definition ids confirm it, and nothing here
+    // takes it away.
+    if (spec.defType == kWindowDefProcID && ProcIDToResourceID(spec.u.procID) == kDocumentDefinitionResID)
+        data->SetDocumentDefProc(true);
     data->SetCustomWindow(spec.defType == kWindowDefRootView);
 
     PX_VERIFY_AS(

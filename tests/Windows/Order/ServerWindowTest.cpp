@@ -4,6 +4,7 @@
 #include "Support/ReportLog.h"
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Platform/PlatformWindow.h"
+#include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowData.h"
 
 #include <thread>
@@ -142,6 +143,17 @@ TEST_F(ServerWindowTest, ADocumentWindowsShadowFlagsFollowItsStyleHighlightAndOp
             << each.window << (each.hilited ? " highlighted" : "") << (each.allowFull ? "" : " held back") << " at "
             << each.alpha;
     }
+}
+
+TEST_F(ServerWindowTest, ADocumentWindowCastsTheFullShadowWhateverDefinitionDrawsIt)
+{
+    const WindowDefSpec plain { kWindowDefProcID, { .procID = kWindowPlainDialogProc } };
+    WindowRef custom = nullptr;
+    ASSERT_EQ(CreateCustomWindow(&plain, kDocumentWindowClass, kWindowNoAttributes, &kBounds, &custom), noErr);
+    _SetWindowShadow(custom, kWindowShadowWithRim, kWindowNormalShadow);
+    DwSSetWindowAlpha(GetDwSConnectionID(), GetNativeWindowFromWindowRef(custom), 1.0f);
+    EXPECT_EQ(ShadowFlags(GetWindowData(custom), true, true), DwSShadowFlags { 1 + 8 + 2 });
+    DisposeWindow(custom);
 }
 
 TEST_F(ServerWindowTest, ALevelSyncWithoutAGroupIsReportedAndLeavesTheNormalLevel)
