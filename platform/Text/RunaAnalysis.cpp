@@ -752,9 +752,9 @@ public:
         return old != fOld.end() ? &Keep(inWord, old->second) : nullptr;
     }
 
-    /// Measures the words of a stretch of text from a word not measured yet, and keeps them. The stretch is shaped in
-    /// one piece and its glyphs are not kept: in a font whose words are shaped alone, that gives each word the glyphs
-    /// that its own shaping would, for the cost of one shaping, and a word that comes once fills no store of glyphs.
+    /// Measures the words of a stretch of text from a word not measured yet, and keeps them. The stretch is shaped as
+    /// the analysis shapes it, its new words in one piece, and their glyphs are kept: a paragraph that turns out not
+    /// to fit is analysed next, from the same glyphs.
     void MeasureFrom(const ResolvedStyle& inStyle, bool inWholePoints, std::u16string_view inUnits, size_t inStart)
     {
         size_t end = inStart;
@@ -765,7 +765,7 @@ public:
         std::ranges::transform(displayed, displayed.begin(), Displayed);
         ShapedText glyphs;
         glyphs.reserve(displayed.size());
-        ShapeUnkept(displayed, { 0, displayed.size(), inStyle.font, HB_SCRIPT_LATIN }, glyphs);
+        ShapeInto(displayed, { 0, displayed.size(), inStyle.font, HB_SCRIPT_LATIN }, false, {}, glyphs);
         ScaleGlyphs(stretch, inStyle, inWholePoints, glyphs);
         // Left to right, the glyphs of each word follow those of the word before it.
         size_t glyph = 0;

@@ -491,11 +491,6 @@ bool ShapesWordByWord(DwFontRef inFont, bool inNearFractions)
     return ShapesApartAtSpaces(inFont, HB_SCRIPT_LATIN, false, inNearFractions);
 }
 
-void ShapeUnkept(std::u16string_view inText, const ShapeItem& inItem, ShapedText& ioGlyphs)
-{
-    ShapeWhole(inText, inItem, false, {}, ioGlyphs);
-}
-
 void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
     std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs)
 {

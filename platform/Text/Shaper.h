@@ -58,10 +58,6 @@ struct ShapeFeature {
 void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRightToLeft,
     std::span<const ShapeFeature> inFeatures, ShapedText& ioGlyphs);
 
-/// Appends the glyphs of an item of plain left-to-right text without features, shaped in one piece and not kept: for
-/// text whose words come once, where keeping them would cost more than shaping them.
-void ShapeUnkept(std::u16string_view inText, const ShapeItem& inItem, ShapedText& ioGlyphs);
-
 /// The fraction features act only around a fraction slash, which a run shaped word by word must not hold.
 constexpr char16_t kFractionSlash = 0x2044;
 
