@@ -1,4 +1,5 @@
 // The keyboard focus: taking it, refusing it, and the order in which it moves.
+#include "Controls/Source/PxViewInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
@@ -151,6 +152,31 @@ TEST_F(ViewTest, FocusLinksFormNoCycleAndEachViewHasOnePredecessor)
     EXPECT_EQ(PxViewSetNextFocus(c, b), noErr);
     EXPECT_EQ(PxViewSetNextFocus(b, a), noErr) << "a no longer leads to b";
     EXPECT_EQ(PxViewSetFirstSubViewFocus(parent, c), noErr);
+}
+
+TEST_F(ViewTest, AViewFollowsWhatLiesAboveItOrToItsLeftOrIsInFrontOfItAtTheSameLeftEdge)
+{
+    // A view added later goes in front: the back one has the front one among its previous siblings.
+    const PxViewRef parent = Make(nullptr), back = Make(parent), front = Make(parent);
+    const struct {
+        PxRect view, other;
+        bool follows;
+    } cases[] = {
+        { Box(0, 50, 10, 10), Box(80, 40, 10, 10), true },  // below
+        { Box(80, 0, 10, 10), Box(0, 10, 10, 10), false },  // above
+        { Box(20, 5, 10, 10), Box(10, 10, 10, 10), true },  // beside, to the right
+        { Box(10, 5, 10, 10), Box(20, 10, 10, 10), false }, // beside, to the left
+        { Box(10, 5, 10, 10), Box(10, 10, 10, 10), true },  // the same left edge, the other behind
+    };
+    PxView* const frontView = PxView::FindPxView(front);
+    PxView* const backView = PxView::FindPxView(back);
+    for (const auto& each : cases) {
+        PxViewSetFrame(front, &each.view);
+        PxViewSetFrame(back, &each.other);
+        EXPECT_EQ(frontView->SpaciallyFollows(backView), each.follows)
+            << each.view.origin.x << "," << each.view.origin.y;
+    }
+    EXPECT_FALSE(backView->SpaciallyFollows(frontView));
 }
 
 }
