@@ -508,6 +508,39 @@ TEST_F(MenuModelTest, TakingAParentAwayRemovesOneOfItsLinks)
     EXPECT_EQ(GetFirstParent(child), parent);
 }
 
+TEST_F(MenuModelTest, SubmenuCallsReportWhatTheyRefuseInTheirOwnWords)
+{
+    const MenuRef menu = Make("sub;b"), other = Make("o"), submenu = Make("s");
+    {
+        const ReportLog log;
+        EXPECT_EQ(GetMenuItemHierarchicalMenu(menu, 1, nullptr), paramErr);
+        EXPECT_EQ(GetMenuItemHierarchicalID(menu, 1, nullptr), paramErr);
+        ASSERT_EQ(log.Reports().size(), 2u);
+        EXPECT_EQ(log.Reports()[0].text, "Plexa: outHierMenu != nil");
+        EXPECT_EQ(log.Reports()[1].text, "Plexa: outHierID != nil");
+    }
+
+    SetMenuItemHierarchicalMenu(menu, 1, submenu);
+    MenuData* const child = GetMenuData(submenu);
+    {
+        const ReportLog log;
+        RemoveParentMenu(child, GetMenuData(other));
+        EXPECT_EQ(log.Reports().size(), 1u) << "a single parent that is not the one taken away";
+        EXPECT_EQ(child->GetParents(), std::vector { menu });
+    }
+
+    MenuData* const parent = GetMenuData(menu);
+    MenuItemIndex item = 0;
+    ASSERT_TRUE(FindMenuParentItem(child, parent, &item));
+    EXPECT_EQ(item, 1);
+    const ReportLog log;
+    ASSERT_TRUE(FindMenuParentItem(child, parent, &item)) << "the cached item";
+    EXPECT_TRUE(log.Reports().empty());
+    parent->SetSubmenuItemCache(0);
+    EXPECT_TRUE(FindMenuParentItem(child, parent, &item));
+    EXPECT_EQ(log.Reports().size(), 1u) << "a cached submenu without its item";
+}
+
 TEST_F(MenuModelTest, CommandSearchFindsASubmenuInstalledAfterAFailedSearch)
 {
     constexpr MenuID kLateID = 140;

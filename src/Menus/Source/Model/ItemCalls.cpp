@@ -356,7 +356,8 @@ OSStatus GetMenuItemHierarchicalMenu(MenuRef inMenu, MenuItemIndex inItem, MenuR
 try {
     Answer(outHierMenu, nullptr);
     PX_REQUIRE_ITEM("GetMenuItemHierarchicalMenu");
-    PX_REQUIRE(outHierMenu != nullptr, "GetMenuItemHierarchicalMenu_NilHierIDPassed", paramErr);
+    PX_REQUIRE_AS(
+        outHierMenu != nullptr, "outHierMenu != nil", "GetMenuItemHierarchicalMenu_NilHierIDPassed", paramErr);
     return Answer(outHierMenu, MenuRefOf(_GetMenuItemHierarchicalMenu(menuData, inItem)));
 }
 PX_CATCH(memFullErr)
@@ -365,7 +366,7 @@ OSErr GetMenuItemHierarchicalID(MenuRef inMenu, MenuItemIndex inItem, MenuID* ou
 try {
     Answer(outHierID, 0);
     PX_REQUIRE_ITEM("GetMenuItemHierarchicalID");
-    PX_REQUIRE(outHierID != nullptr, "GetMenuItemHierarchicalID_NilHierIDPassed", paramErr);
+    PX_REQUIRE_AS(outHierID != nullptr, "outHierID != nil", "GetMenuItemHierarchicalID_NilHierIDPassed", paramErr);
     return Answer(outHierID, _GetMenuItemHierarchicalID(menuData, inItem));
 }
 PX_CATCH(memFullErr)

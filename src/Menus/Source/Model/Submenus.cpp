@@ -140,8 +140,10 @@ void RemoveParentMenu(MenuData* inSubmenu, MenuData* inParent)
         inParent->SetSubmenuCache(nullptr);
     auto& parents = inSubmenu->GetParents();
     const auto link = std::ranges::find(parents, inParent->GetMenuRef());
-    if (link == parents.end())
+    if (link == parents.end()) {
+        PX_CHECK_AS(parents.size() != 1, "parent == inParent->GetMenuRef()");
         return;
+    }
     parents.erase(link);
     if (parents.empty())
         inSubmenu->NoLongerAccessible(0);
@@ -154,15 +156,18 @@ MenuData* GetFirstParent(MenuData* inMenu)
 
 bool FindMenuParentItem(MenuData* inSubmenu, MenuData* inParent, MenuItemIndex* outItem)
 {
-    if (inParent->GetSubmenuCache() != inSubmenu) {
-        const auto items = ItemsOf(inParent);
-        const auto found = std::ranges::find_if(
-            items, [&](MenuItemIndex inItem) { return SubmenuOfItem(inParent, inItem) == inSubmenu; });
-        if (found == items.end())
-            return false;
-        inParent->SetSubmenuCache(inSubmenu);
-        inParent->SetSubmenuItemCache(*found);
+    if (inParent->GetSubmenuCache() == inSubmenu) {
+        *outItem = inParent->GetSubmenuItemCache();
+        PX_CHECK(*outItem != 0);
+        return true;
     }
-    *outItem = inParent->GetSubmenuItemCache();
+    const auto items = ItemsOf(inParent);
+    const auto found =
+        std::ranges::find_if(items, [&](MenuItemIndex inItem) { return SubmenuOfItem(inParent, inItem) == inSubmenu; });
+    if (found == items.end())
+        return false;
+    inParent->SetSubmenuCache(inSubmenu);
+    inParent->SetSubmenuItemCache(*found);
+    *outItem = *found;
     return true;
 }
