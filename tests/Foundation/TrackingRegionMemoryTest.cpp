@@ -91,6 +91,26 @@ TEST_F(TrackingRegionMemoryTest, TheRegionsOfASignatureMoveTogetherOrNotAtAll)
     DisposeWindow(window);
 }
 
+TEST_F(TrackingRegionMemoryTest, AChangedRegionKeepsItsOldShapeUnlessTheNewOneIsRegistered)
+{
+    constexpr SInt16 kNewLeft = 20;
+    const WindowRef window = Open();
+    MouseTrackingRef region = nullptr;
+    ASSERT_EQ(MakeRegion(window, &region), noErr);
+    const RgnHandle other = NewRgn();
+    SetRectRgn(other, kNewLeft, 10, 60, 50);
+    SweepFailingAllocations("Changing a region", kMostAllowed, [&](FailingRun& ioRun) {
+        ASSERT_EQ(ChangeMouseTrackingRegion(region, fArea, nullptr), noErr);
+        const SInt16 before = LeftOf(region);
+        const OSStatus status = ioRun.During([&] { return ChangeMouseTrackingRegion(region, other, nullptr); });
+        EXPECT_EQ(LeftOf(region) - before, status == noErr ? kNewLeft - 10 : 0)
+            << "status " << status << " after " << ioRun.Allowed();
+    });
+    DisposeRgn(other);
+    ReleaseMouseTrackingRegion(region);
+    DisposeWindow(window);
+}
+
 TEST_F(TrackingRegionMemoryTest, AWindowThatGoesLeavesItsRegionsAliveWithTheirValues)
 {
     SweepFailingAllocations("Disposing of a window", kMostAllowed, [&](FailingRun& ioRun) {

@@ -37,6 +37,7 @@
 #include <Plexa/Windows.h>
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -419,9 +420,16 @@ OSStatus ChangeMouseTrackingRegion(MouseTrackingRef inRef, RgnHandle inRegion, R
 try {
     PX_REQUIRE(IsLive(inRef) && inRef->state.theWindow != NULL, "exception_ChangeRegion_BadRef", paramErr);
     PX_REQUIRE(inRegion != NULL, "exception_ChangeRegion_NoRegion", paramErr);
-    inRef->state.shape =
+    OwnedRegion shape =
         CreateWindowRegionWithMouseTrackingOptions(inRef->state.theWindow, inRegion, inRef->state.theOptions);
-    return ResetMouseTrackingRegionWithClientClip(inRef, inClip);
+    PX_REQUIRE(shape != nullptr, "exception_ChangeRegion_AllocateRegion", memFullErr);
+    // The region keeps the shape that the window server tracks: the old one, unless the new one is registered.
+    std::swap(inRef->state.shape, shape);
+    ScopeExit keepOld([&] { std::swap(inRef->state.shape, shape); });
+    const OSStatus status = ResetMouseTrackingRegionWithClientClip(inRef, inClip);
+    if (status == noErr)
+        keepOld.Dismiss();
+    return status;
 }
 PX_CATCH(memFullErr)
 
