@@ -979,6 +979,9 @@ TEST_F(BrowserEventsTest, AParameterThatCannotBeReadIsReportedWithTheWholeCall)
     NewEvent mouse(kEventClassMouse, kEventMouseDown);
     NewEvent noPoint(kEventClassControl, kEventControlWantsMouseEvent);
     noPoint.With(kEventParamMouseEvent, typeEventRef, static_cast<EventRef>(mouse));
+    NewEvent noWheel(kEventClassMouse, kEventMouseWheelMoved);
+    NewEvent noScroll(kEventClassMouse, kEventMouseScroll);
+    NewEvent noCommand(kEventClassCommand, kEventCommandProcess);
     const std::pair<NewEvent*, const char*> cases[] = {
         { &noText,
             "Plexa: GetEventParameter( inEvent, kEventParamTextInputSendText, typeUnicodeText, NULL, 0, &byteCount, "
@@ -992,6 +995,24 @@ TEST_F(BrowserEventsTest, AParameterThatCannotBeReadIsReportedWithTheWholeCall)
         { &noPoint,
             "Plexa: ::GetEventParameter( event, kEventParamWindowMouseLocation, typePxPoint, NULL, sizeof( where ), "
             "NULL, &where ) == 0 " },
+        { &noWheel,
+            "Plexa: ::GetEventParameter( inEvent, kEventParamMouseLocation, typeSkPoint, NULL, sizeof( where ), NULL, "
+            "&where ) == 0 " },
+        { &noWheel,
+            "Plexa: ::GetEventParameter( inEvent, kEventParamMouseWheelAxis, typeMouseWheelAxis, NULL, "
+            "sizeof( axis ), NULL, &axis ) == 0 " },
+        { &noWheel,
+            "Plexa: ::GetEventParameter( inEvent, kEventParamMouseWheelDelta, typeSInt32, NULL, sizeof( delta ), "
+            "NULL, &delta ) == 0 " },
+        { &noScroll,
+            "Plexa: ::GetEventParameter( inEvent, kEventParamMouseWheelSmoothVerticalDelta, typeSInt32, NULL, "
+            "sizeof( vertical ), NULL, &vertical ) == 0 " },
+        { &noScroll,
+            "Plexa: ::GetEventParameter( inEvent, kEventParamMouseWheelSmoothHorizontalDelta, typeSInt32, NULL, "
+            "sizeof( horizontal ), NULL, &horizontal ) == 0 " },
+        { &noCommand,
+            "Plexa: ::GetEventParameter( inEvent, kEventParamDirectObject, typePxCommand, NULL, sizeof( command ), "
+            "NULL, &command ) == 0 " },
     };
     for (const auto& [event, text] : cases) {
         const ReportLog reports;

@@ -49,6 +49,15 @@ bool IsBrowserCommand(UInt32 inCommand)
     return std::ranges::find(kBrowserCommands, inCommand) != kBrowserCommands.end();
 }
 
+/// A parameter's value, or zero when it cannot be read. The failure is reported with the text of the call.
+template<typename T>
+T ReadOrZeroReported(EventRef inEvent, EventParamName inName, EventParamType inType, const char* inText)
+{
+    T value {};
+    CheckStatus(ReadParam(inEvent, inName, inType, value), inText, __FILE__, __LINE__);
+    return value;
+}
+
 /// Takes the running handler off its target.
 void TakeOffRunningHandler(EventHandlerCallRef inCall)
 {
@@ -172,31 +181,42 @@ OSStatus TBrowser::HandleTextInput(EventRef inEvent)
 
 OSStatus TBrowser::HandleMouse(EventRef inEvent)
 {
-    if (fBrowserView == nullptr)
+    const UInt32 kind = GetEventKind(inEvent);
+    if (fBrowserView == nullptr || (kind != kEventMouseWheelMoved && kind != kEventMouseScroll))
         return eventNotHandledErr;
-    Point where = GetParamOrZero<Point>(inEvent, kEventParamMouseLocation);
+    auto where = ReadOrZeroReported<Point>(inEvent, kEventParamMouseLocation, typeSkPoint,
+        PX_REPORT_PREFIX "::GetEventParameter( inEvent, kEventParamMouseLocation, typeSkPoint, NULL, sizeof( where ), "
+                         "NULL, &where ) == 0 ");
     GlobalToViewPoint(&where);
-    switch (GetEventKind(inEvent)) {
-    case kEventMouseWheelMoved: {
-        const auto axis = GetParamOrZero<EventMouseWheelAxis>(inEvent, kEventParamMouseWheelAxis);
-        const auto delta = GetParamOrZero<SInt32>(inEvent, kEventParamMouseWheelDelta);
+    if (kind == kEventMouseWheelMoved) {
+        const auto axis =
+            ReadOrZeroReported<EventMouseWheelAxis>(inEvent, kEventParamMouseWheelAxis, typeMouseWheelAxis,
+                PX_REPORT_PREFIX "::GetEventParameter( inEvent, kEventParamMouseWheelAxis, typeMouseWheelAxis, NULL, "
+                                 "sizeof( axis ), NULL, &axis ) == 0 ");
+        const auto delta = ReadOrZeroReported<SInt32>(inEvent, kEventParamMouseWheelDelta, typeSInt32,
+            PX_REPORT_PREFIX "::GetEventParameter( inEvent, kEventParamMouseWheelDelta, typeSInt32, NULL, "
+                             "sizeof( delta ), NULL, &delta ) == 0 ");
         const bool vertical = axis == kVerticalWheelAxis;
         fBrowserView->MouseWheelScroll(where, vertical ? delta : 0, vertical ? 0 : delta, false);
         return noErr;
     }
-    case kEventMouseScroll:
-        fBrowserView->MouseWheelScroll(where, GetParamOrZero<SInt32>(inEvent, kEventParamMouseWheelSmoothVerticalDelta),
-            GetParamOrZero<SInt32>(inEvent, kEventParamMouseWheelSmoothHorizontalDelta), true);
-        return noErr;
-    default: return eventNotHandledErr;
-    }
+    const auto vertical = ReadOrZeroReported<SInt32>(inEvent, kEventParamMouseWheelSmoothVerticalDelta, typeSInt32,
+        PX_REPORT_PREFIX "::GetEventParameter( inEvent, kEventParamMouseWheelSmoothVerticalDelta, typeSInt32, NULL, "
+                         "sizeof( vertical ), NULL, &vertical ) == 0 ");
+    const auto horizontal = ReadOrZeroReported<SInt32>(inEvent, kEventParamMouseWheelSmoothHorizontalDelta, typeSInt32,
+        PX_REPORT_PREFIX "::GetEventParameter( inEvent, kEventParamMouseWheelSmoothHorizontalDelta, typeSInt32, NULL, "
+                         "sizeof( horizontal ), NULL, &horizontal ) == 0 ");
+    fBrowserView->MouseWheelScroll(where, vertical, horizontal, true);
+    return noErr;
 }
 
 OSStatus TBrowser::HandleCommand(EventRef inEvent)
 {
-    PxCommand command {};
-    if (ReadParam(inEvent, kEventParamDirectObject, typePxCommand, command) != noErr
-        || !IsBrowserCommand(command.commandID))
+    auto command = ReadOrZeroReported<PxCommand>(inEvent, kEventParamDirectObject, typePxCommand,
+        PX_REPORT_PREFIX "::GetEventParameter( inEvent, kEventParamDirectObject, typePxCommand, NULL, "
+                         "sizeof( command ), NULL, &command ) == 0 ");
+    // A record that cannot be read names no command, and the event goes on.
+    if (!IsBrowserCommand(command.commandID))
         return eventNotHandledErr;
     // A command that the browser cannot carry out now (Undo and Redo always, Cut, Copy, Paste and Clear outside an
     // edit session) goes on along the chain, so that the application may supply it; its item stays disabled unless a
