@@ -1077,6 +1077,30 @@ TEST_F(BrowserEventsTest, TheSelectAllCommandFollowsTheSelectionFlags)
     ReleaseMenu(menu);
 }
 
+// A command that cannot be carried out now goes on along the chain, so that the application may carry it out.
+TEST_F(BrowserEventsTest, ProcessingACommandAnswersWhetherTheBrowserCarriedItOut)
+{
+    InstallView();
+    AddDataBrowserItems(fBrowser, kDataBrowserRootContainer, 3, nullptr, 0);
+    const std::pair<UInt32, OSStatus> cases[] = {
+        { 'undo', eventNotHandledErr },
+        { 'redo', eventNotHandledErr },
+        { kPxCommandCopy, eventNotHandledErr },
+        { 'sall', noErr },
+    };
+    for (const auto& [id, expected] : cases) {
+        PxCommand command {};
+        command.commandID = id;
+        NewEvent process(kEventClassCommand, kEventCommandProcess);
+        process.With(kEventParamDirectObject, typePxCommand, command);
+        EXPECT_EQ(Send(process), expected) << FourCharText(id).chars;
+    }
+    UInt32 selected = 0;
+    EXPECT_EQ(
+        GetDataBrowserItemCount(fBrowser, kDataBrowserRootContainer, kBrowserItemIsSelected, false, &selected), noErr);
+    EXPECT_EQ(selected, 3U);
+}
+
 class BrowserControlTest : public BrowserShellTest { };
 
 TEST_F(BrowserControlTest, FocusByNextPartTogglesAndIsReported)
