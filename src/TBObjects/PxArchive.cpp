@@ -267,8 +267,11 @@ try {
     PX_PROPAGATE(CallCheck(__func__).CanEncode(inEncoder));
 
     const ArchiveState& state = inEncoder->state;
-    const bool isArchivable = BzKeyedArchiverEncode(state.archiver, inKey, inKyType) == noErr;
-    PX_REQUIRE(isArchivable, "PxArchiveEncodeKyType_CantEncodeKyType", paramErr);
+    const OSStatus encoded = BzKeyedArchiverEncode(state.archiver, inKey, inKyType);
+    // Memory running out says nothing against the value.
+    if (encoded == memFullErr)
+        return PX_VERIFY(encoded, "PxArchiveEncodeKyType_CantEncodeKyType");
+    PX_REQUIRE(encoded == noErr, "PxArchiveEncodeKyType_CantEncodeKyType", paramErr);
     return state.refusals.empty() ? noErr : FirstRefusalIn(inKyType, state.refusals);
 }
 PX_CATCH(memFullErr)

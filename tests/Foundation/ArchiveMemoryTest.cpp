@@ -1,0 +1,39 @@
+// Keyed archives when memory runs short: writing a value answers that memory ran out, and the same archive takes the
+// value once memory is back.
+
+#include "Foundation/FailingAllocations.h"
+#include "Support/Ref.h"
+
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+/// More than writing any of these values asks for.
+constexpr std::size_t kMostAllowed = 400;
+
+TEST(ArchiveMemoryTest, AValueThatCannotBeWrittenForLackOfMemoryIsNotCalledABadArgument)
+{
+    Ref<PxViewRef> view;
+    const Rect frame { 10, 20, 60, 120 };
+    ASSERT_EQ(CreateUserPaneControl(nullptr, &frame, kControlSupportsEmbedding, view.Out()), noErr);
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(view.Get()), false);
+    SetControlProperty(view, 'test', 'keep', 4, "kept");
+    ChangeControlPropertyAttributes(view, 'test', 'keep', kControlPropertyPersistent, 0);
+    const KyTypeRef values[] = { KYSTR("text"), view.Get() };
+    const KyStringRef key = KYSTR("key");
+
+    for (const KyTypeRef value : values) {
+        SweepFailingAllocations("PxArchiveEncodeKyType", kMostAllowed, [&](FailingRun& ioRun) {
+            Ref<PxArchiveRef> writer;
+            ASSERT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+            const OSStatus status = ioRun.During([&] { return PxArchiveEncodeKyType(writer, key, value); });
+            EXPECT_TRUE(status == noErr || status == memFullErr || status == kybaseUnknownErr)
+                << status << " with " << ioRun.Allowed() << " allocations allowed";
+            EXPECT_EQ(PxArchiveEncodeKyType(writer, KYSTR("again"), value), noErr);
+        });
+    }
+}
+
+}
