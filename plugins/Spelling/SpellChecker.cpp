@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Document/SpellCheckerInterface.h"
 #include "SpellingPanel.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyDictionary.h>
 #include <Platform/KyNumber.h>
@@ -13,6 +14,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -232,15 +234,22 @@ Checker& TheChecker()
 }
 
 /// The word breaks, made once and given each text in turn: making them reads their rules again, which costs more
-/// than checking a word, and text is checked a word at a time as it is typed. Null when they cannot be made.
+/// than checking a word, and text is checked a word at a time as it is typed. Null when they cannot be made, as when
+/// memory ran short: the next check makes them again.
 UBreakIterator* WordBreaks()
 {
-    static UBreakIterator* const sWords = [] {
-        UErrorCode error = U_ZERO_ERROR;
-        UBreakIterator* words = ubrk_open(UBRK_WORD, "", nullptr, 0, &error);
-        return U_SUCCESS(error) ? words : nullptr;
-    }();
-    return sWords;
+    static std::atomic<UBreakIterator*> sWords { nullptr };
+    return KeptOnceFound(
+        sWords,
+        []() -> UBreakIterator* {
+            UErrorCode error = U_ZERO_ERROR;
+            UBreakIterator* words = ubrk_open(UBRK_WORD, "", nullptr, 0, &error);
+            if (U_SUCCESS(error))
+                return words;
+            ubrk_close(words);
+            return nullptr;
+        },
+        ubrk_close);
 }
 
 /// The first misspelt word at or after a start, or an empty range; counts the words it passed when asked.

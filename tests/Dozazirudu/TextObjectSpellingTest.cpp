@@ -7,6 +7,7 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
+#include "Kybase/UnicodeLibrary.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
 #include "Support/Growth.h"
@@ -643,6 +644,36 @@ TEST_F(SpellingFixture, ANoGuessesTextThatMemoryCutShortIsLookedUpAgainForTheNex
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Titles(menu).front(), "No Guesses Found");
     ReleaseMenu(menu);
+}
+
+TEST_F(SpellingFixture, WordBreaksThatMemoryCutShortAreMadeAgainForTheNextCheck)
+{
+    // The plug-in makes its word breaks once for the process: here nothing has checked a word yet.
+    if (RanInFreshProcess())
+        return;
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the word breaks are made with the C allocator, which cannot be made to fail here";
+    FailingAllocations::LoadTheUnwinder();
+    Set(u"12 34 a xqzvkjw");
+    // The Unicode library keeps for the process a failure to load its rules of word breaks: they are loaded first,
+    // so that the shortage meets only the word breaks that the plug-in makes of them.
+    UErrorCode status = U_ZERO_ERROR;
+    Kybase::Unicode::ubrk_close(Kybase::Unicode::ubrk_open(UBRK_WORD, "", nullptr, 0, &status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    // Text without letters sends no word to the dictionary, whose library cannot stand a shortage of its own.
+    const TCharOffsetRange numbers(0, 5, false, true);
+    constexpr std::size_t kMostAllocations = 4000;
+    SweepFailingAllocations("a check of numbers", kMostAllocations, [&](FailingRun& inRun) {
+        Boolean found = false;
+        try {
+            inRun.During([&] { return fChecker->CheckSpelling(&numbers, nullptr, &found); });
+        } catch (const std::bad_alloc&) {
+        }
+    });
+    const TCharOffsetRange word(8, 15, false, true);
+    Boolean found = false;
+    ASSERT_EQ(fChecker->CheckSpelling(&word, nullptr, &found), noErr);
+    EXPECT_TRUE(found);
 }
 
 TEST(ContextualMenuTargetTest, ACompositedObjectTakesTheWordUnderTheClientsPoint)
