@@ -3,6 +3,7 @@
 #include "Support/Archives.h"
 #include "Support/Footprint.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "WindowObjectFixture.h"
 #include "Windows/Source/WindowClasses.h"
 
@@ -609,6 +610,46 @@ TEST_F(WindowObjectTest, WindowsThatStepAsideComeBackUnlessHiddenMeanwhile)
             DisposeWindow(window);
         fKinds.clear();
     }
+}
+
+TEST_F(WindowObjectTest, ModeChangesReachViewWindowsWithACollapseBoxOnlyWhileOneIsShown)
+{
+    constexpr WindowAttributes kViewDocument = kWindowStandardDocumentAttributes | kWindowCompositingAttribute;
+    const WindowRef shown = Make(kDocumentWindowClass, kViewDocument);
+    const WindowRef neverShown = Make(kDocumentWindowClass, kViewDocument);
+    int told = 0;
+    On(shown, kEventWindowCollapsableChanged, [&] { ++told; });
+    const auto changeMode = [&](SystemUIMode inMode) {
+        SetSystemUIMode(inMode, 0);
+        fDesk.Run();
+    };
+    // The application listens throughout, so that it hears every mode change whatever the windows do.
+    const EventTypeSpec modeChanged { kEventClassApplication, kEventAppSystemUIModeChanged };
+    EventHandlerRef listener = nullptr;
+    InstallEventHandler(
+        GetApplicationEventTarget(),
+        [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return eventNotHandledErr; }, 1, &modeChanged, nullptr,
+        &listener);
+
+    // A hiding that was never counted is reported and must not leave the count one short.
+    {
+        const ReportLog log;
+        EventRef hidden = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassWindow, kEventWindowHidden, 0, kEventAttributeNone, &hidden), noErr);
+        SetEventParameter(hidden, kEventParamDirectObject, typeWindowRef, sizeof(neverShown), &neverShown);
+        SendEventToEventTarget(hidden, GetWindowEventTarget(neverShown));
+        ReleaseEvent(hidden);
+        EXPECT_TRUE(std::ranges::any_of(
+            log.Reports(), [](const ReportLog::Report& inReport) { return inReport.text == "Plexa: sCount >= 0"; }));
+    }
+    ShowWindow(shown);
+    changeMode(kUIModeAllHidden);
+    EXPECT_EQ(told, 1);
+
+    HideWindow(shown);
+    changeMode(kUIModeNormal);
+    EXPECT_EQ(told, 1);
+    RemoveEventHandler(listener);
 }
 
 TEST_F(WindowObjectTest, ANewHotKeyForCyclingReachesTheLatestWindowMenu)

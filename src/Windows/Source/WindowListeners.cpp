@@ -28,6 +28,8 @@ public:
     void Count(bool inAdded)
     {
         static constexpr EventTypeSpec kEvents[] = { { kEventClassApplication, kEventAppSystemUIModeChanged } };
+        // A removal that was never counted is reported and refused: a count left below 0 would keep the handler
+        // away from the next window that needs it.
         PX_REQUIRE_AS(inAdded || fCount > 0, "sCount >= 0", nullptr);
         fCount += inAdded ? 1 : -1;
         if (fCount == 0)
