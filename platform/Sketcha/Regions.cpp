@@ -13,6 +13,16 @@ struct OpaqueRgnHandle {
     Point placeWhenEmpty {};
 };
 
+/// A region call that fails leaves memFullErr for SkError, so that its caller does not take the old region for the
+/// result.
+#define SK_REGION_CATCH()                                                                                              \
+    catch (const std::exception& inFailure)                                                                            \
+    {                                                                                                                  \
+        NoteStatus(memFullErr);                                                                                        \
+        ReportCaughtException(                                                                                         \
+            PX_REPORT_PREFIX PX_CAUGHT_TEXT, inFailure, __func__, __FILE__, __LINE__, StatusToReport(memFullErr));     \
+    }
+
 namespace {
 
 thread_local SkErr sLastStatus = noErr;
@@ -82,25 +92,25 @@ try {
     if (NoteStatus(outRegion != nullptr ? noErr : paramErr) == noErr)
         *outRegion = inSource != nullptr ? *inSource : OpaqueRgnHandle {};
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void SetEmptyRgn(RgnHandle outRegion)
 try {
     Store(outRegion, {});
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void SetRectRgn(RgnHandle outRegion, SInt16 inLeft, SInt16 inTop, SInt16 inRight, SInt16 inBottom)
 try {
     Store(outRegion, PixelBox { inLeft, inTop, inRight, inBottom });
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void RectRgn(RgnHandle outRegion, const Rect* inRect)
 try {
     Store(outRegion, ToBox(inRect));
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void OffsetRgn(RgnHandle ioRegion, SInt16 inDH, SInt16 inDV)
 try {
@@ -109,43 +119,43 @@ try {
     else
         Store(ioRegion, AreaOf(ioRegion).Offset(inDH, inDV));
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void InsetRgn(RgnHandle ioRegion, SInt16 inDH, SInt16 inDV)
 try {
     Store(ioRegion, AreaOf(ioRegion).Inset(inDH, inDV));
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void MapRgn(RgnHandle ioRegion, const Rect* inFrom, const Rect* inTo)
 try {
     Store(ioRegion, AreaOf(ioRegion).Mapped(ToBox(inFrom), ToBox(inTo)));
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void SectRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
 try {
     Store(outRegion, AreaOf(inFirst) & AreaOf(inSecond));
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void UnionRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
 try {
     Store(outRegion, AreaOf(inFirst) | AreaOf(inSecond));
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void DiffRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
 try {
     Store(outRegion, AreaOf(inFirst) - AreaOf(inSecond));
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void XorRgn(RgnHandle inFirst, RgnHandle inSecond, RgnHandle outRegion)
 try {
     Store(outRegion, AreaOf(inFirst) ^ AreaOf(inSecond));
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 Boolean EmptyRgn(RgnHandle inRegion)
 try {

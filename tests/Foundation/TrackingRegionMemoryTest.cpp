@@ -69,6 +69,63 @@ TEST_F(TrackingRegionMemoryTest, ARegionIsListedByItsWindowOrNotMadeAndLeavesNoL
     DisposeWindow(window);
 }
 
+TEST_F(TrackingRegionMemoryTest, ARegionMadeInAnyCoordinatesKeepsTheWholeShapeAskedFor)
+{
+    const WindowRef window = Open();
+    const MouseTrackingOptions allOptions[] = { kMouseTrackingOptionsLocalClip, kMouseTrackingOptionsGlobalClip,
+        kMouseTrackingOptionsWindowClip };
+    for (const MouseTrackingOptions options : allOptions) {
+        const auto make = [&](MouseTrackingRef* outRegion) {
+            return CreateMouseTrackingRegion(
+                window, fArea, fArea, options, { kSignature, 1 }, kRefCon, nullptr, outRegion);
+        };
+        MouseTrackingRef reference = nullptr;
+        ASSERT_EQ(make(&reference), noErr);
+        RgnHandle expected = nullptr;
+        ASSERT_EQ(_CopyMouseTrackingRegionShape(reference, &expected), noErr);
+        ASSERT_FALSE(EmptyRgn(expected));
+        ReleaseMouseTrackingRegion(reference);
+
+        // One allocation fails at a time, so that a failure that goes unnoticed leaves the rest of the call to run.
+        SweepFailingAllocations(
+            "A tracking region's shape", kMostAllowed,
+            [&](FailingRun& ioRun) {
+                MouseTrackingRef region = nullptr;
+                if (ioRun.During([&] { return make(&region); }) != noErr) {
+                    EXPECT_EQ(region, nullptr) << "options " << options << " after " << ioRun.Allowed();
+                    return;
+                }
+                RgnHandle shape = nullptr;
+                EXPECT_EQ(_CopyMouseTrackingRegionShape(region, &shape), noErr);
+                EXPECT_TRUE(EqualRgn(shape, expected)) << "options " << options << " after " << ioRun.Allowed();
+                DisposeRgn(shape);
+                ReleaseMouseTrackingRegion(region);
+            },
+            FailingAllocations::Failures::kOne);
+        DisposeRgn(expected);
+    }
+    DisposeWindow(window);
+}
+
+TEST_F(TrackingRegionMemoryTest, AShapeThatCannotBeCopiedIsAnsweredWithMemFull)
+{
+    const WindowRef window = Open();
+    MouseTrackingRef region = nullptr;
+    ASSERT_EQ(MakeRegion(window, &region), noErr);
+    SweepFailingAllocations("Copying a region's shape", kMostAllowed, [&](FailingRun& ioRun) {
+        RgnHandle shape = nullptr;
+        const OSStatus status = ioRun.During([&] { return _CopyMouseTrackingRegionShape(region, &shape); });
+        if (status == noErr) {
+            EXPECT_FALSE(EmptyRgn(shape)) << "after " << ioRun.Allowed();
+            DisposeRgn(shape);
+        } else {
+            EXPECT_EQ(status, memFullErr) << "after " << ioRun.Allowed();
+        }
+    });
+    ReleaseMouseTrackingRegion(region);
+    DisposeWindow(window);
+}
+
 TEST_F(TrackingRegionMemoryTest, TheRegionsOfASignatureMoveTogetherOrNotAtAll)
 {
     constexpr SInt16 kStep = 5;

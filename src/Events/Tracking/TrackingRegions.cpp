@@ -240,26 +240,51 @@ Ref<MouseTrackingRef> NewRegion()
     return region;
 }
 
+/// The caller's region in window coordinates, or null with a report when it cannot be made.
 OwnedRegion CreateWindowRegionWithMouseTrackingOptions(
     WindowRef inWindow, RgnHandle inRegion, MouseTrackingOptions inOptions)
 {
     OwnedRegion region = OwnedRegion::CopyOf(inRegion);
-    if (inOptions == kMouseTrackingOptionsLocalClip)
+    if (!PX_CHECK(region != nullptr, "exception_CreateAndCopy_NoAlloc"))
+        return region;
+    if (inOptions == kMouseTrackingOptionsLocalClip && SkError() == noErr)
         PlexkitLocalToWindowRegion(GetWindowPort(inWindow), region);
-    else if (inOptions == kMouseTrackingOptionsGlobalClip)
+    else if (inOptions == kMouseTrackingOptionsGlobalClip && SkError() == noErr)
         PlexkitGlobalToWindowRegion(inWindow, region);
+    if (SkError() != noErr)
+        region.Reset();
     return region;
 }
 
-/// Where regions of these options may be seen: the window's content or structure, within the caller's clip, in window
-/// coordinates.
-OSStatus CalculateWindowClip(WindowRef inWindow, MouseTrackingOptions inOptions, RgnHandle inClip, RgnHandle outClip)
+/// The caller's region in window coordinates; a failure is answered with memFullErr.
+OSStatus ConvertRegion(WindowRef inWindow, RgnHandle inRegion, MouseTrackingOptions inOptions, OwnedRegion& outRegion)
 {
+    outRegion = CreateWindowRegionWithMouseTrackingOptions(inWindow, inRegion, inOptions);
+    return outRegion != nullptr ? noErr : +memFullErr;
+}
+
+/// Where regions of these options may be seen: the window's content or structure, within the caller's clip (already in
+/// window coordinates), in window coordinates.
+OSStatus GetWindowClip(WindowRef inWindow, MouseTrackingOptions inOptions, RgnHandle inClip, RgnHandle outClip)
+{
+    PX_REQUIRE(outClip != NULL, "exception_WindowClip_BadRgn", paramErr);
     const WindowRegionCode code = inOptions == kMouseTrackingOptionsLocalClip ? kWindowContentRgn : kWindowStructureRgn;
     PX_TRY(GetWindowRegion(inWindow, code, outClip), "exception_WindowClip_GetWindowClip");
     PlexkitGlobalToWindowRegion(inWindow, outClip);
+    if (inClip != nullptr && SkError() == noErr)
+        SectRgn(outClip, inClip, outClip);
+    return SkError();
+}
+
+/// The window clip of regions of these options within the caller's clip, given by the options.
+OSStatus CalculateWindowClip(WindowRef inWindow, MouseTrackingOptions inOptions, RgnHandle inClip, OwnedRegion& outClip)
+{
+    outClip = OwnedRegion();
+    PX_REQUIRE(outClip != NULL, "exception_CalcDwSWClip_RegionAlloc", memFullErr);
+    OwnedRegion clientClip { RgnHandle {} };
     if (inClip != nullptr)
-        SectRgn(outClip, CreateWindowRegionWithMouseTrackingOptions(inWindow, inClip, inOptions), outClip);
+        PX_TRY(ConvertRegion(inWindow, inClip, inOptions, clientClip), "exception_CalcDwSWClip_ClipAlloc");
+    PX_TRY(GetWindowClip(inWindow, inOptions, clientClip.Get(), outClip), "exception_CalcDwSWClip_GetWindowClip");
     return noErr;
 }
 
@@ -267,7 +292,9 @@ OSStatus CalculateWindowClip(WindowRef inWindow, MouseTrackingOptions inOptions,
 OSStatus IntersectWithClip(const TrackingRegion& inRegion, RgnHandle inWindowClip, ServerRegion& outShape)
 {
     const OwnedRegion exposed;
+    PX_REQUIRE(exposed != NULL, nullptr, memFullErr);
     SectRgn(inWindowClip, inRegion.state.shape, exposed);
+    PX_PROPAGATE(SkError());
     outShape.Reset(KivRegionToNativeRegion(exposed));
     return outShape != nullptr ? noErr : +memFullErr;
 }
@@ -275,8 +302,9 @@ OSStatus IntersectWithClip(const TrackingRegion& inRegion, RgnHandle inWindowCli
 /// The part of the region that lies in its window and in the caller's clip.
 OSStatus CalculateExposedRegion(const TrackingRegion& inRegion, RgnHandle inClip, ServerRegion& outShape)
 {
-    const OwnedRegion clip;
-    PX_PROPAGATE(CalculateWindowClip(inRegion.state.theWindow, inRegion.state.theOptions, inClip, clip));
+    OwnedRegion clip;
+    PX_TRY(CalculateWindowClip(inRegion.state.theWindow, inRegion.state.theOptions, inClip, clip),
+        "exception_CalculateDwSRegion_GetDwSClip");
     return IntersectWithClip(inRegion, clip, outShape);
 }
 
@@ -331,7 +359,7 @@ OSStatus ReshapeSignature(WindowRef inWindow, OSType inSignature, RgnHandle inCl
 {
     std::vector<MouseTrackingRef> regions;
     PX_PROPAGATE(GetSignatureRegions(inWindow, inSignature, inLabels.noList, inLabels.noSignature, regions));
-    const OwnedRegion clip;
+    OwnedRegion clip;
     PX_TRY(CalculateWindowClip(inWindow, regions.front()->state.theOptions, inClip, clip), inLabels.noClip);
 
     OSStatus status = noErr;
@@ -387,11 +415,12 @@ try {
         RetainEventTarget(inTargetToNotify != nullptr ? inTargetToNotify : GetWindowEventTarget(inWindow)));
     PX_REQUIRE(region.dwsWindow != 0, "exception_InvalidWindowFromDw", paramErr);
 
-    region.shape = CreateWindowRegionWithMouseTrackingOptions(inWindow, inRegion, inOptions);
+    PX_TRY(ConvertRegion(inWindow, inRegion, inOptions, region.shape), "exception_ClientRegionAllocFailed");
     ServerRegion shape;
-    if (inOptions == kMouseTrackingOptionsWindowClip)
+    if (inOptions == kMouseTrackingOptionsWindowClip) {
         shape.Reset(KivRegionToNativeRegion(region.shape));
-    else
+        PX_REQUIRE(shape != NULL, "exception_CantAllocateDwSRegion", memFullErr);
+    } else
         PX_TRY(CalculateExposedRegion(*object, inClip, shape), "exception_CreateMTRegion");
     PX_PROPAGATE(DwSAddTrackingArea(GetDwSContext(), region.dwsWindow, shape, object, false, kTrackingRegionOwner));
     PX_PROPAGATE(AddMouseTrackingRegionToWindowList(inWindow, object));
@@ -485,7 +514,9 @@ OSStatus SetMouseTrackingRegionRefCon(MouseTrackingRef inRef, PxRefCon inRefCon)
 OSStatus _CopyMouseTrackingRegionShape(MouseTrackingRef inRef, RgnHandle* outRgn)
 {
     PX_REQUIRE(IsLive(inRef), "InvalidMouseTrackingRef", paramErr);
-    *outRgn = OwnedRegion::CopyOf(inRef->state.shape).Leak();
+    OwnedRegion copy = OwnedRegion::CopyOf(inRef->state.shape);
+    PX_REQUIRE(copy != NULL && SkError() == noErr, nullptr, memFullErr);
+    *outRgn = copy.Leak();
     return noErr;
 }
 
