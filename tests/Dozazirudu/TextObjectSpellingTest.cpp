@@ -11,6 +11,7 @@
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
 #include "Support/Growth.h"
+#include "Support/LeakChecker.h"
 #include "Support/ReportLog.h"
 #include "Support/Timing.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -632,7 +633,9 @@ TEST_F(SpellingFixture, ANoGuessesTextThatMemoryCutShortIsLookedUpAgainForTheNex
         return menu;
     };
     constexpr std::size_t kMostAllocations = 4000;
-    // The dictionary library's own allocations are left alone: it cannot stand a shortage of its own.
+    // Only the C++ allocator fails: the dictionary library cannot stand a shortage of its C allocations. Its C++
+    // allocations fail with ours, and it leaks what it held when one of them does: those blocks are passed over.
+    const LeaksPassedOver dictionaryLeftovers;
     SweepFailingAllocations(
         "a contextual menu", kMostAllocations,
         [&](FailingRun& inRun) {
