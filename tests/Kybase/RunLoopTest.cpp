@@ -500,35 +500,6 @@ TEST_F(RunLoopPassTest, APendingPassIsLeftOutOnlyWhenItWouldCallNothing)
     EXPECT_EQ(sCalls, 1);
 }
 
-TEST_F(RunLoopPassTest, APendingPassIsLeftOutWhileTheObserversItWouldCallHaveNothingToDo)
-{
-    if (RanOnTheSimulatedClock())
-        return;
-    static bool sIdle = true;
-    static int sCalls = 0;
-    const auto count = [](KyRunLoopObserverRef, KyRunLoopActivity, void*) { ++sCalls; };
-    const auto observer = Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, true, 0, count, nullptr));
-    _KyRunLoopObserverSetIdleTest(observer, [](void*) -> Boolean { return sIdle; });
-    Observe(observer, kKyRunLoopDefaultMode);
-    AddPlaceholder();
-
-    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
-    EXPECT_EQ(sCalls, 0) << "idle";
-    sIdle = false;
-    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
-    EXPECT_EQ(sCalls, 1) << "busy";
-    sIdle = true;
-    KyRunLoopSourceSignal(fSource);
-    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
-    EXPECT_EQ(sCalls, 2) << "idle, in a pass made for a source";
-
-    const auto once = Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, false, 0, count, nullptr));
-    _KyRunLoopObserverSetIdleTest(once, [](void*) -> Boolean { return true; });
-    Observe(once, kKyRunLoopDefaultMode);
-    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
-    EXPECT_EQ(sCalls, 4) << "an observer that does not repeat ends when called, so it is never idle";
-}
-
 TEST_F(RunLoopThreadTest, NoWakeUpFromAnotherThreadIsLost)
 {
     if (RanOnTheSimulatedClock())

@@ -447,32 +447,17 @@ const Mode* RunnableMode(KyRunLoopRef inLoop, KyStringRef inName)
     return mode != nullptr && mode->fName != kKyRunLoopCommonModes && !mode->HasNothingToWaitFor() ? mode : nullptr;
 }
 
-// Whether each observer that a pass that does not wait would call has nothing to do. The lock is held.
-bool ObserversAreIdle(const Mode& inMode)
-{
-    constexpr KyRunLoopActivity kPassActivities = ~(kKyRunLoopBeforeWaiting | kKyRunLoopAfterWaiting);
-    if (!inMode.IsObserved(kPassActivities))
-        return true;
-    bool idle = true;
-    inMode.ForEach<Observer>([&](const Observer& inObserver) {
-        if (!idle || (inObserver.fActivities & kPassActivities) == 0 || !inObserver.fIsValid
-            || inObserver.fIsCallingOut)
-            return;
-        // A call would end an observer that does not repeat.
-        const KyRunLoopObserverIdleTest test = inObserver.fIdleTest;
-        idle = inObserver.fRepeats && test != nullptr && test(inObserver.fInfo.get());
-    });
-    return idle;
-}
-
-// Whether a pass that does not wait would change nothing, file descriptors aside. The lock is held.
+// Whether a pass that does not wait would call nothing, file descriptors aside. The lock is held.
 bool IsQuiet(const Mode& inMode)
 {
+    constexpr KyRunLoopActivity kWaiting = kKyRunLoopBeforeWaiting | kKyRunLoopAfterWaiting;
+    if (inMode.IsObserved(~kWaiting))
+        return false;
     bool hasWork = false;
     KyAbsoluteTime firstDate = kForever;
     inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
     inMode.ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });
-    return !hasWork && (firstDate >= kForever || firstDate > KyAbsoluteTimeGetCurrent()) && ObserversAreIdle(inMode);
+    return !hasWork && (firstDate >= kForever || firstDate > KyAbsoluteTimeGetCurrent());
 }
 
 }

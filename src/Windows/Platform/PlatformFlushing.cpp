@@ -214,24 +214,10 @@ void FlushAllWindows()
     }
 }
 
-bool MayFlush()
-{
-    return IsSafeToCallApplication() || ShouldFlushWhilePeekingEvents();
-}
-
 void FlushAllBuffers(KyRunLoopObserverRef, KyRunLoopActivity, void*)
 {
-    if (MayFlush())
+    if (IsSafeToCallApplication() || ShouldFlushWhilePeekingEvents())
         FlushAllWindows();
-}
-
-/// Whether FlushAllBuffers would find nothing to draw and leave the rate limit as it is: no flush is due, and the
-/// timer that makes the next one due is already set. It calls nothing but looks.
-Boolean FlushWouldDoNothing(void*)
-{
-    const bool immediateIsDue = sFlushImmediately || (sFlushRequired && sUpdateHintHandler == nullptr);
-    return !MayFlush()
-        || (!immediateIsDue && sTimerPrimed && GetCurrentEventTime() < sNextFlush && !AnyWindowNeedsAttention());
 }
 
 bool AreUpdateHoldsIgnored()
@@ -254,7 +240,6 @@ void FirstWindowTime()
 
     const auto observer = Adopted(
         KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry | kKyRunLoopBeforeWaiting, true, 0, FlushAllBuffers, nullptr));
-    _KyRunLoopObserverSetIdleTest(observer, FlushWouldDoNothing);
     AddToFlushingModes(KyRunLoopAddObserver, observer.Get());
 
     PX_VERIFY(SkRegisterPlexkitCallback(
