@@ -619,6 +619,8 @@ OSErr DoUpdateActiveInputArea(TEHandle inTE, ComponentInstance inContext, std::s
             ranges[index].fEnd += newBegin;
             if (!IsCaretStyle(ranges[index].fHiliteStyle))
                 continue;
+            // The input method may name any offset; the selection is set from this one, so it is kept within the
+            // unconfirmed text, where a caret of the hole can be, and never past the record's text.
             dispatch->fCaretPosition = std::clamp<SInt32>(ranges[index].fStart, newBegin, newBegin + textSize - fixLen);
             if (!confirmsAll)
                 caretStatus = ranges[index].fHiliteStyle;

@@ -360,6 +360,31 @@ TEST_F(InlineInputTest, AutoScrollBringsThePinIntoViewByItsOverhang)
     EXPECT_EQ(Rec(record).destRect.left, kDest.left - overhang);
 }
 
+TEST_F(InlineInputTest, AOneLineFieldShorterThanItsLineUnderlinesTheComposedTextAtTheBottomOfTheView)
+{
+    FontInfo font {};
+    GetFontInfo(&font);
+    ASSERT_GT(font.descent + font.leading, 1);
+    // One row below the baseline shows; letters without descenders leave it white.
+    const auto viewHeight = static_cast<SInt16>(font.ascent + 1);
+    const Rect field { kDest.top, kDest.left, static_cast<SInt16>(kDest.top + viewHeight), kDest.right };
+    const OwnedTE record = Attach("", false, field);
+    const std::string text = "aaaa";
+    const auto length = static_cast<SInt32>(text.size());
+    EXPECT_EQ(Send(Update(text, 0).WithBytes('hrng', typeTextRangeArray,
+                  RangeArray({ { 0, length, kTSMHiliteConvertedText }, { length, length, 1 } }))),
+        noErr);
+    const TEInlineHoleRec* hole = FindInlineInputHole(record);
+    ASSERT_NE(hole, nullptr);
+    EXPECT_TRUE(hole->forceInlineHiliteVertical);
+    EXPECT_EQ(hole->forceInlineHiliteShift, viewHeight - font.ascent);
+    const int lastRow = field.bottom - 1;
+    for (SInt16 offset = 0; offset < length; ++offset) {
+        const int h = TEGetPoint(offset, record).h + 1;
+        EXPECT_EQ(PortTest::ColorAt(h, lastRow), PortTest::kBlack) << offset;
+    }
+}
+
 TEST_F(InlineInputTest, TheRecordAnswersQueriesAboutItsText)
 {
     const OwnedTE record = Attach("hello world");
