@@ -114,10 +114,12 @@ SK_REGION_CATCH()
 
 void OffsetRgn(RgnHandle ioRegion, SInt16 inDH, SInt16 inDV)
 try {
-    if (ioRegion != nullptr && EmptyRgn(ioRegion))
+    if (ioRegion != nullptr && EmptyRgn(ioRegion)) {
+        NoteStatus(noErr);
         AddPt({ inDV, inDH }, &ioRegion->placeWhenEmpty);
-    else
+    } else {
         Store(ioRegion, AreaOf(ioRegion).Offset(inDH, inDV));
+    }
 }
 SK_REGION_CATCH()
 

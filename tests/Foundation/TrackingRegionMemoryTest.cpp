@@ -3,10 +3,13 @@
 
 #include "Events/Tracking/MouseTracking.h"
 #include "Foundation/FailingAllocations.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <gtest/gtest.h>
 
 #include <Plexa/Plexa.h>
+
+#include <string_view>
 
 namespace {
 
@@ -126,7 +129,7 @@ TEST_F(TrackingRegionMemoryTest, AShapeThatCannotBeCopiedIsAnsweredWithMemFull)
     DisposeWindow(window);
 }
 
-TEST_F(TrackingRegionMemoryTest, TheRegionsOfASignatureMoveTogetherOrNotAtAll)
+TEST_F(TrackingRegionMemoryTest, TheRegionsOfASignatureMoveTogetherAndAnyThatIsLeftUnregisteredIsAnswered)
 {
     constexpr SInt16 kStep = 5;
     const WindowRef window = Open();
@@ -139,12 +142,41 @@ TEST_F(TrackingRegionMemoryTest, TheRegionsOfASignatureMoveTogetherOrNotAtAll)
         [&](FailingRun& ioRun) {
             const SInt16 firstBefore = LeftOf(first);
             const SInt16 secondBefore = LeftOf(second);
-            ioRun.During([&] { return MoveWindowMouseTrackingRegions(window, kSignature, kStep, 0, nullptr); });
+            const OSStatus status =
+                ioRun.During([&] { return MoveWindowMouseTrackingRegions(window, kSignature, kStep, 0, nullptr); });
             EXPECT_EQ(LeftOf(first) - firstBefore, LeftOf(second) - secondBefore) << "after " << ioRun.Allowed();
+            // Only one allocation fails: the region it was for is the last to report.
+            const char* label = ioRun.LastLabel();
+            if (label != nullptr && std::string_view(label) == "exception_MoveWindowMouse_DwSIntersect") {
+                EXPECT_NE(status, noErr) << "after " << ioRun.Allowed();
+            }
         },
         FailingAllocations::Failures::kOne);
     ReleaseMouseTrackingRegion(first);
     ReleaseMouseTrackingRegion(second);
+    DisposeWindow(window);
+}
+
+TEST_F(TrackingRegionMemoryTest, AMovedRegionIsAnsweredAsMovedOnlyWhenItMoved)
+{
+    constexpr SInt16 kStep = 5;
+    const WindowRef window = Open();
+    // A shape of more than one rectangle, whose moved copy takes memory.
+    const OwnedRegion corner(Rect { 40, 10, 60, 30 });
+    UnionRgn(fArea, corner, fArea);
+    MouseTrackingRef region = nullptr;
+    ASSERT_EQ(MakeRegion(window, &region), noErr);
+    SweepFailingAllocations(
+        "Moving a region", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const SInt16 before = LeftOf(region);
+            const OSStatus status = ioRun.During([&] { return MoveMouseTrackingRegion(region, kStep, 0, nullptr); });
+            if (status == noErr) {
+                EXPECT_EQ(LeftOf(region) - before, kStep) << "after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    ReleaseMouseTrackingRegion(region);
     DisposeWindow(window);
 }
 

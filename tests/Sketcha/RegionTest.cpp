@@ -41,7 +41,11 @@ TEST(RegionTest, InsetMovesTheEdgesOfHolesToo)
 TEST(RegionTest, OffsetMovesAnEmptyRegionButNotAWideOpenOne)
 {
     const OwnedRegion empty, open(kWideOpenRect);
+    // Whatever failed before, the move answers its own status.
+    OffsetRgn(nullptr, 1, 1);
+    ASSERT_NE(SkError(), noErr);
     OffsetRgn(empty, 7, 9);
+    EXPECT_EQ(SkError(), noErr);
     OffsetRgn(open, 7, 9);
     EXPECT_TRUE(Same(BoundsOf(OwnedRegion::CopyOf(empty)), MakeRect(7, 9, 7, 9)));
     EXPECT_TRUE(Same(BoundsOf(open), kWideOpenRect));

@@ -351,9 +351,19 @@ struct ReshapeLabels {
     const char* noIntersection;
 };
 
+/// Moves the region's shape where it lies; a shape that memory is too short to move stays where it was.
+OSStatus OffsetShape(TrackingRegion& ioRegion, SInt16 inDeltaH, SInt16 inDeltaV)
+{
+    if (inDeltaH == 0 && inDeltaV == 0)
+        return noErr;
+    OffsetRgn(ioRegion.state.shape, inDeltaH, inDeltaV);
+    return SkError();
+}
+
 /// Moves the regions of a signature by a distance, which may be none, and registers each again within one clip: the
-/// regions share their options and so their clip. A region that cannot be registered leaves the others to go on, so
-/// that they move together; the last region's status is the answer.
+/// regions share their options and so their clip. A region that cannot be moved or registered leaves the others to go
+/// on, so that they move together. The answer is the first failure, not the last region's status: a region that was
+/// left unregistered is not answered as done because one after it was registered.
 OSStatus ReshapeSignature(WindowRef inWindow, OSType inSignature, RgnHandle inClip, SInt16 inDeltaH, SInt16 inDeltaV,
     const ReshapeLabels& inLabels)
 {
@@ -365,15 +375,17 @@ OSStatus ReshapeSignature(WindowRef inWindow, OSType inSignature, RgnHandle inCl
     OSStatus status = noErr;
     for (const MouseTrackingRef region : regions) {
         PX_CHECK(IsLive(region) && region->state.theWindow == inWindow && region->state.theID.signature == inSignature);
-        OffsetRgn(region->state.shape, inDeltaH, inDeltaV);
-        status = CallGuarded(
+        const OSStatus registered = CallGuarded(
             inLabels.noIntersection,
             [&] {
                 ServerRegion shape;
+                PX_TRY(OffsetShape(*region, inDeltaH, inDeltaV), inLabels.noIntersection);
                 PX_TRY(IntersectWithClip(*region, clip, shape), inLabels.noIntersection);
                 return RegisterShape(region, shape);
             },
             OSStatus { memFullErr });
+        if (status == noErr)
+            status = registered;
     }
     return status;
 }
@@ -447,6 +459,8 @@ PX_CATCH(memFullErr)
 
 OSStatus ChangeMouseTrackingRegion(MouseTrackingRef inRef, RgnHandle inRegion, RgnHandle inClip)
 try {
+    // A region whose window has gone is refused with the bad references: its shape is kept in the coordinates of a
+    // window that is no longer there to convert it, and no window server would track it.
     PX_REQUIRE(IsLive(inRef) && inRef->state.theWindow != NULL, "exception_ChangeRegion_BadRef", paramErr);
     PX_REQUIRE(inRegion != NULL, "exception_ChangeRegion_NoRegion", paramErr);
     OwnedRegion shape =
@@ -473,7 +487,7 @@ OSStatus MoveMouseTrackingRegion(MouseTrackingRef inRef, SInt16 inDeltaH, SInt16
 try {
     PX_REQUIRE(IsLive(inRef), "exception_MoveMouseBadRef", paramErr);
     PX_REQUIRE(inDeltaH != 0 || inDeltaV != 0, "MoveMouse_NoMovement", noErr);
-    OffsetRgn(inRef->state.shape, inDeltaH, inDeltaV);
+    PX_TRY(OffsetShape(*inRef, inDeltaH, inDeltaV), "exception_MoveMouse_OffsetRegion");
     return ResetMouseTrackingRegionWithClientClip(inRef, inClip);
 }
 PX_CATCH(memFullErr)
