@@ -288,7 +288,8 @@ void OpaqueRUVObject::SetUpFields(RUVFrameOptions inOptions, WindowRef inWindow,
 
 void OpaqueRUVObject::ListSupportedTypes()
 {
-    // Without movie or sound runs an object takes its own format and text only.
+    // Movie files, and the sound files that movies play ('AIFF' and 'sfil'), come with movie prototypes, which this
+    // system never registers as it has no media service for movies: an object takes its own format and text only.
     fCountSupportedFiles = 0;
     for (const OSType type : { OSType { 'rozo' }, OSType { 'TEXT' }, OSType { 'utxt' } })
         fSupportedFileTypes[fCountSupportedFiles++] = type;

@@ -39,6 +39,9 @@ void RegisterEmbeddedRunPrototypes(UInt32 inUsageFlags, Boolean inForSystemClien
     }
     if ((inUsageFlags & kUsageSound) == 0)
         return;
+    // The sound that movies play ('AIFF') would be a movie run, and this system has no media service for movies to
+    // play one: a prototype of it would only offer sound files that show an inert placeholder. Sounds are the
+    // engine's own sound runs.
     if (gRegisteredRuns.Search(kResourceSoundRunClassID) == nullptr) {
         if (auto* sound = new (std::nothrow) CResourceSoundRun; sound != nullptr) {
             sound->IResourceSoundRun(nullptr);

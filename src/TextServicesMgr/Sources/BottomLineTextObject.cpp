@@ -108,6 +108,9 @@ OSStatus ReopenInlineText(const SWMContextXRec& inContext, EventRef inUpdate, st
 /// Takes the confirmed start of an update's text out of the text object and posts it, so that the window holds
 /// only the unconfirmed text. Clearing text that touches the object's open inline area confirms the area, so the
 /// unconfirmed rest is handed to the object again: the next update of the input method replaces it as before.
+/// The confirmed bytes are posted from the update's text rather than from a copy of the object's: the object holds
+/// only the inline text, which the update has just replaced with its own, so the two are the same; and should the
+/// object have failed to take the update, its text is the old one, while the update's is what was confirmed.
 void PostConfirmedText(TSMDocumentID inDocument, SWMContextXRec& ioContext, EventRef inUpdate,
     std::span<const UInt8> inText, UInt32 inFixBytes)
 {

@@ -77,7 +77,10 @@ private:
     }
 
     /// A cache that memory is too short for only costs speed: the menu stays without one, and the next search walks
-    /// its items again.
+    /// its items again. The submenu count stored with it is that of the items that name a submenu, as the item calls
+    /// keep it, not of the submenus this walk met: a submenu installed after the walk is then still reached, where a
+    /// count of those met would end later walks before it. A menu that already has a cache has its count kept by the
+    /// item calls, so a walk that fails over it stores nothing.
     static void BuildCache(MenuData* inMenu)
     {
         SInt32 submenus = 0;
