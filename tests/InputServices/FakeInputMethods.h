@@ -31,6 +31,7 @@ struct FakeMode {
     bool isVisible = true;
     std::string scriptKey = {};
     std::string iconFile = {};
+    bool isPrimaryInScript = false;
 };
 
 /// Writes a bundle folder's information dictionary.
@@ -58,6 +59,8 @@ inline std::filesystem::path MakeFakeBundle(const std::string& inBundleID, const
                 KyDictionarySetValue(description, KYSTR("tsInputModeScriptKey"), MakeString(mode.scriptKey));
             if (!mode.iconFile.empty())
                 KyDictionarySetValue(description, KYSTR("tsInputModeMenuIconFileKey"), MakeString(mode.iconFile));
+            if (mode.isPrimaryInScript)
+                KyDictionarySetValue(description, KYSTR("tsInputModePrimaryInScriptKey"), kKyBooleanTrue);
             KyDictionarySetValue(list, MakeString(mode.name), description);
         }
         auto declaration = MakeMutableDictionary();

@@ -5,7 +5,10 @@
 
 #include "Foundation/FailingAllocations.h"
 
+#include "InputServices/FakeInputMethods.h"
 #include "InputServices/InputServices.h"
+#include "InputServices/TextServicesLinks.h"
+#include "InputSources/InputSourceListeners.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/LayoutFiles.h"
 #include "InputSources/TextInputGlobals.h"
@@ -218,6 +221,40 @@ TEST_F(InputSourceSelectionTest, TheNextSourceKeyCyclesAndAddingTheOtherModifier
         eventNotHandledErr);
     EXPECT_EQ(ReleaseModifiers(), noErr);
     EXPECT_NE(IdentifierOf(Adopted(TSMCurrentKeyboardInputSourceRefCreate())), starting);
+}
+
+TEST_F(InputSourceSelectionTest, AnInputModeTogglesToThePrimaryModeOfTheOtherKindInItsInputMethod)
+{
+    if (fHandedOver)
+        return;
+    // Katakana comes first among the modes that do not type ASCII, so a choice that skipped the walk over the
+    // input method's modes would take it from an ASCII start, and the layout from the other.
+    const Component method =
+        RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.switching",
+            { { "orvel.roman", true, true, "smRoman", {}, true }, { "orvel.katakana" },
+                { "orvel.hiragana", true, true, {}, {}, true } });
+    RebuildInputMethodCache();
+    const auto id = static_cast<SInt32>(GetComponentID(method));
+    const auto mode = [id](const char* inName) {
+        return Adopted(_CreateInputSourceRefForParams(id, kKeyboardInputMethodClass, MakeString(inName)));
+    };
+    const auto roman = mode("orvel.roman");
+    const auto katakana = mode("orvel.katakana");
+    const auto hiragana = mode("orvel.hiragana");
+    ASSERT_TRUE(roman != nullptr && katakana != nullptr && hiragana != nullptr);
+    ASSERT_TRUE(TSMIsInputSourceAsciiCapable(roman));
+    ASSERT_FALSE(TSMIsInputSourceAsciiCapable(katakana));
+    const auto sources = MakeMutableArray();
+    for (const TSMInputSourceRef source : { fBuiltIn.Get(), roman.Get(), katakana.Get(), hiragana.Get() })
+        KyArrayAppendValue(sources, source);
+    const struct {
+        KyIndex start;
+        TSMInputSourceRef expected;
+    } cases[] = { { 1, hiragana }, { 2, roman } };
+    for (const auto& c : cases) {
+        const auto previous = Adopted(DeterminePreviousInputSource(c.start, sources));
+        EXPECT_TRUE(previous != nullptr && KyEqual(previous, c.expected)) << "from " << c.start;
+    }
 }
 
 TEST_F(InputSourceSelectionTest, ASwitchThatMemoryRunsOutForStartsNothingAndKeepsNothing)
