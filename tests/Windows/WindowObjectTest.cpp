@@ -727,6 +727,29 @@ TEST_F(WindowObjectTest, AccessibilityClientsReadMoveMinimiseAndPressTheWindow)
     EXPECT_FALSE(IsValidWindowPtr(window));
 }
 
+TEST_F(WindowObjectTest, AWindowHangsFromTheApplicationElementAndASheetFromItsWindow)
+{
+    const WindowRef parent = Make(kDocumentWindowClass, kWindowStandardDocumentAttributes);
+    const WindowRef sheet = Make(kSheetWindowClass);
+    const WindowRef alert = Make(kSheetAlertWindowClass);
+    ShowWindow(parent);
+    ASSERT_EQ(ShowSheetWindow(sheet, parent), noErr);
+    fDesk.Run();
+    const auto elementOf = [](WindowRef inWindow) {
+        return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(inWindow), 0));
+    };
+    const auto application = Adopted(AXUIElementCreateApplication());
+    const auto parentElement = elementOf(parent);
+    const std::tuple<const char*, WindowRef, KyTypeRef> cases[] = { { "document", parent, application.Get() },
+        { "sheet", sheet, parentElement.Get() }, { "sheet alert", alert, application.Get() } };
+    for (const auto& [name, window, expected] : cases) {
+        Ref<KyTypeRef> found;
+        ASSERT_EQ(AXUIElementCopyAttributeValue(elementOf(window), KYSTR("AXParent"), found.Out()), AXError { noErr });
+        EXPECT_TRUE(KyEqual(found, expected)) << name;
+    }
+    HideSheetWindow(sheet);
+}
+
 TEST_F(WindowObjectTest, AShownWindowAppearsAtOnceAndAlreadyDrawn)
 {
     fDesk.Run();

@@ -2,7 +2,6 @@
 
 #include "Accessibility/AccessibilityInternal.h"
 #include "Controls/Source/PxViewInternal.h"
-#include "Events/Application/PxApplication.h"
 #include "Events/EventDispatcher.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -245,8 +244,11 @@ OSStatus WindowData::GetAccessibleParentSelf(UInt64 inIdentifier, AXUIElementRef
 {
     if (inIdentifier != 0)
         return eventNotHandledErr;
-    const PxObjectRef parent = ParentOf(this);
-    return CreateElement(parent != nullptr ? parent : PxApplication::GetApplication(), outParent);
+    if (const PxObjectRef parent = ParentOf(this))
+        return CreateElement(parent, outParent);
+    *outParent = AXUIElementCreateApplication();
+    PX_REQUIRE_AS(*outParent != nullptr, "object != NULL", "CantCreateAccessibleObject", memFullErr);
+    return noErr;
 }
 
 OSStatus WindowData::GetAccessibleChildAtPointSelf(UInt64 inIdentifier, const PxPoint&, AXUIElementRef* outChild)
