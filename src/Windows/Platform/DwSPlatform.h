@@ -5,6 +5,7 @@
 #include <Plexa/Windows.h>
 
 #include <span>
+#include <vector>
 
 class WindowData;
 
@@ -63,8 +64,33 @@ OSStatus ShowHidePlatformWindows(ItemCount inCount, WindowData* const* inWindows
 OSStatus ReorderPlatformWindow(WindowData* inWindow);
 bool IsWindowOrderedIn(WindowData* inWindow);
 
-/// Orders a run of the list behind a window, or for null at the front.
+/// Orders that go to the server in one call.
+class OrderBatch {
+public:
+    /// Takes the room for this many orders at once, so that adding them cannot run out of memory.
+    void Reserve(size_t inCount);
+    void Add(DwSWindowID inWindow, DwSOrderOp inOp, DwSWindowID inOther = kDwSNullWindowID);
+
+    /// Adds the order that puts a window in its place, counting the windows of this batch as ordered in already.
+    /// False when the window does not belong on the screen.
+    bool AddInPlace(WindowData* inWindow);
+
+    bool IsEmpty() const { return fWindows.empty(); }
+    bool OrdersIn(DwSWindowID inWindow) const;
+    /// Sends the orders and empties the batch, which keeps its room.
+    void Send();
+
+private:
+    std::vector<DwSWindowID> fWindows;
+    std::vector<DwSOrderOp> fOps;
+    std::vector<DwSWindowID> fOthers;
+};
+
+/// Orders a run of the list behind a window, or for null at the front. A move of the list takes the room for the
+/// run's orders in a batch before it changes the list, so that the server cannot be left behind for lack of memory.
 OSStatus ReorderPlatformWindows(std::span<WindowData* const> inWindows, WindowData* inBehind, bool inUpdateRotatable);
+OSStatus ReorderPlatformWindows(
+    std::span<WindowData* const> inWindows, WindowData* inBehind, bool inUpdateRotatable, OrderBatch& ioBatch);
 
 /// The order that puts a window in its place, or false when it does not belong on the screen. With no window above
 /// given, the list supplies it.

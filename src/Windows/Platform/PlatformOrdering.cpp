@@ -110,6 +110,13 @@ void ShowApplicationWindows()
 
 }
 
+void OrderBatch::Reserve(size_t inCount)
+{
+    fWindows.reserve(inCount);
+    fOps.reserve(inCount);
+    fOthers.reserve(inCount);
+}
+
 void OrderBatch::Add(DwSWindowID inWindow, DwSOrderOp inOp, DwSWindowID inOther)
 {
     fWindows.push_back(inWindow);
@@ -140,7 +147,9 @@ void OrderBatch::Send()
     if (!IsEmpty())
         DwSOrderWindowList(
             GetDwSConnectionID(), fWindows.data(), fOps.data(), fOthers.data(), static_cast<SInt32>(fWindows.size()));
-    *this = {};
+    fWindows.clear();
+    fOps.clear();
+    fOthers.clear();
 }
 
 void DisableDwOrdering()
@@ -221,14 +230,20 @@ OSStatus ReorderPlatformWindow(WindowData* inWindow)
 OSStatus ReorderPlatformWindows(std::span<WindowData* const> inWindows, WindowData* inBehind, bool inUpdateRotatable)
 {
     OrderBatch batch;
+    return ReorderPlatformWindows(inWindows, inBehind, inUpdateRotatable, batch);
+}
+
+OSStatus ReorderPlatformWindows(
+    std::span<WindowData* const> inWindows, WindowData* inBehind, bool inUpdateRotatable, OrderBatch& ioBatch)
+{
     for (WindowData* window : inWindows) {
         if (!BelongsOnScreen(window) || !IsDwOrderingEnabledForWindow(window))
             continue;
-        OrderInRun(window, std::exchange(inBehind, window), batch);
+        OrderInRun(window, std::exchange(inBehind, window), ioBatch);
         if (std::exchange(inUpdateRotatable, true))
             UpdateRotatableWindowList(window, kWindowListZOrder);
     }
-    batch.Send();
+    ioBatch.Send();
     return noErr;
 }
 

@@ -46,22 +46,3 @@ bool CanWindowUseFullShadowStyle(const WindowData* inWindow);
 /// The server's flags for the shadow of a window of normal or menu weight, highlighted or not.
 DwSShadowFlags ShadowFlags(const WindowData* inWindow, bool inHilited, bool inAllowFullShadow);
 void AdjustPlatformWindowShadowsInternal(WindowData* ioWindow, bool inHilited, bool inAllowFullShadow);
-
-/// Orders that go to the server in one call.
-class OrderBatch {
-public:
-    void Add(DwSWindowID inWindow, DwSOrderOp inOp, DwSWindowID inOther = kDwSNullWindowID);
-
-    /// Adds the order that puts a window in its place, counting the windows of this batch as ordered in already.
-    /// False when the window does not belong on the screen.
-    bool AddInPlace(WindowData* inWindow);
-
-    bool IsEmpty() const { return fWindows.empty(); }
-    bool OrdersIn(DwSWindowID inWindow) const;
-    void Send();
-
-private:
-    std::vector<DwSWindowID> fWindows;
-    std::vector<DwSOrderOp> fOps;
-    std::vector<DwSWindowID> fOthers;
-};

@@ -128,6 +128,8 @@ OSStatus ReorderWindows(
 
     WindowData* first = inRun.windows.front();
     const bool moves = first->GetPreviousWindow() != inBehindWindow;
+    OrderBatch batch;
+    batch.Reserve(inRun.windows.size());
     if (moves) {
         WindowData* afterLast = inRun.windows.back()->GetNextWindow();
         MoveWindowsInList(inRun.windows, inBehindWindow);
@@ -143,7 +145,7 @@ OSStatus ReorderWindows(
     }
 
     const UpdateHold hold(UpdateHold::kNow);
-    return ReorderPlatformWindows(inRun.windows, inBehindWindow, moves);
+    return ReorderPlatformWindows(inRun.windows, inBehindWindow, moves, batch);
 }
 
 }

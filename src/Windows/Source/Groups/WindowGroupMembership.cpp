@@ -104,6 +104,37 @@ std::optional<WindowData*> FindJoiningPlace(WindowData* inWindow, const WindowGr
     return std::nullopt;
 }
 
+/// Puts a window that has left its group for another back into it; a window that had none stays without.
+void Rejoin(WindowData* ioWindow, WindowGroupData* inOldGroup)
+{
+    if (inOldGroup == nullptr || ioWindow->GetGroup() != nullptr)
+        return;
+    ioWindow->SetGroup(inOldGroup->groupRef);
+    AddToGroup(inOldGroup, ioWindow);
+    SyncPlatformWindowLevel(ioWindow, inOldGroup->groupRef, false);
+}
+
+/// Takes a window out of its group, gives it the levels of the new one and moves it in the list, behind the place
+/// when one is given; answers whether its level changed. Only the gathering of the windows that go with it can run
+/// out of memory, and before the list changes: the window then goes back into its old group.
+bool LeaveGroup(
+    WindowData* ioWindow, WindowGroupData* inOldGroup, WindowGroupRef inNewGroup, WindowData* const* inPlace)
+{
+    try {
+        RemoveWindowFromGroup(ioWindow->GetWindowRef());
+        const bool levelChanged = SyncPlatformWindowLevel(ioWindow, inNewGroup, false);
+        if (inPlace != nullptr) {
+            // Until it joins its new group, the window is in none.
+            const SectionHeadChecksPaused paused;
+            ShiftWindowInList(ioWindow, inOldGroup, *inPlace);
+        }
+        return levelChanged;
+    } catch (...) {
+        Rejoin(ioWindow, inOldGroup);
+        throw;
+    }
+}
+
 }
 
 WindowGroupRange GetWindowGroupRange(const WindowGroupData* inData)
@@ -181,13 +212,7 @@ try {
         place = FindEndOfSplitSection(data, inNewGroup);
     const bool moves = place && *place != data->GetPreviousWindow();
 
-    RemoveWindowFromGroup(inWindow);
-    const bool levelChanged = SyncPlatformWindowLevel(data, inNewGroup, false);
-    if (moves) {
-        // Until it joins its new group, the window is in none.
-        const SectionHeadChecksPaused paused;
-        ShiftWindowInList(data, oldGroup, *place);
-    }
+    const bool levelChanged = LeaveGroup(data, oldGroup, inNewGroup, moves ? &*place : nullptr);
     data->SetGroup(inNewGroup);
     AddToGroup(group, data);
 

@@ -1,0 +1,97 @@
+// Windows moved in the list and among groups while memory runs short: a move is made whole, or the list, the screen
+// and the groups stay as they were.
+
+#include "Foundation/FailingAllocations.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ranges>
+#include <string>
+#include <vector>
+
+#include <Platform/Platform.h>
+#include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
+
+namespace {
+
+/// More than any of these moves asks for.
+constexpr std::size_t kMostAllowed = 200;
+constexpr Rect kBounds { 100, 100, 200, 300 };
+constexpr SInt32 kMostServerWindows = 64;
+
+using Windows = std::vector<WindowRef>;
+
+std::string LetterOf(const Windows& inWindows, WindowRef inWindow)
+{
+    for (size_t index = 0; index < inWindows.size(); ++index) {
+        if (inWindows[index] == inWindow)
+            return std::string(1, static_cast<char>('A' + index));
+    }
+    return {};
+}
+
+std::string TierOf(WindowRef inWindow)
+{
+    const WindowGroupRef group = GetWindowGroup(inWindow);
+    if (group == nullptr)
+        return "?";
+    return group == GetWindowGroupOfClass(kDocumentWindowClass) ? "d" : "f";
+}
+
+/// The windows front to back with their tiers, as the list has them, and the server's order where it differs.
+std::string StateOf(const Windows& inWindows)
+{
+    std::string listed;
+    std::string letters;
+    for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window)) {
+        const std::string letter = LetterOf(inWindows, window);
+        listed += letter.empty() ? "" : letter + TierOf(window);
+        letters += letter;
+    }
+    DwSWindowID onScreen[kMostServerWindows];
+    SInt32 count = 0;
+    DwSGetOnScreenWindowList(GetDwSConnectionID(), GetDwSConnectionID(), kMostServerWindows, onScreen, &count);
+    std::string screen;
+    for (SInt32 index = 0; index < count; ++index)
+        screen += LetterOf(inWindows, GetWindowRefFromNativeWindow(onScreen[index]));
+    return screen == letters ? listed : listed + " but on screen " + screen;
+}
+
+struct OrderChange {
+    const char* what;
+    std::function<OSStatus(const Windows&)> call;
+    const char* after;
+};
+
+}
+
+TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndTheGroupsAsTheyWere)
+{
+    const OrderChange changes[] = {
+        { "SetWindowGroup",
+            [](const Windows& inWindows) {
+                return SetWindowGroup(inWindows[2], GetWindowGroupOfClass(kFloatingWindowClass));
+            },
+            "CfAdBd" },
+        { "SendBehind", [](const Windows& inWindows) { return SendBehind(inWindows[0], kLastWindowOfClass); },
+            "BdCdAd" },
+        { "BringToFront", [](const Windows& inWindows) { return BringToFront(inWindows[2]); }, "CdAdBd" },
+    };
+    for (const OrderChange& change : changes) {
+        SweepFailingAllocations(change.what, kMostAllowed, [&](FailingRun& ioRun) {
+            Windows windows(3);
+            for (WindowRef& window : windows | std::views::reverse) {
+                ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, &kBounds, &window), noErr);
+                ShowWindow(window);
+            }
+            const std::string before = StateOf(windows);
+            const OSStatus status = ioRun.During([&] { return change.call(windows); });
+            EXPECT_EQ(StateOf(windows), status == noErr ? change.after : before)
+                << change.what << " after " << ioRun.Allowed() << " answered " << status;
+            for (const WindowRef window : windows)
+                DisposeWindow(window);
+        });
+    }
+}
