@@ -71,6 +71,7 @@ void ReactivateWindow(WindowData* inWindow)
         ActivateWithPalette(inWindow, true);
 }
 
+/// A window whose scope affects others is only highlighted: the activation stays with the active window.
 template<typename Test>
 void HighlightWindowsWhere(bool inActive, Test inTest)
 {
@@ -83,7 +84,7 @@ void HighlightWindowsWhere(bool inActive, Test inTest)
     const UpdateHold hold(UpdateHold::kNow);
     ForEachSurvivingWindow([&](WindowData* inWindow) {
         if (mustChange(inWindow))
-            HiliteAndActivateWindow(inWindow, inActive, true, false);
+            HiliteAndActivateWindow(inWindow, inActive, !ScopeAffectsOthers(inWindow->GetScope()), false);
     });
 }
 
@@ -166,6 +167,8 @@ void DeactivateFloatingWindows()
 
 void ActivateUtilityWindows()
 {
+    // A document with the utility attribute stays highlighted; taking the activation back each time would leave the
+    // window that was just selected highlighted and inactive.
     HighlightWindowsWhere(true, [](const WindowData* inWindow) {
         return inWindow->HasAttribute(kWindowUtilityAttribute) && !inWindow->IsTearingDown();
     });

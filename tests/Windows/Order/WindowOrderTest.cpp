@@ -164,6 +164,25 @@ TEST_F(WindowOrderTest, ChangeOfClassDropsTheAttributesThatTheNewClassLacksAndRe
     EXPECT_GT(titleBarHeight(), 0);
 }
 
+TEST_F(WindowOrderTest, ADocumentWithTheUtilityAttributeStaysHighlightedAndLeavesTheActivationToTheSelectedWindow)
+{
+    Open("B");
+    Open("u", kDocumentWindowClass, kWindowUtilityAttribute);
+    EXPECT_EQ(Active(), "u");
+    EXPECT_EQ(Highlighted(), "u");
+
+    ASSERT_EQ(SelectWindow(Window('B')), noErr);
+    EXPECT_EQ(Order(), "Bu");
+    EXPECT_EQ(Active(), "B");
+    EXPECT_EQ(GetUserFocusWindow(), Window('B'));
+    EXPECT_EQ(Highlighted(), "Bu");
+
+    // Selected again, it takes the activation back.
+    ASSERT_EQ(SelectWindow(Window('u')), noErr);
+    EXPECT_EQ(Active(), "u");
+    EXPECT_EQ(Highlighted(), "u");
+}
+
 TEST_F(WindowOrderTest, HidingTheApplicationHidesAllButItsUtilityWindowsUntilItShowsAgain)
 {
     Open("u", kUtilityWindowClass);
