@@ -116,13 +116,24 @@ try {
 }
 PX_CATCH(nullptr)
 
+// The screens are gathered apart, so that a region call that memory is too short for leaves the desktop as it was.
 void BuildGrayRgn()
 {
     if (sGrayRgn == nullptr)
         sGrayRgn = NewRgn();
     PX_REQUIRE(sGrayRgn != NULL, nullptr);
-    SetEmptyRgn(sGrayRgn);
-    ForEachActiveScreen([](GDHandle inDevice) { UnionRgn(sGrayRgn, OwnedRegion((*inDevice)->gdRect), sGrayRgn); });
+    const OwnedRegion screen;
+    const OwnedRegion screens;
+    PX_REQUIRE_AS(screen != nullptr && screens != nullptr, "tempRgn != nil", "BuildGrayRgn_CantAllocateTempRegion");
+    bool isWhole = true;
+    ForEachActiveScreen([&](GDHandle inDevice) {
+        RectRgn(screen, &(*inDevice)->gdRect);
+        isWhole = isWhole && SkError() == noErr;
+        UnionRgn(screens, screen, screens);
+        isWhole = isWhole && SkError() == noErr;
+    });
+    if (isWhole)
+        CopyRgn(screens, sGrayRgn);
 }
 
 void WindowDisplayNotifyProc(UInt32 inMessage, void*)
@@ -158,6 +169,7 @@ try {
 }
 PX_CATCH(memFullErr)
 
+// The pattern is tried before it is stored: one that cannot be unflattened would be handed to every later reader.
 OSStatus SetDesktopPattern(Handle inFlattenedPixPat, ConstStr255Param inName)
 try {
     PX_REQUIRE_AS(inFlattenedPixPat != nullptr && inName != nullptr, "inFlattenedPixPat != nil && inName != nil",
