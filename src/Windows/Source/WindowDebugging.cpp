@@ -190,11 +190,12 @@ void PrintLinks(PxDebugLog& ioLog, const WindowData& inWindow)
 void PrintListLine(const WindowData& inWindow)
 {
     const std::string level = std::to_string(_GetWindowLevel(inWindow.GetWindowRef()));
-    const int overflow = std::max(static_cast<int>(level.size()) - kLevelColumn, 0);
-    std::printf("0x%.8lX  %-13.13s  %4lX   %c    %c    %c   %5s  %-*.25s %s\n", AsNumber(inWindow.GetWindowRef()),
+    // A title as long as its column would push the group out of line by what the level takes more.
+    const int titleWidth = kTitleColumn - std::max(static_cast<int>(level.size()) - kLevelColumn, 0);
+    std::printf("0x%.8lX  %-13.13s  %4lX   %c    %c    %c   %5s  %-*.*s %s\n", AsNumber(inWindow.GetWindowRef()),
         NameOfWindowClass(inWindow.GetClass()), static_cast<unsigned long>(inWindow.GetPlatformWindow()),
         inWindow.IsVisible() ? 'Y' : 'N', inWindow.IsHighlighted() ? 'Y' : 'N',
-        inWindow.GetContext()->GetActiveWindow() == &inWindow ? '*' : ' ', level.c_str(), kTitleColumn - overflow,
+        inWindow.GetContext()->GetActiveWindow() == &inWindow ? '*' : ' ', level.c_str(), titleWidth, titleWidth,
         ToStdString(inWindow.GetTitle()).c_str(),
         inWindow.GetGroup() != nullptr ? GetGroupDescription(inWindow.GetGroup()).c_str() : kNone);
 }
@@ -267,8 +268,11 @@ try {
         std::puts("----------  -------------  ----  ---  ---  ---  -----  ------------------------- "
                   "----------------------------");
     }
-    for (; data != nullptr; data = data->GetNextWindow())
+    // Each line goes out at once, for a debugger that stops the program before the end of the table.
+    for (; data != nullptr; data = data->GetNextWindow()) {
         PrintListLine(*data);
+        std::fflush(stdout);
+    }
     std::fflush(stdout);
 }
 PX_CATCH()

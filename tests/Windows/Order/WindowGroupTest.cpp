@@ -349,4 +349,25 @@ TEST_F(WindowGroupTest, DumpNamesTheAttributes)
     EXPECT_NE(tree.find("      group 0x"), std::string::npos) << tree;
 }
 
+TEST_F(WindowGroupTest, WindowListTableKeepsItsGroupColumnInLinePastAWideLevel)
+{
+    constexpr SInt32 kSevenDigitLevel = 1234567;
+    Open("AB");
+    SetWindowTitleWithKyString(Window('A'), KYSTR("A title much longer than its column"));
+    SetWindowTitleWithKyString(Window('B'), KYSTR("B"));
+    const WindowGroupRef group = MakeGroup(0, nullptr);
+    ASSERT_EQ(SetWindowGroupLevel(group, kSevenDigitLevel), noErr);
+    Join(group, "A");
+
+    testing::internal::CaptureStdout();
+    DebugPrintWindowList();
+    const std::string table = testing::internal::GetCapturedStdout();
+    const auto groupColumn = [&](const char* inTitle) {
+        const size_t line = table.rfind('\n', table.find(inTitle)) + 1;
+        return table.find(" 0x", table.find(inTitle)) - line;
+    };
+    ASSERT_NE(table.find(std::to_string(kSevenDigitLevel)), std::string::npos) << table;
+    EXPECT_EQ(groupColumn("A title"), groupColumn("B  ")) << table;
+}
+
 }
