@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <new>
 #include <sched.h>
 #include <sys/resource.h>
@@ -498,6 +500,82 @@ TEST_F(RunLoopPassTest, APendingPassIsLeftOutOnlyWhenItWouldCallNothing)
     EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
     EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
     EXPECT_EQ(sCalls, 1);
+}
+
+TEST_F(RunLoopPassTest, APendingPassIsLeftOutWhileTheObserversItWouldCallHaveNothingToDo)
+{
+    if (RanOnTheSimulatedClock())
+        return;
+    static bool sIdle = true;
+    static int sCalls = 0;
+    const auto count = [](KyRunLoopObserverRef, KyRunLoopActivity, void*) { ++sCalls; };
+    const auto observer = Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, true, 0, count, nullptr));
+    _KyRunLoopObserverSetIdleTest(observer, [](void*) -> Boolean { return sIdle; });
+    Observe(observer, kKyRunLoopDefaultMode);
+    AddPlaceholder();
+
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+    EXPECT_EQ(sCalls, 0) << "idle";
+    sIdle = false;
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+    EXPECT_EQ(sCalls, 1) << "busy";
+    sIdle = true;
+    KyRunLoopSourceSignal(fSource);
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunHandledSource);
+    EXPECT_EQ(sCalls, 2) << "idle, in a pass made for a source";
+
+    const auto once = Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, false, 0, count, nullptr));
+    _KyRunLoopObserverSetIdleTest(once, [](void*) -> Boolean { return true; });
+    Observe(once, kKyRunLoopDefaultMode);
+    EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+    EXPECT_EQ(sCalls, 4) << "an observer that does not repeat ends when called, so it is never idle";
+}
+
+// The window layer's idle test looks at what its own lock guards, and its input thread sends the loop a message while
+// it holds that lock: the test must not be asked while the loop's lock is held, or the two wait for each other.
+TEST_F(RunLoopThreadTest, AnIdleTestMayWaitForAThreadThatSendsTheLoopAMessageUnderItsLock)
+{
+    if (RanOnTheSimulatedClock())
+        return;
+    static constexpr std::chrono::seconds kPatience { 2 };
+    struct Guarded {
+        std::mutex lock;
+        std::atomic<bool> asked = false;
+        std::atomic<bool> senderHoldsLock = false;
+        bool gotLock = false;
+    } guarded;
+    const KyRunLoopObserverContext context = { .info = &guarded };
+    const auto observer = Adopted(KyRunLoopObserverCreate(
+        nullptr, kKyRunLoopEntry, true, 0, [](KyRunLoopObserverRef, KyRunLoopActivity, void*) {}, &context));
+    _KyRunLoopObserverSetIdleTest(observer, [](void* ioGuarded) -> Boolean {
+        auto& guarded = *static_cast<Guarded*>(ioGuarded);
+        guarded.asked = true;
+        guarded.asked.notify_one();
+        guarded.senderHoldsLock.wait(false);
+        const auto end = std::chrono::steady_clock::now() + kPatience;
+        while (!(guarded.gotLock = guarded.lock.try_lock()) && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        if (guarded.gotLock)
+            guarded.lock.unlock();
+        return true;
+    });
+    Observe(observer, kKyRunLoopDefaultMode);
+    const auto port = Adopted(KyKernelPortCreate(
+        nullptr, [](KyKernelPortRef, void*, KyIndex, void*) {}, nullptr, nullptr));
+    Add(Adopted(KyKernelPortCreateRunLoopSource(nullptr, port, 0)), kKyRunLoopDefaultMode);
+
+    std::thread sender([&] {
+        guarded.asked.wait(false);
+        const std::lock_guard lock(guarded.lock);
+        guarded.senderHoldsLock = true;
+        guarded.senderHoldsLock.notify_one();
+        KernelPortSend(KyKernelPortGetPort(port), "m", 1);
+    });
+    _KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode);
+    sender.join();
+    EXPECT_TRUE(guarded.gotLock);
+    EXPECT_EQ(KyRunLoopRunInMode(kKyRunLoopDefaultMode, 1, true), kKyRunLoopRunHandledSource) << "the message";
+    KyKernelPortInvalidate(port);
 }
 
 TEST_F(RunLoopThreadTest, NoWakeUpFromAnotherThreadIsLost)

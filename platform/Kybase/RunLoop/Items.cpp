@@ -157,6 +157,13 @@ try {
 }
 PX_CATCH()
 
+void _KyRunLoopObserverSetIdleTest(KyRunLoopObserverRef inObserver, KyRunLoopObserverIdleTest inTest)
+try {
+    if (inObserver != nullptr)
+        inObserver->fIdleTest = inTest;
+}
+PX_CATCH()
+
 void KyRunLoopObserverInvalidate(KyRunLoopObserverRef inObserver)
 try {
     if (inObserver != nullptr)

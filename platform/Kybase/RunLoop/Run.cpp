@@ -7,6 +7,7 @@
 #include <Platform/KyDate.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -447,17 +448,61 @@ const Mode* RunnableMode(KyRunLoopRef inLoop, KyStringRef inName)
     return mode != nullptr && mode->fName != kKyRunLoopCommonModes && !mode->HasNothingToWaitFor() ? mode : nullptr;
 }
 
-// Whether a pass that does not wait would call nothing, file descriptors aside. The lock is held.
-bool IsQuiet(const Mode& inMode)
+/// The idle tests of the observers that a pass that does not wait would call. Like any callback, each is asked without
+/// the lock: it may look at what another thread guards while that thread, holding its own lock, wakes the loop.
+class IdleTests {
+public:
+    IdleTests() = default;
+    IdleTests(const IdleTests&) = delete;
+
+    /// Takes the test of each observer that the pass would call; false when one of them has none, or the pass would end
+    /// it. The lock is held.
+    bool Take(const Mode& inMode)
+    {
+        constexpr KyRunLoopActivity kPassActivities = ~(kKyRunLoopBeforeWaiting | kKyRunLoopAfterWaiting);
+        if (!inMode.IsObserved(kPassActivities))
+            return true;
+        bool taken = true;
+        inMode.ForEach<Observer>([&](const Observer& inObserver) {
+            if (!taken || (inObserver.fActivities & kPassActivities) == 0 || !inObserver.fIsValid
+                || inObserver.fIsCallingOut)
+                return;
+            // A call would end an observer that does not repeat.
+            const KyRunLoopObserverIdleTest test = inObserver.fIdleTest;
+            taken = inObserver.fRepeats && test != nullptr && fCount < kRoom;
+            if (taken)
+                fTests[fCount++] = { test, inObserver.fInfo };
+        });
+        return taken;
+    }
+
+    /// Whether every observer says that its call would change nothing. The lock is not held.
+    bool AllAreIdle() const
+    {
+        return std::all_of(fTests.begin(), fTests.begin() + fCount,
+            [](const Asked& inTest) { return inTest.test(inTest.info.get()) != 0; });
+    }
+
+private:
+    struct Asked {
+        KyRunLoopObserverIdleTest test = nullptr;
+        Info info;
+    };
+    /// A pass that more observers would be asked about is made without asking them.
+    static constexpr size_t kRoom = 4;
+    std::array<Asked, kRoom> fTests;
+    size_t fCount = 0;
+};
+
+// Whether a pass that does not wait would call no source or timer, file descriptors aside, and only observers that have
+// an idle test, which it takes. The lock is held.
+bool IsQuiet(const Mode& inMode, IdleTests& outTests)
 {
-    constexpr KyRunLoopActivity kWaiting = kKyRunLoopBeforeWaiting | kKyRunLoopAfterWaiting;
-    if (inMode.IsObserved(~kWaiting))
-        return false;
     bool hasWork = false;
     KyAbsoluteTime firstDate = kForever;
     inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
     inMode.ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });
-    return !hasWork && (firstDate >= kForever || firstDate > KyAbsoluteTimeGetCurrent());
+    return !hasWork && (firstDate >= kForever || firstDate > KyAbsoluteTimeGetCurrent()) && outTests.Take(inMode);
 }
 
 }
@@ -481,12 +526,22 @@ try {
         return KyRunLoopRunInMode(inMode, 0, true);
 
     const KyRunLoopRef loop = KyRunLoopGetCurrent();
+    // What the tests hold is let go after the lock.
+    IdleTests tests;
     Lock lock(gRunLoopLock);
     const Mode* mode = RunnableMode(loop, inMode);
     if (mode == nullptr)
         return kKyRunLoopRunFinished;
-    if (IsQuiet(*mode))
-        return kKyRunLoopRunTimedOut;
+    if (IsQuiet(*mode, tests)) {
+        lock.unlock();
+        if (tests.AllAreIdle())
+            return kKyRunLoopRunTimedOut;
+        // The mode may have lost its last item meanwhile.
+        lock.lock();
+        mode = RunnableMode(loop, inMode);
+        if (mode == nullptr)
+            return kKyRunLoopRunFinished;
+    }
     Run run(loop, *mode, 0, true, Descriptors::Unread);
     return run.UntilDone(std::move(lock));
 }

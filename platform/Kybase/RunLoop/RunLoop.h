@@ -134,6 +134,7 @@ struct OpaqueKyRunLoopObserver : Kybase::Item {
     KyRunLoopObserverCallBack fCallBack = nullptr;
     KyRunLoopActivity fActivities = 0;
     bool fRepeats = false;
+    std::atomic<KyRunLoopObserverIdleTest> fIdleTest = nullptr;
 };
 
 struct OpaqueKyRunLoop : KyRuntimeBase {

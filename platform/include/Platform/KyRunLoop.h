@@ -56,6 +56,9 @@ typedef struct KyRunLoopSourceContext {
 
 typedef void (*KyRunLoopTimerCallBack)(KyRunLoopTimerRef inTimer, void* inInfo);
 typedef void (*KyRunLoopObserverCallBack)(KyRunLoopObserverRef inObserver, KyRunLoopActivity inActivity, void* inInfo);
+/// Whether the observer's callback would change nothing if it were called now. It is asked on the loop's thread, like
+/// the callback and without the run loop's lock.
+typedef Boolean (*KyRunLoopObserverIdleTest)(void* inInfo);
 
 /// The calling thread's run loop, and the main thread's.
 PLEXA_EXPORT KyRunLoopRef KyRunLoopGetCurrent(void);
@@ -68,7 +71,8 @@ PLEXA_EXPORT void _KyRunLoopSetCurrent(KyRunLoopRef inLoop);
 PLEXA_EXPORT SInt32 KyRunLoopRunInMode(KyStringRef inMode, KyTimeInterval inSeconds, Boolean inReturnAfterSource);
 /// The pass that KyRunLoopRunInMode(inMode, 0, true) makes, with every observer, source and timer that it calls, but
 /// without looking whether file descriptors have become readable: that costs system calls, and is left to a later run.
-/// When the pass would call nothing it is not made, and the result is the same.
+/// When the pass would call nothing, or only observers whose idle test says that their call would change nothing, it
+/// is not made, and the result is the same.
 PLEXA_EXPORT SInt32 _KyRunLoopRunPendingInMode(KyStringRef inMode);
 /// Runs in the default mode until stopped or finished.
 PLEXA_EXPORT void KyRunLoopRun(void);
@@ -120,5 +124,8 @@ PLEXA_EXPORT KyRunLoopObserverRef KyRunLoopObserverCreate(KyAllocatorRef inAlloc
     const KyRunLoopObserverContext* inContext);
 /// Takes the observer out of every loop for good.
 PLEXA_EXPORT void KyRunLoopObserverInvalidate(KyRunLoopObserverRef inObserver);
+/// Lets a pass that does not wait be left out while the observer has nothing to do (see _KyRunLoopRunPendingInMode).
+/// Whenever the pass is made, the observer is called as before.
+PLEXA_EXPORT void _KyRunLoopObserverSetIdleTest(KyRunLoopObserverRef inObserver, KyRunLoopObserverIdleTest inTest);
 
 PX_END_C

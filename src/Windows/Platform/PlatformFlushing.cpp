@@ -214,10 +214,24 @@ void FlushAllWindows()
     }
 }
 
+bool MayFlush()
+{
+    return IsSafeToCallApplication() || ShouldFlushWhilePeekingEvents();
+}
+
 void FlushAllBuffers(KyRunLoopObserverRef, KyRunLoopActivity, void*)
 {
-    if (IsSafeToCallApplication() || ShouldFlushWhilePeekingEvents())
+    if (MayFlush())
         FlushAllWindows();
+}
+
+/// Whether FlushAllBuffers would find nothing to draw and leave the rate limit as it is: no flush is due, and the
+/// timer that makes the next one due is already set. It calls nothing but looks.
+Boolean FlushWouldDoNothing(void*)
+{
+    const bool immediateIsDue = sFlushImmediately || (sFlushRequired && sUpdateHintHandler == nullptr);
+    return !MayFlush()
+        || (!immediateIsDue && sTimerPrimed && GetCurrentEventTime() < sNextFlush && !AnyWindowNeedsAttention());
 }
 
 bool AreUpdateHoldsIgnored()
@@ -240,6 +254,7 @@ void FirstWindowTime()
 
     const auto observer = Adopted(
         KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry | kKyRunLoopBeforeWaiting, true, 0, FlushAllBuffers, nullptr));
+    _KyRunLoopObserverSetIdleTest(observer, FlushWouldDoNothing);
     AddToFlushingModes(KyRunLoopAddObserver, observer.Get());
 
     PX_VERIFY(SkRegisterPlexkitCallback(
