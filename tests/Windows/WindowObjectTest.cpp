@@ -406,6 +406,25 @@ TEST_F(WindowObjectTest, DesktopPatternThatCannotBeReadIsNotStored)
     EXPECT_EQ(name[1], 'N');
 }
 
+TEST_F(WindowObjectTest, TheDesktopLeavesOutTheShownMenuBarWhenTheScreenChanges)
+{
+    Shown();
+    fDesk.Run();
+    const auto barEnd = [](int inWidth) {
+        return Point { static_cast<SInt16>(GetMBarHeight() / 2), SInt16(inWidth - 10) };
+    };
+    const int width = int(DwDisplayBounds(DwMainDisplayID()).size.width);
+    const int height = int(DwDisplayBounds(DwMainDisplayID()).size.height);
+    ASSERT_FALSE(PtInRgn(barEnd(width), GetGrayRgn()));
+    for (const auto& [newWidth, newHeight] : { std::pair { 800, 600 }, std::pair { width, height } }) {
+        fDesk.ResizeScreen(newWidth, newHeight).Run();
+        Rect desktop {};
+        GetRegionBounds(GetGrayRgn(), &desktop);
+        EXPECT_EQ(desktop.right, newWidth);
+        EXPECT_FALSE(PtInRgn(barEnd(newWidth), GetGrayRgn())) << newWidth;
+    }
+}
+
 TEST_F(WindowObjectTest, ArchiveWithAnUnknownClassIsRefusedAndAWrongTitleIgnored)
 {
     struct Damage {

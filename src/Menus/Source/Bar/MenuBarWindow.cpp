@@ -90,6 +90,9 @@ void MenuBarDisplayNotifyProc(UInt32 inMessage, void*)
     const Rect bounds = GetMenuBarRect();
     InvalidateCachedMenuInfoCommon();
     SetWindowBounds(sMenuBarWindowRef, kWindowStructureRgn, &bounds);
+    // The window code, told of display changes since the process's first window, has by now rebuilt the desktop
+    // region over the whole of every screen.
+    AdjustDesktopRgnForMenuBar(GetGrayRgn());
     if (UseSharedMenuBar() ? IsCurrentProcessMenuBarOwner() : !IsWindowVisible(sMenuBarWindowRef)) {
         InvalMenuBar();
         DrawMenuBar();
