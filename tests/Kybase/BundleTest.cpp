@@ -1,6 +1,8 @@
 // URLs, bundles, localisation and plug-ins.
 
+#include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
+#include "Kybase/UnicodeLibrary.h"
 #include "Support/FreshProcess.h"
 #include "Support/Growth.h"
 #include "Support/TestFolder.h"
@@ -151,6 +153,26 @@ TEST_F(BundleTest, AStringsFileIsReadInEachOfItsFormsAndAMalformedOneGivesTheKey
             Taken(KyBundleCopyLocalizedString(bundle, KYSTR("Quit"), nullptr, String(table))), cases[index].expected)
             << cases[index].contents;
     }
+}
+
+TEST_F(BundleTest, ATableThatMemoryCutShortIsReadAgainAndItsTextsAreNeverTheirKeys)
+{
+    WriteFile(fFolder / "Resources/de.lang/Localizable.strings", R"("Quit" = "Beenden"; "Hide" = "Ausblenden";)");
+    WriteFile(fFolder / "Resources/fr.lang/Localizable.strings", R"("Quit" = "Quitter";)");
+    PreferLanguages("de");
+    const auto bundle = Open();
+    // A process that cannot load the Unicode library ends: it is loaded before memory runs short.
+    ASSERT_NE(Kybase::Unicode::uloc_getDefault(), nullptr);
+    constexpr std::size_t kMostAllocations = 2000;
+    SweepFailingAllocations("a localised text", kMostAllocations, [&](FailingRun& inRun) {
+        const auto text = Adopted(
+            inRun.During([&] { return KyBundleCopyLocalizedString(bundle, KYSTR("Quit"), nullptr, nullptr); }));
+        if (text != nullptr) {
+            EXPECT_EQ(Text(text), "Beenden") << "after " << inRun.Allowed() << " allocations";
+        }
+    });
+    EXPECT_EQ(Taken(KyBundleCopyLocalizedString(bundle, KYSTR("Quit"), nullptr, nullptr)), "Beenden");
+    EXPECT_EQ(Taken(KyBundleCopyLocalizedString(bundle, KYSTR("Hide"), nullptr, nullptr)), "Ausblenden");
 }
 
 // Each lookup reads a table of its own name, a link to the file, since the bundle keeps each table it has read.

@@ -50,7 +50,10 @@ constexpr struct Language {
 
 std::string TagOf(KyTypeRef inName)
 {
-    const auto name = Adopted(KyStringCreateMutableCopy(nullptr, 0, AsString(inName)));
+    const KyStringRef given = AsString(inName);
+    if (given == nullptr)
+        return std::string();
+    const auto name = Made(KyStringCreateMutableCopy(nullptr, 0, given));
     KyStringLowercase(name, nullptr);
     std::string tag = ToUTF8(name.Get());
     std::ranges::replace(tag, '-', '_');
@@ -74,7 +77,7 @@ void AppendMatches(KyArrayRef inLocalizations, const std::string& inWanted, KyMu
     const auto appendIf = [&](auto inMatches) {
         for (const KyTypeRef name : ValuesOf(inLocalizations)) {
             if (inMatches(TagOf(name)) && !Contains(ioChosen, name))
-                KyArrayAppendValue(ioChosen, name);
+                AppendOrThrow(ioChosen, name);
         }
     };
     appendIf([&](const std::string& inTag) { return inTag == inWanted; });
@@ -82,19 +85,48 @@ void AppendMatches(KyArrayRef inLocalizations, const std::string& inWanted, KyMu
     appendIf([&](const std::string& inTag) { return LanguageOf(inTag) == LanguageOf(inWanted); });
 }
 
+Ref<KyArrayRef> BundleLocalizations(KyBundleRef inBundle)
+{
+    auto names = MakeArray();
+    for (const fs::path& folder : inBundle->fResourceFolders) {
+        for (const fs::path& entry : ListFolder(folder)) {
+            if (entry.extension() != kLocalizationExtension)
+                continue;
+            if (const auto name = MakeString(entry.stem().native()); !Contains(names, name))
+                AppendOrThrow(names, name);
+        }
+    }
+    return names;
+}
+
+/// The localisations in the order of the preferences, then English, or the first of them where none matches.
+Ref<KyArrayRef> LocalizationsForPreferences(KyArrayRef inLocalizations, KyArrayRef inPreferences)
+{
+    const auto preferences =
+        inPreferences != nullptr ? Retained(inPreferences) : Made(KyLocaleCopyPreferredLanguages());
+    auto chosen = MakeArray();
+    for (const KyTypeRef preference : ValuesOf(preferences))
+        AppendMatches(inLocalizations, TagOf(preference), chosen);
+    AppendMatches(inLocalizations, "en", chosen);
+    if (KyArrayGetCount(chosen) == 0 && KyArrayGetCount(inLocalizations) != 0)
+        AppendOrThrow(chosen, KyArrayGetValueAtIndex(inLocalizations, 0));
+    return chosen;
+}
+
+// A shortage on the way throws rather than answering fewer localisations, which would choose another language.
 Ref<KyArrayRef> LocalizationsInOrder(KyBundleRef inBundle)
 {
-    auto localizations = Adopted(KyBundleCopyBundleLocalizations(inBundle));
+    auto localizations = BundleLocalizations(inBundle);
     // A bundle of one localization or none has no choice to make, and the user's languages, which ICU reads from the
     // environment, are not looked at.
     if (KyArrayGetCount(localizations) <= 1)
         return localizations;
-    const auto preferences = Adopted(KyArrayCreateMutableCopy(nullptr, 0, Adopted(KyLocaleCopyPreferredLanguages())));
+    const auto preferences = Made(KyArrayCreateMutableCopy(nullptr, 0, Made(KyLocaleCopyPreferredLanguages())));
     // The stored region itself: its localised value would be looked up in a localisation chosen by it.
     if (const KyTypeRef original =
             KyDictionaryGetValue(KyBundleGetInfoDictionary(inBundle), kKyBundleDevelopmentRegionKey))
-        KyArrayAppendValue(preferences, original);
-    return Adopted(KyBundleCopyLocalizationsForPreferences(localizations, preferences));
+        AppendOrThrow(preferences, original);
+    return LocalizationsForPreferences(localizations, preferences);
 }
 
 bool StaysInside(const fs::path& inPath)
@@ -120,9 +152,32 @@ fs::path LocalizationFolder(KyTypeRef inLocalization)
     return ToUTF8(AsString(inLocalization)) + kLocalizationExtension;
 }
 
+/// The resource's URL, or null where the bundle has none; a shortage throws, so that it is not taken for a resource
+/// that is missing.
+Ref<KyURLRef> ResourceURL(KyBundleRef inBundle, KyStringRef inName, KyStringRef inType, KyStringRef inSubdirectory,
+    KyStringRef inLocalization)
+{
+    if (inBundle == nullptr || View(inName).empty())
+        return nullptr;
+    const std::string type = ToUTF8(inType);
+    const fs::path path = fs::path(ToUTF8(inSubdirectory))
+        / (ToUTF8(inName) + (type.empty() || type.starts_with('.') ? type : '.' + type));
+    if (auto url = FindResource(inBundle, path))
+        return url;
+    if (inLocalization != nullptr)
+        return FindResource(inBundle, LocalizationFolder(inLocalization) / path);
+    const auto localizations = LocalizationsInOrder(inBundle);
+    for (const KyTypeRef localization : ValuesOf(localizations)) {
+        if (auto url = FindResource(inBundle, LocalizationFolder(localization) / path))
+            return url;
+    }
+    return nullptr;
+}
+
+/// The table, or null where the bundle has none or it is malformed; a shortage throws, and the table is not kept.
 Ref<KyDictionaryRef> LoadStringTable(KyBundleRef inBundle, KyStringRef inTable)
 {
-    const auto path = FilePath(Adopted(KyBundleCopyResourceURL(inBundle, inTable, KYSTR("strings"), nullptr)));
+    const auto path = FilePath(ResourceURL(inBundle, inTable, KYSTR("strings"), nullptr, nullptr));
     const auto bytes = path ? ReadFileBytes(*path) : std::nullopt;
     return bytes ? ParseStringTable(*bytes) : nullptr;
 }
@@ -159,21 +214,7 @@ PX_CATCH(nullptr)
 KyURLRef KyBundleCopyResourceURLForLocalization(KyBundleRef inBundle, KyStringRef inName, KyStringRef inType,
     KyStringRef inSubdirectory, KyStringRef inLocalization)
 try {
-    if (inBundle == nullptr || View(inName).empty())
-        return nullptr;
-    const std::string type = ToUTF8(inType);
-    const fs::path path = fs::path(ToUTF8(inSubdirectory))
-        / (ToUTF8(inName) + (type.empty() || type.starts_with('.') ? type : '.' + type));
-    if (auto url = FindResource(inBundle, path))
-        return url.Leak();
-    if (inLocalization != nullptr)
-        return FindResource(inBundle, LocalizationFolder(inLocalization) / path).Leak();
-    const auto localizations = LocalizationsInOrder(inBundle);
-    for (const KyTypeRef localization : ValuesOf(localizations)) {
-        if (auto url = FindResource(inBundle, LocalizationFolder(localization) / path))
-            return url.Leak();
-    }
-    return nullptr;
+    return ResourceURL(inBundle, inName, inType, inSubdirectory, inLocalization).Leak();
 }
 PX_CATCH(nullptr)
 
@@ -220,32 +261,13 @@ PX_CATCH(nullptr)
 
 KyArrayRef KyBundleCopyBundleLocalizations(KyBundleRef inBundle)
 try {
-    if (inBundle == nullptr)
-        return nullptr;
-    auto names = MakeArray();
-    for (const fs::path& folder : inBundle->fResourceFolders) {
-        for (const fs::path& entry : ListFolder(folder)) {
-            if (entry.extension() != kLocalizationExtension)
-                continue;
-            if (const auto name = MakeString(entry.stem().native()); !Contains(names, name))
-                AppendOrThrow(names, name);
-        }
-    }
-    return names.Leak();
+    return inBundle != nullptr ? BundleLocalizations(inBundle).Leak() : nullptr;
 }
 PX_CATCH(nullptr)
 
 KyArrayRef KyBundleCopyLocalizationsForPreferences(KyArrayRef inLocalizations, KyArrayRef inPreferences)
 try {
-    const auto preferences =
-        inPreferences != nullptr ? Retained(inPreferences) : Adopted(KyLocaleCopyPreferredLanguages());
-    auto chosen = MakeArray();
-    for (const KyTypeRef preference : ValuesOf(preferences))
-        AppendMatches(inLocalizations, TagOf(preference), chosen);
-    AppendMatches(inLocalizations, "en", chosen);
-    if (KyArrayGetCount(chosen) == 0)
-        KyArrayAppendArray(chosen, inLocalizations, { 0, 1 });
-    return chosen.Leak();
+    return LocalizationsForPreferences(inLocalizations, inPreferences).Leak();
 }
 PX_CATCH(nullptr)
 

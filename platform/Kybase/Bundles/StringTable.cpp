@@ -104,7 +104,7 @@ Ref<KyDictionaryRef> ParseText(std::u16string_view inText)
         const auto value = key != nullptr && scanner.Take(u"=") ? scanner.TakeString() : nullptr;
         if (value == nullptr || !scanner.Take(u";"))
             return nullptr;
-        KyDictionarySetValue(table, key, value);
+        SetOrThrow(table, key, value);
     }
     return table;
 }
