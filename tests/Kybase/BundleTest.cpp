@@ -165,8 +165,8 @@ TEST_F(BundleTest, ATableThatMemoryCutShortIsReadAgainAndItsTextsAreNeverTheirKe
     ASSERT_NE(Kybase::Unicode::uloc_getDefault(), nullptr);
     constexpr std::size_t kMostAllocations = 2000;
     SweepFailingAllocations("a localised text", kMostAllocations, [&](FailingRun& inRun) {
-        const auto text = Adopted(
-            inRun.During([&] { return KyBundleCopyLocalizedString(bundle, KYSTR("Quit"), nullptr, nullptr); }));
+        const auto text =
+            Adopted(inRun.During([&] { return KyBundleCopyLocalizedString(bundle, KYSTR("Quit"), nullptr, nullptr); }));
         if (text != nullptr) {
             EXPECT_EQ(Text(text), "Beenden") << "after " << inRun.Allowed() << " allocations";
         }
