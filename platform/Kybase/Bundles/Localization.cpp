@@ -279,7 +279,9 @@ PX_CATCH(nullptr)
 
 void _KyBundleGetLanguageAndRegionCodes(SInt32* outLanguage, SInt32* outRegion)
 try {
-    const std::string tag = TagOf(KyArrayGetValueAtIndex(LocalizationsInOrder(KyBundleGetMainBundle()), 0));
+    // A process whose main bundle is not found has no localisation, and so no codes.
+    const KyBundleRef main = KyBundleGetMainBundle();
+    const std::string tag = main != nullptr ? TagOf(KyArrayGetValueAtIndex(LocalizationsInOrder(main), 0)) : "";
     const auto* language = std::ranges::find_if(
         kLanguages, [&](const Language& inRow) { return inRow.tag == tag || inRow.tag == LanguageOf(tag); });
     const bool isKnown = language != std::end(kLanguages);
