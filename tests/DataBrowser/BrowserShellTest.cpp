@@ -1101,6 +1101,30 @@ TEST_F(BrowserEventsTest, ProcessingACommandAnswersWhetherTheBrowserCarriedItOut
     EXPECT_EQ(selected, 3U);
 }
 
+// A definition message that reaches the control once its browser is gone finds no browser rather than a freed one.
+TEST_F(BrowserEventsTest, TheDataHandleNamesTheBrowserUntilItIsDestructed)
+{
+    EXPECT_EQ(GetControlDataHandle(fBrowser), reinterpret_cast<Handle>(fObject));
+    struct Heard {
+        ControlRef control;
+        bool destructed = false;
+        Handle after = nullptr;
+    } heard { fBrowser };
+    const auto afterTheBrowser = [](EventHandlerCallRef inCall, EventRef inEvent, void* ioHeard) {
+        const OSStatus status = CallNextEventHandler(inCall, inEvent);
+        auto& heard = *static_cast<Heard*>(ioHeard);
+        heard.destructed = true;
+        heard.after = GetControlDataHandle(heard.control);
+        return status;
+    };
+    constexpr EventTypeSpec kDestruct { kEventClassPxObject, kEventPxObjectDestruct };
+    ASSERT_EQ(
+        InstallEventHandler(GetControlEventTarget(fBrowser), afterTheBrowser, 1, &kDestruct, &heard, nullptr), noErr);
+    DisposeControl(fBrowser);
+    EXPECT_TRUE(heard.destructed);
+    EXPECT_EQ(heard.after, nullptr);
+}
+
 class BrowserControlTest : public BrowserShellTest { };
 
 TEST_F(BrowserControlTest, FocusByNextPartTogglesAndIsReported)
