@@ -834,8 +834,14 @@ TEST_P(IndicatorTest, ProgressBarValueIsAFractionAndItsKindSurvivesAnArchive)
     const Rect bar { 20, 20, 36, 220 };
     ASSERT_EQ(CreateProgressBarControl(fWindow, &bar, 25, 0, 200, false, &fControl), noErr);
     EXPECT_FLOAT_EQ(Number(Attribute(fControl, KYSTR("AXValue"))), 0.125);
-    EXPECT_EQ(Number(Attribute(fControl, KYSTR("AXMinValue"))), 0);
-    EXPECT_EQ(Number(Attribute(fControl, KYSTR("AXMaxValue"))), 1);
+    // Unlike a scroll bar's or a slider's, the ends of the range are whole numbers.
+    const std::pair<KyStringRef, double> ends[] = { { KYSTR("AXMinValue"), 0 }, { KYSTR("AXMaxValue"), 1 } };
+    for (const auto& [name, expected] : ends) {
+        const auto end = Attribute(fControl, name);
+        EXPECT_EQ(Number(end), expected) << KyStringGetCStringPtr(name, 0);
+        ASSERT_EQ(KyGetTypeID(end), KyNumberGetTypeID());
+        EXPECT_FALSE(KyNumberIsFloatType(KyCast<KyNumberRef>(end.Get()))) << KyStringGetCStringPtr(name, 0);
+    }
 
     SetViewData(fControl, kControlProgressBarIndeterminateTag, Boolean { true });
     EXPECT_EQ(Data<Boolean>(AsControl(RoundTrip(fControl)), kControlProgressBarIndeterminateTag), true);

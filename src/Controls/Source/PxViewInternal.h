@@ -975,3 +975,6 @@ WindowRef GetWindowForTML(PxView* inView);
 bool HasNecessaryContentRootForWindow(WindowRef inWindow);
 
 void InstallControlOwningWindowDragHandlersAsNecessary(PxView* inView, WindowRef inWindow);
+
+/// Answers an accessibility request with a number of floating-point type; kybaseUnknownErr when it cannot be made.
+OSStatus AnswerAccessibleFloat(EventRef ioEvent, float inValue);

@@ -65,30 +65,19 @@ Ref<KyStringRef> HelpTextOf(const PxView& inView)
     return text != nullptr ? text : Adopted(CreateHelpText(&help, kHMMaximumContentIndex));
 }
 
-/// As a number of floating-point type.
-OSStatus AnswerFloat(EventRef ioEvent, float inValue)
-{
-    const auto number = MakeNumber(inValue);
-    if (number == nullptr)
-        return kybaseUnknownErr;
-    return PX_VERIFY_AS(AnswerValue<KyTypeRef>(ioEvent, number.Get()), "err == 0 ");
-}
-
 OSStatus AnswerFraction(const PxView& inView, EventRef ioEvent)
 {
     const auto minimum = static_cast<float>(inView.GetMinimum());
     const float range = static_cast<float>(inView.GetMaximum()) - minimum;
-    return AnswerFloat(ioEvent, range > 0 ? (static_cast<float>(inView.GetValue()) - minimum) / range : 0.f);
+    return AnswerAccessibleFloat(ioEvent, range > 0 ? (static_cast<float>(inView.GetValue()) - minimum) / range : 0.f);
 }
 
-/// As a fraction, the range runs from 0.0 to 1.0.
+/// As a fraction, the range runs from 0 to 1, whole numbers; the value between them is a floating-point one.
 OSStatus AnswerRange(const PxView& inView, UInt32 inAttributeID, bool inAsFraction, EventRef ioEvent)
 {
     switch (inAttributeID) {
-    case kAXAttributeMinValue:
-        return inAsFraction ? AnswerFloat(ioEvent, 0) : AnswerValue(ioEvent, inView.GetMinimum());
-    case kAXAttributeMaxValue:
-        return inAsFraction ? AnswerFloat(ioEvent, 1) : AnswerValue(ioEvent, inView.GetMaximum());
+    case kAXAttributeMinValue: return AnswerValue(ioEvent, inAsFraction ? SInt32 { 0 } : inView.GetMinimum());
+    case kAXAttributeMaxValue: return AnswerValue(ioEvent, inAsFraction ? SInt32 { 1 } : inView.GetMaximum());
     default: return inAsFraction ? AnswerFraction(inView, ioEvent) : AnswerValue(ioEvent, inView.GetValue());
     }
 }
@@ -143,6 +132,14 @@ PxView* FindChildHoldingFocus(const PxView& inView)
 
 #define REQUIRE_ARGUMENT(argument, name) PX_REQUIRE_AS(argument != nullptr, name " != NULL", nullptr, paramErr)
 
+}
+
+OSStatus AnswerAccessibleFloat(EventRef ioEvent, float inValue)
+{
+    const auto number = MakeNumber(inValue);
+    if (number == nullptr)
+        return kybaseUnknownErr;
+    return PX_VERIFY_AS(AnswerValue<KyTypeRef>(ioEvent, number.Get()), "err == 0 ");
 }
 
 OSStatus PxView::GetAccessibleChildrenSelf(UInt64 inIdentifier, KyMutableArrayRef ioChildren)

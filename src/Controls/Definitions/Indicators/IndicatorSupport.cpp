@@ -110,6 +110,15 @@ OSStatus AnswerOrientation(const PxView& inView, EventRef ioEvent)
         IsWiderThanHigh(inView) ? KYSTR("AXHorizontalOrientation") : KYSTR("AXVerticalOrientation"));
 }
 
+OSStatus AnswerFractionRangeEnd(UInt32 inAttributeID, EventRef ioEvent)
+{
+    switch (inAttributeID) {
+    case kAXAttributeMinValue: return AnswerAccessibleFloat(ioEvent, 0);
+    case kAXAttributeMaxValue: return AnswerAccessibleFloat(ioEvent, 1);
+    default: return eventNotHandledErr;
+    }
+}
+
 OSStatus AppendPressAction(PxView& inView, UInt64 inIdentifier, KyMutableArrayRef ioNames)
 {
     inView.PxView::GetAllAccessibleActionNamesSelf(inIdentifier, ioNames);

@@ -50,6 +50,9 @@ bool AnswerRangeAttributeSettable(
 OSStatus AnswerPartAttribute(
     PxView& inView, KyStringRef inName, UInt32 inAttributeID, const PxRect& inPartBounds, EventRef ioEvent);
 OSStatus AnswerOrientation(const PxView& inView, EventRef ioEvent);
+/// "AXMinValue" 0.0 and "AXMaxValue" 1.0, numbers of floating-point type like the fraction that is the value of a
+/// scroll bar or a slider; eventNotHandledErr for any other attribute.
+OSStatus AnswerFractionRangeEnd(UInt32 inAttributeID, EventRef ioEvent);
 /// "AXPress" and its description, for the parts that can be pressed.
 OSStatus AppendPressAction(PxView& inView, UInt64 inIdentifier, KyMutableArrayRef ioNames);
 OSStatus CopyPressDescription(KyStringRef* outDescription);

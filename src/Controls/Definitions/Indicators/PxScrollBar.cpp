@@ -558,6 +558,8 @@ OSStatus PxScrollBar::GetNamedAccessibleAttributeSelf(
     if (inIdentifier == 0) {
         if (inAttributeID == kAXAttributeOrientation)
             return AnswerOrientation(*this, ioEvent);
+        if (const OSStatus status = AnswerFractionRangeEnd(inAttributeID, ioEvent); status != eventNotHandledErr)
+            return status;
         if (inAttributeID == kAXAttributeEnabled && !HasRange())
             return SetParam(ioEvent, kEventParamAccessibleAttributeValue, false);
     } else if (IsPartAttribute(inAttributeID)) {

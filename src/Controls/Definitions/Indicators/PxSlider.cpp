@@ -645,8 +645,12 @@ OSStatus PxSlider::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMut
 OSStatus PxSlider::GetNamedAccessibleAttributeSelf(
     UInt64 inIdentifier, KyStringRef inName, UInt32 inAttributeID, EventRef ioEvent)
 {
-    if (inIdentifier == 0 && inAttributeID == kAXAttributeOrientation)
-        return AnswerOrientation(*this, ioEvent);
+    if (inIdentifier == 0) {
+        if (inAttributeID == kAXAttributeOrientation)
+            return AnswerOrientation(*this, ioEvent);
+        if (const OSStatus status = AnswerFractionRangeEnd(inAttributeID, ioEvent); status != eventNotHandledErr)
+            return status;
+    }
     if (inIdentifier == kThumbElement && IsPartAttribute(inAttributeID)) {
         const PxThemeTrackDrawInfo info = GetTrackInfo(kThemeTrackPartThumb);
         PxRect thumb {};
