@@ -138,14 +138,20 @@ try {
         return Adopted(KyURLCreateCopyAppendingPathComponent(nullptr, inURL, inName, false));
     };
 
+    // A reference without the URL of either file would hold neither form: every later call would find nothing.
+    const auto archiveURL = file(KYSTR("objects.afw"));
+    if (archiveURL == nullptr)
+        return memFullErr;
     auto brev = std::make_unique<FwBrev>();
     brev->isRunningInSimulator = inSimulator;
     Ref<KyDataRef> archive;
     SInt32 error = noErr;
-    if (!KyURLCreateDataAndPropertiesFromResource(
-            nullptr, file(KYSTR("objects.afw")), archive.Out(), nullptr, nullptr, &error)
-        || PxArchiveCreateForDecoding(archive, 0, brev->decoder.Out()) != noErr)
+    if (!KyURLCreateDataAndPropertiesFromResource(nullptr, archiveURL, archive.Out(), nullptr, nullptr, &error)
+        || PxArchiveCreateForDecoding(archive, 0, brev->decoder.Out()) != noErr) {
         brev->brevURL = file(KYSTR("objects.xfw"));
+        if (brev->brevURL == nullptr)
+            return memFullErr;
+    }
     *outBrevRef = brev.release();
     return noErr;
 }

@@ -60,17 +60,18 @@ struct FwString : FwObject {
     Ref<KyStringRef> string;
 };
 
-/// Takes over an object that the decoder has made. A file may put any class anywhere: the wrong one gives null.
+/// A reference to an object that the decoder has made, which the load keeps too. A file may put any class anywhere:
+/// the wrong one gives null.
 template<typename Class>
-Ref<Class> AdoptedFwObject(void* inObject)
+Ref<Class> TakenFwObject(void* inObject)
 {
-    return Retained(dynamic_cast<Class*>(Adopted(static_cast<FwObject*>(inObject)).Get()));
+    return Retained(dynamic_cast<Class*>(static_cast<FwObject*>(inObject)));
 }
 
 template<typename Class = FwObject>
 Ref<Class> DecodeObject(FwXDecoderRef inDecoder, KyStringRef inName)
 {
-    return AdoptedFwObject<Class>(FwXDecoderDecodeObject(inDecoder, inName));
+    return TakenFwObject<Class>(FwXDecoderDecodeObject(inDecoder, inName));
 }
 
 inline Ref<KyStringRef> DecodeString(FwXDecoderRef inDecoder, KyStringRef inName, KyStringRef inDefault = nullptr)

@@ -3,6 +3,9 @@
 #include "FwTalvinRuntime/FwObject.h"
 #include "FwTalvinRuntime/FwTalvinClasses.h"
 #include "FwTalvinRuntime/FwTalvinMenu.h"
+#include "Support/ScopeGuard.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -105,16 +108,20 @@ FwMakeFunction getCreateFunction(KyStringRef inClassName)
     return nullptr;
 }
 
-/// The decoder's context: the objects that have an id, and every object that can hold others.
+/// The decoder's context: the objects that have an id, and every object that the load made. It keeps them: the
+/// callbacks hand them out borrowed, and what takes one over retains it, so that a load that memory cuts short
+/// frees them all whatever it held at the time.
 struct LoadedObjects {
     FwDictionary byID;
     std::vector<Ref<FwObject>> all;
 };
 
-void* Kept(void* ioContext, FwObject* inObject)
+/// A new object, which goes at once where memory runs short.
+template<typename Object>
+Object* Kept(void* ioContext, Object* inObject)
 {
     if (inObject != nullptr)
-        static_cast<LoadedObjects*>(ioContext)->all.push_back(Retained(inObject));
+        static_cast<LoadedObjects*>(ioContext)->all.push_back(Adopted(static_cast<FwObject*>(inObject)));
     return inObject;
 }
 
@@ -127,28 +134,30 @@ void SetObjectForID(void* ioContext, void* inObject, KyStringRef inObjectID)
 
 void* ObjectForID(void* inContext, KyStringRef inObjectID)
 {
-    return Retained(static_cast<LoadedObjects*>(inContext)->byID.getValue(inObjectID)).Leak();
+    return static_cast<LoadedObjects*>(inContext)->byID.getValue(inObjectID);
 }
 
 void* InstantiateArray(void* ioContext, void** inObjects, SInt32 inCount)
 {
-    auto* array = new FwArray;
+    auto* array = Kept(ioContext, new FwArray);
     for (SInt32 i = 0; i < inCount; ++i)
-        array->objects.push_back(AdoptedFwObject<FwObject>(inObjects[i]));
-    return Kept(ioContext, array);
+        array->objects.push_back(TakenFwObject<FwObject>(inObjects[i]));
+    return array;
 }
 
 void* InstantiateDictionary(void* ioContext, KyStringRef* inKeys, void** inObjects, SInt32 inCount)
 {
-    auto* dictionary = new FwDictionary;
+    // The keys are this call's to release, also where memory runs short on the way.
+    const ScopeExit releaseKeys([=] { std::for_each(inKeys, inKeys + inCount, KyRelease); });
+    auto* dictionary = Kept(ioContext, new FwDictionary);
     for (SInt32 i = 0; i < inCount; ++i)
-        dictionary->values[ToStdString(Adopted(inKeys[i]))] = AdoptedFwObject<FwObject>(inObjects[i]);
-    return Kept(ioContext, dictionary);
+        dictionary->values[ToStdString(inKeys[i])] = TakenFwObject<FwObject>(inObjects[i]);
+    return dictionary;
 }
 
-void* InstantiateString(void*, KyStringRef inString)
+void* InstantiateString(void* ioContext, KyStringRef inString)
 {
-    auto* string = new FwString;
+    auto* string = Kept(ioContext, new FwString);
     string->string = Retained(inString);
     return static_cast<FwObject*>(string);
 }
@@ -190,11 +199,15 @@ OSStatus FwTalvinBrev::Load(KyURLRef inURL, bool inSimulator, Ref<FwTalvinBrev>&
     FwXDecoderSetIsRunningInSimulator(decoder, inSimulator);
     void* root = nullptr;
     const OSStatus status = FwXDecoderLoad(decoder, inURL, &root);
-    outRoot = AdoptedFwObject<FwTalvinBrev>(root);
-    if (outRoot != nullptr)
-        outRoot->fLoadedObjects = std::move(loaded.all);
+    // A load that memory cut short keeps nothing, so that the next one reads the file again.
+    Ref<FwTalvinBrev> made;
+    if (status == noErr)
+        made = TakenFwObject<FwTalvinBrev>(root);
+    if (made != nullptr)
+        made->fLoadedObjects = std::move(loaded.all);
     else
         DropReferencesOfAll(std::move(loaded.all));
+    outRoot = std::move(made);
     return status;
 }
 

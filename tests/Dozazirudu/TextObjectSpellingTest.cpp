@@ -649,6 +649,32 @@ TEST_F(SpellingFixture, ANoGuessesTextThatMemoryCutShortIsLookedUpAgainForTheNex
     ReleaseMenu(menu);
 }
 
+// The design file is loaded once for the process: here nothing has asked for it yet.
+TEST(ContextualMenuTest, ADesignFileThatMemoryKeptFromLoadingIsLoadedForTheNextMenu)
+{
+    if (RanInFreshProcess())
+        return;
+    constexpr std::size_t kMostAllocations = 4000;
+    const auto loaded = []() -> MenuRef {
+        try {
+            return GetContextualMenuFromBrev();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    };
+    SweepFailingAllocations(
+        "the contextual menu", kMostAllocations,
+        [&](FailingRun& inRun) {
+            if (MenuRef menu = inRun.During(loaded))
+                ReleaseMenu(menu);
+        },
+        FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+    MenuRef menu = GetContextualMenuFromBrev();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GT(CountMenuItems(menu), 0);
+    ReleaseMenu(menu);
+}
+
 TEST_F(SpellingFixture, WordBreaksThatMemoryCutShortAreMadeAgainForTheNextCheck)
 {
     // The plug-in makes its word breaks once for the process: here nothing has checked a word yet.

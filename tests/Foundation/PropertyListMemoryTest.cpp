@@ -8,6 +8,7 @@
 #include "Support/KyValues.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -288,17 +289,21 @@ TEST(PropertyListMemoryTest, AnXMLDocumentReadWhileMemoryRunsOutReachesTheCallba
     for (const Failures failures : { Failures::kAll, Failures::kOne }) {
         Events events;
         bool isWhole = false;
+        int error = 0;
         ForEachShortage(
             "KyXMLParseData", failures,
             [&] {
                 events = {};
+                errno = 0;
                 isWhole = KyXMLParseData(data, &callbacks, &events);
+                error = errno;
             },
             [&](const Shortage& inShortage) {
                 if (isWhole) {
                     EXPECT_EQ(events.seen, whole.seen);
                 } else {
                     EXPECT_TRUE(inShortage.wasShort);
+                    EXPECT_EQ(error, ENOMEM) << "a shortage is told from bad data";
                     // What reached the callbacks is the document's beginning, and nothing came after the failure.
                     ASSERT_LE(events.seen.size(), whole.seen.size());
                     EXPECT_TRUE(std::equal(events.seen.begin(), events.seen.end(), whole.seen.begin()));

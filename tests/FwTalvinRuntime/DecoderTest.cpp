@@ -1,5 +1,6 @@
 // The decoder of XML object files: which object's properties the typed reads see while objects nest.
 
+#include "Foundation/FailingAllocations.h"
 #include "FwTalvinRuntime/FwXParser/FwXDecoder.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -127,6 +128,40 @@ size_t Count(const std::string& inText, const std::string& inPart)
     return count;
 }
 
+}
+
+// A load that memory cut short would leave its reader with objects that lack what they hold.
+TEST(DecoderTest, ALoadThatMemoryCutsShortAnswersMemFullErrAndAWholeLoadLacksNothing)
+{
+    const std::string xml =
+        R"(<object class="P"><array name="list" count="2"><object class="Q"/><object class="Q"/></array></object>)";
+    const auto data = MakeData(xml.data(), xml.size());
+    const auto load = [&](FailingRun* inRun) {
+        SInt32 entries = -1;
+        gRead = [&](FwXDecoderRef inDecoder) {
+            if (const auto* list = static_cast<const Made*>(FwXDecoderDecodeObject(inDecoder, KYSTR("list"))))
+                entries = list->count;
+        };
+        const Owned<FwXDecoderRef, FwXDecoderDelete> decoder(FwXDecoderCreate(nullptr, &kProbeReader));
+        void* root = nullptr;
+        const auto call = [&] { return FwXDecoderLoadFromData(decoder, data, nullptr, &root); };
+        const OSErr status = inRun != nullptr ? inRun->During(call) : call();
+        gRead = nullptr;
+        gMade.clear();
+        return std::pair(status, entries);
+    };
+    // The libraries that a load reads with are loaded first: one that cannot be loaded ends the process.
+    FailingAllocations::LoadTheUnwinder();
+    ASSERT_EQ(load(nullptr), std::pair(OSErr { noErr }, SInt32 { 2 }));
+    constexpr std::size_t kMostAllocations = 300;
+    SweepFailingAllocations("a load", kMostAllocations, [&](FailingRun& inRun) {
+        const auto [status, entries] = load(&inRun);
+        if (status == noErr) {
+            EXPECT_EQ(entries, 2) << "after " << inRun.Allowed() << " allocations";
+        } else {
+            EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed() << " allocations";
+        }
+    });
 }
 
 TEST(DecoderTest, ScalarReadsConvertTheTextOfAnyScalarElement)

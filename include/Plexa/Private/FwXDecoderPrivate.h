@@ -8,7 +8,8 @@ PX_BEGIN_C
 typedef struct FwXDecoder* FwXDecoderRef;
 
 /// A callback that returns an object gives one reference. One that takes a list of objects takes over a reference
-/// to each, and to each key.
+/// to each, and to each key. The decoder releases no object: where memory runs short, what it held is lost unless
+/// the context keeps every object that it makes and hands them out borrowed.
 typedef struct FwXDecoderCallBacks {
     UInt32 version;
     void (*setObjectForID)(void* inContext, void* inObject, KyStringRef inObjectID);
@@ -27,7 +28,8 @@ PLEXA_EXPORT void* FwXDecoderContext(FwXDecoderRef inDecoder);
 PLEXA_EXPORT void FwXDecoderSetIsRunningInSimulator(FwXDecoderRef inDecoder, Boolean inValue);
 PLEXA_EXPORT Boolean FwXDecoderIsRunningInSimulator(FwXDecoderRef inDecoder);
 
-/// Make the object of the document element, which is the caller's. Only an unreadable file is an error.
+/// Make the object of the document element, which is the caller's. Only an unreadable file is an error, and memory
+/// that ran short: memFullErr then, and the objects that were made lack what it cut short.
 PLEXA_EXPORT OSErr FwXDecoderLoad(FwXDecoderRef inDecoder, KyURLRef inURL, void** outRootObject);
 PLEXA_EXPORT OSErr FwXDecoderLoadFromData(
     FwXDecoderRef inDecoder, KyDataRef inXMLData, KyURLRef inURL, void** outRootObject);

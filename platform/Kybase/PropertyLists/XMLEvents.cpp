@@ -10,6 +10,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <optional>
 
@@ -193,5 +194,8 @@ try {
     while (!reading.open.empty())
         CloseElement(reading);
     return isWhole;
+} catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return false;
 }
 PX_CATCH(false)

@@ -13,7 +13,7 @@ typedef struct KyXMLCallBacks {
 } KyXMLCallBacks;
 
 /// False after a syntax error, too deep a nesting or a declared entity; the elements that were open are still ended.
-/// Nothing outside the document is read.
+/// False too where memory ran short, which sets errno to ENOMEM. Nothing outside the document is read.
 PLEXA_EXPORT Boolean KyXMLParseData(KyDataRef inData, const KyXMLCallBacks* inCallBacks, void* inInfo);
 
 PX_END_C

@@ -12,6 +12,7 @@
 #include "Events/EventParameters.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include <Plexa/CommandEvents.h>
@@ -126,10 +127,14 @@ OSStatus PrepareContextualMenu(MenuRef inMenu, Boolean inKeepEditItems)
 
 MenuRef GetContextualMenuFromBrev()
 {
-    static const FwBrevRef sBrev = PlexkitLoadPreferredLanguageBrev(KYSTR("ContextualSpellCheckingMenu"));
+    // A file that memory kept from loading is loaded again for the next menu.
+    static std::atomic<FwBrevRef> sBrev;
+    const FwBrevRef brev = KeptOnceFound(
+        sBrev, [] { return PlexkitLoadPreferredLanguageBrev(KYSTR("ContextualSpellCheckingMenu")); },
+        DisposeBrevReference);
     MenuRef menu = nullptr;
-    if (sBrev != nullptr)
-        PX_VERIFY(CreateMenuFromBrev(sBrev, KYSTR("SpellCheck"), &menu));
+    if (brev != nullptr)
+        PX_VERIFY(CreateMenuFromBrev(brev, KYSTR("SpellCheck"), &menu));
     return menu;
 }
 

@@ -11,6 +11,7 @@
 #include <Platform/KyXML.h>
 
 #include <array>
+#include <cerrno>
 #include <deque>
 #include <map>
 
@@ -149,16 +150,22 @@ struct FwXDecoder {
 
     void* InstantiateDictionary(const std::vector<FwXElement*>& inEntries)
     {
-        std::vector<KyStringRef> keys;
+        std::vector<Ref<KyStringRef>> keys;
         std::vector<void*> objects;
         for (size_t i = 0; i + 1 < inEntries.size(); i += 2) {
             if (void* object = Instantiate(*inEntries[i + 1])) {
                 const KyStringRef key = TextOf(inEntries[i]);
-                keys.push_back(Retained(key != nullptr ? key : KYSTR("")).Leak());
+                keys.push_back(Retained(key != nullptr ? key : KYSTR("")));
                 objects.push_back(object);
             }
         }
-        return callBacks->instantiateDictionary(context, keys.data(), objects.data(), static_cast<SInt32>(keys.size()));
+        // The keys are held here until the callback takes them over.
+        std::vector<KyStringRef> handed;
+        handed.reserve(keys.size());
+        for (Ref<KyStringRef>& key : keys)
+            handed.push_back(key.Leak());
+        return callBacks->instantiateDictionary(
+            context, handed.data(), objects.data(), static_cast<SInt32>(handed.size()));
     }
 
     void* Resolve(KyStringRef inObjectID)
@@ -192,6 +199,7 @@ struct FwXDecoder {
     std::map<std::string, FwXElement*> elementsByID {};
     FwXElement* currentElement = nullptr;
     int depth = 0;
+    bool ranShort = false; ///< Whether memory ran short in a read, which left an object without the property.
 };
 
 namespace {
@@ -209,11 +217,25 @@ void FwXDecoderPop(FwXDecoderRef inDecoder)
     top->previous = nullptr;
 }
 
+/// A read of a property: where memory runs short it answers inFailure, and the load that it belongs to fails.
+template<typename T, typename Read>
+T ReadOrMarkShort(FwXDecoderRef inDecoder, T inFailure, Read inRead)
+{
+    try {
+        return inRead();
+    } catch (const std::bad_alloc&) {
+        inDecoder->ranShort = true;
+        return inFailure;
+    }
+}
+
 template<typename T, typename Convert>
 T DecodeScalar(FwXDecoderRef inDecoder, KyStringRef inName, T inDefault, Convert inConvert)
 {
-    const KyStringRef text = inDecoder->TextOfProperty(inName);
-    return text != nullptr ? static_cast<T>(inConvert(text)) : inDefault;
+    return ReadOrMarkShort(inDecoder, inDefault, [&] {
+        const KyStringRef text = inDecoder->TextOfProperty(inName);
+        return text != nullptr ? static_cast<T>(inConvert(text)) : inDefault;
+    });
 }
 
 std::array<SInt16, 4> FwXParseStringForShorts(KyStringRef inString)
@@ -274,12 +296,16 @@ PX_CATCH(memFullErr)
 OSErr FwXDecoderLoadFromData(FwXDecoderRef inDecoder, KyDataRef inXMLData, KyURLRef, void** outRootObject)
 try {
     static constexpr KyXMLCallBacks kCallBacks { FwXDecoder::BeginElement, FwXDecoder::EndElement };
+    *outRootObject = nullptr;
     inDecoder->elementsByID.clear();
     inDecoder->elements.clear();
-    // What was read before a syntax error is used.
-    KyXMLParseData(inXMLData, &kCallBacks, inDecoder);
+    inDecoder->ranShort = false;
+    // What was read before a syntax error is used; what memory cut short is not.
+    errno = 0;
+    if (!KyXMLParseData(inXMLData, &kCallBacks, inDecoder) && errno == ENOMEM)
+        return memFullErr;
     *outRootObject = inDecoder->elements.empty() ? nullptr : inDecoder->Instantiate(inDecoder->elements.front());
-    return noErr;
+    return inDecoder->ranShort ? memFullErr : noErr;
 }
 PX_CATCH(memFullErr)
 
@@ -341,8 +367,14 @@ PX_CATCH(OSType {})
 
 KyStringRef FwXDecoderDecodeString(FwXDecoderRef inDecoder, KyStringRef inName, KyStringRef inDefault)
 try {
-    const KyStringRef text = DecodeScalar(inDecoder, inName, inDefault, std::identity {});
-    return text != nullptr ? KyStringCreateCopy(nullptr, text) : nullptr;
+    return ReadOrMarkShort(inDecoder, KyStringRef {}, [&]() -> KyStringRef {
+        const KyStringRef text = DecodeScalar(inDecoder, inName, inDefault, std::identity {});
+        if (text == nullptr)
+            return nullptr;
+        if (KyStringRef copy = KyStringCreateCopy(nullptr, text))
+            return copy;
+        throw std::bad_alloc();
+    });
 }
 PX_CATCH(nullptr)
 
@@ -350,8 +382,10 @@ void* FwXDecoderDecodeObject(FwXDecoderRef inDecoder, KyStringRef inName)
 try {
     if (inDecoder->currentElement == nullptr)
         return nullptr;
-    const auto property = inDecoder->currentElement->properties.extract(ToStdString(inName));
-    return property ? inDecoder->Instantiate(*property.mapped()) : nullptr;
+    return ReadOrMarkShort(inDecoder, static_cast<void*>(nullptr), [&]() -> void* {
+        const auto property = inDecoder->currentElement->properties.extract(ToStdString(inName));
+        return property ? inDecoder->Instantiate(*property.mapped()) : nullptr;
+    });
 }
 PX_CATCH(nullptr)
 
