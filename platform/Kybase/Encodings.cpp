@@ -203,8 +203,14 @@ bool DecodeUTF8(std::span<const UInt8> inBytes, std::u16string& outText)
     bool isValid = true;
     const UInt8* bytes = inBytes.data();
     const auto count = static_cast<ptrdiff_t>(inBytes.size());
-    outText.reserve(count);
-    for (ptrdiff_t index = 0; index < count;) {
+    // Most texts begin with ASCII, or are all ASCII, whose bytes are their units.
+    const auto ascii = std::ranges::find_if(inBytes, [](UInt8 inByte) { return inByte >= kASCIILimit; });
+    const auto asciiCount = static_cast<size_t>(ascii - inBytes.begin());
+    const size_t start = outText.size();
+    outText.reserve(start + inBytes.size());
+    outText.resize(start + asciiCount);
+    std::ranges::copy(inBytes.first(asciiCount), outText.begin() + static_cast<ptrdiff_t>(start));
+    for (auto index = static_cast<ptrdiff_t>(asciiCount); index < count;) {
         UChar32 character;
         U8_NEXT(bytes, index, count, character);
         isValid = isValid && character >= 0;

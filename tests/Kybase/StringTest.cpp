@@ -87,6 +87,13 @@ TEST(StringTest, DecodesEachEncodingAndRefusesMalformedBytes)
         { "\x20\xAC", kKyStringEncodingUnicode, "€" },
         { "\x82", kKyStringEncodingJapanese, "(null)" },
         { "\xC0\xAF", kKyStringEncodingUTF8, "(null)" },
+        { "ab\xC3\xA9"
+          "cd",
+            kKyStringEncodingUTF8, "abécd" },
+        { "caf\xC0\xAF", kKyStringEncodingUTF8, "(null)" },
+        { "\xEF\xBB\xBF"
+          "ab",
+            kKyStringEncodingUTF8, "ab" },
         { "a", kKyStringEncodingInvalidId, "(null)" },
     };
     for (const auto& c : cases)
