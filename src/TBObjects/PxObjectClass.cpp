@@ -11,7 +11,9 @@
 
 #include <Plexa/Private/PxObjectPrivate.h>
 
+#include <atomic>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -25,6 +27,42 @@ KyMutableDictionaryRef Registry()
     if (sRegistry == nullptr)
         sRegistry = KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, nullptr);
     return sRegistry;
+}
+
+/// Counts every change of the registry, so that a class remembered from before a change is looked up again.
+std::atomic<UInt32> sRegistryGeneration { 1 };
+
+/// The class that this thread last found by a constant identifier. The objects of one class are made one after
+/// another, and each creation looks its class up several times. Only constants are remembered: they never change and
+/// never go, so their address names the same text for good.
+struct LastFound {
+    KyStringRef classID = nullptr;
+    PxObjectClass* found = nullptr;
+    UInt32 generation = 0;
+};
+
+thread_local LastFound tLastFound;
+
+bool IsConstant(KyStringRef inText)
+{
+    return KyGetRetainCount(inText) == std::numeric_limits<SInt32>::max();
+}
+
+void NoteRegistryChanged()
+{
+    sRegistryGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+PxObjectClass* FindRegistered(KyStringRef inClassID)
+{
+    LastFound& last = tLastFound;
+    const UInt32 generation = sRegistryGeneration.load(std::memory_order_relaxed);
+    if (last.classID == inClassID && last.generation == generation)
+        return last.found;
+    auto* const found = static_cast<PxObjectClass*>(const_cast<void*>(KyDictionaryGetValue(Registry(), inClassID)));
+    if (found != nullptr && IsConstant(inClassID))
+        last = { inClassID, found, generation };
+    return found;
 }
 
 bool AreRequiredEventsInList(ItemCount inNumEvents, const EventTypeSpec* inEventList)
@@ -91,6 +129,7 @@ OSStatus PxObjectClass::Register(KyStringRef inClassID, KyStringRef inBaseClassI
     theClass->SetBaseClass(baseClass);
 
     KyDictionarySetValue(Registry(), theClass->fClassID, theClass);
+    NoteRegistryChanged();
     if (KyDictionaryGetValue(Registry(), theClass->fClassID) != theClass)
         return memFullErr;
     drop.Dismiss();
@@ -106,6 +145,7 @@ OSStatus PxObjectClass::Unregister()
     if (fNumSubclasses != 0)
         return pxObjectClassHasSubclassesErr;
     KyDictionaryRemoveValue(Registry(), fClassID);
+    NoteRegistryChanged();
     delete this;
     return noErr;
 }
@@ -114,9 +154,9 @@ PxObjectClass* PxObjectClass::Lookup(KyStringRef inClassID, bool inSearchLazy)
 {
     if (inClassID == nullptr)
         return nullptr;
-    const void* found = KyDictionaryGetValue(Registry(), inClassID);
+    PxObjectClass* const found = FindRegistered(inClassID);
     if (found != nullptr || !inSearchLazy)
-        return static_cast<PxObjectClass*>(const_cast<void*>(found));
+        return found;
 
     PlexkitRegisterLazyPxObjectClass(inClassID);
     return Lookup(inClassID, false);

@@ -19,9 +19,9 @@ std::string sLog;
 
 /// A client class that logs "+name" and "-name". Its instance data is the level itself.
 struct Level {
-    Level(const char* inName, const Level* inBase = nullptr)
+    Level(const char* inName, const Level* inBase = nullptr, KyStringRef inID = nullptr)
         : name(inName)
-        , id(MakeString(inName))
+        , id(inID != nullptr ? Retained(inID) : MakeString(inName))
     {
         EXPECT_EQ(
             PxObjectRegisterSubclass(id, inBase ? inBase->id.Get() : nullptr, 0, Handle, 3, kLifeEvents, this, &ref),
@@ -150,6 +150,19 @@ TEST(ObjectTest, LevelsAreBuiltBaseFirstAndDestroyedInReverse)
     object.Reset();
     EXPECT_EQ(sLog, "+A+B-B-A");
     EXPECT_FALSE(PxObject::IsRefValid(stale));
+}
+
+TEST(ObjectTest, AClassRegisteredAgainUnderAConstantIdentifierIsTheOneMade)
+{
+    for (const char* name : { "A", "B" }) {
+        const Level level(name, nullptr, KYSTR("test.again"));
+        sLog.clear();
+        Create(level.id);
+        EXPECT_EQ(sLog, std::string("+") + name + "-" + name);
+    }
+    const ReportLog log;
+    PxObjectRef object = nullptr;
+    EXPECT_EQ(PxObjectCreate(KYSTR("test.again"), nullptr, &object), paramErr) << "no class is left under it";
 }
 
 TEST(ObjectTest, ABuiltInClassThatTheRegistryDoesNotKnowIsReportedOnceAndStillMade)
