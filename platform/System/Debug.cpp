@@ -30,6 +30,14 @@ bool PrintsReports()
     return setting != nullptr && std::strcmp(setting, "1") == 0;
 }
 
+/// A message for the developer, with no condition that failed: printed as it stands, on a line of its own.
+void PrintMessage(const DebugAssertInfo& inInfo)
+{
+    const std::size_t length = std::strlen(inInfo.message);
+    const bool ended = length > 0 && inInfo.message[length - 1] == '\n';
+    std::fprintf(stderr, "%s:%d: %s%s", inInfo.file, inInfo.line, inInfo.message, ended ? "" : "\n");
+}
+
 }
 
 void DebugAssert(const DebugAssertInfo* inInfo)
@@ -38,10 +46,13 @@ try {
         handler.proc(inInfo, handler.userData);
         return;
     }
-    if (PrintsReports()) {
-        std::fprintf(stderr, "%s:%d: %s [%s] %s (%d)\n", inInfo->file, inInfo->line, inInfo->text,
+    if (!PrintsReports())
+        return;
+    if (inInfo->text == nullptr && inInfo->message != nullptr)
+        PrintMessage(*inInfo);
+    else
+        std::fprintf(stderr, "%s:%d: %s [%s] %s (%d)\n", inInfo->file, inInfo->line, inInfo->text ? inInfo->text : "",
             inInfo->label ? inInfo->label : "", inInfo->message ? inInfo->message : "", inInfo->status);
-    }
 }
 PX_CATCH()
 
