@@ -56,6 +56,12 @@ try {
 }
 PX_CATCH()
 
+void DebugTrace(const char* inText)
+{
+    if (inText != nullptr && PrintsReports())
+        std::fputs(inText, stderr);
+}
+
 void InstallDebugAssertOutputHandler(DebugAssertOutputHandlerProcPtr inHandler, void* inUserData)
 try {
     const std::lock_guard lock(sLock);

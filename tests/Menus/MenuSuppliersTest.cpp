@@ -2,6 +2,7 @@
 
 #include "Menus/MenuFixture.h"
 #include "Menus/Source/Plugins/ContextualMenuPlugins.h"
+#include "Support/DebugPrinting.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
 #include "Support/SamplePlugin.h"
@@ -9,6 +10,7 @@
 
 #include <Platform/Platform.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -307,6 +309,86 @@ TEST_F(MenuSuppliersTest, ABundleIsSafeOnlyWhenNobodyButTheSuperuserCanChangeAny
     const bool isSuperuser = geteuid() == 0;
     for (const auto& row : cases)
         EXPECT_EQ(DirIsRootUnsafe(row.path), row.unsafe || !isSuperuser) << row.path;
+}
+
+/// Records the time it is given and the tick count when it is asked.
+class TimedPlugin : public TAbstractPlugin {
+public:
+    void ExamineContext(const OvDesc*, TPluginCommandList&, UInt32 inTimeOut, Boolean* outNeedMoreTime) override
+    {
+        fTime = inTimeOut;
+        fAskedAt = TickCount();
+        fHadFlag = outNeedMoreTime != nullptr;
+    }
+    OSStatus HandleSelection(const OvDesc*, SInt32) override { return noErr; }
+
+    UInt32 fTime = 0;
+    UInt32 fAskedAt = 0;
+    bool fHadFlag = false;
+};
+
+TEST_F(MenuSuppliersTest, EachPluginHasItsShareOfTheTimeThatIsLeft)
+{
+    const std::vector<std::shared_ptr<TAbstractPlugin>> plugins { std::make_shared<TimedPlugin>(),
+        std::make_shared<TimedPlugin>(), std::make_shared<TimedPlugin>() };
+    const auto timed = [&](std::size_t inIndex) -> const TimedPlugin& {
+        return static_cast<const TimedPlugin&>(*plugins[inIndex]);
+    };
+    const struct {
+        UInt32 timeOut;
+        UInt32 firstTime; ///< When no tick passes before the first plug-in is asked.
+    } cases[] = {
+        { 30, 28 }, // 1 + 30 − 3
+        { 2, 1 },   // fewer ticks than plug-ins: one tick, not none or years
+        { 0, 0 },   // no time-out
+    };
+    for (const auto& c : cases) {
+        OvDesc selection;
+        OvInitializeDesc(&selection);
+        TPluginCommandList commands;
+        const UInt32 start = TickCount();
+        TContextualMenuPluginList::ExamineEach(plugins, &selection, commands, c.timeOut);
+        const TimedPlugin& first = timed(0);
+        EXPECT_TRUE(first.fHadFlag);
+        EXPECT_LE(first.fTime, c.firstTime) << c.timeOut;
+        EXPECT_GE(first.fTime + (first.fAskedAt - start), c.firstTime) << c.timeOut;
+        EXPECT_EQ(c.timeOut == 0, timed(1).fTime == 0 && timed(2).fTime == 0) << c.timeOut;
+    }
+}
+
+bool Traced(const std::string& inTraces, const std::string& inTrace)
+{
+    return inTraces.find(inTrace) != std::string::npos;
+}
+
+TEST_F(MenuSuppliersTest, FindingCheckingAndLoadingThePluginsIsTraced)
+{
+    const std::string folder = TestFolder() + "/data/plexa/Contextual Menu Items";
+    const auto loading = PrintedWhileDebugging([] { const InstalledSamplePlugin plugin; });
+    for (const char* name : { "kLookInUserLibrary", "kLookInSystemLibrary", "kLookInLibrary" })
+        EXPECT_TRUE(Traced(loading, std::string("Looking in ") + name + " (")) << name;
+    // The user's folder is there: the found one is traced after it.
+    EXPECT_TRUE(Traced(loading,
+        "Looking in kLookInUserLibrary (0)\nTContextualMenuPluginList::FindPluginFolder found: " + folder + "\n"));
+    EXPECT_TRUE(Traced(
+        loading, "TContextualMenuPlugin::LoadContextualMenuPlugins is trying plug in: " + folder + "/Sample.plugin\n"));
+    EXPECT_TRUE(Traced(loading, "Checking plugin security on '" + folder + "/Sample.plugin'\n"));
+    EXPECT_TRUE(
+        Traced(loading, "getuid(): " + std::to_string(getuid()) + " geteuid(): " + std::to_string(geteuid()) + "\n"));
+    EXPECT_TRUE(Traced(loading, "Plugged in successfully.\n"));
+
+    // The walk of a bundle names each entry, and why it stops.
+    const std::string bundle = WriteFile("Open.plugin", "Plugin", "code");
+    std::filesystem::permissions(
+        bundle + "/Plugin", std::filesystem::perms::others_write, std::filesystem::perm_options::add);
+    const auto walk = PrintedWhileDebugging([&] { EXPECT_TRUE(DirIsRootUnsafe(bundle)); });
+    EXPECT_TRUE(Traced(walk, "Calling DirIsRootUnsafe on '" + bundle + "'\n"));
+    EXPECT_TRUE(Traced(walk, "Node: '..' (skipping)Node:"));
+    EXPECT_TRUE(Traced(walk, "Node: 'Plugin'Unsafe because"));
+    EXPECT_TRUE(Traced(
+        walk, geteuid() == 0 ? "Unsafe because file group or world writable\n" : "Unsafe because not owned by root\n"));
+    const auto file = PrintedWhileDebugging([&] { EXPECT_TRUE(DirIsRootUnsafe(bundle + "/Plugin")); });
+    EXPECT_TRUE(Traced(file, "Unsafe because couldn't scandir"));
 }
 
 /// The plug-ins' items for an empty selection, after the menu's own first item.

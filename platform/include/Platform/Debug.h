@@ -19,6 +19,10 @@ typedef void (*DebugAssertOutputHandlerProcPtr)(const DebugAssertInfo* inInfo, v
 /// Reports a failed condition and returns. It is silent unless a handler is installed or PLEXA_DEBUG is 1.
 PLEXA_EXPORT void DebugAssert(const DebugAssertInfo* inInfo);
 
+/// Writes a step that a developer may follow, as it stands, to the standard error. It is silent unless PLEXA_DEBUG
+/// is 1, and no handler sees it: a trace is no report.
+PLEXA_EXPORT void DebugTrace(const char* inText);
+
 /// Sends every later report to a handler, on the reporting thread. NULL removes the handler.
 PLEXA_EXPORT void InstallDebugAssertOutputHandler(DebugAssertOutputHandlerProcPtr inHandler, void* inUserData);
 

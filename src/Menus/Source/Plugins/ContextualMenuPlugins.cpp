@@ -8,6 +8,8 @@
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/DescriptorHelpers.h"
 
+#include <Platform/Clock.h>
+#include <Platform/Debug.h>
 #include <Platform/Files.h>
 #include <Platform/KyBundle.h>
 #include <Platform/KyPlugIn.h>
@@ -15,7 +17,10 @@
 #include <Plexa/International.h>
 #include <Plexa/TypeCodes.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -30,6 +35,8 @@ using PluginInstance = ContextualMenuInterfaceStruct**;
 
 constexpr size_t kMaxPathSize = 1024;
 constexpr ItemCount kItemsPerRead = 256;
+/// Room for a trace's words around the path it names.
+constexpr size_t kTraceTextRoom = 128;
 
 /// The other type under which plug-ins hand in a styled text.
 constexpr DescType typeStyledTextRecord = 'tTXT';
@@ -42,6 +49,28 @@ struct WritingCode {
 };
 
 bool gClientRegistered = false;
+
+/// Writes a step of finding, checking and loading the plug-ins for the developer. It takes no memory, as the search
+/// runs on while memory is short.
+[[gnu::format(printf, 1, 2)]] void Trace(const char* inFormat, ...)
+{
+    char text[kMaxPathSize + kTraceTextRoom];
+    va_list arguments;
+    va_start(arguments, inFormat);
+    std::vsnprintf(text, sizeof(text), inFormat, arguments);
+    va_end(arguments);
+    DebugTrace(text);
+}
+
+/// The path of a file or folder, for a trace; empty when it cannot be had.
+struct TracedPath {
+    explicit TracedPath(const FSRef& inItem)
+    {
+        if (FSRefMakePath(&inItem, reinterpret_cast<UInt8*>(text), sizeof(text)) != noErr)
+            text[0] = '\0';
+    }
+    char text[kMaxPathSize];
+};
 
 std::string BytesOfDesc(const OvDesc& inDesc)
 {
@@ -119,7 +148,8 @@ public:
     static inline bool sPluginsAreLoaded = false;
     ~TContextualMenuPlugin() override { (*fInterface)->Release(fInterface); }
 
-    void ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands) override
+    /// The interface that plug-ins offer takes no time-out.
+    void ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands, UInt32, Boolean*) override
     {
         ScopedDesc list;
         if (OvCreateList(nullptr, 0, false, &list) == noErr
@@ -200,23 +230,44 @@ std::optional<std::vector<std::string>> NamesInFolder(const std::string& inPath)
     return names;
 }
 
+bool IsRootUnsafe(const std::string& inPath, std::size_t inLevel = 0);
+
+/// Whether anybody but the superuser could change an entry of a folder, or, for a folder that is not the walked one
+/// itself, anything below it. A path too long to name is unsafe, as one that cannot be looked at is.
+bool IsEntryUnsafe(const std::string& inPath, bool inWalksInto, std::size_t inLevel)
+{
+    struct stat info { };
+    if (inPath.size() >= kMaxPathSize || stat(inPath.c_str(), &info) != 0) {
+        Trace("Unsafe because not statable\n");
+        return true;
+    }
+    if (info.st_uid != 0) {
+        Trace("Unsafe because not owned by root\n");
+        return true;
+    }
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) {
+        Trace("Unsafe because file group or world writable\n");
+        return true;
+    }
+    return inWalksInto && S_ISDIR(info.st_mode) && IsRootUnsafe(inPath, inLevel + 1);
+}
+
 /// Whether anybody but the superuser could change the folder, or anything below it; the folder itself is judged by
 /// its "." entry. An entry that cannot be looked at, as a link to nothing, is unsafe. Running out of memory throws,
 /// so that a folder that memory was too short to walk is neither safe nor unsafe.
-bool IsRootUnsafe(const std::string& inPath, std::size_t inLevel = 0)
+bool IsRootUnsafe(const std::string& inPath, std::size_t inLevel)
 {
+    Trace("Calling DirIsRootUnsafe on '%s'\n", inPath.c_str());
     const auto names = inLevel < kMostWalkedLevels ? NamesInFolder(inPath) : std::nullopt;
-    if (!names)
+    if (!names) {
+        Trace("Unsafe because couldn't scandir");
         return true;
+    }
     for (const std::string& name : *names) {
+        Trace("Node: '%s'%s", name.c_str(), name == ".." ? " (skipping)" : "");
         if (name == "..")
             continue;
-        const std::string path = inPath + "/" + name;
-        struct stat info { };
-        if (path.size() >= kMaxPathSize || stat(path.c_str(), &info) != 0 || info.st_uid != 0
-            || (info.st_mode & (S_IWGRP | S_IWOTH)))
-            return true;
-        if (name != "." && S_ISDIR(info.st_mode) && IsRootUnsafe(path, inLevel + 1))
+        if (IsEntryUnsafe(inPath + "/" + name, name != ".", inLevel))
             return true;
     }
     return false;
@@ -289,6 +340,7 @@ OSStatus LoadCMPluginsFromKyPlugin(const FSRef& inItem, PluginArray& ioPlugins)
         if (interface == nullptr)
             return memFullErr;
         ioPlugins.push_back(std::make_shared<TContextualMenuPlugin>(static_cast<PluginInstance>(interface)));
+        Trace("Plugged in successfully.\n");
     }
     return noErr;
 }
@@ -304,10 +356,51 @@ OSStatus LoadContextualMenuPlugins(const FSRef& inFolder, PluginArray& ioPlugins
         status = ThrowIfMemFull(PBGetCatalogInfoBulkSync(&request));
         if (status != noErr && status != errFSNoMoreItems)
             return status;
-        for (const FSRef& item : std::span(items).first(request.actualItems))
+        for (const FSRef& item : std::span(items).first(request.actualItems)) {
+            Trace("TContextualMenuPlugin::LoadContextualMenuPlugins is trying plug in: %s\n", TracedPath(item).text);
             LoadCMPluginsFromKyPlugin(item, ioPlugins);
+        }
     }
     return noErr;
+}
+
+/// The plug-in folder of a domain, traced by its name; a folder that is not there is passed over.
+OSErr FindPluginFolder(SInt16 inDomain, const char* inTraceName, FSRef* outFolder)
+{
+    const OSErr status = FSFindFolder(inDomain, kContextualMenuItemsFolderType, false, outFolder);
+    Trace("Looking in %s (%ld)\n", inTraceName, static_cast<long>(status));
+    if (status == noErr)
+        Trace("TContextualMenuPluginList::FindPluginFolder found: %s\n", TracedPath(*outFolder).text);
+    return ThrowIfMemFull(status);
+}
+
+/// Whether a process that runs with another user's rights must refuse the bundle at a path.
+bool IsInsecurePlugin(const char* inPath)
+{
+    Trace("getuid(): %d geteuid(): %d\n", static_cast<int>(getuid()), static_cast<int>(geteuid()));
+    if (getuid() == geteuid())
+        return false;
+    struct stat root {
+    }, plugin {};
+    if (stat("/", &root) != 0 || stat(inPath, &plugin) != 0) {
+        Trace("Unsafe because couldn't find file\n");
+        return true;
+    }
+    if (root.st_dev != plugin.st_dev) {
+        Trace("Unsafe because not on local disk\n");
+        return true;
+    }
+    return DirIsRootUnsafe(inPath);
+}
+
+/// A plug-in's time, from the deadline of the examination, with the plug-ins still to ask, this one among them. The
+/// difference is taken signed, so that a tick count that wraps round between the start and now counts as it should;
+/// once fewer ticks are left than plug-ins, or the deadline has passed, the share would wrap round to years, or come
+/// out 0, which reads as no time-out: the plug-in gets one tick.
+UInt32 PluginTime(UInt32 inDeadline, std::size_t inRemaining)
+{
+    const SInt64 left = static_cast<SInt32>(inDeadline - TickCount());
+    return static_cast<UInt32>(std::max<SInt64>(1 + left - static_cast<SInt64>(inRemaining), 1));
 }
 
 }
@@ -319,12 +412,8 @@ bool DirIsRootUnsafe(const std::string& inPath)
 
 bool ValidatePluginSecurity(const char* inPath)
 {
-    if (getuid() == geteuid() || getuid() == 0)
-        return true;
-    struct stat root {
-    }, plugin {};
-    return stat("/", &root) == 0 && stat(inPath, &plugin) == 0 && root.st_dev == plugin.st_dev
-        && !DirIsRootUnsafe(inPath);
+    Trace("Checking plugin security on '%s'\n", inPath);
+    return !IsInsecurePlugin(inPath) || getuid() == 0;
 }
 
 TContextualMenuPluginList* TContextualMenuPluginList::GetPluginList()
@@ -338,11 +427,16 @@ void TContextualMenuPluginList::GetPlugins()
     if (fPluginsAreLoaded)
         return;
     // A search that memory is too short for throws before anything is kept, and is made again for the next menu.
+    static constexpr struct {
+        SInt16 domain;
+        const char* traceName;
+    } kFolders[] = { { kUserDomain, "kLookInUserLibrary" }, { kSystemDomain, "kLookInSystemLibrary" },
+        { kLocalDomain, "kLookInLibrary" } };
     PluginArray plugins;
-    for (const SInt16 domain : { kUserDomain, kSystemDomain, kLocalDomain }) {
-        FSRef folder {};
-        if (ThrowIfMemFull(FSFindFolder(domain, kContextualMenuItemsFolderType, false, &folder)) == noErr)
-            LoadContextualMenuPlugins(folder, plugins);
+    for (const auto& folder : kFolders) {
+        FSRef found {};
+        if (FindPluginFolder(folder.domain, folder.traceName, &found) == noErr)
+            LoadContextualMenuPlugins(found, plugins);
     }
     fPlugins = std::move(plugins);
     fPluginsAreLoaded = TContextualMenuPlugin::sPluginsAreLoaded;
@@ -355,10 +449,23 @@ void TContextualMenuPluginList::ReleasePlugins()
 }
 
 // These walk a copy, as a plug-in may have the list reloaded.
-void TContextualMenuPluginList::ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands)
+void TContextualMenuPluginList::ExamineContext(
+    const OvDesc* inContext, TPluginCommandList& ioCommands, UInt32 inTimeOut)
 {
-    for (const auto& plugin : PluginArray(fPlugins))
-        plugin->ExamineContext(inContext, ioCommands);
+    ExamineEach(PluginArray(fPlugins), inContext, ioCommands, inTimeOut);
+}
+
+void TContextualMenuPluginList::ExamineEach(std::span<const std::shared_ptr<TAbstractPlugin>> inPlugins,
+    const OvDesc* inContext, TPluginCommandList& ioCommands, UInt32 inTimeOut)
+{
+    const UInt32 deadline = TickCount() + inTimeOut;
+    std::size_t remaining = inPlugins.size();
+    for (const auto& plugin : inPlugins) {
+        Boolean needMoreTime = false;
+        plugin->ExamineContext(
+            inContext, ioCommands, inTimeOut != 0 ? PluginTime(deadline, remaining) : 0, &needMoreTime);
+        --remaining;
+    }
 }
 
 void TContextualMenuPluginList::FinishedExamining()

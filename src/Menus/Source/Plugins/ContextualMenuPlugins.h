@@ -5,13 +5,17 @@
 
 #include <Plexa/ContextualMenus.h>
 
+#include <span>
 #include <string>
 
 class TAbstractPlugin : public std::enable_shared_from_this<TAbstractPlugin> {
 public:
     virtual ~TAbstractPlugin() = default;
 
-    virtual void ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands) = 0;
+    /// Appends the plug-in's commands for a selection. The time-out is the plug-in's time in ticks, 0 when none was
+    /// given; a plug-in that would need more time sets the flag.
+    virtual void ExamineContext(
+        const OvDesc* inContext, TPluginCommandList& ioCommands, UInt32 inTimeOut, Boolean* outNeedMoreTime) = 0;
     virtual OSStatus HandleSelection(const OvDesc* inContext, SInt32 inCommandID) = 0;
     virtual void FinishedExamining() { }
 };
@@ -26,9 +30,14 @@ public:
     void GetPlugins();
     void ReleasePlugins();
 
-    /// Appends every plug-in's commands for a selection. No plug-in can be held to a time, so none is passed.
-    void ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands);
+    /// Appends every plug-in's commands for a selection, within a time-out in ticks (0: none).
+    void ExamineContext(const OvDesc* inContext, TPluginCommandList& ioCommands, UInt32 inTimeOut);
     void FinishedExamining();
+
+    /// Asks each plug-in in turn, giving each its time: 1 + (deadline − the tick count now − the plug-ins still to
+    /// ask, this one among them), the deadline being the time-out from the start.
+    static void ExamineEach(std::span<const std::shared_ptr<TAbstractPlugin>> inPlugins, const OvDesc* inContext,
+        TPluginCommandList& ioCommands, UInt32 inTimeOut);
 
 private:
     std::vector<std::shared_ptr<TAbstractPlugin>> fPlugins;

@@ -33,6 +33,8 @@ using InsertedItems = std::shared_ptr<OpaqueContextualMenuItemsRef>;
 
 /// Kept between the bottom of a procedure's menu and that of the screen.
 constexpr SInt32 kBottomMargin = 6;
+/// The time the plug-ins have between them to examine a selection, in ticks.
+constexpr UInt32 kPluginExamineTicks = 30;
 
 constexpr EventTypeSpec kContextualMenuEvents[] = {
     { kEventClassCommand, kEventCommandProcess },
@@ -122,7 +124,7 @@ OSStatus FillItems(OpaqueContextualMenuItemsRef& ioItems, MenuData* inMenu, cons
     TContextualMenuPluginList* plugins = TContextualMenuPluginList::GetPluginList();
     plugins->GetPlugins();
     ioItems.examining = true;
-    plugins->ExamineContext(&ioItems.selection, ioItems.commandList);
+    plugins->ExamineContext(&ioItems.selection, ioItems.commandList, kPluginExamineTicks);
     if (inHelp.visible)
         ioItems.helpItems.Add(MenuRefOf(inMenu), true, inHelp);
     ioItems.itemHandler.emplace(
