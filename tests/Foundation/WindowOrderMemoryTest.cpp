@@ -2,6 +2,7 @@
 // and the groups stay as they were.
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/Desk.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,23 @@ std::string LetterOf(const Windows& inWindows, WindowRef inWindow)
     return {};
 }
 
+/// The window's class and the class of the tier that it is in, as "d", "f", or the two when they differ.
 std::string TierOf(WindowRef inWindow)
 {
+    constexpr const char* kNoGroup = "?";
     const WindowGroupRef group = GetWindowGroup(inWindow);
     if (group == nullptr)
-        return "?";
-    return group == GetWindowGroupOfClass(kDocumentWindowClass) ? "d" : "f";
+        return kNoGroup;
+    WindowClass windowClass = 0;
+    GetWindowClass(inWindow, &windowClass);
+    const char classLetter = windowClass == kDocumentWindowClass ? 'd' : 'f';
+    const char tierLetter = group == GetWindowGroupOfClass(kDocumentWindowClass) ? 'd' : 'f';
+    return classLetter == tierLetter ? std::string(1, classLetter)
+                                     : std::string(1, classLetter) + " in " + std::string(1, tierLetter) + " ";
 }
 
-/// The windows front to back with their tiers, as the list has them, and the server's order where it differs.
+/// The windows front to back with their tiers, as the list has them, and the server's order of the visible ones where
+/// it differs.
 std::string StateOf(const Windows& inWindows)
 {
     std::string listed;
@@ -48,7 +57,7 @@ std::string StateOf(const Windows& inWindows)
     for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window)) {
         const std::string letter = LetterOf(inWindows, window);
         listed += letter.empty() ? "" : letter + TierOf(window);
-        letters += letter;
+        letters += IsWindowVisible(window) ? letter : "";
     }
     DwSWindowID onScreen[kMostServerWindows];
     SInt32 count = 0;
@@ -63,6 +72,8 @@ struct OrderChange {
     const char* what;
     std::function<OSStatus(const Windows&)> call;
     const char* after;
+    /// Whether a failure leaves everything as it was; a class change may fail after its move, with its steps after.
+    bool isUndone = true;
 };
 
 }
@@ -74,22 +85,38 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
             [](const Windows& inWindows) {
                 return SetWindowGroup(inWindows[2], GetWindowGroupOfClass(kFloatingWindowClass));
             },
-            "CfAdBd" },
+            "Cd in f AdBd" },
         { "SendBehind", [](const Windows& inWindows) { return SendBehind(inWindows[0], kLastWindowOfClass); },
             "BdCdAd" },
         { "BringToFront", [](const Windows& inWindows) { return BringToFront(inWindows[2]); }, "CdAdBd" },
+        { "PxWindowChangeClass",
+            [](const Windows& inWindows) { return PxWindowChangeClass(inWindows[2], kFloatingWindowClass); }, "CfAdBd",
+            false },
+        { "SetWindowClass", [](const Windows& inWindows) { return SetWindowClass(inWindows[2], kFloatingWindowClass); },
+            "CfAdBd", false },
     };
+    // Until its loop has run the application counts as suspended, and a floating window would hide.
+    Desk desk;
+    desk.Run();
     for (const OrderChange& change : changes) {
         SweepFailingAllocations(change.what, kMostAllowed, [&](FailingRun& ioRun) {
             Windows windows(3);
             for (WindowRef& window : windows | std::views::reverse) {
-                ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute, &kBounds, &window), noErr);
+                ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute | kWindowCompositingAttribute,
+                              &kBounds, &window),
+                    noErr);
                 ShowWindow(window);
             }
             const std::string before = StateOf(windows);
             const OSStatus status = ioRun.During([&] { return change.call(windows); });
-            EXPECT_EQ(StateOf(windows), status == noErr ? change.after : before)
-                << change.what << " after " << ioRun.Allowed() << " answered " << status;
+            const std::string after = StateOf(windows);
+            if (status == noErr || change.isUndone) {
+                EXPECT_EQ(after, status == noErr ? change.after : before)
+                    << change.what << " after " << ioRun.Allowed() << " answered " << status;
+            } else {
+                EXPECT_TRUE(after == before || after == change.after)
+                    << change.what << " after " << ioRun.Allowed() << " answered " << status << ": " << after;
+            }
             for (const WindowRef window : windows)
                 DisposeWindow(window);
         });

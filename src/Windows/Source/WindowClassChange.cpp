@@ -35,11 +35,10 @@ void TakeClassAndScope(WindowData* ioWindow, WindowClass inClass)
     SetWindowActivationScope(ioWindow->GetWindowRef(), ScopeFromClass(inClass));
 }
 
-void JoinTierOfClass(WindowData* ioWindow)
+void SetFrameKind(WindowData* ioWindow, PxWindowFrameType inKind)
 {
-    ioWindow->SetAvailability(AvailabilityFromClass(ioWindow->GetClass()));
-    SetPlatformWindowAvailability(ioWindow);
-    PX_VERIFY(SetWindowGroup(ioWindow->GetWindowRef(), GetWindowGroupOfClass(ioWindow->GetClass())));
+    SetControlData(_GetWindowStructureControl(ioWindow->GetWindowRef()), kControlNoPart, kFrameViewTypeTag,
+        sizeof inKind, &inKind);
 }
 
 void ChangeFrame(WindowData* ioWindow, PxWindowFrameType inKind)
@@ -47,7 +46,60 @@ void ChangeFrame(WindowData* ioWindow, PxWindowFrameType inKind)
     const WindowRef window = ioWindow->GetWindowRef();
     if (const WindowAttributes lost = ioWindow->GetAttributes() & ~GetAvailableWindowAttributes(ioWindow->GetClass()))
         ChangeWindowAttributes(window, kWindowNoAttributes, lost);
-    SetControlData(_GetWindowStructureControl(window), kControlNoPart, kFrameViewTypeTag, sizeof inKind, &inKind);
+    SetFrameKind(ioWindow, inKind);
+}
+
+/// What a window was before a change of class, to give back when the change cannot be made whole.
+struct FormerClass {
+    WindowClass windowClass;
+    WindowAttributes attributes;
+    bool changesFrame;
+};
+
+void GiveBackClass(WindowData* ioWindow, const FormerClass& inFormer)
+{
+    TakeClassAndScope(ioWindow, inFormer.windowClass);
+    if (!inFormer.changesFrame)
+        return;
+    if (const WindowAttributes lost = inFormer.attributes & ~ioWindow->GetAttributes())
+        ChangeWindowAttributes(ioWindow->GetWindowRef(), lost, kWindowNoAttributes);
+    SetFrameKind(ioWindow, *FrameKindOfClass(inFormer.windowClass));
+}
+
+/// Gives a window its new class and moves it into the tier of that class. A change that runs out of memory before
+/// the window is in that tier gives the window its former class back: a class must not stand in another's tier.
+OSStatus TakeClassAndTier(
+    WindowData* ioWindow, WindowClass inClass, WindowGroupRef inTier, std::optional<PxWindowFrameType> inFrame)
+{
+    const FormerClass former { ioWindow->GetClass(), ioWindow->GetAttributes(), inFrame.has_value() };
+    const WindowWatch watch(ioWindow);
+    try {
+        TakeClassAndScope(ioWindow, inClass);
+        if (inFrame)
+            ChangeFrame(ioWindow, *inFrame);
+    } catch (...) {
+        if (!watch.IsGone())
+            GiveBackClass(ioWindow, former);
+        throw;
+    }
+    if (watch.IsGone())
+        return noErr;
+    // Any other failure to move is reported, and the change goes on.
+    if (PX_VERIFY(SetWindowGroup(ioWindow->GetWindowRef(), inTier)) == memFullErr) {
+        GiveBackClass(ioWindow, former);
+        return memFullErr;
+    }
+    ioWindow->SetAvailability(AvailabilityFromClass(inClass));
+    SetPlatformWindowAvailability(ioWindow);
+    return noErr;
+}
+
+/// The tier group of a class, made before anything changes; null when there is no memory to make it.
+std::optional<WindowGroupRef> TierForChange(WindowClass inClass)
+{
+    const WindowGroupRef tier = GetWindowGroupOfClass(inClass);
+    const bool hasTier = ValidWindowClass(inClass) && TierFromClass(inClass) != kInvalidTier;
+    return tier != nullptr || !hasTier ? std::optional(tier) : std::nullopt;
 }
 
 void ApplySuspension(WindowData* ioWindow)
@@ -99,12 +151,13 @@ try {
     if (!FrameKindOfClass(data->GetClass()))
         return paramErr;
 
+    const auto tier = TierForChange(inClass);
+    if (!tier)
+        return memFullErr;
+
     const WindowWatch previouslyActive(GetCurrentWindowContext()->GetActiveWindow());
     const WindowWatch watch(data);
-    TakeClassAndScope(data, inClass);
-    ChangeFrame(data, *kind);
-    if (!watch.IsGone())
-        JoinTierOfClass(data);
+    PX_PROPAGATE(TakeClassAndTier(data, inClass, *tier, kind));
     if (!watch.IsGone())
         ApplySuspension(data);
     if (!watch.IsGone())
@@ -116,10 +169,13 @@ PX_CATCH(memFullErr)
 OSStatus SetWindowClass(WindowRef inWindow, WindowClass inClass)
 try {
     PX_REQUIRE_WINDOW(data, inWindow, "SetWindowClass_InvalidWindowRef", paramErr);
+    const auto tier = TierForChange(inClass);
+    if (!tier)
+        return memFullErr;
+
     const WindowWatch previouslyActive(GetCurrentWindowContext()->GetActiveWindow());
     const WindowWatch watch(data);
-    TakeClassAndScope(data, inClass);
-    JoinTierOfClass(data);
+    PX_PROPAGATE(TakeClassAndTier(data, inClass, *tier, std::nullopt));
     if (!watch.IsGone())
         AdjustActivation(data, previouslyActive.Get());
     return noErr;

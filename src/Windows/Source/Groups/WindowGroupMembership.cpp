@@ -104,14 +104,19 @@ std::optional<WindowData*> FindJoiningPlace(WindowData* inWindow, const WindowGr
     return std::nullopt;
 }
 
-/// Puts a window that has left its group for another back into it; a window that had none stays without.
-void Rejoin(WindowData* ioWindow, WindowGroupData* inOldGroup)
+/// Puts a window that has left its group for another back into it; a window that had none stays without. The batch
+/// has the room for the window's order, taken before anything changed.
+void Rejoin(WindowData* ioWindow, WindowGroupData* inOldGroup, OrderBatch& ioBatch)
 {
     if (inOldGroup == nullptr || ioWindow->GetGroup() != nullptr)
         return;
     ioWindow->SetGroup(inOldGroup->groupRef);
     AddToGroup(inOldGroup, ioWindow);
-    SyncPlatformWindowLevel(ioWindow, inOldGroup->groupRef, false);
+    // The server put the window at the front of each level that it was given.
+    if (SyncPlatformWindowLevel(ioWindow, inOldGroup->groupRef, false) && ioWindow->IsVisible()) {
+        WindowData* const window[] = { ioWindow };
+        ReorderPlatformWindows(window, ioWindow->GetPreviousWindow(), false, ioBatch);
+    }
 }
 
 /// Takes a window out of its group, gives it the levels of the new one and moves it in the list, behind the place
@@ -120,6 +125,8 @@ void Rejoin(WindowData* ioWindow, WindowGroupData* inOldGroup)
 bool LeaveGroup(
     WindowData* ioWindow, WindowGroupData* inOldGroup, WindowGroupRef inNewGroup, WindowData* const* inPlace)
 {
+    OrderBatch restoring;
+    restoring.Reserve(1);
     try {
         RemoveWindowFromGroup(ioWindow->GetWindowRef());
         const bool levelChanged = SyncPlatformWindowLevel(ioWindow, inNewGroup, false);
@@ -130,7 +137,7 @@ bool LeaveGroup(
         }
         return levelChanged;
     } catch (...) {
-        Rejoin(ioWindow, inOldGroup);
+        Rejoin(ioWindow, inOldGroup, restoring);
         throw;
     }
 }
