@@ -7,7 +7,6 @@
 #include <Platform/KyDate.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -53,6 +52,13 @@ void PauseBriefly()
 KyAbsoluteTime NextInSeries(const Timer& inTimer, KyAbsoluteTime inNow)
 {
     return inNow + inTimer.fInterval - std::fmod(inNow - inTimer.fFireDate, inTimer.fInterval);
+}
+
+// Whether a timer of the loop may be due; when none is set, without reading the clock.
+bool MayHaveDueTimer(const OpaqueKyRunLoop& inLoop)
+{
+    const KyAbsoluteTime earliest = inLoop.fEarliestFireDate.load(std::memory_order_acquire);
+    return earliest < kForever && earliest <= KyAbsoluteTimeGetCurrent();
 }
 
 /// The items that a pass is about to call, each held. A few fit inside, so that a pass mostly allocates nothing; the
@@ -263,8 +269,7 @@ private:
     void FireTimers() const
     {
         // Mostly none is due: then neither the lock nor a look at each timer is needed.
-        const KyAbsoluteTime earliest = fLoop->fEarliestFireDate.load(std::memory_order_acquire);
-        if (earliest >= kForever || earliest > KyAbsoluteTimeGetCurrent())
+        if (!MayHaveDueTimer(*fLoop))
             return;
         std::optional<KyAbsoluteTime> now;
         const auto isDue = [&](const Timer& inTimer) {
@@ -452,8 +457,9 @@ const Mode* RunnableMode(KyRunLoopRef inLoop, KyStringRef inName)
 /// the lock: it may look at what another thread guards while that thread, holding its own lock, wakes the loop.
 class IdleTests {
 public:
-    IdleTests() = default;
+    IdleTests() { }
     IdleTests(const IdleTests&) = delete;
+    ~IdleTests() { std::destroy_n(fTests, fCount); }
 
     /// Takes the test of each observer that the pass would call; false when one of them has none, or the pass would end
     /// it. The lock is held.
@@ -471,7 +477,7 @@ public:
             const KyRunLoopObserverIdleTest test = inObserver.fIdleTest;
             taken = inObserver.fRepeats && test != nullptr && fCount < kRoom;
             if (taken)
-                fTests[fCount++] = { test, inObserver.fInfo };
+                std::construct_at(&fTests[fCount++], test, inObserver.fInfo);
         });
         return taken;
     }
@@ -479,18 +485,21 @@ public:
     /// Whether every observer says that its call would change nothing. The lock is not held.
     bool AllAreIdle() const
     {
-        return std::all_of(fTests.begin(), fTests.begin() + fCount,
-            [](const Asked& inTest) { return inTest.test(inTest.info.get()) != 0; });
+        return std::all_of(
+            fTests, fTests + fCount, [](const Asked& inTest) { return inTest.test(inTest.info.get()) != 0; });
     }
 
 private:
     struct Asked {
-        KyRunLoopObserverIdleTest test = nullptr;
+        KyRunLoopObserverIdleTest test;
         Info info;
     };
-    /// A pass that more observers would be asked about is made without asking them.
+    /// A pass that more observers would be asked about is made without asking them. The room is made only as far as
+    /// it is used: mostly one observer is asked, or none.
     static constexpr size_t kRoom = 4;
-    std::array<Asked, kRoom> fTests;
+    union {
+        Asked fTests[kRoom];
+    };
     size_t fCount = 0;
 };
 
@@ -499,10 +508,14 @@ private:
 bool IsQuiet(const Mode& inMode, IdleTests& outTests)
 {
     bool hasWork = false;
-    KyAbsoluteTime firstDate = kForever;
-    inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
-    inMode.ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });
-    return !hasWork && (firstDate >= kForever || firstDate > KyAbsoluteTimeGetCurrent()) && outTests.Take(inMode);
+    if (Source::AnyIsSignalled())
+        inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
+    if (!hasWork && MayHaveDueTimer(*inMode.fLoop)) {
+        KyAbsoluteTime firstDate = kForever;
+        inMode.ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });
+        hasWork = firstDate < kForever && firstDate <= KyAbsoluteTimeGetCurrent();
+    }
+    return !hasWork && outTests.Take(inMode);
 }
 
 }

@@ -21,8 +21,9 @@ const KyStringRef kKyRunLoopCommonModes = KYSTR("kKyRunLoopCommonModes");
 namespace {
 
 // A thread owns its loop through a key, and finds it through a plain pointer that the destructors of other keys can
-// still use safely.
-thread_local KyRunLoopRef gCurrentLoop = nullptr;
+// still use safely. The pointer is read on every post and take: it fits the reserve that the C library keeps for
+// libraries opened late, so its offset is fixed at load and a read needs no lookup call.
+thread_local __attribute__((tls_model("initial-exec"))) KyRunLoopRef gCurrentLoop = nullptr;
 
 void ReleaseThreadLoop(void* inLoop)
 {
