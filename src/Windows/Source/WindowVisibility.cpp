@@ -88,6 +88,7 @@ void RenderBeforeShowing(WindowData* inWindow, PxView* inRoot)
         AdjustPlatformWindowShadows(inWindow, inWindow->IsHighlighted());
     if (inWindow->GetShadowNeedsInvalidate())
         InvalidateWindowShadow(inWindow->GetWindowRef());
+    PX_CHECK_AS(!inRoot->GetNeedsDisplay(), "!structure->NeedsDisplay()");
 }
 
 void BecomeVisible(WindowData* inWindow, PxView* inRoot)
