@@ -182,6 +182,19 @@ TEST_F(ToolbarViewTest, TheRowStartsAtTheMarginAndLeavesOneGapBetweenItems)
     EXPECT_EQ(frames[0].size.width, 30 + 6 + 2);
 }
 
+TEST_F(ToolbarViewTest, TheWindowFindsTheViewOfEachOfItsToolbarsItemsAndNoneForAnotherToolbars)
+{
+    PxToolbarView* const view = ShowWideItems({ 30, 40 });
+    Ref<KyArrayRef> items;
+    ASSERT_EQ(PxToolbarCopyItems(fToolbar, items.Out()), noErr);
+    ASSERT_EQ(KyArrayGetCount(items), 2);
+    for (KyIndex i = 0; i < 2; ++i) {
+        const auto item = static_cast<PxObjectRef>(const_cast<void*>(KyArrayGetValueAtIndex(items, i)));
+        EXPECT_EQ(PxView::FindPxView(_PxWindowGetToolbarItemView(fWindow, item)), view->GetSubViewAtIndex(i)) << i;
+    }
+    EXPECT_EQ(_PxWindowGetToolbarItemView(fWindow, MakeItem("elsewhere")), nullptr);
+}
+
 TEST_F(ToolbarViewTest, FlexibleSpacesShareTheLeftoverHalfUp)
 {
     PxToolbarView* const view =
