@@ -178,16 +178,15 @@ UInt64 EventTypeCounts::ClassBit(OSType inClass)
 
 bool EventTypeCounts::Contains(EventTypeSpec inType) const
 {
-    return MayCount(inType.eventClass)
-        && std::ranges::binary_search(fEntries, MakeKey(inType), std::greater(), &EventTypeCount::key);
+    return MayCount(inType.eventClass) && Find(MakeKey(inType)) != nullptr;
 }
 
 UInt32 EventTypeCounts::Count(EventTypeSpec inType) const
 {
     if (!MayCount(inType.eventClass))
         return 0;
-    const auto found = std::ranges::lower_bound(fEntries, MakeKey(inType), std::greater(), &EventTypeCount::key);
-    return found != fEntries.end() && found->key == MakeKey(inType) ? found->count : 0;
+    const EventTypeCount* const found = Find(MakeKey(inType));
+    return found != nullptr ? found->count : 0;
 }
 
 // Both run by decreasing key; each run of one type in the list changes its count by the run's length.

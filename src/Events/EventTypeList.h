@@ -7,10 +7,28 @@
 
 #include "Support/Ref.h"
 
+#include <algorithm>
+#include <bit>
+#include <limits>
 #include <span>
 #include <vector>
 
 class EventTypeList;
+
+struct EventTypeCount {
+    IndexKey key;
+    UInt32 count;
+};
+
+inline IndexKey KeyOfEntry(EventTypeSpec inType)
+{
+    return MakeKey(inType);
+}
+
+inline IndexKey KeyOfEntry(const EventTypeCount& inCount)
+{
+    return inCount.key;
+}
 
 /// Whether a list of that many entries can still be kept for good; if so, counts them as kept.
 bool KeepsEventTypeEntries(size_t inEntries);
@@ -25,8 +43,11 @@ public:
 
     bool IsKept() const { return fKept; }
 
-    /// What the list and its entries take.
-    size_t AllocatedBytes() const { return sizeof(Self) + fEntries.capacity() * sizeof(Entry); }
+    /// What the list, its entries and its table of them take.
+    size_t AllocatedBytes() const
+    {
+        return sizeof(Self) + fEntries.capacity() * sizeof(Entry) + fSlots.capacity() * sizeof(Slot);
+    }
 
     void Retain() const { ++fRefCount; }
     void Release() const
@@ -45,8 +66,12 @@ protected:
         : fEntries(std::move(inEntries))
         , fKept(inKept)
     {
+        MakeSlots();
     }
     ~SharedTypeList() = default;
+
+    /// The first entry of the key, or null.
+    const Entry* Find(IndexKey inKey) const;
 
     /// Kept for good when that is wanted and there is room.
     static Ref<const Self> Made(std::vector<Entry> inEntries, bool inKeep)
@@ -74,9 +99,21 @@ private:
 
     static constexpr size_t kMostRememberedChanges = 64;
 
+    /// An entry's place in the list plus one, or 0 for a free slot.
+    using Slot = UInt16;
+    /// A shorter list is searched; a longer one has a table of its keys, made with it, at most half full, so that the
+    /// targets that ask it of a type again and again find each in a step or two.
+    static constexpr size_t kMostSearchedEntries = 8;
+    static constexpr size_t kMostSlottedEntries = std::numeric_limits<Slot>::max();
+
+    void MakeSlots();
+    size_t SlotOf(IndexKey inKey) const;
+
     mutable UInt32 fRefCount = 1;
     const bool fKept;
     mutable std::vector<Remembered> fChanges;
+    std::vector<Slot> fSlots;
+    int fSlotShift = 0;
 };
 
 /// The types that a handler takes; a type given twice is held twice.
@@ -98,6 +135,7 @@ public:
 
     Types Entries() const { return fEntries; }
     bool IsEmpty() const { return fEntries.empty(); }
+    bool Contains(EventTypeSpec inType) const { return Find(MakeKey(inType)) != nullptr; }
 
     /// Whether the event-class registry was found to watch none of its types, and has not changed since; a view's
     /// types are counted with it every time they are installed, to no effect.
@@ -109,11 +147,6 @@ private:
     using SharedTypeList::SharedTypeList;
 
     mutable UInt32 fUnwatchedIn = 0; ///< The registry's generation then, or 0.
-};
-
-struct EventTypeCount {
-    IndexKey key;
-    UInt32 count;
 };
 
 /// How many listings of each type a target's handlers have: a target with thousands of handlers for one type holds
@@ -173,4 +206,52 @@ Ref<const Self> SharedTypeList<Self, Entry>::Changed(
     else if (remembers && seen == nullptr && fChanges.size() < kMostRememberedChanges)
         fChanges.push_back({ inChange, &inOperand, nullptr });
     return result;
+}
+
+template<typename Self, typename Entry>
+size_t SharedTypeList<Self, Entry>::SlotOf(IndexKey inKey) const
+{
+    constexpr UInt64 kGoldenRatio = 0x9E3779B97F4A7C15;
+    return static_cast<size_t>((inKey * kGoldenRatio) >> fSlotShift);
+}
+
+template<typename Self, typename Entry>
+void SharedTypeList<Self, Entry>::MakeSlots()
+{
+    if (fEntries.size() <= kMostSearchedEntries || fEntries.size() > kMostSlottedEntries)
+        return;
+    constexpr int kKeyBits = 64;
+    const size_t slots = std::bit_ceil(2 * fEntries.size());
+    fSlotShift = kKeyBits - std::countr_zero(slots);
+    fSlots.assign(slots, 0);
+    const size_t mask = slots - 1;
+    for (size_t index = 0; index < fEntries.size(); ++index) {
+        const IndexKey key = KeyOfEntry(fEntries[index]);
+        // A key listed more than once is found at its first listing.
+        if (index > 0 && KeyOfEntry(fEntries[index - 1]) == key)
+            continue;
+        size_t slot = SlotOf(key);
+        while (fSlots[slot] != 0)
+            slot = (slot + 1) & mask;
+        fSlots[slot] = static_cast<Slot>(index + 1);
+    }
+}
+
+template<typename Self, typename Entry>
+const Entry* SharedTypeList<Self, Entry>::Find(IndexKey inKey) const
+{
+    if (fSlots.empty()) {
+        const auto found = std::ranges::lower_bound(
+            fEntries, inKey, std::greater(), [](const Entry& inEntry) { return KeyOfEntry(inEntry); });
+        return found != fEntries.end() && KeyOfEntry(*found) == inKey ? &*found : nullptr;
+    }
+    const size_t mask = fSlots.size() - 1;
+    for (size_t slot = SlotOf(inKey);; slot = (slot + 1) & mask) {
+        const Slot at = fSlots[slot];
+        if (at == 0)
+            return nullptr;
+        const Entry& entry = fEntries[at - 1];
+        if (KeyOfEntry(entry) == inKey)
+            return &entry;
+    }
 }

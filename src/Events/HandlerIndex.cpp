@@ -253,7 +253,7 @@ void TEventTypeIndex::UncountTypes() const
 // The search that ClassCompareProc serves, inline: every dispatch in list mode asks it of each handler.
 Boolean TEventTypeIndex::ContainsType(OSType inClass, UInt32 inKind) const
 {
-    return std::ranges::binary_search(Types(), MakeKey({ inClass, inKind }), std::greater(), kKeyOf);
+    return fIndex->Contains({ inClass, inKind });
 }
 
 SInt32 TEventTypeIndex::ClassCompareProc(const void* inKey, const void* inElement, void*)

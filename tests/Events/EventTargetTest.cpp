@@ -242,8 +242,15 @@ TEST_P(EventTargetTest, ATargetIsInterestedInExactlyTheTypesItsHandlersTake)
     ASSERT_EQ(RemoveEventTypesFromHandler(handler, 1, &types.front()), noErr);
     EXPECT_FALSE(interested(0, 0));
     EXPECT_TRUE(interested(2, 2));
+    // A type listed twice stays until it is taken out twice.
+    ASSERT_EQ(AddEventTypesToHandler(handler, 1, &types[1]), noErr);
+    for (const bool stays : { true, false }) {
+        ASSERT_EQ(RemoveEventTypesFromHandler(handler, 1, &types[1]), noErr);
+        EXPECT_EQ(interested(2, 2), stays);
+        EXPECT_TRUE(interested(4, 4));
+    }
     RemoveEventHandler(handler);
-    EXPECT_FALSE(interested(2, 2));
+    EXPECT_FALSE(interested(4, 4));
 }
 
 TEST_P(EventTargetTest, HandlersWithTheSameTypesKeepTheirChangesApart)
