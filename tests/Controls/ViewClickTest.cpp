@@ -1,6 +1,8 @@
 // Clicks on views, from finding the view to the command.
 #include "InputTest.h"
 
+#include <array>
+
 namespace {
 
 class ViewClickTest : public InputTest {
@@ -201,6 +203,26 @@ TEST_F(ViewClickTest, TrackingAreaFollowsWhatShowsOfItsView)
     EXPECT_EQ(PxViewDisposeTrackingArea(area), paramErr);
     fDesk.MoveTo(kInside);
     EXPECT_EQ(Settle(), Log {});
+}
+
+TEST_F(ViewClickTest, AViewsAreasEachHaveTheirOwnAddressWhileTheyLive)
+{
+    const PxViewRef view = Make(fRoot, Box(200, 20, 40, 40), 0);
+    std::array<PxViewTrackingAreaRef, 3> areas {};
+    ASSERT_EQ(PxViewNewTrackingArea(view, nullptr, 1, &areas[0]), noErr);
+    ASSERT_EQ(PxViewDisposeTrackingArea(areas[0]), noErr);
+    for (PxViewTrackingAreaID id = 2; id <= 3; ++id)
+        ASSERT_EQ(PxViewNewTrackingArea(view, nullptr, id, &areas[id - 1]), noErr);
+    PxViewTrackingAreaID id = 0;
+    EXPECT_EQ(PxViewGetTrackingAreaID(areas[0], &id), paramErr) << "the first area stays gone";
+    for (PxViewTrackingAreaID expected = 2; expected <= 3; ++expected) {
+        EXPECT_NE(areas[expected - 1], areas[0]);
+        EXPECT_EQ(PxViewGetTrackingAreaID(areas[expected - 1], &id), noErr);
+        EXPECT_EQ(id, expected);
+    }
+    EXPECT_NE(areas[1], areas[2]);
+    DisposeControl(view);
+    EXPECT_EQ(PxViewGetTrackingAreaID(areas[2], &id), paramErr) << "the areas go with their view";
 }
 
 TEST_F(ViewClickTest, DragsReachOnlyAViewThatTracksThem)

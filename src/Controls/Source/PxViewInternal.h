@@ -5,6 +5,7 @@
 // ViewClassSupport.h holds what such classes need again and again; DefinitionEvents.h the senders of those events.
 #pragma once
 
+#include "Controls/Source/Input/TrackingAreas.h"
 #include "Controls/Source/ShapeUnion.h"
 #include "Controls/Source/ViewWatch.h"
 #include "Events/EventOwners.h"
@@ -912,8 +913,11 @@ private:
     bool fTracksDrags = false;
     bool fDragEntered = false;
 
-    /// A button has one, which needs no allocation of its own.
+    /// A button has one, which needs no allocation of its own, and whose record lies in the view.
     InlineList<PxViewTrackingAreaRef, 1> fTrackingAreas;
+    /// The view's first area; any later one is a record of its own, so that no other ever has the first's address.
+    std::optional<PxTrackingArea> fFirstTrackingArea;
+    bool fMadeFirstTrackingArea = false;
     UInt32 fTrackingAreasInSubtree = 0; ///< The view's own included; a walk for them skips a subtree that has none.
     UInt8 fTrackingAreaUpdateLevel = 0;
     bool fTrackingAreasInvalid = false;

@@ -42,12 +42,23 @@ void RemoveTrackingAreaFromWindow(PxViewTrackingAreaRef ioArea, WindowRef inWind
             "DwSRemoveTrackingArea");
 }
 
-void DestroyArea(PxViewTrackingAreaRef inArea, WindowRef inWindow, bool inWindowTearingDown)
+/// Frees the record, which is either the view's first area or one of its own.
+void FreeArea(PxViewTrackingAreaRef inArea, std::optional<PxTrackingArea>& ioFirstArea)
+{
+    if (ioFirstArea && inArea == &*ioFirstArea) {
+        ioFirstArea.reset();
+        return;
+    }
+    const std::unique_ptr<PxTrackingArea> owned(inArea);
+}
+
+void DestroyArea(PxViewTrackingAreaRef inArea, WindowRef inWindow, bool inWindowTearingDown,
+    std::optional<PxTrackingArea>& ioFirstArea)
 {
     RemoveTrackingAreaFromWindow(inArea, inWindow, inWindowTearingDown);
     WithdrawCrossings(*inArea);
     LiveAreas().Remove(inArea);
-    const std::unique_ptr<PxTrackingArea> owned(inArea);
+    FreeArea(inArea, ioFirstArea);
 }
 
 }
@@ -59,13 +70,23 @@ bool PxView::IsTrackingAreaValid(PxViewTrackingAreaRef inArea)
 
 OSStatus PxView::AddTrackingArea(PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea)
 {
-    auto record = std::make_unique<PxTrackingArea>(inID, GetControlRef());
-    const PxViewTrackingAreaRef area = record.get();
     // Room first, so that nothing is left half added when memory runs out.
     if (fTrackingAreas.Size() == fTrackingAreas.Capacity())
         fTrackingAreas.Reserve(fTrackingAreas.Capacity() * 2);
+    std::unique_ptr<PxTrackingArea> record;
+    if (fMadeFirstTrackingArea)
+        record = std::make_unique<PxTrackingArea>(inID, GetControlRef());
+    else
+        fFirstTrackingArea.emplace(inID, GetControlRef());
+    const PxViewTrackingAreaRef area = record != nullptr ? record.get() : &*fFirstTrackingArea;
+    ScopeExit unmade([&] {
+        if (record == nullptr)
+            fFirstTrackingArea.reset();
+    });
     LiveAreas().Add(area, area);
-    fTrackingAreas.Append(record.release());
+    unmade.Dismiss();
+    fMadeFirstTrackingArea = true;
+    fTrackingAreas.Append(record != nullptr ? record.release() : area);
     CountTrackingAreas(1);
     ActivateInterface(kMouseTracking);
     StoreIfWanted(outArea, area);
@@ -112,7 +133,7 @@ OSStatus PxView::RemoveTrackingArea(PxViewTrackingAreaRef inArea)
     if (listed != fTrackingAreas.end()) {
         fTrackingAreas.Remove(listed);
         CountTrackingAreas(-1);
-        DestroyArea(inArea, GetWindowRef(), false);
+        DestroyArea(inArea, GetWindowRef(), false, fFirstTrackingArea);
     }
     return noErr;
 }
@@ -126,7 +147,7 @@ void PxView::RemoveTrackingAreas(bool inWindowTearingDown)
     while (!fTrackingAreas.IsEmpty()) {
         const PxViewTrackingAreaRef area = *fTrackingAreas.begin();
         fTrackingAreas.Remove(fTrackingAreas.begin());
-        DestroyArea(area, GetWindowRef(), inWindowTearingDown);
+        DestroyArea(area, GetWindowRef(), inWindowTearingDown, fFirstTrackingArea);
     }
     fTrackingAreasInvalid = false;
 }
