@@ -13,6 +13,9 @@ namespace {
 
 constexpr SInt16 kDrawingDepth = 32;
 constexpr Rect kWindowBounds { 40, 40, 240, 340 };
+constexpr RUVInitOptions kImagesAndSounds = 6;
+/// Where a drop lands, from the top left of the window's content.
+constexpr Point kDropPoint { 5, 1 };
 
 /// Removes the scratch folder when the process ends, but not when a child that it forked does.
 class ScratchFolderOwner {
@@ -60,6 +63,42 @@ std::vector<ByteSpan> SplitInput(ByteSpan inInput, size_t inCount)
         parts.push_back(reader.ReadBytes(std::min<size_t>(reader.Read<UInt16>(), reader.Remaining())));
     parts.push_back(reader.ReadBytes(reader.Remaining()));
     return parts;
+}
+
+std::vector<UInt8> RepeatedBytes(ByteSpan inInput)
+{
+    BigEndianReader reader(inInput);
+    const UInt32 count = UInt32(reader.Read<UInt16>()) << std::min(reader.Read<UInt8>(), kMostRepeatShift);
+    const std::vector<ByteSpan> parts = SplitInput(reader.ReadBytes(reader.Remaining()), 3);
+    std::vector<UInt8> bytes;
+    const auto append = [&](ByteSpan inPart) {
+        bytes.insert(bytes.end(), inPart.begin(),
+            inPart.begin() + std::min(inPart.size(), kLongestRepeatedInput - bytes.size()));
+    };
+    append(parts[0]);
+    if (!parts[1].empty()) {
+        bytes.reserve(
+            std::min(kLongestRepeatedInput, bytes.size() + size_t(count) * parts[1].size() + parts[2].size()));
+        for (UInt32 unit = 0; unit < count && bytes.size() < kLongestRepeatedInput; ++unit)
+            append(parts[1]);
+    }
+    append(parts[2]);
+    return bytes;
+}
+
+std::vector<UInt8> RepeatedInput(
+    UInt32 inCount, std::string_view inHead, std::string_view inUnit, std::string_view inTail)
+{
+    // The smallest shift that brings the count into 16 bits; a count that needs more is rounded down.
+    UInt8 shift = 0;
+    while (shift < kMostRepeatShift && (inCount >> shift) > UINT16_MAX)
+        ++shift;
+    BigEndianWriter writer;
+    writer.Write<UInt16>(UInt16(std::min<UInt32>(inCount >> shift, UINT16_MAX))).Write<UInt8>(shift);
+    writer.Write<UInt16>(inHead.size()).WriteBytes(inHead.data(), inHead.size());
+    writer.Write<UInt16>(inUnit.size()).WriteBytes(inUnit.data(), inUnit.size());
+    writer.WriteBytes(inTail.data(), inTail.size());
+    return writer.Take();
 }
 
 std::vector<UInt8> JoinParts(const std::vector<std::vector<UInt8>>& inParts)
@@ -134,6 +173,45 @@ WindowRef FuzzWindow()
     return sWindow;
 }
 
+RUVObject KeptTextObject()
+{
+    static const RUVObject sObject = [] {
+        RUVInitDozazirudu(nullptr, 0, kImagesAndSounds);
+        const PxRect frame { { 0, 0 }, { 400, 300 } };
+        RUVObject object = nullptr;
+        RUVCreateObject(&frame, 0, &object);
+        return object;
+    }();
+    return sObject;
+}
+
+RUVObject KeptTextObjectInWindow()
+{
+    static const RUVObject sObject = [] {
+        RUVInitDozazirudu(nullptr, 0, kImagesAndSounds);
+        RUVObject object = nullptr;
+        RUVNewObject(nullptr, FuzzWindow(), nullptr, 0, 0, 0, 0, &object, nullptr, nullptr);
+        RUVFocus(object, true);
+        return object;
+    }();
+    return sObject;
+}
+
+void DropOnTextObject(DragRef inDrag)
+{
+    const RUVObject object = KeptTextObjectInWindow();
+    const WindowRef window = FuzzWindow();
+    Rect content {};
+    GetWindowBounds(window, kWindowContentRgn, &content);
+    SetDragMouse(inDrag,
+        Point { static_cast<SInt16>(content.top + kDropPoint.v), static_cast<SInt16>(content.left + kDropPoint.h) });
+    SetPort(GetWindowPort(window));
+    RUVDragTracker(object, 0, kDragTrackingEnterWindow, window, inDrag, false);
+    RUVDragTracker(object, 0, kDragTrackingInWindow, window, inDrag, false);
+    RUVDragReceiver(object, 0, window, inDrag, false);
+    RUVDragTracker(object, 0, kDragTrackingLeaveWindow, window, inDrag, false);
+}
+
 std::vector<UInt8> ReadScratchFile(const std::string& inRelativePath)
 {
     std::ifstream file(std::filesystem::path(ScratchFolder()) / inRelativePath, std::ios::binary);
@@ -150,6 +228,34 @@ void WriteCounted(BigEndianWriter& ioWriter, std::string_view inText)
     ioWriter.Write<UInt8>(inText.size()).WriteBytes(inText.data(), inText.size());
 }
 
+}
+
+void ReadDragFlavors(DragRef inDrag, size_t inMostRead)
+{
+    UInt16 items = 0;
+    CountDragItems(inDrag, &items);
+    size_t read = 0;
+    for (UInt16 index = 1; index <= items; ++index) {
+        DragItemRef item = 0;
+        UInt16 flavors = 0;
+        if (GetDragItemReferenceNumber(inDrag, index, &item) != noErr
+            || CountDragItemFlavors(inDrag, item, &flavors) != noErr)
+            continue;
+        for (UInt16 flavor = 1; flavor <= flavors && read < inMostRead; ++flavor, ++read) {
+            FlavorType type = 0;
+            FlavorFlags flags = 0;
+            Size size = 0;
+            if (GetFlavorType(inDrag, item, flavor, &type) != noErr
+                || GetFlavorFlags(inDrag, item, type, &flags) != noErr
+                || GetFlavorDataSize(inDrag, item, type, &size) != noErr || size < 0)
+                continue;
+            std::vector<UInt8> buffer(size_t(size) + 1);
+            for (const UInt32 offset : { UInt32(0), UInt32(size / 2), UInt32(size) + 1 }) {
+                Size asked = size;
+                GetFlavorData(inDrag, item, type, buffer.data(), &asked, offset);
+            }
+        }
+    }
 }
 
 std::vector<UInt8> MenuResourceBytes(MenuID inMenuID, std::string_view inTitle, const std::vector<std::string>& inItems)

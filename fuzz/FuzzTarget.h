@@ -40,6 +40,19 @@ struct FuzzRegistration {
 /// A length past the end is cut, so that every input splits into `inCount` parts.
 std::vector<ByteSpan> SplitInput(ByteSpan inInput, size_t inCount);
 
+/// An input that stands for a long one: a count, a head, a unit and a tail, whose bytes are the head, the unit
+/// repeated count times and the tail, so that a small input reaches the counts and lengths of the largest files. The
+/// count is a 16-bit number shifted left by its byte's bits, up to `kMostRepeatShift`; the head and the unit are
+/// parts, and the tail is what is left. The bytes stop at `kLongestRepeatedInput`: past the counts that matter, as
+/// 400,000 views in a design file or 8 million line breaks, and short enough that a reader at a second a megabyte,
+/// some fifteen times slower under the sanitizers, still ends within a run's time.
+inline constexpr UInt8 kMostRepeatShift = 10;
+inline constexpr size_t kLongestRepeatedInput = size_t(16) << 20;
+std::vector<UInt8> RepeatedBytes(ByteSpan inInput);
+/// The input that `RepeatedBytes` makes into the head, `inCount` units and the tail, for the seeds.
+std::vector<UInt8> RepeatedInput(
+    UInt32 inCount, std::string_view inHead, std::string_view inUnit, std::string_view inTail);
+
 /// Copies bytes from a part of the input, which has no address when it is empty.
 void CopyBytes(void* outTo, const void* inFrom, size_t inCount);
 std::vector<UInt8> JoinParts(const std::vector<std::vector<UInt8>>& inParts);
@@ -79,6 +92,14 @@ inline constexpr Rect kDrawingBounds { 0, 0, 64, 64 };
 /// A window of the process's own, for the readers that put what they make in one.
 WindowRef FuzzWindow();
 
+/// A text object with image and sound runs registered, made once and kept: on its own, or focused in `FuzzWindow()`,
+/// where drops land.
+RUVObject KeptTextObject();
+RUVObject KeptTextObjectInWindow();
+
+/// Drags the drag into the window's text object, near the top left of its content, and drops it there.
+void DropOnTextObject(DragRef inDrag);
+
 /// The bytes of a file in the scratch folder.
 std::vector<UInt8> ReadScratchFile(const std::string& inRelativePath);
 
@@ -100,6 +121,10 @@ std::vector<UInt8> TakeHandleBytes(Handle inHandle);
 
 /// The bytes of a data object, which is released.
 std::vector<UInt8> TakeDataBytes(KyDataRef inData);
+
+/// Reads the flavours of every item of a drag, each whole and at offsets on either side of its end, up to
+/// `inMostRead` of them; the rest are only counted.
+void ReadDragFlavors(DragRef inDrag, size_t inMostRead);
 
 /// A data browser client's notification procedure: an opened container N gets the items N * 10 and N * 10 + 1.
 void FillOpenedBrowserContainer(

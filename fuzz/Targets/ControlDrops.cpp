@@ -28,7 +28,7 @@ namespace {
 constexpr size_t kFlavorHeaderSize = 2;
 constexpr UInt8 kTypeFollows = 0x80;
 /// Past this many flavours read back, the rest are only counted.
-constexpr UInt16 kMostFlavorsRead = 4096;
+constexpr size_t kMostFlavorsRead = 4096;
 constexpr std::array<std::string_view, 14> kIdentifiers { "public.utf16-plain-text", "public.utf16-external-plain-text",
     "public.rtf", "orvel.traditional-plain-text", "public.file-url", "public.png", "public.tiff", "orvel.pict",
     "dyn.orvel.ostype.68667320", "dyn.orvel.ostype.726f7a6f", "dyn.orvel.ostype.7374796c", "dyn.orvel.ostype.6974656d",
@@ -70,35 +70,6 @@ void Fill(ByteSpan inFlavors)
         rest = parts[1];
     }
     PasteboardSynchronize(DragPasteboard());
-}
-
-/// Reads every flavour of every item, whole and at offsets on either side of its end.
-void Walk(DragRef inDrag)
-{
-    UInt16 items = 0;
-    CountDragItems(inDrag, &items);
-    UInt16 read = 0;
-    for (UInt16 index = 1; index <= items; ++index) {
-        DragItemRef item = 0;
-        UInt16 flavors = 0;
-        if (GetDragItemReferenceNumber(inDrag, index, &item) != noErr
-            || CountDragItemFlavors(inDrag, item, &flavors) != noErr)
-            continue;
-        for (UInt16 flavor = 1; flavor <= flavors && read < kMostFlavorsRead; ++flavor, ++read) {
-            FlavorType type = 0;
-            FlavorFlags flags = 0;
-            Size size = 0;
-            if (GetFlavorType(inDrag, item, flavor, &type) != noErr
-                || GetFlavorFlags(inDrag, item, type, &flags) != noErr
-                || GetFlavorDataSize(inDrag, item, type, &size) != noErr || size < 0)
-                continue;
-            std::vector<UInt8> buffer(size_t(size) + 1);
-            for (const UInt32 offset : { UInt32(0), UInt32(size / 2), UInt32(size) + 1 }) {
-                Size asked = size;
-                GetFlavorData(inDrag, item, type, buffer.data(), &asked, offset);
-            }
-        }
-    }
 }
 
 ControlRef MakeList(WindowRef inWindow, const Rect& inBounds)
@@ -171,7 +142,7 @@ void Run(ByteSpan inInput)
     DragRef drag = nullptr;
     if (NewDragWithPasteboard(DragPasteboard(), &drag) != noErr)
         return;
-    Walk(drag);
+    ReadDragFlavors(drag, kMostFlavorsRead);
     for (const ControlRef receiver : Receivers())
         Offer(receiver, drag);
     DisposeDrag(drag);

@@ -1,50 +1,14 @@
-// A design file's objects, opened through the loader, with its menus, bars and windows built by name. The input is
-// written as the file's archive as well as its XML: the loader tries the archive first, and bytes that are no
-// archive leave it to the XML.
+// A design file's objects, opened through the loader, with its menus, bars and windows built by name.
 
-#include "FuzzTarget.h"
+#include "DesignFiles.h"
 
-#include <Platform/KyURL.h>
-#include <Plexa/InterfaceFiles.h>
-#include <Plexa/Menus.h>
-#include <Plexa/Private/InterfaceFilesPrivate.h>
-#include <Plexa/Windows.h>
-
-#include <filesystem>
 #include <fstream>
 
 namespace {
 
-constexpr std::string_view kObjectsFile = "Fuzz.brev/objects.xfw";
-constexpr std::string_view kArchiveFile = "Fuzz.brev/objects.afw";
-const KyStringRef kNames[] = { KYSTR("File"), KYSTR("Bar"), KYSTR("Mouse"), KYSTR("Application"), KYSTR("Window"),
-    KYSTR("W"), KYSTR("SingleLineAlert"), KYSTR("DoubleLineSheet"), KYSTR("AboutBox"), KYSTR("win"), KYSTR("menu"),
-    KYSTR("str") };
-
-void BuildByName(FwBrevRef inBrev, KyStringRef inName)
-{
-    if (MenuRef menu = nullptr; CreateMenuFromBrev(inBrev, inName, &menu) == noErr)
-        ReleaseMenu(menu);
-    if (MenuBarHandle bar = nullptr; CreateMenuBarFromBrev(inBrev, inName, &bar) == noErr)
-        DisposeMenuBar(bar);
-    if (WindowRef window = nullptr; CreateWindowFromBrev(inBrev, inName, &window) == noErr)
-        DisposeWindow(window);
-}
-
 void Run(ByteSpan inInput)
 {
-    const std::string objects = WriteScratchFile(std::string(kObjectsFile), inInput);
-    WriteScratchFile(std::string(kArchiveFile), inInput);
-    const std::string folder = std::filesystem::path(objects).parent_path();
-    const KyStringRef path = KyStringCreateWithCString(nullptr, folder.c_str(), kKyStringEncodingUTF8);
-    const KyURLRef url = KyURLCreateWithFileSystemPath(nullptr, path, kKyURLPOSIXPathStyle, true);
-    if (FwBrevRef brev = nullptr; CreateBrevReferenceFromURLInSimulator(url, &brev, false) == noErr) {
-        for (const KyStringRef name : kNames)
-            BuildByName(brev, name);
-        DisposeBrevReference(brev);
-    }
-    KyRelease(url);
-    KyRelease(path);
+    ReadDesignFile(inInput);
 }
 
 std::vector<UInt8> Text(std::string_view inText)

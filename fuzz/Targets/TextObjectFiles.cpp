@@ -31,7 +31,6 @@ enum Reading : UInt8 {
     kAsDocumentType,
     kReadingCount
 };
-constexpr RUVInitOptions kImagesAndSounds = 6;
 constexpr std::string_view kBundleText = "text.rtf";
 
 struct Kind {
@@ -51,19 +50,6 @@ const std::array<Kind, 6> kKinds { {
 constexpr std::array<std::string_view, 4> kAttachmentNames { "image1.PNGf", "sound.snd", "../outside.PNGf",
     "deeper/image.PNGf" };
 constexpr std::array<RUVDataType, 4> kForms { 'rozo', 'RTF ', 'TEXT', 'utxt' };
-
-/// One object, made once and kept.
-RUVObject TheObject()
-{
-    static const RUVObject sObject = [] {
-        RUVInitDozazirudu(nullptr, 0, kImagesAndSounds);
-        const PxRect frame { { 0, 0 }, { 400, 300 } };
-        RUVObject object = nullptr;
-        RUVCreateObject(&frame, 0, &object);
-        return object;
-    }();
-    return sObject;
-}
 
 /// Writes the document where the kind says, and answers its path.
 std::string WriteDocument(
@@ -117,7 +103,7 @@ void Run(ByteSpan inInput)
     const std::string path = WriteDocument(kind, control, parts[1], parts[2]);
     const auto url = Adopted(KyURLCreateFromFileSystemRepresentation(
         nullptr, reinterpret_cast<const UInt8*>(path.c_str()), KyIndex(path.size()), kind.isBundle));
-    const RUVObject object = TheObject();
+    const RUVObject object = KeptTextObject();
     Read(object, control[kReadingByte], kind, url.Get());
     UseText(object);
     RUVRevert(object);
@@ -141,8 +127,8 @@ std::vector<std::vector<UInt8>> Seeds()
     const std::vector<UInt8> utf16 { 0xFE, 0xFF, 0, 'h', 0, 'i', 0x20, 0x0F, 0x05, 0xD0 };
     std::vector<UInt8> own;
     KyDataRef flattened = nullptr;
-    RUVSetData(TheObject(), 'TEXT', "own format", 10, 0, kRUVEndOffset);
-    if (RUVFlattenObjectToKyDataRef(TheObject(), 'rozo', &flattened) == noErr)
+    RUVSetData(KeptTextObject(), 'TEXT', "own format", 10, 0, kRUVEndOffset);
+    if (RUVFlattenObjectToKyDataRef(KeptTextObject(), 'rozo', &flattened) == noErr)
         own = TakeDataBytes(flattened);
     // A paragraph of right-to-left marks, which take no room, and a word far longer than a line.
     std::vector<UInt8> marks { 0xFF, 0xFE };

@@ -16,7 +16,6 @@
 #include <Platform/TypeIdentifiers.h>
 #include <Plexa/Drag.h>
 #include <Plexa/UnicodeTextObjects.h>
-#include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
 #include <array>
@@ -41,8 +40,6 @@ enum Mode : UInt8 {
 /// A slot's flavour with this bit is a file flavour that names a file holding the slot's bytes.
 constexpr UInt8 kNamesAFile = 0x80;
 constexpr DragItemRef kItem = 1;
-constexpr RUVInitOptions kImagesAndSounds = 6;
-constexpr Point kDropPoint { 5, 1 };
 
 constexpr std::array<OSType, 14> kFlavors { 'rozo', 'RTFD', 'RTF ', 'utxt', 'ut16', 'ustl', 'TEXT', 'styl', 'PICT',
     'PNGf', 'JPEG', 'snd ', 'lcal', kDragFlavorTypeFile };
@@ -50,19 +47,6 @@ constexpr std::array<OSType, 7> kFileTypes { 'TEXT', 'utxt', 'rozo', 'trsr', 'cl
 constexpr std::array<std::string_view, 5> kFileNames { "dropped.txt", "dropped.rtf", "dropped.Rtf", "dropped.rozo",
     "dropped" };
 constexpr std::u16string_view kText = u"Text that takes the paste.";
-
-/// One object in a window, with image and sound runs registered, made once and kept.
-RUVObject TheObject()
-{
-    static const RUVObject sObject = [] {
-        RUVInitDozazirudu(nullptr, 0, kImagesAndSounds);
-        RUVObject object = nullptr;
-        RUVNewObject(nullptr, FuzzWindow(), nullptr, 0, 0, 0, 0, &object, nullptr, nullptr);
-        RUVFocus(object, true);
-        return object;
-    }();
-    return sObject;
-}
 
 PasteboardRef Clipboard()
 {
@@ -98,7 +82,7 @@ void Paste(const std::array<UInt8, kControlSize>& inControl, const std::vector<B
         PasteboardPutItemFlavor(
             Clipboard(), reinterpret_cast<PasteboardItemID>(kItem), IdentifierOf(flavor).Get(), data.Get(), 0);
     }
-    RUVPaste(TheObject());
+    RUVPaste(KeptTextObjectInWindow());
 }
 
 /// A file flavour that names a file of the scratch folder holding the bytes.
@@ -129,21 +113,11 @@ void AddFlavors(DragRef inDrag, const std::array<UInt8, kControlSize>& inControl
 
 void Drop(const std::array<UInt8, kControlSize>& inControl, const std::vector<ByteSpan>& inParts)
 {
-    const RUVObject object = TheObject();
-    const WindowRef window = FuzzWindow();
     DragRef drag = nullptr;
     if (NewDrag(&drag) != noErr)
         return;
     AddFlavors(drag, inControl, inParts);
-    Rect content {};
-    GetWindowBounds(window, kWindowContentRgn, &content);
-    SetDragMouse(drag,
-        Point { static_cast<SInt16>(content.top + kDropPoint.v), static_cast<SInt16>(content.left + kDropPoint.h) });
-    SetPort(GetWindowPort(window));
-    RUVDragTracker(object, 0, kDragTrackingEnterWindow, window, drag, false);
-    RUVDragTracker(object, 0, kDragTrackingInWindow, window, drag, false);
-    RUVDragReceiver(object, 0, window, drag, false);
-    RUVDragTracker(object, 0, kDragTrackingLeaveWindow, window, drag, false);
+    DropOnTextObject(drag);
     DisposeDrag(drag);
 }
 
@@ -152,7 +126,7 @@ void Run(ByteSpan inInput)
     const std::vector<ByteSpan> parts = SplitInput(inInput, kSlotCount + 1);
     std::array<UInt8, kControlSize> control {};
     CopyBytes(control.data(), parts[0].data(), std::min(parts[0].size(), control.size()));
-    const RUVObject object = TheObject();
+    const RUVObject object = KeptTextObjectInWindow();
     RUVSetData(object, 'utxt', kText.data(), kText.size() * sizeof(char16_t), 0, kRUVEndOffset);
     RUVSetSelection(object, 5, 9);
     if ((control[kModeByte] & kPaste) != 0)
