@@ -32,6 +32,17 @@ protected:
         return bytes;
     }
 
+    /// A drag of one item with flavours of the types 'f\0\0\0' and on, of one byte each.
+    DragRef DragOfFlavors(UInt16 inFlavors)
+    {
+        const DragRef drag = MakeDrag();
+        for (UInt16 flavor = 0; flavor < inFlavors; ++flavor)
+            EXPECT_EQ(AddDragItemFlavor(drag, kItem, FlavorOfIndex(flavor), fBytes.data(), 1, 0), noErr);
+        return drag;
+    }
+
+    static FlavorType FlavorOfIndex(UInt16 inIndex) { return FlavorType('f\0\0\0' + inIndex); }
+
     DragRef fDrag;
     std::array<UInt8, 20> fBytes {};
 };
@@ -103,14 +114,8 @@ TEST_F(DragFlavorTest, FlavoursWithoutAFourCharacterTypeAreNotCounted)
 TEST_F(DragFlavorTest, AWalkOfAnItemsFlavoursTakesTimeLinearInThemAndSeesAFlavourAddedSince)
 {
     constexpr UInt16 kFlavors = 150;
-    const auto dragOf = [&](UInt16 inFlavors) {
-        const DragRef drag = MakeDrag();
-        for (UInt16 flavor = 0; flavor < inFlavors; ++flavor)
-            EXPECT_EQ(AddDragItemFlavor(drag, kItem, FlavorType('f\0\0\0' + flavor), fBytes.data(), 1, 0), noErr);
-        return drag;
-    };
     // Each walk begins after a look at another drag, as a receiver's would after the drag before.
-    const DragRef other = dragOf(1);
+    const DragRef other = DragOfFlavors(1);
     const auto walk = [other](DragRef inDrag, UInt16 inFlavors) {
         return [other, inDrag, inFlavors] {
             UInt16 count = 0;
@@ -120,11 +125,11 @@ TEST_F(DragFlavorTest, AWalkOfAnItemsFlavoursTakesTimeLinearInThemAndSeesAFlavou
             for (UInt16 index = 1; index <= count; ++index) {
                 FlavorType type = 0;
                 ASSERT_EQ(GetFlavorType(inDrag, kItem, index, &type), noErr);
-                ASSERT_EQ(type, FlavorType('f\0\0\0' + index - 1));
+                ASSERT_EQ(type, FlavorOfIndex(index - 1));
             }
         };
     };
-    const DragRef small = dragOf(kFlavors), large = dragOf(kFlavors * kTenTimes);
+    const DragRef small = DragOfFlavors(kFlavors), large = DragOfFlavors(kFlavors * kTenTimes);
     ExpectLinearGrowth(GrowthOf(walk(small, kFlavors), walk(large, kFlavors * kTenTimes)), "flavour walk");
 
     ASSERT_EQ(AddDragItemFlavor(small, kItem, kText, fBytes.data(), 1, 0), noErr);
@@ -134,6 +139,31 @@ TEST_F(DragFlavorTest, AWalkOfAnItemsFlavoursTakesTimeLinearInThemAndSeesAFlavou
     FlavorType type = 0;
     EXPECT_EQ(GetFlavorType(small, kItem, kFlavors + 1, &type), noErr);
     EXPECT_EQ(type, kText);
+}
+
+TEST_F(DragFlavorTest, ReadingEachOfAnItemsFlavoursTakesTimeLinearInThem)
+{
+    // Another program may put thousands of flavours on one item, and a receiver asks for each one's flags, size and
+    // data.
+    constexpr UInt16 kFlavors = 300;
+    const auto read = [](DragRef inDrag, UInt16 inFlavors) {
+        return [inDrag, inFlavors] {
+            for (UInt16 flavor = 0; flavor < inFlavors; ++flavor) {
+                const FlavorType type = FlavorOfIndex(flavor);
+                FlavorFlags flags = 1;
+                ASSERT_EQ(GetFlavorFlags(inDrag, kItem, type, &flags), noErr);
+                ASSERT_EQ(flags, 0u);
+                Size size = 0;
+                ASSERT_EQ(GetFlavorDataSize(inDrag, kItem, type, &size), noErr);
+                ASSERT_EQ(size, 1);
+                UInt8 byte = 0;
+                ASSERT_EQ(GetFlavorData(inDrag, kItem, type, &byte, &size, 0), noErr);
+                ASSERT_EQ(byte, 1);
+            }
+        };
+    };
+    const DragRef small = DragOfFlavors(kFlavors), large = DragOfFlavors(kFlavors * kTenTimes);
+    ExpectLinearGrowth(GrowthOf(read(small, kFlavors), read(large, kFlavors * kTenTimes)), "flavour reads");
 }
 
 TEST_F(DragFlavorTest, AWalkOfADragsItemsTakesTimeLinearInTheirNumber)

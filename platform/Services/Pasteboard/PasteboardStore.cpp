@@ -15,6 +15,9 @@ namespace {
 
 constexpr FourCharCode kFileSignature = 'pbd1';
 
+/// An item of no more flavors than this is looked through in turn, which costs less than an index.
+constexpr size_t kFlavorsFoundInTurn = 16;
+
 /// The folder of the programs whose screen stays in memory. An escaped name begins with '_', so no display has it.
 constexpr std::string_view kHeadlessFolder = "none";
 
@@ -93,13 +96,22 @@ PasteboardItem* PasteboardContents::FindItem(PasteboardItemID inItem)
     return found != itemIndex.end() ? &items[found->second] : nullptr;
 }
 
+PasteboardFlavor* PasteboardItem::FindFlavor(std::string_view inType)
+{
+    if (flavors.size() <= kFlavorsFoundInTurn) {
+        const auto found = std::ranges::find(flavors, inType, &PasteboardFlavor::type);
+        return found != flavors.end() ? &*found : nullptr;
+    }
+    for (; flavorsIndexed < flavors.size(); ++flavorsIndexed)
+        flavorIndex.try_emplace(flavors[flavorsIndexed].type, flavorsIndexed);
+    const auto found = flavorIndex.find(inType);
+    return found != flavorIndex.end() ? &flavors[found->second] : nullptr;
+}
+
 PasteboardFlavor* PasteboardContents::FindFlavor(PasteboardItemID inItem, std::string_view inType)
 {
     PasteboardItem* item = FindItem(inItem);
-    if (item == nullptr)
-        return nullptr;
-    const auto found = std::ranges::find(item->flavors, inType, &PasteboardFlavor::type);
-    return found != item->flavors.end() ? &*found : nullptr;
+    return item != nullptr ? item->FindFlavor(inType) : nullptr;
 }
 
 PasteboardStore::PasteboardStore(std::string_view inName)

@@ -21,7 +21,18 @@ struct PasteboardFlavor {
 
 struct PasteboardItem {
     PasteboardItemID id;
-    std::vector<PasteboardFlavor> flavors;
+    std::vector<PasteboardFlavor> flavors; ///< Only ever appended to, or changed in place.
+
+    /// The first flavor of the type. Another program may put thousands of flavors on an item, and a receiver looks up
+    /// each of them, so the flavors of a long item are indexed as they are looked for.
+    PasteboardFlavor* FindFlavor(std::string_view inType);
+
+    struct TypeHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view inType) const { return std::hash<std::string_view>()(inType); }
+    };
+    std::unordered_map<std::string, size_t, TypeHash, std::equal_to<>> flavorIndex;
+    size_t flavorsIndexed = 0;
 };
 
 struct PasteboardContents {
