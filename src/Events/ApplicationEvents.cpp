@@ -60,10 +60,13 @@ UInt32 NotificationMaskOf(UInt32 inKind)
 void HandlerStatusChanged(UInt32 inKind, EventClassHandlerAction inAction)
 {
     PlexkitRegisterProcessIfNeeded();
-    if (inAction == kEventClassFirstHandlerInstalled)
+    const bool isHeard = inAction == kEventClassFirstHandlerInstalled;
+    if (isHeard)
         TPSSetNotifications(NotificationMaskOf(inKind));
     else
         TPSClearNotifications(NotificationMaskOf(inKind));
+    if (inKind == kEventAppSystemUIModeChanged)
+        _SetActiveSystemUIModeIsTold(isHeard);
 }
 
 bool IsCreatableKind(UInt32 inKind)

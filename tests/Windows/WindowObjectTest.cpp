@@ -671,6 +671,25 @@ TEST_F(WindowObjectTest, ModeChangesReachViewWindowsWithACollapseBoxOnlyWhileOne
     RemoveEventHandler(listener);
 }
 
+// The mode of the front process is kept only while the application hears of each change: here only a shown view
+// window with a collapse box listens.
+TEST_F(WindowObjectTest, AWindowMinimisesInTheModeOfNowOnceTheLastModeListenerHasGone)
+{
+    const WindowRef window = Make(kDocumentWindowClass, kWindowCollapseBoxAttribute);
+    const WindowRef listening =
+        Make(kDocumentWindowClass, kWindowStandardDocumentAttributes | kWindowCompositingAttribute);
+    ShowWindow(listening);
+    SetSystemUIMode(kUIModeContentHidden, 0);
+    fDesk.Run();
+    EXPECT_EQ(CollapseWindow(window, true), kMessageNotSupportedErr) << "no minimising while content is hidden";
+
+    HideWindow(listening);
+    SetSystemUIMode(kUIModeNormal, 0);
+    fDesk.Run();
+    EXPECT_EQ(CollapseWindow(window, true), noErr);
+    EXPECT_TRUE(IsWindowCollapsed(window));
+}
+
 TEST_F(WindowObjectTest, ANewHotKeyForCyclingReachesTheLatestWindowMenu)
 {
     UInt16 character = 0, keyCode = 0;

@@ -107,6 +107,9 @@ constinit HotKeyGroup sHotKeyGroups[] = {
 
 std::optional<SystemUIMode> sUIMode;
 std::optional<SystemUIMode> sActiveUIMode;
+/// Whether the process services tell of every change of the front process's mode, which keeps a mode read from it
+/// current: they do only while the application has a handler for the change.
+bool sIsToldOfActiveUIMode = false;
 SystemUIOptions sUIOptions = 0;
 
 void EnableHotKeysAtExit()
@@ -189,12 +192,16 @@ PX_CATCH(SystemUIMode {})
 
 OSStatus _GetActiveSystemUIMode(SystemUIMode* outMode)
 try {
-    if (!sActiveUIMode) {
+    std::optional<SystemUIMode> mode = sActiveUIMode;
+    if (!mode) {
         ProcessSerialNumber front {};
         PX_TRY(_GetFrontUIProcess(&front), "exception_GetActiveSystemUIMode_NoFrontUIProcess");
-        sActiveUIMode = ModeOfProcess(front);
+        mode = ModeOfProcess(front);
+        // Unheard, the next change would leave a kept mode stale: it is read again at each use.
+        if (sIsToldOfActiveUIMode)
+            sActiveUIMode = mode;
     }
-    StoreIfWanted(outMode, *sActiveUIMode);
+    StoreIfWanted(outMode, *mode);
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -202,4 +209,11 @@ PX_CATCH(memFullErr)
 void _SetActiveSystemUIMode(UInt32 inMode)
 {
     sActiveUIMode = inMode;
+}
+
+void _SetActiveSystemUIModeIsTold(bool inIsTold)
+{
+    sIsToldOfActiveUIMode = inIsTold;
+    // What was recorded until now may be out of date whichever way it changes.
+    sActiveUIMode.reset();
 }
