@@ -1,6 +1,7 @@
 // Locales and the user's languages.
 
 #include "Kybase/Objects.h"
+#include "Kybase/PropertyLists/PropertyList.h"
 #include "Kybase/UnicodeLibrary.h"
 #include "Support/CallGuard.h"
 
@@ -88,18 +89,21 @@ try {
 }
 PX_CATCH(nullptr)
 
+// A shortage answers none: the environment's languages, or some of them, would stand for the user's choice, and
+// a table read in them would be kept.
 KyArrayRef KyLocaleCopyPreferredLanguages()
 try {
-    auto chosen = Adopted(KyPreferencesCopyAppValue(KYSTR("OrvelLanguages"), kKyPreferencesCurrentApplication));
+    auto chosen = CopyAppPreference(KYSTR("OrvelLanguages"), kKyPreferencesCurrentApplication);
     if (KyArrayGetCount(AsArray(chosen)) > 0)
         return AsArray(chosen.Leak());
 
     auto languages = MakeArray();
     if (const char* list = std::getenv("LANGUAGE"); list != nullptr && *list != '\0') {
-        const auto listed = Adopted(KyStringCreateArrayBySeparatingStrings(nullptr, MakeString(list), KYSTR(":")));
-        KyArrayAppendArray(languages, listed, { 0, KyArrayGetCount(listed) });
+        const auto listed = Made(KyStringCreateArrayBySeparatingStrings(nullptr, MakeString(list), KYSTR(":")));
+        for (const KyTypeRef language : ValuesOf(listed))
+            AppendOrThrow(languages, language);
     }
-    KyArrayAppendValue(languages, EnvironmentLocale());
+    AppendOrThrow(languages, EnvironmentLocale());
     return languages.Leak();
 }
 PX_CATCH(nullptr)

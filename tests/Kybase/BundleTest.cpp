@@ -5,6 +5,7 @@
 #include "Kybase/UnicodeLibrary.h"
 #include "Support/FreshProcess.h"
 #include "Support/Growth.h"
+#include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 
 #include <dlfcn.h>
@@ -173,6 +174,29 @@ TEST_F(BundleTest, ATableThatMemoryCutShortIsReadAgainAndItsTextsAreNeverTheirKe
     });
     EXPECT_EQ(Taken(KyBundleCopyLocalizedString(bundle, KYSTR("Quit"), nullptr, nullptr)), "Beenden");
     EXPECT_EQ(Taken(KyBundleCopyLocalizedString(bundle, KYSTR("Hide"), nullptr, nullptr)), "Ausblenden");
+}
+
+// The environment's languages standing for the user's choice would have a table read in them, and kept.
+TEST_F(BundleTest, ThePreferredLanguagesAreTheUsersOrNoneWhereMemoryRunsShort)
+{
+    PreferLanguages("fr");
+    const char* const given = std::getenv("LANGUAGE");
+    const std::optional<std::string> before = given != nullptr ? std::optional<std::string>(given) : std::nullopt;
+    setenv("LANGUAGE", "de", true);
+    const ScopeExit restore([&] { before ? setenv("LANGUAGE", before->c_str(), true) : unsetenv("LANGUAGE"); });
+    ASSERT_NE(Kybase::Unicode::uloc_getDefault(), nullptr);
+    constexpr std::size_t kMostAllocations = 200;
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "the preferred languages", kMostAllocations,
+            [&](FailingRun& inRun) {
+                const auto languages = Adopted(inRun.During(KyLocaleCopyPreferredLanguages));
+                if (languages != nullptr) {
+                    EXPECT_EQ(Text(KyArrayGetValueAtIndex(languages, 0)), "fr") << "after " << inRun.Allowed();
+                }
+            },
+            failures);
+    }
 }
 
 // Each lookup reads a table of its own name, a link to the file, since the bundle keeps each table it has read.

@@ -237,13 +237,18 @@ try {
 }
 PX_CATCH(false)
 
-KyPropertyListRef KyPreferencesCopyAppValue(KyStringRef inKey, KyStringRef inApplication)
-try {
+Ref<KyPropertyListRef> Kybase::CopyAppPreference(KyStringRef inKey, KyStringRef inApplication)
+{
     for (const DomainName& name : SearchList(inApplication)) {
-        if (const KyPropertyListRef value = KyRetain(LockedDomains()[name].Get(inKey)))
-            return value;
+        if (const KyPropertyListRef value = LockedDomains()[name].Get(inKey))
+            return Retained(value);
     }
     return nullptr;
+}
+
+KyPropertyListRef KyPreferencesCopyAppValue(KyStringRef inKey, KyStringRef inApplication)
+try {
+    return CopyAppPreference(inKey, inApplication).Leak();
 }
 PX_CATCH(nullptr)
 

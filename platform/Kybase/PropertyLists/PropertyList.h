@@ -19,4 +19,8 @@ constexpr const char* kEncodedStringAttribute = "base64";
 /// Null unless the bytes are a property list with a dictionary at its top.
 Ref<KyDictionaryRef> ParseDictionary(std::span<const UInt8> inBytes);
 
+/// An application's preference, found as the application's own calls find it, or null where none is set; a
+/// shortage throws, so that it is never taken for a preference that nobody set.
+Ref<KyPropertyListRef> CopyAppPreference(KyStringRef inKey, KyStringRef inApplication);
+
 }
