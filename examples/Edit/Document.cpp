@@ -221,6 +221,25 @@ void ReplaceObjectsWithText(RUVObject inObject)
     });
 }
 
+/// Shows or hides the text to its own drawing.
+void SetVisible(RUVObject inObject, bool inVisible)
+{
+    const RUVControlTag tag = kRUVVisibilityTag;
+    RUVControlData data {};
+    data.uValue = inVisible;
+    RUVSetRUVObjectControls(inObject, false, 1, &tag, &data);
+}
+
+/// Checks the spelling of the whole text as leaving a selection of it does, as typing checks a word: the words in view
+/// at once, the others while the program is idle. The selection is not drawn on the way; it ends at the start.
+void CheckSpellingOfAll(RUVObject inObject)
+{
+    SetVisible(inObject, false);
+    RUVSetSelection(inObject, 0, kRUVEndOffset);
+    RUVSetSelection(inObject, 0, 0);
+    SetVisible(inObject, true);
+}
+
 /// The characters of the text as plain text has them, each object's among them.
 std::u16string PlainTextOf(RUVObject inObject)
 {
@@ -583,7 +602,7 @@ OSStatus Document::Read(const std::string& inPath)
         fLineEnds = LineEnds::Of(bytes, IsUTF16Text(form, fEncoding));
         fHasMark = HasOwnEncoding(form) && fEncoding == kKyStringEncodingUTF8 && bytes.starts_with(kUTF8Mark);
     }
-    RUVSetSelection(Object(), 0, 0);
+    CheckSpellingOfAll(Object());
     RUVClearUndo(Object());
     Named(inPath);
     return noErr;

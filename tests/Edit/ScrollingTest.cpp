@@ -2,7 +2,7 @@
 // arrows and thumb scroll it, and it stays where they took it while the caret blinks, looking as a fresh drawing does;
 // Page Down and Page Up scroll it by a view's height and leave the caret where it was; a Replace All in text scrolled
 // by part of a line shows every line it changed whole, and leaves the view where it was; the Find panel in front leaves
-// the text looking as a fresh drawing of it does.
+// the text looking as a fresh drawing of it does; the misspelt words of an opened file are marked from the start.
 
 #include "EditorFixture.h"
 
@@ -11,6 +11,7 @@
 #include <Plexa/InputState.h>
 
 #include <fstream>
+#include <string_view>
 
 namespace {
 
@@ -20,14 +21,15 @@ constexpr double kLookTime = 2.5 * 34 / 60.0;
 
 class ScrollingTest : public EditorFixture {
 protected:
-    /// A document of many lines, opened as the user opens a file.
-    Document* OpenLines(const std::string& inName = "lines.txt")
+    /// A document of many numbered lines, opened as the user opens a file.
+    Document* OpenLines(const std::string& inName = "lines.txt", std::string_view inBefore = "line",
+        std::string_view inAfter = "of the text")
     {
         const std::string path = TestFolder() + "/" + inName;
         {
             std::ofstream file(path);
             for (int line = 0; line < kLines; ++line)
-                file << "line " << line << " of the text\n";
+                file << inBefore << " " << line << " " << inAfter << "\n";
         }
         Document* opened = Document::Open(path);
         fDesk.Run();
@@ -55,6 +57,18 @@ protected:
         const Rect content = Content(inDocument);
         constexpr SInt16 kBand = 60, kWidth = 200;
         return Desk::Pixels({ content.top, content.left, SInt16(content.top + kBand), SInt16(content.left + kWidth) });
+    }
+
+    /// A file of misspelt lines, opened as the user opens a file.
+    Document* OpenMisspelt() { return OpenLines("misspelt.txt", "lnie", "fo teh txet"); }
+
+    /// Whether the pixels show a mark of a misspelt word: its dots are of a strong red.
+    static bool ShowMarks(const std::vector<UInt32>& inPixels)
+    {
+        return std::ranges::any_of(inPixels, [](UInt32 inPixel) {
+            const UInt32 red = (inPixel >> 16) & 0xFF, green = (inPixel >> 8) & 0xFF;
+            return red > 0xC0 && green < 0x60;
+        });
     }
 
     /// The document's vertical scroll bar.
@@ -160,17 +174,22 @@ TEST_F(ScrollingTest, TextScrolledByTheWheelLooksAsAFreshDrawingOfItDoesBesideTh
     EXPECT_TRUE(Desk::Pixels(content) == shown) << "the scrolled text differs from a fresh drawing of it";
 }
 
+TEST_F(ScrollingTest, TheMisspeltWordsOfAnOpenedFileAreMarkedBeforeAnyKeyOrClick)
+{
+    Document* opened = OpenMisspelt();
+    ASSERT_NE(opened, nullptr);
+    fDesk.Wait(kLookTime).Run();
+    EXPECT_TRUE(ShowMarks(Desk::Pixels(Content(opened)))) << "no mark is drawn in view";
+    for (int page = 0; page < 8; ++page)
+        fDesk.Key(kVirtualKeyPageDown);
+    fDesk.Wait(kLookTime).Run();
+    EXPECT_TRUE(ShowMarks(Desk::Pixels(Content(opened)))) << "no mark is drawn eight pages down";
+}
+
 TEST_F(ScrollingTest, MarksOfMisspeltWordsScrolledIntoViewLookAsAFreshDrawingOfThem)
 {
-    const std::string path = TestFolder() + "/misspelt.txt";
-    {
-        std::ofstream file(path);
-        for (int line = 0; line < kLines; ++line)
-            file << "lnie " << line << " fo teh txet\n";
-    }
-    Document* opened = Document::Open(path);
+    Document* opened = OpenMisspelt();
     ASSERT_NE(opened, nullptr);
-    fDesk.Run();
     // Leaving a selection of the whole text checks every word of it.
     Shortcut(kVirtualKeyA);
     fDesk.Key(kVirtualKeyLeftArrow).Run();
@@ -179,11 +198,7 @@ TEST_F(ScrollingTest, MarksOfMisspeltWordsScrolledIntoViewLookAsAFreshDrawingOfT
     fDesk.Wait(kLookTime).Run();
     const Rect content = Content(opened);
     const std::vector<UInt32> shown = Desk::Pixels(content);
-    // The marks are dots of a strong red.
-    EXPECT_TRUE(std::ranges::any_of(shown, [](UInt32 inPixel) {
-        const UInt32 red = (inPixel >> 16) & 0xFF, green = (inPixel >> 8) & 0xFF;
-        return red > 0xC0 && green < 0x60;
-    })) << "no mark is drawn";
+    EXPECT_TRUE(ShowMarks(shown)) << "no mark is drawn";
 
     Rect port = content;
     OffsetRect(&port, SInt16(-port.left), SInt16(-port.top));
