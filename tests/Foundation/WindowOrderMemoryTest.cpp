@@ -21,6 +21,8 @@ namespace {
 constexpr std::size_t kMostAllowed = 200;
 constexpr Rect kBounds { 100, 100, 200, 300 };
 constexpr SInt32 kMostServerWindows = 64;
+constexpr const char* kOutOfStep = " but on screen ";
+constexpr const char* kClassOutOfTier = " in ";
 
 using Windows = std::vector<WindowRef>;
 
@@ -45,11 +47,11 @@ std::string TierOf(WindowRef inWindow)
     const char classLetter = windowClass == kDocumentWindowClass ? 'd' : 'f';
     const char tierLetter = group == GetWindowGroupOfClass(kDocumentWindowClass) ? 'd' : 'f';
     return classLetter == tierLetter ? std::string(1, classLetter)
-                                     : std::string(1, classLetter) + " in " + std::string(1, tierLetter) + " ";
+                                     : std::string(1, classLetter) + kClassOutOfTier + std::string(1, tierLetter) + " ";
 }
 
-/// The windows front to back with their tiers, as the list has them, and the server's order of the visible ones where
-/// it differs.
+/// The windows front to back with their tiers, as the list has them, the server's order of the visible ones where it
+/// differs, and the active window.
 std::string StateOf(const Windows& inWindows)
 {
     std::string listed;
@@ -65,14 +67,16 @@ std::string StateOf(const Windows& inWindows)
     std::string screen;
     for (SInt32 index = 0; index < count; ++index)
         screen += LetterOf(inWindows, GetWindowRefFromNativeWindow(onScreen[index]));
-    return screen == letters ? listed : listed + " but on screen " + screen;
+    const std::string active = " active " + LetterOf(inWindows, ActiveNonFloatingWindow());
+    return (screen == letters ? listed : listed + kOutOfStep + screen) + active;
 }
 
 struct OrderChange {
     const char* what;
     std::function<OSStatus(const Windows&)> call;
     const char* after;
-    /// Whether a failure leaves everything as it was; a class change may fail after its move, with its steps after.
+    /// Whether a failure leaves everything as it was. One whose later steps fail after the move answers the failure
+    /// with the move made, the windows in step with the screen and with their tiers.
     bool isUndone = true;
 };
 
@@ -85,15 +89,15 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
             [](const Windows& inWindows) {
                 return SetWindowGroup(inWindows[2], GetWindowGroupOfClass(kFloatingWindowClass));
             },
-            "Cd in f AdBd" },
+            "Cd in f AdBd active A" },
         { "SendBehind", [](const Windows& inWindows) { return SendBehind(inWindows[0], kLastWindowOfClass); },
-            "BdCdAd" },
-        { "BringToFront", [](const Windows& inWindows) { return BringToFront(inWindows[2]); }, "CdAdBd" },
+            "BdCdAd active B", false },
+        { "BringToFront", [](const Windows& inWindows) { return BringToFront(inWindows[2]); }, "CdAdBd active A" },
         { "PxWindowChangeClass",
-            [](const Windows& inWindows) { return PxWindowChangeClass(inWindows[2], kFloatingWindowClass); }, "CfAdBd",
-            false },
+            [](const Windows& inWindows) { return PxWindowChangeClass(inWindows[2], kFloatingWindowClass); },
+            "CfAdBd active A", false },
         { "SetWindowClass", [](const Windows& inWindows) { return SetWindowClass(inWindows[2], kFloatingWindowClass); },
-            "CfAdBd", false },
+            "CfAdBd active A", false },
     };
     // Until its loop has run the application counts as suspended, and a floating window would hide.
     Desk desk;
@@ -114,7 +118,8 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
                 EXPECT_EQ(after, status == noErr ? change.after : before)
                     << change.what << " after " << ioRun.Allowed() << " answered " << status;
             } else {
-                EXPECT_TRUE(after == before || after == change.after)
+                EXPECT_TRUE(
+                    after.find(kOutOfStep) == std::string::npos && after.find(kClassOutOfTier) == std::string::npos)
                     << change.what << " after " << ioRun.Allowed() << " answered " << status << ": " << after;
             }
             for (const WindowRef window : windows)

@@ -246,9 +246,10 @@ try {
         place = SendBehindWindow(data, block, behindData);
     }
 
+    // A move whose activation cannot follow for lack of memory says so.
     if (const WindowData* next = nextActive.Get())
-        SelectWindow(next->GetWindowRef());
-    else if (place == kFirstWindowOfClass && isVisible)
+        return SelectWindow(next->GetWindowRef());
+    if (place == kFirstWindowOfClass && isVisible)
         AdjustToNewWindowActivation(previouslyActive.Get(), GetCurrentWindowContext(), nullptr, nullptr);
     return noErr;
 }
