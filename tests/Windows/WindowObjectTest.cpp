@@ -4,6 +4,7 @@
 #include "Support/Footprint.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "ToolboxUtils/Runtime/Runtime.h"
 #include "WindowObjectFixture.h"
 #include "Windows/Source/WindowClasses.h"
 
@@ -404,6 +405,29 @@ TEST_F(WindowObjectTest, DesktopPatternThatCannotBeReadIsNotStored)
     ASSERT_EQ(GetDesktopPattern(pattern.Out(), name), noErr);
     EXPECT_EQ(GetHandleSize(pattern), size);
     EXPECT_EQ(name[1], 'N');
+}
+
+TEST_F(WindowObjectTest, DesktopPatternAskedForAloneIsReadEvenWithoutItsStoredName)
+{
+    Owned<Handle, DisposeHandle> pattern;
+    Str255 name {};
+    ASSERT_EQ(GetDesktopPattern(pattern.Out(), name), noErr);
+    const Size size = GetHandleSize(pattern);
+    (*pattern)[size - 1] ^= 0x10;
+    const UInt8 ownName[] = "\004Mine";
+    ASSERT_EQ(SetDesktopPattern(pattern, ownName), noErr);
+    const std::vector<UInt8> stored(*pattern, *pattern + size);
+
+    const KyStringRef domain = PlexkitGetBundleIDName();
+    const auto group = AdoptedAs<KyDictionaryRef>(
+        KyPreferencesCopyValue(KYSTR("Windows"), domain, kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
+    ASSERT_NE(group, nullptr);
+    const auto withoutName = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, group));
+    KyDictionaryRemoveValue(withoutName, KYSTR("dtpn 0"));
+    KyPreferencesSetValue(KYSTR("Windows"), withoutName, domain, kKyPreferencesCurrentUser, kKyPreferencesAnyHost);
+
+    ASSERT_EQ(GetDesktopPattern(pattern.Out(), nullptr), noErr);
+    EXPECT_EQ(std::vector<UInt8>(*pattern, *pattern + GetHandleSize(pattern)), stored);
 }
 
 TEST_F(WindowObjectTest, TheDesktopLeavesOutTheShownMenuBarWhenTheScreenChanges)

@@ -78,11 +78,16 @@ OSStatus StorePattern(Handle inPattern, ConstStr255Param inName)
         TBSetToolboxPreference(kKyPreferencesAnyHost, kPreferenceGroup, kPatternNameTag, 0, inName[0] + 1u, inName));
 }
 
-OSStatus ReadStoredPattern(Handle* outPattern, Str255 outName)
+/// Reads only what is asked for: a stored pattern whose name is missing is still the user's pattern.
+OSStatus ReadStoredPattern(Handle* outPattern, StringPtr outName)
 {
     UInt32 nameSize = sizeof(Str255);
-    PX_PROPAGATE(
-        TBGetToolboxPreference(kKyPreferencesAnyHost, kPreferenceGroup, kPatternNameTag, 0, &nameSize, outName));
+    if (outName != nullptr) {
+        PX_PROPAGATE(
+            TBGetToolboxPreference(kKyPreferencesAnyHost, kPreferenceGroup, kPatternNameTag, 0, &nameSize, outName));
+    }
+    if (outPattern == nullptr)
+        return noErr;
     *outPattern = NewHandleClear(0);
     PX_REQUIRE_AS(*outPattern != nullptr, "*outFlattenedPixPat != nil", "CantCreateNewHandle", memFullErr);
     return PX_VERIFY(TBGetToolboxPrefHandle(kKyPreferencesAnyHost, kPreferenceGroup, kPatternTag, 0, *outPattern),
@@ -159,7 +164,8 @@ try {
     StoreIfWanted(outName, 0);
     Owned<Handle, DisposeHandle> pattern;
     Str255 name {};
-    if (ReadStoredPattern(pattern.Out(), name) != noErr)
+    Handle* const wantedPattern = outFlattenedPixPat != nullptr ? pattern.Out() : nullptr;
+    if (ReadStoredPattern(wantedPattern, outName != nullptr ? name : nullptr) != noErr)
         PX_PROPAGATE(ReadSystemPattern(pattern.Out(), name));
     if (outFlattenedPixPat != nullptr)
         *outFlattenedPixPat = pattern.Leak();
