@@ -151,7 +151,6 @@ private:
         } else if (fReadsDescriptors) {
             if (!handled)
                 SimulatedClockPoll();
-            WatchDescriptors();
             CheckDescriptors();
         }
         FireTimers();
@@ -328,7 +327,6 @@ private:
     void Wait()
     {
         const std::optional<double> time = WakeTime();
-        WatchDescriptors();
         if (!time) {
             CheckDescriptors();
             return;
@@ -356,18 +354,19 @@ private:
         const auto end =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         const auto isWoken = [&] { return fLoop->fSleep.load(std::memory_order_acquire) == Sleep::Woken; };
-        do {
+        // A wake-up that came while the loop made ready to wait is taken without giving up the processor.
+        while (!isWoken()) {
+            if (Clock::now() >= end) {
+                ++fLoop->fFruitlessLookOuts;
+                return false;
+            }
             std::this_thread::yield();
             // A thread that shares the processor has had its turn in the yield: its wake-up is seen at once.
             for (int pause = 0; pause < kPausesPerLook && !isWoken(); ++pause)
                 PauseBriefly();
-            if (isWoken()) {
-                fLoop->fFruitlessLookOuts = 0;
-                return true;
-            }
-        } while (Clock::now() < end);
-        ++fLoop->fFruitlessLookOuts;
-        return false;
+        }
+        fLoop->fFruitlessLookOuts = 0;
+        return true;
     }
 
     bool ShouldLookOut() const
@@ -395,6 +394,7 @@ private:
             return;
         }
         const std::optional<timespec> duration = ToTimespec(inTime - SecondsSinceStartup());
+        WatchDescriptors();
         fDescriptors.push_back({ fLoop->fWakeDescriptor, POLLIN });
         const int readyCount =
             ppoll(fDescriptors.data(), fDescriptors.size(), duration ? &*duration : nullptr, nullptr);
@@ -407,6 +407,7 @@ private:
         SignalReadable();
     }
 
+    // What is watched is gathered only when it is to be read: a wait that a look-out ends mostly reads nothing.
     void WatchDescriptors()
     {
         fWatched.clear();
@@ -423,6 +424,7 @@ private:
     // Returns whether any is readable.
     bool CheckDescriptors()
     {
+        WatchDescriptors();
         if (fDescriptors.empty() || poll(fDescriptors.data(), fDescriptors.size(), 0) <= 0)
             return false;
         SignalReadable();
