@@ -239,6 +239,27 @@ TEST_F(WindowGroupTest, SharedActivationHighlightsEveryMember)
     EXPECT_EQ(Highlighted(), "C");
 }
 
+TEST_F(WindowGroupTest, AWindowIsActiveAtTheFrontOfItsGroupOrByTheActivationThatItShares)
+{
+    Open("ABC");
+    const WindowGroupRef shared = MakeGroup(kWindowGroupAttrSharedActivation);
+    Join(shared, "AB");
+    Join(MakeGroup(0, shared), "C");
+    SelectWindow(Window('A'));
+    EXPECT_TRUE(IsWindowActive(Window('B')));
+    EXPECT_FALSE(IsWindowActive(Window('C')));
+
+    Open("fg", kFloatingWindowClass);
+    EXPECT_EQ(Highlighted(), "fgAB");
+    EXPECT_TRUE(IsWindowActive(Window('f')));
+    EXPECT_FALSE(IsWindowActive(Window('g')));
+
+    WindowActivationScope scope = kWindowActivationScopeNone;
+    EXPECT_EQ(SetWindowActivationScope(Window('g'), kWindowActivationScopeAll + 1), paramErr);
+    EXPECT_EQ(GetWindowActivationScope(Window('g'), &scope), noErr);
+    EXPECT_EQ(scope, kWindowActivationScopeIndependent);
+}
+
 TEST_F(WindowGroupTest, MoveTogetherWindowsFollowOnTheServer)
 {
     Open("AB");
