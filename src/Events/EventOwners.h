@@ -84,6 +84,8 @@ void SetOwnEventTargetHandlerHooks(EventTargetRef inTarget, EventTargetHandlerHo
     EventTargetHandlerHook inRemoveHook, EventTargetNextTargetHook inNextTargetHook, void* inRefCon);
 bool IsOwnEventTargetInterestedIn(EventTargetRef inTarget, EventTypeSpec inType);
 void ReleaseOwnEventTarget(EventTargetRef inTarget);
+/// Starts to load what the target's release will look up, for an owner that is about to go.
+void PrefetchOwnEventTargetRelease(EventTargetRef inTarget);
 
 /// What the owner of a target does just before it lets the target go: removes its own handler from it and clears
 /// its hooks, for a posted event may keep the target for longer than the owner lasts. Where the owner's reference is

@@ -71,6 +71,11 @@ void EventTargetRec::Release()
     delete this;
 }
 
+void PrefetchOwnEventTargetRelease(EventTargetRef inTarget)
+{
+    Targets().Prefetch(inTarget);
+}
+
 bool EventTargetRec::IsInterestedIn(EventTypeSpec inType) const
 {
     return IsSpecificEventBeingTraced(inType.eventClass, inType.eventKind) || HasHandlerFor(inType);

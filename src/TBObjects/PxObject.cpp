@@ -295,6 +295,11 @@ OSStatus PxObject::MakeDestructEvent()
 
 OSStatus PxObject::Destruct()
 {
+    // An object that goes has mostly been left alone since it was made: the table slots that its destruction removes
+    // are loaded while it is taken apart.
+    LiveObjects().Prefetch(fEncodedRef);
+    if (fTarget != nullptr)
+        PrefetchOwnEventTargetRelease(fTarget);
     AXNotificationPxObjectDied(fEncodedRef);
 
     // The root handler is the last to see the event, and deletes the object.

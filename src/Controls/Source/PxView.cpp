@@ -216,6 +216,7 @@ PxView::~PxView()
 
 OSStatus PxView::Destruct()
 {
+    PrefetchTrackingAreaRemoval();
     const WindowRef window = GetWindowRef();
     const bool tearingDown = IsTearingDown(window);
     if (window != nullptr && !tearingDown)

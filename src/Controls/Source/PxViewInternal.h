@@ -830,6 +830,8 @@ private:
 
     void UpdateTrackingArea(PxViewTrackingAreaRef inArea);
     void RemoveTrackingAreas(bool inWindowTearingDown);
+    /// Starts to load what RemoveTrackingAreas looks up.
+    void PrefetchTrackingAreaRemoval() const;
     /// Keeps fTrackingAreasInSubtree of this view and its ancestors; call it for each area that comes or goes.
     void CountTrackingAreas(SInt32 inChange);
 

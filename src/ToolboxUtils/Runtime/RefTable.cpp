@@ -77,6 +77,12 @@ void RefDictionary::Add(const void* inRef, void* inObject)
     ++fCount;
 }
 
+void RefDictionary::Prefetch(const void* inRef) const
+{
+    if (!fSlots.empty())
+        __builtin_prefetch(&fSlots[PlaceOf(inRef)]);
+}
+
 // Linear probing without markers: each pair after the removed one that could sit in its slot moves back into it.
 void RefDictionary::Remove(const void* inRef)
 {

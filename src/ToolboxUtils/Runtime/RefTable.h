@@ -27,6 +27,10 @@ public:
     void Add(const void* inRef, void* inObject);
     void Remove(const void* inRef);
 
+    /// Starts to load the slot where the search for the reference begins, for a Find or Remove that comes soon: the
+    /// slots of many references lie far apart, and one that has not been used lately is far from the caches.
+    void Prefetch(const void* inRef) const;
+
     struct Pair {
         const void* ref;
         void* object;
@@ -76,6 +80,7 @@ class RefTable {
 public:
     void Add(Reference inRef, Object* inObject) { PlexkitAddRefToTable(fTable, inRef, inObject); }
     void Remove(Reference inRef) { PlexkitRemoveRefFromTable(fTable, inRef); }
+    void Prefetch(Reference inRef) const { fTable->dict.Prefetch(inRef); }
 
     /// Null for a null, stale or foreign reference, without a report.
     Object* Find(Reference inRef) const

@@ -138,6 +138,12 @@ OSStatus PxView::RemoveTrackingArea(PxViewTrackingAreaRef inArea)
     return noErr;
 }
 
+void PxView::PrefetchTrackingAreaRemoval() const
+{
+    for (const PxViewTrackingAreaRef area : fTrackingAreas)
+        LiveAreas().Prefetch(area);
+}
+
 void PxView::RemoveTrackingAreas(bool inWindowTearingDown)
 {
     if (fTrackingAreas.IsEmpty())
