@@ -235,17 +235,17 @@ void ReadDragFlavors(DragRef inDrag, size_t inMostRead)
     UInt16 items = 0;
     CountDragItems(inDrag, &items);
     size_t read = 0;
-    for (UInt16 index = 1; index <= items; ++index) {
+    for (UInt32 index = 1; index <= items; ++index) {
         DragItemRef item = 0;
         UInt16 flavors = 0;
-        if (GetDragItemReferenceNumber(inDrag, index, &item) != noErr
+        if (GetDragItemReferenceNumber(inDrag, UInt16(index), &item) != noErr
             || CountDragItemFlavors(inDrag, item, &flavors) != noErr)
             continue;
-        for (UInt16 flavor = 1; flavor <= flavors && read < inMostRead; ++flavor, ++read) {
+        for (UInt32 flavor = 1; flavor <= flavors && read < inMostRead; ++flavor, ++read) {
             FlavorType type = 0;
             FlavorFlags flags = 0;
             Size size = 0;
-            if (GetFlavorType(inDrag, item, flavor, &type) != noErr
+            if (GetFlavorType(inDrag, item, UInt16(flavor), &type) != noErr
                 || GetFlavorFlags(inDrag, item, type, &flags) != noErr
                 || GetFlavorDataSize(inDrag, item, type, &size) != noErr || size < 0)
                 continue;

@@ -12,8 +12,10 @@
 #include <Platform/KyString.h>
 #include <Platform/TypeIdentifiers.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +69,12 @@ struct TypedFlavors {
     Ref<KyArrayRef> identifiers;
     std::vector<OSType> types;
 };
+
+/// A count as the calls that take a 16-bit index give it: past the last index, the ones that can be had.
+UInt16 CountOfIndexes(size_t inCount)
+{
+    return UInt16(std::min<size_t>(inCount, std::numeric_limits<UInt16>::max()));
+}
 
 /// The types of the item asked last are kept with the identifiers they were mapped from: the pasteboard hands out
 /// the same identifiers for as long as the item's flavours stay as they are, and a receiver asks for its flavours
@@ -213,7 +221,7 @@ try {
     PX_PROPAGATE(PasteboardOf(inDrag, &pasteboard));
     KyIndex count = 0;
     PX_TRY(PasteboardGetItemCount(pasteboard, &count), "CountDragItems_NoCount");
-    *outCount = UInt16(count);
+    *outCount = CountOfIndexes(size_t(count));
     return noErr;
 }
 PX_CATCH(memFullErr)
@@ -242,7 +250,7 @@ try {
     PX_PROPAGATE(PasteboardOf(inDrag, &pasteboard));
     const TypedFlavors* flavors = nullptr;
     PX_PROPAGATE(CopyTypedFlavors(pasteboard, inItem, &flavors));
-    *outCount = UInt16(flavors->types.size());
+    *outCount = CountOfIndexes(flavors->types.size());
     return noErr;
 }
 PX_CATCH(memFullErr)

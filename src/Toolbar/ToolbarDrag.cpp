@@ -256,9 +256,9 @@ bool PxToolbarView::DragEnterSelf(DragRef inDrag)
     }
     UInt16 count = 0;
     CountDragItems(inDrag, &count);
-    for (UInt16 index = 1; index <= count; ++index) {
+    for (UInt32 index = 1; index <= count; ++index) {
         DragItemRef item = 0;
-        if (GetDragItemReferenceNumber(inDrag, index, &item) != noErr)
+        if (GetDragItemReferenceNumber(inDrag, UInt16(index), &item) != noErr)
             continue;
         if (HasFlavor(inDrag, item, kPxToolbarDefaultItemsFlavor)) {
             fDragType = kDragDefaultItems;
@@ -406,9 +406,9 @@ PxToolbarItemRef PxToolbarView::GetToolbarItemFromDrag(DragRef inDrag, Rect* out
 {
     UInt16 count = 0;
     CountDragItems(inDrag, &count);
-    for (UInt16 index = 1; index <= count; ++index) {
+    for (UInt32 index = 1; index <= count; ++index) {
         DragItemRef item = 0;
-        if (GetDragItemReferenceNumber(inDrag, index, &item) != noErr)
+        if (GetDragItemReferenceNumber(inDrag, UInt16(index), &item) != noErr)
             continue;
         const auto toolbarItem = ReferenceFromOwnDrag<PxToolbarItemRef>(inDrag, item, kPxToolbarItemFlavor);
         if (PxToolbarItem::FromRef(toolbarItem) != nullptr) {

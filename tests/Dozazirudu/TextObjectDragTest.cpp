@@ -11,10 +11,14 @@
 #include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Kybase/Strings.h"
 #include "SampleImage.h"
 #include "SampleSound.h"
+#include "Services/Pasteboard/PasteboardStore.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
+#include "Support/KyValues.h"
+#include "Support/Ref.h"
 #include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Data/FileHelpers.h"
@@ -24,7 +28,9 @@
 #include <Platform/Clock.h>
 #include <Platform/Components.h>
 #include <Platform/DwSEvents.h>
+#include <Platform/Pasteboard.h>
 #include <Platform/SketchaPorts.h>
+#include <Platform/TypeIdentifiers.h>
 #include <Plexa/Drag.h>
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/WindowOrder.h>
@@ -103,6 +109,46 @@ TEST_F(DragFixture, TextDroppedAtTheStartIsOneChangeThatUndoes)
     ASSERT_TRUE(RUVCanUndo(fObject, nullptr));
     RUVUndo(fObject);
     EXPECT_EQ(Text(), u"one two");
+}
+
+TEST_F(DragFixture, AnItemOfAsManyFlavoursAsAnIndexReachesIsDroppedAndTheDropEnds)
+{
+    // Another program's item of 65,535 flavours, the last its text, written as that program's library writes the
+    // pasteboard: all at once.
+    constexpr UInt16 kMostIndexes = 65535;
+    const std::string name = "orvel.test.many-flavours";
+    const std::u16string_view dropped = u"new ";
+    PasteboardStore store(name);
+    ASSERT_EQ(store.Update([&](PasteboardContents& ioContents) {
+        ioContents = { 1, kMostIndexes, "orvel.test.sender" };
+        PasteboardItem& item = ioContents.items.emplace_back(PasteboardItem { reinterpret_cast<PasteboardItemID>(1) });
+        for (UInt16 flavor = 1; flavor < kMostIndexes; ++flavor) {
+            const auto tag = Adopted(UTCreateStringForOSType(FlavorType('f\0\0\0' + flavor)));
+            const auto identifier =
+                Adopted(UTTypeCreatePreferredIdentifierForTag(kUTTagClassOSType, tag.Get(), nullptr));
+            item.flavors.push_back({ Kybase::ToUTF8(identifier.Get()), 0, { 'x' } });
+        }
+        const auto* bytes = reinterpret_cast<const UInt8*>(dropped.data());
+        item.flavors.push_back(
+            { Kybase::ToUTF8(kUTTypeUTF16PlainText), 0, ByteVector(bytes, bytes + dropped.size() * sizeof(char16_t)) });
+        return noErr;
+    }),
+        noErr);
+    PasteboardRef pasteboard = nullptr;
+    ASSERT_EQ(PasteboardCreate(MakeString(name).Get(), &pasteboard), noErr);
+    PasteboardSynchronize(pasteboard);
+    DisposeDrag(fDrag);
+    ASSERT_EQ(NewDragWithPasteboard(pasteboard, &fDrag), noErr);
+    UInt16 count = 0;
+    ASSERT_EQ(CountDragItemFlavors(fDrag, 1, &count), noErr);
+    EXPECT_EQ(count, kMostIndexes);
+
+    MouseAt(Point { 5, 1 });
+    EXPECT_EQ(Track(kDragTrackingEnterWindow), noErr);
+    EXPECT_EQ(Track(kDragTrackingInWindow), noErr);
+    EXPECT_EQ(RUVDragReceiver(fObject, 0, fWindow, fDrag, false), noErr);
+    EXPECT_EQ(Text(), u"new one two");
+    KyRelease(pasteboard);
 }
 
 TEST_F(DragFixture, AReadOnlyObjectRefusesTheDrag)

@@ -51,9 +51,9 @@ bool HasFlavorOfType(DragRef inDrag, DragItemRef inItem, Test&& inTest)
 {
     UInt16 count = 0;
     CountDragItemFlavors(inDrag, inItem, &count);
-    for (UInt16 index = 1; index <= count; ++index) {
+    for (UInt32 index = 1; index <= count; ++index) {
         FlavorType flavor = 0;
-        if (GetFlavorType(inDrag, inItem, index, &flavor) == noErr && inTest(flavor))
+        if (GetFlavorType(inDrag, inItem, UInt16(index), &flavor) == noErr && inTest(flavor))
             return true;
     }
     return false;

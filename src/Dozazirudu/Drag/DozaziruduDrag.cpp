@@ -411,9 +411,9 @@ OSStatus CDozaziruduDrag::CanAcceptDrag(DragRef inDrag)
     UInt16 count = 0;
     CountDragItems(inDrag, &count);
     PX_REQUIRE_AS(count != 0, "countItems", nullptr, OSStatus { dragNotAcceptedErr });
-    for (UInt16 index = 1; index <= count; ++index) {
+    for (UInt32 index = 1; index <= count; ++index) {
         DragItemRef item = 0;
-        GetDragItemReferenceNumber(inDrag, index, &item);
+        GetDragItemReferenceNumber(inDrag, UInt16(index), &item);
         if (const OSStatus status = CanAcceptDragItem(inDrag, item))
             return status;
     }
@@ -638,9 +638,9 @@ OSStatus CDozaziruduDrag::DragReceive(DragRef inDrag, Boolean inSameWindDifferen
         }
         TCharOffset offset = dropOffset;
         bool received = false;
-        for (UInt16 index = 1; index <= count; ++index) {
+        for (UInt32 index = 1; index <= count; ++index) {
             DragItemRef item = 0;
-            GetDragItemReferenceNumber(inDrag, index, &item);
+            GetDragItemReferenceNumber(inDrag, UInt16(index), &item);
             status = ReceiveDragItem(inDrag, item, offset, command);
             if (status != noErr && status != kPrivateThisSuiteFiltered) {
                 PX_REPORT("err==noErr || err == kPrivateThisSuiteFiltered", nullptr, status);

@@ -150,9 +150,9 @@ OSStatus CDragScrap::ConvertFromPublicScrap(UInt8* outFlags)
         PX_REPORT("err == 0 ", "DONE", err);
         return err;
     }
-    for (UInt16 index = 1; index <= count; ++index)
+    for (UInt32 index = 1; index <= count; ++index)
         if (FlavorType type = 0;
-            GetFlavorType(fDragRef, fItemRef, index, &type) == noErr && type == kDragFlavorTypeFile)
+            GetFlavorType(fDragRef, fItemRef, UInt16(index), &type) == noErr && type == kDragFlavorTypeFile)
             return badDragFlavorErr;
     if (const auto own = Adopted(GetPublicScrapKyDataRef(kIOSuiteDataType)); own != nullptr)
         return TakeOwnFormat(own.Get(), outFlags);
@@ -303,9 +303,10 @@ OSStatus CDragScrap::ImageFlavorToRun(CRunObject** outRun)
     UInt16 count = 0;
     CountDragItemFlavors(fDragRef, fItemRef, &count);
     FlavorType image = 0;
-    for (UInt16 index = 1; index <= count && image == 0; ++index) {
+    for (UInt32 index = 1; index <= count && image == 0; ++index) {
         FlavorType flavor = 0;
-        if (GetFlavorType(fDragRef, fItemRef, index, &flavor) == noErr && CMvGraphicImportRun::CanImportType(flavor))
+        if (GetFlavorType(fDragRef, fItemRef, UInt16(index), &flavor) == noErr
+            && CMvGraphicImportRun::CanImportType(flavor))
             image = flavor;
     }
     if (image == 0)
