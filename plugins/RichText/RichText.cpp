@@ -634,6 +634,9 @@ public:
         WriteTables();
         WriteInfo();
         bool paragraphStart = true;
+        // A paragraph's format and its characters' hold past its end, so the paragraphs that begin in one run after
+        // the first need no format of their own: text of line breaks costs a few bytes a paragraph, not some thirty.
+        const RichText::Run* formatted = nullptr;
         for (const RichText::Run& run : fDocument.runs) {
             if (run.location > fDocument.text.size())
                 break;
@@ -642,6 +645,7 @@ public:
                 if (paragraphStart)
                     Paragraph(run.style);
                 paragraphStart = false;
+                formatted = &run;
                 fOut += "{\\*\\pxattachment ";
                 Escaped(run.style.attachment);
                 fOut += "}";
@@ -649,8 +653,10 @@ public:
             }
             CharacterFormat(run.style);
             for (size_t index = run.location; index < end; ++index) {
-                if (paragraphStart)
+                if (paragraphStart && formatted != &run)
                     Paragraph(run.style);
+                if (paragraphStart)
+                    formatted = &run;
                 paragraphStart = Char(fDocument.text[index]);
             }
         }

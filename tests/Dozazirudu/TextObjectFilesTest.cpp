@@ -748,6 +748,33 @@ TEST_F(FilesFixture, RichTextFromOtherProgramsKeepsEachParagraphsAlignmentItsLin
     EXPECT_NE(saved.find("Right\\line broken"), std::string::npos) << saved;
 }
 
+TEST_F(FilesFixture, ParagraphsOfOneFormatAreSavedAsRichTextWithTheFormatOnceAndReadBackInIt)
+{
+    // Text of line breaks, as another program may hand over: each paragraph costs its mark, not its format again.
+    constexpr size_t kParagraphs = 1000;
+    ASSERT_EQ(Set(std::u16string(kParagraphs, u'\r') + u"end"), noErr);
+    ASSERT_EQ(SaveAs("lines.rtf", 'RTF '), noErr);
+    const std::string lines = Contents("lines.rtf");
+    EXPECT_EQ(lines.find("\\pard"), lines.rfind("\\pard")) << lines.substr(0, 200);
+    RUVObject read = nullptr;
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    EXPECT_EQ(TextOf(read), std::u16string(kParagraphs, u'\n') + u"end");
+    RUVDeleteObject(read);
+
+    // Centred paragraphs saved so keep their alignment when read and saved again.
+    ASSERT_EQ(ReadInto(&read, File("centred.rtf", "{\\rtf1\\ansi\\pard\\qc one\\par two\\par three}")), noErr);
+    RUVDeleteObject(fObject);
+    fObject = read;
+    ASSERT_EQ(SaveAs("centred-once.rtf", 'RTF '), noErr);
+    ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+    RUVDeleteObject(fObject);
+    fObject = read;
+    ASSERT_EQ(SaveAs("centred-twice.rtf", 'RTF '), noErr);
+    const std::string twice = Contents("centred-twice.rtf");
+    EXPECT_EQ(AlignmentBefore(twice, "three"), 'c') << twice;
+    EXPECT_EQ(twice.find("\\pard"), twice.rfind("\\pard")) << twice;
+}
+
 TEST_F(FilesFixture, EditsOverParagraphsOfEachAlignmentSaveUndoAndRedoWithoutTouchingThem)
 {
     const std::string rich = "{\\rtf1\\ansi\\pard\\qc Centred\\par\\pard\\qr Right\\par\\pard\\ql Left}";
