@@ -1,6 +1,7 @@
 // The puff of smoke where an item dragged out of a toolbar vanishes: the five frames of a strip, one after the
 // other, in a small window of its own.
 
+#include "Events/EventsCore/EventLoopInternal.h"
 #include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -13,18 +14,10 @@
 #include <Plexa/Private/ToolbarPrivate.h>
 #include <Plexa/Windows.h>
 
-#include <cmath>
-
 namespace {
 
 constexpr int kPoofFrames = 5;
 constexpr EventTime kFrameDuration = 1.0 / 15;
-constexpr double kTicksPerSecond = 60;
-
-UInt32 EventTimeToTicks(EventTime inTime)
-{
-    return static_cast<UInt32>(static_cast<UInt64>(inTime * kTicksPerSecond + 0.5));
-}
 
 }
 
