@@ -296,6 +296,30 @@ TEST(StringsMemoryTest, ATableThatMemoryWasTooShortToKeepIsKeptAtItsNextUse)
     EXPECT_LT(keeping * 4, loading);
 }
 
+// The application's script and encoding are worked out once for the process, from its localisation.
+TEST(ScriptMemoryTest, AScriptThatMemoryWasTooShortToWorkOutIsWorkedOutAtItsNextUse)
+{
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    const std::filesystem::path folder = std::filesystem::path(TestFolder()) / "Localised.app";
+    std::filesystem::create_directories(folder / "Japanese.lang");
+    std::ofstream(folder / "Info.xml") << "<dict><key>KyBundleIdentifier</key><string>test.Localised</string></dict>";
+    std::ofstream(folder / "Japanese.lang/Localizable.strings");
+    setenv("PLEXA_MAIN_BUNDLE", folder.c_str(), true);
+    // The bundle and the libraries that read its localisation are found first.
+    SInt32 language = -1;
+    _KyBundleGetLanguageAndRegionCodes(&language, nullptr);
+    ASSERT_EQ(language, langJapanese);
+    for (const auto& use :
+        { std::function<void()>(GetApplicationScript), std::function<void()>(GetApplicationTextEncoding) }) {
+        const FailingAllocations failing;
+        use();
+    }
+    EXPECT_EQ(GetApplicationScript(), smJapanese);
+    EXPECT_EQ(GetApplicationTextEncoding(), TextEncoding { kTextEncodingKivJapanese });
+}
+
 // What the library knows of its own process is found at its first use of a process.
 TEST(ProcessMemoryTest, WhatTheProcessIsThatMemoryWasTooShortToFindIsFoundAtItsNextUse)
 {

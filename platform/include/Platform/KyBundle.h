@@ -59,7 +59,8 @@ PLEXA_EXPORT KyArrayRef KyBundleCopyBundleLocalizations(KyBundleRef inBundle);
 /// The names that match the preferences (NULL: the user's), best first, then English; failing all, the first name.
 PLEXA_EXPORT KyArrayRef KyBundleCopyLocalizationsForPreferences(KyArrayRef inLocalizations, KyArrayRef inPreferences);
 PLEXA_EXPORT KyArrayRef KyBundleCopyPreferredLocalizationsFromArray(KyArrayRef inLocalizations);
-/// The legacy language and region codes of the main bundle's best localisation; -1 where it has none.
+/// The legacy language and region codes of the main bundle's best localisation; -1 where it has none. Where memory
+/// runs short they are left as they were.
 PLEXA_EXPORT void _KyBundleGetLanguageAndRegionCodes(SInt32* outLanguage, SInt32* outRegion);
 
 /// Loads the bundle's shared library, for the life of the process.

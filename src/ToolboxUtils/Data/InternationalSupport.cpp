@@ -22,6 +22,8 @@
 namespace {
 
 constexpr SInt16 kSystemFontFamily = 0;
+/// The codes until the core library answers them; it leaves them so where memory ran short.
+constexpr SInt32 kUnansweredCode = INT32_MIN;
 constexpr SInt16 kDefaultFontSize = 0;
 
 bool BrevProc(KyURLRef inURL, void* outBrev)
@@ -66,9 +68,12 @@ KyStringRef CopyFromTable(KyDictionaryRef inTable, KyBundleRef inBundle, KyStrin
 
 OSStatus GetProcessScriptAndRegion(ScriptCode* outScript, RegionCode* outRegion)
 {
-    SInt32 language = -1;
-    SInt32 region = -1;
+    SInt32 language = kUnansweredCode;
+    SInt32 region = kUnansweredCode;
     _KyBundleGetLanguageAndRegionCodes(&language, &region);
+    // The process's own script would stand for its localisation's, and be kept for the process.
+    if (language == kUnansweredCode || region == kUnansweredCode)
+        throw std::bad_alloc();
     if (language >= 0 && region >= 0 && KyBundleGetMainBundle() != nullptr) {
         *outScript = LNGLanguageToScript(static_cast<LangCode>(language));
         *outRegion = static_cast<RegionCode>(region);

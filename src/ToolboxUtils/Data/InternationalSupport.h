@@ -5,6 +5,7 @@
 #include <Plexa/InterfaceFiles.h>
 #include <Plexa/International.h>
 
+/// Throws where memory is too short to find the main bundle's localisation.
 OSStatus GetProcessScriptAndRegion(ScriptCode* outScript, RegionCode* outRegion);
 
 /// The first of the user's languages, which the caller releases, or null.
