@@ -70,12 +70,20 @@ void Sketcha::CopyPixels(const BitMap* inSource, const BitMap* inDest, const Rec
     Drop(ink, inDest, inMask);
 }
 
+// A copy that memory is too short for leaves memFullErr for SkError, so that its caller does not take the pixels for
+// moved.
 void CopyBits(const BitMap* inSource, const BitMap* inDest, const Rect* inSourceRect, const Rect* inDestRect,
     SInt16 inMode, RgnHandle inMask)
-try {
-    CopyPixels(inSource, inDest, inSourceRect, inDestRect, inMode, inMask);
+{
+    const auto copy = [&]() -> OSStatus {
+        try {
+            CopyPixels(inSource, inDest, inSourceRect, inDestRect, inMode, inMask);
+            return noErr;
+        }
+        PX_CATCH(memFullErr)
+    };
+    NoteStatus(copy());
 }
-PX_CATCH()
 
 void CopyMask(const BitMap* inSource, const BitMap* inMask, const BitMap* inDest, const Rect* inSourceRect,
     const Rect* inMaskRect, const Rect* inDestRect)

@@ -23,11 +23,28 @@ bool StaysInPlane(SInt32 inStart, SInt32 inEnd, SInt32 inDistance)
     return inEnd + inDistance <= kSkMaxCoordinate;
 }
 
-void CalcVisibleScrollRegion(CGrafPtr inPort, RgnHandle inRegion, RgnHandle outVisible)
+/// The first failure of a run of region calls: each call leaves only its own status for SkError.
+class RegionCalls {
+public:
+    /// Notes the status of the region call just made.
+    void Note()
+    {
+        if (fStatus == noErr)
+            fStatus = SkError();
+    }
+    OSStatus Status() const { return fStatus; }
+
+private:
+    OSStatus fStatus = noErr;
+};
+
+void CalcVisibleScrollRegion(CGrafPtr inPort, RgnHandle inRegion, RgnHandle outVisible, RegionCalls& ioCalls)
 {
     const WorkRegion limit;
     SectRgn(inRegion, GetPortVisibleRegion(inPort, limit), outVisible);
+    ioCalls.Note();
     SectRgn(outVisible, GetPortClipRegion(inPort, limit), outVisible);
+    ioCalls.Note();
 }
 
 bool DisplayColorTablesMatch(GDHandle inFirst, GDHandle inSecond)
@@ -37,7 +54,7 @@ bool DisplayColorTablesMatch(GDHandle inFirst, GDHandle inSecond)
 }
 
 /// Takes away the pixels that would land on a screen where they stand for other colours.
-void RemoveInexactMoves(CGrafPtr inPort, RgnHandle ioMove, Point inDistance)
+void RemoveInexactMoves(CGrafPtr inPort, RgnHandle ioMove, Point inDistance, RegionCalls& ioCalls)
 {
     SkLocalToGlobalRegion(inPort, ioMove);
     for (GDHandle from = DMGetFirstScreenDevice(true); from != nullptr; from = DMGetNextScreenDevice(from, true)) {
@@ -46,17 +63,20 @@ void RemoveInexactMoves(CGrafPtr inPort, RgnHandle ioMove, Point inDistance)
                 continue;
             const Rect crossing = Intersection((*from)->gdRect, MovedBy((*to)->gdRect, -inDistance.h, -inDistance.v));
             DiffRgn(ioMove, OwnedRegion(crossing), ioMove);
+            ioCalls.Note();
         }
     }
     SkGlobalToLocalRegion(inPort, ioMove);
 }
 
-/// Afterwards the region is where the moved pixels are.
-void ScrollScreenRegion(CGrafPtr inPort, RgnHandle ioMove, Point inDistance)
+/// Afterwards the region is where the moved pixels are. Answers the failure that left the pixels where they were.
+OSStatus ScrollScreenRegion(CGrafPtr inPort, RgnHandle ioMove, Point inDistance)
 {
-    RemoveInexactMoves(inPort, ioMove, inDistance);
+    RegionCalls calls;
+    RemoveInexactMoves(inPort, ioMove, inDistance, calls);
+    PX_PROPAGATE(calls.Status());
     if (EmptyRgn(ioMove))
-        return;
+        return noErr;
 
     const Rect source = BoundsOf(ioMove);
     const Rect destination = MovedBy(source, inDistance.h, inDistance.v);
@@ -68,20 +88,32 @@ void ScrollScreenRegion(CGrafPtr inPort, RgnHandle ioMove, Point inDistance)
     BackColor(whiteColor);
     const BitMap* const bits = GetPortBitMapForCopyBits(inPort);
     CopyBits(bits, bits, &source, &destination, srcCopy, IsRegionRectangular(ioMove) ? nullptr : ioMove);
+    return SkError();
 }
 
-void MovePendingUpdate(WindowData* inWindow, RgnHandle inScrolled, Point inDistance)
+/// The update that was pending in the area goes with its pixels; a failure leaves it where it was.
+OSStatus MovePendingUpdate(WindowData* inWindow, RgnHandle inScrolled, Point inDistance)
 {
+    RegionCalls calls;
     const WorkRegion pending(inWindow->GetUpdateRegion());
+    calls.Note();
+    PX_REQUIRE(pending != NULL, "exception_ScrollWindowRegion_NewRgn_windowUpdateRgn", memFullErr);
     WindowToLocalRegion(inWindow, inWindow->GetGrafPort(), pending);
     SectRgn(pending, inScrolled, pending);
+    calls.Note();
+    PX_TRY(calls.Status(), "exception_ScrollWindowRegion_GetWindowRegion");
     if (EmptyRgn(pending))
-        return;
+        return noErr;
 
-    ValidWindowRgn(inWindow->GetWindowRef(), pending);
-    OffsetRgn(pending, inDistance.h, inDistance.v);
-    SectRgn(pending, inScrolled, pending);
-    InvalWindowRgn(inWindow->GetWindowRef(), pending);
+    const WorkRegion moved(pending.Get());
+    calls.Note();
+    PX_REQUIRE(moved != NULL, "exception_ScrollWindowRegion_NewRgn_windowUpdateRgn", memFullErr);
+    OffsetRgn(moved, inDistance.h, inDistance.v);
+    SectRgn(moved, inScrolled, moved);
+    calls.Note();
+    PX_TRY(calls.Status(), "exception_ScrollWindowRegion_NewRgn_windowUpdateRgn");
+    PX_PROPAGATE(ValidWindowRgn(inWindow->GetWindowRef(), pending));
+    return InvalWindowRgn(inWindow->GetWindowRef(), moved);
 }
 
 }
@@ -99,30 +131,46 @@ try {
 
     const CGrafPtr port = data->GetGrafPort();
     const Point distance = MakePoint(inH, inV);
+    RegionCalls calls;
     const WorkRegion visible;
     PX_REQUIRE(visible != NULL, "exception_ScrollWindowRegion_NewRgn_visScrollRgn", memFullErr);
-    CalcVisibleScrollRegion(port, inRegion, visible);
+    CalcVisibleScrollRegion(port, inRegion, visible, calls);
+    PX_TRY(calls.Status(), "exception_ScrollWindowRegion_NewRgn_visScrollRgn");
 
     // Only what is still inside the area afterwards is moved, so nothing beside it is overwritten.
     const WorkRegion moved(visible.Get());
+    calls.Note();
     PX_REQUIRE(moved != NULL, "exception_ScrollWindowRegion_NewRgn_tempRgn", memFullErr);
     OffsetRgn(moved, static_cast<SInt16>(-inH), static_cast<SInt16>(-inV));
     SectRgn(moved, visible, moved);
-    ScrollScreenRegion(port, moved, distance);
-
+    calls.Note();
     const WorkRegion uncovered;
     PX_REQUIRE(uncovered != NULL, "exception_ScrollWindowRegion_NewRgn_redrawRgn", memFullErr);
+    PX_TRY(calls.Status(), "exception_ScrollWindowRegion_NewRgn_tempRgn");
+    PX_TRY(ScrollScreenRegion(port, moved, distance), "exception_ScrollWindowRegion_ScrollScreenRegionFailed");
+
+    // From here the pixels have moved: should the rest fail, the whole area is to be drawn again.
+    const auto redrawAll = [&](OSStatus inStatus) {
+        InvalWindowRgn(inWindow, visible);
+        return inStatus;
+    };
     DiffRgn(visible, moved, uncovered);
-    MovePendingUpdate(data, visible, distance);
-    if (outUncovered != nullptr)
+    calls.Note();
+    if (outUncovered != nullptr) {
         CopyRgn(uncovered, outUncovered);
+        calls.Note();
+    }
+    if (calls.Status() != noErr)
+        return redrawAll(calls.Status());
+    if (const OSStatus status = MovePendingUpdate(data, visible, distance); status != noErr)
+        return redrawAll(status);
 
     if ((inOptions & kScrollWindowEraseToPortBackground) != 0) {
         const SavedPort savedPort(port);
         EraseRgn(uncovered);
     }
     if (outUncovered == nullptr || (inOptions & kScrollWindowInvalidate) != 0)
-        InvalWindowRgn(inWindow, uncovered);
+        return InvalWindowRgn(inWindow, uncovered);
     return noErr;
 }
 PX_CATCH(memFullErr)
