@@ -713,21 +713,35 @@ struct WordSetting {
     bool operator==(const WordSetting&) const = default;
 };
 
-/// A word's width, with the spaces after it, and the farthest that it reaches from its start.
+/// A word's width, with the spaces after it, and the farthest that it reaches from its start; and the same of its
+/// characters before those spaces, which do not hang past a line's end.
 struct WordMeasure {
     double width;
     double reach;
+    double bodyWidth;
+    double bodyReach;
 };
 
-/// Where a word of plain text ends, with the spaces after it: plain text has no unit set as a space but the space and
-/// the line ends.
+/// Plain text has no unit set as a space but the space and the line ends.
+bool IsPlainSpace(char16_t inUnit)
+{
+    return inUnit == u' ' || IsLineEnd(inUnit);
+}
+
+/// Where the characters of a word of plain text end, before the spaces after it.
+size_t BodyEnd(std::u16string_view inUnits, size_t inStart)
+{
+    size_t end = inStart;
+    while (end < inUnits.size() && !IsPlainSpace(inUnits[end]))
+        ++end;
+    return end;
+}
+
+/// Where a word of plain text ends, with the spaces after it.
 size_t WordEnd(std::u16string_view inUnits, size_t inStart)
 {
-    const auto isSpace = [](char16_t inUnit) { return inUnit == u' ' || IsLineEnd(inUnit); };
-    size_t end = inStart;
-    while (end < inUnits.size() && !isSpace(inUnits[end]))
-        ++end;
-    while (end < inUnits.size() && isSpace(inUnits[end]))
+    size_t end = BodyEnd(inUnits, inStart);
+    while (end < inUnits.size() && IsPlainSpace(inUnits[end]))
         ++end;
     return end;
 }
@@ -770,11 +784,16 @@ public:
         // Left to right, the glyphs of each word follow those of the word before it.
         size_t glyph = 0;
         for (size_t start = 0; start < stretch.size();) {
+            const size_t bodyEnd = BodyEnd(stretch, start);
             const size_t wordEnd = WordEnd(stretch, start);
-            WordMeasure measure { 0, 0 };
+            WordMeasure measure { 0, 0, 0, 0 };
             for (; glyph < glyphs.size() && glyphs[glyph].cluster < wordEnd; ++glyph) {
                 measure.width += glyphs[glyph].advance;
                 measure.reach = std::max(measure.reach, measure.width);
+                if (glyphs[glyph].cluster < bodyEnd) {
+                    measure.bodyWidth = measure.width;
+                    measure.bodyReach = measure.reach;
+                }
             }
             Keep(stretch.substr(start, wordEnd - start), measure);
             start = wordEnd;
@@ -806,36 +825,71 @@ private:
     Generation fOld;
 };
 
+/// Whether the analysis of a paragraph in one style shapes it word by word: a longer paragraph is analysed in chunks,
+/// and only a font whose words are shaped alone is shaped a word at a time.
+bool IsMeasuredWordByWord(const ResolvedStyle& inStyle, std::u16string_view inParagraph)
+{
+    return inParagraph.size() <= kChunkUnits && inStyle.font != nullptr && inStyle.features.empty()
+        && ShapesWordByWord(inStyle.font, false);
+}
+
+/// The measure of the word of a paragraph from an offset to another, from the words kept in the style.
+const WordMeasure& MeasureOf(
+    const ResolvedStyle& inStyle, bool inWholePoints, std::u16string_view inParagraph, size_t inStart, size_t inEnd)
+{
+    static const ThreadObject<WordMeasures> sThreadMeasures;
+    WordMeasures& measures = *sThreadMeasures.Get([] { return std::make_unique<WordMeasures>(); });
+    const WordSetting setting { inStyle.font, inStyle.size, inStyle.spacing, inStyle.tracking, inStyle.imposedWidth,
+        inStyle.glyph, inWholePoints };
+    const std::u16string_view word = inParagraph.substr(inStart, inEnd - inStart);
+    if (const WordMeasure* measure = measures.Find(setting, word))
+        return *measure;
+    measures.MeasureFrom(inStyle, inWholePoints, inParagraph, inStart);
+    return *measures.Find(setting, word);
+}
+
 }
 
 std::optional<double> Text::PlainTextReach(
     const ResolvedStyle& inStyle, std::u16string_view inUnits, bool inWholePoints, double inLimit)
 {
-    // A longer paragraph is analysed in chunks, and only a font whose words are shaped alone is shaped word by word.
-    if (inUnits.size() > kChunkUnits || inStyle.font == nullptr || !inStyle.features.empty()
-        || !ShapesWordByWord(inStyle.font, false))
+    if (!IsMeasuredWordByWord(inStyle, inUnits))
         return std::nullopt;
-    static const ThreadObject<WordMeasures> sThreadMeasures;
-    WordMeasures& measures = *sThreadMeasures.Get([] { return std::make_unique<WordMeasures>(); });
-    const WordSetting setting { inStyle.font, inStyle.size, inStyle.spacing, inStyle.tracking, inStyle.imposedWidth,
-        inStyle.glyph, inWholePoints };
     // Every unit is in the font, so the analysis makes the text one item and shapes it a word at a time, each word
     // with the spaces after it, as which line ends are set.
     double pen = 0;
     double reach = 0;
     for (size_t start = 0; start < inUnits.size() && reach <= inLimit;) {
         const size_t end = WordEnd(inUnits, start);
-        const std::u16string_view word = inUnits.substr(start, end - start);
-        const WordMeasure* measure = measures.Find(setting, word);
-        if (measure == nullptr) {
-            measures.MeasureFrom(inStyle, inWholePoints, inUnits, start);
-            measure = measures.Find(setting, word);
-        }
-        reach = std::max(reach, pen + measure->reach);
-        pen += measure->width;
+        const WordMeasure& measure = MeasureOf(inStyle, inWholePoints, inUnits, start, end);
+        reach = std::max(reach, pen + measure.reach);
+        pen += measure.width;
         start = end;
     }
     return reach;
+}
+
+std::optional<size_t> Text::PlainTextLineEnd(const ResolvedStyle& inStyle, std::u16string_view inParagraph,
+    size_t inLineStart, bool inWholePoints, double inWidth, double inRoom)
+{
+    // A line that begins inside a word would measure only part of it.
+    if (!IsMeasuredWordByWord(inStyle, inParagraph) || (inLineStart > 0 && !IsPlainSpace(inParagraph[inLineStart - 1])))
+        return std::nullopt;
+    // Breaking adds the advances up from the line's start and stops at the first character that passes the width,
+    // spaces hanging: the line then ends at the last break before it, here the start of its word.
+    double pen = 0;
+    for (size_t start = inLineStart; start < inParagraph.size();) {
+        const size_t end = WordEnd(inParagraph, start);
+        const WordMeasure& measure = MeasureOf(inStyle, inWholePoints, inParagraph, start, end);
+        if (pen + measure.bodyReach + inRoom > inWidth) {
+            // Unless the word surely passes the width, or is the line's first, the analysis decides.
+            const bool passes = pen + measure.bodyWidth > inWidth + inRoom;
+            return passes && start > inLineStart ? std::optional(start) : std::nullopt;
+        }
+        pen += measure.width;
+        start = end;
+    }
+    return inParagraph.size();
 }
 
 const Analysis& OpaqueRunaTextLayout::AnalysisOf(UInt32 inParagraph)

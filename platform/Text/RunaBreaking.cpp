@@ -55,6 +55,9 @@ constexpr double kMeasuredRoom = 0.5;
 constexpr double kRoundingRoomPerUnit = 1e-6;
 /// The most characters measured to see whether they fit: more than the widest line holds.
 constexpr UInt32 kMeasuredUnits = 2048;
+/// The longest paragraph whose lines are broken from the measures of its words: each line reads it whole, to know
+/// that it is plain text. A longer one is analysed in pieces.
+constexpr UInt32 kLongestMeasuredParagraph = 4096;
 
 /// Whether printable Basic Latin characters in the style's font fit the width with room to spare, each as wide as
 /// shaping may set it with the room the style adds after it, rounded as the glyph's advance would be: the widest
@@ -81,6 +84,21 @@ bool FitsByAdvances(
     return width + inRoom <= inWidth;
 }
 
+/// The characters of a paragraph before the line end that may close it.
+UInt32 ShownLength(const UniChar* inText, UInt32 inLength)
+{
+    if (inLength == 0 || !IsLineEnd(inText[inLength - 1]))
+        return inLength;
+    return inLength - (inLength > 1 && inText[inLength - 2] == u'\r' && inText[inLength - 1] == u'\n' ? 2 : 1);
+}
+
+/// Whether a font has a glyph for each of the characters.
+bool HasGlyphsOf(DwFontRef inFont, std::u16string_view inShown)
+{
+    return inFont->HasEveryPrintableBasicLatin()
+        || std::ranges::none_of(inShown, [&](char16_t inUnit) { return inFont->GlyphFor(inUnit) == 0; });
+}
+
 /// Whether characters in one style fit the width on one line: they are printable Basic Latin, save the line end that
 /// may close them, in the style's font, and each taken as wide as the font's widest glyph among those characters,
 /// with the room the style adds after it, fits, or, measured by their glyphs' own advances and the most that shaping
@@ -97,23 +115,19 @@ bool FitsUnbroken(
         inStyle.imposedWidth > 0 ? inStyle.imposedWidth : inStyle.font->WidestBasicLatinAdvance() * inStyle.size;
     const double widest =
         glyph + std::max(0.0f, inStyle.spacing + inStyle.tracking) + (inWholePoints ? kRoundingRoom : 0);
-    UInt32 shown = inLength;
-    if (shown > 0 && IsLineEnd(inText[shown - 1]))
-        shown -= shown > 1 && inText[shown - 2] == u'\r' && inText[shown - 1] == u'\n' ? 2 : 1;
+    const UInt32 shown = ShownLength(inText, inLength);
     // However wide each of them is set, this many fit.
     const bool fitsByBound = shown <= inWidth / widest;
     if (!fitsByBound && shown > kMeasuredUnits)
         return false;
     if (!DwFont::AllPrintableBasicLatin({ reinterpret_cast<const char16_t*>(inText), shown }))
         return false;
-    const bool hasEvery = inStyle.font->HasEveryPrintableBasicLatin();
-    for (UInt32 offset = 0; offset < shown && !hasEvery; ++offset)
-        if (inStyle.font->GlyphFor(inText[offset]) == 0)
-            return false;
+    if (!HasGlyphsOf(inStyle.font, { reinterpret_cast<const char16_t*>(inText), shown }))
+        return false;
     if (fitsByBound)
         return true;
     // The line end is shaped as a space, which must be in the font too for the text to stay one item.
-    if (shown < inLength && !hasEvery && inStyle.font->GlyphFor(u' ') == 0)
+    if (shown < inLength && !HasGlyphsOf(inStyle.font, u" "))
         return false;
     const double room = kMeasuredRoom + kRoundingRoomPerUnit * inLength * inWidth;
     if (FitsByAdvances(inStyle, { reinterpret_cast<const char16_t*>(inText), shown }, inWidth, inWholePoints, room))
@@ -123,22 +137,60 @@ bool FitsUnbroken(
     return reach && *reach + room <= inWidth;
 }
 
+/// Whether a unit is a letter or digit of Basic Latin, a space, a return or a line feed: between such units a line
+/// breaks only after spaces before a letter or digit, and after a line end.
+bool IsPlainBreakingUnit(char16_t inUnit)
+{
+    return (inUnit >= u'a' && inUnit <= u'z') || (inUnit >= u'A' && inUnit <= u'Z')
+        || (inUnit >= u'0' && inUnit <= u'9') || inUnit == u' ' || inUnit == u'\r' || inUnit == u'\n';
+}
+
+bool SetsWholePoints(const OpaqueRunaTextLayout& inLayout)
+{
+    return (inLayout.ControlAs<UInt32>(kRunaLineLayoutOptionsTag).value_or(0) & kRunaLineUseDeviceMetricsMask) != 0;
+}
+
+/// The style of a stretch of a layout in one style run laid out left to right, or none.
+const ResolvedStyle* OneLeftToRightStyle(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inEnd)
+{
+    UInt32 runStart = 0;
+    UInt32 runLength = 0;
+    const ResolvedStyle& style = ioLayout.StyleAt(inStart, &runStart, &runLength)->Resolved();
+    const bool isOneRun = ioLayout.fRuns.empty() || (runStart <= inStart && inEnd <= runStart + runLength);
+    const auto direction = ioLayout.ControlAs<UInt8>(kRunaLineDirectionTag);
+    return isOneRun && !(direction && *direction == kRunaRightToLeft) ? &style : nullptr;
+}
+
 /// Whether a paragraph of one style run, laid out left to right, surely fits the width on one line, as above. Such a
 /// paragraph is not shaped until it is drawn or asked about.
 bool SurelyFits(OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inEnd, float inWidth)
 {
     if (inWidth <= 0)
         return true;
-    UInt32 runStart = 0;
-    UInt32 runLength = 0;
-    const ResolvedStyle& style = ioLayout.StyleAt(inStart, &runStart, &runLength)->Resolved();
-    const bool isOneRun = ioLayout.fRuns.empty() || (runStart <= inStart && inEnd <= runStart + runLength);
-    const auto direction = ioLayout.ControlAs<UInt8>(kRunaLineDirectionTag);
-    if (!isOneRun || (direction && *direction == kRunaRightToLeft))
-        return false;
-    const bool wholePoints =
-        (ioLayout.ControlAs<UInt32>(kRunaLineLayoutOptionsTag).value_or(0) & kRunaLineUseDeviceMetricsMask) != 0;
-    return FitsUnbroken(style, ioLayout.Characters() + inStart, inEnd - inStart, inWidth, wholePoints);
+    const ResolvedStyle* style = OneLeftToRightStyle(ioLayout, inStart, inEnd);
+    return style != nullptr
+        && FitsUnbroken(*style, ioLayout.Characters() + inStart, inEnd - inStart, inWidth, SetsWholePoints(ioLayout));
+}
+
+/// Where a line of a paragraph of one style run of plain text, laid out left to right, surely ends when broken from
+/// an offset, from the words kept, or none. Such a paragraph is not shaped until it is drawn or asked about.
+std::optional<UInt32> SurelyEnds(
+    OpaqueRunaTextLayout& ioLayout, UInt32 inStart, UInt32 inEnd, UInt32 inLineStart, float inWidth)
+{
+    const ResolvedStyle* style = OneLeftToRightStyle(ioLayout, inStart, inEnd);
+    if (inWidth <= 0 || inEnd - inStart > kLongestMeasuredParagraph || style == nullptr || style->font == nullptr)
+        return std::nullopt;
+    const std::u16string_view paragraph(
+        reinterpret_cast<const char16_t*>(ioLayout.Characters()) + inStart, inEnd - inStart);
+    const std::u16string_view shown =
+        paragraph.substr(0, ShownLength(ioLayout.Characters() + inStart, inEnd - inStart));
+    if (!std::ranges::all_of(paragraph, IsPlainBreakingUnit) || !HasGlyphsOf(style->font, shown)
+        || (shown.size() < paragraph.size() && !HasGlyphsOf(style->font, u" ")))
+        return std::nullopt;
+    const double room = kMeasuredRoom + kRoundingRoomPerUnit * (inEnd - inLineStart) * inWidth;
+    const std::optional<size_t> end =
+        PlainTextLineEnd(*style, paragraph, inLineStart - inStart, SetsWholePoints(ioLayout), inWidth, room);
+    return end ? std::optional(inStart + UInt32(*end)) : std::nullopt;
 }
 
 /// Keeps a break, in order, unless it is already kept.
@@ -169,6 +221,8 @@ Break BreakOne(OpaqueRunaTextLayout& ioLayout, UInt32 inLineStart, float inWidth
     // A paragraph that did not surely fit is measured from its first line on.
     if (inLineStart == paragraphStart && SurelyFits(ioLayout, inLineStart, paragraphEnd, inWidth))
         return { paragraphEnd, false };
+    if (const std::optional<UInt32> end = SurelyEnds(ioLayout, paragraphStart, paragraphEnd, inLineStart, inWidth))
+        return { *end, false };
     const Analysis& analysis = ioLayout.AnalysisOf(index);
     const Break found = FindBreak(ioLayout, analysis, inLineStart - paragraphStart, inWidth);
     return { found.offset + paragraphStart, found.isInWord };
@@ -268,11 +322,15 @@ try {
             ioParams->oLineEnd = inBreak.offset;
             ioParams->oLineCount = ++count;
             ioParams->oBreakUnit = inBreak.isInWord ? kRunaByCharacter : kRunaByWord;
+            // Measures that no control sets come from the paragraph's analysis, which may be made only now: a
+            // failure to make it fails the breaking, so that no line is reported with measures it does not have.
             if ((ioParams->iDataRequestMask & kRunaLineBreakWantsAscentAndDescent) != 0) {
-                RunaGetLineControl(
-                    iTextLayout, inLineStart, kRunaLineAscentTag, sizeof(Fixed), &ioParams->oLineAscent, nullptr);
-                RunaGetLineControl(
-                    iTextLayout, inLineStart, kRunaLineDescentTag, sizeof(Fixed), &ioParams->oLineDescent, nullptr);
+                for (const auto& [tag, measure] : { std::pair { kRunaLineAscentTag, &ioParams->oLineAscent },
+                         std::pair { kRunaLineDescentTag, &ioParams->oLineDescent } })
+                    if (const OSStatus status =
+                            RunaGetLineControl(iTextLayout, inLineStart, tag, sizeof(Fixed), measure, nullptr);
+                        status != noErr && status != kRunaNotSetErr)
+                        return status;
             }
             if (iCallback(ioParams, iRefCon) == noErr)
                 return noErr;

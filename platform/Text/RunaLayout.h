@@ -363,5 +363,11 @@ bool HoldsRange(RunaTextLayout inLayout, UniCharArrayOffset inStart, UniCharCoun
 /// where the analysis would shape the text whole, or in more than one piece.
 std::optional<double> PlainTextReach(
     const ResolvedStyle& inStyle, std::u16string_view inUnits, bool inWholePoints, double inLimit);
+/// Where a line of a paragraph of Basic Latin letters, digits and spaces in one style, each of whose characters its
+/// font has, ends when broken from a word's start to a width as its analysis would break it, from the words kept as
+/// above, where no sum comes within the room of the width. None where one does, where the line would break in a
+/// word, or where the analysis would not shape the paragraph a word at a time.
+std::optional<size_t> PlainTextLineEnd(const ResolvedStyle& inStyle, std::u16string_view inParagraph,
+    size_t inLineStart, bool inWholePoints, double inWidth, double inRoom);
 
 }

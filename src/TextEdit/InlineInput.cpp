@@ -108,8 +108,7 @@ bool TEUpdateTextWithInput(UpdateState& ioState)
         TE_ReplaceText(ioState, hole.fInlineHoleBegin + old.fStart, hole.fInlineHoleBegin + old.fEnd,
             replacement.fStart, replacement.fEnd);
     }
-    // Any range asks for a redraw, a lone one too, though only pairs change the text.
-    return CountOf(*ioState.ranges.update) > 0;
+    return PairsOf(*ioState.ranges.update) > 0;
 }
 
 void TEFilterOldUpdateRanges(const UpdateState& inState)

@@ -1410,6 +1410,52 @@ TEST(RunaLayoutTest, LinesOfLettersDigitsAndSpacesBreakWhereTheBreakIteratorBrea
     }
 }
 
+// Lines of such words in one style are broken from the words' measures where each line's end is clear of the width;
+// they must end where the shaped paragraph ends them, in every font, size, tracking and rounding, also after a word
+// too long for a line.
+TEST(RunaLayoutTest, LinesOfPlainWordsBreakWhereTheirShapedParagraphBreaksThem)
+{
+    constexpr std::u16string_view kLetters = u"AVWTYLPFavwtyoefijlrk17mW";
+    constexpr std::u16string_view kCyrillic = u" \u0430";
+    constexpr size_t kNearTheEnd = 40;
+    constexpr int kWidths = 12;
+    std::mt19937 random(17);
+    for (const auto& [name, font] : PlainTextFonts()) {
+        for (int variant = 0; variant < 8; ++variant) {
+            std::u16string text = RandomPlainLine(random, kLetters, 60, 1, 11);
+            // A word wider than a line, broken inside, and a double space.
+            text.insert(text.size() / 3, u" WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW  ");
+            const std::u16string_view ending = variant % 2 == 0 ? u"" : u"\r";
+            const RunaLineLayoutOptions options =
+                variant % 4 < 2 ? RunaLineLayoutOptions(kRunaLineUseDeviceMetricsMask) : 0;
+            const auto breaks = [&](const std::u16string& inText, Fixed inWidth) {
+                Paragraph paragraph(inText, { kRunaToTextEnd });
+                const RunaStyle style = RunaStyle(paragraph.owned[0]);
+                SetStyleValue(style, kRunaSkBoldfaceTag, Boolean { false });
+                SetStyleValue(style, kRunaFontTag, font);
+                SetStyleValue<Fixed>(style, kRunaSizeTag, (9 + variant * 3) * kOne);
+                if (variant % 3 == 2)
+                    SetStyleValue<Fixed>(style, kRunaTrackingTag, -kOne / 2);
+                paragraph.SetControl<RunaLineLayoutOptions>(kRunaLineLayoutOptionsTag, options);
+                ItemCount count = 0;
+                EXPECT_EQ(
+                    RunaBatchBreakLines(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, inWidth, &count),
+                    noErr);
+                std::vector<UniCharArrayOffset> found = paragraph.Breaks();
+                std::erase_if(found, [&](UniCharArrayOffset inBreak) { return inBreak + kNearTheEnd > text.size(); });
+                return found;
+            };
+            for (int step = 0; step < kWidths; ++step) {
+                const auto width = Fixed((60.3 + 23.7 * step) * kOne);
+                EXPECT_EQ(breaks(text + std::u16string(ending), width),
+                    breaks(text + std::u16string(kCyrillic) + std::u16string(ending), width))
+                    << name << " variant " << variant << " at " << width / kOne << " in \""
+                    << std::string(text.begin(), text.end()) << "\"";
+            }
+        }
+    }
+}
+
 TEST(RunaLayoutTest, EachLineOfAVeryLongParagraphIsSetAsThatLineAlone)
 {
     // Kerned pairs, ligatures, digits, punctuation and double spaces.

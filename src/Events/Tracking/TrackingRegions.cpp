@@ -247,14 +247,11 @@ OwnedRegion CreateWindowRegionWithMouseTrackingOptions(
     OwnedRegion region = OwnedRegion::CopyOf(inRegion);
     if (!PX_CHECK(region != nullptr, "exception_CreateAndCopy_NoAlloc"))
         return region;
-    OSStatus status = SkError();
-    if (inOptions == kMouseTrackingOptionsLocalClip && status == noErr) {
+    if (inOptions == kMouseTrackingOptionsLocalClip && SkError() == noErr)
         PlexkitLocalToWindowRegion(GetWindowPort(inWindow), region);
-        status = SkError();
-    } else if (inOptions == kMouseTrackingOptionsGlobalClip && status == noErr) {
-        status = PlexkitGlobalToWindowRegion(inWindow, region);
-    }
-    if (status != noErr)
+    else if (inOptions == kMouseTrackingOptionsGlobalClip && SkError() == noErr)
+        PlexkitGlobalToWindowRegion(inWindow, region);
+    if (SkError() != noErr)
         region.Reset();
     return region;
 }
@@ -273,8 +270,8 @@ OSStatus GetWindowClip(WindowRef inWindow, MouseTrackingOptions inOptions, RgnHa
     PX_REQUIRE(outClip != NULL, "exception_WindowClip_BadRgn", paramErr);
     const WindowRegionCode code = inOptions == kMouseTrackingOptionsLocalClip ? kWindowContentRgn : kWindowStructureRgn;
     PX_TRY(GetWindowRegion(inWindow, code, outClip), "exception_WindowClip_GetWindowClip");
-    PX_PROPAGATE(PlexkitGlobalToWindowRegion(inWindow, outClip));
-    if (inClip != nullptr)
+    PlexkitGlobalToWindowRegion(inWindow, outClip);
+    if (inClip != nullptr && SkError() == noErr)
         SectRgn(outClip, inClip, outClip);
     return SkError();
 }
@@ -620,7 +617,7 @@ OSStatus ConvertMouseTrackingRegionEvent(const DwSEventRecord* inRecord, EventRe
         "exception_ConvertMouseTrackingRegionEvent_CouldntCreateEvent");
 
     PxPoint where = inRecord->location;
-    PX_PROPAGATE(PlexkitGlobalToWindowPxPoint(window, &where));
+    PlexkitGlobalToWindowPxPoint(window, &where);
     SetParam(event, kEventParamWindowRef, window);
     SetParam(event, kEventParamMouseTrackingRef, typeMouseTrackingRef, region);
     SetParam(event, kEventParamWindowMouseLocation, where);

@@ -154,30 +154,11 @@ void ConvertSkPoint(Point* ioPoint, PxCoordinateSpace inSource, PxCoordinateSpac
     *ioPoint = ToSkPoint(point);
 }
 
-/// The top left of the window's structure, or why it cannot be read.
-OSStatus GetStructureTopLeft(WindowRef inWindow, Point& outTopLeft)
+Point StructureTopLeftOf(WindowRef inWindow)
 {
     Rect bounds {};
-    PX_PROPAGATE(GetWindowBounds(inWindow, kWindowStructureRgn, &bounds));
-    outTopLeft = TopLeftOf(bounds);
-    return noErr;
-}
-
-/// Moves a region by the window's top left, or by its negation.
-OSStatus OffsetRegionByTopLeft(WindowRef inWindow, RgnHandle ioRgn, SInt16 inSign)
-{
-    Point topLeft {};
-    PX_PROPAGATE(GetStructureTopLeft(inWindow, topLeft));
-    OffsetRgn(ioRgn, static_cast<SInt16>(inSign * topLeft.h), static_cast<SInt16>(inSign * topLeft.v));
-    return SkError();
-}
-
-OSStatus OffsetPointByTopLeft(WindowRef inWindow, PxPoint* ioPt, SInt16 inSign)
-{
-    Point topLeft {};
-    PX_PROPAGATE(GetStructureTopLeft(inWindow, topLeft));
-    PxPointOffset(ioPt, inSign * topLeft.h, inSign * topLeft.v);
-    return noErr;
+    GetWindowBounds(inWindow, kWindowStructureRgn, &bounds);
+    return TopLeftOf(bounds);
 }
 
 /// The local coordinates of the top left of the port's window.
@@ -289,34 +270,37 @@ void PlexkitPixelToPointPxRect(PxRect* ioRect)
     }
 }
 
-OSStatus PlexkitWindowToGlobalPxPoint(WindowRef inWindow, PxPoint* ioPt)
+void PlexkitWindowToGlobalPxPoint(WindowRef inWindow, PxPoint* ioPt)
 {
-    return OffsetPointByTopLeft(inWindow, ioPt, 1);
+    const Point topLeft = StructureTopLeftOf(inWindow);
+    PxPointOffset(ioPt, topLeft.h, topLeft.v);
 }
 
-OSStatus PlexkitGlobalToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt)
+void PlexkitGlobalToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt)
 {
-    return OffsetPointByTopLeft(inWindow, ioPt, -1);
+    const Point topLeft = StructureTopLeftOf(inWindow);
+    PxPointOffset(ioPt, -topLeft.h, -topLeft.v);
 }
 
-OSStatus PlexkitWindowToGlobalRegion(WindowRef inWindow, RgnHandle ioRgn)
+void PlexkitWindowToGlobalRegion(WindowRef inWindow, RgnHandle ioRgn)
 {
-    return OffsetRegionByTopLeft(inWindow, ioRgn, 1);
+    const Point topLeft = StructureTopLeftOf(inWindow);
+    OffsetRgn(ioRgn, topLeft.h, topLeft.v);
 }
 
-OSStatus PlexkitGlobalToWindowRegion(WindowRef inWindow, RgnHandle ioRgn)
+void PlexkitGlobalToWindowRegion(WindowRef inWindow, RgnHandle ioRgn)
 {
-    return OffsetRegionByTopLeft(inWindow, ioRgn, -1);
+    const Point topLeft = StructureTopLeftOf(inWindow);
+    OffsetRgn(ioRgn, -topLeft.h, -topLeft.v);
 }
 
-OSStatus PlexkitWindowToGlobalPxRectScaled(WindowRef inWindow, PxRect* ioRect)
+void PlexkitWindowToGlobalPxRectScaled(WindowRef inWindow, PxRect* ioRect)
 {
-    PX_PROPAGATE(PlexkitWindowToGlobalPxPoint(inWindow, &ioRect->origin));
+    PlexkitWindowToGlobalPxPoint(inWindow, &ioRect->origin);
     if (const WindowScale scale = ScaleOf(inWindow); scale.mode == kPxWindowScaleModeFrameworkScaled) {
         Placement { scale.factor }.ToPixels(*ioRect);
         *ioRect = DwRectIntegral(*ioRect);
     }
-    return noErr;
 }
 
 void PlexkitDwWindowLocationToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt)

@@ -144,8 +144,7 @@ void ThemeWindowDef::SetupTrackingRectForWidgetGroup(WidgetGroup inGroup)
     if (EmptyRgn(region))
         return;
     PlexkitLocalToWindowRegion(GetStructurePort(), region);
-    if (PlexkitWindowToGlobalRegion(GetWindowRef(), region) != noErr)
-        return;
+    PlexkitWindowToGlobalRegion(GetWindowRef(), region);
 
     auto& tracker = fMouseTracker[inGroup];
     if (tracker != nullptr) {

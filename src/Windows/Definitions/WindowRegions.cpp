@@ -138,12 +138,11 @@ void ClearRegions(WindowData* ioWindow)
 OSStatus CopyCachedRegion(WindowData* inWindow, RgnHandle inCached, GrafPtr inLocalTo, RgnHandle outRegion)
 {
     CopyRgn(inCached, outRegion);
-    PX_PROPAGATE(SkError());
     if (inLocalTo != nullptr)
         WindowToLocalRegion(inWindow, inLocalTo, outRegion);
     else
         WindowToGlobalRegion(inWindow, outRegion);
-    return SkError();
+    return noErr;
 }
 
 OSStatus GetPortRegion(WindowData* inWindow, GrafPtr inLocalTo, RgnHandle outRegion)
@@ -199,8 +198,8 @@ try {
 
     const bool answerIsRelative = window->IsBackedByView() || window->HasFeature(kWindowUsesLocalCoordinates);
     const OSStatus status = GetWindowDefinitionRegion(window, code, ioRegion);
-    if (status == noErr && answerIsRelative && !local && !EmptyRgn(ioRegion))
-        return PlexkitWindowToGlobalRegion(inWindow, ioRegion);
+    if (answerIsRelative && !local && !EmptyRgn(ioRegion))
+        PlexkitWindowToGlobalRegion(inWindow, ioRegion);
     return status;
 }
 PX_CATCH(memFullErr)

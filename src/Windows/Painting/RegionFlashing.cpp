@@ -70,8 +70,8 @@ try {
     SetOrigin(0, 0);
 
     const OwnedRegion region;
-    if (GetWindowRegion(inWindow, inCode, region) != noErr || PlexkitGlobalToWindowRegion(inWindow, region) != noErr)
-        return;
+    GetWindowRegion(inWindow, inCode, region);
+    PlexkitGlobalToWindowRegion(inWindow, region);
     PlexkitPrintRegion(RegionName(inCode).c_str(), region);
     FlashPortRegion(region, kTicksPerSecond);
 }

@@ -79,34 +79,24 @@ std::string BytesOfDesc(const OvDesc& inDesc)
     return bytes;
 }
 
-/// A command's title: none (a null string), or nothing at all when a title was given but could not be read or made,
-/// which drops the command.
-using Title = std::optional<Ref<KyStringRef>>;
-
-/// A title that was made, or that memory was too short for.
-Title Made(Ref<KyStringRef> inString)
+Ref<KyStringRef> TitleFromBytes(std::string_view inBytes, TextEncoding inEncoding)
 {
-    return inString != nullptr ? Title(std::move(inString)) : std::nullopt;
+    return inBytes.empty() ? nullptr : MakeString(inBytes, inEncoding);
 }
 
-Title TitleFromBytes(std::string_view inBytes, TextEncoding inEncoding)
-{
-    return inBytes.empty() ? Title(nullptr) : Made(MakeString(inBytes, inEncoding));
-}
-
-Title StyledTitle(const OvDesc& inTitle)
+Ref<KyStringRef> StyledTitle(const OvDesc& inTitle)
 {
     ScopedDesc record, text;
     if (OvCoerceDesc(&inTitle, typeOvRecord, &record) != noErr
         || OvGetParamDesc(&record, keyStyledTextBytes, typeWildCard, &text) != noErr)
-        return std::nullopt;
+        return nullptr;
     WritingCode code {};
     const bool hasCode =
         OvGetParamPtr(&record, keyWritingCode, typeIntlWritingCode, nullptr, &code, sizeof(code), nullptr) == noErr;
     return TitleFromBytes(BytesOfDesc(text), hasCode ? code.script : GetApplicationTextEncoding());
 }
 
-Title TitleOfDesc(const OvDesc& inTitle)
+Ref<KyStringRef> TitleOfDesc(const OvDesc& inTitle)
 {
     const std::string bytes = BytesOfDesc(inTitle);
     WritingCode code {};
@@ -114,27 +104,27 @@ Title TitleOfDesc(const OvDesc& inTitle)
     std::vector<UniChar> characters(bytes.size() / sizeof(UniChar));
     ScopedDesc text;
     switch (inTitle.descriptorType) {
-    case typeNull: return Title(nullptr);
+    case typeNull: return nullptr;
     case typeStyledText:
     case typeStyledTextRecord: return StyledTitle(inTitle);
     case typeIntlText:
         if (bytes.size() < sizeof(code))
-            return Title(nullptr);
+            return nullptr;
         std::memcpy(&code, bytes.data(), sizeof(code));
         return TitleFromBytes(bytes.substr(sizeof(code)), code.script);
     case typeUnicodeText:
         if (characters.empty())
-            return Title(nullptr);
+            return nullptr;
         std::memcpy(characters.data(), bytes.data(), characters.size() * sizeof(UniChar));
-        return Made(
-            Adopted(KyStringCreateWithCharacters(nullptr, characters.data(), static_cast<KyIndex>(characters.size()))));
+        return Adopted(
+            KyStringCreateWithCharacters(nullptr, characters.data(), static_cast<KyIndex>(characters.size())));
     case typeKyStringRef:
         if (bytes.size() == sizeof(string))
             std::memcpy(&string, bytes.data(), sizeof(string));
-        return Title(Retained(string));
+        return Retained(string);
     default:
         if (OvCoerceDesc(&inTitle, typeChar, &text) != noErr)
-            return std::nullopt;
+            return nullptr;
         return TitleFromBytes(BytesOfDesc(text), GetApplicationTextEncoding());
     }
 }
@@ -188,23 +178,18 @@ private:
             if (PX_VERIFY(OvGetNthDesc(&inList, index, typeWildCard, nullptr, &record), "AddCommandsToList_fail")
                 != noErr)
                 continue;
-            std::optional<TPluginCommand> command = ReadCommand(record);
-            if (command && (command->fText != nullptr || (command->fAttributes & kMenuItemAttrSeparator)))
-                ioCommands.push_back(std::move(*command));
+            TPluginCommand command = ReadCommand(record);
+            if (command.fText != nullptr || (command.fAttributes & kMenuItemAttrSeparator))
+                ioCommands.push_back(std::move(command));
         }
     }
 
-    /// Nothing when the record gives a title that cannot be read, even a separator's.
-    std::optional<TPluginCommand> ReadCommand(const OvDesc& inRecord)
+    TPluginCommand ReadCommand(const OvDesc& inRecord)
     {
         TPluginCommand command;
         command.fPlugin = shared_from_this();
-        if (ScopedDesc given; OvGetParamDesc(&inRecord, keyContextualMenuName, typeWildCard, &given) == noErr) {
-            Title title = TitleOfDesc(given);
-            if (!title)
-                return std::nullopt;
-            command.fText = std::move(*title);
-        }
+        if (ScopedDesc title; OvGetParamDesc(&inRecord, keyContextualMenuName, typeWildCard, &title) == noErr)
+            command.fText = TitleOfDesc(title);
         if (ScopedDesc submenu; OvGetParamDesc(&inRecord, keyContextualMenuSubmenu, typeWildCard, &submenu) == noErr) {
             AddCommandsToList(submenu, command.fSubcommands);
         } else {
