@@ -7,6 +7,7 @@
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include "WindowObjectFixture.h"
 #include "Windows/Source/WindowClasses.h"
+#include "Windows/Source/WindowSystemProperties.h"
 
 #include <Platform/Platform.h>
 
@@ -156,6 +157,11 @@ TEST_F(WindowObjectTest, PropertiesReportTheirTrueSize)
     EXPECT_EQ(part[2], 0);
     EXPECT_EQ(RemoveWindowProperty(window, 'test', 'data'), noErr);
     EXPECT_EQ(GetWindowProperty(window, 'test', 'data', 2, &size, part), errWindowPropertyNotFound);
+
+    const ReportLog log;
+    EXPECT_EQ(SetWindowProperty(nullptr, 'test', 'data', 4, bytes), errInvalidWindowRef);
+    EXPECT_EQ(SetWindowSystemProperty(nullptr, 'data', 4, bytes), errInvalidWindowRef);
+    EXPECT_EQ(std::ranges::count(log.Reports(), std::string("Plexa: outStatus == 0 "), &ReportLog::Report::text), 2);
 }
 
 TEST_F(WindowObjectTest, TemplateIsNeverReadPastItsEnd)
@@ -449,6 +455,29 @@ TEST_F(WindowObjectTest, TheDesktopLeavesOutTheShownMenuBarWhenTheScreenChanges)
     }
 }
 
+TEST_F(WindowObjectTest, ArchiveOfACompatibilityRootKeepsItsControlsOneLevelDown)
+{
+    const WindowRef window = Make();
+    ControlRef root = nullptr, button = nullptr;
+    ASSERT_EQ(CreateRootControl(window, &root), noErr);
+    const Rect place { 10, 10, 30, 90 };
+    ASSERT_EQ(CreatePushButtonControl(window, &place, KYSTR("Go"), &button), noErr);
+    PxObjectSetArchivingIgnored(reinterpret_cast<PxObjectRef>(window), false);
+
+    const Ref<KyTypeRef> decoded = ArchiveRoundTrip(window, KYSTR("window"));
+    ASSERT_NE(decoded.Get(), nullptr);
+    const auto copy = static_cast<WindowRef>(const_cast<void*>(decoded.Get()));
+    ControlRef copiedRoot = nullptr, first = nullptr;
+    ASSERT_EQ(GetRootControl(copy, &copiedRoot), noErr);
+    UInt16 count = 0;
+    CountSubControls(copiedRoot, &count);
+    ASSERT_EQ(count, 1);
+    GetIndexedSubControl(copiedRoot, 1, &first);
+    ControlKind kind {};
+    GetControlKind(first, &kind);
+    EXPECT_EQ(kind.kind, OSType { kControlKindPushButton });
+}
+
 TEST_F(WindowObjectTest, ArchiveWithAnUnknownClassIsRefusedAndAWrongTitleIgnored)
 {
     struct Damage {
@@ -572,6 +601,18 @@ TEST_F(WindowObjectTest, WindowMenuListsWindowsAfterTheApplicationsOwnItems)
     choice.menu = { menu, 3 };
     EXPECT_EQ(ProcessPxCommand(&choice), noErr);
     EXPECT_EQ(ActiveNonFloatingWindow(), second);
+
+    // A window hidden with its application keeps its entry, which goes when the attribute is cleared meanwhile.
+    const ProcessSerialNumber self { 0, kCurrentProcess };
+    TPSPostHideReq(&self);
+    fDesk.Run();
+    ASSERT_FALSE(IsWindowVisible(first));
+    EXPECT_EQ(ChangeWindowAttributes(first, 0, kWindowInWindowMenuAttribute), noErr);
+    TPSPostShowReq(&self);
+    SetFrontProcess(&self);
+    fDesk.Run();
+    ASSERT_TRUE(IsWindowVisible(first));
+    EXPECT_EQ(listed(), (std::vector<WindowRef> { nullptr, nullptr, second, nullptr }));
 }
 
 TEST_F(WindowObjectTest, MinimisedWindowCanBeHiddenWhileTheApplicationIs)

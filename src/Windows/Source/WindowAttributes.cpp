@@ -36,6 +36,8 @@ void FollowStandardHandler(WindowData* inWindow, bool inIsSet)
 
 void FollowWindowMenu(WindowData* inWindow, bool inIsSet)
 {
+    // Only a shown window joins the menu, but an entry goes whatever the visibility: a window hidden with its
+    // application keeps its entry, and would otherwise stay listed once shown again without the attribute.
     if (!inIsSet)
         RemoveWindowFromWindowMenu(inWindow);
     else if (inWindow->IsVisible())

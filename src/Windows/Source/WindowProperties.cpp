@@ -143,7 +143,7 @@ OSStatus SetWindowProperty(WindowRef inWindow, OSType inCreator, OSType inTag, B
 try {
     if (!IsApplicationCreator(inCreator, "exception_SetWindowProperty_InvalidPropertyTag"))
         return errInvalidWindowProperty;
-    return SetWindowPropertyCore(inWindow, { inCreator, inTag }, inSize, inData);
+    return PX_VERIFY_AS(SetWindowPropertyCore(inWindow, { inCreator, inTag }, inSize, inData), "outStatus == 0 ");
 }
 PX_CATCH(memFullErr)
 
@@ -193,7 +193,8 @@ PX_CATCH(memFullErr)
 
 OSStatus SetWindowSystemProperty(WindowRef inWindow, OSType inTag, ByteCount inSize, const void* inData)
 {
-    return SetWindowPropertyCore(inWindow, { kWindowSystemCreator, inTag }, inSize, inData);
+    return PX_VERIFY_AS(
+        SetWindowPropertyCore(inWindow, { kWindowSystemCreator, inTag }, inSize, inData), "outStatus == 0 ");
 }
 
 OSStatus GetWindowSystemProperty(

@@ -138,6 +138,7 @@ OSStatus RestoreTitle(Collection inCollection, WindowRef inWindow)
 
     PX_PROPAGATE(ReadItem(inCollection, kStoredWindowPascalTitleID, item));
     item.resize(std::max<size_t>(item.size(), 1));
+    // The length byte may name no more text than the item holds, so a short item is never read past its end.
     item[0] = static_cast<UInt8>(std::min<size_t>(item[0], item.size() - 1));
     return SetWTitle(inWindow, item.data());
 }
