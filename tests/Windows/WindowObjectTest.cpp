@@ -4,8 +4,11 @@
 #include "Support/Footprint.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
+#include "Support/TestFolder.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include "WindowObjectFixture.h"
+#include "Windows/Source/ClassicWindows.h"
 #include "Windows/Source/WindowClasses.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
@@ -176,6 +179,42 @@ TEST_F(WindowObjectTest, TemplateIsNeverReadPastItsEnd)
     EXPECT_EQ(GetWRefCon(window), 9);
     EXPECT_TRUE(_TestWindowAttribute(window, kWindowCloseBoxAttribute));
     EXPECT_EQ(GetNewCWindow(129, nullptr, kFirstWindowOfClass), nullptr);
+}
+
+TEST_F(WindowObjectTest, AClassicResourceIsReadLoadedOrNotFromTheChainOrTheCurrentFileAlone)
+{
+    constexpr ResType kType = 'test';
+    constexpr ResID kLoaded = 700, kUnloaded = 701, kAbsent = 702;
+    for (const ResID id : { kLoaded, kUnloaded }) {
+        const RMResourceEntry entry { kType, id, nullptr, "abc", 3 };
+        ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+    }
+    const std::string path = TestFolder() + "/newer.rsrc";
+    const RMResourceEntry newer { 'othr', 1, nullptr, "x", 1 };
+    ASSERT_EQ(RMWriteResourceFile(path.c_str(), &newer, 1), noErr);
+    FSRef file {};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &file, nullptr), noErr);
+    const ResFileRefNum opened = FSOpenResFile(&file, fsRdPerm);
+    ASSERT_GT(opened, 0);
+    const ScopeExit closed([&] { CloseResFile(opened); });
+
+    Handle found = nullptr;
+    SetResLoad(false);
+    EXPECT_EQ(PxGetResource(kType, kLoaded, kPxResourceLoad, &found), noErr);
+    EXPECT_EQ(GetHandleSize(found), 3);
+    EXPECT_FALSE(LMGetResLoad());
+    SetResLoad(true);
+    EXPECT_EQ(PxGetResource(kType, kUnloaded, 0, &found), noErr);
+    EXPECT_EQ(*found, nullptr);
+    EXPECT_TRUE(LMGetResLoad());
+    EXPECT_EQ(PxGetResource(kType, kLoaded, kPxResourceLoad | kPxResourceCurrentFileOnly, &found), resNotFound);
+    EXPECT_EQ(PxGetResource('othr', 1, kPxResourceLoad | kPxResourceCurrentFileOnly, &found), noErr);
+    EXPECT_EQ(PxGetResource(kType, kAbsent, kPxResourceLoad, &found), resNotFound);
+
+    const ReportLog log;
+    EXPECT_EQ(PxGetResource(kType, kLoaded, kPxResourceLoad, nullptr), paramErr);
+    EXPECT_TRUE(std::ranges::any_of(log.Reports(),
+        [](const ReportLog::Report& inReport) { return inReport.text == "Plexa: outResource != NULL"; }));
 }
 
 TEST_F(WindowObjectTest, AWindowWhoseBufferWouldPassTheLimitIsRefusedWithoutTakingIt)

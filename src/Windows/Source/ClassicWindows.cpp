@@ -1,5 +1,6 @@
 // The classic ways to make a window: from a definition id, or from a template in a resource.
 
+#include "Windows/Source/ClassicWindows.h"
 #include "Support/ByteStream.h"
 #include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
@@ -57,17 +58,6 @@ std::optional<WindowResource> ParseWindowResource(Handle inResource)
     return window;
 }
 
-/// Loads the resource even while loading is switched off.
-OSStatus GetLoadedResource(ResType inType, ResID inID, Handle* outResource)
-{
-    const Boolean wasLoading = LMGetResLoad();
-    SetResLoad(true);
-    *outResource = GetResource(inType, inID);
-    const OSStatus status = ResError();
-    SetResLoad(wasLoading);
-    return status == noErr && *outResource == nullptr ? OSStatus { memFullErr } : status;
-}
-
 void ApplyCompanionResources(WindowRef inWindow, ResID inID)
 {
     if (const PaletteHandle palette = GetNewPalette(inID)) {
@@ -76,7 +66,7 @@ void ApplyCompanionResources(WindowRef inWindow, ResID inID)
         NSetPalette(inWindow, palette, static_cast<SInt16>(static_cast<UInt16>(flags) >> 1 | pmNoUpdates));
     }
     Handle colors = nullptr;
-    if (GetLoadedResource(kWindowColorTableType, inID, &colors) == noErr
+    if (PxGetResource(kWindowColorTableType, inID, kPxResourceLoad, &colors) == noErr
         && GetHandleSize(colors) >= kShortestColorTable)
         SetWinColorFromColorTableResource(inWindow, colors);
 }
@@ -89,6 +79,18 @@ WindowAttributes ButtonsOfClassicWindow(WindowClass inClass, bool inHasCloseBox)
     return wanted & GetOptionalAttributes(inClass);
 }
 
+}
+
+OSStatus PxGetResource(ResType inType, ResID inID, UInt32 inOptions, Handle* outResource)
+{
+    PX_REQUIRE_AS(outResource != nullptr, "outResource != NULL", nullptr, paramErr);
+    const Boolean wasLoading = LMGetResLoad();
+    SetResLoad((inOptions & kPxResourceLoad) != 0);
+    *outResource =
+        (inOptions & kPxResourceCurrentFileOnly) != 0 ? Get1Resource(inType, inID) : GetResource(inType, inID);
+    const OSStatus status = ResError();
+    SetResLoad(wasLoading);
+    return status == noErr && *outResource == nullptr ? OSStatus { memFullErr } : status;
 }
 
 OSStatus NewWindow1984Common(WindowRef* outWindow, const Rect* inBounds, ConstStr255Param inTitle, bool inVisible,
@@ -144,7 +146,7 @@ WindowRef GetNewCWindow(SInt16 inResID, void* inStorage, WindowRef inBehind)
 try {
     PX_REQUIRE_AS(inStorage == nullptr, "wStorage == NULL", "exception_GetNewCWindow_StorageSpecified", nullptr);
     Handle resource = nullptr;
-    PX_REQUIRE_AS(GetLoadedResource(kWindowTemplateType, inResID, &resource) == noErr, "status == 0 ",
+    PX_REQUIRE_AS(PxGetResource(kWindowTemplateType, inResID, kPxResourceLoad, &resource) == noErr, "status == 0 ",
         "exception_GetNewWindow_CannotFindWindowResource", nullptr);
     const std::optional<WindowResource> stored = ParseWindowResource(resource);
     HPurge(resource);
