@@ -5,6 +5,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "InputServices/InputServices.h"
+#include "InputServices/TextServicesLinks.h"
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "TextServicesMgr/Sources/InputRouting.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -349,6 +350,17 @@ TEST_F(TextServicesTest, ADocumentDeletedWhileMemoryIsShortGivesBackTheObjectsIt
     const Ref<KyStringRef> source = Adopted(KyStringCreateWithCString(nullptr, "source", kKyStringEncodingASCII));
     const KyIndex enabledHeld = KyGetRetainCount(enabled);
     const KyIndex sourceHeld = KyGetRetainCount(source);
+    // With a default input method known, deleting first sees whether it stays open in another document.
+    const TestTextService service { kKeyboardInputMethodClass, smRoman };
+    const Component previous = GetDefIMInfoComponent(smRoman, kKeyboardInputMethodClass);
+    const bool hadDefault = HasDefIMInfoElem(smRoman, kKeyboardInputMethodClass);
+    SetDefIMInfoComponent(smRoman, kKeyboardInputMethodClass, service.GetComponent());
+    const ScopeExit restored([&] {
+        if (hadDefault)
+            SetDefIMInfoComponent(smRoman, kKeyboardInputMethodClass, previous);
+        else
+            RemoveDefIMInfoElem(smRoman, kKeyboardInputMethodClass);
+    });
     TSMDocumentID document = nullptr;
     OSType types[] = { kTextServiceDocumentInterfaceType };
     ASSERT_EQ(NewTSMDocument(std::size(types), types, &document, 0), noErr);

@@ -616,7 +616,12 @@ OSErr MyDeleteTSMDocument(TSMDocumentID inDocument)
     PX_PROPAGATE(utVerifyTSMGlobals());
     PX_PROPAGATE(utVerifyTSMDocID(inDocument));
     MyDeactivateTSMDocument(inDocument, inDocument == gActiveDocID);
-    utPreventInputMethodZeroCount(utGetCurrentScript(), inDocument);
+    // Keeping the default input method open in another document only tidies up around this one: memory that runs
+    // out there must not keep the document, and all that it holds, from going.
+    try {
+        utPreventInputMethodZeroCount(utGetCurrentScript(), inDocument);
+    } catch (const std::bad_alloc&) {
+    }
     utCloseAllIMForDoc(inDocument);
     utCloseAllSelectedIMInDoc(inDocument, false);
 

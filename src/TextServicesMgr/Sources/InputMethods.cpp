@@ -601,19 +601,13 @@ void utCloseAllIMForDoc(TSMDocumentID inDocument)
     const auto& collection = RecordOf(inDocument).iDocDefIMInstanceCollection;
     if (collection == nullptr)
         return;
-    std::vector<std::pair<OSType, ScriptCode>> opened;
+    // The walk takes no memory, so that a document deleted while memory is short still closes its input methods:
+    // closing one clears its entry and neither adds nor removes any.
     for (const auto& [tsClass, scripts] : *collection) {
-        DefIMInstanceCollectionIteratorRec iterator;
-        DefIMInstanceCollectionIteratorOfClassInit(tsClass, inDocument, &iterator);
-        for (ScriptCode script; (script = GetNextDefIMInstanceElem(&iterator)) != kNoMoreDefIMScripts;)
-            opened.emplace_back(tsClass, script);
-        DefIMInstanceCollectionIteratorDispose(&iterator);
-    }
-    for (const auto& [tsClass, script] : opened) {
-        const DefaultIMInstanceElem* element = FindDefIMInstanceElem(inDocument, script, tsClass);
-        const bool stillDefault =
-            element != nullptr && element->openedDefIMComponent == GetDefIMInfoComponent(script, tsClass);
-        utCloseIM4Document(inDocument, script, tsClass, !stillDefault);
+        for (const auto& [script, element] : scripts) {
+            const bool stillDefault = element.openedDefIMComponent == GetDefIMInfoComponent(script, tsClass);
+            utCloseIM4Document(inDocument, script, tsClass, !stillDefault);
+        }
     }
 }
 
