@@ -6,6 +6,7 @@
 #include "Menus/Source/Element/MenuElementInterface.h"
 #include "Menus/Source/Element/MenuElementKeys.h"
 #include "Menus/Source/MenuData.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
 
@@ -14,8 +15,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/ViewsPrivate.h>
 #include <Plexa/PxArchive.h>
 
 #include <Platform/Collections.h>
@@ -194,8 +197,11 @@ TEST(MenuStoreMemoryTest, SubmenuLinksStayInStepWhenAnItemIsRelinked)
 
 TEST(MenuStoreMemoryTest, KeyNamesThatRanOutOfMemoryAreMadeAtTheNextUse)
 {
+    // The tables are made once for the process: a fresh one has not named a key yet.
+    if (RanInFreshProcess())
+        return;
     FailingAllocations::LoadTheUnwinder();
-    // This process has not named a key yet: the first use makes the tables, with one allocation failing on the way.
+    // The first use makes the tables, with one allocation failing on the way.
     constexpr std::size_t kAllowed = 3;
     {
         const FailingAllocations failing(kAllowed, FailingAllocations::Failures::kOne);
@@ -207,6 +213,35 @@ TEST(MenuStoreMemoryTest, KeyNamesThatRanOutOfMemoryAreMadeAtTheNextUse)
     EXPECT_EQ(KyStringCompare(name, KYSTR("orvel.pxelement.label"), 0), kKyCompareEqualTo);
     EXPECT_EQ(_MenuElementGetNormalizedKeyName(KYSTR("orvel.pxelement.menu.cmdkey")),
         AsElementKey(kMenuElementKeyCommandKey));
+}
+
+TEST(MenuStoreMemoryTest, FrameMetricsThatMemoryCutShortAreMeasuredAgain)
+{
+    const auto contentOf = [](MenuRef inMenu) {
+        PxViewRef content = nullptr;
+        PxViewFindByID(GetMenuData(inMenu)->GetFrameView(), kPxViewWindowContentID, &content);
+        return content;
+    };
+    const auto sides = [](const PxViewFrameMetrics& inMetrics) {
+        return std::tuple { inMetrics.top, inMetrics.left, inMetrics.bottom, inMetrics.right };
+    };
+    MenuRef menu = nullptr;
+    ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+    PxViewFrameMetrics expected {};
+    ASSERT_EQ(_PxViewGetFrameMetrics(contentOf(menu), &expected), noErr);
+    DisposeMenu(menu);
+    ASSERT_NE(sides(expected), sides(PxViewFrameMetrics {}));
+
+    SweepFailingAllocations("frame metrics", 200, [&](FailingRun& ioRun) {
+        ASSERT_EQ(CreateNewMenu(kMenuID, 0, &menu), noErr);
+        const PxViewRef content = contentOf(menu);
+        ASSERT_NE(content, nullptr);
+        PxViewFrameMetrics metrics {};
+        ioRun.During([&] { return _PxViewGetFrameMetrics(content, &metrics); });
+        EXPECT_EQ(_PxViewGetFrameMetrics(content, &metrics), noErr);
+        EXPECT_EQ(sides(metrics), sides(expected)) << ioRun.Allowed();
+        DisposeMenu(menu);
+    });
 }
 
 TEST(MenuStoreMemoryTest, ARowThatCannotBeMadeAnElementOfItsOwnKeepsItsValues)

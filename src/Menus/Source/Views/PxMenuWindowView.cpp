@@ -19,8 +19,9 @@ Ref<PxShapeRef> CopyBackgroundShape(const PxRect& inMenuRect, const _PxThemeMenu
     return shape;
 }
 
-/// Measures the theme's frame around a rectangle along which the callout fits.
-PxViewFrameMetrics GetGenericFrameMetrics(MenuRef inMenu)
+/// Measures the theme's frame around a rectangle along which the callout fits; nothing when the theme's shape cannot
+/// be had.
+std::optional<PxViewFrameMetrics> GetGenericFrameMetrics(MenuRef inMenu)
 {
     constexpr float kTestLength = 100;
     constexpr float kRoomBesideCallout = 30;
@@ -31,11 +32,13 @@ PxViewFrameMetrics GetGenericFrameMetrics(MenuRef inMenu)
     const bool onEnd = info.calloutLocation == kMenuCalloutTop || info.calloutLocation == kMenuCalloutBottom;
     const PxRect test =
         DwRectMake(kTestLength, kTestLength, onEnd ? alongCallout : kTestLength, onSide ? alongCallout : kTestLength);
+    const auto shape = CopyBackgroundShape(test, info);
+    if (shape == nullptr)
+        return std::nullopt;
     PxRect outer = test;
-    if (const auto shape = CopyBackgroundShape(test, info); shape != nullptr)
-        PxShapeGetBounds(shape, &outer);
-    return { test.origin.y - outer.origin.y, test.origin.x - outer.origin.x, DwRectGetMaxY(outer) - DwRectGetMaxY(test),
-        DwRectGetMaxX(outer) - DwRectGetMaxX(test) };
+    PxShapeGetBounds(shape, &outer);
+    return PxViewFrameMetrics { test.origin.y - outer.origin.y, test.origin.x - outer.origin.x,
+        DwRectGetMaxY(outer) - DwRectGetMaxY(test), DwRectGetMaxX(outer) - DwRectGetMaxX(test) };
 }
 
 /// A menu that shrinks needs nothing drawn here: the items view repaints the edge of the frame that it leaves.
@@ -103,7 +106,8 @@ public:
     bool GetFrameMetricsSelf(PxViewFrameMetrics* outMetrics) override
     {
         *outMetrics = Metrics();
-        return true;
+        return PX_CHECK_AS(fMetrics.has_value(), "GetGenericFrameMetrics( fMenu, &fMetrics ) == 0 ",
+            "exception_CouldntGetFrameMetrics");
     }
 
     bool LayoutChildrenSelf() override
@@ -163,11 +167,13 @@ public:
 private:
     static constexpr OSType kKind = 'mncv';
 
-    const PxViewFrameMetrics& Metrics()
+    /// Measured once for the life of the view; a measure that memory cut short is made again at the next use, and
+    /// until then the frame takes no room.
+    PxViewFrameMetrics Metrics()
     {
         if (!fMetrics)
             fMetrics = GetGenericFrameMetrics(fMenu);
-        return *fMetrics;
+        return fMetrics.value_or(PxViewFrameMetrics {});
     }
 
     void LayoutItemsView(float inImageHeight, float inViewHeight, float inOriginY)
@@ -270,7 +276,10 @@ OSStatus PxMenuWindowView::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnH
     if ((inPart != kControlStructureMetaPart && inPart != kControlContentMetaPart)
         || info.calloutLocation == kMenuCalloutNone)
         return PxView::GetPartRegionOrShapeSelf(inPart, ioRegion, outShape);
-    const PxRect menuRect = InsetByMetrics(GetBounds(), GetGenericFrameMetrics(fMenu));
+    const std::optional<PxViewFrameMetrics> metrics = GetGenericFrameMetrics(fMenu);
+    PX_REQUIRE_AS(metrics.has_value(), "GetGenericFrameMetrics( fMenu, &metrics ) == 0 ", "exception_CouldntGetMetrics",
+        OSStatus { memFullErr });
+    const PxRect menuRect = InsetByMetrics(GetBounds(), *metrics);
     if (menuRect.size.width <= 0 || menuRect.size.height <= 0)
         return AnswerPartShape(DwRectZero, ioRegion, outShape);
     auto shape = CopyBackgroundShape(menuRect, info);
