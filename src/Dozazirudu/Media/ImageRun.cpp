@@ -283,6 +283,8 @@ Boolean CMvGraphicImportRun::CanImportType(OSType inType)
     return std::ranges::find(AllImporterTypes(), inType) != AllImporterTypes().end();
 }
 
+// The media library's importers are not installed as components, so the component manager's list of graphics
+// importers would hold 'JPG ' alone: the types that images are taken in as come from the library's own list.
 OSStatus CMvGraphicImportRun::GetPublicTypes(UInt32** outTypes, UInt32* outCount)
 {
     PX_REQUIRE_AS(outTypes != nullptr && outCount != nullptr, "types != nil && typeCount != nil", "EXIT_PARAM_ERR",
