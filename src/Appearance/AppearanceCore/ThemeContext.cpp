@@ -216,6 +216,7 @@ void ThemeEraseXUPP::operator()(const DwRect& inArea, SInt16 inDepth, bool inIsC
 OSStatus GetThemeDrawingState(ThemeDrawingState* outState)
 try {
     PX_REQUIRE(outState != NULL, "exception_GetThemeDrawingState_nullState", paramErr);
+    *outState = nullptr; // What the caller had there is no state of ours, should the allocation fail.
     *outState = std::make_unique<OpaqueThemeDrawingState>().release();
     GetColorAndPenState(*outState);
     return noErr;
