@@ -93,6 +93,7 @@ OSStatus PxPerfTestLiveResizeCore(WindowRef inWindow, const PxPerfInfo& inInfo, 
     LiveResizeMetrics& outMetrics, PxPerfResults* outMeasurements)
 {
     static bool sRunning = false;
+    // Each step moves the mouse by the sweep divided by the number of steps.
     PX_REQUIRE(inValues.steps != 0, "exception_GrowWindow_InvalidParam", paramErr);
     PX_REQUIRE(!sRunning, "exception_GrowWindow_ReenteredIncapableRoutine", windowManagerInternalErr);
     const ScopedValue running(sRunning, true);

@@ -87,6 +87,7 @@ void DisplayOutlineWindow(WindowData* inWindow, const Rect& inStructure)
         return;
 
     if (!std::exchange(sOutlineWindowVisible, true)) {
+        // The outline is kept for the life of the process, but each tracked window may stand at a level of its own.
         DwSSetWindowLevel(connection, sOutlineWindow, GetWindowLevelFromWindow(inWindow));
         DwSOrderWindow(connection, sOutlineWindow, kDwSOrderAbove, inWindow->GetPlatformWindow());
     }
