@@ -1,5 +1,5 @@
 // Windows moved in the list and among groups while memory runs short: a move is made whole, or the list, the screen
-// and the groups stay as they were.
+// and the groups stay as they were. The printed list of the server's windows is whole, or says that it cannot be.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -126,4 +126,25 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
                 DisposeWindow(window);
         });
     }
+}
+
+TEST(WindowOrderMemoryTest, ThePrintedWindowListIsWholeOrSaysThatItCannotBeHeld)
+{
+    constexpr const char* kCannotHold = "not enough to print window list\n";
+    constexpr const char* kCount = "\nOnscreen window count: ";
+    constexpr const char* kWindow = "Class: Document     Visible: Yes  Highlighted: Yes Title: \"\"\n";
+    Desk desk;
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kBounds, &window), noErr);
+    ShowWindow(window);
+    desk.Run();
+
+    SweepFailingAllocations("DebugPrintPlatformWindowList", kMostAllowed, [](FailingRun& ioRun) {
+        testing::internal::CaptureStdout();
+        ioRun.During([] { DebugPrintPlatformWindowList(); });
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(printed == kCannotHold || (printed.starts_with(kCount) && printed.ends_with(kWindow)))
+            << "after " << ioRun.Allowed() << ": " << printed;
+    });
+    DisposeWindow(window);
 }

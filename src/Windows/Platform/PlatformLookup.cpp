@@ -10,8 +10,12 @@
 
 #include <Plexa/PxGeometry.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
+#include <new>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -167,13 +171,19 @@ void DebugPrintPlatformWindowList()
 try {
     const DwSConnectionID connection = GetDwSConnectionID();
     SInt32 count = 0;
-    DwSGetOnScreenWindowCount(connection, connection, &count);
-    std::vector<DwSWindowID> windows(count);
-    DwSGetOnScreenWindowList(connection, connection, count, windows.data(), &count);
-    windows.resize(count);
+    std::unique_ptr<DwSWindowID[]> windows;
+    // The server answers an error when it runs short of memory itself; a count it did not give is not printed.
+    if (DwSGetOnScreenWindowCount(connection, connection, &count) == kDwSErrorSuccess)
+        windows.reset(new (std::nothrow) DwSWindowID[std::max<SInt32>(count, 1)]);
+    if (windows == nullptr
+        || DwSGetOnScreenWindowList(connection, connection, count, windows.get(), &count) != kDwSErrorSuccess) {
+        std::printf("not enough to print window list\n");
+        std::fflush(stdout);
+        return;
+    }
 
     std::printf("\nOnscreen window count: %d\n", count);
-    for (const DwSWindowID window : windows)
+    for (const DwSWindowID window : std::span(windows.get(), count))
         PrintServerWindow(window);
     std::fflush(stdout);
 }
