@@ -10,6 +10,8 @@
 #include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Source/WindowSystemProperties.h"
 
 #include <Platform/KyArray.h>
@@ -638,4 +640,40 @@ TEST_F(RoutingTest, TheRegionsOfASignatureMoveAndClipTogether)
         EXPECT_EQ(ReleaseMouseTrackingRegion(region), noErr);
 }
 
+}
+
+// A shape given in the port's local coordinates, where the port's origin has moved, and the same shape given in global
+// coordinates are the one area of the window.
+TEST_F(RoutingTest, ARegionInLocalCoordinatesOfAMovedOriginIsTheSameAreaAsInGlobalCoordinates)
+{
+    const WindowRef window = Open(kDocumentWindowClass, kLeft);
+    const SavedPort saved;
+    SetPortWindowPort(window);
+    constexpr SInt16 kOriginH = 30, kOriginV = 40;
+    SetOrigin(kOriginH, kOriginV);
+    const Rect global { SInt16(kLeft.top + 10), SInt16(kLeft.left + 10), SInt16(kLeft.top + 30),
+        SInt16(kLeft.left + 50) };
+    Point topLeft { global.top, global.left }, bottomRight { global.bottom, global.right };
+    GlobalToLocal(&topLeft);
+    GlobalToLocal(&bottomRight);
+    const Rect local { topLeft.v, topLeft.h, bottomRight.v, bottomRight.h };
+    ASSERT_NE(local.left, global.left);
+
+    const auto shapeOf = [&](const Rect& inArea, MouseTrackingOptions inOptions) {
+        const OwnedRegion area(inArea);
+        MouseTrackingRef region = nullptr;
+        EXPECT_EQ(
+            CreateMouseTrackingRegion(window, area, nullptr, inOptions, { 'test', 1 }, 0, nullptr, &region), noErr);
+        RgnHandle shape = nullptr;
+        EXPECT_EQ(_CopyMouseTrackingRegionShape(region, &shape), noErr);
+        const Rect bounds = BoundsOf(shape);
+        DisposeRgn(shape);
+        ReleaseMouseTrackingRegion(region);
+        return bounds;
+    };
+    const Rect fromLocal = shapeOf(local, kMouseTrackingOptionsLocalClip);
+    const Rect fromGlobal = shapeOf(global, kMouseTrackingOptionsGlobalClip);
+    EXPECT_TRUE(EqualRect(&fromLocal, &fromGlobal))
+        << fromLocal.left << "," << fromLocal.top << " against " << fromGlobal.left << "," << fromGlobal.top;
+    SetOrigin(0, 0);
 }
