@@ -240,7 +240,8 @@ void CheckForWindowHelpTag(WindowRef inWindow, Point inMouse)
     if (GetMenuTrackingMode() != 0)
         return;
     PxPoint where { float(inMouse.h), float(inMouse.v) };
-    PlexkitGlobalToWindowPxPoint(inWindow, &where);
+    if (PlexkitGlobalToWindowPxPoint(inWindow, &where) != noErr)
+        return;
     PxViewRef view = nullptr;
     PxViewGetSubviewHit(PxViewGetRoot(inWindow), &where, true, &view);
 

@@ -199,7 +199,8 @@ void SetMenuBarLimits()
     if (view == nullptr || _PxMenuBarViewGetAvailableSpace(view->GetControlRef(), &space) != noErr)
         return;
     view->ConvertRectToView(space, nullptr);
-    PlexkitWindowToGlobalPxRectScaled(view->GetWindowRef(), &space);
+    if (PlexkitWindowToGlobalPxRectScaled(view->GetWindowRef(), &space) != noErr)
+        return;
     DwSSetSystemStatusBarLimits(
         GetDwSConnectionID(), ToCoordinate(space.origin.x), ToCoordinate(PxRectGetMaxX(&space)));
 }

@@ -112,8 +112,9 @@ Rect ItemRectOfView(MenuData* inMenu, MenuItemIndex inItem)
     if (view == nullptr || _PxViewGetPartBounds(view, static_cast<PxViewPartCode>(inItem), &bounds) != noErr)
         return {};
     PxViewConvertRect(&bounds, view, nullptr);
-    if (const WindowRef window = GetControlOwner(view))
-        PlexkitWindowToGlobalPxPoint(window, &bounds.origin);
+    if (const WindowRef window = GetControlOwner(view);
+        window != nullptr && PlexkitWindowToGlobalPxPoint(window, &bounds.origin) != noErr)
+        return {};
     return ToSkRect(bounds);
 }
 

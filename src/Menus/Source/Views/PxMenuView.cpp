@@ -329,8 +329,9 @@ bool MenuData::ContentViewContainsPoint(const PxPoint& inLocation, PxViewRef* ou
     const PxViewRef view = GetPrimaryView();
     PX_REQUIRE(view != NULL, nullptr, false);
     PxPoint where = inLocation;
-    if (const WindowRef window = PxViewGetWindow(view))
-        PlexkitGlobalToWindowPxPoint(window, &where);
+    if (const WindowRef window = PxViewGetWindow(view);
+        window != nullptr && PlexkitGlobalToWindowPxPoint(window, &where) != noErr)
+        return false;
     PxViewConvertPoint(&where, nullptr, view);
     StoreIfWanted(outView, view);
     StoreIfWanted(outViewPoint, where);
