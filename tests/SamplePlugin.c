@@ -63,6 +63,7 @@ static void AddMoreRecords(OvDescList* ioList)
     static const UInt8 kScriptedText[] = { 0, 0, 0, 0, 'S', 'c', 'r' };
     AddRecord(ioList, typeUnicodeText, kThree, sizeof(kThree), 0);
     AddRecord(ioList, typeChar, NULL, 0, kSeparatorAttribute);
+    AddRecord(ioList, 'zzzz', "Odd", 3, kSeparatorAttribute);
     AddRecord(ioList, typeChar, NULL, 0, 0);
     AddRecord(ioList, typeIntlText, kScriptedText, 4, 0);
     AddRecord(ioList, typeIntlText, kScriptedText, sizeof(kScriptedText), 0);

@@ -108,7 +108,8 @@ bool TEUpdateTextWithInput(UpdateState& ioState)
         TE_ReplaceText(ioState, hole.fInlineHoleBegin + old.fStart, hole.fInlineHoleBegin + old.fEnd,
             replacement.fStart, replacement.fEnd);
     }
-    return PairsOf(*ioState.ranges.update) > 0;
+    // Any range asks for a redraw, a lone one too, though only pairs change the text.
+    return CountOf(*ioState.ranges.update) > 0;
 }
 
 void TEFilterOldUpdateRanges(const UpdateState& inState)

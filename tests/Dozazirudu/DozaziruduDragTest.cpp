@@ -2,6 +2,7 @@
 // another text, dropped text files, and drops that are refused.
 
 #include "SampleRuns.h"
+#include "Support/ReportLog.h"
 #include "UnicodeEngineFixture.h"
 
 #include "Dozazirudu/Drag/DozaziruduDrag.h"
@@ -216,4 +217,17 @@ TEST_F(DragTest, ADropWithoutACaretIsRefused)
     DisposeDrag(other);
 }
 
+}
+
+// A user's Select All over a picture draws the highlight and the picture over it; a line control of the picture's line
+// that nobody set is no failure to report.
+TEST_F(DragTest, ASelectionOverAPictureIsDrawnWithoutAReport)
+{
+    ASSERT_EQ(SetText(u"ab"), noErr);
+    TReplaceParams params(PictureRun::Make());
+    ASSERT_EQ(fEngine->ReplaceRange(1, 1, params, false, false), noErr);
+    fEngine->Focus(true, true);
+    const ReportLog reports;
+    fEngine->SetSelectionRange(TCharOffsetRange(0, fEngine->CountCharsBytes()), true, false, false);
+    reports.ExpectOnly({});
 }

@@ -2,6 +2,7 @@
 
 #include "EventFixtures.h"
 
+#include "Events/Application/ApplicationInternal.h"
 #include "Events/StandardEventClasses.h"
 #include "Support/ScopeGuard.h"
 
@@ -147,4 +148,31 @@ TEST(FullKeyboardAccessTest, AModePreferenceThatIsGoneOrNotANumberKeepsTheModeIn
 
     ASSERT_EQ(_SetFullTabbingEnabled(false), noErr);
     EXPECT_FALSE(_IsFullTabbingEnabled());
+}
+
+TEST(ApplicationEventTest, TheStandardHandlerEndsItsLoopOnAQuitThatNoApplicationHandlerTakes)
+{
+    EXPECT_EQ(GetStandardApplicationEventHandler(), GetStandardApplicationEventHandler());
+    bool running = true;
+    const EventHandlerRef standard = InstallStandardApplicationHandler(&running);
+    ASSERT_NE(standard, nullptr);
+    const auto sendQuit = [] {
+        EventRef made = nullptr;
+        EXPECT_EQ(CreateApplicationEvent(kEventAppQuit, 0, &made), noErr);
+        const TestEvent quit(made);
+        return SendEventToEventTarget(quit, GetApplicationEventTarget());
+    };
+
+    // An application handler comes first, even one installed after the standard handler.
+    const EventTypeSpec quitType { kEventClassApplication, kEventAppQuit };
+    const auto takeQuit = [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; };
+    EventHandlerRef taker = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetApplicationEventTarget(), takeQuit, 1, &quitType, nullptr, &taker), noErr);
+    EXPECT_EQ(sendQuit(), noErr);
+    EXPECT_TRUE(running);
+    RemoveEventHandler(taker);
+
+    EXPECT_EQ(sendQuit(), noErr);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(RemoveEventHandler(standard), noErr);
 }

@@ -3,6 +3,7 @@
 
 #include "Events/Tracking/MouseTracking.h"
 #include "Foundation/FailingAllocations.h"
+#include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <Plexa/Plexa.h>
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -106,6 +108,43 @@ TEST_F(TrackingRegionMemoryTest, ARegionMadeInAnyCoordinatesKeepsTheWholeShapeAs
             },
             FailingAllocations::Failures::kOne);
         DisposeRgn(expected);
+    }
+    DisposeWindow(window);
+}
+
+// The window clip of a tracking region is brought from global coordinates by these: one that cannot read where the
+// window is must say so, not answer a region or point left in global coordinates as converted.
+TEST_F(TrackingRegionMemoryTest, AConversionBetweenGlobalAndWindowCoordinatesMovesByTheWindowOrAnswersWhyNot)
+{
+    // A window whose structure is no rectangle, so that reading its bounds takes memory.
+    const Rect windowBounds { 100, 100, 200, 300 };
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kAltPlainWindowClass, kWindowNoAttributes, &windowBounds, &window), noErr);
+    Rect structure {};
+    ASSERT_EQ(GetWindowBounds(window, kWindowStructureRgn, &structure), noErr);
+    const Rect area { 150, 150, 170, 170 };
+    struct Case {
+        OSStatus (*regionCall)(WindowRef, RgnHandle);
+        OSStatus (*pointCall)(WindowRef, PxPoint*);
+        SInt16 sign;
+    };
+    const Case cases[] = { { PlexkitGlobalToWindowRegion, PlexkitGlobalToWindowPxPoint, -1 },
+        { PlexkitWindowToGlobalRegion, PlexkitWindowToGlobalPxPoint, 1 } };
+    for (const Case& conversion : cases) {
+        SweepFailingAllocations("Converting a region and a point", kMostAllowed, [&](FailingRun& ioRun) {
+            const OwnedRegion region(area);
+            PxPoint point { float(area.left), float(area.top) };
+            const auto [regionStatus, pointStatus] = ioRun.During([&] {
+                return std::pair { conversion.regionCall(window, region), conversion.pointCall(window, &point) };
+            });
+            const Rect bounds = BoundsOf(region.Get());
+            const SInt16 regionMoved = regionStatus == noErr ? conversion.sign : 0;
+            const SInt16 pointMoved = pointStatus == noErr ? conversion.sign : 0;
+            EXPECT_EQ(bounds.left, area.left + regionMoved * structure.left) << "after " << ioRun.Allowed();
+            EXPECT_EQ(bounds.top, area.top + regionMoved * structure.top) << "after " << ioRun.Allowed();
+            EXPECT_EQ(point.x, area.left + pointMoved * structure.left) << "after " << ioRun.Allowed();
+            EXPECT_EQ(point.y, area.top + pointMoved * structure.top) << "after " << ioRun.Allowed();
+        });
     }
     DisposeWindow(window);
 }

@@ -249,6 +249,31 @@ TEST_F(MenuResourcesTest, ABarWithAnEntryThatIsNoMenuIsRefusedWholeAndTheBarStay
     std::memcpy(second, &edit, sizeof(edit));
 }
 
+// A later menu of an ID replaces the earlier in the hierarchical list, and the list lets go of the one it replaced, so
+// that nothing is left holding it.
+TEST_F(MenuResourcesTest, ASavedBarWithTwoSubmenusOfOneIdInstallsTheSecondAndKeepsNoReferenceToTheFirst)
+{
+    constexpr MenuID kSharedID = 400;
+    const MenuRef first = Make("a", kSharedID), second = Make("b", kSharedID);
+    const ItemCount firstBefore = GetMenuRetainCount(first), secondBefore = GetMenuRetainCount(second);
+    // Slots: the bar's header, no menus, the hierarchical header, and the two submenus.
+    const Owned<Handle, DisposeHandle> bar(NewHandleClear(Size(4 * sizeof(MenuRec))));
+    ASSERT_NE(bar.Get(), nullptr);
+    const HMenuListHeader header { UInt16(2 * sizeof(MenuRec)), nullptr };
+    const HMenuRec entries[] = { { first, 0 }, { second, 0 } };
+    std::memcpy(*bar.Get() + sizeof(MenuRec), &header, sizeof(header));
+    for (size_t index = 0; index < std::size(entries); ++index)
+        std::memcpy(*bar.Get() + (2 + index) * sizeof(MenuRec), &entries[index], sizeof(HMenuRec));
+
+    SetMenuBar(bar.Get());
+    EXPECT_EQ(GetMenuHandle(kSharedID), second);
+    EXPECT_EQ(GetMenuRetainCount(first), firstBefore);
+    EXPECT_EQ(GetMenuRetainCount(second), secondBefore + 1);
+    ClearMenuBar();
+    EXPECT_EQ(GetMenuRetainCount(first), firstBefore);
+    EXPECT_EQ(GetMenuRetainCount(second), secondBefore);
+}
+
 TEST_F(MenuResourcesTest, NamedResourcesBecomeSortedItemsOfTheirScriptOnce)
 {
     constexpr ResType kSound = 'snd ';

@@ -434,7 +434,8 @@ TEST_F(MenuSuppliersTest, PluginTitlesComeInEachFormAndRecordsWithoutOneAreDropp
     const ContextualMenuItemsRef items = InsertPluginItems(menu);
     ASSERT_NE(items, nullptr);
     unsetenv("SAMPLE_PLUGIN_MORE");
-    // Three characters of UTF-16; a separator kept without a title; a record with neither title nor separator, and
+    // Three characters of UTF-16; a separator kept without a title, and one whose title cannot be read, dropped as
+    // a command whose title fails is; a record with neither title nor separator, and
     // a scripted text that is all script and language, dropped; then a scripted text with its bytes; then styled
     // texts under both of their types, with and without their script.
     EXPECT_EQ(Shown(menu), (Texts { "Own", "-", "First", "Second", "Tri", "", "Scr", "Sty", "Alt" }));

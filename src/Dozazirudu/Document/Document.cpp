@@ -27,6 +27,7 @@
 
 #include <Platform/TextEncodings.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -49,8 +50,18 @@ constexpr int kSystemWantsShift = 27;
 
 bool gZORENeedsInitializing = true;
 RUVInitOptions gInitOptions = 0;
-/// The client's default fonts, kept until the start uses them.
-auto* const gInitDefaultFonts = new std::vector<RUVKivOSPreferredFontDescription>;
+/// The client's default fonts, kept until the start uses them. The list is made when the client first gives fonts, not
+/// as the library loads.
+using DefaultFontList = std::vector<RUVKivOSPreferredFontDescription>;
+std::atomic<DefaultFontList*> gInitDefaultFonts { nullptr };
+
+/// The list of default fonts, made at the first use; null when memory is short.
+DefaultFontList* MadeDefaultFonts()
+{
+    return KeptOnceFound(
+        gInitDefaultFonts, [] { return new (std::nothrow) DefaultFontList; },
+        [](DefaultFontList* inList) { delete inList; });
+}
 
 bool HasOption(RUVFrameOptions inOptions, RUVFrameOptions inMask)
 {
@@ -92,12 +103,12 @@ OSStatus MakeFontMappings(Boolean inSystemClient, std::unique_ptr<CScriptFontMap
 SInt16 UseDefaultFonts(CScriptFontMappingArray& ioMappings)
 {
     SInt16 script = kSystemScript;
-    if (gInitDefaultFonts->empty())
+    const DefaultFontList* const fonts = gInitDefaultFonts.load(std::memory_order_acquire);
+    if (fonts == nullptr || fonts->empty())
         return script;
-    ioMappings.AddFontDescriptions(gInitDefaultFonts->data(), gInitDefaultFonts->size());
+    ioMappings.AddFontDescriptions(fonts->data(), fonts->size());
     ScriptCode firstScript = kSystemScript;
-    const OSStatus status =
-        RevertTextEncodingToScriptInfo(gInitDefaultFonts->front().encoding, &firstScript, nullptr, nullptr);
+    const OSStatus status = RevertTextEncodingToScriptInfo(fonts->front().encoding, &firstScript, nullptr, nullptr);
     PX_CHECK_AS(status == noErr, "status == 0 ");
     if (status == noErr)
         script = firstScript;
@@ -106,8 +117,10 @@ SInt16 UseDefaultFonts(CScriptFontMappingArray& ioMappings)
 
 void ForgetDefaultFonts()
 {
-    gInitDefaultFonts->clear();
-    gInitDefaultFonts->shrink_to_fit();
+    if (DefaultFontList* const fonts = gInitDefaultFonts.load(std::memory_order_acquire)) {
+        fonts->clear();
+        fonts->shrink_to_fit();
+    }
 }
 
 void InstallLocalScrap()
@@ -485,10 +498,13 @@ try {
     // The embedded runs registered at the start follow what the client will embed.
     SetEmbeddedRunUsageFlags(iUsageFlags);
     if (iDefaultFonts != nullptr && iCountDefaultFonts != 0) {
+        DefaultFontList* const fonts = MadeDefaultFonts();
+        if (fonts == nullptr)
+            return memFullErr;
         try {
-            gInitDefaultFonts->assign(iDefaultFonts, iDefaultFonts + iCountDefaultFonts);
+            fonts->assign(iDefaultFonts, iDefaultFonts + iCountDefaultFonts);
         } catch (const std::bad_alloc&) {
-            gInitDefaultFonts->clear();
+            fonts->clear();
             return memFullErr;
         }
     }

@@ -717,10 +717,11 @@ void CSelection::DrawGraphicsInRange(SInt32 inOffset, SInt32 inLength, Fixed inX
             continue;
         Fixed ascent = 0, descent = 0;
         ByteCount size = 0;
-        PX_CHECK_AS(RunaGetLineControl(layout, relative, kRunaLineAscentTag, sizeof(ascent), &ascent, &size) == noErr,
+        // A line control that nobody set is answered "not set" with the layout's own value, which is no failure.
+        const auto isRead = [](OSStatus inStatus) { return inStatus == noErr || inStatus == kRunaNotSetErr; };
+        PX_CHECK_AS(isRead(RunaGetLineControl(layout, relative, kRunaLineAscentTag, sizeof(ascent), &ascent, &size)),
             "status == 0 ");
-        PX_CHECK_AS(
-            RunaGetLineControl(layout, relative, kRunaLineDescentTag, sizeof(descent), &descent, &size) == noErr,
+        PX_CHECK_AS(isRead(RunaGetLineControl(layout, relative, kRunaLineDescentTag, sizeof(descent), &descent, &size)),
             "status == 0 ");
         RunaCaret caret {}, second {};
         Boolean split = false;

@@ -2,11 +2,18 @@
 #pragma once
 
 #include <Plexa/EventQueue.h>
+#include <Plexa/EventTargets.h>
 #include <Plexa/HotKeys.h>
 
 /// The bits of an activation event's attributes.
 constexpr UInt32 kActivationHoldsOrdering = 0x10;
 constexpr UInt32 kActivationGivesUpMenuBar = 0x40;
+
+/// The handler of the application's quit, standard commands and inter-application events, installed on the application
+/// target below its own handlers for a loop whose running flag it clears on a quit; null when it cannot be installed.
+EventHandlerRef InstallStandardApplicationHandler(bool* ioRunning);
+/// Its procedure, the same on every call.
+EventHandlerUPP GetStandardApplicationEventHandler();
 
 /// Hands the inter-application event library the toolbox's callbacks, once.
 void INIT_OrvelEvents();

@@ -1,5 +1,6 @@
 // The application's main event loop, and the handlers that are in place while it runs.
 
+#include "Events/Application/ApplicationInternal.h"
 #include "Events/EventDispatcher.h"
 #include "Events/EventOwners.h"
 #include "Events/EventParameters.h"
@@ -76,17 +77,30 @@ OSStatus StandardApplicationEventHandler(EventHandlerCallRef inCall, EventRef in
 
 }
 
+EventHandlerUPP GetStandardApplicationEventHandler()
+{
+    static const EventHandlerUPP sHandler = NewEventHandlerUPP(StandardApplicationEventHandler);
+    return sHandler;
+}
+
+EventHandlerRef InstallStandardApplicationHandler(bool* ioRunning)
+{
+    const EventTargetRef application = GetApplicationEventTarget();
+    EventHandlerRef handler = nullptr;
+    if (application != nullptr)
+        InstallToolboxHandler(
+            application, GetStandardApplicationEventHandler(), kStandardApplicationEvents, ioRunning, &handler);
+    return handler;
+}
+
 OSStatus RunApplicationEventLoop()
 try {
     bool running = true;
-    EventHandlerRef handler = nullptr;
     // Without its handler nothing could end the loop, so the loop does not begin. The application's target is made at
     // its first use, which memory may be too short for.
-    const EventTargetRef application = GetApplicationEventTarget();
-    if (application == nullptr)
+    const EventHandlerRef handler = InstallStandardApplicationHandler(&running);
+    if (handler == nullptr)
         return memFullErr;
-    PX_PROPAGATE(InstallToolboxHandler(
-        application, StandardApplicationEventHandler, kStandardApplicationEvents, &running, &handler));
     InstallStandardMenuBarHandler();
     // The platform keeps one handler for a class and an id: the outermost loop installs it, and removes it as it ends,
     // so that a nested loop that ends first leaves it to the loops around it.

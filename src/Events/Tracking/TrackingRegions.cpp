@@ -247,11 +247,14 @@ OwnedRegion CreateWindowRegionWithMouseTrackingOptions(
     OwnedRegion region = OwnedRegion::CopyOf(inRegion);
     if (!PX_CHECK(region != nullptr, "exception_CreateAndCopy_NoAlloc"))
         return region;
-    if (inOptions == kMouseTrackingOptionsLocalClip && SkError() == noErr)
+    OSStatus status = SkError();
+    if (inOptions == kMouseTrackingOptionsLocalClip && status == noErr) {
         PlexkitLocalToWindowRegion(GetWindowPort(inWindow), region);
-    else if (inOptions == kMouseTrackingOptionsGlobalClip && SkError() == noErr)
-        PlexkitGlobalToWindowRegion(inWindow, region);
-    if (SkError() != noErr)
+        status = SkError();
+    } else if (inOptions == kMouseTrackingOptionsGlobalClip && status == noErr) {
+        status = PlexkitGlobalToWindowRegion(inWindow, region);
+    }
+    if (status != noErr)
         region.Reset();
     return region;
 }
@@ -270,8 +273,8 @@ OSStatus GetWindowClip(WindowRef inWindow, MouseTrackingOptions inOptions, RgnHa
     PX_REQUIRE(outClip != NULL, "exception_WindowClip_BadRgn", paramErr);
     const WindowRegionCode code = inOptions == kMouseTrackingOptionsLocalClip ? kWindowContentRgn : kWindowStructureRgn;
     PX_TRY(GetWindowRegion(inWindow, code, outClip), "exception_WindowClip_GetWindowClip");
-    PlexkitGlobalToWindowRegion(inWindow, outClip);
-    if (inClip != nullptr && SkError() == noErr)
+    PX_PROPAGATE(PlexkitGlobalToWindowRegion(inWindow, outClip));
+    if (inClip != nullptr)
         SectRgn(outClip, inClip, outClip);
     return SkError();
 }
@@ -617,7 +620,7 @@ OSStatus ConvertMouseTrackingRegionEvent(const DwSEventRecord* inRecord, EventRe
         "exception_ConvertMouseTrackingRegionEvent_CouldntCreateEvent");
 
     PxPoint where = inRecord->location;
-    PlexkitGlobalToWindowPxPoint(window, &where);
+    PX_PROPAGATE(PlexkitGlobalToWindowPxPoint(window, &where));
     SetParam(event, kEventParamWindowRef, window);
     SetParam(event, kEventParamMouseTrackingRef, typeMouseTrackingRef, region);
     SetParam(event, kEventParamWindowMouseLocation, where);

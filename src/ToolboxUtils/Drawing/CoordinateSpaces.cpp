@@ -154,11 +154,30 @@ void ConvertSkPoint(Point* ioPoint, PxCoordinateSpace inSource, PxCoordinateSpac
     *ioPoint = ToSkPoint(point);
 }
 
-Point StructureTopLeftOf(WindowRef inWindow)
+/// The top left of the window's structure, or why it cannot be read.
+OSStatus GetStructureTopLeft(WindowRef inWindow, Point& outTopLeft)
 {
     Rect bounds {};
-    GetWindowBounds(inWindow, kWindowStructureRgn, &bounds);
-    return TopLeftOf(bounds);
+    PX_PROPAGATE(GetWindowBounds(inWindow, kWindowStructureRgn, &bounds));
+    outTopLeft = TopLeftOf(bounds);
+    return noErr;
+}
+
+/// Moves a region by the window's top left, or by its negation.
+OSStatus OffsetRegionByTopLeft(WindowRef inWindow, RgnHandle ioRgn, SInt16 inSign)
+{
+    Point topLeft {};
+    PX_PROPAGATE(GetStructureTopLeft(inWindow, topLeft));
+    OffsetRgn(ioRgn, static_cast<SInt16>(inSign * topLeft.h), static_cast<SInt16>(inSign * topLeft.v));
+    return SkError();
+}
+
+OSStatus OffsetPointByTopLeft(WindowRef inWindow, PxPoint* ioPt, SInt16 inSign)
+{
+    Point topLeft {};
+    PX_PROPAGATE(GetStructureTopLeft(inWindow, topLeft));
+    PxPointOffset(ioPt, inSign * topLeft.h, inSign * topLeft.v);
+    return noErr;
 }
 
 /// The local coordinates of the top left of the port's window.
@@ -270,37 +289,34 @@ void PlexkitPixelToPointPxRect(PxRect* ioRect)
     }
 }
 
-void PlexkitWindowToGlobalPxPoint(WindowRef inWindow, PxPoint* ioPt)
+OSStatus PlexkitWindowToGlobalPxPoint(WindowRef inWindow, PxPoint* ioPt)
 {
-    const Point topLeft = StructureTopLeftOf(inWindow);
-    PxPointOffset(ioPt, topLeft.h, topLeft.v);
+    return OffsetPointByTopLeft(inWindow, ioPt, 1);
 }
 
-void PlexkitGlobalToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt)
+OSStatus PlexkitGlobalToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt)
 {
-    const Point topLeft = StructureTopLeftOf(inWindow);
-    PxPointOffset(ioPt, -topLeft.h, -topLeft.v);
+    return OffsetPointByTopLeft(inWindow, ioPt, -1);
 }
 
-void PlexkitWindowToGlobalRegion(WindowRef inWindow, RgnHandle ioRgn)
+OSStatus PlexkitWindowToGlobalRegion(WindowRef inWindow, RgnHandle ioRgn)
 {
-    const Point topLeft = StructureTopLeftOf(inWindow);
-    OffsetRgn(ioRgn, topLeft.h, topLeft.v);
+    return OffsetRegionByTopLeft(inWindow, ioRgn, 1);
 }
 
-void PlexkitGlobalToWindowRegion(WindowRef inWindow, RgnHandle ioRgn)
+OSStatus PlexkitGlobalToWindowRegion(WindowRef inWindow, RgnHandle ioRgn)
 {
-    const Point topLeft = StructureTopLeftOf(inWindow);
-    OffsetRgn(ioRgn, -topLeft.h, -topLeft.v);
+    return OffsetRegionByTopLeft(inWindow, ioRgn, -1);
 }
 
-void PlexkitWindowToGlobalPxRectScaled(WindowRef inWindow, PxRect* ioRect)
+OSStatus PlexkitWindowToGlobalPxRectScaled(WindowRef inWindow, PxRect* ioRect)
 {
-    PlexkitWindowToGlobalPxPoint(inWindow, &ioRect->origin);
+    PX_PROPAGATE(PlexkitWindowToGlobalPxPoint(inWindow, &ioRect->origin));
     if (const WindowScale scale = ScaleOf(inWindow); scale.mode == kPxWindowScaleModeFrameworkScaled) {
         Placement { scale.factor }.ToPixels(*ioRect);
         *ioRect = DwRectIntegral(*ioRect);
     }
+    return noErr;
 }
 
 void PlexkitDwWindowLocationToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt)

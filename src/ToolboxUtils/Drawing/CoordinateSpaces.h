@@ -14,13 +14,14 @@ void PlexkitWindowToPixelPxRect(WindowRef inWindow, PxRect* ioRect);
 /// Divide by the scale factor: a point with the 16-bit store, a rectangle then made integral.
 void PlexkitPixelToPoint(Point* ioPt);
 void PlexkitPixelToPointPxRect(PxRect* ioRect);
-/// These offset by the top left of the window's structure.
-void PlexkitWindowToGlobalPxPoint(WindowRef inWindow, PxPoint* ioPt);
-void PlexkitGlobalToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt);
-void PlexkitWindowToGlobalRegion(WindowRef inWindow, RgnHandle ioRgn);
-void PlexkitGlobalToWindowRegion(WindowRef inWindow, RgnHandle ioRgn);
+/// These offset by the top left of the window's structure. When its bounds cannot be read, they answer why and leave
+/// the point or region as it was. A region's status is then what SkError says after the offset.
+OSStatus PlexkitWindowToGlobalPxPoint(WindowRef inWindow, PxPoint* ioPt);
+OSStatus PlexkitGlobalToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt);
+OSStatus PlexkitWindowToGlobalRegion(WindowRef inWindow, RgnHandle ioRgn);
+OSStatus PlexkitGlobalToWindowRegion(WindowRef inWindow, RgnHandle ioRgn);
 /// To global coordinates, and on to whole pixels when the framework scales the window.
-void PlexkitWindowToGlobalPxRectScaled(WindowRef inWindow, PxRect* ioRect);
+OSStatus PlexkitWindowToGlobalPxRectScaled(WindowRef inWindow, PxRect* ioRect);
 /// From the window server's coordinates for the window's contents.
 void PlexkitDwWindowLocationToWindowPxPoint(WindowRef inWindow, PxPoint* ioPt);
 

@@ -76,7 +76,7 @@ OSStatus PxViewWrapperDef::SetupProxyDragImage(RgnHandle outImageRgn, DwImageRef
     *outImage = nullptr;
     if (PxView* const title = FindPartView(kPxViewWindowTitleID)) {
         GetSubviewRegion(kPxViewWindowTitleID, outImageRgn);
-        PlexkitWindowToGlobalRegion(GetWindowRef(), outImageRgn);
+        PX_PROPAGATE(PlexkitWindowToGlobalRegion(GetWindowRef(), outImageRgn));
         *outImage = title->CreateOffscreenImage(nullptr).Leak();
     }
     return noErr;

@@ -144,7 +144,8 @@ void ThemeWindowDef::SetupTrackingRectForWidgetGroup(WidgetGroup inGroup)
     if (EmptyRgn(region))
         return;
     PlexkitLocalToWindowRegion(GetStructurePort(), region);
-    PlexkitWindowToGlobalRegion(GetWindowRef(), region);
+    if (PlexkitWindowToGlobalRegion(GetWindowRef(), region) != noErr)
+        return;
 
     auto& tracker = fMouseTracker[inGroup];
     if (tracker != nullptr) {

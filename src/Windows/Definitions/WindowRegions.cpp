@@ -138,11 +138,12 @@ void ClearRegions(WindowData* ioWindow)
 OSStatus CopyCachedRegion(WindowData* inWindow, RgnHandle inCached, GrafPtr inLocalTo, RgnHandle outRegion)
 {
     CopyRgn(inCached, outRegion);
+    PX_PROPAGATE(SkError());
     if (inLocalTo != nullptr)
         WindowToLocalRegion(inWindow, inLocalTo, outRegion);
     else
         WindowToGlobalRegion(inWindow, outRegion);
-    return noErr;
+    return SkError();
 }
 
 OSStatus GetPortRegion(WindowData* inWindow, GrafPtr inLocalTo, RgnHandle outRegion)
@@ -198,8 +199,8 @@ try {
 
     const bool answerIsRelative = window->IsBackedByView() || window->HasFeature(kWindowUsesLocalCoordinates);
     const OSStatus status = GetWindowDefinitionRegion(window, code, ioRegion);
-    if (answerIsRelative && !local && !EmptyRgn(ioRegion))
-        PlexkitWindowToGlobalRegion(inWindow, ioRegion);
+    if (status == noErr && answerIsRelative && !local && !EmptyRgn(ioRegion))
+        return PlexkitWindowToGlobalRegion(inWindow, ioRegion);
     return status;
 }
 PX_CATCH(memFullErr)

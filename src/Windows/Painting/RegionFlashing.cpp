@@ -70,8 +70,8 @@ try {
     SetOrigin(0, 0);
 
     const OwnedRegion region;
-    GetWindowRegion(inWindow, inCode, region);
-    PlexkitGlobalToWindowRegion(inWindow, region);
+    if (GetWindowRegion(inWindow, inCode, region) != noErr || PlexkitGlobalToWindowRegion(inWindow, region) != noErr)
+        return;
     PlexkitPrintRegion(RegionName(inCode).c_str(), region);
     FlashPortRegion(region, kTicksPerSecond);
 }

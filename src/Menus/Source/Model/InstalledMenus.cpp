@@ -147,6 +147,9 @@ MenuData* GetMenuHandleFromHierMenuList(MenuData* inMenuList, MenuID inMenuID)
     return menu;
 }
 
+/// The list's reference is taken only once the collection holds the menu, and a menu of the same ID that the new one
+/// replaces gives up the list's reference to it: a reference kept for a refused menu, or for a replaced one that no
+/// list names any more, could never be released, and the menu would leak.
 OSStatus InsertMenuIntoHierMenuList(MenuData* inMenuList, MenuData* inMenu)
 {
     MenuData* replaced = GetMenuHandleFromHierMenuList(inMenuList, inMenu->GetID());

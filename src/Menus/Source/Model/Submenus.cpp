@@ -141,6 +141,7 @@ void RemoveParentMenu(MenuData* inSubmenu, MenuData* inParent)
     auto& parents = inSubmenu->GetParents();
     const auto link = std::ranges::find(parents, inParent->GetMenuRef());
     if (link == parents.end()) {
+        // A single link to another menu is reported and kept: clearing it would cut that menu's submenu loose.
         PX_CHECK_AS(parents.size() != 1, "parent == inParent->GetMenuRef()");
         return;
     }

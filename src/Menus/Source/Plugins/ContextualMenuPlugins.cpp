@@ -79,24 +79,34 @@ std::string BytesOfDesc(const OvDesc& inDesc)
     return bytes;
 }
 
-Ref<KyStringRef> TitleFromBytes(std::string_view inBytes, TextEncoding inEncoding)
+/// A command's title: none (a null string), or nothing at all when a title was given but could not be read or made,
+/// which drops the command.
+using Title = std::optional<Ref<KyStringRef>>;
+
+/// A title that was made, or that memory was too short for.
+Title Made(Ref<KyStringRef> inString)
 {
-    return inBytes.empty() ? nullptr : MakeString(inBytes, inEncoding);
+    return inString != nullptr ? Title(std::move(inString)) : std::nullopt;
 }
 
-Ref<KyStringRef> StyledTitle(const OvDesc& inTitle)
+Title TitleFromBytes(std::string_view inBytes, TextEncoding inEncoding)
+{
+    return inBytes.empty() ? Title(nullptr) : Made(MakeString(inBytes, inEncoding));
+}
+
+Title StyledTitle(const OvDesc& inTitle)
 {
     ScopedDesc record, text;
     if (OvCoerceDesc(&inTitle, typeOvRecord, &record) != noErr
         || OvGetParamDesc(&record, keyStyledTextBytes, typeWildCard, &text) != noErr)
-        return nullptr;
+        return std::nullopt;
     WritingCode code {};
     const bool hasCode =
         OvGetParamPtr(&record, keyWritingCode, typeIntlWritingCode, nullptr, &code, sizeof(code), nullptr) == noErr;
     return TitleFromBytes(BytesOfDesc(text), hasCode ? code.script : GetApplicationTextEncoding());
 }
 
-Ref<KyStringRef> TitleOfDesc(const OvDesc& inTitle)
+Title TitleOfDesc(const OvDesc& inTitle)
 {
     const std::string bytes = BytesOfDesc(inTitle);
     WritingCode code {};
@@ -104,27 +114,27 @@ Ref<KyStringRef> TitleOfDesc(const OvDesc& inTitle)
     std::vector<UniChar> characters(bytes.size() / sizeof(UniChar));
     ScopedDesc text;
     switch (inTitle.descriptorType) {
-    case typeNull: return nullptr;
+    case typeNull: return Title(nullptr);
     case typeStyledText:
     case typeStyledTextRecord: return StyledTitle(inTitle);
     case typeIntlText:
         if (bytes.size() < sizeof(code))
-            return nullptr;
+            return Title(nullptr);
         std::memcpy(&code, bytes.data(), sizeof(code));
         return TitleFromBytes(bytes.substr(sizeof(code)), code.script);
     case typeUnicodeText:
         if (characters.empty())
-            return nullptr;
+            return Title(nullptr);
         std::memcpy(characters.data(), bytes.data(), characters.size() * sizeof(UniChar));
-        return Adopted(
-            KyStringCreateWithCharacters(nullptr, characters.data(), static_cast<KyIndex>(characters.size())));
+        return Made(
+            Adopted(KyStringCreateWithCharacters(nullptr, characters.data(), static_cast<KyIndex>(characters.size()))));
     case typeKyStringRef:
         if (bytes.size() == sizeof(string))
             std::memcpy(&string, bytes.data(), sizeof(string));
-        return Retained(string);
+        return Title(Retained(string));
     default:
         if (OvCoerceDesc(&inTitle, typeChar, &text) != noErr)
-            return nullptr;
+            return std::nullopt;
         return TitleFromBytes(BytesOfDesc(text), GetApplicationTextEncoding());
     }
 }
@@ -178,18 +188,23 @@ private:
             if (PX_VERIFY(OvGetNthDesc(&inList, index, typeWildCard, nullptr, &record), "AddCommandsToList_fail")
                 != noErr)
                 continue;
-            TPluginCommand command = ReadCommand(record);
-            if (command.fText != nullptr || (command.fAttributes & kMenuItemAttrSeparator))
-                ioCommands.push_back(std::move(command));
+            std::optional<TPluginCommand> command = ReadCommand(record);
+            if (command && (command->fText != nullptr || (command->fAttributes & kMenuItemAttrSeparator)))
+                ioCommands.push_back(std::move(*command));
         }
     }
 
-    TPluginCommand ReadCommand(const OvDesc& inRecord)
+    /// Nothing when the record gives a title that cannot be read, even a separator's.
+    std::optional<TPluginCommand> ReadCommand(const OvDesc& inRecord)
     {
         TPluginCommand command;
         command.fPlugin = shared_from_this();
-        if (ScopedDesc title; OvGetParamDesc(&inRecord, keyContextualMenuName, typeWildCard, &title) == noErr)
-            command.fText = TitleOfDesc(title);
+        if (ScopedDesc given; OvGetParamDesc(&inRecord, keyContextualMenuName, typeWildCard, &given) == noErr) {
+            Title title = TitleOfDesc(given);
+            if (!title)
+                return std::nullopt;
+            command.fText = std::move(*title);
+        }
         if (ScopedDesc submenu; OvGetParamDesc(&inRecord, keyContextualMenuSubmenu, typeWildCard, &submenu) == noErr) {
             AddCommandsToList(submenu, command.fSubcommands);
         } else {
