@@ -155,7 +155,7 @@ SInt32 ReadResource(KyURLRef inURL, KyDataRef* outData)
     if (!bytes)
         return kKyURLResourceAccessViolationError;
     *outData = KyDataCreate(nullptr, bytes->data(), bytes->size());
-    return noErr;
+    return *outData != nullptr ? noErr : kKyURLUnknownError;
 }
 
 }

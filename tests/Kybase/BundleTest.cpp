@@ -77,6 +77,27 @@ TEST(URLTest, ReadsOnlyLocalFilesThatExist)
     }
 }
 
+// A file read whose data memory could not hold answers a failure, never success without data.
+TEST(URLTest, AReadThatMemoryCutsShortAnswersAFailure)
+{
+    const std::string path = TestFolder() + "/short-file";
+    WriteFile(path, "contents");
+    const auto url = Adopted(KyURLCreateWithString(nullptr, String("file://" + path), nullptr));
+    constexpr std::size_t kMostAllocations = 200;
+    SweepFailingAllocations("a file read", kMostAllocations, [&](FailingRun& inRun) {
+        Ref<KyDataRef> data;
+        SInt32 error = 1;
+        const Boolean read = inRun.During([&] {
+            return KyURLCreateDataAndPropertiesFromResource(nullptr, url, data.Out(), nullptr, nullptr, &error);
+        });
+        EXPECT_EQ(read, error == noErr) << "after " << inRun.Allowed() << " allocations";
+        if (read) {
+            EXPECT_TRUE(KyEqual(data, Data("contents"))) << "after " << inRun.Allowed() << " allocations";
+        }
+        return read != 0;
+    });
+}
+
 TEST_F(BundleTest, TheToolboxFindsItsOwnBundle)
 {
     EXPECT_EQ(Text(KyBundleGetIdentifier(KyBundleGetBundleWithIdentifier(KYSTR("orvel.Plexa")))), "orvel.Plexa");
@@ -246,6 +267,27 @@ TEST_F(BundleTest, ResourcesOfATypeAreListedOutsideTheLocalisationsFirst)
     EXPECT_EQ(names, (std::vector<std::string> { "a.layout", "b.layout", "fr.lang/d.layout", "de.lang/c.layout" }));
     EXPECT_EQ(KyArrayGetCount(Adopted(KyBundleCopyResourceURLsOfType(bundle, KYSTR(".layout"), KYSTR("Sub")))), 1);
     EXPECT_EQ(KyArrayGetCount(Adopted(KyBundleCopyResourceURLsOfType(bundle, KYSTR("layout"), KYSTR("..")))), 0);
+}
+
+// A list that memory cut short is no list: a caller would take it for all the resources there are.
+TEST_F(BundleTest, ResourcesOfATypeAreListedWholeOrNotAtAll)
+{
+    constexpr int kFiles = 40;
+    for (int file = 0; file < kFiles; ++file)
+        WriteFile(fFolder / ("Resources/" + std::to_string(file) + ".layout"), "");
+    const auto bundle = Open();
+    constexpr std::size_t kMostAllocations = 2000;
+    // A single refusal, for the allocations after it would refuse the next address anyway.
+    SweepFailingAllocations(
+        "a list of resources", kMostAllocations,
+        [&](FailingRun& inRun) {
+            const auto urls =
+                Adopted(inRun.During([&] { return KyBundleCopyResourceURLsOfType(bundle, KYSTR("layout"), nullptr); }));
+            if (urls != nullptr) {
+                EXPECT_EQ(KyArrayGetCount(urls), kFiles) << "after " << inRun.Allowed() << " allocations";
+            }
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(BundleTest, AResourceNameCannotLeaveTheBundle)

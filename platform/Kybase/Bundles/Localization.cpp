@@ -240,7 +240,7 @@ try {
                 if (entry.extension() != extension || !fs::is_regular_file(entry, error)
                     || !seen.insert(entry.filename()).second)
                     continue;
-                KyArrayAppendValue(urls, MakeFileURL(entry, false));
+                AppendOrThrow(urls, MakeFileURL(entry, false));
             }
         }
     }
