@@ -171,27 +171,30 @@ TEST(PropertyListMemoryTest, AListReadCopiedOrWrittenWhileMemoryRunsOutIsWholeOr
     }
 }
 
+// A value that is not plain text is stored encoded, and decoding it needs memory too.
 TEST(PropertyListMemoryTest, PreferencesThatCannotBeReadWhileMemoryRunsOutAreNotWrittenOver)
 {
     const KyStringRef kept = KYSTR("KeptWhileShort");
     const KyStringRef added = KYSTR("AddedWhileShort");
-    KyPreferencesSetAppValue(kept, KYSTR("stored"), kKyPreferencesCurrentApplication);
-    ASSERT_TRUE(KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication));
-    // The rest of the synchronisation has the memory that the reading lacked.
-    ForEachShortage(
-        "KyPreferencesAppSynchronize", Failures::kOne,
-        [&] {
-            KyPreferencesSetAppValue(added, KYSTR("new"), kKyPreferencesCurrentApplication);
-            KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication);
-        },
-        [&](const Shortage&) {
-            // Read back from the file.
-            ASSERT_TRUE(KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication));
-            EXPECT_TRUE(
-                KyEqual(Adopted(KyPreferencesCopyAppValue(kept, kKyPreferencesCurrentApplication)), KYSTR("stored")));
-            KyPreferencesSetAppValue(kept, KYSTR("stored"), kKyPreferencesCurrentApplication);
-            KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication);
-        });
+    for (const KyStringRef stored : { KYSTR("stored"), KYSTR("stored\x01encoded") }) {
+        KyPreferencesSetAppValue(kept, stored, kKyPreferencesCurrentApplication);
+        ASSERT_TRUE(KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication));
+        // The rest of the synchronisation has the memory that the reading lacked.
+        ForEachShortage(
+            "KyPreferencesAppSynchronize", Failures::kOne,
+            [&] {
+                KyPreferencesSetAppValue(added, KYSTR("new"), kKyPreferencesCurrentApplication);
+                KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication);
+            },
+            [&](const Shortage&) {
+                // Read back from the file.
+                ASSERT_TRUE(KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication));
+                EXPECT_TRUE(
+                    KyEqual(Adopted(KyPreferencesCopyAppValue(kept, kKyPreferencesCurrentApplication)), stored));
+                KyPreferencesSetAppValue(kept, stored, kKyPreferencesCurrentApplication);
+                KyPreferencesAppSynchronize(kKyPreferencesCurrentApplication);
+            });
+    }
 }
 
 TEST(PropertyListMemoryTest, ABundlesLocalizationsAreListedWholeOrNotAtAll)

@@ -1,5 +1,6 @@
 // Reads property lists from XML, and copies them.
 
+#include "Kybase/Encodings.h"
 #include "Kybase/Objects.h"
 #include "Kybase/PropertyLists/PropertyList.h"
 #include "Kybase/PropertyLists/XMLElements.h"
@@ -85,7 +86,12 @@ Value ReadString(std::string_view inText, bool inIsEncoded)
         return Retained(KYSTR(""));
     if (!inIsEncoded)
         return MakeString(inText);
-    return Adopted(KyStringCreateFromExternalRepresentation(nullptr, ReadData(inText), kKyStringEncodingUTF16BE));
+    // Decoded here, where a shortage throws: the public call would answer it as malformed text.
+    const auto bytes = ReadData(inText);
+    if (bytes == nullptr)
+        return nullptr;
+    auto text = Decode(DataBytes(bytes), kKyStringEncodingUTF16BE, true);
+    return text ? Value(MakeString(std::move(*text))) : nullptr;
 }
 
 Value ReadLeaf(std::string_view inName, std::string_view inText, bool inIsEncoded)
