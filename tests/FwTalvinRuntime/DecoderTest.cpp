@@ -164,6 +164,36 @@ TEST(DecoderTest, ALoadThatMemoryCutsShortAnswersMemFullErrAndAWholeLoadLacksNot
     });
 }
 
+// A rectangle whose numbers memory was too short to split would be read as zeros by a load that passed for whole.
+// Memory runs short only in the read, as the parts of the load around it have their own test.
+TEST(DecoderTest, ANumbersReadThatMemoryCutsShortMakesTheLoadAnswerMemFullErr)
+{
+    const std::string xml = R"(<object class="P"><string name="rect">1 2 3 4</string></object>)";
+    const auto data = MakeData(xml.data(), xml.size());
+    FailingAllocations::LoadTheUnwinder();
+    // The name, a constant made at its first use, and the library that numbers are read with are made first.
+    const KyStringRef name = KYSTR("rect");
+    KyStringGetIntValue(KYSTR("1"));
+    constexpr std::size_t kMostAllocations = 100;
+    SweepFailingAllocations("a rectangle's read", kMostAllocations, [&](FailingRun& inRun) {
+        Rect rect {};
+        gRead = [&](FwXDecoderRef inDecoder) {
+            rect = inRun.During([&] { return FwXDecoderDecodeRectangle(inDecoder, name, Rect {}); });
+        };
+        const Owned<FwXDecoderRef, FwXDecoderDelete> decoder(FwXDecoderCreate(nullptr, &kProbeReader));
+        void* root = nullptr;
+        const OSErr status = FwXDecoderLoadFromData(decoder, data, nullptr, &root);
+        gRead = nullptr;
+        gMade.clear();
+        if (status == noErr) {
+            EXPECT_EQ(std::tuple(rect.top, rect.left, rect.bottom, rect.right), std::tuple(1, 2, 3, 4))
+                << "after " << inRun.Allowed() << " allocations";
+        } else {
+            EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed() << " allocations";
+        }
+    });
+}
+
 TEST(DecoderTest, ScalarReadsConvertTheTextOfAnyScalarElement)
 {
     EXPECT_EQ(StringOf(R"(<int name="v">12</int>)"), "12");

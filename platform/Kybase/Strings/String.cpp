@@ -1,6 +1,7 @@
 // Making strings and reading their characters.
 
 #include "Kybase/Strings/String.h"
+#include "Kybase/Objects.h"
 #include "Kybase/UnicodeLibrary.h"
 #include "Support/CallGuard.h"
 #include "Support/ScopeGuard.h"
@@ -128,13 +129,13 @@ PX_CATCH(nullptr)
 
 KyArrayRef KyStringCreateArrayBySeparatingStrings(KyAllocatorRef, KyStringRef inString, KyStringRef inSeparator)
 try {
-    const KyMutableArrayRef pieces = KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks);
+    auto pieces = Made(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
     const std::u16string_view separator = View(inSeparator);
     for (std::u16string_view rest = View(inString);;) {
         const size_t end = separator.empty() ? rest.npos : rest.find(separator);
-        KyArrayAppendValue(pieces, MakeString(std::u16string(rest.substr(0, end))));
+        AppendOrThrow(pieces, MakeString(std::u16string(rest.substr(0, end))));
         if (end == rest.npos)
-            return pieces;
+            return pieces.Leak();
         rest.remove_prefix(end + separator.size());
     }
 }

@@ -187,7 +187,11 @@ struct FwXDecoder {
     {
         if (currentElement == nullptr)
             return nullptr;
-        const auto found = currentElement->properties.find(ToStdString(inName));
+        // The conversion answers nothing for a name that memory was too short to convert.
+        const std::string name = ToStdString(inName);
+        if (name.empty() && KyStringGetLength(inName) > 0)
+            throw std::bad_alloc();
+        const auto found = currentElement->properties.find(name);
         return found != currentElement->properties.end() ? TextOf(found->second) : nullptr;
     }
 
@@ -242,6 +246,8 @@ std::array<SInt16, 4> FwXParseStringForShorts(KyStringRef inString)
 {
     std::array<SInt16, 4> numbers {};
     const auto pieces = Adopted(KyStringCreateArrayBySeparatingStrings(nullptr, inString, KYSTR(" ")));
+    if (pieces == nullptr)
+        throw std::bad_alloc();
     for (KyIndex i = 0; i < std::min<KyIndex>(KyArrayGetCount(pieces), numbers.size()); ++i)
         numbers[i] = static_cast<SInt16>(KyStringGetIntValue(KyCast<KyStringRef>(KyArrayGetValueAtIndex(pieces, i))));
     return numbers;
