@@ -12,15 +12,24 @@ using namespace Sketcha;
 
 namespace {
 
+/// Where the top left of the port's window is on the screen, counted in the window's own units: a window that the
+/// server magnifies has fewer of them than the screen has pixels, and its port's global coordinates are in them too.
+DwPoint WindowOrigin(DwSWindowID inWindow)
+{
+    const DwSConnectionID connection = GetDwSConnectionID();
+    DwRect bounds {};
+    DwAffineTransform fromScreen = DwAffineTransformIdentity;
+    DwSGetWindowBounds(connection, inWindow, &bounds);
+    DwSGetWindowTransform(connection, inWindow, &fromScreen);
+    return { bounds.origin.x * fromScreen.a, bounds.origin.y * fromScreen.d };
+}
+
 /// Where the point (0, 0) of the port is on the screen.
 Point GlobalOrigin(CGrafPtr inPort)
 {
     const Port& port = Port::Of(inPort);
-    DwRect window {};
-    if (port.window != kDwSNullWindowID)
-        DwSGetWindowBounds(GetDwSConnectionID(), port.window, &window);
-    return SkPointMake(
-        ToCoordinate(window.origin.x) - port.Map().bounds.left, ToCoordinate(window.origin.y) - port.Map().bounds.top);
+    const DwPoint window = port.window != kDwSNullWindowID ? WindowOrigin(port.window) : DwPoint {};
+    return SkPointMake(ToCoordinate(window.x) - port.Map().bounds.left, ToCoordinate(window.y) - port.Map().bounds.top);
 }
 
 }

@@ -6,10 +6,9 @@
 #include "Menus/Source/Views/PxStandardMenuView.h"
 #include "Menus/TrackingFixture.h"
 #include "Support/FreshProcess.h"
+#include "Support/ScaleFactor.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
-#include <Platform/KyNumber.h>
-#include <Platform/KyPreferences.h>
 #include <Platform/Scripts.h>
 #include <Platform/SketchaDrawing.h>
 #include <Plexa/Private/ThemePrivate.h>
@@ -455,8 +454,6 @@ TEST_F(MenuViewTest, TheWidestMenuTakesSixTenthsOfTheScreenExactly)
     EXPECT_FLOAT_EQ(GetParamOrZero<PxRect>(event, kEventParamBounds).size.width, widest);
 }
 
-#define kScaleFactorKey KYSTR("OrvelDisplayScaleFactor")
-
 /// An interface drawn at twice its size. The factor is read once per process, when the first window is made, so the
 /// test runs in a process of its own, and the setting goes with the fixture.
 class ScaledMenuViewTest : public MenuFixture {
@@ -465,15 +462,6 @@ protected:
     static constexpr SInt16 kTallHeight = 100;
     static constexpr RGBColor kRed { 0xFFFF, 0, 0 };
     static constexpr UInt32 kRedPixel = 0xFFFF0000;
-
-    struct ScaleFactor {
-        explicit ScaleFactor(float inFactor)
-        {
-            const auto number = Adopted(KyNumberCreate(nullptr, kKyNumberFloat32Type, &inFactor));
-            KyPreferencesSetAppValue(kScaleFactorKey, number, kKyPreferencesCurrentApplication);
-        }
-        ~ScaleFactor() { KyPreferencesSetAppValue(kScaleFactorKey, nullptr, kKyPreferencesCurrentApplication); }
-    };
 
     /// The first item is tall, and its handler paints it in the current port.
     static OSStatus DrawTallItem(EventHandlerCallRef inCall, EventRef inEvent, void*)
@@ -490,7 +478,7 @@ protected:
 
     static UInt32 PixelAt(SInt32 inV, SInt32 inH) { return Desk::Pixel(DwPoint { inH * kFactor, inV * kFactor }); }
 
-    const ScaleFactor fScale { kFactor };
+    const ScaleFactorSetting fScale { kFactor };
     Desk fDesk;
 };
 

@@ -1,0 +1,120 @@
+// Where windows lie when the display has more than one pixel to the point.
+
+#include "GeometryFixture.h"
+#include "Support/FreshProcess.h"
+#include "Support/ScaleFactor.h"
+
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSWindows.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+/// The factor is read once per process, when the first window is made, and so set before the desk is laid.
+class ScaledWindowTest : public testing::WithParamInterface<float>, private ScaleFactorSetting, public GeometryFixture {
+protected:
+    ScaledWindowTest()
+        : ScaleFactorSetting(GetParam())
+    {
+    }
+
+    struct Kind {
+        WindowClass windowClass;
+        WindowAttributes attributes;
+    };
+    struct Step {
+        const char* name;
+        std::function<void(WindowRef)> action;
+        Rect content;
+    };
+
+    static constexpr Rect kCreated { 20, 10, 70, 110 };
+    static constexpr Rect kMoved { 100, 200, 150, 300 };
+    static constexpr Rect kSized { 100, 200, 180, 350 };
+    static constexpr Rect kSet { 120, 300, 220, 460 };
+
+    static float FactorFor(WindowRef inWindow)
+    {
+        PxWindowScaleMode mode = kPxWindowScaleModeUnscaled;
+        float factor = 1;
+        PxWindowGetScaleMode(inWindow, &mode, &factor);
+        return mode == kPxWindowScaleModeMagnified || mode == kPxWindowScaleModeFrameworkScaled ? factor : 1;
+    }
+
+    /// The server's rectangle is in pixels, but a window that the server magnifies keeps a buffer in points.
+    static DwRect ExpectedServerBounds(WindowRef inWindow, const Rect& inStructure)
+    {
+        PxWindowScaleMode mode = kPxWindowScaleModeUnscaled;
+        PxWindowGetScaleMode(inWindow, &mode, nullptr);
+        const float origin = FactorFor(inWindow);
+        const float size = mode == kPxWindowScaleModeFrameworkScaled ? origin : 1;
+        return DwRectMake(inStructure.left * origin, inStructure.top * origin,
+            (inStructure.right - inStructure.left) * size, (inStructure.bottom - inStructure.top) * size);
+    }
+
+    static void ExpectBounds(WindowRef inWindow, const Rect& inContent, const std::string& inWhere)
+    {
+        SCOPED_TRACE(inWhere);
+        EXPECT_EQ(Content(inWindow), EdgesOf(inContent));
+        EXPECT_EQ(EdgesOf(Bounds(inWindow, kWindowGlobalPortRgn)), EdgesOf(inContent));
+
+        Rect widths {};
+        ASSERT_EQ(GetWindowStructureWidths(inWindow, &widths), noErr);
+        const Rect structure = Bounds(inWindow);
+        EXPECT_EQ(EdgesOf(structure),
+            (Edges { inContent.top - widths.top, inContent.left - widths.left, inContent.bottom + widths.bottom,
+                inContent.right + widths.right }));
+
+        DwRect server {};
+        DwSGetWindowBounds(GetDwSConnectionID(), GetNativeWindowFromWindowRef(inWindow), &server);
+        EXPECT_TRUE(DwRectEqualToRect(server, ExpectedServerBounds(inWindow, structure)))
+            << server.origin.x << "," << server.origin.y << " " << server.size.width << "x" << server.size.height;
+
+        Rect port {};
+        GetPortBounds(GetWindowPort(inWindow), &port);
+        Point topLeft { port.top, port.left };
+        SetPortWindowPort(inWindow);
+        LocalToGlobal(&topLeft);
+        EXPECT_EQ(topLeft.h, inContent.left);
+        EXPECT_EQ(topLeft.v, inContent.top);
+    }
+};
+
+TEST_P(ScaledWindowTest, BoundsStayInPointsThroughCreationMovesAndResizes)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(PxGetScaleFactor(), GetParam());
+    const Kind kinds[] = {
+        { kPlainWindowClass, kWindowNoAttributes },
+        { kPlainWindowClass, kWindowApplicationScaledAttribute },
+        { kDocumentWindowClass, kWindowCompositingAttribute },
+        { kDocumentWindowClass, kWindowNoAttributes },
+    };
+    const Step steps[] = {
+        { "shown", [](WindowRef inWindow) { ShowWindow(inWindow); }, kCreated },
+        { "moved", [](WindowRef inWindow) { MoveWindow(inWindow, kMoved.left, kMoved.top, false); }, kMoved },
+        { "sized",
+            [](WindowRef inWindow) {
+                SizeWindow(inWindow, kSized.right - kSized.left, kSized.bottom - kSized.top, true);
+            },
+            kSized },
+        { "set", [](WindowRef inWindow) { SetWindowBounds(inWindow, kWindowContentRgn, &kSet); }, kSet },
+    };
+    for (const Kind& kind : kinds) {
+        const WindowRef window = Make(kind.attributes, kCreated, kind.windowClass);
+        const std::string name =
+            "class " + std::to_string(kind.windowClass) + " attributes " + std::to_string(kind.attributes) + " ";
+        ExpectBounds(window, kCreated, name + "created");
+        for (const Step& step : steps) {
+            step.action(window);
+            ExpectBounds(window, step.content, name + step.name);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindowTest, testing::Values(1.0f, 2.0f));
+
+}
