@@ -115,6 +115,21 @@ TEST_P(ClassicEditFieldTest, IsOfItsKindAndAnswersItsTags)
     EXPECT_EQ(GetControlData(field, 0, kControlKindTag, 4, any, nullptr), kDataSizeMismatchErr);
 }
 
+TEST_P(ClassicEditFieldTest, AGetIntoASmallerBufferWritesNothing)
+{
+    const ControlRef field = Make("text");
+    FocusOn(field);
+    constexpr UInt8 kUntouched = 0xEE;
+    for (const OSType tag : { kControlEditTextSelectionTag, kControlEditTextTextHandleTag, kControlEditTextTEHandleTag,
+             kControlEditTextKeyFilterTag, kControlEditTextValidationProcTag, kControlEditTextInlinePreUpdateProcTag,
+             kControlEditTextInlinePostUpdateProcTag }) {
+        UInt8 buffer[16];
+        std::memset(buffer, kUntouched, sizeof(buffer));
+        EXPECT_EQ(GetControlData(field, 0, tag, 2, buffer, nullptr), kDataSizeMismatchErr) << tag;
+        EXPECT_EQ(std::count(std::begin(buffer), std::end(buffer), kUntouched), 16) << tag;
+    }
+}
+
 TEST_P(ClassicEditFieldTest, ShowsOneBulletForEachPasswordCharacter)
 {
     const ControlRef field = Make("secret", true);

@@ -173,6 +173,9 @@ TEST_P(ShrinkToFitEditFieldTest, StartsEmptyAndAnswersItsTags)
             kControlEditTextStyleTag, kControlEditTextKyStringTag })
         EXPECT_EQ(SetControlData(field, 0, tag, 2, any), kDataSizeMismatchErr) << tag;
     EXPECT_EQ(GetControlData(field, 0, kControlKindTag, 4, any, nullptr), kDataSizeMismatchErr);
+    UInt8 small[4] { 1, 2, 3, 4 };
+    EXPECT_EQ(GetControlData(field, 0, kControlEditTextSelectionTag, 2, small, nullptr), kDataSizeMismatchErr);
+    EXPECT_EQ(small[2], 3) << "nothing is written past the buffer";
     DisposeControl(field);
 }
 

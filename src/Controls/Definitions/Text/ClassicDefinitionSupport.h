@@ -83,11 +83,11 @@ std::optional<Value> GivenValue(const ControlDataAccessRec& inAccess)
 
 /// What a get of a fixed-size value does with the access's size.
 struct AnswerRules {
-    bool checksSize = true;  ///< a buffer of another size is refused
     bool reportsSize = true; ///< the size becomes the value's, also without a buffer
 };
 
-/// Answers a get of a fixed-size value; without a buffer only the size is asked for.
+/// Answers a get of a fixed-size value; without a buffer only the size is asked for, and a buffer of another size
+/// is refused.
 template<typename Value>
 OSStatus AnswerValue(ControlDataAccessRec& ioAccess, const Value& inValue, AnswerRules inRules = {})
 {
@@ -96,7 +96,7 @@ OSStatus AnswerValue(ControlDataAccessRec& ioAccess, const Value& inValue, Answe
         ioAccess.size = sizeof(Value);
     if (ioAccess.dataPtr == nullptr)
         return noErr;
-    if (inRules.checksSize && given != Size { sizeof(Value) })
+    if (given != Size { sizeof(Value) })
         return kDataSizeMismatchErr;
     std::memcpy(ioAccess.dataPtr, &inValue, sizeof(Value));
     return noErr;

@@ -563,23 +563,21 @@ OSStatus HandleGetData(const EditTextGlobals& inGlobals, ControlDataAccessRec& i
     switch (ioAccess.tag) {
     case kControlEditTextFixedTextTag: FixInlineInput(inGlobals); [[fallthrough]];
     case kControlEditTextTextTag: return CopyHandleBytes(TextHandleOf(inGlobals), ioAccess);
-    case kControlEditTextTextHandleTag: return AnswerValue(ioAccess, TextHandleOf(inGlobals), { .checksSize = false });
+    case kControlEditTextTextHandleTag: return AnswerValue(ioAccess, TextHandleOf(inGlobals));
     case kControlEditTextPasswordTag:
         if (!IsPasswordField(inGlobals))
             return kDataNotSupportedErr;
         return CopyHandleBytes(TEGetText(data.password), ioAccess);
-    case kControlEditTextTEHandleTag: return AnswerValue(ioAccess, data.text, { .checksSize = false });
-    case kControlEditTextKeyFilterTag: return AnswerValue(ioAccess, data.filter, { .checksSize = false });
-    case kControlEditTextValidationProcTag: return AnswerValue(ioAccess, data.validationProc, { .checksSize = false });
-    case kControlEditTextInlinePreUpdateProcTag:
-        return AnswerValue(ioAccess, data.clientPreUpdateProc, { .checksSize = false });
-    case kControlEditTextInlinePostUpdateProcTag:
-        return AnswerValue(ioAccess, data.clientPostUpdateProc, { .checksSize = false });
+    case kControlEditTextTEHandleTag: return AnswerValue(ioAccess, data.text);
+    case kControlEditTextKeyFilterTag: return AnswerValue(ioAccess, data.filter);
+    case kControlEditTextValidationProcTag: return AnswerValue(ioAccess, data.validationProc);
+    case kControlEditTextInlinePreUpdateProcTag: return AnswerValue(ioAccess, data.clientPreUpdateProc);
+    case kControlEditTextInlinePostUpdateProcTag: return AnswerValue(ioAccess, data.clientPostUpdateProc);
     case kControlEditTextSelectionTag: {
         ControlEditTextSelectionRec selection {};
         if (HasFocus(inGlobals))
             selection = { (**data.text).selStart, (**data.text).selEnd };
-        return AnswerValue(ioAccess, selection, { .checksSize = false });
+        return AnswerValue(ioAccess, selection);
     }
     case kControlEditTextLockedTag: return AnswerValue(ioAccess, Boolean { data.locked });
     case kControlEditTextKyStringTag: {

@@ -582,7 +582,7 @@ OSStatus HandleSetData(const ShrinkToFitEditFieldGlobals& inGlobals, ControlData
 OSStatus HandleGetData(const ShrinkToFitEditFieldGlobals& inGlobals, ControlDataAccessRec& ioAccess)
 {
     const ShrinkToFitEditFieldPrivateDataRec& data = inGlobals.Data();
-    constexpr AnswerRules kSizeKept { true, false };
+    constexpr AnswerRules kSizeKept { false };
     switch (ioAccess.tag) {
     case kControlEditTextTextTag:
     case kControlEditTextFixedTextTag: return GetEncodedText(inGlobals, ioAccess);
@@ -595,7 +595,7 @@ OSStatus HandleGetData(const ShrinkToFitEditFieldGlobals& inGlobals, ControlData
             return kDataSizeMismatchErr;
         return AnswerValue(ioAccess, CopyText(inGlobals));
     case kControlFontStyleTag: return AnswerValue(ioAccess, data.style);
-    case kControlEditTextSelectionTag: return AnswerValue(ioAccess, Selection(inGlobals), { false, true });
+    case kControlEditTextSelectionTag: return AnswerValue(ioAccess, Selection(inGlobals));
     case kControlEditTextKeyScriptBehaviorTag: return AnswerValue(ioAccess, data.keyScriptBehavior);
     case kControlEditTextKeyFilterTag: return AnswerValue(ioAccess, data.filter);
     case kControlEditTextValidationProcTag: return AnswerValue(ioAccess, data.validationProc);
