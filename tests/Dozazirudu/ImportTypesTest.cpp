@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <Platform/Components.h>
 
 namespace {
@@ -44,6 +47,22 @@ TEST(ImportTypesTest, GraphicsImportersGiveTheirTypesAndJPEGOnceForTheProcess)
     UInt32* again = nullptr;
     ASSERT_EQ(FindAllGIComponents(&again, &count), noErr);
     EXPECT_EQ(again, types);
+}
+
+TEST(ImportTypesTest, TheMediaLibrarysImportersAreInstalledOnceAsTheListIsMade)
+{
+    if (RanInFreshProcess())
+        return;
+    UInt32* types = nullptr;
+    UInt32 count = 0;
+    ASSERT_EQ(FindAllGIComponents(&types, &count), noErr);
+    const std::vector<UInt32> listed(types, types + count);
+    for (const OSType decoded : { 'PNGf', 'PICT' }) {
+        EXPECT_EQ(std::ranges::count(listed, decoded), 1);
+        const ComponentDescription importer { 'grip', decoded, 0, 0, 0 };
+        EXPECT_EQ(CountComponents(&importer), 1);
+    }
+    EXPECT_EQ(listed.back(), 'JPG ');
 }
 
 TEST(ImportTypesTest, SoundTypesComeFromMovieImportersOfSound)

@@ -7,6 +7,7 @@
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "Dozazirudu/Media/EmbeddedRuns.h"
 #include "Dozazirudu/Media/ImageRun.h"
+#include "SampleImage.h"
 #include "TextObjectFixture.h"
 
 #include "Support/Bitmap.h"
@@ -1061,4 +1062,24 @@ TEST_F(FilesFixture, AnUnshownPictureKeepsItsNameAndBytesInTheOwnForm)
     EXPECT_EQ(PictureAt(read, 1)->GetAttachmentName(), picture);
     EXPECT_EQ(LeftOf(read, 2) - LeftOf(read, 1), width);
     RUVDeleteObject(read);
+}
+
+// The caller's type decides over the file's name: the importers that the media library installs read it.
+TEST_F(FilesFixture, AFileThatTheCallerSaysHoldsAPNGIsOnePictureWhateverItsName)
+{
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
+    for (const char* name : { "shot.txt", "shot.rtf" }) {
+        File(name, png);
+        FSRef ref {};
+        ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(PathFor(name).c_str()), &ref, nullptr), noErr);
+        FSSpec spec {};
+        ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
+        SInt16 file = 0;
+        ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &file), noErr);
+        EXPECT_EQ(RUVSetDataFromFile(fObject, file, 'PNGf', png.size(), 0, kRUVEndOffset), noErr) << name;
+        FSClose(file);
+        EXPECT_EQ(CharactersOf(fObject), u"\uFFFC") << name;
+        EXPECT_EQ(BytesOf(fObject, 0), png) << name;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "Dozazirudu/Common/DozaziruduCommon.h"
 
+#include "Dozazirudu/Media/MediaLibrary.h"
+
 #include "Support/Report.h"
 
 #include <Platform/Components.h>
@@ -33,22 +35,33 @@ OSStatus ListSubTypes(const ComponentDescription& inLookingFor, std::vector<UInt
     return noErr;
 }
 
-/// The list, made on first use; a list that cannot be made for want of memory is reported with the text given.
+/// What installs the importers of a list before it is made: none, or the media library's graphics importers.
+using InstallProc = OSStatus (*)();
+
+OSStatus NoMemory(const char* inNoMemoryText)
+{
+    ReportFailure(inNoMemoryText, "EXIT_NO_MEMORY", nullptr, __FILE__, __LINE__, memFullErr);
+    return memFullErr;
+}
+
+/// The list, made on first use once its importers are installed; a list that cannot be made for want of memory is
+/// reported with the text given, and made on the next request.
 OSStatus GiveList(std::optional<std::vector<UInt32>>& ioList, const ComponentDescription& inLookingFor, bool inAddJPEG,
-    const char* inNoMemoryText, UInt32** outTypes, UInt32* outCount)
+    InstallProc inInstall, const char* inNoMemoryText, UInt32** outTypes, UInt32* outCount)
 {
     *outTypes = nullptr;
     *outCount = 0;
     if (!ioList) {
         try {
+            if (inInstall != nullptr && inInstall() == memFullErr)
+                return NoMemory(inNoMemoryText);
             std::vector<UInt32> types;
             PX_PROPAGATE(ListSubTypes(inLookingFor, &types));
             if (inAddJPEG)
                 types.push_back(kJPEGFileType);
             ioList = std::move(types);
         } catch (const std::bad_alloc&) {
-            ReportFailure(inNoMemoryText, "EXIT_NO_MEMORY", nullptr, __FILE__, __LINE__, memFullErr);
-            return memFullErr;
+            return NoMemory(inNoMemoryText);
         }
     }
     *outTypes = ioList->data();
@@ -61,17 +74,18 @@ OSStatus GiveList(std::optional<std::vector<UInt32>>& ioList, const ComponentDes
 OSStatus FindAllGIComponents(UInt32** outTypes, UInt32* outCount)
 {
     static std::optional<std::vector<UInt32>> sAcceptedFlavorTypes;
+    // The media library's importers are installed as the list is made, so that it knows them whatever asks first.
     const ComponentDescription graphics { kGraphicsImporterType, 0, 0, 0, kSkippedComponentFlag };
-    return GiveList(
-        sAcceptedFlavorTypes, graphics, true, PX_REPORT_PREFIX "gAcceptedFlavorTypes != nil", outTypes, outCount);
+    return GiveList(sAcceptedFlavorTypes, graphics, true, Media::InstallGraphicsImporterComponents,
+        PX_REPORT_PREFIX "gAcceptedFlavorTypes != nil", outTypes, outCount);
 }
 
 OSStatus FindAllSoundComponents(UInt32** outTypes, UInt32* outCount)
 {
     static std::optional<std::vector<UInt32>> sSupportedSoundTypes;
     const ComponentDescription sounds { kMovieImporterType, 0, kSoundManufacturer, 0, kSkippedComponentFlag };
-    return GiveList(
-        sSupportedSoundTypes, sounds, false, PX_REPORT_PREFIX "gSupportedSoundTypes != nil", outTypes, outCount);
+    return GiveList(sSupportedSoundTypes, sounds, false, nullptr, PX_REPORT_PREFIX "gSupportedSoundTypes != nil",
+        outTypes, outCount);
 }
 
 bool IsSoundComponentType(OSType inType)

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,6 @@ namespace {
 constexpr UInt32 kImporterAttributeFlags = 3;
 /// An extension is copied up to this many bytes, of which the first four are the type.
 constexpr SInt32 kMaxExtensionBytes = 255;
-constexpr OSType kJPEGType = 'JPG ';
-constexpr SInt32 kMaxImporterTypes = 64;
 /// The type word of bytes that no importer read.
 constexpr OSType kUnreadDataType = 0;
 /// The bytes of the type word, and of the name's count in a record of unread bytes.
@@ -54,19 +53,14 @@ constexpr RGBColor kUnreadMarkNameColor { 0x5999, 0x5999, 0x5999 };
 
 std::map<OSType, GraphicsImportComponent>* gLoadedTypes = nullptr;
 
-/// The types of every importer, then 'JPG ', made once.
-std::vector<UInt32>& AllImporterTypes()
+/// The types of every installed importer, then 'JPG '; none when the list cannot be made.
+std::span<const UInt32> AllImporterTypes()
 {
-    static auto* const sTypes = [] {
-        auto* types = new std::vector<UInt32>;
-        std::vector<OSType> found(kMaxImporterTypes);
-        const SInt32 count =
-            std::min(Media::CountGraphicsImporterTypes(found.data(), kMaxImporterTypes), kMaxImporterTypes);
-        types->assign(found.begin(), found.begin() + std::max<SInt32>(count, 0));
-        types->push_back(kJPEGType);
-        return types;
-    }();
-    return *sTypes;
+    UInt32* types = nullptr;
+    UInt32 count = 0;
+    if (FindAllGIComponents(&types, &count) != noErr)
+        return {};
+    return { types, count };
 }
 
 /// Whether the importer reads its data as an image of its kind, of a size within its limits: bytes that are no
@@ -280,19 +274,15 @@ OSType CMvGraphicImportRun::GetPublicType() const
 
 Boolean CMvGraphicImportRun::CanImportType(OSType inType)
 {
-    return std::ranges::find(AllImporterTypes(), inType) != AllImporterTypes().end();
+    const std::span<const UInt32> types = AllImporterTypes();
+    return std::ranges::find(types, inType) != types.end();
 }
 
-// The media library's importers are not installed as components, so the component manager's list of graphics
-// importers would hold 'JPG ' alone: the types that images are taken in as come from the library's own list.
 OSStatus CMvGraphicImportRun::GetPublicTypes(UInt32** outTypes, UInt32* outCount)
 {
     PX_REQUIRE_AS(outTypes != nullptr && outCount != nullptr, "types != nil && typeCount != nil", "EXIT_PARAM_ERR",
         OSStatus { paramErr });
-    std::vector<UInt32>& types = AllImporterTypes();
-    *outTypes = types.data();
-    *outCount = static_cast<UInt32>(types.size());
-    return noErr;
+    return FindAllGIComponents(outTypes, outCount);
 }
 
 OSStatus CMvGraphicImportRun::ImportPublicDataAsType(Handle inData, OSType inType)

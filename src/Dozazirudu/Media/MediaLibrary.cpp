@@ -6,11 +6,14 @@
 #include "Support/Report.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
+#include <Platform/Components.h>
 #include <Platform/KyBundle.h>
 #include <Platform/KyURL.h>
 #include <Platform/Loader.h>
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 namespace {
 
@@ -36,6 +39,32 @@ Proc Bound(Proc& ioCached, const char* inName)
 
 constexpr OSErr kMissing = kMvNoImporterErr;
 constexpr OSErr kMissingMovies = unimpErr;
+
+/// The importer components that stand for the library's graphics importers: their maker, their version, and the
+/// most types that the library is asked for.
+constexpr OSType kImporterManufacturer = 'plxm';
+constexpr ComponentResult kImporterComponentVersion = 0x00010000;
+constexpr SInt32 kMaxImporterTypes = 64;
+
+/// An importer component answers the requests that every component takes; the image itself is decoded through
+/// the library's own calls.
+ComponentResult ImporterComponentEntry(ComponentParameters* inParams, Handle)
+{
+    switch (inParams->what) {
+    case kComponentOpenSelect:
+    case kComponentCloseSelect: return noErr;
+    case kComponentVersionSelect: return kImporterComponentVersion;
+    case kComponentCanDoSelect:
+        return inParams->params[0] >= kComponentVersionSelect && inParams->params[0] <= kComponentOpenSelect;
+    default: return badComponentSelector;
+    }
+}
+
+bool IsImporterInstalled(OSType inType)
+{
+    const ComponentDescription installed { kGraphicsImporterComponentType, inType, kImporterManufacturer, 0, 0 };
+    return FindNextComponent(nullptr, &installed) != nullptr;
+}
 
 }
 
@@ -186,6 +215,22 @@ OSErr MvCopyAtomDataToPtr(MvAtomContainer inContainer, MvAtom inAtom, Boolean in
 OSErr MvDisposeAtomContainer(MvAtomContainer inContainer)
 {
     MEDIA_CALL("MvDisposeAtomContainer", MvDisposeAtomContainerProc, kMissing, inContainer);
+}
+
+OSStatus InstallGraphicsImporterComponents()
+{
+    std::array<OSType, kMaxImporterTypes> types {};
+    const SInt32 count =
+        std::clamp<SInt32>(CountGraphicsImporterTypes(types.data(), kMaxImporterTypes), 0, kMaxImporterTypes);
+    for (const OSType type : std::span(types).first(static_cast<size_t>(count))) {
+        if (IsImporterInstalled(type))
+            continue;
+        const ComponentDescription importer { kGraphicsImporterComponentType, type, kImporterManufacturer, 0, 0 };
+        // A description and an entry are given, so only memory can keep the component from being registered.
+        if (RegisterComponent(&importer, ImporterComponentEntry, 0, nullptr, nullptr, nullptr) == nullptr)
+            return memFullErr;
+    }
+    return noErr;
 }
 
 OSErr EnterMovies()

@@ -41,6 +41,12 @@ OSErr MvCopyAtomDataToPtr(MvAtomContainer inContainer, MvAtom inAtom, Boolean in
     void* outData, SInt32* outActualSize);
 OSErr MvDisposeAtomContainer(MvAtomContainer inContainer);
 
+/// Installs the library's graphics importers as components of the process, one for each type that the library
+/// decodes, so that the list of installed importers knows them; a type that is installed already is left as it is.
+/// memFullErr when memory keeps one from being installed. Throws std::bad_alloc when memory keeps the library from
+/// being found.
+OSStatus InstallGraphicsImporterComponents();
+
 /// Starts the library's movie support.
 OSErr EnterMovies();
 /// A movie view without a window or a frame, showing the movie (which may be null).
