@@ -3,7 +3,10 @@
 
 #include <Platform/Base.h>
 
+#include <algorithm>
+#include <concepts>
 #include <limits>
+#include <ranges>
 #include <type_traits>
 
 /// Truncates toward zero and saturates; NaN gives the minimum.
@@ -50,6 +53,17 @@ constexpr Point UnpackPoint(UInt32 inWord)
 constexpr bool operator==(Point inLeft, Point inRight)
 {
     return PackPoint(inLeft) == PackPoint(inRight);
+}
+
+/// The numbers from first to last, both included, as a narrow index type: `for (const SInt16 index : Through<SInt16>(1,
+/// count))`. The walk counts in a wider type, so that a last number at the type's largest ends it rather than wrapping;
+/// a last number beyond the largest is taken as the largest.
+template<std::integral T>
+constexpr auto Through(SInt64 inFirst, SInt64 inLast)
+{
+    const SInt64 last = std::min<SInt64>(inLast, std::numeric_limits<T>::max());
+    return std::views::iota(inFirst, std::max(inFirst, last + 1))
+        | std::views::transform([](SInt64 inValue) { return static_cast<T>(inValue); });
 }
 
 /// Sets or clears the bits of a mask.

@@ -3,6 +3,7 @@
 // disposed of.
 
 #include "FuzzTarget.h"
+#include "Support/Numeric.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void Run(ByteSpan inInput)
     DrawDialog(dialog);
     AutoSizeDialog(dialog);
     Rect rect {};
-    for (DialogItemIndex item = 1; item <= CountDITL(dialog) + 1; ++item) {
+    for (const DialogItemIndex item : Through<DialogItemIndex>(1, CountDITL(dialog) + 1)) {
         DialogItemType type = 0;
         Handle handle = nullptr;
         GetDialogItem(dialog, item, &type, &handle, &rect);

@@ -1,6 +1,7 @@
 // A menu from its 'MENU' resource, with the 'xmnu' and 'mctb' of the same ID.
 
 #include "FuzzTarget.h"
+#include "Support/Numeric.h"
 
 #include <Plexa/MenuColors.h>
 #include <Plexa/MenuItems.h>
@@ -17,7 +18,7 @@ void Run(ByteSpan inInput)
         EntryOf('xmnu', kMenuResourceID, parts[1]), EntryOf('mctb', kMenuResourceID, parts[2]) });
     const MCTableHandle colors = GetMCInfo();
     if (const MenuRef menu = GetMenu(kMenuResourceID); menu != nullptr) {
-        for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item) {
+        for (const MenuItemIndex item : Through<MenuItemIndex>(1, CountMenuItems(menu))) {
             MenuCommand command = 0;
             GetMenuItemCommandID(menu, item, &command);
         }

@@ -1,6 +1,7 @@
 // A resource file as the application opens it, both in the chain and mapped on its own.
 
 #include "FuzzTarget.h"
+#include "Support/Numeric.h"
 
 #include <Platform/Files.h>
 
@@ -14,7 +15,7 @@ constexpr ResID kSeedID = 128;
 void ReadEveryResource()
 {
     for (const ResType type : kTypes) {
-        for (SInt16 index = 1; index <= Count1Resources(type); ++index) {
+        for (const SInt16 index : Through<SInt16>(1, Count1Resources(type))) {
             const Handle resource = Get1IndResource(type, index);
             ResID id = 0;
             ResType foundType = 0;

@@ -303,7 +303,7 @@ OSStatus MenuDestroyed(EventHandlerCallRef, EventRef, void* inMenu)
 {
     const auto menu = static_cast<MenuRef>(inMenu);
     HideTagForProvider(kHelpProviderMenuItem, menu);
-    for (MenuItemIndex item = 0; item <= CountMenuItems(menu); ++item)
+    for (const MenuItemIndex item : Through<MenuItemIndex>(0, CountMenuItems(menu)))
         ReleaseStoredStrings(HelpObject::MenuItem(menu, item));
     return eventNotHandledErr;
 }

@@ -1,6 +1,7 @@
 // Cut, copy, paste and delete; the 'TEXT' and 'styl' flavours of the clipboard; and the insertion of bytes with
 // their style runs that typing, pasting and restyling share.
 
+#include "Support/Numeric.h"
 #include "TextEdit/StyleScrap.h"
 #include "TextEdit/TextEditInternal.h"
 
@@ -340,7 +341,7 @@ SInt16 CutText(TEHandle inTE, bool inStylesOnly)
         TEStyleRec& styles = StyleRec(inTE);
         if (firstStyle != second)
             styles.runs[second].startChar = te.selStart;
-        for (SInt16 run = static_cast<SInt16>(second + 1); run <= styles.nRuns; ++run)
+        for (const SInt16 run : Through<SInt16>(second + 1, styles.nRuns))
             styles.runs[run].startChar = static_cast<SInt16>(styles.runs[run].startChar - removed);
         if (second - firstStyle > 1) {
             const SInt16 dropped = static_cast<SInt16>(second - firstStyle - 1);
@@ -432,7 +433,7 @@ SInt16 PasteText(const void* inText, SInt16 inLength, SInt16 inStyleCount, ScrpS
             firstRun = runIndex;
         }
         TEStyleRec& styles = StyleRec(inTE);
-        for (SInt16 run = static_cast<SInt16>(lastRun + 1); run <= styles.nRuns; ++run)
+        for (const SInt16 run : Through<SInt16>(lastRun + 1, styles.nRuns))
             styles.runs[run].startChar = static_cast<SInt16>(styles.runs[run].startChar + inLength);
         CombineStyles(static_cast<SInt16>(runIndex - 1), static_cast<SInt16>(runIndex + count + 1), inTE);
         CompactStyleTable(inTE);

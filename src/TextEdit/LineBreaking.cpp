@@ -1,6 +1,7 @@
 // Lines broken to the width of destRect, and recalculated after an edit from one line before it to the first line
 // whose start the edit only moved.
 
+#include "Support/Numeric.h"
 #include "TextEdit/TextEditInternal.h"
 
 #include "Support/CallGuard.h"
@@ -473,7 +474,7 @@ bool Resynchronise(Recalc& ioRun, SInt16 inOldLineStart)
     if (ioRun.line > te.nLines || ioRun.lineEnd >= te.teLength || ioRun.lineEnd < ioRun.changedTo
         || inOldLineStart + ioRun.delta != ioRun.lineEnd)
         return false;
-    for (SInt16 entry = static_cast<SInt16>(ioRun.line + 1); entry <= te.nLines; ++entry)
+    for (const SInt16 entry : Through<SInt16>(ioRun.line + 1, te.nLines))
         te.lineStarts[entry] = static_cast<SInt16>(te.lineStarts[entry] + ioRun.delta);
     ioRun.lastChar = !ioRun.linesShifted && ioRun.cumulMatch ? ioRun.lineEnd : te.teLength;
     ioRun.line = te.nLines;

@@ -90,7 +90,7 @@ void InternalSetSystemFont(const FontEntry& inEntry, ScriptCode inScript, bool i
 /// Each resource is a list for the script that its id names, of which the first font is used.
 void SetDefaultThemeFont(ThemeFontID inFont, ResType inType)
 {
-    for (SInt16 index = 1; index <= CountResources(inType); ++index) {
+    for (const SInt16 index : Through<SInt16>(1, CountResources(inType))) {
         const Handle table = GetIndResource(inType, index);
         if (table == nullptr)
             continue;

@@ -2,6 +2,7 @@
 #include "Dialogs/DialogText.h"
 
 #include "Support/ByteStream.h"
+#include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Data/StringUtilities.h"
@@ -278,7 +279,9 @@ void ApplyFontTable(_DialogRec* inDialog, Handle inTable, SInt16 inFirstIndex)
         return;
     const SInt16 entries = reader.Read<SInt16>();
     const SInt16 items = inDialog->CountItems();
-    for (SInt16 k = 1; k <= items && reader.Ok(); ++k) {
+    for (const SInt16 k : Through<SInt16>(1, items)) {
+        if (!reader.Ok())
+            break;
         if (!PX_CHECK_MESSAGE(inFirstIndex + k <= items, "inFirstIndex + k <= items",
                 "There are more entries in this font table than there are items in the dialog!"))
             return;

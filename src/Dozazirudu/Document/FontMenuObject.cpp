@@ -6,6 +6,7 @@
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Unicode/RunaWrappers.h"
 #include "Support/CallGuard.h"
+#include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -490,7 +491,7 @@ Boolean OpaqueRUVFontMenuObject::FindFontMenuForFont(
     MenuRef inMenu, ItemCount inCount, const RUVTypeAttributes* inAttributes, SInt16* ioMenuID, SInt16* outItem) const
 {
     const MenuItemIndex items = CountMenuItems(inMenu);
-    for (MenuItemIndex item = 1; item <= items; ++item) {
+    for (const MenuItemIndex item : Through<MenuItemIndex>(1, items)) {
         MenuID submenuID = 0;
         if (GetMenuItemHierarchicalID(inMenu, item, &submenuID) == noErr && submenuID > kLowestSearchedSubmenu) {
             if (MenuRef submenu = GetMenuHandle(submenuID); submenu != nullptr) {
@@ -541,7 +542,7 @@ void OpaqueRUVFontMenuObject::SetCheckMark(SInt16 inMenuID, SInt16 inItem)
     fLastMenuItemOnMainMenuChecked = inItem;
     if (inMenuID != fFontMenuID) {
         fLastMenuItemOnMainMenuChecked = 0;
-        for (MenuItemIndex item = 1; item <= CountMenuItems(fFontMenuHdl); ++item) {
+        for (const MenuItemIndex item : Through<MenuItemIndex>(1, CountMenuItems(fFontMenuHdl))) {
             MenuID submenuID = 0;
             if (GetMenuItemHierarchicalID(fFontMenuHdl, item, &submenuID) == noErr && submenuID == inMenuID) {
                 SetItemMark(fFontMenuHdl, item, kFamilyMark);

@@ -8,6 +8,7 @@
 #include "Keyboards/Source/KeyboardMenuIcons.h"
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
+#include "Support/Numeric.h"
 #include "Support/Report.h"
 
 #include <Plexa/EventTargets.h>
@@ -249,7 +250,7 @@ void MarkCurrentInputItem(SMgrRecord* inRecord)
     const ScriptRecord* script = ScriptRecordOf(inRecord, inRecord->KeyScript());
     // Menu item n is element n, or n + 1 when the menu holds only the palettes after one layout.
     const SInt32 current = (script != nullptr ? script->scriptKeysItemNum : 0) - (gCharacterPalettesOnly ? 1 : 0);
-    for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item)
+    for (const MenuItemIndex item : Through<MenuItemIndex>(1, CountMenuItems(menu)))
         CheckMenuItem(menu, item, item == current);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuIterator.h"
+#include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/System/StandardMenus.h"
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
@@ -147,7 +148,7 @@ void MenuData::PrintDebugInfo(PxDebugLog& ioLog)
     ioLog.Write("---- ---- -------- -------- ----- - - ----\n");
     int number = 0;
     for (MenuData* menu = this; menu != nullptr; menu = menu->GetNextMenu()) {
-        for (MenuItemIndex item = 1; item <= menu->GetItemCount(); ++item)
+        for (const MenuItemIndex item : ItemsOf(menu))
             WriteItemRow(ioLog, ++number, menu, item);
     }
     ioLog.DecrementIndent();

@@ -236,7 +236,7 @@ void SyncFontMenuItem(SWMContextXRec& ioContext, SInt16 inFamily)
 {
     if (ioContext.swmPopupMenu == nullptr || ioContext.swmPrevCheckedMenuItem != 0)
         return;
-    for (MenuItemIndex item = 1; item <= CountMenuItems(ioContext.swmPopupMenu); ++item) {
+    for (const MenuItemIndex item : Through<MenuItemIndex>(1, CountMenuItems(ioContext.swmPopupMenu))) {
         FMFontFamily family = 0;
         FMFontStyle style = 0;
         if (GetFontFamilyFromMenuSelection(ioContext.swmPopupMenu, item, &family, &style) == noErr

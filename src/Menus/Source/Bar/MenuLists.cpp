@@ -209,7 +209,7 @@ MenuItemIndex GetIndexByID(MenuData* inMenuList, MenuID inMenuID, MenuData** out
 {
     StoreIfWanted(outMenu, nullptr);
     // By item, not by iterator: the answer must name an item even in a list that has some without a menu.
-    for (MenuItemIndex item = 1; inMenuID != 0 && item <= LastItemOf(inMenuList); ++item) {
+    for (const MenuItemIndex item : Through<MenuItemIndex>(1, inMenuID != 0 ? inMenuList->GetItemCount() : 0)) {
         MenuData* menu = inMenuList->Item(item).GetHierData();
         if (menu != nullptr && menu->GetID() == inMenuID) {
             StoreIfWanted(outMenu, menu);

@@ -4,6 +4,7 @@
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuSharedUtils.h"
 #include "Support/CallGuard.h"
+#include "Support/Numeric.h"
 
 #include <Plexa/InputState.h>
 #include <Plexa/MenuEnabling.h>
@@ -40,7 +41,7 @@ void ChangeModalLevel(MenuData* inMenu, bool inRaise, std::vector<Ref<MenuData>>
         if ((level == 0) != (oldLevel == 0) && count != 0)
             _PxMenuSetNeedsDisplay(menu, 1, count);
 
-        for (MenuItemIndex item = 1; level != 0 && item <= count; ++item) {
+        for (const MenuItemIndex item : Through<MenuItemIndex>(1, level != 0 ? count : 0)) {
             if (menu->Item(item).GetAttributes() & kMenuItemAttrModalEnabled)
                 ChangeMenuItemSystemAttributes(menu, item, 0, kMenuItemAttrModalEnabled);
             if (MenuData* submenu = inRaise ? _GetMenuItemHierarchicalMenu(menu, item) : nullptr)

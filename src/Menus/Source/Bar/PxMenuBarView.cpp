@@ -9,6 +9,7 @@
 #include "Menus/Source/MenuIterator.h"
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
+#include "Support/Numeric.h"
 #include "TBObjects/PxDebugLog.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
@@ -286,7 +287,7 @@ OSStatus PxMenuBarView::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnHand
 ControlPartCode PxMenuBarView::GetPartHitSelf(const PxPoint& inPoint)
 {
     EnsureBarLayout();
-    for (ControlPartCode part = 1; part <= CountTitles(); ++part) {
+    for (const ControlPartCode part : Through<ControlPartCode>(1, CountTitles())) {
         PxRect bounds = GetTitleBounds(fTitles[part - 1]);
         if (part == 1)
             bounds.size.width += std::exchange(bounds.origin.x, 0.f);
@@ -348,7 +349,7 @@ void PxMenuBarView::DrawSelf(ControlPartCode, PxShapeRef inLimit, DwContextRef i
     const PxThemeMenuBarDrawInfo info { 0, kThemeMenuBarNormal, 0 };
     PxThemeDrawMenuBarBackground(&background, &info, context, kPxThemeOrientationNormal);
 
-    for (ControlPartCode part = 1; part <= CountTitles(); ++part) {
+    for (const ControlPartCode part : Through<ControlPartCode>(1, CountTitles())) {
         const PxRect bounds = GetTitleBounds(fTitles[part - 1]);
         MenuData* menu = GetMenuData(fTitles[part - 1].menu);
         if (menu != nullptr && DwRectIntersectsRect(bounds, limit))

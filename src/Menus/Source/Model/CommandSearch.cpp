@@ -125,7 +125,9 @@ private:
             }
         }
         SInt32 submenusLeft = inMenu->GetSubmenuCount();
-        for (MenuItemIndex item = 1; (!cached || submenusLeft != 0) && item <= inMenu->GetItemCount(); ++item) {
+        for (const MenuItemIndex item : ItemsOf(inMenu)) {
+            if (cached && submenusLeft == 0)
+                break;
             if (!cached && inMenu->Item(item).GetCommandID() == fCommand && Meet(inMenu, item))
                 return true;
             if (submenusLeft == 0 || !NamesSubmenu(inMenu->Item(item)))
@@ -164,7 +166,7 @@ private:
         if (inMenu->GetCommandCache() != nullptr && !MenuHasSubmenus(inMenu))
             return static_cast<ItemCount>(CachedItems(*inMenu->GetCommandCache()).size());
         ItemCount count = 0;
-        for (MenuItemIndex item = 1; item <= inMenu->GetItemCount(); ++item) {
+        for (const MenuItemIndex item : ItemsOf(inMenu)) {
             count += inMenu->Item(item).GetCommandID() == fCommand;
             count += CountOnce(SubmenuOfItem(inMenu, item));
         }

@@ -17,6 +17,7 @@
 #include <Plexa/Views.h>
 
 #include <bit>
+#include <limits>
 
 namespace {
 
@@ -113,12 +114,15 @@ void InvalidateViewParts(MenuData* inMenu, MenuItemIndex inFirstItem, ItemCount 
 
 void DrawInvalidItems(MenuData* inHead, MenuData* inMenu, ItemCount inOffset, Rect inBounds)
 {
-    for (MenuItemIndex item = 1; item <= inMenu->GetItemCount(); ++item) {
-        if (!Has(inMenu, item, kMenuItemAttrInvalid) || Has(inMenu, item, kMenuItemAttrHidden))
+    // Counted wider than an item number, so that a menu of the most items that can be numbered ends the walk.
+    const ItemCount count = std::min<ItemCount>(inMenu->GetItemCount(), std::numeric_limits<MenuItemIndex>::max());
+    for (ItemCount item = 1; item <= count; ++item) {
+        if (!Has(inMenu, static_cast<MenuItemIndex>(item), kMenuItemAttrInvalid)
+            || Has(inMenu, static_cast<MenuItemIndex>(item), kMenuItemAttrHidden))
             continue;
         _InvalidateCachedMenuPixels(inMenu);
         MenuItemRange range { static_cast<MenuItemIndex>(inOffset + item), 0 };
-        while (item < inMenu->GetItemCount() && Has(inMenu, item + 1, kMenuItemAttrInvalid))
+        while (item < count && Has(inMenu, static_cast<MenuItemIndex>(item + 1), kMenuItemAttrInvalid))
             ++item;
         range.lastItem = static_cast<MenuItemIndex>(inOffset + item);
         _CallMenuDef(inHead, kMenuDrawItemsMsg, &inBounds, {}, reinterpret_cast<SInt16*>(&range));
@@ -158,8 +162,9 @@ DynamicGroups ShowOneMemberEach(
     for (MenuData* menu = inMenu; menu != nullptr; menu = inWholeChain ? menu->GetNextMenu() : nullptr) {
         const auto offset =
             static_cast<SInt32>(_CountLinkedMenuItems(GetFirstData(menu)) - _CountLinkedMenuItems(menu));
-        for (MenuItemIndex item = 1; item <= menu->GetItemCount(); ++item) {
-            if (!Has(menu, item, kMenuItemAttrDynamic))
+        MenuItemIndex lastSeen = 0;
+        for (const MenuItemIndex item : ItemsOf(menu)) {
+            if (item <= lastSeen || !Has(menu, item, kMenuItemAttrDynamic))
                 continue;
             const MenuItemRange group = FindDynamicGroup(menu, item);
             const MenuItemIndex shown = PlexkitIsUIEnhanced() ? 0 : ChooseMember(menu, group, inModifiers);
@@ -168,7 +173,7 @@ DynamicGroups ShowOneMemberEach(
             if (shown != 0 && ioFocus - offset >= group.firstItem && ioFocus - offset <= group.lastItem)
                 ioFocus = static_cast<PxViewPartCode>(offset + shown);
             groups.emplace_back(menu, group);
-            item = group.lastItem;
+            lastSeen = group.lastItem;
         }
     }
     return groups;

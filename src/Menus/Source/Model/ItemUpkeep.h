@@ -3,8 +3,7 @@
 
 #include "Menus/Source/MenuKeyCache.h"
 #include "Menus/Source/MenuSharedUtils.h"
-
-#include <ranges>
+#include "Support/Numeric.h"
 
 /// What newly inserted items hold.
 enum : OptionBits {
@@ -13,11 +12,10 @@ enum : OptionBits {
     kInsertedAnything = ~0u,
 };
 
-/// A run of item numbers, for a loop.
+/// A run of item numbers, for a loop; it stops at the largest number that an item can have.
 inline auto ItemRun(ItemCount inFirst, ItemCount inCount)
 {
-    return std::views::iota(inFirst, inFirst + inCount)
-        | std::views::transform([](ItemCount inItem) { return static_cast<MenuItemIndex>(inItem); });
+    return Through<MenuItemIndex>(inFirst, SInt64(inFirst) + SInt64(inCount) - 1);
 }
 
 inline auto ItemsOf(const MenuData* inMenu)

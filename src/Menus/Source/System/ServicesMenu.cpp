@@ -2,6 +2,7 @@
 
 #include "Events/EventOwners.h"
 #include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/System/Services.h"
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
@@ -165,7 +166,7 @@ void ConstructServicesMenu()
 
 void RemoveServicesItemsFromMenu(MenuData* ioMenu)
 {
-    for (MenuItemIndex item = 1; item <= ioMenu->GetItemCount(); ++item) {
+    for (const MenuItemIndex item : ItemsOf(ioMenu)) {
         if (MenuData* submenu = _GetMenuItemHierarchicalMenu(ioMenu, item))
             RemoveServicesItemsFromMenu(submenu);
     }
@@ -196,7 +197,7 @@ void EnableServicesItems(MenuData* ioMenu)
     ServiceTypes types;
     if (ioMenu->GetItemCount() != 0)
         CopyTargetCopyAndPasteTypes(GetUserFocusEventTarget(), types);
-    for (MenuItemIndex item = 1; item <= ioMenu->GetItemCount(); ++item) {
+    for (const MenuItemIndex item : ItemsOf(ioMenu)) {
         const KyDictionaryRef entry = GetServiceEntry(ioMenu, item);
         if (entry == nullptr)
             continue;
@@ -210,7 +211,7 @@ void EnableServicesItems(MenuData* ioMenu)
 
 void UpdateServicesMenuItemVisibility(MenuData* ioMenu)
 {
-    for (MenuItemIndex item = 1; item <= ioMenu->GetItemCount(); ++item) {
+    for (const MenuItemIndex item : ItemsOf(ioMenu)) {
         if (const KyDictionaryRef entry = GetServiceEntry(ioMenu, item))
             SetItemVisible(ioMenu, item, !IsProviderDenied(entry));
         else if (MenuData* submenu = _GetMenuItemHierarchicalMenu(ioMenu, item))

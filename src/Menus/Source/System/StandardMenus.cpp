@@ -3,6 +3,7 @@
 #include "Menus/Source/System/StandardMenus.h"
 
 #include "Menus/Source/MenuBarInternal.h"
+#include "Menus/Source/Model/ItemUpkeep.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
@@ -58,7 +59,7 @@ MenuRef GetStandardMenu(KyStringRef inName, bool inUsePreferredLocalization)
 
 MenuItemIndex FindOwnItem(const MenuData* inMenu, MenuCommand inCommand)
 {
-    for (MenuItemIndex item = 1; item <= inMenu->GetItemCount(); ++item) {
+    for (const MenuItemIndex item : ItemsOf(inMenu)) {
         if (inMenu->Item(item).GetCommandID() == inCommand)
             return item;
     }

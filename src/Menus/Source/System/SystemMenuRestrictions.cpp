@@ -1,5 +1,6 @@
 // The items of the system menu that a managed session, or the file browser's simplified mode, takes away.
 
+#include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/System/SystemMenu.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Process/ManagedSession.h"
@@ -50,7 +51,7 @@ void UpdateSystemMenusToReflectSimpleTillo(MenuData* inMenu)
             kCommandRunningApplications, kCommandLauncherHiding });
     SetHidden(inMenu, true,
         { kCommandRestart, kCommandRestartWithDialog, kCommandShutDown, kCommandShutDownWithDialog }, true);
-    for (MenuItemIndex item = 1; item <= inMenu->GetItemCount(); ++item) {
+    for (const MenuItemIndex item : ItemsOf(inMenu)) {
         if (TestMenuItemSystemAttributes(inMenu, item, kMenuItemAttrSeparator))
             SetItemVisible(inMenu, item, false);
     }

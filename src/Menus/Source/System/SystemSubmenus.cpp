@@ -1,6 +1,7 @@
 // The two submenus of the system menu that list things: network locations and recent items.
 
 #include "Dozazirudu/Media/MediaLibrary.h"
+#include "Menus/Source/Model/ItemUpkeep.h"
 #include "Menus/Source/System/SystemMenu.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
@@ -173,7 +174,7 @@ void SwitchLocation(MenuData* ioMenu, MenuItemIndex inItem)
     pid_t child = 0;
     PX_REQUIRE(posix_spawn(&child, tool.c_str(), nullptr, nullptr, arguments, environ) == 0, nullptr);
 
-    for (MenuItemIndex item = 1; item <= ioMenu->GetItemCount(); ++item) {
+    for (const MenuItemIndex item : ItemsOf(ioMenu)) {
         if (ioMenu->Item(item).GetCommandID() == kCommandSwitchLocation)
             CheckMenuItem(ioMenu->GetMenuRef(), item, item == inItem);
     }

@@ -2,6 +2,7 @@
 #include "Menus/Source/Tracking/PopUpFrame.h"
 
 #include "Menus/Source/Tracking/OpenMenuView.h"
+#include "Support/Numeric.h"
 
 namespace {
 
@@ -52,8 +53,11 @@ Span SpanOfItem(PxViewRef inView, MenuRef inMenu, MenuItemIndex inItem)
     Span span = SpanOfPart(inView, inItem);
     if (MenuItemIndex first = 0, last = 0;
         span.length == 0 && _PxMenuFindDynamicGroup(inMenu, inItem, &first, &last, nullptr)) {
-        for (MenuItemIndex item = first; item <= last && span.length == 0; ++item)
+        for (const MenuItemIndex item : Through<MenuItemIndex>(first, last)) {
+            if (span.length != 0)
+                break;
             span = SpanOfPart(inView, item);
+        }
     }
     if (span.length == 0)
         span.length = MenuScrollInfo(inView).lineSize.height;
