@@ -1004,6 +1004,25 @@ TEST_P(ButtonTest, CheckGroupBoxIsHitOnlyOnItsTitleAndSpacePressesTheFocus)
     _SetFullTabbingEnabled(false);
 }
 
+TEST_P(ButtonTest, RadioGroupReportsItsOwnHitWhenAPressChangesItsChoice)
+{
+    const auto buttons = MakeRadioGroup();
+    std::vector<std::pair<ControlPartCode, UInt32>> groupHits;
+    On(fControl, kEventControlHit, [&](EventRef inEvent) {
+        if (GetParamOrZero<ControlRef>(inEvent, kEventParamDirectObject) == fControl) {
+            groupHits.emplace_back(GetParamOrZero<ControlPartCode>(inEvent, kEventParamControlPart),
+                GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers));
+        }
+        return OSStatus { eventNotHandledErr };
+    });
+
+    EXPECT_EQ(PxViewSimulateClick(buttons[2], kViewPartCheckBox, shiftKey, nullptr), noErr);
+    EXPECT_EQ(GetControl32BitValue(fControl), 3);
+    EXPECT_EQ(PxViewSimulateClick(buttons[2], kViewPartCheckBox, 0, nullptr), noErr);
+    const std::vector<std::pair<ControlPartCode, UInt32>> once { { kViewPartRadioGroup, shiftKey } };
+    EXPECT_EQ(groupHits, once) << "a press that leaves the choice as it was is not the group's hit";
+}
+
 TEST_P(ButtonTest, RadioGroupShowsMixedAndLightsButtonsThatDoNotToggle)
 {
     const auto buttons = MakeRadioGroup();

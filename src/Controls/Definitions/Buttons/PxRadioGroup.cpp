@@ -170,7 +170,9 @@ void PxRadioGroup::SubviewAddedSelf(PxView* inSubview)
     constexpr EventTypeSpec kEvents[] = { { kEventClassControl, kEventControlHit },
         { kEventClassControl, kEventControlSimulateClick } };
     EventHandlerRef handler = nullptr;
-    PX_VERIFY(InstallToolboxHandler(inSubview->GetEventTarget(), SubviewHandler, kEvents, GetControlRef(), &handler));
+    // Above the subview's own handlers, which answer the simulated click themselves and would keep it from the group.
+    PX_VERIFY(InstallEventHandler(
+        inSubview->GetEventTarget(), SubviewHandler, std::size(kEvents), kEvents, GetControlRef(), &handler));
     PX_VERIFY(SetControlSystemProperty(
         inSubview->GetControlRef(), kControlRadioGroupHandlerRefTag, sizeof(handler), &handler));
 
