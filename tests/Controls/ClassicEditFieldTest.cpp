@@ -18,6 +18,8 @@ namespace {
 
 constexpr Rect kField { 20, 20, 40, 220 };
 constexpr UInt8 kBullet = 0xA5;
+/// What fills a caller's buffer that a get must leave alone.
+constexpr UInt8 kUntouched = 0xEE;
 
 class ClassicEditFieldTest : public InputTest, public testing::WithParamInterface<bool> {
 protected:
@@ -118,15 +120,34 @@ TEST_P(ClassicEditFieldTest, IsOfItsKindAndAnswersItsTags)
 TEST_P(ClassicEditFieldTest, AGetIntoASmallerBufferWritesNothing)
 {
     const ControlRef field = Make("text");
+    const ControlRef password = Make("secret", true, { 50, 20, 70, 220 });
     FocusOn(field);
-    constexpr UInt8 kUntouched = 0xEE;
+    const auto untouched = [](const UInt8(&inBuffer)[16]) {
+        return std::count(std::begin(inBuffer), std::end(inBuffer), kUntouched) == 16;
+    };
     for (const OSType tag : { kControlEditTextSelectionTag, kControlEditTextTextHandleTag, kControlEditTextTEHandleTag,
              kControlEditTextKeyFilterTag, kControlEditTextValidationProcTag, kControlEditTextInlinePreUpdateProcTag,
              kControlEditTextInlinePostUpdateProcTag }) {
         UInt8 buffer[16];
         std::memset(buffer, kUntouched, sizeof(buffer));
         EXPECT_EQ(GetControlData(field, 0, tag, 2, buffer, nullptr), kDataSizeMismatchErr) << tag;
-        EXPECT_EQ(std::count(std::begin(buffer), std::end(buffer), kUntouched), 16) << tag;
+        EXPECT_TRUE(untouched(buffer)) << tag;
+    }
+    // A buffer of no room, or of a negative size, takes none of the text, which still gives its length.
+    const struct {
+        ControlRef field;
+        OSType tag;
+        Size room;
+        Size length;
+    } texts[] = { { field, kControlEditTextTextTag, -1, 4 }, { field, kControlEditTextFixedTextTag, -2, 4 },
+        { field, kControlEditTextTextTag, 0, 4 }, { password, kControlEditTextPasswordTag, -1, 6 } };
+    for (const auto& text : texts) {
+        UInt8 buffer[16];
+        std::memset(buffer, kUntouched, sizeof(buffer));
+        Size size = 0;
+        EXPECT_EQ(GetControlData(text.field, 0, text.tag, text.room, buffer, &size), noErr) << text.tag;
+        EXPECT_EQ(size, text.length) << text.tag;
+        EXPECT_TRUE(untouched(buffer)) << text.tag;
     }
 }
 

@@ -74,8 +74,9 @@ void FixInlineInput(const EditTextGlobals& inGlobals)
 OSStatus CopyHandleBytes(Handle inText, ControlDataAccessRec& ioAccess)
 {
     const Size length = inText != nullptr ? GetHandleSize(inText) : 0;
+    // A buffer of a negative size has no room at all.
     if (ioAccess.dataPtr != nullptr && length > 0)
-        std::memcpy(ioAccess.dataPtr, *inText, static_cast<size_t>(std::min(ioAccess.size, length)));
+        std::memcpy(ioAccess.dataPtr, *inText, static_cast<size_t>(std::clamp<Size>(ioAccess.size, 0, length)));
     ioAccess.size = length;
     return noErr;
 }
