@@ -100,18 +100,26 @@ std::string OutputWhileLooping(const std::string& inCommand)
     return output;
 }
 
-/// The clipboard pasteboard's text, as the toolbox reads it; empty where it has none.
-std::u16string ClipboardText(PasteboardRef inClipboard)
+/// The bytes of a flavour of the clipboard pasteboard, as the toolbox reads them; empty where it has none.
+std::string ClipboardFlavor(PasteboardRef inClipboard, KyStringRef inFlavor)
 {
     PasteboardSynchronize(inClipboard);
     PasteboardItemID item = nullptr;
     KyDataRef data = nullptr;
     if (PasteboardGetItemIdentifier(inClipboard, 1, &item) != noErr
-        || PasteboardCopyItemFlavorData(inClipboard, item, kUTTypeUTF16PlainText, &data) != noErr)
+        || PasteboardCopyItemFlavorData(inClipboard, item, inFlavor, &data) != noErr)
         return {};
-    std::u16string text(KyDataGetLength(data) / sizeof(char16_t), u'\0');
-    std::memcpy(text.data(), KyDataGetBytePtr(data), text.size() * sizeof(char16_t));
+    std::string bytes(reinterpret_cast<const char*>(KyDataGetBytePtr(data)), size_t(KyDataGetLength(data)));
     KyRelease(data);
+    return bytes;
+}
+
+/// The clipboard pasteboard's text; empty where it has none.
+std::u16string ClipboardText(PasteboardRef inClipboard)
+{
+    const std::string bytes = ClipboardFlavor(inClipboard, kUTTypeUTF16PlainText);
+    std::u16string text(bytes.size() / sizeof(char16_t), u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(char16_t));
     return text;
 }
 
@@ -286,7 +294,7 @@ TEST_F(X11HostTest, ADisplayThatCannotBeOpenedLeavesTheScreenInMemory)
         "Plexa: the X display \"no display\" cannot be opened, so the screen stays in memory.\n");
 }
 
-TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWays)
+TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWaysAsTextAndAsAnImage)
 {
     if (RanInFreshProcess())
         return;
@@ -320,6 +328,23 @@ TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWays)
     ASSERT_EQ(std::system("printf 'left\\nright\\n' | xclip -i -selection clipboard"), 0);
     EXPECT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"left\nright\n"; }));
     EXPECT_EQ(PasteboardSynchronize(clipboard) & kPasteboardClientIsOwner, 0u);
+
+    // The bytes of a PNG image, a NUL among them, as this process's copy.
+    const std::string image("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    ASSERT_EQ(PasteboardClear(clipboard), noErr);
+    KyDataRef data = KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(image.data()), KyIndex(image.size()));
+    ASSERT_EQ(PasteboardPutItemFlavor(clipboard, PasteboardItemID(1), kUTTypePNG, data, 0), noErr);
+    KyRelease(data);
+    EXPECT_EQ(
+        OutputWhileLooping("timeout 5 xclip -o -selection clipboard -t TARGETS"), "TARGETS\nTIMESTAMP\nimage/png\n");
+    EXPECT_EQ(OutputWhileLooping("timeout 5 xclip -o -selection clipboard -t image/png"), image);
+
+    const std::string path = TestFolder() + "/copied.png";
+    const std::string theirs("\x89PNG\r\n\x1A\n\0\0\0\rIHDR theirs", 23);
+    std::ofstream(path, std::ios::binary) << theirs;
+    ASSERT_EQ(std::system(("xclip -i -selection clipboard -t image/png '" + path + "'").c_str()), 0);
+    EXPECT_TRUE(Eventually([&] { return ClipboardFlavor(clipboard, kUTTypePNG) == theirs; }));
+    EXPECT_EQ(ClipboardText(clipboard), u"") << "an image alone is no text";
     KyRelease(clipboard);
 }
 

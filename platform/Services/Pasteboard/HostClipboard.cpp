@@ -70,6 +70,7 @@ HostClipboardContents ReadClipboardForHost()
     else if (const auto bytes = CopyFlavor(pasteboard, item, kUTTypeUTF8PlainText))
         contents.text = Kybase::ToUTF8(Kybase::FromUTF8(TextOf(*bytes)));
     contents.richText = CopyFlavor(pasteboard, item, kUTTypeRTF);
+    contents.image = CopyFlavor(pasteboard, item, kUTTypePNG);
     return contents;
 }
 
@@ -84,6 +85,8 @@ std::vector<PasteboardFlavor> FlavorsFromHost(const HostClipboardContents& inCon
     }
     if (inContents.richText)
         flavors.push_back({ Kybase::ToUTF8(kUTTypeRTF), kPasteboardFlavorNoFlags, *inContents.richText });
+    if (inContents.image)
+        flavors.push_back({ Kybase::ToUTF8(kUTTypePNG), kPasteboardFlavorNoFlags, *inContents.image });
     return flavors;
 }
 

@@ -11,6 +11,7 @@
 struct HostClipboardContents {
     std::string text;                   ///< UTF-8.
     std::optional<ByteVector> richText; ///< RTF.
+    std::optional<ByteVector> image;    ///< PNG.
 
     bool operator==(const HostClipboardContents&) const = default;
 };
@@ -41,7 +42,7 @@ HostClipboardContents ReadClipboardForHost();
 /// The item that holds what came from the host.
 PasteboardItemID HostClipboardItem();
 
-/// The pasteboard's flavours for what the host's clipboard holds: none for empty text.
+/// The pasteboard's flavours for what the host's clipboard holds: none for empty text without rich text or an image.
 std::vector<PasteboardFlavor> FlavorsFromHost(const HostClipboardContents& inContents);
 
 /// The text in Latin-1, where every character has a place there.

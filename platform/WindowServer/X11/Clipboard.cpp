@@ -49,7 +49,7 @@ public:
     {
         for (const auto target :
             { SelectionTarget::Targets, SelectionTarget::Timestamp, SelectionTarget::UTF8, SelectionTarget::PlainUTF8,
-                SelectionTarget::Text, SelectionTarget::String, SelectionTarget::RichText })
+                SelectionTarget::Text, SelectionTarget::String, SelectionTarget::RichText, SelectionTarget::Image })
             fTargets.emplace_back(target, Atom(NameOf(target)));
         const SignalsBlocked blocked;
         std::thread([this] { ReadEvents(); }).detach();
@@ -265,12 +265,16 @@ std::optional<HostClipboardContents> XClipboard::Take(std::chrono::steady_clock:
             break;
         }
     }
-    if (!offered.empty() && isOffered(SelectionTarget::RichText)) {
-        Converted rich = Convert(SelectionTarget::RichText, inDeadline);
-        if (rich.timedOut)
+    // Rich text and images are asked for only where the owner offers them.
+    for (const auto& [form, field] : { std::pair { SelectionTarget::RichText, &HostClipboardContents::richText },
+             std::pair { SelectionTarget::Image, &HostClipboardContents::image } }) {
+        if (offered.empty() || !isOffered(form))
+            continue;
+        Converted answer = Convert(form, inDeadline);
+        if (answer.timedOut)
             return std::nullopt;
-        if (rich.type == SelectionTarget::RichText)
-            contents.richText = std::move(rich.bytes);
+        if (answer.type == form)
+            contents.*field = std::move(answer.bytes);
     }
     return contents;
 }

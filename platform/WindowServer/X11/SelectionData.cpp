@@ -18,6 +18,7 @@ constexpr std::pair<SelectionTarget, std::string_view> kTargetNames[] = {
     { SelectionTarget::Text, "TEXT" },
     { SelectionTarget::String, "STRING" },
     { SelectionTarget::RichText, "text/rtf" },
+    { SelectionTarget::Image, "image/png" },
 };
 
 constexpr char kCarriageReturn = '\r', kLineFeed = '\n';
@@ -50,13 +51,16 @@ std::string_view NameOf(SelectionTarget inTarget)
 std::vector<SelectionTarget> OfferedTargets(const HostClipboardContents& inContents)
 {
     std::vector offered { SelectionTarget::Targets, SelectionTarget::Timestamp };
-    if (!inContents.text.empty() || !inContents.richText) {
+    // Text is offered, empty as it may be, unless rich text or an image is.
+    if (!inContents.text.empty() || (!inContents.richText && !inContents.image)) {
         offered.insert(offered.end(), { SelectionTarget::UTF8, SelectionTarget::PlainUTF8, SelectionTarget::Text });
         if (Latin1FromUTF8(inContents.text))
             offered.push_back(SelectionTarget::String);
     }
     if (inContents.richText)
         offered.push_back(SelectionTarget::RichText);
+    if (inContents.image)
+        offered.push_back(SelectionTarget::Image);
     return offered;
 }
 
@@ -71,6 +75,7 @@ std::optional<SelectionAnswer> AnswerFor(SelectionTarget inTarget, const HostCli
     case SelectionTarget::PlainUTF8: return SelectionAnswer { inTarget, ToVector(BytesOf(text)) };
     case SelectionTarget::String: return SelectionAnswer { inTarget, *Latin1FromUTF8(text) };
     case SelectionTarget::RichText: return SelectionAnswer { inTarget, *inContents.richText };
+    case SelectionTarget::Image: return SelectionAnswer { inTarget, *inContents.image };
     case SelectionTarget::Targets:
     case SelectionTarget::Timestamp: return std::nullopt;
     }

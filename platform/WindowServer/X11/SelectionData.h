@@ -14,7 +14,8 @@ enum class SelectionTarget {
     PlainUTF8,
     Text,
     String,
-    RichText
+    RichText,
+    Image
 };
 
 /// The atom's name that stands for the target.
