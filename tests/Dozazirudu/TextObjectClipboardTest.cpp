@@ -3,6 +3,8 @@
 
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/IO/Scrap.h"
+#include "Dozazirudu/Media/EmbeddedRuns.h"
+#include "SampleImage.h"
 #include "Services/Peer.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
@@ -165,5 +167,26 @@ TEST(TextObjectClipboardTest, AFilterSeesAPasteOfWhatAnotherProcessCopiedAndMayC
     EXPECT_EQ(RUVPaste(object), noErr);
     EXPECT_EQ(gClaimedPastes, 1);
     EXPECT_EQ(TextOf(object), kCopied);
+    RUVDeleteObject(object);
+}
+
+// A copy promises an image's own type, which a reader of the clipboard is then given.
+TEST(TextObjectClipboardTest, ACopiedImageIsReadFromTheClipboardAsItsOwnType)
+{
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    ASSERT_EQ(RUVSetData(object, 'PNGf', kRedPNG, sizeof kRedPNG, 0, 0), noErr);
+    RUVSelectAll(object);
+    ASSERT_EQ(RUVCopy(object), noErr);
+
+    const auto clipboard = Clipboard();
+    PasteboardSynchronize(clipboard);
+    PasteboardItemID item = nullptr;
+    ASSERT_EQ(PasteboardGetItemIdentifier(clipboard, 1, &item), noErr);
+    Ref<KyDataRef> image;
+    ASSERT_EQ(PasteboardCopyItemFlavorData(clipboard, item, kUTTypePNG, image.Out()), noErr);
+    EXPECT_EQ(std::vector<UInt8>(KyDataGetBytePtr(image), KyDataGetBytePtr(image) + KyDataGetLength(image)),
+        std::vector<UInt8>(std::begin(kRedPNG), std::end(kRedPNG)));
     RUVDeleteObject(object);
 }

@@ -4,6 +4,7 @@
 
 #include "Dozazirudu/IO/RichTextBundle.h"
 #include "Dozazirudu/IO/UnicodeBytes.h"
+#include "Dozazirudu/Media/ImageRun.h"
 
 #include "Support/Ref.h"
 #include "Support/Report.h"
@@ -59,6 +60,14 @@ Boolean sObserving = false;
 PasteboardRef sObservedPasteboard = nullptr;
 /// The suite that the clipboard calls on to keep its promises.
 const CDozaziruduScrap* sPromiseKeeperSuite = nullptr;
+
+/// A flavour that an embedded object's public data is put as: a picture, a sound, a movie, or an image of a type
+/// that the image runs import, which a copy promises for each image in it.
+bool IsMediaFlavor(OSType inFlavor)
+{
+    return inFlavor == kScrapPictureFlavor || inFlavor == kScrapSoundFlavor || inFlavor == kScrapMovieFlavor
+        || CMvGraphicImportRun::CanImportType(inFlavor);
+}
 
 void DozaziruduScrapEventObserver(EventLoopObserverTime, EventRef inEvent, void* inPasteboard);
 
@@ -306,7 +315,7 @@ OSStatus CDozaziruduScrap::ScrapPromiseKeeperCallback(PasteboardRef inPasteboard
     case kScrapUnicodeFlavor:
     case kScrapStyleFlavor: return ExportAllText_new(inFlavor, &flags);
     case kScrapUnicodeStyleFlavor: ConvertTextRunsToRunaiStyle(); return noErr;
-    default: return noErr;
+    default: return IsMediaFlavor(inFlavor) ? ExportMediaToPublicScrap(inFlavor) : OSStatus(noErr);
     }
 }
 
@@ -420,8 +429,7 @@ OSStatus CDozaziruduScrap::ExportSTYLToPublicScrap()
 
 OSStatus CDozaziruduScrap::ExportMediaToPublicScrap(OSType inFlavor)
 {
-    PX_REQUIRE(inFlavor == kScrapPictureFlavor || inFlavor == kScrapSoundFlavor || inFlavor == kScrapMovieFlavor,
-        "EXIT", OSStatus(paramErr));
+    PX_REQUIRE(IsMediaFlavor(inFlavor), "EXIT", OSStatus(paramErr));
     CObjectsRanges* runs = nullptr;
     PX_PROPAGATE(ReadChunkRanges(kIORunsType, &runs));
     OSStatus status = noErr;
