@@ -122,6 +122,8 @@ struct OpaqueGrafPtr {
     Sketcha::Embedded<PixMap> map;
     std::shared_ptr<Dwend::Surface> surface; ///< A window's pixels, or those of an offscreen world of depth 32.
     UInt32 window = 0;
+    /// How many of the window's pixels its owner draws to each of the port's units.
+    float windowPixelsPerUnit = 1;
     int lockCount = 0;
     struct CQDProcs* grafProcs = nullptr;
 

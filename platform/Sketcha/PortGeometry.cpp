@@ -12,23 +12,24 @@ using namespace Sketcha;
 
 namespace {
 
-/// Where the top left of the port's window is on the screen, counted in the window's own units: a window that the
-/// server magnifies has fewer of them than the screen has pixels, and its port's global coordinates are in them too.
-DwPoint WindowOrigin(DwSWindowID inWindow)
+/// Where the top left of the port's window is on the screen, counted in the port's units: a window that the server
+/// magnifies, or whose owner draws it finer, has fewer of them than the screen has pixels.
+DwPoint WindowOrigin(const Port& inPort)
 {
     const DwSConnectionID connection = GetDwSConnectionID();
     DwRect bounds {};
     DwAffineTransform fromScreen = DwAffineTransformIdentity;
-    DwSGetWindowBounds(connection, inWindow, &bounds);
-    DwSGetWindowTransform(connection, inWindow, &fromScreen);
-    return { bounds.origin.x * fromScreen.a, bounds.origin.y * fromScreen.d };
+    DwSGetWindowBounds(connection, inPort.window, &bounds);
+    DwSGetWindowTransform(connection, inPort.window, &fromScreen);
+    const float pixels = inPort.windowPixelsPerUnit;
+    return { bounds.origin.x * fromScreen.a / pixels, bounds.origin.y * fromScreen.d / pixels };
 }
 
 /// Where the point (0, 0) of the port is on the screen.
 Point GlobalOrigin(CGrafPtr inPort)
 {
     const Port& port = Port::Of(inPort);
-    const DwPoint window = port.window != kDwSNullWindowID ? WindowOrigin(port.window) : DwPoint {};
+    const DwPoint window = port.window != kDwSNullWindowID ? WindowOrigin(port) : DwPoint {};
     return SkPointMake(ToCoordinate(window.x) - port.Map().bounds.left, ToCoordinate(window.y) - port.Map().bounds.top);
 }
 

@@ -6,6 +6,8 @@
 
 #include <Platform/SketchaPorts.h>
 
+#include <cmath>
+
 using namespace Sketcha;
 
 namespace {
@@ -58,6 +60,17 @@ try {
     return Port::Of(inPort).window;
 }
 PX_CATCH(UInt32 {})
+
+OSStatus SkSetPortWindowPixelsPerUnit(CGrafPtr inPort, float inPixels)
+try {
+    if (!Port::Exists(inPort))
+        return kSkInvalidPortErr;
+    if (!(inPixels > 0) || !std::isfinite(inPixels))
+        return paramErr;
+    inPort->windowPixelsPerUnit = inPixels;
+    return noErr;
+}
+PX_CATCH(memFullErr)
 
 Boolean SkIsPortBuffered(CGrafPtr inPort)
 try {

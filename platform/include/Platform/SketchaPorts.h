@@ -74,6 +74,9 @@ PLEXA_EXPORT OSStatus SkBindPortToNativeWindow(CGrafPtr inPort, UInt32 inWindow)
 PLEXA_EXPORT OSStatus SkUnbindPortFromNativeWindow(CGrafPtr inPort, UInt32* outWindow);
 /// The server window, or 0.
 PLEXA_EXPORT UInt32 SkGetNativeWindowFromPort(CGrafPtr inPort);
+/// Says that the port's server window, which lies on the screen's pixels, is drawn with so many pixels to each of the
+/// port's units (1 unless said): the port's global coordinates are counted in its units.
+PLEXA_EXPORT OSStatus SkSetPortWindowPixelsPerUnit(CGrafPtr inPort, float inPixels);
 PLEXA_EXPORT Boolean SkIsPortBuffered(CGrafPtr inPort);
 /// Brings the pixel maps of the window's ports up to date.
 PLEXA_EXPORT void SkNativeWindowResized(UInt32 inWindow);

@@ -52,6 +52,15 @@ void SetServerOptions(WindowData* ioWindow)
         SyncPlatformWindowLevel(ioWindow, ioWindow->GetGroup(), false);
 }
 
+/// The ports of a framework-scaled window count in points, while its server window is drawn in pixels.
+void CountPortsInPoints(WindowData* ioWindow)
+{
+    const float factor = PxGetScaleFactor();
+    const float pixels = IsWindowScaled(ioWindow, factor) ? factor : 1;
+    for (const CGrafPtr port : { ioWindow->GetStructurePort(), ioWindow->GetGrafPort() })
+        SkSetPortWindowPixelsPerUnit(port, pixels);
+}
+
 void MagnifyOnServer(DwSWindowID inWindow, float inFactor, DwPoint inPixelTopLeft)
 {
     const DwSConnectionID connection = GetDwSConnectionID();
@@ -106,6 +115,7 @@ OSStatus CreatePlatformWindowPriv(WindowData* ioWindow, PxShapeRef inShape, bool
     SetServerOptions(ioWindow);
 
     const PxPoint topLeft = inIsGlobal ? BoundsOfShape(inShape).origin : ToPxPoint(inGlobalTopLeft);
+    CountPortsInPoints(ioWindow);
     BindPortToDwWindow(ioWindow->GetStructurePort(), window, ToSkPoint(topLeft));
     BindPortToDwWindow(ioWindow->GetGrafPort(), window, {});
 
@@ -121,6 +131,7 @@ OSStatus AttachPlatformWindow(WindowData* inWindow, UInt32 inServerWindow)
     PX_CHECK_AS(inServerWindow != kDwSNullWindowID, "windowID != kDwSNullWindowID");
     FirstWindowTime();
     inWindow->SetPlatformWindow(inServerWindow);
+    CountPortsInPoints(inWindow);
     SkBindPortToNativeWindow(inWindow->GetGrafPort(), inServerWindow);
     SkBindPortToNativeWindow(inWindow->GetStructurePort(), inServerWindow);
 

@@ -74,9 +74,9 @@ void GetWindowGlobalBounds(WindowRef inWindow, Rect* outBounds)
     if (data == nullptr)
         return;
 
+    // The port counts its global coordinates in points whatever the window's scale, so nothing is unscaled here.
     const CGrafPtr port = data->GetGrafPort();
     SkLocalToGlobalRect(port, GetPortBounds(port, outBounds));
-    UnscaleWindowRect(inWindow, outBounds);
 }
 
 OSStatus GetWindowStructureWidths(WindowRef inWindow, Rect* outRect)

@@ -34,6 +34,7 @@ protected:
     static constexpr Rect kMoved { 100, 200, 150, 300 };
     static constexpr Rect kSized { 100, 200, 180, 350 };
     static constexpr Rect kSet { 120, 300, 220, 460 };
+    static constexpr Rect kServerMoved { 60, 80, 160, 240 };
 
     static float FactorFor(WindowRef inWindow)
     {
@@ -52,6 +53,17 @@ protected:
         const float size = mode == kPxWindowScaleModeFrameworkScaled ? origin : 1;
         return DwRectMake(inStructure.left * origin, inStructure.top * origin,
             (inStructure.right - inStructure.left) * size, (inStructure.bottom - inStructure.top) * size);
+    }
+
+    /// As a drag that the server performs itself: it moves its window in pixels, and the window follows.
+    static void MoveOnServer(WindowRef inWindow, const Rect& inContent)
+    {
+        Rect widths {};
+        GetWindowStructureWidths(inWindow, &widths);
+        const float factor = FactorFor(inWindow);
+        const DwPoint where { (inContent.left - widths.left) * factor, (inContent.top - widths.top) * factor };
+        DwSMoveWindow(GetDwSConnectionID(), GetNativeWindowFromWindowRef(inWindow), &where);
+        EXPECT_EQ(_SyncWindowWithDwAfterMove(inWindow), noErr);
     }
 
     static void ExpectBounds(WindowRef inWindow, const Rect& inContent, const std::string& inWhere)
@@ -89,8 +101,10 @@ TEST_P(ScaledWindowTest, BoundsStayInPointsThroughCreationMovesAndResizes)
     ASSERT_EQ(PxGetScaleFactor(), GetParam());
     const Kind kinds[] = {
         { kPlainWindowClass, kWindowNoAttributes },
+        { kPlainWindowClass, kWindowFrameworkScaledAttribute },
         { kPlainWindowClass, kWindowApplicationScaledAttribute },
         { kDocumentWindowClass, kWindowCompositingAttribute },
+        { kDocumentWindowClass, kWindowCompositingAttribute | kWindowFrameworkScaledAttribute },
         { kDocumentWindowClass, kWindowNoAttributes },
     };
     const Step steps[] = {
@@ -102,6 +116,7 @@ TEST_P(ScaledWindowTest, BoundsStayInPointsThroughCreationMovesAndResizes)
             },
             kSized },
         { "set", [](WindowRef inWindow) { SetWindowBounds(inWindow, kWindowContentRgn, &kSet); }, kSet },
+        { "moved by the server", [](WindowRef inWindow) { MoveOnServer(inWindow, kServerMoved); }, kServerMoved },
     };
     for (const Kind& kind : kinds) {
         const WindowRef window = Make(kind.attributes, kCreated, kind.windowClass);
