@@ -251,11 +251,7 @@ OSStatus PushEventHandler(EventTargetRef inTarget, EventHandlerUPP inHandler, UI
 /// Whether anything but the target's handlers would see a send to it.
 bool IsSendObserved(const EventTargetRec& inTarget)
 {
-    return IsEventSendingObserved() || IsEventTraceEnabled() || IsBreakOnHandledSet()
-        || inTarget.defaultHandler != nullptr || AreEventStatisticsOn<StatisticGroup::Sending>()
-        || AreEventStatisticsOn<StatisticGroup::SetWhileSending>()
-        || AreEventStatisticsOn<StatisticGroup::ReadAfterSending>()
-        || AreEventStatisticsOn<StatisticGroup::UnreadAfterSending>();
+    return inTarget.defaultHandler != nullptr || IsAnySendObserved();
 }
 
 /// The handlers that take the type, in the order in which a send calls them, until the visitor answers false.
@@ -553,3 +549,11 @@ try {
     return IsOverridden(item, inType.eventClass, inType.eventKind);
 }
 PX_CATCH(false)
+
+bool IsAnySendObserved()
+{
+    return IsEventSendingObserved() || IsEventTraceEnabled() || IsBreakOnHandledSet()
+        || AreEventStatisticsOn<StatisticGroup::Sending>() || AreEventStatisticsOn<StatisticGroup::SetWhileSending>()
+        || AreEventStatisticsOn<StatisticGroup::ReadAfterSending>()
+        || AreEventStatisticsOn<StatisticGroup::UnreadAfterSending>();
+}

@@ -100,6 +100,10 @@ enum class SendAudience {
     HandlerAlone, ///< The handler takes it first and, in a send to every handler, alone; nothing else sees the send.
 };
 
+/// Whether something other than handlers sees every send, whatever its target: an observer of sending, a trace, a
+/// break on handling or statistics of sending.
+bool IsAnySendObserved();
+
 /// Lets a caller that would only send an event to one of its own handlers call that handler's code instead, where
 /// no one could tell the difference. An invalid handler has Others.
 SendAudience GetSendAudience(EventHandlerRef inHandler, EventTypeSpec inType, bool inToEveryHandler);

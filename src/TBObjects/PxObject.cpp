@@ -5,6 +5,7 @@
 #include "Accessibility/AccessibilityInternal.h"
 #include "Events/EventOwners.h"
 #include "Events/EventParameters.h"
+#include "Events/EventsCore/EventTrace.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/RuntimeType.h"
@@ -42,6 +43,11 @@ constexpr EventTypeSpec kRootEvents[] = {
     { kEventClassAccessibility, kEventAccessibleGetNamedActionDescription },
     { kEventClassMouse, kEventMouseScroll },
 };
+
+bool RootHandlerTakes(EventTypeSpec inType)
+{
+    return std::ranges::find(kRootEvents, inType) != std::end(kRootEvents);
+}
 
 RefTable<const void*, PxObject>& LiveObjects()
 {
@@ -256,7 +262,10 @@ OSStatus PxObject::Create(KyStringRef inClassID, EventRef inEvent, PxObject** ou
     PX_TRY_AS(Construct(theClass, &object, suppliedRef), "err == 0 ", "NotConstructed");
     object->_SetClass(theClass);
 
-    const OSStatus status = StatusOfStep([&] { return object->SendInitialize(event); });
+    OSStatus status = StatusOfStep([&] { return object->SendInitialize(event); });
+    // Whatever initialization answered, a target that memory ran out for lacks what was to be installed on it.
+    if (object->fTargetRequestFailed)
+        status = memFullErr;
     if (status == noErr)
         *outObject = object;
     else
@@ -319,16 +328,52 @@ OSStatus PxObject::Destruct()
 
 bool PxObject::IsRootHandlerAlone(UInt32 inKind) const
 {
-    return GetSendAudience(fHandler, { kEventClassPxObject, inKind }, true) == SendAudience::HandlerAlone;
+    const EventTypeSpec type = { kEventClassPxObject, inKind };
+    if (fTarget == nullptr)
+        return !IsAnySendObserved() && RootHandlerTakes(type) && !OwnHandlersTake(type);
+    return GetSendAudience(fHandler, type, true) == SendAudience::HandlerAlone;
+}
+
+OSStatus PxObject::MakeOwnHandlers(EventTargetRef)
+{
+    return noErr;
+}
+
+bool PxObject::OwnHandlersTake(EventTypeSpec) const
+{
+    return false;
+}
+
+SendAudience PxObject::OwnHandlerAudienceBeforeTarget(EventTypeSpec inType, bool inToEveryHandler) const
+{
+    if (IsAnySendObserved())
+        return SendAudience::Others;
+    const bool rootTakes = RootHandlerTakes(inType);
+    if (!OwnHandlersTake(inType))
+        return rootTakes ? SendAudience::Others : SendAudience::Nobody;
+    // The root handler is the target's lowest: it sees only a send to every handler.
+    return inToEveryHandler && rootTakes ? SendAudience::Others : SendAudience::HandlerAlone;
+}
+
+bool PxObject::IsTargetInterestedIn(EventTypeSpec inType) const
+{
+    if (fTarget != nullptr)
+        return IsOwnEventTargetInterestedIn(fTarget, inType);
+    return IsSpecificEventBeingTraced(inType.eventClass, inType.eventKind) || RootHandlerTakes(inType)
+        || OwnHandlersTake(inType);
 }
 
 OSStatus PxObject::SendInitialize(EventRef inEvent)
 {
-    const EventTargetRef target = GetEventTarget();
-    if (target == nullptr)
+    // A constructor that installed a handler on the target while memory ran out has left the object without it.
+    if (fTargetRequestFailed)
         return memFullErr;
-    if (!IsRootHandlerAlone(kEventPxObjectInitialize))
+    if (!IsRootHandlerAlone(kEventPxObjectInitialize)) {
+        const EventTargetRef target = GetEventTarget();
+        if (target == nullptr)
+            return memFullErr;
         return SendEventToEventTargetWithOptions(inEvent, target, kEventTargetDontPropagate);
+    }
     // As the dispatch would leave it.
     const OSStatus status = HandleClassPxObject(inEvent);
     return status == eventTargetRefusedErr ? eventNotHandledErr : status;
@@ -416,10 +461,14 @@ EventTargetRef PxObject::CreateTarget()
     // A target without the root handler would answer for an object that never hears its events: memory that runs
     // out leaves neither, and the next request tries again.
     OwnedEventTarget target(CreateEventTarget());
-    if (target == nullptr
-        || PX_VERIFY(InstallOwnToolboxHandler(target, RootHandler, kRootEvents, this, &fHandler)) != noErr)
+    const bool rooted = target != nullptr
+        && PX_VERIFY(InstallOwnToolboxHandler(target, RootHandler, kRootEvents, this, &fHandler)) == noErr;
+    if (rooted)
+        SetOwnHandlerDebugName(fHandler, KYSTR("orvel.plexa.pxobject.base"));
+    if (!rooted || MakeOwnHandlers(target) != noErr) {
+        fTargetRequestFailed = true;
         return nullptr;
-    SetOwnHandlerDebugName(fHandler, KYSTR("orvel.plexa.pxobject.base"));
+    }
     fTarget = target.Leak();
     return fTarget;
 }

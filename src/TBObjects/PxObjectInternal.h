@@ -96,6 +96,11 @@ public:
 
     /// The object's target, made at the first request; null only while memory runs out.
     EventTargetRef GetEventTarget() { return fTarget != nullptr ? fTarget : CreateTarget(); }
+    /// The target if a request has made it, else null: nothing is made.
+    EventTargetRef GetMadeEventTarget() const { return fTarget; }
+    /// IsTargetInterestedInEventType of the object's target, which is not made for the question: before it is made,
+    /// what the handlers that it would be made with take.
+    bool IsTargetInterestedIn(EventTypeSpec inType) const;
     /// Makes ahead the event by which `Destruct` tells the handlers of class levels, once the first of them is to be
     /// installed: an object whose creation runs out of memory is then taken apart without any.
     OSStatus MakeDestructEvent();
@@ -192,6 +197,17 @@ public:
 
     void RemoveAssociatedAccessibilityData();
 
+protected:
+    /// Installs a subclass's own hooks and handlers on the object's target as it is made, after the root handler. A
+    /// failure leaves the object without a target, to be made again at the next request.
+    virtual OSStatus MakeOwnHandlers(EventTargetRef inTarget);
+    /// Whether a handler that MakeOwnHandlers installs takes the type: what a send to a target not yet made would
+    /// reach before the root handler.
+    virtual bool OwnHandlersTake(EventTypeSpec inType) const;
+    /// Who would see a send of the type to the target that is not made yet, with the subclass's own handler in
+    /// place of the handler that GetSendAudience is asked about.
+    SendAudience OwnHandlerAudienceBeforeTarget(EventTypeSpec inType, bool inToEveryHandler) const;
+
 private:
     /// A new reference for a constructor that was given none; throws `std::bad_alloc` when it cannot be made.
     static PxObjectRef NewRef();
@@ -229,6 +245,8 @@ private:
     Owned<EventRef, ReleaseEvent> fDestructEvent;
     bool fAccessibilityIgnored = false;
     bool fArchivingIgnored = true;
+    /// A request for the target has found too little memory: what was to be installed on it is missing.
+    bool fTargetRequestFailed = false;
 };
 
 /// A window, view or menu reference as the object reference that it is.

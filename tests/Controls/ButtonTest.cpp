@@ -179,6 +179,33 @@ TEST_P(ButtonTest, RadioGroupKeepsOneOnAndRenumbers)
     EXPECT_EQ(GetControl32BitValue(buttons[2]), kViewValueOn);
 }
 
+// A view's target is made when it is first asked for: it then has the groups of events that the view took on
+// before, and a handler installed on it still comes before the view's own handling.
+TEST_P(ButtonTest, RadioGroupsTargetAskedForLateTakesItsGroupsAfterNewerHandlers)
+{
+    const Rect area { 0, 0, 200, 200 };
+    ASSERT_EQ(CreateRadioGroupControl(fWindow, &area, &fControl), noErr);
+    const EventTargetRef target = GetControlEventTarget(fControl);
+    EXPECT_EQ(GetControlEventTarget(fControl), target);
+    EXPECT_TRUE(IsEventTargetValid(target));
+    EXPECT_TRUE(IsTargetInterestedInEventType(target, kEventClassControl, kEventControlSubValueChanged));
+    EXPECT_FALSE(IsTargetInterestedInEventType(target, kEventClassControl, kEventControlDragEnter));
+
+    static SInt32 sMaximumSeen = -1;
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
+        sMaximumSeen = GetControl32BitMaximum(GetParamOrZero<ControlRef>(inEvent, kEventParamDirectObject));
+        return eventNotHandledErr;
+    };
+    const EventTypeSpec added { kEventClassControl, kEventControlAddedSubControl };
+    ASSERT_EQ(InstallEventHandler(target, note, 1, &added, nullptr, nullptr), noErr);
+    ControlRef button = nullptr;
+    const Rect bounds = Row(0);
+    ASSERT_EQ(CreateRadioButtonControl(fWindow, &bounds, KYSTR("Choice"), 0, false, &button), noErr);
+    EmbedControl(button, fControl);
+    EXPECT_EQ(sMaximumSeen, 0);
+    EXPECT_EQ(GetControl32BitMaximum(fControl), 1);
+}
+
 TEST_P(ButtonTest, PopupKeepsTheMenuThatItOwnsWhenGivenItAgain)
 {
     MenuRef menu = nullptr;

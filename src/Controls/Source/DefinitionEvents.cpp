@@ -10,7 +10,7 @@ namespace {
 
 bool IsAnyoneInterested(PxView* inView, UInt32 inKind)
 {
-    return IsOwnEventTargetInterestedIn(inView->GetEventTarget(), { kEventClassControl, inKind });
+    return inView->IsTargetInterestedIn({ kEventClassControl, inKind });
 }
 
 OSStatus NotifyIfInterested(PxView* inView, UInt32 inKind)

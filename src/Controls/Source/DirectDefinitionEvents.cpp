@@ -91,7 +91,7 @@ DefinitionEvent& WithFrames(DefinitionEvent& ioEvent, const PxRect& inOld, const
 void CollectListenersInside(const PxView& inView, UInt32 inKind, std::vector<ViewWatch>& ioListeners)
 {
     for (PxView* subview = inView.GetFirstSubview(); subview != nullptr; subview = subview->GetNextView()) {
-        if (IsTargetInterestedInEventType(subview->GetEventTarget(), kEventClassControl, inKind))
+        if (subview->IsTargetInterestedIn({ kEventClassControl, inKind }))
             ioListeners.emplace_back(subview);
         CollectListenersInside(*subview, inKind, ioListeners);
     }

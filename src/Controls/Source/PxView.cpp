@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <new>
 #include <vector>
 
@@ -50,6 +51,20 @@ constexpr auto kViewEvents = [] {
     std::ranges::copy(kWindowFocusEvents, events.begin() + kEvents.size());
     return events;
 }();
+/// A type as one number, class first, for a look-up that orders them.
+constexpr UInt64 KeyOfType(EventTypeSpec inType)
+{
+    return UInt64 { inType.eventClass } << 32 | inType.eventKind;
+}
+
+/// The same types in order, to be looked up before the handler is installed.
+constexpr auto kSortedViewEvents = [] {
+    std::array<UInt64, kViewEvents.size()> keys {};
+    std::ranges::transform(kViewEvents, keys.begin(), KeyOfType);
+    std::ranges::sort(keys);
+    return keys;
+}();
+
 constexpr EventTypeSpec kCommandEvents[] = { { kEventClassCommand, kEventCommandProcess } };
 constexpr EventTypeSpec kKeyboardFocusEvents[] = { { kEventClassControl, kEventControlSetFocusPart },
     { kEventClassTextInput, kEventTextInputUnicodeForKeyEvent } };
@@ -77,6 +92,21 @@ EventTypes EventsOfInterface(PxView::Interface inGroup)
     case PxView::kUserSession: return kUserSessionEvents;
     }
     return {};
+}
+
+/// A request of the types of an event group is the group's bit; the notification's comes after them.
+constexpr UInt16 kOwningWindowChangedRequest = 1U << (PxView::kUserSession + 1);
+
+UInt16 RequestOfInterface(PxView::Interface inGroup)
+{
+    return static_cast<UInt16>(1U << inGroup);
+}
+
+EventTypes TypesOfRequest(int inRequest)
+{
+    if (inRequest <= PxView::kUserSession)
+        return EventsOfInterface(static_cast<PxView::Interface>(inRequest));
+    return kControlEvents<kEventControlOwningWindowChanged>;
 }
 
 /// An item of another size counts as missing.
@@ -194,8 +224,46 @@ PxView::PxView(PxObjectRef inRef)
     : PxObject(inRef)
     , fTitle(Retained(KYSTR("")))
 {
-    SetOwnEventTargetHandlerHooks(GetEventTarget(), nullptr, nullptr, GetNextTarget, this);
-    InstallOwnEventHandler(GetEventTarget(), EventHandler, kViewEvents, this, &fHandler);
+}
+
+OSStatus PxView::MakeOwnHandlers(EventTargetRef inTarget)
+{
+    SetOwnEventTargetHandlerHooks(inTarget, nullptr, nullptr, GetNextTarget, this);
+    PX_PROPAGATE(InstallOwnEventHandler(inTarget, EventHandler, kViewEvents, this, &fHandler));
+    for (unsigned requests = fRequestsBeforeTarget; requests != 0; requests &= requests - 1)
+        AddOwnHandlerTypes(fHandler, TypesOfRequest(std::countr_zero(requests)));
+    if (fFinalized)
+        NameTarget(inTarget);
+    return noErr;
+}
+
+bool PxView::OwnHandlersTake(EventTypeSpec inType) const
+{
+    if (std::ranges::binary_search(kSortedViewEvents, KeyOfType(inType)))
+        return true;
+    for (unsigned requests = fRequestsBeforeTarget; requests != 0; requests &= requests - 1) {
+        const EventTypes types = TypesOfRequest(std::countr_zero(requests));
+        if (std::ranges::find(types, inType) != types.end())
+            return true;
+    }
+    return false;
+}
+
+void PxView::AddOwnTypes(UInt16 inRequest, EventTypes inTypes)
+{
+    // Until the target is made a request is a bit. The same request again makes it, for a handler that is given a
+    // type twice holds it twice.
+    if (GetMadeEventTarget() == nullptr && (fRequestsBeforeTarget & inRequest) == 0) {
+        fRequestsBeforeTarget |= inRequest;
+        return;
+    }
+    if (GetEventTarget() != nullptr)
+        AddOwnHandlerTypes(fHandler, inTypes);
+}
+
+void PxView::NameTarget(EventTargetRef inTarget)
+{
+    SetEventTargetDebugNameFormat(inTarget, KYSTR("control 0x%lX"), reinterpret_cast<uintptr_t>(GetControlRef()));
 }
 
 PxView::~PxView()
@@ -211,7 +279,8 @@ PxView::~PxView()
     }
     DeactivateInterface(kUserSession);
 
-    LeaveEventTarget(GetEventTarget(), fHandler);
+    if (const EventTargetRef target = GetMadeEventTarget())
+        LeaveEventTarget(target, fHandler);
 }
 
 OSStatus PxView::Destruct()
@@ -227,6 +296,9 @@ OSStatus PxView::Destruct()
         Hide(!tearingDown);
     if (ShouldTearDownPxViewInDestructMethod())
         TearDown();
+    // Whoever watches sending sees the object's destruction sent, as to every view that has its target.
+    if (IsAnySendObserved())
+        GetEventTarget();
     return PxObject::Destruct();
 }
 
@@ -313,8 +385,8 @@ OSStatus PxView::InitializeCommon(PxView* inParent, Collection inInitData)
     if (fParentPane != nullptr)
         SendControlDefAddedSubControl(fParentPane, GetControlRef());
     InstallControlOwningWindowDragHandlersAsNecessary(this, GetWindowRef());
-    SetEventTargetDebugNameFormat(
-        GetEventTarget(), KYSTR("control 0x%lX"), reinterpret_cast<uintptr_t>(GetControlRef()));
+    if (const EventTargetRef target = GetMadeEventTarget())
+        NameTarget(target);
     return noErr;
 }
 
@@ -337,7 +409,7 @@ void PxView::ActivateInterface(Interface inGroup)
         return;
     if (inGroup == kDragAndDrop)
         fTracksDrags = true;
-    AddOwnHandlerTypes(fHandler, types);
+    AddOwnTypes(RequestOfInterface(inGroup), types);
 }
 
 void PxView::DeactivateInterface(Interface inGroup)
@@ -351,7 +423,7 @@ void PxView::DeactivateInterface(Interface inGroup)
 void PxView::RequestNotification(Notification inNotification)
 {
     if (inNotification == kOwningWindowChanged)
-        AddOwnHandlerTypes(fHandler, kControlEvents<kEventControlOwningWindowChanged>);
+        AddOwnTypes(kOwningWindowChangedRequest, kControlEvents<kEventControlOwningWindowChanged>);
 }
 
 OSStatus PxView::UserSessionListener(EventHandlerCallRef, EventRef, void* inView)
@@ -362,13 +434,20 @@ OSStatus PxView::UserSessionListener(EventHandlerCallRef, EventRef, void* inView
 
 SendAudience PxView::GetOwnHandlerAudience(UInt32 inKind, bool inToEveryHandler) const
 {
-    return GetSendAudience(fHandler, { kEventClassControl, inKind }, inToEveryHandler);
+    const EventTypeSpec type = { kEventClassControl, inKind };
+    if (GetMadeEventTarget() == nullptr)
+        return OwnHandlerAudienceBeforeTarget(type, inToEveryHandler);
+    return GetSendAudience(fHandler, type, inToEveryHandler);
 }
 
 bool PxView::IsOurHandlerOverridden(OverrideFlag inFlag, UInt32 inClass, UInt32 inKind)
 {
+    // No handler but the view's own and the root's is installed before the target is made.
+    const EventTargetRef target = GetMadeEventTarget();
+    if (target == nullptr)
+        return false;
     // The count stops at its greatest value, after which it says nothing.
-    const UInt32 count = GetOwnEventTargetModificationCount(GetEventTarget());
+    const UInt32 count = GetOwnEventTargetModificationCount(target);
     if (std::exchange(fLastTargetModificationCount, count) != count || count == UINT32_MAX)
         fCheckedOverriddenFlags = 0;
     if ((fCheckedOverriddenFlags & inFlag) == 0) {

@@ -762,6 +762,13 @@ private:
     };
 
     static OSStatus UserSessionListener(EventHandlerCallRef inCall, EventRef inEvent, void* inView);
+    /// The view's hooks and own handler go on its target as the target is made, with the types of every request
+    /// that came before.
+    OSStatus MakeOwnHandlers(EventTargetRef inTarget) override;
+    bool OwnHandlersTake(EventTypeSpec inType) const override;
+    /// Adds the types of an event group or notification to the view's own handler.
+    void AddOwnTypes(UInt16 inRequest, EventTypes inTypes);
+    void NameTarget(EventTargetRef inTarget);
     OSStatus ReadBasicDataFromEvent(EventRef inEvent);
     OSStatus ReadBasicDataFromCollection(Collection inData);
     void Finalize();
@@ -924,6 +931,8 @@ private:
     UInt8 fTrackingAreaUpdateLevel = 0;
     bool fTrackingAreasInvalid = false;
     bool fMouseTrackingInterfaceIsActivated = false;
+    /// The groups and notifications asked for before the target was made, one bit each.
+    UInt16 fRequestsBeforeTarget = 0;
 
     UInt32 fAccessibilityAttributeBits = kAANoAttributes;
     UInt32 fAccessibilityActionBits = kAANoActions;
