@@ -60,9 +60,20 @@ public:
     OSStatus Send(EventTargetOptions inOptions, OSStatus inRefusal = eventNotHandledErr) const
     {
         PX_PROPAGATE(fStatus);
-        const OSStatus status = SendEventToEventTargetWithOptions(fEvent, fTarget, inOptions);
-        return status == eventNotHandledErr || status == inRefusal ? status
-                                                                   : PX_VERIFY(status, "CantSendEventToControl");
+        return Reported(SendEventToEventTargetWithOptions(fEvent, fTarget, inOptions), inRefusal);
+    }
+
+    /// The answer to a request, reported unless it went unanswered or was the given refusal.
+    static OSStatus Reported(OSStatus inStatus, OSStatus inRefusal = eventNotHandledErr)
+    {
+        return inStatus == eventNotHandledErr || inStatus == inRefusal ? inStatus
+                                                                       : PX_VERIFY(inStatus, "CantSendEventToControl");
+    }
+
+    /// What a send leaves of a handler's answer.
+    static OSStatus AsSent(OSStatus inAnswer)
+    {
+        return inAnswer == eventTargetRefusedErr ? eventNotHandledErr : inAnswer;
     }
 
     /// To the view's own handlers, until one answers.

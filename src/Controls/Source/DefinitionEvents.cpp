@@ -331,12 +331,23 @@ OSStatus SendControlDefGetPartBounds(PxView* inView, ControlPartCode inPart, PxR
 
 OSStatus SendControlDefSetData(PxView* inView, OSType inTag, ControlPartCode inPart, const void* inData, Size inSize)
 {
+    if (inView->GetOwnHandlerAudience(kEventControlSetData, false) == SendAudience::HandlerAlone)
+        return DefinitionEvent::AsSent(inView->SetDataSelf(inTag, inPart, inSize, inData));
     return DataRequest(inView, kEventControlSetData, inTag, inPart, inData, inSize).AskQuietly();
 }
 
 OSStatus SendControlDefGetData(
     PxView* inView, OSType inTag, ControlPartCode inPart, void* outBuffer, Size inSize, Size* outActualSize)
 {
+    if (inView->GetOwnHandlerAudience(kEventControlGetData, false) == SendAudience::HandlerAlone) {
+        // The size that the data needs is answered even when the buffer does not fit it.
+        Size actualSize = inSize;
+        const OSStatus status =
+            DefinitionEvent::AsSent(inView->GetDataSelf(inTag, inPart, inSize, &actualSize, outBuffer));
+        if (status == noErr || actualSize != inSize)
+            StoreIfWanted(outActualSize, actualSize);
+        return DefinitionEvent::Reported(status, kDataNotSupportedErr);
+    }
     const DefinitionEvent event = DataRequest(inView, kEventControlGetData, inTag, inPart, outBuffer, inSize);
     if (const OSStatus status = event.Ask(kDataNotSupportedErr); status != noErr) {
         // A refusal may still say how large the data is.
