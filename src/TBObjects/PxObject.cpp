@@ -46,7 +46,10 @@ constexpr EventTypeSpec kRootEvents[] = {
 
 bool RootHandlerTakes(EventTypeSpec inType)
 {
-    return std::ranges::find(kRootEvents, inType) != std::end(kRootEvents);
+    // Most questions are of other classes.
+    const bool ofItsClasses = inType.eventClass == kEventClassPxObject || inType.eventClass == kEventClassAccessibility
+        || inType.eventClass == kEventClassMouse;
+    return ofItsClasses && std::ranges::find(kRootEvents, inType) != std::end(kRootEvents);
 }
 
 RefTable<const void*, PxObject>& LiveObjects()

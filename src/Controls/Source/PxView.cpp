@@ -51,19 +51,25 @@ constexpr auto kViewEvents = [] {
     std::ranges::copy(kWindowFocusEvents, events.begin() + kEvents.size());
     return events;
 }();
-/// A type as one number, class first, for a look-up that orders them.
-constexpr UInt64 KeyOfType(EventTypeSpec inType)
-{
-    return UInt64 { inType.eventClass } << 32 | inType.eventKind;
-}
-
-/// The same types in order, to be looked up before the handler is installed.
-constexpr auto kSortedViewEvents = [] {
-    std::array<UInt64, kViewEvents.size()> keys {};
-    std::ranges::transform(kViewEvents, keys.begin(), KeyOfType);
-    std::ranges::sort(keys);
-    return keys;
+/// The control kinds of the own handler's first types, one bit each, to be looked up before it is installed.
+constexpr UInt32 kKindsInTable = 2048;
+constexpr UInt32 kKindsInWord = 64;
+static_assert(
+    std::ranges::all_of(kEvents, [](const EventTypeSpec& inType) { return inType.eventKind < kKindsInTable; }));
+constexpr auto kOwnControlKinds = [] {
+    std::array<UInt64, kKindsInTable / kKindsInWord> bits {};
+    for (const EventTypeSpec& type : kEvents)
+        bits[type.eventKind / kKindsInWord] |= UInt64 { 1 } << type.eventKind % kKindsInWord;
+    return bits;
 }();
+
+bool IsFirstTypeOfOwnHandler(EventTypeSpec inType)
+{
+    if (inType.eventClass != kEventClassControl)
+        return std::ranges::find(kWindowFocusEvents, inType) != std::end(kWindowFocusEvents);
+    return inType.eventKind < kKindsInTable
+        && (kOwnControlKinds[inType.eventKind / kKindsInWord] >> inType.eventKind % kKindsInWord & 1) != 0;
+}
 
 constexpr EventTypeSpec kCommandEvents[] = { { kEventClassCommand, kEventCommandProcess } };
 constexpr EventTypeSpec kKeyboardFocusEvents[] = { { kEventClassControl, kEventControlSetFocusPart },
@@ -239,7 +245,7 @@ OSStatus PxView::MakeOwnHandlers(EventTargetRef inTarget)
 
 bool PxView::OwnHandlersTake(EventTypeSpec inType) const
 {
-    if (std::ranges::binary_search(kSortedViewEvents, KeyOfType(inType)))
+    if (IsFirstTypeOfOwnHandler(inType))
         return true;
     for (unsigned requests = fRequestsBeforeTarget; requests != 0; requests &= requests - 1) {
         const EventTypes types = TypesOfRequest(std::countr_zero(requests));
