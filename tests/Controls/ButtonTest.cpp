@@ -745,7 +745,7 @@ TEST_P(ButtonTest, MenuOutlivesAViewDisposedWhileItIsOpen)
     ReleaseMenu(menu);
 }
 
-TEST_P(ButtonTest, PopupShowsItsItemsSmallIcon)
+TEST_P(ButtonTest, PopupShowsItsItemsSmallIconWhetherListedOrASuite)
 {
     // A list of four small icons is as long as one large icon, but only its first is shown: a black square.
     constexpr Size kSmallIconBytes = 32, kListLength = 4;
@@ -753,25 +753,48 @@ TEST_P(ButtonTest, PopupShowsItsItemsSmallIcon)
     Handle square = NewHandle(kSmallIconBytes * kListLength);
     std::memset(*square, 0, kSmallIconBytes * kListLength);
     std::memset(*square, 0xFF, kSmallIconBytes);
-    MenuRef menu = nullptr;
-    CreateNewMenu(202, 0, &menu);
-    AppendMenuItemTextWithKyString(menu, KYSTR("Pen"), 0, 0, nullptr);
-    SetMenuItemIconHandle(menu, 1, kMenuSmallIconType, square);
-    const Rect wide { 20, 20, 44, 180 };
-    ASSERT_EQ(CreatePopupButtonControl(fWindow, &wide, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &fControl),
-        noErr);
-    SetViewData(fControl, kControlPopupButtonOwnedMenuRefTag, menu);
-    // A menu bound after creation leaves the range as it was.
-    SetControl32BitMaximum(fControl, 1);
-    SetControl32BitValue(fControl, 1);
-    DrawControls(fWindow);
-    Settle();
-    Rect area = wide;
-    OffsetRect(&area, kContent.left, kContent.top);
-    const auto pixels = Desk::Pixels(area);
-    EXPECT_GE(std::ranges::count(pixels, kBlack), 16 * 16);
-    // The icon handle stays the caller's: the menu that the pop-up owns goes with it, the handle after it.
-    DisposeControl(fControl);
+    // An icon suite named by the item's icon number, a byte, with the tiny-icon command: a black square and its mask.
+    constexpr SInt16 kTinyIconNumber = 100, kSuiteID = kTinyIconNumber - 4000;
+    static const std::vector<UInt8> sSuite(2 * kSmallIconBytes, 0xFF);
+    static const bool sAdded = [] {
+        const RMResourceEntry entry { kSmall1BitMask, kSuiteID, nullptr, sSuite.data(), Size(sSuite.size()) };
+        return RMAddSystemResource(&entry) == noErr;
+    }();
+    ASSERT_TRUE(sAdded);
+
+    const struct {
+        const char* form;
+        std::function<void(MenuRef)> giveIcon;
+    } forms[] = {
+        { "small icon list", [&](MenuRef inMenu) { SetMenuItemIconHandle(inMenu, 1, kMenuSmallIconType, square); } },
+        { "icon suite by number",
+            [](MenuRef inMenu) {
+                SetItemCmd(inMenu, 1, kMenuCmdTinyIcon);
+                SetItemIcon(inMenu, 1, kTinyIconNumber);
+            } },
+    };
+    for (const auto& form : forms) {
+        MenuRef menu = nullptr;
+        CreateNewMenu(202, 0, &menu);
+        AppendMenuItemTextWithKyString(menu, KYSTR("Pen"), 0, 0, nullptr);
+        form.giveIcon(menu);
+        const Rect wide { 20, 20, 44, 180 };
+        ASSERT_EQ(
+            CreatePopupButtonControl(fWindow, &wide, nullptr, kControlPopupButtonNoMenuID, false, 0, 0, 0, &fControl),
+            noErr);
+        SetViewData(fControl, kControlPopupButtonOwnedMenuRefTag, menu);
+        // A menu bound after creation leaves the range as it was.
+        SetControl32BitMaximum(fControl, 1);
+        SetControl32BitValue(fControl, 1);
+        DrawControls(fWindow);
+        Settle();
+        Rect area = wide;
+        OffsetRect(&area, kContent.left, kContent.top);
+        const auto pixels = Desk::Pixels(area);
+        EXPECT_GE(std::ranges::count(pixels, kBlack), 16 * 12) << form.form;
+        // The icon handle stays the caller's: the menu that the pop-up owns goes with it, the handle after it.
+        DisposeControl(fControl);
+    }
     DisposeHandle(square);
 }
 

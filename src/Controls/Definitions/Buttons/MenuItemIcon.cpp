@@ -96,6 +96,8 @@ LoadedContent MenuItemIcon::Load() const
     case kMenuIconType:
     case kMenuShrinkIconType: return handleOrResource(kControlContentICON, kControlContentICONRes);
     case kMenuColorIconType: return handleOrResource(kControlContentCIconHandle, kControlContentCIconRes);
+    // A suite named only by its id is read from the resources in a compositing window too, as the menu itself
+    // shows it, rather than left out there.
     case kMenuIconSuiteType: return handleOrResource(kControlContentIconSuiteHandle, kControlContentIconSuiteRes);
     case kMenuIconRefType: return ContentOfHandle(kControlContentIconRef, fHandle);
     case kMenuDwImageRefType: return ContentOfHandle(kControlContentDwImageRef, fHandle);
