@@ -135,6 +135,8 @@ OSStatus PxPopupButton::InitializeFromArchive(EventRef inEvent, PxArchiveRef inA
     reader.Get(kJustKey, fLabelJust).Get(kCheckKey, fChecksCurrent).Get(kExtraHeightKey, fExtraHeight);
     fOwnedMenu.Reset(reader.Find(kMenuKey).Leak());
     SetMenuRefMember(fOwnedMenu);
+    // An archive names no menu by its id: one written without a menu reads back as a pop-up made without one,
+    // where looking for menu 0 would fail the whole archive.
     fMenuID = kControlPopupButtonNoMenuID;
     GetFontStyle(reader, fFontStyle, "PxPopupButton_CantDecodeFontStyle");
     PX_PROPAGATE(InitializeCommon(fLabelWidth == kControlPopupButtonMeasuresTitle));
