@@ -20,6 +20,12 @@ constexpr size_t kMaxNameLength = 255;
 constexpr char16_t kObjectChar = 0xFFFC;
 constexpr int kDefaultHalfPoints = 24;
 constexpr double kTwipsPerPoint = 20;
+/// A PNG image: its signature, and where its header gives the width and the height, 32 bits each.
+constexpr std::array<uint8_t, 8> kPNGSignature { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+constexpr size_t kPNGWidthAt = 16, kPNGHeightAt = 20, kPNGHeaderEnd = 24;
+/// A picture is written in lines of this many bytes, as hexadecimal digits.
+constexpr size_t kPictureBytesPerLine = 64;
+constexpr char kHexDigits[] = "0123456789abcdef";
 /// The kerning inhibit is written in thousandths; other readers skip the word as they skip any they do not know.
 constexpr double kKerningInhibitScale = 1000;
 /// The characters 0x80 to 0x9F of the Western code page that differ from Latin-1; 0 where there is none.
@@ -64,8 +70,19 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kFontKind
 } };
 
 /// The destinations whose content is not text of the document.
-constexpr std::array<std::string_view, 9> kSkippedDestinations { "fonttbl", "colortbl", "stylesheet", "pict", "header",
-    "footer", "fldinst", "listtable", "info" };
+constexpr std::array<std::string_view, 9> kSkippedDestinations { "fonttbl", "colortbl", "stylesheet", "header",
+    "footer", "fldinst", "listtable", "info", "nonshppict" };
+
+/// The kinds of picture that a \\pict group may hold and become an attachment, and their files' extensions.
+enum class PictureKind {
+    None,
+    PNG,
+    JPEG
+};
+constexpr std::array<std::pair<std::string_view, PictureKind>, 2> kPictureWords { {
+    { "pngblip", PictureKind::PNG },
+    { "jpegblip", PictureKind::JPEG },
+} };
 
 /// UTF-8 of UTF-16 text; a lone surrogate becomes the replacement character.
 std::string UTF8Of(std::u16string_view inText)
@@ -100,7 +117,9 @@ enum class Destination {
     InfoEntry,
     Attachment,
     /// The text after a word of another program that may name a file of the package.
-    FileName
+    FileName,
+    /// A picture's data, in hexadecimal digits.
+    Picture
 };
 
 /// The character that may follow a group naming an attached file, standing for the file in other readers.
@@ -217,11 +236,15 @@ private:
             && (fStack.size() < 2 || fStack[fStack.size() - 2].destination != Destination::InfoEntry))
             fDocument->info[state.infoKey] = fInfoText;
         const bool attachment = state.destination == Destination::Attachment;
+        const bool picture = state.destination == Destination::Picture
+            && (fStack.size() < 2 || fStack[fStack.size() - 2].destination != Destination::Picture);
         const bool namedFile = state.namedFileUpTo == fDocument->text.size();
         const std::string attachedFile = std::move(state.attachedFile);
         fStack.pop_back();
         if (attachment)
             Attach(std::exchange(fAttachmentName, {}));
+        if (picture)
+            AttachPicture();
         Attach(attachedFile);
         if (namedFile && !fStack.empty())
             Current().standIn = StandIn::Expected;
@@ -235,6 +258,37 @@ private:
         Style style = EffectiveStyle(Current());
         style.attachment = inName;
         Append(kObjectChar, style);
+    }
+
+    /// The picture of a group that has just ended, under a name of its own, when it is of a kind that is kept.
+    void AttachPicture()
+    {
+        const PictureKind kind = std::exchange(fPictureKind, PictureKind::None);
+        std::vector<uint8_t> bytes = std::exchange(fPictureBytes, {});
+        fPictureNibble.reset();
+        if (kind == PictureKind::None || bytes.empty() || fStack.empty() || Current().destination != Destination::Text)
+            return;
+        const std::string extension = kind == PictureKind::PNG ? ".png" : ".jpg";
+        std::string name;
+        do
+            name = "image" + std::to_string(++fPictureCount) + extension;
+        while (fDocument->attachments.contains(name));
+        fDocument->attachments[name] = std::move(bytes);
+        Attach(name);
+    }
+
+    void PictureDigit(char16_t inChar)
+    {
+        const char* digit = inChar < 0x80 ? std::strchr(kHexDigits, std::tolower(static_cast<int>(inChar))) : nullptr;
+        if (digit == nullptr || *digit == '\0')
+            return;
+        const auto value = static_cast<uint8_t>(digit - kHexDigits);
+        if (!fPictureNibble) {
+            fPictureNibble = value;
+            return;
+        }
+        fPictureBytes.push_back(static_cast<uint8_t>(*fPictureNibble << 4 | value));
+        fPictureNibble.reset();
     }
 
     /// A group opened by a word that this reader does not know, alone in a group of its own inside the document,
@@ -364,6 +418,12 @@ private:
             state.destination = Destination::Skip;
             return;
         }
+        if (state.destination == Destination::Picture) {
+            for (const auto& [word, kind] : kPictureWords)
+                if (inWord == word)
+                    fPictureKind = kind;
+            return;
+        }
         if (state.destination == Destination::ColorTable) {
             const double channel = std::clamp(inValue, 0, 255) / 255.0;
             if (inWord == "red")
@@ -418,6 +478,16 @@ private:
             state.destination = Destination::Info;
             return true;
         }
+        if (inWord == "pict" && state.destination == Destination::Text) {
+            state.destination = Destination::Picture;
+            fPictureKind = PictureKind::None;
+            fPictureBytes.clear();
+            fPictureNibble.reset();
+            return true;
+        }
+        // The picture in the form that other programs prefer: its group stands for nothing else.
+        if (inStar && inWord == "shppict")
+            return true;
         if (inStar && inWord == "pxattachment") {
             state.destination = Destination::Attachment;
             fAttachmentName.clear();
@@ -560,6 +630,7 @@ private:
             if (inChar < 0x80 && inChar >= 0x20 && fAttachmentName.size() < 255)
                 fAttachmentName += static_cast<char>(inChar);
             break;
+        case Destination::Picture: PictureDigit(inChar); break;
         default: break;
         }
     }
@@ -607,6 +678,10 @@ private:
     Color fColor;
     std::u16string fInfoText;
     std::string fAttachmentName;
+    PictureKind fPictureKind = PictureKind::None;
+    std::vector<uint8_t> fPictureBytes;
+    std::optional<uint8_t> fPictureNibble;
+    int fPictureCount = 0;
     const FileCheck& fHasFile;
     std::u16string fFileName;
 };
@@ -615,8 +690,9 @@ private:
 
 class Writer {
 public:
-    explicit Writer(const Document& inDocument)
+    Writer(const Document& inDocument, Attachments inAttachments)
         : fDocument(inDocument)
+        , fAttachments(inAttachments)
     {
         for (const Run& run : inDocument.runs) {
             if (!run.style.fontName.empty()
@@ -646,6 +722,8 @@ public:
                     Paragraph(run.style);
                 paragraphStart = false;
                 formatted = &run;
+                if (fAttachments == Attachments::PicturesInside && Picture(run.style.attachment))
+                    continue;
                 fOut += "{\\*\\pxattachment ";
                 Escaped(run.style.attachment);
                 fOut += "}";
@@ -777,16 +855,45 @@ private:
         return false;
     }
 
+    /// Writes the attachment as a picture group, when its data is a PNG image; whether it did.
+    bool Picture(const std::string& inAttachment)
+    {
+        const auto found = fDocument.attachments.find(inAttachment);
+        if (found == fDocument.attachments.end())
+            return false;
+        const std::vector<uint8_t>& bytes = found->second;
+        if (bytes.size() < kPNGHeaderEnd || !std::equal(kPNGSignature.begin(), kPNGSignature.end(), bytes.begin()))
+            return false;
+        const auto word = [&](size_t inAt) {
+            return uint32_t { bytes[inAt] } << 24 | uint32_t { bytes[inAt + 1] } << 16
+                | uint32_t { bytes[inAt + 2] } << 8 | bytes[inAt + 3];
+        };
+        const uint32_t width = word(kPNGWidthAt), height = word(kPNGHeightAt);
+        // An image's pixel is a point: its size to show is in twips.
+        fOut += "{\\pict\\pngblip\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) + "\\picwgoal"
+            + std::to_string(std::lround(width * kTwipsPerPoint)) + "\\pichgoal"
+            + std::to_string(std::lround(height * kTwipsPerPoint));
+        for (size_t index = 0; index < bytes.size(); ++index) {
+            if (index % kPictureBytesPerLine == 0)
+                fOut += "\n";
+            fOut += kHexDigits[bytes[index] >> 4];
+            fOut += kHexDigits[bytes[index] & 0xF];
+        }
+        fOut += "}";
+        return true;
+    }
+
     void Escaped(const std::string& inText)
     {
         for (const char byte : inText)
             if (byte == '\\' || byte == '{' || byte == '}' || byte == ';')
-                fOut += std::string("\\'") + "0123456789abcdef"[(byte >> 4) & 0xF] + "0123456789abcdef"[byte & 0xF];
+                fOut += std::string("\\'") + kHexDigits[(byte >> 4) & 0xF] + kHexDigits[byte & 0xF];
             else
                 fOut += byte;
     }
 
     const Document& fDocument;
+    const Attachments fAttachments;
     struct Font {
         std::string name;
         std::string kind;
@@ -865,9 +972,9 @@ bool Read(std::span<const uint8_t> inBytes, Document* outDocument, const FileChe
     return true;
 }
 
-std::string Write(const Document& inDocument)
+std::string Write(const Document& inDocument, Attachments inAttachments)
 {
-    return Writer(inDocument).Output();
+    return Writer(inDocument, inAttachments).Output();
 }
 
 bool ReadFlattened(std::span<const uint8_t> inBytes, Document* outDocument)

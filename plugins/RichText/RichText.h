@@ -64,8 +64,16 @@ using FileCheck = std::function<bool(const std::string& inName)>;
 /// Reads rich text; false when the bytes are not rich text or break its rules. With a file check the text comes from
 /// a package, whose other programs may name an attached file in a group of their own: such a group becomes an
 /// attachment of that file, and the one character that stands for it beside the group is dropped.
+/// Pictures in a \\pict group (PNG or JPEG) become attachments named "image<n>.png" or "image<n>.jpg".
 bool Read(std::span<const uint8_t> inBytes, Document* outDocument, const FileCheck& inHasFile = {});
-std::string Write(const Document& inDocument);
+
+/// Where an attachment's data goes: into files beside the text, which names them, or, for PNG pictures, into the
+/// text itself, as rich text in one file carries them.
+enum class Attachments {
+    Named,
+    PicturesInside
+};
+std::string Write(const Document& inDocument, Attachments inAttachments = Attachments::Named);
 
 /// The flattened form: rich text and its attachments in one versioned, bounds-checked block.
 bool ReadFlattened(std::span<const uint8_t> inBytes, Document* outDocument);

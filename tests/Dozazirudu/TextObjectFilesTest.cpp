@@ -1083,3 +1083,34 @@ TEST_F(FilesFixture, AFileThatTheCallerSaysHoldsAPNGIsOnePictureWhateverItsName)
         EXPECT_EQ(BytesOf(fObject, 0), png) << name;
     }
 }
+
+// Rich text in one file carries its PNG pictures in itself, as other programs write and read them.
+TEST_F(FilesFixture, APNGPictureIsKeptInsideRichTextOfOneFile)
+{
+    RegisterEmbeddedRunPrototypes(kUsageImages);
+    const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
+    ASSERT_EQ(Set(u"AB"), noErr);
+    ASSERT_EQ(RUVSetData(fObject, 'PNGf', kRedPNG, sizeof kRedPNG, 1, 1), noErr);
+    ASSERT_EQ(SaveAs("picture.rtf", 'RTF '), noErr);
+    EXPECT_NE(Contents("picture.rtf").find("{\\pict\\pngblip\\picw3\\pich2"), std::string::npos)
+        << Contents("picture.rtf");
+
+    std::string hex;
+    for (const char byte : png) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        hex += kDigits[static_cast<UInt8>(byte) >> 4];
+        hex += kDigits[static_cast<UInt8>(byte) & 0xF];
+    }
+    // Another program writes the picture twice: the second form is for readers that do not know the first.
+    const std::string otherProgram =
+        "{\\rtf1\\ansi A{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn a}{\\sv b}}}\\pngblip\\picw3"
+        "\\pich2\\picwgoal60\\pichgoal40 \n"
+        + hex.substr(0, 20) + "\n" + hex.substr(20) + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}B}";
+    for (KyURLRef file : { fURLs.back(), File("other.rtf", otherProgram) }) {
+        RUVObject read = nullptr;
+        ASSERT_EQ(ReadInto(&read, file), noErr);
+        EXPECT_EQ(CharactersOf(read), u"A\uFFFCB");
+        EXPECT_EQ(BytesOf(read, 1), png);
+        RUVDeleteObject(read);
+    }
+}
