@@ -376,6 +376,8 @@ public:
 
     /// Everything that a composited view draws. It is cached until the frame changes or the view says that it has.
     Shape GetStructureRegion();
+    /// The same, or nothing when the view cannot answer it (for lack of memory, say); that answer is not kept.
+    std::optional<Shape> FindStructureShape();
     void InvalidateStructure();
     /// The same, and redraws the old area and the new.
     void ReshapeStructure();

@@ -51,7 +51,7 @@ Shape CommandClickableShapeOfSubviews(PxView& inView, const Shape& inArea)
 std::optional<Shape> KnownPartShape(PxView& inView, ControlPartCode inPart)
 {
     if (inPart == kControlStructureMetaPart && inView.IsCompositingEnabled())
-        return inView.GetStructureRegion();
+        return inView.FindStructureShape();
     if (inPart == kControlClickableMetaPart && inView.HasFeature(kPxViewIgnoresClicks)
         && !inView.HasFeature(kPxViewTakesCommandClicks))
         return Shape();
@@ -66,13 +66,17 @@ OSStatus AnswerPartShape(const Shape& inArea, RgnHandle ioRegion, PxShapeRef* ou
         return PxShapeGetAsSkRgn(inArea, ioRegion);
     PX_REQUIRE(outShape != nullptr, "InvalidShape", paramErr);
     *outShape = inArea.Copy();
-    return noErr;
+    return *outShape != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
 }
 
 OSStatus AnswerPartShape(const PxRect& inArea, RgnHandle ioRegion, PxShapeRef* outShape)
 {
-    if (ioRegion == nullptr)
-        return AnswerPartShape(Shape(inArea), nullptr, outShape);
+    if (ioRegion == nullptr) {
+        // Made here rather than as a Shape, which would take a shape that memory is too short for as an empty one.
+        PX_REQUIRE(outShape != nullptr, "InvalidShape", paramErr);
+        *outShape = PxShapeCreateWithRect(&inArea);
+        return *outShape != nullptr ? OSStatus { noErr } : OSStatus { memFullErr };
+    }
     const Rect area = ToSkRect(inArea);
     RectRgn(ioRegion, &area);
     return noErr;
@@ -103,10 +107,17 @@ OSStatus PxView::GetPartBoundsSelf(ControlPartCode, PxRect*)
 
 Shape PxView::GetStructureRegion()
 {
+    return FindStructureShape().value_or(Shape());
+}
+
+std::optional<Shape> PxView::FindStructureShape()
+{
     if (PX_CHECK(IsCompositingEnabled(), "CompositingNotEnabled") && !fStructRgn) {
+        // A shape that could not be had is not kept, so that it is asked for again rather than taken for an empty one.
         Ref<PxShapeRef> shape;
-        const bool answered = SendGetPartRegionOrShape(kControlStructureMetaPart, nullptr, shape.Out()) == noErr;
-        fStructRgn = answered ? Shape(shape.Get()) : Shape();
+        if (SendGetPartRegionOrShape(kControlStructureMetaPart, nullptr, shape.Out()) != noErr)
+            return std::nullopt;
+        fStructRgn = Shape(shape.Get());
         fStructureBounds = fStructRgn->IsEmpty() ? PxRect {} : fStructRgn->Bounds();
     }
     return fStructRgn.value_or(Shape());

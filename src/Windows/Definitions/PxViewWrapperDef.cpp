@@ -171,7 +171,7 @@ OSStatus PxViewWrapperDef::GetRegion(WindowRegionCode inCode, RgnHandle outRegio
     };
 
     switch (inCode) {
-    case kWindowStructureRgn: PX_VERIFY(root->GetPartRegion(kControlStructureMetaPart, outRegion)); return noErr;
+    case kWindowStructureRgn: return PX_VERIFY(root->GetPartRegion(kControlStructureMetaPart, outRegion));
     case kWindowContentRgn: return GetContentViewRegion(outRegion);
     case kWindowOpaqueRgn: return GetOpaqueRegion(outRegion);
     case kWindowTitleTextRgn: return GetSubviewRegion(kPxViewWindowTitleID, outRegion);

@@ -13,6 +13,7 @@
 #include "Windows/Platform/DwSPlatform.h"
 #include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowPorts.h"
+#include "Windows/Source/WorkRegions.h"
 
 #include <Plexa/WindowGeometry.h>
 
@@ -27,11 +28,20 @@ struct RegionBounds {
     Rect content;
 };
 
+/// Asks the definition for one of the window's regions. A region that memory is too short for leaves the window its
+/// last one: an empty structure would take the window off the screen.
+void FetchRegion(WindowData* ioWindow, WindowRegionCode inCode, RgnHandle ioRegion)
+{
+    const WorkRegion fetched;
+    if (fetched != nullptr && GetWindowDefinitionRegion(ioWindow, inCode, fetched) != memFullErr)
+        CopyRgn(fetched, ioRegion);
+}
+
 /// Leaves the window's regions relative to the top left of its structure.
 RegionBounds FetchRegions(WindowData* ioWindow)
 {
-    GetWindowDefinitionRegion(ioWindow, kWindowStructureRgn, ioWindow->GetStructureRegion());
-    GetWindowDefinitionRegion(ioWindow, kWindowContentRgn, ioWindow->GetContentRegion());
+    FetchRegion(ioWindow, kWindowStructureRgn, ioWindow->GetStructureRegion());
+    FetchRegion(ioWindow, kWindowContentRgn, ioWindow->GetContentRegion());
     if (dynamic_cast<DrawerWindowDef*>(ioWindow) != nullptr) {
         ioWindow->SetServerClip(
             GetWindowDefinitionRegion(ioWindow, kWindowServerClipRgn, ioWindow->GetServerClipRegion()) == noErr);
