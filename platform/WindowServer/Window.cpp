@@ -2,6 +2,7 @@
 
 #include "WindowServer/Window.h"
 
+#include "Support/CallGuard.h"
 #include "WindowServer/Dictionaries.h"
 #include "WindowServer/Server.h"
 
@@ -422,10 +423,12 @@ void Window::OrderOut()
     if (!IsOrderedIn())
         return;
     if (const auto fade = RequestedFade(false)) {
-        // The window is out at once and may be disposed of; a likeness fades in its place.
-        const LayerRef ghost = CreateLikeness();
-        ghost->fade = fade;
-        fScreen.Insert(ghost, kDwSOrderAbove, fLayer.get());
+        // The window is out at once and may be disposed of; a likeness fades in its place, when memory allows one.
+        CallGuarded("OrderOut", [&] {
+            const LayerRef ghost = CreateLikeness();
+            ghost->fade = fade;
+            fScreen.Insert(ghost, kDwSOrderAbove, fLayer.get());
+        });
     }
     fScreen.Remove(*fLayer);
     if (options.releasesBacking) {
@@ -453,14 +456,20 @@ LayerRef Window::CreateLikeness() const
 
 std::optional<Fade> Window::RequestedFade(bool inFadingIn) const
 {
-    if (!fProperties || Property(inFadingIn ? kDwSFadeOnOrderInKey : kDwSFadeOnOrderOutKey) != kKyBooleanTrue)
-        return std::nullopt;
-    double seconds = kDefaultFadeSeconds;
-    if (const KyTypeRef duration = Property(kDwSFadeDurationKey); KyGetTypeID(duration) == KyNumberGetTypeID())
-        KyNumberGetValue(static_cast<KyNumberRef>(duration), kKyNumberFloat64Type, &seconds);
-    if (!(seconds > 0))
-        return std::nullopt;
-    return Fade { Now(), seconds, inFadingIn };
+    // A fade is only for the eye: a window whose fade cannot be read for lack of memory goes in or out at once.
+    return CallGuarded(
+        "RequestedFade",
+        [&]() -> std::optional<Fade> {
+            if (!fProperties || Property(inFadingIn ? kDwSFadeOnOrderInKey : kDwSFadeOnOrderOutKey) != kKyBooleanTrue)
+                return std::nullopt;
+            double seconds = kDefaultFadeSeconds;
+            if (const KyTypeRef duration = Property(kDwSFadeDurationKey); KyGetTypeID(duration) == KyNumberGetTypeID())
+                KyNumberGetValue(static_cast<KyNumberRef>(duration), kKyNumberFloat64Type, &seconds);
+            if (!(seconds > 0))
+                return std::nullopt;
+            return Fade { Now(), seconds, inFadingIn };
+        },
+        std::optional<Fade> {});
 }
 
 bool Window::TakesClickAt(DwPoint inScreenPoint) const

@@ -1,5 +1,6 @@
-// Windows moved in the list and among groups while memory runs short: a move is made whole, or the list, the screen
-// and the groups stay as they were. The printed list of the server's windows is whole, or says that it cannot be.
+// Windows moved in the list and among groups, or hidden, while memory runs short: a change is made whole, or the
+// list, the screen and the groups stay as they were. The printed list of the server's windows is whole, or says that
+// it cannot be.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -98,6 +99,13 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
             "CfAdBd active A", false },
         { "SetWindowClass", [](const Windows& inWindows) { return SetWindowClass(inWindows[2], kFloatingWindowClass); },
             "CfAdBd active A", false },
+        // Hiding answers nothing, so a window still shown counts as a failure, which must leave it as it was.
+        { "HideWindow",
+            [](const Windows& inWindows) {
+                HideWindow(inWindows[0]);
+                return IsWindowVisible(inWindows[0]) ? OSStatus { memFullErr } : OSStatus { noErr };
+            },
+            "AdBdCd active B" },
     };
     // Until its loop has run the application counts as suspended, and a floating window would hide.
     Desk desk;

@@ -86,6 +86,13 @@ private:
     std::vector<DwSWindowID> fOthers;
 };
 
+/// The most orders that showing or hiding one window adds to a batch.
+constexpr size_t kShowHideOrdersPerWindow = 2;
+
+/// ShowHidePlatformWindows with a batch that already holds the room for the windows' orders, so that a change of
+/// visibility made in the list first cannot be kept off the screen for lack of memory.
+OSStatus ShowHidePlatformWindows(std::span<WindowData* const> inWindows, OrderBatch& ioBatch);
+
 /// Orders a run of the list behind a window, or for null at the front. A move of the list takes the room for the
 /// run's orders in a batch before it changes the list, so that the server cannot be left behind for lack of memory.
 OSStatus ReorderPlatformWindows(std::span<WindowData* const> inWindows, WindowData* inBehind, bool inUpdateRotatable);

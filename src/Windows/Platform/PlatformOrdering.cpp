@@ -204,21 +204,27 @@ bool DetermineDwSOrderOpAndWindow(
 OSStatus ShowHidePlatformWindows(ItemCount inCount, WindowData* const* inWindows)
 {
     OrderBatch batch;
-    for (WindowData* window : std::span(inWindows, inCount)) {
+    return ShowHidePlatformWindows(std::span(inWindows, inCount), batch);
+}
+
+OSStatus ShowHidePlatformWindows(std::span<WindowData* const> inWindows, OrderBatch& ioBatch)
+{
+    const size_t count = inWindows.size();
+    for (WindowData* window : inWindows) {
         if (window->GetPlatformWindow() == kDwSNullWindowID || !IsDwOrderingEnabledForWindow(window))
             continue;
         if (!window->IsVisible() && !IsWindowBufferExternal(window))
-            batch.Add(window->GetPlatformWindow(), kDwSOrderOut);
+            ioBatch.Add(window->GetPlatformWindow(), kDwSOrderOut);
         if (!BelongsOnScreen(window))
             continue;
 
-        if (inCount == 1 && FindServerWindowAbove(window, nullptr) == kDwSNullWindowID)
+        if (count == 1 && FindServerWindowAbove(window, nullptr) == kDwSNullWindowID)
             OrderFront(window);
         else
-            batch.AddInPlace(window);
+            ioBatch.AddInPlace(window);
         UpdateRotatableWindowList(window, kWindowListZOrder);
     }
-    batch.Send();
+    ioBatch.Send();
     return noErr;
 }
 

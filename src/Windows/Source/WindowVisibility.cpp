@@ -212,14 +212,25 @@ void PostUpdateWindowVisibility(const VisChangeState& inState)
     }
 }
 
-OSStatus ShowHideOnServer(const std::vector<VisChangeState>& inChanges)
-{
+/// The room that showing and hiding a batch of windows on the server needs, taken before any window changes.
+struct ServerRoom {
+    explicit ServerRoom(ItemCount inCount)
+    {
+        windows.reserve(inCount);
+        orders.Reserve(kShowHideOrdersPerWindow * inCount);
+    }
+
     std::vector<WindowData*> windows;
+    OrderBatch orders;
+};
+
+OSStatus ShowHideOnServer(const std::vector<VisChangeState>& inChanges, ServerRoom& ioRoom)
+{
     for (const VisChangeState& change : inChanges) {
         if (WindowData* const data = change.window.Get())
-            windows.push_back(data);
+            ioRoom.windows.push_back(data);
     }
-    return windows.empty() ? OSStatus { noErr } : ShowHidePlatformWindows(windows.size(), windows.data());
+    return ioRoom.windows.empty() ? OSStatus { noErr } : ShowHidePlatformWindows(ioRoom.windows, ioRoom.orders);
 }
 
 }
@@ -272,18 +283,28 @@ PX_CATCH(false)
 
 OSStatus _ShowHideWindows(ItemCount inCount, const WindowRef* inWindows, const Boolean* inVisibilities)
 try {
+    // A window changed in the list must reach the screen: the room for that is taken before the first change.
+    ServerRoom room(inCount);
     std::vector<VisChangeState> changes;
+    changes.reserve(inCount);
     for (ItemCount i = 0; i < inCount; ++i)
         changes.push_back({ WindowWatch(GetWindowData(inWindows[i])), inVisibilities[i] != 0 });
+    // A step that runs out of memory stops only itself: each window whose visibility changed goes on to the server
+    // and to its second half all the same, and the call answers the failure.
+    OSStatus status = noErr;
+    const auto guarded = [&status](auto inStep) {
+        if (const OSStatus failure = CallGuarded("_ShowHideWindows", inStep, OSStatus { memFullErr }); status == noErr)
+            status = failure;
+    };
     for (VisChangeState& change : changes) {
         if (WindowData* const data = change.window.Get())
-            UpdateWindowVisibility(data, change);
+            guarded([&] { return UpdateWindowVisibility(data, change), OSStatus { noErr }; });
     }
     std::erase_if(changes, [](const VisChangeState& inChange) { return !inChange.visChanged; });
 
-    const OSStatus status = ShowHideOnServer(changes);
+    guarded([&] { return ShowHideOnServer(changes, room); });
     for (const VisChangeState& change : changes)
-        PostUpdateWindowVisibility(change);
+        guarded([&] { return PostUpdateWindowVisibility(change), OSStatus { noErr }; });
     CheckForModalityChange();
     CheckForMainWindowChange();
     return status;
@@ -322,7 +343,8 @@ try {
     WindowContext* const context = data->GetContext();
     const bool affectsOthers = ScopeAffectsOthers(data->GetScope());
     ShowHide(inWindow, false);
-    if (!active.NeedsSuccessor())
+    // A window that could not be hidden keeps its activation.
+    if ((!watch.IsGone() && data->IsVisible()) || !active.NeedsSuccessor())
         return;
 
     const WindowWatch newFront(watch.IsGone() ? nullptr : PromoteFrontWindow(context, data));
