@@ -102,28 +102,29 @@ std::optional<WindowGroupRef> TierForChange(WindowClass inClass)
     return tier != nullptr || !hasTier ? std::optional(tier) : std::nullopt;
 }
 
-void ApplySuspension(WindowData* ioWindow)
+/// Answers the first failure to show or hide the window, after the rest of the change has been made.
+OSStatus ApplySuspension(WindowData* ioWindow)
 {
     const WindowRef window = ioWindow->GetWindowRef();
     if (ioWindow->GetClass() != kFloatingWindowClass) {
         const bool wasSuspended = (ioWindow->GetLatentVisible() & kWindowLatentVisibleSuspend) != 0;
         ioWindow->SetAttributes(ioWindow->GetAttributes() & ~kWindowHideOnSuspendAttribute);
         ioWindow->ChangeLatentVisible(0, kWindowLatentVisibleSuspend);
-        if (wasSuspended)
-            ShowHide(window, true);
-    } else if (IsAppSuspended()) {
-        // A window that the application has hidden must not come back when it resumes.
-        const bool wasShown = ioWindow->IsVisible() || ioWindow->GetLatentVisible() != 0;
-        if (ioWindow->IsVisible())
-            ShowHide(window, false);
-        if (!IsValidWindowPtr(window))
-            return;
-        ioWindow->SetAttributes(ioWindow->GetAttributes() | kWindowHideOnSuspendAttribute);
-        if (wasShown) {
-            ioWindow->ChangeLatentVisible(kWindowLatentVisibleSuspend, 0);
-            ShowHide(window, true);
-        }
+        return wasSuspended ? ShowHide(window, true) : OSStatus { noErr };
     }
+    if (!IsAppSuspended())
+        return noErr;
+    // A window that the application has hidden must not come back when it resumes.
+    const bool wasShown = ioWindow->IsVisible() || ioWindow->GetLatentVisible() != 0;
+    const OSStatus hidden = ioWindow->IsVisible() ? ShowHide(window, false) : OSStatus { noErr };
+    if (!IsValidWindowPtr(window))
+        return hidden;
+    ioWindow->SetAttributes(ioWindow->GetAttributes() | kWindowHideOnSuspendAttribute);
+    if (!wasShown)
+        return hidden;
+    ioWindow->ChangeLatentVisible(kWindowLatentVisibleSuspend, 0);
+    const OSStatus shown = ShowHide(window, true);
+    return hidden != noErr ? hidden : shown;
 }
 
 void AdjustActivation(WindowData* inWindow, WindowData* inPreviouslyActive)
@@ -158,11 +159,10 @@ try {
     const WindowWatch previouslyActive(GetCurrentWindowContext()->GetActiveWindow());
     const WindowWatch watch(data);
     PX_PROPAGATE(TakeClassAndTier(data, inClass, *tier, kind));
-    if (!watch.IsGone())
-        ApplySuspension(data);
+    const OSStatus suspension = watch.IsGone() ? OSStatus { noErr } : ApplySuspension(data);
     if (!watch.IsGone())
         AdjustActivation(data, previouslyActive.Get());
-    return noErr;
+    return suspension;
 }
 PX_CATCH(memFullErr)
 
