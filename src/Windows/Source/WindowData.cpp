@@ -320,6 +320,14 @@ OSStatus WindowData::CreateRegions()
     return noErr;
 }
 
+PxSize WindowData::PlaceAroundContent(const Rect& inContent, const Rect& inMetrics)
+{
+    fFrameMetrics = inMetrics;
+    fGlobalTopLeft = ToPxPoint(MakePoint(inContent.left - inMetrics.left, inContent.top - inMetrics.top));
+    return { static_cast<float>(RectWidth(inContent) + inMetrics.left + inMetrics.right),
+        static_cast<float>(RectHeight(inContent) + inMetrics.top + inMetrics.bottom) };
+}
+
 OSStatus WindowData::AdoptRootView(ControlRef inRootView, const Rect& inBounds, ConstStr255Param inTitle)
 {
     fFeatures |= kWindowIsOpaque;
@@ -330,10 +338,7 @@ OSStatus WindowData::AdoptRootView(ControlRef inRootView, const Rect& inBounds, 
     SetControlData(inRootView, kControlNoPart, kFrameViewTitleTag, sizeof(inTitle), &inTitle);
 
     const Rect metrics = GetFrameMetricsFromView();
-    fFrameMetrics = metrics;
-    fGlobalTopLeft = ToPxPoint(MakePoint(inBounds.left - metrics.left, inBounds.top - metrics.top));
-    const PxSize structure { static_cast<float>(RectWidth(inBounds) + metrics.left + metrics.right),
-        static_cast<float>(RectHeight(inBounds) + metrics.top + metrics.bottom) };
+    const PxSize structure = PlaceAroundContent(inBounds, metrics);
     PX_REQUIRE(CanServerHoldWindow(this, structure), "AdoptRootView_TooLarge", memFullErr);
     PxRect frame = fStructureControl->GetFrame();
     if (fPlatformWindow == 0) {
@@ -345,6 +350,11 @@ OSStatus WindowData::AdoptRootView(ControlRef inRootView, const Rect& inBounds, 
     frame.size = structure;
     fStructureControl->SetFrame(frame);
     fStructureControl->SetWindowRef(GetWindowRef());
+    // A frame that the application scales learns its scale from its window, and is wider there.
+    if (const Rect scaled = GetFrameMetricsFromView(); scaled != metrics) {
+        frame.size = PlaceAroundContent(inBounds, scaled);
+        fStructureControl->SetFrame(frame);
+    }
     if (IsComposited())
         fStructureControl->SetPendingVisible();
     else

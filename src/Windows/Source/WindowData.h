@@ -376,6 +376,8 @@ private:
     void TakeDefaultsOfClass(WindowClass inClass, WindowAttributes inAttributes);
     OSStatus CreateRegions();
     OSStatus AdoptRootView(ControlRef inRootView, const Rect& inBounds, ConstStr255Param inTitle);
+    /// Keeps the frame's widths and puts the structure where it holds the content; returns the structure's size.
+    PxSize PlaceAroundContent(const Rect& inContent, const Rect& inMetrics);
     void ReleaseViews();
     void ForgetPendingEvents();
     void DisposePortsAndServerWindow();

@@ -105,6 +105,7 @@ TEST_P(ScaledWindowTest, BoundsStayInPointsThroughCreationMovesAndResizes)
         { kPlainWindowClass, kWindowApplicationScaledAttribute },
         { kDocumentWindowClass, kWindowCompositingAttribute },
         { kDocumentWindowClass, kWindowCompositingAttribute | kWindowFrameworkScaledAttribute },
+        { kDocumentWindowClass, kWindowCompositingAttribute | kWindowApplicationScaledAttribute },
         { kDocumentWindowClass, kWindowNoAttributes },
     };
     const Step steps[] = {
