@@ -314,6 +314,10 @@ OSStatus PxObject::Destruct()
         PrefetchOwnEventTargetRelease(fTarget);
     AXNotificationPxObjectDied(fEncodedRef);
 
+    // Whoever watches sending sees the destruction of a created object sent, whether or not anyone has asked for its
+    // target since.
+    if (fTarget == nullptr && fClass != nullptr && IsAnySendObserved())
+        GetEventTarget();
     // The root handler is the last to see the event, and deletes the object.
     const PxObjectRef ref = fEncodedRef;
     if (fTarget != nullptr && !IsRootHandlerAlone(kEventPxObjectDestruct)) {

@@ -152,6 +152,25 @@ TEST(ObjectTest, LevelsAreBuiltBaseFirstAndDestroyedInReverse)
     EXPECT_FALSE(PxObject::IsRefValid(stale));
 }
 
+// No one asks for a plain object's target, and none is made; one who watches sending still sees each object that
+// is made and destroyed while it watches as though the target were there.
+TEST(ObjectTest, AWatcherOfSendingSeesTheLifeOfObjectsWhoseTargetNoOneAskedFor)
+{
+    static std::vector<UInt32> sKinds;
+    sKinds.clear();
+    const auto note = [](EventLoopObserverTime, EventRef inEvent, void*) {
+        if (GetEventClass(inEvent) == kEventClassPxObject)
+            sKinds.push_back(GetEventKind(inEvent));
+    };
+    auto before = Create(Plank::GetClassID());
+    ASSERT_EQ(_InstallEventLoopObserver(note, kEventLoopObserveEventSending, nullptr), noErr);
+    before.Reset();
+    Create(Plank::GetClassID()).Reset();
+    EXPECT_EQ(_RemoveEventLoopObserver(note), noErr);
+    EXPECT_EQ(
+        sKinds, (std::vector<UInt32> { kEventPxObjectDestruct, kEventPxObjectInitialize, kEventPxObjectDestruct }));
+}
+
 TEST(ObjectTest, AClassRegisteredAgainUnderAConstantIdentifierIsTheOneMade)
 {
     for (const char* name : { "A", "B" }) {

@@ -302,9 +302,6 @@ OSStatus PxView::Destruct()
         Hide(!tearingDown);
     if (ShouldTearDownPxViewInDestructMethod())
         TearDown();
-    // Whoever watches sending sees the object's destruction sent, as to every view that has its target.
-    if (IsAnySendObserved())
-        GetEventTarget();
     return PxObject::Destruct();
 }
 
