@@ -376,8 +376,12 @@ TEST(FocusNotificationsTest, TheIgnoreFlagLastsUntilTheFocusComesBackToThisProce
     EXPECT_FALSE(GetTSMIgnoreNextFocusChangedNotification());
 }
 
+// The deactivation is the process's own from then on, though the window server still has it in front: the test runs
+// in a process of its own, so that no later one starts inactive.
 TEST(FocusNotificationsTest, ASimulatedDeactivationLeavesTheScriptServicesNoLongerInFront)
 {
+    if (RanInFreshProcess())
+        return;
     TSMSimulateAppActivated();
     EXPECT_TRUE(IsTSMSimulatedFrontMost());
     EXPECT_TRUE(gThisAppIsActive);
