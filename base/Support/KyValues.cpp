@@ -2,10 +2,25 @@
 
 #include "Support/KyValues.h"
 
+#include <new>
+
 Ref<KyStringRef> MakeString(std::string_view inText, KyStringEncoding inEncoding)
 {
     const auto* bytes = reinterpret_cast<const UInt8*>(inText.empty() ? "" : inText.data());
     return Adopted(KyStringCreateWithBytes(nullptr, bytes, static_cast<KyIndex>(inText.size()), inEncoding, false));
+}
+
+namespace {
+
+constexpr UInt8 kLossByte = '?';
+
+/// Whether the first unit converts. Its bytes fit a string's own storage, so that needs no memory.
+bool ConvertsTheFirstUnit(KyStringRef inString, KyStringEncoding inEncoding)
+{
+    constexpr KyRange kFirstUnit { 0, 1 };
+    return KyStringGetBytes(inString, kFirstUnit, inEncoding, kLossByte, false, nullptr, 0, nullptr) == 1;
+}
+
 }
 
 std::string ToStdString(KyStringRef inString, KyStringEncoding inEncoding)
@@ -17,7 +32,12 @@ std::string ToStdString(KyStringRef inString, KyStringEncoding inEncoding)
     const KyIndex room = KyStringGetMaximumSizeForEncoding(range.length, inEncoding);
     std::string text(room, '\0');
     KyIndex used = 0;
-    KyStringGetBytes(inString, range, inEncoding, '?', false, reinterpret_cast<UInt8*>(text.data()), room, &used);
+    const KyIndex converted = KyStringGetBytes(
+        inString, range, inEncoding, kLossByte, false, reinterpret_cast<UInt8*>(text.data()), room, &used);
+    // With a loss byte every unit converts, unless memory ran out or the encoding is one that the platform lacks,
+    // which converts not even the first.
+    if (converted < range.length && ConvertsTheFirstUnit(inString, inEncoding))
+        throw std::bad_alloc();
     text.resize(used);
     return text;
 }

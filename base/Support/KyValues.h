@@ -94,7 +94,8 @@ inline KyBooleanRef BooleanObject(bool inValue)
 
 Ref<KyStringRef> MakeString(std::string_view inText, KyStringEncoding inEncoding = kKyStringEncodingUTF8);
 
-/// What the encoding cannot hold becomes a question mark. A null string is empty.
+/// What the encoding cannot hold becomes a question mark. A null string is empty, and so is any string in an encoding
+/// that the platform lacks. Throws std::bad_alloc when memory is too short to convert it whole.
 std::string ToStdString(KyStringRef inString, KyStringEncoding inEncoding = kKyStringEncodingUTF8);
 
 /// The string, or its start when it is longer than that many units: cut before the composed character that would

@@ -130,16 +130,20 @@ size_t Count(const std::string& inText, const std::string& inPart)
 
 }
 
-// A load that memory cut short would leave its reader with objects that lack what they hold.
+// A load that memory cut short would leave its reader with objects that lack what they hold. A shortage that passes
+// after one allocation must not make an element or its name read as none: the name is longer than a string holds
+// without memory of its own.
 TEST(DecoderTest, ALoadThatMemoryCutsShortAnswersMemFullErrAndAWholeLoadLacksNothing)
 {
     const std::string xml =
-        R"(<object class="P"><array name="list" count="2"><object class="Q"/><object class="Q"/></array></object>)";
+        R"(<object class="P"><array name="listOfTheObjectsHeld" count="2"><object class="Q"/><object class="Q"/></array>)"
+        "</object>";
     const auto data = MakeData(xml.data(), xml.size());
     const auto load = [&](FailingRun* inRun) {
         SInt32 entries = -1;
         gRead = [&](FwXDecoderRef inDecoder) {
-            if (const auto* list = static_cast<const Made*>(FwXDecoderDecodeObject(inDecoder, KYSTR("list"))))
+            if (const auto* list =
+                    static_cast<const Made*>(FwXDecoderDecodeObject(inDecoder, KYSTR("listOfTheObjectsHeld"))))
                 entries = list->count;
         };
         const Owned<FwXDecoderRef, FwXDecoderDelete> decoder(FwXDecoderCreate(nullptr, &kProbeReader));
@@ -154,14 +158,20 @@ TEST(DecoderTest, ALoadThatMemoryCutsShortAnswersMemFullErrAndAWholeLoadLacksNot
     FailingAllocations::LoadTheUnwinder();
     ASSERT_EQ(load(nullptr), std::pair(OSErr { noErr }, SInt32 { 2 }));
     constexpr std::size_t kMostAllocations = 300;
-    SweepFailingAllocations("a load", kMostAllocations, [&](FailingRun& inRun) {
-        const auto [status, entries] = load(&inRun);
-        if (status == noErr) {
-            EXPECT_EQ(entries, 2) << "after " << inRun.Allowed() << " allocations";
-        } else {
-            EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed() << " allocations";
-        }
-    });
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "a load", kMostAllocations,
+            [&](FailingRun& inRun) {
+                const auto [status, entries] = load(&inRun);
+                const std::string when = "after " + std::to_string(inRun.Allowed()) + " allocations";
+                if (status == noErr) {
+                    EXPECT_EQ(entries, 2) << when;
+                } else {
+                    EXPECT_EQ(status, memFullErr) << when;
+                }
+            },
+            failures);
+    }
 }
 
 // A rectangle whose numbers memory was too short to split would be read as zeros by a load that passed for whole.

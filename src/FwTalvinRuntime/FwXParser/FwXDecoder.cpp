@@ -187,11 +187,7 @@ struct FwXDecoder {
     {
         if (currentElement == nullptr)
             return nullptr;
-        // The conversion answers nothing for a name that memory was too short to convert.
-        const std::string name = ToStdString(inName);
-        if (name.empty() && KyStringGetLength(inName) > 0)
-            throw std::bad_alloc();
-        const auto found = currentElement->properties.find(name);
+        const auto found = currentElement->properties.find(ToStdString(inName));
         return found != currentElement->properties.end() ? TextOf(found->second) : nullptr;
     }
 
