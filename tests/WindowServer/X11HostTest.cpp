@@ -100,6 +100,9 @@ std::string OutputWhileLooping(const std::string& inCommand)
     return output;
 }
 
+/// More than the host's programs send in one piece, and less than the clipboard takes.
+constexpr size_t kIncrementedImageSize = size_t { 6 } << 20;
+
 /// The bytes of a flavour of the clipboard pasteboard, as the toolbox reads them; empty where it has none.
 std::string ClipboardFlavor(PasteboardRef inClipboard, KyStringRef inFlavor)
 {
@@ -345,6 +348,13 @@ TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWaysAsTextA
     ASSERT_EQ(std::system(("xclip -i -selection clipboard -t image/png '" + path + "'").c_str()), 0);
     EXPECT_TRUE(Eventually([&] { return ClipboardFlavor(clipboard, kUTTypePNG) == theirs; }));
     EXPECT_EQ(ClipboardText(clipboard), u"") << "an image alone is no text";
+    // An image larger than the server takes in one request comes in increments.
+    std::string large(kIncrementedImageSize, '\0');
+    for (size_t index = 0; index < large.size(); ++index)
+        large[index] = static_cast<char>(index * 7 + index / 251);
+    std::ofstream(path, std::ios::binary) << large;
+    ASSERT_EQ(std::system(("xclip -i -selection clipboard -t image/png '" + path + "'").c_str()), 0);
+    EXPECT_TRUE(Eventually([&] { return ClipboardFlavor(clipboard, kUTTypePNG) == large; }));
     KyRelease(clipboard);
 }
 

@@ -1,7 +1,7 @@
 // The host's clipboard on X. A window of our own, on a connection of its own, owns the CLIPBOARD selection while this
 // process's copy is the newest; its thread takes the requests of other programs, which the main loop answers from
-// the pasteboard as it is then, and the answers to ours. Data goes in one piece of at most kLargestTransfer bytes:
-// more is refused, both ways, as is a transfer in increments.
+// the pasteboard as it is then, and the answers to ours. Data goes out in one piece of at most kLargestTransfer
+// bytes, and more is refused; it comes in whole or in increments, up to kLargestTransfer bytes.
 
 #include "WindowServer/X11/Clipboard.h"
 
@@ -33,6 +33,13 @@ constexpr uint8_t kByteFormat = 8, kWordFormat = 32;
 constexpr int kClearingWords = 2, kBitsInWord = 32;
 /// The room that a request to change a property takes besides its data.
 constexpr size_t kPropertyRequestHeader = 64;
+
+/// The value of a property as it was read.
+ByteVector PropertyBytes(const xcb_get_property_reply_t* inReply)
+{
+    const auto* bytes = static_cast<const UInt8*>(xcb_get_property_value(inReply));
+    return ByteVector(bytes, bytes + xcb_get_property_value_length(inReply));
+}
 
 /// How a request for the selection in a form ended.
 struct Converted {
@@ -68,6 +75,9 @@ private:
     void Send(const xcb_selection_request_event_t& inRequest, xcb_atom_t inProperty);
     std::optional<UInt64> ClearingOf(xcb_window_t inOwner) const;
     Converted Convert(SelectionTarget inTarget, std::chrono::steady_clock::time_point inDeadline);
+    Owned<xcb_get_property_reply_t*, std::free> TakeTransfer();
+    std::optional<SelectionTarget> TypeOf(xcb_atom_t inType) const;
+    Converted Increments(UInt64 inValuesSeen);
     std::optional<HostClipboardContents> Take(std::chrono::steady_clock::time_point inDeadline);
 
     xcb_connection_t* const fConnection;
@@ -83,6 +93,9 @@ private:
     std::mutex fNoticeMutex;
     std::condition_variable fNoticed;
     std::optional<xcb_selection_notify_event_t> fNotice;
+    /// How many times the transfer property of our window has been given a value, which an owner that sends in
+    /// increments does once for each piece.
+    UInt64 fTransferValues = 0;
     /// The main thread's own.
     xcb_window_t fLastOwner = XCB_NONE;
     std::chrono::steady_clock::time_point fLastFetch;
@@ -149,6 +162,16 @@ void XClipboard::ReadEvents()
             const std::lock_guard noticing(fNoticeMutex);
             fNotice.emplace();
             std::memcpy(&*fNotice, event.Get(), sizeof *fNotice);
+            fNoticed.notify_all();
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            xcb_property_notify_event_t change;
+            std::memcpy(&change, event.Get(), sizeof change);
+            if (change.window != fWindow || change.atom != fTransfer || change.state != XCB_PROPERTY_NEW_VALUE)
+                break;
+            const std::lock_guard noticing(fNoticeMutex);
+            ++fTransferValues;
             fNoticed.notify_all();
             break;
         }
@@ -223,20 +246,54 @@ Converted XClipboard::Convert(SelectionTarget inTarget, std::chrono::steady_cloc
     if (!fNoticed.wait_until(noticing, inDeadline, [&] { return fNotice && fNotice->target == target; }))
         return { .timedOut = true };
     const xcb_atom_t property = fNotice->property;
+    // The owner gives the property its value before it answers, so the value is counted by now.
+    const UInt64 valuesSeen = fTransferValues;
     noticing.unlock();
     if (property == XCB_NONE)
         return {};
+    const auto reply = TakeTransfer();
+    if (!reply || reply->bytes_after > 0)
+        return {};
+    if (reply->type == fIncrement)
+        return Increments(valuesSeen);
+    return { .type = TypeOf(reply->type), .bytes = PropertyBytes(reply.Get()) };
+}
 
-    const auto reply = Reply(xcb_get_property_reply(fConnection,
+Owned<xcb_get_property_reply_t*, std::free> XClipboard::TakeTransfer()
+{
+    return Reply(xcb_get_property_reply(fConnection,
         xcb_get_property(
             fConnection, true, fWindow, fTransfer, XCB_GET_PROPERTY_TYPE_ANY, 0, kLargestTransfer / sizeof(uint32_t)),
         nullptr));
-    if (!reply || reply->type == fIncrement || reply->bytes_after > 0)
-        return {};
-    const auto* bytes = static_cast<const UInt8*>(xcb_get_property_value(reply.Get()));
-    const int length = xcb_get_property_value_length(reply.Get());
-    return { .type = reply->type == XCB_ATOM_ATOM ? std::optional(SelectionTarget::Targets) : TargetOf(reply->type),
-        .bytes = ByteVector(bytes, bytes + length) };
+}
+
+std::optional<SelectionTarget> XClipboard::TypeOf(xcb_atom_t inType) const
+{
+    return inType == XCB_ATOM_ATOM ? std::optional(SelectionTarget::Targets) : TargetOf(inType);
+}
+
+// Deleting the property that announced the increments asks the owner for the first piece, and deleting each piece
+// for the next; a piece of no bytes ends them. Each piece is waited for as long as the first answer was.
+Converted XClipboard::Increments(UInt64 inValuesSeen)
+{
+    Converted whole;
+    for (UInt64 seen = inValuesSeen;;) {
+        std::unique_lock noticing(fNoticeMutex);
+        if (!fNoticed.wait_for(noticing, kLongestWaitForOwner, [&] { return fTransferValues > seen; }))
+            return { .timedOut = true };
+        seen = fTransferValues;
+        noticing.unlock();
+        const auto piece = TakeTransfer();
+        if (!piece || piece->bytes_after > 0)
+            return {};
+        const ByteVector bytes = PropertyBytes(piece.Get());
+        if (bytes.empty())
+            return whole;
+        if (whole.bytes.size() + bytes.size() > kLargestTransfer)
+            return {};
+        whole.type = TypeOf(piece->type);
+        whole.bytes.insert(whole.bytes.end(), bytes.begin(), bytes.end());
+    }
 }
 
 std::optional<HostClipboardContents> XClipboard::Take(std::chrono::steady_clock::time_point inDeadline)
