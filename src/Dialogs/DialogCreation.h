@@ -3,6 +3,7 @@
 
 #include "Dialogs/DialogRecord.h"
 #include "Dialogs/DialogResources.h"
+#include "Support/Ref.h"
 
 constexpr ResType kDialogColorTableType = 'dctb';
 constexpr ResType kAlertColorTableType = 'actb';
@@ -42,6 +43,10 @@ struct DialogCreationRequest {
     bool isAlert;
     UInt16 autoPosition;
 };
+
+/// A dialog that goes with the scope unless it is handed on: one that a call makes and cannot finish when memory runs
+/// short, so that the call that answers the failure leaves no window behind, or one that a call runs to its end.
+using OwnedDialog = Owned<DialogRef, DisposeDialog>;
 
 _DialogRec* CreateDialogRef(const Rect* inBounds, ConstStr255Param inTitle, bool inVisible, SInt16 inProcID,
     WindowRef inBehind, bool inGoAway, PxRefCon inRefCon, UInt32 inFeatures);

@@ -110,10 +110,10 @@ DialogItem* _DialogRec::GetItemPtr(SInt16 inIndex) const
 
 _DialogRec* NewDialogRecord(UInt32 inFeatures)
 {
-    auto* record = new (std::nothrow) _DialogRec(inFeatures);
+    std::unique_ptr<_DialogRec> record(new (std::nothrow) _DialogRec(inFeatures));
     if (record != nullptr)
-        LiveRecords().insert(record);
-    return record;
+        LiveRecords().insert(record.get());
+    return record.release();
 }
 
 void FreeDialogRecord(_DialogRec* inRecord)

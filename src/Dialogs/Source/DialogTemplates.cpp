@@ -5,6 +5,7 @@
 #include "Events/EventParameters.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "TextEdit/TSMTEDialogs.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
@@ -151,9 +152,10 @@ DialogRef NewPlainDialog(const char* inLabel, const Rect* inBounds, ConstStr255P
 {
     _DialogRec* dialog = CreateDialogRef(inBounds, inTitle, inVisible, inProcID, inBehind, inGoAway, inRefCon, 0);
     PX_REQUIRE(dialog != NULL, inLabel, DialogRef {});
+    OwnedDialog made(dialog->GetDialogPtr());
     NewDialogCommon(dialog, ItemListOf(inItems));
     TakeItemHandle(inItems);
-    return dialog->GetDialogPtr();
+    return made.Leak();
 }
 
 }
@@ -177,11 +179,16 @@ _DialogRec* CreateDialogRef(const Rect* inBounds, ConstStr255Param inTitle, bool
         FreeDialogRecord(ref);
         return nullptr;
     }
+    ScopeExit unbound([&] {
+        DisposeWindow(window);
+        FreeDialogRecord(ref);
+    });
     if ((inFeatures & kDialogFeatureRoundedCorners) != 0 && drawUserWidget())
         SetWindowHasRoundedCorners(window, true);
     if (inRefCon == kTextInputDocumentRefCon)
         ref->SetTSMTEAware(true);
     BindPrivateDialogRefToWindowRef(ref, window);
+    unbound.Dismiss();
     return ref;
 }
 
@@ -236,6 +243,7 @@ try {
     // The window shows once it has its background, which a window that does not composite paints only on showing.
     _DialogRec* dialog = CreateDialogRef(inBounds, inTitle, false, inProcID, inBehind, inGoAway, inRefCon, inFlags);
     PX_REQUIRE(dialog != NULL, "NewFeaturesDialog_CantCreateDialog", DialogRef {});
+    OwnedDialog made(dialog->GetDialogPtr());
     const WindowRef window = dialog->GetWindow();
     if ((inFlags & kDialogFeatureThemeSavvy) != 0)
         SetThemeWindowBackground(window, BrushForDialog(window, inProcID, inFlags), false);
@@ -247,7 +255,7 @@ try {
         ShowNewDialog(dialog);
     NewDialogCommon(dialog, ItemListOf(inItems));
     TakeItemHandle(inItems);
-    return dialog->GetDialogPtr();
+    return made.Leak();
 }
 PX_CATCH(nullptr)
 
@@ -327,10 +335,11 @@ _DialogRec* CreateDialog(const DialogCreationRequest& inRequest, DialogParts& io
     const bool hasColors = ioParts.colors != nullptr;
     bool positioned = false;
     _DialogRec* dialog = nullptr;
+    OwnedDialog made;
     if (inRequest.flags != 0) {
         // A dialog that could not be made has not taken the items, which stay the parts' to release.
-        const DialogRef made = NewFeaturesDialog(nullptr, &inRequest.bounds, inRequest.title, false, procID,
-            inRequest.behind, inRequest.goAway, inRequest.refCon, ioParts.dialogItems, inRequest.flags);
+        made = OwnedDialog(NewFeaturesDialog(nullptr, &inRequest.bounds, inRequest.title, false, procID,
+            inRequest.behind, inRequest.goAway, inRequest.refCon, ioParts.dialogItems, inRequest.flags));
         PX_REQUIRE_AS(made != nullptr, "dialog != NULL", "exception_CreateDialog_NewFeaturesDialogFailed",
             static_cast<_DialogRec*>(nullptr));
         ioParts.dialogItems = nullptr;
@@ -343,6 +352,7 @@ _DialogRec* CreateDialog(const DialogCreationRequest& inRequest, DialogParts& io
             &inRequest.bounds, inRequest.title, false, procID, inRequest.behind, inRequest.goAway, inRequest.refCon, 0);
         PX_REQUIRE_AS(dialog != nullptr, "ref != NULL", "exception_CreateDialog_CantCreateDialog",
             static_cast<_DialogRec*>(nullptr));
+        made = OwnedDialog(dialog->GetDialogPtr());
         UseDialogColorTable(dialog, colors);
         SetItemColors(dialog, std::exchange(ioParts.itemExtras, nullptr));
         NewDialogCommon(dialog, ItemListOf(ioParts.dialogItems));
@@ -354,8 +364,8 @@ _DialogRec* CreateDialog(const DialogCreationRequest& inRequest, DialogParts& io
             positioned = bounds.top == kAutoPositionTop;
         }
         const bool visibleNow = inRequest.visible && !inRequest.isAlert && ioParts.fontTable == nullptr;
-        const DialogRef made = NewDialog(nullptr, &bounds, inRequest.title, visibleNow, procID, inRequest.behind,
-            inRequest.goAway, inRequest.refCon, ioParts.dialogItems);
+        made = OwnedDialog(NewDialog(nullptr, &bounds, inRequest.title, visibleNow, procID, inRequest.behind,
+            inRequest.goAway, inRequest.refCon, ioParts.dialogItems));
         PX_REQUIRE_AS(made != nullptr, "dialog != NULL", "exception_CreateDialog_NewDialogFailed",
             static_cast<_DialogRec*>(nullptr));
         ioParts.dialogItems = nullptr;
@@ -369,6 +379,7 @@ _DialogRec* CreateDialog(const DialogCreationRequest& inRequest, DialogParts& io
     }
     if (inRequest.visible && !IsWindowVisible(dialog->GetWindow()))
         ShowNewDialog(dialog);
+    (void)made.Leak();
     return dialog;
 }
 

@@ -1,0 +1,99 @@
+// Dialogs made while memory runs short for a moment: a call that cannot make its dialog leaves no window behind.
+
+#include "Foundation/FailingAllocations.h"
+#include "Support/ItemLists.h"
+
+#include <gtest/gtest.h>
+
+#include <Platform/Resources.h>
+#include <Plexa/Plexa.h>
+
+#include <functional>
+
+namespace {
+
+constexpr std::size_t kMostAllowed = 4000;
+constexpr SInt16 kTemplateID = 910;
+constexpr Rect kBounds { 100, 100, 300, 420 };
+constexpr Rect kButton { 160, 230, 180, 300 }, kText { 10, 10, 30, 300 }, kField { 40, 10, 56, 300 };
+const auto kInFront = reinterpret_cast<WindowRef>(-1);
+
+const ItemListWriter kItems = ItemListWriter()
+                                  .Add(kButtonItemKind, kButton, "OK")
+                                  .Add(kStaticTextItemKind, kText, "Static")
+                                  .Add(kEditTextItemKind, kField, "field");
+
+int CountWindows()
+{
+    int count = 0;
+    for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window))
+        ++count;
+    return count;
+}
+
+/// A dialog template over the items.
+void AddTemplate()
+{
+    static const std::vector<UInt8> sItems = kItems.Bytes();
+    static const std::vector<UInt8> sDialog = BigEndianWriter()
+                                                  .Write<Rect>(kBounds)
+                                                  .Write<SInt16>(1)
+                                                  .Write<UInt32>(0x01000000)
+                                                  .Write<SInt32>(0)
+                                                  .Write<SInt16>(kTemplateID)
+                                                  .Write<UInt8>(0)
+                                                  .Take();
+    const auto add = [](ResType inType, SInt16 inID, const std::vector<UInt8>& inBytes) {
+        const RMResourceEntry entry { inType, inID, nullptr, inBytes.data(), static_cast<Size>(inBytes.size()) };
+        RMAddSystemResource(&entry);
+    };
+    add('DITL', kTemplateID, sItems);
+    add('DLOG', kTemplateID, sDialog);
+}
+
+DialogRef MakeFeatured(Handle inItems, UInt32 inFlags)
+{
+    return NewFeaturesDialog(nullptr, &kBounds, CountedString("D"), true, 1, kInFront, false, 0, inItems, inFlags);
+}
+
+}
+
+TEST(DialogCreationMemoryTest, ADialogThatCannotBeMadeLeavesNoWindow)
+{
+    FailingAllocations::LoadTheUnwinder();
+    AddTemplate();
+    const struct {
+        const char* name;
+        /// Makes the dialog, from the items when it takes them: they become its own once it is made.
+        std::function<DialogRef(Handle)> make;
+        bool takesItems;
+    } cases[] = {
+        { "NewDialog",
+            [](Handle inItems) {
+                return NewDialog(nullptr, &kBounds, CountedString("D"), true, 1, kInFront, false, 0, inItems);
+            },
+            true },
+        { "NewFeaturesDialog of views",
+            [](Handle inItems) { return MakeFeatured(inItems, kDialogFlagsUseControlHierarchy); }, true },
+        { "NewFeaturesDialog of a theme",
+            [](Handle inItems) { return MakeFeatured(inItems, kDialogFlagsUseThemeBackground); }, true },
+        { "GetNewDialog", [](Handle) { return GetNewDialog(kTemplateID, nullptr, kInFront); }, false },
+    };
+    for (const auto& c : cases) {
+        SweepFailingAllocations(
+            c.name, kMostAllowed,
+            [&](FailingRun& ioRun) {
+                const int before = CountWindows();
+                const Handle items = kItems.MakeHandle();
+                const DialogRef dialog = ioRun.During([&] { return c.make(items); });
+                if (dialog == nullptr || !c.takesItems)
+                    DisposeHandle(items);
+                if (dialog != nullptr)
+                    DisposeDialog(dialog);
+                const int after = CountWindows();
+                EXPECT_EQ(after, before) << c.name << " after " << ioRun.Allowed();
+                return !ioRun.Refused() || after != before;
+            },
+            FailingAllocations::Failures::kOne);
+    }
+}
