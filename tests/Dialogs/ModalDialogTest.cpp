@@ -328,3 +328,26 @@ TEST_F(ModalDialogTest, AClickInADialogOfViewsGoesToTheViewUnderItAndFocusesOnly
     GetKeyboardFocus(window, &focused);
     EXPECT_EQ(focused, inner) << "a field that does not take focus on a click is clicked without it";
 }
+
+TEST_F(ModalDialogTest, ARefusedDefaultOrCancelItemTakesTheMarkOnlyFromAButton)
+{
+    const struct {
+        OSStatus (*set)(DialogRef, DialogItemIndex);
+        UInt32 mark;
+    } cases[] = { { SetDialogDefaultItem, 0x20 }, { SetDialogCancelItem, 0x10 } };
+    for (const auto& c : cases) {
+        // The default item is the static text 1 and there is no cancel item: neither is a button to take it from.
+        const DialogRef dialog =
+            Make(ItemListWriter().Add(kStaticTextItemKind, kField, "one").Add(kStaticTextItemKind, kCheck, "two"));
+        __SetDialogFlags(dialog, c.mark);
+        EXPECT_EQ(c.set(dialog, 2), paramErr);
+        UInt32 flags = 0;
+        __GetDialogFlags(dialog, &flags);
+        EXPECT_EQ(flags, c.mark);
+    }
+    const DialogRef form = MakeForm();
+    EXPECT_EQ(SetDialogDefaultItem(form, 4), paramErr);
+    UInt32 flags = 0;
+    __GetDialogFlags(form, &flags);
+    EXPECT_EQ(flags & 0x20, 0U) << "the OK button lost its role";
+}

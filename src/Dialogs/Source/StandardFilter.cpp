@@ -70,22 +70,27 @@ OSStatus SetDialogDefaultOrCancelItem(
         "SetDialogDefaultOrCancelItem_invalidItemNo", OSStatus { paramErr });
     if ((inDialog->GetModalFlags() & inFlag) != 0 && ioCurrent == inItem)
         return noErr;
+    const auto clearFlag = [&] { inDialog->SetModalFlags(inDialog->GetModalFlags() & ~inFlag); };
+    // Takes the role from the current item when it is a button; answers whether it is one.
     const auto loseRole = [&] {
         if (ioCurrent <= 0)
-            return;
+            return false;
         DialogItemType type = 0;
         ControlRef view = ItemView(inDialog, ioCurrent, &type);
-        if (view != nullptr && IsButtonItem(static_cast<UInt8>(type)))
+        if (!IsButtonItem(static_cast<UInt8>(type)))
+            return false;
+        if (view != nullptr)
             TellRole(view, inTag, false, inHide);
+        return true;
     };
     if (inItem == 0) {
-        inDialog->SetModalFlags(inDialog->GetModalFlags() & ~inFlag);
+        clearFlag();
         loseRole();
         ioCurrent = 0;
         return noErr;
     }
-    inDialog->SetModalFlags(inDialog->GetModalFlags() & ~inFlag);
-    loseRole();
+    if (loseRole())
+        clearFlag();
     DialogItemType type = 0;
     ControlRef view = ItemView(inDialog, inItem, &type);
     if (view == nullptr || !IsButtonItem(static_cast<UInt8>(type)))
