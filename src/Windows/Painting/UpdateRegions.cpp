@@ -23,9 +23,10 @@ OSStatus ValidateWindowRgn(WindowRef inWindow, RgnHandle theRgn, bool inValid)
         return noErr;
 
     const WorkRegion region(theRgn);
+    PX_REQUIRE(region != NULL, "CannotCopyRgn", memFullErr);
     LocalToWindowRegion(data, data->GetGrafPort(), region);
-    (inValid ? ClearUpdateEvent : PostUpdateEvent)(data, region);
-    return noErr;
+    PX_PROPAGATE(SkError());
+    return (inValid ? ClearUpdateEvent : PostUpdateEvent)(data, region);
 }
 
 OSStatus ValidateWindowRect(WindowRef inWindow, const Rect* inRect, bool inValid)
@@ -34,6 +35,7 @@ OSStatus ValidateWindowRect(WindowRef inWindow, const Rect* inRect, bool inValid
     const WorkRegion rectRgn;
     PX_REQUIRE(rectRgn != NULL, "CannotAllocateRectRgn", memFullErr);
     RectRgn(rectRgn, inRect);
+    PX_PROPAGATE(SkError());
     return ValidateWindowRgn(inWindow, rectRgn, inValid);
 }
 

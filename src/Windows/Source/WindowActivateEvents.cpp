@@ -114,17 +114,18 @@ void ActivatePartners(const WindowData* inWindow, bool inActive, bool inDisableU
 
 }
 
-void PostUpdateEvent(WindowData* inWindow, RgnHandle inRegion)
+OSStatus PostUpdateEvent(WindowData* inWindow, RgnHandle inRegion)
 {
-    PX_REQUIRE_AS(inWindow != nullptr, "window != NULL", nullptr);
+    PX_REQUIRE_AS(inWindow != nullptr, "window != NULL", nullptr, OSStatus { paramErr });
     if (!TakesUpdateEvents(inWindow))
-        return;
+        return noErr;
     PX_CHECK_AS(inWindow->IsVisible(), "window->IsVisible()");
-    PX_REQUIRE_AS(inRegion != nullptr, "rgnToUpdate != NULL", nullptr);
+    PX_REQUIRE_AS(inRegion != nullptr, "rgnToUpdate != NULL", nullptr, OSStatus { paramErr });
     if (EmptyRgn(inRegion))
-        return;
+        return noErr;
 
     UnionRgn(inWindow->GetUpdateRegion(), inRegion, inWindow->GetUpdateRegion());
+    PX_PROPAGATE(SkError());
     inWindow->GetContext()->InvalidateUpdateSearchPosition();
     if (inWindow->GetWindowPic() != nullptr) {
         DrawWindowPic(inWindow->GetWindowRef());
@@ -133,19 +134,22 @@ void PostUpdateEvent(WindowData* inWindow, RgnHandle inRegion)
         if (inWindow->GetUpdateEvent() != nullptr)
             PostEventToQueue(inWindow->GetEventQueue(), inWindow->GetUpdateEvent(), kEventPriorityLow);
     }
+    return noErr;
 }
 
-void ClearUpdateEvent(WindowData* inWindow, RgnHandle inValidRegion)
+OSStatus ClearUpdateEvent(WindowData* inWindow, RgnHandle inValidRegion)
 {
     const RgnHandle pending = inWindow->GetUpdateRegion();
     if (EmptyRgn(pending))
-        return;
+        return noErr;
     if (inValidRegion != nullptr)
         DiffRgn(pending, inValidRegion, pending);
     else
         SetEmptyRgn(pending);
+    PX_PROPAGATE(SkError());
     if (EmptyRgn(pending))
         Withdraw(inWindow->GetUpdateEvent());
+    return noErr;
 }
 
 Boolean CheckUpdate(EventRecord* outEvent)

@@ -5,9 +5,10 @@
 
 class WindowData;
 
-/// Regions are in window coordinates. Clearing with no region clears everything.
-void PostUpdateEvent(WindowData* inWindow, RgnHandle inRegion);
-void ClearUpdateEvent(WindowData* inWindow, RgnHandle inValidRegion);
+/// Regions are in window coordinates. Clearing with no region clears everything. A change of the update region that
+/// memory is too short for leaves it as it was and answers memFullErr.
+OSStatus PostUpdateEvent(WindowData* inWindow, RgnHandle inRegion);
+OSStatus ClearUpdateEvent(WindowData* inWindow, RgnHandle inValidRegion);
 
 void PostActivateEvent(WindowData* inWindow, bool inActive);
 void HighlightWindowCore(WindowData* inWindow, bool inHighlight);

@@ -49,9 +49,14 @@ RgnHandle GetWorkRgn()
 RgnHandle DuplicateWorkRgn(RgnHandle inSource)
 {
     const RgnHandle copy = GetWorkRgn();
-    if (copy != nullptr)
-        CopyRgn(inSource, copy);
-    return copy;
+    if (copy == nullptr)
+        return nullptr;
+    // A copy that memory is too short for would pass for an empty region.
+    CopyRgn(inSource, copy);
+    if (SkError() == noErr)
+        return copy;
+    ReleaseWorkRgn(copy);
+    return nullptr;
 }
 
 void ReleaseWorkRgn(RgnHandle inRegion)
