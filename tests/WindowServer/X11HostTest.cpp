@@ -1,7 +1,9 @@
 // The X11 host, on a virtual X server of the test's own and with input from xdotool. Without those tools it is skipped.
 
 #include "Support/FreshProcess.h"
+#include "Support/ScaleFactor.h"
 #include "Support/TestFolder.h"
+#include "WindowServer/Screen.h"
 #include "WindowServer/ServerTest.h"
 #include "WindowServer/X11/HostKeymap.h"
 
@@ -24,11 +26,12 @@
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
+constexpr char kScreen[] = "640x480x24";
 constexpr Rect kWholeScreen { 0, 0, kHeight, kWidth };
 constexpr double kTimeLimit = 20;
 
 /// Starts a virtual X server that ends with this process, and names it in DISPLAY.
-pid_t StartXServer(bool inSharesMemory = true)
+pid_t StartXServer(bool inSharesMemory = true, const std::string& inScreen = kScreen)
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -39,8 +42,8 @@ pid_t StartXServer(bool inSharesMemory = true)
         dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
         const char* const withoutExtension[] = { "-extension", "MIT-SHM" };
         const std::string channelName = std::to_string(channel[1]);
-        std::vector<const char*> arguments { "Xvfb", "-displayfd", channelName.c_str(), "-screen", "0", "640x480x24",
-            "-nocursor", "-fbdir", TestFolder().c_str() };
+        std::vector<const char*> arguments { "Xvfb", "-displayfd", channelName.c_str(), "-screen", "0",
+            inScreen.c_str(), "-nocursor", "-fbdir", TestFolder().c_str() };
         if (!inSharesMemory)
             arguments.insert(arguments.end(), std::begin(withoutExtension), std::end(withoutExtension));
         arguments.push_back(nullptr);
@@ -246,6 +249,22 @@ TEST_F(X11HostTest, TheSameInputGivesTheSamePixelsAsInMemory)
 
     ASSERT_EQ(std::system("xdotool search --class Plexa windowsize 500 400"), 0);
     EXPECT_TRUE(Eventually([] { return DwDisplayBounds(DwMainDisplayID()) == Box(0, 0, 500, 400); }));
+}
+
+// A screen of twice the default size in pixels holds the default size in points.
+TEST_F(X11HostTest, AtAScaleFactorTheScreenKeepsItsSizeInPointsWhereTheHostHasRoom)
+{
+    if (RanInFreshProcess())
+        return;
+    constexpr float kFactor = 2;
+    const ScaleFactorSetting factor(kFactor);
+    StartXServer(true,
+        std::to_string(int(WindowServer::Screen::kDefaultWidth * kFactor)) + "x"
+            + std::to_string(int(WindowServer::Screen::kDefaultHeight * kFactor)) + "x24");
+    Show(Box(0, 0, 10, 10), kRed);
+    EXPECT_EQ(DwDisplayBounds(DwMainDisplayID()),
+        Box(0, 0, int(WindowServer::Screen::kDefaultWidth * kFactor),
+            int(WindowServer::Screen::kDefaultHeight * kFactor)));
 }
 
 // Nothing here asks for the screen's picture, so each box is drawn straight into what goes to the X server.

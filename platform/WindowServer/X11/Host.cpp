@@ -2,6 +2,7 @@
 // so that windows are dragged and fade while the application is busy, and nothing runs while all is still.
 
 #include "Services/SessionFolder.h"
+#include "Support/DisplayScale.h"
 #include "WindowServer/HostKeyboard.h"
 #include "WindowServer/Server.h"
 #include "WindowServer/X11/Clipboard.h"
@@ -236,8 +237,10 @@ xcb_atom_t XHost::Atom(std::string_view inName) const
 
 xcb_window_t XHost::CreateWindow(const xcb_screen_t& inScreen)
 {
-    fServer.screen.Resize(std::min<int>(Screen::kDefaultWidth, inScreen.width_in_pixels),
-        std::min<int>(Screen::kDefaultHeight, inScreen.height_in_pixels));
+    // The screen keeps its size in points whatever the scale factor, as far as the host's own screen has room.
+    const float factor = ReadDisplayScaleFactor();
+    fServer.screen.Resize(std::min<int>(Screen::kDefaultWidth * factor, inScreen.width_in_pixels),
+        std::min<int>(Screen::kDefaultHeight * factor, inScreen.height_in_pixels));
     const PixelBox bounds = fServer.screen.Bounds();
     const xcb_window_t window = xcb_generate_id(fConnection);
     const uint32_t values[] = { XCB_GRAVITY_NORTH_WEST, kEventMask };

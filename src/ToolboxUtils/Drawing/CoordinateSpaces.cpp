@@ -2,40 +2,19 @@
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 
 #include "Support/CallGuard.h"
+#include "Support/DisplayScale.h"
 #include "Support/Report.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSWindows.h>
-#include <Platform/KyNumber.h>
-#include <Platform/KyPreferences.h>
-#include <Platform/KyString.h>
 #include <Platform/SketchaPorts.h>
 #include <Plexa/Views.h>
 #include <Plexa/WindowGeometry.h>
 #include <Plexa/Windows.h>
 
-#include <cmath>
-
 namespace {
-
-float ReadScaleFactor()
-{
-    auto value = Ref<KyTypeRef>::Adopt(
-        KyPreferencesCopyAppValue(KYSTR("OrvelDisplayScaleFactor"), kKyPreferencesCurrentApplication));
-    if (value == nullptr)
-        value = Ref<KyTypeRef>::Adopt(
-            KyPreferencesCopyAppValue(KYSTR("BzDisplayScaleFactor"), kKyPreferencesCurrentApplication));
-
-    float factor = 1;
-    if (value != nullptr && KyGetTypeID(value) == KyStringGetTypeID())
-        factor = static_cast<float>(KyStringGetDoubleValue(static_cast<KyStringRef>(value.Get())));
-    else if (value != nullptr && KyGetTypeID(value) == KyNumberGetTypeID())
-        KyNumberGetValue(static_cast<KyNumberRef>(value.Get()), kKyNumberFloat32Type, &factor);
-    // A factor that is no positive number would divide by zero on the way back from pixels.
-    return std::isfinite(factor) && factor > 0 ? factor : 1;
-}
 
 constexpr char kSourceModeText[] =
     PX_REPORT_PREFIX "PxWindowGetScaleMode( (WindowRef)inSourceObject, &mode, &factor ) == 0 ";
@@ -209,7 +188,7 @@ void OffsetUnlessWideOpen(RgnHandle ioRegion, Point inDistance)
 
 float PxGetScaleFactor()
 try {
-    static const float sFactor = ReadScaleFactor();
+    static const float sFactor = ReadDisplayScaleFactor();
     return sFactor;
 }
 PX_CATCH(float {})
