@@ -191,7 +191,8 @@ TEST_P(ButtonTest, RadioGroupsTargetAskedForLateTakesItsGroupsAfterNewerHandlers
     EXPECT_TRUE(IsTargetInterestedInEventType(target, kEventClassControl, kEventControlSubValueChanged));
     EXPECT_FALSE(IsTargetInterestedInEventType(target, kEventClassControl, kEventControlDragEnter));
 
-    static SInt32 sMaximumSeen = -1;
+    static SInt32 sMaximumSeen;
+    sMaximumSeen = -1;
     const auto note = [](EventHandlerCallRef, EventRef inEvent, void*) -> OSStatus {
         sMaximumSeen = GetControl32BitMaximum(GetParamOrZero<ControlRef>(inEvent, kEventParamDirectObject));
         return eventNotHandledErr;
