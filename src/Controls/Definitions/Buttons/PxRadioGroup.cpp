@@ -80,14 +80,46 @@ private:
     void AdjustSubControlValues(SInt32 inValue);
     std::optional<SInt32> ValueAfterChangeOf(const PxView& inSubview, SInt32 inNumber) const;
     void SetValueQuietly(PxView& ioView, SInt32 inValue);
+    /// Has the group follow a radio button's value and clicks.
+    void Supervise(PxView& ioSubview);
     bool HasAccessibleValue(UInt64 inIdentifier) const
     {
         return inIdentifier == 0 && GetValue() != kRadioGroupValueNone;
     }
 
+    /// Keeps the group from taking the value changes that it makes itself for the user's, until the end of the
+    /// scope however it ends, and counts the subviews without one that is leaving meanwhile. The group may be gone
+    /// by then.
+    class [[nodiscard]] OwnChanges {
+    public:
+        explicit OwnChanges(PxRadioGroup& ioGroup, const PxView* inLeaving = nullptr);
+        OwnChanges(const OwnChanges&) = delete;
+        ~OwnChanges();
+        /// Whether the group is still there.
+        explicit operator bool() const { return static_cast<bool>(fGroup); }
+
+    private:
+        ViewWatch fGroup;
+    };
+
     UInt32 fValueSyncLockCount = 0;
     const PxView* fLeavingSubview = nullptr;
 };
+
+PxRadioGroup::OwnChanges::OwnChanges(PxRadioGroup& ioGroup, const PxView* inLeaving)
+    : fGroup(&ioGroup)
+{
+    ++ioGroup.fValueSyncLockCount;
+    ioGroup.fLeavingSubview = inLeaving;
+}
+
+PxRadioGroup::OwnChanges::~OwnChanges()
+{
+    if (auto* const group = static_cast<PxRadioGroup*>(fGroup.Get())) {
+        --group->fValueSyncLockCount;
+        group->fLeavingSubview = nullptr;
+    }
+}
 
 OSStatus PxRadioGroup::InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive)
 {
@@ -146,44 +178,50 @@ void PxRadioGroup::AdjustSubControlValues(SInt32 inValue)
 /// Sets the value of the group or of a subview, without taking what follows from it for the user's doing.
 void PxRadioGroup::SetValueQuietly(PxView& ioView, SInt32 inValue)
 {
-    const ViewWatch self(this);
-    ++fValueSyncLockCount;
+    const OwnChanges own(*this);
     ioView.SetValue(inValue);
-    if (self && &ioView == this)
+    if (own && &ioView == this)
         AdjustSubControlValues(GetValue());
-    if (self)
-        --fValueSyncLockCount;
 }
 
+// These two are told of a change that the view core goes on to make: they report what runs short of memory and
+// return, so that the change is made whole.
 void PxRadioGroup::SubviewAddedSelf(PxView* inSubview)
-{
+try {
+    // A radio button is tied to the group before anything that may run short, so that the group follows it whatever
+    // comes after.
+    const bool isRadio = IsRadio(*inSubview);
+    if (isRadio)
+        Supervise(*inSubview);
     const ViewWatch self(this), subview(inSubview);
-    ++fValueSyncLockCount;
-    SetMaximum(GetMaximum() + 1);
-    if (!self)
+    {
+        const OwnChanges own(*this);
+        SetMaximum(GetMaximum() + 1);
+    }
+    if (!self || !subview || !isRadio)
         return;
-    --fValueSyncLockCount;
-    if (!subview || !IsRadio(*inSubview))
-        return;
-
-    inSubview->SetSupervisor(this);
-    constexpr EventTypeSpec kEvents[] = { { kEventClassControl, kEventControlHit },
-        { kEventClassControl, kEventControlSimulateClick } };
-    EventHandlerRef handler = nullptr;
-    // Above the subview's own handlers, which answer the simulated click themselves and would keep it from the group.
-    PX_VERIFY(InstallEventHandler(
-        inSubview->GetEventTarget(), SubviewHandler, std::size(kEvents), kEvents, GetControlRef(), &handler));
-    PX_VERIFY(SetControlSystemProperty(
-        inSubview->GetControlRef(), kControlRadioGroupHandlerRefTag, sizeof(handler), &handler));
-
     if (GetValue() == kRadioGroupValueNone)
         SetValueQuietly(*this, GetControlIndex(inSubview));
     else
         SetValueQuietly(*inSubview, kViewValueOff);
 }
+PX_CATCH()
+
+void PxRadioGroup::Supervise(PxView& ioSubview)
+{
+    ioSubview.SetSupervisor(this);
+    constexpr EventTypeSpec kEvents[] = { { kEventClassControl, kEventControlHit },
+        { kEventClassControl, kEventControlSimulateClick } };
+    EventHandlerRef handler = nullptr;
+    // Above the subview's own handlers, which answer the simulated click themselves and would keep it from the group.
+    PX_VERIFY(InstallEventHandler(
+        ioSubview.GetEventTarget(), SubviewHandler, std::size(kEvents), kEvents, GetControlRef(), &handler));
+    PX_VERIFY(SetControlSystemProperty(
+        ioSubview.GetControlRef(), kControlRadioGroupHandlerRefTag, sizeof(handler), &handler));
+}
 
 void PxRadioGroup::SubviewRemovedSelf(PxView* inSubview)
-{
+try {
     EventHandlerRef handler = nullptr;
     if (inSubview->GetSupervisor() == this
         && GetControlSystemProperty(
@@ -203,19 +241,14 @@ void PxRadioGroup::SubviewRemovedSelf(PxView* inSubview)
 
     // The subview is still linked, but the value names the others by their numbers once it has gone: applying it
     // counts them without the leaving one, so that they are right at once, not only at the next draw.
-    const ViewWatch self(this);
-    ++fValueSyncLockCount;
-    fLeavingSubview = inSubview;
+    const OwnChanges own(*this, inSubview);
     SetValue(value);
-    if (self)
+    if (own)
         SetMaximum(GetMaximum() - 1);
-    if (self)
+    if (own)
         AdjustSubControlValues(GetValue());
-    if (self) {
-        fLeavingSubview = nullptr;
-        --fValueSyncLockCount;
-    }
 }
+PX_CATCH()
 
 std::optional<SInt32> PxRadioGroup::ValueAfterChangeOf(const PxView& inSubview, SInt32 inNumber) const
 {
