@@ -11,6 +11,7 @@
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
+#include <Platform/SketchaRegions.h>
 
 #include <png.h>
 
@@ -38,6 +39,9 @@ constexpr png_uint_32 kMaxImagePixels = 64u << 20;
 /// The largest file read whole.
 constexpr SInt32 kMaxFileSize = 256 << 20;
 constexpr MvAtom kExtensionAtom = 1;
+/// A pixel's alpha where it hides what lies under it, and those bits in the drawing library's order.
+constexpr UInt32 kOpaque = 255;
+constexpr UInt32 kOpaqueBits = kOpaque << 24;
 
 struct OpaqueImporter {
     OSType type = 0;
@@ -48,8 +52,13 @@ struct OpaqueImporter {
     Boolean hasBounds = false;
     CGrafPtr port = nullptr;
     RgnHandle clip = nullptr;
-    /// Decoded pixels, premultiplied, in the drawing library's order; empty until drawn.
+    /// Decoded pixels, opaque, in the drawing library's order; empty until drawn.
     std::vector<UInt32> pixels;
+    /// Where the image is partly transparent, the share of each pixel that it leaves to what lies under it, as a
+    /// grey from black (none) to white (all); empty for an opaque image.
+    std::vector<UInt32> mask;
+    /// The fingerprint of the bytes that the pixels were decoded from.
+    UInt64 decodedFrom = 0;
     png_uint_32 width = 0, height = 0;
 };
 
@@ -112,12 +121,40 @@ bool NaturalSize(const OpaqueImporter& inImporter, SInt16* outHeight, SInt16* ou
     return true;
 }
 
-/// Decodes the PNG once, into premultiplied pixels.
+void Forget(OpaqueImporter& ioImporter)
+{
+    ioImporter.pixels.clear();
+    ioImporter.mask.clear();
+    ioImporter.width = ioImporter.height = 0;
+}
+
+/// A fingerprint of the image's bytes, so that pixels are decoded again for other bytes in the same place.
+UInt64 Fingerprint(std::basic_string_view<UInt8> inBytes)
+{
+    constexpr UInt64 kBasis = 0xCBF29CE484222325, kPrime = 0x100000001B3;
+    UInt64 hash = kBasis ^ inBytes.size();
+    for (const UInt8 byte : inBytes)
+        hash = (hash ^ byte) * kPrime;
+    return hash;
+}
+
+/// Whether a pixel of decoded blue, green, red and alpha bytes lets something show through.
+bool HasTranslucentPixel(const std::vector<UInt8>& inPixels)
+{
+    for (size_t alpha = 3; alpha < inPixels.size(); alpha += 4)
+        if (inPixels[alpha] != kOpaque)
+            return true;
+    return false;
+}
+
+/// Decodes the PNG once, into opaque pixels and, where it is partly transparent, their mask.
 bool Decode(OpaqueImporter& ioImporter)
 {
-    if (!ioImporter.pixels.empty())
-        return true;
     const auto bytes = Bytes(ioImporter);
+    const UInt64 fingerprint = Fingerprint(bytes);
+    if (!ioImporter.pixels.empty() && ioImporter.decodedFrom == fingerprint)
+        return true;
+    Forget(ioImporter);
     png_image image {};
     image.version = PNG_IMAGE_VERSION;
     if (!IsPNG(bytes) || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
@@ -135,21 +172,21 @@ bool Decode(OpaqueImporter& ioImporter)
     }
     ioImporter.width = image.width;
     ioImporter.height = image.height;
-    ioImporter.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    for (size_t index = 0; index < ioImporter.pixels.size(); ++index) {
+    ioImporter.decodedFrom = fingerprint;
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    ioImporter.pixels.resize(count);
+    const bool translucent = HasTranslucentPixel(decoded);
+    if (translucent)
+        ioImporter.mask.resize(count);
+    for (size_t index = 0; index < count; ++index) {
         const UInt8* pixel = decoded.data() + index * 4;
-        const UInt32 alpha = pixel[3];
-        const auto premultiply = [alpha](UInt32 inChannel) { return (inChannel * alpha + 127) / 255; };
-        ioImporter.pixels[index] =
-            alpha << 24 | premultiply(pixel[2]) << 16 | premultiply(pixel[1]) << 8 | premultiply(pixel[0]);
+        ioImporter.pixels[index] = kOpaqueBits | UInt32 { pixel[2] } << 16 | UInt32 { pixel[1] } << 8 | pixel[0];
+        if (translucent) {
+            const UInt32 left = kOpaque - pixel[3];
+            ioImporter.mask[index] = kOpaqueBits | left << 16 | left << 8 | left;
+        }
     }
     return true;
-}
-
-void Forget(OpaqueImporter& ioImporter)
-{
-    ioImporter.pixels.clear();
-    ioImporter.width = ioImporter.height = 0;
 }
 
 OSType TypeOfFile(const FSSpec& inFile, std::basic_string_view<UInt8> inBytes)
@@ -190,23 +227,61 @@ OSStatus DrawPicture(OpaqueImporter& ioImporter, const Rect& inBounds)
     return noErr;
 }
 
+/// An offscreen world over pixels that the caller keeps; none for want of memory.
+GWorldPtr WorldOver(std::vector<UInt32>& inPixels, const Rect& inBounds, png_uint_32 inWidth)
+{
+    GWorldPtr world = nullptr;
+    if (NewGWorldFromPtr(&world, 32, &inBounds, nullptr, nullptr, 0, reinterpret_cast<Ptr>(inPixels.data()),
+            static_cast<SInt32>(inWidth * sizeof(UInt32)))
+        != noErr)
+        return nullptr;
+    return world;
+}
+
+/// Mixes the pixels with what lies under them as the mask says, within the importer's clip as well as the port's.
+void CopyThroughMask(const OpaqueImporter& inImporter, GWorldPtr inSource, GWorldPtr inMask, const Rect& inSourceRect,
+    const Rect& inBounds)
+{
+    RgnHandle portClip = NewRgn();
+    GetClip(portClip);
+    if (inImporter.clip != nullptr) {
+        RgnHandle both = NewRgn();
+        SectRgn(portClip, inImporter.clip, both);
+        SetClip(both);
+        DisposeRgn(both);
+    }
+    CGrafPtr port = nullptr;
+    GDHandle device = nullptr;
+    GetGWorld(&port, &device);
+    CopyMask(GetPortBitMapForCopyBits(inSource), GetPortBitMapForCopyBits(inMask), GetPortBitMapForCopyBits(port),
+        &inSourceRect, &inSourceRect, &inBounds);
+    SetClip(portClip);
+    DisposeRgn(portClip);
+}
+
 OSStatus DrawPixels(OpaqueImporter& ioImporter, const Rect& inBounds)
 {
     if (!Decode(ioImporter))
         return kMvCannotReadDataErr;
     const Rect source { 0, 0, static_cast<SInt16>(ioImporter.height), static_cast<SInt16>(ioImporter.width) };
-    GWorldPtr world = nullptr;
-    if (NewGWorldFromPtr(&world, 32, &source, nullptr, nullptr, 0, reinterpret_cast<Ptr>(ioImporter.pixels.data()),
-            static_cast<SInt32>(ioImporter.width * sizeof(UInt32)))
-        != noErr)
+    GWorldPtr world = WorldOver(ioImporter.pixels, source, ioImporter.width);
+    if (world == nullptr)
         return memFullErr;
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
-    CopyBits(
-        GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &source, &inBounds, srcCopy, ioImporter.clip);
+    OSStatus status = noErr;
+    if (ioImporter.mask.empty()) {
+        CGrafPtr port = nullptr;
+        GDHandle device = nullptr;
+        GetGWorld(&port, &device);
+        CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &source, &inBounds, srcCopy,
+            ioImporter.clip);
+    } else if (GWorldPtr mask = WorldOver(ioImporter.mask, source, ioImporter.width); mask != nullptr) {
+        CopyThroughMask(ioImporter, world, mask, source, inBounds);
+        DisposeGWorld(mask);
+    } else {
+        status = memFullErr;
+    }
     DisposeGWorld(world);
-    return noErr;
+    return status;
 }
 
 }

@@ -22,6 +22,7 @@
 #include <Platform/SketchaPictures.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
+#include <Plexa/Windows.h>
 
 #include <cstring>
 #include <string>
@@ -297,6 +298,66 @@ TEST(ImageRun, DrawsItsPixelsIntoTheCurrentPort)
     EXPECT_EQ(inside.red, 0xFFFF);
     EXPECT_EQ(inside.green, 0);
     EXPECT_EQ(outside.green, 0xFFFF);
+}
+
+// A pixel that is partly transparent shows what lies under it in the share that it leaves, in a window's port as in
+// an offscreen world.
+TEST(ImageRun, APartlyTransparentPixelIsMixedWithWhatLiesUnderIt)
+{
+    ImageHolder image;
+    ASSERT_EQ(image.run->ImportPublicDataAsType(HandleOf(kHalfRedPNG, sizeof kHalfRedPNG), kPNGType), noErr);
+    const Rect bounds { 0, 0, 8, 12 };
+    const auto drawn = [&] {
+        EraseRect(&bounds);
+        image.run->DrawInRect(Rect { 1, 1, 7, 10 });
+        RGBColor pixel {};
+        GetCPixel(5, 4, &pixel);
+        return pixel;
+    };
+    constexpr UInt16 kHalf = 0x8080, kLeeway = 0x0202;
+    RGBColor inWorld {}, inWindow {};
+    {
+        const CurrentWorld world(bounds);
+        inWorld = drawn();
+    }
+    WindowRef window = nullptr;
+    const Rect frame { 100, 100, 200, 200 };
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &frame, &window), noErr);
+    SetPortWindowPort(window);
+    inWindow = drawn();
+    DisposeWindow(window);
+    for (const RGBColor& pixel : { inWorld, inWindow }) {
+        EXPECT_EQ(pixel.red, 0xFFFF);
+        EXPECT_NEAR(pixel.green, kHalf, kLeeway);
+        EXPECT_NEAR(pixel.blue, kHalf, kLeeway);
+    }
+}
+
+// An importer that is given its handle again reads what the handle holds now, as one that a new image's bytes came
+// to in the place of another's.
+TEST(MediaLibrary, AnImporterGivenItsHandleAgainDrawsWhatTheHandleNowHolds)
+{
+    GraphicsImportComponent importer = nullptr;
+    ASSERT_EQ(Media::OpenGraphicsImporterForType(kPNGType, &importer), noErr);
+    Handle data = HandleOf(kRedPNG, sizeof kRedPNG);
+    const Rect bounds { 0, 0, 8, 12 };
+    const auto drawn = [&] {
+        EXPECT_EQ(Media::GraphicsImportSetDataHandle(importer, data), noErr);
+        const Rect target { 1, 1, 7, 10 };
+        EXPECT_EQ(Media::GraphicsImportSetBoundsRect(importer, &target), noErr);
+        const CurrentWorld world(bounds);
+        EraseRect(&bounds);
+        EXPECT_EQ(Media::GraphicsImportDraw(importer), noErr);
+        RGBColor pixel {};
+        GetCPixel(5, 4, &pixel);
+        return pixel.green;
+    };
+    EXPECT_EQ(drawn(), 0);
+    SetHandleSize(data, sizeof kHalfRedPNG);
+    std::memcpy(*data, kHalfRedPNG, sizeof kHalfRedPNG);
+    EXPECT_GT(drawn(), 0x7000);
+    Media::CloseGraphicsImporter(importer);
+    DisposeHandle(data);
 }
 
 TEST(ImageRun, BytesThatNoImporterReadAreAFramedMarkWithTheirNameInTheCurrentPort)
