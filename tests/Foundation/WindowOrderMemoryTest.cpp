@@ -111,7 +111,7 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
     Desk desk;
     desk.Run();
     for (const OrderChange& change : changes) {
-        SweepFailingAllocations(change.what, kMostAllowed, [&](FailingRun& ioRun) {
+        const auto moveOnce = [&](FailingRun& ioRun) {
             Windows windows(3);
             for (WindowRef& window : windows | std::views::reverse) {
                 ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCloseBoxAttribute | kWindowCompositingAttribute,
@@ -132,7 +132,11 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
             }
             for (const WindowRef window : windows)
                 DisposeWindow(window);
-        });
+        };
+        // Only the C++ allocator fails: the drawing library that composites the screen fails badly when its own
+        // allocations do, and it allocates whenever the screen holds shapes that it has not clipped to before.
+        SweepFailingAllocations(change.what, kMostAllowed, moveOnce, FailingAllocations::Failures::kAll,
+            FailingAllocations::Allocators::kCxxOnly);
     }
 }
 

@@ -874,6 +874,7 @@ TEST(RunaLayoutTest, BreakingTheLinesOfAFewThousandWordsAgainCostsWhatTheLinesOf
     };
     breakLines(many);
     const auto [again, repeated] = QuickestInTurns<kRuns>([&] { breakLines(many); }, [&] { breakLines(few); });
+    std::printf("RATIO %f %f %f\n", again / repeated, again, repeated);
     EXPECT_LT(again, kMostRatio * repeated) << again << " s for many words, " << repeated << " s for a few";
 }
 
