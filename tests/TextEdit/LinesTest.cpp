@@ -219,14 +219,19 @@ void RecordingDoText(TEPtr, UInt16 inFirst, UInt16 inLast, SInt16 inSelector, Gr
     *outPosition = 0;
 }
 
+/// The hooks are the process's own: those that a test sets are put back as they were, for the tests after it.
 class RecalcTest : public TextEditTest {
 protected:
     void SetUp() override { TESetFindWordHook(CountingFindWord); }
     void TearDown() override
     {
-        TESetFindWordHook(nullptr);
-        TESetDoTextHook(nullptr);
+        TESetFindWordHook(fFindWord);
+        TESetDoTextHook(fDoText);
     }
+
+private:
+    const TEFindWordHook fFindWord = TEGetFindWordHook();
+    const TEDoTextHook fDoText = TEGetDoTextHook();
 };
 
 }
