@@ -10,6 +10,8 @@
 
 #include <hb-ot.h>
 #include <hb.h>
+
+#include <atomic>
 #include <optional>
 #include <tuple>
 
@@ -97,6 +99,8 @@ std::vector<ShapeItem> Itemize(std::u16string_view inText, size_t inStart, size_
 
 namespace {
 
+std::atomic<UInt64> sUnitsShaped = 0;
+
 // Contextual alternates would turn "->" in a label into an arrow.
 constexpr hb_feature_t kNoAlternates { HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END };
 
@@ -123,6 +127,7 @@ void ShapeWhole(std::u16string_view inText, const ShapeItem& inItem, bool inIsRi
     hb_buffer_set_direction(buffer, inIsRightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, isPlain ? HB_SCRIPT_LATIN : hb_script_t(inItem.script));
     hb_shape(inItem.font->shaper, buffer, features.data(), features.size());
+    sUnitsShaped += inItem.end - inItem.start;
 
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
@@ -500,6 +505,11 @@ void ShapeInto(std::u16string_view inText, const ShapeItem& inItem, bool inIsRig
         ShapeWords(inText, inItem, ioGlyphs);
     else
         ShapeWhole(inText, inItem, inIsRightToLeft, inFeatures, ioGlyphs);
+}
+
+UInt64 UnitsShapedSoFar()
+{
+    return sUnitsShaped;
 }
 
 std::shared_ptr<const ShapedText> Shape(DwFontRef inFont, std::u16string_view inText)

@@ -6,6 +6,7 @@
 #include "Support/Numeric.h"
 #include "Support/PortFixture.h"
 #include "Support/Timing.h"
+#include "Text/Shaper.h"
 
 #include <Platform/Platform.h>
 
@@ -836,46 +837,41 @@ TEST(RunaLayoutTest, TextOfWordsThatNeverRepeatIsKnownToFitAsQuicklyAsTextOfWord
     EXPECT_LT(fresh, kMostRatio * again) << fresh << " s for distinct words, " << again << " s for repeated ones";
 }
 
-TEST(RunaLayoutTest, BreakingTheLinesOfAFewThousandWordsAgainCostsWhatTheLinesOfAFewWordsDo)
+// Counted, not timed: the words that a pass shapes are what a store too small for them costs, whatever else the
+// machine runs.
+TEST(RunaLayoutTest, BreakingTheLinesOfAFewThousandWordsAgainShapesNoneOfThem)
 {
     // A long document of a real vocabulary: more words than a thousand or two, each word here once in every pass, in
     // the same order, so that a store of shaped words too small for them shapes each of them again.
     constexpr int kWords = 5000;
     constexpr int kWordsALine = 12;
-    constexpr int kRuns = 3;
-    constexpr double kMostRatio = 1.5;
     // Lines of twelve words of ten letters or more wrap at this width, so that each is measured.
     constexpr Fixed kWidth = 300 * kOne;
-    std::mt19937 random(52);
+    // Words of their own each time the test runs in the process, so that its first pass has them all to shape.
+    static std::mt19937 sRandom(52);
     std::set<std::u16string> vocabulary;
     while (vocabulary.size() < kWords)
-        vocabulary.insert(RandomPlainLine(random, u"abcdefghijklmnopqrstuvwxyz", 1, 10, 14));
-    const auto text = [](auto inWordAt) {
-        std::u16string made;
-        for (int word = 0; word < kWords; ++word)
-            made.append(inWordAt(word)).append(word % kWordsALine == kWordsALine - 1 ? u"\r" : u" ");
-        return made;
-    };
-    const std::vector<std::u16string> words(vocabulary.begin(), vocabulary.end());
-    const std::u16string many = text([&](int inWord) { return words[size_t(inWord)]; });
-    const std::u16string few = text([&](int inWord) { return words[size_t(inWord % kWordsALine)]; });
+        vocabulary.insert(RandomPlainLine(sRandom, u"abcdefghijklmnopqrstuvwxyz", 1, 10, 14));
+    std::u16string text;
+    for (int word = 0; const std::u16string& each : vocabulary)
+        text.append(each).append(++word % kWordsALine == 0 ? u"\r" : u" ");
     // Each pass lays the text out afresh in the same style, as a text object does after an edit of all its text.
     const OwnedStyle style = MakeStyle(12 * kOne);
-    const auto breakLines = [&](const std::u16string& inText) {
+    const auto unitsShapedBreakingLines = [&] {
+        const UInt64 before = Text::UnitsShapedSoFar();
         OwnedLayout layout;
-        const UniCharCount length = inText.size();
+        const UniCharCount length = text.size();
         RunaStyle styles[] = { style };
-        ASSERT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(inText.data()), 0, length, length, 1,
+        EXPECT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, length, length, 1,
                       &length, styles, layout.Out()),
             noErr);
         ItemCount breaks = 0;
         EXPECT_EQ(RunaBatchBreakLines(layout, kRunaFromTextBeginning, kRunaToTextEnd, kWidth, &breaks), noErr);
         EXPECT_GE(breaks, ItemCount(kWords / kWordsALine));
+        return Text::UnitsShapedSoFar() - before;
     };
-    breakLines(many);
-    const auto [again, repeated] = QuickestInTurns<kRuns>([&] { breakLines(many); }, [&] { breakLines(few); });
-    std::printf("RATIO %f %f %f\n", again / repeated, again, repeated);
-    EXPECT_LT(again, kMostRatio * repeated) << again << " s for many words, " << repeated << " s for a few";
+    EXPECT_GT(unitsShapedBreakingLines(), 0u);
+    EXPECT_EQ(unitsShapedBreakingLines(), 0u);
 }
 
 TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
