@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace {
+
 float ReadDisplayScaleFactor()
 {
     auto value = Ref<KyTypeRef>::Adopt(
@@ -24,4 +26,12 @@ float ReadDisplayScaleFactor()
         KyNumberGetValue(static_cast<KyNumberRef>(value.Get()), kKyNumberFloat32Type, &factor);
     // A factor that is no positive number would divide by zero on the way back from pixels.
     return std::isfinite(factor) && factor > 0 ? factor : 1;
+}
+
+}
+
+float DisplayScaleFactor()
+{
+    static const float sFactor = ReadDisplayScaleFactor();
+    return sFactor;
 }

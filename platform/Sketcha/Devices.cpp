@@ -1,6 +1,7 @@
 // The screen's device, the device loop, and telling the toolbox that the display changed.
 #include "Sketcha/Port.h"
 #include "Support/CallGuard.h"
+#include "Support/DisplayScale.h"
 #include "Support/Numeric.h"
 #include "Support/ScopeGuard.h"
 
@@ -46,10 +47,16 @@ public:
     void AddListener(const Listener& inListener) { fListeners.push_back(inListener); }
 
 private:
+    /// The screen's rectangle is in global coordinates, which count points; its pixels are the display's.
     void Measure()
     {
         const DwRect display = DwDisplayBounds(DwMainDisplayID());
-        const PixelBox bounds = ToBox(ConvertDwSRectToSkRect(&display, &fDevice.record.gdRect));
+        const float factor = DisplayScaleFactor();
+        const DwRect points = DwRectIntegral(DwRectMake(display.origin.x / factor, display.origin.y / factor,
+            display.size.width / factor, display.size.height / factor));
+        ConvertDwSRectToSkRect(&points, &fDevice.record.gdRect);
+        Rect pixels {};
+        const PixelBox bounds = ToBox(ConvertDwSRectToSkRect(&display, &pixels));
         DescribePixels(fMap.record, bounds, kDirectDepth, bounds.Width() * sizeof(Pixel));
     }
 

@@ -238,7 +238,7 @@ xcb_atom_t XHost::Atom(std::string_view inName) const
 xcb_window_t XHost::CreateWindow(const xcb_screen_t& inScreen)
 {
     // The screen keeps its size in points whatever the scale factor, as far as the host's own screen has room.
-    const float factor = ReadDisplayScaleFactor();
+    const float factor = DisplayScaleFactor();
     fServer.screen.Resize(std::min<int>(Screen::kDefaultWidth * factor, inScreen.width_in_pixels),
         std::min<int>(Screen::kDefaultHeight * factor, inScreen.height_in_pixels));
     const PixelBox bounds = fServer.screen.Bounds();

@@ -188,8 +188,7 @@ void OffsetUnlessWideOpen(RgnHandle ioRegion, Point inDistance)
 
 float PxGetScaleFactor()
 try {
-    static const float sFactor = ReadDisplayScaleFactor();
-    return sFactor;
+    return DisplayScaleFactor();
 }
 PX_CATCH(float {})
 

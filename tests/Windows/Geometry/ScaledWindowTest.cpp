@@ -7,6 +7,7 @@
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSWindows.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -129,6 +130,21 @@ TEST_P(ScaledWindowTest, BoundsStayInPointsThroughCreationMovesAndResizes)
             ExpectBounds(window, step.content, name + step.name);
         }
     }
+}
+
+TEST_P(ScaledWindowTest, TheScreenIsMeasuredInPointsAndAZoomFillsIt)
+{
+    if (RanInFreshProcess())
+        return;
+    const DwRect display = DwDisplayBounds(DwMainDisplayID());
+    EXPECT_EQ(EdgesOf((**GetMainDevice()).gdRect),
+        (Edges { 0, 0, int(display.size.height / GetParam()), int(display.size.width / GetParam()) }));
+
+    const WindowRef window = Make(kStandard, kCreated);
+    ShowWindow(window);
+    Point ideal = At(SHRT_MAX, SHRT_MAX);
+    ZoomWindowIdeal(window, inZoomOut, &ideal);
+    EXPECT_EQ(EdgesOf(Bounds(window)), EdgesOf(Screen()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindowTest, testing::Values(1.0f, 2.0f));
