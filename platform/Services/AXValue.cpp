@@ -57,6 +57,8 @@ try {
         return nullptr;
     auto* value = static_cast<__AXValue*>(const_cast<void*>(
         _KyRuntimeCreateInstance(nullptr, AXValueGetTypeID(), sizeof(__AXValue) - sizeof(KyRuntimeBase), nullptr)));
+    if (value == nullptr)
+        return nullptr;
     value->type = inType;
     std::memcpy(value->bytes, inValue, SizeOf(inType));
     return value;
