@@ -951,7 +951,7 @@ OSStatus PxToolbarItemView::GetAccessibleChildAtPointSelf(
         || !ShouldDrawLabel(fDisplayMode))
         return status;
     PxPoint local {};
-    GlobalToLocalPoint(inGlobalPoint, &local);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &local));
     if (DwRectContainsPoint(GetLabelDrawRect(), local))
         *outChild = MakeElement(kLabelElement).Leak();
     return noErr;
@@ -991,7 +991,7 @@ OSStatus PxToolbarItemView::GetNamedAccessibleAttributeSelf(
     case kAXAttributeEnabled: return PxView::GetNamedAccessibleAttributeSelf(0, inName, inAttributeID, ioEvent);
     case kAXAttributePosition: {
         PxPoint position {};
-        LocalToGlobalPoint(GetLabelDrawRect().origin, &position);
+        PX_PROPAGATE(LocalToGlobalPoint(GetLabelDrawRect().origin, &position));
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxPoint, position);
     }
     case kAXAttributeSize:

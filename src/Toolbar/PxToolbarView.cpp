@@ -692,7 +692,7 @@ OSStatus PxToolbarView::GetAccessibleChildAtPointSelf(UInt64, const PxPoint& inG
 {
     *outChild = nullptr;
     PxPoint local {};
-    GlobalToLocalPoint(inGlobalPoint, &local);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &local));
     PxView* const hit = FindSubPaneHit(local);
     if (hit != nullptr && (ItemAttributesHere(GetItemForSubView(hit)) & kPxToolbarItemAttrSeparator) == 0)
         *outChild = hit;

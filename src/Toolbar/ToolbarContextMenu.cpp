@@ -77,8 +77,10 @@ bool PxToolbarView::ContextualMenuClickSelf(const PxPoint& inPoint)
     const Ref<PxObject> alive = Retained(static_cast<PxObject*>(this));
     PxPoint inWindow = inPoint;
     ConvertPointToView(inWindow, nullptr);
+    // Without the window's place there is nowhere to show the menu.
     PxPoint global = inWindow;
-    PlexkitWindowToGlobalPxPoint(GetWindowRef(), &global);
+    if (PlexkitWindowToGlobalPxPoint(GetWindowRef(), &global) != noErr)
+        return true;
     PxView* target = FindSubPaneHit(inPoint);
     if (target == fClippedView)
         target = nullptr;

@@ -3,6 +3,7 @@
 
 #include "Events/Tracking/MouseTracking.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/Desk.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
@@ -10,6 +11,7 @@
 
 #include <Plexa/Plexa.h>
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -31,6 +33,15 @@ protected:
         WindowRef window = nullptr;
         EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &bounds, &window), noErr);
         ShowWindow(window);
+        return window;
+    }
+
+    /// A window whose structure is no rectangle, so that reading its bounds takes memory.
+    static WindowRef OpenUnrectangular(WindowAttributes inAttributes)
+    {
+        const Rect bounds { 100, 100, 200, 300 };
+        WindowRef window = nullptr;
+        EXPECT_EQ(CreateNewWindow(kAltPlainWindowClass, inAttributes, &bounds, &window), noErr);
         return window;
     }
 
@@ -116,10 +127,7 @@ TEST_F(TrackingRegionMemoryTest, ARegionMadeInAnyCoordinatesKeepsTheWholeShapeAs
 // window is must say so, not answer a region or point left in global coordinates as converted.
 TEST_F(TrackingRegionMemoryTest, AConversionBetweenGlobalAndWindowCoordinatesMovesByTheWindowOrAnswersWhyNot)
 {
-    // A window whose structure is no rectangle, so that reading its bounds takes memory.
-    const Rect windowBounds { 100, 100, 200, 300 };
-    WindowRef window = nullptr;
-    ASSERT_EQ(CreateNewWindow(kAltPlainWindowClass, kWindowNoAttributes, &windowBounds, &window), noErr);
+    const WindowRef window = OpenUnrectangular(kWindowNoAttributes);
     Rect structure {};
     ASSERT_EQ(GetWindowBounds(window, kWindowStructureRgn, &structure), noErr);
     const Rect area { 150, 150, 170, 170 };
@@ -254,4 +262,39 @@ TEST_F(TrackingRegionMemoryTest, AWindowThatGoesLeavesItsRegionsAliveWithTheirVa
     });
 }
 
+}
+
+// A view tells accessibility clients where it is on the screen: one whose window's place cannot be read says so, not
+// a point in the window's coordinates as one on the screen.
+TEST_F(TrackingRegionMemoryTest, AViewsPlaceOnTheScreenIsWhereItIsOrAnswersWhyNot)
+{
+    Desk desk;
+    const WindowRef window = OpenUnrectangular(kWindowCompositingAttribute);
+    ShowWindow(window);
+    desk.Run();
+    const Rect buttonBounds { 10, 20, 30, 80 };
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(window, &buttonBounds, nullptr, &button), noErr);
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(button), 0));
+    const auto positionOf = [&]() -> std::optional<DwPoint> {
+        Ref<KyTypeRef> value;
+        DwPoint position {};
+        if (AXUIElementCopyAttributeValue(element, KYSTR("AXPosition"), value.Out()) != noErr
+            || !AXValueGetValue(static_cast<AXValueRef>(value.Get()), kAXValueDwPointType, &position))
+            return std::nullopt;
+        return position;
+    };
+    const std::optional<DwPoint> expected = positionOf();
+    ASSERT_TRUE(expected.has_value());
+    SweepFailingAllocations(
+        "The position of a view", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const std::optional<DwPoint> position = ioRun.During(positionOf);
+            if (position) {
+                EXPECT_EQ(position->x, expected->x) << "after " << ioRun.Allowed();
+                EXPECT_EQ(position->y, expected->y) << "after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    DisposeWindow(window);
 }

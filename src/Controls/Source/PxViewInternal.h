@@ -367,10 +367,11 @@ public:
     Shape ShapeFromSuperViewShape(const Shape& inShape) const;
     Shape ShapeToViewShape(const Shape& inShape, const PxView* inOther) const;
     Shape ShapeFromViewShape(const Shape& inShape, const PxView* inOther) const;
-    void GlobalToWindowPoint(PxPoint* ioPoint) const;
+    /// These answer why the window's place cannot be read, if it cannot, and then leave the point as it was.
+    [[nodiscard]] OSStatus GlobalToWindowPoint(PxPoint* ioPoint) const;
     void WindowToLocalPoint(const PxPoint& inPoint, PxPoint* outPoint) const;
-    void GlobalToLocalPoint(const PxPoint& inPoint, PxPoint* outPoint) const;
-    void LocalToGlobalPoint(const PxPoint& inPoint, PxPoint* outPoint) const;
+    [[nodiscard]] OSStatus GlobalToLocalPoint(const PxPoint& inPoint, PxPoint* outPoint) const;
+    [[nodiscard]] OSStatus LocalToGlobalPoint(const PxPoint& inPoint, PxPoint* outPoint) const;
 
     // The shapes of parts (ViewShapes.cpp), in the view's coordinates
 

@@ -92,7 +92,7 @@ OSStatus AnswerCommonAttribute(const PxView& inView, UInt32 inAttributeID, Event
     case kAXAttributeTopLevelUIElement: return AnswerWindow(ioEvent, topLevelElement, inView.GetWindowRef());
     case kAXAttributePosition: {
         PxPoint position {};
-        inView.LocalToGlobalPoint(inView.GetBounds().origin, &position);
+        PX_PROPAGATE(inView.LocalToGlobalPoint(inView.GetBounds().origin, &position));
         return AnswerValue(ioEvent, position);
     }
     case kAXAttributeSize: return AnswerValue(ioEvent, inView.GetBounds().size);
@@ -181,7 +181,7 @@ OSStatus PxView::GetAccessibleChildAtPointSelf(
     if (inIdentifier != 0)
         return eventNotHandledErr;
     PxPoint where {};
-    GlobalToLocalPoint(inGlobalPoint, &where);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &where));
     return CopyElement(RefOfView(FindSubPaneHitCore(where, true)), outChild);
 }
 

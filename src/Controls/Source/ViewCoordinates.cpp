@@ -152,10 +152,10 @@ Shape PxView::ShapeFromViewShape(const Shape& inShape, const PxView* inOther) co
     return inShape.Offset(offset.x, offset.y);
 }
 
-void PxView::GlobalToWindowPoint(PxPoint* ioPoint) const
+OSStatus PxView::GlobalToWindowPoint(PxPoint* ioPoint) const
 {
-    if (const WindowRef window = GetWindowRef())
-        PlexkitGlobalToWindowPxPoint(window, ioPoint);
+    const WindowRef window = GetWindowRef();
+    return window != nullptr ? PlexkitGlobalToWindowPxPoint(window, ioPoint) : OSStatus { noErr };
 }
 
 void PxView::WindowToLocalPoint(const PxPoint& inPoint, PxPoint* outPoint) const
@@ -170,25 +170,29 @@ void PxView::WindowToLocalPoint(const PxPoint& inPoint, PxPoint* outPoint) const
     ConvertPointFromView(*outPoint, nullptr);
 }
 
-void PxView::GlobalToLocalPoint(const PxPoint& inPoint, PxPoint* outPoint) const
+OSStatus PxView::GlobalToLocalPoint(const PxPoint& inPoint, PxPoint* outPoint) const
 {
     if (!IsCompositingEnabled()) {
         *outPoint = ConvertedInPort(*this, inPoint, SkGlobalToLocalPoint);
-        return;
+        return noErr;
     }
-    *outPoint = inPoint;
-    GlobalToWindowPoint(outPoint);
-    ConvertPointFromView(*outPoint, nullptr);
+    PxPoint point = inPoint;
+    PX_PROPAGATE(GlobalToWindowPoint(&point));
+    ConvertPointFromView(point, nullptr);
+    *outPoint = point;
+    return noErr;
 }
 
-void PxView::LocalToGlobalPoint(const PxPoint& inPoint, PxPoint* outPoint) const
+OSStatus PxView::LocalToGlobalPoint(const PxPoint& inPoint, PxPoint* outPoint) const
 {
     if (!IsCompositingEnabled()) {
         *outPoint = ConvertedInPort(*this, inPoint, SkLocalToGlobalPoint);
-        return;
+        return noErr;
     }
-    *outPoint = inPoint;
-    ConvertPointToView(*outPoint, nullptr);
+    PxPoint point = inPoint;
+    ConvertPointToView(point, nullptr);
     if (const WindowRef window = GetWindowRef())
-        PlexkitWindowToGlobalPxPoint(window, outPoint);
+        PX_PROPAGATE(PlexkitWindowToGlobalPxPoint(window, &point));
+    *outPoint = point;
+    return noErr;
 }

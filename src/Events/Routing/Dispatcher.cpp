@@ -109,16 +109,18 @@ OSStatus HandleMouseEventForWindow(WindowRef inWindow, EventRef inEvent, WindowP
 }
 
 /// A mouse event that found its window by the hit test is given that window, its part and where in it the event
-/// happened, as the window server's events have them, so that the window's handlers and views can read them.
-void AddFoundWindow(EventRef ioEvent, WindowRef inWindow, WindowPartCode inPart)
+/// happened, as the window server's events have them, so that the window's handlers and views can read them. When
+/// the window's place cannot be read, the event is answered with why rather than given a point that is not in it.
+OSStatus AddFoundWindow(EventRef ioEvent, WindowRef inWindow, WindowPartCode inPart)
 {
     if (HasParam(ioEvent, kEventParamWindowRef))
-        return;
+        return noErr;
     auto where = GetParamOrZero<PxPoint>(ioEvent, kEventParamMouseLocation);
-    PlexkitGlobalToWindowPxPoint(inWindow, &where);
+    PX_PROPAGATE(PlexkitGlobalToWindowPxPoint(inWindow, &where));
     SetParam(ioEvent, kEventParamWindowRef, inWindow);
     SetParam(ioEvent, kEventParamWindowMouseLocation, where);
     SetParam(ioEvent, kEventParamWindowPartCode, inPart);
+    return noErr;
 }
 
 OSStatus HandleCrossing(EventRef inEvent)
@@ -151,7 +153,7 @@ OSStatus HandleMouseEvent(EventRef inEvent)
         return SendEventToEventTarget(inEvent, GetMenuBarEventTarget());
     // The window may have gone while the event waited in the queue.
     if (IsPartOfWindow(part) && window != nullptr && IsValidWindowPtr(window)) {
-        AddFoundWindow(inEvent, window, part);
+        PX_PROPAGATE(AddFoundWindow(inEvent, window, part));
         return HandleMouseEventForWindow(window, inEvent, part);
     }
     return SendEventToEventTarget(inEvent, GetApplicationEventTarget());

@@ -93,8 +93,9 @@ ControlPartCode PxBevelButton::TrackPress(PxPoint inWhere, ControlActionUPP inAc
         const EventTimeout wait = awaitsMenu ? std::max(deadline - GetCurrentEventTime(), 0.0) : kEventDurationForever;
         if (TrackMouseLocationWithOptions(kTrackMouseGlobalPort, 0, wait, &mouse, nullptr, &result) != noErr)
             break;
+        // A point that cannot be converted leaves the last one.
         if (self && result != kMouseTrackingTimedOut)
-            GlobalToLocalPoint(ToPxPoint(mouse), &inWhere);
+            PX_VERIFY(GlobalToLocalPoint(ToPxPoint(mouse), &inWhere));
     }
     if (self)
         SetHilite(kControlNoPart);

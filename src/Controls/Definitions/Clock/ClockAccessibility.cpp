@@ -94,7 +94,7 @@ OSStatus PxClockView::AnswerRect(EventRef ioEvent, UInt32 inAttributeID, const P
     if (inAttributeID == kAXAttributeSize)
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, inRect.size);
     PxPoint global {};
-    LocalToGlobalPoint(inRect.origin, &global);
+    PX_PROPAGATE(LocalToGlobalPoint(inRect.origin, &global));
     return SetParam(ioEvent, kEventParamAccessibleAttributeValue, global);
 }
 
@@ -161,7 +161,7 @@ OSStatus PxClockView::GetAccessibleChildAtPointSelf(
     if (!asClock && inIdentifier != kIncrementor)
         return PxView::GetAccessibleChildAtPointSelf(inIdentifier, inGlobalPoint, outChild);
     PxPoint local {};
-    GlobalToLocalPoint(inGlobalPoint, &local);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &local));
     ControlPartCode part = kControlNoPart;
     IsHitByPointSelfGuts(local, &part);
     UInt64 child = 0;

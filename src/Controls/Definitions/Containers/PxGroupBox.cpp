@@ -368,7 +368,7 @@ OSStatus PxGroupBox::GetAccessibleChildAtPointSelf(
     if (inIdentifier != 0)
         return status;
     PxPoint where {};
-    GlobalToLocalPoint(inGlobalPoint, &where);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &where));
     if (!DwRectContainsPoint(CalcTitleRect(), where))
         return status;
     const auto title = TitleElement();
@@ -430,7 +430,7 @@ OSStatus PxGroupBox::GetTitleAttribute(UInt32 inAttributeID, EventRef ioEvent)
         return PxView::GetNamedAccessibleAttributeSelf(0, KYSTR("AXTopLevelUIElement"), inAttributeID, ioEvent);
     case kAXAttributePosition: {
         PxPoint position {};
-        LocalToGlobalPoint(CalcTitleRect().origin, &position);
+        PX_PROPAGATE(LocalToGlobalPoint(CalcTitleRect().origin, &position));
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, position);
     }
     case kAXAttributeSize: return SetParam(ioEvent, kEventParamAccessibleAttributeValue, CalcTitleRect().size);

@@ -101,7 +101,7 @@ OSStatus PxTabbedView::GetAccessibleChildAtPointSelf(
         return IsKnownIdentifier(inIdentifier) ? noErr : eventNotHandledErr;
     }
     PxPoint where {};
-    GlobalToLocalPoint(inGlobalPoint, &where);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &where));
     *outChild = nullptr;
     const Measuring measuring(*this);
     for (SInt32 tab = 1; tab <= fNumTabs; ++tab) {
@@ -213,7 +213,7 @@ OSStatus PxTabbedView::GetPaneAttribute(UInt32 inAttributeID, EventRef ioEvent)
     case kAXAttributeTopLevelUIElement: return AnswerWindowOfView(inAttributeID, ioEvent);
     case kAXAttributePosition: {
         PxPoint position {};
-        LocalToGlobalPoint(GetTabPaneRect().origin, &position);
+        PX_PROPAGATE(LocalToGlobalPoint(GetTabPaneRect().origin, &position));
         return AnswerValue(ioEvent, position);
     }
     case kAXAttributeSize: return AnswerValue(ioEvent, GetTabPaneRect().size);
@@ -244,7 +244,7 @@ OSStatus PxTabbedView::GetTabAttribute(ControlPartCode inTab, UInt32 inAttribute
         if (inAttributeID == kAXAttributeSize)
             return AnswerValue(ioEvent, bounds.size);
         PxPoint position {};
-        LocalToGlobalPoint(bounds.origin, &position);
+        PX_PROPAGATE(LocalToGlobalPoint(bounds.origin, &position));
         return AnswerValue(ioEvent, position);
     }
     }

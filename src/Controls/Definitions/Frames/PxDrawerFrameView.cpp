@@ -308,8 +308,7 @@ OSStatus PxDrawerFrameView::TrackSelf(EventRef inEvent, ControlPartCode* outPart
         Point mouse {};
         GetGlobalMouse(&mouse);
         PxPoint where {};
-        GlobalToLocalPoint(ToPxPoint(mouse), &where);
-        if (!DwRectContainsPoint(GetResizeBounds(), where))
+        if (GlobalToLocalPoint(ToPxPoint(mouse), &where) != noErr || !DwRectContainsPoint(GetResizeBounds(), where))
             RestoreCursor();
     }
     *outPart = kFramePartBody;

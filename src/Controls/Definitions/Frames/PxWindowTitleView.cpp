@@ -344,7 +344,7 @@ OSStatus PxWindowTitleView::GetAccessibleChildAtPointSelf(
     if (inIdentifier != kTitleElement)
         return eventNotHandledErr;
     PxPoint where {};
-    GlobalToLocalPoint(inGlobalPoint, &where);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &where));
     *outChild = nullptr;
     return GetPartHit(where) == kTitlePartProxyIcon ? CreateElement(kProxyElement, outChild) : noErr;
 }
@@ -386,7 +386,7 @@ OSStatus PxWindowTitleView::GetProxyAttribute(KyStringRef inName, UInt32 inAttri
         return PxView::GetNamedAccessibleAttributeSelf(kTitleElement, inName, inAttributeID, ioEvent);
     case kAXAttributePosition: {
         PxPoint position {};
-        LocalToGlobalPoint(GetBounds().origin, &position);
+        PX_PROPAGATE(LocalToGlobalPoint(GetBounds().origin, &position));
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, position);
     }
     case kAXAttributeSize:

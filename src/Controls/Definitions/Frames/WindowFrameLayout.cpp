@@ -214,8 +214,10 @@ void PxWindowFrameView::SetupZoomStates()
         ToCoordinate(metrics.right), ToCoordinate(metrics.bottom)));
     SetWindowStandardState(GetWindowRef(), &standardState);
 
+    // Without the window's place there is no user state to give.
     PxRect content = InsetByMetrics(GetBounds(), metrics);
-    LocalToGlobalPoint(PxPoint(content.origin), &content.origin);
+    if (LocalToGlobalPoint(PxPoint(content.origin), &content.origin) != noErr)
+        return;
     const Rect userState = ToSkRect(content);
     SetWindowUserState(GetWindowRef(), &userState);
 }

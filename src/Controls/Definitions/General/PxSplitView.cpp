@@ -14,6 +14,7 @@
 #include <Plexa/ThemeElements.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,11 +27,13 @@ constexpr ControlPartCode kSplitViewPressPart = 11;
 constexpr float kSidebarInset = 3;
 constexpr float kSidebarGrey = 0.9216f;
 
-/// A point from the tracking loop, which counts it on the screen, in the window's coordinates.
-PxPoint WindowPointOf(const PxView& inView, Point inGlobal)
+/// A point from the tracking loop, which counts it on the screen, in the window's coordinates; none when the window's
+/// place cannot be read, and the step is then left out.
+std::optional<PxPoint> WindowPointOf(const PxView& inView, Point inGlobal)
 {
     PxPoint where = ToPxPoint(inGlobal);
-    inView.GlobalToWindowPoint(&where);
+    if (inView.GlobalToWindowPoint(&where) != noErr)
+        return std::nullopt;
     return where;
 }
 
@@ -213,8 +216,11 @@ void PxSplitView::DragDivider(const PxPoint& inStart, ControlPartCode* outPart)
         const ScopedAutoreleasePool pool;
         if (!NextMouseLocation(&global))
             break;
+        const std::optional<PxPoint> inWindow = WindowPointOf(*this, global);
+        if (!inWindow)
+            continue;
         PxPoint where {};
-        WindowToLocalPoint(WindowPointOf(*this, global), &where);
+        WindowToLocalPoint(*inWindow, &where);
         const float lowest = Along(bounds.origin) + grab;
         const float highest = Along(bounds.origin) + Along(bounds.size) - rest;
         const float point = std::clamp(Along(where), lowest, std::max(lowest, highest));
@@ -287,8 +293,10 @@ OSStatus PxSplitViewTwo::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
     const ViewWatch self(this);
     Point global {};
     while (self && NextMouseLocation(&global)) {
-        const PxPoint where = WindowPointOf(*this, global);
-        PxPoint delta { where.x - last.x, where.y - last.y };
+        const std::optional<PxPoint> where = WindowPointOf(*this, global);
+        if (!where)
+            continue;
+        PxPoint delta { where->x - last.x, where->y - last.y };
         PX_TRY(ConstrainMovement(constrain, delta), "CantConstrainMovement");
         if (!self)
             break;

@@ -71,7 +71,7 @@ OSStatus PxSegmentView::GetAccessibleChildAtPointSelf(
     }
     if (inIdentifier == kViewIdentifier) {
         PxPoint where {};
-        GlobalToLocalPoint(inGlobalPoint, &where);
+        PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &where));
         ControlPartCode part = kControlNoPart;
         if (IsHitByPointInternal(where, &part, true) && part != kControlNoPart) {
             *outChild = ElementFor(static_cast<UInt64>(part)).Leak();
@@ -165,7 +165,7 @@ OSStatus PxSegmentView::GetSegmentAttribute(UInt32 inIndex, UInt32 inAttributeID
             kViewIdentifier, KYSTR("AXTopLevelUIElement"), inAttributeID, ioEvent);
     case kAXAttributePosition: {
         PxPoint position {};
-        LocalToGlobalPoint(CalcOneSegmentBounds(inIndex).origin, &position);
+        PX_PROPAGATE(LocalToGlobalPoint(CalcOneSegmentBounds(inIndex).origin, &position));
         return AnswerValue(ioEvent, position);
     }
     case kAXAttributeSize: return AnswerValue(ioEvent, CalcOneSegmentBounds(inIndex).size);

@@ -96,7 +96,7 @@ OSStatus AnswerPartAttribute(
     switch (inAttributeID) {
     case kAXAttributePosition: {
         PxPoint position {};
-        inView.LocalToGlobalPoint(inPartBounds.origin, &position);
+        PX_PROPAGATE(inView.LocalToGlobalPoint(inPartBounds.origin, &position));
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, position);
     }
     case kAXAttributeSize: return SetParam(ioEvent, kEventParamAccessibleAttributeValue, inPartBounds.size);

@@ -246,7 +246,7 @@ OSStatus PxLittleArrows::GetAccessibleChildAtPointSelf(
         return eventNotHandledErr;
     *outChild = nullptr;
     PxPoint where {};
-    GlobalToLocalPoint(inGlobalPoint, &where);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &where));
     switch (GetPartHitSelf(where)) {
     case kControlLittleArrowsUpPart: return CreatePartElement(*this, kUpperArrowElement, outChild);
     case kControlLittleArrowsDownPart: return CreatePartElement(*this, kLowerArrowElement, outChild);

@@ -538,7 +538,7 @@ OSStatus PxScrollBar::GetAccessibleChildAtPointSelf(
     if (inIdentifier != 0)
         return noErr;
     PxPoint where {};
-    GlobalToLocalPoint(inGlobalPoint, &where);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &where));
     const ControlPartCode part = GetPartHitInternal(where, true);
     return part != kControlNoPart ? CreatePartElement(*this, UInt64(SInt64(part)), outChild) : noErr;
 }

@@ -614,7 +614,7 @@ OSStatus PxSlider::GetAccessibleChildAtPointSelf(
     if (inIdentifier != 0)
         return eventNotHandledErr;
     PxPoint where {};
-    GlobalToLocalPoint(inGlobalPoint, &where);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &where));
     if (GetPartHitSelf(where) != kThemeTrackPartThumb)
         return noErr;
     return PX_VERIFY(CreatePartElement(*this, kThumbElement, outChild), "CantCreateAccessibleObject");

@@ -239,7 +239,7 @@ OSStatus PxComboBox::GetAccessibleChildAtPointSelf(
     if (inIdentifier != kComboBoxIdentifier)
         return PxFocusableView::GetAccessibleChildAtPointSelf(inIdentifier, inGlobalPoint, outChild);
     PxPoint point = inGlobalPoint;
-    GlobalToWindowPoint(&point);
+    PX_PROPAGATE(GlobalToWindowPoint(&point));
     WindowToLocalPoint(point, &point);
     const ControlPartCode part = GetPartHitSelf(point);
     if (part != kComboBoxTextPart && part != kComboBoxDisclosurePart)
@@ -283,7 +283,7 @@ OSStatus PxComboBox::GetButtonAttribute(KyStringRef inName, UInt32 inAttributeID
         if (inAttributeID == kAXAttributeSize)
             return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxSize, button.size);
         PxPoint global {};
-        LocalToGlobalPoint(button.origin, &global);
+        PX_PROPAGATE(LocalToGlobalPoint(button.origin, &global));
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxPoint, global);
     }
     }

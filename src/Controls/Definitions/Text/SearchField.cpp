@@ -464,7 +464,8 @@ void PxSearchField::SearchIconWithMenuBadgePressed()
     PxRect total {};
     GetTotalBounds(&total);
     PxPoint where {};
-    LocalToGlobalPoint({ icon.origin.x, DwRectGetMaxY(total) }, &where);
+    if (LocalToGlobalPoint({ icon.origin.x, DwRectGetMaxY(total) }, &where) != noErr)
+        return;
 
     MenuRef menu = fSearchMenu.Get();
     const SInt32 level = _GetWindowLevel(GetWindowRef()) + 1;

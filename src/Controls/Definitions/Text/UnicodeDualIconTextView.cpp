@@ -241,7 +241,7 @@ OSStatus TDualIconTextViewAccessibility::AnswerChildAtPoint(EventRef ioEvent, UI
     PxPoint where {};
     PX_PROPAGATE(ReadParam(ioEvent, kEventParamMouseLocation, typePxPoint, where));
     PxPoint local {};
-    fParentView->GlobalToLocalPoint(where, &local);
+    PX_PROPAGATE(fParentView->GlobalToLocalPoint(where, &local));
     const ControlPartCode part = fParentView->RationalizeDualIconTextPart(fParentView->GetPartHitSelf(local));
     if (part != PxDualIconTextView::kLeftIconPart && part != PxDualIconTextView::kRightIconPart)
         return eventNotHandledErr;
@@ -282,7 +282,7 @@ OSStatus TDualIconTextViewAccessibility::AnswerGeometry(EventRef ioEvent, UInt32
     if (inAttribute == kAXAttributeSize)
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxSize, inBounds.size);
     PxPoint origin {};
-    fParentView->LocalToGlobalPoint(inBounds.origin, &origin);
+    PX_PROPAGATE(fParentView->LocalToGlobalPoint(inBounds.origin, &origin));
     return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxPoint, origin);
 }
 

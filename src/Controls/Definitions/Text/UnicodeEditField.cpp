@@ -515,7 +515,7 @@ OSStatus PxTextField::GetAccessibleChildAtPointSelf(
         return eventNotHandledErr;
     PX_REQUIRE(outChild != NULL, nullptr, OSStatus { paramErr });
     PxPoint point = inGlobalPoint;
-    GlobalToWindowPoint(&point);
+    PX_PROPAGATE(GlobalToWindowPoint(&point));
     WindowToLocalPoint(point, &point);
     if (GetPartHitSelf(point) != kControlEditTextPart)
         return eventNotHandledErr;

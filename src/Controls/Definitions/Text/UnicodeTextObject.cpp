@@ -824,10 +824,12 @@ void TUnicodeText::MouseLocationProc(bool inGlobalToLocal, const PxPoint& inPoin
         Point mouse {};
         GetGlobalMouse(&mouse);
         point = { float(mouse.h), float(mouse.v) };
-        fOwningView->GlobalToWindowPoint(&point);
+        // A point that cannot be converted is not given: the text keeps the last one.
+        if (fOwningView->GlobalToWindowPoint(&point) != noErr)
+            return;
         fOwningView->ConvertPointFromView(point, fOwningView->GetRoot());
-    } else {
-        fOwningView->LocalToGlobalPoint(inPoint, &point);
+    } else if (fOwningView->LocalToGlobalPoint(inPoint, &point) != noErr) {
+        return;
     }
     SetMouseLocation(point);
 }

@@ -554,7 +554,7 @@ OSStatus PxTextView::GetAccessibleChildAtPointSelf(
     UInt64 inIdentifier, const PxPoint& inGlobalPoint, AXUIElementRef* outChild)
 {
     PxPoint point {};
-    GlobalToLocalPoint(inGlobalPoint, &point);
+    PX_PROPAGATE(GlobalToLocalPoint(inGlobalPoint, &point));
     if (inIdentifier != 0 || GetPartHitSelf(point) != kControlEditTextPart)
         return PxView::GetAccessibleChildAtPointSelf(inIdentifier, inGlobalPoint, outChild);
     *outChild = CreateTextElement();
@@ -621,7 +621,7 @@ OSStatus PxTextView::GetTextElementAttribute(
     }
     case kAXAttributePosition: {
         PxPoint origin {};
-        LocalToGlobalPoint(GetBounds().origin, &origin);
+        PX_PROPAGATE(LocalToGlobalPoint(GetBounds().origin, &origin));
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxPoint, origin);
     }
     case kAXAttributeSize: return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typePxSize, GetBounds().size);

@@ -144,7 +144,7 @@ try {
     PX_REQUIRE(outResult != nullptr, "InvalidActivationResultPtr", paramErr);
     PxPoint where = ToPxPoint(inWhere);
     PxPoint global {};
-    view->LocalToGlobalPoint(where, &global);
+    PX_PROPAGATE(view->LocalToGlobalPoint(where, &global));
     view->ConvertPointToView(where, nullptr);
 
     Ref<EventRef> event;

@@ -175,7 +175,7 @@ try {
     Point mouse {};
     GetGlobalMouse(&mouse);
     *outPoint = ToPxPoint(mouse);
-    view->GlobalToWindowPoint(outPoint);
+    PX_PROPAGATE(view->GlobalToWindowPoint(outPoint));
     view->ConvertPointFromView(*outPoint, nullptr);
     return noErr;
 }

@@ -175,8 +175,7 @@ PxView* PxView::GetDragSubviewSelf(DragRef inDrag)
     if (GetDragMouse(inDrag, &mouse, &pinned) != noErr)
         return nullptr;
     PxPoint where {};
-    GlobalToLocalPoint(ToPxPoint(pinned), &where);
-    return FindSubPaneHit(where);
+    return GlobalToLocalPoint(ToPxPoint(pinned), &where) == noErr ? FindSubPaneHit(where) : nullptr;
 }
 
 void InstallControlOwningWindowDragHandlers(WindowRef inWindow)

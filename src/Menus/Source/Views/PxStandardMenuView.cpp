@@ -142,10 +142,8 @@ void PxStandardMenuView::Entry(ItemCache* inCache, EntryState*)
             GetPortBounds(GetWindowPort(window), &port);
         fFlipHeight = window != nullptr ? port.bottom - port.top : 0;
         fGlobalOffset = {};
-        if (window != nullptr) {
-            LocalToGlobalPoint(fMenuBounds.origin, &fGlobalOffset);
-            fGlobalOffset = { fGlobalOffset.x - fMenuBounds.origin.x, fGlobalOffset.y - fMenuBounds.origin.y };
-        }
+        if (PxPoint global {}; window != nullptr && LocalToGlobalPoint(fMenuBounds.origin, &global) == noErr)
+            fGlobalOffset = { global.x - fMenuBounds.origin.x, global.y - fMenuBounds.origin.y };
         fItemCount = static_cast<UInt32>(_CountLinkedMenuItems(fMenuData));
         fAttr = fMenuData->GetAttributes();
         fMenuEnabled = _IsMenuItemEnabled(fMenuData, 0);
