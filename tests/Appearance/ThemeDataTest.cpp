@@ -5,6 +5,7 @@
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "Support/Bitmap.h"
+#include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 
 #include <Plexa/Plexa.h>
@@ -404,6 +405,8 @@ TEST(AppearanceChangesTest, AChangedHighlightIsStoredAndTheMenuBarBandFollowsIts
     RGBColor current {};
     LMGetHiliteRGB(&current);
     EXPECT_EQ(SetHighlightColor(&current, false), noErr);
+    // The colour is the process's and its preferences': the tests after this one see the one it found.
+    const ScopeExit restore([&] { SetHighlightColor(&current, false); });
     RGBColor changed = current;
     changed.blue ^= 0x1000;
     ASSERT_EQ(SetHighlightColor(&changed, false), noErr);
