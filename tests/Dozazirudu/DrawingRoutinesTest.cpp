@@ -2,6 +2,7 @@
 
 #include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Common/TempRegions.h"
+#include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,9 @@ TEST(DrawingRoutinesTest, APooledObjectHandedBackTwiceStaysInThePool)
 
 TEST(DrawingRoutinesTest, TheRegionPoolIsMadeWhenTheEngineStarts)
 {
+    // The pool lasts as long as the process, so the test needs one where no engine has started yet.
+    if (RanInFreshProcess())
+        return;
     ASSERT_EQ(gTempRegions, nullptr);
     const PxRect frame { { 0, 0 }, { 100, 50 } };
     RUVObject object = nullptr;
