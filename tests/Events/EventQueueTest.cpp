@@ -3,6 +3,7 @@
 #include "Events/EventFixtures.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Events/EventsCore/EventQueueInternal.h"
+#include "Support/FreshProcess.h"
 
 #include <atomic>
 #include <thread>
@@ -148,8 +149,12 @@ TEST(EventQueueThreadTest, APostAndAQuitEachEndAWait)
     EXPECT_EQ(ReceiveNextEvent(1, &kTestType, kEventDurationNoWait, true, &event), eventLoopTimedOutErr);
 }
 
+// On the real clock: once a test has started the simulated one, which lasts as long as the process, the loop's wait
+// would jump to its end before the other thread posts.
 TEST(EventQueueThreadTest, APostFromAnotherThreadWakesTheWaitingLoopAtOnce)
 {
+    if (RanInFreshProcess())
+        return;
     constexpr int kRounds = 40;
     constexpr EventTimeout kPatience = 60;
     FlushEventQueue(GetMainEventQueue());
