@@ -158,6 +158,12 @@ protected:
 TEST_F(DocumentTest, FindGoesRoundTheEndsAndReplaceAllIsOneChange)
 {
     Set(u"Cat, cat and concatenate");
+    // The panel lasts as long as the editor and keeps what was typed into it: its replacement is emptied first.
+    Shortcut(kVirtualKeyF);
+    ASSERT_NE(FrontWindow(), fDocument->Window()) << "no Find panel";
+    fDesk.Key(kVirtualKeyTab).Key(kVirtualKeyDelete).Run();
+    SelectWindow(fDocument->Window());
+    fDesk.Run();
     RUVSetSelection(Object(), 5, 8);
     ASSERT_TRUE(DoFindCommand(kUseSelectionForFindCommand, fDocument));
     // Case is ignored at first; from the end of the text the search goes round to the start.
