@@ -2,6 +2,7 @@
 
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "Support/ByteStream.h"
+#include "Support/FreshProcess.h"
 #include "Support/ItemLists.h"
 #include "Support/TestFolder.h"
 
@@ -46,6 +47,9 @@ std::vector<UInt8> FontTable(SInt16 inFamily)
 
 TEST(AppearanceFontsTest, AFileWithTheMostTablesACountHoldsIsReadToItsLast)
 {
+    // The fonts are set up once in a process: the test needs one where nothing has set them up yet.
+    if (RanInFreshProcess())
+        return;
     const SInt16 family = OtherFamily();
     ASSERT_NE(family, 0);
     // The tables lie in the order of their ids, so the Roman script's one, id 0, comes last.
