@@ -153,14 +153,14 @@ try {
         ConstrainedDragRgn(inStart, inRegion, { *inLimit, *inSlop, inAction, inAxis }, DrawGrayRegionProc);
     return offset ? static_cast<SInt32>(PackPoint(*offset)) : kMouseUpOutOfSlop;
 }
-PX_CATCH(SInt32 {})
+PX_CATCH(kMouseUpOutOfSlop)
 
 SInt32 DragTheRgn(
     RgnHandle inRegion, Point inStart, const Rect* inLimit, const Rect* inSlop, SInt16 inAxis, DragGrayRgnUPP inAction)
 try {
     return DragGrayRgn(inRegion, inStart, inLimit, inSlop, inAxis, inAction);
 }
-PX_CATCH(SInt32 {})
+PX_CATCH(kMouseUpOutOfSlop)
 
 DragGrayRgnUPP NewDragGrayRgnUPP(DragGrayRgnProcPtr inProc)
 {

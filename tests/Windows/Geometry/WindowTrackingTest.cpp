@@ -2,6 +2,8 @@
 
 #include "GeometryFixture.h"
 
+#include <new>
+
 class WindowTrackingTest : public GeometryFixture {
 protected:
     const Point kTitle = At(500, 190);
@@ -107,6 +109,24 @@ TEST_F(WindowTrackingTest, ARegionsOutlineKeepsToItsAxisAndItsSlop)
     EXPECT_EQ(result, 99 - 20);
     fDesk.Press(At(320, 220)).Then(drag).MoveTo(At(500, 260)).Release().Run();
     EXPECT_EQ(result, kMouseUpOutOfSlop);
+}
+
+TEST_F(WindowTrackingTest, ARegionDragThatFailsAnswersCancelledForBothCalls)
+{
+    const WindowRef window = Open(kWindowNoUpdatesAttribute);
+    const Rect box { 10, 10, 50, 50 }, limit { 0, 0, 100, 100 }, slop { 0, 0, 150, 150 };
+    for (const auto call : { DragGrayRgn, DragTheRgn }) {
+        SInt32 result = 0;
+        const auto drag = [&] {
+            const RgnHandle region = NewRgn();
+            RectRgn(region, &box);
+            SetPortWindowPort(window);
+            result = call(region, At(20, 20), &limit, &slop, 0, [] { throw std::bad_alloc(); });
+            DisposeRgn(region);
+        };
+        fDesk.Press(At(320, 220)).Then(drag).MoveTo(At(340, 230)).Release().Run();
+        EXPECT_EQ(result, kMouseUpOutOfSlop);
+    }
 }
 
 TEST_F(WindowTrackingTest, ARegionsOutlineShowsWhileItIsDraggedAndLeavesNothingBehind)
