@@ -1,13 +1,16 @@
 // The application's event loop when an allocation fails on its way in: the loop either runs until it is told to quit,
-// or answers the failure at once and leaves nothing installed.
+// or answers the failure at once and leaves nothing installed. A loop's timer likewise fires, or is refused.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
 #include "Support/FreshProcess.h"
+#include "Support/Ref.h"
 
 #include <gtest/gtest.h>
 
+#include <Platform/KyString.h>
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
 
 namespace {
 
@@ -46,4 +49,33 @@ TEST(ApplicationLoopMemoryTest, ALoopThatCannotInstallItsHandlerAnswersTheFailur
 
     EXPECT_EQ(RunApplicationEventLoop(), noErr);
     RemoveEventLoopTimer(timer);
+}
+
+TEST(ApplicationLoopMemoryTest, ATimerInstalledWhileMemoryRunsShortFiresOrIsRefused)
+{
+    constexpr EventTimerInterval kSoon = 0.01;
+    static int sFirings;
+    Desk desk;
+    SweepFailingAllocations(
+        "Installing a timer", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            // A mode that the loop has not met yet, as a modal loop's own is at its first use.
+            const auto mode =
+                Adopted(KyStringCreateWithFormat(nullptr, nullptr, KYSTR("timer mode %zu"), ioRun.Allowed()));
+            sFirings = 0;
+            EventLoopTimerRef timer = nullptr;
+            const OSStatus status = ioRun.During([&] {
+                return InstallEventLoopTimerInMode(
+                    GetMainEventLoop(), mode, kSoon, 0, [](EventLoopTimerRef, void*) { ++sFirings; }, nullptr, &timer);
+            });
+            RunCurrentEventLoopInMode(10 * kSoon, mode, 0);
+            if (status != noErr) {
+                EXPECT_EQ(timer, nullptr) << "after " << ioRun.Allowed();
+                EXPECT_EQ(sFirings, 0) << "after " << ioRun.Allowed();
+                return;
+            }
+            EXPECT_EQ(sFirings, 1) << "after " << ioRun.Allowed();
+            RemoveEventLoopTimer(timer);
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }

@@ -125,6 +125,15 @@ void Add(KyRunLoopRef inLoop, Item* ioItem, KyStringRef inMode)
         AddToMode(*ioItem, *mode);
 }
 
+bool Holds(KyRunLoopRef inLoop, const Item* inItem, KyStringRef inMode)
+{
+    if (inLoop == nullptr || inItem == nullptr || inMode == nullptr)
+        return false;
+    const std::lock_guard lock(gRunLoopLock);
+    const Mode* mode = inLoop->FindMode(inMode);
+    return mode != nullptr && mode->Holds(*inItem);
+}
+
 void Remove(KyRunLoopRef inLoop, Item* ioItem, KyStringRef inMode)
 {
     if (const auto item = Retained(ioItem)) {
@@ -361,11 +370,7 @@ PX_CATCH()
 
 Boolean KyRunLoopContainsSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode)
 try {
-    if (inLoop == nullptr || inSource == nullptr || inMode == nullptr)
-        return false;
-    const std::lock_guard lock(gRunLoopLock);
-    const Mode* mode = inLoop->FindMode(inMode);
-    return mode != nullptr && mode->Holds(*inSource);
+    return Holds(inLoop, inSource, inMode);
 }
 PX_CATCH(false)
 
@@ -380,6 +385,12 @@ try {
     Add(inLoop, inTimer, inMode);
 }
 PX_CATCH()
+
+Boolean KyRunLoopContainsTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode)
+try {
+    return Holds(inLoop, inTimer, inMode);
+}
+PX_CATCH(false)
 
 void KyRunLoopAddObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode)
 try {

@@ -95,6 +95,8 @@ PLEXA_EXPORT void KyRunLoopAddSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inS
 PLEXA_EXPORT Boolean KyRunLoopContainsSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopRemoveSource(KyRunLoopRef inLoop, KyRunLoopSourceRef inSource, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopAddTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode);
+/// Whether the mode holds the timer; an add that memory was too short for leaves it out.
+PLEXA_EXPORT Boolean KyRunLoopContainsTimer(KyRunLoopRef inLoop, KyRunLoopTimerRef inTimer, KyStringRef inMode);
 PLEXA_EXPORT void KyRunLoopAddObserver(KyRunLoopRef inLoop, KyRunLoopObserverRef inObserver, KyStringRef inMode);
 
 /// A source that is handled once after each signal, lower orders first. The context may be NULL.

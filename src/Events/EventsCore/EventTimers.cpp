@@ -126,18 +126,29 @@ OSStatus InstallEventLoopTimerInternal(EventLoopRef inEventLoop, KyTypeRef inMod
         return paramErr;
 
     inTimer->kyTimer = CreateRunLoopTimer(inTimer, inFirstFireDelay, inInterval);
+    PX_REQUIRE_AS(inTimer->kyTimer != nullptr, "timer != NULL", "CantAllocTimer", memFullErr);
     if (inTimer->idleProc != nullptr)
         IdleTimers().push_back(inTimer);
     {
         const std::lock_guard lock(sTimerListLock);
         ValidTimers().Add(inTimer, inTimer);
     }
+    const EventLoopTimerRef previous = outTimer != nullptr ? *outTimer : nullptr;
     StoreIfWanted(outTimer, inTimer);
 
     // Last of all, because the loop may be another thread's and fire at once.
     const KyRunLoopRef runLoop = EventLoop::From(inEventLoop)->RunLoop();
     for (const KyTypeRef mode : *modes)
         KyRunLoopAddTimer(runLoop, inTimer->kyTimer, static_cast<KyStringRef>(mode));
+    // A mode that memory was too short to add it to would never fire it, and a caller waiting would wait forever.
+    const auto isIn = [&](KyTypeRef inMode) {
+        return KyRunLoopContainsTimer(runLoop, inTimer->kyTimer, static_cast<KyStringRef>(inMode));
+    };
+    if (!std::ranges::all_of(*modes, isIn)) {
+        RemoveEventLoopTimer(inTimer);
+        StoreIfWanted(outTimer, previous);
+        return memFullErr;
+    }
     KyRunLoopWakeUp(runLoop);
     return noErr;
 }
