@@ -171,7 +171,9 @@ OSStatus CreateSheetAnimation(WindowRef inSheet, const WindowCallbackInfo& inPar
 
     InstallEventHandler(GetWindowEventTarget(inSheet), SheetTransitionHandler, std::size(kEvents), kEvents, inSheet,
         data->handler.Out());
-    return kAnimationProperty.Set(inSheet, data.release());
+    PX_TRY(kAnimationProperty.Set(inSheet, data.get()), "exception_AddSheetTransition_CouldntStoreData");
+    data.release();
+    return noErr;
 }
 
 EventTime DurationOfSheet(WindowRef inSheet, const WindowCallbackInfo& inParent)
