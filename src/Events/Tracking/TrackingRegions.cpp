@@ -240,36 +240,32 @@ Ref<MouseTrackingRef> NewRegion()
     return region;
 }
 
-/// The caller's region in window coordinates, or null with a report when it cannot be made.
-OwnedRegion CreateWindowRegionWithMouseTrackingOptions(
-    WindowRef inWindow, RgnHandle inRegion, MouseTrackingOptions inOptions)
+/// The caller's region in window coordinates; a region that cannot be made or converted is answered with the status
+/// of the step that failed, and `outRegion` is left null.
+OSStatus CreateWindowRegionWithMouseTrackingOptions(
+    WindowRef inWindow, RgnHandle inRegion, MouseTrackingOptions inOptions, OwnedRegion& outRegion)
 {
-    OwnedRegion region = OwnedRegion::CopyOf(inRegion);
-    if (!PX_CHECK(region != nullptr, "exception_CreateAndCopy_NoAlloc"))
-        return region;
+    PX_CHECK(inRegion != nullptr);
+    PX_CHECK(IsValidWindowPtr(inWindow));
+    outRegion = OwnedRegion::CopyOf(inRegion);
+    PX_REQUIRE(outRegion != nullptr, "exception_CreateAndCopy_NoAlloc", memFullErr);
     OSStatus status = SkError();
     if (inOptions == kMouseTrackingOptionsLocalClip && status == noErr) {
-        PlexkitLocalToWindowRegion(GetWindowPort(inWindow), region);
+        PlexkitLocalToWindowRegion(GetWindowPort(inWindow), outRegion);
         status = SkError();
     } else if (inOptions == kMouseTrackingOptionsGlobalClip && status == noErr) {
-        status = PlexkitGlobalToWindowRegion(inWindow, region);
+        status = PlexkitGlobalToWindowRegion(inWindow, outRegion);
     }
     if (status != noErr)
-        region.Reset();
-    return region;
-}
-
-/// The caller's region in window coordinates; a failure is answered with memFullErr.
-OSStatus ConvertRegion(WindowRef inWindow, RgnHandle inRegion, MouseTrackingOptions inOptions, OwnedRegion& outRegion)
-{
-    outRegion = CreateWindowRegionWithMouseTrackingOptions(inWindow, inRegion, inOptions);
-    return outRegion != nullptr ? noErr : +memFullErr;
+        outRegion.Reset();
+    return status;
 }
 
 /// Where regions of these options may be seen: the window's content or structure, within the caller's clip (already in
 /// window coordinates), in window coordinates.
 OSStatus GetWindowClip(WindowRef inWindow, MouseTrackingOptions inOptions, RgnHandle inClip, RgnHandle outClip)
 {
+    PX_CHECK(IsValidWindowPtr(inWindow));
     PX_REQUIRE(outClip != NULL, "exception_WindowClip_BadRgn", paramErr);
     const WindowRegionCode code = inOptions == kMouseTrackingOptionsLocalClip ? kWindowContentRgn : kWindowStructureRgn;
     PX_TRY(GetWindowRegion(inWindow, code, outClip), "exception_WindowClip_GetWindowClip");
@@ -282,11 +278,14 @@ OSStatus GetWindowClip(WindowRef inWindow, MouseTrackingOptions inOptions, RgnHa
 /// The window clip of regions of these options within the caller's clip, given by the options.
 OSStatus CalculateWindowClip(WindowRef inWindow, MouseTrackingOptions inOptions, RgnHandle inClip, OwnedRegion& outClip)
 {
+    PX_CHECK(IsValidWindowPtr(inWindow));
+    PX_CHECK(inOptions <= kMouseTrackingOptionsWindowClip);
     outClip = OwnedRegion();
     PX_REQUIRE(outClip != NULL, "exception_CalcDwSWClip_RegionAlloc", memFullErr);
     OwnedRegion clientClip { RgnHandle {} };
     if (inClip != nullptr)
-        PX_TRY(ConvertRegion(inWindow, inClip, inOptions, clientClip), "exception_CalcDwSWClip_ClipAlloc");
+        PX_TRY(CreateWindowRegionWithMouseTrackingOptions(inWindow, inClip, inOptions, clientClip),
+            "exception_CalcDwSWClip_ClipAlloc");
     PX_TRY(GetWindowClip(inWindow, inOptions, clientClip.Get(), outClip), "exception_CalcDwSWClip_GetWindowClip");
     return noErr;
 }
@@ -305,6 +304,7 @@ OSStatus IntersectWithClip(const TrackingRegion& inRegion, RgnHandle inWindowCli
 /// The part of the region that lies in its window and in the caller's clip.
 OSStatus CalculateExposedRegion(const TrackingRegion& inRegion, RgnHandle inClip, ServerRegion& outShape)
 {
+    PX_CHECK(inRegion.state.shape != nullptr);
     OwnedRegion clip;
     PX_TRY(CalculateWindowClip(inRegion.state.theWindow, inRegion.state.theOptions, inClip, clip),
         "exception_CalculateDwSRegion_GetDwSClip");
@@ -430,7 +430,8 @@ try {
         RetainEventTarget(inTargetToNotify != nullptr ? inTargetToNotify : GetWindowEventTarget(inWindow)));
     PX_REQUIRE(region.dwsWindow != 0, "exception_InvalidWindowFromDw", paramErr);
 
-    PX_TRY(ConvertRegion(inWindow, inRegion, inOptions, region.shape), "exception_ClientRegionAllocFailed");
+    PX_TRY(CreateWindowRegionWithMouseTrackingOptions(inWindow, inRegion, inOptions, region.shape),
+        "exception_ClientRegionAllocFailed");
     ServerRegion shape;
     if (inOptions == kMouseTrackingOptionsWindowClip) {
         shape.Reset(KivRegionToNativeRegion(region.shape));
@@ -466,9 +467,9 @@ try {
     // window that is no longer there to convert it, and no window server would track it.
     PX_REQUIRE(IsLive(inRef) && inRef->state.theWindow != NULL, "exception_ChangeRegion_BadRef", paramErr);
     PX_REQUIRE(inRegion != NULL, "exception_ChangeRegion_NoRegion", paramErr);
-    OwnedRegion shape =
-        CreateWindowRegionWithMouseTrackingOptions(inRef->state.theWindow, inRegion, inRef->state.theOptions);
-    PX_REQUIRE(shape != nullptr, "exception_ChangeRegion_AllocateRegion", memFullErr);
+    OwnedRegion shape { RgnHandle {} };
+    PX_TRY(CreateWindowRegionWithMouseTrackingOptions(inRef->state.theWindow, inRegion, inRef->state.theOptions, shape),
+        "exception_ChangeRegion_AllocateRegion");
     // The region keeps the shape that the window server tracks: the old one, unless the new one is registered.
     std::swap(inRef->state.shape, shape);
     ScopeExit keepOld([&] { std::swap(inRef->state.shape, shape); });
