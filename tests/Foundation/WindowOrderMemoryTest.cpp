@@ -1,6 +1,6 @@
 // Windows moved in the list and among groups, or hidden, while memory runs short: a change is made whole, or the
 // list, the screen and the groups stay as they were. The printed list of the server's windows is whole, or says that
-// it cannot be.
+// it cannot be, and so does a flash of a window's visible region.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -158,5 +158,23 @@ TEST(WindowOrderMemoryTest, ThePrintedWindowListIsWholeOrSaysThatItCannotBeHeld)
         EXPECT_TRUE(printed == kCannotHold || (printed.starts_with(kCount) && printed.ends_with(kWindow)))
             << "after " << ioRun.Allowed() << ": " << printed;
     });
+    DisposeWindow(window);
+}
+
+TEST(WindowOrderMemoryTest, AFlashOfTheVisibleRegionSaysWhenItHasNoRegionToFlash)
+{
+    Desk desk;
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kBounds, &window), noErr);
+    ShowWindow(window);
+    desk.Run();
+
+    testing::internal::CaptureStdout();
+    {
+        const FailingAllocations failing(
+            0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+        DebugFlashWindowVisRgn(window);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot allocate working region\n");
     DisposeWindow(window);
 }

@@ -279,8 +279,15 @@ PX_CATCH()
 
 void DebugFlashWindowVisRgn(WindowRef inWindow)
 try {
-    if (const WindowData* data = WindowToDebug(inWindow))
-        FlashRegion(data->GetGrafPort(), GetPortVisibleRegion(data->GetGrafPort(), OwnedRegion()));
+    const WindowData* data = WindowToDebug(inWindow);
+    if (data == nullptr)
+        return;
+    const OwnedRegion visible;
+    if (visible == nullptr) {
+        std::puts("Cannot allocate working region");
+        return;
+    }
+    FlashRegion(data->GetGrafPort(), GetPortVisibleRegion(data->GetGrafPort(), visible));
 }
 PX_CATCH()
 
