@@ -109,7 +109,14 @@ WindowData* FindNextActiveWindow(const WindowData* inMovingWindow)
 /// The nearest place inside a group for a window that was to go behind a window of another.
 WindowRef ValidateWindowOrdering(const WindowGroupData* inGroup, const WindowGroupData* inBehindGroup)
 {
-    return GetWindowGroupIndex(inGroup) > GetWindowGroupIndex(inBehindGroup) ? kFirstWindowOfClass : kLastWindowOfClass;
+    const UInt32 windowGroupIndex = GetWindowGroupIndex(inGroup);
+    const UInt32 behindGroupIndex = GetWindowGroupIndex(inBehindGroup);
+    PX_CHECK(windowGroupIndex > 0);
+    PX_CHECK(behindGroupIndex > 0);
+    if (windowGroupIndex > behindGroupIndex)
+        return kFirstWindowOfClass;
+    PX_CHECK(windowGroupIndex < behindGroupIndex);
+    return kLastWindowOfClass;
 }
 
 void SendWindowBehind(WindowData* inWindow, WindowRef inBehindWindow)

@@ -72,6 +72,8 @@ bool TouchesSection(const WindowData* inWindow, const WindowGroupData* inData)
 }
 
 /// The last window of the outermost section that a window would cut in two by changing its group where it stands.
+/// Each group's windows stand together in the list, and the rest of the walk relies on it: a window that left its
+/// group from the middle would leave that group in two pieces, so it goes to the back of the section first.
 std::optional<WindowData*> FindEndOfSplitSection(const WindowData* inWindow, WindowGroupRef inNewGroup)
 {
     const WindowGroupData* split = nullptr;
@@ -90,6 +92,10 @@ std::optional<WindowData*> FindJoiningPlace(WindowData* inWindow, const WindowGr
 {
     if (TouchesSection(inWindow, inData))
         return std::nullopt;
+    // An empty group that an owner holds, or one under such a group, places its first window directly in front of the
+    // owner and of the owner's other owned windows, wherever the window stood. The range would let a window that
+    // already lay somewhere between the owner and the section in front stay there, apart from its owner, which
+    // every later move of the owner's block takes to be next to it.
     for (const auto* data = inData; data != nullptr && data->fSubWindowCount == 0; data = data->fParentData) {
         if (data->fOwner != nullptr)
             return FindOwnedGroupPlace(data, inWindow);
@@ -210,6 +216,8 @@ try {
     WindowGroupData* oldGroup = GroupOfWindow(data);
     if (oldGroup == group)
         return noErr;
+    // A group that the window owns would own its own owner: moving either would then have to move the other in front
+    // of itself.
     PX_REQUIRE(!GroupFollowsWindow(group, inWindow), "exception_SetWindowGroup_GroupCannotContainOwner", paramErr);
 
     const std::optional<bool> active = SharedActivationState(group);
@@ -221,6 +229,7 @@ try {
 
     const bool levelChanged = LeaveGroup(data, oldGroup, inNewGroup, moves ? &*place : nullptr);
     data->SetGroup(inNewGroup);
+    // Adding can fail only for memory, which throws and is answered memFullErr below with the report of the catch.
     AddToGroup(group, data);
 
     // The server puts a window whose level changes at the front of that level.
