@@ -231,8 +231,13 @@ void RemoveWindowFromList(WindowData* inWindow, WindowContext* inContext)
     UpdateRootGroupWindowCount(-1);
 }
 
+// The callers move windows forward and backward through this one call. Moving relinks the list and orders server
+// windows; nothing is drawn on the way, so no port is made current around it.
 void ShiftWindowInList(WindowData* inWindow, WindowGroupData* inOldGroup, WindowData* inBehindWindow)
 {
+    if (!PX_CHECK(inWindow != nullptr))
+        return;
+    PX_CHECK(inWindow != inBehindWindow);
     WindowGroupData* newGroup = GroupOfWindow(inWindow);
     Gathering run;
     run.GatherWindow(inWindow, newGroup, 0);
