@@ -51,6 +51,10 @@ DwSError OrderFront(const WindowData* inWindow)
 }
 
 /// Orders one window of a run, given the window that was ordered before it or that stands in front of the run.
+/// A window of a higher level than the one before it does not end the run: the decision, which passes over windows of
+/// lower levels, places it among the windows of its own level, and the windows after it are placed in turn. Ending
+/// there would leave them where they stood on the server, out of step with the list, while the server keeps every
+/// level in front of the lower ones whatever order it is given.
 void OrderInRun(WindowData* inWindow, WindowData* inBehind, OrderBatch& ioBatch)
 {
     const DwSWindowID window = inWindow->GetPlatformWindow();

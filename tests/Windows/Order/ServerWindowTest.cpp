@@ -195,4 +195,28 @@ TEST_F(ServerWindowTest, PointFindsTheFrontWindowAndNumberItsOwner)
     EXPECT_EQ(found, Window('B'));
 }
 
+TEST_F(ServerWindowTest, AReorderedRunPlacesEveryWindowPastARiseInLevel)
+{
+    constexpr SInt32 kRaised = 7;
+    const auto kFrontOfAll = reinterpret_cast<WindowGroupRef>(intptr_t { -1 });
+    Open("XABCD");
+    const WindowGroupRef front = MakeGroup(0, nullptr);
+    const WindowGroupRef back = MakeGroup(0, nullptr);
+    ASSERT_EQ(SetWindowGroupLevel(back, kRaised), noErr);
+    ASSERT_EQ(SendWindowGroupBehind(front, kFrontOfAll), noErr);
+    ASSERT_EQ(SendWindowGroupBehind(back, Documents()), noErr);
+    Join(front, "X");
+    Join(back, "DC");
+    ASSERT_EQ(ListedWhere(IsWindowVisible), "XABCD");
+    // C stands above B, and X above C: C is placed behind X, not at the front.
+    ASSERT_LT(_GetWindowLevel(Window('B')), _GetWindowLevel(Window('C')));
+    ASSERT_GE(_GetWindowLevel(Window('X')), _GetWindowLevel(Window('C')));
+
+    // On the server D is put in front of C, out of step with the list; the rise from B to C is inside the run.
+    DwSOrderWindow(GetDwSConnectionID(), ServerWindow('D'), kDwSOrderAbove, ServerWindow('C'));
+    ASSERT_LT(OnScreen().find('D'), OnScreen().find('C')) << OnScreen();
+    EXPECT_EQ(_ReorderWindowsTogether(kFirstWindowOfClass, kLastWindowOfClass), noErr);
+    EXPECT_EQ(OnScreen(), "XCDAB");
+}
+
 }
