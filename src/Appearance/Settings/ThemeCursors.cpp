@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -136,7 +137,16 @@ OSStatus SetAnimatedClassicCursorOnly(ThemeCursor inCursor, UInt32 inStep)
         const auto& frames = inCursor == kThemeWatchCursor ? kWatchFrames : kSpinFrames;
         return SetClassicCursor(frames[CalculateFrameIndex(inCursor, std::size(frames), inStep)]);
     }
+    // Every frame is read at the first use, and a missing one is reported then. A frame that is still missing is
+    // looked for again when it is shown, since memory may have been what was short.
     static CCrsrHandle sHands[std::size(kHandFrames)];
+    static bool sLoaded = false;
+    if (!std::exchange(sLoaded, true)) {
+        for (size_t index = 0; index < std::size(kHandFrames); ++index) {
+            sHands[index] = GetCCursor(kHandFrames[index]);
+            PX_CHECK_AS(sHands[index] != nullptr, "frameCursor != NULL", "NoClassicCursor");
+        }
+    }
     const UInt32 frame = CalculateFrameIndex(inCursor, std::size(kHandFrames), inStep);
     if (sHands[frame] == nullptr)
         sHands[frame] = GetCCursor(kHandFrames[frame]);
