@@ -77,6 +77,8 @@ OSStatus NotifySubControlsOfScrollBarChange(ControlRef inParent)
 
 OSStatus NotifyVisibleWindowsOfScrollBarChange()
 {
+    // A window without a root view is reported and passed over: stopping there would leave the scroll bars of every
+    // window behind it drawn in the old style.
     for (WindowRef window = FrontWindow(); window != nullptr; window = GetNextWindow(window)) {
         ControlRef root = nullptr;
         if (IsWindowVisible(window) && PX_VERIFY(GetRootControl(window, &root), "CantGetRootControl") == noErr)

@@ -78,6 +78,8 @@ void InternalSetSystemFont(const FontEntry& inEntry, ScriptCode inScript, bool i
     const SInt16 size = inEntry.fontSize != 0 ? inEntry.fontSize : SInt16(kSystemFontSize);
     PX_VERIFY(SetScriptVariable(script, smScriptSysFond, family));
     PX_VERIFY(SetScriptVariable(script, smScriptSysFondSize, static_cast<SInt32>(PackHalves(family, size))));
+    // The script variables are where the system font of a script is read. The international values hold no system
+    // font or size: their table refuses those keys with paramErr, so they are not written there.
     if (script != SystemScript())
         return;
     SetSystemFontForProcess(family, size);

@@ -47,6 +47,7 @@ void GetWindowStructureAtLocation(WindowData* inWindow, const Rect& inStructure,
     PlexkitSetPortSize(port, SizeOf(content).h, SizeOf(content).v);
     SetEmptyRgn(outOutline);
     AddFrameOf(inWindow, kWindowStructureRgn, outOutline);
+    // Only resizing tracks by outline, and a resize outline always traces the content edge too.
     if (!inWindow->IsCollapsed())
         AddFrameOf(inWindow, kWindowContentRgn, outOutline);
     PlexkitSetPortSize(port, oldSize.h, oldSize.v);
@@ -67,6 +68,8 @@ OSStatus CreateOutlineWindow(DwSConnectionID inConnection, DwSRegionObj inShape)
         "exception_GetDwSOutlineWindow_CannotCreateWindow");
     DwSSetWindowAutofill(inConnection, sOutlineWindow, true);
     DwSSetWindowAutofillColor(inConnection, sOutlineWindow, kOutlineGray, kOutlineGray, kOutlineGray);
+    // The server keeps the pixels of every window and never asks one to redraw what was uncovered, so it has no such
+    // notices to switch off for the outline.
     return noErr;
 }
 
