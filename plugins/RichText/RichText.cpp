@@ -23,6 +23,13 @@ constexpr double kTwipsPerPoint = 20;
 /// A PNG image: its signature, and where its header gives the width and the height, 32 bits each.
 constexpr std::array<uint8_t, 8> kPNGSignature { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
 constexpr size_t kPNGWidthAt = 16, kPNGHeightAt = 20, kPNGHeaderEnd = 24;
+/// A JPEG image begins with a marker of its start; its segments begin with a marker of two bytes and their 16-bit
+/// length, and a frame header's segment gives the height and then the width, 16 bits each, after a byte of precision.
+constexpr std::array<uint8_t, 2> kJPEGStart { 0xFF, 0xD8 };
+constexpr uint8_t kJPEGMarker = 0xFF, kJPEGFirstFrame = 0xC0, kJPEGLastFrame = 0xCF;
+/// The markers in the frame headers' range that stand for other segments.
+constexpr std::array<uint8_t, 3> kJPEGFrameLookalikes { 0xC4, 0xC8, 0xCC };
+constexpr size_t kJPEGMarkerSize = 2, kJPEGHeightAt = 5, kJPEGWidthAt = 7, kJPEGFrameEnd = 9;
 /// A picture is written in lines of this many bytes, as hexadecimal digits.
 constexpr size_t kPictureBytesPerLine = 64;
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -106,6 +113,39 @@ std::string UTF8Of(std::u16string_view inText)
             bytes += static_cast<char>(0x80 | ((code >> shift) & 0x3F));
     }
     return bytes;
+}
+
+/// The unsigned big-endian number of that many bytes at the offset; the caller makes sure that they are there.
+uint32_t BigEndian(const std::vector<uint8_t>& inBytes, size_t inAt, size_t inWidth)
+{
+    uint32_t value = 0;
+    for (size_t index = 0; index < inWidth; ++index)
+        value = value << 8 | inBytes[inAt + index];
+    return value;
+}
+
+bool IsPNG(const std::vector<uint8_t>& inBytes)
+{
+    return inBytes.size() >= kPNGHeaderEnd && std::equal(kPNGSignature.begin(), kPNGSignature.end(), inBytes.begin());
+}
+
+bool IsJPEG(const std::vector<uint8_t>& inBytes)
+{
+    return inBytes.size() >= kJPEGStart.size() && std::equal(kJPEGStart.begin(), kJPEGStart.end(), inBytes.begin());
+}
+
+/// A JPEG image's width and height, from the first frame header among its segments; none where there is none.
+std::optional<std::pair<uint32_t, uint32_t>> JPEGSize(const std::vector<uint8_t>& inBytes)
+{
+    for (size_t at = kJPEGStart.size(); at + kJPEGFrameEnd <= inBytes.size() && inBytes[at] == kJPEGMarker;) {
+        const uint8_t marker = inBytes[at + 1];
+        const bool isFrame = marker >= kJPEGFirstFrame && marker <= kJPEGLastFrame
+            && std::ranges::find(kJPEGFrameLookalikes, marker) == kJPEGFrameLookalikes.end();
+        if (isFrame)
+            return std::pair { BigEndian(inBytes, at + kJPEGWidthAt, 2), BigEndian(inBytes, at + kJPEGHeightAt, 2) };
+        at += kJPEGMarkerSize + BigEndian(inBytes, at + kJPEGMarkerSize, 2);
+    }
+    return std::nullopt;
 }
 
 enum class Destination {
@@ -855,24 +895,28 @@ private:
         return false;
     }
 
-    /// Writes the attachment as a picture group, when its data is a PNG image; whether it did.
+    /// Writes the attachment as a picture group, when its data is a PNG or a JPEG image; whether it did.
     bool Picture(const std::string& inAttachment)
     {
         const auto found = fDocument.attachments.find(inAttachment);
         if (found == fDocument.attachments.end())
             return false;
         const std::vector<uint8_t>& bytes = found->second;
-        if (bytes.size() < kPNGHeaderEnd || !std::equal(kPNGSignature.begin(), kPNGSignature.end(), bytes.begin()))
+        std::optional<std::pair<uint32_t, uint32_t>> size;
+        if (IsPNG(bytes)) {
+            fOut += "{\\pict\\pngblip";
+            size = std::pair { BigEndian(bytes, kPNGWidthAt, 4), BigEndian(bytes, kPNGHeightAt, 4) };
+        } else if (IsJPEG(bytes)) {
+            fOut += "{\\pict\\jpegblip";
+            size = JPEGSize(bytes);
+        } else {
             return false;
-        const auto word = [&](size_t inAt) {
-            return uint32_t { bytes[inAt] } << 24 | uint32_t { bytes[inAt + 1] } << 16
-                | uint32_t { bytes[inAt + 2] } << 8 | bytes[inAt + 3];
-        };
-        const uint32_t width = word(kPNGWidthAt), height = word(kPNGHeightAt);
+        }
         // An image's pixel is a point: its size to show is in twips.
-        fOut += "{\\pict\\pngblip\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) + "\\picwgoal"
-            + std::to_string(std::lround(width * kTwipsPerPoint)) + "\\pichgoal"
-            + std::to_string(std::lround(height * kTwipsPerPoint));
+        if (size)
+            fOut += "\\picw" + std::to_string(size->first) + "\\pich" + std::to_string(size->second) + "\\picwgoal"
+                + std::to_string(std::lround(size->first * kTwipsPerPoint)) + "\\pichgoal"
+                + std::to_string(std::lround(size->second * kTwipsPerPoint));
         for (size_t index = 0; index < bytes.size(); ++index) {
             if (index % kPictureBytesPerLine == 0)
                 fOut += "\n";

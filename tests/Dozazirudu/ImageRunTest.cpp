@@ -425,7 +425,7 @@ TEST(ImageRun, AnImporterIsFoundForItsTypeOrItsExtensionInAnyCaseWithoutAReport)
     EXPECT_TRUE(reports.Reports().empty()) << reports.Reports().front().label;
 }
 
-TEST(ImageRun, AnAttachmentsDataBecomesAnImageWhereAnImporterReadsItsExtension)
+TEST(ImageRun, AnAttachmentsDataBecomesAnImageWhereAnImporterReadsItsExtensionAndIsKeptUnshownElsewhere)
 {
     const PxRect frame { { 0, 0 }, { 400, 300 } };
     RUVObject object = nullptr;
@@ -434,19 +434,23 @@ TEST(ImageRun, AnAttachmentsDataBecomesAnImageWhereAnImporterReadsItsExtension)
     RegisterEmbeddedRunPrototypes(kUsageImages);
     const auto picture = Adopted(KyDataCreate(nullptr, kRedPNG, sizeof kRedPNG));
     CDozaziruduIOSuite suite;
+    // Data that no importer reads by its name is kept all the same, unshown, with its bytes.
     const struct {
         KyStringRef name;
-        OSType runClass;
-    } cases[] = { { KYSTR("image1.png"), kGraphicImportRunClassID }, { KYSTR("image2.PNG"), kGraphicImportRunClassID },
-        { KYSTR("notes.txt"), 0 }, { KYSTR("bare"), 0 } };
+        OSType publicType;
+    } cases[] = { { KYSTR("image1.png"), kPNGType }, { KYSTR("image2.PNG"), kPNGType }, { KYSTR("notes.txt"), 0 },
+        { KYSTR("bare"), 0 } };
     for (const auto& c : cases) {
         const auto description = Adopted(KyDictionaryCreateMutable(
             nullptr, 0, &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
         KyDictionarySetValue(description.Get(), c.name, picture.Get());
         CRunObject* run = suite.CreateMultimediaRun(description.Get(), c.name, object);
-        EXPECT_EQ(run != nullptr ? run->GetClassId() : 0, c.runClass);
-        if (run != nullptr)
-            run->Free();
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->GetClassId(), kGraphicImportRunClassID);
+        EXPECT_EQ(run->GetPublicType(), c.publicType);
+        EXPECT_EQ(Exported(static_cast<CMvGraphicImportRun*>(run)),
+            std::vector<UInt8>(std::begin(kRedPNG), std::end(kRedPNG)));
+        run->Free();
     }
     RUVDeleteObject(object);
 }

@@ -1084,8 +1084,8 @@ TEST_F(FilesFixture, AFileThatTheCallerSaysHoldsAPNGIsOnePictureWhateverItsName)
     }
 }
 
-// Rich text in one file carries its PNG pictures in itself, as other programs write and read them.
-TEST_F(FilesFixture, APNGPictureIsKeptInsideRichTextOfOneFile)
+// Rich text in one file carries its PNG and JPEG pictures in itself, as other programs write and read them.
+TEST_F(FilesFixture, APNGOrJPEGPictureIsKeptInsideRichTextOfOneFile)
 {
     RegisterEmbeddedRunPrototypes(kUsageImages);
     const std::string png(reinterpret_cast<const char*>(kRedPNG), sizeof kRedPNG);
@@ -1095,22 +1095,37 @@ TEST_F(FilesFixture, APNGPictureIsKeptInsideRichTextOfOneFile)
     EXPECT_NE(Contents("picture.rtf").find("{\\pict\\pngblip\\picw3\\pich2"), std::string::npos)
         << Contents("picture.rtf");
 
-    std::string hex;
-    for (const char byte : png) {
+    const auto hex = [](const std::string& inBytes) {
         static constexpr char kDigits[] = "0123456789abcdef";
-        hex += kDigits[static_cast<UInt8>(byte) >> 4];
-        hex += kDigits[static_cast<UInt8>(byte) & 0xF];
-    }
+        std::string digits;
+        for (const char byte : inBytes) {
+            digits += kDigits[static_cast<UInt8>(byte) >> 4];
+            digits += kDigits[static_cast<UInt8>(byte) & 0xF];
+        }
+        return digits;
+    };
     // Another program writes the picture twice: the second form is for readers that do not know the first.
     const std::string otherProgram =
         "{\\rtf1\\ansi A{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn a}{\\sv b}}}\\pngblip\\picw3"
         "\\pich2\\picwgoal60\\pichgoal40 \n"
-        + hex.substr(0, 20) + "\n" + hex.substr(20) + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}B}";
-    for (KyURLRef file : { fURLs.back(), File("other.rtf", otherProgram) }) {
+        + hex(png).substr(0, 20) + "\n" + hex(png).substr(20) + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}B}";
+    // A JPEG picture, which no importer here reads, is kept with its bytes.
+    const std::string otherJPEG = "{\\rtf1\\ansi A{\\pict\\jpegblip " + hex(kUnreadPicture) + "}B}";
+    const struct {
+        KyURLRef file;
+        std::string bytes;
+    } cases[] = { { fURLs.back(), png }, { File("other.rtf", otherProgram), png },
+        { File("jpeg.rtf", otherJPEG), kUnreadPicture } };
+    for (const auto& c : cases) {
         RUVObject read = nullptr;
-        ASSERT_EQ(ReadInto(&read, file), noErr);
+        ASSERT_EQ(ReadInto(&read, c.file), noErr);
         EXPECT_EQ(CharactersOf(read), u"A\uFFFCB");
-        EXPECT_EQ(BytesOf(read, 1), png);
+        EXPECT_EQ(BytesOf(read, 1), c.bytes);
+        // What was read is saved with the picture in it again.
+        ASSERT_EQ(RUVSaveObjectToKyURLRef(read, 'RTF ', File("again.rtf")), noErr);
+        RUVDeleteObject(read);
+        ASSERT_EQ(ReadInto(&read, fURLs.back()), noErr);
+        EXPECT_EQ(BytesOf(read, 1), c.bytes);
         RUVDeleteObject(read);
     }
 }

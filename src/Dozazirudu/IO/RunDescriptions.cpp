@@ -626,11 +626,14 @@ CRunObject* CDozaziruduIOSuite::CreateMultimediaRun(
         "KyURLCreateWithString_Failure", static_cast<CRunObject*>(nullptr));
     const std::string extension = std::filesystem::path(name).extension().string();
     const OSType type = extension.size() > 1 ? CMvGraphicImportRun::TypeForExtension(extension.substr(1)) : 0;
-    if (type == 0 || inTextObject == nullptr)
+    if (inTextObject == nullptr)
         return nullptr;
     Handle block = nullptr;
     PX_REQUIRE_AS(PtrToHand(KyDataGetBytePtr(bytes), &block, KyDataGetLength(bytes)) == noErr, "status == 0 ",
         "PtrToHand_Failure", static_cast<CRunObject*>(nullptr));
+    // Data that nothing here reads still belongs to the document, as a package's file does.
+    if (type == 0)
+        return UnshownAttachment(block, name, inTextObject);
     // The run keeps the block; one that cannot be made leaves it here.
     CRunObject* run = nullptr;
     if (!PX_CHECK_AS(inTextObject->CreateGraphicsRunFromHandleOfType(block, type, &run) == noErr, "err == 0 "))
