@@ -1,6 +1,10 @@
-// Saving the port's drawing state when memory runs out: the caller gets a failure and no state to restore.
+// Saving the port's drawing state and drawing a focus region when memory runs out: the caller gets a failure and
+// no state to restore, or a port that nothing was drawn in; a focus ring never covers what it surrounds.
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/PortFixture.h"
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,7 @@
 namespace {
 
 constexpr std::size_t kMostAllowed = 20;
+constexpr std::size_t kMostForFocus = 400;
 
 }
 
@@ -27,4 +32,31 @@ TEST(ThemeDrawingStateMemoryTest, AStateThatCannotBeMadeLeavesTheOutputNull)
         ASSERT_NE(state, nullptr);
         EXPECT_EQ(SetThemeDrawingState(state, true), noErr);
     });
+}
+
+TEST(ThemeDrawingStateMemoryTest, AFocusRegionThatMemoryCutsShortDrawsNothing)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const PortTest::World world(60, 60);
+    const Rect all { 0, 0, 60, 60 };
+    const OwnedRegion focused(MakeRect(20, 20, 40, 40));
+    for (const auto& [hasFocus, label] :
+        { std::pair { false, "CantCreateFocusRegion" }, { true, "CantCreateWorkRegion" } }) {
+        bool firstRun = true;
+        SweepFailingAllocations("drawing a focus region", kMostForFocus, [&](FailingRun& inRun) {
+            PortTest::PaintWith(blackColor, all);
+            const auto before = PortTest::ColorsIn(all);
+            const OSStatus status = inRun.During([&] { return DrawThemeFocusRegion(focused, hasFocus); });
+            if (std::exchange(firstRun, false)) {
+                ASSERT_NE(inRun.LastLabel(), nullptr);
+                EXPECT_STREQ(inRun.LastLabel(), label);
+            }
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr) << inRun.Allowed();
+                EXPECT_EQ(PortTest::ColorsIn(all), before) << "drawn by a failed call, run " << inRun.Allowed();
+                return;
+            }
+            EXPECT_EQ(PortTest::ColorAt(30, 30), PortTest::kBlack) << "inside, run " << inRun.Allowed();
+        });
+    }
 }

@@ -196,6 +196,8 @@ OSStatus DrawThemeFocusRegion(RgnHandle inRegion, Boolean inHasFocus)
 try {
     PX_REQUIRE(inRegion != NULL, "InvalidRegion", paramErr);
     const auto region = OwnedRegion::CopyOf(inRegion);
+    PX_REQUIRE_AS(region != nullptr && SkError() == noErr, "region != NULL",
+        inHasFocus ? "CantCreateWorkRegion" : "CantCreateFocusRegion", OSStatus { memFullErr });
     InsetRgn(region, DataEngine::GetFocusInset(), DataEngine::GetFocusInset());
     if (inHasFocus)
         return DrawFocusAround(region);

@@ -183,12 +183,18 @@ OSStatus GetFocusRegionDrawArea(RgnHandle inRegion, RgnHandle outArea)
 {
     constexpr SInt16 kOutside = 3;
     constexpr SInt16 kInside = 2;
+    // Without the inner region the area would be the whole grown region, and its erase would take the inside.
     const auto inner = OwnedRegion::CopyOf(inRegion);
+    if (inner == nullptr || SkError() != noErr)
+        return memFullErr;
     CopyRgn(inRegion, outArea);
+    PX_PROPAGATE(SkError());
     InsetRgn(outArea, -kOutside, -kOutside);
+    PX_PROPAGATE(SkError());
     InsetRgn(inner, kInside, kInside);
+    PX_PROPAGATE(SkError());
     DiffRgn(outArea, inner, outArea);
-    return noErr;
+    return SkError();
 }
 
 }
