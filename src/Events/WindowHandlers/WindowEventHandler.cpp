@@ -332,7 +332,11 @@ OSStatus InstallStandardHandlerHook(EventTargetRef inTarget, void* inUserData)
     EventHandlerRef handler = nullptr;
     PX_PROPAGATE(InstallToolboxHandler(inTarget, StandardWindowEventHandler, kStandardEventList, window, &handler));
     SetEventHandlerDebugName(handler, KYSTR("orvel.plexa.window.standard"));
-    return kStandardHandlerProperty.Set(window, handler);
+    // A handler that the window cannot keep a note of could never be removed.
+    const OSStatus status = kStandardHandlerProperty.Set(window, handler);
+    if (status != noErr)
+        RemoveEventHandler(handler);
+    return status;
 }
 
 OSStatus RemoveStandardHandlerHook(EventTargetRef, void* inUserData)

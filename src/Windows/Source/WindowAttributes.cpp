@@ -22,46 +22,72 @@ constexpr WindowAttributes kImmutableAttributeMask =
 constexpr WindowAttributes kFrameWidgetAttributes = kWindowStandardDocumentAttributes | kWindowSideTitlebarAttribute;
 constexpr WindowAttributes kMaterialAttributes = kWindowMetalAttribute | kWindowPlasticAttribute;
 
-/// What follows from one attribute being switched.
+/// What follows from one attribute being switched; a failure is answered.
 struct Consequence {
     WindowAttributes attribute;
-    void (*apply)(WindowData* inWindow, bool inIsSet);
+    OSStatus (*apply)(WindowData* inWindow, bool inIsSet);
 };
 
-void FollowStandardHandler(WindowData* inWindow, bool inIsSet)
+/// A consequence that the platform cannot refuse but by throwing.
+template<void (*kApply)(WindowData*, bool)>
+OSStatus Made(WindowData* inWindow, bool inIsSet)
 {
-    inIsSet ? InstallStandardEventHandler(inWindow->GetEventTarget())
-            : RemoveStandardEventHandler(inWindow->GetEventTarget());
+    kApply(inWindow, inIsSet);
+    return noErr;
 }
 
-void FollowWindowMenu(WindowData* inWindow, bool inIsSet)
+OSStatus FollowStandardHandler(WindowData* inWindow, bool inIsSet)
+{
+    return inIsSet ? InstallStandardEventHandler(inWindow->GetEventTarget())
+                   : RemoveStandardEventHandler(inWindow->GetEventTarget());
+}
+
+OSStatus FollowWindowMenu(WindowData* inWindow, bool inIsSet)
 {
     // Only a shown window joins the menu, but an entry goes whatever the visibility: a window hidden with its
     // application keeps its entry, and would otherwise stay listed once shown again without the attribute.
     if (!inIsSet)
-        RemoveWindowFromWindowMenu(inWindow);
-    else if (inWindow->IsVisible())
-        AddWindowToWindowMenu(inWindow);
+        return RemoveWindowFromWindowMenu(inWindow);
+    return inWindow->IsVisible() ? AddWindowToWindowMenu(inWindow) : noErr;
 }
 
-void FollowCollapseBox(WindowData* inWindow, bool inIsSet)
+OSStatus FollowCollapseBox(WindowData* inWindow, bool inIsSet)
 {
     if (inWindow->IsVisible())
         UpdateCollapsableCount(inIsSet);
+    return noErr;
+}
+
+OSStatus FollowAsyncDrag(WindowData* inWindow, bool)
+{
+    return SyncPlatformWindowAsyncDragRegion(inWindow);
+}
+
+void FollowNoShadow(WindowData* inWindow, bool inIsSet)
+{
+    SetWindowShadowEnabled(inWindow, !inIsSet);
+}
+
+void FollowDoesNotCycle(WindowData* inWindow, bool inIsSet)
+{
+    SetWindowCycles(inWindow, !inIsSet);
+}
+
+void FollowHideOnFullScreen(WindowData*, bool inIsSet)
+{
+    inIsSet ? InstallMenuBarListeners() : RemoveMenuBarListeners();
 }
 
 constexpr Consequence kConsequences[] = {
     { kWindowStandardHandlerAttribute, FollowStandardHandler },
     { kWindowInWindowMenuAttribute, FollowWindowMenu },
-    { kWindowAsyncDragAttribute, [](WindowData* inWindow, bool) { SyncPlatformWindowAsyncDragRegion(inWindow); } },
-    { kWindowNoShadowAttribute,
-        [](WindowData* inWindow, bool inIsSet) { SetWindowShadowEnabled(inWindow, !inIsSet); } },
-    { kWindowOpaqueForEventsAttribute, SetWindowOpaqueForEvents },
-    { kWindowIgnoreClicksAttribute, SetWindowIgnoredForEvents },
-    { kWindowDoesNotCycleAttribute, [](WindowData* inWindow, bool inIsSet) { SetWindowCycles(inWindow, !inIsSet); } },
-    { kWindowUtilityAttribute, SetWindowUtilityBehavior },
-    { kWindowHideOnFullScreenAttribute,
-        [](WindowData*, bool inIsSet) { inIsSet ? InstallMenuBarListeners() : RemoveMenuBarListeners(); } },
+    { kWindowAsyncDragAttribute, FollowAsyncDrag },
+    { kWindowNoShadowAttribute, Made<FollowNoShadow> },
+    { kWindowOpaqueForEventsAttribute, Made<SetWindowOpaqueForEvents> },
+    { kWindowIgnoreClicksAttribute, Made<SetWindowIgnoredForEvents> },
+    { kWindowDoesNotCycleAttribute, Made<FollowDoesNotCycle> },
+    { kWindowUtilityAttribute, Made<SetWindowUtilityBehavior> },
+    { kWindowHideOnFullScreenAttribute, Made<FollowHideOnFullScreen> },
     { kWindowCollapseBoxAttribute, FollowCollapseBox },
 };
 
@@ -81,14 +107,56 @@ OSStatus CheckChange(const WindowData* inWindow, WindowAttributes inSet, WindowA
     return noErr;
 }
 
-void StoreAttributes(WindowData* ioWindow, WindowAttributes inAttributes, SInt16 inProcID)
+/// Which attributes have a consequence.
+constexpr WindowAttributes FollowedAttributes()
+{
+    WindowAttributes followed = 0;
+    for (const Consequence& consequence : kConsequences)
+        followed |= consequence.attribute;
+    return followed;
+}
+
+/// How a store meets a consequence that memory is too short for.
+enum class Store {
+    /// The change is taken back whole, and the store answers memFullErr.
+    kWhole,
+    /// The attributes stay stored and the other consequences are still made: for putting back the old attributes.
+    kAsFarAsMemoryAllows
+};
+
+/// Carries the switched attributes to what depends on them, each consequence on its own, so that one that memory cuts
+/// short stops only itself. Answers the attributes whose consequence was made.
+WindowAttributes FollowChanges(WindowData* ioWindow, WindowAttributes inChanged)
+{
+    WindowAttributes made = 0;
+    for (const Consequence& consequence : kConsequences) {
+        if ((inChanged & consequence.attribute) == 0)
+            continue;
+        const bool isSet = ioWindow->HasAttribute(consequence.attribute);
+        const auto apply = [&] { return consequence.apply(ioWindow, isSet); };
+        if (CallGuarded("ChangeWindowAttributes", apply, OSStatus { memFullErr }) == noErr)
+            made |= consequence.attribute;
+    }
+    return made;
+}
+
+void TellToolbar(WindowData* ioWindow, WindowAttributes inChanged, WindowAttributes inAttributes)
+{
+    if ((inChanged & (kMaterialAttributes | kWindowToolbarLookAttribute)) == 0)
+        return;
+    if (const ControlRef toolbarView = _PxWindowGetToolbarView(ioWindow->GetWindowRef()))
+        ToolbarViewWindowAttributesChanged(toolbarView, inAttributes);
+}
+
+/// Stores the attributes and carries the change to everything that depends on it. For a whole store, a consequence
+/// that memory is too short for has those already made taken back, and the window keeps its old attributes.
+OSStatus StoreAttributes(WindowData* ioWindow, WindowAttributes inAttributes, SInt16 inProcID, Store inStore)
 {
     const WindowRef window = ioWindow->GetWindowRef();
-    const WindowAttributes changed = ioWindow->GetAttributes() ^ inAttributes;
-    if ((changed & (kMaterialAttributes | kWindowToolbarLookAttribute)) != 0) {
-        if (const ControlRef toolbarView = _PxWindowGetToolbarView(window))
-            ToolbarViewWindowAttributesChanged(toolbarView, inAttributes);
-    }
+    const WindowAttributes oldAttributes = ioWindow->GetAttributes();
+    const SInt16 oldProcID = ioWindow->GetDefProcID();
+    const WindowAttributes changed = oldAttributes ^ inAttributes;
+    TellToolbar(ioWindow, changed, inAttributes);
 
     const bool couldZoom = ioWindow->HasAttribute(kWindowFullZoomAttribute);
     Rect userState {};
@@ -98,28 +166,73 @@ void StoreAttributes(WindowData* ioWindow, WindowAttributes inAttributes, SInt16
 
     ioWindow->SetAttributes(inAttributes);
     ioWindow->SetDefProcID(inProcID);
-    for (const Consequence& consequence : kConsequences) {
-        if ((changed & consequence.attribute) != 0)
-            consequence.apply(ioWindow, (inAttributes & consequence.attribute) != 0);
+    const WindowAttributes made = FollowChanges(ioWindow, changed);
+    OSStatus status = noErr;
+    if (inStore == Store::kWhole && made != (changed & FollowedAttributes())) {
+        ioWindow->SetAttributes(oldAttributes);
+        ioWindow->SetDefProcID(oldProcID);
+        FollowChanges(ioWindow, made);
+        CallGuarded("ChangeWindowAttributes", [&] { TellToolbar(ioWindow, changed, oldAttributes); });
+        status = memFullErr;
     }
 
     if (couldZoom) {
         SetWindowUserState(window, &userState);
         SetWindowStandardState(window, &standardState);
     }
+    return status;
 }
 
-OSStatus ReshapeWithAttributes(WindowData* ioWindow, WindowAttributes inAttributes, SInt16 inProcID)
+OSStatus ReshapeWithAttributes(WindowData* ioWindow, WindowAttributes inAttributes, SInt16 inProcID, Store inStore)
 {
     ReshapeWindowInfo reshape;
-    PX_TRY_AS(
-        BeginWindowReshape(ioWindow, &reshape, nullptr), "outStatus == 0 ", "ChangeWindowAttributes_CantStartReshape");
-    StoreAttributes(ioWindow, inAttributes, inProcID);
-    CalculateWindowRegions(ioWindow, false);
+    if (const OSStatus status = BeginWindowReshape(ioWindow, &reshape, nullptr); status != noErr) {
+        PX_REPORT("outStatus == 0 ", "ChangeWindowAttributes_CantStartReshape", status);
+        // Old attributes that are put back are stored even so; the frame follows at its next redraw.
+        return inStore == Store::kWhole ? status : StoreAttributes(ioWindow, inAttributes, inProcID, inStore);
+    }
+    OSStatus status = StoreAttributes(ioWindow, inAttributes, inProcID, inStore);
+    if (const OSStatus regions = CalculateWindowRegions(ioWindow, false); status == noErr)
+        status = regions;
     EndWindowReshape(ioWindow, &reshape, true);
     if (ioWindow->IsVisible())
         DrawWindowDefinition(ioWindow, wNoHit);
+    return status;
+}
+
+/// Gives the window the attributes and its frame what follows from them.
+OSStatus ChangeTo(WindowData* ioWindow, WindowAttributes inAttributes, SInt16 inProcID, Store inStore)
+{
+    const bool needsReshape = ((ioWindow->GetAttributes() ^ inAttributes) & kFrameWidgetAttributes) != 0;
+    if (needsReshape && !ioWindow->IsBackedByView())
+        return ReshapeWithAttributes(ioWindow, inAttributes, inProcID, inStore);
+
+    PX_PROPAGATE(StoreAttributes(ioWindow, inAttributes, inProcID, inStore));
+    if (!ioWindow->IsBackedByView())
+        StateChangedWindowDefinition(ioWindow, kWindowStateStructureChanged);
+    else if (NotifyWindow(ioWindow, kEventWindowAttributesChanged) && needsReshape)
+        return CalculateWindowRegions(ioWindow, false);
     return noErr;
+}
+
+/// A change that memory cut short once the attributes were stored puts the old ones back, with their consequences as
+/// far as memory allows, so that a failure leaves the window with the attributes it had.
+OSStatus ChangeWhole(WindowData* ioWindow, WindowAttributes inAttributes, SInt16 inProcID)
+{
+    const WindowAttributes oldAttributes = ioWindow->GetAttributes();
+    const SInt16 oldProcID = ioWindow->GetDefProcID();
+    const OSStatus status = CallGuarded(
+        "ChangeWindowAttributes", [&] { return ChangeTo(ioWindow, inAttributes, inProcID, Store::kWhole); },
+        OSStatus { memFullErr });
+    if (status == noErr || (ioWindow->GetAttributes() == oldAttributes && ioWindow->GetDefProcID() == oldProcID))
+        return status;
+    CallGuarded(
+        "ChangeWindowAttributes",
+        [&] { return ChangeTo(ioWindow, oldAttributes, oldProcID, Store::kAsFarAsMemoryAllows); },
+        OSStatus { memFullErr });
+    ioWindow->SetAttributes(oldAttributes);
+    ioWindow->SetDefProcID(oldProcID);
+    return status;
 }
 
 }
@@ -153,15 +266,6 @@ try {
         "ChangeWindowAttributes_BadAttributes", errUnsupportedWindowAttributesForClass);
 
     const SavedPort savedPort(data->GetStructurePort());
-    const bool needsReshape = ((data->GetAttributes() ^ attributes) & kFrameWidgetAttributes) != 0;
-    if (needsReshape && !data->IsBackedByView())
-        return ReshapeWithAttributes(data, attributes, procID);
-
-    StoreAttributes(data, attributes, procID);
-    if (!data->IsBackedByView())
-        StateChangedWindowDefinition(data, kWindowStateStructureChanged);
-    else if (NotifyWindow(data, kEventWindowAttributesChanged) && needsReshape)
-        CalculateWindowRegions(data, false);
-    return noErr;
+    return ChangeWhole(data, attributes, procID);
 }
 PX_CATCH(memFullErr)

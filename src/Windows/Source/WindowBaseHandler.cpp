@@ -37,8 +37,9 @@ void NotifyBoundsChanged(const WindowData* inWindow, UInt32 inChanges)
 
 OSStatus SwitchStandardHandler(WindowData* ioWindow, bool inOn)
 {
+    // A handler that memory is too short for is no handler: the window keeps the attribute that it had.
     if (inOn)
-        InstallStandardHandlerHook(ioWindow->GetEventTarget(), ioWindow->GetWindowRef());
+        PX_PROPAGATE(InstallStandardHandlerHook(ioWindow->GetEventTarget(), ioWindow->GetWindowRef()));
     else
         RemoveStandardHandlerHook(ioWindow->GetEventTarget(), ioWindow->GetWindowRef());
     WindowAttributes attributes = ioWindow->GetAttributes();
