@@ -184,10 +184,11 @@ void Item::Invalidate()
     std::unique_lock lock(gRunLoopLock);
     if (!fIsValid.exchange(false))
         return;
+    // The info goes first: an item whose detaching ran out of memory must not keep what it holds for ever.
+    const Info info = std::move(fInfo);
     std::vector<Place> places;
     while (!fModes.empty())
         places.push_back(Detach(*this, *fModes.back()));
-    const Info info = std::move(fInfo);
     lock.unlock();
     for (const Place& place : places)
         TellSource(*this, info, place, &KyRunLoopSourceContext::cancel);

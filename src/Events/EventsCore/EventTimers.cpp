@@ -127,6 +127,13 @@ OSStatus InstallEventLoopTimerInternal(EventLoopRef inEventLoop, KyTypeRef inMod
 
     inTimer->kyTimer = CreateRunLoopTimer(inTimer, inFirstFireDelay, inInterval);
     PX_REQUIRE_AS(inTimer->kyTimer != nullptr, "timer != NULL", "CantAllocTimer", memFullErr);
+    // The run-loop timer holds the timer: until both are installed, a failure undoes what was done and invalidates
+    // it, which lets both go.
+    ScopeExit undo([&] {
+        const Ref<Timer> withdrawn = WithdrawTimer(inTimer);
+        std::erase(IdleTimers(), inTimer.Get());
+        KyRunLoopTimerInvalidate(inTimer->kyTimer);
+    });
     if (inTimer->idleProc != nullptr)
         IdleTimers().push_back(inTimer);
     {
@@ -145,10 +152,10 @@ OSStatus InstallEventLoopTimerInternal(EventLoopRef inEventLoop, KyTypeRef inMod
         return KyRunLoopContainsTimer(runLoop, inTimer->kyTimer, static_cast<KyStringRef>(inMode));
     };
     if (!std::ranges::all_of(*modes, isIn)) {
-        RemoveEventLoopTimer(inTimer);
         StoreIfWanted(outTimer, previous);
         return memFullErr;
     }
+    undo.Dismiss();
     KyRunLoopWakeUp(runLoop);
     return noErr;
 }
