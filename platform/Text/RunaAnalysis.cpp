@@ -801,8 +801,10 @@ public:
     }
 
 private:
-    /// Each generation holds a long document's vocabulary, some tens of thousands of words.
-    static constexpr size_t kGenerationWords = 32768;
+    /// Each generation holds a long document's vocabulary, some tens of thousands of words, many of them kept twice:
+    /// with the space after them and, at a paragraph's end, without it. A generation smaller than that drops words
+    /// that its text meets again, and shapes them again, on every pass over it.
+    static constexpr size_t kGenerationWords = 65536;
     /// The most units measured in one shaping: a few lines' worth, so that a long paragraph whose first line is all
     /// that is asked about is not shaped whole.
     static constexpr size_t kStretchUnits = 256;

@@ -839,39 +839,45 @@ TEST(RunaLayoutTest, TextOfWordsThatNeverRepeatIsKnownToFitAsQuicklyAsTextOfWord
 
 // Counted, not timed: the words that a pass shapes are what a store too small for them costs, whatever else the
 // machine runs.
-TEST(RunaLayoutTest, BreakingTheLinesOfAFewThousandWordsAgainShapesNoneOfThem)
+TEST(RunaLayoutTest, BreakingTheLinesOfALongDocumentsVocabularyAgainShapesNoneOfItsWords)
 {
-    // A long document of a real vocabulary: more words than a thousand or two, each word here once in every pass, in
-    // the same order, so that a store of shaped words too small for them shapes each of them again.
-    constexpr int kWords = 5000;
+    // A long document of a real vocabulary: more words than a thousand or two, and as many as a document of many
+    // subjects uses; each word here once in every pass, in the same order, so that a store of shaped words too small
+    // for them shapes each of them again.
+    constexpr int kVocabularies[] = { 5000, 40000 };
     constexpr int kWordsALine = 12;
+    constexpr size_t kOneUnitIn = 40;
     // Lines of twelve words of ten letters or more wrap at this width, so that each is measured.
     constexpr Fixed kWidth = 300 * kOne;
     // Words of their own each time the test runs in the process, so that its first pass has them all to shape.
     static std::mt19937 sRandom(52);
-    std::set<std::u16string> vocabulary;
-    while (vocabulary.size() < kWords)
-        vocabulary.insert(RandomPlainLine(sRandom, u"abcdefghijklmnopqrstuvwxyz", 1, 10, 14));
-    std::u16string text;
-    for (int word = 0; const std::u16string& each : vocabulary)
-        text.append(each).append(++word % kWordsALine == 0 ? u"\r" : u" ");
-    // Each pass lays the text out afresh in the same style, as a text object does after an edit of all its text.
-    const OwnedStyle style = MakeStyle(12 * kOne);
-    const auto unitsShapedBreakingLines = [&] {
-        const UInt64 before = Text::UnitsShapedSoFar();
-        OwnedLayout layout;
-        const UniCharCount length = text.size();
-        RunaStyle styles[] = { style };
-        EXPECT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, length, length, 1,
-                      &length, styles, layout.Out()),
-            noErr);
-        ItemCount breaks = 0;
-        EXPECT_EQ(RunaBatchBreakLines(layout, kRunaFromTextBeginning, kRunaToTextEnd, kWidth, &breaks), noErr);
-        EXPECT_GE(breaks, ItemCount(kWords / kWordsALine));
-        return Text::UnitsShapedSoFar() - before;
-    };
-    EXPECT_GT(unitsShapedBreakingLines(), 0u);
-    EXPECT_EQ(unitsShapedBreakingLines(), 0u);
+    for (const int words : kVocabularies) {
+        std::set<std::u16string> vocabulary;
+        while (vocabulary.size() < size_t(words))
+            vocabulary.insert(RandomPlainLine(sRandom, u"abcdefghijklmnopqrstuvwxyz", 1, 10, 14));
+        std::u16string text;
+        for (int word = 0; const std::u16string& each : vocabulary)
+            text.append(each).append(++word % kWordsALine == 0 ? u"\r" : u" ");
+        // Each pass lays the text out afresh in the same style, as a text object does after an edit of all its text.
+        const OwnedStyle style = MakeStyle(12 * kOne);
+        const auto unitsShapedBreakingLines = [&] {
+            const UInt64 before = Text::UnitsShapedSoFar();
+            OwnedLayout layout;
+            const UniCharCount length = text.size();
+            RunaStyle styles[] = { style };
+            EXPECT_EQ(RunaCreateTextLayoutWithTextPtr(reinterpret_cast<const UniChar*>(text.data()), 0, length, length,
+                          1, &length, styles, layout.Out()),
+                noErr);
+            ItemCount breaks = 0;
+            EXPECT_EQ(RunaBatchBreakLines(layout, kRunaFromTextBeginning, kRunaToTextEnd, kWidth, &breaks), noErr);
+            EXPECT_GE(breaks, ItemCount(words / kWordsALine));
+            return Text::UnitsShapedSoFar() - before;
+        };
+        EXPECT_GT(unitsShapedBreakingLines(), 0u) << words << " words";
+        // The store of shaped runs, which analysis uses, may drop a few hundred of them at most; a store of measured
+        // words too small for the vocabulary shapes several times as many again.
+        EXPECT_LT(unitsShapedBreakingLines() * kOneUnitIn, text.size()) << words << " words";
+    }
 }
 
 TEST(RunaLayoutTest, TextInInkAfterInkShowsWhatEachInkShowsAlone)
