@@ -221,12 +221,13 @@ void ReplaceObjectsWithText(RUVObject inObject)
     });
 }
 
-/// Shows or hides the text to its own drawing.
-void SetVisible(RUVObject inObject, bool inVisible)
+/// Lets the text draw its selection, or keeps it from drawing it. Hiding the whole text would serve too, but showing it
+/// again breaks every line of it once more.
+void SetSelectionDrawn(RUVObject inObject, bool inDrawn)
 {
-    const RUVControlTag tag = kRUVVisibilityTag;
+    const RUVControlTag tag = kRUVSelectionStateTag;
     RUVControlData data {};
-    data.uValue = inVisible;
+    data.uValue = inDrawn;
     RUVSetRUVObjectControls(inObject, false, 1, &tag, &data);
 }
 
@@ -234,10 +235,10 @@ void SetVisible(RUVObject inObject, bool inVisible)
 /// at once, the others while the program is idle. The selection is not drawn on the way; it ends at the start.
 void CheckSpellingOfAll(RUVObject inObject)
 {
-    SetVisible(inObject, false);
+    SetSelectionDrawn(inObject, false);
     RUVSetSelection(inObject, 0, kRUVEndOffset);
     RUVSetSelection(inObject, 0, 0);
-    SetVisible(inObject, true);
+    SetSelectionDrawn(inObject, true);
 }
 
 /// The characters of the text as plain text has them, each object's among them.
