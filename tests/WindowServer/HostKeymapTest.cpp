@@ -103,7 +103,8 @@ protected:
         return std::nullopt;
     }
 
-    /// The keyboard extension's notices that have reached the reader, each asked about as it is read.
+    /// The keyboard extension's notices that have reached the reader, each asked about as it is read, and the
+    /// questions taken by the server before the test goes on to bind again.
     void AskAboutNotices(HostKeymap& ioKeymap, std::vector<Owned<xcb_generic_event_t*, std::free>>& ioNotices) const
     {
         // The server sends the notices of what it did before it answers what the reader asks next.
@@ -114,6 +115,7 @@ protected:
             ioKeymap.Ask(*event);
             ioNotices.push_back(std::move(event));
         }
+        ioKeymap.AwaitQuestions();
     }
 
     XServer fX;

@@ -217,6 +217,12 @@ void HostKeymap::Ask(const xcb_generic_event_t& inNotice)
     xcb_flush(Queries());
 }
 
+void HostKeymap::AwaitQuestions() const
+{
+    // The server answers one connection's requests in turn: the answer to this one comes after every question's.
+    Reply(xcb_get_input_focus_reply(Queries(), xcb_get_input_focus(Queries()), nullptr));
+}
+
 // The witness's mapping is taken at the first press after the notice, or when the notice is followed where none came
 // yet: a binding that no press came in and that has gone is known only by the question asked as its notice was read.
 std::optional<KeySymbols> HostKeymap::Answer(xcb_keycode_t inFirst, uint8_t inCount)

@@ -38,6 +38,10 @@ public:
     /// before it: a program binds a key for a moment only, and the question must reach the server while the binding
     /// stands, where no press came in it. Follow takes the answers in the order of their notices.
     void Ask(const xcb_generic_event_t& inNotice);
+    /// Waits until the server has taken every question asked so far; their answers still wait for Follow. The server
+    /// takes the requests of two connections in no set order, so a caller that changes the bindings next and must
+    /// know the questions saw them as they stood waits here first.
+    void AwaitQuestions() const;
     /// Follows one of the keyboard extension's notices: a new keymap, or another layout in force. True when either
     /// came.
     bool Follow(const xcb_generic_event_t& inNotice);
