@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Platform/Clock.h>
 #include <Platform/Resources.h>
 #include <Plexa/Plexa.h>
 
@@ -17,6 +18,8 @@ constexpr SInt16 kTemplateID = 910;
 constexpr Rect kBounds { 100, 100, 300, 420 };
 constexpr Rect kButton { 160, 230, 180, 300 }, kText { 10, 10, 30, 300 }, kField { 40, 10, 56, 300 };
 const auto kInFront = reinterpret_cast<WindowRef>(-1);
+/// Alert stages that show the alert every time, without a beep.
+constexpr UInt16 kShownAtEveryStage = 0x4444;
 
 const ItemListWriter kItems = ItemListWriter()
                                   .Add(kButtonItemKind, kButton, "OK")
@@ -31,8 +34,15 @@ int CountWindows()
     return count;
 }
 
-/// A dialog template over the items.
-void AddTemplate()
+/// The alert's filter: its first item is hit at once.
+Boolean HitAtOnce(DialogRef, EventRecord*, DialogItemIndex* outItemHit)
+{
+    *outItemHit = 1;
+    return true;
+}
+
+/// A dialog template and an alert template, shown at every stage, over the items.
+void AddTemplates()
 {
     static const std::vector<UInt8> sItems = kItems.Bytes();
     static const std::vector<UInt8> sDialog = BigEndianWriter()
@@ -43,12 +53,15 @@ void AddTemplate()
                                                   .Write<SInt16>(kTemplateID)
                                                   .Write<UInt8>(0)
                                                   .Take();
+    static const std::vector<UInt8> sAlert =
+        BigEndianWriter().Write<Rect>(kBounds).Write<SInt16>(kTemplateID).Write<UInt16>(kShownAtEveryStage).Take();
     const auto add = [](ResType inType, SInt16 inID, const std::vector<UInt8>& inBytes) {
         const RMResourceEntry entry { inType, inID, nullptr, inBytes.data(), static_cast<Size>(inBytes.size()) };
         RMAddSystemResource(&entry);
     };
     add('DITL', kTemplateID, sItems);
     add('DLOG', kTemplateID, sDialog);
+    add('ALRT', kTemplateID, sAlert);
 }
 
 DialogRef MakeFeatured(Handle inItems, UInt32 inFlags)
@@ -61,7 +74,8 @@ DialogRef MakeFeatured(Handle inItems, UInt32 inFlags)
 TEST(DialogCreationMemoryTest, ADialogThatCannotBeMadeLeavesNoWindow)
 {
     FailingAllocations::LoadTheUnwinder();
-    AddTemplate();
+    SimulatedClockStart(); // The alert's zooms do not wait.
+    AddTemplates();
     const struct {
         const char* name;
         /// Makes the dialog, from the items when it takes them: they become its own once it is made.
@@ -78,6 +92,12 @@ TEST(DialogCreationMemoryTest, ADialogThatCannotBeMadeLeavesNoWindow)
         { "NewFeaturesDialog of a theme",
             [](Handle inItems) { return MakeFeatured(inItems, kDialogFlagsUseThemeBackground); }, true },
         { "GetNewDialog", [](Handle) { return GetNewDialog(kTemplateID, nullptr, kInFront); }, false },
+        { "Alert",
+            [](Handle) {
+                Alert(kTemplateID, HitAtOnce);
+                return DialogRef {};
+            },
+            false },
     };
     for (const auto& c : cases) {
         SweepFailingAllocations(

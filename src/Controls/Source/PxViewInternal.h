@@ -10,6 +10,7 @@
 #include "Controls/Source/ViewWatch.h"
 #include "Events/EventOwners.h"
 #include "Events/EventsCore/InlineList.h"
+#include "Support/FunctionRef.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "TBObjects/PxObjectInternal.h"
@@ -241,8 +242,10 @@ public:
     PxView* GetNthSubPane(UInt16 inIndex) const;
 
     /// Calls a function, front to back, for each subview that is still one when its turn comes. Use it in place of
-    /// the links when the function can reach a handler. It stops if this view is destroyed.
-    void ForEachSubview(const std::function<void(PxView&)>& inFunction);
+    /// the links when the function can reach a handler. It stops if this view is destroyed. It asks for memory only
+    /// to note the subviews first, and without it follows the links, taking each next subview before the call.
+    void ForEachSubview(FunctionRef<void(PxView&)> inFunction);
+    void ForEachLinkedSubview(FunctionRef<void(PxView&)> inFunction);
 
     OSStatus AddSubView(PxView* inChild);
     void RemoveFromSuperView(

@@ -16,10 +16,14 @@ static size_t CountAncestors(const PxView* inView)
     return count;
 }
 
-void PxView::ForEachSubview(const std::function<void(PxView&)>& inFunction)
+void PxView::ForEachSubview(FunctionRef<void(PxView&)> inFunction)
 {
     std::vector<ViewWatch> subviews;
-    subviews.reserve(fSubviewCount);
+    try {
+        subviews.reserve(fSubviewCount);
+    } catch (const std::bad_alloc&) {
+        return ForEachLinkedSubview(inFunction);
+    }
     for (PxView* subview = fFirstSubPane; subview != nullptr; subview = subview->fNextPane)
         subviews.emplace_back(subview);
 
@@ -27,6 +31,18 @@ void PxView::ForEachSubview(const std::function<void(PxView&)>& inFunction)
     for (const ViewWatch& subview : subviews) {
         if (subview && subview->fParentPane == this)
             inFunction(*subview.Get());
+    }
+}
+
+void PxView::ForEachLinkedSubview(FunctionRef<void(PxView&)> inFunction)
+{
+    const ViewWatch self(this);
+    ViewWatch subview(fFirstSubPane);
+    // The walk ends where a call took the next subview away: the links no longer lead on from it.
+    while (self && subview && subview->fParentPane == this) {
+        const ViewWatch next(subview->fNextPane);
+        inFunction(*subview.Get());
+        subview = next;
     }
 }
 
