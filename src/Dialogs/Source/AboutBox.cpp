@@ -370,7 +370,8 @@ try {
     if (made == nullptr)
         return memFullErr;
 
-    const DialogRef dialog = made->GetDialogPtr();
+    // Whatever cuts the about box short, it goes with its window.
+    OwnedDialog dialog(made->GetDialogPtr());
     SetDialogDefaultItem(dialog, kOKItem);
     SetItemViewData(dialog, kIconItem, kControlIconResourceIDTag, inIconSuiteResID);
     SetItemString(dialog, kNameItem, inStringListResID, kNameString);
@@ -389,7 +390,7 @@ try {
             ModalDialog(inEventFilter, &hit);
         while (hit != kOKItem);
         TransitionWindow(window, kWindowZoomTransitionEffect, kWindowHideTransitionAction, transition);
-        DisposeDialog(dialog);
+        dialog.Reset();
     }
     return noErr;
 }

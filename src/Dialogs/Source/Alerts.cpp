@@ -182,7 +182,8 @@ void RunAlert(_DialogRec* inDialog, ModalFilterUPP inFilter, SInt16 inIconID, co
     const std::optional<Rect>& inTransition, SInt16* outItemHit)
 {
     const WindowRef window = inDialog->GetWindow();
-    const DialogRef dialog = inDialog->GetDialogPtr();
+    // Whatever cuts the alert short, it goes with its window.
+    OwnedDialog dialog(inDialog->GetDialogPtr());
     if (inIconID != -1)
         AddAlertIconControl(inDialog, inIconID);
     const Rect* transition = inTransition ? &*inTransition : nullptr;
@@ -196,7 +197,7 @@ void RunAlert(_DialogRec* inDialog, ModalFilterUPP inFilter, SInt16 inIconID, co
     SyncDefaultButton(inDialog);
     ModalDialog(inFilter, outItemHit);
     TransitionWindow(window, kWindowZoomTransitionEffect, kWindowHideTransitionAction, transition);
-    DisposeDialog(dialog);
+    dialog.Reset();
 }
 
 }
