@@ -1,6 +1,6 @@
-// Windows moved in the list and among groups, or hidden, while memory runs short: a change is made whole, or the
-// list, the screen and the groups stay as they were. The printed list of the server's windows is whole, or says that
-// it cannot be, and so does a flash of a window's visible region.
+// Windows moved in the list and among groups, hidden, or made visible while memory runs short: a change is made
+// whole, or the list, the screen and the groups stay as they were. The printed list of the server's windows is whole,
+// or says that it cannot be, and so does a flash of a window's visible region.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -22,6 +22,9 @@ namespace {
 constexpr std::size_t kMostAllowed = 200;
 constexpr Rect kBounds { 100, 100, 200, 300 };
 constexpr SInt32 kMostServerWindows = 64;
+/// More than making a visible window asks for.
+constexpr std::size_t kMostForCreation = 2000;
+constexpr UInt8 kTitle[] = { 1, 'T' };
 constexpr const char* kOutOfStep = " but on screen ";
 constexpr const char* kClassOutOfTier = " in ";
 
@@ -138,6 +141,32 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
         SweepFailingAllocations(change.what, kMostAllowed, moveOnce, FailingAllocations::Failures::kAll,
             FailingAllocations::Allocators::kCxxOnly);
     }
+}
+
+TEST(WindowOrderMemoryTest, AWindowMadeVisibleIsShownOrNotMadeAtAll)
+{
+    const auto listed = [] {
+        int count = 0;
+        for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window))
+            ++count;
+        return count;
+    };
+    // What a process makes at its first window is made before memory runs short.
+    DisposeWindow(NewCWindow(nullptr, &kBounds, kTitle, true, 0, kFirstWindowOfClass, true, 0));
+    const int before = listed();
+    SweepFailingAllocations(
+        "NewCWindow", kMostForCreation,
+        [&](FailingRun& ioRun) {
+            const WindowRef window = ioRun.During(
+                [] { return NewCWindow(nullptr, &kBounds, kTitle, true, 0, kFirstWindowOfClass, true, 0); });
+            if (window == nullptr) {
+                EXPECT_EQ(listed(), before) << "after " << ioRun.Allowed();
+                return;
+            }
+            EXPECT_TRUE(IsWindowVisible(window)) << "after " << ioRun.Allowed();
+            DisposeWindow(window);
+        },
+        FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
 }
 
 TEST(WindowOrderMemoryTest, ThePrintedWindowListIsWholeOrSaysThatItCannotBeHeld)

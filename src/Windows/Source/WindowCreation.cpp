@@ -280,7 +280,11 @@ OSStatus NewWindowCommon(const NewWindowRequest& inRequest, WindowData** outWind
 
     const WindowWatch watch(data);
     if (inRequest.visible) {
-        ShowHide(window, true);
+        // A window that memory kept from showing is not the window that was asked for.
+        if (const OSStatus shown = ShowHide(window, true); shown != noErr && !watch.IsGone() && !data->IsVisible()) {
+            DisposeWindow(window);
+            return shown;
+        }
         if (!watch.IsGone())
             PotentiallyAdjustToNewWindowActivation(data, previouslyActive.Get(), data->GetContext(), nullptr, nullptr);
     }
