@@ -1,7 +1,9 @@
 // Key equivalents, with the cache cold and filled.
 
 #include "MenuFixture.h"
+#include "Menus/Source/MenuData.h"
 #include "Support/Desk.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/UnicodeKeyTranslation.h>
 
@@ -309,6 +311,32 @@ TEST_F(MenuKeysTest, PopulateHandlerMayReplaceTheSubmenuBeingSearched)
         AppendMenu(submenu, Counted("Inner/K"));
         SetMenuItemHierarchicalMenu(menu, 1, submenu);
         ReleaseMenu(submenu);
+    }
+    SetMenuKeyCacheEnabled(true);
+}
+
+// A menu whose item store is gone, as while it is made or taken apart, has no items, and the key search passes over
+// it to the items after it.
+TEST_F(MenuKeysTest, ASubmenuWithoutItsItemStoreHasNoItemsToSearch)
+{
+    const MenuRef left = Install("Sub;First/A", kLeft);
+    const MenuRef inner = Make("Inner/B", kInner);
+    SetMenuItemHierarchicalMenu(left, 1, inner);
+    MenuData* const data = GetMenuData(inner);
+    const Ref<MenuElementRef> store = Retained(data->GetElement());
+    {
+        const ReportLog log;
+        data->SetElement(nullptr);
+        const ItemCount items = data->GetItemCount();
+        EXPECT_EQ(CountMenuItems(inner), 0u);
+        ASSERT_EQ(items, 0u) << "the search would go through every index that an item count holds";
+        for (const bool cached : { false, true }) {
+            SCOPED_TRACE(cached ? "cached" : "cold");
+            SetMenuKeyCacheEnabled(cached);
+            EXPECT_EQ(KeyDown(kVirtualKeyA, 'a'), Result(kLeft, 2));
+            EXPECT_EQ(KeyDown(kVirtualKeyB, 'b'), 0);
+        }
+        data->SetElement(store);
     }
     SetMenuKeyCacheEnabled(true);
 }

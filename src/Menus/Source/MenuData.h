@@ -53,8 +53,13 @@ public:
     /// For a pointer that may be null there is MenuRefOf.
     MenuRef GetMenuRef() const { return reinterpret_cast<MenuRef>(GetEncodedRef()); }
 
-    /// The menu's own items, without those of linked menus. Item 0 is the menu.
-    ItemCount GetItemCount() const { return _MenuElementGetCount(fElement) - 1; }
+    /// The menu's own items, without those of linked menus. Item 0 is the menu; a menu without its store, as while
+    /// it is made or taken apart, has none.
+    ItemCount GetItemCount() const
+    {
+        const ItemCount rows = _MenuElementGetCount(fElement);
+        return rows != 0 ? rows - 1 : 0;
+    }
     MenuItemData Item(MenuItemIndex inItem) const { return { fElement, inItem }; }
 
     /// These change the rows alone; what depends on item numbers is the caller's to keep in step.
