@@ -233,10 +233,11 @@ TEST_F(SpellingFixture, LeavingALongTextChecksTheWordsInViewAtOnceAndTheOthersWh
     constexpr size_t kLines = 8000;
     constexpr size_t kWordsALine = 10;
     constexpr EventTimeout kATurn = 0.001;
-    std::u16string right, wrong;
+    // More than the lines of the window hold, far fewer than the text's.
+    constexpr size_t kWordsInView = 100 * kWordsALine;
+    std::u16string wrong;
     std::vector<std::pair<KyIndex, KyIndex>> words;
     for (size_t line = 0; line < kLines; ++line) {
-        right += u"the cat sat on a mat and saw the dog\r";
         // Words each used once, which no dictionary holds: every one of them costs a look-up.
         for (size_t word = 0; word < kWordsALine; ++word) {
             const auto start = KyIndex(wrong.size());
@@ -264,15 +265,12 @@ TEST_F(SpellingFixture, LeavingALongTextChecksTheWordsInViewAtOnceAndTheOthersWh
         Select(0, kRUVEndOffset);
         Select(0, 0);
     };
-    // Only the leaving is timed: the text's layout costs more for words that are all different.
-    Set(right);
-    const double checked = Quickest(leave);
+    // Every word of the text is misspelt, so the marks that the leaving makes count the words that it checks at once.
     Set(wrong);
-    const double marked = Quickest(leave);
-    EXPECT_LT(marked / checked, 3.0) << "marking takes that many times the time of checking alone";
-    RecordProperty("marking time ratio", std::to_string(marked / checked));
-    ASSERT_TRUE(fChecker->HasWordsToCheck());
+    leave();
     const auto inView = Marks();
+    EXPECT_LE(inView.size(), kWordsInView) << "words checked at once";
+    ASSERT_TRUE(fChecker->HasWordsToCheck());
     ASSERT_FALSE(inView.empty()) << "the words in view are not marked";
     EXPECT_TRUE(std::ranges::includes(words, inView));
     checkTheRest();
