@@ -521,6 +521,7 @@ KyStringRef CopyText(const ShrinkToFitEditFieldGlobals& inGlobals)
 
 OSStatus SetSelection(const ShrinkToFitEditFieldGlobals& inGlobals, const ControlDataAccessRec& inAccess)
 {
+    // The size is checked first, so that a wrong buffer is refused alike whether or not the field has the focus.
     const auto selection = GivenValue<ControlEditTextSelectionRec>(inAccess);
     if (!selection)
         return kDataSizeMismatchErr;
@@ -541,6 +542,7 @@ ControlEditTextSelectionRec Selection(const ShrinkToFitEditFieldGlobals& inGloba
     return { static_cast<SInt16>(start), static_cast<SInt16>(end) };
 }
 
+/// A buffer of another size than the value's is refused rather than read past its end or taken in part.
 template<typename Value>
 OSStatus StoreValue(Value& outStored, const ControlDataAccessRec& inAccess)
 {
