@@ -488,6 +488,29 @@ TEST_P(ClassicEditFieldTest, ServicesRefuseAPasswordAndATooLongPaste)
     EXPECT_EQ(Bytes(plain), "ab0123456789");
 }
 
+TEST_P(ClassicEditFieldTest, AServicePasteLeavesTheCaretAfterThePastedBytes)
+{
+    ScrapRef scrap = nullptr;
+    ClearCurrentScrap();
+    GetCurrentScrap(&scrap);
+    PutScrapFlavor(scrap, 'TEXT', 0, 2, "XY");
+    for (const bool password : { false, true }) {
+        const ControlRef field = Make("", password);
+        SetBytes(field, "abcdefgh", password ? kControlEditTextPasswordTag : kControlEditTextTextTag);
+        FocusOn(field);
+        EXPECT_EQ(SetViewData(field, kControlEditTextSelectionTag, ControlEditTextSelectionRec { 2, 2 }), noErr);
+        Ref<EventRef> event;
+        CreateEvent(nullptr, kEventClassService, kEventServicePaste, 0, kEventAttributeNone, event.Out());
+        ::SetParam(event.Get(), kEventParamScrapRef, typeScrapRef, scrap);
+        EXPECT_EQ(SendEventToEventTarget(event, GetControlEventTarget(field)), noErr) << password;
+        EXPECT_EQ(Bytes(field, password ? kControlEditTextPasswordTag : kControlEditTextTextTag), "abXYcdefgh");
+        const ControlEditTextSelectionRec selection = Selection(field);
+        EXPECT_EQ(selection.selStart, 4) << password;
+        EXPECT_EQ(selection.selEnd, 4) << password;
+        DisposeControl(field);
+    }
+}
+
 TEST_P(ClassicEditFieldTest, MenuItemsFollowTheTextAndTheSelection)
 {
     MenuRef menu = nullptr;

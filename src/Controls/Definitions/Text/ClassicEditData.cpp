@@ -435,9 +435,8 @@ OSStatus PasteFromService(const EditTextGlobals& inGlobals, EventRef inEvent)
     const FieldOrigin origin(inGlobals.control);
     WithTextStyle(inGlobals, [&] {
         TEDelete(record);
+        // TEInsert leaves the caret after what it inserted.
         TEInsert(buffer.data(), static_cast<SInt32>(read), record);
-        const SInt32 caret = (**record).selStart + static_cast<SInt32>(read);
-        TESetSelect(caret, caret, record);
     });
     if (password)
         SyncBulletsToPassword(inGlobals);
