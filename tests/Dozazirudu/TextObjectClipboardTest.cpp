@@ -173,9 +173,10 @@ TEST(TextObjectClipboardTest, AFilterSeesAPasteOfWhatAnotherProcessCopiedAndMayC
 // A copy promises an image's own type, which a reader of the clipboard is then given.
 TEST(TextObjectClipboardTest, ACopiedImageIsReadFromTheClipboardAsItsOwnType)
 {
-    RegisterEmbeddedRunPrototypes(kUsageImages);
     RUVObject object = nullptr;
     ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    // Images are registered once the engine has started, as a program's first object starts it.
+    RegisterEmbeddedRunPrototypes(kUsageImages);
     ASSERT_EQ(RUVSetData(object, 'PNGf', kRedPNG, sizeof kRedPNG, 0, 0), noErr);
     RUVSelectAll(object);
     ASSERT_EQ(RUVCopy(object), noErr);
