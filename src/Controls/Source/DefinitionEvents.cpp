@@ -3,6 +3,7 @@
 
 #include "Controls/Source/DefinitionEvent.h"
 #include "Events/EventOwners.h"
+#include "Support/CallGuard.h"
 
 #include <Plexa/UserFocus.h>
 
@@ -138,9 +139,10 @@ OSStatus SendControlDefAddedSubControl(PxView* inView, ControlRef inSubControl)
     switch (inView->GetOwnHandlerAudience(kEventControlAddedSubControl, true)) {
     case SendAudience::Nobody: return eventNotHandledErr;
     case SendAudience::HandlerAlone:
+        // The subview is in already: what the hook runs short of is reported, and the change stands.
         if (PxView* const subview = PxView::FindPxView(inSubControl);
             PX_CHECK_AS(subview != nullptr, "subview != NULL"))
-            inView->SubviewAddedSelf(subview);
+            CallGuarded("SubviewAddedSelf", [&] { inView->SubviewAddedSelf(subview); });
         return noErr;
     case SendAudience::Others: break;
     }

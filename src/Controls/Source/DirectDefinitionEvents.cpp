@@ -2,6 +2,7 @@
 #include "Controls/Source/DefinitionEvent.h"
 #include "Controls/Source/DefinitionEvents.h"
 #include "Controls/Source/ViewClassSupport.h"
+#include "Support/CallGuard.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 
@@ -247,6 +248,7 @@ OSStatus PxView::SendRemovingSubControl(PxView* inSubview)
         return DefinitionEvent(this, kEventControlRemovingSubControl)
             .With("CantStuffSubControl", kEventParamControlSubControl, inSubview->GetControlRef())
             .Notify();
-    SubviewRemovedSelf(inSubview);
+    // The view core goes on to take the subview out: what the hook runs short of is reported and the change is whole.
+    CallGuarded("SubviewRemovedSelf", [&] { SubviewRemovedSelf(inSubview); });
     return noErr;
 }

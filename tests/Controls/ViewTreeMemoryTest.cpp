@@ -1,0 +1,100 @@
+// Views moved between containers while memory runs out: whatever the call answers, the view is in one container,
+// the one that the answer says.
+#include "Foundation/FailingAllocations.h"
+#include "InputTest.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using ViewTreeMemoryTest = InputTest;
+
+std::vector<PxViewRef> SubviewsOf(PxViewRef inView)
+{
+    std::vector<PxViewRef> subviews;
+    for (PxViewRef subview = PxViewGetFirstSubview(inView); subview != nullptr; subview = PxViewGetNextView(subview))
+        subviews.push_back(subview);
+    return subviews;
+}
+
+bool Lists(PxViewRef inContainer, PxViewRef inView)
+{
+    return std::ranges::count(SubviewsOf(inContainer), inView) == 1;
+}
+
+TEST_F(ViewTreeMemoryTest, AViewMovedShortOfMemoryIsInItsOldContainerOrItsNewOne)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const Rect area { 0, 0, 200, 200 }, bounds { 10, 10, 30, 110 };
+    const WindowRef other = NewWindow();
+    ShowWindow(other);
+    const auto pane = [&](WindowRef inWindow) {
+        ControlRef made = nullptr;
+        CreateUserPaneControl(inWindow, &area, kControlSupportsEmbedding, &made);
+        return made;
+    };
+    const auto hiddenPane = [&] {
+        const ControlRef made = pane(fWindow);
+        HideControl(made);
+        DeactivateControl(made);
+        DisableControl(made);
+        return made;
+    };
+    const auto tabs = [&] {
+        const ControlTabEntry entries[] = { { nullptr, KYSTR("One"), true }, { nullptr, KYSTR("Two"), true } };
+        ControlRef made = nullptr;
+        CreateTabsControl(fWindow, &area, kControlTabSizeLarge, kControlTabDirectionNorth, 2, entries, &made);
+        return made;
+    };
+    const auto scrollView = [&] {
+        ControlRef made = nullptr;
+        PxScrollViewCreate(kPxScrollViewOptionsVertScroll, &made);
+        PxViewAddSubview(fRoot, made);
+        PxViewSetVisible(made, true);
+        return made;
+    };
+    const auto embed = [](ControlRef inView, ControlRef inContainer) { return EmbedControl(inView, inContainer); };
+    const auto autoEmbed = [this](ControlRef inView, ControlRef) { return AutoEmbedControl(inView, fWindow); };
+    const struct {
+        const char* name;
+        std::function<ControlRef()> makeContainer;
+        std::function<OSStatus(ControlRef inView, ControlRef inContainer)> move;
+    } roads[] = {
+        { "into a pane", [&] { return pane(fWindow); }, embed },
+        { "into another window", [&] { return pane(other); }, embed },
+        { "into a hidden pane", hiddenPane, embed },
+        { "into tabs", tabs, embed },
+        { "into a scroll view", scrollView, embed },
+        { "to the best container", [&] { return pane(fWindow); }, autoEmbed },
+    };
+    for (const auto& road : roads) {
+        for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+            SweepFailingAllocations(
+                road.name, 1000,
+                [&](FailingRun& ioRun) {
+                    const ControlRef from = pane(fWindow), to = road.makeContainer();
+                    ControlRef view = nullptr, inner = nullptr;
+                    CreateUserPaneControl(fWindow, &bounds, kControlSupportsEmbedding, &view);
+                    CreatePushButtonControl(fWindow, &bounds, KYSTR("Inner"), &inner);
+                    EmbedControl(inner, view);
+                    EmbedControl(view, from);
+                    const OSStatus status = ioRun.During([&] { return road.move(view, to); });
+
+                    const ControlRef parent = PxViewGetSuperview(view);
+                    EXPECT_EQ(parent, status == noErr ? to : from)
+                        << road.name << ", status " << status << ", " << ioRun.Allowed() << " allowed";
+                    EXPECT_TRUE(Lists(parent, view)) << road.name << ", " << ioRun.Allowed();
+                    EXPECT_FALSE(Lists(parent == to ? from : to, view)) << road.name << ", " << ioRun.Allowed();
+                    EXPECT_EQ(PxViewGetSuperview(inner), view) << road.name << ", " << ioRun.Allowed();
+                    EXPECT_EQ(GetControlOwner(view), GetControlOwner(parent)) << road.name << ", " << ioRun.Allowed();
+                    DisposeControl(from);
+                    DisposeControl(to);
+                },
+                failures, FailingAllocations::Allocators::kCxxOnly);
+        }
+    }
+    DisposeWindow(other);
+}
+
+}
