@@ -11,6 +11,8 @@
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
 
+#include <algorithm>
+
 namespace {
 
 class UnicodeTextViewTest : public InputTest {
@@ -163,6 +165,17 @@ TEST_F(UnicodeTextViewTest, ItsTextElementReadsAndSetsTheTextAndTakesTheFocus)
     };
     EXPECT_EQ(ToStdString(KyCast<KyStringRef>(attribute("AXRole").Get())), "AXTextField");
     EXPECT_EQ(ToStdString(KyCast<KyStringRef>(attribute("AXValue").Get())), "Hello");
+
+    // It names each of its attributes once: the text's own, the title among them, and the view's.
+    Ref<KyArrayRef> names;
+    ASSERT_EQ(AXUIElementCopyAttributeNames(text, names.Out()), noErr);
+    std::vector<std::string> listed;
+    for (const KyTypeRef name : ValuesOfArray(names))
+        listed.push_back(ToStdString(KyCast<KyStringRef>(name)));
+    std::ranges::sort(listed);
+    EXPECT_EQ(std::ranges::adjacent_find(listed), listed.end()) << "a name listed twice";
+    for (const char* name : { "AXTitle", "AXValue", "AXSelectedTextRange", "AXParent", "AXTopLevelUIElement" })
+        EXPECT_TRUE(std::ranges::binary_search(listed, std::string(name))) << name;
     EXPECT_EQ(AXUIElementSetAttributeValue(text, KYSTR("AXValue"), KYSTR("Other")), noErr);
     EXPECT_EQ(TextOf(view), "Other");
     EXPECT_TRUE(KyEqual(attribute("AXFocused"), kKyBooleanFalse));

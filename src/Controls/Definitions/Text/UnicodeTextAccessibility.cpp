@@ -3,6 +3,7 @@
 #include "Controls/Definitions/Text/UnicodeTextAccessibility.h"
 
 #include "Events/EventParameters.h"
+#include "Support/KyValues.h"
 
 #include <Platform/AXElement.h>
 #include <Plexa/Accessibility.h>
@@ -51,9 +52,18 @@ OSStatus AnswerTextAttributeNames(EventHandlerCallRef inCallRef, EventRef inEven
     PX_TRY(ReadParam(inEvent, kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, names),
         "RUVAXHandler_CantGetParam");
     CallNextEventHandler(inCallRef, inEvent);
-    inText.GetAllAccessibleAttributeNames(names);
+    // The text's own handlers have given some of the text's names already: each name is listed once.
+    const auto appendOnce = [names](KyTypeRef inName) {
+        if (!KyArrayContainsValue(names, WholeRange(names), inName))
+            KyArrayAppendValue(names, inName);
+    };
+    const auto textNames = MakeMutableArray();
+    PX_REQUIRE(textNames != nullptr, "CantCreateNames", OSStatus { memFullErr });
+    PX_PROPAGATE(inText.GetAllAccessibleAttributeNames(textNames));
+    for (const KyTypeRef name : ValuesOfArray(textNames))
+        appendOnce(name);
     for (const KyStringRef name : inViewNames)
-        KyArrayAppendValue(names, name);
+        appendOnce(name);
     return noErr;
 }
 
