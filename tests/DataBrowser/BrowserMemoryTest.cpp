@@ -130,3 +130,50 @@ TEST(BrowserMemoryTest, AListColumnThatMemoryRunsOutForIsNotAdded)
             [&] { return AddTextColumn(browser, kKind, 0) == noErr; }, [&] { return ColumnsOf(browser); },
             [&] { DisposeWindow(window); } });
 }
+
+// The user state reads whole or answers the failure: a state short of a column or a key would restore a list wrongly.
+TEST(BrowserMemoryTest, AUserStateThatMemoryRunsOutForIsAFailureAndNeverAStateShortOfAKey)
+{
+    constexpr DataBrowserPropertyID kName = 'name', kSize = 'size';
+    constexpr UInt16 kSavedWidth = 77;
+    WindowRef window = nullptr;
+    ControlRef browser = nullptr;
+    KyDictionaryRef saved = nullptr;
+    const auto setUp = [&] {
+        window = NewWindow();
+        ASSERT_EQ(CreateDataBrowserControl(window, &kBrowserBounds, kDataBrowserListView, &browser), noErr);
+        ASSERT_EQ(AddTextColumn(browser, kName, 0), noErr);
+        ASSERT_EQ(AddTextColumn(browser, kSize, 1), noErr);
+    };
+    const auto state = [&] {
+        DataBrowserPropertyID sort = 0;
+        GetDataBrowserSortProperty(browser, &sort);
+        return ColumnsOf(browser) + "sort " + std::to_string(sort);
+    };
+    const auto tearDown = [&] { DisposeWindow(window); };
+
+    setUp();
+    SetDataBrowserTableViewColumnPosition(browser, kSize, 0);
+    SetDataBrowserTableViewNamedColumnWidth(browser, kSize, kSavedWidth);
+    SetDataBrowserSortProperty(browser, kSize);
+    ASSERT_EQ(GetDataBrowserUserState(browser, &saved), noErr);
+    const KyIndex keys = KyDictionaryGetCount(saved);
+    tearDown();
+
+    ExpectEachFailureLeavesTheStateOrAWholeResult("GetDataBrowserUserState",
+        { setUp,
+            [&] {
+                KyDictionaryRef read = nullptr;
+                const OSStatus status = GetDataBrowserUserState(browser, &read);
+                EXPECT_EQ(status == noErr, read != nullptr) << status;
+                const bool whole = read != nullptr && KyDictionaryGetCount(read) == keys;
+                EXPECT_EQ(status == noErr, whole) << "a state answered with noErr has every key";
+                if (read != nullptr)
+                    KyRelease(read);
+                return status == noErr;
+            },
+            state, tearDown });
+    ExpectEachFailureLeavesTheStateOrAWholeResult("SetDataBrowserUserState",
+        { setUp, [&] { return SetDataBrowserUserState(browser, saved) == noErr; }, state, tearDown });
+    KyRelease(saved);
+}

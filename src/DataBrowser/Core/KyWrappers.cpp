@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -17,18 +18,27 @@ bool NumberIn(KyTypeRef inValue, KyNumberType inType, void* outValue)
     return number != nullptr && KyNumberGetValue(number, inType, outValue);
 }
 
+/// The object that a wrapper owns; a wrapper without one would take every value in silence and hold none of them.
+template<typename Object>
+Ref<Object> Made(Ref<Object> inObject)
+{
+    if (inObject == nullptr)
+        throw std::bad_alloc();
+    return inObject;
+}
+
 } // namespace
 
 // The bytes are copied rather than borrowed, so that a key never outlives the caller's buffer.
 TKyKey::TKyKey(const char* inKey, KyStringEncoding inEncoding)
-    : _kykey(Adopted(KyStringCreateWithCString(nullptr, inKey, inEncoding)))
+    : _kykey(Made(Adopted(KyStringCreateWithCString(nullptr, inKey, inEncoding))))
 {
 }
 
 // Arrays
 
 TKyArray::TKyArray(KyArrayRef inArray)
-    : _array(inArray != nullptr ? Adopted(KyArrayCreateMutableCopy(nullptr, 0, inArray)) : MakeMutableArray())
+    : _array(Made(inArray != nullptr ? Adopted(KyArrayCreateMutableCopy(nullptr, 0, inArray)) : MakeMutableArray()))
 {
 }
 
@@ -137,9 +147,9 @@ void TKyNumberArray::AppendValue(KyNumberType inType, const void* inValue)
 // Dictionaries
 
 TKyDictionary::TKyDictionary(KyDictionaryRef inDictionary)
-    : _dict(inDictionary != nullptr ? Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, inDictionary))
-                                    : Adopted(KyDictionaryCreateMutable(nullptr, 0,
-                                        &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks)))
+    : _dict(Made(inDictionary != nullptr ? Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, inDictionary))
+                                         : Adopted(KyDictionaryCreateMutable(nullptr, 0,
+                                             &kKyCopyStringDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks))))
 {
 }
 

@@ -9,6 +9,8 @@
 #include <Platform/KyNumber.h>
 #include <Platform/KyString.h>
 
+// Each class owns one object, made by its constructor, which throws std::bad_alloc when memory is too short for it.
+
 /// A key made from a NUL-terminated string.
 class TKyKey {
 public:

@@ -7,6 +7,7 @@
 #include <Plexa/ThemeColors.h>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -45,6 +46,14 @@ void FillHeaderIcon(const BrowserObj& inContent, ControlButtonContentInfo& outIn
         outInfo.contentType = kControlContentDwImageRef;
         outInfo.u.imageRef = image;
     }
+}
+
+/// A state that holds less than was put in ran out of memory: it throws, so that no caller is handed a state that
+/// lacks a column or a key.
+void RequireStored(bool inStored)
+{
+    if (!inStored)
+        throw std::bad_alloc();
 }
 
 /// The actual size, when the caller asks for it.
@@ -270,10 +279,12 @@ OSStatus TListView::GetHeaderData(OSType inSelector, Size inSize, char* outBuffe
 
 OSStatus TListView::ApplyUserState(KyDictionaryRef inState)
 {
+    // The copy and every key are made before anything changes: memory that runs out for one changes nothing.
     const TKyDictionary state(inState);
     const TKyKey columnsKey(kColumnsKey, kKyStringEncodingASCII);
     const TKyKey widthsKey(kWidthsKey, kKyStringEncodingASCII);
     const TKyKey ordersKey(kSortOrdersKey, kKyStringEncodingASCII);
+    const TKyKey sortKey(kSortColumnKey, kKyStringEncodingASCII);
     KyArrayRef columnsArray = nullptr;
     KyArrayRef widthsArray = nullptr;
     KyArrayRef ordersArray = nullptr;
@@ -285,7 +296,7 @@ OSStatus TListView::ApplyUserState(KyDictionaryRef inState)
         ArrangeColumns(columns, widths, orders);
     }
     SInt32 sortProperty = 0;
-    if (state.GetLongProperty(TKyKey(kSortColumnKey, kKyStringEncodingASCII), &sortProperty))
+    if (state.GetLongProperty(sortKey, &sortProperty))
         PX_VERIFY(Browser().SetSortProperty(static_cast<BrowserPropertyID>(sortProperty)));
     return noErr;
 }
@@ -328,11 +339,15 @@ KyDictionaryRef TListView::CopyUserState() const
             columns.Append(static_cast<SInt32>(fListData.ColumnID(column)));
             orders.Append(static_cast<SInt16>(ColumnHeader(column).sortOrder));
         }
+        const auto count = static_cast<SInt32>(numColumns);
+        RequireStored(columns.NumElements() == count && widths.NumElements() == count && orders.NumElements() == count);
         state.SetArrayProperty(TKyKey(kColumnsKey, kKyStringEncodingASCII), columns.Array());
         state.SetArrayProperty(TKyKey(kWidthsKey, kKyStringEncodingASCII), widths.Array());
         state.SetArrayProperty(TKyKey(kSortOrdersKey, kKyStringEncodingASCII), orders.Array());
     }
     state.SetLongProperty(
         TKyKey(kSortColumnKey, kKyStringEncodingASCII), static_cast<SInt32>(DataProxy().GetSortProperty()));
+    constexpr KyIndex kArrayKeys = 3;
+    RequireStored(KyDictionaryGetCount(state.Dictionary()) == (GetNumColumns() > 0 ? kArrayKeys + 1 : 1));
     return static_cast<KyDictionaryRef>(KyRetain(state.Dictionary()));
 }
