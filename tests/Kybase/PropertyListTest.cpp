@@ -191,6 +191,21 @@ TEST(PreferencesTest, ProcessesThatWriteDifferentKeysLoseNeither)
     EXPECT_TRUE(std::filesystem::exists(TestFolder() + "/config/plexa/..%2Fboth.xml"));
 }
 
+TEST(PreferencesTest, WhatAProcessNeverSynchronisedIsWrittenWhenItEnds)
+{
+    const KyStringRef domain = KYSTR("ended");
+    const pid_t child = fork();
+    if (child == 0) {
+        KyPreferencesSetAppValue(KYSTR("Kept"), kKyBooleanTrue, domain);
+        std::exit(0);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    KyPreferencesAppSynchronize(domain);
+    EXPECT_EQ(Stored(KYSTR("Kept"), domain), "true");
+}
+
 TEST(PreferencesTest, ADamagedFileCountsAsEmpty)
 {
     WriteFile(TestFolder() + "/config/plexa/broken.xml", "<dict><key>Key</key><tr");

@@ -12,6 +12,7 @@
 namespace {
 
 std::string sFolder;
+pid_t sOwner = 0;
 
 void SetFolderVariable(const char* inVariable, const char* inName)
 {
@@ -19,6 +20,14 @@ void SetFolderVariable(const char* inVariable, const char* inName)
     std::filesystem::create_directory(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     setenv(inVariable, folder.c_str(), true);
+}
+
+/// Runs after every exit handler registered later, such as the one that writes unsynchronised preferences.
+void RemoveFolder()
+{
+    std::error_code ignored;
+    if (getpid() == sOwner)
+        std::filesystem::remove_all(sFolder, ignored);
 }
 
 }
@@ -49,12 +58,8 @@ int main(int argc, char** argv)
     SetFolderVariable("XDG_CACHE_HOME", "cache");
     setenv("PLEXA_DISPLAY", "none", true);
 
-    const pid_t owner = getpid();
+    sOwner = getpid();
+    std::atexit(RemoveFolder);
     testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-
-    std::error_code ignored;
-    if (getpid() == owner)
-        std::filesystem::remove_all(sFolder, ignored);
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -16,6 +16,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -75,6 +76,7 @@ public:
     }
 
     KyPropertyListRef Get(KyStringRef inKey) const { return KyDictionaryGetValue(fValues, inKey); }
+    bool HasChanges() const { return KyDictionaryGetCount(fChanges) != 0; }
 
     void Set(KyStringRef inKey, KyPropertyListRef inValue)
     {
@@ -166,16 +168,39 @@ std::vector<DomainName> SearchList(KyStringRef inApplication)
 // Holds the lock on the process's domains for as long as it lasts.
 class LockedDomains {
 public:
-    Domain& operator[](const DomainName& inName) const
+    Domain& operator[](const DomainName& inName) const { return Domains().try_emplace(inName, inName).first->second; }
+
+    void SynchronizeChanged() const
     {
-        static Immortal<std::map<DomainName, Domain>> sDomains;
-        return sDomains->try_emplace(inName, inName).first->second;
+        for (auto& [name, domain] : Domains()) {
+            if (domain.HasChanges())
+                domain.Synchronize();
+        }
     }
 
 private:
+    static std::map<DomainName, Domain>& Domains()
+    {
+        static Immortal<std::map<DomainName, Domain>> sDomains;
+        return *sDomains;
+    }
+
     static inline std::mutex sLock;
     const std::lock_guard<std::mutex> fLock { sLock };
 };
+
+// The store writes a process's changes out in its own time: at the latest when the process ends, so that what a
+// program left unsynchronised still reaches its next run.
+void WriteChangesAtExit()
+try {
+    LockedDomains().SynchronizeChanged();
+}
+PX_CATCH()
+
+void WriteChangesWhenTheProcessEnds()
+{
+    [[maybe_unused]] static const int sRegistered = std::atexit(WriteChangesAtExit);
+}
 
 std::optional<KyIndex> IntegerOf(KyPropertyListRef inValue)
 {
@@ -226,6 +251,7 @@ try {
     if (key == nullptr || (inValue != nullptr && value == nullptr))
         return;
     const DomainName name = NameOf(inApplication, inUser, inHost);
+    WriteChangesWhenTheProcessEnds();
     LockedDomains()[name].Set(key, value);
 }
 PX_CATCH()

@@ -1,5 +1,5 @@
 // Preferences: property lists by application, user and host. Changes stay in the process until their domain is
-// synchronised.
+// synchronised, or until the process ends, which writes those never synchronised.
 #pragma once
 
 #include <Platform/KyBase.h>
