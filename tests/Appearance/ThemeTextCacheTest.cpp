@@ -64,11 +64,23 @@ TEST(ThemeTextCacheTest, TextsAskedForOnceDoNotAllStay)
     EXPECT_NE(AskFor(NumberedTexts("Once", 1)).front(), first.front());
 }
 
+/// Leaves the cache of the port's fonts holding two faces that the test does not use, whatever earlier tests gave
+/// back: the first two releases leave both faces or only the second, and the third adds the first where it is missing.
+void FillThePortFontCacheWithOtherFaces(const _PxThemeTextInfo& inInfo)
+{
+    for (const Style face : { kFaceCondense, kFaceExtend, kFaceCondense }) {
+        TextFace(face);
+        ThemeFontRelease(ThemeFontCreate(inInfo));
+    }
+    TextFace(kFacePlain);
+}
+
 TEST(ThemeFontCacheTest, APortsFontIsKeptOnceGivenBackAndServesOnlyWhileThePortKeepsItsFontFaceAndSize)
 {
     const PortTest::World world;
     const _PxThemeTextInfo info { .version = kPxThemeTextInfoPrivateVersion, .fontID = kThemeCurrentPortFont };
     const SInt16 size = GetPortTextSize(world.port);
+    FillThePortFontCacheWithOtherFaces(info);
     const ThemeFontPtr plain = ThemeFontCreate(info);
     ASSERT_NE(plain, nullptr);
     EXPECT_NE(ThemeFontCreate(info), plain) << "kept only once it is given back";
