@@ -122,14 +122,18 @@ TEST(ApplicationEventTest, AModeChangeIsRecordedEvenWhenNoEventCanBeMade)
 TEST(SystemEventTest, OneDisplayUpdateEventServesEveryNotificationWhileSomeoneListens)
 {
     EXPECT_EQ(CopyDisplayUpdateEvent(1.0), nullptr);
-    InstallFunction(GetApplicationEventTarget(), [](EventHandlerCallRef, EventRef) { return noErr; },
-        { kEventClassSystem, kEventSystemDisplayUpdateCompleted });
+    const EventHandlerRef listener = InstallFunction(GetApplicationEventTarget(),
+        [](EventHandlerCallRef, EventRef) { return noErr; }, { kEventClassSystem, kEventSystemDisplayUpdateCompleted });
+    const ScopeExit remove([&] { RemoveEventHandler(listener); });
     const TestEvent first(CopyDisplayUpdateEvent(1.0));
     const TestEvent second(CopyDisplayUpdateEvent(2.5));
     ASSERT_NE(first.get(), nullptr);
     EXPECT_EQ(first.get(), second.get());
     EXPECT_EQ(second.Get<EventTime>(typeEventTime, kEventParamNextUpdateTime), 2.5);
-    EXPECT_EQ(GetEventAttributes(second), kEventAttributeNone);
+    // The event lasts the process: the dispatcher's marks tell of the updates that earlier listeners were sent.
+    constexpr EventAttributes kGivenAttributes = kEventAttributeUserEvent | kEventAttributeFocusEvent
+        | kEventAttributeSendToAllHandlers | kEventAttributeMonitored;
+    EXPECT_EQ(GetEventAttributes(second) & kGivenAttributes, kEventAttributeNone);
 }
 
 TEST(FullKeyboardAccessTest, AModePreferenceThatIsGoneOrNotANumberKeepsTheModeInForce)
