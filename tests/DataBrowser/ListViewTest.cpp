@@ -22,6 +22,7 @@
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/HelpTagsPrivate.h>
 
 #include <gtest/gtest.h>
 
@@ -2787,4 +2788,88 @@ TEST_F(ListViewTest, AClientThatRemovesAnItemWhileItHearsOfAnAdditionLeavesARowF
         shown.insert(item);
     }
     EXPECT_EQ(shown, (std::set<DataBrowserItemID> { 2, 3, 4, 5, 11, 12, 13 }));
+}
+
+namespace {
+
+/// The help requests that the client heard, and the string that it offers for each row.
+struct HelpClient {
+    std::vector<std::pair<DataBrowserItemID, HMContentRequest>> requests;
+    std::vector<KyStringRef> texts;
+};
+
+HelpClient* gHelpClient = nullptr;
+
+void OfferHelp(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID, HMContentRequest inRequest,
+    HMContentProvidedType* outProvided, HMHelpContentRec* ioContent)
+{
+    gHelpClient->requests.emplace_back(inItem, inRequest);
+    if (inRequest != kHMSupplyContent)
+        return;
+    ioContent->content[kHMMaximumContentIndex].contentType = kHMKyStringContent;
+    ioContent->content[kHMMaximumContentIndex].u.tagKyString = gHelpClient->texts.at(inItem - 1);
+    *outProvided = kHMContentProvided;
+}
+
+struct AskedTag {
+    HMContentProviderRef provider = nullptr;
+    HMHelpContentRec content {};
+};
+
+/// Asks for the help of a point in an item's row, as the help engine does when the mouse rests there.
+AskedTag AskForTag(ControlRef inBrowser, DataBrowserItemID inItem)
+{
+    AskedTag tag;
+    Rect cell {};
+    EXPECT_EQ(GetDataBrowserItemPartBounds(inBrowser, inItem, kNameColumn, kBrowserWholeCellPart, &cell), noErr);
+    Point where { SInt16((cell.top + cell.bottom) / 2), SInt16(cell.left + 4) };
+    ControlViewToGlobalPoint(inBrowser, &where);
+    HMContentProvidedType provided = kHMContentNotProvided;
+    EXPECT_EQ(_HMRequestControlHelpContent(inBrowser, where, &tag.provider, &provided, &tag.content), noErr);
+    EXPECT_EQ(provided, kHMContentProvided);
+    return tag;
+}
+
+/// Two tags are asked for, the second before the first goes as the help engine does when the mouse moves on, and
+/// both go back to the client for their rows with the browser's references to their strings.
+void ExpectHelpGoesBackToTheClient(ControlRef inBrowser)
+{
+    ASSERT_EQ(AddDataBrowserItems(inBrowser, kDataBrowserRootContainer, 3, nullptr, 0), noErr);
+    HelpClient client;
+    for (const char* text : { "a kiwi", "a melon" })
+        client.texts.push_back(KyStringCreateWithCString(nullptr, text, kKyStringEncodingUTF8));
+    gHelpClient = &client;
+    DataBrowserCallbacks callbacks {};
+    ASSERT_EQ(GetDataBrowserCallbacks(inBrowser, &callbacks), noErr);
+    callbacks.u.v1.itemHelpContentCallback = &OfferHelp;
+    ASSERT_EQ(SetDataBrowserCallbacks(inBrowser, &callbacks), noErr);
+
+    AskedTag first = AskForTag(inBrowser, 1);
+    AskedTag second = AskForTag(inBrowser, 2);
+    ASSERT_NE(first.provider, nullptr);
+    ASSERT_NE(second.provider, nullptr);
+    EXPECT_EQ(_HMReleaseHelpContent(first.provider, &first.content), noErr);
+    EXPECT_EQ(_HMReleaseHelpContent(second.provider, &second.content), noErr);
+    using Requests = std::vector<std::pair<DataBrowserItemID, HMContentRequest>>;
+    EXPECT_EQ(client.requests,
+        (Requests {
+            { 1, kHMSupplyContent }, { 2, kHMSupplyContent }, { 1, kHMDisposeContent }, { 2, kHMDisposeContent } }));
+    for (KyStringRef text : client.texts) {
+        EXPECT_EQ(KyGetRetainCount(text), 1) << "the browser gives back its reference to the tag's string";
+        KyRelease(text);
+    }
+    gHelpClient = nullptr;
+}
+
+} // namespace
+
+TEST_F(ListViewTest, AHelpTagsContentGoesBackToTheClientWhenTheTagGoes)
+{
+    ExpectHelpGoesBackToTheClient(fBrowser);
+}
+
+TEST_F(ListPortWindowTest, AHelpTagsContentGoesBackToTheClientWhenTheTagGoes)
+{
+    ExpectHelpGoesBackToTheClient(fBrowser);
+    DisposeWindow(fWindow);
 }

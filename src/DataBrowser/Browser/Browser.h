@@ -14,6 +14,8 @@
 #include <Plexa/PxArchive.h>
 #include <Plexa/TextControls.h>
 
+#include <array>
+
 class ArchiveReader;
 class ArchiveWriter;
 class TBrowserView;
@@ -212,6 +214,32 @@ protected:
     SInt16 fOverrideMetrics[kBrowserMetricCount] {};
 };
 
+/// The help tags that a browser supplied and that are not disposed of yet, each with its cell, found again by the
+/// global hot rectangle that the tag keeps: the help engine disposes of a tag without a mouse location, and often
+/// after it has asked for the next one.
+class SuppliedHelpTags {
+public:
+    /// The cell whose help the client is asked for during the supply under way.
+    void Asked(BrowserItemID inItem, BrowserPropertyID inProperty);
+    /// Ends a supply: the cell asked, if any, is remembered with the tag's hot rectangle when content was provided.
+    void Supplied(bool inProvided, const Rect& inHotRect);
+    /// The cell of a waiting tag with that hot rectangle, which is forgotten; false when there is none.
+    bool TakeCell(const Rect& inHotRect, BrowserItemID& outItem, BrowserPropertyID& outProperty);
+
+private:
+    /// More tags than this are never waiting at once: the oldest gives way.
+    static constexpr size_t kRememberedTags = 4;
+    struct Tag {
+        BrowserItemID item = kDataBrowserNoItem;
+        BrowserPropertyID property = kDataBrowserNoProperty;
+        Rect hotRect {};
+        bool waiting = false;
+    };
+    std::array<Tag, kRememberedTags> fTags {};
+    size_t fNext = 0;
+    Tag fAsked {};
+};
+
 /// The browser of one data browser control.
 class TBrowser : public IBrowser {
 public:
@@ -373,6 +401,7 @@ private:
     EventHandlerRef fWindowEventHandler = nullptr;
     KyMutableStringRef fTypeSelectBuffer = nullptr;
     EventTime fTypeSelectBufferTimeStamp = 0;
+    mutable SuppliedHelpTags fSuppliedHelp;
 };
 
 /// The client's comparison by the browser's sort property. Items handed with it are taken as sorted already when

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -277,6 +278,16 @@ void TBrowser::HelpContent(Point inWhere, SInt16 inRequest, SInt16* ioProvided, 
         return;
     if (!PX_CHECK_AS(ioContent != NULL, "content != NULL"))
         return;
+    if (inRequest == kHMDisposeContent) {
+        // The content goes back to the cell that supplied it, which the view cannot find again.
+        BrowserItemID item = kDataBrowserNoItem;
+        BrowserPropertyID property = kDataBrowserNoProperty;
+        if (fSuppliedHelp.TakeCell(ioContent->absHotRect, item, property)) {
+            HelpContentRequest request { inRequest, ioProvided, ioContent };
+            GetHelpContent(item, property, request);
+        }
+        return;
+    }
     if (inRequest == kHMSupplyContent) {
         PX_CHECK_AS(*ioProvided == kHMContentNotProvided, "*contentProvided == kHMContentNotProvided");
         std::memset(ioContent, 0, sizeof(*ioContent));
@@ -286,6 +297,8 @@ void TBrowser::HelpContent(Point inWhere, SInt16 inRequest, SInt16* ioProvided, 
     HelpContentRequest request { inRequest, ioProvided, ioContent };
     fBrowserView->HelpContent(inWhere, request);
     ViewToGlobalRect(&ioContent->absHotRect);
+    if (inRequest == kHMSupplyContent)
+        fSuppliedHelp.Supplied(*ioProvided == kHMContentProvided, ioContent->absHotRect);
 }
 
 void TBrowser::GetHelpContent(BrowserItemID inItem, BrowserPropertyID inProperty, HelpContentRequest& ioRequest) const
@@ -303,6 +316,7 @@ void TBrowser::GetHelpContent(BrowserItemID inItem, BrowserPropertyID inProperty
         help(fControl, inItem, inProperty, ioRequest.request, ioRequest.provided, record);
     if (ioRequest.request != kHMSupplyContent)
         return;
+    fSuppliedHelp.Asked(inItem, inProperty);
     for (HMHelpContent& content : record->content) {
         if (content.contentType != kHelpContentString)
             continue;
@@ -311,6 +325,34 @@ void TBrowser::GetHelpContent(BrowserItemID inItem, BrowserPropertyID inProperty
         else
             AcquireKyTypeRef(content.u.tagKyString);
     }
+}
+
+void SuppliedHelpTags::Asked(BrowserItemID inItem, BrowserPropertyID inProperty)
+{
+    fAsked = Tag { inItem, inProperty, {}, true };
+}
+
+void SuppliedHelpTags::Supplied(bool inProvided, const Rect& inHotRect)
+{
+    const Tag asked = std::exchange(fAsked, Tag {});
+    if (!inProvided || !asked.waiting)
+        return;
+    fTags[fNext] = Tag { asked.item, asked.property, inHotRect, true };
+    fNext = (fNext + 1) % kRememberedTags;
+}
+
+bool SuppliedHelpTags::TakeCell(const Rect& inHotRect, BrowserItemID& outItem, BrowserPropertyID& outProperty)
+{
+    for (size_t age = 1; age <= kRememberedTags; ++age) {
+        Tag& tag = fTags[(fNext + kRememberedTags - age) % kRememberedTags];
+        if (!tag.waiting || !EqualRect(&tag.hotRect, &inHotRect))
+            continue;
+        tag.waiting = false;
+        outItem = tag.item;
+        outProperty = tag.property;
+        return true;
+    }
+    return false;
 }
 
 void TBrowser::Draw(BrowserItemID inItem, BrowserPropertyID inProperty, UInt32 inItemState, const Rect& inRect,
