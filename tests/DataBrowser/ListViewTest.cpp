@@ -2873,3 +2873,15 @@ TEST_F(ListPortWindowTest, AHelpTagsContentGoesBackToTheClientWhenTheTagGoes)
     ExpectHelpGoesBackToTheClient(fBrowser);
     DisposeWindow(fWindow);
 }
+
+TEST_F(ListViewTest, AskingForNoItemIsReportedInTheItemModelsOwnWords)
+{
+    AddNames(3);
+    const ReportLog log;
+    DataBrowserItemState state = 0;
+    EXPECT_EQ(GetDataBrowserItemState(fBrowser, kDataBrowserNoItem, &state), errDataBrowserItemNotFound);
+    const auto reported = [&](const std::string& inText) {
+        return std::ranges::count(log.Reports(), inText, &ReportLog::Report::text);
+    };
+    EXPECT_EQ(reported("Plexa: itemID != kBrowserNoItem"), 2) << "the tree and its root container";
+}

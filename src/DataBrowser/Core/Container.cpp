@@ -170,7 +170,7 @@ TContainer::ListItemRef TContainer::SelectedItem()
 UInt32 TContainer::FindItem(
     BrowserItemID inID, UInt32 inStartIndex, UInt32 inEndIndex, const TypeSafeArray_StackIndex& inArray) const
 {
-    if (!PX_CHECK(inStartIndex <= inEndIndex)
+    if (!PX_CHECK_AS(inStartIndex <= inEndIndex, "startIndex <= endIndex")
         || !PX_CHECK_AS(inEndIndex <= inArray.NumElements(), "endIndex <= NumItems()"))
         return inEndIndex - std::min(inStartIndex, inEndIndex);
     return SearchByID(inID, inEndIndex - inStartIndex,
@@ -179,7 +179,7 @@ UInt32 TContainer::FindItem(
 
 TContainer::ListItemRef TContainer::FindItem(BrowserItemID inItemID)
 {
-    PX_CHECK(inItemID != kBrowserNoItem);
+    PX_CHECK_AS(inItemID != kBrowserNoItem, "itemID != kBrowserNoItem");
     const UInt32 count = fItemIDOrderArray.NumElements();
     const UInt32 position = FindItem(inItemID, 0, count, fItemIDOrderArray);
     if (position >= count)
@@ -234,6 +234,12 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
     fItemStack.RemoveElements(extraElements, oldNumItems + added);
     fClientOrderArray.RemoveElements(extraElements, oldNumItems + added);
     fItemIDOrderArray.RemoveElements(extraElements, oldNumItems + added);
+    PX_CHECK_AS(
+        oldNumItems + added == fItemStack.NumElements(), "(oldNumItems + itemsAdded) == fItemStack.NumElements()");
+    PX_CHECK_AS(oldNumItems + added == fClientOrderArray.NumElements(),
+        "(oldNumItems + itemsAdded) == fClientOrderArray.NumElements()");
+    PX_CHECK_AS(oldNumItems + added == fItemIDOrderArray.NumElements(),
+        "(oldNumItems + itemsAdded) == fItemIDOrderArray.NumElements()");
     PX_CHECK(extraElements <= fInvalidItems);
     fInvalidItems -= std::min(fInvalidItems, extraElements);
     MergeIntoIDOrder(oldNumItems, added);
@@ -251,7 +257,7 @@ UInt32 TContainer::AddItems(BrowserItemID inContainerID, UInt32 inNumItems, cons
         PX_CHECK(fInvalidItems >= added);
         fInvalidItems -= std::min(fInvalidItems, added);
     }
-    PX_CHECK(added + oldNumItems == NumItems());
+    PX_CHECK_AS(added + oldNumItems == NumItems(), "itemsAdded + oldNumItems == NumItems()");
 
     // The client has heard of the items, so they stay. An order that memory does not suffice to make is left to the
     // next sort, which a container that is not marked sorted has.
@@ -661,7 +667,7 @@ UInt32 TContainer::RemoveFlaggedItems(
     CompactStack(decrements.FlaggedIndexes());
 
     PX_CHECK(fItemStack.NumElements() == numElements - flagged);
-    PX_CHECK(fInvalidItems >= flagged);
+    PX_CHECK_AS(fInvalidItems >= flagged, "fInvalidItems >= numItemsToRemove");
     fInvalidItems -= std::min(fInvalidItems, flagged);
     return removed;
 }
@@ -1096,7 +1102,7 @@ void TContainer::ListItemRef::ItemProperty(BrowserPropertyID inProperty, Browser
             DropCache();
         return;
     }
-    PX_CHECK(inProperty != kBrowserItemNoProperty);
+    PX_CHECK_AS(inProperty != kBrowserItemNoProperty, "property != kBrowserItemNoProperty");
     if (data.cache == nullptr)
         data.cache = KyDictionaryCreateMutable(nullptr, 0, nullptr, &kCellContentCallBacks);
     if (data.cache != nullptr)

@@ -240,7 +240,7 @@ UInt16 TContainerTree::NumContainers() const
 
 TContainer::ListItemRef TContainerTree::FindItem(BrowserItemID inItemID, bool) const
 {
-    PX_CHECK(inItemID != kBrowserNoItem);
+    PX_CHECK_AS(inItemID != kBrowserNoItem, "itemID != kBrowserNoItem");
     ItemSearch search(inItemID);
     ApplyToTree(search, kDataBrowserNoItem, true);
     if (!search.itemRef.Valid())
@@ -250,7 +250,7 @@ TContainer::ListItemRef TContainerTree::FindItem(BrowserItemID inItemID, bool) c
 
 OSStatus TContainerTree::AddContainer(BrowserItemID inContainerID, TContainer* inContainer)
 {
-    PX_CHECK(inContainerID != Root());
+    PX_CHECK_AS(inContainerID != Root(), "containerID != Root()");
     // A second container under one ID is refused and deleted, so that the tree never holds one that it cannot reach:
     // the first, with its items, stays the open one.
     if (!PX_CHECK_AS(!fContainers.contains(inContainerID), "!GetContainer(containerID)")) {

@@ -188,7 +188,7 @@ void TBrowserView::Scroll(SInt32& ioHoriz, SInt32& ioVert)
 
 void TBrowserView::ScrollView(const Rect& inRect, SInt32 inHoriz, SInt32 inVert, RgnHandle ioUpdateRgn) const
 {
-    PX_CHECK(inHoriz != 0 || inVert != 0);
+    PX_CHECK_AS(inHoriz != 0 || inVert != 0, "horiz != 0 || vert != 0");
     const Rect content = Bounds(kBrowserViewContentPart);
     Rect area {};
     SectRect(&inRect, &content, &area);
@@ -369,8 +369,8 @@ OSStatus TBrowserView::ScrollBarEventHandler(EventHandlerCallRef inCall, EventRe
 {
     const auto bar = static_cast<ControlRef>(inScrollBar);
     auto* view = reinterpret_cast<TBrowserView*>(GetControlReference(bar));
-    PX_CHECK(GetEventClass(inEvent) == kEventClassControl);
-    PX_CHECK(GetEventKind(inEvent) == kEventControlTrack);
+    PX_CHECK_AS(GetEventClass(inEvent) == kEventClassControl, "GetEventClass( inEvent ) == kEventClassControl");
+    PX_CHECK_AS(GetEventKind(inEvent) == kEventControlTrack, "GetEventKind( inEvent ) == kEventControlTrack");
     const SInt32 before = GetControl32BitValue(bar);
     const OSStatus status = CallNextEventHandler(inCall, inEvent);
     if (status == noErr && view != nullptr && GetControl32BitValue(bar) != before) {
