@@ -442,14 +442,26 @@ void PxToolbarView::OwningWindowChangedSelf(WindowRef, WindowRef inNew)
     WindowAttributes attributes = 0;
     GetWindowAttributes(inNew, &attributes);
     SetAppearanceFrom(attributes);
-    fDrawBorder = DrawsBorderIn(attributes);
+    SetDrawBorder(DrawsBorderIn(attributes));
     fScaleFactor = ToolbarScaleFactorOfWindow(inNew);
+    fMinHeightValid = false;
+}
+
+void PxToolbarView::SetDrawBorder(bool inDrawBorder)
+{
+    // The minimum height counts the border line.
+    if (inDrawBorder != fDrawBorder)
+        fMinHeightValid = false;
+    fDrawBorder = inDrawBorder;
 }
 
 void PxToolbarView::ReleventWindowAttributesChanged(UInt32 inAttributes)
 {
     const bool wasTight = fTightMetrics;
     SetAppearanceFrom(inAttributes);
+    // The border is settled before the layout, which measures the row with it: settled after, it would leave the
+    // minimum height of the window's former look behind.
+    SetDrawBorder(DrawsBorderIn(inAttributes));
     const std::vector<PxView*> views = fOrderedSubViews;
     for (PxView* view : views) {
         if (auto* const itemView = ViewCast<PxToolbarItemView>(view))
@@ -459,7 +471,6 @@ void PxToolbarView::ReleventWindowAttributesChanged(UInt32 inAttributes)
         fMinHeightValid = false;
         NoteToolbarLayoutChanged();
     }
-    fDrawBorder = DrawsBorderIn(inAttributes);
 }
 
 void ToolbarViewWindowAttributesChanged(ControlRef inToolbarView, UInt32 inAttributes)
@@ -508,8 +519,7 @@ OSStatus PxToolbarView::SetDataSelf(OSType inTag, ControlPartCode inPart, Size i
     case kPxToolbarViewDrawBorderTag: {
         UInt8 byte = 0;
         PX_PROPAGATE(TakeData(byte, inSize, inData));
-        fDrawBorder = (byte & 1) != 0;
-        fMinHeightValid = false;
+        SetDrawBorder((byte & 1) != 0);
         return noErr;
     }
     default: return PxView::SetDataSelf(inTag, inPart, inSize, inData);

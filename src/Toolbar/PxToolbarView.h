@@ -159,6 +159,7 @@ private:
     void NoteDisplaySizeChanged();
     void DisposeItemViews();
     void SetAppearanceFrom(UInt32 inWindowAttributes);
+    void SetDrawBorder(bool inDrawBorder);
     bool IsCustomizable() const;
     OptionBits ItemAttributesHere(PxToolbarItemRef inItem) const;
     std::vector<PxView*> AccessibleChildren();

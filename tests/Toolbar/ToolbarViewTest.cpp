@@ -431,6 +431,23 @@ TEST_F(ToolbarViewTest, APlasticWindowHasTightMetrics)
     EXPECT_EQ(frames[0].origin.x, 0);
 }
 
+TEST_F(ToolbarViewTest, AWindowThatChangesItsLookSizesItsToolbarAsOneMadeWithThatLook)
+{
+    // An empty toolbar is its minimum height: 18, one more with the border line, one less without it in a window
+    // of tight metrics.
+    PxToolbarView* const view = ShowToolbar({});
+    const auto height = [&] {
+        PxSize optimal {};
+        view->GetOptimalSize(&optimal, nullptr);
+        return optimal.height;
+    };
+    EXPECT_EQ(height(), 19);
+    ChangeWindowAttributes(fWindow, kWindowPlasticAttribute, 0);
+    EXPECT_EQ(height(), 17) << "plastic";
+    ChangeWindowAttributes(fWindow, 0, kWindowPlasticAttribute);
+    EXPECT_EQ(height(), 19) << "standard again";
+}
+
 TEST_F(ToolbarViewTest, AForeignDragRestingOverTheToolbarForASecondTurnsOnCustomisingUntilItLeaves)
 {
     PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print", "orvel.plexa.toolbar.fonts" });
