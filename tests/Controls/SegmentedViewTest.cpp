@@ -247,6 +247,59 @@ TEST_P(SegmentedViewTest, ArrowsMoveTheFocusOverEnabledSegmentsAndSpacePresses)
     EXPECT_EQ(actual, kControlNoPart);
 }
 
+TEST_P(SegmentedViewTest, EachSegmentIsAnElementWithTheRoleOfItsBehaviour)
+{
+    _SetFullTabbingEnabled(true);
+    const PxViewRef view = MakeSegments({ "Go", "Pick", "Check", "Stay", "Odd" });
+    const PxSegmentBehavior behaviours[] = { kPxSegmentBehaviorMomentary, kPxSegmentBehaviorRadio,
+        kPxSegmentBehaviorToggles, kPxSegmentBehaviorSticky, 9 };
+    for (UInt32 segment = 1; segment <= 5; ++segment)
+        PxSegmentedViewSetSegmentBehavior(view, segment, behaviours[segment - 1]);
+    PxSegmentedViewSetSegmentValue(view, 3, 1);
+    PxSegmentedViewSetSegmentEnabled(view, 4, false);
+    Settle();
+    const auto element = [view](UInt64 inSegment) {
+        return Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(view), inSegment));
+    };
+    const auto value = [](AXUIElementRef inElement, KyStringRef inName) {
+        Ref<KyTypeRef> answer;
+        AXUIElementCopyAttributeValue(inElement, inName, answer.Out());
+        return answer;
+    };
+    const auto text = [&](UInt64 inSegment, KyStringRef inName) {
+        const Ref<KyTypeRef> answer = value(element(inSegment), inName);
+        return answer != nullptr ? ToStdString(KyCast<KyStringRef>(answer.Get())) : std::string("none");
+    };
+
+    EXPECT_EQ(text(0, KYSTR("AXRole")), "AXGroup");
+    const Ref<KyTypeRef> children = value(element(0), KYSTR("AXChildren"));
+    ASSERT_NE(children.Get(), nullptr);
+    EXPECT_GE(KyArrayGetCount(KyCast<KyArrayRef>(children.Get())), 5);
+    const char* const roles[] = { "AXButton", "AXRadioButton", "AXCheckBox", "AXRadioButton", "none" };
+    for (UInt64 segment = 1; segment <= 5; ++segment)
+        EXPECT_EQ(text(segment, KYSTR("AXRole")), roles[segment - 1]) << segment;
+    EXPECT_EQ(text(3, KYSTR("AXTitle")), "Check");
+    EXPECT_TRUE(KyEqual(value(element(3), KYSTR("AXValue")), MakeNumber<SInt32>(1)));
+    EXPECT_EQ(value(element(1), KYSTR("AXValue")), nullptr) << "a momentary segment has no value";
+    EXPECT_TRUE(KyEqual(value(element(4), KYSTR("AXEnabled")), kKyBooleanFalse));
+    const DwPoint disabled = CenterOf(view, 4);
+    Ref<AXUIElementRef> found;
+    ASSERT_EQ(
+        AXUIElementCopyElementAtPosition(Adopted(AXUIElementCreateApplication()), disabled.x, disabled.y, found.Out()),
+        noErr);
+    EXPECT_TRUE(KyEqual(found, element(4))) << "accessibility finds a disabled segment too";
+
+    EXPECT_EQ(AXUIElementSetAttributeValue(element(3), KYSTR("AXFocused"), kKyBooleanTrue), noErr);
+    EXPECT_EQ(FocusPartOf(view), 3);
+    EXPECT_EQ(AXUIElementSetAttributeValue(element(3), KYSTR("AXFocused"), kKyBooleanFalse), kAXErrorIllegalArgument);
+    EXPECT_EQ(FocusPartOf(view), 3);
+
+    EXPECT_EQ(AXUIElementPerformAction(element(2), KYSTR("AXPress")), noErr);
+    EXPECT_NE(GetControl32BitValue(view), 2) << "nothing happens inside the request";
+    Settle();
+    EXPECT_EQ(GetControl32BitValue(view), 2);
+}
+
 TEST_P(SegmentedViewTest, ArchiveKeepsOnlyWhatDiffersFromANewSegment)
 {
     const PxViewRef view = MakeSegments({ "", "" });

@@ -2,6 +2,9 @@
 #include "Controls/Source/PxViewInternal.h"
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
+#include "Windows/Source/WindowPaint.h"
+#include "Windows/Source/WindowSystemProperties.h"
 
 namespace {
 
@@ -139,6 +142,44 @@ TEST_F(ViewFocusTest, TextThatTheFocusCannotReadGoesOnToItsParent)
             EXPECT_EQ(reached, 1) << ioRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
+}
+
+class PortViewFocusTest : public InputTest {
+protected:
+    PortViewFocusTest()
+        : InputTest(0)
+    {
+    }
+};
+
+// The ring of a button lies outside it: in a window that does not composite, its area is redrawn as the focus comes
+// and as it goes, and the window wipes the ring away once when it goes.
+TEST_F(PortViewFocusTest, TheRingsAreaIsRedrawnAsTheFocusComesAndGoes)
+{
+    _SetFullTabbingEnabled(true);
+    const Rect bounds { 50, 50, 70, 150 };
+    ControlRef button = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &bounds, KYSTR("OK"), &button), noErr);
+    Settle();
+    const Rect onScreen { SInt16(kContent.top + bounds.top), SInt16(kContent.left + bounds.left),
+        SInt16(kContent.top + bounds.bottom), SInt16(kContent.left + bounds.right) };
+    constexpr WindowProperty<Boolean> kErase { kWindowEraseForFocusTag };
+    for (const bool comes : { true, false }) {
+        const Rect everything { -1000, -1000, 1000, 1000 };
+        ValidWindowRect(fWindow, &everything);
+        ASSERT_EQ(SetKeyboardFocus(fWindow, button, kControlFocusNextPart), noErr);
+        EXPECT_EQ(Focus(), comes ? button : nullptr);
+        const OwnedRegion update;
+        GetWindowRegion(fWindow, kWindowUpdateRgn, update);
+        Rect redrawn {};
+        GetRegionBounds(update, &redrawn);
+        EXPECT_TRUE(redrawn.left < onScreen.left && redrawn.top < onScreen.top && redrawn.right > onScreen.right
+            && redrawn.bottom > onScreen.bottom)
+            << comes << ": the ring around the button, not the button alone";
+        EXPECT_EQ(kErase.Get(fWindow).has_value(), !comes);
+        Settle();
+        EXPECT_FALSE(kErase.Get(fWindow).has_value()) << "wiped once";
+    }
 }
 
 TEST_F(ViewTest, FocusLinksFormNoCycleAndEachViewHasOnePredecessor)
