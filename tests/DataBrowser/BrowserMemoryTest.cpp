@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -39,16 +40,23 @@ void CountOpenings(ControlRef, DataBrowserItemID, DataBrowserItemNotification in
     gClosed += inMessage == kContainerClosedNotification;
 }
 
-/// A column browser in the window that shows the three-column path.
-ControlRef NewColumnBrowser(WindowRef inWindow)
+/// A browser of the style in the window, whose items AnswerItem describes and whose notifications go to the procedure.
+ControlRef NewBrowser(WindowRef inWindow, DataBrowserViewStyle inStyle, DataBrowserItemNotificationUPP inNotice)
 {
     ControlRef browser = nullptr;
-    EXPECT_EQ(CreateDataBrowserControl(inWindow, &kBrowserBounds, kDataBrowserColumnView, &browser), noErr);
+    EXPECT_EQ(CreateDataBrowserControl(inWindow, &kBrowserBounds, inStyle, &browser), noErr);
     DataBrowserCallbacks callbacks {};
     InitDataBrowserCallbacks(&callbacks);
     callbacks.u.v1.itemDataCallback = &AnswerItem;
-    callbacks.u.v1.itemNotificationCallback = &CountOpenings;
+    callbacks.u.v1.itemNotificationCallback = inNotice;
     EXPECT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+    return browser;
+}
+
+/// A column browser in the window that shows the three-column path.
+ControlRef NewColumnBrowser(WindowRef inWindow)
+{
+    const ControlRef browser = NewBrowser(inWindow, kDataBrowserColumnView, &CountOpenings);
     EXPECT_EQ(SetDataBrowserColumnViewPath(browser, std::size(kPath), kPath), noErr);
     return browser;
 }
@@ -82,6 +90,32 @@ std::string ColumnsOf(ControlRef inBrowser)
         columns += std::to_string(property) + " " + std::to_string(width) + " " + std::to_string(described) + "; ";
     }
     return columns;
+}
+
+/// The rows of the list, each with its state, in the order that the browser walks them.
+std::string RowsOf(ControlRef inBrowser)
+{
+    Handle items = NewHandle(0);
+    GetDataBrowserItems(inBrowser, kDataBrowserRootContainer, true, kBrowserItemAnyState, items);
+    std::string rows;
+    const Size count = GetHandleSize(items) / Size(sizeof(DataBrowserItemID));
+    for (Size index = 0; index < count; ++index) {
+        const DataBrowserItemID item = reinterpret_cast<const DataBrowserItemID*>(*items)[index];
+        DataBrowserItemState state = 0;
+        GetDataBrowserItemState(inBrowser, item, &state);
+        rows += std::to_string(item) + ":" + std::to_string(state) + " ";
+    }
+    DisposeHandle(items);
+    return rows;
+}
+
+/// A container that opens takes three items, numbered after it.
+void FillOpenedContainers(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserItemNotification inMessage, void*)
+{
+    if (inMessage != kContainerOpenedNotification)
+        return;
+    const DataBrowserItemID items[] = { inItem * 10 + 1, inItem * 10 + 2, inItem * 10 + 3 };
+    AddDataBrowserItems(inBrowser, inItem, std::size(items), items, kDataBrowserNoProperty);
 }
 
 WindowRef NewWindow()
@@ -176,4 +210,38 @@ TEST(BrowserMemoryTest, AUserStateThatMemoryRunsOutForIsAFailureAndNeverAStateSh
     ExpectEachFailureLeavesTheStateOrAWholeResult("SetDataBrowserUserState",
         { setUp, [&] { return SetDataBrowserUserState(browser, saved) == noErr; }, state, tearDown });
     KyRelease(saved);
+}
+
+// A change to a list with an open container that memory runs out for leaves the tree's depth, and with it the
+// disclosure column's width, as they were or as the change makes them.
+TEST(BrowserMemoryTest, AListChangeThatMemoryRunsOutForKeepsTheDisclosureColumnsWidth)
+{
+    constexpr DataBrowserPropertyID kName = 'name', kSize = 'size';
+    constexpr DataBrowserItemID kTop[] = { 1, 2, 3 }, kMore[] = { 4, 5 };
+    WindowRef window = nullptr;
+    ControlRef browser = nullptr;
+    const auto setUp = [&] {
+        window = NewWindow();
+        browser = NewBrowser(window, kDataBrowserListView, &FillOpenedContainers);
+        ASSERT_EQ(AddTextColumn(browser, kName, 0), noErr);
+        ASSERT_EQ(AddTextColumn(browser, kSize, 1), noErr);
+        ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(browser, kName, false), noErr);
+        ASSERT_EQ(AddDataBrowserItems(browser, kDataBrowserRootContainer, std::size(kTop), kTop, 0), noErr);
+        ASSERT_EQ(OpenDataBrowserContainer(browser, kTop[0]), noErr);
+        ASSERT_EQ(SetDataBrowserSortProperty(browser, kName), noErr);
+    };
+    const auto state = [&] { return RowsOf(browser) + "| " + ColumnsOf(browser); };
+    const auto tearDown = [&] { DisposeWindow(window); };
+    const struct {
+        const char* what;
+        std::function<bool()> call;
+    } cases[] = {
+        { "SetDataBrowserSortOrder", [&] { return SetDataBrowserSortOrder(browser, kDecreasingOrder) == noErr; } },
+        { "AddDataBrowserItems",
+            [&] {
+                return AddDataBrowserItems(browser, kDataBrowserRootContainer, std::size(kMore), kMore, 0) == noErr;
+            } },
+    };
+    for (const auto& c : cases)
+        ExpectEachFailureLeavesTheStateOrAWholeResult(c.what, { setUp, c.call, state, tearDown });
 }

@@ -432,11 +432,13 @@ UInt32 TListData::FlattenItems(TListContainer& inContainer, UInt32 inFirst, UInt
 void TListData::ParseTree(bool inAscending)
 {
     if (inAscending == Ascending()) {
-        // Rows that a removal left to be renumbered go too: the rows are the tree's and no more.
+        // The depth is measured first, without memory, so that rows that memory runs out for are laid out by the
+        // next reader under the right depth. Rows that a removal left to be renumbered go too: the rows are the
+        // tree's and no more.
         fTreeDepth = 0;
+        RaiseTreeDepth(kDataBrowserNoItem);
         fRowsStale = true;
         SettleRows();
-        RaiseTreeDepth(kDataBrowserNoItem);
     } else {
         Ascending(inAscending);
     }
@@ -511,24 +513,35 @@ void TListData::SettleRows() const
         SynchRows(0, total, false);
 }
 
+template<typename Function>
+void TListData::ForEachOpenContainer(Function&& inFunction) const
+{
+    inFunction(RootContainer());
+    for (const auto& [id, container] : fContainers)
+        inFunction(*static_cast<TListContainer*>(container));
+}
+
 void TListData::RaiseTreeDepth(BrowserItemID inContainerID)
 {
-    ContainerVisitor raise([&](TContainer& inContainer, UInt32) {
-        fTreeDepth = std::max(fTreeDepth, static_cast<TListContainer&>(inContainer).Depth());
+    const auto raise = [&](TListContainer& inContainer) { fTreeDepth = std::max(fTreeDepth, inContainer.Depth()); };
+    if (inContainerID == kDataBrowserNoItem || inContainerID == Root()) {
+        ForEachOpenContainer(raise);
+        return;
+    }
+    ContainerVisitor branch([&](TContainer& inContainer, UInt32) {
+        raise(static_cast<TListContainer&>(inContainer));
         return true;
     });
-    ApplyToTree(raise, inContainerID, true);
+    ApplyToTree(branch, inContainerID, true);
 }
 
 void TListData::MeasureTree()
 {
     fTreeDepth = 0;
-    ContainerVisitor measure([&](TContainer& inContainer, UInt32) {
+    ForEachOpenContainer([&](TListContainer& inContainer) {
         if (inContainer.NumItems(kBrowserItemAnyState) > 0)
-            fTreeDepth = std::max(fTreeDepth, static_cast<TListContainer&>(inContainer).Depth());
-        return true;
+            fTreeDepth = std::max(fTreeDepth, inContainer.Depth());
     });
-    ApplyToTree(measure, kDataBrowserNoItem, true);
 }
 
 // Opening and closing

@@ -123,6 +123,10 @@ private:
     void MeasureTree();
     /// Raises the tree depth to the depth of every open container from this one down, empty ones too.
     void RaiseTreeDepth(BrowserItemID inContainerID);
+    /// The root and every other open container, in no order: they are read where the tree keeps them, which takes no
+    /// memory, so that a change that has been made is always measured.
+    template<typename Function>
+    void ForEachOpenContainer(Function&& inFunction) const;
     /// Runs a removal or a close, which answers the rows that it took out of the tree, and takes them out of the
     /// layout too, also when memory runs out part way.
     template<typename Removal>
