@@ -1,4 +1,5 @@
-// Dialogs made while memory runs short for a moment: a call that cannot make its dialog leaves no window behind.
+// Dialogs made while memory runs short: a call that cannot make its dialog leaves no window behind, even when its
+// disposal of the half-made dialog is short of memory too.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/ItemLists.h"
@@ -81,6 +82,8 @@ TEST(DialogCreationMemoryTest, ADialogThatCannotBeMadeLeavesNoWindow)
         /// Makes the dialog, from the items when it takes them: they become its own once it is made.
         std::function<DialogRef(Handle)> make;
         bool takesItems;
+        /// Whether memory also stays short for it: an alert's disposal is a dialog's, and its sweep is the longest.
+        bool whileShort = true;
     } cases[] = {
         { "NewDialog",
             [](Handle inItems) {
@@ -97,23 +100,28 @@ TEST(DialogCreationMemoryTest, ADialogThatCannotBeMadeLeavesNoWindow)
                 Alert(kTemplateID, HitAtOnce);
                 return DialogRef {};
             },
-            false },
+            false, false },
     };
-    for (const auto& c : cases) {
-        SweepFailingAllocations(
-            c.name, kMostAllowed,
-            [&](FailingRun& ioRun) {
-                const int before = CountWindows();
-                const Handle items = kItems.MakeHandle();
-                const DialogRef dialog = ioRun.During([&] { return c.make(items); });
-                if (dialog == nullptr || !c.takesItems)
-                    DisposeHandle(items);
-                if (dialog != nullptr)
-                    DisposeDialog(dialog);
-                const int after = CountWindows();
-                EXPECT_EQ(after, before) << c.name << " after " << ioRun.Allowed();
-                return !ioRun.Refused() || after != before;
-            },
-            FailingAllocations::Failures::kOne);
+    // Memory stays short while the half-made dialog is disposed of again, or runs short for a moment.
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        for (const auto& c : cases) {
+            if (failures == FailingAllocations::Failures::kAll && !c.whileShort)
+                continue;
+            SweepFailingAllocations(
+                c.name, kMostAllowed,
+                [&](FailingRun& ioRun) {
+                    const int before = CountWindows();
+                    const Handle items = kItems.MakeHandle();
+                    const DialogRef dialog = ioRun.During([&] { return c.make(items); });
+                    if (dialog == nullptr || !c.takesItems)
+                        DisposeHandle(items);
+                    if (dialog != nullptr)
+                        DisposeDialog(dialog);
+                    const int after = CountWindows();
+                    EXPECT_EQ(after, before) << c.name << " after " << ioRun.Allowed();
+                    return !ioRun.Refused() || after != before;
+                },
+                failures);
+        }
     }
 }

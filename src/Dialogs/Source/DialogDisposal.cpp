@@ -140,8 +140,9 @@ void ApplyLayout(_DialogRec* inDialog, const ItemLayout& inLayout)
 
 DialogGlobals& Globals()
 {
-    static auto* const sGlobals = new DialogGlobals;
-    return *sGlobals;
+    // Made with the program rather than at the first use, which may be a disposal while memory runs short.
+    constinit static DialogGlobals sGlobals;
+    return sGlobals;
 }
 
 void CloseDialog(DialogRef inDialog)
