@@ -1,6 +1,7 @@
 // Windows moved in the list and among groups, hidden, or made visible while memory runs short: a change is made
 // whole, or the list, the screen and the groups stay as they were. The printed list of the server's windows is whole,
-// or says that it cannot be, and so does a flash of a window's visible region.
+// or says that it cannot be, and so does a flash of a window's visible region. A window disposed of is hidden and goes
+// however short memory is.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -206,4 +207,40 @@ TEST(WindowOrderMemoryTest, AFlashOfTheVisibleRegionSaysWhenItHasNoRegionToFlash
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot allocate working region\n");
     DisposeWindow(window);
+}
+
+TEST(WindowOrderMemoryTest, AWindowDisposedOfWhileMemoryRunsShortIsHiddenAndGoes)
+{
+    static constexpr EventTypeSpec kSeen[] = { { kEventClassWindow, kEventWindowHidden },
+        { kEventClassWindow, kEventWindowClosed } };
+    struct Seen {
+        int hidden = 0;
+        int closed = 0;
+    };
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* inSeen) -> OSStatus {
+        Seen& seen = *static_cast<Seen*>(inSeen);
+        ++(GetEventKind(inEvent) == kEventWindowHidden ? seen.hidden : seen.closed);
+        return eventNotHandledErr;
+    };
+    Desk desk;
+    desk.Run();
+    SweepFailingAllocations(
+        "DisposeWindow", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            Windows windows(2);
+            for (WindowRef& window : windows) {
+                ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kBounds, &window), noErr);
+                ShowWindow(window);
+            }
+            Seen seen;
+            ASSERT_EQ(
+                InstallEventHandler(GetWindowEventTarget(windows[1]), note, std::size(kSeen), kSeen, &seen, nullptr),
+                noErr);
+            ioRun.During([&] { DisposeWindow(windows[1]); });
+            EXPECT_EQ(StateOf(windows), "Ad active A") << "after " << ioRun.Allowed();
+            EXPECT_EQ(seen.hidden, 1) << "after " << ioRun.Allowed();
+            EXPECT_EQ(seen.closed, 1) << "after " << ioRun.Allowed();
+            DisposeWindow(windows[0]);
+        },
+        FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
 }

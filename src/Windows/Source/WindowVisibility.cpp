@@ -27,6 +27,13 @@
 #include <Plexa/WindowGroups.h>
 #include <Plexa/WindowOrder.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <span>
+#include <vector>
+
 namespace {
 
 /// One window's change, between its two halves.
@@ -212,22 +219,40 @@ void PostUpdateWindowVisibility(const VisChangeState& inState)
     }
 }
 
+/// The windows of one call that the call itself holds, so that hiding a window as it is disposed of asks for no
+/// memory; a call of more takes the rest from the heap.
+constexpr size_t kWindowsHeldInPlace = 4;
+constexpr size_t kRoomHeldInPlace =
+    kWindowsHeldInPlace * (sizeof(VisChangeState) + sizeof(WindowData*)) + alignof(VisChangeState);
+
+/// Whether showing or hiding the window orders it on the server: one whose ordering is off, as when it is disposed
+/// of, or that has no server window, is left out there.
+bool ReachesServer(WindowData* inWindow)
+{
+    return inWindow->GetPlatformWindow() != kDwSNullWindowID && IsDwOrderingEnabledForWindow(inWindow);
+}
+
 /// The room that showing and hiding a batch of windows on the server needs, taken before any window changes.
 struct ServerRoom {
-    explicit ServerRoom(ItemCount inCount)
+    ServerRoom(std::span<const VisChangeState> inChanges, std::pmr::memory_resource* inMemory)
+        : windows(inMemory)
     {
-        windows.reserve(inCount);
-        orders.Reserve(kShowHideOrdersPerWindow * inCount);
+        windows.reserve(inChanges.size());
+        const auto ordered = std::ranges::count_if(inChanges, [](const VisChangeState& inChange) {
+            WindowData* const data = inChange.window.Get();
+            return data != nullptr && ReachesServer(data);
+        });
+        orders.Reserve(kShowHideOrdersPerWindow * static_cast<size_t>(ordered));
     }
 
-    std::vector<WindowData*> windows;
+    std::pmr::vector<WindowData*> windows;
     OrderBatch orders;
 };
 
-OSStatus ShowHideOnServer(const std::vector<VisChangeState>& inChanges, ServerRoom& ioRoom)
+OSStatus ShowHideOnServer(std::span<const VisChangeState> inChanges, ServerRoom& ioRoom)
 {
     for (const VisChangeState& change : inChanges) {
-        if (WindowData* const data = change.window.Get())
+        if (WindowData* const data = change.window.Get(); data != nullptr && change.visChanged)
             ioRoom.windows.push_back(data);
     }
     return ioRoom.windows.empty() ? OSStatus { noErr } : ShowHidePlatformWindows(ioRoom.windows, ioRoom.orders);
@@ -283,12 +308,14 @@ PX_CATCH(false)
 
 OSStatus _ShowHideWindows(ItemCount inCount, const WindowRef* inWindows, const Boolean* inVisibilities)
 try {
-    // A window changed in the list must reach the screen: the room for that is taken before the first change.
-    ServerRoom room(inCount);
-    std::vector<VisChangeState> changes;
+    std::array<std::byte, kRoomHeldInPlace> inPlace;
+    std::pmr::monotonic_buffer_resource memory(inPlace.data(), inPlace.size());
+    std::pmr::vector<VisChangeState> changes(&memory);
     changes.reserve(inCount);
     for (ItemCount i = 0; i < inCount; ++i)
         changes.push_back({ WindowWatch(GetWindowData(inWindows[i])), inVisibilities[i] != 0 });
+    // A window changed in the list must reach the screen: the room for that is taken before the first change.
+    ServerRoom room(changes, &memory);
     // A step that runs out of memory stops only itself: each window whose visibility changed goes on to the server
     // and to its second half all the same, and the call answers the failure.
     OSStatus status = noErr;
@@ -300,11 +327,12 @@ try {
         if (WindowData* const data = change.window.Get())
             guarded([&] { return UpdateWindowVisibility(data, change), OSStatus { noErr }; });
     }
-    std::erase_if(changes, [](const VisChangeState& inChange) { return !inChange.visChanged; });
 
     guarded([&] { return ShowHideOnServer(changes, room); });
-    for (const VisChangeState& change : changes)
-        guarded([&] { return PostUpdateWindowVisibility(change), OSStatus { noErr }; });
+    for (const VisChangeState& change : changes) {
+        if (change.visChanged)
+            guarded([&] { return PostUpdateWindowVisibility(change), OSStatus { noErr }; });
+    }
     CheckForModalityChange();
     CheckForMainWindowChange();
     return status;
