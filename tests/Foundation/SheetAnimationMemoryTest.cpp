@@ -1,4 +1,5 @@
-// Sheets shown while memory runs short: a sheet whose animation cannot be set up keeps nothing of it behind.
+// Sheets shown while memory runs short: a sheet whose animation cannot be set up keeps nothing of it behind, and one
+// whose show fails leaves no transition queued that a later one would run.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -43,4 +44,42 @@ TEST(SheetAnimationMemoryTest, ASheetWhoseAnimationCannotBeStoredLeavesNoHandler
             DisposeWindow(parent);
         },
         FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+}
+
+TEST(SheetAnimationMemoryTest, ASheetThatCannotBeShownIsNotShownByALaterTransition)
+{
+    constexpr Rect kOther { 300, 600, 400, 700 };
+    const struct {
+        const char* what;
+        Rect parent, sheet;
+    } cases[] = {
+        { "a parent that stays", kParentBounds, kSheetBounds },
+        // A sheet wider than a parent at the screen's edge moves the parent along.
+        { "a parent that moves", { 200, 0, 500, 300 }, { 0, 0, 150, 400 } },
+    };
+    Desk desk;
+    desk.Run();
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto& c : cases) {
+        SweepFailingAllocations(
+            c.what, kMostAllowed,
+            [&](FailingRun& ioRun) {
+                WindowRef parent = nullptr, sheet = nullptr, other = nullptr;
+                ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kAttributes, &c.parent, &parent), noErr);
+                ASSERT_EQ(CreateNewWindow(kSheetWindowClass, kAttributes, &c.sheet, &sheet), noErr);
+                ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kAttributes, &kOther, &other), noErr);
+                ShowWindow(parent);
+                const OSStatus status = ioRun.During([&] { return ShowSheetWindow(sheet, parent); });
+                const bool shown = IsWindowVisible(sheet);
+                TransitionWindow(other, kWindowFadeTransitionEffect, kWindowShowTransitionAction, nullptr);
+                EXPECT_EQ(IsWindowVisible(sheet), shown)
+                    << c.what << " after " << ioRun.Allowed() << ", which answered " << status;
+                DisposeWindow(other);
+                DisposeWindow(sheet);
+                DisposeWindow(parent);
+                // The animations take their time, which the desk would take for a wait for input that never comes.
+                desk.Run();
+            },
+            FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+    }
 }

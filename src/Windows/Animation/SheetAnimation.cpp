@@ -3,6 +3,7 @@
 #include "Windows/Animation/SheetAnimation.h"
 
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 #include "Windows/Animation/AttachedWindows.h"
 #include "Windows/Animation/TransitionEffects.h"
 #include "Windows/Geometry/ScreenConstraints.h"
@@ -298,16 +299,27 @@ OSStatus SheetTransition(
         UpdateOrigin(inSheet);
         duration = DurationOfSheet(inSheet, inParent);
     }
-    Transition::Add(std::make_shared<SheetEffect>(inSheet, inRequest, duration, placement.sheet));
-
+    const auto effect = std::make_shared<SheetEffect>(inSheet, inRequest, duration, placement.sheet);
+    std::shared_ptr<Transition> parentMove;
     if (placement.parent) {
         TransitionRequest move = inRequest;
         move.effect = kWindowSlideTransitionEffect;
         move.action = kWindowMoveTransitionAction;
         move.duration = inRequest.duration != 0 ? inRequest.duration : duration;
-        Transition::Add(std::make_shared<ParentMove>(inParent, move, *placement.parent, inSheet));
+        parentMove = std::make_shared<ParentMove>(inParent, move, *placement.parent, inSheet);
     }
-    Transition::Run(inRequest.sync);
+
+    // A transition that cannot be queued or run whole leaves nothing queued, or a later run would show the sheet.
+    ScopeExit withdrawn([&] {
+        if (parentMove != nullptr)
+            Transition::Withdraw(parentMove);
+        Transition::Withdraw(effect);
+    });
+    Transition::Add(effect);
+    if (parentMove != nullptr)
+        Transition::Add(parentMove);
+    PX_PROPAGATE(Transition::Run(inRequest.sync));
+    withdrawn.Dismiss();
     return noErr;
 }
 

@@ -81,14 +81,23 @@ Transition::Transition(const WindowCallbackInfo& inWindow, const TransitionReque
 
 void Transition::Add(std::shared_ptr<Transition> inTransition)
 {
+    // Queued first: a transition that memory keeps out of the queue holds nothing.
+    sTransitions->push_back(inTransition);
     inTransition->fWindowInfo.Retain();
-    sTransitions->push_back(std::move(inTransition));
 }
 
-void Transition::Run(bool inSync)
+void Transition::Withdraw(const std::shared_ptr<Transition>& inTransition)
+{
+    if (inTransition->fState < State::kRelease && std::ranges::find(*sTransitions, inTransition) != sTransitions->end())
+        inTransition->Remove();
+}
+
+OSStatus Transition::Run(bool inSync)
 {
     const EventTime now = GetCurrentEventTime();
     Transitions started;
+    // The room is taken before the first start is stamped, so that a run cut short starts nothing.
+    started.reserve(sTransitions->size());
     for (const auto& transition : *sTransitions) {
         if (transition->fStartTime == 0) {
             transition->fStartTime = now;
@@ -98,10 +107,10 @@ void Transition::Run(bool inSync)
 
     if (!inSync) {
         if (sAsyncTimer == nullptr)
-            InstallEventLoopTimer(
+            return InstallEventLoopTimer(
                 GetCurrentEventLoop(), 0, kTickInterval, [](EventLoopTimerRef, void*) { Tick(); }, nullptr,
                 &sAsyncTimer);
-        return;
+        return noErr;
     }
 
     // A handler may start a run inside this one, so each has its own timer and waits only for what it started.
@@ -114,12 +123,11 @@ void Transition::Run(bool inSync)
             QuitEventLoop(GetCurrentEventLoop());
     };
     Owned<EventLoopTimerRef, RemoveEventLoopTimer> timer;
-    if (InstallEventLoopTimerInMode(
-            GetCurrentEventLoop(), WindowTransitionRunLoopMode(), 0, kTickInterval, tick, &started, timer.Out())
-        != noErr)
-        return;
+    PX_PROPAGATE(InstallEventLoopTimerInMode(
+        GetCurrentEventLoop(), WindowTransitionRunLoopMode(), 0, kTickInterval, tick, &started, timer.Out()));
     while (!sHaveEnded(started))
         RunCurrentEventLoopInMode(kEventDurationForever, WindowTransitionRunLoopMode(), 0);
+    return noErr;
 }
 
 void Transition::CancelForWindow(const WindowData* inWindow)

@@ -42,8 +42,12 @@ public:
     /// Queues a transition, which starts with the next run.
     static void Add(std::shared_ptr<Transition> inTransition);
 
-    /// Starts what has been added, on one clock. A synchronous run returns when its transitions have ended.
-    static void Run(bool inSync);
+    /// Takes a transition out of the queue again, with its completed event, unless it has ended.
+    static void Withdraw(const std::shared_ptr<Transition>& inTransition);
+
+    /// Starts what has been added, on one clock. A synchronous run returns when its transitions have ended; a run
+    /// whose timer cannot be installed answers why, with what it started still queued.
+    static OSStatus Run(bool inSync);
 
     /// Ends the window's transitions where they are, each with its completed event.
     static void CancelForWindow(const WindowData* inWindow);
