@@ -10,6 +10,8 @@
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/MenuTrackingPrivate.h>
+#include <Plexa/Private/MenusPrivate.h>
 
 namespace {
 
@@ -160,6 +162,38 @@ TEST_F(SearchFieldTest, TheIconsSendTheirEventsAndCancelLeavesTheText)
     EXPECT_EQ(Dual(plain).GetLeftIconBehavior(), PxDualIconTextView::kMomentary);
     EXPECT_EQ(Dual(field).GetLeftIconBehavior(), PxDualIconTextView::kDisplayMenu);
     KyRelease(plain);
+}
+
+// Without a handler of the application, a click on the menu icon shows the menu; over a window as high as the menus
+// themselves, the menu goes one level above that window while it is shown.
+TEST_F(SearchFieldTest, TheMenuShowsAboveItsWindowWhateverItsLevel)
+{
+    Make(0, Menu());
+    AppendMenuItemTextWithKyString(Menu(), KYSTR("Recent"), 0, 0, nullptr);
+    const SInt32 ownLevel = _GetMenuWindowLevel(Menu());
+    std::vector<SInt32> shownAt;
+    static constexpr EventTypeSpec kOpening { kEventClassMenu, kEventMenuOpening };
+    const auto note = [](EventHandlerCallRef, EventRef inEvent, void* inLevels) -> OSStatus {
+        static_cast<std::vector<SInt32>*>(inLevels)->push_back(
+            _GetMenuWindowLevel(GetParamOrZero<MenuRef>(inEvent, kEventParamDirectObject)));
+        _CancelMenuTracking(true);
+        return noErr;
+    };
+    InstallEventHandler(GetMenuEventTarget(Menu()), note, 1, &kOpening, &shownAt, nullptr);
+    Settle();
+    const DwPoint onIcon = At(kFieldArea.left + 10, kFieldArea.top + 10);
+    fDesk.Click(onIcon).Run();
+
+    WindowGroupRef high = nullptr;
+    ASSERT_EQ(CreateWindowGroup(0, &high), noErr);
+    const SInt32 menuLevel = DwWindowLevelForKey(kDwPopUpMenuWindowLevelKey);
+    SetWindowGroupLevel(high, menuLevel);
+    SetWindowGroup(fWindow, high);
+    fDesk.Click(onIcon).Run();
+    EXPECT_EQ(shownAt, (std::vector<SInt32> { ownLevel, menuLevel + 1 }));
+    EXPECT_EQ(_GetMenuWindowLevel(Menu()), ownLevel) << "the menu's own level is back once it is gone";
+    SetWindowGroup(fWindow, GetWindowGroupOfClass(kDocumentWindowClass));
+    ReleaseWindowGroup(high);
 }
 
 TEST_F(SearchFieldTest, TheDescriptiveTextShowsOnlyWhileEmptyAndUnfocused)
