@@ -319,6 +319,89 @@ typedef DataBrowserItemDragRgnProcPtr DataBrowserItemDragRgnUPP;
 typedef DataBrowserItemAcceptDragProcPtr DataBrowserItemAcceptDragUPP;
 typedef DataBrowserItemReceiveDragProcPtr DataBrowserItemReceiveDragUPP;
 
+/// The wrappers of the client's procedures: New gives the procedure back, Invoke calls it with the arguments in their
+/// order, Dispose does nothing.
+PLEXA_EXPORT DataBrowserItemDataUPP NewDataBrowserItemDataUPP(DataBrowserItemDataProcPtr inProc);
+PLEXA_EXPORT OSStatus InvokeDataBrowserItemDataUPP(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, void* ioItemData, Boolean inSetValue, DataBrowserItemDataUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserItemDataUPP(DataBrowserItemDataUPP inUPP);
+PLEXA_EXPORT DataBrowserItemCompareUPP NewDataBrowserItemCompareUPP(DataBrowserItemCompareProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeDataBrowserItemCompareUPP(ControlRef inBrowser, DataBrowserItemID inItemOne,
+    DataBrowserItemID inItemTwo, DataBrowserPropertyID inSortProperty, DataBrowserItemCompareUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserItemCompareUPP(DataBrowserItemCompareUPP inUPP);
+PLEXA_EXPORT DataBrowserItemNotificationUPP NewDataBrowserItemNotificationUPP(
+    DataBrowserItemNotificationProcPtr inProc);
+PLEXA_EXPORT void InvokeDataBrowserItemNotificationUPP(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserItemNotification inMessage, void* inItemData, DataBrowserItemNotificationUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserItemNotificationUPP(DataBrowserItemNotificationUPP inUPP);
+PLEXA_EXPORT DataBrowserAddDragItemUPP NewDataBrowserAddDragItemUPP(DataBrowserAddDragItemProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeDataBrowserAddDragItemUPP(ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem,
+    DragItemRef* outItemRef, DataBrowserAddDragItemUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserAddDragItemUPP(DataBrowserAddDragItemUPP inUPP);
+PLEXA_EXPORT DataBrowserAcceptDragUPP NewDataBrowserAcceptDragUPP(DataBrowserAcceptDragProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeDataBrowserAcceptDragUPP(
+    ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem, DataBrowserAcceptDragUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserAcceptDragUPP(DataBrowserAcceptDragUPP inUPP);
+PLEXA_EXPORT DataBrowserReceiveDragUPP NewDataBrowserReceiveDragUPP(DataBrowserReceiveDragProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeDataBrowserReceiveDragUPP(
+    ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem, DataBrowserReceiveDragUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserReceiveDragUPP(DataBrowserReceiveDragUPP inUPP);
+PLEXA_EXPORT DataBrowserPostProcessDragUPP NewDataBrowserPostProcessDragUPP(DataBrowserPostProcessDragProcPtr inProc);
+PLEXA_EXPORT void InvokeDataBrowserPostProcessDragUPP(
+    ControlRef inBrowser, DragRef inDrag, OSStatus inTrackDragResult, DataBrowserPostProcessDragUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserPostProcessDragUPP(DataBrowserPostProcessDragUPP inUPP);
+PLEXA_EXPORT DataBrowserItemHelpContentUPP NewDataBrowserItemHelpContentUPP(DataBrowserItemHelpContentProcPtr inProc);
+PLEXA_EXPORT void InvokeDataBrowserItemHelpContentUPP(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, HMContentRequest inRequest, HMContentProvidedType* outContentProvided,
+    HMHelpContentRec* ioHelpContent, DataBrowserItemHelpContentUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserItemHelpContentUPP(DataBrowserItemHelpContentUPP inUPP);
+PLEXA_EXPORT DataBrowserGetContextualMenuUPP NewDataBrowserGetContextualMenuUPP(
+    DataBrowserGetContextualMenuProcPtr inProc);
+PLEXA_EXPORT void InvokeDataBrowserGetContextualMenuUPP(ControlRef inBrowser, MenuRef* outMenu, UInt32* outHelpType,
+    KyStringRef* outHelpItemString, OvDesc* outSelection, DataBrowserGetContextualMenuUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserGetContextualMenuUPP(DataBrowserGetContextualMenuUPP inUPP);
+PLEXA_EXPORT DataBrowserSelectContextualMenuUPP NewDataBrowserSelectContextualMenuUPP(
+    DataBrowserSelectContextualMenuProcPtr inProc);
+PLEXA_EXPORT void InvokeDataBrowserSelectContextualMenuUPP(ControlRef inBrowser, MenuRef inMenu, UInt32 inSelectionType,
+    SInt16 inMenuID, MenuItemIndex inMenuItem, DataBrowserSelectContextualMenuUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserSelectContextualMenuUPP(DataBrowserSelectContextualMenuUPP inUPP);
+PLEXA_EXPORT DataBrowserItemUPP NewDataBrowserItemUPP(DataBrowserItemProcPtr inProc);
+PLEXA_EXPORT void InvokeDataBrowserItemUPP(
+    DataBrowserItemID inItem, DataBrowserItemState inState, void* inClientData, DataBrowserItemUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserItemUPP(DataBrowserItemUPP inUPP);
+PLEXA_EXPORT DataBrowserDrawItemUPP NewDataBrowserDrawItemUPP(DataBrowserDrawItemProcPtr inProc);
+PLEXA_EXPORT void InvokeDataBrowserDrawItemUPP(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, DataBrowserItemState inItemState, const Rect* inRect, SInt16 inDepth,
+    Boolean inColorDevice, DataBrowserDrawItemUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserDrawItemUPP(DataBrowserDrawItemUPP inUPP);
+PLEXA_EXPORT DataBrowserEditItemUPP NewDataBrowserEditItemUPP(DataBrowserEditItemProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeDataBrowserEditItemUPP(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, KyStringRef inString, Rect* outMaxEditTextRect, Boolean* outShrinkToFit,
+    DataBrowserEditItemUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserEditItemUPP(DataBrowserEditItemUPP inUPP);
+PLEXA_EXPORT DataBrowserHitTestUPP NewDataBrowserHitTestUPP(DataBrowserHitTestProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeDataBrowserHitTestUPP(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, const Rect* inRect, const Rect* inMouseRect, DataBrowserHitTestUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserHitTestUPP(DataBrowserHitTestUPP inUPP);
+PLEXA_EXPORT DataBrowserTrackingUPP NewDataBrowserTrackingUPP(DataBrowserTrackingProcPtr inProc);
+PLEXA_EXPORT DataBrowserTrackingResult InvokeDataBrowserTrackingUPP(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, const Rect* inRect, Point inStartPt, EventModifiers inModifiers,
+    DataBrowserTrackingUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserTrackingUPP(DataBrowserTrackingUPP inUPP);
+PLEXA_EXPORT DataBrowserItemDragRgnUPP NewDataBrowserItemDragRgnUPP(DataBrowserItemDragRgnProcPtr inProc);
+PLEXA_EXPORT void InvokeDataBrowserItemDragRgnUPP(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, const Rect* inRect, RgnHandle ioDragRgn, DataBrowserItemDragRgnUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserItemDragRgnUPP(DataBrowserItemDragRgnUPP inUPP);
+PLEXA_EXPORT DataBrowserItemAcceptDragUPP NewDataBrowserItemAcceptDragUPP(DataBrowserItemAcceptDragProcPtr inProc);
+PLEXA_EXPORT DataBrowserDragFlags InvokeDataBrowserItemAcceptDragUPP(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, const Rect* inRect, DragRef inDrag, DataBrowserItemAcceptDragUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserItemAcceptDragUPP(DataBrowserItemAcceptDragUPP inUPP);
+PLEXA_EXPORT DataBrowserItemReceiveDragUPP NewDataBrowserItemReceiveDragUPP(DataBrowserItemReceiveDragProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeDataBrowserItemReceiveDragUPP(ControlRef inBrowser, DataBrowserItemID inItem,
+    DataBrowserPropertyID inProperty, DataBrowserDragFlags inDragFlags, DragRef inDrag,
+    DataBrowserItemReceiveDragUPP inUPP);
+PLEXA_EXPORT void DisposeDataBrowserItemReceiveDragUPP(DataBrowserItemReceiveDragUPP inUPP);
+
 /// The record versions that the browser reads.
 enum {
     kBrowserCallbacksVersion = 0,  ///< Both callback records.

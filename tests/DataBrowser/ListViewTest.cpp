@@ -2885,3 +2885,52 @@ TEST_F(ListViewTest, AskingForNoItemIsReportedInTheItemModelsOwnWords)
     };
     EXPECT_EQ(reported("Plexa: itemID != kBrowserNoItem"), 2) << "the tree and its root container";
 }
+
+namespace {
+
+std::vector<DataBrowserItemID> gVisited;
+
+void Visit(DataBrowserItemID inItem, DataBrowserItemState, void*)
+{
+    gVisited.push_back(inItem);
+}
+
+Boolean ByName(ControlRef, DataBrowserItemID inItemOne, DataBrowserItemID inItemTwo, DataBrowserPropertyID)
+{
+    return gNames.at(inItemOne - 1) < gNames.at(inItemTwo - 1);
+}
+
+} // namespace
+
+TEST_F(ListViewTest, ProceduresWrappedAsApplicationsWrapThemAreCalledAsGiven)
+{
+    DataBrowserCallbacks callbacks {};
+    InitDataBrowserCallbacks(&callbacks);
+    callbacks.u.v1.itemDataCallback = NewDataBrowserItemDataUPP(&AnswerName);
+    callbacks.u.v1.itemNotificationCallback = NewDataBrowserItemNotificationUPP(&RecordNotice);
+    callbacks.u.v1.itemCompareCallback = NewDataBrowserItemCompareUPP(&ByName);
+    ASSERT_EQ(SetDataBrowserCallbacks(fBrowser, &callbacks), noErr);
+    AddNames(3);
+    const std::vector<Notice> added { { 1, kItemAddedNotification }, { 2, kItemAddedNotification },
+        { 3, kItemAddedNotification }, { kDataBrowserRootContainer, kContainerSortingNotification },
+        { kDataBrowserRootContainer, kContainerSortedNotification } };
+    EXPECT_EQ(gNotices, added) << "the items are sorted by the wrapped comparison";
+    EXPECT_TRUE(InvokeDataBrowserItemCompareUPP(fBrowser, 2, 1, kNameColumn, callbacks.u.v1.itemCompareCallback))
+        << "\"Melon\" sorts before \"kiwi\"";
+    InvokeDataBrowserItemNotificationUPP(
+        fBrowser, 3, kItemSelectedNotification, nullptr, callbacks.u.v1.itemNotificationCallback);
+    EXPECT_EQ(gNotices.back(), (Notice { 3, kItemSelectedNotification }));
+
+    const DataBrowserItemUPP visit = NewDataBrowserItemUPP(&Visit);
+    gVisited.clear();
+    ASSERT_EQ(ForEachDataBrowserItem(fBrowser, kDataBrowserRootContainer, kBrowserItemAnyState, visit, nullptr, false),
+        noErr);
+    std::ranges::sort(gVisited);
+    EXPECT_EQ(gVisited, (IDs { 1, 2, 3 }));
+    InvokeDataBrowserItemUPP(7, kBrowserItemIsSelected, nullptr, visit);
+    EXPECT_EQ(gVisited.back(), 7u);
+    DisposeDataBrowserItemUPP(visit);
+    DisposeDataBrowserItemDataUPP(callbacks.u.v1.itemDataCallback);
+    DisposeDataBrowserItemNotificationUPP(callbacks.u.v1.itemNotificationCallback);
+    DisposeDataBrowserItemCompareUPP(callbacks.u.v1.itemCompareCallback);
+}
