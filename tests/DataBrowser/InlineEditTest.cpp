@@ -287,3 +287,17 @@ TEST_P(InlineEditTest, TheFieldsFilterAndValidationReportAControlThatIsNotTheFie
             "Plexa: browser->EditText() == control", "Plexa: browser->EditText() == control" }));
     DisposeControl(stranger);
 }
+
+TEST_P(InlineEditTest, AResizedWindowEndsTheSessionAndAMovedOneKeepsIt)
+{
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 1, kNameColumn), noErr);
+    Rect moved = kContent;
+    OffsetRect(&moved, 20, 30);
+    ASSERT_EQ(SetWindowBounds(fWindow, kWindowContentRgn, &moved), noErr);
+    EXPECT_NE(Field(), nullptr) << "a move keeps the session";
+    Rect grown = moved;
+    grown.right += 40;
+    ASSERT_EQ(SetWindowBounds(fWindow, kWindowContentRgn, &grown), noErr);
+    EXPECT_EQ(Field(), nullptr) << "a resize ends it";
+    EXPECT_EQ(gNotifications, (std::vector<DataBrowserItemNotification> { kEditStarted, kEditStopped }));
+}
