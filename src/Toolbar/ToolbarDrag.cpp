@@ -539,7 +539,9 @@ OSStatus PxToolbarView::DragReceiveSelf(DragRef inDrag)
             PxToolbarInsertItemAtIndex(fToolbar, item, static_cast<SInt32>(index));
         break;
     }
-    default: break;
+    // A drop that is still waiting for customising, or that no item could be made of, changes nothing: its sender
+    // must not take it as received, as a move would then lose what was dragged.
+    default: status = dragNotAcceptedErr; break;
     }
     fDragType = kDragNone;
     return status;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Support/Desk.h"
+#include "Support/DragTracking.h"
 #include "Support/Ref.h"
 
 #include <Plexa/Plexa.h>
@@ -51,21 +52,13 @@ protected:
     /// Presses at the start, plays the rest of the script while the drag is tracked, and answers TrackDrag's result.
     OSErr Track(DragRef inDrag, Point inStart, const std::function<void(Desk&)>& inScript)
     {
-        fDesk.Press(inStart).Run();
-        inScript(fDesk);
-        const EventRecord press { mouseDown, 0, TickCount(), inStart, 0 };
-        OSErr result = noErr;
-        fDesk.Run([&] {
-            const Owned<RgnHandle, DisposeRgn> outline(NewRgn());
-            SetRectRgn(outline, inStart.h - 10, inStart.v - 10, inStart.h + 10, inStart.v + 10);
-            result = TrackDrag(inDrag, &press, outline);
+        return TrackDragFrom(fDesk, inDrag, inStart, inScript, [this] {
             const EventTypeSpec release { kEventClassMouse, kEventMouseUp };
             const EventRef event = AcquireFirstMatchingEventInQueue(GetMainEventQueue(), 1, &release, 0);
             fReleaseQueued = event != nullptr;
             if (event != nullptr)
                 ReleaseEvent(event);
         });
-        return result;
     }
 
     Desk fDesk;

@@ -3,6 +3,7 @@
 
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/Desk.h"
+#include "Support/DragTracking.h"
 #include "Support/Ref.h"
 #include "Support/ScopeGuard.h"
 #include "Toolbar/PaletteOf.h"
@@ -131,6 +132,18 @@ protected:
         where.v += structure.top;
         where.h += structure.left;
         return where;
+    }
+
+    /// Tracks a drag of another kind than the toolbar's own, pressed at the start, while the script plays; answers
+    /// TrackDrag's result.
+    OSErr TrackForeignDrag(Point inStart, const std::function<void(Desk&)>& inScript)
+    {
+        DragRef drag = nullptr;
+        EXPECT_EQ(NewDrag(&drag), noErr);
+        AddDragItemFlavor(drag, 1, 'TEXT', "words", 5, 0);
+        const OSErr result = TrackDragFrom(fDesk, drag, inStart, inScript);
+        DisposeDrag(drag);
+        return result;
     }
 
     Desk fDesk;
@@ -455,20 +468,7 @@ TEST_F(ToolbarViewTest, AForeignDragRestingOverTheToolbarForASecondTurnsOnCustom
     const Point space { item.v, short(item.h + 200) };
     // Pressed outside the window, where no view tracks the press before the drag begins.
     const Point below { item.v, short(kBounds.right + 40) };
-    const auto track = [&](const std::function<void(Desk&)>& inScript) {
-        DragRef drag = nullptr;
-        ASSERT_EQ(NewDrag(&drag), noErr);
-        AddDragItemFlavor(drag, 1, 'TEXT', "words", 5, 0);
-        fDesk.Press(below).Run();
-        inScript(fDesk);
-        const EventRecord press { mouseDown, 0, TickCount(), below, 0 };
-        fDesk.Run([&] {
-            const Owned<RgnHandle, DisposeRgn> outline(NewRgn());
-            SetRectRgn(outline, below.h - 10, below.v - 10, below.h + 10, below.v + 10);
-            TrackDrag(drag, &press, outline);
-        });
-        DisposeDrag(drag);
-    };
+    const auto track = [&](const std::function<void(Desk&)>& inScript) { TrackForeignDrag(below, inScript); };
 
     for (const Point rest : { item, space }) {
         bool early = true;
@@ -501,6 +501,23 @@ TEST_F(ToolbarViewTest, AForeignDragRestingOverTheToolbarForASecondTurnsOnCustom
     });
     EXPECT_FALSE(moving);
     EXPECT_FALSE(view->IsConfiguring());
+}
+
+TEST_F(ToolbarViewTest, AForeignDropThatTheToolbarMakesNothingOfIsRefused)
+{
+    // Dropped while it waits for customising, and dropped once customising began but the delegate made no item.
+    PxToolbarView* const view = ShowToolbar({ "orvel.plexa.toolbar.print" });
+    const Point item = CenterOf(view->GetSubViewAtIndex(0));
+    const Point space { item.v, short(item.h + 200) };
+    const Point below { item.v, short(kBounds.right + 40) };
+    for (const double rest : { 0.2, 1.5 }) {
+        const OSErr result = TrackForeignDrag(below, [&](Desk& ioDesk) {
+            ioDesk.MoveTo(Point { below.v, short(below.h - 10) }).MoveTo(space).Wait(rest).Release();
+        });
+        EXPECT_NE(result, noErr) << "rested " << rest << " s";
+        EXPECT_FALSE(view->IsConfiguring());
+    }
+    EXPECT_EQ(IdentifiersOf(fToolbar), (std::vector<std::string> { "orvel.plexa.toolbar.print" }));
 }
 
 TEST_F(ToolbarViewTest, ACommandDragOutOfTheToolbarRemovesTheItemWithAPoof)
