@@ -245,3 +245,41 @@ TEST(BrowserMemoryTest, AListChangeThatMemoryRunsOutForKeepsTheDisclosureColumns
     for (const auto& c : cases)
         ExpectEachFailureLeavesTheStateOrAWholeResult(c.what, { setUp, c.call, state, tearDown });
 }
+
+// A new header description is made whole before the old one goes: the header keeps its title, or takes the new one.
+TEST(BrowserMemoryTest, AHeaderDescriptionThatMemoryRunsOutForLeavesTheOldTitle)
+{
+    constexpr DataBrowserPropertyID kName = 'name';
+    WindowRef window = nullptr;
+    ControlRef browser = nullptr;
+    const auto title = [&] {
+        DataBrowserListViewHeaderDesc header {};
+        header.version = kBrowserHeaderDescVersion;
+        std::string text = std::to_string(GetDataBrowserListViewHeaderDesc(browser, kName, &header)) + " ";
+        char bytes[32] = "";
+        if (header.titleString != nullptr) {
+            KyStringGetCString(header.titleString, bytes, sizeof bytes, kKyStringEncodingASCII);
+            KyRelease(header.titleString);
+        }
+        return text + bytes + " " + std::to_string(header.minimumWidth) + "-" + std::to_string(header.maximumWidth);
+    };
+    ExpectEachFailureLeavesTheStateOrAWholeResult("SetDataBrowserListViewHeaderDesc",
+        { [&] {
+             window = NewWindow();
+             ASSERT_EQ(CreateDataBrowserControl(window, &kBrowserBounds, kDataBrowserListView, &browser), noErr);
+             DataBrowserListViewColumnDesc column {};
+             column.propertyDesc = { kName, kDataBrowserTextType, 0 };
+             column.headerBtnDesc.minimumWidth = 60;
+             column.headerBtnDesc.maximumWidth = 200;
+             column.headerBtnDesc.titleString = KYSTR("Name");
+             ASSERT_EQ(AddDataBrowserListViewColumn(browser, &column, 0), noErr);
+         },
+            [&] {
+                DataBrowserListViewHeaderDesc header {};
+                header.minimumWidth = 40;
+                header.maximumWidth = 300;
+                header.titleString = KYSTR("Title");
+                return SetDataBrowserListViewHeaderDesc(browser, kName, &header) == noErr;
+            },
+            title, [&] { DisposeWindow(window); } });
+}

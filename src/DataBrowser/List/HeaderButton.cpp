@@ -7,6 +7,8 @@
 #include <Platform/Icons.h>
 #include <Platform/KyString.h>
 
+#include <memory>
+
 namespace {
 
 constexpr UInt32 kOwnState = 1;
@@ -46,14 +48,15 @@ BrowserObj* HeaderButton::Content(
     const bool hasIcon = icon != nullptr || image != nullptr;
     if (title == nullptr && !hasIcon)
         return nullptr;
+    // Each content is held until it is whole, so that memory that runs out while it is filled leaks none.
     if (title == nullptr) {
-        auto* content = new IconObj;
+        auto content = std::make_unique<IconObj>();
         content->IconData()._IconRef(icon);
         content->IconData()._DwImageRef(image);
-        return content;
+        return content.release();
     }
     if (hasIcon || (inPropertyType == kDataBrowserIconAndTextType && !inPreferTextOnly)) {
-        auto* content = new IconAndTextObj(0);
+        auto content = std::make_unique<IconAndTextObj>(0);
         content->Font() = TitleFont(inDesc);
         content->Text().OriginalString(title);
         BrowserIconAndTextData& data = content->IconAndTextData();
@@ -61,12 +64,12 @@ BrowserObj* HeaderButton::Content(
         data._KyStringRef(title);
         data._IconRef(icon);
         data._DwImageRef(image);
-        return content;
+        return content.release();
     }
-    auto* content = new TextObj(0);
+    auto content = std::make_unique<TextObj>(0);
     content->Font() = TitleFont(inDesc);
     content->OriginalString(title);
-    return content;
+    return content.release();
 }
 
 HeaderButton::HeaderButton(

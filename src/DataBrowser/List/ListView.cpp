@@ -319,6 +319,10 @@ OSStatus TListView::AddColumn(UInt32 inPosition, DataBrowserListViewColumnDesc& 
 void TListView::SetHeaderBtnData(UInt32 inColumn, const DataBrowserListViewHeaderDesc& inHeaderDesc)
 {
     PX_REQUIRE(inColumn < GetNumColumns(), nullptr);
+    // The new content is made before the old one goes: memory that runs out for it leaves the header as it was, where
+    // it left the header holding the content that it had just released.
+    BrowserObj* const content = HeaderButton::Content(fListData.ColumnStyle(inColumn),
+        (fListData.ColumnFlags(inColumn) & kListViewNoGapForIconInHeaderButton) != 0, inHeaderDesc);
     ColumnHeaderInfo& info = ColumnHeader(inColumn);
     info.minimumWidth = inHeaderDesc.minimumWidth;
     info.maximumWidth = inHeaderDesc.maximumWidth;
@@ -328,8 +332,7 @@ void TListView::SetHeaderBtnData(UInt32 inColumn, const DataBrowserListViewHeade
     info.sortOrder = inHeaderDesc.initialOrder;
     if (info.btnContent != nullptr)
         info.btnContent->Release();
-    info.btnContent = HeaderButton::Content(fListData.ColumnStyle(inColumn),
-        (fListData.ColumnFlags(inColumn) & kListViewNoGapForIconInHeaderButton) != 0, inHeaderDesc);
+    info.btnContent = content;
     // The header holds its content until it is replaced, its column removed or the view gone.
     if (info.btnContent != nullptr)
         info.btnContent->Retain();
