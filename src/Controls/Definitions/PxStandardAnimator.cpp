@@ -8,6 +8,7 @@
 #include <Plexa/EventLoop.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -32,8 +33,14 @@ PxStandardAnimator::~PxStandardAnimator()
 void PxStandardAnimator::StartAnimating()
 {
     PX_REQUIRE(!fAnimating, "AlreadyAnimating");
+    // Marked only once listed: an object that memory was too short to list stays stopped, and its next start lists it.
+    try {
+        Clients().push_back(this);
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("Clients().push_back(this)", "CantAppendToArray", memFullErr);
+        return;
+    }
     fAnimating = true;
-    Clients().push_back(this);
     if (Clients().size() == 1) {
         PX_VERIFY(InstallEventLoopTimer(
             GetMainEventLoop(), kEventDurationNoWait, kDefaultTimerInterval, TimerProc, nullptr, &sTimerRef));

@@ -1,0 +1,57 @@
+// Objects that move on a steady beat, started while memory runs out: each is told that it animates only while it gets
+// its beats, and one that could not start starts at its next try.
+#include "Controls/Definitions/PxStandardAnimator.h"
+#include "Foundation/FailingAllocations.h"
+#include "Support/Desk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <ranges>
+#include <utility>
+
+namespace {
+
+class Counter : public PxStandardAnimator {
+public:
+    void Animate() override { ++fBeats; }
+    int TakeBeats() { return std::exchange(fBeats, 0); }
+
+private:
+    int fBeats = 0;
+};
+
+TEST(AnimationMemoryTest, AnObjectThatCouldNotStartIsNotAnimatingAndStartsAtItsNextTry)
+{
+    Desk desk;
+    // The first holds the shared timer. With the list of the others growing, one of them will not fit.
+    std::array<Counter, 4> counters;
+    counters[0].StartAnimating();
+    {
+        const FailingAllocations failing(0);
+        for (Counter& counter : counters | std::views::drop(1))
+            counter.StartAnimating();
+        EXPECT_TRUE(failing.Refused());
+    }
+    const auto beats = [&] {
+        for (Counter& counter : counters)
+            counter.TakeBeats();
+        desk.Wait(4 * PxStandardAnimator::kDefaultTimerInterval).Run();
+        std::array<int, counters.size()> taken {};
+        std::ranges::transform(counters, taken.begin(), &Counter::TakeBeats);
+        return taken;
+    };
+    const auto firstBeats = beats();
+    for (size_t index = 0; index < counters.size(); ++index) {
+        EXPECT_EQ(counters[index].IsAnimating(), firstBeats[index] > 0) << "object " << index;
+        if (!counters[index].IsAnimating())
+            counters[index].StartAnimating();
+    }
+    const auto laterBeats = beats();
+    EXPECT_TRUE(std::ranges::all_of(laterBeats, [](int inBeats) { return inBeats > 0; }));
+    for (Counter& counter : counters)
+        counter.StopAnimating();
+}
+
+}
