@@ -11,6 +11,7 @@
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -113,6 +114,14 @@ std::vector<Port*> Port::All()
 {
     const std::lock_guard guard(TheRegistry().lock);
     return { TheRegistry().ports.begin(), TheRegistry().ports.end() };
+}
+
+Port* Port::Find(FunctionRef<bool(const Port&)> inTest)
+{
+    const std::lock_guard guard(TheRegistry().lock);
+    const auto& ports = TheRegistry().ports;
+    const auto found = std::ranges::find_if(ports, [&](const Port* inPort) { return inTest(*inPort); });
+    return found != ports.end() ? *found : nullptr;
 }
 
 std::shared_ptr<Dwend::Surface> Port::Surface() const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Sketcha/Ink.h"
+#include "Support/FunctionRef.h"
 
 #include <Platform/SketchaPalettes.h>
 #include <Platform/SketchaPictures.h>
@@ -95,6 +96,9 @@ struct OpaqueGrafPtr {
     /// The port whose pixel map this is, or is a copy of; else null.
     static Port* Owning(const BitMap* inBits);
     static std::vector<Port*> All();
+    /// The first port, in no order, that the test answers true for; null when there is none. It needs no memory. The
+    /// test runs under the registry's lock, so it must neither make, destroy nor look up ports.
+    static Port* Find(FunctionRef<bool(const Port&)> inTest);
 
     PixMap& Map() { return map.record; }
     const PixMap& Map() const { return map.record; }

@@ -32,6 +32,8 @@ try {
     auto surface = WindowServer::WindowSurface(inWindow);
     if (surface == nullptr)
         return paramErr;
+    // Where the port goes when the window does, made now: the window's end must not need memory.
+    Port::Nowhere();
     inPort->kind = Port::Kind::Window;
     inPort->window = inWindow;
     inPort->surface = std::move(surface);
@@ -89,11 +91,15 @@ PX_CATCH()
 
 void SkNativeWindowDisposed(UInt32 inWindow)
 try {
-    for (Port* port : Port::All()) {
-        if (port->kind != Port::Kind::Window || port->window != inWindow)
-            continue;
+    // Found one at a time, as each stops naming the window: a list of them could need memory that is short, and a
+    // port left naming the window would draw into a surface that its server no longer keeps.
+    const auto namesTheWindow = [&](const Port& inPort) {
+        return inPort.kind == Port::Kind::Window && inPort.window == inWindow;
+    };
+    const auto& nowhere = Port::Nowhere().surface;
+    while (Port* const port = Port::Find(namesTheWindow)) {
         port->window = kDwSNullWindowID;
-        port->surface = Port::Nowhere().surface;
+        port->surface = nowhere;
         port->SyncPixelMap();
     }
 }

@@ -1,4 +1,5 @@
 // Ports on server windows, their contexts, and the screen's device and cursor.
+#include "Foundation/FailingAllocations.h"
 #include "Support/PortFixture.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,22 @@ TEST(WindowPortTest, ASubPortSharesPixelsAndOutlivesTheWindow)
     SetPort(sub);
     PaintRect(&kWideOpenRect);
     EXPECT_EQ(SkGetNativeWindowFromPort(sub), 0u);
+}
+
+TEST(WindowPortTest, PortsLetGoOfADisposedWindowWhileMemoryRunsOut)
+{
+    const WindowPort window;
+    const Owned<CGrafPtr, DisposePort> other(CreateNewPort());
+    ASSERT_EQ(SkBindPortToNativeWindow(other, window.window), noErr);
+    {
+        const FailingAllocations failing(0);
+        SkNativeWindowDisposed(window.window);
+    }
+    for (const CGrafPtr port : { window.port.Get(), other.Get() }) {
+        EXPECT_EQ(SkGetNativeWindowFromPort(port), 0u);
+        SetPort(port);
+        PaintRect(&kWideOpenRect);
+    }
 }
 
 TEST(DeviceTest, TheLoopNarrowsTheVisibleRegionForOneCall)
