@@ -1,6 +1,7 @@
 // The classic edit text field: its data, its password bullets, focus, keys, commands, layout and drawing, in both
 // kinds of window.
 
+#include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
 #include "Controls/Source/ViewClassSupport.h"
@@ -178,6 +179,35 @@ TEST_P(ClassicEditFieldTest, ShowsOneBulletForEachPasswordCharacter)
     char buffer[8] {};
     EXPECT_EQ(
         GetControlData(plain, 0, kControlEditTextPasswordTag, sizeof(buffer), buffer, nullptr), kDataNotSupportedErr);
+}
+
+TEST_P(ClassicEditFieldTest, APasswordThatMemoryIsShortForTheBulletsOfIsTakenAndTheBulletsStay)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const ControlRef field = Make("old", true);
+    const std::string password(40, 'n'), oldBullets(3, char(kBullet)), newBullets(password.size(), char(kBullet));
+    bool sawBulletsLeft = false;
+    SweepFailingAllocations(
+        "Setting a password", 3000,
+        [&](FailingRun& ioRun) {
+            SetBytes(field, "old", kControlEditTextPasswordTag);
+            const OSStatus status = ioRun.During([&] {
+                return SetControlData(field, 0, kControlEditTextPasswordTag, Size(password.size()), password.data());
+            });
+            const std::string hidden = Bytes(field, kControlEditTextPasswordTag), shown = Bytes(field);
+            EXPECT_TRUE(hidden == "old" || hidden == password) << ioRun.Allowed();
+            EXPECT_TRUE(shown == oldBullets || (shown == newBullets && hidden == password)) << ioRun.Allowed();
+            if (hidden == password) {
+                EXPECT_EQ(status, noErr) << ioRun.Allowed();
+            }
+            if (ioRun.LastLabel() != nullptr && std::string(ioRun.LastLabel()) == "SyncBulletsToPassword_CantMalloc") {
+                sawBulletsLeft = true;
+                EXPECT_EQ(hidden, password) << ioRun.Allowed();
+                EXPECT_EQ(shown, oldBullets) << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+    EXPECT_TRUE(sawBulletsLeft);
 }
 
 TEST_P(ClassicEditFieldTest, ShowsWholeTwoByteBulletsInATwoByteScript)

@@ -22,8 +22,11 @@
 #include <Plexa/Scrap.h>
 #include <Plexa/ServiceEvents.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <span>
 #include <vector>
 
 namespace {
@@ -37,8 +40,19 @@ constexpr UInt8 kLossByte = 1;
 constexpr LangCode kAnyLanguage = -128;
 constexpr RegionCode kAnyRegion = -128;
 
-/// A bullet: one or two bytes.
-using Bullet = std::vector<UInt8>;
+/// A bullet: one or two bytes, held without memory of its own.
+class Bullet {
+public:
+    Bullet() = default;
+    explicit Bullet(UInt8 inByte) { Append(inByte); }
+
+    void Append(UInt8 inByte) { fBytes.at(fCount++) = inByte; }
+    std::span<const UInt8> Bytes() const { return { fBytes.data(), fCount }; }
+
+private:
+    std::array<UInt8, kLongestBullet> fBytes {};
+    size_t fCount = 0;
+};
 
 bool HasFocus(const EditTextGlobals& inGlobals)
 {
@@ -254,7 +268,7 @@ std::optional<Bullet> MapTokenToString(ScriptCode inScript, UInt16 inToken)
         const auto byte = byteAt(*entry + index);
         if (!byte)
             return std::nullopt;
-        bullet.push_back(*byte);
+        bullet.Append(*byte);
     }
     return bullet;
 }
@@ -699,10 +713,16 @@ void SyncBulletsToPassword(const EditTextGlobals& inGlobals)
 {
     const TEHandle visible = inGlobals.Data().text;
     const ScriptCode script = ScriptOf(visible);
-    const Bullet bullet = MapTokenToString(script, kBulletToken).value_or(Bullet { kDefaultBullet });
+    const Bullet found = MapTokenToString(script, kBulletToken).value_or(Bullet(kDefaultBullet));
+    const std::span<const UInt8> bullet = found.Bytes();
     const SInt16 count = CountPasswordCharacters(script, inGlobals);
     std::vector<UInt8> bullets;
-    bullets.reserve(static_cast<size_t>(count) * bullet.size());
+    try {
+        bullets.reserve(static_cast<size_t>(count) * bullet.size());
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("bullets != NULL", "SyncBulletsToPassword_CantMalloc", memFullErr);
+        return;
+    }
     for (SInt16 index = 0; index < count; ++index)
         bullets.insert(bullets.end(), bullet.begin(), bullet.end());
     TESetText(bullets.data(), static_cast<SInt32>(bullets.size()), inGlobals.Data().text);
