@@ -1,5 +1,6 @@
 // Run loops, ports and the simulated clock.
 
+#include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
 #include "Support/FreshProcess.h"
 #include "Support/ScopeGuard.h"
@@ -205,6 +206,32 @@ TEST_F(RunLoopTest, ATimerThatRunsOutOfMemoryFiresAgainAndTheOthersStillFire)
     AddTimer(2, FLT_MAX, [&](auto) { Log("other"); });
     EXPECT_EQ(RunFor(3.5), kKyRunLoopRunTimedOut);
     EXPECT_EQ(fLog, "failing@1 other@2 failing@3 ");
+}
+
+TEST_F(RunLoopTest, ASourceInvalidatedWhileMemoryRunsOutLeavesEveryModeAndIsToldOfEach)
+{
+    struct Told {
+        size_t cancels = 0;
+        int releases = 0;
+    } told;
+    KyRunLoopSourceContext context {
+        .info = &told,
+        .retain = [](const void* inInfo) { return inInfo; },
+        .release = [](const void* inInfo) { ++static_cast<Told*>(const_cast<void*>(inInfo))->releases; },
+        .cancel = [](void* inInfo, KyRunLoopRef, KyStringRef) { ++static_cast<Told*>(inInfo)->cancels; },
+    };
+    const KyStringRef modes[] = { kKyRunLoopDefaultMode, KYSTR("first private"), KYSTR("second private") };
+    const auto source = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
+    for (const KyStringRef mode : modes)
+        Add(source, mode);
+    {
+        const FailingAllocations failing(0);
+        KyRunLoopSourceInvalidate(source);
+    }
+    for (size_t index = 0; index < std::size(modes); ++index)
+        EXPECT_FALSE(KyRunLoopContainsSource(fLoop, source, modes[index])) << "mode " << index;
+    EXPECT_EQ(told.cancels, std::size(modes));
+    EXPECT_EQ(told.releases, 1);
 }
 
 TEST_F(RunLoopTest, ModesServeOnlyWhatTheyHoldShareOrCarry)

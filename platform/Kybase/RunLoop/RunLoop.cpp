@@ -184,14 +184,15 @@ void Item::Invalidate()
     std::unique_lock lock(gRunLoopLock);
     if (!fIsValid.exchange(false))
         return;
-    // The info goes first: an item whose detaching ran out of memory must not keep what it holds for ever.
     const Info info = std::move(fInfo);
-    std::vector<Place> places;
-    while (!fModes.empty())
-        places.push_back(Detach(*this, *fModes.back()));
-    lock.unlock();
-    for (const Place& place : places)
+    // One mode at a time, the lock let go while the source is told: a list of the modes could need memory that is
+    // short, and no mode takes an invalid item in the meantime.
+    while (!fModes.empty()) {
+        const Place place = Detach(*this, *fModes.back());
+        lock.unlock();
         TellSource(*this, info, place, &KyRunLoopSourceContext::cancel);
+        lock.lock();
+    }
 }
 
 bool Mode::Serves(const Item& inItem) const
