@@ -27,6 +27,9 @@ TEST(SheetAnimationMemoryTest, ASheetWhoseAnimationCannotBeStoredLeavesNoHandler
     SweepFailingAllocations(
         "Showing a sheet", kMostAllowed,
         [&](FailingRun& ioRun) {
+            // Each show takes the sheet's time on the simulated clock: the desk's patience is for one show, not for
+            // the whole sweep.
+            desk.Run();
             WindowRef parent = nullptr;
             WindowRef sheet = nullptr;
             ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kAttributes, &kParentBounds, &parent), noErr);
