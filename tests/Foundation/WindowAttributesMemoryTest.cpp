@@ -1,11 +1,14 @@
 // Changing a shown window's attributes while memory runs short: the change is made with everything that follows from
-// it, or the call answers the failure and the window keeps the attributes and the handler that it had.
+// it, or the call answers the failure and the window keeps the attributes and the handler that it had. Either way the
+// window stays where it is on the screen.
 
 #include "Foundation/FailingAllocations.h"
 
 #include <gtest/gtest.h>
 
 #include <Plexa/Plexa.h>
+
+#include <utility>
 
 namespace {
 
@@ -30,6 +33,14 @@ WindowAttributes AttributesOf(WindowRef inWindow)
     return attributes;
 }
 
+/// The top left of the window's structure on the screen, top first.
+std::pair<SInt16, SInt16> PlaceOf(WindowRef inWindow)
+{
+    Rect bounds {};
+    GetWindowBounds(inWindow, kWindowStructureRgn, &bounds);
+    return { bounds.top, bounds.left };
+}
+
 /// Whether the window's close box disposes of it, as the standard handler does.
 bool CloseDisposes(WindowRef inWindow)
 {
@@ -52,7 +63,10 @@ TEST(WindowAttributesMemoryTest, AChangeIsMadeWithItsConsequencesOrTheWindowKeep
             [&](FailingRun& inRun) {
                 const WindowRef window = ShownWindow(kind | kWindowCloseBoxAttribute);
                 const WindowAttributes before = AttributesOf(window);
+                const auto place = PlaceOf(window);
                 const OSStatus status = inRun.During([&] { return ChangeWindowAttributes(window, kChange, 0); });
+                // The window stays where it was on the screen, whatever its frame became.
+                EXPECT_EQ(PlaceOf(window), place) << "answered " << status << " after " << inRun.Allowed();
                 const bool changed = status == noErr;
                 EXPECT_TRUE(changed || status == memFullErr) << "answered " << status << " after " << inRun.Allowed();
                 EXPECT_EQ(AttributesOf(window), changed ? before | kChange : before)

@@ -8,6 +8,8 @@
 
 #include <Plexa/Private/PxShapePrivate.h>
 
+#include <optional>
+
 namespace {
 
 constexpr PxRect kPlaceholderBounds { { 0, 0 }, { 1, 1 } };
@@ -17,8 +19,9 @@ _DwSWindowSaveWeighting GetReshapeWeighting(const WindowData* inWindow)
     return inWindow->IsCompleteRepaint() ? kDwSWindowNoSaveWeighting : kDwSWindowUpperLeftWeighting;
 }
 
-/// The outline, from its own top left. The point goes from points to pixels.
-Shape ServerOutline(const WindowData* inWindow, RgnHandle inStructure, Point* ioTopLeft)
+/// The outline, from its own top left; none where memory is too short to make it, as an empty outline would take the
+/// window off the screen. The point goes from points to pixels.
+std::optional<Shape> ServerOutline(const WindowData* inWindow, RgnHandle inStructure, Point* ioTopLeft)
 {
     Shape outline(kPlaceholderBounds);
     if (!EmptyRgn(inStructure)) {
@@ -29,23 +32,27 @@ Shape ServerOutline(const WindowData* inWindow, RgnHandle inStructure, Point* io
     }
     if (inWindow->GetScaleMode() == kPxWindowScaleModeMagnified)
         PlexkitDeviceToPixelSkPoint(ioTopLeft);
-    return outline;
+    return outline.IsEmpty() ? std::nullopt : std::optional(outline);
 }
 
-void SetPlatformWindowShape(WindowData* ioWindow, RgnHandle inStructure, Point inTopLeft)
+/// A window whose outline cannot be made keeps the shape and the place that the server has for it.
+OSStatus SetPlatformWindowShape(WindowData* ioWindow, RgnHandle inStructure, Point inTopLeft)
 {
     if (!IsWindowBufferExternal(ioWindow)) {
-        NoteServerPosition(ioWindow, ToPxPoint(inTopLeft));
-        const Shape outline = ServerOutline(ioWindow, inStructure, &inTopLeft);
+        const Point position = inTopLeft;
+        const std::optional<Shape> outline = ServerOutline(ioWindow, inStructure, &inTopLeft);
+        PX_REQUIRE(outline.has_value(), "SetPlatformWindowShape_CantMakeOutline", memFullErr);
+        NoteServerPosition(ioWindow, ToPxPoint(position));
         if (const DwSWindowID window = ioWindow->GetPlatformWindow())
             PX_VERIFY(DwSSetWindowShapeWithWeighting(GetDwSConnectionID(), window, inTopLeft.h, inTopLeft.v,
-                _PxShapeGetNative(outline), GetReshapeWeighting(ioWindow)));
+                _PxShapeGetNative(*outline), GetReshapeWeighting(ioWindow)));
         else
-            PX_VERIFY_AS(
-                CreatePlatformWindowPriv(ioWindow, outline, false, inTopLeft), "err == 0 ", "CantCreatePlatformWindow");
+            PX_VERIFY_AS(CreatePlatformWindowPriv(ioWindow, *outline, false, inTopLeft), "err == 0 ",
+                "CantCreatePlatformWindow");
     }
     if (const DwSWindowID window = ioWindow->GetPlatformWindow())
         SkNativeWindowResized(window);
+    return noErr;
 }
 
 void SendClip(const WindowData* inWindow, const Shape& inClip)
@@ -83,10 +90,11 @@ OSStatus ResetPlatformWindowShape(WindowData* inWindow, SInt16 inGlobalLeft, SIn
     if (EmptyRgn(inWindow->GetStructureRegion()) && inWindow->GetPlatformWindow() != kDwSNullWindowID) {
         status = RemoveWindowFromGlobalList(GetDwSConnectionID(), inWindow);
     } else {
-        SetPlatformWindowShape(inWindow, inWindow->GetStructureRegion(), MakePoint(inGlobalLeft, inGlobalTop));
+        status = SetPlatformWindowShape(inWindow, inWindow->GetStructureRegion(), MakePoint(inGlobalLeft, inGlobalTop));
         if (inWindow->GetPlatformWindow() == kDwSNullWindowID)
-            return noErr;
-        status = FinishReshape(inWindow);
+            return status;
+        if (const OSStatus finished = FinishReshape(inWindow); status == noErr)
+            status = finished;
     }
     FigLeafPlatformWindow(inWindow);
     return status;
