@@ -1,6 +1,7 @@
 // The window server's sets of pixels, with the shapes and operations that Sketcha adds.
 #pragma once
 
+#include "Support/CallGuard.h"
 #include "WindowServer/Region.h"
 
 #include <Platform/SketchaGeometry.h>
@@ -96,3 +97,13 @@ RgnHandle Store(RgnHandle outRegion, const Area& inArea);
 OSErr NoteStatus(OSStatus inStatus);
 
 }
+
+/// A region call that fails leaves memFullErr for SkError, so that its caller does not take the old region for the
+/// result, nor a drawing that memory cut short for made.
+#define SK_REGION_CATCH()                                                                                              \
+    catch (const std::exception& inFailure)                                                                            \
+    {                                                                                                                  \
+        Sketcha::NoteStatus(memFullErr);                                                                               \
+        ReportCaughtException(                                                                                         \
+            PX_REPORT_PREFIX PX_CAUGHT_TEXT, inFailure, __func__, __FILE__, __LINE__, StatusToReport(memFullErr));     \
+    }

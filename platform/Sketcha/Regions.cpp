@@ -13,16 +13,6 @@ struct OpaqueRgnHandle {
     Point placeWhenEmpty {};
 };
 
-/// A region call that fails leaves memFullErr for SkError, so that its caller does not take the old region for the
-/// result.
-#define SK_REGION_CATCH()                                                                                              \
-    catch (const std::exception& inFailure)                                                                            \
-    {                                                                                                                  \
-        NoteStatus(memFullErr);                                                                                        \
-        ReportCaughtException(                                                                                         \
-            PX_REPORT_PREFIX PX_CAUGHT_TEXT, inFailure, __func__, __FILE__, __LINE__, StatusToReport(memFullErr));     \
-    }
-
 namespace {
 
 thread_local SkErr sLastStatus = noErr;

@@ -118,26 +118,30 @@ PX_CATCH()
 void FrameRgn(RgnHandle inRegion)
 try {
     Frame([&](int inX, int inY) { return AreaOf(inRegion).Inset(inX, inY); });
+    NoteStatus(noErr);
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void PaintRgn(RgnHandle inRegion)
 try {
     Paint(AreaOf(inRegion));
+    NoteStatus(noErr);
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void EraseRgn(RgnHandle inRegion)
 try {
     Erase(AreaOf(inRegion));
+    NoteStatus(noErr);
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void InvertRgn(RgnHandle inRegion)
 try {
     Invert(AreaOf(inRegion));
+    NoteStatus(noErr);
 }
-PX_CATCH()
+SK_REGION_CATCH()
 
 void PaintOval(const Rect* inRect)
 try {

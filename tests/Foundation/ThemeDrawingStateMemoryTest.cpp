@@ -1,5 +1,6 @@
 // Saving the port's drawing state and drawing a focus region when memory runs out: the caller gets a failure and
-// no state to restore, or a port that nothing was drawn in; a focus ring never covers what it surrounds.
+// no state to restore, or a port that nothing was drawn in; a focus ring never covers what it surrounds, and a call
+// that answers noErr has drawn.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/PortFixture.h"
@@ -57,6 +58,8 @@ TEST(ThemeDrawingStateMemoryTest, AFocusRegionThatMemoryCutsShortDrawsNothing)
                 return;
             }
             EXPECT_EQ(PortTest::ColorAt(30, 30), PortTest::kBlack) << "inside, run " << inRun.Allowed();
+            // A call that answers noErr has drawn its ring, or erased the ring's place.
+            EXPECT_NE(PortTest::ColorsIn(all), before) << "nothing drawn, run " << inRun.Allowed();
         });
     }
 }

@@ -99,6 +99,7 @@ PLEXA_EXPORT void PaintRect(const Rect* inRect);
 PLEXA_EXPORT void EraseRect(const Rect* inRect);
 PLEXA_EXPORT void InvertRect(const Rect* inRect);
 PLEXA_EXPORT void FillRect(const Rect* inRect, const Pattern* inPattern);
+/// The region calls leave SkError memFullErr where memory was too short to draw, and noErr where they drew.
 PLEXA_EXPORT void FrameRgn(RgnHandle inRegion);
 PLEXA_EXPORT void PaintRgn(RgnHandle inRegion);
 PLEXA_EXPORT void EraseRgn(RgnHandle inRegion);

@@ -144,7 +144,9 @@ void _PxThemeUnflipIfRequired(DwContextRef inContext, bool inRequired, const DwR
         _PxThemeUnflipContext(inContext, MirrorHeight(inRect));
 }
 
-void _PxThemeBeginFocus(
+namespace {
+
+OSStatus BeginFocus(
     DwContextRef inContext, DwFocusRingOrdering inOrdering, UInt32 inDrawCallsToAccumulate, float inThresholdOverride)
 try {
     constexpr RGBAColor kFocusRingColor[] = { { 0.49f, 0.68f, 0.85f, 1 }, { 0.61f, 0.67f, 0.74f, 1 } };
@@ -162,12 +164,22 @@ try {
         .bounds = DwRectApplyAffineTransform(DwContextGetClipBoundingBox(inContext), DwContextGetCTM(inContext)),
     };
     const auto style = Adopted(DwStyleCreateFocusRingWithColor(&ring, MakeDwColor(kFocusRingColor[ring.tint])));
-    PX_CHECK(style != NULL);
+    if (!PX_CHECK(style != NULL))
+        return memFullErr;
     DwContextSetStyle(inContext, style);
     if (inDrawCallsToAccumulate != kNoAccumulate)
         DwContextBeginTransparencyLayer(inContext, nullptr);
+    return noErr;
 }
-PX_CATCH()
+PX_CATCH(memFullErr)
+
+}
+
+void _PxThemeBeginFocus(
+    DwContextRef inContext, DwFocusRingOrdering inOrdering, UInt32 inDrawCallsToAccumulate, float inThresholdOverride)
+{
+    BeginFocus(inContext, inOrdering, inDrawCallsToAccumulate, inThresholdOverride);
+}
 
 void _PxThemeEndFocus(DwContextRef inContext, UInt32 inDrawCallsToAccumulate)
 try {
@@ -183,7 +195,7 @@ FocusRing::FocusRing(DwContextRef inContext, bool inWanted, DwFocusRingOrdering 
     if (fContext == nullptr)
         return;
     DwContextSaveGState(fContext);
-    _PxThemeBeginFocus(fContext, inOrdering, fDrawCalls, 0);
+    fStatus = BeginFocus(fContext, inOrdering, fDrawCalls, 0);
 }
 
 FocusRing::~FocusRing()
@@ -203,7 +215,7 @@ try {
         return DrawFocusAround(region);
     PX_TRY(DataEngine::GetFocusRegionDrawArea(region, region), "CantGetFocusRegionDrawArea");
     EraseRgn(region);
-    return noErr;
+    return SkError();
 }
 PX_CATCH(memFullErr)
 

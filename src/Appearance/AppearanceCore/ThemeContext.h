@@ -100,9 +100,13 @@ public:
     FocusRing(const FocusRing&) = delete;
     ~FocusRing();
 
+    /// memFullErr where the ring's style could not be made, so that what is drawn would have no ring.
+    OSStatus Status() const { return fStatus; }
+
 private:
     DwContextRef fContext;
     UInt32 fDrawCalls;
+    OSStatus fStatus = noErr;
 };
 
 /// Run a classic call's drawing, `inDraw(context)`: in the current port, in a caller's context of that port, or in

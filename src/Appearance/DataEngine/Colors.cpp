@@ -174,7 +174,9 @@ OSStatus DrawFocusDwRect(const DwRect& inRect, DwContextRef inContext)
 
 OSStatus DrawFocusDwPath(DwContextRef inContext)
 {
+    // Without its style the fill would be a shape, not a ring.
     const FocusRing ring(inContext, true, kDwFocusRingOrderingNone, kNoAccumulate);
+    PX_PROPAGATE(ring.Status());
     DwContextFillPath(inContext);
     return noErr;
 }
