@@ -137,7 +137,7 @@ try {
     PX_REQUIRE_TOOLBAR(toolbar, inToolbar, paramErr);
     PX_REQUIRE(outItems != nullptr, "NullOutItems", paramErr);
     *outItems = toolbar->CopyItems();
-    return noErr;
+    return *outItems != nullptr ? noErr : memFullErr;
 }
 PX_CATCH(memFullErr)
 
