@@ -4,6 +4,8 @@
 
 #include "WindowServer/Server.h"
 
+#include <new>
+
 namespace WindowServer {
 
 namespace {
@@ -14,11 +16,18 @@ constexpr int kLargestScreenSide = 16384;
 /// With fewer layers, compositing them all costs less than keeping a second screen of pixels.
 constexpr size_t kLayersWorthABase = 4;
 
-void Accumulate(Region& ioRegion, const Region& inMore)
+/// Adds to a record of changed pixels, without fail: where memory is short for the pieces, or they are too many, the
+/// record becomes one box around them, which needs no memory and still holds every changed pixel. A window's removal
+/// notes its pixels as changed, so it goes from the screen whatever memory is left.
+void Accumulate(Region& ioRegion, const Region& inMore) noexcept
 {
-    ioRegion |= inMore;
-    if (ioRegion.BoxCount() > kMostDamagePieces)
-        ioRegion = ioRegion.Bounds();
+    try {
+        ioRegion |= inMore;
+        if (ioRegion.BoxCount() <= kMostDamagePieces)
+            return;
+    } catch (const std::bad_alloc&) {
+    }
+    ioRegion = Region(ioRegion.Bounds().Union(inMore.Bounds()));
 }
 
 /// Lends cairo pixels that hold the screen from a point of it on, to draw on in the screen's coordinates.

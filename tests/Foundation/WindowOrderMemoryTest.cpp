@@ -1,7 +1,7 @@
 // Windows moved in the list and among groups, hidden, or made visible while memory runs short: a change is made
 // whole, or the list, the screen and the groups stay as they were. The printed list of the server's windows is whole,
 // or says that it cannot be, and so does a flash of a window's visible region. A window disposed of is hidden and goes
-// however short memory is.
+// however short memory is, and so does a server window released.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -27,6 +27,7 @@ constexpr SInt32 kMostServerWindows = 64;
 constexpr std::size_t kMostForCreation = 2000;
 constexpr UInt8 kTitle[] = { 1, 'T' };
 constexpr const char* kOutOfStep = " but on screen ";
+constexpr DwPoint kMovedTo { 20, 40 };
 constexpr const char* kClassOutOfTier = " in ";
 
 using Windows = std::vector<WindowRef>;
@@ -168,6 +169,39 @@ TEST(WindowOrderMemoryTest, AWindowMadeVisibleIsShownOrNotMadeAtAll)
             DisposeWindow(window);
         },
         FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+}
+
+TEST(WindowOrderMemoryTest, AServerWindowReleasedWhileMemoryIsShortLeavesTheScreen)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const DwSConnectionID connection = GetDwSConnectionID();
+    const auto show = [&](DwRect inBounds) {
+        DwSRegionObj shape = nullptr;
+        EXPECT_EQ(DwSNewRegionWithRect(&inBounds, &shape), kDwSErrorSuccess);
+        DwSWindowID window = 0;
+        EXPECT_EQ(DwSNewWindowWithOpaqueShape(
+                      connection, kDwSBufferedBackingType, 0, 0, shape, nullptr, 0, nullptr, 0, &window),
+            kDwSErrorSuccess);
+        DwSReleaseRegion(shape);
+        EXPECT_EQ(DwSOrderWindow(connection, window, kDwSOrderAbove, 0), kDwSErrorSuccess);
+        return window;
+    };
+    const DwSWindowID moved = show({ { 10, 30 }, { 40, 40 } });
+    const DwSWindowID released = show({ { 300, 400 }, { 40, 40 } });
+    // Once the screen is drawn, what changes on it is noted piece by piece: a window moved a little leaves pieces that
+    // taking in another window's pixels needs memory to join.
+    DwSSynchronizeDisplay();
+    ASSERT_EQ(DwSMoveWindow(connection, moved, &kMovedTo), kDwSErrorSuccess);
+
+    DwSError status = kDwSErrorFailure;
+    {
+        const FailingAllocations failing;
+        status = DwSReleaseWindow(connection, released);
+    }
+    EXPECT_EQ(status, kDwSErrorSuccess);
+    DwRect bounds {};
+    EXPECT_EQ(DwSGetWindowBounds(connection, released, &bounds), kDwSErrorIllegalArgument);
+    DwSReleaseWindow(connection, moved);
 }
 
 TEST(WindowOrderMemoryTest, ThePrintedWindowListIsWholeOrSaysThatItCannotBeHeld)
