@@ -12,6 +12,7 @@
 #include "DataBrowser/Table/TableCell.h"
 #include "DataBrowser/Table/TextObj.h"
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -2335,6 +2336,62 @@ TEST_F(ListAccessibilityTest, AHeaderButtonPastTheColumnsIsInvalidForEveryReques
         EXPECT_EQ(ask(kind), kAXErrorInvalidUIElement) << "request " << kind;
     EXPECT_EQ(KyArrayGetCount(names), 0) << "no names for a button that is not there";
     EXPECT_EQ(AXUIElementPerformAction(forged, KYSTR("AXPress")), kAXErrorInvalidUIElement);
+}
+
+// An answer that memory runs out for is the event's failure: a list of children, rows, columns or names short of an
+// entry, or a role without its text, is never answered as the truth.
+TEST_F(ListAccessibilityTest, AnAnswerThatMemoryRunsOutForIsAFailureAndNeverShortOfAnEntry)
+{
+    const struct {
+        Ref<AXUIElementRef> element;
+        const char* attribute; ///< Null: the element's attribute names.
+    } cases[] = {
+        { Element(ID::kOutline), "AXChildren" },
+        { Element(ID::kOutline), "AXRows" },
+        { Element(ID::kOutline), "AXColumns" },
+        { Element(ID::kOutline), "AXVisibleRows" },
+        { Element(ID::kOutline), "AXRole" },
+        { Element(ID::kScrollView), "AXChildren" },
+        { Element(ID::kHeader), "AXChildren" },
+        { Element(ID::kRow, 2), "AXChildren" },
+        { Element(ID::kColumn, 0, 1), "AXRows" },
+        { Element(ID::kOutline), nullptr },
+        { Element(ID::kRow, 2), nullptr },
+    };
+    // What the browser answers, as the accessibility bridge asks it, with the request made beforehand: a status and
+    // the value's entries, -1 for a value that is not an array and -2 for none.
+    const auto ask = [&](const Ref<AXUIElementRef>& inElement, const char* inAttribute, FailingRun* inRun) {
+        const auto names = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+        const Ref<KyStringRef> name = MakeString(inAttribute != nullptr ? inAttribute : "");
+        NewEvent event(kEventClassAccessibility,
+            inAttribute != nullptr ? kEventAccessibleGetNamedAttribute : kEventAccessibleGetAllAttributeNames);
+        event.With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(inElement.Get()))
+            .With(kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, names.Get())
+            .With(kEventParamAccessibleAttributeName, typeKyStringRef, name.Get());
+        const auto send = [&] { return SendEventToEventTarget(event, GetControlEventTarget(fBrowser)); };
+        const OSStatus status = inRun != nullptr ? inRun->During(send) : send();
+        KyTypeRef value = names.Get();
+        if (inAttribute != nullptr)
+            value = GetParam<KyTypeRef>(event, kEventParamAccessibleAttributeValue, typeKyTypeRef).value_or(nullptr);
+        const KyArrayRef array = KyCast<KyArrayRef>(value);
+        return std::pair(status, value == nullptr ? -2 : array != nullptr ? KyArrayGetCount(array) : -1);
+    };
+    FailingAllocations::LoadTheUnwinder();
+    for (const auto& c : cases) {
+        const std::string what = c.attribute != nullptr ? c.attribute : "attribute names";
+        const auto [wholeStatus, whole] = ask(c.element, c.attribute, nullptr);
+        ASSERT_EQ(wholeStatus, noErr) << what;
+        SweepFailingAllocations(
+            what.c_str(), 1000,
+            [&](FailingRun& inRun) {
+                const auto [status, entries] = ask(c.element, c.attribute, &inRun);
+                if (status == noErr) {
+                    EXPECT_EQ(entries, whole)
+                        << what << " answered noErr with allocation " << inRun.Allowed() << " refused";
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    }
 }
 
 TEST_F(ListAccessibilityTest, SelectionAndRowCountChangesPostOncePerLoopPass)

@@ -7,16 +7,42 @@
 #include <Plexa/AccessibilityEvents.h>
 
 #include <initializer_list>
+#include <new>
+
+// An answer that memory runs out for throws, and the event answers the failure: a list of children, rows or names
+// short of an entry, or a role without its text, would be taken for the truth.
+
+/// A new array for an answer.
+inline Ref<KyMutableArrayRef> NewAccessibleArray()
+{
+    Ref<KyMutableArrayRef> array = MakeMutableArray();
+    if (array == nullptr)
+        throw std::bad_alloc();
+    return array;
+}
+
+/// Appends a value that could be made; the array tells of a shortage only by not growing.
+inline void AppendAccessibleValue(KyMutableArrayRef ioArray, KyTypeRef inValue)
+{
+    const KyIndex count = KyArrayGetCount(ioArray);
+    if (inValue != nullptr)
+        KyArrayAppendValue(ioArray, inValue);
+    if (KyArrayGetCount(ioArray) != count + 1)
+        throw std::bad_alloc();
+}
 
 inline void AppendAccessibleNames(KyMutableArrayRef ioNames, std::initializer_list<const char*> inNames)
 {
     for (const char* name : inNames)
-        KyArrayAppendValue(ioNames, MakeString(name).Get());
+        AppendAccessibleValue(ioNames, MakeString(name).Get());
 }
 
 inline OSStatus AnswerAccessibleString(EventRef ioEvent, const char* inText)
 {
-    return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, KyStringRef(MakeString(inText)));
+    const Ref<KyStringRef> text = MakeString(inText);
+    if (text == nullptr)
+        throw std::bad_alloc();
+    return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyStringRef, KyStringRef(text));
 }
 
 /// Unanswered when the platform has no description.

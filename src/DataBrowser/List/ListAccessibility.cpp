@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
@@ -28,12 +29,6 @@ using ID = TListView::AccessibilityID;
 constexpr SInt16 kShowMenuInset = 5;
 constexpr BrowserSetOption kAssignOperation = 1;
 constexpr BrowserSetOption kRemoveOperation = 3;
-
-/// A new array of the library's objects.
-Ref<KyMutableArrayRef> NewArray()
-{
-    return MakeMutableArray();
-}
 
 OSStatus AnswerValue(EventRef ioEvent, KyTypeRef inValue)
 {
@@ -105,8 +100,7 @@ Ref<AXUIElementRef> TListView::Element(const AccessibilityID& inID) const
 
 void TListView::AppendElement(KyMutableArrayRef ioArray, const AccessibilityID& inID) const
 {
-    if (const Ref<AXUIElementRef> element = Element(inID))
-        KyArrayAppendValue(ioArray, element.Get());
+    AppendAccessibleValue(ioArray, Element(inID).Get());
 }
 
 OSStatus TListView::AnswerElement(
@@ -369,18 +363,20 @@ OSStatus TListView::ScrollAreaAttribute(UInt32 inAttribute, EventRef ioEvent)
         return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeAccessibleObjectRef, element.Get());
     }
     case kAXAttributeChildren: {
-        const auto children = NewArray();
+        const auto children = NewAccessibleArray();
         AppendElement(children, ID(ID::kOutline, 0, 0, 0));
-        for (const WhichScrollBar which : { VScrollBar, HScrollBar })
-            if (const ControlRef bar = AcquireScrollBar(which)) {
-                const Ref<AXUIElementRef> element =
-                    Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(bar), 0));
-                KyArrayAppendValue(children, element.Get());
-            }
+        // Both scroll bars are always children, made here when they are not there yet.
+        for (const WhichScrollBar which : { VScrollBar, HScrollBar }) {
+            const ControlRef bar = AcquireScrollBar(which);
+            if (bar == nullptr)
+                throw std::bad_alloc();
+            AppendAccessibleValue(children,
+                Adopted(AXUIElementCreateWithPxObjectAndIdentifier(reinterpret_cast<PxObjectRef>(bar), 0)).Get());
+        }
         return AnswerValue(ioEvent, children.Get());
     }
     case kAXAttributeContents: {
-        const auto contents = NewArray();
+        const auto contents = NewAccessibleArray();
         AppendElement(contents, ID(ID::kOutline, 0, 0, 0));
         return AnswerValue(ioEvent, contents.Get());
     }
@@ -410,7 +406,7 @@ OSStatus TListView::OutlineAttribute(UInt32 inAttribute, EventRef ioEvent)
     const UInt32 numRows = GetNumRows();
     const UInt32 numColumns = GetNumColumns();
     const auto elements = [&](UInt32 inType, UInt32 inFirst, UInt32 inEnd, auto inWanted) {
-        const auto array = NewArray();
+        const auto array = NewAccessibleArray();
         for (UInt32 index = inFirst; index < inEnd; ++index)
             if (inWanted(index))
                 AppendElement(array, inType == ID::kRow ? ID(ID::kRow, index, 0, 0) : ID(inType, 0, index, 0));
@@ -422,7 +418,7 @@ OSStatus TListView::OutlineAttribute(UInt32 inAttribute, EventRef ioEvent)
     case kAXAttributeRoleDescription: return AnswerAccessibleRoleDescription(ioEvent, "AXOutline");
     case kAXAttributeParent: return AnswerElement(ioEvent, ID(ID::kScrollView, 0, 0, 0));
     case kAXAttributeChildren: {
-        const auto children = NewArray();
+        const auto children = NewAccessibleArray();
         for (UInt32 row = 0; row < numRows; ++row)
             AppendElement(children, ID(ID::kRow, row, 0, 0));
         for (UInt32 column = 0; column < numColumns; ++column)
@@ -459,7 +455,7 @@ OSStatus TListView::OutlineAttribute(UInt32 inAttribute, EventRef ioEvent)
         const auto [first, end] = VisibleRows();
         return elements(ID::kRow, first, end, all);
     }
-    case kAXAttributeSelectedColumns: return AnswerValue(ioEvent, NewArray().Get());
+    case kAXAttributeSelectedColumns: return AnswerValue(ioEvent, NewAccessibleArray().Get());
     case kAXAttributeVisibleColumns: {
         const auto [first, end] = VisibleColumns();
         return elements(ID::kColumn, first, end, all);
@@ -479,7 +475,7 @@ OSStatus TListView::OutlineAttribute(UInt32 inAttribute, EventRef ioEvent)
 Ref<KyMutableArrayRef> TListView::SelectedRowElements() const
 {
     // The selection sets know the selected items; their rows come from the list, in row order.
-    const auto array = NewArray();
+    const auto array = NewAccessibleArray();
     for (const UInt32 row : fListData.SelectedRows())
         AppendElement(array, ID(ID::kRow, row, 0, 0));
     return array;
@@ -494,7 +490,7 @@ OSStatus TListView::HeaderAttribute(UInt32 inAttribute, EventRef ioEvent)
     case kAXAttributeParent: return AnswerElement(ioEvent, ID(ID::kOutline, 0, 0, 0));
     case kAXAttributeChildren:
     case kAXAttributeVisibleChildren: {
-        const auto children = NewArray();
+        const auto children = NewAccessibleArray();
         const SInt64 h = GetScrollPosition().h;
         const SInt64 width = header.right - header.left;
         for (UInt32 column = 0; column < GetNumColumns(); ++column) {
@@ -558,7 +554,7 @@ OSStatus TListView::RowAttribute(const AccessibilityID& inID, UInt32 inAttribute
     case kAXAttributeParent: return AnswerElement(ioEvent, ID(ID::kOutline, 0, 0, 0));
     case kAXAttributeChildren:
     case kAXAttributeVisibleChildren: {
-        const auto children = NewArray();
+        const auto children = NewAccessibleArray();
         const auto [first, end] =
             inAttribute == kAXAttributeChildren ? std::pair<UInt32, UInt32>(0, GetNumColumns()) : VisibleColumns();
         for (UInt32 column = first; column < end; ++column)
@@ -582,7 +578,7 @@ OSStatus TListView::RowAttribute(const AccessibilityID& inID, UInt32 inAttribute
         if (container == nullptr)
             return noErr;
         // Every item of the open container, whatever its state.
-        const auto rows = NewArray();
+        const auto rows = NewAccessibleArray();
         for (UInt32 index = container->NumItems(); index-- > 0;) {
             const UInt32 itemRow = fListData.ItemRow(container->Item(index).ItemID());
             if (itemRow < GetNumRows())
@@ -608,10 +604,10 @@ OSStatus TListView::ColumnAttribute(const AccessibilityID& inID, UInt32 inAttrib
     case kAXAttributeRole: return AnswerAccessibleString(ioEvent, "AXColumn");
     case kAXAttributeRoleDescription: return AnswerAccessibleRoleDescription(ioEvent, "AXColumn");
     case kAXAttributeParent: return AnswerElement(ioEvent, ID(ID::kOutline, 0, 0, 0));
-    case kAXAttributeChildren: return AnswerValue(ioEvent, NewArray().Get());
+    case kAXAttributeChildren: return AnswerValue(ioEvent, NewAccessibleArray().Get());
     case kAXAttributeRows:
     case kAXAttributeVisibleRows: {
-        const auto rows = NewArray();
+        const auto rows = NewAccessibleArray();
         const auto [first, end] =
             inAttribute == kAXAttributeRows ? std::pair<UInt32, UInt32>(0, GetNumRows()) : VisibleRows();
         for (UInt32 row = first; row < end; ++row)

@@ -192,7 +192,7 @@ OSStatus TListView::CellGetAttribute(const AccessibilityID& inID, UInt32 inAttri
     case kAXAttributeChildren: {
         if (part != kWholeCell && part != kBrowserSliderPart)
             return eventNotHandledErr;
-        const auto children = MakeMutableArray();
+        const auto children = NewAccessibleArray();
         const auto add = [&](UInt32 inPart) { AppendElement(children, ID(ID::kCell, inID.row, inID.col, inPart)); };
         if (part == kBrowserSliderPart) {
             add(kBrowserSliderIndicatorPart);
