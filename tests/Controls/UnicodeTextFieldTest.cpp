@@ -1,6 +1,7 @@
 // The Unicode edit text field: its data, its focus and selection, the keys typed into it and the events it sends, in
 // both kinds of window.
 
+#include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
 #include "Controls/Source/ViewClassSupport.h"
@@ -14,9 +15,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <list>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -492,6 +495,51 @@ TEST_P(UnicodeTextFieldTest, AShouldChangeHandlerDecidesWhatIsTyped)
     // Text set through the tags sends neither.
     EXPECT_EQ(SetViewData(field, kControlEditTextKyStringTag, KyStringRef(KYSTR("set"))), noErr);
     EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_P(UnicodeTextFieldTest, AReplacementThatMemoryIsShortForLeavesTheCandidate)
+{
+    // The engine's buffer comes from the C allocator, which fails only where the test program keeps it.
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "the C allocator cannot be made to fail here";
+    FailingAllocations::LoadTheUnwinder();
+    static const UniChar kReplacement[] = { 'U', 'V', 'W' };
+    const struct {
+        const char* name;
+        std::function<void(EventRef)> answer;
+    } answers[] = {
+        { "characters",
+            [](EventRef inEvent) {
+                SetEventParameter(
+                    inEvent, kEventParamReplacementText, typeUnicodeText, sizeof(kReplacement), kReplacement);
+            } },
+        { "a string",
+            [](EventRef inEvent) {
+                const KyStringRef replacement = KYSTR("UVW");
+                SetEventParameter(
+                    inEvent, kEventParamReplacementText, typeKyStringRef, sizeof(replacement), &replacement);
+            } },
+    };
+    std::optional<FailingAllocations> failing;
+    for (const auto& answer : answers) {
+        const ControlRef field = Make(KYSTR(""));
+        bool failsNext = true;
+        NoteFieldEvent(field, kEventTextShouldChangeInRange, [&](EventRef inEvent) -> OSStatus {
+            answer.answer(inEvent);
+            // The first allocation after this answer fails, and no other.
+            if (std::exchange(failsNext, false))
+                failing.emplace(0, FailingAllocations::Failures::kOne);
+            return noErr;
+        });
+        Focus(field);
+        fDesk.Type("u").Run();
+        EXPECT_TRUE(failing && failing->Refused()) << answer.name;
+        failing.reset();
+        EXPECT_EQ(TextOf(field), "u") << answer.name;
+        fDesk.Type("u").Run();
+        EXPECT_EQ(TextOf(field), "uUVW") << answer.name;
+        DisposeControl(field);
+    }
 }
 
 TEST_P(UnicodeTextFieldTest, AHandlerInstalledLaterHearsOfChangesAtOnceAndFocusLossAcceptsOnce)

@@ -26,8 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -634,17 +632,15 @@ const UniChar* TUnicodeText::ShouldChangeInRangeProc(SInt32 inStart, SInt32 inEn
 
 namespace {
 
-/// A copy of some characters in a buffer of malloc, which the engine takes over; null when there are none.
-UniChar* CopyForEngine(const UniChar* inCharacters, size_t inCount, bool* outFailed)
+/// A buffer of malloc for some characters, which the engine takes over; null when there are none, or when memory is
+/// too short, which `outFailed` tells apart.
+UniChar* NewEngineCharacters(size_t inCount, bool* outFailed)
 {
     *outFailed = false;
     if (inCount == 0)
         return nullptr;
     auto* const buffer = static_cast<UniChar*>(std::malloc(inCount * sizeof(UniChar)));
-    if (buffer == nullptr)
-        *outFailed = true;
-    else
-        std::memcpy(buffer, inCharacters, inCount * sizeof(UniChar));
+    *outFailed = buffer == nullptr;
     return buffer;
 }
 
@@ -672,28 +668,32 @@ const UniChar* TUnicodeText::ShouldChangeInRange(
         *outCount = 0;
         return nullptr;
     }
+    // The replacement goes straight into the buffer that the engine takes: a copy on the way could run short of
+    // memory where the candidate would still do.
     bool failed = false;
     UniChar* answer = nullptr;
+    size_t count = 0;
     if (type == typeKyStringRef) {
         const KyStringRef replacement = GetParamOrZero<KyStringRef>(event.Get(), kEventParamReplacementText);
-        const KyIndex length = replacement != nullptr ? KyStringGetLength(replacement) : 0;
-        std::vector<UniChar> characters(static_cast<size_t>(std::max<KyIndex>(length, 0)));
-        if (length > 0)
-            KyStringGetCharacters(replacement, KyRangeMake(0, length), characters.data());
-        answer = CopyForEngine(characters.data(), characters.size(), &failed);
-        *outCount = failed ? *outCount : static_cast<SInt32>(characters.size());
+        count = static_cast<size_t>(std::max<KyIndex>(replacement != nullptr ? KyStringGetLength(replacement) : 0, 0));
+        answer = NewEngineCharacters(count, &failed);
+        if (answer != nullptr)
+            KyStringGetCharacters(replacement, KyRangeMake(0, static_cast<KyIndex>(count)), answer);
     } else if (type == typeUnicodeText) {
-        std::vector<UniChar> characters(size / sizeof(UniChar));
-        PX_VERIFY(GetEventParameter(event.Get(), kEventParamReplacementText, typeUnicodeText, nullptr,
-            characters.size() * sizeof(UniChar), nullptr, characters.data()));
-        answer = CopyForEngine(characters.data(), characters.size(), &failed);
-        *outCount = failed ? *outCount : static_cast<SInt32>(characters.size());
+        count = size / sizeof(UniChar);
+        answer = NewEngineCharacters(count, &failed);
+        if (answer != nullptr)
+            PX_VERIFY(GetEventParameter(event.Get(), kEventParamReplacementText, typeUnicodeText, nullptr,
+                count * sizeof(UniChar), nullptr, answer));
     } else {
         PX_REPORT("paramType == typeUnicodeText || paramType == typeKyStringRef", "ShouldChangeInRange_WrongParamType",
             paramErr);
         return inCandidate;
     }
-    return failed ? inCandidate : answer;
+    if (failed)
+        return inCandidate;
+    *outCount = static_cast<SInt32>(count);
+    return answer;
 }
 
 void TUnicodeText::DidChangeProc(
