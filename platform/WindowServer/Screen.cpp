@@ -65,6 +65,8 @@ std::optional<size_t> Screen::IndexOf(const Layer* inLayer) const
 
 void Screen::Insert(const LayerRef& inLayer, DwSOrderOp inSide, const Layer* inOther)
 {
+    // The room first: a layer that memory is too short to place leaves the screen as it was.
+    fLayers.reserve(fLayers.size() + 1);
     const auto oldIndex = IndexOf(inLayer.get());
     if (oldIndex && inOther == inLayer.get())
         return;
@@ -88,6 +90,13 @@ void Screen::Insert(const LayerRef& inLayer, DwSOrderOp inSide, const Layer* inO
         ResetBase();
     if (oldIndex != newIndex)
         Invalidate(*inLayer);
+}
+
+void Screen::ReserveLayers(size_t inWindows)
+{
+    const auto likenesses =
+        std::ranges::count_if(fLayers, [](const LayerRef& inLayer) { return inLayer->window == kDwSNullWindowID; });
+    fLayers.reserve(inWindows + static_cast<size_t>(likenesses));
 }
 
 void Screen::Remove(const Layer& inLayer)

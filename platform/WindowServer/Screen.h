@@ -32,6 +32,9 @@ public:
     bool Holds(const Layer& inLayer) const { return IndexOf(&inLayer).has_value(); }
     /// Puts a layer next to another, as far as their levels allow, or at the front or back of its level.
     void Insert(const LayerRef& inLayer, DwSOrderOp inSide, const Layer* inOther = nullptr);
+    /// Takes the room for a layer of each of so many windows, besides the likenesses that are fading now, so that
+    /// ordering the windows in asks for no memory.
+    void ReserveLayers(size_t inWindows);
     void Remove(const Layer& inLayer);
 
     /// Runs a change to a layer's look, and has its old and new places drawn again.

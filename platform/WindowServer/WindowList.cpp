@@ -17,6 +17,7 @@ Window* WindowList::Create(DwSConnectionID inOwner, DwSBackingType inBacking, co
     ScopeExit forget([&] { fWindows.erase(id); });
     if (!window.Reshape(inOutline, kDwSWindowNoSaveWeighting))
         return nullptr;
+    fServer.screen.ReserveLayers(fWindows.size());
     forget.Dismiss();
     return &window;
 }

@@ -153,8 +153,6 @@ TEST(WindowOrderMemoryTest, AWindowMadeVisibleIsShownOrNotMadeAtAll)
             ++count;
         return count;
     };
-    // What a process makes at its first window is made before memory runs short.
-    DisposeWindow(NewCWindow(nullptr, &kBounds, kTitle, true, 0, kFirstWindowOfClass, true, 0));
     const int before = listed();
     SweepFailingAllocations(
         "NewCWindow", kMostForCreation,
@@ -165,7 +163,9 @@ TEST(WindowOrderMemoryTest, AWindowMadeVisibleIsShownOrNotMadeAtAll)
                 EXPECT_EQ(listed(), before) << "after " << ioRun.Allowed();
                 return;
             }
-            EXPECT_TRUE(IsWindowVisible(window)) << "after " << ioRun.Allowed();
+            Boolean onScreen = false;
+            DwSWindowIsOrderedIn(GetDwSConnectionID(), GetNativeWindowFromWindowRef(window), &onScreen);
+            EXPECT_TRUE(IsWindowVisible(window) && onScreen) << "after " << ioRun.Allowed();
             DisposeWindow(window);
         },
         FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
