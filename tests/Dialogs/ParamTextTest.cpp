@@ -1,6 +1,7 @@
 // The parameter texts that citations stand for.
 
 #include "Dialogs/Source/ParamText.h"
+#include "Support/FreshProcess.h"
 
 #include <Plexa/Plexa.h>
 
@@ -16,6 +17,9 @@ std::string Text(ConstStr255Param inString)
 
 TEST(ParamTextTest, NullKeepsATextAndUnsetOnesReadEmpty)
 {
+    // No call unsets a text: the unset ones are those of a process where none was set.
+    if (RanInFreshProcess())
+        return;
     Str255 out0 {}, out1 {}, out2 {}, out3 {};
     out0[0] = out3[0] = 9;
     GetParamText(out0, nullptr, nullptr, out3);

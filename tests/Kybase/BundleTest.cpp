@@ -23,9 +23,15 @@ protected:
             kKyPreferencesAnyApplication);
     }
 
-    /// Bundles are kept by their place for the process's life, so each test has a folder of its own.
-    const std::filesystem::path fFolder =
-        TestFolder() + "/My App " + testing::UnitTest::GetInstance()->current_test_info()->name() + ".bundle";
+    /// Bundles are kept by their place for the process's life, so each run of a test has a folder of its own.
+    static std::string FolderOfThisRun()
+    {
+        static int sRuns = 0;
+        return TestFolder() + "/My App " + testing::UnitTest::GetInstance()->current_test_info()->name() + " "
+            + std::to_string(++sRuns) + ".bundle";
+    }
+
+    const std::filesystem::path fFolder = FolderOfThisRun();
 };
 
 /// The bytes of a text in UTF-16 of one byte order, perhaps after a byte-order mark.

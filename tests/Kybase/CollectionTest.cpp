@@ -58,6 +58,8 @@ TEST(DictionaryTest, ReleasesEachValueThatLeavesAndSkipsRemovedPairs)
 {
     static std::vector<const void*> sReleased;
     static int sVisits;
+    sReleased.clear();
+    sVisits = 0;
     const KyDictionaryValueCallBacks callBacks = { .release = [](KyAllocatorRef, const void* inValue) {
         sReleased.push_back(inValue);
     } };

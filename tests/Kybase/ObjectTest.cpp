@@ -11,6 +11,7 @@ TEST(RuntimeTest, FinalizerRunsOnceAndMayRetainTheObject)
         int value;
     };
     static std::vector<int> sFinalized;
+    sFinalized.clear();
     const KyRuntimeClass type = { .className = "Probe", .finalize = [](KyTypeRef inObject) {
                                      KyRelease(KyRetain(inObject));
                                      sFinalized.push_back(static_cast<const Instance*>(inObject)->value);

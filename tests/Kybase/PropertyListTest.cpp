@@ -2,6 +2,7 @@
 
 #include "Kybase/Fixtures.h"
 #include "Support/Footprint.h"
+#include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 #include "Support/Timing.h"
 
@@ -131,6 +132,13 @@ TEST(PropertyListTest, OtherObjectsAndCyclesAreNotWritten)
 TEST(PreferencesTest, TheApplicationsValueHidesTheGlobalOne)
 {
     const KyStringRef key = KYSTR("Key");
+    // The values stay in the process's preferences: a later test, or this one run again, must not find them.
+    const ScopeExit forget([&] {
+        KyPreferencesSetAppValue(key, nullptr, kKyPreferencesAnyApplication);
+        KyPreferencesSetAppValue(key, nullptr, kKyPreferencesCurrentApplication);
+        KyPreferencesSetValue(
+            key, nullptr, kKyPreferencesCurrentApplication, kKyPreferencesCurrentUser, kKyPreferencesCurrentHost);
+    });
     KyPreferencesSetAppValue(key, KYSTR("YES"), kKyPreferencesAnyApplication);
     EXPECT_EQ(Stored(key), "(null)");
     EXPECT_TRUE(KyEqual(Adopted(KyPreferencesCopyAppValue(key, kKyPreferencesCurrentApplication)), KYSTR("YES")));
@@ -208,6 +216,8 @@ TEST(PreferencesTest, WhatAProcessNeverSynchronisedIsWrittenWhenItEnds)
 
 TEST(PreferencesTest, ADamagedFileCountsAsEmpty)
 {
+    // The value read back stays in the process's preferences, where a second run would find it before the file.
+    const ScopeExit forget([] { KyPreferencesSetAppValue(KYSTR("Key"), nullptr, KYSTR("broken")); });
     WriteFile(TestFolder() + "/config/plexa/broken.xml", "<dict><key>Key</key><tr");
     EXPECT_EQ(Stored(KYSTR("Key"), KYSTR("broken")), "(null)");
     KyPreferencesSetAppValue(KYSTR("Key"), kKyBooleanTrue, KYSTR("broken"));

@@ -236,7 +236,10 @@ TEST_F(RunLoopTest, ASourceInvalidatedWhileMemoryRunsOutLeavesEveryModeAndIsTold
 
 TEST_F(RunLoopTest, ModesServeOnlyWhatTheyHoldShareOrCarry)
 {
-    const KyStringRef mode = KYSTR("private");
+    // A mode that is made common stays so for the loop's life: each run of the test takes a mode of its own.
+    static int sRuns = 0;
+    const auto name = Adopted(KyStringCreateWithFormat(nullptr, nullptr, KYSTR("private %d"), ++sRuns));
+    const KyStringRef mode = name.Get();
     Add(fSource, mode);
     AddTimer(1, 0, [&](auto) { Log("default"); });
     AddTimer(
@@ -347,6 +350,7 @@ TEST_F(RunLoopTest, RunsNestAndStoppingAModeLeavesTheOthersRunning)
 TEST_F(RunLoopTest, ASignalSentJustBeforeTheWaitIsNotLost)
 {
     static std::vector<KyRunLoopActivity> sSeen;
+    sSeen.clear();
     const KyRunLoopObserverContext context = { .info = fSource.Get() };
     const auto observer = Adopted(KyRunLoopObserverCreate(
         nullptr, kKyRunLoopEntry | kKyRunLoopBeforeWaiting | kKyRunLoopExit, true, 0,
@@ -364,6 +368,7 @@ TEST_F(RunLoopTest, ASignalSentJustBeforeTheWaitIsNotLost)
 TEST_F(RunLoopTest, EachSignalledSourceIsHandledOnceInTurn)
 {
     static std::string sLog;
+    sLog.clear();
     const auto log = [](void* inLetter) { sLog += *static_cast<const char*>(inLetter); };
     static constexpr char kLetters[] = "ab";
     std::vector<Ref<KyRunLoopSourceRef>> sources;

@@ -99,6 +99,8 @@ TEST(UserNotificationTest, TheAnswerComesThroughTheSourceUnlessTheAlertIsWithdra
 {
     static int sShown;
     static int sAnswers;
+    sShown = 0;
+    sAnswers = 0;
     KyUserNotificationSetPresenter([](KyUserNotificationRef, KyDictionaryRef inContents, double, OptionBits,
                                        void*) { sShown += inContents != nullptr ? 1 : -1; },
         nullptr);
