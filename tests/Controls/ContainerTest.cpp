@@ -6,6 +6,7 @@
 #include "InputTest.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "Support/SystemResources.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
@@ -636,8 +637,7 @@ TEST_P(ContainerTest, TabListResourceIsReadOnlyAsFarAsItGoes)
                             "\0\0\3Two\0\0\0\0\0\0"
                             "\0\0\5Th",
         4 + 12 + 12 + 5);
-    const RMResourceEntry entry { 'tab#', kTabList, nullptr, bytes.data(), static_cast<Size>(bytes.size()) };
-    ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+    AddResource('tab#', kTabList, bytes.data(), bytes.size());
     const ControlRef tabs = NewControl(fWindow, &kTabsBounds, nullptr, true, kTabList, 0, 9, kTabsProcID, 0);
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(GetControl32BitMaximum(tabs), 2);

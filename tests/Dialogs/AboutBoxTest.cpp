@@ -21,8 +21,7 @@ void AddStringList(ResID inID, std::vector<std::string_view> inStrings, size_t i
         writer.Write<UInt8>(static_cast<UInt8>(text.size())).WriteBytes(text.data(), text.size());
     std::vector<UInt8> bytes = writer.Take();
     bytes.resize(bytes.size() - inCut);
-    const RMResourceEntry entry { 'STR#', inID, nullptr, bytes.data(), static_cast<Size>(bytes.size()) };
-    ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+    AddResource('STR#', inID, bytes);
 }
 
 std::string IndString(ResID inList, SInt16 inIndex)

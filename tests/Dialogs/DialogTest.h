@@ -4,6 +4,7 @@
 #include "Support/Desk.h"
 #include "Support/ItemLists.h"
 #include "Support/ReportLog.h"
+#include "Support/SystemResources.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
 
 #include <Platform/Platform.h>
@@ -16,21 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-/// Puts a resource in the system's part of the resource chain, for the calls that read one. The system file lasts as
-/// long as the process and keeps the first resource of a type and ID, so a test that adds one again must give the
-/// same bytes: other bytes would be silently ignored, and the test would read another test's resource.
-inline void AddResource(ResType inType, SInt16 inID, const std::vector<UInt8>& inBytes)
-{
-    static std::map<std::pair<ResType, SInt16>, std::vector<UInt8>> sAdded;
-    const auto [added, isNew] = sAdded.try_emplace({ inType, inID }, inBytes);
-    EXPECT_EQ(added->second, inBytes) << "another test added resource " << inID << " of type " << std::hex << inType
-                                      << " with other bytes";
-    if (!isNew)
-        return;
-    const RMResourceEntry entry { inType, inID, nullptr, inBytes.data(), static_cast<Size>(inBytes.size()) };
-    EXPECT_EQ(RMAddSystemResource(&entry), noErr) << "resource " << inID;
-}
 
 /// How many references the holders of the application's icon have, counted by giving them all back and taking them
 /// again. The icon is one of the system's, which keeps a last reference of its own that cannot be given back.

@@ -9,6 +9,7 @@
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
 #include "Support/Desk.h"
+#include "Support/SystemResources.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -144,9 +145,8 @@ TEST_F(RulerBarTest, StartLoadsEveryBitMapAndRefusesMissingOrShortOnes)
     constexpr SInt16 kFirst = 700;
     const UInt8 shortRows[] = { 0, 9, 0, 4, 0, 2, 0xFF };
     for (SInt16 index = 0; index < kCountBitMaps; ++index) {
-        const RMResourceEntry entry { kBitMapRsrcType, static_cast<ResID>(kFirst + index), nullptr, shortRows,
-            index == kCountBitMaps - 1 ? 3 : static_cast<Size>(sizeof(shortRows)) };
-        ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+        AddResource(kBitMapRsrcType, static_cast<ResID>(kFirst + index), shortRows,
+            index == kCountBitMaps - 1 ? 3 : sizeof(shortRows));
     }
     CRulerUI::RulerUITerminate();
     EXPECT_EQ(CRulerUI::RulerUIStart(kRulerFirstPictResID, kFirst + kCountBitMaps), resNotFound);

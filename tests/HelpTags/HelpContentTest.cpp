@@ -3,6 +3,7 @@
 #include "HelpTags/HelpContent.h"
 #include "Support/Desk.h"
 #include "Support/Ref.h"
+#include "Support/SystemResources.h"
 
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
@@ -138,7 +139,7 @@ TEST_F(HelpContentTest, ResourceTextsStayWithinTheirBytes)
         { 'TEXT', 303, nullptr, text, Size(strlen(text)) },
     };
     for (const RMResourceEntry& entry : entries)
-        ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+        AddResource(entry.type, entry.id, entry.data, size_t(entry.size));
 
     const struct {
         OSType type;

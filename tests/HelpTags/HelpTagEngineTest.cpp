@@ -6,6 +6,7 @@
 #include "Support/Desk.h"
 #include "Support/Growth.h"
 #include "Support/Ref.h"
+#include "Support/SystemResources.h"
 
 #include "Support/ReportLog.h"
 #include <Platform/Resources.h>
@@ -69,8 +70,7 @@ std::string Prose(size_t inCharacters)
 /// Content that is the text of a 'TEXT' resource, which is added with that text.
 HMHelpContentRec TextResourceContent(SInt16 inID, const std::string& inText)
 {
-    const RMResourceEntry entry { 'TEXT', inID, nullptr, inText.data(), Size(inText.size()) };
-    EXPECT_EQ(RMAddSystemResource(&entry), noErr);
+    AddResource('TEXT', inID, inText.data(), inText.size());
     HMHelpContentRec content {};
     content.version = kHMHelpVersion;
     content.absHotRect = { 300, 300, 320, 380 };

@@ -1,6 +1,7 @@
 // Pens, modes, copies, pictures and text, in offscreen worlds.
 #include "Support/ByteStream.h"
 #include "Support/PortFixture.h"
+#include "Support/SystemResources.h"
 
 #include <gtest/gtest.h>
 
@@ -245,9 +246,9 @@ TEST(DrawingTest, AColourTableOfNegativeSizeIsRefused)
         const auto bytes = flat(size);
         EXPECT_EQ(SkUnflattenCTable(bytes.data(), Size(bytes.size()), &table), kSkCorruptDataErr) << size;
         EXPECT_EQ(table, nullptr);
-        const RMResourceEntry entry { 'clut', damagedID++, nullptr, bytes.data(), Size(bytes.size()) };
-        ASSERT_EQ(RMAddSystemResource(&entry), noErr);
-        EXPECT_EQ(GetCTable(entry.id), nullptr) << size;
+        const ResID id = damagedID++;
+        AddResource('clut', id, bytes.data(), bytes.size());
+        EXPECT_EQ(GetCTable(id), nullptr) << size;
     }
     CTabHandle empty = nullptr;
     const auto none = flat(-1);
