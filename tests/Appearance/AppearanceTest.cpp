@@ -3,6 +3,7 @@
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "Appearance/Settings/ClassicCursors.h"
 #include "Support/Bitmap.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
 
@@ -226,6 +227,9 @@ TEST(ThemeCursorsTest, ClassicCursorsAreKnownByTheirPicturesAndCountTheirSteps)
 
 TEST(ThemeCursorsTest, ASubstituteColourCursorIsReadOnceAndKeptEvenWhenThereIsNone)
 {
+    // What was read, or found missing, is kept for the process, and the cursors stay in its system file.
+    if (RanInFreshProcess())
+        return;
     // A one-pixel colour cursor: its hot spot, its size and its pixel.
     constexpr UInt8 kColorCursor[] = { 0, 0, 0, 0, 0, 1, 0, 1, 0xFF, 0, 0, 0 };
     const auto add = [&](SInt16 inID) {

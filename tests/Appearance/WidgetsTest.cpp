@@ -200,6 +200,7 @@ TEST(ThemeButtonsTest, ClassicCallErasesThenLabelsWithTheCallersKind)
     const Rect bounds { 5, 10, 27, 90 };
     const ThemeButtonDrawInfo info { kThemeStateActive, 0, 0 };
     static std::vector<int> sCalls;
+    sCalls.clear();
     const auto erase = [](const Rect*, PxRefCon, SInt16 inDepth, Boolean) { sCalls.push_back(inDepth); };
     const auto label = [](const Rect*, ThemeButtonKind inKind, const ThemeButtonDrawInfo*, PxRefCon, SInt16, Boolean) {
         sCalls.push_back(inKind);
@@ -442,6 +443,7 @@ TEST(ThemeElementsTest, ClassicTabsCallTheirTitleAndPanesFollowTheirKind)
     Owned<DwContextRef, DisposeThemeDrawingContext> context;
     ASSERT_EQ(CreateThemeDrawingContextForPort(world.port, context.Out()), noErr);
     static int sTitles = 0;
+    sTitles = 0;
     const auto title = [](const Rect*, ThemeTabStyle, ThemeTabDirection, SInt16, Boolean, PxRefCon, DwContextRef) {
         ++sTitles;
     };
