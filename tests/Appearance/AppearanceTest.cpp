@@ -5,6 +5,7 @@
 #include "Support/Bitmap.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
 
 #include <Plexa/Plexa.h>
@@ -69,6 +70,9 @@ TEST(ThemeColorsTest, AlternateHighlightIsPickedOrDarkened)
         RGBColor highlight;
         int red, blue;
     } cases[] = { { { 181 * 257, 213 * 257, 255 * 257 }, 56, 215 }, { { 128 * 257, 128 * 257, 128 * 257 }, 77, 77 } };
+    RGBColor before {};
+    LMGetHiliteRGB(&before);
+    const ScopeExit putBack([&] { LMSetHiliteRGB(&before); });
     for (const auto& c : cases) {
         LMSetHiliteRGB(&c.highlight);
         EXPECT_NEAR(ColorOf(kThemeBrushAlternatePrimaryHighlightColor).red / 257.0, c.red, 0.5);
@@ -138,6 +142,12 @@ TEST(ThemeColorsTest, BrushesNameTheirTextColoursAndBadRequestsChangeNothing)
 
 TEST(ThemeVariantsTest, ChangingTheVariantChangesTheNextDrawing)
 {
+    // The variant lasts the process, and the preference the user's session: the tests after it start from blue.
+    const ScopeExit blueAgain([] {
+        SetThemeCurrentVariant(0);
+        SetGlobalPreference(KYSTR("OrvelLumoColorVariant"), nullptr);
+        _PxThemeRefreshPreferences();
+    });
     const auto blue = CheckedBox();
     const RGBColor blueFocus = ColorOf(kThemeBrushFocusHighlight);
     EXPECT_EQ(SetThemeCurrentVariant(-1), paramErr);

@@ -6,6 +6,7 @@
 #include "Support/KyValues.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/ToolboxPreferences.h"
 
 #include <Plexa/Plexa.h>
@@ -204,6 +205,12 @@ TEST(ThemeTextTest, TracingDumpsTheRequestAndPrintsTheBoxOfTheTracedStringOnly)
 
 TEST(ThemeFontTest, SmallTextLosesSmoothingUpToTheThresholdThatWasLastAnnounced)
 {
+    // The threshold lasts the process: the usual one is announced again for the tests after it.
+    const ScopeExit usual([] {
+        KyPreferencesSetAppValue(KYSTR("OrvelAntiAliasingThreshold"), nullptr, kKyPreferencesCurrentApplication);
+        BroadcastToolboxMessage(kToolboxMessageAntiAliasingChanged, nullptr);
+        while (KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0, true) == kKyRunLoopRunHandledSource) { }
+    });
     const auto isRough = [](float inSize) {
         _PxThemeTextInfo info = MakeTextInfo(kThemeSystemFont, kThemeStateActive);
         info.customSize = inSize;
