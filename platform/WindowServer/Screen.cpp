@@ -2,6 +2,7 @@
 
 #include "WindowServer/Screen.h"
 
+#include "Support/ScopeGuard.h"
 #include "WindowServer/Server.h"
 
 #include <new>
@@ -202,7 +203,10 @@ const std::shared_ptr<Surface>& Screen::Picture()
 
     const double now = Now();
     if (const Region area = TakeDamage(now); !area.IsEmpty()) {
+        // What memory is too short to draw now stays damaged, and is drawn at the next look.
+        ScopeExit keep([&] { Accumulate(fDamage, area); });
         Composite({ *fPicture }, area, now);
+        keep.Dismiss();
         Accumulate(fUnpresented, area);
     }
     return fPicture;
@@ -232,8 +236,8 @@ Region Screen::TakeDamage(double inNow)
     Region area = std::exchange(fDamage, {});
     if (!area.IsEmpty()) {
         fStatistics.updates += 1;
-        for (const PixelBox& box : area.Boxes())
-            fStatistics.pixels += double(box.Width()) * box.Height();
+        for (size_t index = 0; index < area.BoxCount(); ++index)
+            fStatistics.pixels += double(area.BoxAt(index).Width()) * area.BoxAt(index).Height();
     }
     return area;
 }

@@ -1,7 +1,8 @@
 // Windows moved in the list and among groups, hidden, or made visible while memory runs short: a change is made
 // whole, or the list, the screen and the groups stay as they were. The printed list of the server's windows is whole,
 // or says that it cannot be, and so does a flash of a window's visible region. A window disposed of is hidden and goes
-// however short memory is, and so does a server window released.
+// however short memory is, and so does a server window released. What the screen cannot draw for want of memory is
+// drawn at its next look.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -28,6 +29,7 @@ constexpr std::size_t kMostForCreation = 2000;
 constexpr UInt8 kTitle[] = { 1, 'T' };
 constexpr const char* kOutOfStep = " but on screen ";
 constexpr DwPoint kMovedTo { 20, 40 };
+constexpr DwPoint kFarAway { 700, 500 };
 constexpr const char* kClassOutOfTier = " in ";
 
 using Windows = std::vector<WindowRef>;
@@ -202,6 +204,30 @@ TEST(WindowOrderMemoryTest, AServerWindowReleasedWhileMemoryIsShortLeavesTheScre
     DwRect bounds {};
     EXPECT_EQ(DwSGetWindowBounds(connection, released, &bounds), kDwSErrorIllegalArgument);
     DwSReleaseWindow(connection, moved);
+}
+
+TEST(WindowOrderMemoryTest, WhatTheScreenCouldNotDrawForLackOfMemoryIsDrawnAtItsNextLook)
+{
+    Desk desk;
+    const Point inside { SInt16(kBounds.top + 20), SInt16(kBounds.left + 20) };
+    desk.Run();
+    const UInt32 uncovered = desk.Pixel(inside);
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kBounds, &window), noErr);
+    ShowWindow(window);
+    desk.Run();
+    ASSERT_NE(desk.Pixel(inside), uncovered);
+
+    // The server moves the window away, and the screen's next look runs short of memory. Only the C++ allocator
+    // fails: the drawing library that composites the screen fails badly when its own allocations do.
+    ASSERT_EQ(DwSMoveWindow(GetDwSConnectionID(), GetNativeWindowFromWindowRef(window), &kFarAway), kDwSErrorSuccess);
+    {
+        const FailingAllocations failing(
+            0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+        DwSSynchronizeDisplay();
+    }
+    EXPECT_EQ(desk.Pixel(inside), uncovered);
+    DisposeWindow(window);
 }
 
 TEST(WindowOrderMemoryTest, ThePrintedWindowListIsWholeOrSaysThatItCannotBeHeld)
