@@ -15,6 +15,8 @@ enum PX_TYPED(SInt16) {
     kControlPopupButtonMeasuresTitle = -1, ///< In place of a title width.
 };
 
+/// The tags of a pop-up button. A menu given through any of them leaves the range as it is: the caller sets the
+/// maximum to the menu's item count.
 enum PX_TYPED(OSType) {
     kControlKindPopupButton = 'popb',
     kControlPopupButtonMenuIDTag = 'mnid',       ///< MenuID.

@@ -72,7 +72,7 @@ typedef UInt32 TextEncoding;
 typedef SInt16 ScriptCode;
 typedef SInt16 LangCode;
 typedef SInt16 RegionCode;
-typedef UInt8 Style; ///< The face of legacy text: bold, italic and so on.
+typedef UInt8 Style; ///< The face of legacy text: the kFace bits of Platform/Fonts.h, kFacePlain for none.
 
 /// Counted strings: a length byte, then the characters.
 typedef unsigned char Str255[256];
