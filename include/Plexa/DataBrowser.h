@@ -205,9 +205,10 @@ enum PX_TYPED(DataBrowserSelectionFlags) {
     kBrowserSelectOnlyOne = 2, ///< At most one item is selected.
     kBrowserNeverEmpty = 64,   ///< The selection never becomes empty.
     kSelectionFlagDragSelect = 0x01,
-    kSelectionFlagNoDisjoint = 0x08,
+    kSelectionFlagCommandToggles = 0x08, ///< A command-click on a selected item deselects it.
+    kSelectionFlagNoDisjoint = 0x10,     ///< Every selection is filled out to one range, as with shift.
     kSelectionFlagNeverEmpty = kBrowserNeverEmpty,
-    kDefaultSelectionFlags = kSelectionFlagDragSelect | kSelectionFlagNoDisjoint,
+    kDefaultSelectionFlags = kSelectionFlagDragSelect | kSelectionFlagCommandToggles,
 };
 
 /// How a selection change combines the items given with the selection.

@@ -20,6 +20,7 @@
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include "Windows/Geometry/WindowRects.h"
 
+#include <Platform/DwSEventRecord.h>
 #include <Platform/KyString.h>
 #include <Platform/Memory.h>
 #include <Plexa/Plexa.h>
@@ -252,6 +253,69 @@ TEST_F(ListViewTest, ArrowKeysMoveTheSelectionAndAnchorMessagesAreArrows)
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(last, 2u);
     EXPECT_EQ(List().KeyDown(0, kLeftArrowCharCode, 0), kBrowserViewContentHitPart) << "rows have no left and right";
+}
+
+namespace {
+
+/// A click on a row's text, or with item 0 below the last row, with the modifiers held.
+struct RowClick {
+    DataBrowserItemID item;
+    DwSEventFlags modifiers = 0;
+};
+
+struct ClickRuleCase {
+    const char* what;
+    DataBrowserSelectionFlags flags;
+    std::vector<RowClick> clicks;
+    IDs selected;
+};
+
+} // namespace
+
+TEST_F(ListViewTest, ClicksFollowTheModifiersAndTheSelectionFlags)
+{
+    gNames = { "one", "two", "three", "four", "five", "six" };
+    AddNames(6);
+    const auto spot = [&](DataBrowserItemID inItem) {
+        DataBrowserTableViewRowIndex row = 5;
+        if (inItem != 0)
+            GetDataBrowserTableViewItemRow(fBrowser, inItem, &row);
+        const Rect cell = List().CellBounds(
+            Cell32(row + (inItem == 0 ? 2 : 0), 0), List().ContentBounds(), List().GetScrollPosition());
+        Point where { SInt16((cell.top + cell.bottom) / 2), SInt16(cell.left + 10) };
+        TBrowser::FromControl(fBrowser)->ViewToGlobalPoint(&where);
+        return Desk::Spot(where);
+    };
+    const ClickRuleCase cases[] = {
+        { "a plain click selects the row alone", kDefaultSelectionFlags, { { 2 }, { 5 } }, { 5 } },
+        { "a command-click adds the row", kDefaultSelectionFlags, { { 2 }, { 4, kDwSFlagCommand } }, { 2, 4 } },
+        { "a shift-click fills the range", kDefaultSelectionFlags, { { 2 }, { 5, kDwSFlagShift } }, { 2, 3, 4, 5 } },
+        { "a shift-click inside the range ends it there", kDefaultSelectionFlags,
+            { { 2 }, { 6, kDwSFlagShift }, { 4, kDwSFlagShift } }, { 2, 3, 4 } },
+        { "the command key toggles a selected row", kDefaultSelectionFlags,
+            { { 2 }, { 3, kDwSFlagCommand }, { 4, kDwSFlagCommand }, { 3, kDwSFlagCommand } }, { 2, 4 } },
+        { "without disjoint selections a command-click fills the range", kSelectionFlagNoDisjoint,
+            { { 2 }, { 4, kDwSFlagCommand } }, { 2, 3, 4 } },
+        { "one at a time, a command-click still selects alone", kBrowserSelectOnlyOne,
+            { { 2 }, { 4, kDwSFlagCommand } }, { 4 } },
+        { "a click below the rows empties the selection", kDefaultSelectionFlags, { { 2 }, { 0 } }, {} },
+    };
+    for (const ClickRuleCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        ASSERT_EQ(SetDataBrowserSelectionFlags(fBrowser, test.flags), noErr);
+        const DataBrowserItemID none[] = { 0 };
+        SetDataBrowserSelectedItems(fBrowser, 0, none, kDataBrowserItemsAssign);
+        for (const RowClick& click : test.clicks) {
+            // A second of pause between clicks keeps any two of them from making a double click.
+            fDesk.Hold(click.modifiers).Click(spot(click.item)).Hold(0).Wait(1.0).Run();
+        }
+        IDs selected;
+        for (DataBrowserItemID item = 1; item <= 6; ++item) {
+            if (IsDataBrowserItemSelected(fBrowser, item))
+                selected.push_back(item);
+        }
+        EXPECT_EQ(selected, test.selected);
+    }
 }
 
 TEST_F(ListViewTest, ATextCellShowsItsWholeTextWhenTheColumnHoldsItAndTheContentInsetOnEachSide)
