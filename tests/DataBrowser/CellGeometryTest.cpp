@@ -4,6 +4,8 @@
 
 #include <Platform/Clock.h>
 
+#include "Support/ReportLog.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,4 +189,21 @@ TEST(TableLayoutTest, PointOutsideTheViewFollowsOneAxis)
     cell = Cell32(50, 2);
     EXPECT_FALSE(layout.PointInCell(cell, Point { 2, 2 }, view, MakeUPoint32(0, 0)));
     EXPECT_EQ(cell, Cell32(50, 2)) << "above and left: nothing changes";
+}
+
+TEST(CellGeometryTest, MarkersAskedForBeyondTheirCountAreReportedInTheirOwnWords)
+{
+    TCellGeometry::GeometryInfo markers;
+    markers.AddMarkers(2, 0, 14);
+    const ReportLog reports;
+    EXPECT_EQ(markers.MarkerSize(7), 0);
+    EXPECT_EQ(markers.MarkerSize(7, 20), 0);
+    markers.DeleteMarkers(5, 0);
+    EXPECT_EQ(markers.NumMarkers(), 0u) << "the count is limited to the markers there are";
+    std::vector<std::string> texts;
+    for (const ReportLog::Report& report : reports.Reports())
+        texts.push_back(report.text);
+    EXPECT_EQ(texts,
+        (std::vector<std::string> {
+            "Plexa: marker < NumMarkers()", "Plexa: marker < NumMarkers()", "Plexa: count <= numMarkers" }));
 }

@@ -318,6 +318,23 @@ TEST_F(ListViewTest, ClicksFollowTheModifiersAndTheSelectionFlags)
     }
 }
 
+TEST_F(ListViewTest, AnExplicitCellDrawWhileCompositingAndAMissingFontRecordAreReportedInTheirOwnWords)
+{
+    AddNames(3);
+    const ReportLog reports;
+    const Rect cell = List().CellBounds(Cell32(0, 0), List().ContentBounds(), List().GetScrollPosition());
+    const TDeviceRenderer::Context context(false, nullptr, cell, GetWindowPort(fWindow));
+    List().DrawCellSelf(Cell32(0, 0), cell, context, kDFNoDrawFlags);
+    FontCache::FontStyle(nullptr, true).GetInfo(nullptr);
+    const auto reported = [&](const std::string& inText) {
+        return std::ranges::count_if(reports.Reports(),
+            [&](const ReportLog::Report& inReport) { return inReport.text == inText || inReport.message == inText; });
+    };
+    EXPECT_EQ(
+        reported("Somebody requested an explicit row draw in compositing mode. This isn't supposed to happen!"), 1);
+    EXPECT_EQ(reported("Plexa: outFontInfo != NULL"), 1);
+}
+
 TEST_F(ListViewTest, ATextCellShowsItsWholeTextWhenTheColumnHoldsItAndTheContentInsetOnEachSide)
 {
     gNames = { "Document" };

@@ -49,7 +49,7 @@ UInt32 TCellGeometry::GeometryInfo::AddMarkers(UInt32 inCount, UInt32 inPosition
 void TCellGeometry::GeometryInfo::DeleteMarkers(UInt32 inCount, UInt32 inStartMarker)
 {
     const UInt32 numMarkers = NumMarkers();
-    PX_CHECK(inCount <= numMarkers);
+    PX_CHECK_AS(inCount <= numMarkers, "count <= numMarkers");
     if (numMarkers == 0)
         return;
     inStartMarker = std::min(inStartMarker, numMarkers - 1);
@@ -110,14 +110,14 @@ UInt32 TCellGeometry::GeometryInfo::MarkerEdge(UInt32 inMarker, UInt32 inDefault
 
 UInt16 TCellGeometry::GeometryInfo::MarkerSize(UInt32 inMarker) const
 {
-    PX_REQUIRE(inMarker < NumMarkers(), nullptr, UInt16(0));
+    PX_REQUIRE_AS(inMarker < NumMarkers(), "marker < NumMarkers()", nullptr, UInt16(0));
     SettleSizes();
     return static_cast<UInt16>(fSizes[inMarker]);
 }
 
 SInt32 TCellGeometry::GeometryInfo::MarkerSize(UInt32 inMarker, UInt16 inSize)
 {
-    PX_REQUIRE(inMarker < NumMarkers(), nullptr, SInt32(0));
+    PX_REQUIRE_AS(inMarker < NumMarkers(), "marker < NumMarkers()", nullptr, SInt32(0));
     SettleSizes();
     const SInt32 change = SInt32(inSize) - SInt32(static_cast<UInt16>(fSizes[inMarker]));
     if (change != 0) {

@@ -153,7 +153,7 @@ void FontStyle::ReparseFont()
 
 void FontStyle::GetInfo(FontInfo* outFontInfo) const
 {
-    PX_REQUIRE(outFontInfo != nullptr, nullptr);
+    PX_REQUIRE_AS(outFontInfo != nullptr, "outFontInfo != NULL", nullptr);
     const SaveFontStateAsNeeded font(&fontStyle);
     PX_VERIFY(GetThemeFontInfo(themeFontID, GetApplicationTextEncoding(), fontState, outFontInfo));
 }

@@ -63,7 +63,7 @@ void TTableView::DrawCellSelf(const Cell32& inCell, const Rect& inBounds, const 
     DBDrawFlags inDrawFlags) const
 {
     CheckCompositingRule(Browser(), inDrawFlags,
-        "Somebody requested an explicit cell draw in compositing mode. This isn't supposed to happen!");
+        "Somebody requested an explicit row draw in compositing mode. This isn't supposed to happen!");
     const UInt32 state = !IsFlagOn(inDrawFlags, kDFDontDrawSelected) && TableData().CellIsSelected(inCell)
         ? UInt32(kBrowserItemIsSelected)
         : 0;
