@@ -478,3 +478,25 @@ TEST(MenuStoreMemoryTest, ShortagesAreReportedUnderTheCallsOwnLabels)
     }
     DisposeMenu(menu);
 }
+
+TEST(MenuStoreMemoryTest, ASubmenuAttachedAfterTheFirstMenuRanOutOfMemoryIsHeldByItsItem)
+{
+    // The first menu of a process registers the types of the values that items store.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations("the first menu", 3000, [](FailingRun& inRun) {
+        const MenuRef first = inRun.During([] { return NewMenu(kMenuID, PascalText("First")); });
+        if (first != nullptr)
+            DisposeMenu(first);
+        return first != nullptr;
+    });
+    const MenuRef menu = NewMenu(kMenuID, PascalText("Menu"));
+    AppendMenu(menu, PascalText("Parent"));
+    const MenuRef submenu = NewMenu(kMenuID + 1, PascalText("Submenu"));
+    ASSERT_EQ(SetMenuItemHierarchicalMenu(menu, 1, submenu), noErr);
+    EXPECT_EQ(GetMenuRetainCount(submenu), 2u);
+    DisposeMenu(menu);
+    EXPECT_EQ(GetMenuRetainCount(submenu), 1u);
+    DisposeMenu(submenu);
+}

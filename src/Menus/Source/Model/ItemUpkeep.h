@@ -83,8 +83,8 @@ inline bool NamesSubmenu(const MenuItemData& inItem)
     return inItem.GetHierID() != 0 || inItem.GetItemCmd() == kMenuCmdSubmenu || inItem.GetHierData() != nullptr;
 }
 
-/// Registers the value types that only menus store.
-void InitElementSupport();
+/// Registers the value types that only menus store: memFullErr while memory is too short for one of them.
+OSStatus InitElementSupport();
 
 /// A suite with copies of all of the icons, or null.
 IconSuiteRef CopyTitleIconSuite(IconSuiteRef inSuite);

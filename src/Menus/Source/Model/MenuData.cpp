@@ -136,7 +136,7 @@ OSStatus MenuData::CreateInitEvent(
 OSStatus MenuData::InitializeCommon()
 {
     PX_TRY(PxObjectSetArchivingIgnored(GetEncodedRef(), false), "MenuData_CantSetArchivingIgnored");
-    InitElementSupport();
+    PX_PROPAGATE(InitElementSupport());
     PX_TRY(_MenuElementCreate(nullptr, nullptr, nullptr, fElement.Out()), "MenuData_CouldntCreateElement");
     SetEventTargetDebugName(
         GetEventTarget(), FormatString(KYSTR("menu 0x%08lX"), reinterpret_cast<uintptr_t>(GetMenuRef())));

@@ -104,13 +104,22 @@ MenuDatum<SInt32> WindowLevelDatum()
 
 }
 
-void InitElementSupport()
+OSStatus InitElementSupport()
 {
     static constexpr OSType kTypes[] = { typeMenuCommand, typeMenuData, typeOwnedIconSuite, typeMenuString,
         typeMenuProperties };
     static constexpr PxTypeCallBacks kCallBacks { 0, 0, nullptr, MenuRefcountProc, MenuCreateCopyProc,
         MenuCopyDescProc };
-    [[maybe_unused]] static const OSStatus sStatus = PX_VERIFY(_PxTypeRegister(std::size(kTypes), kTypes, &kCallBacks));
+    // A type that memory was too short to register is registered by the next menu made: without its procedures a
+    // stored submenu would not be retained. One that already has procedures of another keeps them.
+    static std::size_t sRegistered = 0;
+    for (; sRegistered < std::size(kTypes); ++sRegistered) {
+        const OSStatus status = _PxTypeRegister(1, &kTypes[sRegistered], &kCallBacks);
+        if (status == memFullErr)
+            return status;
+        PX_VERIFY(status);
+    }
+    return noErr;
 }
 
 IconSuiteRef CopyTitleIconSuite(IconSuiteRef inSuite)
