@@ -157,11 +157,28 @@ TEST(BrowserMemoryTest, AListColumnThatMemoryRunsOutForIsNotAdded)
     ExpectEachFailureLeavesTheStateOrAWholeResult("AddDataBrowserListViewColumn",
         { [&] {
              window = NewWindow();
-             ASSERT_EQ(CreateDataBrowserControl(window, &kBrowserBounds, kDataBrowserListView, &browser), noErr);
+             browser = NewBrowser(window, kDataBrowserListView, &FillOpenedContainers);
              ASSERT_EQ(AddTextColumn(browser, kName, 0), noErr);
              ASSERT_EQ(AddTextColumn(browser, kSize, 1), noErr);
+             ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(browser, kName, false), noErr);
+             constexpr DataBrowserItemID kContainer = 1;
+             ASSERT_EQ(AddDataBrowserItems(browser, kDataBrowserRootContainer, 1, &kContainer, 0), noErr);
+             ASSERT_EQ(OpenDataBrowserContainer(browser, kContainer), noErr);
          },
-            [&] { return AddTextColumn(browser, kKind, 0) == noErr; }, [&] { return ColumnsOf(browser); },
+            [&] {
+                DataBrowserListViewColumnDesc column {};
+                column.propertyDesc = { kKind, kDataBrowserTextType, 0 };
+                column.headerBtnDesc.minimumWidth = 60;
+                column.headerBtnDesc.maximumWidth = 200;
+                column.headerBtnDesc.titleString = KYSTR("Kind");
+                return AddDataBrowserListViewColumn(browser, &column, 0) == noErr;
+            },
+            [&] {
+                // The disclosure column stays on its column, and the room for its triangle with it.
+                DataBrowserPropertyID disclosure = 0;
+                GetDataBrowserListViewDisclosureColumn(browser, &disclosure, nullptr);
+                return ColumnsOf(browser) + "disclosure " + std::to_string(disclosure);
+            },
             [&] { DisposeWindow(window); } });
 }
 

@@ -296,9 +296,16 @@ OSStatus TListView::AddColumn(UInt32 inPosition, DataBrowserListViewColumnDesc& 
     UInt32 width = header.minimumWidth + (header.maximumWidth - header.minimumWidth) / 2;
     width = std::min<UInt32>(width, kMaxTableEdge - ViewWidth());
     inPosition = std::min(inPosition, GetNumColumns());
+    const UInt32 sortColumn = fSortColumn;
+    const UInt32 disclosureColumn = fDisclosureColumn;
     TTableView::AddColumn(inPosition, ioColumnDesc.propertyDesc);
-    // A column whose width or header memory runs out for goes again, so that the view keeps the columns it had.
-    ScopeExit undo([&] { CallGuarded("AddColumn", [&] { TTableView::RemoveColumn(inPosition); }); });
+    // A column whose width or header memory runs out for goes again, so that the view keeps the columns it had. Its
+    // move into place moved the sort and disclosure columns right of it along, which its removal takes back.
+    ScopeExit undo([&] {
+        CallGuarded("AddColumn", [&] { TTableView::RemoveColumn(inPosition); });
+        fSortColumn = sortColumn;
+        fDisclosureColumn = disclosureColumn;
+    });
     TTableView::ColumnWidth(inPosition, static_cast<UInt16>(std::min<UInt32>(width, kMaxColumnWidth)));
     {
         const TableDataLock lock(fListData);
