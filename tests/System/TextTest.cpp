@@ -1,5 +1,6 @@
 // Scripts, the run converter, type selection and the compatibility queries.
 
+#include "Support/ScopeGuard.h"
 #include "System/Fixtures.h"
 
 #include <cmath>
@@ -105,6 +106,13 @@ TEST(ScriptTest, TextsAreOrderedByScriptAndThenAsInADictionary)
 
 TEST(ScriptTest, VariablesBelongToOneScript)
 {
+    // The system script and its font last the process: the tests after it, and a second run, find the usual ones.
+    const SInt32 script = GetScriptManagerVariable(smSysScript);
+    const SInt32 font = GetScriptVariable(smSystemScript, smScriptSysFond);
+    const ScopeExit putBack([&] {
+        SetScriptManagerVariable(smSysScript, script);
+        SetScriptVariable(smSystemScript, smScriptSysFond, font);
+    });
     EXPECT_EQ(SetScriptVariable(smSystemScript, smScriptSysFond, 77), noErr);
     EXPECT_EQ(GetScriptVariable(smRoman, smScriptSysFond), 77);
     EXPECT_EQ(GetScriptVariable(smGreek, smScriptSysFond), 0);

@@ -5,6 +5,7 @@
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
+#include "Support/SystemResources.h"
 #include "Support/TestFolder.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 #include "WindowObjectFixture.h"
@@ -185,10 +186,8 @@ TEST_F(WindowObjectTest, AClassicResourceIsReadLoadedOrNotFromTheChainOrTheCurre
 {
     constexpr ResType kType = 'test';
     constexpr ResID kLoaded = 700, kUnloaded = 701, kAbsent = 702;
-    for (const ResID id : { kLoaded, kUnloaded }) {
-        const RMResourceEntry entry { kType, id, nullptr, "abc", 3 };
-        ASSERT_EQ(RMAddSystemResource(&entry), noErr);
-    }
+    for (const ResID id : { kLoaded, kUnloaded })
+        AddResource(kType, id, "abc", 3);
     const std::string path = TestFolder() + "/newer.rsrc";
     const RMResourceEntry newer { 'othr', 1, nullptr, "x", 1 };
     ASSERT_EQ(RMWriteResourceFile(path.c_str(), &newer, 1), noErr);
