@@ -15,6 +15,10 @@ typedef SInt16 DialogItemType;
 /// A modal dialog's filter of the events of its loop: true when it handled the event, with the item hit.
 typedef Boolean (*ModalFilterProcPtr)(DialogRef inDialog, EventRecord* ioEvent, DialogItemIndex* ioItemHit);
 typedef ModalFilterProcPtr ModalFilterUPP;
+PLEXA_EXPORT ModalFilterUPP NewModalFilterUPP(ModalFilterProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeModalFilterUPP(
+    DialogRef inDialog, EventRecord* ioEvent, DialogItemIndex* ioItemHit, ModalFilterUPP inUPP);
+PLEXA_EXPORT void DisposeModalFilterUPP(ModalFilterUPP inUPP);
 
 /// The kinds of item of an item list; an item's type adds kItemDisableBit when it is disabled.
 enum PX_TYPED(DialogItemType) {

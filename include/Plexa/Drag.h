@@ -98,9 +98,17 @@ typedef DragSendDataProcPtr DragSendDataUPP;
 /// May change the mouse and the modifiers that the drag sees; an error leaves them.
 typedef OSErr (*DragInputProcPtr)(Point* ioMouse, SInt16* ioModifiers, void* inRefCon, DragRef inDrag);
 typedef DragInputProcPtr DragInputUPP;
+PLEXA_EXPORT DragInputUPP NewDragInputUPP(DragInputProcPtr inProc);
+PLEXA_EXPORT OSErr InvokeDragInputUPP(
+    Point* ioMouse, SInt16* ioModifiers, void* inRefCon, DragRef inDrag, DragInputUPP inUPP);
+PLEXA_EXPORT void DisposeDragInputUPP(DragInputUPP inUPP);
 typedef OSErr (*DragDrawingProcPtr)(SInt16 inMessage, RgnHandle inShowRegion, Point inShowOrigin,
     RgnHandle inHideRegion, Point inHideOrigin, void* inRefCon, DragRef inDrag);
 typedef DragDrawingProcPtr DragDrawingUPP;
+PLEXA_EXPORT DragDrawingUPP NewDragDrawingUPP(DragDrawingProcPtr inProc);
+PLEXA_EXPORT OSErr InvokeDragDrawingUPP(SInt16 inMessage, RgnHandle inShowRegion, Point inShowOrigin,
+    RgnHandle inHideRegion, Point inHideOrigin, void* inRefCon, DragRef inDrag, DragDrawingUPP inUPP);
+PLEXA_EXPORT void DisposeDragDrawingUPP(DragDrawingUPP inUPP);
 
 typedef UInt32 DragActions;
 enum PX_TYPED(DragActions) {

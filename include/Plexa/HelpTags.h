@@ -111,15 +111,31 @@ enum PX_TYPED(HMContentRequest) {
 typedef OSStatus (*HMControlContentProcPtr)(ControlRef inControl, Point inGlobalMouse, HMContentRequest inRequest,
     HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent);
 typedef HMControlContentProcPtr HMControlContentUPP;
+PLEXA_EXPORT HMControlContentUPP NewHMControlContentUPP(HMControlContentProcPtr inProc);
+PLEXA_EXPORT OSStatus InvokeHMControlContentUPP(ControlRef inControl, Point inGlobalMouse, HMContentRequest inRequest,
+    HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent, HMControlContentUPP inUPP);
+PLEXA_EXPORT void DisposeHMControlContentUPP(HMControlContentUPP inUPP);
 typedef OSStatus (*HMWindowContentProcPtr)(WindowRef inWindow, Point inGlobalMouse, HMContentRequest inRequest,
     HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent);
 typedef HMWindowContentProcPtr HMWindowContentUPP;
+PLEXA_EXPORT HMWindowContentUPP NewHMWindowContentUPP(HMWindowContentProcPtr inProc);
+PLEXA_EXPORT OSStatus InvokeHMWindowContentUPP(WindowRef inWindow, Point inGlobalMouse, HMContentRequest inRequest,
+    HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent, HMWindowContentUPP inUPP);
+PLEXA_EXPORT void DisposeHMWindowContentUPP(HMWindowContentUPP inUPP);
 typedef OSStatus (*HMMenuTitleContentProcPtr)(MenuRef inMenu, HMContentRequest inRequest,
     HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent);
 typedef HMMenuTitleContentProcPtr HMMenuTitleContentUPP;
+PLEXA_EXPORT HMMenuTitleContentUPP NewHMMenuTitleContentUPP(HMMenuTitleContentProcPtr inProc);
+PLEXA_EXPORT OSStatus InvokeHMMenuTitleContentUPP(MenuRef inMenu, HMContentRequest inRequest,
+    HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent, HMMenuTitleContentUPP inUPP);
+PLEXA_EXPORT void DisposeHMMenuTitleContentUPP(HMMenuTitleContentUPP inUPP);
 typedef OSStatus (*HMMenuItemContentProcPtr)(const MenuTrackingData* inTrackingData, HMContentRequest inRequest,
     HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent);
 typedef HMMenuItemContentProcPtr HMMenuItemContentUPP;
+PLEXA_EXPORT HMMenuItemContentUPP NewHMMenuItemContentUPP(HMMenuItemContentProcPtr inProc);
+PLEXA_EXPORT OSStatus InvokeHMMenuItemContentUPP(const MenuTrackingData* inTrackingData, HMContentRequest inRequest,
+    HMContentProvidedType* outContentProvided, HMHelpContentRec* ioHelpContent, HMMenuItemContentUPP inUPP);
+PLEXA_EXPORT void DisposeHMMenuItemContentUPP(HMMenuItemContentUPP inUPP);
 
 /// Milliseconds when positive, microseconds when negative.
 typedef SInt32 Duration;

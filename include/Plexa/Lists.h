@@ -62,12 +62,23 @@ enum {
 typedef void (*ListDefProcPtr)(SInt16 inMessage, Boolean inSelected, Rect* inRect, Cell inCell, SInt16 inDataOffset,
     SInt16 inDataLength, ListHandle inList);
 typedef ListDefProcPtr ListDefUPP;
+PLEXA_EXPORT ListDefUPP NewListDefUPP(ListDefProcPtr inProc);
+PLEXA_EXPORT void InvokeListDefUPP(SInt16 inMessage, Boolean inSelected, Rect* inRect, Cell inCell, SInt16 inDataOffset,
+    SInt16 inDataLength, ListHandle inList, ListDefUPP inUPP);
+PLEXA_EXPORT void DisposeListDefUPP(ListDefUPP inUPP);
 /// Called on every step of click tracking; false ends the tracking.
 typedef Boolean (*ListClickLoopProcPtr)(void);
 typedef ListClickLoopProcPtr ListClickLoopUPP;
+PLEXA_EXPORT ListClickLoopUPP NewListClickLoopUPP(ListClickLoopProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeListClickLoopUPP(ListClickLoopUPP inUPP);
+PLEXA_EXPORT void DisposeListClickLoopUPP(ListClickLoopUPP inUPP);
 /// Compares a cell's bytes with a pattern; 0 is a match.
 typedef SInt16 (*ListSearchProcPtr)(Ptr inCellData, Ptr inPattern, SInt16 inCellLength, SInt16 inPatternLength);
 typedef ListSearchProcPtr ListSearchUPP;
+PLEXA_EXPORT ListSearchUPP NewListSearchUPP(ListSearchProcPtr inProc);
+PLEXA_EXPORT SInt16 InvokeListSearchUPP(
+    Ptr inCellData, Ptr inPattern, SInt16 inCellLength, SInt16 inPatternLength, ListSearchUPP inUPP);
+PLEXA_EXPORT void DisposeListSearchUPP(ListSearchUPP inUPP);
 
 /// Everything the list manager keeps about a list that applications may read. The offset array follows the fixed
 /// fields, on a four-byte boundary, to the end of the handle.

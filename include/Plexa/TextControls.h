@@ -95,15 +95,27 @@ enum PX_TYPED(ControlKeyFilterResult) {
 typedef ControlKeyFilterResult (*ControlKeyFilterProcPtr)(
     ControlRef inControl, SInt16* ioKeyCode, SInt16* ioCharCode, EventModifiers* ioModifiers);
 typedef ControlKeyFilterProcPtr ControlKeyFilterUPP;
+PLEXA_EXPORT ControlKeyFilterUPP NewControlKeyFilterUPP(ControlKeyFilterProcPtr inProc);
+PLEXA_EXPORT ControlKeyFilterResult InvokeControlKeyFilterUPP(ControlRef inControl, SInt16* ioKeyCode,
+    SInt16* ioCharCode, EventModifiers* ioModifiers, ControlKeyFilterUPP inUPP);
+PLEXA_EXPORT void DisposeControlKeyFilterUPP(ControlKeyFilterUPP inUPP);
 
 /// Called with the field after its text changed by pasting, cutting, clearing, undoing or redoing.
 typedef void (*ControlEditTextValidationProcPtr)(ControlRef inControl);
 typedef ControlEditTextValidationProcPtr ControlEditTextValidationUPP;
+PLEXA_EXPORT ControlEditTextValidationUPP NewControlEditTextValidationUPP(ControlEditTextValidationProcPtr inProc);
+PLEXA_EXPORT void InvokeControlEditTextValidationUPP(ControlRef inControl, ControlEditTextValidationUPP inUPP);
+PLEXA_EXPORT void DisposeControlEditTextValidationUPP(ControlEditTextValidationUPP inUPP);
 
 /// Called after inline input changed a Unicode field's text; its answer is ignored.
 typedef Boolean (*EditUnicodePostUpdateProcPtr)(UniCharArrayHandle inUniText, UniCharCount inUniTextLength,
     UniCharArrayOffset inIHiliteStart, UniCharArrayOffset inIHiliteEnd, PxRefCon inRefCon);
 typedef EditUnicodePostUpdateProcPtr EditUnicodePostUpdateUPP;
+PLEXA_EXPORT EditUnicodePostUpdateUPP NewEditUnicodePostUpdateUPP(EditUnicodePostUpdateProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeEditUnicodePostUpdateUPP(UniCharArrayHandle inUniText, UniCharCount inUniTextLength,
+    UniCharArrayOffset inIHiliteStart, UniCharArrayOffset inIHiliteEnd, PxRefCon inRefCon,
+    EditUnicodePostUpdateUPP inUPP);
+PLEXA_EXPORT void DisposeEditUnicodePostUpdateUPP(EditUnicodePostUpdateUPP inUPP);
 
 /// The initialise event's parameter that makes a Unicode field a password field.
 enum PX_TYPED(EventParamName) {

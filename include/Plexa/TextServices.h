@@ -112,7 +112,14 @@ typedef void (*TSMTEPreUpdateProcPtr)(struct TERec** inTextH, PxRefCon inRefCon)
 typedef void (*TSMTEPostUpdateProcPtr)(struct TERec** inTextH, SInt32 inFixLength, SInt32 inInputAreaStart,
     SInt32 inInputAreaEnd, SInt32 inPinStart, SInt32 inPinEnd, PxRefCon inRefCon);
 typedef TSMTEPreUpdateProcPtr TSMTEPreUpdateUPP;
+PLEXA_EXPORT TSMTEPreUpdateUPP NewTSMTEPreUpdateUPP(TSMTEPreUpdateProcPtr inProc);
+PLEXA_EXPORT void InvokeTSMTEPreUpdateUPP(struct TERec** inTextH, PxRefCon inRefCon, TSMTEPreUpdateUPP inUPP);
+PLEXA_EXPORT void DisposeTSMTEPreUpdateUPP(TSMTEPreUpdateUPP inUPP);
 typedef TSMTEPostUpdateProcPtr TSMTEPostUpdateUPP;
+PLEXA_EXPORT TSMTEPostUpdateUPP NewTSMTEPostUpdateUPP(TSMTEPostUpdateProcPtr inProc);
+PLEXA_EXPORT void InvokeTSMTEPostUpdateUPP(struct TERec** inTextH, SInt32 inFixLength, SInt32 inInputAreaStart,
+    SInt32 inInputAreaEnd, SInt32 inPinStart, SInt32 inPinEnd, PxRefCon inRefCon, TSMTEPostUpdateUPP inUPP);
+PLEXA_EXPORT void DisposeTSMTEPostUpdateUPP(TSMTEPostUpdateUPP inUPP);
 
 /// The bit of updateFlag that scrolls inline input into view.
 enum PX_TYPED(SInt32) {

@@ -125,6 +125,11 @@ typedef void (*ThemeButtonDrawWithContextProcPtr)(const Rect* inBounds, ThemeBut
     const PxThemeButtonDrawInfo* inInfo, PxRefCon inUserData, SInt16 inDepth, Boolean inIsColorDevice,
     DwContextRef inContext);
 typedef ThemeButtonDrawWithContextProcPtr ThemeButtonDrawWithContextUPP;
+PLEXA_EXPORT ThemeButtonDrawWithContextUPP NewThemeButtonDrawWithContextUPP(ThemeButtonDrawWithContextProcPtr inProc);
+PLEXA_EXPORT void InvokeThemeButtonDrawWithContextUPP(const Rect* inBounds, ThemeButtonKind inKind,
+    const PxThemeButtonDrawInfo* inInfo, PxRefCon inUserData, SInt16 inDepth, Boolean inIsColorDevice,
+    DwContextRef inContext, ThemeButtonDrawWithContextUPP inUPP);
+PLEXA_EXPORT void DisposeThemeButtonDrawWithContextUPP(ThemeButtonDrawWithContextUPP inUPP);
 
 /// The label rectangle may be NULL; it is empty for a kind that has no label.
 PLEXA_EXPORT OSStatus PxThemeDrawButton(const PxRect* inBounds, const PxThemeButtonDrawInfo* inInfo,

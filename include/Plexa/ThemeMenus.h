@@ -81,6 +81,10 @@ PLEXA_EXPORT void InvokeMenuItemDrawingUPP(
 typedef void (*MenuItemDrawingWithContextProcPtr)(
     const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice, PxRefCon inUserData, DwContextRef inContext);
 typedef MenuItemDrawingWithContextProcPtr MenuItemDrawingWithContextUPP;
+PLEXA_EXPORT MenuItemDrawingWithContextUPP NewMenuItemDrawingWithContextUPP(MenuItemDrawingWithContextProcPtr inProc);
+PLEXA_EXPORT void InvokeMenuItemDrawingWithContextUPP(const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice,
+    PxRefCon inUserData, DwContextRef inContext, MenuItemDrawingWithContextUPP inUPP);
+PLEXA_EXPORT void DisposeMenuItemDrawingWithContextUPP(MenuItemDrawingWithContextUPP inUPP);
 
 /// Draws a title, with the text colour set.
 typedef void (*MenuTitleDrawingProcPtr)(
@@ -94,6 +98,11 @@ PLEXA_EXPORT void InvokeMenuTitleDrawingUPP(
 typedef void (*MenuTitleDrawingWithContextProcPtr)(
     const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice, PxRefCon inUserData, DwContextRef inContext);
 typedef MenuTitleDrawingWithContextProcPtr MenuTitleDrawingWithContextUPP;
+PLEXA_EXPORT MenuTitleDrawingWithContextUPP NewMenuTitleDrawingWithContextUPP(
+    MenuTitleDrawingWithContextProcPtr inProc);
+PLEXA_EXPORT void InvokeMenuTitleDrawingWithContextUPP(const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice,
+    PxRefCon inUserData, DwContextRef inContext, MenuTitleDrawingWithContextUPP inUPP);
+PLEXA_EXPORT void DisposeMenuTitleDrawingWithContextUPP(MenuTitleDrawingWithContextUPP inUPP);
 
 PLEXA_EXPORT OSStatus PxThemeDrawMenuBackground(const PxRect* inBounds, const PxThemeMenuDrawInfo* inInfo,
     DwContextRef inContext, PxThemeOrientation inOrientation);

@@ -94,6 +94,12 @@ typedef void (*ThemeTabTitleDrawWithContextProcPtr)(const Rect* inBounds, ThemeT
     ThemeTabDirection inDirection, SInt16 inDepth, Boolean inIsColorDevice, PxRefCon inUserData,
     DwContextRef inContext);
 typedef ThemeTabTitleDrawWithContextProcPtr ThemeTabTitleDrawWithContextUPP;
+PLEXA_EXPORT ThemeTabTitleDrawWithContextUPP NewThemeTabTitleDrawWithContextUPP(
+    ThemeTabTitleDrawWithContextProcPtr inProc);
+PLEXA_EXPORT void InvokeThemeTabTitleDrawWithContextUPP(const Rect* inBounds, ThemeTabStyle inStyle,
+    ThemeTabDirection inDirection, SInt16 inDepth, Boolean inIsColorDevice, PxRefCon inUserData, DwContextRef inContext,
+    ThemeTabTitleDrawWithContextUPP inUPP);
+PLEXA_EXPORT void DisposeThemeTabTitleDrawWithContextUPP(ThemeTabTitleDrawWithContextUPP inUPP);
 
 /// The label rectangle and the title procedures may be NULL.
 PLEXA_EXPORT OSStatus PxThemeDrawTab(const PxRect* inRect, const PxThemeTabDrawInfo* inInfo, DwContextRef inContext,

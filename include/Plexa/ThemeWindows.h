@@ -101,6 +101,11 @@ PLEXA_EXPORT void InvokeWindowTitleDrawingUPP(
 typedef void (*WindowTitleDrawingWithContextProcPtr)(
     const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice, PxRefCon inUserData, DwContextRef inContext);
 typedef WindowTitleDrawingWithContextProcPtr WindowTitleDrawingWithContextUPP;
+PLEXA_EXPORT WindowTitleDrawingWithContextUPP NewWindowTitleDrawingWithContextUPP(
+    WindowTitleDrawingWithContextProcPtr inProc);
+PLEXA_EXPORT void InvokeWindowTitleDrawingWithContextUPP(const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice,
+    PxRefCon inUserData, DwContextRef inContext, WindowTitleDrawingWithContextUPP inUPP);
+PLEXA_EXPORT void DisposeWindowTitleDrawingWithContextUPP(WindowTitleDrawingWithContextUPP inUPP);
 
 /// The title rectangle and the title procedure may be NULL.
 PLEXA_EXPORT OSStatus PxThemeDrawWindowFrame(const PxRect* inContentRect, const PxThemeWindowDrawInfo* inInfo,

@@ -370,6 +370,11 @@ PLEXA_EXPORT OSStatus RUVGetCountForActionType(RUVObject iRUVObject, KyStringRef
 PLEXA_EXPORT OSStatus RUVClearCountForActionType(RUVObject iRUVObject, KyStringRef iActionKey);
 /// Maps an action and a command to the name a menu shows.
 typedef KyStringRef (*RUVActionKeyMapperProcPtr)(KyStringRef iActionKey, UInt32 iCommandID, void* iUserData);
+typedef RUVActionKeyMapperProcPtr RUVActionKeyMapperUPP;
+PLEXA_EXPORT RUVActionKeyMapperUPP NewRUVActionKeyMapperUPP(RUVActionKeyMapperProcPtr inProc);
+PLEXA_EXPORT KyStringRef InvokeRUVActionKeyMapperUPP(
+    KyStringRef iActionKey, UInt32 iCommandID, void* iUserData, RUVActionKeyMapperUPP inUPP);
+PLEXA_EXPORT void DisposeRUVActionKeyMapperUPP(RUVActionKeyMapperUPP inUPP);
 /// The mapper names the Undo and Redo items, as the object enables them, unless its handler dictionary names one of
 /// its own; the object does not release the names that it is given.
 PLEXA_EXPORT OSStatus RUVSetActionNameMapper(RUVObject iRUVObject, RUVActionKeyMapperProcPtr iMapper, void* iUserData);
@@ -395,6 +400,12 @@ enum {
 typedef Boolean (*RUVIncomingDataFilterProcPtr)(RUVDataType iDataType, RUVOffset iStartOffset, RUVOffset iEndOffset,
     RUVObject iRUVObject, UInt32 iDataReference, RUVDataSource iDataSource, const EventRecord* iEvent,
     RUVObjectRefcon iObjectRefCon);
+typedef RUVIncomingDataFilterProcPtr RUVIncomingDataFilterUPP;
+PLEXA_EXPORT RUVIncomingDataFilterUPP NewRUVIncomingDataFilterUPP(RUVIncomingDataFilterProcPtr inProc);
+PLEXA_EXPORT Boolean InvokeRUVIncomingDataFilterUPP(RUVDataType iDataType, RUVOffset iStartOffset, RUVOffset iEndOffset,
+    RUVObject iRUVObject, UInt32 iDataReference, RUVDataSource iDataSource, const EventRecord* iEvent,
+    RUVObjectRefcon iObjectRefCon, RUVIncomingDataFilterUPP inUPP);
+PLEXA_EXPORT void DisposeRUVIncomingDataFilterUPP(RUVIncomingDataFilterUPP inUPP);
 
 /// As RUVGetData; 'TEXT' gives the text in the keyboard script's encoding.
 PLEXA_EXPORT OSStatus RUVGetDataEncoded(
@@ -529,16 +540,46 @@ PLEXA_EXPORT void RUVSetPxTextViewAdminMode(RUVObject iRUVObject, Boolean iEnabl
 PLEXA_EXPORT OSStatus RUVGetAccessibilityPxObject(RUVObject iRUVObject, PxObjectRef* oObject);
 
 typedef void (*RUVInvalidationProcPtr)(const Rect* iInvalidatedArea, PxRefCon iRefCon);
+typedef RUVInvalidationProcPtr RUVInvalidationUPP;
+PLEXA_EXPORT RUVInvalidationUPP NewRUVInvalidationUPP(RUVInvalidationProcPtr inProc);
+PLEXA_EXPORT void InvokeRUVInvalidationUPP(const Rect* iInvalidatedArea, PxRefCon iRefCon, RUVInvalidationUPP inUPP);
+PLEXA_EXPORT void DisposeRUVInvalidationUPP(RUVInvalidationUPP inUPP);
 typedef void (*RUVMouseLocationProcPtr)(Boolean isGlobalToLocal, Point* ioPoint, PxRefCon iRefCon);
+typedef RUVMouseLocationProcPtr RUVMouseLocationUPP;
+PLEXA_EXPORT RUVMouseLocationUPP NewRUVMouseLocationUPP(RUVMouseLocationProcPtr inProc);
+PLEXA_EXPORT void InvokeRUVMouseLocationUPP(
+    Boolean isGlobalToLocal, Point* ioPoint, PxRefCon iRefCon, RUVMouseLocationUPP inUPP);
+PLEXA_EXPORT void DisposeRUVMouseLocationUPP(RUVMouseLocationUPP inUPP);
 typedef void (*RUVScrollProcPtr)(float iHPix, float iVPix, const Rect* iScrollRect, PxRefCon iRefCon);
+typedef RUVScrollProcPtr RUVScrollUPP;
+PLEXA_EXPORT RUVScrollUPP NewRUVScrollUPP(RUVScrollProcPtr inProc);
+PLEXA_EXPORT void InvokeRUVScrollUPP(
+    float iHPix, float iVPix, const Rect* iScrollRect, PxRefCon iRefCon, RUVScrollUPP inUPP);
+PLEXA_EXPORT void DisposeRUVScrollUPP(RUVScrollUPP inUPP);
 typedef void (*RUVScrollInfoProcPtr)(
     SInt32 iValue, SInt32 iMaximumValue, UInt32 iScrollBarOrientation, PxRefCon iRefCon);
+typedef RUVScrollInfoProcPtr RUVScrollInfoUPP;
+PLEXA_EXPORT RUVScrollInfoUPP NewRUVScrollInfoUPP(RUVScrollInfoProcPtr inProc);
+PLEXA_EXPORT void InvokeRUVScrollInfoUPP(
+    SInt32 iValue, SInt32 iMaximumValue, UInt32 iScrollBarOrientation, PxRefCon iRefCon, RUVScrollInfoUPP inUPP);
+PLEXA_EXPORT void DisposeRUVScrollInfoUPP(RUVScrollInfoUPP inUPP);
 /// Asked before the text changes: answers the units to insert and writes their count, or sets the cancel flag to
 /// refuse the change. An answer other than the candidate must be a buffer of malloc, which the object takes over.
 typedef const UniChar* (*RUVShouldChangeInRangeProcPtr)(SInt32 inStart, SInt32 inEnd, const UniChar* inCandidateText,
     SInt32 inCharCount, void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit);
+typedef RUVShouldChangeInRangeProcPtr RUVShouldChangeInRangeUPP;
+PLEXA_EXPORT RUVShouldChangeInRangeUPP NewRUVShouldChangeInRangeUPP(RUVShouldChangeInRangeProcPtr inProc);
+PLEXA_EXPORT const UniChar* InvokeRUVShouldChangeInRangeUPP(SInt32 inStart, SInt32 inEnd,
+    const UniChar* inCandidateText, SInt32 inCharCount, void* inRefcon, SInt32* outCharCount, Boolean* outCancelEdit,
+    RUVShouldChangeInRangeUPP inUPP);
+PLEXA_EXPORT void DisposeRUVShouldChangeInRangeUPP(RUVShouldChangeInRangeUPP inUPP);
 typedef void (*RUVDidChangeProcPtr)(
     const UniChar* inUnconfirmedText, SInt32 inCharCount, SInt32 inInlineStart, SInt32 inInlineEnd, void* inRefcon);
+typedef RUVDidChangeProcPtr RUVDidChangeUPP;
+PLEXA_EXPORT RUVDidChangeUPP NewRUVDidChangeUPP(RUVDidChangeProcPtr inProc);
+PLEXA_EXPORT void InvokeRUVDidChangeUPP(const UniChar* inUnconfirmedText, SInt32 inCharCount, SInt32 inInlineStart,
+    SInt32 inInlineEnd, void* inRefcon, RUVDidChangeUPP inUPP);
+PLEXA_EXPORT void DisposeRUVDidChangeUPP(RUVDidChangeUPP inUPP);
 
 PLEXA_EXPORT void RUVRegisterInvalidationProc(RUVObject iRUVObject, RUVInvalidationProcPtr iProc, PxRefCon iRefCon);
 PLEXA_EXPORT void RUVRegisterMouseLocationProc(RUVObject iRUVObject, RUVMouseLocationProcPtr iProc, PxRefCon iRefCon);
@@ -797,6 +838,12 @@ typedef OSStatus (*RUVFindProcPtr)(const RUVMatchTextRecord* iMatchData, RUVData
     RUVMatchOptions iMatchOptions, const UniChar* iSearchTextPtr, TextEncoding iEncoding, RUVOffset iAbsStartOffset,
     UniCharCount iLength, RUVOffset* oStartMatchOffset, RUVOffset* oEndMatchOffset, Boolean* oFound, PxRefCon iRefCon);
 typedef RUVFindProcPtr RUVFindUPP;
+PLEXA_EXPORT RUVFindUPP NewRUVFindUPP(RUVFindProcPtr inProc);
+PLEXA_EXPORT OSStatus InvokeRUVFindUPP(const RUVMatchTextRecord* iMatchData, RUVDataType iDataType,
+    RUVMatchOptions iMatchOptions, const UniChar* iSearchTextPtr, TextEncoding iEncoding, RUVOffset iAbsStartOffset,
+    UniCharCount iLength, RUVOffset* oStartMatchOffset, RUVOffset* oEndMatchOffset, Boolean* oFound, PxRefCon iRefCon,
+    RUVFindUPP inUPP);
+PLEXA_EXPORT void DisposeRUVFindUPP(RUVFindUPP inUPP);
 /// Finds text ('TEXT', 'utxt') or an embedded object ('PICT', 'moov', 'snd ') in the range; with no text run (or
 /// object) in it, noErr with both offsets 0xFFFFFFFF.
 PLEXA_EXPORT OSStatus RUVFind(RUVObject iRUVObject, const RUVMatchTextRecord* iMatchTextDataPtr, RUVDataType iDataType,

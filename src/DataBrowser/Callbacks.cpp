@@ -1,6 +1,7 @@
 // Preparing the records of procedures that a client gives a browser, and the wrappers of those procedures.
 
 #include "Support/CallGuard.h"
+#include "Support/ProcedureWrappers.h"
 #include <Plexa/DataBrowser.h>
 
 namespace {
@@ -29,32 +30,24 @@ try {
 }
 PX_CATCH(memFullErr)
 
-/// New gives the procedure back and Dispose does nothing: a procedure needs no wrapping here.
-#define PX_DATA_BROWSER_PROCEDURE_WRAPPERS(Name)                                                                       \
-    Name##UPP New##Name##UPP(Name##ProcPtr inProc)                                                                     \
-    {                                                                                                                  \
-        return inProc;                                                                                                 \
-    }                                                                                                                  \
-    void Dispose##Name##UPP(Name##UPP) { }
-
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserItemData)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserItemCompare)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserItemNotification)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserAddDragItem)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserAcceptDrag)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserReceiveDrag)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserPostProcessDrag)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserItemHelpContent)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserGetContextualMenu)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserSelectContextualMenu)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserItem)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserDrawItem)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserEditItem)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserHitTest)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserTracking)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserItemDragRgn)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserItemAcceptDrag)
-PX_DATA_BROWSER_PROCEDURE_WRAPPERS(DataBrowserItemReceiveDrag)
+PX_PROCEDURE_WRAPPERS(DataBrowserItemData)
+PX_PROCEDURE_WRAPPERS(DataBrowserItemCompare)
+PX_PROCEDURE_WRAPPERS(DataBrowserItemNotification)
+PX_PROCEDURE_WRAPPERS(DataBrowserAddDragItem)
+PX_PROCEDURE_WRAPPERS(DataBrowserAcceptDrag)
+PX_PROCEDURE_WRAPPERS(DataBrowserReceiveDrag)
+PX_PROCEDURE_WRAPPERS(DataBrowserPostProcessDrag)
+PX_PROCEDURE_WRAPPERS(DataBrowserItemHelpContent)
+PX_PROCEDURE_WRAPPERS(DataBrowserGetContextualMenu)
+PX_PROCEDURE_WRAPPERS(DataBrowserSelectContextualMenu)
+PX_PROCEDURE_WRAPPERS(DataBrowserItem)
+PX_PROCEDURE_WRAPPERS(DataBrowserDrawItem)
+PX_PROCEDURE_WRAPPERS(DataBrowserEditItem)
+PX_PROCEDURE_WRAPPERS(DataBrowserHitTest)
+PX_PROCEDURE_WRAPPERS(DataBrowserTracking)
+PX_PROCEDURE_WRAPPERS(DataBrowserItemDragRgn)
+PX_PROCEDURE_WRAPPERS(DataBrowserItemAcceptDrag)
+PX_PROCEDURE_WRAPPERS(DataBrowserItemReceiveDrag)
 
 OSStatus InvokeDataBrowserItemDataUPP(ControlRef inBrowser, DataBrowserItemID inItem, DataBrowserPropertyID inProperty,
     void* ioItemData, Boolean inSetValue, DataBrowserItemDataUPP inUPP)

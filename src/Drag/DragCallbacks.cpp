@@ -1,11 +1,9 @@
 // The procedure-pointer wrappers of the drag callbacks.
 
+#include "Support/ProcedureWrappers.h"
 #include <Plexa/Drag.h>
 
-DragTrackingHandlerUPP NewDragTrackingHandlerUPP(DragTrackingHandlerProcPtr inProc)
-{
-    return inProc;
-}
+PX_PROCEDURE_WRAPPERS(DragTrackingHandler)
 
 OSErr InvokeDragTrackingHandlerUPP(
     DragTrackingMessage inMessage, WindowRef inWindow, void* inRefCon, DragRef inDrag, DragTrackingHandlerUPP inUPP)
@@ -13,24 +11,14 @@ OSErr InvokeDragTrackingHandlerUPP(
     return inUPP(inMessage, inWindow, inRefCon, inDrag);
 }
 
-void DisposeDragTrackingHandlerUPP(DragTrackingHandlerUPP) { }
-
-DragReceiveHandlerUPP NewDragReceiveHandlerUPP(DragReceiveHandlerProcPtr inProc)
-{
-    return inProc;
-}
+PX_PROCEDURE_WRAPPERS(DragReceiveHandler)
 
 OSErr InvokeDragReceiveHandlerUPP(WindowRef inWindow, void* inRefCon, DragRef inDrag, DragReceiveHandlerUPP inUPP)
 {
     return inUPP(inWindow, inRefCon, inDrag);
 }
 
-void DisposeDragReceiveHandlerUPP(DragReceiveHandlerUPP) { }
-
-DragSendDataUPP NewDragSendDataUPP(DragSendDataProcPtr inProc)
-{
-    return inProc;
-}
+PX_PROCEDURE_WRAPPERS(DragSendData)
 
 OSErr InvokeDragSendDataUPP(
     FlavorType inType, void* inRefCon, DragItemRef inItem, DragRef inDrag, DragSendDataUPP inUPP)
@@ -38,4 +26,17 @@ OSErr InvokeDragSendDataUPP(
     return inUPP(inType, inRefCon, inItem, inDrag);
 }
 
-void DisposeDragSendDataUPP(DragSendDataUPP) { }
+PX_PROCEDURE_WRAPPERS(DragInput)
+
+OSErr InvokeDragInputUPP(Point* ioMouse, SInt16* ioModifiers, void* inRefCon, DragRef inDrag, DragInputUPP inUPP)
+{
+    return inUPP(ioMouse, ioModifiers, inRefCon, inDrag);
+}
+
+PX_PROCEDURE_WRAPPERS(DragDrawing)
+
+OSErr InvokeDragDrawingUPP(SInt16 inMessage, RgnHandle inShowRegion, Point inShowOrigin, RgnHandle inHideRegion,
+    Point inHideOrigin, void* inRefCon, DragRef inDrag, DragDrawingUPP inUPP)
+{
+    return inUPP(inMessage, inShowRegion, inShowOrigin, inHideRegion, inHideOrigin, inRefCon, inDrag);
+}

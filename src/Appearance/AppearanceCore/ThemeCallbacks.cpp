@@ -1,16 +1,12 @@
 // The wrappers of the theme's callbacks.
 
+#include "Support/ProcedureWrappers.h"
 #include <Plexa/ThemeButtons.h>
 #include <Plexa/ThemeMenus.h>
 #include <Plexa/ThemeTabs.h>
 #include <Plexa/ThemeWindows.h>
 
-ThemeEraseUPP NewThemeEraseUPP(ThemeEraseProcPtr inProc)
-{
-    return inProc;
-}
-
-void DisposeThemeEraseUPP(ThemeEraseUPP) { }
+PX_PROCEDURE_WRAPPERS(ThemeErase)
 
 void InvokeThemeEraseUPP(
     const Rect* inBounds, PxRefCon inEraseData, SInt16 inDepth, Boolean inIsColorDevice, ThemeEraseUPP inUPP)
@@ -18,12 +14,7 @@ void InvokeThemeEraseUPP(
     inUPP(inBounds, inEraseData, inDepth, inIsColorDevice);
 }
 
-ThemeButtonDrawUPP NewThemeButtonDrawUPP(ThemeButtonDrawProcPtr inProc)
-{
-    return inProc;
-}
-
-void DisposeThemeButtonDrawUPP(ThemeButtonDrawUPP) { }
+PX_PROCEDURE_WRAPPERS(ThemeButtonDraw)
 
 void InvokeThemeButtonDrawUPP(const Rect* inBounds, ThemeButtonKind inKind, const ThemeButtonDrawInfo* inInfo,
     PxRefCon inUserData, SInt16 inDepth, Boolean inIsColorDevice, ThemeButtonDrawUPP inUPP)
@@ -31,12 +22,7 @@ void InvokeThemeButtonDrawUPP(const Rect* inBounds, ThemeButtonKind inKind, cons
     inUPP(inBounds, inKind, inInfo, inUserData, inDepth, inIsColorDevice);
 }
 
-ThemeTabTitleDrawUPP NewThemeTabTitleDrawUPP(ThemeTabTitleDrawProcPtr inProc)
-{
-    return inProc;
-}
-
-void DisposeThemeTabTitleDrawUPP(ThemeTabTitleDrawUPP) { }
+PX_PROCEDURE_WRAPPERS(ThemeTabTitleDraw)
 
 void InvokeThemeTabTitleDrawUPP(const Rect* inBounds, ThemeTabStyle inStyle, ThemeTabDirection inDirection,
     SInt16 inDepth, Boolean inIsColorDevice, PxRefCon inUserData, ThemeTabTitleDrawUPP inUPP)
@@ -44,12 +30,7 @@ void InvokeThemeTabTitleDrawUPP(const Rect* inBounds, ThemeTabStyle inStyle, The
     inUPP(inBounds, inStyle, inDirection, inDepth, inIsColorDevice, inUserData);
 }
 
-MenuItemDrawingUPP NewMenuItemDrawingUPP(MenuItemDrawingProcPtr inProc)
-{
-    return inProc;
-}
-
-void DisposeMenuItemDrawingUPP(MenuItemDrawingUPP) { }
+PX_PROCEDURE_WRAPPERS(MenuItemDrawing)
 
 void InvokeMenuItemDrawingUPP(
     const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice, PxRefCon inUserData, MenuItemDrawingUPP inUPP)
@@ -57,12 +38,7 @@ void InvokeMenuItemDrawingUPP(
     inUPP(inBounds, inDepth, inIsColorDevice, inUserData);
 }
 
-MenuTitleDrawingUPP NewMenuTitleDrawingUPP(MenuTitleDrawingProcPtr inProc)
-{
-    return inProc;
-}
-
-void DisposeMenuTitleDrawingUPP(MenuTitleDrawingUPP) { }
+PX_PROCEDURE_WRAPPERS(MenuTitleDrawing)
 
 void InvokeMenuTitleDrawingUPP(
     const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice, PxRefCon inUserData, MenuTitleDrawingUPP inUPP)
@@ -70,15 +46,52 @@ void InvokeMenuTitleDrawingUPP(
     inUPP(inBounds, inDepth, inIsColorDevice, inUserData);
 }
 
-WindowTitleDrawingUPP NewWindowTitleDrawingUPP(WindowTitleDrawingProcPtr inProc)
-{
-    return inProc;
-}
-
-void DisposeWindowTitleDrawingUPP(WindowTitleDrawingUPP) { }
+PX_PROCEDURE_WRAPPERS(WindowTitleDrawing)
 
 void InvokeWindowTitleDrawingUPP(
     const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice, PxRefCon inUserData, WindowTitleDrawingUPP inUPP)
 {
     inUPP(inBounds, inDepth, inIsColorDevice, inUserData);
+}
+
+PX_PROCEDURE_WRAPPERS(ThemeButtonDrawWithContext)
+
+void InvokeThemeButtonDrawWithContextUPP(const Rect* inBounds, ThemeButtonKind inKind,
+    const PxThemeButtonDrawInfo* inInfo, PxRefCon inUserData, SInt16 inDepth, Boolean inIsColorDevice,
+    DwContextRef inContext, ThemeButtonDrawWithContextUPP inUPP)
+{
+    inUPP(inBounds, inKind, inInfo, inUserData, inDepth, inIsColorDevice, inContext);
+}
+
+PX_PROCEDURE_WRAPPERS(MenuItemDrawingWithContext)
+
+void InvokeMenuItemDrawingWithContextUPP(const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice,
+    PxRefCon inUserData, DwContextRef inContext, MenuItemDrawingWithContextUPP inUPP)
+{
+    inUPP(inBounds, inDepth, inIsColorDevice, inUserData, inContext);
+}
+
+PX_PROCEDURE_WRAPPERS(MenuTitleDrawingWithContext)
+
+void InvokeMenuTitleDrawingWithContextUPP(const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice,
+    PxRefCon inUserData, DwContextRef inContext, MenuTitleDrawingWithContextUPP inUPP)
+{
+    inUPP(inBounds, inDepth, inIsColorDevice, inUserData, inContext);
+}
+
+PX_PROCEDURE_WRAPPERS(ThemeTabTitleDrawWithContext)
+
+void InvokeThemeTabTitleDrawWithContextUPP(const Rect* inBounds, ThemeTabStyle inStyle, ThemeTabDirection inDirection,
+    SInt16 inDepth, Boolean inIsColorDevice, PxRefCon inUserData, DwContextRef inContext,
+    ThemeTabTitleDrawWithContextUPP inUPP)
+{
+    inUPP(inBounds, inStyle, inDirection, inDepth, inIsColorDevice, inUserData, inContext);
+}
+
+PX_PROCEDURE_WRAPPERS(WindowTitleDrawingWithContext)
+
+void InvokeWindowTitleDrawingWithContextUPP(const Rect* inBounds, SInt16 inDepth, Boolean inIsColorDevice,
+    PxRefCon inUserData, DwContextRef inContext, WindowTitleDrawingWithContextUPP inUPP)
+{
+    inUPP(inBounds, inDepth, inIsColorDevice, inUserData, inContext);
 }

@@ -1,22 +1,15 @@
 // The wrappers of the procedures that applications give to controls.
+#include "Support/ProcedureWrappers.h"
 #include <Plexa/ControlDefProcs.h>
 
-ControlActionUPP NewControlActionUPP(ControlActionProcPtr inProc)
-{
-    return inProc;
-}
+PX_PROCEDURE_WRAPPERS(ControlAction)
 
 void InvokeControlActionUPP(ControlRef inControl, ControlPartCode inPart, ControlActionUPP inUPP)
 {
     inUPP(inControl, inPart);
 }
 
-void DisposeControlActionUPP(ControlActionUPP) { }
-
-ControlColorUPP NewControlColorUPP(ControlColorProcPtr inProc)
-{
-    return inProc;
-}
+PX_PROCEDURE_WRAPPERS(ControlColor)
 
 OSStatus InvokeControlColorUPP(
     ControlRef inControl, SInt16 inMessage, SInt16 inDepth, Boolean inIsColorDevice, ControlColorUPP inUPP)
@@ -24,12 +17,7 @@ OSStatus InvokeControlColorUPP(
     return inUPP(inControl, inMessage, inDepth, inIsColorDevice);
 }
 
-void DisposeControlColorUPP(ControlColorUPP) { }
-
-ControlDefUPP NewControlDefUPP(ControlDefProcPtr inProc)
-{
-    return inProc;
-}
+PX_PROCEDURE_WRAPPERS(ControlDef)
 
 PxRefCon InvokeControlDefUPP(
     SInt16 inVariant, ControlRef inControl, ControlDefProcMessage inMessage, PxRefCon inParam, ControlDefUPP inUPP)
@@ -37,12 +25,7 @@ PxRefCon InvokeControlDefUPP(
     return inUPP(inVariant, inControl, inMessage, inParam);
 }
 
-void DisposeControlDefUPP(ControlDefUPP) { }
-
-ControlCNTLToCollectionUPP NewControlCNTLToCollectionUPP(ControlCNTLToCollectionProcPtr inProc)
-{
-    return inProc;
-}
+PX_PROCEDURE_WRAPPERS(ControlCNTLToCollection)
 
 OSStatus InvokeControlCNTLToCollectionUPP(const Rect* inBounds, SInt16 inValue, Boolean inVisible, SInt16 inMaximum,
     SInt16 inMinimum, SInt16 inProcID, PxRefCon inRefCon, ConstStr255Param inTitle, Collection ioCollection,
@@ -50,5 +33,3 @@ OSStatus InvokeControlCNTLToCollectionUPP(const Rect* inBounds, SInt16 inValue, 
 {
     return inUPP(inBounds, inValue, inVisible, inMaximum, inMinimum, inProcID, inRefCon, inTitle, ioCollection);
 }
-
-void DisposeControlCNTLToCollectionUPP(ControlCNTLToCollectionUPP) { }
