@@ -16,6 +16,7 @@
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,65 @@ TEST_F(DisplayFixture, ASidewaysScrollOfACompositingClientRedrawsTheWholeViewAnd
     fDisplay->CompositingScroll(&sideways);
     EXPECT_EQ(moves, 0);
     EXPECT_TRUE(EqualRect(&fDisplay->GetInvalidatedArea(), &whole));
+    RUVRegisterScrollProc(fObject, nullptr, 0);
+}
+
+// Joining two lines in the middle of the text, by Backspace at a line's start or by undoing a typed Return, moves no
+// pixels onto the lines above the join, and leaves what the rest of the text now shows to be redrawn.
+TEST_F(DisplayFixture, JoiningLinesMovesNothingOverTheLinesAboveTheJoin)
+{
+    constexpr char kBackspace = 8;
+    constexpr char kReturn = 13;
+    // Each text has this many lines just before the join.
+    constexpr SInt16 kLinesBeforeTheJoin = 5;
+    const auto key = [this](char inKey) {
+        EventRecord event {};
+        event.what = keyDown;
+        event.message = static_cast<UInt8>(inKey);
+        RUVKeyDown(fObject, &event);
+    };
+    const struct {
+        const char* name;
+        std::u16string text;
+        RUVOffset caret;
+        std::function<void()> prepare;
+        std::function<void()> join;
+    } cases[] = {
+        { "Backspace", u"Welcome\rType he\rre.\rline\rline", 16, [] {}, [&] { key(kBackspace); } },
+        { "Undo", u"Welcome\rType here.\rline\rline", 15, [&] { key(kReturn); }, [this] { RUVUndo(fObject); } },
+    };
+    struct Move {
+        Rect from;
+        SInt32 v;
+    };
+    std::vector<Move> moved;
+    RUVRegisterScrollProc(
+        fObject,
+        [](float, float inV, const Rect* inRect, PxRefCon inMoved) {
+            reinterpret_cast<std::vector<Move>*>(inMoved)->push_back({ *inRect, static_cast<SInt32>(inV) });
+        },
+        reinterpret_cast<PxRefCon>(&moved));
+    const Rect whole { 0, 0, kHeight, kWidth };
+    fDisplay->SetViewRect(whole);
+    RUVFocus(fObject, true);
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        ASSERT_EQ(RUVSetData(fObject, 'utxt', item.text.data(), item.text.size() * sizeof(char16_t), 0, kRUVEndOffset),
+            noErr);
+        ASSERT_EQ(RUVSetSelection(fObject, item.caret, item.caret), noErr);
+        item.prepare();
+        fDisplay->ClearInvalidatedArea();
+        moved.clear();
+        item.join();
+        const SInt32 line = LineHeight();
+        for (const Move& move : moved)
+            EXPECT_GE(move.from.top + move.v, line) << "pixels moved onto the first line";
+        // From the joined line down to the line the text no longer reaches.
+        const Rect changed { static_cast<SInt16>(line), 0, static_cast<SInt16>(kLinesBeforeTheJoin * line), kWidth };
+        Rect covered {};
+        UnionRect(&fDisplay->GetInvalidatedArea(), &changed, &covered);
+        EXPECT_TRUE(EqualRect(&covered, &fDisplay->GetInvalidatedArea()));
+    }
     RUVRegisterScrollProc(fObject, nullptr, 0);
 }
 

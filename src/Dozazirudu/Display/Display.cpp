@@ -528,11 +528,8 @@ Boolean CDozaziruduDisplay::ScrollRect(
 {
     RGBColor colour {};
     const RUVBackgroundType bgType = GetBackgroundColor(&colour);
-    if (fStyledText->IsCompositing()) {
-        TLongPoint values(vPix, hPix);
-        CompositingScroll(&values);
-        return true;
-    }
+    if (fStyledText->IsCompositing())
+        return InvalidateScrolledRect(rectToScroll, hPix, vPix, invalidRgn);
     Rect clipRect {};
     GetViewRect(&clipRect);
     if (hPix != 0) {
@@ -547,6 +544,27 @@ Boolean CDozaziruduDisplay::ScrollRect(
     }
     return DoScrollRect(rectToScroll, hPix, vPix, invalidRgn, clipRect,
         bgType == kRUVBackgroundColor ? &colour : nullptr, move, fStyledText->GetTextPort(), fDwContext);
+}
+
+Boolean CDozaziruduDisplay::InvalidateScrolledRect(const Rect& inRect, SInt32 inH, SInt32 inV, RgnHandle outInvalid)
+{
+    // A compositing client moves pixels only of the whole view: a part of it moved would carry what lies around the
+    // part along. Nothing moves; the part and where its text goes are drawn again, from the frames as they now stand.
+    Rect moved = inRect;
+    OffsetRect(&moved, ClipToInt(inH), ClipToInt(inV));
+    Rect both {};
+    UnionRect(&inRect, &moved, &both);
+    Rect view {};
+    GetViewRect(&view);
+    Rect shown {};
+    if (!SectRect(&both, &view, &shown)) {
+        SetEmptyRgn(outInvalid);
+        return false;
+    }
+    AddToInvalidatedArea(&shown);
+    BroadcastInvalidatedArea();
+    RectRgn(outInvalid, &shown);
+    return true;
 }
 
 Boolean CDozaziruduDisplay::CheckScroll(Boolean doUpdate)

@@ -132,6 +132,7 @@ public:
     Boolean CheckScroll(Boolean doUpdate);
     Boolean ScrollRect(const Rect& rectToScroll, SInt32 hPix, SInt32 vPix, RgnHandle invalidRgn, Boolean move);
     void CompositingScroll(TLongPoint* ioValues);
+    Boolean InvalidateScrolledRect(const Rect& inRect, SInt32 inH, SInt32 inV, RgnHandle outInvalid);
     Boolean IsSelectionVisible(const Rect& visRect, TLongPoint* outScroll, Boolean matchPrevious, Boolean visSelEnd,
         const TCharOffsetRange* useThisSelection, Boolean singleLineOnly);
     float CalculatePercentDocumentScrolled(float inMax) const;
