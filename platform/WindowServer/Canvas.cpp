@@ -84,6 +84,12 @@ void Canvas::Clip(const Region& inRegion) const
     cairo_clip(fContext);
 }
 
+void Canvas::ClipBox(const PixelBox& inBox) const
+{
+    cairo_rectangle(fContext, inBox.left, inBox.top, inBox.Width(), inBox.Height());
+    cairo_clip(fContext);
+}
+
 void Canvas::Fill(const Region& inRegion, const Color& inColor) const
 {
     SetColor(inColor);

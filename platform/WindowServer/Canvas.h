@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include <functional>
+
 namespace WindowServer {
 
 using Dwend::Surface;
@@ -55,6 +57,7 @@ public:
     void AddRegion(const Region& inRegion) const;
     void AddRoundedBox(const PixelBox& inBox, double inRadius) const;
     void Clip(const Region& inRegion) const;
+    void ClipBox(const PixelBox& inBox) const;
     void Fill(const Region& inRegion, const Color& inColor) const;
     void Clear() const;
     /// Draws a whole surface, scaled to fit the middle of a box with its proportions kept.
@@ -63,6 +66,12 @@ public:
 private:
     Owned<cairo_t*, cairo_destroy> fContext;
 };
+
+/// Makes a context of its own for each piece of a drawing, each with the same clip and coordinates. The drawing
+/// library fails badly when memory runs short in a clip of several boxes, or in a state saved or a group pushed while
+/// a clip is set: a drawing in pieces takes a fresh context for each piece, first clipped to one box, in place of
+/// saving a clip and putting it back.
+using FreshCanvas = std::function<Canvas()>;
 
 void AddColorStop(cairo_pattern_t* ioGradient, double inOffset, const Color& inColor);
 

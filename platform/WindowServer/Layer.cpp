@@ -25,8 +25,8 @@ cairo_matrix_t TriangleBasis(DwPoint inA, DwPoint inB, DwPoint inC)
     return { inB.x - inA.x, inB.y - inA.y, inC.x - inA.x, inC.y - inA.y, inA.x, inA.y };
 }
 
-void DrawTriangle(
-    const Canvas& inCanvas, cairo_pattern_t* inPicture, const std::array<DwSWarpPoint, 3>& inCorners, double inAlpha)
+void DrawTriangle(const FreshCanvas& inCanvas, cairo_pattern_t* inPicture, const std::array<DwSWarpPoint, 3>& inCorners,
+    double inAlpha)
 {
     const auto& [a, b, c] = inCorners;
     cairo_matrix_t matrix = TriangleBasis(a.global, b.global, c.global);
@@ -37,26 +37,45 @@ void DrawTriangle(
     if (cairo_matrix_t inverse = matrix; cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
         return;
 
-    cairo_save(inCanvas);
+    const Canvas canvas = inCanvas();
+    // Smoothed edges would show as seams between the triangles.
+    cairo_set_antialias(canvas, CAIRO_ANTIALIAS_NONE);
     for (const DwSWarpPoint& corner : inCorners)
-        cairo_line_to(inCanvas, corner.global.x, corner.global.y);
-    cairo_clip(inCanvas);
+        cairo_line_to(canvas, corner.global.x, corner.global.y);
+    cairo_clip(canvas);
     cairo_pattern_set_matrix(inPicture, &matrix);
-    cairo_set_source(inCanvas, inPicture);
-    cairo_paint_with_alpha(inCanvas, inAlpha);
-    cairo_restore(inCanvas);
+    cairo_set_source(canvas, inPicture);
+    cairo_paint_with_alpha(canvas, inAlpha);
 }
 
-/// Draws the part of a picture placed at a point that falls in an area of the layer.
-void PaintPart(const Canvas& inCanvas, const Surface& inPicture, int inX, int inY, const Region& inArea)
+void DrawWarped(const FreshCanvas& inCanvas, cairo_pattern_t* inPicture, const Warp& inWarp, double inAlpha)
 {
-    if (inArea.IsEmpty())
-        return;
-    cairo_save(inCanvas);
-    inCanvas.Clip(inArea);
-    cairo_set_source_surface(inCanvas, WrapForCairo(inPicture), inX, inY);
-    cairo_paint(inCanvas);
-    cairo_restore(inCanvas);
+    const auto& points = inWarp.points;
+    for (size_t index = 0, below = inWarp.columns; below + 1 < points.size(); ++index, ++below) {
+        if ((index + 1) % inWarp.columns == 0)
+            continue;
+        DrawTriangle(inCanvas, inPicture, { points[index], points[index + 1], points[below] }, inAlpha);
+        DrawTriangle(inCanvas, inPicture, { points[index + 1], points[below + 1], points[below] }, inAlpha);
+    }
+}
+
+/// A canvas of the screen's own for one box of it, clipped to that box alone.
+Canvas BoxOf(cairo_surface_t* inScreen, const PixelBox& inBox)
+{
+    Canvas canvas(inScreen);
+    canvas.ClipBox(inBox);
+    return canvas;
+}
+
+/// Draws the part of a picture placed at a point that falls in an area of the layer, a box at a time.
+void PaintPart(const FreshCanvas& inCanvas, const Surface& inPicture, int inX, int inY, const Region& inArea)
+{
+    for (const PixelBox& box : inArea.Boxes()) {
+        const Canvas canvas = inCanvas();
+        canvas.ClipBox(box);
+        cairo_set_source_surface(canvas, WrapForCairo(inPicture), inX, inY);
+        cairo_paint(canvas);
+    }
 }
 
 }
@@ -151,67 +170,97 @@ std::shared_ptr<Surface> Layer::ShownImage() const
     return shown;
 }
 
+// Each box of the area is drawn on canvases of its own (see `FreshCanvas`).
 void Layer::Draw(cairo_surface_t* inScreen, const Region& inArea, double inNow)
 {
     const double opacity = alpha * (fade ? fade->AlphaAt(inNow) : 1);
     if (isHidden || opacity <= 0 || shape.IsEmpty())
         return;
 
-    const Canvas canvas(inScreen);
-    canvas.Clip(inArea);
     if (!warp.points.empty()) {
-        DrawWarped(canvas, opacity);
+        const CairoPattern picture = FlatPicture();
+        for (const PixelBox& box : inArea.Boxes())
+            DrawWarped([&] { return BoxOf(inScreen, box); }, picture, warp, opacity);
     } else if (const auto matrix = ToScreen()) {
-        cairo_set_matrix(canvas, &*matrix);
-        DrawShadow(canvas, opacity);
-        DrawBody(canvas, opacity);
+        for (const PixelBox& box : inArea.Boxes())
+            DrawBox(inScreen, box, *matrix, opacity);
     }
 }
 
-void Layer::DrawBody(const Canvas& inCanvas, double inAlpha) const
+void Layer::DrawBox(cairo_surface_t* inScreen, const PixelBox& inBox, const cairo_matrix_t& inToScreen, double inAlpha)
 {
-    inCanvas.Clip(shape);
-    if (inAlpha < 1)
-        cairo_push_group(inCanvas);
-    inCanvas.Fill(backed, backing);
-    if (image && !kept.empty() && MapsPixelToPixel(inCanvas)) {
+    DrawShadow(inScreen, inBox, inToScreen, inAlpha);
+    if (inAlpha >= 1) {
+        DrawBody([&] {
+            Canvas canvas = BoxOf(inScreen, inBox);
+            cairo_set_matrix(canvas, &inToScreen);
+            return canvas;
+        });
+        return;
+    }
+    // The body whole on a surface of its own, then laid on the screen with the alpha.
+    const CairoSurface body(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, inBox.Width(), inBox.Height()));
+    DrawBody([&] {
+        Canvas canvas(body.Get());
+        canvas.ClipBox({ 0, 0, inBox.Width(), inBox.Height() });
+        cairo_translate(canvas, -inBox.left, -inBox.top);
+        cairo_transform(canvas, &inToScreen);
+        return canvas;
+    });
+    const Canvas canvas = BoxOf(inScreen, inBox);
+    cairo_set_source_surface(canvas, body, inBox.left, inBox.top);
+    cairo_paint_with_alpha(canvas, inAlpha);
+}
+
+void Layer::DrawBody(const FreshCanvas& inCanvas) const
+{
+    const Canvas canvas = inCanvas();
+    canvas.Clip(shape);
+    canvas.Fill(backed, backing);
+    if (image && !kept.empty() && MapsPixelToPixel(canvas)) {
         DrawImageAndKept(inCanvas);
     } else if (const auto shown = ShownImage()) {
-        cairo_set_source_surface(inCanvas, WrapForCairo(*shown), 0, 0);
-        cairo_paint(inCanvas);
-    }
-    if (inAlpha < 1) {
-        cairo_pop_group_to_source(inCanvas);
-        cairo_paint_with_alpha(inCanvas, inAlpha);
+        cairo_set_source_surface(canvas, WrapForCairo(*shown), 0, 0);
+        cairo_paint(canvas);
     }
 }
 
 // The same pixels as the shown image, without a copy of the whole image: each kept box shows where no box kept before
-// it lies, and the image shows elsewhere.
-void Layer::DrawImageAndKept(const Canvas& inCanvas) const
+// it lies, and the image shows elsewhere, all within the shape.
+void Layer::DrawImageAndKept(const FreshCanvas& inCanvas) const
 {
     Region covered;
     for (const Kept& keep : kept) {
         const Region own =
             Region(keep.pixels->Bounds().Offset(keep.box.left, keep.box.top).Intersection(image->Bounds())) - covered;
-        PaintPart(inCanvas, *keep.pixels, keep.box.left, keep.box.top, own);
+        PaintPart(inCanvas, *keep.pixels, keep.box.left, keep.box.top, own & shape);
         covered |= own;
     }
-    PaintPart(inCanvas, *image, 0, 0, Region(image->Bounds()) - covered);
+    PaintPart(inCanvas, *image, 0, 0, (Region(image->Bounds()) - covered) & shape);
 }
 
-void Layer::DrawShadow(const Canvas& inCanvas, double inAlpha)
+void Layer::DrawShadow(
+    cairo_surface_t* inScreen, const PixelBox& inBox, const cairo_matrix_t& inToScreen, double inAlpha)
 {
     if (!shadowStyle.IsVisible())
         return;
     const PixelBox bounds = shape.Bounds();
     if (!shadow) {
-        const auto coverage = Coverage::Drawn(bounds.Width(), bounds.Height(), [&](const Canvas& inCoverage) {
-            cairo_translate(inCoverage, -bounds.left, -bounds.top);
+        const auto coverage = Coverage::Drawn(bounds.Width(), bounds.Height(), [&](const FreshCanvas& inRows) {
+            const FreshCanvas local = [&] {
+                Canvas canvas = inRows();
+                cairo_translate(canvas, -bounds.left, -bounds.top);
+                return canvas;
+            };
             // Only what is not backed needs its pixels looked at.
-            inCoverage.Fill(backed, backing);
-            inCoverage.Clip(shape - backed);
-            DrawBody(inCoverage, 1);
+            local().Fill(backed, backing);
+            for (const PixelBox& box : (shape - backed).Boxes()) {
+                DrawBody([&] {
+                    Canvas canvas = local();
+                    canvas.ClipBox(box);
+                    return canvas;
+                });
+            }
         });
         if (coverage)
             shadow = CreateShadowMask(*coverage, shadowStyle);
@@ -220,31 +269,34 @@ void Layer::DrawShadow(const Canvas& inCanvas, double inAlpha)
         return;
 
     const PixelBox extent = bounds.Outset(shadowStyle.Margin());
-    cairo_save(inCanvas);
-    if (IsOnPixelGrid())
-        inCanvas.Clip(Region(extent) - backed);
-    inCanvas.SetColor({ .alpha = inAlpha });
-    shadow->Draw(inCanvas, extent.left, extent.top);
-    cairo_restore(inCanvas);
+    // On the pixel grid, the shadow is left out where the layer's backing hides it, a box at a time.
+    const Region area = IsOnPixelGrid()
+        ? (Region(extent) - backed).Offset(-ToPixel(fromScreen.tx), -ToPixel(fromScreen.ty)) & Region(inBox)
+        : Region(inBox);
+    for (const PixelBox& box : area.Boxes()) {
+        shadow->Draw(
+            [&] {
+                Canvas canvas = BoxOf(inScreen, box);
+                cairo_set_matrix(canvas, &inToScreen);
+                canvas.SetColor({ .alpha = inAlpha });
+                return canvas;
+            },
+            extent.left, extent.top);
+    }
 }
 
-void Layer::DrawWarped(const Canvas& inCanvas, double inAlpha) const
+CairoPattern Layer::FlatPicture() const
 {
     const CairoSurface flat(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shape.Bounds().right, shape.Bounds().bottom));
-    DrawBody(Canvas(flat.Get()), 1);
-    const CairoPattern picture(cairo_pattern_create_for_surface(flat));
+    DrawBody([&] {
+        Canvas canvas(flat.Get());
+        canvas.ClipBox({ 0, 0, shape.Bounds().right, shape.Bounds().bottom });
+        return canvas;
+    });
+    CairoPattern picture(cairo_pattern_create_for_surface(flat));
     cairo_pattern_set_filter(picture, CAIRO_FILTER_BILINEAR);
-
-    // Smoothed edges would show as seams between the triangles.
-    cairo_set_antialias(inCanvas, CAIRO_ANTIALIAS_NONE);
-    const auto& points = warp.points;
-    for (size_t index = 0, below = warp.columns; below + 1 < points.size(); ++index, ++below) {
-        if ((index + 1) % warp.columns == 0)
-            continue;
-        DrawTriangle(inCanvas, picture, { points[index], points[index + 1], points[below] }, inAlpha);
-        DrawTriangle(inCanvas, picture, { points[index + 1], points[below + 1], points[below] }, inAlpha);
-    }
+    return picture;
 }
 
 }

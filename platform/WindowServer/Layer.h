@@ -69,10 +69,11 @@ struct Layer {
 private:
     bool IsOnPixelGrid() const;
     std::optional<cairo_matrix_t> ToScreen() const;
-    void DrawBody(const Canvas& inCanvas, double inAlpha) const;
-    void DrawImageAndKept(const Canvas& inCanvas) const;
-    void DrawShadow(const Canvas& inCanvas, double inAlpha);
-    void DrawWarped(const Canvas& inCanvas, double inAlpha) const;
+    void DrawBox(cairo_surface_t* inScreen, const PixelBox& inBox, const cairo_matrix_t& inToScreen, double inAlpha);
+    void DrawBody(const FreshCanvas& inCanvas) const;
+    void DrawImageAndKept(const FreshCanvas& inCanvas) const;
+    void DrawShadow(cairo_surface_t* inScreen, const PixelBox& inBox, const cairo_matrix_t& inToScreen, double inAlpha);
+    CairoPattern FlatPicture() const;
 };
 
 }

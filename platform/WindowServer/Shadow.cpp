@@ -153,10 +153,10 @@ ShadowMask::ShadowMask(CairoSurface inSmall, Stretch inRows, Stretch inColumns)
 
 // Each part is the small mask moved, or one of its rows or columns scaled up without filtering, so that the parts
 // meet exactly as long as the canvas puts each pixel on one of its own.
-void ShadowMask::Draw(cairo_t* inCanvas, int inX, int inY) const
+void ShadowMask::Draw(const FreshCanvas& inCanvas, int inX, int inY) const
 {
-    if (!MapsPixelToPixel(inCanvas)) {
-        cairo_mask_surface(inCanvas, Whole(), inX, inY);
+    if (const Canvas canvas = inCanvas(); !MapsPixelToPixel(canvas)) {
+        cairo_mask_surface(canvas, Whole(), inX, inY);
         return;
     }
     const int width = cairo_image_surface_get_width(fSmall), height = cairo_image_surface_get_height(fSmall);
@@ -164,9 +164,9 @@ void ShadowMask::Draw(cairo_t* inCanvas, int inX, int inY) const
         for (const Span& columns : SpansOf(fColumns, width)) {
             if (rows.size <= 0 || columns.size <= 0)
                 continue;
-            cairo_save(inCanvas);
-            cairo_rectangle(inCanvas, inX + columns.to, inY + rows.to, columns.size, rows.size);
-            cairo_clip(inCanvas);
+            const Canvas canvas = inCanvas();
+            canvas.ClipBox(
+                { inX + columns.to, inY + rows.to, inX + columns.to + columns.size, inY + rows.to + rows.size });
             const CairoPattern pattern(cairo_pattern_create_for_surface(fSmall));
             cairo_matrix_t toSmall {};
             cairo_matrix_init_translate(&toSmall, columns.from, rows.from);
@@ -176,8 +176,7 @@ void ShadowMask::Draw(cairo_t* inCanvas, int inX, int inY) const
             cairo_pattern_set_matrix(pattern, &toSmall);
             cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
             cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-            cairo_mask(inCanvas, pattern);
-            cairo_restore(inCanvas);
+            cairo_mask(canvas, pattern);
         }
     }
 }
@@ -213,7 +212,8 @@ Coverage::Coverage(int inWidth)
 {
 }
 
-std::optional<Coverage> Coverage::Drawn(int inWidth, int inHeight, const std::function<void(const Canvas&)>& inDraw)
+std::optional<Coverage> Coverage::Drawn(
+    int inWidth, int inHeight, const std::function<void(const FreshCanvas&)>& inDraw)
 {
     constexpr int kRowsAtOnce = 32;
     const CairoSurface rows(cairo_image_surface_create(CAIRO_FORMAT_A8, inWidth, std::min(inHeight, kRowsAtOnce)));
@@ -223,12 +223,12 @@ std::optional<Coverage> Coverage::Drawn(int inWidth, int inHeight, const std::fu
     const size_t stride = cairo_image_surface_get_stride(rows);
     Coverage coverage(inWidth);
     for (int top = 0; top < inHeight; top += kRowsAtOnce) {
-        {
-            const Canvas canvas(rows.Get());
-            canvas.Clear();
+        Canvas(rows.Get()).Clear();
+        inDraw([&] {
+            Canvas canvas(rows.Get());
             cairo_translate(canvas, 0, -top);
-            inDraw(canvas);
-        }
+            return canvas;
+        });
         cairo_surface_flush(rows);
         for (int y = 0; y < std::min(kRowsAtOnce, inHeight - top); ++y)
             coverage.Append(data + y * stride);

@@ -37,8 +37,9 @@ public:
 
     ShadowMask(CairoSurface inSmall, Stretch inRows, Stretch inColumns);
 
-    /// Masks the canvas's source with the whole mask, its top left corner at a point.
-    void Draw(cairo_t* inCanvas, int inX, int inY) const;
+    /// Masks the canvases' source with the whole mask, its top left corner at a point: each part on a canvas of its
+    /// own.
+    void Draw(const FreshCanvas& inCanvas, int inX, int inY) const;
     /// The whole mask, made afresh.
     CairoSurface Whole() const;
 
@@ -56,7 +57,8 @@ class Coverage {
 public:
     /// The coverage of what `inDraw` draws in 8 bits on a canvas of this size, a few rows at a time, so that the
     /// whole never takes memory at once. None when there is no memory for those rows.
-    static std::optional<Coverage> Drawn(int inWidth, int inHeight, const std::function<void(const Canvas&)>& inDraw);
+    static std::optional<Coverage> Drawn(
+        int inWidth, int inHeight, const std::function<void(const FreshCanvas&)>& inDraw);
     /// The coverage of an 8-bit surface.
     static Coverage Of(cairo_surface_t* inSurface);
 

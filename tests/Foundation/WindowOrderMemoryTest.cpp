@@ -2,10 +2,11 @@
 // whole, or the list, the screen and the groups stay as they were. The printed list of the server's windows is whole,
 // or says that it cannot be, and so does a flash of a window's visible region. A window disposed of is hidden and goes
 // however short memory is, and so does a server window released. What the screen cannot draw for want of memory is
-// drawn at its next look.
+// drawn at its next look, and a shadowed window over an area of several boxes is composited however short it is.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
+#include "Support/Ref.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <ranges>
 #include <string>
 #include <vector>
+
+#include <cairo.h>
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -31,6 +34,11 @@ constexpr const char* kOutOfStep = " but on screen ";
 constexpr DwPoint kMovedTo { 20, 40 };
 constexpr DwPoint kFarAway { 700, 500 };
 constexpr const char* kClassOutOfTier = " in ";
+/// More drawing states and clips than the drawing library keeps for reuse, on a surface of this side.
+constexpr int kHeldStates = 64;
+constexpr int kHeldSide = 4;
+/// More than compositing the screen asks for.
+constexpr std::size_t kMostForComposite = 400;
 
 using Windows = std::vector<WindowRef>;
 
@@ -86,6 +94,41 @@ struct OrderChange {
     /// Whether a failure leaves everything as it was. One whose later steps fail after the move answers the failure
     /// with the move made, the windows in step with the screen and with their tiers.
     bool isUndone = true;
+};
+
+/// A server window of the test's own connection, shown in front.
+DwSWindowID ShowServerWindow(DwRect inBounds)
+{
+    const DwSConnectionID connection = GetDwSConnectionID();
+    DwSRegionObj shape = nullptr;
+    EXPECT_EQ(DwSNewRegionWithRect(&inBounds, &shape), kDwSErrorSuccess);
+    DwSWindowID window = 0;
+    EXPECT_EQ(
+        DwSNewWindowWithOpaqueShape(connection, kDwSBufferedBackingType, 0, 0, shape, nullptr, 0, nullptr, 0, &window),
+        kDwSErrorSuccess);
+    DwSReleaseRegion(shape);
+    EXPECT_EQ(DwSOrderWindow(connection, window, kDwSOrderAbove, 0), kDwSErrorSuccess);
+    return window;
+}
+
+/// Holds the drawing library's kept states and clips, so that what the compositor asks of it is newly allocated.
+class HeldDrawingStates {
+public:
+    HeldDrawingStates()
+        : fSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kHeldSide, kHeldSide))
+    {
+        for (int index = 0; index < kHeldStates; ++index) {
+            fContexts.emplace_back(cairo_create(fSurface));
+            cairo_rectangle(fContexts.back(), 0, 0, 1, 1);
+            cairo_rectangle(fContexts.back(), 2, 2, 1, 1);
+            cairo_clip(fContexts.back());
+            cairo_save(fContexts.back());
+        }
+    }
+
+private:
+    Owned<cairo_surface_t*, cairo_surface_destroy> fSurface;
+    std::vector<Owned<cairo_t*, cairo_destroy>> fContexts;
 };
 
 }
@@ -177,19 +220,8 @@ TEST(WindowOrderMemoryTest, AServerWindowReleasedWhileMemoryIsShortLeavesTheScre
 {
     FailingAllocations::LoadTheUnwinder();
     const DwSConnectionID connection = GetDwSConnectionID();
-    const auto show = [&](DwRect inBounds) {
-        DwSRegionObj shape = nullptr;
-        EXPECT_EQ(DwSNewRegionWithRect(&inBounds, &shape), kDwSErrorSuccess);
-        DwSWindowID window = 0;
-        EXPECT_EQ(DwSNewWindowWithOpaqueShape(
-                      connection, kDwSBufferedBackingType, 0, 0, shape, nullptr, 0, nullptr, 0, &window),
-            kDwSErrorSuccess);
-        DwSReleaseRegion(shape);
-        EXPECT_EQ(DwSOrderWindow(connection, window, kDwSOrderAbove, 0), kDwSErrorSuccess);
-        return window;
-    };
-    const DwSWindowID moved = show({ { 10, 30 }, { 40, 40 } });
-    const DwSWindowID released = show({ { 300, 400 }, { 40, 40 } });
+    const DwSWindowID moved = ShowServerWindow({ { 10, 30 }, { 40, 40 } });
+    const DwSWindowID released = ShowServerWindow({ { 300, 400 }, { 40, 40 } });
     // Once the screen is drawn, what changes on it is noted piece by piece: a window moved a little leaves pieces that
     // taking in another window's pixels needs memory to join.
     DwSSynchronizeDisplay();
@@ -204,6 +236,27 @@ TEST(WindowOrderMemoryTest, AServerWindowReleasedWhileMemoryIsShortLeavesTheScre
     DwRect bounds {};
     EXPECT_EQ(DwSGetWindowBounds(connection, released, &bounds), kDwSErrorIllegalArgument);
     DwSReleaseWindow(connection, moved);
+}
+
+TEST(WindowOrderMemoryTest, AShadowedWindowOverSeveralBoxesIsCompositedWhileMemoryRunsShort)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const DwSConnectionID connection = GetDwSConnectionID();
+    const DwSWindowID back = ShowServerWindow({ { 60, 60 }, { 300, 250 } });
+    EXPECT_EQ(DwSSetWindowShadowAndRimParameters(connection, back, 9, 0.8f, 0, 8, kDwSShadowRim), kDwSErrorSuccess);
+    const DwSWindowID front = ShowServerWindow({ { 200, 150 }, { 120, 120 } });
+    DwSSynchronizeDisplay();
+    DwPoint to { 200, 150 };
+    SweepFailingAllocations("a composite", kMostForComposite, [&](FailingRun& ioRun) {
+        // Each move uncovers pieces of the shadowed window on either side of the front one.
+        to.x += 7;
+        to.y += 5;
+        EXPECT_EQ(DwSMoveWindow(connection, front, &to), kDwSErrorSuccess);
+        const HeldDrawingStates held;
+        ioRun.During([] { DwSSynchronizeDisplay(); });
+    });
+    DwSReleaseWindow(connection, front);
+    DwSReleaseWindow(connection, back);
 }
 
 TEST(WindowOrderMemoryTest, WhatTheScreenCouldNotDrawForLackOfMemoryIsDrawnAtItsNextLook)

@@ -362,19 +362,22 @@ TEST(ShadowMaskTest, ThePartsDrawTheWholeMask)
     const ShadowStyle style { .spread = 6, .density = 0.8f, .offsetX = 3, .offsetY = 8, .hasRim = true };
     const auto mask = CreateShadowMask(Coverage::Of(coverage), style);
     ASSERT_TRUE(mask);
-    const auto drawn = [](const std::function<void(cairo_t*)>& inDraw) {
+    const auto drawn = [](const std::function<void(const FreshCanvas&)>& inDraw) {
         constexpr int kSide = 400;
         const CairoSurface target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide));
-        const Canvas canvas(target.Get());
-        cairo_translate(canvas, 7, -5);
-        inDraw(canvas);
+        inDraw([&] {
+            Canvas canvas(target.Get());
+            cairo_translate(canvas, 7, -5);
+            return canvas;
+        });
         cairo_surface_flush(target);
         const UInt8* data = cairo_image_surface_get_data(target);
         return std::vector<UInt8>(data, data + size_t(cairo_image_surface_get_stride(target)) * kSide);
     };
     for (const int at : { 0, 13 }) {
-        const auto parts = drawn([&](cairo_t* inCanvas) { mask->Draw(inCanvas, at, at + 20); });
-        const auto whole = drawn([&](cairo_t* inCanvas) { cairo_mask_surface(inCanvas, mask->Whole(), at, at + 20); });
+        const auto parts = drawn([&](const FreshCanvas& inCanvas) { mask->Draw(inCanvas, at, at + 20); });
+        const auto whole =
+            drawn([&](const FreshCanvas& inCanvas) { cairo_mask_surface(inCanvas(), mask->Whole(), at, at + 20); });
         EXPECT_TRUE(parts == whole) << at;
         EXPECT_NE(std::ranges::count(parts, 0), std::ssize(parts)) << at;
     }
@@ -403,7 +406,7 @@ TEST(ShadowMaskTest, CoverageDrawnInRowsIsTheWholeDrawing)
     const auto row = [&](int inY) {
         return cairo_image_surface_get_data(whole) + inY * cairo_image_surface_get_stride(whole);
     };
-    const auto drawn = Coverage::Drawn(kWidth, kHeight, draw);
+    const auto drawn = Coverage::Drawn(kWidth, kHeight, [&](const FreshCanvas& inCanvas) { draw(inCanvas()); });
     ASSERT_TRUE(drawn);
     ASSERT_EQ(drawn->Height(), kHeight);
     for (int y = 0; y < kHeight; ++y) {
