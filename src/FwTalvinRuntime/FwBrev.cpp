@@ -182,8 +182,10 @@ try {
         return CopyDecodedOfKind(inBrevRef->decoder, inName, IsValidMenu, outMenuRef);
     FwTalvinMenu* menu = nullptr;
     PX_PROPAGATE(FindObject(*inBrevRef, inName, menu));
+    Ref<MenuRef> made;
     if (menu != nullptr)
-        *outMenuRef = menu->instantiate().Leak();
+        PX_PROPAGATE(menu->instantiate(made));
+    *outMenuRef = made.Leak();
     return noErr;
 }
 PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 
 #include "FwTalvinRuntime/FwHelpTag.h"
 #include "Support/Numeric.h"
+#include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 
 #include <Platform/KyCharacterSet.h>
@@ -86,18 +87,29 @@ std::vector<FwTalvinMenuItem*> FwTalvinMenu::getItems() const
 Ref<MenuRef> FwTalvinMenu::instantiate()
 {
     Ref<MenuRef> menu;
-    if (fIsInstantiating || CreateNewMenu(fMenuID, fAttributes, menu.Out()) != noErr)
-        return nullptr;
-    const ScopedValue busy(fIsInstantiating, true);
-    SetMenuTitleWithKyString(menu, IsNamed(KYSTR("_BzOrvelMenu")) ? MakeString("\uF8FF") : fTitle);
-    for (const FwTalvinMenuItem* item : getItems())
-        item->append(menu);
-    if (IsNamed(KYSTR("_BzWindowsMenu"))) {
-        AppendMenuItemTextWithKyString(
-            menu, nullptr, kMenuItemAttrHidden | kMenuItemAttrSeparator, kPxCommandWindowListSeparator, nullptr);
-        AppendMenuItemTextWithKyString(menu, nullptr, kMenuItemAttrHidden, kPxCommandWindowListTerminator, nullptr);
-    }
+    instantiate(menu);
     return menu;
+}
+
+OSStatus FwTalvinMenu::instantiate(Ref<MenuRef>& outMenu)
+{
+    outMenu = nullptr;
+    if (fIsInstantiating)
+        return noErr;
+    Ref<MenuRef> menu;
+    PX_PROPAGATE(CreateNewMenu(fMenuID, fAttributes, menu.Out()));
+    const ScopedValue busy(fIsInstantiating, true);
+    PX_PROPAGATE(SetMenuTitleWithKyString(menu, IsNamed(KYSTR("_BzOrvelMenu")) ? MakeString("\uF8FF") : fTitle));
+    for (const FwTalvinMenuItem* item : getItems())
+        PX_PROPAGATE(item->append(menu));
+    if (IsNamed(KYSTR("_BzWindowsMenu"))) {
+        PX_PROPAGATE(AppendMenuItemTextWithKyString(
+            menu, nullptr, kMenuItemAttrHidden | kMenuItemAttrSeparator, kPxCommandWindowListSeparator, nullptr));
+        PX_PROPAGATE(AppendMenuItemTextWithKyString(
+            menu, nullptr, kMenuItemAttrHidden, kPxCommandWindowListTerminator, nullptr));
+    }
+    outMenu = std::move(menu);
+    return noErr;
 }
 
 void FwTalvinMenuItem::initWithDecoder(FwXDecoderRef inDecoder)
@@ -115,37 +127,46 @@ void FwTalvinMenuItem::initWithDecoder(FwXDecoderRef inDecoder)
     fIndent = FwXDecoderDecodeUnsignedInt(inDecoder, KYSTR("indent"), 0);
 }
 
-void FwTalvinMenuItem::append(MenuRef ioMenu) const
+OSStatus FwTalvinMenuItem::append(MenuRef ioMenu) const
 {
     MenuItemIndex item = 0;
-    if (AppendMenuItemTextWithKyString(ioMenu, fTitle, fAttributes, fCommandID, &item) != noErr)
-        return;
-    if (const Ref<MenuRef> submenu = instantiateSubmenu())
-        SetMenuItemHierarchicalMenu(ioMenu, item, submenu);
+    PX_PROPAGATE(AppendMenuItemTextWithKyString(ioMenu, fTitle, fAttributes, fCommandID, &item));
+    PX_PROPAGATE(AttachSubmenu(ioMenu, item));
     if (fChecked)
         CheckMenuItem(ioMenu, item, true);
     if (!IsNullOrEmpty(fKeyEquivalent))
-        SetMenuItemModifiers(ioMenu, item, SetKey(ioMenu, item) | GetModifiers());
+        PX_PROPAGATE(SetKey(ioMenu, item));
     else if (fAttributes & kMenuItemAttrDynamic)
-        SetMenuItemModifiers(ioMenu, item, GetModifiers());
+        PX_PROPAGATE(SetMenuItemModifiers(ioMenu, item, GetModifiers()));
     if (fIndent != 0)
-        SetMenuItemIndent(ioMenu, item, fIndent);
+        PX_PROPAGATE(SetMenuItemIndent(ioMenu, item, fIndent));
     if (fHelpTagText != nullptr || fHelpTagExtendedText != nullptr)
-        SetHelpTag(ioMenu, item);
+        PX_PROPAGATE(SetHelpTag(ioMenu, item));
+    return noErr;
 }
 
-/// Returns the modifier that the key's case implies.
-UInt8 FwTalvinMenuItem::SetKey(MenuRef ioMenu, MenuItemIndex inItem) const
+OSStatus FwTalvinMenuItem::AttachSubmenu(MenuRef ioMenu, MenuItemIndex inItem) const
+{
+    Ref<MenuRef> submenu;
+    if (fSubmenu != nullptr)
+        PX_PROPAGATE(fSubmenu->instantiate(submenu));
+    return submenu != nullptr ? SetMenuItemHierarchicalMenu(ioMenu, inItem, submenu) : OSStatus { noErr };
+}
+
+/// The key and the modifiers, with shift where the key is an upper-case letter.
+OSStatus FwTalvinMenuItem::SetKey(MenuRef ioMenu, MenuItemIndex inItem) const
 {
     const bool isUpperCase = KyCharacterSetIsCharacterMember(
         KyCharacterSetGetPredefined(kKyCharacterSetUppercaseLetter), KyStringGetCharacterAtIndex(fKeyEquivalent, 0));
     const auto text = Adopted(KyStringCreateMutableCopy(nullptr, 0, fKeyEquivalent));
+    if (text == nullptr)
+        return memFullErr;
     KyStringUppercase(text, Adopted(KyLocaleCopyCurrent()));
     UniChar key = KyStringGetCharacterAtIndex(text, 0);
     if (key <= UINT8_MAX)
         key = static_cast<UInt8>(ToStdString(text, GetApplicationTextEncoding())[0]);
-    SetMenuItemCommandKey(ioMenu, inItem, false, key);
-    return isUpperCase ? kMenuShiftModifier : kMenuNoModifiers;
+    PX_PROPAGATE(SetMenuItemCommandKey(ioMenu, inItem, false, key));
+    return SetMenuItemModifiers(ioMenu, inItem, (isUpperCase ? kMenuShiftModifier : kMenuNoModifiers) | GetModifiers());
 }
 
 UInt8 FwTalvinMenuItem::GetModifiers() const
@@ -158,8 +179,8 @@ UInt8 FwTalvinMenuItem::GetModifiers() const
     return modifiers;
 }
 
-void FwTalvinMenuItem::SetHelpTag(MenuRef ioMenu, MenuItemIndex inItem) const
+OSStatus FwTalvinMenuItem::SetHelpTag(MenuRef ioMenu, MenuItemIndex inItem) const
 {
     const HMHelpContentRec help = MakeHelpContent(fHelpTagText, fHelpTagExtendedText, fHelpTagDisplaySide);
-    HMSetMenuItemHelpContent(ioMenu, inItem, &help);
+    return HMSetMenuItemHelpContent(ioMenu, inItem, &help);
 }

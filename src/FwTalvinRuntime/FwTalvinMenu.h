@@ -16,6 +16,8 @@ public:
 
     /// A new menu with new submenus; null on failure, and where the file has the menu hang below itself.
     Ref<MenuRef> instantiate();
+    /// The same, answering why no menu was made: an item, a submenu or a setting that cannot be made fails it all.
+    OSStatus instantiate(Ref<MenuRef>& outMenu);
 
     /// Borrowed.
     std::vector<FwTalvinMenuItem*> getItems() const;
@@ -36,14 +38,16 @@ public:
     void initWithDecoder(FwXDecoderRef inDecoder) override;
     void DropReferences() override { fSubmenu = nullptr; }
 
-    void append(MenuRef ioMenu) const;
+    /// Appends the item with its submenu and its settings; answers the first that cannot be made, which fails the menu.
+    OSStatus append(MenuRef ioMenu) const;
     bool disabled() const { return (fAttributes & kMenuItemAttrDisabled) != 0; }
     Ref<MenuRef> instantiateSubmenu() const { return fSubmenu != nullptr ? fSubmenu->instantiate() : nullptr; }
 
 private:
-    UInt8 SetKey(MenuRef ioMenu, MenuItemIndex inItem) const;
+    OSStatus AttachSubmenu(MenuRef ioMenu, MenuItemIndex inItem) const;
+    OSStatus SetKey(MenuRef ioMenu, MenuItemIndex inItem) const;
     UInt8 GetModifiers() const;
-    void SetHelpTag(MenuRef ioMenu, MenuItemIndex inItem) const;
+    OSStatus SetHelpTag(MenuRef ioMenu, MenuItemIndex inItem) const;
 
     Ref<KyStringRef> fTitle;
     Ref<KyStringRef> fKeyEquivalent;

@@ -226,3 +226,62 @@ TEST(MenuTrackingMemoryTest, APluginSearchThatRunsOutOfMemoryIsMadeAgainForTheNe
     DeleteMenu(kMenuID);
     DisposeMenu(menu);
 }
+
+namespace {
+
+/// The commands of a menu's items, each submenu's in braces after its item.
+std::string CommandTree(MenuRef inMenu)
+{
+    std::string tree;
+    for (MenuItemIndex item = 1; item <= CountMenuItems(inMenu); ++item) {
+        MenuCommand command = 0;
+        GetMenuItemCommandID(inMenu, item, &command);
+        tree += " " + std::to_string(command);
+        MenuRef submenu = nullptr;
+        GetMenuItemHierarchicalMenu(inMenu, item, &submenu);
+        if (submenu != nullptr)
+            tree += " {" + CommandTree(submenu) + " }";
+    }
+    return tree;
+}
+
+/// Asks the bar's menus for the item of a command key, as the application's key handling does.
+void SearchKey(char inCharacter)
+{
+    constexpr UInt32 kModifiers = cmdKey;
+    Owned<EventRef, ReleaseEvent> event;
+    CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, kEventAttributeNone, event.Out());
+    SetEventParameter(event, kEventParamKeyKivCharCodes, typeChar, 1, &inCharacter);
+    SetEventParameter(event, kEventParamKeyModifiers, typeUInt32, sizeof(kModifiers), &kModifiers);
+    MenuRef menu = nullptr;
+    MenuItemIndex item = 0;
+    IsMenuKeyEvent(nullptr, event, kMenuEventQueryOnly, &menu, &item);
+}
+
+}
+
+TEST(MenuTrackingMemoryTest, ASystemMenuFilledByAKeySearchThatRunsOutOfMemoryIsWholeOrFilledAtTheNextSearch)
+{
+    constexpr char kNoItemsKey = '9';
+    Desk desk;
+    // A search that the cache answers asks no menu to fill itself.
+    SetMenuKeyCacheEnabled(false);
+    const ScopeExit cached([] { SetMenuKeyCacheEnabled(true); });
+    const MenuRef system = GetOrvelMenu();
+    const auto empty = [system] { DeleteMenuItems(system, 1, CountMenuItems(system)); };
+    empty();
+    SearchKey(kNoItemsKey);
+    const std::string whole = CommandTree(system);
+    ASSERT_NE(whole, "");
+    SweepFailingAllocations(
+        "a key search that fills the system menu", kMostAllowed,
+        [&](FailingRun& inRun) {
+            empty();
+            inRun.During([] { SearchKey(kNoItemsKey); });
+            const std::string tree = CommandTree(system);
+            EXPECT_TRUE(tree.empty() || tree == whole) << tree << " after " << inRun.Allowed() << " allocations";
+            SearchKey(kNoItemsKey);
+            EXPECT_EQ(CommandTree(system), whole) << "after " << inRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne);
+}
