@@ -1,5 +1,6 @@
 // File references, specifications, aliases, folders and resource files.
 
+#include "Support/Timing.h"
 #include "System/Fixtures.h"
 
 namespace fs = std::filesystem;
@@ -207,6 +208,48 @@ TEST(ResourceTest, AnIndexLongerThanItsFirstReadingIsReadWhole)
     EXPECT_EQ(TextOf(Get1Resource('note', kCount - 1)), texts.back());
     EXPECT_EQ(GetHandleSize(Get1Resource('note', 0)), 0);
     CloseResFile(refNum);
+}
+
+TEST(ResourceTest, ReadingAllOfATypeByIndexWalksItsResourcesOnce)
+{
+    // Nearly the most resources an index reaches. Walked from the first at each index, reading them all took
+    // seconds; walked once, it takes a small part of one.
+    constexpr int kCount = INT16_MAX - 1;
+    constexpr double kMostSeconds = 1.0;
+    std::vector<RMResourceEntry> entries;
+    for (int id = 0; id < kCount; ++id)
+        entries.push_back({ 'note', ResID(id), nullptr, "x", 1 });
+    entries.push_back({ 'zzzz', 1, nullptr, "z", 1 });
+    const FSRef olderFile = MakeResourceFile("older by index", { { 'note', -1, nullptr, "old", 3 } });
+    const FSRef file = MakeResourceFile("by index", entries);
+    const ResFileRefNum older = FSOpenResFile(&olderFile, fsRdPerm);
+    const ResFileRefNum refNum = FSOpenResFile(&file, fsRdPerm);
+    const auto idAt = [](Handle inResource) {
+        ResID id = INT16_MIN;
+        GetResInfo(inResource, &id, nullptr, nullptr);
+        return id;
+    };
+    int outOfOrder = 0;
+    SetResLoad(false);
+    const double seconds = Quickest<1>([&] {
+        for (int index = 1; index <= kCount; ++index)
+            outOfOrder += idAt(Get1IndResource('note', SInt16(index))) != index - 1;
+    });
+    SetResLoad(true);
+    EXPECT_LT(seconds, kMostSeconds);
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(Get1IndResource('note', kCount + 1), nullptr);
+    EXPECT_EQ(ResError(), resNotFound);
+    EXPECT_EQ(TextOf(GetIndResource('note', kCount + 1)), "old");
+    EXPECT_EQ(idAt(GetIndResource('note', kCount)), kCount - 1);
+    EXPECT_EQ(idAt(GetIndResource('note', 2)), 1);
+
+    UseResFile(older);
+    EXPECT_EQ(idAt(Get1IndResource('note', 1)), -1);
+    CloseResFile(refNum);
+    EXPECT_EQ(TextOf(GetIndResource('note', 1)), "old");
+    EXPECT_EQ(GetIndResource('note', 2), nullptr);
+    CloseResFile(older);
 }
 
 TEST(ResourceTest, AFileIsReadOnRequestAndADamagedOneIsRefused)

@@ -22,6 +22,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <ranges>
 
 namespace {
@@ -89,6 +90,7 @@ public:
             return status;
         for (const StoredResource& stored : file.mapping->Resources())
             file.Add(stored);
+        fIndexed.reset();
         fCurrent = fFiles.insert(fFiles.begin(), std::move(file));
         return noErr;
     }
@@ -114,6 +116,7 @@ public:
             file.names.pop_back();
             return addResFailed;
         }
+        fIndexed.reset();
         record->resourceSlot = &added->second.handle;
         return noErr;
     }
@@ -172,6 +175,7 @@ public:
         FSClose(inRefNum);
         if (fCurrent == file)
             ++fCurrent;
+        fIndexed.reset();
         fFiles.erase(file);
         return noErr;
     }
@@ -182,6 +186,7 @@ public:
         if (file == fFiles.end())
             return resFNotFound;
         fCurrent = file;
+        fIndexed.reset();
         return noErr;
     }
 
@@ -226,13 +231,64 @@ public:
         const std::string& name = fSystemStorage.emplace_back(inEntry.name != nullptr ? inEntry.name : "");
         const std::string& data = fSystemStorage.emplace_back(TextOf(BytesOf(inEntry.data, inEntry.size)));
         if (fFiles.back().Add({ inEntry.type, inEntry.id, name, 0, static_cast<UInt32>(data.size()),
-                reinterpret_cast<const UInt8*>(data.data()) }))
+                reinterpret_cast<const UInt8*>(data.data()) })) {
+            fIndexed.reset();
             return noErr;
+        }
         fSystemStorage.resize(fSystemStorage.size() - 2);
         return addResFailed;
     }
 
+    /// The resource of a type at a 1-based index over the files of a scope, or none. A look-up at the index after
+    /// the last one, or further on, goes on from where that one ended, so that reading all of a type's resources
+    /// one index after another walks them once.
+    Resource* AtIndex(Scope inScope, ResType inType, SInt32 inIndex)
+    {
+        if (inIndex < 1)
+            return nullptr;
+        if (!fIndexed || fIndexed->scope != inScope || fIndexed->type != inType || fIndexed->index > inIndex)
+            fIndexed = IndexCursor { inScope, inType, 0, Files(inScope).begin(), {} };
+        while (fIndexed->index < inIndex) {
+            if (!Advance(*fIndexed)) {
+                fIndexed.reset();
+                return nullptr;
+            }
+        }
+        return &fIndexed->at->second;
+    }
+
 private:
+    using Resources = decltype(ChainedFile::resources);
+
+    /// A place among the resources of a type over the files of a scope; index 0 is before the first.
+    struct IndexCursor {
+        Scope scope;
+        ResType type;
+        SInt32 index;
+        std::list<ChainedFile>::iterator file;
+        Resources::iterator at;
+    };
+
+    /// Moves a cursor to the next resource of its type, in its file or in a later one of its scope.
+    bool Advance(IndexCursor& ioCursor)
+    {
+        if (ioCursor.index > 0) {
+            if (++ioCursor.at != ioCursor.file->resources.end() && ioCursor.at->first.first == ioCursor.type) {
+                ++ioCursor.index;
+                return true;
+            }
+            ++ioCursor.file;
+        }
+        for (const auto last = Files(ioCursor.scope).end(); ioCursor.file != last; ++ioCursor.file) {
+            if (const auto ofType = ioCursor.file->OfType(ioCursor.type); !ofType.empty()) {
+                ioCursor.at = ofType.begin();
+                ++ioCursor.index;
+                return true;
+            }
+        }
+        return false;
+    }
+
     void OpenApplicationFile()
     {
         const KyBundleRef bundle = KyBundleGetMainBundle();
@@ -249,6 +305,7 @@ private:
     std::list<ChainedFile>::iterator fCurrent;
     std::list<std::string> fSystemStorage;
     bool fLoads = true;
+    std::optional<IndexCursor> fIndexed; ///< Where the last look-up by index ended; none once the chain changes.
 };
 
 /// The chain, locked for as long as this lives. The call that makes one starts with no error.
@@ -302,7 +359,9 @@ Handle GetFirst(Scope inScope, ResType inType, Predicate inMatches)
 
 Handle GetByIndex(Scope inScope, ResType inType, SInt32 inIndex)
 {
-    return GetFirst(inScope, inType, [&](const StoredResource&) { return --inIndex == 0; });
+    const LockedChain chain;
+    Resource* const found = chain->AtIndex(inScope, inType, inIndex);
+    return found != nullptr ? chain->HandleOf(*found) : NotFound();
 }
 
 SInt16 Count(Scope inScope, ResType inType)
