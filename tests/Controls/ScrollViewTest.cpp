@@ -333,10 +333,11 @@ TEST_P(ScrollViewTest, ItsTargetTellsAccessibilityItsWholeSizeAndTheCornerOfItsC
     const PxViewRef view = MakeScrollView(kPxScrollViewOptionsVertScroll);
     Target& target = MakeTarget(nullptr, { 300, 1000 });
     target.origin = { 0, 40 };
-    // A handler of the target's own, beneath the one that the scroll view gives it.
+    // A handler of the target's own, installed as a view installs its own when it is made, which answers the
+    // attributes for itself; the scroll view's answer comes first.
     int askedBeneath = 0;
     static constexpr EventTypeSpec kGet { kEventClassAccessibility, kEventAccessibleGetNamedAttribute };
-    InstallToolboxEventHandler(
+    InstallEventHandler(
         PxViewGetEventTarget(target.view),
         [](EventHandlerCallRef, EventRef, void* inCount) {
             ++*static_cast<int*>(inCount);

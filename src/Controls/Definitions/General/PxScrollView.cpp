@@ -505,9 +505,11 @@ void PxScrollView::BindToSubView(PxView* inView)
     if (fAutoHideScrollBars)
         Relayout();
     fTargetHandler.Reset();
+    // Above the target's own handlers, which may answer its size and position as its frame and would keep the
+    // scroll view's answer from being heard.
     if (inView != nullptr)
-        PX_VERIFY(InstallToolboxHandler(
-            inView->GetEventTarget(), TargetEventHandler, kTargetEvents, this, fTargetHandler.Out()));
+        PX_VERIFY(InstallEventHandler(inView->GetEventTarget(), TargetEventHandler, std::size(kTargetEvents),
+            kTargetEvents, this, fTargetHandler.Out()));
 }
 
 // Scrolling
