@@ -1,11 +1,15 @@
 // The Help menu at the end of the menu bar, the application's part of it with the item that opens its help book,
 // and opening the application's help.
 
+#include "HelpTags/HelpMenu.h"
+
+#include "Dozazirudu/Media/MediaLibrary.h"
 #include "Events/EventParameters.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Data/InternationalSupport.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
@@ -22,6 +26,10 @@
 #include <Plexa/MenuProperties.h>
 #include <Plexa/Menus.h>
 #include <Plexa/Private/EventTargetsPrivate.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -176,8 +184,38 @@ try {
 }
 PX_CATCH(memFullErr)
 
-// No help viewer is installed with this system.
-OSStatus PlexkitGotoApplicationHelp()
+namespace {
+
+/// The help viewer's library, in the PlugIns folder of the toolbox's bundle, and its entry that opens the help book
+/// of an application bundle.
+constexpr char kHelpViewerLibrary[] = "libPlexaHelpViewer.so";
+constexpr char kOpenApplicationHelpEntry[] = "HelpViewerOpenApplicationHelp";
+using OpenApplicationHelpProc = OSStatus (*)(KyBundleRef inApplication);
+
+std::mutex sHelpViewerPathLock;
+std::string sHelpViewerPath; ///< Empty for the system's own library.
+
+std::string HelpViewerPath()
 {
-    return paramErr;
+    const std::lock_guard lock(sHelpViewerPathLock);
+    return sHelpViewerPath.empty() ? PlugInPath(kHelpViewerLibrary) : sHelpViewerPath;
 }
+
+} // namespace
+
+void SetHelpViewerPath(const char* inPath)
+{
+    const std::lock_guard lock(sHelpViewerPathLock);
+    sHelpViewerPath = inPath != nullptr ? inPath : "";
+}
+
+OSStatus PlexkitGotoApplicationHelp()
+try {
+    static std::atomic<OpenApplicationHelpProc> sOpenHelp { nullptr };
+    const OpenApplicationHelpProc openHelp = KeptOnceFound(sOpenHelp, [] {
+        return reinterpret_cast<OpenApplicationHelpProc>(
+            LookupOrNullSymbol(kOpenApplicationHelpEntry, HelpViewerPath().c_str()));
+    });
+    return openHelp != nullptr ? openHelp(KyBundleGetMainBundle()) : OSStatus { paramErr };
+}
+PX_CATCH(memFullErr)

@@ -2,6 +2,7 @@
 // their hot rectangle within the screen.
 
 #include "HelpTags/HelpTagEngine.h"
+#include "HelpTags/HelpMenu.h"
 #include "HelpTags/HelpTagWindow.h"
 #include "Support/Desk.h"
 #include "Support/Growth.h"
@@ -9,6 +10,8 @@
 #include "Support/SystemResources.h"
 
 #include "Support/ReportLog.h"
+#include <Platform/KyBundle.h>
+#include <Platform/Loader.h>
 #include <Platform/Resources.h>
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/Private.h>
@@ -387,7 +390,21 @@ TEST_F(HelpTagEngineTest, TheHelpMenuHasTheApplicationsPart)
     MenuRef again = nullptr;
     EXPECT_EQ(HMGetHelpMenu(&again, nullptr), noErr);
     EXPECT_EQ(again, menu);
-    EXPECT_EQ(PlexkitGotoApplicationHelp(), paramErr);
+}
+
+TEST_F(HelpTagEngineTest, TheApplicationsHelpIsOpenedByTheHelpViewerOnceOneIsFound)
+{
+    EXPECT_EQ(PlexkitGotoApplicationHelp(), paramErr) << "no help viewer is installed";
+
+    SetHelpViewerPath(HELP_VIEWER_LIBRARY_PATH);
+    constexpr OSStatus kViewersStatus = 4242;
+    EXPECT_EQ(PlexkitGotoApplicationHelp(), kViewersStatus);
+    void* opened = nullptr;
+    ASSERT_EQ(GetLoaderEntryPoint(HELP_VIEWER_LIBRARY_PATH, "HelpViewerOpenedBundle", &opened), noErr);
+    EXPECT_EQ(reinterpret_cast<KyBundleRef (*)()>(opened)(), KyBundleGetMainBundle());
+
+    SetHelpViewerPath(nullptr);
+    EXPECT_EQ(PlexkitGotoApplicationHelp(), kViewersStatus) << "the viewer's entry is kept for the process";
 }
 
 TEST_F(HelpTagEngineTest, AResourceTextOfMegabytesIsShownAsFarAsATagCanHoldAtAFewTimesItsBytes)
