@@ -1,5 +1,6 @@
 // The parameter texts that citations stand for.
 
+#include "Dialogs/DialogGlobals.h"
 #include "Dialogs/Source/ParamText.h"
 #include "Support/FreshProcess.h"
 
@@ -43,6 +44,25 @@ TEST(ParamTextTest, NullKeepsATextAndUnsetOnesReadEmpty)
     EXPECT_EQ(GetParamTextString(3), nullptr);
     EXPECT_EQ(GetParamTextString(-1), nullptr);
     EXPECT_EQ(GetParamTextString(4), nullptr);
+}
+
+TEST(ParamTextTest, TheFirstInitialisationOfDialogsLeavesNoTextAndLaterOnesKeepThem)
+{
+    // Only the process's first initialisation clears the texts.
+    if (RanInFreshProcess())
+        return;
+    ParamText(reinterpret_cast<ConstStr255Param>("\x03one"), nullptr, nullptr, nullptr);
+    const StringHandle held = GetParamTextString(0);
+    InitDialogs();
+    for (SInt16 index = 0; index < kParamTextCount; ++index)
+        EXPECT_EQ(GetParamTextString(index), nullptr) << index;
+    EXPECT_EQ(Text(*held), "one") << "a handle given out earlier is not disposed of";
+    DisposeHandle(reinterpret_cast<Handle>(held));
+
+    ParamText(reinterpret_cast<ConstStr255Param>("\x03two"), nullptr, nullptr, nullptr);
+    InitDialogs();
+    ASSERT_NE(GetParamTextString(0), nullptr);
+    EXPECT_EQ(Text(*GetParamTextString(0)), "two");
 }
 
 }

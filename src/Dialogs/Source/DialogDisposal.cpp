@@ -1,6 +1,7 @@
 // Ending dialogs, growing static text to its height, the globals, the speech hooks and the debug dump.
 #include "Dialogs/DialogGlobals.h"
 #include "Dialogs/DialogText.h"
+#include "Dialogs/Source/ParamText.h"
 
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
@@ -218,6 +219,7 @@ void InitDialogs()
     DialogGlobals& globals = Globals();
     globals.alertCount = 0;
     globals.alertID = -1;
+    ForgetParamTexts();
 }
 
 void InstallDialogSpeechCallbacks(DialogSpeechCheckProc inCheck, DialogSpeechProc inStart, DialogSpeechProc inStop)

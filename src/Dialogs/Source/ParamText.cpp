@@ -64,3 +64,8 @@ StringHandle GetParamTextString(SInt16 inIndex)
         return nullptr;
     return ParamTexts()[static_cast<size_t>(inIndex)];
 }
+
+void ForgetParamTexts()
+{
+    ParamTexts().fill(nullptr);
+}
