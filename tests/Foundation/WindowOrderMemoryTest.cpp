@@ -304,7 +304,7 @@ TEST(WindowOrderMemoryTest, ThePrintedWindowListIsWholeOrSaysThatItCannotBeHeld)
     DisposeWindow(window);
 }
 
-TEST(WindowOrderMemoryTest, AFlashOfTheVisibleRegionSaysWhenItHasNoRegionToFlash)
+TEST(WindowOrderMemoryTest, AFlashOfARegionSaysWhenItHasNoRegionToFlash)
 {
     Desk desk;
     WindowRef window = nullptr;
@@ -312,13 +312,15 @@ TEST(WindowOrderMemoryTest, AFlashOfTheVisibleRegionSaysWhenItHasNoRegionToFlash
     ShowWindow(window);
     desk.Run();
 
-    testing::internal::CaptureStdout();
-    {
-        const FailingAllocations failing(
-            0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
-        DebugFlashWindowVisRgn(window);
+    for (const auto flash : { DebugFlashWindowVisRgn, DebugFlashWindowUpdateRgn }) {
+        testing::internal::CaptureStdout();
+        {
+            const FailingAllocations failing(
+                0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+            flash(window);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot allocate working region\n");
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot allocate working region\n");
     DisposeWindow(window);
 }
 

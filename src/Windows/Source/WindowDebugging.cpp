@@ -27,6 +27,7 @@ constexpr size_t kLongestMessage = 4096;
 constexpr int kLevelColumn = 5;
 constexpr int kTitleColumn = 25;
 constexpr const char* kNone = "<none>";
+constexpr const char* kNoWorkingRegion = "Cannot allocate working region";
 
 /// Bits that one name has used are not named again. A name may use up more bits than it needs.
 struct BitName {
@@ -284,7 +285,7 @@ try {
         return;
     const OwnedRegion visible;
     if (visible == nullptr) {
-        std::puts("Cannot allocate working region");
+        std::puts(kNoWorkingRegion);
         return;
     }
     FlashRegion(data->GetGrafPort(), GetPortVisibleRegion(data->GetGrafPort(), visible));
@@ -294,7 +295,13 @@ PX_CATCH()
 void DebugFlashWindowUpdateRgn(WindowRef inWindow)
 try {
     if (WindowData* const data = WindowToDebug(inWindow)) {
+        // A copy, so that the window's own region is never left in port coordinates; without one there is nothing
+        // to flash, as for the visible region.
         const OwnedRegion pending = OwnedRegion::CopyOf(data->GetUpdateRegion());
+        if (pending == nullptr) {
+            std::puts(kNoWorkingRegion);
+            return;
+        }
         WindowToLocalRegion(data, data->GetGrafPort(), pending);
         FlashRegion(data->GetGrafPort(), pending);
     }
