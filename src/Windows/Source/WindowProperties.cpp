@@ -39,13 +39,16 @@ OSStatus PropertyStatus(OSStatus inCollectionStatus)
                                                            : inCollectionStatus;
 }
 
-OSStatus ReadItem(const WindowData* inWindow, PropertyKey inKey, SInt32* ioSize, void* outBuffer)
+/// Reads an item of the window's collection; a failure other than a missing item is reported with the caller's
+/// expression text, with the report's prefix.
+OSStatus ReadItem(
+    const WindowData* inWindow, PropertyKey inKey, SInt32* ioSize, void* outBuffer, const char* inExpression)
 {
     if (inWindow->GetCollection() == nullptr)
         return errWindowPropertyNotFound;
     const OSStatus status = GetCollectionItem(inWindow->GetCollection(), inKey.tag, inKey.id, ioSize, outBuffer);
-    PX_CHECK_MESSAGE(status == noErr || status == collectionItemNotFoundErr,
-        "(outStatus == noErr) || (outStatus == collectionItemNotFoundErr)", "GetCollectionItem returned an error.");
+    CheckCondition(status == noErr || status == collectionItemNotFoundErr, inExpression, __FILE__, __LINE__, nullptr,
+        "GetCollectionItem returned an error.");
     return PropertyStatus(status);
 }
 
@@ -67,7 +70,8 @@ OSStatus GetWindowPropertyCore(
 {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowProperty_InvalidWindowPtr", errInvalidWindowRef);
     auto size = static_cast<SInt32>(std::min<ByteCount>(inBufferSize, INT32_MAX));
-    PX_PROPAGATE(ReadItem(data, inKey, &size, outBuffer));
+    PX_PROPAGATE(ReadItem(data, inKey, &size, outBuffer,
+        PX_REPORT_PREFIX "(outStatus == noErr) || (outStatus == collectionItemNotFoundErr)"));
     StoreIfWanted(outActualSize, static_cast<ByteCount>(size));
     if (static_cast<ByteCount>(size) == inBufferSize)
         return noErr;
@@ -83,7 +87,8 @@ OSStatus GetWindowPropertySizeCore(WindowRef inWindow, PropertyKey inKey, ByteCo
 {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_GetWindowProperty_InvalidWindowPtr", errInvalidWindowRef);
     SInt32 size = 0;
-    const OSStatus status = ReadItem(data, inKey, &size, nullptr);
+    const OSStatus status =
+        ReadItem(data, inKey, &size, nullptr, PX_REPORT_PREFIX "(err == noErr) || (err == collectionItemNotFoundErr)");
     StoreIfWanted(outSize, static_cast<ByteCount>(size));
     return status;
 }
