@@ -318,6 +318,9 @@ void CheckForHelpTag()
     }
     WindowRef window = nullptr;
     WindowPartCode part = 0;
+    // The event's part counts only where it came with one: a mouse-moved event may name its window without a part
+    // (none could be found for it, or whoever posted it gave none), and part 0 would keep every tag of that window
+    // from showing, so the part is then found anew, as for an event without a window.
     if (sTimerData.window != nullptr && IsWindowVisible(sTimerData.window) && sTimerData.part != 0) {
         WindowRef found = nullptr;
         WindowPartCode foundPart = 0;
