@@ -7,6 +7,7 @@
 #include "Controls/Source/ViewClassSupport.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
+#include "Support/WindowList.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Platform/Platform.h>
@@ -451,18 +452,12 @@ TEST_P(ShrinkToFitEditFieldTest, EditCommandsAndPaste)
 
 TEST_P(ShrinkToFitEditFieldTest, AFailedCreationLeavesNothingBehind)
 {
-    const auto countWindows = [] {
-        int count = 0;
-        for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window))
-            ++count;
-        return count;
-    };
-    const int before = countWindows();
+    const int before = CountListedWindows();
     ControlRef field = reinterpret_cast<ControlRef>(1);
     Str255 none {};
     EXPECT_NE(CreateShrinkToFitEditControl(nullptr, &kField, none, nullptr, &field), noErr);
     EXPECT_EQ(field, nullptr);
-    EXPECT_EQ(countWindows(), before);
+    EXPECT_EQ(CountListedWindows(), before);
     EXPECT_EQ(CreateShrinkToFitEditControl(fWindow, nullptr, none, nullptr, &field), paramErr);
 }
 

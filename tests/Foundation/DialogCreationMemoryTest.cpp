@@ -3,6 +3,7 @@
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/ItemLists.h"
+#include "Support/WindowList.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ const ItemListWriter kItems = ItemListWriter()
                                   .Add(kButtonItemKind, kButton, "OK")
                                   .Add(kStaticTextItemKind, kText, "Static")
                                   .Add(kEditTextItemKind, kField, "field");
-
-int CountWindows()
-{
-    int count = 0;
-    for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window))
-        ++count;
-    return count;
-}
 
 /// The alert's filter: its first item is hit at once.
 Boolean HitAtOnce(DialogRef, EventRecord*, DialogItemIndex* outItemHit)
@@ -110,14 +103,14 @@ TEST(DialogCreationMemoryTest, ADialogThatCannotBeMadeLeavesNoWindow)
             SweepFailingAllocations(
                 c.name, kMostAllowed,
                 [&](FailingRun& ioRun) {
-                    const int before = CountWindows();
+                    const int before = CountListedWindows();
                     const Handle items = kItems.MakeHandle();
                     const DialogRef dialog = ioRun.During([&] { return c.make(items); });
                     if (dialog == nullptr || !c.takesItems)
                         DisposeHandle(items);
                     if (dialog != nullptr)
                         DisposeDialog(dialog);
-                    const int after = CountWindows();
+                    const int after = CountListedWindows();
                     EXPECT_EQ(after, before) << c.name << " after " << ioRun.Allowed();
                     return !ioRun.Refused() || after != before;
                 },

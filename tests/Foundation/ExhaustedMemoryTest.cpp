@@ -23,6 +23,7 @@
 #include "Support/Ref.h"
 #include "Support/SquareWindow.h"
 #include "Support/TestFolder.h"
+#include "Support/WindowList.h"
 #include "ToolboxUtils/Animation/WindowAnimation.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
@@ -762,10 +763,7 @@ std::string CountOfViewsIn(WindowRef inWindow)
 
 std::string CountOfWindows()
 {
-    int count = 0;
-    for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window))
-        ++count;
-    return std::to_string(count);
+    return std::to_string(CountListedWindows());
 }
 
 /// Every item is a container, and the parent of item n is n / 10.

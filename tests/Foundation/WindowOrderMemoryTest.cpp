@@ -7,6 +7,7 @@
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
 #include "Support/Ref.h"
+#include "Support/WindowList.h"
 
 #include <gtest/gtest.h>
 
@@ -192,20 +193,14 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
 
 TEST(WindowOrderMemoryTest, AWindowMadeVisibleIsShownOrNotMadeAtAll)
 {
-    const auto listed = [] {
-        int count = 0;
-        for (WindowRef window = GetWindowList(); window != nullptr; window = GetNextWindow(window))
-            ++count;
-        return count;
-    };
-    const int before = listed();
+    const int before = CountListedWindows();
     SweepFailingAllocations(
         "NewCWindow", kMostForCreation,
         [&](FailingRun& ioRun) {
             const WindowRef window = ioRun.During(
                 [] { return NewCWindow(nullptr, &kBounds, kTitle, true, 0, kFirstWindowOfClass, true, 0); });
             if (window == nullptr) {
-                EXPECT_EQ(listed(), before) << "after " << ioRun.Allowed();
+                EXPECT_EQ(CountListedWindows(), before) << "after " << ioRun.Allowed();
                 return;
             }
             Boolean onScreen = false;
