@@ -63,7 +63,10 @@ void PxView::RecalcVis(const Shape& inExposed)
     SetVisRegion(inExposed - coveredBySubviews);
 }
 
-/// Returns what the subviews cover.
+/// Returns what the subviews cover. The subviews are walked from the front: each is exposed to what this view
+/// exposes, less what the subviews in front of it cover, which is all that an opaque one shows and, of any other,
+/// its opaque shape and what its own subviews cover; a hidden one covers nothing. So what is left visible above a
+/// subview is worked out here for all of them, rather than carried from sibling to sibling.
 Shape PxView::RecalcVisOfSubviews()
 {
     const Shape area = *fExposed;

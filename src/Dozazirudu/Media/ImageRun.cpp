@@ -510,6 +510,8 @@ void CMvGraphicImportRun::GetDimensions(SInt16* outHeight, SInt16* outWidth)
         PX_REPORT("ERROR_SETTING_DATA", nullptr, noErr);
         return;
     }
+    // The natural bounds, not the importer's bounds rectangle: an importer is shared by all the images of its type,
+    // and drawing sets its rectangle to each target in turn, so only the natural bounds are this image's own size.
     Rect bounds {};
     if (Media::GraphicsImportGetNaturalBounds(fComponentInstance, &bounds) != noErr)
         return;
