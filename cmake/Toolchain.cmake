@@ -74,7 +74,8 @@ function(plexa_copy_bundle_resources folder program)
     endforeach()
 endfunction()
 
-# A shared library of all the sources below the current folder. A release build exports only what is marked.
+# A shared library of all the sources below the current folder. A release build without tests exports only what is
+# marked.
 function(plexa_add_library name)
     plexa_glob_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
     add_library(${name} SHARED ${sources})
@@ -84,7 +85,10 @@ function(plexa_add_library name)
     target_compile_definitions(${name} PRIVATE PLEXA_THROWING_CONSTANTS)
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Standard.h)
     if(CMAKE_BUILD_TYPE STREQUAL Release)
-        set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+        # The tests call the library's own functions as well, so a release build with tests exports them all.
+        if(NOT PLEXA_TESTS)
+            set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+        endif()
         target_compile_options(${name} PRIVATE -fno-semantic-interposition -ffunction-sections)
         # The system's linker keeps start-up, hot and cold code each together, so that a program's first window maps
         # fewer of its pages, and puts the read-only data after the code: a first segment of two megabytes or more
