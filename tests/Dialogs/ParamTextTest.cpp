@@ -1,7 +1,7 @@
 // The parameter texts that citations stand for.
 
-#include "Dialogs/DialogGlobals.h"
 #include "Dialogs/Source/ParamText.h"
+#include "Dialogs/DialogGlobals.h"
 #include "Support/FreshProcess.h"
 
 #include <Plexa/Plexa.h>
