@@ -308,33 +308,41 @@ OSStatus MenuDestroyed(EventHandlerCallRef, EventRef, void* inMenu)
     return eventNotHandledErr;
 }
 
-/// Installed once per object, below the application's handlers, so that the owned strings go with the object.
-void InstallDisposeHandler(const HelpObject& inObject)
+/// Installed once per object, below the application's handlers, so that the owned strings go with the object. A
+/// handler that cannot be installed or recorded answers its status: content stored without it would never be given
+/// back.
+OSStatus InstallDisposeHandler(const HelpObject& inObject)
 {
     const HelpObject holder =
         inObject.kind == kHelpProviderMenuItem ? HelpObject::MenuItem(inObject.menu, kTitleItem) : inObject;
     if (holder.GetPointer<EventHandlerRef>(kHelpEventHandlerTag) != nullptr)
-        return;
+        return noErr;
     static constexpr EventTypeSpec kViewDispose { kEventClassControl, kEventControlDispose };
     static constexpr EventTypeSpec kWindowClose { kEventClassWindow, kEventWindowClosed };
     static constexpr EventTypeSpec kMenuDestruct { kEventClassPxObject, kEventPxObjectDestruct };
     EventHandlerRef handler = nullptr;
+    OSStatus status = noErr;
     switch (holder.kind) {
     case kHelpProviderControl:
-        InstallToolboxEventHandler(
+        status = InstallToolboxEventHandler(
             GetControlEventTarget(holder.control), ViewDisposed, 1, &kViewDispose, nullptr, &handler);
         break;
     case kHelpProviderWindow:
-        InstallToolboxEventHandler(
+        status = InstallToolboxEventHandler(
             GetWindowEventTarget(holder.window), WindowClosed, 1, &kWindowClose, nullptr, &handler);
         break;
     default:
-        InstallToolboxEventHandler(
+        status = InstallToolboxEventHandler(
             GetMenuEventTarget(holder.menu), MenuDestroyed, 1, &kMenuDestruct, holder.menu, &handler);
         break;
     }
-    if (handler != nullptr)
-        holder.Set(kHelpEventHandlerTag, sizeof(handler), &handler);
+    if (status != noErr || handler == nullptr)
+        return status != noErr ? status : memFullErr;
+    if (const OSStatus stored = holder.Set(kHelpEventHandlerTag, sizeof(handler), &handler); stored != noErr) {
+        RemoveEventHandler(handler);
+        return stored;
+    }
+    return noErr;
 }
 
 OSStatus SetContent(const HelpObject& inObject, const HMHelpContentRec* inContent)
@@ -343,6 +351,10 @@ OSStatus SetContent(const HelpObject& inObject, const HMHelpContentRec* inConten
     const bool tagShowing = IsTagForProviderVisible(inObject.kind, inObject.Identity());
     if (inContent != nullptr) {
         StartObservingEvents();
+        if (const OSStatus status = InstallDisposeHandler(inObject); status != noErr) {
+            PX_REPORT("SetContent_CannotWatchDisposal", nullptr, status);
+            return status;
+        }
         HMHelpContentRec copy {};
         CopyHelpContent(*inContent, copy);
         if (const OSStatus status = inObject.Set(kHelpContentTag, sizeof(copy), &copy); status != noErr) {
@@ -351,7 +363,6 @@ OSStatus SetContent(const HelpObject& inObject, const HMHelpContentRec* inConten
             return status;
         }
         inObject.MarkPersistent(kHelpContentTag);
-        InstallDisposeHandler(inObject);
         if (inObject.kind == kHelpProviderControl && tagShowing) {
             NormalizeHotRect(inObject.control, copy.absHotRect);
             UpdateCurrentHelpTagContent(copy);
@@ -461,8 +472,12 @@ OSStatus FinishRequest(UInt32 inKind, const HelpObject& inObject, void* inCallba
         GiveContentBack(&made, ioContent);
         return memFullErr;
     }
+    if (const OSStatus status = InstallDisposeHandler(inObject); status != noErr) {
+        free(provider);
+        GiveContentBack(&made, ioContent);
+        return status;
+    }
     *provider = made;
-    InstallDisposeHandler(inObject);
     *outProvider = provider;
     return noErr;
 }
