@@ -193,6 +193,9 @@ void Item::Invalidate()
         TellSource(*this, info, place, &KyRunLoopSourceContext::cancel);
         lock.lock();
     }
+    // The source's information goes without the lock: letting go of it can take the source's own lock, which is
+    // held while the loops are woken.
+    lock.unlock();
 }
 
 bool Mode::Serves(const Item& inItem) const
