@@ -201,3 +201,19 @@ TEST_F(InlineSessionsTest, FixingTheDocumentCompletesTheCleanUpOfASessionConfirm
     TSMInlineHoleCleanupSyncWithPrefs();
     EXPECT_EQ(GetScriptManagerVariable(smKeyScript), smRoman);
 }
+
+TEST_F(InlineSessionsTest, AnInstanceClosedAfterLeavingTheDocumentDuringAMarkedSessionLetsGoOfTheSavedMode)
+{
+    if (fHandedOver)
+        return;
+    const Ref<KyStringRef> saved = Adopted(KyStringCreateWithCString(nullptr, "hiragana", kKyStringEncodingASCII));
+    TSMInlineHoleMarkForPrefsCleanup(OpenSession(), smRoman, saved, kPrimary);
+    // Leaving the document keeps the session's state, and the preferences take the mode too; closing the instance
+    // then clears its element.
+    ASSERT_EQ(DeactivateTSMDocument(fDocument), noErr);
+    ASSERT_TRUE(fElement->inlineSessionNeedsPrefsCleanup);
+    const KyIndex held = KyGetRetainCount(saved);
+    utCloseAllIMForDoc(fDocument);
+    fElement = nullptr;
+    EXPECT_EQ(KyGetRetainCount(saved), held - 1);
+}

@@ -91,9 +91,7 @@ void TSMInlineHoleUnmarkForPrefsCleanup(InlineHolePrefsCleanupContext* inContext
 {
     if (ComponentInstanceXElem* element = GetInlineHoleCleanupContextCompInstance(inContext)) {
         element->inlineSessionNeedsPrefsCleanup = false;
-        if (element->primaryScriptInputMode != nullptr)
-            KyRelease(element->primaryScriptInputMode);
-        element->primaryScriptInputMode = nullptr;
+        ReleasePrimaryScriptInputMode(*element);
     }
     FreeContext(inContext);
 }
@@ -137,9 +135,7 @@ void TSMInlineHoleCleanupResetPrefs(ComponentInstanceXElem* ioElement, Boolean i
         *sInlineSessionNeedsPrefsCleanup = *ioElement;
         sInlineSessionNeedsPrefsCleanup->primaryScriptInputMode = nullptr;
     }
-    if (ioElement->primaryScriptInputMode != nullptr)
-        KyRelease(ioElement->primaryScriptInputMode);
-    ioElement->primaryScriptInputMode = nullptr;
+    ReleasePrimaryScriptInputMode(*ioElement);
     ioElement->inlineSessionNeedsPrefsCleanup = false;
     ioElement->lastInputModeScript = kNoScript;
     ioElement->componentPrimaryScript = kNoScript;

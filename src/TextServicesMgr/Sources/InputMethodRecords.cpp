@@ -49,7 +49,7 @@ ComponentInstanceXElem& GetComponentInstanceElem(ComponentInstance inInstance)
         gComponentInstTable.emplace_back();
         free = std::prev(gComponentInstTable.end());
     }
-    *free = ComponentInstanceXElem {};
+    ClearComponentInstanceElem(*free);
     free->compInstanceIsValid = true;
     free->compInstance = inInstance;
     return *free;
@@ -192,7 +192,20 @@ void RemoveComponentInstanceElem(ComponentInstance inInstance)
     if (element == nullptr)
         return;
     if (--element->compRefCount <= 0)
-        *element = ComponentInstanceXElem {};
+        ClearComponentInstanceElem(*element);
+}
+
+void ClearComponentInstanceElem(ComponentInstanceXElem& ioElement)
+{
+    ReleasePrimaryScriptInputMode(ioElement);
+    ioElement = ComponentInstanceXElem {};
+}
+
+void ReleasePrimaryScriptInputMode(ComponentInstanceXElem& ioElement)
+{
+    if (ioElement.primaryScriptInputMode != nullptr)
+        KyRelease(ioElement.primaryScriptInputMode);
+    ioElement.primaryScriptInputMode = nullptr;
 }
 
 std::vector<ComponentInstance> utScriptComponentInstancesForDoc(TSMDocumentID inDocument, ScriptCode inScript)

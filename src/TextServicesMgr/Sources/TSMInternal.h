@@ -234,6 +234,10 @@ ComponentInstanceXElem* FindCompInstanceElemByComponentAndDocAndClass(
 OSErr SetComponentInstanceElemInfo(ComponentInstance inInstance, Component inComponent,
     const ScriptLanguageRecord& inRecord, TextServiceTextType inType, TSMDocumentID inDocument, OSType inClass);
 void RemoveComponentInstanceElem(ComponentInstance inInstance);
+/// Gives the element its cleared values, letting go of the input mode it holds.
+void ClearComponentInstanceElem(ComponentInstanceXElem& ioElement);
+/// Lets go of the primary script's saved input mode, leaving null.
+void ReleasePrimaryScriptInputMode(ComponentInstanceXElem& ioElement);
 /// The slots of the instance table, valid or not.
 const std::vector<ComponentInstanceXElem>& ComponentInstanceElems();
 /// Whether the table holds an open instance of the component.
