@@ -441,6 +441,41 @@ TEST_P(ContainerTest, GroupTitleStandsTenPointsInFromTheLeadingSide)
     EXPECT_EQ(style.flags, kControlUseSizeMask) << "the title keeps no justification of its own";
 }
 
+TEST_P(ContainerTest, GroupTitleIsSetSmallUnlessItsStyleNamesAViewOrEmphasizedFont)
+{
+    const Rect bounds { 20, 20, 150, 420 };
+    const KyStringRef name = KYSTR("Mmmm Wwww Options");
+    ControlRef box = nullptr;
+    ASSERT_EQ(CreateGroupBoxControl(fWindow, &bounds, name, true, &box), noErr);
+    const auto widthIn = [&](ThemeFontID inFont) {
+        PxThemeTextInfo info {};
+        info.fontID = inFont;
+        info.state = kThemeDrawStateBitField;
+        float width = 0;
+        PxThemeGetTextDimensions(name, 0, &info, &width, nullptr, nullptr);
+        return static_cast<int>(std::ceil(width));
+    };
+    const struct {
+        ThemeFontID named, drawnIn;
+    } cases[] = {
+        { kThemeSystemFont, kThemeSmallSystemFont },
+        { kThemeSmallEmphasizedSystemFont, kThemeSmallSystemFont },
+        { kThemeViewsFont, kThemeViewsFont },
+        { kThemeEmphasizedSystemFont, kThemeEmphasizedSystemFont },
+    };
+    ASSERT_NE(widthIn(kThemeSmallEmphasizedSystemFont), widthIn(kThemeSmallSystemFont));
+    ASSERT_NE(widthIn(kThemeEmphasizedSystemFont), widthIn(kThemeSmallSystemFont));
+    for (const auto& row : cases) {
+        ControlFontStyleRec style {};
+        style.flags = kControlUseThemeFontIDMask;
+        style.font = row.named;
+        ASSERT_EQ(SetControlFontStyle(box, &style), noErr);
+        Rect title {};
+        GetControlData(box, 0, kControlGroupBoxTitleRectTag, sizeof(title), &title, nullptr);
+        EXPECT_EQ(RectWidth(title), widthIn(row.drawnIn)) << "theme font " << row.named;
+    }
+}
+
 TEST_P(ContainerTest, PrimaryFrameRunsWholeUnderTheTitle)
 {
     const Rect bounds { 20, 20, 150, 220 };

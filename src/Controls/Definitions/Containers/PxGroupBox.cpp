@@ -88,14 +88,15 @@ public:
     bool ApplyBackgroundSelf(SInt16 inDepth, bool inIsColor, DwContextRef inContext) override;
 
 private:
-    /// The title's request of the theme, in theme font 1 unless the style names another.
+    /// The title's request of the theme: the system font and the small emphasized one give way to the small system
+    /// font.
     class [[nodiscard]] TitleText : public ControlText {
     public:
         explicit TitleText(const PxGroupBox& inBox)
             : ControlText(inBox, inBox.fStyle, kControlNoPart)
             , wasSystemFont(info.fontID == kThemeSystemFont)
         {
-            if (info.fontID == kThemeSystemFont || info.fontID == kThemeEmphasizedSystemFont)
+            if (info.fontID == kThemeSystemFont || info.fontID == kThemeSmallEmphasizedSystemFont)
                 info.fontID = kThemeSmallSystemFont;
         }
 
