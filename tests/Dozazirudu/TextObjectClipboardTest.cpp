@@ -191,3 +191,29 @@ TEST(TextObjectClipboardTest, ACopiedImageIsReadFromTheClipboardAsItsOwnType)
         std::vector<UInt8>(std::begin(kRedPNG), std::end(kRedPNG)));
     RUVDeleteObject(object);
 }
+
+// The engine starts with its first object, but a client that asked for images can be told before that whether an
+// image that another program copied can be pasted.
+TEST(TextObjectClipboardTest, AnImageCopiedElsewhereIsPastableBeforeTheFirstObjectIsMade)
+{
+    if (RanInFreshProcess())
+        return;
+    ASSERT_EQ(RUVInitDozazirudu(nullptr, 0, kRUVWantGraphicsSupportMask), noErr);
+    const auto clipboard = Clipboard();
+    ASSERT_EQ(PasteboardClear(clipboard), noErr);
+    const auto image = Adopted(KyDataCreate(nullptr, kRedPNG, sizeof kRedPNG));
+    ASSERT_EQ(PasteboardPutItemFlavor(clipboard, reinterpret_cast<PasteboardItemID>(1), kUTTypePNG, image, 0), noErr);
+    EXPECT_TRUE(RUVIsScrapPastable());
+
+    RUVObject object = nullptr;
+    ASSERT_EQ(RUVCreateObject(nullptr, 0, &object), noErr);
+    ASSERT_EQ(RUVPaste(object), noErr);
+    ItemCount runs = 0;
+    ASSERT_EQ(RUVCountRunsInRange(object, 0, kRUVEndOffset, &runs), noErr);
+    RUVDataType type = 0;
+    RUVOffset start = 0, end = 0;
+    ASSERT_EQ(RUVGetIndexedRunInfoFromRange(object, 0, 0, kRUVEndOffset, &start, &end, &type, 0, nullptr), noErr);
+    EXPECT_EQ(runs, 1u);
+    EXPECT_EQ(type, RUVDataType { 'PNGf' });
+    RUVDeleteObject(object);
+}

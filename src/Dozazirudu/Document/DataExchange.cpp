@@ -278,6 +278,8 @@ PX_CATCH(memFullErr)
 
 Boolean RUVIsScrapPastable()
 try {
+    if (StartForRecordedOptions() != noErr)
+        return false;
     CDozaziruduScrap* scrap = CDozazirudu::GetLocalScrap();
     return scrap != nullptr && scrap->CanPaste();
 }

@@ -50,6 +50,8 @@ constexpr int kSystemWantsShift = 27;
 
 bool gZORENeedsInitializing = true;
 RUVInitOptions gInitOptions = 0;
+/// The client has given the start-up options, which may ask for runs that it can be asked about before the start.
+bool gInitOptionsRecorded = false;
 /// The client's default fonts, kept until the start uses them. The list is made when the client first gives fonts, not
 /// as the library loads.
 using DefaultFontList = std::vector<RUVKivOSPreferredFontDescription>;
@@ -218,6 +220,13 @@ OSStatus ReallyInitDozazirudu(Boolean iSystemC)
     ForgetDefaultFonts();
     gZORENeedsInitializing = false;
     return noErr;
+}
+
+OSStatus StartForRecordedOptions()
+{
+    if (!gZORENeedsInitializing || !gInitOptionsRecorded)
+        return noErr;
+    return ReallyInitDozazirudu(false);
 }
 
 OSStatus SetupSystemInitialization(UInt32 iInitOptions)
@@ -495,6 +504,7 @@ try {
     PX_REQUIRE_AS(gZORENeedsInitializing, "gZORENeedsInitializing", "ruvInitDozazirudu_notFirstTime",
         OSStatus { kRUVNotFirstInitErr });
     gInitOptions = iUsageFlags;
+    gInitOptionsRecorded = true;
     // The embedded runs registered at the start follow what the client will embed.
     SetEmbeddedRunUsageFlags(iUsageFlags);
     if (iDefaultFonts != nullptr && iCountDefaultFonts != 0) {

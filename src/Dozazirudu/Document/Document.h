@@ -623,6 +623,9 @@ OSStatus MakeImageRun(
     CDozazirudu* inEngine, RUVDataType inType, const void* inData, ByteCount inSize, CRunObject** outRun);
 /// Starts the engine library once, before the first object.
 OSStatus ReallyInitDozazirudu(Boolean iSystemC);
+/// Starts the engine library ahead of its first object where the client has given its start-up options, so that what
+/// they register is there to be asked about: an image on the clipboard is pastable only once the images' run is.
+OSStatus StartForRecordedOptions();
 /// Adds the prototypes that a system client's object asks for and the start did not register: the frame options'
 /// bits 27 to 30 shifted down, whose values are the start's usage flags. Always noErr.
 OSStatus SetupSystemInitialization(UInt32 iInitOptions);
