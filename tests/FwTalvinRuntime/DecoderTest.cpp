@@ -289,3 +289,63 @@ TEST(DecoderTest, ArraysAndDictionariesHoldNoMoreThanTheirCount)
     ASSERT_EQ(reports.Reports().size(), 1u) << "the dictionary's excess is a debug report";
     EXPECT_EQ(reports.Reports()[0].message, "Too many key/value pair added to FwXDictionaryElement");
 }
+
+namespace {
+
+/// Loads a document with the internal subset given, whose object reads its string "v": the status and the string, or
+/// "<unread>" where no object was made.
+std::pair<OSErr, std::string> LoadWithSubset(const std::string& inSubset, const std::string& inProperties)
+{
+    const std::string xml = "<!DOCTYPE object [" + inSubset + "]><object class=\"P\">" + inProperties + "</object>";
+    std::string text = "<unread>";
+    gRead = [&](FwXDecoderRef inDecoder) {
+        text = ToStdString(Adopted(FwXDecoderDecodeString(inDecoder, KYSTR("v"), KYSTR("<default>"))));
+    };
+    const Owned<FwXDecoderRef, FwXDecoderDelete> decoder(FwXDecoderCreate(nullptr, &kProbeReader));
+    void* root = nullptr;
+    const OSErr status = FwXDecoderLoadFromData(decoder, MakeData(xml.data(), xml.size()), nullptr, &root);
+    gRead = nullptr;
+    gMade.clear();
+    return { status, text };
+}
+
+}
+
+// The document-type declaration is ignored but for the entities that it declares, which the text takes in place of
+// their references; an entity outside the document is not read.
+TEST(DecoderTest, ADocumentThatDeclaresEntitiesLoadsWholeWithItsEntitiesReplaced)
+{
+    using Load = std::pair<OSErr, std::string>;
+    EXPECT_EQ(LoadWithSubset(R"(<!ENTITY unused "u">)", R"(<string name="v">plain</string>)"), Load(noErr, "plain"));
+    EXPECT_EQ(LoadWithSubset(R"(<!ENTITY who "world"><!ENTITY greeting "hello &who;">)",
+                  R"(<string name="v">&greeting; &amp; more</string>)"),
+        Load(noErr, "hello world & more"));
+    EXPECT_EQ(LoadWithSubset(R"(<!ENTITY outside SYSTEM "/etc/hostname"><!ELEMENT object ANY>)",
+                  R"(<string name="v">[&outside;]</string>)"),
+        Load(noErr, "[]"));
+}
+
+// Entities that expand a small document into gigabytes, by nesting or by one large entity named many times, are
+// refused as a load that memory could not hold, before they are expanded far.
+TEST(DecoderTest, EntitiesThatWouldExpandTheDocumentBeyondAllMeasureAreRefused)
+{
+    std::string nested = R"(<!ENTITY l0 "laughing">)";
+    constexpr int kLevels = 10;
+    for (int level = 1; level < kLevels; ++level) {
+        nested += "<!ENTITY l" + std::to_string(level) + " \"";
+        for (int copy = 0; copy < 10; ++copy)
+            nested += "&l" + std::to_string(level - 1) + ";";
+        nested += "\">";
+    }
+    const std::string large = "<!ENTITY large \"" + std::string(64 * 1024, 'x') + "\">";
+    std::string manyReferences;
+    for (int copy = 0; copy < 20000; ++copy)
+        manyReferences += "&large;";
+    const std::pair<std::string, std::string> bombs[] = {
+        { nested, "<string name=\"v\">&l" + std::to_string(kLevels - 1) + ";</string>" },
+        { large, "<string name=\"v\">" + manyReferences + "</string>" },
+    };
+    for (const auto& [subset, properties] : bombs)
+        EXPECT_EQ(LoadWithSubset(subset, properties), (std::pair<OSErr, std::string>(memFullErr, "<unread>")))
+            << subset.substr(0, 40);
+}

@@ -7,6 +7,9 @@
 
 #include <Platform/KyXML.h>
 
+// The parser is built to read document-type declarations; the calls that limit their entities are declared only where
+// that is said.
+#define XML_DTD 1
 #include <expat.h>
 
 #include <algorithm>
@@ -42,6 +45,9 @@ constexpr UInt8 kStandInTrail = 0x80;
 /// document is scanned a few times over in all, not once for each piece.
 constexpr size_t kFirstPieceBytes = 64 * 1024;
 constexpr size_t kLargestPieceBytes = 1 << 30;
+/// How many times its own size a document may become with its entities replaced, once it has become this many bytes.
+constexpr float kLargestEntityAmplification = 100;
+constexpr unsigned long long kBytesBeforeAmplificationCounts = 8 << 20;
 
 bool IsRefusedControl(unsigned long inCharacter)
 {
@@ -167,8 +173,9 @@ try {
     XML_SetCdataSectionHandler(
         parser, [](void* inUserData) { ReadingOf(inUserData).isInCDATA = true; },
         [](void* inUserData) { ReadingOf(inUserData).isInCDATA = false; });
-    XML_SetEntityDeclHandler(
-        parser, [](void* inUserData, auto...) { XML_StopParser(ReadingOf(inUserData).parser, XML_FALSE); });
+    // Declared entities are replaced by their text, but a document may not grow by them far beyond its own size.
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, kLargestEntityAmplification);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kBytesBeforeAmplificationCounts);
 
     const std::string_view document(
         reinterpret_cast<const char*>(KyDataGetBytePtr(inData)), static_cast<size_t>(KyDataGetLength(inData)));
@@ -188,8 +195,11 @@ try {
     }
     if (reading.failure != nullptr)
         std::rethrow_exception(reading.failure);
-    // The open elements are closed after bad data, whose beginning is read; not where memory ran out.
-    if (!isWhole && XML_GetErrorCode(parser) == XML_ERROR_NO_MEMORY)
+    // The open elements are closed after bad data, whose beginning is read; not where memory ran out, or would have
+    // for the entities.
+    if (!isWhole
+        && (XML_GetErrorCode(parser) == XML_ERROR_NO_MEMORY
+            || XML_GetErrorCode(parser) == XML_ERROR_AMPLIFICATION_LIMIT_BREACH))
         throw std::bad_alloc();
     while (!reading.open.empty())
         CloseElement(reading);

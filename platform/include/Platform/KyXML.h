@@ -12,8 +12,9 @@ typedef struct KyXMLCallBacks {
     void (*endElement)(KyStringRef inText, void* inInfo);
 } KyXMLCallBacks;
 
-/// False after a syntax error, too deep a nesting or a declared entity; the elements that were open are still ended.
-/// False too where memory ran short, which sets errno to ENOMEM. Nothing outside the document is read.
+/// False after a syntax error or too deep a nesting; the elements that were open are still ended. False too where
+/// memory ran short, or where the entities that the document declares would make it many times its size, which sets
+/// errno to ENOMEM. Declared entities are replaced; nothing outside the document is read.
 PLEXA_EXPORT Boolean KyXMLParseData(KyDataRef inData, const KyXMLCallBacks* inCallBacks, void* inInfo);
 
 PX_END_C
