@@ -228,6 +228,9 @@ OSStatus GetCachedData(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const vo
         if (inLayout->repertoire == nullptr) {
             const auto info = GetKeyboardLayoutInfo(inLayout);
             inLayout->repertoire = Retained(DictionaryValue<KyArrayRef>(info, KYSTR("ISOScripts")));
+            // A layout without layout information (the built-in one, and every layout of a resource or XML file,
+            // none of which has a bundle) takes its script's defaults too: with no repertoire no such layout could
+            // type ASCII, and the Roman script would have no ASCII-capable input source to fall back on.
             if (inLayout->repertoire == nullptr) {
                 const void* group = nullptr;
                 const void* isoCode = nullptr;
