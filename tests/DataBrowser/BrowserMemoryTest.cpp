@@ -300,3 +300,54 @@ TEST(BrowserMemoryTest, AHeaderDescriptionThatMemoryRunsOutForLeavesTheOldTitle)
             },
             title, [&] { DisposeWindow(window); } });
 }
+
+namespace {
+
+/// Sorts by the item number, increasing by name and decreasing by size.
+Boolean CompareByProperty(ControlRef, DataBrowserItemID inOne, DataBrowserItemID inTwo, DataBrowserPropertyID inSortBy)
+{
+    return inSortBy == 'size' ? inOne > inTwo : inOne < inTwo;
+}
+
+}
+
+// A sort property that the list cannot be sorted by for lack of memory is not taken: the rows keep their order and
+// the browser its property.
+TEST(BrowserMemoryTest, ASortPropertyThatMemoryRunsOutForLeavesTheOldOrder)
+{
+    constexpr DataBrowserPropertyID kName = 'name', kSize = 'size';
+    constexpr DataBrowserItemID kTop[] = { 1, 2, 3 };
+    WindowRef window = nullptr;
+    ControlRef browser = nullptr;
+    ExpectEachFailureLeavesTheStateOrAWholeResult("SetDataBrowserSortProperty",
+        { [&] {
+             window = NewWindow();
+             browser = NewBrowser(window, kDataBrowserListView, &FillOpenedContainers);
+             DataBrowserCallbacks callbacks {};
+             InitDataBrowserCallbacks(&callbacks);
+             ASSERT_EQ(GetDataBrowserCallbacks(browser, &callbacks), noErr);
+             callbacks.u.v1.itemCompareCallback = &CompareByProperty;
+             ASSERT_EQ(SetDataBrowserCallbacks(browser, &callbacks), noErr);
+             ASSERT_EQ(AddTextColumn(browser, kName, 0), noErr);
+             ASSERT_EQ(AddTextColumn(browser, kSize, 1), noErr);
+             ASSERT_EQ(SetDataBrowserListViewDisclosureColumn(browser, kName, false), noErr);
+             ASSERT_EQ(SetDataBrowserSortProperty(browser, kName), noErr);
+             ASSERT_EQ(AddDataBrowserItems(browser, kDataBrowserRootContainer, std::size(kTop), kTop, 0), noErr);
+             ASSERT_EQ(OpenDataBrowserContainer(browser, kTop[0]), noErr);
+         },
+            [&] { return SetDataBrowserSortProperty(browser, kSize) == noErr; },
+            [&] {
+                DataBrowserPropertyID sortBy = 0;
+                GetDataBrowserSortProperty(browser, &sortBy);
+                DataBrowserSortOrder order = 0;
+                GetDataBrowserSortOrder(browser, &order);
+                std::string rows;
+                for (const DataBrowserItemID item : { 1, 2, 3, 11, 12, 13 }) {
+                    DataBrowserTableViewRowIndex row = 0;
+                    GetDataBrowserTableViewItemRow(browser, item, &row);
+                    rows += std::to_string(row) + " ";
+                }
+                return rows + "| sort " + std::to_string(sortBy) + " " + std::to_string(order);
+            },
+            [&] { DisposeWindow(window); } });
+}

@@ -377,6 +377,8 @@ public:
         DataBrowserDragFlags inFlags) const override;
 
 private:
+    /// The data model takes the property, the client hears of it and the view sorts by it.
+    void ApplySortProperty(BrowserPropertyID inProperty);
     OSStatus ReadArchive(PxArchiveRef inArchive);
     OSStatus ReadListArchive(ArchiveReader& ioReader);
     OSStatus EncodeColumns(ArchiveWriter& ioWriter) const;

@@ -5,7 +5,9 @@
 #include "DataBrowser/Core/ItemData.h"
 #include "DataBrowser/Core/RenderContext.h"
 #include "DataBrowser/View/BrowserView.h"
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 
 #include <Platform/Clock.h>
@@ -143,13 +145,31 @@ OSStatus TBrowser::SetSortOrder(BrowserSortOrder inOrder)
 
 OSStatus TBrowser::SetSortProperty(BrowserPropertyID inProperty)
 {
-    if (inProperty == GetSortProperty())
+    const BrowserPropertyID previous = GetSortProperty();
+    if (inProperty == previous)
         return noErr;
+    const BrowserSortOrder order = GetSortOrder();
+    // Memory that runs out on the way gives the old property and order back, and the items are sorted by them
+    // again, since some containers may have been sorted by the new property already: the call fails with the
+    // items in the order that the browser's property gives them.
+    ScopeExit restore([&] {
+        CallGuarded("SetSortProperty", [&] {
+            ApplySortProperty(previous);
+            if (GetSortOrder() != order)
+                DataProxy().SetSortOrder(order);
+        });
+    });
+    ApplySortProperty(inProperty);
+    restore.Dismiss();
+    return noErr;
+}
+
+void TBrowser::ApplySortProperty(BrowserPropertyID inProperty)
+{
     DataProxy().SetSortProperty(inProperty);
     fBrowserView->SignalRedraw(kBrowserViewContentPart);
     NotifySortPropertyChanged();
     fBrowserView->SendMessage(kDataBrowserSortPropertyChangedMsg, nullptr);
-    return noErr;
 }
 
 BrowserItemID TBrowser::Root() const
