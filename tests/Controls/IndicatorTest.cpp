@@ -579,6 +579,23 @@ TEST_P(IndicatorTest, ScrollBarWithoutArrowsIsHitWithoutThemAndWaitsToBeRedrawn)
     EXPECT_EQ(Data<Boolean>(fControl, kControlScrollBarShowsArrowsTag), false);
 }
 
+TEST_P(IndicatorTest, NewScrollBarHasItsViewSizeAndWaitsToBeDrawn)
+{
+    if (GetParam())
+        GTEST_SKIP() << "a composited bar is drawn in the next pass of the loop";
+    Rect area = kVertical;
+    OffsetRect(&area, kContent.left, kContent.top);
+    Settle();
+    const auto before = Desk::Pixels(area);
+    ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 100, 10, false, nullptr, &fControl), noErr);
+    EXPECT_EQ(GetControlViewSize(fControl), 10);
+    Settle();
+    EXPECT_EQ(Desk::Pixels(area), before);
+    DrawControls(fWindow);
+    Settle();
+    EXPECT_NE(Desk::Pixels(area), before);
+}
+
 TEST_P(IndicatorTest, RangeOfAnIndicatorIsFromZeroToOneInFloats)
 {
     ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 25, 0, 100, 10, false, nullptr, &fControl), noErr);

@@ -27,13 +27,16 @@ ControlBuilder::ControlBuilder(
 {
 }
 
-OSStatus ControlBuilder::Create(KyStringRef inClassID, ControlRef* outControl)
+OSStatus ControlBuilder::Create(
+    KyStringRef inClassID, ControlRef* outControl, const std::function<void(ControlRef)>& inBeforeShowing)
 {
     PX_PROPAGATE(fStatus);
     PX_REQUIRE(outControl != NULL, nullptr, paramErr);
     PxObjectRef object = nullptr;
     PX_PROPAGATE(CreateObjectOfOwnClass(inClassID, fEvent, &object));
     *outControl = reinterpret_cast<ControlRef>(object);
+    if (inBeforeShowing)
+        inBeforeShowing(*outControl);
     SetControlVisibility(*outControl, true, false);
     return noErr;
 }

@@ -13,6 +13,8 @@
 
 #include <Plexa/ThemeColors.h>
 
+#include <functional>
+
 /// The body of a Create call. The first failure sticks, is reported with its label, and is what Create returns.
 ///
 ///     return ControlBuilder(inWindow, inBounds).WithTitle(inTitle).With(kName, value).Create(classID, outControl);
@@ -42,8 +44,10 @@ public:
         return inTitle != nullptr ? With(kEventParamControlTitle, inTitle) : *this;
     }
 
-    /// The control is visible, and not yet drawn. Nothing is stored on failure.
-    OSStatus Create(KyStringRef inClassID, ControlRef* outControl);
+    /// The control is visible, and not yet drawn. Nothing is stored on failure. A set-up that would draw a visible
+    /// control is done before it is shown.
+    OSStatus Create(KyStringRef inClassID, ControlRef* outControl,
+        const std::function<void(ControlRef)>& inBeforeShowing = nullptr);
 
 private:
     Ref<EventRef> fEvent;

@@ -630,8 +630,8 @@ try {
                      .With(kEventParamControlMaximum, typeSInt32, inMaximum)
                      .With(kEventParamControlValue, typeSInt32, inValue)
                      .With(kEventParamControlScrollBarLiveTracking, inLiveTracking)
-                     .Create(PxScrollBar::GetClassID(), &control));
-    SetControlViewSize(control, inViewSize);
+                     .Create(PxScrollBar::GetClassID(), &control,
+                         [inViewSize](ControlRef inBar) { SetControlViewSize(inBar, inViewSize); }));
     if (inLiveTracking)
         SetControlAction(control, inLiveTrackingProc);
     StoreIfWanted(outControl, control);
