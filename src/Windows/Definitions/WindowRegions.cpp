@@ -115,7 +115,10 @@ void RecalculateRegions(WindowData* ioWindow, bool inKeepTopLeft)
 {
     const bool backedByView = ioWindow->IsBackedByView();
     RegionBounds bounds = FetchRegions(ioWindow);
-    if (backedByView && !ioWindow->IsComposited() && FollowFramelessState(ioWindow))
+    // A frame that comes back has moved the window by its thickness already; moving it again for the change of the
+    // metrics would move the content.
+    const bool isFramedAgain = backedByView && !ioWindow->IsComposited() && FollowFramelessState(ioWindow);
+    if (isFramedAgain)
         bounds = FetchRegions(ioWindow);
     if (EmptyRect(&bounds.content))
         bounds.content = SubstituteForEmptyContent(ioWindow);
@@ -123,7 +126,7 @@ void RecalculateRegions(WindowData* ioWindow, bool inKeepTopLeft)
     const Rect previous = ioWindow->GetFrameMetrics();
     const Rect metrics = FrameMetricsOf(bounds);
     ioWindow->SetFrameMetrics(metrics);
-    if (backedByView && !inKeepTopLeft)
+    if (backedByView && !inKeepTopLeft && !isFramedAgain)
         MoveTopLeft(ioWindow, previous.left - metrics.left, previous.top - metrics.top);
 
     const Point topLeft = backedByView ? ToSkPoint(ioWindow->GetGlobalTopLeft()) : TopLeftOf(bounds.structure);

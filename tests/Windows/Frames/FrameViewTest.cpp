@@ -142,6 +142,45 @@ TEST_F(FrameViewTest, AChangeOfTheFrameLeavesTheContentWhereItIs)
     EXPECT_EQ(SidesOf(Bounds(window, kWindowContentRgn)), SidesOf(kContent));
 }
 
+/// Answers a window's structure with its content while `*inFrameless` holds.
+OSStatus AnswerFrameless(EventHandlerCallRef inCall, EventRef inEvent, void* inFrameless)
+{
+    WindowRegionCode code = 0;
+    GetEventParameter(inEvent, kEventParamWindowRegionCode, typeWindowRegionCode, nullptr, sizeof code, nullptr, &code);
+    if (!*static_cast<const bool*>(inFrameless) || code != kWindowStructureRgn)
+        return CallNextEventHandler(inCall, inEvent);
+    const auto askFor = [&](WindowRegionCode inCode) {
+        SetEventParameter(inEvent, kEventParamWindowRegionCode, typeWindowRegionCode, sizeof inCode, &inCode);
+    };
+    askFor(kWindowContentRgn);
+    const OSStatus status = CallNextEventHandler(inCall, inEvent);
+    askFor(kWindowStructureRgn);
+    return status;
+}
+
+TEST_F(FrameViewTest, AFrameThatComesBackLeavesTheContentWhereItIs)
+{
+    const WindowRef window = Show(kDocumentWindowClass, kWindowStandardDocumentAttributes);
+    const Sides framed = Insets(window);
+    bool frameless = true;
+    constexpr EventTypeSpec kGetRegion { kEventClassWindow, kEventWindowGetRegion };
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(InstallEventHandler(GetWindowEventTarget(window), AnswerFrameless, 1, &kGetRegion, &frameless, &handler),
+        noErr);
+    ReshapeCustomWindow(window);
+    ReshapeCustomWindow(window);
+    EXPECT_EQ(Insets(window), Sides {});
+    const Rect content = Bounds(window, kWindowContentRgn);
+
+    frameless = false;
+    ReshapeCustomWindow(window);
+    EXPECT_EQ(Insets(window), framed);
+    const Rect framedContent = Bounds(window, kWindowContentRgn);
+    EXPECT_EQ(framedContent.top, content.top);
+    EXPECT_EQ(framedContent.left, content.left);
+    RemoveEventHandler(handler);
+}
+
 TEST_F(FrameViewTest, ModalStatesDisableButtonsUntilTheyEnd)
 {
     const WindowRef window = ShowDocument(kWindowToolbarButtonAttribute);
