@@ -8,6 +8,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
 
 #include <Platform/Components.h>
@@ -64,9 +65,12 @@ SInt32 CacheIndexOf(KyDictionaryRef inCacheData, KyArrayRef* ioContext)
 }
 
 /// Grows the list: the old elements keep their places and learn their new cache indices; a candidate that no
-/// element covers is appended. When the new array cannot be made, the old list stays.
-Ref<KyMutableArrayRef> CreateOrGrowInputSourceList(const Ref<KyMutableArrayRef>& inOldList, bool inFirstTime)
+/// element covers is appended. When the new array cannot be made, the old list stays, so that the places it gave out
+/// still name their sources. `outWhole` says whether every candidate found its place.
+Ref<KyMutableArrayRef> CreateOrGrowInputSourceList(
+    const Ref<KyMutableArrayRef>& inOldList, bool inFirstTime, bool& outWhole)
 {
+    outWhole = false;
     RegisterInvalidateInputSourceArrayCallback(InvalidateInputSourceArray);
     Ref<KyArrayRef> enabled;
     if (sIsInputSourceListRestricted) {
@@ -83,7 +87,12 @@ Ref<KyMutableArrayRef> CreateOrGrowInputSourceList(const Ref<KyMutableArrayRef>&
     PX_REQUIRE_AS(list != nullptr, "kyMutableArray != NULL", "CreateOrGrowInputSourceList_NULL", inOldList);
 
     std::vector<bool> covered(candidates, false);
+    // One form of the cache serves every lookup of this growth; the first lookup makes it.
     KyArrayRef context = nullptr;
+    const ScopeExit releaseContext([&] {
+        if (context != nullptr)
+            KyRelease(context);
+    });
     for (const KyTypeRef value : ValuesOfArray(list)) {
         const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(value));
         const auto data = DictionaryValue<KyDictionaryRef>(element, kInputSourceCacheDataKey);
@@ -100,17 +109,18 @@ Ref<KyMutableArrayRef> CreateOrGrowInputSourceList(const Ref<KyMutableArrayRef>&
         }
         SetCacheIndex(element, index);
     }
+    KyIndex expected = KyArrayGetCount(list);
     for (KyIndex i = 0; i < candidates; ++i) {
         if (covered[i])
             continue;
+        ++expected;
         const auto data = restricted ? Retained(KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(enabled, i)))
                                      : Adopted(islcCopyInputSourceDataInCacheAtIndex(static_cast<SInt32>(i)));
         const SInt32 index = restricted ? CacheIndexOf(data, &context) : static_cast<SInt32>(i);
         if (const auto element = CreateInputSourceProperties(index, data))
             KyArrayAppendValue(list, element);
     }
-    if (context != nullptr)
-        KyRelease(context);
+    outWhole = KyArrayGetCount(list) == expected;
     return list;
 }
 
@@ -172,21 +182,22 @@ KyArrayRef islGetInputSourceList()
 {
     PX_REQUIRE_AS(sGetInputSourceListLevel == 0, "sGetInputSourceListLevel == 0", "GetInputSourceList_Recursive",
         (KyArrayRef) nullptr);
-    ++sGetInputSourceListLevel;
+    const ScopedValue building(sGetInputSourceListLevel, sGetInputSourceListLevel + 1);
     if (sInputSourceList == nullptr || sInputSourceListNeedsRebuild || sInputSourceListNeedsUnrestrict) {
         const bool firstTime = sInputSourceList == nullptr;
-        // The flags go first: building may learn of changes that call for another growth.
-        const bool rebuild = std::exchange(sInputSourceListNeedsRebuild, false);
-        const bool unrestrict = std::exchange(sInputSourceListNeedsUnrestrict, false);
-        if (auto grown = CreateOrGrowInputSourceList(sInputSourceList, firstTime)) {
+        // The flags go first: building may learn of changes that call for another growth. A growth that memory ran
+        // short for, even one that kept the old list, is made again at the next request.
+        sInputSourceListNeedsRebuild = false;
+        sInputSourceListNeedsUnrestrict = false;
+        ScopeExit growAgain([] { sInputSourceListNeedsRebuild = true; });
+        bool whole = false;
+        if (auto grown = CreateOrGrowInputSourceList(sInputSourceList, firstTime, whole))
             sInputSourceList = grown;
-        } else {
-            sInputSourceListNeedsRebuild = rebuild;
-            sInputSourceListNeedsUnrestrict = unrestrict;
+        else
             PX_REPORT("sInputSourceList != NULL", "GetInputSourceList_NULL", noErr);
-        }
+        if (whole)
+            growAgain.Dismiss();
     }
-    --sGetInputSourceListLevel;
     return sInputSourceList;
 }
 
