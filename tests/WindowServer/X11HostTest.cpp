@@ -13,10 +13,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -106,6 +108,15 @@ std::string OutputWhileLooping(const std::string& inCommand)
 /// More than the host's programs send in one piece, and less than the clipboard takes.
 constexpr size_t kIncrementedImageSize = size_t { 6 } << 20;
 
+/// Bytes that repeat in no short period, as an image's would not.
+std::string PatternedBytes(size_t inCount)
+{
+    std::string bytes(inCount, '\0');
+    for (size_t index = 0; index < bytes.size(); ++index)
+        bytes[index] = static_cast<char>(index * 7 + index / 251);
+    return bytes;
+}
+
 /// The bytes of a flavour of the clipboard pasteboard, as the toolbox reads them; empty where it has none.
 std::string ClipboardFlavor(PasteboardRef inClipboard, KyStringRef inFlavor)
 {
@@ -141,6 +152,17 @@ OSStatus Copy(PasteboardRef inClipboard, const std::u16string& inText)
     return put;
 }
 
+/// Copies the bytes as a PNG image, as this process's own.
+OSStatus CopyImage(PasteboardRef inClipboard, const std::string& inImage)
+{
+    if (const OSStatus cleared = PasteboardClear(inClipboard); cleared != noErr)
+        return cleared;
+    KyDataRef data = KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(inImage.data()), KyIndex(inImage.size()));
+    const OSStatus put = PasteboardPutItemFlavor(inClipboard, PasteboardItemID(1), kUTTypePNG, data, 0);
+    KyRelease(data);
+    return put;
+}
+
 /// Starts xclip holding the text on the clipboard until it is ended.
 pid_t StartClipboardOwner(const std::string& inText)
 {
@@ -160,6 +182,107 @@ pid_t StartClipboardOwner(const std::string& inText)
     close(channel[1]);
     return owner;
 }
+
+/// An atom of the X server.
+xcb_atom_t AtomNamed(xcb_connection_t* inConnection, std::string_view inName)
+{
+    const Owned<xcb_intern_atom_reply_t*, std::free> reply(xcb_intern_atom_reply(
+        inConnection, xcb_intern_atom(inConnection, false, uint16_t(inName.size()), inName.data()), nullptr));
+    return reply != nullptr ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+}
+
+/// A program of the host, on a thread of the test, that takes the clipboard and offers an image, which it sends in
+/// increments of one byte, each `kTrickleGap` after the requestor took the one before, and many more than a paste
+/// can wait for.
+class TricklingOwner {
+public:
+    static constexpr auto kTrickleGap = std::chrono::milliseconds(400);
+    static constexpr int kPieces = 20;
+
+    TricklingOwner()
+        : fConnection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(fConnection)).data;
+        fWindow = xcb_generate_id(fConnection);
+        xcb_create_window(fConnection, 0, fWindow, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+            XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(fConnection, fWindow, AtomNamed(fConnection, "CLIPBOARD"), XCB_CURRENT_TIME);
+        xcb_flush(fConnection);
+        fThread = std::thread([this] { Serve(); });
+    }
+    TricklingOwner(const TricklingOwner&) = delete;
+
+    ~TricklingOwner()
+    {
+        fStops = true;
+        fThread.join();
+    }
+
+    int PiecesSent() const { return fPiecesSent; }
+
+private:
+    void Serve()
+    {
+        const xcb_atom_t targets = AtomNamed(fConnection, "TARGETS"), image = AtomNamed(fConnection, "image/png"),
+                         increments = AtomNamed(fConnection, "INCR");
+        xcb_selection_request_event_t request {};
+        std::optional<std::chrono::steady_clock::time_point> nextPiece;
+        while (!fStops) {
+            if (nextPiece && std::chrono::steady_clock::now() >= *nextPiece) {
+                const char byte = 'x';
+                xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, image, 8,
+                    fPiecesSent < kPieces ? 1 : 0, &byte);
+                xcb_flush(fConnection);
+                ++fPiecesSent;
+                nextPiece.reset();
+            }
+            const Owned<xcb_generic_event_t*, std::free> event(xcb_poll_for_event(fConnection));
+            if (event == nullptr) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+                const auto& change = *reinterpret_cast<const xcb_property_notify_event_t*>(event.Get());
+                if (change.window == request.requestor && change.atom == request.property
+                    && change.state == XCB_PROPERTY_DELETE && fPiecesSent <= kPieces)
+                    nextPiece = std::chrono::steady_clock::now() + kTrickleGap;
+                continue;
+            }
+            if ((event->response_type & 0x7F) != XCB_SELECTION_REQUEST)
+                continue;
+            request = *reinterpret_cast<const xcb_selection_request_event_t*>(event.Get());
+            xcb_selection_notify_event_t notice {};
+            notice.response_type = XCB_SELECTION_NOTIFY;
+            notice.time = request.time;
+            notice.requestor = request.requestor;
+            notice.selection = request.selection;
+            notice.target = request.target;
+            notice.property = request.property;
+            if (request.target == targets) {
+                const xcb_atom_t offered[] = { targets, image };
+                xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
+                    XCB_ATOM_ATOM, 32, 2, offered);
+            } else if (request.target == image) {
+                const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                xcb_change_window_attributes(fConnection, request.requestor, XCB_CW_EVENT_MASK, &mask);
+                const uint32_t size = kPieces;
+                xcb_change_property(
+                    fConnection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, increments, 32, 1, &size);
+            } else {
+                notice.property = XCB_NONE;
+            }
+            xcb_send_event(
+                fConnection, false, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notice));
+            xcb_flush(fConnection);
+        }
+    }
+
+    const Owned<xcb_connection_t*, xcb_disconnect> fConnection;
+    xcb_window_t fWindow = XCB_NONE;
+    std::atomic<bool> fStops = false;
+    std::atomic<int> fPiecesSent = 0;
+    std::thread fThread;
+};
 
 /// A key code that the X server's keymap binds to nothing, as the programs that type through one take it; 0 where every
 /// code is bound.
@@ -187,6 +310,16 @@ protected:
     {
         if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
             GTEST_SKIP() << "Xvfb and xdotool are needed";
+    }
+
+    /// Starts a virtual X server with the scene shown, and opens the clipboard pasteboard, for the caller to release.
+    PasteboardRef ClipboardOnNewServer()
+    {
+        StartXServer();
+        ShowScene();
+        PasteboardRef clipboard = nullptr;
+        EXPECT_EQ(PasteboardCreate(kPasteboardClipboard, &clipboard), noErr);
+        return clipboard;
     }
 
     void ShowScene()
@@ -322,10 +455,8 @@ TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWaysAsTextA
         return;
     if (std::system("command -v xclip >/dev/null") != 0)
         GTEST_SKIP() << "xclip is needed";
-    StartXServer();
-    ShowScene();
-    PasteboardRef clipboard = nullptr;
-    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, &clipboard), noErr);
+    PasteboardRef clipboard = ClipboardOnNewServer();
+    ASSERT_NE(clipboard, nullptr);
 
     const std::u16string copied = u"h\u00e9llo \u20ac";
     ASSERT_EQ(Copy(clipboard, copied), noErr);
@@ -353,10 +484,7 @@ TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWaysAsTextA
 
     // The bytes of a PNG image, a NUL among them, as this process's copy.
     const std::string image("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
-    ASSERT_EQ(PasteboardClear(clipboard), noErr);
-    KyDataRef data = KyDataCreate(nullptr, reinterpret_cast<const UInt8*>(image.data()), KyIndex(image.size()));
-    ASSERT_EQ(PasteboardPutItemFlavor(clipboard, PasteboardItemID(1), kUTTypePNG, data, 0), noErr);
-    KyRelease(data);
+    ASSERT_EQ(CopyImage(clipboard, image), noErr);
     EXPECT_EQ(
         OutputWhileLooping("timeout 5 xclip -o -selection clipboard -t TARGETS"), "TARGETS\nTIMESTAMP\nimage/png\n");
     EXPECT_EQ(OutputWhileLooping("timeout 5 xclip -o -selection clipboard -t image/png"), image);
@@ -368,9 +496,7 @@ TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWaysAsTextA
     EXPECT_TRUE(Eventually([&] { return ClipboardFlavor(clipboard, kUTTypePNG) == theirs; }));
     EXPECT_EQ(ClipboardText(clipboard), u"") << "an image alone is no text";
     // An image larger than the server takes in one request comes in increments.
-    std::string large(kIncrementedImageSize, '\0');
-    for (size_t index = 0; index < large.size(); ++index)
-        large[index] = static_cast<char>(index * 7 + index / 251);
+    const std::string large = PatternedBytes(kIncrementedImageSize);
     std::ofstream(path, std::ios::binary) << large;
     ASSERT_EQ(std::system(("xclip -i -selection clipboard -t image/png '" + path + "'").c_str()), 0);
     EXPECT_TRUE(Eventually([&] { return ClipboardFlavor(clipboard, kUTTypePNG) == large; }));
@@ -407,10 +533,8 @@ TEST_F(X11HostTest, AClipboardOwnerThatNeverAnswersLeavesThePasteboardAsItWas)
         return;
     if (std::system("command -v xclip >/dev/null") != 0)
         GTEST_SKIP() << "xclip is needed";
-    StartXServer();
-    ShowScene();
-    PasteboardRef clipboard = nullptr;
-    ASSERT_EQ(PasteboardCreate(kPasteboardClipboard, &clipboard), noErr);
+    PasteboardRef clipboard = ClipboardOnNewServer();
+    ASSERT_NE(clipboard, nullptr);
     const pid_t answering = StartClipboardOwner("theirs");
     ASSERT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"theirs"; }));
 
@@ -424,6 +548,46 @@ TEST_F(X11HostTest, AClipboardOwnerThatNeverAnswersLeavesThePasteboardAsItWas)
         kill(owner, SIGKILL);
         waitpid(owner, nullptr, 0);
     }
+    KyRelease(clipboard);
+}
+
+// An owner that sends an image in pieces slowly holds a paste no longer than a bounded wait, and what it sent is
+// dropped.
+TEST_F(X11HostTest, AnOwnerThatTricklesAnImageInIncrementsHoldsThePasteForABoundedTime)
+{
+    if (RanInFreshProcess())
+        return;
+    PasteboardRef clipboard = ClipboardOnNewServer();
+    ASSERT_NE(clipboard, nullptr);
+    constexpr double kLongestPaste = 4.5;
+    {
+        const TricklingOwner owner;
+        const double start = SecondsSinceStartup();
+        EXPECT_EQ(ClipboardFlavor(clipboard, kUTTypePNG), "");
+        EXPECT_LT(SecondsSinceStartup() - start, kLongestPaste);
+        EXPECT_GE(owner.PiecesSent(), 2) << "the image did not come in increments";
+        EXPECT_EQ(ClipboardFlavor(clipboard, kUTTypePNG), "") << "the owner is asked again";
+        EXPECT_LT(SecondsSinceStartup() - start, kLongestPaste);
+    }
+    KyRelease(clipboard);
+}
+
+// An image larger than the server takes in one request goes to another program in increments.
+TEST_F(X11HostTest, AnImageCopiedHereThatIsLargerThanARequestIsPastedElsewhereInIncrements)
+{
+    if (RanInFreshProcess())
+        return;
+    if (std::system("command -v xclip >/dev/null") != 0)
+        GTEST_SKIP() << "xclip is needed";
+    PasteboardRef clipboard = ClipboardOnNewServer();
+    ASSERT_NE(clipboard, nullptr);
+    constexpr size_t kLargerThanARequest = size_t { 20 } << 20;
+    const std::string large = PatternedBytes(kLargerThanARequest);
+    ASSERT_EQ(CopyImage(clipboard, large), noErr);
+    const std::string pasted = OutputWhileLooping("timeout 10 xclip -o -selection clipboard -t image/png");
+    EXPECT_EQ(pasted.size(), large.size());
+    EXPECT_TRUE(pasted == large);
+    EXPECT_EQ(OutputWhileLooping("timeout 10 xclip -o -selection clipboard -t image/png"), pasted) << "a second paste";
     KyRelease(clipboard);
 }
 

@@ -1,7 +1,8 @@
 // The host's clipboard on X. A window of our own, on a connection of its own, owns the CLIPBOARD selection while this
 // process's copy is the newest; its thread takes the requests of other programs, which the main loop answers from
-// the pasteboard as it is then, and the answers to ours. Data goes out in one piece of at most kLargestTransfer
-// bytes, and more is refused; it comes in whole or in increments, up to kLargestTransfer bytes.
+// the pasteboard as it is then, and the answers to ours. Data goes out whole where it fits in a piece of
+// kLargestPieceSent bytes, and in increments of such pieces where not, which the thread sends as the requestor takes
+// each; it comes in whole or in increments, up to kLargestTransfer bytes.
 
 #include "WindowServer/X11/Clipboard.h"
 
@@ -12,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,10 +26,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// How long a paste waits for each answer of the owner, and for all of what it sends in increments.
 constexpr auto kLongestWaitForOwner = 1s;
+constexpr auto kLongestTransfer = 3s;
 /// A copy that another program makes several times a second is taken again at most this often.
 constexpr auto kFetchInterval = 200ms;
-constexpr size_t kLargestTransfer = size_t { 16 } << 20;
+constexpr size_t kLargestPieceSent = size_t { 1 } << 20;
+/// A requestor that takes no piece of an answer in increments for this long has given it up.
+constexpr auto kLongestWaitForRequestor = 5s;
 constexpr uint8_t kEventTypeMask = 0x7F;
 constexpr uint8_t kByteFormat = 8, kWordFormat = 32;
 constexpr int kClearingWords = 2, kBitsInWord = 32;
@@ -44,8 +50,25 @@ ByteVector PropertyBytes(const xcb_get_property_reply_t* inReply)
 /// How a request for the selection in a form ended.
 struct Converted {
     bool timedOut = false;
-    std::optional<SelectionTarget> type;
+    ReceivedAnswer answer;
+};
+
+/// The moments by which the owner's answers must have come: each answer by the first, and the pieces of an answer in
+/// increments by the second.
+struct Deadlines {
+    std::chrono::steady_clock::time_point answer;
+    std::chrono::steady_clock::time_point transfer;
+};
+
+/// An answer of ours that goes out in increments: a piece each time that the requestor deletes the property.
+struct Sending {
+    xcb_window_t requestor;
+    xcb_atom_t property;
+    xcb_atom_t type;
     ByteVector bytes;
+    size_t piece;
+    size_t sent = 0;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 class XClipboard final : public HostClipboard {
@@ -54,9 +77,9 @@ public:
         : fConnection(inConnection)
         , fWindow(CreateWindow())
     {
-        for (const auto target :
-            { SelectionTarget::Targets, SelectionTarget::Timestamp, SelectionTarget::UTF8, SelectionTarget::PlainUTF8,
-                SelectionTarget::Text, SelectionTarget::String, SelectionTarget::RichText, SelectionTarget::Image })
+        for (const auto target : { SelectionTarget::Targets, SelectionTarget::Timestamp, SelectionTarget::UTF8,
+                 SelectionTarget::PlainUTF8, SelectionTarget::Text, SelectionTarget::String, SelectionTarget::RichText,
+                 SelectionTarget::Image, SelectionTarget::Increments })
             fTargets.emplace_back(target, Atom(NameOf(target)));
         const SignalsBlocked blocked;
         std::thread([this] { ReadEvents(); }).detach();
@@ -73,17 +96,23 @@ private:
     void ReadEvents();
     void Answer(const xcb_selection_request_event_t& inRequest);
     void Send(const xcb_selection_request_event_t& inRequest, xcb_atom_t inProperty);
+    void StartSending(const xcb_selection_request_event_t& inRequest, xcb_atom_t inProperty, SelectionAnswer inAnswer);
+    void SendNextPiece(const xcb_property_notify_event_t& inChange);
+    void StopSendingTo(xcb_window_t inRequestor);
+    void EndSending(std::list<Sending>::iterator inSending);
+    void DropAbandonedSendings();
+    void NoteTransferValue(const xcb_property_notify_event_t& inChange);
     std::optional<UInt64> ClearingOf(xcb_window_t inOwner) const;
-    Converted Convert(SelectionTarget inTarget, std::chrono::steady_clock::time_point inDeadline);
+    Converted Convert(SelectionTarget inTarget, const Deadlines& inDeadlines);
     Owned<xcb_get_property_reply_t*, std::free> TakeTransfer();
     std::optional<SelectionTarget> TypeOf(xcb_atom_t inType) const;
-    Converted Increments(UInt64 inValuesSeen);
-    std::optional<HostClipboardContents> Take(std::chrono::steady_clock::time_point inDeadline);
+    size_t LargestPiece() const;
+    bool WaitForTransferValue(UInt64& ioValuesSeen, std::chrono::steady_clock::time_point inDeadline);
+    std::optional<HostClipboardContents> Take(const Deadlines& inDeadlines);
 
     xcb_connection_t* const fConnection;
     const xcb_window_t fWindow;
     const xcb_atom_t fClipboard = Atom("CLIPBOARD");
-    const xcb_atom_t fIncrement = Atom("INCR");
     const xcb_atom_t fTransfer = Atom("PLEXA_SELECTION");
     const xcb_atom_t fClearing = Atom("PLEXA_PASTEBOARD_CLEARING");
     std::vector<std::pair<SelectionTarget, xcb_atom_t>> fTargets;
@@ -96,6 +125,9 @@ private:
     /// How many times the transfer property of our window has been given a value, which an owner that sends in
     /// increments does once for each piece.
     UInt64 fTransferValues = 0;
+    /// Our answers that go out in increments, which the main thread starts and the thread sends.
+    std::mutex fSendingMutex;
+    std::list<Sending> fSendings;
     /// The main thread's own.
     xcb_window_t fLastOwner = XCB_NONE;
     std::chrono::steady_clock::time_point fLastFetch;
@@ -168,15 +200,30 @@ void XClipboard::ReadEvents()
         case XCB_PROPERTY_NOTIFY: {
             xcb_property_notify_event_t change;
             std::memcpy(&change, event.Get(), sizeof change);
-            if (change.window != fWindow || change.atom != fTransfer || change.state != XCB_PROPERTY_NEW_VALUE)
-                break;
-            const std::lock_guard noticing(fNoticeMutex);
-            ++fTransferValues;
-            fNoticed.notify_all();
+            if (change.window == fWindow)
+                NoteTransferValue(change);
+            else
+                SendNextPiece(change);
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            xcb_destroy_notify_event_t destroyed;
+            std::memcpy(&destroyed, event.Get(), sizeof destroyed);
+            StopSendingTo(destroyed.window);
             break;
         }
         }
+        DropAbandonedSendings();
     }
+}
+
+void XClipboard::NoteTransferValue(const xcb_property_notify_event_t& inChange)
+{
+    if (inChange.atom != fTransfer || inChange.state != XCB_PROPERTY_NEW_VALUE)
+        return;
+    const std::lock_guard noticing(fNoticeMutex);
+    ++fTransferValues;
+    fNoticed.notify_all();
 }
 
 void XClipboard::Answer(const xcb_selection_request_event_t& inRequest)
@@ -203,12 +250,95 @@ void XClipboard::Answer(const xcb_selection_request_event_t& inRequest)
     }
     if (*target == SelectionTarget::Timestamp)
         return put(XCB_ATOM_INTEGER, kWordFormat, 1, &claimed);
-    const auto answer = AnswerFor(*target, contents);
-    const size_t largest = std::min(kLargestTransfer,
-        size_t { xcb_get_maximum_request_length(fConnection) } * sizeof(uint32_t) - kPropertyRequestHeader);
-    if (!answer || answer->bytes.size() > largest)
+    auto answer = AnswerFor(*target, contents);
+    if (!answer)
         return Send(inRequest, XCB_NONE);
+    if (answer->bytes.size() > LargestPiece())
+        return StartSending(inRequest, property, std::move(*answer));
     put(AtomOf(answer->type), kByteFormat, answer->bytes.size(), answer->bytes.data());
+}
+
+size_t XClipboard::LargestPiece() const
+{
+    return std::min(kLargestPieceSent,
+        size_t { xcb_get_maximum_request_length(fConnection) } * sizeof(uint32_t) - kPropertyRequestHeader);
+}
+
+// The requestor's property first says how many bytes will come; each time that the requestor deletes it, it gets the
+// next piece, and after the last an empty one.
+void XClipboard::StartSending(
+    const xcb_selection_request_event_t& inRequest, xcb_atom_t inProperty, SelectionAnswer inAnswer)
+{
+    const uint32_t size = uint32_t(std::min<size_t>(inAnswer.bytes.size(), UINT32_MAX));
+    {
+        const std::lock_guard sending(fSendingMutex);
+        std::erase_if(fSendings, [&](const Sending& inSending) {
+            return inSending.requestor == inRequest.requestor && inSending.property == inProperty;
+        });
+        fSendings.push_back({ .requestor = inRequest.requestor,
+            .property = inProperty,
+            .type = AtomOf(inAnswer.type),
+            .bytes = std::move(inAnswer.bytes),
+            .piece = LargestPiece(),
+            .deadline = std::chrono::steady_clock::now() + kLongestWaitForRequestor });
+    }
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(fConnection, inRequest.requestor, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, inRequest.requestor, inProperty,
+        AtomOf(SelectionTarget::Increments), kWordFormat, 1, &size);
+    Send(inRequest, inProperty);
+}
+
+void XClipboard::SendNextPiece(const xcb_property_notify_event_t& inChange)
+{
+    if (inChange.state != XCB_PROPERTY_DELETE)
+        return;
+    const std::lock_guard sending(fSendingMutex);
+    const auto found = std::ranges::find_if(fSendings, [&](const Sending& inSending) {
+        return inSending.requestor == inChange.window && inSending.property == inChange.atom;
+    });
+    if (found == fSendings.end())
+        return;
+    const size_t count = std::min(found->piece, found->bytes.size() - found->sent);
+    xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, found->requestor, found->property, found->type, kByteFormat,
+        uint32_t(count), found->bytes.data() + found->sent);
+    xcb_flush(fConnection);
+    if (count == 0)
+        return EndSending(found);
+    found->sent += count;
+    found->deadline = std::chrono::steady_clock::now() + kLongestWaitForRequestor;
+}
+
+void XClipboard::StopSendingTo(xcb_window_t inRequestor)
+{
+    const std::lock_guard sending(fSendingMutex);
+    std::erase_if(fSendings, [&](const Sending& inSending) { return inSending.requestor == inRequestor; });
+}
+
+/// Forgets the answer, and stops hearing of its requestor's window unless another answer goes to it. Called with the
+/// sending mutex held.
+void XClipboard::EndSending(std::list<Sending>::iterator inSending)
+{
+    const xcb_window_t requestor = inSending->requestor;
+    fSendings.erase(inSending);
+    if (std::ranges::count(fSendings, requestor, &Sending::requestor) != 0)
+        return;
+    const uint32_t mask = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(fConnection, requestor, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(fConnection);
+}
+
+// Looked at after each event that the thread takes, an abandoned answer is let go of by the next.
+void XClipboard::DropAbandonedSendings()
+{
+    const std::lock_guard sending(fSendingMutex);
+    const auto now = std::chrono::steady_clock::now();
+    for (auto sending = fSendings.begin(); sending != fSendings.end();) {
+        const auto next = std::next(sending);
+        if (sending->deadline < now)
+            EndSending(sending);
+        sending = next;
+    }
 }
 
 void XClipboard::Send(const xcb_selection_request_event_t& inRequest, xcb_atom_t inProperty)
@@ -235,7 +365,9 @@ std::optional<UInt64> XClipboard::ClearingOf(xcb_window_t inOwner) const
     return UInt64 { words[0] } << kBitsInWord | words[1];
 }
 
-Converted XClipboard::Convert(SelectionTarget inTarget, std::chrono::steady_clock::time_point inDeadline)
+// Deleting the property that announced increments asks the owner for the first piece, and deleting each piece for
+// the next; all of them must have come by the transfer's deadline, or the answer is dropped.
+Converted XClipboard::Convert(SelectionTarget inTarget, const Deadlines& inDeadlines)
 {
     const xcb_atom_t target = AtomOf(inTarget);
     std::unique_lock noticing(fNoticeMutex);
@@ -243,20 +375,37 @@ Converted XClipboard::Convert(SelectionTarget inTarget, std::chrono::steady_cloc
     xcb_delete_property(fConnection, fWindow, fTransfer);
     xcb_convert_selection(fConnection, fWindow, fClipboard, target, fTransfer, gLastInputTime);
     xcb_flush(fConnection);
-    if (!fNoticed.wait_until(noticing, inDeadline, [&] { return fNotice && fNotice->target == target; }))
+    if (!fNoticed.wait_until(noticing, inDeadlines.answer, [&] { return fNotice && fNotice->target == target; }))
         return { .timedOut = true };
     const xcb_atom_t property = fNotice->property;
     // The owner gives the property its value before it answers, so the value is counted by now.
-    const UInt64 valuesSeen = fTransferValues;
+    UInt64 valuesSeen = fTransferValues;
     noticing.unlock();
     if (property == XCB_NONE)
         return {};
-    const auto reply = TakeTransfer();
-    if (!reply || reply->bytes_after > 0)
+    AnswerReceiver receiver;
+    auto state = AnswerReceiver::State::kWaiting;
+    for (bool isFirst = true; state == AnswerReceiver::State::kWaiting; isFirst = false) {
+        if (!isFirst && !WaitForTransferValue(valuesSeen, inDeadlines.transfer))
+            return { .timedOut = true };
+        const auto value = TakeTransfer();
+        if (!value)
+            return {};
+        state = receiver.Take(TypeOf(value->type), PropertyBytes(value.Get()), value->bytes_after == 0);
+    }
+    if (state == AnswerReceiver::State::kRefused)
         return {};
-    if (reply->type == fIncrement)
-        return Increments(valuesSeen);
-    return { .type = TypeOf(reply->type), .bytes = PropertyBytes(reply.Get()) };
+    return { .answer = receiver.TakeAnswer() };
+}
+
+/// Waits for the transfer property to be given a value after those seen.
+bool XClipboard::WaitForTransferValue(UInt64& ioValuesSeen, std::chrono::steady_clock::time_point inDeadline)
+{
+    std::unique_lock noticing(fNoticeMutex);
+    if (!fNoticed.wait_until(noticing, inDeadline, [&] { return fTransferValues > ioValuesSeen; }))
+        return false;
+    ioValuesSeen = fTransferValues;
+    return true;
 }
 
 Owned<xcb_get_property_reply_t*, std::free> XClipboard::TakeTransfer()
@@ -272,40 +421,12 @@ std::optional<SelectionTarget> XClipboard::TypeOf(xcb_atom_t inType) const
     return inType == XCB_ATOM_ATOM ? std::optional(SelectionTarget::Targets) : TargetOf(inType);
 }
 
-// Deleting the property that announced the increments asks the owner for the first piece, and deleting each piece
-// for the next; a piece of no bytes ends them. Each piece is waited for as long as the first answer was.
-Converted XClipboard::Increments(UInt64 inValuesSeen)
+std::optional<HostClipboardContents> XClipboard::Take(const Deadlines& inDeadlines)
 {
-    Converted whole;
-    for (UInt64 seen = inValuesSeen;;) {
-        std::unique_lock noticing(fNoticeMutex);
-        if (!fNoticed.wait_for(noticing, kLongestWaitForOwner, [&] { return fTransferValues > seen; }))
-            return { .timedOut = true };
-        seen = fTransferValues;
-        noticing.unlock();
-        const auto piece = TakeTransfer();
-        if (!piece || piece->bytes_after > 0)
-            return {};
-        const ByteVector bytes = PropertyBytes(piece.Get());
-        if (bytes.empty())
-            return whole;
-        if (whole.bytes.size() + bytes.size() > kLargestTransfer)
-            return {};
-        whole.type = TypeOf(piece->type);
-        whole.bytes.insert(whole.bytes.end(), bytes.begin(), bytes.end());
-    }
-}
-
-std::optional<HostClipboardContents> XClipboard::Take(std::chrono::steady_clock::time_point inDeadline)
-{
-    std::vector<xcb_atom_t> offered;
-    const Converted targets = Convert(SelectionTarget::Targets, inDeadline);
+    const Converted targets = Convert(SelectionTarget::Targets, inDeadlines);
     if (targets.timedOut)
         return std::nullopt;
-    if (targets.type == SelectionTarget::Targets) {
-        offered.resize(targets.bytes.size() / sizeof(xcb_atom_t));
-        std::memcpy(offered.data(), targets.bytes.data(), offered.size() * sizeof(xcb_atom_t));
-    }
+    const std::vector<UInt32> offered = ListedAtoms(targets.answer);
     // An owner that lists no targets is asked for text all the same.
     const auto isOffered = [&](SelectionTarget inTarget) {
         return offered.empty() || std::ranges::count(offered, AtomOf(inTarget)) != 0;
@@ -314,24 +435,20 @@ std::optional<HostClipboardContents> XClipboard::Take(std::chrono::steady_clock:
     for (const SelectionTarget form : { SelectionTarget::UTF8, SelectionTarget::String }) {
         if (!isOffered(form))
             continue;
-        const Converted text = Convert(form, inDeadline);
+        Converted text = Convert(form, inDeadlines);
         if (text.timedOut)
             return std::nullopt;
-        if (text.type == SelectionTarget::UTF8 || text.type == SelectionTarget::String) {
-            contents.text = TextOfAnswer(*text.type, text.bytes);
+        if (TakeIntoContents(form, std::move(text.answer), contents))
             break;
-        }
     }
     // Rich text and images are asked for only where the owner offers them.
-    for (const auto& [form, field] : { std::pair { SelectionTarget::RichText, &HostClipboardContents::richText },
-             std::pair { SelectionTarget::Image, &HostClipboardContents::image } }) {
+    for (const SelectionTarget form : { SelectionTarget::RichText, SelectionTarget::Image }) {
         if (offered.empty() || !isOffered(form))
             continue;
-        Converted answer = Convert(form, inDeadline);
+        Converted answer = Convert(form, inDeadlines);
         if (answer.timedOut)
             return std::nullopt;
-        if (answer.type == form)
-            contents.*field = std::move(answer.bytes);
+        TakeIntoContents(form, std::move(answer.answer), contents);
     }
     return contents;
 }
@@ -350,7 +467,7 @@ std::optional<HostClipboardContents> XClipboard::Fetch(UInt64 inClearing)
         return fLastContents;
     fLastOwner = owner;
     fLastFetch = now;
-    fLastContents = Take(now + kLongestWaitForOwner);
+    fLastContents = Take({ now + kLongestWaitForOwner, now + kLongestTransfer });
     if (!fLastContents)
         fSilentOwner = owner;
     return fLastContents;

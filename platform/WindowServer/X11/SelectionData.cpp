@@ -4,6 +4,7 @@
 
 #include "Kybase/Strings.h"
 
+#include <cstring>
 #include <utility>
 
 namespace WindowServer::X11 {
@@ -19,6 +20,7 @@ constexpr std::pair<SelectionTarget, std::string_view> kTargetNames[] = {
     { SelectionTarget::String, "STRING" },
     { SelectionTarget::RichText, "text/rtf" },
     { SelectionTarget::Image, "image/png" },
+    { SelectionTarget::Increments, "INCR" },
 };
 
 constexpr char kCarriageReturn = '\r', kLineFeed = '\n';
@@ -77,7 +79,8 @@ std::optional<SelectionAnswer> AnswerFor(SelectionTarget inTarget, const HostCli
     case SelectionTarget::RichText: return SelectionAnswer { inTarget, *inContents.richText };
     case SelectionTarget::Image: return SelectionAnswer { inTarget, *inContents.image };
     case SelectionTarget::Targets:
-    case SelectionTarget::Timestamp: return std::nullopt;
+    case SelectionTarget::Timestamp:
+    case SelectionTarget::Increments: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -87,6 +90,57 @@ std::string TextOfAnswer(SelectionTarget inType, ByteSpan inBytes)
     if (inType == SelectionTarget::String)
         return UTF8FromLatin1(inBytes);
     return Kybase::ToUTF8(Kybase::FromUTF8(TextOf(inBytes)));
+}
+
+AnswerReceiver::State AnswerReceiver::Take(std::optional<SelectionTarget> inType, ByteSpan inBytes, bool inIsWhole)
+{
+    if (fState != State::kWaiting)
+        return fState;
+    if (!inIsWhole)
+        return fState = State::kRefused;
+    if (!fComesInPieces) {
+        if (inType == SelectionTarget::Increments) {
+            fComesInPieces = true;
+            return fState;
+        }
+        fAnswer = { inType, ToVector(inBytes) };
+        return fState = State::kWhole;
+    }
+    if (inBytes.empty())
+        return fState = State::kWhole;
+    if (fAnswer.bytes.size() + inBytes.size() > kLargestTransfer)
+        return fState = State::kRefused;
+    fAnswer.type = inType;
+    fAnswer.bytes.insert(fAnswer.bytes.end(), inBytes.begin(), inBytes.end());
+    return fState;
+}
+
+std::vector<UInt32> ListedAtoms(const ReceivedAnswer& inAnswer)
+{
+    if (inAnswer.type != SelectionTarget::Targets)
+        return {};
+    std::vector<UInt32> atoms(inAnswer.bytes.size() / sizeof(UInt32));
+    if (!atoms.empty())
+        std::memcpy(atoms.data(), inAnswer.bytes.data(), atoms.size() * sizeof(UInt32));
+    return atoms;
+}
+
+bool TakeIntoContents(SelectionTarget inForm, ReceivedAnswer inAnswer, HostClipboardContents& ioContents)
+{
+    const bool isText = inForm == SelectionTarget::UTF8 || inForm == SelectionTarget::String;
+    if (isText && (inAnswer.type == SelectionTarget::UTF8 || inAnswer.type == SelectionTarget::String)) {
+        ioContents.text = TextOfAnswer(*inAnswer.type, inAnswer.bytes);
+        return true;
+    }
+    if (isText || inAnswer.type != inForm)
+        return false;
+    if (inForm == SelectionTarget::RichText)
+        ioContents.richText = std::move(inAnswer.bytes);
+    else if (inForm == SelectionTarget::Image)
+        ioContents.image = std::move(inAnswer.bytes);
+    else
+        return false;
+    return true;
 }
 
 }
