@@ -88,6 +88,11 @@ std::vector<std::vector<UInt8>> Seeds()
   <string>Bar</string><object class="FwTalvinMenu"><array name="items" count="1"><object class="FwTalvinMenuItem">
     <boolean name="disabled">true</boolean><reference name="submenu" idRef="1"/></object></array></object>
 </dictionary></object>)"),
+        // Entities that the document declares, one of them holding markup.
+        Text(R"(<!DOCTYPE object [<!ENTITY name "Fi&ext;"><!ENTITY ext "le">
+<!ENTITY item '<object class="FwTalvinMenuItem"><string name="title">&name;</string></object>'>]>
+<object class="BzFwObjectData"><dictionary name="nameTable" count="1"><string>&name;</string>
+<object class="FwTalvinMenu"><array name="items" count="2">&item;&item;</array></object></dictionary></object>)"),
         ArchiveBytes(),
     };
 }
