@@ -3,6 +3,7 @@
 // window stays where it is on the screen.
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +78,30 @@ TEST(WindowAttributesMemoryTest, AChangeIsMadeWithItsConsequencesOrTheWindowKeep
             },
             FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
     }
+}
+
+TEST(WindowAttributesMemoryTest, TheFirstStandardHandlerOfAProcessIsInstalledWholeOrNotAtAll)
+{
+    // What the handler is named by is made at its first installation in a process, and may be what memory runs out for.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    // A window's attributes are changed once before, so that every run asks memory for the same up to the name.
+    {
+        const WindowRef warm = ShownWindow(kWindowCloseBoxAttribute);
+        ChangeWindowAttributes(warm, kWindowResizableAttribute, 0);
+        ChangeWindowAttributes(warm, 0, kWindowResizableAttribute);
+        DisposeWindow(warm);
+    }
+    SweepFailingAllocations(
+        "turning the standard handler on", kMostAllowed,
+        [&](FailingRun& inRun) {
+            const WindowRef window = ShownWindow(kWindowCloseBoxAttribute);
+            const OSStatus status =
+                inRun.During([&] { return ChangeWindowAttributes(window, kWindowStandardHandlerAttribute, 0); });
+            EXPECT_EQ(CloseDisposes(window), status == noErr) << "answered " << status << " after " << inRun.Allowed();
+            if (IsValidWindowPtr(window))
+                DisposeWindow(window);
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }

@@ -318,10 +318,12 @@ OSStatus StandardWindowEventHandler(EventHandlerCallRef inCall, EventRef inEvent
 void InstallBasicWindowHandler(WindowRef inWindow)
 {
     const size_t count = std::size(kBasicEvents) - (ShouldHandleSelectWindowCommandInBasicHandler() ? 0 : 1);
+    // The name is made before the handler goes in: a name that memory is too short for leaves nothing installed.
+    const KyStringRef name = KYSTR("orvel.plexa.window.basic");
     EventHandlerRef handler = nullptr;
     PX_VERIFY(InstallToolboxHandler(
         GetWindowEventTarget(inWindow), BasicWindowHandler, { kBasicEvents, count }, inWindow, &handler));
-    SetEventHandlerDebugName(handler, KYSTR("orvel.plexa.window.basic"));
+    SetEventHandlerDebugName(handler, name);
 }
 
 OSStatus InstallStandardHandlerHook(EventTargetRef inTarget, void* inUserData)
@@ -329,9 +331,10 @@ OSStatus InstallStandardHandlerHook(EventTargetRef inTarget, void* inUserData)
     const auto window = static_cast<WindowRef>(inUserData);
     if (kStandardHandlerProperty.Get(window))
         return noErr;
+    const KyStringRef name = KYSTR("orvel.plexa.window.standard");
     EventHandlerRef handler = nullptr;
     PX_PROPAGATE(InstallToolboxHandler(inTarget, StandardWindowEventHandler, kStandardEventList, window, &handler));
-    SetEventHandlerDebugName(handler, KYSTR("orvel.plexa.window.standard"));
+    SetEventHandlerDebugName(handler, name);
     // A handler that the window cannot keep a note of could never be removed.
     const OSStatus status = kStandardHandlerProperty.Set(window, handler);
     if (status != noErr)
