@@ -97,4 +97,35 @@ TEST_F(ViewTreeMemoryTest, AViewMovedShortOfMemoryIsInItsOldContainerOrItsNewOne
     DisposeWindow(other);
 }
 
+TEST_F(ViewTreeMemoryTest, AViewLetGoOfShortOfMemoryLeavesItsContainerAndNothingOfItStays)
+{
+    FailingAllocations::LoadTheUnwinder();
+    // Overlapping siblings: hiding one asks which of the others it uncovers, which takes memory.
+    const Rect area { 0, 0, 200, 200 }, bounds { 10, 10, 60, 110 };
+    for (const bool first : { true, false }) {
+        SweepFailingAllocations(
+            "letting go of a view", 1000,
+            [&](FailingRun& ioRun) {
+                ControlRef container = nullptr, one = nullptr, other = nullptr;
+                CreateUserPaneControl(fWindow, &area, kControlSupportsEmbedding, &container);
+                CreatePushButtonControl(fWindow, &bounds, KYSTR("One"), &one);
+                CreatePushButtonControl(fWindow, &bounds, KYSTR("Other"), &other);
+                EmbedControl(one, container);
+                EmbedControl(other, container);
+                const ControlRef going = first ? one : other, staying = first ? other : one;
+                ioRun.During([&] { DisposeControl(going); });
+                EXPECT_EQ(SubviewsOf(container), std::vector<PxViewRef> { staying }) << ioRun.Allowed() << " allowed";
+                // A view made next is itself, and nothing that was let go of.
+                ControlRef made = nullptr;
+                ASSERT_EQ(CreatePushButtonControl(fWindow, &bounds, KYSTR("Made"), &made), noErr);
+                ControlKind kind {};
+                GetControlKind(made, &kind);
+                EXPECT_EQ(kind.kind, OSType { kControlKindPushButton }) << ioRun.Allowed() << " allowed";
+                DisposeControl(made);
+                DisposeControl(container);
+            },
+            FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+    }
+}
+
 }

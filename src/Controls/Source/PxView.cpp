@@ -299,10 +299,20 @@ OSStatus PxView::Destruct()
     // A window tearing down releases its views from its own destructor: erasing or invalidating would reach into
     // what is left of it, and nothing of it will be seen again.
     if (fFinalized && IsVisible())
-        Hide(!tearingDown);
+        HideAsItGoes(!tearingDown);
     if (ShouldTearDownPxViewInDestructMethod())
         TearDown();
     return PxObject::Destruct();
+}
+
+void PxView::HideAsItGoes(bool inDraw)
+{
+    try {
+        Hide(inDraw);
+    } catch (const std::bad_alloc&) {
+        // Working out what it uncovered needs memory; marking the whole tree that it was in does not.
+        MarkVisStale()->InvalidateSubtree();
+    }
 }
 
 void PxView::TearDown()

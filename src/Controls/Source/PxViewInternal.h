@@ -779,6 +779,8 @@ private:
     OSStatus ReadBasicDataFromCollection(Collection inData);
     void Finalize();
     void TearDown();
+    /// Hides a view that goes, which must go whatever memory that asks for.
+    void HideAsItGoes(bool inDraw);
     void SetValueField(SInt32& ioField, SInt32 inValue, bool inClamp);
     /// Flushes the cached image and invalidates the view, as far as its flags ask for that.
     void ReactToChange(Change inChange);
