@@ -63,6 +63,13 @@ Ref<KyMutableDictionaryRef> MakeMutableDictionary()
         KyDictionaryCreateMutable(nullptr, 0, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
 }
 
+bool AppendValue(KyMutableArrayRef ioArray, KyTypeRef inValue)
+{
+    const KyIndex count = KyArrayGetCount(ioArray);
+    KyArrayAppendValue(ioArray, inValue);
+    return ioArray != nullptr && KyArrayGetCount(ioArray) == count + 1;
+}
+
 std::vector<KyTypeRef> ValuesOfArray(KyArrayRef inArray)
 {
     std::vector<KyTypeRef> values(inArray != nullptr ? KyArrayGetCount(inArray) : 0);

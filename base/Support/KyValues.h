@@ -138,6 +138,10 @@ inline ByteSpan BytesOfData(KyDataRef inData)
 Ref<KyMutableArrayRef> MakeMutableArray();
 Ref<KyMutableDictionaryRef> MakeMutableDictionary();
 
+/// Appends the value and answers whether the array grew: appending answers nothing itself, and an array without room
+/// for the value keeps its count.
+bool AppendValue(KyMutableArrayRef ioArray, KyTypeRef inValue);
+
 /// The borrowed contents of a collection, which may be null, as they are now.
 std::vector<KyTypeRef> ValuesOfArray(KyArrayRef inArray);
 std::vector<KyTypeRef> KeysOfDictionary(KyDictionaryRef inDictionary);

@@ -82,6 +82,7 @@ OSStatus CopyMultipleValues(AXUIElementRef inElement, KyArrayRef inAttributes, U
     const std::vector<KyTypeRef> names = ValuesOfArray(inAttributes);
     PX_REQUIRE(!names.empty(), "EmptyAttributeArray", kAXErrorIllegalArgument);
     auto values = MakeMutableArray();
+    PX_REQUIRE(values != nullptr, "CantCreateValueArray", OSStatus(kybaseUnknownErr));
     for (const KyTypeRef entry : names) {
         Ref<KyTypeRef> value;
         const auto name = KyCast<KyStringRef>(entry);
@@ -91,7 +92,9 @@ OSStatus CopyMultipleValues(AXUIElementRef inElement, KyArrayRef inAttributes, U
             return error;
         if (error != noErr)
             value = Adopted(AXValueCreate(kAXValueAXErrorType, &error));
-        KyArrayAppendValue(values, value);
+        // Each attribute has its place: a value or an error that memory runs out for fails the whole request.
+        if (value == nullptr || !AppendValue(values, value))
+            return memFullErr;
     }
     *outValues = values.Leak();
     return noErr;

@@ -46,24 +46,46 @@ OSStatus TransformAccessibleObjectIntoElement(
     return noErr;
 }
 
-Ref<KyTypeRef> TransformAccessibleObjectsIntoElements(KyArrayRef inArray, KyStringRef inName, KyTypeRef inParameter)
+/// Whether a request failed for want of memory, which fails the whole answer: a list would reach the client short of
+/// what memory ran out for.
+bool RanShort(OSStatus inStatus)
+{
+    return inStatus == memFullErr || inStatus == kybaseUnknownErr;
+}
+
+OSStatus AppendElements(KyMutableArrayRef ioElements, KyArrayRef inMore)
+{
+    for (const KyTypeRef element : ValuesOfArray(inMore)) {
+        if (!AppendValue(ioElements, element))
+            return memFullErr;
+    }
+    return noErr;
+}
+
+OSStatus TransformAccessibleObjectsIntoElements(
+    KyArrayRef inArray, KyStringRef inName, KyTypeRef inParameter, Ref<KyTypeRef>& outArray)
 {
     const auto elements = MakeMutableArray();
+    PX_REQUIRE(elements != nullptr, "CantCreateOutgoingArray", OSStatus(kybaseUnknownErr));
     for (const KyTypeRef value : ValuesOfArray(inArray)) {
+        if (!IsAXUIElement(value))
+            continue;
         Ref<KyTypeRef> standIn;
-        if (!IsAXUIElement(value)
-            || TransformAccessibleObjectIntoElement(
-                   static_cast<AXUIElementRef>(value), inName, inParameter, standIn.Out())
-                != noErr)
+        const OSStatus status = TransformAccessibleObjectIntoElement(
+            static_cast<AXUIElementRef>(value), inName, inParameter, standIn.Out());
+        if (RanShort(status))
+            return status;
+        if (status != noErr)
             continue;
         if (standIn == value) {
-            KyArrayAppendValue(elements, value);
+            if (!AppendValue(elements, value))
+                return memFullErr;
         } else if (IsPropertyListAnArrayOfAccessibleObjects(standIn)) {
-            for (const KyTypeRef element : ValuesOfArray(KyCast<KyArrayRef>(standIn)))
-                KyArrayAppendValue(elements, element);
+            PX_PROPAGATE(AppendElements(elements, KyCast<KyArrayRef>(standIn)));
         }
     }
-    return elements;
+    outArray = elements;
+    return noErr;
 }
 
 Ref<KyTypeRef> TextOfParameter(EventRef inEvent, EventParamName inName)
@@ -118,7 +140,8 @@ OSStatus GetEventParameterAsPropertyList(
         return TransformAccessibleObjectIntoElement(
             static_cast<AXUIElementRef>(value.Get()), inAttribute, inParameter, outValue);
     if (IsPropertyListAnArrayOfAccessibleObjects(value))
-        value = TransformAccessibleObjectsIntoElements(KyCast<KyArrayRef>(value), inAttribute, inParameter);
+        PX_PROPAGATE(
+            TransformAccessibleObjectsIntoElements(KyCast<KyArrayRef>(value), inAttribute, inParameter, value));
     *outValue = value.Leak();
     return *outValue != nullptr ? OSStatus(noErr) : eventParameterNotFoundErr;
 }
@@ -181,8 +204,10 @@ OSStatus Accessible::GetNamedAttributeData(
     PX_PROPAGATE(GetNamedAttributeData(inName, nullptr, value.Out()));
     const auto array = KyCast<KyArrayRef>(value);
     auto range = MakeMutableArray();
+    PX_REQUIRE(range != nullptr, "CantCreateValueArray", OSStatus(kybaseUnknownErr));
     if (inMaxValues > 0 && array == nullptr) {
-        KyArrayAppendValue(range, value);
+        if (!AppendValue(range, value))
+            return memFullErr;
     } else if (inMaxValues > 0) {
         const KyIndex count = KyArrayGetCount(array);
         if (inStart < 0 || inStart >= count)
@@ -191,8 +216,10 @@ OSStatus Accessible::GetNamedAttributeData(
             *outValues = static_cast<KyArrayRef>(KyRetain(array));
             return noErr;
         }
-        for (KyIndex index = inStart; index < count && index - inStart < inMaxValues; ++index)
-            KyArrayAppendValue(range, KyArrayGetValueAtIndex(array, index));
+        for (KyIndex index = inStart; index < count && index - inStart < inMaxValues; ++index) {
+            if (!AppendValue(range, KyArrayGetValueAtIndex(array, index)))
+                return memFullErr;
+        }
     }
     *outValues = range.Leak();
     return noErr;

@@ -21,13 +21,10 @@ inline Ref<KyMutableArrayRef> NewAccessibleArray()
     return array;
 }
 
-/// Appends a value that could be made; the array tells of a shortage only by not growing.
+/// Appends a value that could be made.
 inline void AppendAccessibleValue(KyMutableArrayRef ioArray, KyTypeRef inValue)
 {
-    const KyIndex count = KyArrayGetCount(ioArray);
-    if (inValue != nullptr)
-        KyArrayAppendValue(ioArray, inValue);
-    if (KyArrayGetCount(ioArray) != count + 1)
+    if (inValue == nullptr || !AppendValue(ioArray, inValue))
         throw std::bad_alloc();
 }
 
