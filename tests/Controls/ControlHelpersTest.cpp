@@ -2,6 +2,7 @@
 // and the room inside a group box.
 
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
+#include "Foundation/FailingAllocations.h"
 #include "LowMem/FontInput.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
 #include "ViewTest.h"
@@ -220,6 +221,18 @@ TEST_F(ControlHelpersTest, IconOfAFileThatIsNotThereIsNone)
     EXPECT_EQ(CopyIconRefFromResource(KYSTR("NoSuchIcon.icns"), &icon), noSuchIconErr);
     EXPECT_EQ(icon, nullptr);
     EXPECT_EQ(CopyIconRefFromResource(KYSTR("NoSuchIcon.icns"), &icon), noSuchIconErr);
+}
+
+TEST_F(ControlHelpersTest, IconOfAFileWantsMemoryToFindAndAnswersForItsWant)
+{
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations("Looking for an icon file", 1000, [](FailingRun& ioRun) {
+        IconRef icon = reinterpret_cast<IconRef>(1);
+        const OSStatus status = ioRun.During(
+            [&] { return CopyIconRefFromResource(KYSTR("A name too long to be kept inline.icns"), &icon); });
+        EXPECT_TRUE(status == memFullErr || status == noSuchIconErr) << status << " after " << ioRun.Allowed();
+        EXPECT_EQ(icon, nullptr) << ioRun.Allowed();
+    });
 }
 
 }

@@ -3,6 +3,7 @@
 #include "Controls/Definitions/ControlDefinitionsInternal.h"
 
 #include "Controls/Source/PxViewInternal.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
@@ -219,17 +220,22 @@ DwImageRef CreateDwImageFromPict(PicHandle inPicture)
 }
 
 OSStatus CopyIconRefFromResource(KyStringRef inResource, IconRef* outIcon)
-{
+try {
     static Immortal<std::map<std::string, IconRef>> sDict;
-    IconRef& icon = (*sDict)[ToStdString(inResource)];
-    if (icon == nullptr)
-        icon = RegisterIconFile(inResource);
-    *outIcon = icon;
-    if (icon == nullptr)
+    *outIcon = nullptr;
+    // The entry is made before the file is registered, so that a registration is never without its entry.
+    const auto entry = sDict->try_emplace(ToStdString(inResource), nullptr).first;
+    if (entry->second == nullptr)
+        entry->second = RegisterIconFile(inResource);
+    if (entry->second == nullptr) {
+        sDict->erase(entry);
         return noSuchIconErr;
-    AcquireIconRef(icon);
+    }
+    AcquireIconRef(entry->second);
+    *outIcon = entry->second;
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void ClipContextToRegion(DwContextRef inContext, RgnHandle inClip)
 {
