@@ -280,6 +280,14 @@ TEST_P(ContainerTest, TabInfoNamesAndReenablesATab)
         EXPECT_EQ(GetControlData(tabs, e.tab, kControlTabInfoTag, e.size, &buffer, nullptr), e.status) << e.version;
         EXPECT_EQ(SetControlData(tabs, e.tab, kControlTabInfoTag, e.size, &buffer), e.status) << e.version;
     }
+
+    // A name that the application's text encoding cannot hold leaves the caller's field as it was.
+    constexpr UniChar kHan[] = { 0x4E2D, 0x6587 };
+    const auto han = Adopted(KyStringCreateWithCharacters(nullptr, kHan, std::size(kHan)));
+    const ControlRef foreign = MakeTabs({ han });
+    ControlTabInfoRec untold { kControlTabInfoVersionZero, 0, "\x03xyz" };
+    EXPECT_EQ(GetControlData(foreign, 1, kControlTabInfoTag, sizeof(untold), &untold, nullptr), noErr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(untold.name), 4), "\x03xyz");
 }
 
 TEST_P(ContainerTest, ValueChangeRedrawsOnlyTheRow)

@@ -496,10 +496,11 @@ OSStatus PxTabbedView::GetTabInfo(ControlPartCode inTab, Size inSize, Size* outS
         return kDataSizeMismatchErr;
     auto* info = static_cast<ControlTabInfoRec*>(outBuffer);
     info->iconSuiteID = iconID;
-    if (entry->name == nullptr)
-        info->name[0] = 0;
-    else
-        KyStringGetPascalString(entry->name, info->name, sizeof(info->name), GetApplicationTextEncoding());
+    // A name that the application's encoding cannot hold leaves the caller's field as it was.
+    Str255 name {};
+    if (entry->name == nullptr
+        || KyStringGetPascalString(entry->name, name, sizeof(name), GetApplicationTextEncoding()))
+        std::memcpy(info->name, name, sizeof(name));
     return noErr;
 }
 
