@@ -699,6 +699,11 @@ TEST_P(ButtonTest, PlainWindowGetsAUserPaneRootByItself)
     ControlKind kind {};
     GetControlKind(root, &kind);
     EXPECT_EQ(kind.kind, kControlKindUserPane);
+    Rect everywhere {};
+    GetControlBounds(root, &everywhere);
+    EXPECT_EQ(std::tuple(everywhere.top, everywhere.left, everywhere.bottom, everywhere.right),
+        std::tuple(INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX))
+        << "the root covers the whole legacy coordinate space";
     ControlRef parent = nullptr;
     GetSuperControl(button, &parent);
     EXPECT_EQ(parent, root);

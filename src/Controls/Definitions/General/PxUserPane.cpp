@@ -69,6 +69,8 @@ private:
 };
 
 constexpr Size kProcedureSize = sizeof(UserItemUPP);
+/// The root of a window that does not composite covers the whole legacy coordinate space.
+constexpr Rect kLargestLegacyRect { INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX };
 
 PxUserPane::PxUserPane(PxObjectRef inRef)
     : PxView(inRef)
@@ -268,7 +270,7 @@ PX_CATCH(memFullErr)
 OSStatus _PxViewCreateCompatibilityRoot(ControlRef* outControl)
 {
     PX_PROPAGATE(
-        CreatePane(nullptr, &kWideOpenRect, kControlSupportsEmbedding | kControlHasSpecialBackground, outControl));
+        CreatePane(nullptr, &kLargestLegacyRect, kControlSupportsEmbedding | kControlHasSpecialBackground, outControl));
     PxView* const root = PxView::FindPxView(*outControl);
     root->SetIsRoot(true);
     root->SetIsFocusConstraint(true);
