@@ -186,6 +186,7 @@ PLEXA_EXPORT OSErr SetDragImageWithAlpha(
     DragRef inDrag, PixMapHandle inImage, PixMapHandle inMask, Point inOffset, DragImageFlags inFlags);
 PLEXA_EXPORT OSStatus SetDragImageWithDwImage(
     DragRef inDrag, DwImageRef inImage, const PxPoint* inOffset, OptionBits inFlags);
+/// The pixels are 32-bit words, alpha first and premultiplied, as in a 32-bit offscreen world.
 PLEXA_EXPORT OSStatus SetDragImageWithRGBA32(
     DragRef inDrag, const RGBA32Image* inImage, Point inOffset, OptionBits inFlags);
 /// Drawing procedures are not supported: unimpErr.

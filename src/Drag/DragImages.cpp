@@ -147,7 +147,7 @@ DwImageRef CreateImageFromARGB32(const RGBA32Image& inImage)
         Adopted(DwDataProviderCreateWithData(nullptr, pixels, size_t(total), ReleaseImagePixels));
     const Ref<DwColorSpaceRef> space = Adopted(DwColorSpaceCreateDeviceRGB());
     return DwImageCreate(inImage.width, inImage.height, kImageBitsPerComponent, kImageBitsPerPixel, inImage.rowBytes,
-        space, kDwImageAlphaPremultipliedLast, provider, nullptr, false, kDwRenderingIntentDefault);
+        space, kDwImageAlphaPremultipliedFirst, provider, nullptr, false, kDwRenderingIntentDefault);
 }
 
 Point ToDevicePoint(DwPoint inPixel)

@@ -3,7 +3,10 @@
 #include "Drag/CurrentDrag.h"
 #include "Drag/DragFixture.h"
 #include "Drag/DragInfo.h"
+#include "Support/Bitmap.h"
 
+#include <Platform/DwSConnection.h>
+#include <Platform/DwSWindows.h>
 #include <Platform/Vantor.h>
 
 #include <string>
@@ -257,15 +260,25 @@ TEST_F(DragObjectTest, RawImagesMustDescribeTheirPixels)
 
 TEST_F(DragObjectTest, TheImageFollowsTheMouseInAWindowAboveAll)
 {
+    constexpr int kSide = 16;
+    constexpr UInt32 kOpaqueRed = 0xFFFF0000;
     const DragRef drag = MakeDrag();
-    std::vector<UInt32> pixels(16 * 16, 0xFF0000FF);
-    const RGBA32Image image { reinterpret_cast<Ptr>(pixels.data()), 16, 16, 64 };
+    std::vector<UInt32> pixels(kSide * kSide, kOpaqueRed);
+    const RGBA32Image image { reinterpret_cast<Ptr>(pixels.data()), kSide, kSide, kSide * sizeof(UInt32) };
     ASSERT_EQ(SetDragImageWithRGBA32(drag, &image, Point { 0, 0 }, kDragOpaqueTranslucency), noErr);
-    bool shown = false;
+    DwSWindowID shown = kDwSNullWindowID;
+    const Bitmap seen(kSide, kSide);
+    const DwRect box { { 0, 0 }, { kSide, kSide } };
     Track(drag, kInLeft, [&](Desk& ioDesk) {
-        ioDesk.MoveTo(kInRight).Then([&] { shown = GetCurrentDragImageWindow() != kDwSNullWindowID; }).Release();
+        ioDesk.MoveTo(kInRight)
+            .Then([&] {
+                shown = GetCurrentDragImageWindow();
+                DwContextCopyWindowContentsToRect(seen, box, GetDwSConnectionID(), shown, box);
+            })
+            .Release();
     });
-    EXPECT_TRUE(shown);
+    EXPECT_NE(shown, kDwSNullWindowID);
+    EXPECT_EQ(seen.At(kSide / 2, kSide / 2), kOpaqueRed);
     EXPECT_EQ(GetCurrentDragImageWindow(), kDwSNullWindowID);
 }
 

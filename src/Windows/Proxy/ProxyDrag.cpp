@@ -23,7 +23,6 @@
 #include <Plexa/Private/WindowObjectPrivate.h>
 
 #include <Plexa/Events.h>
-#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -64,7 +63,7 @@ bool MouseLeavesBefore(EventTime inDeadline)
     return true;
 }
 
-/// Turns the pixels into bytes in the order red, green, blue, alpha.
+/// A 32-bit world's pixels are already the drag image's words, alpha first.
 OSStatus SetDragImageFromWorld(DragRef inDrag, GWorldPtr ioWorld)
 {
     const PixMapHandle pixMap = GetGWorldPixMap(ioWorld);
@@ -73,12 +72,6 @@ OSStatus SetDragImageFromWorld(DragRef inDrag, GWorldPtr ioWorld)
     GetPixBounds(pixMap, &bounds);
     const RGBA32Image image { GetPixBaseAddr(pixMap), static_cast<UInt32>(RectWidth(bounds)),
         static_cast<UInt32>(RectHeight(bounds)), static_cast<UInt32>(GetPixRowBytes(pixMap)) };
-    for (UInt32 row = 0; row < image.height; ++row) {
-        for (UInt32& pixel : std::span(reinterpret_cast<UInt32*>(image.baseAddr + row * image.rowBytes), image.width)) {
-            const UInt32 rgba = std::rotl(pixel, CHAR_BIT);
-            pixel = std::endian::native == std::endian::big ? rgba : __builtin_bswap32(rgba);
-        }
-    }
     const OSStatus status = SetDragImageWithRGBA32(inDrag, &image, TopLeftOf(bounds), 0);
     UnlockPixels(pixMap);
     return status;
