@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -117,6 +118,13 @@ void QuickDelete(ListHandle inList, bool inDeleteRows)
 bool CheckCount(SInt16 inCount, const char* inLabel)
 {
     return PX_CHECK_AS(inCount > 0, "count > 0", inLabel);
+}
+
+/// Whether an edge of the data bounds can move out by the count: past the last coordinate every cell would be invalid.
+bool CheckEdgeRoom(SInt16 inEdge, SInt16 inCount)
+{
+    return PX_CHECK_AS(
+        SInt32 { inEdge } + inCount <= std::numeric_limits<SInt16>::max(), "edge + count <= 32767", nullptr);
 }
 
 /// Opens a gap of count entries before a column in every row, working up from the last row.
@@ -292,7 +300,7 @@ PX_CATCH()
 SInt16 LAddRow(SInt16 inCount, SInt16 inRow, ListHandle inList)
 try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LAddRow_nilTheList", SInt16 { -1 });
-    if (!CheckCount(inCount, nullptr) && inCount < 0)
+    if ((!CheckCount(inCount, nullptr) && inCount < 0) || !CheckEdgeRoom((**inList).dataBounds.bottom, inCount))
         return -1;
     const SInt32 columns = ListColumns(inList);
     SInt32 index = 0, offset = 0, length = 0;
@@ -319,7 +327,8 @@ PX_CATCH(SInt16 {})
 SInt16 LAddColumn(SInt16 inCount, SInt16 inColumn, ListHandle inList)
 try {
     PX_REQUIRE_AS(inList != nullptr, "theList != NULL", "exception_LAddColumn_nilTheList", SInt16 { -1 });
-    if (!CheckCount(inCount, "exception_LAddColumn_InvalidCountParam"))
+    if (!CheckCount(inCount, "exception_LAddColumn_InvalidCountParam")
+        || !CheckEdgeRoom((**inList).dataBounds.right, inCount))
         return -1;
     const ListBounds& bounds = (**inList).dataBounds;
     if (inColumn > bounds.right || inColumn < bounds.left)
@@ -350,11 +359,11 @@ try {
     if (inCount < 0 || inRow < bounds.top || inRow >= bounds.bottom)
         return;
     const SInt32 start = columns * inRow;
-    SInt32 end = 0;
-    if (!ValidCellToIndex(inList, Cell { static_cast<SInt16>(inRow + inCount), 0 }, &end)) {
+    // The end is judged by its row, not by the validity of its cell: a list without columns has no valid cells,
+    // and would lose every row after the first deleted one.
+    if (inRow + inCount >= bounds.bottom)
         inCount = static_cast<SInt16>(bounds.bottom - inRow);
-        end = columns * bounds.bottom;
-    }
+    const SInt32 end = columns * (inRow + inCount);
     const SInt32 startOffset = EntryOffset(inList, start), endOffset = EntryOffset(inList, end);
     RemoveCellBytes(inList, startOffset, endOffset);
     const SInt32 cells = CellCount(inList);

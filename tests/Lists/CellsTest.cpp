@@ -70,6 +70,38 @@ TEST_F(CellsTest, RowsAreAddedAndDeleted)
     EXPECT_EQ(LAddRow(3, 0, empty), 2);
     EXPECT_EQ((**empty).dataBounds.bottom, 5);
     EXPECT_EQ(CellCount(empty), 0);
+    LDelRow(2, 1, empty);
+    EXPECT_EQ((**empty).dataBounds.bottom, 3);
+    LDelRow(5, 1, empty);
+    EXPECT_EQ((**empty).dataBounds.bottom, 1);
+}
+
+TEST_F(CellsTest, RowsAndColumnsAreNotAddedPastTheLastCoordinate)
+{
+    constexpr SInt16 kLast = INT16_MAX;
+    const ReportLog log;
+    const ListHandle tall = Make(kLast - 1, 1), wide = Make(1, kLast - 1), bare = Make(kLast - 1, 0);
+    for (const ListHandle list : { tall, wide })
+        Set(list, Cell { 0, 0 }, "a");
+    EXPECT_EQ(LAddRow(2, 0, tall), -1);
+    EXPECT_EQ(LAddColumn(2, 0, wide), -1);
+    EXPECT_EQ(LAddRow(2, 0, bare), -1);
+    EXPECT_EQ(LAddRow(1, 0, tall), 0);
+    EXPECT_EQ(LAddColumn(1, 0, wide), 0);
+    EXPECT_EQ(LAddRow(1, 0, bare), kLast - 1);
+    EXPECT_EQ(LAddRow(1, kLast, tall), -1);
+    EXPECT_EQ(LAddColumn(1, kLast, wide), -1);
+    EXPECT_EQ(LAddRow(1, 0, bare), -1);
+    EXPECT_EQ((**tall).dataBounds.bottom, kLast);
+    EXPECT_EQ((**wide).dataBounds.right, kLast);
+    EXPECT_EQ((**bare).dataBounds.bottom, kLast);
+    EXPECT_EQ(CellCount(tall), kLast);
+    EXPECT_EQ(CellCount(wide), kLast);
+    EXPECT_EQ(Get(tall, Cell { 1, 0 }), "a");
+    EXPECT_EQ(Get(wide, Cell { 0, 1 }), "a");
+    constexpr const char* kRefusal[] = { "Plexa: edge + count <= 32767" };
+    log.ExpectOnly(kRefusal);
+    EXPECT_EQ(log.Reports().size(), 6u);
 }
 
 TEST_F(CellsTest, ARowAddedToAHundredThousandCellsCostsOneMoveOfTheirEntries)
