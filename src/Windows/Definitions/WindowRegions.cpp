@@ -100,6 +100,13 @@ Rect SubstituteForEmptyContent(WindowData* ioWindow)
         RectRgn(ioWindow->GetContentRegion(), &bounds);
     } else {
         GetWindowGlobalBounds(ioWindow->GetWindowRef(), &bounds);
+        // An empty region keeps only its place, which the definition gave in its own coordinates: it is put where
+        // the port is, relative to the window like the other cached regions, or it would be offset a second time
+        // when it is handed out.
+        const RgnHandle region = ioWindow->GetContentRegion();
+        SetEmptyRgn(region);
+        OffsetRgn(region, bounds.left, bounds.top);
+        GlobalToWindowRegion(ioWindow, region);
     }
     return bounds;
 }

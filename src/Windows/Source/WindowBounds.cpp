@@ -13,6 +13,8 @@
 
 #include <Platform/SketchaPixels.h>
 
+#include <algorithm>
+
 namespace {
 
 Point ServerTopLeft(WindowData* inWindow)
@@ -94,8 +96,12 @@ try {
     const Rect port = GlobalPortBoundsOf(inWindow);
     data->SetCollapsed(wasCollapsed);
 
-    *outRect = MakeRect(port.left - structure.left, port.top - structure.top, structure.right - port.right,
-        structure.bottom - port.bottom);
+    // An empty structure, as a hidden window without a buffer has until it is shown, or a window of no height or
+    // width has, is only a place: measured against the port the frame would come out negative. A frame is never
+    // thinner than nothing.
+    const auto width = [](int inWidth) { return std::max(inWidth, 0); };
+    *outRect = MakeRect(width(port.left - structure.left), width(port.top - structure.top),
+        width(structure.right - port.right), width(structure.bottom - port.bottom));
     return noErr;
 }
 PX_CATCH(memFullErr)

@@ -147,6 +147,37 @@ TEST_P(ScaledWindowTest, TheScreenIsMeasuredInPointsAndAZoomFillsIt)
     EXPECT_EQ(EdgesOf(Bounds(window)), EdgesOf(Screen()));
 }
 
+TEST_P(ScaledWindowTest, AFramelessWindowHasNoFrameWhetherShownOrNotAndAnEmptyOneStaysWhereItWasMade)
+{
+    if (RanInFreshProcess())
+        return;
+    const WindowRef window = Make(kWindowNoAttributes, kCreated, kNonRetainedWindowClass);
+    const auto widths = [](WindowRef inWindow) {
+        Rect frame { -1, -1, -1, -1 };
+        EXPECT_EQ(GetWindowStructureWidths(inWindow, &frame), noErr);
+        return EdgesOf(frame);
+    };
+    constexpr Edges kNone { 0, 0, 0, 0 };
+    EXPECT_EQ(widths(window), kNone);
+    ShowWindow(window);
+    EXPECT_EQ(widths(window), kNone);
+    EXPECT_EQ(Content(window), EdgesOf(kCreated));
+    HideWindow(window);
+    EXPECT_EQ(widths(window), kNone);
+
+    // An empty content region is a place, where the port is.
+    for (const Rect empty : { Rect { 30, 30, 30, 30 }, Rect { 40, 70, 40, 90 } }) {
+        const WindowRef point = Make(kWindowNoAttributes, empty, kNonRetainedWindowClass);
+        SCOPED_TRACE(empty.left);
+        const Edges place { empty.top, empty.left, empty.top, empty.left };
+        EXPECT_EQ(Content(point), place);
+        ShowWindow(point);
+        EXPECT_EQ(Content(point), place);
+        EXPECT_EQ(EdgesOf(Bounds(point, kWindowGlobalPortRgn)), EdgesOf(empty));
+        EXPECT_EQ(widths(point), kNone);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Factors, ScaledWindowTest, testing::Values(1.0f, 2.0f));
 
 }
