@@ -4,6 +4,7 @@
 
 #include "Events/EventParameters.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "Windows/Definitions/StandardDefinitions.h"
 #include "Windows/Source/WindowBounds.h"
 #include "Windows/Source/WindowCreation.h"
@@ -13,6 +14,7 @@
 #include <Platform/SketchaRegions.h>
 #include <Plexa/Private/WindowObjectPrivate.h>
 
+#include <atomic>
 #include <span>
 
 namespace {
@@ -84,13 +86,18 @@ OSStatus ConstructPlainWindow(EventHandlerCallRef inCallRef, EventRef ioEvent)
     return status;
 }
 
-ToolboxObjectClassRef RegisterDefinitionClass(
-    KyStringRef inClassID, std::span<const EventTypeSpec> inEvents, EventHandlerUPP inHandler)
+/// Registers the class at its first use; a registration that failed, as when memory ran short, is tried again at the
+/// next use.
+ToolboxObjectClassRef KeptDefinitionClass(std::atomic<ToolboxObjectClassRef>& ioKept, KyStringRef inClassID,
+    std::span<const EventTypeSpec> inEvents, EventHandlerUPP inHandler)
 {
-    ToolboxObjectClassRef classRef = nullptr;
-    PX_VERIFY(RegisterToolboxObjectClass(
-        inClassID, nullptr, inEvents.size(), inEvents.data(), inHandler, nullptr, &classRef));
-    return classRef;
+    const auto registered = [&] {
+        ToolboxObjectClassRef classRef = nullptr;
+        PX_VERIFY(RegisterToolboxObjectClass(
+            inClassID, nullptr, inEvents.size(), inEvents.data(), inHandler, nullptr, &classRef));
+        return classRef;
+    };
+    return KeptOnceFound(ioKept, registered, UnregisterToolboxObjectClass);
 }
 
 }
@@ -115,9 +122,9 @@ ToolboxObjectClassRef GetExternalWindowClass()
         { kEventClassWindow, kEventWindowPaint },
         { kEventClassWindow, kEventWindowGetRegion },
     };
-    static const ToolboxObjectClassRef sClass =
-        RegisterDefinitionClass(KYSTR("orvel.plexa.window.external"), kClassEvents, SimpleWindowDef);
-    return sClass;
+    static std::atomic<ToolboxObjectClassRef> sExternalWindowClass;
+    return KeptDefinitionClass(
+        sExternalWindowClass, KYSTR("orvel.plexa.window.external"), kClassEvents, SimpleWindowDef);
 }
 
 ToolboxObjectClassRef GetPlainWindowClass()
@@ -134,9 +141,8 @@ try {
     };
     // The plain dialog definition holds "orvel.plexa.window.plain", under which its windows are found, so this
     // class has an identifier of its own.
-    static const ToolboxObjectClassRef sClass =
-        RegisterDefinitionClass(KYSTR("orvel.plexa.window.plainclass"), kClassEvents, PlainWindowClassHandler);
-    return sClass;
+    static std::atomic<ToolboxObjectClassRef> sClass;
+    return KeptDefinitionClass(sClass, KYSTR("orvel.plexa.window.plainclass"), kClassEvents, PlainWindowClassHandler);
 }
 PX_CATCH(nullptr)
 
