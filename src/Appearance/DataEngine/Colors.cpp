@@ -87,6 +87,16 @@ OSStatus DrawMiscLayoutCommon(const DwRect& inBounds, const TThemeDrawState& inS
     return LayoutEngine::DrawLayout(request, kLayoutRegionStructure, inContext);
 }
 
+/// Fills the context as a focus ring. Without the ring's style the fill would be a shape, not a ring: nothing is drawn.
+template<typename Fill>
+OSStatus FillAsFocusRing(DwContextRef inContext, Fill inFill)
+{
+    const FocusRing ring(inContext, true, kDwFocusRingOrderingNone, kNoAccumulate);
+    PX_PROPAGATE(ring.Status());
+    inFill();
+    return noErr;
+}
+
 namespace DataEngine {
 
 OSStatus ApplyBrush(ThemeBrush inBrush, bool inForeground)
@@ -167,18 +177,12 @@ OSStatus DrawFocusRect(const DwRect& inRect, DwContextRef inContext)
 
 OSStatus DrawFocusDwRect(const DwRect& inRect, DwContextRef inContext)
 {
-    const FocusRing ring(inContext, true, kDwFocusRingOrderingNone, kNoAccumulate);
-    DwContextFillRect(inContext, inRect);
-    return noErr;
+    return FillAsFocusRing(inContext, [&] { DwContextFillRect(inContext, inRect); });
 }
 
 OSStatus DrawFocusDwPath(DwContextRef inContext)
 {
-    // Without its style the fill would be a shape, not a ring.
-    const FocusRing ring(inContext, true, kDwFocusRingOrderingNone, kNoAccumulate);
-    PX_PROPAGATE(ring.Status());
-    DwContextFillPath(inContext);
-    return noErr;
+    return FillAsFocusRing(inContext, [&] { DwContextFillPath(inContext); });
 }
 
 OSStatus GetFocusRegionDrawArea(RgnHandle inRegion, RgnHandle outArea)
@@ -187,8 +191,7 @@ OSStatus GetFocusRegionDrawArea(RgnHandle inRegion, RgnHandle outArea)
     constexpr SInt16 kInside = 2;
     // Without the inner region the area would be the whole grown region, and its erase would take the inside.
     const auto inner = OwnedRegion::CopyOf(inRegion);
-    if (inner == nullptr || SkError() != noErr)
-        return memFullErr;
+    PX_REQUIRE_AS(inner != nullptr && SkError() == noErr, "workRgn != NULL", "CantCreateWorkRegion", memFullErr);
     CopyRgn(inRegion, outArea);
     PX_PROPAGATE(SkError());
     InsetRgn(outArea, -kOutside, -kOutside);

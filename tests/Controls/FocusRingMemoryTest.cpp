@@ -1,0 +1,71 @@
+// Focus rings while memory runs short: a ring that cannot be styled is not drawn, and never becomes a filled shape;
+// the area of a ring that cannot be measured is reported.
+#include "Appearance/DataEngine/DataEngine.h"
+#include "Foundation/FailingAllocations.h"
+#include "InputTest.h"
+#include "Support/Bitmap.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+using FocusRingMemoryTest = InputTest;
+
+constexpr std::size_t kMostAllowed = 400;
+
+TEST_F(FocusRingMemoryTest, ARingThatCannotBeStyledIsNotDrawnAsAFilledShape)
+{
+    FailingAllocations::LoadTheUnwinder();
+    constexpr int kSide = 60;
+    const DwRect square { { 10, 10 }, { 40, 40 } };
+    const std::pair<const char*, std::function<OSStatus(DwContextRef)>> shapes[] = {
+        { "rectangle", [&](DwContextRef inContext) { return DataEngine::DrawFocusDwRect(square, inContext); } },
+        { "path",
+            [&](DwContextRef inContext) {
+                DwContextAddRect(inContext, square);
+                return DataEngine::DrawFocusDwPath(inContext);
+            } },
+    };
+    for (const auto& [name, draw] : shapes) {
+        const Bitmap normal(kSide, kSide);
+        ASSERT_EQ(draw(normal), noErr) << name;
+        ASSERT_FALSE(DwRectIsNull(normal.Inked())) << name;
+        ASSERT_EQ(normal.AlphaAt(kSide / 2, kSide / 2), 0) << name;
+        for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+            SweepFailingAllocations(
+                name, kMostAllowed,
+                [&](FailingRun& ioRun) {
+                    const Bitmap bitmap(kSide, kSide);
+                    ioRun.During([&] { return draw(bitmap); });
+                    EXPECT_EQ(bitmap.AlphaAt(kSide / 2, kSide / 2), 0) << name << ", " << ioRun.Allowed() << " allowed";
+                },
+                failures);
+        }
+    }
+}
+
+TEST_F(FocusRingMemoryTest, TheAreaOfARingThatCannotBeMeasuredIsReported)
+{
+    FailingAllocations::LoadTheUnwinder();
+    SetPortWindowPort(fWindow);
+    const Rect square { 20, 20, 30, 30 };
+    const RgnHandle region = NewRgn();
+    RectRgn(region, &square);
+    bool reported = false;
+    for (std::size_t allowed = 0; allowed < kMostAllowed; ++allowed) {
+        FailingAllocations failing(allowed);
+        failing.Watch("Plexa: workRgn != NULL");
+        const OSStatus status = DrawThemeFocusRegion(region, false);
+        reported = reported || failing.WatchedWasReported();
+        if (!failing.Refused()) {
+            EXPECT_EQ(status, noErr);
+            break;
+        }
+        EXPECT_EQ(status, memFullErr) << allowed << " allowed";
+    }
+    EXPECT_TRUE(reported);
+    DisposeRgn(region);
+}
+
+}
