@@ -54,4 +54,45 @@ TEST_F(RadioGroupMemoryTest, TheGroupFollowsItsButtonsAfterAButtonCameOrWentShor
     }
 }
 
+TEST_F(RadioGroupMemoryTest, TheValueOfAGroupIsAnElementOrAFailureButNeverNothing)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const Rect area { 0, 0, 200, 200 }, bounds { 10, 10, 30, 110 };
+    ControlRef group = nullptr;
+    CreateRadioGroupControl(fWindow, &area, &group);
+    constexpr int kButtons = 3;
+    for (int made = 0; made < kButtons; ++made) {
+        ControlRef button = nullptr;
+        CreateRadioButtonControl(fWindow, &bounds, nullptr, 0, true, &button);
+        EmbedControl(button, group);
+    }
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(PxObjectRef(group), 0));
+    for (const SInt32 value : { SInt32 { 2 }, SInt32 { kRadioGroupValueMixed } }) {
+        SetControl32BitValue(group, 2);
+        SetControl32BitValue(group, value);
+        for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+            SweepFailingAllocations(
+                "the group's value", 300,
+                [&](FailingRun& ioRun) {
+                    NewEvent ask = NewEvent(kEventClassAccessibility, kEventAccessibleGetNamedAttribute)
+                                       .With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(element.Get()))
+                                       .With(kEventParamAccessibleAttributeName, KyStringRef(KYSTR("AXValue")));
+                    const OSStatus status = ioRun.During([&] { return ask.Send(GetControlEventTarget(group)); });
+                    const KyTypeRef answer = GetParamOrZero<KyTypeRef>(ask, kEventParamAccessibleAttributeValue);
+                    if (status != noErr)
+                        return;
+                    SCOPED_TRACE(testing::Message() << value << ", " << ioRun.Allowed() << " allowed");
+                    ASSERT_NE(answer, nullptr);
+                    if (value == kRadioGroupValueMixed) {
+                        EXPECT_EQ(KyArrayGetCount(static_cast<KyArrayRef>(answer)), 1);
+                    } else {
+                        EXPECT_EQ(KyGetTypeID(answer), AXUIElementGetTypeID());
+                    }
+                },
+                failures);
+        }
+    }
+    DisposeControl(group);
+}
+
 }

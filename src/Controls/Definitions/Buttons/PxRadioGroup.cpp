@@ -330,12 +330,22 @@ OSStatus PxRadioGroup::GetNamedAccessibleAttributeSelf(
     if (inAttributeID == kAXAttributeValue && HasAccessibleValue(inIdentifier)) {
         if (GetValue() == kRadioGroupValueMixed) {
             const auto elements = MakeMutableArray();
-            for (const PxView* subview : MixedSubviews())
-                KyArrayAppendValue(elements, ElementOf(*subview));
+            PX_REQUIRE(elements != nullptr, "CantCreateArrayOfChildren", OSStatus { kybaseUnknownErr });
+            for (const PxView* subview : MixedSubviews()) {
+                const auto element = ElementOf(*subview);
+                const KyIndex before = KyArrayGetCount(elements);
+                if (element != nullptr)
+                    KyArrayAppendValue(elements, element);
+                PX_REQUIRE(element != nullptr && KyArrayGetCount(elements) > before, "CantCreateChildElementForArray",
+                    OSStatus { memFullErr });
+            }
             return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, elements);
         }
-        if (const PxView* const chosen = GetNthSubPane(GetValue()); PX_CHECK(chosen != NULL, "CantGetNthSubView"))
-            return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, ElementOf(*chosen));
+        if (const PxView* const chosen = GetNthSubPane(GetValue()); PX_CHECK(chosen != NULL, "CantGetNthSubView")) {
+            const auto element = ElementOf(*chosen);
+            PX_REQUIRE(element != nullptr, "CantCreateChildElement", OSStatus { memFullErr });
+            return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, element);
+        }
     }
     return PxView::GetNamedAccessibleAttributeSelf(inIdentifier, inName, inAttributeID, ioEvent);
 }
