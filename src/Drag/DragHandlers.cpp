@@ -127,9 +127,11 @@ void InitializeDragMapping()
     if (sInitialized)
         return;
     InitializeVantor();
-    sMappers = new std::map<MapperKey, std::unique_ptr<HandlerMapper>>;
-    VantorInstallTrackingHandler(TemporaryDragInterceptor, kDwSNullWindowID, nullptr, &sHandlerRef);
-    sInitialized = true;
+    if (sMappers == nullptr)
+        sMappers = new std::map<MapperKey, std::unique_ptr<HandlerMapper>>;
+    // An interceptor that memory was too short for is installed at the next use.
+    sInitialized =
+        VantorInstallTrackingHandler(TemporaryDragInterceptor, kDwSNullWindowID, nullptr, &sHandlerRef) == noErr;
 }
 
 OSStatus InstallHandlerMapper(HandlerType inType, void* inProc, WindowRef inWindow, void* inRefCon, bool inIgnoreRefCon)
@@ -138,14 +140,19 @@ OSStatus InstallHandlerMapper(HandlerType inType, void* inProc, WindowRef inWind
     const MapperKey key = CreateMapperKey(inType, inProc, inWindow, inRefCon, inIgnoreRefCon);
     if (sMappers->contains(key))
         return duplicateHandlerErr;
-    auto mapper = std::make_unique<HandlerMapper>(HandlerMapper { inWindow, inProc, inRefCon, nullptr });
+    // Stored before the service has it, so that a failure to store cannot leave the service calling a freed mapper.
+    const auto stored =
+        sMappers->emplace(key, std::make_unique<HandlerMapper>(HandlerMapper { inWindow, inProc, inRefCon, nullptr }))
+            .first;
+    HandlerMapper* const mapper = stored->second.get();
     const DwSWindowID window = ServiceWindowOf(inWindow);
     const OSStatus status = inType == HandlerType::kReceive
-        ? VantorInstallReceiveHandler(TalvinReceiveMapper, window, mapper.get(), &mapper->ref)
-        : VantorInstallTrackingHandler(TalvinTrackingMapper, window, mapper.get(), &mapper->ref);
-    if (LowHalf(UInt32(status)) != 0)
+        ? VantorInstallReceiveHandler(TalvinReceiveMapper, window, mapper, &mapper->ref)
+        : VantorInstallTrackingHandler(TalvinTrackingMapper, window, mapper, &mapper->ref);
+    if (LowHalf(UInt32(status)) != 0) {
+        sMappers->erase(stored);
         return status;
-    sMappers->emplace(key, std::move(mapper));
+    }
     return noErr;
 }
 

@@ -32,6 +32,7 @@
 #include <Plexa/Private/EventLoopPrivate.h>
 #include <Plexa/TypeCodes.h>
 
+#include <new>
 #include <unordered_map>
 
 namespace {
@@ -70,11 +71,15 @@ bool sInitialized = false;
 std::unordered_map<VantorRef, DragInfo*>* sDragInfoDict = nullptr;
 
 OSStatus RegisterDragInfo(DragInfo* inInfo)
-{
+try {
     if (sDragInfoDict == nullptr)
-        sDragInfoDict = new std::unordered_map<VantorRef, DragInfo*>;
+        sDragInfoDict = new (std::nothrow) std::unordered_map<VantorRef, DragInfo*>;
+    if (sDragInfoDict == nullptr)
+        return kybaseUnknownErr;
     sDragInfoDict->emplace(inInfo->vantorRef, inInfo);
     return noErr;
+} catch (const std::bad_alloc&) {
+    return memFullErr;
 }
 
 void UnregisterDragInfo(DragInfo* inInfo)
@@ -147,9 +152,11 @@ void InitializeVantor()
 {
     if (sInitialized)
         return;
-    VantorRegisterClientWithOptions(GetDwSConnectionID(), GetKyRunLoopFromEventLoop(GetMainEventLoop()), 0);
-    VantorSetEventProc(BlockingEventProc, nullptr);
-    sInitialized = true;
+    // Joining the service only stores what it is given: a join that memory was too short for is tried again at the
+    // next use, or the drags of the process would never hear the keyboard.
+    sInitialized =
+        VantorRegisterClientWithOptions(GetDwSConnectionID(), GetKyRunLoopFromEventLoop(GetMainEventLoop()), 0) == noErr
+        && VantorSetEventProc(BlockingEventProc, nullptr) == noErr;
 }
 
 OSStatus CreateDragWrapper(VantorRef inDrag, DragInfo** outInfo)
@@ -158,7 +165,8 @@ OSStatus CreateDragWrapper(VantorRef inDrag, DragInfo** outInfo)
     PX_REQUIRE(info != nullptr, "CreateDragWrapper_NoMemory", OSStatus { memFullErr });
     info->length = sizeof(DragInfo);
     info->vantorRef = inDrag;
-    if (const OSStatus status = RegisterDragInfo(info); status != noErr) {
+    if (const OSStatus status = RegisterDragInfo(info);
+        !PX_CHECK_AS(status == noErr, "status == noErr", "CreateDragWrapper_CannotRegister")) {
         free(info);
         return status;
     }
