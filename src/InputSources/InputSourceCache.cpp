@@ -213,8 +213,8 @@ const IntlFCCachedData* InitializeInputSourceCache(
     // out of date at once.
     CallRegisterSystemComponents();
     const UInt32 rebuildLevel = sCacheRebuildLevel;
-    const FileInterrogatorUPP interrogator = NewFileInterrogatorUPP(KeyboardLayoutFileInterrogator);
-    PX_REQUIRE_AS(interrogator != nullptr, "interrogator != NULL", "InitializeInputSourceCache_NoUPP",
+    const FileInterrogatorUPP interrogatorUPP = NewFileInterrogatorUPP(KeyboardLayoutFileInterrogator);
+    PX_REQUIRE_AS(interrogatorUPP != nullptr, "interrogatorUPP != NULL", "InitializeInputSourceCache_NoUPP",
         (const IntlFCCachedData*)nullptr);
     InterrogatorContext context { inCacheRebuildCallback };
 
@@ -232,7 +232,7 @@ const IntlFCCachedData* InitializeInputSourceCache(
             options = 0;
         } else {
             options = step.options != 0 ? step.options : options + kOpenOptionsRetryBit;
-            status = IntlFCOpenComponentData(kInputSourceCacheComponent, interrogator, &context, options, &data);
+            status = IntlFCOpenComponentData(kInputSourceCacheComponent, interrogatorUPP, &context, options, &data);
         }
         if (status == noErr && data != nullptr) {
             if (HasUsableHeader(data)) {
@@ -251,7 +251,7 @@ const IntlFCCachedData* InitializeInputSourceCache(
     }
     if (accepted != nullptr && sCacheRebuildLevel != rebuildLevel)
         BroadcastInputSourcesInstalledChanged();
-    DisposeFileInterrogatorUPP(interrogator);
+    DisposeFileInterrogatorUPP(interrogatorUPP);
     if (accepted != nullptr)
         sOpenedBlocks->push_back(accepted);
     return accepted;

@@ -336,7 +336,8 @@ Boolean islcGetInputSourceCacheIndexFromData(
         *ioIndexResolutionContext = Retained(kyCacheArray.Get()).Leak();
     const auto values = ValuesOfArray(kyCacheArray);
     const auto equal = [&](KyTypeRef inValue) { return KyEqual(inValue, inInputSourceCacheData); };
-    PX_REQUIRE(std::ranges::count_if(values, equal) == 1, nullptr, false);
+    const auto count = std::ranges::count_if(values, equal);
+    PX_REQUIRE(count == 1, nullptr, false);
     StoreIfWanted(outIndex, std::ranges::find_if(values, equal) - values.begin());
     return true;
 }

@@ -258,7 +258,7 @@ Boolean islGetInputSourceCacheIndex(KyMutableDictionaryRef inDict, SInt32* outCa
         return index.value_or(-1) != -1;
     }
     const auto data = DictionaryValue<KyDictionaryRef>(inDict, kInputSourceCacheDataKey);
-    PX_REQUIRE_AS(data != nullptr, "data != NULL", "foundCacheData", false);
+    PX_REQUIRE_AS(data != nullptr, "foundCacheData", nullptr, false);
     const SInt32 index = CacheIndexOf(data, nullptr);
     SetCacheIndex(inDict, index);
     StoreIfWanted(outCacheIndex, index);
@@ -314,7 +314,11 @@ KyStringRef islGetComponentInputSourceBundleID(KyMutableDictionaryRef inDict)
     return IdentityValue<KyStringRef>(
         inDict, kTSMInputSourcePropertyBundleID,
         [](SInt32 inIndex) { return Owning(islcCreateBundleIDFromCacheElem(inIndex)); },
-        [](KyDictionaryRef inData) { return Borrowed(islcGetInputSourceBundleIDFromCacheDescriptor(inData)); });
+        [](KyDictionaryRef inData) {
+            // An input method that left the cache still names its bundle through the descriptor it was found by.
+            PX_REPORT("foundCacheIndex", "islGetComponentInputSourceBundleID_NotFound", noErr);
+            return Borrowed(islcGetInputSourceBundleIDFromCacheDescriptor(inData));
+        });
 }
 
 /// An input method's bundle is its component's file, opened on first request and kept.

@@ -6,6 +6,7 @@
 #include "LayoutFiles.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 #include "Support/TestFolder.h"
 
 #include <Platform/Platform.h>
@@ -70,8 +71,37 @@ TEST_F(InputSourceCacheEntriesTest, EachEntryHasADescriptorThatFindsItAgain)
 
     auto other = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, descriptor));
     KyDictionarySetValue(other, kCacheDescriptorLayoutNameKey, KYSTR("Elsewhere"));
-    EXPECT_FALSE(islcGetInputSourceCacheIndexFromData(other, &index, nullptr));
+    {
+        const ReportLog log;
+        EXPECT_FALSE(islcGetInputSourceCacheIndexFromData(other, &index, nullptr));
+        ASSERT_EQ(log.Reports().size(), 1u);
+        EXPECT_EQ(log.Reports()[0].text, "Plexa: count == 1");
+    }
     EXPECT_EQ(islcGetInputSourceDataInCacheAtIndex(islcGetInputSourceCountInCache(), nullptr), nullptr);
+}
+
+TEST_F(InputSourceCacheEntriesTest, AListElementOutOfTheCacheIsAnsweredFromItsDescriptorAndReportedSo)
+{
+    if (fHandedOver)
+        return;
+    auto gone = MakeMutableDictionary();
+    KyDictionarySetValue(gone, kCacheDescriptorKindKey, KYSTR("Keyboard Input Method"));
+    KyDictionarySetValue(gone, kCacheDescriptorBundleIDKey, KYSTR("orvel.test.gone"));
+    auto left = MakeMutableDictionary();
+    KyDictionarySetValue(left, kInputSourceCacheIndexKey, MakeNumber<SInt32>(-1));
+    KyDictionarySetValue(left, kInputSourceCacheDataKey, gone);
+    {
+        const ReportLog log;
+        EXPECT_TRUE(KyEqual(islGetComponentInputSourceBundleID(left), KYSTR("orvel.test.gone")));
+        EXPECT_TRUE(log.HasLabel("islGetComponentInputSourceBundleID_NotFound"));
+    }
+    const auto empty = MakeMutableDictionary();
+    const ReportLog log;
+    SInt32 index = 0;
+    EXPECT_FALSE(islGetInputSourceCacheIndex(empty, &index));
+    EXPECT_EQ(index, -1);
+    ASSERT_FALSE(log.Reports().empty());
+    EXPECT_EQ(log.Reports()[0].text, "Plexa: foundCacheData");
 }
 
 TEST_F(InputSourceCacheEntriesTest, LayoutsAreFoundByNameAndTheirNamesCheckedByIdentifier)
