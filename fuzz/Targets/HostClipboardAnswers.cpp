@@ -54,9 +54,6 @@ void Run(ByteSpan inInput)
     WindowServer::X11::TakeIntoContents(
         kForms[ControlAt(controls, kFormControl) % kForms.size()], std::move(answer), contents);
     FlavorsFromHost(contents);
-    // The contents go out again as they came in, as this process's copy.
-    for (const SelectionTarget offered : WindowServer::X11::OfferedTargets(contents))
-        WindowServer::X11::AnswerFor(offered, contents);
 }
 
 std::vector<UInt8> Seed(std::vector<UInt8> inControls, const std::vector<std::string>& inValues)
