@@ -1,4 +1,4 @@
-// The rounded outline and the arcs of a textured window's background.
+// The rounded corners of a textured window's background: the corner images, the rounded outline and its arcs.
 #include "Controls/Definitions/MetalUtils.h"
 #include "Support/Bitmap.h"
 
@@ -58,6 +58,40 @@ TEST(RoundedOutlineTest, AnArcBeyondATurnAddsNothing)
     appendBezierPathWithArcWithCenter(bitmap, kCentre, kRadius, 0, 400, false);
     appendBezierPathWithArcWithCenter(bitmap, kCentre, kRadius, -361, 0, true);
     EXPECT_TRUE(DwContextIsPathEmpty(bitmap));
+}
+
+TEST(RoundedOutlineTest, TheTexturedBackgroundRoundsOnlyTheCornersThatAreNeitherSquareNorAPalettes)
+{
+    constexpr int kWidth = 60, kHeight = 50;
+    const struct {
+        bool palette, squareBottom, squareTop;
+        bool topCut, bottomCut;
+    } cases[] = {
+        { false, false, false, true, true },
+        { true, false, false, false, false },
+        { false, true, false, true, false },
+        { false, false, true, false, true },
+    };
+    for (const auto& row : cases) {
+        const Bitmap bitmap(kWidth, kHeight);
+        // The frame's coordinates, whose y grows downward.
+        DwContextTranslateCTM(bitmap, 0, kHeight);
+        DwContextScaleCTM(bitmap, 1, -1);
+        DwContextSetCompositeOperation(bitmap, kDwCompositeCopy);
+        _DrawMetalWindowBackground({ { 0, 0 }, { kWidth, kHeight } }, kThemeStateActive, row.palette, row.squareBottom,
+            row.squareTop, true, kThemeBackgroundMetal, bitmap);
+        const auto where = testing::Message()
+            << "palette " << row.palette << ", square bottom " << row.squareBottom << ", square top " << row.squareTop;
+        for (const int x : { 0, kWidth - 1 }) {
+            EXPECT_EQ(bitmap.AlphaAt(x, kHeight - 1) == 0, row.topCut) << where;
+            EXPECT_EQ(bitmap.AlphaAt(x, 0) == 0, row.bottomCut) << where;
+        }
+        EXPECT_EQ(bitmap.AlphaAt(kWidth / 2, kHeight / 2), 255) << where;
+        // Left compositing source over, whatever it did before: a half-clear fill keeps the background opaque.
+        PxDwContextSetRGBFillColor(bitmap, 0, 0, 0, 0.5);
+        DwContextFillRect(bitmap, { { kWidth / 2, kHeight / 2 }, { 1, 1 } });
+        EXPECT_EQ(bitmap.AlphaAt(kWidth / 2, kHeight / 2 - 1), 255) << where;
+    }
 }
 
 TEST(RoundedOutlineTest, TheRoundedClipCutsTheCornersAndTheInterior)
