@@ -22,7 +22,11 @@ void TMenuSeparator::Add(MenuRef inMenu, MenuItemIndex inAfterItem)
     static constexpr UInt8 kDash[] = { 1, '-' };
     if (inAfterItem == 0)
         return;
+    // Only a separator that went in is taken out again: the item below its place is another one's.
+    const UInt16 count = CountMenuItems(inMenu);
     InsertMenuItem(inMenu, kDash, inAfterItem);
+    if (CountMenuItems(inMenu) == count)
+        return;
     fMenuRef = inMenu;
     fSeparatorPosition = inAfterItem + 1;
 }
@@ -74,8 +78,13 @@ void TPluginMenuItemHandler::AddSubmenuCommand(
     if (!inAllocator.GetNextAvailableMenu(submenu.Out()))
         return;
     AddCommandsToMenu(inCommand.fSubcommands, submenu, inAllocator);
-    if (const MenuItemIndex item = CountMenuItems(submenu) != 0 ? AppendItem(inCommand, inMenu, 0) : 0)
-        SetMenuItemHierarchicalMenu(inMenu, item, submenu);
+    const MenuItemIndex item = CountMenuItems(submenu) != 0 ? AppendItem(inCommand, inMenu, 0) : 0;
+    // A submenu that cannot be attached leaves the command out, as one that cannot be made does, rather than an
+    // item that opens nothing.
+    if (item != 0 && SetMenuItemHierarchicalMenu(inMenu, item, submenu) != noErr) {
+        fCommandOfItem.erase({ inMenu, item });
+        DeleteMenuItem(inMenu, item);
+    }
 }
 
 MenuItemIndex TPluginMenuItemHandler::AppendItem(
