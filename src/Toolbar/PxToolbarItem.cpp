@@ -162,22 +162,26 @@ ControlRef PxToolbarItem::CreateCustomView()
 
 bool PxToolbarItem::AddMenuItem(MenuRef inMenu, WindowRef inWindow, MenuItemIndex* outIndex)
 {
-    if ((fAttributes & kPxToolbarItemAttrSeparator) != 0) {
-        AppendMenuItemTextWithKyString(inMenu, KYSTR(""), kMenuItemAttrSeparator, 0, outIndex);
-        return true;
-    }
+    // An entry that memory runs out for is left out whole, and the item answers that it added none: the entry's
+    // index would be 0, the menu itself, which the item would then disable, and an entry for a menu would have none.
+    if ((fAttributes & kPxToolbarItemAttrSeparator) != 0)
+        return AppendMenuItemTextWithKyString(inMenu, KYSTR(""), kMenuItemAttrSeparator, 0, outIndex) == noErr;
     MenuCommand command = fCommandID;
     if (command == 0
         && IsTargetInterestedInEventType(GetEventTarget(), kEventClassToolbarItem, kPxToolbarItemEventPerformAction))
         command = kPxCommandToolbarItemPerformAction;
     MenuItemIndex index = 0;
-    AppendMenuItemTextWithKyString(inMenu, fLabel != nullptr ? fLabel.Get() : KYSTR(""), 0, command, &index);
+    if (AppendMenuItemTextWithKyString(inMenu, fLabel != nullptr ? fLabel.Get() : KYSTR(""), 0, command, &index)
+        != noErr)
+        return false;
     if (fImage != nullptr) {
         SetMenuItemIconHandle(inMenu, index, kMenuDwImageRefType, reinterpret_cast<Handle>(fImage.Get()));
         _SetMenuItemIconSize(inMenu, index, kOverflowMenuIconSize);
     }
-    if (fMenu != nullptr)
-        SetMenuItemHierarchicalMenu(inMenu, index, fMenu);
+    if (fMenu != nullptr && SetMenuItemHierarchicalMenu(inMenu, index, fMenu) != noErr) {
+        DeleteMenuItem(inMenu, index);
+        return false;
+    }
     const OptionBits combined = GetCombinedAttributes(inWindow);
     if ((command == 0 || (combined & kPxToolbarItemAttrDisabled) != 0) && fMenu == nullptr)
         DisableMenuItem(inMenu, index);

@@ -8,6 +8,7 @@
 #include "Events/EventParameters.h"
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
 #include "TBObjects/PxDebugLog.h"
 #include "Toolbar/PxToolbar.h"
 #include "Toolbar/PxToolbarItem.h"
@@ -229,13 +230,24 @@ void PxToolbarView::LoadViewsIfNecessary()
 {
     if (!fLoadViews || fToolbarObj == nullptr)
         return;
+    // Down while the items are copied: the copy may load the configuration, whose layout would load the views again
+    // from inside. A copy that memory runs out for is made again at the next layout, where the views stayed missing
+    // until the toolbar's list changed.
     fLoadViews = false;
+    ScopeExit again([this] { fLoadViews = true; });
     const auto items = Adopted(fToolbarObj->CopyItems());
+    if (items == nullptr)
+        return;
+    again.Dismiss();
     KyIndex index = 0;
     for (KyTypeRef value : ValuesOfArray(items)) {
         const auto item = static_cast<PxToolbarItemRef>(const_cast<void*>(value));
         if (GetSubViewForItem(item) == nullptr)
             AddSubViewForItem(item, index);
+        // Every item's view is of the one item view class: a view that could not be made ran out of memory, and is
+        // made at the next layout too.
+        if (GetSubViewForItem(item) == nullptr)
+            fLoadViews = true;
         ++index;
     }
 }

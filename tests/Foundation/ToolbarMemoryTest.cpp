@@ -1,15 +1,23 @@
-// Toolbars while memory runs out: a copy that cannot be made is answered as memory that ran out, not as success.
+// Toolbars while memory runs out: a copy that cannot be made is answered as memory that ran out, not as success, and
+// an entry of the overflow menu is added whole or not at all.
 
+#include "Events/EventParameters.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/KyValues.h"
 #include "Support/Ref.h"
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/Private.h>
 #include <gtest/gtest.h>
 
 namespace {
 
 /// More than copying a toolbar's list of items asks for.
 constexpr std::size_t kMostAllowed = 100;
+/// More than an item's entry in the overflow menu asks for.
+constexpr std::size_t kMostForAnEntry = 200;
+/// More than showing a toolbar in a window asks for.
+constexpr std::size_t kMostForShowing = 3000;
 
 TEST(ToolbarMemoryTest, TheListOfItemsIsCopiedWholeOrMemoryRanOut)
 {
@@ -32,4 +40,80 @@ TEST(ToolbarMemoryTest, TheListOfItemsIsCopiedWholeOrMemoryRanOut)
     });
 }
 
+}
+
+// An entry of the overflow menu that memory runs out for is left out whole: the menu keeps its own items and stays
+// enabled, where the item once disabled the whole menu, and an entry with a submenu always has it.
+TEST(ToolbarMemoryTest, AnOverflowEntryIsAddedWholeOrLeftOut)
+{
+    FailingAllocations::LoadTheUnwinder();
+    Ref<MenuRef> submenu;
+    ASSERT_EQ(CreateNewMenu(0, 0, submenu.Out()), noErr);
+    const struct {
+        const char* identifier;
+        MenuCommand command;
+        bool withSubmenu;
+    } entries[] = { { "memory.plain", 0, false }, { "memory.command", 'cmdx', false }, { "memory.submenu", 0, true } };
+    for (const auto& entry : entries) {
+        Ref<PxObjectRef> item;
+        ASSERT_EQ(PxToolbarItemCreate(MakeString(entry.identifier), 0, item.Out()), noErr);
+        ASSERT_EQ(PxToolbarItemSetLabel(item, KYSTR("Label")), noErr);
+        ASSERT_EQ(PxToolbarItemSetCommandID(item, entry.command), noErr);
+        if (entry.withSubmenu) {
+            ASSERT_EQ(PxToolbarItemSetMenu(item, submenu), noErr);
+        }
+        SweepFailingAllocations(
+            entry.identifier, kMostForAnEntry,
+            [&](FailingRun& ioRun) {
+                Ref<MenuRef> menu;
+                ASSERT_EQ(CreateNewMenu(0, 0, menu.Out()), noErr);
+                ASSERT_EQ(AppendMenuItemTextWithKyString(menu, KYSTR("Own"), 0, 0, nullptr), noErr);
+                const OSStatus status = ioRun.During([&] {
+                    return NewEvent(kEventClassToolbarItem, kPxToolbarItemEventAddMenuItem)
+                        .With(kEventParamMenuRef, typeMenuRef, MenuRef(menu))
+                        .Send(PxObjectGetEventTarget(item), kEventTargetDontPropagate);
+                });
+                const std::string run = std::string(entry.identifier) + " with " + std::to_string(ioRun.Allowed());
+                EXPECT_TRUE(IsMenuItemEnabled(menu, 0)) << run;
+                // An entry made whole stays even when its index cannot be answered.
+                const UInt16 count = CountMenuItems(menu);
+                EXPECT_TRUE(count == 2 || (count == 1 && status != noErr)) << run << ": " << count << " items";
+                MenuRef attached = nullptr;
+                if (entry.withSubmenu && count == 2) {
+                    EXPECT_EQ(GetMenuItemHierarchicalMenu(menu, 2, &attached), noErr);
+                    EXPECT_EQ(attached, submenu.Get()) << run;
+                }
+            },
+            FailingAllocations::Failures::kOne);
+    }
+}
+
+// A toolbar shown while memory runs out gets the views of its items at its next layout at the latest.
+TEST(ToolbarMemoryTest, ItemViewsThatMemoryRanOutForAreMadeAtTheNextLayout)
+{
+    constexpr Rect kBounds { 100, 100, 300, 500 };
+    constexpr SInt16 kWiderWidth = 500;
+    FailingAllocations::LoadTheUnwinder();
+    Ref<PxObjectRef> item;
+    ASSERT_EQ(PxToolbarItemCreate(KYSTR("memory.view.item"), 0, item.Out()), noErr);
+    SweepFailingAllocations(
+        "ShowHideWindowToolbar", kMostForShowing,
+        [&](FailingRun& ioRun) {
+            WindowRef window = nullptr;
+            ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute | kWindowToolbarButtonAttribute,
+                          &kBounds, &window),
+                noErr);
+            Ref<PxObjectRef> toolbar;
+            ASSERT_EQ(PxToolbarCreate(KYSTR("memory.view.toolbar"), 0, toolbar.Out()), noErr);
+            ASSERT_EQ(PxToolbarAppendItem(toolbar, item), noErr);
+            ASSERT_EQ(SetWindowToolbar(window, toolbar), noErr);
+            ioRun.During([&] { return ShowHideWindowToolbar(window, true, false); });
+            if (IsWindowToolbarVisible(window)) {
+                SizeWindow(window, kWiderWidth, kBounds.bottom - kBounds.top, true);
+                EXPECT_NE(_PxWindowGetToolbarItemView(window, item), nullptr)
+                    << "no view for the item with allocation " << ioRun.Allowed() << " refused";
+            }
+            DisposeWindow(window);
+        },
+        FailingAllocations::Failures::kOne);
 }
