@@ -351,3 +351,27 @@ TEST(BrowserMemoryTest, ASortPropertyThatMemoryRunsOutForLeavesTheOldOrder)
             },
             [&] { DisposeWindow(window); } });
 }
+
+// The row-count notification's timer that cannot be installed is reported in its own words, not in those of the
+// selection's timer.
+TEST(BrowserMemoryTest, ARowCountTimerThatCannotBeInstalledIsReportedByItsOwnName)
+{
+    constexpr const char* kRowCountTimer = "Plexa: fAccessibilityRowCountChangedNotificationTimer != NULL";
+    constexpr DataBrowserItemID kTop[] = { 1, 2, 3 };
+    FailingAllocations::LoadTheUnwinder();
+    bool refused = true;
+    bool reported = false;
+    for (std::size_t allowed = 0; allowed <= kMostAllowed && refused && !reported; ++allowed) {
+        const WindowRef window = NewWindow();
+        const ControlRef browser = NewBrowser(window, kDataBrowserListView, nullptr);
+        {
+            FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            failing.Watch(kRowCountTimer);
+            AddDataBrowserItems(browser, kDataBrowserRootContainer, std::size(kTop), kTop, 0);
+            refused = failing.Refused();
+            reported = failing.WatchedWasReported();
+        }
+        DisposeWindow(window);
+    }
+    EXPECT_TRUE(reported) << "no allocation refused to the timer was reported as " << kRowCountTimer;
+}

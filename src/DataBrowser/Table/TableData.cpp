@@ -175,12 +175,11 @@ UInt16 ITableData::ItemHeight(BrowserItemID inItem) const
 
 // Accessibility notifications
 
-void ITableData::ArmNotification(EventLoopTimerRef& ioTimer, EventLoopTimerProcPtr inProc)
+bool ITableData::ArmNotification(EventLoopTimerRef& ioTimer, EventLoopTimerProcPtr inProc)
 {
-    if (ioTimer != nullptr)
-        return;
-    InstallEventLoopTimer(GetMainEventLoop(), kNextPass, kNoRepeat, inProc, this, &ioTimer);
-    PX_CHECK_AS(ioTimer != nullptr, "fAccessibilitySelectedChildrenChangedNotificationTimer != NULL");
+    if (ioTimer == nullptr)
+        InstallEventLoopTimer(GetMainEventLoop(), kNextPass, kNoRepeat, inProc, this, &ioTimer);
+    return ioTimer != nullptr;
 }
 
 void ITableData::PostNotification(EventLoopTimerRef& ioTimer, KyStringRef inCustomName, const char* inDefaultName)
@@ -199,12 +198,15 @@ void ITableData::PostNotification(EventLoopTimerRef& ioTimer, KyStringRef inCust
 
 void ITableData::SendAccessibilitySelectedChildrenChangedNotification()
 {
-    ArmNotification(fAccessibilitySelectedChildrenChangedNotificationTimer, SelectedChildrenChangedNotificationProc);
+    PX_CHECK_AS(ArmNotification(
+                    fAccessibilitySelectedChildrenChangedNotificationTimer, SelectedChildrenChangedNotificationProc),
+        "fAccessibilitySelectedChildrenChangedNotificationTimer != NULL");
 }
 
 void ITableData::SendAccessibilityRowCountChangedNotification()
 {
-    ArmNotification(fAccessibilityRowCountChangedNotificationTimer, RowCountChangedNotificationProc);
+    PX_CHECK_AS(ArmNotification(fAccessibilityRowCountChangedNotificationTimer, RowCountChangedNotificationProc),
+        "fAccessibilityRowCountChangedNotificationTimer != NULL");
 }
 
 void ITableData::SelectedChildrenChangedNotificationProc(EventLoopTimerRef, void* inUserData)

@@ -101,7 +101,8 @@ protected:
 private:
     static void SelectedChildrenChangedNotificationProc(EventLoopTimerRef inTimer, void* inUserData);
     static void RowCountChangedNotificationProc(EventLoopTimerRef inTimer, void* inUserData);
-    void ArmNotification(EventLoopTimerRef& ioTimer, EventLoopTimerProcPtr inProc);
+    /// Whether the timer is installed, now or already; each caller reports its own timer that is not.
+    bool ArmNotification(EventLoopTimerRef& ioTimer, EventLoopTimerProcPtr inProc);
     void PostNotification(EventLoopTimerRef& ioTimer, KyStringRef inCustomName, const char* inDefaultName);
 
     bool fFillHilite = true;
