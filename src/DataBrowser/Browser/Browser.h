@@ -170,7 +170,7 @@ public:
     void SetDragStateFlags(UInt32 inFlags) { fDragStateFlags = inFlags; }
     void StartWaitingForDragStart() { ++fWaitingForDragStart; }
     void DoneWaitingForDragStart() { --fWaitingForDragStart; }
-    bool WaitingForDragStart() const { return fWaitingForDragStart != 0; }
+    bool IsWaitingForDragStart() const { return fWaitingForDragStart != 0; }
     MenuRef GetCurrentlyDisplayedContextualMenu() const { return fCurrentlyDisplayedContextualMenu; }
 
     UInt32 GetAttributes() const { return fAttributes; }

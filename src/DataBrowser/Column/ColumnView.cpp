@@ -551,7 +551,7 @@ void TColumnView::DrawPreview(UInt32 inColumn, const Rect& inBounds, const TDevi
         const PxRect image { { inBounds.right - width, inBounds.bottom - height }, { width, height } };
         PxViewDrawDwImage(inContext.dwsContext(), &image, resizer);
     }
-    if (Browser().CompositingEnabled() && Browser().WaitingForDragStart())
+    if (Browser().CompositingEnabled() && Browser().IsWaitingForDragStart())
         return;
     const SaveFontStateAsNeeded font(&Browser().FontStyle());
     ClientProxy()->Draw(fColumnData.ColumnID(inColumn), kColumnViewPreviewProperty, 0, inBounds, 32, true);

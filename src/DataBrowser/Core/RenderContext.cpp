@@ -280,6 +280,9 @@ void TOffscreenGWorld::ClearAlpha() const
 
 namespace TDeviceRenderer {
 
+// An empty update area limits nothing, as RectInUpdateRgn answers: the port's clip is left as it is, where limiting
+// it to the empty area would draw nothing of what every part is told to draw.
+
 Context::Context(bool inCompositing, DwContextRef inContext, RgnHandle inClipRgn, CGrafPtr inPort, bool inWithAlpha)
     : _port(inPort != nullptr ? inPort : GetSkGlobalsThePort())
     , _updateRgn(inClipRgn)
