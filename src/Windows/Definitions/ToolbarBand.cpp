@@ -26,7 +26,10 @@ PxView* CreateToolbarView(WindowRef inWindow, PxToolbarRef inToolbar)
 {
     ControlRef view = nullptr;
     PX_VERIFY_AS(_PxToolbarViewCreate(inWindow, inToolbar, &view), "_PxToolbarViewCreate");
-    return PxView::FindPxView(view);
+    PxView* const toolbarView = PxView::FindPxView(view);
+    if (toolbarView != nullptr)
+        toolbarView->SetID(kPxViewWindowToolbarID);
+    return toolbarView;
 }
 
 bool IsToolbarConfigurable(PxToolbarRef inToolbar)

@@ -18,7 +18,7 @@ void ReleaseWindowSnapshot(DwSWindowID inSnapshot);
 /// A server window that holds what another showed.
 using WindowSnapshot = Owned<DwSWindowID, ReleaseWindowSnapshot>;
 
-/// The view is in the window's root view. A failure is reported and gives null.
+/// The view is in the window's root view, under its window part id. A failure is reported and gives null.
 PxView* CreateToolbarView(WindowRef inWindow, PxToolbarRef inToolbar);
 bool IsToolbarConfigurable(PxToolbarRef inToolbar);
 void SetToolbarViewFlag(PxView* inView, OSType inTag, bool inValue);

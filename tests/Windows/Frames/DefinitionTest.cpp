@@ -242,4 +242,27 @@ TEST_F(DefinitionTest, AnAlertsStructureIsARectangleAndItHasNoToolbarBand)
     DisposeRgn(region);
 }
 
+TEST_F(DefinitionTest, ADialogsToolbarViewIsFoundAsADocumentWindowsIs)
+{
+    for (const WindowClass windowClass : { kDocumentWindowClass, kModalWindowClass, kAlertWindowClass }) {
+        const WindowRef window = Show(windowClass, kWindowCompositingAttribute);
+        PxToolbarRef toolbar = nullptr;
+        ASSERT_EQ(PxToolbarCreate(KYSTR("dialog.toolbar"), 0, &toolbar), noErr);
+        PxToolbarItemRef item = nullptr;
+        ASSERT_EQ(PxToolbarCreateItemWithIdentifier(toolbar, kPxToolbarPrintItemIdentifier, nullptr, &item), noErr);
+        PxToolbarAppendItem(toolbar, item);
+        SetWindowToolbar(window, toolbar);
+        ShowHideWindowToolbar(window, true, false);
+        fDesk.Run();
+
+        EXPECT_NE(_PxWindowGetToolbarView(window), nullptr) << windowClass;
+        EXPECT_NE(_PxWindowGetToolbarItemView(window, item), nullptr) << windowClass;
+        PxToolbarItemRef selected = item;
+        EXPECT_EQ(PxToolbarGetSelectedItemInWindow(toolbar, window, &selected), noErr) << windowClass;
+        SetWindowToolbar(window, nullptr);
+        KyRelease(item);
+        KyRelease(toolbar);
+    }
+}
+
 }

@@ -73,10 +73,8 @@ void PxWindowFrameView::AttachToolbar(PxToolbarRef inToolbar)
 {
     if (!fToolbarView)
         fToolbarView = ChildView(CreateToolbarView(GetWindowRef(), inToolbar));
-    if (fToolbarView) {
-        fToolbarView->SetID(kPxViewWindowToolbarID);
+    if (fToolbarView)
         _PxToolbarViewSetToolbar(fToolbarView->GetControlRef(), inToolbar);
-    }
     InstallToolboxHandler(
         PxObjectGetEventTarget(inToolbar), ToolbarEventHandler, kToolbarEvents, this, fToolbarHandlerRef.Out());
     SetEventHandlerDebugName(fToolbarHandlerRef, KYSTR("PxWindowFrameView Toolbar"));
