@@ -248,10 +248,21 @@ try {
 PX_CATCH(memFullErr)
 
 Boolean IsProcessVisible(const ProcessSerialNumber* inProcess)
-try {
-    return IsThisProcess(inProcess) && !LockedServer()->process.IsHidden();
+{
+    Boolean visible = false;
+    return _GetProcessVisibility(inProcess, &visible) == noErr && visible;
 }
-PX_CATCH(false)
+
+OSErr _GetProcessVisibility(const ProcessSerialNumber* inProcess, Boolean* outVisible)
+try {
+    if (outVisible == nullptr)
+        return paramErr;
+    if (!IsThisProcess(inProcess))
+        return procNotFound;
+    *outVisible = !LockedServer()->process.IsHidden();
+    return noErr;
+}
+PX_CATCH(memFullErr)
 
 OSErr ShowHideProcess(const ProcessSerialNumber* inProcess, Boolean inVisible)
 try {

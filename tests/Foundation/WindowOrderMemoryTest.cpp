@@ -6,8 +6,10 @@
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
+#include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 #include "Support/WindowList.h"
+#include "Windows/Platform/DwSPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,26 @@ TEST(WindowOrderMemoryTest, AWindowMadeVisibleIsShownOrNotMadeAtAll)
             DisposeWindow(window);
         },
         FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+}
+
+TEST(WindowOrderMemoryTest, WhetherTheApplicationIsHiddenIsAskedAgainAfterMemoryRanOutForTheFirstAnswer)
+{
+    // The answer is kept for the process once it has been read, and nothing has asked yet in a new one.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    bool hidden = true;
+    {
+        const FailingAllocations failing(
+            0, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+        hidden = IsAppHidden();
+    }
+    EXPECT_FALSE(hidden);
+    WindowRef window = nullptr;
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowStandardDocumentAttributes, &kBounds, &window), noErr);
+    ShowWindow(window);
+    EXPECT_TRUE(IsWindowVisible(window));
+    DisposeWindow(window);
 }
 
 TEST(WindowOrderMemoryTest, AServerWindowReleasedWhileMemoryIsShortLeavesTheScreen)

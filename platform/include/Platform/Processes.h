@@ -73,6 +73,9 @@ PLEXA_EXPORT KyDictionaryRef ProcessInformationCopyDictionary(const ProcessSeria
 /// Shows the process if it is hidden, and makes it the front one. Coming to the front sends one resume record.
 PLEXA_EXPORT OSErr SetFrontProcess(const ProcessSerialNumber* inProcess);
 PLEXA_EXPORT Boolean IsProcessVisible(const ProcessSerialNumber* inProcess);
+/// Whether the process is visible, as IsProcessVisible says, but memFullErr when memory is too short to ask, and
+/// procNotFound for a process that is not this one.
+PLEXA_EXPORT OSErr _GetProcessVisibility(const ProcessSerialNumber* inProcess, Boolean* outVisible);
 /// Sends the process a hide or show request.
 PLEXA_EXPORT OSErr ShowHideProcess(const ProcessSerialNumber* inProcess, Boolean inVisible);
 /// Ends the process's current wait for events.

@@ -304,7 +304,11 @@ bool IsAppHidden()
 {
     if (!sAppHidden) {
         const ProcessSerialNumber process { 0, kCurrentProcess };
-        sAppHidden = !IsProcessVisible(&process);
+        Boolean visible = true;
+        // Memory too short to ask gives no answer to keep: the application counts as shown until it can be asked.
+        if (_GetProcessVisibility(&process, &visible) != noErr)
+            return false;
+        sAppHidden = !visible;
     }
     return *sAppHidden;
 }
