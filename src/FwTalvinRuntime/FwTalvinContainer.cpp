@@ -18,29 +18,24 @@ void FwTalvinContainer::DropReferences()
     fSubviews = nullptr;
 }
 
-std::vector<FwTalvinControl*> FwTalvinContainer::Subviews() const
+bool FwTalvinContainer::HasSubviews() const
 {
-    std::vector<FwTalvinControl*> subviews;
-    for (size_t i = 0; fSubviews != nullptr && i < fSubviews->objects.size(); ++i) {
-        if (auto* subview = dynamic_cast<FwTalvinControl*>(fSubviews->objects[i].Get()))
-            subviews.push_back(subview);
-    }
-    return subviews;
+    bool found = false;
+    ForEachSubview([&](FwTalvinControl*) { found = true; });
+    return found;
 }
 
 ControlRef FwTalvinContainer::createControlHierarchy(WindowRef inWindow, ControlRef inParent)
 {
     const ControlRef view = FwTalvinControl::createControlHierarchy(inWindow, inParent);
-    for (FwTalvinControl* subview : Subviews())
-        Build(subview, inWindow, view);
+    ForEachSubview([&](FwTalvinControl* inSubview) { Build(inSubview, inWindow, view); });
     return view;
 }
 
 void FwTalvinContainer::blowAwayControlRef()
 {
     FwTalvinControl::blowAwayControlRef();
-    for (FwTalvinControl* subview : Subviews())
-        Forget(subview);
+    ForEachSubview(Forget);
 }
 
 ControlRef FwTalvinRootControl::newControlRef(WindowRef inWindow)

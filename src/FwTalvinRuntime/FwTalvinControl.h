@@ -106,8 +106,19 @@ public:
     void blowAwayControlRef() override;
 
 protected:
-    /// Borrowed; the entries that are not controls are left out.
-    std::vector<FwTalvinControl*> Subviews() const;
+    /// Calls the function with each entry that is a control, borrowed, in list order. It allocates nothing, so that a
+    /// build that memory cuts short can still be forgotten.
+    template<typename Function>
+    void ForEachSubview(Function&& inFunction) const
+    {
+        if (fSubviews == nullptr)
+            return;
+        for (const Ref<FwObject>& entry : fSubviews->objects) {
+            if (auto* subview = dynamic_cast<FwTalvinControl*>(entry.Get()))
+                inFunction(subview);
+        }
+    }
+    bool HasSubviews() const;
 
     Ref<FwArray> fSubviews;
 };

@@ -99,7 +99,7 @@ public:
             control = FromDefinition(inWindow);
         else if (fControlDefType == kToolboxObjectClass && fClassID != nullptr)
             control = FromClass(inWindow);
-        return control != nullptr ? control : MakeUserPane(inWindow, getBounds(), !Subviews().empty());
+        return control != nullptr ? control : MakeUserPane(inWindow, getBounds(), HasSubviews());
     }
 
 private:
@@ -160,7 +160,7 @@ public:
     ControlRef newControlRef(WindowRef inWindow) override
     {
         const ControlRef control = FromClass();
-        return control != nullptr ? control : MakeUserPane(inWindow, getBounds(), !Subviews().empty());
+        return control != nullptr ? control : MakeUserPane(inWindow, getBounds(), HasSubviews());
     }
 
 private:

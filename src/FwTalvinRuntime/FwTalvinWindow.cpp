@@ -237,8 +237,9 @@ Ref<WindowRef> FwTalvinWindow::instantiate()
     SetBackground(window);
     SetWindowTitleWithKyString(window, fTitle);
     if (fRootControl != nullptr) {
+        // A build that memory cuts short is forgotten as well, or every later one would find its objects still busy.
+        const ScopeExit forget([&] { FwTalvinControl::Forget(fRootControl.Get()); });
         FwTalvinControl::Build(fRootControl.Get(), window, nullptr);
-        FwTalvinControl::Forget(fRootControl.Get());
     }
     if (fHelpTagText != nullptr || fHelpTagExtendedText != nullptr) {
         const HMHelpContentRec help = MakeHelpContent(fHelpTagText, fHelpTagExtendedText, fHelpTagDisplaySide);
