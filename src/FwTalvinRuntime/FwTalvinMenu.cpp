@@ -53,6 +53,13 @@ enum : UInt32 {
     kCommandMask = 1u << 20,
 };
 
+/// A menu call's status as the build takes it: memory that runs out fails the whole menu, while any other failure
+/// leaves only that setting unapplied.
+OSStatus Applied(OSStatus inStatus)
+{
+    return inStatus == memFullErr ? memFullErr : noErr;
+}
+
 OptionBits DecodeFlags(FwXDecoderRef inDecoder, std::span<const Flag> inFlags)
 {
     OptionBits bits = 0;
@@ -99,14 +106,15 @@ OSStatus FwTalvinMenu::instantiate(Ref<MenuRef>& outMenu)
     Ref<MenuRef> menu;
     PX_PROPAGATE(CreateNewMenu(fMenuID, fAttributes, menu.Out()));
     const ScopedValue busy(fIsInstantiating, true);
-    PX_PROPAGATE(SetMenuTitleWithKyString(menu, IsNamed(KYSTR("_BzOrvelMenu")) ? MakeString("\uF8FF") : fTitle));
+    PX_PROPAGATE(
+        Applied(SetMenuTitleWithKyString(menu, IsNamed(KYSTR("_BzOrvelMenu")) ? MakeString("\uF8FF") : fTitle)));
     for (const FwTalvinMenuItem* item : getItems())
         PX_PROPAGATE(item->append(menu));
     if (IsNamed(KYSTR("_BzWindowsMenu"))) {
-        PX_PROPAGATE(AppendMenuItemTextWithKyString(
-            menu, nullptr, kMenuItemAttrHidden | kMenuItemAttrSeparator, kPxCommandWindowListSeparator, nullptr));
-        PX_PROPAGATE(AppendMenuItemTextWithKyString(
-            menu, nullptr, kMenuItemAttrHidden, kPxCommandWindowListTerminator, nullptr));
+        PX_PROPAGATE(Applied(AppendMenuItemTextWithKyString(
+            menu, nullptr, kMenuItemAttrHidden | kMenuItemAttrSeparator, kPxCommandWindowListSeparator, nullptr)));
+        PX_PROPAGATE(Applied(AppendMenuItemTextWithKyString(
+            menu, nullptr, kMenuItemAttrHidden, kPxCommandWindowListTerminator, nullptr)));
     }
     outMenu = std::move(menu);
     return noErr;
@@ -130,18 +138,20 @@ void FwTalvinMenuItem::initWithDecoder(FwXDecoderRef inDecoder)
 OSStatus FwTalvinMenuItem::append(MenuRef ioMenu) const
 {
     MenuItemIndex item = 0;
-    PX_PROPAGATE(AppendMenuItemTextWithKyString(ioMenu, fTitle, fAttributes, fCommandID, &item));
+    // An item that is not there has no settings to take.
+    if (const OSStatus status = AppendMenuItemTextWithKyString(ioMenu, fTitle, fAttributes, fCommandID, &item))
+        return Applied(status);
     PX_PROPAGATE(AttachSubmenu(ioMenu, item));
     if (fChecked)
         CheckMenuItem(ioMenu, item, true);
     if (!IsNullOrEmpty(fKeyEquivalent))
         PX_PROPAGATE(SetKey(ioMenu, item));
     else if (fAttributes & kMenuItemAttrDynamic)
-        PX_PROPAGATE(SetMenuItemModifiers(ioMenu, item, GetModifiers()));
+        PX_PROPAGATE(Applied(SetMenuItemModifiers(ioMenu, item, GetModifiers())));
     if (fIndent != 0)
-        PX_PROPAGATE(SetMenuItemIndent(ioMenu, item, fIndent));
+        PX_PROPAGATE(Applied(SetMenuItemIndent(ioMenu, item, fIndent)));
     if (fHelpTagText != nullptr || fHelpTagExtendedText != nullptr)
-        PX_PROPAGATE(SetHelpTag(ioMenu, item));
+        PX_PROPAGATE(Applied(SetHelpTag(ioMenu, item)));
     return noErr;
 }
 
@@ -149,8 +159,8 @@ OSStatus FwTalvinMenuItem::AttachSubmenu(MenuRef ioMenu, MenuItemIndex inItem) c
 {
     Ref<MenuRef> submenu;
     if (fSubmenu != nullptr)
-        PX_PROPAGATE(fSubmenu->instantiate(submenu));
-    return submenu != nullptr ? SetMenuItemHierarchicalMenu(ioMenu, inItem, submenu) : OSStatus { noErr };
+        PX_PROPAGATE(Applied(fSubmenu->instantiate(submenu)));
+    return submenu != nullptr ? Applied(SetMenuItemHierarchicalMenu(ioMenu, inItem, submenu)) : OSStatus { noErr };
 }
 
 /// The key and the modifiers, with shift where the key is an upper-case letter.
@@ -165,8 +175,9 @@ OSStatus FwTalvinMenuItem::SetKey(MenuRef ioMenu, MenuItemIndex inItem) const
     UniChar key = KyStringGetCharacterAtIndex(text, 0);
     if (key <= UINT8_MAX)
         key = static_cast<UInt8>(ToStdString(text, GetApplicationTextEncoding())[0]);
-    PX_PROPAGATE(SetMenuItemCommandKey(ioMenu, inItem, false, key));
-    return SetMenuItemModifiers(ioMenu, inItem, (isUpperCase ? kMenuShiftModifier : kMenuNoModifiers) | GetModifiers());
+    PX_PROPAGATE(Applied(SetMenuItemCommandKey(ioMenu, inItem, false, key)));
+    return Applied(
+        SetMenuItemModifiers(ioMenu, inItem, (isUpperCase ? kMenuShiftModifier : kMenuNoModifiers) | GetModifiers()));
 }
 
 UInt8 FwTalvinMenuItem::GetModifiers() const

@@ -16,7 +16,8 @@ public:
 
     /// A new menu with new submenus; null on failure, and where the file has the menu hang below itself.
     Ref<MenuRef> instantiate();
-    /// The same, answering why no menu was made: an item, a submenu or a setting that cannot be made fails it all.
+    /// The same, answering why no menu was made. Memory that runs out fails it all; any other setting that cannot be
+    /// made is left out.
     OSStatus instantiate(Ref<MenuRef>& outMenu);
 
     /// Borrowed.
@@ -38,7 +39,8 @@ public:
     void initWithDecoder(FwXDecoderRef inDecoder) override;
     void DropReferences() override { fSubmenu = nullptr; }
 
-    /// Appends the item with its submenu and its settings; answers the first that cannot be made, which fails the menu.
+    /// Appends the item with its submenu and its settings; answers memFullErr when memory runs out, which fails the
+    /// menu, and leaves out any other setting that cannot be made.
     OSStatus append(MenuRef ioMenu) const;
     bool disabled() const { return (fAttributes & kMenuItemAttrDisabled) != 0; }
     Ref<MenuRef> instantiateSubmenu() const { return fSubmenu != nullptr ? fSubmenu->instantiate() : nullptr; }

@@ -1,0 +1,136 @@
+// Menus built from the menu objects of a design file: their attributes, titles, items, keys and help tags.
+
+#include "DesignFileFixture.h"
+
+#include <Plexa/Private/Private.h>
+
+using MenuObjectTest = DesignFileFixture;
+
+namespace {
+
+/// A menu item of these keys.
+std::string Item(const std::string& inKeys)
+{
+    return R"(<object class="FwTalvinMenuItem">)" + inKeys + "</object>";
+}
+
+/// A menu "M" of these keys whose items are these.
+std::string Menu(const std::string& inKeys, const std::vector<std::string>& inItems)
+{
+    std::string items;
+    for (const std::string& item : inItems)
+        items += item;
+    return R"(<string>M</string><object class="FwTalvinMenu">)" + inKeys + R"(<array name="items" count="9">)" + items
+        + "</array></object>";
+}
+
+Ref<MenuRef> MenuOf(FwBrevRef inBrev)
+{
+    Ref<MenuRef> menu;
+    EXPECT_EQ(CreateMenuFromBrev(inBrev, KYSTR("M"), menu.Out()), noErr);
+    return menu;
+}
+
+std::string TitleOf(MenuRef inMenu)
+{
+    Ref<KyStringRef> title;
+    CopyMenuTitleAsKyString(inMenu, title.Out());
+    return ToStdString(title);
+}
+
+}
+
+TEST_F(MenuObjectTest, KeyEquivalentsTakeShiftFromAnUpperCaseLetterAndTheOtherModifiersFromTheMask)
+{
+    struct Case {
+        const char* keys;
+        UInt16 key;
+        UInt8 modifiers;
+    };
+    const Case cases[] = {
+        { R"(<string name="keyEquivalent">q</string>)", 'Q', kMenuNoModifiers },
+        { R"(<string name="keyEquivalent">Q</string>)", 'Q', kMenuShiftModifier },
+        { R"(<string name="keyEquivalent">q</string><int name="keyEquivalentModifier">524288</int>)", 'Q',
+            kMenuOptionModifier | kMenuNoCommandModifier },
+        { R"(<string name="keyEquivalent">Q</string><int name="keyEquivalentModifier">1441792</int>)", 'Q',
+            kMenuShiftModifier | kMenuControlModifier },
+        { R"(<int name="keyEquivalentModifier">524288</int>)", 0, kMenuNoModifiers },
+        { R"(<int name="keyEquivalentModifier">524288</int><boolean name="dynamic">true</boolean>)", 0,
+            kMenuOptionModifier | kMenuNoCommandModifier },
+    };
+    for (const Case& test : cases) {
+        const Ref<MenuRef> menu = MenuOf(Open(Menu("", { Item(test.keys) })));
+        ASSERT_NE(menu, nullptr) << test.keys;
+        UInt16 key = 0;
+        GetMenuItemCommandKey(menu, 1, false, &key);
+        EXPECT_EQ(key, test.key) << test.keys;
+        UInt8 modifiers = 0xFF;
+        GetMenuItemModifiers(menu, 1, &modifiers);
+        EXPECT_EQ(modifiers, test.modifiers) << test.keys;
+    }
+}
+
+TEST_F(MenuObjectTest, ASettingThatTheMenuRefusesIsLeftOutAndTheRestIsBuilt)
+{
+    // The menu takes no command key in the range of its own special codes, which "!" is in.
+    const std::string refused = Item(R"(<string name="title">Bang</string><string name="keyEquivalent">!</string>
+        <int name="indent">2</int><boolean name="checked">true</boolean><string name="helpTagText">Loud</string>)");
+    const Ref<MenuRef> menu = MenuOf(Open(Menu("", { refused, Item(R"(<string name="title">Quit</string>)") })));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(CountMenuItems(menu), 2);
+    UInt32 indent = 0;
+    GetMenuItemIndent(menu, 1, &indent);
+    EXPECT_EQ(indent, 2u);
+    SInt16 mark = 0;
+    GetItemMark(menu, 1, &mark);
+    EXPECT_EQ(mark, kCheckCharCode);
+    HMHelpContentRec help {};
+    ASSERT_EQ(HMGetMenuItemHelpContent(menu, 1, &help), noErr);
+    EXPECT_EQ(HMContentType { help.content[kHMMinimumContentIndex].contentType }, kHMKyStringContent);
+
+    // In a menu bar too, the menu of such an item is there.
+    const FwBrevRef bar = Open(R"(<string>Bar</string><object class="FwTalvinMenu"><array name="items" count="1">
+        <object class="FwTalvinMenuItem"><object name="submenu" class="FwTalvinMenu"><int name="menuID">309</int>
+          <array name="items" count="1">)"
+        + Item(R"(<string name="keyEquivalent">!</string>)") + "</array></object></object></array></object>");
+    const Owned<MenuBarHandle, DisposeMenuBar> saved(GetMenuBar());
+    ASSERT_EQ(SetMenuBarFromBrev(bar, KYSTR("Bar")), noErr);
+    EXPECT_NE(GetMenuHandle(309), nullptr);
+    SetMenuBar(saved);
+}
+
+TEST_F(MenuObjectTest, SpecialNamesMakeTheApplicationAndWindowMenus)
+{
+    const Ref<MenuRef> windows = MenuOf(Open(Menu(R"(<string name="name">_BzWindowsMenu</string>
+        <boolean name="hidden">true</boolean><boolean name="condenseSeparators">true</boolean>)",
+        { Item(""), Item(""), Item(R"(<string name="extendedHelpTagText">More</string>)") })));
+    ASSERT_NE(windows, nullptr);
+    MenuAttributes attributes = 0;
+    GetMenuAttributes(windows, &attributes);
+    EXPECT_EQ(attributes, kMenuAttrHidden | kMenuAttrCondenseSeparators);
+    ASSERT_EQ(CountMenuItems(windows), 5);
+    struct Closing {
+        MenuCommand command;
+        MenuItemAttributes attributes;
+    };
+    const Closing closing[] = { { 'wldv', kMenuItemAttrHidden | kMenuItemAttrSeparator },
+        { 'wlst', kMenuItemAttrHidden } };
+    for (MenuItemIndex i = 0; i < 2; ++i) {
+        MenuCommand command = 0;
+        GetMenuItemCommandID(windows, 4 + i, &command);
+        EXPECT_EQ(command, closing[i].command);
+        MenuItemAttributes itemAttributes = 0;
+        GetMenuItemAttributes(windows, 4 + i, &itemAttributes);
+        EXPECT_EQ(itemAttributes & (kMenuItemAttrHidden | kMenuItemAttrSeparator), closing[i].attributes);
+    }
+    HMHelpContentRec help {};
+    ASSERT_EQ(HMGetMenuItemHelpContent(windows, 3, &help), noErr);
+    EXPECT_EQ(HMContentType { help.content[kHMMinimumContentIndex].contentType }, kHMNoContent);
+    EXPECT_EQ(HMContentType { help.content[kHMMaximumContentIndex].contentType }, kHMKyStringContent);
+
+    const Ref<MenuRef> application =
+        MenuOf(Open(Menu(R"(<string name="name">_BzOrvelMenu</string><string name="title">Mine</string>)", {})));
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(TitleOf(application), "\uF8FF");
+    EXPECT_EQ(TitleOf(MenuOf(Open(Menu(R"(<string name="title">Mine</string>)", {})))), "Mine");
+}
