@@ -131,3 +131,12 @@ TEST(ObjectWriterTest, DeepNestingIsIndentedAndSpecialCharactersReadBack)
         << written;
     EXPECT_EQ(ReadBack(written), special);
 }
+
+TEST(ObjectWriterTest, NumbersOfAnySizeAreWrittenWhole)
+{
+    for (const double value : { 1e100, -std::numeric_limits<double>::max() }) {
+        const std::string written =
+            Written([&](FwXCoderRef inCoder) { FwXCoderCodeDouble(inCoder, KYSTR("d"), value); });
+        EXPECT_EQ(written, std::string(kDeclaration) + "<double name=\"d\">" + std::to_string(value) + "</double>\n");
+    }
+}

@@ -85,8 +85,9 @@ void CodeScalar(FwXCoder& ioCoder, std::string_view inTag, KyStringRef inPropert
 void CodeNumber(
     FwXCoder& ioCoder, std::string_view inTag, KyStringRef inPropertyName, const char* inFormat, auto inValue)
 {
-    char text[64];
-    std::snprintf(text, sizeof(text), inFormat, inValue);
+    // A double's fixed-point text runs to hundreds of digits.
+    std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, inFormat, inValue)), '\0');
+    std::snprintf(text.data(), text.size() + 1, inFormat, inValue);
     CodeScalar(ioCoder, inTag, inPropertyName, MakeString(text));
 }
 
