@@ -153,6 +153,45 @@ TEST_F(WindowObjectTest, FrameOfAClassThatIsNoViewGivesAStandardWindow)
     EXPECT_TRUE(log.HasLabel("CantCreateObject"));
 }
 
+namespace {
+
+/// The 'cnt ' parameter of the event that initialised the last frame view of the test's class; -1 before any.
+SInt32 gFrameCount = -1;
+
+OSStatus HandleFrameEvent(EventHandlerCallRef inNext, EventRef inEvent, void*)
+{
+    switch (GetEventKind(inEvent)) {
+    case kEventPxObjectInitialize:
+        gFrameCount = GetParamOrZero<SInt32>(inEvent, 'cnt ');
+        return CallNextEventHandler(inNext, inEvent);
+    case kEventPxObjectDestruct: return noErr;
+    default:
+        return SetParam(inEvent, kEventParamPxObjectInstance,
+            static_cast<void*>(GetParamOrZero<PxObjectRef>(inEvent, kEventParamPxObjectInstance)));
+    }
+}
+
+}
+
+TEST_F(WindowObjectTest, TheFrameViewOfTheFilesClassGetsTheFileParametersOnlyOnce)
+{
+    static constexpr EventTypeSpec kEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
+        { kEventClassPxObject, kEventPxObjectInitialize }, { kEventClassPxObject, kEventPxObjectDestruct } };
+    ASSERT_EQ(PxObjectRegisterSubclass(KYSTR("test.window.frame"), kPxViewClassID, 0,
+                  NewEventHandlerUPP(HandleFrameEvent), std::size(kEvents), kEvents, nullptr, nullptr),
+        noErr);
+    const FwBrevRef brev = Open(R"(<string>W</string><object class="FwTalvinWindow">
+        <string name="windowRect">100 100 300 400</string><string name="frameClassID">test.window.frame</string>
+        <dictionary name="frameParameters" count="3">
+          <string>names</string><array count="1"><string>cnt </string></array>
+          <string>types</string><array count="1"><string>long</string></array>
+          <string>values</string><array count="1"><string>12</string></array></dictionary></object>)");
+    ASSERT_NE(Build(brev), nullptr);
+    EXPECT_EQ(gFrameCount, 12);
+    ASSERT_NE(Build(brev), nullptr);
+    EXPECT_EQ(gFrameCount, 0) << "the second frame is made without the file's parameters";
+}
+
 TEST_F(WindowObjectTest, ATitleOfMegabytesIsKeptWholeAndShownAtAFewTimesItsBytes)
 {
     constexpr size_t kCharacters = 2'000'000;
