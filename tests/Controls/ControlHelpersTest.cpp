@@ -223,6 +223,28 @@ TEST_F(ControlHelpersTest, IconOfAFileThatIsNotThereIsNone)
     EXPECT_EQ(CopyIconRefFromResource(KYSTR("NoSuchIcon.icns"), &icon), noSuchIconErr);
 }
 
+TEST_F(ControlHelpersTest, APictureThatMemoryRunsShortForGivesNoImageAndLeavesNoBytes)
+{
+    Rect frame { 0, 0, 16, 16 };
+    const PicHandle picture = OpenPicture(&frame);
+    PaintOval(&frame);
+    ClosePicture();
+    // What the first picture keeps for good is not counted.
+    ASSERT_NE(Adopted(CreateDwImageFromPict(picture)), nullptr);
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations("Turning a picture into an image", 1000, [&](FailingRun& ioRun) {
+        const std::ptrdiff_t before = footprint_detail::BytesInUse();
+        const auto image = Adopted(ioRun.During([&] { return CreateDwImageFromPict(picture); }));
+        if (image != nullptr)
+            return true;
+        if (CanMeasureFootprint()) {
+            EXPECT_EQ(footprint_detail::BytesInUse() - before, 0) << "after " << ioRun.Allowed() << " allocations";
+        }
+        return false;
+    });
+    KillPicture(picture);
+}
+
 TEST_F(ControlHelpersTest, IconOfAFileWantsMemoryToFindAndAnswersForItsWant)
 {
     FailingAllocations::LoadTheUnwinder();

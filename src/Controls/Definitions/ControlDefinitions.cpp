@@ -215,6 +215,11 @@ DwImageRef CreateDwImageFromPict(PicHandle inPicture)
         SkPictDrawToDwContext(context, DwRectMake(0, 0, width, height), picture);
     const auto pixels =
         Adopted(DwDataProviderCreateWithData(nullptr, buffer, height * rowBytes, _ReleaseOffscreenImage));
+    // Only a provider that was made frees the buffer.
+    if (!PX_CHECK(pixels != nullptr, "CantCreateDataProvider")) {
+        std::free(buffer);
+        return nullptr;
+    }
     return DwImageCreate(width, height, kBitsPerComponent, kBitsPerPixel, rowBytes, space,
         kDwImageAlphaPremultipliedFirst, pixels, nullptr, true, kDwRenderingIntentDefault);
 }
