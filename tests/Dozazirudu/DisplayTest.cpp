@@ -3,6 +3,7 @@
 
 #include "Dozazirudu/Display/Display.h"
 #include "Dozazirudu/Document/Document.h"
+#include "Dozazirudu/Engine/Formatter.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/PortFixture.h"
 #include "Support/ReportLog.h"
@@ -443,4 +444,25 @@ TEST_F(DisplayLines, ASetAndADrawThatRunOutOfMemoryFailOrDrawAndTheTextStaysSoun
     ItemCount lines = 0;
     EXPECT_EQ(RUVGetLineCount(fObject, &lines), noErr);
     EXPECT_EQ(lines, 3u);
+}
+
+// A space typed at the start of a wrapped line that hangs at the end of the line before, which the lines after keep
+// as they were, redraws that line alone.
+TEST_F(DisplayFixture, TextThatOnlyLengthensTheLineBeforeRedrawsThatLineAlone)
+{
+    const std::u16string text = u"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo pppp "
+                                u"qqqq rrrr ssss tttt uuuu vvvv wwww xxxx yyyy zzzz";
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    const Rect whole { 0, 0, kHeight, kWidth };
+    fDisplay->SetViewRect(whole);
+    const CFormatter& lines = *fObject->fDozazirudu->GetFormatter();
+    ASSERT_GE(lines.CountLines(), 3);
+    const SInt32 start = lines.GetLineStart(1);
+    const char16_t space = u' ';
+    fDisplay->ClearInvalidatedArea();
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', &space, sizeof space, start, start), noErr);
+    ASSERT_EQ(lines.GetLineStart(1), start + 1) << "the space hangs at the end of the first line";
+    const Rect& redrawn = fDisplay->GetInvalidatedArea();
+    EXPECT_FALSE(EmptyRect(&redrawn));
+    EXPECT_LE(redrawn.bottom, LineHeight()) << "redrawn down to " << redrawn.bottom;
 }

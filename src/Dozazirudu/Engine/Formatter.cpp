@@ -238,7 +238,7 @@ OSStatus CFormatter::ReplaceRange(
         fLineEnds->OffsetRanges(diff, line, -1);
         ReserveLinesForParagraphs(inOffset, inNewLen);
         const OSStatus status = Format(inOffset, formatEnd, outFirstLine, outLastLine);
-        KeepOneLineWhenShifted(lineStart, diff, outFirstLine, outLastLine);
+        KeepOneLineWhenShifted(line, lineStart, diff, outFirstLine, outLastLine);
         return status;
     }
     TSectRanges sect {};
@@ -263,18 +263,21 @@ OSStatus CFormatter::ReplaceRange(
     ReserveLinesForParagraphs(newStart, inNewLen);
     const OSStatus status = Format(inOffset, formatEnd, outFirstLine, outLastLine);
     if (diff > 0)
-        KeepOneLineWhenShifted(lineStart, diff, outFirstLine, outLastLine);
+        KeepOneLineWhenShifted(line, lineStart, diff, outFirstLine, outLastLine);
     else
         *outFirstLine = std::min(*outFirstLine, sect.leadIndex);
     return status;
 }
 
 void CFormatter::KeepOneLineWhenShifted(
-    SInt32 inLineStart, SInt32 inDiff, const SInt32* inFirstLine, SInt32* ioLastLine) const
+    SInt32 inLine, SInt32 inLineStart, SInt32 inDiff, const SInt32* inFirstLine, SInt32* ioLastLine) const
 {
-    // Text put in at the start of a line whose line then starts that much later changed that line alone.
-    if (inLineStart > 0 && *inFirstLine >= 0 && *inFirstLine <= fLastLineIndex
-        && GetLineStart(*inFirstLine) == inLineStart + inDiff)
+    // Text put in at the start of a line that then starts that much later went to the end of the line before, and
+    // the lines after it are as they were: that line alone changed. It is the first line reported only when the
+    // paragraph starts there; otherwise the lines from the paragraph's start are all reported, since the last one
+    // set to the first would leave out the line that changed.
+    if (inLineStart > 0 && inLine > 0 && inLine <= fLastLineIndex && *inFirstLine == inLine - 1
+        && GetLineStart(inLine) == inLineStart + inDiff)
         *ioLastLine = *inFirstLine;
 }
 

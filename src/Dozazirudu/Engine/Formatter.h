@@ -176,7 +176,8 @@ protected:
     /// Moves the span still to format with an edit of the old length at the offset into one of the new length.
     void FollowSuspendedSpan(SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen);
     /// After text of the size difference was put in at a line start: the last line changed is the first.
-    void KeepOneLineWhenShifted(SInt32 inLineStart, SInt32 inDiff, const SInt32* inFirstLine, SInt32* ioLastLine) const;
+    void KeepOneLineWhenShifted(
+        SInt32 inLine, SInt32 inLineStart, SInt32 inDiff, const SInt32* inFirstLine, SInt32* ioLastLine) const;
     /// Takes a new line at an index of the table: at the end it goes in at once; before old lines it is gathered with
     /// the lines just before it, once the table has room for them all. False when there is no memory for it.
     bool GatherLine(SInt32 inLineEnd, SInt32 inLineIndex);
