@@ -375,3 +375,40 @@ TEST(BrowserMemoryTest, ARowCountTimerThatCannotBeInstalledIsReportedByItsOwnNam
     }
     EXPECT_TRUE(reported) << "no allocation refused to the timer was reported as " << kRowCountTimer;
 }
+
+// A path or a target that memory runs out for leaves the path that the call found, where it was left cut at the fork.
+TEST(BrowserMemoryTest, AColumnPathThatMemoryRunsOutForLeavesThePathAsItWas)
+{
+    constexpr DataBrowserItemID kOtherPath[] = { 5, 51, 510 };
+    WindowRef window = nullptr;
+    ControlRef browser = nullptr;
+    const auto setUp = [&] {
+        window = NewWindow();
+        // The path's items alone: what the client's own additions that memory runs out for leave out is the
+        // client's.
+        browser = NewBrowser(window, kDataBrowserColumnView, &CountOpenings);
+        ASSERT_EQ(SetDataBrowserColumnViewPath(browser, std::size(kPath), kPath), noErr);
+    };
+    const auto state = [&] {
+        Handle path = NewHandle(0);
+        GetDataBrowserColumnViewPath(browser, path);
+        std::string ids = "path";
+        const Size count = GetHandleSize(path) / Size(sizeof(DataBrowserItemID));
+        for (Size index = 0; index < count; ++index)
+            ids += " " + std::to_string(reinterpret_cast<const DataBrowserItemID*>(*path)[index]);
+        DisposeHandle(path);
+        DataBrowserItemID target = 0;
+        GetDataBrowserTarget(browser, &target);
+        return ids + " | target " + std::to_string(target) + " | " + RowsOf(browser);
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> call;
+    } cases[] = {
+        { "SetDataBrowserColumnViewPath",
+            [&] { return SetDataBrowserColumnViewPath(browser, std::size(kOtherPath), kOtherPath) == noErr; } },
+        { "SetDataBrowserTarget", [&] { return SetDataBrowserTarget(browser, kOtherPath[2]) == noErr; } },
+    };
+    for (const auto& c : cases)
+        ExpectEachFailureLeavesTheStateOrAWholeResult(c.what, { setUp, c.call, state, [&] { DisposeWindow(window); } });
+}

@@ -341,8 +341,12 @@ OSStatus TColumnData::AppendPath(UInt32 inCount, const BrowserItemID* inIDs)
     PX_REQUIRE(inIDs != nullptr && inCount > 0, nullptr, OSStatus(paramErr));
     const bool fillsEmptyView = Root() == kDataBrowserNoItem;
     const UInt32 oldLength = PathLength();
-    // Memory that runs out takes off again what the path gained here, so that the path and the target are as the call
-    // found them. Neither step needs memory: with only column 0 left, closing the root lists no other container.
+    // The items that the path's containers took on the way, each with its container; room for all is made first.
+    std::vector<std::pair<BrowserItemID, BrowserItemID>> added;
+    added.reserve(inCount);
+    // Memory that runs out takes off again what the path gained here, so that the path, the target and the items are
+    // as the call found them. The cut needs no memory: with only column 0 left, closing the root lists no other
+    // container. An item taken on the way goes from the container that still shows it.
     ScopeExit undo([&] {
         CallGuarded(
             "AppendPath",
@@ -350,6 +354,8 @@ OSStatus TColumnData::AppendPath(UInt32 inCount, const BrowserItemID* inIDs)
                 TrimPath(oldLength);
                 if (fillsEmptyView)
                     CloseRoot();
+                for (const auto& [container, item] : added)
+                    RemoveItems(container, 1, &item, IDataSorter());
                 ColumnView().AdjustColumns(true);
                 return true;
             },
@@ -371,7 +377,8 @@ OSStatus TColumnData::AppendPath(UInt32 inCount, const BrowserItemID* inIDs)
         TColumnContainer& last = LastContainer();
         TContainer::ListItemRef ref = last.FindItem(id);
         if (!ref.Valid()) {
-            last.AddItems(last.ID(), 1, &id, IDataSorter(), Client(), nullptr);
+            if (last.AddItems(last.ID(), 1, &id, IDataSorter(), Client(), nullptr) != 0)
+                added.emplace_back(last.ID(), id);
             SynchronizeColumnsShowing(last);
             ref = last.FindItem(id);
         }
@@ -480,10 +487,44 @@ OSStatus TColumnData::CloseContainer(BrowserItemID inContainerID)
     return noErr;
 }
 
+std::vector<BrowserItemID> TColumnData::PathIDs() const
+{
+    std::vector<BrowserItemID> ids { Root() };
+    for (UInt32 index = 0; index + 1 < PathLength(); ++index) {
+        const TContainer::ListItemRef& hilited = fColumnArray[index]->HilitedItem();
+        if (!hilited.Valid())
+            break;
+        ids.push_back(hilited.ItemID());
+    }
+    return ids;
+}
+
+template<typename Change>
+OSStatus TColumnData::KeepingPathOnShortage(Change inChange)
+{
+    // The change cuts the path before it appends, and the append takes back only what it added: the columns that
+    // the cut closed open again, so that the call fails with the path that it found. What memory still lacks for
+    // that leaves the path shorter, as a cut does.
+    const std::vector<BrowserItemID> found = PathIDs();
+    bool ranShort = true;
+    ScopeExit reopen([&] {
+        if (ranShort)
+            CallGuarded("Path", [&] { ChangePath(static_cast<UInt32>(found.size()), found.data()); });
+    });
+    const OSStatus status = inChange();
+    ranShort = status == memFullErr;
+    return status;
+}
+
 OSStatus TColumnData::Path(UInt32 inCount, const BrowserItemID* inIDs)
 {
     PX_REQUIRE(inIDs != nullptr || inCount == 0, nullptr, OSStatus(paramErr));
     const PathChange guard(ColumnView());
+    return KeepingPathOnShortage([&] { return ChangePath(inCount, inIDs); });
+}
+
+OSStatus TColumnData::ChangePath(UInt32 inCount, const BrowserItemID* inIDs)
+{
     if (inCount < PathLength())
         TrimPath(inCount);
     UInt32 matched = 0;
@@ -543,6 +584,11 @@ OSStatus TColumnData::Target(BrowserItemID inNewTarget)
     if (inNewTarget == Target())
         return noErr;
     const PathChange guard(ColumnView());
+    return KeepingPathOnShortage([&] { return ChangeTarget(inNewTarget); });
+}
+
+OSStatus TColumnData::ChangeTarget(BrowserItemID inNewTarget)
+{
     if (inNewTarget == kDataBrowserNoItem) {
         CloseContainer(Root());
         return noErr;

@@ -117,6 +117,13 @@ private:
     /// Tells the client that a container closes, empties it and takes it out of the tree.
     void CloseOpenContainer(TColumnContainer& inContainer);
     void CloseRoot();
+    /// The path as the setter takes it: the root, then the item that each column before the last opened.
+    std::vector<BrowserItemID> PathIDs() const;
+    OSStatus ChangePath(UInt32 inCount, const BrowserItemID* inIDs);
+    OSStatus ChangeTarget(BrowserItemID inNewTarget);
+    /// Makes a change of the path that, when memory runs out, opens again what the change closed on its way.
+    template<typename Change>
+    OSStatus KeepingPathOnShortage(Change inChange);
 
     TColumnContainer fRootContainer { kDataBrowserNoItem };
     DataBrowserPropertyType fDisplayType;
