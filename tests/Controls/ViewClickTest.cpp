@@ -1,4 +1,5 @@
 // Clicks on views, from finding the view to the command.
+#include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 
 #include <array>
@@ -223,6 +224,32 @@ TEST_F(ViewClickTest, AViewsAreasEachHaveTheirOwnAddressWhileTheyLive)
     EXPECT_NE(areas[1], areas[2]);
     DisposeControl(view);
     EXPECT_EQ(PxViewGetTrackingAreaID(areas[2], &id), paramErr) << "the areas go with their view";
+}
+
+TEST_F(ViewClickTest, AnAreaThatMemoryRunsShortForIsNotLeftInItsView)
+{
+    constexpr std::size_t kMostAllowed = 200;
+    FailingAllocations::LoadTheUnwinder();
+    fDesk.MoveTo(kOutside);
+    Settle();
+    Note(fBox, kEventControlTrackingAreaEntered, "in");
+    PxViewTrackingAreaRef area = nullptr;
+    SweepFailingAllocations("Making a tracking area", kMostAllowed, [&](FailingRun& ioRun) {
+        area = nullptr;
+        const OSStatus status = ioRun.During([&] { return PxViewNewTrackingArea(fBox, nullptr, 1, &area); });
+        if (!ioRun.Refused())
+            return;
+        // Some shortages are got over; an area made all the same is a whole one.
+        if (status == noErr)
+            EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr) << ioRun.Allowed() << " allowed";
+        else
+            EXPECT_EQ(std::pair(status, area), std::pair(OSStatus { memFullErr }, PxViewTrackingAreaRef {}))
+                << ioRun.Allowed() << " allowed";
+    });
+    ASSERT_NE(area, nullptr);
+    fDesk.MoveTo(kInside);
+    EXPECT_EQ(Settle(), Log { "in" }) << "one area, the one made whole";
+    EXPECT_EQ(PxViewDisposeTrackingArea(area), noErr);
 }
 
 TEST_F(ViewClickTest, DragsReachOnlyAViewThatTracksThem)

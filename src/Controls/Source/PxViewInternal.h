@@ -599,6 +599,8 @@ public:
     OSStatus ChangeTrackingArea(PxViewTrackingAreaRef inArea, const PxRect& inRect);
     OSStatus SetTrackingAreaEnabled(PxViewTrackingAreaRef inArea, bool inEnabled);
     OSStatus RemoveTrackingArea(PxViewTrackingAreaRef inArea);
+    /// Before the area's address leaves the view, to a caller or to the window server: from then on it is valid.
+    void PublishTrackingArea(PxViewTrackingAreaRef inArea);
     void UpdateTrackingAreas();
     void InvalidateTrackingAreas(bool inRecurse, WindowRef inOldWindow);
     void DisableTrackingAreaUpdates();
@@ -849,6 +851,7 @@ private:
     void PrefetchTrackingAreaRemoval() const;
     /// Keeps fTrackingAreasInSubtree of this view and its ancestors; call it for each area that comes or goes.
     void CountTrackingAreas(SInt32 inChange);
+    bool IsTrackingAreaPublished(PxViewTrackingAreaRef inArea) const;
 
     // What a walk over many siblings reads comes first.
     PxView* fParentPane = nullptr;
@@ -935,6 +938,9 @@ private:
     /// The view's first area; any later one is a record of its own, so that no other ever has the first's address.
     std::optional<PxTrackingArea> fFirstTrackingArea;
     bool fMadeFirstTrackingArea = false;
+    /// Whether the first area is among the live ones. Every button has a first area, which only the button knows of
+    /// until its window shows it; a later area is entered when made.
+    bool fFirstTrackingAreaPublished = false;
     UInt32 fTrackingAreasInSubtree = 0; ///< The view's own included; a walk for them skips a subtree that has none.
     UInt8 fTrackingAreaUpdateLevel = 0;
     bool fTrackingAreasInvalid = false;

@@ -20,7 +20,8 @@ void RectTrackingArea::Set(PxView& ioView, const PxRect& inRect)
     if (DwRectEqualToRect(inRect, fRect))
         return;
     fRect = inRect;
-    if (const PxViewTrackingAreaRef old = std::exchange(fArea, nullptr); PxView::IsTrackingAreaValid(old))
+    // The view removes only an area it still has, so an area gone with its view's others is passed over.
+    if (const PxViewTrackingAreaRef old = std::exchange(fArea, nullptr); old != nullptr)
         ioView.RemoveTrackingArea(old);
     if (!DwRectIsEmpty(inRect))
         ioView.AddTrackingArea(inRect, 0, &fArea);

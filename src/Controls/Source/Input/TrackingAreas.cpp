@@ -18,8 +18,9 @@
 
 namespace {
 
-/// The areas that exist, each by its address. Their views own them: every button has one, so that a set that
-/// allocates for each would cost more than the area.
+/// The areas that exist and have been published, each by its address. Their views own them: every button has one, so
+/// that a set that allocates for each would cost more than the area, and a table that held every button's would be
+/// far from the caches when the button goes.
 RefDictionary& LiveAreas()
 {
     static Immortal<RefDictionary> sAreas;
@@ -52,12 +53,13 @@ void FreeArea(PxViewTrackingAreaRef inArea, std::optional<PxTrackingArea>& ioFir
     const std::unique_ptr<PxTrackingArea> owned(inArea);
 }
 
-void DestroyArea(PxViewTrackingAreaRef inArea, WindowRef inWindow, bool inWindowTearingDown,
+void DestroyArea(PxViewTrackingAreaRef inArea, WindowRef inWindow, bool inWindowTearingDown, bool inPublished,
     std::optional<PxTrackingArea>& ioFirstArea)
 {
     RemoveTrackingAreaFromWindow(inArea, inWindow, inWindowTearingDown);
     WithdrawCrossings(*inArea);
-    LiveAreas().Remove(inArea);
+    if (inPublished)
+        LiveAreas().Remove(inArea);
     FreeArea(inArea, ioFirstArea);
 }
 
@@ -79,12 +81,8 @@ OSStatus PxView::AddTrackingArea(PxShapeRef inShape, PxViewTrackingAreaID inID, 
     else
         fFirstTrackingArea.emplace(inID, GetControlRef());
     const PxViewTrackingAreaRef area = record != nullptr ? record.get() : &*fFirstTrackingArea;
-    ScopeExit unmade([&] {
-        if (record == nullptr)
-            fFirstTrackingArea.reset();
-    });
-    LiveAreas().Add(area, area);
-    unmade.Dismiss();
+    if (record != nullptr)
+        LiveAreas().Add(area, area);
     fMadeFirstTrackingArea = true;
     fTrackingAreas.Append(record != nullptr ? record.release() : area);
     CountTrackingAreas(1);
@@ -133,15 +131,30 @@ OSStatus PxView::RemoveTrackingArea(PxViewTrackingAreaRef inArea)
     if (listed != fTrackingAreas.end()) {
         fTrackingAreas.Remove(listed);
         CountTrackingAreas(-1);
-        DestroyArea(inArea, GetWindowRef(), false, fFirstTrackingArea);
+        DestroyArea(inArea, GetWindowRef(), false, IsTrackingAreaPublished(inArea), fFirstTrackingArea);
     }
     return noErr;
 }
 
+bool PxView::IsTrackingAreaPublished(PxViewTrackingAreaRef inArea) const
+{
+    return fFirstTrackingAreaPublished || !fFirstTrackingArea || inArea != &*fFirstTrackingArea;
+}
+
+void PxView::PublishTrackingArea(PxViewTrackingAreaRef inArea)
+{
+    if (IsTrackingAreaPublished(inArea))
+        return;
+    LiveAreas().Add(inArea, inArea);
+    fFirstTrackingAreaPublished = true;
+}
+
 void PxView::PrefetchTrackingAreaRemoval() const
 {
-    for (const PxViewTrackingAreaRef area : fTrackingAreas)
-        LiveAreas().Prefetch(area);
+    for (const PxViewTrackingAreaRef area : fTrackingAreas) {
+        if (IsTrackingAreaPublished(area))
+            LiveAreas().Prefetch(area);
+    }
 }
 
 void PxView::RemoveTrackingAreas(bool inWindowTearingDown)
@@ -153,7 +166,7 @@ void PxView::RemoveTrackingAreas(bool inWindowTearingDown)
     while (!fTrackingAreas.IsEmpty()) {
         const PxViewTrackingAreaRef area = *fTrackingAreas.begin();
         fTrackingAreas.Remove(fTrackingAreas.begin());
-        DestroyArea(area, GetWindowRef(), inWindowTearingDown, fFirstTrackingArea);
+        DestroyArea(area, GetWindowRef(), inWindowTearingDown, IsTrackingAreaPublished(area), fFirstTrackingArea);
     }
     fTrackingAreasInvalid = false;
 }
@@ -167,6 +180,7 @@ void PxView::UpdateTrackingArea(PxViewTrackingAreaRef inArea)
     const DwSConnectionID connection = GetDwSConnectionID();
     const DwSWindowID window = GetNativeWindowFromWindowRef(GetWindowRef());
     const DwSRegionObj region = _PxShapeGetNative(wanted);
+    PublishTrackingArea(inArea);
     if (inArea->lastRgn)
         PX_VERIFY_AS(DwSSetTrackingAreaShape(connection, window, inArea, region, false), "DwSSetTrackingAreaShape");
     else if (PX_VERIFY_AS(DwSAddTrackingArea(connection, window, region, inArea, false, kViewTrackingAreaOwner),
@@ -228,7 +242,17 @@ OSStatus PxViewNewTrackingArea(
     PxViewRef inView, PxShapeRef inShape, PxViewTrackingAreaID inID, PxViewTrackingAreaRef* outArea)
 try {
     PX_REQUIRE_VIEW(view, inView, "InvalidControl", kInvalidViewErr);
-    return view->AddTrackingArea(inShape, inID, outArea);
+    // An area that memory runs short for goes again: the caller never has its address.
+    PxViewTrackingAreaRef area = nullptr;
+    ScopeExit unmade([&] {
+        if (area != nullptr)
+            view->RemoveTrackingArea(area);
+    });
+    const OSStatus status = view->AddTrackingArea(inShape, inID, &area);
+    view->PublishTrackingArea(area);
+    unmade.Dismiss();
+    StoreIfWanted(outArea, area);
+    return status;
 }
 PX_CATCH(memFullErr)
 
