@@ -42,8 +42,12 @@ void ThemeWindowDef::SetToolbar(PxToolbarRef inToolbar)
         _PxToolbarViewSetToolbar(fToolbarView->GetControlRef(), inToolbar);
     InstallToolboxHandler(
         PxObjectGetEventTarget(inToolbar), ToolbarEventHandler, kToolbarEvents, this, fToolbarHandlerRef.Out());
-    if (PxView* const root = GetStructureControl())
-        InstallToolboxHandler(root->GetEventTarget(), RootHandler, kRootEvents, this, fRootHandler.Out());
+    // A view's own handler runs before the library's on its target, and with none but it the view hears of its
+    // bounds without an event: this one is installed as an application's, to run first.
+    if (PxView* const root = GetStructureControl()) {
+        InstallEventHandler(
+            root->GetEventTarget(), RootHandler, std::size(kRootEvents), kRootEvents, this, fRootHandler.Out());
+    }
     fToolbar = Retained(inToolbar);
     HandleToolbarDisplayModeChanged();
 }
@@ -65,15 +69,17 @@ OSStatus ThemeWindowDef::ToolbarEventHandler(EventHandlerCallRef inCall, EventRe
     return noErr;
 }
 
+/// The root view spans the frame, so the toolbar takes the band's width, the content's, rather than the root's.
 OSStatus ThemeWindowDef::RootHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inDefinition)
 {
-    const auto* const self = static_cast<ThemeWindowDef*>(inDefinition);
-    const ViewWatch view = self->fToolbarView;
-    if (!view || !self->IsComposited())
+    const Ref<ThemeWindowDef> self = Retained(static_cast<ThemeWindowDef*>(inDefinition));
+    if (!self->fToolbarView || !self->IsComposited())
         return eventNotHandledErr;
     CallNextEventHandler(inCall, inEvent);
-    if (const auto bounds = GetParam<PxRect>(inEvent, kEventParamCurrentBounds); bounds && view)
-        view->SetFrame(PxRect { view->GetFrame().origin, { bounds->size.width, view->GetFrame().size.height } });
+    if (const ViewWatch view = self->fToolbarView) {
+        const float width = RectWidth(self->GetToolbarRect(self->fToolbarHeight));
+        view->SetFrame(PxRect { view->GetFrame().origin, { width, view->GetFrame().size.height } });
+    }
     return noErr;
 }
 

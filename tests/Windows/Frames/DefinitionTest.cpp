@@ -265,4 +265,25 @@ TEST_F(DefinitionTest, ADialogsToolbarViewIsFoundAsADocumentWindowsIs)
     }
 }
 
+TEST_F(DefinitionTest, ADialogsToolbarStaysAsWideAsItsContent)
+{
+    for (const WindowAttributes attributes : { kWindowNoAttributes, kWindowCompositingAttribute }) {
+        const WindowRef dialog = Show(kModalWindowClass, attributes);
+        PxToolbarRef toolbar = nullptr;
+        ASSERT_EQ(PxToolbarCreate(KYSTR("dialog.toolbar"), 0, &toolbar), noErr);
+        SetWindowToolbar(dialog, toolbar);
+        ShowHideWindowToolbar(dialog, true, false);
+        fDesk.Run();
+
+        SizeWindow(dialog, 400, 240, true);
+        fDesk.Run();
+        PxRect band {};
+        PxViewGetFrame(_PxWindowGetToolbarView(dialog), &band);
+        const Rect content = Bounds(dialog, kWindowContentRgn);
+        EXPECT_EQ(band.size.width, content.right - content.left) << attributes;
+        SetWindowToolbar(dialog, nullptr);
+        KyRelease(toolbar);
+    }
+}
+
 }
