@@ -386,6 +386,32 @@ TEST_P(ButtonTest, StickyBevelButtonStaysOn)
     EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOn);
 }
 
+TEST_P(ButtonTest, BevelButtonPressedWithoutTheMouseKeepsToItsBehaviour)
+{
+    const struct {
+        ControlBevelButtonBehavior behavior;
+        SInt32 afterFirst, afterSecond;
+    } rows[] = {
+        { kControlBehaviorPushbutton, kViewValueOff, kViewValueOff },
+        { kControlBehaviorToggles, kViewValueOn, kViewValueOff },
+        { kControlBehaviorSticky, kViewValueOn, kViewValueOn },
+    };
+    _SetFullTabbingEnabled(true);
+    for (const auto& row : rows) {
+        ASSERT_EQ(
+            CreateBevelButtonControl(fWindow, &fBounds, KYSTR("Pen"), 0, row.behavior, nullptr, 0, 0, 0, &fControl),
+            noErr);
+        ASSERT_EQ(SetKeyboardFocus(fWindow, fControl, kViewPartButton), noErr);
+        Settle();
+        fDesk.Type(" ").Wait(0.2).Run();
+        EXPECT_EQ(GetControl32BitValue(fControl), row.afterFirst) << row.behavior;
+        EXPECT_EQ(PxViewSimulateClick(fControl, kViewPartButton, 0, nullptr), noErr);
+        EXPECT_EQ(GetControl32BitValue(fControl), row.afterSecond) << row.behavior;
+        DisposeControl(fControl);
+    }
+    _SetFullTabbingEnabled(false);
+}
+
 TEST_P(ButtonTest, ShortBuffersAreRefusedAndLongerOnesServe)
 {
     ControlButtonContentInfo icon { kControlContentIconRef, {} };

@@ -62,9 +62,16 @@ OSStatus PxBevelButton::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
 
 OSStatus PxBevelButton::SimulateHitSelf(ControlPartCode inPart, UInt32 inModifiers, ControlPartCode* outPart)
 {
-    if (fMenuRef == nullptr)
-        return PxView::SimulateHitSelf(inPart, inModifiers, outPart);
-    StoreIfWanted(outPart, TrackPress({ DwRectGetMidX(GetBounds()), DwRectGetMidY(GetBounds()) }, nullptr, 0));
+    if (fMenuRef != nullptr) {
+        StoreIfWanted(outPart, TrackPress({ DwRectGetMidX(GetBounds()), DwRectGetMidY(GetBounds()) }, nullptr, 0));
+        return noErr;
+    }
+    const ViewWatch self(this);
+    PX_PROPAGATE(PxView::SimulateHitSelf(inPart, inModifiers, outPart));
+    // The view core toggles only a toggling button: a space or an accessibility press sticks a sticky one, as a click
+    // does.
+    if (self && IsSticky())
+        SetValue(kViewValueOn);
     return noErr;
 }
 
