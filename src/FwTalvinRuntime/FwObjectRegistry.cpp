@@ -196,6 +196,8 @@ OSStatus FwTalvinBrev::Load(KyURLRef inURL, bool inSimulator, Ref<FwTalvinBrev>&
 {
     LoadedObjects loaded;
     const Owned<FwXDecoderRef, FwXDecoderDelete> decoder(FwXDecoderCreate(&loaded, &kDecoderCallBacks));
+    if (decoder == nullptr)
+        return memFullErr;
     FwXDecoderSetIsRunningInSimulator(decoder, inSimulator);
     void* root = nullptr;
     const OSStatus status = FwXDecoderLoad(decoder, inURL, &root);

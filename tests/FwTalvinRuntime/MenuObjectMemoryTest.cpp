@@ -63,3 +63,33 @@ TEST_F(MenuObjectMemoryTest, AMenuThatMemoryCutsShortIsAFailureWithNoMenu)
         },
         FailingAllocations::Failures::kOne);
 }
+
+// The file is read at each run, until one has memory enough.
+TEST_F(MenuObjectMemoryTest, AFileThatMemoryCutsShortIsReadAgainByTheNextCall)
+{
+    const std::string bar = R"(<string>Bar</string><object class="FwTalvinMenu"><array name="items" count="2">
+        <object class="FwTalvinMenuItem"><object name="submenu" class="FwTalvinMenu"><int name="menuID">311</int>
+          <string name="title">One</string></object></object>
+        <object class="FwTalvinMenuItem"><object name="submenu" class="FwTalvinMenu"><int name="menuID">312</int>
+          <array name="items" count="1"><object class="FwTalvinMenuItem"><string name="title">A</string></object>
+          </array></object></object></array></object>)";
+    const Owned<MenuBarHandle, DisposeMenuBar> saved(GetMenuBar());
+    const KyStringRef name = KYSTR("Bar");
+    // A first reading makes what the reader makes once for every file.
+    ASSERT_EQ(SetMenuBarFromBrev(Open(bar), name), noErr);
+    FailingAllocations::LoadTheUnwinder();
+    constexpr std::size_t kMostAllocations = 3000;
+    SweepFailingAllocations(
+        "a file", kMostAllocations,
+        [&](FailingRun& inRun) {
+            const FwBrevRef brev = Open(bar);
+            inRun.During([&] { return SetMenuBarFromBrev(brev, name); });
+            SetMenuBar(saved);
+            const std::string when = "after " + std::to_string(inRun.Allowed()) + " allocations";
+            ASSERT_EQ(SetMenuBarFromBrev(brev, name), noErr) << when;
+            EXPECT_NE(GetMenuHandle(311), nullptr) << when;
+            EXPECT_NE(GetMenuHandle(312), nullptr) << when;
+            SetMenuBar(saved);
+        },
+        FailingAllocations::Failures::kOne);
+}
