@@ -233,20 +233,24 @@ TEST_F(InputFixture, UnconfirmedTextSentForARangeStaysOpenForTheNextCandidate)
 TEST_F(InputFixture, AnUpdateThatRunsOutOfMemoryLeavesTheAreaOverItsOwnTextOnly)
 {
     constexpr std::size_t kMostAllocations = 2000;
-    SweepFailingAllocations("an update", kMostAllocations, [&](FailingRun& inRun) {
-        EXPECT_EQ(Set(u"hello world"), noErr);
-        RUVSetSelection(fObject, 5, 5);
-        EXPECT_EQ(Compose(u"AB"), noErr);
-        NewEvent longer(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
-        Composition(longer, u"ABCD");
-        const OSStatus status = inRun.During([&] { return Send(longer); });
-        // Confirming replaces only the input method's text: the area that it kept, or nothing once the update gave
-        // the area up and left its text in.
-        EXPECT_EQ(Confirm(u"ABCDE"), noErr) << inRun.Allowed();
-        const std::u16string text = Text();
-        EXPECT_TRUE(text == u"helloABCDE world" || text == u"helloABABCDE world") << inRun.Allowed();
-        return status == noErr;
-    });
+    // The update draws through the drawing library's contexts, which the C allocator failing under them corrupts.
+    SweepFailingAllocations(
+        "an update", kMostAllocations,
+        [&](FailingRun& inRun) {
+            EXPECT_EQ(Set(u"hello world"), noErr);
+            RUVSetSelection(fObject, 5, 5);
+            EXPECT_EQ(Compose(u"AB"), noErr);
+            NewEvent longer(kEventClassTextInput, kEventTextInputUpdateActiveInputArea);
+            Composition(longer, u"ABCD");
+            const OSStatus status = inRun.During([&] { return Send(longer); });
+            // Confirming replaces only the input method's text: the area that it kept, or nothing once the update gave
+            // the area up and left its text in.
+            EXPECT_EQ(Confirm(u"ABCDE"), noErr) << inRun.Allowed();
+            const std::u16string text = Text();
+            EXPECT_TRUE(text == u"helloABCDE world" || text == u"helloABABCDE world") << inRun.Allowed();
+            return status == noErr;
+        },
+        FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
 }
 
 TEST_F(InputFixture, InlineInputThatRunsOutOfMemoryLeavesTheWindowsOriginAndClip)
@@ -273,7 +277,9 @@ TEST_F(InputFixture, InlineInputThatRunsOutOfMemoryLeavesTheWindowsOriginAndClip
             Composition(update, u"ABCD");
             OSStatus status = noErr;
             {
-                const FailingAllocations failing(allowed);
+                // The update draws, as above, through contexts that a failing C allocator corrupts.
+                const FailingAllocations failing(
+                    allowed, FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
                 status = Send(update);
             }
             Rect bounds {};
