@@ -4,6 +4,8 @@
 
 TEST(ClassicEventTest, PeekingRunsNoHandlerAndTakingOffersAnEventOnce)
 {
+    // An event that another test left would come before the one posted here.
+    FlushEventQueue(GetMainEventQueue());
     int offers = 0;
     const EventHandlerRef handler = InstallFunction(GetEventDispatcherTarget(),
         [&](EventHandlerCallRef, EventRef) { return ++offers, eventTargetRefusedErr; },

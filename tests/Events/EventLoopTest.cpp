@@ -186,6 +186,8 @@ TEST_F(EventLoopTest, ObserversAreToldNewestFirstOfWhatTheyWatch)
 
 TEST_F(EventLoopTest, AnEventKeepsTheTimeOfItsCreationThroughTheQueue)
 {
+    // Events of these kinds that another test left would come before the ones made here.
+    FlushEventQueue(GetMainEventQueue());
     constexpr UInt32 kEvents = 3;
     struct Made {
         EventTime before, after;

@@ -1,6 +1,7 @@
 // The present state of the input devices and their settings.
 
 #include "Events/EventsCore/EventLoopInternal.h"
+#include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 
 #include <Plexa/Private/Private.h>
@@ -53,9 +54,13 @@ TEST(InputStateTest, TheDoubleClickDistanceIsFiveAndTheTimeAgreesWithItsTicks)
 
 TEST(InputStateTest, TheCaretBlinksAtTheUsersPeriodAndNeverFasterThanATick)
 {
-    // The time is read once for the process, so this test sets a period that shows the lower bound.
+    // The time is read once for the process, so this test sets a period that shows the lower bound in a process that
+    // has not read it yet.
+    if (RanInFreshProcess())
+        return;
     const SInt32 milliseconds = 10;
     const Ref<KyNumberRef> period = Adopted(KyNumberCreate(nullptr, kKyNumberSInt32Type, &milliseconds));
     KyPreferencesSetAppValue(KYSTR("BzTextInsertionPointBlinkPeriod"), period, kKyPreferencesCurrentApplication);
     EXPECT_EQ(GetCaretTime(), 1u);
+    KyPreferencesSetAppValue(KYSTR("BzTextInsertionPointBlinkPeriod"), nullptr, kKyPreferencesCurrentApplication);
 }
