@@ -32,6 +32,10 @@ constexpr int kSubpixels = 64;
 constexpr size_t kRenderedByteLimit = 4 << 20;
 /// Text glyphs, whose rows are short, gain from a tint; larger glyphs blend quickly enough row by row.
 constexpr int kLargestTintedPixels = 32 * 32;
+/// The missing-character mark leaves this share of the face's height free above and below it, and of the glyph's
+/// advance beside it; its sides are this share of the face's height thick.
+constexpr double kMarkMargin = 0.1;
+constexpr double kMarkThickness = 0.06;
 
 /// The modules that every face we set text in needs. FreeType leaves out a module that memory runs short for.
 constexpr const char* kNeededModules[] = { "sfnt", "truetype", "cff", "psaux", "psnames", "pshinter", "smooth" };
@@ -430,6 +434,11 @@ float DwFont::Advance(DwGlyph inGlyph) const
 
 void DwFont::AddOutline(DwGlyph inGlyph, const Matrix& inMatrix, Path& ioPath)
 {
+    if (inGlyph == kMissingGlyph) {
+        for (const DwRect& side : MarkForMissing().Sides())
+            ioPath.AddRect(inMatrix, side);
+        return;
+    }
     const std::lock_guard lock(SharedLibrary().mutex);
     if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_NO_SCALE) != 0)
         return;
@@ -439,8 +448,67 @@ void DwFont::AddOutline(DwGlyph inGlyph, const Matrix& inMatrix, Path& ioPath)
         ioPath.Close();
 }
 
+std::optional<DwRect> DwFont::InkBox(DwGlyph inGlyph) const
+{
+    if (inGlyph == kMissingGlyph)
+        return MarkForMissing().box;
+    hb_glyph_extents_t extents;
+    if (!hb_font_get_glyph_extents(shaper, inGlyph, &extents) || extents.width == 0)
+        return std::nullopt;
+    const float scale = 1.0f / float(unitsPerEm);
+    return DwRectMake(extents.x_bearing * scale, float(extents.y_bearing + extents.height) * scale,
+        extents.width * scale, -extents.height * scale);
+}
+
+DwFont::MissingMark DwFont::MarkForMissing() const
+{
+    const double ascent = double(metrics.ascent) / unitsPerEm;
+    const double descent = -double(metrics.descent) / unitsPerEm;
+    const double height = std::max(0.0, ascent + descent);
+    const double advance = Advance(kMissingGlyph);
+    const DwRect box = DwRectMake(float(advance * kMarkMargin), float(-descent + height * kMarkMargin),
+        float(advance * (1 - 2 * kMarkMargin)), float(height * (1 - 2 * kMarkMargin)));
+    return { box, std::min({ height * kMarkThickness, box.size.width / 2.0, box.size.height / 2.0 }) };
+}
+
+std::array<DwRect, 4> DwFont::MissingMark::Sides() const
+{
+    const auto side = float(thickness);
+    const float x = box.origin.x;
+    const float y = box.origin.y;
+    const float width = box.size.width;
+    const float inner = std::max(0.0f, box.size.height - 2 * side);
+    return { DwRectMake(x, y, width, side), DwRectMake(x, y + side + inner, width, side),
+        DwRectMake(x, y + side, side, inner), DwRectMake(x + width - side, y + side, side, inner) };
+}
+
+Coverage DwFont::RasterizeMissing(int inSize, int inPhase) const
+{
+    const MissingMark mark = MarkForMissing();
+    const double scale = double(inSize) / kSubpixels;
+    const double shift = double(inPhase) / kPhases;
+    // Rows run downward from the baseline.
+    const PixelBox box { Box::Round(mark.box.origin.x * scale + shift),
+        Box::Round(-(mark.box.origin.y + mark.box.size.height) * scale),
+        Box::Round((mark.box.origin.x + mark.box.size.width) * scale + shift), Box::Round(-mark.box.origin.y * scale) };
+    if (box.IsEmpty())
+        return {};
+    const int side = std::max(1, Box::Round(mark.thickness * scale));
+    Coverage coverage(box);
+    for (int y = box.top; y < box.bottom; ++y) {
+        const bool isEdge = y < box.top + side || y >= box.bottom - side;
+        for (int x = box.left; x < box.right; ++x) {
+            if (isEdge || x < box.left + side || x >= box.right - side)
+                *coverage.At(x, y) = kOpaque;
+        }
+    }
+    return coverage;
+}
+
 Coverage DwFont::Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias)
 {
+    if (inGlyph == kMissingGlyph)
+        return RasterizeMissing(inSize, inPhase);
     if (std::exchange(fFaceSize, inSize) != inSize)
         FT_Set_Char_Size(fFace, inSize, inSize, 0, 0);
     // Smoothed glyphs are hinted only vertically, to keep their spacing; the others need their stems on whole pixels.

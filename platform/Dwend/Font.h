@@ -47,6 +47,22 @@ struct DwFont : KyRuntimeBase {
     bool HasEveryPrintableBasicLatin() const;
     /// Adds a glyph's outline, through a matrix from ems.
     void AddOutline(DwGlyph inGlyph, const Dwend::Matrix& inMatrix, Dwend::Path& ioPath);
+    /// In ems, y upward: the box around a glyph's ink; nothing when it has none.
+    std::optional<DwRect> InkBox(DwGlyph inGlyph) const;
+
+    /// The glyph that the shaper gives a character the face lacks. Whatever the face draws for it, its pixels and its
+    /// outline are an empty box inside the face's ascent and descent, so that a character that no font has shows
+    /// where it stands without covering the lines around it. A text target is given the face's own glyph, with its
+    /// characters.
+    static constexpr DwGlyph kMissingGlyph = 0;
+    /// That box, in ems with y upward.
+    struct MissingMark {
+        DwRect box;
+        double thickness;
+        /// Its four sides, which do not overlap.
+        std::array<DwRect, 4> Sides() const;
+    };
+    MissingMark MarkForMissing() const;
 
     /// The same face for cairo, which reads the file itself; null when it cannot. Made once and never freed.
     cairo_font_face_t* CairoFace();
@@ -77,6 +93,8 @@ struct DwFont : KyRuntimeBase {
 
 private:
     Dwend::Coverage Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias);
+    /// The missing-character mark at a size in 64ths of a pixel, its sides on whole pixels.
+    Dwend::Coverage RasterizeMissing(int inSize, int inPhase) const;
 
     static constexpr UTF32Char kBasicLatinEnd = 0x80;
     static constexpr UTF32Char kFirstPrintable = 0x20;

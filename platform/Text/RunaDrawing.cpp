@@ -12,8 +12,6 @@
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 
-#include <hb.h>
-
 #include <algorithm>
 #include <functional>
 #include <numbers>
@@ -380,16 +378,15 @@ void AddInk(const PlacedLine& inLine, UInt32 inStart, UInt32 inEnd, float& ioLef
     for (const LineGlyph& glyph : GlyphsOf(inLine)) {
         if (glyph.cluster < inStart || glyph.cluster >= inEnd)
             continue;
-        hb_glyph_extents_t extents;
-        if (!hb_font_get_glyph_extents(glyph.font->shaper, glyph.glyph, &extents) || extents.width == 0)
+        const std::optional<DwRect> ink = glyph.font->InkBox(glyph.glyph);
+        if (!ink)
             continue;
-        const float scale = glyph.size / glyph.font->unitsPerEm;
-        const float left = glyph.position.x + extents.x_bearing * scale - inLine.line.left;
-        const float top = inLine.baseline - glyph.position.y - extents.y_bearing * scale;
+        const float left = glyph.position.x + ink->origin.x * glyph.size - inLine.line.left;
+        const float top = inLine.baseline - glyph.position.y - (ink->origin.y + ink->size.height) * glyph.size;
         ioLeft = std::min(ioLeft, left);
-        ioRight = std::max(ioRight, left + extents.width * scale);
+        ioRight = std::max(ioRight, left + ink->size.width * glyph.size);
         ioTop = std::min(ioTop, top);
-        ioBottom = std::max(ioBottom, top - extents.height * scale);
+        ioBottom = std::max(ioBottom, top + ink->size.height * glyph.size);
     }
 }
 

@@ -414,6 +414,110 @@ TEST(RunaLayoutTest, AContextAndAPortShowTheSamePixelsAndNothingOutsideTheInk)
     EXPECT_EQ(ColorsIn(world.bounds), byPort);
 }
 
+/// Which pixels of a drawing hold ink, row by row from the top.
+struct InkGrid {
+    int width = 0;
+    int height = 0;
+    std::vector<bool> inked;
+
+    bool At(int inX, int inY) const { return inked[size_t(inY) * width + inX]; }
+    /// The box around the ink, right and bottom excluded; empty when there is none.
+    Rect Box() const
+    {
+        Rect box { SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN };
+        for (SInt16 y = 0; y < height; ++y) {
+            for (SInt16 x = 0; x < width; ++x) {
+                if (At(x, y))
+                    box = { std::min(box.top, y), std::min(box.left, x), std::max<SInt16>(box.bottom, y + 1),
+                        std::max<SInt16>(box.right, x + 1) };
+            }
+        }
+        return box;
+    }
+};
+
+/// A character that no font has, in the last private-use plane.
+const std::u16string kNoFontHas = u"\U0010FFFD";
+
+/// The ink is an empty box that stays between the line's top and bottom: its sides whole (but for the corners, which
+/// smoothing may leave clear), its middle half clear.
+void ExpectAnEmptyBoxWithin(const InkGrid& inInk, double inLineTop, double inLineBottom)
+{
+    const Rect box = inInk.Box();
+    ASSERT_FALSE(EmptyRect(&box)) << "nothing is drawn";
+    EXPECT_GE(box.top, inLineTop - 1);
+    EXPECT_LE(box.bottom, inLineBottom + 1);
+    int brokenRows = 0;
+    for (int y = box.top + 1; y < box.bottom - 1; ++y)
+        brokenRows += !inInk.At(box.left, y) || !inInk.At(box.right - 1, y);
+    EXPECT_EQ(brokenRows, 0) << "a side is broken";
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    int inkedInTheMiddle = 0;
+    for (int y = box.top + height / 4; y < box.bottom - height / 4; ++y) {
+        for (int x = box.left + width / 4; x < box.right - width / 4; ++x)
+            inkedInTheMiddle += inInk.At(x, y);
+    }
+    EXPECT_EQ(inkedInTheMiddle, 0);
+}
+
+InkGrid InkOfWorld(const World& inWorld)
+{
+    InkGrid ink { inWorld.bounds.right, inWorld.bounds.bottom, {} };
+    for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x)
+            ink.inked.push_back(ColorAt(x, y) != kWhite);
+    }
+    return ink;
+}
+
+// Whether its glyph is stamped from the rendered ones or filled from its outline, a character that no font has shows
+// as an empty box within its line, whatever the style's face draws for a glyph it lacks.
+TEST(RunaLayoutTest, ACharacterThatNoFontHasIsShownAsAnEmptyBoxWithinItsLine)
+{
+    const Paragraph paragraph(kNoFontHas, { kRunaToTextEnd });
+    RunaTextMeasurement ascent = 0;
+    RunaTextMeasurement descent = 0;
+    ASSERT_EQ(
+        RunaGetUnjustifiedBounds(paragraph.layout, 0, kRunaToTextEnd, nullptr, nullptr, &ascent, &descent), noErr);
+    constexpr int kBaseline = 28;
+    const double lineTop = kBaseline - double(ascent) / kOne;
+    const double lineBottom = kBaseline + double(descent) / kOne;
+    const World world(60, 40);
+    const auto draw = [&] {
+        RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, kBaseline * kOne);
+    };
+    {
+        SCOPED_TRACE("stamped");
+        draw();
+        ExpectAnEmptyBoxWithin(InkOfWorld(world), lineTop, lineBottom);
+        Rect image;
+        ASSERT_EQ(
+            RunaMeasureTextImage(paragraph.layout, 0, kRunaToTextEnd, 10 * kOne, kBaseline * kOne, &image), noErr);
+        const Rect ink = InkOfWorld(world).Box();
+        EXPECT_TRUE(ink.left >= image.left - 1 && ink.right <= image.right + 1 && ink.top >= image.top - 1
+            && ink.bottom <= image.bottom + 1);
+    }
+    {
+        SCOPED_TRACE("filled from its outline");
+        constexpr int kScale = 12;
+        Bitmap bitmap(60 * kScale, 40 * kScale);
+        DwContextScaleCTM(bitmap, kScale, kScale);
+        Paragraph scaled(kNoFontHas, { kRunaToTextEnd });
+        scaled.SetControl<DwContextRef>(kRunaDwContextTag, bitmap);
+        // A context's y grows upward.
+        ASSERT_EQ(
+            RunaDrawText(scaled.layout, kRunaFromTextBeginning, kRunaToTextEnd, 10 * kOne, (40 - kBaseline) * kOne),
+            noErr);
+        InkGrid ink { 60 * kScale, 40 * kScale, {} };
+        for (int y = 0; y < ink.height; ++y) {
+            for (int x = 0; x < ink.width; ++x)
+                ink.inked.push_back(bitmap.AlphaAt(x, ink.height - 1 - y) != 0);
+        }
+        ExpectAnEmptyBoxWithin(ink, lineTop * kScale, lineBottom * kScale);
+    }
+}
+
 // However the pixels around it differ, each pixel of a glyph blends with the one beneath it alone.
 TEST(RunaLayoutTest, AGlyphsPixelsBlendEachWithThePixelBeneathIt)
 {
