@@ -64,6 +64,10 @@ struct DwFont : KyRuntimeBase {
     };
     MissingMark MarkForMissing() const;
 
+    /// Where the face was read from.
+    const std::string& FilePath() const { return fPath; }
+    int FileIndex() const { return fIndex; }
+
     /// The same face for cairo, which reads the file itself; null when it cannot. Made once and never freed.
     cairo_font_face_t* CairoFace();
 

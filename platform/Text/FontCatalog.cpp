@@ -328,9 +328,19 @@ const Face* FaceWithPostScriptName(std::string_view inName)
 
 const Face* FaceOf(DwFontRef inFont)
 {
-    const std::lock_guard lock(Opened().mutex);
-    const auto found = Opened().byFont.find(inFont);
-    return found != Opened().byFont.end() ? found->second : nullptr;
+    {
+        const std::lock_guard lock(Opened().mutex);
+        const auto found = Opened().byFont.find(inFont);
+        if (found != Opened().byFont.end())
+            return found->second;
+    }
+    // A usual fallback is opened from its file, before the catalogue is read: it is the listed face of that file.
+    if (inFont == nullptr)
+        return nullptr;
+    const std::deque<Face>& faces = Catalog::Shared().faces;
+    const auto listed = std::ranges::find_if(faces,
+        [&](const Face& inFace) { return inFace.path == inFont->FilePath() && inFace.index == inFont->FileIndex(); });
+    return listed != faces.end() && listed->Font() == inFont ? &*listed : nullptr;
 }
 
 const Face* NearestFace(FMFontFamily inFamily, Style inStyle)

@@ -2,16 +2,19 @@
 // font has: laid out, broken into lines, hit-tested, its carets placed, highlighted and drawn into a context and a
 // port. The rest of the text stack uses the layout service as these tests do.
 
+#include "Dwend/Font.h"
 #include "Support/Bitmap.h"
 #include "Support/Numeric.h"
 #include "Support/PortFixture.h"
 #include "Support/Timing.h"
+#include "Text/FontCatalog.h"
 #include "Text/Shaper.h"
 
 #include <Platform/Platform.h>
 
 #include <cairo.h>
 #include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 #include <hb.h>
 
 #include <gtest/gtest.h>
@@ -293,6 +296,50 @@ TEST(RunaLayoutTest, CharactersTheFontLacksComeFromAFallbackFont)
     RunaFONDtoFontID(kOrvelSansFontFamily, kFacePlain, &system);
     EXPECT_NE(font, system);
     EXPECT_EQ(RunaMatchFontsToText(paragraph.layout, 0, 5, &font, &changed, &length), noErr);
+}
+
+/// Whether the font configuration lists an outline face with the character.
+bool AnInstalledFaceHas(UTF32Char inCharacter)
+{
+    const Owned<FcCharSet*, FcCharSetDestroy> characters(FcCharSetCreate());
+    FcCharSetAddChar(characters, inCharacter);
+    const Owned<FcPattern*, FcPatternDestroy> wanted(
+        FcPatternBuild(nullptr, FC_CHARSET, FcTypeCharSet, characters.Get(), FC_OUTLINE, FcTypeBool, FcTrue, nullptr));
+    const Owned<FcObjectSet*, FcObjectSetDestroy> keys(FcObjectSetBuild(FC_FILE, nullptr));
+    const Owned<FcFontSet*, FcFontSetDestroy> found(FcFontList(nullptr, wanted, keys));
+    return found != nullptr && found->nfont > 0;
+}
+
+/// Text that the system font lacks is set, all of it, in one face that has its first character.
+void ExpectSetInAFaceThatHasIt(const std::u16string& inText, UTF32Char inFirst)
+{
+    const Paragraph paragraph(inText, { kRunaToTextEnd });
+    RunaFontID font = kInvalidFont;
+    UniCharArrayOffset changed = 0;
+    UniCharCount length = 0;
+    ASSERT_EQ(
+        RunaMatchFontsToText(paragraph.layout, 0, inText.size(), &font, &changed, &length), kRunaFontSubstitutionErr);
+    EXPECT_EQ(changed, 0u);
+    EXPECT_EQ(length, inText.size());
+    const Text::Face* face = Text::FaceWithID(font);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->Font(), nullptr);
+    EXPECT_NE(face->Font()->GlyphFor(inFirst), DwFont::kMissingGlyph) << face->familyName;
+}
+
+// A face that a desktop adds for a script, such as Japanese, is found for text in it.
+TEST(RunaLayoutTest, JapaneseIsSetInAnInstalledFaceThatHasIt)
+{
+    if (!AnInstalledFaceHas(U'日'))
+        GTEST_SKIP() << "no installed face has Japanese";
+    ExpectSetInAFaceThatHasIt(u"日本語のテキスト", U'日');
+}
+
+TEST(RunaLayoutTest, AnEmojiIsSetInAnInstalledFaceThatHasIt)
+{
+    if (!AnInstalledFaceHas(U'😀'))
+        GTEST_SKIP() << "no installed outline face has the emoji";
+    ExpectSetInAFaceThatHasIt(u"😀", U'😀');
 }
 
 TEST(RunaLayoutTest, ClicksLandOnClusterBoundariesNeverBetweenALetterAndItsMark)
