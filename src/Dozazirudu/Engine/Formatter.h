@@ -175,7 +175,8 @@ protected:
     void LookupParagraphRuler(SInt32 inOffset);
     /// Moves the span still to format with an edit of the old length at the offset into one of the new length.
     void FollowSuspendedSpan(SInt32 inOffset, SInt32 inOldLen, SInt32 inNewLen);
-    /// After text of the size difference was put in at a line start: the last line changed is the first.
+    /// After text of the size difference was put in at the start of the line: the last line changed is the first
+    /// when that is the line before, which alone took the text.
     void KeepOneLineWhenShifted(
         SInt32 inLine, SInt32 inLineStart, SInt32 inDiff, const SInt32* inFirstLine, SInt32* ioLastLine) const;
     /// Takes a new line at an index of the table: at the end it goes in at once; before old lines it is gathered with
