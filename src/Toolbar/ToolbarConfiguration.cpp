@@ -31,14 +31,47 @@ std::optional<UInt32> StoredValueInRange(KyDictionaryRef inConfig, KyStringRef i
     return static_cast<UInt32>(*value);
 }
 
-/// The item's own configuration data, which the answering handler hands over.
-Ref<KyTypeRef> CopyPersistentData(PxToolbarItem* inItem)
+/// The item's own configuration data, which the answering handler hands over; false when the request could not be
+/// made, since the item's data would then be saved as none.
+bool CopyPersistentData(PxToolbarItem* inItem, Ref<KyTypeRef>& outData)
 {
     NewEvent request(kEventClassToolbarItem, kPxToolbarItemEventPersistentData);
     KyTypeRef data = nullptr;
-    if (request.Send(inItem->GetEventTarget(), kEventTargetDontPropagate) == noErr)
+    const OSStatus status = request.Send(inItem->GetEventTarget(), kEventTargetDontPropagate);
+    if (status == noErr)
         ReadParam(request, kEventParamToolbarItemConfigData, typeKyTypeRef, data);
-    return Adopted(data);
+    outData = Adopted(data);
+    return status != memFullErr;
+}
+
+/// Sets every value and answers whether the dictionary holds them all: a dictionary that cannot grow keeps fewer, and
+/// a configuration saved without a key would lose what it held.
+bool SetAllValues(
+    KyMutableDictionaryRef ioDictionary, std::initializer_list<std::pair<KyStringRef, KyTypeRef>> inValues)
+{
+    if (ioDictionary == nullptr)
+        return false;
+    for (const auto& [key, value] : inValues) {
+        if (value == nullptr)
+            return false;
+        KyDictionarySetValue(ioDictionary, key, value);
+    }
+    return KyDictionaryGetCount(ioDictionary) == static_cast<KyIndex>(inValues.size());
+}
+
+/// The entry that stores one item: its identifier, with its data when it has some. Null when memory ran out.
+Ref<KyTypeRef> MakeEntry(PxToolbarItem* inItem)
+{
+    Ref<KyTypeRef> identifier = Adopted(KyStringCreateCopy(nullptr, inItem->GetIdentifier()));
+    Ref<KyTypeRef> data;
+    if (identifier == nullptr || !CopyPersistentData(inItem, data))
+        return nullptr;
+    if (data == nullptr)
+        return identifier;
+    auto entry = MakeMutableDictionary();
+    if (!SetAllValues(entry, { { kPxToolbarItemIdentifierKey, identifier }, { kPxToolbarItemDataKey, data } }))
+        return nullptr;
+    return Ref<KyTypeRef>(std::move(entry));
 }
 
 }
@@ -95,11 +128,11 @@ OSStatus PxToolbar::SetConfigurationWithDictionary(KyDictionaryRef inConfig)
 KyMutableDictionaryRef PxToolbar::CopyConfigurationAsDictionary()
 {
     auto config = MakeMutableDictionary();
-    PX_REQUIRE(config != nullptr, "CantMakeDictionary", static_cast<KyMutableDictionaryRef>(nullptr));
-    KyDictionarySetValue(config, kDisplayModeKey, MakeNumber(static_cast<SInt32>(fDisplayMode)));
-    KyDictionarySetValue(config, kDisplaySizeKey, MakeNumber(static_cast<SInt32>(fDisplaySize)));
-    if (const auto items = Adopted(CopyItemIdentifiersForConfig()))
-        KyDictionarySetValue(config, kItemsKey, items);
+    const auto items = Adopted(CopyItemIdentifiersForConfig());
+    const bool whole = SetAllValues(config,
+        { { kDisplayModeKey, MakeNumber(static_cast<SInt32>(fDisplayMode)) },
+            { kDisplaySizeKey, MakeNumber(static_cast<SInt32>(fDisplaySize)) }, { kItemsKey, items.Get() } });
+    PX_REQUIRE(whole, "CantMakeDictionary", static_cast<KyMutableDictionaryRef>(nullptr));
     return config.Leak();
 }
 
@@ -108,20 +141,17 @@ KyMutableArrayRef PxToolbar::CopyItemIdentifiersForConfig()
     auto entries = MakeMutableArray();
     if (entries == nullptr)
         return nullptr;
+    // A list that lacks an item would replace the user's arrangement with less of it.
     const Ref<KyArrayRef> items = Adopted(KyArrayCreateCopy(nullptr, GetItems()));
+    if (items == nullptr)
+        return nullptr;
     for (KyTypeRef value : ValuesOfArray(items)) {
         PxToolbarItem* const item = PxToolbarItem::FromRef(static_cast<PxObjectRef>(const_cast<void*>(value)));
         if (item == nullptr)
             continue;
-        const auto identifier = Adopted(KyStringCreateCopy(nullptr, item->GetIdentifier()));
-        if (const auto data = CopyPersistentData(item)) {
-            const auto entry = MakeMutableDictionary();
-            KyDictionarySetValue(entry, kPxToolbarItemIdentifierKey, identifier);
-            KyDictionarySetValue(entry, kPxToolbarItemDataKey, data);
-            KyArrayAppendValue(entries, entry);
-        } else {
-            KyArrayAppendValue(entries, identifier);
-        }
+        const auto entry = MakeEntry(item);
+        if (entry == nullptr || !AppendValue(entries, entry))
+            return nullptr;
     }
     return entries.Leak();
 }

@@ -1,6 +1,7 @@
 // A toolbar's configuration in the preferences: what is written, when it is read, and what a stored value may hold.
 
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Growth.h"
 #include "Toolbar/ToolbarFixture.h"
 
@@ -25,8 +26,15 @@ protected:
     {
         const PxToolbarItemRef item = MakeItem(inIdentifier);
         Listen(item, { { kEventClassToolbarItem, kPxToolbarItemEventPersistentData } }, [](EventRef inEvent) {
-            KyTypeRef data = MakeNumber<SInt32>(5).Leak();
-            return SetParam(inEvent, kEventParamToolbarItemConfigData, typeKyTypeRef, data);
+            // Data that cannot be handed over is a failure to answer, not an answer of none.
+            auto number = MakeNumber<SInt32>(5);
+            if (number == nullptr)
+                return OSStatus(memFullErr);
+            KyTypeRef data = number.Get();
+            const OSStatus status = SetParam(inEvent, kEventParamToolbarItemConfigData, typeKyTypeRef, data);
+            if (status == noErr)
+                (void)number.Leak();
+            return status;
         });
         return item;
     }
@@ -150,6 +158,30 @@ TEST_F(ToolbarConfigurationTest, StoredValuesOfTheWrongKindOrRangeCountAsAbsent)
         EXPECT_EQ(size, cases[i].size) << cases[i].name;
     }
     EXPECT_EQ(_PxToolbarSetConfigurationWithDictionary(MakeToolbar(), nullptr), paramErr);
+}
+
+TEST_F(ToolbarConfigurationTest, ASaveThatRunsOutOfMemoryKeepsTheWholeStoredArrangement)
+{
+    const PxToolbarRef toolbar = MakeToolbar("short", kPxToolbarAttrAutoSavesConfig);
+    PxToolbarAppendItem(toolbar, MakeItem("one"));
+    PxToolbarAppendItem(toolbar, MakeItemWithData("two"));
+    constexpr size_t kMostAllocations = 400;
+    PxToolbarDisplaySize size = kPxToolbarDisplaySizeNormal;
+    SweepFailingAllocations(
+        "saving a toolbar", kMostAllocations,
+        [&](FailingRun& ioRun) {
+            size = size == kPxToolbarDisplaySizeNormal ? kPxToolbarDisplaySizeSmall : kPxToolbarDisplaySizeNormal;
+            ioRun.During([&] { PxToolbarSetDisplaySize(toolbar, size); });
+            // What is stored is the arrangement before the save or after it, never a part of one.
+            const auto stored = Stored("short");
+            const KyDictionaryRef config = KyCast<KyDictionaryRef>(stored);
+            ASSERT_NE(config, nullptr) << ioRun.Allowed() << " allocations";
+            EXPECT_EQ(KyDictionaryGetCount(config), 3) << ioRun.Allowed() << " allocations";
+            const KyArrayRef items = DictionaryValue<KyArrayRef>(config, KYSTR("TBItems"));
+            ASSERT_EQ(KyArrayGetCount(items), 2) << ioRun.Allowed() << " allocations";
+            EXPECT_NE(KyCast<KyDictionaryRef>(KyArrayGetValueAtIndex(items, 1)), nullptr) << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
 
 TEST_F(ToolbarConfigurationTest, AToolbarThatDoesNotAutoSaveNeverTouchesThePreferences)
