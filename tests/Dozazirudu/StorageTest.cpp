@@ -151,6 +151,25 @@ TEST_F(ArrayFixture, SearchFindsTheFirstKeyNotLessAndSearchBiggerTheFirstGreater
     }
 }
 
+TEST_F(ArrayFixture, SearchBiggerAnswersAlikeWhateverWasSearchedBefore)
+{
+    // Equal keys are empty ranges; a search for a range's start follows the search for the range before.
+    Fill({ 10, 20, 20, 30, 40, 40, 40, 50 });
+    constexpr SInt32 kFirst = 5, kLast = 55;
+    std::vector<SInt32> alone;
+    for (SInt32 value = kFirst; value <= kLast; ++value) {
+        fArray.SearchBigger(kLast + 1);
+        alone.push_back(fArray.SearchBigger(value));
+    }
+    for (SInt32 before = kFirst; before <= kLast; ++before) {
+        for (SInt32 value = kFirst; value <= kLast; ++value) {
+            fArray.SearchBigger(before);
+            EXPECT_EQ(fArray.SearchBigger(value), alone[static_cast<size_t>(value - kFirst)])
+                << value << " after " << before;
+        }
+    }
+}
+
 TEST(HandleStreamTest, WritingInsideOverwritesAndPastTheEndExtends)
 {
     CHandleStream stream;

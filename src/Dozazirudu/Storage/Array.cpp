@@ -209,9 +209,13 @@ SInt32 CLongTagArray::Search(SInt32 val, SInt32* foundVal) const
 
 bool CLongTagArray::IsFirstBigger(SInt32 inIndex, SInt32 inValue) const
 {
-    // Keys ascend: with a smaller key before it and a bigger one at it, no key equals the value.
-    return inIndex >= 0 && inIndex < CountElements() && KeyAt(inIndex) > inValue
-        && (inIndex == 0 || KeyAt(inIndex - 1) < inValue);
+    // Keys ascend. The search answers the index after a key equal to the value when that key is the only one equal to
+    // it, as the start of a range is the end of the one before: a walk over the ranges' starts is taken without one.
+    if (inIndex < 0 || inIndex >= CountElements() || KeyAt(inIndex) <= inValue)
+        return false;
+    if (inIndex == 0 || KeyAt(inIndex - 1) < inValue)
+        return true;
+    return KeyAt(inIndex - 1) == inValue && (inIndex == 1 || KeyAt(inIndex - 2) < inValue);
 }
 
 SInt32 CLongTagArray::SearchBigger(SInt32 val) const
