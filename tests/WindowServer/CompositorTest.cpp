@@ -553,7 +553,13 @@ TEST_F(CompositorTest, ASheetSlidesOutWhileItsWindowIsStillOut)
 
 TEST_F(CompositorTest, EachUpdateAndEachResizeIsAnnounced)
 {
-    int updates = 0, resizes = 0;
+    int updates = 0;
+    // A callback stays for the process once registered, so it is registered once and counts into a static.
+    static int sResizes = 0;
+    static const DwSError sRegistered =
+        DwDisplayRegisterReconfigurationCallback([](DwDirectDisplayID, void*) { ++sResizes; }, nullptr);
+    ASSERT_EQ(sRegistered, kDwSErrorSuccess);
+    const int resizesBefore = sResizes;
     const KyKernelPortContext context { .info = &updates };
     const auto onMessage = [](KyKernelPortRef, void* inMessage, KyIndex inSize, void* inCount) {
         double next = 0;
@@ -564,12 +570,10 @@ TEST_F(CompositorTest, EachUpdateAndEachResizeIsAnnounced)
     KyRunLoopAddSource(
         KyRunLoopGetMain(), Adopted(KyKernelPortCreateRunLoopSource(nullptr, port, 0)), kKyRunLoopDefaultMode);
     DwSSetDeferredUpdateNotificationPort(fConnection, KyKernelPortGetPort(port), 0);
-    DwDisplayRegisterReconfigurationCallback(
-        [](DwDirectDisplayID, void* inCount) { ++*static_cast<int*>(inCount); }, &resizes);
 
     fDesk.Wait(1).Then([&] { Show(Box(0, 0, 10, 10), kRed); }).Wait(1).ResizeScreen(800, 600).Wait(1).Run();
     EXPECT_EQ(updates, 3);
-    EXPECT_EQ(resizes, 1);
+    EXPECT_EQ(sResizes - resizesBefore, 1);
     EXPECT_EQ(DwDisplayBounds(DwMainDisplayID()), Box(0, 0, 800, 600));
     KyKernelPortInvalidate(port);
 }

@@ -53,11 +53,15 @@ TEST_F(ServerInputTest, ClicksAreCountedByTimeAndDistance)
         counts.push_back(record.data.mouse.click);
     EXPECT_EQ(counts, (std::vector { 1, 2, 1, 1 }));
 
-    HxSetClickTime(HxOpenEventStatus(), 3);
+    const HxEventHandle settings = HxOpenEventStatus();
+    const double clickTime = HxClickTime(settings);
+    HxSetClickTime(settings, 3);
     EXPECT_EQ(Take().at(0).data.compound.subtype, kDwSSystemDeviceParametersChanged);
     fDesk.Wait(2);
     click(At(180, 150)).Run();
     EXPECT_EQ(Take(kDwSAnyMouseDownMask).at(0).data.mouse.click, 2);
+    HxSetClickTime(settings, clickTime);
+    HxCloseEventStatus(settings);
 }
 
 TEST_F(ServerInputTest, ClearPixelsAndTagsDecideWhoTakesAClick)
@@ -153,6 +157,7 @@ TEST_F(ServerInputTest, KeysRepeatAndHotKeysTakeTheirPlace)
     EXPECT_EQ(reports[0].data.compound.subtype, kDwSSystemHotKeyPressed);
     EXPECT_EQ(reports[1].data.compound.subtype, kDwSSystemHotKeyReleased);
     EXPECT_EQ(reports[1].data.compound.value, this);
+    EXPECT_EQ(DwSRemoveHotKey(fConnection, this), kDwSErrorSuccess);
 }
 
 TEST_F(ServerInputTest, ABackgroundMaskSeesKeysUnlessTheyAreSecret)
@@ -171,6 +176,7 @@ TEST_F(ServerInputTest, ABackgroundMaskSeesKeysUnlessTheyAreSecret)
         (Types { kDwSEventKeyDown, kDwSEventKeyUp }));
     EXPECT_EQ(DwSReleaseConnection(monitor), kDwSErrorSuccess);
     EXPECT_EQ(DwSSetBackgroundEventMask(monitor, 0), kDwSErrorInvalidConnection);
+    DwSSetSecureEventInput(fConnection, false);
 }
 
 TEST_F(ServerInputTest, AScriptAdvancesInsideABusyLoop)
