@@ -99,6 +99,9 @@ TEST_F(DragHiliteTest, AnEmptyFrameAndScrollingPhases)
         HideDragHilite(inDrag);
         return noErr;
     };
+    // The handler keeps what it saw in statics, which an earlier run of the test filled.
+    phases.clear();
+    emptyResult = noErr;
     ASSERT_EQ(InstallTrackingHandler(handler, fRight, nullptr), noErr);
     Track(MakeDrag(), kInLeft, [](Desk& ioDesk) { ioDesk.MoveTo(kInRight).Release(); });
     RemoveTrackingHandler(handler, fRight);

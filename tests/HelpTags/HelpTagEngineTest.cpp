@@ -5,6 +5,7 @@
 #include "HelpTags/HelpMenu.h"
 #include "HelpTags/HelpTagWindow.h"
 #include "Support/Desk.h"
+#include "Support/FreshProcess.h"
 #include "Support/Growth.h"
 #include "Support/Ref.h"
 #include "Support/SystemResources.h"
@@ -372,6 +373,9 @@ TEST_F(HelpTagEngineTest, PlacementFlipsAndSlidesToStayOnTheScreen)
 
 TEST_F(HelpTagEngineTest, TheHelpMenuHasTheApplicationsPart)
 {
+    // The application's part is made once for the process: asked before it exists only in a process of its own.
+    if (RanInFreshProcess())
+        return;
     MenuItemIndex first = 0;
     {
         const ReportLog log;

@@ -91,11 +91,15 @@ TEST_F(FolderCacheTest, DataBuiltFromOtherFoldersIsNeverTakenAsOnesOwn)
 
 TEST_F(FolderCacheTest, DataOfTheSameFoldersIsKeptUntilTheyChangeAndThenOnlyAsTheOptionsSay)
 {
-    UseDataFolder("kept");
-    EXPECT_EQ(Open(kIntlFCBuildIfMissing), "kept.keylayout");
-    EXPECT_EQ(Open(0), "kept.keylayout");
+    // A folder of its own for each run: what an earlier run built stays in the cache, and its folder changed.
+    static int sRuns = 0;
+    const std::string name = "kept" + std::to_string(++sRuns);
+    const std::string kept = name + ".keylayout";
+    UseDataFolder(name);
+    EXPECT_EQ(Open(kIntlFCBuildIfMissing), kept);
+    EXPECT_EQ(Open(0), kept);
     const fs::path layouts = fs::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
-    fs::rename(layouts / "kept.keylayout", layouts / "again.keylayout");
-    EXPECT_EQ(Open(kIntlFCBuildIfMissing), "kept.keylayout");
+    fs::rename(layouts / kept, layouts / "again.keylayout");
+    EXPECT_EQ(Open(kIntlFCBuildIfMissing), kept);
     EXPECT_EQ(Open(kIntlFCRebuildIfStale), "again.keylayout");
 }

@@ -160,6 +160,8 @@ TEST(CompatibilityTest, EveryFixIsInForceUntilItIsWithdrawn)
     EXPECT_TRUE(CompatibilityFixIsInForce(KYSTR("398536")));
     EXPECT_FALSE(_KyExecutableLinkedOnOrAfter(4));
     EXPECT_TRUE(_KyExecutableLinkedOnOrAfter(3));
+    unsetenv("PLEXA_WITHDRAWN_FIXES");
+    unsetenv("PLEXA_LINKED_RELEASE");
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Classes, the life of their objects, and archives of them.
 
 #include "Events/EventParameters.h"
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 #include "TBObjects/ArchiveKeys.h"
@@ -186,6 +187,9 @@ TEST(ObjectTest, AClassRegisteredAgainUnderAConstantIdentifierIsTheOneMade)
 
 TEST(ObjectTest, ABuiltInClassThatTheRegistryDoesNotKnowIsReportedOnceAndStillMade)
 {
+    // Once for the process: the classes are still unregistered only in a process of their own.
+    if (RanInFreshProcess())
+        return;
     const ReportLog log;
     EXPECT_TRUE(KyEqual(Stray::GetClassID(), KYSTR("test.stray")));
     EXPECT_TRUE(KyEqual(Stray::GetClassID(), KYSTR("test.stray")));
@@ -254,6 +258,7 @@ TEST(ObjectTest, ToolboxClassesStackTheirHandlersAndStayWhileInUse)
     }
     const Level client("A");
     EXPECT_EQ(UnregisterToolboxObjectClass(client.ref), paramErr);
+    EXPECT_EQ(UnregisterToolboxObjectClass(base), noErr);
 }
 
 TEST(ObjectTest, AuxiliaryAttributesAreListedAndRead)

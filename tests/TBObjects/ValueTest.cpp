@@ -132,6 +132,8 @@ TEST(TypeRegistryTest, KnowsTheLibrarysTypesAndGuardsAClients)
     EXPECT_EQ(_PxTypeRegister(1, types + 2, &own), pxTypeAlreadyRegisteredErr);
     EXPECT_EQ(_PxTypeUnregister(1, types + 2, &none), pxTypeNotRegisteredErr);
     EXPECT_EQ(_PxTypeRetain('bbbb', 1, &number), ioErr);
+    // A client's type stays registered for the process until it is taken back.
+    EXPECT_EQ(_PxTypeUnregister(1, types + 2, &own), noErr);
 }
 
 TEST(DebugLogTest, IndentsEachLineOnce)

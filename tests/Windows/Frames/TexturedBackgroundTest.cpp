@@ -39,10 +39,12 @@ TEST(TexturedBackgroundTest, OnlyMetalAndPlasticFillTheRectangle)
 TEST(TexturedBackgroundTest, TheTextureIsDrawnOnlyWhenTheCallbackDeclines)
 {
     const auto callback = +[](const PxRect*, DwContextRef) { return gCallbackStatus; };
+    gCallbackStatus = noErr;
     _PxThemeSetDrawingCallback(kPxThemeMetalBackgroundDrawCallback, reinterpret_cast<PxThemeDrawingCallback>(callback));
     EXPECT_EQ(Draw(kThemeBackgroundMetal), Drawn::kNothing);
     gCallbackStatus = unimpErr;
     EXPECT_EQ(Draw(kThemeBackgroundMetal), Drawn::kArea);
+    _PxThemeSetDrawingCallback(kPxThemeMetalBackgroundDrawCallback, nullptr);
 }
 
 }
