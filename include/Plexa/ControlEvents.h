@@ -36,6 +36,8 @@ enum PX_TYPED(UInt32) {
     kEventControlTrackingAreaEntered = 23,
     kEventControlTrackingAreaExited = 24,
     kEventControlGetActiveClickActivation = 25,
+    /// A handler that tracks the mouse itself answers the part that the click ended in as kEventParamControlPart
+    /// (kControlNoPart for none); without that answer the click ends there, and no hit follows.
     kEventControlTrack = 51,
     kEventControlGetScrollToHereStartPoint = 52,
     kEventControlGetIndicatorDragConstraint = 53,

@@ -22,7 +22,9 @@ enum PX_TYPED(MouseTrackingResult) {
 
 enum PX_TYPED(OptionBits) {
     kTrackMouseLocationOptionDontConsumeMouseUp = 1u << 0,
-    kTrackMouseLocationOptionWindowCoordinates = 1u << 1, ///< The port argument is a window.
+    /// The port argument is a window, and the points are in its coordinates, its frame included: those of its root
+    /// view (PxViewGetRoot), not of its content.
+    kTrackMouseLocationOptionWindowCoordinates = 1u << 1,
     kTrackMouseLocationOptionIncludeScrollWheel = 1u << 2,
 };
 
