@@ -310,7 +310,11 @@ TEST(AppearanceSettingsTest, TheHandleSetterLeavesTheHandleAsItFoundIt)
 
 TEST(ThemeTrackGeometryTest, ArrowStyleComesFromThePreferenceAndHugeRangesKeepTheirThumb)
 {
+    // The preference is read once for the process, at the first question about the arrows.
+    if (RanInFreshProcess())
+        return;
     SetGlobalPreference(KYSTR("OrvelScrollBarVariant"), KYSTR("DoubleBoth"));
+    const ScopeExit putBack([] { SetGlobalPreference(KYSTR("OrvelScrollBarVariant"), nullptr); });
     PxThemeTrackDrawInfo bar { .kind = kThemeMediumScrollBar,
         .bounds = { {}, { 260, 15 } },
         .max = 900,
