@@ -184,6 +184,7 @@ enum PX_TYPED(DataBrowserPropertyFlags) {
     kPropertyIsSelectionColumn = 0x00010000,
     kListViewMovableColumn = 0x20000,
     kListViewSortableColumn = 0x40000,
+    /// The column whose text the user types the start of to select a row; in a list without one, typing selects none.
     kListViewTypeSelectColumn = 0x80000,
     kListViewNoGapForIconInHeaderButton = 0x100000, ///< The header shows its title alone.
 };
