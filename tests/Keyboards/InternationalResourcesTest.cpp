@@ -1,5 +1,6 @@
 // International resources: the scripts of resource ids, and the ids of the region and sorting of a locale.
 
+#include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
 
@@ -93,6 +94,22 @@ TEST(InternationalResourcesTest, OnlyInternationalTypesAreCounted)
     Str255 name;
     EXPECT_EQ(IntlGetIndexedResInfo('MENU', 1, &id, name), paramErr);
     EXPECT_NE(IntlGetIndexedResInfo('itl5', 1000, &id, name), noErr);
+}
+
+TEST(InternationalResourcesTest, TheSystemsResourcesAreCountedAndIndexedBeforeAnyIsAskedFor)
+{
+    // A process that has looked for none of them yet.
+    if (RanInFreshProcess())
+        return;
+    for (const OSType type : { 'itl0', 'itl1', 'itl2', 'itl4', 'itlb', 'itlc' }) {
+        SInt32 count = 0;
+        EXPECT_EQ(IntlCountResources(type, &count), noErr);
+        EXPECT_GE(count, 1) << type;
+        SInt16 id = -1;
+        Str255 name;
+        EXPECT_EQ(IntlGetIndexedResInfo(type, 1, &id, name), noErr) << type;
+        EXPECT_GE(id, 0) << type;
+    }
 }
 
 }

@@ -35,6 +35,8 @@ constexpr size_t kMaximumChars = 4;
 constexpr SInt32 kNumberIDOffset = 0, kDateIDOffset = 2;
 constexpr SInt32 kSysFondOffset = 36, kSysFondSizeOffset = 38;
 constexpr size_t kUnicodeKeyIndex = 33;
+/// The number of the sorting resources among the international resources ('itl0' + 2).
+constexpr SInt16 kSortingResource = 2;
 
 enum FieldKind : SInt32 {
     kOneCharacter = 0,
@@ -147,12 +149,6 @@ Ref<KyTypeRef> CopyCustomValue(KyStringRef inBundleIDName, KyStringRef inScriptK
     return Adopted(KyPropertyListCreateDeepCopy(nullptr, value, kKyPropertyListImmutable));
 }
 
-/// Makes sure that the system's international resources exist before one is looked for.
-void PrepareResources()
-{
-    GetIntlResource(0);
-}
-
 /// Reads a 16-bit resource id at an offset of the script's cached bundle.
 std::optional<SInt16> CachedBundleWord(ScriptCode inScript, SInt32 inOffset)
 {
@@ -171,7 +167,7 @@ OSStatus ReadResourceData(
     const KyStringRef scriptKey = GetScriptKeyString(inScript);
     if (scriptKey == nullptr)
         return memFullErr;
-    PrepareResources();
+    PrepareInternationalResources();
     std::optional<SInt16> resID;
     if (inField->resIDKey == nullptr) {
         resID = inField->resType == 'itlb' ? inScript : 0;
@@ -389,7 +385,7 @@ void CopyWholeLongDates(ScriptCode inScript, SInt16 inResID, const char* inMissi
 void LoadFieldsOfResID(KyStringRef inBundleIDName, ScriptCode inScript, std::string_view inKey,
     std::optional<SInt16> inResID, bool inRemove, const char* inMissingText)
 {
-    PrepareResources();
+    PrepareInternationalResources();
     IntlIsInitIntlValueDone();
     if (inKey == kDateResIDKey && inResID)
         CopyWholeLongDates(inScript, *inResID, inMissingText);
@@ -615,4 +611,11 @@ std::vector<std::string_view> IntlValueKeys()
     for (const FieldEntry* entry = kFieldTable; entry->key != nullptr; ++entry)
         keys.emplace_back(entry->key);
     return keys;
+}
+
+void PrepareInternationalResources()
+{
+    // The system makes its region and sorting resources when one of each is first asked for.
+    GetIntlResource(0);
+    IUGetItlScript(kSortingResource, smRoman, 0);
 }

@@ -24,6 +24,9 @@ OSStatus InitIntlValue();
 /// a field that its resource does not hold. The caller releases it.
 KyTypeRef CopyResourceIntlValue(ScriptCode inScript, KyStringRef inKey);
 
+/// Makes sure that the system's international resources are in the resource chain before one is looked for.
+void PrepareInternationalResources();
+
 /// The keys of the table, in its order.
 std::vector<std::string_view> IntlValueKeys();
 

@@ -3,6 +3,8 @@
 
 #include <Plexa/InternationalResources.h>
 
+#include "Keyboards/Source/InternationalPrefs.h"
+
 #include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
@@ -272,6 +274,7 @@ OSStatus IntlCountResources(OSType inIntlResType, SInt32* outResCount)
 try {
     PX_REQUIRE_AS(outResCount != nullptr, "outResCount != NULL", "IntlCountResources_InvalidParam", paramErr);
     PX_REQUIRE(ValidInternationalResType(inIntlResType), "IntlCountResources_InvalidResType", paramErr);
+    PrepareInternationalResources();
     *outResCount = CountResources(inIntlResType);
     return noErr;
 }
@@ -280,6 +283,7 @@ PX_CATCH(memFullErr)
 OSStatus IntlGetIndexedResInfo(OSType inIntlResType, SInt16 inResIndex, SInt16* outResID, Str255 outResName)
 try {
     PX_REQUIRE(ValidInternationalResType(inIntlResType), "IntlGetIndexedResource_InvalidResType", paramErr);
+    PrepareInternationalResources();
     const Boolean wasLoading = LMGetResLoad();
     SetResLoad(false);
     const Handle resource = GetIndResource(inIntlResType, inResIndex);
