@@ -6,6 +6,7 @@
 #include "Dozazirudu/Attributes/SkTextRun.h"
 #include "Dozazirudu/IO/IOSuite.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
+#include "Support/ScopeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,11 @@ public:
     static PlainUnicodeRun* Make()
     {
         auto* run = new PlainUnicodeRun;
+        // A run that memory ran short for while it was made goes, whether it was counted yet or not.
+        ScopeExit unmade([run] { run->GetCountReferences() > 0 ? run->Free() : delete run; });
         run->IUnicodeTextRun(nullptr);
         run->SetDefaults(0, nullptr);
+        unmade.Dismiss();
         return run;
     }
     CAttrObject* CreateNew() const override { return Make(); }

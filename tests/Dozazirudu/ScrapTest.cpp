@@ -6,6 +6,7 @@
 #include "Dozazirudu/IO/UnicodeBytes.h"
 #include "Dozazirudu/Media/GraphicsRun.h"
 #include "Dozazirudu/Unicode/ScriptFontMapping.h"
+#include "Foundation/FailingAllocations.h"
 #include "IOSuiteFixture.h"
 #include "SampleRuns.h"
 #include "Support/Footprint.h"
@@ -23,6 +24,7 @@
 #include <Platform/TypeIdentifiers.h>
 
 #include "Support/FreshProcess.h"
+#include "Support/Numeric.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
@@ -820,6 +822,38 @@ TEST_F(ScrapFixture, ASuiteOfClassicTextHandsItOutAsUnicodeText)
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(KyDataGetBytePtr(text.Get())),
                   static_cast<size_t>(KyDataGetLength(text.Get())) / 2),
         u"classic");
+}
+
+TEST_F(ScrapFixture, APromiseThatMemoryRunsShortForLeavesNothingBehind)
+{
+    constexpr std::size_t kMostAllocations = 400;
+    // A sanitizer's C allocator is its own and does not fail; its leak checker finds what is left.
+    constexpr auto kAllocators = FailingAllocations::FailsTheCAllocator() ? FailingAllocations::Allocators::kBoth
+                                                                          : FailingAllocations::Allocators::kCxxOnly;
+    MakeText(u"bold text", { 4, 5 });
+    const auto promise = [&] { return fScrap.Output(0, 9, &fRuns, &fRulers, &fChars, kIOFlagsAll, true); };
+    for (const OSType flavor : { 'rozo', 'TEXT', 'styl', 'utxt', 'ustl' }) {
+        const std::string name = FourCharText(flavor).chars;
+        // What is made once for every copy is made before memory runs short.
+        ASSERT_EQ(promise(), noErr);
+        ASSERT_NE(DataOf(flavor).Get(), nullptr);
+        SweepFailingAllocations(
+            name.c_str(), kMostAllocations,
+            [&](FailingRun& inRun) {
+                ASSERT_EQ(promise(), noErr);
+                const std::ptrdiff_t before = footprint_detail::BytesInUse();
+                inRun.During([&] { return DataOf(flavor); });
+                // A new copy replaces whatever the request left on the clipboard.
+                ASSERT_EQ(promise(), noErr);
+                if (CanMeasureFootprint()) {
+                    EXPECT_EQ(footprint_detail::BytesInUse(), before) << name << " after " << inRun.Allowed();
+                }
+            },
+            FailingAllocations::Failures::kOne, kAllocators);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 }

@@ -876,6 +876,8 @@ CObjectsRanges* CopyObjectsRanges(const CObjectsRanges* inSource, SInt32 inOffse
     CObjectsRanges* copy = nullptr;
     if (AllocateOutputContainers(&copy, nullptr, nullptr, 0) != noErr)
         return nullptr;
+    // A copy that cannot be made whole goes, whether a call fails or memory runs out.
+    ScopeExit unmade([&] { DisposeContainer(copy); });
     SInt32 written = 0;
     while (written < inLength) {
         CAttrObject* object = nullptr;
@@ -883,17 +885,15 @@ CObjectsRanges* CopyObjectsRanges(const CObjectsRanges* inSource, SInt32 inOffse
         if (inSource->GetNextObjectRange(inOffset + written, &object, &length) < 0 || object == nullptr)
             break;
         CAttrObject* duplicate = object->CreateNew();
-        if (duplicate == nullptr) {
-            DisposeContainer(copy);
+        if (duplicate == nullptr)
             return nullptr;
-        }
+        ScopeExit unplaced([duplicate] { duplicate->Free(); });
         duplicate->Assign(object, true);
         written += std::min(length, inLength - written);
-        if (copy->InsertObjectRange(copy->CountRanges(), written, duplicate, false) != noErr) {
-            duplicate->Free();
-            DisposeContainer(copy);
+        if (copy->InsertObjectRange(copy->CountRanges(), written, duplicate, false) != noErr)
             return nullptr;
-        }
+        unplaced.Dismiss();
     }
+    unmade.Dismiss();
     return copy;
 }

@@ -6,8 +6,10 @@
 #include "Dozazirudu/IO/UnicodeBytes.h"
 #include "Dozazirudu/Media/ImageRun.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/ApplicationEvents.h>
 #include <Plexa/Private/EventLoopPrivate.h>
@@ -106,7 +108,12 @@ void DozaziruduScrapEventObserver(EventLoopObserverTime, EventRef inEvent, void*
 OSStatus PromiseKeeper(PasteboardRef inPasteboard, PasteboardItemID, KyStringRef inFlavor, void* inContext)
 {
     auto* suite = static_cast<CDozaziruduScrap*>(inContext);
-    const OSStatus status = suite->ScrapPromiseKeeperCallback(inPasteboard, MapFlavorStringToOSType(inFlavor));
+    // The pasteboard calls on the keeper for this process and for others: a flavour that memory is short for is a
+    // promise not kept, not an exception through the pasteboard.
+    const OSStatus status = CallGuarded(
+        "PromiseKeeper",
+        [&] { return suite->ScrapPromiseKeeperCallback(inPasteboard, MapFlavorStringToOSType(inFlavor)); },
+        OSStatus(memFullErr));
     PasteboardSynchronize(inPasteboard);
     return status;
 }
@@ -216,17 +223,19 @@ OSStatus CDozaziruduScrap::Output(SInt32 inOffset, SInt32 inLength, CObjectsRang
 OSStatus CDozaziruduScrap::ReadTextAndRuns(CArray** outChars, CObjectsRanges** outRuns)
 {
     CObjectsRanges* rulers = nullptr;
+    CArray* bytes = nullptr;
+    const ScopeExit disposing([&] {
+        DisposeContainer(rulers);
+        DisposeContainer(bytes);
+    });
     OSStatus status = ReadSourceText(kIOUnicodeTextType, sizeof(UniChar), outChars, outRuns, &rulers);
     DisposeContainer(std::exchange(rulers, nullptr));
     if (!IsEndOfData(status))
         return status;
     // A suite of the classic encoding holds script-encoded text: it is handed out as Unicode text.
-    CArray* bytes = nullptr;
     PX_PROPAGATE(ReadSourceText(kIOClassicTextType, 1, &bytes, outRuns, &rulers));
-    DisposeContainer(rulers);
     TTranslatedText text;
     status = TranslateRuns(*outRuns, nullptr, bytes, kIOUnicodeTextType, &text, true);
-    DisposeContainer(bytes);
     if (status == noErr)
         status = AllocateOutputContainers(nullptr, nullptr, outChars, sizeof(UniChar));
     if (status == noErr)
@@ -323,13 +332,16 @@ OSStatus CDozaziruduScrap::ExportROZOToPublicScrap(UInt8* /*outFlags*/)
 {
     CArray* chars = nullptr;
     CObjectsRanges* runs = nullptr;
-    if (const OSStatus status = ReadTextAndRuns(&chars, &runs); status != noErr || runs == nullptr) {
+    const ScopeExit disposing([&] {
         DisposeContainer(chars);
         DisposeContainer(runs);
+    });
+    if (const OSStatus status = ReadTextAndRuns(&chars, &runs); status != noErr || runs == nullptr) {
         PX_CHECK_AS(IsEndOfData(status) || status == noErr, "err == noErr", "Free_IOSuite");
         return IsEndOfData(status) ? OSStatus(noErr) : status;
     }
     CDozaziruduIOSuite portable;
+    const ScopeExit freeing([&] { portable.Free(); });
     OSStatus status = portable.IDozaziruduIOSuite(false, nullptr, true, kIOUnicodeTextType, 0);
     PX_CHECK_AS(status == noErr, "err == noErr", "CreateIOSuite");
     if (status == noErr) {
@@ -344,9 +356,6 @@ OSStatus CDozaziruduScrap::ExportROZOToPublicScrap(UInt8* /*outFlags*/)
         if (status == noErr)
             status = PutPublicScrapData(kIOSuiteDataType, bytes.data(), static_cast<SInt32>(bytes.size()));
     }
-    portable.Free();
-    DisposeContainer(chars);
-    DisposeContainer(runs);
     return status;
 }
 

@@ -81,15 +81,18 @@ OSStatus CDozaziruduTEScrap::ExportAllText_new(OSType inFlavor, UInt8* /*outFlag
     const bool all = inFlavor == kScrapAllTextFlavors;
     CArray* chars = nullptr;
     CObjectsRanges* runs = nullptr;
-    OSStatus status = ReadTextAndRuns(&chars, &runs);
-    if (status != noErr || runs == nullptr) {
+    CObjectsRanges* copy = nullptr;
+    const ScopeExit disposing([&] {
         DisposeContainer(chars);
         DisposeContainer(runs);
+        DisposeContainer(copy);
+    });
+    OSStatus status = ReadTextAndRuns(&chars, &runs);
+    if (status != noErr || runs == nullptr)
         return IsEndOfData(status) ? OSStatus(noErr) : status;
-    }
     if (all || inFlavor == kScrapTextFlavor || inFlavor == kScrapStyleFlavor) {
         // The classic flavours describe bytes of the converted text: a copy of the runs is converted with it.
-        CObjectsRanges* copy = CopyObjectsRanges(runs, 0, runs->GetLastRangeEnd());
+        copy = CopyObjectsRanges(runs, 0, runs->GetLastRangeEnd());
         TTranslatedText text;
         status = copy != nullptr ? TranslateRuns(copy, nullptr, chars, kIOClassicTextType, &text, true)
                                  : OSStatus(memFullErr);
@@ -99,13 +102,10 @@ OSStatus CDozaziruduTEScrap::ExportAllText_new(OSType inFlavor, UInt8* /*outFlag
             const std::vector<UInt8> stored = StoreStyleScrap(ClassicStyleEntries(*copy));
             status = PutPublicScrapData(kScrapStyleFlavor, stored.data(), static_cast<SInt32>(stored.size()));
         }
-        DisposeContainer(copy);
     }
     if (status == noErr && (all || inFlavor == kScrapUnicodeFlavor))
         status = PutPublicScrapData(kScrapUnicodeFlavor, chars->GetElementPtr(0),
             chars->CountElements() * static_cast<SInt32>(sizeof(UniChar)));
-    DisposeContainer(chars);
-    DisposeContainer(runs);
     if (status == noErr && (all || inFlavor == kScrapUnicodeStyleFlavor))
         status = ConvertTextRunsToRunaiStyle();
     return status;
@@ -117,8 +117,8 @@ OSStatus CDozaziruduTEScrap::ConvertTextRunsToRunaiStyle()
     PX_TRY_AS(ReadChunkRanges(kIORunsType, &runs), "err == 0 ", "COULD_NOT_GET_RUNRANGES");
     if (runs == nullptr)
         return noErr;
+    const ScopeExit disposing([runs] { DisposeContainer(runs); });
     const CRunStyles styles(*runs);
-    DisposeContainer(runs);
     PX_REQUIRE_AS(styles.Complete(), "styles != NULL", "NO_MEMORY_FOR_STYLE_ARRAY", OSStatus(memFullErr));
     ByteCount size = 0;
     PX_TRY_AS(RunaFlattenStyleRunsToStream(kRunaFlattenedStyleRunsFormat, 0, styles.Runs().size(), styles.Runs().data(),
