@@ -542,7 +542,7 @@ TEST_F(RunLoopPassTest, APendingPassIsLeftOutWhileTheObserversItWouldCallHaveNot
     static int sCalls = 0;
     const auto count = [](KyRunLoopObserverRef, KyRunLoopActivity, void*) { ++sCalls; };
     const auto observer = Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, true, 0, count, nullptr));
-    _KyRunLoopObserverSetIdleTest(observer, [](void*) -> Boolean { return sIdle; });
+    _KyRunLoopObserverSetIdleTest(observer, [](void*, KyRunLoopPassClock*) -> Boolean { return sIdle; });
     Observe(observer, kKyRunLoopDefaultMode);
     AddPlaceholder();
 
@@ -557,10 +557,42 @@ TEST_F(RunLoopPassTest, APendingPassIsLeftOutWhileTheObserversItWouldCallHaveNot
     EXPECT_EQ(sCalls, 2) << "idle, in a pass made for a source";
 
     const auto once = Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, false, 0, count, nullptr));
-    _KyRunLoopObserverSetIdleTest(once, [](void*) -> Boolean { return true; });
+    _KyRunLoopObserverSetIdleTest(once, [](void*, KyRunLoopPassClock*) -> Boolean { return true; });
     Observe(once, kKyRunLoopDefaultMode);
     EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
     EXPECT_EQ(sCalls, 4) << "an observer that does not repeat ends when called, so it is never idle";
+}
+
+TEST_F(RunLoopPassTest, TheIdleTestsOfAPendingPassShareOneReadingOfTheClockTakenDuringTheCall)
+{
+    if (RanOnTheSimulatedClock())
+        return;
+    static std::vector<UInt64> sReadings;
+    const auto read = [](void*, KyRunLoopPassClock* ioClock) -> Boolean {
+        sReadings.push_back(_KyRunLoopPassClockRead(ioClock));
+        sReadings.push_back(_KyRunLoopPassClockRead(ioClock));
+        return true;
+    };
+    for (int index = 0; index < 2; ++index) {
+        const auto observer = Adopted(KyRunLoopObserverCreate(
+            nullptr, kKyRunLoopEntry, true, 0, [](KyRunLoopObserverRef, KyRunLoopActivity, void*) {}, nullptr));
+        _KyRunLoopObserverSetIdleTest(observer, read);
+        Observe(observer, kKyRunLoopDefaultMode);
+    }
+    const auto later = Adopted(KyRunLoopTimerCreate(
+        nullptr, KyAbsoluteTimeGetCurrent() + 3600, 0, 0, 0, [](KyRunLoopTimerRef, void*) {}, nullptr));
+    Add(later, kKyRunLoopDefaultMode);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        sReadings.clear();
+        const UInt64 before = KernelAbsoluteTime();
+        EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+        const UInt64 after = KernelAbsoluteTime();
+        ASSERT_EQ(sReadings.size(), 4u);
+        EXPECT_EQ(std::ranges::count(sReadings, sReadings.front()), 4) << "one reading for every test of the pass";
+        EXPECT_GE(sReadings.front(), before);
+        EXPECT_LE(sReadings.front(), after);
+    }
 }
 
 // The window layer's idle test looks at what its own lock guards, and its input thread sends the loop a message while
@@ -579,7 +611,7 @@ TEST_F(RunLoopThreadTest, AnIdleTestMayWaitForAThreadThatSendsTheLoopAMessageUnd
     const KyRunLoopObserverContext context = { .info = &guarded };
     const auto observer = Adopted(KyRunLoopObserverCreate(
         nullptr, kKyRunLoopEntry, true, 0, [](KyRunLoopObserverRef, KyRunLoopActivity, void*) {}, &context));
-    _KyRunLoopObserverSetIdleTest(observer, [](void* ioGuarded) -> Boolean {
+    _KyRunLoopObserverSetIdleTest(observer, [](void* ioGuarded, KyRunLoopPassClock*) -> Boolean {
         auto& guarded = *static_cast<Guarded*>(ioGuarded);
         guarded.asked = true;
         guarded.asked.notify_one();

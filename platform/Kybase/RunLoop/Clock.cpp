@@ -96,6 +96,11 @@ KyAbsoluteTime Kybase::StartupTime()
     return sTime;
 }
 
+KyAbsoluteTime Kybase::AbsoluteTimeAt(UInt64 inKernelTime)
+{
+    return StartupTime() + ToSeconds(inKernelTime);
+}
+
 std::optional<timespec> Kybase::ToTimespec(double inSeconds)
 {
     if (inSeconds > kEndlessWait)
@@ -175,7 +180,7 @@ PX_CATCH(double {})
 
 KyAbsoluteTime KyAbsoluteTimeGetCurrent()
 try {
-    return StartupTime() + SecondsSinceStartup();
+    return AbsoluteTimeAt(KernelAbsoluteTime());
 }
 PX_CATCH(KyAbsoluteTime {})
 

@@ -12,6 +12,9 @@ namespace Kybase {
 /// The absolute time at start-up.
 KyAbsoluteTime StartupTime();
 
+/// The absolute time of a reading of KernelAbsoluteTime.
+KyAbsoluteTime AbsoluteTimeAt(UInt64 inKernelTime);
+
 /// A wait as the kernel takes it; nothing when it is so long that it counts as endless.
 std::optional<timespec> ToTimespec(double inSeconds);
 

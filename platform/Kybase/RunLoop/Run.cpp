@@ -16,6 +16,10 @@
 
 using namespace Kybase;
 
+struct KyRunLoopPassClock {
+    std::optional<UInt64> fReading;
+};
+
 namespace {
 
 using Source = OpaqueKyRunLoopSource;
@@ -54,11 +58,22 @@ KyAbsoluteTime NextInSeries(const Timer& inTimer, KyAbsoluteTime inNow)
     return inNow + inTimer.fInterval - std::fmod(inNow - inTimer.fFireDate, inTimer.fInterval);
 }
 
+KyAbsoluteTime Now(KyRunLoopPassClock& ioClock)
+{
+    return AbsoluteTimeAt(_KyRunLoopPassClockRead(&ioClock));
+}
+
 // Whether a timer of the loop may be due; when none is set, without reading the clock.
-bool MayHaveDueTimer(const OpaqueKyRunLoop& inLoop)
+bool MayHaveDueTimer(const OpaqueKyRunLoop& inLoop, KyRunLoopPassClock& ioClock)
 {
     const KyAbsoluteTime earliest = inLoop.fEarliestFireDate.load(std::memory_order_acquire);
-    return earliest < kForever && earliest <= KyAbsoluteTimeGetCurrent();
+    return earliest < kForever && earliest <= Now(ioClock);
+}
+
+bool MayHaveDueTimer(const OpaqueKyRunLoop& inLoop)
+{
+    KyRunLoopPassClock clock;
+    return MayHaveDueTimer(inLoop, clock);
 }
 
 /// The items that a pass is about to call, each held. A few fit inside, so that a pass mostly allocates nothing; the
@@ -485,10 +500,10 @@ public:
     }
 
     /// Whether every observer says that its call would change nothing. The lock is not held.
-    bool AllAreIdle() const
+    bool AllAreIdle(KyRunLoopPassClock& ioClock) const
     {
-        return std::all_of(
-            fTests, fTests + fCount, [](const Asked& inTest) { return inTest.test(inTest.info.get()) != 0; });
+        return std::all_of(fTests, fTests + fCount,
+            [&](const Asked& inTest) { return inTest.test(inTest.info.get(), &ioClock) != 0; });
     }
 
 private:
@@ -507,15 +522,15 @@ private:
 
 // Whether a pass that does not wait would call no source or timer, file descriptors aside, and only observers that have
 // an idle test, which it takes. The lock is held.
-bool IsQuiet(const Mode& inMode, IdleTests& outTests)
+bool IsQuiet(const Mode& inMode, IdleTests& outTests, KyRunLoopPassClock& ioClock)
 {
     bool hasWork = false;
     if (Source::AnyIsSignalled())
         inMode.ForEach<Source>([&](const Source& inSource) { hasWork |= inSource.fIsSignalled; });
-    if (!hasWork && MayHaveDueTimer(*inMode.fLoop)) {
+    if (!hasWork && MayHaveDueTimer(*inMode.fLoop, ioClock)) {
         KyAbsoluteTime firstDate = kForever;
         inMode.ForEach<Timer>([&](const Timer& inTimer) { firstDate = std::min(firstDate, inTimer.fFireDate); });
-        hasWork = firstDate < kForever && firstDate <= KyAbsoluteTimeGetCurrent();
+        hasWork = firstDate < kForever && firstDate <= Now(ioClock);
     }
     return !hasWork && outTests.Take(inMode);
 }
@@ -541,15 +556,16 @@ try {
         return KyRunLoopRunInMode(inMode, 0, true);
 
     const KyRunLoopRef loop = KyRunLoopGetCurrent();
-    // What the tests hold is let go after the lock.
+    // What the tests hold is let go after the lock. The timers and the tests go by one reading of the clock.
     IdleTests tests;
+    KyRunLoopPassClock clock;
     Lock lock(gRunLoopLock);
     const Mode* mode = RunnableMode(loop, inMode);
     if (mode == nullptr)
         return kKyRunLoopRunFinished;
-    if (IsQuiet(*mode, tests)) {
+    if (IsQuiet(*mode, tests, clock)) {
         lock.unlock();
-        if (tests.AllAreIdle())
+        if (tests.AllAreIdle(clock))
             return kKyRunLoopRunTimedOut;
         // The mode may have lost its last item meanwhile.
         lock.lock();
@@ -561,6 +577,14 @@ try {
     return run.UntilDone(std::move(lock));
 }
 PX_CATCH(SInt32 {})
+
+UInt64 _KyRunLoopPassClockRead(KyRunLoopPassClock* ioClock)
+try {
+    if (!ioClock->fReading)
+        ioClock->fReading = KernelAbsoluteTime();
+    return *ioClock->fReading;
+}
+PX_CATCH(UInt64 {})
 
 void KyRunLoopRun()
 try {

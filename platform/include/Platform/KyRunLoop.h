@@ -56,9 +56,11 @@ typedef struct KyRunLoopSourceContext {
 
 typedef void (*KyRunLoopTimerCallBack)(KyRunLoopTimerRef inTimer, void* inInfo);
 typedef void (*KyRunLoopObserverCallBack)(KyRunLoopObserverRef inObserver, KyRunLoopActivity inActivity, void* inInfo);
+/// One reading of the clock that the checks before a pass share, made when first asked for.
+typedef struct KyRunLoopPassClock KyRunLoopPassClock;
 /// Whether the observer's callback would change nothing if it were called now. It is asked on the loop's thread, like
-/// the callback and without the run loop's lock.
-typedef Boolean (*KyRunLoopObserverIdleTest)(void* inInfo);
+/// the callback and without the run loop's lock; what it needs of the time it reads from the clock that it is given.
+typedef Boolean (*KyRunLoopObserverIdleTest)(void* inInfo, KyRunLoopPassClock* ioClock);
 
 /// The calling thread's run loop, and the main thread's.
 PLEXA_EXPORT KyRunLoopRef KyRunLoopGetCurrent(void);
@@ -129,5 +131,7 @@ PLEXA_EXPORT void KyRunLoopObserverInvalidate(KyRunLoopObserverRef inObserver);
 /// Lets a pass that does not wait be left out while the observer has nothing to do (see _KyRunLoopRunPendingInMode).
 /// Whenever the pass is made, the observer is called as before.
 PLEXA_EXPORT void _KyRunLoopObserverSetIdleTest(KyRunLoopObserverRef inObserver, KyRunLoopObserverIdleTest inTest);
+/// The time of the checks, in the units of KernelAbsoluteTime: the clock is read at the first request only.
+PLEXA_EXPORT UInt64 _KyRunLoopPassClockRead(KyRunLoopPassClock* ioClock);
 
 PX_END_C

@@ -20,6 +20,7 @@
 #include <Platform/SketchaDevices.h>
 #include <Platform/SketchaPorts.h>
 #include <Plexa/Private/EventTargetsPrivate.h>
+#include <Plexa/Private/EventsPrivate.h>
 #include <Plexa/Private/ViewsPrivate.h>
 #include <Plexa/SystemEvents.h>
 
@@ -227,11 +228,12 @@ void FlushAllBuffers(KyRunLoopObserverRef, KyRunLoopActivity, void*)
 
 /// Whether FlushAllBuffers would find nothing to draw and leave the rate limit as it is: no flush is due, and the
 /// timer that makes the next one due is already set. It calls nothing but looks.
-Boolean FlushWouldDoNothing(void*)
+Boolean FlushWouldDoNothing(void*, KyRunLoopPassClock* ioClock)
 {
     const bool immediateIsDue = sFlushImmediately || (sFlushRequired && sUpdateHintHandler == nullptr);
     return !MayFlush()
-        || (!immediateIsDue && sTimerPrimed && GetCurrentEventTime() < sNextFlush && !AnyWindowNeedsAttention());
+        || (!immediateIsDue && sTimerPrimed && KernelTimeToEventTime(_KyRunLoopPassClockRead(ioClock)) < sNextFlush
+            && !AnyWindowNeedsAttention());
 }
 
 bool AreUpdateHoldsIgnored()
