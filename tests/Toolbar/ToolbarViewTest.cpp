@@ -12,6 +12,7 @@
 #include "Toolbar/ToolbarFixture.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
+#include <Platform/Displays.h>
 #include <Platform/DwContext.h>
 #include <Platform/DwImage.h>
 #include <Platform/DwSConnection.h>
@@ -254,6 +255,58 @@ TEST_F(ToolbarViewTest, ItemsThatDoNotFitGoToTheChevronAndComeBackWhenThereIsRoo
     view->SetFrame(frame);
     EXPECT_FALSE(chevron()->IsVisible());
     EXPECT_TRUE(view->GetSubViewAtIndex(2)->IsVisible());
+}
+
+// The chevron's menu has an entry for each item that did not fit: one with a command of its own sends it up the
+// chevron's containment, one with only an action of its own performs that action.
+TEST_F(ToolbarViewTest, TheChevronsMenuSendsAClippedItemsCommandOrPerformsItsAction)
+{
+    PxToolbarView* const view = ShowWideItems({ 100, 101, 102 });
+    PxRect frame = view->GetFrame();
+    frame.size.width = 150;
+    view->SetFrame(frame);
+    fDesk.Run();
+    PxView* const chevron = ChevronOf(view);
+    ASSERT_NE(chevron, nullptr);
+    ASSERT_TRUE(chevron->IsVisible());
+    ASSERT_FALSE(view->GetSubViewAtIndex(1)->IsVisible());
+    const PxToolbarItemRef acting = PxToolbarView::GetItemForSubView(view->GetSubViewAtIndex(1));
+    const PxToolbarItemRef commanding = PxToolbarView::GetItemForSubView(view->GetSubViewAtIndex(2));
+    PxToolbarItemSetLabel(acting, KYSTR("Acting"));
+    PxToolbarItemSetLabel(commanding, KYSTR("Commanding"));
+    static constexpr MenuCommand kItemCommand = 'itcm';
+    PxToolbarItemSetCommandID(commanding, kItemCommand);
+    int actions = 0;
+    Listen(acting, { { kEventClassToolbarItem, kPxToolbarItemEventPerformAction } }, [&](EventRef) {
+        ++actions;
+        return OSStatus(noErr);
+    });
+    std::vector<MenuCommand> commands;
+    const EventTypeSpec processing { kEventClassCommand, kEventCommandProcess };
+    const auto record = [](EventHandlerCallRef, EventRef inEvent, void* inCommands) -> OSStatus {
+        PxCommand command {};
+        GetEventParameter(inEvent, kEventParamDirectObject, typePxCommand, nullptr, sizeof(command), nullptr, &command);
+        if (command.commandID != kItemCommand && command.commandID != kPxCommandToolbarItemPerformAction)
+            return eventNotHandledErr;
+        static_cast<std::vector<MenuCommand>*>(inCommands)->push_back(command.commandID);
+        return noErr;
+    };
+    InstallEventHandler(GetWindowEventTarget(fWindow), record, 1, &processing, &commands, nullptr);
+
+    // The menu opens with its first entry chosen.
+    const auto choose = [&](int inEntry) {
+        fDesk.Press(CenterOf(chevron)).Release().Wait(0.3);
+        for (int step = 1; step < inEntry; ++step)
+            fDesk.Key(kVirtualKeyDownArrow);
+        fDesk.Key(kVirtualKeyReturn).Run();
+    };
+    choose(1);
+    EXPECT_EQ(actions, 1);
+    EXPECT_TRUE(commands.empty()) << "the action is performed, not sent on";
+    choose(2);
+    EXPECT_EQ(actions, 1);
+    EXPECT_EQ(commands, std::vector<MenuCommand> { kItemCommand });
+    EXPECT_EQ(GetControlHilite(chevron->GetControlRef()), kControlNoPart);
 }
 
 TEST_F(ToolbarViewTest, TheToolbarAndItsViewsAnswerAndHiliteThePartOfTheWholeView)
@@ -852,9 +905,12 @@ TEST_F(ToolbarViewTest, EscapeSendsTheFocusFromTheToolbarBackIntoTheContent)
 class ToolbarSheetTest : public ToolbarViewTest {
 protected:
     /// Opens the customisation sheet of a window whose toolbar allows and defaults to the items given.
-    WindowRef OpenSheet(std::vector<std::string> inAllowed, std::vector<std::string> inDefaults)
+    WindowRef OpenSheet(std::vector<std::string> inAllowed, std::vector<std::string> inDefaults,
+        const std::function<void()>& inBeforeOpening = nullptr)
     {
         ShowToolbar(std::move(inDefaults));
+        if (inBeforeOpening)
+            inBeforeOpening();
         AnswerIdentifiers(fToolbar, kPxToolbarEventAllowedIdentifiers, std::move(inAllowed));
         PxCommand command {};
         command.commandID = kPxCommandCustomizeToolbar;
@@ -930,6 +986,49 @@ TEST_F(ToolbarSheetTest, ThePaletteHoldsTheAllowedItemsAndTheControlsFollowTheTo
     fDesk.Wait(1).Run();
     EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
     EXPECT_FALSE(toolbarView->IsConfiguring());
+}
+
+// On a screen too short for the whole palette, the palette scrolls in the placeholder's place, shortened by as much
+// as the sheet would pass the foot of the screen.
+TEST_F(ToolbarSheetTest, APaletteTooTallForTheScreenScrollsAndShortensWithTheScreen)
+{
+    std::vector<std::string> allowed;
+    for (int item = 0; item < 24; ++item)
+        allowed.push_back("wide." + std::to_string(60 + item));
+    const int width = int(DwDisplayBounds(DwMainDisplayID()).size.width);
+    const int height = int(DwDisplayBounds(DwMainDisplayID()).size.height);
+    const ScopeExit restore([&] { fDesk.ResizeScreen(width, height).Run(); });
+    struct Opened {
+        float scrollHeight = -1, paletteHeight = -1;
+    };
+    const auto openOn = [&](int inScreenHeight) {
+        fDesk.ResizeScreen(width, inScreenHeight).Run();
+        const WindowRef sheet = OpenSheet(allowed, { "orvel.plexa.toolbar.print" }, [this] { MakeWideItems(); });
+        Opened opened;
+        EXPECT_NE(sheet, nullptr);
+        if (sheet == nullptr)
+            return opened;
+        PxView* const palette = PaletteOf(sheet);
+        opened.paletteHeight = palette->GetFrame().size.height;
+        for (PxView* up = palette->GetParent(); up != nullptr; up = up->GetParent()) {
+            ControlKind kind {};
+            GetControlKind(up->GetControlRef(), &kind);
+            if (kind.kind == kControlKindScrollView) {
+                opened.scrollHeight = up->GetFrame().size.height;
+                break;
+            }
+        }
+        CloseSheet(sheet);
+        DisposeWindow(std::exchange(fWindow, nullptr));
+        return opened;
+    };
+    const Opened tall = openOn(height);
+    EXPECT_EQ(tall.scrollHeight, -1) << "the whole palette fits";
+    const Opened shortScreen = openOn(460), shorter = openOn(440);
+    ASSERT_GT(shortScreen.scrollHeight, 0) << "the palette scrolls";
+    EXPECT_EQ(shortScreen.paletteHeight, tall.paletteHeight) << "the palette keeps its whole height inside";
+    EXPECT_LT(shortScreen.scrollHeight, tall.paletteHeight);
+    EXPECT_EQ(shortScreen.scrollHeight - shorter.scrollHeight, 20);
 }
 
 TEST_F(ToolbarSheetTest, TheSheetOpensWithoutAReportAndItsCaptionsReadFromTheTopAsWholeSentences)
