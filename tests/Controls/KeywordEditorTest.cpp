@@ -316,6 +316,35 @@ TEST_P(KeywordEditorTest, AClickedAtomIsSelectedAndDeletingTheFirstLeavesNoPlace
     KyRelease(second);
 }
 
+// Once an atom is selected, the keys step only from atom to atom; a click in the editor beside the atoms gives the
+// text entry the gap in front of the first atom after the click, so that typing works again.
+TEST_P(KeywordEditorTest, AClickBesideTheAtomsGivesTheTextAGapAgain)
+{
+    struct Case {
+        float x;
+        SInt32 location;
+    };
+    // Atoms 60 wide stand at x 2 and 72; the gap between them is 62 to 72, the room after them starts at 132.
+    for (const Case c : { Case { 67, 2 }, Case { 170, 4 } }) {
+        const PxViewRef editor = MakeEditor();
+        const PxViewRef first = MakeAtom(), second = MakeAtom();
+        AddAtoms(editor, { first, second });
+        Focus(editor);
+        PxKeywordEditor& keywords = Editor(editor);
+        NewEvent(kEventClassControl, kEventControlHit)
+            .With(kEventParamDirectObject, typeControlRef, second)
+            .Send(GetControlEventTarget(second));
+        ASSERT_EQ(keywords.GetLocation(), 3);
+        fDesk.Type("zz").Run();
+        EXPECT_EQ(TextOf(editor), "") << "nothing is typed while an atom is selected";
+
+        fDesk.Click(At(20 + c.x, 20 + kEditorHeight / 2)).Type("zz").Run();
+        EXPECT_EQ(keywords.GetLocation(), c.location) << "a click at x " << c.x;
+        EXPECT_EQ(TextOf(editor), "zz") << "a click at x " << c.x;
+        DisposeControl(editor);
+    }
+}
+
 TEST_P(KeywordEditorTest, CallsRefuseOtherViewsAndTheTextTagsReachTheText)
 {
     KyArrayRef atoms = nullptr;

@@ -341,11 +341,32 @@ OSStatus PxKeywordEditor::TrackSelf(EventRef inEvent, ControlPartCode* outPart)
     if (PX_VERIFY(ReadParam(inEvent, kEventParamMouseLocation, typePxPoint, where)) == noErr)
         part = GetPartHitSelf(where);
     if (part == kControlEditTextPart) {
+        if (!IsTextFocused())
+            PlaceTextBefore(where);
         const UInt32 modifiers = GetParamOrZero<UInt32>(inEvent, kEventParamKeyModifiers);
         PX_VERIFY(fUnicodeText.HandleTracking(ToSkPoint(where), EventModifiers(modifiers), nullptr));
     }
     *outPart = part;
     return noErr;
+}
+
+void PxKeywordEditor::PlaceTextBefore(const PxPoint& inWhere)
+{
+    // The keys step from atom to atom once one is selected, and keep the text without a gap for good; a click beside
+    // the atoms is where the user asks to type again.
+    const KyIndex count = AtomCount();
+    KyIndex gap = count;
+    for (KyIndex index = 0; index < count; ++index) {
+        const PxRect frame = AtomFrame(index);
+        const bool inLaterRow = inWhere.y < DwRectGetMinY(frame);
+        const bool inFrontInRow = inWhere.y < DwRectGetMaxY(frame) && inWhere.x < DwRectGetMinX(frame);
+        if (inLaterRow || inFrontInRow) {
+            gap = index;
+            break;
+        }
+    }
+    fSelection = { SInt32(kPlacesPerAtom * gap), 0 };
+    Relayout();
 }
 
 bool PxKeywordEditor::SetFocusPartSelf(ControlFocusPart inDesired, bool, ControlPartCode* outActual)

@@ -50,6 +50,9 @@ public:
     TControlText& GetTextObject() { return fUnicodeText; }
 
 private:
+    /// Each step between atoms passes one gap and one atom.
+    static constexpr SInt32 kPlacesPerAtom = 2;
+
     // The atoms and the text entry's place among them (KeywordEditor.cpp).
     OSStatus AppendAtomInField(ControlRef inAtom, bool inForceLayout);
     OSStatus InsertAtomInField(ControlRef inAtom, KyIndex inIndex, bool inForceLayout);
@@ -63,6 +66,8 @@ private:
     Rect CalcFrameBounds() const;
     Rect CalcTotalBounds() const;
     bool GetTextPositionAndMetrics(Rect* outRect);
+    /// Gives the text, when it has no gap, the one in front of the first atom after the point.
+    void PlaceTextBefore(const PxPoint& inWhere);
     bool IsTextFocused() const { return fSelection.length == 0 && fSelection.location % 2 == 0; }
     SInt32 MinTextLocation() const { return 0; }
     SInt32 MaxTextLocation();

@@ -18,8 +18,6 @@ constexpr EventTimerInterval kKeyboardEventTimerDelay = 0.25;
 constexpr SInt16 kListOffsetFromTextField = 1;
 constexpr UInt32 kCommandKeyModifier = 0x0100;
 constexpr ControlPartCode kListShownHilite = 28;
-/// Each step between atoms passes one gap and one atom.
-constexpr SInt32 kPlacesPerAtom = 2;
 
 /// What a key is to the editor before the text object gets it.
 enum class KeyRole {
