@@ -76,14 +76,17 @@ private:
         HandlerStack* copy = HandlerStackCopyStackToBuffer(stack, &fBufferHeader, fBuffer, sizeof(fBuffer));
         if (copy == nullptr)
             copy = fHeapCopy = HandlerStackCopy(stack);
-        fAll = fEntries = FPListEntries<HandlerEntry>(copy);
+        // Each span is made on its own: copying one into the other read it back before it had been stored.
+        fEntries = FPListEntries<HandlerEntry>(copy);
+        fAll = FPListEntries<HandlerEntry>(copy);
     }
 
     void ListHandlers(EventTargetRec& inTarget, EventRef inEvent)
     {
         for (HandlerRec* handler : Listing(inTarget, { inEvent->classID, inEvent->kind }))
             fListed.Append({ handler, 1 });
-        fAll = fEntries = { fListed.begin(), fListed.end() };
+        fEntries = { fListed.begin(), fListed.end() };
+        fAll = { fListed.begin(), fListed.end() };
     }
 
     /// Newest first. A count that has reached its end no longer tells changes apart, so nothing is kept then.
@@ -224,7 +227,10 @@ OSStatus NullTargetStatus()
     return CompatibilityFixIsInForce(KYSTR("2953645")) ? paramErr : eventNotHandledErr;
 }
 
-OSStatus SendEventToEventTargetInternal(EventRef inEvent, EventTargetRef inTarget, HandlerCallRec inCall)
+// The send's record is made here rather than copied in: the copy read it back before its bytes had been stored, which
+// held up every send.
+OSStatus SendEventToEventTargetInternal(
+    EventRef inEvent, EventTargetRef inTarget, EventTargetOptions inOptions = 0, HandlerRec* inResumeAfter = nullptr)
 {
     PX_REQUIRE(inEvent != NULL, "SendEventToEventTarget_NilEventPassed", eventNotHandledErr);
     PX_REQUIRE(inTarget != NULL, "SendEventToEventTarget_NilTargetPassed", NullTargetStatus());
@@ -244,8 +250,9 @@ OSStatus SendEventToEventTargetInternal(EventRef inEvent, EventTargetRef inTarge
 
     event->flags &= ~(kEventAttributeWasSent | kEventAttributeCountedSet | kEventAttributeCountedGet);
     event->flags |= kEventAttributeBeingSent;
-    const OSStatus result = AreEventStatisticsOn<StatisticGroup::Sending>() ? SendAndCount(*inTarget, event, inCall)
-                                                                            : SendAlongChain(*inTarget, event, inCall);
+    HandlerCallRec call { .options = inOptions, .currHandler = inResumeAfter };
+    const OSStatus result = AreEventStatisticsOn<StatisticGroup::Sending>() ? SendAndCount(*inTarget, event, call)
+                                                                            : SendAlongChain(*inTarget, event, call);
     event->flags = (event->flags | kEventAttributeWasSent) & ~kEventAttributeBeingSent;
 
     if (traced)
@@ -257,13 +264,13 @@ OSStatus SendEventToEventTargetInternal(EventRef inEvent, EventTargetRef inTarge
 
 OSStatus SendEventToEventTarget(EventRef inEvent, EventTargetRef inTarget)
 try {
-    return SendEventToEventTargetInternal(inEvent, inTarget, {});
+    return SendEventToEventTargetInternal(inEvent, inTarget);
 }
 PX_CATCH(memFullErr)
 
 OSStatus SendEventToEventTargetWithOptions(EventRef inEvent, EventTargetRef inTarget, EventTargetOptions inOptions)
 try {
-    return SendEventToEventTargetInternal(inEvent, inTarget, { .options = inOptions });
+    return SendEventToEventTargetInternal(inEvent, inTarget, inOptions);
 }
 PX_CATCH(memFullErr)
 
@@ -271,8 +278,7 @@ OSStatus CallNextEventHandler(EventHandlerCallRef inCallRef, EventRef inEvent)
 try {
     PX_REQUIRE(inCallRef != NULL, "CallNextEventHandler_NilCallRefPassed", eventNotHandledErr);
     inCallRef->calledThru = true;
-    return SendEventToEventTargetInternal(
-        inEvent, inCallRef->currTarget, { .options = inCallRef->options, .currHandler = inCallRef->currHandler });
+    return SendEventToEventTargetInternal(inEvent, inCallRef->currTarget, inCallRef->options, inCallRef->currHandler);
 }
 PX_CATCH(memFullErr)
 
