@@ -47,6 +47,132 @@ TEST_F(WindowAnimationTest, EffectsTakeTheirTimeBetweenTheTwoEvents)
     EXPECT_EQ(EdgesOf(Bounds(window)), EdgesOf(moved));
 }
 
+TEST_F(WindowAnimationTest, RequestsThatNoEffectCanRunAreRefusedWithoutAnEvent)
+{
+    const WindowRef window = Open(), parent = Open(), sheet = MakeSheet();
+    Record(window, { kEventWindowTransitionStarted, kEventWindowTransitionCompleted });
+    Record(sheet, { kEventWindowTransitionStarted, kEventWindowTransitionCompleted });
+    CollapseWindow(parent, true);
+    const Rect somewhere { 100, 100, 200, 300 };
+    const TransitionWindowOptions newer { 1, 0, nullptr, nullptr }, orphan { 0, 0, nullptr, nullptr };
+    const auto withOptions = [&](WindowTransitionEffect inEffect, const TransitionWindowOptions* inOptions) {
+        return TransitionWindowWithOptions(window, inEffect, kWindowHideTransitionAction, nullptr, false, inOptions);
+    };
+    const auto onCallback = [&](WindowTransitionEffect inEffect, WindowTransitionAction inAction, void* inParent) {
+        return TransitionWindowAndParentCallback(sheet, nullptr, inParent, nullptr, inEffect, inAction, nullptr);
+    };
+    const struct {
+        const char* what;
+        std::function<OSStatus()> request;
+        OSStatus status;
+    } cases[] = {
+        { "options of a later version", [&] { return withOptions(kWindowFadeTransitionEffect, &newer); }, paramErr },
+        { "an unknown effect", [&] { return TransitionWindow(window, 6, kWindowHideTransitionAction, nullptr); },
+            paramErr },
+        { "an unknown action", [&] { return TransitionWindow(window, kWindowFadeTransitionEffect, 5, nullptr); },
+            paramErr },
+        { "a slide that hides",
+            [&] {
+                return TransitionWindow(window, kWindowSlideTransitionEffect, kWindowHideTransitionAction, nullptr);
+            },
+            paramErr },
+        { "an icon effect without the icon's place",
+            [&] {
+                return TransitionWindow(window, kWindowSwirlaTransitionEffect, kWindowHideTransitionAction, nullptr);
+            },
+            paramErr },
+        { "a sheet effect without options", [&] { return withOptions(kWindowSheetTransitionEffect, nullptr); },
+            paramErr },
+        { "a sheet effect without a parent", [&] { return withOptions(kWindowSheetTransitionEffect, &orphan); },
+            errInvalidWindowRef },
+        { "a sheet on a collapsed parent",
+            [&] {
+                return TransitionWindowAndParent(
+                    sheet, parent, kWindowSheetTransitionEffect, kWindowShowTransitionAction, nullptr);
+            },
+            paramErr },
+        { "a move without bounds",
+            [&] {
+                return TransitionWindow(window, kWindowSlideTransitionEffect, kWindowMoveTransitionAction, nullptr);
+            },
+            paramErr },
+        { "a fade that resizes",
+            [&] {
+                return TransitionWindow(window, kWindowFadeTransitionEffect, kWindowResizeTransitionAction, &somewhere);
+            },
+            paramErr },
+        { "a parent's procedure without the parent",
+            [&] { return onCallback(kWindowSheetTransitionEffect, kWindowShowTransitionAction, nullptr); }, paramErr },
+        { "a parent's procedure with another effect",
+            [&] { return onCallback(kWindowFadeTransitionEffect, kWindowShowTransitionAction, parent); }, paramErr },
+        { "a parent's procedure that moves",
+            [&] { return onCallback(kWindowSheetTransitionEffect, kWindowMoveTransitionAction, parent); }, paramErr },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.request(), c.status) << c.what;
+        EXPECT_TRUE(fKinds.empty()) << c.what;
+        fKinds.clear();
+    }
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(IsWindowVisible(sheet));
+}
+
+TEST_F(WindowAnimationTest, WhatNeedsNoAnimationIsDoneBetweenTheTwoEventsWithinTheCall)
+{
+    const WindowRef window = Open();
+    std::vector<std::pair<UInt32, bool>> heard;
+    void* userData = nullptr;
+    for (const UInt32 kind : { kEventWindowTransitionStarted, kEventWindowTransitionCompleted }) {
+        On(window, kind, [&, kind](EventRef inEvent) {
+            heard.emplace_back(kind, IsWindowVisible(window));
+            userData = Param<void*>(inEvent, kEventParamUserData, typeVoidPtr);
+            return eventNotHandledErr;
+        });
+    }
+    using Heard = std::vector<std::pair<UInt32, bool>>;
+    const Heard hidden { { 88, true }, { 89, false } }, shown { { 88, false }, { 89, true } };
+    const Heard stayedShown { { 88, true }, { 89, true } }, stayedHidden { { 88, false }, { 89, false } };
+    const Rect bounds = Bounds(window);
+    Rect elsewhere = bounds;
+    OffsetRect(&elsewhere, 40, 30);
+    const TransitionWindowOptions tagged { 0, 0, nullptr, &heard };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        WindowTransitionEffect effect;
+        WindowTransitionAction action;
+        const Rect* rect;
+        Heard expected;
+    } cases[] = {
+        { "a show of a shown window", [] {}, kWindowFadeTransitionEffect, kWindowShowTransitionAction, nullptr,
+            stayedShown },
+        { "a zoom that hides, before its outlines", [] {}, kWindowZoomTransitionEffect, kWindowHideTransitionAction,
+            nullptr, hidden },
+        { "a hide of a hidden window", [] {}, kWindowSwirlaTransitionEffect, kWindowHideTransitionAction, &bounds,
+            stayedHidden },
+        { "a slide of a hidden window", [] {}, kWindowSlideTransitionEffect, kWindowMoveTransitionAction, &elsewhere,
+            stayedHidden },
+        { "a zoom that shows, after its outlines", [] {}, kWindowZoomTransitionEffect, kWindowShowTransitionAction,
+            nullptr, shown },
+        { "a fade of a collapsed window", [&] { CollapseWindow(window, true); }, kWindowFadeTransitionEffect,
+            kWindowHideTransitionAction, nullptr, hidden },
+    };
+    for (const auto& c : cases) {
+        c.setUp();
+        heard.clear();
+        const PxRect rect = c.rect != nullptr
+            ? DwRectMake(c.rect->left, c.rect->top, c.rect->right - c.rect->left, c.rect->bottom - c.rect->top)
+            : PxRect {};
+        EXPECT_EQ(TransitionWindowWithOptions(
+                      window, c.effect, c.action, c.rect != nullptr ? &rect : nullptr, false, &tagged),
+            noErr)
+            << c.what;
+        EXPECT_EQ(heard, c.expected) << c.what;
+        EXPECT_EQ(userData, &heard) << c.what;
+    }
+    EXPECT_EQ(EdgesOf(Bounds(window)), EdgesOf(elsewhere));
+}
+
 TEST_F(WindowAnimationTest, ASheetBlocksFollowsAndRecentres)
 {
     const WindowRef parent = Open(), sheet = MakeSheet();
@@ -146,6 +272,47 @@ TEST_F(WindowAnimationTest, ADrawerFlipsItsEdgeAndReversesInMidSlide)
     fDesk.Wait(0.05).Then([&] { ToggleDrawer(drawer); }).Wait(1).Run();
     EXPECT_EQ(Content(drawer), open);
     EXPECT_EQ(fKinds, (std::vector<UInt32> { 220, 221, 222, 223, 220, 221 }));
+}
+
+TEST_F(WindowAnimationTest, ADrawerThatLosesItsParentStaysWhereItIsAndLeavesItsParentsSet)
+{
+    const auto drawersOf = [](WindowRef inParent) {
+        KySetRef drawers = nullptr;
+        EXPECT_EQ(_CopyWindowDrawers(inParent, &drawers), noErr);
+        const KyIndex count = drawers != nullptr ? KySetGetCount(drawers) : 0;
+        if (drawers != nullptr)
+            KyRelease(drawers);
+        return count;
+    };
+    const Rect screen = Screen();
+    const WindowRef hidden = Make(), drawer = MakeDrawer(hidden);
+    EXPECT_EQ(OpenDrawer(drawer, kWindowEdgeRight, false), paramErr);
+    EXPECT_EQ(drawersOf(hidden), 1);
+
+    // Below a parent at the foot of the screen there is no room, so a drawer that prefers it opens above.
+    const WindowRef parent = Open(kStandard, { SInt16(screen.bottom - 200), 300, SInt16(screen.bottom - 20), 600 });
+    ASSERT_EQ(SetDrawerParent(drawer, parent), noErr);
+    EXPECT_EQ(drawersOf(hidden), 0);
+    SetDrawerPreferredEdge(drawer, kWindowEdgeBottom);
+    EXPECT_EQ(GetDrawerCurrentEdge(drawer), kWindowEdgeTop);
+    ASSERT_EQ(OpenDrawer(drawer, kWindowEdgeDefault, false), noErr);
+    const Edges open = EdgesOf(Bounds(drawer));
+    EXPECT_LT(open[0], Bounds(parent).top);
+
+    ASSERT_EQ(SetDrawerParent(drawer, nullptr), noErr);
+    EXPECT_EQ(GetDrawerParent(drawer), nullptr);
+    EXPECT_EQ(drawersOf(parent), 0);
+    EXPECT_TRUE(IsWindowVisible(drawer));
+    EXPECT_EQ(EdgesOf(Bounds(drawer)), open);
+    EXPECT_EQ(CloseDrawer(drawer, false), paramErr);
+
+    ASSERT_EQ(SetDrawerParent(drawer, parent), noErr);
+    MoveWindow(parent, 320, screen.bottom - 210, false);
+    EXPECT_EQ(EdgesOf(Bounds(drawer)), (Edges { open[0] - 10, open[1] + 20, open[2] - 10, open[3] + 20 }));
+    const WindowRef closing = Open(), other = MakeDrawer(closing);
+    ASSERT_EQ(OpenDrawer(other, kWindowEdgeLeft, false), noErr);
+    DisposeWindow(closing);
+    EXPECT_EQ(GetDrawerParent(other), nullptr);
 }
 
 TEST_F(WindowAnimationTest, AnOpenDrawerGoesAndComesWithItsParentAndIsBlockedByItsSheet)
