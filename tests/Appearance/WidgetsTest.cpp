@@ -3,6 +3,7 @@
 #include "Appearance/Widgets/ThemeTracksInternal.h"
 #include "Support/Bitmap.h"
 #include "Support/PortFixture.h"
+#include "ToolboxUtils/Drawing/OwnedRegion.h"
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/ThemePrivate.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -795,6 +797,40 @@ TEST(ThemeWindowsTest, WidgetsAreHitWhereTheyAreDrawnUnlessTheWindowLacksThem)
     }
     const PxThemeWindowDrawInfo invalid { 0, kThemeStateActive, kThemeDocumentWindow, 0x2, 0, 0 };
     EXPECT_EQ(PxThemeDrawWindowFrame(&content, &invalid, Picture(), kDown, nullptr), paramErr);
+}
+
+TEST(ThemeWindowsTest, ARegionThatCannotBeAnsweredIsEmptiedButTheServerClipIsLeftAlone)
+{
+    const ThemeWindowMetrics metrics { sizeof(ThemeWindowMetrics), 22, 100, 0, 0, 0 };
+    const Rect content { 50, 50, 150, 250 }, upsideDown { 150, 50, 50, 250 }, earlier { 1, 2, 3, 4 };
+    const struct {
+        const Rect* content;
+        ThemeWindowAttributes attributes;
+        WindowRegionCode code;
+        OSStatus status;
+        bool emptied;
+    } cases[] = {
+        { &content, 0, kWindowServerClipRgn, errWindowRegionCodeInvalid, false },
+        { &content, 0x2, kWindowStructureRgn, paramErr, true },
+        { &content, 0x2000, kWindowContentRgn, paramErr, true },
+        { &upsideDown, 0, kWindowStructureRgn, paramErr, true },
+        { &content, 0x1FFD, kWindowStructureRgn, noErr, false },
+    };
+    for (const auto& c : cases) {
+        const OwnedRegion region;
+        RectRgn(region, &earlier);
+        EXPECT_EQ(GetThemeWindowRegion(
+                      kThemeDocumentWindow, c.content, kThemeStateActive, &metrics, c.attributes, c.code, region),
+            c.status)
+            << c.code << " " << c.attributes;
+        Rect bounds {};
+        GetRegionBounds(region, &bounds);
+        EXPECT_EQ(EmptyRgn(region), c.emptied) << c.code << " " << c.attributes;
+        if (c.code == kWindowServerClipRgn) {
+            EXPECT_EQ(std::tuple(bounds.top, bounds.left, bounds.bottom, bounds.right),
+                std::tuple(earlier.top, earlier.left, earlier.bottom, earlier.right));
+        }
+    }
 }
 
 TEST(ThemeWindowsTest, UnrolledFramesDrawEachTypeAndPlaceTheTitleInTheBar)

@@ -40,6 +40,7 @@ OSStatus _PxThemeDrawWindowFrameInternal(const DwRect* inContRect, const PxTheme
     if (UsesUnrolledWindows()) {
         const auto flipped = Flipped::Upward(inContext, inOrientation, *inContRect);
         status = DrawUnrolledWindowFrame(*inContRect, *inDrawInfo, inContext, &title);
+        // The frame routines place the title in the space that they draw in, with y up; the caller's points down.
         if (inOrientation == kPxThemeOrientationNormal && !DwRectIsEmpty(title))
             title = Box(title).MirroredIn(*inContRect);
     } else {
