@@ -144,12 +144,14 @@ auto Forwarding(OSStatus (*inDraw)(const DwRect*, const Info*, DwContextRef, PxT
     };
 }
 
-/// Hands out the shape of a region that `inFill(region)` fills, even when that fails.
+/// Hands out the shape of a region that `inFill(region)` fills, even when that fails. Without memory for the region
+/// there is nothing to fill, and no shape.
 template<typename Fill>
 OSStatus CreateShapeFromRegion(PxShapeRef* outShape, Fill inFill)
 {
     PX_REQUIRE(outShape != NULL, "InvalidShapePtr", paramErr);
     const OwnedRegion region;
+    PX_REQUIRE(region != NULL, "CantCreateShape", memFullErr);
     const OSStatus status = inFill(region.Get());
     *outShape = PxShapeCreateWithSkRgn(region);
     return *outShape != nullptr ? status : memFullErr;
