@@ -2,6 +2,7 @@
 
 #include "Appearance/Ports/ThemeOffscreen.h"
 
+#include "Support/CallGuard.h"
 #include "Support/Report.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingState.h"
@@ -21,12 +22,15 @@ OSStatus ThemeOffscreen::SetThemeOffscreenBounds(GrafPtr inPort, const Rect* inB
     fSections.clear();
 
     const SavedPort saved(fPort);
+    const OwnedRegion area(fBounds);
+    if (area == nullptr)
+        return memFullErr;
     OSStatus status = noErr;
-    ForEachDevice(
-        OwnedRegion(fBounds), fAllDepths ? DeviceLoopFlags(allDevices) : 0, [&](const DeviceLooper::Pass& inPass) {
-            if (status == noErr)
-                status = AddSection(inPass);
-        });
+    ForEachDevice(area, fAllDepths ? DeviceLoopFlags(allDevices) : 0, [&](const DeviceLooper::Pass& inPass) {
+        if (status == noErr)
+            status = CallGuarded(
+                __func__, [&] { return AddSection(inPass); }, memFullErr);
+    });
     if (status != noErr)
         fSections.clear();
     return status;
@@ -66,6 +70,8 @@ OSStatus ThemeOffscreen::ThemeOffscreenFromPort(RgnHandle inMask)
 {
     const SavedPort saved(fPort);
     const OwnedRegion whole(fBounds);
+    if (inMask == nullptr && whole == nullptr)
+        return memFullErr;
     OSStatus status = noErr;
     ForEachDevice(inMask != nullptr ? inMask : whole.Get(), 0, [&](const DeviceLooper::Pass& inPass) {
         if (status == noErr)
@@ -96,7 +102,9 @@ OSStatus NewThemeOffscreen(ThemeOffscreenRef* outOffscreen, GrafPtr inPort, cons
 {
     PX_REQUIRE(outOffscreen != NULL, "outOffscreen != NULL", paramErr);
     *outOffscreen = nullptr;
-    auto offscreen = std::make_unique<ThemeOffscreen>(inAllDepths);
+    auto offscreen = MakeUniqueOrNull<ThemeOffscreen>(inAllDepths);
+    if (offscreen == nullptr)
+        return memFullErr;
     PX_TRY(offscreen->SetThemeOffscreenBounds(inPort, &inBounds), "CantSetBounds");
     *outOffscreen = offscreen.release();
     return noErr;
