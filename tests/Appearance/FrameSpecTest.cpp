@@ -39,6 +39,21 @@ TEST(FrameSpecTest, DrawingMaskAndHitsAgree)
     EXPECT_EQ(FrameSpec(ByteSpan(kFrame).first(15)).Draw(kRect, false), paramErr);
 }
 
+TEST(FrameSpecTest, ErasingPaintsTheBackgroundPatternOfThePort)
+{
+    const PortTest::World world;
+    const FrameSpec frame(kFrame);
+    ASSERT_EQ(frame.Draw(kRect, false), noErr);
+    constexpr Pattern kChecked { { 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55 } };
+    BackPat(&kChecked);
+    ASSERT_EQ(frame.Erase(kRect, false), noErr);
+    const Rect top = MakeRect(1, 0, kRect.right - 1, 1);
+    const auto erased = PortTest::ColorsIn(top);
+    EraseRect(&top);
+    EXPECT_EQ(erased, PortTest::ColorsIn(top));
+    EXPECT_NE(std::set(erased.begin(), erased.end()).size(), 1U) << "the pattern has two colours";
+}
+
 // The size clipping tables for sides of 2 to 16 pixels, and the pixels of a ring as the walk over its sides lays
 // them out: each side has 9 positions from its start and 8 from its end (the horizontal sides leave out the corners,
 // so 8 and 7), and the pixels between take the last position from the start.

@@ -100,15 +100,20 @@ bool MyInsetRect(Rect* outRect, const Rect& inRect, int inInset)
     return !EmptyRect(outRect);
 }
 
+// A pattern of one bit a pixel is the port's own: the pen takes a copy of its bits.
 void SetPenToErasePat()
 {
-    RGBColor background;
-    GetBackColor(&background);
     PenNormal();
-    if (const PixPatHandle pattern = SkPeekPortBackPixPat(GetSkGlobalsThePort()); !IsPixPatOwnedBySk(pattern))
-        PenPixPat(pattern);
-    else
+    const PixPatHandle pattern = SkPeekPortBackPixPat(GetSkGlobalsThePort());
+    if (pattern == nullptr) {
+        RGBColor background;
+        GetBackColor(&background);
         RGBForeColor(&background);
+    } else if (IsPixPatOwnedBySk(pattern)) {
+        PenPat(reinterpret_cast<const Pattern*>(*(**pattern).patData));
+    } else {
+        PenPixPat(pattern);
+    }
 }
 
 void ApplyPen(ThemeBrush inBrush, UInt8 inFlags, const Rect& inFrame)
