@@ -3,6 +3,7 @@
 // window stays where it is on the screen.
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/CloseBox.h"
 #include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,6 @@ std::pair<SInt16, SInt16> PlaceOf(WindowRef inWindow)
     Rect bounds {};
     GetWindowBounds(inWindow, kWindowStructureRgn, &bounds);
     return { bounds.top, bounds.left };
-}
-
-/// Whether the window's close box disposes of it, as the standard handler does.
-bool CloseDisposes(WindowRef inWindow)
-{
-    EventRef event = nullptr;
-    CreateEvent(nullptr, kEventClassWindow, kEventWindowClose, 0, 0, &event);
-    SetEventParameter(event, kEventParamDirectObject, typeWindowRef, sizeof(inWindow), &inWindow);
-    SendEventToEventTarget(event, GetWindowEventTarget(inWindow));
-    ReleaseEvent(event);
-    return !IsValidWindowPtr(inWindow);
 }
 
 }

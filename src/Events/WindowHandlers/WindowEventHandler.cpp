@@ -315,15 +315,16 @@ OSStatus StandardWindowEventHandler(EventHandlerCallRef inCall, EventRef inEvent
 
 }
 
-void InstallBasicWindowHandler(WindowRef inWindow)
+OSStatus InstallBasicWindowHandler(WindowRef inWindow)
 {
     const size_t count = std::size(kBasicEvents) - (ShouldHandleSelectWindowCommandInBasicHandler() ? 0 : 1);
     // The name is made before the handler goes in: a name that memory is too short for leaves nothing installed.
     const KyStringRef name = KYSTR("orvel.plexa.window.basic");
     EventHandlerRef handler = nullptr;
-    PX_VERIFY(InstallToolboxHandler(
+    const OSStatus status = PX_VERIFY(InstallToolboxHandler(
         GetWindowEventTarget(inWindow), BasicWindowHandler, { kBasicEvents, count }, inWindow, &handler));
     SetEventHandlerDebugName(handler, name);
+    return status;
 }
 
 OSStatus InstallStandardHandlerHook(EventTargetRef inTarget, void* inUserData)

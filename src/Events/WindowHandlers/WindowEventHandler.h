@@ -4,7 +4,7 @@
 #include <Plexa/EventTargets.h>
 
 /// The handler that every window has.
-void InstallBasicWindowHandler(WindowRef inWindow);
+OSStatus InstallBasicWindowHandler(WindowRef inWindow);
 /// The user data is the window.
 OSStatus InstallStandardHandlerHook(EventTargetRef inTarget, void* inUserData);
 OSStatus RemoveStandardHandlerHook(EventTargetRef inTarget, void* inUserData);

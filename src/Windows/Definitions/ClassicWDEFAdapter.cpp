@@ -76,7 +76,7 @@ KyStringRef ClassicWDEFAdapter::GetClassID()
 ClassicWDEFAdapter::ClassicWDEFAdapter(PxObjectRef inRef)
     : WindowData(inRef)
 {
-    InstallToolboxHandler(GetEventTarget(), EventHandler, kEvents, this, fHandler.Out());
+    NoteHandlerInstalled(InstallToolboxHandler(GetEventTarget(), EventHandler, kEvents, this, fHandler.Out()));
 }
 
 OSStatus ClassicWDEFAdapter::Initialize(EventRef inEvent)

@@ -41,7 +41,7 @@ static constexpr EventTypeSpec kEvents[] = {
 OrvelWindowDef::OrvelWindowDef(PxObjectRef inRef)
     : WindowData(inRef)
 {
-    InstallToolboxHandler(GetEventTarget(), ClassHandler, kEvents, this, fHandler.Out());
+    NoteHandlerInstalled(InstallToolboxHandler(GetEventTarget(), ClassHandler, kEvents, this, fHandler.Out()));
     SetUseAutomaticShadowInvalidation(false);
 }
 
@@ -73,7 +73,7 @@ OSStatus OrvelWindowDef::Encode(PxArchiveRef inArchive)
 void OrvelWindowDef::RegisterForEvent(UInt32 inClass, UInt32 inKind)
 {
     const EventTypeSpec type { inClass, inKind };
-    AddEventTypesToHandler(fHandler, 1, &type);
+    NoteHandlerInstalled(AddEventTypesToHandler(fHandler, 1, &type));
 }
 
 OSStatus OrvelWindowDef::ClassHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inDefinition)

@@ -111,7 +111,8 @@ OSStatus ProvideServerWindow(WindowData* inWindow, PlatformWindowRef inServerWin
     return noErr;
 }
 
-void StartDefinitionAndHandlers(WindowData* inWindow)
+/// A window without its handlers would not answer its own clicks and close box: its creation fails instead.
+OSStatus StartDefinitionAndHandlers(WindowData* inWindow)
 {
     InitWindowDefinition(inWindow);
     if (!inWindow->IsBackedByView() && !inWindow->IsDesktopWindow() && inWindow->IsBuffered()
@@ -119,9 +120,8 @@ void StartDefinitionAndHandlers(WindowData* inWindow)
         SetPlatformWindowOpacity(inWindow, false);
     CalculateWindowRegions(inWindow, false);
 
-    InstallBasicWindowHandler(inWindow->GetWindowRef());
-    if (inWindow->HasStandardHandler())
-        InstallStandardEventHandler(inWindow->GetEventTarget());
+    PX_PROPAGATE(InstallBasicWindowHandler(inWindow->GetWindowRef()));
+    return inWindow->HasStandardHandler() ? InstallStandardEventHandler(inWindow->GetEventTarget()) : noErr;
 }
 
 void HideAndAnnounceClosing(WindowData* inWindow)
@@ -216,11 +216,19 @@ WindowData::WindowData(PxObjectRef inObjectRef)
     , fSerial(++sLastSerial)
 {
     SetEventTargetHandlerHooks(GetEventTarget(), nullptr, nullptr, GetNextTarget, this);
-    InstallToolboxHandler(GetEventTarget(), BaseHandler, kBaseClassEvents, this);
+    NoteHandlerInstalled(InstallToolboxHandler(GetEventTarget(), BaseHandler, kBaseClassEvents, this));
+}
+
+void WindowData::NoteHandlerInstalled(OSStatus inStatus)
+{
+    if (fHandlersStatus == noErr)
+        fHandlersStatus = inStatus;
 }
 
 OSStatus WindowData::Initialize(EventRef inEvent)
 {
+    // A constructor cannot fail: a handler of a class level that memory was too short for fails the window here.
+    PX_PROPAGATE(fHandlersStatus);
     WindowClass windowClass = 0;
     WindowAttributes attributes = 0;
     Rect bounds {};
@@ -266,7 +274,7 @@ OSStatus WindowData::FinishConstruction(WindowClass inClass, WindowAttributes in
     PX_PROPAGATE(ProvideServerWindow(this, inServerWindow, inRootView != nullptr));
     if (inRootView != nullptr)
         PX_PROPAGATE(AdoptRootView(inRootView, *inBounds, inTitle));
-    StartDefinitionAndHandlers(this);
+    PX_PROPAGATE(StartDefinitionAndHandlers(this));
     // The server window is made at the content's size, and the frame that the definition adds may take it past.
     PX_REQUIRE(CanServerHoldWindow(this, ToPxRect(StructureBoundsOf(GetWindowRef())).size),
         "FinishConstruction_TooLarge", memFullErr);

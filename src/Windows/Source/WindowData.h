@@ -315,6 +315,8 @@ public:
     static PxObjectClassRef sWindowDataClassRef;
 
 protected:
+    /// Keeps the first failure to install a class level's handler on the window: initialisation answers it.
+    void NoteHandlerInstalled(OSStatus inStatus);
     OSStatus FinishConstruction(WindowClass inClass, WindowAttributes inAttributes, const Rect* inBounds,
         ConstStr255Param inTitle, PlatformWindowRef inServerWindow, WindowRef inBehind, ControlRef inRootView);
 
@@ -383,6 +385,7 @@ private:
     void DisposePortsAndServerWindow();
 
     const UInt64 fSerial;
+    OSStatus fHandlersStatus = noErr;
     EventRef fUpdateEvent = nullptr;
     EventRef fActivateEvent = nullptr;
     EventRef fDeactivateEvent = nullptr;

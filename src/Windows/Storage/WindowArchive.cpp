@@ -188,6 +188,7 @@ OSStatus WindowData::Encode(PxArchiveRef inArchive)
 
 OSStatus WindowData::InitializeFromArchive(EventRef inEvent, PxArchiveRef inArchive)
 {
+    PX_PROPAGATE(fHandlersStatus);
     PX_TRY_AS(PxObject::InitializeFromArchive(inEvent, inArchive), "err == 0 ", "WindowData_CantInitializeSuperClass");
     ArchivedWindow stored;
     PX_PROPAGATE(ReadArchivedWindow(inArchive, stored));
