@@ -6,6 +6,7 @@
 #include "Events/EventOwners.h"
 #include "Events/EventParameters.h"
 #include "Events/EventsCore/EventTrace.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 #include "Support/RuntimeType.h"
@@ -63,17 +64,33 @@ PxObjectRef AsReference(KyTypeRef inInstance)
     return static_cast<PxObjectRef>(const_cast<void*>(inInstance));
 }
 
+/// Takes an object apart and deletes it, even when its class's teardown runs out of memory half way: what is left is
+/// then taken apart as a root object, which tells the handlers of its class levels and deletes it. An object kept
+/// alive would outlive its reference, which the runtime frees once finalized.
+void DestructWhole(PxObject* inObject)
+{
+    const PxObjectRef ref = inObject->GetEncodedRef();
+    const auto stillThere = [&] { return ref->object == inObject; };
+    const auto teardown = [&] { return inObject->Destruct(); };
+    const auto rootTeardown = [&] { return inObject->PxObject::Destruct(); };
+    CallGuarded("Destruct", teardown, OSStatus { memFullErr });
+    if (stillThere())
+        CallGuarded("Destruct", rootTeardown, OSStatus { memFullErr });
+    if (stillThere())
+        delete inObject;
+}
+
 void FinalizeReference(KyTypeRef inInstance)
 {
     if (PxObject* object = AsReference(inInstance)->object)
-        object->Destruct();
+        DestructWhole(object);
 }
 
 /// Destroys an object whose creation has failed. A reference that the creator supplied stays the creator's.
 void Abandon(PxObject* inObject, PxObjectRef inSuppliedRef)
 {
     const PxObjectRef ref = inObject->GetEncodedRef();
-    inObject->Destruct();
+    DestructWhole(inObject);
     if (ref != inSuppliedRef)
         KyRelease(ref);
 }

@@ -276,6 +276,21 @@ TEST(MenuStoreMemoryTest, ARowThatCannotBeMadeAnElementOfItsOwnKeepsItsValues)
     ExpectEachFailureLeavesTheStateOrAWholeResult("_MenuElementCopyElementAtIndex", road);
 }
 
+TEST(MenuStoreMemoryTest, AnElementLetGoOfWhileMemoryRunsShortGoesWithTheValuesOfItsRows)
+{
+    // Taking the rows apart asks for memory; the element goes all the same, and its values with it, once.
+    constexpr std::size_t kMostAllowed = 50;
+    const auto identifier = Adopted(KyStringCreateWithCString(nullptr, "the second row", kKyStringEncodingUTF8));
+    SweepFailingAllocations("letting an element go", kMostAllowed, [&](FailingRun& ioRun) {
+        MenuElementRef element = nullptr;
+        ASSERT_EQ(_MenuElementCreate(nullptr, nullptr, nullptr, &element), noErr);
+        ASSERT_EQ(_MenuElementInsert(element, 1, 3), noErr);
+        ASSERT_EQ(_MenuElementSetIdentifier(element, 2, identifier), noErr);
+        ioRun.During([&] { KyRelease(element); });
+        EXPECT_EQ(KyGetRetainCount(identifier), 1) << "after " << ioRun.Allowed();
+    });
+}
+
 TEST(MenuStoreMemoryTest, AMenuReadFromAnArchiveIsWholeOrAFailure)
 {
     MenuRef menu = nullptr;
