@@ -10,6 +10,8 @@
 #include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPixels.h>
 
+#include <atomic>
+
 using namespace Sketcha;
 
 namespace {
@@ -40,6 +42,8 @@ public:
     static Screen& Get()
     {
         static Immortal<Screen> sScreen;
+        if (!sScreen->fMeasured.load(std::memory_order_acquire))
+            sScreen->Measure();
         return *sScreen;
     }
 
@@ -48,9 +52,12 @@ public:
 
 private:
     /// The screen's rectangle is in global coordinates, which count points; its pixels are the display's.
+    /// An empty display is one that could not be measured, as when memory ran short while the window server started:
+    /// it is measured again at the next use.
     void Measure()
     {
         const DwRect display = DwDisplayBounds(DwMainDisplayID());
+        fMeasured.store(!DwRectIsEmpty(display), std::memory_order_release);
         const float factor = DisplayScaleFactor();
         const DwRect points = DwRectIntegral(DwRectMake(display.origin.x / factor, display.origin.y / factor,
             display.size.width / factor, display.size.height / factor));
@@ -88,6 +95,7 @@ private:
     Embedded<PixMap> fMap;
     Embedded<GDevice> fDevice;
     std::vector<Listener> fListeners;
+    std::atomic<bool> fMeasured = false;
 };
 
 thread_local GDHandle sCurrentDevice = nullptr;

@@ -1,7 +1,8 @@
 // The desktop region when memory runs short while it is rebuilt: it stays as it was, and is rebuilt once memory is
-// back.
+// back. The screen that memory was too short to measure is measured again.
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/FreshProcess.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Source/WindowPorts.h"
 
@@ -27,4 +28,21 @@ TEST(DesktopMemoryTest, ADesktopThatCannotBeRebuiltStaysAsItWas)
         }
         CopyRgn(before, GetGrayRgn());
     });
+}
+
+TEST(DesktopMemoryTest, AScreenFirstMeasuredWhileMemoryRanOutIsMeasuredAgain)
+{
+    // The screen is measured at its first use in a process, which starts the window server.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "Measuring the screen", kMostAllowed,
+        [](FailingRun& ioRun) {
+            ioRun.During(GetMainDevice);
+            const GDHandle device = GetMainDevice();
+            ASSERT_NE(device, nullptr) << ioRun.Allowed();
+            EXPECT_FALSE(EmptyRect(&(**device).gdRect)) << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne);
 }
