@@ -648,6 +648,8 @@ TEST_F(ScrapFixture, AnAttachmentPathIsTakenOnlyForARegularFileThatStaysInsideTh
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(TestFolder()) / "attachments";
     const fs::path package = folder / "document.rtfd";
+    // A run before this one in the process left its links.
+    fs::remove_all(folder);
     fs::create_directories(package / "folder");
     std::ofstream(package / "image.png") << "png";
     std::ofstream(folder / "outside.png") << "png";
@@ -723,19 +725,29 @@ TEST_F(ScrapFixture, DeactivatingTheApplicationKeepsTheOpenPromisesOnce)
 TEST_F(ScrapFixture, AttachmentsAreNamedInTextOrderFromOneAtEveryDescription)
 {
     PictureRun* picture = PictureRun::Make();
-    for (const bool again : { false, true }) {
-        const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
-        for (const SInt32 offset : { 0, 4 })
-            EXPECT_EQ(fScrap.SetAttachmentRunInfo(runs.Get(), picture, offset, 1, 0), noErr);
-        ASSERT_EQ(KyArrayGetCount(runs.Get()), 2) << again;
-        const auto second = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(runs.Get(), 1));
-        const auto name = static_cast<KyStringRef>(KyDictionaryGetValue(second, KYSTR("AttachmentFileName")));
-        char text[32] = {};
-        KyStringGetCString(name, text, sizeof(text), kKyStringEncodingUTF8);
-        EXPECT_STREQ(text, "image2.PICT");
-        const auto data = static_cast<KyDataRef>(KyDictionaryGetValue(second, KYSTR("AttachmentData")));
-        EXPECT_EQ(KyDataGetLength(data), 3);
+    CRunObject* text = PlainUnicodeRun::Make();
+    // A description starts with the run at offset 0, whether that is an attachment or text.
+    for (const bool textFirst : { false, true }) {
+        for (const bool again : { false, true }) {
+            SCOPED_TRACE(
+                testing::Message() << (textFirst ? "text first" : "picture first") << (again ? ", again" : ""));
+            const auto runs = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+            if (textFirst)
+                EXPECT_EQ(fScrap.SetTextRunInfo(runs.Get(), text, 0, 4, 0), noErr);
+            else
+                EXPECT_EQ(fScrap.SetAttachmentRunInfo(runs.Get(), picture, 0, 1, 0), noErr);
+            EXPECT_EQ(fScrap.SetAttachmentRunInfo(runs.Get(), picture, 4, 1, 0), noErr);
+            ASSERT_EQ(KyArrayGetCount(runs.Get()), 2);
+            const auto second = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(runs.Get(), 1));
+            const auto name = static_cast<KyStringRef>(KyDictionaryGetValue(second, KYSTR("AttachmentFileName")));
+            char named[32] = {};
+            KyStringGetCString(name, named, sizeof(named), kKyStringEncodingUTF8);
+            EXPECT_STREQ(named, textFirst ? "image1.PICT" : "image2.PICT");
+            const auto data = static_cast<KyDataRef>(KyDictionaryGetValue(second, KYSTR("AttachmentData")));
+            EXPECT_EQ(KyDataGetLength(data), 3);
+        }
     }
+    text->Free();
     picture->Free();
 }
 

@@ -328,9 +328,29 @@ bool IsFileInsidePackage(KyURLRef inFile, KyURLRef inPackage)
 
 // Describing the runs.
 
+namespace {
+
+/// The numbers of the next image, movie and sound of a description, from 1 in text order.
+struct TAttachmentCounters {
+    SInt32 images = 1;
+    SInt32 movies = 1;
+    SInt32 sounds = 1;
+};
+TAttachmentCounters gAttachmentCounters;
+
+/// The run at offset 0 starts a description, whatever its kind: its attachments are numbered from 1.
+void StartDescriptionAt(SInt32 inOffset)
+{
+    if (inOffset == 0)
+        gAttachmentCounters = {};
+}
+
+}
+
 OSStatus CDozaziruduIOSuite::SetTextRunInfo(
     KyMutableArrayRef ioRuns, CRunObject* inRun, SInt32 inOffset, SInt32 inLength, SInt32 inAlignment)
 {
+    StartDescriptionAt(inOffset);
     const auto description = Adopted(NewDescription());
     SInt16 size = kDefaultPointSize;
     GetObjectValue(inRun, kAttrSize, &size);
@@ -380,14 +400,6 @@ KyStringRef CreateAttachmentName(const char* inPrefix, SInt32 inNumber, const st
 
 namespace {
 
-/// The numbers of the next image, movie and sound of a description, from 1 in text order.
-struct TAttachmentCounters {
-    SInt32 images = 1;
-    SInt32 movies = 1;
-    SInt32 sounds = 1;
-};
-TAttachmentCounters gAttachmentCounters;
-
 /// ".png" for 'png ', or for an extension of three letters that ends in a zero byte; ".unknown" for no type.
 std::string ExtensionOfType(OSType inType)
 {
@@ -421,8 +433,7 @@ RefFor<const OpaqueKyString> ImageAttachmentName(const CRunObject* inRun, OSType
 OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(
     KyMutableArrayRef ioRuns, CRunObject* inRun, SInt32 inOffset, SInt32 inLength, SInt32 inAlignment)
 {
-    if (inOffset == 0)
-        gAttachmentCounters = {};
+    StartDescriptionAt(inOffset);
     const OSType classID = inRun->GetClassId();
     OSType fileType = 0;
     RefFor<const OpaqueKyString> name;
