@@ -244,6 +244,7 @@ TEST_F(AboutBoxTest, TheModalBoxShowsTheStringListAndRunsUntilOK)
     constexpr ResID kAboutStrings = kStrings + 10;
     AddStringList(kAboutStrings, { "About Sketchpad", "Sketchpad", "Version 2", "Made by the sketchers" });
     const WindowRef before = FrontNonFloatingWindow();
+    gSeen = {};
     EXPECT_EQ(StandardInternalAboutBox(kAboutStrings, -20701, -20701, PressOKOnSecondCall), noErr);
     EXPECT_EQ(gSeen.calls, 2);
     EXPECT_EQ(gSeen.title, "About Sketchpad");

@@ -577,7 +577,10 @@ TEST_F(FilesTest, PlainTextKeepsTheLineEndsItWasReadWithAndANewDocumentEndsItsLi
         Close(opened);
     }
 
-    // A new document's lines end with line feeds in UTF-8 and in UTF-16.
+    // A new document's lines end with line feeds in UTF-8 and in UTF-16. Saved where nothing is, as a run before
+    // this one in the process left its files, which the user would be asked to replace.
+    for (const char* name : { "new.txt", "new.utxt" })
+        std::filesystem::remove(PathOf(name));
     fDocument = Document::New();
     fDesk.Type("first").Key(kVirtualKeyReturn).Type("second").Run();
     SaveAs(PathOf("new.txt"));
@@ -887,6 +890,8 @@ std::u16string ShownText(RUVObject inObject)
 TEST_F(FilesTest, APackageKeepsTheSamplesPictureBesideItsText)
 {
     const std::string path = PathOf("sample.rtfd");
+    // A package that a run before this one in the process saved would hold its picture already.
+    std::filesystem::remove_all(path);
     Document* writer = Document::New();
     ASSERT_NE(writer, nullptr);
     FillWithSample(writer->Object());

@@ -61,6 +61,8 @@ TEST_F(OpeningTest, AnUnreadableArchiveGivesWayToTheXMLFileAndAMissingOneIsRefus
 TEST_F(OpeningTest, AFolderWithoutObjectsFailsEachLoadUntilItsFileIsThere)
 {
     const std::string empty = TestFolder() + "/Empty.brev";
+    // A run before this one in the process left its file.
+    std::filesystem::remove_all(empty);
     Owned<FwBrevRef, DisposeBrevReference> brev;
     ASSERT_EQ(CreateBrevReferenceFromURLInSimulator(FolderURL(empty), brev.Out(), false), noErr);
     WindowRef window = reinterpret_cast<WindowRef>(1);

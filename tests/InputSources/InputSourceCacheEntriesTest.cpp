@@ -163,7 +163,10 @@ TEST_F(InputSourceCacheEntriesTest, TheDebugDumpsShowTheDescriptorsOfTheirKind)
 
 TEST(InputSourceDumpFileTest, TheDataComesBackFromAFileOfItsOwnerAloneThatIsNeverReachedThroughALink)
 {
-    const std::string folder = TestFolder();
+    // A folder made anew: a run before this one in the process left its dump and its link.
+    const std::string folder = TestFolder() + "/dump";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     const std::string path = InputSourceDumpFilePath(folder.c_str());
     EXPECT_EQ(path, folder + "/InputSourceDump." + std::to_string(geteuid()));
     EXPECT_EQ(InputSourceDumpFilePath(), "/var/tmp/InputSourceDump." + std::to_string(geteuid()));

@@ -316,16 +316,18 @@ TEST(FileTest, AnOpenFileIsReadFromItsMarkAndItsLengthSet)
 
 TEST(ResourceTest, ADataFileKeepsItsResourcesInAForkThatIsWrittenWhenAsked)
 {
-    MakeFile("document.txt", "plain text");
+    // A folder made anew: the fork that a run before this one in the process wrote lies beside the file.
+    std::filesystem::remove_all(TestPath("forked"));
+    MakeFile("forked/document.txt", "plain text");
     FSSpec spec;
-    const FSRef ref = RefTo(TestPath("document.txt"));
+    const FSRef ref = RefTo(TestPath("forked/document.txt"));
     ASSERT_EQ(FSGetCatalogInfo(&ref, kFSCatInfoNone, nullptr, nullptr, &spec, nullptr), noErr);
     EXPECT_EQ(FSpOpenResFile(&spec, fsRdWrPerm), kResFileNotOpened);
     EXPECT_EQ(ResError(), fnfErr);
 
     FSpCreateResFile(&spec, 'test', 'TEXT', smSystemScript);
     ASSERT_EQ(ResError(), noErr);
-    EXPECT_EQ(ContentsOf(TestPath("document.txt")), "plain text");
+    EXPECT_EQ(ContentsOf(TestPath("forked/document.txt")), "plain text");
     const ResFileRefNum fork = FSpOpenResFile(&spec, fsRdWrPerm);
     ASSERT_NE(fork, kResFileNotOpened);
     OwnedHandle added = HandleWith("styles");

@@ -171,6 +171,7 @@ TEST(ListenerTest, EachHearsABroadcastOnceAndSystemListenersFirst)
 TEST(ListenerTest, AnotherProcesssEventDataArrivesUntilTheLastListenerGoes)
 {
     static std::vector<intptr_t> sData;
+    sData.clear();
     const auto listener = [](ToolboxMessage, void* inData, void*) {
         sData.push_back(reinterpret_cast<intptr_t>(inData));
     };
@@ -196,6 +197,7 @@ TEST(ListenerTest, AnotherProcesssEventDataArrivesUntilTheLastListenerGoes)
     ASSERT_EQ(RegisterToolboxListener(listener, kToolboxMessageKeyboardUIModeChanged, nullptr), noErr);
     post(withSeven);
     EXPECT_EQ(sData.size(), 4u);
+    EXPECT_EQ(UnregisterToolboxListener(listener, kToolboxMessageKeyboardUIModeChanged), noErr);
 }
 
 TEST(NotificationTest, TheResponseWaitsOnlyForAnAlert)

@@ -344,7 +344,9 @@ TEST_F(WindowObjectTest, AWindowResourceIsAFlattenedCollection)
     const Owned<Handle, DisposeHandle> flat(NewHandle(0));
     ASSERT_EQ(FlattenCollectionToHdl(stored, flat), noErr);
     const RMResourceEntry entry { 'wind', kStored, nullptr, *flat.Get(), GetHandleSize(flat) };
-    ASSERT_EQ(RMAddSystemResource(&entry), noErr);
+    // The system file keeps for the process the same resource that a run before this one added.
+    const OSStatus added = RMAddSystemResource(&entry);
+    ASSERT_TRUE(added == noErr || added == addResFailed) << added;
 
     WindowRef made = nullptr;
     ASSERT_EQ(CreateWindowFromResource(kStored, &made), noErr);
