@@ -90,15 +90,20 @@ public:
     bool Refused() const { return fRefused; }
     /// The label of the call's last report, borrowed from the code that reported; null without one.
     const char* LastLabel() const { return fLastLabel; }
+    /// Notes whether the call makes a report with this text, which the caller keeps, among all its reports.
+    void Watch(const char* inText) { fWatched = inText; }
+    bool WatchedWasReported() const { return fWatchedReported; }
 
     /// Makes the call with the allocations failing as the run says, and answers its result.
     template<typename Function>
     auto During(Function&& inFunction)
     {
-        const FailingAllocations failing(fAllowed, fFailures, fAllocators);
+        FailingAllocations failing(fAllowed, fFailures, fAllocators);
+        failing.Watch(fWatched);
         const ScopeExit noted([this, &failing] {
             fRefused = failing.Refused();
             fLastLabel = failing.LastLabel();
+            fWatchedReported = failing.WatchedWasReported();
         });
         return inFunction();
     }
@@ -109,6 +114,8 @@ private:
     FailingAllocations::Allocators fAllocators;
     bool fRefused = false;
     const char* fLastLabel = nullptr;
+    const char* fWatched = nullptr;
+    bool fWatchedReported = false;
 };
 
 /// Runs the body once for each count of allocations let through, 0, 1, 2 and so on: the body makes its call through

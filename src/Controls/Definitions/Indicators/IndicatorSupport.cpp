@@ -5,7 +5,9 @@
 #include "Controls/Source/Input/ViewTracking.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Support/KyValues.h"
+#include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/PortUtilities.h"
+#include "ToolboxUtils/Drawing/SavedState.h"
 
 #include <Plexa/Windows.h>
 
@@ -136,11 +138,18 @@ bool DrawPortBasedFrame(PxView& inView, const Rect& inArea)
 {
     if (const RgnHandle clip = GetControlAggregateClipRegion(&inView); clip != nullptr && !RectInRgn(&inArea, clip))
         return false;
-    const SavedPort savedPort(GetWindowPort(inView.GetWindowRef()));
-    const SavedDrawingState savedState(kDrawingStateOrigin | kDrawingStateClip);
+    const CGrafPtr port = GetWindowPort(inView.GetWindowRef());
+    const SavedPort savedPort(port);
+    // Without a region to put the clip back from, the frame would leave the window clipped to the indicator.
+    const OwnedRegion savedClip;
+    PX_REQUIRE(savedClip != nullptr, "ClipSaveAllocationFailed", false);
+    GetClip(savedClip);
+    const Point origin = TopLeftOf(BoundsOf(port));
     SetOrigin(0, 0);
     ClipRect(&inArea);
     Draw1Control(inView.GetControlRef());
+    SetOrigin(origin.h, origin.v);
+    SetClip(savedClip);
     return true;
 }
 
