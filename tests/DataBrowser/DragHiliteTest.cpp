@@ -26,6 +26,24 @@ constexpr Rect kFrame = MakeRect(0, 40, 40, 80);
 /// The most allocations that showing and hiding a band is let make.
 constexpr std::size_t kMostAllowed = 200;
 
+/// A band shown and hidden once with all the memory it needs, so that what the first band finds out about the desktop
+/// and keeps is found out before allocations fail.
+class DragHiliteMemoryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FailingAllocations::LoadTheUnwinder();
+        ASSERT_EQ(ShowDragHilightNonCompositing(fDrag, fFrame, true), noErr);
+        ASSERT_EQ(HideDragHilightNonCompositing(fDrag), noErr);
+    }
+
+    const Desk fDesk;
+    const World fWorld { 40, 80 };
+    int fTag = 0;
+    const DragRef fDrag = FakeDrag(fTag);
+    const OwnedRegion fFrame { kFrame };
+};
+
 } // namespace
 
 TEST(DragHiliteTest, TheBandIsPaintedInsideTheFrameAndRemovedWithoutARedraw)
@@ -56,17 +74,8 @@ TEST(DragHiliteTest, TheBandIsPaintedInsideTheFrameAndRemovedWithoutARedraw)
 
 // With one allocation failing, the band is not shown and the call says so, or it is shown and hiding it puts the
 // pixels back or answers and reports that it could not.
-TEST(DragHiliteTest, ABandThatMemoryRunsOutForIsNotShownOrSaysThatItCouldNotBeRemoved)
+TEST_F(DragHiliteMemoryTest, ABandThatMemoryRunsOutForIsNotShownOrSaysThatItCouldNotBeRemoved)
 {
-    const Desk desk;
-    const World world(40, 80);
-    FailingAllocations::LoadTheUnwinder();
-    int tag = 0;
-    const DragRef drag = FakeDrag(tag);
-    const OwnedRegion frame(kFrame);
-    // What the first band finds out about the desktop and keeps is found out with all the memory it needs.
-    ASSERT_EQ(ShowDragHilightNonCompositing(drag, frame, true), noErr);
-    ASSERT_EQ(HideDragHilightNonCompositing(drag), noErr);
     bool refused = true;
     for (std::size_t allowed = 0; allowed <= kMostAllowed && refused; ++allowed) {
         OSStatus shown = noErr, hidden = noErr;
@@ -74,14 +83,14 @@ TEST(DragHiliteTest, ABandThatMemoryRunsOutForIsNotShownOrSaysThatItCouldNotBeRe
         char report[128] = {};
         {
             const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
-            shown = ShowDragHilightNonCompositing(drag, frame, true);
-            had = DragHasHilightNonCompositing(drag);
-            hidden = HideDragHilightNonCompositing(drag);
+            shown = ShowDragHilightNonCompositing(fDrag, fFrame, true);
+            had = DragHasHilightNonCompositing(fDrag);
+            hidden = HideDragHilightNonCompositing(fDrag);
             refused = failing.Refused();
             if (failing.LastLabel() != nullptr)
                 std::strncpy(report, failing.LastLabel(), sizeof report - 1);
         }
-        EXPECT_FALSE(DragHasHilightNonCompositing(drag)) << allowed;
+        EXPECT_FALSE(DragHasHilightNonCompositing(fDrag)) << allowed;
         if (shown != noErr) {
             EXPECT_EQ(shown, memFullErr) << allowed;
             EXPECT_FALSE(had) << allowed;
@@ -96,6 +105,42 @@ TEST(DragHiliteTest, ABandThatMemoryRunsOutForIsNotShownOrSaysThatItCouldNotBeRe
         PaintWith(whiteColor, kFrame);
     }
     EXPECT_FALSE(refused) << "a band needs more than " << kMostAllowed << " allocations";
+}
+
+// Pixels that cannot be saved while the view scrolls are a failure: a scroll step answers it, and a band whose pixels
+// could not be saved as scrolling ends is not painted, for it could never be taken off, and leaves the drag none.
+TEST_F(DragHiliteMemoryTest, ABandWhosePixelsCannotBeSavedAroundAScrollIsNotPaintedAndComesOff)
+{
+    enum class Failing {
+        kScrollStep,
+        kScrollEnd
+    };
+    for (const Failing failing : { Failing::kScrollStep, Failing::kScrollEnd }) {
+        const char* const name = failing == Failing::kScrollStep ? "a scroll step" : "the end of the scroll";
+        SweepFailingAllocations(
+            name, kMostAllowed,
+            [&](FailingRun& ioRun) {
+                SCOPED_TRACE(testing::Message() << name << ", " << ioRun.Allowed() << " allowed");
+                ASSERT_EQ(ShowDragHilightNonCompositing(fDrag, fFrame, true), noErr);
+                ASSERT_EQ(DragHilightPreScrollNonCompositing(fDrag), noErr);
+                if (failing == Failing::kScrollStep) {
+                    const OSStatus step = ioRun.During([&] { return DragHilightScrollUpdateNonCompositing(fDrag); });
+                    EXPECT_EQ(step, ioRun.Refused() ? memFullErr : noErr);
+                    DragHilightPostScrollNonCompositing(fDrag);
+                    EXPECT_NE(ColorAt(1, 60), kWhite) << "painted when the scroll ends";
+                } else {
+                    ioRun.During([&] { return DragHilightPostScrollNonCompositing(fDrag); });
+                    if (ColorAt(1, 60) != kWhite) {
+                        EXPECT_TRUE(DragHasHilightNonCompositing(fDrag)) << "a band on the screen is the drag's";
+                    }
+                }
+                HideDragHilightNonCompositing(fDrag);
+                EXPECT_EQ(ColorAt(1, 60), kWhite);
+                EXPECT_FALSE(DragHasHilightNonCompositing(fDrag));
+                PaintWith(whiteColor, kFrame);
+            },
+            FailingAllocations::Failures::kOne);
+    }
 }
 
 TEST(DragHiliteTest, AThinFrameIsAllBandAndOneDragAtATimeHasOne)

@@ -118,7 +118,7 @@ OSStatus CopyScreenBits()
         return paramErr;
     SkDisposeRegionBits(sDragRgnBits);
     sDragRgnBits = SkSaveRegionBits(sDragHiliteRgn);
-    return noErr;
+    return sDragRgnBits != nullptr ? noErr : memFullErr;
 }
 
 OSStatus RestoreScreenBits()
@@ -201,8 +201,11 @@ OSStatus DragHilightScrollUpdateNonCompositing(DragRef inDrag)
 OSStatus DragHilightPostScrollNonCompositing(DragRef inDrag)
 {
     PX_CHECK_AS(inDrag == sCurrentDrag, "theDrag == sCurrentDrag");
+    // A band painted over no saved pixels could never be taken off again: without them the drag shows none.
     if (PX_CHECK_AS(CopyScreenBits() == noErr, "err == 0 ", "unable to copy screen bits"))
         PaintDragHilite();
+    else
+        DisposeHiliteState();
     return noErr;
 }
 
