@@ -4,6 +4,7 @@
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/List/ListView.h"
 #include "DataBrowser/Table/TableCell.h"
+#include "Drag/DragInfo.h"
 #include "Support/Desk.h"
 
 #include <Platform/DwSEventRecord.h>
@@ -46,6 +47,8 @@ struct Client {
     /// The sender mark of each drop, as the receiving client reads it.
     std::vector<std::optional<std::uintptr_t>> senders;
     std::vector<bool> fromElsewhere;
+    /// The drag that the client last added an item to.
+    DragRef drag = nullptr;
 };
 
 std::map<ControlRef, Client*> gClients;
@@ -86,6 +89,7 @@ OSStatus AnswerItem(ControlRef, DataBrowserItemID inItem, DataBrowserPropertyID 
 Boolean AddItem(ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem, DragItemRef* ioItemRef)
 {
     ClientOf(inBrowser).added.push_back(inItem);
+    ClientOf(inBrowser).drag = inDrag;
     return AddDragItemFlavor(inDrag, *ioItemRef, kItemFlavor, &inItem, sizeof(inItem), 0) == noErr;
 }
 
@@ -112,13 +116,24 @@ class BrowserDragTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        const WindowAttributes compositing = GetParam() ? WindowAttributes(kWindowCompositingAttribute) : 0;
-        ASSERT_EQ(
-            CreateNewWindow(kDocumentWindowClass, compositing | kWindowStandardHandlerAttribute, &kContent, &fWindow),
-            noErr);
-        ASSERT_EQ(SetAutomaticControlDragTrackingEnabledForWindow(fWindow, true), noErr);
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(kContent));
         fLeft = MakeBrowser(kLeftBounds, fLeftClient);
         fRight = MakeBrowser(kRightBounds, fRightClient);
+        ShowAndSettle();
+    }
+
+    /// A window of the test's kind that tracks drags over its views, not yet shown.
+    void OpenWindow(const Rect& inContent)
+    {
+        const WindowAttributes compositing = GetParam() ? WindowAttributes(kWindowCompositingAttribute) : 0;
+        ASSERT_EQ(
+            CreateNewWindow(kDocumentWindowClass, compositing | kWindowStandardHandlerAttribute, &inContent, &fWindow),
+            noErr);
+        ASSERT_EQ(SetAutomaticControlDragTrackingEnabledForWindow(fWindow, true), noErr);
+    }
+
+    void ShowAndSettle()
+    {
         ShowWindow(fWindow);
         // Cached cells count from the tick after the items' container was last changed.
         fDesk.Wait(0.1).Run();
@@ -304,8 +319,65 @@ TEST_P(BrowserDragTest, ADragHeldAtTheBottomEdgeScrollsOnlyAfterAPause)
     EXPECT_EQ(tops[4], tops[1]) << "back at the edge the pause starts again";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWindowKinds, BrowserDragTest, testing::Bool(),
-    [](const testing::TestParamInfo<bool>& inInfo) { return inInfo.param ? "Composited" : "PortBased"; });
+namespace {
+
+/// A name longer than the widest column shows: its cell is as wide as its column.
+OSStatus AnswerLongItem(
+    ControlRef, DataBrowserItemID, DataBrowserPropertyID inProperty, DataBrowserItemDataRef ioData, Boolean inSet)
+{
+    constexpr std::size_t kLongerThanAnyColumn = 2000;
+    if (inSet || inProperty != kNameProperty)
+        return errDataBrowserPropertyNotSupported;
+    const std::string name(kLongerThanAnyColumn, 'M');
+    KyStringRef text = KyStringCreateWithCString(nullptr, name.c_str(), kKyStringEncodingUTF8);
+    SetDataBrowserItemDataText(ioData, text);
+    KyRelease(text);
+    return noErr;
+}
+
+std::string WindowKind(const testing::TestParamInfo<bool>& inInfo)
+{
+    return inInfo.param ? "Composited" : "PortBased";
+}
+
+/// One list whose rows are wider than the row bytes of a pixel map's own field, flags and all, can count.
+class WideBrowserDragTest : public BrowserDragTest {
+protected:
+    static constexpr Rect kWideContent { 100, 0, 300, 4400 };
+    static constexpr Rect kWideBounds { 10, 10, 150, 4360 };
+    static constexpr UInt16 kWideColumn = 4300;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(kWideContent));
+        fLeft = MakeBrowser(kWideBounds, fLeftClient);
+        ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fLeft, kNameProperty, kWideColumn), noErr);
+        DataBrowserCallbacks callbacks {};
+        InitDataBrowserCallbacks(&callbacks);
+        ASSERT_EQ(GetDataBrowserCallbacks(fLeft, &callbacks), noErr);
+        callbacks.u.v1.itemDataCallback = &AnswerLongItem;
+        ASSERT_EQ(SetDataBrowserCallbacks(fLeft, &callbacks), noErr);
+        ShowAndSettle();
+    }
+};
+
+} // namespace
+
+TEST_P(WideBrowserDragTest, AWideRowIsDraggedWithAnImageOfIt)
+{
+    Select(fLeft, 1);
+    bool hasImage = false;
+    fDesk.Press(RowSpot(fLeft, 0)).MoveTo(RowSpot(fLeft, 1)).MoveTo(RowSpot(fLeft, 2)).Then([&] {
+        DragInfo* info = nullptr;
+        hasImage = GetDragInfo(fLeftClient.drag, &info) && info->dragImage != nullptr;
+    });
+    fDesk.Release().Run();
+    EXPECT_EQ(fLeftClient.added, (std::vector<DataBrowserItemID> { 1 }));
+    EXPECT_TRUE(hasImage);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWindowKinds, BrowserDragTest, testing::Bool(), WindowKind);
+INSTANTIATE_TEST_SUITE_P(BothWindowKinds, WideBrowserDragTest, testing::Bool(), WindowKind);
 
 namespace {
 

@@ -5,12 +5,17 @@
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Geometry/WindowRects.h"
 
+#include <Platform/SketchaContexts.h>
 #include <Platform/SketchaDrawing.h>
 #include <Platform/SketchaPixels.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -32,7 +37,7 @@ protected:
     UInt32 Pixel(SInt16 inH, SInt16 inV) const
     {
         const PixMapHandle pixels = GetGWorldPixMap(fPort);
-        const char* row = GetPixBaseAddr(pixels) + static_cast<size_t>(inV) * (GetPixRowBytes(pixels) & 0x3FFF);
+        const char* row = GetPixBaseAddr(pixels) + static_cast<size_t>(inV) * GetPixRowBytes(pixels);
         UInt32 pixel = 0;
         std::memcpy(&pixel, row + static_cast<size_t>(inH) * sizeof(pixel), sizeof(pixel));
         return pixel;
@@ -112,6 +117,19 @@ TEST_F(RenderContextTest, ClipGuardsNarrowForTheirScopeOnly)
         EXPECT_EQ(Clip(), (Rect { 1, 2, 3, 4 }));
     }
     EXPECT_EQ(Clip(), whole);
+}
+
+TEST_F(RenderContextTest, ClearingAnOffscreenZeroesEveryRowEvenOfAWideOne)
+{
+    constexpr SInt16 kRows = 4;
+    constexpr SInt16 kWiderThanAFlaggedRowBytesValueHolds = 4200;
+    const TOffscreenGWorld offscreen(Rect { 0, 0, kRows, kWiderThanAFlaggedRowBytesValueHolds }, false, 32);
+    ASSERT_NE(static_cast<CGrafPtr>(offscreen), nullptr);
+    offscreen.ClearAlpha();
+    const PixMapHandle pixels = GetGWorldPixMap(offscreen);
+    const std::span bytes(
+        reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels)), static_cast<size_t>(GetPixRowBytes(pixels)) * kRows);
+    EXPECT_EQ(std::ranges::count(bytes, 0), std::ssize(bytes)) << "erased white, all cleared";
 }
 
 TEST_F(RenderContextTest, RegionGuardsPutTheContentsBack)

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr SInt32 kRowBytesFlagsMask = 0x3FFF;
-
 void ClipContextTo(DwContextRef inContext, RgnHandle inClip)
 {
     const auto* dwsRegion = KivRegionToNativeRegion(inClip);
@@ -273,7 +271,8 @@ void TOffscreenGWorld::ClearAlpha() const
         return;
     const PixMapHandle pixMap = GetGWorldPixMap(fOffscreen.offWorld);
     const LockThePixels locked(pixMap);
-    const SInt32 rowBytes = GetPixRowBytes(pixMap) & kRowBytesFlagsMask;
+    // The platform answers the row bytes without the flag bits that the pixel map's own field carries.
+    const SInt32 rowBytes = GetPixRowBytes(pixMap);
     std::memset(
         GetPixBaseAddr(pixMap), 0, static_cast<size_t>(rowBytes) * static_cast<size_t>(RectHeight(fOffscreen.bounds)));
 }

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr UInt32 kRowBytesMask = 0x3FFF;
 constexpr UInt32 kNoRow = 0xFFFFFFFF;
 
 /// Collects the drag items of the selected cells and the shape of the drag image: the visible accepted cells.
@@ -106,7 +105,7 @@ void TTableView::SetDragImageOfCells(DragRef inDrag, RgnHandle inMask, const Rec
     }
     const PixMapHandle pixels = GetGWorldPixMap(offscreen);
     RGBA32Image image { GetPixBaseAddr(pixels), static_cast<UInt32>(bounds.right - bounds.left),
-        static_cast<UInt32>(bounds.bottom - bounds.top), static_cast<UInt32>(GetPixRowBytes(pixels)) & kRowBytesMask };
+        static_cast<UInt32>(bounds.bottom - bounds.top), static_cast<UInt32>(GetPixRowBytes(pixels)) };
     Point offset { bounds.top, bounds.left };
     Browser().ViewToGlobalPoint(&offset);
     PX_VERIFY_AS(SetDragImageWithRGBA32(inDrag, &image, offset, kDragStandardTranslucency),
