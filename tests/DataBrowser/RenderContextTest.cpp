@@ -119,6 +119,26 @@ TEST_F(RenderContextTest, ClipGuardsNarrowForTheirScopeOnly)
     EXPECT_EQ(Clip(), whole);
 }
 
+TEST_F(RenderContextTest, AClipGuardWithoutAPortLeavesTheContextAlone)
+{
+    DwContextRef context = nullptr;
+    ASSERT_EQ(BeginDwSContextForPort(fPort, &context), noErr);
+    const DwRect whole = DwContextGetClipBoundingBox(context);
+    const Rect portClip = Clip();
+    const Rect narrow { 5, 5, 10, 10 };
+    const OwnedRegion narrowRegion(narrow);
+    const std::pair<const char*, std::function<void()>> guards[] = {
+        { "a rectangle", [&] { const TClipRegionIntersector clip(nullptr, &narrow, context); } },
+        { "a region", [&] { const TClipRegionIntersector clip(nullptr, narrowRegion.Get(), context); } },
+    };
+    for (const auto& [name, guard] : guards) {
+        guard();
+        EXPECT_TRUE(DwRectEqualToRect(DwContextGetClipBoundingBox(context), whole)) << name;
+    }
+    EXPECT_EQ(Clip(), portClip);
+    DwContextRelease(context);
+}
+
 TEST_F(RenderContextTest, ClearingAnOffscreenZeroesEveryRowEvenOfAWideOne)
 {
     constexpr SInt16 kRows = 4;

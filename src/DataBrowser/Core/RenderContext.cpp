@@ -128,30 +128,27 @@ TClipRegionSetter::TClipRegionSetter(CGrafPtr inPort, RgnHandle inNewClip)
         SetPortClipRegion(inPort, inNewClip);
 }
 
+// Without a port nothing is saved, so nothing may be narrowed: the context's clip would outlive the guard.
 TClipRegionIntersector::TClipRegionIntersector(CGrafPtr inPort, RgnHandle inNewClip, DwContextRef inContext)
 {
-    if (inNewClip == nullptr)
+    if (inPort == nullptr || inNewClip == nullptr)
         return;
     Save(inPort, inContext);
-    if (fPort != nullptr) {
-        const OwnedRegion narrowed;
-        SectRgn(fSavedClip, inNewClip, narrowed);
-        SetPortClipRegion(fPort, narrowed);
-    }
+    const OwnedRegion narrowed;
+    SectRgn(fSavedClip, inNewClip, narrowed);
+    SetPortClipRegion(fPort, narrowed);
     if (inContext != nullptr)
         ClipContextTo(inContext, inNewClip);
 }
 
 TClipRegionIntersector::TClipRegionIntersector(CGrafPtr inPort, const Rect* inNewClip, DwContextRef inContext)
 {
-    if (inNewClip == nullptr)
+    if (inPort == nullptr || inNewClip == nullptr)
         return;
     Save(inPort, inContext);
-    if (fPort != nullptr) {
-        const OwnedRegion narrowed;
-        SectRgn(fSavedClip, OwnedRegion(*inNewClip), narrowed);
-        SetPortClipRegion(fPort, narrowed);
-    }
+    const OwnedRegion narrowed;
+    SectRgn(fSavedClip, OwnedRegion(*inNewClip), narrowed);
+    SetPortClipRegion(fPort, narrowed);
     if (inContext != nullptr) {
         PxRect clip {};
         PxRectFromSkRect(inNewClip, &clip);

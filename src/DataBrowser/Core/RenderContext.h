@@ -9,10 +9,10 @@
 #include <Platform/SketchaPorts.h>
 #include <Platform/SketchaRegions.h>
 
-/// An owned region: made with the object and disposed of with it.
 /// The depth at which the browser sets up theme pens, backgrounds and text colours, and draws offscreen.
 constexpr SInt16 kBrowserDrawingDepth = 32;
 
+/// An owned region: made with the object and disposed of with it.
 class TRegion {
 public:
     TRegion();
@@ -71,7 +71,7 @@ public:
     TClipRegionSetter(CGrafPtr inPort, RgnHandle inNewClip);
 };
 
-/// Narrows the port's clip, and the context's, to an area for the scope; a null area changes nothing.
+/// Narrows the port's clip, and the context's, to an area for the scope; a null port or area changes nothing.
 class [[nodiscard]] TClipRegionIntersector : public TClipRegionSaver {
 public:
     TClipRegionIntersector(CGrafPtr inPort, const Rect* inNewClip, DwContextRef inContext = nullptr);
