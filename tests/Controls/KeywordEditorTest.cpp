@@ -259,6 +259,47 @@ TEST_P(KeywordEditorTest, APauseAsksForCandidatesOnceAndCompletesTheWord)
     EXPECT_EQ(fSearches.size(), 1u);
 }
 
+TEST_P(KeywordEditorTest, ADoubleClickInTheListMakesAnAtomOfItsStringAndHidesTheList)
+{
+    const PxViewRef editor = MakeEditor();
+    Answer(editor, { "cat", "catalogue" });
+    Focus(editor);
+    fDesk.Type("ca").Wait(kPastSearch).Run();
+    const WindowRef list = GetFrontWindowOfClass(kHelpWindowClass, true);
+    ASSERT_NE(list, nullptr);
+    ControlRef root = nullptr, browser = nullptr;
+    ASSERT_EQ(GetRootControl(list, &root), noErr);
+    ASSERT_EQ(GetIndexedSubControl(root, 1, &browser), noErr);
+    UInt16 rowHeight = 0;
+    ASSERT_EQ(GetDataBrowserTableViewRowHeight(browser, &rowHeight), noErr);
+    Rect content {};
+    GetWindowBounds(list, kWindowContentRgn, &content);
+    fDesk.DoubleClick(Point { SInt16(content.top + rowHeight * 3 / 2), SInt16(content.left + 20) }).Run();
+    EXPECT_EQ(fMadeAtoms, std::vector<std::string> { "catalogue listed" });
+    EXPECT_EQ(TextOf(editor), "");
+    EXPECT_EQ(Editor(editor).GetLocation(), 2);
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_EQ(GetControlHilite(editor), kControlNoPart);
+}
+
+TEST_P(KeywordEditorTest, TheDownArrowStepsThroughTheShownListAndStopsAtItsEnd)
+{
+    const PxViewRef editor = MakeEditor();
+    Answer(editor, { "cat", "catalogue" });
+    Focus(editor);
+    fDesk.Type("ca").Wait(kPastSearch).Run();
+    ASSERT_EQ(TextOf(editor), "cat");
+    for (int presses = 1; presses <= 2; ++presses) {
+        fDesk.Key(kVirtualKeyDownArrow).Run();
+        EXPECT_EQ(TextOf(editor), "catalogue") << presses << " presses";
+        ControlEditTextSelectionRec selection {};
+        EXPECT_EQ(GetViewData(editor, kControlEditTextSelectionTag, &selection), noErr);
+        EXPECT_EQ(selection.selStart, 2) << "what was typed stays unselected";
+    }
+    fDesk.Key(kVirtualKeyReturn).Run();
+    EXPECT_EQ(fMadeAtoms, std::vector<std::string> { "catalogue listed" });
+}
+
 TEST_P(KeywordEditorTest, ArrowsAndDeleteStepOverAtomsOnlyWhenNothingIsTyped)
 {
     const PxViewRef editor = MakeEditor();
