@@ -85,9 +85,9 @@ void CleanEventParams(EventPriv& ioEvent)
         ioEvent.parameters.TakeLast().Dispose();
 }
 
-void AppendEventParam(EventPriv& ioEvent, EventParam inParameter)
+void AppendEventParam(EventPriv& ioEvent, const EventParam& inParameter)
 {
-    ScopeExit unstored([&] { inParameter.Dispose(); });
+    ScopeExit unstored([&] { EventParam(inParameter).Dispose(); });
     ioEvent.parameters.Append(inParameter);
     unstored.Dismiss();
 }

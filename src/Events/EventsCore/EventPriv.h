@@ -74,4 +74,4 @@ using EventPriv = OpaqueEventRef;
 /// Releases every parameter and keeps their room.
 void CleanEventParams(EventPriv& ioEvent);
 /// Adds a parameter after the others. One that finds no room is disposed of before the std::bad_alloc goes on.
-void AppendEventParam(EventPriv& ioEvent, EventParam inParameter);
+void AppendEventParam(EventPriv& ioEvent, const EventParam& inParameter);
