@@ -563,6 +563,50 @@ TEST_F(RunLoopPassTest, APendingPassIsLeftOutWhileTheObserversItWouldCallHaveNot
     EXPECT_EQ(sCalls, 4) << "an observer that does not repeat ends when called, so it is never idle";
 }
 
+// A later look takes what an earlier one found in the mode for as long as nothing that it holds, carries or asks
+// changes.
+TEST_F(RunLoopPassTest, APendingPassIsLeftOutOnlyWhileWhatTheModeAsksStaysAsItWas)
+{
+    if (RanOnTheSimulatedClock())
+        return;
+    static int sAsked = 0;
+    static int sCalls = 0;
+    const auto count = [](KyRunLoopObserverRef, KyRunLoopActivity, void*) { ++sCalls; };
+    const auto idle = [](void*, KyRunLoopPassClock*) -> Boolean { return ++sAsked != 0; };
+    const auto busy = [](void*, KyRunLoopPassClock*) -> Boolean { return false; };
+    const auto observer = Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, true, 0, count, nullptr));
+    _KyRunLoopObserverSetIdleTest(observer, idle);
+    Observe(observer, kKyRunLoopDefaultMode);
+    AddPlaceholder();
+    const auto pass = [&] {
+        EXPECT_EQ(_KyRunLoopRunPendingInMode(kKyRunLoopDefaultMode), kKyRunLoopRunTimedOut);
+        return sCalls;
+    };
+
+    EXPECT_EQ(pass(), 0);
+    EXPECT_EQ(pass(), 0);
+    EXPECT_EQ(sAsked, 2) << "the test is asked on every look";
+    _KyRunLoopObserverSetIdleTest(observer, busy);
+    EXPECT_EQ(pass(), 1) << "a test that was set since";
+    _KyRunLoopObserverSetIdleTest(observer, idle);
+    EXPECT_EQ(pass(), 1);
+
+    const KyStringRef carried = KYSTR("carried by the default mode");
+    Observe(Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, true, 0, count, nullptr)), carried);
+    _KyRunLoopAddModeToMode(fLoop, carried, kKyRunLoopDefaultMode);
+    EXPECT_EQ(pass(), 3) << "an observer without a test in a mode carried since";
+    _KyRunLoopRemoveModeFromMode(fLoop, carried, kKyRunLoopDefaultMode);
+    EXPECT_EQ(pass(), 3);
+
+    Observe(Adopted(KyRunLoopObserverCreate(nullptr, kKyRunLoopEntry, true, 0, count, nullptr)), kKyRunLoopDefaultMode);
+    EXPECT_EQ(pass(), 5) << "an observer without a test added since";
+    KyRunLoopObserverInvalidate(fObservers.back());
+    sAsked = 0;
+    KyRunLoopObserverInvalidate(observer);
+    EXPECT_EQ(pass(), 5);
+    EXPECT_EQ(sAsked, 0) << "the test of an observer that has gone";
+}
+
 TEST_F(RunLoopPassTest, TheIdleTestsOfAPendingPassShareOneReadingOfTheClockTakenDuringTheCall)
 {
     if (RanOnTheSimulatedClock())

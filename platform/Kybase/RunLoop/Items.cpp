@@ -159,8 +159,10 @@ PX_CATCH()
 
 void _KyRunLoopObserverSetIdleTest(KyRunLoopObserverRef inObserver, KyRunLoopObserverIdleTest inTest)
 try {
-    if (inObserver != nullptr)
+    if (inObserver != nullptr) {
         inObserver->fIdleTest = inTest;
+        NoteItemsChanged();
+    }
 }
 PX_CATCH()
 

@@ -506,19 +506,74 @@ public:
             [&](const Asked& inTest) { return inTest.test(inTest.info.get(), &ioClock) != 0; });
     }
 
+    /// Whether no observer that was taken has information of its own.
+    bool HaveNoInformation() const
+    {
+        return std::none_of(fTests, fTests + fCount, [](const Asked& inTest) { return inTest.info != nullptr; });
+    }
+
+    template<typename Visit>
+    void ForEachTest(Visit inVisit) const
+    {
+        for (size_t index = 0; index < fCount; ++index)
+            inVisit(fTests[index].test);
+    }
+
+    /// A pass that more observers would be asked about is made without asking them.
+    static constexpr size_t kRoom = 4;
+
 private:
     struct Asked {
         KyRunLoopObserverIdleTest test;
         Info info;
     };
-    /// A pass that more observers would be asked about is made without asking them. The room is made only as far as
-    /// it is used: mostly one observer is asked, or none.
-    static constexpr size_t kRoom = 4;
+    // The room is made only as far as it is used: mostly one observer is asked, or none.
     union {
         Asked fTests[kRoom];
     };
     size_t fCount = 0;
 };
+
+/// What the thread's last look before a pass found in a mode that was quiet: the idle tests that it took. While the
+/// modes of all loops hold, carry and ask what they did then, a later look in the same mode takes the same tests, and
+/// asks them without the lock. Only tests without information of their own are remembered: nothing would keep that
+/// alive. The mode's name is the one that the mode keeps, so no other name can take its address while it is known.
+class QuietMode {
+public:
+    /// Whether the mode is quiet and its tests answer idle; nothing when the look must be made under the lock.
+    std::optional<bool> IsIdle(KyRunLoopRef inLoop, KyStringRef inMode, KyRunLoopPassClock& ioClock) const
+    {
+        if (fGeneration != ItemsGeneration() || fLoop != inLoop || fMode != inMode || Source::AnyIsSignalled()
+            || MayHaveDueTimer(*inLoop, ioClock))
+            return std::nullopt;
+        return std::all_of(
+            fTests.begin(), fTests.begin() + fCount, [&](auto inTest) { return inTest(nullptr, &ioClock) != 0; });
+    }
+
+    /// The lock is held, and has been since the generation was read: a test that was set meanwhile, without it, has
+    /// counted as a change already.
+    void Remember(
+        UInt64 inGeneration, KyRunLoopRef inLoop, const Mode& inMode, KyStringRef inName, const IdleTests& inTests)
+    {
+        fGeneration = 0;
+        if (inMode.fName != inName || !inTests.HaveNoInformation())
+            return;
+        fCount = 0;
+        inTests.ForEachTest([&](KyRunLoopObserverIdleTest inTest) { fTests[fCount++] = inTest; });
+        fLoop = inLoop;
+        fMode = inName;
+        fGeneration = inGeneration;
+    }
+
+private:
+    UInt64 fGeneration = 0;
+    KyRunLoopRef fLoop = nullptr;
+    KyStringRef fMode = nullptr;
+    std::array<KyRunLoopObserverIdleTest, IdleTests::kRoom> fTests {};
+    size_t fCount = 0;
+};
+
+thread_local __attribute__((tls_model("initial-exec"))) QuietMode tQuietMode;
 
 // Whether a pass that does not wait would call no source or timer, file descriptors aside, and only observers that have
 // an idle test, which it takes. The lock is held.
@@ -556,14 +611,21 @@ try {
         return KyRunLoopRunInMode(inMode, 0, true);
 
     const KyRunLoopRef loop = KyRunLoopGetCurrent();
-    // What the tests hold is let go after the lock. The timers and the tests go by one reading of the clock.
-    IdleTests tests;
+    // The timers and the tests go by one reading of the clock.
     KyRunLoopPassClock clock;
+    const std::optional<bool> isIdle = tQuietMode.IsIdle(loop, inMode, clock);
+    if (isIdle == true)
+        return kKyRunLoopRunTimedOut;
+    // What the tests hold is let go after the lock.
+    IdleTests tests;
     Lock lock(gRunLoopLock);
+    const UInt64 generation = ItemsGeneration();
     const Mode* mode = RunnableMode(loop, inMode);
     if (mode == nullptr)
         return kKyRunLoopRunFinished;
-    if (IsQuiet(*mode, tests, clock)) {
+    // A test that the remembered mode asked has answered busy already.
+    if (!isIdle.has_value() && IsQuiet(*mode, tests, clock)) {
+        tQuietMode.Remember(generation, loop, *mode, inMode, tests);
         lock.unlock();
         if (tests.AllAreIdle(clock))
             return kKyRunLoopRunTimedOut;

@@ -15,6 +15,22 @@ using namespace Kybase;
 
 std::mutex Kybase::gRunLoopLock;
 
+namespace {
+
+constinit std::atomic<UInt64> gItemsGeneration = 1;
+
+}
+
+UInt64 Kybase::ItemsGeneration()
+{
+    return gItemsGeneration.load(std::memory_order_acquire);
+}
+
+void Kybase::NoteItemsChanged()
+{
+    gItemsGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
+
 const KyStringRef kKyRunLoopDefaultMode = KYSTR("kKyRunLoopDefaultMode");
 const KyStringRef kKyRunLoopCommonModes = KYSTR("kKyRunLoopCommonModes");
 
@@ -61,6 +77,7 @@ void TellSource(
 Place Detach(Item& ioItem, Mode& ioMode)
 {
     ioItem.WakeLoops();
+    NoteItemsChanged();
     std::erase(ioItem.fModes, &ioMode);
     std::erase(ioMode.fItems[ioItem.fKind], &ioItem);
     if (ioItem.fKind == Item::kObserver)
@@ -92,6 +109,7 @@ void AddToMode(Item& ioItem, Mode& ioMode)
     items.insert(std::ranges::upper_bound(items, ioItem.fOrder, {}, [](const auto& inItem) { return inItem->fOrder; }),
         Retained(&ioItem));
     forget.Dismiss();
+    NoteItemsChanged();
     if (ioItem.fKind == Item::kObserver)
         RecountObservers(*ioMode.fLoop);
     if (ioItem.fKind == Item::kTimer)
@@ -224,6 +242,7 @@ OpaqueKyRunLoop::~OpaqueKyRunLoop()
         for (const auto& item : ItemsOf(mode))
             RemoveFromMode(*item, mode);
     }
+    NoteItemsChanged();
     close(fWakeDescriptor);
 }
 
@@ -247,6 +266,7 @@ Mode& OpaqueKyRunLoop::MakeMode(KyStringRef inName)
     if (Mode* mode = FindMode(inName))
         return *mode;
     fModes.emplace_front(this, Adopted(KyStringCreateCopy(nullptr, inName)));
+    NoteItemsChanged();
     return fModes.front();
 }
 
@@ -348,6 +368,7 @@ try {
     if (inLoop == nullptr || inMode == nullptr || inCarrier == nullptr)
         return;
     inLoop->MakeMode(inCarrier).fCarried.push_back(&inLoop->MakeMode(inMode));
+    NoteItemsChanged();
     RecountObservers(*inLoop);
 }
 PX_CATCH()
@@ -362,6 +383,7 @@ try {
     if (const auto found = std::ranges::find(carrier->fCarried, inLoop->FindMode(inMode));
         found != carrier->fCarried.end()) {
         carrier->fCarried.erase(found);
+        NoteItemsChanged();
         RecountObservers(*inLoop);
     }
 }

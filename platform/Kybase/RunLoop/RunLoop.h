@@ -18,6 +18,12 @@ namespace Kybase {
 
 extern std::mutex gRunLoopLock;
 
+/// Counts the changes of what the modes of all loops hold, carry and ask before a pass, from the first made: a thread
+/// that remembers what it found in a mode knows without the lock whether that still holds.
+UInt64 ItemsGeneration();
+/// The lock is held, except where only an idle test changed.
+void NoteItemsChanged();
+
 /// A client's pointer, kept alive by the client's own callbacks for as long as any copy exists.
 using Info = std::shared_ptr<void>;
 Info HoldInfo(const KyCallBackContext* inContext);
