@@ -1122,6 +1122,8 @@ SECTIONS
         *(.text.unlikely._ZN12_GLOBAL__N_18ValuesInEPK13OpaqueKyArray7KyRange)
         *(.text._ZN12_GLOBAL__N_19AddToModeERN6Kybase4ItemERNS0_4ModeE)
         *(.text.unlikely._ZN12_GLOBAL__N_19AddToModeERN6Kybase4ItemERNS0_4ModeE)
+        *(.text._ZN6Kybase16NoteItemsChangedEv)
+        *(.text.unlikely._ZN6Kybase16NoteItemsChangedEv)
         *(.text._ZN12_GLOBAL__N_19ClampedToEPK13OpaqueKyArray7KyRange)
         *(.text.unlikely._ZN12_GLOBAL__N_19ClampedToEPK13OpaqueKyArray7KyRange)
         *(.text._ZN12_GLOBAL__N_19DrawImageEP9DwContextRK6DwRectP7DwImageb)
