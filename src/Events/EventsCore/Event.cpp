@@ -238,7 +238,10 @@ PX_CATCH(memFullErr)
 EventTime KernelTimeToEventTime(UInt64 inKernelTime)
 try {
     static const KernelTimebase sTimebase = KernelGetTimebase();
-    const UInt64 microseconds = inKernelTime * sTimebase.numer / sTimebase.denom / kNanosecondsPerMicrosecond;
+    // Kernel time mostly counts nanoseconds already, and then needs no division by a rate on every event.
+    const UInt64 nanoseconds =
+        sTimebase.numer == sTimebase.denom ? inKernelTime : inKernelTime * sTimebase.numer / sTimebase.denom;
+    const UInt64 microseconds = nanoseconds / kNanosecondsPerMicrosecond;
     return static_cast<double>(microseconds) / kMicrosecondsPerSecond;
 }
 PX_CATCH(EventTime {})
