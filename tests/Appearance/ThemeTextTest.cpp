@@ -315,6 +315,30 @@ TEST(ThemeTextTest, ClassicMeasuresRoundTheirPartsAndKeepTheBoundsOnFailure)
     EXPECT_EQ(baseline, 7);
 }
 
+TEST(ThemeTextTest, AClassicBoxKeepsItsTextInsideAndLeavesThePortsClipAsItWas)
+{
+    const PortTest::World world(200, 120);
+    const Rect clip { 0, 0, 70, 200 }, box { 10, 20, 40, 120 }, belowTheClip { 80, 20, 110, 180 };
+    ClipRect(&clip);
+    const auto clipBounds = [] {
+        const OwnedRegion region;
+        GetClip(region);
+        return BoundsOf(region);
+    };
+    for (const auto& [where, drawn] : { std::pair { box, true }, std::pair { belowTheClip, false } }) {
+        world.Clear();
+        ASSERT_EQ(DrawThemeTextBox(
+                      kParagraph, kThemeSystemFont, kThemeStateActive, false, &where, kThemeTextFlushLeft, nullptr),
+            noErr);
+        EXPECT_TRUE(PortTest::Same(clipBounds(), clip));
+        const OwnedRegion inked = PortTest::Marked();
+        ASSERT_EQ(!EmptyRgn(inked), drawn);
+        const Rect extent = BoundsOf(inked);
+        Rect inside {};
+        EXPECT_TRUE(!drawn || (SectRect(&extent, &where, &inside) && EqualRect(&inside, &extent)));
+    }
+}
+
 TEST(ThemeTextTest, BoxWithOptionsDrawsWhereTheClassicBoxDoes)
 {
     const PortTest::World world(200, 120);
