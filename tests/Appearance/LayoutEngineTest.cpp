@@ -198,6 +198,17 @@ TEST(LayoutResolutionTest, PartsSpanTheirBoundariesAndPickTheirFillByState)
     EXPECT_FALSE(layout.GetThemePartThemeStateData(layout.Part(1), {}).has_value());
 }
 
+TEST(LayoutRegionsTest, RegionNumbersCountModuloSixtyFourAndThoseFrom32MatchNothing)
+{
+    const LayoutBytes bytes({}, { { 1u << 1 | 1u << 31, kTop, kLeft, kBottom, kRight } });
+    for (const auto& [region, matches] : { std::pair<LayoutRegion, bool> { 1, true }, { 65, true }, { 95, true },
+             { 33, false }, { 63, false }, { 127, false } }) {
+        DwRect bounds {};
+        EXPECT_EQ(LayoutEngine::RectLayout({ bytes.Layout(), kRect }, region, &bounds), noErr) << region;
+        EXPECT_EQ(DwRectEqualToRect(bounds, kRect), matches) << region;
+    }
+}
+
 TEST(LayoutResolutionTest, ImageIndexComesFromTheFrameThePositionOrTheFill)
 {
     const DwRect start { { 0, 0 }, { 100, 50 } };

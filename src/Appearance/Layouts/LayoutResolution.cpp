@@ -72,6 +72,25 @@ OSStatus ApplyLimit(const ThemeBoundary& inBoundary, float inStart, float inLimi
     return noErr;
 }
 
+/// The union of the rectangles of the parts that `inSelects(part)` chooses; empty at 0, 0 when none is chosen.
+template<typename Selects>
+OSStatus RectOfParts(const LayoutRequest& inRequest, Selects inSelects, DwRect* outBounds)
+{
+    PX_REQUIRE_AS(inRequest.layout, "inLayout != NULL", "emptygeomHandle", kLayoutEmptyErr);
+    PX_TRY_AS(gLayoutCache.ResolveEverything(inRequest), "rectLayoutError == noErr", "resolveEverythingError");
+
+    std::optional<DwRect> bounds;
+    for (const ThemePart& part : inRequest.layout.Parts()) {
+        if (!inSelects(part))
+            continue;
+        DwRect rect {};
+        PX_TRY(gLayoutCache.CalculatePartRectDw(part, &rect), "figureBoundaryError");
+        bounds = bounds ? DwRectUnion(*bounds, rect) : rect;
+    }
+    *outBounds = bounds.value_or(DwRect {});
+    return noErr;
+}
+
 }
 
 bool LayoutCache::SameAsLastState(const LayoutRequest& inRequest) const
@@ -211,26 +230,20 @@ std::optional<SInt16> GetComputedPixMapIndex()
 
 OSStatus RectLayout(const LayoutRequest& inRequest, LayoutRegion inRegion, DwRect* outBounds)
 {
-    return RectLayoutExactParts(inRequest, 0, RegionMask(inRegion), outBounds);
+    return RectOfParts(
+        inRequest, [&](const ThemePart& inPart) { return inPart.IsIn(inRegion, inRequest.attributes); }, outBounds);
 }
 
 OSStatus RectLayoutExactParts(
     const LayoutRequest& inRequest, UInt32 inPartsToExamine, UInt32 inPartsToMatch, DwRect* outBounds)
 {
-    PX_REQUIRE_AS(inRequest.layout, "inLayout != NULL", "emptygeomHandle", kLayoutEmptyErr);
-    PX_TRY_AS(gLayoutCache.ResolveEverything(inRequest), "rectLayoutError == noErr", "resolveEverythingError");
-
     const UInt32 examined = inPartsToExamine != 0 ? inPartsToExamine : inPartsToMatch;
-    std::optional<DwRect> bounds;
-    for (const ThemePart& part : inRequest.layout.Parts()) {
-        if ((part.regionSet & examined) != inPartsToMatch || !part.IsAdmittedBy(inRequest.attributes))
-            continue;
-        DwRect rect {};
-        PX_TRY(gLayoutCache.CalculatePartRectDw(part, &rect), "figureBoundaryError");
-        bounds = bounds ? DwRectUnion(*bounds, rect) : rect;
-    }
-    *outBounds = bounds.value_or(DwRect {});
-    return noErr;
+    return RectOfParts(
+        inRequest,
+        [&](const ThemePart& inPart) {
+            return (inPart.regionSet & examined) == inPartsToMatch && inPart.IsAdmittedBy(inRequest.attributes);
+        },
+        outBounds);
 }
 
 OSStatus GetLabelBaselineOffset(

@@ -37,7 +37,7 @@ using LayoutMetaValues = std::array<SInt32, 8>;
 using LayoutAttributes = UInt32;
 constexpr LayoutAttributes kLayoutAttributeFocus = 1u << 30;
 
-/// A part belongs to a set of up to 32 regions.
+/// A part belongs to a set of up to 32 regions. Region numbers count modulo 64, and 32 to 63 stand for no region.
 using LayoutRegion = UInt16;
 enum : LayoutRegion {
     kLayoutRegionStructure = 8,
@@ -47,7 +47,9 @@ enum : LayoutRegion {
 
 constexpr UInt32 RegionMask(LayoutRegion inRegion)
 {
-    return inRegion < std::numeric_limits<UInt32>::digits ? 1u << inRegion : 0;
+    constexpr LayoutRegion kRegionNumbers = 64;
+    const LayoutRegion region = inRegion % kRegionNumbers;
+    return region < std::numeric_limits<UInt32>::digits ? 1u << region : 0;
 }
 
 enum : OSType {
