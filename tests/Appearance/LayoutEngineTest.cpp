@@ -44,6 +44,7 @@ struct Part {
     std::optional<Fill> fill;
     UInt32 inclusionSet = 0;
     UInt32 exclusionSet = 0;
+    UInt32 stateIndex = 0;
 };
 
 /// The bytes of a 'layo' resource, which the layout reads where they lie.
@@ -63,7 +64,7 @@ public:
         for (const Part& p : inParts) {
             PutLong({ 'part', p.inclusionSet, p.exclusionSet, p.regionSet });
             Put({ 0, p.top, p.left, p.bottom, p.right });
-            PutLong({ 0, p.fill ? static_cast<UInt32>(fillOffset) : 0 });
+            PutLong({ p.stateIndex, p.fill ? static_cast<UInt32>(fillOffset) : 0 });
             PutLong(std::vector<UInt32>(kStates - 1));
             fillOffset += p.fill ? kFillSize : 0;
         }
@@ -196,6 +197,19 @@ TEST(LayoutResolutionTest, PartsSpanTheirBoundariesAndPickTheirFillByState)
     EXPECT_FALSE(layout.GetThemePartThemeStateData(layout.Part(0), { 1 }).has_value());
     EXPECT_FALSE(layout.GetThemePartThemeStateData(layout.Part(0), { kLayoutStateCount }).has_value());
     EXPECT_FALSE(layout.GetThemePartThemeStateData(layout.Part(1), {}).has_value());
+}
+
+TEST(LayoutResolutionTest, ABaselineIsTheFirstStatesWhicheverStateThePartFollows)
+{
+    constexpr LayoutRegion kTitle = 1;
+    constexpr UInt32 kBeyondTheStates = std::tuple_size_v<LayoutStates> + 2;
+    const Fill baseline { 0, kFillTypeBaseline, 0, 0, 7 };
+    const LayoutBytes bytes({}, { { 1u << kTitle, kTop, kLeft, kBottom, kRight, baseline, 0, 0, kBeyondTheStates } });
+    Boolean found = false;
+    float offset = 0;
+    EXPECT_EQ(LayoutEngine::GetLabelBaselineOffset(bytes.Layout(), kTitle, 0, &found, &offset), noErr);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(offset, 7);
 }
 
 TEST(LayoutRegionsTest, RegionNumbersCountModuloSixtyFourAndThoseFrom32MatchNothing)

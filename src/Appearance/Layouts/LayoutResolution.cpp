@@ -253,7 +253,7 @@ OSStatus GetLabelBaselineOffset(
     *outFound = false;
     *outOffset = 0;
     for (const ThemePart& part : inLayout.Parts()) {
-        const auto fill = inLayout.GetThemePartThemeStateData(part, {});
+        const auto fill = inLayout.GetThemePartThemeStateData(part);
         if (part.IsIn(inRegion, inAttributes) && fill && fill->fillType == kFillTypeBaseline) {
             *outFound = true;
             *outOffset = fill->fillSubID;

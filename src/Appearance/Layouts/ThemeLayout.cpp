@@ -87,10 +87,21 @@ std::optional<ThemePart> ThemeLayoutRef::GetPartBySignature(LayoutAttributes inF
 std::optional<ThemeStateData> ThemeLayoutRef::GetThemePartThemeStateData(
     const ThemePart& inPart, const LayoutStates& inStates) const
 {
-    if (inPart.stateIndex >= inStates.size() || inStates[inPart.stateIndex] >= kLayoutStateCount)
+    if (inPart.stateIndex >= inStates.size())
         return std::nullopt;
-    const auto offset =
-        BigEndianReader(inPart.stateOffsets.subspan(inStates[inPart.stateIndex] * sizeof(UInt32))).Read<UInt32>();
+    return StateData(inPart, inStates[inPart.stateIndex]);
+}
+
+std::optional<ThemeStateData> ThemeLayoutRef::GetThemePartThemeStateData(const ThemePart& inPart) const
+{
+    return StateData(inPart, kLayoutStateActive);
+}
+
+std::optional<ThemeStateData> ThemeLayoutRef::StateData(const ThemePart& inPart, LayoutState inState) const
+{
+    if (inState >= kLayoutStateCount)
+        return std::nullopt;
+    const auto offset = BigEndianReader(inPart.stateOffsets.subspan(inState * sizeof(UInt32))).Read<UInt32>();
 
     BigEndianReader reader(fBytes);
     reader.Seek(offset);

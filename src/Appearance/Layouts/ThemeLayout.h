@@ -160,11 +160,15 @@ public:
 
     /// The first part with the signature that, unless the filter is 0, needs one of the filter's attributes.
     std::optional<ThemePart> GetPartBySignature(LayoutAttributes inFilter, OSType inSignature) const;
+    /// The fill of the state that the part's slot of the states holds; without states, that of the first state.
     std::optional<ThemeStateData> GetThemePartThemeStateData(
         const ThemePart& inPart, const LayoutStates& inStates) const;
+    std::optional<ThemeStateData> GetThemePartThemeStateData(const ThemePart& inPart) const;
 
 private:
     static constexpr UInt16 kFixedStructureFlag = 1 << 0;
+
+    std::optional<ThemeStateData> StateData(const ThemePart& inPart, LayoutState inState) const;
 
     ByteSpan fBytes;
     UInt64 fSerial = 0;
