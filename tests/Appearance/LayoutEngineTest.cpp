@@ -339,6 +339,24 @@ TEST(LayoutRegionsTest, UnknownFillsAndAnchorsStopTheRegionAndAMissingFrameIsLef
     }
 }
 
+TEST(LayoutRegionsTest, AStencilListIsPrintedEntryByEntry)
+{
+    BitMap bits {};
+    RGBA32Image rgba {};
+    const SkStencil stencils[] = { { { 1, 2, 30, 40 }, { 5, 6 }, &bits, nullptr, nullptr },
+        { { -7, -8, 9, 10 }, {}, nullptr, nullptr, &rgba } };
+    char expected[512];
+    std::snprintf(expected, sizeof expected,
+        "----- Stencil list start (2 stencils) -------------------\n"
+        "0: Rect TLBR:      1      2     30     40   Bitmap: %p PixMap: %p rgba: %p Offset XY: 6 5\n"
+        "1: Rect TLBR:     -7     -8      9     10   Bitmap: %p PixMap: %p rgba: %p Offset XY: 0 0\n"
+        " ----- End of Stencil List ------------------------------\n",
+        static_cast<void*>(&bits), nullptr, nullptr, nullptr, nullptr, static_cast<void*>(&rgba));
+    testing::internal::CaptureStderr();
+    DebugPrintStencilList(std::size(stencils), stencils);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+}
+
 TEST(LayoutDrawingTest, BrushPartsFillOpaquelyAndEmptyPartsAreSkipped)
 {
     RGBColor color {};

@@ -6,6 +6,7 @@
 #include "Appearance/Layouts/ThemeLayout.h"
 
 #include <Platform/DwGeometry.h>
+#include <Platform/SketchaRegions.h>
 
 /// A layout, and all that decides what comes of it.
 struct LayoutRequest {
@@ -51,3 +52,6 @@ std::optional<SInt16> GetComputedPixMapIndex();
 
 /// Forgets the last resolution.
 void ReleaseLayoutGlobals();
+
+/// Writes the stencils that a region is made of to standard error.
+void DebugPrintStencilList(UInt32 inCount, const SkStencil* inStencils);

@@ -6,6 +6,7 @@
 #include "Appearance/Layouts/BevelEngine.h"
 #include "Appearance/Layouts/LayoutResolution.h"
 
+#include <cstdio>
 #include <deque>
 
 namespace {
@@ -209,4 +210,20 @@ OSStatus HitLayout(const LayoutRequest& inRequest, DwPoint inPoint, UInt32* outR
     return noErr;
 }
 
+}
+
+void DebugPrintStencilList(UInt32 inCount, const SkStencil* inStencils)
+{
+    std::fprintf(
+        stderr, "----- Stencil list start (%lu stencils) -------------------\n", static_cast<unsigned long>(inCount));
+    for (UInt32 index = 0; index < inCount; ++index) {
+        const SkStencil& stencil = inStencils[index];
+        const Rect& r = stencil.rectangle;
+        std::fprintf(stderr, "%lu: Rect TLBR: %6d %6d %6d %6d   ", static_cast<unsigned long>(index), r.top, r.left,
+            r.bottom, r.right);
+        std::fprintf(stderr, "Bitmap: %p PixMap: %p rgba: %p Offset XY: %d %d\n", static_cast<void*>(stencil.bitmap),
+            static_cast<void*>(stencil.pixmap), static_cast<void*>(stencil.rgba), stencil.bitmapOffset.h,
+            stencil.bitmapOffset.v);
+    }
+    std::fputs(" ----- End of Stencil List ------------------------------\n", stderr);
 }
