@@ -3,6 +3,7 @@
 
 #include "Controls/Definitions/StandardControl.h"
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -211,6 +212,47 @@ TEST_P(ContainerTest, WestTabsSwapLeftAndRight)
     EXPECT_EQ(FocusPartOf(tabs), 2);
     fDesk.Key(kVirtualKeyUpArrow).Run();
     EXPECT_EQ(FocusPartOf(tabs), 1);
+}
+
+TEST_P(ContainerTest, TabsThatCannotMakeTheirDrawingRegionSaySoAndDrawNothing)
+{
+    if (GetParam())
+        GTEST_SKIP() << "a composited view draws without a region";
+    FailingAllocations::LoadTheUnwinder();
+    constexpr RGBColor kUnderTheTabs { 0, 0xFFFF, 0 };
+    constexpr std::size_t kMostAllowed = 2000;
+    const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
+    Show();
+    const auto look = [&] {
+        Settle();
+        Rect area = kTabsBounds;
+        OffsetRect(&area, kContent.left, kContent.top);
+        return Desk::Pixels(area);
+    };
+    const auto cover = [&] {
+        SetPortWindowPort(fWindow);
+        RGBForeColor(&kUnderTheTabs);
+        PaintRect(&kTabsBounds);
+        return look();
+    };
+    const auto covered = cover();
+    bool reported = false;
+    SweepFailingAllocations(
+        "Drawing tabs", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            ioRun.Watch("Plexa: drawRgn != NULL");
+            ioRun.During([&] { Draw1Control(tabs); });
+            reported = ioRun.WatchedWasReported();
+            if (reported) {
+                EXPECT_EQ(look(), covered) << ioRun.Allowed() << " allowed";
+            }
+            cover();
+            return reported;
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(reported);
+    Draw1Control(tabs);
+    EXPECT_NE(look(), covered) << "with the memory they need, the tabs draw over the cover";
 }
 
 TEST_P(ContainerTest, TabCountFollowsTheMaximum)

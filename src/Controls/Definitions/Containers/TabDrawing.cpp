@@ -78,6 +78,7 @@ void PxTabbedView::DrawSelf(ControlPartCode inPart, PxShapeRef inLimit, DwContex
     std::optional<OwnedRegion> structure;
     if (!composited) {
         structure.emplace();
+        PX_REQUIRE_AS(*structure != nullptr, "drawRgn != NULL", "CantAllocateDrawRgn");
         GetPartRegionOrShapeSelf(kControlStructureMetaPart, *structure, nullptr);
     }
     const ControlPartCode part = RedrawsEverything(inPart) ? ControlPartCode { kControlNoPart } : inPart;
