@@ -81,6 +81,14 @@ public:
         return outControl;
     }
 
+    // The base gives the view its font style again, and a browser whose font changes takes its row height from the
+    // font: the file's own row height is set again after it.
+    void postCreateControl(WindowRef inWindow, ControlRef inControl) override
+    {
+        FwTalvinControl::postCreateControl(inWindow, inControl);
+        SetDataBrowserTableViewRowHeight(inControl, static_cast<UInt16>(fRowHeight));
+    }
+
 protected:
     virtual DataBrowserViewStyle ViewStyle() const = 0;
     virtual void AddSettings(FwDataBrowserSettings& ioSettings) const = 0;

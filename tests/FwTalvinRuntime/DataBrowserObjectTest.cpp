@@ -37,6 +37,13 @@ std::string Column(const char* inProperty, const std::string& inKeys = "")
         + "</ostype>" + inKeys + "</object>";
 }
 
+UInt16 RowHeightOf(ControlRef inBrowser)
+{
+    UInt16 height = 0;
+    GetDataBrowserTableViewRowHeight(inBrowser, &height);
+    return height;
+}
+
 UInt32 ColumnCount(ControlRef inBrowser)
 {
     UInt32 count = 0;
@@ -46,8 +53,6 @@ UInt32 ColumnCount(ControlRef inBrowser)
 
 }
 
-// The row height is not among them: the view's font style, which every view of a file is given again, sets the
-// browser's rows to the height of its font.
 TEST_F(DataBrowserObjectTest, EachViewStyleHasItsDefaults)
 {
     const ControlRef list = Single(Browser("FwTalvinDBListView"));
@@ -61,6 +66,7 @@ TEST_F(DataBrowserObjectTest, EachViewStyleHasItsDefaults)
     EXPECT_EQ(settings.inset, (Rect { 0, 0, 15, 15 }));
     EXPECT_TRUE(settings.horizontal && settings.vertical);
     EXPECT_EQ(settings.selection, 9u);
+    EXPECT_EQ(RowHeightOf(list), 24) << "the font style that every view of a file is given again leaves it";
     UInt16 width = 0;
     GetDataBrowserTableViewColumnWidth(list, &width);
     EXPECT_EQ(width, 80);
@@ -78,6 +84,7 @@ TEST_F(DataBrowserObjectTest, EachViewStyleHasItsDefaults)
     EXPECT_EQ(settings.inset, (Rect { 0, 0, 0, 15 }));
     EXPECT_TRUE(settings.horizontal);
     EXPECT_FALSE(settings.vertical);
+    EXPECT_EQ(RowHeightOf(columns), 22);
 }
 
 TEST_F(DataBrowserObjectTest, AListViewTakesItsKeysAndItsColumnsInOrder)
@@ -85,7 +92,7 @@ TEST_F(DataBrowserObjectTest, AListViewTakesItsKeysAndItsColumnsInOrder)
     const ControlRef list = Single(Browser("FwTalvinDBListView",
         R"(<int name="listViewHeaderBtnHeight">0</int><boolean name="showFocusRing">false</boolean>
         <boolean name="listViewUsePlainBackground">false</boolean><int name="selectionFlags">2</int>
-        <array name="listViewColumns" count="3">)"
+        <int name="rowHeight">40</int><array name="listViewColumns" count="3">)"
             + Column("aaaa", R"(<int name="minWidth">30</int><int name="maxWidth">60</int>
                 <string name="titleString">First</string>)")
             + Column("bbbb") + Column("cccc", R"(<int name="propertyFlags">1</int>)") + "</array>"));
@@ -97,6 +104,7 @@ TEST_F(DataBrowserObjectTest, AListViewTakesItsKeysAndItsColumnsInOrder)
     GetDataBrowserListViewUsePlainBackground(list, &plain);
     EXPECT_FALSE(plain);
     EXPECT_EQ(SettingsOf(list).selection, 2u);
+    EXPECT_EQ(RowHeightOf(list), 40) << "after the columns, whose adding sets the rows to the font's height";
 
     ASSERT_EQ(ColumnCount(list), 3u);
     const DataBrowserPropertyID order[] = { 'aaaa', 'bbbb', 'cccc' };
