@@ -315,7 +315,12 @@ CRunObject* CTSMDozazirudu::HiliteStyleToRunObj(SInt16 inStyle)
     if ((fHiliteObjectsReady & (1 << index)) == 0) {
         if (fInlineRun != nullptr)
             data.hiliteObj->Assign(fInlineRun, true);
-        data.hiliteObj->Update(kAttrFace, &data.hiliteFace, kUpdateAddFace, nullptr);
+        // A value travels in a whole buffer, with the span of text that it changes: the highlight's look is of
+        // no text yet, so the span is empty.
+        TAttrValueBuffer face {};
+        SetAttrBufferValue(face.data(), data.hiliteFace);
+        SetAttrBufferSpan(face.data(), 0, 0);
+        data.hiliteObj->Update(kAttrFace, face.data(), kUpdateAddFace, nullptr);
         fHiliteObjectsReady = static_cast<SInt8>(fHiliteObjectsReady | (1 << index));
     }
     return data.hiliteObj;
