@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Dozazirudu/Attributes/Rulers.h"
+#include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Engine/Formatter.h"
 #include "Dozazirudu/Unicode/UnicodeDozazirudu.h"
 #include "Dozazirudu/Unicode/UnicodeTextRun.h"
@@ -20,6 +21,10 @@ struct UnicodeEngineFixture : ::testing::Test {
         if (started)
             return;
         started = true;
+        // The engine starts once per process: a text object that started it registered these classes already, and
+        // starting it again would forget them.
+        if (!DozaziruduNeedsInitializing())
+            return;
         ASSERT_EQ(CUnicodeDozazirudu::UnicodeDozaziruduStart(0), noErr);
         // The prototypes live as long as the process, as a text object's do.
         static auto* const run = new CUnicodeTextRun;
