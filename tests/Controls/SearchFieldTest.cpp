@@ -189,8 +189,11 @@ TEST_F(SearchFieldTest, TheMenuShowsAboveItsWindowWhateverItsLevel)
     const SInt32 menuLevel = DwWindowLevelForKey(kDwPopUpMenuWindowLevelKey);
     SetWindowGroupLevel(high, menuLevel);
     SetWindowGroup(fWindow, high);
+    // A group may be promoted above the level it was given, to stay in front of the groups behind it.
+    const SInt32 windowLevel = _GetWindowLevel(fWindow);
+    EXPECT_GE(windowLevel, menuLevel);
     fDesk.Click(onIcon).Run();
-    EXPECT_EQ(shownAt, (std::vector<SInt32> { ownLevel, menuLevel + 1 }));
+    EXPECT_EQ(shownAt, (std::vector<SInt32> { ownLevel, windowLevel + 1 }));
     EXPECT_EQ(_GetMenuWindowLevel(Menu()), ownLevel) << "the menu's own level is back once it is gone";
     SetWindowGroup(fWindow, GetWindowGroupOfClass(kDocumentWindowClass));
     ReleaseWindowGroup(high);
