@@ -156,6 +156,49 @@ TEST(PixMapTilingTest, TilesStartOnTheGridThroughTheOrigin)
     }
 }
 
+TEST(PixMapTilingTest, AnOverlaySmallerThanTheBaseRepeatsItselfAndIsNeverReadBeyond)
+{
+    constexpr UInt32 kSide = 4, kOverlaySide = 2, kBytes = 4;
+    constexpr UInt8 kRedPixel[] = { 0xFF, 0, 0, 0xFF }, kBluePixel[] = { 0, 0, 0xFF, 0xFF },
+                    kGreenPixel[] = { 0, 0xFF, 0, 0xFF };
+    std::vector<UInt8> base, overlay;
+    for (UInt32 y = 0; y < kSide; ++y) {
+        for (UInt32 x = 0; x < kSide; ++x) {
+            base.insert(base.end(), std::begin(kRedPixel), std::end(kRedPixel));
+            const UInt8* beside = x < kOverlaySide && y < kOverlaySide ? kBluePixel : kGreenPixel;
+            overlay.insert(overlay.end(), beside, beside + kBytes);
+        }
+    }
+    const RGBA32Image baseImage { reinterpret_cast<Ptr>(base.data()), kSide, kSide, kSide * kBytes };
+    // The overlay is the top left corner of its buffer: what lies beside it is not its own.
+    const RGBA32Image overlayImage { reinterpret_cast<Ptr>(overlay.data()), kOverlaySide, kOverlaySide,
+        kSide * kBytes };
+    const RGBA32Image mixed = GetTiledImageFromRGBA32Images(baseImage, overlayImage, 1, { kSide, kSide });
+    ASSERT_EQ(mixed.width, kSide);
+    ASSERT_EQ(mixed.height, kSide);
+    for (UInt32 y = 0; y < kSide; ++y) {
+        for (UInt32 x = 0; x < kSide; ++x) {
+            const auto* pixel = reinterpret_cast<const UInt8*>(mixed.baseAddr) + y * mixed.rowBytes + x * kBytes;
+            EXPECT_TRUE(std::equal(pixel, pixel + kBytes, kBluePixel)) << x << ", " << y;
+        }
+    }
+}
+
+TEST(PixMapTilingTest, TheHitRegionOfAThemeImageIsItsMaskAtTheOrigin)
+{
+    DwSize size {};
+    ASSERT_EQ(_ThemeImageGetSize(kThemeImageWindowCloseBox, kThemeImageSizeSmall, kThemeStateActive, &size), noErr);
+    const OwnedRegion region;
+    ASSERT_EQ(
+        _ThemeImageGetHitRegion(kThemeImageWindowCloseBox, kThemeImageSizeSmall, kThemeStateActive, region), noErr);
+    ASSERT_FALSE(EmptyRgn(region));
+    const Rect bounds = BoundsOf(region);
+    EXPECT_GE(bounds.left, 0);
+    EXPECT_GE(bounds.top, 0);
+    EXPECT_LE(bounds.right, size.width);
+    EXPECT_LE(bounds.bottom, size.height);
+}
+
 TEST(PixMapTilingTest, TilesAndCrossFadesCoverTheWholeDestination)
 {
     const ListBytes red(3, kRGBA, 4, 4, { kRed });

@@ -344,6 +344,7 @@ RGBA32Image GetTiledImageFromRGBA32Images(
         const size_t sourceY = y % inBase.height;
         for (size_t x = 0; x < width; ++x) {
             const size_t sourceX = x % inBase.width;
+            // An overlay smaller than the base repeats, for the rows and columns beyond its own are not its pixels.
             MixPixel(PixelAt(inBase, sourceX, sourceY), weight(1 - ratio),
                 PixelAt(inOverlay, sourceX % inOverlay.width, sourceY % inOverlay.height), weight(ratio),
                 row + x * kBytesPerPixel);

@@ -176,6 +176,7 @@ OSStatus _ThemeImageGetCount(ThemeImageID inID, ThemeImageSize inSize, UInt16* o
     return noErr;
 }
 
+// The image is placed in a part of its own size: in an empty one, whose size the mask is cut to, nothing would hit.
 OSStatus _ThemeImageGetHitRegion(ThemeImageID inID, ThemeImageSize inSize, ThemeDrawState inState, RgnHandle outRegion)
 {
     ListImage image;
