@@ -52,14 +52,21 @@ TEST_F(IndicatorMemoryTest, AFrameThatCannotSaveTheClipSaysSoAndLeavesTheClipAsI
         Draw1Control(indicator);
         const auto before = ClipOf(fWindow);
         bool reported = false;
-        SweepFailingAllocations(name, kMostAllowed, [&](FailingRun& ioRun) {
-            ioRun.Watch("Plexa: savedClip != nullptr");
-            ioRun.During([] { return RunCurrentEventLoop(kOneFrame); });
-            EXPECT_EQ(ClipOf(fWindow), before) << name << ", " << ioRun.Allowed() << " allowed";
-            reported = reported || ioRun.WatchedWasReported();
-            // A frame that drew nothing stops the animation until the next normal drawing.
-            Draw1Control(indicator);
-        });
+        // Which allocation a frame makes first depends on what failed before it in the pass: a shortage that
+        // passes and one that lasts reach it in different ways.
+        for (const auto failures : { FailingAllocations::Failures::kOne, FailingAllocations::Failures::kAll }) {
+            SweepFailingAllocations(
+                name, kMostAllowed,
+                [&](FailingRun& ioRun) {
+                    ioRun.Watch("Plexa: savedClip != nullptr");
+                    ioRun.During([] { return RunCurrentEventLoop(kOneFrame); });
+                    EXPECT_EQ(ClipOf(fWindow), before) << name << ", " << ioRun.Allowed() << " allowed";
+                    reported = reported || ioRun.WatchedWasReported();
+                    // A frame that drew nothing stops the animation until the next normal drawing.
+                    Draw1Control(indicator);
+                },
+                failures);
+        }
         EXPECT_TRUE(reported) << name;
         DisposeControl(indicator);
     }
