@@ -7,6 +7,7 @@
 #include "Support/KyValues.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/DrawingGeneration.h"
 #include "ToolboxUtils/Drawing/IconReference.h"
 #include "ToolboxUtils/Runtime/Runtime.h"
@@ -227,12 +228,16 @@ void TTheme::InitializeThemeData()
         return;
     const ByteSpan variants = MappedResource(fMappedThemeRef, kTypeVariantList, kVariantListID);
     fCurrentVariant = 0;
+    // A step that memory does not suffice for undoes those before it, so that the next request takes them all again:
+    // kept, the built-in table alone would end every later request here, without the file's table or the variant.
+    ScopeExit unmade([this] { DisposeThemeData(); });
     fDirectDataTable = std::make_unique<ThemeDataTable>(fMappedThemeRef, DirectThemeDataEntries(), variants);
     if (const ByteSpan rows = MappedResource(fMappedThemeRef, kTypeDataTable, kIndirectTableID); !rows.empty())
         fIndirectDataTable = std::make_unique<ThemeDataTable>(fMappedThemeRef, ReadDataTableRows(rows), variants);
     INIT_Appearance();
     SetVariantFromPrefs();
     RegisterSystemToolboxListener(ToolboxListener, kToolboxMessageColorVariantChanged, nullptr);
+    unmade.Dismiss();
 }
 
 ThemeDataTableEntry* TTheme::FindThemeDataEntry(ResType inType, SInt16 inID, ThemeDataTable* inTable)
