@@ -3,7 +3,9 @@
 
 #include "Dwend/Painter.h"
 #include "Dwend/Style.h"
+#include "Support/CallGuard.h"
 
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -68,8 +70,9 @@ struct DwContext : KyRuntimeBase {
         if (area.IsEmpty())
             return;
         Dwend::Canvas drawing(area);
+        // The area lies within the canvas, so only memory keeps its pixels from being made: the call is cut short.
         if (drawing.Bounds().IsEmpty())
-            return;
+            throw std::bad_alloc();
         inDraw(Dwend::Painter { .canvas = drawing, .clip = Dwend::Clip(), .area = area, .antialias = state.antialias });
         drawing.DidDraw(area);
         Compose(drawing);
@@ -116,6 +119,8 @@ struct DwContext : KyRuntimeBase {
     Dwend::Matrix baseToCanvas = Dwend::kDeviceToCanvas;
     DwAffineTransform textMatrix = DwAffineTransformIdentity;
     bool allowsDithering = true;
+    /// How many painting calls memory has cut short (DwContextGetCutShortCount).
+    size_t cutShort = 0;
     /// While it is gathered, the box around the glyphs' ink in canvas pixels.
     std::optional<Dwend::PixelBox> glyphInk;
 
@@ -136,3 +141,13 @@ private:
     std::vector<Layer> fLayers;
     Dwend::Path fScratchPath;
 };
+
+/// The handler of a painting call's function-try-block: counts the call as cut short on the context and reports.
+#define DW_PAINTING_CATCH(inContext)                                                                                   \
+    catch (const std::exception& pxException)                                                                          \
+    {                                                                                                                  \
+        if (inContext != nullptr)                                                                                      \
+            ++inContext->cutShort;                                                                                     \
+        ReportCaughtException(                                                                                         \
+            PX_REPORT_PREFIX PX_CAUGHT_TEXT, pxException, __func__, __FILE__, __LINE__, StatusToReport(memFullErr));   \
+    }

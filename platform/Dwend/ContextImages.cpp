@@ -90,12 +90,12 @@ void DwContextDrawImage(DwContextRef inContext, DwRect inRect, DwImageRef inImag
 try {
     DrawImage(inContext, inRect, inImage, false);
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 void DwContextDrawTiledImage(DwContextRef inContext, DwRect inRect, DwImageRef inImage)
 try {
     DrawImage(inContext, inRect, inImage, true);
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextDrawShading(DwContextRef inContext, DwShadingRef inShading)
 try {
@@ -106,4 +106,4 @@ try {
             Box::Of(inPainter.area), { .pattern = inShading->CreateSource(*Inverse(inContext->state.toCanvas)) });
     });
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)

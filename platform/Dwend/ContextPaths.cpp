@@ -136,23 +136,23 @@ try {
     inContext->DrawPath(inContext->path, inMode);
     inContext->path.Clear();
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextFillPath(DwContextRef inContext)
 try {
     DwContextDrawPath(inContext, kDwPathFill);
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 void DwContextStrokePath(DwContextRef inContext)
 try {
     DwContextDrawPath(inContext, kDwPathStroke);
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 void DwContextStrokeRect(DwContextRef inContext, DwRect inRect)
 try {
     DrawShape(inContext, &Path::AddRect, inRect, kDwPathStroke);
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextFillRect(DwContextRef inContext, DwRect inRect)
 try {
@@ -162,7 +162,7 @@ try {
         inContext->Render(box->Enclosing(),
             [&](const Painter& inPainter) { inPainter.FillBox(*box, inContext->InkOf(inContext->state.fill)); });
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextStrokeRectWithWidth(DwContextRef inContext, DwRect inRect, float inWidth)
 try {
@@ -171,7 +171,7 @@ try {
     DwContextStrokeRect(inContext, inRect);
     DwContextSetLineWidth(inContext, savedWidth);
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 void DwContextClearRect(DwContextRef inContext, DwRect inRect)
 try {
@@ -185,7 +185,12 @@ try {
         inPainter.Fill(path, CAIRO_FILL_RULE_WINDING, {});
     });
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
+
+size_t DwContextGetCutShortCount(DwContextRef inContext)
+{
+    return inContext != nullptr ? inContext->cutShort : 0;
+}
 
 void DwContextClip(DwContextRef inContext)
 try {

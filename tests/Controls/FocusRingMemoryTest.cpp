@@ -1,5 +1,5 @@
-// Focus rings while memory runs short: a ring that cannot be styled is not drawn, and never becomes a filled shape;
-// the area of a ring that cannot be measured is reported.
+// Focus rings while memory runs short: a ring that cannot be styled or filled is not drawn, never becomes a filled
+// shape, and answers memFullErr; the area of a ring that cannot be measured is reported.
 #include "Appearance/DataEngine/DataEngine.h"
 #include "Foundation/FailingAllocations.h"
 #include "InputTest.h"
@@ -21,14 +21,16 @@ TEST_F(FocusRingMemoryTest, ARingThatCannotBeStyledIsNotDrawnAsAFilledShape)
     const DwRect square { { 10, 10 }, { 40, 40 } };
     const std::pair<const char*, std::function<OSStatus(DwContextRef)>> shapes[] = {
         { "rectangle", [&](DwContextRef inContext) { return DataEngine::DrawFocusDwRect(square, inContext); } },
-        { "path",
+        { "path", [&](DwContextRef inContext) { return DataEngine::DrawFocusDwPath(inContext); } },
+        { "theme rectangle",
             [&](DwContextRef inContext) {
-                DwContextAddRect(inContext, square);
-                return DataEngine::DrawFocusDwPath(inContext);
+                return PxThemeDrawFocusRect(&square, true, inContext, kPxThemeOrientationInverted);
             } },
     };
+    // The path's ring is that of the current path, which is made before memory runs short; the others leave it alone.
     for (const auto& [name, draw] : shapes) {
         const Bitmap normal(kSide, kSide);
+        DwContextAddRect(normal, square);
         ASSERT_EQ(draw(normal), noErr) << name;
         ASSERT_FALSE(DwRectIsNull(normal.Inked())) << name;
         ASSERT_EQ(normal.AlphaAt(kSide / 2, kSide / 2), 0) << name;
@@ -37,8 +39,12 @@ TEST_F(FocusRingMemoryTest, ARingThatCannotBeStyledIsNotDrawnAsAFilledShape)
                 name, kMostAllowed,
                 [&](FailingRun& ioRun) {
                     const Bitmap bitmap(kSide, kSide);
-                    ioRun.During([&] { return draw(bitmap); });
+                    DwContextAddRect(bitmap, square);
+                    const OSStatus status = ioRun.During([&] { return draw(bitmap); });
                     EXPECT_EQ(bitmap.AlphaAt(kSide / 2, kSide / 2), 0) << name << ", " << ioRun.Allowed() << " allowed";
+                    // A ring answers noErr where it was drawn, and memFullErr where nothing was.
+                    EXPECT_EQ(status, DwRectIsNull(bitmap.Inked()) ? memFullErr : noErr)
+                        << name << ", " << ioRun.Allowed() << " allowed";
                 },
                 failures);
         }

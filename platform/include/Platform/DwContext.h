@@ -161,6 +161,9 @@ PLEXA_EXPORT void DwContextStrokeRect(DwContextRef inContext, DwRect inRect);
 PLEXA_EXPORT void DwContextStrokeRectWithWidth(DwContextRef inContext, DwRect inRect, float inWidth);
 /// Makes the rectangle transparent.
 PLEXA_EXPORT void DwContextClearRect(DwContextRef inContext, DwRect inRect);
+/// How many painting calls (paths, rectangles, images and shadings) memory has cut short on the context since it was
+/// made: they answer nothing, so a caller that answers for its drawing compares the count before and after. 0 for null.
+PLEXA_EXPORT size_t DwContextGetCutShortCount(DwContextRef inContext);
 
 /// Intersects the clip with the current path and empties the path. An empty path clips everything away.
 PLEXA_EXPORT void DwContextClip(DwContextRef inContext);

@@ -5,6 +5,7 @@
 #include "ToolboxUtils/Drawing/Geometry.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 
+#include <Platform/DwContext.h>
 #include <Plexa/Private/ThemePrivate.h>
 #include <Plexa/PxShape.h>
 
@@ -108,6 +109,18 @@ private:
     UInt32 fDrawCalls;
     OSStatus fStatus = noErr;
 };
+
+/// Fills the context as a focus ring, `inFill()`: memFullErr where memory keeps the ring's style from being made, as
+/// the fill would then be a shape and not a ring, and nothing is drawn; or where it cuts the fill short.
+template<typename Fill>
+OSStatus FillAsFocusRing(DwContextRef inContext, Fill inFill)
+{
+    const FocusRing ring(inContext, true, kDwFocusRingOrderingNone, kNoAccumulate);
+    PX_PROPAGATE(ring.Status());
+    const size_t cutShort = DwContextGetCutShortCount(inContext);
+    inFill();
+    return DwContextGetCutShortCount(inContext) == cutShort ? noErr : memFullErr;
+}
 
 /// Run a classic call's drawing, `inDraw(context)`: in the current port, in a caller's context of that port, or in
 /// whichever of the two the caller chose.

@@ -87,16 +87,6 @@ OSStatus DrawMiscLayoutCommon(const DwRect& inBounds, const TThemeDrawState& inS
     return LayoutEngine::DrawLayout(request, kLayoutRegionStructure, inContext);
 }
 
-/// Fills the context as a focus ring. Without the ring's style the fill would be a shape, not a ring: nothing is drawn.
-template<typename Fill>
-OSStatus FillAsFocusRing(DwContextRef inContext, Fill inFill)
-{
-    const FocusRing ring(inContext, true, kDwFocusRingOrderingNone, kNoAccumulate);
-    PX_PROPAGATE(ring.Status());
-    inFill();
-    return noErr;
-}
-
 namespace DataEngine {
 
 OSStatus ApplyBrush(ThemeBrush inBrush, bool inForeground)

@@ -210,9 +210,7 @@ try {
         return noErr;
 
     const auto flipped = Flipped::Downward(inContext, inOrientation, *inRect);
-    const FocusRing ring(inContext, true, kDwFocusRingOrderingNone, kNoAccumulate);
-    FillBoxes(inContext, 1, 1, { Box(*inRect).Inset(-1) });
-    return noErr;
+    return FillAsFocusRing(inContext, [&] { FillBoxes(inContext, 1, 1, { Box(*inRect).Inset(-1) }); });
 }
 PX_CATCH(memFullErr)
 
