@@ -226,9 +226,18 @@ try {
     const auto inset = static_cast<SInt16>(-MetricValue(kThemeMetricFocusRectOutset));
     Rect outer = *inRect;
     InsetRect(&outer, inset, inset);
-    const OwnedRegion band(outer);
-    DiffRgn(band, OwnedRegion(*inRect), band);
+    const OwnedRegion band;
+    PX_REQUIRE_AS(band != nullptr, "eraseRegion != NULL", "CantCreateRegion", OSStatus { memFullErr });
+    const OwnedRegion inside;
+    PX_REQUIRE_AS(inside != nullptr, "punchOutRegion != NULL", "CantCreateRegion", OSStatus { memFullErr });
+    // A region call that memory cuts short leaves SkError set: without the inside, the erase would take it too.
+    RectRgn(band, &outer);
+    PX_PROPAGATE(SkError());
+    RectRgn(inside, inRect);
+    PX_PROPAGATE(SkError());
+    DiffRgn(band, inside, band);
+    PX_PROPAGATE(SkError());
     EraseRgn(band);
-    return noErr;
+    return SkError();
 }
 PX_CATCH(memFullErr)
