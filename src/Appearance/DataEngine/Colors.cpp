@@ -57,6 +57,8 @@ LayoutState LayoutStateOfVariety(ThemeImageVariety inVariety)
 
 OSStatus GetRGBAAndRGBColorsAndRef(ThemeTextColor color, RGBAColor* outRGBA, RGBColor* outRGB, DwColorRef* outRef)
 {
+    if (!PX_CHECK(outRGBA != NULL) || !PX_CHECK(outRGB != NULL))
+        return paramErr;
     PX_TRY(TTheme::GetCurrent()->GetTextColor(color, outRGB), "CantGetTextColor");
     *outRGBA = RGBToRGBAColor(*outRGB);
     outRGBA->alpha = AlphaOfTextColor(color);
@@ -71,6 +73,8 @@ OSStatus GetRGBAAndRGBColorsAndRef(ThemeTextColor color, RGBAColor* outRGBA, RGB
     DwColorRef& cached = sColors[color - kThemeTextColorWhite];
     if (cached == nullptr)
         cached = MakeDwColor(*outRGBA).Leak();
+    // A colour that memory kept from being made is made at the next request.
+    PX_REQUIRE(cached != NULL, "CantCreateColor", memFullErr);
     *outRef = cached;
     return noErr;
 }
