@@ -136,6 +136,11 @@ try {
         return nullptr;
     element->type = inType;
     element->data = inBytes != nullptr ? KyDataCreate(nullptr, static_cast<const UInt8*>(inBytes), inLength) : nullptr;
+    // An element without the bytes that it was made with would name nothing.
+    if (inBytes != nullptr && element->data == nullptr) {
+        KyRelease(element);
+        return nullptr;
+    }
     return element;
 }
 PX_CATCH(nullptr)

@@ -5,6 +5,7 @@
 #include "Accessibility/Accessible.h"
 #include "Accessibility/NotificationRegistry.h"
 #include "Events/Application/PxApplication.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -34,12 +35,14 @@ struct Callback;
 
 template<typename... Arguments, OSStatus (*Function)(AXUIElementRef, Arguments...)>
 struct Callback<Function> {
+    /// The client library calls it through its table of C functions: memory that runs out is memFullErr.
     static AXError Run(KyDataRef inElementData, OSType inType, Arguments... inArguments, void*)
-    {
+    try {
         Ref<AXUIElementRef> element;
         PX_TRY(CreateElementFromData(inElementData, inType, element.Out()), "CantCreateElement");
         return Function(element, inArguments...);
     }
+    PX_CATCH(memFullErr)
 };
 
 OSStatus IsSettable(AXUIElementRef inElement, KyStringRef inAttribute, KyBooleanRef* outSettable)
@@ -117,10 +120,11 @@ OSStatus GetWindow(AXUIElementRef inElement, void** outWindow)
 }
 
 AXError TalvinGetWindowCallback(KyDataRef inElementData, OSType inType, void** outWindow, void* inUserData)
-{
+try {
     return inType == kTalvinElementType ? Callback<GetWindow>::Run(inElementData, inType, outWindow, inUserData)
                                         : kAXErrorIllegalArgument;
 }
+PX_CATCH(memFullErr)
 
 constexpr AXUIElementServerCallbacks sTalvinAccessibilityCallbacks {
     .copyAttributeNames = Callback<PlexkitCopyUIElementAttributeNames>::Run,

@@ -180,6 +180,7 @@ OSStatus Accessible::GetAllNames(ElementType inType, KyArrayRef* outNames) const
     *outNames = nullptr;
     const auto [kind, parameter] = kRequests[static_cast<size_t>(inType)];
     auto names = MakeMutableArray();
+    PX_REQUIRE(names != nullptr, "CantAllocateArray", memFullErr);
     if (const OSStatus status = SendEvent(CreateAccessibilityEvent(kind).With(parameter, names));
         status != eventNotHandledErr)
         PX_TRY(status, "CantGetAllNames");

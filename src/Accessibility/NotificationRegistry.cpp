@@ -103,9 +103,11 @@ void Notify(KyStringRef inNotification, const AccessibleRecord& inSource, const 
 
 }
 
+// The client library calls these through its table of C functions: memory that runs out is memFullErr.
+
 AXError TalvinAddObserverCallback(
     KyDataRef inElementData, OSType, KyTypeRef inClientID, KyStringRef inNotification, void*)
-{
+try {
     const AccessibleRecord element = ObservedBy(inElementData);
     PX_REQUIRE(PxObject::Find(element.object) != nullptr, "InvalidPxObjectRef", kAXErrorInvalidUIElement);
     std::vector<AXRegistrant>& registrants = Registry()[element.object];
@@ -113,13 +115,16 @@ AXError TalvinAddObserverCallback(
         return inOld.Observes(element, inNotification) && KyEqual(inOld.clientID, inClientID);
     };
     PX_REQUIRE(std::ranges::none_of(registrants, isSame), "ClientAlreadyInList", kAXErrorNotificationAlreadyRegistered);
-    registrants.push_back({ element, Adopted(KyStringCreateCopy(nullptr, inNotification)), Retained(inClientID) });
+    auto copy = Adopted(KyStringCreateCopy(nullptr, inNotification));
+    PX_REQUIRE(copy != nullptr, "CantCreateList", memFullErr);
+    registrants.push_back({ element, std::move(copy), Retained(inClientID) });
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 AXError TalvinRemoveObserverCallback(
     KyDataRef inElementData, OSType, KyTypeRef inClientID, KyStringRef inNotification, void*)
-{
+try {
     const AccessibleRecord element = ObservedBy(inElementData);
     const auto observes = [&](const AXRegistrant& inOld) { return inOld.Observes(element, inNotification); };
     const auto found = Registry().find(element.object);
@@ -132,13 +137,15 @@ AXError TalvinRemoveObserverCallback(
         Registry().erase(found);
     return noErr;
 }
+PX_CATCH(memFullErr)
 
 void TalvinObserverClientDiedCallback(KyTypeRef inClientID, void*)
-{
+try {
     for (auto& [object, registrants] : Registry())
         std::erase_if(registrants, [&](const AXRegistrant& inOld) { return KyEqual(inOld.clientID, inClientID); });
     std::erase_if(Registry(), [](const auto& inEntry) { return inEntry.second.empty(); });
 }
+PX_CATCH()
 
 void AXNotificationPxObjectDied(PxObjectRef inDeadPxObject)
 {

@@ -42,24 +42,34 @@ KyIndex CountOf(KyTypeRef inValue)
     return array != nullptr ? KyArrayGetCount(array) : -1;
 }
 
+/// A shown window, on a desk whose event loop has run once: only what is shown is a child, and the loop's first run
+/// hands the client library the bridge.
+class AccessibilityMemoryTest : public testing::Test {
+protected:
+    AccessibilityMemoryTest()
+    {
+        FailingAllocations::LoadTheUnwinder();
+        EXPECT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &fWindow), noErr);
+        ShowWindow(fWindow);
+        fDesk.Run();
+    }
+    ~AccessibilityMemoryTest() override { DisposeWindow(fWindow); }
+
+    Desk fDesk;
+    WindowRef fWindow = nullptr;
+};
+
 }
 
 // A pane's children are two panes and, in place of an ignored pane between them, that pane's own two children.
-TEST(AccessibilityMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesShortOfAValue)
+TEST_F(AccessibilityMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesShortOfAValue)
 {
-    FailingAllocations::LoadTheUnwinder();
-    Desk desk;
-    WindowRef window = nullptr;
-    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCompositingAttribute, &kWindowBounds, &window), noErr);
-    // Only what is shown is a child; the event loop's first run hands the client library the bridge.
-    ShowWindow(window);
-    desk.Run();
-    const ControlRef parent = AddPane(window, nullptr);
-    AddPane(window, parent);
-    const ControlRef ignored = AddPane(window, parent);
-    AddPane(window, ignored);
-    AddPane(window, ignored);
-    AddPane(window, parent);
+    const ControlRef parent = AddPane(fWindow, nullptr);
+    AddPane(fWindow, parent);
+    const ControlRef ignored = AddPane(fWindow, parent);
+    AddPane(fWindow, ignored);
+    AddPane(fWindow, ignored);
+    AddPane(fWindow, parent);
     PxObjectSetAccessibilityIgnored(Object(ignored), true);
     const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(parent), 0));
     const auto names = MakeMutableArray();
@@ -105,5 +115,46 @@ TEST(AccessibilityMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesShort
             }
         });
     }
-    DisposeWindow(window);
+}
+
+// The client library calls the bridge through a table of C functions: memory that runs out is an answer, memFullErr,
+// and never an exception that would leave through it. Names come as an array, and an observer is registered or not.
+TEST_F(AccessibilityMemoryTest, ARequestThatMemoryRunsOutForAnswersMemFullErr)
+{
+    const ControlRef pane = AddPane(fWindow, nullptr);
+    const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(pane), 0));
+    const auto observer = Adopted(AXObserverCreate(nullptr, nullptr));
+    const auto notification = MakeString("AXMoved");
+
+    const struct {
+        const char* what;
+        std::function<AXError()> ask;
+    } requests[] = {
+        { "AXUIElementCopyAttributeNames",
+            [&] {
+                KyArrayRef names = nullptr;
+                const AXError error = AXUIElementCopyAttributeNames(element, &names);
+                const auto held = Adopted(names);
+                return error == noErr && names == nullptr ? AXError(kAXErrorNoValue) : error;
+            } },
+        { "AXObserverAddNotification",
+            [&] {
+                const AXError error = AXObserverAddNotification(observer, element, notification);
+                if (error == noErr)
+                    AXObserverRemoveNotification(observer, element, notification);
+                return error;
+            } },
+    };
+    for (const auto& request : requests) {
+        for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+            SweepFailingAllocations(
+                request.what, kMostAllowed,
+                [&](FailingRun& ioRun) {
+                    const AXError error = ioRun.During(request.ask);
+                    EXPECT_TRUE(error == noErr || error == memFullErr)
+                        << request.what << " answers " << error << " with " << ioRun.Allowed() << " allowed";
+                },
+                failures);
+        }
+    }
 }
