@@ -2,6 +2,7 @@
 
 #include "Events/EventsCore/EventPriv.h"
 #include "Events/EventsCore/EventStatistics.h"
+#include "Support/CacheLine.h"
 #include "Support/CallGuard.h"
 #include "Support/Numeric.h"
 #include "Support/Report.h"
@@ -52,8 +53,10 @@ public:
 private:
     static constexpr size_t kCapacity = 10;
 
-    std::mutex fLock;
-    std::atomic<size_t> fCount = 0; ///< Read without the lock only to spare taking it.
+    // The poster takes what the receiver gave back: the lock lies apart from the count and the records, which a
+    // look without it reads first.
+    alignas(kCacheLineSize) std::mutex fLock;
+    alignas(kCacheLineSize) std::atomic<size_t> fCount = 0; ///< Read without the lock only to spare taking it.
     std::array<EventPriv*, kCapacity> fRecords {};
 };
 
