@@ -235,6 +235,15 @@ TEST(ThemeCursorsTest, ClassicCursorsAreKnownByTheirPicturesAndCountTheirSteps)
         EXPECT_EQ(AdvanceHookState(s.cursor, s.frame), s.step) << s.cursor << " " << s.frame;
 }
 
+TEST(ThemeCursorsTest, ACursorThatCannotAnimateStillEndsTheCountOfClassicSteps)
+{
+    ClearHookState();
+    AdvanceHookState(kThemeWatchCursor, 1);
+    ASSERT_EQ(AdvanceHookState(kThemeWatchCursor, 2), 1U);
+    EXPECT_EQ(SetThemeCursorWithOptions(kThemeArrowCursor, kThemeCursorAnimate, 0), themeBadCursorIndexErr);
+    EXPECT_EQ(AdvanceHookState(kThemeWatchCursor, 3), 0U);
+}
+
 TEST(ThemeCursorsTest, ASubstituteColourCursorIsReadOnceAndKeptEvenWhenThereIsNone)
 {
     // What was read, or found missing, is kept for the process, and the cursors stay in its system file.

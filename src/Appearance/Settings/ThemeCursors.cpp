@@ -203,10 +203,9 @@ try {
         return themeBadCursorIndexErr;
     const ThemeCursorInfo& info = gThemeCursor[inCursor];
     const bool canAnimate = info.animatedResID != kNone;
+    ClearHookState();
     if ((inOptions & kThemeCursorAnimate) && !canAnimate)
         return themeBadCursorIndexErr;
-
-    ClearHookState();
     if (canAnimate && ((inOptions & kThemeCursorAnimate) || info.staticResID == kNone))
         return SetAnimatedThemeCursorOnly(inCursor, inAnimationStep) == noErr
             ? noErr
