@@ -3,6 +3,7 @@
 #include "Controls/Definitions/PxStandardAnimator.h"
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
+#include "Support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,21 @@ private:
 
 TEST(AnimationMemoryTest, AnObjectThatCouldNotStartIsNotAnimatingAndStartsAtItsNextTry)
 {
+    // The list keeps the room that it grew to for the rest of the process.
+    if (RanInFreshProcess())
+        return;
     Desk desk;
     // The first holds the shared timer. With the list of the others growing, one of them will not fit.
     std::array<Counter, 4> counters;
     counters[0].StartAnimating();
+    bool refused = false;
     {
         const FailingAllocations failing(0);
         for (Counter& counter : counters | std::views::drop(1))
             counter.StartAnimating();
-        EXPECT_TRUE(failing.Refused());
+        refused = failing.Refused();
     }
+    EXPECT_TRUE(refused);
     const auto beats = [&] {
         for (Counter& counter : counters)
             counter.TakeBeats();

@@ -65,7 +65,7 @@ TEST(ApplicationEventTest, LaunchDataComesOnlyFromALaunchNotification)
 TEST(ApplicationEventTest, ShowAndHideNeedTheServiceRequest)
 {
     int shown = 0;
-    InstallFunction(GetApplicationEventTarget(),
+    const EventHandlerRef counting = InstallFunction(GetApplicationEventTarget(),
         [&](EventHandlerCallRef, EventRef) {
             ++shown;
             return noErr;
@@ -80,6 +80,8 @@ TEST(ApplicationEventTest, ShowAndHideNeedTheServiceRequest)
     request.Set(typeServiceRequest, TPSServiceRequest { .id = 7 }, kEventParamServiceRequest);
     EXPECT_EQ(ConfirmAppShowHideEvent(request, true), noErr);
     EXPECT_EQ(shown, 1);
+    // The application's target outlives the count.
+    RemoveEventHandler(counting);
 }
 
 TEST(ApplicationEventTest, ActivationConvertsToAnOperatingSystemEvent)

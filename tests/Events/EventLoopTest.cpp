@@ -109,6 +109,7 @@ TEST_F(EventLoopTest, AnObserverMayRemoveTheNextOne)
 TEST_F(EventLoopTest, AWalkGoesOnPastAChangeThatANestedNotificationHasSeen)
 {
     static std::string sLog;
+    sLog.clear();
     static constexpr auto kOldest = +[](EventLoopObserverTime, EventRef, void*) { sLog += 'o'; };
     static constexpr auto kRemoved = +[](EventLoopObserverTime, EventRef, void*) { sLog += 'x'; };
     static constexpr auto kNewest = +[](EventLoopObserverTime, EventRef, void*) {
@@ -261,4 +262,6 @@ TEST(EventSourceTest, TheIdleDelayIsAtLeastHalfASecondOrOff)
         EXPECT_EQ(SetUserIdleDelay(c.delay), c.status) << c.delay;
         EXPECT_EQ(GetUserIdleDelay(), c.kept) << c.delay;
     }
+    // The delay is the process's: the default comes back for whoever asks next.
+    EXPECT_EQ(SetUserIdleDelay(1.0), noErr);
 }

@@ -54,6 +54,7 @@ TEST_F(EventQueueTest, AFullQueueDropsItsLastEventOnlyWhenItIsStale)
 TEST_F(EventQueueTest, AWalkFollowsWhatIsPostedAndRemovedMeanwhile)
 {
     static Kinds sMet;
+    sMet.clear();
     for (const UInt32 kind : { 1, 2, 3 })
         Post(TestEvent(kind));
     const auto flushOdd = [](EventRef inEvent, void*) -> Boolean {
@@ -187,6 +188,7 @@ TEST(EventQueueThreadTest, EachEventLeavesExactlyOnce)
     constexpr UInt32 kThreads = 8;
     constexpr UInt32 kEach = 100000;
     static std::vector<UInt8> sDepartures(kThreads * kEach);
+    std::ranges::fill(sDepartures, 0);
     const auto count = [](EventLoopObserverTime, EventRef inEvent, void*) {
         if (GetEventClass(inEvent) == kTestClass)
             ++sDepartures[GetEventKind(inEvent)];
@@ -211,4 +213,5 @@ TEST(EventQueueThreadTest, EachEventLeavesExactlyOnce)
     }
     FlushEventQueue(queue);
     EXPECT_EQ(std::ranges::count(sDepartures, 1), kThreads * kEach);
+    EXPECT_EQ(_RemoveEventLoopObserver(count), noErr);
 }

@@ -689,6 +689,7 @@ TEST(EventTraceTest, EventDebugPrintsPostsAndIndentedSends)
 TEST(EventClassRegistryTest, AClassThatListsATypeWatchedAlreadyKeepsTheTypesBeforeIt)
 {
     static std::string sChanges;
+    sChanges.clear();
     const auto changed = [](UInt32 inKind, EventClassHandlerAction inAction) {
         sChanges += std::to_string(inKind) + ':' + std::to_string(inAction) + ' ';
     };

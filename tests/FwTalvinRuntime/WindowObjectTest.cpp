@@ -2,6 +2,7 @@
 
 #include "DesignFileFixture.h"
 #include "FwTalvinRuntime/FwTalvinWindow.h"
+#include "Support/FreshProcess.h"
 #include "Support/Growth.h"
 #include "Support/ReportLog.h"
 
@@ -175,6 +176,9 @@ OSStatus HandleFrameEvent(EventHandlerCallRef inNext, EventRef inEvent, void*)
 
 TEST_F(WindowObjectTest, TheFrameViewOfTheFilesClassGetsTheFileParametersOnlyOnce)
 {
+    // The class stays registered for the rest of the process.
+    if (RanInFreshProcess())
+        return;
     static constexpr EventTypeSpec kEvents[] = { { kEventClassPxObject, kEventPxObjectConstruct },
         { kEventClassPxObject, kEventPxObjectInitialize }, { kEventClassPxObject, kEventPxObjectDestruct } };
     ASSERT_EQ(PxObjectRegisterSubclass(KYSTR("test.window.frame"), kPxViewClassID, 0,

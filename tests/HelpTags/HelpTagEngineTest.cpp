@@ -398,6 +398,9 @@ TEST_F(HelpTagEngineTest, TheHelpMenuHasTheApplicationsPart)
 
 TEST_F(HelpTagEngineTest, TheApplicationsHelpIsOpenedByTheHelpViewerOnceOneIsFound)
 {
+    // The viewer's entry is kept for the process once it is found.
+    if (RanInFreshProcess())
+        return;
     EXPECT_EQ(PlexkitGotoApplicationHelp(), paramErr) << "no help viewer is installed";
 
     SetHelpViewerPath(HELP_VIEWER_LIBRARY_PATH);

@@ -217,6 +217,8 @@ TEST(FontTest, FamiliesOfOnlyType1OrOnlyCFFFilesDrawInTheirOwnGlyphs)
         if (!AreSamplesInstalled())
             GTEST_SKIP() << kSamplesPackage << " is needed";
         const std::filesystem::path folder = TestFolder() + "/one-kind";
+        // A folder made anew: a run before this one in the process left its links.
+        std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         const char* formats[] = { "Type 1", "CFF" };
         for (size_t index = 0; index < std::size(kSamples); ++index) {

@@ -56,6 +56,8 @@ TEST_F(DefinitionTest, AnIdIsRegisteredOnceAndNeverBelow128)
     EXPECT_EQ(RegisterWindowDefinition(128, &kClassicSpec), paramErr);
     EXPECT_EQ(RegisterWindowDefinition(128, nullptr), noErr);
     EXPECT_EQ(RegisterWindowDefinition(128, &kClassicSpec), noErr);
+    // The registry is the process's: the id is free again for whoever registers it next.
+    EXPECT_EQ(RegisterWindowDefinition(128, nullptr), noErr);
 }
 
 TEST_F(DefinitionTest, AClassicProcedureGetsTheMessagesThatItsFeaturesAskFor)
