@@ -207,6 +207,20 @@ TEST(ThemeDrawStateTest, StatesDecodeToBitsVarietiesAndFocus)
             kThemeDrawStateBitInactive | kThemeDrawStateBitClearInactive, kThemeImageVarietyClear, true, false },
         { bits(kThemeDrawStateBitNoFocus), kThemeDrawStateBitNoFocus, kThemeImageVarietyColored, true, false },
         { bits(1 << 6), 1 << 6, kThemeImageVarietyColored, false, true },
+        // Rollover shows on an inactive element only when that is drawn clear; disabling and having nothing to
+        // scroll win over it, and pressing over everything.
+        { bits(kThemeDrawStateBitRollover | kThemeDrawStateBitInactive),
+            kThemeDrawStateBitRollover | kThemeDrawStateBitInactive, kThemeImageVarietyGrayed, true, false },
+        { bits(kThemeDrawStateBitRollover | kThemeDrawStateBitInactive | kThemeDrawStateBitClearInactive),
+            kThemeDrawStateBitRollover | kThemeDrawStateBitInactive | kThemeDrawStateBitClearInactive,
+            kThemeImageVarietyRollover, true, false },
+        { bits(kThemeDrawStateBitRollover | kThemeDrawStateBitDisabled),
+            kThemeDrawStateBitRollover | kThemeDrawStateBitDisabled, kThemeImageVarietyGrayed, true, false },
+        { bits(kThemeDrawStateBitNothingToScroll | kThemeDrawStateBitDisabled),
+            kThemeDrawStateBitNothingToScroll | kThemeDrawStateBitDisabled, kThemeImageVarietyNothingToScroll, true,
+            false },
+        { bits(kThemeDrawStateBitNothingToScroll | kThemeDrawStateBitPressedDown),
+            kThemeDrawStateBitNothingToScroll | kThemeDrawStateBitPressedDown, kThemeImageVarietyPressed, true, true },
     };
     for (const auto& c : cases) {
         const TThemeDrawState state(c.state);
@@ -216,6 +230,55 @@ TEST(ThemeDrawStateTest, StatesDecodeToBitsVarietiesAndFocus)
         EXPECT_EQ(ShouldDrawFocus(true, c.state), c.focus) << c.state;
         EXPECT_FALSE(ShouldDrawFocus(false, c.state)) << c.state;
     }
+    EXPECT_EQ(TThemeDrawState(bits(kThemeDrawStateBitPressedUp)).VarietyWithoutPressed(), kThemeImageVarietyColored);
+    // The classic code for unavailable and inactive together is neither.
+    const std::pair<ThemeDrawState, bool> inactiveOrDisabled[] = { { kThemeStateInactive, true },
+        { kThemeStateUnavailable, true }, { kThemeStateUnavailableInactive, false }, { kThemeStateActive, false },
+        { bits(kThemeDrawStateBitDisabled), true }, { bits(kThemeDrawStateBitRollover), false } };
+    for (const auto& [state, expected] : inactiveOrDisabled)
+        EXPECT_EQ(IsStateInactiveOrDisabled(state), expected) << state;
+}
+
+TEST(ThemeDrawStateTest, GrowBoxesTickMarksAndTranslucentColoursConvert)
+{
+    const struct {
+        UInt32 size, kind, direction;
+        OSStatus status;
+        ThemeImageID image;
+    } boxes[] = {
+        { kPxThemeGrowBoxSizeNormal, kPxThemeGrowBoxKindNormal, 0, noErr, kThemeImageGrowBox },
+        { kPxThemeGrowBoxSizeSmall, kPxThemeGrowBoxKindNormal, kThemeGrowLeft, noErr, kThemeImageGrowBoxLeft },
+        { kPxThemeGrowBoxSizeNormal, kPxThemeGrowBoxKindNone, 0, noErr, kThemeImageNoGrowBox },
+        { kPxThemeGrowBoxSizeNormal, kPxThemeGrowBoxKindNone, kThemeGrowLeft, noErr, kThemeImageNoGrowBoxLeft },
+        { 2, kPxThemeGrowBoxKindNormal, 0, paramErr, 0 },
+        { kPxThemeGrowBoxSizeNormal, 2, 0, paramErr, 0 },
+    };
+    for (const auto& box : boxes) {
+        PxThemeGrowBoxDrawInfo info {};
+        info.size = box.size;
+        info.kind = box.kind;
+        info.direction = box.direction;
+        ThemeImageSize size = 99;
+        ThemeImageID image = 0;
+        ASSERT_EQ(GrowBoxSizeAndKindFromDrawInfo(&info, &size, &image), box.status) << box.size << " " << box.kind;
+        if (box.status == noErr) {
+            EXPECT_EQ(std::pair(size, image), std::pair(ThemeImageSize(box.size), box.image));
+        }
+    }
+
+    SInt16 height = 0, width = 0;
+    SInt32 metric = 0;
+    ASSERT_EQ(GetThemeMetric(kThemeMetricSmallVSliderTickWidth, &metric), noErr);
+    ASSERT_EQ(GetTickMarkBounds(&height, &width, false, kThemeSmallSlider), noErr);
+    EXPECT_EQ(std::pair(height, width), std::pair(SInt16(metric), SInt16(1)));
+    height = 7;
+    EXPECT_EQ(GetTickMarkBounds(&height, &width, true, kThemeMediumScrollBar), paramErr);
+    EXPECT_EQ(height, 7);
+
+    const RGBColor overWhite = RGBAColorWithAlphaToApproximateRGBColor({ 0, 0, 0, 0.5f });
+    EXPECT_EQ(std::tuple(overWhite.red, overWhite.green, overWhite.blue), std::tuple(32767, 32767, 32767));
+    const RGBColor opaque = RGBAColorToRGBColor({ 1, 0.5f, 0, 0 });
+    EXPECT_EQ(std::tuple(opaque.red, opaque.green, opaque.blue), std::tuple(65535, 32767, 0));
 }
 
 TEST(ThemeContextTest, FlippingMirrorsAboutTheRectangleAndPatternsAlignToItsCorners)
