@@ -839,7 +839,7 @@ TEST_F(ScrapFixture, ASuiteOfClassicTextHandsItOutAsUnicodeText)
 TEST_F(ScrapFixture, APromiseThatMemoryRunsShortForLeavesNothingBehind)
 {
     constexpr std::size_t kMostAllocations = 400;
-    // A sanitizer's C allocator is its own and does not fail; its leak checker finds what is left.
+    // A sanitizer's C allocator is its own and does not fail; its leak checker finds what is left, at the end.
     constexpr auto kAllocators = FailingAllocations::FailsTheCAllocator() ? FailingAllocations::Allocators::kBoth
                                                                           : FailingAllocations::Allocators::kCxxOnly;
     MakeText(u"bold text", { 4, 5 });
@@ -863,9 +863,6 @@ TEST_F(ScrapFixture, APromiseThatMemoryRunsShortForLeavesNothingBehind)
             },
             FailingAllocations::Failures::kOne, kAllocators);
     }
-#if defined(__SANITIZE_ADDRESS__)
-    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-#endif
 }
 
 }

@@ -26,6 +26,9 @@ class CRunStyles {
 public:
     explicit CRunStyles(const CObjectsRanges& inRuns)
     {
+        // Room for every run first: a style once retained is held, and released with the others.
+        fStyles.reserve(static_cast<size_t>(inRuns.CountRanges()));
+        fRuns.reserve(static_cast<size_t>(inRuns.CountRanges()));
         for (SInt32 index = 0; index < inRuns.CountRanges(); ++index) {
             RunaStyle style = LayoutStyleOf(inRuns.RangeIndexToObject(index));
             if (style != nullptr)
