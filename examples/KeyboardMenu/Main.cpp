@@ -1,6 +1,7 @@
 // plexa-keyboardmenu [--screenshot FILE]: the keyboard menu in the menu bar with the built-in layout and one
 // compiled from an XML layout file, switched by the menu and by the next-input hot key, and a window that shows the
-// key script and the layout that typing uses.
+// key script and the layout that typing uses. The program asks for the in-application keyboard menu, which stands in
+// its own menu bar.
 
 #include <Plexa/Plexa.h>
 #include <Plexa/Private/ListenersPrivate.h>
@@ -153,6 +154,8 @@ void PressNextInputHotKey()
 int main(int argc, char** argv)
 {
     const bool takesPicture = argc > 2 && std::string_view(argv[1]) == "--screenshot";
+    // Read once, when the keyboard menu is first built.
+    setenv("TSMOldKeyboardMenuEnabled", "1", true);
     InstallMirrorLayout();
     EnableLayout(0);
     EnableLayout(kMirrorLayoutID);

@@ -103,7 +103,7 @@ TEST(KeyboardMenuTest, TheMenuListsTheLayoutsAndEndsWithTheCustomiseItem)
     const MenuRef menu = record->smgrInputMenuHandle;
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetMenuID(menu), -16491);
-    EXPECT_EQ(GetMenuHandle(-16491), menu) << "it stands in the menu bar";
+    EXPECT_EQ(GetMenuHandle(-16491), nullptr) << "the old in-application menu was not asked for";
     Str255 title {};
     GetMenuTitle(menu, title);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "input");
@@ -122,6 +122,23 @@ TEST(KeyboardMenuTest, TheMenuListsTheLayoutsAndEndsWithTheCustomiseItem)
     KeyboardMenuOpeningHandler(record, menu);
     EXPECT_EQ(ItemText(menu, 4), "Customize Menu...");
     EXPECT_TRUE(gKeyboardMenuOpeningDone);
+}
+
+TEST(KeyboardMenuTest, TheOldInApplicationMenuStandsInTheMenuBarWhileItHoldsTheInputs)
+{
+    // The keyboard menu, the enabled layouts, the preferences and the environment are the process's own.
+    if (RanInFreshProcess())
+        return;
+    setenv("TSMOldKeyboardMenuEnabled", "1", true);
+    SMgrRecord* record = MenuWithTwoLayouts();
+    ASSERT_NE(record->smgrInputMenuHandle, nullptr);
+    EXPECT_EQ(GetMenuHandle(-16491), record->smgrInputMenuHandle);
+
+    const auto second = Adopted(TSMCreateInputSourceForKeyboardLayoutID(kSecondLayoutID));
+    ASSERT_EQ(TSMDisableInputSource(second), noErr);
+    ASSERT_EQ(RebuildKeybdMenu(), noErr);
+    EXPECT_FALSE(record->smgrKbdMenuAvail);
+    EXPECT_EQ(GetMenuHandle(-16491), nullptr) << "one input is left";
 }
 
 TEST(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)
@@ -166,8 +183,7 @@ TEST(KeyboardMenuTest, TheCurrentInputsItemCarriesTheCheckMarkWhicheverWayTheInp
     // The keyboard menu, the enabled layouts and the preferences are the process's own.
     if (RanInFreshProcess())
         return;
-    MenuWithTwoLayouts();
-    const MenuRef menu = GetMenuHandle(-16491);
+    const MenuRef menu = MenuWithTwoLayouts()->smgrInputMenuHandle;
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Marks(menu), "v...") << "built with the built-in layout current";
 

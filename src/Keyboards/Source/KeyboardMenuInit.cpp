@@ -8,6 +8,7 @@
 #include "Keyboards/Source/TextServicesCalls.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
+#include "TextServicesMgr/Sources/KeyboardMenuMode.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include <Plexa/MenuBar.h>
@@ -64,7 +65,8 @@ void SettleOtherClasses(bool inHasInputMethods)
     utSetCurrentScriptInfo(current.fScript, current.fLanguage);
 }
 
-/// The keyboard menu stands last in the menu bar while it holds the inputs, and leaves it when it does not.
+/// The old in-application keyboard menu stands last in the menu bar while it holds the inputs, and leaves it when it
+/// does not. Otherwise the text input menu of the bar's extras shows the inputs.
 void ShowInMenuBar(const SMgrRecord* inRecord)
 {
     const MenuRef menu = inRecord->smgrInputMenuHandle;
@@ -142,7 +144,8 @@ OSStatus InitKeybdMenu()
         valid = ValidKeyScript(old);
     }
     record->smgrKbdMenuAvail = available;
-    ShowInMenuBar(record);
+    if (IsOldKeyboardMenuEnabled())
+        ShowInMenuBar(record);
     items = {};
     const ScriptRecord* validRecord = ScriptRecordOf(record, valid);
     SInt16 item = validRecord != nullptr ? validRecord->scriptKeysItemNum : SInt16(0);
