@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <vector>
 
 #define kOrvelLanguagesKey KYSTR("OrvelLanguages")
@@ -113,28 +114,76 @@ Ref<KyArrayRef> SourcesOf(const std::vector<InputSourceSortKey>& inKeys)
     return Adopted(KyArrayCreateCopy(nullptr, sorted));
 }
 
+/// Whether the menus show the source: an enabled, selectable and visible keyboard source.
+bool IsInMenuOrder(KyMutableDictionaryRef inElement)
+{
+    const bool keyboard = KindIs(inElement, kTSMInputSourceKindKeyboardLayout)
+        || KindIs(inElement, kTSMInputSourceKindKeyboardInputMode)
+        || KindIs(inElement, kTSMInputSourceKindKeyboardInputMethod);
+    return keyboard && IsTrue(inElement, kTSMInputSourcePropertyIsEnabled)
+        && IsTrue(inElement, kTSMInputSourcePropertyIsSelectable)
+        && !IsTrue(inElement, kTSMInputSourcePropertyIsInvisible);
+}
+
+KyMutableDictionaryRef ElementAt(std::span<const void* const> inElements, size_t inIndex)
+{
+    return static_cast<KyMutableDictionaryRef>(const_cast<void*>(inElements[inIndex]));
+}
+
+/// What the order compares: the preferred languages and the locale that names them.
+struct SortContext {
+    Ref<KyArrayRef> languages = AdoptedAs<KyArrayRef>(KyPreferencesCopyValue(
+        kOrvelLanguagesKey, kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
+    Ref<KyLocaleRef> locale = Adopted(KyLocaleCopyCurrent());
+};
+
 Ref<KyArrayRef> CreateInputSourcesInUIOrderArray()
 {
     const KyArrayRef list = islGetInputSourceList();
     if (list == nullptr)
         return nullptr;
-    const auto languages = AdoptedAs<KyArrayRef>(KyPreferencesCopyValue(
-        kOrvelLanguagesKey, kKyPreferencesAnyApplication, kKyPreferencesCurrentUser, kKyPreferencesAnyHost));
-    const auto locale = Adopted(KyLocaleCopyCurrent());
+    const SortContext context;
     std::vector<InputSourceSortKey> keys;
     const auto elements = ValuesOfArray(list);
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const auto element = static_cast<KyMutableDictionaryRef>(const_cast<void*>(elements[i]));
-        const bool keyboard = KindIs(element, kTSMInputSourceKindKeyboardLayout)
-            || KindIs(element, kTSMInputSourceKindKeyboardInputMode)
-            || KindIs(element, kTSMInputSourceKindKeyboardInputMethod);
-        if (keyboard && IsTrue(element, kTSMInputSourcePropertyIsEnabled)
-            && IsTrue(element, kTSMInputSourcePropertyIsSelectable)
-            && !IsTrue(element, kTSMInputSourcePropertyIsInvisible))
-            keys.push_back(KeyFor(element, static_cast<KyIndex>(i), languages, locale));
-    }
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (IsInMenuOrder(ElementAt(elements, i)))
+            keys.push_back(KeyFor(ElementAt(elements, i), static_cast<KyIndex>(i), context.languages, context.locale));
     std::ranges::sort(keys, InputSourceComesBefore);
     return SourcesOf(keys);
+}
+
+/// Puts this program's own menu sources that the published order lacks where the order places them among the
+/// others: a program may have sources that others lack (a text service that it registered, a layout of its screen),
+/// and its menus show them without publishing an order of its own over theirs.
+void AddOwnSourcesMissingFrom(KyMutableArrayRef ioResolved)
+{
+    const KyArrayRef list = islGetInputSourceList();
+    if (list == nullptr)
+        return;
+    const auto elements = ValuesOfArray(list);
+    std::vector<KyMutableDictionaryRef> resolvedElements;
+    for (const KyTypeRef source : ValuesOfArray(ioResolved))
+        resolvedElements.push_back(InputSourceElement(static_cast<TSMInputSourceRef>(const_cast<void*>(source))));
+    std::optional<SortContext> context;
+    std::vector<InputSourceSortKey> keys;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const KyMutableDictionaryRef element = ElementAt(elements, i);
+        if (!IsInMenuOrder(element) || std::ranges::find(resolvedElements, element) != resolvedElements.end())
+            continue;
+        if (!context) {
+            // The published sources are compared only when this program has one of its own to place among them.
+            context.emplace();
+            for (const KyMutableDictionaryRef resolved : resolvedElements)
+                keys.push_back(KeyFor(resolved, KyArrayGetFirstIndexOfValue(list, WholeRange(list), resolved),
+                    context->languages, context->locale));
+        }
+        InputSourceSortKey key = KeyFor(element, static_cast<KyIndex>(i), context->languages, context->locale);
+        PX_REQUIRE_AS(key.source != nullptr, "key.source != NULL", nullptr);
+        const auto place = std::ranges::find_if(
+            keys, [&key](const InputSourceSortKey& inOther) { return InputSourceComesBefore(key, inOther); });
+        KyArrayInsertValueAtIndex(ioResolved, place - keys.begin(), key.source);
+        keys.insert(place, std::move(key));
+    }
 }
 
 KyPasteboardRef Pasteboard()
@@ -206,18 +255,14 @@ try {
         return nullptr;
     if (sResolved == nullptr) {
         auto resolved = MakeMutableArray();
-        bool whole = true;
+        // The order is shared by every program of the user, and another one may have sources that this one lacks:
+        // those are left out here, and the order stays theirs.
         for (const KyTypeRef value : ValuesOfArray(descriptors)) {
             PX_REQUIRE_AS(value != nullptr, "value != NULL", nullptr, (KyArrayRef) nullptr);
             if (const auto source = Adopted(_CreateUnflattenedInputSource(value)))
                 KyArrayAppendValue(resolved, source);
-            else
-                whole = false;
         }
-        // The list is shared by every program of the user, and one on another screen may have sources that this one
-        // lacks (a layout made from that display's keymap): this program's own order replaces it.
-        if (!whole && UpdatePBInputSourcesInUIOrder() != nullptr)
-            return Retained(sResolved.Get()).Leak();
+        AddOwnSourcesMissingFrom(resolved);
         if (KyArrayGetCount(resolved) > 0)
             sResolved = Adopted(KyArrayCreateCopy(nullptr, resolved));
     }

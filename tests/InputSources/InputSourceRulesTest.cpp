@@ -370,32 +370,54 @@ TEST_F(InputSourceRulesTest, AMenuOrderThatCannotBeReadIsReportedAndSortedAgain)
     EXPECT_NE(KyPasteboardGetGenerationCount(pasteboard), begun.generation) << "the order is published again";
 }
 
-TEST_F(InputSourceRulesTest, AMenuOrderNamingALayoutThatThisProgramLacksIsSortedAgainQuietly)
+TEST_F(InputSourceRulesTest, AnotherProgramsMenuOrderStandsWithoutWhatThisOneLacksAndWithWhatOnlyItHas)
 {
     if (fHandedOver)
         return;
     ASSERT_EQ(TSMEnableInputSource(fSecond), noErr);
-    // A program on the X screen publishes its order: the host's layout, which this program does not have, and ours.
-    KyDictionaryRef flat = nullptr;
-    ASSERT_TRUE(_CreateFlattenedInputSource(fSecond, &flat));
-    const auto host = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, flat));
+    ASSERT_NE(Adopted(_TSMCopySelectableInputSourcesInUIOrder()), nullptr);
+    const auto flattened = [](TSMInputSourceRef inSource) {
+        KyDictionaryRef flat = nullptr;
+        EXPECT_TRUE(_CreateFlattenedInputSource(inSource, &flat));
+        return Adopted(flat);
+    };
+    // A program on the X screen has the host's layout, which this program does not have.
+    const auto host = Adopted(KyDictionaryCreateMutableCopy(nullptr, 0, flattened(fSecond)));
     KyDictionarySetValue(host, kInpSrcPrefsLayoutIDKey, MakeNumber<SInt32>(kDwSHostKeyboardLayoutID));
-    auto published = MakeMutableArray();
-    KyArrayAppendValue(published, host);
-    KyArrayAppendValue(published, Adopted(flat));
+    const auto second = flattened(fSecond);
+    const auto builtIn = flattened(fBuiltIn);
+    const struct {
+        const char* what;
+        std::vector<KyTypeRef> published;
+        std::vector<SInt32> shown;
+    } cases[] = {
+        // By name the built-in layout would come first: the published order stands.
+        { "the host's layout and ours the other way round", { host.Get(), second.Get(), builtIn.Get() },
+            { kSecondID, 0 } },
+        // A program that lacks the built-in layout left it out; here it takes its place by the order.
+        { "the host's layout and only the second of ours", { host.Get(), second.Get() }, { 0, kSecondID } },
+    };
     const KyPasteboardRef pasteboard = KyPasteboardCreate(nullptr, KYSTR("OrvelInputSourcesInUIOrderPasteboard"));
-    KyPasteboardBeginGenerationReturn begun {};
-    KyPasteboardBeginGeneration(&begun, pasteboard);
-    KyPasteboardSetData(pasteboard, begun.generation, kInputSourcePasteboardItem,
-        KYSTR("OrvelInputSourcesInUIOrderFlavor"), Adopted(KyPropertyListCreateXMLData(nullptr, published)), 0);
-    InvalidateAllEnabledInputSourceState();
+    for (const auto& c : cases) {
+        auto published = MakeMutableArray();
+        for (const KyTypeRef descriptor : c.published)
+            KyArrayAppendValue(published, descriptor);
+        KyPasteboardBeginGenerationReturn begun {};
+        KyPasteboardBeginGeneration(&begun, pasteboard);
+        KyPasteboardSetData(pasteboard, begun.generation, kInputSourcePasteboardItem,
+            KYSTR("OrvelInputSourcesInUIOrderFlavor"), Adopted(KyPropertyListCreateXMLData(nullptr, published)), 0);
+        InvalidateAllEnabledInputSourceState();
 
-    const ReportLog log;
-    const auto order = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
-    EXPECT_TRUE(log.Reports().empty());
-    ASSERT_NE(order, nullptr);
-    EXPECT_EQ(KyArrayGetCount(order), 2) << "this program's own two enabled layouts";
-    EXPECT_NE(KyPasteboardGetGenerationCount(pasteboard), begun.generation) << "its own order is published";
+        const ReportLog log;
+        const auto order = Adopted(_TSMCopySelectableInputSourcesInUIOrder());
+        EXPECT_TRUE(log.Reports().empty()) << c.what;
+        ASSERT_NE(order, nullptr) << c.what;
+        std::vector<SInt32> shown;
+        for (const KyTypeRef source : ValuesOfArray(order))
+            shown.push_back(IdentifierOf(static_cast<TSMInputSourceRef>(const_cast<void*>(source))));
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_EQ(KyPasteboardGetGenerationCount(pasteboard), begun.generation) << c.what << ": nothing is published";
+    }
 }
 
 TEST_F(InputSourceRulesTest, MenuOrderPutsTheUsersPreferredLanguagesFirst)
