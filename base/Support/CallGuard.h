@@ -15,6 +15,7 @@
 #pragma once
 
 #include <Platform/Debug.h>
+#include <Platform/Memory.h>
 
 #include <exception>
 #include <memory>
@@ -31,6 +32,8 @@
 inline void ReportCaughtException(const char* inText, const std::exception& inException, const char* inCall,
     const char* inFile, int inLine, OSStatus inStatus) noexcept
 {
+    if (dynamic_cast<const std::bad_alloc*>(&inException) != nullptr)
+        NoteMemoryShortage();
     try {
         const DebugAssertInfo info { inText, inCall, inException.what(), inFile, inLine, inStatus };
         DebugAssert(&info);

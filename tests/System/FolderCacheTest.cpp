@@ -1,6 +1,8 @@
 // The folder cache: a component's data is built from what its folders hold, and a process whose folders are not
 // those of the data's builder never takes that data for its own.
 
+#include "Foundation/FailingAllocations.h"
+
 #include <Platform/FolderCache.h>
 #include <Platform/Platform.h>
 
@@ -31,6 +33,21 @@ OSStatus NameTheFirstFile(
     void* block = std::malloc(name.size());
     std::memcpy(block, name.data(), name.size());
     *outData = { block, UInt32(name.size()), nullptr };
+    return noErr;
+}
+
+/// Builds a block that holds the number of files handed over.
+OSStatus CountTheFiles(
+    void*, const IntlFCFileInfo* inInfo, UInt32 inCount, const IntlFCCachedData*, IntlFCCachedData* outData)
+{
+    UInt32 files = 0;
+    for (UInt32 index = 0; index < inCount; ++index)
+        files += inInfo[index].info.url != nullptr ? 1 : 0;
+    void* block = std::malloc(sizeof files);
+    if (block == nullptr)
+        return kIntlFCInterrogatorFailed;
+    std::memcpy(block, &files, sizeof files);
+    *outData = { block, UInt32(sizeof files), nullptr };
     return noErr;
 }
 
@@ -102,4 +119,35 @@ TEST_F(FolderCacheTest, DataOfTheSameFoldersIsKeptUntilTheyChangeAndThenOnlyAsTh
     fs::rename(layouts / kept, layouts / "again.keylayout");
     EXPECT_EQ(Open(kIntlFCBuildIfMissing), kept);
     EXPECT_EQ(Open(kIntlFCRebuildIfStale), "again.keylayout");
+}
+
+TEST_F(FolderCacheTest, DataIsBuiltFromEveryFileFoundOrNotAtAll)
+{
+    constexpr UInt32 kFiles = 3;
+    constexpr std::size_t kMostAllocations = 2000;
+    FailingAllocations::LoadTheUnwinder();
+    UseDataFolder("counted");
+    const fs::path layouts = fs::path(std::getenv("XDG_DATA_HOME")) / "Plexa/Keyboard Layouts";
+    for (UInt32 file = 1; file < kFiles; ++file)
+        std::ofstream(layouts / ("more" + std::to_string(file) + ".keylayout")) << file;
+    // Each allocation in turn fails once while the data is built again: what is built and kept counts every file.
+    SweepFailingAllocations(
+        "a build", kMostAllocations,
+        [&](FailingRun& inRun) {
+            IntlFCCachedData* data = nullptr;
+            const OSStatus status = inRun.During([&] {
+                return IntlFCOpenComponentData(kComponent, CountTheFiles, nullptr, kIntlFCBuildIfMissing, &data);
+            });
+            if (status == noErr && data != nullptr) {
+                UInt32 files = 0;
+                ASSERT_EQ(data->size, sizeof files);
+                std::memcpy(&files, data->data, sizeof files);
+                EXPECT_EQ(files, kFiles) << "after " << inRun.Allowed();
+                IntlFCCloseComponentData(&data);
+            }
+            // The next run builds again.
+            IntlFCDeleteComponent(kComponent);
+            SetUp();
+        },
+        FailingAllocations::Failures::kOne);
 }

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -132,8 +133,13 @@ std::optional<fs::path> FolderOf(const IntlFCFolderManagerAccessMethod& inFolder
 {
     FSRef ref;
     UInt8 path[PATH_MAX];
-    if (FSFindFolder(inFolder.domain, inFolder.folderType, kDontCreateFolder, &ref) != noErr
-        || FSRefMakePath(&ref, path, sizeof(path)) != noErr)
+    OSErr status = FSFindFolder(inFolder.domain, inFolder.folderType, kDontCreateFolder, &ref);
+    if (status == noErr)
+        status = FSRefMakePath(&ref, path, sizeof(path));
+    // A folder that memory ran short for is not one that is missing, whose data would be kept without its files.
+    if (status == memFullErr)
+        throw std::bad_alloc();
+    if (status != noErr)
         return std::nullopt;
     return fs::path(reinterpret_cast<const char*>(path));
 }
@@ -306,24 +312,33 @@ Ref<KyURLRef> URLOf(const fs::path& inPath, bool inIsFolder)
         nullptr, reinterpret_cast<const UInt8*>(inPath.c_str()), inPath.native().size(), inIsFolder));
 }
 
-InterrogatorInput MakeInput(const std::vector<FoundFolder>& inFolders)
+/// Every file and bundle found, or none when one of them cannot be handed over: data built from fewer would be kept
+/// for every process as if the folders held no more.
+std::optional<InterrogatorInput> MakeInput(const std::vector<FoundFolder>& inFolders)
 {
     InterrogatorInput input;
     for (const FoundFolder& folder : inFolders) {
         const auto bundles = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
+        if (bundles == nullptr)
+            return std::nullopt;
         const Criterion* bundleCriterion = nullptr;
         for (const FoundEntry& entry : folder.entries) {
             const bool isBundle = entry.criterion->type == kIntlFCBundleTypeCriteria;
             const auto url = URLOf(entry.path, isBundle);
+            if (url == nullptr)
+                return std::nullopt;
             if (!isBundle) {
                 IntlFCFileInfo info { kIntlFCFileExtensionCriteria, &entry.criterion->extension, {} };
                 info.info.url = url.Get();
                 input.infos.push_back(info);
                 input.held.emplace_back(url);
-            } else if (const auto bundle = Adopted(KyBundleCreate(nullptr, url))) {
-                KyArrayAppendValue(bundles, bundle);
-                bundleCriterion = entry.criterion;
+                continue;
             }
+            const auto bundle = Adopted(KyBundleCreate(nullptr, url));
+            if (bundle == nullptr)
+                return std::nullopt;
+            KyArrayAppendValue(bundles, bundle);
+            bundleCriterion = entry.criterion;
         }
         if (bundleCriterion != nullptr) {
             IntlFCFileInfo info { kIntlFCBundleTypeCriteria, &bundleCriterion->bundle, {} };
@@ -342,9 +357,11 @@ OSStatus Build(const Component& inComponent, const std::vector<FoundFolder>& inF
 {
     if (inInterrogator == nullptr)
         return kIntlFCComponentNotFound;
-    const InterrogatorInput input = MakeInput(inFolders);
+    const std::optional<InterrogatorInput> input = MakeInput(inFolders);
+    if (!input)
+        return memFullErr;
     IntlFCCachedData built {};
-    const OSStatus status = inInterrogator(inRefCon, input.infos.data(), input.infos.size(), nullptr, &built);
+    const OSStatus status = inInterrogator(inRefCon, input->infos.data(), input->infos.size(), nullptr, &built);
     const std::unique_ptr<void, decltype(&std::free)> block(const_cast<void*>(built.data), &std::free);
     if (status != noErr || block == nullptr || built.size == 0)
         return status != noErr ? status : +kIntlFCInterrogatorFailed;

@@ -19,6 +19,7 @@ namespace {
 
 thread_local OSErr sLastError = noErr;
 thread_local bool sAllGrowthRefused = false;
+thread_local UInt32 sShortages = 0;
 
 // Addresses are kept inverted, so that a leak detector does not take these tables for owners.
 struct LiveBlocks {
@@ -114,6 +115,16 @@ HandleRecord* FindHandleRecord(Handle inHandle)
 OSErr MemError()
 {
     return sLastError;
+}
+
+UInt32 CountMemoryShortages()
+{
+    return sShortages;
+}
+
+void NoteMemoryShortage()
+{
+    ++sShortages;
 }
 
 Ptr NewPtr(Size inSize)

@@ -20,6 +20,11 @@ enum PX_TYPED(UInt8) {
 /// The status of this thread's last memory call.
 PLEXA_EXPORT OSErr MemError(void);
 
+/// How many calls of this thread have answered a failure because memory ran short, since it began: work that must
+/// be whole or not done compares the count before and after. A call that catches an allocation that fails notes it.
+PLEXA_EXPORT UInt32 CountMemoryShortages(void);
+PLEXA_EXPORT void NoteMemoryShortage(void);
+
 /// Makes a block that the caller disposes of; null and memFullErr when it cannot. The Clear forms fill it with zeros.
 PLEXA_EXPORT Ptr NewPtr(Size inSize);
 PLEXA_EXPORT Ptr NewPtrClear(Size inSize);
