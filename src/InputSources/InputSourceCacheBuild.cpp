@@ -10,6 +10,7 @@
 #include <Platform/KyArray.h>
 #include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
+#include <Platform/Memory.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,8 @@ bool Reserve(CacheBuildBlock& ioBlock, size_t inCapacity)
         ioBlock.allocated = true;
         return true;
     } catch (const std::bad_alloc&) {
+        // The build that wanted the room does not go on as if it had what it left out.
+        NoteMemoryShortage();
         return false;
     }
 }

@@ -14,6 +14,7 @@
 #include <Platform/KyData.h>
 #include <Platform/KyString.h>
 #include <Platform/KyURL.h>
+#include <Platform/Memory.h>
 #include <Platform/Resources.h>
 #include <Platform/UnicodeKeyTranslation.h>
 
@@ -28,7 +29,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -198,8 +201,12 @@ void CreateKeyboardLayoutIconFamily(MappedResourceFileRef inFile, ResID inID, La
 std::optional<std::filesystem::path> PathOf(KyURLRef inURL)
 {
     UInt8 path[PATH_MAX];
-    if (inURL == nullptr || !KyURLGetFileSystemRepresentation(inURL, true, path, sizeof(path)))
+    if (inURL == nullptr)
         return std::nullopt;
+    // The folder cache hands over the URLs of files that it found: one without a path is one that memory ran short
+    // for.
+    if (!KyURLGetFileSystemRepresentation(inURL, true, path, sizeof(path)))
+        throw std::bad_alloc();
     return std::filesystem::path(reinterpret_cast<const char*>(path));
 }
 
@@ -317,14 +324,24 @@ bool LoadKeyboardLayoutResources(KyBundleRef inBundle, MappedResourceFileRef inF
     return result;
 }
 
+/// A file that memory ran short for is not one that cannot be read: its layouts are not dropped, the build fails.
+void ThrowIfMemoryRanShort(OSStatus inStatus)
+{
+    if (inStatus == memFullErr)
+        throw std::bad_alloc();
+}
+
 /// Files here have one fork, so a file's resources are opened from its data.
 bool OpenResourcesAt(KyURLRef inURL, MappedResourceFileRef& outFile, const char* inFileLabel, const char* inOpenLabel)
 {
     const auto path = PathOf(inURL);
     FSRef file;
-    PX_REQUIRE_AS(path && FSPathMakeRef(reinterpret_cast<const UInt8*>(path->c_str()), &file, nullptr) == noErr,
-        "err == noErr", inFileLabel, false);
-    PX_REQUIRE_AS(RMOpenResourceFileRef(&file, 0, 0, &outFile) == noErr, "err == noErr", inOpenLabel, false);
+    const OSErr found = path ? FSPathMakeRef(reinterpret_cast<const UInt8*>(path->c_str()), &file, nullptr) : fnfErr;
+    ThrowIfMemoryRanShort(found);
+    PX_REQUIRE_AS(found == noErr, "err == noErr", inFileLabel, false);
+    const OSStatus opened = RMOpenResourceFileRef(&file, 0, 0, &outFile);
+    ThrowIfMemoryRanShort(opened);
+    PX_REQUIRE_AS(opened == noErr, "err == noErr", inOpenLabel, false);
     return true;
 }
 
@@ -568,12 +585,12 @@ ByteSpan GetDefaultIconFamily()
     return sFamily;
 }
 
-OSStatus KeyboardLayoutFileInterrogator(void* inRefCon, const IntlFCFileInfo* inFileInfo, UInt32 inNumberOfFileInfo,
-    const IntlFCCachedData*, IntlFCCachedData* outNewCachedData)
+namespace {
+
+/// The layouts of every file and bundle handed over, then the built-in one, and the input sources of them all.
+void LoadLayouts(std::span<const IntlFCFileInfo> inInfos, KeyboardLayoutInitData& ioInit)
 {
-    const auto callback = *static_cast<const InputSourceCacheRebuildCallback*>(inRefCon);
-    KeyboardLayoutInitData init;
-    for (const IntlFCFileInfo& info : std::span(inFileInfo, inFileInfo != nullptr ? inNumberOfFileInfo : 0)) {
+    for (const IntlFCFileInfo& info : inInfos) {
         if (info.criteriaType == kIntlFCBundleTypeCriteria) {
             const KyArrayRef bundles = info.info.bundleArray;
             PX_CHECK_AS(bundles != nullptr && KyArrayGetCount(bundles) > 0, "numBundles > 0");
@@ -581,13 +598,32 @@ OSStatus KeyboardLayoutFileInterrogator(void* inRefCon, const IntlFCFileInfo* in
                 const auto value = KyArrayGetValueAtIndex(bundles, i);
                 const auto bundle = KyGetTypeID(value) == KyBundleGetTypeID() ? KyBundleRef(value) : nullptr;
                 if (PX_CHECK_AS(bundle != nullptr, "bundleRef != NULL"))
-                    LoadBundle(bundle, init);
+                    LoadBundle(bundle, ioInit);
             }
         } else if (info.criteriaType == kIntlFCFileExtensionCriteria && info.info.url != nullptr) {
-            LoadFile(info.info.url, init);
+            LoadFile(info.info.url, ioInit);
         }
     }
-    AddBuiltInLayout(init);
-    CreateInputSourceArrayForCache(init);
+    AddBuiltInLayout(ioInit);
+    CreateInputSourceArrayForCache(ioInit);
+}
+
+}
+
+OSStatus KeyboardLayoutFileInterrogator(void* inRefCon, const IntlFCFileInfo* inFileInfo, UInt32 inNumberOfFileInfo,
+    const IntlFCCachedData*, IntlFCCachedData* outNewCachedData)
+{
+    const auto callback = *static_cast<const InputSourceCacheRebuildCallback*>(inRefCon);
+    KeyboardLayoutInitData init;
+    // A build that memory runs short for, where a layout or an input method would be left out, keeps no block:
+    // every process would take it for all that is installed.
+    const UInt32 shortages = CountMemoryShortages();
+    try {
+        LoadLayouts(std::span(inFileInfo, inFileInfo != nullptr ? inNumberOfFileInfo : 0), init);
+    } catch (const std::bad_alloc&) {
+        return kIntlFCInterrogatorFailed;
+    }
+    if (CountMemoryShortages() != shortages)
+        return kIntlFCInterrogatorFailed;
     return AssembleInputSourceCache(init, callback, outNewCachedData);
 }

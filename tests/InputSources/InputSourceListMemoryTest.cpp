@@ -1,4 +1,5 @@
-// The process's input-source list when memory runs out while it grows: the growth is made at the next request.
+// The process's input-source list when memory runs out while it grows: the growth is made at the next request; and
+// the shared cache when memory runs out while it is built: it is built again, never kept without a layout.
 
 #include "Foundation/FailingAllocations.h"
 #include "InputSources/InputSourceCache.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr std::size_t kMostGrowthAllocations = 1 << 20;
 constexpr ResID kFirstNewID = 400;
+constexpr std::size_t kMostBuildAllocations = 1 << 16;
 
 KyIndex Count()
 {
@@ -100,4 +102,29 @@ TEST(InputSourceListMemoryTest, AGrowthThatRunsOutOfMemoryIsMadeAtTheNextRequest
         grownBy(id, allowed);
     }
     EXPECT_FALSE(refused) << "growing the list needs more allocations";
+}
+
+TEST(InputSourceListMemoryTest, ACacheThatMemoryRunsShortForIsBuiltAgainAndNeverKeptWithoutALayout)
+{
+    // The layout folders and the cache are the process's own.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    // A sanitizer's C allocator is its own and does not fail.
+    constexpr auto kAllocators = FailingAllocations::FailsTheCAllocator() ? FailingAllocations::Allocators::kBoth
+                                                                          : FailingAllocations::Allocators::kCxxOnly;
+    AnotherProcessInstalls(kFirstNewID);
+    const SInt32 installed = islcGetInputSourceCountInCache();
+    SweepFailingAllocations(
+        "a rebuild", kMostBuildAllocations,
+        [&](FailingRun& inRun) {
+            // The same layout written again: the folder changed, and the cache is built again.
+            AnotherProcessInstalls(kFirstNewID);
+            // One allocation of the rebuild fails: the cache that the next opening finds holds every input source.
+            inRun.During([] { return GetInputSourceCacheArray(nullptr) != nullptr; });
+            EXPECT_EQ(islcGetInputSourceCountInCache(), installed)
+                << "after " << inRun.Allowed() << ", last report "
+                << (inRun.LastLabel() != nullptr ? inRun.LastLabel() : "none");
+        },
+        FailingAllocations::Failures::kOne, kAllocators);
 }
