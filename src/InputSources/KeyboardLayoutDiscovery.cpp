@@ -413,8 +413,9 @@ void LoadBundle(KyBundleRef inBundle, KeyboardLayoutInitData& ioInit)
         return;
     MappedResourceFileRef file = nullptr;
     if (OpenBundleResources(inBundle, file)) {
+        // Closed also when memory runs short while the layouts are read, which ends the build.
+        const ScopeExit closing([file] { RMCloseResourceFile(file); });
         PX_CHECK_AS(LoadKeyboardLayoutResources(inBundle, file, ioInit), "callSuccessful");
-        RMCloseResourceFile(file);
         return;
     }
     LoadBundleXML(inBundle, ioInit);
@@ -431,8 +432,8 @@ void LoadFile(KyURLRef inURL, KeyboardLayoutInitData& ioInit)
     }
     MappedResourceFileRef file = nullptr;
     if (OpenResources(inURL, file)) {
+        const ScopeExit closing([file] { RMCloseResourceFile(file); });
         PX_CHECK_AS(LoadKeyboardLayoutResources(nullptr, file, ioInit), "callStatus");
-        RMCloseResourceFile(file);
     }
 }
 
