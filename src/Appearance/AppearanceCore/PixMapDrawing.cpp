@@ -278,6 +278,12 @@ OSStatus ErasePixMapListMask(const Rect& inDest, const PixMapListRec& inList, SI
     BitMap mask {};
     PX_PROPAGATE(GetPixMapListMask(inList, inIndex, &mask));
     const OwnedRegion region;
+    if (region == nullptr) {
+        Rect place = inList.Bounds();
+        OffsetRect(&place, ToCoordinate(inDest.left - place.left), ToCoordinate(inDest.top - place.top));
+        EraseRect(&place);
+        return memFullErr;
+    }
     const OSStatus status = BitMapToRegion(region, &mask);
     if (status != noErr)
         RectRgn(region, &mask.bounds);
