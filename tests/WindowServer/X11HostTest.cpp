@@ -191,16 +191,23 @@ xcb_atom_t AtomNamed(xcb_connection_t* inConnection, std::string_view inName)
     return reply != nullptr ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
 }
 
-/// A program of the host, on a thread of the test, that takes the clipboard and offers an image, which it sends in
-/// increments of one byte, each `kTrickleGap` after the requestor took the one before, and many more than a paste
-/// can wait for.
+/// How a test's owner of the clipboard answers: one form in `pieces` increments of the piece, each `gap` after the
+/// requestor took the one before, and, where it is named, another form whole.
+struct Trickle {
+    const char* form;
+    int pieces;
+    std::chrono::milliseconds gap;
+    std::string piece;
+    const char* wholeForm = nullptr;
+    std::string whole = {};
+};
+
+/// A program of the host, on a thread of the test, that takes the clipboard and answers as the trickle says.
 class TricklingOwner {
 public:
-    static constexpr auto kTrickleGap = std::chrono::milliseconds(400);
-    static constexpr int kPieces = 20;
-
-    TricklingOwner()
-        : fConnection(xcb_connect(nullptr, nullptr))
+    explicit TricklingOwner(Trickle inTrickle)
+        : fTrickle(std::move(inTrickle))
+        , fConnection(xcb_connect(nullptr, nullptr))
     {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(fConnection)).data;
         fWindow = xcb_generate_id(fConnection);
@@ -223,15 +230,17 @@ public:
 private:
     void Serve()
     {
-        const xcb_atom_t targets = AtomNamed(fConnection, "TARGETS"), image = AtomNamed(fConnection, "image/png"),
+        const xcb_atom_t targets = AtomNamed(fConnection, "TARGETS"), trickled = AtomNamed(fConnection, fTrickle.form),
                          increments = AtomNamed(fConnection, "INCR");
+        const xcb_atom_t whole =
+            fTrickle.wholeForm != nullptr ? AtomNamed(fConnection, fTrickle.wholeForm) : xcb_atom_t { XCB_NONE };
         xcb_selection_request_event_t request {};
         std::optional<std::chrono::steady_clock::time_point> nextPiece;
         while (!fStops) {
             if (nextPiece && std::chrono::steady_clock::now() >= *nextPiece) {
-                const char byte = 'x';
-                xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, image, 8,
-                    fPiecesSent < kPieces ? 1 : 0, &byte);
+                const std::string& piece = fPiecesSent < fTrickle.pieces ? fTrickle.piece : std::string();
+                xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, trickled,
+                    8, uint32_t(piece.size()), piece.data());
                 xcb_flush(fConnection);
                 ++fPiecesSent;
                 nextPiece.reset();
@@ -244,8 +253,8 @@ private:
             if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
                 const auto& change = *reinterpret_cast<const xcb_property_notify_event_t*>(event.Get());
                 if (change.window == request.requestor && change.atom == request.property
-                    && change.state == XCB_PROPERTY_DELETE && fPiecesSent <= kPieces)
-                    nextPiece = std::chrono::steady_clock::now() + kTrickleGap;
+                    && change.state == XCB_PROPERTY_DELETE && fPiecesSent <= fTrickle.pieces)
+                    nextPiece = std::chrono::steady_clock::now() + fTrickle.gap;
                 continue;
             }
             if ((event->response_type & 0x7F) != XCB_SELECTION_REQUEST)
@@ -259,15 +268,18 @@ private:
             notice.target = request.target;
             notice.property = request.property;
             if (request.target == targets) {
-                const xcb_atom_t offered[] = { targets, image };
+                const xcb_atom_t offered[] = { targets, trickled, whole };
                 xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
-                    XCB_ATOM_ATOM, 32, 2, offered);
-            } else if (request.target == image) {
+                    XCB_ATOM_ATOM, 32, whole != XCB_NONE ? 3 : 2, offered);
+            } else if (request.target == trickled) {
                 const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
                 xcb_change_window_attributes(fConnection, request.requestor, XCB_CW_EVENT_MASK, &mask);
-                const uint32_t size = kPieces;
+                const uint32_t size = uint32_t(fTrickle.pieces * fTrickle.piece.size());
                 xcb_change_property(
                     fConnection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, increments, 32, 1, &size);
+            } else if (request.target == whole && whole != XCB_NONE) {
+                xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, whole, 8,
+                    uint32_t(fTrickle.whole.size()), fTrickle.whole.data());
             } else {
                 notice.property = XCB_NONE;
             }
@@ -277,6 +289,7 @@ private:
         }
     }
 
+    const Trickle fTrickle;
     const Owned<xcb_connection_t*, xcb_disconnect> fConnection;
     xcb_window_t fWindow = XCB_NONE;
     std::atomic<bool> fStops = false;
@@ -561,13 +574,39 @@ TEST_F(X11HostTest, AnOwnerThatTricklesAnImageInIncrementsHoldsThePasteForABound
     ASSERT_NE(clipboard, nullptr);
     constexpr double kLongestPaste = 4.5;
     {
-        const TricklingOwner owner;
+        // One byte at a time, and many more pieces than a paste can wait for.
+        const TricklingOwner owner(
+            { .form = "image/png", .pieces = 20, .gap = std::chrono::milliseconds(400), .piece = "x" });
         const double start = SecondsSinceStartup();
         EXPECT_EQ(ClipboardFlavor(clipboard, kUTTypePNG), "");
         EXPECT_LT(SecondsSinceStartup() - start, kLongestPaste);
         EXPECT_GE(owner.PiecesSent(), 2) << "the image did not come in increments";
         EXPECT_EQ(ClipboardFlavor(clipboard, kUTTypePNG), "") << "the owner is asked again";
         EXPECT_LT(SecondsSinceStartup() - start, kLongestPaste);
+    }
+    KyRelease(clipboard);
+}
+
+// Text that comes in increments for longer than one answer is waited for leaves each form asked for after it the whole
+// wait for its answer: the image that the owner also offers is pasted with the text.
+TEST_F(X11HostTest, AFormAskedForAfterSlowIncrementsOfTextIsStillWaitedFor)
+{
+    if (RanInFreshProcess())
+        return;
+    PasteboardRef clipboard = ClipboardOnNewServer();
+    ASSERT_NE(clipboard, nullptr);
+    const std::string image("\x89PNG\r\n\x1A\n", 8);
+    {
+        // Five gaps of a quarter of a second for the text: within the bound of a paste, but longer than the wait for
+        // one answer.
+        const TricklingOwner owner({ .form = "UTF8_STRING",
+            .pieces = 4,
+            .gap = std::chrono::milliseconds(250),
+            .piece = "ab",
+            .wholeForm = "image/png",
+            .whole = image });
+        EXPECT_EQ(ClipboardText(clipboard), u"abababab");
+        EXPECT_EQ(ClipboardFlavor(clipboard, kUTTypePNG), image);
     }
     KyRelease(clipboard);
 }

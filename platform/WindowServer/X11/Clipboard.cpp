@@ -26,7 +26,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// How long a paste waits for each answer of the owner, and for all of what it sends in increments.
+/// How long a paste waits for each answer of the owner, and for the whole of the paste, the pieces of the answers that
+/// come in increments included.
 constexpr auto kLongestWaitForOwner = 1s;
 constexpr auto kLongestTransfer = 3s;
 /// A copy that another program makes several times a second is taken again at most this often.
@@ -51,13 +52,6 @@ ByteVector PropertyBytes(const xcb_get_property_reply_t* inReply)
 struct Converted {
     bool timedOut = false;
     ReceivedAnswer answer;
-};
-
-/// The moments by which the owner's answers must have come: each answer by the first, and the pieces of an answer in
-/// increments by the second.
-struct Deadlines {
-    std::chrono::steady_clock::time_point answer;
-    std::chrono::steady_clock::time_point transfer;
 };
 
 /// An answer of ours that goes out in increments: a piece each time that the requestor deletes the property.
@@ -103,12 +97,12 @@ private:
     void DropAbandonedSendings();
     void NoteTransferValue(const xcb_property_notify_event_t& inChange);
     std::optional<UInt64> ClearingOf(xcb_window_t inOwner) const;
-    Converted Convert(SelectionTarget inTarget, const Deadlines& inDeadlines);
+    Converted Convert(SelectionTarget inTarget, std::chrono::steady_clock::time_point inDeadline);
     Owned<xcb_get_property_reply_t*, std::free> TakeTransfer();
     std::optional<SelectionTarget> TypeOf(xcb_atom_t inType) const;
     size_t LargestPiece() const;
     bool WaitForTransferValue(UInt64& ioValuesSeen, std::chrono::steady_clock::time_point inDeadline);
-    std::optional<HostClipboardContents> Take(const Deadlines& inDeadlines);
+    std::optional<HostClipboardContents> Take(std::chrono::steady_clock::time_point inDeadline);
 
     xcb_connection_t* const fConnection;
     const xcb_window_t fWindow;
@@ -366,16 +360,18 @@ std::optional<UInt64> XClipboard::ClearingOf(xcb_window_t inOwner) const
 }
 
 // Deleting the property that announced increments asks the owner for the first piece, and deleting each piece for
-// the next; all of them must have come by the transfer's deadline, or the answer is dropped.
-Converted XClipboard::Convert(SelectionTarget inTarget, const Deadlines& inDeadlines)
+// the next; all of them must have come by the paste's deadline, or the answer is dropped. The answer itself is waited
+// for from the request on, so that a form asked for after a slow one has the same wait.
+Converted XClipboard::Convert(SelectionTarget inTarget, std::chrono::steady_clock::time_point inDeadline)
 {
+    const auto answerDeadline = std::min(std::chrono::steady_clock::now() + kLongestWaitForOwner, inDeadline);
     const xcb_atom_t target = AtomOf(inTarget);
     std::unique_lock noticing(fNoticeMutex);
     fNotice.reset();
     xcb_delete_property(fConnection, fWindow, fTransfer);
     xcb_convert_selection(fConnection, fWindow, fClipboard, target, fTransfer, gLastInputTime);
     xcb_flush(fConnection);
-    if (!fNoticed.wait_until(noticing, inDeadlines.answer, [&] { return fNotice && fNotice->target == target; }))
+    if (!fNoticed.wait_until(noticing, answerDeadline, [&] { return fNotice && fNotice->target == target; }))
         return { .timedOut = true };
     const xcb_atom_t property = fNotice->property;
     // The owner gives the property its value before it answers, so the value is counted by now.
@@ -386,7 +382,7 @@ Converted XClipboard::Convert(SelectionTarget inTarget, const Deadlines& inDeadl
     AnswerReceiver receiver;
     auto state = AnswerReceiver::State::kWaiting;
     for (bool isFirst = true; state == AnswerReceiver::State::kWaiting; isFirst = false) {
-        if (!isFirst && !WaitForTransferValue(valuesSeen, inDeadlines.transfer))
+        if (!isFirst && !WaitForTransferValue(valuesSeen, inDeadline))
             return { .timedOut = true };
         const auto value = TakeTransfer();
         if (!value)
@@ -421,9 +417,9 @@ std::optional<SelectionTarget> XClipboard::TypeOf(xcb_atom_t inType) const
     return inType == XCB_ATOM_ATOM ? std::optional(SelectionTarget::Targets) : TargetOf(inType);
 }
 
-std::optional<HostClipboardContents> XClipboard::Take(const Deadlines& inDeadlines)
+std::optional<HostClipboardContents> XClipboard::Take(std::chrono::steady_clock::time_point inDeadline)
 {
-    const Converted targets = Convert(SelectionTarget::Targets, inDeadlines);
+    const Converted targets = Convert(SelectionTarget::Targets, inDeadline);
     if (targets.timedOut)
         return std::nullopt;
     const std::vector<UInt32> offered = ListedAtoms(targets.answer);
@@ -435,7 +431,7 @@ std::optional<HostClipboardContents> XClipboard::Take(const Deadlines& inDeadlin
     for (const SelectionTarget form : { SelectionTarget::UTF8, SelectionTarget::String }) {
         if (!isOffered(form))
             continue;
-        Converted text = Convert(form, inDeadlines);
+        Converted text = Convert(form, inDeadline);
         if (text.timedOut)
             return std::nullopt;
         if (TakeIntoContents(form, std::move(text.answer), contents))
@@ -445,7 +441,7 @@ std::optional<HostClipboardContents> XClipboard::Take(const Deadlines& inDeadlin
     for (const SelectionTarget form : { SelectionTarget::RichText, SelectionTarget::Image }) {
         if (offered.empty() || !isOffered(form))
             continue;
-        Converted answer = Convert(form, inDeadlines);
+        Converted answer = Convert(form, inDeadline);
         if (answer.timedOut)
             return std::nullopt;
         TakeIntoContents(form, std::move(answer.answer), contents);
@@ -467,7 +463,7 @@ std::optional<HostClipboardContents> XClipboard::Fetch(UInt64 inClearing)
         return fLastContents;
     fLastOwner = owner;
     fLastFetch = now;
-    fLastContents = Take({ now + kLongestWaitForOwner, now + kLongestTransfer });
+    fLastContents = Take(now + kLongestTransfer);
     if (!fLastContents)
         fSilentOwner = owner;
     return fLastContents;
