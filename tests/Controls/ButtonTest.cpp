@@ -1162,6 +1162,45 @@ TEST_P(ButtonTest, BevelButtonMenuWaitsOnlyWhenTheButtonHoldsAValue)
     ReleaseMenu(menu);
 }
 
+TEST_P(ButtonTest, HeldTogglingBevelButtonIsOnAfterItsMenuAndComingBackRestartsTheDelay)
+{
+    MenuRef menu = nullptr;
+    CreateNewMenu(204, 0, &menu);
+    for (const KyStringRef name : { KYSTR("Red"), KYSTR("Green") })
+        AppendMenuItemTextWithKyString(menu, name, 0, 0, nullptr);
+    ASSERT_EQ(CreateBevelButtonControl(
+                  fWindow, &fBounds, KYSTR("Pen"), 0, kControlBehaviorToggles, nullptr, 0, 0, 0, &fControl),
+        noErr);
+    SetViewData(fControl, kControlBevelButtonOwnedMenuRefTag, menu);
+    Settle();
+    MenuTrackingData open {};
+    const auto isOpen = [&] { return GetMenuTrackingData(menu, &open) == noErr; };
+    // Twenty ticks are a third of a second: the menu would be open by the first look, had leaving not reset the wait.
+    bool openAfterComingBack = true, openLater = false;
+    fDesk.Press(OnRow(0))
+        .Wait(0.1)
+        .MoveTo(At(300, 200))
+        .Wait(0.15)
+        .MoveTo(OnRow(0))
+        .Wait(0.1)
+        .Then([&] { openAfterComingBack = isOpen(); })
+        .Wait(0.8)
+        .Then([&] { openLater = isOpen(); })
+        .Release()
+        .Wait(0.2)
+        .Run();
+    EXPECT_FALSE(openAfterComingBack);
+    EXPECT_TRUE(openLater);
+    EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOn) << "the menu was shown, though nothing was chosen";
+
+    // Held again, the menu shows once more and the button stays on instead of toggling off.
+    fDesk.Press(OnRow(0)).Wait(0.8).Then([&] { openLater = isOpen(); }).Release().Wait(0.2).Run();
+    EXPECT_TRUE(openLater);
+    EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOn);
+    fDesk.Click(OnRow(0)).Run();
+    EXPECT_EQ(GetControl32BitValue(fControl), kViewValueOff) << "a quick click toggles";
+}
+
 TEST_P(ButtonTest, DisclosureTriangleShowsAnInBetweenFrameOnlyForAChange)
 {
     // The in-between frame stays on the screen for four ticks, within the drawing.
