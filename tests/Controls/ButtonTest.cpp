@@ -711,6 +711,25 @@ TEST_P(ButtonTest, UserPaneSetWithoutABufferKeepsItsProcedure)
     EXPECT_EQ(kept, &PaneCalls::Draw);
 }
 
+TEST_P(ButtonTest, UserPaneHandsOutAProcedureOnlyIntoABufferThatHoldsIt)
+{
+    const Rect area { 20, 20, 120, 160 };
+    ASSERT_EQ(CreateUserPaneControl(fWindow, &area, 0, &fControl), noErr);
+    SetViewData(fControl, kControlUserPaneDrawProcTag, &PaneCalls::Draw);
+    struct {
+        UInt32 half;
+        UInt32 after;
+    } shortBuffer { 0, 0xA5A5A5A5 };
+    Size size = 0;
+    EXPECT_EQ(GetControlData(fControl, 0, kControlUserPaneDrawProcTag, sizeof(shortBuffer.half), &shortBuffer, &size),
+        kDataSizeMismatchErr);
+    EXPECT_EQ(size, Size(sizeof(ControlUserPaneDrawUPP))) << "the size needed is reported";
+    EXPECT_EQ(std::tuple(shortBuffer.half, shortBuffer.after), std::tuple(0u, 0xA5A5A5A5u)) << "nothing is written";
+    ControlUserPaneDrawUPP kept = nullptr;
+    EXPECT_EQ(GetControlData(fControl, 0, kControlUserPaneDrawProcTag, sizeof(kept) + 4, &kept, nullptr), noErr);
+    EXPECT_EQ(kept, &PaneCalls::Draw) << "a larger buffer serves";
+}
+
 TEST_P(ButtonTest, PlainWindowGetsAUserPaneRootByItself)
 {
     WindowRef window = nullptr;

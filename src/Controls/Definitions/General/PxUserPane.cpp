@@ -146,6 +146,7 @@ OSStatus PxUserPane::GetDataSelf(
     StoreIfWanted(outActualSize, kProcedureSize);
     if (outBuffer == nullptr)
         return noErr;
+    // Callers have long passed any size here, but a buffer too small for a pointer is refused rather than overrun.
     if (inSize < kProcedureSize)
         return kDataSizeMismatchErr;
     std::memcpy(outBuffer, procedure, kProcedureSize);
