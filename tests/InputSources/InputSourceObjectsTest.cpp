@@ -1,6 +1,7 @@
 // Input-source objects over the process's list: counting, properties, flattening, and the enabled and selected
 // sets that the preferences keep.
 
+#include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSourcePrefs.h"
 #include "InputSources/InputSources.h"
 #include "InputSources/InputSourcesPrivate.h"
@@ -182,6 +183,38 @@ TEST_F(InputSourceObjectsTest, StoredSetsAreRepairedWhenReadAndAnEmptyEnabledSet
     isPrefsSetInputSourceEnabled(builtIn, false);
     EXPECT_EQ(Stored(kOrvelEnabledInputSourcesKey), nullptr);
     EXPECT_FALSE(isPrefsGetInputSourceIsEnabled(builtIn));
+}
+
+TEST_F(InputSourceObjectsTest, ASourceThatLeavesTheCacheKeepsItsPlaceAndStillAnswersWhatItIs)
+{
+    if (fHandedOver)
+        return;
+    TSMUnrestrictInputSourceAccess();
+    KyIndex count = 0;
+    ASSERT_EQ(TSMGetInputSourceCount(&count), noErr);
+    KyIndex second = -1;
+    for (KyIndex index = 0; index < count; ++index) {
+        if (IdentifierOf(SourceAt(index)) == kSecondID)
+            second = index;
+    }
+    ASSERT_GE(second, 0);
+
+    std::filesystem::remove(UserLayoutsFolder() / "second.rsrc");
+    islcInputSourceCacheInvalidate();
+    islcRebuildInputSourceCache(0);
+    KyIndex after = 0;
+    ASSERT_EQ(TSMGetInputSourceCount(&after), noErr);
+    EXPECT_EQ(after, count) << "no element goes";
+    const auto gone = SourceAt(second);
+    EXPECT_EQ(IdentifierOf(gone), kSecondID);
+    // The kind was never asked for before, so it comes from the descriptor that the element was made from.
+    EXPECT_TRUE(
+        KyEqual(TSMGetInputSourceProperty(gone, kTSMInputSourcePropertyKind), kTSMInputSourceKindKeyboardLayout));
+    const auto element =
+        static_cast<KyMutableDictionaryRef>(const_cast<void*>(KyArrayGetValueAtIndex(islGetInputSourceList(), second)));
+    SInt32 cacheIndex = 0;
+    EXPECT_FALSE(islGetInputSourceCacheIndex(element, &cacheIndex));
+    EXPECT_EQ(cacheIndex, -1);
 }
 
 TEST_F(InputSourceObjectsTest, StoredDescriptorsMustBeWellFormed)
