@@ -138,14 +138,18 @@ void ShowGlyphs(
         const PlacedGlyph& first = *glyph;
         stretch.clear();
         text.Clear();
-        for (; glyph != inGlyphs.end() && glyph->font == first.font && glyph->size == first.size; ++glyph) {
+        // A glyph that the font lacks shows the mark that the screen does.
+        const bool isMissing = first.glyph == DwFont::kMissingGlyph;
+        for (; glyph != inGlyphs.end() && glyph->font == first.font && glyph->size == first.size
+             && (glyph->glyph == DwFont::kMissingGlyph) == isMissing;
+             ++glyph) {
             if (const Vector origin = Apply(inToCanvas, Vector { glyph->position.x, glyph->position.y });
                 IsWithinLimit(origin)) {
                 stretch.push_back({ glyph->glyph, origin.x, origin.y });
                 text.Add(glyph->text);
             }
         }
-        cairo_font_face_t* face = first.font->CairoFace();
+        cairo_font_face_t* face = isMissing ? first.font->MissingMarkFace() : first.font->CairoFace();
         if (face == nullptr || stretch.empty())
             continue;
         const Matrix ems = Matrix { first.size, 0, 0, -first.size, 0, 0 } * linear;

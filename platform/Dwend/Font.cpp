@@ -364,6 +364,44 @@ cairo_font_face_t* DwFont::CairoFace()
     return fCairoFace;
 }
 
+namespace {
+
+const cairo_user_data_key_t kMarkedFontKey {};
+
+/// Draws the mark of the face that the user face stands for, in cairo's font space: ems with y downward.
+cairo_status_t RenderMissingMark(
+    cairo_scaled_font_t* inFont, unsigned long, cairo_t* ioContext, cairo_text_extents_t* outExtents)
+{
+    const auto* font = static_cast<const DwFont*>(
+        cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(inFont), &kMarkedFontKey));
+    if (font == nullptr)
+        return CAIRO_STATUS_USER_FONT_ERROR;
+    const DwFont::MissingMark mark = font->MarkForMissing();
+    for (const DwRect& side : mark.Sides())
+        cairo_rectangle(
+            ioContext, side.origin.x, -(side.origin.y + side.size.height), side.size.width, side.size.height);
+    cairo_fill(ioContext);
+    outExtents->x_advance = font->Advance(DwFont::kMissingGlyph);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}
+
+cairo_font_face_t* DwFont::MissingMarkFace()
+{
+    std::call_once(fMissingMarkFaceMade, [this] {
+        cairo_font_face_t* face = cairo_user_font_face_create();
+        cairo_user_font_face_set_render_glyph_func(face, RenderMissingMark);
+        // The font is never freed, so the face may point at it.
+        if (cairo_font_face_set_user_data(face, &kMarkedFontKey, this, nullptr) == CAIRO_STATUS_SUCCESS
+            && cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS)
+            fMissingMarkFace = face;
+        else
+            cairo_font_face_destroy(face);
+    });
+    return fMissingMarkFace;
+}
+
 DwGlyph DwFont::GlyphFor(UTF32Char inCharacter) const
 {
     if (inCharacter >= kBasicLatinEnd)

@@ -52,8 +52,7 @@ struct DwFont : KyRuntimeBase {
 
     /// The glyph that the shaper gives a character the face lacks. Whatever the face draws for it, its pixels and its
     /// outline are an empty box inside the face's ascent and descent, so that a character that no font has shows
-    /// where it stands without covering the lines around it. A text target is given the face's own glyph, with its
-    /// characters.
+    /// where it stands without covering the lines around it.
     static constexpr DwGlyph kMissingGlyph = 0;
     /// That box, in ems with y upward.
     struct MissingMark {
@@ -70,6 +69,10 @@ struct DwFont : KyRuntimeBase {
 
     /// The same face for cairo, which reads the file itself; null when it cannot. Made once and never freed.
     cairo_font_face_t* CairoFace();
+    /// A face for cairo whose every glyph is this face's missing-character mark, so that a text target shows the mark
+    /// that the screen does, with the characters that it stands for; null when it cannot be made. Made once and never
+    /// freed.
+    cairo_font_face_t* MissingMarkFace();
 
     /// A rendered glyph, with its tint when it is small enough for one to be kept.
     struct Rendered {
@@ -112,6 +115,8 @@ private:
     int fFaceSize = 0;
     std::once_flag fCairoFaceMade;
     cairo_font_face_t* fCairoFace = nullptr;
+    std::once_flag fMissingMarkFaceMade;
+    cairo_font_face_t* fMissingMarkFace = nullptr;
     mutable std::once_flag fBasicLatinOnce;
     mutable std::atomic<bool> fBasicLatinFound = false;
     mutable std::array<DwGlyph, kBasicLatinEnd> fBasicLatin {};

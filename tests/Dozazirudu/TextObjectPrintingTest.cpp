@@ -11,18 +11,21 @@
 
 #include <Platform/Fonts.h>
 #include <Platform/SketchaDrawing.h>
+#include <Platform/SketchaGeometry.h>
 #include <Platform/SketchaPixels.h>
 #include <Platform/SketchaPorts.h>
 #include <Platform/VirtualKeys.h>
 #include <Plexa/WindowOrder.h>
 #include <Plexa/Windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +33,47 @@ constexpr SInt16 kPageWidth = 300;
 constexpr SInt16 kPageHeight = 100;
 /// How long the user takes to see a dialog, and to see it go.
 constexpr double kDialogTime = 0.5;
+/// A size in points at which a glyph's shape can be seen in a page rendered at 72 dots an inch.
+constexpr SInt32 kLargeSize = 96;
+
+/// A page rendered in grey, read from a binary portable grey map of 8-bit samples.
+struct GrayImage {
+    int width = 0;
+    int height = 0;
+    std::vector<UInt8> samples;
+
+    bool Inked(int inX, int inY) const { return samples[size_t(inY) * width + inX] < kInkLevel; }
+    /// The box around the ink, right and bottom excluded; empty when there is none.
+    Rect InkBox() const
+    {
+        Rect box { SInt16(height), SInt16(width), 0, 0 };
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (Inked(x, y))
+                    box = { SInt16(std::min<int>(box.top, y)), SInt16(std::min<int>(box.left, x)),
+                        SInt16(std::max<int>(box.bottom, y + 1)), SInt16(std::max<int>(box.right, x + 1)) };
+            }
+        }
+        return box;
+    }
+
+    static constexpr UInt8 kInkLevel = 0x80;
+};
+
+GrayImage ReadGrayImage(const std::filesystem::path& inFile)
+{
+    std::ifstream file(inFile, std::ios::binary);
+    std::string magic;
+    int largest = 0;
+    GrayImage image;
+    file >> magic >> image.width >> image.height >> largest;
+    file.get();
+    if (magic != "P5" || largest != 255 || image.width <= 0 || image.height <= 0)
+        return {};
+    image.samples.resize(size_t(image.width) * image.height);
+    file.read(reinterpret_cast<char*>(image.samples.data()), std::streamsize(image.samples.size()));
+    return file ? image : GrayImage {};
+}
 
 struct PrintingFixture : ::testing::Test {
     void SetUp() override
@@ -92,6 +136,15 @@ struct PrintingFixture : ::testing::Test {
         for (size_t at = inPDF.find("/Type /Page"); at != std::string::npos; at = inPDF.find("/Type /Page", at + 1))
             count += inPDF.compare(at, 12, "/Type /Pages") != 0;
         return count;
+    }
+
+    /// Lets characters that the style's font lacks come from other faces, as the editor does.
+    void SubstituteFonts()
+    {
+        const RUVControlTag tag = kRUVDoFontSubstitutionTag;
+        RUVControlData on {};
+        on.uValue = 1;
+        ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &on), noErr);
     }
 
     WindowRef fWindow = nullptr;
@@ -237,9 +290,10 @@ TEST_F(PrintingFixture, PrintedTextIsTextInTheFontsItWasDrawnIn)
         lines.push_back(words);
         text += std::u16string(words.begin(), words.end()) + u"\r";
     }
-    // Letters that the system font lacks come from another font, and read as themselves too.
+    // With font substitution, letters that the system font lacks come from another font, and read as themselves too.
     text += u"Greek καλημέρα and Hebrew שלום עולם\r";
     ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    SubstituteFonts();
     RUVTypeAttributes font { kRUVFontAttribute, sizeof(UInt32), {} };
     const FMFontFamily serif = FMGetFontFamilyFromName(reinterpret_cast<ConstStr255Param>("\x0c"
                                                                                           "DejaVu Serif"));
@@ -269,6 +323,44 @@ TEST_F(PrintingFixture, PrintedTextIsTextInTheFontsItWasDrawnIn)
     for (size_t row = 2; row < rows.size(); ++row)
         EXPECT_NE(rows[row].find(" yes "), std::string::npos) << rows[row];
     EXPECT_NE(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << "no face for the Hebrew: " << fonts;
+}
+
+// The screen shows a character that no face has as an empty box inside the line, whatever the style's face draws for
+// a glyph it lacks; so does the printed page, and its text still reads as that character.
+TEST_F(PrintingFixture, ACharacterThatNoFontHasIsPrintedAsTheEmptyBoxThatTheScreenShows)
+{
+    if (std::system("command -v pdftotext >/dev/null && command -v pdftoppm >/dev/null") != 0)
+        GTEST_SKIP() << "pdftotext and pdftoppm are needed";
+    const std::u16string text = u"\U0010FFFD\r";
+    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+    SubstituteFonts();
+    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+    size.data.dataValue = static_cast<UInt32>(kLargeSize << 16);
+    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &size, 0, kRUVEndOffset), noErr);
+    ASSERT_EQ(RUVPrint(fObject), noErr);
+
+    EXPECT_NE(Output("pdftotext '" + fFile.string() + "' -").find("\U0010FFFD"), std::string::npos);
+    const std::filesystem::path image = fFile.string() + ".pgm";
+    Output("pdftoppm -gray -r 72 -singlefile '" + fFile.string() + "' '" + fFile.string() + "'");
+    const GrayImage page = ReadGrayImage(image);
+    std::filesystem::remove(image);
+    const Rect box = page.InkBox();
+    ASSERT_FALSE(EmptyRect(&box)) << "nothing is printed";
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    EXPECT_GT(height, kLargeSize / 2);
+    EXPECT_LT(height, kLargeSize * 3 / 2);
+    int brokenRows = 0;
+    for (int y = box.top + 1; y < box.bottom - 1; ++y)
+        brokenRows += !page.Inked(box.left, y) || !page.Inked(box.right - 1, y);
+    EXPECT_EQ(brokenRows, 0) << "a side is broken";
+    int inkedInTheMiddle = 0;
+    for (int y = box.top + height / 4; y < box.bottom - height / 4; ++y) {
+        for (int x = box.left + width / 4; x < box.right - width / 4; ++x)
+            inkedInTheMiddle += page.Inked(x, y);
+    }
+    EXPECT_EQ(inkedInTheMiddle, 0) << "the face's own mark for a missing glyph is printed";
 }
 
 TEST_F(PrintingFixture, ALigatureIsPrintedAsTheLettersItStandsFor)
