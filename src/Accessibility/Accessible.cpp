@@ -257,6 +257,7 @@ OSStatus Accessible::IsNamedAttributeSettable(KyStringRef inName, Boolean* outSe
 OSStatus Accessible::GetNamedActionDescription(KyStringRef inName, KyStringRef* outDescription) const
 {
     auto description = Adopted(KyStringCreateMutable(nullptr, 0));
+    PX_REQUIRE(description != nullptr, "CantCreateDescription", OSStatus(kybaseUnknownErr));
     NewEvent event = CreateAccessibilityEvent(kEventAccessibleGetNamedActionDescription);
     PX_PROPAGATE(SendEvent(
         event.With(kEventParamAccessibleActionName, inName).With(kEventParamAccessibleActionDescription, description)));
@@ -266,9 +267,11 @@ OSStatus Accessible::GetNamedActionDescription(KyStringRef inName, KyStringRef* 
 
 OSStatus Accessible::PerformNamedAction(KyStringRef inName) const
 {
+    // A copy of its own, so that the handler never holds on to the caller's string.
+    const auto name = MakeString(ToStdString(inName));
+    PX_REQUIRE(name != nullptr, "CantCreateActionCopy", OSStatus(kybaseUnknownErr));
     NewEvent event = CreateAccessibilityEvent(kEventAccessiblePerformNamedAction);
-    event.With(kEventParamAccessibleActionName, MakeString(ToStdString(inName)))
-        .With(kEventParamAccessibleEventQueued, false);
+    event.With(kEventParamAccessibleActionName, name).With(kEventParamAccessibleEventQueued, false);
     OSStatus status = SendEvent(event);
     if (PxObject* object = ObjectOf(fObject); object != nullptr && status == eventDeferAccessibilityEventErr) {
         status = event.With(kEventParamAccessibleEventQueued, true)

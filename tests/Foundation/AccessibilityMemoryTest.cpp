@@ -117,14 +117,16 @@ TEST_F(AccessibilityMemoryTest, AListThatMemoryRunsOutForFailsAndNeverArrivesSho
     }
 }
 
-// The client library calls the bridge through a table of C functions: memory that runs out is an answer, memFullErr,
-// and never an exception that would leave through it. Names come as an array, and an observer is registered or not.
+// The client library calls the bridge through a table of C functions: memory that runs out is an answer, memFullErr
+// or, for an object of the core library that cannot be made, kybaseUnknownErr; never an exception that would leave
+// through the table, nor a complaint about an argument. Names come as an array, and an observer is registered or not.
 TEST_F(AccessibilityMemoryTest, ARequestThatMemoryRunsOutForAnswersMemFullErr)
 {
     const ControlRef pane = AddPane(fWindow, nullptr);
     const auto element = Adopted(AXUIElementCreateWithPxObjectAndIdentifier(Object(pane), 0));
     const auto observer = Adopted(AXObserverCreate(nullptr, nullptr));
     const auto notification = MakeString("AXMoved");
+    const auto press = MakeString("AXPress");
 
     const struct {
         const char* what;
@@ -136,6 +138,11 @@ TEST_F(AccessibilityMemoryTest, ARequestThatMemoryRunsOutForAnswersMemFullErr)
                 const AXError error = AXUIElementCopyAttributeNames(element, &names);
                 const auto held = Adopted(names);
                 return error == noErr && names == nullptr ? AXError(kAXErrorNoValue) : error;
+            } },
+        { "AXUIElementPerformAction",
+            [&] {
+                const AXError error = AXUIElementPerformAction(element, press);
+                return error == kAXErrorActionUnsupported ? AXError(noErr) : error;
             } },
         { "AXObserverAddNotification",
             [&] {
@@ -151,7 +158,7 @@ TEST_F(AccessibilityMemoryTest, ARequestThatMemoryRunsOutForAnswersMemFullErr)
                 request.what, kMostAllowed,
                 [&](FailingRun& ioRun) {
                     const AXError error = ioRun.During(request.ask);
-                    EXPECT_TRUE(error == noErr || error == memFullErr)
+                    EXPECT_TRUE(error == noErr || error == memFullErr || error == kybaseUnknownErr)
                         << request.what << " answers " << error << " with " << ioRun.Allowed() << " allowed";
                 },
                 failures);
