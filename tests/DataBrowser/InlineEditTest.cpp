@@ -301,3 +301,24 @@ TEST_P(InlineEditTest, AResizedWindowEndsTheSessionAndAMovedOneKeepsIt)
     EXPECT_EQ(Field(), nullptr) << "a resize ends it";
     EXPECT_EQ(gNotifications, (std::vector<DataBrowserItemNotification> { kEditStarted, kEditStopped }));
 }
+
+TEST_P(InlineEditTest, TheCellDrawsNoTextBesideTheFieldsShorterText)
+{
+    ASSERT_EQ(SetDataBrowserTableViewNamedColumnWidth(fBrowser, kNameColumn, 250), noErr);
+    ASSERT_EQ(SetDataBrowserEditItem(fBrowser, 3, kNameColumn), noErr);
+    fDesk.Type("x").Run();
+    ASSERT_NE(Field(), nullptr);
+    Rect edited {}, blank {};
+    ASSERT_EQ(GetDataBrowserItemPartBounds(fBrowser, 3, kNameColumn, kBrowserWholeCellPart, &edited), noErr);
+    ASSERT_EQ(GetDataBrowserItemPartBounds(fBrowser, 2, kNameColumn, kBrowserWholeCellPart, &blank), noErr);
+    // Past the one character typed, the edited row shows what the empty row shows.
+    const auto strip = [](const Rect& inCell) {
+        constexpr SInt16 kPastTyped = 40, kMargin = 4;
+        const Rect area { static_cast<SInt16>(kContent.top + inCell.top + kMargin),
+            static_cast<SInt16>(kContent.left + inCell.left + kPastTyped),
+            static_cast<SInt16>(kContent.top + inCell.bottom - kMargin),
+            static_cast<SInt16>(kContent.left + inCell.right - kMargin) };
+        return Desk::Pixels(area);
+    };
+    EXPECT_EQ(strip(edited), strip(blank));
+}

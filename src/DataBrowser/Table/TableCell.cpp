@@ -265,13 +265,19 @@ void TTableCell::Draw(UInt32 inItemState, const TDeviceRenderer::Context& inCont
     const Content content(*this, state);
     if (content.Get() == nullptr)
         return;
+    // The edit field shows the text of the cell being edited: a layout again in mid-session would bring the cell's
+    // own text back beside a field whose text is shorter.
+    const bool edited = table->Browser().EditingText() && coordinates == table->PrevClickCell();
     switch (type) {
     case kDataBrowserTextType:
+        if (!edited)
+            content.As<TextObj>()->Draw(hiliteMode, drawTheHilite, state, inContext);
+        break;
     case kDataBrowserDateTimeType: content.As<TextObj>()->Draw(hiliteMode, drawTheHilite, state, inContext); break;
     case kDataBrowserIconType: content.As<IconObj>()->Draw(hiliteMode, drawTheHilite, state, inContext); break;
     case kDataBrowserIconAndTextType: {
         auto* pair = content.As<IconAndTextObj>();
-        if (table->Browser().EditingText() && coordinates == table->PrevClickCell())
+        if (edited)
             pair->Icon().Draw(hiliteMode, drawTheHilite, state, inContext);
         else
             pair->Draw(hiliteMode, drawTheHilite, state, table->IsFocusedColumn(coordinates.column), inContext);
