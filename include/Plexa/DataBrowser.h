@@ -166,6 +166,9 @@ enum PX_TYPED(DataBrowserPropertyType) {
     /// value and hands it over with inSetValue true: read it with GetDataBrowserItemDataButtonValue and keep it, or
     /// answer an error to leave the box as it was.
     kDataBrowserCheckboxType = 'chbx',
+    /// The item-data procedure answers with the menu (SetDataBrowserItemDataMenuRef), which stays the client's, and
+    /// the chosen item, from 1 (SetDataBrowserItemDataValue). In a column flagged kPropertyIsEditable the user's
+    /// choice is handed over with inSetValue true: read it with GetDataBrowserItemDataValue.
     kDataBrowserPopupMenuType = 'menu',
     kDataBrowserSliderType = 'sldr',
     kDataBrowserProgressBarType = 'prog',
@@ -932,6 +935,7 @@ PLEXA_EXPORT OSStatus SetDataBrowserTableViewGeometry(
     ControlRef inBrowser, Boolean inVariableWidthColumns, Boolean inVariableHeightRows);
 PLEXA_EXPORT OSStatus GetDataBrowserTableViewGeometry(
     ControlRef inBrowser, Boolean* outVariableWidthColumns, Boolean* outVariableHeightRows);
+/// The item of a row and the row of an item. Rows count from 0 at the top, in the order that the list shows.
 PLEXA_EXPORT OSStatus GetDataBrowserTableViewItemID(
     ControlRef inBrowser, DataBrowserTableViewRowIndex inRow, DataBrowserItemID* outItem);
 PLEXA_EXPORT OSStatus SetDataBrowserTableViewItemRow(
