@@ -5,11 +5,13 @@
 #include "Keyboards/Source/KeyboardMenu.h"
 #include "../InputServices/FakeInputMethods.h"
 #include "../InputSources/LayoutFiles.h"
+#include "Foundation/FailingAllocations.h"
 #include "InputServices/InputServicesPasteboard.h"
 #include "Keyboards/Source/InputItems.h"
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/Source/KeyboardMenuConfig.h"
 #include "Support/Bitmap.h"
+#include "Support/CallGuard.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -139,6 +141,39 @@ TEST(KeyboardMenuTest, TheOldInApplicationMenuStandsInTheMenuBarWhileItHoldsTheI
     ASSERT_EQ(RebuildKeybdMenu(), noErr);
     EXPECT_FALSE(record->smgrKbdMenuAvail);
     EXPECT_EQ(GetMenuHandle(-16491), nullptr) << "one input is left";
+}
+
+TEST(KeyboardMenuTest, AnItemArrayThatMemoryRunsShortForIsReportedAndLeavesTheMenuAsItWas)
+{
+    // The keyboard menu, the enabled layouts and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    constexpr std::size_t kMostAllocations = 1 << 16;
+    FailingAllocations::LoadTheUnwinder();
+    SMgrRecord* record = MenuWithTwoLayouts();
+    bool reached = false;
+    // Each allocation of a new start-up in turn fails once, until the item array's does.
+    for (std::size_t allowed = 0; !reached && allowed < kMostAllocations; ++allowed) {
+        const std::vector<InputItemInfo>* const before = record->smgrKeyboardMenuPtr.get();
+        OSStatus status = noErr;
+        bool refused = false;
+        {
+            FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            failing.Watch("Plexa: inputMenuData != NULL");
+            // Its exported callers answer an allocation that fails elsewhere.
+            status = CallGuarded(
+                "InitKeybdMenu", [] { return InitKeybdMenu(); }, OSStatus(memFullErr));
+            reached = failing.WatchedWasReported();
+            refused = failing.Refused();
+        }
+        ASSERT_TRUE(reached || refused) << "the start-up made its item array, unreported, after " << allowed;
+        if (reached) {
+            EXPECT_EQ(status, memFullErr);
+            EXPECT_EQ(record->smgrKeyboardMenuPtr.get(), before);
+            EXPECT_TRUE(record->smgrKbdMenuAvail);
+        }
+    }
+    EXPECT_TRUE(reached);
 }
 
 TEST(KeyboardMenuTest, ItemsAndTheNextInputVerbSwitchLayoutsAndWrap)

@@ -127,8 +127,14 @@ OSStatus InitKeybdMenu()
         available = false;
         elementCount -= 2;
     }
-    auto itemArray =
-        std::make_unique<std::vector<InputItemInfo>>(static_cast<size_t>(std::max<SInt32>(elementCount, 1)));
+    std::unique_ptr<std::vector<InputItemInfo>> itemArray;
+    try {
+        itemArray =
+            std::make_unique<std::vector<InputItemInfo>>(static_cast<size_t>(std::max<SInt32>(elementCount, 1)));
+    } catch (const std::bad_alloc&) {
+        // Nothing is built: the menu and its array stay as they were.
+    }
+    PX_REQUIRE_AS(itemArray != nullptr, "inputMenuData != NULL", nullptr, OSStatus(memFullErr));
     for (UInt32 i = 0; i < items.inputItemsCount; ++i) {
         if (ScriptRecord* script = ScriptRecordOf(record, items.items[i].script))
             script->scriptKeysItemNum = 0;
