@@ -564,8 +564,8 @@ TEST_F(X11HostTest, AClipboardOwnerThatNeverAnswersLeavesThePasteboardAsItWas)
     KyRelease(clipboard);
 }
 
-// An owner that sends an image in pieces slowly holds a paste no longer than a bounded wait, and what it sent is
-// dropped.
+// An owner that sends an image in pieces slowly holds a paste no longer than a bounded wait, and what it sent of the
+// image is dropped, while the text that it gave whole is pasted.
 TEST_F(X11HostTest, AnOwnerThatTricklesAnImageInIncrementsHoldsThePasteForABoundedTime)
 {
     if (RanInFreshProcess())
@@ -575,12 +575,17 @@ TEST_F(X11HostTest, AnOwnerThatTricklesAnImageInIncrementsHoldsThePasteForABound
     constexpr double kLongestPaste = 4.5;
     {
         // One byte at a time, and many more pieces than a paste can wait for.
-        const TricklingOwner owner(
-            { .form = "image/png", .pieces = 20, .gap = std::chrono::milliseconds(400), .piece = "x" });
+        const TricklingOwner owner({ .form = "image/png",
+            .pieces = 20,
+            .gap = std::chrono::milliseconds(400),
+            .piece = "x",
+            .wholeForm = "UTF8_STRING",
+            .whole = "theirs" });
         const double start = SecondsSinceStartup();
         EXPECT_EQ(ClipboardFlavor(clipboard, kUTTypePNG), "");
         EXPECT_LT(SecondsSinceStartup() - start, kLongestPaste);
         EXPECT_GE(owner.PiecesSent(), 2) << "the image did not come in increments";
+        EXPECT_EQ(ClipboardText(clipboard), u"theirs");
         EXPECT_EQ(ClipboardFlavor(clipboard, kUTTypePNG), "") << "the owner is asked again";
         EXPECT_LT(SecondsSinceStartup() - start, kLongestPaste);
     }

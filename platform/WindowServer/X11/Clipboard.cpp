@@ -102,7 +102,7 @@ private:
     std::optional<SelectionTarget> TypeOf(xcb_atom_t inType) const;
     size_t LargestPiece() const;
     bool WaitForTransferValue(UInt64& ioValuesSeen, std::chrono::steady_clock::time_point inDeadline);
-    std::optional<HostClipboardContents> Take(std::chrono::steady_clock::time_point inDeadline);
+    std::optional<HostClipboardContents> Take(std::chrono::steady_clock::time_point inDeadline, bool& outTimedOut);
 
     xcb_connection_t* const fConnection;
     const xcb_window_t fWindow;
@@ -417,8 +417,12 @@ std::optional<SelectionTarget> XClipboard::TypeOf(xcb_atom_t inType) const
     return inType == XCB_ATOM_ATOM ? std::optional(SelectionTarget::Targets) : TargetOf(inType);
 }
 
-std::optional<HostClipboardContents> XClipboard::Take(std::chrono::steady_clock::time_point inDeadline)
+// Rich text or an image that does not come in time leaves what came before it to be pasted: the text of a copy
+// whose picture is slow to be made.
+std::optional<HostClipboardContents> XClipboard::Take(
+    std::chrono::steady_clock::time_point inDeadline, bool& outTimedOut)
 {
+    outTimedOut = true;
     const Converted targets = Convert(SelectionTarget::Targets, inDeadline);
     if (targets.timedOut)
         return std::nullopt;
@@ -443,14 +447,15 @@ std::optional<HostClipboardContents> XClipboard::Take(std::chrono::steady_clock:
             continue;
         Converted answer = Convert(form, inDeadline);
         if (answer.timedOut)
-            return std::nullopt;
+            return contents != HostClipboardContents {} ? std::optional(std::move(contents)) : std::nullopt;
         TakeIntoContents(form, std::move(answer.answer), contents);
     }
+    outTimedOut = false;
     return contents;
 }
 
 // An owner that does not answer in time is not asked again until the selection changes hands, so that the event
-// loop waits for it once.
+// loop waits for it once; what it did give in time is pasted.
 std::optional<HostClipboardContents> XClipboard::Fetch(UInt64 inClearing)
 {
     const auto reply =
@@ -463,8 +468,9 @@ std::optional<HostClipboardContents> XClipboard::Fetch(UInt64 inClearing)
         return fLastContents;
     fLastOwner = owner;
     fLastFetch = now;
-    fLastContents = Take(now + kLongestTransfer);
-    if (!fLastContents)
+    bool timedOut = false;
+    fLastContents = Take(now + kLongestTransfer, timedOut);
+    if (timedOut)
         fSilentOwner = owner;
     return fLastContents;
 }
