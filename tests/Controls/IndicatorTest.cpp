@@ -35,24 +35,50 @@ protected:
     static constexpr Rect kHorizontal { 20, 60, 35, 260 };
 
     /// The first point of each part along the middle line of a control, in content coordinates.
-    /// A composited control is hit-tested in its own coordinates.
     std::map<ControlPartCode, DwPoint> FindParts(ControlRef inControl) const
     {
-        Rect bounds {};
-        GetControlBounds(inControl, &bounds);
-        const bool horizontal = bounds.right - bounds.left > bounds.bottom - bounds.top;
         std::map<ControlPartCode, DwPoint> parts;
-        const int length = horizontal ? bounds.right - bounds.left : bounds.bottom - bounds.top;
-        for (int along = 0; along < length; ++along) {
-            const Point point = horizontal
-                ? Point { SInt16((bounds.top + bounds.bottom) / 2), SInt16(bounds.left + along) }
-                : Point { SInt16(bounds.top + along), SInt16((bounds.left + bounds.right) / 2) };
-            const Point local =
-                GetParam() ? Point { SInt16(point.v - bounds.top), SInt16(point.h - bounds.left) } : point;
-            parts.try_emplace(TestControl(inControl, local), At(point.h, point.v));
+        for (int along = 0; along < LengthOf(inControl); ++along) {
+            const Point point = PointAlong(inControl, along);
+            parts.try_emplace(PartAt(inControl, point), At(point.h, point.v));
         }
         parts.erase(kControlNoPart);
         return parts;
+    }
+
+    /// The parts along the middle line of a control, one for each point from its start.
+    std::vector<ControlPartCode> PartsAlong(ControlRef inControl) const
+    {
+        std::vector<ControlPartCode> parts;
+        for (int along = 0; along < LengthOf(inControl); ++along)
+            parts.push_back(PartAt(inControl, PointAlong(inControl, along)));
+        return parts;
+    }
+
+    static int LengthOf(ControlRef inControl)
+    {
+        Rect bounds {};
+        GetControlBounds(inControl, &bounds);
+        return std::max(bounds.right - bounds.left, bounds.bottom - bounds.top);
+    }
+
+    static Point PointAlong(ControlRef inControl, int inAlong)
+    {
+        Rect bounds {};
+        GetControlBounds(inControl, &bounds);
+        return bounds.right - bounds.left > bounds.bottom - bounds.top
+            ? Point { SInt16((bounds.top + bounds.bottom) / 2), SInt16(bounds.left + inAlong) }
+            : Point { SInt16(bounds.top + inAlong), SInt16((bounds.left + bounds.right) / 2) };
+    }
+
+    /// A composited control is hit-tested in its own coordinates.
+    ControlPartCode PartAt(ControlRef inControl, Point inPoint) const
+    {
+        Rect bounds {};
+        GetControlBounds(inControl, &bounds);
+        const Point local =
+            GetParam() ? Point { SInt16(inPoint.v - bounds.top), SInt16(inPoint.h - bounds.left) } : inPoint;
+        return TestControl(inControl, local);
     }
 
     static std::vector<UInt32> Look(ControlRef inControl)
@@ -556,12 +582,13 @@ TEST_P(IndicatorTest, SecondArrowsOfAScrollBarActAsTheFirstOnesAndTheOptionKeyPa
     SetThemeScrollBarArrowStyleInternal(style);
 }
 
-TEST_P(IndicatorTest, ScrollBarWithoutArrowsIsHitWithoutThemAndWaitsToBeRedrawn)
+TEST_P(IndicatorTest, ScrollBarWithoutArrowsGivesTheirRoomToItsTrackAndWaitsToBeRedrawn)
 {
     ASSERT_EQ(CreateScrollBarControl(fWindow, &kVertical, 0, 0, 1000, 100, false, nullptr, &fControl), noErr);
     DrawControls(fWindow);
     Settle();
     ASSERT_TRUE(FindParts(fControl).contains(kViewPartUpButton));
+    const auto withArrows = Look(fControl);
     auto* const draws = CountDraws(fControl);
     SetViewData(fControl, kControlScrollBarShowsArrowsTag, Boolean { false });
     Settle();
@@ -569,6 +596,23 @@ TEST_P(IndicatorTest, ScrollBarWithoutArrowsIsHitWithoutThemAndWaitsToBeRedrawn)
     const auto parts = FindParts(fControl);
     EXPECT_FALSE(parts.contains(kViewPartUpButton) || parts.contains(kViewPartDownButton));
     EXPECT_TRUE(parts.contains(kViewPartPageDown) && parts.contains(kViewPartIndicator));
+
+    // The track takes the arrows' room: the thumb runs from one end cap to the other.
+    constexpr int kEndCap = 4;
+    const int length = LengthOf(fControl);
+    for (const auto& [value, first, last] : { std::tuple { 0, kViewPartIndicator, kViewPartPageDown },
+             std::tuple { 1000, kViewPartPageUp, kViewPartIndicator } }) {
+        SetControl32BitValue(fControl, value);
+        const auto along = PartsAlong(fControl);
+        EXPECT_EQ(along[kEndCap - 1], kControlNoPart) << value;
+        EXPECT_EQ(along[kEndCap], first) << value;
+        EXPECT_EQ(along[length - kEndCap - 1], last) << value;
+        EXPECT_EQ(along[length - kEndCap], kControlNoPart) << value;
+    }
+    SetControl32BitValue(fControl, 0);
+    DrawControls(fWindow);
+    Settle();
+    EXPECT_NE(Look(fControl), withArrows);
 
     UInt16 wide = 1;
     Size size = 0;

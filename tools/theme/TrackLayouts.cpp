@@ -14,6 +14,7 @@ constexpr UInt32 kInnerArrowRegion = Region(29);
 constexpr UInt32 kTickRegion = Region(29);
 
 constexpr UInt32 kHasThumb = 0x10;
+constexpr UInt32 kHasNoArrows = 0x40;
 constexpr int kThumbStartMeta = 2;
 constexpr int kThumbEndMeta = 3;
 
@@ -23,21 +24,34 @@ enum class End {
     Pair
 };
 
-/// The thumb within its travel, and what lies on either side of it.
-void AddThumb(Layout& ioLayout, Area inTravel)
+/// The thumb within its travel, and what lies on either side of it, with the attributes that the travel needs or
+/// excludes.
+void AddThumb(Layout& ioLayout, Area inTravel, UInt32 inWhen = 0, UInt32 inUnless = 0)
 {
     const Edge start = ioLayout.Plus(inTravel.left, kThumbStartMeta);
     const Edge end = ioLayout.Plus(inTravel.left, kThumbEndMeta);
-    ioLayout.Add({ inTravel.top, start, inTravel.bottom, end }, kThumbRegion).When(kHasThumb);
-    ioLayout.Add({ inTravel.top, inTravel.left, inTravel.bottom, start }, kBeforeThumbRegion).When(kHasThumb);
-    ioLayout.Add({ inTravel.top, end, inTravel.bottom, inTravel.right }, kAfterThumbRegion).When(kHasThumb);
+    ioLayout.Add({ inTravel.top, start, inTravel.bottom, end }, kThumbRegion).When(kHasThumb | inWhen).Unless(inUnless);
+    ioLayout.Add({ inTravel.top, inTravel.left, inTravel.bottom, start }, kBeforeThumbRegion)
+        .When(kHasThumb | inWhen)
+        .Unless(inUnless);
+    ioLayout.Add({ inTravel.top, end, inTravel.bottom, inTravel.right }, kAfterThumbRegion)
+        .When(kHasThumb | inWhen)
+        .Unless(inUnless);
 }
 
 void AddArrowPair(Layout& ioLayout, Edge inLeft, Edge inRight, UInt32 inFirstMark, UInt32 inSecondMark)
 {
     const Edge middle = ioLayout.Middle(inLeft, inRight);
-    ioLayout.Add({ .left = inLeft, .right = middle }, kDecrementRegion | inFirstMark);
-    ioLayout.Add({ .left = middle, .right = inRight }, kIncrementRegion | inSecondMark);
+    ioLayout.Add({ .left = inLeft, .right = middle }, kDecrementRegion | inFirstMark).Unless(kHasNoArrows);
+    ioLayout.Add({ .left = middle, .right = inRight }, kIncrementRegion | inSecondMark).Unless(kHasNoArrows);
+}
+
+/// The drag area and the thumb of a scroll bar that its client asks to have no arrows: a plain cap at either end.
+void AddTravelWithoutArrows(Layout& ioLayout, const ScrollBarGeometry& inBar)
+{
+    const Area travel = ioLayout.Inset({ .left = inBar.cap, .right = inBar.cap });
+    ioLayout.Add(travel, kDragRegion).When(kHasNoArrows);
+    AddThumb(ioLayout, travel, kHasNoArrows);
 }
 
 Layout ScrollBar(const ScrollBarGeometry& inBar, End inStart, End inEnd, bool inVertical)
@@ -50,15 +64,16 @@ Layout ScrollBar(const ScrollBarGeometry& inBar, End inStart, End inEnd, bool in
     Layout layout(inVertical);
     const Area travel = layout.Inset({ .left = length(inStart), .right = length(inEnd) });
     layout.Add({}, kWholeRegion);
-    layout.Add(travel, kDragRegion);
-    AddThumb(layout, travel);
+    layout.Add(travel, kDragRegion).Unless(kHasNoArrows);
+    AddThumb(layout, travel, 0, kHasNoArrows);
+    AddTravelWithoutArrows(layout, inBar);
 
     if (inStart == End::Arrow)
-        layout.Add({ .right = travel.left }, kDecrementRegion);
+        layout.Add({ .right = travel.left }, kDecrementRegion).Unless(kHasNoArrows);
     else if (inStart == End::Pair)
         AddArrowPair(layout, Edge::Left, travel.left, 0, inner);
     if (inEnd == End::Arrow)
-        layout.Add({ .left = travel.right }, kIncrementRegion);
+        layout.Add({ .left = travel.right }, kIncrementRegion).Unless(kHasNoArrows);
     else if (inEnd == End::Pair)
         AddArrowPair(layout, travel.right, Edge::Right, inner, 0);
     return layout;

@@ -40,6 +40,9 @@ ThemeScrollBarArrowStyle ArrowStyle(const PxThemeTrackDrawInfo& inInfo)
 {
     if (inInfo.min >= inInfo.max || inInfo.enableState == kThemeTrackNothingToScroll)
         return kArrowsNothingToScroll;
+    // A client may ask for a bar without arrows; its layouts then give their room to the track as well.
+    if (HasAttribute(inInfo, kThemeTrackNoScrollBarArrows))
+        return kArrowsNone;
     ThemeScrollBarArrowStyle style;
     return GetThemeScrollBarArrowStyle(&style) == noErr ? style
                                                         : ThemeScrollBarArrowStyle { kThemeScrollBarArrowsDoubleMax };
