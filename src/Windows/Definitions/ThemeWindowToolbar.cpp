@@ -201,6 +201,9 @@ bool ThemeWindowDef::Paint()
 
     DwRect snapshot {};
     DwSGetWindowBounds(DwSMainConnectionID(), fWindowImage, &snapshot);
+    // The window grows and shrinks with the band, so the former content is copied to lie flush under the band:
+    // all of it that fits, counted from the snapshot's bottom. Skipping the band's height at the snapshot's top
+    // instead would drop the content's top rows while the band grows, and leave the rows under the band unpainted.
     const float bandBottom = fToolbarImage != nullptr ? band.bottom : band.top;
     const float height = std::min(BoundsOf(GetStructureRegion()).bottom - bandBottom, snapshot.size.height);
     const DwRect source = DwRectMake(0, snapshot.size.height - height, snapshot.size.width, height);

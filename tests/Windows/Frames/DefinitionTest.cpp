@@ -5,6 +5,7 @@
 #include "Support/PortFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -288,4 +289,47 @@ TEST_F(DefinitionTest, ADialogsToolbarStaysAsWideAsItsContent)
     }
 }
 
+TEST_F(DefinitionTest, ASlidingToolbarKeepsTheContentFlushUnderItsBand)
+{
+    constexpr RGBColor kRed { 0xFFFF, 0, 0 };
+    constexpr UInt32 kRedPixel = 0xFFFF0000;
+    constexpr SInt16 kStripe = 4;
+    const WindowRef dialog = Show(kModalWindowClass, kWindowNoAttributes);
+    PxToolbarRef toolbar = nullptr;
+    ASSERT_EQ(PxToolbarCreate(KYSTR("dialog.toolbar"), 0, &toolbar), noErr);
+    SetWindowToolbar(dialog, toolbar);
+    fDesk.Run();
+    SetPortWindowPort(dialog);
+    const Rect stripe { 0, 0, kStripe, kContent.right - kContent.left };
+    RGBForeColor(&kRed);
+    PaintRect(&stripe);
+    fDesk.Run();
+
+    // Each step of the slide moves the content and then paints: what the screen shows when the content moves is
+    // the paint of the step before.
+    struct Frame {
+        SInt16 contentTop;
+        UInt32 pixelThere;
+    };
+    std::vector<Frame> frames;
+    const auto look = [](EventHandlerCallRef, EventRef, void* inLooker) -> OSStatus {
+        (*static_cast<std::function<void()>*>(inLooker))();
+        return eventNotHandledErr;
+    };
+    SInt16 shownTop = Bounds(dialog, kWindowContentRgn).top;
+    std::function<void()> looker = [&] {
+        const SInt16 middle = (kContent.left + kContent.right) / 2;
+        frames.push_back({ shownTop, Desk::Pixel(Point { shownTop, middle }) });
+        shownTop = Bounds(dialog, kWindowContentRgn).top;
+    };
+    constexpr EventTypeSpec kMoved { kEventClassControl, kEventControlBoundsChanged };
+    InstallEventHandler(PxViewGetEventTarget(Part(dialog, kPxViewWindowContentID)), look, 1, &kMoved, &looker, nullptr);
+    ShowHideWindowToolbar(dialog, true, true);
+
+    ASSERT_GT(frames.size(), 2u);
+    for (const Frame& frame : frames)
+        EXPECT_EQ(frame.pixelThere, kRedPixel) << frame.contentTop;
+    SetWindowToolbar(dialog, nullptr);
+    KyRelease(toolbar);
+}
 }
