@@ -159,12 +159,15 @@ TEST(LayoutResolutionTest, ANewLayoutWhereAnOldOneLayMeetsNoneOfItsResolution)
 
 TEST(LayoutResolutionTest, ABadBoundaryEndsTheResolutionAndIsNotRemembered)
 {
+    constexpr SInt16 kPastMetaValues = std::tuple_size_v<LayoutMetaValues> + 1;
     const struct {
         Boundary boundary;
         OSStatus status;
     } cases[] = {
         { { 9, 1, kLeft }, kLayoutBadOffsetTypeErr },
         { { 1, 0, kLeft }, kLayoutBadMetaSelectorErr },
+        { { 1, kPastMetaValues, kLeft }, kLayoutBadMetaSelectorErr },
+        { { 1, -kPastMetaValues, kLeft }, kLayoutBadMetaSelectorErr },
         { { 0, 1, kLeft, 3, 0, kRight }, kLayoutBadLimitErr },
         { { 0, 1, kLeft, 4, 0, kRight }, kLayoutBadLimitErr },
         { { 0, 95, kLeft, 5, 8, kRight }, kLayoutBadLimitErr },

@@ -133,6 +133,7 @@ OSStatus LayoutCache::Resolve(const ThemeBoundary& inBoundary, float* outPositio
     case kOffsetFixed: *outPosition = start + inBoundary.value; break;
     case kOffsetMetaValue: {
         const size_t selector = std::abs(inBoundary.value);
+        // A selector beyond the values a layout holds would read past them: it is refused as one of 0 is.
         if (selector == 0 || selector > fLastState.metaValues.size())
             return kLayoutBadMetaSelectorErr;
         const auto distance = static_cast<float>(fLastState.metaValues[selector - 1]);
