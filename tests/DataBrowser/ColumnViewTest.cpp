@@ -3,6 +3,7 @@
 // keys, clicks, resizer drags and wheel.
 #include "DataBrowser/Column/ColumnView.h"
 #include "Accessibility/Elements.h"
+#include "AccessibleShortage.h"
 #include "DataBrowser/Browser/Browser.h"
 #include "Events/EventParameters.h"
 #include "Support/Desk.h"
@@ -779,6 +780,33 @@ TEST_F(ColumnViewTest, AColumnListAnswersItsSelectedAndVisibleRowsAlone)
     const UInt32 bottom = column.BottomVisibleRow(content, column.GetScrollPosition(), false);
     ASSERT_LT(bottom, kLeaves);
     EXPECT_EQ(AXCount(list, "AXVisibleChildren"), KyIndex(bottom - top + 1));
+}
+
+// An answer that memory runs out for is the event's failure: a list of columns, rows or names short of an entry is
+// never answered as the truth.
+TEST_F(ColumnViewTest, AnAccessibleAnswerThatMemoryRunsOutForIsAFailureAndNeverShortOfAnEntry)
+{
+    ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, kDataBrowserIconAndTextType), noErr);
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    fDesk.Run();
+    const auto element = [&](UInt32 inType, UInt32 inColumn = 0, UInt32 inRow = 0) {
+        const AXID id(inType, inColumn, inRow, 0);
+        return Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(
+            reinterpret_cast<PxObjectRef>(fBrowser), id.Identifier(), id.AdditionalIdentifier()));
+    };
+    const AccessibleQuestion cases[] = {
+        { element(AXID::kBrowser), "AXChildren" },
+        { element(AXID::kBrowser), "AXColumns" },
+        { element(AXID::kBrowser), "AXVisibleColumns" },
+        { element(AXID::kHorizScrollArea), "AXChildren" },
+        { element(AXID::kHorizScrollArea), "AXContents" },
+        { element(AXID::kColumnScrollArea, 1), "AXChildren" },
+        { element(AXID::kColumnList, 1), "AXChildren" },
+        { element(AXID::kColumnList, 1), "AXVisibleChildren" },
+        { element(AXID::kColumnList, 1), nullptr },
+        { element(AXID::kRow, 1, 0), "AXChildren" },
+    };
+    ExpectWholeOrFailure(fBrowser, cases);
 }
 
 TEST_F(ColumnViewTest, TheLastColumnsSelectionChangesPostOncePerLoopPass)

@@ -1,6 +1,7 @@
 // A list view of text columns through the public calls: rows that the client answers, row heights, the table's
 // data tags, selection by clicks and keys, type selection and drawing.
 #include "DataBrowser/List/ListView.h"
+#include "AccessibleShortage.h"
 #include "DataBrowser/Browser/Browser.h"
 #include "DataBrowser/Core/Geometry32.h"
 #include "DataBrowser/Core/ItemData.h"
@@ -12,7 +13,6 @@
 #include "DataBrowser/Table/TableCell.h"
 #include "DataBrowser/Table/TextObj.h"
 #include "Events/EventParameters.h"
-#include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -2423,10 +2423,7 @@ TEST_F(ListAccessibilityTest, AHeaderButtonPastTheColumnsIsInvalidForEveryReques
 // entry, or a role without its text, is never answered as the truth.
 TEST_F(ListAccessibilityTest, AnAnswerThatMemoryRunsOutForIsAFailureAndNeverShortOfAnEntry)
 {
-    const struct {
-        Ref<AXUIElementRef> element;
-        const char* attribute; ///< Null: the element's attribute names.
-    } cases[] = {
+    const AccessibleQuestion cases[] = {
         { Element(ID::kOutline), "AXChildren" },
         { Element(ID::kOutline), "AXRows" },
         { Element(ID::kOutline), "AXColumns" },
@@ -2439,40 +2436,7 @@ TEST_F(ListAccessibilityTest, AnAnswerThatMemoryRunsOutForIsAFailureAndNeverShor
         { Element(ID::kOutline), nullptr },
         { Element(ID::kRow, 2), nullptr },
     };
-    // What the browser answers, as the accessibility bridge asks it, with the request made beforehand: a status and
-    // the value's entries, -1 for a value that is not an array and -2 for none.
-    const auto ask = [&](const Ref<AXUIElementRef>& inElement, const char* inAttribute, FailingRun* inRun) {
-        const auto names = Adopted(KyArrayCreateMutable(nullptr, 0, &kKyTypeArrayCallBacks));
-        const Ref<KyStringRef> name = MakeString(inAttribute != nullptr ? inAttribute : "");
-        NewEvent event(kEventClassAccessibility,
-            inAttribute != nullptr ? kEventAccessibleGetNamedAttribute : kEventAccessibleGetAllAttributeNames);
-        event.With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(inElement.Get()))
-            .With(kEventParamAccessibleAttributeNames, typeKyMutableArrayRef, names.Get())
-            .With(kEventParamAccessibleAttributeName, typeKyStringRef, name.Get());
-        const auto send = [&] { return SendEventToEventTarget(event, GetControlEventTarget(fBrowser)); };
-        const OSStatus status = inRun != nullptr ? inRun->During(send) : send();
-        KyTypeRef value = names.Get();
-        if (inAttribute != nullptr)
-            value = GetParam<KyTypeRef>(event, kEventParamAccessibleAttributeValue, typeKyTypeRef).value_or(nullptr);
-        const KyArrayRef array = KyCast<KyArrayRef>(value);
-        return std::pair(status, value == nullptr ? -2 : array != nullptr ? KyArrayGetCount(array) : -1);
-    };
-    FailingAllocations::LoadTheUnwinder();
-    for (const auto& c : cases) {
-        const std::string what = c.attribute != nullptr ? c.attribute : "attribute names";
-        const auto [wholeStatus, whole] = ask(c.element, c.attribute, nullptr);
-        ASSERT_EQ(wholeStatus, noErr) << what;
-        SweepFailingAllocations(
-            what.c_str(), 1000,
-            [&](FailingRun& inRun) {
-                const auto [status, entries] = ask(c.element, c.attribute, &inRun);
-                if (status == noErr) {
-                    EXPECT_EQ(entries, whole)
-                        << what << " answered noErr with allocation " << inRun.Allowed() << " refused";
-                }
-            },
-            FailingAllocations::Failures::kOne);
-    }
+    ExpectWholeOrFailure(fBrowser, cases);
 }
 
 TEST_F(ListAccessibilityTest, SelectionAndRowCountChangesPostOncePerLoopPass)

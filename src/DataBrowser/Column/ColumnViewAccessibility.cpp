@@ -177,11 +177,6 @@ namespace {
 
 using ID = TColumnView::AccessibilityID;
 
-Ref<KyMutableArrayRef> NewArray()
-{
-    return MakeMutableArray();
-}
-
 OSStatus AnswerArray(EventRef ioEvent, KyMutableArrayRef inArray)
 {
     return SetParam(ioEvent, kEventParamAccessibleAttributeValue, typeKyTypeRef, KyTypeRef(inArray));
@@ -268,10 +263,8 @@ OSStatus TColumnView::AnswerScrollBar(
 
 void TColumnView::AppendScrollBar(KyMutableArrayRef ioArray, const TBrowserView& inView, WhichScrollBar inWhich)
 {
-    if (!HasScrollBar(inView, inWhich))
-        return;
-    if (const Ref<AXUIElementRef> element = ScrollBarElement(inView, inWhich); element != nullptr)
-        KyArrayAppendValue(ioArray, element.Get());
+    if (HasScrollBar(inView, inWhich))
+        AppendAccessibleValue(ioArray, ScrollBarElement(inView, inWhich).Get());
 }
 
 /// The frame of a layout column's scroll area, or of a path column's list inside it.
@@ -315,8 +308,7 @@ OSStatus TColumnView::AnswerElement(EventRef ioEvent, const AccessibilityID& inI
 
 void TColumnView::AppendElement(KyMutableArrayRef ioArray, const AccessibilityID& inID) const
 {
-    if (const Ref<AXUIElementRef> element = Adopted(CreateElement(inID)))
-        KyArrayAppendValue(ioArray, element.Get());
+    AppendAccessibleValue(ioArray, Adopted(CreateElement(inID)).Get());
 }
 
 bool TColumnView::BrowserHasFocus() const
@@ -452,7 +444,7 @@ void TColumnView::AppendBrowserNames(KyMutableArrayRef ioNames) const
         view->PxView::GetAllAccessibleAttributeNamesSelf(0, ioNames);
     const KyStringRef children = KYSTR("AXChildren");
     if (!KyArrayContainsValue(ioNames, KyRange { 0, KyArrayGetCount(ioNames) }, children))
-        KyArrayAppendValue(ioNames, children);
+        AppendAccessibleValue(ioNames, children);
     AppendAccessibleNames(ioNames, { "AXColumns", "AXVisibleColumns" });
 }
 
@@ -524,7 +516,7 @@ OSStatus TColumnView::GetAttribute(
             enabled = enabled && Browser().ItemIsEnabled(fColumnData.GetSingleColumnView(inID.col)->RowID(inID.row));
         return AnswerBoolean(ioEvent, enabled);
     }
-    const Ref<KyMutableArrayRef> array = NewArray();
+    const Ref<KyMutableArrayRef> array = NewAccessibleArray();
     switch (inID.type) {
     case AccessibilityID::kBrowser:
         if (inAttribute == kAXAttributeChildren) {
@@ -592,7 +584,7 @@ OSStatus TColumnView::GetAttribute(
 OSStatus TColumnView::ListAttribute(const AccessibilityID& inID, UInt32 inAttribute, EventRef ioEvent) const
 {
     const TSingleColumnView& column = *fColumnData.GetSingleColumnView(inID.col);
-    const Ref<KyMutableArrayRef> array = NewArray();
+    const Ref<KyMutableArrayRef> array = NewAccessibleArray();
     const auto appendRow = [&](UInt32 inRow) {
         AppendElement(array.Get(), AccessibilityID(AccessibilityID::kRow, inID.col, inRow, RowPartOfColumn(inID.col)));
     };
@@ -639,7 +631,7 @@ OSStatus TColumnView::RowAttribute(const AccessibilityID& inID, UInt32 inAttribu
     case kAXAttributeChildren: {
         if (inID.rowPart != 0)
             return eventNotHandledErr;
-        const Ref<KyMutableArrayRef> array = NewArray();
+        const Ref<KyMutableArrayRef> array = NewAccessibleArray();
         const DataBrowserPropertyType style = column.ColumnStyle(0);
         if (style == kDataBrowserIconAndTextType) {
             AppendElement(
