@@ -1,8 +1,15 @@
 // Building the theme's tables when memory runs out: the first request that cannot build them leaves them for the
-// next, which finds the file's own rows as if memory had never been short.
+// next, which finds the file's own rows, the chosen variant and its changes as if memory had never been short.
 
 #include "Appearance/AppearanceCore/Theme.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/KyValues.h"
+#include "Support/ScopeGuard.h"
+
+#include <Plexa/Private/ListenersPrivate.h>
+#include <Plexa/Private/ThemePrivate.h>
+
+#include <Platform/KyPreferences.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +21,9 @@ namespace {
 /// More than building both tables asks for.
 constexpr std::size_t kMostAllowed = 4000;
 constexpr SInt16 kFileTableID = 1;
+/// The preferred variant as the preferences store it.
+constexpr SInt32 kPreferGraphite = 6;
+const KyStringRef kVariantPreference = KYSTR("OrvelLumoColorVariant");
 
 /// A row that the theme file's table has and the built-in one has not, of a type handed out as the file's bytes.
 ThemeDataTableRsrc RowOfTheFileAlone()
@@ -48,5 +58,35 @@ TEST(ThemeDataMemoryTest, TablesThatRunOutOfMemoryAreBuiltAgainByTheNextRequest)
         } catch (const std::bad_alloc&) {
         }
         EXPECT_TRUE(theme.GetData(own.dataType, own.localID)) << "after " << inRun.Allowed() << " allocations";
+    });
+}
+
+TEST(ThemeDataMemoryTest, ABuildThatMemoryCutsShortLeavesTheChosenVariantAndItsChangesToTheNextRequest)
+{
+    FailingAllocations::LoadTheUnwinder();
+    FSRef file {};
+    ASSERT_EQ(MakeThemeFSRef(&file), noErr);
+    TTheme* const current = TTheme::GetCurrent();
+    current->GetCurrentVariant();
+    // The variant lasts the process, and the preference the user's session: the tests after it start from blue.
+    const ScopeExit blueAgain([] {
+        KyPreferencesSetAppValue(kVariantPreference, nullptr, kKyPreferencesCurrentApplication);
+        _PxThemeRefreshPreferences();
+    });
+    KyPreferencesSetAppValue(kVariantPreference, MakeNumber<SInt32>(kPreferGraphite), kKyPreferencesCurrentApplication);
+    SweepFailingAllocations("building the tables with the variant", kMostAllowed, [&](FailingRun& inRun) {
+        // Each run's build is the first to listen for changes of the variant.
+        UnregisterToolboxListener(TTheme::ToolboxListener, kToolboxMessageColorVariantChanged);
+        TTheme theme;
+        ASSERT_EQ(theme.Open(file), noErr);
+        try {
+            inRun.During([&] { return theme.GetCurrentVariant(); });
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(theme.GetCurrentVariant(), kThemeVariantGraphite) << "after " << inRun.Allowed() << " allocations";
+        ASSERT_EQ(current->SetCurrentVariant(kThemeVariantBlue), noErr);
+        BroadcastToolboxMessage(kToolboxMessageColorVariantChanged, nullptr);
+        EXPECT_EQ(current->GetCurrentVariant(), kThemeVariantGraphite)
+            << "change unheard after " << inRun.Allowed() << " allocations";
     });
 }

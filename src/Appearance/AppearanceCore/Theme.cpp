@@ -15,12 +15,14 @@
 #include <Platform/KyBundle.h>
 #include <Platform/KyPreferences.h>
 #include <Platform/KyURL.h>
+#include <Platform/Memory.h>
 #include <Plexa/International.h>
 #include <Plexa/MenuBar.h>
 #include <Plexa/Private/ThemePrivate.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -234,9 +236,15 @@ void TTheme::InitializeThemeData()
     fDirectDataTable = std::make_unique<ThemeDataTable>(fMappedThemeRef, DirectThemeDataEntries(), variants);
     if (const ByteSpan rows = MappedResource(fMappedThemeRef, kTypeDataTable, kIndirectTableID); !rows.empty())
         fIndirectDataTable = std::make_unique<ThemeDataTable>(fMappedThemeRef, ReadDataTableRows(rows), variants);
+    // The variant's read and the listener answer a shortage without throwing. Kept, the build would draw blue for a
+    // variant chosen otherwise, or never hear a change of it, for as long as the process lasts.
+    const UInt32 shortages = CountMemoryShortages();
     INIT_Appearance();
     SetVariantFromPrefs();
-    RegisterSystemToolboxListener(ToolboxListener, kToolboxMessageColorVariantChanged, nullptr);
+    const OSStatus listening =
+        RegisterSystemToolboxListener(ToolboxListener, kToolboxMessageColorVariantChanged, nullptr);
+    if (listening == memFullErr || CountMemoryShortages() != shortages)
+        throw std::bad_alloc();
     unmade.Dismiss();
 }
 
