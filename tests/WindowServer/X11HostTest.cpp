@@ -611,7 +611,11 @@ TEST_F(X11HostTest, AFormAskedForAfterSlowIncrementsOfTextIsStillWaitedFor)
             .wholeForm = "image/png",
             .whole = image });
         EXPECT_EQ(ClipboardText(clipboard), u"abababab");
+        // What a slow owner gave is not asked for again by the read that follows at once.
+        constexpr double kLongestRead = 0.5;
+        const double start = SecondsSinceStartup();
         EXPECT_EQ(ClipboardFlavor(clipboard, kUTTypePNG), image);
+        EXPECT_LT(SecondsSinceStartup() - start, kLongestRead);
     }
     KyRelease(clipboard);
 }

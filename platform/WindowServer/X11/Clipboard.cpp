@@ -30,7 +30,8 @@ using namespace std::chrono_literals;
 /// come in increments included.
 constexpr auto kLongestWaitForOwner = 1s;
 constexpr auto kLongestTransfer = 3s;
-/// A copy that another program makes several times a second is taken again at most this often.
+/// A copy that another program makes several times a second is taken again at most this often, counted from the end
+/// of the last taking, so that an owner slow to answer does not hold every read that follows.
 constexpr auto kFetchInterval = 200ms;
 constexpr size_t kLargestPieceSent = size_t { 1 } << 20;
 /// A requestor that takes no piece of an answer in increments for this long has given it up.
@@ -467,9 +468,9 @@ std::optional<HostClipboardContents> XClipboard::Fetch(UInt64 inClearing)
     if (owner == fLastOwner && now - fLastFetch < kFetchInterval)
         return fLastContents;
     fLastOwner = owner;
-    fLastFetch = now;
     bool timedOut = false;
     fLastContents = Take(now + kLongestTransfer, timedOut);
+    fLastFetch = std::chrono::steady_clock::now();
     if (timedOut)
         fSilentOwner = owner;
     return fLastContents;
