@@ -43,17 +43,31 @@ std::vector<std::shared_ptr<TLexorEngine>> AskFor(const std::vector<Ref<KyString
 TEST(ThemeTextCacheTest, TextsAskedForOverAndOverStayWhenTheyOutnumberTheCache)
 {
     const auto texts = NumberedTexts("Row", kManyTexts);
-    auto last = AskFor(texts);
     for (int pass = 1; pass < kPasses; ++pass)
-        last = AskFor(texts);
+        AskFor(texts);
+    auto given = AskFor(texts);
+    const std::vector<std::weak_ptr<TLexorEngine>> last(given.begin(), given.end());
+    given.clear();
 
     const auto again = AskFor(texts);
     int kept = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
         ASSERT_NE(again[i], nullptr);
-        kept += again[i] == last[i];
+        kept += again[i] == last[i].lock();
     }
     EXPECT_EQ(kept, kManyTexts);
+}
+
+TEST(ThemeTextCacheTest, ATextThatACallerHoldsIsNotHandedToAnother)
+{
+    const auto texts = NumberedTexts("Held", 1);
+    auto held = AskFor(texts);
+    const std::weak_ptr<TLexorEngine> first = held.front();
+    const auto other = AskFor(texts);
+    EXPECT_NE(other.front(), held.front());
+    held.clear();
+    const auto again = AskFor(texts);
+    EXPECT_EQ(again.front(), first.lock()) << "the text is kept for whoever asks next";
 }
 
 TEST(ThemeTextCacheTest, TextsAskedForOnceDoNotAllStay)
@@ -116,8 +130,8 @@ TEST(ThemeFontCacheTest, WithoutTheFontCachesTheFirstFontOfAnIDIsStillShared)
     _PxThemeTextInfo custom = standard;
     custom.customSize = 23;
     EXPECT_NE(ThemeFontCreate(custom), ThemeFontCreate(custom)) << "a later size of the same id is not kept";
-    EXPECT_EQ(ThemeTextCreate(KYSTR("Kept"), standard), ThemeTextCreate(KYSTR("Kept"), standard))
-        << "the text cache stays on";
+    const std::weak_ptr<TLexorEngine> kept = ThemeTextCreate(KYSTR("Kept"), standard);
+    EXPECT_FALSE(kept.expired()) << "the text cache stays on";
 }
 
 }

@@ -48,13 +48,14 @@ public:
         const TextKey key { inString, inFont->GetKey() };
         const size_t hash = TextHash()(key);
         if (const auto found = fTexts.find(key); found != fTexts.end()) {
+            // A text that a caller holds is laid out for that caller: another caller gets one of its own.
+            if (found->second.use_count() > 1)
+                return MakeText(inString, inFont);
             ThemeFontRelease(inFont);
             return found->second;
         }
-        auto text = std::make_shared<TLexorEngine>(inString, inFont);
-        if (text->GetThemeTextString() == nullptr)
-            return nullptr;
-        if (!fIsEnabled)
+        auto text = MakeText(inString, inFont);
+        if (text == nullptr || !fIsEnabled)
             return text;
         if (fFlushed.contains(hash))
             ++fAskedAgain;
@@ -65,6 +66,12 @@ public:
     }
 
 private:
+    static std::shared_ptr<TLexorEngine> MakeText(KyStringRef inString, const ThemeFontPtr& inFont)
+    {
+        auto text = std::make_shared<TLexorEngine>(inString, inFont);
+        return text->GetThemeTextString() != nullptr ? text : nullptr;
+    }
+
     static size_t GetCacheCapacity()
     {
         const SInt32 count = PlexkitGetEnvironmentVariable(KYSTR("ActiveCacheCount"));
