@@ -26,8 +26,14 @@ PixelBox DwContext::Influential()
 
 void DwContext::BeginLayer()
 {
+    const PixelBox wanted = Influential();
+    Canvas canvas(wanted);
+    // Within a layer that has lost its pixels, every layer loses what its parent has.
+    PixelBox lost = canvas.Bounds().IsEmpty() ? wanted : PixelBox();
+    if (!fLayers.empty() && !fLayers.back().lost.IsEmpty())
+        lost = fLayers.back().lost;
     Save();
-    fLayers.push_back({ Canvas(Influential()), fSaved.size() });
+    fLayers.push_back({ std::move(canvas), fSaved.size(), lost });
     state.clip = {};
     state.alpha = 1;
     state.operation = kDwCompositeSourceOver;

@@ -64,6 +64,7 @@ struct DwContext : KyRuntimeBase {
     template<typename Function>
     void Render(const Dwend::PixelBox& inBounds, Function inDraw)
     {
+        RequireLayerPixels(inBounds);
         if (!state.style)
             return RenderPlain(inBounds, inDraw);
         const Dwend::PixelBox area = inBounds.Intersection(Influential());
@@ -82,6 +83,7 @@ struct DwContext : KyRuntimeBase {
     template<typename Function>
     void RenderPlain(const Dwend::PixelBox& inBounds, Function inDraw)
     {
+        RequireLayerPixels(inBounds);
         const Dwend::PixelBox area = inBounds.Intersection(Visible());
         if (area.IsEmpty())
             return;
@@ -129,7 +131,16 @@ private:
         Dwend::Canvas canvas;
         /// How many states are saved once the layer has saved its own.
         size_t depth;
+        /// Where the layer would have had pixels that memory did not give it; empty when it has them all.
+        Dwend::PixelBox lost;
     };
+
+    /// Drawing that a layer without pixels would lose is cut short: it would otherwise vanish without a word.
+    void RequireLayerPixels(const Dwend::PixelBox& inBounds) const
+    {
+        if (!fLayers.empty() && !inBounds.Intersection(fLayers.back().lost).Intersection(state.clip.Bounds()).IsEmpty())
+            throw std::bad_alloc();
+    }
 
     Dwend::Canvas& Target() { return fLayers.empty() ? root : fLayers.back().canvas; }
     /// Where drawing can change what is visible, itself or through the style.

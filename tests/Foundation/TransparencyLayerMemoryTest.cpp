@@ -1,0 +1,35 @@
+// Drawing in a transparency layer when memory runs out: a layer that gets no pixels cuts short the drawing that it
+// would lose, so a call that the context does not count as cut short has drawn.
+
+#include "Foundation/FailingAllocations.h"
+#include "Support/Bitmap.h"
+
+#include <Platform/DwContext.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::size_t kMostAllowed = 200;
+constexpr int kSide = 40;
+constexpr DwRect kFilled = { { 10, 10 }, { 20, 20 } };
+
+}
+
+TEST(TransparencyLayerMemoryTest, DrawingThatALayerWithoutPixelsWouldLoseIsCountedAsCutShort)
+{
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations(
+        "beginning a layer", kMostAllowed,
+        [](FailingRun& inRun) {
+            Bitmap bitmap(kSide, kSide);
+            ASSERT_NE(static_cast<DwContextRef>(bitmap), nullptr);
+            DwContextSetRGBFillColor(bitmap, 1, 0, 0, 1);
+            inRun.During([&] { DwContextBeginTransparencyLayer(bitmap, nullptr); });
+            DwContextFillRect(bitmap, kFilled);
+            DwContextEndTransparencyLayer(bitmap);
+            const bool drawn = bitmap.AlphaAt(kSide / 2, kSide / 2) != 0;
+            EXPECT_EQ(drawn, DwContextGetCutShortCount(bitmap) == 0) << "after " << inRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne);
+}
