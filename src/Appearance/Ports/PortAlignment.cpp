@@ -25,12 +25,16 @@ void RestorePortOrigin(GrafPtr inPort, Point inOrigin)
 {
     const Point old = TopLeftOf(BoundsOf(inPort));
     SetOrigin(inOrigin.h, inOrigin.v);
+    // Without memory for the copy the clip stays as it was: setting a copy that was never made would empty it.
     const OwnedRegion clip;
+    if (clip == nullptr)
+        return;
     GetClip(clip);
-    if (WideOpenRgn(clip))
+    if (SkError() != noErr || WideOpenRgn(clip))
         return;
     OffsetRgn(clip, ToCoordinate(inOrigin.h - old.h), ToCoordinate(inOrigin.v - old.v));
-    SetClip(clip);
+    if (SkError() == noErr)
+        SetClip(clip);
 }
 
 void AlignPortToRect(GrafPtr inPort, UInt8 inFlags, Rect* ioRect)
