@@ -861,6 +861,15 @@ TEST(ThemeWindowsTest, UnrolledFramesDrawEachTypeAndPlaceTheTitleInTheBar)
         }
     }
 
+    // An untitled window's title has no width but still lies in the bar, at its middle.
+    {
+        const Picture picture;
+        const PxThemeWindowDrawInfo info { 0, kThemeStateActive, kThemeDocumentWindow, 0xE9, 16, 0 };
+        PxRect title;
+        EXPECT_EQ(PxThemeDrawWindowFrame(&content, &info, picture, kDown, &title), noErr);
+        EXPECT_RECT(title, 120, 18, 0, 22);
+    }
+
     // A widget is drawn only after all those before it in the row.
     const auto document = [&](ThemeWindowAttributes inAttributes) {
         const Picture picture;

@@ -41,7 +41,8 @@ OSStatus _PxThemeDrawWindowFrameInternal(const DwRect* inContRect, const PxTheme
         const auto flipped = Flipped::Upward(inContext, inOrientation, *inContRect);
         status = DrawUnrolledWindowFrame(*inContRect, *inDrawInfo, inContext, &title);
         // The frame routines place the title in the space that they draw in, with y up; the caller's points down.
-        if (inOrientation == kPxThemeOrientationNormal && !DwRectIsEmpty(title))
+        // An untitled window's title has no width but a place all the same; only an all-zero one is none.
+        if (inOrientation == kPxThemeOrientationNormal && !DwRectEqualToRect(title, DwRectZero))
             title = Box(title).MirroredIn(*inContRect);
     } else {
         const TThemeDrawState state(inDrawInfo->state);
