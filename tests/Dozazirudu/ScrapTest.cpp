@@ -836,6 +836,76 @@ TEST_F(ScrapFixture, ASuiteOfClassicTextHandsItOutAsUnicodeText)
         u"classic");
 }
 
+TEST_F(ScrapFixture, ASuiteOfClassicTextWithAnObjectPromisesNoRichTextItCannotMake)
+{
+    gRegisteredRuns.Add(PictureRun::Make());
+    const UniChar object = kObjectReplacementChar;
+    fChars.ReplaceElements(0, 1, 0, &object);
+    fRuns.InsertObjectRange(0, 1, PictureRun::Make(), false);
+    const UniChar text[] = { 'a', 'b' };
+    fChars.ReplaceElements(0, 2, 1, text);
+    fRuns.InsertObjectRange(1, 3, PlainUnicodeRun::Make(), false);
+    CDozaziruduIOSuite classic;
+    ASSERT_EQ(classic.IDozaziruduIOSuite(false, nullptr, true, 'TEXT', kPermanentEncodingClassic), noErr);
+    ASSERT_EQ(classic.Output(0, 3, &fRuns, nullptr, &fChars, kIOFlagText | kIOFlagRuns), noErr);
+    CStream* stream = classic.GetStream();
+    std::vector<UInt8> bytes(static_cast<size_t>(stream->GetSize()));
+    stream->SetPosition(0);
+    ASSERT_EQ(stream->ReadBytes(bytes.data(), stream->GetSize(), true), noErr);
+    BytesStream held(bytes);
+    ASSERT_EQ(fScrap.NewIOStream(false, &held, true), noErr);
+    ASSERT_EQ(fScrap.ScrapPromiseProc(), noErr);
+    EXPECT_EQ(Flavors(), (std::vector<OSType> { 'rozo', 'PICT', 'TEXT', 'styl', 'utxt', 'ustl' }));
+    fScrap.Free();
+    classic.Free();
+}
+
+TEST_F(ScrapFixture, ACopyThatMemoryRunsShortForAnswersMemFull)
+{
+    MakeText(u"bold text", { 4, 5 });
+    // The interface answers memFullErr for memory that the engine's own containers could not have.
+    const auto copy = [&]() -> OSStatus {
+        try {
+            return fScrap.Output(0, 9, &fRuns, &fRulers, &fChars, kIOFlagsAll, true);
+        } catch (const std::bad_alloc&) {
+            return memFullErr;
+        }
+    };
+    SweepFailingAllocations("copy", 400, [&](FailingRun& inRun) {
+        const OSStatus status = inRun.During(copy);
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+    });
+}
+
+TEST_F(ScrapFixture, AClipboardWithNothingToPasteEmptiesTheSuiteAndSaysWhy)
+{
+    MakeText(u"old", { 3 });
+    const ScopeExit registering([] {
+        if (gRegisteredRuns.GetCountObjects() == 0)
+            gRegisteredRuns.Add(PlainUnicodeRun::Make());
+    });
+    const struct {
+        const char* name;
+        bool registered;
+        OSStatus status;
+        bool emptied;
+    } cases[] = {
+        { "no registered type is offered", true, paramErr, true },
+        { "no type is registered", false, kIOSuiteNoChunkErr, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(fScrap.Output(0, 3, &fRuns, &fRulers, &fChars, kIOFlagsAll, false), noErr);
+        Offer({ { 'PNGf', { 1, 2, 3 } } });
+        if (!c.registered)
+            gRegisteredRuns.Free();
+        UInt8 flags = 1;
+        EXPECT_EQ(fScrap.ConvertFromPublicScrap(&flags), c.status);
+        EXPECT_EQ(flags, 0);
+        EXPECT_EQ(fScrap.IsEmpty(), c.emptied);
+    }
+}
+
 TEST_F(ScrapFixture, APromiseThatMemoryRunsShortForLeavesNothingBehind)
 {
     constexpr std::size_t kMostAllocations = 400;

@@ -273,13 +273,16 @@ OSStatus CDozaziruduScrap::ScrapPromiseProc()
     PX_PROPAGATE(result);
     if (left == 0)
         return noErr;
-    // The text may be Unicode or, in a suite of the classic encoding, script-encoded.
-    if (TDataHeader header; SearchIOSuiteType(kIOUnicodeTextType, &header, true) != noErr
-        && SearchIOSuiteType(kIOClassicTextType, &header, true) != noErr)
+    // A suite of the classic encoding holds script-encoded text. It still offers its text flavours, which are made
+    // from that text converted, so that other programs get the text of a classic document too; its rich text would
+    // be made from the Unicode chunk alone, so it is promised only when that chunk is there.
+    TDataHeader header;
+    const bool unicode = SearchIOSuiteType(kIOUnicodeTextType, &header, true) == noErr;
+    if (!unicode && SearchIOSuiteType(kIOClassicTextType, &header, true) != noErr)
         return noErr;
     for (const OSType flavor : { kScrapTextFlavor, kScrapStyleFlavor, kScrapUnicodeFlavor, kScrapUnicodeStyleFlavor })
         PX_PROPAGATE(PutPublicScrapData(flavor, nullptr, -1));
-    return sawObject ? PutPublicScrapData(kRichTextBundleType, nullptr, -1) : OSStatus(noErr);
+    return sawObject && unicode ? PutPublicScrapData(kRichTextBundleType, nullptr, -1) : OSStatus(noErr);
 }
 
 OSStatus CDozaziruduScrap::PutPublicScrapData(OSType inFlavor, const void* inSource, SInt32 inLength)
@@ -294,11 +297,13 @@ OSStatus CDozaziruduScrap::PutPublicScrapData(KyDataRef inData, OSType inFlavor)
 {
     PasteboardRef pasteboard = GetCurrPublicScrap();
     PX_REQUIRE(pasteboard != nullptr, "CantGetPasteboard", OSStatus(paramErr));
+    // The style flavours' identifiers are made for each put, and memory may give none.
+    const auto identifier = Adopted(MapTypeToFileTypeString(inFlavor));
+    PX_REQUIRE(identifier != nullptr, nullptr, OSStatus(memFullErr));
     if (inData == nullptr) {
         PX_TRY_AS(PasteboardSetPromiseKeeper(pasteboard, PromiseKeeper, this), "err == noErr", "CantSetPromiseKeeper");
         sPromiseKeeperSuite = this;
     }
-    const auto identifier = Adopted(MapTypeToFileTypeString(inFlavor));
     const OSStatus status = PasteboardPutItemFlavor(pasteboard, reinterpret_cast<PasteboardItemID>(kScrapItemID),
         identifier.Get(), inData, kPasteboardFlavorNoFlags);
     StartObserving(pasteboard);
@@ -666,9 +671,10 @@ OSStatus CDozaziruduScrap::ConvertFromPublicScrap(UInt8* outFlags)
         }
     }
     SizeChanged();
-    if (status != noErr && !IsEndOfData(status) && status != paramErr)
+    // A clipboard that offers no registered type answers paramErr and leaves nothing of an earlier stream to paste.
+    if (status != noErr && !IsEndOfData(status))
         Empty();
-    return IsEndOfData(status) ? OSStatus(noErr) : status;
+    return status;
 }
 
 OSStatus CDozaziruduScrap::OutputForFilter(Handle* outData, UInt32 inEncoding)
