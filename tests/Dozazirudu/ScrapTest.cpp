@@ -32,6 +32,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -109,6 +110,34 @@ struct ScrapFixture : IOSuiteFixture {
             PasteboardPutItemFlavor(
                 fPasteboard, reinterpret_cast<PasteboardItemID>(1), identifier.Get(), data.Get(), 0);
         }
+    }
+    /// A picture followed by the text "ab".
+    void MakePictureAndText()
+    {
+        const UniChar object = kObjectReplacementChar;
+        fChars.ReplaceElements(0, 1, 0, &object);
+        fRuns.InsertObjectRange(0, 1, PictureRun::Make(), false);
+        const UniChar text[] = { 'a', 'b' };
+        fChars.ReplaceElements(0, 2, 1, text);
+        fRuns.InsertObjectRange(1, 3, PlainUnicodeRun::Make(), false);
+    }
+    /// Gives the clipboard suite a stream of the classic encoding that holds the first characters and their runs;
+    /// the stream is the caller's, to keep while the suite reads it.
+    std::unique_ptr<BytesStream> HoldClassicText(SInt32 inLength)
+    {
+        CDozaziruduIOSuite classic;
+        EXPECT_EQ(classic.IDozaziruduIOSuite(false, nullptr, true, 'TEXT', kPermanentEncodingClassic), noErr);
+        EXPECT_EQ(classic.Output(0, inLength, &fRuns, nullptr, &fChars, kIOFlagText | kIOFlagRuns), noErr);
+        TDataHeader header {};
+        EXPECT_EQ(classic.SearchIOSuiteType('TEXT', &header, true), noErr);
+        CStream* stream = classic.GetStream();
+        std::vector<UInt8> bytes(static_cast<size_t>(stream->GetSize()));
+        stream->SetPosition(0);
+        EXPECT_EQ(stream->ReadBytes(bytes.data(), stream->GetSize(), true), noErr);
+        classic.Free();
+        auto held = std::make_unique<BytesStream>(bytes);
+        EXPECT_EQ(fScrap.NewIOStream(false, held.get(), true), noErr);
+        return held;
     }
     OSStatus Paste()
     {
@@ -794,12 +823,7 @@ TEST_F(ScrapFixture, ASuiteThatGoesMakesWhatTheClipboardStillPromises)
 
 TEST_F(ScrapFixture, APromiseThatTheSuiteCouldNotKeepOutlivesItWithoutAKeeper)
 {
-    const UniChar object = kObjectReplacementChar;
-    fChars.ReplaceElements(0, 1, 0, &object);
-    fRuns.InsertObjectRange(0, 1, PictureRun::Make(), false);
-    const UniChar text[] = { 'a', 'b' };
-    fChars.ReplaceElements(0, 2, 1, text);
-    fRuns.InsertObjectRange(1, 3, PlainUnicodeRun::Make(), false);
+    MakePictureAndText();
     ASSERT_EQ(fScrap.Output(0, 3, &fRuns, nullptr, &fChars, kIOFlagsAll, true), noErr);
     // Without the rich-text bundle the rich text cannot be made: it stays promised, and nothing is asked of the
     // suite that went.
@@ -814,22 +838,10 @@ TEST_F(ScrapFixture, APromiseThatTheSuiteCouldNotKeepOutlivesItWithoutAKeeper)
 TEST_F(ScrapFixture, ASuiteOfClassicTextHandsItOutAsUnicodeText)
 {
     MakeText(u"classic", { 7 });
-    CDozaziruduIOSuite classic;
-    ASSERT_EQ(classic.IDozaziruduIOSuite(false, nullptr, true, 'TEXT', kPermanentEncodingClassic), noErr);
-    ASSERT_EQ(classic.Output(0, 7, &fRuns, nullptr, &fChars, kIOFlagText | kIOFlagRuns), noErr);
-    TDataHeader header {};
-    ASSERT_EQ(classic.SearchIOSuiteType('TEXT', &header, true), noErr);
-    CStream* stream = classic.GetStream();
-    std::vector<UInt8> bytes(static_cast<size_t>(stream->GetSize()));
-    stream->SetPosition(0);
-    ASSERT_EQ(stream->ReadBytes(bytes.data(), stream->GetSize(), true), noErr);
-    auto* held = new BytesStream(bytes);
-    ASSERT_EQ(fScrap.NewIOStream(false, held, true), noErr);
+    const auto held = HoldClassicText(7);
     ASSERT_EQ(fScrap.ScrapPromiseProc(), noErr);
     const auto text = DataOf('utxt');
     fScrap.Free();
-    delete held;
-    classic.Free();
     ASSERT_NE(text.Get(), nullptr);
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(KyDataGetBytePtr(text.Get())),
                   static_cast<size_t>(KyDataGetLength(text.Get())) / 2),
@@ -839,25 +851,11 @@ TEST_F(ScrapFixture, ASuiteOfClassicTextHandsItOutAsUnicodeText)
 TEST_F(ScrapFixture, ASuiteOfClassicTextWithAnObjectPromisesNoRichTextItCannotMake)
 {
     gRegisteredRuns.Add(PictureRun::Make());
-    const UniChar object = kObjectReplacementChar;
-    fChars.ReplaceElements(0, 1, 0, &object);
-    fRuns.InsertObjectRange(0, 1, PictureRun::Make(), false);
-    const UniChar text[] = { 'a', 'b' };
-    fChars.ReplaceElements(0, 2, 1, text);
-    fRuns.InsertObjectRange(1, 3, PlainUnicodeRun::Make(), false);
-    CDozaziruduIOSuite classic;
-    ASSERT_EQ(classic.IDozaziruduIOSuite(false, nullptr, true, 'TEXT', kPermanentEncodingClassic), noErr);
-    ASSERT_EQ(classic.Output(0, 3, &fRuns, nullptr, &fChars, kIOFlagText | kIOFlagRuns), noErr);
-    CStream* stream = classic.GetStream();
-    std::vector<UInt8> bytes(static_cast<size_t>(stream->GetSize()));
-    stream->SetPosition(0);
-    ASSERT_EQ(stream->ReadBytes(bytes.data(), stream->GetSize(), true), noErr);
-    BytesStream held(bytes);
-    ASSERT_EQ(fScrap.NewIOStream(false, &held, true), noErr);
+    MakePictureAndText();
+    const auto held = HoldClassicText(3);
     ASSERT_EQ(fScrap.ScrapPromiseProc(), noErr);
     EXPECT_EQ(Flavors(), (std::vector<OSType> { 'rozo', 'PICT', 'TEXT', 'styl', 'utxt', 'ustl' }));
     fScrap.Free();
-    classic.Free();
 }
 
 TEST_F(ScrapFixture, ACopyThatMemoryRunsShortForAnswersMemFull)
