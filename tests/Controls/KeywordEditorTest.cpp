@@ -6,6 +6,7 @@
 #include "Controls/Definitions/Text/KeywordEditor.h"
 #include "Controls/Source/ViewClassSupport.h"
 #include "Events/EventTargetRec.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/KyValues.h"
 #include "ToolboxUtils/Drawing/Geometry.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr double kPastSearch = 0.4;
 constexpr float kEditorWidth = 200, kEditorHeight = 18;
+/// More than adding two atoms or confirming one asks for.
+constexpr std::size_t kMostAllowed = 400;
 
 class KeywordEditorTest : public InputTest, public testing::WithParamInterface<bool> {
 protected:
@@ -115,6 +118,31 @@ protected:
     {
         ASSERT_EQ(SetKeyboardFocus(fWindow, inEditor, kControlEditTextPart), noErr);
         Settle();
+    }
+
+    /// The atoms that the editor lists, and whether it shows exactly those.
+    static std::vector<PxViewRef> ListedAtoms(PxViewRef inEditor)
+    {
+        KyArrayRef listed = nullptr;
+        EXPECT_EQ(_PxKeywordEditorCreateAtomArray(inEditor, &listed), noErr);
+        std::vector<PxViewRef> atoms;
+        for (KyIndex index = 0; index < KyArrayGetCount(listed); ++index)
+            atoms.push_back(static_cast<PxViewRef>(const_cast<void*>(KyArrayGetValueAtIndex(listed, index))));
+        KyRelease(listed);
+        UInt16 subviews = 0;
+        CountSubControls(inEditor, &subviews);
+        EXPECT_EQ(subviews, atoms.size()) << "an atom shown but not listed can be neither selected nor deleted";
+        return atoms;
+    }
+
+    /// Return, as the keyboard hands it to the editor.
+    static OSStatus PressReturn(PxViewRef inEditor)
+    {
+        NewEvent key(kEventClassKeyboard, kEventRawKeyDown);
+        key.With(kEventParamKeyKivCharCodes, static_cast<char>(kReturnCharCode))
+            .With(kEventParamKeyCode, UInt32 { kVirtualKeyReturn })
+            .With(kEventParamKeyModifiers, UInt32 { 0 });
+        return SendEventToEventTarget(key, GetControlEventTarget(inEditor));
     }
 
     std::vector<std::string> fCandidates, fSearches, fMadeAtoms;
@@ -400,6 +428,71 @@ TEST_P(KeywordEditorTest, CallsRefuseOtherViewsAndTheTextTagsReachTheText)
     ControlKind kind {};
     GetControlKind(editor, &kind);
     EXPECT_EQ(kind.kind, OSType { kControlKindKeywordEditor });
+}
+
+TEST_P(KeywordEditorTest, AtomsThatMemoryCannotPlaceAreRefusedAndNeverShownUnlisted)
+{
+    SweepFailingAllocations(
+        "Adding two atoms", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const PxViewRef editor = MakeEditor();
+            const PxViewRef atoms[] = { MakeAtom(), MakeAtom() };
+            const auto array = MakeMutableArray();
+            for (const PxViewRef atom : atoms)
+                KyArrayAppendValue(array, atom);
+            const OSStatus status = ioRun.During([&] { return _PxKeywordEditorAddAtoms(editor, array); });
+            const std::vector<PxViewRef> listed = ListedAtoms(editor);
+            EXPECT_EQ(status == noErr, listed.size() == std::size(atoms)) << ioRun.Allowed() << ": " << status;
+            // The atoms that were not placed are still ours.
+            for (const PxViewRef atom : atoms) {
+                if (std::ranges::find(listed, atom) == listed.end())
+                    KyRelease(atom);
+            }
+            DisposeControl(editor);
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+}
+
+TEST_P(KeywordEditorTest, AConfirmedWordThatMemoryCannotPlaceLeavesTheTextInItsGap)
+{
+    SweepFailingAllocations(
+        "Confirming a word", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const PxViewRef editor = MakeEditor();
+            AddAtoms(editor, { MakeAtom() });
+            // The handler hands over an atom made beforehand, so that only the editor meets the shortage.
+            struct Offer {
+                PxViewRef atom;
+                bool taken;
+            } offer { MakeAtom(), false };
+            static constexpr EventTypeSpec kCreateAtom { kEventClassKeywordEditor, kEventKeywordEditorCreateAtom };
+            const auto give = [](EventHandlerCallRef, EventRef inEvent, void* inOffer) -> OSStatus {
+                auto& offer = *static_cast<Offer*>(inOffer);
+                const ControlRef atom = offer.atom;
+                offer.taken = ::SetParam(inEvent, kEventParamAtom, typeControlRef, atom) == noErr;
+                return offer.taken ? noErr : memFullErr;
+            };
+            InstallEventHandler(GetControlEventTarget(editor), give, 1, &kCreateAtom, &offer, nullptr);
+            ioRun.During([&] { return PressReturn(editor); });
+            const std::size_t listed = ListedAtoms(editor).size();
+            EXPECT_EQ(Editor(editor).GetLocation(), SInt32(2 * (listed - 1))) << ioRun.Allowed();
+            if (!offer.taken)
+                KyRelease(offer.atom);
+            DisposeControl(editor);
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+}
+
+TEST_P(KeywordEditorTest, ACopyOfTheAtomsThatMemoryRunsOutForIsAFailure)
+{
+    const PxViewRef editor = MakeEditor();
+    AddAtoms(editor, { MakeAtom() });
+    SweepFailingAllocations("Copying the atoms", kMostAllowed, [&](FailingRun& ioRun) {
+        KyArrayRef atoms = nullptr;
+        const OSStatus status = ioRun.During([&] { return _PxKeywordEditorCreateAtomArray(editor, &atoms); });
+        const auto held = Adopted(atoms);
+        EXPECT_EQ(status, held != nullptr ? noErr : memFullErr) << ioRun.Allowed();
+    });
 }
 
 }

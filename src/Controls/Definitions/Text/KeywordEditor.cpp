@@ -6,6 +6,7 @@
 #include "Controls/Definitions/StandardControl.h"
 #include "Controls/Source/ViewPortDrawing.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 
 #include <Plexa/Controls.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
@@ -130,13 +131,15 @@ PxRect PxKeywordEditor::AtomFrame(KyIndex inIndex)
 
 OSStatus PxKeywordEditor::AddAtoms(KyArrayRef inAtoms)
 {
+    // An atom that cannot be placed stays its caller's, and so do those after it.
     const KyIndex count = KyArrayGetCount(inAtoms);
-    for (KyIndex index = 0; index < count; ++index) {
+    OSStatus status = noErr;
+    for (KyIndex index = 0; index < count && status == noErr; ++index) {
         const auto atom = static_cast<ControlRef>(const_cast<void*>(KyArrayGetValueAtIndex(inAtoms, index)));
-        PX_VERIFY(AppendAtomInField(atom, false));
+        status = PX_VERIFY(AppendAtomInField(atom, false));
     }
     Relayout();
-    return noErr;
+    return status;
 }
 
 OSStatus PxKeywordEditor::AppendAtomInField(ControlRef inAtom, bool inForceLayout)
@@ -148,13 +151,27 @@ OSStatus PxKeywordEditor::InsertAtomInField(ControlRef inAtom, KyIndex inIndex, 
 {
     PxView* const atom = PxView::FindPxView(inAtom);
     PX_REQUIRE(atom != nullptr, "BadParam", OSStatus { paramErr });
-    KyArrayInsertValueAtIndex(GetAtomList(), std::clamp<KyIndex>(inIndex, 0, AtomCount()), inAtom);
+    const KyMutableArrayRef list = GetAtomList();
+    PX_REQUIRE(list != nullptr, "NoList", OSStatus { kybaseUnknownErr });
+    const KyIndex count = AtomCount();
+    const KyIndex index = std::clamp<KyIndex>(inIndex, 0, count);
+    // An atom that is shown but not listed could be neither laid out, selected nor deleted.
+    KyArrayInsertValueAtIndex(list, index, inAtom);
+    PX_REQUIRE(AtomCount() > count, "CantInsertAtom", OSStatus { memFullErr });
+    // An atom that cannot be embedded, for a status or for memory, leaves the editor as it came.
+    ScopeExit unplace([&] {
+        UnwatchAtom(inAtom);
+        if (atom->GetParentPane() == this)
+            atom->RemoveFromSuperView(true, true);
+        KyArrayRemoveValueAtIndex(list, index);
+    });
     WatchAtom(inAtom);
-    const OSStatus status = AddSubView(atom);
+    PX_PROPAGATE(AddSubView(atom));
+    unplace.Dismiss();
     PX_VERIFY(PxViewSetVisible(inAtom, true));
     if (inForceLayout)
         Relayout();
-    return status;
+    return noErr;
 }
 
 OSStatus PxKeywordEditor::ReleaseAtomFromField(ControlRef inAtom)
@@ -173,6 +190,8 @@ OSStatus PxKeywordEditor::ReleaseAtomFromField(ControlRef inAtom)
 void PxKeywordEditor::WatchAtom(ControlRef inAtom)
 {
     static constexpr EventTypeSpec kHit { kEventClassControl, kEventControlHit };
+    // Room first: a handler that is installed but not kept would outlive the editor.
+    fAtomHandlers.reserve(fAtomHandlers.size() + 1);
     EventHandlerRef handler = nullptr;
     if (PX_VERIFY(InstallEventHandler(GetControlEventTarget(inAtom), AtomHitHandler, 1, &kHit, this, &handler))
         == noErr)
@@ -542,6 +561,7 @@ try {
     PxKeywordEditor* const editor = RequireEditor(inView, "CreateAtomArray_InvalidParam");
     PX_REQUIRE(editor != nullptr && outAtoms != nullptr, "CreateAtomArray_InvalidParam", OSStatus { paramErr });
     *outAtoms = KyArrayCreateCopy(nullptr, editor->GetAtomList());
+    PX_REQUIRE(*outAtoms != nullptr, "CreateAtomArray_CantCopy", OSStatus { memFullErr });
     return noErr;
 }
 PX_CATCH(memFullErr)

@@ -86,6 +86,8 @@ private:
     OSStatus HandleTextDataListEvent(EventRef inEvent);
     OSStatus ConfirmText();
     ControlRef CreateAtomWithSelection(KyStringRef inString, bool inFromList);
+    /// Inserts an atom that the editor was handed with the text in front of it, and steps the text past it.
+    OSStatus PlaceNewAtom(ControlRef inAtom, KyIndex inIndex);
     KyArrayRef CreateSearchResultsForPrefix(KyStringRef inPrefix);
     OSStatus ItemSelected(KyStringRef inString);
     OSStatus ItemChosen(KyStringRef inString);

@@ -4,6 +4,7 @@
 #include "Controls/Definitions/Text/KeywordEditor.h"
 
 #include "Controls/Definitions/StandardControl.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/CoordinateSpaces.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 
@@ -210,10 +211,8 @@ OSStatus PxKeywordEditor::ConfirmText()
         fromList = text != nullptr && KyArrayContainsValue(strings, { 0, KyArrayGetCount(strings) }, text.Get());
         PX_VERIFY(fList.Hide());
     }
-    if (const ControlRef atom = CreateAtomWithSelection(text != nullptr ? text.Get() : KYSTR(""), fromList)) {
-        MoveLocation(kPlacesPerAtom);
-        PX_VERIFY(InsertAtomInField(atom, index, true));
-    }
+    if (const ControlRef atom = CreateAtomWithSelection(text != nullptr ? text.Get() : KYSTR(""), fromList))
+        PX_VERIFY(PlaceNewAtom(atom, index));
     return noErr;
 }
 
@@ -233,13 +232,27 @@ OSStatus PxKeywordEditor::ItemChosen(KyStringRef inString)
     PX_REQUIRE(inString != nullptr, nullptr, OSStatus { paramErr });
     const KyIndex index = fSelection.location / 2;
     ClearText();
-    OSStatus status = paramErr;
-    if (const ControlRef atom = CreateAtomWithSelection(inString, true)) {
-        MoveLocation(kPlacesPerAtom);
-        status = InsertAtomInField(atom, index, true);
-    }
+    const OSStatus status = PlaceNewAtom(CreateAtomWithSelection(inString, true), index);
     PX_VERIFY(HideList());
     return status;
+}
+
+OSStatus PxKeywordEditor::PlaceNewAtom(ControlRef inAtom, KyIndex inIndex)
+{
+    // Without an atom the insertion refuses it, and the location stays.
+    if (inAtom == nullptr)
+        return InsertAtomInField(inAtom, inIndex, true);
+    MoveLocation(kPlacesPerAtom);
+    // The handler handed the atom over; one that finds no place, for a status or for memory, is given up, and the
+    // text keeps its gap.
+    ScopeExit giveUp([&] {
+        if (KyArrayContainsValue(GetAtomList(), { 0, AtomCount() }, inAtom))
+            return;
+        MoveLocation(-kPlacesPerAtom);
+        KyRelease(inAtom);
+    });
+    PX_PROPAGATE(InsertAtomInField(inAtom, inIndex, true));
+    return noErr;
 }
 
 OSStatus PxKeywordEditor::ItemSelected(KyStringRef inString)
