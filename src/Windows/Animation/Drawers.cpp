@@ -3,6 +3,7 @@
 #include "Windows/Animation/Drawers.h"
 
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "Windows/Animation/AttachedWindows.h"
 #include "Windows/Animation/Transition.h"
 #include "Windows/Geometry/MoveTogether.h"
@@ -126,14 +127,29 @@ void LeaveParent(DrawerWindowDef* data)
         KySetRemoveValue(oldData->GetDrawers(), data->GetWindowRef());
 }
 
-void JoinParent(DrawerWindowDef* ioDrawer, WindowData* ioParent)
+/// The drawer joins the set of its parent, which the parent's handler keeps in step; short of memory for either,
+/// it is left without a parent, since nothing would tell it when the parent goes.
+OSStatus JoinParent(DrawerWindowDef* ioDrawer, WindowData* ioParent)
 {
+    const WindowRef drawer = ioDrawer->GetWindowRef();
+    ScopeExit orphan([&] {
+        if (const KyMutableSetRef drawers = ioParent->GetDrawers())
+            KySetRemoveValue(drawers, drawer);
+        ioDrawer->SetParent(nullptr);
+    });
     if (ioParent->GetDrawers() == nullptr)
         ioParent->SetDrawers(KySetCreateMutable(nullptr, 0, &kKyTypeSetCallBacks));
-    KySetAddValue(ioParent->GetDrawers(), ioDrawer->GetWindowRef());
-    ioDrawer->SetParentHandler(InstallDrawerParentHandler(ioDrawer));
+    PX_REQUIRE(ioParent->GetDrawers() != NULL, "exception_SetDrawerParent_CouldntCreateSet", OSStatus { memFullErr });
+    KySetAddValue(ioParent->GetDrawers(), drawer);
+    PX_REQUIRE(KySetContainsValue(ioParent->GetDrawers(), drawer), "exception_SetDrawerParent_CouldntAddDrawer",
+        OSStatus { memFullErr });
+    const EventHandlerRef handler = InstallDrawerParentHandler(ioDrawer);
+    PX_REQUIRE(handler != NULL, "exception_SetDrawerParent_CouldntInstallHandler", OSStatus { memFullErr });
+    ioDrawer->SetParentHandler(handler);
+    orphan.Dismiss();
     if (ioDrawer->GetDrawerState() == kWindowDrawerOpen)
-        AttachDrawer(ioDrawer);
+        PX_VERIFY(AttachDrawer(ioDrawer));
+    return noErr;
 }
 
 }
@@ -236,7 +252,7 @@ try {
         LeaveParent(data);
     data->SetParent(inParent);
     if (parent != nullptr)
-        JoinParent(data, parent);
+        PX_PROPAGATE(JoinParent(data, parent));
     else if (data->IsVisible())
         ReshapeCustomWindow(inDrawer);
     return noErr;
@@ -411,8 +427,12 @@ OSStatus _CopyWindowDrawers(WindowRef inWindow, KySetRef* outDrawers)
 try {
     PX_REQUIRE_WINDOW(data, inWindow, "exception_CopyWindowDrawers_InvalidWindow", errInvalidWindowRef);
     PX_REQUIRE(outDrawers != NULL, nullptr, paramErr);
+    *outDrawers = nullptr;
     const KySetRef drawers = data->GetDrawers();
-    *outDrawers = drawers != nullptr && KySetGetCount(drawers) > 0 ? KySetCreateCopy(nullptr, drawers) : nullptr;
+    if (drawers == nullptr || KySetGetCount(drawers) == 0)
+        return noErr;
+    *outDrawers = KySetCreateCopy(nullptr, drawers);
+    PX_REQUIRE(*outDrawers != NULL, "exception_CopyWindowDrawers_CouldntCopy", OSStatus { memFullErr });
     return noErr;
 }
 PX_CATCH(memFullErr)
