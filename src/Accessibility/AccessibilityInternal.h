@@ -2,8 +2,12 @@
 #pragma once
 
 #include "Events/EventParameters.h"
+#include "Support/KyValues.h"
 
+#include <Platform/Memory.h>
 #include <Plexa/Accessibility.h>
+
+#include <new>
 
 PX_PARAM_TYPE(AXUIElementRef, typeAccessibleObjectRef);
 
@@ -124,6 +128,36 @@ inline UInt64 IdentifierOfElement(AXUIElementRef inElement)
     AXUIElementGetIdentifier(inElement, &identifier);
     return identifier;
 }
+
+/// Offers the attribute names of an element to a list that must be whole, since a list short of a name is taken for
+/// the truth. A name that memory cannot add, or a text that memory could not make and so looks absent, throws
+/// std::bad_alloc, and the event answers the failure.
+class WholeNames {
+public:
+    explicit WholeNames(KyMutableArrayRef ioNames)
+        : fNames(ioNames)
+        , fShortages(CountMemoryShortages())
+    {
+    }
+
+    void OfferIf(bool inPresent, KyTypeRef inName) const
+    {
+        ThrowIfShort();
+        if (inPresent && !AppendValue(fNames, inName))
+            throw std::bad_alloc();
+    }
+
+    /// Throws when memory ran short since the offers began.
+    void ThrowIfShort() const
+    {
+        if (CountMemoryShortages() != fShortages)
+            throw std::bad_alloc();
+    }
+
+private:
+    KyMutableArrayRef fNames;
+    UInt32 fShortages;
+};
 
 /// Registers the accessibility server, once.
 void LazyInitializeAccessibility();

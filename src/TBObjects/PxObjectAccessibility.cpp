@@ -197,20 +197,18 @@ bool PxObject::HasAccessibleChildrenSelf(UInt64 inIdentifier)
 
 OSStatus PxObject::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames)
 {
-    const auto offerIf = [&](bool inPresent, KyTypeRef inName) {
-        if (inPresent)
-            KyArrayAppendValue(ioNames, inName);
-    };
+    const WholeNames names(ioNames);
     const auto text = [&](UInt32 inAttributeID) { return TextAttribute(*this, inIdentifier, inAttributeID); };
 
-    offerIf(!IsNullOrEmpty(text(kAXAttributeRole)), KYSTR("AXRole"));
-    offerIf(!IsNullOrEmpty(text(kAXAttributeRoleDescription)), KYSTR("AXRoleDescription"));
-    offerIf(!IsNullOrEmpty(text(kAXAttributeSubrole)), KYSTR("AXSubrole"));
-    offerIf(HasAccessibleChildrenSelf(inIdentifier), KYSTR("AXChildren"));
-    offerIf(true, KYSTR("AXParent"));
-    offerIf(text(kAXAttributeTitle) != nullptr, KYSTR("AXTitle"));
+    names.OfferIf(!IsNullOrEmpty(text(kAXAttributeRole)), KYSTR("AXRole"));
+    names.OfferIf(!IsNullOrEmpty(text(kAXAttributeRoleDescription)), KYSTR("AXRoleDescription"));
+    names.OfferIf(!IsNullOrEmpty(text(kAXAttributeSubrole)), KYSTR("AXSubrole"));
+    names.OfferIf(HasAccessibleChildrenSelf(inIdentifier), KYSTR("AXChildren"));
+    names.OfferIf(true, KYSTR("AXParent"));
+    names.OfferIf(text(kAXAttributeTitle) != nullptr, KYSTR("AXTitle"));
     for (const KyTypeRef name : KeysOfDictionary(GetAuxiliaryAccessibilityAttributesForIdentifier(inIdentifier)))
-        offerIf(true, name);
+        names.OfferIf(true, name);
+    names.ThrowIfShort();
     return noErr;
 }
 

@@ -677,6 +677,46 @@ TEST_F(ColumnViewTest, AccessibilityClientsSeeTheBrowserItsColumnsAndTheirRows)
     EXPECT_EQ(Path(), (IDs { kRootItem, 50, 500 })) << "the column's first row is highlighted and opened";
 }
 
+TEST_F(ColumnViewTest, AnItemsWholeRowIsTheRowItsColumnHandsOutAndHasNoFocusedChild)
+{
+    const struct {
+        DataBrowserPropertyType style;
+        DataBrowserPropertyPart rowPart;
+    } cases[] = {
+        { kDataBrowserIconAndTextType, 0 },
+        { kDataBrowserTextType, kDataBrowserTextType },
+        { kDataBrowserIconType, kDataBrowserIconType },
+    };
+    ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
+    for (const auto& c : cases) {
+        ASSERT_EQ(SetDataBrowserColumnViewDisplayType(fBrowser, c.style), noErr);
+        fDesk.Run();
+        DataBrowserAccessibilityItemInfo info {};
+        info.u.v0.container = 50;
+        info.u.v0.item = 500;
+        const auto row = Adopted(AXUIElementCreateWithDataBrowserAndItemInfo(fBrowser, &info));
+        ASSERT_NE(row, nullptr) << "style " << c.style;
+        DataBrowserAccessibilityItemInfo back {};
+        ASSERT_EQ(AXUIElementGetDataBrowserItemInfo(row, fBrowser, 0, &back), noErr);
+        EXPECT_EQ(back.u.v0.propertyPart, c.rowPart) << "style " << c.style;
+        EXPECT_EQ(back.u.v0.item, 500u);
+
+        // Lists and rows leave the focused child to the next handler; none of the browser's answers it.
+        ASSERT_EQ(SetKeyboardFocus(GetControlOwner(fBrowser), fBrowser, kControlFocusNextPart), noErr);
+        const AXID list(AXID::kColumnList, 1, 0, 0);
+        for (const Ref<AXUIElementRef>& element : { Retained(row.Get()),
+                 Adopted(AXUIElementCreateWithPxObjectAndTwoIdentifiers(
+                     reinterpret_cast<PxObjectRef>(fBrowser), list.Identifier(), list.AdditionalIdentifier())) }) {
+            NewEvent focused(kEventClassAccessibility, kEventAccessibleGetFocusedChild);
+            focused.With(kEventParamAccessibleObject, typeKyTypeRef, KyTypeRef(element.Get()));
+            EXPECT_EQ(
+                SendEventToEventTargetWithOptions(focused, GetControlEventTarget(fBrowser), kEventTargetDontPropagate),
+                eventNotHandledErr)
+                << "style " << c.style;
+        }
+    }
+}
+
 TEST_F(ColumnViewTest, AnIconAndTextRowFindsItsIconAndItsTextAtTheirOwnFrames)
 {
     ASSERT_EQ(SetPath({ kRootItem, 50 }), noErr);
@@ -805,6 +845,7 @@ TEST_F(ColumnViewTest, AnAccessibleAnswerThatMemoryRunsOutForIsAFailureAndNeverS
         { element(AXID::kColumnList, 1), "AXVisibleChildren" },
         { element(AXID::kColumnList, 1), nullptr },
         { element(AXID::kRow, 1, 0), "AXChildren" },
+        { element(AXID::kBrowser), nullptr },
     };
     ExpectWholeOrFailure(fBrowser, cases);
 }

@@ -194,15 +194,14 @@ OSStatus PxView::GetAccessibleChildAtFocusSelf(UInt64 inIdentifier, AXUIElementR
 OSStatus PxView::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMutableArrayRef ioNames)
 {
     REQUIRE_ARGUMENT(ioNames, "inNamesArray");
-    PxObject::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames);
+    PX_PROPAGATE(PxObject::GetAllAccessibleAttributeNamesSelf(inIdentifier, ioNames));
     if (inIdentifier != 0)
         return eventNotHandledErr;
 
+    const WholeNames names(ioNames);
     const auto offerIf = [&](bool inPresent, std::initializer_list<KyStringRef> inNames) {
-        for (const KyStringRef name : inNames) {
-            if (inPresent)
-                KyArrayAppendValue(ioNames, name);
-        }
+        for (const KyStringRef name : inNames)
+            names.OfferIf(inPresent, name);
     };
     const WindowRef window = GetWindowRef();
     offerIf(window != nullptr && ClassOfWindow(window) != kMenuWindowClass,
@@ -212,6 +211,7 @@ OSStatus PxView::GetAllAccessibleAttributeNamesSelf(UInt64 inIdentifier, KyMutab
         { KYSTR("AXValue"), KYSTR("AXMinValue"), KYSTR("AXMaxValue") });
     offerIf(fAccessibilityFocusPart != kControlNoPart, { KYSTR("AXFocused") });
     offerIf(HelpTextOf(*this) != nullptr, { KYSTR("AXHelp") });
+    names.ThrowIfShort();
     return noErr;
 }
 

@@ -165,7 +165,9 @@ AXUIElementRef TColumnView::CreateAXUIElementForItemInfo(const DataBrowserAccess
         return nullptr;
     if (version1 && !PX_CHECK(ref.ItemIndex() == info.rowIndex))
         return nullptr;
-    const AccessibilityID id(AccessibilityID::kRow, column, ref.ItemIndex(), info.propertyPart);
+    // Part 0 stands for the whole row, which a text-only or icon-only column hands out as its text or its image.
+    const UInt32 part = info.propertyPart != 0 ? info.propertyPart : RowPartOfColumn(column);
+    const AccessibilityID id(AccessibilityID::kRow, column, ref.ItemIndex(), part);
     if (!PX_CHECK(RowIsLegalID(id)))
         return nullptr;
     return CreateElement(id);
@@ -419,6 +421,9 @@ OSStatus TColumnView::GetChildAtPoint(const AccessibilityID& inID, EventRef ioEv
 
 OSStatus TColumnView::GetFocusedChild(const AccessibilityID& inID, EventRef ioEvent) const
 {
+    // Lists and rows have no focused child of their own to give; the next handler answers for them.
+    if (inID.type == AccessibilityID::kColumnList || inID.type == AccessibilityID::kRow)
+        return eventNotHandledErr;
     if (!BrowserHasFocus() || fFocusedColumn >= GetNumColumns())
         return noErr;
     switch (inID.type) {
