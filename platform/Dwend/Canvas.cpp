@@ -19,6 +19,14 @@ static void ForEachPixel(const Canvas& inCanvas, const PixelBox& inArea, Functio
         std::ranges::for_each(std::span(inCanvas.At(inArea.left, y), inArea.Width()), inFunction);
 }
 
+CairoSurface ColourPixels::View() const
+{
+    const int width = box.Width();
+    return CairoSurface(
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<UInt32*>(pixels.data())),
+            CAIRO_FORMAT_ARGB32, width, box.Height(), width * int(sizeof(UInt32))));
+}
+
 Canvas::Canvas(std::shared_ptr<Surface> inSurface, bool inHasAlpha)
     : fSurface(std::move(inSurface))
     , fHasAlpha(inHasAlpha)

@@ -23,6 +23,27 @@ struct Coverage {
     std::vector<UInt8> bytes;
 };
 
+/// Pixels in their own colours for a box, premultiplied, one word each as cairo's ARGB32 has them: a colour glyph.
+struct ColourPixels {
+    ColourPixels() = default;
+    explicit ColourPixels(const PixelBox& inBox)
+        : box(inBox)
+        , pixels(size_t(inBox.Width()) * size_t(inBox.Height()))
+    {
+    }
+
+    UInt32* At(int inX, int inY)
+    {
+        return pixels.data() + size_t(inY - box.top) * size_t(box.Width()) + (inX - box.left);
+    }
+    bool IsEmpty() const { return pixels.empty(); }
+    /// Lends them to cairo as a surface whose top left is the box's.
+    CairoSurface View() const;
+
+    PixelBox box;
+    std::vector<UInt32> pixels;
+};
+
 /// A glyph's coverage blended in one ink over one background, kept beside the coverage: text stamps the same glyphs
 /// on the same background frame after frame, and copying a blend costs less than working it out again.
 struct Tint {

@@ -1,5 +1,5 @@
-// Drawing glyphs into a context: upright ones from the cache of rendered glyphs, all others from their outlines, and
-// those of a surface with a text target as text of their fonts.
+// Drawing glyphs into a context: upright ones from the cache of rendered glyphs, all others from their outlines or, for
+// colour glyphs, from their strikes' pixels, and those of a surface with a text target as text of their fonts.
 
 #include "Dwend/Context.h"
 #include "Dwend/Font.h"
@@ -16,6 +16,8 @@ struct Stamp {
     int x;
     int y;
     Tint* tint;
+    /// Null unless the glyph is a colour one.
+    const ColourPixels* colour;
 };
 
 bool CanStamp(std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas)
@@ -30,7 +32,7 @@ bool CanStamp(std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas)
 Coverage Merge(std::span<const Stamp> inStamps, const PixelBox& inArea)
 {
     Coverage merged(inArea);
-    for (const auto& [coverage, x, y, tint] : inStamps) {
+    for (const auto& [coverage, x, y, tint, colour] : inStamps) {
         const PixelBox part = coverage->box.Offset(x, y).Intersection(inArea);
         for (int row = part.top; row < part.bottom && !part.IsEmpty(); ++row) {
             UInt8* target = merged.At(part.left, row);
@@ -59,18 +61,53 @@ void StampGlyphs(DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, co
         DwFont::Rendered& rendered =
             renderer.Render(*glyph.font, glyph.glyph, glyph.size * inToCanvas.xx, phase, antialias);
         const Stamp stamp { &rendered.coverage, (parts - phase) / DwFont::kPhases, Box::Round(origin.y),
-            rendered.tint ? &*rendered.tint : nullptr };
-        bounds = bounds.Union(stamp.coverage->box.Offset(stamp.x, stamp.y));
+            rendered.tint ? &*rendered.tint : nullptr, rendered.colour.IsEmpty() ? nullptr : &rendered.colour };
+        bounds = bounds.Union(rendered.Box().Offset(stamp.x, stamp.y));
         stamps.push_back(stamp);
     }
     ioContext.AddGlyphInk(bounds);
     ioContext.Render(bounds, [&](const Painter& inPainter) {
-        if (!inPainter.BlendsDirectly(ink))
-            return inPainter.FillCoverage(Merge(stamps, inPainter.area), 0, 0, ink);
-        const UInt32 pixel = ink.color.Faded(inPainter.alpha).Pixel();
-        for (const auto& [coverage, x, y, tint] : stamps)
-            inPainter.canvas.BlendThrough(inPainter.clip, *coverage, x, y, pixel, tint);
+        // A colour glyph's coverage is empty, so it adds nothing to the ink's.
+        if (!inPainter.BlendsDirectly(ink)) {
+            inPainter.FillCoverage(Merge(stamps, inPainter.area), 0, 0, ink);
+        } else {
+            const UInt32 pixel = ink.color.Faded(inPainter.alpha).Pixel();
+            for (const auto& [coverage, x, y, tint, colour] : stamps)
+                inPainter.canvas.BlendThrough(inPainter.clip, *coverage, x, y, pixel, tint);
+        }
+        for (const auto& [coverage, x, y, tint, colour] : stamps) {
+            if (colour != nullptr)
+                inPainter.PaintPixels(*colour, Translation(x, y), ink.color.alpha);
+        }
     });
+}
+
+/// Paints colour glyphs that cannot be stamped, scaled and turned from their strikes; the rest go on the path.
+void PaintOrOutline(DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas, Path& ioPath)
+{
+    const auto placed = [&](const PlacedGlyph& inGlyph) {
+        return Matrix { inGlyph.size, 0, 0, inGlyph.size, inGlyph.position.x, inGlyph.position.y } * inToCanvas;
+    };
+    std::vector<const PlacedGlyph*> painted;
+    for (const PlacedGlyph& glyph : inGlyphs) {
+        if (glyph.font->HasColourGlyphs() && glyph.glyph != DwFont::kMissingGlyph)
+            painted.push_back(&glyph);
+        else
+            glyph.font->AddOutline(glyph.glyph, placed(glyph), ioPath);
+    }
+    if (painted.empty())
+        return;
+    const float alpha = ioContext.InkOf(ioContext.state.fill).color.alpha;
+    DwFont::Renderer renderer;
+    for (const PlacedGlyph* glyph : painted) {
+        // Rendered at the strike's own size, its pixels are the strike's, whose rows run downward.
+        const int strikeSize = glyph->font->StrikePixels();
+        const ColourPixels& strike = renderer.Render(*glyph->font, glyph->glyph, strikeSize, 0, true).colour;
+        const Matrix fromStrike = Matrix { 1.0 / strikeSize, 0, 0, -1.0 / strikeSize, 0, 0 } * placed(*glyph);
+        const PixelBox bounds = Apply(fromStrike, Box::Of(strike.box)).Enclosing();
+        ioContext.AddGlyphInk(bounds);
+        ioContext.Render(bounds, [&](const Painter& inPainter) { inPainter.PaintPixels(strike, fromStrike, alpha); });
+    }
 }
 
 /// Where the glyphs can go as text: plainly filled in a colour, straight onto the surface.
@@ -176,10 +213,9 @@ void DwContext::DrawGlyphs(std::span<const PlacedGlyph> inGlyphs)
     if (state.textMode == kDwTextFill && CanStamp(inGlyphs, toCanvas))
         return StampGlyphs(*this, inGlyphs, toCanvas);
 
+    // A colour glyph has no outline to stroke, so it is painted in every mode that shows text.
     Path& outlines = ScratchPath();
-    for (const PlacedGlyph& glyph : inGlyphs)
-        glyph.font->AddOutline(glyph.glyph,
-            Matrix { glyph.size, 0, 0, glyph.size, glyph.position.x, glyph.position.y } * toCanvas, outlines);
+    PaintOrOutline(*this, inGlyphs, toCanvas, outlines);
     AddGlyphInk(outlines.Bounds().Enclosing());
     DrawPath(outlines,
         state.textMode == kDwTextStroke           ? kDwPathStroke

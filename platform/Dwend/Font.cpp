@@ -234,6 +234,21 @@ bool ShaperReadTheTables(FT_Face inFace, hb_font_t* inShaper)
     return SeesAnOutline(inFace, inShaper).value_or(false);
 }
 
+/// Whether the face's glyphs are colour pictures in strikes of pixels, with no outlines to scale.
+bool IsColourStrikeFace(FT_Face inFace)
+{
+    return !FT_IS_SCALABLE(inFace) && FT_IS_SFNT(inFace) && FT_HAS_COLOR(inFace) && FT_HAS_FIXED_SIZES(inFace);
+}
+
+/// Chooses the largest strike of such a face, which keeps the most detail when it is scaled; false when FreeType
+/// cannot.
+bool SelectLargestStrike(FT_Face inFace)
+{
+    const std::span strikes(inFace->available_sizes, size_t(inFace->num_fixed_sizes));
+    const auto largest = std::ranges::max_element(strikes, {}, &FT_Bitmap_Size::y_ppem);
+    return FT_Select_Size(inFace, FT_Int(largest - strikes.begin())) == 0;
+}
+
 /// The face in the file; null when the file holds none that can be used, and nothing when memory ran short while
 /// reading it, so that it is read again at its next use.
 std::optional<DwFontRef> ReadFont(FT_Library inLibrary, const std::string& inPath, int inIndex)
@@ -249,7 +264,9 @@ std::optional<DwFontRef> ReadFont(FT_Library inLibrary, const std::string& inPat
     const FT_Error error = FT_New_Memory_Face(inLibrary, bytes, size, inIndex, face.Out());
     if (error == FT_Err_Out_Of_Memory)
         return std::nullopt;
-    if (error != 0 || !FT_IS_SCALABLE(face.Get()))
+    if (error != 0 || !(FT_IS_SCALABLE(face.Get()) || IsColourStrikeFace(face)))
+        return nullptr;
+    if (IsColourStrikeFace(face) && !SelectLargestStrike(face))
         return nullptr;
     if (!FT_IS_SFNT(face.Get())) {
         OwnedShaper shaper(ShaperWithoutTables(face, file));
@@ -336,16 +353,58 @@ DwFontRef DwFont::Open(const std::string& inPath, int inIndex)
     return place->second = *read;
 }
 
+namespace {
+
+/// FreeType has no em for a face of strikes alone: the shaper's, from the face's tables, stands in for it.
+SInt32 UnitsPerEmOf(FT_Face inFace, hb_font_t* inShaper)
+{
+    return IsColourStrikeFace(inFace) ? SInt32(hb_face_get_upem(hb_font_get_face(inShaper))) : inFace->units_per_EM;
+}
+
+/// The face's measures in its units. Those of a face of strikes come from the strike chosen, whose lines a scaled
+/// glyph keeps to.
+DwFontHMetrics HMetricsOf(FT_Face inFace, SInt32 inUnitsPerEm)
+{
+    if (!IsColourStrikeFace(inFace)) {
+        return { inFace->ascender, inFace->descender,
+            std::max(0, inFace->height - inFace->ascender + inFace->descender), inFace->max_advance_width };
+    }
+    const FT_Size_Metrics& strike = inFace->size->metrics;
+    const auto units = [&](FT_Pos inPixels) {
+        return SInt32(std::lround(double(inPixels) * inUnitsPerEm / (double(strike.y_ppem) * kSubpixels)));
+    };
+    const FT_Bitmap_Size& widest = *std::ranges::max_element(
+        std::span(inFace->available_sizes, size_t(inFace->num_fixed_sizes)), {}, &FT_Bitmap_Size::y_ppem);
+    return { units(strike.ascender), units(strike.descender),
+        std::max(0, units(strike.height - strike.ascender + strike.descender)),
+        units(FT_Pos(widest.width) * kSubpixels) };
+}
+
+/// In the face's units: the underline's position and thickness. A face of strikes has them from its tables, or as the
+/// shaper would guess them.
+std::pair<hb_position_t, hb_position_t> UnderlineOf(FT_Face inFace, hb_font_t* inShaper)
+{
+    if (!IsColourStrikeFace(inFace))
+        return { inFace->underline_position, inFace->underline_thickness };
+    hb_position_t position = 0;
+    hb_position_t thickness = 0;
+    hb_ot_metrics_get_position_with_fallback(inShaper, HB_OT_METRICS_TAG_UNDERLINE_OFFSET, &position);
+    hb_ot_metrics_get_position_with_fallback(inShaper, HB_OT_METRICS_TAG_UNDERLINE_SIZE, &thickness);
+    return { position, thickness };
+}
+
+}
+
 DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper, std::string inPath, int inIndex)
     : shaper(inShaper)
-    , unitsPerEm(inFace->units_per_EM)
-    , metrics { inFace->ascender, inFace->descender, std::max(0, inFace->height - inFace->ascender + inFace->descender),
-        inFace->max_advance_width }
-    , underlineDepth(-float(inFace->underline_position) / unitsPerEm)
-    , underlineThickness(float(inFace->underline_thickness) / unitsPerEm)
+    , unitsPerEm(UnitsPerEmOf(inFace, inShaper))
+    , metrics(HMetricsOf(inFace, unitsPerEm))
+    , underlineDepth(-float(UnderlineOf(inFace, inShaper).first) / unitsPerEm)
+    , underlineThickness(float(UnderlineOf(inFace, inShaper).second) / unitsPerEm)
     , fFace(inFace)
     , fPath(std::move(inPath))
     , fIndex(inIndex)
+    , fStrikePixels(IsColourStrikeFace(inFace) ? inFace->size->metrics.y_ppem : 0)
 {
 }
 
@@ -543,6 +602,46 @@ Coverage DwFont::RasterizeMissing(int inSize, int inPhase) const
     return coverage;
 }
 
+ColourPixels DwFont::RasterizeColour(DwGlyph inGlyph, int inSize, int inPhase)
+{
+    // The strike was chosen when the face was read, and stays.
+    if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_COLOR) != 0 || fFace->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA)
+        return {};
+    const FT_GlyphSlot slot = fFace->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    // Rows run downward from the baseline.
+    ColourPixels strike(PixelBox { slot->bitmap_left, -slot->bitmap_top, slot->bitmap_left + int(bitmap.width),
+        -slot->bitmap_top + int(bitmap.rows) });
+    if (strike.IsEmpty())
+        return {};
+    constexpr int kBlue = 0, kGreen = 1, kRed = 2, kAlpha = 3;
+    for (int y = 0; y < int(bitmap.rows); ++y) {
+        // FreeType's are premultiplied already, a byte each of blue, green, red and alpha.
+        const UInt8* source = bitmap.buffer + y * bitmap.pitch;
+        UInt32* target = strike.At(strike.box.left, strike.box.top + y);
+        for (unsigned x = 0; x < bitmap.width; ++x, source += 4) {
+            target[x] = PackPixel(source[kAlpha], source[kRed], source[kGreen], source[kBlue]);
+        }
+    }
+    const double scale = double(inSize) / kSubpixels / fStrikePixels;
+    const double shift = double(inPhase) / kPhases;
+    const PixelBox box { int(std::floor(strike.box.left * scale + shift)), int(std::floor(strike.box.top * scale)),
+        int(std::ceil(strike.box.right * scale + shift)), int(std::ceil(strike.box.bottom * scale)) };
+    if (box == strike.box && shift == 0 && scale == 1)
+        return strike;
+    ColourPixels scaled(box);
+    const CairoSurface target = scaled.View();
+    const CairoSurface source = strike.View();
+    const Owned<cairo_t*, cairo_destroy> cairo(cairo_create(target));
+    cairo_translate(cairo, shift - box.left, -box.top);
+    cairo_scale(cairo, scale, scale);
+    cairo_set_source_surface(cairo, source, strike.box.left, strike.box.top);
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairo_paint(cairo);
+    cairo_surface_flush(target);
+    return scaled;
+}
+
 Coverage DwFont::Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias)
 {
     if (inGlyph == kMissingGlyph)
@@ -601,6 +700,11 @@ DwFont::Rendered& DwFont::Renderer::Render(
     recent = { key, &entry->second };
     if (isNew) {
         Rendered& rendered = entry->second;
+        if (ioFont.HasColourGlyphs() && inGlyph != kMissingGlyph) {
+            rendered.colour = ioFont.RasterizeColour(inGlyph, size, inPhase);
+            SharedLibrary().renderedBytes += sizeof *entry + rendered.colour.pixels.size() * sizeof(UInt32);
+            return rendered;
+        }
         rendered.coverage = ioFont.Rasterize(inGlyph, size, inPhase, inAntialias);
         // A tint is counted from the start, as it is made while the glyphs are drawn.
         const auto pixels = size_t(rendered.coverage.box.Width()) * size_t(rendered.coverage.box.Height());

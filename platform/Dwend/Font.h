@@ -22,8 +22,9 @@ struct DwFont : KyRuntimeBase {
     /// Glyphs are rendered at this many positions between two pixels.
     static constexpr int kPhases = 4;
 
-    /// Lends the one object for that face, which is never freed; null when it cannot be read or has no outlines. A face
-    /// whose file has no tables, such as a Type 1 one, is shaped with FreeType's characters and advances alone.
+    /// Lends the one object for that face, which is never freed; null when it cannot be read or has neither outlines
+    /// nor a strike of colour glyphs. A face whose file has no tables, such as a Type 1 one, is shaped with FreeType's
+    /// characters and advances alone.
     /// The index is FreeType's: a named instance's number is in its high half.
     static DwFontRef Open(const std::string& inPath, int inIndex);
 
@@ -63,6 +64,11 @@ struct DwFont : KyRuntimeBase {
     };
     MissingMark MarkForMissing() const;
 
+    /// Whether its glyphs are pictures in their own colours, drawn from a strike of pixels and scaled to each size.
+    bool HasColourGlyphs() const { return fStrikePixels > 0; }
+    /// The size of an em in that strike's pixels; 0 when the face has outlines.
+    int StrikePixels() const { return fStrikePixels; }
+
     /// Where the face was read from.
     const std::string& FilePath() const { return fPath; }
     int FileIndex() const { return fIndex; }
@@ -74,17 +80,23 @@ struct DwFont : KyRuntimeBase {
     /// freed.
     cairo_font_face_t* MissingMarkFace();
 
-    /// A rendered glyph, with its tint when it is small enough for one to be kept.
+    /// A rendered glyph, with its tint when it is small enough for one to be kept, or a colour glyph's pixels.
     struct Rendered {
         Dwend::Coverage coverage;
         std::optional<Dwend::Tint> tint;
+        /// Empty unless the glyph is a colour one, whose coverage is then empty.
+        Dwend::ColourPixels colour;
+
+        /// Where it has pixels.
+        const Dwend::PixelBox& Box() const { return colour.IsEmpty() ? coverage.box : colour.box; }
     };
 
     /// Gives rendered glyphs of any font, which stay valid as long as it lives.
     class Renderer {
     public:
         Renderer();
-        /// The coverage is placed for an origin at (0, 0), moved right by inPhase parts of a pixel.
+        /// The coverage, or the colour glyph's pixels, is placed for an origin at (0, 0), moved right by inPhase parts
+        /// of a pixel. A colour glyph is always smoothed.
         Rendered& Render(DwFont& ioFont, DwGlyph inGlyph, double inPixelSize, int inPhase, bool inAntialias);
 
     private:
@@ -100,6 +112,8 @@ struct DwFont : KyRuntimeBase {
 
 private:
     Dwend::Coverage Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias);
+    /// A colour glyph scaled from the strike to a size in 64ths of a pixel; empty when it has no pixels.
+    Dwend::ColourPixels RasterizeColour(DwGlyph inGlyph, int inSize, int inPhase);
     /// The missing-character mark at a size in 64ths of a pixel, its sides on whole pixels.
     Dwend::Coverage RasterizeMissing(int inSize, int inPhase) const;
 
@@ -113,6 +127,7 @@ private:
     const std::string fPath;
     const int fIndex;
     int fFaceSize = 0;
+    const int fStrikePixels;
     std::once_flag fCairoFaceMade;
     cairo_font_face_t* fCairoFace = nullptr;
     std::once_flag fMissingMarkFaceMade;

@@ -147,6 +147,23 @@ void Painter::FillCoverage(const Coverage& inCoverage, int inShiftX, int inShift
     DrawWithinArea(inInk, [&](cairo_t* inCairo) { cairo_mask_surface(inCairo, view, box.left, box.top); });
 }
 
+void Painter::PaintPixels(const ColourPixels& inPixels, const Matrix& inToCanvas, float inAlpha) const
+{
+    if (inPixels.IsEmpty())
+        return;
+    const CairoSurface view = inPixels.View();
+    cairo_t* cairo = Prepare();
+    cairo_save(cairo);
+    AddBox(cairo, Box::Of(area));
+    cairo_clip(cairo);
+    cairo_transform(cairo, &inToCanvas);
+    cairo_set_source_surface(cairo, view, inPixels.box.left, inPixels.box.top);
+    // Pixels shown larger than they are would look blocky, and smaller ones would lose their detail.
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cairo, inAlpha * alpha);
+    cairo_restore(cairo);
+}
+
 void Painter::FillMask(cairo_pattern_t* inMask, const Ink& inInk) const
 {
     DrawWithinArea(inInk, [&](cairo_t* inCairo) { cairo_mask(inCairo, inMask); });

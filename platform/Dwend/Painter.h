@@ -31,6 +31,8 @@ struct Painter {
     void Stroke(const Path& inPath, const Pen& inPen, const Matrix& inToCanvas, const Ink& inInk) const;
     /// Fills through coverage that is moved by whole pixels.
     void FillCoverage(const Coverage& inCoverage, int inShiftX, int inShiftY, const Ink& inInk) const;
+    /// Paints pixels in their own colours, faded by the alpha, through a matrix from their space to canvas space.
+    void PaintPixels(const ColourPixels& inPixels, const Matrix& inToCanvas, float inAlpha) const;
     /// Fills through the alpha of a pattern in canvas space.
     void FillMask(cairo_pattern_t* inMask, const Ink& inInk) const;
 

@@ -2,6 +2,7 @@
 
 #include "Text/FontCatalog.h"
 
+#include "Kybase/UnicodeLibrary.h"
 #include "Support/ScopeGuard.h"
 
 #include <atomic>
@@ -167,6 +168,8 @@ public:
         const Owned<FcFontSet*, FcFontSetDestroy> list(ListFonts(Configuration()));
         std::map<std::string, std::map<std::string, const FcPattern*>, IgnoringCase> byName;
         for (const FcPattern* pattern : std::span(list->fonts, list->nfont)) {
+            if (!HasOutlines(pattern) && !IsColour(pattern))
+                continue;
             const auto [entry, isNew] =
                 byName[StringOf(pattern, FC_FAMILY)].try_emplace(StringOf(pattern, FC_STYLE), pattern);
             if (!isNew && !HasTables(entry->second) && HasTables(pattern))
@@ -200,12 +203,26 @@ private:
         return format == "TrueType" || format == "CFF";
     }
 
+    static bool HasOutlines(const FcPattern* inPattern)
+    {
+        FcBool outline = FcFalse;
+        return FcPatternGetBool(inPattern, FC_OUTLINE, 0, &outline) == FcResultMatch && outline;
+    }
+
+    /// A face of colour glyphs, which may be strikes of pixels to be scaled rather than outlines.
+    static bool IsColour(const FcPattern* inPattern)
+    {
+        FcBool colour = FcFalse;
+        return FcPatternGetBool(inPattern, FC_COLOR, 0, &colour) == FcResultMatch && colour;
+    }
+
+    /// Faces with outlines and faces of colour glyphs; other faces of pixels come in a few sizes, not to be scaled.
     static FcFontSet* ListFonts(FcConfig* inConfiguration)
     {
-        const Pattern wanted(
-            FcPatternBuild(nullptr, FC_OUTLINE, FcTypeBool, FcTrue, FC_VARIABLE, FcTypeBool, FcFalse, nullptr));
-        const Owned<FcObjectSet*, FcObjectSetDestroy> keys(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME,
-            FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_CHARSET, FC_FONTFORMAT, nullptr));
+        const Pattern wanted(FcPatternBuild(nullptr, FC_VARIABLE, FcTypeBool, FcFalse, nullptr));
+        const Owned<FcObjectSet*, FcObjectSetDestroy> keys(
+            FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH,
+                FC_CHARSET, FC_FONTFORMAT, FC_OUTLINE, FC_COLOR, nullptr));
         // Only memory keeps these from being made, and the list is made again at the next use.
         FcFontSet* list = wanted && keys ? FcFontList(inConfiguration, wanted, keys) : nullptr;
         if (list == nullptr)
@@ -234,6 +251,7 @@ private:
             face.familyName = inName;
             face.styleName = styleName.empty() ? kStyleNames[face.style & kSystemStyles] : styleName;
             face.postScriptName = StringOf(pattern, FC_POSTSCRIPT_NAME);
+            face.hasColour = IsColour(pattern);
             family.faces.push_back(&face);
             FcCharSet* characters = nullptr;
             FcPatternGetCharSet(pattern, FC_CHARSET, 0, &characters);
@@ -378,22 +396,55 @@ FMFontFamily FamilyForKind(const char* inKind)
     return match ? FamilyNamed(StringOf(match, FC_FAMILY)) : FMFontFamily(kInvalidFontFamily);
 }
 
-DwFontRef FallbackFor(UTF32Char inCharacter, DwFontRef inFont)
+Presentation PresentationOf(UTF32Char inCharacter, UTF32Char inNext)
+{
+    constexpr UTF32Char kTextSelector = 0xFE0E;
+    constexpr UTF32Char kEmojiSelector = 0xFE0F;
+    namespace Unicode = Kybase::Unicode;
+    if (inNext == kEmojiSelector && Unicode::u_hasBinaryProperty(inCharacter, UCHAR_EMOJI))
+        return Presentation::kEmoji;
+    // No character of Basic Latin is shown as an emoji unless it asks to be.
+    constexpr UTF32Char kBasicLatinEnd = 0x80;
+    if (inNext == kTextSelector || inCharacter < kBasicLatinEnd)
+        return Presentation::kText;
+    return Unicode::u_hasBinaryProperty(inCharacter, UCHAR_EMOJI_PRESENTATION) ? Presentation::kEmoji
+                                                                               : Presentation::kText;
+}
+
+namespace {
+
+/// The listed face that has the character and is nearest in style, among those that pass a test.
+template<typename Test>
+DwFontRef NearestCovering(UTF32Char inCharacter, Style inStyle, Test inPasses)
+{
+    const Catalog& catalog = Catalog::Shared();
+    const Face* best = nullptr;
+    for (const Face& face : catalog.faces) {
+        if ((best == nullptr || StyleDistance(face, inStyle) < StyleDistance(*best, inStyle))
+            && catalog.Covers(face, inCharacter) && inPasses(face) && face.Font() != nullptr)
+            best = &face;
+    }
+    return best != nullptr ? best->Font() : nullptr;
+}
+
+}
+
+DwFontRef FallbackFor(UTF32Char inCharacter, DwFontRef inFont, Presentation inPresentation)
 {
     const Face* original = FaceOf(inFont);
     const Style style = original != nullptr ? original->style & kSystemStyles : kFacePlain;
+    if (inPresentation == Presentation::kEmoji) {
+        const DwFontRef colour = NearestCovering(inCharacter, style, [](const Face& inFace) {
+            return inFace.hasColour && inFace.Font() != nullptr && inFace.Font()->HasColourGlyphs();
+        });
+        if (colour != nullptr)
+            return colour;
+    }
     for (const DwFontRef font : { SystemFace(style).Font(), UsualFallback(style) }) {
         if (font != nullptr && font->GlyphFor(inCharacter) != 0)
             return font;
     }
-    const Catalog& catalog = Catalog::Shared();
-    const Face* best = nullptr;
-    for (const Face& face : catalog.faces) {
-        if ((best == nullptr || StyleDistance(face, style) < StyleDistance(*best, style))
-            && catalog.Covers(face, inCharacter) && face.Font() != nullptr)
-            best = &face;
-    }
-    return best != nullptr ? best->Font() : nullptr;
+    return NearestCovering(inCharacter, style, [](const Face&) { return true; });
 }
 
 }

@@ -32,6 +32,8 @@ struct Face {
     std::string postScriptName;
     std::string path;
     int index = 0;
+    /// Whether its glyphs are in colour, such as those of emoji.
+    bool hasColour = false;
 
     mutable std::atomic<DwFontRef> opened = nullptr;
 };
@@ -62,7 +64,17 @@ FMFontFamily FamilyNamed(const std::string& inName);
 /// when it chooses none that is listed.
 FMFontFamily FamilyForKind(const char* inKind);
 
-/// A font that has the character, as near in style to the given one as can be; null when none has.
-DwFontRef FallbackFor(UTF32Char inCharacter, DwFontRef inFont);
+/// How a character asks to be shown: as an emoji, in colour where a face has it so, or as text.
+enum class Presentation : UInt8 {
+    kText,
+    kEmoji
+};
+/// That of a character followed by another, 0 at the end: emoji presentation by default, or asked for with a variation
+/// selector after it.
+Presentation PresentationOf(UTF32Char inCharacter, UTF32Char inNext);
+
+/// A font that has the character, as near in style to the given one as can be; null when none has. An emoji is taken
+/// from a face of colour glyphs first.
+DwFontRef FallbackFor(UTF32Char inCharacter, DwFontRef inFont, Presentation inPresentation = Presentation::kText);
 
 }

@@ -37,11 +37,11 @@ struct FallbackPolicy {
     const OpaqueRunaFontFallbacks* fallbacks;
 };
 
-DwFontRef ChooseFallback(UTF32Char inCharacter, DwFontRef inFont, const void* inContext)
+DwFontRef ChooseFallback(UTF32Char inCharacter, DwFontRef inFont, Presentation inPresentation, const void* inContext)
 {
     const auto* fallbacks = static_cast<const FallbackPolicy*>(inContext)->fallbacks;
     if (fallbacks == nullptr)
-        return FallbackFor(inCharacter, inFont);
+        return FallbackFor(inCharacter, inFont, inPresentation);
     if (fallbacks->method == kRunaLastResortOnlyFallback)
         return nullptr;
     for (const RunaFontID id : fallbacks->fonts) {
@@ -49,7 +49,8 @@ DwFontRef ChooseFallback(UTF32Char inCharacter, DwFontRef inFont, const void* in
         if (face != nullptr && face->Font() != nullptr && face->Font()->GlyphFor(inCharacter) != 0)
             return face->Font();
     }
-    return fallbacks->method == kRunaSequentialFallbacksExclusive ? nullptr : FallbackFor(inCharacter, inFont);
+    return fallbacks->method == kRunaSequentialFallbacksExclusive ? nullptr
+                                                                  : FallbackFor(inCharacter, inFont, inPresentation);
 }
 
 /// The items of a stretch of one style, each in a font that the layout may take its characters from.

@@ -369,7 +369,8 @@ PX_CATCH(memFullErr)
 namespace {
 
 /// The font that the layout would take a character from that a style's font lacks.
-DwFontRef SubstituteFor(const OpaqueRunaTextLayout& inLayout, UTF32Char inCharacter, DwFontRef inFont)
+DwFontRef SubstituteFor(
+    const OpaqueRunaTextLayout& inLayout, UTF32Char inCharacter, DwFontRef inFont, Presentation inPresentation)
 {
     const auto* fallbacks = inLayout.ControlAs<RunaFontFallbacks>(kRunaLineFontFallbacksTag).value_or(nullptr);
     for (const RunaFontID id : fallbacks != nullptr ? fallbacks->fonts : std::vector<RunaFontID>()) {
@@ -377,7 +378,7 @@ DwFontRef SubstituteFor(const OpaqueRunaTextLayout& inLayout, UTF32Char inCharac
         if (face != nullptr && face->Font() != nullptr && face->Font()->GlyphFor(inCharacter) != 0)
             return face->Font();
     }
-    return FallbackFor(inCharacter, inFont);
+    return FallbackFor(inCharacter, inFont, inPresentation);
 }
 
 bool NeedsNoGlyph(UTF32Char inCharacter)
@@ -406,7 +407,8 @@ try {
         const UTF32Char character = Kybase::NextCharacter(text.substr(0, iTextStart + length), index);
         const DwFontRef font = iTextLayout->StyleAt(start)->Resolved().font;
         const bool lacks = !NeedsNoGlyph(character) && font->GlyphFor(character) == 0;
-        const DwFontRef found = lacks ? SubstituteFor(*iTextLayout, character, font) : nullptr;
+        const Presentation presentation = PresentationOf(character, index < text.size() ? text[index] : 0);
+        const DwFontRef found = lacks ? SubstituteFor(*iTextLayout, character, font, presentation) : nullptr;
         if (substitute != nullptr && found != substitute && !NeedsNoGlyph(character)) {
             index = start;
             break;

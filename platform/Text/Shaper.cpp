@@ -29,9 +29,9 @@ constexpr char16_t kObjectReplacement = 0xFFFC;
 /// Legacy text has these symbols among its control characters.
 constexpr std::pair<char16_t, char16_t> kControlSymbols[] = { { 0x11, u'⌘' }, { 0x12, u'✓' }, { 0x13, u'◆' } };
 
-DwFontRef GlobalFallback(UTF32Char inCharacter, DwFontRef inFont, const void*)
+DwFontRef GlobalFallback(UTF32Char inCharacter, DwFontRef inFont, Presentation inPresentation, const void*)
 {
-    return FallbackFor(inCharacter, inFont);
+    return FallbackFor(inCharacter, inFont, inPresentation);
 }
 
 /// The script that a character joins a run by: inherited and unknown ones join any.
@@ -42,8 +42,8 @@ UInt32 LookUpScript(UTF32Char inCharacter)
 }
 
 /// Marks and joiners stay in the font of what they follow, so that they are shaped with it.
-DwFontRef ChooseFont(
-    UTF32Char inCharacter, DwFontRef inFont, DwFontRef inPrevious, FallbackChooser inChooser, const void* inContext)
+DwFontRef ChooseFont(UTF32Char inCharacter, Presentation inPresentation, DwFontRef inFont, DwFontRef inPrevious,
+    FallbackChooser inChooser, const void* inContext)
 {
     constexpr UTF32Char kFirstSpecial = 0xA0;
     if (inCharacter >= kFirstSpecial) {
@@ -52,9 +52,15 @@ DwFontRef ChooseFont(
             || Unicode::u_hasBinaryProperty(inCharacter, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
             return inPrevious;
     }
+    // An emoji is shown in colour where a face has it so, even when the font has a plain glyph for it.
+    if (inPresentation == Presentation::kEmoji && inChooser != nullptr && !inFont->HasColourGlyphs()) {
+        const DwFontRef colour = inChooser(inCharacter, inFont, inPresentation, inContext);
+        if (colour != nullptr && colour->HasColourGlyphs())
+            return colour;
+    }
     if (inFont->GlyphFor(inCharacter) != 0 || inChooser == nullptr)
         return inFont;
-    const DwFontRef fallback = inChooser(inCharacter, inFont, inContext);
+    const DwFontRef fallback = inChooser(inCharacter, inFont, inPresentation, inContext);
     return fallback != nullptr ? fallback : inFont;
 }
 
@@ -80,8 +86,10 @@ std::vector<ShapeItem> Itemize(std::u16string_view inText, size_t inStart, size_
     for (size_t index = inStart; index < inEnd;) {
         const size_t start = index;
         const UTF32Char character = Kybase::NextCharacter(inText.substr(0, inEnd), index);
+        // Only the variation selectors that follow a character change its presentation, and they are single units.
+        const Presentation presentation = PresentationOf(character, index < inEnd ? inText[index] : 0);
         const DwFontRef font =
-            ChooseFont(character, inFont, runs.empty() ? inFont : runs.back().font, inChooser, inContext);
+            ChooseFont(character, presentation, inFont, runs.empty() ? inFont : runs.back().font, inChooser, inContext);
         const UInt32 script = ScriptOf(character);
 
         ShapeItem* last = runs.empty() ? nullptr : &runs.back();

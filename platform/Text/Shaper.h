@@ -1,6 +1,8 @@
 // Turns characters into glyphs: direction, a font for each character, and HarfBuzz. Results are cached.
 #pragma once
 
+#include "Text/FontCatalog.h"
+
 #include <Platform/DwTypes.h>
 
 #include <memory>
@@ -42,11 +44,13 @@ struct ShapeItem {
     UInt32 script;
 };
 
-/// Gives the font of a character that the given font lacks, or null when it stays missing.
-using FallbackChooser = DwFontRef (*)(UTF32Char inCharacter, DwFontRef inFont, const void* inContext);
+/// Gives the font of a character that the given font lacks, or of an emoji that it may have only as text; null when
+/// the character stays missing.
+using FallbackChooser = DwFontRef (*)(
+    UTF32Char inCharacter, DwFontRef inFont, Presentation inPresentation, const void* inContext);
 
 /// Divides a stretch of text where the font or the script changes, in the order of the text. Marks and joiners stay
-/// with what they follow.
+/// with what they follow. With a chooser, an emoji is taken from a face of colour glyphs where it chooses one.
 std::vector<ShapeItem> Itemize(std::u16string_view inText, size_t inStart, size_t inEnd, DwFontRef inFont,
     FallbackChooser inChooser, const void* inContext);
 
