@@ -385,11 +385,13 @@ TEST(KeyboardMenuTest, KeyScriptsKeepNegativeLayoutIDsApartFromTheScript)
     // The keyboard menu, the enabled layouts and the preferences are the process's own.
     if (RanInFreshProcess())
         return;
-    ASSERT_EQ(SetScriptVariable(smRoman, smScriptKeys, -28673), noErr);
+    constexpr SInt16 kNegativeLayoutID = -28673;
+    InstallLayoutCopy("Second.rsrc", kNegativeLayoutID, "Negative");
+    ASSERT_EQ(SetScriptVariable(smRoman, smScriptKeys, kNegativeLayoutID), noErr);
     ASSERT_EQ(WriteKeyScript(smRoman, smRoman), noErr);
     ASSERT_EQ(SetScriptVariable(smRoman, smScriptKeys, 0), noErr);
     EXPECT_EQ(ReadKeyScript(), smRoman);
-    EXPECT_EQ(GetScriptVariable(smRoman, smScriptKeys), -28673);
+    EXPECT_EQ(GetScriptVariable(smRoman, smScriptKeys), kNegativeLayoutID);
 }
 
 TEST(KeyboardMenuTest, ConfigurationsListTheInstalledLayoutsAndKeepTheirFlags)

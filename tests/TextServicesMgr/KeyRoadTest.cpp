@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Foundation/FailingAllocations.h"
+#include "InputServices/InputServicesPasteboard.h"
 #include "Support/FreshProcess.h"
 #include "TextServicesMgr/Sources/Diagnostics.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -14,6 +15,8 @@ constexpr UInt16 kKeyE = 14;
 constexpr UInt16 kKeyA = 0;
 constexpr UInt16 kKeyX = 7;
 constexpr UInt16 kKeyN = 45;
+/// Where a recorded key script keeps its layout.
+constexpr int kLayoutShift = 16;
 
 class KeyRoadTest : public TextServicesTest {
 protected:
@@ -413,4 +416,18 @@ TEST_F(KeyRoadTest, AKeyWithMoreTextThanTheKeyBuffersHoldGivesOnlyWhatFits)
         EXPECT_EQ(gUnicodeByteCount, sizeof gUnicodeBuf);
         EXPECT_EQ(gCharCodeCount, sizeof gCharCodeBuf);
     }
+}
+
+// Other processes record the key script with its layout, which this process may lack: without a display there is no
+// host keyboard, whose layout a process on a display records. The keys are still read, by a layout that is here.
+TEST_F(KeyRoadTest, AKeyScriptRecordedWithALayoutThatIsNotHereStillTypes)
+{
+    // The key script is read once for the process.
+    if (RanInFreshProcess())
+        return;
+    SetPasteboardDefaultInputMethodOfClass(smRoman, kKeyboardInputMethodClass, 0);
+    ASSERT_TRUE(SetPasteboardKeyScript(smRoman | kDwSHostKeyboardLayoutID << kLayoutShift));
+    WatchText();
+    fDesk.Type("ab").Run();
+    EXPECT_EQ(fTexts, (std::vector<std::u16string> { u"a", u"b" }));
 }

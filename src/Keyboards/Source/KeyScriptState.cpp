@@ -180,15 +180,6 @@ SInt32 PackedKeyScript(ScriptCode inScript)
     return static_cast<SInt32>(layout << kLayoutIDShift | (static_cast<UInt32>(inScript) & kLowHalf));
 }
 
-/// Unpacks a key script from the pasteboard: the layout id to the script's variable, the script returned.
-ScriptCode UnpackKeyScript(SInt32 inPacked)
-{
-    const auto packed = static_cast<UInt32>(inPacked);
-    const auto script = static_cast<ScriptCode>(packed & kLowHalf);
-    SetScriptVariable(script, smScriptKeys, static_cast<SInt16>(packed >> kLayoutIDShift));
-    return script;
-}
-
 void InitializeEnabledInputMethods()
 {
     if (sEnabledInputMethodsInitialized)
@@ -412,6 +403,17 @@ Boolean IsAllKeyScriptDisabled()
             return false;
     }
     return true;
+}
+
+ScriptCode UnpackKeyScript(SInt32 inPacked)
+{
+    const auto packed = static_cast<UInt32>(inPacked);
+    const auto script = static_cast<ScriptCode>(packed & kLowHalf);
+    const auto layoutID = static_cast<SInt16>(packed >> kLayoutIDShift);
+    KeyboardLayoutRef layout = nullptr;
+    if (KLGetKeyboardLayoutWithIdentifier(layoutID, &layout) == noErr && layout != nullptr)
+        SetScriptVariable(script, smScriptKeys, layoutID);
+    return script;
 }
 
 ScriptCode ReadKeyScript()

@@ -66,7 +66,11 @@ extern Boolean gIgnoreAtLeastOneInputMethodEnabled;
 OSStatus FlushKeyScriptStates();
 void InvalidateEnabledKeyScript();
 Boolean IsAllKeyScriptDisabled();
-/// The stored key script; its layout id goes to its script variable.
+/// A key script that the pasteboard holds, as another process recorded it: its layout id goes to its script
+/// variable, the script is returned. A layout that this process does not have (that of a host keyboard, which a
+/// process without a display lacks) leaves the variable as it was, since keys read through it would type nothing.
+ScriptCode UnpackKeyScript(SInt32 inPacked);
+/// The stored key script; its layout id goes to its script variable as `UnpackKeyScript` says.
 ScriptCode ReadKeyScript();
 /// The stored previous key script; -1 for none.
 ScriptCode ReadPreviousKeyScript();

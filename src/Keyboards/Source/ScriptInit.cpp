@@ -10,7 +10,6 @@
 #include "Keyboards/Source/KeyboardSwap.h"
 #include "Keyboards/Source/TextServicesCalls.h"
 #include "Support/CallGuard.h"
-#include "Support/Numeric.h"
 #include "Support/Report.h"
 #include "TextServicesMgr/Sources/Activation.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
@@ -178,9 +177,7 @@ void KeyScriptChangedElsewhere()
     SInt32 packed = 0;
     ScriptCode script = smRoman;
     if (GetPasteboardKeyScript(&packed)) {
-        const auto bits = static_cast<UInt32>(packed);
-        script = LowHalf(bits);
-        SetScriptVariable(script, smScriptKeys, HighHalf(bits));
+        script = UnpackKeyScript(packed);
     } else {
         PX_CHECK(!gThisAppIsActive, "! gThisAppIsActive");
         SynchronizeAppTSMContextWithPrefsWithOptions(kTSMSyncOptions);
