@@ -111,9 +111,23 @@ inline SInt16 PacketBits(OSType inCompression)
     return inCompression == kThreeToOneType ? kThreeToOnePacket : kSixToOnePacket;
 }
 
+/// The bytes of that many frames of samples that are not compressed, of the sound's size and channels.
+inline UInt64 PlainDataSize(const Sound& inSound, UInt64 inFrames)
+{
+    return static_cast<UInt64>(static_cast<UInt16>(inSound.sampleSize)) * inFrames
+        * static_cast<UInt16>(inSound.channels) / kBitsPerByte;
+}
+
+/// What a compressed header whose compression id is 0, samples that are not compressed, stands for.
+enum class PlainCompressedHeader {
+    kRefused, ///< A compression of an unknown kind.
+    kTaken,   ///< Samples of the header's sample size, as in an extended header.
+};
+
 /// Reads the sound a resource plays: kNoHeader when its header or samples do not lie within it, or when it has no
 /// rate or loops outside its frames; kBadCompression for a compressed header of an unknown kind.
-inline OSStatus ReadSound(ByteSpan inResource, Sound* outSound)
+inline OSStatus ReadSound(
+    ByteSpan inResource, Sound* outSound, PlainCompressedHeader inPlain = PlainCompressedHeader::kRefused)
 {
     const std::optional<size_t> found = FindHeader(inResource);
     if (!found)
@@ -135,8 +149,10 @@ inline OSStatus ReadSound(ByteSpan inResource, Sound* outSound)
         sound.channels = static_cast<SInt16>(ReadAt32(header, kHeaderLengthOffset) & 0xFFFF);
         if (sound.encoding == kExtendedEncoding) {
             sound.sampleSize = static_cast<SInt16>(ReadAt16(header, kHeaderExtendedSampleSizeOffset));
-            sound.dataSize = static_cast<UInt64>(static_cast<UInt16>(sound.sampleSize)) * frames
-                * static_cast<UInt16>(sound.channels) / kBitsPerByte;
+            sound.dataSize = PlainDataSize(sound, frames);
+        } else if (inPlain == PlainCompressedHeader::kTaken && ReadAt16(header, kHeaderCompressionIDOffset) == 0) {
+            sound.sampleSize = static_cast<SInt16>(ReadAt16(header, kHeaderSampleSizeOffset));
+            sound.dataSize = PlainDataSize(sound, frames);
         } else {
             const std::optional<OSType> compression =
                 CompressionOf(static_cast<SInt16>(ReadAt16(header, kHeaderCompressionIDOffset)));

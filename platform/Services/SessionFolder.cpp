@@ -43,11 +43,16 @@ std::optional<std::string> SessionSubfolder(std::string_view inName)
     return folder;
 }
 
-std::optional<std::string> ChosenDisplay()
+bool HostDevicesAreOff()
 {
     const char* choice = std::getenv("PLEXA_DISPLAY");
+    return choice != nullptr && std::string_view(choice) == "none";
+}
+
+std::optional<std::string> ChosenDisplay()
+{
     const char* display = std::getenv("DISPLAY");
-    if ((choice != nullptr && std::string_view(choice) == "none") || display == nullptr || *display == '\0')
+    if (HostDevicesAreOff() || display == nullptr || *display == '\0')
         return std::nullopt;
     return display;
 }

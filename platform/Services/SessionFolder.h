@@ -9,6 +9,9 @@
 /// several, parted by '/'. Nothing when one of them is not a real folder that the user owns and nobody else can write.
 std::optional<std::string> SessionSubfolder(std::string_view inName);
 
+/// Whether PLEXA_DISPLAY is "none": the process keeps its screen in memory and makes no sound.
+bool HostDevicesAreOff();
+
 /// The X display that the environment gives this process's screen: DISPLAY, unless it is empty or PLEXA_DISPLAY is
 /// "none". Nothing for a screen that stays in memory.
 std::optional<std::string> ChosenDisplay();

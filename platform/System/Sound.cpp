@@ -1,22 +1,18 @@
-// The alert sound, and the speech that this platform lacks.
+// The alert sound and the system's sounds, played without waiting for them, and the speech that this platform lacks.
 
 #include <Platform/Sound.h>
 
 #include "Support/CallGuard.h"
+#include "System/SoundOutput/SystemSounds.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>
 
 namespace {
 
-struct BeepHandler {
-    SysBeepProcPtr proc;
-    void* userData;
-};
-
 std::atomic<UInt32> sBeepCount;
 std::mutex sLock;
-BeepHandler sHandler;
 
 std::map<UInt32, UInt32>& SystemSoundCounts()
 {
@@ -24,19 +20,13 @@ std::map<UInt32, UInt32>& SystemSoundCounts()
     return *sCounts;
 }
 
-BeepHandler CurrentHandler()
-{
-    const std::lock_guard guard(sLock);
-    return sHandler;
 }
 
-}
-
-void SysBeep(SInt16 inDuration)
+void SysBeep(SInt16)
 try {
     ++sBeepCount;
-    if (const BeepHandler handler = CurrentHandler(); handler.proc != nullptr)
-        handler.proc(inDuration, handler.userData);
+    // No status to answer: where there is no device the alert is not heard.
+    SoundOutput::Play(SoundOutput::AlertSound(), false);
 }
 PX_CATCH()
 
@@ -47,8 +37,12 @@ UInt32 GetSysBeepCount()
 
 void PlaySystemSound(UInt32 inSoundID)
 try {
-    const std::lock_guard guard(sLock);
-    ++SystemSoundCounts()[inSoundID];
+    {
+        const std::lock_guard guard(sLock);
+        ++SystemSoundCounts()[inSoundID];
+    }
+    if (const SoundOutput::Frames* sound = SoundOutput::SystemSound(inSoundID); sound != nullptr)
+        SoundOutput::Play(*sound, false);
 }
 PX_CATCH()
 

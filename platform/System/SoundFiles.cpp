@@ -1,5 +1,4 @@
-// The sound services without a sound device: AIFF and AIFF-C headers written for a sound, and 'snd ' resources
-// checked and played to no device.
+// The sound services: AIFF and AIFF-C headers written for a sound, and 'snd ' resources played on the sound device.
 
 #include <Platform/Files.h>
 #include <Platform/Memory.h>
@@ -7,6 +6,7 @@
 
 #include "Support/CallGuard.h"
 #include "Support/SoundResource.h"
+#include "System/SoundOutput/SoundDevice.h"
 
 namespace {
 
@@ -67,12 +67,13 @@ try {
 }
 PX_CATCH(memFullErr)
 
-OSErr SndPlay(SndChannelPtr, SndListHandle inSound, Boolean)
+OSErr SndPlay(SndChannelPtr, SndListHandle inSound, Boolean inAsync)
 try {
     if (inSound == nullptr || *inSound == nullptr)
         return nilHandleErr;
-    SoundResource::Sound sound;
+    SoundOutput::Frames frames;
     const ByteSpan bytes(reinterpret_cast<const UInt8*>(*inSound), static_cast<size_t>(GetHandleSize(inSound)));
-    return SoundResource::ReadSound(bytes, &sound) == noErr ? noErr : badFormat;
+    PX_PROPAGATE(SoundOutput::DecodeSoundResource(bytes, &frames));
+    return static_cast<OSErr>(SoundOutput::Play(std::move(frames), !inAsync));
 }
 PX_CATCH(memFullErr)

@@ -4,6 +4,7 @@
 #include "Dozazirudu/Media/SoundRun.h"
 #include "Dozazirudu/Media/TempFile.h"
 #include "SampleSound.h"
+#include "Support/SoundDevice.h"
 #include "Support/SoundResource.h"
 #include "Support/TestFolder.h"
 
@@ -182,7 +183,6 @@ TEST(SoundRun, AnEightBitSoundMakesAnAIFFFileAndComesBackWithTheSameSamples)
     EXPECT_EQ(SoundResource::ReadAt32(exported, 20 + 8), kRate22k);
     EXPECT_EQ(exported[20 + 21], 60);
     EXPECT_EQ(Bytes(exported.end() - 7, exported.end()), EightBitSound().samples);
-    EXPECT_EQ(SndPlay(nullptr, output, false), noErr);
     DisposeHandle(output);
     run->Free();
 }
@@ -285,7 +285,7 @@ TEST(SoundRun, CompressedSoundsKeepTheirKindThroughAnAIFFCFile)
         EXPECT_EQ(SoundResource::ReadAt16(exported, 20 + 60), 5);
         EXPECT_EQ(Bytes(exported.end() - static_cast<long>(builder.samples.size()), exported.end()), builder.samples)
             << "compressed samples are not sign-converted";
-        EXPECT_EQ(SndPlay(nullptr, output, false), noErr);
+        EXPECT_EQ(SndPlay(nullptr, output, false), siInvalidCompression) << "not expanded for playing";
         DisposeHandle(output);
         run->Free();
     }
@@ -346,6 +346,30 @@ TEST(SoundRun, OnlyAClickInThePlayAreaThatMadeNoCommandPlays)
     run->Click(position, 1, Point { 8, 50 }, 0, &command, &rect);
     EXPECT_EQ(run->fPlays, 1);
     EXPECT_EQ(run->GetIdleTime(), -1);
+    run->Free();
+}
+
+TEST(SoundRun, AClickInThePlayAreaPlaysTheSamplesOnTheSoundDevice)
+{
+    const Bytes resource = EightBitSound().Build();
+    Handle input = HandleOf(resource);
+    auto* run = PlayCountingRun::Make();
+    ASSERT_EQ(run->ImportPublicData(input), noErr);
+    TestSoundDevice device;
+    RunPositionInfo position {};
+    ClickCommandInfo command {};
+    Rect rect {};
+    run->Click(position, 1, Point { 8, 50 }, 0, &command, &rect);
+    const std::vector<SoundOutput::Frames> heard = device.Heard();
+    ASSERT_EQ(heard.size(), 1u) << "heard before the click returns";
+    EXPECT_EQ(heard[0].rate, 22050u);
+    std::vector<SInt16> expected;
+    for (const UInt8 sample : EightBitSound().samples)
+        expected.push_back(static_cast<SInt16>((sample - 0x80) * 256));
+    EXPECT_EQ(heard[0].samples, expected);
+
+    device.RefuseToOpen(true);
+    EXPECT_EQ(run->Play(), noHardwareErr);
     run->Free();
 }
 
