@@ -665,6 +665,27 @@ TEST_P(UnicodeTextFieldTest, ItsTextSpeaksForItAndAPasswordOnlyAsBullets)
 
 namespace {
 
+TEST_P(UnicodeTextFieldTest, AnInputMethodIsToldWhereTheTextStandsOnTheScreen)
+{
+    const ControlRef field = Make(KYSTR("alpha"));
+    Focus(field);
+    EventRef event = nullptr;
+    ASSERT_EQ(CreateEvent(nullptr, kEventClassTextInput, kEventTextInputOffsetToPos, 0, 0, &event), noErr);
+    const SInt32 offset = 0;
+    SetEventParameter(event, kEventParamTextInputSendTextOffset, typeSInt32, sizeof(offset), &offset);
+    EXPECT_EQ(SendEventToEventTarget(event, GetControlEventTarget(field)), noErr);
+    Point where { -1, -1 };
+    EXPECT_EQ(
+        GetEventParameter(event, kEventParamTextInputReplyPoint, typeSkPoint, nullptr, sizeof(where), nullptr, &where),
+        noErr);
+    ReleaseEvent(event);
+    // The start of the text, in global coordinates: within the field as it stands in the window on the screen.
+    EXPECT_GE(where.h, kContent.left + kField.left);
+    EXPECT_LT(where.h, kContent.left + kField.left + 10);
+    EXPECT_GT(where.v, kContent.top + kField.top);
+    EXPECT_LE(where.v, kContent.top + kField.bottom);
+}
+
 TEST_P(UnicodeTextFieldTest, APasswordAsksForSecureInputOnlyWhileFocused)
 {
     const ControlRef password = Make(KYSTR("secret"), true);

@@ -317,6 +317,56 @@ TEST_F(TextObjectAccessibilityTest, AnswersLinesRangesStringsAndBounds)
 
 namespace {
 
+/// The client's view lies this far right of and below the screen's origin.
+constexpr SInt16 kClientShiftH = 100;
+constexpr SInt16 kClientShiftV = 50;
+
+Point ShiftedForClient(Boolean inGlobalToLocal, Point inPoint)
+{
+    const SInt16 sign = inGlobalToLocal ? -1 : 1;
+    return { static_cast<SInt16>(inPoint.v + sign * kClientShiftV),
+        static_cast<SInt16>(inPoint.h + sign * kClientShiftH) };
+}
+
+}
+
+TEST_F(TextObjectAccessibilityTest, ACompositingObjectsBoundsAreInTheScreenCoordinatesItsClientGives)
+{
+    // A client may hand its answer back to the object, as the callback's contract and the text views do, or write it
+    // into the point.
+    const struct {
+        const char* client;
+        RUVMouseLocationProcPtr answer;
+    } clients[] = {
+        { "handing the point back",
+            [](Boolean inGlobalToLocal, Point* ioPoint, PxRefCon inObject) {
+                RUVSetMouseLocation(reinterpret_cast<RUVObject>(inObject), ShiftedForClient(inGlobalToLocal, *ioPoint));
+            } },
+        { "writing into the point",
+            [](Boolean inGlobalToLocal, Point* ioPoint, PxRefCon) {
+                *ioPoint = ShiftedForClient(inGlobalToLocal, *ioPoint);
+            } },
+    };
+    ASSERT_EQ(Set(u"alpha beta"), noErr);
+    Point local {};
+    ASSERT_EQ(RUVOffsetToPoint(fObject, 6, &local), noErr);
+    for (const auto& client : clients) {
+        RUVRegisterMouseLocationProc(fObject, client.answer, reinterpret_cast<PxRefCon>(fObject));
+        KyTypeRef range = NewRange(6, 4);
+        KyTypeRef value = nullptr;
+        ASSERT_EQ(Get(KYSTR("AXBoundsForRange"), &value, range), noErr) << client.client;
+        KyRelease(range);
+        DwRect bounds {};
+        ASSERT_TRUE(AXValueGetValue(static_cast<AXValueRef>(value), kAXValueDwRectType, &bounds)) << client.client;
+        KyRelease(value);
+        EXPECT_EQ(bounds.origin.x, local.h + kClientShiftH) << client.client;
+        EXPECT_GT(bounds.size.width, 0) << client.client;
+    }
+    RUVRegisterMouseLocationProc(fObject, nullptr, 0);
+}
+
+namespace {
+
 /// The legacy style bit of underlined text.
 constexpr UInt32 kUnderlineFace = 4;
 

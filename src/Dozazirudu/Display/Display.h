@@ -82,7 +82,14 @@ public:
     void InvalidateRunsBounds() { fInvalidRunsBounds = true; }
     void ClearInvalidatedArea() { fInvalidatedArea = Rect {}; }
     const Rect& GetInvalidatedArea() const { return fInvalidatedArea; }
-    void SetCurrentMouseLocation(Point inPoint) { fCurrentMouseLocation = inPoint; }
+    void SetCurrentMouseLocation(Point inPoint)
+    {
+        fCurrentMouseLocation = inPoint;
+        ++fMouseLocationAnswers;
+    }
+    Point GetLastMouseLocation() const { return fCurrentMouseLocation; }
+    /// How many points the client has handed back; a change tells that it answered a question.
+    UInt32 CountMouseLocationAnswers() const { return fMouseLocationAnswers; }
     void GetClientRequestedClipBound(Rect* outBounds) const;
     Boolean HasClientRequestedClipBound() const { return fClipRgn != nullptr; }
     void SetLastEditAction(SInt16 inAction) { fLastEditAction = static_cast<SInt16>(fLastEditAction | inAction); }
@@ -241,6 +248,7 @@ private:
     Rect fInkOverhang {};
     Boolean fRedraw = false;
     Point fCurrentMouseLocation {};
+    UInt32 fMouseLocationAnswers = 0;
     RgnHandle fClipRgn = nullptr;
     Boolean fDisableDwClipSyncToSk = false;
 

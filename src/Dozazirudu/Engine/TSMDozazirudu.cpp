@@ -680,8 +680,13 @@ void CTSMDozazirudu::ConvertByteOffsetsToUniCharOffsets(
 void ConvertEnginePoint(CDozazirudu* inEngine, Point* ioPoint, Boolean inGlobalToLocal)
 {
     if (inEngine->IsCompositing()) {
-        if (const auto convert = inEngine->GetMouseLocationProc())
-            convert(inGlobalToLocal, ioPoint, inEngine->GetMouseLocationRefCon());
+        // The client answers by handing the point back to the object, as the text views do; one that writes its
+        // answer into the point instead is taken at its word.
+        const CDozaziruduDisplay* display = inEngine->GetDisplayHandler();
+        const UInt32 answers = display != nullptr ? display->CountMouseLocationAnswers() : 0;
+        inEngine->AskClientForCurrentMouseLocation(inGlobalToLocal, ioPoint);
+        if (display != nullptr && display->CountMouseLocationAnswers() != answers)
+            *ioPoint = display->GetLastMouseLocation();
         return;
     }
     GrafPtr port = inEngine->GetTextPort();
