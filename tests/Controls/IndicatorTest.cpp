@@ -596,6 +596,8 @@ TEST_P(IndicatorTest, ScrollBarWithoutArrowsGivesTheirRoomToItsTrackAndWaitsToBe
     const auto parts = FindParts(fControl);
     EXPECT_FALSE(parts.contains(kViewPartUpButton) || parts.contains(kViewPartDownButton));
     EXPECT_TRUE(parts.contains(kViewPartPageDown) && parts.contains(kViewPartIndicator));
+    const auto children = Attribute(fControl, KYSTR("AXChildren"));
+    EXPECT_EQ(KyArrayGetCount(KyCast<KyArrayRef>(children.Get())), 3) << "the two pages and the thumb, no arrows";
 
     // The track takes the arrows' room: the thumb runs from one end cap to the other.
     constexpr int kEndCap = 4;

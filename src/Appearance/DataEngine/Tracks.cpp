@@ -444,12 +444,15 @@ OSStatus GetTrackParts(
     static constexpr ControlPartCode kPartsArrayDouble[] = { kUp, kThemeTrackPartInnerIncrement, kPageUp, kThumb,
         kPageDown, kThemeTrackPartInnerDecrement, kDown };
     static constexpr ControlPartCode kPartsArrayLeft[] = { kUp, kDown, kPageUp, kThumb, kPageDown };
+    static constexpr ControlPartCode kPartsArrayNoArrows[] = { kPageUp, kThumb, kPageDown };
     constexpr std::span<const ControlPartCode> kPartsOfStyle[] = { kPartsArraySingle, kPartsArrayRight,
         kPartsArrayDouble, kPartsArrayLeft };
 
     if (!IsScrollBar(inInfo))
         return paramErr;
-    const auto parts = kPartsOfStyle[ArrowStyle()];
+    // A bar without arrows gives their room to its track, so it has no arrows to list whatever the style.
+    const auto parts =
+        (inInfo.attributes & kThemeTrackNoScrollBarArrows) != 0 ? kPartsArrayNoArrows : kPartsOfStyle[ArrowStyle()];
     StoreIfWanted(outCount, static_cast<UInt32>(parts.size()));
     if (outParts != nullptr)
         std::ranges::copy(parts.first(std::min<size_t>(inMaxParts, parts.size())), outParts);
