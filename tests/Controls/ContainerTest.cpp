@@ -27,6 +27,8 @@ protected:
     }
 
     static constexpr Rect kTabsBounds { 20, 20, 220, 360 };
+    /// More than drawing a view in a port asks for.
+    static constexpr std::size_t kMostAllowedToDraw = 2000;
 
     /// The first events start the accessibility server, which the tests ask where tabs are.
     void SetUp() override
@@ -41,6 +43,24 @@ protected:
     {
         DrawControls(fWindow);
         Settle();
+    }
+
+    /// The screen's pixels over an area of the window's content, once drawing has settled.
+    std::vector<UInt32> Look(const Rect& inArea)
+    {
+        Settle();
+        Rect area = inArea;
+        OffsetRect(&area, kContent.left, kContent.top);
+        return Desk::Pixels(area);
+    }
+
+    /// Paints an area of the port green, to show what a view drawn over it leaves.
+    void Cover(const Rect& inArea)
+    {
+        static constexpr RGBColor kCover { 0, 0xFFFF, 0 };
+        SetPortWindowPort(fWindow);
+        RGBForeColor(&kCover);
+        PaintRect(&inArea);
     }
 
     ControlRef MakeTabs(std::vector<KyStringRef> inNames, ControlTabDirection inDirection = kControlTabDirectionNorth,
@@ -219,26 +239,17 @@ TEST_P(ContainerTest, TabsThatCannotMakeTheirDrawingRegionSaySoAndDrawNothing)
     if (GetParam())
         GTEST_SKIP() << "a composited view draws without a region";
     FailingAllocations::LoadTheUnwinder();
-    constexpr RGBColor kUnderTheTabs { 0, 0xFFFF, 0 };
-    constexpr std::size_t kMostAllowed = 2000;
     const ControlRef tabs = MakeTabs({ KYSTR("One"), KYSTR("Two") });
     Show();
-    const auto look = [&] {
-        Settle();
-        Rect area = kTabsBounds;
-        OffsetRect(&area, kContent.left, kContent.top);
-        return Desk::Pixels(area);
-    };
+    const auto look = [&] { return Look(kTabsBounds); };
     const auto cover = [&] {
-        SetPortWindowPort(fWindow);
-        RGBForeColor(&kUnderTheTabs);
-        PaintRect(&kTabsBounds);
+        Cover(kTabsBounds);
         return look();
     };
     const auto covered = cover();
     bool reported = false;
     SweepFailingAllocations(
-        "Drawing tabs", kMostAllowed,
+        "Drawing tabs", kMostAllowedToDraw,
         [&](FailingRun& ioRun) {
             ioRun.Watch("Plexa: drawRgn != NULL");
             ioRun.During([&] { Draw1Control(tabs); });
@@ -253,6 +264,44 @@ TEST_P(ContainerTest, TabsThatCannotMakeTheirDrawingRegionSaySoAndDrawNothing)
     EXPECT_TRUE(reported);
     Draw1Control(tabs);
     EXPECT_NE(look(), covered) << "with the memory they need, the tabs draw over the cover";
+}
+
+TEST_P(ContainerTest, APrimaryGroupBoxWithoutRegionsForItsRimErasesAllOfItsBackground)
+{
+    if (GetParam())
+        GTEST_SKIP() << "a composited group box erases nothing";
+    FailingAllocations::LoadTheUnwinder();
+    const Rect bounds { 20, 20, 150, 220 };
+    ControlRef box = nullptr;
+    ASSERT_EQ(CreateGroupBoxControl(fWindow, &bounds, nullptr, true, &box), noErr);
+    Show();
+    const auto coveredPixels = [&] {
+        // The screen shows the cover's green in its own colour space: near green, not exactly it.
+        const auto green = [](UInt32 inPixel) {
+            const UInt32 red = (inPixel >> 16) & 0xFF, greenPart = (inPixel >> 8) & 0xFF, blue = inPixel & 0xFF;
+            return greenPart > 0xC0 && red < 0x40 && blue < 0x40;
+        };
+        return std::ranges::count_if(Look(bounds), green);
+    };
+    const auto cover = [&] { Cover(bounds); };
+    cover();
+    Draw1Control(box);
+    ASSERT_GT(coveredPixels(), 0) << "with its regions, the box keeps the middle, where its subviews are";
+    bool reported = false;
+    SweepFailingAllocations(
+        "Drawing a primary group box", kMostAllowedToDraw,
+        [&](FailingRun& ioRun) {
+            cover();
+            ioRun.Watch("Plexa: middle != nullptr && rim != nullptr");
+            ioRun.During([&] { Draw1Control(box); });
+            reported = ioRun.WatchedWasReported();
+            if (reported) {
+                EXPECT_EQ(coveredPixels(), 0) << ioRun.Allowed() << " allowed";
+            }
+            return reported;
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(reported);
 }
 
 TEST_P(ContainerTest, TabCountFollowsTheMaximum)

@@ -31,10 +31,15 @@ void EraseUnderPrimaryFrame(const Rect& inFrame)
     ++inner.top;
 
     const OwnedRegion middle;
+    const OwnedRegion rim(inFrame);
+    // Without the regions the rim cannot be told from the middle: erase the whole rectangle.
+    if (!PX_CHECK(middle != nullptr && rim != nullptr)) {
+        EraseRect(&inFrame);
+        return;
+    }
     OpenRgn();
     FrameRoundRect(&inner, kCornerOval, kCornerOval);
     CloseRgn(middle);
-    const OwnedRegion rim(inFrame);
     DiffRgn(rim, middle, rim);
     EraseRgn(rim);
 }
