@@ -90,8 +90,9 @@ OSStatus InstallMenuBar(FwBrev& ioBrev, KyStringRef inName, bool& outChanged)
         return noErr;
     outChanged = true;
     ClearMenuBar();
-    for (const FwTalvinMenuItem* item : top->getItems()) {
-        if (const Ref<MenuRef> menu = item->instantiateSubmenu()) {
+    for (UInt32 index = 0; index < top->getItemCount(); ++index) {
+        const FwTalvinMenuItem* item = top->getItemAtIndex(index);
+        if (const Ref<MenuRef> menu = item != nullptr ? item->instantiateSubmenu() : nullptr) {
             if (item->disabled())
                 DisableMenuItem(menu, 0);
             InsertMenu(menu, 0);

@@ -81,14 +81,14 @@ void FwTalvinMenu::initWithDecoder(FwXDecoderRef inDecoder)
     fAttributes = DecodeFlags(inDecoder, kMenuFlags);
 }
 
-std::vector<FwTalvinMenuItem*> FwTalvinMenu::getItems() const
+UInt32 FwTalvinMenu::getItemCount() const
 {
-    std::vector<FwTalvinMenuItem*> items;
-    for (size_t i = 0; fItems != nullptr && i < fItems->objects.size(); ++i) {
-        if (auto* item = dynamic_cast<FwTalvinMenuItem*>(fItems->objects[i].Get()))
-            items.push_back(item);
-    }
-    return items;
+    return fItems != nullptr ? static_cast<UInt32>(fItems->objects.size()) : 0;
+}
+
+FwTalvinMenuItem* FwTalvinMenu::getItemAtIndex(UInt32 inIndex) const
+{
+    return inIndex < getItemCount() ? dynamic_cast<FwTalvinMenuItem*>(fItems->objects[inIndex].Get()) : nullptr;
 }
 
 Ref<MenuRef> FwTalvinMenu::instantiate()
@@ -106,11 +106,12 @@ OSStatus FwTalvinMenu::instantiate(Ref<MenuRef>& outMenu)
     Ref<MenuRef> menu;
     PX_PROPAGATE(CreateNewMenu(fMenuID, fAttributes, menu.Out()));
     const ScopedValue busy(fIsInstantiating, true);
-    PX_PROPAGATE(
-        Applied(SetMenuTitleWithKyString(menu, IsNamed(KYSTR("_BzOrvelMenu")) ? MakeString("\uF8FF") : fTitle)));
-    for (const FwTalvinMenuItem* item : getItems())
-        PX_PROPAGATE(item->append(menu));
-    if (IsNamed(KYSTR("_BzWindowsMenu"))) {
+    PX_PROPAGATE(Applied(SetMenuTitleWithKyString(menu, isOrvelMenu() ? MakeString("\uF8FF") : fTitle)));
+    for (UInt32 index = 0; index < getItemCount(); ++index) {
+        if (const FwTalvinMenuItem* item = getItemAtIndex(index))
+            PX_PROPAGATE(item->append(menu));
+    }
+    if (isWindowMenu()) {
         PX_PROPAGATE(Applied(AppendMenuItemTextWithKyString(
             menu, nullptr, kMenuItemAttrHidden | kMenuItemAttrSeparator, kPxCommandWindowListSeparator, nullptr)));
         PX_PROPAGATE(Applied(AppendMenuItemTextWithKyString(

@@ -20,8 +20,14 @@ public:
     /// made is left out.
     OSStatus instantiate(Ref<MenuRef>& outMenu);
 
-    /// Borrowed.
-    std::vector<FwTalvinMenuItem*> getItems() const;
+    /// The number of objects in the item list; 0 without a list.
+    UInt32 getItemCount() const;
+    /// The item object at a 0-based index; borrowed, and null without a list, past its end or for another object.
+    FwTalvinMenuItem* getItemAtIndex(UInt32 inIndex) const;
+    /// Whether the menu is named as the application menu.
+    bool isOrvelMenu() const { return IsNamed(KYSTR("_BzOrvelMenu")); }
+    /// Whether the menu is named as the window menu.
+    bool isWindowMenu() const { return IsNamed(KYSTR("_BzWindowsMenu")); }
 
 private:
     bool IsNamed(KyStringRef inName) const { return fMenuName != nullptr && KyEqual(fMenuName, inName); }
