@@ -109,6 +109,8 @@ void FillWithPattern(const DwRect& inDest, DwColorRef inPattern, DwPoint inStart
 /// Mixes the colours as they are without their alpha, then weighs them by the mixed alpha.
 void MixPixel(const UInt8* inBase, UInt32 inBaseWeight, const UInt8* inOverlay, UInt32 inOverlayWeight, UInt8* outPixel)
 {
+    // Both weights are rounded up, so at a ratio of one half they add up to 256 and two opaque pixels would mix to an
+    // alpha of 256, which as a byte is transparent: the alpha stops at opaque, and each premultiplied component at it.
     const UInt32 alpha =
         std::min((inBase[kAlphaByte] * inBaseWeight + inOverlay[kAlphaByte] * inOverlayWeight) / kFullByte, kFullByte);
     for (size_t i = 0; i < kAlphaByte; ++i) {
@@ -343,6 +345,7 @@ RGBA32Image GetTiledImageFromRGBA32Images(
     const size_t rowBytes = width * kBytesPerPixel;
     sBuffer.resize(std::max(sBuffer.size(), rowBytes * height));
 
+    // A ratio beyond 0 to 1 would give one weight more than a whole byte and the other less than none.
     const float ratio = std::clamp(inRatio, 0.0f, 1.0f);
     const auto weight = [](float inShare) { return static_cast<UInt32>(ToSInt32(inShare * kFullByte + 0.5f)); };
     for (size_t y = 0; y < height; ++y) {

@@ -81,6 +81,7 @@ ControlFontStyleRec ParseFontStyle(const ControlFontStyleRec* inFontStyle)
         style.just = static_cast<SInt16>(NormalizeAlignment(static_cast<Alignment>(style.just)));
     if ((style.flags & kFontStyleAsGiven) != 0)
         return style;
+    // A theme font travels in the font field too, under its own flag: resetting the field would lose it.
     if ((style.flags & (kFontStyleUseFont | kFontStyleUseThemeFont)) == 0)
         style.font = kDefaultControlFont;
     if ((style.flags & kFontStyleUseSize) == 0)
