@@ -2,7 +2,9 @@
 #include "DataBrowser/Table/DateTimeObj.h"
 #include "DataBrowser/Table/IconObj.h"
 #include "DataBrowser/Table/TrackObj.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Ref.h"
+#include "Support/ReportLog.h"
 #include "Windows/Geometry/WindowRects.h"
 
 #include <Platform/Clock.h>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 namespace {
@@ -195,6 +198,47 @@ TEST_F(CellContentTest, TablesHearOfAChangeOfTheDateFormats)
         KYSTR("OrvelDatePreferencesChangedNotification"), nullptr, nullptr, true);
     KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.2, false);
     EXPECT_EQ(changes, 2) << "an unregistered table hears nothing";
+}
+
+TEST_F(CellContentTest, AFormatterThatMemoryCouldNotMakeIsMadeAtTheNextDateWithoutAFalseReport)
+{
+    if (!FailingAllocations::FailsTheCAllocator())
+        GTEST_SKIP() << "a formatter is made by the C allocator, which only fails outside a sanitiser";
+    const auto changeDateFormats = [] {
+        KyNotificationCenterPostNotification(KyNotificationCenterGetDistributedCenter(),
+            KYSTR("OrvelDatePreferencesChangedNotification"), nullptr, nullptr, true);
+        KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.2, false);
+    };
+    const LongDateTime now = Now();
+    const auto text = [&] {
+        const auto string = Adopted(KyStringCreateMutable(nullptr, 0));
+        BuildDateTimeString(now, FontCache::FontStyle(), 1000, 0, string);
+        return Text(string);
+    };
+    const std::string whole = text();
+    FailingAllocations::LoadTheUnwinder();
+    bool failed = false;
+    // The sweep ends at the formatter that could not be made: the date library beyond it fails badly itself.
+    SweepFailingAllocations(
+        "Formatting a date anew", 1000,
+        [&](FailingRun& ioRun) {
+            changeDateFormats();
+            ioRun.Watch("Plexa: *formatterPtr != NULL");
+            ioRun.During([&] {
+                try {
+                    text();
+                } catch (const std::bad_alloc&) {
+                }
+            });
+            failed = ioRun.WatchedWasReported();
+            const ReportLog reports;
+            changeDateFormats();
+            EXPECT_EQ(text(), whole) << ioRun.Allowed();
+            EXPECT_TRUE(reports.Reports().empty()) << ioRun.Allowed() << ": " << reports.Reports().front().text;
+            return failed;
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(failed);
 }
 
 TEST_F(CellContentTest, AnIconWithTextMovesAsOneWhenItsCellOnlyWidens)

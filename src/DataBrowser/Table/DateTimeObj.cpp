@@ -119,8 +119,11 @@ KyDateFormatterRef FormatterFor(
         const auto locale = Adopted(KyLocaleCopyCurrent());
         slot = KyDateFormatterCreate(nullptr, locale, inDateStyle, inTimeStyle);
     }
-    PX_CHECK_AS(slot != nullptr, "*formatterPtr != NULL");
-    return slot;
+    const KyDateFormatterRef formatter = slot;
+    // A formatter that could not be made is asked for again next time; the slots hold only formatters.
+    if (!PX_CHECK_AS(formatter != nullptr, "*formatterPtr != NULL"))
+        ioFormatters.slots.erase(inKey);
+    return formatter;
 }
 
 KyDateFormatterRef GetDateFormatterForDateTimeFormat(DateTimeFormat inFormat)
