@@ -27,6 +27,20 @@ CairoSurface ColourPixels::View() const
             CAIRO_FORMAT_ARGB32, width, box.Height(), width * int(sizeof(UInt32))));
 }
 
+void ColourPixels::PaintOn(cairo_t* ioCairo, const Matrix& inToTarget, double inAlpha) const
+{
+    if (IsEmpty())
+        return;
+    const CairoSurface view = View();
+    cairo_save(ioCairo);
+    cairo_transform(ioCairo, &inToTarget);
+    cairo_set_source_surface(ioCairo, view, box.left, box.top);
+    // Pixels shown larger than they are would look blocky, and smaller ones would lose their detail.
+    cairo_pattern_set_filter(cairo_get_source(ioCairo), CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(ioCairo, inAlpha);
+    cairo_restore(ioCairo);
+}
+
 Canvas::Canvas(std::shared_ptr<Surface> inSurface, bool inHasAlpha)
     : fSurface(std::move(inSurface))
     , fHasAlpha(inHasAlpha)

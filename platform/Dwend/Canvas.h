@@ -39,6 +39,8 @@ struct ColourPixels {
     bool IsEmpty() const { return pixels.empty(); }
     /// Lends them to cairo as a surface whose top left is the box's.
     CairoSurface View() const;
+    /// Paints them, faded by the alpha, through a matrix from their space to the context's.
+    void PaintOn(cairo_t* ioCairo, const Matrix& inToTarget, double inAlpha) const;
 
     PixelBox box;
     std::vector<UInt32> pixels;

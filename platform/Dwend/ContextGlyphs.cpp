@@ -82,31 +82,45 @@ void StampGlyphs(DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, co
     });
 }
 
+Matrix Placed(const PlacedGlyph& inGlyph, const Matrix& inToCanvas)
+{
+    return Matrix { inGlyph.size, 0, 0, inGlyph.size, inGlyph.position.x, inGlyph.position.y } * inToCanvas;
+}
+
+bool IsPicture(const PlacedGlyph& inGlyph)
+{
+    return inGlyph.font->HasColourGlyphs() && inGlyph.glyph != DwFont::kMissingGlyph;
+}
+
+/// A colour glyph's pixels in its strike, whose rows run downward, and the matrix from them to canvas space.
+std::pair<const ColourPixels*, Matrix> StrikeOf(
+    DwFont::Renderer& ioRenderer, const PlacedGlyph& inGlyph, const Matrix& inToCanvas)
+{
+    // Rendered at the strike's own size, its pixels are the strike's.
+    const int strikeSize = inGlyph.font->StrikePixels();
+    const ColourPixels& strike = ioRenderer.Render(*inGlyph.font, inGlyph.glyph, strikeSize, 0, true).colour;
+    return { &strike, Matrix { 1.0 / strikeSize, 0, 0, -1.0 / strikeSize, 0, 0 } * Placed(inGlyph, inToCanvas) };
+}
+
 /// Paints colour glyphs that cannot be stamped, scaled and turned from their strikes; the rest go on the path.
 void PaintOrOutline(DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas, Path& ioPath)
 {
-    const auto placed = [&](const PlacedGlyph& inGlyph) {
-        return Matrix { inGlyph.size, 0, 0, inGlyph.size, inGlyph.position.x, inGlyph.position.y } * inToCanvas;
-    };
     std::vector<const PlacedGlyph*> painted;
     for (const PlacedGlyph& glyph : inGlyphs) {
-        if (glyph.font->HasColourGlyphs() && glyph.glyph != DwFont::kMissingGlyph)
+        if (IsPicture(glyph))
             painted.push_back(&glyph);
         else
-            glyph.font->AddOutline(glyph.glyph, placed(glyph), ioPath);
+            glyph.font->AddOutline(glyph.glyph, Placed(glyph, inToCanvas), ioPath);
     }
     if (painted.empty())
         return;
     const float alpha = ioContext.InkOf(ioContext.state.fill).color.alpha;
     DwFont::Renderer renderer;
     for (const PlacedGlyph* glyph : painted) {
-        // Rendered at the strike's own size, its pixels are the strike's, whose rows run downward.
-        const int strikeSize = glyph->font->StrikePixels();
-        const ColourPixels& strike = renderer.Render(*glyph->font, glyph->glyph, strikeSize, 0, true).colour;
-        const Matrix fromStrike = Matrix { 1.0 / strikeSize, 0, 0, -1.0 / strikeSize, 0, 0 } * placed(*glyph);
-        const PixelBox bounds = Apply(fromStrike, Box::Of(strike.box)).Enclosing();
+        const auto [strike, fromStrike] = StrikeOf(renderer, *glyph, inToCanvas);
+        const PixelBox bounds = Apply(fromStrike, Box::Of(strike->box)).Enclosing();
         ioContext.AddGlyphInk(bounds);
-        ioContext.Render(bounds, [&](const Painter& inPainter) { inPainter.PaintPixels(strike, fromStrike, alpha); });
+        ioContext.Render(bounds, [&](const Painter& inPainter) { inPainter.PaintPixels(*strike, fromStrike, alpha); });
     }
 }
 
@@ -156,7 +170,21 @@ struct GlyphText {
     bool isKnown = false;
 };
 
-/// Shows each stretch of glyphs of one font and size at the points that the pixels would have them.
+/// Paints colour glyphs onto a text target as the pictures that they are, scaled and turned from their strikes.
+void PaintPictures(cairo_t* ioTarget, std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas, double inAlpha)
+{
+    DwFont::Renderer renderer;
+    for (const PlacedGlyph& glyph : inGlyphs) {
+        if (IsWithinLimit(Apply(inToCanvas, Vector { glyph.position.x, glyph.position.y }))) {
+            const auto [strike, fromStrike] = StrikeOf(renderer, glyph, inToCanvas);
+            strike->PaintOn(ioTarget, fromStrike, inAlpha);
+        }
+    }
+}
+
+/// Shows each stretch of glyphs of one font and size at the points that the pixels would have them. Colour glyphs
+/// are painted as the pictures that they are: their fonts have no outlines to show, and text that draws nothing is
+/// dropped.
 void ShowGlyphs(
     DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, const Matrix& inToCanvas, cairo_t* ioTarget)
 {
@@ -172,6 +200,7 @@ void ShowGlyphs(
     std::vector<cairo_glyph_t> stretch;
     GlyphText text;
     for (auto glyph = inGlyphs.begin(); glyph != inGlyphs.end();) {
+        const auto start = glyph;
         const PlacedGlyph& first = *glyph;
         stretch.clear();
         text.Clear();
@@ -185,6 +214,10 @@ void ShowGlyphs(
                 stretch.push_back({ glyph->glyph, origin.x, origin.y });
                 text.Add(glyph->text);
             }
+        }
+        if (IsPicture(first)) {
+            PaintPictures(ioTarget, std::span(start, glyph), inToCanvas, color.alpha);
+            continue;
         }
         cairo_font_face_t* face = isMissing ? first.font->MissingMarkFace() : first.font->CairoFace();
         if (face == nullptr || stretch.empty())

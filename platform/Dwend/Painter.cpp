@@ -151,16 +151,11 @@ void Painter::PaintPixels(const ColourPixels& inPixels, const Matrix& inToCanvas
 {
     if (inPixels.IsEmpty())
         return;
-    const CairoSurface view = inPixels.View();
     cairo_t* cairo = Prepare();
     cairo_save(cairo);
     AddBox(cairo, Box::Of(area));
     cairo_clip(cairo);
-    cairo_transform(cairo, &inToCanvas);
-    cairo_set_source_surface(cairo, view, inPixels.box.left, inPixels.box.top);
-    // Pixels shown larger than they are would look blocky, and smaller ones would lose their detail.
-    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(cairo, inAlpha * alpha);
+    inPixels.PaintOn(cairo, inToCanvas, inAlpha * alpha);
     cairo_restore(cairo);
 }
 

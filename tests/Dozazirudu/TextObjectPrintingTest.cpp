@@ -75,6 +75,28 @@ GrayImage ReadGrayImage(const std::filesystem::path& inFile)
     return file ? image : GrayImage {};
 }
 
+/// How many pixels of a page rendered in colour, read from a binary portable pixel map of 8-bit samples, show a colour
+/// rather than a grey.
+int CountColouredPixels(const std::filesystem::path& inFile)
+{
+    std::ifstream file(inFile, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, largest = 0;
+    file >> magic >> width >> height >> largest;
+    file.get();
+    if (magic != "P6" || largest != 255 || width <= 0 || height <= 0)
+        return 0;
+    constexpr int kLeastSpread = 96;
+    int coloured = 0;
+    for (int pixel = 0; pixel < width * height; ++pixel) {
+        unsigned char sample[3] {};
+        file.read(reinterpret_cast<char*>(sample), sizeof sample);
+        coloured += std::max({ sample[0], sample[1], sample[2] }) - std::min({ sample[0], sample[1], sample[2] })
+            >= kLeastSpread;
+    }
+    return file ? coloured : 0;
+}
+
 struct PrintingFixture : ::testing::Test {
     void SetUp() override
     {
@@ -145,6 +167,18 @@ struct PrintingFixture : ::testing::Test {
         RUVControlData on {};
         on.uValue = 1;
         ASSERT_EQ(RUVSetRUVObjectControls(fObject, false, 1, &tag, &on), noErr);
+    }
+
+    /// Prints the text alone, at a size whose glyphs' shapes can be seen, with font substitution on.
+    void PrintLarge(const std::u16string& inText)
+    {
+        ASSERT_EQ(
+            RUVSetData(fObject, 'utxt', inText.data(), inText.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
+        SubstituteFonts();
+        RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
+        size.data.dataValue = static_cast<UInt32>(kLargeSize << 16);
+        ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &size, 0, kRUVEndOffset), noErr);
+        ASSERT_EQ(RUVPrint(fObject), noErr);
     }
 
     WindowRef fWindow = nullptr;
@@ -332,13 +366,7 @@ TEST_F(PrintingFixture, ACharacterThatNoFontHasIsPrintedAsTheEmptyBoxThatTheScre
 {
     if (std::system("command -v pdftotext >/dev/null && command -v pdftoppm >/dev/null") != 0)
         GTEST_SKIP() << "pdftotext and pdftoppm are needed";
-    const std::u16string text = u"\U0010FFFD\r";
-    ASSERT_EQ(RUVSetData(fObject, 'utxt', text.data(), text.size() * sizeof(char16_t), 0, kRUVEndOffset), noErr);
-    SubstituteFonts();
-    RUVTypeAttributes size { kRUVSizeAttribute, sizeof(Fixed), {} };
-    size.data.dataValue = static_cast<UInt32>(kLargeSize << 16);
-    ASSERT_EQ(RUVSetTypeAttributes(fObject, 1, &size, 0, kRUVEndOffset), noErr);
-    ASSERT_EQ(RUVPrint(fObject), noErr);
+    PrintLarge(u"\U0010FFFD\r");
 
     EXPECT_NE(Output("pdftotext '" + fFile.string() + "' -").find("\U0010FFFD"), std::string::npos);
     const std::filesystem::path image = fFile.string() + ".pgm";
@@ -361,6 +389,23 @@ TEST_F(PrintingFixture, ACharacterThatNoFontHasIsPrintedAsTheEmptyBoxThatTheScre
             inkedInTheMiddle += page.Inked(x, y);
     }
     EXPECT_EQ(inkedInTheMiddle, 0) << "the face's own mark for a missing glyph is printed";
+}
+
+// A colour emoji is printed as the picture that the screen shows, in its colours.
+TEST_F(PrintingFixture, AnEmojiIsPrintedInItsColours)
+{
+    if (std::system("command -v pdftoppm >/dev/null") != 0)
+        GTEST_SKIP() << "pdftoppm is needed";
+    if (std::system("fc-list ':charset=1f600:color=true:outline=false' | grep -q .") != 0)
+        GTEST_SKIP() << "No face of colour emoji strikes is installed here, so printed emoji are not tested.";
+    PrintLarge(u"\U0001F600\r");
+
+    const std::filesystem::path image = fFile.string() + ".ppm";
+    Output("pdftoppm -r 72 -singlefile '" + fFile.string() + "' '" + fFile.string() + "'");
+    const int coloured = CountColouredPixels(image);
+    std::filesystem::remove(image);
+    // Most of the face is yellow, and it fills most of an em square.
+    EXPECT_GT(coloured, kLargeSize * kLargeSize / 2);
 }
 
 TEST_F(PrintingFixture, ALigatureIsPrintedAsTheLettersItStandsFor)
