@@ -1,5 +1,6 @@
 // International resources: the scripts of resource ids, and the ids of the region and sorting of a locale.
 
+#include "Foundation/FailingAllocations.h"
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/ReportLog.h"
@@ -47,6 +48,23 @@ TEST(InternationalResourcesTest, LocalesGiveTheirRegionAndSortingIDs)
     SInt16 sorting = 0;
     EXPECT_EQ(GetItlResourceIDsForLocale(MakeString("ja_JP").Get(), nullptr, &sorting), noErr);
     EXPECT_EQ(sorting, 16384);
+}
+
+TEST(InternationalResourcesTest, ALookupThatMemoryRunsShortForGivesNoIDs)
+{
+    const auto locale = MakeString("zh_TW@collation=stroke");
+    // The platform's locale service is loaded at the first lookup, before memory runs short.
+    SInt16 region = 0, sorting = 0;
+    ASSERT_EQ(GetItlResourceIDsForLocale(locale.Get(), &region, &sorting), noErr);
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations("a lookup", 100, [&](FailingRun& inRun) {
+        SInt16 region = 7, sorting = 7;
+        const OSStatus status =
+            inRun.During([&] { return GetItlResourceIDsForLocale(locale.Get(), &region, &sorting); });
+        using TIDs = std::pair<SInt16, SInt16>;
+        const TIDs wanted = status == noErr ? TIDs(16896, 16897) : TIDs(-1, -1);
+        EXPECT_EQ(TIDs(region, sorting), wanted) << status << " after " << inRun.Allowed();
+    });
 }
 
 TEST(InternationalResourcesTest, IDsNameTheirLocalesAndScripts)

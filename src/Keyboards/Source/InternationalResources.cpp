@@ -26,6 +26,7 @@ namespace {
 
 constexpr SInt16 kFirstNonRomanID = 16384, kIDsPerScript = 512;
 constexpr size_t kLongestLocale = 31, kLongestKeywords = 95;
+constexpr SInt16 kNoResourceID = -1;
 constexpr std::string_view kCollationKeyword = "collation=";
 
 constexpr OSType kInternationalTypes[] = { 'itl0', 'itl1', 'itl2', 'itl4', 'itl5', 'itlb', 'itlc' };
@@ -337,6 +338,9 @@ OSStatus GetItlResourceIDsForLocale(KyStringRef inLocale, SInt16* outIdItl0Itl1,
 try {
     if (outIdItl0Itl1 == nullptr && outIdItl2 == nullptr)
         return paramErr;
+    // The outputs say "none" until an entry is found, also when memory runs out on the way.
+    StoreIfWanted(outIdItl0Itl1, kNoResourceID);
+    StoreIfWanted(outIdItl2, kNoResourceID);
     // The canonical identifier is looked up first, so that "de-AT" finds the region of "de_AT". The table's
     // hyphenated rows ("zh-Hant" and the sorting identifiers handed out below) do not survive canonicalisation,
     // which joins with underscores, so an identifier that the canonical one misses is looked up as it is given.
@@ -345,9 +349,11 @@ try {
     const LocaleStringsToItlResIDs* found = FindLocaleEntry(canonical.Get());
     if (found == nullptr)
         found = FindLocaleEntry(inLocale);
-    StoreIfWanted(outIdItl0Itl1, found != nullptr ? found->resIdItl0Itl1 : SInt16 { -1 });
-    StoreIfWanted(outIdItl2, found != nullptr ? found->resIdItl2 : SInt16 { -1 });
-    return found != nullptr ? noErr : paramErr;
+    if (found == nullptr)
+        return paramErr;
+    StoreIfWanted(outIdItl0Itl1, found->resIdItl0Itl1);
+    StoreIfWanted(outIdItl2, found->resIdItl2);
+    return noErr;
 }
 PX_CATCH(memFullErr)
 
