@@ -780,6 +780,36 @@ TEST_F(ScrapFixture, AttachmentsAreNamedInTextOrderFromOneAtEveryDescription)
     picture->Free();
 }
 
+TEST_F(ScrapFixture, EveryDescriptionNumbersItsImagesFromOneWhateverItsFirstRun)
+{
+    /// A picture of the image class.
+    class ImageRun : public PictureRun {
+    public:
+        OSType GetClassId() const override { return kGraphicImportRunClassID; }
+    };
+    auto* image = new ImageRun;
+    image->IRunObject(nullptr);
+    image->SetDefaults(0, nullptr);
+    const UniChar objects[] = { kObjectReplacementChar, kObjectReplacementChar };
+    fChars.ReplaceElements(0, 2, 0, objects);
+    // The first run is of a class that is not described.
+    fRuns.InsertObjectRange(0, 1, PictureRun::Make(), false);
+    fRuns.InsertObjectRange(1, 2, image, false);
+    ASSERT_EQ(fScrap.Output(0, 2, &fRuns, nullptr, &fChars, kIOFlagsAll, false), noErr);
+    for (const char* pass : { "first", "second" }) {
+        SCOPED_TRACE(pass);
+        KyMutableArrayRef described = nullptr;
+        ASSERT_EQ(fScrap.ConvertRunsToKyArray(&described), noErr);
+        const auto runs = Adopted(described);
+        ASSERT_EQ(KyArrayGetCount(described), 1);
+        const auto only = static_cast<KyDictionaryRef>(KyArrayGetValueAtIndex(described, 0));
+        char named[32] = {};
+        KyStringGetCString(static_cast<KyStringRef>(KyDictionaryGetValue(only, KYSTR("AttachmentFileName"))), named,
+            sizeof(named), kKyStringEncodingUTF8);
+        EXPECT_STREQ(named, "image1.PICT");
+    }
+}
+
 TEST(AttachmentNameTest, TheNumberIsWrittenAsTheCurrentLocaleWritesNumbers)
 {
     // The current locale is read once, from the environment of a process of the test's own.

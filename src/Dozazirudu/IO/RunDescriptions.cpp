@@ -469,6 +469,8 @@ OSStatus CDozaziruduIOSuite::SetAttachmentRunInfo(
 OSStatus CDozaziruduIOSuite::ConvertRunsToKyArray(KyMutableArrayRef* outRuns)
 {
     *outRuns = nullptr;
+    // The attachments of one run array are numbered from 1, also when its first run is of a kind not described.
+    StartDescriptionAt(0);
     // Each run is described with the alignment of its paragraphs: a text run over paragraphs of several rulers is
     // described piece by piece.
     CObjectsRanges* rulers = nullptr;
