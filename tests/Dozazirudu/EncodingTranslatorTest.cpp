@@ -2,6 +2,7 @@
 
 #include "Dozazirudu/Unicode/EncodingTranslator.h"
 #include "Dozazirudu/Storage/StyledText.h"
+#include "Foundation/FailingAllocations.h"
 #include "SampleRuns.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,57 @@ TEST(EncodingTranslatorTest, RunsOfScriptsFillTheStyleScrapUpToItsLimit)
     EXPECT_EQ(scrap->scrpNStyles, kMaxScrapRuns);
     EXPECT_EQ(scrap->scrpStyleTab[kMaxScrapRuns - 1].scrpStartChar, kMaxScrapRuns - 1);
     DisposeHandle(text);
+}
+
+TEST(EncodingTranslatorTest, RunsThatMemoryRunsShortForAnswerMemFullWithTheTextUnlocked)
+{
+    std::u16string alternating;
+    for (int pair = 0; pair < 100; ++pair)
+        alternating += u"αж";
+    auto scrap = std::make_unique<StScrpRec>();
+    SweepFailingAllocations("runs of scripts", 400, [&](FailingRun& inRun) {
+        CEncodingTranslator translator;
+        Handle text = NewHandle(0);
+        const auto translate = [&]() -> OSStatus {
+            try {
+                return translator.TranslateFromUnicodeToTxTRuns(
+                    alternating.data(), static_cast<SInt32>(alternating.size() * 2), text, scrap.get());
+            } catch (const std::bad_alloc&) {
+                ADD_FAILURE() << "threw after " << inRun.Allowed();
+                return memFullErr;
+            }
+        };
+        const OSStatus status = inRun.During(translate);
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+        EXPECT_EQ(HGetState(text) & kHandleLockedMask, 0) << inRun.Allowed();
+        if (status == noErr) {
+            EXPECT_EQ(GetHandleSize(text), 200);
+            EXPECT_EQ(scrap->scrpNStyles, 200);
+        }
+        DisposeHandle(text);
+    });
+}
+
+TEST(EncodingTranslatorTest, AByteOrderMarkThatMemoryRunsShortForIsNotCounted)
+{
+    // Text whose UTF-8 fills the room reserved for it, so that the mark needs more.
+    const std::u16string text = u"€€€ñññ";
+    SweepFailingAllocations("UTF-8", 400, [&](FailingRun& inRun) {
+        CEncodingTranslator translator;
+        UInt32 length = 0;
+        // The engine's interface answers memFullErr for memory that its own containers could not have.
+        const OSStatus status = inRun.During([&]() -> OSStatus {
+            try {
+                return translator.TranslateUnicodeToUTF8(
+                    reinterpret_cast<const char*>(text.data()), static_cast<SInt32>(text.size()), &length);
+            } catch (const std::bad_alloc&) {
+                return memFullErr;
+            }
+        });
+        EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+        // The length names what the output holds, mark or no mark.
+        EXPECT_EQ(length, translator.GetTranslationSizeInBytes()) << inRun.Allowed();
+    });
 }
 
 TEST(EncodingTranslatorTest, CountingStopsWhenTheNextCharacterDoesNotFit)

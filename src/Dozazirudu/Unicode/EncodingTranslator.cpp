@@ -8,6 +8,7 @@
 #include "Dozazirudu/Storage/Array.h"
 #include "Dozazirudu/Storage/StyledText.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/Fonts.h>
 #include <Platform/KyString.h>
@@ -393,7 +394,8 @@ OSStatus CEncodingTranslator::ConvertUTF8(const char* inSource, UInt32 inLength,
     if (status == memFullErr)
         return status;
     if (inToUTF8) {
-        fDestArray->InsertElements(kByteOrderMarkLength, kByteOrderMark, 0);
+        PX_REQUIRE_AS(fDestArray->InsertElements(kByteOrderMarkLength, kByteOrderMark, 0) != nullptr,
+            "InsertElements != NULL", "NoMemory_For_ByteOrderMark", OSStatus(memFullErr));
         *outLength += kByteOrderMarkLength;
     }
     PX_REQUIRE_AS(status == noErr, "status == noErr", "TECConvertText_Failed", status);
@@ -421,13 +423,25 @@ OSStatus CEncodingTranslator::TranslateFromUnicodeToTxTRuns(
         return status;
     }
     const ItemCount initialRuns = srcDataLength > 20 ? srcDataLength / 10 : srcDataLength > 10 ? srcDataLength / 5 : 2;
-    std::vector<TextEncodingRun> runs(initialRuns);
+    constexpr Size kRunSize = sizeof(TextEncodingRun);
+    SInt16 error = noErr;
+    Handle runs = AllocateTempHandle(static_cast<SInt32>(initialRuns * kRunSize), false, &error);
+    if (runs == nullptr) {
+        DisposeUnicodeToTextRunInfo(&runInfo);
+        HUnlockBlock(dstData);
+        const OSStatus status = error != noErr ? OSStatus(error) : OSStatus(memFullErr);
+        PX_REPORT("runs != NULL", "NoMemory_For_Runs", status);
+        return status;
+    }
+    const ScopeExit disposing([runs] { DisposeHandle(runs); });
+    const auto runAt = [runs](ItemCount inIndex) { return reinterpret_cast<TextEncodingRun*>(*runs) + inIndex; };
 
     const auto* source = static_cast<const UInt8*>(srcDataPtr);
     char* output = *dstData;
     ByteCount read = 0;
     ByteCount written = 0;
     ItemCount runCount = 0;
+    ItemCount runRoom = initialRuns;
     ByteCount outputRoom = initialRoom;
     OSStatus status = noErr;
     for (;;) {
@@ -436,22 +450,29 @@ OSStatus CEncodingTranslator::TranslateFromUnicodeToTxTRuns(
         ItemCount passRuns = 0;
         status = ConvertFromUnicodeToTextRun(runInfo, static_cast<ByteCount>(srcDataLength) - read,
             reinterpret_cast<const UniChar*>(source + read), kToTextRunFlags, 0, nullptr, nullptr, nullptr,
-            outputRoom - written, &passRead, &produced, output, runs.size() - runCount, &passRuns,
-            runs.data() + runCount);
+            outputRoom - written, &passRead, &produced, output, runRoom - runCount, &passRuns, runAt(runCount));
         for (ItemCount index = runCount; index < runCount + passRuns; ++index)
-            runs[index].offset += written;
+            runAt(index)->offset += written;
         read += passRead;
         written += produced;
         output += produced;
         runCount += passRuns;
+        // The pass's status stays while its room grows, so that the next pass is made.
         if (status == kTECArrayFullErr) {
-            runs.resize(runs.size() + initialRuns);
+            if (const OSErr grown = ResizeHandle(runs, static_cast<Size>((runRoom + initialRuns) * kRunSize));
+                grown != noErr) {
+                status = grown;
+                break;
+            }
+            runRoom += initialRuns;
         } else if (status == kTECOutputBufferFullStatus || status == kRunOutputRoomExhausted) {
             // The room counts only what the block really has: a pass never writes past its end.
-            if ((status = ResizeOutputHandle(dstData, &output, std::max<ByteCount>(initialRoom, kMinimumRoom)))
-                != noErr)
+            const ByteCount growth = std::max<ByteCount>(initialRoom, kMinimumRoom);
+            if (const OSErr grown = ResizeOutputHandle(dstData, &output, growth); grown != noErr) {
+                status = grown;
                 break;
-            outputRoom += std::max<ByteCount>(initialRoom, kMinimumRoom);
+            }
+            outputRoom += growth;
         } else {
             break;
         }
@@ -463,8 +484,7 @@ OSStatus CEncodingTranslator::TranslateFromUnicodeToTxTRuns(
     DisposeUnicodeToTextRunInfo(&runInfo);
     HUnlockBlock(dstData);
     SetHandleSize(dstData, static_cast<Size>(written));
-    runs.resize(runCount);
-    ConvertTECStyleToScrapStyle(runs.data(), runCount, style);
+    ConvertTECStyleToScrapStyle(runAt(0), runCount, style);
     return status;
 }
 
