@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 
 using namespace Text;
@@ -254,6 +255,15 @@ void OpaqueRunaTextLayout::TextMoved(const UniChar* inPointer)
 
 void OpaqueRunaTextLayout::Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew)
 {
+    // The soft breaks are moved before anything changes: a layout that memory runs out for keeps the text it had.
+    const SInt64 delta = SInt64(inNew) - SInt64(inOld);
+    std::vector<UInt32> breaks;
+    for (const UInt32 offset : fSoftBreaks) {
+        if (offset <= inStart)
+            breaks.push_back(offset);
+        else if (offset > inStart + inOld)
+            breaks.push_back(offset + delta);
+    }
     const UInt32 runOffset = inStart - fOffset;
     // Removed units leave the runs they were in; inserted ones join the run before them.
     UInt32 runStart = 0;
@@ -286,32 +296,40 @@ void OpaqueRunaTextLayout::Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew)
     }
     fLength = fLength - inOld + inNew;
     fTotalLength = fTotalLength - inOld + inNew;
-
-    const SInt64 delta = SInt64(inNew) - SInt64(inOld);
-    std::vector<UInt32> breaks;
-    for (const UInt32 offset : fSoftBreaks) {
-        if (offset <= inStart)
-            breaks.push_back(offset);
-        else if (offset > inStart + inOld)
-            breaks.push_back(offset + delta);
-    }
     fSoftBreaks = std::move(breaks);
+    // The line controls move as whole entries, which needs no memory.
     std::map<UInt32, Controls> lineControls;
-    for (auto& [offset, controls] : fLineControls) {
-        if (offset <= inStart || offset > inStart + inOld)
-            lineControls.emplace(offset <= inStart ? offset : offset + delta, std::move(controls));
+    while (!fLineControls.empty()) {
+        auto entry = fLineControls.extract(fLineControls.begin());
+        const UInt32 offset = entry.key();
+        if (offset <= inStart || offset > inStart + inOld) {
+            entry.key() = offset <= inStart ? offset : UInt32(offset + delta);
+            lineControls.insert(std::move(entry));
+        }
     }
     fLineControls = std::move(lineControls);
+    // From here on the paragraphs and lines are found again from the edited text, whatever memory allows now.
+    fParagraphsFound = false;
+    fLinesFound = false;
 
-    // Paragraphs before the edit and after it keep their analysis; the ones it touched are found again.
+    // Paragraphs before the edit and after it keep their analysis; the ones it touched are found again. Memory that
+    // runs out here costs only the kept analyses: the edit is in.
+    try {
+        KeepAnalysesAround(inStart, inOld, delta);
+    } catch (const std::bad_alloc&) {
+        fParagraphs.clear();
+    }
+}
+
+void OpaqueRunaTextLayout::KeepAnalysesAround(UInt32 inStart, UInt32 inOld, SInt64 inDelta)
+{
     std::map<std::pair<UInt32, UInt32>, std::unique_ptr<Analysis>> untouched;
     for (Paragraph& paragraph : fParagraphs) {
         if (paragraph.analysis && paragraph.End() <= inStart)
             untouched[{ paragraph.start, paragraph.length }] = std::move(paragraph.analysis);
         else if (paragraph.analysis && paragraph.start >= inStart + inOld)
-            untouched[{ UInt32(paragraph.start + delta), paragraph.length }] = std::move(paragraph.analysis);
+            untouched[{ UInt32(paragraph.start + inDelta), paragraph.length }] = std::move(paragraph.analysis);
     }
-    fParagraphsFound = false;
     FindParagraphs();
     for (Paragraph& paragraph : fParagraphs) {
         if (const auto found = untouched.find({ paragraph.start, paragraph.length }); found != untouched.end()) {
@@ -319,7 +337,6 @@ void OpaqueRunaTextLayout::Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew)
             paragraph.analysis->MovedTo(paragraph.start);
         }
     }
-    fLinesFound = false;
 }
 
 void OpaqueRunaTextLayout::SetRunStyle(RunaStyle inStyle, UInt32 inStart, UInt32 inLength)

@@ -280,7 +280,8 @@ struct OpaqueRunaTextLayout {
     void SetText(const UniChar* inPointer, UInt32 inOffset, UInt32 inLength, UInt32 inTotal);
     /// The same text at another place.
     void TextMoved(const UniChar* inPointer);
-    /// Adjusts runs, breaks and paragraphs to an edit of inOld units at a place that now hold inNew.
+    /// Adjusts runs, breaks and paragraphs to an edit of inOld units at a place that now hold inNew. When memory runs
+    /// out before the edit is in, the layout is left as it was.
     void Edited(UInt32 inStart, UInt32 inOld, UInt32 inNew);
     void SetRunStyle(RunaStyle inStyle, UInt32 inStart, UInt32 inLength);
     RunaStyle StyleAt(UInt32 inOffset, UInt32* outRunStart = nullptr, UInt32* outRunLength = nullptr) const;
@@ -339,6 +340,8 @@ struct OpaqueRunaTextLayout {
 
 private:
     void FindParagraphs();
+    /// Gives the paragraphs found again after an edit the analyses of those that it left alone.
+    void KeepAnalysesAround(UInt32 inStart, UInt32 inOld, SInt64 inDelta);
     Text::LaidLine LayOutLine(
         const Text::Analysis& inAnalysis, const Paragraph& inParagraph, UInt32 inStart, UInt32 inEnd);
     LineMetrics MetricsOf(

@@ -158,6 +158,28 @@ TEST_F(FaultsTest, ALineThatTheTablesCannotTakeEndsThePassAsAShortageWithTheTabl
         FailingAllocations::Failures::kOne);
 }
 
+TEST_F(FaultsTest, TypingIntoAWrappingParagraphThatMemoryRunsShortForKeepsTheLineTablesInStep)
+{
+    SetWidth(80);
+    const std::u16string text = u"the quick brown fox jumps over the lazy dog again and again\rand a second paragraph";
+    const std::u16string typed = u"very many more words ";
+    SweepFailingAllocations(
+        "typing", kMostAllocations,
+        [&](FailingRun& inRun) {
+            ASSERT_EQ(SetText(text), noErr);
+            const OSStatus status = inRun.During([&] { return Replace(10, 10, typed); });
+            EXPECT_EQ(Lines().CountLines(), fEngine->GetFrameFormatter()->CountLines()) << "after " << inRun.Allowed();
+            if (status == noErr) {
+                EXPECT_EQ(Lines().GetLineEnd(Lines().CountLines() - 1), fEngine->CountCharsBytes());
+                for (SInt32 line = 1; line < Lines().CountLines(); ++line)
+                    EXPECT_EQ(Lines().GetLineStart(line), Lines().GetLineEnd(line - 1)) << line;
+            } else {
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 TEST_F(FaultsTest, StreamedTextIsReadTwoBytesACharacter)
 {
     CHandleStream stream;
