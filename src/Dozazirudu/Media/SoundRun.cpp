@@ -7,6 +7,7 @@
 #include "Dozazirudu/Engine/Dozazirudu.h"
 #include "Dozazirudu/Media/TempFile.h"
 #include "Support/Ref.h"
+#include "Support/ScopeGuard.h"
 #include "Support/SoundResource.h"
 #include "ToolboxUtils/Drawing/ImageUtilities.h"
 
@@ -219,8 +220,10 @@ void CResourceSoundRun::DrawInRect(const Rect& inRect)
     DwContextRef context = display != nullptr ? fDozazirudu->GetDwContextRef() : nullptr;
     if (context == nullptr)
         return;
+    // While imaging nothing is clipped away and the rectangle stays whole: what is left of it decides.
     Rect clip = inRect;
-    if (!display->CalcClipRect(&clip) || !SectRect(&clip, &inRect, &clip))
+    display->CalcClipRect(&clip);
+    if (EmptyRect(&clip))
         return;
     const Rect bounds = DrawingBoundsOf(fDozazirudu);
     fActiveBounds = inRect;
@@ -297,21 +300,22 @@ OSStatus CResourceSoundRun::CopyFileData(SInt16 inFileRef)
     const Handle data = AllocateTempHandle(size, true, &error);
     if (data == nullptr)
         return error != noErr ? OSStatus { error } : OSStatus { memFullErr };
+    const ScopeExit disposing([data] { DisposeHandle(data); });
     SInt32 count = size;
-    OSStatus status = FSRead(inFileRef, &count, *data);
-    if (status == noErr)
-        status = CreateFile(nullptr);
-    if (status != noErr) {
+    // A failed read is answered as it is: it is no failed creation.
+    PX_PROPAGATE(FSRead(inFileRef, &count, *data));
+    if (const OSStatus status = CreateFile(nullptr); status != noErr) {
         PX_REPORT("!(err)", "CreateFile", status);
-    } else if ((status = WriteDataPortion(kAtCurrentMark, *data, size)) != noErr) {
+        return status;
+    }
+    if (const OSStatus status = WriteDataPortion(kAtCurrentMark, *data, size); status != noErr) {
         PX_REPORT("!(err)", "WriteDataPortion", status);
         DeleteFile();
-    } else {
-        SetAttributeON(kAttrResourceSound);
-        fFile->Close();
+        return status;
     }
-    DisposeHandle(data);
-    return status;
+    SetAttributeON(kAttrResourceSound);
+    fFile->Close();
+    return noErr;
 }
 
 // From and to the 'snd ' form.
