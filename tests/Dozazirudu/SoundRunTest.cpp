@@ -102,6 +102,15 @@ Bytes CompressedHeader(UInt16 inChannels, UInt32 inFrames, UInt16 inID, UInt16 i
     return writer.Take();
 }
 
+Bytes ExtendedHeader(UInt16 inChannels, UInt32 inFrames, UInt16 inSampleSize)
+{
+    BigEndianWriter writer;
+    writer.Write<UInt32>(0).Write<UInt32>(inChannels).Write<UInt32>(kRate22k).Write<UInt32>(0).Write<UInt32>(0);
+    writer.Write<UInt8>(0xFF).Write<UInt8>(60).Write<UInt32>(inFrames).WriteZeros(10 + 12);
+    writer.Write<UInt16>(inSampleSize).WriteZeros(14);
+    return writer.Take();
+}
+
 SndBuilder EightBitSound()
 {
     SndBuilder builder;
@@ -147,7 +156,8 @@ Bytes AIFCFile(OSType inCompression, UInt16 inChannels, UInt16 inSampleSize, con
 {
     BigEndianWriter writer;
     writer.Write<UInt32>('FORM').Write<UInt32>(0).Write<UInt32>('AIFC');
-    writer.Write<UInt32>('COMM').Write<UInt32>(24).Write<UInt16>(inChannels).Write<UInt32>(7);
+    const auto frames = static_cast<UInt32>(inSamples.size() * 8 / (inChannels * inSampleSize));
+    writer.Write<UInt32>('COMM').Write<UInt32>(24).Write<UInt16>(inChannels).Write<UInt32>(frames);
     writer.Write<UInt16>(inSampleSize);
     UInt8 rate[10];
     SoundResource::FixedToExtended(kRate22k, rate);
@@ -291,21 +301,35 @@ TEST(SoundRun, CompressedSoundsKeepTheirKindThroughAnAIFFCFile)
     }
 }
 
-TEST(SoundRun, AIFFFilesGiveAStandardHeaderAndBadFilesAreRefused)
+TEST(SoundRun, AIFFFilesGiveAStandardHeaderForOneChannelOfBytesAndBadFilesAreRefused)
 {
-    Bytes stereo = AIFCFile('NONE', 2, 16, { 1, 2, 3, 4 });
-    SoundResource::ReadAt32(stereo, 0);
-    stereo[11] = 'F'; // 'AIFF'
-    CResourceSoundRun* run = RunWithFile(stereo);
-    Handle output = nullptr;
-    ASSERT_EQ(run->ExportPublicData(&output), noErr);
-    const Bytes exported = BytesOf(output);
-    ASSERT_EQ(exported.size(), 20u + 22u + 4u);
-    EXPECT_EQ(exported[20 + 20], 0) << "standard header whatever the channels";
-    EXPECT_EQ(SoundResource::ReadAt32(exported, 20 + 4), 4u);
-    EXPECT_EQ(SoundResource::ReadAt32(exported, 20 + 8), kRate22k);
-    DisposeHandle(output);
-    run->Free();
+    struct Shape {
+        UInt16 channels;
+        UInt16 sampleSize;
+        UInt8 encoding;
+    };
+    for (const Shape shape :
+        { Shape { 1, 8, 0 }, Shape { 2, 16, 0xFF }, Shape { 1, 16, 0xFF }, Shape { 2, 8, 0xFF } }) {
+        Bytes file = AIFCFile('NONE', shape.channels, shape.sampleSize, { 1, 2, 3, 4 });
+        file[11] = 'F'; // 'AIFF'
+        CResourceSoundRun* run = RunWithFile(file);
+        Handle output = nullptr;
+        ASSERT_EQ(run->ExportPublicData(&output), noErr);
+        const Bytes exported = BytesOf(output);
+        const size_t header = shape.encoding == 0 ? 22 : 64;
+        ASSERT_EQ(exported.size(), 20u + header + 4u) << shape.channels << shape.sampleSize;
+        EXPECT_EQ(exported[20 + 20], shape.encoding);
+        EXPECT_EQ(SoundResource::ReadAt32(exported, 20 + 8), kRate22k);
+        if (shape.encoding == 0) {
+            EXPECT_EQ(SoundResource::ReadAt32(exported, 20 + 4), 4u) << "the length";
+        } else {
+            EXPECT_EQ(SoundResource::ReadAt32(exported, 20 + 4), shape.channels);
+            EXPECT_EQ(SoundResource::ReadAt32(exported, 20 + 22), 4u * 8 / shape.channels / shape.sampleSize);
+            EXPECT_EQ(SoundResource::ReadAt16(exported, 20 + 48), shape.sampleSize);
+        }
+        DisposeHandle(output);
+        run->Free();
+    }
 
     struct Case {
         const char* what;
@@ -371,6 +395,58 @@ TEST(SoundRun, AClickInThePlayAreaPlaysTheSamplesOnTheSoundDevice)
     device.RefuseToOpen(true);
     EXPECT_EQ(run->Play(), noHardwareErr);
     run->Free();
+}
+
+TEST(SoundRun, ASoundIsHeardFromItsRunAsItsOwnSamples)
+{
+    const auto resource = [](UInt16 inChannels, UInt16 inSampleSize, const Bytes& inSamples) {
+        SndBuilder builder = EightBitSound();
+        builder.header = ExtendedHeader(
+            inChannels, static_cast<UInt32>(inSamples.size() * 8 / (inChannels * inSampleSize)), inSampleSize);
+        builder.samples = inSamples;
+        return builder.Build();
+    };
+    Bytes stereo = AIFCFile('NONE', 2, 16, { 0x01, 0x02, 0xFF, 0xFE });
+    stereo[11] = 'F'; // 'AIFF'
+    struct Case {
+        const char* what;
+        Bytes sound; ///< A 'snd ' resource, or else the run's file.
+        Bytes file;
+        std::vector<SInt16> samples;
+        UInt16 channels;
+    };
+    const Case cases[] = {
+        { "8-bit mono", EightBitSound().Build(), {}, { -32768, -256, 0, 32512, -28672, -24576, -20480 }, 1 },
+        { "16-bit stereo", resource(2, 16, { 0x01, 0x02, 0xFF, 0xFE, 0x80, 0x00, 0x7F, 0xFF }), {},
+            { 0x0102, -2, -32768, 32767 }, 2 },
+        { "8-bit stereo", resource(2, 8, { 0x00, 0xFF }), {}, { -32768, 32512 }, 2 },
+        { "a 16-bit AIFF-C file", {}, AIFCFile('NONE', 1, 16, { 0x01, 0x02, 0x80, 0x00 }), { 0x0102, -32768 }, 1 },
+        { "a 16-bit stereo AIFF file", {}, stereo, { 0x0102, -2 }, 2 },
+        { "an 8-bit AIFF file", {},
+            [] {
+                Bytes file = AIFCFile('NONE', 1, 8, { 0x00, 0x7F, 0x80 });
+                file[11] = 'F';
+                return file;
+            }(),
+            { 0, 32512, -32768 }, 1 },
+    };
+    TestSoundDevice device;
+    for (const Case& c : cases) {
+        CResourceSoundRun* run = nullptr;
+        if (c.sound.empty()) {
+            run = RunWithFile(c.file);
+        } else {
+            run = PlayCountingRun::Make();
+            ASSERT_EQ(run->ImportPublicData(HandleOf(c.sound)), noErr) << c.what;
+        }
+        const size_t before = device.Heard().size();
+        EXPECT_EQ(run->Play(), noErr) << c.what;
+        const std::vector<SoundOutput::Frames> heard = device.Heard();
+        ASSERT_EQ(heard.size(), before + 1) << c.what;
+        EXPECT_EQ(heard.back().channels, c.channels) << c.what;
+        EXPECT_EQ(heard.back().samples, c.samples) << c.what;
+        run->Free();
+    }
 }
 
 TEST(SoundRun, SampleRatesConvertBetweenExtendedAndFixed)

@@ -72,6 +72,35 @@ constexpr std::array kCompressions = {
     CompressionFields { kNoneType, 0, 8, 0 },
 };
 
+/// An AIFF file's header, its common chunk read: a standard header for 8-bit samples of one channel, else an
+/// extended one of as many frames as the sound's bytes hold.
+void SetUncompressedEncoding(UInt8* ioHeader, UInt32 inSoundSize)
+{
+    const ByteSpan header(ioHeader, kCompressedHeaderSize);
+    const UInt32 channels = ReadAt32(header, kHeaderLengthOffset);
+    const UInt32 sampleBytes = (ReadAt16(header, kHeaderExtendedSampleSizeOffset) + kBitsPerByte - 1) / kBitsPerByte;
+    if ((channels == 1 && sampleBytes == 1) || channels == 0 || sampleBytes == 0) {
+        ioHeader[kHeaderEncodingOffset] = kStandardEncoding;
+        Put32(ioHeader, kHeaderLengthOffset, inSoundSize);
+        return;
+    }
+    ioHeader[kHeaderEncodingOffset] = kExtendedEncoding;
+    Put32(ioHeader, kHeaderFramesOffset, inSoundSize / (channels * sampleBytes));
+}
+
+/// Whether a header's samples are bytes that are not compressed: unsigned in a 'snd ' resource, signed in a file.
+bool HoldsByteSamples(const UInt8* inHeader)
+{
+    const ByteSpan header(inHeader, kCompressedHeaderSize);
+    switch (header[kHeaderEncodingOffset]) {
+    case kStandardEncoding: return true;
+    case kExtendedEncoding: return ReadAt16(header, kHeaderExtendedSampleSizeOffset) == kByteSampleSize;
+    default:
+        return ReadAt16(header, kHeaderCompressionIDOffset) == 0
+            && ReadAt16(header, kHeaderSampleSizeOffset) == kByteSampleSize;
+    }
+}
+
 }
 
 void XOrSndCommands(UInt8* ioBytes, size_t inCount)
@@ -351,7 +380,8 @@ OSStatus CResourceSoundRun::ReadSndFormat(const void* inSound, Size inSize)
         status != noErr)
         return fail(status, "SetupAIFFHeader");
     const UInt8* samples = bytes + sound.dataOffset;
-    const bool flip = sound.compression == kNoneType && sound.encoding != kExtendedEncoding;
+    // AIFF files hold signed samples, 'snd ' resources unsigned ones when they are of 8 bits, whatever the header.
+    const bool flip = sound.compression == kNoneType && sampleSize == kByteSampleSize;
     const OSStatus written = flip ? WriteFlippedSamples(samples, sound.dataSize)
                                   : WriteDataPortion(kAtCurrentMark, samples, static_cast<SInt32>(sound.dataSize));
     if (written != noErr)
@@ -410,11 +440,14 @@ OSStatus CResourceSoundRun::ReadCommonChunk(ByteSpan inChunk, bool inCompressed,
                      kCompressionOffset = 26;
     const ByteSpan rate = inChunk.subspan(kRateOffset, kExtendedSize);
     Put32(outHeader, kHeaderRateOffset, ExtendedToFixed(rate));
-    if (!inCompressed)
-        return noErr;
     Put32(outHeader, kHeaderLengthOffset, ReadAt16(inChunk, kChannelsOffset));
     Put32(outHeader, kHeaderFramesOffset, ReadAt32(inChunk, kFramesOffset));
     std::ranges::copy(rate, outHeader + kHeaderAIFFRateOffset);
+    if (!inCompressed) {
+        // Kept where an extended header has it, for a sound that a standard header cannot describe.
+        Put16(outHeader, kHeaderExtendedSampleSizeOffset, ReadAt16(inChunk, kSampleSizeOffset));
+        return noErr;
+    }
     Put16(outHeader, kHeaderSampleSizeOffset, ReadAt16(inChunk, kSampleSizeOffset));
     const OSType type = ReadAt32(inChunk, kCompressionOffset);
     const auto* found = std::ranges::find(kCompressions, type, &CompressionFields::type);
@@ -458,9 +491,10 @@ OSStatus CResourceSoundRun::GetAIFFHeader(UInt8* outHeader, SInt32* outSoundOffs
     }
     PX_REQUIRE_AS(*outSoundOffset <= fileSize && *outSoundSize <= fileSize - *outSoundOffset, "!(err)", "ReadChunk",
         OSStatus { eofErr });
-    outHeader[kHeaderEncodingOffset] = compressed ? kCompressedEncoding : kStandardEncoding;
-    if (!compressed)
-        Put32(outHeader, kHeaderLengthOffset, static_cast<UInt32>(*outSoundSize));
+    if (compressed)
+        outHeader[kHeaderEncodingOffset] = kCompressedEncoding;
+    else
+        SetUncompressedEncoding(outHeader, static_cast<UInt32>(*outSoundSize));
     return noErr;
 }
 
@@ -489,7 +523,7 @@ OSStatus CResourceSoundRun::ConvertToSndFormat(Handle* outSound)
         DisposeHandle(sound);
         return status;
     }
-    if (headerSize == kStandardHeaderSize || ReadAt16(ByteSpan(header, sizeof header), kHeaderCompressionIDOffset) == 0)
+    if (HoldsByteSamples(header))
         XOrSndCommands(samples, static_cast<size_t>(size));
     HSetState(sound, 0);
     *outSound = sound;
