@@ -192,7 +192,8 @@ xcb_atom_t AtomNamed(xcb_connection_t* inConnection, std::string_view inName)
 }
 
 /// How a test's owner of the clipboard answers: one form in `pieces` increments of the piece, each `gap` after the
-/// requestor took the one before, and, where it is named, another form whole.
+/// requestor took the one before, and, where it is named, another form whole. Once it has claimed the clipboard anew
+/// it answers the trickled form whole, as `reclaimed`.
 struct Trickle {
     const char* form;
     int pieces;
@@ -200,6 +201,7 @@ struct Trickle {
     std::string piece;
     const char* wholeForm = nullptr;
     std::string whole = {};
+    std::string reclaimed = {};
 };
 
 /// A program of the host, on a thread of the test, that takes the clipboard and answers as the trickle says.
@@ -226,6 +228,14 @@ public:
     }
 
     int PiecesSent() const { return fPiecesSent; }
+
+    /// Claims the clipboard again with the same window, as a program does that keeps one window for all its copies.
+    void Reclaim()
+    {
+        fReclaimed = true;
+        xcb_set_selection_owner(fConnection, fWindow, AtomNamed(fConnection, "CLIPBOARD"), XCB_CURRENT_TIME);
+        xcb_flush(fConnection);
+    }
 
 private:
     void Serve()
@@ -271,6 +281,9 @@ private:
                 const xcb_atom_t offered[] = { targets, trickled, whole };
                 xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, request.requestor, request.property,
                     XCB_ATOM_ATOM, 32, whole != XCB_NONE ? 3 : 2, offered);
+            } else if (request.target == trickled && fReclaimed) {
+                xcb_change_property(fConnection, XCB_PROP_MODE_REPLACE, request.requestor, request.property, trickled,
+                    8, uint32_t(fTrickle.reclaimed.size()), fTrickle.reclaimed.data());
             } else if (request.target == trickled) {
                 const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
                 xcb_change_window_attributes(fConnection, request.requestor, XCB_CW_EVENT_MASK, &mask);
@@ -293,6 +306,7 @@ private:
     const Owned<xcb_connection_t*, xcb_disconnect> fConnection;
     xcb_window_t fWindow = XCB_NONE;
     std::atomic<bool> fStops = false;
+    std::atomic<bool> fReclaimed = false;
     std::atomic<int> fPiecesSent = 0;
     std::thread fThread;
 };
@@ -616,6 +630,57 @@ TEST_F(X11HostTest, AFormAskedForAfterSlowIncrementsOfTextIsStillWaitedFor)
         const double start = SecondsSinceStartup();
         EXPECT_EQ(ClipboardFlavor(clipboard, kUTTypePNG), image);
         EXPECT_LT(SecondsSinceStartup() - start, kLongestRead);
+    }
+    KyRelease(clipboard);
+}
+
+// An owner that was too slow once is asked again as soon as it copies anew, though with the same window.
+TEST_F(X11HostTest, AnOwnerThatWasTooSlowIsAskedAgainOnceItClaimsTheClipboardAnew)
+{
+    if (RanInFreshProcess())
+        return;
+    PasteboardRef clipboard = ClipboardOnNewServer();
+    ASSERT_NE(clipboard, nullptr);
+    {
+        TricklingOwner owner({ .form = "UTF8_STRING",
+            .pieces = 20,
+            .gap = std::chrono::milliseconds(400),
+            .piece = "x",
+            .reclaimed = "copied anew" });
+        EXPECT_EQ(ClipboardText(clipboard), u"");
+        owner.Reclaim();
+        EXPECT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"copied anew"; }));
+    }
+    KyRelease(clipboard);
+}
+
+// An owner that goes on sending the pieces of an answer that was given up writes them where no later paste reads:
+// the pastes from the next owner neither take them nor ask it for more.
+TEST_F(X11HostTest, PiecesOfAnAnswerGivenUpReachNoLaterPaste)
+{
+    if (RanInFreshProcess())
+        return;
+    if (std::system("command -v xclip >/dev/null") != 0)
+        GTEST_SKIP() << "xclip is needed";
+    PasteboardRef clipboard = ClipboardOnNewServer();
+    ASSERT_NE(clipboard, nullptr);
+    {
+        // Longer than a paste waits for.
+        const TricklingOwner late(
+            { .form = "UTF8_STRING", .pieces = 50, .gap = std::chrono::milliseconds(100), .piece = "late" });
+        EXPECT_EQ(ClipboardText(clipboard), u"");
+        // The piece asked for by the last one taken.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const int sent = late.PiecesSent();
+        const pid_t next = StartClipboardOwner("fresh");
+        ASSERT_TRUE(Eventually([&] { return ClipboardText(clipboard) == u"fresh"; }));
+        constexpr double kPastes = 1.5;
+        for (const double start = SecondsSinceStartup(); SecondsSinceStartup() - start < kPastes;
+             KyRunLoopRunInMode(kKyRunLoopDefaultMode, 0.05, true))
+            ASSERT_EQ(ClipboardText(clipboard), u"fresh");
+        EXPECT_EQ(late.PiecesSent(), sent);
+        kill(next, SIGKILL);
+        waitpid(next, nullptr, 0);
     }
     KyRelease(clipboard);
 }

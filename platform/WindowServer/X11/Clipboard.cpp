@@ -2,7 +2,8 @@
 // process's copy is the newest; its thread takes the requests of other programs, which the main loop answers from
 // the pasteboard as it is then, and the answers to ours. Data goes out whole where it fits in a piece of
 // kLargestPieceSent bytes, and in increments of such pieces where not, which the thread sends as the requestor takes
-// each; it comes in whole or in increments, up to kLargestTransfer bytes.
+// each; it comes in whole or in increments, up to kLargestTransfer bytes. A transfer given up leaves its property to
+// the owner that may still be writing into it: the next transfer has a property of its own.
 
 #include "WindowServer/X11/Clipboard.h"
 
@@ -11,12 +12,14 @@
 #include "WindowServer/X11/SelectionData.h"
 #include "WindowServer/X11/SignalsBlocked.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <list>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <xcb/xfixes.h>
 
 namespace WindowServer::X11 {
 
@@ -41,6 +44,10 @@ constexpr uint8_t kByteFormat = 8, kWordFormat = 32;
 constexpr int kClearingWords = 2, kBitsInWord = 32;
 /// The room that a request to change a property takes besides its data.
 constexpr size_t kPropertyRequestHeader = 64;
+/// The properties of our window that answers come into, in turn: a transfer given up moves to the next, so that an
+/// owner still sending to the one before writes into none that a later transfer reads.
+constexpr std::string_view kTransferName = "PLEXA_SELECTION";
+constexpr size_t kTransferProperties = 8;
 
 /// The value of a property as it was read.
 ByteVector PropertyBytes(const xcb_get_property_reply_t* inReply)
@@ -72,6 +79,10 @@ public:
         : fConnection(inConnection)
         , fWindow(CreateWindow())
     {
+        for (size_t index = 0; index < kTransferProperties; ++index)
+            fTransfers[index] = Atom(
+                index == 0 ? std::string(kTransferName) : std::string(kTransferName) + "_" + std::to_string(index));
+        fTransfer = fTransfers[0];
         for (const auto target : { SelectionTarget::Targets, SelectionTarget::Timestamp, SelectionTarget::UTF8,
                  SelectionTarget::PlainUTF8, SelectionTarget::Text, SelectionTarget::String, SelectionTarget::RichText,
                  SelectionTarget::Image, SelectionTarget::Increments })
@@ -86,6 +97,7 @@ public:
 private:
     xcb_atom_t Atom(std::string_view inName) const;
     xcb_window_t CreateWindow() const;
+    uint8_t WatchClaims() const;
     std::optional<SelectionTarget> TargetOf(xcb_atom_t inAtom) const;
     xcb_atom_t AtomOf(SelectionTarget inTarget) const;
     void ReadEvents();
@@ -99,7 +111,8 @@ private:
     void NoteTransferValue(const xcb_property_notify_event_t& inChange);
     std::optional<UInt64> ClearingOf(xcb_window_t inOwner) const;
     Converted Convert(SelectionTarget inTarget, std::chrono::steady_clock::time_point inDeadline);
-    Owned<xcb_get_property_reply_t*, std::free> TakeTransfer();
+    Converted GiveUpTransfer(bool inTimedOut);
+    Owned<xcb_get_property_reply_t*, std::free> TakeTransfer(xcb_atom_t inProperty);
     std::optional<SelectionTarget> TypeOf(xcb_atom_t inType) const;
     size_t LargestPiece() const;
     bool WaitForTransferValue(UInt64& ioValuesSeen, std::chrono::steady_clock::time_point inDeadline);
@@ -108,8 +121,15 @@ private:
     xcb_connection_t* const fConnection;
     const xcb_window_t fWindow;
     const xcb_atom_t fClipboard = Atom("CLIPBOARD");
-    const xcb_atom_t fTransfer = Atom("PLEXA_SELECTION");
     const xcb_atom_t fClearing = Atom("PLEXA_PASTEBOARD_CLEARING");
+    /// The first event of the fixes extension, whose notices tell of each claim of the clipboard; 0 without it.
+    const uint8_t fClaimEvents = WatchClaims();
+    std::array<xcb_atom_t, kTransferProperties> fTransfers {};
+    /// The property that the transfer of the moment comes into, which the main thread chooses.
+    std::atomic<xcb_atom_t> fTransfer = XCB_ATOM_NONE;
+    size_t fTransferIndex = 0;
+    /// How many claims of the clipboard the thread has heard of.
+    std::atomic<UInt64> fClaims = 0;
     std::vector<std::pair<SelectionTarget, xcb_atom_t>> fTargets;
     std::atomic<bool> fOwns = false;
     std::atomic<xcb_timestamp_t> fClaimTime { XCB_CURRENT_TIME };
@@ -128,6 +148,7 @@ private:
     std::chrono::steady_clock::time_point fLastFetch;
     std::optional<HostClipboardContents> fLastContents;
     xcb_window_t fSilentOwner = XCB_NONE;
+    UInt64 fClaimsWhenSilenced = 0;
 };
 
 xcb_atom_t XClipboard::Atom(std::string_view inName) const
@@ -146,6 +167,22 @@ xcb_window_t XClipboard::CreateWindow() const
         XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(fConnection);
     return window;
+}
+
+// Without the extension an owner is known to have claimed the clipboard anew only where its window is another.
+uint8_t XClipboard::WatchClaims() const
+{
+    const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(fConnection, &xcb_xfixes_id);
+    if (fixes == nullptr || !fixes->present)
+        return 0;
+    const auto version = Reply(xcb_xfixes_query_version_reply(fConnection,
+        xcb_xfixes_query_version(fConnection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
+    if (!version)
+        return 0;
+    xcb_xfixes_select_selection_input(
+        fConnection, fWindow, fClipboard, XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+    xcb_flush(fConnection);
+    return fixes->first_event;
 }
 
 std::optional<SelectionTarget> XClipboard::TargetOf(xcb_atom_t inAtom) const
@@ -177,7 +214,10 @@ void XClipboard::Claim(UInt64 inClearing)
 void XClipboard::ReadEvents()
 {
     for (auto event = Reply(xcb_wait_for_event(fConnection)); event; event = Reply(xcb_wait_for_event(fConnection))) {
-        switch (event->response_type & kEventTypeMask) {
+        const uint8_t type = event->response_type & kEventTypeMask;
+        if (fClaimEvents != 0 && type == fClaimEvents + XCB_XFIXES_SELECTION_NOTIFY)
+            ++fClaims;
+        switch (type) {
         case XCB_SELECTION_REQUEST: {
             xcb_selection_request_event_t request;
             std::memcpy(&request, event.Get(), sizeof request);
@@ -214,7 +254,7 @@ void XClipboard::ReadEvents()
 
 void XClipboard::NoteTransferValue(const xcb_property_notify_event_t& inChange)
 {
-    if (inChange.atom != fTransfer || inChange.state != XCB_PROPERTY_NEW_VALUE)
+    if (inChange.atom != fTransfer.load() || inChange.state != XCB_PROPERTY_NEW_VALUE)
         return;
     const std::lock_guard noticing(fNoticeMutex);
     ++fTransferValues;
@@ -362,18 +402,26 @@ std::optional<UInt64> XClipboard::ClearingOf(xcb_window_t inOwner) const
 
 // Deleting the property that announced increments asks the owner for the first piece, and deleting each piece for
 // the next; all of them must have come by the paste's deadline, or the answer is dropped. The answer itself is waited
-// for from the request on, so that a form asked for after a slow one has the same wait.
+// for from the request on, so that a form asked for after a slow one has the same wait. An answer that is dropped
+// part way gives its property up.
 Converted XClipboard::Convert(SelectionTarget inTarget, std::chrono::steady_clock::time_point inDeadline)
 {
     const auto answerDeadline = std::min(std::chrono::steady_clock::now() + kLongestWaitForOwner, inDeadline);
     const xcb_atom_t target = AtomOf(inTarget);
+    const xcb_atom_t transfer = fTransfer;
     std::unique_lock noticing(fNoticeMutex);
     fNotice.reset();
-    xcb_delete_property(fConnection, fWindow, fTransfer);
-    xcb_convert_selection(fConnection, fWindow, fClipboard, target, fTransfer, gLastInputTime);
+    xcb_delete_property(fConnection, fWindow, transfer);
+    xcb_convert_selection(fConnection, fWindow, fClipboard, target, transfer, gLastInputTime);
     xcb_flush(fConnection);
-    if (!fNoticed.wait_until(noticing, answerDeadline, [&] { return fNotice && fNotice->target == target; }))
-        return { .timedOut = true };
+    // A late answer to a request given up names the property that it had.
+    const auto isAnswer = [&] {
+        return fNotice && fNotice->target == target && (fNotice->property == transfer || fNotice->property == XCB_NONE);
+    };
+    if (!fNoticed.wait_until(noticing, answerDeadline, isAnswer)) {
+        noticing.unlock();
+        return GiveUpTransfer(true);
+    }
     const xcb_atom_t property = fNotice->property;
     // The owner gives the property its value before it answers, so the value is counted by now.
     UInt64 valuesSeen = fTransferValues;
@@ -384,15 +432,23 @@ Converted XClipboard::Convert(SelectionTarget inTarget, std::chrono::steady_cloc
     auto state = AnswerReceiver::State::kWaiting;
     for (bool isFirst = true; state == AnswerReceiver::State::kWaiting; isFirst = false) {
         if (!isFirst && !WaitForTransferValue(valuesSeen, inDeadline))
-            return { .timedOut = true };
-        const auto value = TakeTransfer();
+            return GiveUpTransfer(true);
+        const auto value = TakeTransfer(transfer);
         if (!value)
-            return {};
+            return GiveUpTransfer(false);
         state = receiver.Take(TypeOf(value->type), PropertyBytes(value.Get()), value->bytes_after == 0);
     }
     if (state == AnswerReceiver::State::kRefused)
-        return {};
+        return GiveUpTransfer(false);
     return { .answer = receiver.TakeAnswer() };
+}
+
+/// Moves the transfers that follow to the next property of the turn.
+Converted XClipboard::GiveUpTransfer(bool inTimedOut)
+{
+    fTransferIndex = (fTransferIndex + 1) % kTransferProperties;
+    fTransfer = fTransfers[fTransferIndex];
+    return { .timedOut = inTimedOut };
 }
 
 /// Waits for the transfer property to be given a value after those seen.
@@ -405,11 +461,11 @@ bool XClipboard::WaitForTransferValue(UInt64& ioValuesSeen, std::chrono::steady_
     return true;
 }
 
-Owned<xcb_get_property_reply_t*, std::free> XClipboard::TakeTransfer()
+Owned<xcb_get_property_reply_t*, std::free> XClipboard::TakeTransfer(xcb_atom_t inProperty)
 {
     return Reply(xcb_get_property_reply(fConnection,
         xcb_get_property(
-            fConnection, true, fWindow, fTransfer, XCB_GET_PROPERTY_TYPE_ANY, 0, kLargestTransfer / sizeof(uint32_t)),
+            fConnection, true, fWindow, inProperty, XCB_GET_PROPERTY_TYPE_ANY, 0, kLargestTransfer / sizeof(uint32_t)),
         nullptr));
 }
 
@@ -455,13 +511,15 @@ std::optional<HostClipboardContents> XClipboard::Take(
     return contents;
 }
 
-// An owner that does not answer in time is not asked again until the selection changes hands, so that the event
-// loop waits for it once; what it did give in time is pasted.
+// An owner that does not answer in time is not asked again until the selection changes hands or the owner claims it
+// anew, so that the event loop waits for it once for each copy; what it did give in time is pasted.
 std::optional<HostClipboardContents> XClipboard::Fetch(UInt64 inClearing)
 {
     const auto reply =
         Reply(xcb_get_selection_owner_reply(fConnection, xcb_get_selection_owner(fConnection, fClipboard), nullptr));
     const xcb_window_t owner = reply ? reply->owner : xcb_window_t { XCB_NONE };
+    if (fClaims != fClaimsWhenSilenced)
+        fSilentOwner = XCB_NONE;
     if (owner == XCB_NONE || owner == fWindow || owner == fSilentOwner || ClearingOf(owner) == inClearing)
         return std::nullopt;
     const auto now = std::chrono::steady_clock::now();
@@ -471,8 +529,10 @@ std::optional<HostClipboardContents> XClipboard::Fetch(UInt64 inClearing)
     bool timedOut = false;
     fLastContents = Take(now + kLongestTransfer, timedOut);
     fLastFetch = std::chrono::steady_clock::now();
-    if (timedOut)
+    if (timedOut) {
         fSilentOwner = owner;
+        fClaimsWhenSilenced = fClaims;
+    }
     return fLastContents;
 }
 
