@@ -382,6 +382,17 @@ protected:
     }
 };
 
+/// Tests of the clipboard that another program of the host, xclip, takes part in.
+class X11ClipboardTest : public X11HostTest {
+protected:
+    void SetUp() override
+    {
+        X11HostTest::SetUp();
+        if (!IsSkipped() && std::system("command -v xclip >/dev/null") != 0)
+            GTEST_SKIP() << "xclip is needed";
+    }
+};
+
 TEST_F(X11HostTest, TheSameInputGivesTheSamePixelsAsInMemory)
 {
     if (RanInFreshProcess())
@@ -476,12 +487,10 @@ TEST_F(X11HostTest, ADisplayThatCannotBeOpenedLeavesTheScreenInMemory)
         "Plexa: the X display \"no display\" cannot be opened, so the screen stays in memory.\n");
 }
 
-TEST_F(X11HostTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWaysAsTextAndAsAnImage)
+TEST_F(X11ClipboardTest, TheClipboardIsSharedWithTheHostsOtherProgramsBothWaysAsTextAndAsAnImage)
 {
     if (RanInFreshProcess())
         return;
-    if (std::system("command -v xclip >/dev/null") != 0)
-        GTEST_SKIP() << "xclip is needed";
     PasteboardRef clipboard = ClipboardOnNewServer();
     ASSERT_NE(clipboard, nullptr);
 
@@ -554,12 +563,10 @@ TEST_F(X11HostTest, TheClipboardIsOpenedByItsFirstUse)
 }
 
 // A program that takes the clipboard and then never answers costs the paste one bounded wait, and is not asked again.
-TEST_F(X11HostTest, AClipboardOwnerThatNeverAnswersLeavesThePasteboardAsItWas)
+TEST_F(X11ClipboardTest, AClipboardOwnerThatNeverAnswersLeavesThePasteboardAsItWas)
 {
     if (RanInFreshProcess())
         return;
-    if (std::system("command -v xclip >/dev/null") != 0)
-        GTEST_SKIP() << "xclip is needed";
     PasteboardRef clipboard = ClipboardOnNewServer();
     ASSERT_NE(clipboard, nullptr);
     const pid_t answering = StartClipboardOwner("theirs");
@@ -656,12 +663,10 @@ TEST_F(X11HostTest, AnOwnerThatWasTooSlowIsAskedAgainOnceItClaimsTheClipboardAne
 
 // An owner that goes on sending the pieces of an answer that was given up writes them where no later paste reads:
 // the pastes from the next owner neither take them nor ask it for more.
-TEST_F(X11HostTest, PiecesOfAnAnswerGivenUpReachNoLaterPaste)
+TEST_F(X11ClipboardTest, PiecesOfAnAnswerGivenUpReachNoLaterPaste)
 {
     if (RanInFreshProcess())
         return;
-    if (std::system("command -v xclip >/dev/null") != 0)
-        GTEST_SKIP() << "xclip is needed";
     PasteboardRef clipboard = ClipboardOnNewServer();
     ASSERT_NE(clipboard, nullptr);
     {
@@ -686,12 +691,10 @@ TEST_F(X11HostTest, PiecesOfAnAnswerGivenUpReachNoLaterPaste)
 }
 
 // An image larger than the server takes in one request goes to another program in increments.
-TEST_F(X11HostTest, AnImageCopiedHereThatIsLargerThanARequestIsPastedElsewhereInIncrements)
+TEST_F(X11ClipboardTest, AnImageCopiedHereThatIsLargerThanARequestIsPastedElsewhereInIncrements)
 {
     if (RanInFreshProcess())
         return;
-    if (std::system("command -v xclip >/dev/null") != 0)
-        GTEST_SKIP() << "xclip is needed";
     PasteboardRef clipboard = ClipboardOnNewServer();
     ASSERT_NE(clipboard, nullptr);
     constexpr size_t kLargerThanARequest = size_t { 20 } << 20;
