@@ -21,6 +21,7 @@ namespace {
 /// More than building both tables asks for.
 constexpr std::size_t kMostAllowed = 4000;
 constexpr SInt16 kFileTableID = 1;
+constexpr SInt16 kFirstAnimatedCursorID = 128;
 /// The preferred variant as the preferences store it.
 constexpr SInt32 kPreferGraphite = 6;
 const KyStringRef kVariantPreference = KYSTR("OrvelLumoColorVariant");
@@ -89,4 +90,34 @@ TEST(ThemeDataMemoryTest, ABuildThatMemoryCutsShortLeavesTheChosenVariantAndItsC
         EXPECT_EQ(current->GetCurrentVariant(), kThemeVariantGraphite)
             << "change unheard after " << inRun.Allowed() << " allocations";
     });
+}
+
+TEST(ThemeDataMemoryTest, ACursorThatMemoryCouldNotConvertIsConvertedAtTheNextRequest)
+{
+    FailingAllocations::LoadTheUnwinder();
+    FSRef file {};
+    ASSERT_EQ(MakeThemeFSRef(&file), noErr);
+    MappedResourceFileRef mapping = nullptr;
+    ASSERT_EQ(OpenThemeResFileMapped(&mapping), noErr);
+    const auto rows = DirectThemeDataEntries();
+    const auto cursor = std::ranges::find_if(rows, [&](const ThemeDataTableRsrc& inRow) {
+        return inRow.dataType == kTypeColorCursor
+            && !MappedResource(mapping, kTypeColorCursor, inRow.physicalID).empty();
+    });
+    ASSERT_NE(cursor, rows.end()) << "the theme file has colour cursors";
+    SweepFailingAllocations(
+        "converting a cursor", kMostAllowed,
+        [&](FailingRun& inRun) {
+            TTheme theme;
+            ASSERT_EQ(theme.Open(file), noErr);
+            // The tables are built with memory at hand: only the conversion meets the shortage.
+            theme.GetData(kTypeAnimatedCursor, kFirstAnimatedCursorID);
+            try {
+                inRun.During([&] { return theme.GetData(kTypeColorCursor, cursor->localID); });
+            } catch (const std::bad_alloc&) {
+            }
+            EXPECT_TRUE(theme.GetData(kTypeColorCursor, cursor->localID))
+                << "after " << inRun.Allowed() << " allocations";
+        },
+        FailingAllocations::Failures::kOne);
 }

@@ -58,19 +58,22 @@ std::pair<ResType, SInt16> KeyOf(const ThemeDataTableEntry* inEntry)
 }
 
 template<typename HandleType>
-void* Unflattened(OSStatus (*inUnflatten)(const void*, Size, HandleType*), ByteSpan inBytes)
+void* Unflattened(OSStatus (*inUnflatten)(const void*, Size, HandleType*), ByteSpan inBytes, OSStatus* outStatus)
 {
     HandleType handle = nullptr;
-    return inUnflatten(inBytes.data(), static_cast<Size>(inBytes.size()), &handle) == noErr ? handle : nullptr;
+    *outStatus = inUnflatten(inBytes.data(), static_cast<Size>(inBytes.size()), &handle);
+    return *outStatus == noErr ? handle : nullptr;
 }
 
-ThemeData MakeThemeData(ResType inType, ByteSpan inBytes)
+/// The data of a resource, converted where its type asks for it; the status is the conversion's.
+ThemeData MakeThemeData(ResType inType, ByteSpan inBytes, OSStatus* outStatus)
 {
     void* handle = nullptr;
+    *outStatus = noErr;
     switch (inType) {
-    case kTypeColorCursor: handle = Unflattened(SkUnflattenCCursor, inBytes); break;
-    case kTypeColorTable: handle = Unflattened(SkUnflattenCTable, inBytes); break;
-    case kTypePixelPattern: handle = Unflattened(SkUnflattenPixPat, inBytes); break;
+    case kTypeColorCursor: handle = Unflattened(SkUnflattenCCursor, inBytes, outStatus); break;
+    case kTypeColorTable: handle = Unflattened(SkUnflattenCTable, inBytes, outStatus); break;
+    case kTypePixelPattern: handle = Unflattened(SkUnflattenPixPat, inBytes, outStatus); break;
     default: return { inBytes, nullptr, NewThemeDataSerial() };
     }
     return handle != nullptr ? ThemeData { inBytes, handle, NewThemeDataSerial() } : ThemeData {};
@@ -211,9 +214,12 @@ void ThemeDataTable::LoadDataTableEntry(ThemeDataTableEntry& ioEntry, SInt16 inV
     }
 
     ThemeDataVariantData& slot = ioEntry.loaded[inVariant];
+    OSStatus made = noErr;
     if (const ByteSpan bytes = MappedResource(fFile, ioEntry.dataType, slot.physicalID); !bytes.empty())
-        slot.data = MakeThemeData(ioEntry.dataType, bytes);
-    slot.loadAttempted = true;
+        slot.data = MakeThemeData(ioEntry.dataType, bytes, &made);
+    // A missing resource is looked for once; one that memory could not convert is converted at the next ask, or a
+    // passing shortage would take the theme's cursor, pattern or colours away for good.
+    slot.loadAttempted = made != memFullErr;
     if (ioEntry.flags & ThemeDataTableRsrc::kShared)
         std::fill_n(ioEntry.loaded.get(), ioEntry.physicalIDs.size(), slot);
 }
