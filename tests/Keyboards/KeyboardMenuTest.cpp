@@ -770,15 +770,21 @@ struct SenderCase {
 
 constexpr SenderCase kSenders[] = { { "this process", false }, { "another process", true } };
 
+/// A keyboard menu of two layouts, kept in step with other processes by the script services.
+SMgrRecord* KeyboardMenuInStep()
+{
+    MenuWithTwoLayouts();
+    InstallScriptMgrEventHandler();
+    EXPECT_EQ(InitKeybdMenu(), noErr);
+    return LMGetIntlSpec();
+}
+
 TEST(ScriptServicesTest, KeyboardChangesFromOtherProcessesAreAppliedAndOwnOnesAreNot)
 {
     // The keyboard menu, the listeners and the preferences are the process's own.
     if (RanInFreshProcess())
         return;
-    MenuWithTwoLayouts();
-    InstallScriptMgrEventHandler();
-    ASSERT_EQ(InitKeybdMenu(), noErr);
-    SMgrRecord* record = LMGetIntlSpec();
+    SMgrRecord* record = KeyboardMenuInStep();
     const MenuRef menu = record->smgrInputMenuHandle;
     ASSERT_NE(menu, nullptr);
     const std::string firstItem = ItemText(menu, 1);
@@ -798,6 +804,26 @@ TEST(ScriptServicesTest, KeyboardChangesFromOtherProcessesAreAppliedAndOwnOnesAr
         BroadcastToolboxMessage(kToolboxMessageKeyboardPreferencesChanged, SenderData(elsewhere));
         EXPECT_EQ(CurrentLayout(), elsewhere ? kSecondLayoutID : 0);
     }
+}
+
+TEST(ScriptServicesTest, AnActivationThatRunsOutOfMemoryLeavesTheNextOneWhole)
+{
+    // The keyboard menu, the listeners and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    SMgrRecord* record = KeyboardMenuInStep();
+    ASSERT_NE(record->smgrInputMenuHandle, nullptr);
+    const std::string firstItem = ItemText(record->smgrInputMenuHandle, 1);
+    const auto changedElsewhere = [&] {
+        SetMenuItemTextWithKyString(record->smgrInputMenuHandle, 1, MakeString("stale"));
+        BroadcastToolboxMessage(kToolboxMessageKeyboardMenuPreferencesChanged, SenderData(true));
+        SMHandleAppDeactivatedEvent();
+    };
+    changedElsewhere();
+    FailingAllocations::During(0, [] { SMHandleAppActivatedEvent(); });
+    changedElsewhere();
+    SMHandleAppActivatedEvent();
+    EXPECT_EQ(ItemText(record->smgrInputMenuHandle, 1), firstItem);
 }
 
 /// Runs the work in a child process, as another application of the session would, and waits for it.

@@ -11,6 +11,7 @@
 #include "Keyboards/Source/TextServicesCalls.h"
 #include "Support/CallGuard.h"
 #include "Support/Report.h"
+#include "Support/ScopeGuard.h"
 #include "TextServicesMgr/Sources/Activation.h"
 #include "TextServicesMgr/Sources/TSMInternal.h"
 #include "ToolboxUtils/Process/ProcessHelpers.h"
@@ -293,6 +294,8 @@ try {
     if (sSMHandleAppActivatedEventLevel != 0)
         return;
     ++sSMHandleAppActivatedEventLevel;
+    // A step that runs out of memory ends this activation, not every later one.
+    const ScopeExit leaving([] { --sSMHandleAppActivatedEventLevel; });
     gThisAppIsActive = true;
     if (gIntlValueChanged || gKeyboardMenuChanged || gScrivaEnabledListChanged || gScrivaMasterSwitchChanged
         || gSelectedItemsChanged) {
@@ -317,6 +320,5 @@ try {
         InvalidateScrivaClassEnabledSwitch();
         gScrivaMasterSwitchChanged = false;
     }
-    --sSMHandleAppActivatedEventLevel;
 }
 PX_CATCH()
