@@ -93,6 +93,16 @@ bool IsColoured(UInt32 inPixel)
     return std::max({ red, green, blue }) - std::min({ red, green, blue }) >= kLeastSpread;
 }
 
+int CountColoured(const Bitmap& inBitmap, int inWidth, int inHeight)
+{
+    int coloured = 0;
+    for (int y = 0; y < inHeight; ++y) {
+        for (int x = 0; x < inWidth; ++x)
+            coloured += IsColoured(inBitmap.At(x, y));
+    }
+    return coloured;
+}
+
 constexpr UInt32 kPage = 0xFFFFFFFF;
 
 struct Drawn {
@@ -119,10 +129,9 @@ Drawn DrawOnWhite(const std::u16string& inText, int inWidth, int inHeight, float
     const ConstRunaAttributeValuePtr value = &context;
     EXPECT_EQ(RunaSetLayoutControls(paragraph.layout, 1, &tag, &size, &value), noErr);
     EXPECT_EQ(RunaDrawText(paragraph.layout, kRunaFromTextBeginning, kRunaToTextEnd, 0, 0), noErr);
-    Drawn drawn;
+    Drawn drawn { CountColoured(bitmap, inWidth, inHeight) };
     for (int y = 0; y < inHeight; ++y) {
         for (int x = 0; x < inWidth; ++x) {
-            drawn.coloured += IsColoured(bitmap.At(x, y));
             if (bitmap.At(x, y) != kPage) {
                 drawn.left = std::min(drawn.left, x);
                 drawn.right = std::max(drawn.right, x + 1);
@@ -159,6 +168,16 @@ int InkWidthOf(const FT_Bitmap& inBitmap)
     return std::max(0, right - left);
 }
 
+FT_Int LargestStrike(FT_Face inFace)
+{
+    FT_Int largest = 0;
+    for (FT_Int strike = 1; strike < inFace->num_fixed_sizes; ++strike) {
+        if (inFace->available_sizes[strike].y_ppem > inFace->available_sizes[largest].y_ppem)
+            largest = strike;
+    }
+    return largest;
+}
+
 StrikeMeasures MeasureTheStrike()
 {
     FT_Library library = nullptr;
@@ -166,7 +185,7 @@ StrikeMeasures MeasureTheStrike()
     StrikeMeasures measures;
     if (FT_Init_FreeType(&library) != 0)
         return measures;
-    if (FT_New_Face(library, ColourEmojiFile().c_str(), 0, &face) == 0 && FT_Select_Size(face, 0) == 0
+    if (FT_New_Face(library, ColourEmojiFile().c_str(), 0, &face) == 0 && FT_Select_Size(face, LargestStrike(face)) == 0
         && FT_Load_Glyph(face, FT_Get_Char_Index(face, kGrinning), FT_LOAD_COLOR) == 0) {
         const FT_Size_Metrics& strike = face->size->metrics;
         const double pixelsPerEm = strike.y_ppem * 64.0;
@@ -246,4 +265,25 @@ TEST(ColourGlyphTest, AnEmojiAdvancesAsItsStrikeAndKeepsToTheLinesOfTheStrikeSca
     EXPECT_LE(ascent, std::max(double(plainAscent), strike.ascent * kSize) + 0.5);
     EXPECT_LE(descent, std::max(double(plainDescent), strike.descent * kSize) + 0.5);
     EXPECT_GE(ascent, plainAscent);
+}
+
+TEST(ColourGlyphTest, ALineOfTheOtherTextEngineDrawsAnEmojiInColourToo)
+{
+    SKIP_WITHOUT_COLOUR_EMOJI();
+    const auto font = Adopted(LxFontCreateWithPlatformFont(0, 20, nullptr, nullptr));
+    const void* keys[] = { kLxFontAttributeName };
+    const void* values[] = { font.Get() };
+    const auto attributes = Adopted(
+        KyDictionaryCreate(nullptr, keys, values, 1, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks));
+    constexpr int kWidth = 80, kHeight = 40;
+    for (const auto& [text, isColoured] : { std::pair { "a \U0001F600", true }, { "a \u2764", false } }) {
+        const auto line = Adopted(LxLineCreateWithAttributedString(Adopted(KyAttributedStringCreate(
+            nullptr, Adopted(KyStringCreateWithCString(nullptr, text, kKyStringEncodingUTF8)), attributes))));
+        Bitmap bitmap(kWidth, kHeight);
+        DwContextSetRGBFillColor(bitmap, 1, 1, 1, 1);
+        DwContextFillRect(bitmap, DwRectMake(0, 0, kWidth, kHeight));
+        DwContextSetTextMatrix(bitmap, { 1, 0, 0, 1, 5, 12 });
+        LxLineDraw(line, bitmap);
+        EXPECT_EQ(CountColoured(bitmap, kWidth, kHeight) > 20 * 20 / 2, isColoured) << text;
+    }
 }
