@@ -220,4 +220,55 @@ TEST_F(ViewTest, AViewFollowsWhatLiesAboveItOrToItsLeftOrIsInFrontOfItAtTheSameL
     EXPECT_FALSE(backView->SpaciallyFollows(frontView));
 }
 
+// Tab reaches text fields and lists only, until the key that switches full keyboard access shows the focus on the
+// first control; Tab and Shift-Tab then go through every kind of control, Space presses the one focused, and the key
+// switched again takes the focus away.
+TEST_F(ViewFocusTest, FullKeyboardAccessTakesTabThroughEveryKindOfControl)
+{
+    _SetFullTabbingEnabled(false);
+    const auto row = [](SInt16 inIndex) {
+        return Rect { SInt16(10 + 30 * inIndex), 10, SInt16(30 + 30 * inIndex), 200 };
+    };
+    const Rect rows[] = { row(0), row(1), row(2), row(3), row(4) };
+    ControlRef push = nullptr, check = nullptr, radio = nullptr, popup = nullptr, slider = nullptr;
+    ASSERT_EQ(CreatePushButtonControl(fWindow, &rows[0], KYSTR("Push"), &push), noErr);
+    ASSERT_EQ(CreateCheckBoxControl(fWindow, &rows[1], KYSTR("Check"), 0, true, &check), noErr);
+    ASSERT_EQ(CreateRadioButtonControl(fWindow, &rows[2], KYSTR("Radio"), 0, true, &radio), noErr);
+    MenuRef menu = nullptr;
+    CreateNewMenu(300, 0, &menu);
+    AppendMenuItemTextWithKyString(menu, KYSTR("One"), 0, 0, nullptr);
+    ASSERT_EQ(CreatePopupButtonControl(
+                  fWindow, &rows[3], KYSTR("Pop:"), kControlPopupButtonNoMenuID, false, 40, 0, 0, &popup),
+        noErr);
+    SetControlData(popup, kControlNoPart, kControlPopupButtonOwnedMenuRefTag, sizeof(menu), &menu);
+    SetControl32BitMaximum(popup, 1);
+    constexpr Boolean kLiveTracking = true;
+    ASSERT_EQ(CreateSliderControl(
+                  fWindow, &rows[4], 5, 0, 10, kControlSliderPointsDownOrRight, 0, kLiveTracking, nullptr, &slider),
+        noErr);
+    Settle();
+
+    fDesk.Key(kVirtualKeyTab).Run();
+    EXPECT_EQ(Focus(), nullptr);
+    fDesk.Key(kVirtualKeyF7, kDwSFlagControl).Run();
+    EXPECT_TRUE(_IsFullTabbingEnabled());
+    EXPECT_EQ(Focus(), push);
+    for (const ControlRef expected : { check, radio, popup, slider, push }) {
+        fDesk.Key(kVirtualKeyTab).Run();
+        EXPECT_EQ(Focus(), expected);
+    }
+    fDesk.Key(kVirtualKeyTab, kDwSFlagShift).Run();
+    EXPECT_EQ(Focus(), slider);
+    for (const ControlRef expected : { popup, radio, check }) {
+        fDesk.Key(kVirtualKeyTab, kDwSFlagShift).Run();
+        EXPECT_EQ(Focus(), expected);
+    }
+    fDesk.Type(" ").Wait(0.2).Run();
+    EXPECT_EQ(GetControl32BitValue(check), kViewValueOn);
+
+    fDesk.Key(kVirtualKeyF7, kDwSFlagControl).Run();
+    EXPECT_FALSE(_IsFullTabbingEnabled());
+    EXPECT_EQ(Focus(), nullptr);
+}
+
 }
