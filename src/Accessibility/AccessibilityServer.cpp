@@ -158,7 +158,8 @@ void LazyInitializeAccessibility()
     constexpr UInt32 kFacelessApplication = 1;
     static bool sInitialized;
     if (!std::exchange(sInitialized, true) && ApplicationTypeGet() != kFacelessApplication)
-        PX_VERIFY(_AXUIElementRegisterServerWithRunLoop(&sTalvinAccessibilityCallbacks, nullptr, nullptr));
+        PX_VERIFY_AS(_AXUIElementRegisterServerWithRunLoop(&sTalvinAccessibilityCallbacks, nullptr, nullptr),
+            "_AXUIElementRegisterServerWithRunLoop( &sTalvinAccessibilityCallbacks, NULL, NULL ) == 0 ");
 }
 
 OSStatus PlexkitCopyUIElementAttributeNames(AXUIElementRef inElement, KyArrayRef* outNames)
