@@ -279,6 +279,9 @@ TEST(ThemeDrawStateTest, GrowBoxesTickMarksAndTranslucentColoursConvert)
     EXPECT_EQ(std::tuple(overWhite.red, overWhite.green, overWhite.blue), std::tuple(32767, 32767, 32767));
     const RGBColor opaque = RGBAColorToRGBColor({ 1, 0.5f, 0, 0 });
     EXPECT_EQ(std::tuple(opaque.red, opaque.green, opaque.blue), std::tuple(65535, 32767, 0));
+    // Channels past either end give the nearest component.
+    const RGBColor beyond = RGBAColorToRGBColor({ 1.5f, -0.5f, 2, 1 });
+    EXPECT_EQ(std::tuple(beyond.red, beyond.green, beyond.blue), std::tuple(65535, 0, 65535));
 }
 
 TEST(ThemeContextTest, FlippingMirrorsAboutTheRectangleAndPatternsAlignToItsCorners)

@@ -34,9 +34,10 @@ int ToByte(float inChannel)
     return ToSInt32(inChannel * kFullByte + 0.5f);
 }
 
+/// A channel outside 0 ... 1 gives the nearest component rather than one that wraps round.
 UInt16 ToComponent(float inChannel)
 {
-    return static_cast<UInt16>(ToSInt32(inChannel * kFullComponent));
+    return static_cast<UInt16>(std::clamp(ToSInt32(inChannel * kFullComponent), 0, SInt32(kFullComponent)));
 }
 
 }
