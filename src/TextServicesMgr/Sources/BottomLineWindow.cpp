@@ -612,6 +612,8 @@ OSStatus InitBottomLineWindow(SWMContextXRec& ioContext)
     PX_PROPAGATE(restore(CreatePopupButtonControl(
         ioContext.swmWindow, &ioContext.popupBox, nullptr, kPopupMenuID, false, 0, 0, 0, &ioContext.swmPopupArrow)));
     PX_PROPAGATE(restore(CreateSWMPopUpMenu(ioContext)));
+    // The button takes the menu as its own, so that the menu goes with the window when it is disposed of; a menu
+    // that the button only showed would outlive the window that closing the input window disposes of.
     PX_VERIFY(SetControlData(ioContext.swmPopupArrow, kControlNoPart, kControlPopupButtonOwnedMenuRefTag,
                   sizeof(MenuRef), &ioContext.swmPopupMenu),
         "InitBottomLineWindow_CantGiveMenu");
