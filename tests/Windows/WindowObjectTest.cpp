@@ -1,5 +1,6 @@
 // Making, showing, activating and disposing of windows, and what is stored with them.
 
+#include "Events/WindowHandlers/WindowEventHandler.h"
 #include "Support/Archives.h"
 #include "Support/Footprint.h"
 #include "Support/KyValues.h"
@@ -1016,4 +1017,12 @@ TEST_F(WindowObjectTest, CommandsGoOnToTheModalParentTheDrawersParentOrTheFocusA
     HideSheetWindow(sheet);
     for (const EventHandlerRef handler : handlers)
         RemoveEventHandler(handler);
+}
+
+TEST(WindowStandardHandlerTest, AWindowThatCannotBeReadGetsNoHandlerAndSaysWhy)
+{
+    int notAWindow = 0;
+    const auto window = reinterpret_cast<WindowRef>(&notAWindow);
+    EXPECT_EQ(RemoveStandardHandlerHook(nullptr, window), errInvalidWindowRef);
+    EXPECT_EQ(InstallStandardHandlerHook(GetApplicationEventTarget(), window), errInvalidWindowRef);
 }

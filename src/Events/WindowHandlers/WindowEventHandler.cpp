@@ -330,8 +330,10 @@ OSStatus InstallBasicWindowHandler(WindowRef inWindow)
 OSStatus InstallStandardHandlerHook(EventTargetRef inTarget, void* inUserData)
 {
     const auto window = static_cast<WindowRef>(inUserData);
-    if (kStandardHandlerProperty.Get(window))
-        return noErr;
+    EventHandlerRef installed = nullptr;
+    // Only a window that has no handler yet gets one: a window that cannot be read gets none.
+    if (const OSStatus read = kStandardHandlerProperty.Read(window, &installed); read != errWindowPropertyNotFound)
+        return read;
     const KyStringRef name = KYSTR("orvel.plexa.window.standard");
     EventHandlerRef handler = nullptr;
     PX_PROPAGATE(InstallToolboxHandler(inTarget, StandardWindowEventHandler, kStandardEventList, window, &handler));
@@ -346,10 +348,9 @@ OSStatus InstallStandardHandlerHook(EventTargetRef inTarget, void* inUserData)
 OSStatus RemoveStandardHandlerHook(EventTargetRef, void* inUserData)
 {
     const auto window = static_cast<WindowRef>(inUserData);
-    const auto handler = kStandardHandlerProperty.Get(window);
-    if (!handler)
-        return errWindowPropertyNotFound;
-    RemoveEventHandler(*handler);
+    EventHandlerRef handler = nullptr;
+    PX_PROPAGATE(kStandardHandlerProperty.Read(window, &handler));
+    RemoveEventHandler(handler);
     return kStandardHandlerProperty.Remove(window);
 }
 

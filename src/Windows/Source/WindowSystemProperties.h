@@ -20,9 +20,14 @@ struct WindowProperty {
     std::optional<T> Get(WindowRef inWindow) const
     {
         T value {};
-        if (GetWindowSystemProperty(inWindow, tag, sizeof(T), nullptr, &value) != noErr)
+        if (Read(inWindow, &value) != noErr)
             return std::nullopt;
         return value;
+    }
+    /// The value, and why there is none: errWindowPropertyNotFound for a window without it.
+    OSStatus Read(WindowRef inWindow, T* outValue) const
+    {
+        return GetWindowSystemProperty(inWindow, tag, sizeof(T), nullptr, outValue);
     }
     OSStatus Set(WindowRef inWindow, const T& inValue) const
     {
