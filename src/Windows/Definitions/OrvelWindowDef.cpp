@@ -72,8 +72,13 @@ OSStatus OrvelWindowDef::Encode(PxArchiveRef inArchive)
 
 void OrvelWindowDef::RegisterForEvent(UInt32 inClass, UInt32 inKind)
 {
+    NoteHandlerInstalled(AddEventType(inClass, inKind));
+}
+
+OSStatus OrvelWindowDef::AddEventType(UInt32 inClass, UInt32 inKind)
+{
     const EventTypeSpec type { inClass, inKind };
-    NoteHandlerInstalled(AddEventTypesToHandler(fHandler, 1, &type));
+    return AddEventTypesToHandler(fHandler, 1, &type);
 }
 
 OSStatus OrvelWindowDef::ClassHandler(EventHandlerCallRef inCall, EventRef inEvent, void* inDefinition)

@@ -18,8 +18,10 @@ public:
     OSStatus HandleEvent(EventHandlerCallRef inCall, EventRef inEvent) override;
 
 protected:
-    /// Has one more type of event reach HandleEvent.
+    /// Has one more type of event reach HandleEvent; a failure is one of the window's making.
     void RegisterForEvent(UInt32 inClass, UInt32 inKind);
+    /// As RegisterForEvent, for a window that is made: the failure is the caller's to answer.
+    OSStatus AddEventType(UInt32 inClass, UInt32 inKind);
 
     virtual OSStatus InitWithEvent(EventRef) { return noErr; }
     virtual void InitializeWindowData() { }

@@ -218,12 +218,13 @@ OSStatus ThemeWindowDef::RunToolbarConfigSheet()
     auto sheet = PxToolbarConfigSheet::Create(fToolbar, GetWindowRef());
     if (sheet == nullptr)
         return resNotFound;
+    // A sheet whose end the window could not hear of would leave the toolbar being customised for good.
+    PX_PROPAGATE(AddEventType(kEventClassToolbarConfigSheet, kEventToolbarConfigSheetDone));
 
     const Ref<ThemeWindowDef> self = Retained(this);
     fShouldHideAfterConfig = !IsToolbarVisible();
     ShowHideToolbar(true, true);
     fToolbarConfigSheet = std::move(sheet);
-    RegisterForEvent(kEventClassToolbarConfigSheet, kEventToolbarConfigSheetDone);
     SetToolbarViewFlag(fToolbarView.Get(), kPxToolbarViewConfigModeTag, true);
     fToolbarConfigSheet->Show();
     return noErr;
