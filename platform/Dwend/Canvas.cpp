@@ -92,6 +92,7 @@ cairo_t* Canvas::Prepare(const Clip& inClip)
         fCairoClip.reset();
     }
     if (fCairoClip != inClip) {
+        fCairoClip.reset();
         inClip.SetOn(fCairo, bounds);
         fCairoClip = inClip;
     }
@@ -112,6 +113,22 @@ void Canvas::Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel)
     inClip.ForEachBox(inArea, [&](const PixelBox& inBox) {
         pixman_fill(At(inBox.left, inBox.top), int(fSurface->RowBytes() / sizeof(UInt32)), kPixelBits, 0, 0,
             inBox.Width(), inBox.Height(), inPixel);
+    });
+}
+
+void Canvas::Composite(const Clip& inClip, const PixelBox& inArea, const Canvas& inSource, float inAlpha)
+{
+    const UInt32 factor = ToByte(Unit(inAlpha));
+    inClip.ForEachBox(inArea.Intersection(inSource.Bounds()), [&](const PixelBox& inBox) {
+        for (int y = inBox.top; y < inBox.bottom; ++y) {
+            const std::span source(inSource.At(inBox.left, y), inBox.Width());
+            UInt32* target = At(inBox.left, y);
+            for (const UInt32 sourcePixel : source) {
+                const UInt32 pixel = ScalePixel(sourcePixel, factor);
+                *target = pixel + ScalePixel(*target, kOpaque - AlphaOf(pixel));
+                ++target;
+            }
+        }
     });
 }
 

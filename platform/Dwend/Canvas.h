@@ -85,8 +85,10 @@ public:
     /// The pixels as a source in canvas space.
     CairoPattern CreateSource() const;
 
-    /// These two write the pixels directly, so the clip must have no paths.
+    /// These three write the pixels directly, so the clip must have no paths.
     void Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel);
+    /// Paints the pixels of another canvas over these, faded by an alpha.
+    void Composite(const Clip& inClip, const PixelBox& inArea, const Canvas& inSource, float inAlpha);
     /// With a tint that is kept with the coverage, rows that lie on one background are copied from it.
     void BlendThrough(const Clip& inClip, const Coverage& inCoverage, int inShiftX, int inShiftY, UInt32 inPixel,
         Tint* ioTint = nullptr);

@@ -88,18 +88,59 @@ void Clip::Intersect(const Path& inPath, cairo_fill_rule_t inRule, bool inAntial
     fPaths = std::make_shared<PathLink>(PathLink { inPath, inRule, inAntialias, fPaths });
 }
 
+namespace {
+
+PixelBox ClipExtents(cairo_t* inCairo)
+{
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    cairo_clip_extents(inCairo, &left, &top, &right, &bottom);
+    return Box { left, top, right, bottom }.Enclosing();
+}
+
+/// cairo meets a shortage of memory for a clip by clipping everything away or nothing, without a word: a clip whose
+/// extents are not the ones it must have is taken for that.
+void RequireClip(cairo_t* inCairo, const PixelBox& inBefore, const PixelBox& inWanted)
+{
+    const PixelBox extents = ClipExtents(inCairo);
+    if (cairo_status(inCairo) == CAIRO_STATUS_NO_MEMORY || extents.Intersection(inBefore) != extents
+        || extents.IsEmpty() != inWanted.IsEmpty())
+        throw std::bad_alloc();
+}
+
+}
+
 void Clip::SetOn(cairo_t* inCairo, const PixelBox& inArea) const
 {
     cairo_reset_clip(inCairo);
-    cairo_new_path(inCairo);
-    ForEachBox(inArea,
-        [&](const PixelBox& inBox) { cairo_rectangle(inCairo, inBox.left, inBox.top, inBox.Width(), inBox.Height()); });
-    cairo_clip(inCairo);
+    // Without a clip, cairo's extents are the surface's.
+    const PixelBox surface = ClipExtents(inCairo);
+    PixelBox extents = surface;
+    // The surface clips to itself; a clip that cairo is not given is one that its drawing need not copy, which it
+    // would do without checking that it had the memory.
+    if (fBoxes || fBounds.Intersection(surface) != surface) {
+        cairo_new_path(inCairo);
+        ForEachBox(inArea, [&](const PixelBox& inBox) {
+            cairo_rectangle(inCairo, inBox.left, inBox.top, inBox.Width(), inBox.Height());
+        });
+        cairo_clip(inCairo);
+        const PixelBox wanted = fBounds.Intersection(inArea).Intersection(surface);
+        RequireClip(inCairo, surface, wanted);
+        extents = wanted;
+    }
     for (const PathLink* link = fPaths.get(); link != nullptr; link = link->next.get()) {
         link->path.SetOn(inCairo);
         cairo_set_fill_rule(inCairo, link->rule);
         cairo_set_antialias(inCairo, AntialiasMode(link->antialias));
         cairo_clip(inCairo);
+        // cairo clips everything away for a path that encloses no area.
+        const Box& bounds = link->path.Bounds();
+        const bool hasArea = bounds.right > bounds.left && bounds.bottom > bounds.top;
+        const PixelBox wanted = hasArea ? extents.Intersection(bounds.Enclosing()) : PixelBox();
+        RequireClip(inCairo, extents, wanted);
+        extents = ClipExtents(inCairo);
     }
 }
 

@@ -56,9 +56,7 @@ void DwContext::Compose(const Canvas& inDrawing)
     if (inDrawing.Drawn().IsEmpty())
         return;
     const auto paintDrawing = [&] {
-        RenderPlain(inDrawing.Drawn(), [&](const Painter& inPainter) {
-            inPainter.FillBox(Box::Of(inPainter.area), { .pattern = inDrawing.CreateSource() });
-        });
+        RenderPlain(inDrawing.Drawn(), [&](const Painter& inPainter) { inPainter.Paint(inDrawing); });
     };
     if (!state.style)
         return paintDrawing();
@@ -138,7 +136,7 @@ try {
     if (inContext != nullptr)
         inContext->EndLayer();
 }
-PX_CATCH()
+DW_PAINTING_CATCH(inContext)
 
 DwContextRef DwBitmapContextCreate(void* inData, size_t inWidth, size_t inHeight, size_t inBitsPerComponent,
     size_t inBytesPerRow, DwColorSpaceRef inSpace, DwImageAlphaInfo inAlphaInfo)

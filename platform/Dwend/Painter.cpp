@@ -24,6 +24,15 @@ void AddBox(cairo_t* inCairo, const Box& inBox)
     cairo_rectangle(inCairo, inBox.left, inBox.top, inBox.right - inBox.left, inBox.bottom - inBox.top);
 }
 
+/// cairo meets a shortage of its own memory by putting the context or its target in error and drawing nothing more:
+/// the call is cut short.
+void RequireMemory(cairo_t* inCairo)
+{
+    if (cairo_status(inCairo) == CAIRO_STATUS_NO_MEMORY
+        || cairo_surface_status(cairo_get_target(inCairo)) == CAIRO_STATUS_NO_MEMORY)
+        throw std::bad_alloc();
+}
+
 void SetSource(cairo_t* inCairo, const Ink& inInk, float inAlpha)
 {
     const Rgba color = inInk.color.Faded(inAlpha);
@@ -65,7 +74,7 @@ void Painter::FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const
         // cairo must not keep a view of pixels that may go before the next call.
         if (inInk.pattern)
             cairo_set_source_rgb(inCairo, 0, 0, 0);
-        return;
+        return RequireMemory(inCairo);
     }
     cairo_save(inCairo);
     cairo_clip(inCairo);
@@ -78,6 +87,7 @@ void Painter::FillCurrentPath(cairo_t* inCairo, const Ink& inInk) const
         cairo_paint(inCairo);
     }
     cairo_restore(inCairo);
+    RequireMemory(inCairo);
 }
 
 template<typename Function>
@@ -90,6 +100,7 @@ void Painter::DrawWithinArea(const Ink& inInk, Function inDraw) const
     SetSource(cairo, inInk, alpha);
     inDraw(cairo);
     cairo_restore(cairo);
+    RequireMemory(cairo);
 }
 
 void Painter::FillBox(const Box& inBox, const Ink& inInk) const
@@ -157,6 +168,14 @@ void Painter::PaintPixels(const ColourPixels& inPixels, const Matrix& inToCanvas
     cairo_clip(cairo);
     inPixels.PaintOn(cairo, inToCanvas, inAlpha * alpha);
     cairo_restore(cairo);
+    RequireMemory(cairo);
+}
+
+void Painter::Paint(const Canvas& inDrawing) const
+{
+    if (operation == kDwCompositeSourceOver && !clip.HasPaths() && canvas.HasAlpha())
+        return canvas.Composite(clip, area, inDrawing, alpha);
+    FillBox(Box::Of(area), { .pattern = inDrawing.CreateSource() });
 }
 
 void Painter::FillMask(cairo_pattern_t* inMask, const Ink& inInk) const

@@ -36,6 +36,9 @@ struct Painter {
     /// Fills through the alpha of a pattern in canvas space.
     void FillMask(cairo_pattern_t* inMask, const Ink& inInk) const;
 
+    /// Paints the pixels of another canvas; a plain composite is made without cairo.
+    void Paint(const Canvas& inDrawing) const;
+
     /// Whether coverage can be blended in that ink without cairo.
     bool BlendsDirectly(const Ink& inInk) const
     {
