@@ -24,24 +24,33 @@ PixelBox DwContext::Influential()
     return state.style ? visible.Outset(state.style->Reach(baseToCanvas)) : visible;
 }
 
+// A layer that cannot begin is still ended by its own end, and cuts short the drawing meant for it.
 void DwContext::BeginLayer()
-{
+try {
+    if (fUnbegunLayers > 0)
+        return void(++fUnbegunLayers);
     const PixelBox wanted = Influential();
     Canvas canvas(wanted);
     // Within a layer that has lost its pixels, every layer loses what its parent has.
     PixelBox lost = canvas.Bounds().IsEmpty() ? wanted : PixelBox();
     if (!fLayers.empty() && !fLayers.back().lost.IsEmpty())
         lost = fLayers.back().lost;
+    fLayers.reserve(fLayers.size() + 1);
     Save();
     fLayers.push_back({ std::move(canvas), fSaved.size(), lost });
     state.clip = {};
     state.alpha = 1;
     state.operation = kDwCompositeSourceOver;
     state.style = nullptr;
+} catch (...) {
+    ++fUnbegunLayers;
+    throw;
 }
 
 void DwContext::EndLayer()
 {
+    if (fUnbegunLayers > 0)
+        return void(--fUnbegunLayers);
     if (fLayers.empty())
         return;
     const Layer layer = std::move(fLayers.back());

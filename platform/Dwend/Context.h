@@ -138,6 +138,8 @@ private:
     /// Drawing that a layer without pixels would lose is cut short: it would otherwise vanish without a word.
     void RequireLayerPixels(const Dwend::PixelBox& inBounds) const
     {
+        if (fUnbegunLayers > 0)
+            throw std::bad_alloc();
         if (!fLayers.empty() && !inBounds.Intersection(fLayers.back().lost).Intersection(state.clip.Bounds()).IsEmpty())
             throw std::bad_alloc();
     }
@@ -150,6 +152,8 @@ private:
 
     std::vector<Dwend::GState> fSaved;
     std::vector<Layer> fLayers;
+    /// The layers begun since the last one that memory let begin, innermost last; each is ended without a layer.
+    size_t fUnbegunLayers = 0;
     Dwend::Path fScratchPath;
 };
 
