@@ -388,6 +388,20 @@ bool NeedsNoGlyph(UTF32Char inCharacter)
         || (Unicode::CategoryMask(inCharacter) & U_GC_M_MASK) != 0;
 }
 
+/// The font that the layout shows a character in instead of the style's; null when it keeps the style's. An emoji is
+/// shown from a face of colour glyphs even where the style's font has it as text.
+DwFontRef ShownInstead(
+    const OpaqueRunaTextLayout& inLayout, UTF32Char inCharacter, Presentation inPresentation, DwFontRef inFont)
+{
+    if (NeedsNoGlyph(inCharacter))
+        return nullptr;
+    const bool has = inFont->GlyphFor(inCharacter) != 0;
+    if (has && (inPresentation == Presentation::kText || inFont->HasColourGlyphs()))
+        return nullptr;
+    const DwFontRef found = SubstituteFor(inLayout, inCharacter, inFont, inPresentation);
+    return has && (found == nullptr || !found->HasColourGlyphs()) ? nullptr : found;
+}
+
 }
 
 OSStatus RunaMatchFontsToText(RunaTextLayout iTextLayout, UniCharArrayOffset iTextStart, UniCharCount iTextLength,
@@ -406,9 +420,8 @@ try {
         const size_t start = index;
         const UTF32Char character = Kybase::NextCharacter(text.substr(0, iTextStart + length), index);
         const DwFontRef font = iTextLayout->StyleAt(start)->Resolved().font;
-        const bool lacks = !NeedsNoGlyph(character) && font->GlyphFor(character) == 0;
         const Presentation presentation = PresentationOf(character, index < text.size() ? text[index] : 0);
-        const DwFontRef found = lacks ? SubstituteFor(*iTextLayout, character, font, presentation) : nullptr;
+        const DwFontRef found = ShownInstead(*iTextLayout, character, presentation, font);
         if (substitute != nullptr && found != substitute && !NeedsNoGlyph(character)) {
             index = start;
             break;

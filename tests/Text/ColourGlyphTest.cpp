@@ -215,6 +215,21 @@ TEST(ColourGlyphTest, EmojiComeFromTheColourFaceAndTextAsksForThemWithTheSelecto
     EXPECT_FALSE(isColour(Text::FallbackFor(kSmiling, system, Presentation::kText)));
     EXPECT_NE(Text::FallbackFor(kSmiling, system, Presentation::kText), nullptr);
 
+    // Font matching names the colour face for what the layout shows from it.
+    const auto matched = [](const std::u16string& inText) -> DwFontRef {
+        const Paragraph paragraph(inText);
+        RunaFontID font = kInvalidFont;
+        UniCharArrayOffset changed = 0;
+        UniCharCount length = 0;
+        const OSStatus status = RunaMatchFontsToText(paragraph.layout, 0, kRunaToTextEnd, &font, &changed, &length);
+        EXPECT_EQ(length, status == noErr ? 0 : inText.size());
+        return status == kRunaFontSubstitutionErr ? Text::FaceWithID(font)->Font() : nullptr;
+    };
+    EXPECT_TRUE(isColour(matched(kGrinningText)));
+    EXPECT_TRUE(isColour(matched({ kHeart, kEmojiSelector })));
+    EXPECT_EQ(matched({ kHeart }), nullptr) << "the system face has the heart as text";
+    EXPECT_FALSE(isColour(matched({ kSmiling })));
+
     // What the layout draws: colour for an emoji, whether the system face lacks it or has it as text.
     const struct {
         std::u16string text;
