@@ -1,4 +1,4 @@
-// System sounds: with no sound output each request is counted by its sound.
+// System sounds: each request is counted by its sound, whether it has a sound or not.
 
 #include <Platform/Sound.h>
 
