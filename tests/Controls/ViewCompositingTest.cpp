@@ -94,6 +94,18 @@ TEST_F(ViewCompositingTest, ViewBehindAnOpaqueOneIsDrawnOnlyOnceUncovered)
     EXPECT_EQ(PixelAt(15, 15), PixelAt(300, 200));
 }
 
+TEST_F(ViewCompositingTest, WhatNeedsDisplayWhollyUnderAnOpaqueViewIsValidatedUndrawn)
+{
+    const PxViewRef back = Make(fRoot, Box(20, 20, 40, 40));
+    const PxViewRef inside = Painted(back, Box(5, 5, 10, 10), kGreen, "inside");
+    Painted(fRoot, Box(10, 10, 60, 60), kBlue, "cover", kPxViewIsOpaque);
+    Settle();
+
+    PxViewSetNeedsDisplay(inside, true);
+    EXPECT_EQ(Settle(), Log {});
+    EXPECT_FALSE(PxViewGetNeedsDisplay(fRoot)) << "else the window renders again before every flush";
+}
+
 TEST_F(ViewCompositingTest, HiddenParentMakesSubviewsLatent)
 {
     const PxViewRef parent = Make(fRoot), shown = Painted(parent, Box(0, 0, 9, 9), kRed, "shown"),
