@@ -273,11 +273,12 @@ OSStatus PxWindowFrameView::RunToolbarConfigSheet()
     auto sheet = PxToolbarConfigSheet::Create(fToolbar, GetWindowRef());
     if (sheet == nullptr)
         return resNotFound;
+    // A sheet whose end the frame could not hear of would leave the toolbar being customised for good.
+    PX_PROPAGATE(AddEventTypesToHandler(fHandlerRef, 1, &kSheetDoneEvent));
 
     fToolbarShouldHideAfterConfig = !IsToolbarVisible();
     ShowHideToolbar(true, true);
     fToolbarConfigSheet = std::move(sheet);
-    AddEventTypesToHandler(fHandlerRef, 1, &kSheetDoneEvent);
     SetToolbarViewFlag(fToolbarView.Get(), kPxToolbarViewConfigModeTag, true);
     fToolbarConfigSheet->Show();
     return noErr;
