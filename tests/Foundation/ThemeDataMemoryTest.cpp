@@ -43,6 +43,14 @@ ThemeDataTableRsrc RowOfTheFileAlone()
     return own != rows.end() ? *own : ThemeDataTableRsrc {};
 }
 
+/// The variant lasts the process, and the preference the user's session: the tests after one that prefers another
+/// start from blue.
+void PreferNoVariant()
+{
+    KyPreferencesSetAppValue(kVariantPreference, nullptr, kKyPreferencesCurrentApplication);
+    _PxThemeRefreshPreferences();
+}
+
 }
 
 TEST(ThemeDataMemoryTest, TablesThatRunOutOfMemoryAreBuiltAgainByTheNextRequest)
@@ -69,11 +77,7 @@ TEST(ThemeDataMemoryTest, ABuildThatMemoryCutsShortLeavesTheChosenVariantAndItsC
     ASSERT_EQ(MakeThemeFSRef(&file), noErr);
     TTheme* const current = TTheme::GetCurrent();
     current->GetCurrentVariant();
-    // The variant lasts the process, and the preference the user's session: the tests after it start from blue.
-    const ScopeExit blueAgain([] {
-        KyPreferencesSetAppValue(kVariantPreference, nullptr, kKyPreferencesCurrentApplication);
-        _PxThemeRefreshPreferences();
-    });
+    const ScopeExit blueAgain(PreferNoVariant);
     KyPreferencesSetAppValue(kVariantPreference, MakeNumber<SInt32>(kPreferGraphite), kKyPreferencesCurrentApplication);
     SweepFailingAllocations("building the tables with the variant", kMostAllowed, [&](FailingRun& inRun) {
         // Each run's build is the first to listen for changes of the variant.
@@ -120,4 +124,18 @@ TEST(ThemeDataMemoryTest, ACursorThatMemoryCouldNotConvertIsConvertedAtTheNextRe
                 << "after " << inRun.Allowed() << " allocations";
         },
         FailingAllocations::Failures::kOne);
+}
+
+TEST(ThemeDataMemoryTest, AChangeOfTheVariantHeardWhileMemoryRunsShortIsNotTakenForNoPreference)
+{
+    FailingAllocations::LoadTheUnwinder();
+    TTheme* const current = TTheme::GetCurrent();
+    const ScopeExit blueAgain(PreferNoVariant);
+    KyPreferencesSetAppValue(kVariantPreference, MakeNumber<SInt32>(kPreferGraphite), kKyPreferencesCurrentApplication);
+    BroadcastToolboxMessage(kToolboxMessageColorVariantChanged, nullptr);
+    ASSERT_EQ(current->GetCurrentVariant(), kThemeVariantGraphite);
+    SweepFailingAllocations("hearing that the variant changed", kMostAllowed, [&](FailingRun& inRun) {
+        inRun.During([] { BroadcastToolboxMessage(kToolboxMessageColorVariantChanged, nullptr); });
+        EXPECT_EQ(current->GetCurrentVariant(), kThemeVariantGraphite) << "after " << inRun.Allowed() << " allocations";
+    });
 }

@@ -325,9 +325,14 @@ OSStatus TTheme::SetCurrentVariant(ThemeVariantIndex inIndex)
 
 OSStatus TTheme::SetVariantFromPrefs()
 {
+    const UInt32 shortages = CountMemoryShortages();
     const auto value =
         Adopted(KyPreferencesCopyAppValue(KYSTR("OrvelLumoColorVariant"), kKyPreferencesCurrentApplication));
     const auto preference = NumberValue<SInt32>(value);
+    // A preference that memory was too short to read is not the want of one, which would choose blue: the variant
+    // stays as it is.
+    if (!preference && CountMemoryShortages() != shortages)
+        return memFullErr;
     return SetCurrentVariant(preference ? VariantOfPreference(*preference) : ThemeVariantIndex(kThemeVariantBlue));
 }
 
