@@ -58,7 +58,12 @@ Server::Server()
 
     const KyRunLoopSourceContext context { .perform = RunTasks };
     fTaskSource = Adopted(KyRunLoopSourceCreate(nullptr, 0, &context));
+    // A server whose tasks never run would never announce a change of the display: it is not started.
+    if (!fTaskSource)
+        throw std::bad_alloc();
     KyRunLoopAddSource(KyRunLoopGetMain(), fTaskSource, kKyRunLoopCommonModes);
+    if (!KyRunLoopContainsSource(KyRunLoopGetMain(), fTaskSource, kKyRunLoopCommonModes))
+        throw std::bad_alloc();
 }
 
 Connection* Server::FindConnection(DwSConnectionID inID)

@@ -1,7 +1,9 @@
 // The desktop region when memory runs short while it is rebuilt: it stays as it was, and is rebuilt once memory is
-// back. The screen that memory was too short to measure is measured again.
+// back. The screen that memory was too short to measure is measured again, and one made while memory ran short still
+// follows the display.
 
 #include "Foundation/FailingAllocations.h"
+#include "Support/Desk.h"
 #include "Support/FreshProcess.h"
 #include "ToolboxUtils/Drawing/OwnedRegion.h"
 #include "Windows/Source/WindowPorts.h"
@@ -45,4 +47,21 @@ TEST(DesktopMemoryTest, AScreenFirstMeasuredWhileMemoryRanOutIsMeasuredAgain)
             EXPECT_FALSE(EmptyRect(&(**device).gdRect)) << ioRun.Allowed();
         },
         FailingAllocations::Failures::kOne);
+}
+
+TEST(DesktopMemoryTest, AScreenFirstMadeWhileMemoryRanOutFollowsTheDisplay)
+{
+    // The screen is made at its first use in a process.
+    if (RanInFreshProcess())
+        return;
+    constexpr int kWiderBy = 64;
+    FailingAllocations::LoadTheUnwinder();
+    SweepFailingAllocations("Making the screen", kMostAllowed, [](FailingRun& ioRun) { ioRun.During(GetMainDevice); });
+    const GDHandle device = GetMainDevice();
+    ASSERT_NE(device, nullptr);
+    const int width = (**device).gdRect.right - (**device).gdRect.left;
+    const DwSize display = DwDisplayBounds(DwMainDisplayID()).size;
+    Desk desk;
+    desk.ResizeScreen(int(display.width) + kWiderBy, int(display.height)).Wait(1).Run();
+    EXPECT_GT((**device).gdRect.right - (**device).gdRect.left, width);
 }

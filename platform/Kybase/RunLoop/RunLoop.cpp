@@ -97,11 +97,12 @@ void RemoveFromMode(Item& ioItem, Mode& ioMode)
     TellSource(ioItem, info, place, &KyRunLoopSourceContext::cancel);
 }
 
-void AddToMode(Item& ioItem, Mode& ioMode)
+/// Answers whether the item was added, and not there already.
+bool AddToMode(Item& ioItem, Mode& ioMode)
 {
     std::unique_lock lock(gRunLoopLock);
     if (!ioItem.fIsValid || ioMode.Holds(ioItem))
-        return;
+        return false;
     // The item knows of the mode first, so that a mode never holds an item that memory was too short to tell.
     ioItem.fModes.push_back(&ioMode);
     ScopeExit forget([&] { ioItem.fModes.pop_back(); });
@@ -118,6 +119,7 @@ void AddToMode(Item& ioItem, Mode& ioMode)
     const Info info = ioItem.fInfo;
     lock.unlock();
     TellSource(ioItem, info, { ioMode.fLoop, ioMode.fName }, &KyRunLoopSourceContext::schedule);
+    return true;
 }
 
 std::vector<Mode*> ModesNamed(KyRunLoopRef inLoop, KyStringRef inName)
@@ -139,8 +141,20 @@ void Add(KyRunLoopRef inLoop, Item* ioItem, KyStringRef inMode)
 {
     if (ioItem == nullptr)
         return;
-    for (Mode* mode : ModesNamed(inLoop, inMode))
-        AddToMode(*ioItem, *mode);
+    // An item in the common modes that memory kept out of one of them would never run there: it goes into all or none.
+    const std::vector<Mode*> modes = ModesNamed(inLoop, inMode);
+    std::vector<Mode*> added;
+    added.reserve(modes.size());
+    try {
+        for (Mode* mode : modes) {
+            if (AddToMode(*ioItem, *mode))
+                added.push_back(mode);
+        }
+    } catch (...) {
+        for (Mode* mode : added)
+            RemoveFromMode(*ioItem, *mode);
+        throw;
+    }
 }
 
 bool Holds(KyRunLoopRef inLoop, const Item* inItem, KyStringRef inMode)
