@@ -118,10 +118,25 @@ void Canvas::Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel)
 
 void Canvas::Composite(const Clip& inClip, const PixelBox& inArea, const Canvas& inSource, float inAlpha)
 {
+    CompositeRows(
+        inClip, inArea.Intersection(inSource.Bounds()), [&](int inX, int inY) { return inSource.At(inX, inY); },
+        inAlpha);
+}
+
+void Canvas::Composite(const Clip& inClip, const ColourPixels& inSource, int inShiftX, int inShiftY, float inAlpha)
+{
+    CompositeRows(
+        inClip, inSource.box.Offset(inShiftX, inShiftY).Intersection(Bounds()),
+        [&](int inX, int inY) { return inSource.At(inX - inShiftX, inY - inShiftY); }, inAlpha);
+}
+
+template<typename SourceAt>
+void Canvas::CompositeRows(const Clip& inClip, const PixelBox& inArea, SourceAt inSourceAt, float inAlpha)
+{
     const UInt32 factor = ToByte(Unit(inAlpha));
-    inClip.ForEachBox(inArea.Intersection(inSource.Bounds()), [&](const PixelBox& inBox) {
+    inClip.ForEachBox(inArea, [&](const PixelBox& inBox) {
         for (int y = inBox.top; y < inBox.bottom; ++y) {
-            const std::span source(inSource.At(inBox.left, y), inBox.Width());
+            const std::span source(inSourceAt(inBox.left, y), inBox.Width());
             UInt32* target = At(inBox.left, y);
             for (const UInt32 sourcePixel : source) {
                 const UInt32 pixel = ScalePixel(sourcePixel, factor);

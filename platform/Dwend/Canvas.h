@@ -36,6 +36,7 @@ struct ColourPixels {
     {
         return pixels.data() + size_t(inY - box.top) * size_t(box.Width()) + (inX - box.left);
     }
+    const UInt32* At(int inX, int inY) const { return const_cast<ColourPixels*>(this)->At(inX, inY); }
     bool IsEmpty() const { return pixels.empty(); }
     /// Lends them to cairo as a surface whose top left is the box's.
     CairoSurface View() const;
@@ -89,11 +90,18 @@ public:
     void Replace(const Clip& inClip, const PixelBox& inArea, UInt32 inPixel);
     /// Paints the pixels of another canvas over these, faded by an alpha.
     void Composite(const Clip& inClip, const PixelBox& inArea, const Canvas& inSource, float inAlpha);
+    /// Paints pixels in their own colours over these, moved by whole pixels and faded by an alpha.
+    void Composite(const Clip& inClip, const ColourPixels& inSource, int inShiftX, int inShiftY, float inAlpha);
     /// With a tint that is kept with the coverage, rows that lie on one background are copied from it.
     void BlendThrough(const Clip& inClip, const Coverage& inCoverage, int inShiftX, int inShiftY, UInt32 inPixel,
         Tint* ioTint = nullptr);
 
 private:
+    /// Paints the source's pixels over these inside the area, faded by an alpha; inSourceAt gives the source's
+    /// pixel for one of the canvas.
+    template<typename SourceAt>
+    void CompositeRows(const Clip& inClip, const PixelBox& inArea, SourceAt inSourceAt, float inAlpha);
+
     std::shared_ptr<Surface> fSurface;
     int fLeft = 0;
     int fBottom = 0;

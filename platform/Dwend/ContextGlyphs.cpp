@@ -75,8 +75,11 @@ void StampGlyphs(DwContext& ioContext, std::span<const PlacedGlyph> inGlyphs, co
             for (const auto& [coverage, x, y, tint, colour] : stamps)
                 inPainter.canvas.BlendThrough(inPainter.clip, *coverage, x, y, pixel, tint);
         }
+        const bool composites = inPainter.operation == kDwCompositeSourceOver && !inPainter.clip.HasPaths();
         for (const auto& [coverage, x, y, tint, colour] : stamps) {
-            if (colour != nullptr)
+            if (colour != nullptr && composites)
+                inPainter.canvas.Composite(inPainter.clip, *colour, x, y, ink.color.alpha * inPainter.alpha);
+            else if (colour != nullptr)
                 inPainter.PaintPixels(*colour, Translation(x, y), ink.color.alpha);
         }
     });

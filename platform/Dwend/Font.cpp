@@ -331,6 +331,49 @@ constexpr FT_Outline_Funcs kOutlineCallbacks {
         },
 };
 
+/// How much of the span from inStart to inEnd lies within the pixel at inPixel.
+double Overlap(int inPixel, double inStart, double inEnd)
+{
+    return std::max(0.0, std::min(inEnd, inPixel + 1.0) - std::max(inStart, double(inPixel)));
+}
+
+/// A strike's pixels scaled into a box, moved right by a shift: each pixel is the mean of the strike's pixels under
+/// it, each weighted by how much of it lies there. Premultiplied pixels average as they are.
+ColourPixels ScaledByArea(const ColourPixels& inStrike, double inScale, double inShift, const PixelBox& inBox)
+{
+    constexpr int kChannels = 4;
+    constexpr int kChannelBits = 8;
+    ColourPixels scaled(inBox);
+    for (int y = inBox.top; y < inBox.bottom; ++y) {
+        const double top = y / inScale;
+        const double bottom = (y + 1) / inScale;
+        const int firstRow = std::max(inStrike.box.top, int(std::floor(top)));
+        const int endRow = std::min(inStrike.box.bottom, int(std::ceil(bottom)));
+        for (int x = inBox.left; x < inBox.right; ++x) {
+            const double left = (x - inShift) / inScale;
+            const double right = (x + 1 - inShift) / inScale;
+            const int firstColumn = std::max(inStrike.box.left, int(std::floor(left)));
+            const int endColumn = std::min(inStrike.box.right, int(std::ceil(right)));
+            std::array<double, kChannels> sums {};
+            for (int row = firstRow; row < endRow; ++row) {
+                const double height = Overlap(row, top, bottom);
+                for (int column = firstColumn; column < endColumn; ++column) {
+                    const double weight = height * Overlap(column, left, right);
+                    const UInt32 pixel = *inStrike.At(column, row);
+                    for (int channel = 0; channel < kChannels; ++channel)
+                        sums[channel] += weight * (pixel >> (channel * kChannelBits) & kOpaque);
+                }
+            }
+            const double area = (right - left) * (bottom - top);
+            UInt32 mean = 0;
+            for (int channel = 0; channel < kChannels; ++channel)
+                mean |= std::min(kOpaque, UInt32(std::lround(sums[channel] / area))) << (channel * kChannelBits);
+            *scaled.At(x, y) = mean;
+        }
+    }
+    return scaled;
+}
+
 }
 
 DwFontRef DwFont::Open(const std::string& inPath, int inIndex)
@@ -629,17 +672,7 @@ ColourPixels DwFont::RasterizeColour(DwGlyph inGlyph, int inSize, int inPhase)
         int(std::ceil(strike.box.right * scale + shift)), int(std::ceil(strike.box.bottom * scale)) };
     if (box == strike.box && shift == 0 && scale == 1)
         return strike;
-    ColourPixels scaled(box);
-    const CairoSurface target = scaled.View();
-    const CairoSurface source = strike.View();
-    const Owned<cairo_t*, cairo_destroy> cairo(cairo_create(target));
-    cairo_translate(cairo, shift - box.left, -box.top);
-    cairo_scale(cairo, scale, scale);
-    cairo_set_source_surface(cairo, source, strike.box.left, strike.box.top);
-    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
-    cairo_paint(cairo);
-    cairo_surface_flush(target);
-    return scaled;
+    return ScaledByArea(strike, scale, shift, box);
 }
 
 Coverage DwFont::Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias)
