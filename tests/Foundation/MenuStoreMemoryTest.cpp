@@ -452,6 +452,21 @@ TEST(MenuStoreMemoryTest, ShortagesAreReportedUnderTheCallsOwnLabels)
     const auto text = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("Four")));
     // A string's copy comes from the C allocator, which a sanitiser keeps for itself.
     constexpr bool kOfStrings = true;
+    MenuRef withProperty = nullptr;
+    ASSERT_EQ(CreateNewMenu(kMenuID + 1, 0, &withProperty), noErr);
+    ASSERT_EQ(AppendMenuItemTextWithKyString(withProperty, KYSTR("Item"), 0, 0, nullptr), noErr);
+    ASSERT_EQ(SetMenuItemProperty(withProperty, 1, kCreator, kTag, sizeof kPropertyValue, &kPropertyValue), noErr);
+    const Owned<Collection, DisposeCollection> target(NewCollection());
+    // The properties go into a collection that the call makes, or into the caller's.
+    const auto copyProperties = [&](Collection inTarget) {
+        MenuItemDataRec data {};
+        data.whichData = kMenuItemDataProperties;
+        data.properties = inTarget;
+        const OSStatus status = CopyMenuItemData(withProperty, 1, false, &data);
+        if (inTarget == nullptr)
+            DisposeCollection(data.properties);
+        return status;
+    };
     const struct {
         const char* label;
         OSStatus status;
@@ -470,6 +485,10 @@ TEST(MenuStoreMemoryTest, ShortagesAreReportedUnderTheCallsOwnLabels)
                     _MenuIterRelease(iterator);
                 return status;
             } },
+        { "exception_CopyMenuItemData_CouldntMakeCollection", memFullErr, !kOfStrings,
+            [&] { return copyProperties(nullptr); } },
+        { "exception_CopyMenuItemData_CouldntCopyCollection", memFullErr, !kOfStrings,
+            [&] { return copyProperties(target.Get()); } },
     };
     FailingAllocations::LoadTheUnwinder();
     for (const auto& c : cases) {
@@ -491,6 +510,7 @@ TEST(MenuStoreMemoryTest, ShortagesAreReportedUnderTheCallsOwnLabels)
         }
         EXPECT_TRUE(reported) << c.label;
     }
+    DisposeMenu(withProperty);
     DisposeMenu(menu);
 }
 

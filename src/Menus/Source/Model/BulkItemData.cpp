@@ -52,9 +52,13 @@ OSStatus CopyProperties(MenuData* inMenu, MenuItemIndex inItem, UInt32& ioFields
         ioFields &= ~kMenuItemDataProperties;
         return noErr;
     }
-    const Collection copy = CopyCollection(properties, ioCopy);
+    // A collection made here goes again when the copy into it fails, and the caller's field stays as it was.
+    Owned<Collection, DisposeCollection> made(ioCopy == nullptr ? NewCollection() : nullptr);
+    PX_REQUIRE(ioCopy != nullptr || made != nullptr, "exception_CopyMenuItemData_CouldntMakeCollection", memFullErr);
+    const Collection copy = CopyCollection(properties, ioCopy != nullptr ? ioCopy : made.Get());
     PX_REQUIRE(copy != nullptr, "exception_CopyMenuItemData_CouldntCopyCollection", memFullErr);
     ioCopy = copy;
+    static_cast<void>(made.Leak());
     for (SInt32 index;
          GetTaggedCollectionItemInfo(copy, kMenuSystemCreator, 1, nullptr, &index, nullptr, nullptr) == noErr;)
         RemoveIndexedCollectionItem(copy, index);
