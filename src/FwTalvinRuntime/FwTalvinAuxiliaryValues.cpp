@@ -148,12 +148,15 @@ std::optional<Bytes> ConvertOSType(KyStringRef inText)
     return code ? std::optional(BytesOf(*code)) : std::nullopt;
 }
 
+/// A number beyond the type's range is kept at its nearest end, rather than wrapped into a smaller number of the
+/// other sign or magnitude.
 std::optional<Bytes> ConvertSInt32(KyStringRef inText)
 {
     const auto value = _convertStringToDouble(Trimmed(inText), false);
     return value ? std::optional(BytesOf(ToSInt32(std::floor(*value)))) : std::nullopt;
 }
 
+/// As the signed form, a number past the largest is kept at the largest.
 std::optional<Bytes> ConvertUInt32(KyStringRef inText)
 {
     const auto value = _convertStringToDouble(Trimmed(inText), false);

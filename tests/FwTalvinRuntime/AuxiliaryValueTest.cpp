@@ -4,6 +4,7 @@
 #include "DesignFileFixture.h"
 
 #include <cstring>
+#include <limits>
 
 using AuxiliaryValueTest = DesignFileFixture;
 
@@ -58,6 +59,10 @@ TEST_F(AuxiliaryValueTest, ValuesConvertByTheirTypeOrAreReportedAndLeftOut)
         { "2", "true", BytesOf(Boolean { 1 }) },
         { "7", "3000000000", BytesOf(UInt32 { 3000000000u }) },
         { "7", "-1", {} },
+        // Numbers past a type's range stay at its nearest end.
+        { "6", "3000000000", BytesOf(std::numeric_limits<SInt32>::max()) },
+        { "6", "-3000000000", BytesOf(std::numeric_limits<SInt32>::min()) },
+        { "7", "5000000000", BytesOf(std::numeric_limits<UInt32>::max()) },
         { "3", "4, 7", BytesOf(KyRange { 4, 7 }) },
         { "3", "4", {} },
         { "3", "-4, 7", {} },
