@@ -315,6 +315,34 @@ TEST_F(TextObjectAccessibilityTest, AnswersLinesRangesStringsAndBounds)
     KyRelease(range);
 }
 
+TEST_F(TextObjectAccessibilityTest, BoundsOfTextFarDownAreNotPinnedToShortCoordinates)
+{
+    // Enough lines that the last ones lie below the largest short coordinate.
+    constexpr int kLines = 4000;
+    constexpr int kLineLength = 5;
+    std::u16string text(size_t { kLines * kLineLength }, u'x');
+    for (size_t end = kLineLength - 1; end < text.size(); end += kLineLength)
+        text[end] = u'\r';
+    ASSERT_EQ(Set(text), noErr);
+    const auto boundsOfLine = [&](int inLine) {
+        KyTypeRef range = NewRange(inLine * kLineLength, kLineLength - 1);
+        KyTypeRef value = nullptr;
+        EXPECT_EQ(Get(KYSTR("AXBoundsForRange"), &value, range), noErr);
+        KyRelease(range);
+        DwRect bounds {};
+        EXPECT_TRUE(value != nullptr && AXValueGetValue(static_cast<AXValueRef>(value), kAXValueDwRectType, &bounds));
+        if (value != nullptr)
+            KyRelease(value);
+        return bounds;
+    };
+    const DwRect first = boundsOfLine(0);
+    const DwRect last = boundsOfLine(kLines - 1);
+    ASSERT_GT(first.size.height, 0);
+    EXPECT_GT(last.origin.y, INT16_MAX);
+    EXPECT_EQ(last.size.height, first.size.height);
+    EXPECT_EQ(last.size.width, first.size.width);
+}
+
 namespace {
 
 /// The client's view lies this far right of and below the screen's origin.

@@ -4,7 +4,6 @@
 #include "Dozazirudu/Document/ObjectAccessibility.h"
 
 #include "Accessibility/AccessibilityInternal.h"
-#include "Dozazirudu/Common/DrawingRoutines.h"
 #include "Dozazirudu/Document/Document.h"
 #include "Dozazirudu/Document/ObjectAttributeEvents.h"
 #include "Dozazirudu/Engine/Formatter.h"
@@ -21,7 +20,6 @@
 #include <Plexa/AccessibilityEvents.h>
 #include <Plexa/PxObject.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -108,24 +106,17 @@ bool ReadNumber(KyTypeRef inValue, SInt32* outValue)
         && KyNumberGetValue(reinterpret_cast<KyNumberRef>(inValue), kKyNumberSInt32Type, outValue);
 }
 
-SInt16 ClampToShort(SInt32 inValue)
-{
-    return static_cast<SInt16>(std::clamp<SInt32>(inValue, INT16_MIN, INT16_MAX));
-}
-
-/// The rectangle of a range's characters in global coordinates.
+/// The rectangle of a range's characters in global coordinates. The conversion only moves the rectangle, so it is
+/// found from the origin and applied to the whole rectangle: its corners may lie beyond a short coordinate.
 DwRect RangeBounds(CDozazirudu* inEngine, RUVOffset inStart, RUVOffset inEnd)
 {
     TLongRect longRect {};
     inEngine->GetSelectionHandler()->CalcRangeRect(
         TCharOffsetRange(static_cast<SInt32>(inStart), static_cast<SInt32>(inEnd)), &longRect, true);
-    Point topLeft { ClampToShort(longRect.top), ClampToShort(longRect.left) };
-    Point bottomRight { ClampToShort(longRect.bottom), ClampToShort(longRect.right) };
-    ConvertEnginePoint(inEngine, &topLeft, false);
-    ConvertEnginePoint(inEngine, &bottomRight, false);
-    DwRect bounds {};
-    ConvertSkRectToDwRect(Rect { topLeft.v, topLeft.h, bottomRight.v, bottomRight.h }, &bounds);
-    return bounds;
+    Point origin {};
+    ConvertEnginePoint(inEngine, &origin, false);
+    return DwRectMake(float(SInt64 { longRect.left } + origin.h), float(SInt64 { longRect.top } + origin.v),
+        float(SInt64 { longRect.right } - longRect.left), float(SInt64 { longRect.bottom } - longRect.top));
 }
 
 }
