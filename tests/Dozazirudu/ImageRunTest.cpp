@@ -282,12 +282,19 @@ TEST(ImageRun, APicturesCopyWhileDraggingIsWholeOrEmptyWhenMemoryIsShort)
     RUVDeleteObject(object);
 }
 
-TEST(ImageRun, DrawsItsPixelsIntoTheCurrentPort)
+// The images of a type share one importer, which keeps the port that the last of them drew in through its text.
+TEST(ImageRun, DrawsItsPixelsIntoTheCurrentPortWhereverAnotherImageOfItsTypeDrew)
 {
     ImageHolder image;
     ASSERT_EQ(image.run->ImportPublicDataAsType(HandleOf(kRedPNG, sizeof kRedPNG), kPNGType), noErr);
     const Rect bounds { 0, 0, 8, 12 };
     RGBColor inside {}, outside {};
+    {
+        const CurrentWorld elsewhere(bounds);
+        ASSERT_EQ(Media::GraphicsImportSetGWorld(
+                      CMvGraphicImportRun::GetComponentForType(kPNGType), elsewhere.world, nullptr),
+            noErr);
+    }
     {
         const CurrentWorld world(bounds);
         EraseRect(&bounds);

@@ -534,7 +534,9 @@ void CMvGraphicImportRun::DrawInRect(const Rect& inRect)
     }
     CDozazirudu* text = OwnerText();
     GrafPtr port = text != nullptr ? text->GetTextPort() : nullptr;
-    if (port != nullptr && PX_VERIFY(Media::GraphicsImportSetGWorld(fComponentInstance, port, nullptr)) != noErr)
+    // The importer is shared by the images of its type and keeps the port that the last of them gave it, which may be
+    // gone: an image of no text's port draws in the current one.
+    if (PX_VERIFY(Media::GraphicsImportSetGWorld(fComponentInstance, port, nullptr)) != noErr)
         return restore();
     Rect bounds {};
     if (PX_VERIFY(Media::GraphicsImportGetBoundsRect(fComponentInstance, &bounds)) != noErr)
