@@ -645,18 +645,20 @@ Coverage DwFont::RasterizeMissing(int inSize, int inPhase) const
     return coverage;
 }
 
-ColourPixels DwFont::RasterizeColour(DwGlyph inGlyph, int inSize, int inPhase)
+std::optional<ColourPixels> DwFont::RasterizeColour(DwGlyph inGlyph, int inSize, int inPhase)
 {
     // The strike was chosen when the face was read, and stays.
-    if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_COLOR) != 0 || fFace->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA)
-        return {};
+    if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_COLOR) != 0)
+        return std::nullopt;
+    if (fFace->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA)
+        return ColourPixels();
     const FT_GlyphSlot slot = fFace->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     // Rows run downward from the baseline.
     ColourPixels strike(PixelBox { slot->bitmap_left, -slot->bitmap_top, slot->bitmap_left + int(bitmap.width),
         -slot->bitmap_top + int(bitmap.rows) });
     if (strike.IsEmpty())
-        return {};
+        return ColourPixels();
     constexpr int kBlue = 0, kGreen = 1, kRed = 2, kAlpha = 3;
     for (int y = 0; y < int(bitmap.rows); ++y) {
         // FreeType's are premultiplied already, a byte each of blue, green, red and alpha.
@@ -675,21 +677,24 @@ ColourPixels DwFont::RasterizeColour(DwGlyph inGlyph, int inSize, int inPhase)
     return ScaledByArea(strike, scale, shift, box);
 }
 
-Coverage DwFont::Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias)
+std::optional<Coverage> DwFont::Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias)
 {
     if (inGlyph == kMissingGlyph)
         return RasterizeMissing(inSize, inPhase);
-    if (std::exchange(fFaceSize, inSize) != inSize)
-        FT_Set_Char_Size(fFace, inSize, inSize, 0, 0);
+    if (fFaceSize != inSize) {
+        if (FT_Set_Char_Size(fFace, inSize, inSize, 0, 0) != 0)
+            return std::nullopt;
+        fFaceSize = inSize;
+    }
     // Smoothed glyphs are hinted only vertically, to keep their spacing; the others need their stems on whole pixels.
     const FT_Int32 hinting =
         inAntialias ? FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_LIGHT : FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
     if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_NO_BITMAP | hinting) != 0)
-        return {};
+        return std::nullopt;
     FT_GlyphSlot slot = fFace->glyph;
     FT_Outline_Translate(&slot->outline, inPhase * kSubpixels / kPhases, 0);
     if (FT_Render_Glyph(slot, inAntialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
-        return {};
+        return std::nullopt;
 
     const FT_Bitmap& bitmap = slot->bitmap;
     Coverage coverage(PixelBox { 0, 0, int(bitmap.width), int(bitmap.rows) });
@@ -730,23 +735,42 @@ DwFont::Rendered& DwFont::Renderer::Render(
     if (recent.second != nullptr && recent.first == key)
         return *recent.second;
     const auto [entry, isNew] = ioFont.fRendered.try_emplace(key);
-    recent = { key, &entry->second };
     if (isNew) {
-        Rendered& rendered = entry->second;
-        if (ioFont.HasColourGlyphs() && inGlyph != kMissingGlyph) {
-            rendered.colour = ioFont.RasterizeColour(inGlyph, size, inPhase);
-            SharedLibrary().renderedBytes += sizeof *entry + rendered.colour.pixels.size() * sizeof(UInt32);
-            return rendered;
+        // A glyph that could not be rendered, which may be for want of memory, is rendered again at its next use.
+        ScopeExit forget([&] { ioFont.fRendered.erase(entry); });
+        size_t bytes = 0;
+        if (!ioFont.RenderInto(entry->second, inGlyph, size, inPhase, inAntialias, bytes)) {
+            static Rendered sNothing;
+            return sNothing;
         }
-        rendered.coverage = ioFont.Rasterize(inGlyph, size, inPhase, inAntialias);
-        // A tint is counted from the start, as it is made while the glyphs are drawn.
-        const auto pixels = size_t(rendered.coverage.box.Width()) * size_t(rendered.coverage.box.Height());
-        if (pixels <= size_t(kLargestTintedPixels))
-            rendered.tint.emplace();
-        SharedLibrary().renderedBytes +=
-            sizeof *entry + rendered.coverage.bytes.size() + (rendered.tint ? pixels * sizeof(UInt32) : 0);
+        forget.Dismiss();
+        SharedLibrary().renderedBytes += sizeof *entry + bytes;
     }
+    recent = { key, &entry->second };
     return entry->second;
+}
+
+bool DwFont::RenderInto(
+    Rendered& outRendered, DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias, size_t& outBytes)
+{
+    if (HasColourGlyphs() && inGlyph != kMissingGlyph) {
+        std::optional<ColourPixels> colour = RasterizeColour(inGlyph, inSize, inPhase);
+        if (!colour)
+            return false;
+        outRendered.colour = std::move(*colour);
+        outBytes = outRendered.colour.pixels.size() * sizeof(UInt32);
+        return true;
+    }
+    std::optional<Coverage> coverage = Rasterize(inGlyph, inSize, inPhase, inAntialias);
+    if (!coverage)
+        return false;
+    outRendered.coverage = std::move(*coverage);
+    // A tint is counted from the start, as it is made while the glyphs are drawn.
+    const auto pixels = size_t(outRendered.coverage.box.Width()) * size_t(outRendered.coverage.box.Height());
+    if (pixels <= size_t(kLargestTintedPixels))
+        outRendered.tint.emplace();
+    outBytes = outRendered.coverage.bytes.size() + (outRendered.tint ? pixels * sizeof(UInt32) : 0);
+    return true;
 }
 
 DWEND_DEFINE_RETAIN(DwFont)

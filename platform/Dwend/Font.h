@@ -111,9 +111,14 @@ struct DwFont : KyRuntimeBase {
     float underlineThickness;
 
 private:
-    Dwend::Coverage Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias);
+    /// Renders a glyph at a size in 64ths of a pixel, and sets the bytes that it holds; false when FreeType could
+    /// not, which it may answer for want of memory under another name.
+    bool RenderInto(
+        Rendered& outRendered, DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias, size_t& outBytes);
+    /// These give nothing when FreeType cannot render the glyph.
+    std::optional<Dwend::Coverage> Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias);
     /// A colour glyph scaled from the strike to a size in 64ths of a pixel; empty when it has no pixels.
-    Dwend::ColourPixels RasterizeColour(DwGlyph inGlyph, int inSize, int inPhase);
+    std::optional<Dwend::ColourPixels> RasterizeColour(DwGlyph inGlyph, int inSize, int inPhase);
     /// The missing-character mark at a size in 64ths of a pixel, its sides on whole pixels.
     Dwend::Coverage RasterizeMissing(int inSize, int inPhase) const;
 
