@@ -284,6 +284,20 @@ TEST_F(TextObjectAccessibilityTest, TellsWhichAttributesAreSettable)
     EXPECT_FALSE(settable);
 }
 
+TEST_F(TextObjectAccessibilityTest, AClientChangesNoTextThatTheUserMayNotChange)
+{
+    ASSERT_EQ(Set(u"abcdefgh"), noErr);
+    ASSERT_EQ(RUVSetSelection(fObject, 2, 5), noErr);
+    ASSERT_EQ(SetPrivileges(kRUVReadOnly), noErr);
+    Boolean settable = true;
+    EXPECT_EQ(Settable(KYSTR("AXValue"), &settable), noErr);
+    EXPECT_FALSE(settable);
+    for (const KyStringRef name : { KYSTR("AXValue"), KYSTR("AXSelectedText") }) {
+        EXPECT_NE(SetAttribute(name, reinterpret_cast<KyTypeRef>(KYSTR("XY"))), noErr) << Utf8(name);
+        EXPECT_EQ(Text(), u"abcdefgh") << Utf8(name);
+    }
+}
+
 TEST_F(TextObjectAccessibilityTest, AnswersLinesRangesStringsAndBounds)
 {
     ASSERT_EQ(Set(u"first\rsecond\rthird"), noErr);
