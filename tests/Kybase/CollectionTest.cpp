@@ -1,5 +1,6 @@
 // Arrays, dictionaries and sets.
 
+#include "Foundation/FailingAllocations.h"
 #include "Kybase/Fixtures.h"
 
 #include <map>
@@ -52,6 +53,30 @@ TEST(DictionaryTest, AgreesWithAMapThroughRandomChanges)
         EXPECT_TRUE(KyDictionaryGetValueIfPresent(dictionary, Word(key), &found));
         EXPECT_EQ(found, Word(value));
     }
+}
+
+TEST(DictionaryTest, ADictionaryThatMemoryRunsShortForIsNullOrWholeAndHoldsNothingBack)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const auto first = String("first");
+    const auto second = String("second");
+    const void* keys[] = { first.Get(), second.Get() };
+    const void* values[] = { second.Get(), first.Get() };
+    constexpr std::size_t kMostAllowed = 100;
+    SweepFailingAllocations("a dictionary", kMostAllowed, [&](FailingRun& inRun) {
+        {
+            const auto made = Adopted(inRun.During([&] {
+                return KyDictionaryCreate(
+                    nullptr, keys, values, 2, &kKyTypeDictionaryKeyCallBacks, &kKyTypeDictionaryValueCallBacks);
+            }));
+            if (made != nullptr) {
+                EXPECT_EQ(KyDictionaryGetCount(made), 2);
+                EXPECT_EQ(KyDictionaryGetValue(made, first), second.Get());
+            }
+        }
+        EXPECT_EQ(KyGetRetainCount(first), 1) << "after " << inRun.Allowed() << " allocations";
+        EXPECT_EQ(KyGetRetainCount(second), 1) << "after " << inRun.Allowed() << " allocations";
+    });
 }
 
 TEST(DictionaryTest, ReleasesEachValueThatLeavesAndSkipsRemovedPairs)

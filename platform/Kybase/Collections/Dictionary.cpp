@@ -2,6 +2,7 @@
 
 #include "Kybase/Collections/HashTable.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 
 #include <Platform/KyDictionary.h>
 #include <Platform/KyString.h>
@@ -61,8 +62,13 @@ KyDictionaryRef KyDictionaryCreate(KyAllocatorRef inAllocator, const void* const
 try {
     const KyMutableDictionaryRef dictionary =
         KyDictionaryCreateMutable(inAllocator, inCount, inKeyCallBacks, inValueCallBacks);
+    if (dictionary == nullptr)
+        return nullptr;
+    // A pair that memory runs short for lets the dictionary go, with the pairs added before it.
+    ScopeExit release([dictionary] { KyRelease(dictionary); });
     for (KyIndex index = 0; index < inCount; ++index)
         dictionary->fTable.Add(inKeys[index], inValues[index]);
+    release.Dismiss();
     return dictionary;
 }
 PX_CATCH(nullptr)
