@@ -544,6 +544,9 @@ typedef RUVInvalidationProcPtr RUVInvalidationUPP;
 PLEXA_EXPORT RUVInvalidationUPP NewRUVInvalidationUPP(RUVInvalidationProcPtr inProc);
 PLEXA_EXPORT void InvokeRUVInvalidationUPP(const Rect* iInvalidatedArea, PxRefCon iRefCon, RUVInvalidationUPP inUPP);
 PLEXA_EXPORT void DisposeRUVInvalidationUPP(RUVInvalidationUPP inUPP);
+/// Asked by a compositing object to convert a point: from the screen into the client's view when isGlobalToLocal
+/// (the mouse's place on the screen when the object asks where the mouse is), else from the view onto the screen.
+/// The client answers by handing the converted point back with RUVSetMouseLocation; the point itself is left alone.
 typedef void (*RUVMouseLocationProcPtr)(Boolean isGlobalToLocal, Point* ioPoint, PxRefCon iRefCon);
 typedef RUVMouseLocationProcPtr RUVMouseLocationUPP;
 PLEXA_EXPORT RUVMouseLocationUPP NewRUVMouseLocationUPP(RUVMouseLocationProcPtr inProc);

@@ -665,25 +665,63 @@ TEST_P(UnicodeTextFieldTest, ItsTextSpeaksForItAndAPasswordOnlyAsBullets)
 
 namespace {
 
-TEST_P(UnicodeTextFieldTest, AnInputMethodIsToldWhereTheTextStandsOnTheScreen)
+/// Where an input method is told that the text's offset (in characters) stands, in global coordinates.
+Point ScreenPointOf(ControlRef inField, SInt32 inOffset)
 {
-    const ControlRef field = Make(KYSTR("alpha"));
-    Focus(field);
     EventRef event = nullptr;
-    ASSERT_EQ(CreateEvent(nullptr, kEventClassTextInput, kEventTextInputOffsetToPos, 0, 0, &event), noErr);
-    const SInt32 offset = 0;
-    SetEventParameter(event, kEventParamTextInputSendTextOffset, typeSInt32, sizeof(offset), &offset);
-    EXPECT_EQ(SendEventToEventTarget(event, GetControlEventTarget(field)), noErr);
+    EXPECT_EQ(CreateEvent(nullptr, kEventClassTextInput, kEventTextInputOffsetToPos, 0, 0, &event), noErr);
+    const SInt32 byteOffset = inOffset * SInt32(sizeof(UniChar));
+    SetEventParameter(event, kEventParamTextInputSendTextOffset, typeSInt32, sizeof(byteOffset), &byteOffset);
+    EXPECT_EQ(SendEventToEventTarget(event, GetControlEventTarget(inField)), noErr);
     Point where { -1, -1 };
     EXPECT_EQ(
         GetEventParameter(event, kEventParamTextInputReplyPoint, typeSkPoint, nullptr, sizeof(where), nullptr, &where),
         noErr);
     ReleaseEvent(event);
+    return where;
+}
+
+/// The region class of a point over the text, outside any active input area.
+constexpr SInt32 kOverTheText = 2;
+
+/// The region and character offset that an input method is told lie under a global point.
+std::pair<SInt32, SInt32> OffsetUnder(ControlRef inField, Point inWhere)
+{
+    EventRef event = nullptr;
+    EXPECT_EQ(CreateEvent(nullptr, kEventClassTextInput, kEventTextInputPosToOffset, 0, 0, &event), noErr);
+    SetEventParameter(event, kEventParamTextInputSendCurrentPoint, typeSkPoint, sizeof(inWhere), &inWhere);
+    EXPECT_EQ(SendEventToEventTarget(event, GetControlEventTarget(inField)), noErr);
+    SInt32 region = -1, byteOffset = -1;
+    GetEventParameter(
+        event, kEventParamTextInputReplyRegionClass, typeLongInteger, nullptr, sizeof(region), nullptr, &region);
+    GetEventParameter(
+        event, kEventParamTextInputReplyTextOffset, typeLongInteger, nullptr, sizeof(byteOffset), nullptr, &byteOffset);
+    ReleaseEvent(event);
+    return { region, byteOffset / SInt32(sizeof(UniChar)) };
+}
+
+TEST_P(UnicodeTextFieldTest, AnInputMethodIsToldWhereTheTextStandsOnTheScreen)
+{
+    const ControlRef field = Make(KYSTR("alpha"));
+    Focus(field);
+    const Point where = ScreenPointOf(field, 0);
     // The start of the text, in global coordinates: within the field as it stands in the window on the screen.
     EXPECT_GE(where.h, kContent.left + kField.left);
     EXPECT_LT(where.h, kContent.left + kField.left + 10);
     EXPECT_GT(where.v, kContent.top + kField.top);
     EXPECT_LE(where.v, kContent.top + kField.bottom);
+}
+
+TEST_P(UnicodeTextFieldTest, AnInputMethodIsToldWhichCharacterLiesUnderItsPointWhereverTheMouseIs)
+{
+    const ControlRef field = Make(KYSTR("alpha beta"));
+    Focus(field);
+    // The mouse rests in the window, well below the field.
+    fDesk.MoveTo(Point { SInt16(kContent.top + kField.bottom + 60), SInt16(kContent.left + kField.left + 5) }).Run();
+    // Just after the boundary before "b", a little above the baseline.
+    const Point start = ScreenPointOf(field, 6);
+    const Point inside { SInt16(start.v - 3), SInt16(start.h + 1) };
+    EXPECT_EQ(OffsetUnder(field, inside), std::make_pair(kOverTheText, SInt32 { 6 }));
 }
 
 TEST_P(UnicodeTextFieldTest, APasswordAsksForSecureInputOnlyWhileFocused)

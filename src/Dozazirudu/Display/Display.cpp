@@ -715,6 +715,10 @@ void CDozaziruduDisplay::BroadcastInvalidatedArea()
 void CDozaziruduDisplay::GetCurrentMouseLocation(Point* outPoint, Boolean isGlobalToLocal)
 {
     if (fStyledText->IsCompositing() && fDozazirudu != nullptr && fDozazirudu->GetMouseLocationProc() != nullptr) {
+        // The client converts the point it is given: asked for the mouse in its own coordinates, it is given the
+        // mouse's place on the screen.
+        if (isGlobalToLocal)
+            GetGlobalMouse(outPoint);
         fDozazirudu->AskClientForCurrentMouseLocation(isGlobalToLocal, outPoint);
         *outPoint = fCurrentMouseLocation;
         return;

@@ -344,8 +344,12 @@ OSStatus CTalvinEventHandler::HandlePosToOffset(EventRef inEvent)
     WindowPartCode part = 0;
     FindWindowOfClass(&where, kAllWindowClasses, &window, &part);
     auto* engine = dynamic_cast<CTSMDozazirudu*>(ftxnObject);
-    if (part == kContentPart && window != nullptr && engine != nullptr
-        && reinterpret_cast<GrafPtr>(GetWindowPort(window)) == ftxnObject->GetTextPort()) {
+    // A compositing object is bound to no port: its client places the point, and the engine's view rectangle
+    // tells whether it lies over the text.
+    const Boolean ownWindow = window != nullptr
+        && (ftxnObject->IsCompositing()
+            || reinterpret_cast<GrafPtr>(GetWindowPort(window)) == ftxnObject->GetTextPort());
+    if (part == kContentPart && engine != nullptr && ownWindow) {
         CInputPortSetUp port(ftxnObject, false);
         engine->PosToOffsetEvent(where, dragging, &regionClass, &offset);
     }

@@ -821,10 +821,8 @@ void TUnicodeText::MouseLocationProc(bool inGlobalToLocal, const PxPoint& inPoin
     PX_REQUIRE(fOwningView != NULL, nullptr);
     PxPoint point = inPoint;
     if (inGlobalToLocal) {
-        Point mouse {};
-        GetGlobalMouse(&mouse);
-        point = { float(mouse.h), float(mouse.v) };
-        // A point that cannot be converted is not given: the text keeps the last one.
+        // The point is the one asked about (an input method's may lie anywhere); one that cannot be converted is
+        // not given, and the text keeps the last one.
         if (fOwningView->GlobalToWindowPoint(&point) != noErr)
             return;
         fOwningView->ConvertPointFromView(point, fOwningView->GetRoot());
