@@ -736,4 +736,28 @@ TEST_F(MenuBarTest, StandardWindowMenuHoldsItsCommands)
         EXPECT_EQ(CountMenuItemsWithCommandID(menu, command), 1u);
 }
 
+TEST(PerformanceMenuTest, OnlyANonZeroNumberOrNumericTextAsksForTheBundle)
+{
+    const auto one = MakeNumber(SInt32 { 1 });
+    const struct {
+        const char* name;
+        KyTypeRef value;
+        bool asks;
+    } cases[] = {
+        { "number 1", one.Get(), true },
+        { "text 1", KYSTR("1"), true },
+        { "text 0", KYSTR("0"), false },
+        { "true", kKyBooleanTrue, false },
+        { "nothing", nullptr, false },
+    };
+    for (const auto& c : cases) {
+        KyPreferencesSetAppValue(KYSTR("PerformanceMenu"), c.value, kKyPreferencesCurrentApplication);
+        // No bundle is installed here, so asking for it is reported and start-up goes on.
+        const ReportLog log;
+        _InitializePerformanceMenuUI();
+        EXPECT_EQ(log.HasLabel("CantGetPerfMenuBundle"), c.asks) << c.name;
+    }
+    KyPreferencesSetAppValue(KYSTR("PerformanceMenu"), nullptr, kKyPreferencesCurrentApplication);
+}
+
 }
