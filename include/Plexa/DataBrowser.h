@@ -277,7 +277,12 @@ typedef void (*DataBrowserItemNotificationProcPtr)(
 /// puts the row in the drag, which starts when any row was put in it.
 typedef Boolean (*DataBrowserAddDragItemProcPtr)(
     ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem, DragItemRef* outItemRef);
+/// Asked, as a drag moves over the list, whether the item under it takes the drop; true highlights it. A drag over
+/// no row, such as the empty space below the rows, asks for kDataBrowserNoItem, the root. Rows dragged within the
+/// same list are offered to the root only while command, shift, option or control is down.
 typedef Boolean (*DataBrowserAcceptDragProcPtr)(ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem);
+/// Hands over a drop that the accept procedure took, for the same item (kDataBrowserNoItem for the root); true
+/// when the procedure took the dragged data.
 typedef Boolean (*DataBrowserReceiveDragProcPtr)(ControlRef inBrowser, DragRef inDrag, DataBrowserItemID inItem);
 typedef void (*DataBrowserPostProcessDragProcPtr)(ControlRef inBrowser, DragRef inDrag, OSStatus inTrackDragResult);
 typedef void (*DataBrowserItemHelpContentProcPtr)(ControlRef inBrowser, DataBrowserItemID inItem,
