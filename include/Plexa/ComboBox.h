@@ -16,7 +16,10 @@ enum PX_TYPED(OptionBits) {
     kPxComboBoxAutoCompletionAttribute = 1u << 0, ///< Complete the typed text from the list, selecting the tail.
     kPxComboBoxAutoDisclosureAttribute = 1u << 1, ///< Open the list after typing.
     kPxComboBoxAutoSortAttribute = 1u << 2,       ///< Keep the list sorted, numbers by their value.
-    kPxComboBoxAutoSizeListAttribute = 1u << 3,   ///< Size the list's window from its strings and item count.
+    /// Size the list's window from its strings and item count. Without it, and with the six visible rows of a new
+    /// box, the list stays 0 by 0 until kPxComboBoxListWidthTag and kPxComboBoxListHeightTag size it: it opens with
+    /// nothing to see.
+    kPxComboBoxAutoSizeListAttribute = 1u << 3,
     kPxComboBoxStandardAttributes =
         kPxComboBoxAutoCompletionAttribute | kPxComboBoxAutoDisclosureAttribute | kPxComboBoxAutoSizeListAttribute,
 };
