@@ -827,7 +827,9 @@ PLEXA_EXPORT OSStatus RUVDisposeFontMenuObject(RUVFontMenuObject iFontMenuObject
 /// What to look for: bytes of text in an encoding.
 typedef struct RUVMatchTextRecord {
     const void* iTextPtr;
-    UInt32 iTextToMatchLength;
+    UInt32 iTextToMatchLength; ///< In bytes, not characters: two a UTF-16 unit.
+    /// The encoding of those bytes: kTextEncodingUnicodeDefault for UTF-16. 0 reads them in the Roman encoding, one
+    /// byte a character, so UTF-16 text given with 0 is not found.
     TextEncoding iTextEncoding;
 } RUVMatchTextRecord;
 typedef UInt32 RUVMatchOptions;
