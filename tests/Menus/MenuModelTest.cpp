@@ -9,7 +9,9 @@
 #include <Platform/Displays.h>
 #include <Platform/KyPreferences.h>
 
+#include <array>
 #include <functional>
+#include <numeric>
 
 class MenuModelTest : public MenuFixture {
 protected:
@@ -352,6 +354,41 @@ TEST_F(MenuModelTest, FontMenuListsFamiliesAfterTheOwnItems)
         EXPECT_EQ(Shown(menu).front(), "Own");
         EXPECT_GT(CountMenuItems(menu), 1);
         EXPECT_EQ(submenus != 0, options != 0);
+    }
+}
+
+TEST_F(MenuModelTest, AFontMenuBuiltFromAnEarlierCatalogueIsRebuiltInPlace)
+{
+    constexpr MenuID kFirstSubmenu = 200;
+    const MenuRef menu = Make("Own");
+    ItemCount submenus = 0;
+    ASSERT_EQ(CreateStandardFontMenu(menu, 0, kFirstSubmenu, kHierarchicalFontMenuOption, &submenus), noErr);
+    ASSERT_GT(submenus, 0u);
+    const Texts built = Shown(menu);
+    const auto firstBuild = [&] {
+        std::vector<MenuID> ids(submenus);
+        std::iota(ids.begin(), ids.end(), kFirstSubmenu);
+        return ids;
+    }();
+    // Marks the submenus of this build, which the rebuild must replace.
+    for (const MenuID id : firstBuild)
+        AppendMenu(GetMenuHandle(id), Counted("Stale"));
+
+    // The menu's record of its build begins with the generation of the font catalogue that it saw.
+    std::array<UInt8, 16> record {};
+    ByteCount size = 0;
+    ASSERT_EQ(GetMenuItemProperty(menu, 0, 'font', 'fmnu', record.size(), &size, record.data()), noErr);
+    std::fill_n(record.begin(), sizeof(FMGeneration), 0);
+    ASSERT_EQ(SetMenuItemProperty(menu, 0, 'font', 'fmnu', size, record.data()), noErr);
+
+    ItemCount rebuilt = 0;
+    EXPECT_EQ(UpdateStandardFontMenu(menu, &rebuilt), noErr);
+    EXPECT_EQ(Shown(menu), built);
+    EXPECT_EQ(rebuilt, submenus);
+    for (const MenuID id : firstBuild) {
+        ASSERT_NE(GetMenuHandle(id), nullptr) << id;
+        EXPECT_NE(Shown(GetMenuHandle(id)).back(), "Stale") << id;
+        DeleteMenu(id);
     }
 }
 

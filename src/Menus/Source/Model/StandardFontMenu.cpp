@@ -240,6 +240,8 @@ OSStatus _CreateStandardFontMenu(
 
 }
 
+// The fonts always follow the menu's last item, and the menu records where they went rather than the item it was
+// asked to put them after: an update deletes the recorded items, and so never takes the application's own.
 OSStatus CreateStandardFontMenu(
     MenuRef inMenu, MenuItemIndex, MenuID inFirstHierMenuID, OptionBits inOptions, ItemCount* outHierMenuCount)
 try {
