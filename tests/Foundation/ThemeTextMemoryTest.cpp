@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
+#include <Platform/RunaFonts.h>
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/ThemeTextPrivate.h>
 
 namespace {
 
@@ -47,4 +50,35 @@ TEST(ThemeTextMemoryTest, AMeasurementThatRunsOutOfMemoryAnswersAFailureOrTheWho
         for (const Measured& each : measured)
             EXPECT_EQ(each, measured.back()) << "font " << font;
     }
+}
+
+TEST(ThemeTextMemoryTest, FallbacksThatMemoryIsTooShortForAreAFailureThatLeavesTheOutputAlone)
+{
+    FailingAllocations::LoadTheUnwinder();
+    static int sMark = 0;
+    auto* const untouched = reinterpret_cast<RunaFontFallbacks>(&sMark); // Never a made object.
+    // The font library is made ready with memory: its own C allocations are not what is checked.
+    RunaFontFallbacks first = nullptr;
+    ASSERT_EQ(_CreateThemeRunaFontFallbacks(kThemeSystemFont, &first), noErr);
+    ASSERT_NE(first, nullptr);
+    RunaDisposeFontFallbacks(first);
+    bool listRefused = false;
+    SweepFailingAllocations(
+        "the fallbacks", kMostAllowed,
+        [&](FailingRun& inRun) {
+            RunaFontFallbacks fallbacks = untouched;
+            const OSStatus status =
+                inRun.During([&] { return _CreateThemeRunaFontFallbacks(kThemeSystemFont, &fallbacks); });
+            listRefused |= inRun.LastLabel() != nullptr
+                && std::string_view(inRun.LastLabel()) == "NewPtr_BuildFontFallBacks_Failed";
+            if (status == noErr) {
+                EXPECT_NE(fallbacks, untouched) << "after " << inRun.Allowed() << " allocations";
+                RunaDisposeFontFallbacks(fallbacks);
+            } else {
+                EXPECT_EQ(status, memFullErr) << "after " << inRun.Allowed() << " allocations";
+                EXPECT_EQ(fallbacks, untouched) << "after " << inRun.Allowed() << " allocations";
+            }
+        },
+        FailingAllocations::Failures::kAll, FailingAllocations::Allocators::kCxxOnly);
+    EXPECT_TRUE(listRefused);
 }

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <map>
+#include <new>
 #include <string>
 
 namespace {
@@ -385,7 +386,14 @@ try {
     if (count == first)
         return noErr;
 
+    // Memory too short for the list is a failure, not a font that has no fallbacks: both would leave the output alone.
     std::vector<RunaFontID> fonts;
+    try {
+        fonts.reserve(count);
+    } catch (const std::bad_alloc&) {
+        PX_REPORT("fonts != NULL", "NewPtr_BuildFontFallBacks_Failed", memFullErr);
+        return memFullErr;
+    }
     for (ItemCount index = first; index <= count; ++index) {
         const RunaFontID font = VelmoraGetIndFontFallbackAsRunaFontID(id, GetAppTextEncoding(), index);
         if (font != 0 && std::ranges::find(fonts, font) == fonts.end())
