@@ -41,7 +41,8 @@ void PxStandardAnimator::StartAnimating()
         return;
     }
     fAnimating = true;
-    if (Clients().size() == 1) {
+    // A timer left from before is kept rather than joined by a second, which would beat every object twice.
+    if (Clients().size() == 1 && PX_CHECK(sTimerRef == NULL)) {
         PX_VERIFY(InstallEventLoopTimer(
             GetMainEventLoop(), kEventDurationNoWait, kDefaultTimerInterval, TimerProc, nullptr, &sTimerRef));
     }
