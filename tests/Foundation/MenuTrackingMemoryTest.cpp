@@ -107,6 +107,65 @@ TEST(MenuTrackingMemoryTest, ASessionCutShortByAFailedAllocationReportsItAndLeav
     DisposeMenu(menu);
 }
 
+/// Counts the openings and closings of a menu, and notes when its items' view goes.
+struct Announcements {
+    int openings = 0;
+    int closings = 0;
+    bool viewGone = false;
+
+    static OSStatus Count(EventHandlerCallRef, EventRef inEvent, void* inAnnouncements)
+    {
+        auto& announcements = *static_cast<Announcements*>(inAnnouncements);
+        if (GetEventClass(inEvent) == kEventClassPxObject)
+            announcements.viewGone = true;
+        else
+            ++(GetEventKind(inEvent) == kEventMenuOpening ? announcements.openings : announcements.closings);
+        return eventNotHandledErr;
+    }
+};
+
+TEST(MenuTrackingMemoryTest, AMenuFirstOpenedShortOfMemoryIsClosedAsItWasOpenedAndGoesWhole)
+{
+    // A menu new to every run, so that its window and the record on its items' view are made while memory runs
+    // short, from the moment its place is asked for.
+    Desk desk;
+    Shortage shortage;
+    const EventTypeSpec placing { kEventClassMenu, kEventMenuGetFrameBounds };
+    const EventTypeSpec announced[] = { { kEventClassMenu, kEventMenuOpening }, { kEventClassMenu, kEventMenuClosed } };
+    _InstallEventLoopObserver(Shortage::EndAtWait, kEventLoopObserveBeforeRun, &shortage);
+    std::size_t allowed = 0;
+    for (; allowed <= kMostAllowed; ++allowed) {
+        const MenuRef menu = MakeBarMenu();
+        PxViewRef items = nullptr;
+        ASSERT_EQ(PxMenuGetContentView(menu, kThemeMenuTypePullDown, &items), noErr);
+        Announcements announcements;
+        EventHandlerRef counter = nullptr;
+        InstallEventHandler(
+            GetMenuEventTarget(menu), Announcements::Count, std::size(announced), announced, &announcements, &counter);
+        const EventTypeSpec going { kEventClassPxObject, kEventPxObjectDestruct };
+        InstallEventHandler(GetControlEventTarget(items), Announcements::Count, 1, &going, &announcements, nullptr);
+        EventHandlerRef handler = nullptr;
+        InstallEventHandler(GetControlEventTarget(items), Shortage::Begin, 1, &placing, &shortage, &handler);
+        shortage.allowed = allowed;
+        shortage.refused = false;
+        desk.Click(TitleOf(menu)).Key(kVirtualKeyDownArrow).Key(kVirtualKeyEscape);
+        TrackBarFromPress(desk);
+        shortage.End();
+        RemoveEventHandler(handler);
+        RemoveEventHandler(counter);
+        ASSERT_EQ(GetMenuTrackingMode(), kMenuTrackingModeNone) << "after " << allowed << " allocations";
+        ASSERT_EQ(_CountOpenMenus(), 0u) << "after " << allowed << " allocations";
+        EXPECT_EQ(announcements.closings, announcements.openings) << "after " << allowed << " allocations";
+        DeleteMenu(kMenuID);
+        DisposeMenu(menu);
+        EXPECT_TRUE(announcements.viewGone) << "after " << allowed << " allocations";
+        if (!shortage.refused)
+            break;
+    }
+    EXPECT_LE(allowed, kMostAllowed);
+    _RemoveEventLoopObserver(Shortage::EndAtWait);
+}
+
 TEST(MenuTrackingMemoryTest, AContextualInsertionThatRunsOutOfMemoryTakesBackWhatItDid)
 {
     Desk desk;

@@ -196,11 +196,19 @@ OSStatus ConstructWindow(const NewWindowRequest& inRequest, WindowData** outWind
         IsOwnDefinition(inRequest.defSpec, inRequest.attributes) ? memFullErr : windowManagerInternalErr;
 
     const ViewWatch rootView(PxView::FindPxView(GetParamOrZero<ControlRef>(event, kEventParamNewWindowRootView)));
+    // A root view that the caller gives becomes the window's only with the window: one that fails after taking it
+    // lets go of it, and the caller's reference is made again, or the caller would hold a view that is gone.
+    const bool isLent = rootView.Get() != nullptr && inRequest.defSpec.defType == kWindowDefRootView;
+    const KyIndex given = isLent ? rootView.Get()->GetRetainCount() : 0;
+    if (isLent)
+        rootView.Get()->Retain();
     PxObjectRef object = nullptr;
     const OSStatus status = CreateWindowObject(classID, event, &object, noClassStatus);
     if (status == noErr)
         *outWindow = FindObject<WindowData>(object);
     else if (rootView.Get() != nullptr && inRequest.defSpec.defType == kWindowDefProcID)
+        rootView.Get()->Release();
+    if (isLent && (status == noErr || rootView.Get()->GetRetainCount() > given))
         rootView.Get()->Release();
     return status;
 }
