@@ -107,6 +107,12 @@ OSStatus _AddOpenMenu(MenuRef inMenu, const Rect& inMenuRect, const Rect& inBack
 {
     PX_REQUIRE_MENU(inMenu, "AddOpenMenu", menuInvalidErr);
     PX_REQUIRE_AS(sCurrentData != nullptr, "sCurrentData != NULL", "exception_AddOpenMenus_NotTrackingMenus", paramErr);
+    // The view's handlers come before the record: a menu listed as open without them would stay listed when they
+    // cannot be made, and follow neither its focus nor the mouse.
+    if (menuData->IsBackedByView()) {
+        PX_TRY(EnsureOpenMenuHandlers(*sCurrentData, menuData, menuData->GetPrimaryView()),
+            "exception_AddOpenMenu_CouldntInstallHandlers");
+    }
     const MBEntryExtended* parent = InnermostMBEntry();
     auto entry = MakeUniqueOrNull<MBEntryExtended>(MBEntryExtended {
         .mbRectSave = inMenuRect,
@@ -120,8 +126,6 @@ OSStatus _AddOpenMenu(MenuRef inMenu, const Rect& inMenuRect, const Rect& inBack
         "exception_AddOpenMenu_CouldntAllocateMenuEntry", memFullErr);
     if (parent != nullptr)
         menuData->SetOpenParent(parent->menuData);
-    if (menuData->IsBackedByView())
-        EnsureOpenMenuHandlers(*sCurrentData, menuData, menuData->GetPrimaryView());
     if (const UCTypeSelectRef selector = menuData->GetTypeSelectRef())
         UCTypeSelectFlushSelectorData(selector);
     return noErr;

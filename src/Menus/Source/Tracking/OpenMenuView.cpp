@@ -58,18 +58,27 @@ OSStatus OpenMenuHandler(EventHandlerCallRef, EventRef, void* inState)
     return eventNotHandledErr;
 }
 
-OpenMenuHandlerData* CreateOpenMenuHandlerData(MenuData* inMenu, PxViewRef inView)
+/// The record hangs on the view and belongs to the handler that frees it with the menu. Short of memory nothing is
+/// left behind: a handler that held a record not kept would free it twice, or never.
+OSStatus CreateOpenMenuHandlerData(MenuData* inMenu, PxViewRef inView, OpenMenuHandlerData** outState)
 {
-    auto* state = new OpenMenuHandlerData;
+    auto state = MakeUniqueOrNull<OpenMenuHandlerData>();
+    PX_REQUIRE(state != nullptr, "CantAllocateOpenMenuHandlerData", memFullErr);
     state->view = Retained(inView);
     state->menuData = inMenu;
     const EventTargetRef target = GetControlEventTarget(inView);
-    InstallToolboxHandler(_GetMenuEventTarget(inMenu), OpenMenuHandler, kDestructEvents, state);
-    InstallToolboxHandler(target, AutoScrollHandler, kScrollableEvents, state, state->scrollHandler.Out());
-    InstallEventHandler(
-        target, ViewFocusHandler, std::size(kFocusEvents), kFocusEvents, state, state->focusHandler.Out());
-    SetControlSystemProperty(inView, kOpenMenuHandlerDataTag, sizeof(state), &state);
-    return state;
+    OwnedEventHandler destructHandler;
+    PX_PROPAGATE(InstallToolboxHandler(
+        _GetMenuEventTarget(inMenu), OpenMenuHandler, kDestructEvents, state.get(), destructHandler.Out()));
+    PX_PROPAGATE(
+        InstallToolboxHandler(target, AutoScrollHandler, kScrollableEvents, state.get(), state->scrollHandler.Out()));
+    PX_PROPAGATE(InstallEventHandler(
+        target, ViewFocusHandler, std::size(kFocusEvents), kFocusEvents, state.get(), state->focusHandler.Out()));
+    OpenMenuHandlerData* const kept = state.get();
+    PX_PROPAGATE(SetControlSystemProperty(inView, kOpenMenuHandlerDataTag, sizeof(kept), &kept));
+    static_cast<void>(destructHandler.Leak()); // It goes with the menu's target.
+    *outState = state.release();
+    return noErr;
 }
 
 void SendScrollable(MenuData* inMenu, bool inScrollable)
@@ -156,17 +165,18 @@ OpenMenuHandlerData* GetItemViewOpenMenuData(PxViewRef inView)
     return state;
 }
 
-void EnsureOpenMenuHandlers(MenuSelectData& ioData, MenuData* inMenu, PxViewRef inView)
+OSStatus EnsureOpenMenuHandlers(MenuSelectData& ioData, MenuData* inMenu, PxViewRef inView)
 {
     if (inView == nullptr)
-        return;
+        return noErr;
     OpenMenuHandlerData* state = GetItemViewOpenMenuData(inView);
     if (state == nullptr)
-        state = CreateOpenMenuHandlerData(inMenu, inView);
+        PX_PROPAGATE(CreateOpenMenuHandlerData(inMenu, inView, &state));
     state->menuSelectData = &ioData;
     state->ignoreFocusChange = state->scrollAllowed = false;
     state->scrollArrowEntered = state->scrollStart = 0;
     state->scrollTimer.Reset();
+    return noErr;
 }
 
 bool SetViewFocusChangeIgnored(PxViewRef inView, bool inIgnore)

@@ -20,7 +20,7 @@ struct OpenMenuHandlerData {
 
 /// Null for a view that has never been opened.
 OpenMenuHandlerData* GetItemViewOpenMenuData(PxViewRef inView);
-void EnsureOpenMenuHandlers(MenuSelectData& ioData, MenuData* inMenu, PxViewRef inView);
+OSStatus EnsureOpenMenuHandlers(MenuSelectData& ioData, MenuData* inMenu, PxViewRef inView);
 
 /// Whether a change of the view's focus is kept from the selection. Returns what held before.
 bool SetViewFocusChangeIgnored(PxViewRef inView, bool inIgnore);
