@@ -290,6 +290,8 @@ typedef void (*DataBrowserItemHelpContentProcPtr)(ControlRef inBrowser, DataBrow
     HMHelpContentRec* ioHelpContent);
 typedef void (*DataBrowserGetContextualMenuProcPtr)(
     ControlRef inBrowser, MenuRef* outMenu, UInt32* outHelpType, KyStringRef* outHelpItemString, OvDesc* outSelection);
+/// Told what was chosen from the menu of the procedure above, as ContextualMenuSelect answers it: an item whose command
+/// a handler carried out comes as kCMNothingSelected.
 typedef void (*DataBrowserSelectContextualMenuProcPtr)(
     ControlRef inBrowser, MenuRef inMenu, UInt32 inSelectionType, SInt16 inMenuID, MenuItemIndex inMenuItem);
 typedef void (*DataBrowserItemProcPtr)(DataBrowserItemID inItem, DataBrowserItemState inState, void* inClientData);

@@ -104,6 +104,8 @@ enum PX_TYPED(UInt32) {
 PLEXA_EXPORT Boolean IsShowContextualMenuClick(const EventRecord* inEvent);
 
 /// Shows a menu, which may be null, with a help item and the plug-ins' commands. userCanceledErr when it is dismissed.
+/// An item whose command a handler carries out (kEventCommandProcess answered noErr) is answered as
+/// kCMNothingSelected: the command has done the work.
 PLEXA_EXPORT OSStatus ContextualMenuSelect(MenuRef inMenu, Point inGlobalLocation, Boolean inReserved,
     UInt32 inHelpType, ConstStr255Param inHelpItemString, const OvDesc* inSelection, UInt32* outSelectionType,
     MenuID* outMenuID, MenuItemIndex* outMenuItem);
