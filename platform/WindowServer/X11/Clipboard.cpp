@@ -73,6 +73,17 @@ struct Sending {
     std::chrono::steady_clock::time_point deadline;
 };
 
+// The first transfer property keeps the plain name; the others are numbered after it.
+std::string TransferName(size_t inIndex)
+{
+    std::string name(kTransferName);
+    if (inIndex != 0) {
+        name += '_';
+        name += std::to_string(inIndex);
+    }
+    return name;
+}
+
 class XClipboard final : public HostClipboard {
 public:
     explicit XClipboard(xcb_connection_t* inConnection)
@@ -80,8 +91,7 @@ public:
         , fWindow(CreateWindow())
     {
         for (size_t index = 0; index < kTransferProperties; ++index)
-            fTransfers[index] = Atom(
-                index == 0 ? std::string(kTransferName) : std::string(kTransferName) + "_" + std::to_string(index));
+            fTransfers[index] = Atom(TransferName(index));
         fTransfer = fTransfers[0];
         for (const auto target : { SelectionTarget::Targets, SelectionTarget::Timestamp, SelectionTarget::UTF8,
                  SelectionTarget::PlainUTF8, SelectionTarget::Text, SelectionTarget::String, SelectionTarget::RichText,
