@@ -261,12 +261,13 @@ std::optional<LocaleKey> KeyOf(const std::string& inCanonical)
     return key;
 }
 
-KyStringRef CreateStringForResID(std::span<const ItlResIDToLocaleString> inMap, SInt32 inResID)
+KyStringRef CreateStringForResID(
+    KyAllocatorRef inAllocator, std::span<const ItlResIDToLocaleString> inMap, SInt32 inResID)
 {
     const auto found = std::ranges::lower_bound(inMap, inResID, {}, &ItlResIDToLocaleString::resId);
     if (found == inMap.end() || found->resId != inResID)
         return nullptr;
-    return KyStringCreateWithCString(nullptr, found->localeAndKeys, kKyStringEncodingASCII);
+    return KyStringCreateWithCString(inAllocator, found->localeAndKeys, kKyStringEncodingASCII);
 }
 
 }
@@ -357,14 +358,14 @@ try {
 }
 PX_CATCH(memFullErr)
 
-KyStringRef CreateLocaleIdentifierForItl0Itl1ResID(KyAllocatorRef, SInt16 inIdItl0Itl1)
+KyStringRef CreateLocaleIdentifierForItl0Itl1ResID(KyAllocatorRef inAllocator, SInt16 inIdItl0Itl1)
 try {
-    return CreateStringForResID(kRegionIDs, inIdItl0Itl1);
+    return CreateStringForResID(inAllocator, kRegionIDs, inIdItl0Itl1);
 }
 PX_CATCH(nullptr)
 
-KyStringRef CreateLanguageIdentifierForItl2ResID(KyAllocatorRef, SInt16 inIdItl2)
+KyStringRef CreateLanguageIdentifierForItl2ResID(KyAllocatorRef inAllocator, SInt16 inIdItl2)
 try {
-    return CreateStringForResID(kSortingIDs, inIdItl2);
+    return CreateStringForResID(inAllocator, kSortingIDs, inIdItl2);
 }
 PX_CATCH(nullptr)
