@@ -20,6 +20,8 @@ void SetWindowMovedHook(WindowServerNotice inHook);
 UInt32 GetCurrentEventMask();
 /// Hands that mask to the window server again.
 void SyncPlatformEventMask();
+/// The part of it that the window server gave the process at the start, read at the first call.
+UInt32 GetAppEventMask();
 
 UInt32 DwSFlagsToEventModifiers(DwSEventFlags inFlags);
 DwSEventFlags EventModifiersToDwSFlags(UInt32 inModifiers);

@@ -399,12 +399,17 @@ void UpdateProcessEventMask(WindowRef inWindow, bool inShown)
         SyncPlatformEventMask();
 }
 
-UInt32 GetCurrentEventMask()
+UInt32 GetAppEventMask()
 {
     static const DwSEventMask sAppMask = [] {
         DwSEventMask mask = 0;
         DwSGetBackgroundEventMask(GetDwSConnectionID(), &mask);
         return mask;
     }();
-    return GetMenuBarMask() | (sVisUtilityCount != 0 ? kUtilityEventMask : 0) | sAppMask;
+    return sAppMask;
+}
+
+UInt32 GetCurrentEventMask()
+{
+    return GetMenuBarMask() | (sVisUtilityCount != 0 ? kUtilityEventMask : 0) | GetAppEventMask();
 }
