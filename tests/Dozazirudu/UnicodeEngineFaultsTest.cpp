@@ -158,7 +158,7 @@ TEST_F(FaultsTest, ALineThatTheTablesCannotTakeEndsThePassAsAShortageWithTheTabl
         FailingAllocations::Failures::kOne);
 }
 
-TEST_F(FaultsTest, TypingIntoAWrappingParagraphThatMemoryRunsShortForKeepsTheLineTablesInStep)
+TEST_F(FaultsTest, TypingIntoAWrappingParagraphThatMemoryRunsShortForKeepsTheLineTablesAndLayoutInStep)
 {
     SetWidth(80);
     const std::u16string text = u"the quick brown fox jumps over the lazy dog again and again\rand a second paragraph";
@@ -169,6 +169,13 @@ TEST_F(FaultsTest, TypingIntoAWrappingParagraphThatMemoryRunsShortForKeepsTheLin
             ASSERT_EQ(SetText(text), noErr);
             const OSStatus status = inRun.During([&] { return Replace(10, 10, typed); });
             EXPECT_EQ(Lines().CountLines(), fEngine->GetFrameFormatter()->CountLines()) << "after " << inRun.Allowed();
+            // A layout that could not take the typed characters is given its paragraph whole before the edit ends.
+            const CTextLayoutObject* object = Paragraphs().LayoutAt(0);
+            ASSERT_NE(object, nullptr);
+            if (const RunaTextLayout layout = object->GetTextLayout(); layout != nullptr) {
+                EXPECT_EQ(LayoutLength(layout), UniCharCount(Paragraphs().GetRangeLen(0)))
+                    << "after " << inRun.Allowed();
+            }
             if (status == noErr) {
                 EXPECT_EQ(Lines().GetLineEnd(Lines().CountLines() - 1), fEngine->CountCharsBytes());
                 for (SInt32 line = 1; line < Lines().CountLines(); ++line)
