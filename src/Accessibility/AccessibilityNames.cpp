@@ -112,6 +112,9 @@ constexpr NameTable::value_type kActions[] = {
     { "AXShowMenu", kAXActionShowMenu },
 };
 
+/// Without the memory for the table or the name this throws std::bad_alloc rather than answering 0: a name taken for
+/// an unknown one would have its request answered as for one, short of what the element holds, where the handler's
+/// catch answers the failure.
 UInt32 Find(const NameTable& inTable, KyStringRef inName)
 {
     const auto found = inTable.find(ToStdString(inName));
