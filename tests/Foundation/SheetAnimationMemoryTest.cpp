@@ -17,6 +17,14 @@ constexpr Rect kParentBounds { 100, 100, 400, 500 };
 constexpr Rect kSheetBounds { 0, 0, 150, 200 };
 constexpr WindowAttributes kAttributes = kWindowStandardHandlerAttribute | kWindowCompositingAttribute;
 
+/// A document window shown, and a sheet for it that is not.
+void MakeShownParentAndSheet(WindowRef* outParent, WindowRef* outSheet)
+{
+    ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kAttributes, &kParentBounds, outParent), noErr);
+    ASSERT_EQ(CreateNewWindow(kSheetWindowClass, kAttributes, &kSheetBounds, outSheet), noErr);
+    ShowWindow(*outParent);
+}
+
 }
 
 TEST(SheetAnimationMemoryTest, ASheetWhoseAnimationCannotBeStoredLeavesNoHandlerBehind)
@@ -32,9 +40,7 @@ TEST(SheetAnimationMemoryTest, ASheetWhoseAnimationCannotBeStoredLeavesNoHandler
             desk.Run();
             WindowRef parent = nullptr;
             WindowRef sheet = nullptr;
-            ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kAttributes, &kParentBounds, &parent), noErr);
-            ASSERT_EQ(CreateNewWindow(kSheetWindowClass, kAttributes, &kSheetBounds, &sheet), noErr);
-            ShowWindow(parent);
+            ASSERT_NO_FATAL_FAILURE(MakeShownParentAndSheet(&parent, &sheet));
             ioRun.During([&] { return ShowSheetWindow(sheet, parent); });
             {
                 // A handler whose animation went away would find none at the sheet's next move.
@@ -85,4 +91,27 @@ TEST(SheetAnimationMemoryTest, ASheetThatCannotBeShownIsNotShownByALaterTransiti
             },
             FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
     }
+}
+
+TEST(SheetAnimationMemoryTest, ASheetShownWhileMemoryRunsShortLeavesNoGroupBehindItAndItsParent)
+{
+    Desk desk;
+    desk.Run();
+    FailingAllocations::LoadTheUnwinder();
+    const WindowGroupRef documents = GetWindowGroupOfClass(kDocumentWindowClass);
+    SweepFailingAllocations(
+        "Showing a sheet", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            desk.Run();
+            const ItemCount groups = CountWindowGroupContents(documents, kWindowGroupContentsRecurse);
+            WindowRef parent = nullptr;
+            WindowRef sheet = nullptr;
+            ASSERT_NO_FATAL_FAILURE(MakeShownParentAndSheet(&parent, &sheet));
+            ioRun.During([&] { return ShowSheetWindow(sheet, parent); });
+            DisposeWindow(sheet);
+            DisposeWindow(parent);
+            EXPECT_EQ(CountWindowGroupContents(documents, kWindowGroupContentsRecurse), groups)
+                << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
 }

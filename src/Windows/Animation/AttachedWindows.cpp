@@ -35,7 +35,8 @@ OSStatus JoinCommonGroup(WindowRef inAttached, WindowRef inParent, WindowGroupAt
     CommonGroupPlacer inPlacer, WindowGroupRef* outGroup)
 {
     WindowGroupRef group = _FindContainingWindowGroup(inParent, CommonGroupName(), kWindowGroupAttrPlexaCommon);
-    if (group != nullptr) {
+    const bool isNew = group == nullptr;
+    if (!isNew) {
         ChangeWindowGroupAttributes(group, inAttributes, kWindowGroupAttrPlexaCommon & ~inAttributes);
     } else {
         PX_PROPAGATE(CreateWindowGroup(inAttributes, &group));
@@ -44,7 +45,15 @@ OSStatus JoinCommonGroup(WindowRef inAttached, WindowRef inParent, WindowGroupAt
     }
 
     for (const WindowRef window : { inParent, inAttached }) {
-        _SetParentGroupProperty(window);
+        // A window whose own group memory did not let be noted could never leave the common group, nor the group go:
+        // what joined leaves again, and the window is not attached.
+        if (const OSStatus noted = _SetParentGroupProperty(window); noted != noErr) {
+            if (window == inAttached)
+                _ReduceWindowGroup(inParent);
+            else if (isNew)
+                ReleaseWindowGroup(group);
+            return noted;
+        }
         PX_VERIFY(SetWindowGroup(window, group));
     }
     *outGroup = group;

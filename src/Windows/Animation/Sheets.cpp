@@ -4,6 +4,7 @@
 #include "Events/EventDispatcher.h"
 #include "Events/EventParameters.h"
 #include "Support/CallGuard.h"
+#include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Drawing/SavedState.h"
 #include "Windows/Animation/AttachedWindows.h"
 #include "Windows/Animation/SheetAnimation.h"
@@ -257,7 +258,16 @@ try {
     PX_TRY(JoinCommonGroup(inSheet, inParent, kWindowGroupAttrHideOnCollapse, InsertGroupIntoHierarchy, &group),
         "exception_ShowSheet_CouldntCreateGroup");
     RetainWindow(inParent);
+    // Until it is modal to its parent, nothing finds the sheet attached to detach it: a show that memory cuts short
+    // before then undoes the joining here.
+    ScopeExit unjoined([&] {
+        LeaveCommonGroup(inSheet, inParent);
+        EnableActivates(inParent);
+        ReleaseWindow(inParent);
+    });
     TakeOverActivation(data, parent, group);
+    PX_REQUIRE(ParentOf(inSheet) == inParent, nullptr, memFullErr);
+    unjoined.Dismiss();
 
     const OSStatus status = TransitionWindowAndParent(
         inSheet, inParent, kWindowSheetTransitionEffect, kWindowShowTransitionAction, nullptr);
