@@ -321,6 +321,58 @@ TEST_F(MenuModelTest, ArchiveKeepsVirtualKeysAndSubmenus)
     EXPECT_EQ(Shown(Read(GetMenuItemHierarchicalMenu, copy, 2)), Texts { "inner" });
 }
 
+TEST_F(MenuModelTest, ArchiveKeepsTheMenusStableDataAndOnlyItsPublicAttributes)
+{
+    const auto copyOf = [](MenuRef inMenu) {
+        Ref<KyTypeRef> decoded = ArchiveRoundTrip(inMenu, KYSTR("menu"));
+        return static_cast<MenuRef>(const_cast<void*>(decoded.Leak()));
+    };
+    const MenuRef menu = Make("One;Two", -16492);
+    SetMenuItemModifiers(menu, 1, kMenuShiftModifier | kMenuOptionModifier);
+    SetMenuItemCommandKey(menu, 1, false, 'K');
+    SetItemMark(menu, 1, 'x');
+    SetMenuItemIndent(menu, 2, 3);
+    SetMenuItemCommandID(menu, 2, 'cmd2');
+    SetMenuItemFontID(menu, 2, 4);
+    ChangeMenuItemAttributes(menu, 2, kMenuItemAttrDynamic, 0);
+    ChangeMenuAttributes(menu, kMenuAttrCondenseSeparators, 0);
+    SetMenuFont(menu, 0, 12);
+    SetMenuItemHierarchicalMenu(Make("Parent"), 1, menu);
+    ASSERT_TRUE(TestMenuSystemAttributes(GetMenuData(menu), kMenuAttrHasBeenSubmenu));
+
+    const MenuRef copy = Own(copyOf(menu));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(GetMenuID(copy), -16492);
+    Str255 title;
+    GetMenuTitle(copy, title);
+    EXPECT_EQ(std::string(title + 1, title + 1 + title[0]), "Title");
+    EXPECT_EQ(Shown(copy), (Texts { "One", "Two" }));
+    EXPECT_EQ(Read(GetMenuItemModifiers, copy, 1), kMenuShiftModifier | kMenuOptionModifier);
+    EXPECT_EQ(Read(GetItemCmd, copy, 1), 'K');
+    EXPECT_EQ(Read(GetItemMark, copy, 1), 0) << "marks are not archived";
+    EXPECT_EQ(Read(GetMenuItemIndent, copy, 2), 3u);
+    EXPECT_EQ(Read(GetMenuItemCommandID, copy, 2), MenuCommand { 'cmd2' });
+    EXPECT_EQ(Read(GetMenuItemFontID, copy, 2), 4);
+    EXPECT_EQ(Read(GetMenuItemAttributes, copy, 2), MenuItemAttributes { kMenuItemAttrDynamic });
+    MenuAttributes attributes = 0;
+    GetMenuAttributes(copy, &attributes);
+    EXPECT_EQ(attributes, MenuAttributes { kMenuAttrCondenseSeparators });
+    // The copy hangs from no item.
+    EXPECT_FALSE(TestMenuSystemAttributes(GetMenuData(copy), kMenuAttrHasBeenSubmenu));
+    SInt16 fontID = -1;
+    UInt16 fontSize = 0;
+    GetMenuFont(copy, &fontID, &fontSize);
+    EXPECT_EQ(std::pair(fontID, fontSize), std::pair(SInt16 { 0 }, UInt16 { 12 }));
+
+    // A font without a size is not applied, and an empty title is not written.
+    const MenuRef sized = Own(NewMenu(7, Counted("")));
+    SetMenuFont(sized, 3, 0);
+    const MenuRef plain = Own(copyOf(sized));
+    GetMenuFont(plain, &fontID, &fontSize);
+    EXPECT_EQ(std::pair(fontID, fontSize), std::pair(SInt16 { 0 }, UInt16 { 0 }));
+    EXPECT_EQ(GetMenuTitle(plain, title)[0], 0);
+}
+
 TEST_F(MenuModelTest, BulkDataReportsOnlyWhatTheItemHas)
 {
     const MenuRef menu = Make("a");
