@@ -257,15 +257,24 @@ struct SwirlaEffectTest : testing::Test {
 
 }
 
-TEST_F(SwirlaEffectTest, EveryFrameIsBuiltFromTheRectanglesTakenAtCreation)
+TEST_F(SwirlaEffectTest, EveryFrameGoesToWhereTheIconIsNowOrWasWhenTheServerCannotSay)
 {
     const DwPoint moved { 900, 500 };
     ASSERT_EQ(DwSMoveWindow(fConnection, fIcon, &moved), kDwSErrorSuccess);
-    ASSERT_EQ(PlexkitSetWindowAnimationProgress(fEffect, 1), noErr);
-    DwRect drawn {};
-    ASSERT_EQ(DwSGetScreenRectForWindow(fConnection, fFull, &drawn), kDwSErrorSuccess);
-    EXPECT_EQ(drawn.origin.x, 100) << "the icon where it was when the effect was made";
-    EXPECT_EQ(drawn.origin.y, 500);
+    const struct {
+        bool iconIsReleased;
+        float expectedLeft;
+    } cases[] = { { false, 900 }, { true, 100 } };
+    for (const auto& [iconIsReleased, expectedLeft] : cases) {
+        if (iconIsReleased) {
+            ASSERT_EQ(DwSReleaseWindow(fConnection, fIcon), kDwSErrorSuccess);
+        }
+        ASSERT_EQ(PlexkitSetWindowAnimationProgress(fEffect, 1), noErr);
+        DwRect drawn {};
+        ASSERT_EQ(DwSGetScreenRectForWindow(fConnection, fFull, &drawn), kDwSErrorSuccess);
+        EXPECT_EQ(drawn.origin.x, expectedLeft) << "icon released: " << iconIsReleased;
+        EXPECT_EQ(drawn.origin.y, 500);
+    }
 }
 
 TEST_F(SwirlaEffectTest, TheFirstValidFrameOrdersTheWindowIn)

@@ -10,6 +10,7 @@
 #include <Platform/DwSConnection.h>
 #include <Platform/DwSOrdering.h>
 #include <Platform/DwSRegions.h>
+#include <Platform/DwSWindows.h>
 
 namespace {
 
@@ -49,10 +50,14 @@ public:
     }
 
 private:
-    /// Installs on the window the mesh of that progress toward the icon.
+    /// Installs on the window the mesh of that progress toward the icon, wherever the icon is now; where it was when
+    /// the effect was made, when the server cannot say.
     void setSwirlaEffect(SwirlaDirection inDirection, float inProgress) const
     {
-        const SwirlaMesh mesh = MakeSwirlaMesh(fWindowRect, fIcon.rect, inDirection, inProgress);
+        DwRect icon {};
+        if (DwSGetScreenRectForWindow(fConnection, fIcon.window, &icon) != kDwSErrorSuccess)
+            icon = fIcon.rect;
+        const SwirlaMesh mesh = MakeSwirlaMesh(fWindowRect, icon, inDirection, inProgress);
         DwSSetWindowWarp(fConnection, fWindow, mesh.columns, mesh.rows, mesh.points.data());
     }
 
