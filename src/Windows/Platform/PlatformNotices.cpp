@@ -72,6 +72,7 @@ void HandleWindowExposed(const DwSEventRecord* inRecord)
         return;
 
     const DwSConnectionID connection = GetDwSConnectionID();
+    PX_REQUIRE_AS(connection != kDwSNullConnectionID, "connectionID != 0", nullptr);
     OwnedServerRegion visible;
     OwnedServerRegion dirty;
     DwSLockWindowVisibleRegion(connection, inRecord->window, visible.Out());
