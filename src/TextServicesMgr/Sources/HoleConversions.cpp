@@ -152,7 +152,10 @@ OSStatus ReplaceOffsetArrayOffsets(std::vector<UInt8>* ioArray, const OffsetPair
     return noErr;
 }
 
-/// Sorts the source table and sets the end of the text aside: the converter is never given it.
+/// Sorts the source table and sets the end of the text aside: the converter is never given it. The largest entry
+/// goes aside only when it is that end: an update without update or hilite ranges never enters the end, and its
+/// largest entry, a pin, clause or fix offset inside the text, must be converted rather than moved to the converted
+/// text's end.
 bool SortAndSetEndAside(ConversionOffsetsTable& ioTable, ByteOffset inEnd)
 {
     SortConvOffsetArray(ioTable, inEnd);

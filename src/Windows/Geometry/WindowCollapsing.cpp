@@ -54,6 +54,8 @@ OSStatus Minimize(WindowData* ioWindow)
     if (const OSStatus status = MinimizeToQuaylo(ioWindow, true); status != noErr) {
         PX_REPORT("outStatus == 0 ", "exception_CollapseWindow_CantMinimizeToQuaylo", status);
         ioWindow->SetCollapsed(false);
+        // The window stays on screen, so the windows it owns and those grouped with it come back rather than stay
+        // hidden while it is still there.
         ShowGroupedWindows(window);
         ShowOwnedWindows(window);
         return status;
