@@ -325,6 +325,8 @@ OSStatus TilePixMapListDw(const DwRect& inDest, const ListImage& inImage, const 
     RGBA32Image overlay {};
     PX_TRY_AS(SetupPlotDataDw(inOverlay->list, inOverlay->index, &overlay), "err == 0 ", "SetupFailed");
     DwContextClipToRect(inContext, inDest);
+    // The plot reaches the destination's far edges from the tile start, which may lie up to a tile before it: an
+    // image only as large as the destination would leave that strip unpainted.
     const DwSize reach { std::ceil(DwRectGetMaxX(inDest) - start.x), std::ceil(DwRectGetMaxY(inDest) - start.y) };
     const Ref<DwImageRef> dwImage =
         _PxThemeCreateDwImage(GetTiledImageFromRGBA32Images(pixels, overlay, inRatio, reach));

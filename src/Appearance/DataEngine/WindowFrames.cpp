@@ -192,6 +192,7 @@ OSStatus DrawWindowFrame(const DwRect& inContent, const PxThemeWindowDrawInfo& i
     const bool drawsTitle = (request.attributes & kThemeWindowAttrTitleText) && inTitleProc;
     if (!drawsTitle && outTitleRect == nullptr)
         return noErr;
+    // A title that cannot be placed is not drawn, and the caller hears why, though the frame is drawn.
     PX_PROPAGATE(GetWindowRegion(inContent, inInfo, inActive, kWindowTitleTextRgn, region));
     if (!drawsTitle) {
         *outTitleRect = ToPxRect(BoundsOf(region));

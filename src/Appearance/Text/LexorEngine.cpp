@@ -280,6 +280,7 @@ void TLexorEngine::DrawThemeTextBox(
     if (const DwStyleRef style = fThemeFont->GetStyle(inStyle))
         DwContextSetStyle(inContext, style);
     if (!(ioInfo.options & kPxThemeTextBoxOptionDontClip)) {
+        // The context's y grows upward, so the box's origin is its bottom edge, which the bottom outset moves down.
         const Rect outset = fThemeFont->GetStyleShadowOutset(inStyle);
         DwContextClipToRect(inContext,
             { { inBox.origin.x - outset.left, inBox.origin.y - outset.bottom },
@@ -345,6 +346,7 @@ void TLexorEngine::DrawThemeText(DwContextRef inContext, VelmoraStyleState inSty
     DwContextTranslateCTM(inContext, pen.h, float(RectHeight(BoundsOf(GetSkGlobalsThePort())) - pen.v));
     DwContextRotateCTM(inContext, inRotation);
     DrawThemeTextBox(info, { { 0, size.baseline - size.height }, { size.width, size.height } }, inStyle, inContext);
+    // The pen goes on along the rotated baseline, by the text's width in both directions.
     Move(ToCoordinate(size.width * std::cos(inRotation)), ToCoordinate(-size.width * std::sin(inRotation)));
 }
 

@@ -97,6 +97,8 @@ OSStatus DrawAsPort(DwContextRef inContext, const char* inFailureLabel, Draw inD
     return inDraw(context.Get());
 }
 
+/// The rectangle stays in the port's coordinates: the context is the port's own, flipped, so the text lands where the
+/// classic box draws it. The box clips itself to the rectangle unless the options say not to.
 OSStatus DrawTextInPortRect(KyStringRef inString, const DwRect* inRect, _PxThemeTextInfo inInfo, DwContextRef inContext)
 {
     return DrawInPortContext(inContext, [&](DwContextRef) {

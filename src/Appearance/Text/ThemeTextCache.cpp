@@ -111,6 +111,8 @@ private:
     size_t fAskedAgain = 0;
 };
 
+/// The menu font of the port takes the port's font when that can show the text. A port font that cannot be made at
+/// all falls back on the menu font, as one that cannot show the text does: a label in a font is better than none.
 ThemeFontPtr FontFor(KyStringRef inString, const _PxThemeTextInfo& inInfo)
 {
     if (inInfo.fontID == kThemeCurrentPortMenuFont) {

@@ -113,6 +113,7 @@ std::optional<PxRect> PxThemeButton::DrawBody(
     const PxRect bounds = GetBounds();
     if (!IsCompositingEnabled())
         EraseBehindPortBasedView(*this, inBackground);
+    // A button that the theme cannot draw has no label rectangle, so nothing of its content could show.
     PxRect label {};
     if (PX_VERIFY(PxThemeDrawButton(&bounds, &inInfo, inContext, kPxThemeOrientationNormal, &label), "CantDrawButton")
         != noErr)
