@@ -2,12 +2,19 @@
 
 #include "TextServicesMgr/Fixtures.h"
 
+#include "Events/EventParameters.h"
 #include "InputSources/LayoutFiles.h"
 #include "Keyboards/TestLayouts.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
+#include "TextServicesMgr/Sources/TSMInternal.h"
 
+#include <Plexa/Private/StandardEventsPrivate.h>
+
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -123,4 +130,28 @@ TEST(DeadKeyLegacyDocumentTest, ADeadKeyWithoutALegacyCodeIsShownAsASpace)
     DeleteTSMDocument(legacy);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), " ");
+}
+
+// The key buffers as a layout leaves them whose two kinds of data disagree on a dead key: its Unicode data type the
+// accent and then the space, while its legacy table completes them with no code at all, fewer than the space's own
+// code. No code precedes their tail, so none is confirmed with the accent, where the count to confirm wrapped below
+// zero.
+TEST_F(DeadKeySessionTest, AccentCodesShorterThanTheKeysOwnConfirmNoCodes)
+{
+    constexpr UInt16 kKeySpace = 49;
+    constexpr UInt32 kPendingAccent = 1;
+    constexpr UniChar kAccentAndSpace[] = { 0x00B4, ' ' };
+    Ref<EventRef> key;
+    ASSERT_EQ(CreateKeyboardEvent(kEventRawKeyDown, 0, ' ', kKeySpace, 0, key.Out()), noErr);
+    std::copy(std::begin(kAccentAndSpace), std::end(kAccentAndSpace), gUnicodeBuf);
+    gUnicodeByteCount = sizeof(kAccentAndSpace);
+    gCharCodeCount = 0;
+    Boolean codesReady = true;
+    Boolean trailing = false;
+    EXPECT_EQ(
+        ProcessDeadKeyInlineSession(false, true, kPendingAccent, true, fDocument, key, &codesReady, &trailing), noErr);
+    EXPECT_EQ(fUpdates, (std::vector<Update> { { u"\u00B4", 2, {} } }));
+    EXPECT_EQ(
+        std::u16string(reinterpret_cast<const char16_t*>(gUnicodeBuf), gUnicodeByteCount / sizeof(UniChar)), u" ");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(gCharCodeBuf), gCharCodeCount), " ");
 }

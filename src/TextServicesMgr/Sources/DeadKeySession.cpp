@@ -12,6 +12,7 @@
 #include <Plexa/Private/StandardEventsPrivate.h>
 #include <Plexa/Private/TextInputEventsPrivate.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -136,6 +137,13 @@ bool EndsWith(std::span<const UInt8> inWhole, std::span<const UInt8> inTail)
         && std::equal(inTail.begin(), inTail.end(), inWhole.end() - static_cast<ptrdiff_t>(inTail.size()));
 }
 
+/// What precedes a tail of this length. Codes no longer than the key's own have nothing before their tail, as on a
+/// layout whose two kinds of data disagree on the dead key: none is confirmed, where the count wrapped below zero.
+size_t CountBeforeTail(size_t inWhole, size_t inTail)
+{
+    return inWhole - std::min(inWhole, inTail);
+}
+
 std::span<const UInt8> UnicodeBytes()
 {
     return { reinterpret_cast<const UInt8*>(gUnicodeBuf), gUnicodeByteCount };
@@ -160,7 +168,9 @@ OSStatus CompleteDeadKey(TSMDeadKeySessionRecord& ioSession, Boolean inHasUnicod
     const bool twoPass = EndsWith(UnicodeBytes(), aloneUnicode)
         && (!*ioCodesReady || codes.size() <= aloneCodes.size() || EndsWith(codes, aloneCodes));
     const size_t unicodeToConfirm = twoPass ? gUnicodeByteCount - aloneUnicode.size() : gUnicodeByteCount;
-    const size_t codesToConfirm = !*ioCodesReady ? 0 : twoPass ? gCharCodeCount - aloneCodes.size() : gCharCodeCount;
+    const size_t codesToConfirm = !*ioCodesReady ? 0
+        : twoPass                                ? CountBeforeTail(gCharCodeCount, aloneCodes.size())
+                                                 : gCharCodeCount;
     sSafeguardAgainstRecursion = true;
     const OSErr sent = SendUpdateActiveInputAreaForDeadKey(ioSession, true, inUnicodeDoc,
         { UnicodeBytes().begin(), UnicodeBytes().begin() + static_cast<ptrdiff_t>(unicodeToConfirm) },
