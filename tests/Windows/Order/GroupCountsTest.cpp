@@ -104,3 +104,28 @@ TEST_F(GroupCountsTest, TheHeadsAreCheckedAgainstTheListUnlessTheChecksArePaused
 }
 
 }
+
+TEST_F(GroupCountsTest, TheHighestSelectableParentEndsBelowTheFirstGroupThatIsNot)
+{
+    const WindowGroupRef barrier = MakeGroup(0);
+    const WindowGroupRef outer = MakeGroup(kWindowGroupAttrSelectable, barrier);
+    const WindowGroupRef inner = MakeGroup(kWindowGroupAttrSelectable, outer);
+    const struct {
+        WindowGroupRef group;
+        WindowGroupRef highest;
+        std::vector<std::string> reports;
+    } cases[] = {
+        { inner, outer, {} },
+        { outer, outer, {} },
+        { barrier, barrier, { "Plexa: data->IsSelectable()" } },
+        { nullptr, nullptr, { "Plexa: inGroup != NULL" } },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        EXPECT_EQ(FindHighestSelectableParent(c.group), c.highest);
+        std::vector<std::string> texts;
+        for (const ReportLog::Report& report : log.Reports())
+            texts.push_back(report.text);
+        EXPECT_EQ(texts, c.reports);
+    }
+}

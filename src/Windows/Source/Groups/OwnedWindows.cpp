@@ -174,6 +174,18 @@ WindowGroupData* FindNonContentFixedParent(WindowGroupData* inData)
     return block != nullptr ? block->fParentData : inData;
 }
 
+WindowGroupRef FindHighestSelectableParent(WindowGroupRef inGroup)
+{
+    PX_REQUIRE_AS(inGroup != nullptr, "inGroup != NULL", nullptr, WindowGroupRef {});
+    WindowGroupData* data = GetGroupData(inGroup);
+    PX_REQUIRE_AS(data != nullptr, "inGroup != NULL", nullptr, WindowGroupRef {});
+    PX_CHECK_AS(data->IsSelectable(), "data->IsSelectable()");
+    PX_CHECK_AS(!GetRootGroupData()->IsSelectable(), "!GetGroupData( sRootGroup )->IsSelectable()");
+    while (data->fParentData != nullptr && data->fParentData->IsSelectable())
+        data = data->fParentData;
+    return GetGroupRef(data);
+}
+
 bool WindowIsFront(WindowData* inWindow, WindowGroupData* inGroup)
 {
     PX_CHECK_AS(!IsRootGroup(inGroup), "!IsRootGroup( inGroup )");

@@ -100,6 +100,9 @@ WindowGroupData* FindLayerBlock(WindowGroupData* inData);
 /// The nearest group at or above this one that is not layer-together.
 WindowGroupData* FindNonContentFixedParent(WindowGroupData* inData);
 
+/// The outermost group that this selectable group and every group between them make selectable.
+WindowGroupRef FindHighestSelectableParent(WindowGroupRef inGroup);
+
 /// Whether the window is foremost in the nearest group that is not layer-together, but for windows that it owns.
 bool WindowIsFront(WindowData* inWindow, WindowGroupData* inGroup);
 
