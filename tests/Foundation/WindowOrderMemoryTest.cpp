@@ -2,7 +2,8 @@
 // whole, or the list, the screen and the groups stay as they were. The printed list of the server's windows is whole,
 // or says that it cannot be, and so does a flash of a window's visible region. A window disposed of is hidden and goes
 // however short memory is, and so does a server window released. What the screen cannot draw for want of memory is
-// drawn at its next look, and a shadowed window over an area of several boxes is composited however short it is.
+// drawn at its next look, and a shadowed window over an area of several boxes is composited however short it is. A
+// window that the launcher bar cannot take stays uncollapsed, with the windows it owns shown.
 
 #include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <ranges>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <cairo.h>
@@ -191,6 +193,47 @@ TEST(WindowOrderMemoryTest, AMoveThatCannotBeMadeWholeLeavesTheListTheScreenAndT
         SweepFailingAllocations(change.what, kMostAllowed, moveOnce, FailingAllocations::Failures::kAll,
             FailingAllocations::Allocators::kCxxOnly);
     }
+}
+
+TEST(WindowOrderMemoryTest, AWindowTheLauncherBarCannotTakeForLackOfMemoryStaysWithTheWindowsItOwns)
+{
+    Desk desk;
+    desk.Run();
+    WindowRef owner = nullptr;
+    WindowRef owned = nullptr;
+    for (WindowRef* window : { &owned, &owner }) {
+        ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, kWindowCollapseBoxAttribute, &kBounds, window), noErr);
+        ShowWindow(*window);
+    }
+    WindowGroupRef group = nullptr;
+    ASSERT_EQ(CreateWindowGroup(0, &group), noErr);
+    ASSERT_EQ(SetWindowGroupParent(group, GetWindowGroupOfClass(kDocumentWindowClass)), noErr);
+    ASSERT_EQ(SetWindowGroupOwner(group, owner), noErr);
+    ASSERT_EQ(SetWindowGroup(owned, group), noErr);
+
+    int refusals = 0;
+    SweepFailingAllocations(
+        "CollapseWindow", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            const OSStatus status = ioRun.During([&] { return CollapseWindow(owner, true); });
+            desk.Run();
+            if (status == noErr) {
+                CollapseWindow(owner, false);
+                desk.Run();
+                return;
+            }
+            if (std::string_view(ioRun.LastLabel() ? ioRun.LastLabel() : "")
+                != "exception_CollapseWindow_CantMinimizeToQuaylo")
+                return;
+            ++refusals;
+            EXPECT_FALSE(IsWindowCollapsed(owner)) << "after " << ioRun.Allowed();
+            EXPECT_TRUE(IsWindowLatentVisible(owned, nullptr)) << "after " << ioRun.Allowed();
+        },
+        FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+    EXPECT_GT(refusals, 0) << "the launcher bar never refused";
+    DisposeWindow(owned);
+    DisposeWindow(owner);
+    ReleaseWindowGroup(group);
 }
 
 TEST(WindowOrderMemoryTest, AWindowMadeVisibleIsShownOrNotMadeAtAll)
