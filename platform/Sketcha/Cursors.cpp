@@ -162,11 +162,12 @@ try {
         hotSpot.h >= 0 && hotSpot.h < image.width && hotSpot.v >= 0 && hotSpot.v < image.height;
     if (image.IsEmpty() || std::max(image.width, image.height) > kLargestSide || !isHotSpotOnImage)
         return kSkCorruptDataErr;
-    *outCursor = NewRecord<CCrsr>();
-    if (*outCursor == nullptr)
+    const CCrsrHandle made = NewRecord<CCrsr>();
+    if (made == nullptr)
         return memFullErr;
+    ScopeExit disposeUnfinished([made] { DisposeCCursor(made); });
 
-    CCrsr& cursor = ***outCursor;
+    CCrsr& cursor = **made;
     cursor.crsrHotSpot = hotSpot;
     StoreImage(image, cursor.crsrMap, cursor.crsrData);
     const PixelBox cell = kCell.Intersection(image.Bounds());
@@ -174,6 +175,8 @@ try {
     SetCursorBits(cursor.crsrMask, mask);
     SetCursorBits(
         cursor.crsr1Data, mask & Area::Where(cell, [&](int inX, int inY) { return IsDark(image.At(inX, inY)); }));
+    disposeUnfinished.Dismiss();
+    *outCursor = made;
     return noErr;
 }
 PX_CATCH(memFullErr)

@@ -36,7 +36,7 @@ public:
         fMap.record.pmTable = fTable.Handle();
         fDevice.record = { kDirectDeviceType, kScreenFlags, fMap.Handle(), nullptr, {} };
         Measure();
-        DwDisplayRegisterReconfigurationCallback([](DwDirectDisplayID, void*) { Get().DisplayChanged(); }, nullptr);
+        Listen();
     }
 
     static Screen& Get()
@@ -44,6 +44,8 @@ public:
         static Immortal<Screen> sScreen;
         if (!sScreen->fMeasured.load(std::memory_order_acquire))
             sScreen->Measure();
+        if (!sScreen->fListening.load(std::memory_order_acquire))
+            sScreen->Listen();
         return *sScreen;
     }
 
@@ -65,6 +67,18 @@ private:
         Rect pixels {};
         const PixelBox bounds = ToBox(ConvertDwSRectToSkRect(&display, &pixels));
         DescribePixels(fMap.record, bounds, kDirectDepth, bounds.Width() * sizeof(Pixel));
+    }
+
+    /// The screen follows the display once the window server has taken its listener; one that memory kept the
+    /// server from taking is handed over again at the next use.
+    void Listen()
+    {
+        if (fListening.exchange(true, std::memory_order_acq_rel))
+            return;
+        const DwSError status =
+            DwDisplayRegisterReconfigurationCallback([](DwDirectDisplayID, void*) { Get().DisplayChanged(); }, nullptr);
+        if (status != kDwSErrorSuccess)
+            fListening.store(false, std::memory_order_release);
     }
 
     void DisplayChanged()
@@ -96,6 +110,7 @@ private:
     Embedded<GDevice> fDevice;
     std::vector<Listener> fListeners;
     std::atomic<bool> fMeasured = false;
+    std::atomic<bool> fListening = false;
 };
 
 thread_local GDHandle sCurrentDevice = nullptr;
