@@ -5,6 +5,7 @@
 #include "Appearance/AppearanceCore/ThemeImages.h"
 #include "Appearance/Settings/AppearanceRuntime.h"
 #include "Support/Bitmap.h"
+#include "Support/ReportLog.h"
 #include "Support/ScopeGuard.h"
 #include "Support/TestFolder.h"
 
@@ -402,6 +403,37 @@ TEST(ThemeImageMapTest, PlacedImagesAreCentredAndClippedToTheirOwnSize)
     EXPECT_TRUE(DwRectEqualToRect(picture.Inked(), DwRect { { 0, 0 }, { 4, 15 } }));
 }
 
+/// The labels and texts of what a call reported, in order.
+std::vector<std::pair<std::string, std::string>> LabelsAndTexts(const ReportLog& inLog)
+{
+    std::vector<std::pair<std::string, std::string>> reports;
+    for (const ReportLog::Report& report : inLog.Reports())
+        reports.emplace_back(report.label, report.text);
+    return reports;
+}
+
+TEST(ThemeImageMapTest, ATileThatCannotBeMappedIsReportedOnceUnderItsOwnLabel)
+{
+    using Reports = std::vector<std::pair<std::string, std::string>>;
+    const Bitmap picture(10, 10);
+    const DwRect box { { 0, 0 }, { 10, 10 } };
+    const struct {
+        ThemeImageID id;
+        ThemeImageSize size;
+        Reports reports;
+    } cases[] = {
+        { 4, kThemeImageSizeSmall, { { "CantMapImageToActual", "Plexa: err == 0 " } } },
+        { kThemeImageCount, kThemeImageSizeNormal,
+            { { "InvalidID", "Plexa: inID >= 0 && inID < kThemeImageCount" },
+                { "CantMapImageToActual", "Plexa: err == 0 " } } },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        EXPECT_EQ(_ThemeImageTile(c.id, c.size, kThemeStateActive, 0, box, picture), paramErr) << c.id;
+        EXPECT_EQ(LabelsAndTexts(log), c.reports) << c.id;
+    }
+}
+
 TEST(ThemeButtonGeometryTest, CodeDrawnKindsHaveFixedBoundsAndBadRequestsAreRefused)
 {
     constexpr PxRect kBounds { { 10, 10 }, { 100, 20 } };
@@ -432,7 +464,12 @@ TEST(ThemeButtonGeometryTest, CodeDrawnKindsHaveFixedBoundsAndBadRequestsAreRefu
     const Bitmap picture(40, 40);
     const PxRect shortInset { { 0, 0 }, { 30, 11 } };
     const PxRect justTallEnough { { 0, 0 }, { 30, 11.5f } };
-    EXPECT_EQ(PxThemeDrawButton(&shortInset, &inset, picture, kPxThemeOrientationInverted, nullptr), paramErr);
+    {
+        const ReportLog log;
+        EXPECT_EQ(PxThemeDrawButton(&shortInset, &inset, picture, kPxThemeOrientationInverted, nullptr), paramErr);
+        EXPECT_EQ(LabelsAndTexts(log),
+            (std::vector<std::pair<std::string, std::string>> { { "TooShort", "Plexa: r->size.height > 11" } }));
+    }
     EXPECT_EQ(PxThemeDrawButton(&justTallEnough, &inset, picture, kPxThemeOrientationInverted, nullptr), noErr);
 
     const PxThemeButtonDrawInfo unknown = info(37);

@@ -90,6 +90,24 @@ TEST(ThemeButtonsTest, EveryKindHasDistinctLooksAndIsTheSameInBothOrientations)
     }
 }
 
+TEST(ThemeButtonsTest, RoundedButtonsLetTheBackgroundThroughTheirTranslucentParts)
+{
+    constexpr int kColumn = 60, kTop = 20;
+    constexpr UInt32 kBorderAlpha = 66, kRecessedPressedFaceAlpha = 107;
+    SInt32 height = 0;
+    ASSERT_EQ(GetThemeMetric(kThemeMetricButtonRoundedRecessedHeight, &height), noErr);
+    const auto alphaAt = [](const Pixels& inPixels, int inRow) { return inPixels[inRow * kSide + kColumn] >> 24; };
+
+    const Pixels rounded = ButtonPixels(kThemeButtonRounded);
+    int border = 0;
+    while (border < kSide && alphaAt(rounded, border) == 0)
+        ++border;
+    ASSERT_LT(border, kSide);
+    EXPECT_NEAR(alphaAt(rounded, border), kBorderAlpha, 2);
+    const Pixels recessed = ButtonPixels(kThemeButtonRoundedRecessed, kThemeStatePressed);
+    EXPECT_NEAR(alphaAt(recessed, kTop + (height - 1) / 2), kRecessedPressedFaceAlpha, 2);
+}
+
 /// The darkest channel of the darkest opaque pixel: a glyph is darker than any edge or face around it.
 UInt32 DarkestOpaque(const Pixels& inPixels)
 {

@@ -13,11 +13,12 @@
 
 namespace {
 
-OSStatus FindImage(
-    ThemeImageID inID, ThemeImageSize inSize, ThemeDrawState inState, UInt32 inIndexModifier, ListImage* outImage)
+/// A failure to map is reported under the caller's label.
+OSStatus FindImage(ThemeImageID inID, ThemeImageSize inSize, ThemeDrawState inState, UInt32 inIndexModifier,
+    ListImage* outImage, const char* inMapLabel = "InvalidID")
 {
     UInt16 index = 0;
-    PX_TRY_AS(_ThemeImageMapToActual(inID, inSize, inState, &outImage->listID, &index), "err == 0 ", "InvalidID");
+    PX_TRY_AS(_ThemeImageMapToActual(inID, inSize, inState, &outImage->listID, &index), "err == 0 ", inMapLabel);
     outImage->index = static_cast<UInt16>(index + inIndexModifier);
     PX_TRY_AS(GetPixMapList(outImage->listID, &outImage->list), "err == 0 ", "CantGetPixMapList");
     return noErr;
@@ -208,7 +209,7 @@ OSStatus _ThemeImageTile(ThemeImageID inID, ThemeImageSize inSize, ThemeDrawStat
     const DwRect& inRect, DwContextRef inContext)
 {
     ListImage image;
-    PX_TRY_AS(FindImage(inID, inSize, inState, inIndexModifier, &image), "err == 0 ", "CantMapImageToActual");
+    PX_PROPAGATE(FindImage(inID, inSize, inState, inIndexModifier, &image, "CantMapImageToActual"));
     return TilePixMapListDw(inRect, image, nullptr, 0, inRect.origin, inContext);
 }
 

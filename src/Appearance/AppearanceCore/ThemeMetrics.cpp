@@ -53,9 +53,9 @@ try {
 }
 PX_CATCH(memFullErr)
 
-SInt32 MetricValue(ThemeMetric inMetric)
+SInt32 MetricValue(ThemeMetric inMetric, const char* inReport)
 {
     SInt32 value = 0;
-    PX_VERIFY(GetThemeMetric(inMetric, &value));
+    CheckStatus(GetThemeMetric(inMetric, &value), inReport, __FILE__, __LINE__);
     return value;
 }

@@ -56,9 +56,9 @@ bool IsSideways(ThemeTabDirection inDirection)
     return inDirection == kThemeTabEast || inDirection == kThemeTabWest;
 }
 
-float Metric(ThemeMetric inMetric)
+float Metric(ThemeMetric inMetric, const char* inReport = PX_REPORT_PREFIX "err == noErr")
 {
-    return static_cast<float>(MetricValue(inMetric));
+    return static_cast<float>(MetricValue(inMetric, inReport));
 }
 
 /// The value for a tab size of a metric that is followed by its small and mini values.
@@ -87,9 +87,11 @@ LayoutRequest DecodeTabLayout(const DwRect& inRect, const PxThemeTabDrawInfo& in
     const TabSide& side = kTabSides[inInfo.direction];
     const float thickness = IsSideways(inInfo.direction) ? inRect.size.width : inRect.size.height;
     SInt16 id = side.largeLayout;
-    if (thickness < Metric(kThemeMetricSmallTabHeight))
+    if (thickness < Metric(kThemeMetricSmallTabHeight,
+            PX_REPORT_PREFIX "GetThemeMetric( kThemeMetricSmallTabHeight, &smallTabHeight ) == 0"))
         id = side.miniLayout;
-    else if (thickness < Metric(kThemeMetricLargeTabHeight))
+    else if (thickness < Metric(kThemeMetricLargeTabHeight,
+                 PX_REPORT_PREFIX "GetThemeMetric( kThemeMetricLargeTabHeight, &largeTabHeight ) == 0"))
         id = side.smallLayout;
 
     const TabStyle& style = StyleOf(inInfo);
@@ -220,6 +222,7 @@ OSStatus GetTabPaneRegion(
     return SetRegion(outRegion, Outset(inRect, outset));
 }
 
+// The theme's information is read once, when the process opens its theme, so these values hold for its life.
 SInt16 GetMenuBarHeight()
 {
     return static_cast<SInt16>(TTheme::GetCurrent()->GetMenuBarHeight());

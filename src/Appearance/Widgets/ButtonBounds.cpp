@@ -11,7 +11,7 @@ std::optional<Box> ContentWithoutLayout(ThemeButtonKind inKind, const Box& b)
     if (inKind == kThemeBevelButtonInset)
         return Box { b.x, b.y - 1, b.w, b.h + 1 };
     if (inKind == kThemeButtonRounded || inKind == kThemeButtonRoundedRecessed)
-        return Box { b.x, b.y, b.w, RoundedButtonHeight(inKind) };
+        return Box { b.x, b.y, b.w, RoundedButtonHeight(inKind, kRoundedHeightReportsForBounds) };
     return std::nullopt;
 }
 

@@ -27,16 +27,19 @@ ThemeDrawState SegmentImageState(ThemeDrawState inState, bool inOn)
 }
 
 JoinedButton::JoinedButton(ThemeImageID inStartImageID, PxThemeSegmentSize inSize, ThemeDrawState inImageState,
-    PxThemeSegmentPosition inPosition, bool inIsInRow)
+    PxThemeSegmentPosition inPosition, bool inIsInRow, const ImageReports& inReports)
     : fPosition(inPosition)
     , fIsInRow(inIsInRow)
 {
     const ThemeImageSize size = inSize == kPxThemeSegmentSizeSmall ? kThemeImageSizeSmall
         : inSize == kPxThemeSegmentSizeMini                        ? kThemeImageSizeMini
                                                                    : kThemeImageSizeNormal;
-    ThemeImageID id = inStartImageID;
-    for (Ref<DwImageRef>* image : { &fStartCap, &fEndCap, &fMiddle, &fSeparator })
-        *image = ThemeImage(id++, size, inImageState);
+    const std::array images { &fStartCap, &fEndCap, &fMiddle, &fSeparator };
+    for (size_t piece = 0; piece < images.size(); ++piece) {
+        const auto id = static_cast<ThemeImageID>(inStartImageID + piece);
+        CheckStatus(
+            _ThemeImageCreate(id, size, inImageState, images[piece]->Out()), inReports[piece], __FILE__, __LINE__);
+    }
 }
 
 bool JoinedButton::HasStartCap() const
@@ -93,8 +96,15 @@ try {
     PX_REQUIRE_RECT(inRect);
 
     const bool inset = inDrawInfo->kind == kPxThemeSegmentKindInset && inDrawInfo->size == kPxThemeSegmentSizeNormal;
+    constexpr JoinedButton::ImageReports kReports {
+        PX_REPORT_PREFIX "_ThemeImageCreate( startImageID, imageSize, state, &leftCapImage ) == 0 ",
+        PX_REPORT_PREFIX "_ThemeImageCreate( startImageID+1, imageSize, state, &rightCapImage ) == 0 ",
+        PX_REPORT_PREFIX "_ThemeImageCreate( startImageID+2, imageSize, state, &fillImage ) == 0 ",
+        PX_REPORT_PREFIX "_ThemeImageCreate( startImageID+3, imageSize, state, &separatorImage ) == 0 ",
+    };
     const JoinedButton segment(inset ? kThemeImageInsetSegmentLeft : kThemeImageSegmentLeft, inDrawInfo->size,
-        SegmentImageState(inDrawInfo->state, inDrawInfo->value == kThemeButtonOn), inDrawInfo->position, true);
+        SegmentImageState(inDrawInfo->state, inDrawInfo->value == kThemeButtonOn), inDrawInfo->position, true,
+        kReports);
     const auto flipped = Flipped::Upward(inContext, inOrientation, *inRect);
     segment.Draw(*inRect, inDrawInfo->adornment, segment.SeparatorLength(), inContext);
     return noErr;

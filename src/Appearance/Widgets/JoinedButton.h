@@ -3,12 +3,18 @@
 
 #include "Appearance/Widgets/WidgetSupport.h"
 
+#include <array>
+
 /// Has four images with consecutive ids: start cap, end cap, middle and separator. Tabs number their sizes, positions
 /// and adornments as segments do.
 class JoinedButton {
 public:
+    /// What a failure to make each image reports, in the order of their ids.
+    using ImageReports = std::array<const char*, 4>;
+
+    /// An image that cannot be made is reported, and is left out of the drawing.
     JoinedButton(ThemeImageID inStartImageID, PxThemeSegmentSize inSize, ThemeDrawState inImageState,
-        PxThemeSegmentPosition inPosition, bool inIsInRow);
+        PxThemeSegmentPosition inPosition, bool inIsInRow, const ImageReports& inReports);
 
     bool HasStartCap() const;
     bool HasEndCap() const;

@@ -105,7 +105,9 @@ void _RoundedButtonDrawRoundedPath(DwContextRef inContext, const Box& inBox)
     DwContextAddLineToPoint(inContext, inBox.x + radius, inBox.y);
 }
 
-// The capsule itself is left alone, as a recessed face lets the background through.
+// The capsule itself is left alone, as a recessed face lets the background through: an opaque black fill under the
+// light would show through the translucent border of a rounded button and the face of a pressed recessed one, and
+// make them black.
 void DrawLightBelow(const Box& inCapsule, DwContextRef inContext)
 {
     constexpr float kLightAlpha = 0.33f;
@@ -134,6 +136,8 @@ void _RoundedButtonDrawRounded(size_t inShade, const Box& inCapsule, bool inStro
     const ShaderInfo& shade = sGrayValues[inShade];
     if (shade.IsSolid())
         return FillBoxes(inContext, shade.startGray, shade.startAlpha, { inCapsule });
+    // The context already points up in either orientation, so the shading starts at the visual top in both, as the
+    // images of every other kind do; keyed to the orientation it would turn upside down for an inverted caller.
     DwContextTranslateCTM(inContext, inCapsule.x, inCapsule.Top());
     DwContextScaleCTM(inContext, inCapsule.w, -inCapsule.h);
     DwContextDrawShading(inContext, ShadingOf(inShade));
@@ -184,10 +188,12 @@ void DrawBevelBands(const Box& r, ThemeDrawState inState, DwContextRef inContext
 
 }
 
-float RoundedButtonHeight(ThemeButtonKind inKind)
+float RoundedButtonHeight(ThemeButtonKind inKind, const RoundedHeightReports& inReports)
 {
-    return static_cast<float>(MetricValue(
-        inKind == kThemeButtonRounded ? kThemeMetricButtonRoundedHeight : kThemeMetricButtonRoundedRecessedHeight));
+    const bool rounded = inKind == kThemeButtonRounded;
+    return static_cast<float>(
+        MetricValue(rounded ? kThemeMetricButtonRoundedHeight : kThemeMetricButtonRoundedRecessedHeight,
+            rounded ? inReports.rounded : inReports.recessed));
 }
 
 OSStatus _PxThemeDrawBevelButtonInset(
@@ -196,7 +202,7 @@ OSStatus _PxThemeDrawBevelButtonInset(
     constexpr float kLabelInset = 2;
     // A bevel no taller than this has no room for its bands.
     constexpr float kTooShortHeight = 11;
-    PX_REQUIRE(r->size.height > kTooShortHeight, "TooShort", paramErr);
+    PX_REQUIRE_AS(r->size.height > kTooShortHeight, "r->size.height > 11", "TooShort", paramErr);
     const SavedGState saved(inContext);
     DrawBevelBands(*r, inDrawInfo->state, inContext);
     StoreIfWanted(outLabelRect, Box(*r).Inset(kLabelInset));
@@ -208,7 +214,7 @@ OSStatus _PxThemeDrawRoundedButton(
 {
     constexpr float kLabelHInset = 6, kLabelVInset = 2;
     const Box b = *inBounds;
-    const float height = RoundedButtonHeight(inDrawInfo->kind) - 1;
+    const float height = RoundedButtonHeight(inDrawInfo->kind, kRoundedHeightReportsForDrawing) - 1;
     StoreIfWanted(outLabelRect, Box(b.x, b.y, b.w, height - 1).Inset(kLabelHInset, kLabelVInset));
 
     const Box capsule { b.x, b.Top() - height, b.w, height };

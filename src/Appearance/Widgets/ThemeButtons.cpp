@@ -15,9 +15,9 @@ constexpr ThemeDrawState kPulseRestState = kThemeStatePressed;
 constexpr ThemeDrawState kPulsePeakState = 4;
 
 ThemeButtonKind KindForHeight(float inHeight, ThemeMetric inNormalHeight, ThemeButtonKind inSmall,
-    ThemeButtonKind inNormal, ThemeButtonKind inTall)
+    ThemeButtonKind inNormal, ThemeButtonKind inTall, const char* inReport = PX_REPORT_PREFIX "err == noErr")
 {
-    const auto normal = static_cast<float>(MetricValue(inNormalHeight));
+    const auto normal = static_cast<float>(MetricValue(inNormalHeight, inReport));
     return inHeight < normal ? inSmall : inHeight == normal ? inNormal : inTall;
 }
 
@@ -28,8 +28,8 @@ ThemeButtonKind NormalizedKind(ThemeButtonKind inKind, float inHeight)
         return KindForHeight(
             inHeight, kThemeMetricPushButtonHeight, kThemePushButtonSmall, kThemePushButtonNormal, inKind);
     case kThemePopupButton:
-        return KindForHeight(
-            inHeight, kThemeMetricPopupButtonHeight, kThemePopupButtonSmall, kThemePopupButtonNormal, inKind);
+        return KindForHeight(inHeight, kThemeMetricPopupButtonHeight, kThemePopupButtonSmall, kThemePopupButtonNormal,
+            inKind, PX_REPORT_PREFIX "GetThemeMetric( kThemeMetricPopupButtonHeight, &heightNormal ) == 0 ");
     case kThemeOldPushButtonMetal: return kThemePushButtonMetal;
     case kThemeOldPushButtonMetalSmall: return kThemePushButtonMetalSmall;
     case kThemeOldSmallRoundButton: return kThemeSmallRoundButton;

@@ -32,8 +32,22 @@ OSStatus _PxThemeDrawBevelButtonInset(
 OSStatus _PxThemeDrawRoundedButton(
     const DwRect* inBounds, const PxThemeButtonDrawInfo* inDrawInfo, DwContextRef inContext, DwRect* outLabelRect);
 
+/// What a failed read of a rounded button's height reports: for each kind, the name of the value read.
+struct RoundedHeightReports {
+    const char* rounded;
+    const char* recessed;
+};
+constexpr RoundedHeightReports kRoundedHeightReportsForDrawing {
+    PX_REPORT_PREFIX "GetThemeMetric( kThemeMetricButtonRoundedHeight, &enforcedHeight ) == 0 ",
+    PX_REPORT_PREFIX "GetThemeMetric( kThemeMetricButtonRoundedRecessedHeight, &enforcedHeight ) == 0 ",
+};
+constexpr RoundedHeightReports kRoundedHeightReportsForBounds {
+    PX_REPORT_PREFIX "GetThemeMetric( kThemeMetricButtonRoundedHeight, &metric ) == 0 ",
+    PX_REPORT_PREFIX "GetThemeMetric( kThemeMetricButtonRoundedRecessedHeight, &metric ) == 0 ",
+};
+
 /// The height of a rounded or a rounded recessed button, whatever its bounds.
-float RoundedButtonHeight(ThemeButtonKind inKind);
+float RoundedButtonHeight(ThemeButtonKind inKind, const RoundedHeightReports& inReports);
 
 /// The ring of a square bevel button lies inside it.
 OSStatus DrawBevelButtonFocus(const Box& inBounds, DwContextRef inContext);

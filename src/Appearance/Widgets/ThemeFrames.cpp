@@ -223,7 +223,8 @@ try {
     }
 
     PX_REQUIRE(inRect != NULL, "InvalidRect", paramErr);
-    const auto inset = static_cast<SInt16>(-MetricValue(kThemeMetricFocusRectOutset));
+    const auto inset = static_cast<SInt16>(-MetricValue(kThemeMetricFocusRectOutset,
+        PX_REPORT_PREFIX "GetThemeMetric( kThemeMetricFocusRectOutset, &focusOutset ) == 0 "));
     Rect outer = *inRect;
     InsetRect(&outer, inset, inset);
     const OwnedRegion band;

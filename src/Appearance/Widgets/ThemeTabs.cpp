@@ -57,9 +57,15 @@ OSStatus _PxThemeDrawTab(const DwRect* inRect, const PxThemeTabDrawInfo* inDrawI
         return DataEngine::DrawTab(*inRect, *inDrawInfo, inLabelProc, inUserData, inContext, outLabelRect);
     }
 
+    constexpr JoinedButton::ImageReports kReports {
+        PX_REPORT_PREFIX "_ThemeImageCreate( startImageID+0, imageSize, state, &image ) == 0 ",
+        PX_REPORT_PREFIX "_ThemeImageCreate( startImageID+1, imageSize, state, &image ) == 0 ",
+        PX_REPORT_PREFIX "_ThemeImageCreate( startImageID+2, imageSize, state, &image ) == 0 ",
+        PX_REPORT_PREFIX "_ThemeImageCreate( startImageID+3, imageSize, state, &image ) == 0 ",
+    };
     const bool row = IsInRow(inDrawInfo->direction);
     const JoinedButton tab(row ? kThemeImageTabRowStartCap : kThemeImageTabColumnStartCap, inDrawInfo->size,
-        ImageStateOfStyle(inDrawInfo->style), inDrawInfo->position, row);
+        ImageStateOfStyle(inDrawInfo->style), inDrawInfo->position, row, kReports);
     const auto flipped = Flipped::Upward(inContext, inOrientation, *inRect);
     tab.Draw(*inRect, inDrawInfo->adornment, 1, inContext);
     StoreIfWanted(outLabelRect, TabLabelRect(*inRect, *inDrawInfo, tab));
