@@ -6,7 +6,7 @@
 
 #include <Plexa/Private/AtomViewPrivate.h>
 #include <Plexa/Private/KeywordEditorPrivate.h>
-#include <Plexa/Private/SplitViewPrivate.h>
+#include <Plexa/SplitView.h>
 
 #include <cstring>
 #include <initializer_list>

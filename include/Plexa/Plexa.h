@@ -94,6 +94,7 @@
 #include <Plexa/Separator.h>
 #include <Plexa/ServiceEvents.h>
 #include <Plexa/Slider.h>
+#include <Plexa/SplitView.h>
 #include <Plexa/SystemEvents.h>
 #include <Plexa/SystemUIMode.h>
 #include <Plexa/Tabs.h>

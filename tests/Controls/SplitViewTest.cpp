@@ -7,7 +7,6 @@
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
-#include <Plexa/Private/SplitViewPrivate.h>
 
 #include <set>
 
@@ -85,6 +84,47 @@ TEST_P(SplitViewTest, PanesShareTheRoomBesideTheDividerByTheRatio)
     const SInt16 shortRatio = 0;
     EXPECT_EQ(SetControlData(split, 0, kPxSplitViewSplitRatioTag, 2, &shortRatio), kDataSizeMismatchErr);
     EXPECT_EQ(Across(fA).second, 300);
+}
+
+TEST_P(SplitViewTest, AnApplicationMakesEveryKindThroughThePublicCalls)
+{
+    // The split view, with panes of the application's own, divided top and bottom until told otherwise.
+    const PxRect frame = Box(20, 20, 209, 109);
+    PxViewRef split = nullptr;
+    ASSERT_EQ(_PxSplitViewCreate(fWindow, &frame, &split), noErr);
+    EXPECT_TRUE(PxViewIsVisible(split));
+    const Rect paneBounds { 0, 0, 10, 10 };
+    ControlRef top = nullptr, bottom = nullptr;
+    ASSERT_EQ(CreateUserPaneControl(nullptr, &paneBounds, 0, &top), noErr);
+    ASSERT_EQ(CreateUserPaneControl(nullptr, &paneBounds, 0, &bottom), noErr);
+    ASSERT_EQ(SetControlData(split, kControlNoPart, kPxSplitViewSubviewATag, sizeof(top), &top), noErr);
+    ASSERT_EQ(SetControlData(split, kControlNoPart, kPxSplitViewSubviewBTag, sizeof(bottom), &bottom), noErr);
+    EXPECT_EQ(PxViewGetSuperview(top), split);
+    // The bounds are measured from the content's corner; port-based views keep the window's coordinates.
+    const float corner = GetParam() ? 0 : 20;
+    EXPECT_EQ(FrameOf(top), Box(corner, corner, 209, 50));
+    EXPECT_EQ(FrameOf(bottom), Box(corner, corner + 59, 209, 50));
+
+    // The divider view and the sidebar, made by their class ids and placed by the application.
+    std::vector<PxViewRef> made;
+    for (const KyStringRef classID : { kPxSplitViewTwoClassID, kPxSidebarViewClassID }) {
+        PxObjectRef object = nullptr;
+        ASSERT_EQ(PxObjectCreate(classID, nullptr, &object), noErr);
+        EXPECT_TRUE(PxObjectIsOfClass(object, classID));
+        made.push_back(reinterpret_cast<PxViewRef>(object));
+        ASSERT_EQ(PxViewAddSubview(fRoot, made.back()), noErr);
+        PxViewSetVisible(made.back(), true);
+    }
+    const PxViewRef divider = made[0], sidebar = made[1];
+    SetFrame(divider, Box(250, 50, 100, 9));
+    SetFrame(sidebar, Box(250, 150, 100, 100));
+    Settle();
+    const PxPoint inSidebar { 300, 200 };
+    PxViewRef hit = nullptr;
+    ASSERT_EQ(PxViewGetSubviewHit(fRoot, &inSidebar, true, &hit), noErr);
+    EXPECT_EQ(hit, sidebar);
+    fDesk.Press(At(300, 54)).MoveTo(At(320, 84)).Release().Run();
+    EXPECT_EQ(FrameOf(divider), Box(270, 80, 100, 9)) << "with no constrain handler it follows the mouse";
 }
 
 TEST_P(SplitViewTest, OnlyAResizeLaysThePanesOutAgain)

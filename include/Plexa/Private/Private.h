@@ -29,7 +29,6 @@
 #include <Plexa/Private/PxShapePrivate.h>
 #include <Plexa/Private/PxTypePrivate.h>
 #include <Plexa/Private/SegmentViewPrivate.h>
-#include <Plexa/Private/SplitViewPrivate.h>
 #include <Plexa/Private/StandardEventsPrivate.h>
 #include <Plexa/Private/TextEditPrivate.h>
 #include <Plexa/Private/TextInputEventsPrivate.h>

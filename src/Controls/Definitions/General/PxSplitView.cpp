@@ -9,8 +9,8 @@
 #include <Plexa/MouseTracking.h>
 #include <Plexa/Private/BuiltInClassesPrivate.h>
 #include <Plexa/Private/EventRoutingPrivate.h>
-#include <Plexa/Private/SplitViewPrivate.h>
 #include <Plexa/PxObject.h>
+#include <Plexa/SplitView.h>
 #include <Plexa/ThemeElements.h>
 
 #include <cmath>
