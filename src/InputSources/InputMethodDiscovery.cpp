@@ -5,6 +5,7 @@
 #include "InputSources/InputMethodDiscovery.h"
 
 #include "InputSources/InputSourceCache.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/Report.h"
 
@@ -15,6 +16,10 @@
 #include <Platform/KyURL.h>
 #include <Plexa/TextServices.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
 namespace {
 
 #define kComponentInputModeDictKey KYSTR("ComponentInputModeDict")
@@ -24,6 +29,10 @@ namespace {
 #define kBuildInputModeKey KYSTR("Input Mode")
 
 constexpr UInt32 kTextServiceFlag = 0x8000;
+
+constexpr const char* kBuildFailureLabel = "BuildInputMethodInfoForCache_Err";
+constexpr const char* kComponentDiffFailureLabel = "DiffComponentMgrAndInpSrcCache_Err";
+constexpr const char* kModeDiffFailureLabel = "DiffInputModesAndInpSrcCache_Err";
 
 ComponentDescription TextServiceSearchKey()
 {
@@ -69,50 +78,61 @@ void ForEachInstalledInputMethod(const char* inLabel, Visitor inVisit)
     }
 }
 
-Ref<KyDictionaryRef> MakeInputMethodEntry(OSType inSubType, KyStringRef inBundleID)
+/// A build dictionary with all of its values, or null when one could not be made or set.
+Ref<KyDictionaryRef> MakeEntry(std::initializer_list<std::pair<KyStringRef, KyTypeRef>> inValues)
 {
     auto entry = MakeMutableDictionary();
-    KyDictionarySetValue(entry, kBuildKindKey,
-        MakeString(
-            inSubType == kKeyboardInputMethodClass ? kCacheKindKeyboardInputMethod : kCacheKindNonKeyboardInputMethod));
-    KyDictionarySetValue(entry, kBuildBundleIDKey, inBundleID);
+    for (const auto& [key, value] : inValues) {
+        if (value == nullptr)
+            return nullptr;
+        KyDictionarySetValue(entry, key, value);
+    }
+    if (KyDictionaryGetCount(entry) != static_cast<KyIndex>(inValues.size()))
+        return nullptr;
     return entry;
+}
+
+Ref<KyDictionaryRef> MakeInputMethodEntry(OSType inSubType, KyStringRef inBundleID)
+{
+    const auto kind = MakeString(
+        inSubType == kKeyboardInputMethodClass ? kCacheKindKeyboardInputMethod : kCacheKindNonKeyboardInputMethod);
+    return MakeEntry({ { kBuildKindKey, kind }, { kBuildBundleIDKey, inBundleID } });
 }
 
 Ref<KyDictionaryRef> MakeInputModeEntry(KyStringRef inBundleID, KyStringRef inMode)
 {
-    auto entry = MakeMutableDictionary();
-    KyDictionarySetValue(entry, kBuildKindKey, MakeString(kCacheKindInputMode));
-    KyDictionarySetValue(entry, kBuildBundleIDKey, inBundleID);
-    KyDictionarySetValue(entry, kBuildInputModeKey, inMode);
-    return entry;
+    const auto kind = MakeString(kCacheKindInputMode);
+    return MakeEntry({ { kBuildKindKey, kind }, { kBuildBundleIDKey, inBundleID }, { kBuildInputModeKey, inMode } });
+}
+
+/// Appends an entry that could be made, and answers whether the array holds it.
+bool AppendEntry(KyMutableArrayRef ioArray, KyDictionaryRef inEntry)
+{
+    return inEntry != nullptr && AppendValue(ioArray, inEntry);
 }
 
 /// The input-mode entries of every mode-aware input method, grouped by input method.
-/// Appends the entry of every mode that one input method declares, in the declaration's order.
-void ModeSavvyInputMethodApplier(
+/// Appends the entry of every mode that one input method declares, in the declaration's order; answers false when
+/// memory ran short, with the entries appended until then.
+bool ModeSavvyInputMethodApplier(
     UInt32 inComponentID, KyDictionaryRef inModes, KyMutableArrayRef ioArray, const char* inLabel)
 {
     const auto bundleID = Adopted(_CopyComponentBundleIdentifier(GetComponentFromID(inComponentID)));
     if (!PX_CHECK_AS(bundleID != nullptr, "bundleID != NULL", inLabel))
-        return;
+        return true;
     for (const KyTypeRef mode : KeysOfDictionary(inModes)) {
-        if (const auto name = KyCast<KyStringRef>(mode))
-            KyArrayAppendValue(ioArray, MakeInputModeEntry(bundleID, name));
+        const auto name = KyCast<KyStringRef>(mode);
+        if (name != nullptr && !AppendEntry(ioArray, MakeInputModeEntry(bundleID, name)))
+            return false;
     }
+    return true;
 }
 
-void AppendInputModeEntries(const ModeSavvyInputMethods& inModeSavvy, KyMutableArrayRef ioArray, const char* inLabel)
+bool AppendInputModeEntries(const ModeSavvyInputMethods& inModeSavvy, KyMutableArrayRef ioArray, const char* inLabel)
 {
-    for (const auto& [componentID, modes] : inModeSavvy)
-        ModeSavvyInputMethodApplier(componentID, modes, ioArray, inLabel);
-}
-
-bool IsInputMethodKind(KyStringRef inKind)
-{
-    return inKind != nullptr
-        && (KyEqual(inKind, MakeString(kCacheKindKeyboardInputMethod))
-            || KyEqual(inKind, MakeString(kCacheKindNonKeyboardInputMethod)));
+    return std::ranges::all_of(inModeSavvy, [&](const auto& inMethod) {
+        return ModeSavvyInputMethodApplier(inMethod.first, inMethod.second, ioArray, inLabel);
+    });
 }
 
 bool ContainsValue(KyArrayRef inArray, KyTypeRef inValue)
@@ -188,17 +208,32 @@ KyDictionaryRef islcCopyInputModeInfo(KyBundleRef inBundleRef, KyStringRef inBun
     return ModeListOf(KyBundleGetInfoDictionary(inBundleRef), inBundleID);
 }
 
+namespace {
+
+/// Enters the input method's mode list, when its bundle declares one, under its component.
+void EnterModeList(ModeSavvyInputMethods& ioModeSavvy, const InstalledInputMethod& inMethod)
+{
+    if (inMethod.url == nullptr)
+        return;
+    if (auto modes = Adopted(islcCopyInputModeInfo_NoLoad(inMethod.url, inMethod.bundleID)))
+        ioModeSavvy.emplace_back(GetComponentID(inMethod.component), std::move(modes));
+}
+
+}
+
 void BuildInputMethodInfoForCache(CacheBuildContext& ioContext)
 {
-    ForEachInstalledInputMethod("BuildInputMethodInfoForCache_GetNext", [&](const InstalledInputMethod& inMethod) {
-        if (ioContext.inputSourceArray == nullptr)
-            ioContext.inputSourceArray = MakeMutableArray();
-        KyArrayAppendValue(ioContext.inputSourceArray, MakeInputMethodEntry(inMethod.subType, inMethod.bundleID));
-        if (auto modes = inMethod.url == nullptr
-                ? nullptr
-                : Adopted(islcCopyInputModeInfo_NoLoad(inMethod.url, inMethod.bundleID)))
-            ioContext.modeSavvyInputMethods.emplace_back(GetComponentID(inMethod.component), std::move(modes));
-        return true;
+    CallGuarded(kBuildFailureLabel, [&] {
+        ForEachInstalledInputMethod("BuildInputMethodInfoForCache_GetNext", [&](const InstalledInputMethod& inMethod) {
+            if (ioContext.inputSourceArray == nullptr)
+                ioContext.inputSourceArray = MakeMutableArray();
+            if (!PX_CHECK_AS(
+                    AppendEntry(ioContext.inputSourceArray, MakeInputMethodEntry(inMethod.subType, inMethod.bundleID)),
+                    "context->inputSourceArray != NULL", kBuildFailureLabel))
+                return false;
+            EnterModeList(ioContext.modeSavvyInputMethods, inMethod);
+            return true;
+        });
     });
 }
 
@@ -206,34 +241,65 @@ void BuildInputModeInfoForCache(CacheBuildContext& ioContext)
 {
     if (ioContext.modeSavvyInputMethods.empty())
         return;
-    if (ioContext.inputSourceArray == nullptr)
-        ioContext.inputSourceArray = MakeMutableArray();
-    AppendInputModeEntries(
-        ioContext.modeSavvyInputMethods, ioContext.inputSourceArray, "ModeSavvyInputMethodApplier_Fatal");
+    CallGuarded(kBuildFailureLabel, [&] {
+        if (ioContext.inputSourceArray == nullptr)
+            ioContext.inputSourceArray = MakeMutableArray();
+        PX_CHECK_AS(AppendInputModeEntries(ioContext.modeSavvyInputMethods, ioContext.inputSourceArray,
+                        "ModeSavvyInputMethodApplier_Fatal"),
+            "context->inputSourceArray != NULL", kBuildFailureLabel);
+    });
 }
 
-Boolean DiffComponentMgrAndInpSrcCache(KyArrayRef inInpSrcArray, CacheCompareContext& ioContext)
+namespace {
+
+/// The components' side of the comparison: the bundle identifier of every installed input method, with the mode
+/// lists entered in the context. Null when memory ran short.
+Ref<KyArrayRef> InstalledBundleIDs(CacheCompareContext& ioContext)
 {
     auto installed = MakeMutableArray();
+    bool whole = installed != nullptr;
     ForEachInstalledInputMethod("DiffComponentMgrAndInpSrcCache_GetNext", [&](const InstalledInputMethod& inMethod) {
-        KyArrayAppendValue(installed, inMethod.bundleID);
-        if (auto modes = inMethod.url == nullptr
-                ? nullptr
-                : Adopted(islcCopyInputModeInfo_NoLoad(inMethod.url, inMethod.bundleID)))
-            ioContext.modeSavvyInputMethods.emplace_back(GetComponentID(inMethod.component), std::move(modes));
+        whole = whole && AppendValue(installed, inMethod.bundleID);
+        if (!whole)
+            return false;
+        EnterModeList(ioContext.modeSavvyInputMethods, inMethod);
         return true;
     });
+    return whole ? Ref<KyArrayRef>(installed) : nullptr;
+}
 
+/// A comparison that memory ran short of ends at once and answers no difference, with nothing new to enable: a
+/// difference would rebuild the block and enable as new the input methods that it missed.
+Boolean NoDifferenceForLackOfMemory(CacheCompareContext& ioContext, const char* inLabel)
+{
+    PX_REPORT("the comparison's lists and dictionaries are made", inLabel, memFullErr);
+    ioContext.modeSavvyInputMethods.clear();
+    ioContext.newComponentArray = nullptr;
+    return false;
+}
+
+/// Whether the block lacks an installed input method, with the new-component array of those it lacks, or whether it
+/// has one that is no longer installed. Null when memory ran short.
+std::optional<bool> CompareComponents(KyArrayRef inInpSrcArray, CacheCompareContext& ioContext)
+{
+    const auto installed = InstalledBundleIDs(ioContext);
+    const auto keyboardKind = MakeString(kCacheKindKeyboardInputMethod);
+    const auto otherKind = MakeString(kCacheKindNonKeyboardInputMethod);
+    auto newComponents = Adopted(KyArrayCreateMutableCopy(nullptr, 0, installed));
+    if (installed == nullptr || keyboardKind == nullptr || otherKind == nullptr || newComponents == nullptr)
+        return std::nullopt;
+    const auto isInputMethod = [&](KyDictionaryRef inEntry) {
+        const auto kind = DictionaryValue<KyStringRef>(inEntry, kBuildKindKey);
+        return kind != nullptr && (KyEqual(kind, keyboardKind) || KyEqual(kind, otherKind));
+    };
     const auto entries = ValuesOfArray(inInpSrcArray);
     const auto inCache = [&](KyStringRef inBundleID) {
         return std::ranges::any_of(entries, [&](KyTypeRef inEntry) {
             const auto entry = KyCast<KyDictionaryRef>(inEntry);
             const auto bundleID = DictionaryValue<KyStringRef>(entry, kBuildBundleIDKey);
-            return IsInputMethodKind(DictionaryValue<KyStringRef>(entry, kBuildKindKey)) && bundleID != nullptr
-                && KyEqual(bundleID, inBundleID);
+            return isInputMethod(entry) && bundleID != nullptr && KyEqual(bundleID, inBundleID);
         });
     };
-    auto newComponents = Adopted(KyArrayCreateMutableCopy(nullptr, 0, installed));
     bool different = false;
     for (const KyTypeRef value : ValuesOfArray(installed)) {
         if (!inCache(static_cast<KyStringRef>(value))) {
@@ -245,31 +311,53 @@ Boolean DiffComponentMgrAndInpSrcCache(KyArrayRef inInpSrcArray, CacheCompareCon
             KyArrayRemoveValueAtIndex(newComponents, at);
     }
     ioContext.newComponentArray = KyArrayGetCount(newComponents) > 0 ? Ref<KyArrayRef>(newComponents) : nullptr;
-    if (!different) {
-        different = std::ranges::any_of(entries, [&](KyTypeRef inEntry) {
-            const auto entry = KyCast<KyDictionaryRef>(inEntry);
-            return IsInputMethodKind(DictionaryValue<KyStringRef>(entry, kBuildKindKey))
-                && !ContainsValue(installed, DictionaryValue<KyStringRef>(entry, kBuildBundleIDKey));
-        });
-    }
     if (different)
+        return true;
+    return std::ranges::any_of(entries, [&](KyTypeRef inEntry) {
+        const auto entry = KyCast<KyDictionaryRef>(inEntry);
+        return isInputMethod(entry)
+            && !ContainsValue(installed, DictionaryValue<KyStringRef>(entry, kBuildBundleIDKey));
+    });
+}
+
+/// Whether an installed mode is missing from the block, or the block has a mode no longer installed. Null when
+/// memory ran short.
+std::optional<bool> CompareInputModes(KyArrayRef inInpSrcArray, const CacheCompareContext& inContext)
+{
+    auto modes = MakeMutableArray();
+    const auto modeKind = MakeString(kCacheKindInputMode);
+    if (modes == nullptr || modeKind == nullptr
+        || !AppendInputModeEntries(inContext.modeSavvyInputMethods, modes, "DiffModeSavvyInputMethodApplier_Fatal"))
+        return std::nullopt;
+    if (std::ranges::any_of(
+            ValuesOfArray(modes), [&](KyTypeRef inMode) { return !ContainsValue(inInpSrcArray, inMode); }))
+        return true;
+    return std::ranges::any_of(ValuesOfArray(inInpSrcArray), [&](KyTypeRef inEntry) {
+        const auto kind = DictionaryValue<KyStringRef>(KyCast<KyDictionaryRef>(inEntry), kBuildKindKey);
+        return kind != nullptr && KyEqual(kind, modeKind) && !ContainsValue(modes, inEntry);
+    });
+}
+
+}
+
+Boolean DiffComponentMgrAndInpSrcCache(KyArrayRef inInpSrcArray, CacheCompareContext& ioContext)
+{
+    const auto different = CallGuarded(
+        kComponentDiffFailureLabel, [&] { return CompareComponents(inInpSrcArray, ioContext); },
+        std::optional<bool> {});
+    if (!different.has_value())
+        return NoDifferenceForLackOfMemory(ioContext, kComponentDiffFailureLabel);
+    if (*different)
         ioContext.modeSavvyInputMethods.clear();
-    return different;
+    return *different;
 }
 
 Boolean DiffInputModesAndInpSrcCache(KyArrayRef inInpSrcArray, CacheCompareContext& ioContext)
 {
-    auto modes = MakeMutableArray();
-    AppendInputModeEntries(ioContext.modeSavvyInputMethods, modes, "DiffModeSavvyInputMethodApplier_Fatal");
-    bool different = std::ranges::any_of(
-        ValuesOfArray(modes), [&](KyTypeRef inMode) { return !ContainsValue(inInpSrcArray, inMode); });
-    if (!different) {
-        const auto modeKind = MakeString(kCacheKindInputMode);
-        different = std::ranges::any_of(ValuesOfArray(inInpSrcArray), [&](KyTypeRef inEntry) {
-            const auto kind = DictionaryValue<KyStringRef>(KyCast<KyDictionaryRef>(inEntry), kBuildKindKey);
-            return kind != nullptr && KyEqual(kind, modeKind) && !ContainsValue(modes, inEntry);
-        });
-    }
+    const auto different = CallGuarded(
+        kModeDiffFailureLabel, [&] { return CompareInputModes(inInpSrcArray, ioContext); }, std::optional<bool> {});
+    if (!different.has_value())
+        return NoDifferenceForLackOfMemory(ioContext, kModeDiffFailureLabel);
     ioContext.modeSavvyInputMethods.clear();
-    return different;
+    return *different;
 }

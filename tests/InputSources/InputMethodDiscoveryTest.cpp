@@ -2,6 +2,7 @@
 // bundles declare, and a block that no longer matches the installed ones is rebuilt.
 
 #include "InputSources/InputMethodDiscovery.h"
+#include "Foundation/FailingAllocations.h"
 #include "InputServices/FakeInputMethods.h"
 #include "InputSources/InputSourceCache.h"
 #include "InputSources/InputSourcePrefs.h"
@@ -25,8 +26,11 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 namespace {
+
+constexpr std::size_t kMostComparisonAllocations = 4096;
 
 /// The bundle of the keyboard input method that comes with the library.
 #define kOwnInputMethodID KYSTR("orvel.FullWidthInputIM")
@@ -133,6 +137,75 @@ TEST(InputMethodDiscoveryTest, AModeGainedInTheInputMethodsPreferencesIsADiffere
     CacheCompareContext gained;
     ASSERT_FALSE(DiffComponentMgrAndInpSrcCache(block, gained));
     EXPECT_TRUE(DiffInputModesAndInpSrcCache(block, gained));
+}
+
+TEST(InputMethodDiscoveryTest, AComparisonThatMemoryRunsShortOfFindsNoDifferenceAndNothingNewToEnable)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", { { "orvel.a" } });
+    // The block from before another input method was installed: the answer is a difference that names it as new.
+    const auto older = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+    RegisterFakeInputMethod("Hangul", kKeyboardInputMethodClass, smKorean, "orvel.test.hangul");
+    InvalidateInputSourceCacheArray();
+    ASSERT_NE(GetInputSourceCacheArray(nullptr), nullptr);
+    const auto current = Adopted(ConvertInputSourceCacheArraytoKyType(GetInputSourceCacheHeader()));
+    ASSERT_EQ(KyArrayGetCount(current), KyArrayGetCount(older) + 1);
+
+    // Memory that stays short ends each comparison, which then finds no difference; a shortage that passes after one
+    // refusal may skip an input method whose identifier could not be read. Neither names an input method to enable
+    // that the block has.
+    for (const auto failures : { FailingAllocations::Failures::kAll, FailingAllocations::Failures::kOne }) {
+        SweepFailingAllocations(
+            "the comparisons", kMostComparisonAllocations,
+            [&](FailingRun& ioRun) {
+                CacheCompareContext same;
+                CacheCompareContext added;
+                const auto [sameDiffers, modesDiffer, addedDiffers] = ioRun.During([&] {
+                    const bool components = DiffComponentMgrAndInpSrcCache(current, same);
+                    return std::tuple { components, components || DiffInputModesAndInpSrcCache(current, same),
+                        DiffComponentMgrAndInpSrcCache(older, added) };
+                });
+                if (failures == FailingAllocations::Failures::kAll) {
+                    EXPECT_FALSE(sameDiffers) << "after " << ioRun.Allowed();
+                    EXPECT_FALSE(modesDiffer) << "after " << ioRun.Allowed();
+                }
+                EXPECT_EQ(same.newComponentArray, nullptr) << "after " << ioRun.Allowed();
+                if (added.newComponentArray != nullptr) {
+                    EXPECT_TRUE(addedDiffers) << "after " << ioRun.Allowed();
+                    ASSERT_EQ(KyArrayGetCount(added.newComponentArray), 1) << "after " << ioRun.Allowed();
+                    EXPECT_TRUE(KyEqual(KyArrayGetValueAtIndex(added.newComponentArray, 0), KYSTR("orvel.test.hangul")))
+                        << "after " << ioRun.Allowed();
+                }
+            },
+            failures);
+    }
+}
+
+TEST(InputMethodDiscoveryTest, ABuildThatMemoryRunsShortOfKeepsTheEntriesItMade)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    FailingAllocations::LoadTheUnwinder();
+    RegisterFakeInputMethod("Kana", kKeyboardInputMethodClass, smJapanese, "orvel.test.kana", { { "orvel.a" } });
+    RegisterFakeInputMethod("Palette", 'cplt', smRoman, "orvel.test.palette");
+    CacheBuildContext whole;
+    BuildInputMethodInfoForCache(whole);
+    BuildInputModeInfoForCache(whole);
+
+    SweepFailingAllocations("the build", kMostComparisonAllocations, [&](FailingRun& ioRun) {
+        CacheBuildContext context;
+        ioRun.During([&] {
+            BuildInputMethodInfoForCache(context);
+            BuildInputModeInfoForCache(context);
+        });
+        for (const KyTypeRef entry : ValuesOfArray(context.inputSourceArray))
+            EXPECT_TRUE(KyArrayContainsValue(whole.inputSourceArray, WholeRange(whole.inputSourceArray.Get()), entry))
+                << "after " << ioRun.Allowed();
+    });
 }
 
 TEST(InputMethodDiscoveryTest, AnInputMethodsVisibleModesComeInItsOwnOrder)
