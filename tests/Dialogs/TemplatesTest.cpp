@@ -3,6 +3,7 @@
 
 #include "Dialogs/DialogCreation.h"
 #include "Dialogs/DialogResources.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Footprint.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr Rect kCancel { 60, 110, 80, 180 };
 constexpr Rect kMessage { 10, 60, 40, 270 };
 constexpr ControlID kIconID { 'icon', 1 };
 constexpr Rect kTemplateBounds { 100, 100, 200, 400 };
+constexpr std::size_t kMostAlertAllocations = 4096;
 
 /// A dialog template: bounds, definition, visibility, close box, reference constant, item list, title and an
 /// optional position word where the format puts it.
@@ -268,6 +270,42 @@ TEST_F(TemplatesTest, AlertStagesBeepShowAndHideByTheirFields)
     }
     EXPECT_EQ(GetAlertStage(), 1);
     EXPECT_EQ(Alert(599, nullptr), -1);
+}
+
+TEST_F(TemplatesTest, AnAlertThatMemoryRunsShortOfAnswersNoItem)
+{
+    AddResource('ALRT', 540, AlertTemplate(500, 0x4444));
+    FailingAllocations::LoadTheUnwinder();
+    // The drawing library in C that draws the icons fails badly when its own allocations do.
+    constexpr auto kAllocators = FailingAllocations::Allocators::kCxxOnly;
+    for (const auto call : { Alert, StopAlert, NoteAlert, CautionAlert }) {
+        bool refused = true;
+        for (std::size_t allowed = 0; refused && allowed < kMostAlertAllocations; ++allowed) {
+            ResetAlertStage();
+            // Memory is short until the alert waits for the user, who then presses Return.
+            std::optional<FailingAllocations> failing;
+            const auto endShortage = [&] {
+                if (failing.has_value())
+                    refused = failing->Refused();
+                failing.reset();
+            };
+            // One step: a step schedules the next before it acts, which a shortage would refuse.
+            fDesk.Then([&] {
+                endShortage();
+                DwPostKeyboardEvent(0, kVirtualKeyReturn, true);
+                DwPostKeyboardEvent(0, kVirtualKeyReturn, false);
+            });
+            DialogItemIndex hit = 0;
+            fDesk.Run([&] {
+                failing.emplace(allowed, FailingAllocations::Failures::kAll, kAllocators);
+                hit = call(540, nullptr);
+                endShortage();
+            });
+            // The alert was shown and Return chose its default item, or it could not be shown.
+            EXPECT_TRUE(hit == 1 || (refused && hit == -1)) << hit << " after " << allowed;
+        }
+        EXPECT_FALSE(refused) << "an alert needs more allocations";
+    }
 }
 
 TEST_F(TemplatesTest, AShownAlertMakesItsFirstItemTheDefaultAndASecondButtonTheCancel)

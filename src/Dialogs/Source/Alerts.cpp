@@ -279,9 +279,12 @@ OSStatus AlertCommon(SInt16 inAlertID, ModalFilterUPP inFilter, SInt16 inIconID,
 
 namespace {
 
+/// What an alert answers when nothing was shown.
+constexpr DialogItemIndex kNoAlertItem = -1;
+
 DialogItemIndex AlertWithIcon(SInt16 inAlertID, ModalFilterUPP inFilter, SInt16 inIconID)
 {
-    SInt16 itemHit = -1;
+    SInt16 itemHit = kNoAlertItem;
     AlertCommon(inAlertID, inFilter, inIconID, &itemHit);
     return itemHit;
 }
@@ -292,25 +295,25 @@ DialogItemIndex Alert(SInt16 inAlertID, ModalFilterUPP inFilter)
 try {
     return AlertWithIcon(inAlertID, inFilter, -1);
 }
-PX_CATCH(DialogItemIndex {})
+PX_CATCH(kNoAlertItem)
 
 DialogItemIndex StopAlert(SInt16 inAlertID, ModalFilterUPP inFilter)
 try {
     return AlertWithIcon(inAlertID, inFilter, kStopIcon);
 }
-PX_CATCH(DialogItemIndex {})
+PX_CATCH(kNoAlertItem)
 
 DialogItemIndex NoteAlert(SInt16 inAlertID, ModalFilterUPP inFilter)
 try {
     return AlertWithIcon(inAlertID, inFilter, kNoteIcon);
 }
-PX_CATCH(DialogItemIndex {})
+PX_CATCH(kNoAlertItem)
 
 DialogItemIndex CautionAlert(SInt16 inAlertID, ModalFilterUPP inFilter)
 try {
     return AlertWithIcon(inAlertID, inFilter, kCautionIcon);
 }
-PX_CATCH(DialogItemIndex {})
+PX_CATCH(kNoAlertItem)
 
 SInt16 GetAlertStage()
 try {
