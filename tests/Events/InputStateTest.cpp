@@ -1,9 +1,11 @@
 // The present state of the input devices and their settings.
 
+#include "Events/EventDispatcher.h"
 #include "Events/EventsCore/EventLoopInternal.h"
 #include "Support/FreshProcess.h"
 #include "Support/Ref.h"
 
+#include <Plexa/Private/EventRoutingPrivate.h>
 #include <Plexa/Private/Private.h>
 
 #include <Platform/KyNumber.h>
@@ -63,4 +65,39 @@ TEST(InputStateTest, TheCaretBlinksAtTheUsersPeriodAndNeverFasterThanATick)
     KyPreferencesSetAppValue(KYSTR("BzTextInsertionPointBlinkPeriod"), period, kKyPreferencesCurrentApplication);
     EXPECT_EQ(GetCaretTime(), 1u);
     KyPreferencesSetAppValue(KYSTR("BzTextInsertionPointBlinkPeriod"), nullptr, kKyPreferencesCurrentApplication);
+}
+
+TEST(InputStateTest, AButtonWithoutAChordJoinsTheButtonsAlreadyHeldEvenWhenTheirStateWasDropped)
+{
+    // The dispatcher's own handler takes the presses, so that none reaches a window or the menu bar.
+    const EventTypeSpec presses[] = { { kEventClassMouse, kEventMouseDown }, { kEventClassMouse, kEventMouseUp } };
+    EventHandlerRef handler = nullptr;
+    ASSERT_EQ(InstallEventHandler(
+                  GetEventDispatcherTarget(), [](EventHandlerCallRef, EventRef, void*) -> OSStatus { return noErr; },
+                  GetEventTypeCount(presses), presses, nullptr, &handler),
+        noErr);
+    const auto press = [](UInt32 inKind, EventMouseButton inButton) {
+        EventRef event = nullptr;
+        ASSERT_EQ(CreateEvent(nullptr, kEventClassMouse, inKind, 0, kEventAttributeUserEvent, &event), noErr);
+        SetEventParameter(event, kEventParamMouseButton, typeMouseButton, sizeof(inButton), &inButton);
+        EXPECT_EQ(ToolboxEventDispatcher(event), noErr);
+        ReleaseEvent(event);
+    };
+    const struct {
+        UInt32 kind;
+        EventMouseButton button;
+        UInt32 held;
+    } steps[] = {
+        { kEventMouseDown, kEventMouseButtonPrimary, 0x1 },
+        { kEventMouseDown, kEventMouseButtonSecondary, 0x3 },
+        { kEventMouseUp, kEventMouseButtonPrimary, 0x2 },
+        { kEventMouseUp, kEventMouseButtonSecondary, 0x0 },
+    };
+    for (const auto& step : steps) {
+        // The window server's source drops the state whenever it posts input.
+        InvalidateCurrentButtonAndModifiersState();
+        press(step.kind, step.button);
+        EXPECT_EQ(GetCurrentEventButtonState(), step.held) << step.kind << " " << step.button;
+    }
+    RemoveEventHandler(handler);
 }

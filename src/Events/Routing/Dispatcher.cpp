@@ -48,7 +48,9 @@ constexpr EventAttributes kEventAttributeStateTaken = 1u << 31;
 
 EventRef sCurrentEvent = nullptr;
 std::optional<UInt32> sCurrentKeyModifiers;
-std::optional<UInt32> sCurrentButtonState;
+/// The buttons as of the last press, kept when the state is dropped: a press without a chord changes only its own.
+UInt32 sCurrentButtonState = 0;
+bool sCurrentButtonStateValid = false;
 WindowRef sLastMouseDownWindow = nullptr;
 
 /// Makes an event of the user's the current one for the length of a dispatch.
@@ -72,8 +74,7 @@ UInt32 ButtonStateAfter(EventRef inEvent, bool inIsDown)
     if (const auto chord = GetParam<UInt32>(inEvent, kEventParamMouseChord))
         return *chord;
     const UInt32 bit = BitOfButton(ExpectedParam<EventMouseButton>(inEvent, kEventParamMouseButton));
-    const UInt32 state = sCurrentButtonState.value_or(0);
-    return inIsDown ? state | bit : state & ~bit;
+    return inIsDown ? sCurrentButtonState | bit : sCurrentButtonState & ~bit;
 }
 
 bool IsPartOfWindow(WindowPartCode inPart)
@@ -257,6 +258,7 @@ OSStatus UpdateCurrentEventState(EventRef inEvent)
         sCurrentKeyModifiers = ModifiersOf(inEvent);
     } else if (isDown || IsEvent(inEvent, kEventClassMouse, kEventMouseUp)) {
         sCurrentButtonState = ButtonStateAfter(inEvent, isDown);
+        sCurrentButtonStateValid = true;
         sLastMouseDownWindow =
             isDown ? GetParam<WindowRef>(inEvent, kEventParamWindowRef).value_or(sLastMouseDownWindow) : nullptr;
     } else {
@@ -280,9 +282,11 @@ PX_CATCH(UInt32 {})
 
 UInt32 GetCurrentEventButtonState()
 try {
-    if (!sCurrentButtonState)
+    if (!sCurrentButtonStateValid) {
         sCurrentButtonState = GetCurrentButtonState();
-    return *sCurrentButtonState;
+        sCurrentButtonStateValid = true;
+    }
+    return sCurrentButtonState;
 }
 PX_CATCH(UInt32 {})
 
@@ -295,7 +299,7 @@ PX_CATCH(UInt32 {})
 void InvalidateCurrentButtonAndModifiersState()
 {
     sCurrentKeyModifiers.reset();
-    sCurrentButtonState.reset();
+    sCurrentButtonStateValid = false;
 }
 
 WindowRef GetLastMouseDownWindow()
