@@ -889,6 +889,42 @@ TEST_F(ListViewTest, EveryArrowThatChangesTheSelectionTellsTheClient)
     }
 }
 
+TEST_F(ListViewTest, HomeEndAndThePageKeysScrollAndLeaveTheSelectionAndTheClientAlone)
+{
+    gNames.assign(100, "row");
+    AddNames(100);
+    ASSERT_EQ(UseClient(fBrowser, &AnswerName, &RecordNotice), noErr);
+    const DataBrowserItemID picked = 5;
+    ASSERT_EQ(SetDataBrowserSelectedItems(fBrowser, 1, &picked, kDataBrowserItemsAssign), noErr);
+    UInt16 rowHeight = 0;
+    ASSERT_EQ(GetDataBrowserTableViewRowHeight(fBrowser, &rowHeight), noErr);
+    const auto top = [this] {
+        UInt32 scrolledTop = 0, left = 0;
+        GetDataBrowserScrollPosition(fBrowser, &scrolledTop, &left);
+        return scrolledTop;
+    };
+    gNotices.clear();
+    HandleControlKey(fBrowser, 0, kPageDownCharCode, 0);
+    const UInt32 page = top();
+    EXPECT_GT(page, 4u * rowHeight) << "a page is the content's height";
+    HandleControlKey(fBrowser, 0, kPageDownCharCode, 0);
+    EXPECT_EQ(top(), 2 * page);
+    HandleControlKey(fBrowser, 0, kPageUpCharCode, 0);
+    EXPECT_EQ(top(), page);
+    HandleControlKey(fBrowser, 0, kEndCharCode, 0);
+    const UInt32 end = top();
+    EXPECT_GT(end, 2 * page);
+    HandleControlKey(fBrowser, 0, kPageDownCharCode, 0);
+    EXPECT_EQ(top(), end) << "the last row is already in view";
+    HandleControlKey(fBrowser, 0, kHomeCharCode, 0);
+    EXPECT_EQ(top(), 0u);
+    UInt32 selected = 0;
+    GetDataBrowserItemCount(fBrowser, kDataBrowserNoItem, kBrowserItemIsSelected, false, &selected);
+    EXPECT_EQ(selected, 1u);
+    EXPECT_TRUE(IsDataBrowserItemSelected(fBrowser, picked));
+    EXPECT_EQ(gNotices, std::vector<Notice> {});
+}
+
 TEST_F(ListViewTest, AClientHearsOfEachItemAddedAndRemovedOnceItHasANotificationProcedure)
 {
     gNotices.clear();
