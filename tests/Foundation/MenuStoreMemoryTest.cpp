@@ -9,6 +9,7 @@
 #include "Support/FreshProcess.h"
 #include "Support/KyValues.h"
 #include "Support/Ref.h"
+#include "Support/ScopeGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <Plexa/PxArchive.h>
 
 #include <Platform/Collections.h>
+#include <Platform/KyPreferences.h>
 
 namespace {
 
@@ -363,6 +365,53 @@ TEST(MenuStoreMemoryTest, ACommandCacheThatCannotBeBuiltOnlyCostsSpeed)
     }
     for (MenuRef each : { menu, without, with })
         DisposeMenu(each);
+}
+
+TEST(MenuStoreMemoryTest, AUserKeyIsFoundByTitleWhenATitleOnTheItemsPathCannotBeHad)
+{
+    // The user's keys are read once per process.
+    if (RanInFreshProcess())
+        return;
+    const KyStringRef preference = KYSTR("BzUserKeyEquivalents");
+    const auto keys = MakeMutableDictionary();
+    KyDictionarySetValue(keys, KYSTR("Save"), KYSTR("@s"));
+    // The path that the item would have if its parent had no title.
+    KyDictionarySetValue(keys, KYSTR("\x1B\x1BSave"), KYSTR("@w"));
+    KyPreferencesSetAppValue(preference, keys, kKyPreferencesCurrentApplication);
+    const ScopeExit forget([&] { KyPreferencesSetAppValue(preference, nullptr, kKyPreferencesCurrentApplication); });
+
+    const auto commandKey = [](MenuRef inMenu) {
+        CharParameter key = 0;
+        GetItemCmd(inMenu, 1, &key);
+        return key;
+    };
+    for (std::size_t allowed = 0;; ++allowed) {
+        MenuRef parent = nullptr;
+        MenuRef submenu = nullptr;
+        ASSERT_EQ(CreateNewMenu(kMenuID, 0, &parent), noErr);
+        ASSERT_EQ(CreateNewMenu(kMenuID + 1, 0, &submenu), noErr);
+        AppendMenu(parent, PascalText("File"));
+        AppendMenu(submenu, PascalText("Save/X"));
+        SetMenuItemHierarchicalMenu(parent, 1, submenu);
+        if (allowed == 0) {
+            // Reads the keys with memory to spare.
+            ASSERT_EQ(commandKey(parent), 0);
+        }
+        CharParameter key = 0;
+        bool refused = false;
+        {
+            const FailingAllocations failing(allowed, FailingAllocations::Failures::kOne);
+            key = commandKey(submenu);
+            refused = failing.Refused();
+        }
+        DisposeMenu(parent);
+        DisposeMenu(submenu);
+        if (!refused) {
+            EXPECT_EQ(key, 's');
+            break;
+        }
+        EXPECT_TRUE(key == 's' || key == 'X') << char(key) << " with allocation " << allowed << " refused";
+    }
 }
 
 TEST(MenuStoreMemoryTest, AMenuMeasuredWhileMemoryRunsOutKeepsItsContentShown)

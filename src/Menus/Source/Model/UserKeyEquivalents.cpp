@@ -1,5 +1,6 @@
 // The key equivalents that the user gives to items through a preference.
 #include "Menus/Source/Model/ItemUpkeep.h"
+#include "Support/CallGuard.h"
 #include "Support/KyValues.h"
 #include "Support/ScopeGuard.h"
 #include "ToolboxUtils/Process/CompatibilitySwitches.h"
@@ -11,9 +12,12 @@ namespace {
 
 constexpr char kPathSeparator = '\x1B';
 
-std::string Normalized(KyStringRef inString)
+/// The string in form KC; none when there is no room for its copy.
+std::optional<std::string> Normalized(KyStringRef inString)
 {
     const auto copy = Adopted(KyStringCreateMutableCopy(nullptr, 0, inString));
+    if (copy == nullptr)
+        return std::nullopt;
     KyStringNormalize(copy, kKyStringNormalizationFormKC);
     return ToStdString(copy);
 }
@@ -51,7 +55,8 @@ struct UserCommandKeys {
             const auto specification = DictionaryValue<KyStringRef>(dictionary, key);
             if (KyCast<KyStringRef>(key) == nullptr || specification == nullptr)
                 continue;
-            const std::string name = Normalized(KyCast<KyStringRef>(key));
+            const auto keyString = KyCast<KyStringRef>(key);
+            const std::string name = Normalized(keyString).value_or(ToStdString(keyString));
             hasPaths |= name.starts_with(kPathSeparator);
             table[name] = Retained(specification);
         }
@@ -67,18 +72,23 @@ const UserCommandKeys& GetUserCommandKeys()
     return *sKeys;
 }
 
-std::string ItemTitle(MenuData* inMenu, MenuItemIndex inItem)
+/// None when the title cannot be had.
+std::optional<std::string> ItemTitle(MenuData* inMenu, MenuItemIndex inItem)
 {
     const KyStringRef string = NeedItemString(inMenu, inItem);
-    return string != nullptr ? Normalized(string) : std::string();
+    return string != nullptr ? Normalized(string) : std::nullopt;
 }
 
-std::string GetMenuPathForItem(MenuData* inMenu, MenuItemIndex inItem)
+/// None when a title on the way cannot be had: a path with a title left out would name another item.
+std::optional<std::string> GetMenuPathForItem(MenuData* inMenu, MenuItemIndex inItem)
 {
     std::string path;
     for (MenuPath climbed; std::ranges::count(climbed, inMenu) == 0;) {
         climbed.push_back(inMenu);
-        path.insert(0, kPathSeparator + ItemTitle(inMenu, inItem));
+        const std::optional<std::string> title = ItemTitle(inMenu, inItem);
+        PX_REQUIRE_AS(title.has_value(), "itemText != NULL", "exception_GetMenuPathForItem_CopyItemTextFailed",
+            std::optional<std::string> {});
+        path.insert(0, kPathSeparator + *title);
         MenuData* parent = GetFirstParent(inMenu);
         if (parent == nullptr || !FindMenuParentItem(inMenu, parent, &inItem))
             break;
@@ -109,21 +119,24 @@ void ApplySpecification(MenuData* inMenu, MenuItemIndex inItem, KyStringRef inSp
     }
 }
 
+/// A lookup that runs out of memory ends with the item as it was, and the call that needed it goes on.
 void UpdateValidatedItemCommandKey(MenuData* inMenu, MenuItemIndex inItem)
-{
+try {
     if (inMenu->Item(inItem).GetAttributes() & (kMenuItemAttrSeparator | kMenuItemAttrUserKeyLookedUp))
         return;
     ChangeMenuItemSystemAttributes(inMenu, inItem, kMenuItemAttrUserKeyLookedUp, 0);
     const UserCommandKeys& keys = GetUserCommandKeys();
-    const std::string title = ItemTitle(inMenu, inItem);
-    if (title.empty())
+    const std::optional<std::string> title = ItemTitle(inMenu, inItem);
+    if (!title || title->empty())
         return;
-    const std::string path = keys.hasPaths ? GetMenuPathForItem(inMenu, inItem) : title;
+    const std::optional<std::string> path = keys.hasPaths ? GetMenuPathForItem(inMenu, inItem) : std::nullopt;
     for (const auto& table : keys.tables) {
-        if (const auto found = table.find(table.contains(path) ? path : title); found != table.end())
+        const auto byPath = path ? table.find(*path) : table.end();
+        if (const auto found = byPath != table.end() ? byPath : table.find(*title); found != table.end())
             return ApplySpecification(inMenu, inItem, found->second);
     }
 }
+PX_CATCH()
 
 bool NeedsUserKeys(const MenuData* inMenu)
 {
