@@ -632,10 +632,13 @@ TEST_F(MenuModelTest, SubmenuCallsReportWhatTheyRefuseInTheirOwnWords)
 
 TEST_F(MenuModelTest, CommandSearchFindsASubmenuInstalledAfterAFailedSearch)
 {
+    // The failed search caches the menu's commands; the submenu it met first must not end the next search there.
     constexpr MenuID kLateID = 140;
-    const MenuRef menu = Make("sub;b");
-    SetMenuItemHierarchicalID(menu, 1, kLateID);
+    const MenuRef menu = Make("met;sub;b"), met = Make("m");
+    SetMenuItemHierarchicalMenu(menu, 1, met);
+    SetMenuItemHierarchicalID(menu, 2, kLateID);
     EXPECT_EQ(CountMenuItemsWithCommandID(menu, 'late'), 0u);
+    EXPECT_NE(GetIndMenuItemWithCommandID(menu, 'late', 1, nullptr, nullptr), noErr);
     const MenuRef late = Make("x", kLateID);
     SetMenuItemCommandID(late, 1, 'late');
     InsertMenu(late, kInsertHierarchicalMenu);
