@@ -48,6 +48,19 @@ struct Shortage {
     {
         static_cast<Shortage*>(inShortage)->End();
     }
+
+    /// Plays a session that opens the menu under the title and leaves it, short of memory from the event on.
+    void Session(Desk& ioDesk, Point inTitle, EventTargetRef inTarget, EventTypeSpec inStart, std::size_t inAllowed)
+    {
+        EventHandlerRef handler = nullptr;
+        InstallEventHandler(inTarget, Begin, 1, &inStart, this, &handler);
+        allowed = inAllowed;
+        refused = false;
+        ioDesk.Click(inTitle).Key(kVirtualKeyDownArrow).Key(kVirtualKeyEscape);
+        TrackBarFromPress(ioDesk);
+        End();
+        RemoveEventHandler(handler);
+    }
 };
 
 MenuRef MakeBarMenu()
@@ -144,14 +157,7 @@ TEST(MenuTrackingMemoryTest, AMenuFirstOpenedShortOfMemoryIsClosedAsItWasOpenedA
             GetMenuEventTarget(menu), Announcements::Count, std::size(announced), announced, &announcements, &counter);
         const EventTypeSpec going { kEventClassPxObject, kEventPxObjectDestruct };
         InstallEventHandler(GetControlEventTarget(items), Announcements::Count, 1, &going, &announcements, nullptr);
-        EventHandlerRef handler = nullptr;
-        InstallEventHandler(GetControlEventTarget(items), Shortage::Begin, 1, &placing, &shortage, &handler);
-        shortage.allowed = allowed;
-        shortage.refused = false;
-        desk.Click(TitleOf(menu)).Key(kVirtualKeyDownArrow).Key(kVirtualKeyEscape);
-        TrackBarFromPress(desk);
-        shortage.End();
-        RemoveEventHandler(handler);
+        shortage.Session(desk, TitleOf(menu), GetControlEventTarget(items), placing, allowed);
         RemoveEventHandler(counter);
         ASSERT_EQ(GetMenuTrackingMode(), kMenuTrackingModeNone) << "after " << allowed << " allocations";
         ASSERT_EQ(_CountOpenMenus(), 0u) << "after " << allowed << " allocations";
@@ -343,4 +349,27 @@ TEST(MenuTrackingMemoryTest, ASystemMenuFilledByAKeySearchThatRunsOutOfMemoryIsW
             EXPECT_EQ(CommandTree(system), whole) << "after " << inRun.Allowed() << " allocations";
         },
         FailingAllocations::Failures::kOne);
+}
+
+TEST(MenuTrackingMemoryTest, AMenuFirstOpenedShortOfMemoryIsTrackedAsUsualInItsNextSession)
+{
+    // A menu new to every run, so that its window, its views and what they measure are made while memory runs short:
+    // a measure that the shortage spoilt and that was kept would leave the menu closed in every later session.
+    Desk desk;
+    Shortage shortage;
+    _InstallEventLoopObserver(Shortage::EndAtWait, kEventLoopObserveBeforeRun, &shortage);
+    const EventTypeSpec opening { kEventClassMenu, kEventMenuOpening };
+    std::size_t allowed = 0;
+    for (; allowed <= kMostAllowed; ++allowed) {
+        const MenuRef menu = MakeBarMenu();
+        shortage.Session(desk, TitleOf(menu), GetMenuEventTarget(menu), opening, allowed);
+        desk.Click(TitleOf(menu)).Key(kVirtualKeyDownArrow).Key(kVirtualKeyReturn);
+        EXPECT_EQ(TrackBarFromPress(desk), kMenuID << 16 | 1) << "with allocation " << allowed << " refused";
+        DeleteMenu(kMenuID);
+        DisposeMenu(menu);
+        if (!shortage.refused)
+            break;
+    }
+    EXPECT_LE(allowed, kMostAllowed);
+    _RemoveEventLoopObserver(Shortage::EndAtWait);
 }

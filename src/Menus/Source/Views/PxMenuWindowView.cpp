@@ -11,12 +11,12 @@ namespace {
 
 constexpr EventTypeSpec kScrollTo { kEventClassScrollable, kEventScrollableScrollTo };
 
-Ref<PxShapeRef> CopyBackgroundShape(const PxRect& inMenuRect, const _PxThemeMenuDrawInfo& inInfo)
+/// The theme's background of a menu rectangle. A failure is reported; the theme may still give the part of the shape
+/// that it made.
+OSStatus CopyBackgroundShape(const PxRect& inMenuRect, const _PxThemeMenuDrawInfo& inInfo, Ref<PxShapeRef>& outShape)
 {
-    Ref<PxShapeRef> shape;
-    PX_VERIFY(
-        PxThemeGetMenuBackgroundShape(&inMenuRect, reinterpret_cast<const PxThemeMenuDrawInfo*>(&inInfo), shape.Out()));
-    return shape;
+    return PX_VERIFY(PxThemeGetMenuBackgroundShape(
+        &inMenuRect, reinterpret_cast<const PxThemeMenuDrawInfo*>(&inInfo), outShape.Out()));
 }
 
 /// Measures the theme's frame around a rectangle along which the callout fits; nothing when the theme's shape cannot
@@ -32,8 +32,10 @@ std::optional<PxViewFrameMetrics> GetGenericFrameMetrics(MenuRef inMenu)
     const bool onEnd = info.calloutLocation == kMenuCalloutTop || info.calloutLocation == kMenuCalloutBottom;
     const PxRect test =
         DwRectMake(kTestLength, kTestLength, onEnd ? alongCallout : kTestLength, onSide ? alongCallout : kTestLength);
-    const auto shape = CopyBackgroundShape(test, info);
-    if (shape == nullptr)
+    // A shape that the theme could not finish would measure a frame that is not there, and the view keeps its
+    // measure for life.
+    Ref<PxShapeRef> shape;
+    if (CopyBackgroundShape(test, info, shape) != noErr || shape == nullptr)
         return std::nullopt;
     PxRect outer = test;
     PxShapeGetBounds(shape, &outer);
@@ -282,7 +284,8 @@ OSStatus PxMenuWindowView::GetPartRegionOrShapeSelf(ControlPartCode inPart, RgnH
     const PxRect menuRect = InsetByMetrics(GetBounds(), *metrics);
     if (menuRect.size.width <= 0 || menuRect.size.height <= 0)
         return AnswerPartShape(DwRectZero, ioRegion, outShape);
-    auto shape = CopyBackgroundShape(menuRect, info);
+    Ref<PxShapeRef> shape;
+    CopyBackgroundShape(menuRect, info, shape);
     if (outShape == nullptr)
         return PxShapeGetAsSkRgn(shape, ioRegion);
     *outShape = shape.Leak();
