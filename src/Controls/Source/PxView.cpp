@@ -236,8 +236,10 @@ OSStatus PxView::MakeOwnHandlers(EventTargetRef inTarget)
 {
     SetOwnEventTargetHandlerHooks(inTarget, nullptr, nullptr, GetNextTarget, this);
     PX_PROPAGATE(InstallOwnEventHandler(inTarget, EventHandler, kViewEvents, this, &fHandler));
+    // A target without the types asked for before it was made would leave the view deaf to them for good; failing,
+    // it is not kept, and the next request makes it again with all of them.
     for (unsigned requests = fRequestsBeforeTarget; requests != 0; requests &= requests - 1)
-        AddOwnHandlerTypes(fHandler, TypesOfRequest(std::countr_zero(requests)));
+        PX_PROPAGATE(AddOwnHandlerTypes(fHandler, TypesOfRequest(std::countr_zero(requests))));
     if (fFinalized)
         NameTarget(inTarget);
     return noErr;
