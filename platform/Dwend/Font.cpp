@@ -240,6 +240,25 @@ bool IsColourStrikeFace(FT_Face inFace)
     return !FT_IS_SCALABLE(inFace) && FT_IS_SFNT(inFace) && FT_HAS_COLOR(inFace) && FT_HAS_FIXED_SIZES(inFace);
 }
 
+/// Whether the face's colour glyphs are layers of outlines, each filled in a colour of the face's palette.
+bool IsColourLayerFace(FT_Face inFace)
+{
+    return FT_IS_SCALABLE(inFace) && FT_IS_SFNT(inFace) && FT_HAS_COLOR(inFace)
+        && HasTable(inFace, FT_MAKE_TAG('C', 'O', 'L', 'R'));
+}
+
+/// The em, in pixels, at which the layers of a glyph too large to paint at its own size, or turned, are painted to be
+/// scaled and turned from.
+constexpr int kLayerStrikePixels = 256;
+
+/// The em in pixels of the strike that a face's colour glyphs are scaled and turned from; 0 when it has none.
+int StrikePixelsOf(FT_Face inFace)
+{
+    if (IsColourStrikeFace(inFace))
+        return inFace->size->metrics.y_ppem;
+    return IsColourLayerFace(inFace) ? kLayerStrikePixels : 0;
+}
+
 /// Chooses the largest strike of such a face, which keeps the most detail when it is scaled; false when FreeType
 /// cannot.
 bool SelectLargestStrike(FT_Face inFace)
@@ -447,7 +466,8 @@ DwFont::DwFont(FT_Face inFace, hb_font_t* inShaper, std::string inPath, int inIn
     , fFace(inFace)
     , fPath(std::move(inPath))
     , fIndex(inIndex)
-    , fStrikePixels(IsColourStrikeFace(inFace) ? inFace->size->metrics.y_ppem : 0)
+    , fStrikePixels(StrikePixelsOf(inFace))
+    , fHasColourLayers(IsColourLayerFace(inFace))
 {
 }
 
@@ -645,29 +665,55 @@ Coverage DwFont::RasterizeMissing(int inSize, int inPhase) const
     return coverage;
 }
 
+namespace {
+
+/// A slot's colour pixels, which FreeType gives premultiplied, a byte each of blue, green, red and alpha; a glyph of
+/// one colour gives its coverage in the foreground's black. Rows run downward from the baseline.
+ColourPixels PixelsOf(const FT_GlyphSlot inSlot)
+{
+    const FT_Bitmap& bitmap = inSlot->bitmap;
+    const bool isColour = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
+    ColourPixels pixels(PixelBox { inSlot->bitmap_left, -inSlot->bitmap_top, inSlot->bitmap_left + int(bitmap.width),
+        -inSlot->bitmap_top + int(bitmap.rows) });
+    if (pixels.IsEmpty() || !(isColour || bitmap.pixel_mode == FT_PIXEL_MODE_GRAY))
+        return ColourPixels();
+    constexpr int kBlue = 0, kGreen = 1, kRed = 2, kAlpha = 3, kBytesPerPixel = 4;
+    for (int y = 0; y < int(bitmap.rows); ++y) {
+        const UInt8* source = bitmap.buffer + y * bitmap.pitch;
+        UInt32* target = pixels.At(pixels.box.left, pixels.box.top + y);
+        for (unsigned x = 0; x < bitmap.width; ++x) {
+            target[x] = isColour ? PackPixel(source[kAlpha], source[kRed], source[kGreen], source[kBlue])
+                                 : PackPixel(source[0], 0, 0, 0);
+            source += isColour ? kBytesPerPixel : 1;
+        }
+    }
+    return pixels;
+}
+
+}
+
+bool DwFont::SetFaceSize(int inSize)
+{
+    if (fFaceSize != inSize) {
+        if (FT_Set_Char_Size(fFace, inSize, inSize, 0, 0) != 0)
+            return false;
+        fFaceSize = inSize;
+    }
+    return true;
+}
+
 std::optional<ColourPixels> DwFont::RasterizeColour(DwGlyph inGlyph, int inSize, int inPhase)
 {
+    if (fHasColourLayers)
+        return RasterizeLayers(inGlyph, inSize, inPhase);
     // The strike was chosen when the face was read, and stays.
     if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_COLOR) != 0)
         return std::nullopt;
     if (fFace->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_BGRA)
         return ColourPixels();
-    const FT_GlyphSlot slot = fFace->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    // Rows run downward from the baseline.
-    ColourPixels strike(PixelBox { slot->bitmap_left, -slot->bitmap_top, slot->bitmap_left + int(bitmap.width),
-        -slot->bitmap_top + int(bitmap.rows) });
+    ColourPixels strike = PixelsOf(fFace->glyph);
     if (strike.IsEmpty())
         return ColourPixels();
-    constexpr int kBlue = 0, kGreen = 1, kRed = 2, kAlpha = 3;
-    for (int y = 0; y < int(bitmap.rows); ++y) {
-        // FreeType's are premultiplied already, a byte each of blue, green, red and alpha.
-        const UInt8* source = bitmap.buffer + y * bitmap.pitch;
-        UInt32* target = strike.At(strike.box.left, strike.box.top + y);
-        for (unsigned x = 0; x < bitmap.width; ++x, source += 4) {
-            target[x] = PackPixel(source[kAlpha], source[kRed], source[kGreen], source[kBlue]);
-        }
-    }
     const double scale = double(inSize) / kSubpixels / fStrikePixels;
     const double shift = double(inPhase) / kPhases;
     const PixelBox box { int(std::floor(strike.box.left * scale + shift)), int(std::floor(strike.box.top * scale)),
@@ -677,15 +723,26 @@ std::optional<ColourPixels> DwFont::RasterizeColour(DwGlyph inGlyph, int inSize,
     return ScaledByArea(strike, scale, shift, box);
 }
 
+std::optional<ColourPixels> DwFont::RasterizeLayers(DwGlyph inGlyph, int inSize, int inPhase)
+{
+    if (!SetFaceSize(inSize))
+        return std::nullopt;
+    // FreeType loads each layer again as it paints them: the shift reaches them through the face's transform.
+    FT_Vector shift { FT_Pos(inPhase * kSubpixels / kPhases), 0 };
+    FT_Set_Transform(fFace, nullptr, &shift);
+    const ScopeExit unshift([&] { FT_Set_Transform(fFace, nullptr, nullptr); });
+    if (FT_Load_Glyph(fFace, inGlyph, FT_LOAD_COLOR | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_LIGHT) != 0
+        || FT_Render_Glyph(fFace->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return std::nullopt;
+    return PixelsOf(fFace->glyph);
+}
+
 std::optional<Coverage> DwFont::Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias)
 {
     if (inGlyph == kMissingGlyph)
         return RasterizeMissing(inSize, inPhase);
-    if (fFaceSize != inSize) {
-        if (FT_Set_Char_Size(fFace, inSize, inSize, 0, 0) != 0)
-            return std::nullopt;
-        fFaceSize = inSize;
-    }
+    if (!SetFaceSize(inSize))
+        return std::nullopt;
     // Smoothed glyphs are hinted only vertically, to keep their spacing; the others need their stems on whole pixels.
     const FT_Int32 hinting =
         inAntialias ? FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_LIGHT : FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;

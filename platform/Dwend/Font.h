@@ -64,9 +64,11 @@ struct DwFont : KyRuntimeBase {
     };
     MissingMark MarkForMissing() const;
 
-    /// Whether its glyphs are pictures in their own colours, drawn from a strike of pixels and scaled to each size.
+    /// Whether its glyphs are pictures in their own colours: drawn from a strike of pixels and scaled to each size,
+    /// or painted at each size from layers of outlines, each in a colour of the face's palette.
     bool HasColourGlyphs() const { return fStrikePixels > 0; }
-    /// The size of an em in that strike's pixels; 0 when the face has outlines.
+    /// The size of an em in the pixels of the strike that a colour glyph is scaled and turned from: the face's own,
+    /// or for a face of coloured layers the size that they are painted at for it; 0 when the face draws in one colour.
     int StrikePixels() const { return fStrikePixels; }
 
     /// Where the face was read from.
@@ -117,8 +119,12 @@ private:
         Rendered& outRendered, DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias, size_t& outBytes);
     /// These give nothing when FreeType cannot render the glyph.
     std::optional<Dwend::Coverage> Rasterize(DwGlyph inGlyph, int inSize, int inPhase, bool inAntialias);
-    /// A colour glyph scaled from the strike to a size in 64ths of a pixel; empty when it has no pixels.
+    /// A colour glyph at a size in 64ths of a pixel, scaled from the strike or painted from its layers; empty when it
+    /// has no pixels.
     std::optional<Dwend::ColourPixels> RasterizeColour(DwGlyph inGlyph, int inSize, int inPhase);
+    std::optional<Dwend::ColourPixels> RasterizeLayers(DwGlyph inGlyph, int inSize, int inPhase);
+    /// False when FreeType could not.
+    bool SetFaceSize(int inSize);
     /// The missing-character mark at a size in 64ths of a pixel, its sides on whole pixels.
     Dwend::Coverage RasterizeMissing(int inSize, int inPhase) const;
 
@@ -133,6 +139,7 @@ private:
     const int fIndex;
     int fFaceSize = 0;
     const int fStrikePixels;
+    const bool fHasColourLayers;
     std::once_flag fCairoFaceMade;
     cairo_font_face_t* fCairoFace = nullptr;
     std::once_flag fMissingMarkFaceMade;

@@ -1,6 +1,8 @@
 // Emoji in a face of colour glyphs: which face a character is taken from, how it is drawn at every size and turn,
 // and how far it advances. A machine without such a face skips these.
 
+#include "Dwend/Context.h"
+#include "Dwend/Font.h"
 #include "Support/Bitmap.h"
 #include "Text/FontCatalog.h"
 
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -27,13 +30,13 @@ constexpr char16_t kEmojiSelector = 0xFE0F;
 constexpr char16_t kTextSelector = 0xFE0E;
 const std::u16string kGrinningText = u"\U0001F600";
 
-/// The file of an installed face of colour glyph strikes with U+1F600; empty when there is none.
-std::string ColourEmojiFile()
+/// The file of an installed colour face with U+1F600, of outlines or of strikes; empty when there is none.
+std::string InstalledColourFace(bool inOfOutlines)
 {
     const Owned<FcCharSet*, FcCharSetDestroy> characters(FcCharSetCreate());
     FcCharSetAddChar(characters, kGrinning);
     const Owned<FcPattern*, FcPatternDestroy> wanted(FcPatternBuild(nullptr, FC_CHARSET, FcTypeCharSet,
-        characters.Get(), FC_COLOR, FcTypeBool, FcTrue, FC_OUTLINE, FcTypeBool, FcFalse, nullptr));
+        characters.Get(), FC_COLOR, FcTypeBool, FcTrue, FC_OUTLINE, FcTypeBool, FcBool(inOfOutlines), nullptr));
     const Owned<FcObjectSet*, FcObjectSetDestroy> keys(FcObjectSetBuild(FC_FILE, nullptr));
     const Owned<FcFontSet*, FcFontSetDestroy> found(FcFontList(nullptr, wanted, keys));
     FcChar8* file = nullptr;
@@ -41,6 +44,20 @@ std::string ColourEmojiFile()
         || FcPatternGetString(found->fonts[0], FC_FILE, 0, &file) != FcResultMatch)
         return {};
     return reinterpret_cast<const char*>(file);
+}
+
+/// The file of an installed face of colour glyph strikes with U+1F600; empty when there is none.
+std::string ColourEmojiFile()
+{
+    return InstalledColourFace(false);
+}
+
+/// The file of a face of coloured outline layers with U+1F600: the one that PLEXA_COLOUR_LAYER_FACE names, or an
+/// installed one; empty when there is none.
+std::string ColourLayerFile()
+{
+    const char* named = std::getenv("PLEXA_COLOUR_LAYER_FACE");
+    return named != nullptr && *named != '\0' ? std::string(named) : InstalledColourFace(true);
 }
 
 #define SKIP_WITHOUT_COLOUR_EMOJI()                                                                                    \
@@ -300,5 +317,45 @@ TEST(ColourGlyphTest, ALineOfTheOtherTextEngineDrawsAnEmojiInColourToo)
         DwContextSetTextMatrix(bitmap, { 1, 0, 0, 1, 5, 12 });
         LxLineDraw(line, bitmap);
         EXPECT_EQ(CountColoured(bitmap, kWidth, kHeight) > 20 * 20 / 2, isColoured) << text;
+    }
+}
+
+TEST(ColourGlyphTest, AFaceOfColouredLayersIsDrawnInItsColoursAtEverySizeAndTurn)
+{
+    const std::string file = ColourLayerFile();
+    if (file.empty())
+        GTEST_SKIP() << "No face of coloured outline layers is here, so they are not tested.";
+    const DwFontRef font = DwFont::Open(file, 0);
+    ASSERT_NE(font, nullptr) << file;
+    EXPECT_TRUE(font->HasColourGlyphs());
+    const DwGlyph grinning = font->GlyphFor(kGrinning);
+    ASSERT_NE(grinning, DwFont::kMissingGlyph);
+
+    // Through the glyph cache, at its own size, as FreeType paints its layers.
+    {
+        DwFont::Renderer renderer;
+        const DwFont::Rendered& rendered = renderer.Render(*font, grinning, 48, 0, true);
+        EXPECT_TRUE(rendered.coverage.box.IsEmpty());
+        EXPECT_GT(rendered.colour.box.Width(), 40);
+        EXPECT_LE(rendered.colour.box.Width(), 49);
+    }
+    const struct {
+        const char* name;
+        float size;
+        float turn;
+    } cases[] = { { "stamped at 12 pixels", 12, 0 }, { "stamped at 48", 48, 0 }, { "painted large", 240, 0 },
+        { "turned", 36, 0.5f } };
+    for (const auto& c : cases) {
+        const int side = int(c.size * 5 / 3);
+        Bitmap bitmap(side, side);
+        DwContextSetRGBFillColor(bitmap, 1, 1, 1, 1);
+        DwContextFillRect(bitmap, DwRectMake(0, 0, side, side));
+        DwContextSetRGBFillColor(bitmap, 0, 0, 0, 1);
+        DwContextTranslateCTM(bitmap, c.size / 3, c.size / 3);
+        DwContextRotateCTM(bitmap, c.turn);
+        const Dwend::PlacedGlyph glyph { font, c.size, grinning, { 0, 0 } };
+        static_cast<DwContextRef>(bitmap)->DrawGlyphs(std::span(&glyph, 1));
+        // Most of the face is yellow, drawn in its own colours where the ink is black.
+        EXPECT_GT(CountColoured(bitmap, side, side), c.size * c.size / 2) << c.name;
     }
 }
