@@ -168,6 +168,50 @@ TEST_F(MenuModelTest, UserKeysReplaceTheApplications)
         testing::ExitedWithCode(EXIT_SUCCESS), "");
 }
 
+TEST_F(MenuModelTest, PropertiesAreKeptPerItemAndTheLibrarysCreatorOnlyThroughItsOwnCalls)
+{
+    constexpr OSType kCreator = 'test', kTag = 'data';
+    const MenuRef menu = Make("a;b");
+    UInt32 value = 0;
+    ByteCount size = 0;
+    Collection collection = nullptr;
+    EXPECT_EQ(GetMenuItemProperty(menu, 2, kCreator, kTag, sizeof value, nullptr, &value), menuPropertyNotFoundErr);
+    EXPECT_EQ(GetMenuItemPropertySize(menu, 2, kCreator, kTag, &size), menuPropertyNotFoundErr);
+    EXPECT_EQ(GetMenuItemPropertyCollection(menu, 2, false, &collection), menuPropertyNotFoundErr)
+        << "reading made nothing";
+    EXPECT_EQ(SetMenuItemProperty(menu, 3, kCreator, kTag, sizeof value, &value), paramErr);
+
+    // Attributes: only persistence is kept, and a bit both set and cleared ends cleared.
+    const UInt32 stored = 7;
+    ASSERT_EQ(SetMenuItemProperty(menu, 0, kCreator, kTag, sizeof stored, &stored), noErr);
+    OptionBits attributes = 0;
+    const auto changed = [&](OptionBits inSet, OptionBits inClear) {
+        EXPECT_EQ(ChangeMenuItemPropertyAttributes(menu, 0, kCreator, kTag, inSet, inClear), noErr);
+        EXPECT_EQ(GetMenuItemPropertyAttributes(menu, 0, kCreator, kTag, &attributes), noErr);
+        return attributes;
+    };
+    EXPECT_EQ(changed(kMenuPropertyPersistent | 0x6, 0), OptionBits { kMenuPropertyPersistent });
+    EXPECT_EQ(changed(kMenuPropertyPersistent, kMenuPropertyPersistent), 0u);
+    EXPECT_EQ(ChangeMenuItemPropertyAttributes(menu, 1, kCreator, kTag, 1, 0), menuPropertyNotFoundErr);
+
+    // The menu's own properties outlast its items.
+    DeleteMenuItems(menu, 1, 2);
+    EXPECT_EQ(GetMenuItemProperty(menu, 0, kCreator, kTag, sizeof value, nullptr, &value), noErr);
+    EXPECT_EQ(value, stored);
+
+    ASSERT_EQ(SetMenuItemSystemProperty(menu, 0, kTag, sizeof stored, &stored), noErr);
+    EXPECT_EQ(GetMenuItemPropertySize(menu, 0, kMenuSystemCreator, kTag, &size), menuPropertyInvalidErr);
+    EXPECT_EQ(GetMenuItemSystemPropertySize(menu, 0, kTag, &size), noErr);
+    EXPECT_EQ(size, sizeof stored);
+    EXPECT_EQ(ChangeMenuItemSystemPropertyAttributes(menu, 0, kTag, kMenuPropertyPersistent, 0), noErr);
+    EXPECT_EQ(GetMenuItemSystemPropertyAttributes(menu, 0, kTag, &attributes), noErr);
+    EXPECT_EQ(attributes, OptionBits { kMenuPropertyPersistent });
+    EXPECT_EQ(RemoveMenuItemSystemProperty(menu, 0, kTag), noErr);
+    EXPECT_EQ(GetMenuItemSystemProperty(menu, 0, kTag, sizeof value, nullptr, &value), menuPropertyNotFoundErr);
+    EXPECT_EQ(RemoveMenuItemProperty(menu, 0, kCreator, kTag), noErr);
+    EXPECT_EQ(RemoveMenuItemProperty(menu, 0, kCreator, kTag), menuPropertyNotFoundErr);
+}
+
 TEST_F(MenuModelTest, LentDefinitionCanBeSetAgain)
 {
     Owned<EventRef, ReleaseEvent> event;

@@ -165,8 +165,20 @@ OSStatus _GetMenuItemProperty(MenuData* inMenu, MenuItemIndex inItem, OSType inC
     ByteCount inBufferSize, ByteCount* outActualSize, void* outBuffer);
 OSStatus _SetMenuItemProperty(
     MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, ByteCount inSize, const void* inData);
+OSStatus _GetMenuItemPropertySize(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, ByteCount* outSize);
 OSStatus _RemoveMenuItemProperty(MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag);
+// The same under the library's own creator.
+OSStatus _GetMenuItemSystemProperty(MenuData* inMenu, MenuItemIndex inItem, OSType inTag, ByteCount inBufferSize,
+    ByteCount* outActualSize, void* outBuffer);
+OSStatus _GetMenuItemSystemPropertySize(MenuData* inMenu, MenuItemIndex inItem, OSType inTag, ByteCount* outSize);
+OSStatus _SetMenuItemSystemProperty(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inTag, ByteCount inSize, const void* inData);
 OSStatus _RemoveMenuItemSystemProperty(MenuData* inMenu, MenuItemIndex inItem, OSType inTag);
+OSStatus _GetMenuItemSystemPropertyAttributes(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inTag, OptionBits* outAttributes);
+OSStatus _ChangeMenuItemSystemPropertyAttributes(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inTag, OptionBits inSet, OptionBits inClear);
 
 template<typename T>
 std::optional<T> GetMenuValue(

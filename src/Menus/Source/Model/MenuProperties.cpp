@@ -21,12 +21,7 @@ OSStatus OnProperty(Operation inOperation, const MenuData* inMenu, MenuItemIndex
     return noErr;
 }
 
-OSStatus GetPropertySize(MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, ByteCount* outSize)
-{
-    return _GetMenuItemProperty(inMenu, inItem, inCreator, inTag, 0, outSize, nullptr);
-}
-
-OSStatus GetPropertyAttributes(
+OSStatus GetMenuItemPropertyAttributesCore(
     MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, OptionBits* outAttributes)
 {
     SInt32 attributes = 0;
@@ -34,7 +29,7 @@ OSStatus GetPropertyAttributes(
     return Answer(outAttributes, attributes & kCollectionPersistenceMask ? OptionBits { kMenuPropertyPersistent } : 0);
 }
 
-OSStatus ChangePropertyAttributes(
+OSStatus ChangeMenuItemPropertyAttributesCore(
     MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, OptionBits inSet, OptionBits inClear)
 {
     const auto translated = [](OptionBits inBits) {
@@ -83,9 +78,44 @@ OSStatus _RemoveMenuItemProperty(MenuData* inMenu, MenuItemIndex inItem, OSType 
     return OnProperty(RemoveCollectionItem, inMenu, inItem, inCreator, inTag);
 }
 
+OSStatus _GetMenuItemPropertySize(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag, ByteCount* outSize)
+{
+    return _GetMenuItemProperty(inMenu, inItem, inCreator, inTag, 0, outSize, nullptr);
+}
+
+OSStatus _GetMenuItemSystemProperty(MenuData* inMenu, MenuItemIndex inItem, OSType inTag, ByteCount inBufferSize,
+    ByteCount* outActualSize, void* outBuffer)
+{
+    return _GetMenuItemProperty(inMenu, inItem, kMenuSystemCreator, inTag, inBufferSize, outActualSize, outBuffer);
+}
+
+OSStatus _GetMenuItemSystemPropertySize(MenuData* inMenu, MenuItemIndex inItem, OSType inTag, ByteCount* outSize)
+{
+    return _GetMenuItemPropertySize(inMenu, inItem, kMenuSystemCreator, inTag, outSize);
+}
+
+OSStatus _SetMenuItemSystemProperty(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inTag, ByteCount inSize, const void* inData)
+{
+    return _SetMenuItemProperty(inMenu, inItem, kMenuSystemCreator, inTag, inSize, inData);
+}
+
 OSStatus _RemoveMenuItemSystemProperty(MenuData* inMenu, MenuItemIndex inItem, OSType inTag)
 {
     return _RemoveMenuItemProperty(inMenu, inItem, kMenuSystemCreator, inTag);
+}
+
+OSStatus _GetMenuItemSystemPropertyAttributes(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inTag, OptionBits* outAttributes)
+{
+    return GetMenuItemPropertyAttributesCore(inMenu, inItem, kMenuSystemCreator, inTag, outAttributes);
+}
+
+OSStatus _ChangeMenuItemSystemPropertyAttributes(
+    MenuData* inMenu, MenuItemIndex inItem, OSType inTag, OptionBits inSet, OptionBits inClear)
+{
+    return ChangeMenuItemPropertyAttributesCore(inMenu, inItem, kMenuSystemCreator, inTag, inSet, inClear);
 }
 
 OSStatus GetMenuItemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType inCreator, OSType inTag,
@@ -106,7 +136,7 @@ try {
     PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_GetMenuItemPropertySize_RestrictedCreatorPassed",
         menuPropertyInvalidErr);
     PX_REQUIRE(outSize != nullptr, "exception_GetMenuItemPropertySize_NilSizePtrPassed", paramErr);
-    return GetPropertySize(menuData, inItem, inCreator, inTag, outSize);
+    return _GetMenuItemPropertySize(menuData, inItem, inCreator, inTag, outSize);
 }
 PX_CATCH(memFullErr)
 
@@ -137,7 +167,7 @@ try {
     PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_GetMenuItemPropertyAttributes_RestrictedCreatorPassed",
         menuPropertyInvalidErr);
     PX_REQUIRE(outAttributes != nullptr, "exception_GetMenuItemPropertyAttributes_NilAttributesPassed", paramErr);
-    return GetPropertyAttributes(menuData, inItem, inCreator, inTag, outAttributes);
+    return GetMenuItemPropertyAttributesCore(menuData, inItem, inCreator, inTag, outAttributes);
 }
 PX_CATCH(memFullErr)
 
@@ -147,7 +177,7 @@ try {
     PX_REQUIRE_OWN_ITEM("ChangeMenuItemPropertyAttributes");
     PX_REQUIRE(inCreator != kMenuSystemCreator, "exception_ChangeMenuItemPropertyAttributes_RestrictedCreatorPassed",
         menuPropertyInvalidErr);
-    return ChangePropertyAttributes(menuData, inItem, inCreator, inTag, inSet, inClear);
+    return ChangeMenuItemPropertyAttributesCore(menuData, inItem, inCreator, inTag, inSet, inClear);
 }
 PX_CATCH(memFullErr)
 
@@ -155,14 +185,14 @@ OSStatus GetMenuItemSystemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType 
     ByteCount* outActualSize, void* outBuffer)
 try {
     PX_REQUIRE_OWN_ITEM("GetMenuItemSystemProperty");
-    return _GetMenuItemProperty(menuData, inItem, kMenuSystemCreator, inTag, inBufferSize, outActualSize, outBuffer);
+    return _GetMenuItemSystemProperty(menuData, inItem, inTag, inBufferSize, outActualSize, outBuffer);
 }
 PX_CATCH(memFullErr)
 
 OSStatus GetMenuItemSystemPropertySize(MenuRef inMenu, MenuItemIndex inItem, OSType inTag, ByteCount* outSize)
 try {
     PX_REQUIRE_OWN_ITEM("GetMenuItemSystemPropertySize");
-    return GetPropertySize(menuData, inItem, kMenuSystemCreator, inTag, outSize);
+    return _GetMenuItemSystemPropertySize(menuData, inItem, inTag, outSize);
 }
 PX_CATCH(memFullErr)
 
@@ -170,14 +200,14 @@ OSStatus SetMenuItemSystemProperty(
     MenuRef inMenu, MenuItemIndex inItem, OSType inTag, ByteCount inSize, const void* inData)
 try {
     PX_REQUIRE_OWN_ITEM("SetMenuItemSystemProperty");
-    return _SetMenuItemProperty(menuData, inItem, kMenuSystemCreator, inTag, inSize, inData);
+    return _SetMenuItemSystemProperty(menuData, inItem, inTag, inSize, inData);
 }
 PX_CATCH(memFullErr)
 
 OSStatus RemoveMenuItemSystemProperty(MenuRef inMenu, MenuItemIndex inItem, OSType inTag)
 try {
     PX_REQUIRE_OWN_ITEM("RemoveMenuItemSystemProperty");
-    return _RemoveMenuItemProperty(menuData, inItem, kMenuSystemCreator, inTag);
+    return _RemoveMenuItemSystemProperty(menuData, inItem, inTag);
 }
 PX_CATCH(memFullErr)
 
@@ -185,7 +215,7 @@ OSStatus GetMenuItemSystemPropertyAttributes(
     MenuRef inMenu, MenuItemIndex inItem, OSType inTag, OptionBits* outAttributes)
 try {
     PX_REQUIRE_OWN_ITEM("GetMenuItemSystemPropertyAttributes");
-    return GetPropertyAttributes(menuData, inItem, kMenuSystemCreator, inTag, outAttributes);
+    return _GetMenuItemSystemPropertyAttributes(menuData, inItem, inTag, outAttributes);
 }
 PX_CATCH(memFullErr)
 
@@ -193,7 +223,7 @@ OSStatus ChangeMenuItemSystemPropertyAttributes(
     MenuRef inMenu, MenuItemIndex inItem, OSType inTag, OptionBits inSet, OptionBits inClear)
 try {
     PX_REQUIRE_OWN_ITEM("ChangeMenuItemSystemPropertyAttributes");
-    return ChangePropertyAttributes(menuData, inItem, kMenuSystemCreator, inTag, inSet, inClear);
+    return _ChangeMenuItemSystemPropertyAttributes(menuData, inItem, inTag, inSet, inClear);
 }
 PX_CATCH(memFullErr)
 
