@@ -478,6 +478,7 @@ OSStatus GetTrackThumbPositionFromBounds(const PxThemeTrackDrawInfo& inInfo, con
     PX_PROPAGATE(GetTrackLayoutID(inInfo, &kind));
     DwRect drag {};
     PX_TRY(GetTrackDragRectForLayout(inInfo, kind, &drag), "CantGetLayout");
+    // The drag rectangle as laid out: only the travel of the offset and live-value calls has its width rounded up.
     drag = kind.Along(drag);
     const DwRect thumb = kind.Along(inThumb);
     *outPosition = std::max(0.0f, std::min(thumb.origin.x - drag.origin.x, drag.size.width - thumb.size.width));
