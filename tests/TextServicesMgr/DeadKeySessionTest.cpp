@@ -3,6 +3,7 @@
 #include "TextServicesMgr/Fixtures.h"
 
 #include "Events/EventParameters.h"
+#include "Foundation/FailingAllocations.h"
 #include "InputSources/LayoutFiles.h"
 #include "Keyboards/TestLayouts.h"
 #include "Support/FreshProcess.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -43,6 +45,16 @@ protected:
 };
 
 const std::vector<SInt16> kShownStyles { kTSMHiliteSelectedRawText, kTSMHiliteCaretPosition };
+
+/// A key pressed as the window server reports it, before its translation.
+Ref<EventRef> RawKeyDown(UInt16 inKeyCode, UInt32 inModifiers)
+{
+    Ref<EventRef> event;
+    EXPECT_EQ(CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, 0, 0, event.Out()), noErr);
+    SetParam(event, kEventParamKeyCode, typeUInt32, UInt32 { inKeyCode });
+    SetParam(event, kEventParamKeyModifiers, typeUInt32, inModifiers);
+    return event;
+}
 
 }
 
@@ -154,4 +166,42 @@ TEST_F(DeadKeySessionTest, AccentCodesShorterThanTheKeysOwnConfirmNoCodes)
     EXPECT_EQ(
         std::u16string(reinterpret_cast<const char16_t*>(gUnicodeBuf), gUnicodeByteCount / sizeof(UniChar)), u" ");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(gCharCodeBuf), gCharCodeCount), " ");
+}
+
+TEST_F(DeadKeySessionTest, AStepThatMemoryRunsShortForClosesTheSession)
+{
+    // The vowel's key buffers as the key road leaves them for the session: the composed character, no dead key left.
+    const Ref<EventRef> vowel = RawKeyDown(kKeyE, 0);
+    const auto complete = [&] {
+        gUnicodeBuf[0] = u'\u00E9';
+        gUnicodeByteCount = sizeof(UniChar);
+        gCharCodeCount = 0;
+        Boolean hasUnicode = false;
+        Boolean hasBytes = false;
+        CheckExistsUCHRKCHR(utGetCurrentScript(), &hasUnicode, &hasBytes);
+        Boolean ready = false;
+        Boolean trailing = false;
+        return ProcessDeadKeyInlineSession(hasUnicode, hasBytes, 0, true, fDocument, vowel, &ready, &trailing);
+    };
+    const std::pair<const char*, std::function<OSStatus()>> steps[] = {
+        { "a completion", complete },
+        { "a clearing", [&] { return ClearDeadKeyInlineSession(fDocument); } },
+    };
+    constexpr std::size_t kMostAllocations = 200;
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        SweepFailingAllocations(what, kMostAllocations, [&](FailingRun& inRun) {
+            EXPECT_EQ(TSMProcessRawKeyEvent(RawKeyDown(kKeyE, optionKey)), noErr);
+            EXPECT_TRUE(IsDeadKeySessionActive());
+            const OSStatus status = inRun.During(step);
+            EXPECT_TRUE(status == noErr || status == memFullErr) << status << " after " << inRun.Allowed();
+            EXPECT_FALSE(IsDeadKeySessionActive()) << "after " << inRun.Allowed();
+            SaveDeadKeyState(0);
+            return !inRun.Refused();
+        });
+        // And a session opened after the shortages is cleared as ever.
+        EXPECT_EQ(TSMProcessRawKeyEvent(RawKeyDown(kKeyE, optionKey)), noErr);
+        EXPECT_EQ(ClearDeadKeyInlineSession(fDocument), noErr);
+        EXPECT_FALSE(IsDeadKeySessionActive());
+    }
 }

@@ -4,6 +4,7 @@
 #include "TextServicesMgr/Sources/TSMInternal.h"
 
 #include "Events/EventParameters.h"
+#include "Support/CallGuard.h"
 #include "Support/Ref.h"
 #include "Support/Report.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -231,14 +233,28 @@ OSStatus ShowDeadKey(TSMDeadKeySessionRecord& ioSession, Boolean inHasUnicode, B
     return noErr;
 }
 
+/// Runs one step of the session. A step that memory runs short for fails as any other does: the session closes,
+/// rather than stay open over text that the step may have half replaced.
+template<typename Step>
+OSStatus ClosingOnShortage(Step inStep)
+{
+    const OSStatus status = CallGuarded("DeadKeyInlineSession", inStep, OSStatus { memFullErr });
+    if (status != memFullErr)
+        return status;
+    sSafeguardAgainstRecursion = false;
+    if (gDeadKeySession != nullptr)
+        CloseSession(*gDeadKeySession);
+    return status;
 }
 
-OSStatus ProcessDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, UInt32 inPendingState,
-    Boolean inUnicodeDoc, TSMDocumentID inDocument, EventRef inEvent, Boolean* ioCodesReady, Boolean* outTrailing)
+OSStatus RunDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, UInt32 inPendingState, Boolean inUnicodeDoc,
+    TSMDocumentID inDocument, EventRef inEvent, Boolean* ioCodesReady, Boolean* outTrailing)
 {
     *outTrailing = false;
     if (gDeadKeySession == nullptr)
-        gDeadKeySession = new TSMDeadKeySessionRecord;
+        gDeadKeySession = new (std::nothrow) TSMDeadKeySessionRecord;
+    if (gDeadKeySession == nullptr)
+        return memFullErr;
     TSMDeadKeySessionRecord& session = *gDeadKeySession;
     if (!session.sessionActive) {
         session.prevDeadKeyState = 0;
@@ -263,11 +279,8 @@ OSStatus ProcessDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, U
     return status;
 }
 
-OSStatus ClearDeadKeyInlineSession(TSMDocumentID inDocument)
+OSStatus RunClearDeadKeyInlineSession(TSMDocumentID inDocument)
 {
-    if (inDocument == nullptr || gDeadKeySession == nullptr || !gDeadKeySession->sessionActive
-        || gDeadKeySession->tsmDocumentID != inDocument || sSafeguardAgainstRecursion)
-        return noErr;
     TSMDeadKeySessionRecord& session = *gDeadKeySession;
     SaveDeadKeyState(0);
     OSStatus status =
@@ -285,6 +298,25 @@ OSStatus ClearDeadKeyInlineSession(TSMDocumentID inDocument)
     }
     CloseSession(session);
     return status;
+}
+
+}
+
+OSStatus ProcessDeadKeyInlineSession(Boolean inHasUnicode, Boolean inHasBytes, UInt32 inPendingState,
+    Boolean inUnicodeDoc, TSMDocumentID inDocument, EventRef inEvent, Boolean* ioCodesReady, Boolean* outTrailing)
+{
+    return ClosingOnShortage([&] {
+        return RunDeadKeyInlineSession(
+            inHasUnicode, inHasBytes, inPendingState, inUnicodeDoc, inDocument, inEvent, ioCodesReady, outTrailing);
+    });
+}
+
+OSStatus ClearDeadKeyInlineSession(TSMDocumentID inDocument)
+{
+    if (inDocument == nullptr || gDeadKeySession == nullptr || !gDeadKeySession->sessionActive
+        || gDeadKeySession->tsmDocumentID != inDocument || sSafeguardAgainstRecursion)
+        return noErr;
+    return ClosingOnShortage([&] { return RunClearDeadKeyInlineSession(inDocument); });
 }
 
 Boolean IsDeadKeySessionActive()
