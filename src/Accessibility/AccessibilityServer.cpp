@@ -29,21 +29,31 @@ OSStatus AttributeStatus(OSStatus inStatus)
         inStatus == eventParameterNotFoundErr ? eventNotHandledErr : inStatus, kAXErrorAttributeUnsupported);
 }
 
+/// What a callback reports when the element of its data and tag cannot be had: the callbacks that hand the element
+/// to an entry of the library make it, the others initialise their object from the data directly.
+constexpr char kCantCreateElement[] = "CantCreateElement";
+constexpr char kCantInitializeAccessible[] = "CantInitializeAccessible";
+
 /// Makes a callback of a function that takes the element in place of its data and tag.
-template<auto Function>
+template<auto Function, const char* Label>
 struct Callback;
 
-template<typename... Arguments, OSStatus (*Function)(AXUIElementRef, Arguments...)>
-struct Callback<Function> {
+template<typename... Arguments, OSStatus (*Function)(AXUIElementRef, Arguments...), const char* Label>
+struct Callback<Function, Label> {
     /// The client library calls it through its table of C functions: memory that runs out is memFullErr.
     static AXError Run(KyDataRef inElementData, OSType inType, Arguments... inArguments, void*)
     try {
         Ref<AXUIElementRef> element;
-        PX_TRY(CreateElementFromData(inElementData, inType, element.Out()), "CantCreateElement");
+        PX_TRY(CreateElementFromData(inElementData, inType, element.Out()), Label);
         return Function(element, inArguments...);
     }
     PX_CATCH(memFullErr)
 };
+
+template<auto Function>
+using ElementCallback = Callback<Function, kCantCreateElement>;
+template<auto Function>
+using AccessibleCallback = Callback<Function, kCantInitializeAccessible>;
 
 OSStatus IsSettable(AXUIElementRef inElement, KyStringRef inAttribute, KyBooleanRef* outSettable)
 {
@@ -121,28 +131,29 @@ OSStatus GetWindow(AXUIElementRef inElement, void** outWindow)
 
 AXError TalvinGetWindowCallback(KyDataRef inElementData, OSType inType, void** outWindow, void* inUserData)
 try {
-    return inType == kTalvinElementType ? Callback<GetWindow>::Run(inElementData, inType, outWindow, inUserData)
-                                        : kAXErrorIllegalArgument;
+    return inType == kTalvinElementType
+        ? AccessibleCallback<GetWindow>::Run(inElementData, inType, outWindow, inUserData)
+        : kAXErrorIllegalArgument;
 }
 PX_CATCH(memFullErr)
 
 constexpr AXUIElementServerCallbacks sTalvinAccessibilityCallbacks {
-    .copyAttributeNames = Callback<PlexkitCopyUIElementAttributeNames>::Run,
-    .copyAttributeValue = Callback<PlexkitCopyUIElementAttributeValue>::Run,
-    .isAttributeSettable = Callback<IsSettable>::Run,
-    .setAttributeValue = Callback<PlexkitSetUIElementAttributeValue>::Run,
-    .copyActionNames = Callback<PlexkitCopyUIElementActionNames>::Run,
-    .copyActionDescription = Callback<PlexkitCopyUIElementActionDescription>::Run,
-    .performAction = Callback<PlexkitPerformUIElementAction>::Run,
-    .copyElementAtPosition = Callback<CopyElementAt>::Run,
+    .copyAttributeNames = ElementCallback<PlexkitCopyUIElementAttributeNames>::Run,
+    .copyAttributeValue = ElementCallback<PlexkitCopyUIElementAttributeValue>::Run,
+    .isAttributeSettable = ElementCallback<IsSettable>::Run,
+    .setAttributeValue = ElementCallback<PlexkitSetUIElementAttributeValue>::Run,
+    .copyActionNames = ElementCallback<PlexkitCopyUIElementActionNames>::Run,
+    .copyActionDescription = ElementCallback<PlexkitCopyUIElementActionDescription>::Run,
+    .performAction = ElementCallback<PlexkitPerformUIElementAction>::Run,
+    .copyElementAtPosition = ElementCallback<CopyElementAt>::Run,
     .addObserver = TalvinAddObserverCallback,
     .removeObserver = TalvinRemoveObserverCallback,
     .observerClientDied = TalvinObserverClientDiedCallback,
-    .getAttributeValueCount = Callback<CountValues>::Run,
-    .copyAttributeValues = Callback<CopyValues>::Run,
-    .copyParameterizedAttributeNames = Callback<CopyParameterizedNames>::Run,
-    .copyParameterizedAttributeValue = Callback<CopyParameterizedValue>::Run,
-    .copyMultipleAttributeValues = Callback<CopyMultipleValues>::Run,
+    .getAttributeValueCount = AccessibleCallback<CountValues>::Run,
+    .copyAttributeValues = AccessibleCallback<CopyValues>::Run,
+    .copyParameterizedAttributeNames = AccessibleCallback<CopyParameterizedNames>::Run,
+    .copyParameterizedAttributeValue = AccessibleCallback<CopyParameterizedValue>::Run,
+    .copyMultipleAttributeValues = AccessibleCallback<CopyMultipleValues>::Run,
     .getWindow = TalvinGetWindowCallback,
 };
 

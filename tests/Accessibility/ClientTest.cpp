@@ -2,11 +2,15 @@
 
 #include "Support/Desk.h"
 #include "Support/KyValues.h"
+#include "Support/ReportLog.h"
 
 #include <Plexa/Plexa.h>
+#include <Plexa/Private/AccessibilityPrivate.h>
 #include <Plexa/Private/Private.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -264,4 +268,42 @@ TEST_F(ClientTest, ObserversHearLaterOfTheirOwnElementOrOfAllThroughTheApplicati
     EXPECT_EQ(AXObserverAddNotification(part, stale, name), kAXErrorInvalidUIElement);
 }
 
+}
+
+TEST_F(ClientTest, ACallbackNamesWhetherItCouldNotMakeTheElementOrInitialiseItsObject)
+{
+    constexpr OSType kForeignTag = 'frgn';
+    const AXUIElementServerCallbacks* server = GetTalvinAccessibilityCallbacks();
+    Ref<KyArrayRef> array;
+    Ref<KyTypeRef> value;
+    SInt32 count = 0;
+    const void* role[] = { KYSTR("AXRole") };
+    const auto attributes = Adopted(KyArrayCreate(nullptr, role, 1, &kKyTypeArrayCallBacks));
+    const struct {
+        const char* callback;
+        std::function<AXError()> call;
+        const char* label;
+    } cases[] = {
+        { "copyAttributeNames", [&] { return server->copyAttributeNames(nullptr, kForeignTag, array.Out(), nullptr); },
+            "CantCreateElement" },
+        { "copyAttributeValue",
+            [&] { return server->copyAttributeValue(nullptr, kForeignTag, KYSTR("AXRole"), value.Out(), nullptr); },
+            "CantCreateElement" },
+        { "getAttributeValueCount",
+            [&] { return server->getAttributeValueCount(nullptr, kForeignTag, KYSTR("AXChildren"), &count, nullptr); },
+            "CantInitializeAccessible" },
+        { "copyParameterizedAttributeNames",
+            [&] { return server->copyParameterizedAttributeNames(nullptr, kForeignTag, array.Out(), nullptr); },
+            "CantInitializeAccessible" },
+        { "copyMultipleAttributeValues",
+            [&] {
+                return server->copyMultipleAttributeValues(nullptr, kForeignTag, attributes, 0, array.Out(), nullptr);
+            },
+            "CantInitializeAccessible" },
+    };
+    for (const auto& c : cases) {
+        const ReportLog log;
+        EXPECT_EQ(c.call(), kAXErrorInvalidUIElement) << c.callback;
+        EXPECT_TRUE(log.HasLabel(c.label)) << c.callback;
+    }
 }
