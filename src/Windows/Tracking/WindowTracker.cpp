@@ -235,9 +235,10 @@ Point TWindowTracker::WheelLocation(EventRef inEvent) const
 
 void TWindowTracker::HandleLocation(Loop& ioLoop, Point inLocation)
 {
-    if (!fLiveTracking)
-        ioLoop.cancelled = !PtInRgn(inLocation, GetGrayRgn());
-    if (!ioLoop.cancelled) {
+    // An outline off the desktop stands at the window's own bounds until the mouse comes back: a release there ends
+    // the tracking with the window as it was, not cancelled.
+    const bool inCancelState = fLiveTracking ? ioLoop.cancelled : !PtInRgn(inLocation, GetGrayRgn());
+    if (!inCancelState) {
         FollowMouse(inLocation);
         return;
     }

@@ -48,6 +48,27 @@ TEST_F(WindowTrackingTest, AnOutlineStandsInForAWindowThatDoesNotResizeLive)
     EXPECT_NE(fDesk.Pixel(edge), 0xFF595959);
 }
 
+TEST_F(WindowTrackingTest, AnOutlineReleasedOffTheDesktopPutsTheWindowBackWithoutCancelling)
+{
+    // The menu bar lies outside the desktop: there the outline stands at the window's own bounds again.
+    const Point menuBar = At(750, 5);
+    const WindowRef window = Open(kWindowResizableAttribute);
+    SInt32 size = 0;
+    fDesk.MoveTo(At(750, 520)).Press(At(750, 520)).MoveTo(menuBar).Release().Run([&] {
+        size = GrowWindow(window, kGrowBox, nullptr);
+    });
+    EXPECT_EQ(size, 300 << 16 | 400);
+
+    Rect content {};
+    bool ended = false;
+    fDesk.MoveTo(At(750, 520)).Press(At(750, 520)).MoveTo(menuBar).Release().Run([&] {
+        ended = ResizeWindow(window, kGrowBox, nullptr, &content);
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(EdgesOf(content), EdgesOf(kContent));
+    EXPECT_EQ(Content(window), EdgesOf(kContent));
+}
+
 TEST_F(WindowTrackingTest, ALiveResizeKeepsToTheLimits)
 {
     const WindowRef window = Open(kStandard | kWindowLiveResizeAttribute);
