@@ -1,9 +1,12 @@
 // Where on the screen a menu may go, and the window that it opens in.
 #include "Menus/TrackingFixture.h"
 
+#include "Foundation/FailingAllocations.h"
+
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuData.h"
 #include "Menus/Source/MenuWindows.h"
+#include "Menus/Source/OpenMenus.h"
 #include "Support/PortFixture.h"
 
 namespace {
@@ -77,6 +80,42 @@ TEST_F(MenuWindowTest, ADisabledMenuOpensAsItsTypeMadeInactive)
     DisableMenuItem(fPopUp, 0);
     EXPECT_EQ(GetMenuTypeAndActivation(fPopUp), type | kThemeMenuTypeInactive);
     EnableMenuItem(fPopUp, 0);
+}
+
+TEST_F(MenuWindowTest, AMenuThatGetsNoWindowIsNotRecordedAsOpen)
+{
+    constexpr std::size_t kMostAllocations = 1 << 14;
+    constexpr Rect kMenuRect { 100, 100, 160, 200 };
+    FailingAllocations::LoadTheUnwinder();
+    MenuData* const menu = GetMenuData(fEdit);
+    ASSERT_EQ(menu->GetPort(), nullptr);
+    // While the pop-up is tracked, the other menu opens as its submenu would.
+    const auto openWhileShort = [&](FailingRun& ioRun) {
+        GrafPtr port = nullptr;
+        // The calls that open menus answer an exception as memFullErr.
+        const OSStatus status = ioRun.During([&] {
+            try {
+                return PrepareMenuWindow(menu, kMenuRect, &port);
+            } catch (const std::bad_alloc&) {
+                return OSStatus { memFullErr };
+            }
+        });
+        // An open menu with nothing on the screen would keep the tracking waiting on it.
+        if (status != noErr) {
+            EXPECT_EQ(FindMBEntry(menu), nullptr) << status << " after " << ioRun.Allowed();
+            return;
+        }
+        EXPECT_NE(port, nullptr) << "after " << ioRun.Allowed();
+        EXPECT_NE(FindMBEntry(menu), nullptr) << "after " << ioRun.Allowed();
+        CloseMenuWindow(menu, true);
+    };
+    fDesk
+        .Then([&] {
+            SweepFailingAllocations("opening a menu", kMostAllocations, openWhileShort,
+                FailingAllocations::Failures::kOne, FailingAllocations::Allocators::kCxxOnly);
+        })
+        .Key(kVirtualKeyEscape);
+    TrackPopUp(fPopUp, kSpot);
 }
 
 using ViewMenuWindowTest = TrackingFixture;
