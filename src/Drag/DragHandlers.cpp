@@ -103,7 +103,6 @@ OSErr TemporaryDragInterceptor(VantorTrackingMessage inMessage, DwSWindowID, voi
             sWrapperInfo = nullptr;
         }
     } else if (inMessage == kVantorTrackingEnd && sWrapperInfo != nullptr && sWrapperInfo->vantorRef == inDrag) {
-        DisposeDragRegion(sWrapperInfo);
         DisposeDragWrapper(std::exchange(sWrapperInfo, nullptr));
     }
     return noErr;

@@ -177,6 +177,9 @@ OSStatus CreateDragWrapper(VantorRef inDrag, DragInfo** outInfo)
 void DisposeDragWrapper(DragInfo* inInfo)
 {
     PX_REQUIRE(inInfo != nullptr, "DisposeDragWrapper_NoRecord");
+    // A drag that a handler disposes of while it is tracked still has its region port and regions: the tracking
+    // finds no record afterwards to dispose of them.
+    DisposeDragRegion(inInfo);
     if (inInfo->dragImage != nullptr)
         DwImageRelease(inInfo->dragImage);
     if (inInfo->dragImageRgnOurs)

@@ -2,11 +2,14 @@
 
 #include "Drag/DragFixture.h"
 #include "Foundation/FailingAllocations.h"
+#include "Support/Footprint.h"
 #include "Support/FreshProcess.h"
 
 namespace {
 
 constexpr std::size_t kMostAllowed = 300;
+constexpr int kWarmingDrags = 2;
+constexpr int kMeasuredDrags = 4;
 
 class DragMemoryTest : public DragFixture {
 protected:
@@ -56,6 +59,33 @@ TEST_F(DragMemoryTest, TheDragServiceIsJoinedAtTheNextUseWhenMemoryWasTooShortTh
         ioDesk.MoveTo(kInRight).Key(kVirtualKeyEscape).MoveTo(Point { 210, 460 }).Release();
     });
     EXPECT_EQ(cancelled, userCanceledErr);
+}
+
+TEST_F(DragMemoryTest, ADragThatAHandlerDisposesOfWhileItIsTrackedLeavesNothingBehind)
+{
+    if (!CanMeasureFootprint())
+        GTEST_SKIP() << "the sanitiser's allocator counts no bytes";
+    constexpr auto disposeOnEntry = [](DragTrackingMessage inMessage, WindowRef, void*, DragRef inDrag) -> OSErr {
+        if (inMessage == kDragTrackingEnterWindow) {
+            EXPECT_EQ(DisposeDrag(inDrag), noErr);
+        }
+        return noErr;
+    };
+    ASSERT_EQ(InstallTrackingHandler(disposeOnEntry, fRight, nullptr), noErr);
+    const auto trackDisposed = [&] {
+        DragRef drag = nullptr;
+        ASSERT_EQ(NewDrag(&drag), noErr);
+        Track(drag, kInLeft, [](Desk& ioDesk) { ioDesk.MoveTo(kInRight).Release(); });
+        EXPECT_EQ(DisposeDrag(drag), badDragRefErr);
+    };
+    // The first drags make what the later ones reuse.
+    for (int i = 0; i < kWarmingDrags; ++i)
+        trackDisposed();
+    const std::ptrdiff_t before = footprint_detail::BytesInUse();
+    for (int i = 0; i < kMeasuredDrags; ++i)
+        trackDisposed();
+    EXPECT_LE(footprint_detail::BytesInUse() - before, 0);
+    EXPECT_EQ(RemoveTrackingHandler(disposeOnEntry, fRight), noErr);
 }
 
 TEST_F(DragMemoryTest, AHandlerThatCannotBeInstalledHearsNothing)
