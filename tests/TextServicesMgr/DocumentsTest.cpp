@@ -477,6 +477,55 @@ TEST_F(TextServicesTest, ADocumentIsSwitchedToTheInputWindowAndBack)
     EXPECT_EQ(UseInputWindow(reinterpret_cast<TSMDocumentID>(UINTPTR_MAX), true), paramErr);
 }
 
+TEST_F(TextServicesTest, TheApplicationsInputWindowFlagIsKnownOnceItHasDocuments)
+{
+    // The document table is the process's own.
+    if (RanInFreshProcess())
+        return;
+    Boolean uses = true;
+    EXPECT_EQ(utGetAppsUseInputWindowFlag(&uses), tsmNeverRegisteredErr);
+    EXPECT_FALSE(uses);
+    NewDocument({ kTSMDocumentUnicodePropertyTag });
+    EXPECT_EQ(utGetAppsUseInputWindowFlag(&uses), noErr);
+    EXPECT_FALSE(uses);
+    ASSERT_EQ(UseInputWindow(nullptr, true), noErr);
+    EXPECT_EQ(utGetAppsUseInputWindowFlag(&uses), noErr);
+    EXPECT_TRUE(uses);
+    EXPECT_EQ(UseInputWindow(nullptr, false), noErr);
+}
+
+TEST(HandleCloneTest, AHandleIsReplacedByACopyOrKeptWhenNoCopyCanBeMade)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const auto handleOf = [](std::string_view inText) {
+        Handle handle = nullptr;
+        EXPECT_EQ(PtrToHand(inText.data(), &handle, static_cast<Size>(inText.size())), noErr);
+        return handle;
+    };
+    const auto textOf = [](Handle inHandle) {
+        return std::string(*inHandle, static_cast<size_t>(GetHandleSize(inHandle)));
+    };
+    const Handle source = handleOf("new text");
+    bool kept = false;
+    SweepFailingAllocations("a clone", kMostAllocations, [&](FailingRun& ioRun) {
+        const Handle old = handleOf("old");
+        Handle target = old;
+        const OSErr err = ioRun.During([&] { return utReplaceHandleWithClone(&target, source); });
+        if (err != noErr) {
+            kept = true;
+            EXPECT_EQ(target, old) << "after " << ioRun.Allowed();
+            EXPECT_EQ(textOf(target), "old") << "after " << ioRun.Allowed();
+        } else {
+            EXPECT_NE(target, source);
+            EXPECT_EQ(textOf(target), "new text");
+        }
+        DisposeHandle(target);
+    });
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(textOf(source), "new text");
+    DisposeHandle(source);
+}
+
 TEST_F(TextServicesTest, TheApplicationsInputWindowAnswersWhyTheDefaultDocumentCouldNotBeMade)
 {
     if (RanInFreshProcess())

@@ -101,6 +101,11 @@ Boolean utBadSandL(const ScriptLanguageRecord& inRecord)
     return inRecord.fScript < 0 || inRecord.fLanguage != GetScriptVariable(inRecord.fScript, smScriptLang);
 }
 
+Boolean utSupportedSL(const ScriptLanguageRecord&)
+{
+    return true;
+}
+
 OSStatus MySetTextServiceLanguage(const ScriptLanguageRecord& inRecord)
 {
     if (utBadSandL(inRecord))

@@ -155,6 +155,27 @@ OSErr utUpdateDocUseIWFlag(TSMDocumentID inDocument, Boolean inUse)
                                     : ClearTSMDocumentTypeProperty(inDocument, kTSMDocumentUseInputWindowPropertyTag));
 }
 
+OSErr utGetAppsUseInputWindowFlag(Boolean* outUsesInputWindow)
+{
+    *outUsesInputWindow = false;
+    if (!utTSMAwareApplicationP())
+        return tsmNeverRegisteredErr;
+    *outUsesInputWindow = gAppUseInputWindowP;
+    return noErr;
+}
+
+OSErr utReplaceHandleWithClone(Handle* ioTarget, Handle inSource)
+{
+    PX_REQUIRE_AS(inSource != nullptr, "inSource != NULL", "utReplaceHandleWithClone", OSErr { paramErr });
+    Handle copy = inSource;
+    if (const OSErr err = HandToHand(&copy); err != noErr)
+        return err;
+    if (*ioTarget != nullptr)
+        DisposeHandle(*ioTarget);
+    *ioTarget = copy;
+    return noErr;
+}
+
 OSErr utIsAppTSMAwareAndNotUsingIW()
 {
     if (!utTSMAwareApplicationP())

@@ -327,6 +327,8 @@ OSErr utGetTSMDefaultInputMethod(Component* outComponent, OSType inClass, const 
 ScriptLanguageRecord utGetCurrentScriptInfo(ScriptCode* outScript, LangCode* outLanguage);
 /// A record whose language is not its script's is refused.
 Boolean utBadSandL(const ScriptLanguageRecord& inRecord);
+/// Every pair of a script and a language is supported.
+Boolean utSupportedSL(const ScriptLanguageRecord& inRecord);
 /// Makes the record the current script and language, moving the active document's input methods to it.
 OSStatus MySetTextServiceLanguage(const ScriptLanguageRecord& inRecord);
 /// Makes the component the default input method of the class for the record's script.
@@ -359,6 +361,12 @@ Boolean TSMGetSharedInlineHoleInfo(ScriptCode* outLastScript, ScriptCode* outScr
 extern Boolean gAppUseInputWindowP;
 Boolean utDocNeedsInputWindow(TSMDocumentID inDocument);
 OSErr utUpdateDocUseIWFlag(TSMDocumentID inDocument, Boolean inUse);
+/// Whether the whole application uses the bottom-line window; tsmNeverRegisteredErr, and false, before it has
+/// documents.
+OSErr utGetAppsUseInputWindowFlag(Boolean* outUsesInputWindow);
+/// The target takes a copy of the source, and its old handle is freed; when the copy cannot be made it keeps its old
+/// handle and the error is answered.
+OSErr utReplaceHandleWithClone(Handle* ioTarget, Handle inSource);
 /// noErr when the application takes inline input; tsmUseInputWindowErr when it, or its active document, uses the
 /// bottom-line window.
 OSErr utIsAppTSMAwareAndNotUsingIW();
