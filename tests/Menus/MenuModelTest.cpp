@@ -1,5 +1,7 @@
 // Items, links, commands and the forms in which a menu travels.
 #include "Menus/MenuFixture.h"
+
+#include "Foundation/FailingAllocations.h"
 #include "Menus/Source/MenuBarInternal.h"
 #include "Menus/Source/MenuExtensions.h"
 #include "Support/Archives.h"
@@ -12,6 +14,12 @@
 #include <array>
 #include <functional>
 #include <numeric>
+
+namespace {
+
+constexpr std::size_t kMostArchiveAllocations = 1 << 12;
+
+}
 
 class MenuModelTest : public MenuFixture {
 protected:
@@ -363,6 +371,29 @@ TEST_F(MenuModelTest, ArchiveKeepsVirtualKeysAndSubmenus)
     EXPECT_EQ(key, 36);
     EXPECT_EQ(GetMenuID(copy), -300);
     EXPECT_EQ(Shown(Read(GetMenuItemHierarchicalMenu, copy, 2)), Texts { "inner" });
+}
+
+TEST_F(MenuModelTest, AMenuWhoseItemsCannotBeCollectedForTheArchiveAnswersTheCollectionsFailure)
+{
+    FailingAllocations::LoadTheUnwinder();
+    const MenuRef menu = Make("One;Two", -300);
+    const KyStringRef key = KYSTR("menu");
+    bool collectionFailed = false;
+    // One allocation fails at a time, so that the one of an item's collection is seen alone.
+    SweepFailingAllocations(
+        "writing a menu", kMostArchiveAllocations,
+        [&](FailingRun& ioRun) {
+            Ref<PxArchiveRef> writer;
+            ASSERT_EQ(PxArchiveCreateForEncoding(writer.Out()), noErr);
+            const OSStatus status = ioRun.During([&] { return PxArchiveEncodeKyType(writer, key, menu); });
+            const std::string_view label = ioRun.LastLabel() != nullptr ? ioRun.LastLabel() : "";
+            if (label == "MenuData_CantCreateItemsArray" || label == "MenuData_CantCreateMenuItemDictionary") {
+                collectionFailed = true;
+                EXPECT_EQ(status, kybaseUnknownErr) << label << " after " << ioRun.Allowed();
+            }
+        },
+        FailingAllocations::Failures::kOne);
+    EXPECT_TRUE(collectionFailed);
 }
 
 TEST_F(MenuModelTest, ArchiveKeepsTheMenusStableDataAndOnlyItsPublicAttributes)

@@ -25,25 +25,22 @@ void Store(KyMutableDictionaryRef ioEntry, KyStringRef inKey, KyTypeRef inValue)
         throw std::bad_alloc();
 }
 
-/// Throws when memory runs out, so that no archive is written with an item short of a value.
-Ref<KyDictionaryRef> EncodeItem(MenuData* inMenu, MenuItemIndex inItem)
+/// Fills an item's entry. Throws when memory runs out, so that no archive is written with an item short of a value.
+void EncodeItem(MenuData* inMenu, MenuItemIndex inItem, KyMutableDictionaryRef ioEntry)
 {
-    const auto entry = MakeMutableDictionary();
-    if (entry == nullptr)
-        throw std::bad_alloc();
     const auto add = [&](KyStringRef inKey, auto inNumber) {
         if (inNumber != 0)
-            Store(entry, inKey, MakeNumber(static_cast<std::make_signed_t<decltype(inNumber)>>(inNumber)));
+            Store(ioEntry, inKey, MakeNumber(static_cast<std::make_signed_t<decltype(inNumber)>>(inNumber)));
     };
     const MenuItemData item = inMenu->Item(inItem);
     if (const KyStringRef text = NeedItemString(inMenu, inItem); !IsNullOrEmpty(text))
-        Store(entry, KYSTR("Text"), text);
+        Store(ioEntry, KYSTR("Text"), text);
     if (const UInt16 key = _GetItemCmd(inMenu, inItem); !IsMetaCommandCode(key))
         add(KYSTR("Key"), key);
     add(KYSTR("Modifiers"), item.GetModifiers());
     add(KYSTR("Command"), item.GetCommandID());
     if (const MenuData* submenu = SubmenuOfItem(inMenu, inItem))
-        Store(entry, KYSTR("SubMenu"), submenu->GetMenuRef());
+        Store(ioEntry, KYSTR("SubMenu"), submenu->GetMenuRef());
     add(KYSTR("Attributes"), CleanItemAttributes(GetMenuItemSystemAttributes(inMenu, inItem)));
     add(KYSTR("Indent"), UInt32 { item.GetIndent() });
     add(KYSTR("FontID"), item.GetFontID());
@@ -51,7 +48,6 @@ Ref<KyDictionaryRef> EncodeItem(MenuData* inMenu, MenuItemIndex inItem)
     // would otherwise be lost on the way back.
     if (item.GetAttributes() & kMenuItemAttrUseVirtualKey)
         add(KYSTR("VirtualKey"), item.GetVirtualKey());
-    return entry;
 }
 
 OSStatus DecodeItem(MenuData* inMenu, KyDictionaryRef inEntry)
@@ -80,11 +76,12 @@ OSStatus MenuData::Encode(PxArchiveRef inArchive)
 {
     PX_TRY(PxObject::Encode(inArchive), "MenuData_CantEncodeSuperClass");
     const auto items = MakeMutableArray();
-    if (items == nullptr)
-        throw std::bad_alloc();
+    PX_REQUIRE(items != nullptr, "MenuData_CantCreateItemsArray", OSStatus { kybaseUnknownErr });
     for (const MenuItemIndex item : ItemsOf(this)) {
-        KyArrayAppendValue(items, EncodeItem(this, item));
-        if (KyArrayGetCount(items) != item)
+        const auto entry = MakeMutableDictionary();
+        PX_REQUIRE(entry != nullptr, "MenuData_CantCreateMenuItemDictionary", OSStatus { kybaseUnknownErr });
+        EncodeItem(this, item, entry);
+        if (!AppendValue(items, entry))
             throw std::bad_alloc();
     }
     return ArchiveWriter(inArchive)
