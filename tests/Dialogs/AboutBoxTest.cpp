@@ -207,6 +207,7 @@ namespace {
 
 struct Seen {
     std::string title, name, version, rights;
+    SInt16 icon = 0;
     bool defaultIsOK = false;
     int calls = 0;
 };
@@ -223,6 +224,15 @@ std::string ItemString(DialogRef inDialog, SInt16 inItem)
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
+SInt16 IconFamilyOf(DialogRef inDialog, SInt16 inItem)
+{
+    ControlRef view = nullptr;
+    SInt16 id = 0;
+    if (GetDialogItemAsControl(inDialog, inItem, &view) == noErr)
+        GetControlData(view, kControlNoPart, kControlIconResourceIDTag, sizeof(id), &id, nullptr);
+    return id;
+}
+
 Boolean PressOKOnSecondCall(DialogRef inDialog, EventRecord*, DialogItemIndex* outItemHit)
 {
     Str255 title {};
@@ -231,6 +241,7 @@ Boolean PressOKOnSecondCall(DialogRef inDialog, EventRecord*, DialogItemIndex* o
     gSeen.name = ItemString(inDialog, 3);
     gSeen.version = ItemString(inDialog, 4);
     gSeen.rights = ItemString(inDialog, 6);
+    gSeen.icon = IconFamilyOf(inDialog, 2);
     gSeen.defaultIsOK = GetDialogDefaultItem(inDialog) == 1;
     // The first press is of another item, which keeps the dialog up.
     *outItemHit = ++gSeen.calls == 1 ? 2 : 1;
@@ -246,6 +257,7 @@ TEST_F(AboutBoxTest, TheModalBoxShowsTheStringListAndRunsUntilOK)
     const WindowRef before = FrontNonFloatingWindow();
     gSeen = {};
     EXPECT_EQ(StandardInternalAboutBox(kAboutStrings, -20701, -20701, PressOKOnSecondCall), noErr);
+    EXPECT_EQ(gSeen.icon, -20701);
     EXPECT_EQ(gSeen.calls, 2);
     EXPECT_EQ(gSeen.title, "About Sketchpad");
     EXPECT_EQ(gSeen.name, "Sketchpad");

@@ -344,7 +344,7 @@ void SetItemViewData(DialogRef inDialog, DialogItemIndex inItem, ResType inTag, 
     OSStatus err = GetDialogItemAsControl(inDialog, inItem, &view);
     if (err == noErr)
         err = SetControlData(view, kControlNoPart, inTag, sizeof(inValue), &inValue);
-    PX_CHECK_AS(err == 0, "err == 0 ", "CantSetAboutItemData");
+    PX_CHECK_AS(err == 0, "err == 0 ");
 }
 
 }
