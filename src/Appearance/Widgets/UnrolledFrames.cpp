@@ -249,6 +249,23 @@ OSStatus UnrolledFrame::_PxThemeDrawUtilitySideWindow()
     return DrawInCorner(kThemeWindowAttrGrowBox, kThemeImageGrowBox, kThemeImageSizeSmall, fContent);
 }
 
+namespace {
+
+/// The first textured drawer checks once that the theme's dimple is square, as the handle's place takes it to be.
+void CheckDimpleIsSquare()
+{
+    [[maybe_unused]] static const bool sChecked = [] {
+        DwSize size {};
+        if (PX_VERIFY(
+                _ThemeImageGetSize(kThemeImageSplitterDimpleMetal, kThemeImageSizeNormal, kThemeStateActive, &size))
+            == noErr)
+            PX_CHECK(size.width == size.height);
+        return true;
+    }();
+}
+
+}
+
 OSStatus UnrolledFrame::_PxThemeDrawDrawerWindow()
 {
     constexpr float kBorder = 8, kTopBorder = 14, kHandleLength = 12, kHandleAlpha = 0.5f;
@@ -257,9 +274,11 @@ OSStatus UnrolledFrame::_PxThemeDrawDrawerWindow()
     frame.h += kTopBorder - kBorder;
     PX_TRY_THEME(FillRounded(frame, metal), "CantDrawFill");
     PX_PROPAGATE(DrawEdges(metal ? kMetalFrame : kDrawerFrame, frame));
-    if (metal)
+    if (metal) {
+        CheckDimpleIsSquare();
         return DrawThemeImage(kThemeImageSplitterDimpleMetal, kThemeImageSizeNormal, kThemeStateActive, kImageAtStart,
             kImageCentered, frame.Moved(1, 0), fContext);
+    }
 
     FillBoxes(fContext, 0, kHandleAlpha,
         { { frame.x + 1, frame.y + std::floor(frame.h - kHandleLength) / 2, 1, kHandleLength } });
