@@ -393,11 +393,11 @@ TEST(InputSourceCacheTest, AResourceLayoutsIconIsItsFamilyElseOneMadeOfItsSmallI
     EXPECT_EQ(CachedIcon(4), std::vector<UInt8>(builtIn.begin(), builtIn.end()));
 }
 
-TEST(InputSourceCacheTest, ALayoutBundleWithoutResourcesGivesItsXMLLayouts)
+namespace {
+
+/// A bundle of two XML layouts, 5000 and 5001, and no resources; its folder.
+fs::path MakeAccentsBundle()
 {
-    // The input-source table, the layout folders and the preferences are the process's own.
-    if (RanInFreshProcess())
-        return;
     using KeyboardTests::kAccentLayout;
     const fs::path bundle = UserLayouts() / "Accents.bundle";
     fs::create_directories(bundle);
@@ -409,15 +409,50 @@ TEST(InputSourceCacheTest, ALayoutBundleWithoutResourcesGivesItsXMLLayouts)
     KyDictionarySetValue(info, kKyBundleNameKey, KYSTR("Accents"));
     const auto xml = Adopted(KyPropertyListCreateXMLData(nullptr, info));
     std::FILE* file = std::fopen((bundle / "Info.xml").c_str(), "w");
-    ASSERT_NE(file, nullptr);
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr)
+        return bundle;
     std::fwrite(KyDataGetBytePtr(xml), 1, size_t(KyDataGetLength(xml)), file);
     std::fclose(file);
+    return bundle;
+}
 
+}
+
+TEST(InputSourceCacheTest, ALayoutBundleWithoutResourcesGivesItsXMLLayouts)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    MakeAccentsBundle();
     const auto layouts = CachedLayouts();
     ASSERT_EQ(layouts.size(), 3u);
     EXPECT_EQ(layouts[0].identifier, 5000);
     EXPECT_EQ(layouts[1].identifier, 5001);
     EXPECT_EQ(layouts[1].kind, kKLuchrKind);
+}
+
+TEST(InputSourceCacheTest, ALayoutWhoseBundleIsGoneIsReportedAndKeepsItsOwnName)
+{
+    // The input-source table, the layout folders and the preferences are the process's own.
+    if (RanInFreshProcess())
+        return;
+    fs::remove_all(MakeAccentsBundle() / "Other.keylayout");
+    ASSERT_EQ(CachedLayouts().size(), 2u);
+    KeyboardLayoutRef layout = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutWithIdentifier(5000, &layout), noErr);
+    ASSERT_NE(layout, nullptr);
+    fs::remove_all(UserLayouts() / "Accents.bundle");
+
+    const ReportLog log;
+    const void* name = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutProperty(layout, kKLName, &name), noErr);
+    const void* localized = nullptr;
+    ASSERT_EQ(KLGetKeyboardLayoutProperty(layout, kKLLocalizedName, &localized), noErr);
+    EXPECT_TRUE(KyEqual(static_cast<KyStringRef>(localized), static_cast<KyStringRef>(name)));
+    constexpr const char* kExpected[] = { "Plexa: bundle != NULL" };
+    log.ExpectOnly(kExpected);
+    EXPECT_EQ(log.Reports().size(), 1u);
 }
 
 TEST(InputSourceCacheTest, ALayoutBundleWithoutIdentifierIsReportedAndLeftOut)

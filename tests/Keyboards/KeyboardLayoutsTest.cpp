@@ -5,6 +5,7 @@
 #include "Keyboards/Source/KeyboardLayoutAccess.h"
 #include "Keyboards/TestLayouts.h"
 #include "Support/FreshProcess.h"
+#include "Support/ReportLog.h"
 
 #include <Platform/Platform.h>
 #include <Plexa/Plexa.h>
@@ -77,7 +78,12 @@ TEST(KeyboardLayoutsTest, PropertiesComeFromTheCacheOrAreMadeOnceAndKept)
     ASSERT_EQ(KLGetKeyboardLayoutProperty(layout, kKLName, &name), noErr);
     EXPECT_TRUE(KyEqual(static_cast<KyStringRef>(name), KYSTR("Plexa Standard")));
     const void* again = nullptr;
-    KLGetKeyboardLayoutProperty(layout, kKLLocalizedName, &again);
+    {
+        // The built-in layout has no bundle to localise its name, which is no failure.
+        const ReportLog log;
+        KLGetKeyboardLayoutProperty(layout, kKLLocalizedName, &again);
+        log.ExpectOnly({});
+    }
     EXPECT_TRUE(KyEqual(static_cast<KyStringRef>(again), KYSTR("Plexa Standard")));
 
     // A Roman layout without a bundle types the Latin script, so it can type ASCII.

@@ -150,15 +150,21 @@ KyStringRef AddKeyboardLayoutName(KeyboardLayoutRef inLayout)
     return *inLayout->name;
 }
 
-/// The bundle the layout came from, which the caller releases; null for a layout of a plain file.
+/// The bundle the layout came from, which the caller releases; null for a layout of a plain file. A layout without
+/// a bundle path is no failure: the built-in layout and every layout of a resource or XML file has none, and reporting
+/// each of them would report every program's start. A path that gives no bundle is reported at each step.
 Ref<KyBundleRef> GetKeyboardLayoutBundle(KeyboardLayoutRef inLayout)
 {
-    const auto* path = static_cast<const char*>(ValueFromCache(inLayout, kKLPathData).value_or(nullptr));
-    if (path == nullptr)
+    const auto* pathData = static_cast<const char*>(ValueFromCache(inLayout, kKLPathData).value_or(nullptr));
+    if (pathData == nullptr)
         return nullptr;
-    const auto url = Adopted(KyURLCreateWithString(nullptr, MakeString(path), nullptr));
+    const auto path = MakeString(pathData);
+    PX_REQUIRE_AS(path != nullptr, "path != NULL", nullptr, Ref<KyBundleRef>());
+    const auto url = Adopted(KyURLCreateWithString(nullptr, path, nullptr));
     PX_REQUIRE_AS(url != nullptr, "url != NULL", nullptr, Ref<KyBundleRef>());
-    return Adopted(KyBundleCreate(nullptr, url));
+    auto bundle = Adopted(KyBundleCreate(nullptr, url));
+    PX_CHECK(bundle != NULL);
+    return bundle;
 }
 
 Ref<KyDictionaryRef> GetKeyboardLayoutInfo(KeyboardLayoutRef inLayout)
@@ -260,10 +266,12 @@ OSStatus GetCachedData(KeyboardLayoutRef inLayout, KLPropertyTag inTag, const vo
     return noErr;
 }
 
+/// Walks the list for the first layout whose property gives the key; a property that cannot be read ends the walk
+/// with its status.
 template<typename Key>
 OSStatus FindLayout(std::conditional_t<std::is_same_v<Key, SInt32>, std::unordered_map<SInt32, KeyboardLayoutRef>,
                         std::map<std::string, KeyboardLayoutRef>>& ioCache,
-    const Key& inKey, auto inKeyOf, KeyboardLayoutRef* outLayout)
+    const Key& inKey, KLPropertyTag inTag, const char* inUnreadLabel, auto inKeyOf, KeyboardLayoutRef* outLayout)
 {
     if (const auto hit = ioCache.find(inKey); hit != ioCache.end()) {
         *outLayout = hit->second;
@@ -274,7 +282,9 @@ OSStatus FindLayout(std::conditional_t<std::is_same_v<Key, SInt32>, std::unorder
     if (list == nullptr)
         return memFullErr;
     for (const auto& layout : *list) {
-        if (const auto key = inKeyOf(layout.get()); key && *key == inKey) {
+        const void* value = nullptr;
+        PX_TRY(KLGetKeyboardLayoutProperty(layout.get(), inTag, &value), inUnreadLabel);
+        if (inKeyOf(value) == inKey) {
             *outLayout = layout.get();
             ioCache.emplace(inKey, layout.get());
             break;
@@ -330,12 +340,8 @@ OSStatus KLGetKeyboardLayoutWithIdentifier(SInt32 inIdentifier, KeyboardLayoutRe
 try {
     PX_REQUIRE_AS(outLayout != nullptr, "outLayout != NULL", "KLGetKeyboardLayoutWithIdentifier_NULL", +paramErr);
     return FindLayout<SInt32>(
-        gKLIdentifierCache, inIdentifier,
-        [](KeyboardLayoutRef inLayout) -> std::optional<SInt32> {
-            const auto value = ValueFromCache(inLayout, kKLIdentifier);
-            return value ? std::optional(SInt32(reinterpret_cast<intptr_t>(*value))) : std::nullopt;
-        },
-        outLayout);
+        gKLIdentifierCache, inIdentifier, kKLIdentifier, "KLGetKeyboardLayoutWithIdentifier_NoID",
+        [](const void* inValue) { return SInt32(reinterpret_cast<intptr_t>(inValue)); }, outLayout);
 }
 PX_CATCH(memFullErr)
 
@@ -344,12 +350,8 @@ try {
     PX_REQUIRE_AS(outLayout != nullptr && inName != nullptr, "outLayout != NULL && inName != NULL",
         "KLGetKeyboardLayoutWithName_NULL", +paramErr);
     return FindLayout<std::string>(
-        gKLNameCache, ToStdString(inName),
-        [](KeyboardLayoutRef inLayout) -> std::optional<std::string> {
-            const KyStringRef name = AddKeyboardLayoutName(inLayout);
-            return name != nullptr ? std::optional(ToStdString(name)) : std::nullopt;
-        },
-        outLayout);
+        gKLNameCache, ToStdString(inName), kKLName, "KLGetKeyboardLayoutWithName_NoName",
+        [](const void* inValue) { return ToStdString(static_cast<KyStringRef>(inValue)); }, outLayout);
 }
 PX_CATCH(memFullErr)
 
