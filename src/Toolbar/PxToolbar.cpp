@@ -185,14 +185,18 @@ PxToolbar* PxToolbar::Create(KyStringRef inIdentifier, OptionBits inAttributes)
 {
     const Factory factory = [](PxObjectRef inRef) -> PxObject* { return new (std::nothrow) PxToolbar(inRef); };
     auto* const toolbar = static_cast<PxToolbar*>(MakeWithRef(factory, nullptr));
-    if (toolbar != nullptr)
-        toolbar->Initialize(inIdentifier, inAttributes);
+    if (toolbar != nullptr && toolbar->Initialize(inIdentifier, inAttributes) != noErr) {
+        toolbar->Release();
+        return nullptr;
+    }
     return toolbar;
 }
 
 OSStatus PxToolbar::Initialize(KyStringRef inIdentifier, OptionBits inAttributes)
 {
     fIdentifier = Adopted(KyStringCreateCopy(nullptr, inIdentifier));
+    // A toolbar without its identifier would save and find its configuration under none, and answer copies of none.
+    PX_REQUIRE(fIdentifier != nullptr || inIdentifier == nullptr, "CantCopyIdentifier", memFullErr);
     fAttributes = inAttributes;
     return noErr;
 }

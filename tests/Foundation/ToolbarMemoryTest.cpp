@@ -40,6 +40,34 @@ TEST(ToolbarMemoryTest, TheListOfItemsIsCopiedWholeOrMemoryRanOut)
     });
 }
 
+// A toolbar is made whole or not at all: one whose identifier cannot be copied is not made, where it was once made
+// without an identifier.
+TEST(ToolbarMemoryTest, AToolbarIsMadeWithItsIdentifierOrNotAtAll)
+{
+    FailingAllocations::LoadTheUnwinder();
+    // A copy of a mutable string is a string of its own.
+    const auto identifier = Adopted(KyStringCreateMutableCopy(nullptr, 0, KYSTR("memory.copied.toolbar")));
+    // The first toolbar makes what all of them share; a sweep through that would end before it reached the copy.
+    Ref<PxObjectRef> first;
+    ASSERT_EQ(PxToolbarCreate(identifier, 0, first.Out()), noErr);
+    SweepFailingAllocations(
+        "PxToolbarCreate", kMostAllowed,
+        [&](FailingRun& ioRun) {
+            PxToolbarRef made = nullptr;
+            const OSStatus status = ioRun.During([&] { return PxToolbarCreate(identifier, 0, &made); });
+            const auto toolbar = Adopted(made);
+            if (status != noErr) {
+                EXPECT_EQ(status, memFullErr);
+                EXPECT_EQ(made, nullptr);
+                return;
+            }
+            KyStringRef copied = nullptr;
+            ASSERT_EQ(PxToolbarCopyIdentifier(made, &copied), noErr);
+            EXPECT_TRUE(KyEqual(Adopted(copied), identifier)) << "with allocation " << ioRun.Allowed() << " refused";
+        },
+        FailingAllocations::Failures::kOne);
+}
+
 }
 
 // An entry of the overflow menu that memory runs out for is left out whole: the menu keeps its own items and stays
