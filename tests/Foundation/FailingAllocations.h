@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 class FailingAllocations {
 public:
@@ -116,6 +117,43 @@ private:
     const char* fLastLabel = nullptr;
     const char* fWatched = nullptr;
     bool fWatchedReported = false;
+};
+
+/// Allocations that fail from a moment in the middle of a call, such as a handler of an event that the call sends, for
+/// an allocation that a sweep from the call's start would need too many runs to reach: the `inAllowed`th counted from
+/// `Begin` fails, or it and all after it. The failures end with `End`, or with this.
+class FailingAllocationsFrom {
+public:
+    explicit FailingAllocationsFrom(
+        std::size_t inAllowed, FailingAllocations::Failures inFailures = FailingAllocations::Failures::kOne)
+        : fAllowed(inAllowed)
+        , fFailures(inFailures)
+    {
+    }
+
+    /// Starts the count; a later call changes nothing.
+    void Begin()
+    {
+        if (!std::exchange(fBegun, true))
+            fFailing.emplace(fAllowed, fFailures);
+    }
+    void End()
+    {
+        if (fFailing)
+            fRefused = fFailing->Refused();
+        fFailing.reset();
+    }
+
+    bool Begun() const { return fBegun; }
+    /// Whether an allocation has been refused.
+    bool Refused() const { return fFailing ? fFailing->Refused() : fRefused; }
+
+private:
+    std::size_t fAllowed;
+    FailingAllocations::Failures fFailures;
+    std::optional<FailingAllocations> fFailing;
+    bool fBegun = false;
+    bool fRefused = false;
 };
 
 /// Runs the body once for each count of allocations let through, 0, 1, 2 and so on: the body makes its call through

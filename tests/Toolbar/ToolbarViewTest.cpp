@@ -2,6 +2,7 @@
 // overflow chevron, palettes, and customising by drag.
 
 #include "Controls/Source/ViewClassSupport.h"
+#include "Foundation/FailingAllocations.h"
 #include "Support/Desk.h"
 #include "Support/DragTracking.h"
 #include "Support/Ref.h"
@@ -986,6 +987,59 @@ TEST_F(ToolbarSheetTest, ThePaletteHoldsTheAllowedItemsAndTheControlsFollowTheTo
     fDesk.Wait(1).Run();
     EXPECT_EQ(GetFrontWindowOfClass(kSheetWindowClass, true), nullptr);
     EXPECT_FALSE(toolbarView->IsConfiguring());
+}
+
+// A sheet opens only when the window can hear of its end: one whose end the window could not register for, for
+// lack of memory, is not opened, where it once left the toolbar being customised for good. The registration follows
+// the sheet's making, which a sweep from the command would take thousands of runs to pass, so the allocation that
+// fails is counted from the moment the sheet starts to follow the toolbar.
+TEST_F(ToolbarSheetTest, ASheetWhoseEndTheWindowCannotHearOfIsNotOpened)
+{
+    constexpr std::size_t kMostAllowed = 100;
+    constexpr EventTypeSpec kTypesAdded { kEventClassEventTarget, kEventTargetHandlerTypesAdded };
+    FailingAllocations::LoadTheUnwinder();
+    ShowToolbar({ "orvel.plexa.toolbar.print" });
+    AnswerIdentifiers(fToolbar, kPxToolbarEventAllowedIdentifiers, { "orvel.plexa.toolbar.print" });
+    const PxToolbarView* toolbarView = PxToolbarView::FromRef(_PxWindowGetToolbarView(fWindow));
+    struct Run {
+        FailingAllocationsFrom failing;
+        bool commanded = false;  ///< Whether the command is on its way; installing the handlers announces them too.
+        bool registered = false; ///< Whether the window registered for the sheet's end before the refusal.
+    };
+    const auto begin = [](EventHandlerCallRef, EventRef, void* ioRun) -> OSStatus {
+        if (auto& run = *static_cast<Run*>(ioRun); run.commanded)
+            run.failing.Begin();
+        return eventNotHandledErr;
+    };
+    const auto registered = [](EventHandlerCallRef, EventRef, void* ioRun) -> OSStatus {
+        auto& run = *static_cast<Run*>(ioRun);
+        run.registered |= run.failing.Begun() && !run.failing.Refused();
+        return eventNotHandledErr;
+    };
+    bool registrationRefused = false;
+    std::size_t allowed = 0;
+    for (; allowed < kMostAllowed; ++allowed) {
+        Run run { FailingAllocationsFrom(allowed) };
+        EventHandlerRef onToolbar = nullptr, onWindow = nullptr;
+        InstallEventHandler(PxObjectGetEventTarget(fToolbar), begin, 1, &kTypesAdded, &run, &onToolbar);
+        InstallEventHandler(GetWindowEventTarget(fWindow), registered, 1, &kTypesAdded, &run, &onWindow);
+        run.commanded = true;
+        SendCommand(fWindow, kPxCommandCustomizeToolbar);
+        run.failing.End();
+        for (const EventHandlerRef handler : { onToolbar, onWindow })
+            RemoveEventHandler(handler);
+        fDesk.Wait(1).Run();
+        const WindowRef sheet = GetFrontWindowOfClass(kSheetWindowClass, true);
+        EXPECT_EQ(toolbarView->IsConfiguring(), sheet != nullptr) << "with allocation " << allowed << " refused";
+        if (sheet != nullptr)
+            CloseSheet(sheet);
+        EXPECT_FALSE(toolbarView->IsConfiguring()) << "after the sheet, with allocation " << allowed << " refused";
+        registrationRefused |= run.failing.Refused() && !run.registered && sheet == nullptr;
+        if (run.registered || !run.failing.Refused())
+            break;
+    }
+    EXPECT_LT(allowed, kMostAllowed);
+    EXPECT_TRUE(registrationRefused) << "no allocation of the registration was refused";
 }
 
 // On a screen too short for the whole palette, the palette scrolls in the placeholder's place, shortened by as much
